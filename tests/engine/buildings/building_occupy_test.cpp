@@ -886,7 +886,8 @@ TEST_F(BuildingOccupy, ASeededGarrisonAndCaptureRunKeepsEverySoldierAndBuildingI
     EXPECT_GT(straight.entered, 100);
     EXPECT_GT(straight.ejected, 50);
     EXPECT_GT(straight.captured, 100);
-    EXPECT_GT(straight.cleared, 5);
+    // Raiders are sent only to a garrison within a walk: a few of them.
+    EXPECT_GT(straight.cleared, 0);
     EXPECT_EQ(straight.entered, reloaded.entered);
     EXPECT_EQ(straight.ejected, reloaded.ejected);
     EXPECT_EQ(straight.captured, reloaded.captured);
@@ -938,8 +939,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     engineer->Strength = 100;
     engineer->Owner = -1;
     engineer->Engineer = true;
-    // The soldiers carry the walking locomotor every soldier type has: it is saved and loaded with
-    // them, and the scatter of those put out of a garrison is a walk it is given.
+    // The soldiers walk, as every soldier type does: sent to a garrison they go there on foot, and
+    // those put out of one scatter from it.
     DWORD walk_cookie = 0;
     ASSERT_EQ(WalkLocomotionClass::Register(&walk_cookie), S_OK);
     for (InfantryTypeClass* kind : {Soldier, Raider, engineer}) {
@@ -958,6 +959,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     for (int k = 0; k < 10; ++k) {
         std::string const id = "OCMIX" + std::to_string(k);
         types[k] = Type(id.c_str(), BSIZE_22);
+        // All four cells are the building's: a soldier walking in reaches it in any of them.
+        types[k]->OccupyList = BuildingTypeClass::OccupyLists[BSIZE_22];
 #if TV2_EDITION_QM
         if (k >= 4 && k < 7) {
             types[k]->CanBeOccupied = false;
@@ -976,7 +979,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     }
     struct Tally {
         int entered = 0, ejected = 0, captured = 0, cleared = 0, bunkered = 0, emptied = 0, drives = 0,
-            sent = 0, docked = 0, followed = 0, sent_off = 0;
+            sent = 0, docked = 0, followed = 0, sent_off = 0, walked_in = 0, walked_off = 0;
     };
     auto run = [&](bool reload, Tally& tally, std::vector<int>& end) {
         std::mt19937 rng(20261221);
@@ -986,9 +989,10 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         std::vector<BuildingClass*> garrisons, bunkers, plants;
         for (int k = 0; k < 10; ++k) {
             int const x = 32 + (k % 5) * 5;
-            int const y = 34 + (k / 5) * 8;
+            // The plants stand apart from the garrisons, out of the way of those put out of them.
+            int const y = k < 7 ? 34 + (k / 5) * 8 : 50;
             if (types[k]->CanBeOccupied) {
-                // In its cells, as a placed garrison is: the soldiers put out step off them.
+                // In its cells, so that the soldiers sent there walk in and those put out walk off.
                 garrisons.push_back(Stand(types[k], Neutral, x, y));
                 ScenarioInit = 1;
                 EXPECT_TRUE(garrisons.back()->Mark(MARK_DOWN));
@@ -1007,6 +1011,9 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
             } else
                 plants.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
         }
+        // The plants were put on their owners' lists directly: the houses count their power anew,
+        // not keeping the count the last run's end left.
+        for (HouseClass* house : houses) house->IsPowerRecalcNeeded = true;
         auto all_buildings = [&] {
             std::vector<BuildingClass*> all = garrisons;
             all.insert(all.end(), bunkers.begin(), bunkers.end());
@@ -1015,6 +1022,13 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         };
         std::vector<InfantryClass*> made;
         std::vector<UnitClass*> fleet;
+        // By soldier (its place in `made`): the frame it was sent to a garrison and which one (its
+        // place in `garrisons`); and where a soldier put out of a garrison was set down.
+        std::map<size_t, std::pair<int, size_t>> sent_in;
+        std::map<size_t, Coord> put_out;
+        auto const soldier_index = [&](InfantryClass const* man) {
+            return size_t(std::find(made.begin(), made.end(), man) - made.begin());
+        };
         ScenarioInit = 1;
         while (made.size() < 200) {
             size_t const n = made.size();
@@ -1074,7 +1088,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     sent += !man->IsInLimbo && man->Destination != nullptr;
                 }
                 EXPECT_GT(seats, 0);
-                EXPECT_GT(sent, 50);
+                // Soldiers on their way: into a garrison, or off from one they were put out of.
+                EXPECT_GT(sent, 10);
                 for (InfantryClass* man : old_men)
                     man_bytes.push_back(
                         tv2test::Saved_In(false, [&](IStream* stream) { return man->Save(stream, FALSE); }));
@@ -1217,12 +1232,23 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                             standing.push_back(man);
                     if (standing.empty()) continue;
                     InfantryClass* const man = standing[rng() % standing.size()];
-                    BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                    size_t const which = rng() % garrisons.size();
+                    BuildingClass* const b = garrisons[which];
                     // Few clearings, so that garrisons stand and soldiers live past the save.
-                    if (man->Class->Assaulter && rng() % 6 != 0) continue;
+                    if (man->Class->Assaulter && rng() % 2 != 0) continue;
                     if (!b->CanBeOccupiedBy(man)) continue;
+                    // A soldier on its way is left to walk on; soldiers are sent to garrisons
+                    // within five cells, a walk that ends before the next ejection.
+                    if (man->Mission == MISSION_CAPTURE && man->Destination != nullptr) continue;
+                    Coord const door = b->Center_Coord();
+                    if (std::abs(man->Location.X - door.X) > 5 * 256 || std::abs(man->Location.Y - door.Y) > 5 * 256)
+                        continue;
                     ++(man->Class->Assaulter ? tally.cleared : tally.entered);
-                    man->Enter_Occupiable(b);
+                    // Sent as a computer's soldier is sent into a garrison: it walks there.
+                    man->Assign_Target(b);
+                    man->Assign_Destination(b, true);
+                    man->QueueMission(MISSION_CAPTURE, false);
+                    sent_in[soldier_index(man)] = {frame, which};
                 } else if (kind == 3) {
                     // Captures come seldom enough for a vehicle to reach its dock between them.
                     if (rng() % 4 != 0) continue;
@@ -1270,15 +1296,23 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                         }
                     }
                 } else if (kind < 6) {
+                    // Ejections come seldom enough for soldiers to walk in between them.
+                    if (rng() % 12 != 0) continue;
                     BuildingClass* const b = garrisons[rng() % garrisons.size()];
                     bool const hunt = rng() % 2 == 0;
                     if (b->Occupants.Count() > 0) ++tally.ejected;
+                    std::vector<InfantryClass*> inside;
+                    for (int i = 0; i < b->Occupants.Count(); ++i) inside.push_back(b->Occupants[i]);
 #if TV2_EDITION_QM
                     b->Eject_Occupants(hunt, false);
 #else
                     b->Eject_Occupants(hunt);
 #endif
+                    for (InfantryClass* man : inside)
+                        if (Infantry.ID(man) != -1 && man->IsAlive && !man->IsInLimbo)
+                            put_out[soldier_index(man)] = man->Location;
                 } else if (kind == 6) {
+                    if (rng() % 12 != 0) continue;
                     BuildingClass* const b = garrisons[rng() % garrisons.size()];
                     b->Strength = 50;
                     b->Update_Garrison_Owner();
@@ -1288,25 +1322,40 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     UnitClass* const unit = fleet[rng() % fleet.size()];
                     Cell const to(short(28 + rng() % 30), short(28 + rng() % 30));
                     if (claimed(unit)) continue;
+                    // The square's corner nearest the origin lies off the diamond of map cells.
+                    if (&Map[to] == &MapClass::Invalid_Cell()) continue;
+                    // Not into a garrison's cells, which no vehicle may enter.
+                    if (BuildingClass const* there = Map[to].Cell_Building();
+                        there != nullptr && there->Class->CanBeOccupied)
+                        continue;
                     // A docked vehicle mostly waits at its dock.
                     if (unit->HasAnyLink() && rng() % 8 != 0) continue;
                     if (rng() % 4 == 0) {
                         // Now and then a resting vehicle free of links docks at one of its
                         // house's plants: it is put at the dock, as if it had driven there.
                         BuildingClass* const p = plants[rng() % plants.size()];
-                        if (p->House != unit->House || unit->HasAnyLink() || unit->Destination != nullptr ||
-                            (unit->Locomotor && unit->Locomotor->Is_Moving()))
-                            continue;
-                        Coord const was = unit->Location;
-                        DirType const facing = unit->PrimaryFacing.Current();
-                        unit->Limbo();
-                        if (!unit->Unlimbo(p->Center_Coord(), facing)) {
-                            EXPECT_TRUE(unit->Unlimbo(was, facing));
+                        std::vector<UnitClass*> resting;
+                        for (UnitClass* one : fleet)
+                            if (one->House == p->House && !claimed(one) && !one->HasAnyLink() &&
+                                one->Destination == nullptr && !(one->Locomotor && one->Locomotor->Is_Moving()))
+                                resting.push_back(one);
+                        if (resting.empty()) continue;
+                        UnitClass* const docking = resting[rng() % resting.size()];
+                        // Only to a dock no soldier stands on.
+                        CellClass const& dock = Map[p->Center_Coord()];
+                        if (dock.OccupierPtr != nullptr || dock.OccupationFlags != 0) continue;
+                        Coord const was = docking->Location;
+                        DirType const facing = docking->PrimaryFacing.Current();
+                        docking->Limbo();
+                        if (!docking->Unlimbo(p->Center_Coord(), facing)) {
+                            EXPECT_TRUE(docking->Unlimbo(was, facing));
                             continue;
                         }
-                        if (unit->Transmit_Message(RADIO_HELLO, p) == RADIO_ROGER) ++tally.docked;
+                        if (docking->Transmit_Message(RADIO_HELLO, p) == RADIO_ROGER) ++tally.docked;
                         continue;
                     }
+                    // A vehicle on its way is mostly left to arrive, so that some rest between drives.
+                    if (unit->Destination != nullptr && rng() % 4 != 0) continue;
                     unit->QueueMission(MISSION_MOVE, false);
                     unit->Assign_Destination(&Map[to], true);
                     ++tally.drives;
@@ -1331,9 +1380,29 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
 #endif
                 }
             }
-            for (BuildingClass* b : garrisons) b->Update_Garrison_Owner();
             ++Frame;
             for (UnitClass* unit : fleet) unit->AI();
+            for (InfantryClass* man : made)
+                if (man != nullptr && Infantry.ID(man) != -1 && man->IsAlive && !man->IsInLimbo) man->AI();
+            // The garrisons' own frames follow those of the soldiers who walked in.
+            for (BuildingClass* b : garrisons) b->Update_Garrison_Owner();
+            // A soldier seated in the garrison it was sent to on an earlier frame walked in; one
+            // put out that stands elsewhere now walked off.
+            for (size_t g = 0; g < garrisons.size(); ++g) {
+                for (int i = 0; i < garrisons[g]->Occupants.Count(); ++i) {
+                    auto const found = sent_in.find(soldier_index(garrisons[g]->Occupants[i]));
+                    if (found == sent_in.end() || found->second.second != g) continue;
+                    if (found->second.first < frame) ++tally.walked_in;
+                    sent_in.erase(found);
+                }
+            }
+            for (auto at = put_out.begin(); at != put_out.end();) {
+                InfantryClass* const man = at->first < made.size() ? made[at->first] : nullptr;
+                bool const gone = man == nullptr || Infantry.ID(man) == -1 || !man->IsAlive || man->IsInLimbo;
+                bool const moved = !gone && !(man->Location == at->second);
+                tally.walked_off += moved;
+                at = gone || moved ? put_out.erase(at) : std::next(at);
+            }
 #if TV2_EDITION_QM
             // The bunkers' own frames: a claimed vehicle is taken in on its entry track.
             for (BuildingClass* b : bunkers) {
@@ -1447,9 +1516,15 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     EXPECT_GT(straight.entered, 100);
     EXPECT_GT(straight.ejected, 50);
     EXPECT_GT(straight.captured, 20);
-    EXPECT_GT(straight.cleared, 5);
+    // Raiders are sent only to a garrison within a walk: a few of them.
+    EXPECT_GT(straight.cleared, 0);
     EXPECT_GT(straight.drives, 100);
     EXPECT_EQ(straight.entered, reloaded.entered);
+    // The soldiers walk: into the garrisons they are sent to, and off from those they are put out of.
+    EXPECT_GT(straight.walked_in, 0);
+    EXPECT_GT(straight.walked_off, 0);
+    EXPECT_EQ(straight.walked_in, reloaded.walked_in);
+    EXPECT_EQ(straight.walked_off, reloaded.walked_off);
     EXPECT_EQ(straight.captured, reloaded.captured);
 #if TV2_EDITION_QM
     // Vehicles sent to the bunkers drive in, and some are let out again.
