@@ -1086,6 +1086,24 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     while (Tubes.Count() > 0) delete Tubes[Tubes.Count() - 1];
 }
 
+// Every open cell's spot bits equal those rebuilt from where the living soldiers head.
+static void Expect_Spots_As_Rebuilt(std::vector<Cell> const& open, int frame) {
+    std::map<int, unsigned> rebuilt;
+    for (int i = 0; i < Infantry.Count(); ++i) {
+        InfantryClass const* soldier = Infantry[i];
+        if (soldier->IsInLimbo) continue;
+        Coord const at = soldier->Locomotor->Head_To_Coord();
+        CellClass const& cell = Map[at];
+        rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << CellClass::Spot_Index(at);
+    }
+    for (Cell const& cell : open) {
+        auto const found = rebuilt.find(cell.X * 256 + cell.Y);
+        unsigned const want = found != rebuilt.end() ? found->second : 0u;
+        ASSERT_EQ(Map[cell].OccupationFlags & 0x1Cu, want & 0x1Cu)
+            << "frame " << frame << " cell " << cell.X << "," << cell.Y;
+    }
+}
+
 // One frame of a seeded skirmish: three soldiers sent to open cells, and until frame 1,400 two
 // hits between soldiers of different houses; the number of hits that killed.
 static int Skirmish_Orders_And_Hits(std::vector<InfantryClass*> const& live, std::vector<Cell> const& open,
@@ -1182,20 +1200,7 @@ TEST_F(SoldierMoves, ASkirmishLeavesOneBodyOrBlastPerDeathAndCreditsEveryKill) {
         for (InfantryClass* soldier : all)
             if (soldier->IsAlive) soldier->AI();
         Process_Deferred_Deletion();
-        std::map<int, unsigned> rebuilt;
-        for (int i = 0; i < Infantry.Count(); ++i) {
-            InfantryClass const* soldier = Infantry[i];
-            if (soldier->IsInLimbo) continue;
-            Coord const at = soldier->Locomotor->Head_To_Coord();
-            CellClass const& cell = Map[at];
-            rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << CellClass::Spot_Index(at);
-        }
-        for (Cell const& cell : open) {
-            auto const found = rebuilt.find(cell.X * 256 + cell.Y);
-            unsigned const want = found != rebuilt.end() ? found->second : 0u;
-            ASSERT_EQ(Map[cell].OccupationFlags & 0x1Cu, want & 0x1Cu)
-                << "frame " << frame << " cell " << cell.X << "," << cell.Y;
-        }
+        ASSERT_NO_FATAL_FAILURE(Expect_Spots_As_Rebuilt(open, frame));
     }
     testing::internal::GetCapturedStderr();
     EXPECT_GT(deaths, 10);
@@ -1320,20 +1325,7 @@ TEST_F(SoldierMoves, ASkirmishWithRiflesSavedAtFrame700GoesOnIdentically) {
                 if (shot->IsAlive) shot->AI();
             }
             Process_Deferred_Deletion();
-            std::map<int, unsigned> rebuilt;
-            for (int i = 0; i < Infantry.Count(); ++i) {
-                InfantryClass const* soldier = Infantry[i];
-                if (soldier->IsInLimbo) continue;
-                Coord const at = soldier->Locomotor->Head_To_Coord();
-                CellClass const& cell = Map[at];
-                rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << CellClass::Spot_Index(at);
-            }
-            for (Cell const& cell : open) {
-                auto const found = rebuilt.find(cell.X * 256 + cell.Y);
-                unsigned const want = found != rebuilt.end() ? found->second : 0u;
-                ASSERT_EQ(Map[cell].OccupationFlags & 0x1Cu, want & 0x1Cu)
-                    << "frame " << frame << " cell " << cell.X << "," << cell.Y;
-            }
+            ASSERT_NO_FATAL_FAILURE(Expect_Spots_As_Rebuilt(open, frame));
             trace.push_back(record());
         }
     };
