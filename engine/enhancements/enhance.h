@@ -26,6 +26,9 @@ bool RB_Main_Loop_Seam();
 bool RB_Wait_Pass_Due();
 // An automated skirmish is set and the seam has run a frame.
 bool RB_Skirmish_Played();
+// TV2_NATIVE_UNCAPPED is set: a harness run that checks the game's state, not its pacing, waits on
+// no wall clock of the game's (the frame floor, the start-up picture's hold).
+bool RB_Uncapped();
 // The frames the seam has run (the first is 1), and when it last finished its pacing step.
 extern int rb_loop_frames;
 extern uint64_t RB_Last_Frame_Ns;

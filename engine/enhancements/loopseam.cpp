@@ -30,6 +30,11 @@
 int rb_loop_frames = 0;
 uint64_t RB_Last_Frame_Ns = 0;
 
+bool RB_Uncapped() {
+    static bool const uncapped = std::getenv("TV2_NATIVE_UNCAPPED") != nullptr;
+    return uncapped;
+}
+
 namespace {
 
 constexpr uint64_t FRAME_FLOOR_NS = 16000000;
@@ -57,10 +62,8 @@ void Checkpoint() {
 // At the fastest game speed single-player frames end no sooner than 16 ms apart; a late frame
 // starts the schedule again from its own end.
 void RB_Frame_Floor() {
-    static int uncapped = -1;
     static uint64_t deadline = 0;
-    if (uncapped < 0) uncapped = std::getenv("TV2_NATIVE_UNCAPPED") != nullptr;
-    if (uncapped == 0 && Options.GameSpeed <= 0 && Single_Player()) {
+    if (!RB_Uncapped() && Options.GameSpeed <= 0 && Single_Player()) {
         uint64_t now = tv2port_monotonic_ns();
         if (deadline != 0 && now < deadline) {
             tv2port_sleep_until_ns(deadline);

@@ -25,6 +25,7 @@
 #include "effects/linetrail.h"
 #include "effects/spotlight.h"
 #include "effects/worldfx.h"
+#include "enhancements/enhance.h"
 #include "files/cdfile.h"
 #include "files/hxfile.h"
 #include "files/loaddata.h"
@@ -837,6 +838,10 @@ bool Load_Scaled_Palette(char const* name, PaletteClass& palette) {
 }
 
 void Hold_Loading_Screen() {
+    if (RB_Uncapped()) {
+        std::fprintf(stderr, "game: the start-up picture's hold is skipped (TV2_NATIVE_UNCAPPED)\n");
+        return;
+    }
     int const wait = int(LoadingScreenHoldUntil - AudioGetTime());
     if (wait > 0) std::fprintf(stderr, "game: the start-up picture stays %d ms more\n", wait);
     for (;;) {

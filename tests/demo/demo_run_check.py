@@ -95,6 +95,7 @@ def files_opened(output):
     line = output[at:output.find("\n", at)]
     return [name.strip() for name in line[line.find("(") + 1:line.rfind(")")].split(",")]
 INVALID_SWITCH = "Unknown switch on the command line."  # the demo's "TXT_INVALID"
+SKIPPED_HOLD = "game: the start-up picture's hold is skipped (TV2_NATIVE_UNCAPPED)"
 
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
@@ -116,9 +117,14 @@ def demo_environment(edition):
     return {k: env[k] for k in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG") if k in env}
 
 
-def run(program, edition, demo, write, work, args, extra_env=None, switches=None):
+def run(program, edition, demo, write, work, args, extra_env=None, switches=None, paced=False):
+    """Unless paced, the game waits on no wall clock (the frame floor, the start-up picture's hold):
+    the runs check its state, which does not depend on its pace."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TMPDIR=work)
+    env.pop("TV2_NATIVE_UNCAPPED", None)
+    if not paced:
+        env["TV2_NATIVE_UNCAPPED"] = "1"
     # The debug and checksum switches are the ones given, none other.
     env.pop("TV2_NATIVE_DEBUG_LOG", None)
     env.pop("TV2_NATIVE_CRC_LOG", None)
@@ -339,12 +345,13 @@ def main():
                          "run-to: target present; stopped: target reached"):
                 expect(line in output, f"{edition} present: no {line!r}", output)
 
-            # scripts/run.sh's command line and switches of the demo.
+            # scripts/run.sh's command line and switches of the demo, at the game's own pace.
             switches = demo_environment(edition)
             status, output = run(program, edition, demo, write, work,
                                  ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
-                                 {"TV2_NATIVE_DRAW_LOG": "1"}, switches=switches)
+                                 {"TV2_NATIVE_DRAW_LOG": "1"}, switches=switches, paced=True)
             expect(status == 0, f"{edition} menu-return: status {status}, not 0", output)
+            expect(SKIPPED_HOLD not in output, f"{edition} menu-return: the start-up picture's hold was skipped", output)
             for line in FRONT_END + ["app: WinMain returned 0: exit"]:
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
@@ -356,7 +363,9 @@ def main():
             check_placed(edition, demo, SEEDS[0], output, lines, expect)
             status, again = run(program, edition, demo, write, work,
                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
-            expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run gave other lines", again)
+            expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run, unpaced, gave other lines",
+                   again)
+            expect(SKIPPED_HOLD in again, f"{edition}: the unpaced run kept the start-up picture's hold", again)
             check_orders(edition, demo, output, expect)
             check_dumps(program, edition, demo, work, switches, lines, expect)
             check_desync(program, edition, demo, work, switches, expect)

@@ -172,6 +172,8 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
                                           {"TV2_NATIVE_FRAME_SHOTS", tmp.file("shot")},
                                           {"TV2_NATIVE_FRAME_SHOT_AT", "1,100,200,300,600"},
                                           {"TV2_NATIVE_SOFT_CURSOR", "1"},
+                                          // The pictures, not their pace: no frame floor, no hold.
+                                          {"TV2_NATIVE_UNCAPPED", "1"},
                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
                                          output);
     ASSERT_GT(pid, 0);
