@@ -171,7 +171,7 @@ TEST_F(RulesRecord, PythonWalksTheRecordAsTheDumpShowsIt) {
     std::string const dump = dir.file("dump.txt");
     tv2test::ChildResult const run =
         tv2test::run_child({"/bin/sh", "-c",
-                            "exec '" RULES_DUMP_PROGRAM "' '" + rules + "' '" + art + "' --record '" +
+                            std::string("exec '") + RULES_DUMP_PROGRAM + "' '" + rules + "' '" + art + "' --record '" +
                                 record + "' > '" + dump + "' 2>/dev/null"});
     ASSERT_EQ(run.status, 0) << run.output;
     tv2test::ChildResult const walk =

@@ -16,7 +16,9 @@ foreach(ed IN LISTS TV2_EDITIONS)
                     ${CMAKE_CURRENT_LIST_DIR}/layout_vtables_${ed}.txt
             COMMENT "Generating the field maps of the test shapes (${ed})"
             VERBATIM)
-        add_custom_target(layout_tables_${ed}_gen DEPENDS ${maps})
+        # Built in every build: the check below reads the json even where no test program compiles
+        # the tables (a build that takes its test code from another).
+        add_custom_target(layout_tables_${ed}_gen ALL DEPENDS ${maps})
         add_test(NAME layout_maps_ctypes_${ed}
                  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/layout_ctypes_check.py
                          ${CMAKE_CURRENT_BINARY_DIR}/layout_tables_${ed}.json)
