@@ -21,7 +21,7 @@
 
 namespace {
 
-bool Is_Damaged_Look(BuildingClass const& building) {
+bool Anim_Damaged_Look(BuildingClass const& building) {
     return Rule != nullptr && building.Get_Health_Ratio() <= Rule->ConditionYellow;
 }
 
@@ -46,7 +46,7 @@ BAnimType Fill_Slot(int level) {
     return BANIM_ACTIVE_1;
 }
 
-bool Is_Ending_Mission(int mission) {
+bool Anim_Ending_Mission(int mission) {
     return mission == MISSION_CONSTRUCTION || mission == MISSION_SELLING;
 }
 
@@ -133,7 +133,7 @@ bool BuildingClass::Begin_Anim(BAnimType slot, bool damaged, bool garrisoned, in
 
 // The slot's look for the building now: damaged wins, then garrisoned.
 static bool Begin_Fitting_Anim(BuildingClass& building, BAnimType slot) {
-    bool const damaged = Is_Damaged_Look(building);
+    bool const damaged = Anim_Damaged_Look(building);
 #if TV2_EDITION_QM
     return building.Begin_Anim(slot, damaged, 0);
 #else
@@ -274,14 +274,14 @@ void BuildingClass::Disable_Powered_Anims() {
             End_Anim(BAnimType(i));
             if (i == BANIM_SPECIAL_1 && type->IsAnimDelayedFire &&
                 type->BuildingAnim[BANIM_ACTIVE_1].Powered) {
-                Replay_Anim(this, BANIM_ACTIVE_1, Is_Damaged_Look(*this));
+                Replay_Anim(this, BANIM_ACTIVE_1, Anim_Damaged_Look(*this));
             }
         }
 #if TV2_EDITION_QM
         else if (data.PoweredEffect && Anims[i] != nullptr) {
             AnimRestartFlags[i] = true;
             End_Anim(BAnimType(i));
-            if (i == BANIM_SUPER_3) Replay_Anim(this, BANIM_SUPER_LOW_POWER, Is_Damaged_Look(*this));
+            if (i == BANIM_SUPER_3) Replay_Anim(this, BANIM_SUPER_LOW_POWER, Anim_Damaged_Look(*this));
         }
 #endif
     }
@@ -299,13 +299,13 @@ void BuildingClass::Enable_Powered_Anims() {
             if (Anims[i] != nullptr) Anims[i]->Enable();
         } else if (data.PoweredLight) {
             if (Anims[i] == nullptr && HasOpened && !(i == BANIM_SPECIAL_1 && type->IsAnimDelayedFire)) {
-                Replay_Anim(this, BAnimType(i), Is_Damaged_Look(*this));
+                Replay_Anim(this, BAnimType(i), Anim_Damaged_Look(*this));
             }
         }
 #if TV2_EDITION_QM
         else if (data.PoweredEffect && AnimRestartFlags[i]) {
             AnimRestartFlags[i] = false;
-            Replay_Anim(this, BAnimType(i), Is_Damaged_Look(*this));
+            Replay_Anim(this, BAnimType(i), Anim_Damaged_Look(*this));
         }
 #endif
     }
@@ -323,7 +323,7 @@ void BuildingClass::Detach_Anim(AnimClass* anim) {
     BuildingTypeClass const* const type = Class;
     if (!IsAlive || type == nullptr) return;
     bool const ended = anim->IsFinished;
-    bool const damaged = Is_Damaged_Look(*this);
+    bool const damaged = Anim_Damaged_Look(*this);
     if (slot == BANIM_SPECIAL_1 && type->UnitRepair) {
         if (HasAnyLink() && Get_Mission() == MISSION_REPAIR) {
             Replay_Anim(this, BANIM_SPECIAL_2, damaged);
@@ -356,7 +356,7 @@ void BuildingClass::Animation_AI() {
     if (type == nullptr) return;
     int const mission = Get_Mission();
     // Asked only by the steps that start a slot.
-    auto const damaged = [this] { return Is_Damaged_Look(*this); };
+    auto const damaged = [this] { return Anim_Damaged_Look(*this); };
 
     if (type->UnitRepair && !type->Naval && mission != MISSION_REPAIR &&
         (Anims[BANIM_PRODUCTION] != nullptr || Anims[BANIM_SPECIAL_2] != nullptr)) {
@@ -403,7 +403,7 @@ void BuildingClass::Animation_AI() {
         }
     }
 
-    if (type->SuperWeapon >= 0 && !Is_Ending_Mission(mission) && type->ChargedAnimTime <= 990.0f &&
+    if (type->SuperWeapon >= 0 && !Anim_Ending_Mission(mission) && type->ChargedAnimTime <= 990.0f &&
         House != nullptr) {
         for (int i = 0; i < SuperWeapons.Count(); i++) {
             SuperClass const* const super = SuperWeapons[i];
@@ -426,7 +426,7 @@ void BuildingClass::Animation_AI() {
     bool cycle_over = false;
     AnimControlType const* const control =
         (BState >= 0 && BState < BSTATE_COUNT) ? &type->Anims[BState] : nullptr;
-    if (!turret || Is_Ending_Mission(mission)) {
+    if (!turret || Anim_Ending_Mission(mission)) {
         int const start = control != nullptr ? control->Start : 0;
         int const count = control != nullptr ? control->Count : 0;
         if (stepped) {

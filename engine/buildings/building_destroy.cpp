@@ -32,7 +32,7 @@ int const BUILDING_RUBBLE_OVERLAY = 239;
 
 namespace building_destroy_steps {
 
-int Random(int low, int high) {
+int Destroy_Random(int low, int high) {
     return Scen != nullptr ? Scen->RandomNumber(low, high) : low;
 }
 
@@ -61,7 +61,7 @@ template <class T> T Pick(TypeList<T> const& list) {
 
 // Even odds of a crater or a scorch mark.
 void Smudge(Coord const& at, bool forced) {
-    if (Random(0, 99) > 49) {
+    if (Destroy_Random(0, 99) > 49) {
         SmudgeTypeClass::Crater_The_Ground(at, 100, 100, forced);
     } else {
         SmudgeTypeClass::Scorch_The_Ground(at, 100, 100, forced);
@@ -84,8 +84,8 @@ DirType Facing_Of(BuildingClass const& building) {
 
 } // namespace building_destroy_steps
 
+using building_destroy_steps::Destroy_Random;
 using building_destroy_steps::Is_End;
-using building_destroy_steps::Random;
 
 void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_survivors,
                                    Cell const* foundation) {
@@ -141,7 +141,7 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
                 building_destroy_steps::Centre_Of(Cell(short(home.X + offset->X), short(home.Y + offset->Y)));
             at = Coord_Scatter(at, 64, false);
             at.Z = Location.Z;
-            int const delay = Random(0, 3);
+            int const delay = Destroy_Random(0, 3);
             if (blast != nullptr) new AnimClass(const_cast<AnimTypeClass*>(blast), at, delay, 1);
         }
     }
@@ -158,10 +158,10 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
                 !OverlayTypes[index]->Explodes)
                 continue;
 #if TV2_EDITION_QM
-            new AnimClass(fire, building_destroy_steps::Centre_Of(next), 0, Random(1, 3) + 3);
+            new AnimClass(fire, building_destroy_steps::Centre_Of(next), 0, Destroy_Random(1, 3) + 3);
 #else
             // The base game waits 4 to 6 frames before the fire instead of looping it.
-            new AnimClass(fire, building_destroy_steps::Centre_Of(next), Random(1, 3) + 3, 1);
+            new AnimClass(fire, building_destroy_steps::Centre_Of(next), Destroy_Random(1, 3) + 3, 1);
 #endif
         }
     }
@@ -173,7 +173,7 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
         VerditeStorage.Amounts[kind] -= 1.0f;
         if (VerditeStorage.Amounts[kind] < 0.0f) VerditeStorage.Amounts[kind] = 0.0f;
         if (House != nullptr) House->Give_Verdite(-1.0f, kind);
-        Coord const at = Coord_Scatter(Location, Random(256, 768), false);
+        Coord const at = Coord_Scatter(Location, Destroy_Random(256, 768), false);
         Cell const cell = building_destroy_steps::Cell_Of(at);
         if (Map.Is_Valid(cell)) Map[cell].Place_Verdite(kind, 1);
     }
@@ -205,7 +205,7 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
         if (system != nullptr && system->BehavesLike == PSYSTEM_BEHAVIOR_SMOKE) smokes.Add(system);
     }
     if (DestructionParticleSystem == nullptr && smokes.Count() > 0 && Get_Height_AGL() >= -9) {
-        ParticleSystemTypeClass const* const system = smokes[Random(0, smokes.Count() - 1)];
+        ParticleSystemTypeClass const* const system = smokes[Destroy_Random(0, smokes.Count() - 1)];
         Coord at = Location;
         at.X += type->DestroySmokeOffset.X;
         at.Y += type->DestroySmokeOffset.Y;
@@ -278,7 +278,7 @@ void BuildingClass::Drop_Debris(AbstractClass* killer) {
     if (survivors <= 0) return;
     for (; !Is_End(offset); ++offset) {
         Cell const cell(short(home.X + offset->X), short(home.Y + offset->Y));
-        if (survivors > 0 && House != nullptr && !House->IsToDie && Random(0, chance) == 1) {
+        if (survivors > 0 && House != nullptr && !House->IsToDie && Destroy_Random(0, chance) == 1) {
             InfantryTypeClass const* const crew = Crew_Type();
             if (crew != nullptr) {
                 Debug_Line("Creating survivor type '%s' from building type '%s'\n", crew->ID_Name(),
@@ -297,7 +297,7 @@ void BuildingClass::Drop_Debris(AbstractClass* killer) {
                     man->Delete_Me();
                 } else {
                     Debug_Line("Survivor unlimbo OK\n");
-                    man->Strength = Random(5, crew->Strength);
+                    man->Strength = Destroy_Random(5, crew->Strength);
                     man->Scatter(COORD_NONE, true, false);
                     bool friendly = killer == nullptr;
 #if TV2_EDITION_QM

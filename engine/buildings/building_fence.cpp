@@ -51,11 +51,11 @@ int Frame_Walk_Limit(BuildingClass const& post) {
     return std::max(post.Class->GuardRange / 256, 1);
 }
 
-bool Valid(Cell const& cell) {
+bool Fence_Cell_Valid(Cell const& cell) {
     return &Map[cell] != &MapClass::Invalid_Cell();
 }
 
-Cell Centre_Cell(BuildingClass const& building) {
+Cell Fence_Centre_Cell(BuildingClass const& building) {
     Coord const centre = building.Center_Coord();
     return Cell(short(centre.X / 256), short(centre.Y / 256));
 }
@@ -131,10 +131,10 @@ void Remove_Quietly(BuildingClass* building) {
 
 BuildingClass* BuildingClass::Find_Laser_Fence_Post(FacingType facing, bool through_sections, int reach) {
     if (reach < 0) reach = Reach(*this);
-    Cell cell = Centre_Cell(*this);
+    Cell cell = Fence_Centre_Cell(*this);
     for (int step = 0; step < reach; ++step) {
         cell = Step(cell, facing);
-        if (!Valid(cell)) return nullptr;
+        if (!Fence_Cell_Valid(cell)) return nullptr;
         BuildingClass* const building = Map[cell].Cell_Building();
         if (building == nullptr || building == this) continue;
         if (Is_Post(building) && building->House == House) return building;
@@ -151,12 +151,12 @@ void BuildingClass::Connect_Laser_Fence(FacingType facing) {
     BuildingTypeClass* const type = Section_Type();
     if (type == nullptr) return;
 
-    Cell const start = Centre_Cell(*this);
+    Cell const start = Fence_Centre_Cell(*this);
     Cell cell = start;
     DirType const laid = DirType::From_Dir256(Dir256(((int(facing) & 3) * 32) & 0xFF));
     for (;;) {
         cell = Step(cell, facing);
-        if (!Valid(cell)) {
+        if (!Fence_Cell_Valid(cell)) {
             Disconnect_Laser_Fence(facing, false);
             return;
         }
@@ -179,10 +179,10 @@ void BuildingClass::Connect_Laser_Fence(FacingType facing) {
 void BuildingClass::Disconnect_Laser_Fence(FacingType facing, bool destroy) {
     if (!Is_Post(this)) return;
     int const reach = Reach(*this);
-    Cell cell = Centre_Cell(*this);
+    Cell cell = Fence_Centre_Cell(*this);
     for (int step = 0; step < reach; ++step) {
         cell = Step(cell, facing);
-        if (!Valid(cell)) return;
+        if (!Fence_Cell_Valid(cell)) return;
         BuildingClass* const building = Map[cell].Cell_Building();
         if (building == nullptr) continue;
         if (!Is_Run_Section(building, House, facing)) return;
@@ -198,10 +198,10 @@ void BuildingClass::Disconnect_Laser_Fence(FacingType facing, bool destroy) {
 void BuildingClass::Toggle_Laser_Fence_Post(bool force) {
     if (!Is_Post(this) || !IsAlive || IsInLimbo) return;
     bool const lit = Is_Lit(*this);
-    Cell const centre = Centre_Cell(*this);
+    Cell const centre = Fence_Centre_Cell(*this);
     for (int facing = 0; facing < 8; facing += 2) {
         Cell const next = Step(centre, facing);
-        if (!Valid(next)) continue;
+        if (!Fence_Cell_Valid(next)) continue;
         BuildingClass* const first = Map[next].Cell_Building();
         if (!Is_Run_Section(first, House, facing)) continue;
         bool const run_lit = first->LaserFenceFrame <= 7;
@@ -216,7 +216,7 @@ void BuildingClass::Toggle_Laser_Fence_Post(bool force) {
         int const limit = Frame_Walk_Limit(*this);
         BuildingClass* last = nullptr;
         int count = 0;
-        for (Cell cell = next; count < limit && Valid(cell); cell = Step(cell, facing)) {
+        for (Cell cell = next; count < limit && Fence_Cell_Valid(cell); cell = Step(cell, facing)) {
             BuildingClass* const section = Map[cell].Cell_Building();
             if (!Is_Run_Section(section, House, facing)) break;
             section->LaserFenceFrame = !kill ? frames.off : count == 0 ? frames.first : frames.middle;
@@ -236,10 +236,10 @@ void BuildingClass::Toggle_Laser_Fence_Post(bool force) {
 
 void BuildingClass::Update_Laser_Fence_Connections(int destroy) {
     if (!Is_Post(this) || ScenarioInit) return;
-    Cell const centre = Centre_Cell(*this);
+    Cell const centre = Fence_Centre_Cell(*this);
     for (int facing = 0; facing < 8; facing += 2) {
         Cell const next = Step(centre, facing);
-        if (!Valid(next) || !Is_Run_Section(Map[next].Cell_Building(), House, facing)) continue;
+        if (!Fence_Cell_Valid(next) || !Is_Run_Section(Map[next].Cell_Building(), House, facing)) continue;
         LaserFenceFrame |= 1 << (facing / 2);
         Disconnect_Laser_Fence(FacingType(facing), destroy == 1);
     }
@@ -265,11 +265,11 @@ void BuildingClass::Init_All_Laser_Fences() {
 }
 
 void BuildingClass::Unlimbo_Laser_Fence_Helper(Cell const& cell) {
-    if (!Valid(cell)) return;
+    if (!Fence_Cell_Valid(cell)) return;
     BuildingClass* const section = Map[cell].Cell_Building();
     if (!Is_Section(section)) return;
     int const facing = Orientation(*section);
-    for (Cell at = Step(cell, facing); Valid(at); at = Step(at, facing)) {
+    for (Cell at = Step(cell, facing); Fence_Cell_Valid(at); at = Step(at, facing)) {
         BuildingClass* const building = Map[at].Cell_Building();
         if (Is_Post(building)) {
             building->Disconnect_Laser_Fence(FacingType(facing + 4), false);
@@ -302,11 +302,11 @@ void Flash(AnimTypeClass const* type, Coord const& at) {
 } // namespace
 
 int BuildingClass::Get_Firestorm_Wall_Frame() const {
-    Cell const centre = Centre_Cell(*this);
+    Cell const centre = Fence_Centre_Cell(*this);
     int frame = 0;
     for (int side = 0; side < 4; ++side) {
         Cell const next = Step(centre, side * 2);
-        if (Valid(next) && Is_Wall_Segment(Map[next].Cell_Building())) frame |= 1 << side;
+        if (Fence_Cell_Valid(next) && Is_Wall_Segment(Map[next].Cell_Building())) frame |= 1 << side;
     }
     return frame;
 }
@@ -316,11 +316,11 @@ void BuildingClass::Update_FS_Wall_State() {
     bool const up = House != nullptr && House->FirestormActive;
     int const shape = Get_Firestorm_Wall_Frame();
     int const state = shape | (up ? 0x20 : 0);
-    Cell const centre = Centre_Cell(*this);
+    Cell const centre = Fence_Centre_Cell(*this);
     if (state != FirestormWallFrame) {
         FirestormWallFrame = state;
         Mark_For_Redraw();
-        if (Valid(centre)) Map[centre].Recalc_Attributes();
+        if (Fence_Cell_Valid(centre)) Map[centre].Recalc_Attributes();
     }
     if (!up || shape == 5 || shape == 10) {
         if (Anims[BANIM_SPECIAL_1] != nullptr) {
@@ -335,7 +335,7 @@ void BuildingClass::Update_FS_Wall_State() {
         anim->IsInvisible = IsFogged;
         Anims[BANIM_SPECIAL_1] = anim;
     }
-    if (!Valid(centre)) return;
+    if (!Fence_Cell_Valid(centre)) return;
 
     for (ObjectClass* crosser : Fighters_In(Map[centre], this)) {
         if (Burns(crosser)) Crossing_Firestorm(crosser, true);
@@ -346,7 +346,7 @@ void BuildingClass::Update_FS_Wall_State() {
         for (int dx = -2; dx <= 2; ++dx) {
             if (dx == 0 && dy == 0) continue;
             Cell const near(short(centre.X + dx), short(centre.Y + dy));
-            if (!Valid(near)) continue;
+            if (!Fence_Cell_Valid(near)) continue;
             for (ObjectClass* object = Map[near].OccupierPtr; object != nullptr;
                  object = object->NextObject) {
                 if (!object->Is_Foot_Kind() || !Burns(object)) continue;

@@ -21,7 +21,7 @@
 
 namespace {
 
-bool Is_Damaged_Look(BuildingClass const& building) {
+bool Opening_Damaged_Look(BuildingClass const& building) {
     return Rule != nullptr && building.Get_Health_Ratio() <= Rule->ConditionYellow;
 }
 
@@ -29,7 +29,7 @@ bool Is_Damaged_Look(BuildingClass const& building) {
 void Open_Slot(BuildingClass& building, BAnimType slot, bool garrison) {
     BuildingAnimData const& data = building.Class->BuildingAnim[slot];
     if (data.Name[0] == '\0') return;
-    bool const damaged = Is_Damaged_Look(building);
+    bool const damaged = Opening_Damaged_Look(building);
     bool const garrisoned = garrison && !damaged && building.Occupants.Count() > 0;
 #if TV2_EDITION_QM
     building.PlayNthAnim(slot, damaged, garrisoned, 0);

@@ -166,7 +166,7 @@ bool BuildingClass::Should_Fog() const {
 #if TV2_EDITION_QM
 namespace building_place_steps {
 
-Cell Cell_Of(Coord const& coord) {
+Cell Place_Cell_Of(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
@@ -188,7 +188,7 @@ void Put_Back(DynamicVectorClass<TechnoClass*>& taken) {
 bool BuildingClass::ForceCreate(Coord& coord, unsigned facing) {
     using namespace building_place_steps;
     if (Class == nullptr) return false;
-    Cell const at = Cell_Of(coord);
+    Cell const at = Place_Cell_Of(coord);
     DynamicVectorClass<TechnoClass*> taken;
     for (Cell const* offset = Class->Occupy_List(); offset->X != 0x7FFF || offset->Y != 0x7FFF; ++offset) {
         CellClass& here = Map[Cell(short(at.X + offset->X), short(at.Y + offset->Y))];
@@ -220,7 +220,7 @@ bool BuildingClass::ForceCreate(Coord& coord, unsigned facing) {
         TechnoClass* const techno = taken[i];
         TechnoTypeClass const* const type = techno->Techno_Type_Class();
         Cell const near = Map.Nearby_Location(
-            Cell_Of(techno->Location), type != nullptr ? type->SpeedType : SPEED_FOOT, -1, MZONE_NORMAL,
+            Place_Cell_Of(techno->Location), type != nullptr ? type->SpeedType : SPEED_FOOT, -1, MZONE_NORMAL,
             false, Point2D{1, 1}, false, false, false, false, CELL_NONE, false, false);
         if (near == CELL_NONE || !techno->Unlimbo(Centre_Of(near), DirType{0, 0})) techno->Delete_Me();
     }

@@ -2,35 +2,21 @@
 list(APPEND AREA_SOURCES building.cpp not_carried.cpp)
 # The building's frame: its making and ending, power, animations and repairs.
 list(APPEND AREA_SOURCES building_ai.cpp building_power.cpp building_anim.cpp building_repair.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(building_anim.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # Placement, upgrades, the map lines and the CRC.
 list(APPEND AREA_SOURCES building_place.cpp building_upgrade.cpp building_save.cpp
      building_mission.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(building_upgrade.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(building_place.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # Entering and leaving the map, the opening, and the construction, guard and selling missions.
 list(APPEND AREA_SOURCES building_limbo.cpp building_open.cpp building_build.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(building_open.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 list(APPEND AREA_SOURCES beacon.cpp)
 # Drawing: the frames and layers, the information tip and the range circles.
 list(APPEND AREA_SOURCES building_draw.cpp building_tip.cpp)
 # Fighting: targets, firing permission, the attack mission, turrets and delayed shots, and the
 # player's pointer.
 list(APPEND AREA_SOURCES building_combat.cpp building_turret.cpp building_actions.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(building_combat.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # Hits, destruction, survivors and rubble.
 list(APPEND AREA_SOURCES building_damage.cpp building_destroy.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(building_destroy.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # Stealth, cloak fields, sensors and psychic detectors; laser fences and firestorm walls.
 list(APPEND AREA_SOURCES building_sensors.cpp building_fence.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(building_fence.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # Radio talk with the units that dock, enter or unload, and where they park.
 list(APPEND AREA_SOURCES building_radio.cpp)
 # The service missions: yards at work, hospitals, armouries, repair depots and reload pads.

@@ -183,7 +183,7 @@ TechnoTypeClass const* Type_Of(TechnoClass const* techno) {
     return techno != nullptr ? techno->Techno_Type_Class() : nullptr;
 }
 
-HouseClass* House_Of(TechnoClass const* techno) {
+HouseClass* Capture_House_Of(TechnoClass const* techno) {
     return techno != nullptr ? techno->House : nullptr;
 }
 
@@ -267,7 +267,7 @@ using namespace capture_steps;
 #if TV2_EDITION_QM
 bool CaptureManagerClass::CanCapture(TechnoClass* target) const {
     if (target == nullptr) return false;
-    if (target->Owner_HouseClass() == House_Of(Owner)) return false;
+    if (target->Owner_HouseClass() == Capture_House_Of(Owner)) return false;
     TechnoTypeClass const* const type = Type_Of(target);
     if (type != nullptr && type->ImmuneToPsionics) return false;
     if (target->Fetch_RTTI() == RTTI_UNIT && target->BunkerLink != nullptr) return false;
@@ -288,7 +288,7 @@ bool CaptureManagerClass::CaptureUnit(AbstractClass* object) {
         }
     }
     HouseClass* const before = target->House;
-    if (!target->Captured(House_Of(Owner), true)) return false;
+    if (!target->Captured(Capture_House_Of(Owner), true)) return false;
     ControlNode* const node = new (std::nothrow)
         ControlNode{target, before,
                     CDTimerClass<FrameTimerClass>(Rule != nullptr ? Rule->MindControlAttackLineFrames : 15)};
@@ -332,7 +332,7 @@ void CaptureManagerClass::DecideUnitFate(TechnoClass* unit) {
     TechnoTypeClass const* const type = Type_Of(unit);
     if (type != nullptr && type->OpenTopped) unit->SetTargetForPassengers(nullptr);
     if (unit->House != nullptr && unit->House->Is_Human_Player()) return;
-    HouseClass* const house = House_Of(Owner);
+    HouseClass* const house = Capture_House_Of(Owner);
     if (house == nullptr || Rule == nullptr || Scen == nullptr) return;
 
     int situation = 3;
@@ -525,7 +525,7 @@ HouseClass* CaptureManagerClass::GetOriginalOwner(TechnoClass const* unit) const
 #else
 bool CaptureManagerClass::Can_Capture(TechnoClass* target) const {
     if (target == nullptr) return false;
-    if (target->Owner_HouseClass() == House_Of(Owner)) return false;
+    if (target->Owner_HouseClass() == Capture_House_Of(Owner)) return false;
     TechnoTypeClass const* const type = Type_Of(target);
     if (type != nullptr && type->ImmuneToPsionics) return false;
     if (target->MindControlledBy != nullptr) return false;
@@ -537,7 +537,7 @@ bool CaptureManagerClass::Capture(TechnoClass* target) {
     FreeAll();
     if (target == nullptr || !target->Is_Techno_Kind() || !Can_Capture(target)) return false;
     HouseClass* const before = target->House;
-    if (!target->Captured(House_Of(Owner), true)) return false;
+    if (!target->Captured(Capture_House_Of(Owner), true)) return false;
     ControlledUnit = target;
     OriginalOwner = before;
     target->MindControlledBy = Owner;
@@ -608,7 +608,7 @@ bool Is_House(void const* thing) {
     return thing != nullptr && Root(thing)->Fetch_RTTI() == RTTI_HOUSE;
 }
 
-bool Is_Techno(void const* thing) {
+bool Capture_Is_Techno(void const* thing) {
     return thing != nullptr && Root(thing)->Is_Techno_Kind();
 }
 
@@ -617,19 +617,19 @@ bool Is_Techno(void const* thing) {
 void CaptureManagerClass::Post_Load_Game() {
     for (int m = 0; m < CaptureManagerArray.Count(); m++) {
         CaptureManagerClass* const manager = CaptureManagerArray[m];
-        if (manager->Owner != nullptr && !Is_Techno(manager->Owner)) manager->Owner = nullptr;
+        if (manager->Owner != nullptr && !Capture_Is_Techno(manager->Owner)) manager->Owner = nullptr;
 #if TV2_EDITION_QM
         for (int i = manager->ControlNodes.Count() - 1; i >= 0; i--) {
             ControlNode* const node = manager->ControlNodes[i];
             if (node->OriginalOwner != nullptr && !Is_House(node->OriginalOwner))
                 node->OriginalOwner = nullptr;
-            if (!Is_Techno(node->Unit)) {
+            if (!Capture_Is_Techno(node->Unit)) {
                 manager->ControlNodes.Delete_Index(i);
                 delete node;
             }
         }
 #else
-        if (manager->ControlledUnit != nullptr && !Is_Techno(manager->ControlledUnit))
+        if (manager->ControlledUnit != nullptr && !Capture_Is_Techno(manager->ControlledUnit))
             manager->ControlledUnit = nullptr;
         if (manager->OriginalOwner != nullptr && !Is_House(manager->OriginalOwner))
             manager->OriginalOwner = nullptr;

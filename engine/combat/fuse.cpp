@@ -20,7 +20,7 @@ int Distance_Between(Coord const& a, Coord const& b) {
     return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
-Cell Cell_Of(Coord const& coord) {
+Cell Fuse_Cell_Of(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
@@ -84,8 +84,8 @@ CellClass* TrajectoryHelper::GetObstacle(CellClass const* source, CellClass cons
 CellClass* TrajectoryHelper::FindFirstObstacle(Coord const& from, Coord const& to,
                                                BulletTypeClass const* type, HouseClass const* owner) {
     if (type == nullptr || !(type->SubjectToCliffs || type->SubjectToWalls)) return nullptr;
-    Cell const source_cell = Cell_Of(from);
-    Cell const target_cell = Cell_Of(to);
+    Cell const source_cell = Fuse_Cell_Of(from);
+    Cell const target_cell = Fuse_Cell_Of(to);
     int const dx = short(source_cell.X - target_cell.X);
     int const dy = short(source_cell.Y - target_cell.Y);
     int const steps = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy) ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);

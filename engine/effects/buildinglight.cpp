@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
+constexpr double LIGHT_PI = 3.141592653589793;
 
 int Movement_Radius() {
     return Rule != nullptr ? Rule->SpotlightMovementRadius : 2000;
@@ -75,7 +75,7 @@ void BuildingLightClass::Init_Rotation_Arc(TechnoClass* owner) {
     if (owner == nullptr) return;
     Coord const at = owner->Location;
     int const facing = short(owner->Turret_Facing().Raw);
-    double const phi = (facing - 16383) * (-2.0 * PI / 65534.0);
+    double const phi = (facing - 16383) * (-2.0 * LIGHT_PI / 65534.0);
     double const c = fastmath::cos(phi);
     double const s = fastmath::sin(phi);
     double const near = Location_Radius();
@@ -161,7 +161,7 @@ void BuildingLightClass::AI() {
         break;
     case LIGHT_BEHAVIOR_CIRCLE:
         Angle += 4 * speed;
-        if (Angle > 2 * PI) Angle -= 2 * PI;
+        if (Angle > 2 * LIGHT_PI) Angle -= 2 * LIGHT_PI;
         next = Rotated_About(Owner->Location, ArcStart, Angle);
         break;
     case LIGHT_BEHAVIOR_FOLLOW:

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool Is_Blank(char c) {
+bool Is_Value_Blank(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return u >= 1 && u <= 32;
 }
@@ -414,7 +414,7 @@ bool INIClass::Put_TextBlock(char const* section, char const* text) {
         int length = static_cast<int>(std::strlen(piece));
         if (length == 75) {
             int cut = 74;
-            while (cut >= 1 && !Is_Blank(piece[cut])) cut--;
+            while (cut >= 1 && !Is_Value_Blank(piece[cut])) cut--;
             if (cut < 1) return true;
             piece[cut] = '\0';
             length = cut;

@@ -11,7 +11,7 @@
 
 namespace {
 
-int Read16(const unsigned char* p) {
+int Lcw_Read16(const unsigned char* p) {
     return p[0] | (p[1] << 8);
 }
 
@@ -48,7 +48,7 @@ unsigned long Uncompress_Data(const void* source, int source_length, void* dest,
     const unsigned char* in = static_cast<const unsigned char*>(source);
     unsigned long size =
         uint32_t(in[2]) | (uint32_t(in[3]) << 8) | (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 24);
-    int skip = static_cast<int16_t>(Read16(in + 6));
+    int skip = static_cast<int16_t>(Lcw_Read16(in + 6));
     // The header's size is the answer whatever the data holds; the destination bounds the writing.
     if (in[0] == 3) return size;
     long data_at = 8L + skip;

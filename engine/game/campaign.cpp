@@ -46,7 +46,7 @@ constexpr int DEBUG_TEXT_SIZE = 1024;
 TypeNameIndex<CampaignClass> Campaign_Names;
 static_assert(AbstractTypeClass::IDNAME_SIZE - 1 == TYPE_NAME_LENGTH);
 
-void Copy_Wide(WCHAR* to, int count, WCHAR const* from) {
+void Campaign_Copy_Wide(WCHAR* to, int count, WCHAR const* from) {
     int i = 0;
     for (; i < count - 1 && from != nullptr && from[i] != 0; i++) to[i] = from[i];
     for (int j = i; j < count; j++) to[j] = 0;
@@ -158,7 +158,7 @@ bool CampaignClass::Read_INI(HXINIClass& ini) {
     } else if (ini.Find_Entry(section, "Description") != nullptr) {
         char label[1024];
         ini.Get_String(section, "Description", "", label, sizeof label);
-        Copy_Wide(Description, DESCRIPTION_SIZE, StringTable::LoadString(label));
+        Campaign_Copy_Wide(Description, DESCRIPTION_SIZE, StringTable::LoadString(label));
     }
     return true;
 }

@@ -36,7 +36,7 @@ unsigned ScenarioCRC = 0;
 
 namespace {
 
-constexpr char BASIC[] = "Basic";
+constexpr char SCENREAD_BASIC[] = "Basic";
 
 HXINIClass& Interface_File() {
 #if TV2_EDITION_QM
@@ -99,7 +99,7 @@ void Read_Mission_File() {
 // The side a single-player scenario's [Basic] "Player" house plays; 0 for a name no country has.
 int Player_Side(HXINIClass& ini) {
     char name[ScenarioClass::HOUSE_NAME_LENGTH];
-    ini.Get_String(BASIC, "Player", "Americans", name, sizeof name);
+    ini.Get_String(SCENREAD_BASIC, "Player", "Americans", name, sizeof name);
     for (int i = 0; i < HouseTypes.Count(); i++) {
         HouseTypeClass const* type = HouseTypes[i];
         if (type == nullptr || std::strcmp(type->IDName, name) != 0) continue;
@@ -197,8 +197,8 @@ bool Read_Pass(HXINIClass& ini, bool skip_fixups, bool texts_only) {
     }
     Set_Difficulties(*Scen);
     Set_Fog(single ? false : Session.Options.FogOfWar);
-    Scen->InitTime = ini.Get_Int(BASIC, "InitTime", 10000);
-    bool const official = ini.Get_Bool(BASIC, "Official", false);
+    Scen->InitTime = ini.Get_Int(SCENREAD_BASIC, "InitTime", 10000);
+    bool const official = ini.Get_Bool(SCENREAD_BASIC, "Official", false);
 
     if (single) {
         if (!texts_only) Apply_Own_Rules(Scen->FileName);

@@ -63,8 +63,8 @@
 
 namespace {
 
-constexpr unsigned RECORDING = 1;
-constexpr unsigned PLAYING_BACK = 2;
+constexpr unsigned SELGAME_RECORDING = 1;
+constexpr unsigned SELGAME_PLAYING_BACK = 2;
 constexpr unsigned ATTRACT = 4;
 // The option word's bits that a recording may carry.
 constexpr unsigned SPECIAL_BITS = 0x7FFFF;
@@ -233,16 +233,16 @@ void Reset_Game_State() {
 // playback reads; on failure the playback bit goes.
 bool Begin_Playback() {
     if (!Session.RecordFile.Is_Available()) {
-        Session.RecordingFlag &= ~PLAYING_BACK;
+        Session.RecordingFlag &= ~SELGAME_PLAYING_BACK;
         return false;
     }
     if (!Session.RecordFile.Open(READ)) {
-        Session.RecordingFlag &= ~PLAYING_BACK;
+        Session.RecordingFlag &= ~SELGAME_PLAYING_BACK;
         return false;
     }
     if (!Load_Recording_Values(Session.RecordFile)) {
         Session.RecordFile.Close();
-        Session.RecordingFlag &= ~PLAYING_BACK;
+        Session.RecordingFlag &= ~SELGAME_PLAYING_BACK;
         return false;
     }
     Session.Read_SyncBug_Settings(ConfigINI);
@@ -540,7 +540,7 @@ Outcome Menu_Step(PassState& pass) {
         return Network_Setup(pass);
     case SEL_ATTRACT:
         if ((Session.RecordingFlag & ATTRACT) != 0 && Session.RecordFile.Is_Available()) {
-            Session.RecordingFlag |= PLAYING_BACK;
+            Session.RecordingFlag |= SELGAME_PLAYING_BACK;
             if (Begin_Playback()) {
                 pass.KeepScreen = false;
                 pass.Loaded = false;
@@ -582,7 +582,7 @@ bool Start_Game(PassState const& pass) {
     }
     char const* name = nullptr;
     CampaignType campaign = CAMPAIGN_NONE;
-    if (Session.Type != GAME_NORMAL || (Session.RecordingFlag & PLAYING_BACK) != 0) {
+    if (Session.Type != GAME_NORMAL || (Session.RecordingFlag & SELGAME_PLAYING_BACK) != 0) {
         name = Scen != nullptr ? Scen->FileName : nullptr;
     } else if (Scen != nullptr && Scen->CampaignID >= 0 && Scen->CampaignID < Campaigns.Count() &&
                Campaigns[Scen->CampaignID] != nullptr) {
@@ -591,18 +591,18 @@ bool Start_Game(PassState const& pass) {
     }
     if (!Start_Scenario(name, true, campaign)) {
         // A played-back scenario that cannot start would be tried again on every pass.
-        if ((Session.RecordingFlag & PLAYING_BACK) != 0) {
+        if ((Session.RecordingFlag & SELGAME_PLAYING_BACK) != 0) {
             Session.RecordFile.Close();
-            Session.RecordingFlag &= ~PLAYING_BACK;
+            Session.RecordingFlag &= ~SELGAME_PLAYING_BACK;
             Session.Type = GAME_NORMAL;
         }
         return false;
     }
-    if ((Session.RecordingFlag & RECORDING) != 0) {
+    if ((Session.RecordingFlag & SELGAME_RECORDING) != 0) {
         if (Session.RecordFile.Open(WRITE)) {
             Save_Recording_Values(Session.RecordFile);
         } else {
-            Session.RecordingFlag &= ~RECORDING;
+            Session.RecordingFlag &= ~SELGAME_RECORDING;
         }
     }
     Special.IsFirstRun = 0;
@@ -610,7 +610,7 @@ bool Start_Game(PassState const& pass) {
 }
 
 void Finish_Start() {
-    bool const played_back = (Session.RecordingFlag & PLAYING_BACK) != 0;
+    bool const played_back = (Session.RecordingFlag & SELGAME_PLAYING_BACK) != 0;
 #if !TV2_EDITION_QM
     Debug_Line("IsTGrowth = %d\n", int(Special.IsVerditeGrows));
     Debug_Line("IsTSpread = %d\n", int(Special.IsVerditeSpreads));
@@ -779,7 +779,7 @@ bool Select_Game(bool) {
                 pass.Selection = SEL_ATTRACT;
         }
         Outcome outcome = Outcome::MENU;
-        if ((Session.RecordingFlag & PLAYING_BACK) != 0 && Begin_Playback()) {
+        if ((Session.RecordingFlag & SELGAME_PLAYING_BACK) != 0 && Begin_Playback()) {
             outcome = Outcome::START;
         }
         while (outcome == Outcome::MENU) {

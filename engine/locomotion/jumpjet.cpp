@@ -37,7 +37,7 @@ using walkstep::Cell_Of;
 
 constexpr double TWO_PI = 6.283185307179586;
 
-bool Has_Bridge(CellClass const& cell) {
+bool Jumpjet_Has_Bridge(CellClass const& cell) {
     return cell.Is_Bridge_Here();
 }
 
@@ -54,7 +54,7 @@ int Rule_Turn_Rate() {
     return Rule != nullptr ? Rule->TurnRate : 0;
 }
 
-void Self_Destruct(FootClass* object) {
+void Jumpjet_Self_Destruct(FootClass* object) {
     int damage = object->Strength;
     WarheadTypeClass const* const warhead = Rule != nullptr ? Rule->C4Warhead : nullptr;
 #if TV2_EDITION_QM
@@ -65,7 +65,7 @@ void Self_Destruct(FootClass* object) {
 }
 
 #if TV2_EDITION_QM
-Coord Cell_Centre(Cell const& cell) {
+Coord Jumpjet_Cell_Centre(Cell const& cell) {
     return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
 }
 
@@ -229,7 +229,7 @@ void JumpjetLocomotionClass::Mark_All_Occupation_Bits(int mark) {
 int JumpjetLocomotionClass::Height_Over_Ground() const {
     FootClass const* const object = DrivenObject;
     int h = object->Get_Height_AGL();
-    if (!object->OnBridge && Has_Bridge(Map[object->Location]) && h >= BRIDGE_LEPTON_HEIGHT)
+    if (!object->OnBridge && Jumpjet_Has_Bridge(Map[object->Location]) && h >= BRIDGE_LEPTON_HEIGHT)
         h -= BRIDGE_LEPTON_HEIGHT;
     return h;
 }
@@ -238,7 +238,7 @@ LayerType JumpjetLocomotionClass::In_Which_Layer() {
     FootClass const* const object = DrivenObject;
     if (object == nullptr) return LAYER_GROUND;
     int h = object->Get_Height_AGL();
-    if (!object->OnBridge && Has_Bridge(Map[object->Location]) && h >= BRIDGE_LEPTON_HEIGHT &&
+    if (!object->OnBridge && Jumpjet_Has_Bridge(Map[object->Location]) && h >= BRIDGE_LEPTON_HEIGHT &&
         !object->IsFalling)
         h -= BRIDGE_LEPTON_HEIGHT;
     bool ground = h == 0;
@@ -365,7 +365,7 @@ bool JumpjetLocomotionClass::Process() {
         if (object->IsCrashing && State != CRASHING && State != CRASHED && object->Get_Height_AGL() >= 1) {
 #if TV2_EDITION_QM
             // A dropped object first drifts over the middle of its cell, then falls straight.
-            Coord const middle = Cell_Centre(object->Get_Cell());
+            Coord const middle = Jumpjet_Cell_Centre(object->Get_Cell());
             bool const off_middle = object->Location.X != middle.X || object->Location.Y != middle.Y;
             if (object->LocomotorImbued && off_middle) {
                 HeadToCoord = Coord(middle.X, middle.Y, object->Location.Z);
@@ -444,7 +444,7 @@ void JumpjetLocomotionClass::Movement_AI() {
 #else
     double const deck = double(ground + 4 * LEVEL_LEPTON_H);
 #endif
-    if (Has_Bridge(Map[object->Location]) && double(object->Location.Z) >= deck)
+    if (Jumpjet_Has_Bridge(Map[object->Location]) && double(object->Location.Z) >= deck)
         ground += BRIDGE_LEPTON_HEIGHT;
 
     int level = ground;
@@ -458,7 +458,7 @@ void JumpjetLocomotionClass::Movement_AI() {
     int z = e;
     if (f < wanted) {
         int agl = object->Get_Height_AGL();
-        if (Has_Bridge(Map[object->Location]) && !object->OnBridge &&
+        if (Jumpjet_Has_Bridge(Map[object->Location]) && !object->OnBridge &&
             object->Location.Z >= Map.Get_Height_GL(object->Location) + BRIDGE_LEPTON_HEIGHT)
             agl -= BRIDGE_LEPTON_HEIGHT;
         if (agl == 0) {
@@ -515,13 +515,13 @@ void JumpjetLocomotionClass::Movement_AI() {
 int JumpjetLocomotionClass::Desired_Flight_Level() {
     FootClass const* const object = DrivenObject;
     CellClass const& here = Map[object->Location];
-    int h1 = here.Occupier_Height() + (Has_Bridge(here) ? BRIDGE_LEPTON_HEIGHT : 0);
+    int h1 = here.Occupier_Height() + (Jumpjet_Has_Bridge(here) ? BRIDGE_LEPTON_HEIGHT : 0);
     if (CurrentSpeed <= 0.0) return h1;
     unsigned const dir = TravelFacing.Current().Raw;
     int const eight = int(((dir >> 12) + 1) >> 1) & 7;
     CellClass const& ahead = Map[object->Location + AdjacentPoint[eight]];
     int const h2 = ahead.Occupier_Height();
-    if (Has_Bridge(ahead)) h1 += BRIDGE_LEPTON_HEIGHT;
+    if (Jumpjet_Has_Bridge(ahead)) h1 += BRIDGE_LEPTON_HEIGHT;
     return h2 > h1 ? h2 : (h1 + h2) / 2;
 }
 
@@ -726,10 +726,10 @@ void JumpjetLocomotionClass::Process_Descent() {
     if (!lifted && !entering) {
         MoveType const r = object->Can_Enter_Cell(&landing, FACING_NONE, -1, nullptr, true);
         int const spot = CellClass::Spot_Index(HeadToCoord);
-        bool const free = landing.Is_Spot_Free(spot, Has_Bridge(landing)) || IsOccupying;
+        bool const free = landing.Is_Spot_Free(spot, Jumpjet_Has_Bridge(landing)) || IsOccupying;
         bool const spot_ok = (spot == 0 && object->Fetch_RTTI() == RTTI_UNIT) || free;
-        bool const cell_ok =
-            Has_Bridge(landing) || (r <= MOVE_MOVING_BLOCK && (r != MOVE_MOVING_BLOCK || IsOccupying));
+        bool const cell_ok = Jumpjet_Has_Bridge(landing) ||
+                             (r <= MOVE_MOVING_BLOCK && (r != MOVE_MOVING_BLOCK || IsOccupying));
         if (!(spot_ok && cell_ok)) {
             Stop_Moving();
             return;
@@ -751,7 +751,7 @@ void JumpjetLocomotionClass::Process_Descent() {
     object->Set_Speed(0.0);
     object->Mark(MARK_UP);
     if (!lifted) object->Set_Coord(HeadToCoord);
-    if (Map.Get_Height_GL(object->Location) < object->Location.Z && Has_Bridge(Map[object->Location]))
+    if (Map.Get_Height_GL(object->Location) < object->Location.Z && Jumpjet_Has_Bridge(Map[object->Location]))
         object->OnBridge = true;
     object->Mark(MARK_DOWN);
     HeadToCoord = COORD_NONE;
@@ -803,7 +803,7 @@ void JumpjetLocomotionClass::Process_Crashing() {
 #if TV2_EDITION_QM
     CellClass const& below = Map[to];
     int const deck = Map.Get_Height_GL(to) + BRIDGE_LEPTON_HEIGHT;
-    struck = Has_Bridge(below) && object->Location.Z >= deck && to.Z < deck;
+    struck = Jumpjet_Has_Bridge(below) && object->Location.Z >= deck && to.Z < deck;
 #endif
     if (Map.In_Radar(Cell_Of(to))) {
         Map.Remove(object);
@@ -910,7 +910,7 @@ void JumpjetLocomotionClass::Move_To(Coord to) {
     }
     bool const unit = object->Fetch_RTTI() == RTTI_UNIT;
     bool const loose = !unit || Balloon(object);
-    bool const bridge = Has_Bridge(Map[to]);
+    bool const bridge = Jumpjet_Has_Bridge(Map[to]);
 #if TV2_EDITION_QM
     SpeedType const speed = SPEED_HOVER;
 #else
@@ -928,7 +928,7 @@ void JumpjetLocomotionClass::Move_To(Coord to) {
     spot = Map[cell].Closest_Free_Spot(spot, false);
 #endif
     if (spot == COORD_NONE) return;
-    spot.Z = Map.Get_Height_GL(spot) + (Has_Bridge(Map[spot]) ? BRIDGE_LEPTON_HEIGHT : 0);
+    spot.Z = Map.Get_Height_GL(spot) + (Jumpjet_Has_Bridge(Map[spot]) ? BRIDGE_LEPTON_HEIGHT : 0);
     bool const entering = object->MissionQueue == MISSION_ENTER || object->Get_Mission() == MISSION_ENTER;
     if (!(unit && (Balloon(object) || entering))) HeadToCoord = spot;
     if (object->Get_Mission() != MISSION_ENTER) object->HeadToCell = Cell_Of(HeadToCoord);
@@ -958,12 +958,12 @@ void JumpjetLocomotionClass::Stop_Moving() {
                                           -1, type != nullptr ? type->MovementZone : MZoneType(9), false,
                                           Point2D{1, 1}, false, false, false, true, Cell(0, 0), false, false);
     if (cell == CELL_NONE) {
-        if (object->Strength > 0) Self_Destruct(object);
+        if (object->Strength > 0) Jumpjet_Self_Destruct(object);
         HeadToCoord = COORD_NONE;
         return;
     }
     Coord point(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-    point.Z = Map.Get_Height_GL(point) + (Has_Bridge(Map[cell]) ? BRIDGE_LEPTON_HEIGHT : 0);
+    point.Z = Map.Get_Height_GL(point) + (Jumpjet_Has_Bridge(Map[cell]) ? BRIDGE_LEPTON_HEIGHT : 0);
     Move_To(point);
 }
 

@@ -34,11 +34,11 @@ constexpr double HALF_PI = 1.5707963267948966;
 constexpr int STUCK_LIMIT = 900;
 #endif
 
-bool Has_Bridge(CellClass const& cell) {
+bool Rocket_Has_Bridge(CellClass const& cell) {
     return cell.Is_Bridge_Here();
 }
 
-bool Is_Set(CLSID const& clsid) {
+bool Rocket_Is_Set(CLSID const& clsid) {
     static constexpr CLSID none = {};
     return !(clsid == none);
 }
@@ -58,7 +58,7 @@ bool Is_Elite_Owner(FootClass const* object) {
 } // namespace
 
 HRESULT RocketLocomotionClass::Register(DWORD* cookie) {
-    if (!Is_Set(LocomotionClass::CLSIDs::Rocket)) return E_FAIL;
+    if (!Rocket_Is_Set(LocomotionClass::CLSIDs::Rocket)) return E_FAIL;
     return Register_Class_Factory<RocketLocomotionClass>(LocomotionClass::CLSIDs::Rocket, cookie);
 }
 
@@ -189,7 +189,7 @@ bool RocketLocomotionClass::Reached_Target(RocketStruct const* record) {
     bool arrived = nose.Z <= DestinationCoord.Z;
     if (!arrived) {
         CellClass const* const cell = object->Get_Cell_Ptr();
-        if (cell != nullptr && Has_Bridge(*cell)) {
+        if (cell != nullptr && Rocket_Has_Bridge(*cell)) {
             int const ground =
                 Map.Get_Height_GL(Coord(cell->CellID.X * 256 + 128, cell->CellID.Y * 256 + 128, 0));
             arrived = ground == DestinationCoord.Z && nose.Z <= ground + BRIDGE_LEPTON_HEIGHT;

@@ -2,5 +2,3 @@
 list(APPEND AREA_SOURCES loco.cpp)
 # The walk, mech and hover locomotors and the step the first two share.
 list(APPEND AREA_SOURCES walk.cpp walkstep.cpp mech.cpp hover.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(hover.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -32,11 +32,11 @@
 
 namespace {
 
-Cell Cell_Of(Coord const& coord) {
+Cell Teleport_Cell_Of(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
-Coord Centre_Of(Cell const& cell) {
+Coord Teleport_Centre_Of(Cell const& cell) {
     return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
 }
 
@@ -180,7 +180,7 @@ bool TeleportLocomotionClass::Pick_Arrival(Coord const& coord) {
     if (coord == COORD_NONE) {
         ArrivalCoord = COORD_NONE;
     } else {
-        Cell cell = Cell_Of(coord);
+        Cell cell = Teleport_Cell_Of(coord);
         CellClass const& there = Map[cell];
         bool const on_bridge =
             there.Is_Bridge_Here() && owner->Location.Z > Map.Get_Height_GL(coord) + 3 * LEVEL_LEPTON_H;
@@ -197,7 +197,7 @@ bool TeleportLocomotionClass::Pick_Arrival(Coord const& coord) {
             }
             if (cell != CELL_NONE) {
                 owner->Clear_Occupy_Bit(ArrivalCoord != COORD_NONE ? ArrivalCoord : owner->Location);
-                ArrivalCoord = Centre_Of(cell);
+                ArrivalCoord = Teleport_Centre_Of(cell);
                 ArrivalCoord.Z = Map.Get_Height_GL(ArrivalCoord);
             }
         } else {
@@ -209,24 +209,26 @@ bool TeleportLocomotionClass::Pick_Arrival(Coord const& coord) {
                                       mission == MISSION_EATEN || mission == MISSION_PATROL)) {
                 RTTIType const kind = target->Fetch_RTTI();
                 if (kind == RTTI_UNIT || kind == RTTI_AIRCRAFT) {
-                    alt = Cell_Of(static_cast<ObjectClass*>(target)->Location) == cell;
+                    alt = Teleport_Cell_Of(static_cast<ObjectClass*>(target)->Location) == cell;
                 } else if (kind == RTTI_BUILDING) {
                     alt = static_cast<AbstractClass*>(there.Cell_Building()) == target;
                 }
             }
             ArrivalCoord = there.Closest_Free_Spot(coord, alt, on_bridge, false);
             if (ArrivalCoord != COORD_NONE &&
-                owner->Can_Enter_Cell(&Map[Cell_Of(ArrivalCoord)], FACING_NONE, -1, nullptr, true) != MOVE_OK)
+                owner->Can_Enter_Cell(&Map[Teleport_Cell_Of(ArrivalCoord)], FACING_NONE, -1, nullptr, true) !=
+                    MOVE_OK)
                 ArrivalCoord = COORD_NONE;
             if (ArrivalCoord == COORD_NONE && target != nullptr && target->Fetch_RTTI() != RTTI_CELL) {
-                Cell const near = Cell_Of(target->Destination_Coord(nullptr));
-                Cell const own = Cell_Of(owner->Destination_Coord(nullptr));
+                Cell const near = Teleport_Cell_Of(target->Destination_Coord(nullptr));
+                Cell const own = Teleport_Cell_Of(owner->Destination_Coord(nullptr));
                 int const zone = Map.Get_Cell_Zone(&own, mzone, owner->Is_Moving_Onto_Bridge(nullptr));
                 Cell const found =
                     Map.Nearby_Location(near, speed, zone, mzone, Map[near].Is_Bridge_Here(), Point2D{1, 1},
                                         false, true, false, true, Cell(0, 0), false, false);
                 if (found != CELL_NONE)
-                    ArrivalCoord = Map[found].Closest_Free_Spot(Centre_Of(found), alt, on_bridge, false);
+                    ArrivalCoord =
+                        Map[found].Closest_Free_Spot(Teleport_Centre_Of(found), alt, on_bridge, false);
             }
         }
     }
@@ -300,7 +302,7 @@ void TeleportLocomotionClass::Process_Delay() {
 
 bool TeleportLocomotionClass::Clear_Arrival(Coord const& coord, bool claim) {
     FootClass* const owner = DrivenObject;
-    Cell const cell = Cell_Of(coord);
+    Cell const cell = Teleport_Cell_Of(coord);
     CellClass& there = Map[cell];
     if (claim) {
         owner->Clear_Occupy_Bit(ArrivalCoord != COORD_NONE ? ArrivalCoord : owner->Location);
@@ -348,8 +350,8 @@ bool TeleportLocomotionClass::Clear_Arrival(Coord const& coord, bool claim) {
             owner->ChronoDestination = owner->Location;
             owner->Assign_Destination(nullptr, true);
         } else {
-            Coord const offset = coord - Centre_Of(cell);
-            owner->ChronoDestination = Centre_Of(found) + offset;
+            Coord const offset = coord - Teleport_Centre_Of(cell);
+            owner->ChronoDestination = Teleport_Centre_Of(found) + offset;
             return false;
         }
     }

@@ -41,7 +41,7 @@ constexpr ShapeFlags_Type CURSOR_BEHIND_FLAGS = ShapeFlags_Type(0x20600);
 // The 4 x 4 pattern that varies the bridge body's frames from cell to cell.
 constexpr int SmallPattern[16] = {0, 1, 2, 3, 3, 2, 1, 0, 2, 3, 0, 1, 1, 0, 3, 2};
 
-OverlayTypeClass const* Overlay_Of(int overlay) {
+OverlayTypeClass const* Draw_Overlay_Of(int overlay) {
     return (overlay >= 0 && overlay < OverlayTypes.Count()) ? OverlayTypes[overlay] : nullptr;
 }
 
@@ -119,7 +119,7 @@ OverlayTypeClass const* Verdite_Picture(CellClass const& cell) {
         int const per_slope = type.NumSlopes / 4;
         overlay += type.NumImages + per_slope * (cell.SlopeIndex - 1) + Safe_Mod(product, per_slope);
     }
-    return Overlay_Of(overlay);
+    return Draw_Overlay_Of(overlay);
 }
 
 // Depth shapes exist for ramps 1 to 4; steeper ground has none.
@@ -207,7 +207,7 @@ Point2D CellClass::Overlay_Draw_Offset() const {
 
 void CellClass::Draw_Overlay(Point2D const& point, TRect<int> const& clip) {
     if (OverlayTypeIndex == OVERLAY_VEINHOLE || OverlayTypeIndex == OVERLAY_VEINHOLE_DUMMY) return;
-    OverlayTypeClass const* overlay = Overlay_Of(OverlayTypeIndex);
+    OverlayTypeClass const* overlay = Draw_Overlay_Of(OverlayTypeIndex);
     if (overlay == nullptr || LogicalSurface == nullptr) return;
     Point2D const offset = ::Overlay_Draw_Offset(OverlayTypeIndex);
     Point2D const at{offset.X + point.X - clip.X + 30, offset.Y + Vertical_Adjustment(*this) - 15 * Level +
@@ -279,7 +279,7 @@ void CellClass::Draw_Overlay(Point2D const& point, TRect<int> const& clip) {
 }
 
 void CellClass::Draw_Overlay_Shadow(Point2D const& point, TRect<int> const& clip) {
-    OverlayTypeClass const* overlay = Overlay_Of(OverlayTypeIndex);
+    OverlayTypeClass const* overlay = Draw_Overlay_Of(OverlayTypeIndex);
     if (overlay == nullptr || LogicalSurface == nullptr) return;
     Point2D const offset = ::Overlay_Draw_Offset(OverlayTypeIndex);
     Point2D at{offset.X + point.X - clip.X + 30,
@@ -330,7 +330,7 @@ TRect<int> CellClass::Cell_Render_Rect() const {
 }
 
 TRect<int> CellClass::Overlay_Render_Rect() const {
-    OverlayTypeClass const* overlay = Overlay_Of(OverlayTypeIndex);
+    OverlayTypeClass const* overlay = Draw_Overlay_Of(OverlayTypeIndex);
     if (overlay == nullptr) return TRect<int>(0, 0, 0, 0);
     ShapeSet const* shape = nullptr;
     int frame = overlay->IsCrate ? 0 : OverlayData;
@@ -346,7 +346,7 @@ TRect<int> CellClass::Overlay_Render_Rect() const {
 }
 
 TRect<int> CellClass::Overlay_Shadow_Render_Rect() const {
-    OverlayTypeClass const* overlay = Overlay_Of(OverlayTypeIndex);
+    OverlayTypeClass const* overlay = Draw_Overlay_Of(OverlayTypeIndex);
     if (overlay == nullptr) return TRect<int>(0, 0, 0, 0);
     ShapeSet const* shape = overlay->Get_Image_Data();
     if (shape == nullptr) return TRect<int>(0, 0, 0, 0);

@@ -19,7 +19,7 @@ ShapeSet const* Find_Shape(char const* name) {
 #endif
 }
 
-bool Fog_Of_War() {
+bool Veil_Fog_Of_War() {
     return Scen != nullptr && Scen->Special.IsFogOfWar;
 }
 
@@ -67,7 +67,7 @@ void CellClass::Draw_Shroud_And_Fog(Point2D const& point, TRect<int> const& clip
     Draw_Shroud_Or_Fog_Shape(point, clip, Edge_Frame(shroud));
     int const fog = Tactical::Cell_Shadow(CellID, true);
     FogFrame = static_cast<signed char>(fog);
-    if (Fog_Of_War() && !(PlayerPtr != nullptr && PlayerPtr->IsDefeated))
+    if (Veil_Fog_Of_War() && !(PlayerPtr != nullptr && PlayerPtr->IsDefeated))
         Draw_Fog_Shape(point, clip, Edge_Frame(fog));
 }
 
@@ -80,7 +80,7 @@ void CellClass::Draw_Shroud_Or_Fog_Shape(Point2D const& point, TRect<int> const&
         shadow_shapes = Find_Shape("SHROUD.SHP");
         fog_shapes = Find_Shape("FOG.SHP");
     }
-    ShapeSet const* shapes = Fog_Of_War() ? fog_shapes : shadow_shapes;
+    ShapeSet const* shapes = Veil_Fog_Of_War() ? fog_shapes : shadow_shapes;
     Each_Frame_Pixel(shapes, frame, point, clip, [](unsigned char source, unsigned short& alpha) {
         if (source != 254) alpha = source;
     });

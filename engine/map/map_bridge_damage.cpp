@@ -156,7 +156,7 @@ void Widen(TRect<int>& dirty, CellClass const& start, Cell const& end) {
     dirty = Union(dirty, span);
 }
 
-bool Destroy_Span(Family family, Cell const& start, FacingType facing, TRect<int>* dirty) {
+bool Destroy_Family_Span(Family family, Cell const& start, FacingType facing, TRect<int>* dirty) {
     CellClass* first = At(start);
     if (first == nullptr || (facing != FACING_E && facing != FACING_S)) return false;
     Cell end = CELL_NONE;
@@ -183,7 +183,7 @@ bool Destroy_Span(Family family, Cell const& start, FacingType facing, TRect<int
                     Remove_Piece(*last, facing == FACING_E ? FACING_N : FACING_W);
                     Map.Radar_Background(last->CellID);
                 }
-                Destroy_Span(family, start, facing, dirty);
+                Destroy_Family_Span(family, start, facing, dirty);
                 return true;
             }
             if (!sprung) {
@@ -240,12 +240,12 @@ void Destroy_Connections(Family family, Cell const& cell) {
         int const sub = c->SubTileIndex;
         if (((Is(number, Tiles::BridgeTopLeft1) || Is(number, Tiles::BridgeTopLeft2)) && sub == 8) ||
             (Variant(number, Tiles::BridgeMiddle1) != 0 && sub == 5)) {
-            removed = Destroy_Span(family, at, FACING_E, &dirty);
+            removed = Destroy_Family_Span(family, at, FACING_E, &dirty);
             break;
         }
         if (((Is(number, Tiles::BridgeTopRight1) || Is(number, Tiles::BridgeTopRight2)) && sub == 12) ||
             (Variant(number, Tiles::BridgeMiddle2) != 0 && sub == 7)) {
-            removed = Destroy_Span(family, at, FACING_S, &dirty);
+            removed = Destroy_Family_Span(family, at, FACING_S, &dirty);
             break;
         }
     }
@@ -383,7 +383,7 @@ bool Damage_Middle(Family family, CellClass& cell) {
     return true;
 }
 
-bool Damage_Family(Family family, Cell const& hit) {
+bool Damage_Bridge_Family(Family family, Cell const& hit) {
     CellClass* cell = At(hit);
     if (cell == nullptr) return false;
     if (cell->Is_Bridge_Here()) {
@@ -460,11 +460,11 @@ void bridges::Settle_Fallen_Cells() {
 }
 
 bool MapClass::Damage_High_Bridge(Cell const& cell) {
-    return Damage_Family(High(), cell);
+    return Damage_Bridge_Family(High(), cell);
 }
 
 bool MapClass::Damage_Train_Bridge(Cell const& cell) {
-    return Damage_Family(Train(), cell);
+    return Damage_Bridge_Family(Train(), cell);
 }
 
 void MapClass::Internal_Damage_High_Bridge_EW_BottomRight(Cell const& cell, FacingType facing) {
@@ -540,11 +540,11 @@ void MapClass::Destroy_Train_Bridge_Connections(Cell const& cell) {
 }
 
 bool MapClass::Destroy_High_Bridge_Span(Cell const& start, FacingType facing, TRect<int>* dirty) {
-    return Destroy_Span(High(), start, facing, dirty);
+    return Destroy_Family_Span(High(), start, facing, dirty);
 }
 
 bool MapClass::Destroy_Train_Bridge_Span(Cell const& start, FacingType facing, TRect<int>* dirty) {
-    return Destroy_Span(Train(), start, facing, dirty);
+    return Destroy_Family_Span(Train(), start, facing, dirty);
 }
 
 void MapClass::Spring_Bridge_Destruction_Triggers(Cell first, Cell last) {

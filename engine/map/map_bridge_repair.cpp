@@ -18,7 +18,7 @@ namespace {
 using namespace bridges;
 using Tiles = IsometricTileTypeClass;
 
-int const SPAN_REACH = 29;
+int const REPAIR_SPAN_REACH = 29;
 // Nested repairs rebuild one span behind another; a malformed map could lead a walk back to a
 // span already on the stack, so the nesting stops after as many spans as a map row can hold.
 int const NESTING_LIMIT = 64;
@@ -57,7 +57,7 @@ void Place_Deck(CellClass& cell, int overlay) {
     new OverlayClass(OverlayTypes[overlay], cell.CellID, HOUSE_NONE);
 }
 
-bool Repair_Span(Family family, CellClass* start, FacingType facing, TRect<int>* dirty) {
+bool Repair_Family_Span(Family family, CellClass* start, FacingType facing, TRect<int>* dirty) {
     if (start == nullptr || (facing != FACING_E && facing != FACING_S)) return false;
     bool const east_west = facing == FACING_E;
     int const first = east_west ? Tiles::BridgeMiddle1 : Tiles::BridgeMiddle2;
@@ -67,7 +67,7 @@ bool Repair_Span(Family family, CellClass* start, FacingType facing, TRect<int>*
     bool joined = false, end_joined = false;
     Cell end = CELL_NONE;
     Cell at = start->CellID;
-    for (int k = 1; k <= SPAN_REACH && end == CELL_NONE; ++k) {
+    for (int k = 1; k <= REPAIR_SPAN_REACH && end == CELL_NONE; ++k) {
         at = Step(at, facing);
         CellClass* c = At(at);
         if (c == nullptr) continue;
@@ -128,7 +128,7 @@ void Register(TRect<int> const& dirty) {
         TacticalMap->Register_Dirty_Area(dirty, false);
 }
 
-bool Walk_Inside(Family family, Cell const& c) {
+bool Repair_Walk_Inside(Family family, Cell const& c) {
     int const w = Map.MapSize.Width, h = Map.MapSize.Height;
     if (!family.Train) return c.X >= 1 && c.Y >= 1 && c.X <= w + h && c.Y <= w + h;
     return c.X + c.Y > w && c.X - c.Y < w && c.Y - c.X < w && c.X + c.Y <= w + 2 * h;
@@ -160,7 +160,7 @@ void Repair(Family family, Cell const& cell, int depth) {
     DynamicVectorClass<Cell> list;
     list.Set_Growth_Step(10);
     int const set = family.Set;
-    for (Cell at = start; Walk_Inside(family, at); at = Step(at, east_west ? FACING_W : FACING_N)) {
+    for (Cell at = start; Repair_Walk_Inside(family, at); at = Step(at, east_west ? FACING_W : FACING_N)) {
         CellClass* c = At(at);
         if (c == nullptr) continue;
         int const number = Number(c, set);
@@ -216,11 +216,11 @@ void MapClass::Repair_Train_Bridge(Cell const& cell) {
 }
 
 bool MapClass::Repair_High_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty) {
-    return Repair_Span(High(), start, facing, dirty);
+    return Repair_Family_Span(High(), start, facing, dirty);
 }
 
 bool MapClass::Repair_Train_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty) {
-    return Repair_Span(Train(), start, facing, dirty);
+    return Repair_Family_Span(Train(), start, facing, dirty);
 }
 
 bool MapClass::Can_Repair_Bridge(Cell const& cell) {

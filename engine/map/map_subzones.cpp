@@ -15,7 +15,7 @@
 
 namespace {
 
-int Level_Step(int a, int b) {
+int Subzone_Level_Step(int a, int b) {
     return a > b ? a - b : b - a;
 }
 
@@ -171,14 +171,14 @@ int MapClass::Subzone_Span(CellSubzoneStruct* record, int layer, int subzone, TR
         at(x0, y).Subzone[layer] = s;
         int last = x0, x = x0 - 1;
         while (x >= left_edge && at(x, y).Zone == zone &&
-               Level_Step(at(x, y).Level, at(last, y).Level) <= 1) {
+               Subzone_Level_Step(at(x, y).Level, at(last, y).Level) <= 1) {
             at(x, y).Subzone[layer] = s;
             last = x--;
         }
         int const l = x, leftmost = last;
         int linked = 0;
         int t = at(l, y).Subzone[layer];
-        if (t >= 1 && Level_Step(at(l, y).Level, at(leftmost, y).Level) <= 1 && visible(l, y) &&
+        if (t >= 1 && Subzone_Level_Step(at(l, y).Level, at(leftmost, y).Level) <= 1 && visible(l, y) &&
             visible(leftmost, y)) {
             Add_Subzone_Link(layer, unsigned(t), unsigned(s), false, true);
             linked = t;
@@ -186,13 +186,13 @@ int MapClass::Subzone_Span(CellSubzoneStruct* record, int layer, int subzone, TR
         last = x0;
         x = x0 + 1;
         while (x <= right_edge && at(x, y).Zone == zone &&
-               Level_Step(at(x, y).Level, at(last, y).Level) <= 1) {
+               Subzone_Level_Step(at(x, y).Level, at(last, y).Level) <= 1) {
             at(x, y).Subzone[layer] = s;
             last = x++;
         }
         int const r = x, rightmost = last;
         t = at(r, y).Subzone[layer];
-        if (t >= 1 && t != linked && Level_Step(at(r, y).Level, at(rightmost, y).Level) <= 1 &&
+        if (t >= 1 && t != linked && Subzone_Level_Step(at(r, y).Level, at(rightmost, y).Level) <= 1 &&
             visible(r, y) && visible(rightmost, y)) {
             Add_Subzone_Link(layer, unsigned(t), unsigned(s), false, true);
             linked = t;
@@ -217,14 +217,14 @@ int MapClass::Subzone_Span(CellSubzoneStruct* record, int layer, int subzone, TR
                 CellSubzoneStruct const& partner = at(px, f.Y);
                 int const t = here.Subzone[layer];
                 if (t == 0 && row_in_block && c >= left_edge && c <= right_edge) {
-                    if (here.Zone == zone && Level_Step(here.Level, partner.Level) <= 1) {
+                    if (here.Zone == zone && Subzone_Level_Step(here.Level, partner.Level) <= 1) {
                         open(c, y);
                         opened = true;
                         break;
                     }
                     continue;
                 }
-                if (t != 0 && t != s && t != f.Last && Level_Step(here.Level, partner.Level) <= 1 &&
+                if (t != 0 && t != s && t != f.Last && Subzone_Level_Step(here.Level, partner.Level) <= 1 &&
                     visible(c, y) && visible(px, f.Y)) {
                     Add_Subzone_Link(layer, unsigned(t), unsigned(s), c < left_edge || c > right_edge, true);
                     f.Last = t;
@@ -281,7 +281,7 @@ void MapClass::Take_Overflow_Subzone(int layer, int at) {
             if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= side || ny >= side) continue;
             int const j = ny * side + nx;
             int const t = CellSubzones[j].Subzone[layer];
-            if (t < 1 || t == own || Level_Step(CellSubzones[j].Level, record.Level) > 1) continue;
+            if (t < 1 || t == own || Subzone_Level_Step(CellSubzones[j].Level, record.Level) > 1) continue;
             if (RecordInView.size() == size_t(CellZoneCount)
                     ? RecordInView[size_t(j)] == 0
                     : !In_Local_Radar(Cell(short(nx), short(ny)), true))

@@ -1,5 +1,3 @@
 # A cell's land, slope and passability, its drawing, the tunnel tubes, the resource types and how
 # the ground's types find their images.
 list(APPEND AREA_SOURCES cell_land.cpp cell_draw.cpp ground_art.cpp tube.cpp verdite.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(cell_draw.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

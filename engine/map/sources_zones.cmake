@@ -1,9 +1,3 @@
 # Movement zones, pathfinding subzones, zone connections, threat regions and the bridge model.
 list(APPEND AREA_SOURCES map_zones.cpp map_subzones.cpp map_connections.cpp map_bridges.cpp
      map_bridge_damage.cpp map_bridge_repair.cpp map_low_bridges.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(map_subzones.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-     # Compiled alone: its file-local helpers share names with others of the folder.
-     set_source_files_properties(map_bridge_repair.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-     # Compiled alone: its file-local helpers share names with others of the folder.
-     set_source_files_properties(map_bridge_damage.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -160,7 +160,7 @@ void Detach_This_From_All(AbstractClass const* thing, bool all) {
 
 namespace {
 
-ObjectsLeaving* Leaving = nullptr;
+ObjectsLeaving* Leaving_Objects = nullptr;
 
 // An animation's end may reach the object it rides on, which may die with it: the animations
 // end first, while what they ride on is still whole.
@@ -218,8 +218,8 @@ void Held_By(AbstractClass const* holder, std::vector<void const*>& held) {
 } // namespace
 
 ObjectsLeaving::ObjectsLeaving(std::vector<AbstractClass*> const& dying)
-    : Dying(dying.begin(), dying.end()), Outer(Leaving) {
-    Leaving = this;
+    : Dying(dying.begin(), dying.end()), Outer(Leaving_Objects) {
+    Leaving_Objects = this;
     // Where the listeners stand and what the dying holders hold, before any of them leaves.
     if (std::any_of(dying.begin(), dying.end(), Tells_Holder)) {
         Order.reserve(size_t(ObjectPtrTracker.Count()));
@@ -237,7 +237,7 @@ ObjectsLeaving::ObjectsLeaving(std::vector<AbstractClass*> const& dying)
 }
 
 ObjectsLeaving::~ObjectsLeaving() {
-    Leaving = Outer;
+    Leaving_Objects = Outer;
 }
 
 unsigned long long ObjectsLeaving::Entries_Visited = 0;
@@ -261,7 +261,7 @@ bool ObjectsLeaving::Leaves_Together(AbstractClass const* thing) {
 
 bool ObjectsLeaving::Swept(void const* list, AbstractClass const* thing,
                            void (*sweep)(void* list, std::unordered_set<AbstractClass const*> const& dying)) {
-    for (ObjectsLeaving* at = Leaving; at != nullptr; at = at->Outer) {
+    for (ObjectsLeaving* at = Leaving_Objects; at != nullptr; at = at->Outer) {
         if (at->Dying.count(thing) == 0) continue;
         if (at->SweptLists.insert(list).second) sweep(const_cast<void*>(list), at->Dying);
         return true;
@@ -271,7 +271,7 @@ bool ObjectsLeaving::Swept(void const* list, AbstractClass const* thing,
 
 void ObjectsLeaving::Gone(AbstractClass const* thing) {
     // Whatever is made at its address later is no listener they knew.
-    for (ObjectsLeaving* at = Leaving; at != nullptr; at = at->Outer) {
+    for (ObjectsLeaving* at = Leaving_Objects; at != nullptr; at = at->Outer) {
         at->Dying.erase(thing);
         if (at->Order.empty()) continue;
         at->Order.erase(thing);
@@ -295,7 +295,7 @@ void ObjectsLeaving::Note_Held(AbstractClass* holder) {
 }
 
 void ObjectsLeaving::Tell_Objects(AbstractClass const* thing, bool all) {
-    ObjectsLeaving* at = Leaving;
+    ObjectsLeaving* at = Leaving_Objects;
     std::vector<AbstractClass*> held;
     for (; at != nullptr; at = at->Outer) {
         auto const found = at->Holders.find(thing);
@@ -345,7 +345,7 @@ void ObjectsLeaving::Tell_Objects(AbstractClass const* thing, bool all) {
 }
 
 bool ObjectsLeaving::Is_Dying(AbstractClass const* thing) {
-    for (ObjectsLeaving* at = Leaving; at != nullptr; at = at->Outer) {
+    for (ObjectsLeaving* at = Leaving_Objects; at != nullptr; at = at->Outer) {
         if (at->Dying.count(thing) != 0) return true;
     }
     return false;

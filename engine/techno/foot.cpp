@@ -40,11 +40,11 @@ DynamicVectorClass<FootClass*> Feet;
 
 namespace {
 
-bool Is(void const* field, AbstractClass const* thing) {
+bool Foot_Field_Is(void const* field, AbstractClass const* thing) {
     return field != nullptr && field == static_cast<void const*>(thing);
 }
 
-AbstractClass const* Thing_At(void const* place) {
+AbstractClass const* Foot_Thing_At(void const* place) {
     return static_cast<AbstractClass const*>(place);
 }
 
@@ -64,7 +64,7 @@ int Vector_Length(int x, int y, int z = 0) {
 }
 
 int Saved_Id(void const* thing) {
-    return Thing_At(thing)->Fetch_ID();
+    return Foot_Thing_At(thing)->Fetch_ID();
 }
 
 // A saved foot object names its locomotor by class: only a locomotor class whose factory the
@@ -350,19 +350,19 @@ void FootClass::Set_Coord(Coord const& coord) {
 void FootClass::Detach(AbstractClass const* thing, bool all) {
     TechnoClass::Detach(thing, all);
     if (thing == nullptr) return;
-    if (Is(Team, thing)) Team = nullptr;
-    if (Is(InfestedBy, thing) && (InfestedBy->Strength <= 0 || Scen == nullptr)) {
+    if (Foot_Field_Is(Team, thing)) Team = nullptr;
+    if (Foot_Field_Is(InfestedBy, thing) && (InfestedBy->Strength <= 0 || Scen == nullptr)) {
         InfestedBy = nullptr;
     } else if (InfestedBy != nullptr && InfestedBy->Strength > 0 && InfestedBy->Parasite != nullptr) {
         InfestedBy->Parasite->Detach(thing, all);
     }
     if (thing == this) InfestedBy = nullptr;
     // A link a saved game fixed up may name another kind of thing: the team chain ends there.
-    if (all && Is(TeamNext, thing))
+    if (all && Foot_Field_Is(TeamNext, thing))
         TeamNext = thing->Is_Foot_Kind() ? static_cast<FootClass const*>(thing)->TeamNext : nullptr;
-    if (Is(ArchiveTarget, thing)) Assign_Archive_Target(nullptr);
-    if (Is(SuspendedDestination, thing)) SuspendedDestination = nullptr;
-    if (Is(Destination, thing)) {
+    if (Foot_Field_Is(ArchiveTarget, thing)) Assign_Archive_Target(nullptr);
+    if (Foot_Field_Is(SuspendedDestination, thing)) SuspendedDestination = nullptr;
+    if (Foot_Field_Is(Destination, thing)) {
         bool let_go = all || !thing->Is_Techno_Kind();
         if (!let_go) let_go = !Map[thing->Center_Coord()].Is_Sensed(Owner());
         // An engineer keeps its way to a live building it is capturing.
@@ -383,17 +383,17 @@ void FootClass::Detach(AbstractClass const* thing, bool all) {
             Destination = nullptr;
         }
     }
-    if (Is(MegaTarget, thing)) {
+    if (Foot_Field_Is(MegaTarget, thing)) {
         CellClass* const cell = &Map[thing->Center_Coord()];
         MegaDestination = cell;
         MegaTarget = nullptr;
     }
-    if (Is(MegaDestination, thing)) MegaDestination = nullptr;
+    if (Foot_Field_Is(MegaDestination, thing)) MegaDestination = nullptr;
     for (int i = NavigationQueue.Count() - 1; i >= 0; i--) {
-        if (Is(NavigationQueue[i], thing)) NavigationQueue.Delete_Index(i);
+        if (Foot_Field_Is(NavigationQueue[i], thing)) NavigationQueue.Delete_Index(i);
     }
     for (int i = PlannedRoute.Count() - 1; i >= 0; i--) {
-        if (Is(PlannedRoute[i], thing)) PlannedRoute.Delete_Index(i);
+        if (Foot_Field_Is(PlannedRoute[i], thing)) PlannedRoute.Delete_Index(i);
     }
 }
 

@@ -66,7 +66,7 @@ Coord Approach_Point(Coord const& centre, int step, int distance) {
 
 namespace {
 
-Cell Cell_Of(Coord const& coord) {
+Cell Approach_Cell_Of(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
@@ -75,7 +75,7 @@ Coord Centre_Of(Cell const& cell) {
 }
 
 // The deck's flag lies on every lane of a deck; the owner's only on its centre lane.
-bool Bridge_Level(Cell const& cell) {
+bool Approach_Bridge_Level(Cell const& cell) {
     return Map[cell].Is_Bridge_Here();
 }
 
@@ -99,7 +99,7 @@ bool Is_Flying(FootClass const& foot) {
     return jumpjet;
 }
 
-int Walk(FootClass const& foot, Cell const& from, Cell const& to, bool from_bridge, bool to_bridge) {
+int Approach_Walk(FootClass const& foot, Cell const& from, Cell const& to, bool from_bridge, bool to_bridge) {
     return Search.Test_Cell_Walk(from, to, &foot, from_bridge, to_bridge, MZoneType(-1));
 }
 
@@ -201,7 +201,7 @@ AbstractClass* Approach(FootClass& foot, bool query) {
         return entry;
     }
 
-    Cell const own = Cell_Of(foot.Destination_Coord(nullptr));
+    Cell const own = Approach_Cell_Of(foot.Destination_Coord(nullptr));
     if (target->Fetch_RTTI() == RTTI_CELL && static_cast<CellClass*>(target)->Is_Tile_Destroyable_Cliff()) {
         Cell const passable = Map.Closest_Passable_Cell(static_cast<CellClass*>(target)->CellID, own);
         if (!query) foot.Assign_Target(&Map[passable]);
@@ -214,11 +214,11 @@ AbstractClass* Approach(FootClass& foot, bool query) {
     int distance = Approach_Distance(range, infantry, close_range);
 
     Coord const centre = target->Center_Coord();
-    Cell const target_cell = Cell_Of(centre);
+    Cell const target_cell = Approach_Cell_Of(centre);
     int const facing = Approach_Facing(centre, foot.Center_Coord());
     bool target_bridge = false;
     if (target->Fetch_RTTI() == RTTI_CELL) {
-        target_bridge = Bridge_Level(static_cast<CellClass*>(target)->CellID);
+        target_bridge = Approach_Bridge_Level(static_cast<CellClass*>(target)->CellID);
     } else if (target->Is_Object_Kind()) {
         target_bridge = static_cast<ObjectClass*>(target)->OnBridge;
     }
@@ -231,9 +231,9 @@ AbstractClass* Approach(FootClass& foot, bool query) {
     Cell chosen = target_cell;
 #if TV2_EDITION_QM
     if (close_range) {
-        Cell const here = Cell_Of(foot.Location);
+        Cell const here = Approach_Cell_Of(foot.Location);
         Coord const spot = target->Is_Techno_Kind() ? Centre_Of(target_cell) : centre;
-        int const apart = Planar(Centre_Of(here), Centre_Of(Cell_Of(spot)));
+        int const apart = Planar(Centre_Of(here), Centre_Of(Approach_Cell_Of(spot)));
         if (apart <= 384) {
             Coord const free = Map[here].Closest_Free_Spot(centre, false, false, true);
             if (Planar(free, spot) < apart) {
@@ -266,9 +266,9 @@ AbstractClass* Approach(FootClass& foot, bool query) {
                 } else {
                     point = Coord(point.X / 256 * 256 + 128, point.Y / 256 * 256 + 128, 0);
                 }
-                Cell const cell = Cell_Of(point);
+                Cell const cell = Approach_Cell_Of(point);
                 if (!may_stop && !Map[cell].Can_Build_Here()) continue;
-                point.Z = Map.Get_Height_GL(point) + (Bridge_Level(cell) ? BRIDGE_LEPTON_HEIGHT : 0);
+                point.Z = Map.Get_Height_GL(point) + (Approach_Bridge_Level(cell) ? BRIDGE_LEPTON_HEIGHT : 0);
                 if (!in_reach(point)) continue;
                 last = cell;
                 have_last = true;
@@ -287,10 +287,10 @@ AbstractClass* Approach(FootClass& foot, bool query) {
                 }
                 if (!candidate) continue;
                 bool const detour_ok = flying ||
-                                       Walk(foot, find, target_cell, Bridge_Level(find), target_bridge) <=
-                                           Cell_Span(find, target_cell) + 8 ||
-                                       Walk(foot, own, find, foot.Is_Moving_Onto_Bridge(nullptr),
-                                            Bridge_Level(find)) <= Cell_Span(own, find) + 8;
+                                       Approach_Walk(foot, find, target_cell, Approach_Bridge_Level(find),
+                                                     target_bridge) <= Cell_Span(find, target_cell) + 8 ||
+                                       Approach_Walk(foot, own, find, foot.Is_Moving_Onto_Bridge(nullptr),
+                                                     Approach_Bridge_Level(find)) <= Cell_Span(own, find) + 8;
                 if (detour_ok) {
                     chosen = find;
                     found = true;
@@ -312,7 +312,7 @@ AbstractClass* Approach(FootClass& foot, bool query) {
     Cell const around = have_last ? last : target_cell;
     Cell const nearby = Map.Nearby_Location(
         around, speed, Map.Get_Cell_Zone(&own, mzone, foot.Is_Moving_Onto_Bridge(nullptr)), mzone,
-        Bridge_Level(around), Point2D{1, 1}, false, true, false, false, Cell(0, 0), false, false);
+        Approach_Bridge_Level(around), Point2D{1, 1}, false, true, false, false, Cell(0, 0), false, false);
     if (query) return nullptr;
     foot.Assign_Target(nullptr);
     foot.Assign_Destination(nearby != CELL_NONE ? &Map[nearby] : nullptr, true);

@@ -19,15 +19,15 @@
 
 namespace techno_cargo {
 
-int const MSG_CAN_I_ENTER = 15;
+int const CARGO_MSG_CAN_I_ENTER = 15;
 
-Cell Cell_Of_Coord(Coord const& coord) {
+Cell Cargo_Cell_Of_Coord(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
 // Asks the building whether the object may come in.
 bool Lets_In(FootClass const& foot, BuildingClass* building) {
-    return const_cast<FootClass&>(foot).Transmit_Message(RadioMessageType(MSG_CAN_I_ENTER), building) ==
+    return const_cast<FootClass&>(foot).Transmit_Message(RadioMessageType(CARGO_MSG_CAN_I_ENTER), building) ==
            RADIO_ROGER;
 }
 
@@ -133,7 +133,7 @@ BuildingClass* TechnoClass::Find_Docking_Bay(BuildingTypeClass const* type, bool
     if (House->Counters[HouseClass::COUNTER_OWNED + 0].Value(type->Fetch_Heap_ID()) == 0) return nullptr;
     TechnoTypeClass const* const own = Techno_Type_Class();
     MZoneType const zone = own != nullptr ? own->MovementZone : MZONE_NORMAL;
-    Cell const here = Cell_Of_Coord(Center_Coord());
+    Cell const here = Cargo_Cell_Of_Coord(Center_Coord());
     BuildingClass* best = nullptr;
     int best_distance = 0;
     for (int i = 0; i < Buildings.Count(); i++) {
@@ -145,10 +145,11 @@ BuildingClass* TechnoClass::Find_Docking_Bay(BuildingTypeClass const* type, bool
         if (building->IsInLimbo || building->Class != type) continue;
         if (free_only && building->Radio_Link(0) != nullptr) continue;
         if (Fetch_RTTI() != RTTI_AIRCRAFT &&
-            !Map.Is_Same_Cell_Zone(here, Cell_Of_Coord(building->Center_Coord()), zone, false, false, false))
+            !Map.Is_Same_Cell_Zone(here, Cargo_Cell_Of_Coord(building->Center_Coord()), zone, false, false,
+                                   false))
             continue;
-        if (const_cast<TechnoClass*>(this)->Transmit_Message(RadioMessageType(MSG_CAN_I_ENTER), building) !=
-            RADIO_ROGER)
+        if (const_cast<TechnoClass*>(this)->Transmit_Message(RadioMessageType(CARGO_MSG_CAN_I_ENTER),
+                                                             building) != RADIO_ROGER)
             continue;
         int const distance = Relative_Distance(building);
         if (best == nullptr || distance < best_distance || building->IsPrimaryFactory) {
@@ -166,7 +167,7 @@ BuildingClass* FootClass::FindCloserDockBuilding(BuildingTypeClass* type, unsign
     if (House->Counters[HouseClass::COUNTER_ACTIVE + 0].Value(type->Fetch_Heap_ID()) == 0) return nullptr;
     TechnoTypeClass const* const own = Techno_Type_Class();
     MZoneType const zone = own != nullptr ? own->MovementZone : MZONE_NORMAL;
-    Cell const heading = Cell_Of_Coord(Destination_Coord(nullptr));
+    Cell const heading = Cargo_Cell_Of_Coord(Destination_Coord(nullptr));
     bool const flies = Fetch_RTTI() == RTTI_AIRCRAFT;
     BuildingClass* answer = nullptr;
     for (int i = 0; i < Buildings.Count(); i++) {
@@ -174,7 +175,7 @@ BuildingClass* FootClass::FindCloserDockBuilding(BuildingTypeClass* type, unsign
         if (building == nullptr || building->House != House) continue;
         if (building->IsInLimbo || building->Class != type) continue;
         if (mode != 1 && !building->HasFreeLink(this)) continue;
-        if (!flies && !Map.Is_Same_Cell_Zone(heading, Cell_Of_Coord(building->Center_Coord()), zone,
+        if (!flies && !Map.Is_Same_Cell_Zone(heading, Cargo_Cell_Of_Coord(building->Center_Coord()), zone,
                                              Is_Moving_Onto_Bridge(nullptr), false, false))
             continue;
         if (!Lets_In(*this, building)) continue;
@@ -212,7 +213,7 @@ BuildingClass* FootClass::TryNearestDockBuilding(TypeList<BuildingTypeClass*>* t
 
 bool FootClass::Is_LZ_Clear(AbstractClass* zone) const {
     if (zone == nullptr) return false;
-    Cell const cell = Cell_Of_Coord(zone->Center_Coord());
+    Cell const cell = Cargo_Cell_Of_Coord(zone->Center_Coord());
     if (!Map.In_Local_Radar(cell, true)) return false;
     CellClass const& here = Map[cell];
     TechnoClass const* const occupant = here.Cell_Techno(Point2D{0, 0});

@@ -39,12 +39,12 @@
 
 namespace {
 
-TechnoTypeClass const* Type_Of(AbstractClass const* target) {
+TechnoTypeClass const* Fire_Target_Type(AbstractClass const* target) {
     if (target == nullptr || !target->Is_Techno_Kind()) return nullptr;
     return static_cast<TechnoClass const*>(target)->Techno_Type_Class();
 }
 
-double Verses_Against(WarheadTypeClass const* warhead, TechnoTypeClass const* type) {
+double Fire_Verses_Against(WarheadTypeClass const* warhead, TechnoTypeClass const* type) {
     if (warhead == nullptr || type == nullptr) return 0.0;
     int const armor = int(type->Armor);
     if (armor < 0 || armor >= ARMOR_COUNT) return 0.0;
@@ -151,7 +151,7 @@ FireErrorType TechnoClass::Can_Fire(AbstractClass* target, int weapon, bool chec
 #endif
     bool const techno_target = target->Is_Techno_Kind();
     TechnoClass* const victim = techno_target ? static_cast<TechnoClass*>(target) : nullptr;
-    TechnoTypeClass const* const vtype = Type_Of(target);
+    TechnoTypeClass const* const vtype = Fire_Target_Type(target);
     if (victim != nullptr) {
         if (victim->IsInLimbo) return FIRE_ILLEGAL_TARGET;
 #if TV2_EDITION_QM
@@ -323,7 +323,7 @@ FireErrorType TechnoClass::Can_Fire(AbstractClass* target, int weapon, bool chec
             return FIRE_ILLEGAL_TARGET;
         }
 #endif
-        if (Verses_Against(warhead, vtype) == 0.0) return FIRE_ILLEGAL_TARGET;
+        if (Fire_Verses_Against(warhead, vtype) == 0.0) return FIRE_ILLEGAL_TARGET;
 #if TV2_EDITION_QM
         if (warhead != nullptr && warhead->BombDisarm && victim->AttachedBomb == nullptr)
             return FIRE_ILLEGAL_TARGET;
@@ -560,7 +560,7 @@ BulletClass* TechnoClass::Fire_At(AbstractClass* target, int weapon) {
     }
 #if TV2_EDITION_QM
     if (arm->DrainWeapon) {
-        TechnoTypeClass const* const ttype = Type_Of(target);
+        TechnoTypeClass const* const ttype = Fire_Target_Type(target);
         if (ttype != nullptr && ttype->Drainable && target->What_Am_I() == RTTI_BUILDING) {
             StartDraining(static_cast<BuildingClass*>(target));
             Assign_Target(nullptr);

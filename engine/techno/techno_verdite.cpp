@@ -18,7 +18,7 @@ namespace techno_verdite {
 // Weeds younger than this growth byte are left to grow.
 int const WEED_RIPE = 48;
 
-Cell Cell_Of_Coord(Coord const& coord) {
+Cell Verdite_Cell_Of_Coord(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
@@ -71,7 +71,7 @@ bool Seen_And_Reachable(FootClass& foot, Cell const& cell) {
     }
     TechnoTypeClass const* const type = foot.Techno_Type_Class();
     MZoneType const zone = type != nullptr ? type->MovementZone : MZONE_NORMAL;
-    Cell const heading = Cell_Of_Coord(foot.Destination_Coord(nullptr));
+    Cell const heading = Verdite_Cell_Of_Coord(foot.Destination_Coord(nullptr));
     return Map.Is_Same_Cell_Zone(cell, heading, zone, foot.Is_Moving_Onto_Bridge(nullptr), false, false);
 }
 
@@ -122,17 +122,17 @@ bool FootClass::Weed_Check(Cell& cell, int dx, int dy) {
 
 #if TV2_EDITION_QM
 Cell TechnoClass::ScanForVerdite(int radius, unsigned) {
-    return Ring_Scan(Cell_Of_Coord(Center_Coord()), radius,
+    return Ring_Scan(Verdite_Cell_Of_Coord(Center_Coord()), radius,
                      [](Cell const& cell) { return Is_Land(cell, LAND_VERDITE); });
 }
 
 Cell FootClass::ScanForVerdite(int radius, unsigned) {
-    return Ring_Scan(Cell_Of_Coord(Center_Coord()), radius,
+    return Ring_Scan(Verdite_Cell_Of_Coord(Center_Coord()), radius,
                      [this](Cell& cell) { return Verdite_Check(cell); });
 }
 #else
 Cell FootClass::Search_For_Verdite(int radius, bool) {
-    return Ring_Scan(Cell_Of_Coord(Center_Coord()), radius,
+    return Ring_Scan(Verdite_Cell_Of_Coord(Center_Coord()), radius,
                      [this](Cell& cell) { return Verdite_Check(cell); });
 }
 #endif
@@ -145,13 +145,13 @@ bool FootClass::Goto_Verdite(int radius, bool flag) {
     Cell const cell = Search_For_Verdite(radius, flag);
 #endif
     if (cell == CELL_NONE) return false;
-    if (cell == Cell_Of_Coord(Center_Coord())) return true;
+    if (cell == Verdite_Cell_Of_Coord(Center_Coord())) return true;
     Assign_Destination(&Map[cell], true);
     return false;
 }
 
 Cell FootClass::Search_For_Weed(int radius) {
-    Cell const centre = Cell_Of_Coord(Center_Coord());
+    Cell const centre = Verdite_Cell_Of_Coord(Center_Coord());
     Cell here = centre;
     if (Weed_Check(here, 0, 0)) return here;
     Cell answer = CELL_NONE;
@@ -172,13 +172,13 @@ bool FootClass::Goto_Weed(int radius) {
     if (Destination != nullptr) return false;
     Cell const cell = Search_For_Weed(radius);
     if (cell == CELL_NONE) return false;
-    if (cell == Cell_Of_Coord(Center_Coord())) return true;
+    if (cell == Verdite_Cell_Of_Coord(Center_Coord())) return true;
     Assign_Destination(&Map[cell], true);
     return false;
 }
 
 Cell FootClass::Search_For_Verdite_Weighted(int radius) {
-    Cell const centre = Cell_Of_Coord(Center_Coord());
+    Cell const centre = Verdite_Cell_Of_Coord(Center_Coord());
     if (Is_Land(centre, LAND_VERDITE)) return centre;
     int const divisor = Gatherer_Divisor(*this);
     DynamicVectorClass<WeightedCell> entries;

@@ -22,8 +22,8 @@ namespace {
 
 constexpr char AIRCRAFT_SECTION[] = "Aircraft";
 // The map line buffer holds 127 characters of text.
-constexpr int LINE_BUFFER = 128;
-constexpr int LINE_FIELDS = 12;
+constexpr int AIRCRAFT_LINE_BUFFER = 128;
+constexpr int AIRCRAFT_LINE_FIELDS = 12;
 
 int Aircraft_Health_256(AircraftClass const* plane, AircraftTypeClass const* type) {
     if (type->Strength <= 0) return 0;
@@ -36,10 +36,10 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
     int const count = ini.Entry_Count(AIRCRAFT_SECTION);
     for (int index = 0; index < count; ++index) {
         char const* entry = nullptr;
-        char buffer[LINE_BUFFER];
-        char* fields[LINE_FIELDS + 1] = {};
+        char buffer[AIRCRAFT_LINE_BUFFER];
+        char* fields[AIRCRAFT_LINE_FIELDS + 1] = {};
         int const found = map_lines::Read_Entry(ini, AIRCRAFT_SECTION, index, entry, buffer, sizeof buffer,
-                                                fields, LINE_FIELDS + 1);
+                                                fields, AIRCRAFT_LINE_FIELDS + 1);
         if (found == 0) continue;
         // Owner, type, health, the cell (one field before format 4), facing, mission and tag.
         bool const two_cells = NewINIFormat >= 4;

@@ -32,12 +32,12 @@ namespace {
 
 constexpr char INFANTRY_SECTION[] = "Infantry";
 // The map line buffer holds 127 characters of text.
-constexpr int LINE_BUFFER = 128;
-constexpr int LINE_FIELDS = 14;
+constexpr int INFANTRY_LINE_BUFFER = 128;
+constexpr int INFANTRY_LINE_FIELDS = 14;
 // The spots a soldier can be handed in a cell; spot 0 and 1 do not keep the level's house.
 constexpr unsigned HANDED_SPOTS = (1u << 2) | (1u << 3) | (1u << 4);
 
-int Health_256(InfantryClass const* soldier, InfantryTypeClass const* type) {
+int Infantry_Health_256(InfantryClass const* soldier, InfantryTypeClass const* type) {
     if (type->Strength <= 0) return 0;
     return int(double(soldier->Strength) / double(type->Strength) * 256.0);
 }
@@ -338,10 +338,10 @@ void InfantryClass::Read_INI(HXINIClass& ini) {
     int const count = ini.Entry_Count(INFANTRY_SECTION);
     for (int index = 0; index < count; ++index) {
         char const* entry = nullptr;
-        char buffer[LINE_BUFFER];
-        char* fields[LINE_FIELDS + 1] = {};
+        char buffer[INFANTRY_LINE_BUFFER];
+        char* fields[INFANTRY_LINE_FIELDS + 1] = {};
         int const found = map_lines::Read_Entry(ini, INFANTRY_SECTION, index, entry, buffer, sizeof buffer,
-                                                fields, LINE_FIELDS + 1);
+                                                fields, INFANTRY_LINE_FIELDS + 1);
         if (found == 0) continue;
         bool const two_cells = NewINIFormat >= 4;
         // House, type, health, the cell, the spot and the mission.
@@ -424,7 +424,7 @@ void InfantryClass::Write_INI(HXINIClass& ini) {
             soldier->House->Class != nullptr ? soldier->House->Class->IDName : soldier->House->IniName;
         char line[512];
         std::snprintf(line, sizeof line, "%s,%s,%d,%d,%d,%d,%s,%d,%s,%d,%d,%d,%d,%d", owner, type->ID_Name(),
-                      Health_256(soldier, type), int(cell.X), int(cell.Y),
+                      Infantry_Health_256(soldier, type), int(cell.X), int(cell.Y),
                       CellClass::Spot_Index(soldier->Location),
                       MissionClass::Mission_Name(MissionType(soldier->Get_Mission())), facing, "None",
                       soldier->Veterancy.To_Integer(), soldier->GroupNumber, soldier->OnBridge ? 1 : 0,

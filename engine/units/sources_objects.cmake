@@ -1,17 +1,11 @@
 # Vehicles, soldiers and aircraft on the map.
 list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(infantry.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The aircraft's landing answers, mission gate and map lines.
 list(APPEND AREA_SOURCES aircraft_fly.cpp aircraft_ini.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(aircraft_ini.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The aircraft's frame and idle decision, its landing zones and its radio.
 list(APPEND AREA_SOURCES aircraft_ai.cpp aircraft_lz.cpp aircraft_radio.cpp)
 # The aircraft's attack runs and searches for targets, its moves, lifts, docking and clicks.
 list(APPEND AREA_SOURCES aircraft_attack.cpp aircraft_mission.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(aircraft_attack.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The aircraft's picture.
 list(APPEND AREA_SOURCES aircraft_draw.cpp)
 # The paradrop passes and, in the expansion, the spy plane's flight.
@@ -24,9 +18,7 @@ list(APPEND AREA_SOURCES infantry_combat.cpp infantry_orders.cpp)
 list(APPEND AREA_SOURCES infantry_cell.cpp infantry_move.cpp infantry_mission.cpp)
 # A vehicle's frame, missions, moves and deployment.
 list(APPEND AREA_SOURCES unit_ai.cpp unit_mission.cpp unit_move.cpp unit_deploy.cpp)
-# Compiled alone: its file-local helpers share names with others of the folder.
-set_source_files_properties(unit_move.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# Compiled alone: its file-local helpers share names with others of the folder.
+# Compiled alone: its radio messages carry the names the soldiers' files give theirs.
 set_source_files_properties(unit_deploy.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # A vehicle drawn: voxel and shape bodies composed on the scratch surface, shadows and caches.
 list(APPEND AREA_SOURCES unit_draw.cpp)

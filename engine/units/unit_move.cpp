@@ -31,7 +31,7 @@ bool Is_Tunneller(UnitTypeClass const* type) {
     return type != nullptr && type->MovementZone == MZONE_SUBTERRANEAN;
 }
 
-Cell Cell_Of(Coord const& coord) {
+Cell Unit_Move_Cell_Of(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
@@ -56,7 +56,7 @@ bool Locomotor_Is(ILocomotion* locomotor, CLSID const& clsid) {
 
 } // namespace unit_move_steps
 
-using unit_move_steps::Cell_Of;
+using unit_move_steps::Unit_Move_Cell_Of;
 
 #if TV2_EDITION_QM
 bool UnitClass::AStarAttempt(Cell const& from, Cell const& to) const {
@@ -134,8 +134,8 @@ bool Same_Bridge(UnitClass const& unit, Cell const& start, Cell const& goal) {
 
 // A tunnelling vehicle digs straight through when both ends can be dug and no bridge is in the way.
 bool Needs_Route(UnitClass const& unit, AbstractClass* target) {
-    Cell const start = Cell_Of(unit.Destination_Coord(nullptr));
-    Cell const goal = Cell_Of(target->Center_Coord());
+    Cell const start = Unit_Move_Cell_Of(unit.Destination_Coord(nullptr));
+    Cell const goal = Unit_Move_Cell_Of(target->Center_Coord());
     if (Same_Bridge(unit, start, goal)) return false;
     bool const dig_start = Map[start].Can_Burrow_Here() || unit.Get_Height_AGL() < 0;
     bool const straight = dig_start && Map[goal].Can_Burrow_Here() && !unit.Is_Moving_Onto_Bridge(nullptr) &&
@@ -226,8 +226,8 @@ void UnitClass::Teleporter_Locomotion(AbstractClass* target) {
 #if TV2_EDITION_QM
 void UnitClass::Tunnel_Locomotion(AbstractClass* target) {
     using namespace unit_move_steps;
-    Cell const start = Cell_Of(Destination_Coord(nullptr));
-    Cell const goal = Cell_Of(target->Center_Coord());
+    Cell const start = Unit_Move_Cell_Of(Destination_Coord(nullptr));
+    Cell const goal = Unit_Move_Cell_Of(target->Center_Coord());
     CellClass* const heading = Get_Target_Cell_Ptr();
     Cell const from = heading != nullptr ? heading->CellID : Get_Cell();
     bool const digs = !Same_Bridge(*this, start, goal) && !Is_Moving_Onto_Bridge(nullptr) &&
@@ -428,11 +428,11 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
             if (LocomotorSource != nullptr) {
                 Transmit_Message(RADIO_SIGN_OFF);
             } else {
-                Cell const at = Cell_Of(factory->Location);
+                Cell const at = Unit_Move_Cell_Of(factory->Location);
                 Cell const lane(short(at.X + 4), short(at.Y + 1));
 #else
             {
-                Cell const at = Cell_Of(factory->Location);
+                Cell const at = Unit_Move_Cell_Of(factory->Location);
                 Cell const lane(short(at.X + 5), short(at.Y + 1));
 #endif
                 if (target != &Map[lane]) {
@@ -453,7 +453,7 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
             Transmit_Message(RADIO_HELLO, dock) != RADIO_ROGER || Mission == MISSION_ENTER ||
             Mission == MISSION_HARVEST) {
             // Wait beside a dock that cannot call the vehicle in now.
-            Cell const at = Cell_Of(dock->Center_Coord());
+            Cell const at = Unit_Move_Cell_Of(dock->Center_Coord());
             Cell const near = Map.Nearby_Location(
                 at, SpeedType(2), Map.Get_Cell_Zone(&at, Class->MovementZone, false), Class->MovementZone,
                 false, Point2D{1, 1}, false, false, false, false, CELL_NONE, false, false);
@@ -491,7 +491,7 @@ void UnitClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
     if (IsDeployed) return;
 #endif
     SpeedType const speed = Class != nullptr ? Class->SpeedType : SPEED_TRACK;
-    Cell const heading = Cell_Of(Destination_Coord(nullptr));
+    Cell const heading = Unit_Move_Cell_Of(Destination_Coord(nullptr));
 
     if (threat == COORD_NONE) {
         Cell const near = Map.Nearby_Location(heading, speed, -1, MZONE_NORMAL, OnBridge, Point2D{1, 1},
@@ -563,8 +563,8 @@ AbstractClass* UnitClass::Plan_Route(AbstractClass* target) {
     using unit_route_steps::Searches;
     PlannedRoute.Clear();
     if (target == nullptr) return nullptr;
-    Searches const find{Cell_Of(Destination_Coord(nullptr)), Cell_Of(target->Center_Coord()),
-                        Get_Height_AGL() < 0};
+    Searches const find{Unit_Move_Cell_Of(Destination_Coord(nullptr)),
+                        Unit_Move_Cell_Of(target->Center_Coord()), Get_Height_AGL() < 0};
     Cell const S = find.S;
     Cell const T = find.T;
     bool const dig_start = Map[S].Can_Burrow_Here() || find.Below;
