@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
@@ -252,4 +253,21 @@ TEST(EditionSwap, ProgramLinkShape) {
         }
     }
     EXPECT_GT(entries, 0);
+}
+
+// Test code may be compiled in another build than the one whose programs it runs (the shipped
+// build links the sanitizer build's test objects): every program it names lies in the tree of the
+// running test program, never in the tree that compiled it.
+TEST(BuildTree, NamedProgramsAreThoseOfTheRunningProgramsTree) {
+    std::string const root = tv2test::built("");
+    ASSERT_FALSE(root.empty());
+    ASSERT_EQ(root.back(), '/');
+    EXPECT_EQ(access((root + "CMakeCache.txt").c_str(), F_OK), 0) << root;
+    EXPECT_EQ(tv2test::self_dir().rfind(root, 0), 0u) << tv2test::self_dir() << " is not in " << root;
+    for (std::string const program : {std::string(TV2_NATIVE_PROGRAM), std::string(ONE_GAME_TEST_PROGRAM)}) {
+        EXPECT_EQ(program.rfind(root, 0), 0u) << program << " is not in " << root;
+        EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
+    }
+    // The same name gives the same text, which lives as long as the process.
+    EXPECT_EQ(tv2test::built("tv2-native"), tv2test::built("tv2-native"));
 }
