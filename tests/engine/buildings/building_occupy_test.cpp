@@ -946,13 +946,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     for (InfantryTypeClass* kind : {Soldier, Raider, engineer}) {
         kind->Speed = 4;
         kind->Locomotor = LocomotionClass::CLSIDs::Walk;
-        for (int doing = 0; doing < DO_COUNT; ++doing) {
-            DoInfoStruct& row = kind->DoControls[doing];
-            row.Frame = doing * 10;
-            row.Count = 3;
-            row.Jump = 0;
-            row.Facing = -1;
-        }
+        tv2test::Give_Every_Sequence_Frames(*kind);
     }
     HouseClass* const houses[] = {Own, Rival, Neutral};
     BuildingTypeClass* types[10];

@@ -25,17 +25,6 @@
 
 namespace infantry_ai_test {
 
-// Every sequence of the test soldier has frames, so that any request can be played.
-void Give_Rows(InfantryTypeClass& type) {
-    for (int doing = 0; doing < DO_COUNT; ++doing) {
-        DoInfoStruct& row = type.DoControls[doing];
-        row.Frame = doing * 10;
-        row.Count = 3;
-        row.Jump = 0;
-        row.Facing = -1;
-    }
-}
-
 struct SoldierFrame : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
@@ -47,7 +36,7 @@ struct SoldierFrame : tv2test::UnitsWorld {
         Gi = new InfantryTypeClass("DGI");
         Gi->Strength = 125;
         Gi->Crawls = true;
-        Give_Rows(*Gi);
+        tv2test::Give_Every_Sequence_Frames(*Gi);
         Country = new HouseTypeClass("Ownland");
         Own = new HouseClass(Country);
         PlayerPtr = Own;

@@ -44,13 +44,7 @@ struct SoldierHit : tv2test::UnitsWorld {
         Rule->ConditionYellow = 0.5;
         Gi = new InfantryTypeClass("HGI");
         Gi->Strength = 100;
-        for (int doing = 0; doing < DO_COUNT; ++doing) {
-            DoInfoStruct& row = Gi->DoControls[doing];
-            row.Frame = doing * 10;
-            row.Count = 3;
-            row.Jump = 0;
-            row.Facing = -1;
-        }
+        tv2test::Give_Every_Sequence_Frames(*Gi);
         OwnCountry = new HouseTypeClass("Hownland");
         EnemyCountry = new HouseTypeClass("Henemyland");
         Own = new HouseClass(OwnCountry);

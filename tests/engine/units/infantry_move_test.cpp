@@ -88,14 +88,7 @@ struct SoldierMoves : tv2test::UnitsWorld {
         type->Strength = 100;
         type->Speed = 4;
         type->Locomotor = LocomotionClass::CLSIDs::Walk;
-        // Every sequence has frames, so that any request can be played.
-        for (int doing = 0; doing < DO_COUNT; ++doing) {
-            DoInfoStruct& row = type->DoControls[doing];
-            row.Frame = doing * 10;
-            row.Count = 3;
-            row.Jump = 0;
-            row.Facing = -1;
-        }
+        tv2test::Give_Every_Sequence_Frames(*type);
         return type;
     }
     static Cell Cell_Of(Coord const& coord) { return Cell(short(coord.X / 256), short(coord.Y / 256)); }

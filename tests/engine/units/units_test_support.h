@@ -13,11 +13,23 @@
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/memory_stream.h"
 #include "winport/original/original_save.h"
+#include "units/infatype.h"
 #include "units/unit.h"
 
 namespace tv2test {
 
 using Bytes = std::vector<unsigned char>;
+
+// Every sequence of a test soldier type has frames, so that any request can be played.
+inline void Give_Every_Sequence_Frames(InfantryTypeClass& type) {
+    for (int doing = 0; doing < DO_COUNT; ++doing) {
+        DoInfoStruct& row = type.DoControls[doing];
+        row.Frame = doing * 10;
+        row.Count = 3;
+        row.Jump = 0;
+        row.Facing = -1;
+    }
+}
 
 // The bytes `save(stream)` writes, in the Windows release's layout when `windows` is set.
 template <class Save> Bytes Saved_In(bool windows, Save&& save) {
