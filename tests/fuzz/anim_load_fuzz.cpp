@@ -119,8 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The rest is an art file: every type it lists reads its section.
         HXINIClass& art = ArtINI;
         art.Clear();
-        BufferStraw straw(data + 1, int(size - 1));
-        art.Load(straw, false);
+        if (size > 1) {
+            // A straw over no bytes would read as one of unknown length.
+            BufferStraw straw(data + 1, int(size - 1));
+            art.Load(straw, false);
+        }
         AnimTypeClass* type = AnimTypeClass::Find_Or_Make("FUZZANIM");
         for (int i = 0; i < AnimTypes.Count(); ++i) AnimTypes[i]->Read_INI(art);
         for (int i = 0; i < AnimTypes.Count(); ++i) Check_Type(*AnimTypes[i], true);

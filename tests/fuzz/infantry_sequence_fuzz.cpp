@@ -46,9 +46,12 @@ HRESULT Load(InfantryTypeClass& type, std::vector<unsigned char> const& bytes) {
 }
 
 void Read_Section(uint8_t const* data, size_t size) {
-    BufferStraw straw(data, int(size));
     ArtINI.Clear();
-    ArtINI.Load(straw, false);
+    if (size > 0) {
+        // A straw over no bytes would read as one of unknown length.
+        BufferStraw straw(data, int(size));
+        ArtINI.Load(straw, false);
+    }
     InfantryTypeClass type("FUZZ");
     type.Read_Sequence_INI();
     Check_Rows(type);
