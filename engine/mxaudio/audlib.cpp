@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "game/vanquel.h"
 #include "mxaudio/audtimer.h"
 
 // ---- Lists ----
@@ -264,16 +263,6 @@ unsigned AudioLevelGetVal(AudioLevel const* level) {
 
 bool AudioLevelIsFading(AudioLevel const* level) {
     return level->value != level->target;
-}
-
-void AudioLevelWaitFade(AudioLevel* level) {
-    uint64_t const start = AudioGetTime();
-    if (!AudioLevelIsFading(level)) return;
-    for (;;) {
-        if (AudioGetTime() >= start + level->duration) return;
-        Call_Back();
-        if (!AudioLevelIsFading(level)) return;
-    }
 }
 
 // ---- Attribute sets ----
