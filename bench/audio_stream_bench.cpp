@@ -116,8 +116,36 @@ void Stream_Transfer_In_Read_In_Place(benchmark::State& state) {
         });
 }
 
+// What no ring can avoid: the bytes written into it. Reading in place, ours adds only its
+// bookkeeping to that.
+void Stream_Read_In_Place_Against_The_Writes_Alone(benchmark::State& state) {
+    std::vector<uint8_t> const in = Piece();
+    StreamRing ring;
+    ArrayRing array;
+    bench::Side_By_Side(
+        state, double(TOTAL),
+        [&] {
+            for (int64_t moved = 0; moved < TOTAL; moved += PIECE) {
+                STM_AccessTransfer(ring.writer, const_cast<uint8_t*>(in.data()), PIECE);
+                for (int left = PIECE; left > 0;) {
+                    int const block = STM_AccessGetBlock(ring.reader);
+                    int const take = block < left ? block : left;
+                    benchmark::DoNotOptimize(ring.reader->data);
+                    STM_AccessAdvance(ring.reader, take);
+                    left -= take;
+                }
+            }
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            for (int64_t moved = 0; moved < TOTAL; moved += PIECE) array.Put(in.data(), PIECE);
+            benchmark::ClobberMemory();
+        });
+}
+
 } // namespace
 
 BENCHMARK(Stream_Transfer_Both_Sides)->Unit(benchmark::kMillisecond);
 BENCHMARK(Stream_Transfer_In_Read_In_Place)->Unit(benchmark::kMillisecond);
+BENCHMARK(Stream_Read_In_Place_Against_The_Writes_Alone)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

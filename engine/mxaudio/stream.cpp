@@ -64,9 +64,15 @@ void Next_Buffer(STM_ACCESS* access) {
 int32_t Commit(STM_ACCESS* access) {
     int32_t const pending = access->pending;
     if (pending == 0) return 0;
-    access->committed.fetch_add(pending, std::memory_order_release);
-    // Publishes the bytes written (or frees the bytes read) to the other side.
-    Other_Side(access)->limit.fetch_add(pending, std::memory_order_release);
+    // Each counter has one writer (this side), so a plain store of the sum serves: no locked
+    // read-modify-write on every commit. The other side's limit publishes the bytes written (or
+    // frees the bytes read).
+    access->committed.store(
+        int32_t(uint32_t(access->committed.load(std::memory_order_relaxed)) + uint32_t(pending)),
+        std::memory_order_release);
+    std::atomic<int32_t>& limit = Other_Side(access)->limit;
+    limit.store(int32_t(uint32_t(limit.load(std::memory_order_relaxed)) + uint32_t(pending)),
+                std::memory_order_release);
     int const id = access->id;
     STM_SBUFFER* buffer = access->commitBuffer;
     int32_t left = pending;
@@ -199,7 +205,8 @@ void STM_StreamReset(STM_STREAM* stream) {
     STM_SBUFFER* const first = First_Buffer(stream);
     Reset_Access(&stream->access[0], first);
     Reset_Access(&stream->access[1], first);
-    stream->access[0].limit.fetch_add(stream->total, std::memory_order_relaxed);
+    stream->access[0].limit.store(int32_t(uint32_t(STM_COUNTER_START) + uint32_t(stream->total)),
+                                  std::memory_order_relaxed);
 }
 
 STM_ACCESS* STM_StreamAcquireAccess(STM_STREAM* stream, int id) {
