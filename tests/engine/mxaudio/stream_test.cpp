@@ -12,6 +12,7 @@
 
 #include "files/ramfile.h"
 #include "mxaudio/stream.h"
+#include "tests/fixtures/child_process.h"
 
 namespace {
 
@@ -190,6 +191,27 @@ TEST(Streams, AcquisitionsAreSingleAndTheFirstEmptiesTheRing) {
     EXPECT_EQ(STM_StreamTotalBytesIn(ring.stream), 0);
     EXPECT_EQ(STM_StreamTotalBytesTillFull(ring.stream), 1000);
     EXPECT_EQ(STM_StreamAcquireAccess(ring.stream, 1), ring.reader);
+}
+
+// The refused acquisition's line is a debug line: the base edition writes it while its debug
+// output is on, the expansion never.
+TEST(Streams, ARefusedAcquisitionIsSaidInTheBaseEditionOnly) {
+    tv2test::ChildResult const run = tv2test::run_child({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                                                         "--gtest_filter=StreamsChild.DISABLED_AcquireTwice"},
+                                                        {{"TV2_NATIVE_DEBUG_LOG", "1"}});
+    EXPECT_EQ(run.status, 0) << run.output;
+    bool const said =
+        run.output.find("Write access to stream failed. Access already acquired.\n") != std::string::npos;
+    EXPECT_EQ(said, !TV2_EDITION_QM) << run.output;
+    bool const read_said =
+        run.output.find("Read access to stream failed. Access already acquired.\n") != std::string::npos;
+    EXPECT_EQ(read_said, !TV2_EDITION_QM) << run.output;
+}
+
+TEST(StreamsChild, DISABLED_AcquireTwice) {
+    Ring ring({10});
+    EXPECT_EQ(STM_StreamAcquireAccess(ring.stream, 0), nullptr);
+    EXPECT_EQ(STM_StreamAcquireAccess(ring.stream, 1), nullptr);
 }
 
 TEST(Streams, BuffersJoinAtTheFrontAndAreNumberedAtReset) {
