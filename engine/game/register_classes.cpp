@@ -23,6 +23,7 @@
 #include "combat/warhead.h"
 #include "combat/wave.h"
 #include "combat/weapon.h"
+#include "display/tactical.h"
 #include "effects/alphashp.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -160,7 +161,7 @@ ClassRow const Rows[] = {
     {"TerrainClass", &CLSID_TerrainClass, Register<TerrainClass>},
     {"SuperWeaponTypeClass", &CLSID_SuperWeaponTypeClass, Register<SuperWeaponTypeClass>},
     {"SuperClass", &CLSID_SuperWeaponClass, Register<SuperClass>},
-    {"Tactical", &CLSID_TacticalMapClass, nullptr},
+    {"Tactical", &CLSID_TacticalMapClass, Register<Tactical>},
     {"CellClass", &CLSID_CellClass, Register<CellClass>},
     {"EMPulseClass", &CLSID_EMPulseClass, Register<EMPulseClass>},
     {"LightSourceClass", &CLSID_LightSource, Register<LightSourceClass>},
@@ -242,6 +243,10 @@ ClassRow const Rows[] = {
 bool Is_Null(CLSID const& id) {
     static constexpr CLSID none = {};
     return std::memcmp(&id, &none, sizeof id) == 0;
+}
+
+bool Same(CLSID const& a, CLSID const& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The registry form of an identifier: upper-case, with braces, 38 characters.
@@ -370,8 +375,20 @@ int RegisterClasses() {
     RegisterServer();
 
     DWORD cookie = 0;
-    CoRegisterClassObject(CLSID_Palemoor, &PmrFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-    RegisteredClasses.Add(cookie);
+    if (SUCCEEDED(CoRegisterClassObject(CLSID_Palemoor, &PmrFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                        &cookie)))
+        RegisteredClasses.Add(cookie);
+
+    // The identifiers taken so far and whose they are. A second registration of one would
+    // replace the first, and a saved object of the first class would load as the second.
+    struct Taken {
+        CLSID const* Id;
+        char const* Name;
+    };
+    Taken taken[2 + sizeof Rows / sizeof Rows[0]];
+    int taken_count = 0;
+    taken[taken_count++] = {&CLSID_BlowfishObject, "the cipher object"};
+    taken[taken_count++] = {&CLSID_Palemoor, "the application object"};
 
     char unbuilt[1024] = "";
     char unknown[512] = "";
@@ -387,9 +404,20 @@ int RegisterClasses() {
                           row.Name);
             continue;
         }
+        Taken const* owner = nullptr;
+        for (int i = 0; i < taken_count && owner == nullptr; ++i)
+            if (Same(*taken[i].Id, *row.Id)) owner = &taken[i];
+        if (owner != nullptr) {
+            char text[39];
+            Registry_Text(*row.Id, text);
+            std::fprintf(stderr, "startup: no factory for %s: its class identifier %s is that of %s\n",
+                         row.Name, text, owner->Name);
+            continue;
+        }
         cookie = 0;
-        row.Make(*row.Id, &cookie);
+        if (FAILED(row.Make(*row.Id, &cookie))) continue;
         RegisteredClasses.Add(cookie);
+        taken[taken_count++] = {row.Id, row.Name};
     }
     if (unbuilt[0] != '\0')
         std::fprintf(stderr, "startup: no factory yet for the classes not built:%s\n", unbuilt);
