@@ -86,6 +86,7 @@
 #include "save/register.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/winport/original/exe_tables.h"
 #include "triggers/script.h"
 #include "triggers/taskforc.h"
 #include "triggers/teamtype.h"
@@ -100,6 +101,8 @@
 #include "combat/slavemanager.h"
 #include "units/airstrike.h"
 #endif
+#include "winport/original/original_data.h"
+#include "winport/original/original_image.h"
 #include "winreg.h"
 
 namespace register_classes_test {
@@ -300,8 +303,10 @@ int Bombs() {
 
 #if TV2_EDITION_QM
 #define EXPANSION_CHECK(T) Made<T>
+#define EXPANSION_COUNT(vector) Count_Of<vector>
 #else
 #define EXPANSION_CHECK(T) nullptr
+#define EXPANSION_COUNT(vector) nullptr
 #endif
 
 // The rows in registration order. A row whose class lands gets its check in place of the null.
@@ -318,6 +323,7 @@ Row const ROWS[] = {
      Count_Of<SuperWeapons>},
     {7, "Tactical", "{CF56B38A-240D-11D2-817C-006008055BB5}", BOTH, Made<Tactical>, No_View},
     {8, "CellClass", "{C1BF99CE-1A8C-11D2-8175-006008055BB5}", BOTH, Made<CellClass>, nullptr},
+    // A pulse made for a load is not listed until its load.
     {9, "EMPulseClass", "{B825CB22-200E-11D2-9FA9-0060089AD458}", BOTH, Made<EMPulseClass>, nullptr},
     {10, "LightSourceClass", "{6F9C48F0-1207-11D2-8174-006008055BB5}", BOTH, Made<LightSourceClass>,
      Count_Of<LightSources>},
@@ -332,11 +338,14 @@ Row const ROWS[] = {
     {16, "WaypointPathClass", "{F73125BA-1054-11D2-8172-006008055BB5}", BOTH, Made<WaypointPathClass>,
      Count_Of<WaypointPaths>},
     {17, "TemporalClass", nullptr, BOTH, Made<TemporalClass>, Count_Of<Temporals>},
-    {18, "AirstrikeClass", nullptr, EXPANSION_ONLY, EXPANSION_CHECK(AirstrikeClass), nullptr},
+    {18, "AirstrikeClass", nullptr, EXPANSION_ONLY, EXPANSION_CHECK(AirstrikeClass),
+     EXPANSION_COUNT(Airstrikes)},
     {19, "SpawnManagerClass", nullptr, BOTH, Made<SpawnManagerClass>, Count_Of<SpawnManagers>},
-    {20, "SlaveManagerClass", nullptr, EXPANSION_ONLY, EXPANSION_CHECK(SlaveManagerClass), nullptr},
+    {20, "SlaveManagerClass", nullptr, EXPANSION_ONLY, EXPANSION_CHECK(SlaveManagerClass),
+     EXPANSION_COUNT(SlaveManagers)},
     {21, "CaptureManagerClass", nullptr, BOTH, Made<CaptureManagerClass>, Count_Of<CaptureManagerArray>},
-    {22, "DiskLaserClass", nullptr, EXPANSION_ONLY, EXPANSION_CHECK(DiskLaserClass), nullptr},
+    {22, "DiskLaserClass", nullptr, EXPANSION_ONLY, EXPANSION_CHECK(DiskLaserClass),
+     EXPANSION_COUNT(DiskLasers)},
     {23, "ParasiteClass", nullptr, BOTH, Made<ParasiteClass>, Count_Of<Parasites>},
     {24, "BombClass", nullptr, BOTH, Made<BombClass>, Bombs},
     {25, "RadSiteClass", nullptr, BOTH, Made<RadSiteClass>, Count_Of<RadSites>},
@@ -647,8 +656,8 @@ TEST_F(Registered, TheTableHasEveryRowInOrderAndRegistersEachBuiltOneWithADistin
         bool const built = Registered_Class_Row(i, &name, &id);
         EXPECT_STREQ(name, row.Name) << "row " << row.Number;
         EXPECT_EQ(built, row.Check != nullptr) << row.Name;
-        // Until the executable gives the expansion's, both editions hold the base values.
-        if (row.Stored != nullptr) {
+        // The expansion's identifiers are all the executable's.
+        if (!EXPANSION && row.Stored != nullptr) {
             ++stored;
             EXPECT_EQ(Text_Of(id), row.Stored) << row.Name;
         }
@@ -1011,6 +1020,65 @@ TEST_F(Registered, EveryLocomotorTheDemoRulesNameIsMadeThroughTheTable) {
         }
     }
     EXPECT_GE(vehicles, 2);
+}
+
+// The identifiers only the executable gives are its rows: unknown places leave the engine's
+// values, and a place in a generated executable copies its identifier in.
+TEST(RegisterClassesExecutable, AnIdentifierOnlyTheExecutableHoldsIsCopiedFromIt) {
+    // The expansion's every class identifier, the base edition's few without a value of its own.
+    GUID& id = EXPANSION ? CLSID_WaveClass : CLSID_BombClass;
+    char const* const name = EXPANSION ? "CLSID_WaveClass" : "CLSID_BombClass";
+    GUID const kept = id;
+    auto const row_of = [](void const* native, tv2_original_address const* addresses) {
+        for (tv2_original_global const* r = tv2port::original_globals(addresses); r->native; ++r)
+            if (r->native == native) return *r;
+        return tv2_original_global{};
+    };
+    tv2_original_global const shipped = row_of(&id, tv2_original_addresses);
+    ASSERT_EQ(shipped.native, static_cast<void*>(&id)) << name << " has a row";
+    EXPECT_EQ(shipped.length, 16u);
+    EXPECT_EQ(shipped.address, 0u) << "its place is not known yet";
+    if (EXPANSION) {
+        EXPECT_EQ(row_of(&CLSID_Palemoor, tv2_original_addresses).native,
+                  static_cast<void*>(&CLSID_Palemoor));
+        EXPECT_EQ(row_of(&LIBID_Palemoor, tv2_original_addresses).native,
+                  static_cast<void*>(&LIBID_Palemoor));
+    } else {
+        // The identifiers the base edition holds are its own.
+        EXPECT_EQ(row_of(&CLSID_WaveClass, tv2_original_addresses).native, nullptr);
+        EXPECT_EQ(row_of(&CLSID_Palemoor, tv2_original_addresses).native, nullptr);
+    }
+
+    GUID const given = {0x13572468, 0x2468, 0x1357, {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18}};
+    tv2test::GameExeOptions options;
+    uint32_t words[4];
+    std::memcpy(words, &given, sizeof words);
+    options.data_words.assign(words, words + 4);
+    options.data_raw_size = 0x600;
+    tv2test::GameExe const exe = tv2test::make_game_exe(options);
+    ASSERT_NE(exe.words, 0u);
+    tv2test::TestBuilds tables{tv2test::kEditionGame};
+    tables.describe(0, exe, tv2test::kEditionGame == tv2build::Game::qm);
+    {
+        tv2test::ExeOnDisk const disk(exe.bytes);
+        testing::internal::CaptureStderr();
+        bool const loaded = tv2port::original_image_loaded();
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(loaded);
+        // The shipped table leaves the value alone.
+        testing::internal::CaptureStderr();
+        tv2port::load_original_data(tv2port::original_globals(), tv2_original_storage);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Text_Of(id), Text_Of(kept));
+        tv2_original_address const addresses[] = {{name, exe.words}, {nullptr, 0}};
+        tv2_original_global globals[2] = {row_of(&id, addresses), {}};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(tv2port::load_original_data(globals, nullptr), 1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Text_Of(id), "{13572468-2468-1357-A1B2-C3D4E5F60718}");
+    }
+    tv2port::install_original_places(nullptr);
+    id = kept;
 }
 
 } // namespace register_classes_test
