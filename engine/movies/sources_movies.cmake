@@ -1,2 +1,4 @@
 # The movie list.
 list(APPEND AREA_SOURCES movies.cpp)
+# Subtitles of a playing movie.
+list(APPEND AREA_SOURCES subtitle.cpp)
