@@ -206,6 +206,14 @@ TEST_F(ControlFile, AFirstWordThatStartsWithBeginMovieOpensASection) {
     EXPECT_TRUE(Captions("INTRO").empty());
 }
 
+TEST_F(ControlFile, ANameOfAnyLengthIsComparedWhole) {
+    std::string const name(40, 'L');
+    Write("BeginMovie " + name.substr(0, 32) + "\n<Text=cut>\nEndMovie\nBeginMovie " + name +
+          "\n<Text=whole>\nEndMovie\n");
+    EXPECT_EQ(Captions(name.c_str()), (std::vector<std::string>{"whole"}));
+    EXPECT_EQ(Captions(name.substr(0, 32).c_str()), (std::vector<std::string>{"cut"}));
+}
+
 TEST_F(ControlFile, ASectionWithoutItsEndEndsWithTheFile) {
     Write("BeginMovie A\r\n<Text=one>\r\n<Te\rxt=two>");
     EXPECT_EQ(Captions("A"), (std::vector<std::string>{"one", "two"}));
