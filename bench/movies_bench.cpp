@@ -1,12 +1,15 @@
 // Movie benchmarks: the subtitle control file parsed against reading its bytes.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 
 #include "bench/side_by_side.h"
 #include "files/ramfile.h"
 #include "files/straw.h"
+#include "movies/animfile.h"
 #include "movies/subtitle.h"
+#include "tests/fixtures/anim_writer.h"
 #include "tests/fixtures/subtitle_files.h"
 
 namespace {
@@ -80,6 +83,28 @@ void BM_SubtitleParseAgainstBlockRead(benchmark::State& state) {
     bench::Side_By_Side(state, double(bytes.size()), [&] { Parse(bytes); }, reference);
 }
 BENCHMARK(BM_SubtitleParseAgainstBlockRead)->Unit(benchmark::kMicrosecond);
+
+// A delta record that copies all 64,000 pixels in long copies, beside a memcpy of as many bytes.
+void BM_AnimDeltaCopy(benchmark::State& state) {
+    fixtures::AnimFrame before(64000, 0);
+    fixtures::AnimFrame after(64000);
+    for (size_t i = 0; i < after.size(); i++) after[i] = uint8_t(1 + i % 251);
+    // Changed everywhere and never four alike: one run of long copies of 16,383 pixels.
+    std::vector<uint8_t> const record = fixtures::anim_delta(before, after, 3);
+    std::vector<uint8_t> frame(64000);
+    std::vector<uint8_t> copy(64000);
+    auto ours = [&] {
+        AnimFile::Decode_Frame(record.data(), int(record.size()), frame.data(), int(frame.size()));
+        benchmark::DoNotOptimize(frame.data());
+    };
+    auto reference = [&] {
+        std::memcpy(copy.data(), after.data(), copy.size());
+        benchmark::DoNotOptimize(copy.data());
+    };
+    bench::Side_By_Side(state, 64000.0, ours, reference);
+    state.counters["record_bytes"] = double(record.size());
+}
+BENCHMARK(BM_AnimDeltaCopy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
