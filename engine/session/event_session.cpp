@@ -226,10 +226,11 @@ void Execute_Save_Game(EventClass const&) {
     CDTimerClass<SystemTimerClass> countdown(60);
     BKMessageBox::Process(StringTable::LoadString("TXT_SAVING_GAME"), StringTable::LoadString("TXT_NONE"));
     Save_Game("SAVEGAME.NET", description, false);
-    // The notice stays up a second however fast the save was; each turn gives the slice back.
+    // The notice stays up a second however fast the save was; the wait services the network once
+    // a tick rather than spinning.
     while (countdown.Value() > 0) {
         Call_Back();
-        Sleep(1);
+        Sleep(16);
     }
     if (HiddenSurface != nullptr) HiddenSurface->Fill(0);
     Map.Flag_To_Redraw(2);

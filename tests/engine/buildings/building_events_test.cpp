@@ -500,11 +500,8 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
            EXPECT_EQ(Human->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
            return EventClass(own, EVENT_ABANDON_ALL, RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), 0);
        },
-       [&] {
-           FactoryClass* line = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
-           ASSERT_NE(line, nullptr);
-           EXPECT_EQ(line->QueuedObjects.Count(), 0);
-       }},
+       // The queued copies and the one in production all go, and the line with them.
+       [&] { EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr); }},
 #endif
     };
     // Past the edition's last code.
@@ -708,7 +705,9 @@ TEST_F(Events, DeployAndStopLeaveBusyUnitsAndFactoryDoorwaysAlone) {
         if (c.in_factory) Under(weap, Cell(34, 34));
         EventClass(Human->ID, c.type, TargetClass(unit)).Execute();
         if (c.in_factory) Lift(weap, Cell(34, 34));
-        if (c.type == EVENT_DEPLOY) EXPECT_EQ(unit->MissionQueue, c.takes ? MISSION_UNLOAD : MISSION_NONE);
+        if (c.type == EVENT_DEPLOY) {
+            EXPECT_EQ(unit->MissionQueue, c.takes ? MISSION_UNLOAD : MISSION_NONE);
+        }
         EXPECT_EQ(unit->Destination, c.takes ? nullptr : &Map[Cell(36, 36)]);
         unit->Mission = MISSION_GUARD;
         delete unit;

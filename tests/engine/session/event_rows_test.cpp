@@ -23,7 +23,7 @@ extern "C" void __real__ZN10EventClass7ExecuteEv(EventClass* event);
 namespace {
 
 // The suite records every other call of Execute; these cases run the real one.
-void Run(EventClass event) {
+void Execute_Real(EventClass event) {
     __real__ZN10EventClass7ExecuteEv(&event);
 }
 
@@ -92,7 +92,7 @@ TEST_F(Rows, TimingTakesEffectInAWindowOnTheNewSendRate) {
     for (Case const c : {
              // Fog of war takes off the ten frames the sender added.
              Case{"fog, larger", true, 15, 5, 15, 101, 30, 5, 20, 101, 125, 20},
-             Case{"larger rate only", false, 30, 5, 30, 200, 30, 10, 30, 200, 240, 30},
+             Case{"larger rate only", false, 30, 5, 30, 203, 30, 10, 30, 203, 240, 30},
              Case{"not larger", false, 40, 10, 40, 300, 30, 5, 30, 0, 0, 40},
              // A look-ahead under the ten frames stops at 0 rather than wrapping round.
              Case{"fog, below ten", true, 15, 5, 15, 50, 4, 5, 0, 0, 0, 15},
@@ -131,7 +131,7 @@ TEST_F(Rows, TheHostHandsOverToThePlayerTheRouterNames) {
         Session.RouterMasterID = 3;
         Seen.Master = c.master;
         Seen.NewHost = c.new_host;
-        Run(EventClass(1, EVENT_ABOUTTOEXIT));
+        Execute_Real(EventClass(1, EVENT_ABOUTTOEXIT));
         EXPECT_TRUE(Seen.HostChangingSeen);
         EXPECT_EQ(Session.HostChanging, 0);
         // The leaving host's own exit, stamped now.
@@ -163,7 +163,7 @@ TEST_F(Rows, ARouterNamingNoHostEndsTheHandOverAtOnce) {
     Session.ExitHouse = -1;
     Session.RouterMasterID = 2;
     Seen.NewHost = -1;
-    Run(EventClass(1, EVENT_ABOUTTOEXIT));
+    Execute_Real(EventClass(1, EVENT_ABOUTTOEXIT));
     EXPECT_TRUE(Seen.HostChangingSeen);
     EXPECT_EQ(Session.HostChanging, 0);
     EXPECT_EQ(Session.HostID, -1);
@@ -190,7 +190,7 @@ TEST_F(Rows, ARemovedPlayerIsToldToTheRouterAndFlaggedToDie) {
         Game::Network::Tournament = c.tournament ? 1 : 0;
         Houses[2]->IsHuman = c.human;
         Houses[2]->IsToDie = false;
-        Run(EventClass(0, EVENT_REMOVEPLAYER, 2));
+        Execute_Real(EventClass(0, EVENT_REMOVEPLAYER, 2));
         EXPECT_EQ(Seen.RemovedPlayers, c.told ? std::vector<int>{2} : std::vector<int>{});
         EXPECT_EQ(Houses[2]->IsToDie, c.dies);
     }
@@ -200,7 +200,7 @@ TEST_F(Rows, ANewAddressGoesToTheConnectionTheRouterAndThePlayer) {
     unsigned char const network[4] = {9, 9, 9, 9};
     unsigned char const node[6] = {192, 168, 1, 20, 7, 7};
     IPXAddressClass address(network, node);
-    Run(EventClass(0, address, static_cast<signed char>(1)));
+    Execute_Real(EventClass(0, address, static_cast<signed char>(1)));
     EXPECT_EQ(Seen.Addresses,
               (std::vector<std::string>{"connection 1 192.168.1.20.0.0", "router 1 192.168.1.20.0.0"}));
     IPXAddressClass const& kept = Session.Players[2]->Address;
@@ -214,7 +214,7 @@ TEST_F(Rows, ANewAddressGoesToTheConnectionTheRouterAndThePlayer) {
 TEST_F(Rows, TheSavedGameShowsItsNoticeForASecondUnlessADialogIsPending) {
     SpecialDialog = 1;
     DWORD start = GetTickCount();
-    Run(EventClass(0, EVENT_SAVEGAME));
+    Execute_Real(EventClass(0, EVENT_SAVEGAME));
     EXPECT_LT(GetTickCount() - start, 900u);
     EXPECT_TRUE(Seen.Messages.empty());
     ASSERT_EQ(Seen.Saves.size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(Rows, TheSavedGameShowsItsNoticeForASecondUnlessADialogIsPending) {
 
     SpecialDialog = 0;
     start = GetTickCount();
-    Run(EventClass(0, EVENT_SAVEGAME));
+    Execute_Real(EventClass(0, EVENT_SAVEGAME));
     EXPECT_GE(GetTickCount() - start, 59u * 16u);
     EXPECT_EQ(Seen.Messages, std::vector<std::string>{"TXT_SAVING_GAME"});
     EXPECT_EQ(Seen.Saves.size(), 2u);

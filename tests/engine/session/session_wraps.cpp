@@ -6,6 +6,7 @@
 
 #include "files/gamefiles.h"
 #include "foundation/filesource.h"
+#include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "net/ipxaddr.h"
 #include "session/session.h"
