@@ -2,6 +2,7 @@
 // on a small game: two houses, their factories and tanks, a bomb on a tank. Whatever the records
 // name, nothing reads past a list, no object is freed twice and the game's lists stay whole.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "session/event_execute.h"
 #include "session/queue.h"
 #include "session/session.h"
+#include "tests/engine/rules/rules_world.h"
 #include "tests/fuzz/fuzz_map.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "units/unit.h"
@@ -46,9 +48,14 @@ struct Types {
         Make_Fuzz_Map();
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 48, 48));
         Load_Demo_Rules();
-        DWORD drive = 0;
-        DWORD ship = 0;
+        static DWORD drive = 0;
+        static DWORD ship = 0;
         Register_Track_Locomotors(&drive, &ship);
+        std::atexit([] {
+            CoRevokeClassObject(drive);
+            if (ship != 0) CoRevokeClassObject(ship);
+            Clear_Rules_World();
+        });
         Tank = new UnitTypeClass("FZTANK");
         Tank->Strength = 300;
         Tank->Cost = 500;
