@@ -151,6 +151,13 @@ bool Has_Factory_On_Map(HouseClass const& house) {
     return false;
 }
 
+// The house's buildings of the type index on the map; an index no building type has counts none
+// (the counter would grow to any index it is asked).
+int Active_Buildings(HouseClass const& house, int type) {
+    if (type < 0 || type >= BuildingTypes.Count()) return 0;
+    return house.Counters[HouseClass::COUNTER_ACTIVE + 0].Value(type);
+}
+
 int Active_Count(HouseClass const& house, int kind) {
     return house.Counters[HouseClass::COUNTER_ACTIVE + kind].Total();
 }
@@ -184,11 +191,11 @@ bool House_Tests(TEventClass& event, HouseClass const& house, bool& occurred) {
         return true;
     }
     case TEVENT_BUILDING_EXISTS:
-        if (house.Counters[HouseClass::COUNTER_ACTIVE + 0].Value(data) < 1) return false;
+        if (Active_Buildings(house, data) < 1) return false;
         occurred = true;
         return true;
     case TEVENT_BUILDING_DOES_NOT_EXIST:
-        if (house.Counters[HouseClass::COUNTER_ACTIVE + 0].Value(data) > 0) return false;
+        if (Active_Buildings(house, data) > 0) return false;
         occurred = true;
         return true;
     default:

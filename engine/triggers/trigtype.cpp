@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "files/crc.h"
 #include "files/hxini.h"
@@ -20,8 +22,11 @@
 #include "save/swizzle.h"
 
 static TypeNameIndex<TriggerTypeClass> TriggerTypeClass_Names;
+std::unordered_map<TriggerTypeClass const*, int>* TriggerTypeClass::LinkOrder = nullptr;
 
 namespace trigtype_steps {
+
+int LinkReads = 0;
 
 constexpr char TRIGGERS[] = "Triggers";
 constexpr char EVENTS[] = "Events";
@@ -244,11 +249,55 @@ TriggerTypeClass* TriggerTypeClass::Find_Or_Make(char const* name) {
 
 void TriggerTypeClass::Read_All(HXINIClass& ini) {
     int const count = ini.Entry_Count(trigtype_steps::TRIGGERS);
+    // A walk over the links at every link read would cost a long chain its length squared.
+    std::unordered_map<TriggerTypeClass const*, int> order;
+    LinkOrder = &order;
     for (int i = 0; i < count; i++) {
         char const* const key = ini.Get_Entry(trigtype_steps::TRIGGERS, i);
         if (key == nullptr) continue;
         TriggerTypeClass* const type = Find_Or_Make(key);
         if (type != nullptr) type->Read_Lines(ini, key);
+    }
+    LinkOrder = nullptr;
+    Cut_Loops(order);
+}
+
+void TriggerTypeClass::Cut_Loops(std::unordered_map<TriggerTypeClass const*, int> const& order) {
+    int const count = TriggerTypes.Count();
+    std::unordered_map<TriggerTypeClass const*, int> place;
+    place.reserve(size_t(count));
+    for (int i = 0; i < count; i++) place.emplace(TriggerTypes[i], i);
+    // 0 not yet walked, 1 on the walk now, 2 walked.
+    std::vector<unsigned char> state(size_t(count), 0);
+    std::vector<int> walk;
+    for (int start = 0; start < count; start++) {
+        walk.clear();
+        int at = start;
+        while (at >= 0 && state[size_t(at)] == 0) {
+            state[size_t(at)] = 1;
+            walk.push_back(at);
+            TriggerTypeClass const* const next = TriggerTypes[at]->Link;
+            auto const found = next != nullptr ? place.find(next) : place.end();
+            at = found != place.end() ? found->second : -1;
+        }
+        if (at >= 0 && state[size_t(at)] == 1) {
+            // The walk came back to `at`: the loop runs from there to the walk's end.
+            auto const read_at = [&order](int one) {
+                auto const found = order.find(TriggerTypes[one]);
+                return found != order.end() ? found->second : 0;
+            };
+            int last = at;
+            for (size_t i = walk.size(); i-- > 0;) {
+                int const one = walk[i];
+                if (read_at(one) > read_at(last)) last = one;
+                if (one == at) break;
+            }
+            TriggerTypeClass* const cut = TriggerTypes[last];
+            std::fprintf(stderr, "triggers: [Triggers] %s: link to %s would close a loop; the link is cut\n",
+                         cut->IDName, cut->Link->IDName);
+            cut->Link = nullptr;
+        }
+        for (int one : walk) state[size_t(one)] = 2;
     }
 }
 

@@ -2,6 +2,8 @@
 // and their switches), read from and written to [Triggers], [Events] and [Actions].
 #pragma once
 
+#include <unordered_map>
+
 #include "foundation/vector.h"
 #include "objects/abstype.h"
 #include "triggers/taction.h"
@@ -79,6 +81,11 @@ public:
 private:
     // Reads the lines of the entry `key` (the identifier as the file spells it).
     bool Read_Lines(HXINIClass& ini, char const* key);
+    // Cuts, in each loop of links, the link read last, with one line each; `order` gives the
+    // order in which the links were read (0 for one read before).
+    static void Cut_Loops(std::unordered_map<TriggerTypeClass const*, int> const& order);
+    // While the whole section is read, links are checked for loops once at its end.
+    static std::unordered_map<TriggerTypeClass const*, int>* LinkOrder;
 };
 
 extern GUID CLSID_TriggerTypeClass;

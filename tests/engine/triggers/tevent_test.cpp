@@ -187,11 +187,18 @@ TEST_F(EventTest, HouseConditions) {
     EXPECT_TRUE(Test(Event(18, 0), 18, house, nullptr).met);
     EXPECT_FALSE(Test(Event(18, 0), 8, house, nullptr).met) << "an occurrence";
 
+    while (BuildingTypes.Count() < 8)
+        BuildingTypeClass::Find_Or_Make(("TESTB" + std::to_string(BuildingTypes.Count())).c_str());
     house->Counters[HouseClass::COUNTER_ACTIVE + 0].Increment(6);
     EXPECT_TRUE(Test(Event(32, 6), 8, house, nullptr).met);
     EXPECT_FALSE(Test(Event(32, 7), 8, house, nullptr).met);
     EXPECT_FALSE(Test(Event(57, 6), 8, house, nullptr).met);
     EXPECT_TRUE(Test(Event(57, 7), 8, house, nullptr).occurred);
+    // A type index no building type has: none of it, and the counter stays as it is.
+    int const length = house->Counters[HouseClass::COUNTER_ACTIVE + 0].Length();
+    EXPECT_FALSE(Test(Event(32, 100000000), 8, house, nullptr).met);
+    EXPECT_TRUE(Test(Event(57, -1), 8, house, nullptr).met);
+    EXPECT_EQ(house->Counters[HouseClass::COUNTER_ACTIVE + 0].Length(), length);
 }
 
 TEST_F(EventTest, TheHouseTheDataNames) {

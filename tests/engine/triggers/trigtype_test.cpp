@@ -79,6 +79,19 @@ TEST_F(TriggerLines, ALinkThatWouldCloseALoopIsCutWithOneLine) {
     EXPECT_EQ(a->Attaches_To(), 0);
 }
 
+TEST_F(TriggerLines, ALongLoopOfLinksLosesTheLinkReadLast) {
+    constexpr int COUNT = 5000;
+    std::string text = "[Triggers]\nL0=DemoHouse,L" + std::to_string(COUNT - 1) + ",L0,0,1,1,1,0\n";
+    for (int i = 1; i < COUNT; i++)
+        text += "L" + std::to_string(i) + "=DemoHouse,L" + std::to_string(i - 1) + ",L,0,1,1,1,0\n";
+    Read(text);
+    ASSERT_EQ(TriggerTypes.Count(), COUNT);
+    TriggerTypeClass* last = TriggerTypeClass::Find_Or_Make(("L" + std::to_string(COUNT - 1)).c_str());
+    EXPECT_EQ(last->Link, nullptr);
+    EXPECT_STREQ(TriggerTypeClass::Find_Or_Make("L0")->Link->IDName, last->IDName);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 TEST_F(TriggerLines, EventsReverseAtEveryReadAndWrite) {
     Read("[Triggers]\nT=DemoHouse,<none>,T,0,1,1,1,0\n[Events]\nT=2,13,0,30,8,0,0\n");
     TriggerTypeClass* type = TriggerTypeClass::From_Name("T");
