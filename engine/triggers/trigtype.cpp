@@ -16,10 +16,12 @@
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "foundation/typenames.h"
+#include "houses/house.h"
 #include "houses/houstype.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
+#include "triggers/teamtype.h"
 
 static TypeNameIndex<TriggerTypeClass> TriggerTypeClass_Names;
 std::unordered_map<TriggerTypeClass const*, int>* TriggerTypeClass::LinkOrder = nullptr;
@@ -174,6 +176,64 @@ void TriggerTypeClass::Delete_All() {
         for (int i = 0; i < actions.Count(); i++) delete actions[i];
         TriggerChainsLeaving -= 2;
     }
+}
+
+namespace trigtype_steps {
+
+// A loaded pointer names whatever was saved at its address: kept only for a thing of the kind.
+template <class T> void Keep_Kind(T*& pointer, RTTIType kind) {
+    if (pointer == nullptr) return;
+    AbstractClass const* const thing = static_cast<AbstractClass const*>(pointer);
+    if (thing->Fetch_RTTI() != kind) pointer = nullptr;
+}
+
+// Cuts a chain where it meets an element that another chain, or itself, already holds.
+template <class T> void Own_Chain(T*& first, std::unordered_set<T const*>& owned) {
+    for (T** at = &first; *at != nullptr; at = &(*at)->Next) {
+        if (!owned.insert(*at).second) {
+            *at = nullptr;
+            return;
+        }
+    }
+}
+
+} // namespace trigtype_steps
+
+void TriggerTypeClass::Post_Load_Game() {
+    using trigtype_steps::Keep_Kind;
+    for (int i = 0; i < Events.Count(); i++) {
+        TEventClass* const event = Events[i];
+        Keep_Kind(event->Next, RTTI_EVENT);
+        Keep_Kind(event->TeamType, RTTI_TEAMTYPE);
+#if TV2_EDITION_QM
+        Keep_Kind(event->EventHouse, RTTI_HOUSE);
+#endif
+    }
+    for (int i = 0; i < Actions.Count(); i++) {
+        TActionClass* const action = Actions[i];
+        Keep_Kind(action->Next, RTTI_ACTION);
+        Keep_Kind(action->TeamType, RTTI_TEAMTYPE);
+        Keep_Kind(action->TriggerType, RTTI_TRIGGERTYPE);
+        // Tag types are no saved things yet: a loaded one names nothing.
+        action->TagType = nullptr;
+    }
+    std::unordered_set<TEventClass const*> events;
+    std::unordered_set<TActionClass const*> actions;
+    for (int i = 0; i < TriggerTypes.Count(); i++) {
+        TriggerTypeClass* const type = TriggerTypes[i];
+        Keep_Kind(type->House, RTTI_HOUSETYPE);
+        Keep_Kind(type->Link, RTTI_TRIGGERTYPE);
+        Keep_Kind(type->FirstEvent, RTTI_EVENT);
+        Keep_Kind(type->FirstAction, RTTI_ACTION);
+        trigtype_steps::Own_Chain(type->FirstEvent, events);
+        trigtype_steps::Own_Chain(type->FirstAction, actions);
+    }
+    // An event or action outside every chain may still name one inside: it lets go.
+    for (int i = 0; i < Events.Count(); i++)
+        if (events.count(Events[i]) == 0) Events[i]->Next = nullptr;
+    for (int i = 0; i < Actions.Count(); i++)
+        if (actions.count(Actions[i]) == 0) Actions[i]->Next = nullptr;
+    Cut_Loops({});
 }
 
 HRESULT TriggerTypeClass::GetClassID(CLSID* clsid) {

@@ -270,6 +270,38 @@ TEST_F(TriggerTrips, SavedAndLoadedTheyGiveEqualChecksums) {
     EXPECT_EQ(linking->FirstAction, second_action);
 }
 
+TEST_F(TriggerTrips, AfterALoadPointersKeepTheirKindAndChainsNeitherMeetNorLoop) {
+    TriggerTypeClass* a = TriggerTypeClass::Find_Or_Make("AAA");
+    TriggerTypeClass* b = TriggerTypeClass::Find_Or_Make("BBB");
+    TEventClass* e1 = new TEventClass;
+    TEventClass* e2 = new TEventClass;
+    TActionClass* act = new TActionClass;
+    // As a mutated save may fix them up: a chain into itself, two types on one chain, pointers
+    // at things of other kinds, and links in a loop.
+    a->FirstEvent = e1;
+    e1->Next = e2;
+    e2->Next = e1;
+    b->FirstEvent = e2;
+    a->FirstAction = reinterpret_cast<TActionClass*>(e1);
+    act->Next = reinterpret_cast<TActionClass*>(a);
+    act->TriggerType = reinterpret_cast<TriggerTypeClass*>(HouseTypes[0]);
+    a->House = reinterpret_cast<HouseTypeClass*>(b);
+    a->Link = b;
+    b->Link = a;
+    testing::internal::CaptureStderr();
+    TriggerTypeClass::Post_Load_Game();
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Chain(a).size(), 2u);
+    EXPECT_EQ(e2->Next, nullptr);
+    EXPECT_EQ(b->FirstEvent, nullptr);
+    EXPECT_EQ(a->FirstAction, nullptr);
+    EXPECT_EQ(act->Next, nullptr);
+    EXPECT_EQ(act->TriggerType, nullptr);
+    EXPECT_EQ(a->House, nullptr);
+    EXPECT_TRUE((a->Link == nullptr) != (b->Link == nullptr));
+    EXPECT_NE(log.find("would close a loop"), std::string::npos) << log;
+}
+
 TEST_F(TriggerTrips, ACutSaveLoadsNothing) {
     Read("[Triggers]\nT=DemoHouse,<none>,T,0,1,1,1,0\n[Events]\nT=1,13,0,30\n");
     tv2test::MemoryStream stream;
