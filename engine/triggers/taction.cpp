@@ -312,10 +312,11 @@ TActionClass::TActionClass()
 #endif
       Text(), Value(0) {
     Create_ID();
-    Actions.Add(this);
+    // A scenario makes thousands: the lists double as they grow.
+    Actions.Add_Read(this);
     HeapIndex = Actions.Count() > 0 && Actions[Actions.Count() - 1] == this ? Actions.Count() - 1 : -1;
-    AbstractTypePtrTracker.Add(this);
-    EventActionPtrTracker.Add(this);
+    AbstractTypePtrTracker.Add_Read(this);
+    EventActionPtrTracker.Add_Read(this);
 }
 
 TActionClass::TActionClass(NoInitClass const& noinit) : AbstractClass(noinit) {}

@@ -277,10 +277,11 @@ TEventClass::TEventClass()
 #endif
 {
     Create_ID();
-    Events.Add(this);
+    // A scenario makes thousands: the lists double as they grow.
+    Events.Add_Read(this);
     HeapIndex = Events.Count() > 0 && Events[Events.Count() - 1] == this ? Events.Count() - 1 : -1;
-    EventActionPtrTracker.Add(this);
-    AbstractTypePtrTracker.Add(this);
+    EventActionPtrTracker.Add_Read(this);
+    AbstractTypePtrTracker.Add_Read(this);
 }
 
 TEventClass::TEventClass(NoInitClass const& noinit) : AbstractClass(noinit) {}

@@ -44,6 +44,31 @@ int Number(char const* text) {
     return int(value);
 }
 
+// One kind of complaint over a whole section: the first in full, then how many more, so that a
+// section of thousands of faulty lines says so in one line.
+struct Complaints {
+    int Count = 0;
+    char First[320] = {};
+
+    void Add(char const* text) {
+        if (Count++ == 0) std::snprintf(First, sizeof First, "%s", text);
+    }
+    void Say() const {
+        if (Count == 1) std::fprintf(stderr, "triggers: %s\n", First);
+        if (Count > 1) std::fprintf(stderr, "triggers: %s (and %d more)\n", First, Count - 1);
+    }
+};
+
+// While a whole section is read (written), its complaints gather here; a single type says at once.
+Complaints* HouseComplaints = nullptr;
+Complaints* LineComplaints = nullptr;
+
+void Complain(Complaints* gathered, char const* text) {
+    Complaints once;
+    (gathered != nullptr ? *gathered : once).Add(text);
+    if (gathered == nullptr) once.Say();
+}
+
 // The country of a [Triggers] house field: "<none>" the first country, otherwise the country of
 // that identifier or name; null (with one line) for a name no country has.
 HouseTypeClass* House_Field(char const* key, char const* field) {
@@ -54,8 +79,10 @@ HouseTypeClass* House_Field(char const* key, char const* field) {
         for (int i = 0; i < HouseTypes.Count(); i++)
             if (HouseTypes[i] != nullptr && int(HouseTypes[i]->CountryIndex) == index) return HouseTypes[i];
     }
-    std::fprintf(stderr, "triggers: [Triggers] %s: house \"%s\" names no country; the trigger has none\n",
-                 key, field != nullptr ? field : "");
+    char text[256];
+    std::snprintf(text, sizeof text, "[Triggers] %s: house \"%s\" names no country; the trigger has none",
+                  key, field != nullptr ? field : "");
+    Complain(HouseComplaints, text);
     return nullptr;
 }
 
@@ -69,9 +96,12 @@ bool Reaches(TriggerTypeClass const* from, TriggerTypeClass const* to) {
 
 // Adds one line, whole; a line longer than a reader takes says so once.
 void Put_Line(HXINIClass& ini, char const* section, char const* key, std::string const& line) {
-    if (int(line.size()) > LINE_SIZE - 1)
-        std::fprintf(stderr, "triggers: [%s] %s: line of %zu characters written whole; readers take %d\n",
-                     section, key, line.size(), LINE_SIZE - 1);
+    if (int(line.size()) > LINE_SIZE - 1) {
+        char text[256];
+        std::snprintf(text, sizeof text, "[%s] %s: line of %zu characters written whole; readers take %d",
+                      section, key, line.size(), LINE_SIZE - 1);
+        Complain(LineComplaints, text);
+    }
     ini.Put_String(section, key, line.c_str());
 }
 
@@ -114,9 +144,10 @@ TriggerTypeClass::TriggerTypeClass(char const* name)
     : AbstractTypeClass(name), HeapIndex(-1), IsEasy(true), IsNormal(true), IsHard(true), IsEnabled(true),
       IsInherit(false), House(nullptr), Link(nullptr), FirstEvent(nullptr), FirstAction(nullptr) {
     Create_ID();
-    EventActionPtrTracker.Add(this);
-    AbstractTypePtrTracker.Add(this);
-    TriggerTypes.Add(this);
+    // A scenario makes thousands: the lists double as they grow.
+    EventActionPtrTracker.Add_Read(this);
+    AbstractTypePtrTracker.Add_Read(this);
+    TriggerTypes.Add_Read(this);
     HeapIndex = Entered_Index(this, TriggerTypes);
 }
 
@@ -152,28 +183,24 @@ void TriggerTypeClass::Delete_All() {
             if (dying.count((*tracker)[i]) == 0) (*tracker)[kept++] = (*tracker)[i];
         tracker->Set_Active(kept);
     }
-    DynamicVectorClass<TriggerTypeClass*> doomed;
-    doomed.Resize(TriggerTypes.Count());
-    for (int i = 0; i < TriggerTypes.Count(); i++) doomed.Add(TriggerTypes[i]);
+    std::vector<TriggerTypeClass*> doomed(TriggerTypes.Vector, TriggerTypes.Vector + TriggerTypes.Count());
     TriggerTypes.Set_Active(0);
     TriggerTypeClass_Names.Forget();
     {
         AbstractTypesLeaving const leaving(std::move(types));
         TriggerChainsLeaving += 2;
         // An event or action outside every chain dies too.
-        DynamicVectorClass<TEventClass*> events;
-        DynamicVectorClass<TActionClass*> actions;
-        for (int i = 0; i < Events.Count(); i++) events.Add(Events[i]);
-        for (int i = 0; i < Actions.Count(); i++) actions.Add(Actions[i]);
-        for (int i = doomed.Count() - 1; i >= 0; i--) {
+        std::vector<TEventClass*> const events(Events.Vector, Events.Vector + Events.Count());
+        std::vector<TActionClass*> const actions(Actions.Vector, Actions.Vector + Actions.Count());
+        for (size_t i = doomed.size(); i-- > 0;) {
             doomed[i]->FirstEvent = nullptr;
             doomed[i]->FirstAction = nullptr;
             delete doomed[i];
         }
         Events.Set_Active(0);
         Actions.Set_Active(0);
-        for (int i = 0; i < events.Count(); i++) delete events[i];
-        for (int i = 0; i < actions.Count(); i++) delete actions[i];
+        for (TEventClass* event : events) delete event;
+        for (TActionClass* action : actions) delete action;
         TriggerChainsLeaving -= 2;
     }
 }
@@ -312,6 +339,8 @@ void TriggerTypeClass::Read_All(HXINIClass& ini) {
     // A walk over the links at every link read would cost a long chain its length squared.
     std::unordered_map<TriggerTypeClass const*, int> order;
     LinkOrder = &order;
+    trigtype_steps::Complaints houses;
+    trigtype_steps::HouseComplaints = &houses;
     for (int i = 0; i < count; i++) {
         char const* const key = ini.Get_Entry(trigtype_steps::TRIGGERS, i);
         if (key == nullptr) continue;
@@ -319,6 +348,8 @@ void TriggerTypeClass::Read_All(HXINIClass& ini) {
         if (type != nullptr) type->Read_Lines(ini, key);
     }
     LinkOrder = nullptr;
+    trigtype_steps::HouseComplaints = nullptr;
+    houses.Say();
     Cut_Loops(order);
 }
 
@@ -330,6 +361,7 @@ void TriggerTypeClass::Cut_Loops(std::unordered_map<TriggerTypeClass const*, int
     // 0 not yet walked, 1 on the walk now, 2 walked.
     std::vector<unsigned char> state(size_t(count), 0);
     std::vector<int> walk;
+    trigtype_steps::Complaints loops;
     for (int start = 0; start < count; start++) {
         walk.clear();
         int at = start;
@@ -353,12 +385,15 @@ void TriggerTypeClass::Cut_Loops(std::unordered_map<TriggerTypeClass const*, int
                 if (one == at) break;
             }
             TriggerTypeClass* const cut = TriggerTypes[last];
-            std::fprintf(stderr, "triggers: [Triggers] %s: link to %s would close a loop; the link is cut\n",
-                         cut->IDName, cut->Link->IDName);
+            char text[256];
+            std::snprintf(text, sizeof text, "[Triggers] %s: link to %s would close a loop; the link is cut",
+                          cut->IDName, cut->Link->IDName);
+            loops.Add(text);
             cut->Link = nullptr;
         }
         for (int one : walk) state[size_t(one)] = 2;
     }
+    loops.Say();
 }
 
 bool TriggerTypeClass::Read_INI(HXINIClass& ini) {
@@ -449,8 +484,12 @@ void TriggerTypeClass::Write_All(HXINIClass& ini) {
     ini.Clear(trigtype_steps::TRIGGERS);
     ini.Clear(trigtype_steps::EVENTS);
     ini.Clear(trigtype_steps::ACTIONS);
+    trigtype_steps::Complaints lines;
+    trigtype_steps::LineComplaints = &lines;
     for (int i = 0; i < TriggerTypes.Count(); i++)
         if (TriggerTypes[i] != nullptr) TriggerTypes[i]->Write_INI(ini);
+    trigtype_steps::LineComplaints = nullptr;
+    lines.Say();
 }
 
 bool TriggerTypeClass::Write_INI(HXINIClass& ini) const {
