@@ -458,8 +458,10 @@ bool TEventClass::operator()(TEventType event, HouseClass const* house, ObjectCl
 #endif
                 return Owner_Check(*this, object, occurred);
             case TEVENT_NEAR_WAYPOINT:
-                // Sprung without an object there is nothing near the waypoint.
-                if (object == nullptr || Scen == nullptr || !Scen->Is_Valid_Waypoint(Data)) return false;
+                // Sprung without an object there is nothing near the waypoint; a number outside the
+                // waypoint table names no place.
+                if (object == nullptr || Scen == nullptr || Data < 0 || Data >= ScenarioClass::WAYPOINT_COUNT)
+                    return false;
                 return Within(object->Center_Coord(), Scen->Get_Waypoint_Coord(Data), 1281);
             case TEVENT_TEAM_LEAVES_MAP:
                 // The teams' leaving is not carried yet: no team has left.

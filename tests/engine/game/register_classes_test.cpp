@@ -130,7 +130,7 @@ TEST_F(Registered, TheCipherIsThereSoNothingIsShownAndEveryBuiltClassGetsACookie
     EXPECT_EQ(Default_Value("BK.Palemoor\\CurVer"), "BK.Palemoor.1");
     EXPECT_NE(dwRegisterPalemoor, 0u);
     // The classes still to come are named once, in one line.
-    EXPECT_NE(log.find("no factory yet for the classes not built: Tactical TEventClass"), std::string::npos)
+    EXPECT_NE(log.find("no factory yet for the classes not built: Tactical TriggerClass"), std::string::npos)
         << log;
     // One more for the identifiers only the executable gives and our tables do not hold.
     size_t lines = 0;

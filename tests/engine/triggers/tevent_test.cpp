@@ -108,6 +108,7 @@ TEST_F(EventTest, NearAWaypoint) {
     unit->Location = Coord(at.X, at.Y + 1280, at.Z);
     EXPECT_TRUE(Test(near, 34, nullptr, unit).met);
     EXPECT_FALSE(Test(near, 34, nullptr, nullptr).met) << "without an object";
+    // A waypoint not set stands for the none cell, far from the unit.
     EXPECT_FALSE(Test(Event(34, 4), 34, nullptr, unit).met) << "a waypoint not set";
     EXPECT_FALSE(Test(Event(34, 100000), 34, nullptr, unit).met) << "a waypoint outside the table";
 }
