@@ -71,7 +71,7 @@ struct World {
 void BM_ReadTriggerTypes(benchmark::State& state) {
     bench::QuietStderr quiet;
     static World world;
-    std::vector<PlainTrigger> plain(size_t(TYPES));
+    std::vector<PlainTrigger> plain(static_cast<size_t>(TYPES));
     auto ours = [&] { TriggerTypeClass::Read_All(world.ini); };
     auto reference = [&] {
         char line[512];

@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "buildings/building.h"
 #include "display/mouse.h"
@@ -209,12 +208,6 @@ char const* const Names[146] = {
     "CENTER_ON_BASE",
 };
 
-constexpr bool Listed(int number, std::initializer_list<int> list) {
-    for (int one : list)
-        if (one == number) return true;
-    return false;
-}
-
 bool Known(int action) {
     return action >= 1 && action < TACTION_COUNT;
 }
@@ -222,12 +215,14 @@ bool Known(int action) {
 // Whether the dispatcher passes on the effect's own result for the number.
 bool Passes_Result(int action) {
 #if TV2_EDITION_QM
-    return Listed(action, {3,  6,  7,  9,  13, 14, 32, 36,  37,  38,  44,  45,  52,  60, 61,
-                           62, 74, 75, 80, 91, 95, 96, 102, 107, 108, 111, 113, 114, 115}) ||
-           (action >= 119 && action <= 126) || (action >= 129 && action <= 141);
+    static constexpr TriggerNumberSet passed = {3,  6,  7,   9,   13,  14,  32,  36,  37, 38,
+                                                44, 45, 52,  60,  61,  62,  74,  75,  80, 91,
+                                                95, 96, 102, 107, 108, 111, 113, 114, 115};
+    return passed.Has(action) || (action >= 119 && action <= 126) || (action >= 129 && action <= 141);
 #else
-    return Listed(action,
-                  {7, 14, 32, 36, 44, 45, 52, 60, 61, 62, 80, 91, 95, 96, 102, 107, 108, 111, 114, 115});
+    static constexpr TriggerNumberSet passed = {7,  14, 32, 36, 44,  45,  52,  60,  61,  62,
+                                                80, 91, 95, 96, 102, 107, 108, 111, 114, 115};
+    return passed.Has(action);
 #endif
 }
 
@@ -297,7 +292,8 @@ int Action_Needs(TActionType action) {
 }
 
 int Attaches_To(TActionType action) {
-    return taction_steps::Listed(action, {14, 32, 60, 61, 62, 91, 111}) ? ATTACHES_OBJECT : ATTACHES_NONE;
+    static constexpr TriggerNumberSet attached = {14, 32, 60, 61, 62, 91, 111};
+    return attached.Has(action) ? ATTACHES_OBJECT : ATTACHES_NONE;
 }
 
 char const* Action_Name(TActionType action) {

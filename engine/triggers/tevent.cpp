@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <strings.h>
 
 #include "buildings/building.h"
@@ -64,12 +63,6 @@ constexpr EventRow Rows[62] = {
     {8, H},      {13, H},     {13, C},
     {43, L},     {43, L},
 };
-
-constexpr bool Listed(int number, std::initializer_list<int> list) {
-    for (int one : list)
-        if (one == number) return true;
-    return false;
-}
 
 bool Known(int event) {
     return event >= 0 && event < TEVENT_COUNT;
@@ -243,8 +236,9 @@ bool Named_House_Tests(TEventClass const& event) {
 
 bool Is_Occurrence(int event) {
     if (TV2_EDITION_QM && event == 59) return true;
-    return Listed(event, {1, 2, 3, 4, 6, 7, 18, 23, 24, 25, 26, 29, 31, 33, 34, 35, 48, 49, 50, 53, 54}) ||
-           (event >= 38 && event <= 44);
+    static constexpr TriggerNumberSet occurrences = {1,  2,  3,  4,  6,  7,  18, 23, 24, 25, 26,
+                                                     29, 31, 33, 34, 35, 48, 49, 50, 53, 54};
+    return occurrences.Has(event) || (event >= 38 && event <= 44);
 }
 
 } // namespace tevent_steps
@@ -381,15 +375,15 @@ bool TEventClass::Build_INI_Entry(char* text, int size) const {
 }
 
 bool TEventClass::Is_Time_Based() const {
-    using tevent_steps::Listed;
+    static constexpr TriggerNumberSet timed = {1, 2, 3, 4, 6, 7, 29, 31, 33, 34, 35, 48, 49, 50, 53, 54};
     if (TV2_EDITION_QM && Event == 59) return true;
-    return Listed(Event, {1, 2, 3, 4, 6, 7, 29, 31, 33, 34, 35, 48, 49, 50, 53, 54}) ||
-           (Event >= 18 && Event <= 26) || (Event >= 38 && Event <= 44);
+    return timed.Has(Event) || (Event >= 18 && Event <= 26) || (Event >= 38 && Event <= 44);
 }
 
 bool TEventClass::Is_To_Flag_As_Tripped() const {
     if (TV2_EDITION_QM && (Event == 31 || Event == 59)) return false;
-    return !tevent_steps::Listed(Event, {1, 6, 44});
+    static constexpr TriggerNumberSet untripped = {1, 6, 44};
+    return !untripped.Has(Event);
 }
 
 bool TEventClass::operator()(TEventType event, HouseClass const* house, ObjectClass const* object,

@@ -2,6 +2,8 @@
 // whether a spring meets it, and the tables of what each event number needs and where it hooks.
 #pragma once
 
+#include <initializer_list>
+
 #include "foundation/timer.h"
 #include "foundation/vector.h"
 #include "objects/abstract.h"
@@ -105,6 +107,21 @@ enum NeedType : int {
     NEED_GLOBAL = 22,
     NEED_LOCAL = 29,
     NEED_NUMBER_AND_TECHNO = 43,
+};
+
+// A set of event or action numbers, 0 to 191, asked in one step.
+class TriggerNumberSet {
+public:
+    constexpr TriggerNumberSet(std::initializer_list<int> numbers) : Words{} {
+        for (int number : numbers)
+            if (number >= 0 && number < 192) Words[number / 64] |= 1ull << (number % 64);
+    }
+    constexpr bool Has(int number) const {
+        return number >= 0 && number < 192 && ((Words[number / 64] >> (number % 64)) & 1) != 0;
+    }
+
+private:
+    unsigned long long Words[3];
 };
 
 NeedType Event_Needs(TEventType event);
