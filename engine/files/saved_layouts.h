@@ -72,6 +72,9 @@
 #include "objects/waypoint.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
+#include "triggers/taction.h"
+#include "triggers/tevent.h"
+#include "triggers/trigtype.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/airstrike.h"
@@ -130,6 +133,9 @@ TV2_SAVED_RANGE(ParticleBehaviorType, PARTICLE_BEHAVIOR_NONE, PARTICLE_BEHAVIOR_
 #endif
 TV2_SAVED_RANGE(ParticleSystemBehaviorType, PSYSTEM_BEHAVIOR_NONE, PSYSTEM_BEHAVIOR_RAILGUN);
 TV2_SAVED_RANGE(TunnelStateType, TUNNEL_IDLE, TUNNEL_DUG_OUT);
+// Trigger data keeps any number: an unknown event is always met, an unknown action does nothing.
+TV2_SAVED_RANGE(TEventType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
+TV2_SAVED_RANGE(TActionType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -211,6 +217,10 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ScenarioClass),
     sizeof(EnvironmentClass),
     sizeof(CampaignClass),
+    sizeof(TEventClass),
+    sizeof(TActionClass),
+    sizeof(TStringID<31>),
+    sizeof(TriggerTypeClass),
     sizeof(DriveLocomotionClass),
     sizeof(ShipLocomotionClass),
     sizeof(FlyLocomotionClass),

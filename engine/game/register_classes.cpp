@@ -70,6 +70,7 @@
 #include "triggers/script.h"
 #include "triggers/taskforc.h"
 #include "triggers/teamtype.h"
+#include "triggers/trigtype.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/infantry.h"
@@ -180,6 +181,7 @@ TV2_NAMED_FACTORY(VoxelAnimTypeClass)
 TV2_NAMED_FACTORY(ScriptTypeClass)
 TV2_NAMED_FACTORY(TeamTypeClass)
 TV2_NAMED_FACTORY(TaskForceClass)
+TV2_NAMED_FACTORY(TriggerTypeClass)
 TV2_NAMED_FACTORY(UnitTypeClass)
 TV2_NAMED_FACTORY(BuildingTypeClass)
 TV2_NAMED_FACTORY(AircraftTypeClass)
@@ -255,12 +257,12 @@ ClassRow const Rows[] = {
     {"ParasiteClass", &CLSID_ParasiteClass, Register<ParasiteClass>},
     {"BombClass", &CLSID_BombClass, Register<BombClass>},
     {"RadSiteClass", &CLSID_RadSiteClass, Register<RadSiteClass>},
-    {"TEventClass", &CLSID_EventClass, nullptr},
+    {"TEventClass", &CLSID_EventClass, Register<TEventClass>},
     {"VoxelAnimTypeClass", &CLSID_VoxelAnimTypeClass, Register<VoxelAnimTypeClass>},
     {"VoxelAnimClass", &CLSID_VoxelAnimClass, Register<VoxelAnimClass>},
-    {"TActionClass", &CLSID_ActionClass, nullptr},
+    {"TActionClass", &CLSID_ActionClass, Register<TActionClass>},
     {"TriggerClass", &CLSID_TriggerClass, nullptr},
-    {"TriggerTypeClass", &CLSID_TriggerTypeClass, nullptr},
+    {"TriggerTypeClass", &CLSID_TriggerTypeClass, Register<TriggerTypeClass>},
     {"ScriptClass", &CLSID_ScriptClass, nullptr},
     {"ScriptTypeClass", &CLSID_ScriptTypeClass, Register<ScriptTypeClass>},
     {"TagClass", &CLSID_TagClass, nullptr},

@@ -82,6 +82,7 @@
 #include "sound/theme.h"
 #include "techno/techno.h"
 #include "triggers/tag.h"
+#include "triggers/trigtype.h"
 #include "units/atracker.h"
 #include "units/aircraft.h"
 #include "units/airstrike.h"
@@ -468,6 +469,7 @@ void Post_Load_Game() {
 #endif
     BulletClass::Post_Load_Game();
     TerrainClass::Post_Load_Game();
+    TriggerTypeClass::Post_Load_Game();
     OverlayClass::Post_Load_Game();
     SmudgeClass::Post_Load_Game();
     IsometricTileClass::Post_Load_Game();

@@ -1,5 +1,5 @@
 // The scenario file's sections that other parts of the game own: the map ([Map], the ground and
-// the waypoints), tubes, terrain and smudges are read and written by their own code; the others are skipped,
+// the waypoints), tubes, terrain, smudges and triggers are read and written by their own code; the others are skipped,
 // once each with a line naming the section, until their owners are built.
 #include "game/scensects.h"
 
@@ -22,6 +22,7 @@
 #include "map/vein.h"
 #include "map/verdite.h"
 #include "rules/typeclass.h"
+#include "triggers/trigtype.h"
 #include "units/aircraft.h"
 #include "units/infantry.h"
 #include "units/unit.h"
@@ -130,8 +131,8 @@ void Read_Task_Forces(HXINIClass&, bool) {
     SKIP("TaskForces", "TaskForceClass::Read_All");
 }
 
-void Read_Triggers(HXINIClass&) {
-    SKIP("Triggers", "TriggerTypeClass::Read_All");
+void Read_Triggers(HXINIClass& ini) {
+    TriggerTypeClass::Read_All(ini);
 }
 
 void Read_Tags(HXINIClass&) {
@@ -146,9 +147,9 @@ void Process_Task_Forces() {
     SKIP("TeamTypes", "TeamTypeClass::Process_All_Task_Forces");
 }
 
-void Write_Teams_And_Triggers(HXINIClass&, bool with_teams) {
+void Write_Teams_And_Triggers(HXINIClass& ini, bool with_teams) {
     if (with_teams) SKIP("TaskForces", "TaskForceClass::Write_All");
-    SKIP("Triggers", "TriggerTypeClass::Write_All");
+    TriggerTypeClass::Write_All(ini);
 }
 
 bool Read_Map(HXINIClass& ini) {

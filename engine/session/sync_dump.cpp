@@ -58,6 +58,7 @@
 #include "triggers/script.h"
 #include "triggers/tag.h"
 #include "triggers/taskforc.h"
+#include "triggers/trigtype.h"
 #include "triggers/teamtype.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -487,10 +488,10 @@ void Write_Tables(std::FILE* file) {
     Empty_Table(file, "Script CRCs");
     Empty_Table(file, "Tag Type CRCs");
     Empty_Table(file, "Tag CRCs");
-    Empty_Table(file, "Trigger Type CRCs");
+    Table(file, "Trigger Type CRCs", TriggerTypes);
     Empty_Table(file, "Trigger CRCs");
-    Empty_Table(file, "Action CRCs");
-    Empty_Table(file, "Event CRCs");
+    Table(file, "Action CRCs", Actions);
+    Table(file, "Event CRCs", Events);
     Table(file, "Factory CRCs", Factories);
     Table(file, "Voxel Anim Type CRCs", VoxelAnimTypes);
     Table(file, "Voxel Anim CRCs", VoxelAnims);

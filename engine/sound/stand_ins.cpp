@@ -234,6 +234,11 @@ VoxType Vox_From_Name(char const*) {
     return VOX_NONE;
 }
 
+char const* Speech_Name(VoxType) {
+    STAND_IN("Speech_Name");
+    return "<none>";
+}
+
 // Nothing plays yet, so no sound has a place to follow.
 void VocClass::UpdateAt(Coord const&, AudioController*) {
     STAND_IN("VocClass::UpdateAt");

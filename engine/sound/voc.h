@@ -34,6 +34,8 @@ char const* Voc_Name(int index);
 
 // The announcement of that name; VOX_NONE for none or a null name.
 VoxType Vox_From_Name(char const* name);
+// The name of an announcement; "<none>" for none.
+char const* Speech_Name(VoxType vox);
 
 // What PlayGlobal was asked to play, in order, until the audio engine plays it; for the tests of
 // its callers.

@@ -5,6 +5,10 @@
 #include "rules/rules.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
+#include "triggers/tevent.h"
+#include "triggers/trigger.h"
+#include "triggers/trigtype.h"
+#include "houses/houstype.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
 
@@ -145,4 +149,56 @@ TeamClass::~TeamClass() {
         FootClass* const foot = static_cast<FootClass*>(techno);
         if (foot->Team == this) foot->Team = nullptr;
     }
+}
+
+DynamicVectorClass<EventHouseRecord> EventHouseRecords;
+
+namespace {
+
+EventHouseRecord const* Event_House_Record(HouseClass const* house) {
+    for (int i = 0; i < EventHouseRecords.Count(); i++)
+        if (EventHouseRecords[i].House == house) return &EventHouseRecords[i];
+    return nullptr;
+}
+
+} // namespace
+
+bool Event_House_Captured(HouseClass const* house) {
+    STAND_IN("HouseClass: building-captured mark");
+    EventHouseRecord const* record = Event_House_Record(house);
+    return record != nullptr && record->Captured;
+}
+
+bool Event_House_Evacuated(HouseClass const* house) {
+    STAND_IN("HouseClass: civilians-evacuated mark");
+    EventHouseRecord const* record = Event_House_Record(house);
+    return record != nullptr && record->Evacuated;
+}
+
+int Event_House_Naval_Units(HouseClass const* house) {
+    STAND_IN("HouseClass: naval unit count");
+    EventHouseRecord const* record = Event_House_Record(house);
+    return record != nullptr ? record->NavalUnits : 0;
+}
+
+HouseClass* TriggerClass::Get_House() const {
+    STAND_IN("TriggerClass::Get_House");
+    if (Class == nullptr || Class->House == nullptr) return nullptr;
+    return Trigger_House_From_Type(int(Class->House->CountryIndex));
+}
+
+// No tag type exists before the tags do: an action's tag type name makes none.
+TagTypeClass* TagTypeClass::Find_Or_Make(char const*) {
+    STAND_IN("TagTypeClass::Find_Or_Make");
+    return nullptr;
+}
+
+char const* TagTypeClass::ID_Name() const {
+    STAND_IN("TagTypeClass::ID_Name");
+    return "<none>";
+}
+
+int TagTypeClass::Fetch_ID() const {
+    STAND_IN("TagTypeClass::Fetch_ID");
+    return 0;
 }

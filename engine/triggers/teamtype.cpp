@@ -34,3 +34,8 @@ Cell TeamTypeClass::Get_Origin() const {
 Cell TeamTypeClass::Get_Transport_Origin() const {
     return teamtype_steps::Waypoint_Cell(TransportWaypoint);
 }
+
+TeamTypeClass* Team_Type_Named(char const* name) {
+    int const index = TeamTypeClass::From_Name(name);
+    return index >= 0 && index < TeamTypes.Count() ? TeamTypes[index] : nullptr;
+}

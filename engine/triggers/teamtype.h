@@ -36,4 +36,8 @@ public:
     TaskForceClass* TaskForce = nullptr;
 };
 
+// The team type of the name (its identifier; case is ignored), null for none: the index lookup
+// that trigger data uses until team types answer by pointer.
+TeamTypeClass* Team_Type_Named(char const* name);
+
 extern GUID CLSID_TeamTypeClass;

@@ -5,7 +5,8 @@
 // things the stream held, a vehicle's hold (and a carried vehicle's) is kept only as a chain of the
 // load's foot objects, and a soldier's sequence and water state stay in their ranges and its fear
 // can run down; a building's garrison seats the load's soldiers once each within its type's seats,
-// and a bunker holds only a vehicle.
+// and a bunker holds only a vehicle; a trigger type, an event and an action loaded apart keep their
+// chains within their lists and can be written, hashed, tested and dispatched.
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -15,11 +16,14 @@
 #include "buildings/builtype.h"
 #include "effects/worldfx.h"
 #include "files/crc.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
 #include "locomotion/astar.h"
 #include "objects/factory.h"
 #include "objects/target.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
+#include "triggers/trigtype.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "units/aircraft.h"
@@ -91,6 +95,41 @@ void Check(FootClass& foot, AbstractClass const* building, std::vector<AbstractC
     foot.Basic_Path(foot.Get_Cell(), 0, 0);
     for (FacingType step : foot.Path) {
         if (int(step) < FACING_NONE || int(step) > FootClass::PATH_TUBE) __builtin_trap();
+    }
+}
+
+// The loaded trigger records can be walked, hashed, written, tested and dispatched.
+void Check_Triggers() {
+    HXINIClass ini;
+    CDTimerClass<FrameTimerClass> timer;
+    for (int i = 0; i < TriggerTypes.Count(); i++) {
+        TriggerTypeClass* type = TriggerTypes[i];
+        if (std::memchr(type->Name, 0, sizeof type->Name) == nullptr) __builtin_trap();
+        int walked = 0;
+        for (TEventClass* at = type->FirstEvent; at != nullptr; at = at->Next) {
+            if (++walked > Events.Count()) __builtin_trap();
+            bool occurred = false;
+            (*at)(at->Event, nullptr, nullptr, timer, occurred, nullptr);
+        }
+        walked = 0;
+        for (TActionClass* at = type->FirstAction; at != nullptr; at = at->Next) {
+            if (++walked > Actions.Count()) __builtin_trap();
+            if (std::memchr(at->Text.Text, 0, sizeof at->Text.Text) == nullptr) __builtin_trap();
+            (*at)(nullptr, nullptr, nullptr, CELL_NONE);
+        }
+        type->Attaches_To();
+        type->Write_INI(ini);
+        CRCEngine crc;
+        type->Compute_CRC(crc);
+    }
+    for (int i = 0; i < Events.Count(); i++) {
+        CRCEngine crc;
+        Events[i]->Compute_CRC(crc);
+    }
+    for (int i = 0; i < Actions.Count(); i++) {
+        CRCEngine crc;
+        Actions[i]->Compute_CRC(crc);
+        Actions[i]->Get_Text();
     }
 }
 
@@ -306,12 +345,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
+    // A trigger type, an event and an action apart: their fields name only one another.
+    if ((mode & 128) != 0) {
+        (new TriggerTypeClass(nullptr))->Load(&stream);
+        (new TEventClass)->Load(&stream);
+        (new TActionClass)->Load(&stream);
+        Swizzler.Process_Tables();
+        TriggerTypeClass::Post_Load_Game();
+        Check_Triggers();
+        TriggerTypeClass::Delete_All();
+    }
+    Swizzler.Requests.Clear();
+    Swizzler.Registrations.Clear();
     TargetIndex.Clear();
     return 0;
 }
 
 FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
+    {
+        // A trigger type with its one event and its one action, which name each other in turn.
+        TriggerTypeClass type("TSEED");
+        TEventClass event;
+        TActionClass action;
+        event.Event = TEventType(13);
+        event.Data = 30;
+        action.Action = TActionType(11);
+        action.Set_Text("Hello");
+        type.FirstEvent = &event;
+        type.FirstAction = &action;
+        type.Link = &type;
+        std::vector<uint8_t> seed{128};
+        for (std::vector<uint8_t> const& bytes :
+             {tv2test::saved_bytes(type), tv2test::saved_bytes(event), tv2test::saved_bytes(action)})
+            seed.insert(seed.end(), bytes.begin(), bytes.end());
+        seeds.push_back(seed);
+        type.FirstEvent = nullptr;
+        type.FirstAction = nullptr;
+        type.Link = nullptr;
+    }
     UnitClass unit;
     unit.Location = Coord(300, 700, 12);
     unit.Strength = 77;

@@ -90,6 +90,7 @@
 #include "triggers/script.h"
 #include "triggers/taskforc.h"
 #include "triggers/teamtype.h"
+#include "triggers/trigtype.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/infantry.h"
@@ -349,14 +350,16 @@ Row const ROWS[] = {
     {23, "ParasiteClass", nullptr, BOTH, Made<ParasiteClass>, Count_Of<Parasites>},
     {24, "BombClass", nullptr, BOTH, Made<BombClass>, Bombs},
     {25, "RadSiteClass", nullptr, BOTH, Made<RadSiteClass>, Count_Of<RadSites>},
-    {26, "TEventClass", "{4F0EC393-0A55-11D2-ACA7-006008055BB5}", BOTH, nullptr, nullptr},
+    {26, "TEventClass", "{4F0EC393-0A55-11D2-ACA7-006008055BB5}", BOTH, Made<TEventClass>, Count_Of<Events>},
     {27, "VoxelAnimTypeClass", "{2EBB6D66-0D4D-11D2-8172-006008055BB5}", BOTH, Made<VoxelAnimTypeClass>,
      Count_Of<VoxelAnimTypes>},
     {28, "VoxelAnimClass", "{0E272DC1-9C0F-11D1-B709-00A024DDAFD1}", BOTH, Made<VoxelAnimClass>,
      Count_Of<VoxelAnims>},
-    {29, "TActionClass", "{4F0EC392-0A55-11D2-ACA7-006008055BB5}", BOTH, nullptr, nullptr},
+    {29, "TActionClass", "{4F0EC392-0A55-11D2-ACA7-006008055BB5}", BOTH, Made<TActionClass>,
+     Count_Of<Actions>},
     {30, "TriggerClass", "{C02D1590-0A2A-11D2-ACA7-006008055BB5}", BOTH, nullptr, nullptr},
-    {31, "TriggerTypeClass", "{C02D1591-0A2A-11D2-ACA7-006008055BB5}", BOTH, nullptr, nullptr},
+    {31, "TriggerTypeClass", "{C02D1591-0A2A-11D2-ACA7-006008055BB5}", BOTH, Made<TriggerTypeClass>,
+     Count_Of<TriggerTypes>},
     {32, "ScriptClass", "{42F3A646-0789-11D2-ACA5-006008055BB5}", BOTH, nullptr, nullptr},
     {33, "ScriptTypeClass", "{42F3A647-0789-11D2-ACA5-006008055BB5}", BOTH, Made<ScriptTypeClass>,
      Count_Of<ScriptTypes>},

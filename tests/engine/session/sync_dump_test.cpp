@@ -14,6 +14,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/display.h"
+#include "files/crc.h"
 #include "files/ini.h"
 #include "files/straw.h"
 #include "foundation/strtable.h"
@@ -37,6 +38,7 @@
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/memory_meter.h"
 #include "tests/fixtures/temp_dir.h"
+#include "triggers/trigtype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -553,10 +555,58 @@ TEST_F(SyncWorld, TheVoxelAnimTableListsEveryPieceInFlight) {
     size_t const at = dump.find(header);
     ASSERT_NE(at, std::string::npos) << dump;
     size_t const body = at + header.size();
-    EXPECT_EQ(dump.substr(body, dump.find("\n\n", body) - body),
-              "00000      f500cf76\n"
-              "00001      53c84f23")
+    EXPECT_EQ(dump.substr(body, dump.find("\n\n", body) - body), "00000      f500cf76\n"
+                                                                 "00001      53c84f23")
         << dump;
+}
+
+TEST_F(SyncWorld, TheTriggerTablesListTypesEventsAndActions) {
+    TriggerTypeClass* type = TriggerTypeClass::Find_Or_Make("TRIG1");
+    type->ID = 0x41;
+    TEventClass* event = new TEventClass;
+    event->ID = 0x42;
+    event->Event = TEventType(13);
+    event->Data = 30;
+    TActionClass* action = new TActionClass;
+    action->ID = 0x43;
+    action->Action = TActionType(28);
+    action->Value = 5;
+    type->FirstEvent = event;
+    type->FirstAction = action;
+    std::string const dump = Full_Dump();
+    // The terms in the order the classes feed them, computed here.
+    CRCEngine type_crc;
+    type_crc(0x41);
+    type_crc(false);
+    type_crc("TRIG1");
+    type_crc("TRIG1");
+    type_crc("");
+    type_crc(0x42);
+    type_crc(0x43);
+    CRCEngine event_crc;
+    event_crc(0x42);
+    event_crc(false);
+    event_crc(13);
+    event_crc(30);
+    CRCEngine action_crc;
+    action_crc(0x43);
+    action_crc(false);
+    action_crc(28);
+    action_crc(5);
+    TriggerTypeClass::Delete_All();
+    for (auto const& table : {std::pair<char const*, uint32_t>{"Trigger Type CRCs", type_crc.Accumulator()},
+                              {"Event CRCs", event_crc.Accumulator()},
+                              {"Action CRCs", action_crc.Accumulator()}}) {
+        std::string const header = std::string("*************** ") + table.first +
+                                   "**************\n\nIndex     CRC\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
+        size_t const at = dump.find(header);
+        ASSERT_NE(at, std::string::npos) << table.first;
+        size_t const body = at + header.size();
+        char line[32];
+        std::snprintf(line, sizeof line, "00000      %08x", table.second);
+        EXPECT_EQ(dump.substr(body, dump.find("\n\n", body) - body), line) << table.first;
+    }
 }
 
 TEST_F(SyncWorld, TheLocalHouseIndexNamesTheFile) {

@@ -1,0 +1,124 @@
+// Reading a scenario's 2,000 trigger types of four events and four actions each, beside a plain
+// split of the same lines with strtok and atoi into flat records: the ratio is the reference's
+// time over ours (the reader's own work, its types, chains and lookups, costs at most 4 times the
+// split).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/side_by_side.h"
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "rules/rules.h"
+#include "triggers/teamtype.h"
+#include "triggers/trigtype.h"
+
+namespace {
+
+constexpr int TYPES = 2000;
+
+std::string Trigger_Text() {
+    std::string triggers = "[Triggers]\n", events = "[Events]\n", actions = "[Actions]\n";
+    for (int t = 0; t < TYPES; t++) {
+        std::string const key = "TRIGGER" + std::to_string(t);
+        std::string const link = t > 0 && t % 3 == 0 ? "TRIGGER" + std::to_string(t - 1) : "<none>";
+        triggers += key + "=" + (t % 2 ? "BenchHouse" : "BenchRival") + "," + link + ",Name " +
+                    std::to_string(t) + ",0,1,1,1,0\n";
+        events += key + "=4,13,0," + std::to_string(t) + ",27,0,5,1,0,-1,23,1,BENCHTEAM\n";
+        actions += key + "=4,28,0,5,0,0,0,0,A,4,1,BENCHTEAM,0,0,0,0,C,11,4,Label" + std::to_string(t) +
+                   ",0,0,0,0,B,23,0,0,1,2,3,4,AB\n";
+    }
+    return triggers + events + actions;
+}
+
+// The reference's records: the same fields, split and converted, in flat storage.
+struct PlainTrigger {
+    char fields[8][64];
+    int numbers[64];
+    int count;
+};
+
+void Split_Line(char* line, PlainTrigger& into) {
+    for (char* token = std::strtok(line, ","); token != nullptr && into.count < 64;
+         token = std::strtok(nullptr, ","))
+        into.numbers[into.count++] = std::atoi(token);
+}
+
+struct World {
+    World() {
+        Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        new HouseTypeClass("BenchHouse");
+        new HouseTypeClass("BenchRival");
+        new TeamTypeClass("BENCHTEAM");
+        std::string const text = Trigger_Text();
+        BufferStraw straw(text.data(), int(text.size()));
+        ini.Load(straw, false);
+        for (int i = 0; i < ini.Entry_Count("Triggers"); i++) keys.emplace_back(ini.Get_Entry("Triggers", i));
+    }
+    HXINIClass ini;
+    std::vector<std::string> keys;
+};
+
+void BM_ReadTriggerTypes(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static World world;
+    std::vector<PlainTrigger> plain(static_cast<size_t>(TYPES));
+    auto ours = [&] { TriggerTypeClass::Read_All(world.ini); };
+    auto reference = [&] {
+        char line[512];
+        for (size_t i = 0; i < world.keys.size(); i++) {
+            PlainTrigger& one = plain[i];
+            one.count = 0;
+            char const* const key = world.keys[i].c_str();
+            world.ini.Get_String("Triggers", key, "", line, sizeof line);
+            int field = 0;
+            for (char* token = std::strtok(line, ","); token != nullptr && field < 8;
+                 token = std::strtok(nullptr, ","), field++) {
+                std::strncpy(one.fields[field], token, sizeof one.fields[field] - 1);
+                one.fields[field][sizeof one.fields[field] - 1] = '\0';
+                one.numbers[one.count++] = std::atoi(token);
+            }
+            world.ini.Get_String("Events", key, "", line, sizeof line);
+            Split_Line(line, one);
+            world.ini.Get_String("Actions", key, "", line, sizeof line);
+            Split_Line(line, one);
+        }
+        benchmark::DoNotOptimize(plain.data());
+    };
+    // As bench::Side_By_Side, with the world cleared untimed between the reads of ours.
+    using Clock = std::chrono::steady_clock;
+    double ours_seconds = 0;
+    double reference_seconds = 0;
+    for (auto _ : state) {
+        ours();
+        TriggerTypeClass::Delete_All();
+        auto const t0 = Clock::now();
+        ours();
+        auto const t1 = Clock::now();
+        TriggerTypeClass::Delete_All();
+        reference();
+        auto const t2 = Clock::now();
+        reference();
+        auto const t3 = Clock::now();
+        ours_seconds += std::chrono::duration<double>(t1 - t0).count();
+        reference_seconds += std::chrono::duration<double>(t3 - t2).count();
+    }
+    double const total = double(TYPES) * double(state.iterations());
+    state.counters["ours_types_per_s"] = total / ours_seconds;
+    state.counters["ref_types_per_s"] = total / reference_seconds;
+    state.counters["ratio"] = reference_seconds / ours_seconds;
+}
+BENCHMARK(BM_ReadTriggerTypes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+// Trigger actions: one step a trigger performs, its [Actions] fields read by data kind and
+// written by needs code, and the dispatch of its number to the effect.
+#pragma once
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "foundation/vector.h"
+#include "objects/abstract.h"
+
+class HouseClass;
+class ObjectClass;
+class TagTypeClass;
+class TeamTypeClass;
+class TriggerClass;
+class TriggerTypeClass;
+
+// A label of at most N characters in N + 1 bytes. Against a C string it compares without regard
+// to case, against another label with it.
+template <int N> class TStringID {
+public:
+    TStringID() { Text[0] = '\0'; }
+    TStringID(char const* text) { Assign(text); }
+    TStringID& operator=(char const* text) {
+        Assign(text);
+        return *this;
+    }
+
+    explicit operator bool() const { return Text[0] != '\0'; }
+    char operator[](int index) const { return Text[index]; }
+    bool operator==(char const* text) const { return strcasecmp(Text, text != nullptr ? text : "") == 0; }
+    bool operator!=(char const* text) const { return !(*this == text); }
+    bool operator==(TStringID const& other) const { return std::strcmp(Text, other.Text) == 0; }
+    bool operator!=(TStringID const& other) const { return !(*this == other); }
+    static constexpr int Size() { return N + 1; }
+    int Length() const { return int(strnlen(Text, N)); }
+    char const* Peek() const { return Text; }
+
+    char Text[N + 1];
+
+private:
+    void Assign(char const* text) {
+        size_t const length = text != nullptr ? strnlen(text, N) : 0;
+        if (length > 0) std::memcpy(Text, text, length);
+        Text[length] = '\0';
+    }
+};
+
+enum TActionType : int {
+    TACTION_NONE = 0,
+#if TV2_EDITION_QM
+    TACTION_COUNT = 146,
+#else
+    TACTION_COUNT = 118,
+#endif
+};
+
+// The needs code of an action number, which chooses the form its line is written in; 0 outside
+// the table.
+int Action_Needs(TActionType action);
+// The attach bits an action adds to its trigger type's.
+int Attaches_To(TActionType action);
+// The action's name as its effect is named ("WIN", "CREATE_TEAM", ...); null outside the table.
+char const* Action_Name(TActionType action);
+
+class TActionClass : public AbstractClass {
+public:
+    TActionClass();
+    TActionClass(NoInitClass const& noinit);
+    ~TActionClass() override;
+
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
+    void Detach(AbstractClass const* thing, bool all) override;
+    RTTIType Fetch_RTTI() const override;
+    int Fetch_Object_Size() const override;
+    void Compute_CRC(CRCEngine& crc) const override;
+    int Fetch_Heap_ID() const override;
+
+    // Performs the action for the trigger's house, the object that sprang it, the trigger and
+    // the cell where it sprang.
+    bool operator()(HouseClass* house, ObjectClass* object, TriggerClass* trigger, Cell const& cell);
+
+    // Reads the fields that follow in the line being split, `rest` moving past them; false,
+    // with nothing read, when the line holds no number field for the action.
+    bool Read_INI(char*& rest);
+    // Appends the action's fields to the text, which holds at least `size` bytes; false when they
+    // did not all fit (the text keeps what fit).
+    bool Build_INI_Entry(char* text, int size) const;
+
+    static int GetMode(TActionType action) { return Action_Needs(action); }
+
+    // The label with the blanks around it cut, at most 31 characters; Get_Text is null for none.
+    void Set_Text(char const* text);
+    char const* Get_Text() const;
+
+#if TV2_EDITION_QM
+    // The house a trigger's house number names: -1 none, 8997 the trigger's house, 4475 to 4482
+    // the players at start positions A to H, any other a country's house.
+    static HouseClass* FindHouseByIndex(TriggerClass* trigger, int number);
+#endif
+    // The coordinate of the waypoint that the value names; the none coordinate for a number
+    // outside the waypoint table.
+    Coord Waypoint_As_Coord() const;
+
+    enum { TYPE_NAME_SIZE = 25 };
+
+    int HeapIndex;
+    TActionClass* Next;
+    TActionType Action;
+    TeamTypeClass* TeamType;
+    int Bounds[4];
+    int Waypoint;
+    int Value2;
+    TagTypeClass* TagType;
+    TriggerTypeClass* TriggerType;
+#if TV2_EDITION_QM
+    char TypeName[TYPE_NAME_SIZE];
+#endif
+    TStringID<31> Text;
+    int Value;
+};
+
+// The building in the coordinate's cell, else its terrain object, else null (null too for the
+// none cell).
+ObjectClass* Coord_Object(Coord const& coord);
+
+extern GUID CLSID_ActionClass;
+extern DynamicVectorClass<TActionClass*> Actions;
+
+TV2_ORIGINAL_NAME(TActionClass, "TActionClass");
