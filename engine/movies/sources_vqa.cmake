@@ -1,0 +1,2 @@
+# The VQA player's block decoders and hi-colour table.
+list(APPEND AREA_SOURCES unvqbuff.cpp hicolor.cpp)
