@@ -2,11 +2,15 @@
 // frame whose pointers do not fit the frame, the codebook or the target leaves the target as it was.
 #include "movies/unvqbuff.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
 #include "movies/hicolor.h"
 #include "winport/native/unvq.h"
+
+// Transparent pixels are blended a row at a time in host words, pixel 0 in the low bits.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -25,7 +29,7 @@ struct StyleType {
     unsigned Entry; // codebook entry bytes
 };
 
-StyleType Style_Of(UnVQType t) {
+constexpr StyleType Style_Of(UnVQType t) {
     using U = UnVQType;
     switch (t) {
     case U::C4_1_4x4:
@@ -62,20 +66,23 @@ StyleType Style_Of(UnVQType t) {
     return {FormType::PORT, 0, false, KeyType::NONE, FillType::NONE, false, false, 0};
 }
 
-inline unsigned Get16(uint8_t const* at) {
+#define TV2_INLINE inline __attribute__((always_inline))
+
+TV2_INLINE unsigned Get16(uint8_t const* at) {
     return at[0] | unsigned(at[1]) << 8;
 }
 
-inline void Put16(uint8_t* at, unsigned v) {
+TV2_INLINE void Put16(uint8_t* at, unsigned v) {
     at[0] = static_cast<uint8_t>(v);
     at[1] = static_cast<uint8_t>(v >> 8);
 }
 
-// The walk of one frame. With Draw false it only checks and returns the first fault; with Draw
-// true it trusts the frame (already checked) and draws.
-template <bool Draw> class WalkClass {
+// The walk of one frame by one decoder. With Draw false it only checks and returns the first
+// fault; with Draw true it trusts the frame (already checked) and draws. The frame is held by
+// value, so that the compiler knows the pixels written never change it.
+template <UnVQType Type, bool Draw> class WalkClass {
 public:
-    WalkClass(StyleType const& s, UnVQFrameType const& f) : S(s), F(f) {
+    explicit WalkClass(UnVQFrameType const& f) : F(f) {
         Entries = F.Codebook != nullptr ? F.CodebookSize / S.Entry : 0;
     }
 
@@ -83,41 +90,50 @@ public:
     char const* Colour_Mode_0();
 
 private:
-    StyleType const& S;
-    UnVQFrameType const& F;
+    static constexpr StyleType S = Style_Of(Type);
+    UnVQFrameType const F;
     size_t Entries;
     size_t Read = 0;     // pointer bytes consumed
     size_t RowStart = 0; // target offset of the current block row
     size_t Column = 0;   // the position, in blocks from the row start
     size_t Row = 0;      // target row bytes
     char const* Fault = nullptr;
+    bool WholeFits = false; // every block of the frame lies inside the target
 
-    bool Fail(char const* why) {
+    // Whether the target holds every block row whole, blocks `across` bytes wide.
+    void Check_Whole(size_t across) {
+        size_t rows, end;
+        WholeFits = F.Target != nullptr && F.BlocksPerColumn != 0 && F.BlocksPerRow * across <= Row &&
+                    !__builtin_mul_overflow(size_t{F.BlocksPerColumn} * S.Height - 1, Row, &rows) &&
+                    !__builtin_add_overflow(rows, F.BlocksPerRow * across, &end) && end <= F.TargetSize;
+    }
+
+    TV2_INLINE bool Fail(char const* why) {
         Fault = why;
         return false;
     }
-    bool Word(unsigned& w) {
+    TV2_INLINE bool Word(unsigned& w) {
         if (!Draw && F.PointersSize - Read < 2) return Fail("a form runs past the end of the pointer data");
         w = Get16(F.Pointers + Read);
         Read += 2;
         return true;
     }
-    bool Byte(unsigned& b) {
+    TV2_INLINE bool Byte(unsigned& b) {
         if (!Draw && F.PointersSize - Read < 1) return Fail("a form runs past the end of the pointer data");
         b = F.Pointers[Read++];
         return true;
     }
     // Room for n blocks drawn from the position on: in the row and in the target.
-    bool Room(size_t n, size_t across, unsigned last_line) {
+    TV2_INLINE bool Room(size_t n, size_t across, unsigned last_line) {
         if (Draw) return true;
         if (n > size_t{F.BlocksPerRow} - Column) return Fail("a run passes the end of its block row");
-        if (n == 0) return true;
+        if (n == 0 || WholeFits) return true;
         size_t end = RowStart + size_t{last_line} * Row + (Column + n) * across;
         if (F.Target == nullptr || end > F.TargetSize)
             return Fail("the blocks lie past the end of the target");
         return true;
     }
-    bool Entry_Fits(unsigned k) {
+    TV2_INLINE bool Entry_Fits(unsigned k) {
         if (!Draw && k >= Entries) return Fail("a block names an entry past the end of the codebook");
         return true;
     }
@@ -125,7 +141,7 @@ private:
     // Sixteen-bit pixels.
     bool Place16(size_t n, unsigned k, bool transparent);
     bool Fill16(size_t n, unsigned colour);
-    bool Skip16(size_t n) {
+    TV2_INLINE bool Skip16(size_t n) {
         if (!Draw && n > size_t{F.BlocksPerRow} - Column)
             return Fail("a skip passes the end of its block row");
         Column += n;
@@ -141,7 +157,8 @@ private:
     bool Form_0B(size_t& count);
 };
 
-template <bool Draw> bool WalkClass<Draw>::Place16(size_t n, unsigned k, bool transparent) {
+template <UnVQType Type, bool Draw>
+TV2_INLINE bool WalkClass<Type, Draw>::Place16(size_t n, unsigned k, bool transparent) {
     if (!Entry_Fits(k) || !Room(n, 8, S.Alternate ? 2 : S.Height - 1)) return false;
     if (Draw) {
         uint8_t const* entry = F.Codebook + size_t{k} * S.Entry;
@@ -155,11 +172,16 @@ template <bool Draw> bool WalkClass<Draw>::Place16(size_t n, unsigned k, bool tr
                     std::memcpy(to, from, 8);
                     continue;
                 }
-                for (unsigned x = 0; x < 8; x += 2) {
-                    unsigned const v = Get16(from + x);
-                    bool const clear = S.Key == KeyType::EXACT ? v == 0x8000 : (v & 0x8000) != 0;
-                    if (!clear) Put16(to + x, v);
+                uint64_t v, old, keep = 0;
+                std::memcpy(&v, from, 8);
+                std::memcpy(&old, to, 8);
+                for (unsigned x = 0; x < 64; x += 16) {
+                    unsigned const px = unsigned(v >> x) & 0xFFFF;
+                    bool const clear = S.Key == KeyType::EXACT ? px == 0x8000 : (px & 0x8000) != 0;
+                    keep |= uint64_t(clear ? 0xFFFF : 0) << x;
                 }
+                v = (v & ~keep) | (old & keep);
+                std::memcpy(to, &v, 8);
             }
         }
     }
@@ -167,7 +189,7 @@ template <bool Draw> bool WalkClass<Draw>::Place16(size_t n, unsigned k, bool tr
     return true;
 }
 
-template <bool Draw> bool WalkClass<Draw>::Fill16(size_t n, unsigned colour) {
+template <UnVQType Type, bool Draw> TV2_INLINE bool WalkClass<Type, Draw>::Fill16(size_t n, unsigned colour) {
     if (!Room(n, 8, S.Alternate ? 2 : S.Height - 1)) return false;
     if (S.Fill == FillType::TABLE && colour < 0x8000) {
         if (!Draw && n != 0 && F.Hicolor == nullptr) return Fail("a solid block and no hi-colour table");
@@ -185,7 +207,7 @@ template <bool Draw> bool WalkClass<Draw>::Fill16(size_t n, unsigned colour) {
     return true;
 }
 
-template <bool Draw> bool WalkClass<Draw>::Form_4A() {
+template <UnVQType Type, bool Draw> TV2_INLINE bool WalkClass<Type, Draw>::Form_4A() {
     unsigned w;
     if (!Word(w)) return false;
     switch (w >> 13) {
@@ -200,7 +222,7 @@ template <bool Draw> bool WalkClass<Draw>::Form_4A() {
     }
 }
 
-template <bool Draw> bool WalkClass<Draw>::Form_4B() {
+template <UnVQType Type, bool Draw> TV2_INLINE bool WalkClass<Type, Draw>::Form_4B() {
     unsigned w;
     if (!Word(w)) return false;
     unsigned const c5 = (w >> 8) & 0x1F;
@@ -235,7 +257,7 @@ template <bool Draw> bool WalkClass<Draw>::Form_4B() {
     }
 }
 
-template <bool Draw> bool WalkClass<Draw>::Form_1B() {
+template <UnVQType Type, bool Draw> TV2_INLINE bool WalkClass<Type, Draw>::Form_1B() {
     unsigned w;
     if (!Word(w)) return false;
     unsigned const n = w & 0xFFF;
@@ -266,8 +288,9 @@ template <bool Draw> bool WalkClass<Draw>::Form_1B() {
     }
 }
 
-template <bool Draw> char const* WalkClass<Draw>::Sixteen_Bit() {
+template <UnVQType Type, bool Draw> char const* WalkClass<Type, Draw>::Sixteen_Bit() {
     Row = 2 * size_t{F.TargetWidth};
+    if (!Draw) Check_Whole(8);
     size_t frame_end;
     if (__builtin_mul_overflow(size_t{F.BlocksPerColumn} * S.Height, Row, &frame_end))
         return "the frame does not fit in memory";
@@ -284,7 +307,8 @@ template <bool Draw> char const* WalkClass<Draw>::Sixteen_Bit() {
     return nullptr;
 }
 
-template <bool Draw> bool WalkClass<Draw>::Place8(size_t n, unsigned k, bool transparent) {
+template <UnVQType Type, bool Draw>
+TV2_INLINE bool WalkClass<Type, Draw>::Place8(size_t n, unsigned k, bool transparent) {
     unsigned const across = S.Half ? 2 : 4;
     if (!Entry_Fits(k) || !Room(n, across, S.Height - 1)) return false;
     if (Draw) {
@@ -305,8 +329,12 @@ template <bool Draw> bool WalkClass<Draw>::Place8(size_t n, unsigned k, bool tra
                     std::memcpy(to, from, 4);
                     continue;
                 }
-                for (unsigned x = 0; x < 4; ++x)
-                    if (from[x] != 0) to[x] = from[x];
+                uint32_t v, old, keep = 0;
+                std::memcpy(&v, from, 4);
+                std::memcpy(&old, to, 4);
+                for (unsigned x = 0; x < 32; x += 8) keep |= uint32_t(((v >> x) & 0xFF) == 0 ? 0xFF : 0) << x;
+                v = (v & ~keep) | (old & keep);
+                std::memcpy(to, &v, 4);
             }
         }
     }
@@ -314,7 +342,7 @@ template <bool Draw> bool WalkClass<Draw>::Place8(size_t n, unsigned k, bool tra
     return true;
 }
 
-template <bool Draw> bool WalkClass<Draw>::Fill8(size_t n, unsigned colour) {
+template <UnVQType Type, bool Draw> TV2_INLINE bool WalkClass<Type, Draw>::Fill8(size_t n, unsigned colour) {
     unsigned const across = S.Half ? 2 : 4;
     if (!Room(n, across, S.Height - 1)) return false;
     if (Draw && (colour != 0 || S.Key0)) {
@@ -326,11 +354,12 @@ template <bool Draw> bool WalkClass<Draw>::Fill8(size_t n, unsigned colour) {
     return true;
 }
 
-template <bool Draw> bool WalkClass<Draw>::Form_0B(size_t& count) {
+template <UnVQType Type, bool Draw> TV2_INLINE bool WalkClass<Type, Draw>::Form_0B(size_t& count) {
     unsigned w;
     if (!Word(w)) return false;
     unsigned const n = w & 0xFFF;
-    size_t const column = count % F.BlocksPerRow;
+    // `count`: the blocks counted in the current block row.
+    size_t const column = count;
     auto counted = [&](size_t blocks) {
         if (!Draw && blocks > F.BlocksPerRow - column) return Fail("a run passes the end of its block row");
         count += blocks;
@@ -373,16 +402,19 @@ template <bool Draw> bool WalkClass<Draw>::Form_0B(size_t& count) {
     }
 }
 
-template <bool Draw> char const* WalkClass<Draw>::Colour_Mode_0() {
-    size_t total = size_t{F.BlocksPerRow} * F.BlocksPerColumn;
-    if (total == 0) return nullptr;
+template <UnVQType Type, bool Draw> char const* WalkClass<Type, Draw>::Colour_Mode_0() {
+    if (F.BlocksPerRow == 0 || F.BlocksPerColumn == 0) return nullptr;
     if (!Draw && F.Pointers == nullptr) return "no pointer data";
     Row = F.TargetWidth;
-    size_t count = 0;
-    while (count < total) {
-        size_t const before = count;
+    if (!Draw) Check_Whole(S.Half ? 2 : 4);
+    // The count is kept as the block rows done and the blocks counted in the current one: a
+    // row's count never passes its end, so it reaches a multiple of the row exactly there.
+    size_t rows = 0, count = 0;
+    while (rows < F.BlocksPerColumn) {
         if (!Form_0B(count)) return Fault;
-        if (count != before && count % F.BlocksPerRow == 0) {
+        if (count == F.BlocksPerRow) {
+            ++rows;
+            count = 0;
             RowStart += S.Height * Row;
             Column = 0;
         }
@@ -390,9 +422,51 @@ template <bool Draw> char const* WalkClass<Draw>::Colour_Mode_0() {
     return nullptr;
 }
 
-template <bool Draw> char const* Walk(StyleType const& s, UnVQFrameType const& f) {
-    WalkClass<Draw> walk(s, f);
-    return s.Form == FormType::F0B ? walk.Colour_Mode_0() : walk.Sixteen_Bit();
+template <UnVQType Type> char const* Check_And_Draw(UnVQFrameType const& f) {
+    if constexpr (Style_Of(Type).Form == FormType::F0B) {
+        if (char const* fault = WalkClass<Type, false>(f).Colour_Mode_0()) return fault;
+        WalkClass<Type, true>(f).Colour_Mode_0();
+    } else {
+        if (char const* fault = WalkClass<Type, false>(f).Sixteen_Bit()) return fault;
+        WalkClass<Type, true>(f).Sixteen_Bit();
+    }
+    return nullptr;
+}
+
+char const* Walk(UnVQType type, UnVQFrameType const& f) {
+    using U = UnVQType;
+    switch (type) {
+    case U::C4_1_4x4:
+        return Check_And_Draw<U::C4_1_4x4>(f);
+    case U::C4_1_4x2:
+        return Check_And_Draw<U::C4_1_4x2>(f);
+    case U::C4_2_4x4:
+        return Check_And_Draw<U::C4_2_4x4>(f);
+    case U::C4_2_4x2:
+        return Check_And_Draw<U::C4_2_4x2>(f);
+    case U::TABLE1_4x4:
+        return Check_And_Draw<U::TABLE1_4x4>(f);
+    case U::TABLE1_4x2:
+        return Check_And_Draw<U::TABLE1_4x2>(f);
+    case U::C1_2_4x4:
+        return Check_And_Draw<U::C1_2_4x4>(f);
+    case U::TABLE2_4x4:
+        return Check_And_Draw<U::TABLE2_4x4>(f);
+    case U::TABLE2_4x2:
+        return Check_And_Draw<U::TABLE2_4x2>(f);
+    case U::C0_2_4x4_TRANS:
+        return Check_And_Draw<U::C0_2_4x4_TRANS>(f);
+    case U::C0_2_4x4_KEY:
+        return Check_And_Draw<U::C0_2_4x4_KEY>(f);
+    case U::C0_2_4x4_HALF:
+        return Check_And_Draw<U::C0_2_4x4_HALF>(f);
+    case U::C0_2_4x2_TRANS:
+        return Check_And_Draw<U::C0_2_4x2_TRANS>(f);
+    case U::C0_2_4x2_KEY:
+        return Check_And_Draw<U::C0_2_4x2_KEY>(f);
+    default:
+        return "no such decoder";
+    }
 }
 
 bool Port_Draw(UnVQType type, UnVQFrameType const& f, char const** why) {
@@ -460,13 +534,11 @@ bool UnVQ_Decode(UnVQType type, UnVQFrameType const& frame, char const** why) {
         if (why != nullptr) *why = "no such decoder";
         return false;
     }
-    StyleType const s = Style_Of(type);
-    if (s.Form == FormType::PORT) return Port_Draw(type, frame, why);
-    if (char const* fault = Walk<false>(s, frame)) {
+    if (Style_Of(type).Form == FormType::PORT) return Port_Draw(type, frame, why);
+    if (char const* fault = Walk(type, frame)) {
         if (why != nullptr) *why = fault;
         return false;
     }
-    Walk<true>(s, frame);
     return true;
 }
 

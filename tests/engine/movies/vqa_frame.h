@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct Decoder {
     bool table;      // solid colours through the table
     char form;       // 'a' 4A, 'b' 4B, '1' 1B, '0' 0B, 'p' the port's planes
 };
+
+inline void PrintTo(const Decoder& d, std::ostream* os) {
+    *os << d.name;
+}
 
 inline const std::vector<Decoder>& decoders() {
     using U = UnVQType;
