@@ -160,7 +160,7 @@ private:
 template <UnVQType Type, bool Draw>
 TV2_INLINE bool WalkClass<Type, Draw>::Place16(size_t n, unsigned k, bool transparent) {
     if (!Entry_Fits(k) || !Room(n, 8, S.Alternate ? 2 : S.Height - 1)) return false;
-    if (Draw) {
+    if (Draw && n != 0) {
         uint8_t const* entry = F.Codebook + size_t{k} * S.Entry;
         uint8_t* block = F.Target + RowStart + Column * 8;
         unsigned const step = S.Alternate ? 2 : 1;
@@ -195,7 +195,7 @@ template <UnVQType Type, bool Draw> TV2_INLINE bool WalkClass<Type, Draw>::Fill1
         if (!Draw && n != 0 && F.Hicolor == nullptr) return Fail("a solid block and no hi-colour table");
         if (n != 0) colour = F.Hicolor[colour];
     }
-    if (Draw) {
+    if (Draw && n != 0) {
         uint8_t line[8];
         for (unsigned x = 0; x < 8; x += 2) Put16(line + x, colour);
         uint8_t* block = F.Target + RowStart + Column * 8;
@@ -311,7 +311,7 @@ template <UnVQType Type, bool Draw>
 TV2_INLINE bool WalkClass<Type, Draw>::Place8(size_t n, unsigned k, bool transparent) {
     unsigned const across = S.Half ? 2 : 4;
     if (!Entry_Fits(k) || !Room(n, across, S.Height - 1)) return false;
-    if (Draw) {
+    if (Draw && n != 0) {
         uint8_t const* entry = F.Codebook + size_t{k} * S.Entry;
         uint8_t* block = F.Target + RowStart + Column * across;
         bool const keep0 = transparent && !S.Key0;
@@ -345,7 +345,7 @@ TV2_INLINE bool WalkClass<Type, Draw>::Place8(size_t n, unsigned k, bool transpa
 template <UnVQType Type, bool Draw> TV2_INLINE bool WalkClass<Type, Draw>::Fill8(size_t n, unsigned colour) {
     unsigned const across = S.Half ? 2 : 4;
     if (!Room(n, across, S.Height - 1)) return false;
-    if (Draw && (colour != 0 || S.Key0)) {
+    if (Draw && n != 0 && (colour != 0 || S.Key0)) {
         uint8_t* block = F.Target + RowStart + Column * across;
         for (unsigned y = 0; y < S.Height; ++y)
             std::memset(block + y * Row, static_cast<int>(colour), n * across);
