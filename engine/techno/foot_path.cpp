@@ -9,6 +9,7 @@
 
 #include "display/mouse.h"
 #include "com/com.h"
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "effects/psys.h"
 #include "foundation/fastmath.h"
@@ -273,6 +274,16 @@ void FootClass::Queue_Navigation_List(AbstractClass* destination) {
         if (NavigationQueue.Count() == 0) NavigationQueueLoops = false;
         NavigationQueue.Add(destination);
     }
+    // A guard with nowhere to go picks the queue up at once; one still leaving its factory waits.
+    if (Destination == nullptr && Mission == MISSION_GUARD) {
+        TechnoClass const* const contact = Radio_Link();
+        bool leaving = false;
+        if (contact != nullptr && contact->Fetch_RTTI() == RTTI_BUILDING) {
+            BuildingClass const* const building = static_cast<BuildingClass const*>(contact);
+            leaving = building->Class != nullptr && building->Class->WeaponsFactory;
+        }
+        if (!leaving) Enter_Idle_Mode(false, true);
+    }
 }
 
 void FootClass::Handle_Navigation_List() {
@@ -370,6 +381,14 @@ void FootClass::Assign_Destination(AbstractClass* destination, bool) {
             Locomotor->Move_To(destination->Destination_Coord(this));
         }
     } else {
+#if TV2_EDITION_QM
+        // Stopped while held by another's locomotor: the holder lets go once this frame ends.
+        if (LocomotorImbued && LocomotorSource != nullptr) {
+            LocomotorSource->LocomotorTarget = nullptr;
+            LocomotorSource = nullptr;
+            LocomotorReleasePending = true;
+        }
+#endif
         bool const keeps_attacking = Fetch_RTTI() == RTTI_AIRCRAFT && Target != nullptr &&
                                      (Mission == MISSION_ATTACK || MissionQueue == MISSION_ATTACK);
         if (!keeps_attacking) {

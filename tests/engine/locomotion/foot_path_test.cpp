@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
 #include "locomotion/astar.h"
@@ -136,6 +138,77 @@ TEST_F(FootPaths, TheNavigationQueueLoopsWhenTheObjectQueuesItself) {
     foot.Queue_Navigation_List(b);
     EXPECT_FALSE(foot.NavigationQueueLoops) << "an empty queue stops looping";
 }
+
+// A guard that records each call to go idle.
+class IdleFoot : public GridFoot {
+public:
+    using GridFoot::GridFoot;
+    bool Enter_Idle_Mode(bool initial, bool resume_path) override {
+        Idles.push_back({initial, resume_path});
+        return true;
+    }
+    std::vector<std::pair<bool, bool>> Idles;
+};
+
+TEST_F(FootPaths, AGuardWithNowhereToGoPicksUpTheQueueUnlessItIsLeavingAWarFactory) {
+    AbstractClass* const a = &Map[GridFoot::At(1, 1)];
+    struct Case {
+        MissionType Mission;
+        bool HasDestination, InFactory, FactoryMakesVehicles;
+        bool Idles;
+    } const cases[] = {
+        {MISSION_GUARD, false, false, false, true},
+        {MISSION_GUARD, true, false, false, false},
+        {MISSION_MOVE, false, false, false, false},
+        {MISSION_GUARD, false, true, true, false},
+        {MISSION_GUARD, false, true, false, true},
+    };
+    BuildingTypeClass* factory = new BuildingTypeClass("TWARF");
+    BuildingClass* building = new BuildingClass(factory, nullptr);
+    for (Case const& c : cases) {
+        IdleFoot foot{Grid(8, 8)};
+        foot.Mission = c.Mission;
+        if (c.HasDestination) foot.Destination = &Map[GridFoot::At(3, 3)];
+        factory->WeaponsFactory = c.FactoryMakesVehicles;
+        if (c.InFactory) foot.Links[0] = building;
+        foot.Queue_Navigation_List(a);
+        ASSERT_EQ(foot.Idles.size(), c.Idles ? 1u : 0u) << c.Mission << c.HasDestination << c.InFactory;
+        if (c.Idles) EXPECT_EQ(foot.Idles[0], std::make_pair(false, true));
+        // Queueing itself (the loop) asks the same.
+        foot.Queue_Navigation_List(&foot);
+        EXPECT_EQ(foot.Idles.size(), c.Idles ? 2u : 0u);
+        foot.Links[0] = nullptr;
+        foot.Destination = nullptr;
+    }
+    delete building;
+}
+
+#if TV2_EDITION_QM
+TEST_F(FootPaths, StoppingAnObjectHeldByAnotherLocomotorReleasesTheHolder) {
+    GridFoot held{Grid(8, 8)};
+    GridFoot holder{Grid(8, 8)};
+    held.LocomotorImbued = true;
+    held.LocomotorSource = &holder;
+    holder.LocomotorTarget = &held;
+    // A new destination is refused while held, and the hold stays.
+    held.Assign_Destination(&Map[GridFoot::At(2, 2)], true);
+    EXPECT_EQ(held.Destination, nullptr);
+    EXPECT_EQ(holder.LocomotorTarget, &held);
+    held.Assign_Destination(nullptr, true);
+    EXPECT_EQ(holder.LocomotorTarget, nullptr);
+    EXPECT_EQ(held.LocomotorSource, nullptr);
+    EXPECT_TRUE(held.LocomotorReleasePending);
+    // Without the imbued flag the source is someone else's business.
+    GridFoot other{Grid(8, 8)};
+    other.LocomotorSource = &holder;
+    holder.LocomotorTarget = &other;
+    other.Assign_Destination(nullptr, true);
+    EXPECT_EQ(holder.LocomotorTarget, &other);
+    EXPECT_FALSE(other.LocomotorReleasePending);
+    holder.LocomotorTarget = nullptr;
+    other.LocomotorSource = nullptr;
+}
+#endif
 
 // Up or down, the step is possible only where the lower cell slopes.
 TEST_F(FootPaths, HeightsOneApartNeedASlope) {
