@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
+#include "houses/house.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -209,6 +211,37 @@ TEST_F(FootPaths, StoppingAnObjectHeldByAnotherLocomotorReleasesTheHolder) {
     other.LocomotorSource = nullptr;
 }
 #endif
+
+// A straight replacement may cross at most three threatened cells when it tolerates threat and
+// none when it does not. The map's threat regions are 4 x 4 cells: the region of the cells
+// x = 4..7 of the rows 0..3 is the threatened one.
+TEST_F(FootPaths, AStraightLineCrossesAtMostThreeThreatenedCellsAndNoneWhenNotTolerant) {
+    // Goes after the object that names it.
+    std::unique_ptr<HouseClass> const owner(new HouseClass(nullptr));
+    HouseClass* const house = owner.get();
+    GridFoot foot(Grid(16, 8), house);
+    foot.ThreatAvoidance = 1.0;
+    int const region = Map.Cell_Region(GridFoot::At(4, 1));
+    ASSERT_EQ(Map.Cell_Region(GridFoot::At(7, 1)), region);
+    ASSERT_NE(Map.Cell_Region(GridFoot::At(8, 1)), region);
+    struct Case {
+        int FromX;
+        bool Threat, Tolerant, Plotted;
+    } const cases[] = {
+        {3, true, true, false},  // four threatened cells, 4 to 7
+        {4, true, true, true},   // three, 5 to 7
+        {4, true, false, false}, // any one is too many
+        {4, false, false, true},
+    };
+    for (Case const& c : cases) {
+        house->RegionThreat[region / HouseClass::THREAT_REGIONS_ACROSS][region % HouseClass::THREAT_REGIONS_ACROSS] =
+            c.Threat ? 100 : 0;
+        FacingType facings[8];
+        EXPECT_EQ(Search.Plot_Straight_Line(facings, 6, GridFoot::At(c.FromX, 1), Cell(6, 0), &foot, 0, c.Tolerant),
+                  c.Plotted)
+            << c.FromX << " " << c.Threat << " " << c.Tolerant;
+    }
+}
 
 // Up or down, the step is possible only where the lower cell slopes.
 TEST_F(FootPaths, HeightsOneApartNeedASlope) {
