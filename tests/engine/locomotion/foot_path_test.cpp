@@ -243,6 +243,46 @@ TEST_F(FootPaths, AStraightLineCrossesAtMostThreeThreatenedCellsAndNoneWhenNotTo
     }
 }
 
+// A corner's shortcut is refused where the threat on a cell times the object's avoidance
+// reaches 1. NE, NE, SE, SE from (2, 5) would become E, E, E, E through (3..6, 5); the
+// threatened region holds x = 4..7, y = 4..7, so the smaller shortcut through (4, 4) is refused too.
+TEST_F(FootPaths, AThreatenedShortcutIsRefused) {
+    std::unique_ptr<HouseClass> const owner(new HouseClass(nullptr));
+    GridFoot foot(Grid(12, 12), owner.get());
+    int const region = Map.Cell_Region(GridFoot::At(4, 5));
+    ASSERT_EQ(Map.Cell_Region(GridFoot::At(4, 4)), region);
+    ASSERT_NE(Map.Cell_Region(GridFoot::At(3, 5)), region);
+    auto cut = [&] {
+        std::vector<FacingType> facings = {FACING_NE, FACING_NE, FACING_SE, FACING_SE, FACING_NONE};
+        std::vector<int> heights(facings.size(), 0);
+        PathStruct path{};
+        path.Start = GridFoot::At(2, 5);
+        path.Length = 5;
+        path.Facings = facings.data();
+        path.Heights = heights.data();
+        Search.Cut_Corners(&path, &foot);
+        std::vector<int> out;
+        for (int i = 0; i < path.Length - 1; ++i) out.push_back(path.Facings[i]);
+        return out;
+    };
+    struct Case {
+        int Threat;
+        double Avoidance;
+        std::vector<int> Facings;
+    } const cases[] = {
+        {0, 1.0, {FACING_E, FACING_E, FACING_E, FACING_E}},
+        {1, 1.0, {FACING_NE, FACING_NE, FACING_SE, FACING_SE}},
+        {1, 0.5, {FACING_E, FACING_E, FACING_E, FACING_E}},
+        {2, 0.5, {FACING_NE, FACING_NE, FACING_SE, FACING_SE}},
+    };
+    for (Case const& c : cases) {
+        owner->RegionThreat[region / HouseClass::THREAT_REGIONS_ACROSS][region % HouseClass::THREAT_REGIONS_ACROSS] =
+            c.Threat;
+        foot.ThreatAvoidance = c.Avoidance;
+        EXPECT_EQ(cut(), c.Facings) << c.Threat << " x " << c.Avoidance;
+    }
+}
+
 // Up or down, the step is possible only where the lower cell slopes.
 TEST_F(FootPaths, HeightsOneApartNeedASlope) {
     GridFoot foot(Grid(8, 8));
