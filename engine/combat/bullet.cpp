@@ -895,7 +895,8 @@ static void Rock_Target(BulletClass& bullet) {
     FootClass* const victim = static_cast<FootClass*>(bullet.Target);
     if (owner == nullptr || victim->IsIronCurtained() || Rule == nullptr) return;
     int const applied = int((static_cast<long long>(bullet.Strength) * bullet.DamageMultiplier) >> 8);
-    float const force = std::min(float(applied) * Rule->DirectRockingCoefficient / DirectRockingDivisor, 4.0f);
+    float const force =
+        std::min(float(applied) * Rule->DirectRockingCoefficient / DirectRockingDivisor, 4.0f);
     Coord const from = victim->Location;
     Coord const to = owner->Location;
     float vx = float(to.X - from.X), vy = float(to.Y - from.Y), vz = float(to.Z - from.Z);
@@ -939,7 +940,8 @@ void BulletClass::Detonate(Coord const& at) {
                 if (victim->IsAlive && victim->AttachedTag != nullptr) {
                     victim->AttachedTag->Spring(6, victim, CELL_NONE, false, Owner);
                     // The first event's actions may have taken the tag away.
-                    if (victim->AttachedTag != nullptr) victim->AttachedTag->Spring(44, victim, CELL_NONE, false, Owner);
+                    if (victim->AttachedTag != nullptr)
+                        victim->AttachedTag->Spring(44, victim, CELL_NONE, false, Owner);
                 }
             }
 #if TV2_EDITION_QM
@@ -948,7 +950,8 @@ void BulletClass::Detonate(Coord const& at) {
             bool const captured = Owner->CaptureManager->Capture(target_techno);
 #endif
             if (captured && Rule != nullptr && Rule->KaldorMindControlSound != -1) {
-                HouseClass const* const victim_house = target_techno != nullptr ? target_techno->House : nullptr;
+                HouseClass const* const victim_house =
+                    target_techno != nullptr ? target_techno->House : nullptr;
                 bool const heard = (victim_house != nullptr && victim_house->Is_Player_Control()) ||
                                    (Owner->House != nullptr && Owner->House->Is_Player_Control());
                 if (heard) VocClass::PlayAt(Rule->KaldorMindControlSound, Target->Center_Coord(), nullptr);

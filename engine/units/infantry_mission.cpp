@@ -363,8 +363,7 @@ AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& fr
 #else
         bool const counts = vehicle->Considered_Vehicle();
 #endif
-        if (counts && (kind == nullptr || !kind->IsTrain) && Distance(vehicle) <= 3839)
-            return vehicle;
+        if (counts && (kind == nullptr || !kind->IsTrain) && Distance(vehicle) <= 3839) return vehicle;
     }
     WeaponTypeClass const* const primary = type->GetWeapon(0).WeaponType;
     WeaponTypeClass const* const secondary = type->GetWeapon(1).WeaponType;

@@ -679,7 +679,8 @@ TEST_P(BuildingRecord, TheSecretLabsAreListedAgainAfterALoad) {
     BuildingClass* loaded = new BuildingClass();
     ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
     auto const old = [&](void const* pointer) {
-        return windows ? LONGLONG(tv2port::pointer_id(pointer)) : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
     };
     for (void* thing : std::vector<void*>{Own, Hall, Hut}) Swizzler.Here_I_Am(old(thing), thing);
     Swizzler.Process_Tables();

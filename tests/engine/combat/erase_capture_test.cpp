@@ -1541,9 +1541,7 @@ public:
 // A vehicle that keeps the pushes it is given.
 struct RockedUnit : UnitClass {
     using UnitClass::UnitClass;
-    void Rock(Coord const& from, float amount, bool full) override {
-        Pushes.push_back({from, amount, full});
-    }
+    void Rock(Coord const& from, float amount, bool full) override { Pushes.push_back({from, amount, full}); }
     struct Push {
         Coord From;
         float Amount;

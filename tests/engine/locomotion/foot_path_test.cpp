@@ -159,10 +159,8 @@ TEST_F(FootPaths, AGuardWithNowhereToGoPicksUpTheQueueUnlessItIsLeavingAWarFacto
         bool HasDestination, InFactory, FactoryMakesVehicles;
         bool Idles;
     } const cases[] = {
-        {MISSION_GUARD, false, false, false, true},
-        {MISSION_GUARD, true, false, false, false},
-        {MISSION_MOVE, false, false, false, false},
-        {MISSION_GUARD, false, true, true, false},
+        {MISSION_GUARD, false, false, false, true}, {MISSION_GUARD, true, false, false, false},
+        {MISSION_MOVE, false, false, false, false}, {MISSION_GUARD, false, true, true, false},
         {MISSION_GUARD, false, true, false, true},
     };
     BuildingTypeClass* factory = new BuildingTypeClass("TWARF");
@@ -234,11 +232,12 @@ TEST_F(FootPaths, AStraightLineCrossesAtMostThreeThreatenedCellsAndNoneWhenNotTo
         {4, false, false, true},
     };
     for (Case const& c : cases) {
-        house->RegionThreat[region / HouseClass::THREAT_REGIONS_ACROSS][region % HouseClass::THREAT_REGIONS_ACROSS] =
-            c.Threat ? 100 : 0;
+        house->RegionThreat[region / HouseClass::THREAT_REGIONS_ACROSS]
+                           [region % HouseClass::THREAT_REGIONS_ACROSS] = c.Threat ? 100 : 0;
         FacingType facings[8];
-        EXPECT_EQ(Search.Plot_Straight_Line(facings, 6, GridFoot::At(c.FromX, 1), Cell(6, 0), &foot, 0, c.Tolerant),
-                  c.Plotted)
+        EXPECT_EQ(
+            Search.Plot_Straight_Line(facings, 6, GridFoot::At(c.FromX, 1), Cell(6, 0), &foot, 0, c.Tolerant),
+            c.Plotted)
             << c.FromX << " " << c.Threat << " " << c.Tolerant;
     }
 }
@@ -276,8 +275,8 @@ TEST_F(FootPaths, AThreatenedShortcutIsRefused) {
         {2, 0.5, {FACING_NE, FACING_NE, FACING_SE, FACING_SE}},
     };
     for (Case const& c : cases) {
-        owner->RegionThreat[region / HouseClass::THREAT_REGIONS_ACROSS][region % HouseClass::THREAT_REGIONS_ACROSS] =
-            c.Threat;
+        owner->RegionThreat[region / HouseClass::THREAT_REGIONS_ACROSS]
+                           [region % HouseClass::THREAT_REGIONS_ACROSS] = c.Threat;
         foot.ThreatAvoidance = c.Avoidance;
         EXPECT_EQ(cut(), c.Facings) << c.Threat << " x " << c.Avoidance;
     }
