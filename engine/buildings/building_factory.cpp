@@ -38,14 +38,6 @@ constexpr int EXIT_REFUSED = 0;
 constexpr int EXIT_LATER = 1;
 constexpr int EXIT_PLACED = 2;
 
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 // Scaled by 65534 to the turn, as the game's own direction between two cells is.
 DirType Direction_Between(Coord const& from, Coord const& to) {
     if (from.X == to.X && from.Y == to.Y) return DirType{0, 0};

@@ -274,10 +274,6 @@ int Bullet_Facing(TVelocity3D<double> const& velocity) {
 
 namespace {
 
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 double Length_Of(Coord const& a, Coord const& b) {
     double const dx = double(a.X) - b.X, dy = double(a.Y) - b.Y, dz = double(a.Z) - b.Z;
     return fastmath::sqrt(dx * dx + dy * dy + dz * dz);

@@ -54,10 +54,6 @@ OverlayTypeClass const* Overlay_Here(CellClass const& cell) {
     return index >= 0 && index < OverlayTypes.Count() ? OverlayTypes[index] : nullptr;
 }
 
-Coord Cell_Centre(Cell const& cell, int z) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, z);
-}
-
 // A spread outside the ring tables is told once per warhead; the set only quiets the log.
 void Report_Spread(WarheadTypeClass const* warhead, float spread) {
     static DynamicVectorClass<WarheadTypeClass const*> told;

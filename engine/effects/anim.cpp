@@ -675,10 +675,6 @@ bool Bridge_Around(Cell const& cell) {
     return Map[Adjacent_Cell(cell, FACING_N)].Is_Bridge_Here();
 }
 
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 int Sign(int v) {
     return (v > 0) - (v < 0);
 }

@@ -33,8 +33,6 @@
 
 namespace {
 
-using walkstep::Cell_Of;
-
 constexpr double TWO_PI = 6.283185307179586;
 
 bool Jumpjet_Has_Bridge(CellClass const& cell) {

@@ -447,7 +447,7 @@ TEST_F(Airspace, AHopLandsOnItsPointAndLeavesTheTracker) {
     // A free spot of the cell: its centre for a vehicle in the expansion, a soldier's spot in the
     // base edition.
     Coord const spot = jet->HeadToCoord;
-    ASSERT_EQ(walkstep::Cell_Of(spot), At(26, 22));
+    ASSERT_EQ(Cell_Of(spot), At(26, 22));
     bool filed = false;
     int frames = 0;
     for (; frames < 3000; ++frames) {
