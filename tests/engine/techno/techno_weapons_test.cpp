@@ -286,7 +286,7 @@ TEST_F(WeaponWorld, TheFireTestAnswersEachRefusalInItsOrder) {
     EXPECT_EQ(firer->TechnoClass::Can_Fire(Place(31, 31, Enemy), 0, true), FIRE_OUT_OF_RANGE);
 }
 
-TEST_F(WeaponWorld, ASpawnerRefusesUnderABridgeDeckThenWhenParalysedThenWithoutLiveSpawns) {
+TEST_F(WeaponWorld, ASpawnerDoesNotLaunchFromUnderABridgeDeck) {
     WeaponTypeClass* launcher = Gun("LAUNCH", 10, 2048);
     launcher->Spawner = true;
     Arm(Tank, 0, launcher);
