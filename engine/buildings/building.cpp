@@ -19,6 +19,42 @@ int BuildingClass::vt_entry_504() const {
 int BuildingClass::entry_380() const {
     return 0;
 }
+
+// The base game answers these for a building in one line each; the expansion leaves them to the
+// techno layer.
+bool BuildingClass::Is_In_Team() const {
+    return false;
+}
+
+bool BuildingClass::Is_In_Same_Zone_As(ObjectClass const*) const {
+    return true;
+}
+
+ZGradientType BuildingClass::Get_Z_Gradient() const {
+    return ZGRADIENT_2;
+}
+
+Cell BuildingClass::GetLastFlightMapCoords() const {
+    return CELL_NONE;
+}
+
+void BuildingClass::SetLastFlightMapCoords(Cell const&) {}
+
+bool BuildingClass::Is_Allowed_To_Leave_Map() const {
+    return false;
+}
+
+void BuildingClass::Advance_Waypoint_Path() {}
+
+bool BuildingClass::IsParalyzed() const {
+    return false;
+}
+
+bool BuildingClass::Crash(ObjectClass*) {
+    return false;
+}
+
+void BuildingClass::Draw_Action_Line(bool, int) const {}
 #endif
 
 // The first NumberImpassableRows columns from the building's own cell block; -1 blocks all.

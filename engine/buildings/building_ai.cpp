@@ -3,6 +3,7 @@
 // repairs, the planted charge and the target it can no longer reach.
 #include "buildings/building.h"
 
+#include "buildings/building_local.h"
 #include "buildings/builtype.h"
 #include <algorithm>
 
@@ -93,6 +94,8 @@ BuildingClass::~BuildingClass() {
         delete LightSource;
         LightSource = nullptr;
     }
+    // Without a game running, Limbo keeps the searchlight.
+    building_local::Delete_Spotlight(*this);
     // A building deleted on the map leaves its cells, its owner's lists and its counters; with
     // no game running the object layer refuses, so the footprint is lifted directly.
     Limbo();

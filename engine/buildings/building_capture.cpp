@@ -37,10 +37,6 @@ int Distance_To(Coord const& a, Coord const& b) {
     return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 bool Passive(HouseClass const* house) {
     return house != nullptr && house->Class != nullptr && house->Class->MultiplayPassive;
 }

@@ -256,6 +256,14 @@ int BuildingClass::Do_MISSION_ATTACK() {
         GattlingRateDown(GattlingCounter);
         GattlingCounter = 0;
     };
+    // A gattling spins its voxel motion in the frame logic; another building steps it per shot.
+    auto shot_or_wind_up = [this, gattling, &wind_up]() {
+        if (gattling) {
+            wind_up();
+        } else {
+            ++TurretAnimFrame;
+        }
+    };
 #endif
 
     switch (result) {
@@ -286,7 +294,7 @@ int BuildingClass::Do_MISSION_ATTACK() {
             Fire_At(Target, weapon);
         }
 #if TV2_EDITION_QM
-        wind_up();
+        shot_or_wind_up();
 #endif
         return 1;
     case FIRE_NO_AMMO:
@@ -306,10 +314,15 @@ int BuildingClass::Do_MISSION_ATTACK() {
 #endif
         return 1;
     case FIRE_NOT_FACING:
-    case FIRE_REARMING:
         SecondaryFacing.Set_Desired(Aim_Direction(Target));
 #if TV2_EDITION_QM
         wind_up();
+#endif
+        return 2;
+    case FIRE_REARMING:
+        SecondaryFacing.Set_Desired(Aim_Direction(Target));
+#if TV2_EDITION_QM
+        shot_or_wind_up();
 #endif
         return 2;
     case FIRE_MUST_DECLOAK:

@@ -25,6 +25,7 @@
 #include "techno/foot.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
+#include "units/infantry.h"
 #if !TV2_EDITION_QM
 #include "winport/native/debug_output.h"
 #endif
@@ -36,14 +37,6 @@ constexpr RadioMessageType RADIO_LOCK = RadioMessageType(24);
 constexpr int EXIT_REFUSED = 0;
 constexpr int EXIT_LATER = 1;
 constexpr int EXIT_PLACED = 2;
-
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
 
 // Scaled by 65534 to the turn, as the game's own direction between two cells is.
 DirType Direction_Between(Coord const& from, Coord const& to) {
@@ -73,6 +66,53 @@ int List_Length(Cell const* list) {
     int count = 0;
     while (count < BuildingTypeClass::FOUNDATION_CELLS && list[count] != CELL_LIST_END) count++;
     return count;
+}
+
+// The unload order of a gap generator that can widen: widened it narrows, narrow it widens
+// while powered; either way the owner recounts the extra drain.
+void Toggle_Super_Gap(BuildingClass& building) {
+    BuildingTypeClass const* const type = building.Class;
+    building.DestroyGap();
+    if (building.SuperGapActive) {
+        building.SuperGapActive = false;
+        building.ExtraPowerDrainOn = false;
+        building.GapRadius = type->GapRadiusInCells;
+        building.CreateGap();
+        if (building.House != nullptr) building.House->IsPowerRecalcNeeded = true;
+        return;
+    }
+    building.GapRadius = type->SuperGapRadiusInCells;
+    if (building.IsPowerOnline()) {
+        building.SuperGapActive = true;
+        building.ExtraPowerDrainOn = true;
+        building.CreateGap();
+        if (building.House != nullptr) building.House->IsPowerRecalcNeeded = true;
+    } else {
+        building.GapRadius = type->GapRadiusInCells;
+        building.CreateGap();
+    }
+}
+
+// A burrower or a teleporter cannot drive out of a war factory's door: a drive locomotor
+// carries its own for the way out, ending any piggyback it had first. False when no drive
+// locomotor can carry it.
+bool Drive_Out_Piggybacked(FootClass& foot) {
+    if (ILocomotion* const current = foot.Locomotor.Get()) {
+        IPiggyback* piggy = nullptr;
+        if (SUCCEEDED(current->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) &&
+            piggy != nullptr) {
+            ILocomotion* carried = nullptr;
+            bool const ended =
+                piggy->Is_Piggybacking() && piggy->End_Piggyback(&carried) == S_OK && carried != nullptr;
+            piggy->Release();
+            if (ended) foot.Locomotor.Attach(carried);
+        }
+    }
+    _com_ptr_t<ILocomotion> drive;
+    if (FAILED(drive.CreateInstance(LocomotionClass::CLSIDs::Drive, nullptr, CLSCTX_ALL, IID_ILocomotion)) ||
+        !drive)
+        return false;
+    return Begin_Piggyback_Locomotion(foot, drive);
 }
 
 } // namespace
@@ -729,9 +769,7 @@ int BuildingClass::Do_MISSION_UNLOAD() {
     }
 #endif
     if (!type->WeaponsFactory) {
-        if (type->GapGenerator && type->SuperGapRadiusInCells != 0) {
-            NOT_CARRIED("BuildingClass::Do_MISSION_UNLOAD (super gap)");
-        }
+        if (type->GapGenerator && type->SuperGapRadiusInCells != 0) Toggle_Super_Gap(*this);
         QueueMission(MISSION_GUARD, false);
         return 1;
     }
@@ -786,8 +824,14 @@ int BuildingClass::Do_MISSION_UNLOAD() {
             TechnoTypeClass const* const kind = foot->Techno_Type_Class();
             CLSID const loco = kind != nullptr ? kind->Locomotor : CLSID{};
             if (loco == LocomotionClass::CLSIDs::Tunnel || loco == LocomotionClass::CLSIDs::Teleport) {
-                // Driving a burrower or a teleporter out needs the piggybacked drive.
-                NOT_CARRIED("BuildingClass::Do_MISSION_UNLOAD (piggybacked exit)");
+                if (!Drive_Out_Piggybacked(*foot)) {
+                    // The factory must never keep a vehicle it cannot let out.
+                    int damage = foot->Strength;
+                    foot->Take_Damage(damage, 0, Rule != nullptr ? Rule->C4Warhead : nullptr, nullptr, true);
+                    MissionStep = 3;
+                    break;
+                }
+                foot->Locomotor->Force_Track(66, exit);
             } else if (loco == LocomotionClass::CLSIDs::Drive && foot->Has_Locomotor()) {
                 foot->Locomotor->Force_Track(66, exit);
             } else {

@@ -42,10 +42,6 @@ unsigned short const LEVEL_PITCH = 0x3FFF;
 // The barrel comes back to level after the shot.
 unsigned short const BARREL_REST = 16384;
 
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 int Minutes(double rate) {
     return int(rate * 900.0);
 }

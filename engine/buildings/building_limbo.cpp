@@ -7,6 +7,7 @@
 #include "buildings/building_local.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
+#include "effects/blight.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
 #include "effects/psystype.h"
@@ -328,7 +329,7 @@ bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
 #endif
     }
     Update_Near_Walls(*this, true);
-    if (type->HasSpotlight) STAND_IN("BuildingLightClass");
+    if (type->HasSpotlight && Spotlight == nullptr) Spotlight = new BuildingLightClass(this);
 
     if (type->Factory != RTTI_NONE && House != nullptr) {
         if (No_Primary_Yet(*this)) {
@@ -355,6 +356,13 @@ bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
     if (type->FirestormWall) Update_FS_Wall_State();
 #endif
     return true;
+}
+
+void building_local::Delete_Spotlight(BuildingClass& building) {
+    BuildingLightClass* const light = building.Spotlight;
+    if (light == nullptr) return;
+    building.Spotlight = nullptr;
+    delete light;
 }
 
 void building_local::Join_House_Lists(BuildingClass& building, HouseClass& house) {
@@ -422,7 +430,7 @@ bool BuildingClass::Limbo() {
         Update_Near_Walls(*this, false);
         if (type->ToTile == nullptr) Count_Wall_Joins(*this, -1);
         Mark_For_Redraw();
-        if (Spotlight != nullptr) STAND_IN("BuildingLightClass");
+        building_local::Delete_Spotlight(*this);
         if (House != nullptr) {
             House->IsRecalcNeeded = true;
             House->Recalc_Center();

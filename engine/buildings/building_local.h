@@ -23,6 +23,8 @@ void Refresh_Owner_Buildings(HouseClass* house);
 // on (a factory plant recomputes the house's costs).
 void Join_House_Lists(BuildingClass& building, HouseClass& house);
 void Leave_House_Lists(BuildingClass& building, HouseClass& house);
+// The searchlight goes with the building that swept it.
+void Delete_Spotlight(BuildingClass& building);
 // The object kind a factory of the type kind makes.
 RTTIType Made_Kind(RTTIType type_kind);
 

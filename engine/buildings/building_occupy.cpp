@@ -29,14 +29,6 @@
 
 namespace building_occupy_steps {
 
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 bool At_Red(BuildingClass const& building) {
     double const red = Rule != nullptr ? Rule->ConditionRed : 0.25;
     return building.Get_Health_Ratio() <= red;

@@ -170,10 +170,6 @@ Cell Place_Cell_Of(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
-Coord Centre_Of(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 // The objects moved out of the way go back where they stood; one that no longer fits is deleted.
 void Put_Back(DynamicVectorClass<TechnoClass*>& taken) {
     for (int i = 0; i < taken.Count(); ++i) {
@@ -222,7 +218,7 @@ bool BuildingClass::ForceCreate(Coord& coord, unsigned facing) {
         Cell const near = Map.Nearby_Location(
             Place_Cell_Of(techno->Location), type != nullptr ? type->SpeedType : SPEED_FOOT, -1, MZONE_NORMAL,
             false, Point2D{1, 1}, false, false, false, false, CELL_NONE, false, false);
-        if (near == CELL_NONE || !techno->Unlimbo(Centre_Of(near), DirType{0, 0})) techno->Delete_Me();
+        if (near == CELL_NONE || !techno->Unlimbo(Cell_Centre(near), DirType{0, 0})) techno->Delete_Me();
     }
     return true;
 }

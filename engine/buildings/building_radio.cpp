@@ -58,10 +58,6 @@ Cell Cell_Of_Coord(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
-Coord Cell_Centre(Cell const& cell, int z) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, z);
-}
-
 RadioMessageType Msg(int message) {
     return RadioMessageType(message);
 }

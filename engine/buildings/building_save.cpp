@@ -346,4 +346,13 @@ void BuildingClass::Post_Load_Game() {
         if (building->BunkerState < 0 || building->BunkerState > 6) building->BunkerState = 0;
 #endif
     }
+#if TV2_EDITION_QM
+    // Init fills the list of secret labs, and a loaded building is never initialised.
+    SecretLabs.Clear();
+    for (int i = 0; i < Buildings.Count(); ++i) {
+        BuildingClass* const building = Buildings[i];
+        if (building != nullptr && building->Class != nullptr && building->Class->SecretLab)
+            SecretLabs.Add(building);
+    }
+#endif
 }

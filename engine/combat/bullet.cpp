@@ -1,6 +1,7 @@
 // Projectiles: their making, their lists, their links to what they fly at, and their saves.
 #include "combat/bullet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -45,10 +46,13 @@
 #include "rules/techtype.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "triggers/tag.h"
 #include "units/airstrike.h"
 #include "units/infantry.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
+#include "originalglobals.h"
+#include "sound/voc.h"
 #include "winerror.h"
 
 GUID CLSID_BulletClass = {0x0E272DC9, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
@@ -269,10 +273,6 @@ int Bullet_Facing(TVelocity3D<double> const& velocity) {
 }
 
 namespace {
-
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
 
 double Length_Of(Coord const& a, Coord const& b) {
     double const dx = double(a.X) - b.X, dy = double(a.Y) - b.Y, dz = double(a.Z) - b.Z;
@@ -846,6 +846,69 @@ void BulletClass::ApplyRadiationToCell(Cell const& cell, int spread, int level) 
     here.Set_Rad_Site(site);
 }
 
+#if TV2_EDITION_QM
+// The damage that turns into a direct rocker's push is divided by a constant of the executable;
+// until read, the area rocker's hundred.
+float DirectRockingDivisor = 100.0f;
+TV2_ORIGINAL_GLOBAL(DirectRockingDivisor, sizeof DirectRockingDivisor, 0)
+
+// The locomotor warhead's hit: the firer lets go of what it held and lifts the target instead,
+// unless the target is leaving a war factory, is not a ground vehicle or aircraft, is protected,
+// already held, or too big for the shot.
+static void Imbue_Locomotor(BulletClass& bullet, WarheadTypeClass const& warhead) {
+    TechnoClass* const owner = bullet.Owner;
+    AbstractClass* const target = bullet.Target;
+    if (owner == nullptr || static_cast<AbstractClass*>(owner->LocomotorTarget) == target) return;
+    if (owner->LocomotorSource != nullptr) return;
+    if (owner->Is_Foot_Kind() && static_cast<FootClass*>(owner)->LocomotorImbued) return;
+    bool exempt = false;
+    if (target != nullptr && target->Fetch_RTTI() == RTTI_UNIT) {
+        TechnoClass* const vehicle = static_cast<TechnoClass*>(target);
+        TechnoClass* const dock = vehicle->Radio_Link(0);
+        if (dock != nullptr && dock->Fetch_RTTI() == RTTI_BUILDING) {
+            BuildingClass* const factory = static_cast<BuildingClass*>(dock);
+            CellClass* const cell = vehicle->Get_Cell_Ptr();
+            exempt = factory->Class != nullptr && factory->Class->WeaponsFactory && cell != nullptr &&
+                     cell->Cell_Building() == factory;
+        }
+    }
+    if (owner->LocomotorTarget != nullptr) owner->ReleaseLocomotor(false);
+    if (exempt || target == nullptr || !target->Is_Foot_Kind()) return;
+    FootClass* const victim = static_cast<FootClass*>(target);
+    if (victim->In_Which_Layer() != LAYER_GROUND || victim->IsIronCurtained()) return;
+    RTTIType const kind = victim->Fetch_RTTI();
+    if (kind != RTTI_UNIT && kind != RTTI_AIRCRAFT) return;
+    if (victim->LocomotorImbued || victim->LocomotorSource != nullptr) return;
+    TechnoTypeClass const* const type = victim->Techno_Type_Class();
+    if (type == nullptr || !(type->Size < double(bullet.Strength))) return;
+    owner->ImbueLocomotor(victim, warhead.Locomotor);
+}
+
+// The direct rocker's hit throws the vehicle away from the firer, as hard as the damage says, and
+// ties the two together as pusher and pushed.
+static void Rock_Target(BulletClass& bullet) {
+    TechnoClass* const owner = bullet.Owner;
+    FootClass* const victim = static_cast<FootClass*>(bullet.Target);
+    if (owner == nullptr || victim->IsIronCurtained() || Rule == nullptr) return;
+    int const applied = int((static_cast<long long>(bullet.Strength) * bullet.DamageMultiplier) >> 8);
+    float const force =
+        std::min(float(applied) * Rule->DirectRockingCoefficient / DirectRockingDivisor, 4.0f);
+    Coord const from = victim->Location;
+    Coord const to = owner->Location;
+    float vx = float(to.X - from.X), vy = float(to.Y - from.Y), vz = float(to.Z - from.Z);
+    float const length = float(fastmath::sqrt(double(vx) * vx + double(vy) * vy + double(vz) * vz));
+    if (length != 0.0f) {
+        vx /= length;
+        vy /= length;
+        vz /= length;
+    }
+    Coord const push(from.X + int(vx * 10.0f), from.Y + int(vy * 10.0f), from.Z + int(vz * 10.0f));
+    victim->Rock(push, force, true);
+    victim->DirectRockerLink = owner->Is_Foot_Kind() ? static_cast<FootClass*>(owner) : nullptr;
+    owner->DirectRockerLink = victim;
+}
+#endif
+
 void BulletClass::Detonate(Coord const& at) {
     if (Type == nullptr) return;
     WarheadTypeClass const* warhead = Warhead;
@@ -868,11 +931,27 @@ void BulletClass::Detonate(Coord const& at) {
         special = false;
     } else if (warhead->MindControl) {
         if (Owner != nullptr && Owner->CaptureManager != nullptr) {
+            if (Target != nullptr && Target->Is_Object_Kind()) {
+                ObjectClass* const victim = static_cast<ObjectClass*>(Target);
+                if (victim->IsAlive && victim->AttachedTag != nullptr) {
+                    victim->AttachedTag->Spring(6, victim, CELL_NONE, false, Owner);
+                    // The first event's actions may have taken the tag away.
+                    if (victim->AttachedTag != nullptr)
+                        victim->AttachedTag->Spring(44, victim, CELL_NONE, false, Owner);
+                }
+            }
 #if TV2_EDITION_QM
-            Owner->CaptureManager->CaptureUnit(Target);
+            bool const captured = Owner->CaptureManager->CaptureUnit(Target);
 #else
-            Owner->CaptureManager->Capture(target_techno);
+            bool const captured = Owner->CaptureManager->Capture(target_techno);
 #endif
+            if (captured && Rule != nullptr && Rule->KaldorMindControlSound != -1) {
+                HouseClass const* const victim_house =
+                    target_techno != nullptr ? target_techno->House : nullptr;
+                bool const heard = (victim_house != nullptr && victim_house->Is_Player_Control()) ||
+                                   (Owner->House != nullptr && Owner->House->Is_Player_Control());
+                if (heard) VocClass::PlayAt(Rule->KaldorMindControlSound, Target->Center_Coord(), nullptr);
+            }
         }
     } else if (warhead->IvanBomb) {
 #if TV2_EDITION_QM
@@ -893,19 +972,32 @@ void BulletClass::Detonate(Coord const& at) {
             if (owner->Parasite != nullptr) owner->Parasite->TryInfect(victim);
         }
     } else if (warhead->Temporal) {
-        if (Owner != nullptr && Target != nullptr && Owner->Temporal != nullptr)
-            Owner->Temporal->Fire(target_techno);
+        if (Owner != nullptr && Target != nullptr) {
+            TechnoClass* subject = target_techno;
+            bool left_alone = false;
+#if TV2_EDITION_QM
+            // Only what stands on the ground can be erased; a vehicle in a tank bunker takes the
+            // bunker with it.
+            if (subject != nullptr && subject->Is_Foot_Kind() && subject->In_Which_Layer() != LAYER_GROUND)
+                left_alone = true;
+            if (!left_alone && subject != nullptr && subject->Fetch_RTTI() == RTTI_UNIT &&
+                subject->BunkerLink != nullptr) {
+                subject = subject->BunkerLink;
+                Owner->Assign_Target(subject);
+            }
+#endif
+            if (!left_alone && Owner->Temporal != nullptr) Owner->Temporal->Fire(subject);
+        }
 #if TV2_EDITION_QM
     } else if (warhead->IsLocomotor) {
-        // The imposed locomotor comes with the techno objects' locomotor links; the hit does no
-        // area damage meanwhile.
+        Imbue_Locomotor(*this, *warhead);
     } else if (warhead->Airstrike) {
         if (Owner != nullptr && Owner->Airstrike != nullptr && target_techno != nullptr &&
             Owner->Airstrike->Can_Start_Mission(target_techno)) {
             Owner->Airstrike->StartMission(target_techno);
         }
     } else if (warhead->DirectRocker && Target != nullptr && Target->Fetch_RTTI() == RTTI_UNIT) {
-        // The push comes with the techno objects' rocking; the hit does no area damage meanwhile.
+        Rock_Target(*this);
 #endif
     } else if (warhead->BombDisarm) {
         if (Target != nullptr && Target->Is_Object_Kind()) {

@@ -54,10 +54,6 @@ OverlayTypeClass const* Overlay_Here(CellClass const& cell) {
     return index >= 0 && index < OverlayTypes.Count() ? OverlayTypes[index] : nullptr;
 }
 
-Coord Cell_Centre(Cell const& cell, int z) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, z);
-}
-
 // A spread outside the ring tables is told once per warhead; the set only quiets the log.
 void Report_Spread(WarheadTypeClass const* warhead, float spread) {
     static DynamicVectorClass<WarheadTypeClass const*> told;
@@ -150,14 +146,16 @@ void Damage_High_Or_Train_Bridge(Coord const& point, int damage, WarheadTypeClas
         int const high = BRIDGE_LEPTON_HEIGHT + (cell.Level + 1) * LEVEL_LEPTON_H;
         if (point.Z <= low || point.Z > high) return;
     }
-    if (!Bridge_Attempt(damage, warhead)) return;
-    bool const ion = warhead == Rule->IonCannonWarhead;
-    bool hit = false;
-    for (int call = 0; call < 4 && !hit; ++call) {
-        hit = Map.Damage_Bridge(centre);
-        if (!ion) break;
+    if (Bridge_Attempt(damage, warhead)) {
+        bool const ion = warhead == Rule->IonCannonWarhead;
+        bool hit = false;
+        for (int call = 0; call < 4 && !hit; ++call) {
+            hit = Map.Damage_Bridge(centre);
+            if (!ion) break;
+        }
+        if (hit) cell.BecomeUntargetable();
     }
-    if (hit) cell.BecomeUntargetable();
+    // Redrawn whether or not the deck gave way.
     Mark_Dirty(point, size);
 }
 

@@ -598,13 +598,13 @@ bool On_Map(Cell const& cell) {
     return cell.X >= 0 && cell.X <= 511 && cell.Y >= 0 && cell.Y <= 511 && Map.Is_Valid(cell);
 }
 
-Coord Cell_Centre(Cell const& cell) {
+Coord Map_Cell_Centre(Cell const& cell) {
     return Map[cell].Center_Coord();
 }
 
 // The cell's centre, raised onto the bridge the cell carries.
 Coord Raised_Centre(Cell const& cell) {
-    Coord centre = Cell_Centre(cell);
+    Coord centre = Map_Cell_Centre(cell);
     if (Map[cell].Is_Bridge_Here()) centre.Z += BRIDGE_LEPTON_HEIGHT;
     return centre;
 }
@@ -656,7 +656,7 @@ void Iron_Curtain(SuperClass const& weapon, Cell const& cell) {
 #if TV2_EDITION_QM
     Effect_Anim(Rule->IronCurtainInvokeAnim, Raised_Centre(cell));
 #else
-    Effect_Anim(Rule->IronCurtainInvokeAnim, Cell_Centre(cell));
+    Effect_Anim(Rule->IronCurtainInvokeAnim, Map_Cell_Centre(cell));
 #endif
     Launch_Speech("EVA_IronCurtainActivated");
     Submit_Radar_Event(RADAREVENT_NUKE, cell);
@@ -774,7 +774,7 @@ void Force_Shield(SuperClass& weapon, Cell const& cell) {
     if (weapon.Type != nullptr && weapon.Type->StartSound != -1)
         VocClass::PlayAt(weapon.Type->StartSound, centre, nullptr);
     if (weapon.House != nullptr) weapon.House->CreatePowerOutage(Rule->ForceShieldBlackoutDuration);
-    Coord const middle = Cell_Centre(cell);
+    Coord const middle = Map_Cell_Centre(cell);
     if (middle == Coord(0, 0, 0) || middle == Coord(128, 128, 0)) return;
     double const reach = double(Rule->ForceShieldRadius) * 256.0;
     for (int i = Buildings.Count() - 1; i >= 0; i--) {
@@ -867,7 +867,7 @@ void Chrono_Warp(SuperClass& weapon, Cell const& target) {
     Effect_Anim(Rule->ChronoBlastDest, Raised_Centre(target));
     Effect_Anim(Rule->ChronoBlast, Raised_Centre(source));
     bool const source_ok = On_Map(source);
-    Coord const shift = Cell_Centre(target) - Cell_Centre(source);
+    Coord const shift = Map_Cell_Centre(target) - Map_Cell_Centre(source);
     for (int n = 0; n < 9 && source_ok; n++) {
         Cell const from = Offset_Cell(source, n);
         Cell const to = Offset_Cell(target, n);
@@ -1004,7 +1004,7 @@ void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
         Submit_Radar_Event(RADAREVENT_NUKE, cell);
         PsyDom::Start(House, cell);
         Launch_Speech("EVA_PsychicDominatorActivated");
-        VocClass::PlayAt(Rule->PsychicDominatorActivateSound, Cell_Centre(cell), nullptr);
+        VocClass::PlayAt(Rule->PsychicDominatorActivateSound, Map_Cell_Centre(cell), nullptr);
         Announced_Ending(announce, "EVA_PsychicDominatorReady");
         return;
     case SPECIAL_SPY_PLANE:
@@ -1020,7 +1020,7 @@ void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
         Announced_Ending(announce, "EVA_ForceShieldReady");
         return;
     case SPECIAL_PSYCHIC_REVEAL: {
-        Coord const centre = Cell_Centre(cell);
+        Coord const centre = Map_Cell_Centre(cell);
         Map.RevealArea2(&centre, Rule->PsychicRevealRadius, House, 0, false, false, false, false);
         Map.RevealArea2(&centre, Rule->PsychicRevealRadius, House, 0, false, false, false, true);
         VocClass::PlayAt(Rule->PsychicRevealActivateSound, centre, nullptr);

@@ -165,10 +165,6 @@ bool Is_Player_Controlled(ObjectClass const* object) {
     return owner != nullptr && owner->Is_Player_Control();
 }
 
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 // The centre of the cell at the height of its level.
 Coord Cell_Level_Centre(Cell const& cell) {
     Coord centre = Cell_Centre(cell);

@@ -47,10 +47,6 @@ bool Key_Down(unsigned short key) {
     return Keyboard != nullptr && Keyboard->Down(key);
 }
 
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 bool Player_Senses(Coord const& coord) {
     return PlayerPtr != nullptr && Map.In_Radar(coord) && Map[coord].Is_Sensed(HousesType(PlayerPtr->ID));
 }

@@ -39,6 +39,7 @@
 #include "rules/rules.h"
 #include "save/savemap.h"
 #include "sound/voc.h"
+#include "rules/techtype.h"
 #include "techno/techno.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -404,6 +405,34 @@ void AnimClass::Middle() {
     }
 }
 
+#if !TV2_EDITION_QM
+void AnimClass::Vein_Attack_AI() {
+    // The overlay of grown veins, which a vein attack needs at its full 48 stages and off a ramp.
+    constexpr int VEIN_OVERLAY = 126;
+    CellClass& cell = Map[Center_Coord()];
+    ObjectClass* const first = cell.OccupierPtr;
+    if (first == nullptr || first->Get_Height_AGL() > 0 || cell.OverlayTypeIndex != VEIN_OVERLAY ||
+        cell.OverlayData < 48 || cell.SlopeIndex != 0) {
+        IsEnding = true;
+    }
+    if (first == nullptr || Frame % 2 != 0 || Rule == nullptr) return;
+    for (ObjectClass* object = first; object != nullptr;) {
+        // The victim may leave the cell's list as it dies.
+        ObjectClass* const next = object->NextObject;
+        if (object->Is_Techno_Kind()) {
+            TechnoClass* const techno = static_cast<TechnoClass*>(object);
+            TechnoTypeClass const* const type = techno->Techno_Type_Class();
+            if ((type == nullptr || !type->ImmuneToVeins) && !techno->Has_Ability(ABILITY_VEIN_PROOF) &&
+                techno->Strength > 0 && techno->IsAlive && techno->Get_Height_AGL() <= 5) {
+                int damage = Rule->VeinDamage;
+                techno->Take_Damage(damage, 0, Rule->VeinholeWarhead, nullptr, false);
+            }
+        }
+        object = next;
+    }
+}
+#endif
+
 void AnimClass::AI() {
     if (Type == nullptr) return;
     if (!IsInert && Type->StartSound != -1) VocClass::UpdateAt(Center_Coord(), &StartSoundController);
@@ -453,6 +482,9 @@ void AnimClass::AI() {
         return;
     }
     if (!IsAlive) return;
+#if !TV2_EDITION_QM
+    if (Type->IsVeins) Vein_Attack_AI();
+#endif
     if (Type->IsAnimatedVerdite) {
         Coord const base = Center_Coord();
         CellClass const& cell = Map[Coord(base.X - 384, base.Y - 384, base.Z)];
@@ -641,10 +673,6 @@ bool Bridge_Around(Cell const& cell) {
     if (Map[cell].Is_Bridge_Here()) return true;
     if (Map[Adjacent_Cell(cell, FACING_W)].Is_Bridge_Here()) return true;
     return Map[Adjacent_Cell(cell, FACING_N)].Is_Bridge_Here();
-}
-
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
 }
 
 int Sign(int v) {

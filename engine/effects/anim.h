@@ -82,6 +82,11 @@ public:
     // A burning soldier's frame: it runs from cell centre to cell centre towards water, or
     // collapses.
     void Flaming_Guy_AI();
+#if !TV2_EDITION_QM
+    // A vein attack ends where nothing stands on living veins, and on even frames hurts what
+    // stands there.
+    void Vein_Attack_AI();
+#endif
     // The next point to run to, or COORD_NONE.
     Coord Next_Flaming_Guy_Coord();
     bool Is_Valid_Flaming_Guy_Cell(Cell const& cell) const;

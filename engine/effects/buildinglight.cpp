@@ -43,13 +43,6 @@ Coord Rotated_About(Coord const& centre, Coord const& point, double angle) {
                  int(float(centre.Z) + moved.Z));
 }
 
-int Lepton_Distance(Coord const& a, Coord const& b) {
-    double const dx = double(a.X) - double(b.X);
-    double const dy = double(a.Y) - double(b.Y);
-    double const dz = double(a.Z) - double(b.Z);
-    return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
-}
-
 // Visits every vehicle and soldier of the 3 x 3 cells about `at` that is no ally of `house`.
 template <class Visit> void For_Each_Enemy_About(Cell const& at, HouseClass const* house, Visit&& visit) {
     for (int dx = -1; dx <= 1; ++dx) {

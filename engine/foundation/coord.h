@@ -102,6 +102,25 @@ static const TRect<int> RECT_NONE_2 = {0, 0, 0, 0};
 // The entry that ends a list of cell offsets.
 static const Cell CELL_LIST_END(0x7FFF, 0x7FFF);
 
+// The middle of a cell, at height z.
+inline Coord Cell_Centre(Cell const& cell, int z = 0) {
+    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, z);
+}
+
+// The cell a position lies in, each axis divided with truncation toward zero, as the map's own
+// lookup of a position divides.
+inline Cell Cell_Of(Coord const& coord) {
+    return Cell(short(coord.X / 256), short(coord.Y / 256));
+}
+
+// The straight distance between two positions in leptons, truncated.
+inline int Lepton_Distance(Coord const& a, Coord const& b) {
+    double const dx = double(a.X) - double(b.X);
+    double const dy = double(a.Y) - double(b.Y);
+    double const dz = double(a.Z) - double(b.Z);
+    return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
 // Copies a list of cell offsets up to its end entry, at most `length` entries; the copy always
 // ends with the end entry, which takes the last place when the list is longer.
 void List_Copy(Cell const* source, int length, Cell* dest);

@@ -47,10 +47,6 @@ struct ScenarioInitScope {
     ~ScenarioInitScope() { ScenarioInit--; }
 };
 
-Coord Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 bool Is_Cell(Cell const& cell) {
     return cell != CELL_NONE;
 }
@@ -209,7 +205,7 @@ Coord Plane_Start(HouseClass const* house, bool strike) {
         Cell const near = Nearby(cell, SPEED_WINGED);
         if (Is_Cell(near)) cell = near;
     }
-    return Centre(cell);
+    return Cell_Centre(cell);
 }
 
 // Aircraft on the edge face the map: north's planes fly south, east's west, and so on.
@@ -312,7 +308,7 @@ bool Begin_Teleport(FootClass* member, Coord const& to) {
 
 // The aim of one member: infantry spread by their ammunition count.
 Coord Chrono_Aim(FootClass* member, Cell const& cell) {
-    Coord aim = Centre(cell);
+    Coord aim = Cell_Centre(cell);
     RTTIType const kind = member->Fetch_RTTI();
 #if TV2_EDITION_QM
     bool const spreads = kind == RTTI_INFANTRY;
@@ -334,7 +330,7 @@ Coord Chrono_Spot(FootClass* member, Coord const& aim) {
 #if TV2_EDITION_QM
         if (kind == RTTI_AIRCRAFT) {
             Cell const near = Nearby(from, SpeedType(1));
-            if (Is_Cell(near)) return Centre(near);
+            if (Is_Cell(near)) return Cell_Centre(near);
             continue;
         }
         bool const spot = kind == RTTI_INFANTRY;
@@ -343,7 +339,7 @@ Coord Chrono_Spot(FootClass* member, Coord const& aim) {
 #endif
         Cell const near = Nearby(from, Speed_Of(member));
         if (Is_Cell(near)) {
-            Coord const at = spot ? Map[near].Closest_Free_Spot(Centre(near)) : Centre(near);
+            Coord const at = spot ? Map[near].Closest_Free_Spot(Cell_Centre(near)) : Cell_Centre(near);
             if (at != COORD_NONE) return at;
             from = near;
         }
@@ -386,7 +382,7 @@ bool Do_Reinforcements(TeamTypeClass const* type, int waypoint) {
         bool placed;
         {
             ScenarioInitScope scope;
-            placed = plane->Unlimbo(Centre(start), Edge_Facing_Aircraft(2 * House_Edge(house)));
+            placed = plane->Unlimbo(Cell_Centre(start), Edge_Facing_Aircraft(2 * House_Edge(house)));
         }
         if (!placed) {
             delete plane;
@@ -553,7 +549,7 @@ bool Create_Reinforcement(TeamTypeClass const* type, FootClass* group, Cell cons
         bool placed = false;
         if (droppod) {
             // The pod puts the member down from the sky as it starts its fall.
-            Coord const at = Centre(current);
+            Coord const at = Cell_Centre(current);
             member->Link_DropPod();
             member->Location = at;
             member->Assign_Destination(&Map[current], true);
@@ -586,7 +582,7 @@ bool Create_Reinforcement(TeamTypeClass const* type, FootClass* group, Cell cons
                         continue;
                     at = side;
                 }
-                Coord centre = Centre(at);
+                Coord centre = Cell_Centre(at);
                 if (tunnel) {
                     centre.Z = Map.Get_Height_GL(centre) - 400;
                     placed = member->Unlimbo(centre, DirType::From_Dir256(Dir256(32 * direction)));
@@ -596,7 +592,7 @@ bool Create_Reinforcement(TeamTypeClass const* type, FootClass* group, Cell cons
                         member->Location = low;
                         member->Assign_Destination(&Map[at], true);
                         member->Set_Speed(1.0);
-                        if (member->Locomotor) member->Locomotor->Move_To(Centre(at));
+                        if (member->Locomotor) member->Locomotor->Move_To(Cell_Centre(at));
                     }
                 } else {
                     DirType const facing = member->Fetch_RTTI() == RTTI_AIRCRAFT

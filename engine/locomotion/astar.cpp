@@ -740,6 +740,9 @@ PathStruct* AStarClass::Find_Path(Cell const& start, Cell const& goal, FootClass
                         break;
                     }
                     if (!UseHierarchy) break;
+                    // A later round that finds no corridor falls to the plain search below rather
+                    // than failing the request: the bans of the rounds before, not the map, may be
+                    // what closed the corridors, as with the rounds spent above.
                     if (!Find_Path_Hierarchical(s, g, hz, object)) {
                         LastFail = FAIL_HIERARCHY;
                         break;

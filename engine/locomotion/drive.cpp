@@ -78,7 +78,6 @@ bool Is_Set(Coord const& coord) {
 }
 
 // The step geometry is the walk's: cells, and distances truncated from the table root.
-using walkstep::Cell_Of;
 using walkstep::Planar_Distance;
 
 bool Same_Cell(Coord const& a, Coord const& b) {

@@ -38,14 +38,8 @@
 
 namespace {
 
-using walkstep::Cell_Of;
-
 bool Has_Bridge(CellClass const& cell) {
     return cell.Is_Bridge_Here();
-}
-
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
 }
 
 // The centre of a cell at its ground, or on its bridge deck.

@@ -29,14 +29,8 @@
 
 namespace {
 
-using walkstep::Cell_Of;
-
 bool Has_Bridge(CellClass const& cell) {
     return cell.Is_Bridge_Here();
-}
-
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
 }
 
 bool Gone(FootClass const* owner) {

@@ -11,7 +11,7 @@
 #include "display/mouse.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
+#include "combat/slavemanager.h"
 #include "game/scenario.h"
 #include "graphics/voxmat.h"
 #include "houses/house.h"
@@ -32,8 +32,6 @@
 #include "winerror.h"
 
 namespace {
-
-using walkstep::Cell_Of;
 
 constexpr double TWO_PI = 6.283185307179586;
 
@@ -877,7 +875,12 @@ bool JumpjetLocomotionClass::Dropped_Impact(bool struck) {
         if (blocked && wet) {
             object->IsSinking = true;
             object->Stun();
-            if (object->SlaveManager != nullptr) NOT_CARRIED("SlaveManagerClass::Killed");
+            if (object->SlaveManager != nullptr) {
+                // The sunk miner's slaves go to whoever dropped it.
+                object->SlaveManager->Killed(lifter, lifter_house);
+                delete object->SlaveManager;
+                object->SlaveManager = nullptr;
+            }
             if (lifter != nullptr) {
                 object->RegisterDestruction(lifter);
             } else if (lifter_house != nullptr) {

@@ -176,14 +176,14 @@ void MechLocomotionClass::Movement_AI(bool first_try) {
         owner->Mark(MARK_UP);
         walkstep::Consume_Step(owner);
         owner->Set_Coord(HeadToCoord);
-        owner->HeadToCell = walkstep::Cell_Of(HeadToCoord);
+        owner->HeadToCell = Cell_Of(HeadToCoord);
         owner->Set_Height_AGL(0);
         Mark_Head_To(COORD_NONE);
         if (owner->Path[0] == FACING_NONE) owner->Set_Speed(0.0);
         owner->OccupiesCells = true;
         owner->BlockageWait = false;
         bool reached = DestinationCoord == COORD_NONE;
-        if (!reached && owner->Get_Cell() == walkstep::Cell_Of(DestinationCoord)) {
+        if (!reached && owner->Get_Cell() == Cell_Of(DestinationCoord)) {
             long long const dz =
                 (long long)owner->Destination_Coord(nullptr).Z - (long long)DestinationCoord.Z;
             reached = dz < 2 * LEVEL_LEPTON_H && dz > -2 * LEVEL_LEPTON_H;

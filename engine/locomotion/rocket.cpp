@@ -26,8 +26,6 @@
 
 namespace {
 
-using walkstep::Cell_Of;
-
 constexpr double HALF_PI = 1.5707963267948966;
 #if TV2_EDITION_QM
 // A missile that can take no step for this long has flown off the map for good.

@@ -31,10 +31,6 @@ int Planar(Coord const& a, Coord const& b) {
     return fastmath::Trunc32(fastmath::sqrt(double(dx * dx + dy * dy)));
 }
 
-Coord Centre_Of(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 void Self_Destruct(FootClass* object) {
     int damage = object->Strength;
     WarheadTypeClass const* const warhead = Rule != nullptr ? Rule->C4Warhead : nullptr;
@@ -299,7 +295,7 @@ void TunnelLocomotionClass::Stop_Moving() {
             return;
         Cell const cell = Surfacing_Cell(owner->Get_Cell(), MZONE_NORMAL);
         if (cell != CELL_NONE) {
-            DestinationCoord = Centre_Of(cell);
+            DestinationCoord = Cell_Centre(cell);
         } else {
             Self_Destruct(owner);
             DestinationCoord = COORD_NONE;
@@ -400,7 +396,7 @@ void TunnelLocomotionClass::Process_Digging() {
             Self_Destruct(owner);
             return;
         }
-        Move_To(Centre_Of(found));
+        Move_To(Cell_Centre(found));
         owner->Set_Coord(arrival);
         return;
     }

@@ -238,7 +238,7 @@ bool WalkLocomotionClass::Mark_Head_To(Coord const& coord) {
         case MISSION_GUARD_AREA:
         case MISSION_PATROL:
             if (AbstractClass* const target = owner->Destination) {
-                Cell const at = walkstep::Cell_Of(coord);
+                Cell const at = Cell_Of(coord);
                 switch (target->Fetch_RTTI()) {
                 case RTTI_UNIT:
                 case RTTI_AIRCRAFT:
@@ -306,7 +306,7 @@ void WalkLocomotionClass::Movement_AI(bool first_try) {
         owner->Mark(MARK_UP);
         walkstep::Consume_Step(owner);
         owner->Set_Coord(HeadToCoord);
-        owner->HeadToCell = walkstep::Cell_Of(HeadToCoord);
+        owner->HeadToCell = Cell_Of(HeadToCoord);
         owner->Set_Height_AGL(0);
         owner->BlockageWait = false;
         Mark_Head_To(COORD_NONE);

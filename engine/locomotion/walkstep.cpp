@@ -109,10 +109,6 @@ bool Crusher_Overlay(FootClass const* owner, CellClass const& cell) {
 
 } // namespace
 
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 int Planar_Distance(Coord const& a, Coord const& b) {
     double const dx = double(a.X) - double(b.X);
     double const dy = double(a.Y) - double(b.Y);

@@ -10,7 +10,6 @@ class LocomotionClass;
 
 namespace walkstep {
 
-Cell Cell_Of(Coord const& coord);
 // The truncated root of the X and Y differences.
 int Planar_Distance(Coord const& a, Coord const& b);
 // The 3D distance, truncated.

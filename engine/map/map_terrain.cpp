@@ -65,10 +65,6 @@ CliffShape const TallCliff = {4, 3, 2, Cell(0, 3), Cell(3, 5), 5, 3};
 
 char const* const DebrisNames[3] = {"XGRYMED1", "XGRYMED2", "XGRYSML1"};
 
-Coord Cell_Centre(Cell const& cell, int z) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, z);
-}
-
 void Lay_Slope(int offset, Cell const& at) {
     int const tile =
         IsometricTileTypeClass::SlopeSetPieces < 0 ? -1 : IsometricTileTypeClass::SlopeSetPieces + offset;

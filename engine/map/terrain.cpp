@@ -36,10 +36,6 @@ char const* const TerrainClass::INI_NAME = "Terrain";
 
 namespace {
 
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 void Change_Neighbour_Counts(Cell const& centre, int change) {
     for (int facing = 0; facing < 8; ++facing) {
         CellClass& cell = Map[centre].Adjacent_Cell(FacingType(facing));

@@ -46,10 +46,6 @@ bool Enterable(MoveType move) {
     return (move >= MOVE_OK && move <= MOVE_CRUSH) || move == MOVE_TEMP;
 }
 
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 Cell Search_Cell(FootClass const* member, Cell const& dest, Cell const& leader_cell) {
     Cell const heading = Cell_Of(member->Destination_Coord(nullptr));
     float dx = float(heading.X - leader_cell.X);

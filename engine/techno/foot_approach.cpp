@@ -70,10 +70,6 @@ Cell Approach_Cell_Of(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
-Coord Centre_Of(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 // The deck's flag lies on every lane of a deck; the owner's only on its centre lane.
 bool Approach_Bridge_Level(Cell const& cell) {
     return Map[cell].Is_Bridge_Here();
@@ -232,8 +228,8 @@ AbstractClass* Approach(FootClass& foot, bool query) {
 #if TV2_EDITION_QM
     if (close_range) {
         Cell const here = Approach_Cell_Of(foot.Location);
-        Coord const spot = target->Is_Techno_Kind() ? Centre_Of(target_cell) : centre;
-        int const apart = Planar(Centre_Of(here), Centre_Of(Approach_Cell_Of(spot)));
+        Coord const spot = target->Is_Techno_Kind() ? Cell_Centre(target_cell) : centre;
+        int const apart = Planar(Cell_Centre(here), Cell_Centre(Approach_Cell_Of(spot)));
         if (apart <= 384) {
             Coord const free = Map[here].Closest_Free_Spot(centre, false, false, true);
             if (Planar(free, spot) < apart) {
@@ -279,7 +275,7 @@ AbstractClass* Approach(FootClass& foot, bool query) {
                     Cell step = cell;
                     for (int turn = FACING_N; turn < FACING_COUNT && !candidate; turn++) {
                         step = Adjacent_Cell(step, FacingType(turn));
-                        if (in_reach(Centre_Of(step)) && clear(step)) {
+                        if (in_reach(Cell_Centre(step)) && clear(step)) {
                             find = step;
                             candidate = true;
                         }

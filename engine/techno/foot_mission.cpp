@@ -37,10 +37,6 @@ namespace {
 constexpr int THREAT_BIT_NEAR = 0x1;
 constexpr int THREAT_BIT_WIDE = 0x2;
 
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 // The deck's flag lies on every lane of a deck; the owner's only on its centre lane.
 bool Bridge_Level(CellClass const* cell) {
     return cell != nullptr && cell->Is_Bridge_Here();

@@ -9,6 +9,7 @@
 
 #include "display/mouse.h"
 #include "com/com.h"
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "effects/psys.h"
 #include "foundation/fastmath.h"
@@ -37,22 +38,9 @@ MZoneType const SimpleMZone[MapClass::MZONE_COUNT] = {
 #endif
 };
 
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 // The map's cell, null where the map has none.
 CellClass* Cell_Ptr(Cell const& cell) {
     return Map.Is_Valid(cell) ? &Map[cell] : nullptr;
-}
-
-Cell Coord_To_Cell(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
-int Lepton_Distance(Coord const& a, Coord const& b) {
-    double const dx = double(a.X) - b.X, dy = double(a.Y) - b.Y, dz = double(a.Z) - b.Z;
-    return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
 } // namespace foot_path
@@ -134,23 +122,23 @@ Coord FootClass::Likely_Coord() const {
 bool FootClass::Is_In_Same_Zone(Coord const& coord) const {
     TechnoTypeClass const* type = Techno_Type_Class();
     if (type == nullptr || type->MovementZone == MZONE_NONE) return true;
-    Cell const cell = Coord_To_Cell(coord);
+    Cell const cell = Cell_Of(coord);
     if (cell == CELL_NONE) return false;
-    Cell const from = Coord_To_Cell(Destination_Coord(nullptr));
+    Cell const from = Cell_Of(Destination_Coord(nullptr));
     return Map.Is_Same_Cell_Zone(from, cell, type->MovementZone, Is_Moving_Onto_Bridge(nullptr),
                                  Map[cell].Is_Bridge_Here(), Is_Allowed_To_Leave_Map());
 }
 
 bool FootClass::Is_In_Same_Zone_As(ObjectClass const* object) const {
     if (object == nullptr) return false;
-    Cell const cell = Coord_To_Cell(object->Destination_Coord(this));
+    Cell const cell = Cell_Of(object->Destination_Coord(this));
     return Is_In_Same_Zone(Cell_Centre(cell));
 }
 
 PathStruct* FootClass::Find_Path(Cell const& destination, FacingType* buffer, int length, MoveType, int index,
                                  int avoidance) {
     if (buffer == nullptr) return nullptr;
-    Cell const start = Follow_Path(Coord_To_Cell(Destination_Coord(nullptr)), index, Path);
+    Cell const start = Follow_Path(Cell_Of(Destination_Coord(nullptr)), index, Path);
     return Search.Find_Path(start, destination, this, buffer, length, -1, MZONE_NONE,
                             ObstacleAvoidanceType(avoidance));
 }
@@ -226,7 +214,7 @@ bool FootClass::Basic_Path(Cell destination, int index, int avoidance) {
             for (UnitClass* car = engine->Follower; car != nullptr && car != engine; car = car->Follower) {
                 cell = Adjacent_Cell(cell, back);
                 bool const heading =
-                    car->Destination != nullptr && Coord_To_Cell(car->Destination->Center_Coord()) == cell;
+                    car->Destination != nullptr && Cell_Of(car->Destination->Center_Coord()) == cell;
                 if (heading) continue;
                 car->QueueMission(MISSION_MOVE, false);
                 car->Assign_Destination(&Map[cell], true);
@@ -272,6 +260,16 @@ void FootClass::Queue_Navigation_List(AbstractClass* destination) {
     } else {
         if (NavigationQueue.Count() == 0) NavigationQueueLoops = false;
         NavigationQueue.Add(destination);
+    }
+    // A guard with nowhere to go picks the queue up at once; one still leaving its factory waits.
+    if (Destination == nullptr && Mission == MISSION_GUARD) {
+        TechnoClass const* const contact = Radio_Link();
+        bool leaving = false;
+        if (contact != nullptr && contact->Fetch_RTTI() == RTTI_BUILDING) {
+            BuildingClass const* const building = static_cast<BuildingClass const*>(contact);
+            leaving = building->Class != nullptr && building->Class->WeaponsFactory;
+        }
+        if (!leaving) Enter_Idle_Mode(false, true);
     }
 }
 
@@ -370,6 +368,14 @@ void FootClass::Assign_Destination(AbstractClass* destination, bool) {
             Locomotor->Move_To(destination->Destination_Coord(this));
         }
     } else {
+#if TV2_EDITION_QM
+        // Stopped while held by another's locomotor: the holder lets go once this frame ends.
+        if (LocomotorImbued && LocomotorSource != nullptr) {
+            LocomotorSource->LocomotorTarget = nullptr;
+            LocomotorSource = nullptr;
+            LocomotorReleasePending = true;
+        }
+#endif
         bool const keeps_attacking = Fetch_RTTI() == RTTI_AIRCRAFT && Target != nullptr &&
                                      (Mission == MISSION_ATTACK || MissionQueue == MISSION_ATTACK);
         if (!keeps_attacking) {
@@ -472,7 +478,7 @@ bool FootClass::ChronoWarpTo(Coord coord) {
     _com_ptr_t<ILocomotion> teleport;
     IPiggyback* piggy = nullptr;
     if (!Make_Carrier(LocomotionClass::CLSIDs::Teleport, teleport, piggy)) return false;
-    Cell const cell = Coord_To_Cell(coord);
+    Cell const cell = Cell_Of(coord);
     if (Map[cell].Is_Bridge_Here()) coord.Z += BRIDGE_LEPTON_HEIGHT;
     if (Fetch_RTTI() == RTTI_UNIT && Locomotor) {
         Locomotor->Mark_All_Occupation_Bits(0);
@@ -522,7 +528,7 @@ void Put_Back(DynamicVectorClass<TechnoClass*>& taken) {
 } // namespace foot_path
 
 bool FootClass::ForceCreate(Coord& coord, unsigned facing) {
-    Cell const cell = Coord_To_Cell(coord);
+    Cell const cell = Cell_Of(coord);
     CellClass* const where = Cell_Ptr(cell);
     if (where == nullptr) return false;
     DynamicVectorClass<TechnoClass*> taken;
@@ -548,7 +554,7 @@ bool FootClass::ForceCreate(Coord& coord, unsigned facing) {
     for (int i = taken.Count() - 1; i >= 0; --i) {
         TechnoClass* const techno = taken[i];
         TechnoTypeClass const* const type = techno->Techno_Type_Class();
-        Cell const own = Coord_To_Cell(techno->Location);
+        Cell const own = Cell_Of(techno->Location);
         Cell const near =
             Map.Nearby_Location(own, type != nullptr ? type->SpeedType : SPEED_FOOT, -1, MZONE_NORMAL, false,
                                 Point2D{1, 1}, false, false, false, false, CELL_NONE, false, false);

@@ -39,10 +39,6 @@ Coord Lerp_Point(Coord const& a, Coord const& b, float t) {
                  int(float(a.Z) + float(b.Z - a.Z) * t));
 }
 
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 // The part of (point - start) at right angles to the line's direction.
 float Distance_From_Line(Coord const& point, Coord const& start, float dx, float dy, float dz) {
     float const px = float(point.X - start.X);

@@ -233,7 +233,8 @@ FireErrorType TechnoClass::Can_Fire(AbstractClass* target, int weapon, bool chec
         return FIRE_ILLEGAL_TARGET;
     }
     if (arm->Spawner) {
-        // The drawing lift over bridges is the techno frame's; a spawner fires from the ground.
+        // Spawns launched from under a bridge would clip through its deck.
+        if (Is_Z_Fudge_Bridge()) return FIRE_UNABLE;
         if (IsParalyzed()) return FIRE_UNABLE;
         if (SpawnManager != nullptr && SpawnManager->CountAliveSpawns() == 0) return FIRE_REARMING;
     }

@@ -158,11 +158,14 @@ bool AircraftClass::On_Ground() const {
     return IsOnMap && Get_Height_AGL() < 2 * LEVEL_LEPTON_H;
 }
 
+// A landed aircraft is mended and stolen like a vehicle.
 #if TV2_EDITION_QM
 bool AircraftClass::IsStrange() const {
+#else
+bool AircraftClass::Considered_Vehicle() const {
+#endif
     return On_Ground();
 }
-#endif
 
 LayerType AircraftClass::In_Which_Layer() const {
     if (!Locomotor) return FootClass::In_Which_Layer();

@@ -40,6 +40,8 @@ public:
     LayerType In_Which_Layer() const override;
 #if TV2_EDITION_QM
     bool IsStrange() const override;
+#else
+    bool Considered_Vehicle() const override;
 #endif
     char const* Full_Name() const override;
     bool Unlimbo(Coord const& coord, DirType facing) override;

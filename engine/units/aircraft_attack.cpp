@@ -405,7 +405,7 @@ AbstractClass* AircraftClass::Good_Fire_Location(AbstractClass* target) const {
             double const angle = Radians_Of(static_cast<unsigned short>(step * 0x1000));
             Coord const point(centre.X + int(double(ring) * fastmath::cos(angle)),
                               centre.Y - int(double(ring) * fastmath::sin(angle)), centre.Z);
-            Cell const cell = walkstep::Cell_Of(point);
+            Cell const cell = Cell_Of(point);
             if (!Map.In_Local_Radar(cell, true)) continue;
             CellClass* const spot = &Map[cell];
             if (!open && (spot->VisFlags & CellClass::VIS_MAPPED) == 0) continue;

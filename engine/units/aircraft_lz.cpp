@@ -34,10 +34,6 @@ int Centre_Distance(ObjectClass const* a, ObjectClass const* b) {
     return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 Cell Free_Near(Cell const& cell, int size) {
     return Map.Nearby_Location(cell, SPEED_FOOT, -1, MZONE_NORMAL, false, Point2D{size, size}, false, false,
                                false, false, CELL_NONE, false, false);
@@ -128,7 +124,6 @@ constexpr FacingType EXIT_ORDER[8] = {FACING_S, FACING_SW, FACING_SE, FACING_W,
 
 } // namespace aircraft_lz_steps
 
-using aircraft_lz_steps::Cell_Of;
 using aircraft_lz_steps::Centre_Distance;
 using aircraft_lz_steps::Free_Near;
 

@@ -106,12 +106,11 @@ void Waypoint_Step(AircraftClass& plane) {
 
 bool Destination_Cell_Fine(AircraftClass& plane) {
     if (plane.Destination == nullptr) return true;
-    return plane.Cell_Seems_Ok(walkstep::Cell_Of(plane.Destination->Center_Coord()), true);
+    return plane.Cell_Seems_Ok(Cell_Of(plane.Destination->Center_Coord()), true);
 }
 
 bool At_Destination_Cell(AircraftClass& plane) {
-    return plane.Destination != nullptr &&
-           walkstep::Cell_Of(plane.Destination->Center_Coord()) == plane.Get_Cell();
+    return plane.Destination != nullptr && Cell_Of(plane.Destination->Center_Coord()) == plane.Get_Cell();
 }
 
 // The cell the unloading transport heads for: its first passenger's team origin, else the
@@ -370,8 +369,7 @@ int AircraftClass::Do_MISSION_RETREAT() {
     if (Destination == nullptr) {
         Cell const edge = Aircraft_Edge_Cell(*this);
         if (edge != CELL_NONE && Map.Is_Valid(edge)) Assign_Destination(&Map[edge], true);
-    } else if (Destination->Fetch_RTTI() == RTTI_CELL &&
-               walkstep::Cell_Of(Destination->Center_Coord()) == Get_Cell()) {
+    } else if (Destination->Fetch_RTTI() == RTTI_CELL && Cell_Of(Destination->Center_Coord()) == Get_Cell()) {
         Assign_Destination(nullptr, true);
     }
     return 3;

@@ -358,8 +358,12 @@ AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& fr
     if (type->VehicleThief && Destination != nullptr && Destination->Is_Object_Kind()) {
         ObjectClass* const vehicle = static_cast<ObjectClass*>(Destination);
         TechnoTypeClass const* const kind = vehicle->Techno_Type_Class();
-        if (vehicle->Considered_Vehicle() && (kind == nullptr || !kind->IsTrain) && Distance(vehicle) <= 3839)
-            return vehicle;
+#if TV2_EDITION_QM
+        bool const counts = vehicle->IsStrange();
+#else
+        bool const counts = vehicle->Considered_Vehicle();
+#endif
+        if (counts && (kind == nullptr || !kind->IsTrain) && Distance(vehicle) <= 3839) return vehicle;
     }
     WeaponTypeClass const* const primary = type->GetWeapon(0).WeaponType;
     WeaponTypeClass const* const secondary = type->GetWeapon(1).WeaponType;

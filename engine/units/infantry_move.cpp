@@ -24,14 +24,6 @@
 
 namespace infantry_move_steps {
 
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
 bool Locomotor_Is(ILocomotion* locomotor, CLSID const& clsid) {
     if (locomotor == nullptr) return false;
     IPersistStream* persist = nullptr;
@@ -72,8 +64,6 @@ bool Is_Deployed_Doing(int doing) {
 }
 
 } // namespace infantry_move_steps
-
-using infantry_move_steps::Cell_Of;
 
 bool InfantryClass::Is_JumpJet() const {
     return Class != nullptr && Class->JumpJet &&
@@ -190,7 +180,7 @@ void InfantryClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
     if (threat != COORD_NONE) {
         away = infantry_move_steps::Eighth_Of(infantry_move_steps::Direction_From(threat, centre));
     } else {
-        Coord const middle = infantry_move_steps::Cell_Centre(here);
+        Coord const middle = Cell_Centre(here);
         if (middle.X == centre.X && middle.Y == centre.Y)
             away = infantry_move_steps::Eighth_Of(PrimaryFacing.Current());
         else
@@ -269,8 +259,8 @@ void InfantryClass::Movement_AI() {
 void InfantryClass::Tunnel_AI() {
     if (TubeIndex < 0 || TubeIndex >= Tubes.Count() || Tubes[TubeIndex] == nullptr) return;
     TubeClass const* const tube = Tubes[TubeIndex];
-    Coord const entry = infantry_move_steps::Cell_Centre(tube->EnterCell);
-    Coord const far = infantry_move_steps::Cell_Centre(tube->ExitCell);
+    Coord const entry = Cell_Centre(tube->EnterCell);
+    Coord const far = Cell_Centre(tube->ExitCell);
     int const height_step = Safe_Divide(Map.Get_Height_GL(far) - Map.Get_Height_GL(entry), tube->PathLength);
     auto advance = [&](int budget, int step) {
         Coord const c = Location;
@@ -295,8 +285,8 @@ void InfantryClass::Tunnel_AI() {
         if (TubeStep < TubeClass::PATH_STEPS && tube->Path[TubeStep] != FACING_NONE) {
             FacingType const next = tube->Path[TubeStep];
             Cell const here = Cell_Of(TubeCoord);
-            Coord const a = infantry_move_steps::Cell_Centre(here);
-            Coord const b = infantry_move_steps::Cell_Centre(Adjacent_Cell(here, next));
+            Coord const a = Cell_Centre(here);
+            Coord const b = Cell_Centre(Adjacent_Cell(here, next));
             TubeCoord =
                 Coord(TubeCoord.X + (b.X - a.X), TubeCoord.Y + (b.Y - a.Y), TubeCoord.Z + height_step);
             advance(budget - distance, next);

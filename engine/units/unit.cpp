@@ -204,7 +204,12 @@ void UnitClass::Compute_CRC(CRCEngine& crc) const {
 #endif
 }
 
+// The expansion asks the vehicle question in the slot that follows; its own slot means "not underground".
+#if TV2_EDITION_QM
+bool UnitClass::IsStrange() const {
+#else
 bool UnitClass::Considered_Vehicle() const {
+#endif
     return Class == nullptr || !Class->NonVehicle;
 }
 

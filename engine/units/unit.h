@@ -27,7 +27,11 @@ public:
     void AI() override;
     ActionType What_Action(ObjectClass const* object, bool ignore_keys) const override;
     ActionType What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const override;
+#if TV2_EDITION_QM
+    bool IsStrange() const override;
+#else
     bool Considered_Vehicle() const override;
+#endif
     char const* Full_Name() const override;
     bool IsDisguisedAs(HouseClass const* house) const override;
     ObjectTypeClass const* GetDisguise(bool as_player_sees) const override;

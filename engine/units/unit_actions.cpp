@@ -62,8 +62,12 @@ ActionType UnitClass::What_Action(ObjectClass const* object, bool ignore_keys) c
     bool adjusted = false;
     if (healer && player && action != ACTION_SELF && object != nullptr) {
         bool const ally = House->Is_Ally(object);
-        bool const vehicle = techno != nullptr && object != this && techno->Considered_Vehicle() &&
-                             object->Get_Height_AGL() >= -19;
+#if TV2_EDITION_QM
+        bool const counts_as_vehicle = techno != nullptr && techno->IsStrange();
+#else
+        bool const counts_as_vehicle = techno != nullptr && techno->Considered_Vehicle();
+#endif
+        bool const vehicle = object != this && counts_as_vehicle && object->Get_Height_AGL() >= -19;
         if (!ally) {
             action = ACTION_NONE;
             adjusted = true;

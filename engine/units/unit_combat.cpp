@@ -55,7 +55,12 @@ FireErrorType UnitClass::Can_Fire(AbstractClass* target, int weapon, bool check_
         // A healer mends only hurt vehicles.
         if (target == nullptr || !target->Is_Techno_Kind()) return FIRE_ILLEGAL_TARGET;
         TechnoClass const* patient = static_cast<TechnoClass const*>(target);
-        if (!patient->Considered_Vehicle() || patient->Get_Health_Ratio() >= 1.0) return FIRE_ILLEGAL_TARGET;
+#if TV2_EDITION_QM
+        bool const vehicle = patient->IsStrange();
+#else
+        bool const vehicle = patient->Considered_Vehicle();
+#endif
+        if (!vehicle || patient->Get_Health_Ratio() >= 1.0) return FIRE_ILLEGAL_TARGET;
     }
 
     if (Destination != nullptr) {

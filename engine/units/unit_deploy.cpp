@@ -59,14 +59,6 @@ void Play_Sound(int sound, Coord const& at) {
     if (sound != -1) VocClass::PlayAt(sound, at, nullptr);
 }
 
-Coord Cell_Centre(Cell const& cell) {
-    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-}
-
-Cell Coord_To_Cell(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
-
 // A computer player's new yard in a multiplayer game: its base plans start there, and its forces
 // gather there. A plan that is still empty has no first entry to place.
 void Plan_Base_Around(HouseClass& house, Cell const& cell) {
@@ -86,8 +78,6 @@ void Plan_Base_Around(HouseClass& house, Cell const& cell) {
 
 } // namespace unit_deploy_steps
 
-using unit_deploy_steps::Cell_Centre;
-using unit_deploy_steps::Coord_To_Cell;
 using unit_deploy_steps::Deploy_Cell;
 using unit_deploy_steps::Plan_Base_Around;
 using unit_deploy_steps::Play_Sound;
@@ -331,7 +321,7 @@ void UnitClass::Tunnel_AI() {
         int const left = budget - distance;
         if (TubeStep < TubeClass::PATH_STEPS && tube->Path[TubeStep] != FacingType(-1)) {
             FacingType const next = tube->Path[TubeStep];
-            Cell const here = Coord_To_Cell(TubeCoord);
+            Cell const here = Cell_Of(TubeCoord);
             Coord const a = Cell_Centre(here);
             Coord const b = Cell_Centre(Adjacent_Cell(here, next));
             TubeCoord =
@@ -525,7 +515,7 @@ bool UnitClass::Arrive_At_Service_Pad() {
     if (contact == nullptr || contact->Fetch_RTTI() != RTTI_BUILDING) return false;
     if (Mission != MISSION_ENTER && Mission != MISSION_PATROL) return false;
     auto* pad = static_cast<BuildingClass*>(contact);
-    if (Get_Cell() == Coord_To_Cell(pad->Docking_Coord(this))) {
+    if (Get_Cell() == Cell_Of(pad->Docking_Coord(this))) {
         if (Destination == nullptr && pad->Class != nullptr && pad->Class->UnitRepair &&
             unit_move_steps::Locomotor_Is(Locomotor.Get(), LocomotionClass::CLSIDs::Hover))
             Destination = pad;

@@ -146,6 +146,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CMislLaunchOffsetX", 0},
     {"CMislLaunchOffsetY", 0},
     {"CMislLaunchAnimName", 0},
+    // UNKNOWN: the divisor of a direct rocker's push; until read, the area rocker's 100
+    {"DirectRockingDivisor", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

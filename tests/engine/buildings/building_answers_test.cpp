@@ -157,6 +157,28 @@ TEST_F(Answers, ABuildingNeitherCapturesNorHarvestsAndWaitsHalfAMinute) {
     delete b;
 }
 
+#if !TV2_EDITION_QM
+// The base game's one-line answers of a building, given without a word in the log.
+TEST_F(Answers, TheBaseGamesOneLineAnswersOfABuilding) {
+    BuildingClass* b = Stand(Type("ANONE", "1x1"), 10, 10);
+    InfantryClass* far = Man(30, 30);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(b->Is_In_Team());
+    EXPECT_TRUE(b->Is_In_Same_Zone_As(far));
+    EXPECT_EQ(b->Get_Z_Gradient(), ZGRADIENT_2);
+    b->SetLastFlightMapCoords(Cell(5, 6));
+    EXPECT_EQ(b->GetLastFlightMapCoords(), CELL_NONE);
+    EXPECT_FALSE(b->Is_Allowed_To_Leave_Map());
+    b->Advance_Waypoint_Path();
+    EXPECT_FALSE(b->IsParalyzed());
+    EXPECT_FALSE(b->Crash(far));
+    EXPECT_TRUE(b->IsAlive) << "a building does not crash";
+    b->Draw_Action_Line(true, 0);
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("not carried"), std::string::npos) << said;
+}
+#endif
+
 TEST_F(Answers, TheRadarRedrawsEveryDotOfTheFootprintFromTheBuildingsPixel) {
     BuildingTypeClass* type = Type("ANPLOT", "3x2");
     BuildingClass* b = new BuildingClass(type, Own);

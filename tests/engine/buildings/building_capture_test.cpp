@@ -350,6 +350,50 @@ TEST_F(BuildingCapture, AGapGeneratorLaysItsGapAgainForTheNewOwner) {
     b->DestroyGap();
 }
 
+// The unload order widens a gap generator's gap while it has power and narrows it again; the
+// widening draws the type's extra power.
+TEST_F(BuildingCapture, TheUnloadOrderTogglesAGapGeneratorsWideGap) {
+    PlayerPtr = Own;
+    BuildingTypeClass* type = Type("CPSUPERGAP", BSIZE_11);
+    type->GapGenerator = true;
+    type->GapRadiusInCells = 2;
+    type->SuperGapRadiusInCells = 4;
+    BuildingClass* b = Stand(type, Rival);
+    b->Mission = MISSION_UNLOAD;
+    b->GapRadius = 2;
+    b->CreateGap();
+    CellClass const& near = Map[Cell(41, 40)];
+    CellClass const& far = Map[Cell(43, 40)];
+    ASSERT_EQ(near.GapCount, 1);
+    ASSERT_EQ(far.GapCount, 0);
+    Rival->IsPowerRecalcNeeded = false;
+    EXPECT_EQ(b->Do_MISSION_UNLOAD(), 1);
+    EXPECT_TRUE(b->SuperGapActive);
+    EXPECT_TRUE(b->ExtraPowerDrainOn);
+    EXPECT_EQ(b->GapRadius, 4);
+    EXPECT_EQ(near.GapCount, 1);
+    EXPECT_EQ(far.GapCount, 1);
+    EXPECT_TRUE(Rival->IsPowerRecalcNeeded);
+    EXPECT_EQ(b->MissionQueue, MISSION_GUARD);
+    Rival->IsPowerRecalcNeeded = false;
+    EXPECT_EQ(b->Do_MISSION_UNLOAD(), 1);
+    EXPECT_FALSE(b->SuperGapActive);
+    EXPECT_FALSE(b->ExtraPowerDrainOn);
+    EXPECT_EQ(b->GapRadius, 2);
+    EXPECT_EQ(near.GapCount, 1);
+    EXPECT_EQ(far.GapCount, 0);
+    EXPECT_TRUE(Rival->IsPowerRecalcNeeded);
+    // Switched off, it stays narrow.
+    b->IsOn = false;
+    Rival->IsPowerRecalcNeeded = false;
+    EXPECT_EQ(b->Do_MISSION_UNLOAD(), 1);
+    EXPECT_FALSE(b->SuperGapActive);
+    EXPECT_EQ(b->GapRadius, 2);
+    EXPECT_EQ(far.GapCount, 0);
+    EXPECT_FALSE(Rival->IsPowerRecalcNeeded);
+    b->DestroyGap();
+}
+
 // ---- a spy's visit ----
 
 TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {

@@ -548,6 +548,33 @@ TEST_F(Combat, AVoxelTurretWithoutATurnRateSnapsOntoItsTargetAndFires) {
     EXPECT_EQ(gun->SecondaryFacing.Desired(), gun->Aim_Direction(gun->Target));
 }
 
+#if TV2_EDITION_QM
+// The voxel motion of a plain gun steps once per shot and once per rearming check; a gattling's
+// spins in the frame logic instead (the base game has no such counter).
+TEST_F(Combat, APlainGunStepsItsVoxelFramePerShotAndWhileRearming) {
+    BuildingTypeClass* type = Type("BVOXSTEP", Cannon);
+    BuildingClass* gun = Make(type, Own);
+    gun->Mission = MISSION_ATTACK;
+    gun->Target = Ground(27, 25);
+    ASSERT_EQ(gun->Can_Fire(gun->Target, 0, true), FIRE_OK);
+    int const start = gun->TurretAnimFrame;
+    EXPECT_EQ(gun->Do_MISSION_ATTACK(), 1);
+    int const step = 1;
+    EXPECT_EQ(gun->TurretAnimFrame, start + step) << "the shot";
+    ASSERT_EQ(gun->Can_Fire(gun->Target, 0, true), FIRE_REARMING);
+    EXPECT_EQ(gun->Do_MISSION_ATTACK(), 2);
+    EXPECT_EQ(gun->TurretAnimFrame, start + 2 * step) << "rearming";
+    BuildingClass* spinner = Make(Type("BVOXSPIN", Cannon), Own);
+    spinner->Class->IsGattling = true;
+    spinner->Mission = MISSION_ATTACK;
+    spinner->Target = Ground(27, 25);
+    ASSERT_EQ(spinner->Can_Fire(spinner->Target, 0, true), FIRE_OK);
+    int const spun = spinner->TurretAnimFrame;
+    EXPECT_EQ(spinner->Do_MISSION_ATTACK(), 1);
+    EXPECT_EQ(spinner->TurretAnimFrame, spun);
+}
+#endif
+
 TEST_F(Combat, AGiveUpAnswerDropsTheTargetAndReturnsToGuard) {
     struct Case {
         char const* what;

@@ -9,6 +9,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/warhead.h"
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "foundation/globals.h"
@@ -685,6 +686,59 @@ TEST_F(Factories, TheDoorOpensForItsDeployTimeBeforeTheVehicleDrivesOut) {
     Frame += 1;
     weap->Do_MISSION_UNLOAD();
     EXPECT_EQ(weap->MissionStep, 4);
+}
+
+// A burrower leaves the war factory on a drive locomotor that carries its own; where no drive
+// locomotor can be made the factory destroys it rather than hold it for ever.
+TEST_F(Factories, ABurrowerDrivesOutOnAPiggybackedDriveOrIsDestroyed) {
+    BuildingTypeClass* type = Type("FDOORMOLE", RTTI_UNITTYPE);
+    type->WeaponsFactory = true;
+    type->Foundation = BSIZE_32;
+    type->DeployTime = 0;
+    WarheadTypeClass* c4 = WarheadTypeClass::Find_Or_Make("FC4");
+    for (double& v : c4->Verses) v = 1.0;
+    Rule->C4Warhead = c4;
+    UnitTypeClass* mole = new UnitTypeClass("FMOLE");
+    mole->SpeedType = SPEED_TRACK;
+    mole->Strength = 200;
+    mole->Owner = -1;
+    for (bool drive_exists : {true, false}) {
+        SCOPED_TRACE(drive_exists ? "drive locomotor" : "no drive locomotor");
+        // Made on a drive locomotor to have one to carry; a burrower by type from then on.
+        mole->Locomotor = LocomotionClass::CLSIDs::Drive;
+        UnitClass* vehicle = new UnitClass(mole, Computer);
+        int const x = drive_exists ? 31 : 34;
+        ASSERT_TRUE(vehicle->Unlimbo(Coord(x * 256 + 128, 31 * 256 + 128, 0), DirType{0, 0}));
+        mole->Locomotor = LocomotionClass::CLSIDs::Tunnel;
+        ILocomotion* const own = vehicle->Locomotor.Get();
+        BuildingClass* weap = Stand(type, Computer, x - 1, 30);
+        weap->Mission = MISSION_UNLOAD;
+        weap->MissionStep = 2;
+        weap->Links[0] = vehicle;
+        if (!drive_exists) {
+            CoRevokeClassObject(DriveCookie);
+            if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
+            DriveCookie = ShipCookie = 0;
+        }
+        weap->Do_MISSION_UNLOAD();
+        EXPECT_EQ(weap->MissionStep, 3);
+        if (drive_exists) {
+            ASSERT_TRUE(vehicle->IsAlive);
+            ILocomotion* const now = vehicle->Locomotor.Get();
+            ASSERT_NE(now, own);
+            IPiggyback* piggy = nullptr;
+            ASSERT_TRUE(SUCCEEDED(now->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))));
+            EXPECT_TRUE(piggy->Is_Piggybacking());
+            piggy->Release();
+            EXPECT_TRUE(now->Is_Moving()) << "forced onto the exit track";
+            EXPECT_EQ(vehicle->Speed, 0.5);
+            weap->Links[0] = nullptr;
+        } else {
+            EXPECT_LE(vehicle->Strength, 0);
+            ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&DriveCookie, &ShipCookie)));
+        }
+        delete weap;
+    }
 }
 
 TEST_F(Factories, AnUnloadOfABuildingThatHoldsNothingReturnsToGuard) {

@@ -14,6 +14,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "effects/anim.h"
+#include "effects/blight.h"
 #include "effects/animtype.h"
 #include "files/crc.h"
 #include "files/hxini.h"
@@ -254,6 +255,46 @@ TEST_F(BuildingLines, WrittenLinesReadBackTheSame) {
                             path});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "17 17\n");
+}
+
+// A searchlight tower gets its light on placing and loses it on leaving the map; the line's
+// twelfth field sets how the light moves and is written back as it was read.
+TEST_F(BuildingLines, ASearchlightTowerTakesItsLightsBehaviourFromItsLine) {
+    BuildingTypeClass* tower = Type("LTOWER", 400);
+    tower->HasSpotlight = true;
+    int const lights = BuildingLights.Count();
+    Read_Lines("1=Ownland,LTOWER,256,20,20,0,None,0,0,1,0,3,None,None,None,0,0\n"
+               "2=Ownland,LTOWER,256,22,20,0,None,0,0,1,0,2,None,None,None,0,0\n"
+               "3=Ownland,LHUT,256,24,20,0,None,0,0,1,0,3,None,None,None,0,0\n");
+    ASSERT_EQ(Buildings.Count(), 3);
+    ASSERT_NE(Buildings[0]->Spotlight, nullptr);
+    ASSERT_NE(Buildings[1]->Spotlight, nullptr);
+    EXPECT_EQ(Buildings[2]->Spotlight, nullptr) << "a hut has no searchlight";
+    EXPECT_EQ(BuildingLights.Count(), lights + 2);
+    EXPECT_EQ(Buildings[0]->Spotlight->Behavior, LIGHT_BEHAVIOR_FOLLOW);
+    EXPECT_EQ(Buildings[1]->Spotlight->Behavior, LIGHT_BEHAVIOR_CIRCLE);
+    EXPECT_EQ(Buildings[0]->Spotlight->Owner, Buildings[0]);
+    std::string const written = Written();
+    std::vector<std::string> fields;
+    std::string const first = Value_Of(written);
+    for (size_t at = 0, comma; at <= first.size(); at = comma + 1) {
+        comma = first.find(',', at);
+        if (comma == std::string::npos) comma = first.size();
+        fields.push_back(first.substr(at, comma - at));
+    }
+    ASSERT_GT(fields.size(), 11u);
+    EXPECT_EQ(fields[11], "3");
+    // Off the map the light goes; back on, a new one sweeps.
+    BuildingClass* const first_tower = Buildings[0];
+    ASSERT_TRUE(first_tower->Limbo());
+    EXPECT_EQ(first_tower->Spotlight, nullptr);
+    EXPECT_EQ(BuildingLights.Count(), lights + 1);
+    ASSERT_TRUE(first_tower->Unlimbo(Centre(20, 20), DirType{0, 0}));
+    ASSERT_NE(first_tower->Spotlight, nullptr);
+    EXPECT_EQ(first_tower->Spotlight->Behavior, LIGHT_BEHAVIOR_SWEEP);
+    // Deleted with the building.
+    delete Buildings[1];
+    EXPECT_EQ(BuildingLights.Count(), lights + 1);
 }
 
 // Only standing buildings are written: none in limbo, no laser fence section.
@@ -622,6 +663,39 @@ TEST_P(BuildingRecord, ATripKeepsEveryMember) {
         made->C4Planter = nullptr;
     }
 }
+
+#if TV2_EDITION_QM
+// A loaded building is never initialised, so the end of the load lists the secret labs again:
+// every lab once, nothing else.
+TEST_P(BuildingRecord, TheSecretLabsAreListedAgainAfterALoad) {
+    Hall->SecretLab = true;
+    BuildingClass* lab = new BuildingClass(Hall, Own);
+    BuildingClass* hut = new BuildingClass(Hut, Own);
+    ASSERT_EQ(SecretLabs.Count(), 1);
+    bool const windows = GetParam();
+    tv2test::Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return lab->Save(s, FALSE); });
+    // The loading run starts with no labs.
+    SecretLabs.Clear();
+    BuildingClass* loaded = new BuildingClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    auto const old = [&](void const* pointer) {
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    };
+    for (void* thing : std::vector<void*>{Own, Hall, Hut}) Swizzler.Here_I_Am(old(thing), thing);
+    Swizzler.Process_Tables();
+    ASSERT_EQ(loaded->Class, Hall);
+    BuildingClass::Post_Load_Game();
+    ASSERT_EQ(SecretLabs.Count(), 2);
+    EXPECT_EQ(SecretLabs[0], lab);
+    EXPECT_EQ(SecretLabs[1], loaded);
+    // Twice over, still once each.
+    BuildingClass::Post_Load_Game();
+    EXPECT_EQ(SecretLabs.Count(), 2);
+    (void)hut;
+    Hall->SecretLab = false;
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BuildingRecord, ::testing::Values(false, true),
                          [](::testing::TestParamInfo<bool> const& info) {

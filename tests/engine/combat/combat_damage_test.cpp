@@ -27,6 +27,7 @@
 #include "game/logic.h"
 #include "game/scenario.h"
 #include "houses/house.h"
+#include "display/tactical.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
@@ -741,6 +742,34 @@ TEST_F(Crowd, EveryBridgeAttemptDrawsAnewExceptTheIonCannons) {
     }
     c.IsoTileTypeIndex = 0;
     c.OverlayTypeIndex = -1;
+    Scen->Special.IsDestroyableBridges = false;
+    IsometricTileTypeClass::BridgeSet = set;
+    IsometricTileTypeClass::BridgeMiddle1 = middle1;
+}
+
+// A bridge's screen area is redrawn after every attempt on it, one that does no damage too.
+TEST_F(Crowd, AFailedBridgeAttemptStillRedrawsTheBridge) {
+    int const set = IsometricTileTypeClass::BridgeSet, middle1 = IsometricTileTypeClass::BridgeMiddle1;
+    IsometricTileTypeClass::BridgeSet = 100;
+    IsometricTileTypeClass::BridgeMiddle1 = 5;
+    Rule->BridgeStrength = 1000;
+    Warhead->CellSpread = 0.0f;
+    Warhead->Wall = true;
+    Scen->Special.IsDestroyableBridges = true;
+    CellClass& c = Map[Cell(20, 20)];
+    c.IsoTileTypeIndex = 105;
+    Tactical* const saved = TacticalMap;
+    auto view = std::make_unique<Tactical>();
+    TacticalMap = view.get();
+    Tactical::Reset_Dirty_Rectangles();
+    // A damage of 1 never beats a draw of 1 or more: the attempt fails.
+    Explosion_Damage(Centre(20, 20), 1, nullptr, Warhead, true, nullptr);
+    ASSERT_EQ(Tactical::DirtyAreas.Count(), 1);
+    EXPECT_EQ(Tactical::DirtyAreas[0].Rect.Width, 256);
+    EXPECT_EQ(Tactical::DirtyAreas[0].Rect.Height, 256);
+    Tactical::Reset_Dirty_Rectangles();
+    TacticalMap = saved;
+    c.IsoTileTypeIndex = 0;
     Scen->Special.IsDestroyableBridges = false;
     IsometricTileTypeClass::BridgeSet = set;
     IsometricTileTypeClass::BridgeMiddle1 = middle1;

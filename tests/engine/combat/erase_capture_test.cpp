@@ -14,6 +14,8 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
 #include "combat/bomb.h"
 #include "combat/capturemanager.h"
 #include "combat/slavemanager.h"
@@ -37,6 +39,10 @@
 #include "rules/rules.h"
 #include "save/swizzle.h"
 #include "sound/voc.h"
+#include "locomotion/loco.h"
+#include "locomotion/drive.h"
+#include "triggers/tag.h"
+#include "save/register.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
@@ -1519,5 +1525,199 @@ TEST_F(LinkView, TheLinksComeBackWithALoadAndAreDrawnOnSelection) {
     Swizzler.Reset();
     master->CaptureManager->FreeAll();
 }
+
+// ---- Warhead effects of a detonation ----
+
+// A tag that is only carried: its springs go to the stand-in's record.
+class CarriedTag : public TagClass {
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
+    int Fetch_Object_Size() const override { return sizeof(CarriedTag); }
+};
+
+// A vehicle that keeps the pushes it is given.
+struct RockedUnit : UnitClass {
+    using UnitClass::UnitClass;
+    void Rock(Coord const& from, float amount, bool full) override { Pushes.push_back({from, amount, full}); }
+    struct Push {
+        Coord From;
+        float Amount;
+        bool Full;
+    };
+    std::vector<Push> Pushes;
+};
+
+struct Detonations : EraseWorld {
+    void SetUp() override {
+        EraseWorld::SetUp();
+        ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &BulletCookie), S_OK);
+        Shell = BulletTypeClass::Find_Or_Make("ERDETP");
+        TagSprings.Clear();
+    }
+    void TearDown() override {
+        while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+        CoRevokeClassObject(BulletCookie);
+        TagSprings.Clear();
+        EraseWorld::TearDown();
+    }
+    // A shot of the warhead from the firer at the target, detonated where the target is.
+    void Hit(WarheadTypeClass* warhead, TechnoClass* firer, TechnoClass* target, int damage = 100) {
+        BulletClass* shot = Shell->Create_Bullet(target, firer, damage, warhead, 40, false);
+        ASSERT_NE(shot, nullptr);
+        shot->Detonate(target->Center_Coord());
+    }
+    DWORD BulletCookie = 0;
+    BulletTypeClass* Shell = nullptr;
+};
+
+// A mind-control hit springs the target's tag with events 6 and 44 before the capture, and the
+// capture plays the rules' sound at the target when a player's house is in it.
+TEST_F(Detonations, AMindControlHitSpringsTheTagAndPlaysTheSoundOnCapture) {
+    WarheadTypeClass* mind = WarheadTypeClass::Find_Or_Make("ERDETMIND");
+    mind->MindControl = true;
+    Rule->KaldorMindControlSound = 9;
+    UnitClass* master = Unit(Type("ERDETMASTER", 1000, 0), Own, 5, 5);
+#if TV2_EDITION_QM
+    master->CaptureManager = new CaptureManagerClass(master, 3, false);
+#else
+    master->CaptureManager = new CaptureManagerClass(master);
+#endif
+    UnitClass* victim = Unit(Victim, Enemy, 8, 8);
+    CarriedTag* tag = new CarriedTag;
+    victim->AttachedTag = tag;
+    Hit(mind, master, victim);
+    // The change of owner springs events of its own afterwards.
+    ASSERT_GE(TagSprings.Count(), 2);
+    EXPECT_EQ(TagSprings[0].Event, 6);
+    EXPECT_EQ(TagSprings[1].Event, 44);
+    EXPECT_EQ(TagSprings[0].Object, victim);
+    EXPECT_EQ(TagSprings[0].Where, CELL_NONE);
+    EXPECT_EQ(victim->House, Own) << "captured";
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0], (VocPlacePlay{9, victim->Center_Coord()}));
+    // No sound when neither house is the player's.
+    VocPlacePlays.Clear();
+    Own->IsHuman = false;
+    Enemy->IsHuman = false;
+    PlayerPtr = nullptr;
+    UnitClass* second = Unit(Victim, Enemy, 9, 8);
+    Hit(mind, master, second);
+    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    victim->AttachedTag = nullptr;
+    delete tag;
+    master->CaptureManager->FreeAll();
+}
+
+#if TV2_EDITION_QM
+// The eraser's hit leaves a foot target off the ground alone and takes a tank bunker in place of
+// the vehicle sitting in it, making the bunker the firer's target.
+TEST_F(Detonations, AnEraserLeavesAFlyingTargetAloneAndErasesTheBunkerOfABunkeredVehicle) {
+    WarheadTypeClass* warp = WarheadTypeClass::Find_Or_Make("ERDETWARP");
+    warp->Temporal = true;
+    UnitClass* firer = Gunner(10, Own, 5, 5);
+    struct Flyer : UnitClass {
+        using UnitClass::UnitClass;
+        LayerType In_Which_Layer() const override { return LAYER_AIR; }
+    };
+    Flyer* flyer = new Flyer(Victim, Enemy);
+    flyer->Location = Centre(8, 8);
+    Hit(warp, firer, flyer);
+    EXPECT_EQ(flyer->TemporalTargetOf, nullptr);
+    EXPECT_EQ(firer->Temporal->Target, nullptr);
+
+    BuildingTypeClass* bunker_type = BuildingTypeClass::Find_Or_Make("ERDETBUNKER");
+    bunker_type->Strength = 500;
+    BuildingClass* bunker = new BuildingClass(bunker_type, Enemy);
+    bunker->Location = Centre(9, 9);
+    UnitClass* sitter = Unit(Victim, Enemy, 9, 9);
+    sitter->BunkerLink = bunker;
+    bunker->BunkerLink = sitter;
+    Hit(warp, firer, sitter);
+    EXPECT_EQ(firer->Temporal->Target, bunker);
+    EXPECT_EQ(firer->Target, bunker);
+    EXPECT_EQ(sitter->TemporalTargetOf, nullptr);
+    firer->Temporal->LetGo();
+    sitter->BunkerLink = nullptr;
+    bunker->BunkerLink = nullptr;
+    delete bunker;
+}
+
+// The lifting warhead imposes its locomotor on a ground vehicle lighter than the shot, and not on
+// one leaving its war factory, one too heavy, or a soldier.
+TEST_F(Detonations, ALocomotorHitLiftsALightVehicleButNotOneInItsFactory) {
+    DWORD drive = 0, ship = 0;
+    ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&drive, &ship)));
+    WarheadTypeClass* lift = WarheadTypeClass::Find_Or_Make("ERDETLIFT");
+    lift->IsLocomotor = true;
+    lift->Locomotor = LocomotionClass::CLSIDs::Drive;
+    UnitClass* lifter = Unit(Type("ERDETLIFTER", 100, 0), Own, 5, 5);
+    UnitTypeClass* light_type = Type("ERDETLIGHT", 100, 0);
+    light_type->Size = 3.0;
+    UnitClass* heavy = Unit(Type("ERDETHEAVY", 100, 0), Enemy, 12, 8);
+    heavy->Class->Size = 50.0;
+    Hit(lift, lifter, heavy, 20);
+    EXPECT_EQ(lifter->LocomotorTarget, nullptr) << "too heavy for the shot";
+
+    // In radio contact with the war factory it stands in: exempt.
+    BuildingTypeClass* weap = BuildingTypeClass::Find_Or_Make("ERDETWEAP");
+    weap->Strength = 500;
+    weap->WeaponsFactory = true;
+    BuildingClass* factory = new BuildingClass(weap, Enemy);
+    factory->Location = Centre(20, 25);
+    UnitClass* fresh = Unit(light_type, Enemy, 20, 25);
+    CellClass& cell = Map[Cell(20, 25)];
+    factory->NextObject = cell.OccupierPtr;
+    cell.OccupierPtr = factory;
+    fresh->Links[0] = factory;
+    Hit(lift, lifter, fresh, 20);
+    EXPECT_EQ(lifter->LocomotorTarget, nullptr) << "leaving its factory";
+    cell.OccupierPtr = factory->NextObject;
+    factory->NextObject = nullptr;
+    fresh->Links[0] = nullptr;
+
+    UnitClass* light = Unit(light_type, Enemy, 8, 8);
+    Hit(lift, lifter, light, 20);
+    EXPECT_EQ(lifter->LocomotorTarget, light);
+    EXPECT_EQ(light->LocomotorSource, lifter);
+    lifter->ReleaseLocomotor(false);
+    delete factory;
+    CoRevokeClassObject(drive);
+    if (ship != 0) CoRevokeClassObject(ship);
+}
+
+// The direct rocker throws the vehicle away from the firer: the push point lies 10 leptons from it
+// towards the firer, the force is the damage times the rules' coefficient over 100, at most 4,
+// and the two are tied as pusher and pushed.
+TEST_F(Detonations, ADirectRockerPushesTheVehicleAwayAndTiesTheTwo) {
+    WarheadTypeClass* rocker = WarheadTypeClass::Find_Or_Make("ERDETROCK");
+    rocker->DirectRocker = true;
+    Rule->DirectRockingCoefficient = 2.0f;
+    UnitClass* firer = Unit(Type("ERDETPUSHER", 100, 0), Own, 5, 8);
+    RockedUnit* pushed = new RockedUnit(Victim, Enemy);
+    pushed->Location = Centre(8, 8);
+    Hit(rocker, firer, pushed, 50);
+    ASSERT_EQ(pushed->Pushes.size(), 1u);
+    // The firer lies due west: the push point is 10 leptons west of the vehicle.
+    EXPECT_EQ(pushed->Pushes[0].From, Coord(pushed->Location.X - 10, pushed->Location.Y, 0));
+    EXPECT_FLOAT_EQ(pushed->Pushes[0].Amount, 1.0f);
+    EXPECT_TRUE(pushed->Pushes[0].Full);
+    EXPECT_EQ(pushed->DirectRockerLink, firer);
+    EXPECT_EQ(firer->DirectRockerLink, pushed);
+    Hit(rocker, firer, pushed, 1000);
+    ASSERT_EQ(pushed->Pushes.size(), 2u);
+    EXPECT_FLOAT_EQ(pushed->Pushes[1].Amount, 4.0f) << "at most 4";
+    // An iron-curtained vehicle is not pushed.
+    pushed->IronCurtainTimer = 100;
+    if (pushed->IsIronCurtained()) {
+        Hit(rocker, firer, pushed, 50);
+        EXPECT_EQ(pushed->Pushes.size(), 2u);
+    }
+    pushed->DirectRockerLink = nullptr;
+    firer->DirectRockerLink = nullptr;
+}
+#endif
 
 } // namespace erase_capture_test

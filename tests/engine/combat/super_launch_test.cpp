@@ -520,6 +520,53 @@ TEST_F(MissileLaunch, AnyOtherMissileNeedsASiloOfItsKindAndMakesItLaunch) {
     EXPECT_EQ(VoxSilencedLines.Count(), 2);
 }
 
+// The silo's missile carries a payload: its nuclear-maker warhead makes the "NukePayload" bullet
+// fall from the carrier's detonation altitude above the target's cell; the payload's "NUKE"
+// warhead, arriving, starts the flash, tells the radar and waits for its NUKEBALL fireball.
+TEST_F(MissileLaunch, TheMissilesPayloadFallsAndItsNukeWaitsForTheFireball) {
+    BulletTypeClass* carrier_type = BulletTypeClass::Find_Or_Make("LAUNCHCARRIERP");
+    carrier_type->DetonationAltitude = 3000;
+    WeaponTypeClass* carrier_weapon = WeaponTypeClass::Find_Or_Make("LAUNCHCARRIER");
+    carrier_weapon->Projectile = carrier_type;
+    WarheadTypeClass* maker = new WarheadTypeClass("LAUNCHMAKER");
+    maker->NukeMaker = true;
+    CellClass* const target = &Map[Cell(41, 39)];
+    BulletClass* carrier = carrier_type->Create_Bullet(target, nullptr, 10, maker, 40, false);
+    ASSERT_NE(carrier, nullptr);
+    carrier->Set_Weapon_Type(carrier_weapon);
+    Coord const centre = target->Center_Coord();
+    carrier->Detonate(centre);
+    ASSERT_EQ(Bullets.Count(), 2);
+    BulletClass* payload = Bullets[1];
+    EXPECT_EQ(payload->WeaponType, Payload);
+    EXPECT_EQ(payload->Target, static_cast<AbstractClass*>(target));
+    EXPECT_EQ(payload->Location, Coord(centre.X, centre.Y, centre.Z + 3000));
+    EXPECT_LT(payload->Velocity.Z, -0.99) << "straight down";
+    EXPECT_TRUE(payload->IsBright);
+
+    // The payload's own warhead is the nuke.
+    AnimTypeClass* ball = AnimTypeClass::Find_Or_Make("NUKEBALL");
+    ASSERT_GE(AnimTypeClass::From_Name("NUKEBALL"), 0);
+    payload->Warhead = WarheadTypeClass::Find_Or_Make("NUKE");
+    payload->Location.Z = centre.Z + 30;
+    RadarEventCalls.Clear();
+    for (int i = 0; i < 20 && !payload->IsWaitingForNukeAnim; ++i) {
+        ++Frame;
+        payload->AI();
+    }
+    ASSERT_TRUE(payload->IsWaitingForNukeAnim);
+    EXPECT_TRUE(NukeFlash::IsFadingIn());
+    ASSERT_NE(payload->NukeAnim, nullptr);
+    EXPECT_EQ(payload->NukeAnim->Class_Of(), ball);
+    ASSERT_GE(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(RadarEventCalls[RadarEventCalls.Count() - 1], (RadarEventCall{RADAREVENT_NUKE, Cell(41, 39)}));
+#if TV2_EDITION_QM
+    NukeFlash::Status = 0;
+#else
+    IonStormClass::NukeFlashState = 0;
+#endif
+}
+
 // The warp's second step from the source (40, 40) to the target (44, 42): the carried objects
 // get a teleport locomotor aimed at the same place among the target's nine cells.
 struct WarpLaunch : LaunchWorld {
@@ -1111,6 +1158,70 @@ TEST_F(LaunchWorld, TheMutatorWithoutItsExplosionHitsOnlyInfantryOfTheNineCells)
     EXPECT_EQ(Aiming(), -1);
     VocPlacePlays.Clear();
 }
+
+#if TV2_EDITION_QM
+// With its explosion the mutator is one blast of 10,000 at the cell's middle, with the explosion
+// warhead and the firing house: what the warhead reaches is hit, vehicles too.
+TEST_F(LaunchWorld, TheMutatorWithItsExplosionIsOneBlastAtTheCell) {
+    Type->Type = SPECIAL_GENETIC_CONVERTER;
+    Rule->MutateExplosion = true;
+    WarheadTypeClass* blast = new WarheadTypeClass("LAUNCHMUTX");
+    for (double& v : blast->Verses) v = 1.0;
+    blast->CellSpread = 1.0f;
+    Rule->MutateExplosionWarhead = blast;
+    Rule->MutateWarhead = nullptr;
+    InfantryClass* man = Man(40, 40);
+    UnitClass* tank = Vehicle(40, 40);
+    InfantryClass* far = Man(44, 40);
+    Fire(*Weapon, Cell(40, 40), true);
+    EXPECT_LE(man->Strength, 0);
+    EXPECT_LE(tank->Strength, 0) << "the blast spares no vehicle";
+    EXPECT_EQ(far->Strength, 100) << "beyond the warhead's spread";
+    EXPECT_EQ(Spoken("EVA_GeneticMutatorActivated"), 1);
+    EXPECT_EQ(Aiming(), -1);
+}
+
+// The dominator's launch starts the psychic dominator over the cell, tells the radar and plays its
+// sound there; the reveal maps the radius around the cell for its house and plays its own.
+TEST_F(LaunchWorld, TheDominatorStartsOverTheCellAndTheRevealMapsItsRadius) {
+    Type->Type = SPECIAL_PSYCHIC_DOMINATOR;
+    Rule->DominatorFirstAnim = AnimTypeClass::Find_Or_Make("LAUNCHDOM1");
+    Rule->DominatorSecondAnim = AnimTypeClass::Find_Or_Make("LAUNCHDOM2");
+    Rule->PsychicDominatorActivateSound = 11;
+    Fire(*Weapon, Cell(40, 40), true);
+    EXPECT_TRUE(PsyDom::Active());
+    EXPECT_EQ(PsyDom::Coords, Cell(40, 40));
+    EXPECT_EQ(PsyDom::Owner, Own);
+    EXPECT_EQ(Spoken("EVA_PsychicDominatorActivated"), 1);
+    ASSERT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, 11);
+    EXPECT_EQ(VocPlacePlays[0].Where, Map[Cell(40, 40)].Center_Coord());
+    PsyDom::Status = 0;
+    PsyDom::Anim = nullptr;
+    PsyDom::Owner = nullptr;
+
+    VocPlacePlays.Clear();
+    SuperWeaponTypeClass* reveal_type = SuperWeaponTypeClass::Find_Or_Make("LAUNCHREVEAL");
+    reveal_type->Type = SPECIAL_PSYCHIC_REVEAL;
+    SuperClass reveal(reveal_type, Own);
+    reveal.IsGranted = true;
+    reveal.IsReady = true;
+    Rule->PsychicRevealRadius = 3;
+    Rule->PsychicRevealActivateSound = 12;
+    PlayerPtr = Own;
+    CellClass& inside = Map[Cell(42, 40)];
+    CellClass& outside = Map[Cell(46, 40)];
+    ASSERT_EQ(inside.VisFlags & CellClass::VIS_MAPPED, 0u);
+    Fire(reveal, Cell(40, 40), true);
+    EXPECT_NE(inside.VisFlags & CellClass::VIS_MAPPED, 0u);
+    EXPECT_EQ(outside.VisFlags & CellClass::VIS_MAPPED, 0u);
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, 12);
+    PlayerPtr = nullptr;
+}
+#endif
 
 TEST_F(LaunchWorld, TheForceShieldCoversAlliedBuildingsWithinItsRadiusOnly) {
     Type->Type = SPECIAL_FORCE_SHIELD;

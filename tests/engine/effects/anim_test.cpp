@@ -20,6 +20,7 @@
 #include "originalsave.h"
 #include "save/swizzle.h"
 #include "sound/voc.h"
+#include "units/unittype.h"
 #include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/effects/effects_world.h"
 #include "tests/engine/map/test_maps.h"
@@ -154,6 +155,57 @@ TEST_F(Anims_, DamageOfAQuarterPerStepDealsOneAtSteps1_4_8And12) {
     for (int call = 0; call < 10; ++call) Tick(inert);
     EXPECT_TRUE(hits.empty());
 }
+
+#if !TV2_EDITION_QM
+// A vein attack hurts on even frames what stands in its cell, unless it is immune or lifted more
+// than 5 leptons, and ends once the veins under it are gone.
+TEST_F(Anims_, AVeinAttackHurtsOnEvenFramesAndEndsWithoutVeins) {
+    AnimTypeClass* type = Kind("DVEINS", 1, 8, 100);
+    type->IsVeins = true;
+    WarheadTypeClass* vein = WarheadTypeClass::Find_Or_Make("DVEINWH");
+    Rule->VeinholeWarhead = vein;
+    Rule->VeinDamage = 7;
+    Cell const at(20, 20);
+    CellClass& cell = Map[at];
+    cell.OverlayTypeIndex = 126;
+    cell.OverlayData = 48;
+    Coord const spot{20 * 256 + 128, 20 * 256 + 128, 0};
+    UnitTypeClass* plain = new UnitTypeClass("DVEINTANK");
+    UnitTypeClass* immune = new UnitTypeClass("DVEINPROOF");
+    immune->ImmuneToVeins = true;
+    std::vector<tv2test::TreeHit> hits;
+    // The last listed is the cell's first object, which stands on the ground.
+    auto* high = new tv2test::RecordingUnit(plain, nullptr, Coord(spot.X, spot.Y, 6), &hits);
+    auto* low = new tv2test::RecordingUnit(plain, nullptr, Coord(spot.X, spot.Y, 5), &hits);
+    auto* proof = new tv2test::RecordingUnit(immune, nullptr, spot, &hits);
+    auto* ground = new tv2test::RecordingUnit(plain, nullptr, spot, &hits);
+    ASSERT_EQ(cell.OccupierPtr, ground);
+    AnimClass* anim = new AnimClass(type, spot);
+    std::vector<int> frames;
+    for (int call = 0; call < 6; ++call) {
+        size_t const before = hits.size();
+        Tick(anim);
+        ASSERT_FALSE(anim->IsEnding) << call;
+        if (hits.size() == before) continue;
+        frames.push_back(Frame);
+        ASSERT_EQ(hits.size(), before + 2) << "the plain vehicles on the ground and 5 up";
+        EXPECT_EQ(hits[before].Tree, static_cast<void const*>(ground));
+        EXPECT_EQ(hits[before + 1].Tree, static_cast<void const*>(low));
+        EXPECT_EQ(hits[before].Damage, 7);
+        EXPECT_EQ(hits[before].Warhead, vein);
+    }
+    ASSERT_FALSE(frames.empty());
+    for (int frame : frames) EXPECT_EQ(frame % 2, 0) << frame;
+    // Thin veins no longer attack.
+    cell.OverlayData = 47;
+    Tick(anim);
+    EXPECT_TRUE(anim->IsEnding);
+    delete anim;
+    for (auto* unit : {ground, proof, low, high}) delete unit;
+    cell.OverlayTypeIndex = -1;
+    cell.OverlayData = 0;
+}
+#endif
 
 TEST_F(Anims_, AFollowUpStartsAtItsOwnStartValueAndShowsTwiceThatFrame) {
     AnimTypeClass* first = Kind("DFIRST", 1, 2);

@@ -3,6 +3,7 @@
 // avoidance marks, and the small walks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,6 +313,51 @@ TEST_F(Corridors, BansNeverLoseAGoalInTheObjectsZone) {
     EXPECT_EQ(Search.RegularSearches, 1);
 }
 
+// A blocked corridor step bans its edge and the detours round it: every edge from the first
+// subzone to a neighbour that the next subzone also touches; other edges stay open. A subzone
+// off the corridor gives up the hierarchy instead.
+TEST_F(Corridors, ABlockedCorridorStepBansItsEdgeAndItsDetours) {
+    Grid grid(8, 8);
+    Build(grid);
+    GridFoot foot(grid);
+    ASSERT_NE(Through(foot, 1, 1, 6, 3), nullptr);
+    ASSERT_EQ(Search.CorridorCount[0], 4);
+    auto const& records = Map.SubzoneTracking[0];
+    auto neighbours = [&](unsigned z) {
+        std::vector<unsigned> out;
+        auto const& links = records[int(z)].Connections;
+        for (int j = 0; j < links.Count(); ++j) out.push_back(links[j].Subzone);
+        return out;
+    };
+    auto touches = [&](unsigned a, unsigned b) {
+        std::vector<unsigned> const n = neighbours(a);
+        return std::find(n.begin(), n.end(), b) != n.end();
+    };
+    for (int at : {1, 3}) {
+        SCOPED_TRACE(at);
+        for (auto& list : Search.BannedEdges) list.Clear();
+        Search.UseHierarchy = true;
+        // The last entry bans the step into it.
+        unsigned const x = Search.Corridor[0][at == 3 ? 2 : at], y = Search.Corridor[0][at == 3 ? 3 : at + 1];
+        Search.Ban_Neighborhood_Subzone_Edges(Search.Corridor[0][at], 0);
+        EXPECT_TRUE(Search.UseHierarchy);
+        EXPECT_TRUE(Search.Subzone_Edge_Banned(x, y, 0));
+        int detours = 0, open = 0;
+        for (unsigned h : neighbours(x)) {
+            if (h == y) continue;
+            bool const detour = touches(y, h);
+            EXPECT_EQ(Search.Subzone_Edge_Banned(h, x, 0), detour) << h;
+            (detour ? detours : open) += 1;
+        }
+        // On the 2 x 2 blocks of open ground both kinds are there.
+        EXPECT_GT(detours, 0);
+        EXPECT_GT(open, 0);
+    }
+    Search.Ban_Neighborhood_Subzone_Edges(unsigned(records.Count() + 5), 0);
+    EXPECT_FALSE(Search.UseHierarchy);
+    Search.UseHierarchy = true;
+}
+
 // ---- Smoothing ----
 
 struct Smoothing : PathFinder {
@@ -526,6 +572,103 @@ TEST_F(PathFinder, CrossingPlannedPathsLeaveTheirCrossingUnmarked) {
     EXPECT_EQ(marked().find('#'), std::string::npos);
     ahead.OccupierPtr = nullptr;
     a.NextObject = nullptr;
+}
+
+// ---- Step costs ----
+
+int Slot(Cell const& cell) {
+    return cell.X + cell.Y * MapClass::MAP_CELL_W;
+}
+
+// A marked cell costs four times its step; a moving blocker costs one step when the chain of
+// movers in front of it leads on to a free cell, four when ten movers follow each other or the
+// chain ends at something that cannot move, and the avoidance modes price it outright.
+TEST_F(PathFinder, MarkedCellsAndChainsOfMoversCostTheirMultiples) {
+    Grid const grid(16, 4);
+    Cell const first = GridFoot::At(1, 1);
+    CellClass& cell = Map[first];
+    Search.Avoidance = AVOID_NONE;
+    EXPECT_EQ(Search.Get_Movement_Cost(0, Slot(first), false, MOVE_OK), 1.0);
+    cell.Flags |= CellClass::FLAG_PATH_AVOIDANCE;
+    EXPECT_EQ(Search.Get_Movement_Cost(0, Slot(first), false, MOVE_OK), 4.0);
+    EXPECT_EQ(Search.Get_Movement_Cost(0, Slot(first), false, MOVE_TEMP), 32.0);
+    cell.Flags &= ~CellClass::FLAG_PATH_AVOIDANCE;
+
+    // Movers one behind the other, each driving east into the next one's cell.
+    std::vector<std::unique_ptr<GridFoot>> movers;
+    auto chain = [&](int length) {
+        for (int x = 1; x <= 14; ++x) Map[GridFoot::At(x, 1)].OccupierPtr = nullptr;
+        movers.clear();
+        for (int i = 0; i < length; ++i) {
+            auto foot = std::make_unique<GridFoot>(grid);
+            Cell const at = GridFoot::At(1 + i, 1);
+            foot->Location = Coord(at.X * 256 + 128, at.Y * 256 + 128, 0);
+            foot->Speed = 1.0;
+            foot->PrimaryFacing.Set(DirType{0x4000, 0});
+            foot->NextObject = nullptr;
+            Map[at].OccupierPtr = foot.get();
+            movers.push_back(std::move(foot));
+        }
+    };
+    struct Case {
+        int Length;
+        double Cost;
+    } const cases[] = {{1, 1.0}, {9, 1.0}, {10, 4.0}, {11, 4.0}, {13, 4.0}};
+    for (Case const& c : cases) {
+        chain(c.Length);
+        EXPECT_EQ(Search.Get_Movement_Cost(0, Slot(first), false, MOVE_MOVING_BLOCK), c.Cost) << c.Length;
+    }
+    // A chain that ends at a standing object that is not a foot object: blocked.
+    chain(3);
+    struct Post : tv2test::TestFoot {
+        RTTIType Fetch_RTTI() const override { return RTTI_TERRAIN; }
+    } post;
+    Map[GridFoot::At(4, 1)].OccupierPtr = &post;
+    EXPECT_EQ(Search.Get_Movement_Cost(0, Slot(first), false, MOVE_MOVING_BLOCK), 4.0);
+    Search.Avoidance = AVOID_SOME;
+    EXPECT_EQ(Search.Get_Movement_Cost(0, Slot(first), false, MOVE_MOVING_BLOCK), 4.0);
+    Search.Avoidance = AVOID_ALL;
+    EXPECT_EQ(Search.Get_Movement_Cost(0, Slot(first), false, MOVE_MOVING_BLOCK), 1000.0);
+    Search.Avoidance = AVOID_NONE;
+    for (int x = 1; x <= 14; ++x) Map[GridFoot::At(x, 1)].OccupierPtr = nullptr;
+}
+
+// The cells marked around the cell ahead of the mover are the occupied ones of the 5 x 5 square,
+// but never the mover's own cell, which it occupies itself.
+TEST_F(PathFinder, TheMoversOwnCellIsNeverMarked) {
+    struct Typed : GridFoot {
+        Typed(Grid const& grid, UnitTypeClass* type) : GridFoot(grid), Type(type) {}
+        ObjectTypeClass const* Class_Of() const override { return Type; }
+        UnitTypeClass* Type;
+    };
+    std::unique_ptr<UnitTypeClass> const fast(new UnitTypeClass("AVOIDOWNFAST"));
+    std::unique_ptr<UnitTypeClass> const slow(new UnitTypeClass("AVOIDOWNSLOW"));
+    fast->Speed = 10;
+    slow->Speed = 5;
+    Grid const grid(10, 10);
+    Typed mover(grid, fast.get()), ahead_of(grid, slow.get());
+    Cell const own = GridFoot::At(3, 6), ahead = GridFoot::At(3, 5), beside = GridFoot::At(5, 6);
+    mover.Location = Coord(own.X * 256 + 128, own.Y * 256 + 128, 0);
+    ahead_of.Location = Coord(ahead.X * 256 + 128, ahead.Y * 256 + 128, 0);
+    // Its planned path runs far off, down the column x = 8.
+    for (FacingType& f : ahead_of.Path) f = FACING_NONE;
+    ahead_of.PathStartCell = GridFoot::At(8, 0);
+    ahead_of.Path[0] = ahead_of.Path[1] = FACING_S;
+    Map[ahead].OccupierPtr = &ahead_of;
+    Map[own].OccupationFlags = 0x20;
+    Map[beside].OccupationFlags = 0x20;
+    Search.Avoidance = AVOID_SOME;
+    Search.Apply_Path_Collision_Avoidance(&mover);
+    EXPECT_EQ(Map[own].Flags & CellClass::FLAG_PATH_AVOIDANCE, 0u) << "the mover's own cell";
+    EXPECT_NE(Map[beside].Flags & CellClass::FLAG_PATH_AVOIDANCE, 0u);
+    EXPECT_NE(Map[ahead].Flags & CellClass::FLAG_PATH_AVOIDANCE, 0u);
+    // The second application takes the marks back.
+    Search.Apply_Path_Collision_Avoidance(&mover);
+    EXPECT_EQ(Map[beside].Flags & CellClass::FLAG_PATH_AVOIDANCE, 0u);
+    Search.Avoidance = AVOID_NONE;
+    Map[ahead].OccupierPtr = nullptr;
+    Map[own].OccupationFlags = 0;
+    Map[beside].OccupationFlags = 0;
 }
 
 } // namespace astar_test

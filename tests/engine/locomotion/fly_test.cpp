@@ -171,7 +171,7 @@ TEST_F(Flying, EqualsTheModelFrameByFrame) {
             // and a step of 1 on a slant moves neither X nor Y), as the model shows too.
             if (speed >= 30) {
                 EXPECT_EQ(Foot->Location.Z, 0) << speed;
-                EXPECT_EQ(Foot->Get_Cell(), walkstep::Cell_Of(course.To)) << speed;
+                EXPECT_EQ(Foot->Get_Cell(), Cell_Of(course.To)) << speed;
                 EXPECT_FALSE(fly->IsMoving) << speed;
             }
             AircraftTracker.Clear();

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
+#include "houses/house.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -135,6 +139,147 @@ TEST_F(FootPaths, TheNavigationQueueLoopsWhenTheObjectQueuesItself) {
     foot.Clear_Navigation_List();
     foot.Queue_Navigation_List(b);
     EXPECT_FALSE(foot.NavigationQueueLoops) << "an empty queue stops looping";
+}
+
+// A guard that records each call to go idle.
+class IdleFoot : public GridFoot {
+public:
+    using GridFoot::GridFoot;
+    bool Enter_Idle_Mode(bool initial, bool resume_path) override {
+        Idles.push_back({initial, resume_path});
+        return true;
+    }
+    std::vector<std::pair<bool, bool>> Idles;
+};
+
+TEST_F(FootPaths, AGuardWithNowhereToGoPicksUpTheQueueUnlessItIsLeavingAWarFactory) {
+    AbstractClass* const a = &Map[GridFoot::At(1, 1)];
+    struct Case {
+        MissionType Mission;
+        bool HasDestination, InFactory, FactoryMakesVehicles;
+        bool Idles;
+    } const cases[] = {
+        {MISSION_GUARD, false, false, false, true}, {MISSION_GUARD, true, false, false, false},
+        {MISSION_MOVE, false, false, false, false}, {MISSION_GUARD, false, true, true, false},
+        {MISSION_GUARD, false, true, false, true},
+    };
+    BuildingTypeClass* factory = new BuildingTypeClass("TWARF");
+    BuildingClass* building = new BuildingClass(factory, nullptr);
+    for (Case const& c : cases) {
+        IdleFoot foot{Grid(8, 8)};
+        foot.Mission = c.Mission;
+        if (c.HasDestination) foot.Destination = &Map[GridFoot::At(3, 3)];
+        factory->WeaponsFactory = c.FactoryMakesVehicles;
+        if (c.InFactory) foot.Links[0] = building;
+        foot.Queue_Navigation_List(a);
+        ASSERT_EQ(foot.Idles.size(), c.Idles ? 1u : 0u) << c.Mission << c.HasDestination << c.InFactory;
+        if (c.Idles) EXPECT_EQ(foot.Idles[0], std::make_pair(false, true));
+        // Queueing itself (the loop) asks the same.
+        foot.Queue_Navigation_List(&foot);
+        EXPECT_EQ(foot.Idles.size(), c.Idles ? 2u : 0u);
+        foot.Links[0] = nullptr;
+        foot.Destination = nullptr;
+    }
+    delete building;
+}
+
+#if TV2_EDITION_QM
+TEST_F(FootPaths, StoppingAnObjectHeldByAnotherLocomotorReleasesTheHolder) {
+    GridFoot held{Grid(8, 8)};
+    GridFoot holder{Grid(8, 8)};
+    held.LocomotorImbued = true;
+    held.LocomotorSource = &holder;
+    holder.LocomotorTarget = &held;
+    // A new destination is refused while held, and the hold stays.
+    held.Assign_Destination(&Map[GridFoot::At(2, 2)], true);
+    EXPECT_EQ(held.Destination, nullptr);
+    EXPECT_EQ(holder.LocomotorTarget, &held);
+    held.Assign_Destination(nullptr, true);
+    EXPECT_EQ(holder.LocomotorTarget, nullptr);
+    EXPECT_EQ(held.LocomotorSource, nullptr);
+    EXPECT_TRUE(held.LocomotorReleasePending);
+    // Without the imbued flag the source is someone else's business.
+    GridFoot other{Grid(8, 8)};
+    other.LocomotorSource = &holder;
+    holder.LocomotorTarget = &other;
+    other.Assign_Destination(nullptr, true);
+    EXPECT_EQ(holder.LocomotorTarget, &other);
+    EXPECT_FALSE(other.LocomotorReleasePending);
+    holder.LocomotorTarget = nullptr;
+    other.LocomotorSource = nullptr;
+}
+#endif
+
+// A straight replacement may cross at most three threatened cells when it tolerates threat and
+// none when it does not. The map's threat regions are 4 x 4 cells: the region of the cells
+// x = 4..7 of the rows 0..3 is the threatened one.
+TEST_F(FootPaths, AStraightLineCrossesAtMostThreeThreatenedCellsAndNoneWhenNotTolerant) {
+    // Goes after the object that names it.
+    std::unique_ptr<HouseClass> const owner(new HouseClass(nullptr));
+    HouseClass* const house = owner.get();
+    GridFoot foot(Grid(16, 8), house);
+    foot.ThreatAvoidance = 1.0;
+    int const region = Map.Cell_Region(GridFoot::At(4, 1));
+    ASSERT_EQ(Map.Cell_Region(GridFoot::At(7, 1)), region);
+    ASSERT_NE(Map.Cell_Region(GridFoot::At(8, 1)), region);
+    struct Case {
+        int FromX;
+        bool Threat, Tolerant, Plotted;
+    } const cases[] = {
+        {3, true, true, false},  // four threatened cells, 4 to 7
+        {4, true, true, true},   // three, 5 to 7
+        {4, true, false, false}, // any one is too many
+        {4, false, false, true},
+    };
+    for (Case const& c : cases) {
+        house->RegionThreat[region / HouseClass::THREAT_REGIONS_ACROSS]
+                           [region % HouseClass::THREAT_REGIONS_ACROSS] = c.Threat ? 100 : 0;
+        FacingType facings[8];
+        EXPECT_EQ(
+            Search.Plot_Straight_Line(facings, 6, GridFoot::At(c.FromX, 1), Cell(6, 0), &foot, 0, c.Tolerant),
+            c.Plotted)
+            << c.FromX << " " << c.Threat << " " << c.Tolerant;
+    }
+}
+
+// A corner's shortcut is refused where the threat on a cell times the object's avoidance
+// reaches 1. NE, NE, SE, SE from (2, 5) would become E, E, E, E through (3..6, 5); the
+// threatened region holds x = 4..7, y = 4..7, so the smaller shortcut through (4, 4) is refused too.
+TEST_F(FootPaths, AThreatenedShortcutIsRefused) {
+    std::unique_ptr<HouseClass> const owner(new HouseClass(nullptr));
+    GridFoot foot(Grid(12, 12), owner.get());
+    int const region = Map.Cell_Region(GridFoot::At(4, 5));
+    ASSERT_EQ(Map.Cell_Region(GridFoot::At(4, 4)), region);
+    ASSERT_NE(Map.Cell_Region(GridFoot::At(3, 5)), region);
+    auto cut = [&] {
+        std::vector<FacingType> facings = {FACING_NE, FACING_NE, FACING_SE, FACING_SE, FACING_NONE};
+        std::vector<int> heights(facings.size(), 0);
+        PathStruct path{};
+        path.Start = GridFoot::At(2, 5);
+        path.Length = 5;
+        path.Facings = facings.data();
+        path.Heights = heights.data();
+        Search.Cut_Corners(&path, &foot);
+        std::vector<int> out;
+        for (int i = 0; i < path.Length - 1; ++i) out.push_back(path.Facings[i]);
+        return out;
+    };
+    struct Case {
+        int Threat;
+        double Avoidance;
+        std::vector<int> Facings;
+    } const cases[] = {
+        {0, 1.0, {FACING_E, FACING_E, FACING_E, FACING_E}},
+        {1, 1.0, {FACING_NE, FACING_NE, FACING_SE, FACING_SE}},
+        {1, 0.5, {FACING_E, FACING_E, FACING_E, FACING_E}},
+        {2, 0.5, {FACING_NE, FACING_NE, FACING_SE, FACING_SE}},
+    };
+    for (Case const& c : cases) {
+        owner->RegionThreat[region / HouseClass::THREAT_REGIONS_ACROSS]
+                           [region % HouseClass::THREAT_REGIONS_ACROSS] = c.Threat;
+        foot.ThreatAvoidance = c.Avoidance;
+        EXPECT_EQ(cut(), c.Facings) << c.Threat << " x " << c.Avoidance;
+    }
 }
 
 // Up or down, the step is possible only where the lower cell slopes.

@@ -307,6 +307,27 @@ TEST_F(Striding, EvenIdentifiersBobSlower) {
     EXPECT_EQ(periods[1], 10);
 }
 
+// Above its hover height a hover only falls: each frame gravity is taken off its vertical speed
+// and the speed is then damped by the rules' factor.
+TEST_F(Striding, TheVerticalSpeedIsDampedEachFrame) {
+    Rule->HoverBob = 0.0;
+    Rule->Gravity = 6;
+    Rule->HoverHeight = 80;
+    struct Case {
+        double Dampen;
+        double First, Second;
+    } const cases[] = {{0.8, -4.8, -8.64}, {0.5, -3.0, -4.5}, {1.0, -6.0, -12.0}};
+    for (Case const& c : cases) {
+        Rule->HoverDampen = c.Dampen;
+        HoverLocomotionClass* hover = Hover(Centre(10, 10, 100), {});
+        hover->VerticalSpeed = 0.0;
+        hover->Gravity_AI();
+        EXPECT_DOUBLE_EQ(hover->VerticalSpeed, c.First) << c.Dampen;
+        hover->Gravity_AI();
+        EXPECT_DOUBLE_EQ(hover->VerticalSpeed, c.Second) << c.Dampen;
+    }
+}
+
 TEST_F(Striding, ZeroBobAndHeightDivideByNothing) {
     Rule->HoverBob = 0.0;
     Rule->HoverHeight = 0;

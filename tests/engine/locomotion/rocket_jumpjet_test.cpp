@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/slavemanager.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/warhead.h"
@@ -446,7 +447,7 @@ TEST_F(Airspace, AHopLandsOnItsPointAndLeavesTheTracker) {
     // A free spot of the cell: its centre for a vehicle in the expansion, a soldier's spot in the
     // base edition.
     Coord const spot = jet->HeadToCoord;
-    ASSERT_EQ(walkstep::Cell_Of(spot), At(26, 22));
+    ASSERT_EQ(Cell_Of(spot), At(26, 22));
     bool filed = false;
     int frames = 0;
     for (; frames < 3000; ++frames) {
@@ -921,6 +922,23 @@ TEST_F(Airspace, ADroppedObjectFallsFasterAndLandsOrCrashes) {
         EXPECT_EQ(below.Hits.size(), 0u);
         if (c.Under == VEHICLE) Map[At(20, 20)].Occupy_Up(&below);
     }
+}
+
+// Dropped into water it cannot enter, a held object sinks, and a slave miner's manager ends with
+// it: its slaves are handed on and the manager is gone.
+TEST_F(Airspace, ADroppedMinerSinksWithItsSlaveManager) {
+    JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 3));
+    Foot->LocomotorImbued = true;
+    Foot->IsBeingManipulated = true;
+    Foot->SlaveManager = new SlaveManagerClass();
+    jet->State = JumpjetLocomotionClass::CRASHING;
+    jet->CrashRate = 5.0f;
+    Map[At(20, 20)].Land = LAND_WATER;
+    Foot->Refuse(At(20, 20).X, At(20, 20).Y, MOVE_NO);
+    jet->Process_Crashing();
+    EXPECT_TRUE(Foot->IsSinking);
+    EXPECT_EQ(Foot->SlaveManager, nullptr);
+    Map[At(20, 20)].Land = LAND_CLEAR;
 }
 #else
 // Crossing a wall of fire that is up destroys the jumpjet with the firestorm's warhead; a wall

@@ -464,6 +464,17 @@ TEST_F(FootMissions, ARetreatHeadsForTheMapEdgeAndStartsOverOnceItStops) {
     EXPECT_EQ(walker->Destination, &At(21, 21));
 }
 
+// A scan under the limit that finds nothing lifts the limit for the next one; without the limit
+// nothing changes.
+TEST_F(FootMissions, ALimitedScanThatFindsNothingLiftsTheLimit) {
+    Walker* scout = Walk_At(20, 20);
+    for (bool limited : {true, false}) {
+        scout->ScanLimited = limited;
+        EXPECT_EQ(scout->FootClass::Greatest_Threat(ThreatType(1), scout->Center_Coord(), false), nullptr);
+        EXPECT_FALSE(scout->ScanLimited) << limited;
+    }
+}
+
 TEST_F(FootMissions, ARescuerDefendsItsSpotThenGoesHomeAndGuards) {
     Walker* rescuer = Walk_At(20, 20);
     Walker* near = Walk_At(23, 20, Enemy);

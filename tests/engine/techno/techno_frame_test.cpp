@@ -645,6 +645,53 @@ TEST_F(Frame_Step, AComputersOwnSideAndAPassiveMissionsChanceTargetAreLetGo) {
     }
 }
 
+// A target in another zone that the object cannot close in on is dropped once it is out of
+// range; one in range, or in the same zone, is kept.
+TEST_F(Frame_Step, AnUnreachableTargetOutOfRangeIsDropped) {
+    struct Cut_Off : Framed {
+        using Framed::Framed;
+        bool Is_In_Same_Zone_As(ObjectClass const*) const override { return SameZone; }
+#if TV2_EDITION_QM
+        AbstractClass* Approach_Target(bool) override { return nullptr; }
+#else
+        void Approach_Target() override {}
+#endif
+        bool SameZone = false;
+    };
+    WeaponTypeClass* gun = WeaponTypeClass::Find_Or_Make("TCUTGUN");
+    gun->Damage = 10;
+    gun->Range = 3 * 256;
+    gun->Warhead = WarheadTypeClass::Find_Or_Make("TCUTGUNH");
+    Tank->GetWeapon(0).WeaponType = gun;
+    Own->IsHuman = true;
+    struct Case {
+        char const* name;
+        int x;
+        bool same_zone;
+        bool dropped;
+    } const cases[] = {
+        {"another zone, out of range", 20, false, true},
+        {"another zone, in range", 12, false, false},
+        {"the same zone, out of range", 20, true, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cut_Off* unit = new Cut_Off(Tank, Own);
+        ASSERT_TRUE(unit->Unlimbo(Centre(10, 10), DirType{0, 0}));
+        unit->MissionTimer = 1000000;
+        unit->TargetingTimer = 1000000;
+        unit->SameZone = c.same_zone;
+        Framed* target = Make(Enemy, c.x, 10);
+        unit->Target = target;
+        Frame = 1;
+        Step(unit);
+        EXPECT_EQ(unit->Target == nullptr, c.dropped);
+        unit->Target = nullptr;
+        delete unit;
+        delete target;
+    }
+}
+
 TEST_F(Frame_Step, AStunnedTechnoDropsItsTargetAndIsForgottenUnlessAnotherDrivesIt) {
     for (bool imbued : {false, true}) {
         SCOPED_TRACE(imbued ? "driven by another's locomotor" : "on its own");

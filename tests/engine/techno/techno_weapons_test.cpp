@@ -286,6 +286,29 @@ TEST_F(WeaponWorld, TheFireTestAnswersEachRefusalInItsOrder) {
     EXPECT_EQ(firer->TechnoClass::Can_Fire(Place(31, 31, Enemy), 0, true), FIRE_OUT_OF_RANGE);
 }
 
+TEST_F(WeaponWorld, ASpawnerDoesNotLaunchFromUnderABridgeDeck) {
+    WeaponTypeClass* launcher = Gun("LAUNCH", 10, 2048);
+    launcher->Spawner = true;
+    Arm(Tank, 0, launcher);
+    UnitClass* carrier = Place(10, 10);
+    UnitClass* target = Place(12, 10, Enemy);
+    EXPECT_EQ(carrier->TechnoClass::Can_Fire(target, 0, false), FIRE_OK);
+    // 0x100: the cell lies under a low bridge deck, where the drawing is lifted.
+    At(10, 10).Flags |= 0x100;
+    ASSERT_TRUE(carrier->Is_Z_Fudge_Bridge());
+    EXPECT_EQ(carrier->TechnoClass::Can_Fire(target, 0, false), FIRE_UNABLE);
+    // Standing on the deck itself is no lift.
+    carrier->OnBridge = true;
+    EXPECT_EQ(carrier->TechnoClass::Can_Fire(target, 0, false), FIRE_OK);
+    carrier->OnBridge = false;
+    At(10, 10).Flags &= ~0x100u;
+    // An ordinary gun under the deck fires.
+    At(12, 12).Flags |= 0x100;
+    Arm(Tank, 0, Gun("PRIM", 10, 2048));
+    UnitClass* gunner = Place(12, 12);
+    EXPECT_EQ(gunner->TechnoClass::Can_Fire(target, 0, false), FIRE_OK);
+}
+
 TEST_F(WeaponWorld, ADecloakToFireWeaponWaitsForTheCloakToDrop) {
     WeaponTypeClass* gun = Gun("PRIM", 10, 2048);
     gun->DecloakToFire = true;

@@ -1611,6 +1611,10 @@ TEST_F(SoldierMoves, AnUnarmedSoldierSeesNoThreatAndAVehicleThiefKeepsTheVehicle
     EXPECT_EQ(plain->Greatest_Threat(ThreatType(1), plain->Center_Coord(), false), nullptr);
     stealer->Destination = unit;
     EXPECT_EQ(stealer->Greatest_Threat(ThreatType(1), stealer->Center_Coord(), false), unit);
+    // A soldier is no vehicle to steal, in either edition's way of asking.
+    InfantryClass* walker = Place(20, 19, 2, Enemy);
+    stealer->Destination = walker;
+    EXPECT_NE(stealer->Greatest_Threat(ThreatType(1), stealer->Center_Coord(), false), walker);
     stealer->Destination = nullptr;
 }
 

@@ -35,6 +35,8 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "triggers/tag.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -374,6 +376,48 @@ TEST_F(UnitCombat, AHealerOffersToMendOnlyADamagedAlliedVehicle) {
     PlayerPtr = Computer;
     EXPECT_NE(healer->What_Action(patient, true), ACTION_GREPAIR);
     PlayerPtr = Human;
+}
+
+// What counts as a vehicle to mend: a soldier never, an aircraft only once it has landed. Both
+// editions answer alike, though the expansion asks the question through another slot.
+TEST_F(UnitCombat, AHealerMendsALandedAircraftButNotASoldierOrAFlyingAircraft) {
+    WeaponTypeClass* mend = new WeaponTypeClass("CMENDB");
+    mend->Damage = -20;
+    mend->Range = 4096;
+    mend->Projectile = new BulletTypeClass("CMENDBP");
+    mend->Projectile->AG = true;
+    mend->Warhead = Shell;
+    UnitTypeClass* medic = Make_Type("CMEDICB");
+    medic->GetWeapon(0).WeaponType = mend;
+    UnitClass* healer = Place(10, 10, medic, Human);
+    Rider* soldier = new Rider(Soldier, Human);
+    ASSERT_TRUE(soldier->Unlimbo(Coord(11 * 256 + 128, 10 * 256 + 128, 0), DirType{0, 0}));
+    soldier->Strength = 40;
+    AircraftTypeClass* jet_type = new AircraftTypeClass("CJETB");
+    jet_type->Strength = 200;
+    AircraftClass* landed = new AircraftClass(jet_type, Human);
+    AircraftClass* flying = new AircraftClass(jet_type, Human);
+    // Put down as a scenario puts them, without asking the cells.
+    ScenarioInit++;
+    bool const placed = landed->Unlimbo(Coord(12 * 256 + 128, 12 * 256 + 128, 0), DirType{0, 0}) &&
+                        flying->Unlimbo(Coord(12 * 256 + 128, 10 * 256 + 128, 0), DirType{0, 0});
+    ScenarioInit--;
+    ASSERT_TRUE(placed);
+    landed->Strength = 100;
+    landed->Location.Z = Map.Get_Height_GL(landed->Location);
+    flying->Location.Z = 1000;
+    flying->Strength = 100;
+    ASSERT_TRUE(landed->On_Ground());
+    ASSERT_FALSE(flying->On_Ground());
+
+    EXPECT_EQ(healer->What_Action(soldier, true), ACTION_SELECT);
+    EXPECT_EQ(healer->What_Action(flying, true), ACTION_SELECT);
+    EXPECT_EQ(healer->What_Action(landed, true), ACTION_GREPAIR);
+    EXPECT_EQ(healer->Can_Fire(soldier, 0, false), FIRE_ILLEGAL_TARGET);
+    EXPECT_EQ(healer->Can_Fire(flying, 0, false), FIRE_ILLEGAL_TARGET);
+    EXPECT_NE(healer->Can_Fire(landed, 0, false), FIRE_ILLEGAL_TARGET);
+    delete landed;
+    delete flying;
 }
 
 // ---- The pointer over buildings, transports and the vehicle itself ----

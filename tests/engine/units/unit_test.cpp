@@ -307,9 +307,17 @@ TEST_F(Vehicles, AnAnimationFieldNamingAVehicleEndsNothing) {
 
 TEST_F(Vehicles, TheSmallAnswers) {
     UnitClass* unit = Place(20, 20);
+#if TV2_EDITION_QM
+    // The expansion's vehicle question has a slot of its own.
+    EXPECT_TRUE(unit->IsStrange());
+    Tank->NonVehicle = true;
+    EXPECT_FALSE(unit->IsStrange());
+    EXPECT_TRUE(unit->Considered_Vehicle()) << "on the ground, not underground";
+#else
     EXPECT_TRUE(unit->Considered_Vehicle());
     Tank->NonVehicle = true;
     EXPECT_FALSE(unit->Considered_Vehicle());
+#endif
     EXPECT_FALSE(unit->IsUnderEMP());
     unit->DeathCounter = 0;
     EXPECT_TRUE(unit->IsUnderEMP());
