@@ -10,7 +10,18 @@
 #include "graphics/surface.h"
 #include "graphics/zbuffer.h"
 
-ZGradientClass ZGradients[ZGRADIENT_COUNT] = {};
+// The executable's copy overwrites these. Until then each record anchors a shape at its bottom
+// row, whose depth is the ground's at that row (as a cell's depth base is its bottom row's), and
+// brings the rows above it one step nearer each (every second row for the half slope): a shape
+// stands in front of the ground behind it and behind what stands further down the screen. Without
+// them every row's depth was 0, the nearest value, which hid every shape drawn after another one
+// had written 0 there (the soldiers behind the resource crystals and each other).
+ZGradientClass ZGradients[ZGRADIENT_COUNT] = {
+    {0, 1, 1, 1, 1, 0, {}}, // lying on the ground
+    {0, 1, 1, 2, 1, 0, {}}, // the half slope
+    {0, 1, 1, 1, 1, 0, {}}, // upright
+    {0, 1, 1, 1, 1, 0, {}}, // the plain copies, which test no depth
+};
 
 namespace {
 
