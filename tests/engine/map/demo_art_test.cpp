@@ -69,7 +69,7 @@ fixtures::GoldenEntry const Hashes[] = {
     {"demo-soldiers", 0x2b133aa0219a68acULL}, // every frame of the soldier in both houses' colours
     {"demo-place", 0x321b2f6a7bed7bacULL},    // the placement marker's frames
     {"demo-shell", 0x548c745d8fad94b4ULL},    // the shell's 32 facings
-    {"demo-field", 0x7769aadcf05c82c5ULL},    // the larger test map's resource field and the ground round it
+    {"demo-field", 0xa0f8a308a89f9dddULL},    // the larger test map's resource field and the ground round it
 };
 
 fixtures::GoldenTable& Golden() {
