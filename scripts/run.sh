@@ -53,6 +53,9 @@ if [ "$demo" = 1 ]; then
     # the menu after the recorded game; later arguments override these.
     output="$(mktemp)"
     status=0
+    # A session log of its own, the previous one kept beside it, as the program keeps its logs.
+    mkdir -p "$(dirname "$log")"
+    if [ -f "$log" ]; then mv -f "$log" "${log%.log}.previous.log"; fi
     command=("$ROOT/build/tv2-native" "--game=$edition" --data-dir "$ROOT/build/demo/$edition"
         "--write-dir=$ROOT/build/demo-write/$edition" "--game-args=-ATTRACT -SPEEDCONTROL"
         --run-to=menu-return --run-seconds=600 ${args[@]+"${args[@]}"})
@@ -62,8 +65,7 @@ if [ "$demo" = 1 ]; then
     else
         "${command[@]}" >"$output" 2>&1 || status=$?
     fi
-    # The program's own lines of the log stay; what it wrote on the terminal follows them.
-    mkdir -p "$(dirname "$log")"
+    # Whatever the program logged there itself stays; what it wrote on the terminal follows.
     {
         echo "run.sh: the program's terminal output ($edition demo, status $status):"
         cat "$output"
