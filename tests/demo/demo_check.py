@@ -249,7 +249,8 @@ def check_edition(folder, edition):
     check(demo.get("Houses", "0") == "DemoHouse" and demo.get("DemoHouse", "Credits") == "5000", f"{edition}: houses")
     check(not demo.has_section("Lighting"), f"{edition}: no [Lighting]")
     check(demo.get("Map", "Size") == "0,0,20,20" and demo.get("Map", "LocalSize") == "1,1,18,18", f"{edition}: [Map]")
-    check(demo.options("IsoMapPack5") == ["1", "2", "3", "4"], f"{edition}: the packed ground's four entries")
+    # The map tests' ground without its raised patch: three entries.
+    check(demo.options("IsoMapPack5") == ["1", "2", "3"], f"{edition}: the packed ground's three entries")
     rules = parsed[f"RULES{md}.INI"]
     art = parsed[f"ART{md}.INI"]
     check(all(art.get(n[:-4], "Theater", fallback="") == "yes" for n in sorted(names) if n.startswith("DVERD")),

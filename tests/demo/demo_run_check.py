@@ -191,7 +191,9 @@ def buildings_in_dump(path, house):
     with open(path, encoding="latin-1") as f:
         for line in f:
             if line.startswith("--------------------"):
-                inside = line.strip("- \n") == f"{house} Buildings"
+                # The expansion names the house with its number: "DemoRival (1) Buildings".
+                words = line.strip("- \n").split()
+                inside = len(words) >= 2 and words[0] == house and words[-1] == "Buildings"
                 continue
             if inside and "Type:" in line:
                 types.append(line.split("Type:")[1].split()[0])
