@@ -60,8 +60,10 @@ if [ "$demo" = 1 ]; then
         "--write-dir=$ROOT/build/demo-write/$edition" "--game-args=-ATTRACT -SPEEDCONTROL"
         --run-to=menu-return --run-seconds=600 ${args[@]+"${args[@]}"})
     if [ "$verbose" = 1 ]; then
-        "${command[@]}" 2>&1 | tee "$output" || true
+        set +e
+        "${command[@]}" 2>&1 | tee "$output"
         status="${PIPESTATUS[0]}"
+        set -e
     else
         "${command[@]}" >"$output" 2>&1 || status=$?
     fi
@@ -70,7 +72,7 @@ if [ "$demo" = 1 ]; then
         echo "run.sh: the program's terminal output ($edition demo, status $status):"
         cat "$output"
     } >>"$log"
-    last="$(grep -a '^crc [0-9]' "$output" | tail -n 1)"
+    last="$(grep -a '^crc [0-9]' "$output" | tail -n 1 || true)"
     standins="$(grep -a -c '^standin: ' "$output" || true)"
     if [ -n "$last" ]; then
         read -r _ frame crc <<<"$last"
