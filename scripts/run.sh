@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised program and runs it with the given arguments.
 # Without imported game files, or with --demo, it plays the demo data set the project generates:
-#     scripts/run.sh --demo [--game=tv2|--game=qm] [more arguments]
+#     scripts/run.sh --demo [--verbose] [--game=tv2|--game=qm] [more arguments]
+# The demo's frame checksums, debug and stand-in lines go to the session log; --verbose (or
+# TV2_NATIVE_CRC_LOG set by the caller) shows them on the terminal too.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 demo=0
+verbose=0
 edition=tv2
 args=()
 for arg in "$@"; do
     case "$arg" in
     --demo) demo=1 ;;
+    --verbose) verbose=1 ;;
     --game=tv2 | --game=qm) edition="${arg#--game=}" ;;
     *) args+=("$arg") ;;
     esac
@@ -20,10 +24,13 @@ if [ "$demo" = 0 ] && [ -z "${TV2_NATIVE_IMPORT:-}" ] && [ ! -e "$game_data/game
     [ ! -e "$game_data/gamemd.exe" ]; then
     demo=1
 fi
+# The session log of the program (launcher/app/app_files.cpp).
+log="${HOME}/Library/Logs/TV2Native/tv2-native.log"
 if [ "$demo" = 1 ]; then
     echo "scripts/run.sh: playing the generated demo (build/demo/$edition), not the game's own files." >&2
     echo "  To play your copy of the game, import its installed folder once:" >&2
     echo "    TV2_NATIVE_IMPORT=/path/to/the/installed/game scripts/run.sh" >&2
+    echo "  The session log (frame checksums, debug and stand-in lines; --verbose shows them here): $log" >&2
 fi
 
 install_packages
@@ -38,14 +45,43 @@ fi
 if [ "$demo" = 1 ]; then
     "$ROOT/build/tests/fixtures/tv2_demodata" "$ROOT/build/demo"
     mkdir -p "$ROOT/build/demo-write/$edition"
+    # A caller that sets the checksum switch (the tests and checks do) reads the lines here.
+    if [ -n "${TV2_NATIVE_CRC_LOG+set}" ]; then verbose=1; fi
     demo_environment "$edition"
     # The data folder is one word after "--data-dir". Played as an automated run, which takes the
     # folder as it is (the interactive app would ask for the player's files), to the return to
     # the menu after the recorded game; later arguments override these.
+    output="$(mktemp)"
     status=0
-    "$ROOT/build/tv2-native" "--game=$edition" --data-dir "$ROOT/build/demo/$edition" \
-        "--write-dir=$ROOT/build/demo-write/$edition" "--game-args=-ATTRACT -SPEEDCONTROL" \
-        --run-to=menu-return --run-seconds=600 ${args[@]+"${args[@]}"} || status=$?
+    # A session log of its own, the previous one kept beside it, as the program keeps its logs.
+    mkdir -p "$(dirname "$log")"
+    if [ -f "$log" ]; then mv -f "$log" "${log%.log}.previous.log"; fi
+    command=("$ROOT/build/tv2-native" "--game=$edition" --data-dir "$ROOT/build/demo/$edition"
+        "--write-dir=$ROOT/build/demo-write/$edition" "--game-args=-ATTRACT -SPEEDCONTROL"
+        --run-to=menu-return --run-seconds=600 ${args[@]+"${args[@]}"})
+    if [ "$verbose" = 1 ]; then
+        set +e
+        "${command[@]}" 2>&1 | tee "$output"
+        status="${PIPESTATUS[0]}"
+        set -e
+    else
+        "${command[@]}" >"$output" 2>&1 || status=$?
+    fi
+    # Whatever the program logged there itself stays; what it wrote on the terminal follows.
+    {
+        echo "run.sh: the program's terminal output ($edition demo, status $status):"
+        cat "$output"
+    } >>"$log"
+    last="$(grep -a '^crc [0-9]' "$output" | tail -n 1 || true)"
+    standins="$(grep -a -c '^standin: ' "$output" || true)"
+    if [ -n "$last" ]; then
+        read -r _ frame crc <<<"$last"
+        echo "scripts/run.sh: $edition demo: $frame frames played, last crc $crc, $standins stand-ins reached, status $status" >&2
+    else
+        echo "scripts/run.sh: $edition demo: no frame played, $standins stand-ins reached, status $status (see $log)" >&2
+        if [ "$verbose" = 0 ]; then tail -n 5 "$output" >&2; fi
+    fi
+    rm -f "$output"
     exit "$status"
 fi
 
@@ -53,8 +89,9 @@ fi
 # what the setup asked for, since the terminal only shows where the log went.
 stamp="$(mktemp)"
 status=0
-"$ROOT/build/tv2-native" "$@" || status=$?
-log="${HOME}/Library/Logs/TV2Native/tv2-native.log"
+passed=()
+for arg in "$@"; do [ "$arg" = --verbose ] || passed+=("$arg"); done
+"$ROOT/build/tv2-native" ${passed[@]+"${passed[@]}"} || status=$?
 if [ -f "$log" ] && [ "$log" -nt "$stamp" ] && grep -q '^app: setup cancelled' "$log"; then
     echo "scripts/run.sh: the game files are not imported yet. Name the folder where the game is installed:" >&2
     echo "    TV2_NATIVE_IMPORT=/path/to/the/installed/game scripts/run.sh $*" >&2

@@ -42,8 +42,12 @@
 #include "input/planning.h"
 #include "objects/tracker.h"
 #include "sound/audio.h"
+#include "techno/foot.h"
 #include "techno/techno.h"
 #include "enhancements/enhance.h"
+#if TV2_EDITION_QM
+#include "units/airstrike.h"
+#endif
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
 #include "map/cell.h"
@@ -1190,7 +1194,7 @@ void Tactical::Render(Surface* surface, bool forced, int mode) {
     EBolt::Update_All();
     LineTrail::Process_All();
     RadBeam::Update_All();
-    Draw_Capture_Links();
+    Draw_Techno_Lines();
     Draw_Sparkles(TacticalRect, TacticalRect);
     LogicalSurface = previous;
     Draw_Timers();
@@ -1228,6 +1232,78 @@ void Tactical::Draw_Capture_Links() {
         if (!techno->IsSelected || techno->House == nullptr || !techno->House->Is_Player_Control()) continue;
         CaptureManagerClass* const own = techno->CaptureManager;
         if (own != nullptr && own->ControlledUnit != nullptr) own->Draw_Link();
+#endif
+    }
+}
+
+namespace tactical_lines {
+
+// Whether some controller holds a unit: the links need planning mode's answer only then.
+bool Any_Capture_Link() {
+    for (int i = 0; i < CaptureManagerArray.Count(); i++) {
+        CaptureManagerClass const* const manager = CaptureManagerArray[i];
+#if TV2_EDITION_QM
+        if (manager != nullptr && manager->ControlNodes.Count() > 0) return true;
+#else
+        if (manager != nullptr && manager->ControlledUnit != nullptr) return true;
+#endif
+    }
+    return false;
+}
+
+} // namespace tactical_lines
+
+void Tactical::Draw_Techno_Lines() {
+    bool const links = tactical_lines::Any_Capture_Link();
+    // Planning mode is asked once a frame, and only when a line or a link waits on its answer.
+    int planning = -1;
+    auto planning_on = [&planning]() {
+        if (planning < 0) planning = Planning_Is_Active() ? 1 : 0;
+        return planning == 1;
+    };
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* const techno = Technos[i];
+        if (techno == nullptr) continue;
+        bool const own = techno->House != nullptr && techno->House->Is_Player_Control();
+#if TV2_EDITION_QM
+        if (own) {
+            // Nothing of the player's own is drawn while planning mode is on.
+            if (techno->IsSelected && TechnoClass::ActionLines && !planning_on())
+                techno->Draw_Action_Line(false, 0);
+        } else if (Building_Player_Detector_Covers_Target(techno) && techno->Is_Foot_Kind() &&
+                   !techno->IsInLimbo) {
+            static_cast<FootClass const*>(techno)->Draw_Action_Line();
+        }
+        bool const linked = links && techno->Strength != 0;
+        AirstrikeClass const* const strike = techno->Airstrike;
+        bool const beam = strike != nullptr && strike->Designator == techno && strike->Target != nullptr &&
+                          strike->Target->What_Am_I() == RTTI_BUILDING;
+        if (!(linked || beam) || planning_on()) continue;
+        if (linked) {
+            CaptureManagerClass* const held = techno->CaptureManager;
+            if (held != nullptr && held->NeedsToDrawLinks()) held->DrawLinks();
+            TechnoClass const* const controller = techno->MindControlledBy;
+            CaptureManagerClass* const holder = controller != nullptr ? controller->CaptureManager : nullptr;
+            if (holder != nullptr && holder->NeedsToDrawLinks()) holder->DrawLinks();
+        }
+        if (beam) {
+            // The beam's end wanders over the building's centre.
+            double const t = double(GetTickCount() / 128);
+            Coord to = strike->Target->Center_Coord();
+            to.X = int(to.X + 15 * fastmath::cos(0.37 * t));
+            to.Z = int(to.Z + 15 * fastmath::sin(t));
+            techno->Draw_Airstrike_Laser(techno->Fire_Coord(0, TPoint3D<int>{0, 0, 0}), to);
+        }
+#else
+        if (own) {
+            if (!techno->IsSelected || planning_on()) continue;
+            if (TechnoClass::ActionLines) techno->Draw_Action_Line(false, 0);
+            CaptureManagerClass* const held = techno->CaptureManager;
+            if (links && held != nullptr && held->ControlledUnit != nullptr) held->Draw_Link();
+        } else if (Building_Player_Detector_Covers_Target(techno) && techno->Is_Foot_Kind() &&
+                   !techno->IsInLimbo) {
+            static_cast<FootClass const*>(techno)->Draw_Action_Line();
+        }
 #endif
     }
 }

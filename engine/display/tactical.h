@@ -174,6 +174,10 @@ public:
     void Draw_Sparkles(TRect<int> const& area, TRect<int> const& clip);
     // The mind-control links of the technos' controllers, outside planning mode.
     void Draw_Capture_Links();
+    // Each techno's lines over the objects, in list order: the order line of the player's selected
+    // objects while action lines are on and of the other houses' foot objects a detector of the
+    // player's reveals, the mind-control links and (expansion) the airstrike designator's beam.
+    void Draw_Techno_Lines();
     // ---- The objects drawn in the last frame, for picking and the band ----
     // Notes that the object was drawn at a view pixel; false when the record is full or the
     // pixel lies more than 32 pixels outside the view.

@@ -10,7 +10,19 @@
 #include "graphics/surface.h"
 #include "graphics/zbuffer.h"
 
-ZGradientClass ZGradients[ZGRADIENT_COUNT] = {};
+// The executable's copy overwrites these. Until then a shape lying on the ground takes the ground's
+// depth at each of its rows (anchored at its top row, a step nearer each row down, as the cells'
+// depths fall), and an upright one is anchored at its bottom row, which stands on the ground there,
+// with each row above a step nearer (every second row for the half slope): a soldier stands in
+// front of the ground and the shadows behind him, and behind what stands further down the screen.
+// Without them every row's depth was 0, the nearest value, which hid every shape drawn after another
+// one had written 0 there (the soldiers behind the resource crystals and each other).
+ZGradientClass ZGradients[ZGRADIENT_COUNT] = {
+    {0, 1, 1, 1, -1, 1, {}}, // lying on the ground
+    {0, 1, 1, 2, 1, 0, {}},  // the half slope
+    {0, 1, 1, 1, 1, 0, {}},  // upright
+    {0, 1, 1, 1, 1, 0, {}},  // the plain copies, which test no depth
+};
 
 namespace {
 

@@ -32,7 +32,7 @@ struct ZGradientClass {
 };
 static_assert(sizeof(ZGradientClass) == 24, "gradient records are 24 bytes");
 
-// Values of the game executable; zero until its copy overwrites them.
+// Values of the game executable, which its copy overwrites; blit.cpp gives the values until then.
 extern ZGradientClass ZGradients[ZGRADIENT_COUNT];
 
 int Buffer_Size(Surface& surface, int width, int height);

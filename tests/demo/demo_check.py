@@ -249,7 +249,8 @@ def check_edition(folder, edition):
     check(demo.get("Houses", "0") == "DemoHouse" and demo.get("DemoHouse", "Credits") == "5000", f"{edition}: houses")
     check(not demo.has_section("Lighting"), f"{edition}: no [Lighting]")
     check(demo.get("Map", "Size") == "0,0,20,20" and demo.get("Map", "LocalSize") == "1,1,18,18", f"{edition}: [Map]")
-    check(demo.options("IsoMapPack5") == ["1", "2", "3", "4"], f"{edition}: the packed ground's four entries")
+    # The map tests' ground without its raised patch: three entries.
+    check(demo.options("IsoMapPack5") == ["1", "2", "3"], f"{edition}: the packed ground's three entries")
     rules = parsed[f"RULES{md}.INI"]
     art = parsed[f"ART{md}.INI"]
     check(all(art.get(n[:-4], "Theater", fallback="") == "yes" for n in sorted(names) if n.startswith("DVERD")),
@@ -560,6 +561,17 @@ def check_skirmish(demo, rules, edition):
     check(rules.get("Sides", "DemoSide", fallback="").split(",") == ["DemoHouse", "DemoRival"], f"{edition}: the side")
     check(demo.get("Houses", "1", fallback="") == "DemoRival" and demo.get("DemoRival", "Credits", fallback="") ==
           "5000", f"{edition}: the rival house")
+    # Each house in a colour of its own, a third of the hue circle apart (hue of 256 steps).
+    colours = {house: demo.get(house, "Color", fallback="") for house in ("DemoHouse", "DemoRival")}
+    check(colours == {"DemoHouse": "DemoRed", "DemoRival": "DemoBlue"}, f"{edition}: the houses' colours {colours}")
+    hues = [int(rules.get("Colors", c, fallback="-1,0,0").split(",")[0]) for c in colours.values()]
+    check(min(hues) >= 0 and min(abs(hues[0] - hues[1]), 256 - abs(hues[0] - hues[1])) * 360 // 256 >= 60,
+          f"{edition}: the houses' hues {hues} lie at least 60 degrees apart")
+    # Every building reveals its base from the start; the power plants' light walls let the tanks'
+    # shells through whole.
+    for name in ("DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOREFN"):
+        check(int(rules.get(name, "Sight", fallback="0")) > 0, f"{edition}: [{name}] has a Sight")
+    check(rules.get("DEMOPOWR", "Armor", fallback="") == "wood", f"{edition}: [DEMOPOWR] Armor=wood")
     found = {house: {section: [] for section in lists} for house, lists in SKIRMISH.items()}
     for section in ("Structures", "Units", "Infantry", "Aircraft"):
         for key in demo.options(section):

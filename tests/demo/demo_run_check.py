@@ -185,6 +185,37 @@ def check_dumps(program, edition, demo, work, switches, lines, expect):
            f"{edition} -MPDEBUG: SYNC0_100.TXT does not hold frame 100's capture", output)
 
 
+def buildings_in_dump(path, house):
+    """The building types the dump lists under the house's buildings."""
+    types, inside = [], False
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            if line.startswith("--------------------"):
+                # The expansion names the house with its number: "DemoRival (1) Buildings".
+                words = line.strip("- \n").split()
+                inside = len(words) >= 2 and words[0] == house and words[-1] == "Buildings"
+                continue
+            if inside and "Type:" in line:
+                types.append(line.split("Type:")[1].split()[0])
+    return types
+
+
+def check_plant_falls(program, edition, demo, work, switches, expect):
+    """The tanks' recorded attack brings the rival's power plant down: it stands at frame 200 and is
+    gone from the dump of the recording's last frame, the player's own still standing."""
+    for frame, standing in ((200, True), (FRAMES - 1, False)):
+        write, output, _ = dump_run(program, edition, demo, work, f"plant-{frame}", frame, switches, expect)
+        dump = os.path.join(write, "SYNC0.TXT")
+        if not os.path.isfile(dump):
+            expect(False, f"{edition} dump at {frame}: no SYNC0.TXT", output)
+            continue
+        rival, own = buildings_in_dump(dump, "DemoRival"), buildings_in_dump(dump, "DemoHouse")
+        expect(any("DEMOPOWR" in t for t in own), f"{edition} dump at {frame}: the player's plant is gone {own}",
+               output)
+        expect(any("DEMOPOWR" in t for t in rival) == standing,
+               f"{edition} dump at {frame}: the rival's buildings {rival}", output)
+
+
 def order_lines(output):
     """The trace of the orders units took: (frame, house, unit, mission, type, cell)."""
     taken = []
@@ -368,6 +399,7 @@ def main():
             expect(SKIPPED_HOLD in again, f"{edition}: the unpaced run kept the start-up picture's hold", again)
             check_orders(edition, demo, output, expect)
             check_dumps(program, edition, demo, work, switches, lines, expect)
+            check_plant_falls(program, edition, demo, work, switches, expect)
             check_desync(program, edition, demo, work, switches, expect)
             other = os.path.join(work, "demo-4661")
             if not os.path.isdir(other):

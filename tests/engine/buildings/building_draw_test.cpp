@@ -651,10 +651,11 @@ TEST_F(BuildingDrawing, EditorDrawingSplitsTheImageAtItsMiddle) {
 
 // The demo buildings drawn by the techno layer in the suite's ramp palette; first recorded with the
 // drawing itself, and each run equal to the sheet the plain shape drawer makes of the frames worked
-// out by hand.
+// out by hand. Regenerated when the depth gradients got their values: each shadow, lying on the
+// ground, now also shows where the body does not cover it from the row of its own ground.
 fixtures::GoldenEntry const Hashes[] = {
-    {"demo-buildings-qm", 0x15b876c1a4ae7c45ULL},
-    {"demo-buildings-tv2", 0x3992e98aa149d3feULL},
+    {"demo-buildings-qm", 0x2218c51a3c4dec55ULL},
+    {"demo-buildings-tv2", 0xe5e613281c399e8eULL},
 };
 
 fixtures::GoldenTable& Golden() {

@@ -8,3 +8,5 @@ list(APPEND TEST_SOURCES chain_save_test.cpp)
 list(APPEND TEST_SOURCES map_marks_test.cpp)
 # The map's clicks with real vehicles selected.
 list(APPEND TEST_SOURCES real_clicks_test.cpp)
+# The object stage's fog rule for foot objects, against the sight model.
+list(APPEND TEST_SOURCES tactical_test.cpp)

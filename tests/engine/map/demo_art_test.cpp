@@ -320,6 +320,111 @@ TEST_F(DemoArt, TheFieldOfTheLargerMapShowsItsThreeStages) {
     EXPECT_EQ(Write_And_Check("field", "demo-field", sheet, layout.str()), "");
 }
 
+// Soldiers and a building over the demo ground, drawn through the view's depth and alpha buffers
+// with the flags the game draws their bodies with (centred, depth read and written, lit by the
+// alpha buffer, the upright gradient): the soldier 12 pixels nearer than his foot's row (his own 10
+// and the 2 every body takes), the building 2. A soldier on the open ground and one just in front of
+// the building's front corner are drawn whole over what was drawn before them; one standing behind
+// the building is hidden wherever the building was drawn.
+TEST_F(DemoArt, SoldiersInFrontOfTheGroundAndBehindABuilding) {
+    New_Sheet(3 * COLUMNS);
+    constexpr int OX = 300, OY = 0;
+    PaletteClass units;
+    std::vector<uint8_t> const unit_palette = demoart::unit_palette();
+    for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+        demoart::Rgb const c = demoart::palette_rgb(unit_palette, i);
+        units[i] = RGBClass(c[0], c[1], c[2]);
+    }
+    ConvertClass bodies(units, units, *surface, 53, false);
+    std::vector<uint8_t> const soldier = demoart::soldier_shapes();
+    std::vector<uint8_t> const building = demoart::building_picture(2, 2, demoart::BuildingMark::Stacks);
+    ShapeFlags_Type const flags = ShapeFlags_Type(0x2000 | 0x4000 | 0x800 | 0x600);
+    auto const draw_soldier = [&](Point2D const& at) {
+        Draw_Shape(*surface, bodies, reinterpret_cast<ShapeSet const*>(soldier.data()), 0, at, surface->Get_Rect(),
+                   flags, nullptr, -12, ZGRADIENT_2, 1000);
+    };
+    auto const clear = [&]() {
+        surface->Fill(BACKGROUND);
+        depth->Fill(0xFFFF);
+        alpha->Fill(127);
+    };
+    // Ten by ten cells of the demo's clear ground, then the building over its middle.
+    auto const scene = [&](bool with_building, Point2D const* man) {
+        clear();
+        CellClass& cell = Cell_For_Drawing();
+        for (int j = 0; j < 10; ++j)
+            for (int i = 0; i < 10; ++i)
+                cell.Draw_It(Point2D{OX + 30 * (i - j), OY + 15 * (i + j)}, TacticalRect, false);
+        if (with_building)
+            Draw_Shape(*surface, bodies, reinterpret_cast<ShapeSet const*>(building.data()), 0,
+                       Point2D{OX + 30, OY + 135}, surface->Get_Rect(), flags, nullptr, -2, ZGRADIENT_2, 1000);
+        if (man != nullptr) draw_soldier(*man);
+        return Sheet();
+    };
+    auto const pixel = [](fixtures::Frame const& f, size_t k) { return f.pixels[2 * k] | f.pixels[2 * k + 1] << 8; };
+    size_t const count = size_t(width) * size_t(height);
+    fixtures::Frame const ground = scene(false, nullptr);
+    fixtures::Frame const built = scene(true, nullptr);
+    // The building's lowest pixel (its front corner) and its highest row.
+    int front_x = 0, front_y = -1, top_y = height;
+    for (size_t k = 0; k < count; ++k)
+        if (pixel(built, k) != pixel(ground, k)) {
+            int const x = int(k % size_t(width)), y = int(k / size_t(width));
+            if (y > front_y) front_x = x, front_y = y;
+            top_y = std::min(top_y, y);
+        }
+    ASSERT_GT(front_y, top_y + 40) << "the building stands on the ground";
+    // How far below the point of the drawing the soldier's feet are.
+    clear();
+    draw_soldier(Point2D{100, 100});
+    fixtures::Frame const probe = Sheet();
+    int feet = -1;
+    for (size_t k = 0; k < count; ++k)
+        if (pixel(probe, k) != BACKGROUND) feet = std::max(feet, int(k / size_t(width)) - 100);
+    ASSERT_GE(feet, 0);
+    struct Case {
+        char const* name;
+        Point2D feet;
+        bool behind;
+    } const cases[] = {
+        {"on the open ground", {front_x + 150, front_y - 40}, false},
+        {"just in front of the front corner", {front_x, front_y + 2}, false},
+        {"behind the building", {front_x, top_y + 30}, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Point2D const at{c.feet.X, c.feet.Y - feet};
+        clear();
+        draw_soldier(at);
+        fixtures::Frame const own = Sheet();
+        fixtures::Frame const drawn = scene(true, &at);
+        int shown = 0, hidden = 0, over = 0, wrong = 0;
+        for (size_t k = 0; k < count; ++k) {
+            if (pixel(own, k) == BACKGROUND) {
+                if (pixel(drawn, k) != pixel(built, k)) ++wrong;
+                continue;
+            }
+            bool const over_building = pixel(built, k) != pixel(ground, k);
+            over += over_building;
+            if (c.behind && over_building) {
+                if (pixel(drawn, k) == pixel(built, k)) ++hidden; else ++wrong;
+            } else {
+                if (pixel(drawn, k) == pixel(own, k)) ++shown; else ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        if (c.behind) {
+            EXPECT_GT(hidden, 20) << "he stands where the building covers him";
+        } else {
+            EXPECT_GT(shown, 20);
+            EXPECT_EQ(hidden, 0);
+        }
+        if (std::string(c.name) != "on the open ground") {
+            EXPECT_GT(over, 5) << "his picture overlaps the building's";
+        }
+    }
+}
+
 // The object pictures drawn as the game's shape drawer draws them, through a drawer of the
 // theater palette; the houses' colours by a remap of the house range onto two ramps far apart.
 struct DemoObjectArt : ::testing::Test {

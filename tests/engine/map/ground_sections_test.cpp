@@ -414,7 +414,7 @@ TEST(DemoGround, BothWritersPackWhatPythonPacks) {
 }
 
 // The demo data's map contributor: its DEMO20.MAP text, read by the game's INI reader, sizes the
-// map and gives it the demo ground.
+// map and gives it the demo ground without its raised patch.
 TEST(DemoGround, TheContributorsMapFileReadsBack) {
     std::vector<tv2demo::DemoContributor> const all = tv2demo::Demo_Contributors();
     auto const map =
@@ -437,9 +437,10 @@ TEST(DemoGround, TheContributorsMapFileReadsBack) {
     EXPECT_EQ(size, TRect<int>(0, 0, 20, 20));
     Make_Map(size.Width, size.Height);
     Read_Map_Ground(Map, ini);
-    EXPECT_EQ(Written(), tv2test::ground_section(5, tv2test::demo_ground()));
+    ASSERT_LT(tv2test::demo20_ground().size(), tv2test::demo_ground().size());
+    EXPECT_EQ(Written(), tv2test::ground_section(5, tv2test::demo20_ground()));
     EXPECT_EQ(Map[Cell(18, 24)].IsoTileTypeIndex, 1);
-    EXPECT_EQ(Map[Cell(15, 17)].Level, 2);
+    EXPECT_EQ(Map[Cell(15, 17)].Level, 0);
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST_F(MapProbe, BothMapsReadAsTheirMakersLaidThemOut) {
         {"DEMO20.MAP",
          {{"cells", "780"},
           {"in_view", "403"},
-          {"zones", "5"},
+          {"zones", "4"},
           {"passability", "391,0,0,0,9,0,3,377"},
           // Its 4 x 4 field: 4 x 5 + 8 x 8 + 4 x 12 = 132.
           {"resource", std::to_string(132 * Resource_Value())},
@@ -186,7 +186,7 @@ TEST_F(MapProbe, AWrittenMapReadsBackTheSameAndWritesTheSameBytesAgain) {
         EXPECT_EQ(tv2test::read_file(first), tv2test::read_file(second));
         // DEMO20 lies in an archive: the model reads the text the demo data made.
         std::string const source = std::string(c.map) == "DEMO20.MAP"
-                                       ? dir_->write(stem + ".SRC", tv2test::demo_map_sections())
+                                       ? dir_->write(stem + ".SRC", tv2test::demo20_map_sections())
                                        : original;
         EXPECT_EQ(Compare(source, first), c.changes);
         EXPECT_EQ(Run({first}), read) << "the written map reads as the first";

@@ -33,7 +33,7 @@ constexpr unsigned short BACKGROUND = 0x1234;
 fixtures::GoldenEntry const Hashes[] = {
     {"tile-lit", 0x2c0db145fee6ed39ULL},     // python3 rasterisation, shades from the remap formula
     {"tile-clipped", 0x7e41329bfa6db4f4ULL}, // the same
-    {"tile-wiped", 0x5cf5d2ede24b67f3ULL},   // the same, the depth ring after a draw and a wipe
+    {"tile-wiped", 0x3876642120a1bb63ULL},   // the same, the depth ring after a draw and a wipe
 };
 fixtures::GoldenTable& Golden() {
     static fixtures::GoldenTable table("tile-draw", Hashes, sizeof Hashes / sizeof Hashes[0]);

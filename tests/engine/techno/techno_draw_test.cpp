@@ -8,6 +8,10 @@
 #include "combat/parasite.h"
 #include "combat/warhead.h"
 #include "display/mouse.h"
+#include "display/tactical.h"
+#include "game/init.h"
+#include "graphics/dsurface.h"
+#include "graphics/videomode.h"
 #include "foundation/random.h"
 #include "graphics/palette.h"
 #include "map/isotype.h"
@@ -17,6 +21,7 @@
 #include "sound/voc.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/techno/battlefield.h"
 #include "triggers/tag.h"
 
@@ -342,6 +347,66 @@ TEST_F(Drawn, TheOrderLineTimerAndTheAttackPoint) {
     unit->Destination = nullptr;
     unit->Target = nullptr;
     EXPECT_EQ(unit->GetAttackCoordinates(), unit->Location);
+}
+
+// The view's pass over the technos: the player's selected unit draws its order line (black, as the
+// plain palette's drawer is missing) from its centre to where it is going, the unselected one none.
+// The view's top-left is map pixel (-100, 700): cell (25, 25)'s centre is view pixel (100, 65),
+// (29, 25)'s (220, 125); (25, 28)'s (10, 110) and (29, 28)'s (130, 170).
+TEST_F(Drawn, TheViewDrawsTheSelectedUnitsOrderLineAndNoneOfTheOthers) {
+    gfxtest::FakeDirectDraw dd;
+    IDirectDraw* const saved_dd = DirectDrawObject;
+    bool const saved_focus = GameInFocus;
+    DSurface* const saved_composite = CompositeSurface;
+    TRect<int> const saved_rect = TacticalRect, saved_dimensions = TacticalDimensions;
+    DirectDrawObject = &dd;
+    GameInFocus = true;
+    TacticalRect = TacticalDimensions = TRect<int>(0, 0, 300, 200);
+    CompositeSurface = new DSurface(300, 200, true);
+    CompositeSurface->Fill(0xFFFF);
+    Tactical* const view = new Tactical;
+    view->TacticalPos = Point2D{-100, 700};
+
+    Shown* chosen = Make(25, 25);
+    chosen->Destination = &At(29, 25);
+    chosen->IsSelected = true;
+    Shown* other = Make(25, 28);
+    other->Destination = &At(29, 28);
+    TechnoClass::Set_Action_Lines(true);
+    TechnoClass::Reset_Action_Line_Timer();
+    view->Draw_Techno_Lines();
+
+    auto const changed = [](int x, int y) { return CompositeSurface->Get_Pixel(Point2D{x, y}) != 0xFFFF; };
+    // Both ends' squares, three pixels to the upper left, and the line between them.
+    for (Point2D const& p : {Point2D{100, 65}, Point2D{98, 63}, Point2D{220, 125}, Point2D{218, 123},
+                             Point2D{160, 95}})
+        EXPECT_TRUE(changed(p.X, p.Y)) << p.X << "," << p.Y;
+    int outside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (changed(x, y) && !(x >= 98 && x <= 220 && y >= 63 && y <= 125)) ++outside;
+    EXPECT_EQ(outside, 0) << "only the selected unit's line, between its cell and its destination's";
+    EXPECT_FALSE(changed(10, 110));
+    EXPECT_FALSE(changed(130, 170));
+
+    // Selected too, the other draws its own; with the option off, neither does.
+    other->IsSelected = true;
+    view->Draw_Techno_Lines();
+    EXPECT_TRUE(changed(10, 110));
+    EXPECT_TRUE(changed(130, 170));
+    CompositeSurface->Fill(0xFFFF);
+    TechnoClass::Set_Action_Lines(false);
+    view->Draw_Techno_Lines();
+    EXPECT_FALSE(changed(100, 65));
+    EXPECT_FALSE(changed(10, 110));
+
+    delete view;
+    delete CompositeSurface;
+    CompositeSurface = saved_composite;
+    TacticalRect = saved_rect;
+    TacticalDimensions = saved_dimensions;
+    GameInFocus = saved_focus;
+    DirectDrawObject = saved_dd;
 }
 
 // The foot object's special states.

@@ -30,6 +30,8 @@ constexpr int WIDTH = 640, HEIGHT = 480;
 tv2demo::Edition const EDITION = tv2demo::Edition::Base;
 #endif
 constexpr int FRAMES[] = {1, 100, 200, 300, 600};
+// The sidebar's strip at the right of the screen, black until the sidebar is drawn.
+constexpr int SIDEBAR_WIDTH = 168;
 
 // What the program's frame shot holds.
 struct Shot {
@@ -121,31 +123,29 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 }
 
 // Regenerated only with a note of what changed in the picture (TV2_GOLDEN_PRINT=1 prints them).
-// The skirmish's two bases stand on the map. At frame 1 the player's objects have revealed nothing
-// yet and the whole screen is the shroud's black; from frame 100 the cells they revealed show the
-// ground, the resource field, the water and what stands there, darkened towards the veil. The
-// recorded orders act from frame 10: the tanks drive off at 20, the fighting starts at 40 to 80
-// and the refinery stands from 84; frame 600, the recording's last, shows the battle after the
-// first losses. The screen beside the view stays black until the sidebar is drawn. The voxel
-// debris type, numbered before the objects, moves every object's number on by one, and the
-// gunship's rockets vary their turn with their number: the fight differs from frame 199 (the
-// expansion) or 202 (the base), so frames 300 and 600, and the expansion's 200, moved with it.
-// The player's harvester drives from frame 94, fills at the field and unloads at the refinery
-// near frame 550 (frames 200, 300 and 600 of both); the expansion reads the field's stages from
-// the map, no longer all 0, and draws fuller resource cells from frame 100.
+// The skirmish's two bases stand on the map. From frame 1 the buildings' sight shows the player's
+// base and the field up to the rival's (the cells the player's objects revealed show the ground, the
+// resource field, the water and what stands there, darkened towards the veil). The recorded orders
+// act from frame 10: the tanks drive off at 20, the fighting starts at 40 to 80 and the refinery
+// stands from 84; frame 600, the recording's last, shows the battle after the first losses and the
+// rival's power plant fallen near frame 260 (outside the view). The screen beside the view stays
+// black until the sidebar is drawn. The player's harvester drives from frame 94, fills at the field
+// and unloads at the refinery near frame 550. Last regenerated for every frame: the houses in red and
+// blue, the buildings' sight from frame 1, the flat ground (no black band across the field), the
+// soldiers drawn through the depth buffer, and the fight from frame 61 with the plants' light walls.
 // Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
 // at the pointer; nothing else of the pictures differs from those without it.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xf735cca48bc9ab9cULL},   {"frame_100", 0xa2c9d5c02fb80d91ULL},
-    {"frame_200", 0x7769aa8e72ce8001ULL}, {"frame_300", 0x5d60cdfb4cb18f5dULL},
-    {"frame_600", 0x46c71bdf238a754eULL},
+    {"frame_1", 0x99e8eb6a7f842b46ULL},   {"frame_100", 0x41949c072202d1e2ULL},
+    {"frame_200", 0xaefb28aacced2285ULL}, {"frame_300", 0xbbeb24de45907056ULL},
+    {"frame_600", 0x68e4740a448c9b1fULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x65c52465034406b2ULL},   {"frame_100", 0x9ce7c46f72be3715ULL},
-    {"frame_200", 0xef5c3c4df5437a3aULL}, {"frame_300", 0x295791e8cb362aebULL},
-    {"frame_600", 0x9d2c7658689f78d2ULL},
+    {"frame_1", 0xb79e1c8b1a381245ULL},   {"frame_100", 0x8885fbd9bee88ffeULL},
+    {"frame_200", 0xe09fd63757b9c711ULL}, {"frame_300", 0xa711c1e99b11173aULL},
+    {"frame_600", 0xc4f85080e29675dfULL},
 };
 #endif
 
@@ -210,7 +210,14 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
         EXPECT_EQ(cursor.drawn, "drawn");
         EXPECT_EQ(cursor.system, "hidden");
         if (n == 1) {
-            EXPECT_EQ(cursor.ground, "shroud");
+            // The buildings' sight has revealed both bases' surroundings: the pointer lies on open
+            // ground, and at least 30 % of the view is not the shroud's black.
+            EXPECT_EQ(cursor.ground, "ground");
+            int const view_width = WIDTH - SIDEBAR_WIDTH;
+            int lit = 0;
+            for (int y = 0; y < HEIGHT; ++y)
+                for (int x = 0; x < view_width; ++x) lit += Pixel(shot.frame, x, y) != 0;
+            EXPECT_GE(10 * lit, 3 * view_width * HEIGHT) << lit << " of " << view_width * HEIGHT;
         }
         if (n == 100) {
             // The pointer lies on revealed ground; in the expansion one of the player's units
