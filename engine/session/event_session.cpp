@@ -70,8 +70,8 @@ void Add_Notice(HouseClass const* house, char const* label, int timeout, bool un
     WCHAR const* format = StringTable::LoadString(label);
     if (format == nullptr) format = u"";
     if (unless_empty && format[0] == 0) return;
-    Format_One_String(notice, int(sizeof notice / sizeof notice[0]), format, house->UIName);
-    Session.Messages.Add_Message(nullptr, 0, notice, house->ColorSchemeIndex, 0x4046, timeout, false);
+    Format_One_String(notice, int(sizeof notice / sizeof notice[0]), format, house->UINameText);
+    Session.Messages.Add_Message(nullptr, 0, notice, house->ColorScheme, 0x4046, timeout, false);
 }
 
 } // namespace
@@ -180,7 +180,7 @@ void Execute_About_To_Exit(EventClass const&) {
                 break;
             }
         }
-        std::memcpy(Session.HostName, house->UIName, sizeof Session.HostName);
+        std::memcpy(Session.HostName, house->UINameText, sizeof Session.HostName);
         Session.HostName[NodeNameType::NAME_LENGTH - 1] = 0;
         Session.HostID = host;
         char name[NodeNameType::NAME_LENGTH];

@@ -355,7 +355,7 @@ bool TechnoClass::CanAutoTargetObject(ThreatType threat, int kinds, int range, T
             score *= 2;
     }
     HouseClass const* const enemy = House != nullptr ? House->Enemy_House() : nullptr;
-    if (House != nullptr && enemy != nullptr && House->All_To_Hunt() && theirs != enemy) score = 1;
+    if (House != nullptr && enemy != nullptr && House->IsAllToHunt && theirs != enemy) score = 1;
     if ((threat & THREAT_POWER_FACILITIES) && building != nullptr) {
         int const output = building->Power_Output();
         if (output >= 1)
@@ -492,7 +492,7 @@ double TechnoClass::Target_Threat(TechnoClass const* candidate, Coord const& fro
     TechnoTypeClass const* const ctype = candidate != nullptr ? candidate->Techno_Type_Class() : nullptr;
     TechnoTypeClass const* const type = Techno_Type_Class();
     if (ctype == nullptr || type == nullptr || Rule == nullptr) return 0.0;
-    bool const own = House != nullptr && House->HasThreatNode;
+    bool const own = House != nullptr && House->IsThreatNodeActive;
     double const mine = own ? type->MyEffectivenessCoefficient : Rule->DumbMyEffectivenessCoefficient;
     double const theirs =
         own ? type->TargetEffectivenessCoefficient : Rule->DumbTargetEffectivenessCoefficient;

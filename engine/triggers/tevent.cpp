@@ -200,7 +200,7 @@ bool No_Units(HouseClass const& house) {
 #if TV2_EDITION_QM
     return Active_Count(house, 1) == 0 && Active_Count(house, 2) == 0;
 #else
-    return house.CurUnits <= 0 && house.CurInfantry <= 0;
+    return house.UnitCount <= 0 && house.InfantryCount <= 0;
 #endif
 }
 
@@ -216,9 +216,9 @@ bool Named_House_Tests(TEventClass const& event) {
     case TEVENT_ALL_UNITS_DESTROYED:
         return No_Units(*named);
     case TEVENT_ALL_BUILDINGS_DESTROYED:
-        return named->CurBuildings <= 0;
+        return named->BuildingCount <= 0;
     case TEVENT_ALL_DESTROYED:
-        return named->CurBuildings <= 0 && No_Units(*named);
+        return named->BuildingCount <= 0 && No_Units(*named);
     case TEVENT_LOW_POWER:
         return named->Power_Fraction() < 1.0;
 #if TV2_EDITION_QM
@@ -228,7 +228,7 @@ bool Named_House_Tests(TEventClass const& event) {
     case TEVENT_ALL_NAVAL_UNITS_DESTROYED:
         return Event_House_Naval_Units(named) <= 0;
     case TEVENT_ALL_LAND_UNITS_DESTROYED:
-        return named->CurUnits - Event_House_Naval_Units(named) <= 0 && named->CurInfantry <= 0;
+        return named->UnitCount - Event_House_Naval_Units(named) <= 0 && named->InfantryCount <= 0;
     default:
         return true;
     }

@@ -105,7 +105,7 @@ void Start_Game() {
     Frame = 100;
     Session.Type = GAME_NORMAL;
     HouseClass* own = new HouseClass(nullptr);
-    own->IsHuman = own->IsPlayerControl = true;
+    own->IsHuman = own->PlayerControl = true;
     own->Balance = 5000;
     HouseClass* other = new HouseClass(nullptr);
     other->IsHuman = true;

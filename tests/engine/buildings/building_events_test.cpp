@@ -90,11 +90,11 @@ struct Events : tv2test::UnitsWorld {
         Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
         Human = new HouseClass(new HouseTypeClass("Eventland"));
         Human->IsHuman = true;
-        Human->IsPlayerControl = true;
+        Human->PlayerControl = true;
         Copy_Name(Human, u"Ann");
         Rival = new HouseClass(new HouseTypeClass("Rivaland"));
         Copy_Name(Rival, u"Bob");
-        Rival->ColorSchemeIndex = 5;
+        Rival->ColorScheme = 5;
         PlayerPtr = Human;
         Weap = Type("EWEAP", RTTI_UNITTYPE);
         Weap->WeaponsFactory = true;
@@ -153,7 +153,7 @@ struct Events : tv2test::UnitsWorld {
 
     static void Copy_Name(HouseClass* house, char16_t const* name) {
         for (int i = 0; name[i] != 0 && i < HouseClass::NAME_LENGTH - 1; i++)
-            house->UIName[i] = WCHAR(name[i]);
+            house->UINameText[i] = WCHAR(name[i]);
     }
     static BuildingTypeClass* Type(char const* id, RTTIType makes) {
         BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id);
@@ -753,7 +753,7 @@ TEST_F(Events, OnlyAnotherPlayersChangeOfSpeedIsAnnounced) {
     EventClass(Rival->ID, EVENT_LATENCYFUDGE, 2).Execute();
     EXPECT_EQ(Session.LatencyFudge, 2);
     ASSERT_EQ(MessageListCalls.Count(), 1);
-    EXPECT_EQ(MessageListCalls[0].Scheme, Rival->ColorSchemeIndex);
+    EXPECT_EQ(MessageListCalls[0].Scheme, Rival->ColorScheme);
 }
 
 // The local player's own ADDPLAYER keeps its block; anyone else's is released once.

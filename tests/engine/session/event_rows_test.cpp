@@ -36,7 +36,7 @@ protected:
         for (char16_t const* name : {u"Ann", u"Bob", u"Cid"}) {
             HouseClass* house = new HouseClass(nullptr);
             house->IsHuman = true;
-            for (int i = 0; name[i] != 0; i++) house->UIName[i] = WCHAR(name[i]);
+            for (int i = 0; name[i] != 0; i++) house->UINameText[i] = WCHAR(name[i]);
         }
         PlayerPtr = Houses[0];
         // The players as the lobby listed them: Cid first, so that list place and house differ.

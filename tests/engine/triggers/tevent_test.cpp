@@ -217,16 +217,16 @@ TEST_F(EventTest, TheHouseTheDataNames) {
     // A number naming no house meets every test of the named house.
     for (int event : {3, 5, 9, 10, 11, 30, 55, 56})
         EXPECT_TRUE(Test(Event(event, 99), event, nullptr, nullptr).met) << event;
-    rival->CurBuildings = 1;
+    rival->BuildingCount = 1;
     EXPECT_FALSE(Test(Event(10, 1), 8, nullptr, nullptr).met);
-    rival->CurBuildings = 0;
+    rival->BuildingCount = 0;
     EXPECT_TRUE(Test(Event(10, 1), 8, nullptr, nullptr).met);
     EXPECT_TRUE(Test(Event(9, 1), 8, nullptr, nullptr).met);
     Unit_Of(1);
 #if TV2_EDITION_QM
     rival->Counters[HouseClass::COUNTER_ACTIVE + 1].Increment(0);
 #else
-    rival->CurUnits = 1;
+    rival->UnitCount = 1;
 #endif
     EXPECT_FALSE(Test(Event(9, 1), 8, nullptr, nullptr).met);
     EXPECT_FALSE(Test(Event(11, 1), 8, nullptr, nullptr).met);
@@ -237,8 +237,8 @@ TEST_F(EventTest, TheHouseTheDataNames) {
     EventHouseRecords.Add(EventHouseRecord{rival, true, false, 2});
     EXPECT_TRUE(Test(Event(3, 1), 3, nullptr, nullptr).met);
     EXPECT_FALSE(Test(Event(55, 1), 8, nullptr, nullptr).met);
-    rival->CurUnits = 2;
-    rival->CurInfantry = 0;
+    rival->UnitCount = 2;
+    rival->InfantryCount = 0;
     EXPECT_TRUE(Test(Event(56, 1), 8, nullptr, nullptr).met) << "two vehicles, both naval";
 }
 
