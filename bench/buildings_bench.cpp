@@ -120,7 +120,7 @@ int Read_Frame_Fields(BuildingClass const& b) {
               (b.TemporalTargetOf != nullptr) + b.CashTimer.Value() + (b.Target != nullptr) +
               b.Stage.Timer.Value() + b.Stage.Rate + b.IsReadyToCommence + b.BState + b.QueuedBState +
               b.LastStrength + b.Ammo + b.DelayedFireWeapon + b.IsRepairing + b.HasC4 +
-              b.MissionTimer.Value() + b.IronCurtainTimer.Value() + b.CloakStage.Stage + b.House->IQLevel +
+              b.MissionTimer.Value() + b.IronCurtainTimer.Value() + b.CloakStage.Stage + b.House->CurrentIQ +
               b.TurretRotating;
     for (AnimClass const* anim : b.Anims) sum += anim != nullptr;
     return sum;
@@ -162,7 +162,7 @@ struct Drawing {
         Scheme->Drawer =
             new LightConvertClass(Palette, Palette, Surface, 1000, 1000, 1000, false, nullptr, 1);
         House = new HouseClass(nullptr);
-        House->ColorSchemeIndex = ColorSchemes.ID(Scheme);
+        House->ColorScheme = ColorSchemes.ID(Scheme);
         std::vector<fixtures::ShapeFrame> frames;
         frames.push_back(fixtures::pattern_frame(0, 0, 96, 72, 11u, false));
         frames.push_back(fixtures::pattern_frame(8, 40, 80, 32, 12u, false));

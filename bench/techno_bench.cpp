@@ -1272,7 +1272,7 @@ struct Scene {
         Scheme->Drawer =
             new LightConvertClass(Palette, Palette, Surface, 1000, 1000, 1000, false, nullptr, 1);
         Owner = new HouseClass(nullptr);
-        Owner->ColorSchemeIndex = ColorSchemes.ID(Scheme);
+        Owner->ColorScheme = ColorSchemes.ID(Scheme);
         Pips = Pip_Set();
         ObjectTypeClass::PipShapes = reinterpret_cast<ShapeSet const*>(Pips.data());
         Normal = new ConvertClass(Palette, Palette, Surface, 1, false);

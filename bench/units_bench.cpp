@@ -465,7 +465,7 @@ struct TankParade {
         scheme = new ColorScheme;
         scheme->Drawer = new LightConvertClass(ramp, ramp, screen, 1000, 1000, 1000, false, nullptr, 1);
         house = new HouseClass(new HouseTypeClass("Paradeland"));
-        house->ColorSchemeIndex = ColorSchemes.ID(scheme);
+        house->ColorScheme = ColorSchemes.ID(scheme);
         PlayerPtr = house;
         type = new UnitTypeClass("BDTANK");
         type->Strength = 300;

@@ -164,7 +164,7 @@ void BeaconClass::Draw(Surface* surface, TRect<int> const& window) const {
     Point2D pixel;
     if (!TacticalMap->Coord_To_Pixel(Location, pixel)) return;
     HouseClass const* owner = House_At(House);
-    int const index = owner != nullptr ? owner->ColorSchemeIndex : -1;
+    int const index = owner != nullptr ? owner->ColorScheme : -1;
     ColorScheme const* scheme = index >= 0 && index < ColorSchemes.Count() ? ColorSchemes[index] : nullptr;
     bool const selected = (Flags & FLAG_SELECTED) != 0;
     int const half = BeaconManager.BeaconArtFrames / 2;
@@ -214,7 +214,7 @@ void BeaconClass::DrawRadar(Surface* surface, TRect<int> const& window, bool era
     Point2D const pixel = Map.Coord_To_Radar_Pixel(Location, true);
     if (!erase && phase < frames && surface != nullptr && RadarBeaconArt != nullptr) {
         HouseClass const* owner = House_At(House);
-        int const scheme = owner != nullptr ? owner->ColorSchemeIndex : -1;
+        int const scheme = owner != nullptr ? owner->ColorScheme : -1;
         if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr &&
             ColorSchemes[scheme]->Drawer != nullptr) {
             Draw_Shape(*surface, *ColorSchemes[scheme]->Drawer, RadarBeaconArt, phase, pixel, window,

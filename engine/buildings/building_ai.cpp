@@ -413,7 +413,7 @@ void BuildingClass::AI() {
 
 #if !TV2_EDITION_QM
     // A corner piece of a raised firestorm wall now and then flickers, one flicker at a time.
-    if (type->FirestormWall && Frame % 8 == 0 && House != nullptr && House->FirestormActive &&
+    if (type->FirestormWall && Frame % 8 == 0 && House != nullptr && House->IsFirestormActive &&
         (FirestormWallFrame & 0xF) != 5 && (FirestormWallFrame & 0xF) != 10 &&
         Anims[BANIM_SPECIAL_2] == nullptr && Scen != nullptr && (Scen->RandomNumber() & 0xF) == 0 &&
         Rule != nullptr && Rule->FirestormIdleAnim != nullptr) {

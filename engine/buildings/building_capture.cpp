@@ -75,11 +75,11 @@ void Move_Bookkeeping(BuildingClass& building, HouseClass& house, int sign) {
     if (type->OrePurifier) house.OrePurifiers = std::max(0, house.OrePurifiers + sign);
 #if TV2_EDITION_QM
     if (sign > 0 || building.HasOpened) {
-        house.InfSelfHealSources = std::max(0, house.InfSelfHealSources + sign * type->InfantryGainSelfHeal);
+        house.InfantrySelfHealSources = std::max(0, house.InfantrySelfHealSources + sign * type->InfantryGainSelfHeal);
         house.UnitSelfHealSources = std::max(0, house.UnitSelfHealSources + sign * type->UnitsGainSelfHeal);
     }
 #endif
-    if (type->Helipad) house.HelipadDocks = std::max(0, house.HelipadDocks + sign * type->NumberOfDocks);
+    if (type->Helipad) house.AirportDocks = std::max(0, house.AirportDocks + sign * type->NumberOfDocks);
 }
 
 } // namespace building_capture_steps
@@ -273,17 +273,17 @@ SpyEffect Spy_Effect(BuildingClass& building, HouseClass& owner, HouseClass& spy
 #if TV2_EDITION_QM
         int const side = type->AIBasePlanningSide;
         if (side == 0)
-            spy.StolenAlliedTech = true;
+            spy.LabInfiltrated[HouseClass::LAB_SIDE_0] = true;
         else if (side == 1)
-            spy.StolenSovietTech = true;
+            spy.LabInfiltrated[HouseClass::LAB_SIDE_1] = true;
         else
-            spy.StolenThirdTech = true;
+            spy.LabInfiltrated[HouseClass::LAB_SIDE_2] = true;
 #else
         int const side = owner.Class != nullptr ? owner.Class->Side : -1;
         if (side == 0)
-            spy.StolenAlliedTech = true;
+            spy.LabInfiltrated[HouseClass::LAB_SIDE_0] = true;
         else
-            spy.StolenSovietTech = true;
+            spy.LabInfiltrated[HouseClass::LAB_SIDE_1] = true;
 #endif
         spy.IsRecalcNeeded = true;
         return true;

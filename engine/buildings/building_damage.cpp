@@ -136,8 +136,8 @@ ResultType BuildingClass::Take_Damage(int& damage, int distance, WarheadTypeClas
 #endif
     if (source != nullptr && !strange) {
         if (House != nullptr) {
-            House->LastBaseAttackFrame = Frame;
-            House->LastBaseAttacker = source->House != nullptr ? source->House->ID : -1;
+            House->LastAttackFrame.Frame = Frame;
+            House->LastAttackFrame.House = source->House != nullptr ? source->House->ID : -1;
         }
         Base_Is_Attacked(source);
     }

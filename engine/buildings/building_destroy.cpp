@@ -190,7 +190,7 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
         if (wreck != nullptr) {
             AnimClass* const anim = new AnimClass(const_cast<AnimTypeClass*>(wreck), Render_Coord(), 0, 1);
             if (type->PaletteName[0] != '\0') {
-                if (House != nullptr) anim->Set_Remap_And_Light(House->ColorSchemeIndex, nullptr);
+                if (House != nullptr) anim->Set_Remap_And_Light(House->ColorScheme, nullptr);
                 std::memset(anim->PaletteName, 0, sizeof anim->PaletteName);
                 size_t const length = strnlen(type->PaletteName, sizeof type->PaletteName);
                 std::memcpy(anim->PaletteName, type->PaletteName,

@@ -443,7 +443,7 @@ void BuildingClass::Factory_AI() {
         }
     }
 
-    if (House == nullptr || !House->IsStarted || type->Factory == RTTI_NONE) return;
+    if (House == nullptr || !House->ProductionStarted || type->Factory == RTTI_NONE) return;
     int const mission = Get_Mission();
     if (mission == MISSION_CONSTRUCTION || mission == MISSION_SELLING) return;
     if (ActiveFactory != nullptr) {

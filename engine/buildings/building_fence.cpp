@@ -313,7 +313,7 @@ int BuildingClass::Get_Firestorm_Wall_Frame() const {
 
 void BuildingClass::Update_FS_Wall_State() {
     if (Class == nullptr || !Class->FirestormWall) return;
-    bool const up = House != nullptr && House->FirestormActive;
+    bool const up = House != nullptr && House->IsFirestormActive;
     int const shape = Get_Firestorm_Wall_Frame();
     int const state = shape | (up ? 0x20 : 0);
     Cell const centre = Fence_Centre_Cell(*this);

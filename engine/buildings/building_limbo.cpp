@@ -144,12 +144,12 @@ template <class T> void Leave(DynamicVectorClass<T*>& list, T* item) {
 
 // The owner's role lists the type puts the building on.
 template <class Visit> void Each_Role_List(HouseClass& house, BuildingTypeClass const& type, Visit&& visit) {
-    if (Rule != nullptr && Rule->BuildConst.ID(&type) != -1) visit(house.ConstructionYards);
-    if (type.UnitRepair) visit(house.RepairBays);
+    if (Rule != nullptr && Rule->BuildConst.ID(&type) != -1) visit(house.ConYards);
+    if (type.UnitRepair) visit(house.UnitRepairStations);
 #if TV2_EDITION_QM
     if (type.Grinding) visit(house.Grinders);
     if (type.UnitAbsorb || type.InfantryAbsorb) visit(house.Absorbers);
-    if (type.Bunker) visit(house.TankBunkers);
+    if (type.Bunker) visit(house.Bunkers);
     if (type.CanBeOccupied && type.MaxNumberOccupants >= 0) visit(house.Occupiables);
 #endif
     if (type.Cloning) visit(house.CloningVats);
@@ -398,12 +398,12 @@ bool BuildingClass::Limbo() {
     if (HasOpened && House != nullptr) {
         if (type->OrePurifier && House->OrePurifiers > 0) House->OrePurifiers--;
         if (type->Helipad) {
-            House->HelipadDocks -= type->NumberOfDocks;
-            if (House->HelipadDocks < 0) House->HelipadDocks = 0;
+            House->AirportDocks -= type->NumberOfDocks;
+            if (House->AirportDocks < 0) House->AirportDocks = 0;
         }
 #if TV2_EDITION_QM
-        House->InfSelfHealSources -= type->InfantryGainSelfHeal;
-        if (House->InfSelfHealSources < 0) House->InfSelfHealSources = 0;
+        House->InfantrySelfHealSources -= type->InfantryGainSelfHeal;
+        if (House->InfantrySelfHealSources < 0) House->InfantrySelfHealSources = 0;
         House->UnitSelfHealSources -= type->UnitsGainSelfHeal;
         if (House->UnitSelfHealSources < 0) House->UnitSelfHealSources = 0;
 #endif

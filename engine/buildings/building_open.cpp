@@ -154,11 +154,11 @@ void BuildingClass::Grand_Opening(bool reopening) {
 
         if (type->OrePurifier) House->OrePurifiers++;
 #if TV2_EDITION_QM
-        House->InfSelfHealSources += type->InfantryGainSelfHeal;
+        House->InfantrySelfHealSources += type->InfantryGainSelfHeal;
         House->UnitSelfHealSources += type->UnitsGainSelfHeal;
 #endif
         if (type->Helipad) {
-            House->HelipadDocks += type->NumberOfDocks;
+            House->AirportDocks += type->NumberOfDocks;
             STAND_IN("SidebarClass::Flag_Strip_To_Redraw");
         }
 

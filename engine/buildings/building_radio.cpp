@@ -170,8 +170,8 @@ BuildingClass* BuildingClass::Find_Unit_Repair_Facility(HouseClass* house, Techn
     TechnoClass* const asker = const_cast<TechnoClass*>(techno);
     BuildingClass* best = nullptr;
     long long best_distance = 0;
-    for (int i = 0; i < house->RepairBays.Count(); i++) {
-        BuildingClass* const depot = house->RepairBays[i];
+    for (int i = 0; i < house->UnitRepairStations.Count(); i++) {
+        BuildingClass* const depot = house->UnitRepairStations[i];
         if (depot == nullptr) continue;
         if (asker->Transmit_Message(Msg(MSG_CAN_ENTER), depot) == MSG_NONE) continue;
         long long const distance = Leptons_Between(techno->Center_Coord(), depot->Center_Coord());

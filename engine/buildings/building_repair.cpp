@@ -36,11 +36,11 @@ void BuildingClass::Repair_AI() {
     if (type == nullptr || House == nullptr || Rule == nullptr) return;
     HouseClass* const house = House;
 
-    if (house->IQLevel >= Rule->RepairSell && !Is_Repair_Blocking_Mission(Get_Mission()) && Can_Repair()) {
+    if (house->CurrentIQ >= Rule->RepairSell && !Is_Repair_Blocking_Mission(Get_Mission()) && Can_Repair()) {
         if (house->Available_Money() >= Rule->CreditReserve) {
-            if (!house->IsRepairStarted && !IsRepairing &&
+            if (!house->IsRepairLocked && !IsRepairing &&
                 (WasCaptured || AIRepairable || house->Is_Human_Player())) {
-                house->IsRepairStarted = true;
+                house->IsRepairLocked = true;
                 Repair(1);
                 if (!house->Is_Human_Player()) house->RepairTimer = Repair_Delay_Frames(*house);
             }
@@ -161,5 +161,5 @@ bool BuildingClass::Can_Demolish() const {
     if (type == nullptr || type->Unsellable) return false;
     int const mission = Get_Mission();
     if (HasBuildup && BState != BSTATE_CONSTRUCTION && !Is_Repair_Blocking_Mission(mission)) return true;
-    return type->FirestormWall && (House == nullptr || !House->FirestormActive);
+    return type->FirestormWall && (House == nullptr || !House->IsFirestormActive);
 }

@@ -338,7 +338,7 @@ void BulletClass::Set_Bullet_Data(BulletTypeClass const* type, AbstractClass* ta
     AnimRateCounter = type != nullptr ? type->AnimRate : 0;
     HouseClass const* house = House_Of(owner);
     ColorSchemeIndex =
-        house != nullptr && type != nullptr && type->FirersPalette ? house->ColorSchemeIndex : -1;
+        house != nullptr && type != nullptr && type->FirersPalette ? house->ColorScheme : -1;
     DamageMultiplier = 256;
     NukeAnim = nullptr;
     IsWaitingForNukeAnim = false;
@@ -649,7 +649,7 @@ void BulletClass::AI() {
 #if !TV2_EDITION_QM
     BuildingClass* wall = Map[Location].Cell_Building();
     if (wall != nullptr && wall->Class != nullptr && wall->Class->FirestormWall && wall->House != nullptr &&
-        wall->House->FirestormActive && (Owner == nullptr || wall->House != Owner->House) &&
+        wall->House->IsFirestormActive && (Owner == nullptr || wall->House != Owner->House) &&
         !Type->IgnoresFirestorm) {
         wall->Crossing_Firestorm(Location, false);
         Delete_Me();
@@ -1052,7 +1052,7 @@ void BulletClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
         drawer = AnimDrawer;
     } else if (Type->FirersPalette) {
         int scheme = ColorSchemeIndex;
-        if (scheme == -1 && PlayerPtr != nullptr) scheme = PlayerPtr->ColorSchemeIndex;
+        if (scheme == -1 && PlayerPtr != nullptr) scheme = PlayerPtr->ColorScheme;
         drawer = scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr
                      ? ColorSchemes[scheme]->Drawer
                      : nullptr;

@@ -63,7 +63,7 @@ void Strike_Building(BuildingClass& building, int duration) {
     building.Power_Off();
     building.EmpRemaining = duration;
     if (building.Class != nullptr && building.Class->Radar && building.House != nullptr) {
-        building.House->IsRadarRecheckNeeded = true;
+        building.House->IsRadarRecalcNeeded = true;
     }
 }
 

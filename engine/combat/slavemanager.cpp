@@ -351,7 +351,7 @@ bool SlaveManagerClass::IsReturnCell(TechnoClass const* slave, CellClass const* 
 bool SlaveManagerClass::ShouldWakeUpNow() const {
     if (Owner == nullptr || State != SLAVEMGR_IDLE) return false;
     HouseClass const* const house = Owner->Owner_HouseClass();
-    if (house == nullptr || !house->IsPlayerControl) return true;
+    if (house == nullptr || !house->PlayerControl) return true;
     if (Map[Owner->Get_Cell()].Is_Verdite_Land()) return true;
     int const delay = Rule != nullptr ? Rule->SlaveMinerKickFrameDelay : 2147483647;
     // The sum wraps as the release's does: the default delay wakes at once.

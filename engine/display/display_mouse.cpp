@@ -190,7 +190,7 @@ void Set_Cursor_Colours(int base) {
 }
 
 bool Owns_Ordinary_Building() {
-    return PlayerPtr != nullptr && PlayerPtr->CurBuildings > 0;
+    return PlayerPtr != nullptr && PlayerPtr->BuildingCount > 0;
 }
 
 // The wanted state of a mode control: -1 the opposite, 0 off, 1 on, else as it is.

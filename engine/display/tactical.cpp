@@ -538,7 +538,7 @@ int Tactical::Cell_Shadow(Cell const& at, bool fog) {
 namespace tactical_detail {
 
 ColorScheme* House_Scheme(HouseClass const& house) {
-    int const index = house.ColorSchemeIndex;
+    int const index = house.ColorScheme;
     return index >= 0 && index < ColorSchemes.Count() ? ColorSchemes[index] : nullptr;
 }
 
@@ -638,8 +638,8 @@ void Tactical::Draw_Timers() {
     }
     for (int i = 0; i < Houses.Count(); ++i) {
         HouseClass* const house = Houses[i];
-        if (house == nullptr || house->PowerOutageTimer.StartedAt == -1) continue;
-        int const remaining = house->PowerOutageTimer.Value();
+        if (house == nullptr || house->PowerBlackoutTimer.StartedAt == -1) continue;
+        int const remaining = house->PowerBlackoutTimer.Value();
         if (remaining <= 0) continue;
         Draw_Timer(line++, House_Scheme(*house), remaining / 15, StringTable::LoadString("MSG:BlackoutTimer"),
                    nullptr, nullptr);

@@ -173,7 +173,7 @@ bool Unselect_Foreign_Object() {
     ObjectClass* const object = CurrentObject[0];
     HouseClass const* const owner = object->Owner_HouseClass();
     if (owner == nullptr) return false;
-    bool const foreign = Session.Type == GAME_NORMAL ? !owner->IsPlayerControl : !owner->Is_Player_Control();
+    bool const foreign = Session.Type == GAME_NORMAL ? !owner->PlayerControl : !owner->Is_Player_Control();
     if (!foreign) return false;
     object->Unselect();
     return true;

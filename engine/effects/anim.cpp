@@ -1132,7 +1132,7 @@ void AnimClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
     ConvertClass* drawer = nullptr;
     int brightness = 1000;
     if (type->IsVeins) {
-        int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorSchemeIndex : 0;
+        int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 0;
         if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr)
             drawer = ColorSchemes[scheme]->Drawer;
         brightness = cell.TintedIntensity;

@@ -111,7 +111,7 @@ int& FlashDuration = IonStormClass::NukeFlashDelay;
 constexpr int CENTRE_DRAWS = 10000;
 
 int Player_Scheme() {
-    return PlayerPtr != nullptr ? PlayerPtr->ColorSchemeIndex : 3;
+    return PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 3;
 }
 
 void Say(char const* label, int style) {
@@ -314,7 +314,7 @@ void IonStormClass::Ion_Storm_Begin(int duration, int deferment, Cell centre, Ho
         if (house->IsDefeated) continue;
         house->Create_Radar_Outage(duration);
     }
-    if (PlayerPtr != nullptr) PlayerPtr->IsRadarRecheckNeeded = true;
+    if (PlayerPtr != nullptr) PlayerPtr->IsRadarRecalcNeeded = true;
 #if TV2_EDITION_QM
     Update_Lighting();
 #else
@@ -851,14 +851,14 @@ void IonStormClass::Apply_Secondary_Effect() {
 #endif
 #if TV2_EDITION_QM
     Update_Lighting();
-    if (PlayerPtr != nullptr) PlayerPtr->IsRadarRecheckNeeded = true;
+    if (PlayerPtr != nullptr) PlayerPtr->IsRadarRecalcNeeded = true;
 #else
     if (Scen == nullptr) return;
     if (NukeFlash::IsFadingIn()) {
         Scen->AmbientTarget = Scen->NukeAmbient;
         Apply(Scen->NukeLighting);
     } else if (StormActive) {
-        if (PlayerPtr != nullptr) PlayerPtr->IsRadarRecheckNeeded = true;
+        if (PlayerPtr != nullptr) PlayerPtr->IsRadarRecalcNeeded = true;
         Scen->AmbientTarget = Scen->IonAmbient;
         Apply(Scen->IonLighting);
     }

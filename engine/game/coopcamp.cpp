@@ -406,15 +406,15 @@ int Find_Country_Index(char const* name)
 
 void Fill_Score_Record(MPlayerScoreType& record, HouseClass const& house) {
     std::memset(record.Name, 0, sizeof record.Name);
-    for (int c = 0; c < MPlayerScoreType::NAME_LENGTH - 1 && house.UIName[c] != 0; c++)
-        record.Name[c] = house.UIName[c];
-    record.Scheme = house.ColorSchemeIndex;
+    for (int c = 0; c < MPlayerScoreType::NAME_LENGTH - 1 && house.UINameText[c] != 0; c++)
+        record.Name[c] = house.UINameText[c];
+    record.Scheme = house.ColorScheme;
     record.Wins = house.IsDefeated ? 0 : 1;
     record.Lost[0] = house.UnitsLost + house.BuildingsLost;
     record.Kills[0] = Kill_Total(house);
     record.Built[0] =
-        house.CurBuildings + house.CurUnits + house.CurInfantry + house.CurAircraft + record.Lost[0];
-    record.Score[0] = house.PointTotal > 0 ? house.PointTotal : 0;
+        house.BuildingCount + house.UnitCount + house.InfantryCount + house.AircraftCount + record.Lost[0];
+    record.Score[0] = house.Points > 0 ? house.Points : 0;
 }
 
 void Fill_Player_Score(MPlayerScoreType& record, bool second) {

@@ -44,15 +44,15 @@ void Set_Name(HouseClass& house, char const* name, WCHAR const* display) {
     std::snprintf(house.IniName, sizeof house.IniName, "%s", name);
     int i = 0;
     for (; display != nullptr && i < HouseClass::NAME_LENGTH - 1 && display[i] != 0; i++)
-        house.UIName[i] = display[i];
-    house.UIName[i] = 0;
+        house.UINameText[i] = display[i];
+    house.UINameText[i] = 0;
 }
 
 void Make_Fixed_House(char const* name) {
     HouseTypeClass const* country = Country_Of(HouseTypeClass::From_Name(name));
     if (country == nullptr) return;
     auto* house = new HouseClass(country);
-    house->ColorSchemeIndex = Fetch_Scheme_Index_By_Name("LightGrey", 53);
+    house->ColorScheme = Fetch_Scheme_Index_By_Name("LightGrey", 53);
     house->Initialize_Radar_Color();
 }
 
@@ -92,7 +92,7 @@ bool In_Base_Units(UnitTypeClass const* type) {
 }
 
 bool May_Start(TechnoTypeClass const* type, HouseClass const* house) {
-    if (type == nullptr || !type->AllowedToStartInMultiplayer || type->TechLevel > house->BuildLevel)
+    if (type == nullptr || !type->AllowedToStartInMultiplayer || type->TechLevel > house->Static.TechLevel)
         return false;
     int const country = house->Class != nullptr ? house->Class->CountryIndex : -1;
     return country >= 0 && country < 32 && (unsigned(type->Owner) & (1u << country)) != 0;
@@ -155,19 +155,19 @@ void Assign_Houses() {
         Set_Name(*house, name, node.Name);
         house->IsHuman = true;
         house->Init_Data(node.Color, HousesType(node.Country), options.Credits);
-        house->ColorSchemeIndex = Session.Color_Index_To_Scheme(node.Color);
+        house->ColorScheme = Session.Color_Index_To_Scheme(node.Color);
         house->Initialize_Radar_Color();
         house->Update_Laser_Color();
 #if TV2_EDITION_QM
-        house->StartingPoint = node.Get_Start();
+        house->StartPosition = node.Get_Start();
         house->Team = node.Team;
 #endif
         if (next == 0) {
             PlayerPtr = house;
-            house->IsPlayerControl = true;
+            house->PlayerControl = true;
         }
         if (node.Observer == -1) ObserverHouse = house;
-        house->BuildLevel = BuildLevel;
+        house->Static.TechLevel = BuildLevel;
         house->Assign_Handicap(DIFF_NORMAL);
         node.HouseIndex = Houses.ID(house);
     }
@@ -177,18 +177,18 @@ void Assign_Houses() {
         int const country = options.AICountries[slot];
         if (country == HOUSE_NONE || country == HOUSE_RANDOM_ALT) continue;
         auto* house = new HouseClass(Country_Of(country));
-        house->BuildLevel = BuildLevel;
+        house->Static.TechLevel = BuildLevel;
         house->IsHuman = false;
         house->Init_Data(options.AIColors[slot], HousesType(country), options.Credits);
-        house->ColorSchemeIndex = Session.Color_Index_To_Scheme(options.AIColors[slot]);
+        house->ColorScheme = Session.Color_Index_To_Scheme(options.AIColors[slot]);
         house->Initialize_Radar_Color();
         house->Update_Laser_Color();
 #if TV2_EDITION_QM
-        house->StartingPoint = options.AIStartLocations[slot];
+        house->StartPosition = options.AIStartLocations[slot];
         house->Team = options.AITeams[slot];
 #endif
         Set_Name(*house, "Computer", StringTable::LoadString("TXT_COMPUTER"));
-        if (Session.Type != GAME_NORMAL) house->IQLevel = Rule->MaxIQLevels;
+        if (Session.Type != GAME_NORMAL) house->CurrentIQ = Rule->MaxIQLevels;
         int difficulty = options.AIDifficulties[slot];
         if (EaseComputersForHumans && Human_Count() >= 2 && difficulty > 0) difficulty--;
         house->Assign_Handicap(DiffType(difficulty));
@@ -333,7 +333,7 @@ void Create_Units(bool official) {
 #if TV2_EDITION_QM
         house->Set_Base_Spawn_Cell(cell);
 #else
-        house->BaseSpawnCoord = centre;
+        house->BaseCenter = centre;
 #endif
         if (options.Bases) {
             UnitTypeClass const* type = house->Get_First_Ownable(Rule->BaseUnit);
@@ -428,9 +428,8 @@ void Multiplayer_Last_Minute_Fixups(bool official) {
         if (house == nullptr) continue;
         if (!house->IsHuman && !Is_Passive(house)) {
             int const difficulty = house->Difficulty;
-            house->HateDelayStart = Frame;
             if (difficulty >= 0 && difficulty < Rule->AIHateDelays.Count()) {
-                house->HateDelay = Rule->AIHateDelays[difficulty];
+                house->HateTimer = Rule->AIHateDelays[difficulty];
             }
             if (difficulty >= 0 && difficulty < Rule->MultiplayerAICM.Count()) {
 #if TV2_EDITION_QM

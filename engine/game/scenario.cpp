@@ -883,7 +883,7 @@ void ScenarioClass::Read_Player(HXINIClass& ini) {
     }
     if (PlayerPtr != nullptr) {
         PlayerPtr->IsHuman = true;
-        PlayerPtr->IsPlayerControl = true;
+        PlayerPtr->PlayerControl = true;
     }
 }
 

@@ -419,7 +419,7 @@ void VoxelAnimClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
     ConvertClass* drawer = nullptr;
     int level = 1000;
     if (OwnerHouse != nullptr) {
-        int const scheme = OwnerHouse->ColorSchemeIndex;
+        int const scheme = OwnerHouse->ColorScheme;
         if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr)
             drawer = ColorSchemes[scheme]->Drawer;
         if (on_map) level = cell.Intensity;

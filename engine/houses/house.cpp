@@ -79,6 +79,6 @@ float HouseClass::Cost_Multiplier(TechnoTypeClass const* type) const {
 
 #if TV2_EDITION_QM
 float HouseClass::Factory_Plant_Multiplier(TechnoTypeClass const* type) const {
-    return FactoryPlantFactors.Of(type);
+    return CostBonus.Of(type);
 }
 #endif

@@ -186,11 +186,11 @@ public:
     int ID = -1;
     HouseTypeClass const* Class;
 #if TV2_EDITION_QM
-    CostFactorsStruct FactoryPlantFactors;
+    CostFactorsStruct CostBonus;
 #endif
     // The two flags of a house a human plays.
     bool IsHuman = false;
-    bool IsPlayerControl = false;
+    bool PlayerControl = false;
     DiffType Difficulty = DIFF_NORMAL;
     HouseStaticClass Static;
     int Balance = 0;
@@ -226,8 +226,8 @@ public:
     bool IsQuit = false;
     // Set once the house's IQ level reaches the rules' Production level; a harvester that found
     // nothing to gather holds the computer's harvesters in Guard; the entries of its base plan.
-    bool IsStarted = false;
-    bool IsHarvesterHold = false;
+    bool ProductionStarted = false;
+    bool HarvestersStranded = false;
     int BaseNodes = 0;
     // What a computer player's yard deployed in a multiplayer game sets of its base plan: the cell
     // of the plan's first entry and the plan's centre, the none cell until set; and the two flags
@@ -245,7 +245,7 @@ public:
     // that spied on this house's radar; the house's firestorm walls are up.
     bool MapRevealed = false;
     unsigned RadarSpiedBy = 0;
-    bool FirestormActive = false;
+    bool IsFirestormActive = false;
 #if !TV2_EDITION_QM
     // Raise or drop the firestorm (each only from the other state), refreshing every wall segment
     // of the house, the zones and the segments' cells.
@@ -283,26 +283,26 @@ public:
 
     enum { NAME_LENGTH = 21 };
     char IniName[NAME_LENGTH] = {};
-    WCHAR UIName[NAME_LENGTH] = {};
-    int ColorSchemeIndex = 0;
+    // The scenario's string-table label of the displayed name, and the displayed name.
+    char UIName[32] = {};
+    WCHAR UINameText[NAME_LENGTH] = {};
+    int ColorScheme = 0;
     int RadarColor = 0;
     // What house-colour lasers draw in.
     RGBClass LaserColor;
     // The difficulty's factors on the damage of the house's shots and on the time between them.
-    double FirepowerBias = 1.0;
-    double ROFBias = 1.0;
-    int BuildLevel = 0;
-    int IQLevel = 0;
+    double FirepowerFactor = 1.0;
+    double ROFFactor = 1.0;
+    int CurrentIQ = 0;
 #if TV2_EDITION_QM
-    int StartingPoint = -1;
+    int StartPosition = -1;
     int Team = -1;
-    Cell BaseSpawnCell = CELL_NONE;
+    Cell BaseCenter = CELL_NONE;
 #else
-    Coord BaseSpawnCoord = {};
+    Coord BaseCenter = {};
 #endif
     // When a computer player starts to hate its enemies.
-    int HateDelayStart = 0;
-    int HateDelay = 0;
+    CDTimerClass<FrameTimerClass> HateTimer;
     // The building a computer player picked for its engineers to take; a building that leaves
     // the game is forgotten.
     BuildingClass* CaptureTarget = nullptr;
@@ -315,11 +315,11 @@ public:
     int BuildingsLost = 0;
     int UnitsKilled[KILL_COUNTS] = {};
     int BuildingsKilled[KILL_COUNTS] = {};
-    int CurBuildings = 0;
-    int CurUnits = 0;
-    int CurInfantry = 0;
-    int CurAircraft = 0;
-    int PointTotal = 0;
+    int BuildingCount = 0;
+    int UnitCount = 0;
+    int InfantryCount = 0;
+    int AircraftCount = 0;
+    int Points = 0;
 
     // ---- What the techno objects ask of the house. ----
     // The house's factor on the build time of the type; the share of its power demand its plants
@@ -379,14 +379,14 @@ public:
     bool IsRadarRecalcNeeded = false;
     bool IsPowerDisplayStale = false;
     // A running outage takes the house's specially powered buildings offline, as does the flag.
-    CDTimerClass<FrameTimerClass> PowerOutageTimer;
+    CDTimerClass<FrameTimerClass> PowerBlackoutTimer;
     bool IsPowerOutageForced = false;
 #if !TV2_EDITION_QM
     // A computer player so marked fires no switchable super weapon.
     bool IsChargeDrainBarred = false;
 #endif
     // A computer player repairs one building at a time until its repair timer runs out.
-    bool IsRepairStarted = false;
+    bool IsRepairLocked = false;
     CDTimerClass<FrameTimerClass> RepairTimer;
 
     // ---- What damage and kill credit ask of the house. ----
@@ -402,10 +402,12 @@ public:
     // index killed by the house.
     void Tracker_Kill(RTTIType kind, int type_index);
     // The house that last hurt this one, -1 for none.
-    int WhoLastHurtMe = -1;
+    int LastAttacker = -1;
     // The frame and the attacking house (its index, -1 for none) of the last hit on the base.
-    int LastBaseAttackFrame = -1;
-    int LastBaseAttacker = -1;
+    struct LastAttackStruct {
+        int Frame = 0;
+        int House = -1;
+    } LastAttackFrame;
     // One of the house's buildings was hit by someone.
     void Attacked(BuildingClass* building);
 
@@ -413,7 +415,7 @@ public:
     // The house's current enemy, by its place in Houses; -1 for none.
     int Enemy = -1;
     // The house gained a building that rates threats with its types' own weights.
-    bool HasThreatNode = false;
+    bool IsThreatNodeActive = false;
     // The current enemy's house; null for none.
     HouseClass* Enemy_House() const;
     // Every unit of the house was sent to hunt.
@@ -430,21 +432,21 @@ public:
     int GetInfSelfHealStep() const;
     // The house's self-heal sources for vehicles and for infantry.
     int UnitSelfHealSources = 0;
-    int InfSelfHealSources = 0;
+    int InfantrySelfHealSources = 0;
     // The house's spy satellite shows it the map.
     bool IsSpySatActive = false;
-    // The house's spies stole the technology of one side's buildings.
-    bool StolenAlliedTech = false;
-    bool StolenSovietTech = false;
+    // The house's spies got into a technology building of a side, stored from the highest side
+    // down (the base game knows two sides, the last of them side 0).
 #if TV2_EDITION_QM
-    bool StolenThirdTech = false;
+    enum { LAB_SIDE_2 = 0, LAB_SIDE_1 = 1, LAB_SIDE_0 = 2, LAB_SIDES = 3 };
+#else
+    enum { LAB_SIDE_1 = 0, LAB_SIDE_0 = 1, LAB_SIDES = 2 };
 #endif
+    bool LabInfiltrated[LAB_SIDES] = {};
     // A spy in the house's radar: the house's map is shrouded again.
     void ReshroudMap();
     // A spy in the house's power plant: its power is out for that many frames.
     void CreatePowerOutage(int frames);
-    // Whether the house has a radar is to be worked out again.
-    bool IsRadarRecheckNeeded = false;
     // The house loses its radar for that many frames.
     void Create_Radar_Outage(int frames);
     // The local player has seen one of the house's technos (two flags set together), and one of
@@ -455,12 +457,12 @@ public:
 
     // ---- What placed buildings tell their owner. ----
     // The owner's buildings by role, kept by placement and removal.
-    DynamicVectorClass<BuildingClass*> ConstructionYards;
-    DynamicVectorClass<BuildingClass*> RepairBays;
+    DynamicVectorClass<BuildingClass*> ConYards;
+    DynamicVectorClass<BuildingClass*> UnitRepairStations;
 #if TV2_EDITION_QM
     DynamicVectorClass<BuildingClass*> Grinders;
     DynamicVectorClass<BuildingClass*> Absorbers;
-    DynamicVectorClass<BuildingClass*> TankBunkers;
+    DynamicVectorClass<BuildingClass*> Bunkers;
     DynamicVectorClass<BuildingClass*> Occupiables;
 #endif
     DynamicVectorClass<BuildingClass*> CloningVats;
@@ -486,7 +488,7 @@ public:
 #endif
     // What opened buildings give: ore purifiers and helipad docks.
     int OrePurifiers = 0;
-    int HelipadDocks = 0;
+    int AirportDocks = 0;
     // The house's first building of the type; `zone` -1 takes any zone. Null for none.
     BuildingClass* Find_Building(BuildingTypeClass const* type, int zone) const;
 #if TV2_EDITION_QM

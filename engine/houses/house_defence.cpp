@@ -53,14 +53,14 @@ void Refresh_Firestorm_Walls(HouseClass const* house) {
 } // namespace
 
 void HouseClass::Activate_Firestorm() {
-    if (FirestormActive) return;
-    FirestormActive = true;
+    if (IsFirestormActive) return;
+    IsFirestormActive = true;
     Refresh_Firestorm_Walls(this);
 }
 
 void HouseClass::Deactivate_Firestorm() {
-    if (!FirestormActive) return;
-    FirestormActive = false;
+    if (!IsFirestormActive) return;
+    IsFirestormActive = false;
     Refresh_Firestorm_Walls(this);
 }
 #endif

@@ -272,7 +272,7 @@ bool HouseClass::Place_Object(RTTIType kind, int heap_index, bool naval, Cell co
         int const result = builder->Exit_Object(object);
 #endif
         if (result == 2 || (result == 1 && builder->ActiveFactory != nullptr)) {
-            bool const local = Session.Type == GAME_NORMAL ? (IsHuman || IsPlayerControl) : this == PlayerPtr;
+            bool const local = Session.Type == GAME_NORMAL ? (IsHuman || PlayerControl) : this == PlayerPtr;
             Coord const centre = builder->Center_Coord();
             Cell const at(short(centre.X / 256), short(centre.Y / 256));
             if (local && Submit_Radar_Event(RADAREVENT_UNIT_READY, at)) VoxClass::Play("EVA_UnitReady");

@@ -38,7 +38,7 @@ Coord HouseClass::Get_Base_Coord() const {
 // The house keeps no radar timer yet: the outage only asks for the radar to be worked out again.
 void HouseClass::Create_Radar_Outage(int) {
     STAND_IN("HouseClass::Create_Radar_Outage");
-    IsRadarRecheckNeeded = true;
+    IsRadarRecalcNeeded = true;
 }
 
 bool HouseClass::Is_Human_Player() const {
@@ -118,7 +118,7 @@ bool HouseClass::HasUnitSelfHeal() const {
 
 bool HouseClass::HasInfSelfHeal() const {
     STAND_IN("HouseClass::HasInfSelfHeal");
-    return InfSelfHealSources > 0;
+    return InfantrySelfHealSources > 0;
 }
 
 int HouseClass::GetUnitSelfHealStep() const {
@@ -128,7 +128,7 @@ int HouseClass::GetUnitSelfHealStep() const {
 
 int HouseClass::GetInfSelfHealStep() const {
     STAND_IN("HouseClass::GetInfSelfHealStep");
-    return (Rule != nullptr ? Rule->SelfHealInfantryAmount : 0) * InfSelfHealSources;
+    return (Rule != nullptr ? Rule->SelfHealInfantryAmount : 0) * InfantrySelfHealSources;
 }
 
 bool HouseClass::Is_Ally(ObjectClass const* object) const {
@@ -188,7 +188,7 @@ void HouseClass::Update_Production_Mode(RTTIType kind) {
 // once the last one's timer ran out.
 void HouseClass::AI() {
     STAND_IN("HouseClass::AI");
-    if (IsRepairStarted && RepairTimer.Value() == 0) IsRepairStarted = false;
+    if (IsRepairLocked && RepairTimer.Value() == 0) IsRepairLocked = false;
 }
 
 void HouseClass::Flag_To_Die() {
@@ -220,7 +220,7 @@ int HouseClass::CountOtherUndefeatedHumanHouses() {
 // A player's house keeps its colour and credits; radar and laser colours follow the scheme.
 void HouseClass::Init_Data(int color, HousesType, int credits) {
     STAND_IN("HouseClass::Init_Data");
-    ColorSchemeIndex = color;
+    ColorScheme = color;
     Balance = credits;
     Static.Credits = credits;
 }
@@ -253,7 +253,7 @@ UnitTypeClass const* HouseClass::Get_First_Ownable(TypeList<UnitTypeClass const*
 #if TV2_EDITION_QM
 void HouseClass::Set_Base_Spawn_Cell(Cell const& cell) {
     STAND_IN("HouseClass::Set_Base_Spawn_Cell");
-    BaseSpawnCell = cell;
+    BaseCenter = cell;
 }
 #endif
 
@@ -654,7 +654,7 @@ void HouseClass::ReshroudMap() {
 // The outage runs on the house's landed timer; the map's power display follows it later.
 void HouseClass::CreatePowerOutage(int frames) {
     STAND_IN("HouseClass::CreatePowerOutage");
-    PowerOutageTimer = frames;
+    PowerBlackoutTimer = frames;
     IsPowerRecalcNeeded = true;
 }
 

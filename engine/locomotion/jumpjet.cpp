@@ -487,7 +487,7 @@ void JumpjetLocomotionClass::Movement_AI() {
 #if !TV2_EDITION_QM
     if (BuildingClass* const wall = Map[object->Location].Cell_Building(); wall != nullptr) {
         BuildingTypeClass const* const kind = wall->Class;
-        if (kind != nullptr && kind->FirestormWall && wall->House != nullptr && wall->House->FirestormActive)
+        if (kind != nullptr && kind->FirestormWall && wall->House != nullptr && wall->House->IsFirestormActive)
             wall->Crossing_Firestorm(object, true);
     }
     object->PrimaryFacing.Set(TravelFacing.Current());

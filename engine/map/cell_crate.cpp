@@ -172,13 +172,13 @@ bool CellClass::Goodie_Check(FootClass* object) {
         }
         switch (kind) {
         case CRATE_UNIT:
-            if (house->CurUnits >= 51 || on_shore) kind = CRATE_MONEY;
+            if (house->UnitCount >= 51 || on_shore) kind = CRATE_MONEY;
             break;
         case CRATE_CLOAK:
             if (object->IsCloakable) kind = CRATE_MONEY;
             break;
         case CRATE_SQUAD:
-            if (house->CurInfantry > 100 || on_shore) kind = CRATE_MONEY;
+            if (house->InfantryCount > 100 || on_shore) kind = CRATE_MONEY;
             break;
         case CRATE_ARMOR:
             if (object->ArmorMultiplier != 1.0) kind = CRATE_MONEY;
@@ -326,7 +326,7 @@ bool CellClass::Goodie_Check(FootClass* object) {
             FootClass* foot = static_cast<FootClass*>(near[i]);
             if (foot->SpeedMultiplier != 1.0) continue;
             foot->SpeedMultiplier *= argument;
-            player_upgraded |= foot->House != nullptr && foot->House->IsPlayerControl;
+            player_upgraded |= foot->House != nullptr && foot->House->PlayerControl;
         }
         if (player_upgraded) VoxClass::Play("EVA_UnitSpeedUpgraded");
         if (players) Play_At(Rule->CrateSpeedSound, centre);

@@ -458,9 +458,9 @@ unsigned Preview_Pixel(RGBClass const& colour) {
 // The owner's house colour: its scheme's drawer's pixel at the scheme's colour index; 0 when the
 // house has no scheme with a drawer.
 unsigned House_Pixel(HouseClass const* house) {
-    if (house == nullptr || house->ColorSchemeIndex < 0 || house->ColorSchemeIndex >= ColorSchemes.Count())
+    if (house == nullptr || house->ColorScheme < 0 || house->ColorScheme >= ColorSchemes.Count())
         return 0;
-    ColorScheme const* scheme = ColorSchemes[house->ColorSchemeIndex];
+    ColorScheme const* scheme = ColorSchemes[house->ColorScheme];
     ConvertClass const* drawer = scheme != nullptr ? scheme->Drawer : nullptr;
     if (drawer == nullptr || drawer->ShadeTable == nullptr) return 0;
     int const index = Scheme_Colour_Index(*scheme) & 0xFF;

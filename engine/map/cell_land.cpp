@@ -28,7 +28,7 @@ int Occupier_Passability(CellClass const& cell) {
             BuildingClass const* building = static_cast<BuildingClass const*>(object);
             BuildingTypeClass const* type = building->Class;
             if (type == nullptr) continue;
-            if (type->FirestormWall && building->House != nullptr && building->House->FirestormActive)
+            if (type->FirestormWall && building->House != nullptr && building->House->IsFirestormActive)
                 return 6;
             if (type->LaserFence && building->LaserFenceFrame != 8 && building->LaserFenceFrame != 12)
                 return 6;

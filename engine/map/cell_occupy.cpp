@@ -720,7 +720,7 @@ bool Stops_Bullet(CellClass const& cell, HouseClass const* house) {
     BuildingTypeClass const* type = Building_Type(building);
     if (type == nullptr || !type->FirestormWall) return false;
     HouseClass const* owner = building->Owner_HouseClass();
-    return owner != nullptr && owner != house && owner->FirestormActive;
+    return owner != nullptr && owner != house && owner->IsFirestormActive;
 }
 
 Coord Cell_Centre(int x, int y) {

@@ -206,12 +206,12 @@ void Write_House_Lines(std::FILE* file, MonoClass* page) {
         std::fprintf(file,
                      "%s: IsHuman:%d  Color:%s  ID:%d  HouseType:%s  Edge:%d  Startallies:%d  Startspot:%d "
                      "Visionary:%d MapIsClear:%d\n",
-                     Wide_To_Narrow(house->UIName), int(house->IsHuman), Scheme_Name(house->ColorSchemeIndex),
+                     Wide_To_Narrow(house->UINameText), int(house->IsHuman), Scheme_Name(house->ColorScheme),
                      house->ID, house->Class != nullptr ? house->Class->Full_Name() : "", house->Static.Edge,
-                     house->Static.Allies, house->StartingPoint, 0, int(house->IsMapRevealed));
+                     house->Static.Allies, house->StartPosition, 0, int(house->IsMapRevealed));
 #else
         std::fprintf(file, "%s: IsHuman:%d  Color:%s  ID:%d  HouseType:%s\n", house->IniName,
-                     int(house->IsHuman), Scheme_Name(house->ColorSchemeIndex), house->ID,
+                     int(house->IsHuman), Scheme_Name(house->ColorScheme), house->ID,
                      House_Type_ID(house));
 #endif
         if (page != nullptr) page->Printf("House %s:%x\n", House_Type_ID(house), GameCRC);

@@ -101,7 +101,7 @@ void Capture_Houses(SyncState& state) {
         if (entry.Name[0] == '\0' && (strcasecmp(type, "Neutral") == 0 || strcasecmp(type, "Special") == 0))
             std::strncpy(entry.Name, type, sizeof entry.Name);
         entry.IsHuman = house != nullptr && house->IsHuman;
-        int const scheme = house != nullptr ? house->ColorSchemeIndex : -1;
+        int const scheme = house != nullptr ? house->ColorScheme : -1;
         Sync_Copy(entry.Color,
                   scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr
                       ? ColorSchemes[scheme]->Name

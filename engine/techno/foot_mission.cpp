@@ -91,7 +91,7 @@ Cell Player_Base_Centre() {
     Coord const centre = PlayerPtr->Get_Base_Coord();
     if (centre != COORD_NONE) return Cell_Of(centre);
 #if TV2_EDITION_QM
-    return PlayerPtr->BaseSpawnCell;
+    return PlayerPtr->BaseCenter;
 #else
     return CELL_NONE;
 #endif

@@ -407,7 +407,7 @@ void FootClass::Draw_Action_Line() const {
     TacticalMap->Coord_To_Pixel(to, b);
     a.Y += TacticalRect.Y;
     b.Y += TacticalRect.Y;
-    int const scheme = House != nullptr ? House->ColorSchemeIndex : -1;
+    int const scheme = House != nullptr ? House->ColorScheme : -1;
     RGBClass colour(255, 255, 255);
     if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr) {
         colour = RGBClass(ColorSchemes[scheme]->BaseColor);

@@ -237,7 +237,7 @@ void EMP_AI(TechnoClass& t) {
         BuildingClass* const building = static_cast<BuildingClass*>(&t);
         if (building->Class != nullptr && !building->Class->InvisibleInGame) {
             building->Power_On();
-            if (building->Class->Radar && t.House != nullptr) t.House->IsRadarRecheckNeeded = true;
+            if (building->Class->Radar && t.House != nullptr) t.House->IsRadarRecalcNeeded = true;
         }
     } else if (t.Is_Foot_Kind()) {
         FootClass* const foot = static_cast<FootClass*>(&t);

@@ -319,7 +319,7 @@ bool FootClass::GarrisonStructure() {
 
 bool FootClass::EnterTankBunker() {
     if (House == nullptr || !IsBunkerable()) return false;
-    BuildingClass* const bunker = Nearest_Of(*this, House->TankBunkers, [](BuildingClass* b) {
+    BuildingClass* const bunker = Nearest_Of(*this, House->Bunkers, [](BuildingClass* b) {
         return !b->HasAnyLink() && b->BunkerLink == nullptr;
     });
     if (bunker == nullptr) return false;

@@ -483,8 +483,8 @@ void TechnoClass::RegisterDestruction(TechnoClass* killer) {
             if (index >= 0 && index < building->Occupants.Count()) receiver = building->Occupants[index];
         }
         Teach(receiver, House, value);
-        if (House != nullptr && killer_house != nullptr) House->WhoLastHurtMe = killer_house->ID;
-        if (killer_house != nullptr) killer_house->PointTotal += value;
+        if (House != nullptr && killer_house != nullptr) House->LastAttacker = killer_house->ID;
+        if (killer_house != nullptr) killer_house->Points += value;
     }
     Count_The_Kill(this, type, killer_house);
 }
@@ -502,8 +502,8 @@ void TechnoClass::Record_The_Kill(HouseClass* killer_house) {
         } else if (Veterancy.Is_Veteran()) {
             value *= 2;
         }
-        if (House != nullptr) House->WhoLastHurtMe = killer_house->ID;
-        killer_house->PointTotal += value;
+        if (House != nullptr) House->LastAttacker = killer_house->ID;
+        killer_house->Points += value;
     }
     Count_The_Kill(this, type, killer_house);
 }
@@ -523,8 +523,8 @@ void TechnoClass::Record_The_Kill(TechnoClass* killer) {
             killer->SpawnOwner != nullptr ? killer->SpawnOwner->Techno_Type_Class() : nullptr;
         if (ktype != nullptr && ktype->MissileSpawn && stype != nullptr && stype->Trainable)
             Teach(killer->SpawnOwner, House, value);
-        if (House != nullptr && killer_house != nullptr) House->WhoLastHurtMe = killer_house->ID;
-        if (killer_house != nullptr) killer_house->PointTotal += value;
+        if (House != nullptr && killer_house != nullptr) House->LastAttacker = killer_house->ID;
+        if (killer_house != nullptr) killer_house->Points += value;
     }
     Count_The_Kill(this, type, killer_house);
 }

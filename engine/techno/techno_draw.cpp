@@ -448,10 +448,10 @@ void TechnoClass::Grow_Composite_Rect(TRect<int> const& rect) {
 
 // A type drawn with its own palette keeps its own list of schemes under the same indexes.
 int TechnoClass::GetRemapColour() const {
-    int index = House != nullptr ? House->ColorSchemeIndex : 0;
+    int index = House != nullptr ? House->ColorScheme : 0;
     if (!IsClearlyVisibleTo(PlayerPtr)) {
         HouseClass const* const house = GetDisguiseHouse(true);
-        if (house != nullptr) index = house->ColorSchemeIndex;
+        if (house != nullptr) index = house->ColorScheme;
     }
     return index;
 }
@@ -515,9 +515,9 @@ void TechnoClass::Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D 
             if (drawer != nullptr) light = cell->Intensity;
         } else {
             HouseClass const* const house = GetDisguiseHouse(true);
-            drawer = house != nullptr ? Scheme_Drawer(house->ColorSchemeIndex) : nullptr;
+            drawer = house != nullptr ? Scheme_Drawer(house->ColorScheme) : nullptr;
         }
-        if (drawer == nullptr && PlayerPtr != nullptr) drawer = Scheme_Drawer(PlayerPtr->ColorSchemeIndex);
+        if (drawer == nullptr && PlayerPtr != nullptr) drawer = Scheme_Drawer(PlayerPtr->ColorScheme);
     }
     if (drawer == nullptr) return;
 

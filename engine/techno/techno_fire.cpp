@@ -367,7 +367,7 @@ int TechnoClass::Rearm_Delay(int weapon) const {
         }
         return random(3, 5);
     }
-    double const bias = House != nullptr ? House->ROFBias : 1.0;
+    double const bias = House != nullptr ? House->ROFFactor : 1.0;
     int const jitter = random(0, 2);
     int d = int(double(arm->ROF) * bias + double(jitter));
     if (Has_Ability(ABILITY_ROF)) d = int(d * Rule->VeteranROF);
@@ -481,7 +481,7 @@ DirType TechnoClass::Barrel_Pitch(AbstractClass* target) const {
 int TechnoClass::Estimate_Damage(TechnoClass* target, WeaponTypeClass const* weapon) const {
     if (target == nullptr || weapon == nullptr || weapon->IsSonic || weapon->UseFireParticles) return 0;
     if (weapon->Damage < 1) return weapon->Damage;
-    double const bias = House != nullptr ? House->FirepowerBias : 1.0;
+    double const bias = House != nullptr ? House->FirepowerFactor : 1.0;
     int d = int(bias * FirepowerMultiplier * double(weapon->Damage));
     if (Has_Ability(ABILITY_FIREPOWER)) d = int(d * Rule->VeteranCombat);
     TechnoTypeClass const* const ttype = target->Techno_Type_Class();
@@ -595,7 +595,7 @@ BulletClass* TechnoClass::Fire_At(AbstractClass* target, int weapon) {
     if (!arm->IsSonic && !arm->UseFireParticles) {
         damage = arm->Damage;
         if (damage >= 1) {
-            double const bias = House != nullptr ? House->FirepowerBias : 1.0;
+            double const bias = House != nullptr ? House->FirepowerFactor : 1.0;
             damage = int(double(damage) * bias * FirepowerMultiplier);
             if (Has_Ability(ABILITY_FIREPOWER)) damage = int(damage * Rule->VeteranCombat);
         }

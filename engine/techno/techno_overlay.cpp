@@ -562,7 +562,7 @@ void TechnoClass::Draw_Behind_Marker(Point2D const& pixel, TRect<int> const&) {
     int const b = (Frame & 8) != 0 ? 8 : 6;
     unsigned second = Plain_Pixel(12);
     if (PlayerPtr != nullptr) {
-        int const scheme = PlayerPtr->ColorSchemeIndex;
+        int const scheme = PlayerPtr->ColorScheme;
         if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr) {
             RGBClass const colour(ColorSchemes[scheme]->BaseColor);
             second = DSurface::Pack(colour.Red, colour.Green, colour.Blue);

@@ -71,7 +71,7 @@ bool TechnoClass::Captured(HouseClass* new_owner, bool) {
     if (old != nullptr) old->Tracking_Active_Remove(this, false);
     Record_The_Kill(static_cast<TechnoClass*>(nullptr));
 #endif
-    if (new_owner != nullptr && type != nullptr) new_owner->PointTotal += type->Cost_Of(old);
+    if (new_owner != nullptr && type != nullptr) new_owner->Points += type->Cost_Of(old);
     if (old != nullptr) old->Tracking_Remove(this);
     if (new_owner != nullptr) new_owner->Tracking_Add(this);
 
@@ -87,7 +87,7 @@ bool TechnoClass::Captured(HouseClass* new_owner, bool) {
         if (kind == RTTI_BUILDING) new_owner->BuildingsKilled[from]++;
     }
     if (old != nullptr && new_owner != nullptr)
-        old->WhoLastHurtMe = HouseTypes.ID(const_cast<HouseTypeClass*>(new_owner->Class));
+        old->LastAttacker = HouseTypes.ID(const_cast<HouseTypeClass*>(new_owner->Class));
 
     if (!IsInLimbo) Mark(MARK_UP);
     BecomeUntargetable();

@@ -492,7 +492,7 @@ double TechnoClass::Target_Threat(TechnoClass const* candidate, Coord const& fro
     TechnoTypeClass const* const ctype = candidate != nullptr ? candidate->Techno_Type_Class() : nullptr;
     TechnoTypeClass const* const type = Techno_Type_Class();
     if (ctype == nullptr || type == nullptr || Rule == nullptr) return 0.0;
-    bool const own = House != nullptr && House->HasThreatNode;
+    bool const own = House != nullptr && House->IsThreatNodeActive;
     double const mine = own ? type->MyEffectivenessCoefficient : Rule->DumbMyEffectivenessCoefficient;
     double const theirs =
         own ? type->TargetEffectivenessCoefficient : Rule->DumbTargetEffectivenessCoefficient;

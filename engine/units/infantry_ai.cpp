@@ -28,7 +28,7 @@ bool May_Stand_On(BuildingClass const& building) {
     BuildingTypeClass const* const type = building.Class;
     if (type == nullptr || type->InvisibleInGame) return true;
     if (type->LaserFence) return building.LaserFenceFrame == 8 || building.LaserFenceFrame == 12;
-    if (type->FirestormWall) return building.House == nullptr || !building.House->FirestormActive;
+    if (type->FirestormWall) return building.House == nullptr || !building.House->IsFirestormActive;
     return type->Gate && building.Is_Gate_Open();
 }
 
@@ -269,7 +269,7 @@ bool InfantryClass::Enter_Idle_Mode(bool initial, bool resume_path) {
                 bool const slave = false;
 #endif
                 // The house's IQ level is a stand-in of the houses until their AI lands.
-                int const iq = House != nullptr ? House->IQLevel : 0;
+                int const iq = House != nullptr ? House->CurrentIQ : 0;
                 int const area_iq = Rule != nullptr ? Rule->GuardArea : 0;
                 bool const timid = (iq < area_iq && Mission != MISSION_GUARD_AREA) || slave;
                 bool const able =

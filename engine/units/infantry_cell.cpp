@@ -56,7 +56,7 @@ bool Is_Passable_Building(BuildingClass const& building) {
     BuildingTypeClass const* const type = building.Class;
     if (type == nullptr || type->InvisibleInGame) return true;
     if (type->LaserFence && (building.LaserFenceFrame == 8 || building.LaserFenceFrame == 12)) return true;
-    return type->FirestormWall && (building.House == nullptr || !building.House->FirestormActive);
+    return type->FirestormWall && (building.House == nullptr || !building.House->IsFirestormActive);
 }
 
 bool Is_Moving(FootClass const& foot) {

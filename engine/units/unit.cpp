@@ -623,7 +623,7 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
                                                                      building->LaserFenceFrame == 12)))
                     continue;
                 if (btype->FirestormWall) {
-                    if (building->House != nullptr && building->House->FirestormActive) return MOVE_NO;
+                    if (building->House != nullptr && building->House->IsFirestormActive) return MOVE_NO;
                     continue;
                 }
                 if (btype->Bib && cell->Adjacent_Cell(FACING_E).Cell_Building() != building) continue;

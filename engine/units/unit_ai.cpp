@@ -93,7 +93,7 @@ bool UnitClass::Upkeep_AI() {
 
     if (FireAnimCounter > -1) --FireAnimCounter;
 
-    if (Is_Construction_Vehicle() && House != nullptr && House->IsStarted && !Owner_Is_Human() &&
+    if (Is_Construction_Vehicle() && House != nullptr && House->ProductionStarted && !Owner_Is_Human() &&
         Session.Type != GAME_NORMAL && House->BaseNodes == 0 && Mission != MISSION_HUNT &&
         Mission != MISSION_UNLOAD)
         QueueMission(MISSION_HUNT, false);
@@ -387,7 +387,7 @@ void UnitClass::Choose_Idle_Mission(bool initial) {
             if (control->Paralyzed || control->Zombie) return;
         }
         bool const area = House != nullptr && Rule != nullptr &&
-                          (House->IQLevel >= Rule->GuardArea || Has_Ability(ABILITY_GUARD_AREA) ||
+                          (House->CurrentIQ >= Rule->GuardArea || Has_Ability(ABILITY_GUARD_AREA) ||
                            Class->DefaultToGuardArea);
 #if TV2_EDITION_QM
         bool const free =

@@ -415,7 +415,7 @@ bool UnitClass::Should_Crush_It(TechnoClass const* victim) const {
     if (House == nullptr) return false;
     if (House->Is_Human_Player() && !Rule->PlayerAutoCrush && !Class->AutoCrush) return false;
     if (House->Difficulty == DiffType(2)) return false;
-    if (!House->Is_Human_Player() && House->IQLevel < Rule->AutoCrush) return false;
+    if (!House->Is_Human_Player() && House->CurrentIQ < Rule->AutoCrush) return false;
     return !victim->IsDisguisedAs(House);
 }
 

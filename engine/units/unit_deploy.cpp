@@ -73,12 +73,12 @@ void Plan_Base_Around(HouseClass& house, Cell const& cell) {
 #if TV2_EDITION_QM
     house.Set_Base_Spawn_Cell(cell);
 #else
-    house.BaseSpawnCoord = Cell_Centre(cell);
+    house.BaseCenter = Cell_Centre(cell);
 #endif
     house.Ensure_Base_Nodes();
     if (house.BaseNodes > 0) house.BaseFirstNodeCell = cell;
     house.BasePlanCenter = cell;
-    house.IsStarted = true;
+    house.ProductionStarted = true;
     house.AITriggersActive = true;
     house.IsAIActive = true;
     house.Recall_Units_To_Base();

@@ -237,7 +237,7 @@ void UnitClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
     if (FlagHouse != -1 && LogicalSurface != nullptr) {
         ShapeSet const* const flag = Named_Shape("FLAGFLY.SHP");
         HouseClass const* const house = FlagHouse < Houses.Count() ? Houses[FlagHouse] : nullptr;
-        ConvertClass* const drawer = house != nullptr ? Scheme_Drawer(house->ColorSchemeIndex) : nullptr;
+        ConvertClass* const drawer = house != nullptr ? Scheme_Drawer(house->ColorScheme) : nullptr;
         if (flag != nullptr && drawer != nullptr)
             Draw_Shape(*LogicalSurface, *drawer, flag, Frame % 14, point, clip, ShapeFlags_Type(0xA00),
                        nullptr, 0, ZGRADIENT_0, light);

@@ -195,7 +195,7 @@ int UnitClass::Do_MISSION_HARVEST() {
         } else if (ArchiveTarget == nullptr) {
             MissionStep = GOINGTOIDLE;
             HarvestReturnFlag = true;
-            if (Class->Harvester && House != nullptr) House->IsHarvesterHold = true;
+            if (Class->Harvester && House != nullptr) House->HarvestersStranded = true;
             return NO_RESOURCE_WAIT;
         } else {
             Assign_Destination(ArchiveTarget, true);

@@ -126,7 +126,7 @@ int UnitClass::Do_MISSION_GUARD() {
 #endif
     if (Class != nullptr && (Class->Harvester || Class->Weeder)) {
         if (!Owner_Is_Human()) {
-            if (House_Owns_Dock() && !(Class->Harvester && House->IsHarvesterHold)) {
+            if (House_Owns_Dock() && !(Class->Harvester && House->HarvestersStranded)) {
                 QueueMission(MISSION_HARVEST, false);
                 return 1;
             }
@@ -143,7 +143,7 @@ int UnitClass::Do_MISSION_GUARD() {
             }
         }
     }
-    if (Is_Construction_Vehicle() && !Owner_Is_Human() && House != nullptr && House->IsStarted) {
+    if (Is_Construction_Vehicle() && !Owner_Is_Human() && House != nullptr && House->ProductionStarted) {
         QueueMission(MISSION_UNLOAD, false);
         return Mission_Delay();
     }

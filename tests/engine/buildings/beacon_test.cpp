@@ -609,7 +609,7 @@ protected:
         scheme = new ColorScheme;
         scheme->Drawer = new LightConvertClass(palette, palette, ours, 1000, 1000, 1000, false, nullptr, 1);
         scheme->BaseColor = HSVClass(0, 255, 255);
-        house->ColorSchemeIndex = ColorSchemes.ID(scheme);
+        house->ColorScheme = ColorSchemes.ID(scheme);
         saved_font = BitFont::Instance;
         saved_printer = BitText::Instance;
         // The printer first: making one looks for the game's font.
@@ -645,7 +645,7 @@ protected:
         Release_Font(BitFont::Instance);
         BitFont::Instance = saved_font;
         BitText::Instance = saved_printer;
-        house->ColorSchemeIndex = 0;
+        house->ColorScheme = 0;
         delete scheme;
         PlayerPtr = nullptr;
         delete house;

@@ -383,7 +383,7 @@ TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
         BuildingClass* b = Stand(type, Own);
         Own->Balance = c.credits;
         Rival->Balance = 0;
-        Own->PowerOutageTimer = 0;
+        Own->PowerBlackoutTimer = 0;
         RadarEventCalls.Clear();
         VoxQueuedLines.Clear();
 #if TV2_EDITION_QM
@@ -391,7 +391,7 @@ TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
 #else
         b->Spied_By(Rival);
 #endif
-        EXPECT_EQ(Own->PowerOutageTimer.Value() > 0, c.outage) << c.what;
+        EXPECT_EQ(Own->PowerBlackoutTimer.Value() > 0, c.outage) << c.what;
         EXPECT_EQ(Rival->Balance, c.stolen) << c.what;
         EXPECT_EQ(Own->Balance, c.credits - c.stolen) << c.what;
         ASSERT_EQ(RadarEventCalls.Count(), 1) << c.what;

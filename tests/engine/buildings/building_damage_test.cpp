@@ -996,8 +996,8 @@ TEST_F(BuildingDamage, ABombardedBaseKeepsItsListsAndPointersSound) {
         std::sort(listed.begin(), listed.end());
         std::sort(alive.begin(), alive.end());
         ASSERT_EQ(listed, alive) << "after hit " << hit;
-        for (int i = 0; i < Own->ConstructionYards.Count(); i++)
-            EXPECT_FALSE(is_gone(Own->ConstructionYards[i]));
+        for (int i = 0; i < Own->ConYards.Count(); i++)
+            EXPECT_FALSE(is_gone(Own->ConYards[i]));
         for (int y = AT; y < AT + 32; y++) {
             for (int x = AT; x < AT + 36; x++) {
                 Cell const cell = Cell(short(x), short(y));
@@ -1422,7 +1422,7 @@ TEST_F(BuildingDamage, TheWreckAnimationOfAPalettedTypeTakesTheOwnersColours) {
     ColorScheme* scheme = new ColorScheme;
     scheme->Drawer = new LightConvertClass(palette, palette, surface, 1000, 1000, 1000, false, nullptr, 1);
     if (ColorSchemes.ID(scheme) == -1) ColorSchemes.Add(scheme);
-    Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
+    Own->ColorScheme = ColorSchemes.ID(scheme);
     for (bool const paletted : {true, false}) {
         BuildingTypeClass* type = Type(paletted ? "REMAPPED" : "UNREMAPPED", "1x1");
         type->DestroyAnim.Add(wreck);
@@ -1435,7 +1435,7 @@ TEST_F(BuildingDamage, TheWreckAnimationOfAPalettedTypeTakesTheOwnersColours) {
         EXPECT_EQ(::Anims[before]->CustomDrawer == scheme->Drawer, paletted) << paletted;
         ::Anims[before]->CustomDrawer = nullptr;
     }
-    Own->ColorSchemeIndex = 0;
+    Own->ColorScheme = 0;
     delete scheme;
 }
 

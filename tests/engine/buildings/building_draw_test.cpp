@@ -713,7 +713,7 @@ TEST_F(BuildingDrawing, DemoBuildingsSheetInEveryLook) {
     ZBuffer our_depth(TRect<int>(0, 0, W, H)), their_depth(TRect<int>(0, 0, W, H));
     ColorScheme* scheme = new ColorScheme;
     scheme->Drawer = new LightConvertClass(palette, palette, ours, 1000, 1000, 1000, false, nullptr, 1);
-    Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
+    Own->ColorScheme = ColorSchemes.ID(scheme);
     bool const saved_shadows = DrawShapeShadows;
     ZBuffer* const saved_depth = DepthBuffer;
     DrawShapeShadows = true;
@@ -801,7 +801,7 @@ TEST_F(BuildingDrawing, DemoBuildingsSheetInEveryLook) {
     LogicalSurface = &surface;
     DepthBuffer = saved_depth;
     DrawShapeShadows = saved_shadows;
-    Own->ColorSchemeIndex = 0;
+    Own->ColorScheme = 0;
     delete scheme;
 }
 

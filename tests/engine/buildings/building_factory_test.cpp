@@ -245,7 +245,7 @@ TEST_F(Factories, DeliveryNeverStepsTheFactoryWhichTheLogicLoopAdvances) {
 }
 
 TEST_F(Factories, AComputerWithTenCreditsOrLessStartsNothing) {
-    Computer->IsStarted = true;
+    Computer->ProductionStarted = true;
     HouseSuggestedObject = Tank;
     for (int credits : {0, 10, 11}) {
         BuildingClass* weap = Stand(Weap, Computer, 30, 30);
@@ -261,7 +261,7 @@ TEST_F(Factories, AComputerWithTenCreditsOrLessStartsNothing) {
 
 TEST_F(Factories, AnIdleComputerFactoryIsDroppedAndAHumansIsLeftAlone) {
     for (HouseClass* house : {Computer, Human}) {
-        house->IsStarted = true;
+        house->ProductionStarted = true;
         BuildingClass* weap = Stand(Weap, house, 30, 30);
         FactoryClass* factory = new FactoryClass;
         weap->ActiveFactory = factory;

@@ -490,7 +490,7 @@ TEST_F(FirestormWalls, OnlyARaisedCornerShowsTheActiveAnimation) {
     Stand(Wall, First, 40, 35);
     Stand(Wall, First, 41, 36);
 
-    First->FirestormActive = true;
+    First->IsFirestormActive = true;
     straight->Update_FS_Wall_State();
     corner->Update_FS_Wall_State();
     EXPECT_EQ(straight->FirestormWallFrame, 5 | 0x20);
@@ -501,7 +501,7 @@ TEST_F(FirestormWalls, OnlyARaisedCornerShowsTheActiveAnimation) {
     corner->Update_FS_Wall_State();
     EXPECT_EQ(Anims_Of(Active), 1) << "one animation while it runs";
 
-    First->FirestormActive = false;
+    First->IsFirestormActive = false;
     corner->Update_FS_Wall_State();
     EXPECT_EQ(corner->FirestormWallFrame, 3);
     EXPECT_EQ(corner->Anims[BANIM_SPECIAL_1], nullptr);
@@ -541,20 +541,20 @@ TEST_F(FirestormWalls, TheHousesSwitchRefreshesItsOwnSegmentsOnly) {
     BuildingClass* other = Stand(Wall, Second, 40, 40);
     InfantryClass* man = Man(41, 40);
     First->Activate_Firestorm();
-    EXPECT_TRUE(First->FirestormActive);
+    EXPECT_TRUE(First->IsFirestormActive);
     EXPECT_EQ(corner->FirestormWallFrame, 3 | 0x20);
     EXPECT_EQ(north->FirestormWallFrame, 4 | 0x20);
     EXPECT_EQ(east->FirestormWallFrame, 8 | 0x20);
     ASSERT_NE(corner->Anims[BANIM_SPECIAL_1], nullptr);
     EXPECT_EQ(other->FirestormWallFrame, 0) << "another house's segment stays down";
-    EXPECT_FALSE(Second->FirestormActive);
+    EXPECT_FALSE(Second->IsFirestormActive);
     EXPECT_EQ(Anims_Of(Active), 3);
     First->Activate_Firestorm();
     EXPECT_EQ(Anims_Of(Active), 3) << "already up: nothing";
     EXPECT_EQ(man->Strength, 100);
 
     First->Deactivate_Firestorm();
-    EXPECT_FALSE(First->FirestormActive);
+    EXPECT_FALSE(First->IsFirestormActive);
     for (BuildingClass* segment : {corner, north, east}) {
         EXPECT_EQ(segment->FirestormWallFrame & 0x20, 0);
         EXPECT_EQ(segment->Anims[BANIM_SPECIAL_1], nullptr);
@@ -569,7 +569,7 @@ TEST_F(FirestormWalls, ARaisedWallBurnsWhatStandsInIt) {
     InfantryClass* man = Man(36, 36);
     wall->Update_FS_Wall_State();
     EXPECT_EQ(man->Strength, 100) << "down, it burns nothing";
-    First->FirestormActive = true;
+    First->IsFirestormActive = true;
     wall->Update_FS_Wall_State();
     EXPECT_EQ(man->Strength, 0);
 }

@@ -179,7 +179,7 @@ TEST_F(PlacedBuildings, DeletedBuildingLeavesItsCells) {
     BuildingTypeClass* hall = Type("MHALL3", "3x3");
     hall->UnitRepair = true;
     BuildingClass* building = Place(hall, First, 22, 22);
-    EXPECT_EQ(First->RepairBays.Count(), 1);
+    EXPECT_EQ(First->UnitRepairStations.Count(), 1);
     delete building;
     for (int y = 21; y <= 25; ++y) {
         for (int x = 21; x <= 25; ++x) {
@@ -188,7 +188,7 @@ TEST_F(PlacedBuildings, DeletedBuildingLeavesItsCells) {
         }
     }
     EXPECT_EQ(First->Buildings.Count(), 0);
-    EXPECT_EQ(First->RepairBays.Count(), 0);
+    EXPECT_EQ(First->UnitRepairStations.Count(), 0);
     hall->UnitRepair = false;
 }
 
@@ -268,11 +268,11 @@ TEST_F(PlacedBuildings, LeavingUndoesTheOpeningsCounts) {
     building->Grand_Opening(false);
     EXPECT_TRUE(building->HasOpened);
     EXPECT_EQ(First->OrePurifiers, 1);
-    EXPECT_EQ(First->HelipadDocks, 2);
-    First->HelipadDocks = 1;
+    EXPECT_EQ(First->AirportDocks, 2);
+    First->AirportDocks = 1;
     building->Limbo();
     EXPECT_EQ(First->OrePurifiers, 0);
-    EXPECT_EQ(First->HelipadDocks, 0) << "never below 0";
+    EXPECT_EQ(First->AirportDocks, 0) << "never below 0";
     BuildingClass* unopened = Place(pad, First, 28, 28);
     First->OrePurifiers = 3;
     unopened->Limbo();
@@ -713,7 +713,7 @@ TEST_F(PlacedBuildings, OwnerListsAndPrimaryFactories) {
     EXPECT_TRUE(ground->IsPrimaryFactory);
     EXPECT_TRUE(other->IsPrimaryFactory) << "another house's own";
     EXPECT_EQ(First->PrimaryConstructionYard, first_yard);
-    EXPECT_EQ(First->ConstructionYards.Count(), 2);
+    EXPECT_EQ(First->ConYards.Count(), 2);
     EXPECT_EQ(First->CloningVats.Count(), 1);
     EXPECT_EQ(First->PsychicDetectors.Count(), 1);
     EXPECT_EQ(First->Buildings.Count(), 5);
@@ -724,8 +724,8 @@ TEST_F(PlacedBuildings, OwnerListsAndPrimaryFactories) {
     first_yard->Limbo();
     cloner->Limbo();
     EXPECT_EQ(First->PrimaryConstructionYard, nullptr);
-    EXPECT_EQ(First->ConstructionYards.Count(), 1);
-    EXPECT_EQ(First->ConstructionYards.ID(second_yard), 0);
+    EXPECT_EQ(First->ConYards.Count(), 1);
+    EXPECT_EQ(First->ConYards.ID(second_yard), 0);
     EXPECT_EQ(First->CloningVats.Count(), 0);
     EXPECT_EQ(First->PsychicDetectors.Count(), 0);
     EXPECT_EQ(First->Buildings.Count(), 3);

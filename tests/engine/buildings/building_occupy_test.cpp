@@ -1000,7 +1000,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 ScenarioInit = 1;
                 EXPECT_TRUE(bunkers.back()->Mark(MARK_DOWN));
                 ScenarioInit = 0;
-                bunkers.back()->House->TankBunkers.Add(bunkers.back());
+                bunkers.back()->House->Bunkers.Add(bunkers.back());
 #endif
             } else
                 plants.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
@@ -1101,8 +1101,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 for (HouseClass* house : houses) {
                     for (int i = 0; i < house->Buildings.Count(); ++i) lists[house].push_back(house->Buildings[i]);
 #if TV2_EDITION_QM
-                    for (int i = 0; i < house->TankBunkers.Count(); ++i)
-                        bunker_lists[house].push_back(house->TankBunkers[i]);
+                    for (int i = 0; i < house->Bunkers.Count(); ++i)
+                        bunker_lists[house].push_back(house->Bunkers[i]);
 #endif
                 }
                 // The addresses as the cells hold them, taken while the originals live.
@@ -1203,9 +1203,9 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     for (void const* was : lists[house])
                         house->Buildings.Add(static_cast<BuildingClass*>(now(was)));
 #if TV2_EDITION_QM
-                    house->TankBunkers.Clear();
+                    house->Bunkers.Clear();
                     for (void const* was : bunker_lists[house])
-                        house->TankBunkers.Add(static_cast<BuildingClass*>(now(was)));
+                        house->Bunkers.Add(static_cast<BuildingClass*>(now(was)));
 #endif
                 }
                 std::vector<BuildingClass*> const copies = all_buildings();
@@ -1490,7 +1490,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
             delete b;
         }
 #if TV2_EDITION_QM
-        for (HouseClass* house : houses) house->TankBunkers.Clear();
+        for (HouseClass* house : houses) house->Bunkers.Clear();
 #endif
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];

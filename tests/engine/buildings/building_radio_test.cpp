@@ -299,13 +299,13 @@ TEST_F(BuildingRadio, TheNearestRepairDepotWithinTwentyDiagonalsIsFound) {
         near->Location.X += c.near_offset;
         BuildingClass* far = Stand(type, Own, 5, 20);
         far->Location.X += c.far_offset;
-        Own->RepairBays.Clear();
-        Own->RepairBays.Add(near);
-        Own->RepairBays.Add(far);
+        Own->UnitRepairStations.Clear();
+        Own->UnitRepairStations.Add(near);
+        Own->UnitRepairStations.Add(far);
         BuildingClass* found = BuildingClass::Find_Unit_Repair_Facility(Own, tank);
         BuildingClass* expected = c.found_near ? near : c.found_far ? far : nullptr;
         EXPECT_EQ(found, expected) << c.near_offset << " " << c.far_offset;
-        Own->RepairBays.Clear();
+        Own->UnitRepairStations.Clear();
         delete near;
         delete far;
         delete tank;

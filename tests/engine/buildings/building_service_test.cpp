@@ -306,7 +306,7 @@ TEST_F(BuildingService, TheHospitalReleasesAHealthyPatientSilentlyAndTheArmouryP
     clinic->Ammo = -1;
     Pad* hospital = Building(clinic, 10, 10);
     PlayerPtr = Own;
-    Own->IsPlayerControl = true;
+    Own->PlayerControl = true;
     Patient* patient = new Patient(Soldier, Own);
     patient->Answers[REPAIR_STEP] = NO;
     hospital->Links[0] = patient;

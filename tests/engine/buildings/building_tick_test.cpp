@@ -270,9 +270,9 @@ TEST_F(BuildingTick, AnOutageTakesSpeciallyPoweredBuildingsOfflineAndSoDoTheEndi
     type->PoweredSpecial = true;
     BuildingClass* building = Make(type, Own);
     EXPECT_TRUE(building->IsPowerOnline());
-    Own->PowerOutageTimer = 30;
+    Own->PowerBlackoutTimer = 30;
     EXPECT_FALSE(building->IsPowerOnline());
-    Own->PowerOutageTimer = 0;
+    Own->PowerBlackoutTimer = 0;
     Own->IsPowerOutageForced = true;
     EXPECT_FALSE(building->IsPowerOnline());
     Own->IsPowerOutageForced = false;
@@ -818,7 +818,7 @@ TEST_F(BuildingTick, TheComputerRepairsWithMoneyToSpareAndSellsWhenShort) {
     yard->Factory = RTTI_BUILDINGTYPE;
     std::strcpy(yard->Buildup, "AIYARDMK");
     for (DifficultyClass& diff : Rule->Diff) diff.RepairDelay = 0.02;
-    Other->IQLevel = 5;
+    Other->CurrentIQ = 5;
     Other->Static.IQ = 5;
     Other->Static.TechLevel = 60;
 
@@ -833,7 +833,7 @@ TEST_F(BuildingTick, TheComputerRepairsWithMoneyToSpareAndSellsWhenShort) {
     second->Repair_AI();
     EXPECT_TRUE(first->IsRepairing);
     EXPECT_FALSE(second->IsRepairing) << "one repair at a time";
-    EXPECT_TRUE(Other->IsRepairStarted);
+    EXPECT_TRUE(Other->IsRepairLocked);
     // RepairDelay 0.02 minutes: between 4 and 36 frames.
     EXPECT_GE(Other->RepairTimer.Delay, 4);
     EXPECT_LE(Other->RepairTimer.Delay, 36);
@@ -842,16 +842,16 @@ TEST_F(BuildingTick, TheComputerRepairsWithMoneyToSpareAndSellsWhenShort) {
     int const wait = Other->RepairTimer.Delay;
     Frame = 1 + wait - 1;
     Other->AI();
-    EXPECT_EQ(Other->IsRepairStarted, wait > 1);
+    EXPECT_EQ(Other->IsRepairLocked, wait > 1);
     Frame = 1 + wait;
     Other->AI();
-    EXPECT_FALSE(Other->IsRepairStarted);
+    EXPECT_FALSE(Other->IsRepairLocked);
     second->Repair_AI();
     EXPECT_TRUE(second->IsRepairing);
 
     // Short of money: no repair, but a hurt building that was attacked is sold.
     Other->Balance = 10;
-    Other->IsRepairStarted = false;
+    Other->IsRepairLocked = false;
     BuildingClass* hurt = Make<RepairableBuilding>(plain, Other);
     hurt->AIRepairable = true;
     hurt->Strength = 20;
@@ -882,7 +882,7 @@ TEST_F(BuildingTick, TheComputerRepairsWithMoneyToSpareAndSellsWhenShort) {
     EXPECT_NE(tagged->Get_Mission(), MISSION_SELLING);
     tagged->AttachedTag = nullptr;
     // Below its repair level the computer does neither.
-    Other->IQLevel = 2;
+    Other->CurrentIQ = 2;
     BuildingClass* dull = Make<RepairableBuilding>(plain, Other);
     dull->Strength = 20;
     dull->HasBeenAttacked = true;
@@ -928,7 +928,7 @@ TEST_F(BuildingTick, SellingIsRefusedWithPlantedExplosivesAndFirestormWallsWhile
     wall->FirestormWall = true;
     BuildingClass* segment = Make(wall, Own);
     EXPECT_TRUE(segment->Can_Demolish());
-    Own->FirestormActive = true;
+    Own->IsFirestormActive = true;
     EXPECT_FALSE(segment->Can_Demolish());
 }
 
@@ -1186,7 +1186,7 @@ TEST_F(BuildingTick, AFirestormCornerFlickersOnADrawOfOneInSixteenOneAtATime) {
     Rule->FirestormIdleAnim = idle;
     BuildingTypeClass* type = Type("FSWALLT");
     type->FirestormWall = true;
-    Own->FirestormActive = true;
+    Own->IsFirestormActive = true;
     auto same = [](Random2Class const& a, Random2Class const& b) {
         return a.Position == b.Position && a.TapPosition == b.TapPosition;
     };
@@ -1199,7 +1199,7 @@ TEST_F(BuildingTick, AFirestormCornerFlickersOnADrawOfOneInSixteenOneAtATime) {
     for (Quiet const q : {Quiet{5, true}, Quiet{10, true}, Quiet{0x25, true}, Quiet{3, false}}) {
         BuildingClass* wall = Make(type, Own);
         wall->FirestormWallFrame = q.frame;
-        Own->FirestormActive = q.active;
+        Own->IsFirestormActive = q.active;
         Random2Class const before = Scen->RandomNumber;
         for (int f = 0; f < 160; f++) {
             Frame = f;
@@ -1209,7 +1209,7 @@ TEST_F(BuildingTick, AFirestormCornerFlickersOnADrawOfOneInSixteenOneAtATime) {
         EXPECT_EQ(wall->Anims[BANIM_SPECIAL_2], nullptr) << q.frame;
     }
 
-    Own->FirestormActive = true;
+    Own->IsFirestormActive = true;
     BuildingClass* corner = Make(type, Own);
     corner->FirestormWallFrame = 3;
     Random2Class model = Scen->RandomNumber;

@@ -226,12 +226,12 @@ TEST_F(PulseWorld, ABuildingIsPoweredOffFromItsCentreCellOnly) {
     new EMPulseClass(Cell(30, 30), 0, 70, nullptr);
     EXPECT_EQ(building->EmpRemaining, 0);
     EXPECT_TRUE(building->PoweredEffectsOn);
-    EXPECT_FALSE(Own->IsRadarRecheckNeeded);
+    EXPECT_FALSE(Own->IsRadarRecalcNeeded);
 
     new EMPulseClass(Cell(31, 31), 1, 70, nullptr);
     EXPECT_EQ(building->EmpRemaining, 70);
     EXPECT_FALSE(building->PoweredEffectsOn);
-    EXPECT_TRUE(Own->IsRadarRecheckNeeded);
+    EXPECT_TRUE(Own->IsRadarRecalcNeeded);
     EXPECT_EQ(Anims.Count(), 0);
 
     new EMPulseClass(Cell(50, 50), 0, 70, nullptr);

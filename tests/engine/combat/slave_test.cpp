@@ -187,9 +187,9 @@ TEST_F(SlaveWorld, TheReturnCellIsTheMinersOwnAndOnlyForItsSlaves) {
 TEST_F(SlaveWorld, AComputerMinerWakesAtOnceAndAPlayersWaitsForItsDelay) {
     UnitClass* miner = Vehicle(5, 5, Own);
     SlaveManagerClass* manager = Manager(miner, 0);
-    Own->IsPlayerControl = false;
+    Own->PlayerControl = false;
     EXPECT_TRUE(manager->ShouldWakeUpNow());
-    Own->IsPlayerControl = true;
+    Own->PlayerControl = true;
     Rule->SlaveMinerKickFrameDelay = 100;
     Frame = 20;
     manager->AllGuard();

@@ -98,7 +98,7 @@ struct MapMouse : ::testing::Test {
         Map.IsMapCaptured = Map.RightDragMoved = Map.CoastLatched = false;
         own = new HouseClass(nullptr);
         own->ID = 0;
-        own->IsPlayerControl = true;
+        own->PlayerControl = true;
         enemy = new HouseClass(nullptr);
         enemy->ID = 1;
         PlayerPtr = own;
@@ -469,10 +469,10 @@ TEST_F(MapMouse, ARightReleaseCancelsOnlyThePendingPlacement) {
 }
 
 TEST_F(MapMouse, SellModeTogglesBackAndNeedsABuilding) {
-    own->CurBuildings = 0;
+    own->BuildingCount = 0;
     Map.Sell_Mode_Control(1);
     EXPECT_FALSE(Map.IsSellMode);
-    own->CurBuildings = 1;
+    own->BuildingCount = 1;
     Map.IsRepairMode = true;
     Map.Sell_Mode_Control(-1);
     EXPECT_TRUE(Map.IsSellMode);
@@ -574,7 +574,7 @@ TEST_F(MapMouse, WhatAClickWouldDoWithNothingSelected) {
     EXPECT_EQ(Map.What_Action(cell, mine, true), ACTION_SELECT);
     EXPECT_EQ(Map.What_Action(cell, theirs, true), ACTION_NONE);
     Map.IsSellMode = true;
-    own->CurBuildings = 1;
+    own->BuildingCount = 1;
 #if TV2_EDITION_QM
     EXPECT_EQ(Map.What_Action(cell, mine, true), ACTION_NO_SELL);
 #else

@@ -49,7 +49,7 @@ struct RealClicks : tv2test::UnitsWorld {
         Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
         Human = new HouseClass(new HouseTypeClass("Clickland"));
         Human->IsHuman = true;
-        Human->IsPlayerControl = true;
+        Human->PlayerControl = true;
         PlayerPtr = Human;
         saved_tactical = TacticalRect;
         TacticalRect = TRect<int>(0, 0, 800, 600);

@@ -44,7 +44,7 @@ struct Veils : ::testing::Test {
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 38, 38));
         for (LayerClass& layer : DisplayClass::Layer) layer.Clear();
         Own = new HouseClass(nullptr);
-        Own->IsPlayerControl = true;
+        Own->PlayerControl = true;
         PlayerPtr = Own;
     }
     void TearDown() override {

@@ -238,10 +238,10 @@ TEST_F(Storm_, TheOwnersAlliesKeepTheirRadarAndWithoutAnOwnerEveryUndefeatedHous
     } const cases[] = {{owner, {false, false, true, false}}, {nullptr, {true, true, true, false}}};
     for (Case const& c : cases) {
         IonStormClass::Init();
-        for (int i = 0; i < Houses.Count(); ++i) Houses[i]->IsRadarRecheckNeeded = false;
+        for (int i = 0; i < Houses.Count(); ++i) Houses[i]->IsRadarRecalcNeeded = false;
         IonStormClass::Ion_Storm_Begin(300, 0, middle, c.owner);
         std::vector<bool> lost;
-        for (int i = 0; i < Houses.Count(); ++i) lost.push_back(Houses[i]->IsRadarRecheckNeeded);
+        for (int i = 0; i < Houses.Count(); ++i) lost.push_back(Houses[i]->IsRadarRecalcNeeded);
         EXPECT_EQ(lost, c.lose) << (c.owner != nullptr ? "owned" : "no owner");
     }
     EXPECT_FALSE(enemy->Is_Ally(owner));
@@ -588,7 +588,7 @@ struct StormTexts_ : Storm_ {
 
 TEST_F(StormTexts_, EachMessageHasItsTextStyleAndThePlayersColours) {
     HouseClass* player = new HouseClass(nullptr);
-    player->ColorSchemeIndex = 6;
+    player->ColorScheme = 6;
     struct Case {
         char const* what;
         bool player;

@@ -252,7 +252,7 @@ TEST_F(DebrisDrawing, TranslucentAndOwnedPiecesTakeTheirFlagsAndTheOwnersDrawer)
     ColorSchemes.Add(scheme);
     int const index = ColorSchemes.ID(scheme);
     HouseClass* house = new HouseClass(nullptr);
-    house->ColorSchemeIndex = index;
+    house->ColorScheme = index;
     Map[Cell(22, 22)].Intensity = 700;
     struct Case {
         bool translucent;

@@ -139,8 +139,8 @@ protected:
     static HouseClass* House(char const* name, bool human, int points) {
         auto* house = new HouseClass(HouseTypes[0]);
         house->IsHuman = human;
-        for (int i = 0; name[i] != 0; i++) house->UIName[i] = WCHAR(name[i]);
-        house->PointTotal = points;
+        for (int i = 0; name[i] != 0; i++) house->UINameText[i] = WCHAR(name[i]);
+        house->Points = points;
         return house;
     }
     tv2test::TempDir Dir;

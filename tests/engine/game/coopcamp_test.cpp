@@ -71,11 +71,11 @@ protected:
     static HouseClass* Player(char const* name, int kills, int lost, int present, int points) {
         auto* house = new HouseClass(HouseTypes[0]);
         house->IsHuman = true;
-        for (int i = 0; name[i] != 0; i++) house->UIName[i] = WCHAR(name[i]);
+        for (int i = 0; name[i] != 0; i++) house->UINameText[i] = WCHAR(name[i]);
         house->UnitsKilled[1] = kills;
         house->UnitsLost = lost;
-        house->CurInfantry = present;
-        house->PointTotal = points;
+        house->InfantryCount = present;
+        house->Points = points;
         return house;
     }
     static void Session_Player(char const* name, int country, int color) {

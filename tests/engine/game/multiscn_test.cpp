@@ -153,15 +153,15 @@ TEST_F(MultiplayerSetUp, HousesInColourOrderAndTheComputerSlots) {
     ASSERT_EQ(Houses.Count(), 8) << "three humans, three of the slots, and the two fixed houses";
     char const* const names[] = {"Bob", "Cyd", "Ann"};
     for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(Narrow(Houses[i]->UIName), names[i]) << "colour 2 twice in list order, then 5";
+        EXPECT_EQ(Narrow(Houses[i]->UINameText), names[i]) << "colour 2 twice in list order, then 5";
         EXPECT_TRUE(Houses[i]->IsHuman);
         EXPECT_STREQ(Houses[i]->IniName, "<human player>");
         EXPECT_EQ(Houses[i]->Balance, 7000);
         EXPECT_EQ(Houses[i]->Difficulty, DIFF_NORMAL);
     }
     EXPECT_EQ(PlayerPtr, Houses[2]) << "the list's first entry is the local player";
-    EXPECT_TRUE(Houses[2]->IsPlayerControl);
-    EXPECT_FALSE(Houses[0]->IsPlayerControl);
+    EXPECT_TRUE(Houses[2]->PlayerControl);
+    EXPECT_FALSE(Houses[0]->PlayerControl);
     EXPECT_EQ(ObserverHouse, Houses[1]);
     EXPECT_EQ(Session.Players[1]->Country, 0) << "a country not chosen becomes the first";
     EXPECT_EQ(Houses[0]->Class, HouseTypes[0]);
@@ -178,15 +178,15 @@ TEST_F(MultiplayerSetUp, HousesInColourOrderAndTheComputerSlots) {
     for (int i = 0; i < 3; i++) {
         HouseClass const* house = Houses[3 + i];
         EXPECT_EQ(house->Class, wants[i].country) << i;
-        EXPECT_EQ(house->ColorSchemeIndex, Session.Color_Index_To_Scheme(wants[i].color));
+        EXPECT_EQ(house->ColorScheme, Session.Color_Index_To_Scheme(wants[i].color));
         EXPECT_EQ(house->Difficulty, wants[i].difficulty) << i;
         EXPECT_FALSE(house->IsHuman);
         EXPECT_STREQ(house->IniName, "Computer");
-        EXPECT_EQ(house->IQLevel, 5);
+        EXPECT_EQ(house->CurrentIQ, 5);
     }
     EXPECT_EQ(Houses[6]->Class, HouseTypes[3]);
     EXPECT_EQ(Houses[7]->Class, HouseTypes[4]);
-    EXPECT_EQ(Houses[7]->ColorSchemeIndex, Fetch_Scheme_Index_By_Name("LightGrey", 53));
+    EXPECT_EQ(Houses[7]->ColorScheme, Fetch_Scheme_Index_By_Name("LightGrey", 53));
 }
 
 TEST_F(MultiplayerSetUp, OneHumanKeepsTheChosenDifficultiesAndAnInternetName) {
@@ -310,10 +310,10 @@ TEST_F(MultiplayerSetUp, StartCellsFollowTheGenerator) {
     std::ostringstream ours;
     for (int i = 0; i < 5; i++) {
 #if TV2_EDITION_QM
-        Cell const cell = Houses[i]->BaseSpawnCell;
+        Cell const cell = Houses[i]->BaseCenter;
 #else
-        Cell const cell(short(Houses[i]->BaseSpawnCoord.X / 256), short(Houses[i]->BaseSpawnCoord.Y / 256));
-        EXPECT_EQ(Houses[i]->BaseSpawnCoord.X % 256, 128);
+        Cell const cell(short(Houses[i]->BaseCenter.X / 256), short(Houses[i]->BaseCenter.Y / 256));
+        EXPECT_EQ(Houses[i]->BaseCenter.X % 256, 128);
 #endif
         ours << cell.X << "," << cell.Y << " ";
     }
@@ -394,7 +394,7 @@ TEST_F(MultiplayerSetUp, CratesMoneyAndTheForcesOfUnplayedHouses) {
     EXPECT_TRUE(Clobbered.empty());
     EXPECT_EQ(CratesPlaced, 0);
     EXPECT_EQ(computer->Balance, 2000) << "100 percent of 1000 more";
-    EXPECT_EQ(computer->HateDelay, 300);
+    EXPECT_EQ(computer->HateTimer, 300);
     EXPECT_EQ(Houses[0]->Balance, 1000);
 }
 

@@ -231,8 +231,8 @@ TEST_F(ScenarioHouses, TheMissionNamesThePlayersHouse) {
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(PlayerPtr, Houses[1]);
     EXPECT_EQ(Scen->PlayerHouseType, 1);
-    EXPECT_TRUE(Houses[1]->IsHuman && Houses[1]->IsPlayerControl);
-    EXPECT_FALSE(Houses[0]->IsHuman || Houses[2]->IsPlayerControl);
+    EXPECT_TRUE(Houses[1]->IsHuman && Houses[1]->PlayerControl);
+    EXPECT_FALSE(Houses[0]->IsHuman || Houses[2]->PlayerControl);
 
     HXINIClass ini;
     testing::internal::CaptureStderr();

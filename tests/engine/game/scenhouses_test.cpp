@@ -133,7 +133,7 @@ TEST_F(HousesSection, AHouseTakesTheLitSchemeOfItsColour) {
         char const* scheme;
     } const cases[] = {{0, "DemoTeal"}, {1, "DemoGold"}};
     for (Case const& c : cases) {
-        int const index = Houses[c.house]->ColorSchemeIndex;
+        int const index = Houses[c.house]->ColorScheme;
         ASSERT_TRUE(index >= 0 && index < ColorSchemes.Count()) << c.scheme;
         EXPECT_STREQ(ColorSchemes[index]->Name, c.scheme);
         EXPECT_EQ(ColorSchemes[index]->Mode, 53) << c.scheme;

@@ -151,7 +151,7 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     EXPECT_STREQ(PlayerPtr->Class->IDName, "DemoHouse");
     EXPECT_EQ(PlayerPtr->Static.Credits, 5000);
     EXPECT_TRUE(PlayerPtr->IsHuman);
-    EXPECT_TRUE(PlayerPtr->IsPlayerControl);
+    EXPECT_TRUE(PlayerPtr->PlayerControl);
     EXPECT_STREQ(Houses[1]->Class->IDName, "DemoRival");
     EXPECT_EQ(Houses[1]->Static.Credits, 5000);
     EXPECT_FALSE(Houses[1]->IsHuman);

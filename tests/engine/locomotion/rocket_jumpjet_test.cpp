@@ -933,7 +933,7 @@ TEST_F(Airspace, ARaisedWallOfFireDestroysAJumpjetCrossingIt) {
         SCOPED_TRACE(up ? "up" : "down");
         JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 0));
         HouseClass house(nullptr);
-        house.FirestormActive = up;
+        house.IsFirestormActive = up;
         BuildingClass* wall = new BuildingClass(wall_type, &house);
         wall->Location = Centre(23, 20);
         Map[At(23, 20)].Occupy_Down(wall);

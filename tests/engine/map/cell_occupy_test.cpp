@@ -167,7 +167,7 @@ TEST_F(CellsWithObjects, TreesAndLitBarriersGiveTheirCellsTheirClass) {
             c.chain[i]->NextObject = i + 1 < c.chain.size() ? c.chain[i + 1] : nullptr;
         cell.OccupierPtr = c.chain.empty() ? nullptr : c.chain[0];
         Scen->Theater = TheaterType(c.theater);
-        Own->FirestormActive = c.firestorm;
+        Own->IsFirestormActive = c.firestorm;
         section.LaserFenceFrame = c.frame;
         cell.Recalc_Passability();
         EXPECT_EQ(cell.Passability, c.expected);
@@ -175,7 +175,7 @@ TEST_F(CellsWithObjects, TreesAndLitBarriersGiveTheirCellsTheirClass) {
     }
     cell.OccupierPtr = nullptr;
     Scen->Theater = TheaterType(0);
-    Own->FirestormActive = false;
+    Own->IsFirestormActive = false;
     delete big;
     delete small;
 }
@@ -689,7 +689,7 @@ TEST_F(CellsWithObjects, GatesOpenForFriends) {
 
 TEST_F(CellsWithObjects, FirestormOnThePath) {
     Hut->FirestormWall = true;
-    Enemy->FirestormActive = true;
+    Enemy->IsFirestormActive = true;
     BuildingClass wall(Hut, Enemy);
     // (1000, 1000) to (1000, 3000) moved by (27, 22) cells into the diamond: the cells (30, 25) to
     // (30, 32) are tested, the end cell (30, 33) is not.
@@ -721,7 +721,7 @@ TEST_F(CellsWithObjects, FirestormOnThePath) {
               Coord(31 * 256, 31 * 256, 0));
     At(31, 31).Occupy_Up(&wall);
     Hut->FirestormWall = false;
-    Enemy->FirestormActive = false;
+    Enemy->IsFirestormActive = false;
 }
 
 } // namespace

@@ -90,7 +90,7 @@ struct Crates : RulesWorld {
         Rule->CrateRevealSound = 12;
         Rule->CrateUnitSound = 13;
         Own = new HouseClass(nullptr);
-        Own->IsPlayerControl = true;
+        Own->PlayerControl = true;
         PlayerPtr = Own;
         Tank = UnitTypeClass::Find_Or_Make("CRATERIDER");
         Picker = Put(new UnitClass(Tank, Own), CX - 1, CY);

@@ -337,7 +337,7 @@ TEST_F(MapFile, PreviewPixelsComeFromBuildingsBridgesAndTheTilesPreview) {
     RGBClass const bridge_colour = OverlayTypes[24]->RadarColor;
     OverlayTypes[24]->RadarColor = RGBClass(200, 100, 40);
     HouseClass* house = new HouseClass(nullptr);
-    house->ColorSchemeIndex = -1; // no scheme: the house colour is pixel 0
+    house->ColorScheme = -1; // no scheme: the house colour is pixel 0
     CloakedLookBuilding building(BuildingTypeClass::Find_Or_Make("DEMOYARD"), house);
     struct Case {
         char const* what;

@@ -193,7 +193,7 @@ TEST_F(ViewText, TheMissionTimerTakesTheFirstLineAndBlackoutsTheNext) {
     // The blackout's label is the string table's, absent here: its line is known by its box, a
     // pixel above its line at the line's end. Alone it takes line 0 (95); after the mission
     // timer, line 1 (90).
-    house->PowerOutageTimer = 30;
+    house->PowerBlackoutTimer = 30;
     Scen->MissionTimer.Stop();
     Scen->MissionTimer.StartedAt = -1;
     CompositeSurface->Fill(BACKGROUND);
@@ -213,7 +213,7 @@ TEST_F(ViewText, TheMissionTimerTakesTheFirstLineAndBlackoutsTheNext) {
     EXPECT_EQ(Pixel(197, 89), BACKGROUND);
     // A mission timer run out still shows, at 0.
     Frame = 100 + 90 * 15 + 40;
-    house->PowerOutageTimer.Stop();
+    house->PowerBlackoutTimer.Stop();
     CompositeSurface->Fill(BACKGROUND);
     view->Draw_Timers();
     EXPECT_EQ(Columns(WHITE).front(), 197 - 10 - 18);

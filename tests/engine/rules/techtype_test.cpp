@@ -147,7 +147,7 @@ TEST_F(TechnoAnswers, PricesFollowTheHousesFactors) {
     EXPECT_EQ(type.Cost_Of(house), 800);
 #if TV2_EDITION_QM
     // The house's own factor multiplies the country's.
-    house->FactoryPlantFactors.Units = 0.5f;
+    house->CostBonus.Units = 0.5f;
     EXPECT_EQ(type.Cost_Of(house), 400);
     InfantryTypeClass soldier("SOLDIER");
     soldier.Cost = 1000;

@@ -404,7 +404,7 @@ TEST_F(FootMissions, AHarvesterOnAreaGuardGoesHarvesting) {
 // ---- Hunt, retreat, rescue ----
 TEST_F(FootMissions, AHunterWithNothingInSightFidgetsOrMarchesOnThePlayersBase) {
 #if TV2_EDITION_QM
-    Own->BaseSpawnCell = C(25, 25);
+    Own->BaseCenter = C(25, 25);
 #endif
     Tank->StupidHunt = false;
     Walker* hunter = Walk_At(20, 20, Enemy);

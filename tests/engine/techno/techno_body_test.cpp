@@ -67,7 +67,7 @@ struct Bodies : Battlefield {
         saved_shadows = DrawShapeShadows;
         scheme = new ColorScheme;
         scheme->Drawer = new LightConvertClass(palette, palette, ours, 1000, 1000, 1000, false, nullptr, 1);
-        Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
+        Own->ColorScheme = ColorSchemes.ID(scheme);
         std::vector<fixtures::ShapeFrame> frames;
         for (int f = 0; f < 4; ++f)
             frames.push_back(fixtures::pattern_frame(2, 3, 12, 10, unsigned(31 + f), f == 1));

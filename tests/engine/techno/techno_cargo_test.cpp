@@ -56,7 +56,7 @@ struct Docking : Battlefield {
     void TearDown() override {
 #if TV2_EDITION_QM
         Own->Grinders.Clear();
-        Own->TankBunkers.Clear();
+        Own->Bunkers.Clear();
 #endif
         Battlefield::TearDown();
     }
@@ -277,9 +277,9 @@ TEST_F(Docking, OnlyABunkerableUnitEntersAFreeTankBunker) {
     Dock* held = Dock_At(2, 0, bunker_type);
     Dock* linked = Dock_At(3, 0, bunker_type);
     Dock* free_one = Dock_At(8, 0, bunker_type);
-    Own->TankBunkers.Add(held);
-    Own->TankBunkers.Add(linked);
-    Own->TankBunkers.Add(free_one);
+    Own->Bunkers.Add(held);
+    Own->Bunkers.Add(linked);
+    Own->Bunkers.Add(free_one);
     EXPECT_FALSE(unit->EnterTankBunker());
     EXPECT_EQ(unit->Destination, nullptr);
     Tank->Bunkerable = true;

@@ -441,8 +441,8 @@ TEST_F(Hurt, ADeathPlaysItsStepsInOrder) {
     // The kill is counted for both houses.
     EXPECT_EQ(Own->UnitsLost, 1);
     EXPECT_EQ(Enemy->UnitsKilled[Own->ID], 1);
-    EXPECT_EQ(Enemy->PointTotal, 500);
-    EXPECT_EQ(Own->WhoLastHurtMe, Enemy->ID);
+    EXPECT_EQ(Enemy->Points, 500);
+    EXPECT_EQ(Own->LastAttacker, Enemy->ID);
     ASSERT_EQ(HouseKillTrackers.Count(), 1);
     EXPECT_EQ(HouseKillTrackers[0], (HouseKillTracked{Enemy, RTTI_UNIT, Tank->Fetch_Heap_ID()}));
 }
@@ -517,7 +517,7 @@ TEST_F(Hurt, ADemoTankKilledByACannonShotDiesStepByStep) {
     EXPECT_EQ(victim->Cargo.How_Many(), 0);
     EXPECT_FALSE(rider->IsAlive);
     EXPECT_EQ(Enemy->UnitsKilled[Own->ID], 2);
-    EXPECT_EQ(Enemy->PointTotal, 1800);
+    EXPECT_EQ(Enemy->Points, 1800);
     EXPECT_EQ(victim->FireDeathWeapon(0), 30) << "the weapon's damage by the modifier";
     CoRevokeClassObject(cookie);
 }
@@ -576,7 +576,7 @@ TEST_F(Hurt, ATechnoAlreadyDeadDoesNotDieAgain) {
     damage = 1000;
     EXPECT_EQ(Hit(victim, damage, killer), RESULT_NONE);
     EXPECT_EQ(Own->UnitsLost, 1);
-    EXPECT_EQ(Enemy->PointTotal, 400);
+    EXPECT_EQ(Enemy->Points, 400);
     EXPECT_EQ(VocPlacePlays.Count(), 1) << "one death sound";
 }
 
@@ -594,7 +594,7 @@ TEST_F(Hurt, AKillByAnAllyIsWorthNothingButIsStillALoss) {
 #else
     victim->Record_The_Kill(killer);
 #endif
-    EXPECT_EQ(Enemy->PointTotal, 0);
+    EXPECT_EQ(Enemy->Points, 0);
     EXPECT_EQ(killer->Veterancy.Veterancy, 0.0f);
     EXPECT_EQ(Own->UnitsLost, 1);
     EXPECT_EQ(Enemy->UnitsKilled[Own->ID], 1);
@@ -666,7 +666,7 @@ TEST_F(Hurt, ADontScoreTechnoSpringsItsEventsButCountsNothing) {
     UnitClass* killer = new UnitClass(Tank, Enemy);
     victim->RegisterDestruction(killer);
     EXPECT_EQ(Own->UnitsLost, 0);
-    EXPECT_EQ(Enemy->PointTotal, 0);
+    EXPECT_EQ(Enemy->Points, 0);
 }
 #endif
 
@@ -730,12 +730,12 @@ TEST_F(Hands, ADontScoreTechnoRaisesTheScoreButNoKillCount) {
     Tank->DontScore = true;
     Watched* unit = Make(Own);
     unit->Captured(Enemy, false);
-    EXPECT_EQ(Enemy->PointTotal, 800);
+    EXPECT_EQ(Enemy->Points, 800);
     EXPECT_EQ(Enemy->UnitsKilled[Own->ID], 0);
     Tank->DontScore = false;
     Watched* other = Make(Own, 8, 8);
     other->Captured(Enemy, false);
-    EXPECT_EQ(Enemy->PointTotal, 1600);
+    EXPECT_EQ(Enemy->Points, 1600);
     EXPECT_EQ(Enemy->UnitsKilled[Own->ID], 1);
     EXPECT_EQ(other->House, Enemy);
     EXPECT_FALSE(other->IsOwnedByPlayer);

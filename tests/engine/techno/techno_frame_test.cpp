@@ -500,7 +500,7 @@ TEST_F(Frame_Step, HealingComesOnItsFrameDivisorsAndADivisorOfZeroMeansNever) {
     EXPECT_EQ(unit->Strength, 100);
     Rule->SelfHealInfantryAmount = 4;
     Rule->SelfHealInfantryFrames = 3;
-    Own->InfSelfHealSources = 1;
+    Own->InfantrySelfHealSources = 1;
     Step(unit); // frame 16
     EXPECT_EQ(unit->Strength, 100);
     Frame = 18;

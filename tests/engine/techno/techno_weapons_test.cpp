@@ -364,7 +364,7 @@ TEST_F(WeaponWorld, RearmDelaysWithinABurstAfterItAndForVeterans) {
     EXPECT_EQ(veteran, (std::set<int>{45, 46}));
     // The house's bias scales the whole delay.
     Tank->VeteranAbilities[ABILITY_ROF] = false;
-    Own->ROFBias = 0.5;
+    Own->ROFFactor = 0.5;
     std::set<int> biased;
     for (int i = 0; i < 60; ++i) biased.insert(firer->Rearm_Delay(0));
     EXPECT_EQ(biased, (std::set<int>{30, 31, 32}));

@@ -274,7 +274,7 @@ TEST_F(SoldierFrame, AnIdleSoldierPicksItsMissionByTargetDestinationOwnerAndArms
     for (IdleCase const& c : cases) {
         SCOPED_TRACE(c.name);
         Own->IsHuman = c.human;
-        Own->IQLevel = c.iq;
+        Own->CurrentIQ = c.iq;
         Gi->GetWeapon(0).WeaponType = c.armed ? rifle : nullptr;
         Gi->Engineer = c.engineer;
         Gi->DefaultToGuardArea = c.guard_area_type;

@@ -145,7 +145,7 @@ struct SoldierDrawing : tv2test::UnitsWorld {
         DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
         scheme = new ColorScheme;
         scheme->Drawer = new LightConvertClass(palette, palette, screen, 1000, 1000, 1000, false, nullptr, 1);
-        Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
+        Own->ColorScheme = ColorSchemes.ID(scheme);
         saved_logical = LogicalSurface;
         saved_shadows = DrawShapeShadows;
         LogicalSurface = &screen;

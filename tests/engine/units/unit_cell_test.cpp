@@ -158,7 +158,7 @@ TEST_F(CellEntry, AComputerVehicleKeepsOffCratesOnlyInACampaign) {
         SCOPED_TRACE(int(c.Session));
         Session.Type = c.Session;
         Own->IsHuman = c.Human;
-        Own->IsPlayerControl = c.Human;
+        Own->PlayerControl = c.Human;
         EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), c.Expected);
     }
     At(16, 15).OverlayTypeIndex = -1;
@@ -283,13 +283,13 @@ TEST_F(BuildingEntry, BuildingKindsLetAVehicleInOrStopIt) {
         BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id.c_str());
         c.Setup(*type);
         HouseClass* house = c.Whose == Owner::OWN ? Own : Enemy;
-        house->FirestormActive = c.Firestorm;
+        house->IsFirestormActive = c.Firestorm;
         std::vector<Cell> cells = {Cell(16, 15)};
         if (c.SpreadsEast) cells.push_back(Cell(17, 15));
         BuildingClass* building = Stand(type, house, cells);
         building->LaserFenceFrame = c.FenceFrame;
         EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), c.Expected);
-        house->FirestormActive = false;
+        house->IsFirestormActive = false;
         TearDown_Buildings();
     }
 }

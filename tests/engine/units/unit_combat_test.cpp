@@ -1170,7 +1170,7 @@ TEST_F(UnitCombat, WhetherACrusherDrivesOverItsAttacker) {
         UnitTypeClass* soft = Make_Type("CSOFT");
         soft->Crushable = true;
         HouseClass* owner = c.human ? Human : Computer;
-        owner->IQLevel = c.iq;
+        owner->CurrentIQ = c.iq;
         UnitClass* crusher = Place(20, 20, crusher_type, owner);
         UnitClass* attacker = Place(22, 20, soft, c.human ? Computer : Human);
         EXPECT_EQ(crusher->Should_Crush_It(attacker), c.crushes) << c.what;

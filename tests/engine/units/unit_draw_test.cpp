@@ -525,7 +525,7 @@ struct Blitting : Drawing {
         for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
             ramp[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 2));
         scheme->Drawer = new LightConvertClass(ramp, ramp, screen, 1000, 1000, 1000, false, nullptr, 1);
-        Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
+        Own->ColorScheme = ColorSchemes.ID(scheme);
         Blits.clear();
         Unit_Blit_Watch = Watch;
     }
@@ -1189,7 +1189,7 @@ TEST_F(Gathering, AMirageLooksLikeItsTreeToAnEnemyAndLikeItsTankToItsOwner) {
     TerrainTypeClass* tree = new TerrainTypeClass("DTREE");
     tree->ImageData = reinterpret_cast<ShapeSet const*>(shape.data());
     HouseClass* rival = new HouseClass(new HouseTypeClass("Rivalland"));
-    rival->ColorSchemeIndex = Own->ColorSchemeIndex;
+    rival->ColorScheme = Own->ColorScheme;
     UnitClass* mirage = new UnitClass(Tank, rival);
     ASSERT_TRUE(mirage->Unlimbo(Centre(20, 20), DirType{0, 0}));
     CellClass& cell = Map[mirage->Get_Cell()];

@@ -164,7 +164,7 @@ TEST_F(HarvestTrip, NoResourceAnywhereWaitsAndHoldsTheOwnersOtherHarvesters) {
     EXPECT_EQ(unit->Do_MISSION_HARVEST(), 105);
     EXPECT_EQ(unit->MissionStep, 4);
     EXPECT_TRUE(unit->HarvestReturnFlag);
-    EXPECT_TRUE(Owner->IsHarvesterHold);
+    EXPECT_TRUE(Owner->HarvestersStranded);
     other->Do_MISSION_GUARD();
     EXPECT_NE(other->MissionQueue, MISSION_HARVEST);
     int const delay = unit->Do_MISSION_HARVEST();

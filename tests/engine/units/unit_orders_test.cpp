@@ -284,7 +284,7 @@ TEST_F(UnitOrders, AComputerConstructionVehicleQueuesUnloadOnceProductionStarted
     UnitClass* unit = Place(15, 15, mcv, Computer);
     unit->Mission = MISSION_GUARD;
     EXPECT_TRUE(unit->Is_Construction_Vehicle());
-    Computer->IsStarted = true;
+    Computer->ProductionStarted = true;
     int const delay = unit->Do_MISSION_GUARD();
     EXPECT_EQ(unit->MissionQueue, MISSION_UNLOAD);
     int const rate = unit->Current_Mission_Control()->Normal_Delay();
@@ -715,11 +715,11 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
         EXPECT_EQ(house->BasePlanCenter, c.Plans ? site : CELL_NONE);
         EXPECT_EQ(house->BaseFirstNodeCell, c.Plans && c.NodesAfter > 0 ? site : CELL_NONE);
 #if TV2_EDITION_QM
-        EXPECT_EQ(house->BaseSpawnCell, c.Plans ? site : CELL_NONE);
+        EXPECT_EQ(house->BaseCenter, c.Plans ? site : CELL_NONE);
 #else
-        EXPECT_EQ(house->BaseSpawnCoord, c.Plans ? Coord(19 * 256 + 128, 19 * 256 + 128, 0) : Coord());
+        EXPECT_EQ(house->BaseCenter, c.Plans ? Coord(19 * 256 + 128, 19 * 256 + 128, 0) : Coord());
 #endif
-        EXPECT_EQ(house->IsStarted, c.Plans);
+        EXPECT_EQ(house->ProductionStarted, c.Plans);
         EXPECT_EQ(house->AITriggersActive, c.Plans);
         EXPECT_EQ(house->IsAIActive, c.Plans);
         ASSERT_EQ(HouseRecalls.Count(), c.Plans ? 1 : 0);
@@ -730,11 +730,11 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
         house->BasePlanCenter = CELL_NONE;
         house->BaseFirstNodeCell = CELL_NONE;
 #if TV2_EDITION_QM
-        house->BaseSpawnCell = CELL_NONE;
+        house->BaseCenter = CELL_NONE;
 #else
-        house->BaseSpawnCoord = Coord();
+        house->BaseCenter = Coord();
 #endif
-        house->IsStarted = house->AITriggersActive = house->IsAIActive = false;
+        house->ProductionStarted = house->AITriggersActive = house->IsAIActive = false;
     }
     HouseMadeBaseNodes = 0;
     HouseRecalls.Clear();
