@@ -36,6 +36,7 @@
 #include "graphics/palette.h"
 #include "graphics/vanim.h"
 #include "graphics/vanimtype.h"
+#include "houses/house.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
 #include "locomotion/fly.h"
@@ -130,6 +131,7 @@ TV2_SAVED_RANGE(ParticleBehaviorType, PARTICLE_BEHAVIOR_NONE, PARTICLE_BEHAVIOR_
 #endif
 TV2_SAVED_RANGE(ParticleSystemBehaviorType, PSYSTEM_BEHAVIOR_NONE, PSYSTEM_BEHAVIOR_RAILGUN);
 TV2_SAVED_RANGE(TunnelStateType, TUNNEL_IDLE, TUNNEL_DUG_OUT);
+TV2_SAVED_RANGE(DiffType, DIFF_EASY, DIFF_HARD);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -216,4 +218,11 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(FlyLocomotionClass),
     sizeof(RocketLocomotionClass),
     sizeof(JumpjetLocomotionClass),
+    sizeof(HouseStaticClass),
+    sizeof(AngerStruct),
+    sizeof(ScoutStruct),
+#if TV2_EDITION_QM
+    sizeof(HouseClass::StartingTechnoStruct),
+#endif
+    sizeof(HouseClass),
 };

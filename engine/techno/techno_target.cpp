@@ -355,7 +355,7 @@ bool TechnoClass::CanAutoTargetObject(ThreatType threat, int kinds, int range, T
             score *= 2;
     }
     HouseClass const* const enemy = House != nullptr ? House->Enemy_House() : nullptr;
-    if (House != nullptr && enemy != nullptr && House->All_To_Hunt() && theirs != enemy) score = 1;
+    if (House != nullptr && enemy != nullptr && House->IsAllToHunt && theirs != enemy) score = 1;
     if ((threat & THREAT_POWER_FACILITIES) && building != nullptr) {
         int const output = building->Power_Output();
         if (output >= 1)

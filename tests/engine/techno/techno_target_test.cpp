@@ -77,7 +77,6 @@ struct Scans : Battlefield {
         Gun->Projectile = Shell;
         Tank->GetWeapon(0).WeaponType = Gun;
         Tank->GuardRange = 8 * 256;
-        HouseAllToHunt = false;
     }
     void TearDown() override {
         while (Aircraft.Count() > 0) delete Aircraft[0];
