@@ -133,19 +133,22 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // The player's harvester drives from frame 94, fills at the field and unloads at the refinery
 // near frame 550 (frames 200, 300 and 600 of both); the expansion reads the field's stages from
 // the map, no longer all 0, and draws fuller resource cells from frame 100.
+// Each house's construction draws its attack delay from the scenario's generator, and a house of a
+// country rates its targets with its threat node: the fight's random values and choices move, and
+// frames 200, 300 and 600 of both editions with them.
 // Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
 // at the pointer; nothing else of the pictures differs from those without it.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0xf735cca48bc9ab9cULL},   {"frame_100", 0xa2c9d5c02fb80d91ULL},
-    {"frame_200", 0x7769aa8e72ce8001ULL}, {"frame_300", 0x5d60cdfb4cb18f5dULL},
-    {"frame_600", 0x46c71bdf238a754eULL},
+    {"frame_200", 0x67f77fe6ec20c36bULL}, {"frame_300", 0x4d9e96c9030390f1ULL},
+    {"frame_600", 0xca8d564bada0e905ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x65c52465034406b2ULL},   {"frame_100", 0x9ce7c46f72be3715ULL},
-    {"frame_200", 0xef5c3c4df5437a3aULL}, {"frame_300", 0x295791e8cb362aebULL},
-    {"frame_600", 0x9d2c7658689f78d2ULL},
+    {"frame_200", 0x646d31d5045dda89ULL}, {"frame_300", 0xe5fc6ae5121c2d65ULL},
+    {"frame_600", 0x686f0efcf4374e56ULL},
 };
 #endif
 
