@@ -36,6 +36,7 @@
 #include "graphics/palette.h"
 #include "graphics/vanim.h"
 #include "graphics/vanimtype.h"
+#include "houses/house.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
 #include "locomotion/fly.h"
@@ -136,6 +137,7 @@ TV2_SAVED_RANGE(TunnelStateType, TUNNEL_IDLE, TUNNEL_DUG_OUT);
 // Trigger data keeps any number: an unknown event is always met, an unknown action does nothing.
 TV2_SAVED_RANGE(TEventType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
 TV2_SAVED_RANGE(TActionType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
+TV2_SAVED_RANGE(DiffType, DIFF_EASY, DIFF_HARD);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -226,4 +228,11 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(FlyLocomotionClass),
     sizeof(RocketLocomotionClass),
     sizeof(JumpjetLocomotionClass),
+    sizeof(HouseStaticClass),
+    sizeof(AngerStruct),
+    sizeof(ScoutStruct),
+#if TV2_EDITION_QM
+    sizeof(HouseClass::StartingTechnoStruct),
+#endif
+    sizeof(HouseClass),
 };

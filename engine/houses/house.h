@@ -1,34 +1,44 @@
-// Houses: the parties of a game, each made from a country type; as far as the map layer, the
-// carry-over between missions and the frame ask them, whether the local player controls one, its
-// threat per region, its money, difficulty and price factors, what its spies got into, its
-// end-of-game flags, and the local player's own house.
+// Houses: the parties of a game, each made from a country type. The house record with its
+// registration in Houses and its per-house records, its COM faces, its save form and its share of
+// the synchronisation CRC; the operations the other subsystems ask of a house.
 #pragma once
+
+#include <ocidl.h>
+#include <oleauto.h>
 
 #include "foundation/counter.h"
 #include "foundation/defines.h"
 #include "foundation/timer.h"
 #include "foundation/unittrack.h"
 #include "foundation/vector.h"
+#include "game/loadout.h"
 #include "graphics/palette.h"
+#include "houses/base.h"
+#include "houses/storage.h"
 #include "objects/abstract.h"
 
 class AnimClass;
 class BulletClass;
 class CellClass;
+class ConnectionPointClass;
 class FactoryClass;
 class BuildingClass;
-class FactoryClass;
 class FootClass;
 class BuildingTypeClass;
+class HouseClass;
 class HouseTypeClass;
 class ObjectClass;
 class ObjectTypeClass;
+class SuperClass;
+class TagClass;
 class TechnoClass;
 class TechnoTypeClass;
 class UnitClass;
 class UnitTypeClass;
 class WaypointClass;
 class WaypointPathClass;
+struct IApplication;
+struct IAIHouse;
 
 // A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
 // (ordinary ones and base defences).
@@ -58,20 +68,118 @@ struct HouseStaticClass {
 #endif
 };
 
-class SuperClass;
+// A house's anger at another house, and whether it has seen the other's base.
+struct AngerStruct {
+    HouseClass* House;
+    int Anger;
+    bool operator==(AngerStruct const& other) const { return House == other.House && Anger == other.Anger; }
+};
+struct ScoutStruct {
+    HouseClass* House;
+    bool IsScouted;
+    bool operator==(ScoutStruct const& other) const {
+        return House == other.House && IsScouted == other.IsScouted;
+    }
+};
 
-class HouseClass : public AbstractClass {
+// A computer player's base zones: the radius (leptons) and the defence of each zone (core,
+// north, east, south, west) against air, armour and infantry.
+struct ZoneInfoStruct {
+    int AirDefense = 0;
+    int ArmorDefense = 0;
+    int InfantryDefense = 0;
+};
+struct ZoneDataStruct {
+    int Radius = 0;
+    ZoneInfoStruct ZoneInfo[5];
+};
+
+// The house's faces to outside automation: its own operations, and the part other houses may see.
+struct IHouse : public IUnknown {
+    virtual LONG STDMETHODCALLTYPE ID_Number() const = 0;
+    virtual BSTR STDMETHODCALLTYPE Name() const = 0;
+    virtual IApplication* STDMETHODCALLTYPE Get_Application() const = 0;
+    virtual int STDMETHODCALLTYPE Available_Money() const = 0;
+    virtual int STDMETHODCALLTYPE Available_Storage() const = 0;
+    virtual int STDMETHODCALLTYPE Power_Output() const = 0;
+    virtual int STDMETHODCALLTYPE Power_Drain() const = 0;
+    virtual int STDMETHODCALLTYPE Category_Quantity(CategoryType category) const = 0;
+    virtual int STDMETHODCALLTYPE Category_Power(CategoryType category) const = 0;
+    virtual Cell STDMETHODCALLTYPE Base_Center() const = 0;
+    virtual HRESULT STDMETHODCALLTYPE Fire_Sale() = 0;
+    virtual HRESULT STDMETHODCALLTYPE All_To_Hunt() = 0;
+
+protected:
+    ~IHouse() = default;
+};
+
+struct IPublicHouse : public IUnknown {
+    virtual LONG STDMETHODCALLTYPE ID_Number() const = 0;
+    virtual BSTR STDMETHODCALLTYPE Name() const = 0;
+    virtual int STDMETHODCALLTYPE Apparent_Category_Quantity(CategoryType category) const = 0;
+    virtual int STDMETHODCALLTYPE Apparent_Category_Power(CategoryType category) const = 0;
+    virtual Cell STDMETHODCALLTYPE Apparent_Base_Center() const = 0;
+    virtual bool STDMETHODCALLTYPE Is_Powered() const = 0;
+
+protected:
+    ~IPublicHouse() = default;
+};
+
+extern GUID IID_IHouse;
+extern GUID IID_IPublicHouse;
+extern GUID IID_IAIHouse;
+
+class HouseClass : public AbstractClass,
+                   public IHouse,
+                   public IPublicHouse,
+                   public IConnectionPointContainer {
 public:
-    // Enters Houses; a null country is allowed.
+    // Registers the house in Houses, numbers it and gives it its records on the earlier houses
+    // (and theirs on it); a null country is allowed and makes no per-house records. Every
+    // construction draws once from the scenario's generator.
     HouseClass(HouseTypeClass const* country);
+    // The load's: the faces, empty containers and a restarted repair timer; every other field
+    // keeps what it holds.
     HouseClass(NoInitClass const& noinit);
     ~HouseClass() override;
 
+    // The three faces of the house besides its AbstractClass ones; counts are fixed at 1.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
     HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
     RTTIType Fetch_RTTI() const override;
     int Fetch_Object_Size() const override;
+    void Compute_CRC(CRCEngine& crc) const override;
+    int Fetch_Heap_ID() const override;
+
+    // ---- IHouse and IPublicHouse. ----
+    LONG STDMETHODCALLTYPE ID_Number() const override;
+    // The country's full name as a new string the caller frees; at most 31 characters.
+    BSTR STDMETHODCALLTYPE Name() const override;
+    // The application object's IApplication face, which the caller releases; null when refused.
+    IApplication* STDMETHODCALLTYPE Get_Application() const override;
+    // The credits with the value of the stored resources, and the room left in storage.
+    int STDMETHODCALLTYPE Available_Money() const override;
+    int STDMETHODCALLTYPE Available_Storage() const override;
+    // The output and drain summed over the house's buildings, summed again while the recount flag
+    // is set.
+    int STDMETHODCALLTYPE Power_Output() const override;
+    int STDMETHODCALLTYPE Power_Drain() const override;
+    int STDMETHODCALLTYPE Category_Quantity(CategoryType category) const override;
+    int STDMETHODCALLTYPE Category_Power(CategoryType category) const override;
+    Cell STDMETHODCALLTYPE Base_Center() const override;
+    HRESULT STDMETHODCALLTYPE Fire_Sale() override;
+    HRESULT STDMETHODCALLTYPE All_To_Hunt() override;
+    int STDMETHODCALLTYPE Apparent_Category_Quantity(CategoryType category) const override;
+    int STDMETHODCALLTYPE Apparent_Category_Power(CategoryType category) const override;
+    Cell STDMETHODCALLTYPE Apparent_Base_Center() const override;
+    bool STDMETHODCALLTYPE Is_Powered() const override;
+    // ---- IConnectionPointContainer: the house's IPowerEvents point. ----
+    HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** out) override;
+    HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;
 
     // True for a house that the local player controls.
     bool Is_Player_Control() const;
@@ -87,8 +195,6 @@ public:
     // The house's threat value of a threat region (the map's `Cell_Region` number); 0 for a
     // number outside the grid.
     int Region_Threat_Value(int region) const;
-    // The credits with the value of the stored resources.
-    int Available_Money() const;
     // Adds to the credits.
     void Refund_Money(int amount);
     // The super weapons the owner's buildings grant, brought up to date.
@@ -183,71 +289,11 @@ public:
     int CountOtherUndefeatedHumanHouses();
 #endif
 
-    // The house's place in Houses, which is also its bit in every house mask; its unique number
-    // stays AbstractClass's.
-    int ID = -1;
-    HouseTypeClass const* Class;
-#if TV2_EDITION_QM
-    CostFactorsStruct CostBonus;
-#endif
-    // The two flags of a house a human plays.
-    bool IsHuman = false;
-    bool PlayerControl = false;
-    DiffType Difficulty = DIFF_NORMAL;
-    HouseStaticClass Static;
-    int Balance = 0;
-    // The threat of each region of 4 x 4 cells, by the map's region number; the border row and
-    // column on every side are never a map region's.
-    enum { THREAT_REGIONS_ACROSS = 130 };
-    int RegionThreat[THREAT_REGIONS_ACROSS][THREAT_REGIONS_ACROSS] = {};
-    // The house's spies got into an enemy barracks (its new infantry are veterans) or war
-    // factory (its new vehicles are).
-    bool BarracksInfiltrated = false;
-    bool WarFactoryInfiltrated = false;
-    // A computer player's pending build choice per kind, -1 for none.
-    int BuildStructure = -1;
-    int BuildUnit = -1;
-    int BuildInfantry = -1;
-    int BuildAircraft = -1;
-    // The house's buildings, in the order they were made.
-    DynamicVectorClass<BuildingClass*> Buildings;
-    // The computer player's base as its buildings reserve it: the rectangle of every reserved
-    // area (0 while unset) and the reserved cells on its edge, where it places next.
-    Cell BaseMin = {0, 0};
-    Cell BaseMax = {0, 0};
-    DynamicVectorClass<Cell> BasePerimeter;
-    bool IsDefeated = false;
-    bool IsToDie = false;
-    bool IsToWin = false;
-    bool IsToLose = false;
-#if TV2_EDITION_QM
-    // The whole map is revealed to the house.
-    bool IsMapRevealed = false;
-#endif
-    // The house's player has left the game.
-    bool IsQuit = false;
-    // Set once the house's IQ level reaches the rules' Production level; a harvester that found
-    // nothing to gather holds the computer's harvesters in Guard; the entries of its base plan.
-    bool ProductionStarted = false;
-    bool HarvestersStranded = false;
-    int BaseNodes = 0;
-    // What a computer player's yard deployed in a multiplayer game sets of its base plan: the cell
-    // of the plan's first entry and the plan's centre, the none cell until set; and the two flags
-    // of its base building: its AI triggers may make teams, and it reached its production IQ.
-    Cell BaseFirstNodeCell = CELL_NONE;
-    Cell BasePlanCenter = CELL_NONE;
-    bool AITriggersActive = false;
-    bool IsAIActive = false;
     // Starts the base plan at a deployed yard: a computer house in a multiplayer game expects
     // attack, and a house without a plan makes one.
     void Ensure_Base_Nodes();
     // Sends the house's ground forces to its base.
     void Recall_Units_To_Base();
-    // The whole map was revealed to the local player's house; the houses (by house-type index)
-    // that spied on this house's radar; the house's firestorm walls are up.
-    bool MapRevealed = false;
-    unsigned RadarSpiedBy = 0;
-    bool IsFirestormActive = false;
 #if !TV2_EDITION_QM
     // Raise or drop the firestorm (each only from the other state), refreshing every wall segment
     // of the house, the zones and the segments' cells.
@@ -287,44 +333,6 @@ public:
     // the index of the granted type, -1 when nothing was granted.
     int Grant_Crate_Missile();
 
-    enum { NAME_LENGTH = 21 };
-    char IniName[NAME_LENGTH] = {};
-    WCHAR UIName[NAME_LENGTH] = {};
-    int ColorScheme = 0;
-    int RadarColor = 0;
-    // What house-colour lasers draw in.
-    RGBClass LaserColor;
-    // The difficulty's factors on the damage of the house's shots and on the time between them.
-    double FirepowerFactor = 1.0;
-    double ROFFactor = 1.0;
-    int CurrentIQ = 0;
-#if TV2_EDITION_QM
-    int StartPosition = -1;
-    int Team = -1;
-    Cell BaseCenter = CELL_NONE;
-#else
-    Coord BaseCenter = {};
-#endif
-    // When a computer player starts to hate its enemies.
-    int HateTimer = 0;
-    // The building a computer player picked for its engineers to take; a building that leaves
-    // the game is forgotten.
-    BuildingClass* CaptureTarget = nullptr;
-    // The capture-the-flag state: where the flag stands, and who carries it.
-    Cell FlagHome = CELL_NONE;
-    UnitClass* FlagHolder = nullptr;
-    // The tallies the score screens show.
-    enum { KILL_COUNTS = 32 };
-    int UnitsLost = 0;
-    int BuildingsLost = 0;
-    int UnitsKilled[KILL_COUNTS] = {};
-    int BuildingsKilled[KILL_COUNTS] = {};
-    int BuildingCount = 0;
-    int UnitCount = 0;
-    int InfantryCount = 0;
-    int AircraftCount = 0;
-    int Points = 0;
-
     // ---- What the techno objects ask of the house. ----
     // The house's factor on the build time of the type; the share of its power demand its plants
     // meet (1 or more at full power); its factories that make objects of the kind, naval or not.
@@ -339,32 +347,8 @@ public:
     // takes it out again.
     void Tracking_Add(TechnoClass const* techno);
     void Tracking_Remove(TechnoClass const* techno);
-    // The house's power balance is to be worked out again.
-    mutable bool IsPowerRecalcNeeded = true;
-    // What the house can build is to be worked out again (its buildings changed or a last one of a
-    // kind is gone).
-    bool IsRecalcNeeded = true;
-    // The primary factory and the pending mark of each queue; slots 6 to 8 but the last unused.
-    FactoryClass* Factories[QUEUE_SLOTS] = {};
-    bool ProductionPending[QUEUE_SLOTS] = {};
-    // The last finished object of each kind, by type index; the house's update restarts its
-    // built timer from the flag.
-    bool IsJustBuilt = false;
-    int JustBuiltBuilding = -1;
-    int JustBuiltInfantry = -1;
-    int JustBuiltUnit = -1;
-    int JustBuiltAircraft = -1;
-    // Per-type counts: owned, active and built, each of buildings, units, infantry, aircraft.
-    enum { COUNTER_OWNED = 0, COUNTER_ACTIVE = 4, COUNTER_BUILT = 8 };
-    CounterClass Counters[12];
-    // The order in which a computer player picks object kinds in multiplayer, 0 to 3.
-    int ProductionMode = 0;
 
     // ---- What the buildings' power, switches and repairs ask of the house. ----
-    // The output and drain summed over the house's buildings, summed again while the recount flag
-    // is set.
-    int Power_Output() const;
-    int Power_Drain() const;
     // The house's line for the kind (naval or not, a building type's category) follows the
     // buildings that can still serve it.
     void Update_Factories(RTTIType kind, bool naval, int category);
@@ -374,24 +358,7 @@ public:
     void LostPoweredCenter(UnitTypeClass const* type);
     // One of the house's buildings keeps vehicles of the type running.
     bool GainedPoweredCenter(TechnoTypeClass const* type) const;
-    // The house's powered control centres now online.
-    int PoweredCenters = 0;
 #endif
-    mutable int PowerOutput = 0;
-    mutable int PowerDrain = 0;
-    // The radar and the power bar are to be refreshed.
-    bool IsRadarRecalcNeeded = false;
-    bool IsPowerDisplayStale = false;
-    // A running outage takes the house's specially powered buildings offline, as does the flag.
-    CDTimerClass<FrameTimerClass> PowerBlackoutTimer;
-    bool IsPowerOutageForced = false;
-#if !TV2_EDITION_QM
-    // A computer player so marked fires no switchable super weapon.
-    bool IsChargeDrainBarred = false;
-#endif
-    // A computer player repairs one building at a time until its repair timer runs out.
-    bool IsRepairLocked = false;
-    CDTimerClass<FrameTimerClass> RepairTimer;
 
     // ---- What damage and kill credit ask of the house. ----
     // The house's armour factor for the type.
@@ -405,21 +372,11 @@ public:
     // One more object of the kind (vehicle, infantry, aircraft or building) of the type at that
     // index killed by the house.
     void Tracker_Kill(RTTIType kind, int type_index);
-    // The house that last hurt this one, -1 for none.
-    int LastAttacker = -1;
-    // The frame and the attacking house (its index, -1 for none) of the last hit on the base.
     // One of the house's buildings was hit by someone.
     void Attacked(BuildingClass* building);
 
-    // ---- What the target scans ask of the house. ----
-    // The house's current enemy, by its place in Houses; -1 for none.
-    int Enemy = -1;
-    // The house gained a building that rates threats with its types' own weights.
-    bool IsThreatNodeActive = false;
     // The current enemy's house; null for none.
     HouseClass* Enemy_House() const;
-    // Every unit of the house was sent to hunt.
-    bool All_To_Hunt() const;
     // ---- What a techno's frame asks of the house. ----
     // The share of the house's weed store that is full, 0 to 1.
     double Weed_Fraction() const;
@@ -430,61 +387,24 @@ public:
     // The rules' step times the house's sources of that kind.
     int GetUnitSelfHealStep() const;
     int GetInfSelfHealStep() const;
-    // The house's self-heal sources for vehicles and for infantry.
-    int UnitSelfHealSources = 0;
-    int InfantrySelfHealSources = 0;
-    // The house's spy satellite shows it the map.
-    bool IsSpySatActive = false;
-    // The house's spies stole the technology of one side's buildings.
-#if TV2_EDITION_QM
-#endif
     // A spy in the house's radar: the house's map is shrouded again.
     void ReshroudMap();
     // A spy in the house's power plant: its power is out for that many frames.
     void CreatePowerOutage(int frames);
-    // Whether the house has a radar is to be worked out again.
     // The house loses its radar for that many frames.
     void Create_Radar_Outage(int frames);
-    // The local player has seen one of the house's technos (two flags set together), and one of
-    // another house's.
-    bool IsDiscovered = false;
-    bool IsDiscoveredAgain = false;
-    bool IsDiscoveredByPlayer = false;
 
-    // ---- What placed buildings tell their owner. ----
-    // The owner's buildings by role, kept by placement and removal.
-    DynamicVectorClass<BuildingClass*> ConYards;
-    DynamicVectorClass<BuildingClass*> UnitRepairStations;
-#if TV2_EDITION_QM
-    DynamicVectorClass<BuildingClass*> Grinders;
-    DynamicVectorClass<BuildingClass*> Absorbers;
-    DynamicVectorClass<BuildingClass*> Bunkers;
-    DynamicVectorClass<BuildingClass*> Occupiables;
-#endif
-    DynamicVectorClass<BuildingClass*> CloningVats;
 #if TV2_EDITION_QM
     // The house's active objects whose type gathers resource.
     int Active_Gatherers() const;
-    DynamicVectorClass<BuildingClass*> SecretLabs;
 #endif
-    DynamicVectorClass<BuildingClass*> PsychicDetectors;
 #if TV2_EDITION_QM
-    DynamicVectorClass<BuildingClass*> FactoryPlants;
     void CalculateCostMultipliers();
 #endif
-    // The yard the house builds its buildings from; null for none.
-    BuildingClass* PrimaryConstructionYard = nullptr;
 #if TV2_EDITION_QM
-    // The map edge (0 north, 1 east, 2 south, 3 west) nearest the house's yard or base, worked
-    // out again from the given building, or from the house's buildings, when a building is
-    // placed, made primary or captured; the stored edge, 0 when it is out of range.
-    int NearestEdge = 0;
     int Nearest_Edge() const;
     int Recalc_Nearest_Edge(BuildingClass const* building);
 #endif
-    // What opened buildings give: ore purifiers and helipad docks.
-    int OrePurifiers = 0;
-    int AirportDocks = 0;
     // The house's first building of the type; `zone` -1 takes any zone. Null for none.
     BuildingClass* Find_Building(BuildingTypeClass const* type, int zone) const;
 #if TV2_EDITION_QM
@@ -494,30 +414,326 @@ public:
     static AnimClass* Create_Attached_Anim(HouseClass* house, CellClass* target, BulletClass* bullet,
                                            char const* anim);
 #endif
-    // Where the house's missile silo and pulse cannon shoot; none until aimed.
-    Cell NukeTarget = CELL_NONE;
-    Cell EMPulseTarget = CELL_NONE;
-    // The house's cloaking is to be worked out again.
-    bool IsCloakRecalcNeeded = false;
-    // The last of the house's buildings another house captured; null for none.
-    BuildingClass* CapturedBuilding = nullptr;
-    // The counts a statistics packet carries, by kind: aircraft, infantry, vehicles and buildings
-    // bought, the same four destroyed, buildings captured, crates found.
-    enum { STATS_BUILDINGS_CAPTURED = 8, STATS_CRATES = 9, STATS_COUNT = 10, CRATE_KINDS = 19 };
-    UnitTrackerClass Statistics[STATS_COUNT];
     void Recalc_Center();
     // The base plan's node of the building is placed, or its position is to be found again.
     void Mark_Node_Placed(BuildingClass* building);
     void Invalidate_Base_Node_Position(BuildingClass* building);
     // Sells the house's wall in the cell: the overlay goes and its value is refunded.
     bool Sell_Wall(Cell const& cell, bool quiet);
+
+    // ---- The record, in the order of the save image. ----
+    enum {
+        QUEUE_COUNT = QUEUE_SLOTS,
+        PATH_COUNT = 12,
+        KILL_COUNTS = 20,
+        NAME_LENGTH = 21,
+        LABEL_LENGTH = 32
+    };
+    enum { THREAT_REGIONS_ACROSS = 130 };
+    // The counts a statistics packet carries, by kind: aircraft, infantry, vehicles and buildings
+    // bought, the same four destroyed, buildings captured, crates found.
+    enum { STATS_BUILDINGS_CAPTURED = 8, STATS_CRATES = 9, STATS_COUNT = 10, CRATE_KINDS = 19 };
+    // Per-type counts: owned, active and built, each of buildings, units, infantry, aircraft.
+    enum { COUNTER_OWNED = 0, COUNTER_ACTIVE = 4, COUNTER_BUILT = 8 };
+    // The labs' sides, stored from the highest side down (the base game knows two sides).
+#if TV2_EDITION_QM
+    enum {LAB_SIDE_2 = 0, LAB_SIDE_1 = 1, LAB_SIDE_0 = 2, LAB_SIDES = 3};
+#else
+    enum { LAB_SIDE_1 = 0, LAB_SIDE_0 = 1, LAB_SIDES = 2 };
+#endif
+    // A techno the house owned at the scenario's start, for the respawn actions.
+    struct StartingTechnoStruct {
+        TechnoTypeClass const* Type;
+        ::Cell Cell;
+    };
+    // The frame of the last hit on one of the house's buildings and the attacker's house (-1 none).
+    struct LastAttackStruct {
+        int Frame = 0;
+        int House = -1;
+    };
+
+    // The house's place in Houses when it was made, which is also its bit in every house mask; its
+    // unique number stays AbstractClass's.
+    int ID = -1;
+    HouseTypeClass const* Class = nullptr;
+    DynamicVectorClass<TagClass*> Tags;
+    // The owner's buildings by role, kept by placement and removal.
+    DynamicVectorClass<BuildingClass*> ConYards;
+    DynamicVectorClass<BuildingClass*> Buildings;
+    DynamicVectorClass<BuildingClass*> UnitRepairStations;
+#if TV2_EDITION_QM
+    DynamicVectorClass<BuildingClass*> Grinders;
+    DynamicVectorClass<BuildingClass*> Absorbers;
+    DynamicVectorClass<BuildingClass*> Bunkers;
+    DynamicVectorClass<BuildingClass*> Occupiables;
+#endif
+    DynamicVectorClass<BuildingClass*> CloningVats;
+#if TV2_EDITION_QM
+    DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
+    DynamicVectorClass<BuildingClass*> PsychicDetectors;
+#if TV2_EDITION_QM
+    DynamicVectorClass<BuildingClass*> FactoryPlants;
+    int ResourceGatherers = 0;
+    int ResourceDestinations = 0;
+    int WeaponsFactories = 0;
+#endif
+    // The house's self-heal sources for infantry and vehicles; the base game's buildings count
+    // them too.
+    int InfantrySelfHealSources = 0;
+    int UnitSelfHealSources = 0;
+#if TV2_EDITION_QM
+    DynamicVectorClass<StartingTechnoStruct*> StartingTechnos;
+#endif
+
+    DiffType Difficulty = DIFF_NORMAL;
+    // The difficulty's factors.
+    double FirepowerFactor = 1.0;
+    double GroundspeedFactor = 1.0;
+    double AirspeedFactor = 1.0;
+    double ArmorFactor = 1.0;
+    double ROFFactor = 1.0;
+    double CostFactor = 1.0;
+    double BuildTimeFactor = 1.0;
+    double RepairDelay = 0.0;
+    double BuildDelay = 0.0;
+    HouseStaticClass Static;
+    // The order in which a computer player picks object kinds in multiplayer, 0 to 3.
+    int ProductionMode = 0;
+    // The country's side when it is 0 to 2, else -1.
+    int Side = -1;
+    bool IsHuman = false;
+    bool PlayerControl = false;
+    bool ProductionStarted = false;
+    bool AutocreateAllowed = false;
+    bool NavalSiteAvailable = true;
+    bool AITriggersActive = false;
+    bool IsAIActive = false;
+    bool IsDiscovered = false;
+    bool IsDefeated = false;
+    bool IsToDie = false;
+    bool IsToWin = false;
+    bool IsToLose = false;
+    bool EventFlag = false;
+    bool IsFirestormActive = false;
+    bool IsThreatNodeActive = false;
+    // What the house can build is to be worked out again (its buildings changed or a last one of a
+    // kind is gone).
+    bool IsRecalcNeeded = true;
+    // The path being edited (-1 none) and the house's twelve planning paths.
+    int CurrentWaypointPath = -1;
+    WaypointPathClass* WaypointPaths[PATH_COUNT] = {};
+#if TV2_EDITION_QM
+    bool IsMapRevealed = false;
+#endif
+    bool HarvestersStranded = false;
+    bool IsCellEntered = false;
+    bool IsRepairLocked = false;
+    bool IsJustBuilt = false;
+    bool IsAllToHunt = false;
+    bool IsParanoid = false;
+    bool IsToRevealTechnos = true;
+    int CurrentIQ = 0;
+    int MoneyState = 0;
+
+    // One weapon per super-weapon type, in the order of SuperWeaponTypes.
+    DynamicVectorClass<SuperClass*> Supers;
+    // The last finished object of each kind, by type index.
+    int JustBuiltBuilding = -1;
+    int JustBuiltInfantry = -1;
+    int JustBuiltUnit = -1;
+    int JustBuiltAircraft = -1;
+    int WinHold = 0;
+    CDTimerClass<FrameTimerClass> RepairTimer;
+    CDTimerClass<FrameTimerClass> BorrowedTime;
+    CDTimerClass<FrameTimerClass> PowerBlackoutTimer;
+    CDTimerClass<FrameTimerClass> RadarBlackoutTimer;
+    bool LabInfiltrated[LAB_SIDES] = {};
+    // The house's spies got into an enemy barracks (its new infantry are veterans) or war
+    // factory (its new vehicles are).
+    bool BarracksInfiltrated = false;
+    bool WarFactoryInfiltrated = false;
+    int AirportDocks = 0;
+#if TV2_EDITION_QM
+    // The house's powered control centres now online.
+    int PoweredCenters = 0;
+#endif
+    int CreditsSpent = 0;
+    int ScoreValue = 0;
+    int UnitCount = 0;
+    int NavalUnitCount = 0;
+    int BuildingCount = 0;
+    int InfantryCount = 0;
+    int AircraftCount = 0;
+    StorageClass OwnedVerdite;
+    int Balance = 0;
+    int Capacity = 0;
+    StorageClass OwnedWeed;
+    UnitTrackerClass Statistics[STATS_COUNT];
+    int AircraftFactories = 0;
+    int InfantryFactories = 0;
+    int UnitFactories = 0;
+    int BuildingFactories = 0;
+    int NavalFactories = 0;
+#if TV2_EDITION_QM
+    CostFactorsStruct CostBonus;
+#endif
+    mutable int PowerOutput = 0;
+    mutable int PowerDrain = 0;
+    // The primary factory and the pending mark of each queue; slots 6 to 8 but the last unused.
+    FactoryClass* Factories[QUEUE_SLOTS] = {};
+    bool ProductionPending[QUEUE_SLOTS] = {};
+    // The capture-the-flag state: who carries the flag (or where it stands), and its home.
+    AbstractClass* FlagHolder = nullptr;
+    Cell FlagHome = CELL_NONE;
+    // The tallies the score screens show, the kills per house of the victim.
+    int UnitsKilled[KILL_COUNTS] = {};
+    int UnitsLost = 0;
+    int BuildingsKilled[KILL_COUNTS] = {};
+    int BuildingsLost = 0;
+    // The house that last destroyed one of this house's objects, -1 for none.
+    int LastAttacker = -1;
+
+#if TV2_EDITION_QM
+    Cell BaseCenter = CELL_NONE;
+    Cell ScriptedBaseCenter = CELL_NONE;
+#else
+    Coord BaseCenter = {};
+#endif
+    ZoneDataStruct ZoneData;
+    LastAttackStruct LastAttackFrame;
+    // The last of the house's buildings another house captured; null for none.
+    BuildingClass* CapturedBuilding = nullptr;
+    // The houses (by house-type index) that spied on this house's radar.
+    unsigned RadarSpiedBy = 0;
+    int Points = 0;
+    int SuperWeaponMode = 1;
+#if TV2_EDITION_QM
+    Cell PreferredTargetCell = CELL_NONE;
+    Cell DefenseCell = CELL_NONE;
+    Cell DefenseOverrideCell = CELL_NONE;
+    int DefenseCellFrame = -100;
+#endif
+    CounterClass Counters[12];
+    CDTimerClass<FrameTimerClass> AttackTimer;
+    int AttackDelayValue = 0;
+    // The house's current enemy, by its place in Houses; -1 for none.
+    int Enemy = -1;
+    DynamicVectorClass<AngerStruct> AngerNodes;
+    DynamicVectorClass<ScoutStruct> ScoutNodes;
+    CDTimerClass<FrameTimerClass> AITimer;
+    // A computer player chooses an enemy only once it has run out.
+    CDTimerClass<FrameTimerClass> HateTimer;
+    // A computer player's pending build choice per kind, -1 for none.
+    int BuildStructure = -1;
+    int BuildUnit = -1;
+    int BuildInfantry = -1;
+    int BuildAircraft = -1;
+    int RatioAITriggerTeam = 100;
+    int RatioTeamAircraft = 75;
+    int RatioTeamInfantry = 75;
+    int RatioTeamUnits = 75;
+    int BaseDefenseTeamCount = 0;
+    DropshipLoadoutClass Loadouts[3];
+    RGBClass RadarColor;
+    // What house-colour lasers draw in.
+    RGBClass LaserColor = RGBClass(255, 255, 255);
+    BaseClass Base;
+    // The house's power balance, and its radar and spy satellite, are to be worked out again.
+    mutable bool IsPowerRecalcNeeded = true;
+    bool IsRadarRecalcNeeded = true;
+    bool IsSpySatActive = false;
+#if TV2_EDITION_QM
+    bool IsPowerDrained = false;
+    // The map edge (0 north, 1 east, 2 south, 3 west) nearest the house's yard or base, worked
+    // out again from the given building, or from the house's buildings, when a building is
+    // placed, made primary or captured; the stored edge, 0 when it is out of range.
+    int NearestEdge = 0;
+#endif
+    unsigned Allies = 0;
+    CDTimerClass<FrameTimerClass> DamageTimer;
+    CDTimerClass<FrameTimerClass> TeamTimer = 1;
+    CDTimerClass<FrameTimerClass> BuiltTimer = 1;
+    CDTimerClass<FrameTimerClass> LowPowerSpeechTimer = 1;
+    CDTimerClass<FrameTimerClass> FundsSpeechTimer = 1;
+    // No external computer player is ever attached.
+    IAIHouse* AIHouse = nullptr;
+    // The threat of each region of 4 x 4 cells, by the map's region number; the border row and
+    // column on every side are never a map region's.
+    int RegionThreat[THREAT_REGIONS_ACROSS][THREAT_REGIONS_ACROSS] = {};
+
+    char IniName[NAME_LENGTH] = {};
+    // The scenario's string-table label of the displayed name, and the displayed name.
+    char UIName[LABEL_LENGTH] = {};
+    WCHAR UINameText[NAME_LENGTH] = {};
+    int ColorScheme = 0;
+#if TV2_EDITION_QM
+    int StartPosition = 0;
+    int Team = 0;
+#endif
+    // The defence planner's coverage grid while it runs.
+    void* DefenseData = nullptr;
+    DynamicVectorClass<IConnectionPoint*> ConnectionPoints;
+    ConnectionPointClass* PowerEventsPoint = nullptr;
+    // The predicted shares of the enemy's vehicles, aircraft and infantry.
+#if TV2_EDITION_QM
+    float EnemyPrediction[3] = {0.33f, 0.33f, 0.33f};
+    int ArmyValue[4] = {};
+#else
+    float EnemyPrediction[3] = {0.33f, 0.33f, 0.34f};
+#endif
+
+    // ---- Port fields: kept by the port's own code, outside the CRC. ----
+    // The house's player has left the game.
+    bool IsQuit = false;
+    // The whole map was revealed to the local player's house.
+    bool MapRevealed = false;
+    // What opened buildings give: ore purifiers.
+    int OrePurifiers = 0;
+    // The local player has seen one of the house's technos (two flags set together), and one of
+    // another house's.
+    bool IsDiscoveredAgain = false;
+    bool IsDiscoveredByPlayer = false;
+    // Where the house's missile silo and pulse cannon shoot; none until aimed.
+    Cell NukeTarget = CELL_NONE;
+    Cell EMPulseTarget = CELL_NONE;
+    // The house's cloaking is to be worked out again; the power bar is to be refreshed.
+    bool IsCloakRecalcNeeded = false;
+    bool IsPowerDisplayStale = false;
+#if !TV2_EDITION_QM
+    // A computer player so marked fires no switchable super weapon.
+    bool IsChargeDrainBarred = false;
+#endif
+    // The building a computer player picked for its engineers to take; a building that leaves
+    // the game is forgotten.
+    BuildingClass* CaptureTarget = nullptr;
+    // The yard the house builds its buildings from; null for none.
+    BuildingClass* PrimaryConstructionYard = nullptr;
+    // The entries of a computer player's base plan; what its yard deployed in a multiplayer game
+    // sets of the plan: the cell of its first entry and its centre, the none cell until set; the
+    // rectangle of every area its buildings reserve (0 while unset) and the reserved cells on its
+    // edge, where it places next.
+    int BaseNodes = 0;
+    Cell BaseFirstNodeCell = CELL_NONE;
+    Cell BasePlanCenter = CELL_NONE;
+    Cell BaseMin = {0, 0};
+    Cell BaseMax = {0, 0};
+    DynamicVectorClass<Cell> BasePerimeter;
+    // The flag takes the house's specially powered buildings offline as an outage does.
+    bool IsPowerOutageForced = false;
+
+private:
+    void Renew_Containers();
 };
+
+TV2_ORIGINAL_NAME(HouseClass, "HouseClass");
+TV2_ORIGINAL_NAME(AngerStruct, "AngerStruct");
+TV2_ORIGINAL_NAME(ScoutStruct, "ScoutStruct");
+TV2_ORIGINAL_NAME(HouseStaticClass, "HouseStaticClass");
+TV2_ORIGINAL_NAME(HouseClass::StartingTechnoStruct, "HouseClass::StartingTechnoStruct");
 
 // What the stand-in of Weed_Fraction answers, for the tests of its callers.
 extern double HouseWeedFraction;
-
-// What the stand-in of All_To_Hunt answers, for the tests of its callers.
-extern bool HouseAllToHunt;
 
 // The armour factor the stand-in of the houses' armour gives every type, for the tests of its
 // callers.
@@ -560,6 +776,9 @@ extern int HouseMadeBaseNodes;
 extern DynamicVectorClass<HouseClass const*> HouseRecalls;
 
 extern GUID CLSID_HouseClass;
+
+// The first house of the country of that index in Houses; null for none.
+HouseClass* House_From_HousesType(HousesType id);
 
 // Makes the factory the primary factory of the house's queue for the kind.
 void Assign_Primary_Factory(HouseClass* house, RTTIType kind, bool naval, int category,

@@ -56,8 +56,8 @@ CountryNameIndex CountryNames;
 } // namespace
 
 HouseTypeClass::HouseTypeClass(char const* name)
-    : AbstractTypeClass(name), HeapIndex(-1), CountryIndex(HOUSE_NONE), Side(-1), MultiplayPassive(false),
-      WallOwner(false) {
+    : AbstractTypeClass(name), HeapIndex(-1), CountryIndex(HOUSE_NONE), Side(-1), Color(0), WallOwner(false),
+      MultiplayPassive(false) {
     Enter_Type_List(this, HouseTypes);
     HeapIndex = Entered_Index(this, HouseTypes);
     CountryIndex = HousesType(HeapIndex);

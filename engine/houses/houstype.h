@@ -25,6 +25,9 @@ public:
     HousesType CountryIndex;
     // The place in Sides of the country's side, -1 for none.
     int Side;
+    // The colour scheme a house of the country starts with; a multiplayer player's house gives the
+    // country its own.
+    int Color;
     // The country's prices per kind of techno type.
     CostFactorsStruct CostFactors;
     // "WallOwner": the country's buildings claim the walls near them. Read with the house types.

@@ -1,8 +1,10 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// the human flag for humans, money without stored resources, difficulty without its factors,
-// houses named by their countries.
+// the human flag for humans, money without stored resources, difficulty without its factors, a
+// base plan without nodes.
 #include "foundation/standin.h"
+#include "files/crc.h"
 #include "foundation/globals.h"
+#include "houses/base.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "rules/rules.h"
@@ -17,10 +19,6 @@
 #include "map/overtype.h"
 #include "objects/waypoint.h"
 #include "session/session.h"
-
-#include <map>
-#include <vector>
-#include <strings.h>
 
 HouseClass* PlayerPtr = nullptr;
 
@@ -82,16 +80,6 @@ DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
     return old;
 }
 
-int HouseClass::FindIndexByName(char const* name) {
-    STAND_IN("HouseClass::FindIndexByName");
-    if (name == nullptr) return -1;
-    for (int i = 0; i < Houses.Count(); i++) {
-        HouseTypeClass const* country = Houses[i] != nullptr ? Houses[i]->Class : nullptr;
-        if (country != nullptr && strcasecmp(country->IDName, name) == 0) return i;
-    }
-    return -1;
-}
-
 void HouseClass::Spend_Money(int amount) {
     STAND_IN("HouseClass::Spend_Money");
     Balance -= amount;
@@ -140,7 +128,6 @@ HouseClass* HouseClass::Enemy_House() const {
     return Enemy >= 0 && Enemy < Houses.Count() ? Houses[Enemy] : nullptr;
 }
 
-bool HouseAllToHunt = false;
 double HouseWeedFraction = 0.0;
 
 // The house keeps no weed store yet.
@@ -149,10 +136,75 @@ double HouseClass::Weed_Fraction() const {
     return HouseWeedFraction;
 }
 
-// The computer players' hunting orders are not kept yet.
-bool HouseClass::All_To_Hunt() const {
+// No object is sent yet: the order is only noted, which the objects' target choice reads.
+HRESULT HouseClass::All_To_Hunt() {
     STAND_IN("HouseClass::All_To_Hunt");
-    return HouseAllToHunt;
+    IsAllToHunt = true;
+    return 0;
+}
+
+// Nothing is sold yet: nothing to do.
+HRESULT HouseClass::Fire_Sale() {
+    STAND_IN("HouseClass::Fire_Sale");
+    return 1;
+}
+
+int HouseClass::Available_Storage() const {
+    STAND_IN("HouseClass::Available_Storage");
+    return Capacity - int(OwnedVerdite.Get_Total_Amount());
+}
+
+// The category counts come with the ownership counters.
+int HouseClass::Category_Quantity(CategoryType) const {
+    STAND_IN("HouseClass::Category_Quantity");
+    return 0;
+}
+
+int HouseClass::Category_Power(CategoryType) const {
+    STAND_IN("HouseClass::Category_Power");
+    return 0;
+}
+
+int HouseClass::Apparent_Category_Quantity(CategoryType category) const {
+    return Category_Quantity(category);
+}
+
+int HouseClass::Apparent_Category_Power(CategoryType category) const {
+    return Category_Power(category);
+}
+
+// The base centre comes with the computer player's zones: until then the seeded centre serves.
+Cell HouseClass::Base_Center() const {
+    STAND_IN("HouseClass::Base_Center");
+#if TV2_EDITION_QM
+    return BaseCenter;
+#else
+    return Cell(short(BaseCenter.X / 256), short(BaseCenter.Y / 256));
+#endif
+}
+
+Cell HouseClass::Apparent_Base_Center() const {
+    return Base_Center();
+}
+
+bool HouseClass::Is_Powered() const {
+    STAND_IN("HouseClass::Is_Powered");
+    return Power_Output() >= Power_Drain();
+}
+
+// The base plan keeps no nodes yet: nothing to save, load or hash.
+HRESULT BaseClass::Save(IStream*) const {
+    STAND_IN("BaseClass::Save");
+    return S_OK;
+}
+
+HRESULT BaseClass::Load(IStream*) {
+    STAND_IN("BaseClass::Load");
+    return S_OK;
+}
+
+void BaseClass::Compute_CRC(CRCEngine&) const {
+    STAND_IN("BaseClass::Compute_CRC");
 }
 
 // No build limits yet.
@@ -216,14 +268,6 @@ int HouseClass::CountOtherUndefeatedHumanHouses() {
     return count;
 }
 #endif
-
-// A player's house keeps its colour and credits; radar and laser colours follow the scheme.
-void HouseClass::Init_Data(int color, HousesType, int credits) {
-    STAND_IN("HouseClass::Init_Data");
-    ColorScheme = color;
-    Balance = credits;
-    Static.Credits = credits;
-}
 
 void HouseClass::Initialize_Radar_Color() {
     STAND_IN("HouseClass::Initialize_Radar_Color");
@@ -566,45 +610,11 @@ bool HouseClass::Sell_Wall(Cell const& cell, bool) {
     return here.Reduce_Wall(-1);
 }
 
-// The houses' waypoint paths come with their wave: until then each house's twelve paths are kept
-// here, made on first need and never freed, so that a house that goes keeps nothing dangling.
-// A house that goes has its paths set aside: a new house at the same address starts with none.
-namespace {
-
-struct StandInPaths {
-    WaypointPathClass* Paths[12] = {};
-    int Current = -1;
-};
-
-struct StandInPathTable {
-    std::map<HouseClass const*, StandInPaths> Live;
-    std::vector<StandInPaths> Retired;
-};
-
-StandInPathTable& Path_Table() {
-    static auto* table = new StandInPathTable();
-    return *table;
-}
-
-StandInPaths& Paths_Of(HouseClass const* house) {
-    return Path_Table().Live[house];
-}
-
-} // namespace
-
-void Retire_House_Paths(HouseClass const* house) {
-    StandInPathTable& table = Path_Table();
-    auto const found = table.Live.find(house);
-    if (found == table.Live.end()) return;
-    table.Retired.push_back(found->second);
-    table.Live.erase(found);
-}
-
+// The planning of waypoint paths comes later: until then each path is made on first need.
 WaypointClass* HouseClass::Waypoint_At(Cell const& cell, int* path, int* index) const {
     STAND_IN("HouseClass::Waypoint_At");
-    StandInPaths& paths = Paths_Of(this);
-    for (int p = 0; p < 12; ++p) {
-        WaypointPathClass* const list = paths.Paths[p];
+    for (int p = 0; p < PATH_COUNT; ++p) {
+        WaypointPathClass* const list = WaypointPaths[p];
         if (list == nullptr) continue;
         for (int i = 0; i < list->Count(); ++i) {
             WaypointClass& waypoint = list->Waypoints[i];
@@ -619,42 +629,40 @@ WaypointClass* HouseClass::Waypoint_At(Cell const& cell, int* path, int* index) 
 
 WaypointPathClass* HouseClass::Ensure_Path(int path) {
     STAND_IN("HouseClass::Ensure_Path");
-    if (path < 0 || path >= 12) return nullptr;
-    StandInPaths& paths = Paths_Of(this);
-    if (paths.Paths[path] == nullptr) paths.Paths[path] = new WaypointPathClass(path);
-    return paths.Paths[path];
+    if (path < 0 || path >= PATH_COUNT) return nullptr;
+    if (WaypointPaths[path] == nullptr) WaypointPaths[path] = new WaypointPathClass(path);
+    return WaypointPaths[path];
 }
 
 WaypointPathClass* Find_House_Path(HouseClass const* house, int path) {
     STAND_IN("Find_House_Path");
-    if (house == nullptr || path < 0 || path >= 12) return nullptr;
-    return Paths_Of(house).Paths[path];
+    if (house == nullptr || path < 0 || path >= HouseClass::PATH_COUNT) return nullptr;
+    return house->WaypointPaths[path];
 }
 
 int HouseClass::New_Waypoint_Path() {
     STAND_IN("HouseClass::New_Waypoint_Path");
-    StandInPaths& paths = Paths_Of(this);
-    for (int p = 0; p < 12; ++p) {
-        if (paths.Paths[p] == nullptr || paths.Paths[p]->Count() == 0) return p;
+    for (int p = 0; p < PATH_COUNT; ++p) {
+        if (WaypointPaths[p] == nullptr || WaypointPaths[p]->Count() == 0) return p;
     }
     return -1;
 }
 
 bool HouseClass::Can_Add_Waypoint_To_Path(int path) const {
     STAND_IN("HouseClass::Can_Add_Waypoint_To_Path");
-    if (path < 0 || path >= 12) return false;
-    WaypointPathClass const* const list = Paths_Of(this).Paths[path];
+    if (path < 0 || path >= PATH_COUNT) return false;
+    WaypointPathClass const* const list = WaypointPaths[path];
     return list == nullptr || list->LoopIndex == -1;
 }
 
 int HouseClass::Get_Current_Waypoint_Path() const {
     STAND_IN("HouseClass::Get_Current_Waypoint_Path");
-    return Paths_Of(this).Current;
+    return CurrentWaypointPath;
 }
 
 void HouseClass::Set_Current_Waypoint_Path(int path) {
     STAND_IN("HouseClass::Set_Current_Waypoint_Path");
-    Paths_Of(this).Current = path;
+    CurrentWaypointPath = path;
 }
 
 // No shroud is kept per house yet: nothing is covered again.

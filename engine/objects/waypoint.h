@@ -60,8 +60,6 @@ class HouseClass;
 // The house's numbered path (0 to 11) when it has one, else null; asking makes none, so that
 // drawing the paths takes no object numbers from the game.
 WaypointPathClass* Find_House_Path(HouseClass const* house, int path);
-// Called as a house goes: a later house at its address must not find its paths.
-void Retire_House_Paths(HouseClass const* house);
 
 // "A" to "Z", then "AA" to "ZZ"; the empty text for -1. A static buffer the next call
 // overwrites.

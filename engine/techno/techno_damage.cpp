@@ -3,6 +3,7 @@
 // the houses' and killers' bookkeeping.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -84,6 +85,10 @@ void Count_The_Kill(TechnoClass* victim, TechnoTypeClass const* type, HouseClass
     RTTIType const kind = victim->Fetch_RTTI();
     int const from = owner != nullptr ? owner->ID : -1;
     bool const counted_from = from >= 0 && from < HouseClass::KILL_COUNTS;
+    // The tallies keep twenty houses of victims; a later house's losses go uncounted.
+    if (!counted_from && owner != nullptr && killer_house != nullptr)
+        std::fprintf(stderr, "house: a kill of house %d's object is not counted (only houses 0 to %d are)\n", from,
+                     HouseClass::KILL_COUNTS - 1);
     if (Is_Unit_Kind(kind)) {
         if (owner != nullptr) owner->UnitsLost++;
         if (killer_house != nullptr && !Dont_Score(type)) {

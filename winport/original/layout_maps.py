@@ -226,7 +226,10 @@ def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, ou
                 unit = (hi + 8) // 8
             out.append(Leaf(prefix + name, "bits", offset, unit, bits=(lo, hi), unit=unit, decl=decl))
         elif p["record"] == 2:
-            element = p["element"]
+            # An array of an empty class has no field to map.
+            element = p.get("element")
+            if element is None:
+                continue
             for k in range(p["count"]):
                 at = offset + k * p["size"]
                 flatten(element.children, "%s%s[%d]." % (prefix, name, k), canonical(element.text.rpartition(" ")[0]),

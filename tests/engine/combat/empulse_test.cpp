@@ -221,6 +221,8 @@ TEST_F(PulseWorld, ABuildingIsPoweredOffFromItsCentreCellOnly) {
     BuildingClass* building = Structure(plant, 30, 30);
     BuildingClass* ghost = Structure(hidden, 50, 50);
     building->PoweredEffectsOn = true;
+    // Placing the buildings asked for the radar's recount already.
+    Own->IsRadarRecalcNeeded = false;
 
     // A corner cell alone is no centre: the building is left alone, and no vehicle stands there.
     new EMPulseClass(Cell(30, 30), 0, 70, nullptr);

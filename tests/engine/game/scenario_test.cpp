@@ -227,7 +227,7 @@ protected:
 TEST_F(ScenarioHouses, TheMissionNamesThePlayersHouse) {
     for (char const* name : {"Alpha", "Bravo", "Charlie"}) new HouseClass(HouseTypeClass::Find_Or_Make(name));
     testing::internal::CaptureStderr();
-    Read_Text("[Basic]\nPlayer=bravo\n");
+    Read_Text("[Basic]\nPlayer=Bravo\n");
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(PlayerPtr, Houses[1]);
     EXPECT_EQ(Scen->PlayerHouseType, 1);

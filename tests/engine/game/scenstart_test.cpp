@@ -163,11 +163,11 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     EXPECT_EQ(Text(Scen->Description), u"Demo Twenty");
     EXPECT_EQ(Text(Scen->BriefingText), u"Hold the demo field.");
 
-    // Each house's 13 objects (4 buildings, 3 vehicles, 5 soldiers, a helicopter) drew its own
-    // random value when it was made, and nothing else drew from the generator; outside a game none
-    // of them stays on the map.
+    // Each house drew its attack delay, each house's 13 objects (4 buildings, 3 vehicles, 5
+    // soldiers, a helicopter) drew its own random value when it was made, and nothing else drew
+    // from the generator; outside a game none of them stays on the map.
     EXPECT_EQ(Technos.Count(), 0);
-    for (int i = 0; i < 26; i++) before();
+    for (int i = 0; i < 2 + 26; i++) before();
     EXPECT_EQ(Scen->RandomNumber(), before());
     // Numbering starts again at 1,000,001 with every start: a second start numbers the house and
     // the cells as the first did, whatever was numbered in between.

@@ -8,7 +8,8 @@ folded as the CRC rotated with the flag in bit 0), then the layer words of the o
 still (STILL: X,Y,KIND triples joined by "/", each object once for every layer list that holds
 it, each word X / 10 + (Y / 10 << 16) + KIND added after a rotation), then one draw of the
 scenario's generator added after a rotation; the synchronisation state takes one more draw per
-frame. HOUSE_FLAGS is a string of 0 and 1, one per house.
+frame. HOUSE_FLAGS is a string of 0 and 1, one per house; each house drew its attack delay from
+the generator (a number from 450 to 1800) as it was made, before frame 0.
 
 Usage: frame_crc_oracle.py scene EDITION SEED SCENARIO DRAWS FRAMES [PRODUCED] [STILL]
 Prints the lines of frames 0 to FRAMES of a scenario whose objects stand as it placed them: the
@@ -62,6 +63,18 @@ class Generator:
         self.position = (self.position + 1) % 250
         self.tap = (self.tap + 1) % 250
         return value
+
+
+def pick(generator, low, high):
+    """A number from low to high, both included: draws masked to the span's bits until one lies
+    within the span."""
+    span = (high - low) & MASK
+    bit = next((b for b in range(31, 0, -1) if span >> b & 1), 0)
+    mask = MASK if bit == 31 else (2 << bit) - 1
+    while True:
+        value = generator.draw() & mask
+        if value <= span:
+            return (low + value) & MASK
 
 
 def rotate(crc):
@@ -229,6 +242,9 @@ def main():
     first = Generator(0)
     assert [first.draw() for _ in range(3)] == [0x49466CF3, 0x6A2B5556, 0x9089E025]
     generator = Generator(seed)
+    # Each house drew its attack delay as it was made, after the generator was seeded.
+    for _ in flags:
+        pick(generator, 450, 1800)
     for frame in range(frames + 1):
         crc = 0
         if edition == "qm":

@@ -306,8 +306,8 @@ TEST(PlaybackCrc, TheDemoRecordingsFrameCrcsMatchTheModel) {
         if (std::regex_match(text, line)) lines += text + "\n";
 
     std::string const known = TV2_EDITION_QM
-                                  ? "crc 0 e1e85587\ncrc 1 882a030d\ncrc 2 4fde692b\ncrc 3 c7190ed4\n"
-                                  : "crc 0 e1e85585\ncrc 1 882a030b\ncrc 2 4fde6929\ncrc 3 c7190ed2\n";
+                                  ? "crc 0 d3eb674a\ncrc 1 9bff51e9\ncrc 2 66b61bf5\ncrc 3 84cfa372\n"
+                                  : "crc 0 d3eb6748\ncrc 1 9bff51e7\ncrc 2 66b61bf3\ncrc 3 84cfa370\n";
     EXPECT_EQ(lines, known);
     tv2test::ChildResult const model = tv2test::run_child(
         {"/usr/bin/python3", Source + "frame_crc_oracle.py", TV2_EDITION_WORD, "0x1234", "3", "1"});

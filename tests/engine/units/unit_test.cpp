@@ -712,6 +712,8 @@ TEST_F(Vehicles, ManyVehiclesEndedTogetherLeaveInWorkLinearInTheirNumber) {
     for (bool clearing : {true, false}) {
         int const objects = Objects.Count();
         int const units = Units.Count();
+        // The houses listen on the objects' list too.
+        int const listeners = ObjectPtrTracker.Count();
         std::vector<AbstractClass*> made;
         made.reserve(COUNT);
         for (int i = 0; i < COUNT; ++i) made.push_back(new UnitClass(i % 2 == 0 ? Tank : Wagon, Own));
@@ -738,7 +740,7 @@ TEST_F(Vehicles, ManyVehiclesEndedTogetherLeaveInWorkLinearInTheirNumber) {
         EXPECT_EQ(Feet.Count(), units);
         EXPECT_EQ(Technos.Count(), units);
         EXPECT_EQ(ObjectsToDelete.Count(), 0);
-        EXPECT_EQ(ObjectPtrTracker.Count(), objects);
+        EXPECT_EQ(ObjectPtrTracker.Count(), listeners);
     }
 }
 

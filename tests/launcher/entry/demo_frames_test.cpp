@@ -133,6 +133,8 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // and unloads at the refinery near frame 550. Last regenerated for every frame: the houses in red and
 // blue, the buildings' sight from frame 1, the flat ground (no black band across the field), the
 // soldiers drawn through the depth buffer, and the fight from frame 61 with the plants' light walls.
+// Each house's construction draws its attack delay from the scenario's generator, and a house of a
+// country rates its targets with its threat node: the fight's random values and choices move.
 // Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
 // at the pointer; nothing else of the pictures differs from those without it.
 #if TV2_EDITION_QM
