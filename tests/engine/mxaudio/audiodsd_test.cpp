@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "mxaudio/audiodsd.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/ima_adpcm.h"
 #include "tests/fixtures/temp_dir.h"
 #include "winport/core/host.h"
 #include "winport/dsound/mixer.h"
@@ -367,6 +369,53 @@ TEST_F(Driver, ImaAdpcmDecodesAsSoxDoes) {
         heard.resize(decoded.data.size());
         EXPECT_TRUE(heard == decoded.data) << ima;
         AudioChannelStop(c);
+    }
+}
+
+// The fixtures' encoder makes the larger blocks sox does not write; sox still decodes them.
+TEST_F(Driver, LargeImaBlocksDecodeAsSoxDoes) {
+    tv2test::TempDir dir;
+    uint32_t seed = 12345;
+    auto noise = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return int16_t(seed >> 16);
+    };
+    std::vector<std::pair<char const*, std::function<int16_t(int, int)>>> const signals = {
+        {"tone", [](int i, int c) { return int16_t(std::lround(12000 * std::sin(i * 0.07 + c))); }},
+        {"noise", [&](int, int) { return noise(); }},
+        {"silence", [](int, int) { return int16_t(0); }},
+        {"full-scale square", [](int i, int c) { return int16_t(((i / (40 + 7 * c)) & 1) ? 32767 : -32768); }},
+    };
+    size_t n = 0;
+    for (int count : {1, 2}) {
+        for (unsigned block : {256u, 512u, 1024u, 2048u}) {
+            for (auto const& [name, signal] : signals) {
+                std::vector<int16_t> samples;
+                for (int i = 0; i < 30000; ++i)
+                    for (int c = 0; c < count; ++c) samples.push_back(signal(i, c));
+                std::string const ima = dir.write("block" + std::to_string(n) + ".wav",
+                                                  tv2test::ima_wav(samples, count, 22050, block));
+                std::string const pcm = dir.file("pcm" + std::to_string(n) + ".wav");
+                Sox({ima, "-e", "signed-integer", "-b", "16", pcm});
+                WavData const encoded = Read_Wav(ima);
+                WavData const decoded = Read_Wav(pcm);
+                ASSERT_EQ(encoded.blockAlign, block);
+                ASSERT_GT(decoded.data.size(), 50000u) << name;
+                auto sound = Make_Sound(22050, count, 2, 1, block, encoded.data);
+                AudioChannel* const c = channels[n % channels.size()];
+                ++n;
+                ASSERT_EQ(Play(c, *sound), 0u) << name;
+                std::vector<uint8_t> heard = Ring(c);
+                while (heard.size() < decoded.data.size()) {
+                    ASSERT_EQ(AUD_fill_buffer(Of(c), int(Of(c)->bufferSize)), 1) << name;
+                    std::vector<uint8_t> const more = Ring(c);
+                    heard.insert(heard.end(), more.begin(), more.end());
+                }
+                heard.resize(decoded.data.size());
+                EXPECT_TRUE(heard == decoded.data) << name << ", " << count << " channels, block " << block;
+                AudioChannelStop(c);
+            }
+        }
     }
 }
 
