@@ -17,6 +17,8 @@ AudioChannel* Fuzz_Channel() {
     static AudioChannel* channel = [] {
         AudioSetUp();
         AudioLoadSystem(AudioSystemDSD);
+        // The service thread ends with the program.
+        std::atexit(AudioCloseDown);
         AudioFormat f{};
         f.kind = 4;
         f.rate = 22050;
