@@ -419,6 +419,53 @@ TEST_F(Driver, LargeImaBlocksDecodeAsSoxDoes) {
     }
 }
 
+// The python model, written from the published step and the block layout, decodes the
+// fixtures' blocks as the driver's fill does; it refuses the malformed blocks the driver refuses.
+TEST_F(Driver, ImaAdpcmDecodesAsTheModelDoes) {
+    tv2test::TempDir dir;
+    uint32_t seed = 99;
+    size_t n = 0;
+    for (int count : {1, 2}) {
+        for (unsigned block : {256u, 512u, 1024u, 2048u}) {
+            std::vector<int16_t> samples;
+            for (int i = 0; i < 12000 * count; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                samples.push_back(int16_t(i % 3000 < 1000   ? std::lround(9000 * std::sin(i * 0.05))
+                                          : i % 3000 < 2000 ? int(seed >> 17) - 16384
+                                                            : ((i / 25) & 1 ? 32767 : -32768)));
+            }
+            std::vector<uint8_t> const blocks = tv2test::ima_encode(samples, count, block);
+            std::string const in = dir.write("model" + std::to_string(n) + ".bin", blocks);
+            std::string const out = dir.file("model" + std::to_string(n) + ".pcm");
+            tv2test::ChildResult const r = tv2test::run_child(
+                {"/usr/bin/env", "python3", IMA_MODEL, in, std::to_string(count), std::to_string(block), out});
+            ASSERT_EQ(r.status, 0) << r.output;
+            std::string const model = tv2test::read_file(out);
+            auto sound = Make_Sound(22050, count, 2, 1, block, blocks);
+            AudioChannel* const c = channels[n % channels.size()];
+            ++n;
+            ASSERT_EQ(Play(c, *sound), 0u);
+            std::vector<uint8_t> heard = Ring(c);
+            while (heard.size() < model.size()) {
+                ASSERT_EQ(AUD_fill_buffer(Of(c), int(Of(c)->bufferSize)), 1);
+                std::vector<uint8_t> const more = Ring(c);
+                heard.insert(heard.end(), more.begin(), more.end());
+            }
+            heard.resize(model.size());
+            EXPECT_TRUE(std::memcmp(heard.data(), model.data(), model.size()) == 0)
+                << count << " channels, block " << block;
+            AudioChannelStop(c);
+        }
+    }
+    for (std::vector<uint8_t> const& bad : {std::vector<uint8_t>{0, 0, 89, 0, 1, 2, 3, 4},
+                                           std::vector<uint8_t>{0, 0, 0, 1, 1, 2, 3, 4}}) {
+        std::string const in = dir.write("bad.bin", bad);
+        tv2test::ChildResult const r = tv2test::run_child(
+            {"/usr/bin/env", "python3", IMA_MODEL, in, "1", "8", dir.file("bad.pcm")});
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
 // A block's header, then whole 4-byte groups per channel: anything else fails the block.
 TEST(ImaBlocks, MalformedBlocksFail) {
     struct Case {
