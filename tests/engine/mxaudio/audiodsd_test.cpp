@@ -669,6 +669,33 @@ TEST_F(Driver, BuffersAreReusedWhileTheFormatHolds) {
     EXPECT_FALSE(c->flags & AUDIO_CHANNEL_PLAYING);
 }
 
+TEST_F(Driver, PrimaryBufferFormatAndFocus) {
+    IDirectSoundBuffer* const primary = GetPrimaryBuffer();
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(GetDirectSoundObject(), AUD_sound_object);
+    WAVEFORMATEX w{};
+    primary->GetFormat(&w, sizeof w, nullptr);
+    EXPECT_EQ(w.nSamplesPerSec, 22050u);
+    EXPECT_EQ(w.nBlockAlign, 4);
+    EXPECT_EQ(w.wBitsPerSample, 16);
+    AudioSetPrimaryFormat(44100, 8, 1);
+    primary->GetFormat(&w, sizeof w, nullptr);
+    EXPECT_EQ(w.wFormatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(w.nSamplesPerSec, 44100u);
+    EXPECT_EQ(w.nChannels, 1);
+    EXPECT_EQ(w.nBlockAlign, 1);
+    EXPECT_EQ(w.nAvgBytesPerSec, 44100u);
+    DWORD status = 0;
+    primary->GetStatus(&status);
+    EXPECT_TRUE(status & DSBSTATUS_PLAYING);
+    AudioLoseFocus();
+    primary->GetStatus(&status);
+    EXPECT_FALSE(status & DSBSTATUS_PLAYING);
+    AudioRegainFocus();
+    primary->GetStatus(&status);
+    EXPECT_TRUE(status & DSBSTATUS_PLAYING);
+}
+
 // The game thread works the channels while the service thread runs its passes.
 TEST_F(Driver, GameThreadAndServiceThreadShareTheChannels) {
     auto sound = Make_Sound(11025, 1, 1, 0, 0, std::vector<uint8_t>(500, 140));
