@@ -690,11 +690,12 @@ void AudioDeviceDump(AudioDevice* device, void (*print)(char const*), int withNa
     std::snprintf(line, sizeof line, "Frames: %d Oversamp: %d Lag: %d", device->frames, device->oversamp,
                   device->lag);
     print(line);
-    print(withNames ? "Chan:TYPE: STATE : FORMAT  :PRI :VOL: NAME\n" : "Chan:TYPE: STATE : FORMAT  :PRI :VOL:\n");
+    print(withNames ? "Chan:TYPE: STATE : FORMAT  :PRI :VOL: NAME\n"
+                    : "Chan:TYPE: STATE : FORMAT  :PRI :VOL:\n");
     int number = 0;
     for (ListNode* n = ListFirstItem(&device->channelList); n != nullptr; n = ListNodeNext(n), ++number) {
         AudioChannel* const c = Channel_Of(n);
-        char const* const type = c->type > AUDIO_CHANNEL_USER_LIMIT ? "USER"
+        char const* const type = c->type > AUDIO_CHANNEL_USER_LIMIT  ? "USER"
                                  : c->type == AUDIO_CHANNEL_STANDARD ? "STD "
                                                                      : "??? ";
         uint32_t const flags = c->flags;
@@ -707,8 +708,8 @@ void AudioDeviceDump(AudioDevice* device, void (*print)(char const*), int withNa
                       f.compression != 0 ? 4 : f.bytesPerSample * 8, f.channels == 1 ? 'M' : 'S',
                       c->formatChanged ? '*' : ' ', c->bufferRecreated ? '+' : ' ');
         int const volume = int((uint32_t(c->currentAttribs.volume.value.load()) >> 16) * 100u >> 14);
-        std::snprintf(line, sizeof line, "#%2d :%s:%s:%s:%4d:%3d:%.10s\n", number, type, state, format, c->priority,
-                      volume, "");
+        std::snprintf(line, sizeof line, "#%2d :%s:%s:%s:%4d:%3d:%.10s\n", number, type, state, format,
+                      c->priority, volume, "");
         print(line);
     }
     print("--------------------------------------\n");

@@ -8,18 +8,22 @@
 #include "foundation/debugline.h"
 #include "mxaudio/audtimer.h"
 
-AudioDriverTable AUD_driver = {audioOpenChannel, audioCloseChannel, audioStart,  audioStop,
-                               audioPause,       audioResume,       audioCheck,  audioUpdate,
+AudioDriverTable AUD_driver = {audioOpenChannel, audioCloseChannel, audioStart, audioStop,
+                               audioPause,       audioResume,       audioCheck, audioUpdate,
                                audioQueueIt,     audioLock,         audioUnlock};
 
-AudioSystemMaster AUD_system_master = {
-    "Direct Sound Driver V2.0", 0,
+AudioSystemMaster AUD_system_master = {"Direct Sound Driver V2.0",
+                                       0,
 #if TV2_EDITION_QM
-    {0x6D, 0x44, 0x55, 0x41},
+                                       {0x6D, 0x44, 0x55, 0x41},
 #else
-    {0x41, 0x55, 0x44, 0x6D},
+                                        {0x41, 0x55, 0x44, 0x6D},
 #endif
-    audioLoad, audioUnload, audioOpen, audioClose, &AUD_driver};
+                                       audioLoad,
+                                       audioUnload,
+                                       audioOpen,
+                                       audioClose,
+                                       &AUD_driver};
 
 AudioSystemMaster* AudioSystemDSD = &AUD_system_master;
 
@@ -42,13 +46,13 @@ int32_t const AUD_log_table[101] = {
 
 namespace {
 
-int const ima_steps[89] = {7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-                           25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-                           88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-                           307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-                           1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-                           3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-                           12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+int const ima_steps[89] = {
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 int const ima_index_adjust[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
@@ -188,7 +192,8 @@ int audioLoad(AudioSystem* system) {
     thread_created = 1;
     if (!SetThreadPriority(driverThread.handle, THREAD_PRIORITY_TIME_CRITICAL)) {
         char message[1024] = {};
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, message, sizeof message, nullptr);
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, message, sizeof message,
+                       nullptr);
         Debug_Line("Unable to change the priority of the Audio Thread - %s\n", message);
     }
     return 0;
@@ -226,7 +231,8 @@ int audioOpen(AudioDevice* device) {
         return int(FAILED_CODE);
     }
     WAVEFORMATEX const format = Pcm_Format(device->format);
-    if (AUD_primary_buffer->SetFormat(&format) != DS_OK) Debug_Line("Unable to set the desired primary format\n");
+    if (AUD_primary_buffer->SetFormat(&format) != DS_OK)
+        Debug_Line("Unable to set the desired primary format\n");
     DSCAPS caps{};
     caps.dwSize = 96;
     AUD_sound_object->GetCaps(&caps);
@@ -281,9 +287,9 @@ uint32_t AUD_frame_size(AudioFormat const* f) {
 int audioStart(AudioChannel* channel) {
     AudioDriverChannel* const d = Driver_Of(channel);
     if (d == nullptr || AUD_sound_object == nullptr) return int(FAILED_CODE);
-    AudioFormat const* const f =
-        channel->sample != nullptr && channel->sample->format != nullptr ? channel->sample->format
-                                                                         : &channel->device->format;
+    AudioFormat const* const f = channel->sample != nullptr && channel->sample->format != nullptr
+                                     ? channel->sample->format
+                                     : &channel->device->format;
     // Only one or two channels of PCM or IMA ADPCM have a transfer and a decoder.
     if ((f->channels != 1 && f->channels != 2) || f->compression > 1) return int(FAILED_CODE);
     AudioChannelSetFormat(channel, f);

@@ -94,6 +94,7 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     // The largest block, over the whole input.
     std::vector<uint8_t> big = fuzz_growth::repeated({0, 0xFF, 0xFF, 0, 0, 10, 0}, {0x17, 0x71}, n);
     // Many small blocks.
-    std::vector<uint8_t> small = fuzz_growth::repeated({1, 16, 0}, {0, 0, 5, 0, 0, 0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8}, n);
+    std::vector<uint8_t> small =
+        fuzz_growth::repeated({1, 16, 0}, {0, 0, 5, 0, 0, 0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8}, n);
     return {{"sizes: one block of 65,535 bytes", big}, {"counts: blocks of 16 bytes", small}};
 }

@@ -38,8 +38,9 @@ int Fake_Nothing(AudioChannel*) {
     return 0;
 }
 
-AudioDriverTable fake_table = {Fake_Open,    Fake_Close,   Fake_Start,   Fake_Stop,    Fake_Nothing, Fake_Nothing,
-                               Fake_Nothing, Fake_Nothing, Fake_Nothing, Fake_Nothing, Fake_Nothing};
+AudioDriverTable fake_table = {Fake_Open,    Fake_Close,   Fake_Start,   Fake_Stop,
+                               Fake_Nothing, Fake_Nothing, Fake_Nothing, Fake_Nothing,
+                               Fake_Nothing, Fake_Nothing, Fake_Nothing};
 
 int Fake_Load(AudioSystem* s) {
     s->numDevices = 1;
@@ -58,8 +59,8 @@ void Fake_Close_Device(AudioDevice*) {
 
 AudioSample a_sample{};
 
-AudioSystemMaster fake_master = {"Fake Driver", 0, {0, 0, 0, 0}, Fake_Load, Fake_Unload,
-                                 Fake_Open_Device, Fake_Close_Device, &fake_table};
+AudioSystemMaster fake_master = {
+    "Fake Driver", 0, {0, 0, 0, 0}, Fake_Load, Fake_Unload, Fake_Open_Device, Fake_Close_Device, &fake_table};
 
 class AudioLibrary : public ::testing::Test {
 protected:
@@ -304,7 +305,8 @@ std::vector<std::string> dumped;
 TEST_F(AudioLibrary, ReportOfADeviceWithoutChannels) {
     AudioDevice* const d = Open();
     dumped.clear();
-    AudioDeviceDump(d, [](char const* line) { dumped.emplace_back(line); }, 0);
+    AudioDeviceDump(
+        d, [](char const* line) { dumped.emplace_back(line); }, 0);
     ASSERT_EQ(dumped.size(), 7u);
     EXPECT_EQ(dumped[0], "Audio Device Dump ---------------------\n");
     EXPECT_EQ(dumped[1], "Fake Driver (0)\n");

@@ -65,7 +65,8 @@ std::unique_ptr<Sound> Make_Sound(int rate, int channels, int bytesPerSample, ui
 }
 
 // A sine of `hz` at `amplitude` (of full scale), 16 or 8 bits, mono or stereo.
-std::vector<uint8_t> Tone(int rate, int channels, int bytesPerSample, double hz, double amplitude, int frames) {
+std::vector<uint8_t> Tone(int rate, int channels, int bytesPerSample, double hz, double amplitude,
+                          int frames) {
     std::vector<uint8_t> out;
     for (int i = 0; i < frames; ++i) {
         double const v = amplitude * std::sin(2 * M_PI * hz * i / rate);
@@ -139,7 +140,7 @@ void Write_Wav(std::string const& path, std::vector<int16_t> const& stereo) {
 // A number sox prints after `label` in its statistics of `path` (trimmed, one side).
 double Sox_Figure(std::string const& path, int side, std::vector<std::string> const& effects,
                   std::string const& label) {
-    std::vector<std::string> argv = {"/usr/bin/env", "sox", path, "-n", "trim", "0.1", "0.5", "remix",
+    std::vector<std::string> argv = {"/usr/bin/env",      "sox", path, "-n", "trim", "0.1", "0.5", "remix",
                                      std::to_string(side)};
     argv.insert(argv.end(), effects.begin(), effects.end());
     tv2test::ChildResult const r = tv2test::run_child(argv);
@@ -182,7 +183,8 @@ protected:
         driverThread.serviced = nullptr;
         ASSERT_EQ(AudioDeviceCreateChannels(device, 16), 16);
         AudioSearch search{};
-        for (AudioChannel* c = AudioDeviceFirstChannel(device, &search); c; c = AudioDeviceNextChannel(&search))
+        for (AudioChannel* c = AudioDeviceFirstChannel(device, &search); c;
+             c = AudioDeviceNextChannel(&search))
             channels.push_back(c);
     }
     void TearDown() override {
@@ -218,11 +220,13 @@ protected:
 TEST(DriverTables, LogTableAndLogVolume) {
     struct {
         int index, value;
-    } const entries[] = {{0, -10000}, {1, -6644}, {10, -3322}, {25, -2000}, {50, -1000}, {75, -415}, {100, 0}};
+    } const entries[] = {{0, -10000}, {1, -6644}, {10, -3322}, {25, -2000},
+                         {50, -1000}, {75, -415}, {100, 0}};
     for (auto const& e : entries) EXPECT_EQ(AUD_log_table[e.index], e.value) << e.index;
     struct {
         int volume, value;
-    } const volumes[] = {{-5, -10000}, {0, -10000}, {64, -2000}, {128, -1000}, {255, -14}, {256, 0}, {300, 0}};
+    } const volumes[] = {{-5, -10000}, {0, -10000}, {64, -2000}, {128, -1000},
+                         {255, -14},   {256, 0},    {300, 0}};
     for (auto const& v : volumes) {
         EXPECT_EQ(AudioGetLogVolume(v.volume), v.value) << v.volume;
 #if !TV2_EDITION_QM
@@ -231,9 +235,15 @@ TEST(DriverTables, LogTableAndLogVolume) {
     }
     uint8_t const tag[4] = {
 #if TV2_EDITION_QM
-        0x6D, 0x44, 0x55, 0x41
+        0x6D,
+        0x44,
+        0x55,
+        0x41
 #else
-        0x41, 0x55, 0x44, 0x6D
+        0x41,
+        0x55,
+        0x44,
+        0x6D
 #endif
     };
     EXPECT_EQ(std::memcmp(AUD_system_master.tag, tag, 4), 0);
@@ -246,11 +256,11 @@ TEST_F(Driver, VolumePanAndPitchInDirectSoundUnits) {
         LONG setVolume, setPan;
         DWORD frequency;
     } const cases[] = {
-        {0, 0x2000, 100, -10000, 0, 22050},      {0x1000, 0x2000, 100, -2000, 0, 22050},
-        {0x2000, 0x2000, 100, -1000, 0, 22050},  {0x3000, 0x2000, 100, -415, 0, 22050},
-        {0x4000, 0x2000, 100, 0, 0, 22050},      {0x4000, 0, 100, 0, -10000, 22050},
-        {0x4000, 0x1000, 100, 0, -1000, 22050},  {0x4000, 0x3000, 100, 0, 1000, 22050},
-        {0x4000, 0x4000, 100, 0, 10000, 22050},  {0x4000, 0x2000, 150, 0, 0, 33075},
+        {0, 0x2000, 100, -10000, 0, 22050},     {0x1000, 0x2000, 100, -2000, 0, 22050},
+        {0x2000, 0x2000, 100, -1000, 0, 22050}, {0x3000, 0x2000, 100, -415, 0, 22050},
+        {0x4000, 0x2000, 100, 0, 0, 22050},     {0x4000, 0, 100, 0, -10000, 22050},
+        {0x4000, 0x1000, 100, 0, -1000, 22050}, {0x4000, 0x3000, 100, 0, 1000, 22050},
+        {0x4000, 0x4000, 100, 0, 10000, 22050}, {0x4000, 0x2000, 150, 0, 0, 33075},
     };
     auto sound = Make_Sound(22050, 2, 2, 0, 0, std::vector<uint8_t>(4000, 0));
     for (Case const& k : cases) {
@@ -276,7 +286,7 @@ TEST_F(Driver, FrameAndRingSizes) {
         int rate, channels, bytesPerSample;
         uint32_t frame, ring;
     } const cases[] = {
-        {22050, 2, 2, 21504, 86016}, {22050, 1, 2, 11264, 45056},   {22050, 1, 1, 6144, 24576},
+        {22050, 2, 2, 21504, 86016},  {22050, 1, 2, 11264, 45056}, {22050, 1, 1, 6144, 24576},
         {44100, 2, 2, 43008, 172032}, {11025, 1, 1, 3072, 12288},
     };
     size_t i = 0;
@@ -288,8 +298,8 @@ TEST_F(Driver, FrameAndRingSizes) {
         std::string const said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(Of(c)->frameSize, k.frame) << k.rate;
         EXPECT_EQ(Of(c)->bufferSize, k.ring) << k.rate;
-        std::string const lines = "Sound frame size = " + std::to_string(k.frame) + " bytes\nSound buffer size = " +
-                                  std::to_string(k.ring) + " bytes\n";
+        std::string const lines = "Sound frame size = " + std::to_string(k.frame) +
+                                  " bytes\nSound buffer size = " + std::to_string(k.ring) + " bytes\n";
 #if TV2_EDITION_QM
         EXPECT_EQ(said.find("Sound "), std::string::npos) << said;
 #else
@@ -308,7 +318,8 @@ TEST_F(Driver, DeviceReport) {
     ASSERT_EQ(Play(channels[0], *stereo), 0u);
     ASSERT_EQ(Play(channels[1], *ima), 0u);
     report.clear();
-    AudioDeviceDump(device, [](char const* line) { report.emplace_back(line); }, 0);
+    AudioDeviceDump(
+        device, [](char const* line) { report.emplace_back(line); }, 0);
     ASSERT_EQ(report.size(), 7u + 16u);
     EXPECT_EQ(report[1], "Direct Sound Driver V2.0 (0)\n");
     EXPECT_EQ(report[4], "Frames: 4 Oversamp: 8 Lag: 0");
@@ -318,7 +329,8 @@ TEST_F(Driver, DeviceReport) {
 
     AudioDeviceDestroyAllChannels(device, -1);
     report.clear();
-    AudioDeviceDump(device, [](char const* line) { report.emplace_back(line); }, 1);
+    AudioDeviceDump(
+        device, [](char const* line) { report.emplace_back(line); }, 1);
     ASSERT_EQ(report.size(), 7u);
     EXPECT_EQ(report[0], "Audio Device Dump ---------------------\n");
     EXPECT_EQ(report[1], "Direct Sound Driver V2.0 (0)\n");
@@ -337,19 +349,17 @@ TEST_F(Driver, ImaAdpcmDecodesAsSoxDoes) {
         unsigned block;
         std::vector<std::string> synth;
     } const cases[] = {
-        {11025, 1, 256, {"sine", "441"}},
-        {22050, 1, 256, {"whitenoise"}},
-        {22050, 2, 512, {"square", "300"}},
-        {44100, 2, 512, {"sine", "1000", "vol", "0"}},
-        {22050, 1, 256, {"square", "97"}},
-        {44100, 1, 256, {"pinknoise"}},
+        {11025, 1, 256, {"sine", "441"}},   {22050, 1, 256, {"whitenoise"}},
+        {22050, 2, 512, {"square", "300"}}, {44100, 2, 512, {"sine", "1000", "vol", "0"}},
+        {22050, 1, 256, {"square", "97"}},  {44100, 1, 256, {"pinknoise"}},
     };
     size_t n = 0;
     for (Case const& k : cases) {
         std::string const ima = dir.file("ima" + std::to_string(n) + ".wav");
         std::string const pcm = dir.file("pcm" + std::to_string(n) + ".wav");
-        std::vector<std::string> make = {"-R", "-n", "-r", std::to_string(k.rate), "-c", std::to_string(k.channels),
-                                         "-e", "ima-adpcm", ima, "synth", "1.3"};
+        std::vector<std::string> make = {
+            "-R", "-n",    "-r", std::to_string(k.rate), "-c", std::to_string(k.channels), "-e", "ima-adpcm",
+            ima,  "synth", "1.3"};
         make.insert(make.end(), k.synth.begin(), k.synth.end());
         Sox(make);
         Sox({ima, "-e", "signed-integer", "-b", "16", pcm});
@@ -384,7 +394,8 @@ TEST_F(Driver, LargeImaBlocksDecodeAsSoxDoes) {
         {"tone", [](int i, int c) { return int16_t(std::lround(12000 * std::sin(i * 0.07 + c))); }},
         {"noise", [&](int, int) { return noise(); }},
         {"silence", [](int, int) { return int16_t(0); }},
-        {"full-scale square", [](int i, int c) { return int16_t(((i / (40 + 7 * c)) & 1) ? 32767 : -32768); }},
+        {"full-scale square",
+         [](int i, int c) { return int16_t(((i / (40 + 7 * c)) & 1) ? 32767 : -32768); }},
     };
     size_t n = 0;
     for (int count : {1, 2}) {
@@ -437,8 +448,9 @@ TEST_F(Driver, ImaAdpcmDecodesAsTheModelDoes) {
             std::vector<uint8_t> const blocks = tv2test::ima_encode(samples, count, block);
             std::string const in = dir.write("model" + std::to_string(n) + ".bin", blocks);
             std::string const out = dir.file("model" + std::to_string(n) + ".pcm");
-            tv2test::ChildResult const r = tv2test::run_child(
-                {"/usr/bin/env", "python3", IMA_MODEL, in, std::to_string(count), std::to_string(block), out});
+            tv2test::ChildResult const r =
+                tv2test::run_child({"/usr/bin/env", "python3", IMA_MODEL, in, std::to_string(count),
+                                    std::to_string(block), out});
             ASSERT_EQ(r.status, 0) << r.output;
             std::string const model = tv2test::read_file(out);
             auto sound = Make_Sound(22050, count, 2, 1, block, blocks);
@@ -457,11 +469,11 @@ TEST_F(Driver, ImaAdpcmDecodesAsTheModelDoes) {
             AudioChannelStop(c);
         }
     }
-    for (std::vector<uint8_t> const& bad : {std::vector<uint8_t>{0, 0, 89, 0, 1, 2, 3, 4},
-                                           std::vector<uint8_t>{0, 0, 0, 1, 1, 2, 3, 4}}) {
+    for (std::vector<uint8_t> const& bad :
+         {std::vector<uint8_t>{0, 0, 89, 0, 1, 2, 3, 4}, std::vector<uint8_t>{0, 0, 0, 1, 1, 2, 3, 4}}) {
         std::string const in = dir.write("bad.bin", bad);
-        tv2test::ChildResult const r = tv2test::run_child(
-            {"/usr/bin/env", "python3", IMA_MODEL, in, "1", "8", dir.file("bad.pcm")});
+        tv2test::ChildResult const r =
+            tv2test::run_child({"/usr/bin/env", "python3", IMA_MODEL, in, "1", "8", dir.file("bad.pcm")});
         EXPECT_EQ(r.status, 1);
     }
 }
@@ -533,8 +545,8 @@ TEST_F(Driver, HeardAtTheChannelsVolumePanAndPitch) {
     tv2test::TempDir dir;
     std::string const imaIn = dir.file("tone.wav");
     std::string const imaOut = dir.file("tone_ima.wav");
-    Sox({"-R", "-n", "-r", "22050", "-c", "1", "-b", "16", "-e", "signed-integer", imaIn, "synth", "1", "sine", "441",
-         "vol", "0.5"});
+    Sox({"-R", "-n", "-r", "22050", "-c", "1", "-b", "16", "-e", "signed-integer", imaIn, "synth", "1",
+         "sine", "441", "vol", "0.5"});
     Sox({imaIn, "-e", "ima-adpcm", imaOut});
     WavData const imaWav = Read_Wav(imaOut);
     struct Case {
