@@ -7,8 +7,9 @@
 #include "tests/fixtures/byte_writer.h"
 #include "tests/fuzz/fuzz_target.h"
 
-// The game's main window, which this program does without.
-HWND MainWindow = nullptr;
+// The game's main window, which the target alone does without; weak, so that the replay program,
+// which links the game, keeps the game's own.
+__attribute__((weak)) HWND MainWindow = nullptr;
 
 #ifndef TV2_FUZZ_SEED_WRITER
 namespace {
