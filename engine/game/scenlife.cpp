@@ -90,13 +90,10 @@
 #include "units/unit.h"
 
 bool InputLockedBeforeHold = false;
-#if TV2_EDITION_QM
-int AudioGroupAttribs1 = AUDIO_LEVEL_FULL;
-#define SAVED_AUDIO_LEVEL AudioGroupAttribs1
-#else
+// One name in both editions: the expansion's other name for it is the audio library's group-1
+// attribute pointer.
 int SavedSpeechVolume = AUDIO_LEVEL_FULL;
 #define SAVED_AUDIO_LEVEL SavedSpeechVolume
-#endif
 
 namespace {
 

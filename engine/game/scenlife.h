@@ -65,11 +65,7 @@ void Toggle_Display_Mode(bool in_game);
 // Whether input was locked when the first hold began.
 extern bool InputLockedBeforeHold;
 // The level of audio group 1 saved by a pause, 0x4000 when nothing is saved.
-#if TV2_EDITION_QM
-extern int AudioGroupAttribs1;
-#else
 extern int SavedSpeechVolume;
-#endif
 enum : int { AUDIO_LEVEL_FULL = 0x4000 };
 
 // ---- The endings ----

@@ -1,5 +1,7 @@
 # The audio library's records, its clock and WAV header reader, and the buffered streams.
 list(APPEND AREA_SOURCES audlib.cpp audtimer.cpp audwave.cpp stream.cpp)
+# Systems, devices and channels, and the DirectSound driver that plays them.
+list(APPEND AREA_SOURCES audio.cpp audiodsd.cpp)
 # The wait for a fade, which calls the game's background service.
 list(APPEND AREA_SOURCES audwait.cpp)
 # Compiled alone: it reaches into the game, which the library's own programs (the fuzz target,

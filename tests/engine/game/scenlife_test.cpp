@@ -119,11 +119,7 @@ TEST_F(Holds, APauseStopsTheClockAndSavesTheSpeechLevelUntilResumed) {
     EXPECT_FALSE(Scen->ElapsedTimer.Is_Active());
     Resume_Scenario();
     EXPECT_TRUE(Scen->ElapsedTimer.Is_Active());
-#if TV2_EDITION_QM
-    EXPECT_EQ(AudioGroupAttribs1, AUDIO_LEVEL_FULL);
-#else
     EXPECT_EQ(SavedSpeechVolume, AUDIO_LEVEL_FULL);
-#endif
 }
 
 // ---- The load wait ----

@@ -1,5 +1,5 @@
 // The link-time wraps of the performance counter and the tick count, and the game's background
-// service, which this program (the audio library without the game) provides itself.
+// service and main window, which this program (the audio library without the game) provides itself.
 #include "tests/engine/mxaudio/clock_hooks.h"
 
 #include <windows.h>
@@ -27,6 +27,8 @@ int Call_Back_Count() {
 void Call_Back() {
     ++mxaudio_test::call_backs;
 }
+
+HWND MainWindow = nullptr;
 
 extern "C" {
 

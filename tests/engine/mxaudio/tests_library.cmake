@@ -2,3 +2,5 @@
 list(APPEND TEST_SOURCES audlib_test.cpp clock_hooks.cpp)
 # The WAV header reader on files built byte by byte and on files sox writes.
 list(APPEND TEST_SOURCES audwave_test.cpp)
+# Systems, devices and channels over a recording driver.
+list(APPEND TEST_SOURCES audio_test.cpp)

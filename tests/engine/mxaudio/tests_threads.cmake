@@ -1,3 +1,5 @@
 # The clock and the streams, with a writer and a reader on two threads (also under ThreadSanitizer).
 list(APPEND TEST_SOURCES audtimer_test.cpp stream_test.cpp)
+# The DirectSound driver on the software mixer, with its service thread beside the game thread.
+list(APPEND TEST_SOURCES audiodsd_test.cpp)
 list(APPEND TEST_EXTRA_LABELS tsan)
