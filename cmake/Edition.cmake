@@ -303,8 +303,7 @@ function(_tv2_test_build_options target)
     # other effect with glibc).
     target_compile_definitions(${target} PRIVATE _REENTRANT)
     get_target_property(type ${target} TYPE)
-    # A build that takes its test code from another compiles none (_tv2_test_code_finish).
-    if(target MATCHES "^test_" AND NOT TV2_TEST_CODE_FROM)
+    if(target MATCHES "^test_")
         if(NOT TARGET tv2_test_pch)
             add_library(tv2_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/fixtures/precompiled.cpp)
             target_compile_options(tv2_test_pch PRIVATE ${TV2_EDITION_FLAGS} ${TV2_TEST_FLAG_LIST})
@@ -323,35 +322,11 @@ function(_tv2_test_build_options target)
     if(type STREQUAL "EXECUTABLE")
         target_link_options(${target} PRIVATE -no-pie)
     endif()
-    # Benchmarks measure the shipped code as it ships: theirs is never taken from another build.
+    # Benchmarks are no test programs: the check of the test programs' code leaves them out.
     if(NOT target MATCHES "^bench_")
         set_property(GLOBAL APPEND PROPERTY TV2_TEST_CODE_TARGETS ${target})
     endif()
 endfunction()
-
-# Test code compiled once serves both of scripts/test.sh's builds. Every build lists the objects
-# of each test target in test-code/<target>.objects; a build configured with TV2_TEST_CODE_FROM
-# naming a sanitizer build of the same sources compiles no test code of its own but links that
-# build's test objects, with its own product libraries and the sanitizers' runtime those objects
-# call. Its product code is its own, compiled as it ships; the test code keeps its checks. Test
-# code names the build's files through tv2_built_path, so the objects run this build's programs.
-set(TV2_TEST_CODE_FROM "" CACHE PATH "A sanitizer build of these sources whose compiled test code this build links")
-if(TV2_TEST_CODE_FROM)
-    set(from_cache ${TV2_TEST_CODE_FROM}/CMakeCache.txt)
-    if(NOT EXISTS ${from_cache})
-        message(FATAL_ERROR "TV2_TEST_CODE_FROM: ${TV2_TEST_CODE_FROM} is not a build folder (no CMakeCache.txt)")
-    endif()
-    file(STRINGS ${from_cache} from_source REGEX "^tv2_native_SOURCE_DIR:STATIC=")
-    file(STRINGS ${from_cache} from_sanitize REGEX "^TV2_SANITIZE:BOOL=")
-    if(NOT from_source STREQUAL "tv2_native_SOURCE_DIR:STATIC=${PROJECT_SOURCE_DIR}"
-       OR NOT from_sanitize STREQUAL "TV2_SANITIZE:BOOL=ON")
-        message(FATAL_ERROR "TV2_TEST_CODE_FROM: ${TV2_TEST_CODE_FROM} is not a sanitizer build "
-                            "(TV2_SANITIZE=ON) of ${PROJECT_SOURCE_DIR}")
-    endif()
-    if(TV2_SANITIZE)
-        message(FATAL_ERROR "TV2_TEST_CODE_FROM: a sanitizer build compiles its own test code")
-    endif()
-endif()
 
 # The expression that names a file of the build tree (a path in it, or a generator expression
 # giving one) in a test's compile definition: tv2test::built resolves it where the test runs.
@@ -359,49 +334,18 @@ function(tv2_built_path out_var path)
     set(${out_var} "tv2test::built(\"$<PATH:RELATIVE_PATH,${path},${PROJECT_BINARY_DIR}>\")" PARENT_SCOPE)
 endfunction()
 
-function(_tv2_test_code_objects target out_var)
-    set(list ${TV2_TEST_CODE_FROM}/test-code/${target}.objects)
-    if(NOT EXISTS ${list})
-        message(FATAL_ERROR "TV2_TEST_CODE_FROM: ${list} is missing; build ${TV2_TEST_CODE_FROM} first "
-                            "(scripts/test.sh does)")
-    endif()
-    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
-    file(STRINGS ${list} objects)
-    set(${out_var} ${objects} PARENT_SCOPE)
-endfunction()
-
-# Run once every target is added (deferred to the end of the top folder).
+# Run once every target is added (deferred to the end of the top folder): a non-sanitizer build
+# lists its test programs for the check that none links sanitized code (tests/cmake).
 function(_tv2_test_code_finish)
     get_property(targets GLOBAL PROPERTY TV2_TEST_CODE_TARGETS)
-    foreach(t IN LISTS targets)
-        file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/test-code/${t}.objects
-             CONTENT "$<JOIN:$<TARGET_OBJECTS:${t}>,\n>\n")
-    endforeach()
-    if(NOT TV2_TEST_CODE_FROM)
-        return()
-    endif()
+    set(programs "")
     foreach(t IN LISTS targets)
         get_target_property(type ${t} TYPE)
-        if(type STREQUAL "OBJECT_LIBRARY")
-            # Its objects reach the programs that take them from the other build's list.
-            set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL ON)
-            continue()
+        if(type STREQUAL "EXECUTABLE")
+            list(APPEND programs "$<TARGET_FILE:${t}>")
         endif()
-        _tv2_test_code_objects(${t} objects)
-        get_target_property(sources ${t} SOURCES)
-        foreach(source IN LISTS sources)
-            if(source MATCHES "^\\$<TARGET_OBJECTS:([^>]+)>$" AND CMAKE_MATCH_1 IN_LIST targets)
-                _tv2_test_code_objects(${CMAKE_MATCH_1} more)
-                list(APPEND objects ${more})
-            elseif(source MATCHES "^\\$<" OR source MATCHES "\\.o$")
-                # Objects this build makes itself, such as the product's edition objects.
-                list(APPEND objects ${source})
-            endif()
-        endforeach()
-        set_property(TARGET ${t} PROPERTY SOURCES ${objects})
-        set_target_properties(${t} PROPERTIES LINKER_LANGUAGE CXX)
-        target_link_options(${t} PRIVATE -fsanitize=address,undefined)
     endforeach()
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/test-programs.txt CONTENT "$<JOIN:${programs},\n>\n")
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _tv2_test_code_finish)
 
@@ -475,6 +419,6 @@ set(TV2_PORT_AREAS winport_core winport_kernel32 winport_crt winport_native winp
 # ways, so a program of the whole engine links all of them as one group.
 set(TV2_ENGINE_AREAS engine_foundation engine_com engine_files engine_graphics engine_objects engine_save
     engine_game engine_rules engine_map engine_houses engine_locomotion engine_rmg engine_techno engine_display
-    engine_effects engine_combat engine_units engine_input engine_buildings engine_triggers engine_sound
+    engine_effects engine_combat engine_units engine_input engine_buildings engine_triggers engine_mxaudio engine_sound
     engine_movies engine_lobby engine_session engine_net engine_online engine_enhancements engine_harness engine_gadgets
     engine_frontend)

@@ -230,22 +230,7 @@ def main():
     print(f"build steps: {len(steps)} ({measure}), wall time from first to last: {(last - first) / 1000.0:.1f} s")
     if tests:
         print(f"tests: {len(tests)} (wall time of each test, {sum(t[2] for t in tests):.1f} s in all)")
-    source = test_code_from(build)
-    if source:
-        print(f"test code: compiled in {source} (TV2_TEST_CODE_FROM), linked here")
     return 0
-
-
-def test_code_from(build):
-    """The build whose compiled test code this one links, if any (cmake/README.md)."""
-    try:
-        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
-            for line in f:
-                if line.startswith("TV2_TEST_CODE_FROM:"):
-                    return line.split("=", 1)[1].strip()
-    except OSError:
-        pass
-    return ""
 
 
 if __name__ == "__main__":

@@ -27,15 +27,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 
 run_shipped() {
-    # The product code as scripts/run.sh builds it; the test programs and benchmarks beside it.
-    # The test code is not optimised: its own speed is not what this run tests, and optimising it
-    # was most of this build's compile time. The benchmarks are only built here, so that they
-    # cannot rot: unsanitized they cost a quarter less to compile and link. After the sanitizer
-    # run the test programs link the test code that run compiled (with its checks) instead of
-    # compiling it again: the product code they test is this build's (cmake/README.md).
-    local test_code="${1:-}"
+    # The product and its test programs as scripts/run.sh builds them: the test code takes the
+    # shipped flags too, so the product's inline code that tests instantiate runs as it ships
+    # (tests/cmake checks it). The benchmarks are only built here, so that they cannot rot:
+    # unsanitized they cost a quarter less to compile and link.
     configure_and_build "$ROOT/build-rel" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=ON \
-        -DTV2_TEST_FLAGS=-O0 "-DTV2_TEST_CODE_FROM=$test_code"
+        "-DTV2_TEST_FLAGS="
     (cd "$ROOT/build-rel" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
 }
 
@@ -49,7 +46,7 @@ asan)
         "-DTV2_TEST_FLAGS=-O0 -fno-sanitize=alignment,null --param=asan-instrumentation-with-call-threshold=0" \
         -DTV2_SANITIZE=ON -DTV2_BUILD_BENCH=OFF
     (cd "$ROOT/build-asan" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
-    if [ "$shipped" = 1 ]; then run_shipped "$ROOT/build-asan"; fi
+    if [ "$shipped" = 1 ]; then run_shipped; fi
     ;;
 shipped) run_shipped ;;
 tsan)

@@ -21,9 +21,11 @@
 #include "effects/spotlight.h"
 #include "effects/worldfx.h"
 #include "foundation/fastmath.h"
+#include "com/com.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
 #include "game/init.h"
+#include "game/register_classes.h"
 #include "game/logic.h"
 #include "graphics/pixelfx.h"
 #include "game/scenario.h"
@@ -132,11 +134,41 @@ int Tactical::Fetch_Object_Size() {
 #endif
 }
 
+HRESULT Tactical::QueryInterface(REFIID iid, void** out) {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IPersistStream)
+        *out = static_cast<IPersistStream*>(this);
+    else if (iid == IID_IPersist)
+        *out = static_cast<IPersist*>(this);
+    else
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+ULONG Tactical::AddRef() {
+    return 1;
+}
+
+ULONG Tactical::Release() {
+    return 1;
+}
+
 HRESULT Tactical::GetClassID(CLSID* clsid) {
-    // {CF56B38A-240D-11D2-817C-006008055BB5}
-    static GUID const id = {0xCF56B38A, 0x240D, 0x11D2, {0x81, 0x7C, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
     if (clsid == nullptr) return E_POINTER;
-    *clsid = id;
+    *clsid = CLSID_TacticalMapClass;
+    return S_OK;
+}
+
+// Every frame moves the view's state on.
+HRESULT Tactical::IsDirty() {
+    return S_OK;
+}
+
+HRESULT Tactical::GetSizeMax(ULARGE_INTEGER* size) {
+    if (size == nullptr) return E_POINTER;
+    size->QuadPart = ULONGLONG(sizeof(long long) + Fetch_Object_Size());
     return S_OK;
 }
 

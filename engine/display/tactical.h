@@ -32,7 +32,9 @@ struct SelectableObjectStruct {
 };
 enum { SELECTABLE_LIMIT = 500 };
 
-class Tactical {
+// A COM object as the saved game's other objects are: the factory of its class identifier makes
+// one for a load, and its constructor makes it the view in use.
+class Tactical : public IPersistStream {
 public:
     enum {
         // The cell queue has this many slots; the last is never filled.
@@ -47,17 +49,25 @@ public:
     };
 
     Tactical();
-    ~Tactical();
+    // Deleting the view is how a load discards the one in use.
+    virtual ~Tactical();
     Tactical(Tactical const&) = delete;
     Tactical& operator=(Tactical const&) = delete;
 
     static int Fetch_RTTI() { return RTTI_TACTICAL; }
     static int Fetch_Object_Size();
-    static HRESULT GetClassID(CLSID* clsid);
+    // IUnknown, IPersist and IPersistStream. The view lives as long as TacticalMap holds it, so
+    // references are not counted and Release never deletes it.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+    HRESULT STDMETHODCALLTYPE IsDirty() override;
     // The image of the view as the Windows release lays it out; the address first.
-    HRESULT Save(IStream* stream, BOOL clear_dirty);
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
     // Reads an image that Save wrote, checking every field; a failed load changes nothing.
-    HRESULT Load(IStream* stream);
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
+    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override;
 
     void Detach(AbstractClass const* thing, bool all);
 

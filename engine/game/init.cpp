@@ -510,7 +510,7 @@ PaletteClass OriginalPalette;
 PaletteClass HXPalette;
 PaletteClass WhitePalette(RGBClass(255, 255, 255));
 PaletteClass WaypointPalette;
-unsigned LoadingScreenHoldUntil = 0;
+unsigned long long LoadingScreenHoldUntil = 0;
 // No logo movie is known until the executable's name replaces this one.
 char LogoMovieName[32] = "LOGO";
 TV2_ORIGINAL_GLOBAL(LogoMovieName, sizeof LogoMovieName, 0)
@@ -842,11 +842,14 @@ void Hold_Loading_Screen() {
         std::fprintf(stderr, "game: the start-up picture's hold is skipped (TV2_NATIVE_UNCAPPED)\n");
         return;
     }
-    int const wait = int(LoadingScreenHoldUntil - AudioGetTime());
-    if (wait > 0) std::fprintf(stderr, "game: the start-up picture stays %d ms more\n", wait);
+    // In 64 bits: a 32-bit cut of a difference of two 64-bit times could wait for days.
+    unsigned long long const now = AudioGetTime();
+    if (LoadingScreenHoldUntil > now)
+        std::fprintf(stderr, "game: the start-up picture stays %llu ms more\n", LoadingScreenHoldUntil - now);
     for (;;) {
-        int const left = int(LoadingScreenHoldUntil - AudioGetTime());
-        if (left <= 0) return;
+        unsigned long long const time = AudioGetTime();
+        if (time >= LoadingScreenHoldUntil) return;
+        unsigned long long const left = LoadingScreenHoldUntil - time;
         Sleep(DWORD(left < 10 ? left : 10));
     }
 }

@@ -29,7 +29,7 @@ void Play_Intro_If_First_Run();
 
 // Audio-clock time in milliseconds until which the start-up picture stays up, at least this long
 // after it was shown.
-extern unsigned LoadingScreenHoldUntil;
+extern unsigned long long LoadingScreenHoldUntil;
 constexpr unsigned LOADING_SCREEN_HOLD_MS = 5000;
 // Waits, sleeping in slices, until the audio clock reaches LoadingScreenHoldUntil.
 void Hold_Loading_Screen();

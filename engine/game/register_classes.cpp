@@ -23,6 +23,7 @@
 #include "combat/warhead.h"
 #include "combat/wave.h"
 #include "combat/weapon.h"
+#include "display/tactical.h"
 #include "effects/alphashp.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -79,6 +80,7 @@
 #include "units/airstrike.h"
 #endif
 #include "oleauto.h"
+#include "originalglobals.h"
 #include "winreg.h"
 
 GUID LIBID_Palemoor = {0xB45A4A80, 0x86DA, 0x11D1, {0xB7, 0x06, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
@@ -94,6 +96,74 @@ GUID CLSID_TeamClass = {0x0E272DCF, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x2
 GUID CLSID_AITriggerTypeClass = {
     0xBA093524, 0x4CF4, 0x11D2, {0xBC, 0x26, 0x00, 0x10, 0x4B, 0x8F, 0xB0, 0x4D}};
 GUID CLSID_NeuronClass = {0x241AB316, 0x4CF5, 0x11D2, {0xBC, 0x26, 0x00, 0x10, 0x4B, 0x8F, 0xB0, 0x4D}};
+
+// The identifiers only the game executable holds, copied from it at start once its table gives
+// their places; until then the values the engine defines stand, which saves made by the Windows
+// release do not share. The light, alpha-image, building-light, campaign and locomotor
+// identifiers have their rows beside their definitions, and a class not built yet brings its own.
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(CLSID_Palemoor, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(LIBID_Palemoor, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_CompressStream, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_WaveClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_TerrainTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_TerrainClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_SuperWeaponTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_SuperWeaponClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_TacticalMapClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_CellClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_EMPulseClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_SideClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_VerditeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_TubeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_WaypointPath, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_TemporalClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_AirstrikeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_SpawnManagerClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_SlaveManagerClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_CaptureManagerClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_DiskLaserClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_ParasiteClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_BombClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_RadSiteClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_VoxelAnimTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_VoxelAnimClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_ScriptTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_TeamTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_TaskForceClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_UnitTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_BuildingTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_AircraftTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_InfantryTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_BulletTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_IsometricTileTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_OverlayTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_SmudgeTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_UnitClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_BuildingClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_AircraftClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_InfantryClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_AnimClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_AnimTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_HouseTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_HouseClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_BulletClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_FactoryClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_WarheadTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_WeaponTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_ParticleClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_ParticleTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_ParticleSystemClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_ParticleSystemTypeClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_FoggedObjectClass, sizeof(GUID), 0)
+#else
+TV2_ORIGINAL_GLOBAL(CLSID_TemporalClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_SpawnManagerClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_CaptureManagerClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_ParasiteClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_BombClass, sizeof(GUID), 0)
+TV2_ORIGINAL_GLOBAL(CLSID_RadSiteClass, sizeof(GUID), 0)
+#endif
 
 // The type classes are made by their name constructor with no name, the objects with neither type
 // nor house; the rest by their default constructor.
@@ -160,7 +230,7 @@ ClassRow const Rows[] = {
     {"TerrainClass", &CLSID_TerrainClass, Register<TerrainClass>},
     {"SuperWeaponTypeClass", &CLSID_SuperWeaponTypeClass, Register<SuperWeaponTypeClass>},
     {"SuperClass", &CLSID_SuperWeaponClass, Register<SuperClass>},
-    {"Tactical", &CLSID_TacticalMapClass, nullptr},
+    {"Tactical", &CLSID_TacticalMapClass, Register<Tactical>},
     {"CellClass", &CLSID_CellClass, Register<CellClass>},
     {"EMPulseClass", &CLSID_EMPulseClass, Register<EMPulseClass>},
     {"LightSourceClass", &CLSID_LightSource, Register<LightSourceClass>},
@@ -242,6 +312,10 @@ ClassRow const Rows[] = {
 bool Is_Null(CLSID const& id) {
     static constexpr CLSID none = {};
     return std::memcmp(&id, &none, sizeof id) == 0;
+}
+
+bool Same(CLSID const& a, CLSID const& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The registry form of an identifier: upper-case, with braces, 38 characters.
@@ -370,8 +444,20 @@ int RegisterClasses() {
     RegisterServer();
 
     DWORD cookie = 0;
-    CoRegisterClassObject(CLSID_Palemoor, &PmrFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-    RegisteredClasses.Add(cookie);
+    if (SUCCEEDED(CoRegisterClassObject(CLSID_Palemoor, &PmrFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                        &cookie)))
+        RegisteredClasses.Add(cookie);
+
+    // The identifiers taken so far and whose they are. A second registration of one would
+    // replace the first, and a saved object of the first class would load as the second.
+    struct Taken {
+        CLSID const* Id;
+        char const* Name;
+    };
+    Taken taken[2 + sizeof Rows / sizeof Rows[0]];
+    int taken_count = 0;
+    taken[taken_count++] = {&CLSID_BlowfishObject, "the cipher object"};
+    taken[taken_count++] = {&CLSID_Palemoor, "the application object"};
 
     char unbuilt[1024] = "";
     char unknown[512] = "";
@@ -387,9 +473,20 @@ int RegisterClasses() {
                           row.Name);
             continue;
         }
+        Taken const* owner = nullptr;
+        for (int i = 0; i < taken_count && owner == nullptr; ++i)
+            if (Same(*taken[i].Id, *row.Id)) owner = &taken[i];
+        if (owner != nullptr) {
+            char text[39];
+            Registry_Text(*row.Id, text);
+            std::fprintf(stderr, "startup: no factory for %s: its class identifier %s is that of %s\n",
+                         row.Name, text, owner->Name);
+            continue;
+        }
         cookie = 0;
-        row.Make(*row.Id, &cookie);
+        if (FAILED(row.Make(*row.Id, &cookie))) continue;
         RegisteredClasses.Add(cookie);
+        taken[taken_count++] = {row.Id, row.Name};
     }
     if (unbuilt[0] != '\0')
         std::fprintf(stderr, "startup: no factory yet for the classes not built:%s\n", unbuilt);

@@ -126,6 +126,8 @@ public:
     bool Is_Production_Pending(RTTIType kind, bool naval, int category) const;
     // Starts, or queues, production of the type of that kind and heap index.
     int Begin_Production(RTTIType kind, int heap_index, bool naval, bool from_queue);
+    // Puts the queue's line on hold as the player's act; 3 when the queue has no factory.
+    int Suspend_Production(RTTIType kind, int heap_index, bool naval);
     // Drops a queued copy of the type, or the object in production (index -1: whatever it is).
     int Abandon_Production(RTTIType kind, int heap_index, bool naval, bool all);
     // Delivers the queue's finished object: out of its factory building for the none cell, else
@@ -261,6 +263,10 @@ public:
     // Deletes every object of the house.
     void Clobber_All();
     void Make_Ally(HouseClass* house, bool announce);
+    // Ends the alliance with the house.
+    void Make_Enemy(HouseClass* house, bool announce);
+    // Every soldier of the house that can cheers.
+    void Cheer();
     // The first type of the list the house's country may own; null for none.
     UnitTypeClass const* Get_First_Ownable(TypeList<UnitTypeClass const*> const& list) const;
 #if TV2_EDITION_QM

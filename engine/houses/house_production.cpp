@@ -173,6 +173,16 @@ int HouseClass::Begin_Production(RTTIType kind, int heap_index, bool naval, bool
     return 0;
 }
 
+// The player's own hold: the line waits until the player orders the type again.
+int HouseClass::Suspend_Production(RTTIType kind, int heap_index, bool naval) {
+    int const slot = Queue_Slot(kind, naval, Build_Category(kind, heap_index));
+    FactoryClass* const factory = slot >= 0 ? Factories[slot] : nullptr;
+    if (factory == nullptr) return 3;
+    factory->Suspend(true);
+    Repaint_Sidebar_Tab(this);
+    return 0;
+}
+
 int HouseClass::Abandon_Production(RTTIType kind, int heap_index, bool naval, bool all) {
 #if !TV2_EDITION_QM
     all = false;

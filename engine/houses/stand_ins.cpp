@@ -244,6 +244,17 @@ void HouseClass::Make_Ally(HouseClass* house, bool) {
     if (index >= 0 && index < 32) Static.Allies = int(unsigned(Static.Allies) | (1u << index));
 }
 
+void HouseClass::Make_Enemy(HouseClass* house, bool) {
+    STAND_IN("HouseClass::Make_Enemy");
+    int const index = house != nullptr ? Houses.ID(house) : -1;
+    if (index >= 0 && index < 32) Static.Allies = int(unsigned(Static.Allies) & ~(1u << index));
+}
+
+// Nobody cheers until the house's soldiers are told to.
+void HouseClass::Cheer() {
+    STAND_IN("HouseClass::Cheer");
+}
+
 // Without ownership tests the list's first type serves.
 UnitTypeClass const* HouseClass::Get_First_Ownable(TypeList<UnitTypeClass const*> const& list) const {
     STAND_IN("HouseClass::Get_First_Ownable");

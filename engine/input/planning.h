@@ -46,5 +46,10 @@ bool Planning_Is_Active();
 void Planning_Send_Event(EventClass const& event);
 // Refuses a command planning mode cannot hold, with its message.
 void Planning_Refuse_Event(EventClass const& event);
+// An executed order of planning mode (a planned mission, a link, a commit, a deleted node).
+void Planning_Execute(EventClass const& event);
+// An order executed for the techno (null included) drops its pending planned order; the event is
+// the mission order's own, null for every other order.
+void Planning_Clear_Techno(TechnoClass* techno, EventClass const* event);
 // Selects the other members of the techno's planned group.
 void Planning_Select_Members(TechnoClass* techno);

@@ -312,6 +312,15 @@ void Clear_Sidebar_Tab_Object() {
     STAND_IN("Clear_Sidebar_Tab_Object");
 }
 
+// Planning mode holds no planned orders yet: nothing to execute, nothing to drop.
+void Planning_Execute(EventClass const&) {
+    STAND_IN("Planning_Execute");
+}
+
+void Planning_Clear_Techno(TechnoClass*, EventClass const*) {
+    STAND_IN("Planning_Clear_Techno");
+}
+
 // Planning mode makes no tokens yet.
 PlanningTokenClass* Planning_New_Token(TechnoClass*) {
     STAND_IN("Planning_New_Token");

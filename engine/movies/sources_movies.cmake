@@ -1,2 +1,6 @@
 # The movie list.
 list(APPEND AREA_SOURCES movies.cpp)
+# Subtitles of a playing movie.
+list(APPEND AREA_SOURCES subtitle.cpp)
+# Frame animations of the large-page format.
+list(APPEND AREA_SOURCES animfile.cpp)

@@ -49,6 +49,10 @@ public:
     int Response_Time();
     // Sends a packet on the global channel to the player of that name; false when it cannot go.
     bool Send_Global_Message_To_Name(void const* buffer, int length, bool ack, char const* name);
+    // The player of that house index is now reached at the address.
+    void Set_Connection_Address(int index, IPXAddressClass const& address);
+    // Where the lobby's (the packet router's) traffic goes from now on.
+    void Set_Lobby_Address(IPXAddressClass const& address);
     // The next packet of the global channel with its sender; false when none waits.
     bool Get_Global_Message(void* buffer, int& length, IPXAddressClass& address, unsigned short& product);
 

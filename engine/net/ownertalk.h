@@ -1,6 +1,7 @@
 // The packet-router client, as far as the end of an internet game reaches it.
 #pragma once
 
+class IPXAddressClass;
 class IPXConnClass;
 
 class OwnerTalkClass {
@@ -11,6 +12,14 @@ public:
     bool Wait_For_Router_Shutdown(unsigned wait, bool flag);
     // Forgets the talk with the router.
     void Reset();
+    // Asks the router which player hosts the game now: that player's house index, -1 for none.
+    int Update_Master();
+    // Tells the router to drop the player of that house index.
+    void Send_Remove_Player(int index);
+    // Tells the router the game's players (the new host does).
+    void Send_Player_List();
+    // The player of that house index is now reached at the address.
+    void Set_Address(int index, IPXAddressClass const& address);
 };
 
 extern OwnerTalkClass OwnerTalk;

@@ -159,3 +159,30 @@ unsigned NullModemClass::Get_Modem_Status() {
     STAND_IN("NullModemClass::Get_Modem_Status");
     return 0x80;
 }
+
+// Without the packet router no player hosts a routed game, and nothing is sent to it.
+int OwnerTalkClass::Update_Master() {
+    STAND_IN("OwnerTalkClass::Update_Master");
+    return -1;
+}
+
+void OwnerTalkClass::Send_Remove_Player(int) {
+    STAND_IN("OwnerTalkClass::Send_Remove_Player");
+}
+
+void OwnerTalkClass::Send_Player_List() {
+    STAND_IN("OwnerTalkClass::Send_Player_List");
+}
+
+void OwnerTalkClass::Set_Address(int, IPXAddressClass const&) {
+    STAND_IN("OwnerTalkClass::Set_Address");
+}
+
+// No connection exists whose address could change.
+void IPXManagerClass::Set_Connection_Address(int, IPXAddressClass const&) {
+    STAND_IN("IPXManagerClass::Set_Connection_Address");
+}
+
+void IPXManagerClass::Set_Lobby_Address(IPXAddressClass const&) {
+    STAND_IN("IPXManagerClass::Set_Lobby_Address");
+}

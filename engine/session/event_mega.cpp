@@ -5,9 +5,10 @@
 
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
+#include "input/planning.h"
+#include "map/map.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/slavemanager.h"
@@ -16,6 +17,7 @@
 #include "map/cell.h"
 #include "objects/target.h"
 #include "session/event.h"
+#include "session/event_execute.h"
 #include "techno/foot.h"
 #include "triggers/tag.h"
 #include "units/unit.h"
@@ -41,8 +43,10 @@ void Refused(char const* why, int house, int mission) {
     std::fprintf(stderr, "event: MEGAMISSION of house %d (mission %d) %s; refused\n", house, mission, why);
 }
 
-void Planned_Order(EventClass const&) {
-    STAND_IN("Planning_Execute");
+// A cell the record names must be the map's: an off-map number resolves to the map's spare cell.
+bool Off_The_Map(AbstractClass const* thing) {
+    return thing != nullptr && thing->What_Am_I() == RTTI_CELL &&
+           !Map.Is_Valid(static_cast<CellClass const*>(thing)->CellID);
 }
 
 // Beside the frame checksums (TV2_NATIVE_CRC_LOG), one line per order a unit takes, so that a
@@ -71,9 +75,10 @@ void Execute_Mega_Mission(EventClass const& event) {
     std::memcpy(&data, &event.EventData.MegaMission, sizeof data);
     TechnoClass* const whom = data.Whom.Kind != 0 ? data.Whom.As_Target().As_Techno() : nullptr;
     if (data.IsPlanningEvent == 1) {
-        Planned_Order(event);
+        Planning_Execute(event);
         return;
     }
+    Planning_Clear_Techno(whom, &event);
     int const mission = static_cast<signed char>(data.Mission);
     if (whom == nullptr || !whom->IsAlive || whom->Strength < 1 || whom->IsInLimbo) return;
     // The order comes off the wire: only the issuing house's own units take it, and only missions
@@ -95,6 +100,10 @@ void Execute_Mega_Mission(EventClass const& event) {
 
     FootClass* const foot = whom->Is_Foot_Kind() ? static_cast<FootClass*>(whom) : nullptr;
     AbstractClass* const dest = Resolve(data.Dest);
+    if (Off_The_Map(Resolve(data.Target)) || Off_The_Map(dest) || Off_The_Map(Resolve(data.Follow))) {
+        Refused("names a cell off the map", event.ID, mission);
+        return;
+    }
     if (mission == MISSION_ENTER && whom->Mission == MISSION_ENTER && foot != nullptr && dest != nullptr &&
         dest->What_Am_I() == RTTI_BUILDING && static_cast<AbstractClass*>(whom->Radio_Link(0)) == dest)
         return;
@@ -136,11 +145,13 @@ void Execute_Idle(EventClass const& event) {
     EventTarget whom_target;
     std::memcpy(&whom_target, &event.EventData.Target, sizeof whom_target);
     TechnoClass* const whom = whom_target.Kind != 0 ? whom_target.As_Target().As_Techno() : nullptr;
+    Planning_Clear_Techno(whom, nullptr);
     if (whom == nullptr || !whom->IsAlive || whom->IsInLimbo || whom->IsTethered) return;
     if (whom->Mission == MISSION_CONSTRUCTION || whom->Mission == MISSION_SELLING) return;
     if (!whom->OnBridge && Map[whom->Center_Coord()].SlopeIndex == 0 && whom->Is_On_Elevation()) return;
     if (whom->House == nullptr || whom->House->ID != event.ID) {
-        std::fprintf(stderr, "event: IDLE of house %d names a unit of another house; refused\n", int(event.ID));
+        std::fprintf(stderr, "event: IDLE of house %d names a unit of another house; refused\n",
+                     int(event.ID));
         return;
     }
     if (whom->Is_Foot_Kind()) {

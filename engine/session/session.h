@@ -57,8 +57,11 @@ struct NodeNameType {
 #endif
     // -1 marks the observing player.
     int Observer = 0;
-    // The player's house, once made.
+    // The player's house, once made: the player's ID in the running game.
     int HouseIndex = -1;
+    // The player's average processing ticks per frame from its PROCESS_TIME reports; -1 until one
+    // came.
+    int ProcessTime = -1;
 
     void Set_Country(int country) {
         Country = country;
@@ -158,6 +161,16 @@ public:
     int ExitFirstFrame = 0;
     int ExitLastFrame = 0;
     int ExitHouse = -1;
+    // The internet game's host: its house index (-1 unknown) and handle; the packet router's address
+    // and port; each player's port by house index; the router master (-1 none); and the flag raised
+    // while the host role passes to another player.
+    int HostID = -1;
+    WCHAR HostName[NodeNameType::NAME_LENGTH] = {};
+    IPXAddressClass PacketRouterAddress;
+    unsigned short PacketRouterPort = 0;
+    unsigned short PlayerPorts[8] = {};
+    int RouterMasterID = -1;
+    unsigned char HostChanging = 0;
     // The frame at which a played-back recording writes its synchronisation dump and ends the
     // program; the [SyncBug] PrintCRC default until the settings say otherwise.
     int SyncBugPrintCRC = 2147483647;

@@ -4,6 +4,7 @@
 
 #include "foundation/defines.h"
 #include "foundation/vector.h"
+#include "mxaudio/audtimer.h"
 #include "sound/theme.h"
 
 class HXINIClass;
@@ -15,8 +16,6 @@ void Audio_Shutdown();
 void Audio_Update();
 void Audio_Focus_Lose();
 void Audio_Focus_Regain();
-// The audio library's clock, in milliseconds.
-unsigned AudioGetTime();
 void Free_Vocs();
 // Reads the sound definitions.
 void Init_Vocs(HXINIClass& ini);

@@ -1,16 +1,16 @@
-// Stand-ins of the audio engine until its subsystem is built: silence, with the audio clock on
-// the system's millisecond clock and no music themes.
+// Stand-ins of the audio engine until its subsystem is built: silence and no music themes.
 #include <windows.h>
-
-#include <mmsystem.h>
 
 #include "files/hxini.h"
 #include "foundation/standin.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
 
+// The audio clock starts first, as the real start-up does, so that the start-up picture's hold
+// and every later time stamp count from it.
 bool Audio_Init(int) {
     STAND_IN("Audio_Init");
+    InitAudioTimer();
     return true;
 }
 
@@ -28,11 +28,6 @@ void Audio_Focus_Lose() {
 
 void Audio_Focus_Regain() {
     STAND_IN("Audio_Focus_Regain");
-}
-
-unsigned AudioGetTime() {
-    STAND_IN("AudioGetTime");
-    return timeGetTime();
 }
 
 void Free_Vocs() {

@@ -135,7 +135,7 @@ FootClass::FootClass(HouseClass* house)
 #if TV2_EDITION_QM
       TargetGivenUp(false),
 #endif
-      ChronoStartStage(0), ChronoDelay(0) {
+      ChronoStartStage(0), ChronoDelay(0), IsScattering(false) {
     for (FacingType& step : Path) step = FACING_NONE;
     MoveSound.Init();
     Feet.Add(this);
@@ -543,6 +543,7 @@ void Spring_Crossing_Line(FootClass* foot, Cell const& cell, bool horizontal) {
 
 void FootClass::Per_Cell_Process(PCPType why) {
     if (why == PCP_END) {
+        IsScattering = false;
         TechnoTypeClass const* const type = Techno_Type_Class();
         Cell const cell = Get_Cell();
         CellClass& here = Map[cell];

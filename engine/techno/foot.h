@@ -389,6 +389,8 @@ public:
     // check) and the frames the object stays frozen after it.
     int ChronoStartStage;
     int ChronoDelay;
+    // Set by the player's scatter order; cleared when the object next finishes entering a cell.
+    bool IsScattering;
 };
 
 TV2_ORIGINAL_NAME(FootClass, "FootClass");

@@ -25,6 +25,9 @@ HRESULT WINAPI CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD con
                                      DWORD* cookie);
 // Releases and forgets the factory of the class `cookie` was given for; E_POINTER for an unknown cookie.
 HRESULT WINAPI CoRevokeClassObject(DWORD cookie);
+// Asks the registered factory of `clsid` for `riid`; REGDB_E_CLASSNOTREG when none is registered
+// (the built-in cipher class has no factory object).
+HRESULT WINAPI CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved, REFIID riid, void** object);
 // Creates an object of a registered class (or the built-in cipher class) and asks it for `riid`.
 HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object);
 // The current time in 100-nanosecond units since 1601-01-01 UTC.

@@ -84,6 +84,26 @@ HRESULT WINAPI CoRevokeClassObject(DWORD cookie) {
     return S_OK;
 }
 
+HRESULT WINAPI CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID riid, void** object) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    tv2port::IClassFactoryPort* factory = nullptr;
+    {
+        tv2port::Registry& r = tv2port::registry();
+        std::lock_guard<std::mutex> guard(r.lock);
+        auto registered = r.classes.find(clsid);
+        if (registered != r.classes.end()) {
+            factory = registered->second;
+            // Held while it is asked, so a revocation meanwhile cannot free it.
+            factory->AddRef();
+        }
+    }
+    if (!factory) return REGDB_E_CLASSNOTREG;
+    HRESULT const result = factory->QueryInterface(riid, object);
+    factory->Release();
+    return result;
+}
+
 HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID riid, void** object) {
     if (!object) return E_POINTER;
     if (std::memcmp(&clsid, &tv2port::clsid_blowfish_object, sizeof(GUID)) == 0)

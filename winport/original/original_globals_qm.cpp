@@ -9,19 +9,19 @@
 
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
-    {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
+    {"PixelFXTypes", 0},             // UNKNOWN: the glinting pixels' two types
     {"MouseClass::MouseControl", 0}, // UNKNOWN: the cursor kinds, 86 rows of seven ints
-    {"Theaters[0]", 0},  // UNKNOWN: theater record 0, texts at fixed offsets, 112 bytes a record
-    {"Theaters[1]", 0},  // UNKNOWN: theater record 1
-    {"Theaters[2]", 0},  // UNKNOWN: theater record 2
-    {"Theaters[3]", 0},  // UNKNOWN: theater record 3
-    {"Theaters[4]", 0},  // UNKNOWN: theater record 4
-    {"Theaters[5]", 0},  // UNKNOWN: theater record 5
-    {"SourceName", 0},   // UNKNOWN: the map edges' names; until read, the project's own
-    {"LandName", 0},     // UNKNOWN: the land types' names
-    {"SpeedName", 0},    // UNKNOWN: the movement types' names
-    {"LayerName", 0},    // UNKNOWN: the layers' names
-    {"CrateNames", 0},   // UNKNOWN: the crate powers' names
+    {"Theaters[0]", 0},              // UNKNOWN: theater record 0, texts at fixed offsets, 112 bytes a record
+    {"Theaters[1]", 0},              // UNKNOWN: theater record 1
+    {"Theaters[2]", 0},              // UNKNOWN: theater record 2
+    {"Theaters[3]", 0},              // UNKNOWN: theater record 3
+    {"Theaters[4]", 0},              // UNKNOWN: theater record 4
+    {"Theaters[5]", 0},              // UNKNOWN: theater record 5
+    {"SourceName", 0},               // UNKNOWN: the map edges' names; until read, the project's own
+    {"LandName", 0},                 // UNKNOWN: the land types' names
+    {"SpeedName", 0},                // UNKNOWN: the movement types' names
+    {"LayerName", 0},                // UNKNOWN: the layers' names
+    {"CrateNames", 0},               // UNKNOWN: the crate powers' names
     // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
     // made with the executable's do not share.
     {"CLSID_CampaignClass", 0},
@@ -49,6 +49,63 @@ const tv2_original_address tv2_original_addresses[] = {
     {"LocomotionClass::CLSIDs::Teleport", 0},
     {"LocomotionClass::CLSIDs::Mech", 0},
     {"LocomotionClass::CLSIDs::Ship", 0},
+    // UNKNOWN: the application object's and its type library's identifiers and those of the
+    // persistent classes; until read, the base edition's values, or the project's own where the
+    // base edition has none, which saves made with the executable's do not share.
+    {"CLSID_Palemoor", 0},
+    {"LIBID_Palemoor", 0},
+    {"CLSID_CompressStream", 0},
+    {"CLSID_WaveClass", 0},
+    {"CLSID_TerrainTypeClass", 0},
+    {"CLSID_TerrainClass", 0},
+    {"CLSID_SuperWeaponTypeClass", 0},
+    {"CLSID_SuperWeaponClass", 0},
+    {"CLSID_TacticalMapClass", 0},
+    {"CLSID_CellClass", 0},
+    {"CLSID_EMPulseClass", 0},
+    {"CLSID_SideClass", 0},
+    {"CLSID_VerditeClass", 0},
+    {"CLSID_TubeClass", 0},
+    {"CLSID_WaypointPath", 0},
+    {"CLSID_TemporalClass", 0},
+    {"CLSID_AirstrikeClass", 0},
+    {"CLSID_SpawnManagerClass", 0},
+    {"CLSID_SlaveManagerClass", 0},
+    {"CLSID_CaptureManagerClass", 0},
+    {"CLSID_DiskLaserClass", 0},
+    {"CLSID_ParasiteClass", 0},
+    {"CLSID_BombClass", 0},
+    {"CLSID_RadSiteClass", 0},
+    {"CLSID_VoxelAnimTypeClass", 0},
+    {"CLSID_VoxelAnimClass", 0},
+    {"CLSID_ScriptTypeClass", 0},
+    {"CLSID_TeamTypeClass", 0},
+    {"CLSID_TaskForceClass", 0},
+    {"CLSID_UnitTypeClass", 0},
+    {"CLSID_BuildingTypeClass", 0},
+    {"CLSID_AircraftTypeClass", 0},
+    {"CLSID_InfantryTypeClass", 0},
+    {"CLSID_BulletTypeClass", 0},
+    {"CLSID_IsometricTileTypeClass", 0},
+    {"CLSID_OverlayTypeClass", 0},
+    {"CLSID_SmudgeTypeClass", 0},
+    {"CLSID_UnitClass", 0},
+    {"CLSID_BuildingClass", 0},
+    {"CLSID_AircraftClass", 0},
+    {"CLSID_InfantryClass", 0},
+    {"CLSID_AnimClass", 0},
+    {"CLSID_AnimTypeClass", 0},
+    {"CLSID_HouseTypeClass", 0},
+    {"CLSID_HouseClass", 0},
+    {"CLSID_BulletClass", 0},
+    {"CLSID_FactoryClass", 0},
+    {"CLSID_WarheadTypeClass", 0},
+    {"CLSID_WeaponTypeClass", 0},
+    {"CLSID_ParticleClass", 0},
+    {"CLSID_ParticleTypeClass", 0},
+    {"CLSID_ParticleSystemClass", 0},
+    {"CLSID_ParticleSystemTypeClass", 0},
+    {"CLSID_FoggedObjectClass", 0},
     // UNKNOWN: the interface identifiers of the locomotors' faces; until read, the base
     // edition's.
     {"IID_ILocomotion", 0},

@@ -11,6 +11,14 @@ const tv2_original_address tv2_original_addresses[] = {
     // UNKNOWN: the class identifiers of the two locomotors that only the executable gives.
     {"LocomotionClass::CLSIDs::Rocket", 0},
     {"LocomotionClass::CLSIDs::Ship", 0},
+    // UNKNOWN: the class identifiers of the six other classes that only the executable gives;
+    // until read, the project's own, which saves made with the executable's do not share.
+    {"CLSID_TemporalClass", 0},
+    {"CLSID_SpawnManagerClass", 0},
+    {"CLSID_CaptureManagerClass", 0},
+    {"CLSID_ParasiteClass", 0},
+    {"CLSID_BombClass", 0},
+    {"CLSID_RadSiteClass", 0},
     {"Theaters[0]", 0},        // UNKNOWN: theater record 0, texts at fixed offsets, 104 bytes a record
     {"Theaters[1]", 0},        // UNKNOWN: theater record 1
     {"Theaters[2]", 0},        // UNKNOWN: theater record 2

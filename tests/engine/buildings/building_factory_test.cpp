@@ -1103,7 +1103,9 @@ TEST_F(Factories, AnEventNamingNoHouseIsRefusedWithALine) {
         testing::internal::CaptureStderr();
         event.Execute();
         std::string const log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("event: PRODUCE names no house"), std::string::npos) << log;
+        EXPECT_NE(log.find("event: PRODUCE of house " + std::to_string(int(id)) + " names no house; refused"),
+                  std::string::npos)
+            << log;
     }
     EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
 }

@@ -20,3 +20,5 @@ list(APPEND TEST_SOURCES building_combat_test.cpp)
 list(APPEND TEST_SOURCES building_damage_test.cpp)
 # Laser fences and firestorm walls; stealth, cloak fields, sensors and psychic detectors.
 list(APPEND TEST_SOURCES building_fence_test.cpp building_sensors_test.cpp)
+# Every event code executed: the player's orders, the house's and the session's rows, bad records.
+list(APPEND TEST_SOURCES building_events_test.cpp)

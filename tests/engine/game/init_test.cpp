@@ -32,6 +32,7 @@
 #include "graphics/scheme.h"
 #include "graphics/videomode.h"
 #include "harness/soak.h"
+#include "mxaudio/audtimer.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/game/demo_screen.h"
@@ -719,6 +720,8 @@ TEST_F(RandomSeed, TwoSkirmishesGetTwoSeedsFromTheClock) {
 
 TEST(LoadingScreenHold, TheHoldWaitsOnlyForWhatIsLeft) {
     tv2test::FakeClock clock;
+    // The audio clock reads 0 until it is started; the start-up starts it in Audio_Init.
+    InitAudioTimer();
     struct Case {
         unsigned elapsed;
         unsigned waited;
@@ -730,7 +733,7 @@ TEST(LoadingScreenHold, TheHoldWaitsOnlyForWhatIsLeft) {
     for (Case const& c : cases) {
         LoadingScreenHoldUntil = AudioGetTime() + LOADING_SCREEN_HOLD_MS;
         clock.advance_ms(c.elapsed);
-        unsigned const start = AudioGetTime();
+        unsigned long long const start = AudioGetTime();
         testing::internal::CaptureStderr();
         Hold_Loading_Screen();
         std::string const output = testing::internal::GetCapturedStderr();
@@ -787,6 +790,7 @@ TEST_F(LoadingScreen, ThePictureFitsTheModeAndIsCentred) {
     for (Case const& c : cases) {
         Screen screen(c.width, c.height);
         tv2test::FakeClock clock;
+        InitAudioTimer();
         Draw_Loading_Screen();
         EXPECT_EQ(LoadingScreenHoldUntil, AudioGetTime() + LOADING_SCREEN_HOLD_MS);
         int const right = c.x + c.picture_width - 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "com/com.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "foundation/globals.h"
@@ -15,9 +16,11 @@
 #include "frontend/options.h"
 #include "game/init.h"
 #include "game/logic.h"
+#include "game/register_classes.h"
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "objects/object.h"
+#include "save/register.h"
 #include "tests/engine/map/edge_grid.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/fake_clock.h"
@@ -678,6 +681,49 @@ TEST_F(ViewCase, SavedImageComesBack) {
     EXPECT_EQ(loaded.TacticalPos, (Point2D{680, 460}));
     EXPECT_EQ(loaded.VisibleCells.Width, 640 / 60 + 2);
     TacticalMap = view;
+}
+
+// A load discards the view in use and has the COM layer make the saved one through its factory.
+TEST_F(ViewCase, ALoadMakesTheViewThroughItsFactoryAndItBecomesTheViewInUse) {
+    tv2test::Make_Map(50, 40);
+    Debug_Map = true;
+    Size(800, 600);
+    DWORD cookie = 0;
+    ASSERT_EQ(Register_Class_Factory<Tactical>(CLSID_TacticalMapClass, &cookie), S_OK);
+    view->Set_Tactical_Position(Point2D{1000, 700});
+    view->Set_Caption_Text(L"Held", 4);
+    CLSID id = {};
+    EXPECT_EQ(view->GetClassID(&id), S_OK);
+    EXPECT_EQ(id, CLSID_TacticalMapClass);
+    EXPECT_EQ(view->IsDirty(), S_OK);
+    tv2test::MemoryStream out;
+    ASSERT_EQ(OleSaveToStream(view, &out), S_OK);
+    EXPECT_EQ(out.bytes().size(), 16u + 8u + size_t(Tactical::Fetch_Object_Size()));
+
+    delete view;
+    view = nullptr;
+    EXPECT_EQ(TacticalMap, nullptr);
+    tv2test::MemoryStream in(out.bytes());
+    IUnknown* loaded = nullptr;
+    ASSERT_EQ(OleLoadFromStream(&in, IID_IUnknown, reinterpret_cast<void**>(&loaded)), S_OK);
+    ASSERT_NE(TacticalMap, nullptr);
+    view = TacticalMap;
+    EXPECT_EQ(loaded, static_cast<IUnknown*>(view));
+    EXPECT_STREQ(view->CaptionText, L"Held");
+    EXPECT_EQ(view->CaptionFrame, 4);
+    EXPECT_EQ(view->Position, (Point2D{1000, 700}));
+    // References are not counted: the view lives while it is the one in use.
+    EXPECT_EQ(loaded->AddRef(), 1u);
+    EXPECT_EQ(loaded->Release(), 1u);
+    EXPECT_EQ(loaded->Release(), 1u);
+    EXPECT_EQ(TacticalMap, view);
+    void* other = reinterpret_cast<void*>(1);
+    EXPECT_EQ(view->QueryInterface(IID_IStream, &other), E_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(view->QueryInterface(IID_IPersist, nullptr), E_POINTER);
+    EXPECT_EQ(view->GetClassID(nullptr), E_POINTER);
+    EXPECT_EQ(view->GetSizeMax(nullptr), E_POINTER);
+    CoRevokeClassObject(cookie);
 }
 
 TEST_F(ViewCase, CutOrBentImagesChangeNothing) {

@@ -21,6 +21,7 @@
 #include "graphics/palette.h"
 #include "graphics/videomode.h"
 #include "houses/house.h"
+#include "mxaudio/audtimer.h"
 #include "session/session.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/fake_clock.h"
@@ -153,6 +154,8 @@ TEST_F(ViewText, CountdownLinesStandAtTheLowerRight) {
 
 TEST_F(ViewText, AtZeroTheLineBlinksOnTheAudioClock) {
     tv2test::FakeClock clock;
+    // The audio clock reads 0 until it is started; the start-up starts it in Audio_Init.
+    InitAudioTimer();
     unsigned long long next = 0;
     bool state = false;
     view->Draw_Timer(0, nullptr, 0, u"T", &next, &state);
@@ -263,6 +266,7 @@ TEST_F(ViewText, ShownSuperWeaponTimersWaitToBeginInASinglePlayerGame) {
     }
     // At 0 the line blinks through the weapon's own fields.
     tv2test::FakeClock clock;
+    InitAudioTimer();
     super->ChargeTimer.Delay = 0;
     super->ChargeTimer.StartedAt = 1000;
     super->TimerBlink = false;

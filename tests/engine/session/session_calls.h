@@ -17,6 +17,16 @@ struct SessionCalls {
     bool Master = false;
     // The dumps and the capture do their real work (and are not recorded).
     bool RealSync = false;
+    // The packet router's side of a host hand-over and of a player's leaving: the host it names
+    // (and whether the hand-over flag was up when it was asked), the removals and player lists
+    // sent, the addresses given to the router, the connections and the lobby, as text.
+    int NewHost = -1;
+    bool HostChangingSeen = false;
+    std::vector<int> RemovedPlayers;
+    int PlayerLists = 0;
+    std::vector<std::string> Addresses;
+    // The games saved: file name and description.
+    std::vector<std::pair<std::string, std::string>> Saves;
 
     void Reset();
 };

@@ -6,7 +6,10 @@
 
 #include "files/gamefiles.h"
 #include "foundation/filesource.h"
+#include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "net/ipxaddr.h"
+#include "session/session.h"
 #include "session/event.h"
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/game_tree.h"
@@ -20,7 +23,9 @@ void SessionCalls::Reset() {
 
 void Load_Labels(tv2test::GameTree const& tree) {
     std::vector<unsigned char> const bytes =
-        tv2test::simple_csf({"TXT_OUT_OF_SYNC", "TXT_QUEUE_FULL"}).bytes();
+        tv2test::simple_csf(
+            {"TXT_OUT_OF_SYNC", "TXT_QUEUE_FULL", "TXT_SAVING_GAME", "TXT_NONE", "TXT_MULTIPLAYER_GAME"})
+            .bytes();
     tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
     FoundationFiles = &GameFiles;
     StringTable::LoadFile("game.str");
@@ -78,6 +83,61 @@ int __wrap__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const* message, WCHAR 
     for (; message != nullptr && *message != 0; message++) text += char(*message);
     Seen.Messages.push_back(text);
     return 0;
+}
+
+} // extern "C"
+
+namespace {
+
+std::string Wrapped_Text(WCHAR const* text) {
+    std::string out;
+    for (; text != nullptr && *text != 0; text++) out += char(*text);
+    return out;
+}
+
+std::string Wrapped_Address(char const* who, int index, IPXAddressClass const& address) {
+    char text[64];
+    unsigned char const* const a = address.NodeAddress;
+    std::snprintf(text, sizeof text, "%s %d %u.%u.%u.%u.%u.%u", who, index, a[0], a[1], a[2], a[3], a[4],
+                  a[5]);
+    return text;
+}
+
+} // namespace
+
+extern "C" {
+
+int __wrap__ZN14OwnerTalkClass13Update_MasterEv(void*) {
+    Seen.HostChangingSeen = Session.HostChanging != 0;
+    return Seen.NewHost;
+}
+
+void __wrap__ZN14OwnerTalkClass18Send_Remove_PlayerEi(void*, int index) {
+    Seen.RemovedPlayers.push_back(index);
+}
+
+void __wrap__ZN14OwnerTalkClass16Send_Player_ListEv(void*) {
+    Seen.PlayerLists++;
+}
+
+void __wrap__ZN14OwnerTalkClass11Set_AddressEiRK15IPXAddressClass(void*, int index,
+                                                                  IPXAddressClass const& address) {
+    Seen.Addresses.push_back(Wrapped_Address("router", index, address));
+}
+
+void __wrap__ZN15IPXManagerClass22Set_Connection_AddressEiRK15IPXAddressClass(
+    void*, int index, IPXAddressClass const& address) {
+    Seen.Addresses.push_back(Wrapped_Address("connection", index, address));
+}
+
+void __wrap__ZN15IPXManagerClass17Set_Lobby_AddressERK15IPXAddressClass(void*,
+                                                                        IPXAddressClass const& address) {
+    Seen.Addresses.push_back(Wrapped_Address("lobby", -1, address));
+}
+
+bool __wrap__Z9Save_GamePKcPKDsb(char const* name, WCHAR const* description, bool) {
+    Seen.Saves.push_back({name != nullptr ? name : "", Wrapped_Text(description)});
+    return true;
 }
 
 } // extern "C"

@@ -166,6 +166,36 @@ TEST(ClassRegistry, CookiesCountUpAndAreNeverReused) {
     EXPECT_EQ(factory.refs, 0);
 }
 
+TEST(ClassRegistry, ClassObjectIsTheRegisteredFactoryWithTheCallersReference) {
+    CountingFactory factory(43);
+    DWORD cookie = 0;
+    ASSERT_EQ(
+        CoRegisterClassObject(test_class(40), &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        S_OK);
+    void* got = nullptr;
+    EXPECT_EQ(CoGetClassObject(test_class(40), CLSCTX_INPROC_SERVER, nullptr, iid_class_factory, &got), S_OK);
+    EXPECT_EQ(got, static_cast<IClassFactory*>(&factory));
+    EXPECT_EQ(factory.refs, 2) << "the registry's and the caller's";
+    factory.Release();
+    // A face the factory lacks is its own answer.
+    constexpr IID other = {0x11111111, 0x2222, 0x3333, {4, 5, 6, 7, 8, 9, 10, 11}};
+    got = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CoGetClassObject(test_class(40), CLSCTX_INPROC_SERVER, nullptr, other, &got), E_NOINTERFACE);
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(factory.refs, 1);
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+    got = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CoGetClassObject(test_class(40), CLSCTX_INPROC_SERVER, nullptr, iid_class_factory, &got),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(got, nullptr);
+    // The built-in cipher class is made without a factory object.
+    EXPECT_EQ(CoGetClassObject(tv2port::clsid_blowfish_object, CLSCTX_INPROC_SERVER, nullptr,
+                               iid_class_factory, &got),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoGetClassObject(test_class(40), CLSCTX_INPROC_SERVER, nullptr, iid_class_factory, nullptr),
+              E_POINTER);
+}
+
 TEST(ClassRegistry, BadArguments) {
     CountingFactory factory(1);
     EXPECT_EQ(CoRegisterClassObject(test_class(50), nullptr, 0, 0, nullptr), E_INVALIDARG);

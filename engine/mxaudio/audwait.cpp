@@ -1,0 +1,15 @@
+// Waiting for a level's fade, serving the game meanwhile. Apart from the records: it reaches
+// into the game's background service, which a program of the library alone need not link.
+#include "game/vanquel.h"
+#include "mxaudio/audlib.h"
+#include "mxaudio/audtimer.h"
+
+void AudioLevelWaitFade(AudioLevel* level) {
+    uint64_t const start = AudioGetTime();
+    if (!AudioLevelIsFading(level)) return;
+    for (;;) {
+        if (AudioGetTime() >= start + level->duration) return;
+        Call_Back();
+        if (!AudioLevelIsFading(level)) return;
+    }
+}

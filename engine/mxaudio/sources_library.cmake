@@ -1,0 +1,7 @@
+# The audio library's records, its clock and WAV header reader, and the buffered streams.
+list(APPEND AREA_SOURCES audlib.cpp audtimer.cpp audwave.cpp stream.cpp)
+# The wait for a fade, which calls the game's background service.
+list(APPEND AREA_SOURCES audwait.cpp)
+# Compiled alone: it reaches into the game, which the library's own programs (the fuzz target,
+# the benchmark) do not link.
+set_source_files_properties(audwait.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,0 +1,171 @@
+// The player's orders to buildings on the demo map, from the click to the frame that executes
+// them: a power plant sold for its refund, a repair, the power switch, the primary war factory and
+// its rally point.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "files/gamefiles.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "frontend/options.h"
+#include "game/init.h"
+#include "game/mainloop.h"
+#include "game/scenario.h"
+#include "game/scenlife.h"
+#include "game/startup.h"
+#include "game/vanquel.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/cell.h"
+#include "session/queue.h"
+#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/game/scenlife_calls.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_tree.h"
+
+namespace demo_orders {
+
+constexpr bool QM = TV2_EDITION_QM != 0;
+
+// The demo data's game after the whole start-up, with the demo map started in play.
+class DemoOrders : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
+        Init_Keys();
+        AudioAllowed = 0;
+        GameInFocus = true;
+        Life.Reset();
+        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
+        LastTheater = THEATER_NONE;
+        testing::internal::CaptureStderr();
+        int const result = Init_Game(0, nullptr);
+        FoundationFiles = &GameFiles;
+        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
+        std::string output = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(texts) << output;
+        ASSERT_EQ(result, 0) << output;
+        GameActive = true;
+        testing::internal::CaptureStderr();
+        bool const started = Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE);
+        output = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started) << output;
+        ASSERT_NE(PlayerPtr, nullptr);
+        ASSERT_STREQ(PlayerPtr->Class->IDName, "DemoHouse");
+        // Frames as fast as they come.
+        Options.GameSpeed = 0;
+        OutList.Clear();
+    }
+    void TearDown() override {
+        OutList.Clear();
+        Life.Reset();
+        ScenarioActive = TacticalActive = false;
+        screen.reset();
+        Prog_End();
+        GameActive = false;
+        GameInFocus = false;
+        AudioAllowed = 1;
+    }
+
+    // The player's building of that type.
+    static BuildingClass* Own(char const* type) {
+        for (int i = 0; i < Buildings.Count(); i++) {
+            BuildingClass* building = Buildings[i];
+            if (building->House == PlayerPtr && building->Class != nullptr &&
+                std::strcmp(building->Class->IDName, type) == 0)
+                return building;
+        }
+        return nullptr;
+    }
+    static bool Standing(BuildingClass const* building) {
+        for (int i = 0; i < Buildings.Count(); i++)
+            if (Buildings[i] == building && building->IsAlive && !building->IsInLimbo) return true;
+        return false;
+    }
+    // The click on the building with the action that the pointer's mode gives it.
+    static void Click(BuildingClass* building, ActionType action) {
+        Map.Mouse_Left_Release(building->Center_Coord(), building->Get_Cell(), building, action, false);
+    }
+    // Frames of the game until the condition holds; false when it did not within the frames.
+    template <class F> bool Play_Until(F done, int frames) {
+        testing::internal::CaptureStderr();
+        bool held = false;
+        for (int i = 0; i < frames && GameActive && !(held = done()); i++) Main_Loop();
+        log = testing::internal::GetCapturedStderr();
+        return held || done();
+    }
+
+    tv2test::FakeClock clock;
+    tv2test::GameTree tree{false, true};
+    std::unique_ptr<DemoScreen> screen;
+    std::string log;
+};
+
+// The plant leaves the map through its selling steps, and the house gets the refund they give.
+TEST_F(DemoOrders, ASellClickSellsThePowerPlantForItsRefund) {
+    BuildingClass* plant = Own("DEMOPOWR");
+    ASSERT_NE(plant, nullptr);
+    // The demo's plant is free; priced here, the sale refunds the rules' share of the price.
+    plant->Class->Cost = 600;
+    ASSERT_NE(Rule, nullptr);
+    int const refund = int(600 * Rule->RefundPercent);
+    ASSERT_GT(refund, 0);
+    EXPECT_EQ(plant->Refund_Amount(), refund);
+    int const credits = PlayerPtr->Available_Money();
+    Click(plant, ACTION_SELL);
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].Type, EVENT_SELL);
+    // The next frame's execution starts the sale.
+    EXPECT_TRUE(Play_Until([&] { return plant->Get_Mission() == MISSION_SELLING; }, 1)) << log;
+    EXPECT_TRUE(Play_Until([&] { return !Standing(plant); }, 600)) << log;
+    EXPECT_EQ(Own("DEMOPOWR"), nullptr);
+    EXPECT_EQ(PlayerPtr->Available_Money(), credits + refund);
+    EXPECT_EQ(log.find("standin: EventClass::Execute"), std::string::npos) << log;
+}
+
+TEST_F(DemoOrders, RepairPowerPrimaryAndRallyPointTakeEffectOnTheNextFrame) {
+    BuildingClass* weap = Own("DEMOWEAP");
+    ASSERT_NE(weap, nullptr);
+    weap->Strength = weap->Class->Strength / 2;
+
+    Click(weap, ACTION_EATEN);
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].Type, EVENT_REPAIR);
+    EXPECT_TRUE(Play_Until([&] { return weap->IsRepairing; }, 1)) << log;
+
+    // The demo's factory draws no power, and a building that draws none has no switch.
+    weap->Class->PowerDrain = 20;
+    bool const was_on = weap->IsOn;
+    Click(weap, ACTION_TOGGLE_POWER);
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].Type, was_on ? EVENT_POWEROFF : EVENT_POWERON);
+    EXPECT_TRUE(Play_Until([&] { return weap->IsOn != was_on; }, 1)) << log;
+    Click(weap, ACTION_TOGGLE_POWER);
+    EXPECT_TRUE(Play_Until([&] { return weap->IsOn == was_on; }, 1)) << log;
+
+    bool const was_primary = weap->IsPrimaryFactory;
+    weap->Active_Click_With(ACTION_SELF, weap, false);
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].Type, EVENT_PRIMARY);
+    EXPECT_TRUE(Play_Until([&] { return weap->IsPrimaryFactory != was_primary; }, 1)) << log;
+
+    // A rally point on open ground near the factory.
+    Cell const factory = weap->Get_Cell();
+    Cell const rally(short(factory.X + 3), short(factory.Y + 3));
+    weap->Assign_Rally_Point(rally, true);
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].Type, EVENT_ARCHIVE);
+    EXPECT_TRUE(Play_Until([&] { return weap->ArchiveTarget != nullptr; }, 1)) << log;
+    ASSERT_NE(weap->ArchiveTarget, nullptr);
+    EXPECT_EQ(weap->ArchiveTarget->What_Am_I(), RTTI_CELL);
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+}
+
+} // namespace demo_orders

@@ -1,0 +1,4 @@
+# The library's records: lists, pools, levels, attribute sets, formats, samples and service records.
+list(APPEND TEST_SOURCES audlib_test.cpp clock_hooks.cpp)
+# The WAV header reader on files built byte by byte and on files sox writes.
+list(APPEND TEST_SOURCES audwave_test.cpp)
