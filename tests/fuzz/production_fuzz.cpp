@@ -161,10 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             house->Begin_Production(kind, type->Fetch_Heap_ID(), false, (op & 0x10) != 0);
             break;
         case 2:
-            // The player's hold of a line.
-            if (FactoryClass* line =
-                    house->Fetch_Factory(kind, false, house->Build_Category(kind, type->Fetch_Heap_ID())))
-                line->Suspend(true);
+            house->Suspend_Production(kind, type->Fetch_Heap_ID(), false);
             break;
         case 3:
             house->Abandon_Production(kind, index, false, (op & 0x10) != 0);
