@@ -363,17 +363,17 @@ void BuildingClass::Detach_All(bool all) {
             factory->Abandon();
             delete factory;
         }
-        if (House != nullptr && Class != nullptr) {
-            DynamicVectorClass<FactoryClass*> factories;
+        if (House != nullptr && Class != nullptr && Class->Factory != RTTI_NONE) {
+            // A yard serves the buildings' and the defences' lines. Each line is fetched from the
+            // house as it is reached: abandoning one deletes it, and may delete others with the
+            // objects they held.
             RTTIType const kind = Class->Factory;
-            if (kind == RTTI_BUILDINGTYPE) {
-                for (int category = 0; category < 5; category++) {
-                    if (FactoryClass* f = House->Fetch_Factory(kind, false, category)) factories.Add(f);
-                }
-            } else if (kind != RTTI_NONE) {
-                if (FactoryClass* f = House->Fetch_Factory(kind, Class->Naval, 0)) factories.Add(f);
+            int const categories[] = {0, 5};
+            int const lines = kind == RTTI_BUILDINGTYPE ? 2 : 1;
+            for (int i = 0; i < lines; i++) {
+                Abandon_Orphaned_Production(House->Fetch_Factory(kind, Class->Naval, categories[i]));
+                if (House == nullptr) break;
             }
-            for (int i = 0; i < factories.Count(); i++) Abandon_Orphaned_Production(factories[i]);
         }
         for (int i = 0; i < Links.Length(); i++) {
             if (Links[i] != nullptr) Transmit_Message(building_damage_steps::RADIO_OVER_AND_OUT, Links[i]);

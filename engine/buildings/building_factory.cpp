@@ -588,7 +588,8 @@ void BuildingClass::Abandon_Orphaned_Production(FactoryClass* factory) {
     IsInLimbo = true;
     BuildingClass const* const other = type->Who_Can_Build_Me(true, false, false, House);
     IsInLimbo = was;
-    if (other == nullptr) House->Abandon_Production(Class->Factory, type->Fetch_Heap_ID(), false, false);
+    if (other == nullptr)
+        House->Abandon_Production(Class->Factory, type->Fetch_Heap_ID(), Class->Naval, false);
 }
 
 bool BuildingClass::Become_Primary(bool force) {

@@ -5,10 +5,12 @@
 #include "buildings/building_local.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
+#include "files/hxini.h"
 #include "foundation/standin.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "rules/bound.h"
 #include "rules/rules.h"
 #include "units/unittype.h"
 
@@ -45,8 +47,24 @@ struct Area {
     int X, Y, Width, Height;
 };
 
-Area Reserved_Area(BuildingClass const& building) {
+// The rules' spacing held to the map's largest side: an area wider than the map reserves nothing
+// more, and the walks around it grow with its square.
+int Base_Spacing() {
     int const spacing = Rule != nullptr ? Rule->AIBaseSpacing : 0;
+    int const side = std::max(Map.MapSize.Width, Map.MapSize.Height);
+    int const limit = side > 0 ? side : int(MapClass::MAP_CELL_W);
+    int const used = std::clamp(spacing, 0, limit);
+    static int said = 0;
+    if (used != spacing && said != spacing) {
+        said = spacing;
+        Say_Bound(RuleINI != nullptr ? Bound_File_Name(*RuleINI) : "the rules", "AI", "AIBaseSpacing",
+                  spacing, 0, limit, used, "buildings");
+    }
+    return used;
+}
+
+Area Reserved_Area(BuildingClass const& building) {
+    int const spacing = Base_Spacing();
     Cell const at = building.Get_Cell();
     return {at.X - spacing, at.Y - spacing, building.Class->Width() + 2 * spacing,
             building.Class->Height(false) + 2 * spacing};
@@ -97,7 +115,7 @@ void BuildingClass::Release_Base_Area() {
     }
 
     // The neighbours' own areas may overlap the one just cleared.
-    int const spacing = Rule != nullptr ? Rule->AIBaseSpacing : 0;
+    int const spacing = Base_Spacing();
     Cell const at = Get_Cell();
     int const x0 = at.X - 2 * spacing;
     int const y0 = at.Y - 2 * spacing;

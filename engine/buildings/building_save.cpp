@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <strings.h>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -231,12 +232,20 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
         if (found < (two_cells ? 7 : 6)) continue;
 
         HouseClass* const house = map_lines::House_Of(fields[0]);
-        if (house == nullptr) continue;
+        if (house == nullptr) {
+            std::fprintf(stderr, "map: [%s] %s names no house \"%s\"; skipped\n", STRUCTURES_SECTION, entry,
+                         fields[0]);
+            continue;
+        }
         // Every machine of a session plays a human house of its own, so none of them is placed
         // from the map: their bases come from the session's start.
         if (Session.Type != GAME_NORMAL && house->IsHuman) continue;
         int const type_index = BuildingTypeClass::From_Name(fields[1]);
-        if (type_index < 0 || type_index >= BuildingTypes.Count()) continue;
+        if (type_index < 0 || type_index >= BuildingTypes.Count()) {
+            std::fprintf(stderr, "map: [%s] %s names no building type \"%s\"; skipped\n", STRUCTURES_SECTION,
+                         entry, fields[1]);
+            continue;
+        }
         BuildingTypeClass* const type = BuildingTypes[type_index];
 
         int const health = std::atoi(fields[2]);
@@ -255,14 +264,27 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
         for (BuildingTypeClass*& upgrade : upgrade_types) {
             if (at < found) {
                 int const upgrade_index = BuildingTypeClass::From_Name(fields[at]);
-                if (upgrade_index >= 0 && upgrade_index < BuildingTypes.Count())
+                // Only an upgrade joins its host; another type would stand as a whole building
+                // on the host's cell.
+                if (upgrade_index >= 0 && upgrade_index < BuildingTypes.Count() &&
+                    BuildingTypes[upgrade_index]->PowersUpBuilding[0] != '\0') {
                     upgrade = BuildingTypes[upgrade_index];
+                } else if (strcasecmp(fields[at], "None") != 0) {
+                    std::fprintf(stderr, "map: [%s] %s: \"%s\" is no upgrade; it is not placed\n",
+                                 STRUCTURES_SECTION, entry, fields[at]);
+                }
             }
             ++at;
         }
         bool const repairable = Field_Int(fields, found, at++, 0) != 0;
         bool const spare = Field_Int(fields, found, at++, 0) != 0;
 
+        // Refused before the building is made: a made one is told of every other object as it goes.
+        if (&Map[cell] == &MapClass::Invalid_Cell()) {
+            std::fprintf(stderr, "map: [%s] %s names no cell of the map; skipped\n", STRUCTURES_SECTION,
+                         entry);
+            continue;
+        }
         BuildingClass* const building = new BuildingClass(type, house);
         building->AISellable = sellable;
         building->AIRebuild = rebuild;
@@ -271,7 +293,7 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
         // Wide, from a health held to 0..256: a negative field would leave a building of no health
         // standing on the map.
         int strength = int((long long)type->Strength * std::clamp(health, 0, 256) / 256);
-        if (strength > type->Strength - 3) strength = type->Strength;
+        if ((long long)strength > (long long)type->Strength - 3) strength = type->Strength;
         if (strength < 1) strength = 1;
         building->Strength = strength;
         building->PredictedStrength = strength;

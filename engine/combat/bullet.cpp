@@ -751,8 +751,31 @@ static BulletClass* Make_Fragment(WeaponTypeClass const* weapon, AbstractClass* 
     return fragment;
 }
 
+// Whether the projectile's shrapnel comes back to it through the shrapnel of its shrapnel: each
+// fragment would burst again, without end. Such a type bursts no shrapnel, said once.
+static bool Shrapnel_Loops(BulletTypeClass const* type) {
+    static DynamicVectorClass<BulletTypeClass const*> said;
+    int steps = 0;
+    for (WeaponTypeClass const* weapon = type->ShrapnelWeapon;
+         weapon != nullptr && steps <= BulletTypes.Count(); ++steps) {
+        BulletTypeClass const* const next = weapon->Projectile;
+        if (next == nullptr) return false;
+        if (next == type) {
+            if (said.ID(type) < 0) {
+                said.Add(type);
+                std::fprintf(stderr, "combat: [%s] ShrapnelWeapon leads back to %s; it bursts no shrapnel\n",
+                             type->IDName, type->IDName);
+            }
+            return true;
+        }
+        weapon = next->ShrapnelWeapon;
+    }
+    return false;
+}
+
 void BulletClass::Shrapnel() {
     if (Type == nullptr || Type->ShrapnelWeapon == nullptr) return;
+    if (Shrapnel_Loops(Type)) return;
     int count = Type->ShrapnelCount;
     if (count < 0) {
         if (Owner != nullptr) {

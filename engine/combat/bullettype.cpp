@@ -13,6 +13,7 @@
 #include "foundation/typenames.h"
 #include "map/map.h"
 #include "objects/tracker.h"
+#include "rules/bound.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
 
@@ -202,7 +203,8 @@ bool BulletTypeClass::Read_INI(HXINIClass& ini) {
     Degenerates = ini.Get_Bool(section, "Degenerates", Degenerates);
     Bouncy = ini.Get_Bool(section, "Bouncy", Bouncy);
     Airburst = ini.Get_Bool(section, "Airburst", Airburst);
-    Cluster = ini.Get_Int(section, "Cluster", Cluster);
+    Cluster = Bound_Int(ini, section, "Cluster", ini.Get_Int(section, "Cluster", Cluster), 0,
+                        BOUND_MADE_AT_ONCE, "combat");
     Scalable = ini.Get_Bool(section, "Scalable", Scalable);
 
     // Without an Image key of its own the type has no art section. A name that is no bare file
@@ -226,7 +228,10 @@ bool BulletTypeClass::Read_INI(HXINIClass& ini) {
     }
     Read_Type_Key(ini, section, "AirburstWeapon", AirburstWeapon);
     Read_Type_Key(ini, section, "ShrapnelWeapon", ShrapnelWeapon);
-    ShrapnelCount = ini.Get_Int(section, "ShrapnelCount", ShrapnelCount);
+    // Below zero the count shrinks with the firer's distance, from the value's size.
+    ShrapnelCount =
+        Bound_Int(ini, section, "ShrapnelCount", ini.Get_Int(section, "ShrapnelCount", ShrapnelCount),
+                  -BOUND_MADE_AT_ONCE, BOUND_MADE_AT_ONCE, "combat");
     DetonationAltitude = ini.Get_Int(section, "DetonationAltitude", DetonationAltitude);
     Vertical = ini.Get_Bool(section, "Vertical", Vertical);
     FirersPalette = ini.Get_Bool(section, "FirersPalette", FirersPalette);

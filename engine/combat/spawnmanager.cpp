@@ -85,10 +85,27 @@ AbstractClass* As_Target(AircraftClass* spawn) {
     return static_cast<AbstractClass*>(static_cast<FootClass*>(spawn));
 }
 
+// The spawn types being made, outermost first: a spawn whose type spawns again is made inside.
+DynamicVectorClass<AircraftTypeClass const*> SpawnTypesInMaking;
+// The types whose chain of spawns was cut, each said once.
+DynamicVectorClass<AircraftTypeClass const*> SpawnLoopsSaid;
+
 // A spawn waits in the carrier; the pool may refuse one.
 AircraftClass* Make_Spawn(AircraftTypeClass* type, TechnoClass* owner) {
     if (type == nullptr || owner == nullptr) return nullptr;
+    // A type that spawns itself, or spawns one that spawns it back, would make spawns inside
+    // spawns until the stack ran out: the chain is cut where a type comes round again.
+    if (SpawnTypesInMaking.ID(type) >= 0) {
+        if (SpawnLoopsSaid.ID(type) < 0) {
+            SpawnLoopsSaid.Add(type);
+            std::fprintf(stderr, "combat: [%s] Spawns leads back to %s; its spawns spawn nothing\n",
+                         type->IDName, type->IDName);
+        }
+        return nullptr;
+    }
+    SpawnTypesInMaking.Add(type);
     ObjectClass* const made = type->Create_One_Of(owner->Owner_HouseClass());
+    SpawnTypesInMaking.Delete(type);
     if (made == nullptr) return nullptr;
     AircraftClass* const spawn = static_cast<AircraftClass*>(made);
     spawn->Limbo();

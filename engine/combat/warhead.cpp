@@ -16,6 +16,7 @@
 #include "graphics/vanimtype.h"
 #include "locomotion/loco.h"
 #include "objects/tracker.h"
+#include "rules/bound.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "winerror.h"
@@ -269,6 +270,8 @@ bool WarheadTypeClass::Read_INI(HXINIClass& ini) {
     MinDebris = ini.Get_Int(section, "MinDebris", MinDebris);
     if (MinDebris < 0) MinDebris = 0;
     if (MaxDebris < MinDebris) MaxDebris = MinDebris;
+    MaxDebris = Bound_Int(ini, section, "MaxDebris", MaxDebris, 0, BOUND_MADE_AT_ONCE, "combat");
+    if (MinDebris > MaxDebris) MinDebris = MaxDebris;
     DebrisTypes = TGet_TypeList<VoxelAnimTypeClass const>(ini, section, "DebrisTypes", DebrisTypes);
     DebrisMaximums = ini.Get_IntList(section, "DebrisMaximums", DebrisMaximums);
 #endif

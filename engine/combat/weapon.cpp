@@ -13,6 +13,7 @@
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "objects/tracker.h"
+#include "rules/bound.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "winerror.h"
@@ -119,7 +120,9 @@ bool WeaponTypeClass::Read_INI(HXINIClass& ini) {
     DisguiseFakeBlinkTime = ini.Get_Int(section, "DisguiseFakeBlinkTime", DisguiseFakeBlinkTime);
     Suicide = ini.Get_Bool(section, "Suicide", Suicide);
     Supress = ini.Get_Bool(section, "Supress", Supress);
-    Burst = ini.Get_Int(section, "Burst", Burst);
+    // -1 is a burst of its own kind to the firing code.
+    Burst = Bound_Int(ini, section, "Burst", ini.Get_Int(section, "Burst", Burst), -1, BOUND_MADE_AT_ONCE,
+                      "combat");
     Damage = ini.Get_Int(section, "Damage", Damage);
     Speed = ini.Get_MPHType(section, "Speed", MPHType(Speed));
     ROF = ini.Get_Int(section, "ROF", ROF);

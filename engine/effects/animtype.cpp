@@ -18,6 +18,7 @@
 #include "map/ground_art.h"
 #include "map/overtype.h"
 #include "objects/tracker.h"
+#include "rules/bound.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
 #include "sound/voc.h"
@@ -278,6 +279,21 @@ bool AnimTypeClass::Read_INI(HXINIClass& ini) {
     StopSound = Read_Sound_Key(ini, section, "StopSound", StopSound, StopSound);
     Read_Type_Key(ini, section, "BounceAnim", BounceAnim);
     Read_Type_Key(ini, section, "ExpireAnim", ExpireAnim);
+    // A chain of these that comes back to this type never ends: each bounce would make another
+    // bouncer, each end another animation of the same kind. The link that closes it is cut.
+    auto const cut_loop = [&](char const* key, AnimTypeClass* AnimTypeClass::*link) {
+        int steps = 0;
+        for (AnimTypeClass const* at = this->*link; at != nullptr && steps <= AnimTypes.Count();
+             at = at->*link, ++steps) {
+            if (at != this) continue;
+            std::fprintf(stderr, "effects: %s: [%s] %s leads back to %s; it is not used\n",
+                         Bound_File_Name(ini), section, key, section);
+            this->*link = nullptr;
+            return;
+        }
+    };
+    cut_loop("BounceAnim", &AnimTypeClass::BounceAnim);
+    cut_loop("ExpireAnim", &AnimTypeClass::ExpireAnim);
     Read_Type_Key(ini, section, "TrailerAnim", TrailerAnim);
     TrailerSeperation = ini.Get_Int(section, "TrailerSeperation", TrailerSeperation);
     DamageRadius = ini.Get_Int(section, "DamageRadius", DamageRadius);

@@ -1,12 +1,14 @@
 // Particle system types: their keys, lookups by name and index and their checksum.
 #include "effects/psystype.h"
 
+#include <cstdio>
 #include <strings.h>
 
 #include "effects/ptype.h"
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "rules/bound.h"
 
 GUID CLSID_ParticleSystemTypeClass = {
     0x703E044A, 0x0FB1, 0x11D2, {0x81, 0x72, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
@@ -90,7 +92,9 @@ bool ParticleSystemTypeClass::Read_INI(HXINIClass& ini) {
     HoldsWhat = ParticleTypeClass::From_Name(name);
     Spawns = ini.Get_Bool(section, "Spawns", Spawns);
     SpawnFrames = ini.Get_Int(section, "SpawnFrames", SpawnFrames);
-    ParticleCap = ini.Get_Int(section, "ParticleCap", ParticleCap);
+    // A spark burst makes up to this many particles at once.
+    ParticleCap = Bound_Int(ini, section, "ParticleCap", ini.Get_Int(section, "ParticleCap", ParticleCap), 0,
+                            BOUND_MADE_AT_ONCE, "effects");
     SpawnRadius = ini.Get_Int(section, "SpawnRadius", SpawnRadius);
     Slowdown = float(ini.Get_Float(section, "Slowdown", Slowdown));
     SpawnCutoff = float(ini.Get_Float(section, "SpawnCutoff", SpawnCutoff));
@@ -101,6 +105,14 @@ bool ParticleSystemTypeClass::Read_INI(HXINIClass& ini) {
     BehavesLike = Particle_System_Behavior_From_Name(name);
     SpawnDirection = Read_Vector(ini, section, "SpawnDirection", SpawnDirection);
     ParticlesPerCoord = ini.Get_Float(section, "ParticlesPerCoord", ParticlesPerCoord);
+    // A railgun's beads stand on whole leptons of its beam: a second bead per lepton stands on a
+    // point already taken.
+    if (!(ParticlesPerCoord >= 0.0 && ParticlesPerCoord <= 1.0)) {
+        double const used = ParticlesPerCoord > 1.0 ? 1.0 : 0.0;
+        std::fprintf(stderr, "effects: %s: [%s] ParticlesPerCoord %g is outside 0 to 1; %g is used\n",
+                     Bound_File_Name(ini), section, ParticlesPerCoord, used);
+        ParticlesPerCoord = used;
+    }
     SpiralDeltaPerCoord = ini.Get_Float(section, "SpiralDeltaPerCoord", SpiralDeltaPerCoord);
     SpiralRadius = ini.Get_Float(section, "SpiralRadius", SpiralRadius);
     PositionPerturbationCoefficient =

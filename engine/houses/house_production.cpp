@@ -137,6 +137,8 @@ int HouseClass::Begin_Production(RTTIType kind, int heap_index, bool naval, bool
 
     FactoryClass* factory = Factories[slot];
     if (factory == nullptr) factory = new FactoryClass;
+    // The order abandons what the line held: the deleted object must not retire the line under us.
+    FactoryHold const hold_line(factory);
     if (Is_Building_Kind(kind) && factory->Production.Rate != 0 && !factory->IsSuspended) {
         Refused(type, "Cannot queue buildings.");
         return 3;
@@ -157,8 +159,7 @@ int HouseClass::Begin_Production(RTTIType kind, int heap_index, bool naval, bool
                 DebugString("Object->HeapID == %d\n", -1);
                 DebugString("IsSuspended\t= %d\n", int(factory->IsSuspended));
 #endif
-                Factories[slot] = nullptr;
-                delete factory;
+                Retire_Factory(factory);
             }
             return 3;
         }
@@ -190,6 +191,7 @@ int HouseClass::Abandon_Production(RTTIType kind, int heap_index, bool naval, bo
     int const slot = Queue_Slot(kind, naval, category);
     FactoryClass* const factory = slot >= 0 ? Factories[slot] : nullptr;
     if (factory == nullptr) return 3;
+    FactoryHold const hold_line(factory);
 
     if (category == 0 && heap_index >= 0 && factory->QueuedObjects.Count() > 0) {
         TechnoTypeClass const* const type = Fetch_Techno_Type(kind, heap_index);
@@ -229,8 +231,7 @@ int HouseClass::Abandon_Production(RTTIType kind, int heap_index, bool naval, bo
     if (factory->QueuedObjects.Count() > 0) {
         factory->Resume_Queue();
     } else {
-        Factories[slot] = nullptr;
-        delete factory;
+        Retire_Factory(factory);
     }
     return 0;
 }
@@ -240,6 +241,7 @@ void HouseClass::Update_Factories(RTTIType kind, bool naval, int category) {
     int const slot = Queue_Slot(kind, naval, category);
     FactoryClass* const factory = slot >= 0 ? Factories[slot] : nullptr;
     if (factory == nullptr) return;
+    FactoryHold const hold_line(factory);
     for (int i = factory->QueuedObjects.Count() - 1; i >= 0; i--) {
         TechnoTypeClass const* const type = factory->QueuedObjects[i];
         if (type == nullptr || type->Who_Can_Build_Me(true, false, true, this) == nullptr)
@@ -258,16 +260,14 @@ void HouseClass::Update_Factories(RTTIType kind, bool naval, int category) {
         }
         if (factory->Get_Object() != nullptr) return;
     }
-    if (factory->QueuedObjects.Count() == 0) {
-        Factories[slot] = nullptr;
-        delete factory;
-    }
+    if (factory->QueuedObjects.Count() == 0) Retire_Factory(factory);
 }
 
 bool HouseClass::Place_Object(RTTIType kind, int heap_index, bool naval, Cell const& cell) {
     int const category = Build_Category(kind, heap_index);
     FactoryClass* const factory = Fetch_Factory(kind, naval, category);
     if (factory == nullptr || !factory->Has_Completed()) return false;
+    FactoryHold const hold_line(factory);
     TechnoClass* const object = factory->Get_Object();
     if (object == nullptr) return false;
 

@@ -380,9 +380,13 @@ void DriveLocomotionClass::Stop_Moving() {
     TechnoTypeClass const* const type = object != nullptr ? object->Techno_Type_Class() : nullptr;
     UnitClass* const unit = As_Unit(object);
     if (Is_Set(HeadToCoord) && type != nullptr && type->IsTrain && unit != nullptr && !unit->IsFollower) {
-        for (UnitClass* wagon = unit->Follower; wagon != nullptr; wagon = wagon->Follower) {
+        // A train is at most every vehicle long: a chain of followers that comes back to the head,
+        // or loops further down, ends there.
+        int wagons = 0;
+        for (UnitClass* wagon = unit->Follower; wagon != nullptr && wagons < Units.Count();
+             wagon = wagon->Follower, wagons++) {
             if (wagon->Locomotor) wagon->Locomotor->Stop_Moving();
-            if (wagon->Follower == wagon) break;
+            if (wagon->Follower == wagon || wagon->Follower == unit) break;
         }
     }
     if (SpeedFactor > 0.30000001192092896) SpeedFactor = 0.30000001192092896;
@@ -1138,9 +1142,11 @@ bool DriveLocomotionClass::While_Moving(bool no_accumulate) {
             }
             object->Set_Speed(fraction);
             if (unit != nullptr) {
-                for (UnitClass* wagon = unit->Follower; wagon != nullptr; wagon = wagon->Follower) {
+                int wagons = 0;
+                for (UnitClass* wagon = unit->Follower; wagon != nullptr && wagons < Units.Count();
+                     wagon = wagon->Follower, wagons++) {
                     wagon->Set_Speed(object->Speed);
-                    if (wagon->Follower == wagon) break;
+                    if (wagon->Follower == wagon || wagon->Follower == unit) break;
                 }
             }
         }

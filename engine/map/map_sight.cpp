@@ -206,7 +206,7 @@ enum class SightKind { FIRST, SECOND };
 bool Reveal_Walk(SightKind kind, Coord const& coord, int radius, HouseClass* house, int outer_only,
                  bool no_reveal, bool fog, bool by_height, bool radar) {
     Cell const centre = Projected_Cell(coord);
-    if (!Map.In_Radar(centre) || radius == 0) return false;
+    if (!Map.In_Radar(centre) || radius <= 0) return false;
     int const reach = radius < 10 ? radius : 10;
     int start = 0;
     int count = MapClass::RadiusCount[reach];

@@ -29,7 +29,68 @@ FactoryClass::FactoryClass()
 FactoryClass::FactoryClass(NoInitClass const& noinit)
     : AbstractClass(noinit), Production(noinit), QueuedObjects(noinit) {}
 
+namespace {
+
+// The lines held up the stack, with how often and whether a retirement waits for the last holder.
+struct HeldFactory {
+    FactoryClass* Factory;
+    int Depth;
+    bool Retire;
+    bool operator==(HeldFactory const& other) const { return Factory == other.Factory; }
+};
+DynamicVectorClass<HeldFactory> HeldFactories;
+
+int Held_Index(FactoryClass const* factory) {
+    for (int i = 0; i < HeldFactories.Count(); i++) {
+        if (HeldFactories[i].Factory == factory) return i;
+    }
+    return -1;
+}
+
+bool Holds_Nothing(FactoryClass const& factory) {
+    return factory.Get_Object() == nullptr && factory.QueuedObjects.Count() == 0;
+}
+
+} // namespace
+
+FactoryHold::FactoryHold(FactoryClass* factory) : Factory(factory) {
+    if (Factory == nullptr) return;
+    int const index = Held_Index(Factory);
+    if (index >= 0) {
+        HeldFactories[index].Depth++;
+    } else if (!HeldFactories.Add(HeldFactory{Factory, 1, false})) {
+        Factory = nullptr;
+    }
+}
+
+FactoryHold::~FactoryHold() {
+    if (Factory == nullptr) return;
+    int const index = Held_Index(Factory);
+    // Deleted outright while held: its destructor dropped the entry.
+    if (index < 0 || --HeldFactories[index].Depth > 0) return;
+    bool const retire = HeldFactories[index].Retire;
+    HeldFactories.Delete_Index(index);
+    if (retire) Retire_Factory(Factory);
+}
+
+bool Is_Factory_Held(FactoryClass const* factory) {
+    return factory != nullptr && Held_Index(factory) >= 0;
+}
+
+bool Retire_Factory(FactoryClass* factory) {
+    if (factory == nullptr || !Holds_Nothing(*factory)) return false;
+    int const index = Held_Index(factory);
+    if (index >= 0) {
+        HeldFactories[index].Retire = true;
+        return false;
+    }
+    delete factory;
+    return true;
+}
+
 FactoryClass::~FactoryClass() {
+    // A holder up the stack finds the line gone rather than deleting it a second time.
+    if (int const index = Held_Index(this); index >= 0) HeldFactories.Delete_Index(index);
     Detach_This_From_All(this, true);
     Factories.Delete(this);
     if (GameActive) Abandon();
@@ -105,7 +166,9 @@ bool FactoryClass::Set(TechnoTypeClass const& type, HouseClass& house, bool forc
             return QueuedObjects.Add(&type);
         }
     }
-    // What is in production gives way with its refund, rather than being lost unpaid for.
+    // What is in production gives way with its refund, rather than being lost unpaid for; the
+    // object's deletion may ask the house to retire this line, which waits until we are done.
+    FactoryHold const hold_line(this);
     Abandon();
     IsDifferent = true;
     Halt();

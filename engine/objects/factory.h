@@ -82,3 +82,25 @@ extern GUID CLSID_FactoryClass;
 
 // Gives every factory of the house the step length of its object anew.
 void Recalc_House_Factories(HouseClass* house);
+
+// Keeps a house's production line alive for a caller that goes on using it across calls that can
+// delete objects: a deleted building tells its house to update its lines, which retires a line
+// that holds nothing, possibly the very one the caller works on. Such a retirement waits until
+// the line's outermost holder lets go, and happens then only if the line still holds nothing.
+class FactoryHold {
+public:
+    explicit FactoryHold(FactoryClass* factory);
+    ~FactoryHold();
+    FactoryHold(FactoryHold const&) = delete;
+    FactoryHold& operator=(FactoryHold const&) = delete;
+
+private:
+    FactoryClass* Factory;
+};
+
+// Deletes a production line that holds no object and no queued order, at once or, while it is
+// held, when its last holder lets go. Its deletion clears the house's slot through the detach
+// notice. False when the line was kept (it holds something) or its deletion waits.
+bool Retire_Factory(FactoryClass* factory);
+// Whether a holder up the stack still uses the factory.
+bool Is_Factory_Held(FactoryClass const* factory);

@@ -33,6 +33,7 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "objects/tracker.h"
+#include "rules/bound.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
@@ -457,9 +458,23 @@ void Clamp_Count(TechnoTypeClass const& type, char const* key, int& value, int l
     value = limit;
 }
 
-void Bound_Debris(TechnoTypeClass& type, HXINIClass&) {
+void Bound_Debris(TechnoTypeClass& type, HXINIClass& ini) {
     type.MinDebris = std::max(type.MinDebris, 0);
     type.MaxDebris = std::max(type.MaxDebris, type.MinDebris);
+    type.MaxDebris =
+        Bound_Int(ini, type.IDName, "MaxDebris", type.MaxDebris, 0, BOUND_MADE_AT_ONCE, "techno");
+    type.MinDebris = std::min(type.MinDebris, type.MaxDebris);
+}
+
+// Sight walks the cells around the object: beyond the largest map there is nothing to see, and
+// below none it sees nothing.
+void Bound_Sight(TechnoTypeClass& type, HXINIClass& ini) {
+    type.Sight = Bound_Int(ini, type.IDName, "Sight", type.Sight, 0, MapClass::MAP_CELL_W, "techno");
+}
+
+void Bound_Spawns(TechnoTypeClass& type, HXINIClass& ini) {
+    type.SpawnsNumber =
+        Bound_Int(ini, type.IDName, "SpawnsNumber", type.SpawnsNumber, 0, BOUND_MADE_AT_ONCE, "techno");
 }
 
 void Read_Weapons(TechnoTypeClass& type, HXINIClass& ini) {
@@ -895,6 +910,7 @@ constexpr TechnoMember MEMBERS[] = {
     LIST(13, Prerequisite_Ops, "Prerequisite", Prerequisite, 17, 51),
     LIST(13, Prerequisite_Ops, "PrerequisiteOverride", PrerequisiteOverride, 18, 52),
     KEY(13, Int_Ops, "Sight", Sight, 0, 47),
+    HOOK(13, Bound_Sight),
     KEY(13, Bool_Ops, "ReselectIfLimboed", ReselectIfLimboed, false, 0),
     KEY(13, Bool_Ops, "RejoinTeamIfLimboed", RejoinTeamIfLimboed, false, 0),
     KEY(13, Int_Ops, "SensorsSight", SensorsSight, 0, 0),
@@ -1032,6 +1048,7 @@ constexpr TechnoMember MEMBERS[] = {
     REF(17, "Spawns", Spawns, 6),
     KEY(17, Int_Ops, "SpawnRegenRate", SpawnRegenRate, 0, 0),
     KEY(17, Int_Ops, "SpawnsNumber", SpawnsNumber, 0, 0),
+    HOOK(17, Bound_Spawns),
     KEY(17, Int_Ops, "SpawnReloadRate", SpawnReloadRate, 0, 0),
     KEY(17, Bool_Ops, "MissileSpawn", MissileSpawn, false, 0),
     KEY(17, Bool_Ops, "DefaultToGuardArea", DefaultToGuardArea, false, 0),

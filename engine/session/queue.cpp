@@ -261,9 +261,16 @@ void Add_Layer_CRC(DynamicVectorClass<ObjectClass*> const& layer) {
     }
 }
 
-// Reads exactly `size` bytes of the recording; false when fewer arrive.
-bool Read_Record(void* buffer, int size) {
-    return Session.RecordFile.Read(buffer, size) == size;
+// Reads up to `size` bytes of the recording; how many arrived.
+int Read_Record(void* buffer, int size) {
+    int const got = Session.RecordFile.Read(buffer, size);
+    return got < 0 ? 0 : got;
+}
+
+// The playback ends: the recording cannot go on, and the player is told why in one line.
+void Stop_Playback(char const* why) {
+    std::fprintf(stderr, "session: frame %d of the recording %s; the playback stops\n", int(Frame), why);
+    GameActive = false;
 }
 
 void Mouse_Position(int& x, int& y) {
@@ -541,21 +548,35 @@ void Queue_Playback() {
     if (!Recorded_Frame_Has_Block()) return;
 
     int count = 0;
-    if (!Read_Record(&count, sizeof count)) {
-        GameActive = false;
+    int const got = Read_Record(&count, sizeof count);
+    if (got != int(sizeof count)) {
+        // At a block's start the recording may simply be over; inside one it was cut.
+        if (got == 0) {
+            GameActive = false;
+        } else {
+            Stop_Playback("is cut inside its count of events");
+        }
+        return;
+    }
+    // More than the queue can take at once is no frame the game recorded.
+    if (count < 0 || count > DoList.SIZE - DoList.Count) {
+        char why[96];
+        std::snprintf(why, sizeof why, "claims %d events, more than the %d the queue holds", count,
+                      DoList.SIZE - DoList.Count);
+        Stop_Playback(why);
         return;
     }
     for (int i = 0; i < count; i++) {
         EventClass event;
-        if (!Read_Record(&event, sizeof event)) {
-            GameActive = false;
+        if (Read_Record(&event, sizeof event) != int(sizeof event)) {
+            Stop_Playback("is cut inside an event");
             return;
         }
         event.IsExecuted = 0;
         DoList.Add(event);
     }
     if (!Execute_DoList(0, 0, nullptr, nullptr, nullptr)) {
-        GameActive = false;
+        Stop_Playback("does not match its recorded checksum");
         return;
     }
     Clean_DoList_Head();

@@ -1119,6 +1119,20 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
         if (link != nullptr && !is_foot(link)) link = nullptr;
     };
     for (int i = 0; i < Links.Length(); ++i) techno_only(Links[i]);
+    // A disguise is the look of an object's type; anything else saved there (a house) is
+    // dropped, or the look's name would be asked of it.
+    if (Disguise != nullptr) {
+        static RTTIType const looks[] = {RTTI_AIRCRAFTTYPE, RTTI_ANIMTYPE,     RTTI_BUILDINGTYPE,
+                                         RTTI_BULLETTYPE,   RTTI_INFANTRYTYPE, RTTI_ISOTILETYPE,
+                                         RTTI_OVERLAYTYPE,  RTTI_PARTICLETYPE, RTTI_PARTICLESYSTEMTYPE,
+                                         RTTI_SMUDGETYPE,   RTTI_TERRAINTYPE,  RTTI_UNITTYPE,
+                                         RTTI_VOXELANIMTYPE};
+        RTTIType const kind =
+            static_cast<AbstractClass const*>(static_cast<void const*>(Disguise))->Fetch_RTTI();
+        bool look = false;
+        for (RTTIType const k : looks) look = look || k == kind;
+        if (!look) Disguise = nullptr;
+    }
     of_kind(DisguisedAsHouse, RTTI_HOUSE);
     of_kind(TemporalTargetOf, RTTI_TEMPORAL);
     of_kind(Wave, RTTI_WAVE);

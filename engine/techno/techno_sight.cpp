@@ -29,9 +29,15 @@ int Sight_Range(TechnoClass& techno, bool& outer_only) {
     if (type == nullptr) return 0;
     int const old = techno.SightIncrease;
     techno.SightIncrease = static_cast<signed char>(techno.Get_Sight_Bonus(techno.Center_Coord()));
-    int range = int(type->Sight * (1.0 + techno.SightIncrease * 0.01));
+    // Held to the largest map: a bonus or a veteran's factor from the rules may make any number,
+    // and below nothing there is nothing to see.
+    auto const held = [](double value) {
+        return value > 0.0 ? value < double(MapClass::MAP_CELL_W) ? int(value) : int(MapClass::MAP_CELL_W)
+                           : 0;
+    };
+    int range = held(type->Sight * (1.0 + techno.SightIncrease * 0.01));
     if (techno.Has_Ability(ABILITY_SIGHT) && Rule != nullptr && Rule->VeteranSight != 0.0)
-        range = int(range * Rule->VeteranSight);
+        range = held(range * Rule->VeteranSight);
     if (techno.SightIncrease > old) outer_only = false;
     return range;
 }

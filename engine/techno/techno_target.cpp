@@ -657,6 +657,11 @@ AbstractClass* TechnoClass::Greatest_Threat(ThreatType threat, Coord const& from
 #if TV2_EDITION_QM
     if (CanOccupyFire() && Rule != nullptr) radius = GetOccupyRangeBonus() + Rule->OccupyWeaponRange + 1;
 #endif
+    // No ring wider than the map's two sides together reaches a cell of it.
+    int const sides = Map.MapSize.Width + Map.MapSize.Height;
+    int const widest = (sides > 0 ? sides : MapClass::MAP_CELL_W + MapClass::MAP_CELL_H) + 1;
+    if (radius > widest) radius = widest;
+    if (radius < 0) radius = 0;
     int const cx = from.X / 256;
     int const cy = from.Y / 256;
 

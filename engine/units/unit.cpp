@@ -30,6 +30,7 @@
 #include "session/session.h"
 #include "objects/map_lines.h"
 #include "objects/tracker.h"
+#include "rules/bound.h"
 #include "save/savemap.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
@@ -413,7 +414,7 @@ void UnitClass::Read_INI(HXINIClass& ini) {
         }
         // Wide, from a health held to 0..256: any value outside gives what its bound gives.
         int strength = int((long long)type->Strength * std::clamp(health, 0, 256) / 256);
-        if (strength > type->Strength - 3) strength = type->Strength;
+        if ((long long)strength > (long long)type->Strength - 3) strength = type->Strength;
         if (strength <= 1) strength = 1;
         unit->Strength = strength;
         unit->PredictedStrength = strength;
@@ -431,20 +432,58 @@ void UnitClass::Read_INI(HXINIClass& ini) {
         if (i >= followers.Count()) break;
         int const position = followers[i];
         if (position < 0 || position >= Units.Count()) continue;
-        Units[i]->Follower = Units[position];
-        Units[position]->IsFollower = true;
+        UnitClass* const head = Units[i];
+        UnitClass* const next = Units[position];
+        // A link that closes a loop through other vehicles is cut: the walks along a train would
+        // never end. A vehicle that follows itself is kept, the walks stop there; the walk from
+        // the new follower is bounded for such a one further down.
+        bool loops = false;
+        int steps = 0;
+        for (UnitClass const* at = next != head ? next : nullptr; at != nullptr && steps <= Units.Count();
+             at = at->Follower, ++steps) {
+            if (at == head) {
+                loops = true;
+                break;
+            }
+        }
+        if (loops) {
+            std::fprintf(stderr,
+                         "map: %s: [%s] the follower %d of position %d leads back to it; not linked\n",
+                         Bound_File_Name(ini), UNITS_SECTION, position, i);
+            continue;
+        }
+        head->Follower = next;
+        next->IsFollower = true;
     }
 }
 
+namespace {
+
+bool Written_To_Map(UnitClass const* unit) {
+    return unit != nullptr && !unit->IsInLimbo && unit->IsAlive &&
+           Loaded_Of_Kind(unit->Class, RTTI_UNITTYPE) != nullptr && unit->House != nullptr;
+}
+
+} // namespace
+
 void UnitClass::Write_INI(HXINIClass& ini) {
     ini.Clear(UNITS_SECTION);
+    // The reader joins a follower by its line's position among the lines read, so the follower
+    // field counts only the vehicles written, not those in limbo or out of play.
+    DynamicVectorClass<int> written;
+    written.Set_Growth_Step(Units.Count() > 0 ? Units.Count() : 1);
+    int lines = 0;
+    for (int index = 0; index < Units.Count(); ++index)
+        written.Add(Written_To_Map(Units[index]) ? lines++ : -1);
     for (int index = 0; index < Units.Count(); ++index) {
         UnitClass const* unit = Units[index];
-        if (unit == nullptr || unit->IsInLimbo || !unit->IsAlive) continue;
+        if (!Written_To_Map(unit)) continue;
         UnitTypeClass const* type = Loaded_Of_Kind(unit->Class, RTTI_UNITTYPE);
-        if (type == nullptr || unit->House == nullptr) continue;
         int follower = -1;
-        if (unit->Follower != nullptr) follower = Units.ID(Loaded_Of_Kind(unit->Follower, RTTI_UNIT));
+        if (unit->Follower != nullptr) {
+            int const at = Units.ID(Loaded_Of_Kind(unit->Follower, RTTI_UNIT));
+            if (at >= 0 && at < written.Count()) follower = written[at];
+        }
         Cell const cell = unit->Get_Cell();
         int const facing = (((unit->PrimaryFacing.Current().Raw >> 7) + 1) >> 1) & 0xFF;
         // The name the reader looks the house up by.

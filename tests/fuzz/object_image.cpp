@@ -60,6 +60,9 @@ void Check(TechnoClass& techno) {
     // The target lists start again and no planning token survives a load.
     if (techno.CurrentTargets.Count() != 0 || techno.AttackedTargets.Count() != 0) __builtin_trap();
     if (techno.CurrentTargetThreatValues.Count() != 0 || techno.PlanningToken != nullptr) __builtin_trap();
+    // No type came with the load: whatever the saved disguise named is no look of a type, and
+    // is gone.
+    if (techno.Disguise != nullptr) __builtin_trap();
 }
 
 // A foot object's links and queues name nothing but the objects of the same load.
@@ -428,6 +431,16 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<uint8_t> one{1};
     one.insert(one.end(), unit_bytes.begin(), unit_bytes.end());
     seeds.push_back(one);
+    // A vehicle disguised as the building beside it: an object, not the look of a type.
+    unit.Disguise = reinterpret_cast<ObjectTypeClass*>(&building);
+    unit.Disguised = true;
+    std::vector<uint8_t> const disguised = tv2test::saved_bytes(unit);
+    unit.Disguise = nullptr;
+    unit.Disguised = false;
+    std::vector<uint8_t> masked{3};
+    masked.insert(masked.end(), disguised.begin(), disguised.end());
+    masked.insert(masked.end(), building_bytes.begin(), building_bytes.end());
+    seeds.push_back(masked);
     std::vector<uint8_t> two{2};
     two.insert(two.end(), building_bytes.begin(), building_bytes.end());
     seeds.push_back(two);

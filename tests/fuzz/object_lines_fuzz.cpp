@@ -200,8 +200,20 @@ FuzzSeeds tv2_fuzz_seeds() {
                                ",DHELI,256,30,30,64,Guard,None,0,-1,1,1\r\n1=" + other +
                                ",DHELI,100,31,31,0,Hunt,None\r\n2=" + own + ",DHELI,256,30,30,0,Guard\r\n";
     std::string const old_flyers = "[Aircraft]\r\n0=" + own + ",DHELI,255,3870,32,Guard,None,0,2\r\n";
+    // Trains whose followers name each other, and one that follows itself.
+    std::string const ring = "[Units]\r\n0=" + own +
+                             ",DTANK,256,30,30,0,Guard,None,0,-1,0,1,1,1\r\n1=" + own +
+                             ",DTANK,256,32,30,0,Guard,None,0,-1,0,0,1,1\r\n2=" + own +
+                             ",DTANK,256,34,30,0,Guard,None,0,-1,0,2,1,1\r\n";
+    // Upgrade fields naming whole buildings, a line off the map, unknown owners and types, and a
+    // health at the end of the integers.
+    std::string const crafted =
+        "[Structures]\r\n0=" + own +
+        ",DEMOBARR,256,34,34,0,None,0,0,1,3,0,DEMOWEAP,DEMOREFN,DEMOBARR,0,0\r\n1=" + own +
+        ",DEMOBARR,256,-30000,70000,0,None\r\n2=Nobody,DEMOBARR,256,30,30,0,None\r\n3=" + own +
+        ",NOSUCH,256,30,30,0,None\r\n4=" + own + ",DEMOREFN,-2147483648,38,38,0,None\r\n";
     return fuzz_texts({lines, old_format, "[Units]\r\n0=Nobody,DTANK,256,30,30\r\n", soldiers, old_soldiers,
-                       flyers, old_flyers, structures, old_structures});
+                       flyers, old_flyers, structures, old_structures, ring, crafted});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

@@ -133,6 +133,34 @@ FuzzSeeds tv2_fuzz_seeds() {
         seeds.push_back(seed);
         mode = uint8_t((mode + 3) & 7);
     }
+    // Values that size work at the ends of the integers, and types that name themselves.
+    {
+        fixtures::RulesTexts bounded = fixtures::rules_demo(false);
+        fixtures::RulesIni& r = bounded.rules;
+        r.set("VehicleTypes", "900", "BOUNDSTANK");
+        r.set("AircraftTypes", "900", "BOUNDSSHIP");
+        r.set("WeaponTypes", "900", "BOUNDSGUN");
+        r.set("Projectiles", "900", "BOUNDSSHELL");
+        r.set("ParticleSystems", "900", "BOUNDSSPARK");
+        r.set("Animations", "900", "BOUNDSANIM");
+        r.set("BOUNDSTANK", "Sight", "-2147483648").set("BOUNDSTANK", "SpawnsNumber", "2147483647");
+        r.set("BOUNDSTANK", "Spawns", "BOUNDSSHIP").set("BOUNDSTANK", "MaxDebris", "2147483647");
+        r.set("BOUNDSTANK", "GuardRange", "2147483647").set("BOUNDSTANK", "Primary", "BOUNDSGUN");
+        r.set("BOUNDSSHIP", "Spawns", "BOUNDSSHIP").set("BOUNDSSHIP", "SpawnsNumber", "1");
+        r.set("BOUNDSSHIP", "Sight", "2147483647");
+        r.set("BOUNDSGUN", "Burst", "2147483647").set("BOUNDSGUN", "Range", "2147483647");
+        r.set("BOUNDSGUN", "Projectile", "BOUNDSSHELL");
+        r.set("BOUNDSSHELL", "Cluster", "2147483647").set("BOUNDSSHELL", "ShrapnelWeapon", "BOUNDSGUN");
+        r.set("BOUNDSSHELL", "ShrapnelCount", "-2147483648");
+        r.set("BOUNDSSPARK", "ParticleCap", "2147483647").set("BOUNDSSPARK", "ParticlesPerCoord", "1e300");
+        r.set("AI", "AIBaseSpacing", "-2147483648");
+        bounded.art.set("BOUNDSANIM", "BounceAnim", "BOUNDSANIM")
+            .set("BOUNDSANIM", "ExpireAnim", "BOUNDSANIM");
+        std::string const whole = bounded.rules.text() + '\0' + bounded.art.text();
+        std::vector<uint8_t> seed{3};
+        seed.insert(seed.end(), whole.begin(), whole.end());
+        seeds.push_back(seed);
+    }
     // A cut of a large text: thousands of types.
     std::string large = fixtures::rules_large(false, 1, 3).rules.text();
     large.resize(40000);

@@ -4,6 +4,8 @@
 // test of a building and its flush of a site.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -134,6 +136,44 @@ TEST_F(BaseAreas, ReserveAndReleaseByHand) {
     EXPECT_EQ(First->BaseMax, Cell(36, 27));
     EXPECT_EQ(First->BasePerimeter.ID(Cell(24, 24)), -1);
     EXPECT_EQ(Bits(35, 20), bit) << "a building far off keeps its area";
+}
+
+// A spacing past the map's largest side reserves what that side gives, with one line; one below
+// nothing reserves the building's own cells. Both would otherwise walk billions of cells or
+// overflow the area's size.
+TEST_F(BaseAreas, ASpacingIsHeldToTheMapsLargestSide) {
+    unsigned const bit = 1u << First->ID;
+    for (int spacing : {30000, INT_MAX}) {
+        Rule->AIBaseSpacing = spacing;
+        BuildingClass* hall = Stand(Square, First, 26, 26);
+        testing::internal::CaptureStderr();
+        hall->Reserve_Base_Area(false);
+        hall->Release_Base_Area();
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("buildings: the rules: [AI] AIBaseSpacing " + std::to_string(spacing) +
+                           " is outside 0 to 40; 40 is used"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("AIBaseSpacing"), log.rfind("AIBaseSpacing")) << "said once: " << log;
+        // The area reaches the held spacing round the building, and is released again.
+        EXPECT_EQ(First->BaseMin, Cell(26 - 40, 26 - 40));
+        EXPECT_EQ(First->BaseMax, Cell(27 + 40, 27 + 40));
+        EXPECT_EQ(Bits(26, 26), 0u);
+        Gone(hall);
+        First->BaseMin = First->BaseMax = Cell(0, 0);
+    }
+    Rule->AIBaseSpacing = INT_MIN;
+    BuildingClass* hall = Stand(Square, First, 26, 26);
+    testing::internal::CaptureStderr();
+    hall->Reserve_Base_Area(true);
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("AIBaseSpacing -2147483648 is outside 0 to 40; 0 is used"), std::string::npos) << log;
+    for (int y = 25; y <= 28; ++y) {
+        for (int x = 25; x <= 28; ++x) {
+            bool const inside = x >= 26 && x <= 27 && y >= 26 && y <= 27;
+            EXPECT_EQ(Bits(x, y), inside ? bit : 0u) << x << "," << y;
+        }
+    }
 }
 
 // Five hundred seeded placements and removals of three sizes for two houses at spacing 2, each

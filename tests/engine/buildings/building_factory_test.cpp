@@ -1019,6 +1019,121 @@ TEST_F(Factories, DefencesHaveTheirOwnQueue) {
     EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 5), nullptr);
 }
 
+// ---- lines deleted under their callers ----
+
+// Runs the line until its object is finished.
+void Finish(FactoryClass* factory) {
+    for (int i = 0; i < 100000 && !factory->Has_Completed(); i++) {
+        Frame++;
+        factory->AI();
+    }
+    ASSERT_TRUE(factory->Has_Completed());
+}
+
+TEST_F(Factories, ABuildingOrderWhileAFinishedYardWaitsReplacesItOnTheSameLine) {
+    // The waiting yard is a building that builds buildings: deleting it tells the house to update
+    // the very line whose order deletes it.
+    Yard->Cost = 2000;
+    Stand(Yard, Human, 30, 30);
+    Human->Balance = 20000;
+    int const balance = Human->Balance;
+    ASSERT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, Yard->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);
+    ASSERT_NE(factory, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Finish(factory));
+    ASSERT_EQ(factory->Get_Object()->Techno_Type_Class(), Yard);
+    EXPECT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, PowA->Fetch_Heap_ID(), false, false), 0);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0), factory);
+    ASSERT_NE(factory->Get_Object(), nullptr);
+    EXPECT_EQ(factory->Get_Object()->Techno_Type_Class(), PowA);
+    EXPECT_FALSE(factory->IsSuspended);
+    // The yard was paid back whole; the new order is not charged yet.
+    EXPECT_EQ(Human->Balance, balance);
+    EXPECT_EQ(::Factories.Count(), 1);
+}
+
+TEST_F(Factories, AbandoningAWaitingYardDeletesItsLineOnce) {
+    Stand(Yard, Human, 30, 30);
+    Human->Balance = 20000;
+    ASSERT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, Yard->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);
+    ASSERT_NO_FATAL_FAILURE(Finish(factory));
+    EXPECT_EQ(Human->Abandon_Production(RTTI_BUILDINGTYPE, -1, false, false), 0);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0), nullptr);
+    EXPECT_EQ(::Factories.Count(), 0);
+    EXPECT_EQ(Human->Balance, 20000);
+}
+
+TEST_F(Factories, TheYardDestroyedWhileItBuildsDropsTheLineWithRefund) {
+    Yard->Cost = 2000;
+    for (BuildingTypeClass* product : {PowA, Yard}) {
+        BuildingClass* yard = Stand(Yard, Human, 30, 30);
+        Human->Balance = 20000;
+        ASSERT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, product->Fetch_Heap_ID(), false, false), 0);
+        FactoryClass* factory = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);
+        for (int i = 0; i < 200; i++) {
+            Frame++;
+            factory->AI();
+        }
+        ASSERT_LT(Human->Balance, 20000) << product->IDName;
+        yard->Detach_All(true);
+        EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0), nullptr) << product->IDName;
+        EXPECT_EQ(::Factories.Count(), 0) << product->IDName;
+        EXPECT_EQ(Human->Balance, 20000) << product->IDName;
+        Human->Buildings.Delete(yard);
+        delete yard;
+    }
+}
+
+TEST_F(Factories, ADestroyedYardLeavesTheLineToTheOtherYard) {
+    BuildingClass* first = Stand(Yard, Human, 30, 30);
+    Stand(Yard, Human, 35, 30);
+    Human->Balance = 20000;
+    ASSERT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, PowA->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);
+    TechnoClass* object = factory->Get_Object();
+    first->Detach_All(true);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0), factory);
+    EXPECT_EQ(factory->Get_Object(), object);
+    Human->Buildings.Delete(first);
+    delete first;
+}
+
+TEST_F(Factories, ALineRetiredWhileHeldGoesWhenTheLastHolderLetsGo) {
+    FactoryClass* line = new FactoryClass;
+    Human->Set_Factory(line, RTTI_UNITTYPE, false, 0);
+    {
+        FactoryHold const outer(line);
+        {
+            FactoryHold const inner(line);
+            EXPECT_FALSE(Retire_Factory(line));
+        }
+        EXPECT_TRUE(Is_Factory_Held(line));
+        EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), line);
+    }
+    EXPECT_FALSE(Is_Factory_Held(line));
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+    EXPECT_EQ(::Factories.Count(), 0);
+
+    // A line that holds something again when its holder lets go stays.
+    line = new FactoryClass;
+    Human->Set_Factory(line, RTTI_UNITTYPE, false, 0);
+    {
+        FactoryHold const hold(line);
+        EXPECT_FALSE(Retire_Factory(line));
+        line->QueuedObjects.Add(Tank);
+    }
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), line);
+    EXPECT_FALSE(Retire_Factory(line));
+    // Deleted outright while held: the holder finds it gone.
+    {
+        FactoryHold const hold(line);
+        delete line;
+        EXPECT_FALSE(Is_Factory_Held(line));
+    }
+    EXPECT_EQ(::Factories.Count(), 0);
+}
+
 // ---- events ----
 
 TEST_F(Factories, ProduceAndAbandonEventsReachTheIssuingHouse) {

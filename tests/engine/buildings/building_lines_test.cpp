@@ -4,6 +4,7 @@
 // the saved record in both layouts, cut anywhere.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -198,6 +199,34 @@ TEST_F(BuildingLines, ShortAndBadLines) {
     Read_Lines("1=Nowhere,LHUT,256,20,20,0,None\n2=Ownland,NOSUCH,256,20,20,0,None\n"
                "3=Ownland,LHUT,256,500,20,0,None\n4=Ownland,LHUT,256,2,2,0,None\n5=Ownland,LHUT,256,20,20\n");
     EXPECT_EQ(Buildings.Count(), 0);
+}
+
+// Each refused line says which and why, once; none of them leaves a building behind.
+TEST_F(BuildingLines, RefusedLinesSayWhy) {
+    testing::internal::CaptureStderr();
+    Read_Lines("1=Nowhere,LHUT,256,20,20,0,None\n2=Ownland,NOSUCH,256,20,20,0,None\n"
+               "3=Ownland,LHUT,256,500,20,0,None\n4=Ownland,LHUT,256,-40,20,0,None\n");
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Buildings.Count(), 0);
+    EXPECT_NE(log.find("map: [Structures] 1 names no house \"Nowhere\"; skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("map: [Structures] 2 names no building type \"NOSUCH\"; skipped"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("map: [Structures] 3 names no cell of the map; skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("map: [Structures] 4 names no cell of the map; skipped"), std::string::npos) << log;
+}
+
+// A type's strength at the end of the integers: the health's rule stays within them.
+TEST_F(BuildingLines, AStrengthAtTheEndsOfTheIntegersGivesAStandingBuilding) {
+    for (int strength : {INT_MIN, INT_MAX}) {
+        HXINIClass ini;
+        Load_Rules_Text(ini, "[LHUT]\r\nStrength=" + std::to_string(strength) + "\r\n");
+        ASSERT_TRUE(Hut->Read_INI(ini));
+        Read_Lines("1=Ownland,LHUT,128,20,20,0,None\n");
+        BuildingClass* building = Last();
+        ASSERT_NE(building, nullptr) << strength;
+        EXPECT_EQ(building->Strength, strength < 0 ? 1 : INT_MAX / 2) << strength;
+        Gone(building);
+    }
 }
 
 // Every field read back as written; the second writing equals the first byte for byte, and an
@@ -575,6 +604,20 @@ TEST_F(Upgrades, MapLinesPlaceTheirUpgrades) {
     EXPECT_EQ(Buildings[1]->UpgradeCount, 0) << "the one named is unknown";
     std::string const written = Written();
     EXPECT_NE(written.find(",0,0,1,2,0,LPLATE,LPLATE,None,0,0\n"), std::string::npos) << written;
+}
+
+// An upgrade field naming a whole building is no upgrade: it is not placed on the host's cell.
+TEST_F(Upgrades, UpgradeFieldsTakeOnlyUpgradeTypes) {
+    testing::internal::CaptureStderr();
+    Read_Lines("1=Ownland,LHALL,256,20,20,0,None,0,0,1,2,0,LHUT,LPLATE\n");
+    std::string const log = testing::internal::GetCapturedStderr();
+    Process_Deferred_Deletion();
+    ASSERT_EQ(Buildings.Count(), 1);
+    EXPECT_EQ(Buildings[0]->Class, Hall);
+    EXPECT_EQ(Buildings[0]->UpgradeCount, 1);
+    EXPECT_EQ(Buildings[0]->Upgrades[0], Plate);
+    EXPECT_NE(log.find("map: [Structures] 1: \"LHUT\" is no upgrade; it is not placed"), std::string::npos)
+        << log;
 }
 
 } // namespace building_lines_test

@@ -176,6 +176,8 @@ def read(t, rules, art):
     kinds = {member: kind for member, _, kind, _ in MEMBERS}
     for member in order:
         apply(member, kinds[member], plain[member])
+    # The most objects one value makes at once.
+    m["Cluster"] = min(max(m["Cluster"], 0), 255)
     # Read again with an empty default: no key, no image.
     if image is None:
         t["image"] = ""
@@ -189,6 +191,8 @@ def read(t, rules, art):
     for member in ("AirburstWeapon", "ShrapnelWeapon", "ShrapnelCount", "DetonationAltitude", "Vertical",
                    "FirersPalette"):
         apply(member, kinds[member], plain[member])
+        if member == "ShrapnelCount":
+            m["ShrapnelCount"] = min(max(m["ShrapnelCount"], -255), 255)
     for member in ("AnimLow", "AnimHigh", "AnimRate", "AnimPalette"):
         apply(member, kinds[member], art_get(member) if t["image"] else None)
 

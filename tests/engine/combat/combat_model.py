@@ -311,6 +311,11 @@ class World:
             if key == "MinDebris":
                 t.m["MinDebris"] = max(t.m["MinDebris"], 0)
                 t.m["MaxDebris"] = max(t.m["MaxDebris"], t.m["MinDebris"])
+                # The most objects one value makes at once.
+                t.m["MaxDebris"] = min(max(t.m["MaxDebris"], 0), 255)
+                t.m["MinDebris"] = min(t.m["MinDebris"], t.m["MaxDebris"])
+            if key == "Burst":
+                t.m["Burst"] = min(max(t.m["Burst"], -1), 255)
         if t.kind == "Warheads":
             t.m["IsOrganicOnly"] = t.m["Verses"][4] == 0.0 and t.m["Verses"][6] == 0.0
 

@@ -717,6 +717,47 @@ TEST_F(FlightWorld, ShrapnelCountsFallWithTheFirersDistance) {
     At(20, 20).OccupierPtr = nullptr;
 }
 
+// A projectile whose shrapnel is itself, directly or through another, bursts no shrapnel: each
+// fragment would burst again without end.
+TEST_F(FlightWorld, ShrapnelThatComesBackToItsProjectileIsCut) {
+    BulletTypeClass* shell = Type("TESTLOOPSHELL");
+    BulletTypeClass* shard = Type("TESTLOOPSHARD");
+    WeaponTypeClass* weapon = new WeaponTypeClass("TESTLOOPWEAPON");
+    WeaponTypeClass* back = new WeaponTypeClass("TESTLOOPBACK");
+    weapon->Projectile = shard;
+    weapon->Warhead = Warhead;
+    weapon->Range = 0;
+    back->Projectile = shell;
+    back->Warhead = Warhead;
+    back->Range = 0;
+    shell->ShrapnelWeapon = weapon;
+    shell->ShrapnelCount = 3;
+    shard->ShrapnelWeapon = back;
+    shard->ShrapnelCount = 3;
+    UnitTypeClass* tank = new UnitTypeClass("TESTLOOPTANK");
+    UnitClass* victim = Unit(tank, House(), Coord(20 * 256 + 128, 20 * 256 + 128, 0));
+    At(20, 20).OccupierPtr = victim;
+    BulletClass* bullet =
+        Launch(shell, victim, Coord(20 * 256 + 128, 20 * 256 + 128, 0), V(0, 0, 0), nullptr);
+    ASSERT_NE(bullet, nullptr);
+    int const before = Bullets.Count();
+    testing::internal::CaptureStderr();
+    bullet->Shrapnel();
+    bullet->Shrapnel();
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Bullets.Count(), before);
+    size_t const said = log.find("combat: [TESTLOOPSHELL] ShrapnelWeapon leads back to TESTLOOPSHELL");
+    EXPECT_NE(said, std::string::npos) << log;
+    EXPECT_EQ(log.find("leads back"), log.rfind("leads back")) << log;
+    // Once the ring is broken the shell bursts again.
+    back->Projectile = Type("TESTLOOPEND");
+    bullet->Shrapnel();
+    EXPECT_EQ(Bullets.Count() - before, 3);
+    while (Bullets.Count() > before) delete Bullets[Bullets.Count() - 1];
+    delete bullet;
+    At(20, 20).OccupierPtr = nullptr;
+}
+
 #if TV2_EDITION_QM
 TEST_F(FlightWorld, AWarheadsVoxelDebrisIsThrownFromTheBlastWithoutAnOwner) {
     BulletTypeClass* shell = Type("TESTDEBRIS");

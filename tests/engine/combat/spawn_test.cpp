@@ -199,6 +199,32 @@ TEST_F(SpawnWorld, TheCarrierMakesItsSpawnsDockedAndFirstActsAfterTwentyFrames) 
     EXPECT_EQ(manager->CountLaunchingSpawns(), 0);
 }
 
+// A gunship whose spawns are its own type: its spawns are made, but theirs are cut with one line,
+// where making them would go on until the stack ran out.
+TEST_F(SpawnWorld, ATypeThatSpawnsItselfMakesOneLevelOfSpawns) {
+    AircraftTypeClass* gunship = new AircraftTypeClass("DGUNSHIP");
+    gunship->Strength = 200;
+    gunship->Locomotor = LocomotionClass::CLSIDs::Fly;
+    gunship->Spawns = gunship;
+    gunship->SpawnsNumber = 1;
+    testing::internal::CaptureStderr();
+    TestCarrier* carrier = Carrier(Carrier_Type(gunship, 2));
+    std::string const log = testing::internal::GetCapturedStderr();
+    SpawnManagerClass* manager = carrier->SpawnManager;
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->SpawnNodes.Count(), 2);
+    for (int i = 0; i < 2; i++) {
+        AircraftClass* spawn = manager->SpawnNodes[i]->Spawn;
+        ASSERT_NE(spawn, nullptr);
+        ASSERT_NE(spawn->SpawnManager, nullptr);
+        EXPECT_EQ(spawn->SpawnManager->SpawnNodes.Count(), 0);
+    }
+    size_t const said =
+        log.find("combat: [DGUNSHIP] Spawns leads back to DGUNSHIP; its spawns spawn nothing");
+    EXPECT_NE(said, std::string::npos) << log;
+    EXPECT_EQ(log.find("Spawns leads back"), log.rfind("Spawns leads back")) << log;
+}
+
 TEST_F(SpawnWorld, ATargetOutOfReachIsDroppedOnTheNextStepWithNothingLaunched) {
     TestCarrier* carrier = Carrier(Carrier_Type(Plane, 3));
     SpawnManagerClass* manager = carrier->SpawnManager;

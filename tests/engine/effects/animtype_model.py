@@ -249,6 +249,15 @@ def model(edition, seed):
         t = types[i]
         if t.id in text:
             read(t, text[t.id], edition, find_or_make)
+            # A bouncer's or an end's chain that comes back to the type is cut at the type.
+            for link in ("BounceAnim", "ExpireAnim"):
+                at, steps = t.m[link], 0
+                while at is not None and steps <= len(types):
+                    if at == t.id:
+                        t.m[link] = None
+                        break
+                    at = by_name[at.upper()].m[link]
+                    steps += 1
         i += 1
     return types
 

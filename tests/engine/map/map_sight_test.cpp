@@ -3,6 +3,8 @@
 // queries, the whole-map operations, the exploring search and the location searches.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <set>
 #include <sstream>
 #include <string>
@@ -183,6 +185,20 @@ TEST_F(Sight, SightBeyondTenIsTen) {
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) refreshed += cell->ShroudFrame != 77;
     EXPECT_EQ(refreshed, 369);
+}
+
+// A radius below nothing, as far down as the integers go, reveals nothing, and at the top of
+// them as much as ten.
+TEST_F(Sight, SightAtTheEndsOfTheIntegers) {
+    Coord const viewer = Centre(40, 40);
+    for (int radius : {-1, -3, INT_MIN}) {
+        Map.RevealArea1(&viewer, radius, Own, 1, false, false, false, false);
+        Map.RevealArea2(&viewer, radius, Own, 1, false, false, false, false);
+        EXPECT_TRUE(Lowered().empty()) << radius;
+    }
+    Map.RevealArea2(&viewer, INT_MAX, Own, 0, false, false, false, false);
+    EXPECT_EQ(Lowered().size(), 309u);
+    Map.RevealArea3(&viewer, INT_MIN, INT_MAX, false);
 }
 
 TEST_F(Sight, HighGroundBlocksSight) {

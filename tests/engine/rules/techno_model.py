@@ -161,6 +161,7 @@ ROWS = [
     ("Prerequisite", "Prerequisite", "prerequisites", None, "rules", B),
     ("PrerequisiteOverride", "PrerequisiteOverride", "prerequisites", None, "rules", B),
     ("Sight", "Sight", "int", 0, "rules", B),
+    ("sight", None, None, None, H, B),
     ("ReselectIfLimboed", "ReselectIfLimboed", "bool", False, "rules", B),
     ("RejoinTeamIfLimboed", "RejoinTeamIfLimboed", "bool", False, "rules", B),
     ("SensorsSight", "SensorsSight", "int", 0, "rules", B),
@@ -266,6 +267,7 @@ ROWS = [
     ("Spawns", "Spawns", "type:AircraftTypes", None, "rules", B),
     ("SpawnRegenRate", "SpawnRegenRate", "int", 0, "rules", B),
     ("SpawnsNumber", "SpawnsNumber", "int", 0, "rules", B),
+    ("spawns", None, None, None, H, B),
     ("SpawnReloadRate", "SpawnReloadRate", "int", 0, "rules", B),
     ("MissileSpawn", "MissileSpawn", "bool", False, "rules", B),
     ("DefaultToGuardArea", "DefaultToGuardArea", "bool", False, "rules", B),
@@ -604,9 +606,21 @@ class TechnoReader:
     def clamp(self, value, limit):
         return min(value, limit)
 
+    # The most objects one value makes at once, and the largest map's side.
+    MADE_AT_ONCE = 255
+    MAP_CELL_W = 512
+
     def step_debris(self, ini, t, m):
         m["MinDebris"] = max(m["MinDebris"], 0)
         m["MaxDebris"] = max(m["MaxDebris"], m["MinDebris"])
+        m["MaxDebris"] = min(max(m["MaxDebris"], 0), self.MADE_AT_ONCE)
+        m["MinDebris"] = min(m["MinDebris"], m["MaxDebris"])
+
+    def step_sight(self, ini, t, m):
+        m["Sight"] = min(max(m["Sight"], 0), self.MAP_CELL_W)
+
+    def step_spawns(self, ini, t, m):
+        m["SpawnsNumber"] = min(max(m["SpawnsNumber"], 0), self.MADE_AT_ONCE)
 
     def step_weapons(self, ini, t, m):
         slots = t.techno.slots

@@ -165,6 +165,64 @@ TEST_F(Recording, APlaybackThatDriftsFromTheRecordedCrcsEndsOutOfSync) {
     EXPECT_EQ(Seen.Messages, std::vector<std::string>{"TXT_OUT_OF_SYNC"});
 }
 
+// A frame claiming more events than the queue holds, a recording cut inside an event or its
+// count, and a frame whose checksum differs: each stops the playback on that frame with a line.
+TEST_F(Recording, ABrokenRecordingStopsThePlaybackWithALine) {
+    HouseClass* other = new HouseClass(nullptr);
+    other->IsHuman = true;
+    EventClass info(other->ID, EVENT_FRAMEINFO);
+    info.Frame = 1;
+    info.EventData.FrameInfo.CRC = 0x5EED;
+    std::vector<uint8_t> claim;
+    tv2test::put32(claim, 0);
+    tv2test::put32(claim, 0x7FFFFFFF);
+    std::string const whole = Blocks({{}, {{Speed(1, 1)}}});
+    struct Case {
+        char const* name;
+        std::string bytes;
+        std::vector<int> frames;
+        char const* line;
+    } const cases[] = {
+        {"a claim",
+         Bytes_Of(claim),
+         {0},
+         "session: frame 1 of the recording claims 2147483647 events, more than the 16384 the queue holds; "
+         "the playback stops"},
+        {"cut in an event",
+         whole.substr(0, whole.size() - 5),
+         {0},
+         "session: frame 1 of the recording is cut inside an event; the playback stops"},
+        {"cut in a count",
+         Blocks({{}}) + std::string(2, '\0'),
+         {0},
+         "session: frame 1 of the recording is cut inside its count of events; the playback stops"},
+        {"a checksum",
+         Blocks({{}, {{info}}, {}}),
+         {0},
+         "session: frame 1 of the recording does not match its recorded checksum; the playback stops"},
+    };
+    for (Case const& c : cases) {
+        Frame = 0;
+        GameActive = true;
+        DoList.Clear();
+        Play(c.bytes);
+        testing::internal::CaptureStderr();
+        std::vector<int> const done = Run_To(5);
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(done, c.frames) << c.name;
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.name << ": " << log;
+        EXPECT_EQ(log.find("the playback stops"), log.rfind("the playback stops")) << c.name << ": " << log;
+    }
+    // A recording that simply ends at a block's start stops without a word.
+    Frame = 0;
+    GameActive = true;
+    DoList.Clear();
+    Play(Blocks({{}, {}}));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run_To(5), (std::vector<int>{0, 1}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("the playback stops"), std::string::npos);
+}
+
 TEST_F(Recording, EscapeOrAnyKeyInTheStopMode) {
     struct Case {
         unsigned short key;

@@ -463,6 +463,55 @@ TEST_F(Vehicles, AFailedPlacementKeepsItsFollowerValue) {
     EXPECT_EQ(Units[1]->Follower, Units[1]);
 }
 
+// Two lines naming each other, or a longer ring: the link that closes it is cut with a line, so
+// the train's walks end. A vehicle following itself stays as the lines say.
+TEST_F(Vehicles, FollowersThatLoopAreCutWhereTheLoopCloses) {
+    testing::internal::CaptureStderr();
+    Read_Lines("0=Ownland,VTANK,256,20,20,0,Guard,None,0,-1,0,1,1,1\n"
+               "1=Ownland,VTANK,256,22,20,0,Guard,None,0,-1,0,0,1,1\n"
+               "2=Ownland,VTANK,256,24,20,0,Guard,None,0,-1,0,3,1,1\n"
+               "3=Ownland,VTANK,256,26,20,0,Guard,None,0,-1,0,4,1,1\n"
+               "4=Ownland,VTANK,256,28,20,0,Guard,None,0,-1,0,2,1,1\n");
+    std::string const log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Units.Count(), 5);
+    EXPECT_EQ(Units[0]->Follower, Units[1]);
+    EXPECT_EQ(Units[1]->Follower, nullptr);
+    EXPECT_EQ(Units[2]->Follower, Units[3]);
+    EXPECT_EQ(Units[3]->Follower, Units[4]);
+    EXPECT_EQ(Units[4]->Follower, nullptr);
+    EXPECT_NE(log.find("[Units] the follower 0 of position 1 leads back to it; not linked"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[Units] the follower 2 of position 4 leads back to it; not linked"),
+              std::string::npos)
+        << log;
+    // Every chain now ends within the vehicles there are.
+    for (int i = 0; i < Units.Count(); ++i) {
+        int length = 0;
+        for (UnitClass const* at = Units[i]; at != nullptr; at = at->Follower)
+            ASSERT_LE(++length, Units.Count());
+    }
+}
+
+// The follower field counts the vehicles written, as the reader joins them by position: a
+// vehicle out of play before the follower does not shift it.
+TEST_F(Vehicles, AWrittenTrainReadsBackAsTheSameTrain) {
+    new UnitClass(Tank, Own); // never placed, so never written
+    UnitClass* a = Place(20, 20);
+    UnitClass* b = Place(22, 20, Wagon);
+    a->Follower = b;
+    b->IsFollower = true;
+    std::string const first = Written();
+    EXPECT_NE(first.find("1=Ownland,VTANK,256,20,20,0,"), std::string::npos) << first;
+    EXPECT_NE(first.find(",0,-1,0,1,1,1\n2=Ownland,VWAGON"), std::string::npos) << first;
+    while (Units.Count() > 0) delete Units[Units.Count() - 1];
+    Read_Lines(first);
+    ASSERT_EQ(Units.Count(), 2);
+    EXPECT_EQ(Units[0]->Follower, Units[1]);
+    EXPECT_TRUE(Units[1]->IsFollower);
+    EXPECT_EQ(Units[1]->Class, Wagon);
+}
+
 TEST_F(Vehicles, WrittenLinesSkipVehiclesInLimboAndKeepTheirListIndex) {
     UnitClass* a = Place(20, 20);
     new UnitClass(Tank, Own); // never placed
@@ -474,7 +523,8 @@ TEST_F(Vehicles, WrittenLinesSkipVehiclesInLimboAndKeepTheirListIndex) {
     c->GroupNumber = 4;
     c->PrimaryFacing.Set(DirType{0x4000, 0});
     c->Strength = 50;
-    EXPECT_EQ(Written(), "0=Ownland,VTANK,256,20,20,0,Guard,None,0,-1,0,2,1,1\n"
+    // The follower field gives the follower's place among the lines written.
+    EXPECT_EQ(Written(), "0=Ownland,VTANK,256,20,20,0,Guard,None,0,-1,0,1,1,1\n"
                          "2=Otherland,VWAGON,128,22,21,64,Guard,None,0,4,0,-1,1,1\n");
 }
 

@@ -1,0 +1,2 @@
+# Values of the rules, art and map files held to what the game can use.
+list(APPEND AREA_SOURCES bound.cpp)
