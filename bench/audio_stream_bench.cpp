@@ -9,6 +9,11 @@
 
 #include "bench/side_by_side.h"
 #include "mxaudio/stream.h"
+#include "winuser.h"
+
+// The library's driver opens its device on the game's main window, which this program, linked
+// without the game, has none of.
+HWND MainWindow = nullptr;
 
 namespace {
 
