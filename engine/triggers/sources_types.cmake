@@ -1,4 +1,4 @@
 # Team types, task forces and script types.
 list(APPEND AREA_SOURCES teamtype.cpp taskforc.cpp script.cpp team.cpp)
 # Trigger types with their events and actions.
-list(APPEND AREA_SOURCES tevent.cpp taction.cpp trigtype.cpp)
+list(APPEND AREA_SOURCES trigline.cpp tevent.cpp taction.cpp trigtype.cpp)

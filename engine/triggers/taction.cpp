@@ -27,11 +27,15 @@
 #include "triggers/teamtype.h"
 #include "triggers/tevent.h"
 #include "triggers/trigger.h"
+#include "triggers/trigline.h"
 #include "triggers/trigtype.h"
 
 DynamicVectorClass<TActionClass*> Actions;
 
 namespace taction_steps {
+using trigger_line::Appended;
+using trigger_line::Copy_Name;
+using trigger_line::Number;
 
 // The needs code of every action number, 0 to 145.
 constexpr unsigned char Needs[146] = {
@@ -226,35 +230,8 @@ bool Passes_Result(int action) {
 #endif
 }
 
-// A decimal number with an optional sign; no number reads as 0, one beyond 32 bits as its end.
-int Number(char const* text) {
-    if (text == nullptr) return 0;
-    long long const value = std::strtoll(text, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
-}
 
-// A type name field: its first 24 characters; "<none>" stands for the empty name that an empty
-// field could not carry.
-void Copy_Type_Name(char* to, size_t size, char const* from) {
-    to[0] = '\0';
-    if (from == nullptr || strcasecmp(from, "<none>") == 0) return;
-    size_t const length = strnlen(from, size - 1);
-    std::memcpy(to, from, length);
-    to[length] = '\0';
-}
 
-bool Appended(char* text, int size, char const* format, ...) __attribute__((format(printf, 3, 4)));
-bool Appended(char* text, int size, char const* format, ...) {
-    size_t const used = strnlen(text, size_t(size));
-    if (int(used) >= size) return false;
-    va_list args;
-    va_start(args, format);
-    int const wrote = std::vsnprintf(text + used, size_t(size) - used, format, args);
-    va_end(args);
-    return wrote >= 0 && size_t(wrote) < size_t(size) - used;
-}
 
 // The waypoint's name; a number no name carries is written as one that reads back as none, so
 // that the field never vanishes from the line.
@@ -436,7 +413,7 @@ bool TActionClass::Read_INI(char*& rest) {
 #if TV2_EDITION_QM
     case 9:
     case 10:
-        Copy_Type_Name(TypeName, sizeof TypeName, data);
+        Copy_Name(TypeName, sizeof TypeName, data);
         break;
 #endif
     default:

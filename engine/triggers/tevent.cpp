@@ -12,8 +12,8 @@
 #include "buildings/builtype.h"
 #include "files/crc.h"
 #include "files/hxini.h"
-#include "foundation/standin.h"
 #include "foundation/globals.h"
+#include "foundation/standin.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -25,11 +25,15 @@
 #include "save/swizzle.h"
 #include "techno/techno.h"
 #include "triggers/teamtype.h"
+#include "triggers/trigline.h"
 
 DynamicVectorClass<TEventClass*> Events;
 int TriggerChainsLeaving = 0;
 
 namespace tevent_steps {
+using trigger_line::Appended;
+using trigger_line::Copy_Name;
+using trigger_line::Number;
 
 // What each number needs and where it hooks, by number.
 struct EventRow {
@@ -68,36 +72,8 @@ bool Known(int event) {
     return event >= 0 && event < TEVENT_COUNT;
 }
 
-// A decimal number with an optional sign; no number reads as 0 and a number beyond the 32-bit
-// range as its nearest end.
-int Number(char const* text) {
-    if (text == nullptr) return 0;
-    long long const value = std::strtoll(text, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
-}
 
-// The first `size` - 1 characters of a name field; "<none>" stands for the empty name that an
-// empty field could not carry.
-void Copy_Name(char* to, size_t size, char const* from) {
-    to[0] = '\0';
-    if (from == nullptr || strcasecmp(from, "<none>") == 0) return;
-    size_t const length = strnlen(from, size - 1);
-    std::memcpy(to, from, length);
-    to[length] = '\0';
-}
 
-bool Appended(char* text, int size, char const* format, ...) __attribute__((format(printf, 3, 4)));
-bool Appended(char* text, int size, char const* format, ...) {
-    size_t const used = strnlen(text, size_t(size));
-    if (int(used) >= size) return false;
-    va_list args;
-    va_start(args, format);
-    int const wrote = std::vsnprintf(text + used, size_t(size) - used, format, args);
-    va_end(args);
-    return wrote >= 0 && size_t(wrote) < size_t(size) - used;
-}
 
 // Owner check of events 1, 24, 25, 26 and 59.
 bool Owner_Check(TEventClass& event, ObjectClass const* object, bool& occurred) {

@@ -22,11 +22,13 @@
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "triggers/teamtype.h"
+#include "triggers/trigline.h"
 
 static TypeNameIndex<TriggerTypeClass> TriggerTypeClass_Names;
 std::unordered_map<TriggerTypeClass const*, int>* TriggerTypeClass::LinkOrder = nullptr;
 
 namespace trigtype_steps {
+using trigger_line::Number;
 
 int LinkReads = 0;
 
@@ -36,13 +38,6 @@ constexpr char ACTIONS[] = "Actions";
 // A line is read into 512 characters, as the Windows release reads it.
 constexpr int LINE_SIZE = 512;
 
-int Number(char const* text) {
-    if (text == nullptr) return 0;
-    long long const value = std::strtoll(text, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
-}
 
 // One kind of complaint over a whole section: the first in full, then how many more, so that a
 // section of thousands of faulty lines says so in one line.
