@@ -7,6 +7,11 @@
 #include "mxaudio/audwave.h"
 #include "tests/fixtures/wav_files.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "winuser.h"
+
+// The audio library opens its device on the game's main window, which the target alone does
+// without; weak, so that the replay program, which links the game, keeps the game's own.
+__attribute__((weak)) HWND MainWindow = nullptr;
 
 #ifndef TV2_FUZZ_SEED_WRITER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
