@@ -99,6 +99,12 @@ int AudioFormatReadWaveFile(FileClass* file, AudioFormat* format, int* dataSizeO
     if (tag == WAVE_FORMAT_IMA_ADPCM && block_align < 4u * unsigned(channels))
         return Refuse(file, "its IMA ADPCM blocks are too small");
 
+    // A compressed sound's bytes a second are a quarter of its samples': at 1 Hz mono that is 0,
+    // which the streams divide by.
+    int64_t const sample_bytes = tag == WAVE_FORMAT_PCM ? int64_t(bits / 8) : 2;
+    int64_t const per_second = int64_t(channels) * rate * sample_bytes >> (tag == WAVE_FORMAT_PCM ? 0 : 2);
+    if (per_second <= 0) return Refuse(file, "its sample rate is out of range");
+
     if (tag == WAVE_FORMAT_PCM) {
         format->compression = 0;
         format->bytesPerSample = int32_t(bits / 8);

@@ -135,6 +135,8 @@ TEST(WaveHeaders, RefusedFiles) {
         {"24-bit PCM", tv2test::wav_file({{"fmt ", Fmt(1, 2, 22050, 6, 24)}, {"data", data}}), 64},
         {"4-bit PCM", tv2test::wav_file({{"fmt ", Fmt(1, 1, 22050, 1, 4)}, {"data", data}}), 64},
         {"rate 0", tv2test::wav_file({{"fmt ", Fmt(1, 1, 0, 2, 16)}, {"data", data}}), 64},
+        // Mono IMA ADPCM at 1 Hz would play at 0 bytes a second.
+        {"IMA ADPCM at 1 Hz", tv2test::wav_file({{"fmt ", Fmt(0x11, 1, 1, 512, 4)}, {"data", data}}), 64},
         {"rate above 192000", tv2test::wav_file({{"fmt ", Fmt(1, 1, 192001, 2, 16)}, {"data", data}}), 64},
         {"stereo IMA blocks of 6", tv2test::wav_file({{"fmt ", Fmt(0x11, 2, 22050, 6, 4)}, {"data", data}}),
          64},
