@@ -77,6 +77,15 @@ extern const char* const kTv2DiscUnpatchedSha256;
 extern const GameBuilds kTv2Builds;
 extern const GameBuilds kQmBuilds;
 
+// The code words of the first ten Bink video code tables as the game's codec library holds them:
+// the signature by which the movie decoder finds its tables there (one per game).
+extern const unsigned char kTv2BinkKnownCodes[160];
+extern const unsigned char kQmBinkKnownCodes[160];
+inline std::span<const unsigned char> bink_known_codes(Game game) {
+    return game == Game::qm ? std::span<const unsigned char>(kQmBinkKnownCodes)
+                            : std::span<const unsigned char>(kTv2BinkKnownCodes);
+}
+
 // The tables in force for a game: the shipped ones unless a caller installed others (tests, and
 // whoever fills the tables from a build at hand); null restores the shipped ones.
 const GameBuilds& builds(Game game);

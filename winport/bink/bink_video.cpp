@@ -1,0 +1,634 @@
+// The Bink video stream: per plane the bundles' trees, then block rows whose bundles are refilled
+// at each row's start; ten block kinds written straight into the planes' padded memory.
+#include "winport/bink/bink_video.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "winport/bink/bink_tables.h"
+#include "winport/core/unimplemented.h"
+
+namespace tv2port {
+
+namespace bink {
+
+const int type_repeat[4] = {4, 8, 12, 32};
+const int plane_order[3] = {0, 2, 1};
+
+namespace {
+
+// Bad frames seen by this process; the first four are traced.
+unsigned reported = 0;
+
+// Signed 32-bit arithmetic that wraps, so that crafted coefficients give defined results.
+inline int32_t add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+inline int32_t sub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+inline int32_t mul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+
+constexpr int32_t A1 = 2896, A2 = 2217, A3 = 3784, A4 = -5352;
+
+inline void transform(const int32_t s[8], int32_t d[8]) {
+    const int32_t a0 = add(s[0], s[4]), a1 = sub(s[0], s[4]);
+    const int32_t a2 = add(s[2], s[6]), a3 = mul(A1, sub(s[2], s[6])) >> 11;
+    const int32_t a4 = add(s[5], s[3]), a5 = sub(s[5], s[3]);
+    const int32_t a6 = add(s[1], s[7]), a7 = sub(s[1], s[7]);
+    const int32_t b0 = add(a4, a6);
+    const int32_t b1 = mul(A3, add(a5, a7)) >> 11;
+    const int32_t b2 = add(sub(mul(A4, a5) >> 11, b0), b1);
+    const int32_t b3 = sub(mul(A1, sub(a6, a4)) >> 11, b2);
+    const int32_t b4 = sub(add(mul(A2, a7) >> 11, b3), b1);
+    d[0] = add(add(a0, a2), b0);
+    d[1] = add(sub(add(a1, a3), a2), b2);
+    d[2] = add(add(sub(a1, a3), a2), b3);
+    d[3] = sub(sub(a0, a2), b4);
+    d[4] = add(sub(a0, a2), b4);
+    d[5] = sub(add(sub(a1, a3), a2), b3);
+    d[6] = sub(sub(add(a1, a3), a2), b2);
+    d[7] = sub(add(a0, a2), b0);
+}
+
+inline uint8_t limit(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+int bit_count(uint32_t x) {
+    int n = 0;
+    for (; x != 0; x >>= 1) ++n;
+    return n;
+}
+
+// The coefficients' work list: entries (index, mode) between first and last, room both ways.
+struct WorkList {
+    struct Entry {
+        int8_t index;
+        int8_t mode;
+    };
+    Entry at[128];
+    int first = 64, last = 64;
+    void put(int index, int mode) { at[last++] = {int8_t(index), int8_t(mode)}; }
+};
+
+int take(BinkBundle& b) { return b.next < b.size ? b.values[b.next++] : 0; }
+
+enum Bundle { TYPES, SUB_TYPES, COLOURS, PATTERNS, X_OFF, Y_OFF, INTRA_DC, INTER_DC, RUNS };
+
+int read_colour(Bits& bits, BinkVideo& v) {
+    int h = read_symbol(bits, v.col_high[v.col_last]);
+    v.col_last = h;
+    return h * 16 + read_symbol(bits, v.bundles[COLOURS].tree);
+}
+
+// One refill of bundle b: nothing while values are left or after its count was 0.
+void refill(Bits& bits, BinkVideo& v, int b) {
+    BinkBundle& bundle = v.bundles[b];
+    if (bundle.done || bundle.next < bundle.size) return;
+    const uint32_t t = bits.get(bundle.count_width);
+    if (t == 0) {
+        bundle.done = true;
+        return;
+    }
+    // Every value before this refill was handed out: the vector starts again.
+    std::vector<int32_t>& out = bundle.values;
+    out.clear();
+    bundle.next = 0;
+    auto room = [&] { return out.size() < t && bits.position <= bits.end; };
+    switch (b) {
+    case TYPES:
+    case SUB_TYPES:
+        if (bits.bit()) {
+            out.assign(t, int32_t(bits.get(4)));
+        } else {
+            int last = 0;
+            while (room()) {
+                int s = read_symbol(bits, bundle.tree);
+                if (s < 12) {
+                    last = s;
+                    out.push_back(s);
+                } else {
+                    out.insert(out.end(), size_t(type_repeat[s - 12]), last);
+                }
+            }
+        }
+        break;
+    case COLOURS:
+        if (bits.bit()) {
+            out.assign(t, read_colour(bits, v));
+        } else {
+            while (room()) out.push_back(read_colour(bits, v));
+        }
+        break;
+    case PATTERNS:
+        while (room()) {
+            int low = read_symbol(bits, bundle.tree);
+            int high = read_symbol(bits, bundle.tree);
+            out.push_back(high * 16 + low);
+        }
+        break;
+    case X_OFF:
+    case Y_OFF:
+        if (bits.bit()) {
+            int32_t value = int32_t(bits.get(4));
+            if (value != 0 && bits.bit()) value = -value;
+            out.assign(t, value);
+        } else {
+            while (room()) {
+                int32_t value = read_symbol(bits, bundle.tree);
+                if (value != 0 && bits.bit()) value = -value;
+                out.push_back(value);
+            }
+        }
+        break;
+    case INTRA_DC:
+    case INTER_DC: {
+        int32_t value = int32_t(bits.get(b == INTRA_DC ? 11 : 10));
+        if (b == INTER_DC && value != 0 && bits.bit()) value = -value;
+        out.push_back(value);
+        while (room()) {
+            const int s = int(bits.get(4));
+            for (int i = 0; i < 8 && room(); ++i) {
+                if (s != 0) {
+                    int32_t d = int32_t(bits.get(s));
+                    if (d != 0 && bits.bit()) d = -d;
+                    value = add(value, d);
+                }
+                out.push_back(value);
+            }
+        }
+        break;
+    }
+    case RUNS:
+        if (bits.bit()) {
+            out.assign(t, int32_t(bits.get(4)));
+        } else {
+            while (room()) out.push_back(read_symbol(bits, bundle.tree));
+        }
+        break;
+    }
+    if (out.size() > t) out.resize(t);
+    bundle.size = out.size();
+}
+
+bool decode_simple(BinkVideo& v, Bits& bits, int type, int32_t out[64]) {
+    BinkBundle* b = v.bundles;
+    switch (type) {
+    case 3: {
+        const uint8_t* pattern = tables.patterns[bits.get(4)];
+        int i = 0;
+        while (i < 63) {
+            const int r = take(b[RUNS]) + 1;
+            if (i + r > 64) return false;
+            if (bits.bit()) {
+                const int c = take(b[COLOURS]);
+                for (int k = 0; k < r; ++k) out[pattern[i + k]] = c;
+            } else {
+                for (int k = 0; k < r; ++k) out[pattern[i + k]] = take(b[COLOURS]);
+            }
+            i += r;
+        }
+        if (i == 63) out[pattern[63]] = take(b[COLOURS]);
+        return true;
+    }
+    case 5: {
+        int32_t block[64] = {};
+        block[0] = take(b[INTRA_DC]);
+        if (!read_coefficients(bits, block, tables.intra)) return false;
+        inverse_dct(block, out);
+        return true;
+    }
+    case 6: {
+        const int c = take(b[COLOURS]);
+        for (int i = 0; i < 64; ++i) out[i] = c;
+        return true;
+    }
+    case 8: {
+        const int c0 = take(b[COLOURS]);
+        const int c1 = take(b[COLOURS]);
+        for (int r = 0; r < 8; ++r) {
+            const int bits8 = take(b[PATTERNS]);
+            for (int j = 0; j < 8; ++j) out[r * 8 + j] = (bits8 >> j) & 1 ? c1 : c0;
+        }
+        return true;
+    }
+    case 9:
+        for (int i = 0; i < 64; ++i) out[i] = take(b[COLOURS]);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The residue of a type 4 block, by block position; false for bad data.
+bool read_residue(Bits& bits, int32_t block[64]) {
+    std::fill(block, block + 64, 0);
+    int budget = int(bits.get(7));
+    const int m = int(bits.get(3));
+    WorkList list;
+    list.put(4, 0);
+    list.put(24, 0);
+    list.put(44, 0);
+    list.put(0, 2);
+    uint8_t set[64];
+    int set_count = 0;
+    for (int w = 1 << m; w >= 1; w >>= 1) {
+        for (int s = 0; s < set_count; ++s) {
+            if (!bits.bit()) continue;
+            int32_t& value = block[set[s]];
+            value += value < 0 ? -w : w;
+            if (budget < 1) return true;
+            --budget;
+        }
+        // A coefficient given its value: true when that used up the budget.
+        bool ended = false;
+        auto give = [&](int c) {
+            const int position = dct_order[c];
+            block[position] = bits.bit() ? -w : w;
+            if (set_count < 64) set[set_count++] = uint8_t(position);
+            if (budget < 1) ended = true;
+            else --budget;
+        };
+        // Coding coefficient c: false when the list has no room before its first entry.
+        auto code = [&](int c) {
+            if (bits.bit()) {
+                if (list.first == 0) return false;
+                list.at[--list.first] = {int8_t(c), 3};
+            } else {
+                give(c);
+            }
+            return true;
+        };
+        for (int i = list.first; i < list.last;) {
+            WorkList::Entry& e = list.at[i];
+            if ((e.index == 0 && e.mode == 0) || !bits.bit()) {
+                ++i;
+                continue;
+            }
+            const int index = e.index;
+            switch (e.mode) {
+            case 0:
+                e = {int8_t(index + 4), 1};
+                for (int c = index; c < index + 4 && !ended; ++c)
+                    if (!code(c)) return false;
+                break;
+            case 1:
+                e.mode = 2;
+                if (list.last + 3 > 128) return false;
+                list.put(index + 4, 2);
+                list.put(index + 8, 2);
+                list.put(index + 12, 2);
+                break;
+            case 2:
+                e = {0, 0};
+                for (int c = index; c < index + 4 && !ended; ++c)
+                    if (!code(c)) return false;
+                ++i;
+                break;
+            default:
+                e = {0, 0};
+                give(index);
+                ++i;
+                break;
+            }
+            if (ended) return true;
+        }
+        if (bits.position > bits.end) return false;
+    }
+    return true;
+}
+
+void copy8(uint8_t* dst, const uint8_t* src, int stride) {
+    for (int r = 0; r < 8; ++r) std::memcpy(dst + r * stride, src + r * stride, 8);
+}
+
+void report(const Bits& bits) {
+    if (reported < 4)
+        trace("Bink video: bad frame data (plane stopped at bit %zu of %zu)", size_t(bits.position),
+              size_t(bits.end));
+    ++reported;
+}
+
+} // namespace
+
+void read_tree(Bits& bits, Tree& tree) {
+    tree.vlc = int32_t(bits.get(4));
+    for (int i = 0; i < 16; ++i) tree.syms[i] = uint8_t(i);
+    if (tree.vlc == 0) return;
+    if (bits.bit()) {
+        const int n = int(bits.get(3));
+        bool seen[16] = {};
+        for (int i = 0; i <= n; ++i) {
+            tree.syms[i] = uint8_t(bits.get(4));
+            seen[tree.syms[i]] = true;
+        }
+        int k = n + 1;
+        for (int value = 0; value < 16 && k < 16; ++value)
+            if (!seen[value]) tree.syms[k++] = uint8_t(value);
+    } else {
+        const int d = int(bits.get(2));
+        uint8_t list[16], merged[16];
+        for (int i = 0; i < 16; ++i) list[i] = uint8_t(i);
+        for (int i = 0; i <= d; ++i) {
+            const int size = 1 << i;
+            int o = 0;
+            for (int start = 0; start < 16; start += 2 * size) {
+                int a = start, b = start + size;
+                const int a_end = start + size, b_end = start + 2 * size;
+                while (a < a_end && b < b_end) merged[o++] = bits.bit() ? list[b++] : list[a++];
+                while (a < a_end) merged[o++] = list[a++];
+                while (b < b_end) merged[o++] = list[b++];
+            }
+            std::memcpy(list, merged, 16);
+        }
+        std::memcpy(tree.syms, list, 16);
+    }
+}
+
+int read_symbol(Bits& bits, const Tree& tree) {
+    const uint8_t e = symbol_lookup[tree.vlc & 15][bits.peek(8)];
+    if (e == 0) {
+        // No code within 16 bits (a checked table always has one within 8).
+        bits.position += 16;
+        return 0;
+    }
+    bits.position += e >> 4;
+    return tree.syms[e & 15];
+}
+
+void inverse_dct(const int32_t in[64], int32_t out[64]) {
+    int32_t temp[64];
+    for (int c = 0; c < 8; ++c) {
+        const int32_t* col = in + c;
+        if (!(col[8] | col[16] | col[24] | col[32] | col[40] | col[48] | col[56])) {
+            for (int k = 0; k < 8; ++k) temp[8 * k + c] = col[0];
+            continue;
+        }
+        int32_t s[8], d[8];
+        for (int k = 0; k < 8; ++k) s[k] = col[8 * k];
+        transform(s, d);
+        for (int k = 0; k < 8; ++k) temp[8 * k + c] = d[k];
+    }
+    for (int r = 0; r < 8; ++r) {
+        int32_t d[8];
+        transform(temp + 8 * r, d);
+        for (int k = 0; k < 8; ++k) out[8 * r + k] = add(d[k], 127) >> 8;
+    }
+}
+
+bool read_coefficients(Bits& bits, int32_t block[64], const int32_t (&quantisers)[16][64]) {
+    WorkList list;
+    list.put(4, 0);
+    list.put(24, 0);
+    list.put(44, 0);
+    list.put(1, 3);
+    list.put(2, 3);
+    list.put(3, 3);
+    uint8_t coded[64];
+    int coded_count = 0;
+    const int b = int(bits.get(4));
+    for (int k = b - 1; k >= 0; --k) {
+        auto value = [&](int c) {
+            int32_t v;
+            if (k == 0) {
+                v = bits.bit() ? -1 : 1;
+            } else {
+                v = int32_t(bits.get(k)) + (1 << k);
+                if (bits.bit()) v = -v;
+            }
+            block[dct_order[c]] = v;
+            if (coded_count < 64) coded[coded_count++] = uint8_t(c);
+        };
+        auto code = [&](int c) {
+            if (bits.bit()) {
+                if (list.first == 0) return false;
+                list.at[--list.first] = {int8_t(c), 3};
+            } else {
+                value(c);
+            }
+            return true;
+        };
+        for (int i = list.first; i < list.last;) {
+            WorkList::Entry& e = list.at[i];
+            if ((e.index == 0 && e.mode == 0) || !bits.bit()) {
+                ++i;
+                continue;
+            }
+            const int index = e.index;
+            switch (e.mode) {
+            case 0:
+                e = {int8_t(index + 4), 1};
+                for (int c = index; c < index + 4; ++c)
+                    if (!code(c)) return false;
+                break;
+            case 1:
+                e.mode = 2;
+                if (list.last + 3 > 128) return false;
+                list.put(index + 4, 2);
+                list.put(index + 8, 2);
+                list.put(index + 12, 2);
+                break;
+            case 2:
+                e = {0, 0};
+                for (int c = index; c < index + 4; ++c)
+                    if (!code(c)) return false;
+                ++i;
+                break;
+            default:
+                e = {0, 0};
+                value(index);
+                ++i;
+                break;
+            }
+        }
+        if (bits.position > bits.end) return false;
+    }
+    const int q = int(bits.get(4));
+    block[0] = int32_t(int64_t(block[0]) * quantisers[q][0] >> 11);
+    for (int i = 0; i < coded_count; ++i) {
+        const int p = dct_order[coded[i]];
+        block[p] = int32_t(int64_t(block[p]) * quantisers[q][p] >> 11);
+    }
+    return true;
+}
+
+namespace testing {
+void reset_reported() {
+    reported = 0;
+}
+} // namespace testing
+
+} // namespace bink
+
+using namespace bink;
+
+std::unique_ptr<BinkVideo> bink_video_open(int width, int height) {
+    if (!load_tables()) return nullptr;
+    if (width < 1 || width > 4096 || height < 1 || height > 4096) return nullptr;
+    auto v = std::make_unique<BinkVideo>();
+    v->width = width;
+    v->height = height;
+    const int aw = (width + 15) & ~15, ah = (height + 15) & ~15;
+    for (auto& set : v->planes) {
+        for (int p = 0; p < 3; ++p) {
+            BinkPlane& plane = set[p];
+            plane.width = p == 0 ? aw : aw / 2;
+            plane.height = p == 0 ? ah : ah / 2;
+            plane.stride = plane.width + 16;
+            plane.pixels.assign(size_t(plane.stride) * size_t(plane.height + 16), p == 0 ? 0 : 128);
+        }
+    }
+    return v;
+}
+
+bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
+    if (!video || !data || length < 4) return false;
+    BinkVideo& v = *video;
+    v.cur ^= 1;
+    v.has_frame = true;
+    Bits bits(data, length);
+    bits.position = 32;
+    for (int plane_index : plane_order) {
+        const bool chroma = plane_index != 0;
+        BinkPlane& plane = v.planes[v.cur][plane_index];
+        const BinkPlane& prev_plane = v.planes[v.cur ^ 1][plane_index];
+        const int stride = plane.stride;
+        int w8 = std::max(chroma ? v.width / 2 : v.width, 8);
+        w8 = (w8 + 7) & ~7;
+        const int bw = chroma ? (v.width + 15) >> 4 : (v.width + 7) >> 3;
+        const int bh = chroma ? (v.height + 15) >> 4 : (v.height + 7) >> 3;
+        const uint32_t counts[9] = {uint32_t(w8 / 8 + 511),  uint32_t(w8 / 16 + 511), uint32_t(bw * 64 + 511),
+                                    uint32_t(bw * 8 + 511),  uint32_t(w8 / 8 + 511),  uint32_t(w8 / 8 + 511),
+                                    uint32_t(w8 / 8 + 511),  uint32_t(w8 / 8 + 511),  uint32_t(bw * 48 + 511)};
+        for (int b = 0; b < 9; ++b) {
+            BinkBundle& bundle = v.bundles[b];
+            bundle.count_width = bit_count(counts[b]);
+            bundle.values.clear();
+            bundle.size = bundle.next = 0;
+            bundle.done = false;
+            if (b == COLOURS) {
+                for (Tree& t : v.col_high) read_tree(bits, t);
+                v.col_last = 0;
+            }
+            if (b != INTRA_DC && b != INTER_DC) read_tree(bits, bundle.tree);
+        }
+        if (bh < 1) {
+            bits.align();
+            continue;
+        }
+        for (int by = 0; by < bh; ++by) {
+            for (int b = 0; b < 9; ++b) refill(bits, v, b);
+            if (bits.position > bits.end) {
+                report(bits);
+                return false;
+            }
+            for (int bx = 0; bx < bw; ++bx) {
+                uint8_t* dst = plane.pixels.data() + size_t(8 * by) * size_t(stride) + size_t(8 * bx);
+                const uint8_t* prev = prev_plane.pixels.data() + (dst - plane.pixels.data());
+                const int t = take(v.bundles[TYPES]);
+                if ((by & 1) && t == 1) {
+                    ++bx;
+                    continue;
+                }
+                int32_t values[64];
+                switch (t) {
+                case 0:
+                    copy8(dst, prev, stride);
+                    break;
+                case 1: {
+                    if (!decode_simple(v, bits, take(v.bundles[SUB_TYPES]), values)) {
+                        report(bits);
+                        return false;
+                    }
+                    for (int r = 0; r < 8; ++r) {
+                        uint8_t* row = dst + 2 * r * stride;
+                        for (int c = 0; c < 8; ++c) {
+                            const uint8_t p = limit(values[r * 8 + c]);
+                            row[2 * c] = row[2 * c + 1] = p;
+                            row[stride + 2 * c] = row[stride + 2 * c + 1] = p;
+                        }
+                    }
+                    ++bx;
+                    break;
+                }
+                case 2:
+                case 4:
+                case 7: {
+                    const int x = 8 * bx + take(v.bundles[X_OFF]);
+                    const int y = 8 * by + take(v.bundles[Y_OFF]);
+                    if (x < 0 || y < 0 || x > plane.width + 8 || y > plane.height + 8) {
+                        report(bits);
+                        return false;
+                    }
+                    copy8(dst, prev_plane.pixels.data() + size_t(y) * size_t(stride) + size_t(x), stride);
+                    if (t == 2) break;
+                    int32_t block[64];
+                    if (t == 4) {
+                        if (!read_residue(bits, block)) {
+                            report(bits);
+                            return false;
+                        }
+                    } else {
+                        int32_t coefficients[64] = {};
+                        coefficients[0] = take(v.bundles[INTER_DC]);
+                        if (!read_coefficients(bits, coefficients, tables.inter)) {
+                            report(bits);
+                            return false;
+                        }
+                        inverse_dct(coefficients, block);
+                    }
+                    for (int r = 0; r < 8; ++r)
+                        for (int c = 0; c < 8; ++c) {
+                            uint8_t& p = dst[r * stride + c];
+                            p = uint8_t(uint32_t(p) + uint32_t(block[r * 8 + c]));
+                        }
+                    break;
+                }
+                case 3:
+                case 5:
+                case 6:
+                case 8:
+                case 9:
+                    if (!decode_simple(v, bits, t, values)) {
+                        report(bits);
+                        return false;
+                    }
+                    for (int r = 0; r < 8; ++r)
+                        for (int c = 0; c < 8; ++c) dst[r * stride + c] = limit(values[r * 8 + c]);
+                    break;
+                default:
+                    report(bits);
+                    return false;
+                }
+            }
+        }
+        bits.align();
+        if (bits.position >= bits.end) break;
+    }
+    return true;
+}
+
+void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int dest_height, int x, int y) {
+    if (!video || !video->has_frame || !dest || x < 0 || y < 0 || pitch <= 0) return;
+    // Columns cut at the row's end: no pixel is written past the pitch.
+    const int columns = std::min(video->width, pitch / 2 - x);
+    if (columns <= 0) return;
+    const BinkPlane* set = video->planes[video->cur];
+    const int rows = std::min(video->height, dest_height - y);
+    for (int i = 0; i < rows; ++i) {
+        const uint8_t* ys = set[0].pixels.data() + size_t(i) * size_t(set[0].stride);
+        const uint8_t* us = set[1].pixels.data() + size_t(i / 2) * size_t(set[1].stride);
+        const uint8_t* vs = set[2].pixels.data() + size_t(i / 2) * size_t(set[2].stride);
+        uint8_t* row = dest + (size_t(y) + size_t(i)) * size_t(pitch) + 2 * size_t(x);
+        for (int j = 0; j < columns; ++j) {
+            const int c = 298 * ys[j] - 4640;
+            const int u = us[j / 2] - 128, v = vs[j / 2] - 128;
+            const int r = limit((c + 409 * v) >> 8);
+            const int g = limit((c - 100 * u - 208 * v) >> 8);
+            const int b = limit((c + 516 * u) >> 8);
+            const uint16_t pixel = uint16_t(((r << 8) & 0xF800) | ((g >> 2) << 5) | (b >> 3));
+            std::memcpy(row + 2 * j, &pixel, 2);
+        }
+    }
+}
+
+void bink_video_close(std::unique_ptr<BinkVideo> video) {
+    video.reset();
+}
+
+} // namespace tv2port

@@ -1,0 +1,1 @@
+list(APPEND AREA_SOURCES bink_tables.cpp bink_video.cpp)
