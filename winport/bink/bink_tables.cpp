@@ -32,6 +32,7 @@ namespace {
 
 // 0 not tried, 2 tried and failed, 1 loaded.
 int state = 0;
+const char* (*data_dir_source)() = data_dir;
 
 constexpr uint8_t pattern_signature[16] = {0x00, 0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38,
                                            0x39, 0x31, 0x29, 0x21, 0x19, 0x11, 0x09, 0x01};
@@ -104,7 +105,7 @@ void build_lookup() {
 }
 
 bool load() {
-    const char* dir = data_dir();
+    const char* dir = data_dir_source();
     if (!dir || !*dir) {
         std::fprintf(stderr, "tv2_port: Bink video: no data directory: movies play without video\n");
         return false;
@@ -146,24 +147,26 @@ bool load() {
     for (size_t i = 0; i < 16 * 64; ++i) {
         const uint8_t* a = image.data() + quant_at + 4 * i;
         const uint8_t* b = a + inter_after;
-        tables.intra[i / 64][i % 64] = int32_t(uint32_t(a[0]) | uint32_t(a[1]) << 8 | uint32_t(a[2]) << 16 |
-                                               uint32_t(a[3]) << 24);
-        tables.inter[i / 64][i % 64] = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                               uint32_t(b[3]) << 24);
+        tables.intra[i / 64][i % 64] =
+            int32_t(uint32_t(a[0]) | uint32_t(a[1]) << 8 | uint32_t(a[2]) << 16 | uint32_t(a[3]) << 24);
+        tables.inter[i / 64][i % 64] =
+            int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     }
     static_assert(16 * 64 * 4 == matrices_bytes);
 
     for (int d = 0; d < 16; ++d) {
         code_lengths(tables.codes[d], tables.lengths[d]);
         if (!complete_prefix_code(tables.lengths[d])) {
-            say("tv2_port: Bink video: tree %d of %s is not a complete prefix code: movies play without video\n",
+            say("tv2_port: Bink video: tree %d of %s is not a complete prefix code: movies play without "
+                "video\n",
                 path.c_str(), d);
             return false;
         }
         bool seen[64] = {};
         for (uint8_t p : tables.patterns[d]) {
             if (p >= 64 || seen[p]) {
-                say("tv2_port: Bink video: pattern %d of %s is not a permutation: movies play without video\n",
+                say("tv2_port: Bink video: pattern %d of %s is not a permutation: movies play without "
+                    "video\n",
                     path.c_str(), d);
                 return false;
             }
@@ -220,6 +223,9 @@ namespace testing {
 void reset_tables() {
     state = 0;
     tables = Tables{};
+}
+void set_data_dir_source(const char* (*source)()) {
+    data_dir_source = source ? source : data_dir;
 }
 } // namespace testing
 

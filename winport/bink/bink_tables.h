@@ -37,6 +37,8 @@ bool complete_prefix_code(const uint8_t lengths[16]);
 namespace testing {
 // Forgets the result of the first call, so that a test loads again from another folder.
 void reset_tables();
+// Replaces the data folder's source (a stand-in that answers empty, say); null restores it.
+void set_data_dir_source(const char* (*source)());
 } // namespace testing
 
 } // namespace tv2port::bink

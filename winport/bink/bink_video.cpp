@@ -21,9 +21,15 @@ namespace {
 unsigned reported = 0;
 
 // Signed 32-bit arithmetic that wraps, so that crafted coefficients give defined results.
-inline int32_t add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-inline int32_t sub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
-inline int32_t mul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+inline int32_t add(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) + uint32_t(b));
+}
+inline int32_t sub(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
+inline int32_t mul(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) * uint32_t(b));
+}
 
 constexpr int32_t A1 = 2896, A2 = 2217, A3 = 3784, A4 = -5352;
 
@@ -47,7 +53,9 @@ inline void transform(const int32_t s[8], int32_t d[8]) {
     d[7] = sub(add(a0, a2), b0);
 }
 
-inline uint8_t limit(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t limit(int32_t v) {
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 int bit_count(uint32_t x) {
     int n = 0;
@@ -66,7 +74,9 @@ struct WorkList {
     void put(int index, int mode) { at[last++] = {int8_t(index), int8_t(mode)}; }
 };
 
-int take(BinkBundle& b) { return b.next < b.size ? b.values[b.next++] : 0; }
+int take(BinkBundle& b) {
+    return b.next < b.size ? b.values[b.next++] : 0;
+}
 
 enum Bundle { TYPES, SUB_TYPES, COLOURS, PATTERNS, X_OFF, Y_OFF, INTRA_DC, INTER_DC, RUNS };
 
@@ -241,8 +251,10 @@ bool read_residue(Bits& bits, int32_t block[64]) {
             const int position = dct_order[c];
             block[position] = bits.bit() ? -w : w;
             if (set_count < 64) set[set_count++] = uint8_t(position);
-            if (budget < 1) ended = true;
-            else --budget;
+            if (budget < 1)
+                ended = true;
+            else
+                --budget;
         };
         // Coding coefficient c: false when the list has no room before its first entry.
         auto code = [&](int c) {
@@ -492,9 +504,9 @@ bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
         w8 = (w8 + 7) & ~7;
         const int bw = chroma ? (v.width + 15) >> 4 : (v.width + 7) >> 3;
         const int bh = chroma ? (v.height + 15) >> 4 : (v.height + 7) >> 3;
-        const uint32_t counts[9] = {uint32_t(w8 / 8 + 511),  uint32_t(w8 / 16 + 511), uint32_t(bw * 64 + 511),
-                                    uint32_t(bw * 8 + 511),  uint32_t(w8 / 8 + 511),  uint32_t(w8 / 8 + 511),
-                                    uint32_t(w8 / 8 + 511),  uint32_t(w8 / 8 + 511),  uint32_t(bw * 48 + 511)};
+        const uint32_t counts[9] = {uint32_t(w8 / 8 + 511), uint32_t(w8 / 16 + 511), uint32_t(bw * 64 + 511),
+                                    uint32_t(bw * 8 + 511), uint32_t(w8 / 8 + 511),  uint32_t(w8 / 8 + 511),
+                                    uint32_t(w8 / 8 + 511), uint32_t(w8 / 8 + 511),  uint32_t(bw * 48 + 511)};
         for (int b = 0; b < 9; ++b) {
             BinkBundle& bundle = v.bundles[b];
             bundle.count_width = bit_count(counts[b]);

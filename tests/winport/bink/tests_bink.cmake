@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES bink_tables_test.cpp bink_video_test.cpp)
