@@ -1,8 +1,11 @@
-// Movie benchmarks: the subtitle control file parsed against reading its bytes.
+// Movie benchmarks: the subtitle control file parsed against reading its bytes, frame animation
+// deltas and Bink video frames decoded and converted against copies of as many bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/side_by_side.h"
 #include "files/ramfile.h"
@@ -10,7 +13,13 @@
 #include "movies/animfile.h"
 #include "movies/subtitle.h"
 #include "tests/fixtures/anim_writer.h"
+#include "tests/fixtures/bink_tables.h"
+#include "tests/fixtures/bink_video_writer.h"
 #include "tests/fixtures/subtitle_files.h"
+#include "tests/fixtures/temp_dir.h"
+#include "winport/bink/bink_tables.h"
+#include "winport/bink/bink_video.h"
+#include "winport/core/paths.h"
 
 namespace {
 
@@ -64,7 +73,8 @@ void BM_SubtitleParse(benchmark::State& state) {
         while (ahead.Get(pair, 2) == 2) total += pair[0];
         benchmark::DoNotOptimize(total);
     };
-    bench::Side_By_Side(state, double(bytes.size()), [&] { parsed = Parse(bytes); }, reference);
+    bench::Side_By_Side(
+        state, double(bytes.size()), [&] { parsed = Parse(bytes); }, reference);
     state.counters["subtitles"] = parsed;
 }
 BENCHMARK(BM_SubtitleParse)->Unit(benchmark::kMicrosecond);
@@ -80,7 +90,8 @@ void BM_SubtitleParseAgainstBlockRead(benchmark::State& state) {
         for (int got; (got = from.Get(block, sizeof block)) > 0;) total += got;
         benchmark::DoNotOptimize(total);
     };
-    bench::Side_By_Side(state, double(bytes.size()), [&] { Parse(bytes); }, reference);
+    bench::Side_By_Side(
+        state, double(bytes.size()), [&] { Parse(bytes); }, reference);
 }
 BENCHMARK(BM_SubtitleParseAgainstBlockRead)->Unit(benchmark::kMicrosecond);
 
@@ -105,6 +116,98 @@ void BM_AnimDeltaCopy(benchmark::State& state) {
     state.counters["record_bytes"] = double(record.size());
 }
 BENCHMARK(BM_AnimDeltaCopy)->Unit(benchmark::kMicrosecond);
+
+// The generated tables, loaded once for the Bink benchmarks.
+bool Bink_Tables() {
+    static const bool loaded = [] {
+        tv2test::TempDir dir;
+        dir.write("BINKW32.DLL",
+                  tv2test::bink_library_image(tv2test::bink_table_set(), tv2test::bink_layout_at(4096)));
+        tv2port::set_data_dir(dir.path().c_str());
+        return tv2port::bink::load_tables();
+    }();
+    return loaded;
+}
+
+// A 640 x 400 frame: the simple kinds (fill, pattern, run, motion) by turns, or intra blocks.
+tv2test::BinkFrameSpec Bink_Frame(bool intra) {
+    using tv2test::BinkKind;
+    tv2test::BinkFrameSpec spec;
+    spec.width = 640;
+    spec.height = 400;
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    for (int p = 0; p < 3; ++p) {
+        const int bw = tv2test::bink_blocks_across(640, p), bh = tv2test::bink_blocks_down(400, p);
+        for (int by = 0; by < bh; ++by) {
+            for (int bx = 0; bx < bw; ++bx) {
+                tv2test::BinkBlock b;
+                if (intra) {
+                    b.kind = BinkKind::intra;
+                    b.q = next(4);
+                    b.dc = 200 + next(800);
+                    for (int i = 0; i < 8; ++i) b.coefficients[1 + next(63)] = next(64) - 32;
+                } else {
+                    const BinkKind kinds[] = {BinkKind::fill, BinkKind::pattern, BinkKind::run,
+                                              BinkKind::motion};
+                    b.kind = kinds[(bx + by) % 4];
+                    b.colour = uint8_t(next(256));
+                    b.colour1 = uint8_t(next(256));
+                    for (uint8_t& r : b.rows) r = uint8_t(next(256));
+                    b.pattern = next(16);
+                    for (int i = 0; i < 64; i += 8)
+                        b.runs.push_back({8, next(2) == 0, std::vector<uint8_t>(1, uint8_t(next(256)))});
+                    for (auto& run : b.runs)
+                        if (!run.one_colour) run.colours.assign(8, uint8_t(next(256)));
+                    b.dx = bx > 0 ? -next(8) : next(8);
+                    b.dy = by > 0 ? -next(8) : next(8);
+                }
+                spec.planes[p].blocks.push_back(b);
+            }
+        }
+    }
+    return spec;
+}
+
+// Decoding a frame and converting the picture to 5-6-5, beside a memcpy of its three planes.
+void Bink_Decode(benchmark::State& state, bool intra) {
+    if (!Bink_Tables()) {
+        state.SkipWithError("no Bink tables");
+        return;
+    }
+    const std::vector<uint8_t> frame =
+        tv2test::bink_video_frame(tv2test::bink_table_set(), Bink_Frame(intra));
+    std::unique_ptr<tv2port::BinkVideo> video = tv2port::bink_video_open(640, 400);
+    std::vector<uint8_t> picture(640 * 400 * 2);
+    const size_t planes = 640 * 400 + 2 * 320 * 200;
+    std::vector<uint8_t> from(planes, 7), to(planes);
+    bool good = true;
+    auto ours = [&] {
+        good = tv2port::bink_video_decode(video.get(), frame.data(), frame.size()) && good;
+        tv2port::bink_video_copy_565(video.get(), picture.data(), 640 * 2, 400, 0, 0);
+        benchmark::DoNotOptimize(picture.data());
+    };
+    auto reference = [&] {
+        std::memcpy(to.data(), from.data(), planes);
+        benchmark::DoNotOptimize(to.data());
+    };
+    bench::Side_By_Side(state, double(planes), ours, reference);
+    if (!good) state.SkipWithError("the frame did not decode");
+    state.counters["frame_bytes"] = double(frame.size());
+}
+
+void BM_BinkSimpleKinds(benchmark::State& state) {
+    Bink_Decode(state, false);
+}
+BENCHMARK(BM_BinkSimpleKinds)->Unit(benchmark::kMicrosecond);
+
+void BM_BinkIntraBlocks(benchmark::State& state) {
+    Bink_Decode(state, true);
+}
+BENCHMARK(BM_BinkIntraBlocks)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
