@@ -57,6 +57,13 @@ inline uint8_t limit(int32_t v) {
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// c = 298 Y - 4640 and the chroma terms of R, G and B.
+inline uint16_t pixel_565(int c, int rv, int guv, int bu) {
+    const int r = std::clamp((c + rv) >> 8, 0, 255), g = std::clamp((c + guv) >> 8, 0, 255);
+    const int b = std::clamp((c + bu) >> 8, 0, 255);
+    return uint16_t(((r << 8) & 0xF800) | ((g >> 2) << 5) | (b >> 3));
+}
+
 int bit_count(uint32_t x) {
     int n = 0;
     for (; x != 0; x >>= 1) ++n;
@@ -74,62 +81,90 @@ struct WorkList {
     void put(int index, int mode) { at[last++] = {int8_t(index), int8_t(mode)}; }
 };
 
+// A reader's copy, kept in registers by the bit-by-bit loops, gives its position back at the end.
+struct Synced {
+    Bits& stream;
+    const Bits& copy;
+    ~Synced() { stream.position = copy.position; }
+};
+
 int take(BinkBundle& b) {
     return b.next < b.size ? b.values[b.next++] : 0;
 }
 
-enum Bundle { TYPES, SUB_TYPES, COLOURS, PATTERNS, X_OFF, Y_OFF, INTRA_DC, INTER_DC, RUNS };
-
-int read_colour(Bits& bits, BinkVideo& v) {
-    int h = read_symbol(bits, v.col_high[v.col_last]);
-    v.col_last = h;
-    return h * 16 + read_symbol(bits, v.bundles[COLOURS].tree);
+// read_symbol, inlined into the bundles' loops.
+inline int symbol(Bits& bits, const Tree& tree) {
+    const uint8_t e = symbol_lookup[tree.vlc & 15][bits.peek(8)];
+    if (e == 0) {
+        // No code within 16 bits (a checked table always has one within 8).
+        bits.position += 16;
+        return 0;
+    }
+    bits.position += e >> 4;
+    return tree.syms[e & 15];
 }
 
+enum Bundle { TYPES, SUB_TYPES, COLOURS, PATTERNS, X_OFF, Y_OFF, INTRA_DC, INTER_DC, RUNS };
+
 // One refill of bundle b: nothing while values are left or after its count was 0.
-void refill(Bits& bits, BinkVideo& v, int b) {
+void refill(Bits& stream, BinkVideo& v, int b) {
     BinkBundle& bundle = v.bundles[b];
     if (bundle.done || bundle.next < bundle.size) return;
-    const uint32_t t = bits.get(bundle.count_width);
+    const uint32_t t = stream.get(bundle.count_width);
     if (t == 0) {
         bundle.done = true;
         return;
     }
-    // Every value before this refill was handed out: the vector starts again.
-    std::vector<int32_t>& out = bundle.values;
-    out.clear();
+    // Every value before this refill was handed out: the vector starts again. Room for a repeat
+    // past the count, whose surplus is dropped.
+    std::vector<int32_t>& values = bundle.values;
+    values.resize(size_t(t) + 32);
+    int32_t* out = values.data();
+    size_t n = 0;
     bundle.next = 0;
-    auto room = [&] { return out.size() < t && bits.position <= bits.end; };
+    // A copy of the reader, so that its position stays in a register while the values are stored.
+    Bits bits = stream;
+    auto room = [&] { return n < t && bits.position <= bits.end; };
+    const Tree& tree = bundle.tree;
+    auto colour = [&] {
+        const int h = symbol(bits, v.col_high[v.col_last]);
+        v.col_last = h;
+        return h * 16 + symbol(bits, v.bundles[COLOURS].tree);
+    };
+    auto fill = [&](int32_t value) {
+        std::fill(out, out + t, value);
+        n = t;
+    };
     switch (b) {
     case TYPES:
     case SUB_TYPES:
         if (bits.bit()) {
-            out.assign(t, int32_t(bits.get(4)));
+            fill(int32_t(bits.get(4)));
         } else {
             int last = 0;
             while (room()) {
-                int s = read_symbol(bits, bundle.tree);
+                const int s = symbol(bits, tree);
                 if (s < 12) {
                     last = s;
-                    out.push_back(s);
+                    out[n++] = s;
                 } else {
-                    out.insert(out.end(), size_t(type_repeat[s - 12]), last);
+                    for (int k = type_repeat[s - 12]; k > 0; --k) out[n++] = last;
                 }
             }
         }
         break;
     case COLOURS:
         if (bits.bit()) {
-            out.assign(t, read_colour(bits, v));
+            fill(colour());
         } else {
-            while (room()) out.push_back(read_colour(bits, v));
+            while (room()) out[n++] = colour();
         }
         break;
     case PATTERNS:
         while (room()) {
-            int low = read_symbol(bits, bundle.tree);
-            int high = read_symbol(bits, bundle.tree);
-            out.push_back(high * 16 + low);
+            const int low = symbol(bits, tree);
+            const int high = symbol(bits, tree);
+            out[n++] = high * 16 + low;
         }
         break;
     case X_OFF:
@@ -137,12 +172,12 @@ void refill(Bits& bits, BinkVideo& v, int b) {
         if (bits.bit()) {
             int32_t value = int32_t(bits.get(4));
             if (value != 0 && bits.bit()) value = -value;
-            out.assign(t, value);
+            fill(value);
         } else {
             while (room()) {
-                int32_t value = read_symbol(bits, bundle.tree);
+                int32_t value = symbol(bits, tree);
                 if (value != 0 && bits.bit()) value = -value;
-                out.push_back(value);
+                out[n++] = value;
             }
         }
         break;
@@ -150,7 +185,7 @@ void refill(Bits& bits, BinkVideo& v, int b) {
     case INTER_DC: {
         int32_t value = int32_t(bits.get(b == INTRA_DC ? 11 : 10));
         if (b == INTER_DC && value != 0 && bits.bit()) value = -value;
-        out.push_back(value);
+        out[n++] = value;
         while (room()) {
             const int s = int(bits.get(4));
             for (int i = 0; i < 8 && room(); ++i) {
@@ -159,21 +194,22 @@ void refill(Bits& bits, BinkVideo& v, int b) {
                     if (d != 0 && bits.bit()) d = -d;
                     value = add(value, d);
                 }
-                out.push_back(value);
+                out[n++] = value;
             }
         }
         break;
     }
     case RUNS:
         if (bits.bit()) {
-            out.assign(t, int32_t(bits.get(4)));
+            fill(int32_t(bits.get(4)));
         } else {
-            while (room()) out.push_back(read_symbol(bits, bundle.tree));
+            while (room()) out[n++] = symbol(bits, tree);
         }
         break;
     }
-    if (out.size() > t) out.resize(t);
-    bundle.size = out.size();
+    stream.position = bits.position;
+    values.resize(std::min<size_t>(n, t));
+    bundle.size = values.size();
 }
 
 bool decode_simple(BinkVideo& v, Bits& bits, int type, int32_t out[64]) {
@@ -226,7 +262,9 @@ bool decode_simple(BinkVideo& v, Bits& bits, int type, int32_t out[64]) {
 }
 
 // The residue of a type 4 block, by block position; false for bad data.
-bool read_residue(Bits& bits, int32_t block[64]) {
+bool read_residue(Bits& stream, int32_t block[64]) {
+    Bits bits = stream;
+    const Synced synced{stream, bits};
     std::fill(block, block + 64, 0);
     int budget = int(bits.get(7));
     const int m = int(bits.get(3));
@@ -353,14 +391,7 @@ void read_tree(Bits& bits, Tree& tree) {
 }
 
 int read_symbol(Bits& bits, const Tree& tree) {
-    const uint8_t e = symbol_lookup[tree.vlc & 15][bits.peek(8)];
-    if (e == 0) {
-        // No code within 16 bits (a checked table always has one within 8).
-        bits.position += 16;
-        return 0;
-    }
-    bits.position += e >> 4;
-    return tree.syms[e & 15];
+    return symbol(bits, tree);
 }
 
 void inverse_dct(const int32_t in[64], int32_t out[64]) {
@@ -383,7 +414,9 @@ void inverse_dct(const int32_t in[64], int32_t out[64]) {
     }
 }
 
-bool read_coefficients(Bits& bits, int32_t block[64], const int32_t (&quantisers)[16][64]) {
+bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantisers)[16][64]) {
+    Bits bits = stream;
+    const Synced synced{stream, bits};
     WorkList list;
     list.put(4, 0);
     list.put(24, 0);
@@ -627,14 +660,21 @@ void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int d
         const uint8_t* us = set[1].pixels.data() + size_t(i / 2) * size_t(set[1].stride);
         const uint8_t* vs = set[2].pixels.data() + size_t(i / 2) * size_t(set[2].stride);
         uint8_t* row = dest + (size_t(y) + size_t(i)) * size_t(pitch) + 2 * size_t(x);
-        for (int j = 0; j < columns; ++j) {
-            const int c = 298 * ys[j] - 4640;
-            const int u = us[j / 2] - 128, v = vs[j / 2] - 128;
-            const int r = limit((c + 409 * v) >> 8);
-            const int g = limit((c - 100 * u - 208 * v) >> 8);
-            const int b = limit((c + 516 * u) >> 8);
-            const uint16_t pixel = uint16_t(((r << 8) & 0xF800) | ((g >> 2) << 5) | (b >> 3));
-            std::memcpy(row + 2 * j, &pixel, 2);
+        // Each chroma sample serves two pixels: its three terms are worked out once for both (a
+        // loop the compiler turns into vector code).
+        const int pairs = columns / 2;
+        for (int p = 0; p < pairs; ++p) {
+            const int u = us[p] - 128, v = vs[p] - 128;
+            const int rv = 409 * v, guv = -100 * u - 208 * v, bu = 516 * u;
+            const uint16_t a = pixel_565(298 * ys[2 * p] - 4640, rv, guv, bu);
+            const uint16_t b = pixel_565(298 * ys[2 * p + 1] - 4640, rv, guv, bu);
+            std::memcpy(row + 4 * p, &a, 2);
+            std::memcpy(row + 4 * p + 2, &b, 2);
+        }
+        if (columns & 1) {
+            const int u = us[pairs] - 128, v = vs[pairs] - 128;
+            const uint16_t a = pixel_565(298 * ys[2 * pairs] - 4640, 409 * v, -100 * u - 208 * v, 516 * u);
+            std::memcpy(row + 4 * pairs, &a, 2);
         }
     }
 }

@@ -2,8 +2,10 @@
 // kept for motion copies), and the newest picture as 16-bit 5-6-5 pixels for the player's buffer.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,10 +23,11 @@ struct Bits {
     Bits(const uint8_t* bytes, size_t size) : data(bytes), length(size), end(uint64_t(size) * 8) {}
     // The next n bits (0 to 25) without moving.
     uint32_t peek(int n) const {
-        uint64_t byte = position >> 3;
+        const uint64_t byte = position >> 3;
         uint64_t word = 0;
         if (byte + 8 <= length) {
-            for (int i = 7; i >= 0; --i) word = word << 8 | data[byte + size_t(i)];
+            std::memcpy(&word, data + byte, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
         } else {
             for (uint64_t i = 0; i < 8 && byte + i < length; ++i) word |= uint64_t(data[byte + i]) << (8 * i);
         }

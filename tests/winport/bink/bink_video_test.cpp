@@ -449,6 +449,7 @@ TEST_F(BinkVideoTest, DctBlocksAndResiduesAgreeWithTheModel) {
         BinkKind kind;
         int width, height;
         std::vector<BinkKind> subs;
+        bool uniform = false; // equal DC values in a row: groups of size 0
     };
     const Frame frames[] = {{BinkKind::intra, 16, 16, {}},
                             {BinkKind::intra, 640, 400, {}},
@@ -456,7 +457,9 @@ TEST_F(BinkVideoTest, DctBlocksAndResiduesAgreeWithTheModel) {
                             {BinkKind::inter, 640, 400, {}},
                             {BinkKind::residue, 16, 16, {}},
                             {BinkKind::residue, 320, 200, {}},
-                            {BinkKind::scaled, 48, 32, {BinkKind::intra}}};
+                            {BinkKind::scaled, 48, 32, {BinkKind::intra}},
+                            {BinkKind::intra, 48, 32, {BinkKind::intra}, true},
+                            {BinkKind::inter, 48, 32, {BinkKind::inter}, true}};
     for (const Frame& f : frames) {
         std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(f.width, f.height);
         BinkFrameSpec first = Frame_Of(BinkKind::raw, f.width, f.height, 21);
@@ -464,7 +467,7 @@ TEST_F(BinkVideoTest, DctBlocksAndResiduesAgreeWithTheModel) {
         ASSERT_TRUE(tv2port::bink_video_decode(v.get(), a.data(), a.size()));
         const BinkVideo before = *v;
         BinkFrameSpec spec = f.subs.empty() ? Frame_Of(f.kind, f.width, f.height, 22)
-                                            : Frame_Of(f.kind, f.width, f.height, 22, false, f.subs);
+                                            : Frame_Of(f.kind, f.width, f.height, 22, f.uniform, f.subs);
         const std::vector<uint8_t> b = tv2test::bink_video_frame(Set(), spec);
         ASSERT_TRUE(tv2port::bink_video_decode(v.get(), b.data(), b.size()));
         Add_Frame(cases, before, spec, *v);
