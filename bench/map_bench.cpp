@@ -1117,8 +1117,16 @@ void BM_Crowded_Cell_Fixtures(benchmark::State& state) {
     HouseClass* const house = new HouseClass(nullptr);
     UnitTypeClass* const tank = UnitTypeClass::Find_Or_Make("BTANK");
     BuildingTypeClass* const hut = BuildingTypeClass::Find_Or_Make("BHUT");
-    CellClass& crowded = Map[Cell(30, 30)];
-    CellClass& lone = Map[Cell(34, 30)];
+    // Two cells of the map itself (a position off the map would name the one spare cell twice).
+    std::vector<CellClass*> cells;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cells.push_back(cell);
+    if (cells.size() < 2) {
+        state.SkipWithError("no map");
+        return;
+    }
+    CellClass& crowded = *cells[cells.size() / 3];
+    CellClass& lone = *cells[2 * cells.size() / 3];
     std::vector<std::unique_ptr<ObjectClass>> objects;
     auto const fill = [&](CellClass& cell, int vehicles) {
         objects.emplace_back(new BuildingClass(hut, house));
