@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "graphics/bsurface.h"
 #include "graphics/lightconvert.h"
@@ -1102,5 +1104,58 @@ void BM_Spent_Overlays_Freed_Together(benchmark::State& state) {
         "Moverlays");
 }
 BENCHMARK(BM_Spent_Overlays_Freed_Together)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A crowded cell's building and tree: N vehicles share one cell with a building and a tree, and
+// the cell is asked for each as the vehicles' moves ask it, beside the same questions of a cell
+// holding one vehicle with its building and tree. The ratio counter is the crowded cell's rate
+// over the lone one's (the goal: above 0.5 at 2,000 vehicles; walked, each question cost the
+// whole crowd).
+void BM_Crowded_Cell_Fixtures(benchmark::State& state) {
+    FileWorld world;
+    Make_Map(64, 64);
+    if (Rule == nullptr) Rule = new RulesClass;
+    HouseClass* const house = new HouseClass(nullptr);
+    UnitTypeClass* const tank = UnitTypeClass::Find_Or_Make("BTANK");
+    BuildingTypeClass* const hut = BuildingTypeClass::Find_Or_Make("BHUT");
+    // Two cells of the map itself (a position off the map would name the one spare cell twice).
+    std::vector<CellClass*> cells;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cells.push_back(cell);
+    if (cells.size() < 2) {
+        state.SkipWithError("no map");
+        return;
+    }
+    CellClass& crowded = *cells[cells.size() / 3];
+    CellClass& lone = *cells[2 * cells.size() / 3];
+    std::vector<std::unique_ptr<ObjectClass>> objects;
+    auto const fill = [&](CellClass& cell, int vehicles) {
+        objects.emplace_back(new BuildingClass(hut, house));
+        cell.Occupy_Down(objects.back().get());
+        objects.emplace_back(new TerrainClass(world.tree, CELL_NONE));
+        cell.Occupy_Down(objects.back().get());
+        for (int i = 0; i < vehicles; ++i) {
+            objects.emplace_back(new UnitClass(tank, house));
+            cell.Occupy_Down(objects.back().get());
+        }
+    };
+    fill(crowded, int(state.range(0)));
+    fill(lone, 1);
+    constexpr int ASKED = 4096;
+    auto const ask = [](CellClass const& cell) {
+        for (int i = 0; i < ASKED; ++i) {
+            benchmark::DoNotOptimize(cell.Cell_Building());
+            benchmark::DoNotOptimize(cell.Cell_Terrain());
+        }
+    };
+    bench::Side_By_Side(
+        state, 2.0 * ASKED, [&] { ask(crowded); }, [&] { ask(lone); }, "Mquestions");
+    for (auto& object : objects) {
+        crowded.Occupy_Up(object.get());
+        lone.Occupy_Up(object.get());
+    }
+    objects.clear();
+    delete house;
+}
+BENCHMARK(BM_Crowded_Cell_Fixtures)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

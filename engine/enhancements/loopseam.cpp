@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "buildings/builtype.h"
 #include "display/bkmous.h"
 #include "display/display.h"
 #include "display/tactical.h"
@@ -15,6 +16,9 @@
 #include "frontend/options.h"
 #include "game/mainloop.h"
 #include "game/scenario.h"
+#include "houses/house.h"
+#include "units/infantry.h"
+#include "units/unit.h"
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
 #include "harness/harness.h"
@@ -211,6 +215,32 @@ void Report_Cursor(int frame) {
                    : "hidden");
 }
 
+// Where the player's view shows each soldier and vehicle standing in sight: its kind, its house
+// and the screen rectangle its image may cover, so that a window check can look for its pixels.
+void Report_Objects(int frame) {
+    if (TacticalMap == nullptr) return;
+    TRect<int> const view = TacticalRect;
+    auto const report = [&](ObjectClass const* object, char const* kind, HouseClass const* house) {
+        // A dying soldier is its falling animation, not its body.
+        if (object == nullptr || object->IsInLimbo || !object->IsAlive || object->Strength <= 0 || house == nullptr)
+            return;
+        Cell const at = Cell_Of(object->Center_Coord());
+        if (!Map.In_Radar(at)) return;
+        CellClass const& cell = Map[at];
+        if ((cell.VisFlags & CellClass::VIS_MAPPED) == 0 || Tactical::Cell_Shadow(at, false) == -2) return;
+        TRect<int> area = object->Get_Render_Rect() + Point2D{view.X, view.Y};
+        // A voxel body has no shape frame to bound it: the box round its centre it is drawn in.
+        Point2D centre;
+        if (!area.Is_Valid() && TacticalMap->Coord_To_Pixel(object->Center_Coord(), centre))
+            area = TRect<int>{centre.X + view.X - 24, centre.Y + view.Y - 24, 48, 48};
+        if (!area.Is_Valid() || !area.Is_Overlapping(view)) return;
+        std::fprintf(stderr, "frame-shot: frame %d object %s of %s at %d,%d size %d,%d\n", frame, kind,
+                     house->IniName, area.X, area.Y, area.Width, area.Height);
+    };
+    for (int i = 0; i < Infantry.Count(); ++i) report(Infantry[i], "soldier", Infantry[i]->House);
+    for (int i = 0; i < Units.Count(); ++i) report(Units[i], "vehicle", Units[i]->House);
+}
+
 // TV2_NATIVE_SOFT_CURSOR=1 hands the cursor to the game and shows it from the first frame of
 // play. A played-back game hides it, and only the menus capture it, so a window check of a
 // recorded game can see the cursor in the pictures (the pointer must stay still, or the
@@ -281,6 +311,7 @@ bool RB_Harness_Frame_Shot(int frame) {
     ok = std::fclose(file) == 0 && ok;
     std::fprintf(stderr, "frame-shot: frame %d %s %s\n", frame, ok ? "written to" : "failed:", name);
     Report_Cursor(frame);
+    Report_Objects(frame);
     return true;
 }
 
@@ -308,6 +339,38 @@ void RB_Harness_Present_Count(int frame, bool shot) {
     if (shot)
         std::fprintf(stderr, "frame-shot: %d of %d frames from frame 2 presented one picture\n", one,
                      counted);
+}
+
+// TV2_NATIVE_CELL_REPORT=X,Y,X,Y,... with TV2_NATIVE_CELL_REPORT_FROM=N prints, after each frame
+// from N on, what lies in those cells beside the objects: the overlay and smudge numbers (-1 for
+// none) and the building type whose rubble the cell holds, so that a check can find what a fallen
+// building left. The sync dump lists objects only.
+void RB_Harness_Cell_Report(int frame) {
+    static std::vector<Cell> cells;
+    static int from = -1;
+    if (from == -1) {
+        from = -2;
+        char const* const list = std::getenv("TV2_NATIVE_CELL_REPORT");
+        char const* const start = std::getenv("TV2_NATIVE_CELL_REPORT_FROM");
+        if (list == nullptr || start == nullptr) return;
+        std::vector<int> numbers;
+        for (char const* at = list; *at != '\0';) {
+            numbers.push_back(std::atoi(at));
+            char const* const comma = std::strchr(at, ',');
+            if (comma == nullptr) break;
+            at = comma + 1;
+        }
+        for (size_t i = 0; i + 1 < numbers.size(); i += 2) cells.emplace_back(short(numbers[i]), short(numbers[i + 1]));
+        from = std::atoi(start);
+    }
+    if (from < 0 || frame < from) return;
+    for (Cell const& at : cells) {
+        if (!Map.In_Radar(at)) continue;
+        CellClass const& cell = Map[at];
+        std::fprintf(stderr, "cell-report: frame %d cell %d,%d overlay %d smudge %d rubble %s\n", frame, at.X, at.Y,
+                     cell.OverlayTypeIndex, cell.SmudgeTypeIndex,
+                     cell.Rubble != nullptr ? cell.Rubble->ID_Name() : "none");
+    }
 }
 
 void Frame_Budget(int frame) {
@@ -353,6 +416,7 @@ bool Main_Loop_Seam() {
     RB_Harness_Save(frame);
     RB_Harness_Force_End(frame);
     RB_Harness_Present_Count(frame, RB_Harness_Frame_Shot(frame));
+    RB_Harness_Cell_Report(frame);
     Harness_Turn(frame);
     Frame_Budget(frame);
     return over;

@@ -372,6 +372,7 @@ void Delete_All_Objects() {
         Map.Cells[i]->OccupierPtr = nullptr;
         Map.Cells[i]->AltOccupierPtr = nullptr;
     }
+    CellClass::Forget_Crowded_Chains();
     {
         // Animations, overlays, smudges, terrain and laid tiles first and together: a map full of
         // them would otherwise be cleared in their number squared.

@@ -37,6 +37,7 @@ CellClass::CellClass()
     Create_ID();
     OccupationFlags = 0;
     AltOccupationFlags = 0;
+    Forget_Crowded_Chains(this);
 }
 
 // The owned lists are emptied too: a load that fails before the record arrives leaves a cell
@@ -46,6 +47,7 @@ CellClass::CellClass(NoInitClass const& noinit) : AbstractClass(noinit) {
     Passability = 0;
     FoggedObjects = nullptr;
     PixelFX = nullptr;
+    Forget_Crowded_Chains(this);
 }
 
 CellClass::~CellClass() {
@@ -54,6 +56,7 @@ CellClass::~CellClass() {
     delete PixelFX;
     PixelFX = nullptr;
     OccupierPtr = nullptr;
+    Forget_Crowded_Chains(this);
     // The dummy cell's drawer is shared with whatever cell it stood for last.
     if (CellID != CELL_NONE) {
         if (Drawer != nullptr) Dec_Drawer_Ref_Count(Drawer);
@@ -258,6 +261,7 @@ HRESULT CellClass::Load(IStream* stream) {
     Swizzle_Saved(this, Jumpjet);
     Swizzle_Saved(this, OccupierPtr);
     Swizzle_Saved(this, AltOccupierPtr);
+    Forget_Crowded_Chains(this);
     Swizzle_Saved(this, RadSite);
     Swizzle_Saved(this, Rubble);
     if (OverlayTypeIndex == 179 || OverlayTypeIndex == 242) {

@@ -110,6 +110,9 @@ public:
     InfantryClass* Cell_Infantry(bool alt = false) const;
     TerrainClass* Cell_Terrain(bool alt = false) const;
     ObjectClass* Cell_Find_Object(RTTIType kind, bool alt = false) const;
+    // Drops what the crowded chains' index knows of the cell's chains (of every cell's without
+    // one): for a cell made, loaded or destroyed, and a clear that bypasses Occupy_Down and Up.
+    static void Forget_Crowded_Chains(CellClass const* cell = nullptr);
     TechnoClass* Cell_Techno(Point2D const& offset, bool alt = false,
                              TechnoClass const* exclude = nullptr) const;
     ObjectClass* Cell_Object(Point2D const& offset, bool alt = false) const;

@@ -1,7 +1,10 @@
 // The cell's occupier chains and infantry positions, and the questions movement and placement ask
 // of one cell: may it be entered, may a building stand on it, may a tunneller dig here.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -52,6 +55,27 @@ bool Occupies_Cells(ObjectClass const* object) {
     return !Is_Infantry(object) && object->Occupies_Cells();
 }
 
+// A chain this long is indexed: thousands of vehicles in one cell would otherwise be walked on
+// each question of its building or tree, every frame. Short chains are walked, as they are
+// cheaper to walk than to look up.
+constexpr int CROWD = 16;
+
+// The buildings and terrain objects of a crowded chain, each in chain order. Buildings join at the
+// tail and every other kind at the head, so their order among their own kind is known without the
+// rest of the chain. Kept by Occupy_Down and Occupy_Up, the only edits of a chain; a cell made,
+// loaded or destroyed drops its entry.
+struct Fixtures {
+    std::vector<ObjectClass*> buildings, terrain;
+};
+std::unordered_map<CellClass const*, Fixtures> Crowded[2];
+
+Fixtures* Crowd_Of(CellClass const* cell, bool alt) {
+    auto& table = Crowded[alt ? 1 : 0];
+    if (table.empty()) return nullptr;
+    auto const found = table.find(cell);
+    return found != table.end() ? &found->second : nullptr;
+}
+
 Coord Occupy_Bit_Coord(CellClass const& cell, ObjectClass const* object) {
     if (object->Fetch_RTTI() != RTTI_BUILDING) return object->Location;
     Coord centre = cell.Center_Coord();
@@ -71,7 +95,9 @@ BuildingTypeClass const* Building_Type(ObjectClass const* object) {
 void CellClass::Occupy_Down(ObjectClass* object, bool alt) {
     if (object == nullptr) return;
     ObjectClass*& head = alt ? AltOccupierPtr : OccupierPtr;
-    if (object->Fetch_RTTI() == RTTI_BUILDING && head != nullptr) {
+    RTTIType const kind = object->Fetch_RTTI();
+    bool joined = false;
+    if (kind == RTTI_BUILDING && head != nullptr) {
         ObjectClass* last = head;
         bool listed = last == object;
         while (last->NextObject != nullptr) {
@@ -83,6 +109,7 @@ void CellClass::Occupy_Down(ObjectClass* object, bool alt) {
         } else {
             last->NextObject = object;
             object->NextObject = nullptr;
+            joined = true;
         }
     } else if (head == nullptr || head->NextObject != object) {
         // Inserting an object that is already listed would close a loop in the chain.
@@ -95,7 +122,12 @@ void CellClass::Occupy_Down(ObjectClass* object, bool alt) {
         } else {
             object->NextObject = head;
             head = object;
+            joined = true;
         }
+    }
+    if (Fixtures* crowd = joined ? Crowd_Of(this, alt) : nullptr) {
+        if (kind == RTTI_BUILDING) crowd->buildings.push_back(object);
+        if (kind == RTTI_TERRAIN) crowd->terrain.insert(crowd->terrain.begin(), object);
     }
 
     HouseClass* player = PlayerPtr;
@@ -122,6 +154,11 @@ void CellClass::Occupy_Up(ObjectClass* object, bool alt) {
         if (*link == object) {
             *link = object->NextObject;
             object->NextObject = nullptr;
+            // By address: an object leaving from its destructor no longer answers its kind.
+            if (Fixtures* crowd = Crowd_Of(this, alt)) {
+                for (auto* list : {&crowd->buildings, &crowd->terrain})
+                    list->erase(std::remove(list->begin(), list->end(), object), list->end());
+            }
             break;
         }
         link = &(*link)->NextObject;
@@ -132,10 +169,39 @@ void CellClass::Occupy_Up(ObjectClass* object, bool alt) {
 
 ObjectClass* CellClass::Cell_Find_Object(RTTIType kind, bool alt) const {
     if (!GameActive) return nullptr;
-    for (ObjectClass* at = alt ? AltOccupierPtr : OccupierPtr; at != nullptr; at = at->NextObject) {
+    bool const fixture = kind == RTTI_BUILDING || kind == RTTI_TERRAIN;
+    auto const first_of = [kind](Fixtures const& crowd) {
+        auto const& list = kind == RTTI_BUILDING ? crowd.buildings : crowd.terrain;
+        return list.empty() ? nullptr : list.front();
+    };
+    if (fixture) {
+        if (Fixtures const* crowd = Crowd_Of(this, alt)) return first_of(*crowd);
+    }
+    ObjectClass* const head = alt ? AltOccupierPtr : OccupierPtr;
+    int walked = 0;
+    for (ObjectClass* at = head; at != nullptr; at = at->NextObject) {
         if (at->Fetch_RTTI() == kind) return at;
+        if (fixture && ++walked == CROWD && at->NextObject != nullptr) {
+            Fixtures& crowd = Crowded[alt ? 1 : 0][this];
+            crowd = Fixtures{};
+            for (ObjectClass* each = head; each != nullptr; each = each->NextObject) {
+                RTTIType const each_kind = each->Fetch_RTTI();
+                if (each_kind == RTTI_BUILDING) crowd.buildings.push_back(each);
+                if (each_kind == RTTI_TERRAIN) crowd.terrain.push_back(each);
+            }
+            return first_of(crowd);
+        }
     }
     return nullptr;
+}
+
+void CellClass::Forget_Crowded_Chains(CellClass const* cell) {
+    for (auto& table : Crowded) {
+        if (cell == nullptr)
+            table.clear();
+        else if (!table.empty())
+            table.erase(cell);
+    }
 }
 
 BuildingClass* CellClass::Cell_Building() const {

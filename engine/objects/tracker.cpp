@@ -95,7 +95,21 @@ void Detach_Object(AbstractClass const* thing, RTTIType kind, bool all) {
 
 } // namespace
 
+namespace {
+
+AbstractClass const* Unseen = nullptr;
+
+} // namespace
+
+void Delete_Unseen(AbstractClass* thing) {
+    AbstractClass const* const outer = Unseen;
+    Unseen = thing;
+    delete thing;
+    Unseen = outer;
+}
+
 void Detach_This_From_All(AbstractClass const* thing, bool all) {
+    if (thing == Unseen) return;
     const RTTIType kind = thing->Fetch_RTTI();
 
     if (Is_Held(Map.PendingObject, thing)) Map.PendingObject = nullptr;

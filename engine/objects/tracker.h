@@ -42,6 +42,9 @@ extern TrackerClass& NotifyInvalidHouse;
 void Detach_This_From_All(AbstractClass const* thing, bool all = true);
 // Frees every listed thing that reports itself inactive.
 void Process_Deferred_Deletion();
+// Deletes a thing that nothing but its maker has seen (an object made for a map line and refused
+// before it was placed): no holder can name it, so none is told.
+void Delete_Unseen(AbstractClass* thing);
 
 // Objects that die together (overlays, smudges, terrain, laid tiles, vehicles, soldiers, flyers
 // and buildings, and animations, which end first): each list they are on drops them all in one

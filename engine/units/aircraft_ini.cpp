@@ -73,7 +73,13 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
 
         Coord const coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
         // A cell off the map is a failed placement, not the map's spare cell.
-        if (&Map[cell] == &MapClass::Invalid_Cell() || !plane->Unlimbo(coord, facing)) {
+        // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
+        // its end (told, each such line would walk every object on the map).
+        if (&Map[cell] == &MapClass::Invalid_Cell()) {
+            Delete_Unseen(plane);
+            continue;
+        }
+        if (!plane->Unlimbo(coord, facing)) {
             delete plane;
             continue;
         }

@@ -391,7 +391,13 @@ void InfantryClass::Read_INI(HXINIClass& ini) {
         coord.Z = Map.Get_Height_GL(coord) + (on_bridge ? BRIDGE_LEPTON_HEIGHT : 0);
 #endif
         soldier->OnBridge = on_bridge;
-        if (&Map[cell] == &MapClass::Invalid_Cell() || !soldier->Unlimbo(coord, facing)) {
+        // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
+        // its end (told, each such line would walk every object on the map).
+        if (&Map[cell] == &MapClass::Invalid_Cell()) {
+            Delete_Unseen(soldier);
+            continue;
+        }
+        if (!soldier->Unlimbo(coord, facing)) {
             delete soldier;
             continue;
         }

@@ -379,14 +379,17 @@ void InfantryClass::Forget_Shadow_Shape() {
     ShadowShapes = nullptr;
 }
 
+// The body tests the depth the terrain stage left and writes none: the object stage draws afresh
+// every frame over the kept terrain, whose depth is restored only under dirty areas, so a soldier
+// standing still would fail the test against its own depth of the frame before and vanish.
 void InfantryClass::Draw_Body(ShapeSet const* shape, int frame, Point2D const& at, TRect<int> const& clip,
                               int depth, ZGradientType gradient, int light, int tint) {
 #if TV2_EDITION_QM
-    Draw_Object(shape, frame, at, clip, DirType{0, 0}, 256, depth, gradient, true, light, tint, nullptr, 0,
+    Draw_Object(shape, frame, at, clip, DirType{0, 0}, 256, depth, gradient, false, light, tint, nullptr, 0,
                 Point2D{0, 0}, ShapeFlags_Type(0u));
 #else
     (void)tint;
-    Draw_Object(shape, frame, at, clip, DirType{0, 0}, 256, depth, gradient, true, light, nullptr, 0,
+    Draw_Object(shape, frame, at, clip, DirType{0, 0}, 256, depth, gradient, false, light, nullptr, 0,
                 Point2D{0, 0}, ShapeFlags_Type(0u));
 #endif
 }

@@ -408,7 +408,13 @@ void UnitClass::Read_INI(HXINIClass& ini) {
             coord.Z = Map.Get_Height_GL(coord) + BRIDGE_LEPTON_HEIGHT;
         }
         // A cell off the map is a failed placement, not the map's spare cell.
-        if (&Map[cell] == &MapClass::Invalid_Cell() || !unit->Unlimbo(coord, facing)) {
+        // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
+        // its end (told, each such line would walk every object on the map).
+        if (&Map[cell] == &MapClass::Invalid_Cell()) {
+            Delete_Unseen(unit);
+            continue;
+        }
+        if (!unit->Unlimbo(coord, facing)) {
             delete unit;
             continue;
         }

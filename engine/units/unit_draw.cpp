@@ -542,15 +542,16 @@ void UnitClass::Unit_Draw_Shape(Point2D const& pixel, TRect<int> const& clip, in
     if (shape == nullptr || type == nullptr) return;
     int const frame = Shape_Frame();
     DirType const none{0, 0};
-    // A tree has no turret to turn.
+    // A tree has no turret to turn. Drawn in the object stage, the frames test the depth and write
+    // none (a vehicle standing still would hide behind its own depth of the frame before).
     if (!type->Turret || Other_Look() != nullptr) {
         bool const low = type->TooBigToFitUnderBridge && Is_Z_Fudge_Bridge() && !Get_Z_Fudge_Column();
 #if TV2_EDITION_QM
         Draw_Object(shape, frame, pixel, clip, none, 256, low ? -16 : 0, low ? ZGRADIENT_0 : Get_Z_Gradient(),
-                    true, brightness, 0, nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0u));
+                    false, brightness, 0, nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0u));
 #else
         Draw_Object(shape, frame, pixel, clip, none, 256, low ? -16 : 0, low ? ZGRADIENT_0 : Get_Z_Gradient(),
-                    true, brightness, nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0u));
+                    false, brightness, nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0u));
 #endif
         return;
     }
@@ -599,10 +600,10 @@ void UnitClass::Unit_Draw_Shape(Point2D const& pixel, TRect<int> const& clip, in
     }
     auto draw_frame = [&](int which) {
 #if TV2_EDITION_QM
-        Draw_Object(shape, which, centre, rect, none, 256, 0, Get_Z_Gradient(), true, brightness, tint,
+        Draw_Object(shape, which, centre, rect, none, 256, 0, Get_Z_Gradient(), false, brightness, tint,
                     nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0u));
 #else
-        Draw_Object(shape, which, centre, rect, none, 256, 0, Get_Z_Gradient(), true, brightness, nullptr, 0,
+        Draw_Object(shape, which, centre, rect, none, 256, 0, Get_Z_Gradient(), false, brightness, nullptr, 0,
                     Point2D{0, 0}, ShapeFlags_Type(0u));
 #endif
     };

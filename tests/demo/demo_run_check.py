@@ -43,6 +43,8 @@ FRONT_END = ["game: the main menu cannot be opened: leaving"]
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "skirmish_crc.txt")
 # The seeds the demo data is generated with: its own and the one of the other recording.
 SEEDS = (0x1234, 4661)
+# The overlay a fallen building leaves in each of its cells.
+BUILDING_RUBBLE_OVERLAY = 239
 # The recording's frames; a run prints one line for each and one for the frame that finds it ended.
 FRAMES = 600
 LINES = FRAMES + 1
@@ -200,11 +202,45 @@ def buildings_in_dump(path, house):
     return types
 
 
+def plant_cells(demo, edition):
+    """The rival's power plant's cells: its [Structures] line's cell and the 2 x 2 footprint the demo's
+    rules give the type."""
+    with open(os.path.join(demo, edition, MAPS[edition]), "rb") as f:
+        maps = read_mix(f.read(), MAPS[edition])
+    parser = configparser.ConfigParser(interpolation=None, strict=False)
+    parser.optionxform = str
+    parser.read_string(maps.get(mix_id("DEMO20.MAP"), b"").decode("latin-1"))
+    for _, line in parser.items("Structures"):
+        fields = line.split(",")
+        if fields[:2] == ["DemoRival", "DEMOPOWR"]:
+            x, y = int(fields[3]), int(fields[4])
+            return [(x + dx, y + dy) for dy in (0, 1) for dx in (0, 1)]
+    return []
+
+
 def check_plant_falls(program, edition, demo, work, switches, expect):
     """The tanks' recorded attack brings the rival's power plant down: it stands at frame 200 and is
-    gone from the dump of the recording's last frame, the player's own still standing."""
+    gone from the dump of the recording's last frame, the player's own still standing, and its cells
+    hold its rubble then (the rubble overlay in each, the plant's type named at the origin), which
+    the program's cell report tells as the dump lists objects only."""
+    cells = plant_cells(demo, edition)
+    expect(len(cells) == 4, f"{edition}: the rival's plant is not on the map", "")
     for frame, standing in ((200, True), (FRAMES - 1, False)):
-        write, output, _ = dump_run(program, edition, demo, work, f"plant-{frame}", frame, switches, expect)
+        report = {"TV2_NATIVE_CELL_REPORT": ",".join(f"{x},{y}" for x, y in cells),
+                  "TV2_NATIVE_CELL_REPORT_FROM": str(frame - 10)}
+        write, output, _ = dump_run(program, edition, demo, work, f"plant-{frame}", frame, dict(switches, **report),
+                                    expect)
+        last = {}
+        for line in output.splitlines():
+            # "cell-report: frame N cell X,Y overlay O smudge S rubble TYPE"
+            words = line.split()
+            if len(words) == 11 and words[0] == "cell-report:":
+                last[words[4]] = (int(words[6]), words[10])
+        rubble = [cell for cell, (overlay, _) in last.items() if overlay == BUILDING_RUBBLE_OVERLAY]
+        origin = last.get("%d,%d" % cells[0], (None, None))[1]
+        expect(len(last) == 4, f"{edition} at {frame}: the cell report names {sorted(last)}", output)
+        expect(len(rubble) == (0 if standing else 4) and (origin == "DEMOPOWR") != standing,
+               f"{edition} at {frame}: the plant's cells hold {last}", output)
         dump = os.path.join(write, "SYNC0.TXT")
         if not os.path.isfile(dump):
             expect(False, f"{edition} dump at {frame}: no SYNC0.TXT", output)

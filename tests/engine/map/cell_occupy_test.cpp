@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,6 +229,57 @@ TEST_F(CellsWithObjects, FindersNeedAnActiveGame) {
     GameActive = true;
     cell.Occupy_Up(&soldier);
     cell.Occupy_Up(&hut);
+}
+
+// A crowded chain's building and tree are looked up, not walked to: whatever the order of
+// arrivals and departures, both chains of a cell answer what a walk from the head finds, as the
+// crowd grows past the walked length, shrinks under it and grows again.
+TEST_F(CellsWithObjects, ACrowdedCellAnswersItsBuildingAndTreeAsItsChainDoes) {
+    TerrainTypeClass* tree = TerrainTypeClass::Find_Or_Make("TRECO");
+    std::vector<std::unique_ptr<ObjectClass>> objects;
+    for (int i = 0; i < 120; ++i) {
+        switch (i % 6) {
+        case 0: objects.emplace_back(new BuildingClass(Hut, Own)); break;
+        case 1: objects.emplace_back(new TerrainClass(tree, CELL_NONE)); break;
+        case 2: objects.emplace_back(new InfantryClass(Rifle, Own)); break;
+        default: objects.emplace_back(new UnitClass(Tank, Own)); break;
+        }
+    }
+    auto const walk = [](CellClass const& cell, bool alt, RTTIType kind) -> ObjectClass* {
+        for (ObjectClass* at = alt ? cell.AltOccupierPtr : cell.OccupierPtr; at != nullptr; at = at->NextObject)
+            if (at->Fetch_RTTI() == kind) return at;
+        return nullptr;
+    };
+    CellClass& cell = At(30, 30);
+    std::vector<int> where(objects.size(), -1); // -1 off the cell, else the chain (0 or 1)
+    std::mt19937 random(4660);
+    int mismatches = 0;
+    for (int step = 0; step < 6000; ++step) {
+        // Mostly arrivals for the first third, mostly departures for the second, then mixed.
+        int const phase = step / 2000;
+        size_t const i = random() % objects.size();
+        bool const arrive = where[i] < 0 && (phase != 1 || random() % 4 == 0);
+        if (arrive) {
+            bool const alt = random() % 3 == 0;
+            cell.Occupy_Down(objects[i].get(), alt);
+            where[i] = alt ? 1 : 0;
+        } else if (where[i] >= 0 && (phase != 0 || random() % 4 == 0)) {
+            cell.Occupy_Up(objects[i].get(), where[i] == 1);
+            where[i] = -1;
+        }
+        if (step == 4000) CellClass::Forget_Crowded_Chains();
+        for (bool const alt : {false, true}) {
+            mismatches += cell.Cell_Find_Object(RTTI_BUILDING, alt) != walk(cell, alt, RTTI_BUILDING);
+            mismatches += cell.Cell_Find_Object(RTTI_TERRAIN, alt) != walk(cell, alt, RTTI_TERRAIN);
+            mismatches += cell.Cell_Find_Object(RTTI_UNIT, alt) != walk(cell, alt, RTTI_UNIT);
+        }
+        ASSERT_EQ(mismatches, 0) << "at step " << step;
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (where[i] >= 0) cell.Occupy_Up(objects[i].get(), where[i] == 1);
+    EXPECT_EQ(cell.OccupierPtr, nullptr);
+    EXPECT_EQ(cell.AltOccupierPtr, nullptr);
+    EXPECT_EQ(cell.Cell_Building(), nullptr);
 }
 
 TEST_F(CellsWithObjects, SpotIndexByPositionInTheCell) {

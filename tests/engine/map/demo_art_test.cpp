@@ -321,11 +321,12 @@ TEST_F(DemoArt, TheFieldOfTheLargerMapShowsItsThreeStages) {
 }
 
 // Soldiers and a building over the demo ground, drawn through the view's depth and alpha buffers
-// with the flags the game draws their bodies with (centred, depth read and written, lit by the
-// alpha buffer, the upright gradient): the soldier 12 pixels nearer than his foot's row (his own 10
-// and the 2 every body takes), the building 2. A soldier on the open ground and one just in front of
-// the building's front corner are drawn whole over what was drawn before them; one standing behind
-// the building is hidden wherever the building was drawn.
+// with the flags the game draws their bodies with (centred, depth read, lit by the alpha buffer, the
+// upright gradient; the building writes its depth, the soldier none): the soldier 12 pixels nearer
+// than his foot's row (his own 10 and the 2 every body takes), the building 2. A soldier on the open
+// ground and one just in front of the building's front corner are drawn whole over what was drawn
+// before them, and again in the next frame over the same depth; one standing behind the building is
+// hidden wherever the building was drawn.
 TEST_F(DemoArt, SoldiersInFrontOfTheGroundAndBehindABuilding) {
     New_Sheet(3 * COLUMNS);
     constexpr int OX = 300, OY = 0;
@@ -339,9 +340,10 @@ TEST_F(DemoArt, SoldiersInFrontOfTheGroundAndBehindABuilding) {
     std::vector<uint8_t> const soldier = demoart::soldier_shapes();
     std::vector<uint8_t> const building = demoart::building_picture(2, 2, demoart::BuildingMark::Stacks);
     ShapeFlags_Type const flags = ShapeFlags_Type(0x2000 | 0x4000 | 0x800 | 0x600);
+    ShapeFlags_Type const body_flags = ShapeFlags_Type(0x2000 | 0x800 | 0x600);
     auto const draw_soldier = [&](Point2D const& at) {
         Draw_Shape(*surface, bodies, reinterpret_cast<ShapeSet const*>(soldier.data()), 0, at, surface->Get_Rect(),
-                   flags, nullptr, -12, ZGRADIENT_2, 1000);
+                   body_flags, nullptr, -12, ZGRADIENT_2, 1000);
     };
     auto const clear = [&]() {
         surface->Fill(BACKGROUND);
@@ -422,6 +424,15 @@ TEST_F(DemoArt, SoldiersInFrontOfTheGroundAndBehindABuilding) {
         if (std::string(c.name) != "on the open ground") {
             EXPECT_GT(over, 5) << "his picture overlaps the building's";
         }
+        if (c.behind) continue;
+        // The next frame: the kept picture without him, the depth as the last frame left it.
+        surface->Fill(BACKGROUND);
+        draw_soldier(at);
+        fixtures::Frame const again = Sheet();
+        int missing = 0;
+        for (size_t k = 0; k < count; ++k)
+            missing += pixel(own, k) != BACKGROUND && pixel(again, k) != pixel(own, k);
+        EXPECT_EQ(missing, 0) << "pixels of his the next frame did not draw";
     }
 }
 

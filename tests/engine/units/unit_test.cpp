@@ -794,6 +794,37 @@ TEST_F(Vehicles, ManyVehiclesEndedTogetherLeaveInWorkLinearInTheirNumber) {
     }
 }
 
+// A map file's lines whose vehicles cannot be placed (cells off the map) among lines that place
+// hundreds: the vehicles made for them go together after the section, so the work stays a small
+// multiple of the lines (one by one, each would have told every placed vehicle of its end: some
+// two million notices here). The placed ones keep their lines' order.
+TEST_F(Vehicles, RefusedLinesAmongManyPlacedOnesCostWorkLinearInTheLines) {
+    constexpr int PLACED = 600, REFUSED = 3000;
+    std::vector<Cell> cells;
+    for (int y = 0; y < 64 && int(cells.size()) < PLACED; ++y)
+        for (int x = 0; x < 64 && int(cells.size()) < PLACED; ++x)
+            if (&Map[Cell(short(x), short(y))] != &MapClass::Invalid_Cell()) cells.emplace_back(short(x), short(y));
+    ASSERT_EQ(int(cells.size()), PLACED);
+    std::string lines;
+    for (int i = 0; i < PLACED + REFUSED; ++i) {
+        bool const placed = i % 6 == 0;
+        Cell const at = placed ? cells[size_t(i / 6)] : Cell(short(600 + i % 200), 700);
+        lines += std::to_string(i) + "=Ownland,VTANK,256," + std::to_string(at.X) + "," + std::to_string(at.Y) +
+                 ",0,Guard,None,0,-1,0,-1,1,1\n";
+    }
+    unsigned long long const before = ObjectsLeaving::Entries_Visited;
+    testing::internal::CaptureStderr();
+    Read_Lines(lines);
+    testing::internal::GetCapturedStderr();
+    unsigned long long const visited = ObjectsLeaving::Entries_Visited - before;
+    EXPECT_LE(visited, 64ull * (PLACED + REFUSED));
+    ASSERT_EQ(Units.Count(), PLACED);
+    for (int i = 0; i < PLACED; ++i) {
+        ASSERT_FALSE(Units[i]->IsInLimbo) << i;
+        EXPECT_EQ(Units[i]->Get_Cell(), cells[size_t(i)]) << i;
+    }
+}
+
 // Vehicles that end together are told of the ends of what they hold as they would have been one
 // by one: one that ends first hears of nothing after it, one that ends later hears of an earlier
 // end in its turn among the vehicles that stay.

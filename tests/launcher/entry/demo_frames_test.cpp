@@ -6,10 +6,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +120,63 @@ CursorReport Read_Cursor_Report(std::string const& text, int n) {
     return report;
 }
 
+// A soldier or vehicle the program says stands in sight in the shot of a frame.
+struct ShownObject {
+    std::string kind, house;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+std::vector<ShownObject> Read_Objects(std::string const& text, int n) {
+    std::vector<ShownObject> objects;
+    std::string const head = "frame-shot: frame " + std::to_string(n) + " object ";
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        std::string const line = text.substr(at + head.size(), text.find('\n', at) - at - head.size());
+        char kind[16] = "", house[32] = "";
+        ShownObject object;
+        // "KIND of HOUSE at X,Y size W,H"
+        if (std::sscanf(line.c_str(), "%15s of %31s at %d,%d size %d,%d", kind, house, &object.x, &object.y,
+                        &object.width, &object.height) != 6)
+            continue;
+        object.kind = kind;
+        object.house = house;
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+// A 5-6-5 pixel's hue in degrees, with its saturation and value from 0 to 1.
+struct Hsv {
+    double hue = 0, saturation = 0, value = 0;
+};
+
+Hsv To_Hsv(int pixel) {
+    double const r = ((pixel >> 11) & 31) / 31.0, g = ((pixel >> 5) & 63) / 63.0, b = (pixel & 31) / 31.0;
+    double const high = std::max({r, g, b}), low = std::min({r, g, b}), span = high - low;
+    Hsv hsv;
+    hsv.value = high;
+    hsv.saturation = high > 0 ? span / high : 0;
+    if (span <= 0) return hsv;
+    double hue = high == r ? (g - b) / span : high == g ? 2 + (b - r) / span : 4 + (r - g) / span;
+    hsv.hue = std::fmod(60 * hue + 360, 360);
+    return hsv;
+}
+
+double Hue_Distance(double a, double b) {
+    double const d = std::fabs(std::fmod(a - b + 540, 360) - 180);
+    return d;
+}
+
+// The houses' colour schemes in the demo's rules: DemoRed at hue 0 and DemoBlue at 170 of 256.
+constexpr double RED_HUE = 0, BLUE_HUE = 170 * 360.0 / 256;
+
+// A pixel the house colours may have drawn: saturated, not black, near one of the two schemes'
+// hues (the ground's greens and browns are neither; the shirts' shades under the demo's light are
+// dark).
+bool Remapped_Like(Hsv const& hsv) {
+    return hsv.saturation >= 0.35 && hsv.value >= 0.1 &&
+           (Hue_Distance(hsv.hue, RED_HUE) <= 35 || Hue_Distance(hsv.hue, BLUE_HUE) <= 35);
+}
+
 // The demo's cursor palette entry as the screen's 5-6-5 pixel.
 int Screen_Pixel(demoart::Bytes const& palette, int index) {
     demoart::Rgb const rgb = demoart::palette_rgb(palette, index);
@@ -199,6 +260,14 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     fixtures::ShapeFrame const arrow = demoart::cursor_frame(0);
     demoart::Bytes const palette = demoart::theater_palette();
     fixtures::GoldenTable table(TV2_EDITION_WORD "_demo_frames", GOLDEN, std::size(GOLDEN));
+    // Over every shot: the sums of the remapped-looking pixels' hue vectors in each house's objects,
+    // and the soldiers seen whole in the view, by house and place, with whether their shirts show
+    // their house's colour.
+    std::map<std::string, std::pair<double, double>> hue_sums;
+    std::map<std::string, int> hue_counts;
+    int soldiers_seen = 0, soldiers_shown = 0, frames_showing = 0;
+    std::map<std::string, bool> shown_before; // "house x,y" of the last shot
+    int still = 0, still_shown = 0;
     for (int const n : FRAMES) {
         SCOPED_TRACE("frame " + std::to_string(n));
         Shot const shot = Read_Shot(tmp.file("shot") + "." + std::to_string(n) + ".shot");
@@ -283,7 +352,66 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
         }
         EXPECT_EQ(black_mapped, 0) << first;
         EXPECT_EQ(lit_veiled, 0) << first;
+
+        int const view_width = WIDTH - SIDEBAR_WIDTH;
+        int seen = 0, shown = 0;
+        std::map<std::string, bool> shown_now;
+        for (ShownObject const& object : Read_Objects(text, n)) {
+            int shirt = 0;
+            for (int y = std::max(object.y, 0); y < std::min(object.y + object.height, HEIGHT); ++y)
+                for (int x = std::max(object.x, 0); x < std::min(object.x + object.width, view_width); ++x) {
+                    if (under_cursor(x, y)) continue;
+                    Hsv const hsv = To_Hsv(Pixel(shot.frame, x, y));
+                    if (!Remapped_Like(hsv)) continue;
+                    hue_sums[object.house].first += std::cos(hsv.hue * M_PI / 180);
+                    hue_sums[object.house].second += std::sin(hsv.hue * M_PI / 180);
+                    ++hue_counts[object.house];
+                    double const own_hue = object.house == "DemoHouse" ? RED_HUE : BLUE_HUE;
+                    shirt += Hue_Distance(hsv.hue, own_hue) <= 35;
+                }
+            bool const whole = object.x >= 0 && object.y >= 0 && object.x + object.width <= view_width &&
+                               object.y + object.height <= HEIGHT;
+            if (object.kind != "soldier" || !whole) continue;
+            std::string const place = object.house + " " + std::to_string(object.x) + "," + std::to_string(object.y);
+            shown_now[place] = shirt >= 4;
+            // One who showed in the last shot and stands where he stood is drawn again.
+            auto const before = shown_before.find(place);
+            if (before != shown_before.end() && before->second) {
+                ++still;
+                still_shown += shirt >= 4;
+            }
+            if (object.house != "DemoHouse") continue;
+            ++seen;
+            shown += shirt >= 4;
+        }
+        shown_before = shown_now;
+        soldiers_seen += seen;
+        soldiers_shown += shown;
+        frames_showing += seen >= 2 && 2 * shown > seen;
     }
+    // The player's soldiers are drawn: in some frame more than half of those standing whole in the
+    // view show their red shirts (one behind a building or among the crystals in front of him is
+    // rightly hidden).
+    EXPECT_GT(frames_showing, 0) << soldiers_shown << " of " << soldiers_seen << " soldiers of DemoHouse shown";
+    // Soldiers standing still are drawn in every frame, not only in the first after the view's full
+    // redraw: all but a few of those shown in one shot and still in place in the next show again.
+    EXPECT_GE(still, 3) << "too few soldiers stood still between two shots";
+    EXPECT_GE(4 * still_shown, 3 * still) << still_shown << " of " << still << " still soldiers shown again";
+    // The two houses draw in their own colours: the mean hues of their objects' remapped pixels lie
+    // at least 60 degrees apart.
+    ASSERT_GT(hue_counts["DemoHouse"], 0);
+    ASSERT_GT(hue_counts["DemoRival"], 0);
+    auto const mean_hue = [&](std::string const& house) {
+        return std::fmod(std::atan2(hue_sums[house].second, hue_sums[house].first) * 180 / M_PI + 360, 360);
+    };
+    double const own = mean_hue("DemoHouse"), rival = mean_hue("DemoRival");
+    EXPECT_GE(Hue_Distance(own, rival), 60) << "DemoHouse " << own << " over " << hue_counts["DemoHouse"]
+                                           << " pixels, DemoRival " << rival << " over "
+                                           << hue_counts["DemoRival"];
+    std::printf("remapped hues: DemoHouse %.0f over %d pixels, DemoRival %.0f over %d; soldiers of DemoHouse %d "
+                "of %d shown, standing still %d of %d\n",
+                own, hue_counts["DemoHouse"], rival, hue_counts["DemoRival"], soldiers_shown, soldiers_seen,
+                still_shown, still);
 }
 
 } // namespace demo_frames_test
