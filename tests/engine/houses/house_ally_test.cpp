@@ -531,7 +531,7 @@ TEST_F(AngerPick, TheAngriestLiveHouseIsTheEnemy) {
     EXPECT_EQ(a->Enemy_House(), nullptr);
 }
 
-TEST_F(AngerPick, ClearingAHouseWithTwoRecordsClearsBoth) {
+TEST_F(AngerPick, ClearingTakesTheFirstRecordsLevelOffEveryRecordOfTheHouse) {
     HouseClass *a = House[0], *b = House[1];
     a->AngerNodes.Add(AngerStruct{b, 4});
     a->Add_Anger(3, b);
@@ -540,9 +540,11 @@ TEST_F(AngerPick, ClearingAHouseWithTwoRecordsClearsBoth) {
         if (a->AngerNodes[i].House == b && first == -1) first = a->AngerNodes[i].Anger;
     EXPECT_EQ(first, 3);
     a->Clear_Anger(b);
+    // The first record's level, 3, comes off both: 0 and 7 - 3.
     for (int i = 0; i < a->AngerNodes.Count(); i++) {
-        if (a->AngerNodes[i].House == b)
+        if (a->AngerNodes[i].House == b) {
             EXPECT_EQ(a->AngerNodes[i].Anger, i == a->AngerNodes.Count() - 1 ? 4 : 0);
+        }
     }
 }
 
