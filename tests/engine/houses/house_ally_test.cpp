@@ -777,6 +777,38 @@ TEST_F(ThreatGrid, TheCellsBookkeepingEqualsARebuildWithoutAlliancesOrBuildings)
 
 using Attacks = AllyWorld;
 
+TEST_F(Attacks, AHitOnTheBuildingReachesItsHouse) {
+    HouseClass *a = House[0], *c = House[2];
+    a->IsHuman = true;
+    AllyTestTag* tag = Tag(a);
+    AllyRadarAccepts = true;
+    Rule->MaxDamage = 1000;
+    BuildingTypeClass* yard = new BuildingTypeClass("ALLYDEPOT");
+    yard->Strength = 500;
+    BuildingClass* depot = new BuildingClass(yard, a);
+    depot->Strength = 500;
+    depot->IsInLimbo = false;
+    depot->Location = Coord(20 * 256, 20 * 256, 0);
+    AllyFoot* source = Foot(c, 1, 24, 24);
+    WarheadTypeClass* warhead = new WarheadTypeClass("ALLYHIT");
+    Frame = 321;
+    int damage = 40;
+#if TV2_EDITION_QM
+    depot->Take_Damage(damage, 0, warhead, source, false, false, c);
+#else
+    depot->Take_Damage(damage, 0, warhead, source, false, false);
+#endif
+    Frame = 0;
+    EXPECT_EQ(a->LastAttackFrame.Frame, 321);
+    EXPECT_EQ(a->LastAttackFrame.House, c->ID);
+    ASSERT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BASE_UNDER_ATTACK);
+    EXPECT_EQ(Spoken("EVA_OurBaseIsUnderAttack"), 1);
+    ASSERT_EQ(TagSprings.Count(), 1);
+    EXPECT_EQ(TagSprings[0], (TagSpringRecord{tag, 6, nullptr, CELL_NONE}));
+    depot->IsInLimbo = true;
+}
+
 TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     HouseClass *a = House[0], *b = House[1], *c = House[2];
     a->IsHuman = true;
