@@ -222,7 +222,9 @@ void HouseClass::Make_Ally(ObjectClass* object, bool announce) {
 }
 
 void HouseClass::Make_Enemy(HouseClass* house, bool announce) {
-    if (house == nullptr) return;
+    // A house is always its own ally: turning on itself would only clear its own records (and,
+    // during set-up, the alliances the scenario stores for it).
+    if (house == nullptr || house == this) return;
     if (Ally_Multiplayer() && (Ally_Passive(this) || Ally_Passive(house))) return;
     Map.Update_Technos_Visibility(false, false);
 

@@ -301,6 +301,11 @@ TEST_F(Alliances, MakingAnEnemyOfAStrangerAngersButShowsNothing) {
     EXPECT_EQ(Anger(a, c), 4);
     a->Make_Enemy(static_cast<ObjectClass*>(nullptr), false);
     a->Make_Enemy(HousesType(9), false);
+    ScenarioInit = 1;
+    a->Static.Allies = 0x0F;
+    a->Make_Enemy(a, false);
+    EXPECT_EQ(a->Static.Allies, 0x0F) << "a house is never its own enemy";
+    ScenarioInit = 0;
     a->Make_Ally(HousesType(-1), false);
     EXPECT_EQ(Anger(a, c), 4);
 }
