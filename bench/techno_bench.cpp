@@ -578,11 +578,8 @@ struct Target {
         // vehicle with somewhere to go does not search again.
         Victim->Unlimbo(Coord(16 * 256 + 128, 16 * 256 + 128, 0), DirType{0, 0});
         Source = new UnitClass(Type, Enemy);
-        HouseAngerCalls.Set_Growth_Step(HITS);
     }
     ~Target() {
-        HouseAngerCalls.Clear();
-        HouseAngerCalls.Set_Growth_Step(10);
         delete Victim;
         delete Source;
         delete Owner;
@@ -604,8 +601,6 @@ struct Target {
             int damage = 2;
             benchmark::DoNotOptimize(hit(damage));
         }
-        // The houses' stand-in records each anger; keeping its room, it costs one store a hit.
-        HouseAngerCalls.Delete_All();
     }
 
     void Techno() {

@@ -6,12 +6,15 @@
 
 // The kinds of radar event, by the numbers the radar knows them by.
 enum RadarEventType : int {
+    RADAREVENT_BASE_UNDER_ATTACK = 3,
+    RADAREVENT_HARVESTER_UNDER_ATTACK = 4,
     RADAREVENT_UNIT_READY = 6,
     RADAREVENT_BUILDING_INFILTRATED = 9,
     RADAREVENT_BUILDING_CAPTURED = 10,
     RADAREVENT_BEACON = 11,
     RADAREVENT_NUKE = 13,
     RADAREVENT_GARRISON_ABANDONED = 15,
+    RADAREVENT_ALLY_UNDER_ATTACK = 16,
 };
 
 // Posts a radar event at a cell; true when the radar took it (one of its kind close by suppresses it).

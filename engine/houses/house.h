@@ -212,9 +212,18 @@ public:
     void Activate_Threat_Node();
     // Takes from the credits.
     void Spend_Money(int amount);
-    // True for an object of this house or of a house it is allied with.
+    // True for an object of this house or of a house it is allied with; a house is always its
+    // own ally, an index or house of -1 nobody's, a null or ownerless object nobody's.
     bool Is_Ally(ObjectClass const* object) const;
     bool Is_Ally(HouseClass const* house) const;
+    bool Is_Ally(HousesType index) const;
+#if !TV2_EDITION_QM
+    // The same for any abstract object: false for one that is not on the map.
+    bool Is_Ally(AbstractClass const* object) const;
+#endif
+    // Whether an alliance with the house may be made now: never with itself, an ally, or in a
+    // multiplayer game a civilian house; and never one that leaves a single live house outside.
+    bool Is_Allowed_To_Ally(HouseClass const* house) const;
     // True when the type's build limit stops another.
     bool Is_Build_Limited(TechnoTypeClass const* type) const;
     // 1 or more when the house may build the type.
@@ -280,8 +289,9 @@ public:
     void AI() override;
     // Blow the house up when its borrowed time runs out.
     void Flag_To_Die();
-    // The computer player expects to be attacked from now on.
-    void Computer_Paranoid();
+    // The computer players gang up on the humans: each is marked paranoid, allies with every
+    // other computer house and turns against every human one.
+    static void Computer_Paranoid();
     // The teams of the house's side (its allies included) that still have a playing house.
     int CountAliveTeams();
 #if TV2_EDITION_QM
@@ -308,9 +318,15 @@ public:
     void Update_Laser_Color();
     // Deletes every object of the house.
     void Clobber_All();
+    // Allies with the house (by pointer, by index in Houses, or the owner of an object), when
+    // allowed; the announce flag lets the alliance's speech be heard.
     void Make_Ally(HouseClass* house, bool announce);
-    // Ends the alliance with the house.
+    void Make_Ally(HousesType index, bool announce);
+    void Make_Ally(ObjectClass* object, bool announce);
+    // Grows angrier at the house and ends any alliance with it, on both sides when it was mutual.
     void Make_Enemy(HouseClass* house, bool announce);
+    void Make_Enemy(HousesType index, bool announce);
+    void Make_Enemy(ObjectClass* object, bool announce);
     // Every soldier of the house that can cheers.
     void Cheer();
     // The first type of the list the house's country may own; null for none.
@@ -367,8 +383,16 @@ public:
 #else
     double Armor_Multiplier(TechnoTypeClass const* type) const;
 #endif
-    // The house grows angrier at another.
+    // The house grows angrier at another, or forgets its anger at it; either picks the enemy
+    // again: the house it is angriest at, alive and not allied.
     void Add_Anger(int anger, HouseClass const* house);
+    void Clear_Anger(HouseClass const* house);
+    // Adds a threat to a region of the grid, half of it to the four regions beside it and a
+    // quarter to the four at its corners, none below 0; a region on the grid's border changes
+    // nothing.
+    void Adjust_Threat(int region, int amount);
+    // The grid made again from every techno on the map that threatens the house.
+    void Recalc_Threat_Regions();
     // One more object of the kind (vehicle, infantry, aircraft or building) of the type at that
     // index killed by the house.
     void Tracker_Kill(RTTIType kind, int type_index);
@@ -380,8 +404,10 @@ public:
     // ---- What a techno's frame asks of the house. ----
     // The share of the house's weed store that is full, 0 to 1.
     double Weed_Fraction() const;
+#if TV2_EDITION_QM
     // The object's owner is this house or allied to it; false for null or a non-object.
     bool CanOverpower(AbstractClass const* object) const;
+#endif
     bool HasUnitSelfHeal() const;
     bool HasInfSelfHeal() const;
     // The rules' step times the house's sources of that kind.
@@ -742,16 +768,7 @@ extern double HouseArmorMultiplier;
 // The count of active resource gatherers the stand-in gives every house, for its callers' tests.
 extern int HouseActiveGatherers;
 #endif
-// The anger and the killed-object trackers the stand-ins were told of, in order.
-struct HouseAngerCall {
-    HouseClass const* House;
-    int Anger;
-    HouseClass const* At;
-    bool operator==(HouseAngerCall const& other) const {
-        return House == other.House && Anger == other.Anger && At == other.At;
-    }
-};
-extern DynamicVectorClass<HouseAngerCall> HouseAngerCalls;
+// The killed-object trackers the stand-in was told of, in order.
 struct HouseKillTracked {
     HouseClass const* House;
     RTTIType Kind;
@@ -761,8 +778,6 @@ struct HouseKillTracked {
     }
 };
 extern DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
-// The buildings the stand-in of Attacked was told of, in order.
-extern DynamicVectorClass<BuildingClass const*> HouseAttackedBuildings;
 
 // The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
 // callers' tests until the houses' prerequisites exist.

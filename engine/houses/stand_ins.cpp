@@ -85,20 +85,6 @@ void HouseClass::Spend_Money(int amount) {
     Balance -= amount;
 }
 
-bool HouseClass::Is_Ally(HouseClass const* house) const {
-    STAND_IN("HouseClass::Is_Ally");
-    if (house == nullptr) return false;
-    if (house == this) return true;
-    const int index = Houses.ID(const_cast<HouseClass*>(house));
-    return index >= 0 && index < 32 && (unsigned(Static.Allies) & (1u << index)) != 0;
-}
-
-bool HouseClass::CanOverpower(AbstractClass const* object) const {
-    STAND_IN("HouseClass::CanOverpower");
-    if (object == nullptr || !object->Is_Object_Kind()) return false;
-    return Is_Ally(static_cast<ObjectClass const*>(object)->Owner_HouseClass());
-}
-
 bool HouseClass::HasUnitSelfHeal() const {
     STAND_IN("HouseClass::HasUnitSelfHeal");
     return UnitSelfHealSources > 0;
@@ -117,15 +103,6 @@ int HouseClass::GetUnitSelfHealStep() const {
 int HouseClass::GetInfSelfHealStep() const {
     STAND_IN("HouseClass::GetInfSelfHealStep");
     return (Rule != nullptr ? Rule->SelfHealInfantryAmount : 0) * InfantrySelfHealSources;
-}
-
-bool HouseClass::Is_Ally(ObjectClass const* object) const {
-    return object != nullptr && Is_Ally(object->Owner_HouseClass());
-}
-
-HouseClass* HouseClass::Enemy_House() const {
-    STAND_IN("HouseClass::Enemy_House");
-    return Enemy >= 0 && Enemy < Houses.Count() ? Houses[Enemy] : nullptr;
 }
 
 double HouseWeedFraction = 0.0;
@@ -248,10 +225,6 @@ void HouseClass::Flag_To_Die() {
     IsToDie = true;
 }
 
-void HouseClass::Computer_Paranoid() {
-    STAND_IN("HouseClass::Computer_Paranoid");
-}
-
 int HouseClass::CountAliveTeams() {
     STAND_IN("HouseClass::CountAliveTeams");
     return 0;
@@ -280,18 +253,6 @@ void HouseClass::Update_Laser_Color() {
 // The objects stay until the houses can reach them.
 void HouseClass::Clobber_All() {
     STAND_IN("HouseClass::Clobber_All");
-}
-
-void HouseClass::Make_Ally(HouseClass* house, bool) {
-    STAND_IN("HouseClass::Make_Ally");
-    int const index = house != nullptr ? Houses.ID(house) : -1;
-    if (index >= 0 && index < 32) Static.Allies = int(unsigned(Static.Allies) | (1u << index));
-}
-
-void HouseClass::Make_Enemy(HouseClass* house, bool) {
-    STAND_IN("HouseClass::Make_Enemy");
-    int const index = house != nullptr ? Houses.ID(house) : -1;
-    if (index >= 0 && index < 32) Static.Allies = int(unsigned(Static.Allies) & ~(1u << index));
 }
 
 // Nobody cheers until the house's soldiers are told to.
@@ -523,7 +484,6 @@ int HouseClass::Active_Gatherers() const {
     return HouseActiveGatherers;
 }
 #endif
-DynamicVectorClass<HouseAngerCall> HouseAngerCalls;
 DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 
 #if TV2_EDITION_QM
@@ -537,18 +497,6 @@ double HouseClass::Armor_Multiplier(TechnoTypeClass const*) const {
     return HouseArmorMultiplier;
 }
 #endif
-
-void HouseClass::Add_Anger(int anger, HouseClass const* house) {
-    STAND_IN("HouseClass::Add_Anger");
-    HouseAngerCalls.Add({this, anger, house});
-}
-
-DynamicVectorClass<BuildingClass const*> HouseAttackedBuildings;
-
-void HouseClass::Attacked(BuildingClass* building) {
-    STAND_IN("HouseClass::Attacked");
-    HouseAttackedBuildings.Add(building);
-}
 
 void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     STAND_IN("HouseClass::Tracker_Kill");

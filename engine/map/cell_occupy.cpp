@@ -335,8 +335,7 @@ void CellClass::Adjust_Threat(HousesType house, int amount) {
 #else
         if (own != nullptr && other->Is_Ally(own) && other->Is_Human_Player()) continue;
 #endif
-        other->RegionThreat[region / HouseClass::THREAT_REGIONS_ACROSS]
-                           [region % HouseClass::THREAT_REGIONS_ACROSS] += amount;
+        other->Adjust_Threat(region, amount);
     }
 }
 

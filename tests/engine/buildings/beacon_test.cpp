@@ -86,7 +86,7 @@ protected:
             house[i] = new HouseClass(nullptr);
             house[i]->ID = Houses.ID(house[i]);
         }
-        for (HouseClass* h : house) h->Static.Allies = 0x1F;
+        for (HouseClass* h : house) h->Allies = 0x1F;
         char const* names[4] = {"Ardo", "Belk", "Cyra", "Dunn"};
         for (int i = 0; i < 4; ++i) {
             for (int c = 0; names[i][c] != 0; ++c) nodes[i].Name[c] = static_cast<WCHAR>(names[i][c]);
@@ -259,11 +259,11 @@ TEST_F(BeaconTable, DefeatedOrNoLongerMutualAlliesAreNeitherShownNorAnnounced) {
     manager.RadarPulsePeriod = 20;
     house[2]->IsDefeated = true;
     manager.PlaceBeacon(2, Coord(500, 500, 0), 0);
-    house[3]->Static.Allies = 0x08; // allied with nobody but itself
+    house[3]->Allies = 0x08; // allied with nobody but itself
     manager.PlaceBeacon(3, Coord(900, 900, 0), 0);
     // House 1 holds the local player for an ally, but not the other way round.
-    house[0]->Static.Allies = 0x01 | 0x04 | 0x08 | 0x10;
-    house[1]->Static.Allies = 0x03;
+    house[0]->Allies = 0x01 | 0x04 | 0x08 | 0x10;
+    house[1]->Allies = 0x03;
     manager.PlaceBeacon(1, Coord(1300, 1300, 0), 0);
     EXPECT_EQ(manager.BeaconCount, 3);
     for (int p = 1; p <= 3; ++p) EXPECT_FALSE(manager.Beacons[p][0]->VisibleToPlayer()) << p;
@@ -274,7 +274,7 @@ TEST_F(BeaconTable, DefeatedOrNoLongerMutualAlliesAreNeitherShownNorAnnounced) {
     EXPECT_EQ(RadarEventCalls.Count(), 0);
 
     // A mutual ally's edit points the radar at it, silently.
-    house[4]->Static.Allies = 0x1F;
+    house[4]->Allies = 0x1F;
     manager.PlaceBeacon(4, Coord(1800, 2600, 0), 0);
     RadarEventCalls.Clear();
     BeaconAnnouncements.clear();
@@ -601,7 +601,7 @@ protected:
         TacticalDimensions = TRect<int>(0, 0, W, H);
         house = new HouseClass(nullptr);
         house->ID = Houses.ID(house);
-        house->Static.Allies = 1 << house->ID;
+        house->Allies = 1 << house->ID;
         PlayerPtr = house;
         PaletteClass palette;
         for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)

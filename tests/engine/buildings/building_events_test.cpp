@@ -141,6 +141,8 @@ struct Events : tv2test::UnitsWorld {
         while (::Factories.Count() > 0) delete ::Factories[::Factories.Count() - 1];
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
         Process_Deferred_Deletion();
+        delete Outsider;
+        Outsider = nullptr;
         delete Human;
         delete Rival;
         PlayerPtr = nullptr;
@@ -243,6 +245,9 @@ struct Events : tv2test::UnitsWorld {
     UnitTypeClass* Tank = nullptr;
     HouseClass* Human = nullptr;
     HouseClass* Rival = nullptr;
+    // A third live house: with only two, an alliance would leave the last live house outside,
+    // which the houses refuse.
+    HouseClass* Outsider = nullptr;
     BuildingTypeClass* Weap = nullptr;
     BuildingTypeClass* Plant = nullptr;
     AnimTypeClass* Flash = nullptr;
@@ -270,6 +275,7 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
         std::function<void()> check; // null: nothing may change
     };
     Stage();
+    Outsider = new HouseClass(new HouseTypeClass("Outland"));
     int const own = Human->ID;
     int const rival = Rival->ID;
     FactoryClass* factory = nullptr;
@@ -774,6 +780,7 @@ TEST_F(Events, OnlyAPeersAddPlayerBlockIsReleased) {
 
 TEST_F(Events, AnAllyBecomesAnEnemyAgain) {
     Stage();
+    Outsider = new HouseClass(new HouseTypeClass("Outland"));
     EventClass(Human->ID, EVENT_ALLY, Rival->ID).Execute();
     EXPECT_TRUE(Human->Is_Ally(Rival));
     EventClass(Human->ID, EVENT_ALLY, Rival->ID).Execute();

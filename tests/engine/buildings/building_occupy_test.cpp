@@ -199,7 +199,7 @@ TEST_F(BuildingOccupy, WhoMayEnterOrAssault) {
         BuildingClass* b = Stand(Type(id, BSIZE_22), owner, 40, 40);
         b->Strength = c.strength;
         Fill(b, owner, c.inside);
-        Rival->Static.Allies = c.allied ? (1u << Houses.ID(Own)) : 0;
+        Rival->Allies = c.allied ? (1u << Houses.ID(Own)) : 0;
         InfantryClass* soldier = Man(Soldier, Own);
         InfantryClass* raider = Man(Raider, Rival);
         EXPECT_EQ(b->CanBeOccupiedBy(soldier), c.occupier_may) << c.what;
@@ -209,7 +209,7 @@ TEST_F(BuildingOccupy, WhoMayEnterOrAssault) {
             EXPECT_FALSE(b->CanBeOccupiedBy(Man(Raider, Rival))) << c.what;
         }
     }
-    Rival->Static.Allies = 0;
+    Rival->Allies = 0;
     // A building that takes no occupiers refuses everyone; so does no infantry at all.
     BuildingTypeClass* shut = Type("OCSHUT", BSIZE_22);
     shut->CanBeOccupied = false;

@@ -245,13 +245,13 @@ TEST_F(RadarWorld, TheRadarShowsARivalsBuildingUnlessShroudCloakOrFogHideIt) {
         building->CloakState = c.cloaked ? 2 : 0;
         building->IsFogged = c.fogged;
         if (c.sensed) At(cx, cy).Sensed_By(HousesType(Player->ID));
-        int const allies = Player->Static.Allies;
-        if (c.allied) Player->Static.Allies = int(unsigned(allies) | (1u << Houses.ID(Rival)));
+        int const allies = Player->Allies;
+        if (c.allied) Player->Allies = int(unsigned(allies) | (1u << Houses.ID(Rival)));
         DetectedType detected = DETECTED_NONE;
         EXPECT_EQ(building->Is_Radar_Visible(detected), c.shown);
         EXPECT_EQ(detected, c.detected);
         if (c.sensed) At(cx, cy).Unsensed_By(HousesType(Player->ID));
-        Player->Static.Allies = allies;
+        Player->Allies = allies;
     }
     building->CloakState = 0;
     building->IsFogged = false;

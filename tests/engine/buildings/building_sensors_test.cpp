@@ -253,14 +253,14 @@ TEST_F(Sensing, ADetectorRevealsWhereAnEnemyIsHeading) {
         unit->Destination = c.destination;
         unit->NavigationQueue.Clear();
         for (CellClass* cell : c.queue) unit->NavigationQueue.Add(cell);
-        First->Static.Allies = c.allied ? (1 << Houses.ID(Second)) : 0;
+        First->Allies = c.allied ? (1 << Houses.ID(Second)) : 0;
         detector->IsOn = c.powered;
         EXPECT_EQ(Building_Player_Detector_Covers_Target(unit), c.covered) << c.name;
     }
     unit->Target = nullptr;
     unit->Destination = nullptr;
     unit->NavigationQueue.Clear();
-    First->Static.Allies = 0;
+    First->Allies = 0;
     delete unit;
 }
 
@@ -394,7 +394,7 @@ TEST_F(Sensing, ASensingNeighbourOfAnotherHouseUncloaksABuildingAndKeepsItVisibl
         ASSERT_EQ(hidden->CloakStage.Stage, 15);
 
         HouseClass* owner = c.sensor_house == 1 ? First : c.sensor_house == 2 ? Second : Third;
-        First->Static.Allies = c.sensor_house == 3 ? (1 << Houses.ID(Third)) : 0;
+        First->Allies = c.sensor_house == 3 ? (1 << Houses.ID(Third)) : 0;
         UnitClass* scout = c.sensor_house == 0 ? nullptr : Vehicle(Scout, owner, 65, 65);
         for (int pass = 0; pass < 40; ++pass) hidden->Cloaking_AI(false);
         if (c.stays_visible) {
@@ -406,7 +406,7 @@ TEST_F(Sensing, ASensingNeighbourOfAnotherHouseUncloaksABuildingAndKeepsItVisibl
         delete scout;
         delete hidden;
         At(64, 64).Uncloaked_By(H(First));
-        First->Static.Allies = 0;
+        First->Allies = 0;
     }
 }
 

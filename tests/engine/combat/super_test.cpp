@@ -186,7 +186,7 @@ TEST_F(SuperTypes, TheCursorOfAForceShieldRefusesAllButAlliedBuildings) {
     HouseClass* enemy = new HouseClass(nullptr);
     HouseClass* const saved_player = PlayerPtr;
     PlayerPtr = own;
-    friendly->Static.Allies |= 1 << Houses.ID(own);
+    friendly->Allies |= 1 << Houses.ID(own);
     BuildingTypeClass* hut = new BuildingTypeClass("SHHUT");
     BuildingClass* ours = new BuildingClass(hut, own);
     BuildingClass* allied = new BuildingClass(hut, friendly);

@@ -230,7 +230,7 @@ TEST_F(Storm_, TheOwnersAlliesKeepTheirRadarAndWithoutAnOwnerEveryUndefeatedHous
     HouseClass* ally = new HouseClass(nullptr);
     HouseClass* enemy = new HouseClass(nullptr);
     HouseClass* beaten = new HouseClass(nullptr);
-    owner->Static.Allies = 1 << Houses.ID(ally);
+    owner->Allies = 1 << Houses.ID(ally);
     beaten->IsDefeated = true;
     struct Case {
         HouseClass* owner;

@@ -365,7 +365,10 @@ TEST_F(MultiplayerSetUp, CratesMoneyAndTheForcesOfUnplayedHouses) {
     auto* unplayed = new HouseClass(HouseTypes[1]);
     Scen->Set_Waypoint(0, Cell(40, 40));
     Frame = 77;
+    // As the scenario's reader runs it: while the scenario is set up, when any alliance is allowed.
+    ScenarioInit++;
     Multiplayer_Last_Minute_Fixups(true);
+    ScenarioInit--;
     EXPECT_EQ(CratesPlaced, 3) << "one player, at least three";
     ASSERT_EQ(Clobbered.size(), 1u) << "only the unplayed house: the fixed ones are passive";
     EXPECT_EQ(Clobbered[0], unplayed);

@@ -224,7 +224,7 @@ TEST_F(Sight, OnlyThePlayersAndSharedSightReachTheCells) {
     Map.RevealArea2(&viewer, 4, Enemy, 0, false, false, false, false);
     Map.RevealArea2(&viewer, 4, nullptr, 0, false, false, false, false);
     EXPECT_TRUE(Lowered().empty());
-    Friend->Static.Allies = 1 << Houses.ID(Own);
+    Friend->Allies = 1 << Houses.ID(Own);
     Map.RevealArea2(&viewer, 4, Friend, 0, false, false, false, false);
     EXPECT_TRUE(Lowered().empty());
     Rule->AllyReveal = true;

@@ -90,8 +90,8 @@ TEST_F(Radio, EnemiesAndTheDeadAreNotContacted) {
     EXPECT_FALSE(theirs->HasAnyLink());
 
     // Allied houses talk, whichever side asks.
-    Theirs->Static.Allies = 1 << Houses.ID(Ours);
-    Ours->Static.Allies = 1 << Houses.ID(Theirs);
+    Theirs->Allies = 1 << Houses.ID(Ours);
+    Ours->Allies = 1 << Houses.ID(Theirs);
     EXPECT_EQ(ours->Transmit_Message(RADIO_HELLO, theirs), RADIO_ROGER);
 
     // A receiver without strength leaves the request to the map object, which does not answer.

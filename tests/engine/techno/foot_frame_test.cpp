@@ -241,10 +241,10 @@ TEST_F(FootFrame, ACellStepMovesTheNearbyCountsAndTheThreatAcrossRegions) {
     EXPECT_EQ(At(12, 11).NeighbourCount, 1);
     EXPECT_EQ(Enemy->Region_Threat_Value(old_region), 5);
 
-    // Into the next region the threat follows.
+    // Into the next region the threat follows; the old one keeps the half a neighbour gets.
     probe->Location = Centre(12, 10);
     probe->FootClass::Per_Cell_Process(PCP_END);
-    EXPECT_EQ(Enemy->Region_Threat_Value(old_region), 0);
+    EXPECT_EQ(Enemy->Region_Threat_Value(old_region), 5 / 2);
     EXPECT_EQ(Enemy->Region_Threat_Value(new_region), 5);
     EXPECT_EQ(At(10, 10).NeighbourCount, 0);
     EXPECT_EQ(At(13, 9).NeighbourCount, 1);

@@ -323,12 +323,12 @@ TEST_F(Docking, TheBaseGamesDockSearchTakesFriendsOnlyWhenAskedAndFreeOnesWhenAs
     Dock* allied = new Dock(Bay, Enemy);
     allied->IsInLimbo = false;
     allied->Location = Centre(1, 0);
-    Own->Static.Allies |= 1 << Houses.ID(Enemy);
-    Enemy->Static.Allies |= 1 << Houses.ID(Own);
+    Own->Allies |= 1 << Houses.ID(Enemy);
+    Enemy->Allies |= 1 << Houses.ID(Own);
     EXPECT_EQ(unit->Find_Docking_Bay(Bay, false, false), far);
     EXPECT_EQ(unit->Find_Docking_Bay(Bay, true, false), allied);
-    Own->Static.Allies = 0;
-    Enemy->Static.Allies = 0;
+    Own->Allies = 0;
+    Enemy->Allies = 0;
     delete allied;
     delete near;
     delete far;

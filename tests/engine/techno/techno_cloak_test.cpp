@@ -186,9 +186,9 @@ TEST_F(Cloaking, TheLookOfACloakedTechnoDependsOnWhoAsksAndWhatTheySense) {
     At(14, 10).Unsensed_By(HousesType(Own->ID));
     // Allied both ways in a multiplayer game the player sees it faintly; one way is not enough.
     Session.Type = GAME_IPX;
-    Own->Static.Allies = 1 << Enemy->ID;
+    Own->Allies = 1 << Enemy->ID;
     EXPECT_EQ(theirs->Visual_Character(false, nullptr), VISUAL_UNSEEN);
-    Enemy->Static.Allies = 1 << Own->ID;
+    Enemy->Allies = 1 << Own->ID;
     EXPECT_EQ(theirs->Visual_Character(false, nullptr), VISUAL_SHADOW);
     Session.Type = GAME_NORMAL;
     EXPECT_EQ(theirs->Visual_Character(false, nullptr), VISUAL_UNSEEN);

@@ -89,7 +89,6 @@ struct Hurt : Battlefield {
         Rule->ConditionRed = 0.25;
         Shell = WarheadTypeClass::Find_Or_Make("TSHELL");
         HouseArmorMultiplier = 1.0;
-        HouseAngerCalls.Clear();
         HouseKillTrackers.Clear();
         HouseTrackingCalls.Clear();
         HouseOwnedCalls.Clear();
@@ -188,21 +187,28 @@ TEST_F(Hurt, ImmunitiesRefuseTheHitAndASameTypeHitIsIgnored) {
 }
 
 TEST_F(Hurt, AHitAngersTheOwnerByTheShareOfTheCostItTook) {
+    // The fixture's houses have no country, so no records of each other: the owner gets one.
+    Own->AngerNodes.Add(AngerStruct{Enemy, 0});
     Tank->Cost = 900;
     Watched* unit = Make(Own);
     Watched* source = Make(Enemy, 8, 8);
     int damage = 100;
     EXPECT_EQ(Hit(unit, damage, source), RESULT_DAMAGED);
-    ASSERT_EQ(HouseAngerCalls.Count(), 1);
     // 900 x 100 / 300.
-    EXPECT_EQ(HouseAngerCalls[0], (HouseAngerCall{Own, 300, Enemy}));
+    EXPECT_EQ(Own->AngerNodes[0].Anger, 300);
+    EXPECT_EQ(Own->Enemy, Enemy->ID) << "the only house it is angry at";
     EXPECT_TRUE(unit->HasBeenAttacked);
+    // 700 x 46 / 300 = 107.3, truncated.
+    Tank->Cost = 700;
+    damage = 46;
+    Hit(unit, damage, source);
+    EXPECT_EQ(Own->AngerNodes[0].Anger, 300 + 107);
     // A type of no strength has no share: no anger, no division.
     Tank->Strength = 0;
-    HouseAngerCalls.Clear();
     damage = 10;
     Hit(unit, damage, source);
-    EXPECT_EQ(HouseAngerCalls.Count(), 0);
+    EXPECT_EQ(Own->AngerNodes[0].Anger, 407);
+    Own->AngerNodes.Clear();
 }
 
 TEST_F(Hurt, AHitCostsReadinessByItsShareOfTheStrength) {
@@ -583,8 +589,8 @@ TEST_F(Hurt, ATechnoAlreadyDeadDoesNotDieAgain) {
 TEST_F(Hurt, AKillByAnAllyIsWorthNothingButIsStillALoss) {
     Tank->Cost = 500;
     Tank->Trainable = true;
-    Own->Static.Allies = 1 << Enemy->ID;
-    Enemy->Static.Allies = 1 << Own->ID;
+    Own->Allies = 1 << Enemy->ID;
+    Enemy->Allies = 1 << Own->ID;
     Watched* victim = Make(Own);
     Watched* killer = Make(Enemy, 9, 9);
     VeterancyClass::VeteranRatio = 3.0;
@@ -969,7 +975,7 @@ TEST_F(Defence, NobodyIsCalledWhenTheAttackDoesNotCount) {
         void (*Set)(Defence&);
     };
     Case const cases[] = {
-        {"an ally attacks", [](Defence& d) { d.Own->Static.Allies = 1 << Houses.ID(d.Enemy); }},
+        {"an ally attacks", [](Defence& d) { d.Own->Allies = 1 << Houses.ID(d.Enemy); }},
         {"a human owner", [](Defence& d) { d.Own->IsHuman = true; }},
         {"an attacker in limbo", [](Defence& d) { d.Attacker->IsInLimbo = true; }},
         {"single player with an armed protected object", [](Defence&) { Session.Type = GAME_NORMAL; }},
@@ -992,7 +998,7 @@ TEST_F(Defence, NobodyIsCalledWhenTheAttackDoesNotCount) {
         Session.Type = GAME_SKIRMISH;
         Tank->Insignificant = false;
         Attacker->BaseDefenseDelayTimer = 0;
-        Own->Static.Allies = 0;
+        Own->Allies = 0;
     }
     TeamSuspendCalls.Clear();
     Protected->Base_Is_Attacked(nullptr);

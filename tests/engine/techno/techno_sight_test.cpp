@@ -257,7 +257,7 @@ TEST_F(Sight, SensorsShowACloakedEnemyOnTheRadarAndNothingMoreOfAnAlly) {
         } else {
             cell.VisFlags |= CellClass::VIS_MAPPED;
         }
-        Own->Static.Allies = c.allied ? 1 << Enemy->ID : 0;
+        Own->Allies = c.allied ? 1 << Enemy->ID : 0;
         DetectedType detected = DETECTED_NONE;
         EXPECT_EQ(enemy->Is_Radar_Visible(detected), c.visible);
         EXPECT_EQ(detected, c.detected);
@@ -266,7 +266,7 @@ TEST_F(Sight, SensorsShowACloakedEnemyOnTheRadarAndNothingMoreOfAnAlly) {
         if (c.sensed) cell.Unsensed_By(HousesType(Own->ID));
     }
     EXPECT_FALSE(enemy->Is_Sensed_By_House(nullptr));
-    Own->Static.Allies = 0;
+    Own->Allies = 0;
     enemy->Set_Height(0);
     At(30, 30).VisFlags |= CellClass::VIS_MAPPED;
     // Radar-invisible veterans stay off the radar unless sensed, and are never marked.

@@ -51,7 +51,7 @@ struct Scans : Battlefield {
         Red->ID = 2;
         Friend = new HouseClass(nullptr);
         Friend->ID = 3;
-        Red->Static.Allies = 1 << Houses.ID(Friend);
+        Red->Allies = 1 << Houses.ID(Friend);
         Own->IsHuman = true;
         Red->IsHuman = false;
         Rule->DumbMyEffectivenessCoefficient = 0.0;
