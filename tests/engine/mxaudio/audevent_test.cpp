@@ -789,13 +789,14 @@ TEST_F(Events, ASeededRunKeepsItsBooksPassByPass) {
     int made = 0;
     // 30 s of the audio clock.
     for (int pass = 0; pass < 910; ++pass) {
-        int const n = made < 500 ? run.Pick(0, 1) : 0;
+        // 500 events spread over the passes.
+        int const n = (pass + 1) * 500 / 910 - pass * 500 / 910;
         run.Act(n);
         made += n;
         Pass();
         ASSERT_EQ(Broken_Books(), "") << "pass " << pass;
     }
-    EXPECT_GE(made, 400);
+    EXPECT_EQ(made, 500);
     EXPECT_GT(AudioEventsPeak, 5);
     for (AudioController& c : run.controllers) c.Release();
     AudioKillAllEvents();
@@ -810,6 +811,7 @@ protected:
 
 TEST_F(ThreadedEvents, BesideTheServiceThread) {
     SeededRun run(11);
+    int32_t const thread_passes = driverThread.passes;
     uint64_t const start = AudioGetTime();
     int pass = 0;
     while (AudioGetTime() - start < 1500) {
@@ -826,6 +828,8 @@ TEST_F(ThreadedEvents, BesideTheServiceThread) {
         Sleep(5);
     }
     EXPECT_GT(pass, 20);
+    EXPECT_GT(driverThread.passes - thread_passes, 10) << "the thread served the channels";
+    EXPECT_GT(AudioEventsPeak, 3);
     for (AudioController& c : run.controllers) c.Release();
     AudioKillAllEvents();
 }
