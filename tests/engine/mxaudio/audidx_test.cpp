@@ -179,6 +179,18 @@ TEST(SoundBank, LooseFilesReplaceSamplesOfTheBag) {
     EXPECT_EQ(bank->looseFile, nullptr);
     bank->Destroy();
 
+    // A name that is not a bare name never names a file outside the loose folder.
+    std::vector<BankSample> climbing = {{"..\\boom", Counting(50, 9), 22050, 0, 0}};
+    Install(tree, tv2test::sound_bank(climbing, 2));
+    tree.data_file("LOOSE/INNER/keep.txt", "x");
+    AudioIDXData* inner = AudioIDXData::Create("audio", "LOOSE\\INNER");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->useFolder, 1);
+    EXPECT_EQ(Read_All(inner, 0), Counting(50, 9));
+    EXPECT_EQ(inner->GetEntry(0)->flags, 0u);
+    inner->Destroy();
+    Install(tree, tv2test::sound_bank(Three(), 2));
+
     // A folder that is not there is not used.
     AudioIDXData* without = AudioIDXData::Create("audio", "NOWHERE");
     ASSERT_NE(without, nullptr);
