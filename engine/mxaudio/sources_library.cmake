@@ -2,6 +2,8 @@
 list(APPEND AREA_SOURCES audlib.cpp audtimer.cpp audwave.cpp stream.cpp)
 # Systems, devices and channels, and the DirectSound driver that plays them.
 list(APPEND AREA_SOURCES audio.cpp audiodsd.cpp)
+# The sound bank's index, the sample cache, and the sound events with their controllers.
+list(APPEND AREA_SOURCES audidx.cpp audcache.cpp audevent.cpp)
 # The wait for a fade, which calls the game's background service.
 list(APPEND AREA_SOURCES audwait.cpp)
 # Compiled alone: it reaches into the game, which the library's own programs (the fuzz target,

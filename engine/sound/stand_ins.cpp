@@ -103,43 +103,6 @@ void ThemeClass::Stop(bool) {
     Current = THEME_NONE;
 }
 
-// Silence: no sound event is ever tracked; the calls are only remembered.
-DynamicVectorClass<AudioControllerCall> AudioControllerCalls;
-
-namespace {
-
-// Every object that goes asks its controllers to stop, so a long game would grow the record
-// without end; those who read it clear it before they act, and a full record starts again.
-constexpr int AUDIO_CALLS_KEPT = 4096;
-
-void Remember(AudioController* controller, AudioControllerCall::CallType call) {
-    if (AudioControllerCalls.Count() >= AUDIO_CALLS_KEPT) AudioControllerCalls.Clear();
-    if (AudioControllerCalls.Growth_Step() < 256) AudioControllerCalls.Set_Growth_Step(256);
-    AudioControllerCalls.Add({controller, call});
-}
-
-} // namespace
-
-void AudioController::Stop() {
-    STAND_IN("AudioController::Stop");
-    Remember(this, AudioControllerCall::STOP);
-}
-
-void AudioController::End() {
-    STAND_IN("AudioController::End");
-    Remember(this, AudioControllerCall::END);
-}
-
-void AudioController::EndLooping() {
-    STAND_IN("AudioController::EndLooping");
-    Remember(this, AudioControllerCall::END_LOOPING);
-}
-
-void AudioController::Release() {
-    STAND_IN("AudioController::Release");
-    Remember(this, AudioControllerCall::RELEASE);
-}
-
 DynamicVectorClass<VocPlacePlay> VocPlacePlays;
 
 void VocClass::PlayAt(int index, Coord const& coord, AudioController*) {

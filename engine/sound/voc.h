@@ -58,16 +58,3 @@ struct VocPlacePlay {
     bool operator==(VocPlacePlay const& other) const { return Sound == other.Sound && Where == other.Where; }
 };
 extern DynamicVectorClass<VocPlacePlay> VocPlacePlays;
-
-// What the sound controllers were asked until the audio library comes, in order; for the tests
-// of their callers.
-struct AudioControllerCall {
-    enum CallType { STOP, END, RELEASE, END_LOOPING };
-    AudioController const* Controller;
-    CallType Call;
-
-    bool operator==(AudioControllerCall const& other) const {
-        return Controller == other.Controller && Call == other.Call;
-    }
-};
-extern DynamicVectorClass<AudioControllerCall> AudioControllerCalls;

@@ -2,4 +2,7 @@
 list(APPEND TEST_SOURCES audtimer_test.cpp stream_test.cpp)
 # The DirectSound driver on the software mixer, with its service thread beside the game thread.
 list(APPEND TEST_SOURCES audiodsd_test.cpp)
+# The sound bank, the sample cache (against a model of its eviction) and the sound events, played
+# through the driver in step with the mixer and beside its service thread.
+list(APPEND TEST_SOURCES audidx_test.cpp audcache_test.cpp audevent_test.cpp)
 list(APPEND TEST_EXTRA_LABELS tsan)

@@ -16,6 +16,7 @@
 #include "rules/rules.h"
 #include "sound/voc.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/sound_events.h"
 #include "tests/fixtures/test_feet.h"
 #include "triggers/tag.h"
 #include "units/infantry.h"
@@ -145,7 +146,6 @@ struct FootFrame : Battlefield {
         Frame = 0;
         TagSprings.Clear();
         VocPlacePlays.Clear();
-        AudioControllerCalls.Clear();
     }
     void TearDown() override {
         for (CellClass* cell : Occupied) cell->OccupierPtr = nullptr;
@@ -158,7 +158,6 @@ struct FootFrame : Battlefield {
         for (TagClass* tag : Tags) delete tag;
         TagSprings.Clear();
         VocPlacePlays.Clear();
-        AudioControllerCalls.Clear();
         Frame = 0;
         Battlefield::TearDown();
     }
@@ -190,17 +189,14 @@ struct FootFrame : Battlefield {
         for (int i = 0; i < TagSprings.Count(); i++) events.push_back(TagSprings[i].Event);
         return events;
     }
-    int Ended(AudioController const* controller) const {
-        int count = 0;
-        for (int i = 0; i < AudioControllerCalls.Count(); i++)
-            if (AudioControllerCalls[i].Controller == controller &&
-                AudioControllerCalls[i].Call == AudioControllerCall::END)
-                count++;
-        return count;
+    // The sound was asked to end: its event plays out and the controller lets go of it.
+    static bool Ended(AudioEvent const* event, AudioController& controller) {
+        return tv2test::SilentSoundEvents::Ending(event) && controller.GetEvent() == nullptr;
     }
 
     std::vector<TagClass*> Tags;
     std::vector<CellClass*> Occupied;
+    tv2test::SilentSoundEvents Sounds;
 };
 
 TEST_F(FootFrame, TheCellThreatIsAddedRemovedAndRetaken) {
@@ -601,6 +597,7 @@ TEST_F(FootFrame, TheMovingSoundPlaysOnForThreeFramesThenEnds) {
     EXPECT_EQ(probe->MoveSoundDelay, 3);
     ASSERT_EQ(VocPlacePlays.Count(), 1);
     EXPECT_EQ(VocPlacePlays[0], (VocPlacePlay{42, Centre(10, 10)}));
+    AudioEvent* const moving = Sounds.Bind(probe->MoveSound);
     probe->FootClass::AI();
     EXPECT_EQ(VocPlacePlays.Count(), 1) << "a playing sound is not started again";
 
@@ -608,23 +605,25 @@ TEST_F(FootFrame, TheMovingSoundPlaysOnForThreeFramesThenEnds) {
     for (int frame = 0; frame < 3; frame++) {
         probe->FootClass::AI();
         EXPECT_TRUE(probe->MoveSoundPlaying) << frame;
-        EXPECT_EQ(Ended(&probe->MoveSound), 0);
+        EXPECT_FALSE(tv2test::SilentSoundEvents::Ending(moving)) << frame;
+        EXPECT_EQ(probe->MoveSound.GetEvent(), moving) << frame;
     }
     probe->FootClass::AI();
     EXPECT_FALSE(probe->MoveSoundPlaying);
-    EXPECT_EQ(Ended(&probe->MoveSound), 1);
+    EXPECT_TRUE(Ended(moving, probe->MoveSound));
 
     // A fall ends it at once.
     loco->MovingNow = true;
     probe->FootClass::AI();
     ASSERT_TRUE(probe->MoveSoundPlaying);
+    AudioEvent* const again = Sounds.Bind(probe->MoveSound);
     loco->MovingNow = false;
     // High enough not to land this frame.
     probe->Location.Z = 5000;
     probe->IsFalling = true;
     probe->FootClass::AI();
     EXPECT_FALSE(probe->MoveSoundPlaying);
-    EXPECT_EQ(Ended(&probe->MoveSound), 2);
+    EXPECT_TRUE(Ended(again, probe->MoveSound));
     Tank->MoveSound.Clear();
 }
 
@@ -662,7 +661,7 @@ TEST_F(FootFrame, SinkingAndFallingPlayTheirSoundsOnce) {
     for (HouseClass* house : {Own, Enemy}) {
         Probe* crasher = Stand(12, 12, house);
         VocPlacePlays.Clear();
-        AudioControllerCalls.Clear();
+        AudioEvent* const moving = Sounds.Bind(crasher->MoveSound);
         crasher->IsCrashing = true;
         crasher->FootClass::AI();
         crasher->FootClass::AI();
@@ -670,7 +669,7 @@ TEST_F(FootFrame, SinkingAndFallingPlayTheirSoundsOnce) {
         for (int i = 0; i < VocPlacePlays.Count(); i++) played.push_back(VocPlacePlays[i].Sound);
         std::vector<int> const expected = house == Own ? std::vector<int>{14, 15} : std::vector<int>{15};
         EXPECT_EQ(played, expected);
-        EXPECT_EQ(Ended(&crasher->MoveSound), 1) << "once, as the crash starts";
+        EXPECT_TRUE(Ended(moving, crasher->MoveSound)) << "as the crash starts";
     }
     Tank->VoiceCrashing = Tank->CrashingSound = -1;
 }

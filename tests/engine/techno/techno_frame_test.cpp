@@ -18,6 +18,7 @@
 #include "techno/techno.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/sound_events.h"
 #include "tests/fixtures/test_feet.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -153,8 +154,8 @@ TEST_F(Frame_Step, PromotionSoundsAndFlashesAsTheNewRankAndTheOwnerAsk) {
 #if TV2_EDITION_QM
 TEST_F(Frame_Step, AVoiceQueuedWhileTheSameOnePlaysIsDroppedAndAnotherWaits) {
     Framed* unit = Make();
-    int playing = 0;
-    unit->VoiceSound.Event = reinterpret_cast<AudioEvent*>(&playing);
+    tv2test::SilentSoundEvents sounds;
+    AudioEvent* const voice = sounds.Bind(unit->VoiceSound);
     unit->LastVoice = 7;
     unit->QueuedVoice = 7;
     Step(unit);
@@ -167,7 +168,8 @@ TEST_F(Frame_Step, AVoiceQueuedWhileTheSameOnePlaysIsDroppedAndAnotherWaits) {
     EXPECT_EQ(unit->QueuedVoice, 9);
     EXPECT_EQ(VocGlobalPlays.Count(), 0);
 
-    unit->VoiceSound.Event = nullptr;
+    // The voice ends.
+    AudioEventKill(voice);
     Step(unit);
     EXPECT_EQ(unit->QueuedVoice, -1);
     EXPECT_EQ(unit->LastVoice, 9);

@@ -14,6 +14,7 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/sound_events.h"
 #include "tests/fixtures/test_feet.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -418,29 +419,23 @@ TEST_F(Battlefield, TheNearbyCountersComeBackToWhereTheyStarted) {
     }
 }
 
-// What the moving sound's controller was asked since the calls were cleared.
-std::vector<AudioControllerCall::CallType> Asked_Of(AudioController const* controller) {
-    std::vector<AudioControllerCall::CallType> calls;
-    for (int i = 0; i < AudioControllerCalls.Count(); i++) {
-        if (AudioControllerCalls[i].Controller == controller) calls.push_back(AudioControllerCalls[i].Call);
-    }
-    return calls;
-}
-
 TEST_F(Battlefield, TheMovingSoundFinishesOffTheMapAndIsLetGoWithTheObject) {
-    using Calls = std::vector<AudioControllerCall::CallType>;
+    using tv2test::SilentSoundEvents;
+    SilentSoundEvents sounds;
     UnitClass* unit = Place(30, 30);
-    AudioControllerCalls.Clear();
+    AudioEvent* const moving = sounds.Bind(unit->MoveSound);
     EXPECT_TRUE(unit->Limbo());
-    EXPECT_EQ(Asked_Of(&unit->MoveSound), Calls{AudioControllerCall::END});
+    EXPECT_TRUE(SilentSoundEvents::Ending(moving));
+    EXPECT_EQ(unit->MoveSound.GetEvent(), nullptr);
     // Already off the map: nothing more.
-    AudioControllerCalls.Clear();
+    AudioEvent* const next = sounds.Bind(unit->MoveSound);
     EXPECT_FALSE(unit->Limbo());
-    EXPECT_EQ(Asked_Of(&unit->MoveSound), Calls{});
-    AudioController const* const sound = &unit->MoveSound;
+    EXPECT_FALSE(SilentSoundEvents::Ending(next));
+    EXPECT_EQ(unit->MoveSound.GetEvent(), next);
+    // Going, the object ends its sound and lets the controller go: the event plays out alone.
     delete unit;
-    EXPECT_EQ(Asked_Of(sound), (Calls{AudioControllerCall::END, AudioControllerCall::RELEASE}));
-    AudioControllerCalls.Clear();
+    EXPECT_TRUE(SilentSoundEvents::Ending(next));
+    EXPECT_FALSE(SilentSoundEvents::Dead(next));
 }
 
 TEST_F(Battlefield, WithoutALocomotorEveryFootOperationCopes) {
