@@ -97,6 +97,7 @@ void Read_Houses(HXINIClass& ini) {
         // scheme is one of the many-shaded ones: the plain scheme of a colour has a single shade.
         house->ColorScheme = ini.Get_Scheme_Index(name, "Color", First_Lit_Scheme());
         house->Base.Read_INI(ini, name);
+        house->Base.House = house;
     }
     if (refused == 1) std::fprintf(stderr, "game: [Houses] %s\n", first);
     if (refused > 1)
