@@ -96,7 +96,8 @@ void BM_Base_Plan_Next_Buildable_All_Built(benchmark::State& state) {
             benchmark::DoNotOptimize(sink);
         },
         [&] {
-            for (int i = 0; i < base.Nodes.Count(); i++) sink += Map[base.Nodes[i].Cell].OccupierPtr != nullptr;
+            for (int i = 0; i < base.Nodes.Count(); i++)
+                sink += Map[base.Nodes[i].Cell].OccupierPtr != nullptr;
             benchmark::DoNotOptimize(sink);
         },
         "Mnodes_per_s");

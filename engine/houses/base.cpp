@@ -134,7 +134,8 @@ void BaseClass::Mark_Node_Placed(BuildingClass const* building) {
 #if TV2_EDITION_QM
     // A yard deployed from a vehicle stands wherever the vehicle stopped: it takes the first
     // unplaced node of its type.
-    if (node == nullptr && building->Class->UndeploysInto != nullptr) node = Find_Unplaced_Node(building->Class);
+    if (node == nullptr && building->Class->UndeploysInto != nullptr)
+        node = Find_Unplaced_Node(building->Class);
 #endif
     if (node == nullptr) return;
     node->Placed = true;
@@ -194,7 +195,8 @@ void BaseClass::Read_INI(HXINIClass& ini, char const* section) {
     // A count beyond the section's keys names keys that cannot be there.
     int const entries = ini.Entry_Count(section);
     if (count > entries) {
-        std::fprintf(stderr, "houses: [%s] NodeCount %d is more than the section's %d keys; %d are looked up\n",
+        std::fprintf(stderr,
+                     "houses: [%s] NodeCount %d is more than the section's %d keys; %d are looked up\n",
                      section, count, entries, entries);
         count = entries;
     }
@@ -210,7 +212,8 @@ void BaseClass::Read_INI(HXINIClass& ini, char const* section) {
         if (Split_Fields(value, fields, 3) < 3) {
             if (skipped++ == 0)
                 std::snprintf(first, sizeof first, "node %s %s", key,
-                              ini.Find_Entry(section, key) == nullptr ? "is missing" : "has fewer than three fields");
+                              ini.Find_Entry(section, key) == nullptr ? "is missing"
+                                                                      : "has fewer than three fields");
             continue;
         }
         int const type = dash ? Decimal(fields[0]) : BuildingTypeClass::From_Name(Trimmed(fields[0]));
@@ -315,7 +318,8 @@ HRESULT BaseClass::Save(IStream* stream) const {
         std::memcpy(bytes + offsetof(BaseNodeClass, Placed), &placed, 1);
         std::memcpy(bytes + offsetof(BaseNodeClass, PlacementFailures), &node.PlacementFailures,
                     sizeof node.PlacementFailures);
-        result = tv2port::typed_write(stream, reinterpret_cast<BaseNodeClass const*>(bytes), sizeof bytes, nullptr);
+        result = tv2port::typed_write(stream, reinterpret_cast<BaseNodeClass const*>(bytes), sizeof bytes,
+                                      nullptr);
         if (FAILED(result)) return result;
     }
     if (FAILED(result = Put_Cells(stream, PlacementCells))) return result;
@@ -368,7 +372,8 @@ HRESULT BaseClass::Load(IStream* stream) {
         if (!Nodes.Add_Read(node)) return E_OUTOFMEMORY;
     }
     for (DynamicVectorClass<Cell>* cells : {&PlacementCells, &DefenseCells}) {
-        result = Get_Cells(stream, *cells, cells == &PlacementCells ? "its placement cells" : "its defence cells");
+        result =
+            Get_Cells(stream, *cells, cells == &PlacementCells ? "its placement cells" : "its defence cells");
         if (result == E_FAIL) {
             // A negative count is no save this program wrote: nothing of the plan is kept.
             Nodes.Clear();

@@ -22,7 +22,8 @@ class HouseClass;
 class BaseNodeClass {
 public:
     BaseNodeClass() : Type(-1), Cell(CELL_NONE), Placed(false), PlacementFailures(0) {}
-    BaseNodeClass(int type, ::Cell const& cell) : Type(type), Cell(cell), Placed(false), PlacementFailures(0) {}
+    BaseNodeClass(int type, ::Cell const& cell)
+        : Type(type), Cell(cell), Placed(false), PlacementFailures(0) {}
 
     // The node's identity: its type and its site, not its history.
     bool operator==(BaseNodeClass const& other) const { return Type == other.Type && Cell == other.Cell; }

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tv2test::MemoryStream stream(bytes);
         BaseClass plan;
         plan.Load(&stream);
-        Trap_Unless(plan.Nodes.Count() >= 0 && plan.PlacementCells.Count() >= 0 && plan.DefenseCells.Count() >= 0);
+        Trap_Unless(plan.Nodes.Count() >= 0 && plan.PlacementCells.Count() >= 0 &&
+                    plan.DefenseCells.Count() >= 0);
         for (int i = 0; i < plan.Nodes.Count(); i++) {
             unsigned char flag;
             std::memcpy(&flag, &plan.Nodes[i].Placed, 1);
@@ -107,9 +108,10 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     put32(cells, 0x7FFFFFFF);
     std::vector<uint8_t> brain(head);
     put32(brain, 0x7FFFFFFF);
-    return {{"lists: a node count as large as the bytes, then nodes to the limit",
-             repeated(nodes, {0x01, 0, 0, 0, 2, 0, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0}, n)},
-            {"lists: a placement cell count as large as the bytes, then cells to the limit",
-             repeated(cells, {0x11, 0x22, 0x33, 0x44}, n)},
-            {"lists: a neuron count as large as the bytes, then bytes to the limit", repeated(brain, {0x5A}, n)}};
+    return {
+        {"lists: a node count as large as the bytes, then nodes to the limit",
+         repeated(nodes, {0x01, 0, 0, 0, 2, 0, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0}, n)},
+        {"lists: a placement cell count as large as the bytes, then cells to the limit",
+         repeated(cells, {0x11, 0x22, 0x33, 0x44}, n)},
+        {"lists: a neuron count as large as the bytes, then bytes to the limit", repeated(brain, {0x5A}, n)}};
 }

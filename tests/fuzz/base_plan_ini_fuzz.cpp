@@ -1,11 +1,13 @@
 // A house's base plan keys from outside, read with the demo rules' building types: whatever is read
 // writes, reads back as the same nodes and writes again as the same text.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "buildings/builtype.h"
 #include "files/hxini.h"
+#include "files/pipe.h"
 #include "files/straw.h"
 #include "foundation/globals.h"
 #include "houses/base.h"
@@ -77,7 +79,8 @@ FuzzSeeds tv2_fuzz_seeds() {
     Make_World();
     std::string const name = BuildingTypes.Count() > 0 ? BuildingTypes[0]->ID_Name() : "GAPOWR";
     return fuzz_texts({
-        "[House]\r\nPercentBuilt=50\r\nNodeCount=3\r\n000=" + name + ",10,12\r\n001=-1,0,0\r\n002=NOSUCH,3,4\r\n",
+        "[House]\r\nPercentBuilt=50\r\nNodeCount=3\r\n000=" + name +
+            ",10,12\r\n001=-1,0,0\r\n002=NOSUCH,3,4\r\n",
         "[House]\r\nNodeCount=4\r\n000=" + name + ",,12,,9\r\n001=" + name + ",1\r\n003=-3,-5,70000\r\n",
         "[House]\r\nNodeCount=-4\r\n000=" + name + ",1,1\r\n",
         "[House]\r\nNodeCount=1\r\n000=" + name + ",1," + std::string(300, '7') + "\r\n",

@@ -84,7 +84,9 @@ struct BasePlan : RulesWorld {
         EXPECT_TRUE(type->Read_INI(ini));
         return type;
     }
-    static int Index(BuildingTypeClass const* type) { return BuildingTypes.ID(const_cast<BuildingTypeClass*>(type)); }
+    static int Index(BuildingTypeClass const* type) {
+        return BuildingTypes.ID(const_cast<BuildingTypeClass*>(type));
+    }
     static BuildingClass* Place(BuildingTypeClass* type, HouseClass* house, int x, int y) {
         BuildingClass* building = new BuildingClass(type, house);
         EXPECT_TRUE(building->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0}));
@@ -98,7 +100,9 @@ struct BasePlan : RulesWorld {
         ScenarioInit = was;
     }
     BaseClass& Plan() { return Own->Base; }
-    void Add(BuildingTypeClass const* type, int x, int y) { Plan().Nodes.Add(BaseNodeClass(Index(type), Cell(short(x), short(y)))); }
+    void Add(BuildingTypeClass const* type, int x, int y) {
+        Plan().Nodes.Add(BaseNodeClass(Index(type), Cell(short(x), short(y))));
+    }
 
     tv2test::ScenarioInPlay scenario;
     BuildingTypeClass* Power = nullptr;
@@ -191,7 +195,8 @@ TEST_F(BasePlan, UpgradeNodesCountTheUpgradesTheirHostCarries) {
         int installed;
         bool first, second;
     };
-    for (Case const c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}, Case{3, true, true}}) {
+    for (Case const c :
+         {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}, Case{3, true, true}}) {
         SCOPED_TRACE(c.installed);
         for (int slot = 0; slot < 3; ++slot) host->Upgrades[slot] = slot < c.installed ? Plug : nullptr;
         EXPECT_TRUE(Plan().Is_Built(0)) << "the host";
@@ -568,7 +573,8 @@ void Round_Trip(BasePlan& world, bool windows) {
     ASSERT_GT(bytes.size(), tail.size());
     size_t const image = bytes.size() - tail.size();
     EXPECT_EQ(image, windows ? image : sizeof(BaseClass)) << "our layout keeps the record as it is";
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(image), bytes.end()), tail) << "records byte for byte";
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(image), bytes.end()), tail)
+        << "records byte for byte";
 
     BaseClass loaded(NoInitClass{});
     loaded.House = nullptr;
@@ -617,7 +623,8 @@ TEST_F(BasePlan, AFormCutAtEveryByteLoadsWithoutFault) {
         for (size_t cut = 0; cut < bytes.size(); ++cut) {
             BaseClass loaded;
             loaded.Nodes.Add(BaseNodeClass(5, Cell(5, 5)));
-            HRESULT const result = Load(loaded, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)), windows);
+            HRESULT const result =
+                Load(loaded, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)), windows);
             EXPECT_TRUE(FAILED(result)) << cut;
             int const whole = cut < image + 4 ? 0 : int((cut - image - 4) / 16);
             EXPECT_EQ(loaded.Nodes.Count(), whole < 3 ? whole : 3) << cut;

@@ -702,7 +702,8 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
         mcv->Locomotor = LocomotionClass::CLSIDs::Drive;
         mcv->SpeedType = SPEED_TRACK;
         HouseClass* house = c.Human ? Human : Computer;
-        for (int n = 0; n < c.NodesBefore; ++n) house->Base.Nodes.Add(BaseNodeClass(n, Cell(short(30 + n), 30)));
+        for (int n = 0; n < c.NodesBefore; ++n)
+            house->Base.Nodes.Add(BaseNodeClass(n, Cell(short(30 + n), 30)));
         ReadyDeployer* unit = new ReadyDeployer(mcv, house);
         ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
         unit->PrimaryFacing.Set(DirType{0x8000, 0}); // the yard's deploy facing
