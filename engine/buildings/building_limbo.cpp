@@ -346,7 +346,7 @@ bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
         if (type->FactoryPlant) House->CalculateCostMultipliers();
 #endif
         House->Buildings.Add(this);
-        if (!House->Is_Human_Player()) House->Mark_Node_Placed(this);
+        if (!House->Is_Human_Player()) House->Base.Mark_Node_Placed(this);
         if (type->Factory != RTTI_NONE) House->Update_Factories(Object_Kind(type->Factory), type->Naval, 0);
 #if !TV2_EDITION_QM
         Adjust_House_Power(*House);

@@ -81,12 +81,19 @@ void BuildingClass::Reserve_Base_Area(bool reserve_only) {
             if (CellClass* cell = Real_Cell(x, y)) cell->BaseAreaHouses |= bit;
         }
     }
-    Cell const first{short(area.X), short(area.Y)};
-    Cell const last{short(area.X + area.Width - 1), short(area.Y + area.Height - 1)};
-    if (House->BaseMin.X == 0 || House->BaseMin.X >= first.X) House->BaseMin.X = first.X;
-    if (House->BaseMin.Y == 0 || House->BaseMin.Y >= first.Y) House->BaseMin.Y = first.Y;
-    if (House->BaseMax.X == 0 || House->BaseMax.X <= last.X) House->BaseMax.X = last.X;
-    if (House->BaseMax.Y == 0 || House->BaseMax.Y <= last.Y) House->BaseMax.Y = last.Y;
+    // The plan's rectangle only widens; a corner coordinate of 0 is one not set yet.
+    TRect<int>& plan = House->Base.Area;
+    int const last_x = area.X + area.Width - 1;
+    int const last_y = area.Y + area.Height - 1;
+    int min_x = plan.X;
+    int min_y = plan.Y;
+    int max_x = plan.Width != 0 ? plan.X + plan.Width - 1 : 0;
+    int max_y = plan.Height != 0 ? plan.Y + plan.Height - 1 : 0;
+    if (min_x == 0 || min_x >= area.X) min_x = area.X;
+    if (min_y == 0 || min_y >= area.Y) min_y = area.Y;
+    if (max_x == 0 || max_x <= last_x) max_x = last_x;
+    if (max_y == 0 || max_y <= last_y) max_y = last_y;
+    plan = TRect<int>(min_x, min_y, max_x - min_x + 1, max_y - min_y + 1);
     if (reserve_only) return;
 
     for (int y = area.Y - 1; y <= area.Y + area.Height; ++y) {
@@ -96,9 +103,9 @@ void BuildingClass::Reserve_Base_Area(bool reserve_only) {
             Cell const place{short(x), short(y)};
             int const mask = Owner_Mask(*cell, *House);
             if (mask == 255) {
-                House->BasePerimeter.Delete(place);
-            } else if (mask > 0 && House->BasePerimeter.ID(place) == -1) {
-                House->BasePerimeter.Add(place);
+                House->Base.PlacementCells.Delete(place);
+            } else if (mask > 0 && House->Base.PlacementCells.ID(place) == -1) {
+                House->Base.PlacementCells.Add(place);
             }
         }
     }
@@ -139,12 +146,12 @@ void BuildingClass::Release_Base_Area() {
             Cell const place{short(x), short(y)};
             int const mask = Owner_Mask(*cell, *House);
             if (mask == 255) {
-                House->BasePerimeter.Delete(place);
+                House->Base.PlacementCells.Delete(place);
             } else if (mask <= 0) {
-                House->BasePerimeter.Delete(place);
+                House->Base.PlacementCells.Delete(place);
                 cell->BaseAreaHouses &= ~bit;
-            } else if (House->BasePerimeter.ID(place) == -1) {
-                House->BasePerimeter.Add(place);
+            } else if (House->Base.PlacementCells.ID(place) == -1) {
+                House->Base.PlacementCells.Add(place);
             }
         }
     }

@@ -37,6 +37,7 @@
 #include "graphics/vanim.h"
 #include "graphics/vanimtype.h"
 #include "houses/house.h"
+#include "houses/neuron.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
 #include "locomotion/fly.h"
@@ -234,5 +235,9 @@ inline constexpr unsigned tv2_saved_layouts[] = {
 #if TV2_EDITION_QM
     sizeof(HouseClass::StartingTechnoStruct),
 #endif
+    sizeof(Cell),
+    sizeof(BaseNodeClass),
+    sizeof(BaseClass),
     sizeof(HouseClass),
+    sizeof(NeuronClass),
 };

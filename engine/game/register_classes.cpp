@@ -43,6 +43,7 @@
 #include "graphics/vanimtype.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "houses/neuron.h"
 #include "houses/side.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
@@ -306,7 +307,7 @@ ClassRow const Rows[] = {
     {"ParticleSystemClass", &CLSID_ParticleSystemClass, Register<ParticleSystemClass>},
     {"ParticleSystemTypeClass", &CLSID_ParticleSystemTypeClass, Register<ParticleSystemTypeClass>},
     {"AITriggerTypeClass", &CLSID_AITriggerTypeClass, nullptr},
-    {"NeuronClass", &CLSID_NeuronClass, nullptr},
+    {"NeuronClass", &CLSID_NeuronClass, Register<NeuronClass>},
     {"FoggedObjectClass", &CLSID_FoggedObjectClass, Register<FoggedObjectClass>},
     {"AlphaShapeClass", &CLSID_AlphaShapeClass, Register<AlphaShapeClass>},
 };

@@ -96,6 +96,8 @@ void Read_Houses(HXINIClass& ini) {
         // The house's objects are drawn lit by the view's alpha (the shroud darkens them), so its
         // scheme is one of the many-shaded ones: the plain scheme of a colour has a single shade.
         house->ColorScheme = ini.Get_Scheme_Index(name, "Color", First_Lit_Scheme());
+        house->Base.Read_INI(ini, name);
+        house->Base.House = house;
     }
     if (refused == 1) std::fprintf(stderr, "game: [Houses] %s\n", first);
     if (refused > 1)
@@ -116,6 +118,7 @@ void Write_Houses(HXINIClass& ini) {
         ini.Put_String(name, "Country", name);
         ini.Put_Int(name, "Credits", house->Static.Credits);
         ini.Put_Scheme_Index(name, "Color", house->ColorScheme);
+        house->Base.Write_INI(ini, name);
     }
 }
 

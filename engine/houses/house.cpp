@@ -176,7 +176,6 @@ void HouseClass::Renew_Containers() {
     Renew(AngerNodes);
     Renew(ScoutNodes);
     Renew(ConnectionPoints);
-    Renew(BasePerimeter);
     for (CounterClass& counter : Counters) ::new (static_cast<void*>(&counter)) CounterClass();
     for (DropshipLoadoutClass& loadout : Loadouts)
         ::new (static_cast<void*>(&loadout)) DropshipLoadoutClass();
@@ -552,7 +551,9 @@ HRESULT HouseClass::Load(IStream* stream) {
     Tags.Clear();
     AngerNodes.Clear();
     ScoutNodes.Clear();
-    BasePerimeter.Clear();
+    Base.Nodes.Clear();
+    Base.PlacementCells.Clear();
+    Base.DefenseCells.Clear();
     for (CounterClass& counter : Counters) counter.Clear();
 
     HRESULT result = AbstractClass::Load(stream);

@@ -302,6 +302,8 @@ public:
     // Starts the base plan at a deployed yard: a computer house in a multiplayer game expects
     // attack, and a house without a plan makes one.
     void Ensure_Base_Nodes();
+    // Whether the lost building of a node whose building once stood may be built again.
+    bool Can_Rebuild_Node(BaseNodeClass const& node) const;
     // Sends the house's ground forces to its base.
     void Recall_Units_To_Base();
 #if !TV2_EDITION_QM
@@ -441,8 +443,7 @@ public:
                                            char const* anim);
 #endif
     void Recalc_Center();
-    // The base plan's node of the building is placed, or its position is to be found again.
-    void Mark_Node_Placed(BuildingClass* building);
+    // The base plan's node of the building is to have its position found again.
     void Invalidate_Base_Node_Position(BuildingClass* building);
     // Sells the house's wall in the cell: the overlay goes and its value is refunded.
     bool Sell_Wall(Cell const& cell, bool quiet);
@@ -735,16 +736,6 @@ public:
     BuildingClass* CaptureTarget = nullptr;
     // The yard the house builds its buildings from; null for none.
     BuildingClass* PrimaryConstructionYard = nullptr;
-    // The entries of a computer player's base plan; what its yard deployed in a multiplayer game
-    // sets of the plan: the cell of its first entry and its centre, the none cell until set; the
-    // rectangle of every area its buildings reserve (0 while unset) and the reserved cells on its
-    // edge, where it places next.
-    int BaseNodes = 0;
-    Cell BaseFirstNodeCell = CELL_NONE;
-    Cell BasePlanCenter = CELL_NONE;
-    Cell BaseMin = {0, 0};
-    Cell BaseMax = {0, 0};
-    DynamicVectorClass<Cell> BasePerimeter;
     // The flag takes the house's specially powered buildings offline as an outage does.
     bool IsPowerOutageForced = false;
 
@@ -789,6 +780,8 @@ extern Cell HouseWhereToGo;
 // of their callers.
 extern int HouseMadeBaseNodes;
 extern DynamicVectorClass<HouseClass const*> HouseRecalls;
+// What the stand-in of Can_Rebuild_Node answers (false by default), for the tests of its callers.
+extern bool HouseCanRebuildNode;
 
 extern GUID CLSID_HouseClass;
 

@@ -1,6 +1,6 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
 // the human flag for humans, money without stored resources, difficulty without its factors, a
-// base plan without nodes.
+// base plan that is not laid out.
 #include "foundation/standin.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
@@ -169,21 +169,6 @@ bool HouseClass::Is_Powered() const {
     return Power_Output() >= Power_Drain();
 }
 
-// The base plan keeps no nodes yet: nothing to save, load or hash.
-HRESULT BaseClass::Save(IStream*) const {
-    STAND_IN("BaseClass::Save");
-    return S_OK;
-}
-
-HRESULT BaseClass::Load(IStream*) {
-    STAND_IN("BaseClass::Load");
-    return S_OK;
-}
-
-void BaseClass::Compute_CRC(CRCEngine&) const {
-    STAND_IN("BaseClass::Compute_CRC");
-}
-
 // No build limits yet.
 bool HouseClass::Is_Build_Limited(TechnoTypeClass const*) const {
     STAND_IN("HouseClass::Is_Build_Limited");
@@ -273,14 +258,25 @@ void HouseClass::Set_Base_Spawn_Cell(Cell const& cell) {
 }
 #endif
 
-// The plan's entries come with the houses' base planning: a house without any takes the count
-// set here.
+// The plan's entries come with the houses' base planning: a house without any takes as many
+// defence placeholders without a site as set here.
 int HouseMadeBaseNodes = 0;
 
 void HouseClass::Ensure_Base_Nodes() {
     STAND_IN("HouseClass::Ensure_Base_Nodes");
     if (Session.Type != GAME_NORMAL && !IsHuman) Computer_Paranoid();
-    if (BaseNodes == 0) BaseNodes = HouseMadeBaseNodes;
+    if (Base.Nodes.Count() == 0) {
+        for (int i = 0; i < HouseMadeBaseNodes; i++) Base.Nodes.Add(BaseNodeClass(-1, CELL_NONE));
+    }
+}
+
+// The rules for rebuilding lost buildings come with the houses' base planning: until then a lost
+// building of a multiplayer game is not rebuilt, unless the tests of the callers say otherwise.
+bool HouseCanRebuildNode = false;
+
+bool HouseClass::Can_Rebuild_Node(BaseNodeClass const&) const {
+    STAND_IN("HouseClass::Can_Rebuild_Node");
+    return HouseCanRebuildNode;
 }
 
 // Nobody is sent until the houses know where their base is; the call is noted.
@@ -522,13 +518,9 @@ void HouseClass::Activate_Threat_Node() {
     STAND_IN("HouseClass::Activate_Threat_Node");
 }
 
-// The base plan and the base centre are the computer player's, not carried yet.
+// The base centre is the computer player's, not carried yet.
 void HouseClass::Recalc_Center() {
     STAND_IN("HouseClass::Recalc_Center");
-}
-
-void HouseClass::Mark_Node_Placed(BuildingClass*) {
-    STAND_IN("HouseClass::Mark_Node_Placed");
 }
 
 void HouseClass::Invalidate_Base_Node_Position(BuildingClass*) {

@@ -94,7 +94,7 @@ bool UnitClass::Upkeep_AI() {
     if (FireAnimCounter > -1) --FireAnimCounter;
 
     if (Is_Construction_Vehicle() && House != nullptr && House->ProductionStarted && !Owner_Is_Human() &&
-        Session.Type != GAME_NORMAL && House->BaseNodes == 0 && Mission != MISSION_HUNT &&
+        Session.Type != GAME_NORMAL && House->Base.Nodes.Count() == 0 && Mission != MISSION_HUNT &&
         Mission != MISSION_UNLOAD)
         QueueMission(MISSION_HUNT, false);
 

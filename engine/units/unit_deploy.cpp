@@ -68,8 +68,8 @@ void Plan_Base_Around(HouseClass& house, Cell const& cell) {
     house.BaseCenter = Cell_Centre(cell);
 #endif
     house.Ensure_Base_Nodes();
-    if (house.BaseNodes > 0) house.BaseFirstNodeCell = cell;
-    house.BasePlanCenter = cell;
+    if (house.Base.Nodes.Count() > 0) house.Base.Nodes[0].Cell = cell;
+    house.Base.Center = cell;
     house.ProductionStarted = true;
     house.AITriggersActive = true;
     house.IsAIActive = true;

@@ -110,18 +110,19 @@ TEST_F(BaseAreas, ReserveAndReleaseByHand) {
             EXPECT_EQ(Bits(x, y), inside ? bit : 0u) << x << "," << y;
         }
     }
-    EXPECT_EQ(First->BaseMin, Cell(24, 24));
-    EXPECT_EQ(First->BaseMax, Cell(27, 27));
-    EXPECT_EQ(First->BasePerimeter.Count(), 12);
-    EXPECT_EQ(First->BasePerimeter.ID(Cell(25, 25)), -1) << "an inner cell";
-    EXPECT_NE(First->BasePerimeter.ID(Cell(24, 27)), -1);
+    EXPECT_EQ(First->Base.Area, TRect<int>(24, 24, 4, 4));
+    // The block's edge, in the order the walk round the grown footprint meets it, rows first.
+    Cell const edge[] = {{24, 24}, {25, 24}, {26, 24}, {27, 24}, {24, 25}, {27, 25},
+                         {24, 26}, {27, 26}, {24, 27}, {25, 27}, {26, 27}, {27, 27}};
+    ASSERT_EQ(First->Base.PlacementCells.Count(), 12);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(First->Base.PlacementCells[i], edge[i]) << i;
+    EXPECT_EQ(First->Base.PlacementCells.ID(Cell(25, 25)), -1) << "an inner cell";
 
     // Reserving only widens: a smaller area inside changes nothing, one further out widens.
     BuildingClass* hut = Stand(Small, First, 35, 20);
     hut->Reserve_Base_Area(true);
-    EXPECT_EQ(First->BaseMin, Cell(24, 19));
-    EXPECT_EQ(First->BaseMax, Cell(36, 27));
-    EXPECT_EQ(First->BasePerimeter.Count(), 12) << "reserving only keeps the list";
+    EXPECT_EQ(First->Base.Area, TRect<int>(24, 19, 13, 9));
+    EXPECT_EQ(First->Base.PlacementCells.Count(), 12) << "reserving only keeps the list";
 
     BuildingClass* next = Stand(Small, First, 28, 25);
     next->Reserve_Base_Area(false);
@@ -132,9 +133,8 @@ TEST_F(BaseAreas, ReserveAndReleaseByHand) {
             EXPECT_EQ(Bits(x, y), kept ? bit : 0u) << x << "," << y;
         }
     }
-    EXPECT_EQ(First->BaseMin, Cell(24, 19)) << "releasing never shrinks";
-    EXPECT_EQ(First->BaseMax, Cell(36, 27));
-    EXPECT_EQ(First->BasePerimeter.ID(Cell(24, 24)), -1);
+    EXPECT_EQ(First->Base.Area, TRect<int>(24, 19, 13, 9)) << "releasing never shrinks";
+    EXPECT_EQ(First->Base.PlacementCells.ID(Cell(24, 24)), -1);
     EXPECT_EQ(Bits(35, 20), bit) << "a building far off keeps its area";
 }
 
@@ -156,11 +156,10 @@ TEST_F(BaseAreas, ASpacingIsHeldToTheMapsLargestSide) {
             << log;
         EXPECT_EQ(log.find("AIBaseSpacing"), log.rfind("AIBaseSpacing")) << "said once: " << log;
         // The area reaches the held spacing round the building, and is released again.
-        EXPECT_EQ(First->BaseMin, Cell(26 - 40, 26 - 40));
-        EXPECT_EQ(First->BaseMax, Cell(27 + 40, 27 + 40));
+        EXPECT_EQ(First->Base.Area, TRect<int>(26 - 40, 26 - 40, 82, 82));
         EXPECT_EQ(Bits(26, 26), 0u);
         Gone(hall);
-        First->BaseMin = First->BaseMax = Cell(0, 0);
+        First->Base.Area = TRect<int>(0, 0, 0, 0);
     }
     Rule->AIBaseSpacing = INT_MIN;
     BuildingClass* hall = Stand(Square, First, 26, 26);
@@ -239,16 +238,16 @@ TEST_F(BaseAreas, SeededRunMatchesTheModel) {
         std::ostringstream line;
         line << sum << ' ' << occupiers << ' ' << joins;
         for (HouseClass* house : houses)
-            line << ' ' << house->BaseMin.X << ' ' << house->BaseMin.Y << ' ' << house->BaseMax.X << ' '
-                 << house->BaseMax.Y;
+            line << ' ' << house->Base.Area.X << ' ' << house->Base.Area.Y << ' ' << house->Base.Area.Width
+                 << ' ' << house->Base.Area.Height;
         sums.push_back(line.str());
     }
 
     tv2test::TempDir dir;
     std::string const path = dir.path() + "/ops.txt";
     std::ofstream(path) << ops.str();
-    // Bits are the union of the standing buildings' areas; each rectangle spans every area its
-    // house ever reserved, with the house's bit as 1 << index.
+    // Bits are the union of the standing buildings' areas; each rectangle (X, Y, width, height)
+    // spans every area its house ever reserved, with the house's bit as 1 << index.
     static char const model[] = R"(
 import sys
 side, spacing = 40, 2
@@ -292,7 +291,7 @@ for op in open(sys.argv[1]).read().split('\n'):
     out = [str(total), str(occupied), str(joined)]
     for h in ids:
         r = rect[h]
-        out += ['0'] * 4 if r is None else [str(v) for v in r]
+        out += ['0'] * 4 if r is None else [str(v) for v in (r[0], r[1], r[2] - r[0] + 1, r[3] - r[1] + 1)]
     print(' '.join(out))
 )";
     tv2test::ChildResult const run = tv2test::run_child(

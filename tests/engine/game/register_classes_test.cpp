@@ -54,6 +54,7 @@
 #include "graphics/vanimtype.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "houses/neuron.h"
 #include "houses/side.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
@@ -435,7 +436,7 @@ Row const ROWS[] = {
     {73, "ParticleSystemTypeClass", "{703E044A-0FB1-11D2-8172-006008055BB5}", BOTH,
      Made<ParticleSystemTypeClass>, Count_Of<ParticleSystemTypes>},
     {74, "AITriggerTypeClass", "{BA093524-4CF4-11D2-BC26-00104B8FB04D}", BOTH, nullptr, nullptr},
-    {75, "NeuronClass", "{241AB316-4CF5-11D2-BC26-00104B8FB04D}", BOTH, nullptr, nullptr},
+    {75, "NeuronClass", "{241AB316-4CF5-11D2-BC26-00104B8FB04D}", BOTH, Made<NeuronClass>, nullptr},
     {76, "FoggedObjectClass", "{1C470B0E-69D7-11D2-B8F2-006008C809ED}", BOTH, Made<FoggedObjectClass>,
      Count_Of<FoggedObjectClass::FoggyObjects>},
     {77, "AlphaShapeClass", "{623C7584-74E7-11D2-B8F5-006008C809ED}", BOTH, Made<AlphaShapeClass>,

@@ -107,20 +107,28 @@ TEST_F(HousesSection, RefusedEntriesAreOneLineForTheSection) {
 }
 
 TEST_F(HousesSection, WrittenHousesReadBackAsTheSameHouses) {
-    HouseList const read = Read(
-        "[Houses]\n0=Rebels\n1=Neutral\n[Rebels]\nCountry=DemoHouse\nCredits=750\n[Neutral]\nCredits=3\n");
+    HouseList const read = Read("[Houses]\n0=Rebels\n1=Neutral\n[Rebels]\nCountry=DemoHouse\nCredits=750\n"
+                                "PercentBuilt=30\nNodeCount=1\n000=-1,3,4\n[Neutral]\nCredits=3\n");
     ASSERT_EQ(read, (HouseList{{"DemoHouse", 750}, {"Neutral", 3}}));
     HXINIClass written;
     ScenarioSections::Write_Houses(written);
-    // A house without a colour takes the first many-shaded scheme, the rules' first colour.
+    // A house without a colour takes the first many-shaded scheme, the rules' first colour; each
+    // house's base plan follows its own keys.
     EXPECT_EQ(Saved_Text(written), "[Houses]\r\n0=DemoHouse\r\n1=Neutral\r\n\r\n"
-                                   "[DemoHouse]\r\nCountry=DemoHouse\r\nCredits=750\r\nColor=DemoGold\r\n\r\n"
-                                   "[Neutral]\r\nCountry=Neutral\r\nCredits=3\r\nColor=DemoGold\r\n");
+                                   "[DemoHouse]\r\nCountry=DemoHouse\r\nCredits=750\r\nColor=DemoGold\r\n"
+                                   "PercentBuilt=30\r\nNodeCount=1\r\n000=-1,3,4\r\n\r\n"
+                                   "[Neutral]\r\nCountry=Neutral\r\nCredits=3\r\nColor=DemoGold\r\n"
+                                   "PercentBuilt=0\r\nNodeCount=0\r\n");
     while (Houses.Count() > 0) delete Houses[0];
     testing::internal::CaptureStderr();
     ScenarioSections::Read_Houses(written);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Houses_Now(), read);
+    ASSERT_EQ(Houses[0]->Base.Nodes.Count(), 1);
+    EXPECT_EQ(Houses[0]->Base.Nodes[0], BaseNodeClass(-1, Cell(3, 4)));
+    EXPECT_EQ(Houses[0]->Base.PercentBuilt, 30);
+    EXPECT_EQ(Houses[0]->Base.House, Houses[0]);
+    EXPECT_EQ(Houses[1]->Base.Nodes.Count(), 0);
 }
 
 // A house's colour names a lit scheme (the one of 53 shades the view's alpha can darken), which it

@@ -324,7 +324,10 @@ constexpr int COUNTER_INTS = 1;
 TEST_F(HouseRecord, SaveFormOfAnEmptyHouse) {
     HouseClass* house = new HouseClass(nullptr);
     std::vector<uint8_t> const bytes = Saved_Record(*house);
-    size_t const head = sizeof(void*) + sizeof(HouseClass) + 12 * COUNTER_INTS * sizeof(int);
+    // The image, the base plan's image and its three empty lists, the counters.
+    size_t const plan = sizeof(void*) + sizeof(HouseClass) + sizeof(BaseClass);
+    size_t const head = plan + 3 * sizeof(int) + 12 * COUNTER_INTS * sizeof(int);
+    for (size_t i = plan; i < plan + 3 * sizeof(int); i++) EXPECT_EQ(bytes[i], 0) << "byte " << i;
     ASSERT_EQ(bytes.size(), head + EMPTY_TAIL_INTS * sizeof(int));
     for (size_t i = head; i < bytes.size(); i++) EXPECT_EQ(bytes[i], 0) << "byte " << i;
 }
@@ -484,7 +487,9 @@ TEST_F(HouseRecord, AStreamCutInsideTheTagsKeepsWhatWasRead) {
     HouseClass* house = new HouseClass(nullptr);
     for (int i = 0; i < 3; i++) house->Tags.Add(Tag());
     std::vector<uint8_t> bytes = Saved_Record(*house);
-    size_t const tags = sizeof(void*) + sizeof(HouseClass) + 12 * COUNTER_INTS * sizeof(int) + sizeof(int);
+    // The image, the empty base plan (its image and three counts), the counters, the supers.
+    size_t const tags = sizeof(void*) + sizeof(HouseClass) + sizeof(BaseClass) + 3 * sizeof(int) +
+                        12 * COUNTER_INTS * sizeof(int) + sizeof(int);
     bytes.resize(tags + sizeof(int) + 2 * sizeof(void*) + 3);
     testing::internal::CaptureStderr();
     HRESULT result = S_OK;

@@ -674,6 +674,7 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
     BasePlanCase const cases[] = {
         {"computer yard, no plan, none made", false, GAME_INTERNET, true, 0, 0, true, 0},
         {"computer yard, no plan, six made", false, GAME_SKIRMISH, true, 0, 6, true, 6},
+        {"computer yard, no plan, two made", false, GAME_INTERNET, true, 0, 2, true, 2},
         {"computer yard, a plan of four", false, GAME_INTERNET, true, 4, 6, true, 4},
         {"computer yard in the campaign", false, GAME_NORMAL, true, 0, 6, false, 0},
         {"player's yard", true, GAME_INTERNET, true, 0, 6, false, 0},
@@ -701,7 +702,8 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
         mcv->Locomotor = LocomotionClass::CLSIDs::Drive;
         mcv->SpeedType = SPEED_TRACK;
         HouseClass* house = c.Human ? Human : Computer;
-        house->BaseNodes = c.NodesBefore;
+        for (int n = 0; n < c.NodesBefore; ++n)
+            house->Base.Nodes.Add(BaseNodeClass(n, Cell(short(30 + n), 30)));
         ReadyDeployer* unit = new ReadyDeployer(mcv, house);
         ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
         unit->PrimaryFacing.Set(DirType{0x8000, 0}); // the yard's deploy facing
@@ -711,9 +713,16 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
         ASSERT_EQ(Buildings.Count(), 1);
         EXPECT_EQ(Buildings[0]->Get_Cell(), site);
 
-        EXPECT_EQ(house->BaseNodes, c.NodesAfter);
-        EXPECT_EQ(house->BasePlanCenter, c.Plans ? site : CELL_NONE);
-        EXPECT_EQ(house->BaseFirstNodeCell, c.Plans && c.NodesAfter > 0 ? site : CELL_NONE);
+        ASSERT_EQ(house->Base.Nodes.Count(), c.NodesAfter);
+        EXPECT_EQ(house->Base.Center, c.Plans ? site : CELL_NONE);
+        for (int n = 0; n < c.NodesAfter; ++n) {
+            // A plan made here is of defence placeholders without a site; a plan there was keeps
+            // its entries, the first moved to the yard.
+            BaseNodeClass const& node = house->Base.Nodes[n];
+            EXPECT_EQ(node.Type, c.NodesBefore > 0 ? n : -1) << n;
+            Cell const before = c.NodesBefore > 0 ? Cell(short(30 + n), 30) : CELL_NONE;
+            EXPECT_EQ(node.Cell, n == 0 && c.Plans ? site : before) << n;
+        }
 #if TV2_EDITION_QM
         EXPECT_EQ(house->BaseCenter, c.Plans ? site : CELL_NONE);
 #else
@@ -726,9 +735,8 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
         if (c.Plans) EXPECT_EQ(HouseRecalls[0], house);
 
         delete Buildings[0];
-        house->BaseNodes = 0;
-        house->BasePlanCenter = CELL_NONE;
-        house->BaseFirstNodeCell = CELL_NONE;
+        house->Base.Nodes.Clear();
+        house->Base.Center = CELL_NONE;
 #if TV2_EDITION_QM
         house->BaseCenter = CELL_NONE;
 #else
