@@ -51,11 +51,10 @@ bool Is_Cell(Cell const& cell) {
     return cell != CELL_NONE;
 }
 
-// Edges outside 0-3 take the north edge until the houses choose one.
+// The house's own edge; one outside 0-3 takes the north edge.
 int House_Edge(HouseClass const* house) {
 #if TV2_EDITION_QM
-    int const edge = house != nullptr ? house->Static.Edge : 0;
-    return edge < 0 || edge > 3 ? 0 : edge;
+    return house != nullptr ? house->Get_Edge() : 0;
 #else
     (void)house;
     return 0;

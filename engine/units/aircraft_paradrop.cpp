@@ -45,8 +45,12 @@ WeaponTypeClass const* Camera(AircraftClass const& plane) {
 // The plane leaves across the map: by the edge opposite its owner's.
 Cell Far_Edge_Cell(AircraftClass const& plane) {
     static constexpr int OPPOSITE[4] = {2, 3, 0, 1};
+#if TV2_EDITION_QM
+    int const edge = plane.House != nullptr ? plane.House->Get_Edge() : 0;
+#else
     int edge = plane.House != nullptr ? plane.House->Static.Edge : 0;
     if (edge < 0 || edge > 3) edge = 0;
+#endif
     return Map.Calculated_Cell(SourceType(OPPOSITE[edge]), CELL_NONE, plane.Get_Cell(), SPEED_WINGED, true,
                                MZONE_NORMAL);
 }
