@@ -1067,6 +1067,35 @@ TEST_F(AircraftMissions, AtItsFlightLevelAnArmedGuardIdlesAndAnUnarmedOneHoldsIt
     EXPECT_EQ(Map[unarmed->Destination->Center_Coord()].CellID, C(12, 12));
 }
 
+// A computer player's aircraft on guard without a target takes the vehicle its house finds for it
+// (an enemy's on the bridge level, away from its base) and attacks; a human player's asks nothing.
+TEST_F(AircraftMissions, AComputersGuardAttacksTheTargetItsHouseFinds) {
+    Own->IsHuman = false;
+    RunFlyer* guard = Place(10, 10, 300);
+    guard->Mission = MISSION_GUARD;
+    guard->MissionQueue = MISSION_NONE;
+    UnitClass* prey = new UnitClass(Tank, Enemy);
+    prey->Location = Centre(12, 10);
+    prey->IsInLimbo = false;
+    CellClass& upper = Map[C(12, 10)];
+    upper.AltOccupierPtr = prey;
+    ASSERT_EQ(Own->Find_Juicy_Target(guard->Center_Coord()), prey);
+    guard->Do_MISSION_GUARD();
+    EXPECT_EQ(guard->Target, prey);
+    EXPECT_EQ(guard->MissionQueue, MISSION_ATTACK);
+
+    Own->IsHuman = true;
+    RunFlyer* human = Place(12, 12, 300);
+    human->Mission = MISSION_GUARD;
+    human->MissionQueue = MISSION_NONE;
+    human->Do_MISSION_GUARD();
+    EXPECT_EQ(human->Target, nullptr);
+    EXPECT_NE(human->MissionQueue, MISSION_ATTACK);
+    guard->Assign_Target(nullptr);
+    upper.AltOccupierPtr = nullptr;
+    prey->IsInLimbo = true;
+}
+
 TEST_F(AircraftMissions, AGuardWithATargetAttacksAndAHunterWithoutRoundsLeavesItsTeam) {
     RunFlyer* guard = Place(10, 10, 300);
     guard->Ammo = 3;

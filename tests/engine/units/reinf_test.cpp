@@ -331,7 +331,7 @@ TEST_F(Reinforcements, AtTheEdgeTheMembersFaceInByTheirHousesEdge) {
         unsigned short Facing;
     };
 #if TV2_EDITION_QM
-    Row const rows[] = {{-1, 0}, {0, 0}, {1, 0x4000}, {2, 0x8000}, {3, 0xC000}, {9, 0}};
+    Row const rows[] = {{-1, 0}, {0, 0}, {1, 0x4000}, {2, 0x8000}, {3, 0xC000}, {7, 0}, {9, 0}};
 #else
     Row const rows[] = {{0, 0}, {1, 0}, {3, 0}};
 #endif
