@@ -23,7 +23,10 @@ int Zone_Distance(Coord const& a, Coord const& b) {
     double const dx = double(a.X) - double(b.X);
     double const dy = double(a.Y) - double(b.Y);
     double const dz = double(a.Z) - double(b.Z);
-    return fastmath::Trunc32(std::sqrt(dx * dx + dy * dy + dz * dz));
+    double const distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // Never negative; beyond the 32-bit range (points at opposite ends of the coordinates) it is
+    // the farthest distance there is.
+    return distance < 2147483647.0 ? int(distance) : 2147483647;
 }
 
 // A building counts towards the base while it stands on the map; its owner is not asked.
@@ -121,8 +124,8 @@ void HouseClass::Recalc_Center() {
     }
 
     Cell const mean(short((sum_x / total) / 256), short((sum_y / total) / 256));
-    Cell const stand = Map.Nearby_Location(mean, SPEED_FOOT, -1, MZONE_NORMAL, false, Point2D{1, 1}, false, false,
-                                           false, true, CELL_NONE, false, false);
+    Cell const stand = Map.Nearby_Location(mean, SPEED_FOOT, -1, MZONE_NORMAL, false, Point2D{1, 1}, false,
+                                           false, false, true, CELL_NONE, false, false);
 #if TV2_EDITION_QM
     BaseCenter = stand;
 #else
@@ -159,9 +162,28 @@ void HouseClass::Recalc_Center() {
 ZoneType HouseClass::Which_Zone(Coord const& coord) const {
     if (coord == COORD_NONE) return ZONE_NONE;
     Coord const centre = Get_Base_Coord();
-    long long const distance = Zone_Distance(centre, coord);
-    if (distance <= ZoneData.Radius) return ZONE_CORE;
-    if (distance > 4LL * ZoneData.Radius) return ZONE_NONE;
+    int const radius = ZoneData.Radius;
+    double const dx = double(centre.X) - double(coord.X);
+    double const dy = double(centre.Y) - double(coord.Y);
+    double const dz = double(centre.Z) - double(coord.Z);
+    double const square = dx * dx + dy * dy + dz * dz;
+    bool core;
+    bool beyond;
+    if (radius >= 0 && radius < (1 << 24) && square < 4503599627370496.0) {
+        // The truncated root is at most r exactly when the square is below (r + 1)^2: the square
+        // is a whole number held exactly, and the root is rounded correctly, for every radius and
+        // square in this range. Every zone asks, so the root is spared.
+        double const inner = double(radius) + 1.0;
+        double const outer = 4.0 * double(radius) + 1.0;
+        core = square < inner * inner;
+        beyond = square >= outer * outer;
+    } else {
+        long long const distance = Zone_Distance(centre, coord);
+        core = distance <= radius;
+        beyond = distance > 4LL * radius;
+    }
+    if (core) return ZONE_CORE;
+    if (beyond) return ZONE_NONE;
     return ZoneType(ZONE_NORTH + House_Dir_Quarter(House_Dir(centre, coord)));
 }
 
@@ -191,7 +213,8 @@ Cell HouseClass::Zone_Cell(ZoneType zone) const {
     case ZONE_EAST:
     case ZONE_SOUTH:
     case ZONE_WEST:
-        return Cell_Of(House_Dir_Point(Get_Base_Coord(), DirType{ZONE_POINT[zone], 0}, 3.0 * ZoneData.Radius));
+        return Cell_Of(
+            House_Dir_Point(Get_Base_Coord(), DirType{ZONE_POINT[zone], 0}, 3.0 * ZoneData.Radius));
     default:
         return CELL_NONE;
     }
@@ -236,8 +259,8 @@ Cell HouseClass::Where_To_Go(FootClass const* object) const {
     // Every object is sent where a tracked vehicle of its own movement zone could stand.
     Cell const own = Cell_Of(object->Center_Coord());
     int const mzone = Map.Get_Cell_Zone(&own, MZONE_NORMAL, false);
-    return Map.Nearby_Location(cell, SPEED_TRACK, mzone, MZONE_NORMAL, false, Point2D{1, 1}, false, false, false,
-                               true, CELL_NONE, false, false);
+    return Map.Nearby_Location(cell, SPEED_TRACK, mzone, MZONE_NORMAL, false, Point2D{1, 1}, false, false,
+                               false, true, CELL_NONE, false, false);
 }
 
 UnitClass* HouseClass::Find_Juicy_Target(Coord const& coord) const {

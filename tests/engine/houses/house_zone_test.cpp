@@ -316,6 +316,20 @@ TEST_F(BaseZones, APointsZoneIsTheCoreWithinOneRadiusAndAQuarterOutToFour) {
         Coord const point(c.X + k.dx, c.Y + k.dy, 0);
         EXPECT_EQ(Own->Which_Zone(point), k.zone) << k.dx << "," << k.dy;
     }
+    // A radius a saved game holds beyond any map's, and a negative one, keep the same edges.
+    for (int radius : {(1 << 24) - 1, 1 << 24, 20000000, -5}) {
+        SCOPED_TRACE(radius);
+        Own->ZoneData.Radius = radius;
+        long long const r = radius;
+        auto zone_at = [&](long long dx) { return Own->Which_Zone(Coord(int(c.X + dx), c.Y, 0)); };
+        EXPECT_EQ(zone_at(0), radius >= 0 ? ZONE_CORE : ZONE_NONE);
+        if (radius < 0) continue;
+        EXPECT_EQ(zone_at(r), ZONE_CORE);
+        EXPECT_EQ(zone_at(r + 1), ZONE_EAST);
+        EXPECT_EQ(zone_at(r * 4 < 2000000000 ? r * 4 : r + 2), ZONE_EAST);
+        if (r * 4 + 1 < 2000000000) EXPECT_EQ(zone_at(r * 4 + 1), ZONE_NONE);
+    }
+    Own->ZoneData.Radius = 1281;
     // The height counts: 1281 leptons straight up is core, 1282 is not.
     EXPECT_EQ(Own->Which_Zone(Coord(c.X, c.Y, 1281)), ZONE_CORE);
     EXPECT_NE(Own->Which_Zone(Coord(c.X, c.Y, 1282)), ZONE_CORE);
@@ -417,8 +431,9 @@ std::string Cell_Line(Cell const& cell) {
 }
 
 std::vector<std::string> Model_Args(unsigned seed, Coord const& centre, int radius, int zone, int count) {
-    return {std::to_string(seed), std::to_string(centre.X), std::to_string(centre.Y), std::to_string(centre.Z),
-            std::to_string(radius), std::to_string(zone), std::to_string(count)};
+    return {std::to_string(seed),     std::to_string(centre.X), std::to_string(centre.Y),
+            std::to_string(centre.Z), std::to_string(radius),   std::to_string(zone),
+            std::to_string(count)};
 }
 
 TEST_F(BaseZones, RandomZoneCellsDrawAsTheModelDoes) {
@@ -427,10 +442,17 @@ TEST_F(BaseZones, RandomZoneCellsDrawAsTheModelDoes) {
     struct Case {
         int zone, radius, model_radius, count;
     } const cases[] = {
-        {0, 1281, 1281, 1000}, {1, 1281, 1281, 1000}, {2, 1281, 1281, 1000}, {3, 1281, 1281, 1000},
-        {4, 1281, 1281, 1000}, {7, 1281, 1281, 1000},
+        {0, 1281, 1281, 1000},
+        {1, 1281, 1281, 1000},
+        {2, 1281, 1281, 1000},
+        {3, 1281, 1281, 1000},
+        {4, 1281, 1281, 1000},
+        {7, 1281, 1281, 1000},
         // The radius is held to 768 .. 2048.
-        {0, 300, 768, 200}, {3, 300, 768, 200}, {0, 5000, 2048, 200}, {1, 5000, 2048, 200},
+        {0, 300, 768, 200},
+        {3, 300, 768, 200},
+        {0, 5000, 2048, 200},
+        {1, 5000, 2048, 200},
     };
     unsigned seed = 0x5EED0000;
     for (Case const& k : cases) {

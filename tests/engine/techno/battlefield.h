@@ -91,7 +91,8 @@ struct Battlefield : RulesWorld {
     }
     // The cell the house's gathering draws from the scenario's generator as it stood before a
     // step whose first draws are the house's; the generator is left where the step left it.
-    static Cell Gathering_Drawn(HouseClass const* house, FootClass const* object, Random2Class const& before) {
+    static Cell Gathering_Drawn(HouseClass const* house, FootClass const* object,
+                                Random2Class const& before) {
         Random2Class const after = Scen->RandomNumber;
         Scen->RandomNumber = before;
         Cell const cell = house->Where_To_Go(object);
