@@ -51,10 +51,11 @@ bool Is_Cell(Cell const& cell) {
     return cell != CELL_NONE;
 }
 
-// The house's own edge; one outside 0-3 takes the north edge.
+// The house's own edge; for one outside 0-3 the edge nearest its base is chosen.
 int House_Edge(HouseClass const* house) {
 #if TV2_EDITION_QM
-    return house != nullptr ? house->Get_Edge() : 0;
+    if (house == nullptr) return 0;
+    return house->Static.Edge >= 0 && house->Static.Edge <= 3 ? house->Static.Edge : house->Nearest_Edge();
 #else
     (void)house;
     return 0;

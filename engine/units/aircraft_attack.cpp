@@ -129,7 +129,10 @@ struct Dock_List {
 Cell Edge_Cell(AircraftClass const& plane) {
     HouseClass const* const house = plane.House;
 #if TV2_EDITION_QM
-    int const edge = house != nullptr ? house->Get_Edge() : 0;
+    // The house's own edge, or the one nearest its base when it has none of its own.
+    int edge = 0;
+    if (house != nullptr)
+        edge = house->Static.Edge >= 0 && house->Static.Edge <= 3 ? house->Static.Edge : house->Nearest_Edge();
 #else
     int edge = house != nullptr ? house->Static.Edge : 0;
     if (edge < 0 || edge > 3) edge = 0;

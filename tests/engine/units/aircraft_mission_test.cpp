@@ -1138,6 +1138,35 @@ TEST_F(AircraftMissions, ARetreatThatHasReachedItsCellClearsItAndAlwaysAnswersTh
     EXPECT_EQ(plane->Destination, &Map[C(3, 10)]);
 }
 
+// Without a course a retreat heads off by its owner's edge; in the expansion an owner without an
+// edge of its own (outside 0 to 3) takes the one nearest its base.
+TEST_F(AircraftMissions, ARetreatWithoutACourseHeadsForItsOwnersEdge) {
+    struct Row {
+        int Edge, Nearest, Expected;
+    };
+#if TV2_EDITION_QM
+    Row const rows[] = {{2, 0, 2}, {-1, 1, 1}, {7, 3, 3}, {0, 3, 0}};
+#else
+    Row const rows[] = {{2, 0, 2}, {-1, 0, 0}, {7, 0, 0}};
+#endif
+    for (Row const& row : rows) {
+        SCOPED_TRACE(std::to_string(row.Edge) + " " + std::to_string(row.Nearest));
+        Own->Static.Edge = row.Edge;
+#if TV2_EDITION_QM
+        Own->NearestEdge = row.Nearest;
+#endif
+        RunFlyer* plane = Place(10, 10, 600);
+        plane->Mission = MISSION_RETREAT;
+        Random2Class const before = Scen->RandomNumber;
+        Cell const expected = Map.Calculated_Cell(SourceType(row.Expected), CELL_NONE, plane->Get_Cell(),
+                                                  SPEED_WINGED, true, MZONE_NORMAL);
+        Scen->RandomNumber = before;
+        ASSERT_NE(expected, CELL_NONE);
+        EXPECT_EQ(plane->Do_MISSION_RETREAT(), 3);
+        EXPECT_EQ(plane->Destination, &Map[expected]);
+    }
+}
+
 // On the ground, an airfield-bound aircraft told to dock somewhere other than under it
 // remembers the place and takes off first.
 TEST_F(AircraftMissions, AGroundedAirfieldBoundAircraftRemembersItsDockAndTakesOff) {
