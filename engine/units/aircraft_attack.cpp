@@ -132,7 +132,8 @@ Cell Edge_Cell(AircraftClass const& plane) {
     // The house's own edge, or the one nearest its base when it has none of its own.
     int edge = 0;
     if (house != nullptr)
-        edge = house->Static.Edge >= 0 && house->Static.Edge <= 3 ? house->Static.Edge : house->Nearest_Edge();
+        edge =
+            house->Static.Edge >= 0 && house->Static.Edge <= 3 ? house->Static.Edge : house->Nearest_Edge();
 #else
     int edge = house != nullptr ? house->Static.Edge : 0;
     if (edge < 0 || edge > 3) edge = 0;

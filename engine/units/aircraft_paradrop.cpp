@@ -53,7 +53,8 @@ Cell Far_Edge_Cell(AircraftClass const& plane) {
     if (edge < 0 || edge > 3) edge = 0;
     int const far = OPPOSITE[edge];
 #endif
-    return Map.Calculated_Cell(SourceType(far), CELL_NONE, plane.Get_Cell(), SPEED_WINGED, true, MZONE_NORMAL);
+    return Map.Calculated_Cell(SourceType(far), CELL_NONE, plane.Get_Cell(), SPEED_WINGED, true,
+                               MZONE_NORMAL);
 }
 
 void Head_For_Far_Edge(AircraftClass& plane) {

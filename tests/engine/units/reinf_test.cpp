@@ -333,8 +333,8 @@ TEST_F(Reinforcements, AtTheEdgeTheMembersFaceInByTheirHousesEdge) {
     };
 #if TV2_EDITION_QM
     // A house without an edge of its own takes the one nearest its base (north until it has one).
-    Row const rows[] = {{-1, 0},      {0, 0},        {1, 0x4000},   {2, 0x8000}, {3, 0xC000},
-                        {7, 0},       {9, 0},        {7, 0x4000, 1}, {-1, 0x8000, 2}, {2, 0x8000, 3}};
+    Row const rows[] = {{-1, 0}, {0, 0}, {1, 0x4000},    {2, 0x8000},     {3, 0xC000},
+                        {7, 0},  {9, 0}, {7, 0x4000, 1}, {-1, 0x8000, 2}, {2, 0x8000, 3}};
 #else
     Row const rows[] = {{0, 0}, {1, 0}, {3, 0}};
 #endif
