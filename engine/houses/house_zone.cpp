@@ -203,12 +203,21 @@ constexpr unsigned short ZONE_POINT[ZONE_COUNT] = {0, 0x0000, 0x4000, 0x8000, 0x
 // The first direction of each quarter, 0x4000 wide.
 constexpr int ZONE_FIRST_DIR[ZONE_COUNT] = {0, -0x2000, 0x2000, 0x6000, 0xA000};
 
+// The effective centre's cell itself (the expansion's, without asking the map for its centre).
+Cell Centre_Cell(HouseClass const& house) {
+#if TV2_EDITION_QM
+    return house.Get_Base_Center();
+#else
+    return Cell_Of(house.BaseCenter);
+#endif
+}
+
 } // namespace
 
 Cell HouseClass::Zone_Cell(ZoneType zone) const {
     switch (zone) {
     case ZONE_CORE:
-        return Base_Center();
+        return Centre_Cell(*this);
     case ZONE_NORTH:
     case ZONE_EAST:
     case ZONE_SOUTH:
@@ -244,7 +253,7 @@ Cell HouseClass::Random_Cell_In_Zone(ZoneType zone) const {
     default:
         break;
     }
-    if (point == COORD_NONE) return zone != ZONE_CORE ? Random_Cell_In_Zone(ZONE_CORE) : Base_Center();
+    if (point == COORD_NONE) return zone != ZONE_CORE ? Random_Cell_In_Zone(ZONE_CORE) : Centre_Cell(*this);
     Cell const cell = Cell_Of(point);
     if (Map.In_Local_Radar(cell, true)) return cell;
     return Map.Clip_To_Map(cell);
