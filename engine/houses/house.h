@@ -93,6 +93,8 @@ struct ZoneDataStruct {
     int Radius = 0;
     ZoneInfoStruct ZoneInfo[5];
 };
+// A base zone: the core within one radius of the centre, then the four quarters out to four radii.
+enum ZoneType : int { ZONE_NONE = -1, ZONE_CORE, ZONE_NORTH, ZONE_EAST, ZONE_SOUTH, ZONE_WEST, ZONE_COUNT };
 
 // The house's faces to outside automation: its own operations, and the part other houses may see.
 struct IHouse : public IUnknown {
@@ -278,7 +280,8 @@ public:
 #else
     float Speed_Multiplier(TechnoTypeClass const* type) const;
 #endif
-    // Where a computer player's object that found no path is sent; the none cell for nowhere.
+    // Where an idle computer player's object gathers: the core for one without strengths, else a
+    // random quarter; a cell near a random one of the zone that a tracked vehicle can reach.
     Cell Where_To_Go(FootClass const* object) const;
 #if TV2_EDITION_QM
     // The house's own price factor for the type's kind.
@@ -338,7 +341,8 @@ public:
 #endif
     // The unit carries the house's flag from now on.
     void Flag_Attach(UnitClass* unit, bool set_home);
-    // The centre of the house's base; COORD_NONE for none.
+    // The centre of the house's base (the scripted one first), with its cell's height; COORD_NONE
+    // for none.
     Coord Get_Base_Coord() const;
 
     // ---- What a crate asks of the house. ----
@@ -442,7 +446,35 @@ public:
     static AnimClass* Create_Attached_Anim(HouseClass* house, CellClass* target, BulletClass* bullet,
                                            char const* anim);
 #endif
+    // ---- The base's centre, radius and zones. ----
+    // The centre, radius and zone strengths worked out again from the house's buildings.
     void Recalc_Center();
+    // The zone of a point, of a cell's centre, of an object's centre; none for no point or object.
+    ZoneType Which_Zone(Coord const& coord) const;
+    ZoneType Which_Zone(Cell const& cell) const;
+    ZoneType Which_Zone(ObjectClass const* object) const;
+    // The cell standing for a zone: the centre, or three radii out along the quarter's compass
+    // point; the none cell for no zone.
+    Cell Zone_Cell(ZoneType zone) const;
+    // A cell drawn from the scenario's generator inside the zone, within the visible map.
+    Cell Random_Cell_In_Zone(ZoneType zone) const;
+    // The nearest enemy vehicle on the bridge level within 11 cells that is away from its own
+    // base, no more than 20 leptons below ground and not wholly cloaked; null for none.
+    UnitClass* Find_Juicy_Target(Coord const& coord) const;
+#if TV2_EDITION_QM
+    // The centre imposed by a trigger when there is one, else the computed or start centre.
+    Cell Get_Base_Center() const;
+    void Set_Base_Center(Cell const& cell);
+    void Reset_Base_Center();
+    // The cell a defensive super weapon protects, stamped with the frame; the override cell,
+    // which does not expire; both cleared.
+    void Set_Defense_Cell(Cell const& cell);
+    void Set_Defense_Override_Cell(Cell const& cell);
+    void Reset_Defense_Cell();
+    // The scenario's edge of the house, and the edge facing its nearest one; 0 when out of range.
+    int Get_Edge() const;
+    int Opposite_Edge() const;
+#endif
     // The base plan's node of the building is to have its position found again.
     void Invalidate_Base_Node_Position(BuildingClass* building);
     // Sells the house's wall in the cell: the overlay goes and its value is refunded.
@@ -773,8 +805,6 @@ extern DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 // The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
 // callers' tests until the houses' prerequisites exist.
 extern int HouseCanBuildAnswer;
-// The cell the stand-in of Where_To_Go names, for the tests of its callers.
-extern Cell HouseWhereToGo;
 // The entries the stand-in of Ensure_Base_Nodes gives a house without a plan (none by default),
 // and the houses the stand-in of Recall_Units_To_Base was asked to recall, in order, for the tests
 // of their callers.

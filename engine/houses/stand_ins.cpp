@@ -27,12 +27,6 @@ bool HouseClass::Is_Player_Control() const {
     return this == PlayerPtr;
 }
 
-// The house keeps no base centre yet.
-Coord HouseClass::Get_Base_Coord() const {
-    STAND_IN("HouseClass::Get_Base_Coord");
-    return COORD_NONE;
-}
-
 // The house keeps no radar timer yet: the outage only asks for the radar to be worked out again.
 void HouseClass::Create_Radar_Outage(int) {
     STAND_IN("HouseClass::Create_Radar_Outage");
@@ -55,13 +49,6 @@ float HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
     return 1.0f;
 }
 #endif
-
-Cell HouseWhereToGo = CELL_NONE;
-
-Cell HouseClass::Where_To_Go(FootClass const*) const {
-    STAND_IN("HouseClass::Where_To_Go");
-    return HouseWhereToGo;
-}
 
 int HouseClass::Available_Money() const {
     STAND_IN("HouseClass::Available_Money");
@@ -150,20 +137,6 @@ int HouseClass::Apparent_Category_Power(CategoryType category) const {
     return Category_Power(category);
 }
 
-// The base centre comes with the computer player's zones: until then the seeded centre serves.
-Cell HouseClass::Base_Center() const {
-    STAND_IN("HouseClass::Base_Center");
-#if TV2_EDITION_QM
-    return BaseCenter;
-#else
-    return Cell(short(BaseCenter.X / 256), short(BaseCenter.Y / 256));
-#endif
-}
-
-Cell HouseClass::Apparent_Base_Center() const {
-    return Base_Center();
-}
-
 bool HouseClass::Is_Powered() const {
     STAND_IN("HouseClass::Is_Powered");
     return Power_Output() >= Power_Drain();
@@ -250,13 +223,6 @@ UnitTypeClass const* HouseClass::Get_First_Ownable(TypeList<UnitTypeClass const*
     STAND_IN("HouseClass::Get_First_Ownable");
     return list.Count() > 0 ? list[0] : nullptr;
 }
-
-#if TV2_EDITION_QM
-void HouseClass::Set_Base_Spawn_Cell(Cell const& cell) {
-    STAND_IN("HouseClass::Set_Base_Spawn_Cell");
-    BaseCenter = cell;
-}
-#endif
 
 // The plan's entries come with the houses' base planning: a house without any takes as many
 // defence placeholders without a site as set here.
@@ -518,11 +484,7 @@ void HouseClass::Activate_Threat_Node() {
     STAND_IN("HouseClass::Activate_Threat_Node");
 }
 
-// The base centre is the computer player's, not carried yet.
-void HouseClass::Recalc_Center() {
-    STAND_IN("HouseClass::Recalc_Center");
-}
-
+// The base plan is the computer player's, not carried yet.
 void HouseClass::Invalidate_Base_Node_Position(BuildingClass*) {
     STAND_IN("HouseClass::Invalidate_Base_Node_Position");
 }

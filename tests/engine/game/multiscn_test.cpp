@@ -423,6 +423,21 @@ TEST_F(MultiplayerSetUp, TheFirstViewIsTheMiddleOfThePlayersForces) {
     for (Cell& view : Scen->ViewCells) view = Cell(1, 2);
     Units[0]->IsOwnedByPlayer = false;
     Units[1]->IsOwnedByPlayer = false;
+    // Without forces the view goes to the player's base, the start cell its house was given.
+    ASSERT_NE(PlayerPtr, nullptr);
+    Cell const start = PlayerPtr->Base_Center();
+    EXPECT_TRUE(start == Cell(40, 40) || start == Cell(50, 50)) << start.X << "," << start.Y;
+    Map.Compute_Start_Pos();
+    for (Cell const& view : Scen->ViewCells) EXPECT_EQ(view, start);
+    EXPECT_EQ(Scen->AltHomeCell, 7);
+    // Without a base either, nothing moves.
+    Scen->AltHomeCell = 3;
+    for (Cell& view : Scen->ViewCells) view = Cell(1, 2);
+#if TV2_EDITION_QM
+    PlayerPtr->BaseCenter = CELL_NONE;
+#else
+    PlayerPtr->BaseCenter = COORD_NONE;
+#endif
     Map.Compute_Start_Pos();
     for (Cell const& view : Scen->ViewCells) EXPECT_EQ(view, Cell(1, 2));
     EXPECT_EQ(Scen->AltHomeCell, 3);
