@@ -195,7 +195,7 @@ public:
     // The house's threat value of a threat region (the map's `Cell_Region` number); 0 for a
     // number outside the grid.
     int Region_Threat_Value(int region) const;
-    // Adds to the credits.
+    // Adds to the credits, held at the largest int.
     void Refund_Money(int amount);
     // The super weapons the owner's buildings grant, brought up to date.
     void Update_Present_Super_Weapons();
@@ -210,8 +210,24 @@ public:
     void Note_Super_Weapon_Launch(SuperClass* weapon, Cell const* cell);
 #endif
     void Activate_Threat_Node();
-    // Takes from the credits.
+    // Takes the amount from the credits and then from the stored resource, building by building;
+    // what the two cannot cover is not taken. Nothing for 0 or less.
     void Spend_Money(int amount);
+    // The storage buildings redraw when the fill level of the old amount and capacity differs
+    // from the store's now.
+    void Silo_Redraw_Check(int old_amount, int old_capacity);
+    // The share of the storage the stored resource fills, counted in whole units.
+    double Verdite_Fraction() const;
+    // The house's storage building on the map with the most free room, the earlier on equal room;
+    // null for none.
+#if TV2_EDITION_QM
+    BuildingClass* Emptiest_Silo() const;
+#else
+    BuildingClass* Emptiest_Storage_Building();
+#endif
+    // Whether a computer house still has a way to earn money: harvesters and refineries, or the
+    // money (and a fallback) to get them.
+    bool Can_Make_Money();
     // True for an object of this house or of a house it is allied with.
     bool Is_Ally(ObjectClass const* object) const;
     bool Is_Ally(HouseClass const* house) const;
@@ -253,9 +269,11 @@ public:
     static int FindIndexByName(char const* name);
     // Notes the combat objects the house starts the scenario with.
     void RecordStartingTechnos();
-    // Fills the house's storage with resource worth `amount` units of resource type `type`; false
-    // when nothing more fits.
-    bool Give_Verdite(float amount, int type);
+    // Income of harvested resource: the load's worth in credits and its points, at once; the
+    // storage is not touched.
+    void Give_Verdite(float amount, int type);
+    // Weed of one type into the weed store, a unit at a time up to its capacity; the rest is lost.
+    void Harvested_Weed(int amount, int type);
     // What the house earns of a load's worth.
     double Income_Multiplier() const;
 
@@ -315,6 +333,12 @@ public:
     void Cheer();
     // The first type of the list the house's country may own; null for none.
     UnitTypeClass const* Get_First_Ownable(TypeList<UnitTypeClass const*> const& list) const;
+    BuildingTypeClass const* Get_First_Ownable(TypeList<BuildingTypeClass const*> const& list) const;
+#if TV2_EDITION_QM
+    // The first type of the list the house may build now by country, side and the super-weapon
+    // option, whatever its tech level and prerequisites; null for none.
+    BuildingTypeClass const* FirstBuildableFromArray(TypeList<BuildingTypeClass const*> const& list) const;
+#endif
 #if TV2_EDITION_QM
     void Set_Base_Spawn_Cell(Cell const& cell);
 #endif
@@ -732,8 +756,8 @@ TV2_ORIGINAL_NAME(ScoutStruct, "ScoutStruct");
 TV2_ORIGINAL_NAME(HouseStaticClass, "HouseStaticClass");
 TV2_ORIGINAL_NAME(HouseClass::StartingTechnoStruct, "HouseClass::StartingTechnoStruct");
 
-// What the stand-in of Weed_Fraction answers, for the tests of its callers.
-extern double HouseWeedFraction;
+// What the stand-in of Income_Multiplier answers, for the tests of its callers.
+extern double HouseIncomeMultiplier;
 
 // The armour factor the stand-in of the houses' armour gives every type, for the tests of its
 // callers.

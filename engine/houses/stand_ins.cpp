@@ -63,26 +63,11 @@ Cell HouseClass::Where_To_Go(FootClass const*) const {
     return HouseWhereToGo;
 }
 
-int HouseClass::Available_Money() const {
-    STAND_IN("HouseClass::Available_Money");
-    return Balance;
-}
-
-void HouseClass::Refund_Money(int amount) {
-    STAND_IN("HouseClass::Refund_Money");
-    Balance += amount;
-}
-
 DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
     STAND_IN("HouseClass::Assign_Handicap");
     DiffType const old = Difficulty;
     Difficulty = difficulty;
     return old;
-}
-
-void HouseClass::Spend_Money(int amount) {
-    STAND_IN("HouseClass::Spend_Money");
-    Balance -= amount;
 }
 
 bool HouseClass::Is_Ally(HouseClass const* house) const {
@@ -128,14 +113,6 @@ HouseClass* HouseClass::Enemy_House() const {
     return Enemy >= 0 && Enemy < Houses.Count() ? Houses[Enemy] : nullptr;
 }
 
-double HouseWeedFraction = 0.0;
-
-// The house keeps no weed store yet.
-double HouseClass::Weed_Fraction() const {
-    STAND_IN("HouseClass::Weed_Fraction");
-    return HouseWeedFraction;
-}
-
 // No object is sent yet: the order is only noted, which the objects' target choice reads.
 HRESULT HouseClass::All_To_Hunt() {
     STAND_IN("HouseClass::All_To_Hunt");
@@ -147,11 +124,6 @@ HRESULT HouseClass::All_To_Hunt() {
 HRESULT HouseClass::Fire_Sale() {
     STAND_IN("HouseClass::Fire_Sale");
     return 1;
-}
-
-int HouseClass::Available_Storage() const {
-    STAND_IN("HouseClass::Available_Storage");
-    return Capacity - int(OwnedVerdite.Get_Total_Amount());
 }
 
 // The category counts come with the ownership counters.
@@ -305,6 +277,19 @@ UnitTypeClass const* HouseClass::Get_First_Ownable(TypeList<UnitTypeClass const*
     return list.Count() > 0 ? list[0] : nullptr;
 }
 
+BuildingTypeClass const* HouseClass::Get_First_Ownable(TypeList<BuildingTypeClass const*> const& list) const {
+    STAND_IN("HouseClass::Get_First_Ownable");
+    return list.Count() > 0 ? list[0] : nullptr;
+}
+
+#if TV2_EDITION_QM
+BuildingTypeClass const*
+HouseClass::FirstBuildableFromArray(TypeList<BuildingTypeClass const*> const& list) const {
+    STAND_IN("HouseClass::FirstBuildableFromArray");
+    return list.Count() > 0 ? list[0] : nullptr;
+}
+#endif
+
 #if TV2_EDITION_QM
 void HouseClass::Set_Base_Spawn_Cell(Cell const& cell) {
     STAND_IN("HouseClass::Set_Base_Spawn_Cell");
@@ -339,19 +324,12 @@ void HouseClass::RecordStartingTechnos() {
     STAND_IN("HouseClass::RecordStartingTechnos");
 }
 
-// No storage yet: the load is paid out at once at its type's value, so harvests show.
-bool HouseClass::Give_Verdite(float amount, int type) {
-    STAND_IN("HouseClass::Give_Verdite");
-    int const value =
-        type >= 0 && type < Verdites.Count() && Verdites[type] != nullptr ? Verdites[type]->Value : 0;
-    Balance += int(amount * float(value));
-    return true;
-}
+// No income handicaps yet: every house earns at the factor set here.
+double HouseIncomeMultiplier = 1.0;
 
-// No income handicaps yet.
 double HouseClass::Income_Multiplier() const {
     STAND_IN("HouseClass::Income_Multiplier");
-    return 1.0;
+    return HouseIncomeMultiplier;
 }
 
 // Counted from the object lists until the house keeps its own tallies.
