@@ -231,10 +231,15 @@ public:
     // True for an object of this house or of a house it is allied with.
     bool Is_Ally(ObjectClass const* object) const;
     bool Is_Ally(HouseClass const* house) const;
-    // True when the type's build limit stops another.
+    // True when the house may not queue another of the type: its build limit, or for aircraft
+    // bound to helipads the docks, is reached with what is queued.
     bool Is_Build_Limited(TechnoTypeClass const* type) const;
-    // 1 or more when the house may build the type.
-    int Can_Build(ObjectTypeClass const* type, bool, bool) const;
+    // 1 when the house may build the type now, 0 when it may not, -1 when it has as many as the
+    // type's build limit allows; the prerequisites are skipped on request, and a factory of the
+    // house making the very type lets a limited type through with `count_production`.
+    int Can_Build(ObjectTypeClass const* type, bool skip_prerequisites, bool count_production) const;
+    // The house's factory whose object in production is of exactly the type; null for none.
+    FactoryClass* Factory_Producing_This(ObjectTypeClass const* type) const;
     // ---- Production: one line per queue (aircraft, infantry, vehicles, ships, buildings,
     // defences), its primary factory and its pending mark. Orders answer 0 accepted, 3 refused.
     enum { QUEUE_SLOTS = 9 };
@@ -371,6 +376,12 @@ public:
     // takes it out again.
     void Tracking_Add(TechnoClass const* techno);
     void Tracking_Remove(TechnoClass const* techno);
+    // A building that produces arrives on the map, or leaves it, for its factory count.
+    void Active_Add(TechnoClass const* techno);
+    void Active_Remove(TechnoClass const* techno);
+    // The house's count of factories making objects of the kind (naval ones for ships); null for a
+    // kind no factory makes.
+    int* Factory_Counter(RTTIType kind, bool naval);
 
     // ---- What the buildings' power, switches and repairs ask of the house. ----
     // The house's line for the kind (naval or not, a building type's category) follows the
@@ -758,6 +769,9 @@ TV2_ORIGINAL_NAME(HouseClass::StartingTechnoStruct, "HouseClass::StartingTechnoS
 
 // What the stand-in of Income_Multiplier answers, for the tests of its callers.
 extern double HouseIncomeMultiplier;
+// The index of the house's country's parent country, whose bit a type's owners must hold; the
+// country's own index until the countries carry their parents, -1 without a country.
+int House_Parent_Country_Index(HouseClass const* house);
 
 // The armour factor the stand-in of the houses' armour gives every type, for the tests of its
 // callers.
@@ -788,9 +802,6 @@ extern DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 // The buildings the stand-in of Attacked was told of, in order.
 extern DynamicVectorClass<BuildingClass const*> HouseAttackedBuildings;
 
-// The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
-// callers' tests until the houses' prerequisites exist.
-extern int HouseCanBuildAnswer;
 // The cell the stand-in of Where_To_Go names, for the tests of its callers.
 extern Cell HouseWhereToGo;
 // The entries the stand-in of Ensure_Base_Nodes gives a house without a plan (none by default),
@@ -825,19 +836,6 @@ extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
 extern TechnoTypeClass const* HouseSuggestedObject;
 // The kinds the stand-in of Update_Production_Mode was told of, in order.
 extern DynamicVectorClass<RTTIType> HouseProductionModeKinds;
-
-// The tracking calls the stand-ins were given, in order, for the tests of their callers.
-struct HouseTrackingCall {
-    HouseClass const* House;
-    TechnoClass const* Techno;
-    bool Added;
-    bool operator==(HouseTrackingCall const& other) const {
-        return House == other.House && Techno == other.Techno && Added == other.Added;
-    }
-};
-extern DynamicVectorClass<HouseTrackingCall> HouseTrackingCalls;
-// The same for the counts of owned objects.
-extern DynamicVectorClass<HouseTrackingCall> HouseOwnedCalls;
 
 // The crate tallies the stand-in was given, in order, for the tests of its callers.
 struct HouseCrateTally {

@@ -12,7 +12,9 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "foundation/globals.h"
+#include "game/scenario.h"
 #include "houses/house.h"
+#include "houses/houstype.h"
 #include "houses/storage.h"
 #include "map/verdite.h"
 #include "rules/rules.h"
@@ -436,9 +438,13 @@ TEST_F(HouseMoney, TheEmptiestSiloIsTheOnMapStorageBuildingWithTheMostRoom) {
 
 // ---- whether the house can still make money ----
 
+// A house of a country that owns every type made here.
 struct HouseEarning : HouseMoney {
     void SetUp() override {
         HouseMoney::SetUp();
+        Scen = new ScenarioClass;
+        delete House;
+        House = new HouseClass(new HouseTypeClass("MNLAND"));
         Refinery = BuildingTypeClass::Find_Or_Make("MNREFN");
         Refinery->Cost = 4000;
         SecondRefinery = BuildingTypeClass::Find_Or_Make("MNREFN2");
@@ -451,6 +457,15 @@ struct HouseEarning : HouseMoney {
         SecondHarvester->Cost = 700;
         BaseUnit = new UnitTypeClass("MNMCV");
         BaseUnit->Cost = 5000;
+        int const owner = 1 << int(House->Class->CountryIndex);
+        for (TechnoTypeClass* type : std::initializer_list<TechnoTypeClass*>{
+                 Refinery, SecondRefinery, Factory, Harvester, SecondHarvester, BaseUnit})
+            type->Owner = owner;
+    }
+    void TearDown() override {
+        HouseMoney::TearDown();
+        delete Scen;
+        Scen = nullptr;
     }
     void Active(ObjectTypeClass const* type, int kind) {
         House->Counters[HouseClass::COUNTER_ACTIVE + kind].Increment(type->Fetch_Heap_ID());
