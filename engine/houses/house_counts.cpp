@@ -160,11 +160,16 @@ int Stolen_Vehicles(HouseClass const& house, InfantryTypeClass const* type) {
     return count;
 }
 
+// An entry of a rules list names a building type; the counters are never grown past the types.
+bool Building_Index(int index) {
+    return index >= 0 && index < BuildingTypes.Count();
+}
+
 // The prerequisite entries of a type, each met or not.
 bool Prerequisite_Group_Met(HouseClass const& house, TypeList<int> const& group) {
     CounterClass const& active = house.Counters[HouseClass::COUNTER_ACTIVE];
     for (int i = 0; i < group.Count(); ++i) {
-        if (group[i] >= 0 && active.Value(group[i]) > 0) return true;
+        if (Building_Index(group[i]) && active.Value(group[i]) > 0) return true;
     }
     return false;
 }
@@ -227,7 +232,7 @@ int HouseClass::Can_Build(ObjectTypeClass const* object_type, bool skip_prerequi
     if (held) {
         for (int i = 0; i < type->PrerequisiteOverride.Count(); ++i) {
             int const entry = type->PrerequisiteOverride[i];
-            if (entry >= 0 && Counters[COUNTER_ACTIVE].Value(entry) >= 1) {
+            if (Building_Index(entry) && Counters[COUNTER_ACTIVE].Value(entry) >= 1) {
                 held = false;
                 break;
             }
