@@ -327,6 +327,8 @@ TEST_F(MultiplayerSetUp, BaseUnitsWithoutABudget) {
     base->Strength = 500;
     base->Cost = 3000;
     base->AllowedToStartInMultiplayer = true;
+    // Every country may own it.
+    base->Owner = -1;
     UnitTypeClass* light = UnitTypeClass::Find_Or_Make("LIGHT");
     light->Cost = 700;
     light->AllowedToStartInMultiplayer = true;
@@ -408,6 +410,8 @@ TEST_F(MultiplayerSetUp, TheFirstViewIsTheMiddleOfThePlayersForces) {
     base->Strength = 500;
     base->Cost = 3000;
     base->AllowedToStartInMultiplayer = true;
+    // Every country may own it.
+    base->Owner = -1;
     Rule->BaseUnit.Add(base);
     Add_Player("Ann", 0, 1);
     Add_Player("Bob", 0, 2);
