@@ -783,7 +783,10 @@ TEST_F(PlacedBuildings, AnUndeployedYardHandsOnItsHealthTagAndSounds) {
     EXPECT_EQ(unit->AmbientSoundController.Tag, &marker);
     EXPECT_EQ(unit->CustomSoundController.Stamp, 9);
     EXPECT_EQ(building->AmbientSoundController.Stamp, 0);
-    EXPECT_EQ(building->AmbientSoundController.Tag, nullptr);
+    // Left as a fresh controller is: the sound library's marker as its tag.
+    AudioController fresh;
+    fresh.Init();
+    EXPECT_EQ(building->AmbientSoundController.Tag, fresh.Tag);
     EXPECT_EQ(building->CustomSoundController.Stamp, 0);
     unit->AmbientSoundController.Init();
     unit->CustomSoundController.Init();
