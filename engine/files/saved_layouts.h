@@ -37,6 +37,8 @@
 #include "graphics/vanim.h"
 #include "graphics/vanimtype.h"
 #include "houses/house.h"
+#include "houses/houstype.h"
+#include "houses/side.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
 #include "locomotion/fly.h"
@@ -138,6 +140,8 @@ TV2_SAVED_RANGE(TunnelStateType, TUNNEL_IDLE, TUNNEL_DUG_OUT);
 TV2_SAVED_RANGE(TEventType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
 TV2_SAVED_RANGE(TActionType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
 TV2_SAVED_RANGE(DiffType, DIFF_EASY, DIFF_HARD);
+// A country outside HouseTypes is none.
+TV2_SAVED_RANGE(HousesType, HOUSE_NONE, 0x7FFFFFFF);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -235,4 +239,6 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(HouseClass::StartingTechnoStruct),
 #endif
     sizeof(HouseClass),
+    sizeof(HouseTypeClass),
+    sizeof(SideClass),
 };

@@ -40,18 +40,14 @@ class WaypointPathClass;
 struct IApplication;
 struct IAIHouse;
 
-// A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
-// (ordinary ones and base defences).
-struct CostFactorsStruct {
-    float Aircraft = 1.0f;
-    float Infantry = 1.0f;
-    float Units = 1.0f;
-    float Buildings = 1.0f;
-    float Defenses = 1.0f;
-
-    // The factor of the type's kind; 1 for any other kind. Until building types know their build
-    // category, every building takes the ordinary buildings' factor.
-    float Of(TechnoTypeClass const* type) const;
+// The factory plants' price factors of a house, in their saved order.
+enum CostBonusType {
+    COSTBONUS_INFANTRY,
+    COSTBONUS_UNITS,
+    COSTBONUS_AIRCRAFT,
+    COSTBONUS_BUILDINGS,
+    COSTBONUS_DEFENSES,
+    COSTBONUS_COUNT
 };
 
 // The settings a scenario gives a house.
@@ -256,14 +252,14 @@ public:
     // Fills the house's storage with resource worth `amount` units of resource type `type`; false
     // when nothing more fits.
     bool Give_Verdite(float amount, int type);
-    // What the house earns of a load's worth.
-    double Income_Multiplier() const;
+    // What the house earns of a load's worth: its country's factor.
+    float Income_Multiplier() const;
 
     // True for a house a human plays.
     bool Is_Human_Player() const;
     // The country's price factor for the type's kind; 1 without a country.
     float Cost_Multiplier(TechnoTypeClass const* type) const;
-    // The house's speed factor for the type; 1 until the houses' factors are carried.
+    // The country's speed factor for the type's kind; 1 for buildings and without a country.
 #if TV2_EDITION_QM
     double Speed_Multiplier(TechnoTypeClass const* type) const;
 #else
@@ -336,7 +332,11 @@ public:
     // ---- What the techno objects ask of the house. ----
     // The house's factor on the build time of the type; the share of its power demand its plants
     // meet (1 or more at full power); its factories that make objects of the kind, naval or not.
+#if TV2_EDITION_QM
     double Buildtime_Multiplier(TechnoTypeClass const* type) const;
+#else
+    float Buildtime_Multiplier(TechnoTypeClass const* type) const;
+#endif
     double Power_Fraction() const;
     int Factory_Count(RTTIType kind, bool naval) const;
     // Enters a techno placed on the map in the house's counts of its active objects, or takes it
@@ -361,11 +361,11 @@ public:
 #endif
 
     // ---- What damage and kill credit ask of the house. ----
-    // The house's armour factor for the type.
+    // The country's armour factor for the type's kind.
 #if TV2_EDITION_QM
     double GetArmorMultiplier(TechnoTypeClass const* type) const;
 #else
-    double Armor_Multiplier(TechnoTypeClass const* type) const;
+    float Armor_Multiplier(TechnoTypeClass const* type) const;
 #endif
     // The house grows angrier at another.
     void Add_Anger(int anger, HouseClass const* house);
@@ -576,7 +576,8 @@ public:
     int BuildingFactories = 0;
     int NavalFactories = 0;
 #if TV2_EDITION_QM
-    CostFactorsStruct CostBonus;
+    // By CostBonusType: every factory plant's bonuses multiplied together.
+    float CostBonus[COSTBONUS_COUNT] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 #endif
     mutable int PowerOutput = 0;
     mutable int PowerDrain = 0;
@@ -735,9 +736,6 @@ TV2_ORIGINAL_NAME(HouseClass::StartingTechnoStruct, "HouseClass::StartingTechnoS
 // What the stand-in of Weed_Fraction answers, for the tests of its callers.
 extern double HouseWeedFraction;
 
-// The armour factor the stand-in of the houses' armour gives every type, for the tests of its
-// callers.
-extern double HouseArmorMultiplier;
 #if TV2_EDITION_QM
 // The count of active resource gatherers the stand-in gives every house, for its callers' tests.
 extern int HouseActiveGatherers;

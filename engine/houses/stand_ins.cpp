@@ -1,6 +1,5 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// the human flag for humans, money without stored resources, difficulty without its factors, a
-// base plan without nodes.
+// the human flag for humans, money without stored resources, a base plan without nodes.
 #include "foundation/standin.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
@@ -44,18 +43,6 @@ bool HouseClass::Is_Human_Player() const {
     return IsHuman;
 }
 
-#if TV2_EDITION_QM
-double HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Speed_Multiplier");
-    return 1.0;
-}
-#else
-float HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Speed_Multiplier");
-    return 1.0f;
-}
-#endif
-
 Cell HouseWhereToGo = CELL_NONE;
 
 Cell HouseClass::Where_To_Go(FootClass const*) const {
@@ -71,13 +58,6 @@ int HouseClass::Available_Money() const {
 void HouseClass::Refund_Money(int amount) {
     STAND_IN("HouseClass::Refund_Money");
     Balance += amount;
-}
-
-DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
-    STAND_IN("HouseClass::Assign_Handicap");
-    DiffType const old = Difficulty;
-    Difficulty = difficulty;
-    return old;
 }
 
 void HouseClass::Spend_Money(int amount) {
@@ -97,26 +77,6 @@ bool HouseClass::CanOverpower(AbstractClass const* object) const {
     STAND_IN("HouseClass::CanOverpower");
     if (object == nullptr || !object->Is_Object_Kind()) return false;
     return Is_Ally(static_cast<ObjectClass const*>(object)->Owner_HouseClass());
-}
-
-bool HouseClass::HasUnitSelfHeal() const {
-    STAND_IN("HouseClass::HasUnitSelfHeal");
-    return UnitSelfHealSources > 0;
-}
-
-bool HouseClass::HasInfSelfHeal() const {
-    STAND_IN("HouseClass::HasInfSelfHeal");
-    return InfantrySelfHealSources > 0;
-}
-
-int HouseClass::GetUnitSelfHealStep() const {
-    STAND_IN("HouseClass::GetUnitSelfHealStep");
-    return (Rule != nullptr ? Rule->SelfHealUnitAmount : 0) * UnitSelfHealSources;
-}
-
-int HouseClass::GetInfSelfHealStep() const {
-    STAND_IN("HouseClass::GetInfSelfHealStep");
-    return (Rule != nullptr ? Rule->SelfHealInfantryAmount : 0) * InfantrySelfHealSources;
 }
 
 bool HouseClass::Is_Ally(ObjectClass const* object) const {
@@ -348,12 +308,6 @@ bool HouseClass::Give_Verdite(float amount, int type) {
     return true;
 }
 
-// No income handicaps yet.
-double HouseClass::Income_Multiplier() const {
-    STAND_IN("HouseClass::Income_Multiplier");
-    return 1.0;
-}
-
 // Counted from the object lists until the house keeps its own tallies.
 int HouseClass::Units_Of(UnitTypeClass const* type) const {
     STAND_IN("HouseClass::Units_Of");
@@ -385,12 +339,6 @@ void HouseClass::Tally_Crate(int kind) {
 int HouseClass::Grant_Crate_Missile() {
     STAND_IN("HouseClass::Grant_Crate_Missile");
     return -1;
-}
-
-// No build bonuses yet, and every house has power to spare.
-double HouseClass::Buildtime_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Buildtime_Multiplier");
-    return 1.0;
 }
 
 // The recount the houses' own frame makes: every listed building's share, summed while the
@@ -514,7 +462,6 @@ void HouseClass::Tracking_Remove(TechnoClass const* techno) {
     HouseOwnedCalls.Add({this, techno, false});
 }
 
-double HouseArmorMultiplier = 1.0;
 #if TV2_EDITION_QM
 int HouseActiveGatherers = 0;
 
@@ -525,18 +472,6 @@ int HouseClass::Active_Gatherers() const {
 #endif
 DynamicVectorClass<HouseAngerCall> HouseAngerCalls;
 DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
-
-#if TV2_EDITION_QM
-double HouseClass::GetArmorMultiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::GetArmorMultiplier");
-    return HouseArmorMultiplier;
-}
-#else
-double HouseClass::Armor_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Armor_Multiplier");
-    return HouseArmorMultiplier;
-}
-#endif
 
 void HouseClass::Add_Anger(int anger, HouseClass const* house) {
     STAND_IN("HouseClass::Add_Anger");
@@ -586,12 +521,6 @@ void HouseClass::Mark_Node_Placed(BuildingClass*) {
 void HouseClass::Invalidate_Base_Node_Position(BuildingClass*) {
     STAND_IN("HouseClass::Invalidate_Base_Node_Position");
 }
-
-#if TV2_EDITION_QM
-void HouseClass::CalculateCostMultipliers() {
-    STAND_IN("HouseClass::CalculateCostMultipliers");
-}
-#endif
 
 // The wall's overlay leaves the cell and the wall type's refund is paid.
 bool HouseClass::Sell_Wall(Cell const& cell, bool) {

@@ -1,2 +1,4 @@
 # The house record: construction, look-ups, COM faces, save form and CRC.
 list(APPEND TEST_SOURCES house_test.cpp)
+# Countries and sides; the house's difficulty and country factors.
+list(APPEND TEST_SOURCES houstype_test.cpp house_factors_test.cpp)
