@@ -112,7 +112,11 @@ void Copy_Bounded(char* to, size_t size, char const* from) {
 // A list as it lies in the stream: a count, then that many saved references. A count beyond
 // what a country can field is refused before anything is read; a null entry stands for nothing.
 template <class T> bool Load_Veterans(TypeList<T const*>& list, IStream* stream, char const* which) {
+    // The image gave the list its header, the growth step included: it starts again as new.
     list.Clear();
+    list.Vector = nullptr;
+    list.IsValid = true;
+    list.GrowthStep = 10;
     int count = 0;
     ULONG got = 0;
     if (FAILED(tv2port::typed_read(stream, &count, sizeof count, &got)) || got != sizeof count) {

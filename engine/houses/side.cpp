@@ -56,6 +56,11 @@ HRESULT SideClass::Load(IStream* stream) {
     SwizzleLoadScope scope;
     HRESULT const result = AbstractTypeClass::Load(stream);
     if (FAILED(result)) return result;
+    // The image gave the list its header, the growth step included: it starts again as new.
+    Houses.Clear();
+    Houses.Vector = nullptr;
+    Houses.IsValid = true;
+    Houses.GrowthStep = 10;
     // The count is checked before a list of that size is made: a side lists countries, of which
     // no game has thousands.
     int count = 0;
