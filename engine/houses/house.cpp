@@ -413,11 +413,15 @@ float Row_Factor(HouseTypeClass const* country, TechnoTypeClass const* type, flo
     }
 }
 
-// The entry of a per-difficulty list; a short list's last entry serves the harder settings.
+// The entry of a per-difficulty list; a short list's last entry serves the harder settings. Said
+// once for each length of list, not for every house.
 int Difficulty_Entry(TypeList<int> const& list, DiffType difficulty, char const* name) {
     if (list.Count() > int(difficulty)) return list[int(difficulty)];
-    std::fprintf(stderr, "house: %s has %d entries, none for difficulty %d; %s\n", name, list.Count(),
-                 int(difficulty), list.Count() > 0 ? "its last serves" : "0 serves");
+    static int said_for = -1;
+    if (said_for != list.Count())
+        std::fprintf(stderr, "house: %s has %d entries, none for difficulty %d; %s\n", name, list.Count(),
+                     int(difficulty), list.Count() > 0 ? "its last serves" : "0 serves");
+    said_for = list.Count();
     return list.Count() > 0 ? list[list.Count() - 1] : 0;
 }
 
@@ -461,9 +465,14 @@ DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
     }
     RepairDelay = record.RepairDelay;
     BuildDelay = record.BuildDelay;
-    // Each later house waits a little longer for its first team.
-    TeamTimer = Difficulty_Entry(Rule->TeamDelays, difficulty, "TeamDelays") + ID * 175;
+    Start_Team_Timer();
     return old;
+}
+
+void HouseClass::Start_Team_Timer() {
+    if (Rule == nullptr) return;
+    DiffType const difficulty = Difficulty >= DIFF_EASY && Difficulty <= DIFF_HARD ? Difficulty : DIFF_NORMAL;
+    TeamTimer = Difficulty_Entry(Rule->TeamDelays, difficulty, "TeamDelays") + ID * 175;
 }
 
 float HouseClass::Cost_Multiplier(TechnoTypeClass const* type) const {

@@ -27,6 +27,7 @@ class FootClass;
 class BuildingTypeClass;
 class HouseClass;
 class HouseTypeClass;
+class HXINIClass;
 class ObjectClass;
 class ObjectTypeClass;
 class SuperClass;
@@ -245,6 +246,17 @@ public:
     void Detach(AbstractClass const* thing, bool all) override;
     // Plays the house at a difficulty; answers the one it played at.
     DiffType Assign_Handicap(DiffType difficulty);
+    // The first team waits the difficulty's delay, and each later house a little longer.
+    void Start_Team_Timer();
+
+    // ---- The scenario's house sections. ----
+    // Makes a house for each entry of [Houses] (or one for each country when there is none) and
+    // reads every house's section.
+    static void Read_All(HXINIClass const& ini);
+    void Read_INI(HXINIClass const& ini);
+    // Puts [Houses] and every house's section back.
+    static void Write_All(HXINIClass& ini);
+    void Write_INI(HXINIClass& ini) const;
     // The place in Houses of the house of that name, -1 for none.
     static int FindIndexByName(char const* name);
     // Notes the combat objects the house starts the scenario with.
@@ -777,6 +789,23 @@ extern GUID CLSID_HouseClass;
 
 // The first house of the country of that index in Houses; null for none.
 HouseClass* House_From_HousesType(HousesType id);
+
+// A colour scaled to length 240, each channel at most 255; black becomes white.
+void Normalize_Color(double& red, double& green, double& blue);
+
+#if TV2_EDITION_QM
+// The houses playing at the map's start positions A to H, named "<Player @ A>" to "<Player @ H>"
+// wherever a scenario names a house.
+bool Is_Player_Position_House(int value);
+// -1 for a text that names no position (the names are compared with case).
+int Player_Position_House_From_Name(char const* name);
+// Nothing for a size of 0 or less; the empty text for another value or a name that does not fit.
+void Player_Position_House_Name(int value, char* buffer, int size);
+// Null for another value or a position no house was given.
+HouseClass* House_At_Player_Position(int value);
+// The eight names as entries of the combo box, each with its value as item data.
+void Player_Position_House_List(HWND combo);
+#endif
 
 // Makes the factory the primary factory of the house's queue for the kind.
 void Assign_Primary_Factory(HouseClass* house, RTTIType kind, bool naval, int category,

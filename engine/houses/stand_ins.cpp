@@ -229,14 +229,6 @@ int HouseClass::CountOtherUndefeatedHumanHouses() {
 }
 #endif
 
-void HouseClass::Initialize_Radar_Color() {
-    STAND_IN("HouseClass::Initialize_Radar_Color");
-}
-
-void HouseClass::Update_Laser_Color() {
-    STAND_IN("HouseClass::Update_Laser_Color");
-}
-
 // The objects stay until the houses can reach them.
 void HouseClass::Clobber_All() {
     STAND_IN("HouseClass::Clobber_All");

@@ -48,21 +48,31 @@ void Check_Type(ObjectTypeClass& type) {
     type.Save(&out, FALSE);
 }
 
-void Check_Country(HouseTypeClass& country, UnitTypeClass const* loaded_unit) {
-    for (char const* text : {country.IDName, country.Name, country.UIName}) {
-        if (std::memchr(text, 0, AbstractTypeClass::IDNAME_SIZE) == nullptr) __builtin_trap();
-    }
-    if (std::memchr(country.ParentCountry, 0, sizeof country.ParentCountry) == nullptr ||
+void Check_Country(HouseTypeClass& country, std::vector<void const*> const& loaded) {
+    if (std::memchr(country.IDName, 0, sizeof country.IDName) == nullptr ||
+        std::memchr(country.Name, 0, sizeof country.Name) == nullptr ||
+        std::memchr(country.UIName, 0, sizeof country.UIName) == nullptr ||
+        std::memchr(country.ParentCountry, 0, sizeof country.ParentCountry) == nullptr ||
         std::memchr(country.Suffix, 0, sizeof country.Suffix) == nullptr)
         __builtin_trap();
-    for (bool const* flag : {&country.Multiplay, &country.MultiplayPassive, &country.WallOwner, &country.SmartAI})
+    for (bool const* flag :
+         {&country.Multiplay, &country.MultiplayPassive, &country.WallOwner, &country.SmartAI})
         Check_Flag(*flag);
-    // Only the vehicle type of the same stream announces itself: every other entry is null.
+    // Only the objects of the same stream announce themselves: every other entry is null.
+    auto announced = [&](void const* entry) {
+        for (void const* object : loaded) {
+            if (entry == object) return true;
+        }
+        return entry == nullptr;
+    };
     for (int i = 0; i < country.VeteranUnits.Count(); ++i) {
-        if (country.VeteranUnits[i] != nullptr && country.VeteranUnits[i] != loaded_unit) __builtin_trap();
+        if (!announced(country.VeteranUnits[i])) __builtin_trap();
+    }
+    for (int i = 0; i < country.VeteranInfantry.Count(); ++i) {
+        if (!announced(country.VeteranInfantry[i])) __builtin_trap();
     }
     for (int i = 0; i < country.VeteranAircraft.Count(); ++i) {
-        if (country.VeteranAircraft[i] != nullptr) __builtin_trap();
+        if (!announced(country.VeteranAircraft[i])) __builtin_trap();
     }
     if (country.VeteranInfantry.Count() > HouseTypeClass::VETERANS_MAX) __builtin_trap();
     tv2test::MemoryStream out;
@@ -90,7 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A load empties the type's own pointers before it reads, whether or not it succeeds.
         if ((mode & 1) != 0) Check_Type(unit);
         if ((mode & 2) != 0) Check_Type(overlay);
-        if ((mode & 4) != 0) Check_Country(country, &unit);
+        // The swizzle manager hands out the address each object announced itself under.
+        if ((mode & 4) != 0)
+            Check_Country(country, {static_cast<AbstractClass const*>(&unit),
+                                    static_cast<AbstractClass const*>(&overlay),
+                                    static_cast<AbstractClass const*>(&country),
+                                    static_cast<AbstractClass const*>(&side)});
         if ((mode & 8) != 0) {
             if (side.Houses.Count() > SideClass::COUNTRIES_MAX) __builtin_trap();
             tv2test::MemoryStream out;

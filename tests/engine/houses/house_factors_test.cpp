@@ -159,6 +159,7 @@ TEST_F(HouseFactors, TheTeamTimerWaitsLongerForEachLaterHouse) {
                   DIFF_NORMAL,
                   350,
                   "house: TeamDelays has 0 entries, none for difficulty 1; 0 serves\n"},
+             Case{"the same empty list again: said once", {}, 1, DIFF_NORMAL, 350, ""},
              Case{"a difficulty past the rules'",
                   {10, 20, 30},
                   5,
