@@ -61,9 +61,11 @@ void Normalize_Color(double& red, double& green, double& blue) {
     }
 }
 
+// A scheme the list lacks falls back to the fifth; when that is missing too, the index is kept
+// (there is nothing better to point at) and the radar shows the house black.
 void HouseClass::Initialize_Radar_Color() {
-    if (ColorScheme < 0) ColorScheme = FALLBACK_SCHEME;
-    if (!Scheme_Exists(ColorScheme)) ColorScheme = FALLBACK_SCHEME;
+    if ((ColorScheme < 0 || !Scheme_Exists(ColorScheme)) && Scheme_Exists(FALLBACK_SCHEME))
+        ColorScheme = FALLBACK_SCHEME;
     unsigned pixel = 0;
     if (!Scheme_Exists(ColorScheme) || !Scheme_Pixel(*ColorSchemes[ColorScheme], pixel)) {
         std::fprintf(stderr, "house: %s: colour scheme %d has no colour to show; the radar shows it black\n",
