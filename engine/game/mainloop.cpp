@@ -833,6 +833,22 @@ void Sync_Delay() {
     }
 }
 
+namespace {
+
+// The commands that still run while input is locked: category "Debug" in any case.
+bool Is_Debug_Category(WCHAR const* category) {
+    static char const debug[] = "debug";
+    if (category == nullptr) return false;
+    for (int i = 0;; i++) {
+        WCHAR c = category[i];
+        if (c >= u'A' && c <= u'Z') c = WCHAR(c - u'A' + u'a');
+        if (c != WCHAR(debug[i])) return false;
+        if (c == 0) return true;
+    }
+}
+
+} // namespace
+
 void Keyboard_Process(int& key) {
     Message_Input(key);
     if (key == 0) return;
@@ -846,9 +862,9 @@ void Keyboard_Process(int& key) {
     } else if (HotkeyCommands.Is_Present(pressed)) {
         command = HotkeyCommands[pressed];
     }
-    if (command != nullptr && (!IgnoreInput || strcasecmp(command->Get_Category(), "Debug") == 0)) {
+    if (command != nullptr && (!IgnoreInput || Is_Debug_Category(command->Get_Category()))) {
         if (command->ExtraTriggerCondition(key)) command->Execute(key);
-        if (command->Unknown1C(key) && Keyboard != nullptr) {
+        if (command->DiscardKeyRepeats(key) && Keyboard != nullptr) {
             for (int i = 0; i < 10 && Keyboard->Check() == key; i++) Keyboard->Get();
         }
         return;
