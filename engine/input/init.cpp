@@ -1,5 +1,8 @@
 // The keyboard commands of both editions with their names, texts and key rules, and their creation
 // at start-up with the key file's and the three fixed bindings.
+#include <cstdio>
+#include <cstring>
+
 #include "display/display.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
