@@ -857,7 +857,8 @@ void Keyboard_Process(int& key) {
 
     CommandClass const* command = nullptr;
     CommandClass const* const plain = HotkeyCommands.Is_Present(bare) ? HotkeyCommands[bare] : nullptr;
-    if (plain != nullptr && plain->PreventCombinationOverride(pressed)) {
+    // A key without modifiers is its own plain key: the first look-up has answered.
+    if (bare == pressed || (plain != nullptr && plain->PreventCombinationOverride(pressed))) {
         command = plain;
     } else if (HotkeyCommands.Is_Present(pressed)) {
         command = HotkeyCommands[pressed];

@@ -18,6 +18,9 @@ using tv2test::Operations;
 extern "C" void __wrap__Z12Command_Stopv() {
     Operations.push_back("Command_Stop");
 }
+extern "C" void __wrap__Z15Command_Scatterv() {
+    Operations.push_back("Command_Scatter");
+}
 extern "C" void __wrap__Z20Type_Select_Key_Downv() {
     Operations.push_back("Type_Select_Key_Down");
 }

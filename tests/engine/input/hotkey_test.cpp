@@ -117,16 +117,18 @@ TEST_F(HotkeyTest, AMissingFileKeepsTheBindings) {
 }
 
 TEST_F(HotkeyTest, KeysReachTheirCommandsByTheRules) {
-    Key_File("[Hotkey]\nStopObject=83\nTypeSelect=84\nGuardObject=340\nPlanningMode=80\nTeamCreate_1=561\n"
-             "CombatantSelect=65\n");
+    Key_File("[Hotkey]\nStopObject=83\nScatterObject=339\nTypeSelect=84\nGuardObject=340\nPlanningMode=80\n"
+             "TeamCreate_1=561\nCombatantSelect=65\n");
     Init_Commands();
 
-    // A press runs "StopObject", its release does not, and Shift+S is a key of its own.
+    // A press runs "StopObject", its release does not, and Shift+S is a key of its own; Control+S
+    // has no command.
     Press(83);
     Press(83 | KN_RLSE_BIT);
     Press(83 | KN_SHIFT_BIT);
+    Press(83 | KN_CTRL_BIT);
     Press(561);
-    EXPECT_EQ(Operations, (std::vector<std::string>{"Command_Stop", "Group_Assign 1"}));
+    EXPECT_EQ(Operations, (std::vector<std::string>{"Command_Stop", "Command_Scatter", "Group_Assign 1"}));
 
     // "TypeSelect" runs on press and release, and takes Shift+T from the command bound to it.
     Operations.clear();
