@@ -41,19 +41,6 @@ HRESULT GScreenClass::QueryInterface(REFIID riid, void** object) {
     return S_OK;
 }
 
-void GScreenClass::SetButtons(GadgetClass* buttons) {
-    STAND_IN("GScreenClass::SetButtons");
-    Buttons = buttons;
-}
-
-void GScreenClass::Add_A_Button(GadgetClass&) {
-    STAND_IN("GScreenClass::Add_A_Button");
-}
-
-void GScreenClass::Remove_A_Button(GadgetClass&) {
-    STAND_IN("GScreenClass::Remove_A_Button");
-}
-
 void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }

@@ -1,7 +1,6 @@
 // Stand-ins of the dialog controls until their subsystem is built: a tooltip manager that shows
 // nothing and no interface dialog open.
 #include "foundation/standin.h"
-#include "gadgets/gadget.h"
 #include "gadgets/tooltip.h"
 #include "gadgets/ui.h"
 #include "frontend/winstub.h"
@@ -64,5 +63,3 @@ INT_PTR UI::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
     STAND_IN("UI::Default_Dialog_Proc");
     return 0;
 }
-
-char const* GadgetClass::CurrentColorScheme = "";

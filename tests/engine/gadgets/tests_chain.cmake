@@ -1,0 +1,4 @@
+# The gadget chain's input walk, controls and the screen's gadget list.
+list(APPEND TEST_SOURCES chain_test.cpp)
+# Toggle and shape buttons.
+list(APPEND TEST_SOURCES toggle_test.cpp)
