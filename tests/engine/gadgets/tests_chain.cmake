@@ -2,3 +2,5 @@
 list(APPEND TEST_SOURCES chain_test.cpp)
 # Toggle and shape buttons.
 list(APPEND TEST_SOURCES toggle_test.cpp)
+# The text formatter, the clipping printer and the boxes.
+list(APPEND TEST_SOURCES text_test.cpp)
