@@ -11,7 +11,9 @@
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "gadgets/gadget.h"
+#include "gadgets/tooltip.h"
 #include "frontend/options.h"
+#include "frontend/winstub.h"
 #include "game/init.h"
 #include "game/startup.h"
 #include "graphics/dsurface.h"
@@ -127,6 +129,7 @@ void GScreenClass::Render() {
             TacticalMap->Render(CompositeSurface, pending, 2);
     }
     if (Buttons != nullptr) Buttons->Draw_All(false);
+    if (ToolTips != nullptr) ToolTips->Draw_Current(false);
     // Drawn after everything else and just before the present, so the picture shown holds it.
     if (MouseCursor != nullptr) MouseCursor->Draw_Mouse(CompositeSurface, false);
     Blit_Display();

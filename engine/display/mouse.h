@@ -53,6 +53,8 @@ public:
 
     // The whole sidebar is to be drawn again.
     bool IsSidebarRedrawPending = false;
+    // The sidebar's surface is to be copied to the screen.
+    static bool IsToBlitSidebar;
 };
 
 class TabClass : public SidebarClass {

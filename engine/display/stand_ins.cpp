@@ -55,6 +55,9 @@ void TabClass::Init_For_House() {
     STAND_IN("TabClass::Init_For_House");
 }
 
+// Until the sidebar's own file lands.
+bool SidebarClass::IsToBlitSidebar = false;
+
 void SidebarClass::Blit_Sidebar(bool) {
     STAND_IN("SidebarClass::Blit_Sidebar");
 }

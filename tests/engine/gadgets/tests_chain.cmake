@@ -4,3 +4,5 @@ list(APPEND TEST_SOURCES chain_test.cpp)
 list(APPEND TEST_SOURCES toggle_test.cpp)
 # The text formatter, the clipping printer and the boxes.
 list(APPEND TEST_SOURCES text_test.cpp)
+# Tooltips: the manager over a window timer and the game's placement.
+list(APPEND TEST_SOURCES tooltip_test.cpp)
