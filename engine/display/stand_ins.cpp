@@ -58,6 +58,19 @@ void TabClass::Init_For_House() {
 // Until the sidebar's own file lands.
 bool SidebarClass::IsToBlitSidebar = false;
 
+int Credits_Blit_Flags = 0;
+int Credits_Tab_Draws = 0;
+
+void SidebarClass::Flag_Credits_Blit() {
+    STAND_IN("SidebarClass::Flag_Credits_Blit");
+    ++Credits_Blit_Flags;
+}
+
+void TabClass::Draw_Credits_Tab() {
+    STAND_IN("TabClass::Draw_Credits_Tab");
+    ++Credits_Tab_Draws;
+}
+
 void SidebarClass::Blit_Sidebar(bool) {
     STAND_IN("SidebarClass::Blit_Sidebar");
 }

@@ -14,7 +14,6 @@
 #include "graphics/dsurface.h"
 #include "graphics/surface.h"
 
-// The colour the tooltip box and its text are drawn in; the interface art sets it per side.
 RGBClass TooltipColor(0, 0, 0);
 
 ToolTipManager::ToolTipManager(HWND window)

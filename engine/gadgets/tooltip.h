@@ -7,6 +7,7 @@
 #include "foundation/index.h"
 #include "foundation/point.h"
 #include "foundation/vector.h"
+#include "graphics/palette.h"
 
 // One region: its id, rectangle in client coordinates, string-table label (null: the text comes
 // from ToolTip_Text) and whether the box opens beside the region rather than at the pointer.
@@ -96,3 +97,6 @@ public:
 
 // The sidebar's left edge on the screen.
 int Tooltip_Sidebar_X();
+// The colour of the tooltip box's frame and text, and of the credits figure; the interface art
+// sets it per side.
+extern RGBClass TooltipColor;

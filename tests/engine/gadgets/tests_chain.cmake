@@ -6,3 +6,5 @@ list(APPEND TEST_SOURCES toggle_test.cpp)
 list(APPEND TEST_SOURCES text_test.cpp)
 # Tooltips: the manager over a window timer and the game's placement.
 list(APPEND TEST_SOURCES tooltip_test.cpp)
+# The credits counter.
+list(APPEND TEST_SOURCES credits_test.cpp)
