@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "display/bkmous.h"
+#include "display/mouse.h"
+#include "game/init.h"
 #include "files/ramfile.h"
 #include "foundation/point.h"
 #include "gadgets/tooltip.h"
 #include "graphics/bitfont.h"
 #include "graphics/bittext.h"
+#include "graphics/d3d.h"
+#include "graphics/dsurface.h"
+#include "graphics/videomode.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/font_files.h"
 
@@ -251,6 +257,65 @@ TEST_F(Placement, TheSidebarIsItsOwnArea) {
     ToolTip const free{1, TRect<int>(0, 0, 10, 10), nullptr, false};
     Point2D const at = Place(&free, Point2D{760, 50});
     EXPECT_EQ(at, (Point2D{600 + 168 - box_w, 66}));
+}
+
+// The box on the tactical surface: black, framed and lettered in the tooltip colour; a box across
+// the sidebar's edge is not drawn, and one in the sidebar only in the sidebar's pass.
+TEST_F(Placement, TheBoxIsDrawnOnTheSurfaceOfItsArea) {
+    DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+    DSurface::Set_Pixel_Format(f);
+    gfxtest::FakeDirectDraw dd;
+    IDirectDraw* const saved_dd = DirectDrawObject;
+    bool const saved_focus = GameInFocus;
+    DirectDrawObject = &dd;
+    GameInFocus = true;
+    DSurface* const saved_composite = CompositeSurface;
+    DSurface* const saved_sidebar = SidebarSurface;
+    RGBClass const saved_colour = TooltipColor;
+    auto composite = std::make_unique<DSurface>(600, 400, true);
+    auto sidebar = std::make_unique<DSurface>(168, 400, true);
+    CompositeSurface = composite.get();
+    SidebarSurface = sidebar.get();
+    composite->Fill(0x7BEF);
+    sidebar->Fill(0x7BEF);
+    TooltipColor = RGBClass(255, 255, 0);
+    int const yellow = int(DSurface::Pack(255, 255, 0));
+
+    ToolTipText text{};
+    for (int i = 0; i < 2; ++i) text.Text[i] = static_cast<unsigned short>('1' + i);
+    text.Position = Point2D{100, 50};
+    text.Width = 12;
+    text.Height = 7;
+    tip.Draw(&text);
+    // "12" measures 8 by one line of 4: the box is 16 x 8.
+    EXPECT_EQ(composite->Get_Pixel({100, 50}), yellow);
+    EXPECT_EQ(composite->Get_Pixel({115, 57}), yellow);
+    EXPECT_EQ(composite->Get_Pixel({116, 57}), 0x7BEF);
+    EXPECT_EQ(composite->Get_Pixel({101, 51}), 0);
+    EXPECT_EQ(composite->Get_Pixel({104, 52}), yellow); // the first glyph at (x + 4, y + 2)
+
+    text.Position = Point2D{595, 50}; // across the edge at 600
+    composite->Fill(0x7BEF);
+    tip.Draw(&text);
+    EXPECT_EQ(composite->Get_Pixel({595, 50}), 0x7BEF);
+    text.Position = Point2D{650, 50};
+    tip.IsSidebarPass = false;
+    tip.Draw(&text);
+    EXPECT_EQ(sidebar->Get_Pixel({50, 50}), 0x7BEF);
+    SidebarClass::IsToBlitSidebar = false;
+    tip.IsSidebarPass = true;
+    tip.Draw(&text);
+    EXPECT_EQ(sidebar->Get_Pixel({50, 50}), yellow);
+    EXPECT_TRUE(SidebarClass::IsToBlitSidebar);
+    SidebarClass::IsToBlitSidebar = false;
+
+    composite.reset();
+    sidebar.reset();
+    CompositeSurface = saved_composite;
+    SidebarSurface = saved_sidebar;
+    TooltipColor = saved_colour;
+    DirectDrawObject = saved_dd;
+    GameInFocus = saved_focus;
 }
 
 } // namespace gadget_tooltip_test
