@@ -42,6 +42,14 @@ int CreditClass::Step(int difference) {
     return difference < 0 ? -step : step;
 }
 
+void CreditClass::Split_Clock(int seconds, int& hours, int& minutes, int& rest) {
+    if (seconds > CLOCK_LIMIT) seconds = CLOCK_LIMIT;
+    if (seconds < 0) seconds = 0;
+    hours = seconds / 3600;
+    minutes = seconds / 60 % 60;
+    rest = seconds % 60;
+}
+
 void CreditClass::AI(bool forced) {
     if (Is_Observer()) {
         int const seconds = Scen != nullptr ? Scen->ElapsedTimer.Value() / 60 : 0;
@@ -83,11 +91,12 @@ void CreditClass::Graphic_Logic(bool forced) {
         Point2D const at{SidebarSurface->Get_Width() / 2, 2};
         unsigned const colour = DSurface::Pack(TooltipColor.Red, TooltipColor.Green, TooltipColor.Blue);
         if (observer) {
-            int const seconds = Current > CLOCK_LIMIT ? CLOCK_LIMIT : (Current < 0 ? 0 : Current);
+            int hours = 0, minutes = 0, seconds = 0;
+            Split_Clock(Current, hours, minutes, seconds);
             WCHAR const* const format =
                 StringTable::LoadString("TXT_TIME_FORMAT_HOURS", nullptr, "credits", 0);
-            Fancy_Text_Print(format, SidebarSurface, &whole, &at, colour, 0u, 0x4108u, seconds / 3600,
-                             seconds / 60 % 60, seconds % 60);
+            Fancy_Text_Print(format, SidebarSurface, &whole, &at, colour, 0u, 0x4108u, hours, minutes,
+                             seconds);
         } else {
             static unsigned short const FIGURE[] = {'%', 'l', 'd', 0};
             Fancy_Text_Print(FIGURE, SidebarSurface, &whole, &at, colour, 0u, 0x4108u, long(Current));

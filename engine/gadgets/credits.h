@@ -14,6 +14,8 @@ public:
     // The step a shown amount takes towards the credits: an eighth of the difference, at least 1
     // and at most 143, with the difference's sign.
     static int Step(int difference);
+    // The observer's clock: hours, minutes and seconds of the shown seconds, at most 99:59:59.
+    static void Split_Clock(int seconds, int& hours, int& minutes, int& rest);
 
     // The credits the house has (never negative), and the figure shown.
     int Credits = 0;

@@ -113,6 +113,20 @@ TEST_F(Credits, NegativeMoneyShowsZeroAndForcedJumpsSilently) {
     EXPECT_EQ(Credits_Blit_Flags, flags + 1);
 }
 
+TEST(CreditClock, TheClockStopsAt99Hours59Minutes59Seconds) {
+    struct Case {
+        int seconds, hours, minutes, rest;
+    } const cases[] = {
+        {0, 0, 0, 0}, {3661, 1, 1, 1}, {359999, 99, 59, 59}, {400000, 99, 59, 59}, {-5, 0, 0, 0}};
+    for (Case const& c : cases) {
+        int h = -1, m = -1, s = -1;
+        CreditClass::Split_Clock(c.seconds, h, m, s);
+        EXPECT_EQ(h, c.hours) << c.seconds;
+        EXPECT_EQ(m, c.minutes) << c.seconds;
+        EXPECT_EQ(s, c.rest) << c.seconds;
+    }
+}
+
 #if TV2_EDITION_QM
 TEST_F(Credits, TheObserverSeesTheClockWithoutSteps) {
     ScenarioClass* const saved_scen = Scen;
