@@ -22,6 +22,7 @@ struct Probe : ControlClass {
     }
     bool Clicked_On(KeyNumType& key, unsigned flags, int x, int y, int modifiers) override {
         Seen.push_back(flags);
+        Modifiers.push_back(modifiers);
         return ControlClass::Clicked_On(key, flags, x, y, modifiers);
     }
     void OnMouseEnter() override { ++Enters; }
@@ -29,6 +30,7 @@ struct Probe : ControlClass {
     char const* Name;
     std::vector<bool> Draws;
     std::vector<unsigned> Seen;
+    std::vector<int> Modifiers;
     int Enters = 0;
     int Leaves = 0;
 };
@@ -126,6 +128,20 @@ TEST_F(Chain, APressedStickyGadgetTakesEveryInputUntilTheRelease) {
     Press(KN_LMOUSE, 205, 205);
     EXPECT_EQ(unsigned(first.Input()), unsigned(1 | KEY_BUTTON_BIT));
     EXPECT_EQ(first.Seen.size(), 1u);
+}
+
+// The expansion tells the walk's gadgets which of the settings' Shift, Ctrl and Alt keys are held;
+// the sticky gadget always hears 0. The base edition has no such word.
+TEST_F(Chain, TheWalkPassesTheHeldModifierKeys) {
+    Probe button("button", 3, 0, 0, 20, 20, INPUT_LEFT_PRESS);
+    tv2port::set_key_state(0x10, true);
+    tv2port::set_key_state(0x12, true);
+    Press(KN_LMOUSE, 5, 5);
+    button.Input();
+    tv2port::set_key_state(0x10, false);
+    tv2port::set_key_state(0x12, false);
+    ASSERT_EQ(button.Modifiers.size(), 1u);
+    EXPECT_EQ(button.Modifiers[0], TV2_EDITION_QM ? (GADGET_MOD_SHIFT | GADGET_MOD_ALT) : 0);
 }
 
 TEST_F(Chain, AControlReportsItsIdWithTheButtonBits) {
