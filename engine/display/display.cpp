@@ -149,8 +149,11 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
             said = true;
             continue;
         }
-        if (TagTypeClass::From_Name(name) == nullptr || here.Tag != nullptr) continue;
-        // Tags are made from their types once the triggers exist.
+        TagTypeClass* const type = TagTypeClass::From_Name(name);
+        if (type == nullptr || here.Tag != nullptr) continue;
+        TagClass* const tag = TagClass::Find_Or_Make(type);
+        tag->Set_Position(cell);
+        here.Attach_Tag(tag);
     }
 
     Session.Update_Progress(67);
@@ -172,8 +175,19 @@ void DisplayClass::Write_INI(HXINIClass& ini) {
     ini.Put_Rect(MAP_SECTION, "Size", MapSize);
     ini.Put_Rect(MAP_SECTION, "LocalSize", LocalSize);
     if (Scen != nullptr) Scen->Write_Waypoints(ini);
-    // Only tags of a type are written, and none has a type before the triggers exist.
     ini.Clear(TAGS_SECTION);
+    // Only tags of a type are written, under the cell's number in the current format.
+    for (int y = 0; y < 512; y++) {
+        for (int x = 0; x < 512; x++) {
+            Cell const cell{short(x), short(y)};
+            if (!Is_Valid(cell)) continue;
+            TagClass const* const tag = (*this)[cell].Tag;
+            if (tag == nullptr || tag->Class == nullptr) continue;
+            char key[16];
+            std::snprintf(key, sizeof key, "%d", y * 1000 + x);
+            ini.Put_String(TAGS_SECTION, key, tag->Class->IDName);
+        }
+    }
     Write_Map_Ground(*this, ini);
 }
 

@@ -303,7 +303,7 @@ void Fill_In_Data() {
             if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(centre);
         }
     }
-    // Tag types come with the triggers; none are attached before then.
+    TagClass::Enter_Lists();
     ScenarioInit--;
 
     // Until the houses keep silos, nothing fits in them; paying out instead would loop for the
