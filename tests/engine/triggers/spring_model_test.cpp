@@ -12,10 +12,13 @@
 
 #include "display/mouse.h"
 #include "map/cell.h"
+#include "files/crc.h"
 #include "foundation/random.h"
+#include "save/swizzle.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/triggers/tag_world.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
@@ -52,6 +55,8 @@ struct SeededRun {
     std::map<TriggerClass const*, std::pair<int, int>> Places;
     std::vector<Carrier*> Objects;
     std::vector<Cell> Cells;
+    std::vector<std::string> Fired;
+    std::vector<int> Deleted;
     struct Step {
         int Frame;
         bool Set;
@@ -85,6 +90,7 @@ struct SpringModel : TagWorld {
     SeededRun Make(unsigned seed) {
         SeededRun run;
         Frame = 0;
+        Scen->UniqueIDCounter = ScenarioClass::FIRST_UNIQUE_ID;
         std::mt19937 random(seed);
         auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
         int const events[] = {1, 2, 6, 7, 13, 27, 28, 33, 36, 47, 51};
@@ -141,13 +147,10 @@ struct SpringModel : TagWorld {
             first_type += int(chains[k].size());
         }
         for (int k = 0; k < TAGS; k++) {
-            TagClass* tag = new TagClass(TagTypes[k]);
-            run.Live.push_back(tag);
-            int place = 0;
-            for (TriggerClass* at = tag->AttachedTrigger; at != nullptr; at = at->Next)
-                run.Places[at] = {k, place++};
+            run.Live.push_back(new TagClass(TagTypes[k]));
             in << "tag " << k << " " << k << "\n";
         }
+        Place_Triggers(run);
         TagClass::Enter_Lists();
 
         // Carriers: objects of every country, some carrying nothing, and cells of the map.
@@ -201,8 +204,9 @@ struct SpringModel : TagWorld {
         return run;
     }
 
-    // Plays frames [from, to) of the run's script in the engine.
-    void Play(SeededRun& run, int from, int to, std::map<TagClass const*, int>& deleted) {
+    // Plays frames [from, to) of the run's script in the engine; the fired actions become lines.
+    void Play(SeededRun& run, int from, int to) {
+        if (run.Deleted.empty()) run.Deleted.assign(TAGS, -1);
         size_t step = 0;
         while (step < run.Script.size() && run.Script[step].Frame < from) step++;
         for (Frame = from; Frame < to; Frame++) {
@@ -226,33 +230,124 @@ struct SpringModel : TagWorld {
             Spring_Logic_Tags(*Scen);
             Scen->VariablesChanged = false;
             Process_Deferred_Deletion();
-            for (TagClass const* tag : run.Live)
-                if (deleted.count(tag) == 0 && Tags.ID(const_cast<TagClass*>(tag)) < 0) deleted[tag] = Frame;
+            for (int k = 0; k < TAGS; k++)
+                if (run.Deleted[size_t(k)] < 0 && Tags.ID(run.Live[size_t(k)]) < 0) run.Deleted[size_t(k)] = Frame;
+        }
+        for (FiredAction const& fired : FiredActions) {
+            auto const place = run.Places.at(fired.Trigger);
+            run.Fired.push_back("fired " + std::to_string(fired.Frame) + " " + std::to_string(place.first) + " " +
+                                std::to_string(place.second));
+        }
+        FiredActions.clear();
+    }
+
+    // Where each live trigger of the run's tags stands.
+    static void Place_Triggers(SeededRun& run) {
+        run.Places.clear();
+        for (int k = 0; k < TAGS; k++) {
+            if (!run.Deleted.empty() && run.Deleted[size_t(k)] >= 0) continue;
+            int place = 0;
+            for (TriggerClass* at = run.Live[size_t(k)]->AttachedTrigger; at != nullptr; at = at->Next)
+                run.Places[at] = {k, place++};
         }
     }
 
     // The engine's lines in the model's form.
-    std::vector<std::string> Report(SeededRun& run, std::map<TagClass const*, int> const& deleted) {
-        std::vector<std::string> lines;
-        for (FiredAction const& fired : FiredActions) {
-            auto const place = run.Places.at(fired.Trigger);
-            lines.push_back("fired " + std::to_string(fired.Frame) + " " + std::to_string(place.first) + " " +
-                            std::to_string(place.second));
+    std::vector<std::string> Report(SeededRun& run) {
+        std::vector<std::string> lines = run.Fired;
+        for (int k = 0; k < TAGS; k++) {
+            int const gone = run.Deleted[size_t(k)];
+            lines.push_back(gone >= 0 ? "tag " + std::to_string(k) + " deleted " + std::to_string(gone)
+                                      : "tag " + std::to_string(k) + " alive " +
+                                            std::to_string(run.Live[size_t(k)]->AttachCount));
         }
         for (int k = 0; k < TAGS; k++) {
-            auto const gone = deleted.find(run.Live[k]);
-            lines.push_back(gone != deleted.end()
-                                ? "tag " + std::to_string(k) + " deleted " + std::to_string(gone->second)
-                                : "tag " + std::to_string(k) + " alive " + std::to_string(run.Live[k]->AttachCount));
-        }
-        for (int k = 0; k < TAGS; k++) {
-            if (deleted.count(run.Live[k]) != 0) continue;
+            if (run.Deleted[size_t(k)] >= 0) continue;
             int place = 0;
-            for (TriggerClass const* at = run.Live[k]->AttachedTrigger; at != nullptr; at = at->Next)
+            for (TriggerClass const* at = run.Live[size_t(k)]->AttachedTrigger; at != nullptr; at = at->Next)
                 lines.push_back("trigger " + std::to_string(k) + " " + std::to_string(place++) + " " +
                                 std::to_string(at->EventsTripped) + " " + std::to_string(at->Timer.Value()));
         }
         return lines;
+    }
+
+    // The checksums of every tag type, tag and live trigger, in list order.
+    static std::vector<unsigned> CRCs() {
+        std::vector<unsigned> crcs;
+        auto add = [&crcs](auto const& list) {
+            for (int i = 0; i < list.Count(); i++) {
+                CRCEngine crc;
+                list[i]->Compute_CRC(crc);
+                crcs.push_back(crc.Accumulator());
+            }
+        };
+        add(TagTypes);
+        add(Tags);
+        add(Triggers);
+        return crcs;
+    }
+
+    // Every trigger type, event, action, tag type, tag and live trigger saved, deleted and loaded;
+    // the carriers, cells and the logic walk's list take the loaded tags as a game's load fixes them.
+    void Save_And_Load(SeededRun& run) {
+        std::vector<TagClass*> carried;
+        for (Carrier* carrier : run.Objects) carried.push_back(carrier->AttachedTag);
+        std::vector<TagClass*> on_cells;
+        for (Cell cell : run.Cells) on_cells.push_back(Map[cell].Tag);
+        std::vector<TagClass*> const walked(LogicTags.Vector, LogicTags.Vector + LogicTags.Count());
+        std::vector<TagClass*> const live = run.Live;
+
+        tv2test::MemoryStream stream;
+        int const counts[] = {TriggerTypes.Count(), Events.Count(), Actions.Count(),
+                              TagTypes.Count(),     Tags.Count(),   Triggers.Count()};
+        for (int i = 0; i < counts[0]; i++) ASSERT_EQ(TriggerTypes[i]->Save(&stream, FALSE), S_OK);
+        for (int i = 0; i < counts[1]; i++) ASSERT_EQ(Events[i]->Save(&stream, FALSE), S_OK);
+        for (int i = 0; i < counts[2]; i++) ASSERT_EQ(Actions[i]->Save(&stream, FALSE), S_OK);
+        for (int i = 0; i < counts[3]; i++) ASSERT_EQ(TagTypes[i]->Save(&stream, FALSE), S_OK);
+        for (int i = 0; i < counts[4]; i++) ASSERT_EQ(Tags[i]->Save(&stream, FALSE), S_OK);
+        for (int i = 0; i < counts[5]; i++) ASSERT_EQ(Triggers[i]->Save(&stream, FALSE), S_OK);
+
+        tag_springs::Delete_Made();
+        TriggerTypeClass::Delete_All();
+        Process_Deferred_Deletion();
+        ASSERT_EQ(TriggerTypes.Count() + Events.Count() + Actions.Count() + Tags.Count() + Triggers.Count(), 0);
+
+        Swizzler.Requests.Clear();
+        Swizzler.Registrations.Clear();
+        for (int i = 0; i < HouseTypes.Count(); i++)
+            Swizzler.Here_I_Am(LONGLONG(uintptr_t(HouseTypes[i])), HouseTypes[i]);
+        tv2test::MemoryStream in(stream.bytes());
+        for (int i = 0; i < counts[0]; i++) ASSERT_EQ((new TriggerTypeClass(nullptr))->Load(&in), S_OK);
+        for (int i = 0; i < counts[1]; i++) ASSERT_EQ((new TEventClass)->Load(&in), S_OK);
+        for (int i = 0; i < counts[2]; i++) ASSERT_EQ((new TActionClass)->Load(&in), S_OK);
+        for (int i = 0; i < counts[3]; i++) ASSERT_EQ((new TagTypeClass(nullptr))->Load(&in), S_OK);
+        for (int i = 0; i < counts[4]; i++) ASSERT_EQ((new TagClass)->Load(&in), S_OK);
+        for (int i = 0; i < counts[5]; i++) ASSERT_EQ((new TriggerClass)->Load(&in), S_OK);
+        EXPECT_EQ(in.position(), stream.bytes().size());
+
+        for (size_t i = 0; i < run.Objects.size(); i++) {
+            run.Objects[i]->AttachedTag = carried[i];
+            if (carried[i] != nullptr) Swizzler.Swizzle(reinterpret_cast<void**>(&run.Objects[i]->AttachedTag));
+        }
+        for (size_t i = 0; i < run.Cells.size(); i++) {
+            CellClass& cell = Map[run.Cells[i]];
+            cell.Tag = on_cells[i];
+            if (on_cells[i] != nullptr) {
+                Map.TaggedCells.Add(run.Cells[i]);
+                Swizzler.Swizzle(reinterpret_cast<void**>(&cell.Tag));
+            }
+        }
+        LogicTags.Clear();
+        for (TagClass* tag : walked) LogicTags.Add(tag);
+        for (int i = 0; i < LogicTags.Count(); i++) Swizzler.Swizzle(reinterpret_cast<void**>(&LogicTags[i]));
+        for (int k = 0; k < TAGS; k++) {
+            if (run.Deleted[size_t(k)] >= 0) continue;
+            Swizzler.Swizzle(reinterpret_cast<void**>(&run.Live[size_t(k)]));
+        }
+        Swizzler.Process_Tables();
+        TriggerTypeClass::Post_Load_Game();
+        Place_Triggers(run);
+        (void)live;
     }
 
     std::vector<std::string> Model(std::string const& input) {
@@ -266,28 +361,10 @@ struct SpringModel : TagWorld {
         for (std::string line; std::getline(model, line);) lines.push_back(line);
         return lines;
     }
-};
 
-TEST_F(SpringModel, SeededRunsEqualThePythonModel) {
-    for (unsigned seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE(seed);
-        SeededRun run = Make(seed);
-        std::map<TagClass const*, int> deleted;
-        Play(run, 0, FRAMES, deleted);
-        std::vector<std::string> const ours = Report(run, deleted);
-        std::vector<std::string> const theirs = Model(run.Input);
-        for (size_t i = 0; i < ours.size() && i < theirs.size(); i++) ASSERT_EQ(ours[i], theirs[i]) << "line " << i;
-        ASSERT_EQ(ours.size(), theirs.size());
-        // The run did what it is there for: tags fired, went and stayed.
-        int fired = 0, gone = 0;
-        for (std::string const& line : ours) {
-            fired += line.rfind("fired", 0) == 0;
-            gone += line.find("deleted") != std::string::npos;
-        }
-        EXPECT_GT(fired, 100);
-        EXPECT_GT(gone, 20);
-        EXPECT_LT(gone, TAGS);
-        // The next seed starts from nothing.
+
+    // The next seed starts from nothing.
+    void Clear_Run() {
         for (Carrier* carrier : Carriers) delete carrier;
         Carriers.clear();
         Map.Reset_Iterator();
@@ -301,6 +378,46 @@ TEST_F(SpringModel, SeededRunsEqualThePythonModel) {
         for (int i = 0; i < ScenarioClass::GLOBAL_COUNT; i++) Scen->GlobalFlags[i].Value = false;
         for (int i = 0; i < ScenarioClass::LOCAL_COUNT; i++) Scen->LocalFlags[i].Value = false;
     }
+};
+
+TEST_F(SpringModel, SeededRunsEqualThePythonModel) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        SeededRun run = Make(seed);
+        Play(run, 0, FRAMES);
+        std::vector<std::string> const ours = Report(run);
+        std::vector<std::string> const theirs = Model(run.Input);
+        for (size_t i = 0; i < ours.size() && i < theirs.size(); i++) ASSERT_EQ(ours[i], theirs[i]) << "line " << i;
+        ASSERT_EQ(ours.size(), theirs.size());
+        // The run did what it is there for: tags fired, went and stayed.
+        int fired = 0, gone = 0;
+        for (std::string const& line : ours) {
+            fired += line.rfind("fired", 0) == 0;
+            gone += line.find("deleted") != std::string::npos;
+        }
+        EXPECT_GT(fired, 100);
+        EXPECT_GT(gone, 20);
+        EXPECT_LT(gone, TAGS);
+        Clear_Run();
+    }
+}
+
+TEST_F(SpringModel, ARunSavedAtFrame500PlaysOnAsTheRunThatWentOn) {
+    SeededRun whole = Make(5);
+    Play(whole, 0, FRAMES);
+    std::vector<std::string> const uninterrupted = Report(whole);
+    std::vector<unsigned> const crcs = CRCs();
+    Clear_Run();
+
+    SeededRun saved = Make(5);
+    Play(saved, 0, 500);
+    std::vector<unsigned> const before = CRCs();
+    Save_And_Load(saved);
+    EXPECT_EQ(CRCs(), before) << "the loaded things check as they were saved";
+    Play(saved, 500, FRAMES);
+    EXPECT_EQ(Report(saved), uninterrupted);
+    EXPECT_EQ(CRCs(), crcs);
+    Clear_Run();
 }
 
 } // namespace
