@@ -134,6 +134,32 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
         }
     }
 
+    Read_Cell_Tags(ini);
+
+    Session.Update_Progress(67);
+    Read_Map_Ground(*this, ini);
+    Session.Update_Progress(68);
+    IsometricTileTypeClass::Load_Tiles(Debug_Map || Debug_ForceScenario, Scen != nullptr && Scen->IsRandom);
+    Session.Update_Progress(69);
+
+    Set_Local_Dimensions(ini.Get_Rect(MAP_SECTION, "LocalSize", MapSize));
+    Get_Max_Level();
+    LastTheater = theater;
+    return true;
+}
+
+void DisplayClass::Write_INI(HXINIClass& ini) {
+    ini.Clear(MAP_SECTION);
+    TheaterType const theater = Scen != nullptr ? Scen->Theater : THEATER_FIRST;
+    ini.Put_String(MAP_SECTION, "Theater", Name_From_Theater(theater));
+    ini.Put_Rect(MAP_SECTION, "Size", MapSize);
+    ini.Put_Rect(MAP_SECTION, "LocalSize", LocalSize);
+    if (Scen != nullptr) Scen->Write_Waypoints(ini);
+    Write_Cell_Tags(ini);
+    Write_Map_Ground(*this, ini);
+}
+
+void DisplayClass::Read_Cell_Tags(HXINIClass& ini) {
     int const tags = ini.Entry_Count(TAGS_SECTION);
     bool said = false;
     for (int index = 0; index < tags; ++index) {
@@ -155,26 +181,9 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
         tag->Set_Position(cell);
         here.Attach_Tag(tag);
     }
-
-    Session.Update_Progress(67);
-    Read_Map_Ground(*this, ini);
-    Session.Update_Progress(68);
-    IsometricTileTypeClass::Load_Tiles(Debug_Map || Debug_ForceScenario, Scen != nullptr && Scen->IsRandom);
-    Session.Update_Progress(69);
-
-    Set_Local_Dimensions(ini.Get_Rect(MAP_SECTION, "LocalSize", MapSize));
-    Get_Max_Level();
-    LastTheater = theater;
-    return true;
 }
 
-void DisplayClass::Write_INI(HXINIClass& ini) {
-    ini.Clear(MAP_SECTION);
-    TheaterType const theater = Scen != nullptr ? Scen->Theater : THEATER_FIRST;
-    ini.Put_String(MAP_SECTION, "Theater", Name_From_Theater(theater));
-    ini.Put_Rect(MAP_SECTION, "Size", MapSize);
-    ini.Put_Rect(MAP_SECTION, "LocalSize", LocalSize);
-    if (Scen != nullptr) Scen->Write_Waypoints(ini);
+void DisplayClass::Write_Cell_Tags(HXINIClass& ini) {
     ini.Clear(TAGS_SECTION);
     // Only tags of a type are written, under the cell's number in the current format.
     for (int y = 0; y < 512; y++) {
@@ -188,7 +197,6 @@ void DisplayClass::Write_INI(HXINIClass& ini) {
             ini.Put_String(TAGS_SECTION, key, tag->Class->IDName);
         }
     }
-    Write_Map_Ground(*this, ini);
 }
 
 // ---- The veils ----

@@ -2,6 +2,8 @@
 // three persistences, the set-up lists, the timer resets, detaching, destruction, checksum, saves.
 #include "triggers/tag.h"
 
+#include <unordered_map>
+
 #include "display/mouse.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
@@ -36,6 +38,17 @@ void Step_Back(int& index, DynamicVectorClass<TagClass*> const& list) {
     if (list.Count() == 0 && index < 0) index = 0;
 }
 
+// The first tag of each type in Tags: a map's thousands of tagged cells and objects would
+// otherwise walk every tag each. Built again after a tag that was first goes or is loaded.
+std::unordered_map<TagTypeClass const*, TagClass*> FirstOfType;
+bool FirstStale = false;
+
+void Forget_First(TagClass const* tag) {
+    if (tag->Class == nullptr) return;
+    auto const found = FirstOfType.find(tag->Class);
+    if (found != FirstOfType.end() && found->second == tag) FirstStale = true;
+}
+
 } // namespace tag_steps
 
 TagClass::TagClass(TagTypeClass* type)
@@ -46,6 +59,7 @@ TagClass::TagClass(TagTypeClass* type)
     AbstractTypePtrTracker.Add_Read(this);
     TriggerPtrTracker.Add_Read(this);
     if (Class == nullptr) return;
+    if (!tag_steps::FirstStale) tag_steps::FirstOfType.emplace(Class, this);
     // Each new trigger goes to the head: the list runs the reverse of the chain.
     int steps = TriggerTypes.Count() + 1;
     for (TriggerTypeClass* at = Class->FirstTrigger; at != nullptr && steps-- > 0; at = at->Link)
@@ -55,6 +69,7 @@ TagClass::TagClass(TagTypeClass* type)
 TagClass::TagClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
 
 TagClass::~TagClass() {
+    tag_steps::Forget_First(this);
     Detach_This_From_All(this, true);
     if (GameActive && ScenarioInit == 0 && Class != nullptr) {
         int const attaches = Class->Attaches_To();
@@ -88,9 +103,18 @@ int TagClass::Fetch_Object_Size() const {
 }
 
 TagClass* TagClass::Find_Or_Make(TagTypeClass* type) {
+    using namespace tag_steps;
     if (type == nullptr) return nullptr;
-    for (int i = 0; i < Tags.Count(); i++)
-        if (Tags[i] != nullptr && Tags[i]->Class == type) return Tags[i];
+    auto found = FirstOfType.find(type);
+    // A tag whose type was changed in place no longer answers for it.
+    if (FirstStale || (found != FirstOfType.end() && found->second->Class != type)) {
+        FirstOfType.clear();
+        for (int i = Tags.Count() - 1; i >= 0; i--)
+            if (Tags[i] != nullptr && Tags[i]->Class != nullptr) FirstOfType[Tags[i]->Class] = Tags[i];
+        FirstStale = false;
+        found = FirstOfType.find(type);
+    }
+    if (found != FirstOfType.end()) return found->second;
     return new TagClass(type);
 }
 
@@ -275,6 +299,7 @@ void TagClass::Detach(AbstractClass const* thing, bool) {
     // Only a tag that loses its type here goes: one made without a type (a load's blank, before
     // its image arrives) is not retired by whatever else ends meanwhile.
     if (Class != nullptr && thing == static_cast<AbstractClass const*>(Class)) {
+        tag_steps::Forget_First(this);
         Class = nullptr;
         Mark_To_Delete();
     }
@@ -298,6 +323,7 @@ HRESULT TagClass::Load(IStream* stream) {
     if (FAILED(result)) return result;
     // A tag loaded in the middle of a spring would never spring again.
     IsSpringing = false;
+    tag_steps::FirstStale = true;
     Swizzle_Saved(this, Class);
     Swizzle_Saved(this, AttachedTrigger);
     return scope.Keep(S_OK);

@@ -7,6 +7,11 @@
 #include <cstring>
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_map>
+
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
@@ -25,6 +30,30 @@ static TypeNameIndex<TagTypeClass> TagTypeClass_Names;
 
 namespace tagtype_steps {
 
+// The first position of each display name (case folded), built again whenever a type comes, goes,
+// is read or loaded: a map's thousands of cell tags would otherwise compare every name each.
+std::unordered_map<std::string, int> FirstByName;
+bool NamesStale = true;
+int NamesIndexed = 0;
+
+std::string Folded(char const* text) {
+    std::string folded(text);
+    for (char& c : folded) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+int Name_Position(char const* name) {
+    if (NamesStale || NamesIndexed != TagTypes.Count()) {
+        FirstByName.clear();
+        for (int i = 0; i < TagTypes.Count(); i++)
+            if (TagTypes[i] != nullptr) FirstByName.emplace(Folded(TagTypes[i]->Name), i);
+        NamesStale = false;
+        NamesIndexed = TagTypes.Count();
+    }
+    auto const found = FirstByName.find(Folded(name));
+    return found != FirstByName.end() ? found->second : -1;
+}
+
 constexpr char TAGS[] = "Tags";
 
 // Walks the chain of trigger types with a bound, so that links that loop still end.
@@ -42,6 +71,7 @@ TagTypeClass::TagTypeClass(char const* name)
     Create_ID();
     TagTypes.Add_Read(this);
     AbstractTypePtrTracker.Add_Read(this);
+    tagtype_steps::NamesStale = true;
     HeapIndex = TagTypes.Count() > 0 && TagTypes[TagTypes.Count() - 1] == this ? TagTypes.Count() - 1 : -1;
 }
 
@@ -67,6 +97,7 @@ TagTypeClass::~TagTypeClass() {
     Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
     Leave_List(TagTypes, this);
     TagTypeClass_Names.Forget();
+    tagtype_steps::NamesStale = true;
 }
 
 HRESULT TagTypeClass::GetClassID(CLSID* clsid) {
@@ -106,18 +137,18 @@ HRESULT TagTypeClass::Load(IStream* stream) {
     HRESULT const result = AbstractTypeClass::Load(stream);
     if (FAILED(result)) return result;
     HeapIndex = Fetch_Heap_ID();
+    tagtype_steps::NamesStale = true;
     Swizzle_Saved(this, FirstTrigger);
     return scope.Keep(S_OK);
 }
 
 TagTypeClass* TagTypeClass::From_Name(char const* name) {
     if (name == nullptr) return nullptr;
-    for (int i = 0; i < TagTypes.Count(); i++) {
-        TagTypeClass* const type = TagTypes[i];
-        if (type == nullptr) continue;
-        if (strcasecmp(type->IDName, name) == 0 || strcasecmp(type->Name, name) == 0) return type;
-    }
-    return nullptr;
+    // The first entry whose identifier or name matches: the nearer of the two first matches.
+    int const by_id = TagTypeClass_Names.Find(TagTypes, name);
+    int const by_name = tagtype_steps::Name_Position(name);
+    int const at = by_id < 0 ? by_name : by_name < 0 ? by_id : std::min(by_id, by_name);
+    return at >= 0 ? TagTypes[at] : nullptr;
 }
 
 TagTypeClass* TagTypeClass::Find_Or_Make(char const* name) {
@@ -155,6 +186,7 @@ bool TagTypeClass::Read_INI(HXINIClass& ini) {
     size_t const length = name != nullptr ? strnlen(name, FULLNAME_SIZE - 1) : 0;
     if (length > 0) std::memcpy(Name, name, length);
     Name[length] = '\0';
+    tagtype_steps::NamesStale = true;
     FirstTrigger = TriggerTypeClass::Find_Or_Make(INI_Token(rest));
     return true;
 }

@@ -267,12 +267,17 @@ void TriggerTypeClass::Post_Load_Game() {
         Keep_Kind(trigger->House, RTTI_HOUSE);
 #endif
     }
+    std::unordered_set<TriggerClass const*> listed;
     for (int i = 0; i < Tags.Count(); i++) {
         TagClass* const tag = Tags[i];
         Keep_Kind(tag->Class, RTTI_TAGTYPE);
         Keep_Kind(tag->AttachedTrigger, RTTI_TRIGGER);
         tag->IsSpringing = false;
+        // Each live trigger lies in one tag's list, which ends.
+        trigtype_steps::Own_Chain(tag->AttachedTrigger, listed);
     }
+    for (int i = 0; i < Triggers.Count(); i++)
+        if (listed.count(Triggers[i]) == 0) Triggers[i]->Next = nullptr;
 }
 
 HRESULT TriggerTypeClass::GetClassID(CLSID* clsid) {
