@@ -71,7 +71,7 @@ TagClass::TagClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
 TagClass::~TagClass() {
     tag_steps::Forget_First(this);
     Detach_This_From_All(this, true);
-    if (GameActive && ScenarioInit == 0 && Class != nullptr) {
+    if (GameActive && ScenarioActive && Class != nullptr) {
         int const attaches = Class->Attaches_To();
         if ((attaches & ATTACHES_LOGIC) != 0) tag_steps::Step_Back(LogicTriggerID, LogicTags);
         if ((attaches & ATTACHES_MAP) != 0) tag_steps::Step_Back(MapTriggerID, MapTags);

@@ -147,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scen->RandomNumber = Random2Class(hash);
     Frame = 0;
     GameActive = true;
+    ScenarioActive = true;
     ScenarioInit = 0;
     NewINIFormat = 4;
     TriggerTypeClass::Read_All(ini);
@@ -199,6 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Map.Write_Cell_Tags(written);
     Clear_World(carriers);
     GameActive = false;
+    ScenarioActive = false;
     NewINIFormat = 0;
     Frame = 0;
     return 0;

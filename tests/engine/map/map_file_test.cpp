@@ -397,6 +397,9 @@ TEST_F(MapFile, CellTagsReadWriteAndReadBackWithTheirPositionsAndCounts) {
         if (cells.size() == 3) break;
     }
     ASSERT_EQ(cells.size(), 3u);
+    // In the order the writer goes: by row, then column.
+    std::sort(cells.begin(), cells.end(),
+              [](Cell a, Cell b) { return a.Y * 1000 + a.X < b.Y * 1000 + b.X; });
     auto key = [](Cell cell) { return std::to_string(cell.Y * 1000 + cell.X); };
     std::string const text = "[Map]\nSize=0,0,10,8\nLevel=0\nFill=Clear\n[CellTags]\n" + key(cells[0]) + "=CT1\n" +
                              key(cells[1]) + "=CT1\n" + key(cells[2]) + "=CT2\n" + "99999=CT1\n";
@@ -418,7 +421,9 @@ TEST_F(MapFile, CellTagsReadWriteAndReadBackWithTheirPositionsAndCounts) {
     ASSERT_TRUE(Read(text));
     check("read");
     std::string const written = Write();
-    EXPECT_NE(written.find("[CellTags]\n" + key(cells[0]) + "=CT1\n" + key(cells[1]) + "=CT1\n" + key(cells[2]) +
+    std::string lines = written;
+    lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
+    EXPECT_NE(lines.find("[CellTags]\n" + key(cells[0]) + "=CT1\n" + key(cells[1]) + "=CT1\n" + key(cells[2]) +
                            "=CT2\n"),
               std::string::npos)
         << written;

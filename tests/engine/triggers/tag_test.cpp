@@ -314,6 +314,17 @@ TEST_F(TagSpring, APersistenceOutsideTheThreeSpringsNothing) {
     EXPECT_EQ(unit->AttachedTag, tag);
 }
 
+#if TV2_EDITION_QM
+TEST_F(TagSpring, AMetEventNamingAHouseGivesTheTriggerItsHouse) {
+    Load(Trigger_Text({{"T1", "1,1,0,1"}}) + "[Tags]\nP1=2,x,T1\n");
+    TagClass* tag = TagClass::Find_Or_Make(TagTypeClass::From_Name("P1"));
+    Carrier* rival = Carry(tag, 1);
+    EXPECT_EQ(tag->AttachedTrigger->Get_House(), nullptr);
+    EXPECT_TRUE(tag->Spring(1, rival));
+    EXPECT_EQ(tag->AttachedTrigger->Get_House(), Houses[1]) << "the entering object's house";
+}
+#endif
+
 using TagLines = TagWorld;
 
 TEST_F(TagLines, ATagsLineGivesPersistenceNameChainAndAFixUpNumber) {

@@ -53,6 +53,7 @@ struct TagWorld : TriggerWorld {
         TriggerWorld::SetUp();
         Frame = 0;
         GameActive = true;
+        ScenarioActive = true;
         ScenarioInit = 0;
         Debug_Map = false;
         Scen->Difficulty = 0;
@@ -70,6 +71,7 @@ struct TagWorld : TriggerWorld {
         tag_springs::Delete_Made();
         Process_Deferred_Deletion();
         GameActive = false;
+        ScenarioActive = false;
         Frame = 0;
         TriggerWorld::TearDown();
     }
