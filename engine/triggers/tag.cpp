@@ -2,6 +2,7 @@
 // three persistences, the set-up lists, the timer resets, detaching, destruction, checksum, saves.
 #include "triggers/tag.h"
 
+#include <cstdio>
 #include <unordered_map>
 
 #include "display/mouse.h"
@@ -60,10 +61,19 @@ TagClass::TagClass(TagTypeClass* type)
     TriggerPtrTracker.Add_Read(this);
     if (Class == nullptr) return;
     if (!tag_steps::FirstStale) tag_steps::FirstOfType.emplace(Class, this);
-    // Each new trigger goes to the head: the list runs the reverse of the chain.
+    // Each new trigger goes to the head: the list runs the reverse of the chain. Every spring asks
+    // each, and each one's end is told to all the others: a chain beyond what a tag can use is cut.
+    int made = 0;
     int steps = TriggerTypes.Count() + 1;
-    for (TriggerTypeClass* at = Class->FirstTrigger; at != nullptr && steps-- > 0; at = at->Link)
+    for (TriggerTypeClass* at = Class->FirstTrigger; at != nullptr && steps-- > 0; at = at->Link) {
+        if (made == TRIGGER_LIMIT) {
+            std::fprintf(stderr, "triggers: tag type %s: its chain is longer than %d trigger types; the rest are not made live\n",
+                         Class->IDName, TRIGGER_LIMIT);
+            break;
+        }
         Link(new TriggerClass(at));
+        made++;
+    }
 }
 
 TagClass::TagClass(NoInitClass const& noinit) : AbstractClass(noinit) {}

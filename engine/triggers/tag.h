@@ -22,6 +22,9 @@ public:
     TagClass(NoInitClass const& noinit);
     ~TagClass() override;
 
+    // The live triggers one tag makes at most, from the head of its type's chain.
+    enum { TRIGGER_LIMIT = 1000 };
+
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
     HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;

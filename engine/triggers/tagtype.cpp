@@ -11,6 +11,8 @@
 #include <cctype>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "files/crc.h"
 #include "files/hxini.h"
@@ -22,6 +24,7 @@
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "triggers/tag.h"
+#include "triggers/taction.h"
 #include "triggers/trigline.h"
 
 DynamicVectorClass<TagTypeClass*> TagTypes;
@@ -96,6 +99,24 @@ TagTypeClass::~TagTypeClass() {
         if (Tags.ID(tags[i]) >= 0) delete tags[i];
     Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
     Leave_List(TagTypes, this);
+    TagTypeClass_Names.Forget();
+    tagtype_steps::NamesStale = true;
+}
+
+void TagTypeClass::Delete_All() {
+    TagClass::Init_All();
+    std::unordered_set<AbstractTypeClass const*> dying;
+    std::vector<TagTypeClass*> doomed(TagTypes.Vector, TagTypes.Vector + TagTypes.Count());
+    for (TagTypeClass* type : doomed) dying.insert(type);
+    for (TagTypeClass* type : doomed) type->FirstTrigger = nullptr;
+    // Actions let go of the dying types, which hear of no other's end.
+    for (int i = 0; i < Actions.Count(); i++)
+        if (Actions[i]->TagType != nullptr && dying.count(Actions[i]->TagType) != 0) Actions[i]->TagType = nullptr;
+    {
+        AbstractTypesLeaving const leaving(std::move(dying));
+        TagTypes.Set_Active(0);
+        for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
+    }
     TagTypeClass_Names.Forget();
     tagtype_steps::NamesStale = true;
 }

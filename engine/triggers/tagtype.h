@@ -36,6 +36,11 @@ public:
     // The type of the identifier, made when missing; null for "<none>" and "none".
     static TagTypeClass* Find_Or_Make(char const* name);
 
+    // Every tag goes, then every tag type in one pass (one by one, each would be told of every
+    // other's end). The trigger types of their chains stay for TriggerTypeClass::Delete_All, which
+    // ends a whole list of them in one pass too.
+    static void Delete_All();
+
     // The attach bits of the chain's trigger types.
     int Attaches_To() const;
     bool Is_Allow_Win() const;

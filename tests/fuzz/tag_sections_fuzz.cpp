@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "display/mouse.h"
@@ -93,8 +94,9 @@ void Check(std::vector<Carrier*> const& carriers) {
     for (Carrier const* carrier : carriers)
         if (carrier->AttachedTag != nullptr) carrying[carrier->AttachedTag]++;
     for (Cell cell : Tagged_Cells()) carrying[Map[cell].Tag]++;
+    std::unordered_set<TagClass const*> const live(Tags.Vector, Tags.Vector + Tags.Count());
     for (auto const& [tag, count] : carrying)
-        if (Tags.ID(const_cast<TagClass*>(tag)) < 0) __builtin_trap();
+        if (live.count(tag) == 0) __builtin_trap();
     for (int i = 0; i < Tags.Count(); i++) {
         TagClass const* tag = Tags[i];
         auto const found = carrying.find(tag);
@@ -117,17 +119,14 @@ void Clear_World(std::vector<Carrier*>& carriers) {
         Houses[i]->Tags.Clear();
         Houses[i]->WinHold = 0;
     }
-    TagClass::Init_All();
-    while (Triggers.Count() > 0) delete Triggers[Triggers.Count() - 1];
-    // The tag types' chains go with the trigger types.
-    for (int i = 0; i < TagTypes.Count(); i++) TagTypes[i]->FirstTrigger = nullptr;
-    while (TagTypes.Count() > 0) delete TagTypes[TagTypes.Count() - 1];
-    Process_Deferred_Deletion();
-    TriggerTypeClass::Delete_All();
-    while (TeamTypes.Count() > 1) delete TeamTypes[TeamTypes.Count() - 1];
     // The [Tags] keys registered for a load's fix-up that never came.
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
+    TagTypeClass::Delete_All();
+    while (Triggers.Count() > 0) delete Triggers[Triggers.Count() - 1];
+    Process_Deferred_Deletion();
+    TriggerTypeClass::Delete_All();
+    while (TeamTypes.Count() > 1) delete TeamTypes[TeamTypes.Count() - 1];
     for (int i = 0; i < ScenarioClass::GLOBAL_COUNT; i++) Scen->GlobalFlags[i].Value = false;
     for (int i = 0; i < ScenarioClass::LOCAL_COUNT; i++) Scen->LocalFlags[i].Value = false;
 }
