@@ -391,6 +391,47 @@ TEST_F(TagLines, TheChainOperationsAndQueries) {
     EXPECT_EQ(Type("H"), nullptr) << "and the trigger types of its chain";
 }
 
+TEST_F(TagLines, AChainBeyondWhatATagUsesMakesOnlyItsHeadLive) {
+    TagTypeClass* type = new TagTypeClass("LONGCHAIN");
+    TriggerTypeClass* last = nullptr;
+    std::vector<TriggerTypeClass*> chain;
+    for (int i = 0; i < TagClass::TRIGGER_LIMIT + 5; i++) {
+        TriggerTypeClass* trigger = new TriggerTypeClass(("C" + std::to_string(i)).c_str());
+        (last != nullptr ? last->Link : type->FirstTrigger) = trigger;
+        last = trigger;
+        chain.push_back(trigger);
+    }
+    testing::internal::CaptureStderr();
+    TagClass* tag = TagClass::Find_Or_Make(type);
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("triggers: tag type LONGCHAIN: its chain is longer than 1000 trigger types"), std::string::npos)
+        << said;
+    int live = 0;
+    for (TriggerClass* at = tag->AttachedTrigger; at != nullptr; at = at->Next) live++;
+    EXPECT_EQ(live, TagClass::TRIGGER_LIMIT);
+    EXPECT_EQ(tag->AttachedTrigger->Class, chain[TagClass::TRIGGER_LIMIT - 1]) << "the head of the chain, reversed";
+}
+
+TEST_F(TagLines, DeletingEveryTagTypeEndsTheirTagsAndLeavesTheTriggerTypes) {
+    Load(Trigger_Text({{"T1", "1,7,0,0", "<none>", "1,70,3,TAGTWO,0,0,0,0,A"}, {"T2", "1,13,0,1"}}) +
+         "[Tags]\nTAGONE=0,one,T1\nTAGTWO=2,two,T2\n");
+    TriggerTypeClass* t1 = Type("T1");
+    ASSERT_NE(t1->FirstAction->TagType, nullptr) << "the action names a tag type";
+    EXPECT_EQ(t1->FirstAction->TagType, TagTypeClass::From_Name("TAGTWO"));
+    TagClass::Find_Or_Make(TagTypeClass::From_Name("TAGONE"));
+    TagClass::Enter_Lists();
+    ASSERT_EQ(Tags.Count(), 2);
+    TagTypeClass::Delete_All();
+    EXPECT_EQ(Tags.Count(), 0);
+    EXPECT_EQ(TagTypes.Count(), 0);
+    EXPECT_EQ(LogicTags.Count(), 0);
+    EXPECT_EQ(t1->FirstAction->TagType, nullptr);
+    EXPECT_EQ(Type("T1"), t1) << "trigger types stay";
+    EXPECT_EQ(TagTypeClass::From_Name("TAGONE"), nullptr);
+    Process_Deferred_Deletion();
+    EXPECT_EQ(Triggers.Count(), 0);
+}
+
 using TagLists = TagWorld;
 
 TEST_F(TagLists, TheSetUpEntersEachTagWhereItsChainAttaches) {
