@@ -331,6 +331,8 @@ bool Audio_File_Init(int window_slots, int ring_bytes) {
     AudioFileWindowCount = 0;
     AudioFileFoundId = nullptr;
     AudioFileFoundIndex = -1;
+    // A recorder starts as a fresh run does: no cursor written yet.
+    AudioFileCursorX = AudioFileCursorY = AudioFileLastCursorX = AudioFileLastCursorY = 0;
 
     AudioFileThread.Stop = false;
     AudioFileThread.Count = 0;
@@ -489,6 +491,10 @@ HWND Audio_File_Window(int index) {
     return AudioFileWindows[index];
 }
 
+int Audio_File_Ring_Bytes() {
+    return AudioFileRing != nullptr ? STM_StreamTotalBytes(AudioFileRing) : 0;
+}
+
 int Get_Input_Record_Mode() {
     return AudioFileMode;
 }
@@ -551,9 +557,14 @@ bool Peek_Windows_Message(MSG* msg, HWND window, UINT first, UINT last, UINT rem
 }
 
 bool Get_Windows_Message(MSG* msg, HWND window, UINT first, UINT last) {
+    bool const playing = AudioFileMode == 2;
     while (!Peek_Windows_Message(msg, window, first, last, PM_REMOVE)) {
-        // A playback record waits for a later pass, which no pass inside this wait brings: only
-        // the player's Escape ends it.
+        // A playback that ended, or a record for a later pass, leaves nothing to take in this
+        // pass, and no pass comes while the pump waits here: an empty message ends the wait.
+        if (playing || AudioFileMode == 2) {
+            *msg = MSG{};
+            return true;
+        }
         Sleep(1);
     }
     return msg->message != WM_QUIT;

@@ -34,6 +34,8 @@ void Remove_Audio_File_Window(HWND window);
 int Audio_File_Find(HWND window);
 // The window at an index, null for none.
 HWND Audio_File_Window(int index);
+// The ring's size in bytes, 0 without a recorder.
+int Audio_File_Ring_Bytes();
 // The recorded cursor position, while recording or playing back.
 void Audio_File_Get_Cursor(int* x, int* y);
 
