@@ -16,6 +16,7 @@
 #include "graphics/videomode.h"
 #include "mxaudio/audtimer.h"
 #include "mxaudio/stream.h"
+#include "winport/crt/crt_files.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ bool AudioFileThreadRunning = false;
 
 // The open file's name, for the log lines about it.
 char AudioFileName[260] = {};
+// The pass at which playback last took the real messages out.
+int AudioFileRealPass = 0;
+bool AudioFileRealPassSeen = false;
 // Message numbers already refused in this playback: each is named once.
 std::set<uint32_t> RefusedMessages;
 
@@ -219,15 +223,20 @@ void Give_Cursor(int x, int y) {
 // The playback side of a peek: true with a recorded message, false when its pass has not come.
 // Ends playback (mode 0) at the file's end, at a damaged record or at a real Escape.
 bool Play_Back(MSG* msg) {
-    while (AudioFileMode == 2) {
+    // The real input is looked at once a pass: the port takes quick empty peeks for an idle
+    // loop and sleeps, which a pass handing out many records is not.
+    if (!AudioFileRealPassSeen || AudioFileRealPass != MessageLoopCount) {
+        AudioFileRealPassSeen = true;
+        AudioFileRealPass = MessageLoopCount;
         MSG real{};
-        if (PeekMessageA(&real, nullptr, 0, 0, PM_REMOVE)) {
+        while (AudioFileMode == 2 && PeekMessageA(&real, nullptr, 0, 0, PM_REMOVE)) {
             if (real.message == WM_PAINT)
                 DispatchMessageA(&real);
             else if (real.message == WM_KEYDOWN && real.wParam == VK_ESCAPE)
                 End_Playback();
-            continue;
         }
+    }
+    while (AudioFileMode == 2) {
         if (!AudioFileHeaderRead) {
             if (!Wait_For_Bytes(HEADER_BYTES)) {
                 if (Ring_Bytes_In() > 0)
@@ -385,7 +394,7 @@ bool Audio_File_Init(int window_slots, int ring_bytes) {
 bool Audio_File_Create_Stream(char const* name) {
     if (!AudioFileReady || AudioFileStream != nullptr || name == nullptr) return false;
     EnterCriticalSection(&AudioFileLock);
-    AudioFileStream = std::fopen(name, "wb");
+    AudioFileStream = tv2_fopen(name, "wb");
     if (AudioFileStream != nullptr) {
         std::snprintf(AudioFileName, sizeof AudioFileName, "%s", name);
         AudioFileMode = 1;
@@ -398,9 +407,10 @@ bool Audio_File_Create_Stream(char const* name) {
 bool Audio_File_Open_Stream(char const* name) {
     if (!AudioFileReady || AudioFileStream != nullptr || name == nullptr) return false;
     EnterCriticalSection(&AudioFileLock);
-    AudioFileStream = std::fopen(name, "rb");
+    AudioFileStream = tv2_fopen(name, "rb");
     AudioFileFillFailed = false;
     AudioFileHeaderRead = false;
+    AudioFileRealPassSeen = false;
     RefusedMessages.clear();
     if (AudioFileStream != nullptr) {
         std::snprintf(AudioFileName, sizeof AudioFileName, "%s", name);
@@ -427,6 +437,7 @@ void Audio_File_Close_Stream() {
     if (AudioFileStream != nullptr) std::fclose(AudioFileStream);
     AudioFileStream = nullptr;
     AudioFileHeaderRead = false;
+    RefusedMessages.clear();
     // What a playback left unread must not come before the next file's records.
     if (AudioFileRing != nullptr) {
         int const left = Ring_Bytes_In();

@@ -16,6 +16,10 @@
 #include "input/recorder.h"
 #include "tests/fuzz/fuzz_target.h"
 
+// The leak checker's switch, where a sanitizer runtime provides it.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace {
 
 LRESULT CALLBACK Playback_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -25,6 +29,9 @@ LRESULT CALLBACK Playback_Proc(HWND window, UINT message, WPARAM wparam, LPARAM 
 
 struct PlaybackWorld {
     PlaybackWorld() {
+        // The window, the cursor and the streamer thread live for the whole run, behind handles
+        // the leak checker cannot follow.
+        if (__lsan_disable != nullptr) __lsan_disable();
         WNDCLASSA type{};
         type.lpfnWndProc = Playback_Proc;
         type.lpszClassName = "PlaybackFuzz";
@@ -35,6 +42,7 @@ struct PlaybackWorld {
         MouseCursor = new BKMouseClass(nullptr, MainWindow);
         Audio_File_Init(4, 10240);
         path = "/tmp/tv2_fuzz_input_playback_" + std::to_string(getpid()) + ".ipb";
+        if (__lsan_enable != nullptr) __lsan_enable();
     }
     BKKeyboardClass queue;
     std::string path;

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "graphics/videomode.h"
 #include "input/keyboard.h"
 #include "input/recorder.h"
+#include "winport/crt/crt_files.h"
 #include "winport/user32/input.h"
 #include "winport/user32/message.h"
 #include "winport/user32/window.h"
@@ -53,8 +52,12 @@ LRESULT CALLBACK Game_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 std::vector<uint8_t> Read_File(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::FILE* file = tv2_fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) bytes.push_back(uint8_t(c));
+    std::fclose(file);
+    return bytes;
 }
 
 std::vector<int32_t> Words(std::vector<uint8_t> const& bytes, size_t from, size_t count) {
@@ -87,8 +90,9 @@ struct Recorder : ::testing::Test {
         Frame = 0;
         MessageLoopCount = 0;
         Dispatched.clear();
-        path = ::testing::TempDir() + "session_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ipb";
+        // A name the port places in its write folder, as the game's own "session.ipb".
+        path = std::string("session_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               ".ipb";
         New_Main_Window();
     }
     void TearDown() override {
@@ -100,7 +104,7 @@ struct Recorder : ::testing::Test {
         for (HWND made : windows) DestroyWindow(made);
         tv2port::restart_windows();
         tv2port::restart_messages();
-        std::remove(path.c_str());
+        _unlink(path.c_str());
     }
     // A main window whose handle differs from every earlier one.
     void New_Main_Window() {
