@@ -58,7 +58,11 @@ struct HousesSection : RulesWorld {
     void Read(std::string const& text) {
         Load_Rules_Text(ini, text);
         testing::internal::CaptureStderr();
+        // As the scenario reader reads them: while the scenario is set up (alliances among
+        // the houses read are allowed then).
+        ++ScenarioInit;
         HouseClass::Read_All(ini);
+        --ScenarioInit;
         log = testing::internal::GetCapturedStderr();
     }
     static std::string Houses_Now() {

@@ -303,15 +303,15 @@ for house in ('DemoHouse', 'DemoRival'):
     tv2test::ChildResult result = tv2test::run_child({"/usr/bin/python3", "-c", script, kept.string()});
     ASSERT_EQ(result.status, 0) << result.output;
     // The houses' sections in the writer's order, credits in hundreds, the player's house under the
-    // player's control; each house's base and army:
+    // player's control, each with its empty base plan; each house's base and army:
     // 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
     EXPECT_EQ(result.output, "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
                              "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
                                  std::string(QM ? "None" : "NorthEdge") +
-                                 " PlayerControl=yes Color=DemoRed Allies=DemoHouse\n"
+                                 " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=0\n"
                                  "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
                                  std::string(QM ? "None" : "NorthEdge") +
-                                 " PlayerControl=no Color=DemoBlue Allies=DemoRival\n"
+                                 " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=0\n"
                                  "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
 
     // Read again and written again, the map gives the same bytes: every object came back as it was.

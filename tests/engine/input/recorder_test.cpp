@@ -3,6 +3,10 @@
 // key states the queue follows, and damaged recordings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <windows.h>
 
 #include <cstdint>
@@ -91,8 +95,9 @@ struct Recorder : ::testing::Test {
         MessageLoopCount = 0;
         Dispatched.clear();
         // A name the port places in its write folder, as the game's own "session.ipb".
-        path = std::string("session_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-               ".ipb";
+        // The edition and the process in the name: both editions' programs run at once.
+        path = std::string("session_" TV2_EDITION_WORD "_") + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ipb";
         New_Main_Window();
     }
     void TearDown() override {
@@ -330,7 +335,8 @@ TEST_F(Recorder, KeyStatesFollowTheRecorderOnlyWhileItRuns) {
 }
 
 TEST_F(Recorder, DamagedRecordingsPlayWhatComesBeforeTheFault) {
-    std::string const folder = ::testing::TempDir() + "hostile_sessions";
+    std::string const folder =
+        ::testing::TempDir() + "hostile_sessions_" TV2_EDITION_WORD "_" + std::to_string(getpid());
     std::string const command =
         "python3 " TV2_SOURCE_DIR "/tests/engine/input/hostile_sessions.py '" + folder + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -365,6 +371,7 @@ TEST_F(Recorder, DamagedRecordingsPlayWhatComesBeforeTheFault) {
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(wparams, c.wparams);
     }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace input_recorder_test
