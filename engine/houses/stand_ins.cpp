@@ -33,12 +33,6 @@ Coord HouseClass::Get_Base_Coord() const {
     return COORD_NONE;
 }
 
-// The house keeps no radar timer yet: the outage only asks for the radar to be worked out again.
-void HouseClass::Create_Radar_Outage(int) {
-    STAND_IN("HouseClass::Create_Radar_Outage");
-    IsRadarRecalcNeeded = true;
-}
-
 bool HouseClass::Is_Human_Player() const {
     STAND_IN("HouseClass::Is_Human_Player");
     return IsHuman;
@@ -164,11 +158,6 @@ Cell HouseClass::Apparent_Base_Center() const {
     return Base_Center();
 }
 
-bool HouseClass::Is_Powered() const {
-    STAND_IN("HouseClass::Is_Powered");
-    return Power_Output() >= Power_Drain();
-}
-
 // No build limits yet.
 bool HouseClass::Is_Build_Limited(TechnoTypeClass const*) const {
     STAND_IN("HouseClass::Is_Build_Limited");
@@ -199,10 +188,22 @@ void HouseClass::Update_Production_Mode(RTTIType kind) {
 }
 
 // A house without a computer player has nothing to do in its turn but let its next repair start
-// once the last one's timer ran out.
+// once the last one's timer ran out, keep its power and radar up to date, its super weapons in
+// step with its buildings and charging.
 void HouseClass::AI() {
     STAND_IN("HouseClass::AI");
     if (IsRepairLocked && RepairTimer.Value() == 0) IsRepairLocked = false;
+    Update_Power_And_Radar();
+    if (IsRecalcNeeded) {
+        IsRecalcNeeded = false;
+        Update_Present_Super_Weapons();
+#if TV2_EDITION_QM
+        AISupers();
+#else
+        Enable_Available_Super_Weapons();
+#endif
+    }
+    Super_Weapon_Handler();
 }
 
 void HouseClass::Flag_To_Die() {
@@ -338,56 +339,10 @@ void HouseClass::Tally_Crate(int kind) {
     HouseCrateTallies.Add(HouseCrateTally{this, kind});
 }
 
-// No house keeps super weapons yet.
-int HouseClass::Grant_Crate_Missile() {
-    STAND_IN("HouseClass::Grant_Crate_Missile");
-    return -1;
-}
-
 // No build bonuses yet, and every house has power to spare.
 double HouseClass::Buildtime_Multiplier(TechnoTypeClass const*) const {
     STAND_IN("HouseClass::Buildtime_Multiplier");
     return 1.0;
-}
-
-// The recount the houses' own frame makes: every listed building's share, summed while the
-// flag is up; the base game then brings each building's powered effects into line.
-static void Recount_Power(HouseClass const& house) {
-    if (!house.IsPowerRecalcNeeded) return;
-    house.IsPowerRecalcNeeded = false;
-    int output = 0;
-    int drain = 0;
-    for (int i = 0; i < house.Buildings.Count(); i++) {
-        BuildingClass const* building = house.Buildings[i];
-        if (building == nullptr || !building->IsAlive) continue;
-        output += building->Power_Output();
-        drain += building->Power_Drain();
-    }
-    house.PowerOutput = output;
-    house.PowerDrain = drain;
-#if !TV2_EDITION_QM
-    Adjust_House_Power(const_cast<HouseClass&>(house));
-#endif
-}
-
-int HouseClass::Power_Output() const {
-    STAND_IN("HouseClass::Power_Output");
-    Recount_Power(*this);
-    return PowerOutput;
-}
-
-int HouseClass::Power_Drain() const {
-    STAND_IN("HouseClass::Power_Drain");
-    Recount_Power(*this);
-    return PowerDrain;
-}
-
-// Without a drain the house has all the power it needs.
-double HouseClass::Power_Fraction() const {
-    STAND_IN("HouseClass::Power_Fraction");
-    Recount_Power(*this);
-    if (PowerDrain <= 0) return 1.0;
-    return double(PowerOutput) / double(PowerDrain);
 }
 
 // The house's buildings on the map that make objects of the kind (the object's kind, whose type
@@ -449,6 +404,9 @@ void HouseClass::Tracking_Active_Add(TechnoClass* techno, bool) {
     HouseTrackingCalls.Add({this, techno, true});
     int index = -1;
     if (CounterClass* const counter = Active_Counter(*this, techno, index)) counter->Increment(index);
+    // A building's drain counts at once; its output waits for the next recount.
+    if (techno != nullptr && techno->Fetch_RTTI() == RTTI_BUILDING)
+        Adjust_Drain(static_cast<BuildingClass*>(techno)->Power_Drain());
 }
 
 void HouseClass::Tracking_Active_Remove(TechnoClass* techno, bool) {
@@ -457,6 +415,7 @@ void HouseClass::Tracking_Active_Remove(TechnoClass* techno, bool) {
     int index = -1;
     CounterClass* const counter = Active_Counter(*this, techno, index);
     if (counter != nullptr && counter->Value(index) > 0) counter->Decrement(index);
+    if (techno != nullptr && techno->Fetch_RTTI() == RTTI_BUILDING) IsPowerRecalcNeeded = true;
 }
 
 DynamicVectorClass<HouseTrackingCall> HouseOwnedCalls;
@@ -499,21 +458,7 @@ void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     HouseKillTrackers.Add({this, kind, type_index});
 }
 
-// The houses keep no super weapons or threat nodes yet.
-void HouseClass::Update_Present_Super_Weapons() {
-    STAND_IN("HouseClass::Update_Present_Super_Weapons");
-}
-
-#if TV2_EDITION_QM
-void HouseClass::Note_Super_Weapon_Launch(SuperClass*, Cell const*) {
-    STAND_IN("HouseClass::Note_Super_Weapon_Launch");
-}
-
-void HouseClass::AISupers() {
-    STAND_IN("HouseClass::AISupers");
-}
-#endif
-
+// The houses keep no threat nodes yet.
 void HouseClass::Activate_Threat_Node() {
     STAND_IN("HouseClass::Activate_Threat_Node");
 }
@@ -603,18 +548,6 @@ int HouseClass::Get_Current_Waypoint_Path() const {
 void HouseClass::Set_Current_Waypoint_Path(int path) {
     STAND_IN("HouseClass::Set_Current_Waypoint_Path");
     CurrentWaypointPath = path;
-}
-
-// No shroud is kept per house yet: nothing is covered again.
-void HouseClass::ReshroudMap() {
-    STAND_IN("HouseClass::ReshroudMap");
-}
-
-// The outage runs on the house's landed timer; the map's power display follows it later.
-void HouseClass::CreatePowerOutage(int frames) {
-    STAND_IN("HouseClass::CreatePowerOutage");
-    PowerBlackoutTimer = frames;
-    IsPowerRecalcNeeded = true;
 }
 
 // Zones come with the house's own logic: any building of the type on the map will do.

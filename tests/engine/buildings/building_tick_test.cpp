@@ -273,9 +273,9 @@ TEST_F(BuildingTick, AnOutageTakesSpeciallyPoweredBuildingsOfflineAndSoDoTheEndi
     Own->PowerBlackoutTimer = 30;
     EXPECT_FALSE(building->IsPowerOnline());
     Own->PowerBlackoutTimer = 0;
-    Own->IsPowerOutageForced = true;
+    Own->IsPowerDrained = true;
     EXPECT_FALSE(building->IsPowerOnline());
-    Own->IsPowerOutageForced = false;
+    Own->IsPowerDrained = false;
     building->Set_Mission(MISSION_SELLING);
     EXPECT_FALSE(building->IsPowerOnline());
 }
