@@ -36,6 +36,10 @@ struct SidebarFactoryCall {
     }
 };
 extern DynamicVectorClass<SidebarFactoryCall> SidebarFactoryCalls;
+#if TV2_EDITION_QM
+// The technos the stand-in of OnTechnoDestroyed was told of, in order.
+extern DynamicVectorClass<TechnoClass const*> SidebarDestroyedTechnos;
+#endif
 
 class SidebarClass : public PowerClass {
 public:
@@ -55,9 +59,17 @@ public:
     // The tab that shows buildables of the kind and index, and a tab to be drawn again.
     static int Which_Tab(RTTIType kind, int index);
     void Flag_Tab_To_Redraw(int tab);
+#if TV2_EDITION_QM
+    // A techno of the house left the map: a cameo that showed it lets it go.
+    void OnTechnoDestroyed(TechnoClass const* techno);
+#endif
 
     // The whole sidebar is to be drawn again.
     bool IsSidebarRedrawPending = false;
+    // The sidebar's surface is to be copied to the screen.
+    static bool IsToBlitSidebar;
+    // The credits counter changed: the top of the sidebar is to be copied to the screen.
+    void Flag_Credits_Blit();
 };
 
 class TabClass : public SidebarClass {
@@ -71,6 +83,8 @@ public:
     void Init_For_House();
     // Brings the sidebar's tab bar up (1) as a scenario starts.
     void Activate(int control);
+    // The credits tab's background, under the amount the credits counter prints.
+    void Draw_Credits_Tab();
 
     // The command of a name (exact comparison), NoAdvancedCommand for none.
     static int Command_From_Name(char const* name);
@@ -84,6 +98,10 @@ public:
     static int SlotButton[COMMAND_SLOT_COUNT];
     static int ButtonRows;
 };
+
+// What the credits counter asked of the sidebar while its credits tab and blit are stand-ins.
+extern int Credits_Blit_Flags;
+extern int Credits_Tab_Draws;
 
 // The height of the command bar strip under the tactical view (the layout's `TabBarHeight`).
 int Tab_Bar_Height();

@@ -2,7 +2,7 @@
 // shares, built empty in this order at every start of the edition.
 #include "foundation/globals.h"
 
-#include "display/credits.h"
+#include "gadgets/credits.h"
 #include "frontend/options.h"
 #include "graphics/palette.h"
 #include "net/ipx.h"
@@ -73,6 +73,11 @@ DynamicVectorClass<WaveClass*> Waves;
 DynamicVectorClass<BulletClass*> Bullets;
 DynamicVectorClass<ParticleClass*> Particles;
 DynamicVectorClass<SuperClass*> SuperWeapons;
+#if TV2_EDITION_QM
+bool Unsorted::SWAllowed = true;
+#else
+bool AllowDisableableSupers = true;
+#endif
 DynamicVectorClass<SuperClass*> TimedSuperWeapons;
 
 ThemeClass Theme;

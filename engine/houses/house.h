@@ -27,6 +27,7 @@ class FootClass;
 class BuildingTypeClass;
 class HouseClass;
 class HouseTypeClass;
+class HXINIClass;
 class ObjectClass;
 class ObjectTypeClass;
 class SuperClass;
@@ -40,18 +41,14 @@ class WaypointPathClass;
 struct IApplication;
 struct IAIHouse;
 
-// A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
-// (ordinary ones and base defences).
-struct CostFactorsStruct {
-    float Aircraft = 1.0f;
-    float Infantry = 1.0f;
-    float Units = 1.0f;
-    float Buildings = 1.0f;
-    float Defenses = 1.0f;
-
-    // The factor of the type's kind; 1 for any other kind. Until building types know their build
-    // category, every building takes the ordinary buildings' factor.
-    float Of(TechnoTypeClass const* type) const;
+// The factory plants' price factors of a house, in their saved order.
+enum CostBonusType {
+    COSTBONUS_INFANTRY,
+    COSTBONUS_UNITS,
+    COSTBONUS_AIRCRAFT,
+    COSTBONUS_BUILDINGS,
+    COSTBONUS_DEFENSES,
+    COSTBONUS_COUNT
 };
 
 // The settings a scenario gives a house.
@@ -93,6 +90,8 @@ struct ZoneDataStruct {
     int Radius = 0;
     ZoneInfoStruct ZoneInfo[5];
 };
+// A base zone: the core within one radius of the centre, then the four quarters out to four radii.
+enum ZoneType : int { ZONE_NONE = -1, ZONE_CORE, ZONE_NORTH, ZONE_EAST, ZONE_SOUTH, ZONE_WEST, ZONE_COUNT };
 
 // The house's faces to outside automation: its own operations, and the part other houses may see.
 struct IHouse : public IUnknown {
@@ -204,7 +203,7 @@ public:
     // The house's threat value of a threat region (the map's `Cell_Region` number); 0 for a
     // number outside the grid.
     int Region_Threat_Value(int region) const;
-    // Adds to the credits.
+    // Adds to the credits, held at the largest int.
     void Refund_Money(int amount);
     // The granted super weapons brought in line with the house's buildings, power and the game
     // option: lost without a provider, held while an IsPowered one lacks power or its switch.
@@ -225,8 +224,24 @@ public:
     void Note_Super_Weapon_Launch(SuperClass* weapon, Cell const* cell);
 #endif
     void Activate_Threat_Node();
-    // Takes from the credits.
+    // Takes the amount from the credits and then from the stored resource, building by building;
+    // what the two cannot cover is not taken. Nothing for 0 or less.
     void Spend_Money(int amount);
+    // The storage buildings redraw when the fill level of the old amount and capacity differs
+    // from the store's now.
+    void Silo_Redraw_Check(int old_amount, int old_capacity);
+    // The share of the storage the stored resource fills, counted in whole units.
+    double Verdite_Fraction() const;
+    // The house's storage building on the map with the most free room, the earlier on equal room;
+    // null for none.
+#if TV2_EDITION_QM
+    BuildingClass* Emptiest_Silo() const;
+#else
+    BuildingClass* Emptiest_Storage_Building();
+#endif
+    // Whether a computer house still has a way to earn money: harvesters and refineries, or the
+    // money (and a fallback) to get them.
+    bool Can_Make_Money();
     // True for an object of this house or of a house it is allied with; a house is always its
     // own ally, an index or house of -1 nobody's, a null or ownerless object nobody's.
     bool Is_Ally(ObjectClass const* object) const;
@@ -239,10 +254,15 @@ public:
     // Whether an alliance with the house may be made now: never with itself, an ally, or in a
     // multiplayer game a civilian house; and never one that leaves a single live house outside.
     bool Is_Allowed_To_Ally(HouseClass const* house) const;
-    // True when the type's build limit stops another.
+    // True when the house may not queue another of the type: its build limit, or for aircraft
+    // bound to helipads the docks, is reached with what is queued.
     bool Is_Build_Limited(TechnoTypeClass const* type) const;
-    // 1 or more when the house may build the type.
-    int Can_Build(ObjectTypeClass const* type, bool, bool) const;
+    // 1 when the house may build the type now, 0 when it may not, -1 when it has as many as the
+    // type's build limit allows; the prerequisites are skipped on request, and a factory of the
+    // house making the very type lets a limited type through with `count_production`.
+    int Can_Build(ObjectTypeClass const* type, bool skip_prerequisites, bool count_production) const;
+    // The house's factory whose object in production is of exactly the type; null for none.
+    FactoryClass* Factory_Producing_This(ObjectTypeClass const* type) const;
     // ---- Production: one line per queue (aircraft, infantry, vehicles, ships, buildings,
     // defences), its primary factory and its pending mark. Orders answer 0 accepted, 3 refused.
     enum { QUEUE_SLOTS = 9 };
@@ -273,27 +293,41 @@ public:
     void Detach(AbstractClass const* thing, bool all) override;
     // Plays the house at a difficulty; answers the one it played at.
     DiffType Assign_Handicap(DiffType difficulty);
+    // The first team waits the difficulty's delay, and each later house a little longer.
+    void Start_Team_Timer();
+
+    // ---- The scenario's house sections. ----
+    // Makes a house for each entry of [Houses] (or one for each country when there is none) and
+    // reads every house's section.
+    static void Read_All(HXINIClass const& ini);
+    void Read_INI(HXINIClass const& ini);
+    // Puts [Houses] and every house's section back.
+    static void Write_All(HXINIClass& ini);
+    void Write_INI(HXINIClass& ini) const;
     // The place in Houses of the house of that name, -1 for none.
     static int FindIndexByName(char const* name);
     // Notes the combat objects the house starts the scenario with.
     void RecordStartingTechnos();
-    // Fills the house's storage with resource worth `amount` units of resource type `type`; false
-    // when nothing more fits.
-    bool Give_Verdite(float amount, int type);
-    // What the house earns of a load's worth.
-    double Income_Multiplier() const;
+    // Income of harvested resource: the load's worth in credits and its points, at once; the
+    // storage is not touched.
+    void Give_Verdite(float amount, int type);
+    // Weed of one type into the weed store, a unit at a time up to its capacity; the rest is lost.
+    void Harvested_Weed(int amount, int type);
+    // What the house earns of a load's worth: its country's factor.
+    float Income_Multiplier() const;
 
     // True for a house a human plays.
     bool Is_Human_Player() const;
     // The country's price factor for the type's kind; 1 without a country.
     float Cost_Multiplier(TechnoTypeClass const* type) const;
-    // The house's speed factor for the type; 1 until the houses' factors are carried.
+    // The country's speed factor for the type's kind; 1 for buildings and without a country.
 #if TV2_EDITION_QM
     double Speed_Multiplier(TechnoTypeClass const* type) const;
 #else
     float Speed_Multiplier(TechnoTypeClass const* type) const;
 #endif
-    // Where a computer player's object that found no path is sent; the none cell for nowhere.
+    // Where an idle computer player's object gathers: the core for one without strengths, else a
+    // random quarter; a cell near a random one of the zone that a tracked vehicle can reach.
     Cell Where_To_Go(FootClass const* object) const;
 #if TV2_EDITION_QM
     // The house's own price factor for the type's kind.
@@ -348,12 +382,19 @@ public:
     void Cheer();
     // The first type of the list the house's country may own; null for none.
     UnitTypeClass const* Get_First_Ownable(TypeList<UnitTypeClass const*> const& list) const;
+    BuildingTypeClass const* Get_First_Ownable(TypeList<BuildingTypeClass const*> const& list) const;
+#if TV2_EDITION_QM
+    // The first type of the list the house may build now by country, side and the super-weapon
+    // option, whatever its tech level and prerequisites; null for none.
+    BuildingTypeClass const* FirstBuildableFromArray(TypeList<BuildingTypeClass const*> const& list) const;
+#endif
 #if TV2_EDITION_QM
     void Set_Base_Spawn_Cell(Cell const& cell);
 #endif
     // The unit carries the house's flag from now on.
     void Flag_Attach(UnitClass* unit, bool set_home);
-    // The centre of the house's base; COORD_NONE for none.
+    // The centre of the house's base (the scripted one first), with its cell's height; COORD_NONE
+    // for none.
     Coord Get_Base_Coord() const;
 
     // ---- What a crate asks of the house. ----
@@ -369,7 +410,11 @@ public:
     // ---- What the techno objects ask of the house. ----
     // The house's factor on the build time of the type; the share of its power demand its plants
     // meet (1 or more at full power); its factories that make objects of the kind, naval or not.
+#if TV2_EDITION_QM
     double Buildtime_Multiplier(TechnoTypeClass const* type) const;
+#else
+    float Buildtime_Multiplier(TechnoTypeClass const* type) const;
+#endif
     double Power_Fraction() const;
     int Factory_Count(RTTIType kind, bool naval) const;
     // Enters a techno placed on the map in the house's counts of its active objects, or takes it
@@ -380,6 +425,12 @@ public:
     // takes it out again.
     void Tracking_Add(TechnoClass const* techno);
     void Tracking_Remove(TechnoClass const* techno);
+    // A building that produces arrives on the map, or leaves it, for its factory count.
+    void Active_Add(TechnoClass const* techno);
+    void Active_Remove(TechnoClass const* techno);
+    // The house's count of factories making objects of the kind (naval ones for ships); null for a
+    // kind no factory makes.
+    int* Factory_Counter(RTTIType kind, bool naval);
 
     // ---- What the buildings' power, switches and repairs ask of the house. ----
     // The house's line for the kind (naval or not, a building type's category) follows the
@@ -394,11 +445,11 @@ public:
 #endif
 
     // ---- What damage and kill credit ask of the house. ----
-    // The house's armour factor for the type.
+    // The country's armour factor for the type's kind.
 #if TV2_EDITION_QM
     double GetArmorMultiplier(TechnoTypeClass const* type) const;
 #else
-    double Armor_Multiplier(TechnoTypeClass const* type) const;
+    float Armor_Multiplier(TechnoTypeClass const* type) const;
 #endif
     // The house grows angrier at another, or forgets its anger at it; either picks the enemy
     // again: the house it is angriest at, alive and not allied.
@@ -493,7 +544,35 @@ public:
     static AnimClass* Create_Attached_Anim(HouseClass* house, CellClass* target, BulletClass* bullet,
                                            char const* anim);
 #endif
+    // ---- The base's centre, radius and zones. ----
+    // The centre, radius and zone strengths worked out again from the house's buildings.
     void Recalc_Center();
+    // The zone of a point, of a cell's centre, of an object's centre; none for no point or object.
+    ZoneType Which_Zone(Coord const& coord) const;
+    ZoneType Which_Zone(Cell const& cell) const;
+    ZoneType Which_Zone(ObjectClass const* object) const;
+    // The cell standing for a zone: the centre, or three radii out along the quarter's compass
+    // point; the none cell for no zone.
+    Cell Zone_Cell(ZoneType zone) const;
+    // A cell drawn from the scenario's generator inside the zone, within the visible map.
+    Cell Random_Cell_In_Zone(ZoneType zone) const;
+    // The nearest enemy vehicle on the bridge level within 11 cells that is away from its own
+    // base, no more than 20 leptons below ground and not wholly cloaked; null for none.
+    UnitClass* Find_Juicy_Target(Coord const& coord) const;
+#if TV2_EDITION_QM
+    // The centre imposed by a trigger when there is one, else the computed or start centre.
+    Cell Get_Base_Center() const;
+    void Set_Base_Center(Cell const& cell);
+    void Reset_Base_Center();
+    // The cell a defensive super weapon protects, stamped with the frame; the override cell,
+    // which does not expire; both cleared.
+    void Set_Defense_Cell(Cell const& cell);
+    void Set_Defense_Override_Cell(Cell const& cell);
+    void Reset_Defense_Cell();
+    // The scenario's edge of the house, and the edge facing its nearest one; 0 when out of range.
+    int Get_Edge() const;
+    int Opposite_Edge() const;
+#endif
     // The base plan's node of the building is to have its position found again.
     void Invalidate_Base_Node_Position(BuildingClass* building);
     // Sells the house's wall in the cell: the overlay goes and its value is refunded.
@@ -654,7 +733,8 @@ public:
     int BuildingFactories = 0;
     int NavalFactories = 0;
 #if TV2_EDITION_QM
-    CostFactorsStruct CostBonus;
+    // By CostBonusType: every factory plant's bonuses multiplied together.
+    float CostBonus[COSTBONUS_COUNT] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 #endif
     mutable int PowerOutput = 0;
     mutable int PowerDrain = 0;
@@ -798,12 +878,10 @@ TV2_ORIGINAL_NAME(ScoutStruct, "ScoutStruct");
 TV2_ORIGINAL_NAME(HouseStaticClass, "HouseStaticClass");
 TV2_ORIGINAL_NAME(HouseClass::StartingTechnoStruct, "HouseClass::StartingTechnoStruct");
 
-// What the stand-in of Weed_Fraction answers, for the tests of its callers.
-extern double HouseWeedFraction;
+// The index of the house's country's parent country, whose bit a type's owners must hold: the
+// country its `ParentCountry` names, else its own; -1 without a country.
+int House_Parent_Country_Index(HouseClass const* house);
 
-// The armour factor the stand-in of the houses' armour gives every type, for the tests of its
-// callers.
-extern double HouseArmorMultiplier;
 #if TV2_EDITION_QM
 // The count of active resource gatherers the stand-in gives every house, for its callers' tests.
 extern int HouseActiveGatherers;
@@ -819,11 +897,6 @@ struct HouseKillTracked {
 };
 extern DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 
-// The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
-// callers' tests until the houses' prerequisites exist.
-extern int HouseCanBuildAnswer;
-// The cell the stand-in of Where_To_Go names, for the tests of its callers.
-extern Cell HouseWhereToGo;
 // The entries the stand-in of Ensure_Base_Nodes gives a house without a plan (none by default),
 // and the houses the stand-in of Recall_Units_To_Base was asked to recall, in order, for the tests
 // of their callers.
@@ -836,6 +909,23 @@ extern GUID CLSID_HouseClass;
 
 // The first house of the country of that index in Houses; null for none.
 HouseClass* House_From_HousesType(HousesType id);
+
+// A colour scaled to length 240, each channel at most 255; black becomes white.
+void Normalize_Color(double& red, double& green, double& blue);
+
+#if TV2_EDITION_QM
+// The houses playing at the map's start positions A to H, named "<Player @ A>" to "<Player @ H>"
+// wherever a scenario names a house.
+bool Is_Player_Position_House(int value);
+// -1 for a text that names no position (the names are compared with case).
+int Player_Position_House_From_Name(char const* name);
+// Nothing for a size of 0 or less; the empty text for another value or a name that does not fit.
+void Player_Position_House_Name(int value, char* buffer, int size);
+// Null for another value or a position no house was given.
+HouseClass* House_At_Player_Position(int value);
+// The eight names as entries of the combo box, each with its value as item data.
+void Player_Position_House_List(HWND combo);
+#endif
 
 // Makes the factory the primary factory of the house's queue for the kind.
 void Assign_Primary_Factory(HouseClass* house, RTTIType kind, bool naval, int category,
@@ -858,19 +948,6 @@ extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
 extern TechnoTypeClass const* HouseSuggestedObject;
 // The kinds the stand-in of Update_Production_Mode was told of, in order.
 extern DynamicVectorClass<RTTIType> HouseProductionModeKinds;
-
-// The tracking calls the stand-ins were given, in order, for the tests of their callers.
-struct HouseTrackingCall {
-    HouseClass const* House;
-    TechnoClass const* Techno;
-    bool Added;
-    bool operator==(HouseTrackingCall const& other) const {
-        return House == other.House && Techno == other.Techno && Added == other.Added;
-    }
-};
-extern DynamicVectorClass<HouseTrackingCall> HouseTrackingCalls;
-// The same for the counts of owned objects.
-extern DynamicVectorClass<HouseTrackingCall> HouseOwnedCalls;
 
 // The crate tallies the stand-in was given, in order, for the tests of its callers.
 struct HouseCrateTally {

@@ -1,6 +1,5 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// the human flag for humans, money without stored resources, difficulty without its factors, a
-// base plan that is not laid out.
+// the human flag for humans, no computer player.
 #include "foundation/standin.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
@@ -27,84 +26,9 @@ bool HouseClass::Is_Player_Control() const {
     return this == PlayerPtr;
 }
 
-// The house keeps no base centre yet.
-Coord HouseClass::Get_Base_Coord() const {
-    STAND_IN("HouseClass::Get_Base_Coord");
-    return COORD_NONE;
-}
-
 bool HouseClass::Is_Human_Player() const {
     STAND_IN("HouseClass::Is_Human_Player");
     return IsHuman;
-}
-
-#if TV2_EDITION_QM
-double HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Speed_Multiplier");
-    return 1.0;
-}
-#else
-float HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Speed_Multiplier");
-    return 1.0f;
-}
-#endif
-
-Cell HouseWhereToGo = CELL_NONE;
-
-Cell HouseClass::Where_To_Go(FootClass const*) const {
-    STAND_IN("HouseClass::Where_To_Go");
-    return HouseWhereToGo;
-}
-
-int HouseClass::Available_Money() const {
-    STAND_IN("HouseClass::Available_Money");
-    return Balance;
-}
-
-void HouseClass::Refund_Money(int amount) {
-    STAND_IN("HouseClass::Refund_Money");
-    Balance += amount;
-}
-
-DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
-    STAND_IN("HouseClass::Assign_Handicap");
-    DiffType const old = Difficulty;
-    Difficulty = difficulty;
-    return old;
-}
-
-void HouseClass::Spend_Money(int amount) {
-    STAND_IN("HouseClass::Spend_Money");
-    Balance -= amount;
-}
-
-bool HouseClass::HasUnitSelfHeal() const {
-    STAND_IN("HouseClass::HasUnitSelfHeal");
-    return UnitSelfHealSources > 0;
-}
-
-bool HouseClass::HasInfSelfHeal() const {
-    STAND_IN("HouseClass::HasInfSelfHeal");
-    return InfantrySelfHealSources > 0;
-}
-
-int HouseClass::GetUnitSelfHealStep() const {
-    STAND_IN("HouseClass::GetUnitSelfHealStep");
-    return (Rule != nullptr ? Rule->SelfHealUnitAmount : 0) * UnitSelfHealSources;
-}
-
-int HouseClass::GetInfSelfHealStep() const {
-    STAND_IN("HouseClass::GetInfSelfHealStep");
-    return (Rule != nullptr ? Rule->SelfHealInfantryAmount : 0) * InfantrySelfHealSources;
-}
-
-double HouseWeedFraction = 0.0;
-
-// The house keeps no weed store yet.
-double HouseClass::Weed_Fraction() const {
-    STAND_IN("HouseClass::Weed_Fraction");
-    return HouseWeedFraction;
 }
 
 // No object is sent yet: the order is only noted, which the objects' target choice reads.
@@ -118,58 +42,6 @@ HRESULT HouseClass::All_To_Hunt() {
 HRESULT HouseClass::Fire_Sale() {
     STAND_IN("HouseClass::Fire_Sale");
     return 1;
-}
-
-int HouseClass::Available_Storage() const {
-    STAND_IN("HouseClass::Available_Storage");
-    return Capacity - int(OwnedVerdite.Get_Total_Amount());
-}
-
-// The category counts come with the ownership counters.
-int HouseClass::Category_Quantity(CategoryType) const {
-    STAND_IN("HouseClass::Category_Quantity");
-    return 0;
-}
-
-int HouseClass::Category_Power(CategoryType) const {
-    STAND_IN("HouseClass::Category_Power");
-    return 0;
-}
-
-int HouseClass::Apparent_Category_Quantity(CategoryType category) const {
-    return Category_Quantity(category);
-}
-
-int HouseClass::Apparent_Category_Power(CategoryType category) const {
-    return Category_Power(category);
-}
-
-// The base centre comes with the computer player's zones: until then the seeded centre serves.
-Cell HouseClass::Base_Center() const {
-    STAND_IN("HouseClass::Base_Center");
-#if TV2_EDITION_QM
-    return BaseCenter;
-#else
-    return Cell(short(BaseCenter.X / 256), short(BaseCenter.Y / 256));
-#endif
-}
-
-Cell HouseClass::Apparent_Base_Center() const {
-    return Base_Center();
-}
-
-// No build limits yet.
-bool HouseClass::Is_Build_Limited(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Is_Build_Limited");
-    return false;
-}
-
-// No prerequisites yet.
-int HouseCanBuildAnswer = 1;
-
-int HouseClass::Can_Build(ObjectTypeClass const*, bool, bool) const {
-    STAND_IN("HouseClass::Can_Build");
-    return HouseCanBuildAnswer;
 }
 
 // No computer player chooses production yet.
@@ -228,14 +100,6 @@ int HouseClass::CountOtherUndefeatedHumanHouses() {
 }
 #endif
 
-void HouseClass::Initialize_Radar_Color() {
-    STAND_IN("HouseClass::Initialize_Radar_Color");
-}
-
-void HouseClass::Update_Laser_Color() {
-    STAND_IN("HouseClass::Update_Laser_Color");
-}
-
 // The objects stay until the houses can reach them.
 void HouseClass::Clobber_All() {
     STAND_IN("HouseClass::Clobber_All");
@@ -245,19 +109,6 @@ void HouseClass::Clobber_All() {
 void HouseClass::Cheer() {
     STAND_IN("HouseClass::Cheer");
 }
-
-// Without ownership tests the list's first type serves.
-UnitTypeClass const* HouseClass::Get_First_Ownable(TypeList<UnitTypeClass const*> const& list) const {
-    STAND_IN("HouseClass::Get_First_Ownable");
-    return list.Count() > 0 ? list[0] : nullptr;
-}
-
-#if TV2_EDITION_QM
-void HouseClass::Set_Base_Spawn_Cell(Cell const& cell) {
-    STAND_IN("HouseClass::Set_Base_Spawn_Cell");
-    BaseCenter = cell;
-}
-#endif
 
 // The plan's entries come with the houses' base planning: a house without any takes as many
 // defence placeholders without a site as set here.
@@ -297,52 +148,11 @@ void HouseClass::RecordStartingTechnos() {
     STAND_IN("HouseClass::RecordStartingTechnos");
 }
 
-// No storage yet: the load is paid out at once at its type's value, so harvests show.
-bool HouseClass::Give_Verdite(float amount, int type) {
-    STAND_IN("HouseClass::Give_Verdite");
-    int const value =
-        type >= 0 && type < Verdites.Count() && Verdites[type] != nullptr ? Verdites[type]->Value : 0;
-    Balance += int(amount * float(value));
-    return true;
-}
-
-// No income handicaps yet.
-double HouseClass::Income_Multiplier() const {
-    STAND_IN("HouseClass::Income_Multiplier");
-    return 1.0;
-}
-
-// Counted from the object lists until the house keeps its own tallies.
-int HouseClass::Units_Of(UnitTypeClass const* type) const {
-    STAND_IN("HouseClass::Units_Of");
-    int count = 0;
-    for (int i = 0; i < Units.Count(); i++) {
-        UnitClass const* unit = Units[i];
-        if (unit != nullptr && unit->IsAlive && unit->House == this && unit->Class == type) count++;
-    }
-    return count;
-}
-
-int HouseClass::Buildings_Of(BuildingTypeClass const* type) const {
-    STAND_IN("HouseClass::Buildings_Of");
-    int count = 0;
-    for (int i = 0; i < Buildings.Count(); i++) {
-        if (Buildings[i] != nullptr && Buildings[i]->IsAlive && Buildings[i]->Class == type) count++;
-    }
-    return count;
-}
-
 DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 
 void HouseClass::Tally_Crate(int kind) {
     STAND_IN("HouseClass::Tally_Crate");
     HouseCrateTallies.Add(HouseCrateTally{this, kind});
-}
-
-// No build bonuses yet, and every house has power to spare.
-double HouseClass::Buildtime_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Buildtime_Multiplier");
-    return 1.0;
 }
 
 // The house's buildings on the map that make objects of the kind (the object's kind, whose type
@@ -365,72 +175,6 @@ int HouseClass::Factory_Count(RTTIType kind, bool naval) const {
     return count;
 }
 
-DynamicVectorClass<HouseTrackingCall> HouseTrackingCalls;
-
-namespace {
-
-// The house's count of active objects of the techno's type, in the counters' order of kinds:
-// buildings, vehicles, soldiers, aircraft. The dock searches read it for buildings.
-CounterClass* Active_Counter(HouseClass& house, TechnoClass const* techno, int& index) {
-    if (techno == nullptr) return nullptr;
-    TechnoTypeClass const* const type = techno->Techno_Type_Class();
-    if (type == nullptr) return nullptr;
-    int kind = -1;
-    switch (techno->Fetch_RTTI()) {
-    case RTTI_BUILDING:
-        kind = 0;
-        break;
-    case RTTI_UNIT:
-        kind = 1;
-        break;
-    case RTTI_INFANTRY:
-        kind = 2;
-        break;
-    case RTTI_AIRCRAFT:
-        kind = 3;
-        break;
-    default:
-        return nullptr;
-    }
-    index = type->Fetch_Heap_ID();
-    return index >= 0 ? &house.Counters[HouseClass::COUNTER_ACTIVE + kind] : nullptr;
-}
-
-} // namespace
-
-// The lists of active objects wait for their owner; the counts are kept.
-void HouseClass::Tracking_Active_Add(TechnoClass* techno, bool) {
-    STAND_IN("HouseClass::Tracking_Active_Add");
-    HouseTrackingCalls.Add({this, techno, true});
-    int index = -1;
-    if (CounterClass* const counter = Active_Counter(*this, techno, index)) counter->Increment(index);
-    // A building's drain counts at once; its output waits for the next recount.
-    if (techno != nullptr && techno->Fetch_RTTI() == RTTI_BUILDING)
-        Adjust_Drain(static_cast<BuildingClass*>(techno)->Power_Drain());
-}
-
-void HouseClass::Tracking_Active_Remove(TechnoClass* techno, bool) {
-    STAND_IN("HouseClass::Tracking_Active_Remove");
-    HouseTrackingCalls.Add({this, techno, false});
-    int index = -1;
-    CounterClass* const counter = Active_Counter(*this, techno, index);
-    if (counter != nullptr && counter->Value(index) > 0) counter->Decrement(index);
-    if (techno != nullptr && techno->Fetch_RTTI() == RTTI_BUILDING) IsPowerRecalcNeeded = true;
-}
-
-DynamicVectorClass<HouseTrackingCall> HouseOwnedCalls;
-
-void HouseClass::Tracking_Add(TechnoClass const* techno) {
-    STAND_IN("HouseClass::Tracking_Add");
-    HouseOwnedCalls.Add({this, techno, true});
-}
-
-void HouseClass::Tracking_Remove(TechnoClass const* techno) {
-    STAND_IN("HouseClass::Tracking_Remove");
-    HouseOwnedCalls.Add({this, techno, false});
-}
-
-double HouseArmorMultiplier = 1.0;
 #if TV2_EDITION_QM
 int HouseActiveGatherers = 0;
 
@@ -441,17 +185,6 @@ int HouseClass::Active_Gatherers() const {
 #endif
 DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 
-#if TV2_EDITION_QM
-double HouseClass::GetArmorMultiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::GetArmorMultiplier");
-    return HouseArmorMultiplier;
-}
-#else
-double HouseClass::Armor_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Armor_Multiplier");
-    return HouseArmorMultiplier;
-}
-#endif
 
 void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     STAND_IN("HouseClass::Tracker_Kill");
@@ -463,20 +196,10 @@ void HouseClass::Activate_Threat_Node() {
     STAND_IN("HouseClass::Activate_Threat_Node");
 }
 
-// The base centre is the computer player's, not carried yet.
-void HouseClass::Recalc_Center() {
-    STAND_IN("HouseClass::Recalc_Center");
-}
-
+// The base plan is the computer player's, not carried yet.
 void HouseClass::Invalidate_Base_Node_Position(BuildingClass*) {
     STAND_IN("HouseClass::Invalidate_Base_Node_Position");
 }
-
-#if TV2_EDITION_QM
-void HouseClass::CalculateCostMultipliers() {
-    STAND_IN("HouseClass::CalculateCostMultipliers");
-}
-#endif
 
 // The wall's overlay leaves the cell and the wall type's refund is paid.
 bool HouseClass::Sell_Wall(Cell const& cell, bool) {

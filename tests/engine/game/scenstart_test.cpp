@@ -46,6 +46,7 @@
 #include "map/map.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
+#include "map/verdite.h"
 #include "objects/objtype.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
@@ -289,8 +290,10 @@ ini.read(sys.argv[1], encoding='latin-1')
 print(ini['Basic']['Player'])
 print(ini['Map']['Size'])
 print(ini['Waypoints']['0'])
-print(ini['Houses']['0'])
+print(ini['Houses']['0'], ini['Houses']['1'])
 print(ini['DemoHouse']['Credits'])
+for house in ('DemoHouse', 'DemoRival'):
+    print(house, *('%s=%s' % (k, ini[house][k]) for k in ini[house]))
 print('Digest' in ini)
 for house in ('DemoHouse', 'DemoRival'):
     counts = [sum(1 for k in ini[s] if ini[s][k].split(',')[0] == house) if s in ini else 0
@@ -299,9 +302,17 @@ for house in ('DemoHouse', 'DemoRival'):
 )";
     tv2test::ChildResult result = tv2test::run_child({"/usr/bin/python3", "-c", script, kept.string()});
     ASSERT_EQ(result.status, 0) << result.output;
-    // Each house's base and army: 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
-    EXPECT_EQ(result.output,
-              "DemoHouse\n0,0,20,20\n20020\nDemoHouse\n5000\nTrue\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
+    // The houses' sections in the writer's order, credits in hundreds, the player's house under the
+    // player's control; each house's base and army:
+    // 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
+    EXPECT_EQ(result.output, "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
+                             "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
+                                 std::string(QM ? "None" : "NorthEdge") +
+                                 " PlayerControl=yes Color=DemoRed Allies=DemoHouse\n"
+                                 "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
+                                 std::string(QM ? "None" : "NorthEdge") +
+                                 " PlayerControl=no Color=DemoBlue Allies=DemoRival\n"
+                                 "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
 
     // Read again and written again, the map gives the same bytes: every object came back as it was.
     std::string const first = tv2test::read_file(path);
@@ -365,6 +376,36 @@ TEST_F(DemoStart, EveryResourceCellTwinklesAtAChanceOfOne) {
         twinkled.insert({cell.CellID.X, cell.CellID.Y});
     }
     EXPECT_EQ(twinkled, field);
+}
+
+// FillSilos: a house with free storage gets units of the first resource type (worth 25) while
+// its budget, its money less 25 for each unit given, stays above 25: 100, 75 and 50 give three
+// units, paid out at once; a house without storage gets none.
+TEST_F(DemoStart, FillSilosGivesUnitsWhileTheBudgetStaysAboveOneUnitsValue) {
+    ASSERT_TRUE(Start()) << output;
+    ASSERT_GE(Houses.Count(), 2);
+    ASSERT_GE(Verdites.Count(), 1);
+    Verdites[0]->Value = 25;
+    for (int i = 0; i < Houses.Count(); i++) {
+        Houses[i]->OwnedVerdite = StorageClass();
+        Houses[i]->Capacity = 0;
+    }
+    HouseClass* const with = Houses[0];
+    HouseClass* const without = Houses[1];
+    with->Balance = 100;
+    with->Capacity = 100;
+    without->Balance = 100;
+    int const points = with->Points;
+    Scen->FillSilos = true;
+    testing::internal::CaptureStderr();
+    Fill_In_Data();
+    std::string const log = testing::internal::GetCapturedStderr();
+    Scen->FillSilos = false;
+    EXPECT_EQ(with->Balance, 175);
+    EXPECT_EQ(with->Points, points + 15);
+    EXPECT_EQ(with->OwnedVerdite.Get_Total_Amount(), 0.0f) << "the units are paid out, not stored";
+    EXPECT_EQ(without->Balance, 100);
+    EXPECT_EQ(log.find("FillSilos"), std::string::npos) << log;
 }
 
 // A map of the given size whose every cell holds the resource overlay of DEMO40, with the
