@@ -959,12 +959,6 @@ extern DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 
 // The local player's house; null until a game has houses.
 extern HouseClass* PlayerPtr;
-#if TV2_EDITION_QM
-namespace Unsorted {
-// The game option that lets super weapons a type marks DisableableFromShell be granted.
-extern bool SWAllowed;
-} // namespace Unsorted
-#endif
 
 class CellClass;
 // Whether a psychic detector of the house covers the cell.

@@ -15,12 +15,6 @@
 
 #include <cmath>
 
-#if TV2_EDITION_QM
-namespace Unsorted {
-bool SWAllowed = true;
-} // namespace Unsorted
-#endif
-
 namespace {
 
 #if TV2_EDITION_QM
