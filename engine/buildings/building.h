@@ -229,6 +229,10 @@ public:
     void Begin_Mode(BStateType state);
     int Power_Output() const;
     int Power_Drain() const;
+#if TV2_EDITION_QM
+    // A draining machine is hooked to the building.
+    bool IsBeingDrained() const;
+#endif
     void Turn_On();
     void Turn_Off();
     void Power_On();
@@ -524,4 +528,8 @@ bool Building_Player_Detector_Covers_Target(TechnoClass const* techno);
 extern void (*Building_Techno_AI)(BuildingClass& building);
 
 extern GUID CLSID_BuildingClass;
+#if TV2_EDITION_QM
+// The buildings the stand-in of IsBeingDrained calls drained, for the tests of its callers.
+extern DynamicVectorClass<BuildingClass const*> BuildingsBeingDrained;
+#endif
 TV2_ORIGINAL_NAME(BuildingClass, "BuildingClass");

@@ -22,7 +22,7 @@ bool Is_Damaged_Look(BuildingClass const& building) {
 }
 
 bool In_Power_Outage(HouseClass const* house) {
-    return house != nullptr && (house->PowerBlackoutTimer.Value() > 0 || house->IsPowerOutageForced);
+    return house != nullptr && (house->PowerBlackoutTimer.Value() > 0 || house->IsPowerDrained);
 }
 #endif
 

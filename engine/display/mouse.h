@@ -21,6 +21,8 @@ struct SidebarAddCall {
     bool operator==(SidebarAddCall const& other) const { return Kind == other.Kind && Index == other.Index; }
 };
 extern DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
+// The tabs the stand-in sidebar was asked to draw again, in order.
+extern DynamicVectorClass<int> SidebarTabRedraws;
 
 // What the sidebar was told of the house's production, in order, until its strips exist: a
 // factory tied to the cameo of a kind and index (Link), or a cameo's production dropped.
@@ -54,6 +56,9 @@ public:
     bool Factory_Link(FactoryClass* factory, RTTIType kind, int index);
     // The cameo of that kind and index lets go of its factory.
     void Abandon_Production(RTTIType kind, int index, FactoryClass* factory);
+    // The tab that shows buildables of the kind and index, and a tab to be drawn again.
+    static int Which_Tab(RTTIType kind, int index);
+    void Flag_Tab_To_Redraw(int tab);
 #if TV2_EDITION_QM
     // A techno of the house left the map: a cameo that showed it lets it go.
     void OnTechnoDestroyed(TechnoClass const* techno);

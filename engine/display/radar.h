@@ -19,6 +19,10 @@ struct RadarPlotCall {
     }
 };
 extern DynamicVectorClass<RadarPlotCall> RadarPlotCalls;
+// The stand-in radar's state, settable, and the switches it was asked for, in order, for the
+// tests of their callers.
+extern bool RadarExisting;
+extern DynamicVectorClass<bool> RadarToggles;
 
 class RadarClass : public DisplayClass {
 public:
@@ -44,6 +48,9 @@ public:
     DynamicVectorClass<Point2D> const& Get_Foundation(BuildingTypeClass const* type) const;
     // The pixel lies in the part of the radar picture shown now.
     bool Is_Radar_Pixel_Shown(Point2D const& pixel) const;
+    // Whether the radar is up, and switching it up or down.
+    bool Is_Radar_Existing() const;
+    void Toggle_Radar(bool on);
 
     DynamicVectorClass<Cell> RadarQueue;
 };

@@ -144,6 +144,18 @@ bool SidebarClass::Add(RTTIType kind, int index) {
     return false;
 }
 
+DynamicVectorClass<int> SidebarTabRedraws;
+
+// The tabs come with the strips: specials are on the fourth, everything else on the first.
+int SidebarClass::Which_Tab(RTTIType kind, int) {
+    STAND_IN("SidebarClass::Which_Tab");
+    return kind == RTTI_SPECIAL ? 3 : 0;
+}
+
+void SidebarClass::Flag_Tab_To_Redraw(int tab) {
+    STAND_IN("SidebarClass::Flag_Tab_To_Redraw");
+    SidebarTabRedraws.Add(tab);
+}
 #if TV2_EDITION_QM
 DynamicVectorClass<TechnoClass const*> SidebarDestroyedTechnos;
 
@@ -207,4 +219,19 @@ DynamicVectorClass<Point2D> const& RadarClass::Get_Foundation(BuildingTypeClass 
 Point2D RadarClass::Coord_To_Radar_Pixel(Coord const&, bool) const {
     STAND_IN("RadarClass::Coord_To_Radar_Pixel");
     return Point2D{0, 0};
+}
+
+// The radar's opening and closing come with the sidebar: only its state is kept.
+bool RadarExisting = false;
+DynamicVectorClass<bool> RadarToggles;
+
+bool RadarClass::Is_Radar_Existing() const {
+    STAND_IN("RadarClass::Is_Radar_Existing");
+    return RadarExisting;
+}
+
+void RadarClass::Toggle_Radar(bool on) {
+    STAND_IN("RadarClass::Toggle_Radar");
+    RadarExisting = on;
+    RadarToggles.Add(on);
 }

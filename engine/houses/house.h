@@ -124,6 +124,16 @@ protected:
     ~IPublicHouse() = default;
 };
 
+// What an outside listener on the house's power-event point hears: the first method once the
+// house has enough power again, the second once it falls short.
+struct IPowerEvents : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Power_Restored() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Power_Short() = 0;
+
+protected:
+    ~IPowerEvents() = default;
+};
+
 extern GUID IID_IHouse;
 extern GUID IID_IPublicHouse;
 extern GUID IID_IAIHouse;
@@ -163,8 +173,7 @@ public:
     // The credits with the value of the stored resources, and the room left in storage.
     int STDMETHODCALLTYPE Available_Money() const override;
     int STDMETHODCALLTYPE Available_Storage() const override;
-    // The output and drain summed over the house's buildings, summed again while the recount flag
-    // is set.
+    // The output and drain of the last recount.
     int STDMETHODCALLTYPE Power_Output() const override;
     int STDMETHODCALLTYPE Power_Drain() const override;
     int STDMETHODCALLTYPE Category_Quantity(CategoryType category) const override;
@@ -196,11 +205,17 @@ public:
     int Region_Threat_Value(int region) const;
     // Adds to the credits, held at the largest int.
     void Refund_Money(int amount);
-    // The super weapons the owner's buildings grant, brought up to date.
+    // The granted super weapons brought in line with the house's buildings, power and the game
+    // option: lost without a provider, held while an IsPowered one lacks power or its switch.
     void Update_Present_Super_Weapons();
+    // Grants every weapon one of the house's buildings now provides.
 #if TV2_EDITION_QM
     void AISupers();
+#else
+    void Enable_Available_Super_Weapons();
 #endif
+    // Runs the charge of every weapon of the house.
+    void Super_Weapon_Handler();
     // Fires the house's super weapon at that position of the weapon list at a cell (a post-click
     // weapon from the cell its pre-click weapon chose); always true.
     bool Place_Special_Blast(int index, Cell const& cell);
@@ -466,12 +481,48 @@ public:
     // The rules' step times the house's sources of that kind.
     int GetUnitSelfHealStep() const;
     int GetInfSelfHealStep() const;
-    // A spy in the house's radar: the house's map is shrouded again.
+    // A spy in the house's radar: the house's map is shrouded again, unless a spy satellite
+    // keeps it revealed.
     void ReshroudMap();
     // A spy in the house's power plant: its power is out for that many frames.
     void CreatePowerOutage(int frames);
     // The house loses its radar for that many frames.
     void Create_Radar_Outage(int frames);
+#if !TV2_EDITION_QM
+    // The base game's names of the two outages and of the lost satellite.
+    void Begin_Power_Blackout(int frames) { CreatePowerOutage(frames); }
+    void Begin_Radar_Blackout(int frames) { Create_Radar_Outage(frames); }
+    void Spy_Satellite_Lost() { ReshroudMap(); }
+#endif
+
+    // ---- Power, radar and spy satellite. ----
+    // Changes the output (only while the game runs) or the drain by delta, then refreshes the
+    // player's view of spied power plants and tells the power-event sinks of a crossing between
+    // enough and too little power.
+    void Adjust_Power(int delta);
+    void Adjust_Drain(int delta);
+    // Sums output and drain again over the counted buildings; a blackout or a drained power plant
+    // zeroes the output.
+    void Recalc_Power_Drain();
+    // The local player's radar follows its first working radar building.
+    void Recalc_Radar_Availability();
+    // Reveals the map for the house while it owns a working spy satellite, hides it once it has none.
+#if TV2_EDITION_QM
+    void Recalc_Spy_Satellite();
+#else
+    void Update_Spy_Satellite();
+#endif
+    // Redraws the selected spied power plants of other houses so their shown power follows.
+    void Update_Spied_Power_Plants();
+    // The spier's house saw this house's radar: its bit is kept, and the player sees the house's
+    // technos.
+    void Update_Spied_Radar(HouseClass* spier);
+    // Whether the house counts the building in its power and radar: listed, placed, out of limbo
+    // and, in a campaign for a player-controlled house, discovered.
+    bool Is_Counted_Building(BuildingClass const* building) const;
+    // The per-frame update's share: ends an outage whose last frame came, then recounts power
+    // and works out radar and spy satellite again as flagged.
+    void Update_Power_And_Radar();
 
 #if TV2_EDITION_QM
     // The house's active objects whose type gathers resource.
@@ -816,8 +867,6 @@ public:
     BuildingClass* CaptureTarget = nullptr;
     // The yard the house builds its buildings from; null for none.
     BuildingClass* PrimaryConstructionYard = nullptr;
-    // The flag takes the house's specially powered buildings offline as an outage does.
-    bool IsPowerOutageForced = false;
 
 private:
     void Renew_Containers();

@@ -18,16 +18,25 @@ SuperClass* Own_Weapon(HouseClass const* house, int index) {
     return nullptr;
 }
 
+// The house's record at a position of Supers; null when it has none there.
+SuperClass* House_Weapon(HouseClass const* house, int index) {
+    if (index >= 0 && index < house->Supers.Count() && house->Supers[index] != nullptr) return house->Supers[index];
+    return nullptr;
+}
+
 } // namespace
 
 bool HouseClass::Place_Special_Blast(int index, Cell const& cell) {
-    // An index off the list or naming another house's weapon is refused there, with its line.
-    SuperClass* const weapon = Fetch_Launch_Weapon(this, index);
+    // A position the house holds no record at goes to the global list, which refuses an index off
+    // the list or naming another house's weapon with its line.
+    SuperClass* weapon = House_Weapon(this, index);
+    if (weapon == nullptr) weapon = Fetch_Launch_Weapon(this, index);
     if (weapon == nullptr || weapon->Type == nullptr) return true;
     bool const player = this == PlayerPtr;
     SuperClass* pre = nullptr;
     if (weapon->Type->PostClick) {
-        pre = Own_Weapon(this, int(weapon->Type->PreDependent));
+        pre = House_Weapon(this, int(weapon->Type->PreDependent));
+        if (pre == nullptr) pre = Own_Weapon(this, int(weapon->Type->PreDependent));
         if (pre != nullptr) weapon->ChronoCell = pre->ChronoCell;
     }
     weapon->Discharged(player, cell);

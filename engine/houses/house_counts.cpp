@@ -579,8 +579,8 @@ void HouseClass::Tracking_Active_Add(TechnoClass* techno, bool) {
 #if TV2_EDITION_QM
         if (building->Class != nullptr && building->Class->WeaponsFactory && !type->Naval) WeaponsFactories++;
 #endif
-        // The drain is counted again with the house's power.
-        IsPowerRecalcNeeded = true;
+        // The drain counts at once; the output waits for the next recount.
+        Adjust_Drain(building->Power_Drain());
         Capacity += type->Storage;
         OwnedVerdite += building->VerditeStorage;
         break;

@@ -26,12 +26,6 @@ bool HouseClass::Is_Player_Control() const {
     return this == PlayerPtr;
 }
 
-// The house keeps no radar timer yet: the outage only asks for the radar to be worked out again.
-void HouseClass::Create_Radar_Outage(int) {
-    STAND_IN("HouseClass::Create_Radar_Outage");
-    IsRadarRecalcNeeded = true;
-}
-
 bool HouseClass::Is_Human_Player() const {
     STAND_IN("HouseClass::Is_Human_Player");
     return IsHuman;
@@ -50,11 +44,6 @@ HRESULT HouseClass::Fire_Sale() {
     return 1;
 }
 
-bool HouseClass::Is_Powered() const {
-    STAND_IN("HouseClass::Is_Powered");
-    return Power_Output() >= Power_Drain();
-}
-
 // No computer player chooses production yet.
 TechnoTypeClass const* HouseSuggestedObject = nullptr;
 
@@ -71,10 +60,22 @@ void HouseClass::Update_Production_Mode(RTTIType kind) {
 }
 
 // A house without a computer player has nothing to do in its turn but let its next repair start
-// once the last one's timer ran out.
+// once the last one's timer ran out, keep its power and radar up to date, its super weapons in
+// step with its buildings and charging.
 void HouseClass::AI() {
     STAND_IN("HouseClass::AI");
     if (IsRepairLocked && RepairTimer.Value() == 0) IsRepairLocked = false;
+    Update_Power_And_Radar();
+    if (IsRecalcNeeded) {
+        IsRecalcNeeded = false;
+        Update_Present_Super_Weapons();
+#if TV2_EDITION_QM
+        AISupers();
+#else
+        Enable_Available_Super_Weapons();
+#endif
+    }
+    Super_Weapon_Handler();
 }
 
 void HouseClass::Flag_To_Die() {
@@ -154,52 +155,6 @@ void HouseClass::Tally_Crate(int kind) {
     HouseCrateTallies.Add(HouseCrateTally{this, kind});
 }
 
-// No house keeps super weapons yet.
-int HouseClass::Grant_Crate_Missile() {
-    STAND_IN("HouseClass::Grant_Crate_Missile");
-    return -1;
-}
-
-// The recount the houses' own frame makes: every listed building's share, summed while the
-// flag is up; the base game then brings each building's powered effects into line.
-static void Recount_Power(HouseClass const& house) {
-    if (!house.IsPowerRecalcNeeded) return;
-    house.IsPowerRecalcNeeded = false;
-    int output = 0;
-    int drain = 0;
-    for (int i = 0; i < house.Buildings.Count(); i++) {
-        BuildingClass const* building = house.Buildings[i];
-        if (building == nullptr || !building->IsAlive) continue;
-        output += building->Power_Output();
-        drain += building->Power_Drain();
-    }
-    house.PowerOutput = output;
-    house.PowerDrain = drain;
-#if !TV2_EDITION_QM
-    Adjust_House_Power(const_cast<HouseClass&>(house));
-#endif
-}
-
-int HouseClass::Power_Output() const {
-    STAND_IN("HouseClass::Power_Output");
-    Recount_Power(*this);
-    return PowerOutput;
-}
-
-int HouseClass::Power_Drain() const {
-    STAND_IN("HouseClass::Power_Drain");
-    Recount_Power(*this);
-    return PowerDrain;
-}
-
-// Without a drain the house has all the power it needs.
-double HouseClass::Power_Fraction() const {
-    STAND_IN("HouseClass::Power_Fraction");
-    Recount_Power(*this);
-    if (PowerDrain <= 0) return 1.0;
-    return double(PowerOutput) / double(PowerDrain);
-}
-
 // The house's buildings on the map that make objects of the kind (the object's kind, whose type
 // kind the building names); for vehicles, a naval yard (a naval building) makes naval ones.
 int HouseClass::Factory_Count(RTTIType kind, bool naval) const {
@@ -236,21 +191,7 @@ void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     HouseKillTrackers.Add({this, kind, type_index});
 }
 
-// The houses keep no super weapons or threat nodes yet.
-void HouseClass::Update_Present_Super_Weapons() {
-    STAND_IN("HouseClass::Update_Present_Super_Weapons");
-}
-
-#if TV2_EDITION_QM
-void HouseClass::Note_Super_Weapon_Launch(SuperClass*, Cell const*) {
-    STAND_IN("HouseClass::Note_Super_Weapon_Launch");
-}
-
-void HouseClass::AISupers() {
-    STAND_IN("HouseClass::AISupers");
-}
-#endif
-
+// The houses keep no threat nodes yet.
 void HouseClass::Activate_Threat_Node() {
     STAND_IN("HouseClass::Activate_Threat_Node");
 }
@@ -330,18 +271,6 @@ int HouseClass::Get_Current_Waypoint_Path() const {
 void HouseClass::Set_Current_Waypoint_Path(int path) {
     STAND_IN("HouseClass::Set_Current_Waypoint_Path");
     CurrentWaypointPath = path;
-}
-
-// No shroud is kept per house yet: nothing is covered again.
-void HouseClass::ReshroudMap() {
-    STAND_IN("HouseClass::ReshroudMap");
-}
-
-// The outage runs on the house's landed timer; the map's power display follows it later.
-void HouseClass::CreatePowerOutage(int frames) {
-    STAND_IN("HouseClass::CreatePowerOutage");
-    PowerBlackoutTimer = frames;
-    IsPowerRecalcNeeded = true;
 }
 
 // Zones come with the house's own logic: any building of the type on the map will do.

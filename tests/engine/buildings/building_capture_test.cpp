@@ -66,6 +66,8 @@ struct BuildingCapture : tv2test::UnitsWorld {
         Frame = 100;
     }
     void TearDown() override {
+        // Counted as placed for their owners' power, they never took the map's cells.
+        for (int i = 0; i < Buildings.Count(); i++) Buildings[i]->IsOnMap = false;
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
         Process_Deferred_Deletion();
@@ -92,6 +94,7 @@ struct BuildingCapture : tv2test::UnitsWorld {
         BuildingClass* building = new BuildingClass(type, house);
         building->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
         building->IsInLimbo = false;
+        building->IsOnMap = true;
         building->Mission = MISSION_GUARD;
         house->Buildings.Add(building);
         return building;
@@ -303,12 +306,19 @@ TEST_F(BuildingCapture, ACapturedPlantPowersItsTaker) {
     type->PowerBonus = 100;
     type->PowerDrain = 0;
     BuildingClass* b = Stand(type, Own);
-    Own->IsPowerRecalcNeeded = Rival->IsPowerRecalcNeeded = true;
+    b->IsDiscoveredByPlayer = true;
+    Own->Recalc_Power_Drain();
+    Rival->Recalc_Power_Drain();
     ASSERT_EQ(Own->Power_Output(), b->Power_Output());
     ASSERT_GT(b->Power_Output(), 0);
     int const output = b->Power_Output();
     ASSERT_EQ(Rival->Power_Output(), 0);
     ASSERT_TRUE(b->Captured(Rival, false));
+    // Both owners were flagged; their frames recount.
+    ASSERT_TRUE(Own->IsPowerRecalcNeeded);
+    ASSERT_TRUE(Rival->IsPowerRecalcNeeded);
+    Own->Recalc_Power_Drain();
+    Rival->Recalc_Power_Drain();
     EXPECT_EQ(Own->Power_Output(), 0);
     EXPECT_EQ(Rival->Power_Output(), output);
 }

@@ -150,9 +150,11 @@ struct BuildingOccupy : tv2test::UnitsWorld {
             ASSERT_EQ(b->House, want) << "frame " << frame;
         }
         for (HouseClass* house : houses) {
+            // The owners' frames recount what was flagged.
+            if (house->IsPowerRecalcNeeded) house->Recalc_Power_Drain();
             int output = 0, drain = 0;
             for (BuildingClass* b : all) {
-                if (b->House != house) continue;
+                if (b->House != house || !house->Is_Counted_Building(b)) continue;
                 output += b->Power_Output();
                 drain += b->Power_Drain();
             }

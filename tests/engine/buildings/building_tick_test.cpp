@@ -81,6 +81,11 @@ struct BuildingTick : RulesWorld {
     void TearDown() override {
         log = testing::internal::GetCapturedStderr();
         Building_Techno_AI = saved_hook;
+        for (BuildingClass* building : counted) {
+            building->IsOnMap = false;
+            building->IsInLimbo = true;
+        }
+        counted.clear();
         for (BuildingClass* building : made) {
             building->Overpowerers.Clear();
             delete building;
@@ -117,6 +122,17 @@ struct BuildingTick : RulesWorld {
         made.push_back(building);
         return building;
     }
+    // The building counts in its owner's power as a placed one does.
+    BuildingClass* Counted(BuildingClass* building) {
+        building->IsOnMap = true;
+        building->IsInLimbo = false;
+        counted.push_back(building);
+        return building;
+    }
+    // The owner's frame recounts what was flagged before anyone reads its power.
+    void Recount() {
+        if (Own->IsPowerRecalcNeeded) Own->Recalc_Power_Drain();
+    }
     // An animation type of `end` stages that steps every frame.
     static AnimTypeClass* Kind(char const* name, int end = 8) {
         AnimTypeClass* type = AnimTypeClass::Find_Or_Make(name);
@@ -147,6 +163,7 @@ struct BuildingTick : RulesWorld {
     HouseClass* Own = nullptr;
     HouseClass* Other = nullptr;
     std::vector<BuildingClass*> made;
+    std::vector<BuildingClass*> counted;
     void (*saved_hook)(BuildingClass&) = nullptr;
     std::string log;
 };
@@ -218,8 +235,9 @@ TEST_F(BuildingTick, TheOnlineTestTakesSwitchPulseStrengthPowerAndEngineerInTurn
     consumer->Powered = true;
     consumer->TogglePower = false;
     BuildingTypeClass* plant = Type("SMALLPLANT", 100, 25);
-    BuildingClass* user = Make(consumer, Own);
-    BuildingClass* source = Make(plant, Own);
+    BuildingClass* user = Counted(Make(consumer, Own));
+    BuildingClass* source = Counted(Make(plant, Own));
+    Recount();
     EXPECT_EQ(Own->Power_Output(), 25);
     EXPECT_EQ(Own->Power_Drain(), 50);
     EXPECT_DOUBLE_EQ(Own->Power_Fraction(), 0.5);
@@ -237,6 +255,7 @@ TEST_F(BuildingTick, TheOnlineTestTakesSwitchPulseStrengthPowerAndEngineerInTurn
     source->Strength = 100;
     plant->PowerBonus = 50;
     Own->IsPowerRecalcNeeded = true;
+    Recount();
     EXPECT_DOUBLE_EQ(Own->Power_Fraction(), 1.0);
     EXPECT_TRUE(user->IsPowerOnline());
 
@@ -273,9 +292,9 @@ TEST_F(BuildingTick, AnOutageTakesSpeciallyPoweredBuildingsOfflineAndSoDoTheEndi
     Own->PowerBlackoutTimer = 30;
     EXPECT_FALSE(building->IsPowerOnline());
     Own->PowerBlackoutTimer = 0;
-    Own->IsPowerOutageForced = true;
+    Own->IsPowerDrained = true;
     EXPECT_FALSE(building->IsPowerOnline());
-    Own->IsPowerOutageForced = false;
+    Own->IsPowerDrained = false;
     building->Set_Mission(MISSION_SELLING);
     EXPECT_FALSE(building->IsPowerOnline());
 }
@@ -350,7 +369,7 @@ TEST_F(BuildingTick, AGeneratedBaseFollowsThePowerModelThroughFiveHundredChanges
             BuildingTypeClass* type = Type(("MODEL" + std::to_string(base.size())).c_str(), strength, power);
             type->Powered = powered != 0;
             type->TogglePower = toggle != 0;
-            base.push_back(Make(type, Own));
+            base.push_back(Counted(Make(type, Own)));
         } else if (tag == 'S') {
             int strength = 0, on = 0, over = 0;
             in >> strength >> on >> over;
@@ -382,6 +401,7 @@ TEST_F(BuildingTick, AGeneratedBaseFollowsThePowerModelThroughFiveHundredChanges
             std::string flags;
             in >> output >> drain >> flags;
             ASSERT_EQ(int(flags.size()), count) << line;
+            Recount();
             bool same = Own->Power_Output() == output && Own->Power_Drain() == drain;
             for (int i = 0; i < count; i++)
                 same = same && base[size_t(i)]->IsPowerOnline() == (flags[size_t(i)] == '1');
@@ -456,8 +476,9 @@ TEST_F(BuildingTick, TheWorkingSoundFollowsTheOnlineStateAndAHealthChangeAsksFor
     type->TogglePower = true;
     type->WorkingSound = 7;
     type->NotWorkingSound = 8;
-    BuildingClass* plant = Make(Type("HUMPLANT", 100, 50), Own);
-    BuildingClass* building = Make(type, Own);
+    BuildingClass* plant = Counted(Make(Type("HUMPLANT", 100, 50), Own));
+    BuildingClass* building = Counted(Make(type, Own));
+    Recount();
     building->AI();
     ASSERT_EQ(VocPlacePlays.Count(), 1);
     EXPECT_EQ(VocPlacePlays[0].Sound, 7);
@@ -467,20 +488,21 @@ TEST_F(BuildingTick, TheWorkingSoundFollowsTheOnlineStateAndAHealthChangeAsksFor
     // The plant's loss takes the consumer below full power.
     plant->Strength = 30;
     Own->IsPowerRecalcNeeded = true;
+    Recount();
     building->AI();
     ASSERT_EQ(VocPlacePlays.Count(), 2);
     EXPECT_EQ(VocPlacePlays[1].Sound, 8);
     EXPECT_FALSE(building->WasOnline);
 
     // The frame notes a changed strength for the owner's next recount.
-    Own->Power_Fraction();
+    Recount();
     Own->IsPowerDisplayStale = false;
     building->Strength = 60;
     building->AI();
     EXPECT_TRUE(Own->IsPowerRecalcNeeded);
     EXPECT_TRUE(Own->IsPowerDisplayStale);
     EXPECT_EQ(building->LastStrength, 60);
-    Own->Power_Fraction();
+    Recount();
     building->AI();
     EXPECT_FALSE(Own->IsPowerRecalcNeeded) << "an unchanged strength asks nothing";
 }

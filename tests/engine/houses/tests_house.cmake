@@ -1,5 +1,7 @@
 # The house record: construction, look-ups, COM faces, save form and CRC.
 list(APPEND TEST_SOURCES house_test.cpp)
+# Power, outages, radar, the spy satellite and the power-event sinks.
+list(APPEND TEST_SOURCES house_power_test.cpp)
 # The base's centre, zones, gathering cells, juicy targets and edges, against zones_model.py.
 list(APPEND TEST_SOURCES house_zone_test.cpp)
 # Countries and sides; the house's difficulty and country factors.
