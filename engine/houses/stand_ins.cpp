@@ -191,13 +191,6 @@ TechnoTypeClass const* HouseClass::Suggest_New_Object(RTTIType, bool) const {
     return HouseSuggestedObject;
 }
 
-DynamicVectorClass<RTTIType> HouseProductionModeKinds;
-
-void HouseClass::Update_Production_Mode(RTTIType kind) {
-    STAND_IN("HouseClass::Update_Production_Mode");
-    HouseProductionModeKinds.Add(kind);
-}
-
 // A house without a computer player has nothing to do in its turn but let its next repair start
 // once the last one's timer ran out.
 void HouseClass::AI() {
