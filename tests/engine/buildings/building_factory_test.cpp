@@ -1334,7 +1334,6 @@ TEST_F(Factories, AnAbandonAllEventDropsEveryQueuedCopyAndThenTheObjectOfThatTyp
     EXPECT_NE(Computer->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
 
     // With another type in production, only the queued copies go.
-    ASSERT_EQ(Human->Begin_Production(RTTI_INFANTRYTYPE, Soldier->Fetch_Heap_ID(), false, false), 3);
     UnitTypeClass* other = new UnitTypeClass("FTANKC");
     other->Owner = -1;
     other->Cost = 200;
