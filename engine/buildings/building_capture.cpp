@@ -161,6 +161,7 @@ bool BuildingClass::Captured(HouseClass* new_owner, bool announce) {
     if (old != nullptr) {
         building_local::Leave_House_Lists(*this, *old);
         Move_Bookkeeping(*this, *old, -1);
+        if (!IsInLimbo) old->Active_Remove(this);
     }
     if (type->CloakGenerator) Disable_Cloak_Generator();
     // The gap and the sight are laid for an owner, so they come off before the owner changes.
@@ -217,6 +218,7 @@ bool BuildingClass::Captured(HouseClass* new_owner, bool announce) {
 
     building_local::Join_House_Lists(*this, *new_owner);
     Move_Bookkeeping(*this, *new_owner, +1);
+    if (!IsInLimbo) new_owner->Active_Add(this);
     if (type->Factory != RTTI_NONE) {
         new_owner->Update_Factories(building_local::Made_Kind(type->Factory), type->Naval, 0);
         if (old != nullptr) old->Update_Factories(building_local::Made_Kind(type->Factory), type->Naval, 0);

@@ -166,13 +166,14 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
         }
     }
 
-    // The resource comes out one unit at a time, of the first kind stored.
+    // The resource comes out one unit at a time, of the first kind stored, and leaves the owner's
+    // store with it.
     for (int guard = 0; guard < 4096 && VerditeStorage.Get_Total_Amount() >= 1.0f; guard++) {
         int kind = 0;
         while (kind < 3 && VerditeStorage.Amounts[kind] <= 0.0f) kind++;
         VerditeStorage.Amounts[kind] -= 1.0f;
         if (VerditeStorage.Amounts[kind] < 0.0f) VerditeStorage.Amounts[kind] = 0.0f;
-        if (House != nullptr) House->Give_Verdite(-1.0f, kind);
+        if (House != nullptr) House->OwnedVerdite.Decrease_Amount(1.0f, kind);
         Coord const at = Coord_Scatter(Location, Destroy_Random(256, 768), false);
         Cell const cell = building_destroy_steps::Cell_Of(at);
         if (Map.Is_Valid(cell)) Map[cell].Place_Verdite(kind, 1);

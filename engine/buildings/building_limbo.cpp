@@ -346,6 +346,7 @@ bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
         if (type->FactoryPlant) House->CalculateCostMultipliers();
 #endif
         House->Buildings.Add(this);
+        House->Active_Add(this);
         if (!House->Is_Human_Player()) House->Base.Mark_Node_Placed(this);
         if (type->Factory != RTTI_NONE) House->Update_Factories(Object_Kind(type->Factory), type->Naval, 0);
 #if !TV2_EDITION_QM
@@ -441,6 +442,7 @@ bool BuildingClass::Limbo() {
     // No list of the owner keeps a building off the map, so none keeps one that is deleted.
     if (House != nullptr) {
         Leave(House->Buildings, this);
+        House->Active_Remove(this);
         Each_Role_List(*House, *type,
                        [this](DynamicVectorClass<BuildingClass*>& list) { Leave(list, this); });
         if (House->PrimaryConstructionYard == this) House->PrimaryConstructionYard = nullptr;

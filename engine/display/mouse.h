@@ -34,6 +34,10 @@ struct SidebarFactoryCall {
     }
 };
 extern DynamicVectorClass<SidebarFactoryCall> SidebarFactoryCalls;
+#if TV2_EDITION_QM
+// The technos the stand-in of OnTechnoDestroyed was told of, in order.
+extern DynamicVectorClass<TechnoClass const*> SidebarDestroyedTechnos;
+#endif
 
 class SidebarClass : public PowerClass {
 public:
@@ -50,6 +54,10 @@ public:
     bool Factory_Link(FactoryClass* factory, RTTIType kind, int index);
     // The cameo of that kind and index lets go of its factory.
     void Abandon_Production(RTTIType kind, int index, FactoryClass* factory);
+#if TV2_EDITION_QM
+    // A techno of the house left the map: a cameo that showed it lets it go.
+    void OnTechnoDestroyed(TechnoClass const* techno);
+#endif
 
     // The whole sidebar is to be drawn again.
     bool IsSidebarRedrawPending = false;

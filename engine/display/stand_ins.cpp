@@ -141,6 +141,16 @@ bool SidebarClass::Add(RTTIType kind, int index) {
     return false;
 }
 
+#if TV2_EDITION_QM
+DynamicVectorClass<TechnoClass const*> SidebarDestroyedTechnos;
+
+// No cameos yet: the techno is noted.
+void SidebarClass::OnTechnoDestroyed(TechnoClass const* techno) {
+    STAND_IN("SidebarClass::OnTechnoDestroyed");
+    SidebarDestroyedTechnos.Add(techno);
+}
+#endif
+
 DynamicVectorClass<SidebarFactoryCall> SidebarFactoryCalls;
 
 // No cameos yet: the link is noted and nothing is listed.

@@ -73,6 +73,11 @@ DynamicVectorClass<WaveClass*> Waves;
 DynamicVectorClass<BulletClass*> Bullets;
 DynamicVectorClass<ParticleClass*> Particles;
 DynamicVectorClass<SuperClass*> SuperWeapons;
+#if TV2_EDITION_QM
+bool Unsorted::SWAllowed = true;
+#else
+bool AllowDisableableSupers = true;
+#endif
 DynamicVectorClass<SuperClass*> TimedSuperWeapons;
 
 ThemeClass Theme;

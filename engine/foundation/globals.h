@@ -154,6 +154,14 @@ extern DynamicVectorClass<BulletClass*> Bullets;
 extern DynamicVectorClass<OverlayClass*> Overlays;
 extern DynamicVectorClass<ParticleClass*> Particles;
 extern DynamicVectorClass<SuperClass*> SuperWeapons;
+// The game allows the super weapons that its options may switch off.
+#if TV2_EDITION_QM
+namespace Unsorted {
+extern bool SWAllowed;
+} // namespace Unsorted
+#else
+extern bool AllowDisableableSupers;
+#endif
 // The super weapons whose timers are shown (the expansion's ShowTimers).
 extern DynamicVectorClass<SuperClass*> TimedSuperWeapons;
 

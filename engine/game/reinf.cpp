@@ -51,11 +51,11 @@ bool Is_Cell(Cell const& cell) {
     return cell != CELL_NONE;
 }
 
-// Edges outside 0-3 take the north edge until the houses choose one.
+// The house's own edge; for one outside 0-3 the edge nearest its base is chosen.
 int House_Edge(HouseClass const* house) {
 #if TV2_EDITION_QM
-    int const edge = house != nullptr ? house->Static.Edge : 0;
-    return edge < 0 || edge > 3 ? 0 : edge;
+    if (house == nullptr) return 0;
+    return house->Static.Edge >= 0 && house->Static.Edge <= 3 ? house->Static.Edge : house->Nearest_Edge();
 #else
     (void)house;
     return 0;

@@ -18,7 +18,6 @@
 #include "combat/temporal.h"
 #include "effects/worldfx.h"
 #include "foundation/debugline.h"
-#include "foundation/standin.h"
 #include "gadgets/tooltip.h"
 #include "input/command.h"
 #include "map/cell.h"
@@ -287,6 +286,36 @@ bool Read_Scenario(char const* name) {
     return false;
 }
 
+// Every house with free storage gets units of the first resource type while its budget, its
+// money less a unit's value for each unit given, exceeds one unit's value.
+static void Fill_Silos() {
+    if (Verdites.Count() == 0 || Verdites[0] == nullptr) return;
+    int const unit = Verdites[0]->Value;
+    // Worthless units would never use the budget up.
+    if (unit <= 0) {
+        std::fprintf(stderr, "scenario: FillSilos with a first resource type worth %d gives nothing\n", unit);
+        return;
+    }
+    // A budget of a million units is more than any storage the rules can give.
+    int const most = 1 << 20;
+    for (int i = 0; i < Houses.Count(); i++) {
+        HouseClass* const house = Houses[i];
+        if (house == nullptr) continue;
+        int budget = house->Available_Money();
+        int given = 0;
+        while (budget > unit && house->Available_Storage() > 0) {
+            if (given == most) {
+                std::fprintf(stderr, "scenario: FillSilos stops at %d units for house %s\n", most,
+                             house->IniName);
+                break;
+            }
+            house->Give_Verdite(1.0f, 0);
+            budget -= unit;
+            given++;
+        }
+    }
+}
+
 void Fill_In_Data() {
     ScenarioInit++;
     for (int i = 0; i < Buildings.Count(); i++) Buildings[i]->Update_Buildables();
@@ -306,9 +335,7 @@ void Fill_In_Data() {
     // Tag types come with the triggers; none are attached before then.
     ScenarioInit--;
 
-    // Until the houses keep silos, nothing fits in them; paying out instead would loop for the
-    // whole budget.
-    if (Scen != nullptr && Scen->FillSilos) STAND_IN("ScenarioClass::FillSilos");
+    if (Scen != nullptr && Scen->FillSilos) Fill_Silos();
 
     Map.Reveal_Technos(false, false);
     WaveClass::Init_Statics();

@@ -93,6 +93,8 @@ struct ZoneDataStruct {
     int Radius = 0;
     ZoneInfoStruct ZoneInfo[5];
 };
+// A base zone: the core within one radius of the centre, then the four quarters out to four radii.
+enum ZoneType : int { ZONE_NONE = -1, ZONE_CORE, ZONE_NORTH, ZONE_EAST, ZONE_SOUTH, ZONE_WEST, ZONE_COUNT };
 
 // The house's faces to outside automation: its own operations, and the part other houses may see.
 struct IHouse : public IUnknown {
@@ -195,7 +197,7 @@ public:
     // The house's threat value of a threat region (the map's `Cell_Region` number); 0 for a
     // number outside the grid.
     int Region_Threat_Value(int region) const;
-    // Adds to the credits.
+    // Adds to the credits, held at the largest int.
     void Refund_Money(int amount);
     // The super weapons the owner's buildings grant, brought up to date.
     void Update_Present_Super_Weapons();
@@ -210,8 +212,24 @@ public:
     void Note_Super_Weapon_Launch(SuperClass* weapon, Cell const* cell);
 #endif
     void Activate_Threat_Node();
-    // Takes from the credits.
+    // Takes the amount from the credits and then from the stored resource, building by building;
+    // what the two cannot cover is not taken. Nothing for 0 or less.
     void Spend_Money(int amount);
+    // The storage buildings redraw when the fill level of the old amount and capacity differs
+    // from the store's now.
+    void Silo_Redraw_Check(int old_amount, int old_capacity);
+    // The share of the storage the stored resource fills, counted in whole units.
+    double Verdite_Fraction() const;
+    // The house's storage building on the map with the most free room, the earlier on equal room;
+    // null for none.
+#if TV2_EDITION_QM
+    BuildingClass* Emptiest_Silo() const;
+#else
+    BuildingClass* Emptiest_Storage_Building();
+#endif
+    // Whether a computer house still has a way to earn money: harvesters and refineries, or the
+    // money (and a fallback) to get them.
+    bool Can_Make_Money();
     // True for an object of this house or of a house it is allied with; a house is always its
     // own ally, an index or house of -1 nobody's, a null or ownerless object nobody's.
     bool Is_Ally(ObjectClass const* object) const;
@@ -224,10 +242,15 @@ public:
     // Whether an alliance with the house may be made now: never with itself, an ally, or in a
     // multiplayer game a civilian house; and never one that leaves a single live house outside.
     bool Is_Allowed_To_Ally(HouseClass const* house) const;
-    // True when the type's build limit stops another.
+    // True when the house may not queue another of the type: its build limit, or for aircraft
+    // bound to helipads the docks, is reached with what is queued.
     bool Is_Build_Limited(TechnoTypeClass const* type) const;
-    // 1 or more when the house may build the type.
-    int Can_Build(ObjectTypeClass const* type, bool, bool) const;
+    // 1 when the house may build the type now, 0 when it may not, -1 when it has as many as the
+    // type's build limit allows; the prerequisites are skipped on request, and a factory of the
+    // house making the very type lets a limited type through with `count_production`.
+    int Can_Build(ObjectTypeClass const* type, bool skip_prerequisites, bool count_production) const;
+    // The house's factory whose object in production is of exactly the type; null for none.
+    FactoryClass* Factory_Producing_This(ObjectTypeClass const* type) const;
     // ---- Production: one line per queue (aircraft, infantry, vehicles, ships, buildings,
     // defences), its primary factory and its pending mark. Orders answer 0 accepted, 3 refused.
     enum { QUEUE_SLOTS = 9 };
@@ -265,9 +288,11 @@ public:
     static int FindIndexByName(char const* name);
     // Notes the combat objects the house starts the scenario with.
     void RecordStartingTechnos();
-    // Fills the house's storage with resource worth `amount` units of resource type `type`; false
-    // when nothing more fits.
-    bool Give_Verdite(float amount, int type);
+    // Income of harvested resource: the load's worth in credits and its points, at once; the
+    // storage is not touched.
+    void Give_Verdite(float amount, int type);
+    // Weed of one type into the weed store, a unit at a time up to its capacity; the rest is lost.
+    void Harvested_Weed(int amount, int type);
     // What the house earns of a load's worth.
     double Income_Multiplier() const;
 
@@ -281,7 +306,8 @@ public:
 #else
     float Speed_Multiplier(TechnoTypeClass const* type) const;
 #endif
-    // Where a computer player's object that found no path is sent; the none cell for nowhere.
+    // Where an idle computer player's object gathers: the core for one without strengths, else a
+    // random quarter; a cell near a random one of the zone that a tracked vehicle can reach.
     Cell Where_To_Go(FootClass const* object) const;
 #if TV2_EDITION_QM
     // The house's own price factor for the type's kind.
@@ -336,12 +362,19 @@ public:
     void Cheer();
     // The first type of the list the house's country may own; null for none.
     UnitTypeClass const* Get_First_Ownable(TypeList<UnitTypeClass const*> const& list) const;
+    BuildingTypeClass const* Get_First_Ownable(TypeList<BuildingTypeClass const*> const& list) const;
+#if TV2_EDITION_QM
+    // The first type of the list the house may build now by country, side and the super-weapon
+    // option, whatever its tech level and prerequisites; null for none.
+    BuildingTypeClass const* FirstBuildableFromArray(TypeList<BuildingTypeClass const*> const& list) const;
+#endif
 #if TV2_EDITION_QM
     void Set_Base_Spawn_Cell(Cell const& cell);
 #endif
     // The unit carries the house's flag from now on.
     void Flag_Attach(UnitClass* unit, bool set_home);
-    // The centre of the house's base; COORD_NONE for none.
+    // The centre of the house's base (the scripted one first), with its cell's height; COORD_NONE
+    // for none.
     Coord Get_Base_Coord() const;
 
     // ---- What a crate asks of the house. ----
@@ -368,6 +401,12 @@ public:
     // takes it out again.
     void Tracking_Add(TechnoClass const* techno);
     void Tracking_Remove(TechnoClass const* techno);
+    // A building that produces arrives on the map, or leaves it, for its factory count.
+    void Active_Add(TechnoClass const* techno);
+    void Active_Remove(TechnoClass const* techno);
+    // The house's count of factories making objects of the kind (naval ones for ships); null for a
+    // kind no factory makes.
+    int* Factory_Counter(RTTIType kind, bool naval);
 
     // ---- What the buildings' power, switches and repairs ask of the house. ----
     // The house's line for the kind (naval or not, a building type's category) follows the
@@ -445,7 +484,35 @@ public:
     static AnimClass* Create_Attached_Anim(HouseClass* house, CellClass* target, BulletClass* bullet,
                                            char const* anim);
 #endif
+    // ---- The base's centre, radius and zones. ----
+    // The centre, radius and zone strengths worked out again from the house's buildings.
     void Recalc_Center();
+    // The zone of a point, of a cell's centre, of an object's centre; none for no point or object.
+    ZoneType Which_Zone(Coord const& coord) const;
+    ZoneType Which_Zone(Cell const& cell) const;
+    ZoneType Which_Zone(ObjectClass const* object) const;
+    // The cell standing for a zone: the centre, or three radii out along the quarter's compass
+    // point; the none cell for no zone.
+    Cell Zone_Cell(ZoneType zone) const;
+    // A cell drawn from the scenario's generator inside the zone, within the visible map.
+    Cell Random_Cell_In_Zone(ZoneType zone) const;
+    // The nearest enemy vehicle on the bridge level within 11 cells that is away from its own
+    // base, no more than 20 leptons below ground and not wholly cloaked; null for none.
+    UnitClass* Find_Juicy_Target(Coord const& coord) const;
+#if TV2_EDITION_QM
+    // The centre imposed by a trigger when there is one, else the computed or start centre.
+    Cell Get_Base_Center() const;
+    void Set_Base_Center(Cell const& cell);
+    void Reset_Base_Center();
+    // The cell a defensive super weapon protects, stamped with the frame; the override cell,
+    // which does not expire; both cleared.
+    void Set_Defense_Cell(Cell const& cell);
+    void Set_Defense_Override_Cell(Cell const& cell);
+    void Reset_Defense_Cell();
+    // The scenario's edge of the house, and the edge facing its nearest one; 0 when out of range.
+    int Get_Edge() const;
+    int Opposite_Edge() const;
+#endif
     // The base plan's node of the building is to have its position found again.
     void Invalidate_Base_Node_Position(BuildingClass* building);
     // Sells the house's wall in the cell: the overlay goes and its value is refunded.
@@ -752,8 +819,11 @@ TV2_ORIGINAL_NAME(ScoutStruct, "ScoutStruct");
 TV2_ORIGINAL_NAME(HouseStaticClass, "HouseStaticClass");
 TV2_ORIGINAL_NAME(HouseClass::StartingTechnoStruct, "HouseClass::StartingTechnoStruct");
 
-// What the stand-in of Weed_Fraction answers, for the tests of its callers.
-extern double HouseWeedFraction;
+// What the stand-in of Income_Multiplier answers, for the tests of its callers.
+extern double HouseIncomeMultiplier;
+// The index of the house's country's parent country, whose bit a type's owners must hold; the
+// country's own index until the countries carry their parents, -1 without a country.
+int House_Parent_Country_Index(HouseClass const* house);
 
 // The armour factor the stand-in of the houses' armour gives every type, for the tests of its
 // callers.
@@ -773,11 +843,6 @@ struct HouseKillTracked {
 };
 extern DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 
-// The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
-// callers' tests until the houses' prerequisites exist.
-extern int HouseCanBuildAnswer;
-// The cell the stand-in of Where_To_Go names, for the tests of its callers.
-extern Cell HouseWhereToGo;
 // The entries the stand-in of Ensure_Base_Nodes gives a house without a plan (none by default),
 // and the houses the stand-in of Recall_Units_To_Base was asked to recall, in order, for the tests
 // of their callers.
@@ -810,19 +875,6 @@ struct HouseFactoryUpdate {
 extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
 // What the stand-in of Suggest_New_Object suggests (null: nothing), for the tests of its callers.
 extern TechnoTypeClass const* HouseSuggestedObject;
-
-// The tracking calls the stand-ins were given, in order, for the tests of their callers.
-struct HouseTrackingCall {
-    HouseClass const* House;
-    TechnoClass const* Techno;
-    bool Added;
-    bool operator==(HouseTrackingCall const& other) const {
-        return House == other.House && Techno == other.Techno && Added == other.Added;
-    }
-};
-extern DynamicVectorClass<HouseTrackingCall> HouseTrackingCalls;
-// The same for the counts of owned objects.
-extern DynamicVectorClass<HouseTrackingCall> HouseOwnedCalls;
 
 // The crate tallies the stand-in was given, in order, for the tests of its callers.
 struct HouseCrateTally {

@@ -13,6 +13,15 @@ int HouseClass::Nearest_Edge() const {
     return NearestEdge >= 0 && NearestEdge <= 3 ? NearestEdge : 0;
 }
 
+int HouseClass::Get_Edge() const {
+    return Static.Edge >= 0 && Static.Edge <= 3 ? Static.Edge : 0;
+}
+
+int HouseClass::Opposite_Edge() const {
+    static constexpr int OPPOSITE[4] = {2, 3, 0, 1};
+    return NearestEdge >= 0 && NearestEdge <= 3 ? OPPOSITE[NearestEdge] : 0;
+}
+
 int HouseClass::Recalc_Nearest_Edge(BuildingClass const* building) {
     bool found = false;
     Coord position;

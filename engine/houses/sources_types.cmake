@@ -2,3 +2,5 @@
 list(APPEND AREA_SOURCES houstype.cpp side.cpp house.cpp)
 # The map edge nearest a house's base.
 list(APPEND AREA_SOURCES house_edge.cpp)
+# A house's base centre and zones, and the houses' direction conventions.
+list(APPEND AREA_SOURCES house_zone.cpp house_dir.cpp)

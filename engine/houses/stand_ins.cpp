@@ -27,12 +27,6 @@ bool HouseClass::Is_Player_Control() const {
     return this == PlayerPtr;
 }
 
-// The house keeps no base centre yet.
-Coord HouseClass::Get_Base_Coord() const {
-    STAND_IN("HouseClass::Get_Base_Coord");
-    return COORD_NONE;
-}
-
 // The house keeps no radar timer yet: the outage only asks for the radar to be worked out again.
 void HouseClass::Create_Radar_Outage(int) {
     STAND_IN("HouseClass::Create_Radar_Outage");
@@ -56,33 +50,11 @@ float HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
 }
 #endif
 
-Cell HouseWhereToGo = CELL_NONE;
-
-Cell HouseClass::Where_To_Go(FootClass const*) const {
-    STAND_IN("HouseClass::Where_To_Go");
-    return HouseWhereToGo;
-}
-
-int HouseClass::Available_Money() const {
-    STAND_IN("HouseClass::Available_Money");
-    return Balance;
-}
-
-void HouseClass::Refund_Money(int amount) {
-    STAND_IN("HouseClass::Refund_Money");
-    Balance += amount;
-}
-
 DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
     STAND_IN("HouseClass::Assign_Handicap");
     DiffType const old = Difficulty;
     Difficulty = difficulty;
     return old;
-}
-
-void HouseClass::Spend_Money(int amount) {
-    STAND_IN("HouseClass::Spend_Money");
-    Balance -= amount;
 }
 
 bool HouseClass::HasUnitSelfHeal() const {
@@ -105,14 +77,6 @@ int HouseClass::GetInfSelfHealStep() const {
     return (Rule != nullptr ? Rule->SelfHealInfantryAmount : 0) * InfantrySelfHealSources;
 }
 
-double HouseWeedFraction = 0.0;
-
-// The house keeps no weed store yet.
-double HouseClass::Weed_Fraction() const {
-    STAND_IN("HouseClass::Weed_Fraction");
-    return HouseWeedFraction;
-}
-
 // No object is sent yet: the order is only noted, which the objects' target choice reads.
 HRESULT HouseClass::All_To_Hunt() {
     STAND_IN("HouseClass::All_To_Hunt");
@@ -126,61 +90,9 @@ HRESULT HouseClass::Fire_Sale() {
     return 1;
 }
 
-int HouseClass::Available_Storage() const {
-    STAND_IN("HouseClass::Available_Storage");
-    return Capacity - int(OwnedVerdite.Get_Total_Amount());
-}
-
-// The category counts come with the ownership counters.
-int HouseClass::Category_Quantity(CategoryType) const {
-    STAND_IN("HouseClass::Category_Quantity");
-    return 0;
-}
-
-int HouseClass::Category_Power(CategoryType) const {
-    STAND_IN("HouseClass::Category_Power");
-    return 0;
-}
-
-int HouseClass::Apparent_Category_Quantity(CategoryType category) const {
-    return Category_Quantity(category);
-}
-
-int HouseClass::Apparent_Category_Power(CategoryType category) const {
-    return Category_Power(category);
-}
-
-// The base centre comes with the computer player's zones: until then the seeded centre serves.
-Cell HouseClass::Base_Center() const {
-    STAND_IN("HouseClass::Base_Center");
-#if TV2_EDITION_QM
-    return BaseCenter;
-#else
-    return Cell(short(BaseCenter.X / 256), short(BaseCenter.Y / 256));
-#endif
-}
-
-Cell HouseClass::Apparent_Base_Center() const {
-    return Base_Center();
-}
-
 bool HouseClass::Is_Powered() const {
     STAND_IN("HouseClass::Is_Powered");
     return Power_Output() >= Power_Drain();
-}
-
-// No build limits yet.
-bool HouseClass::Is_Build_Limited(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Is_Build_Limited");
-    return false;
-}
-
-// No prerequisites yet.
-int HouseCanBuildAnswer = 1;
-
-int HouseClass::Can_Build(ObjectTypeClass const*, bool, bool) const {
-    STAND_IN("HouseClass::Can_Build");
-    return HouseCanBuildAnswer;
 }
 
 // No computer player chooses production yet.
@@ -238,18 +150,10 @@ void HouseClass::Cheer() {
     STAND_IN("HouseClass::Cheer");
 }
 
-// Without ownership tests the list's first type serves.
-UnitTypeClass const* HouseClass::Get_First_Ownable(TypeList<UnitTypeClass const*> const& list) const {
-    STAND_IN("HouseClass::Get_First_Ownable");
-    return list.Count() > 0 ? list[0] : nullptr;
+int House_Parent_Country_Index(HouseClass const* house) {
+    STAND_IN("HouseTypeClass::ParentCountry");
+    return house != nullptr && house->Class != nullptr ? int(house->Class->CountryIndex) : -1;
 }
-
-#if TV2_EDITION_QM
-void HouseClass::Set_Base_Spawn_Cell(Cell const& cell) {
-    STAND_IN("HouseClass::Set_Base_Spawn_Cell");
-    BaseCenter = cell;
-}
-#endif
 
 // The plan's entries come with the houses' base planning: a house without any takes as many
 // defence placeholders without a site as set here.
@@ -289,39 +193,12 @@ void HouseClass::RecordStartingTechnos() {
     STAND_IN("HouseClass::RecordStartingTechnos");
 }
 
-// No storage yet: the load is paid out at once at its type's value, so harvests show.
-bool HouseClass::Give_Verdite(float amount, int type) {
-    STAND_IN("HouseClass::Give_Verdite");
-    int const value =
-        type >= 0 && type < Verdites.Count() && Verdites[type] != nullptr ? Verdites[type]->Value : 0;
-    Balance += int(amount * float(value));
-    return true;
-}
+// No income handicaps yet: every house earns at the factor set here.
+double HouseIncomeMultiplier = 1.0;
 
-// No income handicaps yet.
 double HouseClass::Income_Multiplier() const {
     STAND_IN("HouseClass::Income_Multiplier");
-    return 1.0;
-}
-
-// Counted from the object lists until the house keeps its own tallies.
-int HouseClass::Units_Of(UnitTypeClass const* type) const {
-    STAND_IN("HouseClass::Units_Of");
-    int count = 0;
-    for (int i = 0; i < Units.Count(); i++) {
-        UnitClass const* unit = Units[i];
-        if (unit != nullptr && unit->IsAlive && unit->House == this && unit->Class == type) count++;
-    }
-    return count;
-}
-
-int HouseClass::Buildings_Of(BuildingTypeClass const* type) const {
-    STAND_IN("HouseClass::Buildings_Of");
-    int count = 0;
-    for (int i = 0; i < Buildings.Count(); i++) {
-        if (Buildings[i] != nullptr && Buildings[i]->IsAlive && Buildings[i]->Class == type) count++;
-    }
-    return count;
+    return HouseIncomeMultiplier;
 }
 
 DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
@@ -403,67 +280,6 @@ int HouseClass::Factory_Count(RTTIType kind, bool naval) const {
     return count;
 }
 
-DynamicVectorClass<HouseTrackingCall> HouseTrackingCalls;
-
-namespace {
-
-// The house's count of active objects of the techno's type, in the counters' order of kinds:
-// buildings, vehicles, soldiers, aircraft. The dock searches read it for buildings.
-CounterClass* Active_Counter(HouseClass& house, TechnoClass const* techno, int& index) {
-    if (techno == nullptr) return nullptr;
-    TechnoTypeClass const* const type = techno->Techno_Type_Class();
-    if (type == nullptr) return nullptr;
-    int kind = -1;
-    switch (techno->Fetch_RTTI()) {
-    case RTTI_BUILDING:
-        kind = 0;
-        break;
-    case RTTI_UNIT:
-        kind = 1;
-        break;
-    case RTTI_INFANTRY:
-        kind = 2;
-        break;
-    case RTTI_AIRCRAFT:
-        kind = 3;
-        break;
-    default:
-        return nullptr;
-    }
-    index = type->Fetch_Heap_ID();
-    return index >= 0 ? &house.Counters[HouseClass::COUNTER_ACTIVE + kind] : nullptr;
-}
-
-} // namespace
-
-// The lists of active objects wait for their owner; the counts are kept.
-void HouseClass::Tracking_Active_Add(TechnoClass* techno, bool) {
-    STAND_IN("HouseClass::Tracking_Active_Add");
-    HouseTrackingCalls.Add({this, techno, true});
-    int index = -1;
-    if (CounterClass* const counter = Active_Counter(*this, techno, index)) counter->Increment(index);
-}
-
-void HouseClass::Tracking_Active_Remove(TechnoClass* techno, bool) {
-    STAND_IN("HouseClass::Tracking_Active_Remove");
-    HouseTrackingCalls.Add({this, techno, false});
-    int index = -1;
-    CounterClass* const counter = Active_Counter(*this, techno, index);
-    if (counter != nullptr && counter->Value(index) > 0) counter->Decrement(index);
-}
-
-DynamicVectorClass<HouseTrackingCall> HouseOwnedCalls;
-
-void HouseClass::Tracking_Add(TechnoClass const* techno) {
-    STAND_IN("HouseClass::Tracking_Add");
-    HouseOwnedCalls.Add({this, techno, true});
-}
-
-void HouseClass::Tracking_Remove(TechnoClass const* techno) {
-    STAND_IN("HouseClass::Tracking_Remove");
-    HouseOwnedCalls.Add({this, techno, false});
-}
-
 double HouseArmorMultiplier = 1.0;
 #if TV2_EDITION_QM
 int HouseActiveGatherers = 0;
@@ -511,11 +327,7 @@ void HouseClass::Activate_Threat_Node() {
     STAND_IN("HouseClass::Activate_Threat_Node");
 }
 
-// The base centre is the computer player's, not carried yet.
-void HouseClass::Recalc_Center() {
-    STAND_IN("HouseClass::Recalc_Center");
-}
-
+// The base plan is the computer player's, not carried yet.
 void HouseClass::Invalidate_Base_Node_Position(BuildingClass*) {
     STAND_IN("HouseClass::Invalidate_Base_Node_Position");
 }

@@ -85,12 +85,7 @@ WaypointPathClass* Player_Waypoint_Path(int) {
 Cell Player_Base_Centre() {
     if (PlayerPtr == nullptr) return CELL_NONE;
     Coord const centre = PlayerPtr->Get_Base_Coord();
-    if (centre != COORD_NONE) return Cell_Of(centre);
-#if TV2_EDITION_QM
-    return PlayerPtr->BaseCenter;
-#else
-    return CELL_NONE;
-#endif
+    return centre != COORD_NONE ? Cell_Of(centre) : CELL_NONE;
 }
 
 // A free cell near the object that it can reach; the none cell when there is none.
@@ -639,7 +634,11 @@ int FootClass::Do_MISSION_RETREAT() {
             TechnoTypeClass const* const type = Techno_Type_Class();
             SpeedType const speed = type != nullptr ? type->SpeedType : SPEED_TRACK;
             HouseClass const* const house = Owner_HouseClass();
+#if TV2_EDITION_QM
+            SourceType const edge = SourceType(house != nullptr ? house->Get_Edge() : -1);
+#else
             SourceType const edge = SourceType(house != nullptr ? house->Static.Edge : -1);
+#endif
             Cell const centre = Cell_Of(Center_Coord());
             Cell exit = CELL_NONE;
             if (Team != nullptr) {

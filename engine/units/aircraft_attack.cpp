@@ -12,7 +12,6 @@
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "foundation/safediv.h"
-#include "foundation/standin.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "locomotion/walkstep.h"
@@ -22,6 +21,7 @@
 #include "session/session.h"
 #include "triggers/tag.h"
 #include "units/airctype.h"
+#include "units/unit.h"
 
 namespace aircraft_attack_steps {
 
@@ -128,8 +128,16 @@ struct Dock_List {
 // The cell on the owner's edge an aircraft flies off by; the none cell when the edge has none.
 Cell Edge_Cell(AircraftClass const& plane) {
     HouseClass const* const house = plane.House;
+#if TV2_EDITION_QM
+    // The house's own edge, or the one nearest its base when it has none of its own.
+    int edge = 0;
+    if (house != nullptr)
+        edge =
+            house->Static.Edge >= 0 && house->Static.Edge <= 3 ? house->Static.Edge : house->Nearest_Edge();
+#else
     int edge = house != nullptr ? house->Static.Edge : 0;
     if (edge < 0 || edge > 3) edge = 0;
+#endif
     return Map.Calculated_Cell(SourceType(edge), CELL_NONE, plane.Get_Cell(), SPEED_WINGED, true,
                                MZONE_NORMAL);
 }
@@ -564,9 +572,11 @@ int AircraftClass::Do_MISSION_GUARD() {
     }
     if (!armed || (Get_Height_AGL() == 0 && !HasAnyLink())) return 45;
     bool const computer = !Human(*this);
-    if (computer) {
-        // The house's pick of a target near the aircraft is the houses' own.
-        NOT_CARRIED("HouseClass::Find_Juicy_Target");
+    if (computer && House != nullptr) {
+        if (UnitClass* const prey = House->Find_Juicy_Target(Center_Coord())) {
+            Assign_Target(prey);
+            QueueMission(MISSION_ATTACK, false);
+        }
     }
     if (computer || In_Air()) return FootClass::Do_MISSION_GUARD();
     return Rate_Delay();

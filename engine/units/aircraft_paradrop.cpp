@@ -42,12 +42,18 @@ WeaponTypeClass const* Camera(AircraftClass const& plane) {
     return type != nullptr ? type->GetWeapon(0).WeaponType : nullptr;
 }
 
-// The plane leaves across the map: by the edge opposite its owner's.
+// The plane leaves across the map: by the edge opposite its owner's (the expansion's: opposite the
+// edge nearest its owner's base).
 Cell Far_Edge_Cell(AircraftClass const& plane) {
+#if TV2_EDITION_QM
+    int const far = plane.House != nullptr ? plane.House->Opposite_Edge() : 2;
+#else
     static constexpr int OPPOSITE[4] = {2, 3, 0, 1};
     int edge = plane.House != nullptr ? plane.House->Static.Edge : 0;
     if (edge < 0 || edge > 3) edge = 0;
-    return Map.Calculated_Cell(SourceType(OPPOSITE[edge]), CELL_NONE, plane.Get_Cell(), SPEED_WINGED, true,
+    int const far = OPPOSITE[edge];
+#endif
+    return Map.Calculated_Cell(SourceType(far), CELL_NONE, plane.Get_Cell(), SPEED_WINGED, true,
                                MZONE_NORMAL);
 }
 

@@ -9,7 +9,6 @@
 #include "combat/slavemanager.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "locomotion/loco.h"
@@ -452,8 +451,9 @@ int UnitClass::Do_MISSION_UNLOAD() {
                     float const amount = VerditeStorage.Amounts[kind];
                     if (amount <= 0.0f) continue;
                     VerditeStorage.Amounts[kind] = 0.0f;
+                    // Weed goes to the weeder's own house, without the purifiers' bonus.
                     if (Class->Weeder) {
-                        NOT_CARRIED("HouseClass::Harvested_Weed");
+                        if (House != nullptr) House->Harvested_Weed(int(amount), kind);
                         break;
                     }
                     HouseClass* const owner = refinery->House;

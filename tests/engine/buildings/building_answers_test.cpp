@@ -64,7 +64,6 @@ struct Answers : RulesWorld {
     void TearDown() override {
         ScenarioInit = 0;
         PlayerPtr = nullptr;
-        HouseWeedFraction = 0.0;
         RadarPlotCalls.Clear();
         Process_Deferred_Deletion();
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
@@ -116,19 +115,19 @@ TEST_F(Answers, AResourceBuildingShowsOnlyAWeedStoresShareAndOtherScalesTheTechn
     struct Case {
         PipScaleType scale;
         bool weeder;
-        double fraction;
+        float weed;
         int storage;
         float stored;
         int ammo;
         int pips;
     };
     Case const cases[] = {
-        {PIP_VERDITE, true, 0.55, 0, 0.0f, 0, 5},     // 10 x 0.55 = 5.5, truncated
-        {PIP_VERDITE, true, 0.99, 0, 0.0f, 0, 9},     // never rounded up
-        {PIP_VERDITE, true, 1.0, 0, 0.0f, 0, 10},     //
-        {PIP_VERDITE, true, 0.0, 0, 0.0f, 0, 0},      //
-        {PIP_VERDITE, false, 0.55, 100, 50.0f, 0, 0}, // a refinery's own store shows nothing
-        {PIP_AMMO, false, 0.55, 0, 0.0f, 2, 2},       // 4 pips x 2 / 4 rounds
+        {PIP_VERDITE, true, 5.5f, 0, 0.0f, 0, 5},     // the store counts whole units
+        {PIP_VERDITE, true, 9.9f, 0, 0.0f, 0, 9},     // never rounded up
+        {PIP_VERDITE, true, 10.0f, 0, 0.0f, 0, 10},   //
+        {PIP_VERDITE, true, 0.0f, 0, 0.0f, 0, 0},     //
+        {PIP_VERDITE, false, 5.5f, 100, 50.0f, 0, 0}, // a refinery's own store shows nothing
+        {PIP_AMMO, false, 5.5f, 0, 0.0f, 2, 2},       // 4 pips x 2 / 4 rounds
     };
     int n = 0;
     for (Case const& c : cases) {
@@ -141,7 +140,7 @@ TEST_F(Answers, AResourceBuildingShowsOnlyAWeedStoresShareAndOtherScalesTheTechn
         BuildingClass* b = new BuildingClass(type, Own);
         b->VerditeStorage.Amounts[0] = c.stored;
         b->Ammo = c.ammo;
-        HouseWeedFraction = c.fraction;
+        Own->OwnedWeed.Amounts[0] = c.weed;
         EXPECT_EQ(b->Pip_Count(), c.pips) << id;
         delete b;
     }

@@ -435,7 +435,7 @@ TEST_F(BuildingDamage, ARefinerySpillsItsWholeUnits) {
 // The spilled units land on the ground around the building: three single placements of the first
 // kind (a fresh cell starts at stage 1, each further unit adds one stage, so the stages sum to 3),
 // each within the scatter's 768 leptons of the building's centre (three cells, the cell's own
-// half included), none under the standing building; the owner's store loses three units' value.
+// half included), none under the standing building; the owner's store loses the three units.
 TEST_F(BuildingDamage, ARefinerysSpilledUnitsLieInTheCellsAround) {
     // One resource kind of twelve stages, its pictures the overlays from `first` on.
     int const first = OverlayTypes.Count();
@@ -449,7 +449,6 @@ TEST_F(BuildingDamage, ARefinerysSpilledUnitsLieInTheCellsAround) {
     ore->Image = OverlayTypes[first];
     ore->NumFrames = ore->NumImages = 12;
     ore->Value = 25;
-    int const value = ore->Value;
     bool const buildable = Ground[LAND_CLEAR].Build;
     Ground[LAND_CLEAR].Build = true;
     VerditeClass::Init_Verdite_Growth_System();
@@ -458,10 +457,13 @@ TEST_F(BuildingDamage, ARefinerysSpilledUnitsLieInTheCellsAround) {
     BuildingClass* building = Place(type, Own, 10, 10);
     Cell const home = building->Get_Cell();
     building->VerditeStorage.Amounts[0] = 3.5f;
+    Own->OwnedVerdite.Amounts[0] = 4.0f;
     int const balance = Own->Balance;
     building->Do_Destruction(nullptr, nullptr, false, type->Occupy_List(false));
     EXPECT_FLOAT_EQ(building->VerditeStorage.Amounts[0], 0.5f);
-    EXPECT_EQ(Own->Balance, balance - 3 * value);
+    // The spilt units leave the owner's store; its credits stay.
+    EXPECT_FLOAT_EQ(Own->OwnedVerdite.Amounts[0], 1.0f);
+    EXPECT_EQ(Own->Balance, balance);
     int stages = 0;
     int cells = 0;
     for (int y = 0; y < SIDE; y++) {

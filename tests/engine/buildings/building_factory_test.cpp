@@ -349,10 +349,21 @@ TEST_F(Factories, EveryBarracksSoldierIsCopiedOncePerVatButNotAVatsOwn) {
     ScriptedExit* vat1 = Stand<ScriptedExit>(vat_type, Computer, 36, 30);
     ScriptedExit* vat2 = Stand<ScriptedExit>(vat_type, Computer, 40, 34);
     InfantryClass* soldier = new InfantryClass(Soldier, Computer);
+    // The computer's base round its three buildings.
+    Computer->BuildingCount = 3;
+    Computer->Recalc_Center();
+    ASSERT_NE(Computer->Base_Center(), CELL_NONE);
     EXPECT_EQ(Exit(*barracks, soldier), 2);
     EXPECT_FALSE(soldier->IsInLimbo);
-    // A computer's soldier guards the area it came out to.
-    EXPECT_EQ(soldier->MissionQueue, MISSION_GUARD_AREA);
+    // A computer's soldier heads for where its house gathers its forces: the cell is queued on
+    // its way, and being on guard with nowhere to go it takes the queue up at once.
+    ASSERT_NE(soldier->ArchiveTarget, nullptr);
+    EXPECT_EQ(soldier->NavigationQueue.Count(), 0);
+    EXPECT_EQ(soldier->Destination, soldier->ArchiveTarget);
+    Cell const gather = Cell_Of(soldier->ArchiveTarget->Center_Coord());
+    Cell const base = Computer->Base_Center();
+    EXPECT_LE(std::abs(gather.X - base.X) + std::abs(gather.Y - base.Y), 12) << "round the base";
+    EXPECT_EQ(soldier->MissionQueue, MISSION_MOVE);
 #if TV2_EDITION_QM
     std::size_t const copies = 1;
 #else

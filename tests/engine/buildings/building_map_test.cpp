@@ -783,7 +783,10 @@ TEST_F(PlacedBuildings, AnUndeployedYardHandsOnItsHealthTagAndSounds) {
     EXPECT_EQ(unit->AmbientSoundController.Tag, &marker);
     EXPECT_EQ(unit->CustomSoundController.Stamp, 9);
     EXPECT_EQ(building->AmbientSoundController.Stamp, 0);
-    EXPECT_EQ(building->AmbientSoundController.Tag, nullptr);
+    // Left as a fresh controller is: the sound library's marker as its tag.
+    AudioController fresh;
+    fresh.Init();
+    EXPECT_EQ(building->AmbientSoundController.Tag, fresh.Tag);
     EXPECT_EQ(building->CustomSoundController.Stamp, 0);
     unit->AmbientSoundController.Init();
     unit->CustomSoundController.Init();
@@ -1055,7 +1058,8 @@ TEST_F(PlacedBuildings, AFactoryOffersItsKindOnTheSidebar) {
         building->IsDiscoveredByPlayer = c.discovered;
         building->IsOn = c.on;
         if (c.in_limbo) building->Limbo();
-        HouseCanBuildAnswer = c.answer;
+        // Every type here is of tech level 255: the house's level lets it all through or none.
+        First->Static.TechLevel = c.answer > 0 ? 255 : 0;
         SidebarAddCalls.Clear();
         building->Update_Buildables();
         std::vector<SidebarAddCall> expected;
@@ -1064,7 +1068,7 @@ TEST_F(PlacedBuildings, AFactoryOffersItsKindOnTheSidebar) {
                                           : offered(RTTI_UNITTYPE, UnitTypes.Count());
         EXPECT_EQ(calls(), expected) << c.name;
     }
-    HouseCanBuildAnswer = 1;
+    First->Static.TechLevel = 1;
     SidebarAddCalls.Clear();
     PlayerPtr = nullptr;
     barracks->Factory = RTTI_NONE;

@@ -327,6 +327,8 @@ TEST_F(MultiplayerSetUp, BaseUnitsWithoutABudget) {
     base->Strength = 500;
     base->Cost = 3000;
     base->AllowedToStartInMultiplayer = true;
+    // Every country may own it.
+    base->Owner = -1;
     UnitTypeClass* light = UnitTypeClass::Find_Or_Make("LIGHT");
     light->Cost = 700;
     light->AllowedToStartInMultiplayer = true;
@@ -408,6 +410,8 @@ TEST_F(MultiplayerSetUp, TheFirstViewIsTheMiddleOfThePlayersForces) {
     base->Strength = 500;
     base->Cost = 3000;
     base->AllowedToStartInMultiplayer = true;
+    // Every country may own it.
+    base->Owner = -1;
     Rule->BaseUnit.Add(base);
     Add_Player("Ann", 0, 1);
     Add_Player("Bob", 0, 2);
@@ -423,6 +427,21 @@ TEST_F(MultiplayerSetUp, TheFirstViewIsTheMiddleOfThePlayersForces) {
     for (Cell& view : Scen->ViewCells) view = Cell(1, 2);
     Units[0]->IsOwnedByPlayer = false;
     Units[1]->IsOwnedByPlayer = false;
+    // Without forces the view goes to the player's base, the start cell its house was given.
+    ASSERT_NE(PlayerPtr, nullptr);
+    Cell const start = PlayerPtr->Base_Center();
+    EXPECT_TRUE(start == Cell(40, 40) || start == Cell(50, 50)) << start.X << "," << start.Y;
+    Map.Compute_Start_Pos();
+    for (Cell const& view : Scen->ViewCells) EXPECT_EQ(view, start);
+    EXPECT_EQ(Scen->AltHomeCell, 7);
+    // Without a base either, nothing moves.
+    Scen->AltHomeCell = 3;
+    for (Cell& view : Scen->ViewCells) view = Cell(1, 2);
+#if TV2_EDITION_QM
+    PlayerPtr->BaseCenter = CELL_NONE;
+#else
+    PlayerPtr->BaseCenter = COORD_NONE;
+#endif
     Map.Compute_Start_Pos();
     for (Cell const& view : Scen->ViewCells) EXPECT_EQ(view, Cell(1, 2));
     EXPECT_EQ(Scen->AltHomeCell, 3);

@@ -46,6 +46,7 @@
 #include "map/map.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
+#include "map/verdite.h"
 #include "objects/objtype.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
@@ -365,6 +366,36 @@ TEST_F(DemoStart, EveryResourceCellTwinklesAtAChanceOfOne) {
         twinkled.insert({cell.CellID.X, cell.CellID.Y});
     }
     EXPECT_EQ(twinkled, field);
+}
+
+// FillSilos: a house with free storage gets units of the first resource type (worth 25) while
+// its budget, its money less 25 for each unit given, stays above 25: 100, 75 and 50 give three
+// units, paid out at once; a house without storage gets none.
+TEST_F(DemoStart, FillSilosGivesUnitsWhileTheBudgetStaysAboveOneUnitsValue) {
+    ASSERT_TRUE(Start()) << output;
+    ASSERT_GE(Houses.Count(), 2);
+    ASSERT_GE(Verdites.Count(), 1);
+    Verdites[0]->Value = 25;
+    for (int i = 0; i < Houses.Count(); i++) {
+        Houses[i]->OwnedVerdite = StorageClass();
+        Houses[i]->Capacity = 0;
+    }
+    HouseClass* const with = Houses[0];
+    HouseClass* const without = Houses[1];
+    with->Balance = 100;
+    with->Capacity = 100;
+    without->Balance = 100;
+    int const points = with->Points;
+    Scen->FillSilos = true;
+    testing::internal::CaptureStderr();
+    Fill_In_Data();
+    std::string const log = testing::internal::GetCapturedStderr();
+    Scen->FillSilos = false;
+    EXPECT_EQ(with->Balance, 175);
+    EXPECT_EQ(with->Points, points + 15);
+    EXPECT_EQ(with->OwnedVerdite.Get_Total_Amount(), 0.0f) << "the units are paid out, not stored";
+    EXPECT_EQ(without->Balance, 100);
+    EXPECT_EQ(log.find("FillSilos"), std::string::npos) << log;
 }
 
 // A map of the given size whose every cell holds the resource overlay of DEMO40, with the

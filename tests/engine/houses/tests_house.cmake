@@ -1,2 +1,4 @@
 # The house record: construction, look-ups, COM faces, save form and CRC.
 list(APPEND TEST_SOURCES house_test.cpp)
+# The base's centre, zones, gathering cells, juicy targets and edges, against zones_model.py.
+list(APPEND TEST_SOURCES house_zone_test.cpp)

@@ -76,6 +76,30 @@ struct Battlefield : RulesWorld {
         return unit;
     }
 
+    // The house's base: one cheap building standing in the cell, off the map, and the centre,
+    // radius and zones the house works out from it.
+    static void Give_Base(HouseClass* house, Cell const& cell) {
+        BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make("TBASE");
+        type->Strength = 500;
+        type->Cost = 500;
+        BuildingClass* building = new BuildingClass(type, house);
+        building->Location = Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+        building->IsInLimbo = false;
+        house->Buildings.Add(building);
+        house->BuildingCount++;
+        house->Recalc_Center();
+    }
+    // The cell the house's gathering draws from the scenario's generator as it stood before a
+    // step whose first draws are the house's; the generator is left where the step left it.
+    static Cell Gathering_Drawn(HouseClass const* house, FootClass const* object,
+                                Random2Class const& before) {
+        Random2Class const after = Scen->RandomNumber;
+        Scen->RandomNumber = before;
+        Cell const cell = house->Where_To_Go(object);
+        Scen->RandomNumber = after;
+        return cell;
+    }
+
     UnitTypeClass* Tank = nullptr;
     HouseClass* Own = nullptr;
     HouseClass* Enemy = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "buildings/building.h"
@@ -494,19 +495,20 @@ TEST_F(FootMissions, ARescuerDefendsItsSpotThenGoesHomeAndGuards) {
 
     rescuer->Target = nullptr;
     rescuer->Threat = far;
-    Cell const home_before = HouseWhereToGo;
-    HouseWhereToGo = C(26, 26);
+    Give_Base(Own, C(26, 26));
+    Random2Class const before = Scen->RandomNumber;
     rescuer->FootClass::Do_MISSION_RESCUE();
     EXPECT_EQ(rescuer->Target, nullptr);
     EXPECT_EQ(rescuer->MissionStep, 1);
-    EXPECT_EQ(rescuer->Destination, &At(26, 26));
+    Cell const home = Gathering_Drawn(Own, rescuer, before);
+    EXPECT_LE(std::abs(home.X - C(26, 26).X) + std::abs(home.Y - C(26, 26).Y), 12) << "round the base";
+    EXPECT_EQ(rescuer->Destination, &Map[home]);
     EXPECT_EQ(rescuer->ArchiveTarget, nullptr);
     rescuer->FootClass::Do_MISSION_RESCUE();
     EXPECT_EQ(rescuer->Mission, MISSION_RESCUE) << "still on its way";
     rescuer->Destination = nullptr;
     rescuer->FootClass::Do_MISSION_RESCUE();
     EXPECT_EQ(rescuer->Mission, MISSION_GUARD_AREA);
-    HouseWhereToGo = home_before;
 }
 
 // ---- Move, unload, priority ----

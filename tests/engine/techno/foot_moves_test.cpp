@@ -27,7 +27,6 @@ struct FootMoves : Battlefield {
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 100));
     }
     void TearDown() override {
-        HouseWhereToGo = CELL_NONE;
         TeamRemoveCalls.Clear();
         Battlefield::TearDown();
     }
@@ -138,14 +137,17 @@ TEST_F(FootMoves, AnObjectThatFindsNoPathLeavesItsTeamAndMayBeSentOn) {
     TeamClass team;
     unit->Team = &team;
     Session.Type = GAME_SKIRMISH;
-    HouseWhereToGo = C(8, 9);
+    Give_Base(Own, C(8, 9));
     Own->IsHuman = false;
 
+    Random2Class const before = Scen->RandomNumber;
     EXPECT_FALSE(unit->Basic_Path(C(20, 20), 0, 0));
     ASSERT_EQ(TeamRemoveCalls.Count(), 1);
     EXPECT_EQ(TeamRemoveCalls[0], unit);
     EXPECT_EQ(unit->MissionQueue, MISSION_GUARD_AREA);
-    EXPECT_EQ(unit->Destination, &At(8, 9)) << "outside the campaign the house sends it on";
+    Cell const gather = Gathering_Drawn(Own, unit, before);
+    EXPECT_LE(std::abs(gather.X - C(8, 9).X) + std::abs(gather.Y - C(8, 9).Y), 12) << "round the base";
+    EXPECT_EQ(unit->Destination, &Map[gather]) << "outside the campaign the house sends it on";
 
     // In the campaign it stays where it is.
     Session.Type = GAME_NORMAL;

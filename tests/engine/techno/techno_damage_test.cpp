@@ -90,8 +90,6 @@ struct Hurt : Battlefield {
         Shell = WarheadTypeClass::Find_Or_Make("TSHELL");
         HouseArmorMultiplier = 1.0;
         HouseKillTrackers.Clear();
-        HouseTrackingCalls.Clear();
-        HouseOwnedCalls.Clear();
         VocPlacePlays.Clear();
         Frame = 0;
     }
@@ -751,25 +749,29 @@ TEST_F(Hands, ATechnoInLimboChangesHandsWithoutActiveTrackingOrThreat) {
     Tank->ThreatPosed = 9;
     Watched* unit = new Watched(Tank, Own);
     ASSERT_TRUE(unit->IsInLimbo);
-    HouseTrackingCalls.Clear();
-    HouseOwnedCalls.Clear();
+    int const index = Tank->Fetch_Heap_ID();
+    auto Owned = [&](HouseClass* house) { return house->Units_Of(Tank); };
+    auto Active = [&](HouseClass* house) {
+        return house->Counters[HouseClass::COUNTER_ACTIVE + 1].Value(index);
+    };
+    int const own_owned = Owned(Own), enemy_owned = Owned(Enemy);
+    int const own_active = Active(Own), enemy_active = Active(Enemy);
     EXPECT_TRUE(unit->Captured(Enemy, false));
-    EXPECT_EQ(HouseTrackingCalls.Count(), 0);
-    ASSERT_EQ(HouseOwnedCalls.Count(), 2);
-    EXPECT_EQ(HouseOwnedCalls[0], (HouseTrackingCall{Own, unit, false}));
-    EXPECT_EQ(HouseOwnedCalls[1], (HouseTrackingCall{Enemy, unit, true}));
+    EXPECT_EQ(Owned(Own), own_owned - 1);
+    EXPECT_EQ(Owned(Enemy), enemy_owned + 1);
+    EXPECT_EQ(Active(Own), own_active) << "off the map it is nobody's active vehicle";
+    EXPECT_EQ(Active(Enemy), enemy_active);
     EXPECT_EQ(unit->CellThreatValue, 0);
     EXPECT_EQ(unit->House, Enemy);
 
     // On the map the threat moves with it.
     Watched* placed = Make(Own);
     placed->CellThreatValue = 9;
-    HouseTrackingCalls.Clear();
+    int const own_placed = Active(Own), enemy_placed = Active(Enemy);
     placed->Captured(Enemy, false);
     EXPECT_EQ(placed->CellThreatValue, 9);
-    ASSERT_EQ(HouseTrackingCalls.Count(), 2);
-    EXPECT_EQ(HouseTrackingCalls[0], (HouseTrackingCall{Own, placed, false}));
-    EXPECT_EQ(HouseTrackingCalls[1], (HouseTrackingCall{Enemy, placed, true}));
+    EXPECT_EQ(Active(Own), own_placed - 1);
+    EXPECT_EQ(Active(Enemy), enemy_placed + 1);
 }
 
 TEST_F(Hands, TheOriginalOwnerUnderATakeoverAndAfterACapture) {

@@ -1067,6 +1067,35 @@ TEST_F(AircraftMissions, AtItsFlightLevelAnArmedGuardIdlesAndAnUnarmedOneHoldsIt
     EXPECT_EQ(Map[unarmed->Destination->Center_Coord()].CellID, C(12, 12));
 }
 
+// A computer player's aircraft on guard without a target takes the vehicle its house finds for it
+// (an enemy's on the bridge level, away from its base) and attacks; a human player's asks nothing.
+TEST_F(AircraftMissions, AComputersGuardAttacksTheTargetItsHouseFinds) {
+    Own->IsHuman = false;
+    RunFlyer* guard = Place(10, 10, 300);
+    guard->Mission = MISSION_GUARD;
+    guard->MissionQueue = MISSION_NONE;
+    UnitClass* prey = new UnitClass(Tank, Enemy);
+    prey->Location = Centre(12, 10);
+    prey->IsInLimbo = false;
+    CellClass& upper = Map[C(12, 10)];
+    upper.AltOccupierPtr = prey;
+    ASSERT_EQ(Own->Find_Juicy_Target(guard->Center_Coord()), prey);
+    guard->Do_MISSION_GUARD();
+    EXPECT_EQ(guard->Target, prey);
+    EXPECT_EQ(guard->MissionQueue, MISSION_ATTACK);
+
+    Own->IsHuman = true;
+    RunFlyer* human = Place(12, 12, 300);
+    human->Mission = MISSION_GUARD;
+    human->MissionQueue = MISSION_NONE;
+    human->Do_MISSION_GUARD();
+    EXPECT_EQ(human->Target, nullptr);
+    EXPECT_NE(human->MissionQueue, MISSION_ATTACK);
+    guard->Assign_Target(nullptr);
+    upper.AltOccupierPtr = nullptr;
+    prey->IsInLimbo = true;
+}
+
 TEST_F(AircraftMissions, AGuardWithATargetAttacksAndAHunterWithoutRoundsLeavesItsTeam) {
     RunFlyer* guard = Place(10, 10, 300);
     guard->Ammo = 3;
@@ -1107,6 +1136,35 @@ TEST_F(AircraftMissions, ARetreatThatHasReachedItsCellClearsItAndAlwaysAnswersTh
     plane->Destination = &Map[C(3, 10)];
     EXPECT_EQ(plane->Do_MISSION_RETREAT(), 3);
     EXPECT_EQ(plane->Destination, &Map[C(3, 10)]);
+}
+
+// Without a course a retreat heads off by its owner's edge; in the expansion an owner without an
+// edge of its own (outside 0 to 3) takes the one nearest its base.
+TEST_F(AircraftMissions, ARetreatWithoutACourseHeadsForItsOwnersEdge) {
+    struct Row {
+        int Edge, Nearest, Expected;
+    };
+#if TV2_EDITION_QM
+    Row const rows[] = {{2, 0, 2}, {-1, 1, 1}, {7, 3, 3}, {0, 3, 0}};
+#else
+    Row const rows[] = {{2, 0, 2}, {-1, 0, 0}, {7, 0, 0}};
+#endif
+    for (Row const& row : rows) {
+        SCOPED_TRACE(std::to_string(row.Edge) + " " + std::to_string(row.Nearest));
+        Own->Static.Edge = row.Edge;
+#if TV2_EDITION_QM
+        Own->NearestEdge = row.Nearest;
+#endif
+        RunFlyer* plane = Place(10, 10, 600);
+        plane->Mission = MISSION_RETREAT;
+        Random2Class const before = Scen->RandomNumber;
+        Cell const expected = Map.Calculated_Cell(SourceType(row.Expected), CELL_NONE, plane->Get_Cell(),
+                                                  SPEED_WINGED, true, MZONE_NORMAL);
+        Scen->RandomNumber = before;
+        ASSERT_NE(expected, CELL_NONE);
+        EXPECT_EQ(plane->Do_MISSION_RETREAT(), 3);
+        EXPECT_EQ(plane->Destination, &Map[expected]);
+    }
 }
 
 // On the ground, an airfield-bound aircraft told to dock somewhere other than under it

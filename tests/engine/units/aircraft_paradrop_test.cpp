@@ -348,9 +348,13 @@ struct SpyPlanes : Paradrops {
 
 // Far from the target the camera waits; within its range (2048) it photographs: the sight is the
 // camera's Damage; within 768 the overfly is queued, locked, heading off by the edge opposite the
-// owner's.
+// owner's (the expansion's: opposite the edge nearest its base, whatever its own edge says).
 TEST_F(SpyPlanes, TheApproachPhotographsInRangeAndTurnsForTheFarEdgeOverTheTarget) {
     Own->Static.Edge = 0;
+#if TV2_EDITION_QM
+    Own->Static.Edge = 3;
+    Own->NearestEdge = 0;
+#endif
     AircraftClass* plane = Spy(19);
     EXPECT_EQ(plane->Do_MISSION_SPYPLANE_APPROACH(), 7);
     EXPECT_EQ(plane->MissionQueue, MISSION_NONE);
@@ -380,6 +384,9 @@ TEST_F(SpyPlanes, LosingTheTargetSendsThePlaneOutByTheOppositeEdge) {
     for (int edge = 0; edge < 4; ++edge) {
         SCOPED_TRACE(edge);
         Own->Static.Edge = edge;
+#if TV2_EDITION_QM
+        Own->NearestEdge = edge;
+#endif
         AircraftClass* plane = Spy(19);
         plane->Target = nullptr;
         EXPECT_EQ(plane->Do_MISSION_SPYPLANE_APPROACH(), 7);
@@ -396,6 +403,9 @@ TEST_F(SpyPlanes, LosingTheTargetSendsThePlaneOutByTheOppositeEdge) {
 // answers 3.
 TEST_F(SpyPlanes, TheOverflyTakesTheFarEdgeOnlyWithoutACourse) {
     Own->Static.Edge = 1;
+#if TV2_EDITION_QM
+    Own->NearestEdge = 1;
+#endif
     AircraftClass* plane = Spy(12);
     plane->Mission = MISSION_SPYPLANE_OVERFLY;
     EXPECT_EQ(plane->Do_MISSION_SPYPLANE_OVERFLY(), 3);

@@ -329,9 +329,12 @@ TEST_F(Reinforcements, AtTheEdgeTheMembersFaceInByTheirHousesEdge) {
     struct Row {
         int Edge;
         unsigned short Facing;
+        int Nearest = 0;
     };
 #if TV2_EDITION_QM
-    Row const rows[] = {{-1, 0}, {0, 0}, {1, 0x4000}, {2, 0x8000}, {3, 0xC000}, {9, 0}};
+    // A house without an edge of its own takes the one nearest its base (north until it has one).
+    Row const rows[] = {{-1, 0}, {0, 0}, {1, 0x4000},    {2, 0x8000},     {3, 0xC000},
+                        {7, 0},  {9, 0}, {7, 0x4000, 1}, {-1, 0x8000, 2}, {2, 0x8000, 3}};
 #else
     Row const rows[] = {{0, 0}, {1, 0}, {3, 0}};
 #endif
@@ -345,6 +348,9 @@ TEST_F(Reinforcements, AtTheEdgeTheMembersFaceInByTheirHousesEdge) {
     for (Row const& row : rows) {
         SCOPED_TRACE(row.Edge);
         Own->Static.Edge = row.Edge;
+#if TV2_EDITION_QM
+        Own->NearestEdge = row.Nearest;
+#endif
         ASSERT_TRUE(Do_Reinforcements(Team, -1));
         ASSERT_EQ(Units.Count(), 3);
         for (int i = 0; i < Units.Count(); i++) {

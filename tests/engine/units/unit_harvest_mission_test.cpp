@@ -345,6 +345,40 @@ TEST_F(HarvestTrip, TheDockedHarvesterTurnsEastAndUnloadsIntoTheRefinery) {
     EXPECT_EQ(lost->Mission, MISSION_HARVEST);
 }
 
+// A weeder's load goes into its own house's weed store, whole units up to the rules' capacity,
+// and pays nothing: 3.5 held gives 3 units, of which 2 fit.
+TEST_F(HarvestTrip, AWeedersUnloadFillsItsHousesWeedStoreAndPaysNothing) {
+    Rule->WeedCapacity = 18;
+    UnitTypeClass* weeder = new UnitTypeClass("HTWEED");
+    weeder->Weeder = true;
+    weeder->Storage = 10;
+    weeder->Strength = 300;
+    weeder->SpeedType = SPEED_TRACK;
+    weeder->Locomotor = LocomotionClass::CLSIDs::Drive;
+    weeder->Dock.Add(Refinery);
+    BuildingClass* refinery = Refinery_At(10, 10);
+    UnitClass* unit = Place(11, 10, weeder);
+    unit->Mission = MISSION_UNLOAD;
+    ASSERT_EQ(unit->Transmit_Message(RADIO_HELLO, refinery), RADIO_ROGER);
+    unit->PrimaryFacing.Set(DirType{0x4000, 0});
+    unit->VerditeStorage.Amounts[1] = 3.5f;
+    Owner->OwnedWeed.Amounts[1] = 16.0f;
+    Stand_Over(refinery, 11, 10);
+    int const before = Owner->Balance;
+    int const points = Owner->Points;
+    EXPECT_EQ(unit->Do_MISSION_UNLOAD(), 1);
+    EXPECT_TRUE(unit->IsDumping);
+    unit->Stage.Set_Stage(9);
+    EXPECT_EQ(unit->Do_MISSION_UNLOAD(), 1);
+    EXPECT_EQ(Owner->OwnedWeed.Amounts[1], 18.0f);
+    EXPECT_EQ(unit->VerditeStorage.Amounts[1], 0.0f);
+    EXPECT_EQ(Owner->Balance, before);
+    EXPECT_EQ(Owner->Points, points);
+    EXPECT_EQ(unit->MissionStep, 4);
+    Step_Off(refinery, 11, 10);
+    Rule->WeedCapacity = 0;
+}
+
 // A transport with turret weapons keeps its gunner: of two passengers only one gets out.
 TEST_F(HarvestTrip, ATurretTransportWithTwoPassengersUnloadsOne) {
     InfantryTypeClass* rifle = new InfantryTypeClass("HTRIFLE");

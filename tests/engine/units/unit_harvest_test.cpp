@@ -134,11 +134,11 @@ TEST_F(HarvestStep, TheLoadIsWorthItsKindsValue) {
         EXPECT_EQ(unit->Credit_Load(), c.credits) << c.held;
         EXPECT_DOUBLE_EQ(unit->Verdite_Load(), c.load) << c.held;
     }
-    // Until the house keeps silos, a load given to it is paid out at once.
+    // A load given to the house is paid out at once, each delivery's sum cut to whole credits.
     int const before = Owner->Balance;
-    EXPECT_TRUE(Owner->Give_Verdite(3.0f, 0));
+    Owner->Give_Verdite(3.0f, 0);
     EXPECT_EQ(Owner->Balance - before, 75);
-    EXPECT_TRUE(Owner->Give_Verdite(0.5f, 0));
+    Owner->Give_Verdite(0.5f, 0);
     EXPECT_EQ(Owner->Balance - before, 87);
 }
 

@@ -924,12 +924,24 @@ TEST_F(UnitOrders, ADyingVehicleExplodesOnTheFrameItsCounterHasReachedItsMaximum
     }
 }
 
-// Out of its war factory, a computer's tank drives to the house's gathering cell and then guards
-// the area; a human player's goes to its archived target, or without one scatters.
+// Out of its war factory, a computer's tank drives to the house's gathering cell near its base
+// (the one its Where_To_Go draws) and then guards the area; a human player's goes to its archived
+// target, or without one scatters.
 TEST_F(UnitOrders, ATankLeavingItsWarFactoryGoesWhereItsOwnerSends) {
     Set_Zones();
     BuildingTypeClass* factory_type = new BuildingTypeClass("OWARF");
     factory_type->WeaponsFactory = true;
+    // The computer's base: one plant standing at (24, 20).
+    BuildingTypeClass* plant_type = new BuildingTypeClass("OPLANT");
+    plant_type->Strength = 500;
+    plant_type->Cost = 500;
+    BuildingClass* plant = new BuildingClass(plant_type, Computer);
+    plant->Location = Coord(24 * 256 + 128, 20 * 256 + 128, 0);
+    plant->IsInLimbo = false;
+    Computer->Buildings.Add(plant);
+    Computer->BuildingCount = 1;
+    Computer->Recalc_Center();
+    ASSERT_EQ(Computer->Base_Center(), Cell(24, 20));
     struct Case {
         HouseClass* Owner;
         bool Archived;
@@ -943,12 +955,17 @@ TEST_F(UnitOrders, ATankLeavingItsWarFactoryGoesWhereItsOwnerSends) {
         unit->IsTethered = true;
         unit->Mission = MISSION_GUARD;
         if (c.Archived) unit->Assign_Archive_Target(&At(23, 21));
-        HouseWhereToGo = Cell(24, 20);
+        Random2Class const before = Scen->RandomNumber;
         unit->Release_From_Building();
         EXPECT_EQ(factory->Heard, std::vector<int>{8});
         if (c.Owner == Computer) {
-            EXPECT_EQ(unit->Destination, &At(24, 20));
-            EXPECT_EQ(unit->ArchiveTarget, &At(24, 20));
+            Random2Class const after = Scen->RandomNumber;
+            Scen->RandomNumber = before;
+            Cell const gather = Computer->Where_To_Go(unit);
+            EXPECT_EQ(Scen->RandomNumber.Position, after.Position) << "the house's draws alone";
+            EXPECT_LE(std::abs(gather.X - 24) + std::abs(gather.Y - 20), 8) << "near the base";
+            EXPECT_EQ(unit->Destination, &At(gather.X, gather.Y));
+            EXPECT_EQ(unit->ArchiveTarget, &At(gather.X, gather.Y));
             EXPECT_EQ(unit->Mission, MISSION_MOVE);
             EXPECT_EQ(unit->MissionQueue, MISSION_GUARD_AREA);
         } else if (c.Archived) {
@@ -958,7 +975,6 @@ TEST_F(UnitOrders, ATankLeavingItsWarFactoryGoesWhereItsOwnerSends) {
             ASSERT_NE(unit->Destination, nullptr);
             EXPECT_NE(unit->Destination, &At(24, 20));
         }
-        HouseWhereToGo = CELL_NONE;
         unit->Links[0] = nullptr;
         delete unit;
         delete factory;

@@ -253,40 +253,53 @@ TEST_F(Vehicles, ALiftedVehicleLetFallDiesOfTheFall) {
 #endif
 
 TEST_F(Vehicles, TheHouseCountsAVehicleFromItsMakingToItsEnd) {
-    HouseOwnedCalls.Clear();
+    int const owned = Own->Units_Of(Tank);
+    int const count = Own->UnitCount;
     UnitClass* unit = new UnitClass(Tank, Own);
-    ASSERT_EQ(HouseOwnedCalls.Count(), 1);
-    EXPECT_EQ(HouseOwnedCalls[0], (HouseTrackingCall{Own, unit, true}));
+    EXPECT_TRUE(unit->IsTrackedByHouse);
+    EXPECT_EQ(Own->Units_Of(Tank), owned + 1);
+    EXPECT_EQ(Own->UnitCount, count + 1);
     delete unit;
-    ASSERT_EQ(HouseOwnedCalls.Count(), 2);
-    EXPECT_EQ(HouseOwnedCalls[1], (HouseTrackingCall{Own, unit, false}));
+    EXPECT_EQ(Own->Units_Of(Tank), owned);
+    EXPECT_EQ(Own->UnitCount, count);
     // Outside a game the end is not counted; a vehicle of no house is not counted at all.
     GameActive = false;
     unit = new UnitClass(Tank, Own);
     delete unit;
     GameActive = true;
     delete new UnitClass(Tank, nullptr);
-    EXPECT_EQ(HouseOwnedCalls.Count(), 3);
-    HouseOwnedCalls.Clear();
+    EXPECT_EQ(Own->Units_Of(Tank), owned + 1);
+    EXPECT_EQ(Own->UnitCount, count + 1);
+    Own->Counters[HouseClass::COUNTER_OWNED + 1].Decrement(Tank->Fetch_Heap_ID());
+    Own->UnitCount--;
 }
 
 // The house works out its buildables again only when the last vehicle it can no longer build goes.
 TEST_F(Vehicles, TheEndOfAVehicleItsHouseCanNoLongerBuildAsksForNewBuildables) {
+    // A human's house of the type's tech level: a limit of one with the vehicle owned answers -1,
+    // no limit 1, a limit of 0 answers 0.
     struct Case {
-        int can_build;
+        int limit;
         bool game_active;
         bool expected;
-    } const cases[] = {{1, true, false}, {0, true, false}, {-1, true, true}, {-1, false, false}};
+    } const cases[] = {{2147483647, true, false}, {0, true, false}, {1, true, true}, {1, false, false}};
+    bool const human = Own->IsHuman;
+    int const level = Tank->TechLevel;
+    int const limit = Tank->BuildLimit;
+    Own->IsHuman = true;
+    Tank->TechLevel = Own->Static.TechLevel;
     for (Case const& c : cases) {
         UnitClass* unit = new UnitClass(Tank, Own);
         Own->IsRecalcNeeded = false;
-        HouseCanBuildAnswer = c.can_build;
+        Tank->BuildLimit = c.limit;
         GameActive = c.game_active;
         delete unit;
         GameActive = true;
-        HouseCanBuildAnswer = 1;
-        EXPECT_EQ(Own->IsRecalcNeeded, c.expected) << "answer " << c.can_build << " active " << c.game_active;
+        EXPECT_EQ(Own->IsRecalcNeeded, c.expected) << "limit " << c.limit << " active " << c.game_active;
     }
+    Own->IsHuman = human;
+    Tank->TechLevel = level;
+    Tank->BuildLimit = limit;
     Own->IsRecalcNeeded = true;
 }
 

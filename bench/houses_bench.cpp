@@ -1,0 +1,139 @@
+// What a human's house may build: Can_Build of every type of a 300-type rules set (buildings,
+// vehicles, soldiers and aircraft with prerequisites, groups and limits) for a house with 100
+// buildings on the map, beside a loop that reads each type's owned counter, the least a build
+// answer must look at (goal: at most 25 times).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "bench/side_by_side.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "tests/engine/rules/rules_world.h"
+#include "units/airctype.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
+
+namespace {
+
+constexpr int TYPES = 300;
+constexpr int BUILDINGS = 100;
+
+struct Rules {
+    Rules() {
+        bench::QuietStderr const quiet;
+        Clear_Rules_World();
+        Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        Session.Type = GAME_NORMAL;
+        Country = new HouseTypeClass("BENCHLAND");
+        std::mt19937 random(300);
+        // A third buildings, a third vehicles, the rest soldiers and aircraft.
+        for (int i = 0; i < TYPES; i++) {
+            std::string const id = "BENCH" + std::to_string(i);
+            TechnoTypeClass* type = nullptr;
+            if (i < TYPES / 3) {
+                type = BuildingTypeClass::Find_Or_Make(id.c_str());
+            } else if (i < 2 * TYPES / 3) {
+                type = new UnitTypeClass(id.c_str());
+            } else if (i % 2 == 0) {
+                type = new InfantryTypeClass(id.c_str());
+            } else {
+                type = new AircraftTypeClass(id.c_str());
+            }
+            type->TechLevel = int(random() % 6);
+            type->Owner = -1;
+            if (random() % 4 == 0) type->BuildLimit = int(random() % 5) - 2;
+            Types.push_back(type);
+        }
+        int const buildings = BuildingTypes.Count();
+        for (int i = 0; i < 20; i++) Rule->PrerequisitePower.Add(int(random() % buildings));
+        for (int i = 0; i < 5; i++) Rule->PrerequisiteFactory.Add(int(random() % buildings));
+        for (int i = 0; i < 5; i++) Rule->PrerequisiteProc.Add(int(random() % buildings));
+        for (TechnoTypeClass* type : Types) {
+            int const count = int(random() % 4);
+            for (int n = 0; n < count; n++) {
+                int const pick = int(random() % 8);
+                type->Prerequisite.Add(pick < 3 ? -1 - pick * 5 / 3 : int(random() % buildings));
+            }
+        }
+        House = new HouseClass(Country);
+        House->IsHuman = true;
+        House->Static.TechLevel = 5;
+        for (int i = 0; i < BUILDINGS; i++) {
+            BuildingClass* building = new BuildingClass(BuildingTypes[int(random() % buildings)], House);
+            building->IsInLimbo = false;
+            building->IsOnMap = true;
+            House->Buildings.Add(building);
+            House->Tracking_Active_Add(building, false);
+            All.push_back(building);
+        }
+    }
+    ~Rules() {
+        bench::QuietStderr const quiet;
+        House->Buildings.Clear();
+        for (BuildingClass* building : All) {
+            building->IsInLimbo = true;
+            delete building;
+        }
+        delete House;
+        delete Scen;
+        Scen = nullptr;
+        Clear_Rules_World();
+    }
+
+    HouseTypeClass* Country = nullptr;
+    HouseClass* House = nullptr;
+    std::vector<TechnoTypeClass*> Types;
+    std::vector<BuildingClass*> All;
+};
+
+int Kind_Of(TechnoTypeClass const* type) {
+    switch (type->Fetch_RTTI()) {
+    case RTTI_BUILDINGTYPE:
+        return 0;
+    case RTTI_UNITTYPE:
+        return 1;
+    case RTTI_INFANTRYTYPE:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+void houses_can_build_vs_owned_counter(benchmark::State& state) {
+    Rules rules;
+    std::vector<int> kinds;
+    for (TechnoTypeClass const* type : rules.Types) kinds.push_back(Kind_Of(type));
+    int sink = 0;
+    bench::Side_By_Side(
+        state, double(TYPES),
+        [&] {
+            int sum = 0;
+            for (TechnoTypeClass const* type : rules.Types) sum += rules.House->Can_Build(type, false, false);
+            sink += sum;
+            benchmark::DoNotOptimize(sum);
+        },
+        [&] {
+            int sum = 0;
+            for (size_t i = 0; i < rules.Types.size(); i++)
+                sum += rules.House->Counters[HouseClass::COUNTER_OWNED + kinds[i]].Value(
+                    rules.Types[i]->Fetch_Heap_ID());
+            sink += sum;
+            benchmark::DoNotOptimize(sum);
+        },
+        "Mtypes");
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(houses_can_build_vs_owned_counter);
+
+} // namespace
+
+BENCHMARK_MAIN();
