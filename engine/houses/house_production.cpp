@@ -181,6 +181,12 @@ int HouseClass::Begin_Production(RTTIType kind, int heap_index, bool naval, bool
     return 0;
 }
 
+// The house's working factories of the kind, as the buildings on the map count them in.
+int HouseClass::Factory_Count(RTTIType kind, bool naval) const {
+    int const* const count = const_cast<HouseClass*>(this)->Factory_Counter(kind, naval);
+    return count != nullptr ? *count : 0;
+}
+
 // The player's own hold: the line waits until the player orders the type again.
 int HouseClass::Suspend_Production(RTTIType kind, int heap_index, bool naval) {
     // A building's queue follows its type's category: without the type there is no queue to hold.

@@ -260,26 +260,6 @@ double HouseClass::Power_Fraction() const {
     return double(PowerOutput) / double(PowerDrain);
 }
 
-// The house's buildings on the map that make objects of the kind (the object's kind, whose type
-// kind the building names); for vehicles, a naval yard (a naval building) makes naval ones.
-int HouseClass::Factory_Count(RTTIType kind, bool naval) const {
-    STAND_IN("HouseClass::Factory_Count");
-    RTTIType made = RTTI_NONE;
-    if (kind == RTTI_UNIT) made = RTTI_UNITTYPE;
-    if (kind == RTTI_INFANTRY) made = RTTI_INFANTRYTYPE;
-    if (kind == RTTI_AIRCRAFT) made = RTTI_AIRCRAFTTYPE;
-    if (kind == RTTI_BUILDING) made = RTTI_BUILDINGTYPE;
-    int count = 0;
-    for (int i = 0; i < Buildings.Count(); i++) {
-        BuildingClass const* const building = Buildings[i];
-        BuildingTypeClass const* const type = building != nullptr ? building->Class : nullptr;
-        if (type == nullptr || building->IsInLimbo || type->Factory != made) continue;
-        if (made == RTTI_UNITTYPE && type->Naval != naval) continue;
-        count++;
-    }
-    return count;
-}
-
 double HouseArmorMultiplier = 1.0;
 #if TV2_EDITION_QM
 int HouseActiveGatherers = 0;

@@ -1286,6 +1286,20 @@ TEST_F(Factories, ALineThatLosesItsLastProducerRefundsAndStartsTheNextQueuedType
     EXPECT_EQ(Human->Balance, 5000);
 }
 
+TEST_F(Factories, TheFactoryCountIsTheBuildingsOnTheMapThatMakeTheKind) {
+    BuildingTypeClass* yard = Type("FNAVAL", RTTI_UNITTYPE);
+    yard->Naval = true;
+    Human->Active_Add(Stand(Weap, Human, 30, 30));
+    Human->Active_Add(Stand(Weap, Human, 35, 30));
+    Human->Active_Add(Stand(yard, Human, 40, 30));
+    EXPECT_EQ(Human->Factory_Count(RTTI_UNIT, false), 2);
+    EXPECT_EQ(Human->Factory_Count(RTTI_UNITTYPE, false), 2);
+    EXPECT_EQ(Human->Factory_Count(RTTI_UNIT, true), 1);
+    EXPECT_EQ(Human->Factory_Count(RTTI_INFANTRY, false), 0);
+    EXPECT_EQ(Human->Factory_Count(RTTI_ANIM, false), 0);
+    EXPECT_EQ(Computer->Factory_Count(RTTI_UNIT, false), 0);
+}
+
 // ---- the player's hold and the events that reach it ----
 
 TEST_F(Factories, SuspendAnswersThreeWithoutALineAndHoldsOne) {
@@ -1388,8 +1402,8 @@ TEST_F(Factories, TheProductionModeFollowsMoneyAgainstTheCutoff) {
         int mode;
         int money;
         bool building;
-        int both;  // -1: not asked; 0: a barracks missing; 1: both and power enough
-        int draw;  // -1: no draw; 0 or 1: the generator's next value over 0..1
+        int both; // -1: not asked; 0: a barracks missing; 1: both and power enough
+        int draw; // -1: no draw; 0 or 1: the generator's next value over 0..1
         int expected;
     };
     Row const rows[] = {
