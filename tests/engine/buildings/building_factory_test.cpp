@@ -1393,6 +1393,22 @@ TEST_F(Factories, FiveCopiesOfAnOrderQueueVehiclesToTheLimitAndRefuseBuildingsAf
     EXPECT_EQ(buildings->QueuedObjects.Count(), 0);
     EXPECT_EQ(buildings->Get_Object()->Techno_Type_Class(), PowA);
     EXPECT_EQ(::Factories.Count(), 2);
+
+    // A limited type stops queueing once what is queued or in production and what the house
+    // owns reach the limit, short of the queue's room.
+    Stand(Weap, Computer, 40, 30);
+    Computer->Balance = 50000;
+    int const unlimited = Tank->BuildLimit;
+    Tank->BuildLimit = 3;
+    for (int i = 0; i < 5; i++)
+        EventClass(Computer->ID, EVENT_PRODUCE, RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), 0).Execute();
+    FactoryClass* limited = Computer->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    ASSERT_NE(limited, nullptr);
+    int const owned = Computer->Counters[HouseClass::COUNTER_OWNED + 1].Value(Tank->Fetch_Heap_ID());
+    EXPECT_EQ(limited->Total(Tank) + owned, 3);
+    EXPECT_LT(limited->QueuedObjects.Count(), 3);
+    EXPECT_TRUE(Computer->Is_Build_Limited(Tank));
+    Tank->BuildLimit = unlimited;
 }
 
 // ---- the computer player's production mode ----
