@@ -412,10 +412,9 @@ void BM_Buildings_Unlimbo_Limbo_Beside_Footprint(benchmark::State& state) {
             for (Cell const& cell : field.Sites) {
                 building->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0});
                 building->Limbo();
-                // The radar's frame drains its queue of cells to repaint, and the houses' stand-in
-                // keeps a record of what it was told; neither is the placement's to pay for.
+                // The radar's frame drains its queue of cells to repaint, which is not the
+                // placement's to pay for.
                 Map.RadarQueue.Delete_All();
-                HouseTrackingCalls.Delete_All();
             }
         },
         [&] {

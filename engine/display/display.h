@@ -220,6 +220,8 @@ unsigned Pictures_Presented();
 
 // The theater whose tiles the map reader loaded last; THEATER_NONE before any.
 extern TheaterType LastTheater;
+// The tooltip over the view names the cell under the mouse, at once (the "CursorCheat" command).
+extern bool CursorCheat;
 
 // The one display object, Map, is of the chain's last class: whoever reaches the display layer
 // reaches it too.

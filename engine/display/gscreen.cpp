@@ -10,7 +10,10 @@
 #include "effects/worldfx.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
+#include "gadgets/gadget.h"
+#include "gadgets/tooltip.h"
 #include "frontend/options.h"
+#include "frontend/winstub.h"
 #include "game/init.h"
 #include "game/startup.h"
 #include "graphics/dsurface.h"
@@ -35,12 +38,39 @@ void GScreenClass::Init_IO() {
     Buttons = nullptr;
 }
 
-// No gadget of the chain takes input yet, so the keyboard is read directly.
+bool GScreenClass::SetButtons(GadgetClass& gadget) {
+    return Buttons != nullptr && &static_cast<LinkClass&>(gadget).Head_Of_List() == Buttons;
+}
+
+bool GScreenClass::Add_A_Button(GadgetClass& gadget) {
+    if (SetButtons(gadget)) return false;
+    if (Buttons == nullptr) {
+        Buttons = &gadget;
+    } else {
+        gadget.Add_Tail(*Buttons);
+    }
+    return true;
+}
+
+bool GScreenClass::Remove_A_Button(GadgetClass& gadget) {
+    if (!SetButtons(gadget)) return false;
+    Buttons = gadget.Remove();
+    return true;
+}
+
+// The gadgets draw into the hidden surface while they take the frame's event; without any, the
+// keyboard is read directly.
 void GScreenClass::Input(int& key, int& x, int& y) {
     x = MouseCursor != nullptr ? MouseCursor->MouseX : 0;
     y = MouseCursor != nullptr ? MouseCursor->MouseY : 0;
     key = 0;
-    if (Keyboard != nullptr) {
+    if (Buttons != nullptr) {
+        if (Buttons->Is_List_To_Redraw()) Flag_To_Redraw(0);
+        Surface* const logical = LogicalSurface;
+        if (HiddenSurface != nullptr) LogicalSurface = HiddenSurface;
+        key = Buttons->Input();
+        LogicalSurface = logical;
+    } else if (Keyboard != nullptr) {
         key = Keyboard->Check();
         if (key != 0) {
             key = Keyboard->Get();
@@ -98,6 +128,8 @@ void GScreenClass::Render() {
         if (TacticalMap != nullptr && CompositeSurface != nullptr)
             TacticalMap->Render(CompositeSurface, pending, 2);
     }
+    if (Buttons != nullptr) Buttons->Draw_All(false);
+    if (ToolTips != nullptr) ToolTips->Draw_Current(false);
     // Drawn after everything else and just before the present, so the picture shown holds it.
     if (MouseCursor != nullptr) MouseCursor->Draw_Mouse(CompositeSurface, false);
     Blit_Display();

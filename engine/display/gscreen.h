@@ -37,9 +37,11 @@ public:
     virtual void Init_IO();
     virtual void Input(int& key, int& x, int& y);
     virtual void AI(int& key, int x, int y);
-    virtual void SetButtons(GadgetClass* buttons);
-    virtual void Add_A_Button(GadgetClass& gadget);
-    virtual void Remove_A_Button(GadgetClass& gadget);
+    // Whether the gadget is in the list; adding a listed gadget and removing an unlisted one
+    // change nothing.
+    virtual bool SetButtons(GadgetClass& gadget);
+    virtual bool Add_A_Button(GadgetClass& gadget);
+    virtual bool Remove_A_Button(GadgetClass& gadget);
     virtual void Flag_To_Redraw(int level);
     virtual void Render();
     virtual void Draw_It(bool complete);

@@ -61,6 +61,10 @@ public:
 
     // The whole sidebar is to be drawn again.
     bool IsSidebarRedrawPending = false;
+    // The sidebar's surface is to be copied to the screen.
+    static bool IsToBlitSidebar;
+    // The credits counter changed: the top of the sidebar is to be copied to the screen.
+    void Flag_Credits_Blit();
 };
 
 class TabClass : public SidebarClass {
@@ -74,6 +78,8 @@ public:
     void Init_For_House();
     // Brings the sidebar's tab bar up (1) as a scenario starts.
     void Activate(int control);
+    // The credits tab's background, under the amount the credits counter prints.
+    void Draw_Credits_Tab();
 
     // The command of a name (exact comparison), NoAdvancedCommand for none.
     static int Command_From_Name(char const* name);
@@ -87,6 +93,10 @@ public:
     static int SlotButton[COMMAND_SLOT_COUNT];
     static int ButtonRows;
 };
+
+// What the credits counter asked of the sidebar while its credits tab and blit are stand-ins.
+extern int Credits_Blit_Flags;
+extern int Credits_Tab_Draws;
 
 // The height of the command bar strip under the tactical view (the layout's `TabBarHeight`).
 int Tab_Bar_Height();

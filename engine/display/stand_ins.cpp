@@ -41,19 +41,6 @@ HRESULT GScreenClass::QueryInterface(REFIID riid, void** object) {
     return S_OK;
 }
 
-void GScreenClass::SetButtons(GadgetClass* buttons) {
-    STAND_IN("GScreenClass::SetButtons");
-    Buttons = buttons;
-}
-
-void GScreenClass::Add_A_Button(GadgetClass&) {
-    STAND_IN("GScreenClass::Add_A_Button");
-}
-
-void GScreenClass::Remove_A_Button(GadgetClass&) {
-    STAND_IN("GScreenClass::Remove_A_Button");
-}
-
 void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
@@ -66,6 +53,22 @@ void RadarClass::Radar_Background(Cell const& cell) {
 
 void TabClass::Init_For_House() {
     STAND_IN("TabClass::Init_For_House");
+}
+
+// Until the sidebar's own file lands.
+bool SidebarClass::IsToBlitSidebar = false;
+
+int Credits_Blit_Flags = 0;
+int Credits_Tab_Draws = 0;
+
+void SidebarClass::Flag_Credits_Blit() {
+    STAND_IN("SidebarClass::Flag_Credits_Blit");
+    ++Credits_Blit_Flags;
+}
+
+void TabClass::Draw_Credits_Tab() {
+    STAND_IN("TabClass::Draw_Credits_Tab");
+    ++Credits_Tab_Draws;
 }
 
 void SidebarClass::Blit_Sidebar(bool) {

@@ -136,6 +136,17 @@ public:
     // bits 31 to 28. The putter names the types of the bits set, groups included.
     int Get_Buildings(char const* section, char const* entry, int defvalue) const;
     bool Put_Buildings(char const* section, char const* entry, int value);
+    // Bit ID for each house named by its section name (exact match); a name no house has sets no
+    // bit. The putter names the existing houses whose bits are set, nothing when none is.
+    int Get_Houses(char const* section, char const* entry, int defvalue) const;
+    bool Put_Houses(char const* section, char const* entry, int value);
+    // A country by name, the default when missing or unknown; the expansion's start-position names
+    // give their house values.
+    HousesType Get_HousesType(char const* section, char const* entry, HousesType defvalue) const;
+    bool Put_HousesType(char const* section, char const* entry, HousesType value);
+    // A map edge by name; the default when missing.
+    SourceType Get_SourceType(char const* section, char const* entry, SourceType defvalue) const;
+    bool Put_SourceType(char const* section, char const* entry, SourceType value);
 
 private:
     int Check_Digest(bool loaded, bool withdigest);

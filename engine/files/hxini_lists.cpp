@@ -1,11 +1,14 @@
 // The game INI's readers and writers of names that other subsystems' lists resolve: countries,
 // sides, building types and sounds. Apart from hxini.cpp, so that a program using the INI alone
 // does not pull those lists in.
+#include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "buildings/builtype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "houses/house.h"
 #include "houses/houstype.h"
 #include "houses/side.h"
 #include "sound/voc.h"
@@ -158,4 +161,67 @@ bool HXINIClass::Put_Buildings(char const* section, char const* entry, int value
         if ((unsigned(value) & (1u << unsigned(n))) != 0) text.Add(BuildingTypes[n]->IDName);
     }
     return Put_String(section, entry, text.Text());
+}
+
+// The longest value an INI line holds: a list of many houses is read whole.
+int HXINIClass::Get_Houses(char const* section, char const* entry, int defvalue) const {
+    char buffer[MAX_LINE_LENGTH];
+    if (Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    unsigned bits = 0;
+    char* rest = buffer;
+    while (char* token = INI_Token(rest)) {
+        int const index = HouseClass::FindIndexByName(token);
+        if (index >= 0 && index < 32) {
+            bits |= 1u << unsigned(index);
+        } else {
+            std::fprintf(stderr, "ini: [%s] %s: \"%s\" is no house with a bit of its own; ignored\n", section,
+                         entry, token);
+        }
+    }
+    return int(bits);
+}
+
+bool HXINIClass::Put_Houses(char const* section, char const* entry, int value) {
+    INIListText text(section, entry, MAX_LINE_LENGTH);
+    bool any = false;
+    for (int i = 0; i < Houses.Count() && i < 32; ++i) {
+        if ((unsigned(value) & (1u << unsigned(i))) == 0 || Houses[i] == nullptr) continue;
+        text.Add(Houses[i]->IniName);
+        any = true;
+    }
+    return !any || Put_String(section, entry, text.Text());
+}
+
+HousesType HXINIClass::Get_HousesType(char const* section, char const* entry, HousesType defvalue) const {
+    char buffer[128];
+    if (Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+#if TV2_EDITION_QM
+    int const position = Player_Position_House_From_Name(buffer);
+    if (position >= 0) return HousesType(position);
+#endif
+    int const index = HouseTypeClass::From_Name(buffer);
+    return index == HOUSE_NONE ? defvalue : HousesType(index);
+}
+
+bool HXINIClass::Put_HousesType(char const* section, char const* entry, HousesType value) {
+#if TV2_EDITION_QM
+    if (Is_Player_Position_House(value)) {
+        char name[16];
+        Player_Position_House_Name(value, name, sizeof name);
+        return Put_String(section, entry, name);
+    }
+#endif
+    if (value == HOUSE_RANDOM) return Put_String(section, entry, "<random>");
+    char const* name = value >= 0 && value < HouseTypes.Count() ? HouseTypes[value]->IDName : "<none>";
+    return Put_String(section, entry, name);
+}
+
+SourceType HXINIClass::Get_SourceType(char const* section, char const* entry, SourceType defvalue) const {
+    char buffer[32];
+    if (Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    return Source_From_Name(buffer);
+}
+
+bool HXINIClass::Put_SourceType(char const* section, char const* entry, SourceType value) {
+    return Put_String(section, entry, Name_From_Source(value));
 }

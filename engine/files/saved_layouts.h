@@ -38,6 +38,8 @@
 #include "graphics/vanimtype.h"
 #include "houses/house.h"
 #include "houses/neuron.h"
+#include "houses/houstype.h"
+#include "houses/side.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
 #include "locomotion/fly.h"
@@ -139,6 +141,8 @@ TV2_SAVED_RANGE(TunnelStateType, TUNNEL_IDLE, TUNNEL_DUG_OUT);
 TV2_SAVED_RANGE(TEventType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
 TV2_SAVED_RANGE(TActionType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
 TV2_SAVED_RANGE(DiffType, DIFF_EASY, DIFF_HARD);
+// A country outside HouseTypes is none.
+TV2_SAVED_RANGE(HousesType, HOUSE_NONE, 0x7FFFFFFF);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -240,4 +244,6 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(BaseClass),
     sizeof(HouseClass),
     sizeof(NeuronClass),
+    sizeof(HouseTypeClass),
+    sizeof(SideClass),
 };

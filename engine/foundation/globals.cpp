@@ -2,7 +2,7 @@
 // shares, built empty in this order at every start of the edition.
 #include "foundation/globals.h"
 
-#include "display/credits.h"
+#include "gadgets/credits.h"
 #include "frontend/options.h"
 #include "graphics/palette.h"
 #include "net/ipx.h"

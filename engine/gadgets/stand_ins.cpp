@@ -1,23 +1,8 @@
-// Stand-ins of the dialog controls until their subsystem is built: a tooltip manager that shows
-// nothing and no interface dialog open.
+// Stand-ins of the dialog controls until their subsystem is built: no interface dialog open.
 #include "foundation/standin.h"
-#include "gadgets/gadget.h"
-#include "gadgets/tooltip.h"
 #include "gadgets/ui.h"
 #include "frontend/winstub.h"
 #include "graphics/videomode.h"
-
-ToolTipManager::ToolTipManager(HWND window) : Window(window), IsActive(true) {
-    STAND_IN("ToolTipManager");
-}
-
-ToolTipManager::~ToolTipManager() {}
-
-void ToolTipManager::Message_Handler(MSG*) {}
-
-void ToolTipManager::Activate(bool on) {
-    IsActive = on;
-}
 
 HWND g_TopWindow = nullptr;
 
@@ -64,5 +49,3 @@ INT_PTR UI::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
     STAND_IN("UI::Default_Dialog_Proc");
     return 0;
 }
-
-char const* GadgetClass::CurrentColorScheme = "";

@@ -833,6 +833,22 @@ void Sync_Delay() {
     }
 }
 
+namespace {
+
+// The commands that still run while input is locked: category "Debug" in any case.
+bool Is_Debug_Category(WCHAR const* category) {
+    static char const debug[] = "debug";
+    if (category == nullptr) return false;
+    for (int i = 0;; i++) {
+        WCHAR c = category[i];
+        if (c >= u'A' && c <= u'Z') c = WCHAR(c - u'A' + u'a');
+        if (c != WCHAR(debug[i])) return false;
+        if (c == 0) return true;
+    }
+}
+
+} // namespace
+
 void Keyboard_Process(int& key) {
     Message_Input(key);
     if (key == 0) return;
@@ -841,14 +857,15 @@ void Keyboard_Process(int& key) {
 
     CommandClass const* command = nullptr;
     CommandClass const* const plain = HotkeyCommands.Is_Present(bare) ? HotkeyCommands[bare] : nullptr;
-    if (plain != nullptr && plain->PreventCombinationOverride(pressed)) {
+    // A key without modifiers is its own plain key: the first look-up has answered.
+    if (bare == pressed || (plain != nullptr && plain->PreventCombinationOverride(pressed))) {
         command = plain;
     } else if (HotkeyCommands.Is_Present(pressed)) {
         command = HotkeyCommands[pressed];
     }
-    if (command != nullptr && (!IgnoreInput || strcasecmp(command->Get_Category(), "Debug") == 0)) {
+    if (command != nullptr && (!IgnoreInput || Is_Debug_Category(command->Get_Category()))) {
         if (command->ExtraTriggerCondition(key)) command->Execute(key);
-        if (command->Unknown1C(key) && Keyboard != nullptr) {
+        if (command->DiscardKeyRepeats(key) && Keyboard != nullptr) {
             for (int i = 0; i < 10 && Keyboard->Check() == key; i++) Keyboard->Get();
         }
         return;

@@ -241,7 +241,7 @@ bool Read_Pass(HXINIClass& ini, bool skip_fixups, bool texts_only) {
 
     int side = 0;
     if (single) {
-        ScenarioSections::Read_Houses(ini);
+        HouseClass::Read_All(ini);
         side = Player_Side(ini);
     } else {
         side = First_Player_Side();
@@ -361,7 +361,7 @@ bool Write_Scenario_INI(char const* name, bool multiplayer) {
         if (old.Is_Available()) ini.Load(old, false);
     }
     Scen->Write_INI(ini, multiplayer);
-    if (!multiplayer) ScenarioSections::Write_Houses(ini);
+    if (!multiplayer) HouseClass::Write_All(ini);
     using namespace ScenarioSections;
     Write_Map(ini);
     Write_Terrain(ini);

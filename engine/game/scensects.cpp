@@ -41,86 +41,9 @@ void Skipped(bool& said, char const* section, char const* reader) {
         Skipped(said, section, reader);                                                                      \
     } while (false)
 
-constexpr char HOUSES[] = "Houses";
-
-// Rules make each colour twice, plain and lit; a house without a colour takes the first lit one.
-int First_Lit_Scheme() {
-    for (int i = 0; i < ColorSchemes.Count(); i++)
-        if (ColorSchemes[i] != nullptr && ColorSchemes[i]->Mode != 1) return i;
-    return 0;
-}
-
 } // namespace
 
 namespace ScenarioSections {
-
-// Each house of [Houses] is made from its country (the section's name unless "Country" names
-// another) with its starting credits; a name no country has makes no house, and a country has one
-// house (its section is the one the house is written to, so a second house would not survive a
-// written copy).
-void Read_Houses(HXINIClass& ini) {
-    int const count = ini.Entry_Count(HOUSES);
-    // A section of many refused entries says so in one line: the first, and how many more.
-    char first[192] = {};
-    int refused = 0;
-    for (int i = 0; i < count; i++) {
-        char name[64] = {};
-        ini.Get_String(HOUSES, ini.Get_Entry(HOUSES, i), "", name, sizeof name);
-        if (name[0] == '\0') continue;
-        char country_name[64] = {};
-        ini.Get_String(name, "Country", name, country_name, sizeof country_name);
-        HouseTypeClass const* country = nullptr;
-        for (int t = 0; t < HouseTypes.Count(); t++) {
-            if (HouseTypes[t] != nullptr && std::strcmp(HouseTypes[t]->IDName, country_name) == 0) {
-                country = HouseTypes[t];
-                break;
-            }
-        }
-        if (country == nullptr) {
-            if (refused++ == 0)
-                std::snprintf(first, sizeof first, "%s: no country named %s; no house made", name,
-                              country_name);
-            continue;
-        }
-        bool housed = false;
-        for (int h = 0; h < Houses.Count() && !housed; h++) housed = Houses[h]->Class == country;
-        if (housed) {
-            if (refused++ == 0)
-                std::snprintf(first, sizeof first, "%s: country %s has its house already; no second made",
-                              name, country_name);
-            continue;
-        }
-        HouseClass* house = new HouseClass(country);
-        house->Static.Credits = ini.Get_Int(name, "Credits", 0);
-        house->Balance = house->Static.Credits;
-        // The house's objects are drawn lit by the view's alpha (the shroud darkens them), so its
-        // scheme is one of the many-shaded ones: the plain scheme of a colour has a single shade.
-        house->ColorScheme = ini.Get_Scheme_Index(name, "Color", First_Lit_Scheme());
-        house->Base.Read_INI(ini, name);
-        house->Base.House = house;
-    }
-    if (refused == 1) std::fprintf(stderr, "game: [Houses] %s\n", first);
-    if (refused > 1)
-        std::fprintf(stderr, "game: [Houses] %s (and %d more %s refused)\n", first, refused - 1,
-                     refused == 2 ? "entry" : "entries");
-}
-
-void Write_Houses(HXINIClass& ini) {
-    ini.Clear(HOUSES);
-    for (int i = 0; i < Houses.Count(); i++) {
-        HouseClass const* house = Houses[i];
-        if (house == nullptr || house->Class == nullptr) continue;
-        char key[16];
-        std::snprintf(key, sizeof key, "%d", i);
-        char const* const name = house->Class->IDName;
-        ini.Put_String(HOUSES, key, name);
-        ini.Clear(name);
-        ini.Put_String(name, "Country", name);
-        ini.Put_Int(name, "Credits", house->Static.Credits);
-        ini.Put_Scheme_Index(name, "Color", house->ColorScheme);
-        house->Base.Write_INI(ini, name);
-    }
-}
 
 void Read_Team_Types(HXINIClass&, bool) {
     SKIP("TeamTypes", "TeamTypeClass::Read_All");

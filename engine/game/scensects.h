@@ -7,9 +7,6 @@ class HXINIClass;
 
 namespace ScenarioSections {
 
-// [Houses] and each house's own section.
-void Read_Houses(HXINIClass& ini);
-void Write_Houses(HXINIClass& ini);
 // Teams and triggers, each kind from the computer player's INI (global) and then the scenario.
 void Read_Team_Types(HXINIClass& ini, bool global);
 void Read_Scripts(HXINIClass& ini, bool global);

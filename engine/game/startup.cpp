@@ -54,6 +54,7 @@
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
 #include "harness/mono.h"
+#include "input/command.h"
 #include "input/keyboard.h"
 #include "input/planning.h"
 #include "input/recorder.h"
@@ -535,6 +536,7 @@ void Prog_End() {
     Speech_Free_All();
     CDFileClass::Clear_Search_Drives();
 
+    Free_Commands();
     Delete_And_Clear(Keyboard);
     Shutdown_Network();
     Delete_And_Clear(Rule);

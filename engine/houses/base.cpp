@@ -184,7 +184,7 @@ char* Trimmed(char* text) {
 
 } // namespace
 
-void BaseClass::Read_INI(HXINIClass& ini, char const* section) {
+void BaseClass::Read_INI(HXINIClass const& ini, char const* section) {
     if (section == nullptr) return;
 #if TV2_EDITION_QM
     ini.Reset();

@@ -75,7 +75,7 @@ public:
     int FailedToPlaceNode(BaseNodeClass* node);
 
     // The plan's keys in the house's scenario section.
-    void Read_INI(HXINIClass& ini, char const* section);
+    void Read_INI(HXINIClass const& ini, char const* section);
     void Write_INI(HXINIClass& ini, char const* section) const;
 
     // The plan's save form after its house, its load and its share of the CRC.

@@ -10,6 +10,8 @@
 #include "com/app.h"
 #include "com/com.h"
 #include "com/cpoint.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "combat/super.h"
 #include "combat/suprtype.h"
 #include "files/crc.h"
@@ -24,6 +26,7 @@
 #include "rules/typeclass.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
+#include "session/session.h"
 #include "triggers/tag.h"
 #include "winerror.h"
 
@@ -364,31 +367,203 @@ int HouseClass::Region_Threat_Value(int region) const {
     return RegionThreat[region / THREAT_REGIONS_ACROSS][region % THREAT_REGIONS_ACROSS];
 }
 
-float CostFactorsStruct::Of(TechnoTypeClass const* type) const {
-    if (type == nullptr) return 1.0f;
+// ---- Difficulty, country and cost factors. ----
+
+namespace {
+
+// The rows of the country's factors per kind of type.
+enum FactorRowType { ROW_INFANTRY, ROW_UNITS, ROW_AIRCRAFT, ROW_DEFENSES, ROW_BUILDINGS, ROW_OTHER };
+
+FactorRowType Factor_Row(TechnoTypeClass const* type) {
+    if (type == nullptr) return ROW_OTHER;
     switch (type->Fetch_RTTI()) {
-    case RTTI_AIRCRAFTTYPE:
-        return Aircraft;
     case RTTI_INFANTRYTYPE:
-        return Infantry;
+        return ROW_INFANTRY;
     case RTTI_UNITTYPE:
-        return Units;
+        return ROW_UNITS;
+    case RTTI_AIRCRAFTTYPE:
+        return ROW_AIRCRAFT;
     case RTTI_BUILDINGTYPE:
-        return Buildings;
+        return static_cast<BuildingTypeClass const*>(type)->BuildCat == BUILDCAT_COMBAT ? ROW_DEFENSES
+                                                                                        : ROW_BUILDINGS;
+    default:
+        return ROW_OTHER;
+    }
+}
+
+// The country's factor of the type's row; 1 for any other kind and without a country.
+float Row_Factor(HouseTypeClass const* country, TechnoTypeClass const* type, float HouseTypeClass::*infantry,
+                 float HouseTypeClass::*units, float HouseTypeClass::*aircraft,
+                 float HouseTypeClass::*defenses, float HouseTypeClass::*buildings) {
+    if (country == nullptr) return 1.0f;
+    switch (Factor_Row(type)) {
+    case ROW_INFANTRY:
+        return country->*infantry;
+    case ROW_UNITS:
+        return country->*units;
+    case ROW_AIRCRAFT:
+        return country->*aircraft;
+    case ROW_DEFENSES:
+        return defenses != nullptr ? country->*defenses : 1.0f;
+    case ROW_BUILDINGS:
+        return buildings != nullptr ? country->*buildings : 1.0f;
     default:
         return 1.0f;
     }
 }
 
+// The entry of a per-difficulty list; a short list's last entry serves the harder settings. Said
+// once for each length of list, not for every house.
+int Difficulty_Entry(TypeList<int> const& list, DiffType difficulty, char const* name) {
+    if (list.Count() > int(difficulty)) return list[int(difficulty)];
+    static int said_for = -1;
+    if (said_for != list.Count())
+        std::fprintf(stderr, "house: %s has %d entries, none for difficulty %d; %s\n", name, list.Count(),
+                     int(difficulty), list.Count() > 0 ? "its last serves" : "0 serves");
+    said_for = list.Count();
+    return list.Count() > 0 ? list[list.Count() - 1] : 0;
+}
+
+} // namespace
+
+DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
+    DiffType const old = Difficulty;
+    if (difficulty < DIFF_EASY || difficulty > DIFF_HARD) {
+        DiffType const held = difficulty < DIFF_EASY ? DIFF_EASY : DIFF_HARD;
+        std::fprintf(stderr, "house: difficulty %d is none of the rules' three; %d serves\n", int(difficulty),
+                     int(held));
+        difficulty = held;
+    }
+    Difficulty = difficulty;
+    if (Rule == nullptr) return old;
+
+    DifficultyClass const& record = Rule->Diff[difficulty];
+    double const bias = Rule->GameSpeedBias;
+    // Only a multiplayer house plays with its country's handicaps; a house without a country
+    // takes 1 for each.
+    HouseTypeClass const* const country = Session.Type != GAME_NORMAL ? Class : nullptr;
+    auto factor = [country](double HouseTypeClass::*field) {
+        return country != nullptr ? country->*field : 1.0;
+    };
+    if (country != nullptr) {
+        FirepowerFactor = factor(&HouseTypeClass::Firepower) * record.FirePower;
+        GroundspeedFactor = factor(&HouseTypeClass::Groundspeed) * record.Groundspeed * bias;
+        AirspeedFactor = factor(&HouseTypeClass::Airspeed) * record.Airspeed * bias;
+        ArmorFactor = factor(&HouseTypeClass::Armor) * record.Armor;
+        ROFFactor = factor(&HouseTypeClass::ROF) * record.ROF;
+        CostFactor = factor(&HouseTypeClass::Cost) * record.Cost;
+        BuildTimeFactor = factor(&HouseTypeClass::BuildTime) * record.BuildTime * bias;
+    } else {
+        FirepowerFactor = record.FirePower;
+        GroundspeedFactor = record.Groundspeed * bias;
+        AirspeedFactor = record.Airspeed * bias;
+        ArmorFactor = record.Armor;
+        ROFFactor = record.ROF;
+        CostFactor = record.Cost;
+        BuildTimeFactor = record.BuildTime * bias;
+    }
+    RepairDelay = record.RepairDelay;
+    BuildDelay = record.BuildDelay;
+    Start_Team_Timer();
+    return old;
+}
+
+void HouseClass::Start_Team_Timer() {
+    if (Rule == nullptr) return;
+    DiffType const difficulty = Difficulty >= DIFF_EASY && Difficulty <= DIFF_HARD ? Difficulty : DIFF_NORMAL;
+    TeamTimer = Difficulty_Entry(Rule->TeamDelays, difficulty, "TeamDelays") + ID * 175;
+}
+
 float HouseClass::Cost_Multiplier(TechnoTypeClass const* type) const {
-    return Class != nullptr ? Class->CostFactors.Of(type) : 1.0f;
+    return Row_Factor(Class, type, &HouseTypeClass::CostInfantryMult, &HouseTypeClass::CostUnitsMult,
+                      &HouseTypeClass::CostAircraftMult, &HouseTypeClass::CostDefensesMult,
+                      &HouseTypeClass::CostBuildingsMult);
+}
+
+#if TV2_EDITION_QM
+double HouseClass::GetArmorMultiplier(TechnoTypeClass const* type) const {
+#else
+float HouseClass::Armor_Multiplier(TechnoTypeClass const* type) const {
+#endif
+    return Row_Factor(Class, type, &HouseTypeClass::ArmorInfantryMult, &HouseTypeClass::ArmorUnitsMult,
+                      &HouseTypeClass::ArmorAircraftMult, &HouseTypeClass::ArmorDefensesMult,
+                      &HouseTypeClass::ArmorBuildingsMult);
+}
+
+// Buildings do not move: their row is 1.
+#if TV2_EDITION_QM
+double HouseClass::Speed_Multiplier(TechnoTypeClass const* type) const {
+#else
+float HouseClass::Speed_Multiplier(TechnoTypeClass const* type) const {
+#endif
+    return Row_Factor(Class, type, &HouseTypeClass::SpeedInfantryMult, &HouseTypeClass::SpeedUnitsMult,
+                      &HouseTypeClass::SpeedAircraftMult, nullptr, nullptr);
+}
+
+#if TV2_EDITION_QM
+double HouseClass::Buildtime_Multiplier(TechnoTypeClass const* type) const {
+#else
+float HouseClass::Buildtime_Multiplier(TechnoTypeClass const* type) const {
+#endif
+    return Row_Factor(Class, type, &HouseTypeClass::BuildTimeInfantryMult,
+                      &HouseTypeClass::BuildTimeUnitsMult, &HouseTypeClass::BuildTimeAircraftMult,
+                      &HouseTypeClass::BuildTimeDefensesMult, &HouseTypeClass::BuildTimeBuildingsMult);
+}
+
+float HouseClass::Income_Multiplier() const {
+    return Class != nullptr ? Class->IncomeMult : 1.0f;
 }
 
 #if TV2_EDITION_QM
 float HouseClass::Factory_Plant_Multiplier(TechnoTypeClass const* type) const {
-    return CostBonus.Of(type);
+    switch (Factor_Row(type)) {
+    case ROW_INFANTRY:
+        return CostBonus[COSTBONUS_INFANTRY];
+    case ROW_UNITS:
+        return CostBonus[COSTBONUS_UNITS];
+    case ROW_AIRCRAFT:
+        return CostBonus[COSTBONUS_AIRCRAFT];
+    case ROW_DEFENSES:
+        return CostBonus[COSTBONUS_DEFENSES];
+    case ROW_BUILDINGS:
+        return CostBonus[COSTBONUS_BUILDINGS];
+    default:
+        return 1.0f;
+    }
+}
+
+// The plants' bonuses compound.
+void HouseClass::CalculateCostMultipliers() {
+    for (float& bonus : CostBonus) bonus = 1.0f;
+    for (int i = 0; i < FactoryPlants.Count(); ++i) {
+        BuildingClass const* const plant = FactoryPlants[i];
+        BuildingTypeClass const* const type = plant != nullptr ? plant->Class : nullptr;
+        if (type == nullptr) continue;
+        CostBonus[COSTBONUS_INFANTRY] *= type->InfantryCostBonus;
+        CostBonus[COSTBONUS_UNITS] *= type->UnitsCostBonus;
+        CostBonus[COSTBONUS_AIRCRAFT] *= type->AircraftCostBonus;
+        CostBonus[COSTBONUS_BUILDINGS] *= type->BuildingsCostBonus;
+        CostBonus[COSTBONUS_DEFENSES] *= type->DefensesCostBonus;
+    }
 }
 #endif
+
+// The base edition's buildings give no sources: its counts stay 0.
+bool HouseClass::HasInfSelfHeal() const {
+    return InfantrySelfHealSources > 0;
+}
+
+bool HouseClass::HasUnitSelfHeal() const {
+    return UnitSelfHealSources > 0;
+}
+
+int HouseClass::GetInfSelfHealStep() const {
+    return (Rule != nullptr ? Rule->SelfHealInfantryAmount : 0) * InfantrySelfHealSources;
+}
+
+int HouseClass::GetUnitSelfHealStep() const {
+    return (Rule != nullptr ? Rule->SelfHealUnitAmount : 0) * UnitSelfHealSources;
+}
 
 // ---- The save form. ----
 

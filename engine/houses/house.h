@@ -27,6 +27,7 @@ class FootClass;
 class BuildingTypeClass;
 class HouseClass;
 class HouseTypeClass;
+class HXINIClass;
 class ObjectClass;
 class ObjectTypeClass;
 class SuperClass;
@@ -40,18 +41,14 @@ class WaypointPathClass;
 struct IApplication;
 struct IAIHouse;
 
-// A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
-// (ordinary ones and base defences).
-struct CostFactorsStruct {
-    float Aircraft = 1.0f;
-    float Infantry = 1.0f;
-    float Units = 1.0f;
-    float Buildings = 1.0f;
-    float Defenses = 1.0f;
-
-    // The factor of the type's kind; 1 for any other kind. Until building types know their build
-    // category, every building takes the ordinary buildings' factor.
-    float Of(TechnoTypeClass const* type) const;
+// The factory plants' price factors of a house, in their saved order.
+enum CostBonusType {
+    COSTBONUS_INFANTRY,
+    COSTBONUS_UNITS,
+    COSTBONUS_AIRCRAFT,
+    COSTBONUS_BUILDINGS,
+    COSTBONUS_DEFENSES,
+    COSTBONUS_COUNT
 };
 
 // The settings a scenario gives a house.
@@ -284,6 +281,17 @@ public:
     void Detach(AbstractClass const* thing, bool all) override;
     // Plays the house at a difficulty; answers the one it played at.
     DiffType Assign_Handicap(DiffType difficulty);
+    // The first team waits the difficulty's delay, and each later house a little longer.
+    void Start_Team_Timer();
+
+    // ---- The scenario's house sections. ----
+    // Makes a house for each entry of [Houses] (or one for each country when there is none) and
+    // reads every house's section.
+    static void Read_All(HXINIClass const& ini);
+    void Read_INI(HXINIClass const& ini);
+    // Puts [Houses] and every house's section back.
+    static void Write_All(HXINIClass& ini);
+    void Write_INI(HXINIClass& ini) const;
     // The place in Houses of the house of that name, -1 for none.
     static int FindIndexByName(char const* name);
     // Notes the combat objects the house starts the scenario with.
@@ -293,14 +301,14 @@ public:
     void Give_Verdite(float amount, int type);
     // Weed of one type into the weed store, a unit at a time up to its capacity; the rest is lost.
     void Harvested_Weed(int amount, int type);
-    // What the house earns of a load's worth.
-    double Income_Multiplier() const;
+    // What the house earns of a load's worth: its country's factor.
+    float Income_Multiplier() const;
 
     // True for a house a human plays.
     bool Is_Human_Player() const;
     // The country's price factor for the type's kind; 1 without a country.
     float Cost_Multiplier(TechnoTypeClass const* type) const;
-    // The house's speed factor for the type; 1 until the houses' factors are carried.
+    // The country's speed factor for the type's kind; 1 for buildings and without a country.
 #if TV2_EDITION_QM
     double Speed_Multiplier(TechnoTypeClass const* type) const;
 #else
@@ -390,7 +398,11 @@ public:
     // ---- What the techno objects ask of the house. ----
     // The house's factor on the build time of the type; the share of its power demand its plants
     // meet (1 or more at full power); its factories that make objects of the kind, naval or not.
+#if TV2_EDITION_QM
     double Buildtime_Multiplier(TechnoTypeClass const* type) const;
+#else
+    float Buildtime_Multiplier(TechnoTypeClass const* type) const;
+#endif
     double Power_Fraction() const;
     int Factory_Count(RTTIType kind, bool naval) const;
     // Enters a techno placed on the map in the house's counts of its active objects, or takes it
@@ -421,11 +433,11 @@ public:
 #endif
 
     // ---- What damage and kill credit ask of the house. ----
-    // The house's armour factor for the type.
+    // The country's armour factor for the type's kind.
 #if TV2_EDITION_QM
     double GetArmorMultiplier(TechnoTypeClass const* type) const;
 #else
-    double Armor_Multiplier(TechnoTypeClass const* type) const;
+    float Armor_Multiplier(TechnoTypeClass const* type) const;
 #endif
     // The house grows angrier at another, or forgets its anger at it; either picks the enemy
     // again: the house it is angriest at, alive and not allied.
@@ -673,7 +685,8 @@ public:
     int BuildingFactories = 0;
     int NavalFactories = 0;
 #if TV2_EDITION_QM
-    CostFactorsStruct CostBonus;
+    // By CostBonusType: every factory plant's bonuses multiplied together.
+    float CostBonus[COSTBONUS_COUNT] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 #endif
     mutable int PowerOutput = 0;
     mutable int PowerDrain = 0;
@@ -819,15 +832,10 @@ TV2_ORIGINAL_NAME(ScoutStruct, "ScoutStruct");
 TV2_ORIGINAL_NAME(HouseStaticClass, "HouseStaticClass");
 TV2_ORIGINAL_NAME(HouseClass::StartingTechnoStruct, "HouseClass::StartingTechnoStruct");
 
-// What the stand-in of Income_Multiplier answers, for the tests of its callers.
-extern double HouseIncomeMultiplier;
-// The index of the house's country's parent country, whose bit a type's owners must hold; the
-// country's own index until the countries carry their parents, -1 without a country.
+// The index of the house's country's parent country, whose bit a type's owners must hold: the
+// country its `ParentCountry` names, else its own; -1 without a country.
 int House_Parent_Country_Index(HouseClass const* house);
 
-// The armour factor the stand-in of the houses' armour gives every type, for the tests of its
-// callers.
-extern double HouseArmorMultiplier;
 #if TV2_EDITION_QM
 // The count of active resource gatherers the stand-in gives every house, for its callers' tests.
 extern int HouseActiveGatherers;
@@ -855,6 +863,23 @@ extern GUID CLSID_HouseClass;
 
 // The first house of the country of that index in Houses; null for none.
 HouseClass* House_From_HousesType(HousesType id);
+
+// A colour scaled to length 240, each channel at most 255; black becomes white.
+void Normalize_Color(double& red, double& green, double& blue);
+
+#if TV2_EDITION_QM
+// The houses playing at the map's start positions A to H, named "<Player @ A>" to "<Player @ H>"
+// wherever a scenario names a house.
+bool Is_Player_Position_House(int value);
+// -1 for a text that names no position (the names are compared with case).
+int Player_Position_House_From_Name(char const* name);
+// Nothing for a size of 0 or less; the empty text for another value or a name that does not fit.
+void Player_Position_House_Name(int value, char* buffer, int size);
+// Null for another value or a position no house was given.
+HouseClass* House_At_Player_Position(int value);
+// The eight names as entries of the combo box, each with its value as item data.
+void Player_Position_House_List(HWND combo);
+#endif
 
 // Makes the factory the primary factory of the house's queue for the kind.
 void Assign_Primary_Factory(HouseClass* house, RTTIType kind, bool naval, int category,

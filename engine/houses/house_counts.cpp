@@ -1,5 +1,6 @@
 // A house's counts of what it owns, has on the map and has built, kept as its objects come and go,
 // and what it may build from them: prerequisites, tech level, stolen technology and build limits.
+#include <cstring>
 #include <climits>
 #include <cstdio>
 
@@ -20,6 +21,17 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+
+int House_Parent_Country_Index(HouseClass const* house) {
+    if (house == nullptr || house->Class == nullptr) return -1;
+    // A parent no country is named by leaves the country its own parent.
+    for (int i = 0; i < HouseTypes.Count(); ++i) {
+        HouseTypeClass const* country = HouseTypes[i];
+        if (country != nullptr && std::strcmp(country->IDName, house->Class->ParentCountry) == 0)
+            return int(country->CountryIndex);
+    }
+    return int(house->Class->CountryIndex);
+}
 
 namespace {
 

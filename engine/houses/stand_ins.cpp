@@ -1,6 +1,5 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// the human flag for humans, money without stored resources, difficulty without its factors, a
-// base plan that is not laid out.
+// the human flag for humans, no computer player.
 #include "foundation/standin.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
@@ -36,45 +35,6 @@ void HouseClass::Create_Radar_Outage(int) {
 bool HouseClass::Is_Human_Player() const {
     STAND_IN("HouseClass::Is_Human_Player");
     return IsHuman;
-}
-
-#if TV2_EDITION_QM
-double HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Speed_Multiplier");
-    return 1.0;
-}
-#else
-float HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Speed_Multiplier");
-    return 1.0f;
-}
-#endif
-
-DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
-    STAND_IN("HouseClass::Assign_Handicap");
-    DiffType const old = Difficulty;
-    Difficulty = difficulty;
-    return old;
-}
-
-bool HouseClass::HasUnitSelfHeal() const {
-    STAND_IN("HouseClass::HasUnitSelfHeal");
-    return UnitSelfHealSources > 0;
-}
-
-bool HouseClass::HasInfSelfHeal() const {
-    STAND_IN("HouseClass::HasInfSelfHeal");
-    return InfantrySelfHealSources > 0;
-}
-
-int HouseClass::GetUnitSelfHealStep() const {
-    STAND_IN("HouseClass::GetUnitSelfHealStep");
-    return (Rule != nullptr ? Rule->SelfHealUnitAmount : 0) * UnitSelfHealSources;
-}
-
-int HouseClass::GetInfSelfHealStep() const {
-    STAND_IN("HouseClass::GetInfSelfHealStep");
-    return (Rule != nullptr ? Rule->SelfHealInfantryAmount : 0) * InfantrySelfHealSources;
 }
 
 // No object is sent yet: the order is only noted, which the objects' target choice reads.
@@ -132,14 +92,6 @@ int HouseClass::CountOtherUndefeatedHumanHouses() {
 }
 #endif
 
-void HouseClass::Initialize_Radar_Color() {
-    STAND_IN("HouseClass::Initialize_Radar_Color");
-}
-
-void HouseClass::Update_Laser_Color() {
-    STAND_IN("HouseClass::Update_Laser_Color");
-}
-
 // The objects stay until the houses can reach them.
 void HouseClass::Clobber_All() {
     STAND_IN("HouseClass::Clobber_All");
@@ -148,11 +100,6 @@ void HouseClass::Clobber_All() {
 // Nobody cheers until the house's soldiers are told to.
 void HouseClass::Cheer() {
     STAND_IN("HouseClass::Cheer");
-}
-
-int House_Parent_Country_Index(HouseClass const* house) {
-    STAND_IN("HouseTypeClass::ParentCountry");
-    return house != nullptr && house->Class != nullptr ? int(house->Class->CountryIndex) : -1;
 }
 
 // The plan's entries come with the houses' base planning: a house without any takes as many
@@ -193,14 +140,6 @@ void HouseClass::RecordStartingTechnos() {
     STAND_IN("HouseClass::RecordStartingTechnos");
 }
 
-// No income handicaps yet: every house earns at the factor set here.
-double HouseIncomeMultiplier = 1.0;
-
-double HouseClass::Income_Multiplier() const {
-    STAND_IN("HouseClass::Income_Multiplier");
-    return HouseIncomeMultiplier;
-}
-
 DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 
 void HouseClass::Tally_Crate(int kind) {
@@ -212,12 +151,6 @@ void HouseClass::Tally_Crate(int kind) {
 int HouseClass::Grant_Crate_Missile() {
     STAND_IN("HouseClass::Grant_Crate_Missile");
     return -1;
-}
-
-// No build bonuses yet, and every house has power to spare.
-double HouseClass::Buildtime_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Buildtime_Multiplier");
-    return 1.0;
 }
 
 // The recount the houses' own frame makes: every listed building's share, summed while the
@@ -260,7 +193,6 @@ double HouseClass::Power_Fraction() const {
     return double(PowerOutput) / double(PowerDrain);
 }
 
-double HouseArmorMultiplier = 1.0;
 #if TV2_EDITION_QM
 int HouseActiveGatherers = 0;
 
@@ -271,17 +203,6 @@ int HouseClass::Active_Gatherers() const {
 #endif
 DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 
-#if TV2_EDITION_QM
-double HouseClass::GetArmorMultiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::GetArmorMultiplier");
-    return HouseArmorMultiplier;
-}
-#else
-double HouseClass::Armor_Multiplier(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::Armor_Multiplier");
-    return HouseArmorMultiplier;
-}
-#endif
 
 void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     STAND_IN("HouseClass::Tracker_Kill");
@@ -311,12 +232,6 @@ void HouseClass::Activate_Threat_Node() {
 void HouseClass::Invalidate_Base_Node_Position(BuildingClass*) {
     STAND_IN("HouseClass::Invalidate_Base_Node_Position");
 }
-
-#if TV2_EDITION_QM
-void HouseClass::CalculateCostMultipliers() {
-    STAND_IN("HouseClass::CalculateCostMultipliers");
-}
-#endif
 
 // The wall's overlay leaves the cell and the wall type's refund is paid.
 bool HouseClass::Sell_Wall(Cell const& cell, bool) {

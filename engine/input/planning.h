@@ -26,8 +26,6 @@ void Planning_Free_Nodes();
 // Advances the planned paths by one frame.
 void Planning_Update();
 void Free_Type_Select_List();
-// Runs the keyboard command of that name once.
-void Execute_Command(char const* name);
 
 // Planning mode's claims on the map's mouse: each answers whether planning mode took the point.
 bool Planning_Mouse_AI(Point2D const& point);

@@ -10,11 +10,8 @@
 #include "input/msglist.h"
 #include "input/planning.h"
 #include "input/recorder.h"
+#include "input/uicmnds.h"
 #include "techno/techno.h"
-
-void Init_Commands() {
-    STAND_IN("Init_Commands");
-}
 
 void Detach_From_Command_List(AbstractClass const*) {
     STAND_IN("Detach_From_Command_List");
@@ -184,11 +181,6 @@ void Free_Type_Select_List() {
     STAND_IN("Free_Type_Select_List");
 }
 
-void Execute_Command(char const* name) {
-    STAND_IN("Execute_Command");
-    (void)name;
-}
-
 // No input recorder: the pump reads the window messages themselves, and nothing is recorded or
 // played back.
 bool Peek_Windows_Message(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
@@ -236,25 +228,6 @@ void Add_Audio_File_Window(HWND) {
 
 void Remove_Audio_File_Window(HWND) {
     STAND_IN("Remove_Audio_File_Window");
-}
-
-// No key is bound to a command until the key settings are read.
-IndexClass<int, CommandClass const*> HotkeyCommands;
-
-bool CommandClass::PreventCombinationOverride(int) const {
-    STAND_IN("CommandClass::PreventCombinationOverride");
-    return false;
-}
-
-// A command runs when its key goes down, not again when it comes up.
-bool CommandClass::ExtraTriggerCondition(int key) const {
-    STAND_IN("CommandClass::ExtraTriggerCondition");
-    return (key & KN_RLSE_BIT) == 0;
-}
-
-bool CommandClass::Unknown1C(int) const {
-    STAND_IN("CommandClass::Unknown1C");
-    return false;
 }
 
 // The characters of plain keys: letters, digits, the space and the chat line's three keys.
@@ -420,4 +393,130 @@ bool Can_Force_Order() {
 
 void Clear_Attack_Move_Flag() {
     STAND_IN("Clear_Attack_Move_Flag");
+}
+
+// What the keyboard commands do comes with the team, order and view commands; until then a
+// command runs and nothing happens.
+void Group_Assign(int) {
+    STAND_IN("Group_Assign");
+}
+
+void Group_Select(int) {
+    STAND_IN("Group_Select");
+}
+
+void Group_Select_Members(int) {
+    STAND_IN("Group_Select_Members");
+}
+
+void Group_Reselect(int) {
+    STAND_IN("Group_Reselect");
+}
+
+void Select_All_Combatants(bool) {
+    STAND_IN("Select_All_Combatants");
+}
+
+void Type_Select_Key_Down() {
+    STAND_IN("Type_Select_Key_Down");
+}
+
+void Type_Select_Key_Up() {
+    STAND_IN("Type_Select_Key_Up");
+}
+
+void Select_By_Health(bool) {
+    STAND_IN("Select_By_Health");
+}
+
+void Select_By_Rank(bool) {
+    STAND_IN("Select_By_Rank");
+}
+
+void Command_Next_Object() {
+    STAND_IN("Command_Next_Object");
+}
+
+void Command_Prev_Object() {
+    STAND_IN("Command_Prev_Object");
+}
+
+void Command_Center_View() {
+    STAND_IN("Command_Center_View");
+}
+
+void Command_Center_Base() {
+    STAND_IN("Command_Center_Base");
+}
+
+void Command_Deploy() {
+    STAND_IN("Command_Deploy");
+}
+
+void Command_Guard() {
+    STAND_IN("Command_Guard");
+}
+
+void Command_Stop() {
+    STAND_IN("Command_Stop");
+}
+
+void Command_Scatter() {
+    STAND_IN("Command_Scatter");
+}
+
+void Command_Cheer() {
+    STAND_IN("Command_Cheer");
+}
+
+void Command_Beacon() {
+    STAND_IN("Command_Beacon");
+}
+
+void Command_Planning_Mode_On(bool) {
+    STAND_IN("Command_Planning_Mode_On");
+}
+
+void Command_Planning_Mode_Off(bool) {
+    STAND_IN("Command_Planning_Mode_Off");
+}
+
+void Delete_Command() {
+    STAND_IN("Delete_Command");
+}
+
+void Command_Ally() {
+    STAND_IN("Command_Ally");
+}
+
+void Command_Set_View(int) {
+    STAND_IN("Command_Set_View");
+}
+
+void Command_View(int) {
+    STAND_IN("Command_View");
+}
+
+void Jump_To_Radar_Event() {
+    STAND_IN("Jump_To_Radar_Event");
+}
+
+void Command_Sidebar_Scroll(bool, int) {
+    STAND_IN("Command_Sidebar_Scroll");
+}
+
+void Command_Sidebar_Page(bool, int) {
+    STAND_IN("Command_Sidebar_Page");
+}
+
+void Command_Tab(int) {
+    STAND_IN("Command_Tab");
+}
+
+void Command_Screen_Capture() {
+    STAND_IN("Command_Screen_Capture");
+}
+
+void Command_Taunt(int) {
+    STAND_IN("Command_Taunt");
 }

@@ -28,6 +28,7 @@
 #include "effects/ptype.h"
 #include "files/hxfile.h"
 #include "files/hxini.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "graphics/scheme.h"
 #include "graphics/vanimtype.h"
@@ -1695,17 +1696,33 @@ bool RulesClass::Do_Sides(HXINIClass const& ini) {
     INIClass::INISection const* found = ini.Find_Section(SIDES);
     if (found == nullptr) return false;
     bool any = false;
+    Debug_Line("Processing sides.\n");
+    int position = 0;
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
-         entry = entry->Next()) {
+         entry = entry->Next(), ++position) {
         any = true;
         int index = SideClass::From_Name(entry->Name);
         SideClass* side = index >= 0 ? Sides[index] : new SideClass(entry->Name);
-        side->Houses = ini.Get_House_List(SIDES, entry->Name, side->Houses);
+        TypeList<int> listed = ini.Get_House_List(SIDES, entry->Name, side->Houses);
+        // "<random>" is the random choice of a country, none of them: it joins no side.
+        for (int i = 0; i < listed.Count();) {
+            if (listed[i] >= 0) {
+                ++i;
+                continue;
+            }
+            std::fprintf(stderr, "rules: [Sides] %s names \"<random>\", which is no country; left out\n",
+                         entry->Name);
+            listed.Delete_Index(i);
+        }
+        side->Houses = listed;
         // A new side is the last of the list; searching for it would make thousands quadratic.
         if (index < 0) index = Sides.Count() > 0 && Sides[Sides.Count() - 1] == side ? Sides.Count() - 1 : -1;
+        Debug_Line("Side %d: %s \n", position, side->IDName);
         for (int i = 0; i < side->Houses.Count(); ++i) {
             int const house = side->Houses[i];
-            if (house >= 0 && house < HouseTypes.Count()) HouseTypes[house]->Side = index;
+            if (house < 0 || house >= HouseTypes.Count()) continue;
+            HouseTypes[house]->Side = index;
+            Debug_Line("  %s\n", HouseTypes[house]->IDName);
         }
     }
     return any;

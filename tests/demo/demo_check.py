@@ -246,7 +246,9 @@ def check_edition(folder, edition):
     check(len(demo.options("SpecialFlags")) == 13 and
           all(demo.get("SpecialFlags", k) == "no" for k in demo.options("SpecialFlags")), f"{edition}: flags off")
     check(demo.get("Waypoints", "0") == "20020", f"{edition}: waypoint 0")
-    check(demo.get("Houses", "0") == "DemoHouse" and demo.get("DemoHouse", "Credits") == "5000", f"{edition}: houses")
+    # Credits in hundreds: 5,000.
+    check(demo.get("Houses", "0") == "DemoHouse" and demo.get("DemoHouse", "Country") == "DemoHouse" and
+          demo.get("DemoHouse", "Credits") == "50", f"{edition}: houses")
     check(not demo.has_section("Lighting"), f"{edition}: no [Lighting]")
     check(demo.get("Map", "Size") == "0,0,20,20" and demo.get("Map", "LocalSize") == "1,1,18,18", f"{edition}: [Map]")
     # The map tests' ground without its raised patch: three entries.
@@ -559,8 +561,8 @@ def check_skirmish(demo, rules, edition):
     """The rival house, both houses' objects as the layout places them, and the resource field."""
     check(rules.get("Countries", "2", fallback="") == "DemoRival", f"{edition}: the rival country")
     check(rules.get("Sides", "DemoSide", fallback="").split(",") == ["DemoHouse", "DemoRival"], f"{edition}: the side")
-    check(demo.get("Houses", "1", fallback="") == "DemoRival" and demo.get("DemoRival", "Credits", fallback="") ==
-          "5000", f"{edition}: the rival house")
+    check(demo.get("Houses", "1", fallback="") == "DemoRival" and demo.get("DemoRival", "Country", fallback="") ==
+          "DemoRival" and demo.get("DemoRival", "Credits", fallback="") == "50", f"{edition}: the rival house")
     # Each house in a colour of its own, a third of the hue circle apart (hue of 256 steps).
     colours = {house: demo.get(house, "Color", fallback="") for house in ("DemoHouse", "DemoRival")}
     check(colours == {"DemoHouse": "DemoRed", "DemoRival": "DemoBlue"}, f"{edition}: the houses' colours {colours}")

@@ -1,6 +1,6 @@
 // A scenario's [Houses] and the houses' own sections from outside, read with the demo rules'
-// countries: every house made has a country of the rules, one house a country, its balance its
-// starting credits, and the houses written read back as the same houses.
+// countries: every house made has a country of the rules, names within their arrays, a colour
+// scheme of the list, and the houses written read back as the same houses.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -8,7 +8,9 @@
 
 #include "files/hxini.h"
 #include "files/straw.h"
-#include "game/scensects.h"
+#include <cstring>
+
+#include "graphics/scheme.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "rules/rules.h"
@@ -29,7 +31,22 @@ void Make_World() {
     (void)made;
 }
 
-using HouseList = std::vector<std::pair<HouseTypeClass const*, int>>;
+struct HouseRecord {
+    HouseTypeClass const* Class;
+    std::string Name;
+    int Credits;
+    int Allies;
+    int IQ;
+    int Edge;
+    std::string Scheme;
+    bool PlayerControl;
+    bool operator==(HouseRecord const& other) const {
+        return Class == other.Class && Name == other.Name && Credits == other.Credits &&
+               Allies == other.Allies && IQ == other.IQ && Edge == other.Edge && Scheme == other.Scheme &&
+               PlayerControl == other.PlayerControl;
+    }
+};
+using HouseList = std::vector<HouseRecord>;
 
 // The houses now, checked, and then deleted.
 HouseList Take_Houses() {
@@ -38,13 +55,19 @@ HouseList Take_Houses() {
         HouseClass const* house = Houses[i];
         bool known = false;
         for (int t = 0; t < HouseTypes.Count(); ++t) known = known || HouseTypes[t] == house->Class;
-        if (!known || house->Balance != house->Static.Credits) __builtin_trap();
-        for (auto const& taken : houses) {
-            if (taken.first == house->Class) __builtin_trap();
-        }
-        houses.emplace_back(house->Class, house->Static.Credits);
+        if (!known) __builtin_trap();
+        if (std::memchr(house->IniName, 0, sizeof house->IniName) == nullptr ||
+            std::memchr(house->UIName, 0, sizeof house->UIName) == nullptr)
+            __builtin_trap();
+        if (house->ColorScheme < 0 || house->ColorScheme >= ColorSchemes.Count()) __builtin_trap();
+        if (house->Balance < 0 && house->Static.Credits >= 0) __builtin_trap();
+        houses.push_back(
+            {house->Class, house->IniName, house->Static.Credits, house->Static.Allies, house->Static.IQ,
+             house->Static.Edge,
+             ColorSchemes[house->ColorScheme]->Name != nullptr ? ColorSchemes[house->ColorScheme]->Name : "",
+             house->PlayerControl});
     }
-    while (Houses.Count() > 0) delete Houses[0];
+    while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
     return houses;
 }
 
@@ -58,12 +81,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BufferStraw straw(data, int(size));
         ini.Load(straw, false);
     }
-    ScenarioSections::Read_Houses(ini);
+    HouseClass::Read_All(ini);
     HXINIClass written;
-    ScenarioSections::Write_Houses(written);
-    HouseList const read = Take_Houses();
-    ScenarioSections::Read_Houses(written);
-    if (Take_Houses() != read) __builtin_trap();
+    HouseClass::Write_All(written);
+    HouseList read = Take_Houses();
+    HouseClass::Read_All(written);
+    HouseList again = Take_Houses();
+    // Credits come back in whole hundreds, and houses of the same name read one section.
+    for (HouseRecord& house : read) house.Credits = house.Credits / 100 * 100;
+    if (again.size() != read.size()) __builtin_trap();
+    // Names that a section header, a key's value and a list all carry as they are: the others
+    // (brackets, separators, names given twice) may name another section when read back.
+    bool all_plain = true;
+    for (size_t i = 0; i < read.size(); ++i) {
+        std::string const& name = read[i].Name;
+        bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ' &&
+                     name.find_first_of("[]=,;\t") == std::string::npos;
+        for (size_t j = 0; j < i; ++j) plain = plain && read[j].Name != name;
+        all_plain = all_plain && plain;
+    }
+    for (size_t i = 0; all_plain && i < read.size(); ++i) {
+        // A house past the 32 bits has no bit of its own to ally with.
+        if (i >= 32) break;
+        if (!(again[i] == read[i])) __builtin_trap();
+    }
     return 0;
 }
 
@@ -90,18 +131,29 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<std::string> const countries = Demo_Countries();
     // The demo map's one house, then every country with credits of its own.
     std::string const first = countries.empty() ? "DemoHouse" : countries[0];
-    std::string demo = "[Houses]\r\n0=" + first + "\r\n\r\n[" + first + "]\r\nCredits=5000\r\n";
+    std::string demo = "[Houses]\r\n0=" + first + "\r\n\r\n[" + first + "]\r\nCredits=50\r\n";
     std::string all = "[Houses]\r\n";
     std::string sections;
     for (size_t i = 0; i < countries.size(); ++i) {
         all += std::to_string(i) + "=" + countries[i] + "\r\n";
-        sections += "\r\n[" + countries[i] + "]\r\nCredits=" + std::to_string(1000 * (i + 1)) + "\r\n";
+        sections += "\r\n[" + countries[i] + "]\r\nCountry=" + countries[i] +
+                    "\r\nCredits=" + std::to_string(10 * (i + 1)) + "\r\nAllies=" + countries[0] +
+                    "\r\nIQ=" + std::to_string(i) +
+                    "\r\nEdge=WestEdge\r\nPlayerControl=" + (i == 0 ? "yes" : "no") + "\r\n";
     }
     all += sections;
-    // A house named apart from its country, one named twice, and one of no country.
-    std::string const named = "[Houses]\r\n0=Rebels\r\n1=" + first + "\r\n2=" + first +
-                              "\r\n3=Nobody\r\n\r\n[Rebels]\r\nCountry=" + first + "\r\nCredits=-7\r\n";
-    return fuzz_texts({demo, all, named, "[Houses]\r\n"});
+    // A house named apart from its country, one named twice, one of no country, long names, unknown
+    // allies, huge credits and start-position names.
+    std::string const named =
+        "[Houses]\r\n0=Rebels\r\n1=" + first + "\r\n2=" + first +
+        "\r\n3=Nobody\r\n4=" + std::string(40, 'L') + "\r\n\r\n[Rebels]\r\nCountry=" + first +
+        "\r\nCredits=-7\r\nAllies=Nobody,Rebels,,<Player @ A>\r\nColor=Nowhere\r\n\r\n[Nobody]\r\n"
+        "Country=<Player @ B>\r\nCredits=99999999\r\nIQ=99\r\nUIName=" +
+        std::string(60, 'U') + "\r\n";
+    std::string many = "[Houses]\r\n";
+    for (int i = 0; i < 40; ++i) many += std::to_string(i) + "=H" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 40; ++i) many += "[H" + std::to_string(i) + "]\r\nAllies=H0,H31,H32,H39\r\n";
+    return fuzz_texts({demo, all, named, many, "[Houses]\r\n"});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

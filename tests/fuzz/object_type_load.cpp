@@ -1,9 +1,12 @@
-// Saved object types from outside: a vehicle type and an overlay type loaded from one stream.
-// Whatever the stream holds, no pointer of the file survives (models, images, frame caches), the
-// names end within their arrays and the flags and enumerations stay in their ranges.
+// Saved object types from outside: a vehicle type, an overlay type, a country and a side loaded
+// from one stream. Whatever the stream holds, no pointer of the file survives (models, images,
+// frame caches), the names end within their arrays, the flags and enumerations stay in their
+// ranges and a country's lists hold only what the fix-ups gave them.
 #include <cstring>
 #include <vector>
 
+#include "houses/houstype.h"
+#include "houses/side.h"
 #include "map/overtype.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
@@ -45,6 +48,37 @@ void Check_Type(ObjectTypeClass& type) {
     type.Save(&out, FALSE);
 }
 
+void Check_Country(HouseTypeClass& country, std::vector<void const*> const& loaded) {
+    if (std::memchr(country.IDName, 0, sizeof country.IDName) == nullptr ||
+        std::memchr(country.Name, 0, sizeof country.Name) == nullptr ||
+        std::memchr(country.UIName, 0, sizeof country.UIName) == nullptr ||
+        std::memchr(country.ParentCountry, 0, sizeof country.ParentCountry) == nullptr ||
+        std::memchr(country.Suffix, 0, sizeof country.Suffix) == nullptr)
+        __builtin_trap();
+    for (bool const* flag :
+         {&country.Multiplay, &country.MultiplayPassive, &country.WallOwner, &country.SmartAI})
+        Check_Flag(*flag);
+    // Only the objects of the same stream announce themselves: every other entry is null.
+    auto announced = [&](void const* entry) {
+        for (void const* object : loaded) {
+            if (entry == object) return true;
+        }
+        return entry == nullptr;
+    };
+    for (int i = 0; i < country.VeteranUnits.Count(); ++i) {
+        if (!announced(country.VeteranUnits[i])) __builtin_trap();
+    }
+    for (int i = 0; i < country.VeteranInfantry.Count(); ++i) {
+        if (!announced(country.VeteranInfantry[i])) __builtin_trap();
+    }
+    for (int i = 0; i < country.VeteranAircraft.Count(); ++i) {
+        if (!announced(country.VeteranAircraft[i])) __builtin_trap();
+    }
+    if (country.VeteranInfantry.Count() > HouseTypeClass::VETERANS_MAX) __builtin_trap();
+    tv2test::MemoryStream out;
+    country.Save(&out, FALSE);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,12 +90,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         OverlayTypeClass overlay("FuzzedWall");
         static StaticBufferClass::Entry entry;
         unit.VoxelFrameCaches[2].Add_Index(5, &entry);
+        HouseTypeClass country("FuzzedLand");
+        SideClass side("FuzzedSide");
         if ((mode & 1) != 0) unit.Load(&stream);
         if ((mode & 2) != 0) overlay.Load(&stream);
+        if ((mode & 4) != 0) country.Load(&stream);
+        if ((mode & 8) != 0) side.Load(&stream);
         Swizzler.Process_Tables();
         // A load empties the type's own pointers before it reads, whether or not it succeeds.
         if ((mode & 1) != 0) Check_Type(unit);
         if ((mode & 2) != 0) Check_Type(overlay);
+        // The swizzle manager hands out the address each object announced itself under.
+        if ((mode & 4) != 0)
+            Check_Country(country, {static_cast<AbstractClass const*>(&unit),
+                                    static_cast<AbstractClass const*>(&overlay),
+                                    static_cast<AbstractClass const*>(&country),
+                                    static_cast<AbstractClass const*>(&side)});
+        if ((mode & 8) != 0) {
+            if (side.Houses.Count() > SideClass::COUNTRIES_MAX) __builtin_trap();
+            tv2test::MemoryStream out;
+            side.Save(&out, FALSE);
+        }
     }
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
@@ -98,6 +147,19 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<uint8_t> second{2};
     second.insert(second.end(), overlay_bytes.begin(), overlay_bytes.end());
     seeds.push_back(second);
+
+    HouseTypeClass country("ALBA");
+    std::strcpy(country.Suffix, "ALB");
+    country.VeteranUnits.Add(&unit);
+    country.VeteranUnits.Add(&unit);
+    std::vector<uint8_t> const country_bytes = tv2test::saved_bytes(country);
+    SideClass side("NORTH");
+    for (int index : {0, 3, 1}) side.Houses.Add(index);
+    std::vector<uint8_t> const side_bytes = tv2test::saved_bytes(side);
+    std::vector<uint8_t> lands{12};
+    lands.insert(lands.end(), country_bytes.begin(), country_bytes.end());
+    lands.insert(lands.end(), side_bytes.begin(), side_bytes.end());
+    seeds.push_back(lands);
     return seeds;
 }
 

@@ -65,13 +65,21 @@ void Check_World() {
     Check_Names(Weapons);
     Check_Names(AnimTypes);
     for (int i = 0; i < HouseTypes.Count(); ++i) {
-        int const side = HouseTypes[i]->Side;
+        HouseTypeClass const* country = HouseTypes[i];
+        int const side = country->Side;
         if (side < -1 || side >= Sides.Count()) __builtin_trap();
+        if (std::memchr(country->ParentCountry, 0, sizeof country->ParentCountry) == nullptr ||
+            std::memchr(country->Suffix, 0, sizeof country->Suffix) == nullptr)
+            __builtin_trap();
+        for (int v = 0; v < country->VeteranUnits.Count(); ++v) {
+            if (country->VeteranUnits[v] == nullptr) __builtin_trap();
+        }
     }
     for (int s = 0; s < Sides.Count(); ++s) {
         for (int i = 0; i < Sides[s]->Houses.Count(); ++i) {
             int const house = Sides[s]->Houses[i];
-            if (house < HOUSE_RANDOM || house >= HouseTypes.Count()) __builtin_trap();
+            // "<random>" joins no side.
+            if (house < HOUSE_NONE || house >= HouseTypes.Count()) __builtin_trap();
         }
     }
 }
@@ -158,6 +166,24 @@ FuzzSeeds tv2_fuzz_seeds() {
             .set("BOUNDSANIM", "ExpireAnim", "BOUNDSANIM");
         std::string const whole = bounded.rules.text() + '\0' + bounded.art.text();
         std::vector<uint8_t> seed{3};
+        seed.insert(seed.end(), whole.begin(), whole.end());
+        seeds.push_back(seed);
+    }
+    // Countries and sides with long, empty and random values.
+    {
+        fixtures::RulesTexts lands = fixtures::rules_demo(true);
+        fixtures::RulesIni& r = lands.rules;
+        r.set("Countries", "900", "FUZZLAND").set("Countries", "901", "FUZZMOOR");
+        r.set("Sides", "FuzzNorth", "FUZZLAND,<random>,FUZZMOOR").set("Sides", "FuzzSouth", "FuzzNorth,,");
+        r.set("Sides", "FuzzEmpty", ",,,");
+        r.set("FUZZLAND", "Side", "<Random>").set("FUZZLAND", "Suffix", std::string(300, 'S'));
+        r.set("FUZZLAND", "ParentCountry", std::string(200, 'P')).set("FUZZLAND", "Prefix", "");
+        r.set("FUZZLAND", "VeteranUnits", std::string(60, 'V') + ",,none," + std::string(90, 'W'));
+        r.set("FUZZLAND", "VeteranInfantry", ",").set("FUZZLAND", "Color", std::string(100, 'C'));
+        r.set("FUZZMOOR", "Side", "FuzzSouth").set("FUZZMOOR", "Cost", "1e308");
+        r.set("FUZZMOOR", "IncomeMult", "-1e39").set("FUZZMOOR", "VeteranAircraft", "<none>,A,A,A");
+        std::string const whole = lands.rules.text() + '\0' + lands.art.text();
+        std::vector<uint8_t> seed{2};
         seed.insert(seed.end(), whole.begin(), whole.end());
         seeds.push_back(seed);
     }

@@ -273,26 +273,26 @@ TEST_F(FrameTest, APlaybackFrameRecordReselectsOnlyLiveRecordedObjects) {
 
 class TestCommand : public CommandClass {
 public:
-    TestCommand(char const* category, bool prevent, bool repeat)
+    TestCommand(WCHAR const* category, bool prevent, bool repeat)
         : Category(category), Prevent(prevent), Repeat(repeat) {}
     char const* Get_Unique_Name() const override { return "Test"; }
-    char const* Get_Display_Name() const override { return "Test"; }
-    char const* Get_Category() const override { return Category; }
-    char const* Get_Description() const override { return ""; }
+    WCHAR const* Get_Display_Name() const override { return u"Test"; }
+    WCHAR const* Get_Category() const override { return Category; }
+    WCHAR const* Get_Description() const override { return u""; }
     bool PreventCombinationOverride(int) const override { return Prevent; }
     bool ExtraTriggerCondition(int) const override { return true; }
-    bool Unknown1C(int) const override { return Repeat; }
+    bool DiscardKeyRepeats(int) const override { return Repeat; }
     void Execute(int key) const override { Keys.push_back(key); }
 
-    char const* Category;
+    WCHAR const* Category;
     bool Prevent;
     bool Repeat;
     mutable std::vector<int> Keys;
 };
 
 TEST_F(FrameTest, KeysRunTheirCommandsAndTheRestHaveTheirOwnMeaning) {
-    TestCommand debug("debug", false, false);
-    TestCommand game("Interface", false, false);
+    TestCommand debug(u"debug", false, false);
+    TestCommand game(u"Interface", false, false);
     HotkeyCommands.Add_Index('D', &debug);
     HotkeyCommands.Add_Index('G', &game);
 
@@ -310,7 +310,7 @@ TEST_F(FrameTest, KeysRunTheirCommandsAndTheRestHaveTheirOwnMeaning) {
 
     // A bound key with modifiers finds the command of its own code; the bare key's command wins
     // only when it says so.
-    TestCommand shifted("Interface", false, false);
+    TestCommand shifted(u"Interface", false, false);
     HotkeyCommands.Add_Index('G' | KN_SHIFT_BIT, &shifted);
     key = 'G' | KN_SHIFT_BIT;
     Keyboard_Process(key);
@@ -323,7 +323,7 @@ TEST_F(FrameTest, KeysRunTheirCommandsAndTheRestHaveTheirOwnMeaning) {
     // Escape without a command (and under locked input) queues the player's options event.
     PlayerPtr = new HouseClass(nullptr);
     IgnoreInput = true;
-    TestCommand escape("Interface", false, false);
+    TestCommand escape(u"Interface", false, false);
     HotkeyCommands.Add_Index(27, &escape);
     key = 27;
     Keyboard_Process(key);
@@ -346,7 +346,7 @@ TEST_F(FrameTest, KeysRunTheirCommandsAndTheRestHaveTheirOwnMeaning) {
 }
 
 TEST_F(FrameTest, AHeldKeyDropsAtMostTenOfItsRepeats) {
-    TestCommand repeat("Interface", false, true);
+    TestCommand repeat(u"Interface", false, true);
     HotkeyCommands.Add_Index('R', &repeat);
     BKKeyboardClass keyboard;
     Keyboard = &keyboard;

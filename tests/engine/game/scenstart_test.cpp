@@ -290,8 +290,10 @@ ini.read(sys.argv[1], encoding='latin-1')
 print(ini['Basic']['Player'])
 print(ini['Map']['Size'])
 print(ini['Waypoints']['0'])
-print(ini['Houses']['0'])
+print(ini['Houses']['0'], ini['Houses']['1'])
 print(ini['DemoHouse']['Credits'])
+for house in ('DemoHouse', 'DemoRival'):
+    print(house, *('%s=%s' % (k, ini[house][k]) for k in ini[house]))
 print('Digest' in ini)
 for house in ('DemoHouse', 'DemoRival'):
     counts = [sum(1 for k in ini[s] if ini[s][k].split(',')[0] == house) if s in ini else 0
@@ -300,9 +302,17 @@ for house in ('DemoHouse', 'DemoRival'):
 )";
     tv2test::ChildResult result = tv2test::run_child({"/usr/bin/python3", "-c", script, kept.string()});
     ASSERT_EQ(result.status, 0) << result.output;
-    // Each house's base and army: 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
-    EXPECT_EQ(result.output,
-              "DemoHouse\n0,0,20,20\n20020\nDemoHouse\n5000\nTrue\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
+    // The houses' sections in the writer's order, credits in hundreds, the player's house under the
+    // player's control; each house's base and army:
+    // 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
+    EXPECT_EQ(result.output, "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
+                             "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
+                                 std::string(QM ? "None" : "NorthEdge") +
+                                 " PlayerControl=yes Color=DemoRed Allies=DemoHouse\n"
+                                 "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
+                                 std::string(QM ? "None" : "NorthEdge") +
+                                 " PlayerControl=no Color=DemoBlue Allies=DemoRival\n"
+                                 "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
 
     // Read again and written again, the map gives the same bytes: every object came back as it was.
     std::string const first = tv2test::read_file(path);

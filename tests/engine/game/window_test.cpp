@@ -17,6 +17,7 @@
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
+#include "input/command.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/fake_clock.h"
 #include "winport/core/host.h"
@@ -30,9 +31,10 @@ bool NestWheel = false;
 
 } // namespace
 
-// The wheel's commands, recorded; one of them turns the wheel again while it runs.
-extern "C" void __wrap__Z15Execute_CommandPKc(char const* name) {
-    Commands.push_back(name);
+// The sidebar scrolls of the wheel's commands, recorded; one of them turns the wheel again while
+// it runs.
+extern "C" void __wrap__Z22Command_Sidebar_Scrollbi(bool up, int strip) {
+    Commands.push_back(std::string(up ? "up " : "down ") + std::to_string(strip));
     if (NestWheel) SendMessageA(MainWindow, WM_MOUSEWHEEL, static_cast<WPARAM>(0xFF880000u), 0);
 }
 
@@ -177,17 +179,22 @@ TEST_F(MainWindowTest, PaintPresentsUnlessAMenuIsOpen) {
     EXPECT_EQ(Windows_Procedure(MainWindow, WM_ERASEBKGND, 0, 0), 1);
 }
 
+// The wheel runs "SidebarDown" for a negative delta and "SidebarUp" for any other, which scroll
+// the current tab's strip.
 TEST_F(MainWindowTest, WheelRunsOneCommandAtATime) {
     Create();
+    Init_Commands();
     Windows_Procedure(MainWindow, WM_MOUSEWHEEL, static_cast<WPARAM>(120u << 16), 0);
     Windows_Procedure(MainWindow, WM_MOUSEWHEEL, static_cast<WPARAM>(0xFF880000u), 0);
-    EXPECT_EQ(Commands, (std::vector<std::string>{"SidebarUp", "SidebarDown"}));
+    Windows_Procedure(MainWindow, WM_MOUSEWHEEL, 0, 0);
+    EXPECT_EQ(Commands, (std::vector<std::string>{"up -1", "down -1", "up -1"}));
 
     Commands.clear();
     NestWheel = true;
     Windows_Procedure(MainWindow, WM_MOUSEWHEEL, static_cast<WPARAM>(120u << 16), 0);
-    EXPECT_EQ(Commands, std::vector<std::string>{"SidebarUp"});
+    EXPECT_EQ(Commands, std::vector<std::string>{"up -1"});
     EXPECT_FALSE(_MouseWheel);
+    Free_Commands();
 }
 
 TEST_F(MainWindowTest, DraggedWindowStaysOnTheScreen) {

@@ -24,9 +24,10 @@
 
 namespace house_money_test {
 
-// The house's income factor; it stands for the country's until the countries carry it.
-void Set_Income(HouseClass*, double income) {
-    HouseIncomeMultiplier = income;
+// The house's income factor: its country's, a country of its own made for a house without one.
+void Set_Income(HouseClass* house, double income) {
+    if (house->Class == nullptr) house->Class = new HouseTypeClass("MONEYLAND");
+    const_cast<HouseTypeClass*>(house->Class)->IncomeMult = float(income);
 }
 
 // A building that notes each redraw mark it is given, in order.
@@ -66,7 +67,6 @@ struct HouseMoney : RulesWorld {
         Made.clear();
         delete House;
         while (Verdites.Count() > 0) delete Verdites[Verdites.Count() - 1];
-        HouseIncomeMultiplier = 1.0;
         RulesWorld::TearDown();
     }
 

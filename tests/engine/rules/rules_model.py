@@ -887,6 +887,8 @@ class Rules:
                 houses = []
                 for token in tokens(text):
                     house = self.house_from_name(token)
+                    if house == -2:
+                        continue  # the random choice is no country: it joins no side
                     if house != -1:
                         houses.append(house)
                     else:
@@ -1155,10 +1157,12 @@ class Rules:
         t.turret_models = turrets + (1 if turret_slot else 0)
 
     def read_country_side(self, ini, t):
-        """A country's own "Side" key sets its index; the sides' lists stay as [Sides] left them."""
-        side = t.extra["Side"]
+        """A country's own "Side" key moves it from its side's list to the new side's ("<random>"
+        names no side and keeps it); a country already in the new list is not listed twice."""
+        was = t.extra["Side"]
+        side = was
         text = ini.get_string(t.id, "Side", "", 128)
-        if text:
+        if text and not same(text, "<random>"):
             if same(text, "<none>"):
                 side = -1
             else:
@@ -1166,6 +1170,12 @@ class Rules:
                 if side == -1:
                     self.sides.append([text[:24], []])
                     side = len(self.sides) - 1
+        if side != was:
+            index = next(i for i, c in enumerate(self.lists["HouseTypes"]) if c is t)
+            if 0 <= was < len(self.sides) and index in self.sides[was][1]:
+                self.sides[was][1].remove(index)
+            if 0 <= side < len(self.sides) and index not in self.sides[side][1]:
+                self.sides[side][1].append(index)
         t.extra["Side"] = side
 
     def objects(self, ini, art):

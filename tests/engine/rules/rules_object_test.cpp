@@ -475,28 +475,33 @@ TEST_F(CountriesAndColours, SidesGatherCountriesAndSideNames) {
     EXPECT_FALSE(Rule->Do_HouseTypes(empty));
 }
 
-TEST_F(CountriesAndColours, ACountrysOwnSideKeySetsItsSideAlone) {
+TEST_F(CountriesAndColours, ACountrysOwnSideKeyMovesItBetweenSideLists) {
     HXINIClass ini;
     Load_Rules_Text(ini, RulesIni()
                              .set("Countries", "1", "Alba")
                              .set("Countries", "2", "Bryn")
-                             .set("Sides", "North", "Alba,Bryn")
+                             .set("Countries", "3", "Cael")
+                             .set("Sides", "North", "Alba,Bryn,Cael")
                              .set("Alba", "Side", "Wild")
                              .set("Bryn", "Side", "<none>"));
     Rule->Addition(ini);
-    // The key names a new side; the lists stay as [Sides] gave them.
+    // The key names a new side: Alba leaves North's list for Wild's, Bryn leaves it for none,
+    // and Cael keeps its place.
     ASSERT_EQ(Sides.Count(), 2);
-    EXPECT_EQ(Houses_Of(Sides[0]), "0,1");
+    EXPECT_EQ(Houses_Of(Sides[0]), "2");
     EXPECT_STREQ(Sides[1]->IDName, "Wild");
-    EXPECT_EQ(Houses_Of(Sides[1]), "");
+    EXPECT_EQ(Houses_Of(Sides[1]), "0");
     EXPECT_EQ(HouseTypes[0]->Side, 1);
     EXPECT_EQ(HouseTypes[1]->Side, -1);
-    // Sides outlive a reset and are found again by name; their lists are read again.
+    EXPECT_EQ(HouseTypes[2]->Side, 0);
+    // Sides outlive a reset and are found again by name; their lists are read again, and a
+    // country moved again is listed once.
     SideClass const* north = Sides[0];
     Rule->Initialize(ini);
     ASSERT_EQ(Sides.Count(), 2);
     EXPECT_EQ(Sides[0], north);
-    EXPECT_EQ(Houses_Of(Sides[0]), "0,1");
+    EXPECT_EQ(Houses_Of(Sides[0]), "2");
+    EXPECT_EQ(Houses_Of(Sides[1]), "0");
     EXPECT_EQ(HouseTypes[0]->Side, 1);
 }
 

@@ -42,7 +42,11 @@ struct TechnoAnswers : RulesWorld {
     // A house of a country whose price factors are all `country`.
     HouseClass* House(float country = 1.0f) {
         HouseTypeClass* type = new HouseTypeClass("Country");
-        type->CostFactors = {country, country, country, country, country};
+        for (float HouseTypeClass::*factor :
+             {&HouseTypeClass::CostInfantryMult, &HouseTypeClass::CostUnitsMult,
+              &HouseTypeClass::CostAircraftMult, &HouseTypeClass::CostBuildingsMult,
+              &HouseTypeClass::CostDefensesMult})
+            type->*factor = country;
         houses.push_back(std::make_unique<HouseClass>(type));
         return houses.back().get();
     }
@@ -147,7 +151,7 @@ TEST_F(TechnoAnswers, PricesFollowTheHousesFactors) {
     EXPECT_EQ(type.Cost_Of(house), 800);
 #if TV2_EDITION_QM
     // The house's own factor multiplies the country's.
-    house->CostBonus.Units = 0.5f;
+    house->CostBonus[COSTBONUS_UNITS] = 0.5f;
     EXPECT_EQ(type.Cost_Of(house), 400);
     InfantryTypeClass soldier("SOLDIER");
     soldier.Cost = 1000;

@@ -26,6 +26,7 @@
 #include "techno/techno.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
+#include "houses/houstype.h"
 
 namespace techno_damage_test {
 
@@ -88,14 +89,14 @@ struct Hurt : Battlefield {
         Rule->ConditionYellow = 0.5;
         Rule->ConditionRed = 0.25;
         Shell = WarheadTypeClass::Find_Or_Make("TSHELL");
-        HouseArmorMultiplier = 1.0;
         HouseKillTrackers.Clear();
         VocPlacePlays.Clear();
         Frame = 0;
     }
     void TearDown() override {
         while (Anims.Count() > 0) delete Anims[0];
-        HouseArmorMultiplier = 1.0;
+        // The country goes with the rules world.
+        Own->Class = nullptr;
         Battlefield::TearDown();
     }
 
@@ -117,6 +118,8 @@ struct Hurt : Battlefield {
     }
 
     WarheadTypeClass* Shell = nullptr;
+    // The country whose vehicles' armour factor a case sets.
+    HouseTypeClass* Country = nullptr;
 };
 
 TEST_F(Hurt, ArmourDividesTheHitAndAnyPositiveHitTakesOne) {
@@ -140,7 +143,9 @@ TEST_F(Hurt, ArmourDividesTheHitAndAnyPositiveHitTakesOne) {
              Case{"defences ignored", 4.0, 4.0, true, true, 10, 10},
          }) {
         SCOPED_TRACE(c.What);
-        HouseArmorMultiplier = c.House;
+        if (Country == nullptr) Country = new HouseTypeClass("ARMOURED");
+        Country->ArmorUnitsMult = float(c.House);
+        Own->Class = Country;
         Watched* unit = Make(Own);
         unit->ArmorMultiplier = c.Own;
         unit->Veterancy.Set_Veteran(c.Veteran);

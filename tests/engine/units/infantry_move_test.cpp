@@ -460,6 +460,8 @@ TEST_F(SoldierMoves, AnEngineerCapturesAnEnemyBuildingOrWoundsItInASessionThatSa
         Process_Deferred_Deletion();
         building->IsInLimbo = true;
         Map[Cell(17, 20)].Occupy_Up(building);
+        // Never placed, it leaves its (new) owner's list by hand: the owner's base centre walks it.
+        if (building->House != nullptr) building->House->Buildings.Delete(building);
         delete building;
         Standing.clear();
         At(17, 20).OccupationFlags = 0;

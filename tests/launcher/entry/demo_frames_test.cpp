@@ -196,20 +196,23 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // soldiers drawn through the depth buffer, and the fight from frame 61 with the plants' light walls.
 // Each house's construction draws its attack delay from the scenario's generator, and a house of a
 // country rates its targets with its threat node: the fight's random values and choices move, and
-// frames 100, 200, 300 and 600 of both editions with them (frame 1 is as it was).
+// frames 100, 200, 300 and 600 of both editions with them (frame 1 is as it was). Then the
+// scenario's houses took their campaign handicaps as they are read (both demo houses the computer
+// difficulty's firepower, armour and cost): the fight's hits differ from frame 254, and frames 300
+// and 600 of both editions with them (frames 1 to 200 are as they were).
 // Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
 // at the pointer; nothing else of the pictures differs from those without it.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x99e8eb6a7f842b46ULL},   {"frame_100", 0x3a259d4d04ee7582ULL},
-    {"frame_200", 0x1b1928164b03d1cbULL}, {"frame_300", 0x59a228b43f02c347ULL},
-    {"frame_600", 0x1d039b10da324965ULL},
+    {"frame_200", 0x1b1928164b03d1cbULL}, {"frame_300", 0x08253e192556f053ULL},
+    {"frame_600", 0x0433f90e00479ee9ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0xb79e1c8b1a381245ULL},   {"frame_100", 0x4f7517f634255081ULL},
-    {"frame_200", 0x8964a3913c784e4bULL}, {"frame_300", 0x2d8811b1dfc367d2ULL},
-    {"frame_600", 0xfe5a6576aea9dac1ULL},
+    {"frame_200", 0x8964a3913c784e4bULL}, {"frame_300", 0xdc37f8bc6b4e40e3ULL},
+    {"frame_600", 0x1c88c5f1c1d5d26cULL},
 };
 #endif
 
