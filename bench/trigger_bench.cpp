@@ -1,7 +1,8 @@
 // Reading a scenario's 2,000 trigger types of four events and four actions each, beside a plain
 // split of the same lines with strtok and atoi into flat records: the ratio is the reference's
 // time over ours (the reader's own work, its types, chains and lookups, costs at most 4 times the
-// split).
+// split). And the logic walk over 1,000 tags of two triggers with three condition events each,
+// beside a plain loop calling the same event tests directly (at most 3 times).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,7 +19,11 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "rules/rules.h"
+#include "game/logic.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
 #include "triggers/teamtype.h"
+#include "triggers/trigger.h"
 #include "triggers/trigtype.h"
 
 namespace {
@@ -118,6 +123,61 @@ void BM_ReadTriggerTypes(benchmark::State& state) {
     state.counters["ratio"] = reference_seconds / ours_seconds;
 }
 BENCHMARK(BM_ReadTriggerTypes)->Unit(benchmark::kMillisecond);
+
+constexpr int WALKED_TAGS = 1000;
+
+// 1,000 Persistent tags in LogicTags, each of two trigger types with three condition events that a
+// frame's walk tests and none meets: the elapsed scenario time (far off), a global and a local.
+struct Walked {
+    Walked() {
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        for (int t = 0; t < WALKED_TAGS; t++) {
+            TagTypeClass* tag_type = new TagTypeClass(("WALK" + std::to_string(t)).c_str());
+            tag_type->IsPersistant = PERSISTANT_PERSISTANT;
+            for (int k = 0; k < 2; k++) {
+                TriggerTypeClass* type =
+                    new TriggerTypeClass(("WALK" + std::to_string(t) + "-" + std::to_string(k)).c_str());
+                int const numbers[3][2] = {{47, 1000000}, {27, t % 8}, {36, t % 8}};
+                TEventClass** tail = &type->FirstEvent;
+                for (auto const& number : numbers) {
+                    TEventClass* event = new TEventClass;
+                    event->Event = TEventType(number[0]);
+                    event->Data = number[1];
+                    *tail = event;
+                    tail = &event->Next;
+                }
+                type->Link = tag_type->FirstTrigger;
+                tag_type->FirstTrigger = type;
+            }
+            LogicTags.Add(new TagClass(tag_type));
+        }
+    }
+};
+
+void BM_LogicWalk(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static Walked world;
+    Scen->VariablesChanged = false;
+    Scen->MissionTimer.StartedAt = -1;
+    auto ours = [] { Spring_Logic_Tags(*Scen); };
+    // The same tests, the tag's two springs (13 then 51) each asking both triggers' three events.
+    auto reference = [] {
+        int met = 0;
+        for (int i = 0; i < LogicTags.Count(); i++) {
+            for (TEventType sprung : {TEVENT_ELAPSED_TIME, TEVENT_RANDOM_DELAY}) {
+                for (TriggerClass* trigger = LogicTags[i]->AttachedTrigger; trigger != nullptr;
+                     trigger = trigger->Next) {
+                    bool occurred = true;
+                    for (TEventClass* event = trigger->Class->FirstEvent; event != nullptr; event = event->Next)
+                        met += (*event)(sprung, nullptr, nullptr, trigger->Timer, occurred, nullptr);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(met);
+    };
+    bench::Side_By_Side(state, double(WALKED_TAGS), ours, reference, "tags_per_s", 1.0);
+}
+BENCHMARK(BM_LogicWalk)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -22,6 +22,7 @@
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "session/session.h"
+#include "triggers/tag.h"
 #include "triggers/tagtype.h"
 #include "units/infantry.h"
 
@@ -194,7 +195,7 @@ void BuildingClass::Write_INI(HXINIClass& ini) const {
     char line[512];
     int length =
         std::snprintf(line, sizeof line, "%s,%s,%d,%d,%d,%d,%s,%d,%d,%d,%d,%d", Owner_Name(*House),
-                      type->ID_Name(), Health_256(*this, *type), int(cell.X), int(cell.Y), facing, "None",
+                      type->ID_Name(), Health_256(*this, *type), int(cell.X), int(cell.Y), facing, Tag_Type_Name(AttachedTag),
                       AISellable ? 1 : 0, AIRebuild ? 1 : 0, IsOn ? 1 : 0, int(UpgradeCount), behavior);
     for (BuildingTypeClass const* upgrade : Upgrades) {
         char const* const name = upgrade != nullptr ? upgrade->ID_Name() : "None";
@@ -252,8 +253,7 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
         int at = 3;
         Cell const cell = map_lines::Read_Cell(fields, two_cells, at);
         DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
-        // Tag types come with the triggers; until then none is found.
-        if (at < found) (void)TagTypeClass::From_Name(fields[at]);
+        TagTypeClass* const tag_type = at < found ? TagTypeClass::From_Name(fields[at]) : nullptr;
         ++at;
         bool const sellable = Field_Int(fields, found, at++, 0) != 0;
         bool const rebuild = Field_Int(fields, found, at++, 0) != 0;
@@ -304,6 +304,7 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
             delete building;
             continue;
         }
+        if (tag_type != nullptr) building->Attach_Tag(TagClass::Find_Or_Make(tag_type));
         if (building->Spotlight != nullptr && behavior >= 0 && behavior < LIGHT_BEHAVIOR_COUNT)
             building->Spotlight->Set_Behavior_Type(LightBehaviorType(behavior));
         if (powered) {

@@ -134,24 +134,7 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
         }
     }
 
-    int const tags = ini.Entry_Count(TAGS_SECTION);
-    bool said = false;
-    for (int index = 0; index < tags; ++index) {
-        char const* entry = ini.Get_Entry(TAGS_SECTION, index);
-        if (entry == nullptr) continue;
-        char name[128];
-        if (ini.Get_String(TAGS_SECTION, entry, "", name, sizeof name) <= 0) continue;
-        Cell const cell = Cell_From_Key(std::atoi(entry));
-        CellClass& here = (*this)[cell];
-        if (&here == &MapClass::Invalid_Cell()) {
-            if (!said)
-                std::fprintf(stderr, "map: [%s] %s names no cell of the map; skipped\n", TAGS_SECTION, entry);
-            said = true;
-            continue;
-        }
-        if (TagTypeClass::From_Name(name) == nullptr || here.Tag != nullptr) continue;
-        // Tags are made from their types once the triggers exist.
-    }
+    Read_Cell_Tags(ini);
 
     Session.Update_Progress(67);
     Read_Map_Ground(*this, ini);
@@ -172,9 +155,48 @@ void DisplayClass::Write_INI(HXINIClass& ini) {
     ini.Put_Rect(MAP_SECTION, "Size", MapSize);
     ini.Put_Rect(MAP_SECTION, "LocalSize", LocalSize);
     if (Scen != nullptr) Scen->Write_Waypoints(ini);
-    // Only tags of a type are written, and none has a type before the triggers exist.
-    ini.Clear(TAGS_SECTION);
+    Write_Cell_Tags(ini);
     Write_Map_Ground(*this, ini);
+}
+
+void DisplayClass::Read_Cell_Tags(HXINIClass& ini) {
+    int const tags = ini.Entry_Count(TAGS_SECTION);
+    bool said = false;
+    for (int index = 0; index < tags; ++index) {
+        char const* entry = ini.Get_Entry(TAGS_SECTION, index);
+        if (entry == nullptr) continue;
+        char name[128];
+        if (ini.Get_String(TAGS_SECTION, entry, "", name, sizeof name) <= 0) continue;
+        Cell const cell = Cell_From_Key(std::atoi(entry));
+        CellClass& here = (*this)[cell];
+        if (&here == &MapClass::Invalid_Cell()) {
+            if (!said)
+                std::fprintf(stderr, "map: [%s] %s names no cell of the map; skipped\n", TAGS_SECTION, entry);
+            said = true;
+            continue;
+        }
+        TagTypeClass* const type = TagTypeClass::From_Name(name);
+        if (type == nullptr || here.Tag != nullptr) continue;
+        TagClass* const tag = TagClass::Find_Or_Make(type);
+        tag->Set_Position(cell);
+        here.Attach_Tag(tag);
+    }
+}
+
+void DisplayClass::Write_Cell_Tags(HXINIClass& ini) {
+    ini.Clear(TAGS_SECTION);
+    // Only tags of a type are written, under the cell's number in the current format.
+    for (int y = 0; y < 512; y++) {
+        for (int x = 0; x < 512; x++) {
+            Cell const cell{short(x), short(y)};
+            if (!Is_Valid(cell)) continue;
+            TagClass const* const tag = (*this)[cell].Tag;
+            if (tag == nullptr || tag->Class == nullptr) continue;
+            char key[16];
+            std::snprintf(key, sizeof key, "%d", y * 1000 + x);
+            ini.Put_String(TAGS_SECTION, key, tag->Class->IDName);
+        }
+    }
 }
 
 // ---- The veils ----

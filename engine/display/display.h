@@ -31,6 +31,9 @@ public:
     // map's size is none this table can hold.
     bool Read_INI(HXINIClass& ini);
     void Write_INI(HXINIClass& ini);
+    // [CellTags]: each cell named gets its tag type's tag, placed there; written from the cells.
+    void Read_Cell_Tags(HXINIClass& ini);
+    void Write_Cell_Tags(HXINIClass& ini);
 
     // The cells of the placement footprint, ended by (32767, 32767); null clears it. The copy
     // footprint is the placement last sent, shown until its event runs.

@@ -78,6 +78,9 @@
 #include "save/savemap.h"
 #include "triggers/taction.h"
 #include "triggers/tevent.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
+#include "triggers/trigger.h"
 #include "triggers/trigtype.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -140,6 +143,8 @@ TV2_SAVED_RANGE(TunnelStateType, TUNNEL_IDLE, TUNNEL_DUG_OUT);
 // Trigger data keeps any number: an unknown event is always met, an unknown action does nothing.
 TV2_SAVED_RANGE(TEventType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
 TV2_SAVED_RANGE(TActionType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
+// A persistence outside 0-2 is kept: such a tag springs nothing.
+TV2_SAVED_RANGE(PersistentType, -0x7FFFFFFF - 1, 0x7FFFFFFF);
 TV2_SAVED_RANGE(DiffType, DIFF_EASY, DIFF_HARD);
 // A country outside HouseTypes is none.
 TV2_SAVED_RANGE(HousesType, HOUSE_NONE, 0x7FFFFFFF);
@@ -228,6 +233,9 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(TActionClass),
     sizeof(TStringID<31>),
     sizeof(TriggerTypeClass),
+    sizeof(TriggerClass),
+    sizeof(TagTypeClass),
+    sizeof(TagClass),
     sizeof(DriveLocomotionClass),
     sizeof(ShipLocomotionClass),
     sizeof(FlyLocomotionClass),

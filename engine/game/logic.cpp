@@ -73,6 +73,8 @@ bool Spring_Any(TagClass* tag, std::initializer_list<int> events) {
     return false;
 }
 
+} // namespace
+
 void Spring_Logic_Tags(ScenarioClass const& scen) {
     for (LogicTriggerID = 0; LogicTriggerID < LogicTags.Count(); LogicTriggerID++) {
         TagClass* const tag = LogicTags[LogicTriggerID];
@@ -85,6 +87,8 @@ void Spring_Logic_Tags(ScenarioClass const& scen) {
         if (Mission_Timer_Expired(scen)) tag->Spring(EVENT_MISSION_TIMER_EXPIRED);
     }
 }
+
+namespace {
 
 // A regrowth timer is due when it has run out, or is stopped with nothing left.
 bool Due(CDTimerClass<FrameTimerClass> const& timer) {

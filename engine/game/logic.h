@@ -35,6 +35,10 @@ extern int FramesThisSecond;
 // The logic tag being sprung.
 extern int LogicTriggerID;
 
+class ScenarioClass;
+// The frame's springs of LogicTags, in list order: crates, variables, light, then the timers.
+void Spring_Logic_Tags(ScenarioClass const& scen);
+
 namespace FPSCounter {
 // Frames counted in the last whole count period (60 ticks), and the totals for the average.
 extern int CurrentFrameRate;

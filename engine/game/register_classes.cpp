@@ -71,6 +71,9 @@
 #include "triggers/script.h"
 #include "triggers/taskforc.h"
 #include "triggers/teamtype.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
+#include "triggers/trigger.h"
 #include "triggers/trigtype.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -183,6 +186,7 @@ TV2_NAMED_FACTORY(ScriptTypeClass)
 TV2_NAMED_FACTORY(TeamTypeClass)
 TV2_NAMED_FACTORY(TaskForceClass)
 TV2_NAMED_FACTORY(TriggerTypeClass)
+TV2_NAMED_FACTORY(TagTypeClass)
 TV2_NAMED_FACTORY(UnitTypeClass)
 TV2_NAMED_FACTORY(BuildingTypeClass)
 TV2_NAMED_FACTORY(AircraftTypeClass)
@@ -262,12 +266,12 @@ ClassRow const Rows[] = {
     {"VoxelAnimTypeClass", &CLSID_VoxelAnimTypeClass, Register<VoxelAnimTypeClass>},
     {"VoxelAnimClass", &CLSID_VoxelAnimClass, Register<VoxelAnimClass>},
     {"TActionClass", &CLSID_ActionClass, Register<TActionClass>},
-    {"TriggerClass", &CLSID_TriggerClass, nullptr},
+    {"TriggerClass", &CLSID_TriggerClass, Register<TriggerClass>},
     {"TriggerTypeClass", &CLSID_TriggerTypeClass, Register<TriggerTypeClass>},
     {"ScriptClass", &CLSID_ScriptClass, nullptr},
     {"ScriptTypeClass", &CLSID_ScriptTypeClass, Register<ScriptTypeClass>},
-    {"TagClass", &CLSID_TagClass, nullptr},
-    {"TagTypeClass", &CLSID_TagTypeClass, nullptr},
+    {"TagClass", &CLSID_TagClass, Register<TagClass>},
+    {"TagTypeClass", &CLSID_TagTypeClass, Register<TagTypeClass>},
     {"TeamClass", &CLSID_TeamClass, nullptr},
     {"TeamTypeClass", &CLSID_TeamTypeClass, Register<TeamTypeClass>},
     {"TaskForceClass", &CLSID_TaskForceClass, Register<TaskForceClass>},

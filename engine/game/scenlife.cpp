@@ -332,7 +332,7 @@ void Fill_In_Data() {
             if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(centre);
         }
     }
-    // Tag types come with the triggers; none are attached before then.
+    TagClass::Enter_Lists();
     ScenarioInit--;
 
     if (Scen != nullptr && Scen->FillSilos) Fill_Silos();

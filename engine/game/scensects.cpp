@@ -22,6 +22,7 @@
 #include "map/vein.h"
 #include "map/verdite.h"
 #include "rules/typeclass.h"
+#include "triggers/tagtype.h"
 #include "triggers/trigtype.h"
 #include "units/aircraft.h"
 #include "units/infantry.h"
@@ -61,8 +62,8 @@ void Read_Triggers(HXINIClass& ini) {
     TriggerTypeClass::Read_All(ini);
 }
 
-void Read_Tags(HXINIClass&) {
-    SKIP("Tags", "TagTypeClass::Read_All");
+void Read_Tags(HXINIClass& ini) {
+    TagTypeClass::Read_All(ini);
 }
 
 void Read_AI_Triggers(HXINIClass&, bool) {
@@ -76,6 +77,7 @@ void Process_Task_Forces() {
 void Write_Teams_And_Triggers(HXINIClass& ini, bool with_teams) {
     if (with_teams) SKIP("TaskForces", "TaskForceClass::Write_All");
     TriggerTypeClass::Write_All(ini);
+    TagTypeClass::Write_All(ini);
 }
 
 bool Read_Map(HXINIClass& ini) {

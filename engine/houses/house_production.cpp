@@ -120,6 +120,9 @@ bool HouseClass::Is_Production_Pending(RTTIType kind, bool naval, int category) 
 void HouseClass::Detach(AbstractClass const* thing, bool) {
     if (thing == nullptr) return;
     if (static_cast<AbstractClass const*>(CaptureTarget) == thing) CaptureTarget = nullptr;
+    // A dying tag leaves the house's list.
+    for (int i = Tags.Count() - 1; i >= 0; i--)
+        if (static_cast<void const*>(Tags[i]) == static_cast<void const*>(thing)) Tags.Delete_Index(i);
     for (FactoryClass*& factory : Factories) {
         if (static_cast<AbstractClass const*>(factory) == thing) factory = nullptr;
     }

@@ -1,15 +1,12 @@
 // Stand-ins of commands, input and beacons until their subsystems are built.
-#include "display/bkmous.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
 #include "frontend/options.h"
-#include "frontend/msgloop.h"
 #include "input/beacon.h"
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "input/msglist.h"
 #include "input/planning.h"
-#include "input/recorder.h"
 #include "input/uicmnds.h"
 #include "techno/techno.h"
 
@@ -19,146 +16,6 @@ void Detach_From_Command_List(AbstractClass const*) {
 
 void Set_Type_Select_Mode(int) {
     STAND_IN("Set_Type_Select_Mode");
-}
-
-// The event queue as the window procedure feeds it; the chat line, input recording and the
-// locked-input rules come with the input subsystem.
-BKKeyboardClass* Keyboard = nullptr;
-
-BKKeyboardClass::BKKeyboardClass()
-    : EventX(0), EventY(0), EventChar(0), EventCopyX(0), EventCopyY(0), KeyState{}, EventRing{}, Head(0),
-      Tail(0) {
-    STAND_IN("BKKeyboardClass");
-}
-
-bool BKKeyboardClass::Put_Element(unsigned short value) {
-    if (Is_Buffer_Full()) return false;
-    EventRing[Tail] = value;
-    Tail = (Tail + 1) % BUFFER_SIZE;
-    return true;
-}
-
-bool BKKeyboardClass::Put_Key_Message(unsigned short key, bool release) {
-    if (!Is_Mouse_Key(key) && (key & 0xFF) != KN_CHAR) {
-        if (GetAsyncKeyState(VK_SHIFT) != 0) key |= KN_SHIFT_BIT;
-        if (GetAsyncKeyState(VK_CONTROL) != 0) key |= KN_CTRL_BIT;
-        if (GetAsyncKeyState(VK_MENU) != 0) {
-            if ((key & 0xFF) == VK_TAB) return true;
-            key |= KN_ALT_BIT;
-        }
-    }
-    if (release) key |= KN_RLSE_BIT;
-    return Put_Element(key);
-}
-
-bool BKKeyboardClass::Put_Mouse_Message(unsigned short key, int x, int y, bool release) {
-    if (Available_Buffer_Room() < 3 || !Is_Mouse_Key(key)) return false;
-    Put_Key_Message(key, release);
-    Put_Element(static_cast<unsigned short>(x));
-    Put_Element(static_cast<unsigned short>(y));
-    return true;
-}
-
-bool BKKeyboardClass::Message_Handler(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    unsigned short button = 0;
-    bool release = false;
-    bool twice = false;
-    switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (wparam != VK_SCROLL && (lparam & 0x40000000) == 0)
-            Put_Key_Message(static_cast<unsigned short>(wparam), false);
-        DefWindowProcA(window, message, wparam, lparam);
-        return true;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        Put_Key_Message(static_cast<unsigned short>(wparam), true);
-        DefWindowProcA(window, message, wparam, lparam);
-        return true;
-    case WM_CHAR:
-        // Characters are queued only for the chat line, which comes with the message list.
-        DefWindowProcA(window, message, wparam, lparam);
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-        button = KN_LMOUSE;
-        break;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-        button = KN_RMOUSE;
-        break;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-        button = KN_MMOUSE;
-        break;
-    default:
-        return false;
-    }
-    release = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
-    twice = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
-    POINT point{static_cast<LONG>(lparam & 0xFFFF), static_cast<LONG>((lparam >> 16) & 0xFFFF)};
-    ClientToScreen(window, &point);
-    int x = point.x;
-    int y = point.y;
-    if (MouseCursor != nullptr) MouseCursor->Convert_Coordinate(x, y);
-    if (twice) {
-        Put_Mouse_Message(button, x, y, false);
-        Put_Mouse_Message(button, x, y, true);
-    } else {
-        Put_Mouse_Message(button, x, y, release);
-    }
-    DefWindowProcA(window, message, wparam, lparam);
-    return true;
-}
-
-unsigned short BKKeyboardClass::Check() {
-    if (!Is_Buffer_Full()) Windows_Message_Handler();
-    return Is_Buffer_Empty() ? 0 : EventRing[Head];
-}
-
-unsigned short BKKeyboardClass::Get() {
-    while (Is_Buffer_Empty() || EventRing[Head] == 0) {
-        if (!Is_Buffer_Full()) Windows_Message_Handler();
-        if (Is_Buffer_Empty()) Sleep(1);
-        if (!Is_Buffer_Empty() && EventRing[Head] == 0) Fetch_Element();
-    }
-    return Buff_Get();
-}
-
-unsigned short BKKeyboardClass::Fetch_Element() {
-    if (Is_Buffer_Empty()) return 0;
-    unsigned short const value = EventRing[Head];
-    Head = (Head + 1) % BUFFER_SIZE;
-    return value;
-}
-
-unsigned short BKKeyboardClass::Peek_Element() const {
-    return Is_Buffer_Empty() ? 0 : EventRing[Head];
-}
-
-unsigned short BKKeyboardClass::Buff_Get() {
-    unsigned short const key = Fetch_Element();
-    if (Is_Mouse_Key(key)) {
-        EventX = EventCopyX = static_cast<short>(Fetch_Element());
-        EventY = EventCopyY = static_cast<short>(Fetch_Element());
-    } else if ((key & 0xFF) == KN_CHAR) {
-        EventChar = Fetch_Element();
-    }
-    return key;
-}
-
-bool BKKeyboardClass::Down(unsigned short key) const {
-    return GetAsyncKeyState(key & 0xFF) != 0;
-}
-
-void BKKeyboardClass::Clear() {
-    if (!Is_Buffer_Full()) Windows_Message_Handler();
-    Head = Tail;
-    if (!Is_Buffer_Full()) Windows_Message_Handler();
-    Head = Tail;
 }
 
 void Planning_Reset() {
@@ -179,69 +36,6 @@ void Planning_Update() {
 
 void Free_Type_Select_List() {
     STAND_IN("Free_Type_Select_List");
-}
-
-// No input recorder: the pump reads the window messages themselves, and nothing is recorded or
-// played back.
-bool Peek_Windows_Message(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
-    STAND_IN("Peek_Windows_Message");
-    return PeekMessageA(message, window, first, last, remove) != FALSE;
-}
-
-bool Get_Windows_Message(MSG* message, HWND window, UINT first, UINT last) {
-    STAND_IN("Get_Windows_Message");
-    if (PeekMessageA(message, window, first, last, PM_REMOVE) == FALSE) *message = MSG{};
-    return message->message != WM_QUIT;
-}
-
-int Get_Input_Record_Mode() {
-    STAND_IN("Get_Input_Record_Mode");
-    return 0;
-}
-
-bool Audio_File_Init(int, int) {
-    STAND_IN("Audio_File_Init");
-    return false;
-}
-
-bool Audio_File_Create_Stream(char const*) {
-    STAND_IN("Audio_File_Create_Stream");
-    return false;
-}
-
-bool Audio_File_Open_Stream(char const*) {
-    STAND_IN("Audio_File_Open_Stream");
-    return false;
-}
-
-void Audio_File_Flush() {
-    STAND_IN("Audio_File_Flush");
-}
-
-void Audio_File_Shutdown() {
-    STAND_IN("Audio_File_Shutdown");
-}
-
-void Add_Audio_File_Window(HWND) {
-    STAND_IN("Add_Audio_File_Window");
-}
-
-void Remove_Audio_File_Window(HWND) {
-    STAND_IN("Remove_Audio_File_Window");
-}
-
-// The characters of plain keys: letters, digits, the space and the chat line's three keys.
-unsigned short BKKeyboardClass::To_ASCII(unsigned short key) {
-    STAND_IN("BKKeyboardClass::To_ASCII");
-    if ((key & (KN_RLSE_BIT | KN_CTRL_BIT | KN_ALT_BIT)) != 0) return 0;
-    unsigned short const code = key & 0xFF;
-    if (code == VK_BACK || code == VK_RETURN || code == VK_ESCAPE || code == ' ') return code;
-    if (code == 0xDC) return '\\'; // the backslash key
-    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) {
-        if (code >= 'A' && (key & KN_SHIFT_BIT) == 0) return code + ('a' - 'A');
-        return code;
-    }
-    return 0;
 }
 
 // No message lines are kept and the edit line takes no key until the message list is built.

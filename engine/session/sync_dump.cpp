@@ -57,6 +57,8 @@
 #include "session/sync_state.h"
 #include "triggers/script.h"
 #include "triggers/tag.h"
+#include "triggers/tagtype.h"
+#include "triggers/trigger.h"
 #include "triggers/taskforc.h"
 #include "triggers/trigtype.h"
 #include "triggers/teamtype.h"
@@ -486,10 +488,10 @@ void Write_Tables(std::FILE* file) {
     Table(file, "Team CRCs", Teams);
     Table(file, "Script Type CRCs", ScriptTypes);
     Empty_Table(file, "Script CRCs");
-    Empty_Table(file, "Tag Type CRCs");
-    Empty_Table(file, "Tag CRCs");
+    Table(file, "Tag Type CRCs", TagTypes);
+    Table(file, "Tag CRCs", Tags);
     Table(file, "Trigger Type CRCs", TriggerTypes);
-    Empty_Table(file, "Trigger CRCs");
+    Table(file, "Trigger CRCs", Triggers);
     Table(file, "Action CRCs", Actions);
     Table(file, "Event CRCs", Events);
     Table(file, "Factory CRCs", Factories);

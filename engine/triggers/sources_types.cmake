@@ -2,3 +2,7 @@
 list(APPEND AREA_SOURCES teamtype.cpp taskforc.cpp script.cpp team.cpp)
 # Trigger types with their events and actions.
 list(APPEND AREA_SOURCES trigline.cpp tevent.cpp taction.cpp trigtype.cpp)
+# Live triggers, tag types and tags.
+list(APPEND AREA_SOURCES trigger.cpp tagtype.cpp tag.cpp)
+# Compiled alone: suites wrap the actions a live trigger performs at the link.
+set_source_files_properties(trigger.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,4 +1,4 @@
-// Stand-ins of the triggers and teams until their subsystem is built: no trigger fires and no
+// Stand-ins of the teams and of the house records the events read, until they are built: no
 // team exists.
 #include "foundation/standin.h"
 #include "foundation/globals.h"
@@ -11,54 +11,6 @@
 #include "houses/houstype.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
-
-int TagGlobalResetCalls = 0;
-int TagSpringCalls = 0;
-int TagLocalResetCalls = 0;
-
-void TagClass::All_Timer_Global_Reset(int) {
-    STAND_IN("TagClass::All_Timer_Global_Reset");
-    TagGlobalResetCalls++;
-}
-
-void TagClass::All_Timer_Local_Reset(int) {
-    STAND_IN("TagClass::All_Timer_Local_Reset");
-    TagLocalResetCalls++;
-}
-
-DynamicVectorClass<TagSpringRecord> TagSprings;
-
-bool TagClass::Spring(int event, ObjectClass* object, Cell const& cell, bool, TechnoClass*) {
-    STAND_IN("TagClass::Spring");
-    TagSpringCalls++;
-    TagSprings.Add(TagSpringRecord{this, event, object, cell});
-    return false;
-}
-
-bool TagClass::Is_Cross_Horizontal() const {
-    STAND_IN("TagClass::Is_Cross_Horizontal");
-    return CrossesHorizontally;
-}
-
-bool TagClass::Is_Cross_Vertical() const {
-    STAND_IN("TagClass::Is_Cross_Vertical");
-    return CrossesVertically;
-}
-
-bool TagClass::Is_Enters_Zone() const {
-    STAND_IN("TagClass::Is_Enters_Zone");
-    return EntersZone;
-}
-
-bool TagClass::Is_To_Inherit() const {
-    STAND_IN("TagClass::Is_To_Inherit");
-    return InheritedBySurvivors;
-}
-
-Cell TagClass::Get_Position() const {
-    STAND_IN("TagClass::Get_Position");
-    return Position;
-}
 
 void TeamClass::AI() {
     STAND_IN("TeamClass::AI");
@@ -123,16 +75,6 @@ int TeamClass::Stray_Distance() const {
     return Rule != nullptr ? Rule->Stray : 0;
 }
 
-void TagClass::Init_All() {
-    STAND_IN("TagClass::Init_All");
-}
-
-// No tag type exists before the triggers do: a map's [CellTags] entries name none.
-TagTypeClass* TagTypeClass::From_Name(char const*) {
-    STAND_IN("TagTypeClass::From_Name");
-    return nullptr;
-}
-
 // The team takes only what reinforcements set; its script and strength wait for the teams.
 TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
     : Class(type), House(house), Spare(spare) {
@@ -181,24 +123,3 @@ int Event_House_Naval_Units(HouseClass const* house) {
     return record != nullptr ? record->NavalUnits : 0;
 }
 
-HouseClass* TriggerClass::Get_House() const {
-    STAND_IN("TriggerClass::Get_House");
-    if (Class == nullptr || Class->House == nullptr) return nullptr;
-    return Trigger_House_From_Type(int(Class->House->CountryIndex));
-}
-
-// No tag type exists before the tags do: an action's tag type name makes none.
-TagTypeClass* TagTypeClass::Find_Or_Make(char const*) {
-    STAND_IN("TagTypeClass::Find_Or_Make");
-    return nullptr;
-}
-
-char const* TagTypeClass::ID_Name() const {
-    STAND_IN("TagTypeClass::ID_Name");
-    return "<none>";
-}
-
-int TagTypeClass::Fetch_ID() const {
-    STAND_IN("TagTypeClass::Fetch_ID");
-    return 0;
-}

@@ -21,7 +21,10 @@
 #include "objects/tracker.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
 #include "triggers/teamtype.h"
+#include "triggers/trigger.h"
 #include "triggers/trigline.h"
 
 static TypeNameIndex<TriggerTypeClass> TriggerTypeClass_Names;
@@ -236,8 +239,7 @@ void TriggerTypeClass::Post_Load_Game() {
         Keep_Kind(action->Next, RTTI_ACTION);
         Keep_Kind(action->TeamType, RTTI_TEAMTYPE);
         Keep_Kind(action->TriggerType, RTTI_TRIGGERTYPE);
-        // Tag types are no saved things yet: a loaded one names nothing.
-        action->TagType = nullptr;
+        Keep_Kind(action->TagType, RTTI_TAGTYPE);
     }
     std::unordered_set<TEventClass const*> events;
     std::unordered_set<TActionClass const*> actions;
@@ -256,6 +258,26 @@ void TriggerTypeClass::Post_Load_Game() {
     for (int i = 0; i < Actions.Count(); i++)
         if (actions.count(Actions[i]) == 0) Actions[i]->Next = nullptr;
     Cut_Loops({});
+    for (int i = 0; i < TagTypes.Count(); i++) Keep_Kind(TagTypes[i]->FirstTrigger, RTTI_TRIGGERTYPE);
+    for (int i = 0; i < Triggers.Count(); i++) {
+        TriggerClass* const trigger = Triggers[i];
+        Keep_Kind(trigger->Class, RTTI_TRIGGERTYPE);
+        Keep_Kind(trigger->Next, RTTI_TRIGGER);
+#if TV2_EDITION_QM
+        Keep_Kind(trigger->House, RTTI_HOUSE);
+#endif
+    }
+    std::unordered_set<TriggerClass const*> listed;
+    for (int i = 0; i < Tags.Count(); i++) {
+        TagClass* const tag = Tags[i];
+        Keep_Kind(tag->Class, RTTI_TAGTYPE);
+        Keep_Kind(tag->AttachedTrigger, RTTI_TRIGGER);
+        tag->IsSpringing = false;
+        // Each live trigger lies in one tag's list, which ends.
+        trigtype_steps::Own_Chain(tag->AttachedTrigger, listed);
+    }
+    for (int i = 0; i < Triggers.Count(); i++)
+        if (listed.count(Triggers[i]) == 0) Triggers[i]->Next = nullptr;
 }
 
 HRESULT TriggerTypeClass::GetClassID(CLSID* clsid) {

@@ -52,7 +52,8 @@ public:
     static TriggerTypeClass* Find_Or_Make(char const* name);
     // Every trigger type, with its events and actions, dies in one pass each over their lists.
     static void Delete_All();
-    // After a game's pointers are fixed up: each loaded pointer names a thing of its field's kind
+    // After a game's pointers are fixed up (trigger types, events, actions, tag types, tags and
+    // live triggers): each loaded pointer names a thing of its field's kind
     // or nothing, every event and action lies in at most one chain, and no chain or link loops.
     static void Post_Load_Game();
 

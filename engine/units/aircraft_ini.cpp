@@ -14,6 +14,7 @@
 #include "objects/map_lines.h"
 #include "objects/tracker.h"
 #include "session/session.h"
+#include "triggers/tag.h"
 #include "triggers/tagtype.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -61,8 +62,7 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
         Cell const cell = map_lines::Read_Cell(fields, two_cells, at);
         DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
         MissionType const mission = MissionClass::Mission_From_Name(fields[at++]);
-        // Tag types come with the triggers; until then none is found.
-        (void)TagTypeClass::From_Name(fields[at++]);
+        TagTypeClass* const tag_type = TagTypeClass::From_Name(fields[at++]);
         if (at < found) plane->Veterancy.From_Integer(std::atoi(fields[at]));
         ++at;
         if (at < found) plane->GroupNumber = std::atoi(fields[at]);
@@ -88,6 +88,7 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
         if (strength < 2) strength = 1;
         plane->Strength = strength;
         plane->PredictedStrength = strength;
+        if (tag_type != nullptr) plane->Attach_Tag(TagClass::Find_Or_Make(tag_type));
 #if !TV2_EDITION_QM
         if (Session.Type != GAME_NORMAL && !plane->House->IsHuman) {
             plane->Enter_Idle_Mode(false, true);
@@ -114,7 +115,7 @@ void AircraftClass::Write_INI(HXINIClass& ini) {
         char line[512];
         std::snprintf(line, sizeof line, "%s,%s,%d,%d,%d,%d,%s,%s,%d,%d,%d,%d", owner, type->ID_Name(),
                       Aircraft_Health_256(plane, type), int(cell.X), int(cell.Y), facing,
-                      MissionClass::Mission_Name(MissionType(plane->Get_Mission())), "None",
+                      MissionClass::Mission_Name(MissionType(plane->Get_Mission())), Tag_Type_Name(plane->AttachedTag),
                       plane->Veterancy.To_Integer(), plane->GroupNumber, plane->RecruitableA ? 1 : 0,
                       plane->RecruitableB ? 1 : 0);
         char key[16];

@@ -367,8 +367,7 @@ void InfantryClass::Read_INI(HXINIClass& ini) {
         DirType facing = DirType::From_Dir256(Dir256(0));
         if (at < found) facing = DirType::From_Dir256(Dir256(std::atoi(fields[at]) & 0xFF));
         ++at;
-        // Tag types come with the triggers; until then none is found.
-        if (at < found) (void)TagTypeClass::From_Name(fields[at]);
+        TagTypeClass* const tag_type = at < found ? TagTypeClass::From_Name(fields[at]) : nullptr;
         ++at;
         if (at < found) soldier->Veterancy.From_Integer(std::atoi(fields[at]));
         ++at;
@@ -406,6 +405,7 @@ void InfantryClass::Read_INI(HXINIClass& ini) {
         if (strength <= 1) strength = 1;
         soldier->Strength = strength;
         soldier->PredictedStrength = strength;
+        if (tag_type != nullptr) soldier->Attach_Tag(TagClass::Find_Or_Make(tag_type));
 #if !TV2_EDITION_QM
         if (Session.Type != GAME_NORMAL && !soldier->House->IsHuman) {
             soldier->Enter_Idle_Mode(false, true);
@@ -432,7 +432,8 @@ void InfantryClass::Write_INI(HXINIClass& ini) {
         std::snprintf(line, sizeof line, "%s,%s,%d,%d,%d,%d,%s,%d,%s,%d,%d,%d,%d,%d", owner, type->ID_Name(),
                       Infantry_Health_256(soldier, type), int(cell.X), int(cell.Y),
                       CellClass::Spot_Index(soldier->Location),
-                      MissionClass::Mission_Name(MissionType(soldier->Get_Mission())), facing, "None",
+                      MissionClass::Mission_Name(MissionType(soldier->Get_Mission())), facing,
+                      Tag_Type_Name(soldier->AttachedTag),
                       soldier->Veterancy.To_Integer(), soldier->GroupNumber, soldier->OnBridge ? 1 : 0,
                       soldier->RecruitableA ? 1 : 0, soldier->RecruitableB ? 1 : 0);
         char key[16];

@@ -386,8 +386,7 @@ void UnitClass::Read_INI(HXINIClass& ini) {
         Cell const cell = map_lines::Read_Cell(fields, two_cells, at);
         DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
         MissionType const mission = MissionClass::Mission_From_Name(fields[at++]);
-        // Tag types come with the triggers; until then none is found.
-        (void)TagTypeClass::From_Name(fields[at++]);
+        TagTypeClass* const tag_type = TagTypeClass::From_Name(fields[at++]);
         if (at < found) unit->Veterancy.From_Integer(std::atoi(fields[at]));
         ++at;
         if (at < found) unit->GroupNumber = std::atoi(fields[at]);
@@ -424,6 +423,7 @@ void UnitClass::Read_INI(HXINIClass& ini) {
         if (strength <= 1) strength = 1;
         unit->Strength = strength;
         unit->PredictedStrength = strength;
+        if (tag_type != nullptr) unit->Attach_Tag(TagClass::Find_Or_Make(tag_type));
 #if !TV2_EDITION_QM
         if (Session.Type != GAME_NORMAL && !unit->House->IsHuman) {
             unit->Enter_Idle_Mode(false, true);
@@ -498,7 +498,7 @@ void UnitClass::Write_INI(HXINIClass& ini) {
         char line[512];
         std::snprintf(line, sizeof line, "%s,%s,%d,%d,%d,%d,%s,%s,%d,%d,%d,%d,%d,%d", owner, type->ID_Name(),
                       Health_256(unit, type), int(cell.X), int(cell.Y), facing,
-                      MissionClass::Mission_Name(unit->Mission), "None", unit->Veterancy.To_Integer(),
+                      MissionClass::Mission_Name(unit->Mission), Tag_Type_Name(unit->AttachedTag), unit->Veterancy.To_Integer(),
                       unit->GroupNumber, unit->OnBridge ? 1 : 0, follower, unit->RecruitableA ? 1 : 0,
                       unit->RecruitableB ? 1 : 0);
         char key[16];

@@ -23,6 +23,10 @@
 #include "objects/target.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
+#include "objects/tracker.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
+#include "triggers/trigger.h"
 #include "triggers/trigtype.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -98,6 +102,33 @@ void Check(FootClass& foot, AbstractClass const* building, std::vector<AbstractC
     foot.Basic_Path(foot.Get_Cell(), 0, 0);
     for (FacingType step : foot.Path) {
         if (int(step) < FACING_NONE || int(step) > FootClass::PATH_TUBE) __builtin_trap();
+    }
+}
+
+// The loaded tags' lists end, and the tags and their triggers can be sprung and hashed.
+void Check_Tags() {
+    for (int i = 0; i < Tags.Count(); i++) {
+        TagClass* tag = Tags[i];
+        int walked = 0;
+        for (TriggerClass* at = tag->AttachedTrigger; at != nullptr; at = at->Next)
+            if (++walked > Triggers.Count()) __builtin_trap();
+        CRCEngine crc;
+        tag->Compute_CRC(crc);
+        tag->Is_To_Inherit();
+        tag->Spring(13);
+        tag->Spring(7, nullptr, CELL_NONE, true);
+    }
+    for (int i = 0; i < Triggers.Count(); i++) {
+        CRCEngine crc;
+        Triggers[i]->Compute_CRC(crc);
+    }
+    for (int i = 0; i < TagTypes.Count(); i++) {
+        HXINIClass ini;
+        TagTypes[i]->Write_INI(ini);
+        TagTypes[i]->Attaches_To();
+        TagTypes[i]->Is_Allow_Win();
+        CRCEngine crc;
+        TagTypes[i]->Compute_CRC(crc);
     }
 }
 
@@ -348,14 +379,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
-    // A trigger type, an event and an action apart: their fields name only one another.
+    // A trigger type, an event and an action apart, then a tag type, a tag and a live trigger:
+    // their fields name only one another.
     if ((mode & 128) != 0) {
         (new TriggerTypeClass(nullptr))->Load(&stream);
         (new TEventClass)->Load(&stream);
         (new TActionClass)->Load(&stream);
+        (new TagTypeClass(nullptr))->Load(&stream);
+        (new TagClass)->Load(&stream);
+        (new TriggerClass)->Load(&stream);
         Swizzler.Process_Tables();
         TriggerTypeClass::Post_Load_Game();
         Check_Triggers();
+        Check_Tags();
+        while (Tags.Count() > 0) delete Tags[Tags.Count() - 1];
+        while (Triggers.Count() > 0) delete Triggers[Triggers.Count() - 1];
+        for (TagTypeClass* type : std::vector<TagTypeClass*>(TagTypes.Vector, TagTypes.Vector + TagTypes.Count()))
+            type->FirstTrigger = nullptr;
+        while (TagTypes.Count() > 0) delete TagTypes[TagTypes.Count() - 1];
+        Process_Deferred_Deletion();
         TriggerTypeClass::Delete_All();
     }
     Swizzler.Requests.Clear();
@@ -383,6 +425,24 @@ FuzzSeeds tv2_fuzz_seeds() {
              {tv2test::saved_bytes(type), tv2test::saved_bytes(event), tv2test::saved_bytes(action)})
             seed.insert(seed.end(), bytes.begin(), bytes.end());
         seeds.push_back(seed);
+        // The same with a tag type of that chain, its tag and the tag's live trigger.
+        TagTypeClass tag_type("GSEED");
+        tag_type.IsPersistant = PERSISTANT_PERSISTANT;
+        tag_type.FirstTrigger = &type;
+        type.Link = nullptr;
+        TriggerClass* trigger = new TriggerClass(&type);
+        TagClass* tag = new TagClass;
+        tag->Class = &tag_type;
+        tag->Link(trigger);
+        for (std::vector<uint8_t> const& bytes :
+             {tv2test::saved_bytes(tag_type), tv2test::saved_bytes(*tag), tv2test::saved_bytes(*trigger)})
+            seed.insert(seed.end(), bytes.begin(), bytes.end());
+        seeds.push_back(seed);
+        tag->AttachedTrigger = nullptr;
+        tag->Class = nullptr;
+        delete tag;
+        delete trigger;
+        tag_type.FirstTrigger = nullptr;
         type.FirstEvent = nullptr;
         type.FirstAction = nullptr;
         type.Link = nullptr;

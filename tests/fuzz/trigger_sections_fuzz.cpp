@@ -16,6 +16,7 @@
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "triggers/taction.h"
+#include "triggers/tagtype.h"
 #include "triggers/teamtype.h"
 #include "triggers/tevent.h"
 #include "triggers/trigger.h"
@@ -45,8 +46,9 @@ void Make_World() {
     (void)made;
 }
 
-// The team types the input made leave; the world's own two stay.
+// The team types and tag types the input made leave; the world's own two team types stay.
 void Clear_Trigger_World() {
+    while (TagTypes.Count() > 0) delete TagTypes[TagTypes.Count() - 1];
     TriggerTypeClass::Delete_All();
     while (TeamTypes.Count() > 2) delete TeamTypes[TeamTypes.Count() - 1];
 }

@@ -108,6 +108,7 @@ int cursor_count = 0;
 int cursor_jitter = -1;
 std::atomic<uint32_t> cursor_jitter_reads{0};
 int message_boxes = 0;
+std::atomic<bool> swapped_mouse_buttons{false};
 
 constexpr std::size_t wsprintf_capacity = 1024;
 
@@ -123,6 +124,10 @@ int show_message_box(const char* text, const char* caption) {
 void set_key_state(int virtual_key, bool down) {
     if (virtual_key < 0 || virtual_key > 255) return;
     key_state[virtual_key] = down ? 0x80 : 0;
+}
+
+void set_swapped_mouse_buttons(bool swapped) {
+    swapped_mouse_buttons = swapped;
 }
 
 int message_box_count() {
@@ -274,6 +279,8 @@ int WINAPI GetSystemMetrics(int index) {
         return 1;
     case SM_CMOUSEBUTTONS:
         return 3;
+    case SM_SWAPBUTTON:
+        return swapped_mouse_buttons ? 1 : 0;
     // Windows' default: a press moves 4 pixels either way before it counts as a drag.
     case SM_CXDRAG:
     case SM_CYDRAG:

@@ -9,6 +9,9 @@ namespace tv2port {
 // Records a key of virtual-key code 0 to 255 as down or up; other codes are ignored.
 void set_key_state(int virtual_key, bool down);
 
+// The answer of GetSystemMetrics(SM_SWAPBUTTON): the host never swaps the buttons, tests may.
+void set_swapped_mouse_buttons(bool swapped);
+
 // Message boxes answered in this run.
 int message_box_count();
 

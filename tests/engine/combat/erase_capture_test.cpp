@@ -42,6 +42,7 @@
 #include "locomotion/loco.h"
 #include "locomotion/drive.h"
 #include "triggers/tag.h"
+#include "tests/fixtures/tag_springs.h"
 #include "save/register.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/map/test_maps.h"
@@ -1528,15 +1529,7 @@ TEST_F(LinkView, TheLinksComeBackWithALoadAndAreDrawnOnSelection) {
 
 // ---- Warhead effects of a detonation ----
 
-// A tag that is only carried: its springs go to the stand-in's record.
-class CarriedTag : public TagClass {
-public:
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
-    int Fetch_Object_Size() const override { return sizeof(CarriedTag); }
-};
+TV2_TAG_SPRING_RECORDER()
 
 // A vehicle that keeps the pushes it is given.
 struct RockedUnit : UnitClass {
@@ -1561,6 +1554,7 @@ struct Detonations : EraseWorld {
         while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
         CoRevokeClassObject(BulletCookie);
         TagSprings.Clear();
+        tag_springs::Delete_Made();
         EraseWorld::TearDown();
     }
     // A shot of the warhead from the firer at the target, detonated where the target is.
@@ -1586,7 +1580,8 @@ TEST_F(Detonations, AMindControlHitSpringsTheTagAndPlaysTheSoundOnCapture) {
     master->CaptureManager = new CaptureManagerClass(master);
 #endif
     UnitClass* victim = Unit(Victim, Enemy, 8, 8);
-    CarriedTag* tag = new CarriedTag;
+    // A real tag whose triggers wait for the two events.
+    TagClass* tag = tag_springs::Make("ERDETTAG", {6, 44});
     victim->AttachedTag = tag;
     Hit(mind, master, victim);
     // The change of owner springs events of its own afterwards.

@@ -29,6 +29,7 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/tag_springs.h"
 #include "triggers/tag.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -45,13 +46,7 @@ struct TestBuilding : BuildingClass {
     bool Powered = true;
 };
 
-struct TestTag : TagClass {
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
-    int Fetch_Object_Size() const override { return sizeof(TestTag); }
-};
+TV2_TAG_SPRING_RECORDER()
 
 // Records the cone's glow lines.
 struct GlowSurface : BSurface {
@@ -87,6 +82,7 @@ struct Searchlights : RulesWorld {
         for (InfantryClass* one : soldiers) delete one;
         delete home;
         delete tag;
+        tag_springs::Delete_Made();
         delete Own;
         delete Enemy;
         TagSprings.Clear();
@@ -121,7 +117,7 @@ struct Searchlights : RulesWorld {
     BuildingTypeClass* Hall = nullptr;
     InfantryTypeClass* Soldier = nullptr;
     TestBuilding* home = nullptr;
-    TestTag* tag = nullptr;
+    TagClass* tag = nullptr;
     std::vector<CellClass*> occupied;
     std::vector<InfantryClass*> soldiers;
 };
@@ -205,7 +201,8 @@ TEST_F(Searchlights, AFollowingLightCreepsAfterItsTargetAndFallsBackWhenItLeaves
 }
 
 TEST_F(Searchlights, IntrudersInTheLightSpringTheTag) {
-    tag = new TestTag;
+    // A real tag waiting for the light to catch something.
+    tag = tag_springs::Make("LIGHTTAG", {35});
     home->AttachedTag = tag;
     struct Case {
         int Offset;

@@ -118,14 +118,17 @@ TEST_F(CarryOver, ALostFirstMissionRestartsWithNothingCarried) {
     Scen->TimerInherit = true;
     player.Balance = 2500;
     player.Difficulty = DIFF_HARD;
-    TagGlobalResetCalls = 0;
+    std::vector<TriggerClass*> watchers;
+    for (int i = 0; i < ScenarioClass::GLOBAL_COUNT; i++) watchers.push_back(Watching(true, i));
+    Frame = 50;
     Environment.Restore();
     EXPECT_EQ(player.Balance, 2500) << "no money added";
     EXPECT_EQ(player.Difficulty, DIFF_NORMAL);
     EXPECT_EQ(Scen->MapStageID, 0);
     EXPECT_EQ(Scen->MissionTimer.Delay, 0);
     for (int i = 0; i < ScenarioClass::GLOBAL_COUNT; i++) EXPECT_FALSE(Scen->GlobalFlags[i].Value) << i;
-    EXPECT_EQ(TagGlobalResetCalls, 8) << "each changed global restarts its timed events";
+    // Each changed global restarts its timed events, the others' stay.
+    for (int i = 0; i < ScenarioClass::GLOBAL_COUNT; i++) EXPECT_EQ(Restarted(watchers[i]), i % 7 == 0) << i;
 }
 
 TEST_F(CarryOver, AWonMissionStoresFlagsDifficultyAndStage) {

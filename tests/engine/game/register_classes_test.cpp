@@ -89,8 +89,11 @@
 #include "tests/fixtures/demo_data.h"
 #include "tests/winport/original/exe_tables.h"
 #include "triggers/script.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
 #include "triggers/taskforc.h"
 #include "triggers/teamtype.h"
+#include "triggers/trigger.h"
 #include "triggers/trigtype.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -358,14 +361,16 @@ Row const ROWS[] = {
      Count_Of<VoxelAnims>},
     {29, "TActionClass", "{4F0EC392-0A55-11D2-ACA7-006008055BB5}", BOTH, Made<TActionClass>,
      Count_Of<Actions>},
-    {30, "TriggerClass", "{C02D1590-0A2A-11D2-ACA7-006008055BB5}", BOTH, nullptr, nullptr},
+    {30, "TriggerClass", "{C02D1590-0A2A-11D2-ACA7-006008055BB5}", BOTH, Made<TriggerClass>,
+     Count_Of<Triggers>},
     {31, "TriggerTypeClass", "{C02D1591-0A2A-11D2-ACA7-006008055BB5}", BOTH, Made<TriggerTypeClass>,
      Count_Of<TriggerTypes>},
     {32, "ScriptClass", "{42F3A646-0789-11D2-ACA5-006008055BB5}", BOTH, nullptr, nullptr},
     {33, "ScriptTypeClass", "{42F3A647-0789-11D2-ACA5-006008055BB5}", BOTH, Made<ScriptTypeClass>,
      Count_Of<ScriptTypes>},
-    {34, "TagClass", "{54F6E432-09ED-11D2-ACA5-006008055BB5}", BOTH, nullptr, nullptr},
-    {35, "TagTypeClass", "{54F6E433-09ED-11D2-ACA5-006008055BB5}", BOTH, nullptr, nullptr},
+    {34, "TagClass", "{54F6E432-09ED-11D2-ACA5-006008055BB5}", BOTH, Made<TagClass>, Count_Of<Tags>},
+    {35, "TagTypeClass", "{54F6E433-09ED-11D2-ACA5-006008055BB5}", BOTH, Made<TagTypeClass>,
+     Count_Of<TagTypes>},
     {36, "TeamClass", "{0E272DCF-9C0F-11D1-B709-00A024DDAFD1}", BOTH, nullptr, nullptr},
     {37, "TeamTypeClass", "{D1DBA64E-0778-11D2-ACA5-006008055BB5}", BOTH, Made<TeamTypeClass>,
      Count_Of<TeamTypes>},
@@ -629,7 +634,7 @@ TEST_F(Registered, NoClassIsAggregatableAndEveryBuiltOneIsFound) {
     }
     // A class whose row is not built is not registered.
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CoCreateInstance(CLSID_TriggerClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out),
+    EXPECT_EQ(CoCreateInstance(CLSID_ScriptClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out),
               REGDB_E_CLASSNOTREG);
 }
 

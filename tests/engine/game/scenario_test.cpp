@@ -45,21 +45,26 @@ TEST_F(ScenarioRecord, TheConstructorsDefaults) {
 }
 
 TEST_F(ScenarioRecord, AGlobalSetToItsOwnValueChangesNothing) {
+    TriggerClass* const watcher = Watching(true, 4);
+    TriggerClass* const other = Watching(true, 5);
+    Frame = 10;
     EXPECT_FALSE(Scen->Set_Global_To(4, false)) << "the previous value";
     EXPECT_FALSE(Scen->VariablesChanged);
-    EXPECT_EQ(TagGlobalResetCalls, 0);
+    EXPECT_FALSE(Restarted(watcher));
 
     EXPECT_FALSE(Scen->Set_Global_To(4, true));
     EXPECT_TRUE(Scen->VariablesChanged);
-    EXPECT_EQ(TagGlobalResetCalls, 1);
+    EXPECT_TRUE(Restarted(watcher)) << "the change restarts the timed events linked to it";
+    EXPECT_FALSE(Restarted(other));
     bool value = false;
     EXPECT_TRUE(Scen->Fetch_Global_Value(4, value));
     EXPECT_TRUE(value);
 
+    Frame = 20;
     Scen->VariablesChanged = false;
     EXPECT_TRUE(Scen->Set_Global_To(4, true));
     EXPECT_FALSE(Scen->VariablesChanged);
-    EXPECT_EQ(TagGlobalResetCalls, 1);
+    EXPECT_FALSE(Restarted(watcher));
 }
 
 TEST_F(ScenarioRecord, VariablesOutsideTheTablesOrWithoutANameChangeNothing) {
@@ -77,13 +82,15 @@ TEST_F(ScenarioRecord, VariablesOutsideTheTablesOrWithoutANameChangeNothing) {
     }
     EXPECT_FALSE(Scen->VariablesChanged);
 
+    TriggerClass* const watcher = Watching(false, 9);
+    Frame = 10;
     std::strcpy(Scen->LocalFlags[9].Name, "Gate");
     EXPECT_TRUE(Scen->Set_Global_To("NoSuchFlag", false)) << "a name no global has answers true";
     EXPECT_TRUE(Scen->Set_Local_To("gate", true)) << "names compare with case";
     EXPECT_FALSE(Scen->VariablesChanged);
     EXPECT_FALSE(Scen->Set_Local_To("Gate", true));
     EXPECT_TRUE(Scen->LocalFlags[9].Value);
-    EXPECT_EQ(TagLocalResetCalls, 1);
+    EXPECT_TRUE(Restarted(watcher));
     EXPECT_EQ(Scen->Local_From_Name("Gate"), 9);
     EXPECT_EQ(Scen->Local_From_Name(""), -1) << "an empty name names no unused variable";
     EXPECT_EQ(Scen->Used_Local_Count(), 1);

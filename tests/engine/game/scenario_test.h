@@ -1,5 +1,5 @@
 // The scenario suites' shared set-up: a fresh record as `Scen`, the fixture's movies listed, a
-// single-player session, the tag stand-ins' counts cleared.
+// single-player session, and tags whose timed events tell when a variable's change restarted them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "session/session.h"
 #include "tests/engine/files/ini_test.h"
 #include "tests/fixtures/scenario_texts.h"
+#include "tests/fixtures/tag_springs.h"
 #include "triggers/tag.h"
 
 // A thing of the game with no saved image of its own, of the kind `Kind`.
@@ -44,10 +45,9 @@ protected:
         for (std::string const& name : tv2test::scenario_movie_names()) Movies.Add(strdup(name.c_str()));
         delete Scen;
         Scen = new ScenarioClass;
-        TagGlobalResetCalls = 0;
-        TagLocalResetCalls = 0;
     }
     void TearDown() override {
+        tag_springs::Delete_Made();
         delete Scen;
         Scen = nullptr;
         Clear_Movies();
@@ -63,6 +63,16 @@ protected:
         EXPECT_TRUE(Scen->Read_INI(ini));
         Scen->Read_Waypoints(ini);
     }
+
+    // The live trigger of a tag whose type waits for global (local) variable `index` to be set and
+    // for 1 second of elapsed time: a change of that variable restarts its timer at the frame then.
+    static TriggerClass* Watching(bool global, int index) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%d", global ? "WATCHG" : "WATCHL", index);
+        return tag_springs::Make_One(name, {{global ? 27 : 36, index}, {13, 1}})->AttachedTrigger;
+    }
+    // Frames move on; the watchers started since are those a change restarted.
+    static bool Restarted(TriggerClass const* trigger) { return trigger->Timer.StartedAt == Frame; }
 
     static std::string Fixture() { return tv2test::scenario_record_text(TV2_EDITION_QM != 0); }
 

@@ -15,6 +15,7 @@
 #include "objects/object.h"
 #include "tests/engine/map/bridge_steps.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/tag_springs.h"
 #include "tests/engine/map/theater_world.h"
 #include "triggers/tag.h"
 

@@ -33,8 +33,13 @@
 #include "map/terrtype.h"
 #include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/tag_springs.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+
+
+// The map program notes every spring on its way to the tag.
+TV2_TAG_SPRING_RECORDER()
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "rmg/rmgrand.h"
 #include "rules/rules.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/tag_springs.h"
 #include "tests/engine/rules/rules_world.h"
 #include "triggers/tag.h"
 

@@ -34,6 +34,8 @@
 #include "tests/fixtures/shape_files.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/map_files.h"
+#include "tests/fixtures/tag_springs.h"
+#include "objects/tracker.h"
 #include "winport/core/paths.h"
 
 namespace {
@@ -376,3 +378,76 @@ TEST_F(MapFile, PreviewPixelsComeFromBuildingsBridgesAndTheTilesPreview) {
 }
 
 } // namespace
+
+// [CellTags] on three cells, two of them sharing a tag and one a crossing tag: read, written and
+// read again into a cleared map with the same tags, positions and attach counts; the map's
+// crossing marks follow the real tag's chain.
+TEST_F(MapFile, CellTagsReadWriteAndReadBackWithTheirPositionsAndCounts) {
+    HXINIClass triggers;
+    Load_Rules_Text(triggers, "[Triggers]\nENTER=<none>,<none>,Enter,0,1,1,1,0\nCROSS=<none>,<none>,Cross,0,1,1,1,0\n"
+                              "[Events]\nENTER=1,1,0,-1\nCROSS=1,25,0,-1\n"
+                              "[Tags]\nCT1=2,entered,ENTER\nCT2=0,crossed,CROSS\n");
+    TriggerTypeClass::Read_All(triggers);
+    TagTypeClass::Read_All(triggers);
+    tv2test::Make_Map(10, 8);
+    std::vector<Cell> cells;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        if (cells.empty() || cell->CellID.Y != cells.back().Y) cells.push_back(cell->CellID);
+        if (cells.size() == 3) break;
+    }
+    ASSERT_EQ(cells.size(), 3u);
+    // In the order the writer goes: by row, then column.
+    std::sort(cells.begin(), cells.end(),
+              [](Cell a, Cell b) { return a.Y * 1000 + a.X < b.Y * 1000 + b.X; });
+    auto key = [](Cell cell) { return std::to_string(cell.Y * 1000 + cell.X); };
+    std::string const text = "[Map]\nSize=0,0,10,8\nLevel=0\nFill=Clear\n[CellTags]\n" + key(cells[0]) + "=CT1\n" +
+                             key(cells[1]) + "=CT1\n" + key(cells[2]) + "=CT2\n" + "99999=CT1\n";
+    auto check = [&](char const* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(Tags.Count(), 2);
+        TagClass* entered = TagClass::Find_Or_Make(TagTypeClass::From_Name("CT1"));
+        TagClass* crossed = TagClass::Find_Or_Make(TagTypeClass::From_Name("CT2"));
+        EXPECT_EQ(Map[cells[0]].Tag, entered);
+        EXPECT_EQ(Map[cells[1]].Tag, entered);
+        EXPECT_EQ(Map[cells[2]].Tag, crossed);
+        EXPECT_EQ(entered->AttachCount, 2);
+        EXPECT_EQ(crossed->AttachCount, 1);
+        EXPECT_EQ(entered->Get_Position(), cells[1]) << "the last cell read places a shared tag";
+        EXPECT_EQ(crossed->Get_Position(), cells[2]);
+        EXPECT_TRUE(crossed->Is_Cross_Horizontal());
+        EXPECT_FALSE(entered->Is_Cross_Horizontal());
+    };
+    ASSERT_TRUE(Read(text));
+    check("read");
+    std::string const written = Write();
+    std::string lines = written;
+    lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
+    EXPECT_NE(lines.find("[CellTags]\n" + key(cells[0]) + "=CT1\n" + key(cells[1]) + "=CT1\n" + key(cells[2]) +
+                           "=CT2\n"),
+              std::string::npos)
+        << written;
+    TagClass::Init_All();
+    Process_Deferred_Deletion();
+    tv2test::Make_Map(10, 8);
+    ASSERT_TRUE(Read(written));
+    check("read again");
+
+    // The crossing marks lie along the crossing tag's row only.
+    testing::internal::CaptureStderr();
+#if TV2_EDITION_QM
+    Map.Overpass(false);
+#else
+    Map.Overpass();
+#endif
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(Map[cells[2]].Flags & CellClass::FLAG_HORIZONTAL_TAG_LINE, 0u);
+    EXPECT_EQ(Map[cells[0]].Flags & CellClass::FLAG_HORIZONTAL_TAG_LINE, 0u);
+
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Tag = nullptr;
+    Map.TaggedCells.Clear();
+    tag_springs::Delete_Made();
+    Process_Deferred_Deletion();
+    TriggerTypeClass::Delete_All();
+}

@@ -40,6 +40,7 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/tag_springs.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
@@ -965,8 +966,9 @@ TEST_F(Overlays_World, ThePassAfterALoadValuesTheResourceAndMarksTagLines) {
     EXPECT_EQ(At(20, 20).OverlayData, 0);
 
     tv2test::Make_Map(50, 80);
-    tv2test::TestTag tag;
-    tag.CrossesHorizontally = true;
+    // A real tag whose trigger waits for a horizontal crossing.
+    TagClass* const crossing = tag_springs::Make("OVCROSS", {25});
+    TagClass& tag = *crossing;
     Map[Cell(40, 70)].Tag = &tag;
     testing::internal::CaptureStderr();
 #if TV2_EDITION_QM
@@ -986,6 +988,7 @@ TEST_F(Overlays_World, ThePassAfterALoadValuesTheResourceAndMarksTagLines) {
     }
     EXPECT_EQ(InvalidCell.Flags & CellClass::FLAG_HORIZONTAL_TAG_LINE, 0u);
     EXPECT_EQ(Map[Cell(40, 71)].Flags & CellClass::FLAG_HORIZONTAL_TAG_LINE, 0u);
+    tag_springs::Delete_Made();
 }
 
 TEST_F(Overlays_World, AWallSegmentCompletesTheLineToItsHousesSegmentWithinReach) {

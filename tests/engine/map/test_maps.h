@@ -50,7 +50,7 @@ inline int Draws_Since(unsigned seed) {
     return -1;
 }
 
-// A tag the map can carry; the real tags come with the triggers.
+// A tag of no type that the map can carry: a real tag that springs nothing.
 class TestTag : public TagClass {
 public:
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }

@@ -38,6 +38,10 @@
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/memory_meter.h"
 #include "tests/fixtures/temp_dir.h"
+#include "objects/tracker.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
+#include "triggers/trigger.h"
 #include "triggers/trigtype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -597,6 +601,60 @@ TEST_F(SyncWorld, TheTriggerTablesListTypesEventsAndActions) {
     for (auto const& table : {std::pair<char const*, uint32_t>{"Trigger Type CRCs", type_crc.Accumulator()},
                               {"Event CRCs", event_crc.Accumulator()},
                               {"Action CRCs", action_crc.Accumulator()}}) {
+        std::string const header = std::string("*************** ") + table.first +
+                                   "**************\n\nIndex     CRC\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
+        size_t const at = dump.find(header);
+        ASSERT_NE(at, std::string::npos) << table.first;
+        size_t const body = at + header.size();
+        char line[32];
+        std::snprintf(line, sizeof line, "00000      %08x", table.second);
+        EXPECT_EQ(dump.substr(body, dump.find("\n\n", body) - body), line) << table.first;
+    }
+}
+
+TEST_F(SyncWorld, TheTagTablesListTagTypesTagsAndLiveTriggers) {
+    TriggerTypeClass* type = TriggerTypeClass::Find_Or_Make("TRIG2");
+    type->ID = 0x51;
+    TagTypeClass* tag_type = new TagTypeClass("TAG2");
+    tag_type->ID = 0x52;
+    tag_type->IsPersistant = PERSISTANT_PERSISTANT;
+    tag_type->FirstTrigger = type;
+    TagClass* tag = new TagClass(tag_type);
+    tag->ID = 0x53;
+    TriggerClass* trigger = tag->AttachedTrigger;
+    ASSERT_NE(trigger, nullptr);
+    trigger->ID = 0x54;
+    trigger->EventsTripped = 6;
+    std::string const dump = Full_Dump();
+    CRCEngine tag_type_crc;
+    tag_type_crc(0x52);
+    tag_type_crc(false);
+    tag_type_crc("TAG2");
+    tag_type_crc("TAG2");
+    tag_type_crc("");
+    tag_type_crc(2);
+    CRCEngine tag_crc;
+    tag_crc(0x53);
+    tag_crc(false);
+    tag_crc(0x52);
+    tag_crc(0x54);
+    tag_crc(false);
+    CRCEngine trigger_crc;
+    trigger_crc(0x54);
+    trigger_crc(false);
+    trigger_crc(0x51);
+    trigger_crc(false);
+    trigger_crc(true);
+    trigger_crc(0);
+    trigger_crc(6);
+    delete tag;
+    Process_Deferred_Deletion();
+    delete tag_type;
+    TriggerTypeClass::Delete_All();
+    for (auto const& table : {std::pair<char const*, uint32_t>{"Tag Type CRCs", tag_type_crc.Accumulator()},
+                              {"Tag CRCs", tag_crc.Accumulator()},
+                              {"Trigger CRCs", trigger_crc.Accumulator()}}) {
         std::string const header = std::string("*************** ") + table.first +
                                    "**************\n\nIndex     CRC\n"
                                    "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";

@@ -17,6 +17,7 @@
 #include "sound/voc.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/sound_events.h"
+#include "tests/fixtures/tag_springs.h"
 #include "tests/fixtures/test_feet.h"
 #include "triggers/tag.h"
 #include "units/infantry.h"
@@ -127,15 +128,7 @@ public:
     ILocomotion* Carried = nullptr;
 };
 
-// A tag for the cells and the map's list; the triggers' own classes are not needed here.
-class TestTag : public TagClass {
-public:
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
-    int Fetch_Object_Size() const override { return sizeof(TestTag); }
-};
+TV2_TAG_SPRING_RECORDER()
 
 // Cells are given from (64, 64) of a 100 x 100 map, well inside its valid cells and its local area.
 struct FootFrame : Battlefield {
@@ -155,7 +148,7 @@ struct FootFrame : Battlefield {
         }
         Map.Reset_Iterator();
         while (CellClass* cell = Map.Iterate()) cell->Tag = nullptr;
-        for (TagClass* tag : Tags) delete tag;
+        tag_springs::Delete_Made();
         TagSprings.Clear();
         VocPlacePlays.Clear();
         Frame = 0;
@@ -178,8 +171,11 @@ struct FootFrame : Battlefield {
         EXPECT_TRUE(probe->Unlimbo(Centre(x, y), DirType{0, 0}));
         return probe;
     }
-    TagClass* Tag_At(int x, int y) {
-        TagClass* tag = new TestTag;
+    // A real tag of a type waiting for the events, on the cell.
+    TagClass* Tag_At(int x, int y, std::initializer_list<int> events = {1}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "FFTAG%zu", Tags.size());
+        TagClass* tag = tag_springs::Make(name, events);
         Tags.push_back(tag);
         At(x, y).Tag = tag;
         return tag;
@@ -412,18 +408,12 @@ TEST_F(FootFrame, ACellTagSpringsUnlessABridgeIsOverhead) {
 TEST_F(FootFrame, ACrossingLineSpringsTheTagsAlongItThatWatchIt) {
     // The playable area of the 100 x 100 map runs from (2, 2) for 96 x 92 cells: in the test's cells
     // the row ends at x = 33 and the column at y = 29.
-    TagClass* west = Tag_At(0, 10);
-    west->CrossesHorizontally = true;
-    TagClass* ignored = Tag_At(20, 10);
-    ignored->CrossesVertically = true;
-    TagClass* east = Tag_At(33, 10);
-    east->CrossesHorizontally = true;
-    TagClass* outside = Tag_At(34, 10);
-    outside->CrossesHorizontally = true;
-    TagClass* north = Tag_At(5, 0);
-    north->CrossesVertically = true;
-    TagClass* south = Tag_At(5, 30);
-    south->CrossesVertically = true;
+    TagClass* west = Tag_At(0, 10, {25});
+    Tag_At(20, 10, {26});
+    TagClass* east = Tag_At(33, 10, {25});
+    Tag_At(34, 10, {25});
+    TagClass* north = Tag_At(5, 0, {26});
+    Tag_At(5, 30, {26});
     At(5, 10).Flags = At(5, 10).Flags | CellClass::FLAG_HORIZONTAL_TAG_LINE;
     Probe* probe = Stand(5, 10);
     probe->FootClass::Per_Cell_Process(PCP_END);
@@ -441,11 +431,10 @@ TEST_F(FootFrame, ACrossingLineSpringsTheTagsAlongItThatWatchIt) {
 }
 
 TEST_F(FootFrame, AnEntersZoneTagSpringsAtTheDestinationOfAnObjectInItsZone) {
-    TagClass* zone_tag = new TestTag;
+    TagClass* zone_tag = tag_springs::Make("FFZONE", {24});
     Tags.push_back(zone_tag);
-    zone_tag->EntersZone = true;
     zone_tag->Position = C(30, 30);
-    TagClass* other = new TestTag;
+    TagClass* other = tag_springs::Make("FFOTHER", {1});
     Tags.push_back(other);
     other->Position = C(30, 30);
     MapTags.Add(other);

@@ -85,6 +85,9 @@ TEST_F(ActionDispatch, TheHouseResolver) {
     type->House = HouseTypes[1];
     TriggerClass trigger;
     trigger.Class = type;
+    // The trigger's own house is the one its last met event named, none before.
+    EXPECT_EQ(TActionClass::FindHouseByIndex(&trigger, 8997), nullptr);
+    trigger.Set_House(Houses[1]);
     Scen->StartPositionHouses[2] = 2;
     Scen->StartPositionHouses[3] = 7;
     struct Case {

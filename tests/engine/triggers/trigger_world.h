@@ -13,6 +13,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/tag_springs.h"
 #include "triggers/taction.h"
 #include "triggers/teamtype.h"
 #include "triggers/tevent.h"
@@ -27,6 +28,7 @@ struct TriggerWorld : RulesWorld {
         EventHouseRecords.Clear();
     }
     void TearDown() override {
+        tag_springs::Delete_Made();
         TriggerTypeClass::Delete_All();
         while (TeamTypes.Count() > 0) delete TeamTypes[TeamTypes.Count() - 1];
         while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];

@@ -43,6 +43,7 @@
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/folder_files.h"
+#include "tests/fixtures/tag_springs.h"
 #include "tests/fixtures/string_file.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -72,15 +73,7 @@ public:
     int Scattered = 0;
 };
 
-// A tag for the vehicle to carry; the triggers' own classes are not needed here.
-class TestTag : public TagClass {
-public:
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
-    int Fetch_Object_Size() const override { return sizeof(TestTag); }
-};
+TV2_TAG_SPRING_RECORDER()
 
 struct UnitCombat : tv2test::UnitsWorld {
     void SetUp() override {
@@ -107,7 +100,7 @@ struct UnitCombat : tv2test::UnitsWorld {
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
         while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
-        for (TagClass* tag : Tags) delete tag;
+        tag_springs::Delete_Made();
         PlayerPtr = nullptr;
         delete Human;
         delete Computer;
@@ -910,9 +903,9 @@ TEST_F(UnitCombat, TheCrewEscapesByTheRulesChance) {
 TEST_F(UnitCombat, AHijackedWrecksTagPassesToTheHijackerAndSpringsNothing) {
     int const thief_type = InfantryTypes.ID(Soldier);
     ASSERT_GE(thief_type, 0);
-    TagClass* tag = new TestTag;
+    // A real tag whose trigger type passes it on to survivors.
+    TagClass* tag = tag_springs::Make("UCINHERIT", {7, 48, 29}, PERSISTANT_PERSISTANT, true);
     Tags.push_back(tag);
-    tag->InheritedBySurvivors = true;
     UnitClass* tank = Place(20, 20, Tank, Human);
     UnitClass* killer = Place(22, 20, Tank, Computer);
     tank->Attach_Tag(tag);
@@ -931,7 +924,7 @@ TEST_F(UnitCombat, AHijackedWrecksTagPassesToTheHijackerAndSpringsNothing) {
 TEST_F(UnitCombat, AVehiclesTagSpringsDestroyedThenItsTwoLossEvents) {
     for (bool with_killer : {true, false}) {
         TagSprings.Clear();
-        TagClass* tag = new TestTag;
+        TagClass* tag = tag_springs::Make(with_killer ? "UCLOSS1" : "UCLOSS0", {7, 48, 29});
         Tags.push_back(tag);
         UnitClass* tank = Place(20, 20, Tank, Human);
         UnitClass* killer = Place(22, 20, Tank, Computer);

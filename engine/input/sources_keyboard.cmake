@@ -1,0 +1,2 @@
+# The keyboard and mouse event queue.
+list(APPEND AREA_SOURCES keyboard.cpp)

@@ -1,0 +1,2 @@
+# Input recording and playback through the message pump.
+list(APPEND AREA_SOURCES recorder.cpp)

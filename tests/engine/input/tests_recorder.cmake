@@ -1,0 +1,2 @@
+# Input recording and playback.
+list(APPEND TEST_SOURCES recorder_test.cpp)
