@@ -32,6 +32,7 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/tag_springs.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/fixtures/test_feet.h"
 #include "combat/warhead.h"
@@ -46,6 +47,9 @@ extern "C" bool __wrap__Z18Submit_Radar_Event14RadarEventTypeRK4Cell(RadarEventT
     __real__Z18Submit_Radar_Event14RadarEventTypeRK4Cell(type, cell);
     return AllyRadarAccepts;
 }
+
+// The springs the houses give their tags are noted on their way to the real tags.
+TV2_TAG_SPRING_RECORDER()
 
 namespace {
 

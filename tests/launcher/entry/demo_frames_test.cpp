@@ -200,19 +200,21 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // scenario's houses took their campaign handicaps as they are read (both demo houses the computer
 // difficulty's firepower, armour and cost): the fight's hits differ from frame 254, and frames 300
 // and 600 of both editions with them (frames 1 to 200 are as they were).
+// Then every frame of both editions: soldiers and shape vehicles write no depth, so those
+// standing still are drawn in every frame after the first (in frame 1 where soldiers overlap).
 // Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
 // at the pointer; nothing else of the pictures differs from those without it.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x99e8eb6a7f842b46ULL},   {"frame_100", 0x3a259d4d04ee7582ULL},
-    {"frame_200", 0x1b1928164b03d1cbULL}, {"frame_300", 0x08253e192556f053ULL},
-    {"frame_600", 0x0433f90e00479ee9ULL},
+    {"frame_1", 0x87b6cdea2f5674a6ULL},   {"frame_100", 0xc3b35ae1afc53bb8ULL},
+    {"frame_200", 0x2ac31890a58a59beULL}, {"frame_300", 0x39c22b0e9009a412ULL},
+    {"frame_600", 0x12acc8f94f2ff3d4ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xb79e1c8b1a381245ULL},   {"frame_100", 0x4f7517f634255081ULL},
-    {"frame_200", 0x8964a3913c784e4bULL}, {"frame_300", 0xdc37f8bc6b4e40e3ULL},
-    {"frame_600", 0x1c88c5f1c1d5d26cULL},
+    {"frame_1", 0x4da863fdadb389f9ULL},   {"frame_100", 0x0dc982a0f90f959aULL},
+    {"frame_200", 0x5ebaa7f9b88a83ecULL}, {"frame_300", 0x47a592d59eedb696ULL},
+    {"frame_600", 0x1f0c161269df4409ULL},
 };
 #endif
 
