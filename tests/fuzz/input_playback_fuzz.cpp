@@ -16,9 +16,19 @@
 #include "input/recorder.h"
 #include "tests/fuzz/fuzz_target.h"
 
-// The leak checker's switch, where a sanitizer runtime provides it.
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
+// The leak checker's switch, in a build with the address sanitizer (the shipped build's test
+// programs name no sanitizer symbol).
+#if defined(__SANITIZE_ADDRESS__)
+#define TV2_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TV2_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef TV2_LEAK_CHECKS
+extern "C" void __lsan_disable();
+extern "C" void __lsan_enable();
+#endif
 
 namespace {
 
@@ -31,7 +41,9 @@ struct PlaybackWorld {
     PlaybackWorld() {
         // The window, the cursor and the streamer thread live for the whole run, behind handles
         // the leak checker cannot follow.
-        if (__lsan_disable != nullptr) __lsan_disable();
+#ifdef TV2_LEAK_CHECKS
+        __lsan_disable();
+#endif
         WNDCLASSA type{};
         type.lpfnWndProc = Playback_Proc;
         type.lpszClassName = "PlaybackFuzz";
@@ -42,7 +54,9 @@ struct PlaybackWorld {
         MouseCursor = new BKMouseClass(nullptr, MainWindow);
         Audio_File_Init(4, 10240);
         path = "/tmp/tv2_fuzz_input_playback_" + std::to_string(getpid()) + ".ipb";
-        if (__lsan_enable != nullptr) __lsan_enable();
+#ifdef TV2_LEAK_CHECKS
+        __lsan_enable();
+#endif
     }
     BKKeyboardClass queue;
     std::string path;
