@@ -283,6 +283,9 @@ public:
     // Delivers the queue's finished object: out of its factory building for the none cell, else
     // a building put down at the cell.
     bool Place_Object(RTTIType kind, int heap_index, bool naval, Cell const& cell);
+    // The local player picks the building up with the placement cursor, put on the builder's
+    // cell; false (nothing touched) for another house, a null building or while one is pending.
+    bool Manual_Place(BuildingClass* builder, BuildingClass* building);
     // Records a finished object.
     void Just_Built(TechnoClass* techno);
     // The production mode follows the kind of object a factory let out.
@@ -946,8 +949,6 @@ struct HouseFactoryUpdate {
 extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
 // What the stand-in of Suggest_New_Object suggests (null: nothing), for the tests of its callers.
 extern TechnoTypeClass const* HouseSuggestedObject;
-// The kinds the stand-in of Update_Production_Mode was told of, in order.
-extern DynamicVectorClass<RTTIType> HouseProductionModeKinds;
 
 // The crate tallies the stand-in was given, in order, for the tests of its callers.
 struct HouseCrateTally {

@@ -3,10 +3,14 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/slavemanager.h"
+#include "combat/super.h"
+#include "display/bkmous.h"
 #include "display/mouse.h"
 #include "display/revent.h"
+#include "display/tactical.h"
 #include "foundation/globals.h"
 #include "game/helpers.h"
+#include "game/scenario.h"
 #include "houses/house.h"
 #include "map/map.h"
 #include "objects/factory.h"
@@ -20,6 +24,8 @@
 #if !TV2_EDITION_QM
 #include "winport/native/debug_output.h"
 #endif
+
+#include <cstdio>
 
 int HouseSidebarRepaints = 0;
 DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
@@ -171,13 +177,26 @@ int HouseClass::Begin_Production(RTTIType kind, int heap_index, bool naval, bool
             return 0;
         }
     }
+    // No progress is credited for the network's delay: it would need a line that was running
+    // before Start, and Set leaves every line it starts on hold.
     factory->Start(hold);
     if (this == PlayerPtr) Map.Factory_Link(factory, kind, heap_index);
     return 0;
 }
 
+// The house's working factories of the kind, as the buildings on the map count them in.
+int HouseClass::Factory_Count(RTTIType kind, bool naval) const {
+    int const* const count = const_cast<HouseClass*>(this)->Factory_Counter(kind, naval);
+    return count != nullptr ? *count : 0;
+}
+
 // The player's own hold: the line waits until the player orders the type again.
 int HouseClass::Suspend_Production(RTTIType kind, int heap_index, bool naval) {
+    // A building's queue follows its type's category: without the type there is no queue to hold.
+    if (Is_Building_Kind(kind) && (heap_index < 0 || heap_index >= BuildingTypes.Count())) {
+        std::fprintf(stderr, "house: hold of building type %d refused: no such type\n", heap_index);
+        return 3;
+    }
     int const slot = Queue_Slot(kind, naval, Build_Category(kind, heap_index));
     FactoryClass* const factory = slot >= 0 ? Factories[slot] : nullptr;
     if (factory == nullptr) return 3;
@@ -266,6 +285,76 @@ void HouseClass::Update_Factories(RTTIType kind, bool naval, int category) {
     if (factory->QueuedObjects.Count() == 0) Retire_Factory(factory);
 }
 
+namespace {
+
+// Whether the house has an active building of any type in the list.
+bool Has_Active_Of(HouseClass const& house, TypeList<BuildingTypeClass const*> const& types) {
+    for (int i = 0; i < types.Count(); i++) {
+        BuildingTypeClass const* const type = types[i];
+        if (type == nullptr) continue;
+        int const index = type->Fetch_Heap_ID();
+        if (index >= 0 && house.Counters[HouseClass::COUNTER_ACTIVE + 0].Value(index) > 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A computer player short of money turns to what it can still afford to keep its base going;
+// the draw is the scenario's, so every peer's game takes it in step.
+void HouseClass::Update_Production_Mode(RTTIType kind) {
+    if (Session.Type == GAME_NORMAL || IsHuman || Rule == nullptr) return;
+    int const money = Available_Money();
+    int const cutoff = Rule->AIAlternateProductionCreditCutoff;
+    bool const building = Is_Building_Kind(kind);
+    switch (ProductionMode) {
+    case 0:
+        if (money < cutoff) ProductionMode = building ? 2 : 1;
+        break;
+    case 1:
+        if (money >= cutoff) {
+            ProductionMode = 0;
+        } else if (building) {
+            ProductionMode = 2;
+        }
+        break;
+    case 2:
+        if (money >= cutoff) {
+            ProductionMode = 0;
+        } else if (!Has_Active_Of(*this, Rule->BuildBarracks) || !Has_Active_Of(*this, Rule->BuildWeapons) ||
+                   Power_Drain() > Power_Output()) {
+            if (!building) ProductionMode = 1;
+        } else {
+            int const draw = Scen != nullptr ? Scen->RandomNumber(0, 1) : 1;
+            if (!building && draw == 0) ProductionMode = 1;
+        }
+        break;
+    case 3:
+        if (money > cutoff) ProductionMode = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The placement the player sent comes back to the cursor so that another cell can be chosen.
+void Restore_Placement() {
+    Map.PendingObject = Map.LastPlacedObject;
+    Map.PendingObjectType = Map.LastPlacedType;
+    Map.PendingHouse = Map.LastPlacedHouse;
+    if (Map.PendingObject != nullptr) Map.Set_Cursor_Shape(Map.PendingObject->Occupy_List(true));
+    if (MouseCursor != nullptr && TacticalMap != nullptr) {
+        // The mouse point is the drawing surface's, which is what the view reads its cells by.
+        Map.Set_Cursor_Pos(TacticalMap->Pixel_To_Cell(MouseCursor->Get_Mouse_Point()));
+    }
+    Map.Set_Copy_Cursor_Shape(nullptr);
+    Map.LastPlacedObject = nullptr;
+}
+
+} // namespace
+
 bool HouseClass::Place_Object(RTTIType kind, int heap_index, bool naval, Cell const& cell) {
     int const category = Build_Category(kind, heap_index);
     FactoryClass* const factory = Fetch_Factory(kind, naval, category);
@@ -304,7 +393,10 @@ bool HouseClass::Place_Object(RTTIType kind, int heap_index, bool naval, Cell co
         if (builder == nullptr) return false;
         builder->Transmit_Message(RADIO_HELLO, object);
         if (!object->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0})) {
-            if (this == PlayerPtr) VoxClass::Play("EVA_CannotDeployHere");
+            if (this == PlayerPtr) {
+                VoxClass::Play("EVA_CannotDeployHere");
+                if (!Debug_Map) Restore_Placement();
+            }
             builder->Transmit_Message(RADIO_SIGN_OFF, object);
             return false;
         }
@@ -338,6 +430,28 @@ bool HouseClass::Place_Object(RTTIType kind, int heap_index, bool naval, Cell co
     BuildingClass const* const maker = object->Who_Can_Build_Me(false, true);
     if (maker != nullptr && maker->Class != nullptr && maker->Class->CreateUnitSound != -1)
         VocClass::PlayAt(maker->Class->CreateUnitSound, object->Location, nullptr);
+    return true;
+}
+
+bool HouseClass::Manual_Place(BuildingClass* builder, BuildingClass* building) {
+    if (this != PlayerPtr || Map.PendingObjectType != nullptr || builder == nullptr || building == nullptr)
+        return false;
+    Unselect_All();
+    Map.Repair_Mode_Control(0);
+    Map.Sell_Mode_Control(0);
+    Map.IsPowerMode = false;
+    Map.IsPlaceBeaconMode = false;
+#if TV2_EDITION_QM
+    CurrentSWType = -1;
+#else
+    CurrentSuperWeaponType = -1;
+#endif
+    Map.PendingObject = building;
+    Map.PendingObjectType = building->Class;
+    Map.PendingHouse = HousesType(ID);
+    Map.Set_Cursor_Shape(building->Occupy_List(true));
+    Map.Set_Cursor_Pos(builder->Get_Cell());
+    builder->Mark(MARK_CHANGE);
     return true;
 }
 

@@ -52,13 +52,6 @@ TechnoTypeClass const* HouseClass::Suggest_New_Object(RTTIType, bool) const {
     return HouseSuggestedObject;
 }
 
-DynamicVectorClass<RTTIType> HouseProductionModeKinds;
-
-void HouseClass::Update_Production_Mode(RTTIType kind) {
-    STAND_IN("HouseClass::Update_Production_Mode");
-    HouseProductionModeKinds.Add(kind);
-}
-
 // A house without a computer player has nothing to do in its turn but let its next repair start
 // once the last one's timer ran out, keep its power and radar up to date, its super weapons in
 // step with its buildings and charging.
@@ -153,26 +146,6 @@ DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 void HouseClass::Tally_Crate(int kind) {
     STAND_IN("HouseClass::Tally_Crate");
     HouseCrateTallies.Add(HouseCrateTally{this, kind});
-}
-
-// The house's buildings on the map that make objects of the kind (the object's kind, whose type
-// kind the building names); for vehicles, a naval yard (a naval building) makes naval ones.
-int HouseClass::Factory_Count(RTTIType kind, bool naval) const {
-    STAND_IN("HouseClass::Factory_Count");
-    RTTIType made = RTTI_NONE;
-    if (kind == RTTI_UNIT) made = RTTI_UNITTYPE;
-    if (kind == RTTI_INFANTRY) made = RTTI_INFANTRYTYPE;
-    if (kind == RTTI_AIRCRAFT) made = RTTI_AIRCRAFTTYPE;
-    if (kind == RTTI_BUILDING) made = RTTI_BUILDINGTYPE;
-    int count = 0;
-    for (int i = 0; i < Buildings.Count(); i++) {
-        BuildingClass const* const building = Buildings[i];
-        BuildingTypeClass const* const type = building != nullptr ? building->Class : nullptr;
-        if (type == nullptr || building->IsInLimbo || type->Factory != made) continue;
-        if (made == RTTI_UNITTYPE && type->Naval != naval) continue;
-        count++;
-    }
-    return count;
 }
 
 #if TV2_EDITION_QM

@@ -9,6 +9,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/super.h"
 #include "combat/warhead.h"
 #include "display/mouse.h"
 #include "display/revent.h"
@@ -1187,6 +1188,389 @@ TEST_F(Factories, APlaceEventWithoutACellLetsAFinishedVehicleOutOfItsFactory) {
     EXPECT_EQ(weap->Exits[0], tank);
     EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
     EXPECT_EQ(Human->JustBuiltUnit, Tank->Fetch_Heap_ID());
+}
+
+// ---- holds and lines that lose their buildings ----
+
+TEST_F(Factories, ALineHoldsOnlyWhenEveryProducingBuildingIsOffAndResumesUnlessThePlayerHeldIt) {
+    BuildingClass* first = Stand(Weap, Human, 30, 30);
+    BuildingClass* second = Stand(Weap, Human, 35, 30);
+    PlayerPtr = Human;
+    Human->Balance = 5000;
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    ASSERT_FALSE(factory->IsSuspended);
+    first->IsOn = false;
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_FALSE(factory->IsSuspended);
+    EXPECT_EQ(HouseSidebarRepaints, 0);
+    second->IsOn = false;
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_TRUE(factory->IsSuspended);
+    EXPECT_FALSE(factory->ManualHold);
+    EXPECT_EQ(HouseSidebarRepaints, 1);
+    second->IsOn = true;
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_FALSE(factory->IsSuspended);
+    // Held by the player, then unpowered and powered again: the player's hold stays.
+    ASSERT_EQ(Human->Suspend_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false), 0);
+    EXPECT_TRUE(factory->ManualHold);
+    second->IsOn = false;
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    second->IsOn = true;
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_TRUE(factory->IsSuspended);
+    // A computer house's hold repaints nothing.
+    HouseSidebarRepaints = 0;
+    BuildingClass* theirs = Stand(Weap, Computer, 40, 30);
+    Computer->Balance = 5000;
+    ASSERT_EQ(Computer->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
+    theirs->IsOn = false;
+    Computer->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_TRUE(Computer->Fetch_Factory(RTTI_UNITTYPE, false, 0)->IsSuspended);
+    EXPECT_EQ(HouseSidebarRepaints, 0);
+}
+
+TEST_F(Factories, QueuedTypesNoBuildingCouldMakeDropOutOfTheQueue) {
+    Stand(Weap, Human, 30, 30);
+    UnitTypeClass* unbuildable = new UnitTypeClass("FNOBODY");
+    unbuildable->Owner = 0;
+    Human->Balance = 5000;
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    TechnoClass* object = factory->Get_Object();
+    factory->QueuedObjects.Add(Tank);
+    factory->QueuedObjects.Add(unbuildable);
+    factory->QueuedObjects.Add(Tank);
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    ASSERT_EQ(factory->QueuedObjects.Count(), 2);
+    EXPECT_EQ(factory->QueuedObjects[0], Tank);
+    EXPECT_EQ(factory->QueuedObjects[1], Tank);
+    EXPECT_EQ(factory->Get_Object(), object);
+    // No factory for the kind: nothing happens.
+    Human->Update_Factories(RTTI_INFANTRYTYPE, false, 0);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_INFANTRYTYPE, false, 0), nullptr);
+}
+
+TEST_F(Factories, ALineThatLosesItsLastProducerRefundsAndStartsTheNextQueuedType) {
+    // Two war factories of different sides: the tank only the first can make, the queued one
+    // only the second.
+    BuildingTypeClass* other = Type("FWEAPB", RTTI_UNITTYPE);
+    Weap->Owner = 1;
+    other->Owner = 2;
+    Tank->Owner = 1;
+    UnitTypeClass* queued = new UnitTypeClass("FTANKB");
+    queued->Owner = 2;
+    queued->Cost = 300;
+    queued->Strength = 200;
+    queued->SpeedType = SPEED_TRACK;
+    queued->Locomotor = LocomotionClass::CLSIDs::Drive;
+    BuildingClass* weap = Stand(Weap, Human, 30, 30);
+    Stand(other, Human, 35, 30);
+    Human->Balance = 5000;
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, queued->Fetch_Heap_ID(), false, false), 0);
+    ASSERT_EQ(factory->QueuedObjects.Count(), 1);
+    for (int i = 0; i < 200; i++) {
+        Frame++;
+        factory->AI();
+    }
+    ASSERT_LT(Human->Balance, 5000);
+    weap->Mission = MISSION_SELLING;
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), factory);
+    ASSERT_NE(factory->Get_Object(), nullptr);
+    EXPECT_EQ(factory->Get_Object()->Techno_Type_Class(), queued);
+    EXPECT_EQ(factory->QueuedObjects.Count(), 0);
+    EXPECT_EQ(Human->Balance, 5000);
+}
+
+TEST_F(Factories, TheFactoryCountIsTheBuildingsOnTheMapThatMakeTheKind) {
+    BuildingTypeClass* yard = Type("FNAVAL", RTTI_UNITTYPE);
+    yard->Naval = true;
+    Human->Active_Add(Stand(Weap, Human, 30, 30));
+    Human->Active_Add(Stand(Weap, Human, 35, 30));
+    Human->Active_Add(Stand(yard, Human, 40, 30));
+    EXPECT_EQ(Human->Factory_Count(RTTI_UNIT, false), 2);
+    EXPECT_EQ(Human->Factory_Count(RTTI_UNITTYPE, false), 2);
+    EXPECT_EQ(Human->Factory_Count(RTTI_UNIT, true), 1);
+    EXPECT_EQ(Human->Factory_Count(RTTI_INFANTRY, false), 0);
+    EXPECT_EQ(Human->Factory_Count(RTTI_ANIM, false), 0);
+    EXPECT_EQ(Computer->Factory_Count(RTTI_UNIT, false), 0);
+}
+
+// ---- the player's hold and the events that reach it ----
+
+TEST_F(Factories, SuspendAnswersThreeWithoutALineAndHoldsOne) {
+    Stand(Weap, Human, 30, 30);
+    Stand(Yard, Human, 35, 30);
+    PlayerPtr = Human;
+    Human->Balance = 5000;
+    int const tank = Tank->Fetch_Heap_ID();
+    EXPECT_EQ(Human->Suspend_Production(RTTI_UNITTYPE, tank, false), 3);
+    EXPECT_EQ(Human->Suspend_Production(RTTI_ANIM, 0, false), 3);
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    EXPECT_EQ(Human->Suspend_Production(RTTI_UNITTYPE, tank, true), 3);
+    EXPECT_EQ(Human->Suspend_Production(RTTI_UNITTYPE, tank, false), 0);
+    EXPECT_TRUE(factory->IsSuspended);
+    EXPECT_TRUE(factory->ManualHold);
+    EXPECT_EQ(HouseSidebarRepaints, 1);
+    // A building type outside the list has no queue, even with a building line running.
+    ASSERT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, PowA->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* buildings = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Human->Suspend_Production(RTTI_BUILDINGTYPE, BuildingTypes.Count(), false), 3);
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("house: hold of building type"), std::string::npos) << log;
+    EXPECT_FALSE(buildings->IsSuspended);
+    EXPECT_EQ(Human->Suspend_Production(RTTI_BUILDINGTYPE, PowA->Fetch_Heap_ID(), false), 0);
+    EXPECT_TRUE(buildings->IsSuspended);
+}
+
+TEST_F(Factories, ASuspendEventHoldsTheIssuingHousesLine) {
+    Stand(Weap, Human, 30, 30);
+    Stand(Weap, Computer, 40, 30);
+    Human->Balance = 5000;
+    Computer->Balance = 5000;
+    int const tank = Tank->Fetch_Heap_ID();
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    ASSERT_EQ(Computer->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    EventClass(Computer->ID, EVENT_SUSPEND, RTTI_UNITTYPE, tank, 0).Execute();
+    EXPECT_TRUE(Computer->Fetch_Factory(RTTI_UNITTYPE, false, 0)->IsSuspended);
+    EXPECT_FALSE(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0)->IsSuspended);
+}
+
+#if TV2_EDITION_QM
+TEST_F(Factories, AnAbandonAllEventDropsEveryQueuedCopyAndThenTheObjectOfThatType) {
+    Stand(Weap, Human, 30, 30);
+    Stand(Weap, Computer, 40, 30);
+    Human->Balance = 5000;
+    Computer->Balance = 5000;
+    int const tank = Tank->Fetch_Heap_ID();
+    for (int i = 0; i < 4; i++) ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    ASSERT_EQ(Computer->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    ASSERT_EQ(factory->QueuedObjects.Count(), 3);
+    EventClass(Human->ID, EVENT_ABANDON_ALL, RTTI_UNITTYPE, tank, 0).Execute();
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+    EXPECT_EQ(Human->Balance, 5000);
+    EXPECT_NE(Computer->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+
+    // With another type in production, only the queued copies go.
+    UnitTypeClass* other = new UnitTypeClass("FTANKC");
+    other->Owner = -1;
+    other->Cost = 200;
+    other->Strength = 100;
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, other->Fetch_Heap_ID(), false, false), 0);
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    EventClass(Human->ID, EVENT_ABANDON_ALL, RTTI_UNITTYPE, tank, 0).Execute();
+    ASSERT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), factory);
+    EXPECT_EQ(factory->QueuedObjects.Count(), 0);
+    EXPECT_EQ(factory->Get_Object()->Techno_Type_Class(), other);
+}
+#endif
+
+TEST_F(Factories, FiveCopiesOfAnOrderQueueVehiclesToTheLimitAndRefuseBuildingsAfterTheFirst) {
+    Stand(Weap, Human, 30, 30);
+    Stand(Yard, Human, 35, 30);
+    Human->Balance = 50000;
+    Rule->MaximumQueuedObjects = 3;
+    for (int i = 0; i < 5; i++)
+        EventClass(Human->ID, EVENT_PRODUCE, RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), 0).Execute();
+    FactoryClass* vehicles = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    ASSERT_NE(vehicles, nullptr);
+    EXPECT_EQ(vehicles->Get_Object()->Techno_Type_Class(), Tank);
+    // One in production and three waiting: the fifth copy was refused.
+    EXPECT_EQ(vehicles->QueuedObjects.Count(), 3);
+    for (int i = 0; i < 5; i++)
+        EventClass(Human->ID, EVENT_PRODUCE, RTTI_BUILDINGTYPE, PowA->Fetch_Heap_ID(), 0).Execute();
+    FactoryClass* buildings = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);
+    ASSERT_NE(buildings, nullptr);
+    EXPECT_EQ(buildings->QueuedObjects.Count(), 0);
+    EXPECT_EQ(buildings->Get_Object()->Techno_Type_Class(), PowA);
+    EXPECT_EQ(::Factories.Count(), 2);
+
+    // A limited type stops queueing once what is queued or in production and what the house
+    // owns reach the limit, short of the queue's room.
+    Stand(Weap, Computer, 40, 30);
+    Computer->Balance = 50000;
+    int const unlimited = Tank->BuildLimit;
+    Tank->BuildLimit = 3;
+    for (int i = 0; i < 5; i++)
+        EventClass(Computer->ID, EVENT_PRODUCE, RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), 0).Execute();
+    FactoryClass* limited = Computer->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    ASSERT_NE(limited, nullptr);
+    int const owned = Computer->Counters[HouseClass::COUNTER_OWNED + 1].Value(Tank->Fetch_Heap_ID());
+    EXPECT_EQ(limited->Total(Tank) + owned, 3);
+    EXPECT_LT(limited->QueuedObjects.Count(), 3);
+    EXPECT_TRUE(Computer->Is_Build_Limited(Tank));
+    Tank->BuildLimit = unlimited;
+}
+
+// ---- the computer player's production mode ----
+
+TEST_F(Factories, TheProductionModeFollowsMoneyAgainstTheCutoff) {
+    struct Row {
+        int mode;
+        int money;
+        bool building;
+        int both; // -1: not asked; 0: a barracks missing; 1: both and power enough
+        int draw; // -1: no draw; 0 or 1: the generator's next value over 0..1
+        int expected;
+    };
+    Row const rows[] = {
+        {0, 4999, true, -1, -1, 2},  {0, 4999, false, -1, -1, 1}, {0, 5000, false, -1, -1, 0},
+        {1, 5000, false, -1, -1, 0}, {1, 4999, true, -1, -1, 2},  {1, 4999, false, -1, -1, 1},
+        {2, 5000, false, -1, -1, 0}, {2, 4999, false, 0, -1, 1},  {2, 4999, true, 0, -1, 2},
+        {2, 4999, false, 1, 0, 1},   {2, 4999, false, 1, 1, 2},   {2, 4999, true, 1, 0, 2},
+        {2, 4999, true, 1, 1, 2},    {3, 5001, false, -1, -1, 0}, {3, 5000, false, -1, -1, 3},
+    };
+    Session.Type = GAME_SKIRMISH;
+    Rule->AIAlternateProductionCreditCutoff = 5000;
+    Rule->BuildBarracks.Add(Barr);
+    Rule->BuildWeapons.Add(Weap);
+    // Both kinds are present unless the row says a barracks is missing.
+    Computer->Counters[HouseClass::COUNTER_ACTIVE + 0].Increment(Weap->Fetch_Heap_ID());
+    for (Row const& row : rows) {
+        SCOPED_TRACE(testing::Message() << "mode " << row.mode << " money " << row.money << " building "
+                                        << row.building << " both " << row.both << " draw " << row.draw);
+        CounterClass& active = Computer->Counters[HouseClass::COUNTER_ACTIVE + 0];
+        int const barracks = Barr->Fetch_Heap_ID();
+        while (active.Value(barracks) > 0) active.Decrement(barracks);
+        if (row.both != 0) active.Increment(barracks);
+        if (row.draw >= 0) {
+            // Steps the generator until its next value over 0..1 is the row's.
+            for (int i = 0; i < 64; i++) {
+                Random2Class probe = Scen->RandomNumber;
+                if (probe(0, 1) == row.draw) break;
+                Scen->RandomNumber();
+            }
+        }
+        Random2Class expected = Scen->RandomNumber;
+        if (row.draw >= 0) ASSERT_EQ(expected(0, 1), row.draw);
+        Computer->ProductionMode = row.mode;
+        Computer->Balance = row.money;
+        Computer->Update_Production_Mode(row.building ? RTTI_BUILDING : RTTI_UNIT);
+        EXPECT_EQ(Computer->ProductionMode, row.expected);
+        // One draw in the rows that name it, none in the others.
+        EXPECT_EQ(Scen->RandomNumber(), expected());
+    }
+    // Short of power the draw is not taken.
+    CounterClass& active = Computer->Counters[HouseClass::COUNTER_ACTIVE + 0];
+    active.Increment(Barr->Fetch_Heap_ID());
+    Computer->IsPowerRecalcNeeded = false;
+    Computer->PowerOutput = 100;
+    Computer->PowerDrain = 101;
+    Random2Class expected = Scen->RandomNumber;
+    Computer->ProductionMode = 2;
+    Computer->Balance = 4999;
+    Computer->Update_Production_Mode(RTTI_UNIT);
+    EXPECT_EQ(Computer->ProductionMode, 1);
+    EXPECT_EQ(Scen->RandomNumber(), expected());
+    Computer->PowerDrain = 0;
+
+    // A human house or a single-player game changes nothing and draws nothing.
+    for (bool human : {true, false}) {
+        Session.Type = human ? GAME_SKIRMISH : GAME_NORMAL;
+        HouseClass* house = human ? Human : Computer;
+        house->ProductionMode = 0;
+        house->Balance = 10;
+        Random2Class same = Scen->RandomNumber;
+        house->Update_Production_Mode(RTTI_UNIT);
+        EXPECT_EQ(house->ProductionMode, 0);
+        EXPECT_EQ(Scen->RandomNumber(), same());
+    }
+    Session.Type = GAME_NORMAL;
+    Rule->BuildBarracks.Clear();
+    Rule->BuildWeapons.Clear();
+}
+
+// ---- picking a building up and placing it again ----
+
+int& SW_Type() {
+#if TV2_EDITION_QM
+    return CurrentSWType;
+#else
+    return CurrentSuperWeaponType;
+#endif
+}
+
+TEST_F(Factories, ManualPlaceTakesTheBuildingOntoTheCursorAtItsBuildersCell) {
+    BuildingClass* builder = Stand(Yard, Human, 30, 30);
+    BuildingClass* building = new BuildingClass(PowA, Human);
+    PlayerPtr = Human;
+    // Refused for another house, a missing building and while a placement is pending.
+    EXPECT_FALSE(Computer->Manual_Place(builder, building));
+    EXPECT_FALSE(Human->Manual_Place(nullptr, building));
+    EXPECT_FALSE(Human->Manual_Place(builder, nullptr));
+    EXPECT_EQ(Map.PendingObject, nullptr);
+    Map.PendingObjectType = Tank;
+    SW_Type() = 2;
+    Map.IsSellMode = true;
+    EXPECT_FALSE(Human->Manual_Place(builder, building));
+    EXPECT_EQ(Map.PendingObjectType, Tank);
+    EXPECT_EQ(Map.PendingObject, nullptr);
+    EXPECT_EQ(SW_Type(), 2);
+    EXPECT_TRUE(Map.IsSellMode);
+    Map.PendingObjectType = nullptr;
+
+    ASSERT_TRUE(Human->Manual_Place(builder, building));
+    EXPECT_EQ(Map.PendingObject, building);
+    EXPECT_EQ(Map.PendingObjectType, PowA);
+    EXPECT_EQ(Map.PendingHouse, HousesType(Human->ID));
+    EXPECT_EQ(Map.ZoneCell, Cell(30, 30));
+    EXPECT_NE(Map.CursorSize, nullptr);
+    EXPECT_EQ(SW_Type(), -1);
+    EXPECT_FALSE(Map.IsSellMode);
+    EXPECT_FALSE(Map.IsRepairMode);
+    // A second pick while this one is pending is refused.
+    EXPECT_FALSE(Human->Manual_Place(builder, new BuildingClass(PowB, Human)));
+    EXPECT_EQ(Map.PendingObject, building);
+
+    Map.Set_Cursor_Shape(nullptr);
+    Map.PendingObject = nullptr;
+    Map.PendingObjectType = nullptr;
+    Map.PendingHouse = HousesType(-1);
+    Map.ZoneCell = CELL_NONE;
+}
+
+TEST_F(Factories, AFailedBuildingPlacementRestoresThePendingPlacement) {
+    Stand(Yard, Human, 30, 30);
+    PlayerPtr = Human;
+    Human->Balance = 20000;
+    int const a = PowA->Fetch_Heap_ID();
+    ASSERT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, a, false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);
+    ASSERT_NO_FATAL_FAILURE(Finish(factory));
+    TechnoClass* object = factory->Get_Object();
+    // What the display keeps when it sends the placement.
+    Map.LastPlacedObject = object;
+    Map.LastPlacedType = PowA;
+    Map.LastPlacedHouse = HousesType(Human->ID);
+    Map.Set_Copy_Cursor_Shape(object->Occupy_List(true));
+    VoxQueuedLines.Clear();
+    EXPECT_FALSE(Human->Place_Object(RTTI_BUILDINGTYPE, a, false, Cell(400, 400)));
+    ASSERT_EQ(VoxQueuedLines.Count(), 1);
+    EXPECT_STREQ(VoxQueuedLines[0], "EVA_CannotDeployHere");
+    EXPECT_EQ(Map.PendingObject, object);
+    EXPECT_EQ(Map.PendingObjectType, PowA);
+    EXPECT_EQ(Map.PendingHouse, HousesType(Human->ID));
+    EXPECT_NE(Map.CursorSize, nullptr);
+    EXPECT_EQ(Map.CopySize, nullptr);
+    EXPECT_EQ(Map.LastPlacedObject, nullptr);
+    // The building stays finished in its line.
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0), factory);
+    EXPECT_EQ(factory->Get_Object(), object);
+    EXPECT_TRUE(object->IsInLimbo);
+
+    Map.Set_Cursor_Shape(nullptr);
+    Map.PendingObject = nullptr;
+    Map.PendingObjectType = nullptr;
+    Map.PendingHouse = HousesType(-1);
 }
 
 } // namespace building_factory_test

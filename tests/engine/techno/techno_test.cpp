@@ -232,11 +232,19 @@ TEST_F(Battlefield, EveryFurtherFactoryShortensTheBuildTime) {
             BuildingClass* factory = new BuildingClass(yard, Own);
             factory->IsInLimbo = false;
             Own->Buildings.Add(factory);
+            Own->Active_Add(factory);
         }
         EXPECT_EQ(unit->Time_To_Build(), c.frames) << c.factories;
     }
-    // A factory in limbo, and one of another kind, do not count.
+    // A factory that left the map, and one of another kind, do not count.
     Own->Buildings[0]->IsInLimbo = true;
+    Own->Active_Remove(Own->Buildings[0]);
+    BuildingTypeClass* barracks = new BuildingTypeClass("TBARR");
+    barracks->Factory = RTTI_INFANTRYTYPE;
+    BuildingClass* other = new BuildingClass(barracks, Own);
+    other->IsInLimbo = false;
+    Own->Buildings.Add(other);
+    Own->Active_Add(other);
     EXPECT_EQ(unit->Time_To_Build(), 720);
     Own->Buildings.Clear();
 }
