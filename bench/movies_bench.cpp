@@ -130,11 +130,11 @@ bool Bink_Tables() {
 }
 
 // A 640 x 400 frame: the simple kinds (fill, pattern, run, motion) by turns, or intra blocks.
-tv2test::BinkFrameSpec Bink_Frame(bool intra) {
+tv2test::BinkFramePlan Bink_Frame(bool intra) {
     using tv2test::BinkKind;
-    tv2test::BinkFrameSpec spec;
-    spec.width = 640;
-    spec.height = 400;
+    tv2test::BinkFramePlan plan;
+    plan.width = 640;
+    plan.height = 400;
     uint32_t seed = 12345;
     auto next = [&](int n) {
         seed = seed * 1103515245u + 12345u;
@@ -165,11 +165,11 @@ tv2test::BinkFrameSpec Bink_Frame(bool intra) {
                     b.dx = bx > 0 ? -next(8) : next(8);
                     b.dy = by > 0 ? -next(8) : next(8);
                 }
-                spec.planes[p].blocks.push_back(b);
+                plan.planes[p].blocks.push_back(b);
             }
         }
     }
-    return spec;
+    return plan;
 }
 
 // Decoding a frame and converting the picture to 5-6-5, beside a memcpy of its three planes.

@@ -35,10 +35,10 @@ std::vector<uint8_t> input_of(int width, int height, const std::vector<std::vect
     return s;
 }
 
-tv2test::BinkFrameSpec frame_of(tv2test::BinkKind kind, int width, int height, int seed) {
-    tv2test::BinkFrameSpec spec;
-    spec.width = width;
-    spec.height = height;
+tv2test::BinkFramePlan frame_of(tv2test::BinkKind kind, int width, int height, int seed) {
+    tv2test::BinkFramePlan plan;
+    plan.width = width;
+    plan.height = height;
     for (int p = 0; p < 3; ++p) {
         const int bw = tv2test::bink_blocks_across(width, p), bh = tv2test::bink_blocks_down(height, p);
         for (int by = 0; by < bh; ++by) {
@@ -69,11 +69,11 @@ tv2test::BinkFrameSpec frame_of(tv2test::BinkKind kind, int width, int height, i
                     }
                     if ((bx & 1) || (by & 1)) b = tv2test::BinkBlock{};
                 }
-                spec.planes[p].blocks.push_back(b);
+                plan.planes[p].blocks.push_back(b);
             }
         }
     }
-    return spec;
+    return plan;
 }
 
 } // namespace
@@ -122,10 +122,10 @@ FuzzSeeds tv2_fuzz_seeds() {
                                       tv2test::bink_video_frame(set, frame_of(kind, w, h, 2))}));
         }
     }
-    tv2test::BinkFrameSpec forms = frame_of(BinkKind::fill, 64, 32, 3);
+    tv2test::BinkFramePlan forms = frame_of(BinkKind::fill, 64, 32, 3);
     for (bool& one : forms.one_value) one = false;
     forms.repeats = false;
-    for (auto& t : forms.trees) t = {5, tv2test::BinkTreeSpec::merged, {}, 2, 9};
+    for (auto& t : forms.trees) t = {5, tv2test::BinkTreeShape::merged, {}, 2, 9};
     seeds.push_back(input_of(64, 32, {tv2test::bink_video_frame(set, forms)}));
     return seeds;
 }

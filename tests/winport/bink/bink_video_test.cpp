@@ -23,10 +23,10 @@ namespace {
 
 using tv2port::BinkVideo;
 using tv2test::BinkBlock;
-using tv2test::BinkFrameSpec;
+using tv2test::BinkFramePlan;
 using tv2test::BinkKind;
 using tv2test::BinkPlanes;
-using tv2test::BinkTreeSpec;
+using tv2test::BinkTreeShape;
 namespace bink = tv2port::bink;
 
 const tv2test::BinkTableSet& Set() {
@@ -162,12 +162,12 @@ BinkBlock Block_Of(BinkKind kind, Rng& r, int plane, int bx, int by, int width, 
 
 // A frame of one kind alone. Scaled blocks stand on every even column of the even rows, their
 // content a kind drawn from `subs`.
-BinkFrameSpec Frame_Of(BinkKind kind, int width, int height, uint64_t seed, bool uniform = false,
+BinkFramePlan Frame_Of(BinkKind kind, int width, int height, uint64_t seed, bool uniform = false,
                        std::vector<BinkKind> subs = {BinkKind::run, BinkKind::fill, BinkKind::pattern,
                                                      BinkKind::raw}) {
-    BinkFrameSpec spec;
-    spec.width = width;
-    spec.height = height;
+    BinkFramePlan plan;
+    plan.width = width;
+    plan.height = height;
     for (int p = 0; p < 3; ++p) {
         const int bw = tv2test::bink_blocks_across(width, p), bh = tv2test::bink_blocks_down(height, p);
         Rng r{seed * 31 + uint64_t(p)};
@@ -185,24 +185,24 @@ BinkFrameSpec Frame_Of(BinkKind kind, int width, int height, uint64_t seed, bool
                         b.sub = b.kind;
                         b.kind = BinkKind::scaled;
                     }
-                    spec.planes[p].blocks.push_back(b);
+                    plan.planes[p].blocks.push_back(b);
                 } else {
-                    spec.planes[p].blocks.push_back(Block_Of(kind, from, p, bx, by, width, height, uniform));
+                    plan.planes[p].blocks.push_back(Block_Of(kind, from, p, bx, by, width, height, uniform));
                 }
             }
         }
     }
-    return spec;
+    return plan;
 }
 
 // Trees of every form: listed or merged, on tables other than 0.
-void Use_Trees(BinkFrameSpec& spec, BinkTreeSpec::Form form, uint64_t seed) {
+void Use_Trees(BinkFramePlan& plan, BinkTreeShape::Form form, uint64_t seed) {
     Rng r{seed};
     auto make = [&] {
-        BinkTreeSpec t;
+        BinkTreeShape t;
         t.vlc = r.range(1, 15);
         t.form = form;
-        if (form == BinkTreeSpec::listed) {
+        if (form == BinkTreeShape::listed) {
             std::vector<uint8_t> all(16);
             for (int i = 0; i < 16; ++i) all[size_t(i)] = uint8_t(i);
             for (int i = 15; i > 0; --i) std::swap(all[size_t(i)], all[size_t(r.range(0, i))]);
@@ -214,8 +214,8 @@ void Use_Trees(BinkFrameSpec& spec, BinkTreeSpec::Form form, uint64_t seed) {
         }
         return t;
     };
-    for (BinkTreeSpec& t : spec.trees) t = make();
-    for (BinkTreeSpec& t : spec.col_high) t = make();
+    for (BinkTreeShape& t : plan.trees) t = make();
+    for (BinkTreeShape& t : plan.col_high) t = make();
 }
 
 std::string Where(int p, size_t i, int stride) {
@@ -224,10 +224,10 @@ std::string Where(int p, size_t i, int stride) {
 }
 
 // Decodes the frame and checks the current set against what the writer means.
-void Decode_As_Meant(BinkVideo& v, const BinkFrameSpec& spec) {
+void Decode_As_Meant(BinkVideo& v, const BinkFramePlan& plan) {
     BinkPlanes meant = Snapshot(v, v.cur ^ 1);
-    tv2test::bink_render(Set(), spec, Snapshot(v, v.cur), meant);
-    const std::vector<uint8_t> bytes = tv2test::bink_video_frame(Set(), spec);
+    tv2test::bink_render(Set(), plan, Snapshot(v, v.cur), meant);
+    const std::vector<uint8_t> bytes = tv2test::bink_video_frame(Set(), plan);
     ASSERT_TRUE(tv2port::bink_video_decode(&v, bytes.data(), bytes.size()));
     for (int p = 0; p < 3; ++p) {
         const std::vector<uint8_t>& got = v.planes[v.cur][p].pixels;
@@ -272,15 +272,15 @@ TEST_F(BinkVideoTest, EveryKindAloneDecodesToThePictureMeant) {
                 std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(size.width, size.height);
                 ASSERT_TRUE(v);
                 // A first picture of raw blocks, which the second frame's kind copies and moves.
-                BinkFrameSpec first = Frame_Of(BinkKind::raw, size.width, size.height, 99);
+                BinkFramePlan first = Frame_Of(BinkKind::raw, size.width, size.height, 99);
                 Decode_As_Meant(*v, first);
-                BinkFrameSpec spec =
+                BinkFramePlan plan =
                     Frame_Of(kind, size.width, size.height, uint64_t(kind) * 13 + 5, coding.uniform);
-                for (bool& one : spec.one_value) one = coding.one_value;
-                spec.repeats = coding.repeats;
+                for (bool& one : plan.one_value) one = coding.one_value;
+                plan.repeats = coding.repeats;
                 if (coding.trees)
-                    Use_Trees(spec, coding.trees == 1 ? BinkTreeSpec::listed : BinkTreeSpec::merged, 77);
-                Decode_As_Meant(*v, spec);
+                    Use_Trees(plan, coding.trees == 1 ? BinkTreeShape::listed : BinkTreeShape::merged, 77);
+                Decode_As_Meant(*v, plan);
                 // Once more, so that each set has been the previous picture.
                 Decode_As_Meant(
                     *v, Frame_Of(kind, size.width, size.height, uint64_t(kind) * 13 + 6, coding.uniform));
@@ -297,12 +297,12 @@ TEST_F(BinkVideoTest, MotionReachesEveryOffsetThatStaysInRange) {
         for (int dy : {-15, -8, -1, 0, 1, 9, 15}) {
             std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(32, 32);
             Decode_As_Meant(*v, Frame_Of(BinkKind::raw, 32, 32, 3));
-            BinkFrameSpec spec = Frame_Of(BinkKind::motion, 32, 32, 4);
+            BinkFramePlan plan = Frame_Of(BinkKind::motion, 32, 32, 4);
             bool any = false;
             for (int p = 0; p < 3; ++p) {
                 const int bw = tv2test::bink_blocks_across(32, p);
-                for (size_t i = 0; i < spec.planes[p].blocks.size(); ++i) {
-                    BinkBlock& b = spec.planes[p].blocks[i];
+                for (size_t i = 0; i < plan.planes[p].blocks.size(); ++i) {
+                    BinkBlock& b = plan.planes[p].blocks[i];
                     const int x = 8 * int(i % size_t(bw)) + dx, y = 8 * int(i / size_t(bw)) + dy;
                     const int pw = Padded(32, p);
                     b.dx = x < 0 || x > pw + 8 ? 0 : dx;
@@ -312,7 +312,7 @@ TEST_F(BinkVideoTest, MotionReachesEveryOffsetThatStaysInRange) {
             }
             ASSERT_TRUE(any);
             SCOPED_TRACE(std::to_string(dx) + ", " + std::to_string(dy));
-            Decode_As_Meant(*v, spec);
+            Decode_As_Meant(*v, plan);
         }
     }
 }
@@ -320,11 +320,11 @@ TEST_F(BinkVideoTest, MotionReachesEveryOffsetThatStaysInRange) {
 TEST_F(BinkVideoTest, RunBlocksOnEveryPatternTotalling63And64) {
     for (int total : {63, 64}) {
         std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(128, 16);
-        BinkFrameSpec spec = Frame_Of(BinkKind::run, 128, 16, 11);
+        BinkFramePlan plan = Frame_Of(BinkKind::run, 128, 16, 11);
         Rng r{uint64_t(total)};
         for (int p = 0; p < 3; ++p) {
-            for (size_t i = 0; i < spec.planes[p].blocks.size(); ++i) {
-                BinkBlock& b = spec.planes[p].blocks[i];
+            for (size_t i = 0; i < plan.planes[p].blocks.size(); ++i) {
+                BinkBlock& b = plan.planes[p].blocks[i];
                 b.pattern = int(i % 16);
                 b.runs.clear();
                 for (int placed = 0; placed < total;) {
@@ -338,11 +338,11 @@ TEST_F(BinkVideoTest, RunBlocksOnEveryPatternTotalling63And64) {
             }
         }
         SCOPED_TRACE(total);
-        Decode_As_Meant(*v, spec);
+        Decode_As_Meant(*v, plan);
         // The sixteen patterns of the 16 Y blocks: pattern p's entry 63 holds the last colour.
         if (total == 63) {
             for (int i = 0; i < 16; ++i) {
-                const BinkBlock& b = spec.planes[0].blocks[size_t(i)];
+                const BinkBlock& b = plan.planes[0].blocks[size_t(i)];
                 const int pos = Set().patterns[i][63];
                 EXPECT_EQ(v->planes[v->cur][0]
                               .pixels[size_t((pos / 8) * v->planes[v->cur][0].stride + 8 * i + pos % 8)],
@@ -356,19 +356,19 @@ TEST_F(BinkVideoTest, RepeatSymbolsRepeatTheLastType) {
     // A row of 80 blocks: a type and then 4, 8, 12 and 32 more of it, each coded as one symbol.
     std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(640, 16);
     Decode_As_Meant(*v, Frame_Of(BinkKind::raw, 640, 16, 8));
-    BinkFrameSpec spec = Frame_Of(BinkKind::fill, 640, 16, 9);
+    BinkFramePlan plan = Frame_Of(BinkKind::fill, 640, 16, 9);
     const BinkKind order[] = {BinkKind::fill, BinkKind::pattern, BinkKind::raw, BinkKind::skip};
     const int counts[] = {5, 9, 13, 33};
     Rng r{5};
     size_t i = 0;
     for (int k = 0; k < 4; ++k)
         for (int n = 0; n < counts[k]; ++n, ++i)
-            spec.planes[0].blocks[i] = Block_Of(order[k], r, 0, int(i), 0, 640, 16, false);
-    spec.repeats = true;
-    spec.one_value[0] = false;
-    Decode_As_Meant(*v, spec);
+            plan.planes[0].blocks[i] = Block_Of(order[k], r, 0, int(i), 0, 640, 16, false);
+    plan.repeats = true;
+    plan.one_value[0] = false;
+    Decode_As_Meant(*v, plan);
     // Repeats at a row's start repeat 0, the skip kind.
-    BinkFrameSpec skips = Frame_Of(BinkKind::skip, 640, 16, 10);
+    BinkFramePlan skips = Frame_Of(BinkKind::skip, 640, 16, 10);
     skips.one_value[0] = false;
     Decode_As_Meant(*v, skips);
 }
@@ -385,16 +385,16 @@ std::string Join(const int* values, int n) {
     return s;
 }
 
-void Add_Frame(ModelCases& cases, const BinkVideo& before_prev, const BinkFrameSpec& spec,
+void Add_Frame(ModelCases& cases, const BinkVideo& before_prev, const BinkFramePlan& plan,
                const BinkVideo& v) {
     const int prev_set = v.cur ^ 1;
     for (int p = 0; p < 3; ++p) {
-        const int bw = tv2test::bink_blocks_across(spec.width, p),
-                  bh = tv2test::bink_blocks_down(spec.height, p);
+        const int bw = tv2test::bink_blocks_across(plan.width, p),
+                  bh = tv2test::bink_blocks_down(plan.height, p);
         const int stride = v.planes[v.cur][p].stride;
         for (int by = 0; by < bh; ++by) {
             for (int bx = 0; bx < bw; ++bx) {
-                const BinkBlock& b = spec.planes[p].blocks[size_t(by) * size_t(bw) + size_t(bx)];
+                const BinkBlock& b = plan.planes[p].blocks[size_t(by) * size_t(bw) + size_t(bx)];
                 const BinkKind kind = b.kind == BinkKind::scaled ? b.sub : b.kind;
                 if (kind != BinkKind::intra && kind != BinkKind::inter && kind != BinkKind::residue) continue;
                 if (b.kind == BinkKind::scaled && ((by & 1) || (bx & 1))) continue;
@@ -462,15 +462,15 @@ TEST_F(BinkVideoTest, DctBlocksAndResiduesAgreeWithTheModel) {
                             {BinkKind::inter, 48, 32, {BinkKind::inter}, true}};
     for (const Frame& f : frames) {
         std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(f.width, f.height);
-        BinkFrameSpec first = Frame_Of(BinkKind::raw, f.width, f.height, 21);
+        BinkFramePlan first = Frame_Of(BinkKind::raw, f.width, f.height, 21);
         const std::vector<uint8_t> a = tv2test::bink_video_frame(Set(), first);
         ASSERT_TRUE(tv2port::bink_video_decode(v.get(), a.data(), a.size()));
         const BinkVideo before = *v;
-        BinkFrameSpec spec = f.subs.empty() ? Frame_Of(f.kind, f.width, f.height, 22)
+        BinkFramePlan plan = f.subs.empty() ? Frame_Of(f.kind, f.width, f.height, 22)
                                             : Frame_Of(f.kind, f.width, f.height, 22, f.uniform, f.subs);
-        const std::vector<uint8_t> b = tv2test::bink_video_frame(Set(), spec);
+        const std::vector<uint8_t> b = tv2test::bink_video_frame(Set(), plan);
         ASSERT_TRUE(tv2port::bink_video_decode(v.get(), b.data(), b.size()));
-        Add_Frame(cases, before, spec, *v);
+        Add_Frame(cases, before, plan, *v);
     }
     EXPECT_GE(cases.decoded.size(), 2000u);
     Expect_Model(cases);
@@ -491,7 +491,7 @@ TEST_F(BinkVideoTest, TheTransformAndTheConversionAgreeWithTheModel) {
         cases.decoded.push_back(Join(out, 64));
     }
     std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(64, 48);
-    BinkFrameSpec raw = Frame_Of(BinkKind::raw, 64, 48, 31);
+    BinkFramePlan raw = Frame_Of(BinkKind::raw, 64, 48, 31);
     const std::vector<uint8_t> bytes = tv2test::bink_video_frame(Set(), raw);
     ASSERT_TRUE(tv2port::bink_video_decode(v.get(), bytes.data(), bytes.size()));
     std::vector<uint16_t> picture(64 * 48, 0);
@@ -516,11 +516,11 @@ TEST_F(BinkVideoTest, WorkedRows) {
     for (int i = 0; i < 64; ++i) EXPECT_EQ(out[i], 100) << i;
 
     auto frame_of = [](BinkBlock b) {
-        BinkFrameSpec spec = Frame_Of(BinkKind::skip, 16, 16, 1);
-        for (auto& plane : spec.planes)
+        BinkFramePlan plan = Frame_Of(BinkKind::skip, 16, 16, 1);
+        for (auto& plane : plan.planes)
             for (BinkBlock& x : plane.blocks) x = BinkBlock{};
-        spec.planes[0].blocks[0] = b;
-        return spec;
+        plan.planes[0].blocks[0] = b;
+        return plan;
     };
     std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(16, 16);
     BinkBlock fill;
@@ -533,8 +533,8 @@ TEST_F(BinkVideoTest, WorkedRows) {
     intra.kind = BinkKind::intra;
     intra.q = 2;
     intra.dc = 1200;
-    BinkFrameSpec spec = frame_of(intra);
-    std::vector<uint8_t> bytes = tv2test::bink_video_frame(Set(), spec);
+    BinkFramePlan plan = frame_of(intra);
+    std::vector<uint8_t> bytes = tv2test::bink_video_frame(Set(), plan);
     ASSERT_TRUE(tv2port::bink_video_decode(v.get(), bytes.data(), bytes.size()));
     const int stride = v->planes[0][0].stride;
     for (int i = 0; i < 64; ++i)
@@ -580,11 +580,11 @@ TEST_F(BinkVideoTest, TheConversionsWorkedRows) {
     };
     for (const Row row : {Row{16, 128, 128, 0x0000}, Row{235, 128, 128, 0xFFFF}, Row{81, 90, 240, 0xF800}}) {
         std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(16, 16);
-        BinkFrameSpec spec = Frame_Of(BinkKind::fill, 16, 16, 1);
+        BinkFramePlan plan = Frame_Of(BinkKind::fill, 16, 16, 1);
         for (int p = 0; p < 3; ++p)
-            for (BinkBlock& b : spec.planes[p].blocks)
+            for (BinkBlock& b : plan.planes[p].blocks)
                 b.colour = uint8_t(p == 0 ? row.y : p == 1 ? row.u : row.v);
-        Decode_As_Meant(*v, spec);
+        Decode_As_Meant(*v, plan);
         std::vector<uint16_t> picture(16 * 16, 0x1234);
         tv2port::bink_video_copy_565(v.get(), reinterpret_cast<uint8_t*>(picture.data()), 32, 16, 0, 0);
         for (uint16_t p : picture) ASSERT_EQ(p, row.pixel) << row.y << " " << row.u << " " << row.v;
@@ -613,7 +613,7 @@ TEST_F(BinkVideoTest, TheTwoPictureSets) {
     tv2port::bink_video_copy_565(v.get(), reinterpret_cast<uint8_t*>(picture.data()), 40, 10, 0, 0);
     EXPECT_TRUE(std::all_of(picture.begin(), picture.end(), [](uint16_t p) { return p == 0x1234; }));
     // The first picture goes into set 1 and is the one copied.
-    BinkFrameSpec raw = Frame_Of(BinkKind::raw, 20, 10, 2);
+    BinkFramePlan raw = Frame_Of(BinkKind::raw, 20, 10, 2);
     Decode_As_Meant(*v, raw);
     EXPECT_EQ(v->cur, 1);
     EXPECT_TRUE(v->has_frame);
@@ -661,27 +661,27 @@ TEST_F(BinkVideoTest, SizesOutsideOneTo4096GetNoDecoder) {
 
 struct Bad {
     const char* name;
-    BinkFrameSpec spec;
+    BinkFramePlan plan;
 };
 
 std::vector<Bad> Bad_Frames() {
     std::vector<Bad> bad;
-    BinkFrameSpec x = Frame_Of(BinkKind::motion, 32, 16, 1);
+    BinkFramePlan x = Frame_Of(BinkKind::motion, 32, 16, 1);
     x.planes[0].blocks[0].dx = -1;
     bad.push_back({"motion x = -1 in column 0", x});
-    BinkFrameSpec y = Frame_Of(BinkKind::motion, 32, 16, 1);
+    BinkFramePlan y = Frame_Of(BinkKind::motion, 32, 16, 1);
     y.planes[0].blocks[1].dy = -1;
     bad.push_back({"motion y = -1 in row 0", y});
-    BinkFrameSpec run = Frame_Of(BinkKind::run, 32, 16, 1);
+    BinkFramePlan run = Frame_Of(BinkKind::run, 32, 16, 1);
     // 62 places, then a run of 3.
     run.planes[0].blocks[2].runs = {
         {16, true, {1}}, {16, true, {2}}, {16, true, {3}}, {14, true, {4}}, {3, true, {5}}};
     bad.push_back({"runs totalling 65", run});
-    BinkFrameSpec type = Frame_Of(BinkKind::fill, 32, 16, 1);
+    BinkFramePlan type = Frame_Of(BinkKind::fill, 32, 16, 1);
     type.planes[0].blocks[3].type_value = 10;
     bad.push_back({"a block type of 10", type});
     // Cut in half: the Y plane's second row of raw blocks refills its colours past the end.
-    BinkFrameSpec cut = Frame_Of(BinkKind::raw, 32, 16, 1);
+    BinkFramePlan cut = Frame_Of(BinkKind::raw, 32, 16, 1);
     cut.cut_bytes = tv2test::bink_video_frame(Set(), cut).size() / 2;
     bad.push_back({"a refill past the end", cut});
     return bad;
@@ -697,8 +697,8 @@ TEST_F(BinkVideoTest, BadDataStopsTheFrameAndTheFirstFourAreTraced) {
     for (size_t round = 0; round < 2; ++round) {
         for (const Bad& b : bad) {
             SCOPED_TRACE(b.name);
-            std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(b.spec.width, b.spec.height);
-            const std::vector<uint8_t> bytes = tv2test::bink_video_frame(Set(), b.spec);
+            std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(b.plan.width, b.plan.height);
+            const std::vector<uint8_t> bytes = tv2test::bink_video_frame(Set(), b.plan);
             testing::internal::CaptureStderr();
             EXPECT_FALSE(tv2port::bink_video_decode(v.get(), bytes.data(), bytes.size()));
             const std::string said = testing::internal::GetCapturedStderr();
@@ -713,7 +713,7 @@ TEST_F(BinkVideoTest, BadDataStopsTheFrameAndTheFirstFourAreTraced) {
             }
             // The good frame after a bad one decodes.
             const std::vector<uint8_t> good =
-                tv2test::bink_video_frame(Set(), Frame_Of(BinkKind::fill, b.spec.width, b.spec.height, 4));
+                tv2test::bink_video_frame(Set(), Frame_Of(BinkKind::fill, b.plan.width, b.plan.height, 4));
             EXPECT_TRUE(tv2port::bink_video_decode(v.get(), good.data(), good.size()));
         }
     }
