@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/mouse.h"
+#include "houses/house.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -356,6 +357,48 @@ TEST_F(Corridors, ABlockedCorridorStepBansItsEdgeAndItsDetours) {
     Search.Ban_Neighborhood_Subzone_Edges(unsigned(records.Count() + 5), 0);
     EXPECT_FALSE(Search.UseHierarchy);
     Search.UseHierarchy = true;
+}
+
+// The region threat enters a corridor step's cost times the object's avoidance weight, cut to an
+// integer: a band of threatened regions across the straight corridor is walked round at weight 1,
+// and crossed at weight 0 or where the weighted threat is cut to 0.
+TEST_F(Corridors, ThreatenedRegionsAreWalkedRoundByTheirWeightedThreat) {
+    Grid grid(32, 32);
+    Build(grid);
+    auto house = std::make_unique<HouseClass>(nullptr);
+    for (int y = 8; y < 24; ++y) {
+        for (int x = 12; x < 20; ++x) {
+            int const region = Map.Cell_Region(GridFoot::At(x, y));
+            house->RegionThreat[region / 130][region % 130] = 1000;
+        }
+    }
+    struct Row {
+        double weight;
+        bool round;
+    };
+    // 1000 x 0.0005 is cut to 0 though the weight counts (it is above 0.00001).
+    for (Row const& row : {Row{1.0, true}, Row{0.0, false}, Row{0.0005, false}}) {
+        SCOPED_TRACE(row.weight);
+        GridFoot foot(grid, house.get());
+        foot.ThreatAvoidance = row.weight;
+        EXPECT_EQ(Search.Test_Cell_Walk(foot.At(1, 14), foot.At(30, 14), &foot, false, false, MZONE_NONE),
+                  30);
+        // The level-1 subzones of open ground are the 4 x 4 threat regions; the straight
+        // corridor is the eight of row 3 (regions 2617 to 2624), the band covers columns 3 and 4.
+        ASSERT_EQ(Search.CorridorCount[1], 8);
+        int threatened = 0;
+        std::vector<int> regions;
+        for (int i = 0; i < Search.CorridorCount[1]; ++i) {
+            int const region = Map.SubzoneTracking[1][int(Search.Corridor[1][i])].Region;
+            regions.push_back(region);
+            threatened += house->Region_Threat_Value(region) != 0;
+        }
+        if (row.round) {
+            EXPECT_EQ(threatened, 0);
+        } else {
+            EXPECT_EQ(regions, (std::vector<int>{2617, 2618, 2619, 2620, 2621, 2622, 2623, 2624}));
+        }
+    }
 }
 
 // ---- Smoothing ----

@@ -93,4 +93,24 @@ TEST_F(BlockedSpan, TheSpanIsBannedAndTheSecondRoundGoesRound) {
     EXPECT_GE(deepest, 36);
 }
 
+// A walk onto the deck is counted from the span end that the corridor's next-to-last subzone
+// touches, the bank the walker comes from, not from the deck's own connection cell.
+TEST_F(BlockedSpan, AWalkOntoTheSpanCountsFromTheEndItArrivesAt) {
+    tv2test::TestFoot foot;
+    struct Row {
+        int from_x, to_x, corridor, expected;
+    };
+    // From the west bank to deck cell (30, 30): five subzones, 2 x 5 - 2 = 8, plus 3 along the
+    // deck from (27, 30) makes 11 against the straight 10 (the far end (32, 30) would give 10).
+    // From the east bank to (29, 30): four subzones give 6, plus 3 from (32, 30) makes 9 against
+    // the straight 7 (the near end (27, 30), the deck's connection cell, would give 8).
+    for (Row const& row : {Row{20, 30, 5, 11}, Row{36, 29, 4, 9}}) {
+        SCOPED_TRACE(row.from_x);
+        Cell const from(short(row.from_x), 30), to(short(row.to_x), 30);
+        foot.Location = Coord(from.X * 256 + 128, from.Y * 256 + 128, 0);
+        EXPECT_EQ(Search.Test_Cell_Walk(from, to, &foot, false, true, MZONE_NORMAL), row.expected);
+        EXPECT_EQ(Search.CorridorCount[0], row.corridor);
+    }
+}
+
 } // namespace bridge_path_test
