@@ -204,10 +204,50 @@ void BM_Recalc_Power_Drain(benchmark::State& state) {
             benchmark::DoNotOptimize(sums);
         },
         "Mbuildings");
-    std::printf("power recount: Recalc_Power_Drain ratio %.2f (reference over ours; the goal is at least 1/6)\n",
-                state.counters["ratio"].value);
+    std::printf(
+        "power recount: Recalc_Power_Drain ratio %.2f (reference over ours; the goal is at least 1/6)\n",
+        state.counters["ratio"].value);
 }
 BENCHMARK(BM_Recalc_Power_Drain)->Unit(benchmark::kMicrosecond);
+
+// The least any recount over the building list can cost: each building's type and switch read
+// once, nothing else. Beside the same plain loop it shows how near the goal a walk can come.
+void BM_Power_Walk_Floor(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    PowerWorld world;
+    HouseClass* const house = world.House;
+    int sums[2] = {};
+    bench::Side_By_Side(
+        state, double(PowerWorld::BUILDINGS),
+        [house, &sums] {
+            int output = 0;
+            int drain = 0;
+            for (int i = 0; i < house->Buildings.Count(); i++) {
+                BuildingClass const* const building = house->Buildings[i];
+                if (!building->IsOn) continue;
+                output += building->Class->PowerBonus;
+                drain += building->Class->PowerDrain;
+            }
+            sums[0] = output;
+            sums[1] = drain;
+            benchmark::DoNotOptimize(sums);
+        },
+        [&world, &sums] {
+            int output = 0;
+            int drain = 0;
+            for (int i = 0; i < PowerWorld::BUILDINGS; i++) {
+                output += world.Output[i];
+                drain += world.Drain[i];
+            }
+            sums[0] = output;
+            sums[1] = drain;
+            benchmark::DoNotOptimize(sums);
+        },
+        "Mbuildings");
+    std::printf("power recount floor: a bare walk of the building list ratio %.2f\n",
+                state.counters["ratio"].value);
+}
+BENCHMARK(BM_Power_Walk_Floor)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
