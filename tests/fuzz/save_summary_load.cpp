@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "com/com.h"
 #include "objidl.h"
 #include "save/saveload.h"
 #include "save/saveversioninfo.h"
