@@ -84,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return new tv2test::GameTree;
     }();
     const tv2port::Data d = storage_of(data, size);
-    setenv("TV2_NATIVE_TEST_PORT_SAVE", "1", 1);
     const tv2port::Bytes container = tv2port::port_container(d);
     list_file(*tree, container);
     // The same storage with its set, then without it: both paths of Load.
@@ -103,7 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(streams);
         storage->Release();
     }
-    unsetenv("TV2_NATIVE_TEST_PORT_SAVE");
     const tv2port::Bytes compound = tv2port::compound_file(d);
     if (!compound.empty()) list_file(*tree, compound);
     return 0;
