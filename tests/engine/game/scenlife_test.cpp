@@ -15,6 +15,7 @@
 #include "game/vanquel.h"
 #include "lobby/multiplayer.h"
 #include "movies/movies.h"
+#include "mxaudio/audio.h"
 #include "net/ipx.h"
 #include "net/transport.h"
 #include "session/session.h"
@@ -32,8 +33,13 @@ protected:
         FrameWorld::SetUp();
         Life.Reset();
         InputLockedBeforeHold = false;
+        // No device moves the levels here: the wind-down's wait for the fade of group 1 would
+        // last a whole fade duration, so the fade is made one of no duration.
+        AudioAttribsInit(&AudioGroupData1);
+        AudioLevelSetDuration(&AudioGroupData1.volume, 0, 0x4000);
     }
     void TearDown() override {
+        AudioAttribsInit(&AudioGroupData1);
         Life.Reset();
         Session.Type = GAME_NORMAL;
         FrameWorld::TearDown();
@@ -119,6 +125,17 @@ TEST_F(Holds, APauseStopsTheClockAndSavesTheSpeechLevelUntilResumed) {
     EXPECT_FALSE(Scen->ElapsedTimer.Is_Active());
     Resume_Scenario();
     EXPECT_TRUE(Scen->ElapsedTimer.Is_Active());
+    EXPECT_EQ(SavedSpeechVolume, AUDIO_LEVEL_FULL);
+}
+
+// The pause keeps the level of audio group 1 and plays at full level until the game resumes.
+TEST_F(Holds, APauseSavesTheLevelOfGroupOne) {
+    AudioLevelSet(&AudioGroupAttribs1->volume, 0x1234);
+    Pause_Scenario();
+    EXPECT_EQ(SavedSpeechVolume, 0x1234);
+    EXPECT_EQ(AudioLevelGetVal(&AudioGroupAttribs1->volume), 0x4000u);
+    Resume_Scenario();
+    EXPECT_EQ(AudioLevelGetVal(&AudioGroupAttribs1->volume), 0x1234u);
     EXPECT_EQ(SavedSpeechVolume, AUDIO_LEVEL_FULL);
 }
 
@@ -255,6 +272,8 @@ TEST_F(Endings, AWonMissionGoesOnToTheNextOrTheAlternative) {
         EXPECT_TRUE(GameActive);
         EXPECT_EQ(Life.Movies, std::vector<std::string>{"WINMOV"});
         EXPECT_FALSE(ScenarioActive) << "the fake start leaves the wind-down's flags";
+        EXPECT_EQ(AudioLevelGetVal(&AudioGroupAttribs1->volume), 0x4000u)
+            << "the sound wind-down's fade is undone";
     }
 }
 
