@@ -16,14 +16,13 @@ CRITICAL_SECTION streamLock;
 StreamerThreadData thread;
 DWORD threadId = 0;
 HANDLE threadHandle = nullptr;
+HANDLE threadWake = nullptr;
 uint8_t threadCreated = 0;
 uint8_t initialized = 0;
 
 namespace {
 
 constexpr uint64_t THREAD_PERIOD = 1000;
-// The thread sleeps its period in slices, so that a shutdown does not wait out a whole second.
-constexpr uint64_t SLEEP_SLICE = 10;
 
 AudioStreamer* Streamer_Of(ListNode* node) {
     return reinterpret_cast<AudioStreamer*>(node);
@@ -110,8 +109,15 @@ int AudioStreamerInit() {
     AudioServiceSetInterval(&thread.service, THREAD_PERIOD);
     AudioServiceSetMustServiceInterval(&thread.service, 4 * THREAD_PERIOD);
     AudioServiceSetResetInterval(&thread.service, 4 * THREAD_PERIOD);
+    // The thread waits out its period on this event, which the shutdown sets so that it need not
+    // wait a whole second; a timed wait also leaves a test's stand-in clock alone.
+    threadWake = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     threadHandle = CreateThread(nullptr, 4096, streamerThread, &thread, 0, &threadId);
-    if (threadHandle == nullptr) return 0;
+    if (threadHandle == nullptr) {
+        if (threadWake != nullptr) CloseHandle(threadWake);
+        threadWake = nullptr;
+        return 0;
+    }
     if (!SetThreadPriority(threadHandle, THREAD_PRIORITY_HIGHEST)) {
 #if !TV2_EDITION_QM
         char text[1024];
@@ -130,6 +136,7 @@ void AudioStreamerDeinit() {
     if (!initialized) return;
     if (threadCreated) {
         thread.quit = 1;
+        if (threadWake != nullptr) SetEvent(threadWake);
         while (!thread.exited) Sleep(0);
         WaitForSingleObject(threadHandle, 5000);
         CloseHandle(threadHandle);
@@ -137,6 +144,8 @@ void AudioStreamerDeinit() {
         threadCreated = 0;
     }
     while (ListNode* const n = ListFirstItem(&streams)) AudioStreamerDestroy(Streamer_Of(n));
+    if (threadWake != nullptr) CloseHandle(threadWake);
+    threadWake = nullptr;
     DeleteCriticalSection(&streamLock);
     initialized = 0;
 }
@@ -160,8 +169,10 @@ DWORD WINAPI streamerThread(LPVOID argument) {
     t->exited = 0;
     while (t->quit == 0) {
         AudioStreamerThreadPass();
-        for (uint64_t slept = 0; slept < t->period && t->quit == 0; slept += SLEEP_SLICE)
-            Sleep(DWORD(t->period - slept < SLEEP_SLICE ? t->period - slept : SLEEP_SLICE));
+        if (threadWake != nullptr)
+            WaitForSingleObject(threadWake, DWORD(t->period));
+        else
+            Sleep(DWORD(t->period));
         ++t->passes;
     }
     t->exited = 1;

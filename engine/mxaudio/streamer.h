@@ -109,5 +109,7 @@ extern CRITICAL_SECTION streamLock;
 extern StreamerThreadData thread;
 extern DWORD threadId;
 extern HANDLE threadHandle;
+// Set to wake the thread from its wait between passes.
+extern HANDLE threadWake;
 extern uint8_t threadCreated;
 extern uint8_t initialized;

@@ -50,6 +50,7 @@ Player& Fuzz_Player() {
         if (AudioDeviceCreateChannels(p.device, 2) != 2) std::abort();
         if (!AudioStreamerInit()) std::abort();
         thread.quit = 1;
+        SetEvent(threadWake);
         while (!thread.exited) Sleep(0);
         WaitForSingleObject(threadHandle, 5000);
         CloseHandle(threadHandle);

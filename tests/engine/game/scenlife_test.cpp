@@ -33,13 +33,8 @@ protected:
         FrameWorld::SetUp();
         Life.Reset();
         InputLockedBeforeHold = false;
-        // No device moves the levels here: the wind-down's wait for the fade of group 1 would
-        // last a whole fade duration, so the fade is made one of no duration.
-        AudioAttribsInit(&AudioGroupData1);
-        AudioLevelSetDuration(&AudioGroupData1.volume, 0, 0x4000);
     }
     void TearDown() override {
-        AudioAttribsInit(&AudioGroupData1);
         Life.Reset();
         Session.Type = GAME_NORMAL;
         FrameWorld::TearDown();

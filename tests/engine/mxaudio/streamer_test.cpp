@@ -152,6 +152,7 @@ protected:
     }
     static void End_Thread() {
         thread.quit = 1;
+        SetEvent(threadWake);
         while (!thread.exited) Sleep(0);
         WaitForSingleObject(threadHandle, 5000);
         CloseHandle(threadHandle);
