@@ -279,6 +279,8 @@ TEST_F(Streamers, PiecesEndAtTheWrap) {
     Ring_Start = s->stream->access[1].sbuffer->data;
     Pieces.clear();
     ASSERT_EQ(AudioStreamerPlayWAV(s, name.c_str(), 0), 1);
+    EXPECT_EQ(s->stream->access[1].sbuffer->data, Ring_Start) << "a ring of the same size is kept";
+    EXPECT_EQ(s->stream->numBuffers, 1);
     while (AudioStreamerIsPlaying(s)) Pass();
     std::vector<std::pair<long, int>> const pieces = Pieces;
     ASSERT_GT(pieces.size(), 20u);
