@@ -521,11 +521,14 @@ TEST_F(ThreadedStreamers, TheThreadFillsAndTheShutdownEndsIt) {
     // A pass counts once it has slept: two counts make sure one whole pass came after the plays.
     int const passes = thread.passes;
     while (thread.passes < passes + 2) Sleep(5);
-    // The passes after the first fill read the rest of both files: they fit their rings.
+    // The passes after the first fill read the rest of both files: they fit their rings. Read
+    // under the module's lock, which the thread's fills take.
+    EnterCriticalSection(&streamLock);
     EXPECT_EQ(s->bytesLeft, 0);
     EXPECT_EQ(locked->bytesLeft, 0);
     EXPECT_EQ(In_Ring(s), 6 * 88200 - 23284 - 46569);
     EXPECT_EQ(s->flags & AUDIO_STREAMER_FILLING, 0u);
+    LeaveCriticalSection(&streamLock);
     AudioStreamerDeinit();
     EXPECT_EQ(thread.exited, 1);
     EXPECT_EQ(threadCreated, 0);
