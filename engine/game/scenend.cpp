@@ -33,6 +33,7 @@
 #include "lobby/multiplayer.h"
 #include "movies/movie.h"
 #include "movies/movies.h"
+#include "mxaudio/audio.h"
 #include "net/transport.h"
 #include "session/session.h"
 #include "sound/audio.h"
@@ -90,16 +91,20 @@ void Wind_Down() {
 }
 
 void Sound_Wind_Down(char const* farewell = nullptr) {
-    Audio_Fade_Group(1, 0);
+#if TV2_EDITION_QM
+    Audio_Level_Fade_To_Zero(&AudioGroupAttribs1->volume);
+#else
+    AudioLevelMute(&AudioGroupAttribs1->volume);
+#endif
     if (farewell != nullptr) Speak_Line(farewell, 2);
-    AudioLevelWaitFade();
+    AudioLevelWaitFade(&AudioGroupAttribs1->volume);
     CDTimerClass<SystemTimerClass> speech(300);
     Wait_Serving(speech, Is_Speaking);
     Speech_Stop(true);
     Aux_Stream_Stop();
     Audio_Stop_Events();
     Sound_Clear_Static();
-    Audio_Set_Group_Level(1, AUDIO_LEVEL_FULL);
+    AudioLevelSet(&AudioGroupAttribs1->volume, AUDIO_LEVEL_FULL);
 }
 
 void Resolution_Wind_Down() {

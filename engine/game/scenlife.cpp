@@ -77,6 +77,7 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "session/sync.h"
+#include "mxaudio/audio.h"
 #include "sound/audio.h"
 #include "sound/theme.h"
 #include "techno/techno.h"
@@ -373,7 +374,7 @@ void Clear_Scenario() {
     if (Scen == nullptr) return;
     Scen->UniqueIDCounter = ScenarioClass::FIRST_UNIQUE_ID;
     SAVED_AUDIO_LEVEL = AUDIO_LEVEL_FULL;
-    Audio_Set_Group_Level(1, AUDIO_LEVEL_FULL);
+    AudioLevelSet(&AudioGroupAttribs1->volume, AUDIO_LEVEL_FULL);
     Sound_Clear_Static();
     PlayerPtr = nullptr;
     Scen->Reset();
@@ -508,8 +509,8 @@ void Post_Load_Game() {
 
 void Pause_Scenario() {
     Audio_Pause_All();
-    SAVED_AUDIO_LEVEL = Audio_Group_Level(1);
-    Audio_Set_Group_Level(1, AUDIO_LEVEL_FULL);
+    SAVED_AUDIO_LEVEL = int(AudioLevelGetVal(&AudioGroupAttribs1->volume));
+    AudioLevelSet(&AudioGroupAttribs1->volume, AUDIO_LEVEL_FULL);
     if (Scen != nullptr && Single_Or_Skirmish()) Scen->ElapsedTimer.Stop();
 #if !TV2_EDITION_QM
     if (Scen != nullptr) Debug_Line("Paused ElapsedTimer = %ld\n", long(Scen->ElapsedTimer.Value()));
@@ -531,7 +532,7 @@ void Resume_Scenario() {
     if (Scen != nullptr) Debug_Line("Resume ElapsedTimer = %ld\n", long(Scen->ElapsedTimer.Value()));
 #endif
     if (ToolTips != nullptr && Options.ToolTips) ToolTips->Activate(true);
-    Audio_Set_Group_Level(1, SAVED_AUDIO_LEVEL);
+    AudioLevelSet(&AudioGroupAttribs1->volume, SAVED_AUDIO_LEVEL);
     SAVED_AUDIO_LEVEL = AUDIO_LEVEL_FULL;
     Pause_Ingame_Movie(false);
     Audio_Resume_All();

@@ -16,6 +16,7 @@
 #include "graphics/videomode.h"
 #include "mxaudio/audtimer.h"
 #include "mxaudio/stream.h"
+#include "mxaudio/streamer.h"
 #include "winport/crt/crt_files.h"
 
 namespace {
@@ -26,15 +27,6 @@ constexpr int HEADER_BYTES = 12;
 constexpr int CURSOR_BODY_BYTES = 8;
 constexpr int MESSAGE_BODY_BYTES = 28;
 constexpr int RING_MIN_BYTES = 10240;
-
-struct StreamerThreadRecord {
-    std::atomic<bool> Stop{false};
-    int Count = 0;
-    std::atomic<bool> Finished{true};
-    int SleepMs = 100;
-    std::atomic<bool> Started{false};
-    AudioServiceInfo Service{};
-};
 
 int AudioFileMode = 0;
 bool AudioFileReady = false;
@@ -58,7 +50,7 @@ int AudioFileLastCursorY = 0;
 int32_t AudioFileNextHeader[3] = {};
 bool AudioFileHeaderRead = false;
 short KeyStates[256] = {};
-StreamerThreadRecord AudioFileThread;
+StreamerThreadData AudioFileThread;
 HANDLE AudioFileThreadHandle = nullptr;
 DWORD AudioFileThreadId = 0;
 bool AudioFileThreadRunning = false;
@@ -122,17 +114,17 @@ void Stream_Step() {
 }
 
 DWORD WINAPI Streamer_Thread(LPVOID) {
-    AudioFileThread.Started = true;
-    AudioFileThread.Finished = false;
-    while (!AudioFileThread.Stop) {
+    AudioFileThread.started = 1;
+    AudioFileThread.exited = 0;
+    while (!AudioFileThread.quit) {
         uint64_t const now = AudioGetTime();
-        if (AudioServiceNeeded(&AudioFileThread.Service, now))
-            AudioServicePerform(&AudioFileThread.Service, now);
+        if (AudioServiceNeeded(&AudioFileThread.service, now))
+            AudioServicePerform(&AudioFileThread.service, now);
         Stream_Step();
-        Sleep(DWORD(AudioFileThread.SleepMs));
-        ++AudioFileThread.Count;
+        Sleep(DWORD(AudioFileThread.period));
+        ++AudioFileThread.passes;
     }
-    AudioFileThread.Finished = true;
+    AudioFileThread.exited = 1;
     return 0;
 }
 
@@ -302,9 +294,9 @@ void Tear_Down() {
     AudioFileFoundId = nullptr;
     AudioFileFoundIndex = -1;
     if (AudioFileThreadHandle != nullptr) {
-        AudioFileThread.Stop = true;
+        AudioFileThread.quit = 1;
         if (AudioFileThreadRunning) {
-            while (!AudioFileThread.Finished) Sleep(0);
+            while (!AudioFileThread.exited) Sleep(0);
         }
         WaitForSingleObject(AudioFileThreadHandle, 5000);
         CloseHandle(AudioFileThreadHandle);
@@ -343,20 +335,20 @@ bool Audio_File_Init(int window_slots, int ring_bytes) {
     // A recorder starts as a fresh run does: no cursor written yet.
     AudioFileCursorX = AudioFileCursorY = AudioFileLastCursorX = AudioFileLastCursorY = 0;
 
-    AudioFileThread.Stop = false;
-    AudioFileThread.Count = 0;
-    AudioFileThread.SleepMs = 100;
-    AudioFileThread.Finished = true;
-    AudioFileThread.Started = false;
-    AudioServiceInfoInit(&AudioFileThread.Service);
-    AudioServiceSetInterval(&AudioFileThread.Service, 100);
-    AudioServiceSetResetInterval(&AudioFileThread.Service, 400);
+    AudioFileThread.quit = 0;
+    AudioFileThread.passes = 0;
+    AudioFileThread.period = 100;
+    AudioFileThread.exited = 1;
+    AudioFileThread.started = 0;
+    AudioServiceInfoInit(&AudioFileThread.service);
+    AudioServiceSetInterval(&AudioFileThread.service, 100);
+    AudioServiceSetResetInterval(&AudioFileThread.service, 400);
     // Finished goes false before the thread exists, so a stop never misses a thread just started.
-    AudioFileThread.Finished = false;
+    AudioFileThread.exited = 0;
     AudioFileThreadHandle =
         CreateThread(nullptr, 4096, Streamer_Thread, &AudioFileThread, 0, &AudioFileThreadId);
     if (AudioFileThreadHandle == nullptr) {
-        AudioFileThread.Finished = true;
+        AudioFileThread.exited = 1;
         Tear_Down();
         return false;
     }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/standin.h"
 #include "mxaudio/audtimer.h"
 
 AudioLibraryData audioDataStruct;
@@ -667,9 +666,10 @@ int audioChannelSampleDone(AudioChannel* channel) {
 
 // ---- The game's audio interface ----
 
+AudioDevice* AudioMainDevice = nullptr;
+
 AudioDevice* AudioGetDevice() {
-    NOT_CARRIED("AudioGetDevice");
-    return nullptr;
+    return AudioMainDevice;
 }
 
 // ---- Device report ----

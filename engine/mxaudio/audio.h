@@ -169,7 +169,23 @@ extern AudioAttribs* AudioFadeAttribs;
 extern AudioAttribs* AudioGroupAttribs2;
 extern AudioAttribs* AudioGroupAttribs1;
 
+class AudioIDXData;
+class MixFileClass;
+// The game's sound bank and the archive that holds it.
+extern AudioIDXData* AudioIDX;
+extern MixFileClass* AudioMix;
+// Nested focus losses.
+extern int32_t AudioFocusLocks;
+// The periodic service's re-entry guard and the audio-clock time of its last pass.
+#if TV2_EDITION_QM
+extern int32_t AudioServiceBusy;
+#else
+extern uint8_t AudioServiceBusy;
+#endif
+extern uint64_t AudioServiceLast;
+
 // The main device of the game's audio interface; null while audio is off.
+extern AudioDevice* AudioMainDevice;
 AudioDevice* AudioGetDevice();
 
 // ---- Systems and the library ----

@@ -9,13 +9,37 @@
 
 class HXINIClass;
 
-// Starts the audio system; nothing when `allowed` is 0.
+// Starts the audio system; without a device when `allowed` is 0. Always true.
 bool Audio_Init(int allowed);
 void Audio_Shutdown();
-// The per-frame audio service.
+// The per-frame audio service, at most once every 33 ms.
 void Audio_Update();
 void Audio_Focus_Lose();
 void Audio_Focus_Regain();
+// The sound effects alone, paused and resumed around movies.
+void Audio_Pause_Channels();
+void Audio_Resume_Channels();
+// Stops the sound effects and every stream.
+void Audio_Stop_All();
+// Plays the sound type of that name at `volume` of 256.
+void Play_Named_Sound(char const* name, int volume);
+// Only the main device, opened (true with its 16 channels) and closed.
+int Audio_Open_Device();
+void Audio_Close_Device();
+// The speech and the second stream: set up, paused, resumed and freed with the audio system.
+void Speech_Init();
+void Aux_Stream_Init();
+void Speech_Shutdown();
+void Aux_Stream_Shutdown();
+#if TV2_EDITION_QM
+void Speak_AI();
+#else
+void Speech_Service();
+#endif
+void Theme_Suspend();
+void Theme_Resume();
+void Aux_Stream_Pause();
+void Aux_Stream_Resume();
 void Free_Vocs();
 // Reads the sound definitions.
 void Init_Vocs(HXINIClass& ini);
@@ -44,8 +68,7 @@ extern DynamicVectorClass<char const*> VoxQueuedLines;
 bool AudioDeviceAvailable();
 
 // What the scenario's pauses, holds and endings do to the sound: every sound paused and resumed,
-// the playing events and the static sounds stopped, the speech and the second stream stopped, and
-// the level of an audio group (0 to 0x4000), faded or set at once.
+// the playing events and the static sounds stopped, the speech and the second stream stopped.
 void Audio_Pause_All();
 void Audio_Resume_All();
 void Audio_Stop_Events();
@@ -58,10 +81,5 @@ void Add_Speech_Hold();
 void Remove_Speech_Hold();
 void Aux_Stream_Stop();
 bool Is_Speaking();
-int Audio_Group_Level(int group);
-void Audio_Set_Group_Level(int group, int level);
-void Audio_Fade_Group(int group, int level);
-// Waits until the group fades are done.
-void AudioLevelWaitFade();
 // Queues a speech line by name at a priority.
 void Speak_Line(char const* name, int priority);

@@ -6,30 +6,6 @@
 #include "sound/audio.h"
 #include "sound/voc.h"
 
-// The audio clock starts first, as the real start-up does, so that the start-up picture's hold
-// and every later time stamp count from it.
-bool Audio_Init(int) {
-    STAND_IN("Audio_Init");
-    InitAudioTimer();
-    return true;
-}
-
-void Audio_Shutdown() {
-    STAND_IN("Audio_Shutdown");
-}
-
-void Audio_Update() {
-    STAND_IN("Audio_Update");
-}
-
-void Audio_Focus_Lose() {
-    STAND_IN("Audio_Focus_Lose");
-}
-
-void Audio_Focus_Regain() {
-    STAND_IN("Audio_Focus_Regain");
-}
-
 void Free_Vocs() {
     STAND_IN("Free_Vocs");
 }
@@ -87,12 +63,6 @@ void VocClass::PlayGlobal(int sound, float volume, int flags, AudioController*) 
     VocGlobalPlays.Add(VocGlobalPlay{sound, volume, flags});
 }
 
-// Without a device nothing plays; the queue only remembers.
-bool AudioDeviceAvailable() {
-    STAND_IN("AudioDeviceAvailable");
-    return false;
-}
-
 void ThemeClass::Queue_Song(int theme) {
     STAND_IN("ThemeClass::Queue_Song");
     Pending = theme;
@@ -124,23 +94,6 @@ void VoxClass::SilenceIndex(VoxType line) {
     VoxSilencedLines.Add(line);
 }
 
-// Silence: nothing plays, so nothing pauses, stops or fades; the group levels are kept.
-namespace {
-int GroupLevels[8] = {0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000};
-}
-
-void Audio_Pause_All() {
-    STAND_IN("Audio_Pause_All");
-}
-
-void Audio_Resume_All() {
-    STAND_IN("Audio_Resume_All");
-}
-
-void Audio_Stop_Events() {
-    STAND_IN("Audio_Stop_Events");
-}
-
 void Sound_Clear_Static() {
     STAND_IN("Sound_Clear_Static");
 }
@@ -156,25 +109,6 @@ void Aux_Stream_Stop() {
 bool Is_Speaking() {
     STAND_IN("Is_Speaking");
     return false;
-}
-
-int Audio_Group_Level(int group) {
-    STAND_IN("Audio_Group_Level");
-    return group >= 0 && group < 8 ? GroupLevels[group] : 0x4000;
-}
-
-void Audio_Set_Group_Level(int group, int level) {
-    STAND_IN("Audio_Set_Group_Level");
-    if (group >= 0 && group < 8) GroupLevels[group] = level;
-}
-
-void Audio_Fade_Group(int group, int level) {
-    STAND_IN("Audio_Fade_Group");
-    if (group >= 0 && group < 8) GroupLevels[group] = level;
-}
-
-void AudioLevelWaitFade() {
-    STAND_IN("AudioLevelWaitFade");
 }
 
 void Speak_Line(char const*, int) {
@@ -217,4 +151,63 @@ void Add_Speech_Hold() {
 
 void Remove_Speech_Hold() {
     STAND_IN("Remove_Speech_Hold");
+}
+
+// Nothing speaks, plays music or sounds yet: the services and the pauses have nothing to do.
+void Speech_Init() {
+    STAND_IN("Speech_Init");
+}
+
+void Aux_Stream_Init() {
+    STAND_IN("Aux_Stream_Init");
+}
+
+void Speech_Shutdown() {
+    STAND_IN("Speech_Shutdown");
+}
+
+void Aux_Stream_Shutdown() {
+    STAND_IN("Aux_Stream_Shutdown");
+}
+
+#if TV2_EDITION_QM
+void Speak_AI() {
+    STAND_IN("Speak_AI");
+}
+#else
+void Speech_Service() {
+    STAND_IN("Speech_Service");
+}
+#endif
+
+void Theme_Suspend() {
+    STAND_IN("Theme_Suspend");
+}
+
+void Theme_Resume() {
+    STAND_IN("Theme_Resume");
+}
+
+void Aux_Stream_Pause() {
+    STAND_IN("Aux_Stream_Pause");
+}
+
+void Aux_Stream_Resume() {
+    STAND_IN("Aux_Stream_Resume");
+}
+
+void ThemeClass::AI() {
+    STAND_IN("ThemeClass::AI");
+}
+
+void Sound_Service() {
+    STAND_IN("Sound_Service");
+}
+
+void Sound_Pause_All() {
+    STAND_IN("Sound_Pause_All");
+}
+
+void Sound_Resume_All() {
+    STAND_IN("Sound_Resume_All");
 }

@@ -24,6 +24,8 @@ public:
     // Starts a theme at once.
     void Play_Song(int theme);
     bool Still_Playing() const;
+    // The music's per-frame service.
+    void AI();
 
     // The theme playing and the one queued; THEME_NONE for none.
     int Current = THEME_NONE;

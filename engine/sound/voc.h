@@ -29,6 +29,11 @@ public:
     static void UpdateAt(Coord const& coord, AudioController* controller);
 };
 
+// The sound effects' per-frame service, and their pause and resume.
+void Sound_Service();
+void Sound_Pause_All();
+void Sound_Resume_All();
+
 // "<none>" for an index outside the list, else the sound's name.
 char const* Voc_Name(int index);
 

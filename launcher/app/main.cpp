@@ -30,6 +30,7 @@ void tv2_install_sdl_host() __attribute__((weak));
 void tv2_sdl_host_use_window(SDL_Window* window) __attribute__((weak));
 SDL_Window* tv2_sdl_host_window() __attribute__((weak));
 void tv2_sdl_host_release() __attribute__((weak));
+void tv2_sdl_host_close_audio() __attribute__((weak));
 }
 // The engine's own entry; until the engine is linked in, the run says that it is not built.
 extern "C" int WinMain(void* instance, void* previous, char* command_line, int show) __attribute__((weak));
@@ -135,6 +136,8 @@ int game_run(const app::RunOptions& options, const char* data_dir, bool interact
         tv2port_run_end(summary);
         std::fprintf(stderr, "app: WinMain returned %d: exit\n", r);
         std::fflush(stderr);
+        // The mixer the audio callback reads is freed with the program's other statics.
+        if (tv2_sdl_host_close_audio) tv2_sdl_host_close_audio();
         std::exit(r);
     }
     tv2port_run_retire();

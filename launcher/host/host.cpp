@@ -232,6 +232,12 @@ SDL_Window* tv2_sdl_host_window() {
     return host_state().window;
 }
 
+void tv2_sdl_host_close_audio() {
+    auto& s = host_state();
+    if (s.audio_device) SDL_CloseAudioDevice(s.audio_device);
+    s.audio_device = 0;
+}
+
 void tv2_sdl_host_release() {
     auto& s = host_state();
     if (s.host_installed) SDL_DelEventWatch(app::lifecycle_watch, nullptr);

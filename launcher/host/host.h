@@ -154,6 +154,8 @@ void tv2_sdl_host_options(bool app, bool fullscreen, void (*before_exit)());
 void tv2_sdl_host_touch_options(int seconds);
 SDL_Window* tv2_sdl_host_window();
 void tv2_sdl_host_release();
+// Closes the audio device, whose callback thread would otherwise mix on while the program exits.
+void tv2_sdl_host_close_audio();
 void tv2_sdl_host_freeze(bool frozen);
 void tv2_host_set_picture_scaling(int setting);
 void tv2_host_set_vsync(bool on);

@@ -13,6 +13,7 @@
 #include "game/mainloop.h"
 #include "game/scenario.h"
 #include "game/vanquel.h"
+#include "mxaudio/audio.h"
 #include "houses/house.h"
 #include "objects/object.h"
 #include "rules/rules.h"
@@ -77,8 +78,13 @@ protected:
         Scen = new ScenarioClass;
         delete Rule;
         Rule = new RulesClass;
+        // No device moves the audio levels here, and a mission's end waits for the fade of
+        // group 1 on the audio clock: a fade of no duration lets the wait end at once.
+        AudioAttribsInit(&AudioGroupData1);
+        AudioLevelSetDuration(&AudioGroupData1.volume, 0, 0x4000);
     }
     void TearDown() override {
+        AudioAttribsInit(&AudioGroupData1);
         Reset_Frame_World();
         delete Scen;
         Scen = nullptr;

@@ -15,6 +15,7 @@
 #include "game/vanquel.h"
 #include "lobby/multiplayer.h"
 #include "movies/movies.h"
+#include "mxaudio/audio.h"
 #include "net/ipx.h"
 #include "net/transport.h"
 #include "session/session.h"
@@ -119,6 +120,17 @@ TEST_F(Holds, APauseStopsTheClockAndSavesTheSpeechLevelUntilResumed) {
     EXPECT_FALSE(Scen->ElapsedTimer.Is_Active());
     Resume_Scenario();
     EXPECT_TRUE(Scen->ElapsedTimer.Is_Active());
+    EXPECT_EQ(SavedSpeechVolume, AUDIO_LEVEL_FULL);
+}
+
+// The pause keeps the level of audio group 1 and plays at full level until the game resumes.
+TEST_F(Holds, APauseSavesTheLevelOfGroupOne) {
+    AudioLevelSet(&AudioGroupAttribs1->volume, 0x1234);
+    Pause_Scenario();
+    EXPECT_EQ(SavedSpeechVolume, 0x1234);
+    EXPECT_EQ(AudioLevelGetVal(&AudioGroupAttribs1->volume), 0x4000u);
+    Resume_Scenario();
+    EXPECT_EQ(AudioLevelGetVal(&AudioGroupAttribs1->volume), 0x1234u);
     EXPECT_EQ(SavedSpeechVolume, AUDIO_LEVEL_FULL);
 }
 
@@ -255,6 +267,8 @@ TEST_F(Endings, AWonMissionGoesOnToTheNextOrTheAlternative) {
         EXPECT_TRUE(GameActive);
         EXPECT_EQ(Life.Movies, std::vector<std::string>{"WINMOV"});
         EXPECT_FALSE(ScenarioActive) << "the fake start leaves the wind-down's flags";
+        EXPECT_EQ(AudioLevelGetVal(&AudioGroupAttribs1->volume), 0x4000u)
+            << "the sound wind-down's fade is undone";
     }
 }
 
