@@ -79,11 +79,6 @@ void RadarEventClass::Clear() {
     STAND_IN("RadarEventClass::Clear");
 }
 
-int Tab_Bar_Height() {
-    STAND_IN("Tab_Bar_Height");
-    return 0;
-}
-
 DynamicVectorClass<RadarEventCall> RadarEventCalls;
 
 bool Submit_Radar_Event(RadarEventType type, Cell const& cell) {

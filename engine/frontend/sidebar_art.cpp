@@ -3,6 +3,7 @@
 #include "frontend/sidebar_art.h"
 
 #include "enhancements/enhance.h"
+#include "display/mouse.h"
 #include "files/loaddata.h"
 #include "files/mixfile.h"
 #include "foundation/standin.h"
@@ -314,6 +315,11 @@ void Select_Tooltip_Color(int side) {
 #else
     TooltipColor = side == 0 ? TooltipColorSide0 : TooltipColorSide1;
 #endif
+}
+
+// The command bar's strip under the view, as the art lays it out (none before).
+int Tab_Bar_Height() {
+    return TabBarRect.Height;
 }
 
 bool Is_Sidebar_Art_Loaded() {

@@ -108,6 +108,7 @@ struct Sidebar : RulesWorld {
         Map.IsOpen = false;
         Map.Buttons = nullptr;
         PowerBarHeight = 0;
+        TabBarRect = TRect<int>(0, 0, 0, 0);
         TacticalRect = saved_tactical;
         SidebarRect = saved_sidebar;
         VideoModeWidth = saved_width;
@@ -121,11 +122,12 @@ struct Sidebar : RulesWorld {
         Scen = nullptr;
         RulesWorld::TearDown();
     }
-    // The view beside the sidebar fills the screen's height; the command bar is not yet built.
+    // The view beside the sidebar, the command bar's strip of 32 rows under it.
     static void Screen(int width, int height, bool side0) {
         VideoModeWidth = width;
         VideoModeHeight = height;
-        TacticalRect = TRect<int>(0, 0, width - 168, height);
+        TacticalRect = TRect<int>(0, 0, width - 168, height - 32);
+        TabBarRect = TRect<int>(0, height - 32, width - 168, 32);
 #if TV2_EDITION_QM
         Scen->PlayerSide = side0 ? 0 : 1;
 #else
@@ -267,13 +269,13 @@ TEST_F(Sidebar, TheLayoutForTheDemoScreensAndEitherSide) {
 
 TEST_F(Sidebar, ATallerSidebarHasMoreRowsAndAShortOneNone) {
     // From y 158 to 650: (650 - 227 - 33) / 50 = 7 rows.
-    TacticalRect = TRect<int>(0, 0, 632, 650);
+    TacticalRect = TRect<int>(0, 0, 632, 650 - 32);
     Map.Init_IO();
     EXPECT_EQ(SidebarRect.Y + SidebarRect.Height, 650);
     EXPECT_EQ(SidebarClass::Max_Visible(), 7);
     EXPECT_EQ(PowerBarHeight, 350);
     // 151 pixels below y 158: no row, no cameo button, the scroll buttons disabled.
-    TacticalRect = TRect<int>(0, 0, 632, 158 + 151);
+    TacticalRect = TRect<int>(0, 0, 632, 158 + 151 - 32);
     Map.Init_IO();
     EXPECT_EQ(SidebarClass::Max_Visible(), 0);
     Map.Column[0].CameoCount = 3;
@@ -283,7 +285,7 @@ TEST_F(Sidebar, ATallerSidebarHasMoreRowsAndAShortOneNone) {
     EXPECT_TRUE(SidebarClass::ScrollDownButton.IsDisabled);
     // One pixel more gives the first row.
     Map.Activate(0);
-    TacticalRect = TRect<int>(0, 0, 632, 158 + 152);
+    TacticalRect = TRect<int>(0, 0, 632, 158 + 152 - 32);
     Map.Init_IO();
     EXPECT_EQ(SidebarClass::Max_Visible(), 1);
 }
