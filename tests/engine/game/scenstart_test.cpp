@@ -305,14 +305,15 @@ for house in ('DemoHouse', 'DemoRival'):
     // The houses' sections in the writer's order, credits in hundreds, the player's house under the
     // player's control, each with its empty base plan; each house's base and army:
     // 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
-    EXPECT_EQ(result.output, "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
-                             "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
-                                 std::string(QM ? "None" : "NorthEdge") +
-                                 " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=0\n"
-                                 "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
-                                 std::string(QM ? "None" : "NorthEdge") +
-                                 " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=0\n"
-                                 "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
+    EXPECT_EQ(result.output,
+              "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
+              "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
+                  std::string(QM ? "None" : "NorthEdge") +
+                  " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=0\n"
+                  "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
+                  std::string(QM ? "None" : "NorthEdge") +
+                  " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=0\n"
+                  "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
 
     // Read again and written again, the map gives the same bytes: every object came back as it was.
     std::string const first = tv2test::read_file(path);
@@ -450,8 +451,11 @@ TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
         return meter.peak();
     };
     // The empty map first, with the one-time tables, which the covered map then finds.
+    // The first side's archive, held in memory whole from the first load, carries the sidebar's
+    // art: a quarter of a MiB beside the map's 64.
     size_t const empty = peak_of("DEMOEMPTY.MAP");
-    EXPECT_LE(empty, size_t{64} << 20) << "bytes of the first load above the start-up";
+    EXPECT_LE(empty, (size_t{64} << 20) + (size_t{256} << 10))
+        << "bytes of the first load above the start-up";
     size_t const covered = peak_of("DEMOFULL.MAP");
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 256, 255));
     int cells = 0, resource = 0;
