@@ -305,15 +305,14 @@ for house in ('DemoHouse', 'DemoRival'):
     // The houses' sections in the writer's order, credits in hundreds, the player's house under the
     // player's control, each with its empty base plan; each house's base and army:
     // 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
-    EXPECT_EQ(result.output,
-              "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
-              "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
-                  std::string(QM ? "None" : "NorthEdge") +
-                  " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=0\n"
-                  "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
-                  std::string(QM ? "None" : "NorthEdge") +
-                  " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=0\n"
-                  "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
+    EXPECT_EQ(result.output, "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
+                             "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
+                                 std::string(QM ? "None" : "NorthEdge") +
+                                 " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=0\n"
+                                 "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
+                                 std::string(QM ? "None" : "NorthEdge") +
+                                 " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=0\n"
+                                 "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
 
     // Read again and written again, the map gives the same bytes: every object came back as it was.
     std::string const first = tv2test::read_file(path);

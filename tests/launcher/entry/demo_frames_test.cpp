@@ -189,9 +189,10 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // resource field, the water and what stands there, darkened towards the veil). The recorded orders
 // act from frame 10: the tanks drive off at 20, the fighting starts at 40 to 80 and the refinery
 // stands from 84; frame 600, the recording's last, shows the battle after the first losses and the
-// rival's power plant fallen near frame 260 (outside the view). The player's harvester drives from frame 94,
-// fills at the field and unloads at the refinery near frame 550. Last regenerated for every frame: the houses
-// in red and blue, the buildings' sight from frame 1, the flat ground (no black band across the field), the
+// rival's power plant fallen near frame 260 (outside the view). The player's harvester drives from
+// frame 94, fills at the field
+// and unloads at the refinery near frame 550. Last regenerated for every frame: the houses in red and
+// blue, the buildings' sight from frame 1, the flat ground (no black band across the field), the
 // soldiers drawn through the depth buffer, and the fight from frame 61 with the plants' light walls.
 // Each house's construction draws its attack delay from the scenario's generator, and a house of a
 // country rates its targets with its threat node: the fight's random values and choices move, and
@@ -381,8 +382,7 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
             bool const whole = object.x >= 0 && object.y >= 0 && object.x + object.width <= view_width &&
                                object.y + object.height <= HEIGHT;
             if (object.kind != "soldier" || !whole) continue;
-            std::string const place =
-                object.house + " " + std::to_string(object.x) + "," + std::to_string(object.y);
+            std::string const place = object.house + " " + std::to_string(object.x) + "," + std::to_string(object.y);
             shown_now[place] = shirt >= 4;
             // One who showed in the last shot and stands where he stood is drawn again.
             auto const before = shown_before.find(place);
@@ -402,8 +402,7 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     // The player's soldiers are drawn: in some frame more than half of those standing whole in the
     // view show their red shirts (one behind a building or among the crystals in front of him is
     // rightly hidden).
-    EXPECT_GT(frames_showing, 0) << soldiers_shown << " of " << soldiers_seen
-                                 << " soldiers of DemoHouse shown";
+    EXPECT_GT(frames_showing, 0) << soldiers_shown << " of " << soldiers_seen << " soldiers of DemoHouse shown";
     // Soldiers standing still are drawn in every frame, not only in the first after the view's full
     // redraw: all but a few of those shown in one shot and still in place in the next show again.
     EXPECT_GE(still, 3) << "too few soldiers stood still between two shots";
@@ -416,14 +415,13 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
         return std::fmod(std::atan2(hue_sums[house].second, hue_sums[house].first) * 180 / M_PI + 360, 360);
     };
     double const own = mean_hue("DemoHouse"), rival = mean_hue("DemoRival");
-    EXPECT_GE(Hue_Distance(own, rival), 60)
-        << "DemoHouse " << own << " over " << hue_counts["DemoHouse"] << " pixels, DemoRival " << rival
-        << " over " << hue_counts["DemoRival"];
-    std::printf(
-        "remapped hues: DemoHouse %.0f over %d pixels, DemoRival %.0f over %d; soldiers of DemoHouse %d "
-        "of %d shown, standing still %d of %d\n",
-        own, hue_counts["DemoHouse"], rival, hue_counts["DemoRival"], soldiers_shown, soldiers_seen,
-        still_shown, still);
+    EXPECT_GE(Hue_Distance(own, rival), 60) << "DemoHouse " << own << " over " << hue_counts["DemoHouse"]
+                                           << " pixels, DemoRival " << rival << " over "
+                                           << hue_counts["DemoRival"];
+    std::printf("remapped hues: DemoHouse %.0f over %d pixels, DemoRival %.0f over %d; soldiers of DemoHouse %d "
+                "of %d shown, standing still %d of %d\n",
+                own, hue_counts["DemoHouse"], rival, hue_counts["DemoRival"], soldiers_shown, soldiers_seen,
+                still_shown, still);
 }
 
 } // namespace demo_frames_test
