@@ -394,11 +394,17 @@ BENCHMARK(Cursor_Follows_Pointer);
 // goal is at most 8 times the copy's time.
 void Sidebar_Forced_Draw(benchmark::State& state) {
     bench::QuietStderr quiet;
+    Prep_Direct_Draw();
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    bool const focus = GameInFocus;
+    GameInFocus = true;
     DSurface* const saved_surface = SidebarSurface;
     ConvertClass* const saved_drawer = SidebarDrawer;
     TRect<int> const saved_tactical = TacticalRect;
-    DSurface surface(168, 600, 1);
-    DSurface copy(168, 600, 1);
+    auto owned_surface = std::make_unique<DSurface>(168, 600, 1);
+    auto owned_copy = std::make_unique<DSurface>(168, 600, 1);
+    DSurface& surface = *owned_surface;
+    DSurface& copy = *owned_copy;
     SidebarSurface = &surface;
     PaletteClass palette;
     for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t(i), uint8_t(255 - i), uint8_t(i * 3));
@@ -451,6 +457,10 @@ void Sidebar_Forced_Draw(benchmark::State& state) {
     SidebarSurface = saved_surface;
     SidebarDrawer = saved_drawer;
     TacticalRect = saved_tactical;
+    GameInFocus = focus;
+    owned_copy.reset();
+    owned_surface.reset();
+    Destroy_Direct_Draw();
 }
 BENCHMARK(Sidebar_Forced_Draw);
 

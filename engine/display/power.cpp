@@ -58,7 +58,7 @@ void PowerClass::Init_Clear() {
 }
 
 void PowerClass::Init_For_House() {
-    DisposeOfArt();
+    PowerClass::DisposeOfArt();
     bool allocated = false;
 #if TV2_EDITION_QM
     PowerPipShape = static_cast<ShapeSet const*>(FileSystem_LoadWholeFileEx("POWERP.SHP", &allocated));

@@ -302,6 +302,13 @@ void SidebarClass::Init_For_House() {
     PaletteClass const* const palette = Get_Game_Palette();
     if (palette != nullptr && VisibleSurface != nullptr)
         SidebarDrawer = new ConvertClass(*palette, GamePalette, *VisibleSurface, 1, false);
+    // What an earlier side loaded goes first.
+    for (int i = 0; i < SHAPE_SLOTS; ++i) {
+        if (SidebarShapesAllocated[i]) delete[] reinterpret_cast<char const*>(SidebarShapes[i]);
+        SidebarShapes[i] = nullptr;
+        SidebarShapesAllocated[i] = false;
+    }
+    if (ClockShapesAllocated) delete[] reinterpret_cast<char const*>(ClockShapes);
     bool owned = false;
     ClockShapes = Load_Art("GCLOCK2.SHP", owned);
     ClockShapesAllocated = owned;

@@ -813,3 +813,48 @@ TEST(SidebarBlit, AForcedCopyTakesTheWholeSurfaceAnUnforcedOneTheRowsBelowTheRad
 }
 
 } // namespace display_sidebar_test
+
+namespace display_sidebar_test {
+
+// A copy to the screen asks for the cursor to come out of the sidebar's surface at the next
+// render; the map editor's mode leaves the request standing.
+TEST_F(Sidebar, TheRenderTakesUpTheCopysRequestToEraseTheCursorOutsideTheEditor) {
+    bool const saved_editor = Debug_Map;
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor);
+        Debug_Map = editor;
+        SidebarClass::IsToEraseSidebarMouse = true;
+        Map.Render();
+        EXPECT_EQ(SidebarClass::IsToEraseSidebarMouse, editor);
+    }
+    Debug_Map = saved_editor;
+    SidebarClass::IsToEraseSidebarMouse = false;
+}
+
+// Demolishing follows the player's buildings on every tick; repair and demolish answer the value
+// they had.
+TEST_F(Sidebar, TheDemolishStateFollowsThePlayersBuildingsAndTheTogglesAnswerTheOldValue) {
+    Map.Activate(1);
+    int key = 0;
+    Map.SidebarClass::AI(key, 0, 0);
+    EXPECT_FALSE(Map.IsDemolishActive);
+    Capacity(10, 0);
+    Map.SidebarClass::AI(key, 0, 0);
+    EXPECT_TRUE(Map.IsDemolishActive);
+    EXPECT_TRUE(Map.Activate_Demolish(0));
+    EXPECT_FALSE(Map.IsDemolishActive);
+    EXPECT_FALSE(Map.Activate_Repair(-1));
+    EXPECT_TRUE(Map.IsRepairActive);
+    EXPECT_TRUE(Map.Activate_Repair(-1));
+    EXPECT_FALSE(Map.IsRepairActive);
+    // The repair button's key toggles the map's repair mode with the button's sound.
+    key = KEY_BUTTON_BIT | SidebarClass::REPAIR_ID;
+    bool const was = Map.IsRepairMode;
+    Map.SidebarClass::AI(key, 0, 0);
+    EXPECT_NE(Map.IsRepairMode, was);
+    ASSERT_GT(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Sound, 23);
+    Map.Repair_Mode_Control(0);
+}
+
+} // namespace display_sidebar_test
