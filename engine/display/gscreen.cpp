@@ -129,7 +129,8 @@ void GScreenClass::Render() {
             TacticalMap->Render(CompositeSurface, pending, 2);
     }
     if (SidebarClass::IsToEraseSidebarMouse && !Debug_Map) {
-        if (MouseCursor != nullptr && SidebarSurface != nullptr) MouseCursor->Erase_Mouse(SidebarSurface, true);
+        if (MouseCursor != nullptr && SidebarSurface != nullptr)
+            MouseCursor->Erase_Mouse(SidebarSurface, true);
         SidebarClass::IsToEraseSidebarMouse = false;
     }
     if (Buttons != nullptr) Buttons->Draw_All(false);

@@ -59,7 +59,6 @@ void TabClass::Init_For_House() {
 
 int Credits_Tab_Draws = 0;
 
-
 void TabClass::Draw_Credits_Tab() {
     STAND_IN("TabClass::Draw_Credits_Tab");
     ++Credits_Tab_Draws;
