@@ -350,7 +350,10 @@ void SidebarClass::DisposeOfArt() {
                                      &TabButtons[2], &TabButtons[3], &ScrollDownButton, &ScrollUpButton}) {
         button->ClearShape();
         button->Set_Shape(nullptr);
+        button->Drawer = nullptr;
     }
+    delete SidebarDrawer;
+    SidebarDrawer = nullptr;
 }
 
 void SidebarClass::Reposition_Sidebar() {
