@@ -7,12 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "bench/side_by_side.h"
 #include "display/bkmous.h"
 #include "display/display.h"
+#include "display/mouse.h"
 #include "display/tactical.h"
 #include "frontend/options.h"
 #include "game/init.h"
@@ -28,6 +31,7 @@
 #include "map/isotype.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
+#include "tests/fixtures/demo_art.h"
 #include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/theater_files.h"
 
@@ -384,5 +388,80 @@ void Cursor_Follows_Pointer(benchmark::State& state) {
     MouseDrawer = saved_drawer;
 }
 BENCHMARK(Cursor_Follows_Pointer);
+
+// The whole sidebar drawn again into its surface (the pieces of six rows, the eight buttons and a
+// full power bar from the demo's art) beside a plain copy of the surface's 16-bit pixels; the
+// goal is at most 8 times the copy's time.
+void Sidebar_Forced_Draw(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    Prep_Direct_Draw();
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    bool const focus = GameInFocus;
+    GameInFocus = true;
+    DSurface* const saved_surface = SidebarSurface;
+    ConvertClass* const saved_drawer = SidebarDrawer;
+    TRect<int> const saved_tactical = TacticalRect;
+    auto owned_surface = std::make_unique<DSurface>(168, 600, 1);
+    auto owned_copy = std::make_unique<DSurface>(168, 600, 1);
+    DSurface& surface = *owned_surface;
+    DSurface& copy = *owned_copy;
+    SidebarSurface = &surface;
+    PaletteClass palette;
+    for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t(i), uint8_t(255 - i), uint8_t(i * 3));
+    ConvertClass drawer(palette, palette, surface, 1, false);
+    SidebarDrawer = &drawer;
+    TacticalRect = TRect<int>(0, 0, 632, 600);
+    std::map<std::string, std::vector<uint8_t>> art;
+    auto shape = [&](char const* name) {
+        art[name] = demoart::sidebar_art(name, 600);
+        return reinterpret_cast<ShapeSet const*>(art[name].data());
+    };
+    char const* const pieces[] = {"SIDE1.SHP", "SIDE2.SHP", "SIDE3.SHP", "ADDON.SHP"};
+    for (int i = 0; i < 4; ++i) SidebarClass::SidebarShapes[i] = shape(pieces[i]);
+    SidebarClass::RepairButton.Set_Shape(shape("REPAIR.SHP"));
+    SidebarClass::SellButton.Set_Shape(shape("SELL.SHP"));
+    for (int i = 0; i < 4; ++i)
+        SidebarClass::TabButtons[i].Set_Shape(shape(("TAB0" + std::to_string(i) + ".SHP").c_str()));
+    SidebarClass::ScrollUpButton.Set_Shape(shape("R-UP.SHP"));
+    SidebarClass::ScrollDownButton.Set_Shape(shape("R-DN.SHP"));
+    PowerClass::PowerPipShape = shape("POWERP.SHP");
+    Map.Init_IO();
+    Map.Activate(1);
+    Map.DrainPips = 30;
+    Map.ReservePips = 30;
+    Map.SurplusPips = 30;
+    auto* const from = static_cast<unsigned char*>(surface.Lock({0, 0}));
+    long const stride = surface.Stride();
+    surface.Unlock();
+    auto* const to = static_cast<unsigned char*>(copy.Lock({0, 0}));
+    copy.Unlock();
+    bench::Side_By_Side(
+        state, 1.0,
+        [&] {
+            Map.IsSidebarRedrawPending = true;
+            Map.Draw_It(true);
+        },
+        [&] {
+            for (int y = 0; y < 600; ++y) std::memcpy(to + y * stride, from + y * stride, 168 * 2);
+            benchmark::ClobberMemory();
+        },
+        "Mdraws");
+    Map.Activate(0);
+    for (ShapeSet const*& piece : SidebarClass::SidebarShapes) piece = nullptr;
+    for (ShapeButtonClass* button :
+         {&SidebarClass::RepairButton, &SidebarClass::SellButton, &SidebarClass::TabButtons[0],
+          &SidebarClass::TabButtons[1], &SidebarClass::TabButtons[2], &SidebarClass::TabButtons[3],
+          &SidebarClass::ScrollUpButton, &SidebarClass::ScrollDownButton})
+        button->Set_Shape(nullptr);
+    PowerClass::PowerPipShape = nullptr;
+    SidebarSurface = saved_surface;
+    SidebarDrawer = saved_drawer;
+    TacticalRect = saved_tactical;
+    GameInFocus = focus;
+    owned_copy.reset();
+    owned_surface.reset();
+    Destroy_Direct_Draw();
+}
+BENCHMARK(Sidebar_Forced_Draw);
 
 } // namespace

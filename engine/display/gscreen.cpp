@@ -128,6 +128,11 @@ void GScreenClass::Render() {
         if (TacticalMap != nullptr && CompositeSurface != nullptr)
             TacticalMap->Render(CompositeSurface, pending, 2);
     }
+    if (SidebarClass::IsToEraseSidebarMouse && !Debug_Map) {
+        if (MouseCursor != nullptr && SidebarSurface != nullptr)
+            MouseCursor->Erase_Mouse(SidebarSurface, true);
+        SidebarClass::IsToEraseSidebarMouse = false;
+    }
     if (Buttons != nullptr) Buttons->Draw_All(false);
     if (ToolTips != nullptr) ToolTips->Draw_Current(false);
     // Drawn after everything else and just before the present, so the picture shown holds it.

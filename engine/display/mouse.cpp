@@ -39,11 +39,11 @@ void Show_Frame(int mouse, int frame) {
 
 // The cursor shapes are loaded by the start-up before the layers' one-time set-up runs.
 void MouseClass::One_Time() {
-    DisplayClass::One_Time();
+    ScrollClass::One_Time();
 }
 
 void MouseClass::Init_Clear() {
-    DisplayClass::Init_Clear();
+    ScrollClass::Init_Clear();
     IsSmall = false;
     DefaultShape = 0;
 }

@@ -2,75 +2,9 @@
 // radar, and the one display object, Map.
 #pragma once
 
-#include "display/radar.h"
+#include "display/sidebar.h"
 #include "display/tab.h"
 #include "foundation/timer.h"
-
-class FactoryClass;
-
-class PowerClass : public RadarClass {
-public:
-    PowerClass() = default;
-    PowerClass(NoInitClass const& x) : RadarClass(x) {}
-};
-
-// What the sidebar was asked to offer, in order, until its strips exist.
-struct SidebarAddCall {
-    RTTIType Kind;
-    int Index;
-    bool operator==(SidebarAddCall const& other) const { return Kind == other.Kind && Index == other.Index; }
-};
-extern DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
-// The tabs the stand-in sidebar was asked to draw again, in order.
-extern DynamicVectorClass<int> SidebarTabRedraws;
-
-// What the sidebar was told of the house's production, in order, until its strips exist: a
-// factory tied to the cameo of a kind and index (Link), or a cameo's production dropped.
-struct SidebarFactoryCall {
-    bool Link;
-    FactoryClass const* Factory;
-    RTTIType Kind;
-    int Index;
-    bool operator==(SidebarFactoryCall const& other) const {
-        return Link == other.Link && Factory == other.Factory && Kind == other.Kind && Index == other.Index;
-    }
-};
-extern DynamicVectorClass<SidebarFactoryCall> SidebarFactoryCalls;
-#if TV2_EDITION_QM
-// The technos the stand-in of OnTechnoDestroyed was told of, in order.
-extern DynamicVectorClass<TechnoClass const*> SidebarDestroyedTechnos;
-#endif
-
-class SidebarClass : public PowerClass {
-public:
-    SidebarClass() = default;
-    SidebarClass(NoInitClass const& x) : PowerClass(x) {}
-
-    // Copies the sidebar's surface to the screen.
-    void Blit_Sidebar(bool forced);
-    // Tab: the sidebar's zoom mode goes on or off.
-    void Zoom_Mode_Control();
-    // Puts a button for the buildable of that kind and index on its strip; true when added.
-    bool Add(RTTIType kind, int index);
-    // Ties the factory to the cameo of that kind and index; false when no cameo is listed.
-    bool Factory_Link(FactoryClass* factory, RTTIType kind, int index);
-    // The cameo of that kind and index lets go of its factory.
-    void Abandon_Production(RTTIType kind, int index, FactoryClass* factory);
-    // The tab that shows buildables of the kind and index, and a tab to be drawn again.
-    static int Which_Tab(RTTIType kind, int index);
-    void Flag_Tab_To_Redraw(int tab);
-#if TV2_EDITION_QM
-    // A techno of the house left the map: a cameo that showed it lets it go.
-    void OnTechnoDestroyed(TechnoClass const* techno);
-#endif
-
-    // The whole sidebar is to be drawn again.
-    bool IsSidebarRedrawPending = false;
-    // The sidebar's surface is to be copied to the screen.
-    static bool IsToBlitSidebar;
-    // The credits counter changed: the top of the sidebar is to be copied to the screen.
-    void Flag_Credits_Blit();
-};
 
 class TabClass : public SidebarClass {
 public:
@@ -78,11 +12,11 @@ public:
     TabClass(NoInitClass const& x) : SidebarClass(x) {}
 
     // Frees the tab bar's art.
-    static void DisposeOfArt();
+    void DisposeOfArt() override;
     // Sets the sidebar up for the player's house: its button art.
-    void Init_For_House();
+    void Init_For_House() override;
     // Brings the sidebar's tab bar up (1) as a scenario starts.
-    void Activate(int control);
+    int Activate(int control) override;
     // The credits tab's background, under the amount the credits counter prints.
     void Draw_Credits_Tab();
 
@@ -99,8 +33,7 @@ public:
     static int ButtonRows;
 };
 
-// What the credits counter asked of the sidebar while its credits tab and blit are stand-ins.
-extern int Credits_Blit_Flags;
+// What the credits counter asked of the tab bar while its credits tab is a stand-in.
 extern int Credits_Tab_Draws;
 
 // The height of the command bar strip under the tactical view (the layout's `TabBarHeight`).

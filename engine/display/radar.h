@@ -52,5 +52,10 @@ public:
     bool Is_Radar_Existing() const;
     void Toggle_Radar(bool on);
 
+    // The radar's buttons go into the gadget list with the sidebar (true) or out of it.
+    void Set_Buttons(bool shown);
+
     DynamicVectorClass<Cell> RadarQueue;
+    // The part of the sidebar's surface to copy to the screen this frame.
+    TRect<int> DirtyRect = TRect<int>(0, 0, 0, 0);
 };

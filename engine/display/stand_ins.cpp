@@ -51,32 +51,17 @@ void RadarClass::Radar_Background(Cell const& cell) {
     Flag_To_Redraw(1);
 }
 
+// The tab bar's own art comes with it: the sidebar's part only.
 void TabClass::Init_For_House() {
     STAND_IN("TabClass::Init_For_House");
+    SidebarClass::Init_For_House();
 }
 
-// Until the sidebar's own file lands.
-bool SidebarClass::IsToBlitSidebar = false;
-
-int Credits_Blit_Flags = 0;
 int Credits_Tab_Draws = 0;
-
-void SidebarClass::Flag_Credits_Blit() {
-    STAND_IN("SidebarClass::Flag_Credits_Blit");
-    ++Credits_Blit_Flags;
-}
 
 void TabClass::Draw_Credits_Tab() {
     STAND_IN("TabClass::Draw_Credits_Tab");
     ++Credits_Tab_Draws;
-}
-
-void SidebarClass::Blit_Sidebar(bool) {
-    STAND_IN("SidebarClass::Blit_Sidebar");
-}
-
-void SidebarClass::Zoom_Mode_Control() {
-    STAND_IN("SidebarClass::Zoom_Mode_Control");
 }
 
 void RadarClass::Clear_Radar() {
@@ -86,15 +71,11 @@ void RadarClass::Clear_Radar() {
 
 void TabClass::DisposeOfArt() {
     STAND_IN("TabClass::DisposeOfArt");
+    SidebarClass::DisposeOfArt();
 }
 
 void RadarEventClass::Clear() {
     STAND_IN("RadarEventClass::Clear");
-}
-
-int Tab_Bar_Height() {
-    STAND_IN("Tab_Bar_Height");
-    return 0;
 }
 
 DynamicVectorClass<RadarEventCall> RadarEventCalls;
@@ -111,8 +92,47 @@ void RadarClass::Radar_Cell(Cell const&) {
     STAND_IN("RadarClass::Radar_Cell");
 }
 
-void TabClass::Activate(int) {
+int TabClass::Activate(int control) {
     STAND_IN("TabClass::Activate");
+    return SidebarClass::Activate(control);
+}
+
+// The radar's gadgets come with the radar.
+void RadarClass::Set_Buttons(bool) {
+    STAND_IN("RadarClass::Set_Buttons");
+}
+
+// The columns' own work comes with the cameos: their ticks, drawing and texts do nothing, and
+// clearing empties the fields the frame reads.
+void SidebarClass::StripClass::AI(int&, Point2D const&) {
+    STAND_IN("SidebarClass::StripClass::AI");
+}
+
+void SidebarClass::StripClass::Draw_It(bool) {
+    STAND_IN("SidebarClass::StripClass::Draw_It");
+}
+
+WCHAR const* SidebarClass::StripClass::Help_Text(int) {
+    STAND_IN("SidebarClass::StripClass::Help_Text");
+    return nullptr;
+}
+
+void SidebarClass::StripClass::Init_Clear() {
+    STAND_IN("SidebarClass::StripClass::Init_Clear");
+    IsToRedraw = true;
+    IsBuilding = false;
+    IsSlideDown = false;
+    IsSliding = false;
+    IsActive = false;
+    TopRow = 0;
+    RowsToScroll = 0;
+    SlidePixels = 0;
+    DrawnSlidePixels = 0;
+    CameoCount = 0;
+    for (StripEntry& entry : Cameos) {
+        entry = StripEntry();
+        entry.EstimateStage.StartFrame = Frame;
+    }
 }
 
 void RadarClass::Complete_Radar_Refresh() {

@@ -13,6 +13,14 @@ void RB_Render_Size(int* width, int* height);
 #endif
 // The sidebar's height on a screen of that height.
 int RB_Sidebar_Height(int screen_height);
+// The sidebar's left edge for the view's right edge, and its bottom for the view's bottom.
+int RB_Sidebar_X(int x);
+int RB_Sidebar_Bottom(int y);
+// The command bar's right end when the art is laid out for a width, and (base) its top.
+int RB_Command_Bar_Right(int width, int right);
+#if !TV2_EDITION_QM
+int RB_Command_Bar_Top();
+#endif
 
 // One pass of the main loop with the port's frame duties; true when the game is over.
 #if TV2_EDITION_QM

@@ -24,14 +24,6 @@ void Load_All_Art() {
     STAND_IN("Load_All_Art");
 }
 
-void Reload_Sidebar_Art() {
-    STAND_IN("Reload_Sidebar_Art");
-}
-
-void Select_Tooltip_Color(int) {
-    STAND_IN("Select_Tooltip_Color");
-}
-
 void OptionsClass::Load_Settings() {
     STAND_IN("OptionsClass::Load_Settings");
 }

@@ -163,7 +163,7 @@ void Autoplay_Hand_Over() {
 void Release_Services() {
     Free_Game_Modes();
     RadarEventClass::Clear();
-    TabClass::DisposeOfArt();
+    Map.DisposeOfArt();
     SchemeLibrary_Destroy();
     Mono_Window_Shutdown();
     Planning_Reset_Wrapper();

@@ -157,6 +157,18 @@ def check_edition(folder, edition):
     known += [f"{stem}.SHP" for stem in ("DPIFF", "DEXPS", "DEXPM", "DEXPL", "DMUZZLE", "DGUNFIRE", "DSMOKE", "DFIRE",
                                           "DSPLASH", "DWAKE")]
     known += ["PBEACON.SHP", "RDRBEACN.SHP"]
+    # The first side's sidebar and command bar art: (width, height, frames) of each shape, the
+    # add-on piece down to the screen's bottom below six (expansion) or four rows.
+    addon = 600 - (227 + 300 + 32) if qm else 480 - (227 + 200 + 32)
+    sidebar_art = {"CREDITS.SHP": (168, 16, 1), "TOP.SHP": (168, 32, 1), "RADAR.SHP": (168, 110, 33),
+                   "SIDE1.SHP": (168, 69, 1), "SIDE2.SHP": (168, 50, 1), "SIDE2B.SHP": (168, 50, 1),
+                   "SIDE3.SHP": (168, 32, 1), "ADDON.SHP": (168, addon, 1), "REPAIR.SHP": (60, 28, 5),
+                   "SELL.SHP": (60, 28, 5), "R-UP.SHP": (44, 24, 3), "R-DN.SHP": (44, 24, 3),
+                   "POWERP.SHP": (8, 3, 5), "DARKEN.SHP": (60, 48, 1), "GCLOCK2.SHP": (60, 48, 1),
+                   "LSPACER.SHP": (16, 32, 1), "LENDCAP.SHP": (16, 32, 3), "BTTNBKGD.SHP": (48, 32, 1),
+                   "RENDCAP.SHP": (16, 32, 1), "BKGDSM.SHP": (640, 480, 1), "BKGDMD.SHP": (800, 600, 1)}
+    sidebar_art.update({f"TAB0{k}.SHP": (28, 28, 5) for k in range(4)})
+    known += sorted(sidebar_art) + ["SIDEBAR.PAL", "UIBKGD.PAL"]
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
     contents = {}
@@ -181,7 +193,11 @@ def check_edition(folder, edition):
     check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models |
           projectile_models | aircraft_files | debris_models | {"DGI.SHP"},
           f"{edition}: VANQUEL.MIX contents")
-    for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
+    check(contents["SIDEC01.MIX"] == set(sidebar_art) | {"SIDEBAR.PAL", "UIBKGD.PAL"}, f"{edition}: SIDEC01.MIX contents")
+    for name, size in sorted(sidebar_art.items()):
+        _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
+        check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")
+    for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
             ["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
         check(contents[empty] == set(), f"{edition}: {empty} is empty")
     check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP"}, f"{edition}: maps archive")

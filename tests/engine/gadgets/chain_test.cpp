@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/mouse.h"
+#include "foundation/globals.h"
 #include "tests/engine/gadgets/gadget_fixture.h"
 
 namespace gadget_chain_test {
@@ -316,12 +317,17 @@ struct ScreenList : Stage {
         Stage::SetUp();
         saved = Map.Buttons;
         Map.Buttons = nullptr;
+        // In the map editor's mode the sidebar's tick does not put its own gadgets in the list.
+        saved_editor = Debug_Map;
+        Debug_Map = true;
     }
     void TearDown() override {
+        Debug_Map = saved_editor;
         Map.Buttons = saved;
         Stage::TearDown();
     }
     GadgetClass* saved = nullptr;
+    bool saved_editor = false;
 };
 
 TEST_F(ScreenList, AddingAListedGadgetChangesNothingAndRemovalKeepsTheHead) {

@@ -104,13 +104,14 @@ TEST_F(Credits, NegativeMoneyShowsZeroAndForcedJumpsSilently) {
     EXPECT_EQ(counter.Credits, 0);
     EXPECT_EQ(counter.Current, 0);
     EXPECT_FALSE(counter.IsAudible);
-    int const flags = Credits_Blit_Flags;
+    Map.IsCreditsBlitPending = false;
     house->Balance = 3000;
     counter.AI(true);
     EXPECT_EQ(counter.Current, 3000);
     EXPECT_FALSE(counter.IsAudible);
     EXPECT_TRUE(counter.IsToRedraw);
-    EXPECT_EQ(Credits_Blit_Flags, flags + 1);
+    EXPECT_TRUE(Map.IsCreditsBlitPending);
+    Map.IsCreditsBlitPending = false;
 }
 
 TEST(CreditClock, TheClockStopsAt99Hours59Minutes59Seconds) {

@@ -450,8 +450,11 @@ TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
         return meter.peak();
     };
     // The empty map first, with the one-time tables, which the covered map then finds.
+    // The first side's archive, held in memory whole from the first load, carries the sidebar's
+    // art: a quarter of a MiB beside the map's 64.
     size_t const empty = peak_of("DEMOEMPTY.MAP");
-    EXPECT_LE(empty, size_t{64} << 20) << "bytes of the first load above the start-up";
+    EXPECT_LE(empty, (size_t{64} << 20) + (size_t{256} << 10))
+        << "bytes of the first load above the start-up";
     size_t const covered = peak_of("DEMOFULL.MAP");
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 256, 255));
     int cells = 0, resource = 0;

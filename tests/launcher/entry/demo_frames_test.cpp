@@ -34,7 +34,7 @@ constexpr int WIDTH = 640, HEIGHT = 480;
 tv2demo::Edition const EDITION = tv2demo::Edition::Base;
 #endif
 constexpr int FRAMES[] = {1, 100, 200, 300, 600};
-// The sidebar's strip at the right of the screen, black until the sidebar is drawn.
+// The sidebar's strip at the right of the screen.
 constexpr int SIDEBAR_WIDTH = 168;
 
 // What the program's frame shot holds.
@@ -189,8 +189,8 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // resource field, the water and what stands there, darkened towards the veil). The recorded orders
 // act from frame 10: the tanks drive off at 20, the fighting starts at 40 to 80 and the refinery
 // stands from 84; frame 600, the recording's last, shows the battle after the first losses and the
-// rival's power plant fallen near frame 260 (outside the view). The screen beside the view stays
-// black until the sidebar is drawn. The player's harvester drives from frame 94, fills at the field
+// rival's power plant fallen near frame 260 (outside the view). The player's harvester drives from
+// frame 94, fills at the field
 // and unloads at the refinery near frame 550. Last regenerated for every frame: the houses in red and
 // blue, the buildings' sight from frame 1, the flat ground (no black band across the field), the
 // soldiers drawn through the depth buffer, and the fight from frame 61 with the plants' light walls.
@@ -204,17 +204,22 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // standing still are drawn in every frame after the first (in frame 1 where soldiers overlap).
 // Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
 // at the pointer; nothing else of the pictures differs from those without it.
+// Then every frame of both editions: the sidebar's frame stands beside the view from y 158 down
+// (the side pieces, six rows in the expansion and four in the base edition, the repair and sell
+// buttons, the four tabs and both scroll buttons disabled, the power bar's empty pips: a played-back
+// game runs no display tick, so the bar stays as the scenario cleared it); the radar's part above
+// stays black. The sidebar copies only right of the view.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x87b6cdea2f5674a6ULL},   {"frame_100", 0xc3b35ae1afc53bb8ULL},
-    {"frame_200", 0x2ac31890a58a59beULL}, {"frame_300", 0x39c22b0e9009a412ULL},
-    {"frame_600", 0x12acc8f94f2ff3d4ULL},
+    {"frame_1", 0x071615a881935d07ULL},   {"frame_100", 0xec7a544b95f669d1ULL},
+    {"frame_200", 0xb79f1fc6ce664dbfULL}, {"frame_300", 0x1b1385a17adde1bfULL},
+    {"frame_600", 0xd1ff7d00d3845b49ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x4da863fdadb389f9ULL},   {"frame_100", 0x0dc982a0f90f959aULL},
-    {"frame_200", 0x5ebaa7f9b88a83ecULL}, {"frame_300", 0x47a592d59eedb696ULL},
-    {"frame_600", 0x1f0c161269df4409ULL},
+    {"frame_1", 0x852c66068ae49310ULL},   {"frame_100", 0x4dd09fbfe9dc305bULL},
+    {"frame_200", 0x3ff11173469efecdULL}, {"frame_300", 0xd5a8eb9b4b0c630bULL},
+    {"frame_600", 0x5bc9e3bd2d7b2de8ULL},
 };
 #endif
 
