@@ -22,12 +22,14 @@ struct FullPaths {
         std::mt19937 random(0xC10);
         std::uniform_int_distribution<int> spot(0, 127 * 256);
         for (int p = 0; p < HouseClass::PATH_COUNT; p++) {
-            for (int i = 0; i < 15; i++) House->WaypointPaths[p]->Add_Waypoint(Coord(spot(random), spot(random), 0));
+            for (int i = 0; i < 15; i++)
+                House->WaypointPaths[p]->Add_Waypoint(Coord(spot(random), spot(random), 0));
             for (int i = 0; i < 15; i++) Plain.push_back(House->WaypointPaths[p]->Waypoints[i]);
         }
         // One query in four finds a waypoint; the rest walk every path.
         for (int q = 0; q < QUERIES; q++) {
-            Coord const at = q % 4 == 0 ? Plain[random() % Plain.size()].Coord : Coord(spot(random), spot(random), 0);
+            Coord const at =
+                q % 4 == 0 ? Plain[random() % Plain.size()].Coord : Coord(spot(random), spot(random), 0);
             Queries.push_back(Cell_Of(at));
         }
     }

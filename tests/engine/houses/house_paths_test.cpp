@@ -124,8 +124,7 @@ TEST_F(HousePaths, TheCurrentPathDecidesWhatAPlacementDoes) {
          false, 0},
         {"the current path crosses itself", 3, path3_at_4_4, Centre(4, 4), true, true, 2},
         {"a free cell", 5, path3_at_4_4, Centre(4, 5), true, true, 1},
-        {"a closed path",
-         3,
+        {"a closed path", 3,
          [](HouseClass& h) {
              h.WaypointPaths[3]->Add_Waypoint(Centre(4, 4));
              h.WaypointPaths[3]->Add_Waypoint(Centre(5, 4));

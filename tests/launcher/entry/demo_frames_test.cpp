@@ -202,18 +202,21 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // and 600 of both editions with them (frames 1 to 200 are as they were).
 // Then every frame of both editions: soldiers and shape vehicles write no depth, so those
 // standing still are drawn in every frame after the first (in frame 1 where soldiers overlap).
+// Then frame 200 of both editions: every house makes its twelve planning paths as it is made, so
+// every later object is numbered 24 higher; a homing rocket's turn rate wobbles with its number,
+// and the rockets' smoke trails lie elsewhere at frame 200 (the other frames as they were).
 // Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
 // at the pointer; nothing else of the pictures differs from those without it.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x87b6cdea2f5674a6ULL},   {"frame_100", 0xc3b35ae1afc53bb8ULL},
-    {"frame_200", 0x2ac31890a58a59beULL}, {"frame_300", 0x39c22b0e9009a412ULL},
+    {"frame_200", 0x464fcc1bdb35443cULL}, {"frame_300", 0x39c22b0e9009a412ULL},
     {"frame_600", 0x12acc8f94f2ff3d4ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x4da863fdadb389f9ULL},   {"frame_100", 0x0dc982a0f90f959aULL},
-    {"frame_200", 0x5ebaa7f9b88a83ecULL}, {"frame_300", 0x47a592d59eedb696ULL},
+    {"frame_200", 0xe2a24d944bf5c3e4ULL}, {"frame_300", 0x47a592d59eedb696ULL},
     {"frame_600", 0x1f0c161269df4409ULL},
 };
 #endif
