@@ -19,7 +19,7 @@ struct FullPaths {
         bench::QuietStderr const quiet;
         Scen = new ScenarioClass;
         House = new HouseClass(nullptr);
-        std::mt19937 random(0xC10);
+        std::mt19937 random(0x2D5EED);
         std::uniform_int_distribution<int> spot(0, 127 * 256);
         for (int p = 0; p < HouseClass::PATH_COUNT; p++) {
             for (int i = 0; i < 15; i++)
