@@ -123,7 +123,8 @@ HouseClass::HouseClass(HouseTypeClass const* country) : AbstractClass(), Class(c
     Statistics[STATS_BUILDINGS_CAPTURED].Populate_Unit_Count(BuildingTypes.Count());
     Statistics[STATS_CRATES].Populate_Unit_Count(CRATE_KINDS);
 
-    for (WaypointPathClass*& path : WaypointPaths) path = nullptr;
+    // Made with the house, not on a first search: every machine and every run numbers them alike.
+    for (int p = 0; p < PATH_COUNT; ++p) WaypointPaths[p] = new WaypointPathClass(p);
     if (country != nullptr) IsThreatNodeActive = true;
     Side = -1;
     if (country != nullptr && unsigned(country->Side) <= 2u) Side = country->Side;
@@ -724,6 +725,10 @@ HRESULT HouseClass::Load(IStream* stream) {
     // The construction's other lists hold nothing for a house without a country; whatever they
     // hold is let go before the image replaces their headers.
     Tags.Clear();
+    for (WaypointPathClass*& path : WaypointPaths) {
+        delete path;
+        path = nullptr;
+    }
     AngerNodes.Clear();
     ScoutNodes.Clear();
     Base.Nodes.Clear();

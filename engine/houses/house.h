@@ -41,6 +41,9 @@ class WaypointPathClass;
 struct IApplication;
 struct IAIHouse;
 
+// The number of one of a house's planning paths, 0 to 11; -1 for none.
+typedef int PathType;
+
 // The factory plants' price factors of a house, in their saved order.
 enum CostBonusType {
     COSTBONUS_INFANTRY,
@@ -191,15 +194,22 @@ public:
 
     // True for a house that the local player controls.
     bool Is_Player_Control() const;
-    // The house's twelve waypoint paths: the waypoint in a cell with its path and index (null
-    // for none), a path made on first need, a free path for waypoint mode (-1 for none), whether
-    // a path takes another waypoint, and the path the player works on now (-1 for none).
+    // The house's twelve planning paths (house_paths.cpp). The path of a number, made if its slot
+    // is empty; whether a cell may take a waypoint of the current path; a waypoint added at a
+    // cell's centre or the current path closed at one; the first waypoint in a cell (with its path
+    // and index); the path and index of a waypoint object; the lowest path without waypoints (-1
+    // for none); whether the current path (or a given one) takes another waypoint.
+    WaypointPathClass* Ensure_Path(PathType path);
+    bool Can_Place_Waypoint(Cell const& cell) const;
+    bool Place_Waypoint(Coord const& coord);
+    bool Select_Waypoint(Coord const& coord);
     WaypointClass* Waypoint_At(Cell const& cell, int* path = nullptr, int* index = nullptr) const;
-    WaypointPathClass* Ensure_Path(int path);
-    int New_Waypoint_Path();
-    bool Can_Add_Waypoint_To_Path(int path) const;
-    int Get_Current_Waypoint_Path() const;
-    void Set_Current_Waypoint_Path(int path);
+    bool Fetch_Waypoint_Data(WaypointClass* waypoint, PathType& path, char& index) const;
+    PathType New_Waypoint_Path() const;
+    bool Can_Add_Waypoint_To_Path() const;
+    bool Can_Add_Waypoint_To_Path(PathType path) const;
+    PathType Get_Current_Waypoint_Path() const { return CurrentWaypointPath; }
+    void Set_Current_Waypoint_Path(PathType path) { CurrentWaypointPath = path; }
     // The house's threat value of a threat region (the map's `Cell_Region` number); 0 for a
     // number outside the grid.
     int Region_Threat_Value(int region) const;

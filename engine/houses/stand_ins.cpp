@@ -16,7 +16,6 @@
 #include "map/verdite.h"
 #include "display/mouse.h"
 #include "map/overtype.h"
-#include "objects/waypoint.h"
 #include "session/session.h"
 
 HouseClass* PlayerPtr = nullptr;
@@ -164,11 +163,6 @@ void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     HouseKillTrackers.Add({this, kind, type_index});
 }
 
-// The houses keep no threat nodes yet.
-void HouseClass::Activate_Threat_Node() {
-    STAND_IN("HouseClass::Activate_Threat_Node");
-}
-
 // The base plan is the computer player's, not carried yet.
 void HouseClass::Invalidate_Base_Node_Position(BuildingClass*) {
     STAND_IN("HouseClass::Invalidate_Base_Node_Position");
@@ -189,61 +183,6 @@ bool HouseClass::Sell_Wall(Cell const& cell, bool) {
         }
     }
     return here.Reduce_Wall(-1);
-}
-
-// The planning of waypoint paths comes later: until then each path is made on first need.
-WaypointClass* HouseClass::Waypoint_At(Cell const& cell, int* path, int* index) const {
-    STAND_IN("HouseClass::Waypoint_At");
-    for (int p = 0; p < PATH_COUNT; ++p) {
-        WaypointPathClass* const list = WaypointPaths[p];
-        if (list == nullptr) continue;
-        for (int i = 0; i < list->Count(); ++i) {
-            WaypointClass& waypoint = list->Waypoints[i];
-            if (Cell(short(waypoint.Coord.X / 256), short(waypoint.Coord.Y / 256)) != cell) continue;
-            if (path != nullptr) *path = p;
-            if (index != nullptr) *index = i;
-            return &waypoint;
-        }
-    }
-    return nullptr;
-}
-
-WaypointPathClass* HouseClass::Ensure_Path(int path) {
-    STAND_IN("HouseClass::Ensure_Path");
-    if (path < 0 || path >= PATH_COUNT) return nullptr;
-    if (WaypointPaths[path] == nullptr) WaypointPaths[path] = new WaypointPathClass(path);
-    return WaypointPaths[path];
-}
-
-WaypointPathClass* Find_House_Path(HouseClass const* house, int path) {
-    STAND_IN("Find_House_Path");
-    if (house == nullptr || path < 0 || path >= HouseClass::PATH_COUNT) return nullptr;
-    return house->WaypointPaths[path];
-}
-
-int HouseClass::New_Waypoint_Path() {
-    STAND_IN("HouseClass::New_Waypoint_Path");
-    for (int p = 0; p < PATH_COUNT; ++p) {
-        if (WaypointPaths[p] == nullptr || WaypointPaths[p]->Count() == 0) return p;
-    }
-    return -1;
-}
-
-bool HouseClass::Can_Add_Waypoint_To_Path(int path) const {
-    STAND_IN("HouseClass::Can_Add_Waypoint_To_Path");
-    if (path < 0 || path >= PATH_COUNT) return false;
-    WaypointPathClass const* const list = WaypointPaths[path];
-    return list == nullptr || list->LoopIndex == -1;
-}
-
-int HouseClass::Get_Current_Waypoint_Path() const {
-    STAND_IN("HouseClass::Get_Current_Waypoint_Path");
-    return CurrentWaypointPath;
-}
-
-void HouseClass::Set_Current_Waypoint_Path(int path) {
-    STAND_IN("HouseClass::Set_Current_Waypoint_Path");
-    CurrentWaypointPath = path;
 }
 
 // Zones come with the house's own logic: any building of the type on the map will do.

@@ -75,10 +75,9 @@ Cell Team_Origin(TeamClass const*) {
     return CELL_NONE;
 }
 
-// The local player's house holds no planning paths yet: every number names none.
-WaypointPathClass* Player_Waypoint_Path(int) {
-    STAND_IN("HouseClass::Get_Waypoint_Path");
-    return nullptr;
+// The planning paths are the local player's.
+WaypointPathClass* Player_Waypoint_Path(int path) {
+    return Find_House_Path(PlayerPtr, path);
 }
 
 // Where the local player's base lies, for computer hunters that found nothing to fight.
@@ -810,11 +809,13 @@ bool FootClass::Execute_Waypoint_Path(WaypointClass* waypoint) {
     if (IsPatrolling) PatrolOnWaypoints = true;
     bool accepted = false;
     if (waypoint != nullptr) {
-        // The path and index follow the waypoint when it belongs to the path the object keeps.
-        if (WaypointPathClass* const path = Player_Waypoint_Path(WaypointPath)) {
-            for (int i = 0; i < path->Count(); i++) {
-                if (path->Get_Waypoint(i) == waypoint) WaypointIndex = static_cast<signed char>(i);
-            }
+        // The path and index follow the waypoint when it is one of the player's; a loose one keeps
+        // what the object had.
+        PathType path = -1;
+        char index = 0;
+        if (PlayerPtr != nullptr && PlayerPtr->Fetch_Waypoint_Data(waypoint, path, index)) {
+            WaypointPath = path;
+            WaypointIndex = static_cast<signed char>(index);
         }
         Coord const coord = waypoint->Coord;
         Cell const at = Cell_Of(coord);

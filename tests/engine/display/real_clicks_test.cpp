@@ -16,6 +16,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "input/keyboard.h"
 #include "locomotion/drive.h"
 #include "locomotion/loco.h"
 #include "map/cell.h"
@@ -30,6 +31,7 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "winport/user32/input.h"
 
 namespace display_real_clicks_test {
 
@@ -195,6 +197,99 @@ TEST_F(RealSoldierClicks, AMoveOntoTheWaypointShowsTheWaypointCursor) {
     EXPECT_EQ(Human->Get_Current_Waypoint_Path(), 3);
     EXPECT_EQ(Hover_Cursor(soldier, Cell(21, 18), nullptr), 18);
     EXPECT_EQ(Human->Get_Current_Waypoint_Path(), -1);
+}
+
+// Waypoint mode on the player's own paths, nothing selected. A click does what the cursor shows:
+// a placing cursor places through the house, the closing one closes the path at that waypoint.
+struct WaypointClicks : RealClicks {
+    static constexpr int SELECT_KEY = 0x10;
+    void SetUp() override {
+        RealClicks::SetUp();
+        Keyboard = &keys;
+        Map.Waypoint_Mode_Control(1, false);
+    }
+    void TearDown() override {
+        tv2port::set_key_state(SELECT_KEY, false);
+        Map.Waypoint_Mode_Control(0, false);
+        Keyboard = nullptr;
+        RealClicks::TearDown();
+    }
+    ActionType Click(Cell const& cell) {
+        ActionType const action = Map.What_Action(cell, nullptr, false);
+        if (action == ACTION_PLACE_WAYPOINT) EXPECT_TRUE(Human->Place_Waypoint(Cell_Centre(cell, 8)));
+        if (action == ACTION_LOOP_WAYPOINT_PATH) EXPECT_TRUE(Human->Select_Waypoint(Cell_Centre(cell)));
+        return action;
+    }
+    BKKeyboardClass keys;
+};
+
+TEST_F(WaypointClicks, ThreeClicksLayAPathAndAFourthOnTheFirstClosesIt) {
+    ASSERT_TRUE(Map.IsWaypointMode);
+    ASSERT_EQ(Human->Get_Current_Waypoint_Path(), 0) << "the first free path";
+    Cell const cells[] = {Cell(18, 18), Cell(24, 18), Cell(24, 24)};
+    for (Cell const& cell : cells) EXPECT_EQ(Click(cell), ACTION_PLACE_WAYPOINT) << cell.X << "," << cell.Y;
+    WaypointPathClass* const path = Human->WaypointPaths[0];
+    ASSERT_EQ(path->Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(path->Waypoints[i].Coord, Cell_Centre(cells[i], 8));
+    EXPECT_EQ(path->LoopIndex, -1);
+
+    EXPECT_EQ(Map.What_Action(cells[0], nullptr, false), ACTION_SELECT_WAYPOINT) << "without the key";
+    EXPECT_EQ(Map.What_Action(cells[2], nullptr, false), ACTION_SELECT_WAYPOINT) << "the last has no next";
+    tv2port::set_key_state(SELECT_KEY, true);
+    EXPECT_EQ(Map.What_Action(cells[2], nullptr, false), ACTION_SELECT_WAYPOINT);
+    EXPECT_EQ(Click(cells[0]), ACTION_LOOP_WAYPOINT_PATH);
+    tv2port::set_key_state(SELECT_KEY, false);
+    EXPECT_EQ(path->LoopIndex, 0);
+    EXPECT_EQ(path->Get_Next_Waypoint(path->Get_Waypoint(2)), path->Get_Waypoint(0));
+
+    // The closed path takes no more: the cursor says so, and the next path is the free one.
+    EXPECT_EQ(Click(Cell(20, 20)), ACTION_PMR_BUG);
+    EXPECT_EQ(path->Count(), 3);
+    EXPECT_EQ(Human->New_Waypoint_Path(), 1);
+}
+
+TEST_F(WaypointClicks, ThePlacingCursorStopsAtTheRulesLength) {
+    int placed = 0;
+    for (short x = 14; x < 30 && Click(Cell(x, 22)) == ACTION_PLACE_WAYPOINT; ++x) ++placed;
+    EXPECT_EQ(placed, Rule->MaxWaypointPathLength);
+    EXPECT_EQ(Human->WaypointPaths[0]->Count(), 15);
+    EXPECT_EQ(Map.What_Action(Cell(20, 26), nullptr, false), ACTION_PMR_BUG);
+}
+
+// A soldier sent onto the first waypoint of the player's path 2 takes up the path there, and each
+// time it comes to rest it is sent on to the next waypoint, round the loop.
+TEST_F(RealSoldierClicks, ASoldierToldToFollowPathTwoWalksItsWaypoints) {
+    InfantryClass* soldier = Soldier(18, 22);
+    Human->Set_Current_Waypoint_Path(2);
+    Cell const cells[] = {Cell(20, 20), Cell(24, 20), Cell(24, 24)};
+    for (Cell const& cell : cells) ASSERT_TRUE(Human->Place_Waypoint(Cell_Centre(cell)));
+    ASSERT_TRUE(Human->Select_Waypoint(Cell_Centre(cells[0])));
+    Human->Set_Current_Waypoint_Path(-1);
+    ASSERT_TRUE(soldier->Select());
+
+    auto ordered_to = [&]() -> Cell {
+        if (OutList.Count != 1) return Cell(-1, -1);
+        EventClass const& event = OutList[0];
+        CellClass const* to = event.EventData.MegaMission.Dest.As_Target().As_Cell();
+        EXPECT_EQ(event.Type, EVENT_MEGAMISSION);
+        EXPECT_EQ(event.EventData.MegaMission.Whom.As_Target().As_Infantry(), soldier);
+        OutList.Clear();
+        return to != nullptr ? to->CellID : Cell(-1, -1);
+    };
+    Map.Mouse_Left_Release(Coord(0, 0, 0), cells[0], nullptr, ACTION_MOVE, false);
+    EXPECT_EQ(ordered_to(), cells[0]);
+    EXPECT_EQ(soldier->WaypointPath, 2);
+    EXPECT_EQ(soldier->WaypointIndex, 0);
+    EXPECT_EQ(soldier->WaypointCell, cells[0]);
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        soldier->IdleEntered = false;
+        soldier->Enter_Idle_Mode(false, true);
+        EXPECT_EQ(ordered_to(), cells[step % 3]);
+        EXPECT_EQ(soldier->WaypointPath, 2);
+        EXPECT_EQ(soldier->WaypointIndex, step % 3);
+        EXPECT_EQ(soldier->WaypointCell, cells[step % 3]);
+    }
 }
 
 } // namespace display_real_clicks_test

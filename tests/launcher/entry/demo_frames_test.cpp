@@ -202,6 +202,9 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // and 600 of both editions with them (frames 1 to 200 are as they were).
 // Then every frame of both editions: soldiers and shape vehicles write no depth, so those
 // standing still are drawn in every frame after the first (in frame 1 where soldiers overlap).
+// Then frame 200 of both editions: every house makes its twelve planning paths as it is made, so
+// every later object is numbered 24 higher; a homing rocket's turn rate wobbles with its number,
+// and the rockets' smoke trails lie elsewhere at frame 200 (the other frames as they were).
 // Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
 // at the pointer; nothing else of the pictures differs from those without it.
 // Then every frame of both editions: the sidebar's frame stands beside the view from y 158 down
