@@ -13,10 +13,12 @@
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
+#include "foundation/timer.h"
 #include "frontend/options.h"
 #include "game/mainloop.h"
 #include "game/scenario.h"
 #include "houses/house.h"
+#include "input/msglist.h"
 #include "units/infantry.h"
 #include "units/unit.h"
 #include "graphics/surface.h"
@@ -315,6 +317,30 @@ bool RB_Harness_Frame_Shot(int frame) {
     return true;
 }
 
+// TV2_NATIVE_MESSAGE_AT=N adds the line "HHHH" to the message list on frame N, silent and for 240
+// ticks, and from then on reports each frame's tick count and lines until the line has gone, so
+// that pictures taken by frame can be held against the line's lifetime.
+void RB_Harness_Message(int frame) {
+    static int const at = [] {
+        char const* const value = std::getenv("TV2_NATIVE_MESSAGE_AT");
+        return value != nullptr ? std::atoi(value) : -1;
+    }();
+    static bool watching = false;
+    if (at < 0 || frame < at) return;
+    if (frame == at) {
+        int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 3;
+        bool const added = Session.Messages.Add_Message(nullptr, 0, u"HHHH", scheme, 0x4046, 240, true) != nullptr;
+        std::fprintf(stderr, "harness-message: frame %d tick %d %s\n", frame, int(TickCount),
+                     added ? "added" : "not added");
+        watching = added;
+        return;
+    }
+    if (!watching) return;
+    int const lines = Session.Messages.Num_Messages();
+    std::fprintf(stderr, "harness-message: frame %d tick %d lines %d\n", frame, int(TickCount), lines);
+    if (lines == 0) watching = false;
+}
+
 // While frame shots are taken, each game frame after the first (which follows the loading
 // screens) must present exactly one picture. A frame that does not says so; each shot line is
 // followed by the tally so far.
@@ -415,6 +441,7 @@ bool Main_Loop_Seam() {
 
     RB_Harness_Save(frame);
     RB_Harness_Force_End(frame);
+    RB_Harness_Message(frame);
     RB_Harness_Present_Count(frame, RB_Harness_Frame_Shot(frame));
     RB_Harness_Cell_Report(frame);
     Harness_Turn(frame);
