@@ -318,27 +318,30 @@ bool RB_Harness_Frame_Shot(int frame) {
 }
 
 // TV2_NATIVE_MESSAGE_AT=N adds the line "HHHH" to the message list on frame N, silent and for 240
-// ticks, and from then on reports each frame's tick count and lines until the line has gone, so
-// that pictures taken by frame can be held against the line's lifetime.
+// ticks, and from then on reports each frame's tick count and whether the line is still listed
+// until it has gone, so that pictures taken by frame can be held against the line's lifetime.
 void RB_Harness_Message(int frame) {
     static int const at = [] {
         char const* const value = std::getenv("TV2_NATIVE_MESSAGE_AT");
         return value != nullptr ? std::atoi(value) : -1;
     }();
+    constexpr int HARNESS_LINE_ID = 0x4A11;
     static bool watching = false;
     if (at < 0 || frame < at) return;
     if (frame == at) {
         int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 3;
-        bool const added = Session.Messages.Add_Message(nullptr, 0, u"HHHH", scheme, 0x4046, 240, true) != nullptr;
+        bool const added = Session.Messages.Add_Message(nullptr, HARNESS_LINE_ID, u"HHHH", scheme, 0x4046,
+                                                        240, true) != nullptr;
         std::fprintf(stderr, "harness-message: frame %d tick %d %s\n", frame, int(TickCount),
                      added ? "added" : "not added");
         watching = added;
         return;
     }
     if (!watching) return;
-    int const lines = Session.Messages.Num_Messages();
-    std::fprintf(stderr, "harness-message: frame %d tick %d lines %d\n", frame, int(TickCount), lines);
-    if (lines == 0) watching = false;
+    bool const listed = Session.Messages.Get_Label(HARNESS_LINE_ID) != nullptr;
+    std::fprintf(stderr, "harness-message: frame %d tick %d listed %d\n", frame, int(TickCount),
+                 listed ? 1 : 0);
+    if (!listed) watching = false;
 }
 
 // While frame shots are taken, each game frame after the first (which follows the loading

@@ -322,5 +322,6 @@ void OwnerDraw::Draw_Edit_Text(Surface* surface, TRect<int>& rect, unsigned shor
     line[i] = 0;
     Point2D const origin{0, 0};
     unsigned const pixel = DSurface::Pack(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    Simple_Text_Print(line, surface, &rect, &origin, pixel, 0, highlight != 0 ? unsigned(TPF_SOLID_BACKGROUND) : 0u);
+    Simple_Text_Print(line, surface, &rect, &origin, pixel, 0,
+                      highlight != 0 ? unsigned(TPF_SOLID_BACKGROUND) : 0u);
 }

@@ -61,11 +61,12 @@ bool TextLabelClass::Draw_Me(bool forced) {
             TypedCount = count > length ? (TypedCount > length ? TypedCount : length + 1) : int(count);
             if (passed >= 16) TypedTick = now;
         }
-        if (TypedCount <= length && Rule != nullptr) VocClass::PlayGlobal(Rule->MessageCharTyped, 1.0f, 0x2000, nullptr);
+        if (TypedCount <= length && Rule != nullptr)
+            VocClass::PlayGlobal(Rule->MessageCharTyped, 1.0f, 0x2000, nullptr);
     }
 
     TRect<int> rect{X, Y, width, height};
-    OwnerDraw::Draw_Edit_Text(surface, rect, Text, length, font, colour, &ScrollOffset, Has_Focus() ? 1 : 0, 0, 1,
-                              IsTypedOut ? TypedCount : 0);
+    OwnerDraw::Draw_Edit_Text(surface, rect, Text, length, font, colour, &ScrollOffset, Has_Focus() ? 1 : 0,
+                              0, 1, IsTypedOut ? TypedCount : 0);
     return true;
 }

@@ -123,8 +123,8 @@ void MessageListClass::Remove_Oldest() {
     if (Lines != nullptr) Delete_Line(Lines);
 }
 
-TextLabelClass* MessageListClass::Add_Message(WCHAR const* name, int id, WCHAR const* text, int color, int style,
-                                              int timeout, bool silent) {
+TextLabelClass* MessageListClass::Add_Message(WCHAR const* name, int id, WCHAR const* text, int color,
+                                              int style, int timeout, bool silent) {
     if (text == nullptr || text[0] == 0) return nullptr;
     BitFont* const font = Font_From_TPF(unsigned(style));
     if (font == nullptr || !font->Has_Data()) return nullptr;
@@ -250,8 +250,9 @@ void MessageListClass::Draw() {
         EditLine->Draw_Me(true);
         if (CursorGlyph != 0 && Typed_Length() < MaxLineChars - 1 && EditLine->Has_Focus() &&
             LogicalSurface != nullptr) {
-            int const index =
-                EditLine->ColorIndex >= 0 && EditLine->ColorIndex < ColorSchemes.Count() ? EditLine->ColorIndex : 0;
+            int const index = EditLine->ColorIndex >= 0 && EditLine->ColorIndex < ColorSchemes.Count()
+                                  ? EditLine->ColorIndex
+                                  : 0;
             ColorScheme* const scheme = ColorSchemes.Count() > 0 ? ColorSchemes[index] : nullptr;
             WCHAR const glyph[2] = {CursorGlyph, 0};
             Point2D const at{EditX + Edit_Pixel_Width(), EditY};
@@ -265,11 +266,13 @@ void MessageListClass::Draw() {
 
 void MessageListClass::Set_Width(int width) {
     LineWidth = width - 8;
-    for (TextLabelClass* line = Lines; line != nullptr; line = Next_Line(line)) line->MaxPixelWidth = LineWidth;
+    for (TextLabelClass* line = Lines; line != nullptr; line = Next_Line(line))
+        line->MaxPixelWidth = LineWidth;
     if (EditLine != nullptr) EditLine->MaxPixelWidth = LineWidth;
 }
 
-TextLabelClass* MessageListClass::Add_Edit(int color, int style, WCHAR const* prefix, WCHAR cursor, int width) {
+TextLabelClass* MessageListClass::Add_Edit(int color, int style, WCHAR const* prefix, WCHAR cursor,
+                                           int width) {
     if (IsEdit && EditLine != nullptr) {
         EditLine->Set_Focus();
         return nullptr;
@@ -328,8 +331,9 @@ int MessageListClass::Input(int& key, WCHAR ch) {
             return 2;
         }
         if (!IsEdit) return 0;
-        ch = Keyboard != nullptr ? WCHAR(static_cast<unsigned char>(Keyboard->To_Char(static_cast<unsigned short>(key))))
-                                 : WCHAR(0);
+        ch = Keyboard != nullptr
+                 ? WCHAR(static_cast<unsigned char>(Keyboard->To_Char(static_cast<unsigned short>(key))))
+                 : WCHAR(0);
         if ((key & 0x1000) != 0 && ch >= u'0' && ch <= u'9') key &= ~0x1000;
         bool const editing_key = code == KEY_BACKSPACE || code == KEY_ENTER || code == KEY_ESCAPE;
         if (((key & 0x9000) != 0 || ch < 32) && !editing_key && ch != KEY_BACKSPACE) {
@@ -382,7 +386,9 @@ int MessageListClass::Input(int& key, WCHAR ch) {
     if (EditLine != nullptr) EditLine->Set_Focus();
     key = 0;
     if (ch < 32) return 0;
-    auto const has_room = [this] { return EditCursor - EditStart < MaxLineChars - 1 && EditCursor < TEXT_MAX; };
+    auto const has_room = [this] {
+        return EditCursor - EditStart < MaxLineChars - 1 && EditCursor < TEXT_MAX;
+    };
     if (has_room()) {
         EditBuf[EditCursor] = ch;
         EditBuf[EditCursor + 1] = 0;

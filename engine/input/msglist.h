@@ -25,13 +25,13 @@ public:
 
     // Clears the list and lays it out. `height` is not used: lines are always 19 apart. An edit
     // position of -1 puts the edit line on the list's first line.
-    void Init(int x, int y, int max_lines, int max_chars, int height, int edit_x, int edit_y, bool overflow_on,
-              int overflow_from, int overflow_to, int width);
+    void Init(int x, int y, int max_lines, int max_chars, int height, int edit_x, int edit_y,
+              bool overflow_on, int overflow_from, int overflow_to, int width);
     // Adds a line "name:text" in a colour scheme and text style that expires `timeout` ticks from
     // now (-1 never); a text too wide goes on over further lines. The first line made, or null
     // when nothing was added. A silent line makes no sound and shows at once.
-    TextLabelClass* Add_Message(WCHAR const* name, int id, WCHAR const* text, int color, int style, int timeout,
-                                bool silent);
+    TextLabelClass* Add_Message(WCHAR const* name, int id, WCHAR const* text, int color, int style,
+                                int timeout, bool silent);
     // Appends to the first line with that id and name, dropping its oldest words to make room.
     bool Concat_Message(WCHAR const* name, int id, WCHAR const* text, int timeout);
     // Removes the lines whose time is up; true when any went.

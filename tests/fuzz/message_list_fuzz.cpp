@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int const from = int(in.Byte()) - 8;
     int const to = int(in.Byte()) - 8;
     bool const in_list = (flags & 2) != 0;
-    list.Init(3, 4, lines, chars, 14, in_list ? -1 : 50, in_list ? -1 : 60, (flags & 1) != 0, from, to, width);
+    list.Init(3, 4, lines, chars, 14, in_list ? -1 : 50, in_list ? -1 : 60, (flags & 1) != 0, from, to,
+              width);
     Session.Type = GameType((flags >> 2) % 6);
     Session.LANScrollText = (flags & 0x20) != 0;
     while (in.More()) {
@@ -125,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             int const id = int(in.Byte());
             unsigned const mode = in.Byte();
             int const timeout = int(in.Word()) - 2;
-            list.Add_Message((mode & 1) != 0 ? name.c_str() : nullptr, id, text.c_str(), int(mode >> 4), 0x4046,
-                             timeout, (mode & 2) != 0);
+            list.Add_Message((mode & 1) != 0 ? name.c_str() : nullptr, id, text.c_str(), int(mode >> 4),
+                             0x4046, timeout, (mode & 2) != 0);
             break;
         }
         case 2: {
@@ -175,10 +176,28 @@ FuzzSeeds tv2_fuzz_seeds() {
     using namespace message_list_fuzz;
     std::vector<uint8_t> const layout = {0x80, 0x03, 16, 120, 0x23, 28, 40};
     return {
-        Seed({layout, {0}, Wide("Ann"), Wide("hello there, this is a long line that goes on and on"), {7, 1, 44, 1}}),
-        Seed({layout, {4}, Wide("To:"), {3, 95, 0xFF, 0xFF}, {3, 1, 0}, {'a', 0}, {3, 1, 0}, {'b', 0},
+        Seed({layout,
+              {0},
+              Wide("Ann"),
+              Wide("hello there, this is a long line that goes on and on"),
+              {7, 1, 44, 1}}),
+        Seed({layout,
+              {4},
+              Wide("To:"),
+              {3, 95, 0xFF, 0xFF},
+              {3, 1, 0},
+              {'a', 0},
+              {3, 1, 0},
+              {'b', 0},
               {3, 13, 0, 0, 0}}),
-        Seed({layout, {0}, Wide("Bob"), Wide("aaaa bbbb cccc"), {3, 1, 0, 0}, {2}, Wide("Bob"), Wide(" dddd"),
+        Seed({layout,
+              {0},
+              Wide("Bob"),
+              Wide("aaaa bbbb cccc"),
+              {3, 1, 0, 0},
+              {2},
+              Wide("Bob"),
+              Wide(" dddd"),
               {3, 5, 0}}),
         Seed({layout, {6, 0xFF, 0x7F}, {7}, Wide("one two three"), {12, 30, 0x40, 0x01}}),
     };

@@ -585,7 +585,8 @@ struct StormTexts_ : Storm_ {
         Storm_::TearDown();
     }
     static message_lines::Line Line(char const* label, int scheme, int style) {
-        return {reinterpret_cast<char16_t const*>(StringTable::LoadString(label)), scheme, unsigned(style), 150};
+        return {reinterpret_cast<char16_t const*>(StringTable::LoadString(label)), scheme, unsigned(style),
+                150};
     }
     std::unique_ptr<message_lines::Stage> lines;
 };

@@ -41,8 +41,8 @@ std::vector<EditTextCall> EditTextCalls;
 extern "C" void __real__ZN9OwnerDraw14Draw_Edit_TextEP7SurfaceR5TRectIiEPKtiP7BitFontjPiiiii(
     Surface*, TRect<int>&, unsigned short const*, int, BitFont*, unsigned, int*, int, int, int, int);
 extern "C" void __wrap__ZN9OwnerDraw14Draw_Edit_TextEP7SurfaceR5TRectIiEPKtiP7BitFontjPiiiii(
-    Surface* surface, TRect<int>& rect, unsigned short const* text, int length, BitFont* font, unsigned colour,
-    int* scroll, int focus, int password, int highlight, int shown) {
+    Surface* surface, TRect<int>& rect, unsigned short const* text, int length, BitFont* font,
+    unsigned colour, int* scroll, int focus, int password, int highlight, int shown) {
     textlabel_test::EditTextCalls.push_back(
         {rect, text, length, font, colour, scroll, focus, password, highlight, shown});
     __real__ZN9OwnerDraw14Draw_Edit_TextEP7SurfaceR5TRectIiEPKtiP7BitFontjPiiiii(
@@ -141,8 +141,8 @@ TEST_F(Label, ATypedLabelShowsOneMoreCharacterPerSixteenMilliseconds) {
         int shown;
         int sounds;
     };
-    for (Step const s : {Step{0, 1, 1}, Step{10, 1, 1}, Step{10, 2, 1}, Step{100, 8, 1}, Step{16, 9, 0},
-                         Step{1000, 9, 0}}) {
+    for (Step const s :
+         {Step{0, 1, 1}, Step{10, 1, 1}, Step{10, 2, 1}, Step{100, 8, 1}, Step{16, 9, 0}, Step{1000, 9, 0}}) {
         clock.advance_ms(uint64_t(s.advance_ms));
         EXPECT_EQ(Draw(label), std::make_pair(s.shown, s.sounds)) << s.advance_ms;
     }
@@ -161,9 +161,10 @@ TEST_F(Label, NothingIsDrawnHiddenWithoutSchemeOrWithoutRoom) {
         bool hidden;
         int drawn_width;
     };
-    for (Case const c : {Case{"plain", 700, -1, 0, false, 100}, Case{"too wide", 700, 200, 0, false, 100},
-                         Case{"at the edge", 800, -1, 0, false, -1}, Case{"hidden", 0, -1, 0, true, -1},
-                         Case{"scheme out of range", 0, 50, 7, false, 50}, Case{"negative scheme", 0, 50, -1, false, 50}}) {
+    for (Case const c :
+         {Case{"plain", 700, -1, 0, false, 100}, Case{"too wide", 700, 200, 0, false, 100},
+          Case{"at the edge", 800, -1, 0, false, -1}, Case{"hidden", 0, -1, 0, true, -1},
+          Case{"scheme out of range", 0, 50, 7, false, 50}, Case{"negative scheme", 0, 50, -1, false, 50}}) {
         TextLabelClass label(TEXT, c.x, 0, c.scheme_index, 0x46);
         label.MaxPixelWidth = c.width;
         label.IsHidden = c.hidden;

@@ -69,7 +69,9 @@ public:
         }
         return lines;
     }
-    static void Clear() { Session.Messages.Init(0, 0, 14, 112, 14, -1, -1, false, 0, 0, Session.Messages.LineWidth + 8); }
+    static void Clear() {
+        Session.Messages.Init(0, 0, 14, 112, 14, -1, -1, false, 0, 0, Session.Messages.LineWidth + 8);
+    }
 
     bool loaded = false;
 

@@ -64,8 +64,8 @@ struct MessageList : ::testing::Test {
         Session.LANScrollText = Session.NXLScrollText = true;
     }
     // A list at (0, y) with its edit line in the list.
-    static void Lay_Out(int width, int y = 0, int lines = 14, int chars = 112, bool overflow = false, int from = 0,
-                        int to = 0) {
+    static void Lay_Out(int width, int y = 0, int lines = 14, int chars = 112, bool overflow = false,
+                        int from = 0, int to = 0) {
         Session.Messages.Init(0, y, lines, chars, 14, -1, -1, overflow, from, to, width);
     }
     static TextLabelClass* Add(WCHAR const* text, int id = 1, bool silent = true, int timeout = -1,
@@ -83,7 +83,8 @@ TEST_F(MessageList, NewLinesPushOutTheOldestAndTheEditLineTakesOneLine) {
         int lines;
         int first_id;
     };
-    for (Case const c : {Case{false, 14, 14, 1}, Case{false, 15, 14, 2}, Case{true, 12, 12, 1}, Case{true, 13, 12, 2}}) {
+    for (Case const c :
+         {Case{false, 14, 14, 1}, Case{false, 15, 14, 2}, Case{true, 12, 12, 1}, Case{true, 13, 12, 2}}) {
         Lay_Out(4000);
         if (c.edit) {
             ASSERT_NE(Session.Messages.Add_Edit(3, 0x46, u"To:", 0, -1), nullptr);
@@ -163,10 +164,11 @@ TEST_F(MessageList, SoundAndTypingFollowTheGameTypeAndItsScrollOption) {
         bool typed;
         int sounds;
     };
-    for (Case const c : {Case{GAME_NORMAL, true, true, false, true, 1}, Case{GAME_NORMAL, true, true, true, false, 0},
-                         Case{GAME_IPX, false, true, false, false, 1}, Case{GAME_IPX, true, false, false, true, 1},
-                         Case{GAME_INTERNET, true, false, false, false, 1},
-                         Case{GAME_INTERNET, false, true, false, true, 1}, Case{GAME_SKIRMISH, false, false, false, true, 1}}) {
+    for (Case const c :
+         {Case{GAME_NORMAL, true, true, false, true, 1}, Case{GAME_NORMAL, true, true, true, false, 0},
+          Case{GAME_IPX, false, true, false, false, 1}, Case{GAME_IPX, true, false, false, true, 1},
+          Case{GAME_INTERNET, true, false, false, false, 1}, Case{GAME_INTERNET, false, true, false, true, 1},
+          Case{GAME_SKIRMISH, false, false, false, true, 1}}) {
         Lay_Out(4000);
         VocGlobalPlays.Clear();
         Session.Type = c.type;
@@ -320,7 +322,12 @@ TEST_F(EditLine, KeySequencesGiveTheirResults) {
         {"a left click", u"To:", {{KN_LMOUSE, 0}}, {0}, true, u""},
         {"no key", u"To:", {{0, 0}}, {0}, true, u""},
         {"a control character", u"To:", {{0, 7}}, {0}, true, u""},
-        {"a key without a character is swallowed", u"To:", {{'A', 0}, {'A' | KN_RLSE_BIT, 0}}, {0, 0}, true, u""},
+        {"a key without a character is swallowed",
+         u"To:",
+         {{'A', 0}, {'A' | KN_RLSE_BIT, 0}},
+         {0, 0},
+         true,
+         u""},
     };
     for (Case const& c : cases) {
         Lay_Out(4000);
@@ -436,7 +443,8 @@ TEST(TrimMessage, CutsAtAWordBoundaryBackwardOrForward) {
         std::u16string(c.text).copy(text, 31);
         text[std::u16string(c.text).size()] = 0;
         WCHAR front[32] = {u'x', 0};
-        EXPECT_EQ(MessageListClass::Trim_Message(front, text, c.from, c.to, c.backward), c.cut) << Text(c.text).size();
+        EXPECT_EQ(MessageListClass::Trim_Message(front, text, c.from, c.to, c.backward), c.cut)
+            << Text(c.text).size();
         EXPECT_EQ(Text(front), c.front);
         EXPECT_EQ(Text(text), c.rest);
     }
