@@ -17,6 +17,7 @@
 #include "frontend/options.h"
 #include "game/mainloop.h"
 #include "game/scenario.h"
+#include "gadgets/textlabel.h"
 #include "houses/house.h"
 #include "input/msglist.h"
 #include "units/infantry.h"
@@ -330,11 +331,15 @@ void RB_Harness_Message(int frame) {
     if (at < 0 || frame < at) return;
     if (frame == at) {
         int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 3;
-        bool const added = Session.Messages.Add_Message(nullptr, HARNESS_LINE_ID, u"HHHH", scheme, 0x4046,
-                                                        240, true) != nullptr;
-        std::fprintf(stderr, "harness-message: frame %d tick %d %s\n", frame, int(TickCount),
-                     added ? "added" : "not added");
-        watching = added;
+        TextLabelClass const* const line =
+            Session.Messages.Add_Message(nullptr, HARNESS_LINE_ID, u"HHHH", scheme, 0x4046, 240, true);
+        if (line != nullptr) {
+            std::fprintf(stderr, "harness-message: frame %d tick %d added at %d,%d\n", frame, int(TickCount),
+                         line->X, line->Y);
+        } else {
+            std::fprintf(stderr, "harness-message: frame %d tick %d not added\n", frame, int(TickCount));
+        }
+        watching = line != nullptr;
         return;
     }
     if (!watching) return;

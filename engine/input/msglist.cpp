@@ -5,6 +5,7 @@
 
 #include "display/bkmous.h"
 #include "foundation/debugline.h"
+#include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "gadgets/textlabel.h"
 #include "gadgets/textprint.h"

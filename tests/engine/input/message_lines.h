@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/ramfile.h"
+#include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "gadgets/textlabel.h"
 #include "graphics/bitfont.h"

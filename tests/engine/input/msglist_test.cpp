@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "buildings/beacon.h"
+#include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "gadgets/gadget.h"
 #include "gadgets/textlabel.h"

@@ -55,17 +55,18 @@ Picture Read_Picture(std::string const& path) {
 }
 
 // "HHHH" in the test font: four solid 3 x 3 glyphs, 4 pixels apart, in one colour, inside the
-// black box the line is drawn over.
+// black box the line is drawn over (cut by the screen's edge at the top of the view).
 bool Shows_Line(Picture const& picture) {
-    for (int y = 1; y + 4 < picture.height; ++y) {
-        for (int x = 1; x + 16 < picture.width; ++x) {
+    for (int y = 0; y + 4 < picture.height; ++y) {
+        for (int x = 0; x + 16 < picture.width; ++x) {
             int const ink = picture.At(x, y);
             if (ink <= 0) continue;
             bool match = true;
             for (int dy = -1; dy <= 3 && match; ++dy) {
                 for (int dx = -1; dx <= 15 && match; ++dx) {
                     bool const inked = dy >= 0 && dy <= 2 && dx >= 0 && dx % 4 != 3;
-                    match = picture.At(x + dx, y + dy) == (inked ? ink : 0);
+                    int const pixel = picture.At(x + dx, y + dy);
+                    match = inked ? pixel == ink : pixel == 0 || pixel == -1;
                 }
             }
             if (match) return true;
@@ -74,9 +75,23 @@ bool Shows_Line(Picture const& picture) {
     return false;
 }
 
+// The pixels around the line's place, for a failure's message.
+std::string Region(Picture const& picture, int x0, int y0) {
+    std::string out;
+    char cell[8];
+    for (int y = y0 - 2; y < y0 + 7; ++y) {
+        for (int x = x0 - 2; x < x0 + 20; ++x) {
+            std::snprintf(cell, sizeof cell, "%04x ", unsigned(picture.At(x, y)) & 0xFFFFu);
+            out += cell;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 // "harness-message: frame F tick T listed 0|1" by frame, and the tick the line was added at.
 struct Report {
-    int added_frame = -1, added_tick = 0;
+    int added_frame = -1, added_tick = 0, x = 0, y = 0;
     std::map<int, std::pair<int, int>> frames;
 };
 
@@ -87,15 +102,16 @@ Report Read_Report(std::string const& text) {
         std::string const line = text.substr(at, text.find('\n', at) - at);
         at += line.size();
         int frame = 0, tick = 0, lines = 0;
-        char word[16] = "";
+        int x = 0, y = 0;
         if (std::sscanf(line.c_str(), "harness-message: frame %d tick %d listed %d", &frame, &tick, &lines) ==
             3) {
             report.frames[frame] = {tick, lines};
-        } else if (std::sscanf(line.c_str(), "harness-message: frame %d tick %d %15s", &frame, &tick, word) ==
-                       3 &&
-                   std::string(word) == "added") {
+        } else if (std::sscanf(line.c_str(), "harness-message: frame %d tick %d added at %d,%d", &frame,
+                               &tick, &x, &y) == 4) {
             report.added_frame = frame;
             report.added_tick = tick;
+            report.x = x;
+            report.y = y;
         }
     }
     return report;
@@ -158,7 +174,8 @@ TEST(MessagePicture, ATimedLineShowsUntilItsTicksHavePassed) {
             gone = frame;
             break;
         }
-        EXPECT_LE(state.first, expiry) << "frame " << frame << " still held the line";
+        // The tick is read after the frame's work, a little after the list was managed.
+        EXPECT_LE(state.first, expiry + 2) << "frame " << frame << " still held the line";
     }
     ASSERT_GT(gone, 60) << text;
     EXPECT_GT(report.frames.at(gone).first, expiry);
@@ -169,7 +186,7 @@ TEST(MessagePicture, ATimedLineShowsUntilItsTicksHavePassed) {
         Picture const picture = Read_Picture(tmp.file("shot") + "." + std::to_string(frame) + ".shot");
         ASSERT_GT(picture.width, 0) << text;
         if (frame < gone) {
-            EXPECT_TRUE(Shows_Line(picture));
+            EXPECT_TRUE(Shows_Line(picture)) << Region(picture, report.x, report.y);
         } else if (frame > gone) {
             EXPECT_FALSE(Shows_Line(picture));
             checked_gone = true;
