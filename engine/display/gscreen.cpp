@@ -20,6 +20,7 @@
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
 #include "input/keyboard.h"
+#include "session/session.h"
 
 void GScreenClass::One_Time() {
     Buttons = nullptr;
@@ -134,6 +135,8 @@ void GScreenClass::Render() {
         SidebarClass::IsToEraseSidebarMouse = false;
     }
     if (Buttons != nullptr) Buttons->Draw_All(false);
+    // The messages sit over the gadgets and under the tooltip.
+    Session.Messages.Draw();
     if (ToolTips != nullptr) ToolTips->Draw_Current(false);
     // Drawn after everything else and just before the present, so the picture shown holds it.
     if (MouseCursor != nullptr) MouseCursor->Draw_Mouse(CompositeSurface, false);

@@ -13,10 +13,13 @@
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
+#include "foundation/timer.h"
 #include "frontend/options.h"
 #include "game/mainloop.h"
 #include "game/scenario.h"
+#include "gadgets/textlabel.h"
 #include "houses/house.h"
+#include "input/msglist.h"
 #include "units/infantry.h"
 #include "units/unit.h"
 #include "graphics/surface.h"
@@ -315,6 +318,37 @@ bool RB_Harness_Frame_Shot(int frame) {
     return true;
 }
 
+// TV2_NATIVE_MESSAGE_AT=N adds the line "HHHH" to the message list on frame N, silent and for 240
+// ticks, and from then on reports each frame's tick count and whether the line is still listed
+// until it has gone, so that pictures taken by frame can be held against the line's lifetime.
+void RB_Harness_Message(int frame) {
+    static int const at = [] {
+        char const* const value = std::getenv("TV2_NATIVE_MESSAGE_AT");
+        return value != nullptr ? std::atoi(value) : -1;
+    }();
+    constexpr int HARNESS_LINE_ID = 0x4A11;
+    static bool watching = false;
+    if (at < 0 || frame < at) return;
+    if (frame == at) {
+        int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 3;
+        TextLabelClass const* const line =
+            Session.Messages.Add_Message(nullptr, HARNESS_LINE_ID, u"HHHH", scheme, 0x4046, 240, true);
+        if (line != nullptr) {
+            std::fprintf(stderr, "harness-message: frame %d tick %d added at %d,%d\n", frame, int(TickCount),
+                         line->X, line->Y);
+        } else {
+            std::fprintf(stderr, "harness-message: frame %d tick %d not added\n", frame, int(TickCount));
+        }
+        watching = line != nullptr;
+        return;
+    }
+    if (!watching) return;
+    bool const listed = Session.Messages.Get_Label(HARNESS_LINE_ID) != nullptr;
+    std::fprintf(stderr, "harness-message: frame %d tick %d listed %d\n", frame, int(TickCount),
+                 listed ? 1 : 0);
+    if (!listed) watching = false;
+}
+
 // While frame shots are taken, each game frame after the first (which follows the loading
 // screens) must present exactly one picture. A frame that does not says so; each shot line is
 // followed by the tally so far.
@@ -415,6 +449,7 @@ bool Main_Loop_Seam() {
 
     RB_Harness_Save(frame);
     RB_Harness_Force_End(frame);
+    RB_Harness_Message(frame);
     RB_Harness_Present_Count(frame, RB_Harness_Frame_Shot(frame));
     RB_Harness_Cell_Report(frame);
     Harness_Turn(frame);

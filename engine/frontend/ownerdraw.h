@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+#include "foundation/point.h"
+
+class BitFont;
+class Surface;
+
 namespace OwnerDraw {
 // The dialog made from template `id` with its procedure, told that it exists (message 1175);
 // null when the template cannot be opened.
@@ -17,6 +22,10 @@ bool Dialog_Message_Handler();
 void End_Dialog(HWND dialog);
 // The handling every menu procedure asks first; non-zero ends the procedure's own handling.
 INT_PTR Default_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// A single-line edit text in `rect`: the caret at `length`, the 24-bit colour, the scroll position
+// (in and out), the focus, password and highlight flags, and how many characters show (0 all).
+void Draw_Edit_Text(Surface* surface, TRect<int>& rect, unsigned short const* text, int length, BitFont* font,
+                    unsigned colour, int* scroll, int has_focus, int password, int highlight, int shown);
 } // namespace OwnerDraw
 
 // Runs template `id` until its procedure sets the dialog-user value, and answers that value; 0

@@ -315,10 +315,13 @@ void Show_Page(WCHAR const* text, WCHAR const* command, bool reply, int result) 
     if (result != 4) return;
     WCHAR prompt[MessageListClass::EDIT_LENGTH + 1];
     Format_One_String(prompt, MessageListClass::EDIT_LENGTH + 1, StringTable::LoadString("TXT_FROM"), player);
-    Session.Messages.Add_Edit(scheme, 0x4046, prompt, -1);
-    Copy_Wide(Session.Messages.EditBuf, MessageListClass::EDIT_LENGTH + 1, command);
-    Append_Wide(Session.Messages.EditBuf, MessageListClass::EDIT_LENGTH + 1, u" ");
-    Append_Wide(Session.Messages.EditBuf, MessageListClass::EDIT_LENGTH + 1, recipient);
+    Session.Messages.Add_Edit(scheme, 0x4046, prompt, 0, -1);
+    // The rest of the long message goes to the same recipient: the command follows the prompt.
+    WCHAR* const typed = Session.Messages.Get_Edit_Buf();
+    int const room = MessageListClass::EDIT_LENGTH + 1 - int(typed - Session.Messages.EditBuf);
+    Copy_Wide(typed, room, command);
+    Append_Wide(typed, room, u" ");
+    Append_Wide(typed, room, recipient);
 }
 
 void Send_Serial_Message(WCHAR const* text) {
@@ -363,7 +366,7 @@ void Send_Chat(WCHAR const* text) {
 void Send_Message_Line(int result) {
     MessageListClass& list = Session.Messages;
     WCHAR text[MessageListClass::EDIT_LENGTH + 1];
-    Copy_Wide(text, MessageListClass::EDIT_LENGTH + 1, result == 3 ? list.EditBuf : list.OverflowBuf);
+    Copy_Wide(text, MessageListClass::EDIT_LENGTH + 1, result == 3 ? list.Get_Edit_Buf() : list.OverflowBuf);
     if (result == 4) list.OverflowBuf[0] = 0;
 
     bool const beacon = Player_Beacon_Selected();
@@ -921,11 +924,11 @@ void Message_Input(int& key) {
         if (typed == KEY_BACKSPACE || typed == u'\\' || typed == KEY_ENTER) {
             bool const beacon = Player_Beacon_Selected();
             WCHAR prompt[MessageListClass::EDIT_LENGTH + 1];
-            int lifetime = -1;
+            int width = -1;
             if (beacon) {
                 Copy_Wide(prompt, MessageListClass::EDIT_LENGTH + 1,
                           StringTable::LoadString("TXT_BEACON_MESSAGE"));
-                lifetime = 10000;
+                width = 10000;
             } else {
                 WCHAR player[24];
                 Player_Name(player, 24);
@@ -934,7 +937,7 @@ void Message_Input(int& key) {
                 ChatTarget = typed == KEY_BACKSPACE ? 2 : typed == u'\\' ? 3 : 1;
             }
             key = 0;
-            list.Add_Edit(Session.Color_Index_To_Scheme(Session.ColorIdx), 0x4046, prompt, lifetime);
+            list.Add_Edit(Session.Color_Index_To_Scheme(Session.ColorIdx), 0x4046, prompt, 0, width);
             if (beacon) {
                 list.IsBeaconEdit = true;
                 Session.MessageSending = false;

@@ -5,7 +5,6 @@
 #include "input/beacon.h"
 #include "input/command.h"
 #include "input/keyboard.h"
-#include "input/msglist.h"
 #include "input/planning.h"
 #include "input/uicmnds.h"
 #include "techno/techno.h"
@@ -36,35 +35,6 @@ void Planning_Update() {
 
 void Free_Type_Select_List() {
     STAND_IN("Free_Type_Select_List");
-}
-
-// No message lines are kept and the edit line takes no key until the message list is built.
-void MessageListClass::Init(int, int, int, int, int, int, int, bool, int, int, int) {
-    STAND_IN("MessageListClass::Init");
-}
-
-bool MessageListClass::Manage() {
-    STAND_IN("MessageListClass::Manage");
-    return false;
-}
-
-DynamicVectorClass<MessageListCall> MessageListCalls;
-
-void MessageListClass::Add_Message(WCHAR const*, int, WCHAR const* text, int scheme, int style, int timeout,
-                                   bool) {
-    STAND_IN("MessageListClass::Add_Message");
-    MessageListCalls.Add({text, scheme, style, timeout});
-}
-
-void MessageListClass::Add_Edit(int, int, WCHAR const*, int) {
-    STAND_IN("MessageListClass::Add_Edit");
-    IsEdit = true;
-    EditBuf[0] = 0;
-}
-
-int MessageListClass::Input(int&, WCHAR) {
-    STAND_IN("MessageListClass::Input");
-    return 0;
 }
 
 void Planning_Reset_State() {

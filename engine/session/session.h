@@ -191,6 +191,10 @@ public:
     WCHAR LastMessage[MessageListClass::EDIT_LENGTH + 1] = {};
     // The open edit line is a chat line to be sent (not a beacon's text).
     bool MessageSending = false;
+    // [MultiPlayer] LANScrollText and NXLScrollText: new lines type themselves out in local-network
+    // and online games.
+    bool LANScrollText = true;
+    bool NXLScrollText = true;
     // The ending internet game was a tournament game.
     unsigned char Tournament = 0;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/engine/input/message_lines.h"
 
 namespace building_events_test {
 
@@ -74,6 +76,8 @@ struct Snapshot {
 };
 
 struct Events : tv2test::UnitsWorld {
+    // The notices are read back from the message list.
+    std::unique_ptr<message_lines::Stage> messages;
     void SetUp() override {
         UnitsWorld::SetUp();
         tv2test::Make_Map(50, 50);
@@ -104,7 +108,7 @@ struct Events : tv2test::UnitsWorld {
         Rule->MoveFlash = Flash;
         Rule->MessageDelay = 0.5;
         HouseSidebarRepaints = 0;
-        MessageListCalls.Clear();
+        message_lines::Stage::Clear();
         OutList.Clear();
         SpecialDialog = 0;
         PlayerAborts = false;
@@ -118,8 +122,11 @@ struct Events : tv2test::UnitsWorld {
         saved_speed = Options.GameSpeed;
         saved_special = Special.Word();
         Frame = 5000;
+        messages = std::make_unique<message_lines::Stage>();
+        ASSERT_TRUE(messages->loaded);
     }
     void TearDown() override {
+        messages.reset();
         Options.GameSpeed = saved_speed;
         Special.Set_Word(saved_special);
         SpecialDialog = 0;
@@ -133,7 +140,7 @@ struct Events : tv2test::UnitsWorld {
         for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
         Session.Players.Clear();
         NewMaxAheadFrame1 = NewMaxAheadFrame2 = 0;
-        MessageListCalls.Clear();
+        message_lines::Stage::Clear();
         OutList.Clear();
         Process_Deferred_Deletion();
         while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
@@ -206,7 +213,7 @@ struct Events : tv2test::UnitsWorld {
         s.Out = OutList.Count;
         s.ExitFirst = Session.ExitFirstFrame;
         s.ExitHouse = Session.ExitHouse;
-        s.Messages = MessageListCalls.Count();
+        s.Messages = int(message_lines::Stage::Lines().size());
         s.Special = Special.Word();
         s.ScenSpecial = Scen->Special.Word();
         s.Aborts = PlayerAborts;
@@ -346,10 +353,10 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
       {EVENT_GAMESPEED, [&] { return EventClass(rival, EVENT_GAMESPEED, 4); },
        [&] {
            EXPECT_EQ(Options.GameSpeed, 4);
-           ASSERT_EQ(MessageListCalls.Count(), 1);
-           EXPECT_EQ(MessageListCalls[0].Scheme, 5);
-           EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
-           EXPECT_EQ(MessageListCalls[0].Timeout, 450);
+           ASSERT_EQ(int(message_lines::Stage::Lines().size()), 1);
+           EXPECT_EQ(message_lines::Stage::Lines()[0].Scheme, 5);
+           EXPECT_EQ(message_lines::Stage::Lines()[0].Style, 0x4046u);
+           EXPECT_EQ(message_lines::Stage::Lines()[0].Timeout, 450);
        }},
       {EVENT_PRODUCE, [&] { return EventClass(own, EVENT_PRODUCE, RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), 0); },
        [&] {
@@ -401,9 +408,9 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
            EXPECT_TRUE(Special.IsFogOfWar);
            EXPECT_TRUE(Scen->Special.IsFogOfWar);
            EXPECT_EQ(Scen->Special.Word(), Special.Word());
-           ASSERT_EQ(MessageListCalls.Count(), 1);
-           EXPECT_EQ(MessageListCalls[0].Timeout, 1200);
-           EXPECT_EQ(MessageListCalls[0].Scheme, 5);
+           ASSERT_EQ(int(message_lines::Stage::Lines().size()), 1);
+           EXPECT_EQ(message_lines::Stage::Lines()[0].Timeout, 1200);
+           EXPECT_EQ(message_lines::Stage::Lines()[0].Scheme, 5);
        }},
       {EVENT_FRAMESYNC, [&] { return EventClass(own, EVENT_FRAMESYNC); }, nullptr},
       {EVENT_MESSAGE, [&] { return EventClass(own, EVENT_MESSAGE); }, nullptr},
@@ -474,7 +481,7 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
       {EVENT_LATENCYFUDGE, [&] { return EventClass(own, EVENT_LATENCYFUDGE, 3); },
        [&] {
            EXPECT_EQ(Session.LatencyFudge, 3);
-           EXPECT_EQ(MessageListCalls.Count(), 0); // the local player's own change
+           EXPECT_EQ(int(message_lines::Stage::Lines().size()), 0); // the local player's own change
        }},
       {EVENT_MEGAFRAMEINFO, [&] { return EventClass(own, EVENT_MEGAFRAMEINFO); }, nullptr},
       {EVENT_PACKETTIMING, [&] { return EventClass(own, EVENT_PACKETTIMING); }, nullptr},
@@ -526,7 +533,7 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
     for (Row const& row : rows) {
         SCOPED_TRACE(row.code < EVENT_COUNT ? EventClass::EventNames[row.code] : "past the last code");
         if (row.code < EVENT_COUNT) covered[size_t(row.code)] = true;
-        MessageListCalls.Clear();
+        message_lines::Stage::Clear();
         EventClass event = row.make();
         ASSERT_EQ(event.Type, row.code);
         Snapshot const before = Take();
@@ -755,11 +762,11 @@ TEST_F(Events, OnlyAnotherPlayersChangeOfSpeedIsAnnounced) {
     Stage();
     EventClass(Human->ID, EVENT_GAMESPEED, 2).Execute();
     EXPECT_EQ(Options.GameSpeed, 2);
-    EXPECT_EQ(MessageListCalls.Count(), 0);
+    EXPECT_EQ(int(message_lines::Stage::Lines().size()), 0);
     EventClass(Rival->ID, EVENT_LATENCYFUDGE, 2).Execute();
     EXPECT_EQ(Session.LatencyFudge, 2);
-    ASSERT_EQ(MessageListCalls.Count(), 1);
-    EXPECT_EQ(MessageListCalls[0].Scheme, Rival->ColorScheme);
+    ASSERT_EQ(int(message_lines::Stage::Lines().size()), 1);
+    EXPECT_EQ(message_lines::Stage::Lines()[0].Scheme, Rival->ColorScheme);
 }
 
 // The local player's own ADDPLAYER keeps its block; anyone else's is released once.

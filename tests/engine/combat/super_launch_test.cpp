@@ -41,6 +41,7 @@
 #include "session/event.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
+#include "tests/engine/input/message_lines.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/infantry.h"
@@ -240,7 +241,8 @@ TEST_F(LaunchWorld, AStormIsRefusedWhileOneIsPendingOrRaging) {
     Rule->LightningDeferment = 250;
     Rule->LightningPrintText = false;
     IonStormClass::Init();
-    MessageListCalls.Clear();
+    message_lines::Stage messages;
+    ASSERT_TRUE(messages.loaded);
     Weapon->ChargeTimer = 0;
     ASSERT_TRUE(Weapon->ChargeTimer.Is_Active());
     EXPECT_FALSE(Weapon->Discharged(true, Cell(40, 40)));
@@ -255,7 +257,7 @@ TEST_F(LaunchWorld, AStormIsRefusedWhileOneIsPendingOrRaging) {
     int& deferment = IonStormClass::Deferment;
 #endif
     EXPECT_TRUE(pending());
-    EXPECT_EQ(MessageListCalls.Count(), 0);
+    EXPECT_EQ(Session.Messages.Num_Messages(), 0);
 
     struct Case {
         bool raging;
@@ -270,17 +272,18 @@ TEST_F(LaunchWorld, AStormIsRefusedWhileOneIsPendingOrRaging) {
         } else {
             deferment = 100;
         }
-        MessageListCalls.Clear();
+        message_lines::Stage::Clear();
         Weapon->IsReady = true;
         Weapon->ChargeTimer = 0;
         EXPECT_FALSE(Weapon->Discharged(c.announce, Cell(30, 30))) << c.raging << c.announce;
         EXPECT_TRUE(Weapon->IsReady) << "refused before it is spent";
         EXPECT_EQ(deferment, c.raging ? 0 : 100) << "the running storm is left as it was";
-        ASSERT_EQ(MessageListCalls.Count(), c.messages) << c.raging << c.announce;
+        std::vector<message_lines::Line> const shown = message_lines::Stage::Lines();
+        ASSERT_EQ(int(shown.size()), c.messages) << c.raging << c.announce;
         if (c.messages > 0) {
-            EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
-            EXPECT_EQ(MessageListCalls[0].Timeout, 150);
-            EXPECT_EQ(MessageListCalls[0].Scheme, 3) << "no player house";
+            EXPECT_EQ(shown[0].Style, 0x4046u);
+            EXPECT_EQ(shown[0].Timeout, 150);
+            EXPECT_EQ(shown[0].Scheme, 3) << "no player house";
         }
     }
     IonStormClass::Init();
@@ -295,19 +298,19 @@ TEST_F(LaunchWorld, AStormIsRefusedWhileOneIsPendingOrRaging) {
     Type->Type = SPECIAL_PSYCHIC_DOMINATOR;
     PsyDom::Status = 2;
     for (bool announce : {true, false}) {
-        MessageListCalls.Clear();
+        message_lines::Stage::Clear();
         Weapon->IsReady = true;
         Weapon->ChargeTimer = 0;
         EXPECT_FALSE(Weapon->Discharged(announce, Cell(30, 30)));
         EXPECT_TRUE(Weapon->IsReady);
-        ASSERT_EQ(MessageListCalls.Count(), announce ? 1 : 0);
+        std::vector<message_lines::Line> const shown = message_lines::Stage::Lines();
+        ASSERT_EQ(int(shown.size()), announce ? 1 : 0);
         if (announce) {
-            EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
+            EXPECT_EQ(shown[0].Style, 0x4046u);
         }
     }
     PsyDom::Status = 0;
 #endif
-    MessageListCalls.Clear();
 }
 
 // The player's launch order reaches the issuing house's weapon through the event; an order of a

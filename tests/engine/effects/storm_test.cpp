@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,6 +38,7 @@
 #include "save/swizzle.h"
 #include "sound/audio.h"
 #include "tests/engine/effects/effects_world.h"
+#include "tests/engine/input/message_lines.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/map_files.h"
@@ -573,17 +575,20 @@ struct StormTexts_ : Storm_ {
         tv2port::paths_testing::forget_listings();
         FoundationFiles = &GameFiles;
         ASSERT_TRUE(StringTable::LoadFile("game.str"));
-        MessageListCalls.Clear();
+        lines = std::make_unique<message_lines::Stage>();
+        ASSERT_TRUE(lines->loaded);
     }
     void TearDown() override {
-        MessageListCalls.Clear();
+        lines.reset();
         StringTable::Unload();
         FoundationFiles = nullptr;
         Storm_::TearDown();
     }
-    static MessageListCall Line(char const* label, int scheme, int style) {
-        return {StringTable::LoadString(label), scheme, style, 150};
+    static message_lines::Line Line(char const* label, int scheme, int style) {
+        return {reinterpret_cast<char16_t const*>(StringTable::LoadString(label)), scheme, unsigned(style),
+                150};
     }
+    std::unique_ptr<message_lines::Stage> lines;
 };
 
 TEST_F(StormTexts_, EachMessageHasItsTextStyleAndThePlayersColours) {
@@ -627,16 +632,15 @@ TEST_F(StormTexts_, EachMessageHasItsTextStyleAndThePlayersColours) {
         Frame = 0;
         PlayerPtr = c.player ? player : nullptr;
         Rule->LightningPrintText = c.print;
-        MessageListCalls.Clear();
+        message_lines::Stage::Clear();
         c.run(middle);
-        ASSERT_EQ(MessageListCalls.Count(), int(c.lines.size())) << c.what;
+        std::vector<message_lines::Line> const shown = message_lines::Stage::Lines();
+        ASSERT_EQ(shown.size(), c.lines.size()) << c.what;
         for (size_t i = 0; i < c.lines.size(); ++i)
-            EXPECT_EQ(MessageListCalls[int(i)], Line(c.lines[i].first, c.player ? 6 : 3, c.lines[i].second))
-                << c.what;
+            EXPECT_EQ(shown[i], Line(c.lines[i].first, c.player ? 6 : 3, c.lines[i].second)) << c.what;
     }
     // The texts are the table's own, not the missing-label text.
-    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t const*>(Line("TXT_LIGHTNING_STORM", 3, 0).Text)),
-              u"TXT_LIGHTNING_STORM");
+    EXPECT_EQ(Line("TXT_LIGHTNING_STORM", 3, 0).Text, u"TXT_LIGHTNING_STORM");
     PlayerPtr = nullptr;
 }
 

@@ -8,3 +8,5 @@ list(APPEND TEST_SOURCES text_test.cpp)
 list(APPEND TEST_SOURCES tooltip_test.cpp)
 # The credits counter.
 list(APPEND TEST_SOURCES credits_test.cpp)
+# The text label.
+list(APPEND TEST_SOURCES textlabel_test.cpp)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -39,6 +40,7 @@
 #include "triggers/tag.h"
 #include "units/unittype.h"
 #include "winerror.h"
+#include "tests/engine/input/message_lines.h"
 
 // The radar's answer in these suites: whether it takes the events it is given.
 bool AllyRadarAccepts = false;
@@ -79,6 +81,8 @@ int Grid_Value(HouseClass const* house, int region) {
 }
 
 struct AllyWorld : RulesWorld {
+    // The notices are read back from the message list.
+    std::unique_ptr<message_lines::Stage> messages;
     void SetUp() override {
         RulesWorld::SetUp();
         Scen = new ScenarioClass;
@@ -96,9 +100,12 @@ struct AllyWorld : RulesWorld {
             Countries.push_back(new HouseTypeClass(name));
         for (HouseTypeClass* country : Countries) House.push_back(new HouseClass(country));
         PlayerPtr = House[0];
+        messages = std::make_unique<message_lines::Stage>();
+        ASSERT_TRUE(messages->loaded);
         Clear_Records();
     }
     void TearDown() override {
+        messages.reset();
         for (AllyTestTag* tag : TestTags) {
             for (int i = 0; i < Houses.Count(); i++) Houses[i]->Tags.Delete(tag);
             delete tag;
@@ -120,7 +127,7 @@ struct AllyWorld : RulesWorld {
     }
     static void Clear_Records() {
         VoxQueuedLines.Clear();
-        MessageListCalls.Clear();
+        message_lines::Stage::Clear();
         RadarEventCalls.Clear();
         VocGlobalPlays.Clear();
         TagSprings.Clear();
@@ -296,7 +303,7 @@ TEST_F(Alliances, MakingAnEnemyOfAStrangerAngersButShowsNothing) {
     EXPECT_EQ(a->Enemy, c->ID);
     a->Make_Enemy(b, true);
     EXPECT_EQ(a->Enemy, b->ID) << "b's record comes first of equal angers";
-    EXPECT_EQ(MessageListCalls.Count(), 0);
+    EXPECT_EQ(int(message_lines::Stage::Lines().size()), 0);
     EXPECT_EQ(VoxQueuedLines.Count(), 0);
     // By index and by an object's owner; a null object or a bad index changes nothing.
     a->Make_Enemy(HousesType(c->ID), false);
@@ -333,14 +340,14 @@ TEST_F(Alliances, BrokenAlliancesAndTheirSpeech) {
     a->Make_Enemy(b, true);
     EXPECT_FALSE(a->Is_Ally(b));
     EXPECT_EQ(Spoken("EVA_AllianceBroken"), 0);
-    ASSERT_EQ(MessageListCalls.Count(), 1);
-    EXPECT_EQ(MessageListCalls[0].Scheme, a->ColorScheme);
-    EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
-    EXPECT_EQ(MessageListCalls[0].Timeout, 450);
+    ASSERT_EQ(int(message_lines::Stage::Lines().size()), 1);
+    EXPECT_EQ(message_lines::Stage::Lines()[0].Scheme, a->ColorScheme);
+    EXPECT_EQ(message_lines::Stage::Lines()[0].Style, 0x4046u);
+    EXPECT_EQ(message_lines::Stage::Lines()[0].Timeout, 450);
     EXPECT_EQ(Anger(b, a), 0) << "the other side was never allied";
 
     // Mutual, with the player's house: both sides undone, spoken once.
-    MessageListCalls.Clear();
+    message_lines::Stage::Clear();
     a->Allies = 1u << b->ID;
     b->Allies = 1u << a->ID;
     Foot(a, 6, 30, 30);
@@ -373,11 +380,11 @@ TEST_F(Alliances, AlliancesFormedAndRequested) {
     b->IsHuman = true;
     a->Make_Ally(b, true);
     EXPECT_EQ(Spoken("EVA_RequestingAlliance"), 1) << "the player asked";
-    ASSERT_EQ(MessageListCalls.Count(), 1);
-    EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
+    ASSERT_EQ(int(message_lines::Stage::Lines().size()), 1);
+    EXPECT_EQ(message_lines::Stage::Lines()[0].Style, 0x4046u);
     b->Make_Ally(a, true);
     EXPECT_EQ(Spoken("EVA_AllianceFormed"), 1);
-    EXPECT_EQ(MessageListCalls.Count(), 2);
+    EXPECT_EQ(int(message_lines::Stage::Lines().size()), 2);
 
     HouseClass *c = House[2], *d = House[3];
     d->Allies = 1u << a->ID;
@@ -416,11 +423,11 @@ TEST_F(Alliances, TheNoticesNameBothHouses) {
     for (size_t i = 0; i <= first.size(); i++) a->UINameText[i] = i < first.size() ? first[i] : 0;
     for (size_t i = 0; i <= second.size(); i++) b->UINameText[i] = i < second.size() ? second[i] : 0;
     a->Make_Ally(b, false);
-    ASSERT_EQ(MessageListCalls.Count(), 1);
-    EXPECT_EQ(std::u16string(MessageListCalls[0].Text), u"Red has allied with Blue");
+    ASSERT_EQ(int(message_lines::Stage::Lines().size()), 1);
+    EXPECT_EQ(std::u16string(message_lines::Stage::Lines()[0].Text), u"Red has allied with Blue");
     a->Make_Enemy(b, false);
-    ASSERT_EQ(MessageListCalls.Count(), 2);
-    EXPECT_EQ(std::u16string(MessageListCalls[1].Text), u"Red is at war with Blue");
+    ASSERT_EQ(int(message_lines::Stage::Lines().size()), 2);
+    EXPECT_EQ(std::u16string(message_lines::Stage::Lines()[1].Text), u"Red is at war with Blue");
     StringTable::STRING_TABLE_NAME(Labels, StringLabels) = nullptr;
     StringTable::STRING_TABLE_NAME(Values, StringValues) = nullptr;
     StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount) = 0;

@@ -2,3 +2,5 @@
 list(APPEND TEST_SOURCES loading_picture_test.cpp)
 # The demo's battlefield at chosen game frames against golden images.
 list(APPEND TEST_SOURCES demo_frames_test.cpp)
+# A timed line of the message list in the real program's pictures.
+list(APPEND TEST_SOURCES message_picture_test.cpp)
