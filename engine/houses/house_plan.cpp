@@ -102,16 +102,21 @@ TypeList<BuildingTypeClass const*> const* Group_List(int entry) {
     }
 }
 
+// One entry of the plan's order: a type with its index in the type list (-1 for a placeholder).
+struct Entry {
+    BuildingTypeClass const* Type;
+    int Index;
+};
+
 // What the order list's committed front holds, by type index and by group, so the passes test a
 // prerequisite in constant time; the same answers as the house's prerequisite test over that front.
 class Presence {
 public:
     explicit Presence(int types) : Type(size_t(types > 0 ? types : 0), false) {}
-    void Commit(BuildingTypeClass const* type) {
-        int const index = Type_Index(type);
-        if (index >= 0 && index < int(Type.size())) Type[size_t(index)] = true;
+    void Commit(Entry const& entry) {
+        if (entry.Index >= 0 && entry.Index < int(Type.size())) Type[size_t(entry.Index)] = true;
         for (int g = 0; g < 6; g++) {
-            if (!Group[g] && Group_List(-1 - g)->Is_In_List(type)) Group[g] = true;
+            if (!Group[g] && Group_List(-1 - g)->Is_In_List(entry.Type)) Group[g] = true;
         }
     }
     bool Met(BuildingTypeClass const* type) const {
@@ -137,14 +142,15 @@ bool Is_Plug(BuildingTypeClass const* type) {
 
 // Swaps a front type into its place among the candidates; the type moved out keeps its mark, the
 // front type is unmarked.
-void To_Front(std::vector<BuildingTypeClass const*>& candidates, std::vector<bool>& used,
-              BuildingTypeClass const* type, size_t place) {
+void To_Front(std::vector<Entry>& candidates, std::vector<bool>& used, BuildingTypeClass const* type,
+              size_t place) {
     if (type == nullptr || place >= candidates.size()) return;
     for (size_t i = 0; i < candidates.size(); i++) {
-        if (candidates[i] != type) continue;
+        if (candidates[i].Type != type) continue;
         if (i != place) {
+            Entry const moved = candidates[i];
             candidates[i] = candidates[place];
-            candidates[place] = type;
+            candidates[place] = moved;
             used[i] = used[place];
         }
         used[place] = false;
@@ -219,23 +225,24 @@ void HouseClass::Make_Base_Nodes() {
     if (Rule == nullptr || Class == nullptr) return;
     int const parent = House_Parent_Country_Index(this);
 
-    std::vector<BuildingTypeClass const*> candidates;
+    std::vector<Entry> candidates;
     for (int i = 0; i < BuildingTypes.Count(); i++) {
-        if (Is_Candidate(*this, BuildingTypes[i], parent)) candidates.push_back(BuildingTypes[i]);
+        if (Is_Candidate(*this, BuildingTypes[i], parent)) candidates.push_back({BuildingTypes[i], i});
     }
     std::vector<bool> used(candidates.size(), false);
 
-    DynamicVectorClass<BuildingTypeClass const*> order;
+    std::vector<Entry> order;
     if (BuildingTypeClass const* yard = First_Of(*this, Rule->BuildConst)) {
         for (size_t i = 0; i < candidates.size(); i++) {
-            if (candidates[i] == yard) {
-                order.Add(yard);
+            if (candidates[i].Type == yard) {
+                order.push_back(candidates[i]);
                 used[i] = true;
                 break;
             }
         }
     }
-    if (BuildingTypeClass const* power = First_Of(*this, Rule->BuildPower)) order.Add(power);
+    if (BuildingTypeClass const* power = First_Of(*this, Rule->BuildPower))
+        order.push_back({power, Type_Index(power)});
 
     // The barracks and the war factory are looked at first in every pass.
     To_Front(candidates, used, First_Of(*this, Rule->BuildBarracks), 0);
@@ -243,21 +250,21 @@ void HouseClass::Make_Base_Nodes() {
 
     // Layers by prerequisite: what a pass adds meets prerequisites only from the next pass on.
     Presence present(BuildingTypes.Count());
-    int committed = 0;
+    size_t committed = 0;
     int remaining = int(candidates.size()) - 1;
     while (remaining > 0) {
-        for (; committed < order.Count(); committed++) present.Commit(order[committed]);
+        for (; committed < order.size(); committed++) present.Commit(order[committed]);
         bool added = false;
         int plug = -1;
         for (size_t i = 0; i < candidates.size(); i++) {
             if (used[i]) continue;
-            if (Is_Plug(candidates[i])) {
+            if (Is_Plug(candidates[i].Type)) {
                 plug = int(i);
                 continue;
             }
-            if (present.Met(candidates[i])) {
+            if (present.Met(candidates[i].Type)) {
                 used[i] = true;
-                order.Add(candidates[i]);
+                order.push_back(candidates[i]);
                 remaining--;
                 added = true;
             }
@@ -265,7 +272,7 @@ void HouseClass::Make_Base_Nodes() {
         if (added) continue;
         if (plug < 0) break;
         used[size_t(plug)] = true;
-        order.Add(candidates[size_t(plug)]);
+        order.push_back(candidates[size_t(plug)]);
         remaining--;
     }
 
@@ -279,21 +286,19 @@ void HouseClass::Make_Base_Nodes() {
         int const extra = 2 - int(Difficulty);
 #endif
         int first = -1;
-        for (int i = 0; i + 1 < order.Count() && first < 0; i++) {
-            if (order[i] == refinery) first = i;
+        for (size_t i = 0; i + 1 < order.size() && first < 0; i++) {
+            if (order[i].Type == refinery) first = int(i);
         }
         if (first >= 0) {
+            Entry const copy = order[size_t(first)];
             for (int n = 0; n < extra; n++) {
-                int const j = Scen->RandomNumber(first, order.Count() - 1);
-                order.Insert(j + 1, refinery);
+                int const j = Scen->RandomNumber(first, int(order.size()) - 1);
+                order.insert(order.begin() + (j + 1), copy);
             }
         }
     }
 
-    // Defence placeholders (null entries) never before the fifth position.
-    DynamicVectorClass<BuildingTypeClass const*> working;
-    working.Set_Growth_Step(10);
-    for (int i = 0; i < order.Count(); i++) working.Add(order[i]);
+    // Defence placeholders never before the fifth position.
     int const side = Class->Side;
     TypeList<int> const* counts = nullptr;
 #if TV2_EDITION_QM
@@ -306,18 +311,15 @@ void HouseClass::Make_Base_Nodes() {
     int const defences = counts != nullptr ? Per_Difficulty(*counts, Difficulty) : 0;
     for (int n = 0; n < defences; n++) {
         // Too short a list for a draw from the fifth position on takes the placeholder at its end.
-        if (working.Count() < 4) {
-            working.Add(nullptr);
+        if (order.size() < 4) {
+            order.push_back({nullptr, -1});
             continue;
         }
-        int const j = Scen->RandomNumber(3, working.Count() - 1);
-        working.Insert(j + 1, nullptr);
+        int const j = Scen->RandomNumber(3, int(order.size()) - 1);
+        order.insert(order.begin() + (j + 1), Entry{nullptr, -1});
     }
 
-    for (int i = 0; i < working.Count(); i++) {
-        int const type = working[i] != nullptr ? Type_Index(working[i]) : -1;
-        Base.Nodes.Add(BaseNodeClass(type, CELL_NONE));
-    }
+    for (Entry const& entry : order) Base.Nodes.Add(BaseNodeClass(entry.Index, CELL_NONE));
 }
 
 void HouseClass::Ensure_Base_Nodes() {

@@ -263,7 +263,7 @@ TEST_F(SmallRules, WithoutAnOwnedHarvesterTheSlaveMinerCountLessOneIsTaken) {
     Set_Ints(Rule->AISlaveMinerNumber, {1, 1, 1});
     Own->Make_Base_Nodes();
     EXPECT_EQ(Own->Base.Nodes.Count(), 6) << "a count of 1 gives no extra refinery";
-    Set_Ints(Rule->AISlaveMinerNumber, {1, 3, 1});
+    Set_Ints(Rule->AISlaveMinerNumber, {1, 1, 3}); // the hardest difficulty's 3 gives two
     Own->Make_Base_Nodes();
     EXPECT_EQ(Own->Base.Nodes.Count(), 8);
 }
