@@ -740,6 +740,112 @@ TEST_F(BaseLayout, EveryNodeMovesWithTheMapWrappingAt16Bits) {
 }
 #endif
 
+// ---- a path of buildings to the water ----
+
+// A 100 x 100 map of land with a lake: a 5 x 5 pool at (83, 101) whose top-left cell alone holds a
+// naval yard's 5 x 5 footprint, a channel of one cell along row 103 from x 88 to 100, and beyond
+// it a body of `body` cells more than 25 cells from the base at (70, 100), so that the pool's
+// corner is the only water site the search collects. Its nearest land cell is (82, 100), twelve
+// steps east of the base along row 100; the house's reserved area reaches x 73 on that row.
+struct NavalYard : BaseLayout {
+    void Make(int body, bool harvester = true) {
+        tv2test::Make_Map(100, 100);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 100));
+        std::vector<Cell> water;
+        for (int y = 101; y <= 105; y++) {
+            for (int x = 83; x <= 87; x++) water.push_back(Cell(short(x), short(y)));
+        }
+        for (int x = 88; x <= 100; x++) water.push_back(Cell(short(x), 103));
+        // The body grows from the channel's end, a breadth-first walk over visible cells east of it.
+        std::vector<Cell> frontier{Cell(101, 103)};
+        std::vector<bool> seen(400 * 400, false);
+        seen[size_t(101 * 400 + 103)] = true;
+        for (size_t next = 0; next < frontier.size() && int(next) < body; next++) {
+            Cell const at = frontier[next];
+            water.push_back(at);
+            for (Cell const d : {Cell(1, 0), Cell(0, 1), Cell(0, -1), Cell(-1, 0)}) {
+                Cell const n(short(at.X + d.X), short(at.Y + d.Y));
+                if (n.X < 101 || n.X >= 400 || n.Y < 0 || n.Y >= 400 || seen[size_t(n.X * 400 + n.Y)]) continue;
+                if (!Map.In_Local_Radar(n, false)) continue;
+                seen[size_t(n.X * 400 + n.Y)] = true;
+                frontier.push_back(n);
+            }
+        }
+        ASSERT_EQ(int(water.size()), 25 + 13 + body);
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+            record.Level = 0;
+            record.Passability = (unsigned char)(Map.In_Local_Radar(cell, true) ? PASSABILITY_CLEAR : PASSABILITY_OUTSIDE);
+            cell->Passability = record.Passability;
+        }
+        for (Cell const& c : water) {
+            Map.CellZones[Map.Get_Cell_Zone_Index(c)].Passability = (unsigned char)PASSABILITY_WATER;
+            Map[c].Passability = PASSABILITY_WATER;
+        }
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+        for (int y = 97; y <= 103; y++) {
+            for (int x = 66; x <= 73; x++) Map[Cell(short(x), short(y))].BaseAreaHouses |= 1u << Own->ID;
+        }
+#if TV2_EDITION_QM
+        Own->BaseCenter = Cell(70, 100);
+#else
+        Own->BaseCenter = Coord(70 * 256 + 128, 100 * 256 + 128, 0);
+#endif
+        Yard = Type("PNAVY", {}, "4x4");
+        Dummy = Type("PDUMMY", {}, "1x1");
+        Other = Type("POTHER");
+        Set_List(Rule->BuildNavalYard, {Yard});
+        Set_List(Rule->BuildDummy, {Dummy});
+        Harvester = new UnitTypeClass(harvester ? "HARV" : "PNOHARV");
+        Harvester->SpeedType = SPEED_TRACK;
+        Own->Base.Nodes.Clear();
+        Own->Base.Nodes.Add(BaseNodeClass(Index(Other), Cell(60, 100)));
+        Own->Base.Nodes.Add(BaseNodeClass(Index(Yard), CELL_NONE));
+        Own->Base.Nodes.Add(BaseNodeClass(Index(Other), CELL_NONE));
+    }
+    BuildingTypeClass* Yard = nullptr;
+    BuildingTypeClass* Dummy = nullptr;
+    BuildingTypeClass* Other = nullptr;
+    UnitTypeClass* Harvester = nullptr;
+};
+
+TEST_F(NavalYard, DummiesLeadFromTheBaseToTheYardOnTheWater) {
+    ASSERT_NO_FATAL_FAILURE(Make(3200 - 38));
+    int number = -1;
+    ASSERT_EQ(Map.Find_Largest_Water_Zone(&number), 3200);
+    Own->Plan_Naval_Yard_Path(1);
+    // The last step inside the reserved area is step 3 (x 73); dummies at steps 5 and 9, none at
+    // 13 beyond the twelfth and last step.
+    ASSERT_EQ(Own->Base.Nodes.Count(), 5);
+    EXPECT_EQ(Own->Base.Nodes[0], BaseNodeClass(Index(Other), Cell(60, 100)));
+    EXPECT_EQ(Own->Base.Nodes[1], BaseNodeClass(Index(Dummy), Cell(75, 100)));
+    EXPECT_EQ(Own->Base.Nodes[2], BaseNodeClass(Index(Dummy), Cell(79, 100)));
+    EXPECT_EQ(Own->Base.Nodes[3], BaseNodeClass(Index(Yard), Cell(83, 101)));
+    EXPECT_EQ(Own->Base.Nodes[4], BaseNodeClass(Index(Other), CELL_NONE));
+    EXPECT_TRUE(Own->NavalSiteAvailable);
+    EXPECT_EQ(Units.Count(), 0) << "the scout is gone";
+}
+
+TEST_F(NavalYard, ALakeBelow3000CellsDropsTheNavalSite) {
+    ASSERT_NO_FATAL_FAILURE(Make(2999 - 38));
+    Own->Plan_Naval_Yard_Path(1);
+    ASSERT_EQ(Own->Base.Nodes.Count(), 2);
+    EXPECT_EQ(Own->Base.Nodes[0], BaseNodeClass(Index(Other), Cell(60, 100)));
+    EXPECT_EQ(Own->Base.Nodes[1], BaseNodeClass(Index(Other), CELL_NONE));
+    EXPECT_FALSE(Own->NavalSiteAvailable);
+}
+
+// Without a harvester type to walk the path the search fails rather than send a unit of no type.
+TEST_F(NavalYard, WithoutAHarvesterTypeTheSearchFails) {
+    ASSERT_NO_FATAL_FAILURE(Make(3200 - 38, false));
+    Own->Plan_Naval_Yard_Path(1);
+    EXPECT_EQ(Own->Base.Nodes.Count(), 2);
+    EXPECT_FALSE(Own->NavalSiteAvailable);
+}
+
 // ---- the building look-up ----
 
 TEST_F(BaseLayout, FindingABuildingOfTheType) {
