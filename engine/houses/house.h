@@ -373,8 +373,8 @@ public:
     // Never chooses a location: the none coordinate.
     Coord Find_Build_Location(BuildingClass* building) const;
     // Whether the type's prerequisites are all among the first `count` types of the list.
-    bool AI_Has_Prerequisites(TechnoTypeClass const* type, DynamicVectorClass<BuildingTypeClass const*> const& list,
-                              int count) const;
+    bool AI_Has_Prerequisites(TechnoTypeClass const* type,
+                              DynamicVectorClass<BuildingTypeClass const*> const& list, int count) const;
 #if !TV2_EDITION_QM
     // Raise or drop the firestorm (each only from the other state), refreshing every wall segment
     // of the house, the zones and the segments' cells.

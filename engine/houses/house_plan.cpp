@@ -75,7 +75,8 @@ bool Is_Candidate(HouseClass const& house, BuildingTypeClass const* type, int pa
 #endif
         if (type->SuperWeapon < house.Supers.Count()) {
             SuperClass const* const weapon = house.Supers[type->SuperWeapon];
-            if (weapon != nullptr && weapon->Type != nullptr && weapon->Type->DisableableFromShell) return false;
+            if (weapon != nullptr && weapon->Type != nullptr && weapon->Type->DisableableFromShell)
+                return false;
         }
     }
     return true;
@@ -106,6 +107,8 @@ TypeList<BuildingTypeClass const*> const* Group_List(int entry) {
 struct Entry {
     BuildingTypeClass const* Type;
     int Index;
+    // The one candidate that joins only in a pass adding nothing else.
+    bool Plug = false;
 };
 
 // What the order list's committed front holds, by type index and by group, so the passes test a
@@ -188,7 +191,8 @@ Cell Foot_Nearby(Cell const& at, int zone, int size) {
 BuildingTypeClass const* First_Of_Side(TypeList<BuildingTypeClass const*> const& list, int side) {
     for (int i = 0; i < list.Count(); i++) {
         BuildingTypeClass const* const type = list[i];
-        if (type != nullptr && (type->AIBasePlanningSide == -1 || type->AIBasePlanningSide == side)) return type;
+        if (type != nullptr && (type->AIBasePlanningSide == -1 || type->AIBasePlanningSide == side))
+            return type;
     }
     return nullptr;
 }
@@ -198,7 +202,8 @@ BuildingTypeClass const* First_Of_Side(TypeList<BuildingTypeClass const*> const&
 using namespace house_plan_steps;
 
 bool HouseClass::AI_Has_Prerequisites(TechnoTypeClass const* type,
-                                      DynamicVectorClass<BuildingTypeClass const*> const& list, int count) const {
+                                      DynamicVectorClass<BuildingTypeClass const*> const& list,
+                                      int count) const {
     if (type == nullptr) return false;
     if (count > list.Count()) count = list.Count();
     auto in_front = [&](BuildingTypeClass const* wanted) {
@@ -213,7 +218,8 @@ bool HouseClass::AI_Has_Prerequisites(TechnoTypeClass const* type,
         if (entry >= 0) {
             met = entry < BuildingTypes.Count() && in_front(BuildingTypes[entry]);
         } else if (TypeList<BuildingTypeClass const*> const* group = Group_List(entry)) {
-            for (int g = 0; g < group->Count() && !met; g++) met = (*group)[g] != nullptr && in_front((*group)[g]);
+            for (int g = 0; g < group->Count() && !met; g++)
+                met = (*group)[g] != nullptr && in_front((*group)[g]);
         }
         if (!met) return false;
     }
@@ -227,7 +233,8 @@ void HouseClass::Make_Base_Nodes() {
 
     std::vector<Entry> candidates;
     for (int i = 0; i < BuildingTypes.Count(); i++) {
-        if (Is_Candidate(*this, BuildingTypes[i], parent)) candidates.push_back({BuildingTypes[i], i});
+        if (Is_Candidate(*this, BuildingTypes[i], parent))
+            candidates.push_back({BuildingTypes[i], i, Is_Plug(BuildingTypes[i])});
     }
     std::vector<bool> used(candidates.size(), false);
 
@@ -258,7 +265,7 @@ void HouseClass::Make_Base_Nodes() {
         int plug = -1;
         for (size_t i = 0; i < candidates.size(); i++) {
             if (used[i]) continue;
-            if (Is_Plug(candidates[i].Type)) {
+            if (candidates[i].Plug) {
                 plug = int(i);
                 continue;
             }
@@ -444,7 +451,8 @@ void HouseClass::Plan_Naval_Yard_Path(int index) {
     int water = -1;
     if (Map.Find_Largest_Water_Zone(&water) < 3000) return fail();
 
-    BuildingTypeClass const* const yard = Rule != nullptr ? First_Of_Side(Rule->BuildNavalYard, side) : nullptr;
+    BuildingTypeClass const* const yard =
+        Rule != nullptr ? First_Of_Side(Rule->BuildNavalYard, side) : nullptr;
     int const width = yard != nullptr ? yard->Width() + 1 : 1;
     int const height = yard != nullptr ? yard->Height(false) + 1 : 1;
     DynamicVectorClass<Cell> cells;
@@ -459,7 +467,8 @@ void HouseClass::Plan_Naval_Yard_Path(int index) {
     std::vector<Ranked> ranked;
     for (int k = 0; k < cells.Count(); k++) {
         Cell const landing = Foot_Nearby(cells[k], zone, 1);
-        ranked.push_back({cells[k], Search.Test_Cell_Walk(start, landing, nullptr, false, false, MZONE_NORMAL)});
+        ranked.push_back(
+            {cells[k], Search.Test_Cell_Walk(centre, landing, nullptr, false, false, MZONE_NORMAL)});
     }
     for (size_t i = 1; i < ranked.size(); i++) {
         Ranked const moving = ranked[i];
@@ -480,8 +489,10 @@ void HouseClass::Plan_Naval_Yard_Path(int index) {
         Cell const landing = Foot_Nearby(candidate.Where, zone, 1);
         if (landing == CELL_NONE) continue;
         PathStruct const* const path = Search.Find_Path(start, landing, scout, facings, PATH_ROOM);
-        if (path == nullptr || path->Length >= 26) continue;
-        for (int s = 0; s < path->Length - 1 && s < PATH_ROOM && facings[s] >= 0 && facings[s] < FACING_COUNT; s++)
+        // The path holds its start cell too: its steps are one fewer than its cells.
+        if (path == nullptr || path->Length - 1 >= 26) continue;
+        for (int s = 0; s < path->Length - 1 && s < PATH_ROOM && facings[s] >= 0 && facings[s] < FACING_COUNT;
+             s++)
             steps.push_back(facings[s]);
         water_cell = candidate.Where;
         break;

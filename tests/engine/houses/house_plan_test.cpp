@@ -88,7 +88,8 @@ struct BaseLayout : RulesWorld {
         Map.Reset_All_Subzones();
     }
     // A building type the house may plan with: owned, meant for computer bases, of a low tech level.
-    BuildingTypeClass* Type(char const* id, std::vector<int> prerequisites = {}, char const* foundation = "2x2") {
+    BuildingTypeClass* Type(char const* id, std::vector<int> prerequisites = {},
+                            char const* foundation = "2x2") {
         BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id);
         Load_Rules_Text(ArtINI, "[" + std::string(id) + "]\r\nFoundation=" + foundation + "\r\n");
         HXINIClass ini;
@@ -105,7 +106,9 @@ struct BaseLayout : RulesWorld {
         for (int p : prerequisites) type->Prerequisite.Add(p);
         return type;
     }
-    static int Index(BuildingTypeClass const* type) { return BuildingTypes.ID(const_cast<BuildingTypeClass*>(type)); }
+    static int Index(BuildingTypeClass const* type) {
+        return BuildingTypes.ID(const_cast<BuildingTypeClass*>(type));
+    }
     BuildingClass* Place(BuildingTypeClass* type, int x, int y, HouseClass* house = nullptr) {
         BuildingClass* building = new BuildingClass(type, house != nullptr ? house : Own);
         EXPECT_TRUE(building->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0}));
@@ -123,7 +126,8 @@ struct BaseLayout : RulesWorld {
         for (int i = 0; i < Own->Base.Nodes.Count(); i++) types.push_back(Own->Base.Nodes[i].Type);
         return types;
     }
-    static void Set_List(TypeList<BuildingTypeClass const*>& list, std::vector<BuildingTypeClass const*> types) {
+    static void Set_List(TypeList<BuildingTypeClass const*>& list,
+                         std::vector<BuildingTypeClass const*> types) {
         list.Clear();
         for (BuildingTypeClass const* t : types) list.Add(t);
     }
@@ -352,7 +356,9 @@ TEST_F(SmallRules, TheCandidatesFollowCountrySideTechAndPurpose) {
         // The yard not a candidate: the power plant still heads the order, and the passes end once
         // all candidates but one have joined, before the factory's turn comes.
         {"a yard not for computers", [&] { Yard->AIBuildThis = false; },
-         [](SmallRules const& s) { return std::vector<int>{s.P(), s.B(), s.P(), s.R()}; }},
+         [](SmallRules const& s) {
+             return std::vector<int>{s.P(), s.B(), s.P(), s.R()};
+         }},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,7 +380,8 @@ TEST_F(SmallRules, TheCandidatesFollowCountrySideTechAndPurpose) {
 TEST_F(BaseLayout, SeededPlansMatchTheModel) {
     enum { TYPES = 20, COUNTRIES = 4, CASES = 500 };
     HouseTypeClass* countries[COUNTRIES] = {Land};
-    for (int c = 1; c < COUNTRIES; c++) countries[c] = new HouseTypeClass(("PLANC" + std::to_string(c)).c_str());
+    for (int c = 1; c < COUNTRIES; c++)
+        countries[c] = new HouseTypeClass(("PLANC" + std::to_string(c)).c_str());
     std::vector<BuildingTypeClass*> types;
     for (int i = 0; i < TYPES; i++) {
         std::string const id = i == 13 ? "GAPLUG" : "PT" + std::to_string(i);
@@ -404,7 +411,8 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
         unsigned const seed = unsigned(rng());
         cases << "case " << seed << " " << edition << "\n";
         HouseTypeClass* country = countries[below(COUNTRIES)];
-        std::strcpy(country->ParentCountry, below(3) == 0 ? countries[below(COUNTRIES)]->IDName : country->IDName);
+        std::strcpy(country->ParentCountry,
+                    below(3) == 0 ? countries[below(COUNTRIES)]->IDName : country->IDName);
         country->Side = below(5) - 1;
         Own->Class = country;
         Own->Static.TechLevel = below(11);
@@ -415,13 +423,14 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
         struct Named {
             char const* name;
             TypeList<BuildingTypeClass const*>* list;
-        } const lists[] = {{"CONST", &Rule->BuildConst},     {"POWER", &Rule->BuildPower},
+        } const lists[] = {{"CONST", &Rule->BuildConst},       {"POWER", &Rule->BuildPower},
                            {"REFINERY", &Rule->BuildRefinery}, {"BARRACKS", &Rule->BuildBarracks},
                            {"WEAPONS", &Rule->BuildWeapons},   {"RADAR", &Rule->BuildRadar},
                            {"TECH", &Rule->BuildTech}};
         for (Named const& l : lists) {
             std::vector<int> picked;
-            int const count = below(3) + (std::strcmp(l.name, "CONST") == 0 || std::strcmp(l.name, "POWER") == 0);
+            int const count =
+                below(3) + (std::strcmp(l.name, "CONST") == 0 || std::strcmp(l.name, "POWER") == 0);
             l.list->Clear();
             for (int k = 0; k < count; k++) {
                 picked.push_back(below(TYPES));
@@ -461,7 +470,8 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
             t->RequiredHouses = below(6) == 0 ? mask() : -1;
             t->ForbiddenHouses = below(6) == 0 ? mask() : -1;
             std::vector<int> prerequisites;
-            for (int k = below(3); k > 0; k--) prerequisites.push_back(below(4) == 0 ? -1 - below(7) : below(TYPES));
+            for (int k = below(3); k > 0; k--)
+                prerequisites.push_back(below(4) == 0 ? -1 - below(7) : below(TYPES));
             t->Prerequisite.Clear();
             for (int p : prerequisites) t->Prerequisite.Add(p);
             cases << "type " << t->IDName << " " << t->Owner << " " << t->AIBasePlanningSide << " "
@@ -473,7 +483,8 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
         Scen->RandomNumber = Random2Class(seed);
         Own->Make_Base_Nodes();
         std::string nodes = "nodes";
-        for (int i = 0; i < Own->Base.Nodes.Count(); i++) nodes += " " + std::to_string(Own->Base.Nodes[i].Type);
+        for (int i = 0; i < Own->Base.Nodes.Count(); i++)
+            nodes += " " + std::to_string(Own->Base.Nodes[i].Type);
         engine.push_back(nodes);
         std::ostringstream state;
         state << "state " << Scen->RandomNumber.Position;
@@ -485,8 +496,8 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
     tv2test::TempDir dir;
     std::string const file =
         dir.write(std::string("plans_") + edition + "_" + std::to_string(getpid()) + ".txt", cases.str());
-    tv2test::ChildResult const result =
-        tv2test::run_child({"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/houses/base_plan_model.py", file});
+    tv2test::ChildResult const result = tv2test::run_child(
+        {"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/houses/base_plan_model.py", file});
     ASSERT_EQ(result.status, 0) << result.output;
     std::istringstream in(result.output);
     std::vector<std::string> model;
@@ -532,7 +543,8 @@ TEST_F(BaseLayout, WhetherALostBuildingIsRebuilt) {
     };
     std::vector<Case> const cases = {
         {"a placeholder", BaseNodeClass(-1, Cell(5, 5)), 1000, true, true},
-        {"a type beyond the list", BaseNodeClass(BuildingTypes.Count(), Cell(5, 5)), 1000, false, !Expansion_Edition()},
+        {"a type beyond the list", BaseNodeClass(BuildingTypes.Count(), Cell(5, 5)), 1000, false,
+         !Expansion_Edition()},
         {"a turret", BaseNodeClass(Index(turret), Cell(5, 5)), 1000, true, true},
         {"a wall beside the house's building", BaseNodeClass(Index(wall), Cell(37, 36)), 1000, true, true},
         {"a wall beside another's", BaseNodeClass(Index(wall), Cell(47, 36)), 1000, false, true},
@@ -765,7 +777,8 @@ struct NavalYard : BaseLayout {
             water.push_back(at);
             for (Cell const d : {Cell(1, 0), Cell(0, 1), Cell(0, -1), Cell(-1, 0)}) {
                 Cell const n(short(at.X + d.X), short(at.Y + d.Y));
-                if (n.X < 101 || n.X >= 400 || n.Y < 0 || n.Y >= 400 || seen[size_t(n.X * 400 + n.Y)]) continue;
+                if (n.X < 101 || n.X >= 400 || n.Y < 0 || n.Y >= 400 || seen[size_t(n.X * 400 + n.Y)])
+                    continue;
                 if (!Map.In_Local_Radar(n, false)) continue;
                 seen[size_t(n.X * 400 + n.Y)] = true;
                 frontier.push_back(n);
@@ -776,7 +789,8 @@ struct NavalYard : BaseLayout {
         while (CellClass* cell = Map.Iterate()) {
             CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
             record.Level = 0;
-            record.Passability = (unsigned char)(Map.In_Local_Radar(cell, true) ? PASSABILITY_CLEAR : PASSABILITY_OUTSIDE);
+            record.Passability =
+                (unsigned char)(Map.In_Local_Radar(cell, true) ? PASSABILITY_CLEAR : PASSABILITY_OUTSIDE);
             cell->Passability = record.Passability;
         }
         for (Cell const& c : water) {

@@ -694,8 +694,8 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
         BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make(id.c_str());
         Load_Rules_Text(ArtINI, "[" + id + "]\r\nFoundation=2x2\r\n");
         HXINIClass ini;
-        Load_Rules_Text(ini, "[" + id + "]\r\nStrength=1000\r\nConstructionYard=" +
-                                 (c.Yard ? "yes" : "no") + "\r\n");
+        Load_Rules_Text(ini, "[" + id + "]\r\nStrength=1000\r\nConstructionYard=" + (c.Yard ? "yes" : "no") +
+                                 "\r\n");
         ASSERT_TRUE(yard->Read_INI(ini));
         HouseClass* house = c.Human ? Human : Computer;
         // The rules give the house a yard and a power plant to plan with.
