@@ -18,6 +18,7 @@
 #include "locomotion/astar.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "rules/bound.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "techno/techno.h"
@@ -33,6 +34,14 @@ bool Multiplayer() {
 // A per-difficulty rules value; a list too short for the difficulty gives 0.
 int Per_Difficulty(TypeList<int> const& list, int difficulty) {
     return difficulty >= 0 && difficulty < list.Count() ? list[difficulty] : 0;
+}
+
+// A rules count of buildings to add to a plan, held to what one plan can use.
+int Held_Count(int value, char const* key) {
+    if (value <= BOUND_MADE_AT_ONCE) return value;
+    Say_Bound(RuleINI != nullptr ? Bound_File_Name(*RuleINI) : "the rules", "AI", key, value, 0,
+              BOUND_MADE_AT_ONCE, BOUND_MADE_AT_ONCE, "houses");
+    return BOUND_MADE_AT_ONCE;
 }
 
 bool Has_Bit(int mask, int bit) {
@@ -286,9 +295,10 @@ void HouseClass::Make_Base_Nodes() {
     // Extra refineries somewhere after the first.
     if (BuildingTypeClass const* refinery = First_Of(*this, Rule->BuildRefinery)) {
 #if TV2_EDITION_QM
-        int const extra = Owned_By_Any(Rule->HarvesterUnit, parent)
-                              ? Per_Difficulty(Rule->AIExtraRefineries, Difficulty)
-                              : Per_Difficulty(Rule->AISlaveMinerNumber, Difficulty) - 1;
+        int const extra =
+            Owned_By_Any(Rule->HarvesterUnit, parent)
+                ? Held_Count(Per_Difficulty(Rule->AIExtraRefineries, Difficulty), "AIExtraRefineries")
+                : Held_Count(Per_Difficulty(Rule->AISlaveMinerNumber, Difficulty) - 1, "AISlaveMinerNumber");
 #else
         int const extra = 2 - int(Difficulty);
 #endif
@@ -308,14 +318,17 @@ void HouseClass::Make_Base_Nodes() {
     // Defence placeholders never before the fifth position.
     int const side = Class->Side;
     TypeList<int> const* counts = nullptr;
+    char const* key = "AlliedBaseDefenseCounts";
 #if TV2_EDITION_QM
     if (side == 0) counts = &Rule->AlliedBaseDefenseCounts;
     if (side == 1) counts = &Rule->SovietBaseDefenseCounts;
     if (side == 2) counts = &Rule->ThirdBaseDefenseCounts;
+    if (side == 2) key = "ThirdBaseDefenseCounts";
 #else
     counts = side == 1 ? &Rule->SovietBaseDefenseCounts : &Rule->AlliedBaseDefenseCounts;
 #endif
-    int const defences = counts != nullptr ? Per_Difficulty(*counts, Difficulty) : 0;
+    if (side == 1) key = "SovietBaseDefenseCounts";
+    int const defences = counts != nullptr ? Held_Count(Per_Difficulty(*counts, Difficulty), key) : 0;
     for (int n = 0; n < defences; n++) {
         // Too short a list for a draw from the fifth position on takes the placeholder at its end.
         if (order.size() < 4) {

@@ -321,6 +321,17 @@ TEST_F(SmallRules, DefencePlaceholdersNeverTakeTheFirstFourPlaces) {
     }
 }
 
+// A mod's count beyond what a plan can use is held to 255, and said.
+TEST_F(SmallRules, AHugeDefenceCountIsHeld) {
+    Set_Ints(Rule->AlliedBaseDefenseCounts, {100000, 100000, 100000});
+    testing::internal::CaptureStderr();
+    Own->Make_Base_Nodes();
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Own->Base.Nodes.Count(), 6 + 255);
+    EXPECT_NE(said.find("[AI] AlliedBaseDefenseCounts 100000 is outside 0 to 255"), std::string::npos)
+        << said;
+}
+
 // A working list shorter than four entries takes its placeholders at the end, without a draw.
 TEST_F(SmallRules, AShortPlanTakesItsPlaceholdersAtTheEnd) {
     Set_Ints(Rule->AlliedBaseDefenseCounts, {2, 2, 2});
