@@ -406,7 +406,7 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
     auto mask = [&]() {
         int m = 0;
         for (int c = 0; c < COUNTRIES; c++) {
-            if (below(10) < 7) m |= 1 << int(countries[c]->CountryIndex);
+            if (below(10) < 8) m |= 1 << int(countries[c]->CountryIndex);
         }
         return m;
     };
@@ -418,6 +418,8 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
     };
     std::ostringstream cases;
     std::vector<std::string> engine;
+    // The random rules must reach the layers, the extra refineries and the placeholders often.
+    int long_plans = 0, drawing_plans = 0;
     for (int n = 0; n < CASES; n++) {
         unsigned const seed = unsigned(rng());
         cases << "case " << seed << " " << edition << "\n";
@@ -475,7 +477,7 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
         for (int i = 0; i < TYPES; i++) {
             BuildingTypeClass* t = types[size_t(i)];
             t->Owner = mask();
-            t->AIBasePlanningSide = below(2) == 0 ? -1 : below(3);
+            t->AIBasePlanningSide = below(4) != 0 ? -1 : below(3);
             t->AIBuildThis = below(10) < 9;
             t->TechLevel = below(11);
             t->RequiredHouses = below(6) == 0 ? mask() : -1;
@@ -492,7 +494,10 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
         cases << "end\n";
 
         Scen->RandomNumber = Random2Class(seed);
+        Random2Class const drawn_from = Scen->RandomNumber;
         Own->Make_Base_Nodes();
+        long_plans += Own->Base.Nodes.Count() >= 6;
+        drawing_plans += Scen->RandomNumber.Position != drawn_from.Position;
         std::string nodes = "nodes";
         for (int i = 0; i < Own->Base.Nodes.Count(); i++)
             nodes += " " + std::to_string(Own->Base.Nodes[i].Type);
@@ -503,6 +508,8 @@ TEST_F(BaseLayout, SeededPlansMatchTheModel) {
         engine.push_back(state.str());
     }
     Own->Class = Land;
+    EXPECT_GE(long_plans, CASES / 5);
+    EXPECT_GE(drawing_plans, CASES / 5);
 
     tv2test::TempDir dir;
     std::string const file =
