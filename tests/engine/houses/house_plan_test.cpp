@@ -742,6 +742,7 @@ TEST_F(BaseLayout, NobodyIsSentWithoutAFreeArea) {
     // Rock everywhere, and rock no soldier walks: no cell is clear to walk.
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) cell->Land = LAND_ROCK;
+    GroundType const rock = Ground[LAND_ROCK];
     Ground[LAND_ROCK].Cost[SPEED_FOOT] = 0.0f;
     UnitTypeClass* tank = new UnitTypeClass("PTANK2");
     UnitClass* own_tank = new UnitClass(tank, Own);
@@ -752,7 +753,7 @@ TEST_F(BaseLayout, NobodyIsSentWithoutAFreeArea) {
 #endif
     Own->Recall_Units_To_Base();
     EXPECT_EQ(own_tank->Destination, nullptr);
-    tv2test::Clear_Land();
+    Ground[LAND_ROCK] = rock;
     delete own_tank;
 }
 
@@ -778,7 +779,8 @@ TEST_F(BaseLayout, EveryNodeMovesWithTheMapWrappingAt16Bits) {
 // corner is the only water site the search collects. Its nearest land cell is (82, 100), twelve
 // steps east of the base along row 100; the house's reserved area reaches x 73 on that row.
 struct NavalYard : BaseLayout {
-    void Make(int body, bool harvester = true) {
+    // `wall` rises a wall of rock along column 76 from row 100 - wall to row 100 + wall.
+    void Make(int body, bool harvester = true, int wall = -1) {
         tv2test::Make_Map(100, 100);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 100));
         std::vector<Cell> water;
@@ -815,6 +817,15 @@ struct NavalYard : BaseLayout {
             Map.CellZones[Map.Get_Cell_Zone_Index(c)].Passability = (unsigned char)PASSABILITY_WATER;
             Map[c].Passability = PASSABILITY_WATER;
         }
+        for (int y = 100 - wall; y <= 100 + wall; y++) {
+            Cell const c(76, short(y));
+            Map.CellZones[Map.Get_Cell_Zone_Index(c)].Passability = (unsigned char)PASSABILITY_ROCK;
+            Map[c].Passability = PASSABILITY_ROCK;
+            Map[c].Land = LAND_ROCK;
+        }
+        // Rock no soldier or vehicle crosses, until the test ends.
+        Rock = Ground[LAND_ROCK];
+        Ground[LAND_ROCK].Cost[SPEED_FOOT] = Ground[LAND_ROCK].Cost[SPEED_TRACK] = 0.0f;
         Map.Compute_Zone_Connections();
         Map.Zone_Reset();
         Map.Reset_All_Subzones();
@@ -838,6 +849,11 @@ struct NavalYard : BaseLayout {
         Own->Base.Nodes.Add(BaseNodeClass(Index(Yard), CELL_NONE));
         Own->Base.Nodes.Add(BaseNodeClass(Index(Other), CELL_NONE));
     }
+    void TearDown() override {
+        Ground[LAND_ROCK] = Rock;
+        BaseLayout::TearDown();
+    }
+    GroundType Rock = Ground[LAND_ROCK];
     BuildingTypeClass* Yard = nullptr;
     BuildingTypeClass* Dummy = nullptr;
     BuildingTypeClass* Other = nullptr;
@@ -868,6 +884,23 @@ TEST_F(NavalYard, ALakeBelow3000CellsDropsTheNavalSite) {
     EXPECT_EQ(Own->Base.Nodes[0], BaseNodeClass(Index(Other), Cell(60, 100)));
     EXPECT_EQ(Own->Base.Nodes[1], BaseNodeClass(Index(Other), CELL_NONE));
     EXPECT_FALSE(Own->NavalSiteAvailable);
+}
+
+// A wall across the way: around rows 88 to 112 the walk takes at least 13 + 13 steps, one too
+// many; around rows 89 to 111 it can take 12 + 12.
+TEST_F(NavalYard, APathOf26StepsIsTooLong) {
+    ASSERT_NO_FATAL_FAILURE(Make(3200 - 38, true, 12));
+    Own->Plan_Naval_Yard_Path(1);
+    EXPECT_EQ(Own->Base.Nodes.Count(), 2);
+    EXPECT_FALSE(Own->NavalSiteAvailable);
+}
+
+TEST_F(NavalYard, APathRoundAShorterWallIsTaken) {
+    ASSERT_NO_FATAL_FAILURE(Make(3200 - 38, true, 11));
+    Own->Plan_Naval_Yard_Path(1);
+    ASSERT_GE(Own->Base.Nodes.Count(), 3);
+    EXPECT_EQ(Own->Base.Nodes[Own->Base.Nodes.Count() - 2], BaseNodeClass(Index(Yard), Cell(83, 101)));
+    EXPECT_TRUE(Own->NavalSiteAvailable);
 }
 
 // Without a harvester type to walk the path the search fails rather than send a unit of no type.
