@@ -361,13 +361,30 @@ public:
     int CountOtherUndefeatedHumanHouses();
 #endif
 
+    // The whole base plan generated afresh from the rules: yard, power, then the house's buildable
+    // types in prerequisite layers, extra refineries and defence placeholders at drawn positions.
+    void Make_Base_Nodes();
     // Starts the base plan at a deployed yard: a computer house in a multiplayer game expects
     // attack, and a house without a plan makes one.
     void Ensure_Base_Nodes();
+    // Starts the plan (made when empty) at the house's last yard out of limbo; nothing without one.
+    void Begin_Construction();
     // Whether the lost building of a node whose building once stood may be built again.
     bool Can_Rebuild_Node(BaseNodeClass const& node) const;
     // Sends the house's ground forces to its base.
     void Recall_Units_To_Base();
+#if TV2_EDITION_QM
+    // Moves every node's site with the map.
+    void Offset_Base_Nodes(Cell const& delta);
+#endif
+    // Plans a row of dummy buildings from the base to the largest water and puts the naval-yard
+    // node at that position on the water; on failure drops the node and any further naval sites.
+    void Plan_Naval_Yard_Path(int index);
+    // Never chooses a location: the none coordinate.
+    Coord Find_Build_Location(BuildingClass* building) const;
+    // Whether the type's prerequisites are all among the first `count` types of the list.
+    bool AI_Has_Prerequisites(TechnoTypeClass const* type,
+                              DynamicVectorClass<BuildingTypeClass const*> const& list, int count) const;
 #if !TV2_EDITION_QM
     // Raise or drop the firestorm (each only from the other state), refreshing every wall segment
     // of the house, the zones and the segments' cells.
@@ -910,13 +927,6 @@ struct HouseKillTracked {
 };
 extern DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 
-// The entries the stand-in of Ensure_Base_Nodes gives a house without a plan (none by default),
-// and the houses the stand-in of Recall_Units_To_Base was asked to recall, in order, for the tests
-// of their callers.
-extern int HouseMadeBaseNodes;
-extern DynamicVectorClass<HouseClass const*> HouseRecalls;
-// What the stand-in of Can_Rebuild_Node answers (false by default), for the tests of its callers.
-extern bool HouseCanRebuildNode;
 
 extern GUID CLSID_HouseClass;
 

@@ -102,35 +102,6 @@ void HouseClass::Cheer() {
     STAND_IN("HouseClass::Cheer");
 }
 
-// The plan's entries come with the houses' base planning: a house without any takes as many
-// defence placeholders without a site as set here.
-int HouseMadeBaseNodes = 0;
-
-void HouseClass::Ensure_Base_Nodes() {
-    STAND_IN("HouseClass::Ensure_Base_Nodes");
-    if (Session.Type != GAME_NORMAL && !IsHuman) Computer_Paranoid();
-    if (Base.Nodes.Count() == 0) {
-        for (int i = 0; i < HouseMadeBaseNodes; i++) Base.Nodes.Add(BaseNodeClass(-1, CELL_NONE));
-    }
-}
-
-// The rules for rebuilding lost buildings come with the houses' base planning: until then a lost
-// building of a multiplayer game is not rebuilt, unless the tests of the callers say otherwise.
-bool HouseCanRebuildNode = false;
-
-bool HouseClass::Can_Rebuild_Node(BaseNodeClass const&) const {
-    STAND_IN("HouseClass::Can_Rebuild_Node");
-    return HouseCanRebuildNode;
-}
-
-// Nobody is sent until the houses know where their base is; the call is noted.
-DynamicVectorClass<HouseClass const*> HouseRecalls;
-
-void HouseClass::Recall_Units_To_Base() {
-    STAND_IN("HouseClass::Recall_Units_To_Base");
-    HouseRecalls.Add(this);
-}
-
 void HouseClass::Flag_Attach(UnitClass* unit, bool) {
     STAND_IN("HouseClass::Flag_Attach");
     FlagHolder = unit;
@@ -163,10 +134,6 @@ void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     HouseKillTrackers.Add({this, kind, type_index});
 }
 
-// The base plan is the computer player's, not carried yet.
-void HouseClass::Invalidate_Base_Node_Position(BuildingClass*) {
-    STAND_IN("HouseClass::Invalidate_Base_Node_Position");
-}
 
 // The wall's overlay leaves the cell and the wall type's refund is paid.
 bool HouseClass::Sell_Wall(Cell const& cell, bool) {
@@ -185,15 +152,3 @@ bool HouseClass::Sell_Wall(Cell const& cell, bool) {
     return here.Reduce_Wall(-1);
 }
 
-// Zones come with the house's own logic: any building of the type on the map will do.
-BuildingClass* HouseClass::Find_Building(BuildingTypeClass const* type, int) const {
-    STAND_IN("HouseClass::Find_Building");
-    if (type == nullptr) return nullptr;
-    for (int i = 0; i < ::Buildings.Count(); i++) {
-        BuildingClass* const building = ::Buildings[i];
-        if (building != nullptr && building->House == this && building->Class == type && building->IsOnMap &&
-            !building->IsInLimbo)
-            return building;
-    }
-    return nullptr;
-}

@@ -464,11 +464,14 @@ struct MissileLaunch : LaunchWorld {
         SiloType->Foundation = BSIZE_11;
         SiloType->NukeSilo = true;
         SiloType->SuperWeapon = SuperWeaponTypes.ID(Type);
-        Silo = Structure(30, 30, Own);
-        Silo->Class = SiloType;
+        // The house finds its silo among its own buildings by the silo's type.
+        Silo = Stand(new BuildingClass(SiloType, Own), 30, 30);
+        Silo->Strength = SiloType->Strength;
+        Own->Buildings.Add(Silo);
         Own->IsRecalcNeeded = false;
     }
     void TearDown() override {
+        Own->Buildings.Delete(Silo);
         while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
         CoRevokeClassObject(Cookie);
         LaunchWorld::TearDown();

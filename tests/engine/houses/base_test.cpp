@@ -65,7 +65,6 @@ struct BasePlan : RulesWorld {
         delete Other;
         Fence->ToOverlay = nullptr;
         delete FenceOverlay;
-        HouseCanRebuildNode = false;
         Session.Type = GAME_NORMAL;
         Swizzler.Reset();
         tv2port_original_save_mode = 0;
@@ -217,7 +216,7 @@ TEST_F(BasePlan, UpgradeNodesCountTheUpgradesTheirHostCarries) {
 struct Walk {
     char const* name;
     GameType game;
-    bool rebuild; // what the house answers for a lost building
+    bool rebuild; // the lost plant's house was last attacked long enough ago to rebuild it
     int any;      // Next_Buildable_Index(-1)
     bool reset;   // the lost node's site is cleared
 };
@@ -239,7 +238,9 @@ TEST_F(BasePlan, TheNextNodeToBuild) {
         Add(Host, 30, 32);  // never placed
         Plan().Nodes[1].Placed = true;
         Session.Type = w.game;
-        HouseCanRebuildNode = w.rebuild;
+        // A building of no power is put back only once the rules' wait after the last attack is over.
+        Rule->AIRestrictReplaceTime = 500;
+        Own->LastAttackFrame.Frame = w.rebuild ? Frame - 500 : Frame - 499;
         EXPECT_EQ(Plan().Next_Buildable_Index(Index(Power)), 1) << "a given type takes any unbuilt node";
         EXPECT_EQ(Plan().Nodes[1].Cell, Cell(32, 28)) << "the typed walk keeps the site";
         EXPECT_EQ(Plan().Next_Buildable_Index(-1), w.any);
@@ -261,7 +262,7 @@ TEST_F(BasePlan, TheNextNodeToBuild) {
     loose.Nodes.Add(BaseNodeClass(Index(Power), Cell(30, 30)));
     loose.Nodes[0].Placed = true;
     Session.Type = GAME_SKIRMISH;
-    HouseCanRebuildNode = true;
+    Own->LastAttackFrame.Frame = Frame - 500;
     EXPECT_EQ(loose.Next_Buildable_Index(-1), -1);
 }
 

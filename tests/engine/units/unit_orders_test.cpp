@@ -659,51 +659,65 @@ struct BasePlanCase {
     GameType Game;
     bool Yard;
     int NodesBefore; // the house's plan before the deploy
-    int NodesMade;   // what a house without a plan makes of one
     bool Plans;
-    int NodesAfter;
 };
 
 // A computer player's construction vehicle that deploys into a yard in a multiplayer game starts
 // its house's base plans at the yard's cell: the start cell (the base edition: that cell's centre
-// as the base centre), a plan made when there is none, the plan's first entry when there is one,
-// the plan's centre, the three flags, and its forces recalled. A player's yard, a yard in the
-// campaign and any other building leave the house alone.
+// as the base centre), a plan made from the rules when there is none, the plan's first entry at
+// the yard, the plan's centre, the three flags, and its vehicles sent to the free 4 x 4 area by
+// the yard. A player's yard, a yard in the campaign and any other building leave the house alone.
 TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
     Set_Zones();
     BasePlanCase const cases[] = {
-        {"computer yard, no plan, none made", false, GAME_INTERNET, true, 0, 0, true, 0},
-        {"computer yard, no plan, six made", false, GAME_SKIRMISH, true, 0, 6, true, 6},
-        {"computer yard, no plan, two made", false, GAME_INTERNET, true, 0, 2, true, 2},
-        {"computer yard, a plan of four", false, GAME_INTERNET, true, 4, 6, true, 4},
-        {"computer yard in the campaign", false, GAME_NORMAL, true, 0, 6, false, 0},
-        {"player's yard", true, GAME_INTERNET, true, 0, 6, false, 0},
-        {"computer's other building", false, GAME_INTERNET, false, 0, 6, false, 0},
+        {"computer yard in a network game, no plan", false, GAME_INTERNET, true, 0, true},
+        {"computer yard in a skirmish, no plan", false, GAME_SKIRMISH, true, 0, true},
+        {"computer yard, a plan of four", false, GAME_INTERNET, true, 4, true},
+        {"computer yard in the campaign", false, GAME_NORMAL, true, 0, false},
+        {"player's yard", true, GAME_INTERNET, true, 0, false},
+        {"computer's other building", false, GAME_INTERNET, false, 0, false},
     };
 #if TV2_EDITION_QM
     Cell const site(20, 20); // a 2 x 2 building stands on the vehicle's own cell
 #else
     Cell const site(19, 19); // every building that is not a mobile deployer moves north-west
 #endif
+    // The first cell of the nearest ring whose 4 x 4 area is clear of the 2 x 2 yard is two
+    // cells west and two south of it; a frame that all the ring's counts divide takes that one.
+    Frame = 1008;
+    Cell const gathering(short(site.X - 2 + 1), short(site.Y + 2 + 1));
+    BuildingTypeClass* power = BuildingTypeClass::Find_Or_Make("OYDBPP");
     for (BasePlanCase const& c : cases) {
         SCOPED_TRACE(c.Name);
         Session.Type = c.Game;
-        HouseMadeBaseNodes = c.NodesMade;
-        HouseRecalls.Clear();
         std::string const id = std::string("OYDBP") + (c.Yard ? "Y" : "N");
         BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make(id.c_str());
         Load_Rules_Text(ArtINI, "[" + id + "]\r\nFoundation=2x2\r\n");
         HXINIClass ini;
-        Load_Rules_Text(ini, "[" + id + "]\r\nStrength=1000\r\nConstructionYard=" +
-                                 (c.Yard ? "yes" : "no") + "\r\n");
+        Load_Rules_Text(ini, "[" + id + "]\r\nStrength=1000\r\nConstructionYard=" + (c.Yard ? "yes" : "no") +
+                                 "\r\n");
         ASSERT_TRUE(yard->Read_INI(ini));
+        HouseClass* house = c.Human ? Human : Computer;
+        // The rules give the house a yard and a power plant to plan with.
+        for (BuildingTypeClass* type : {yard, power}) {
+            type->Owner = 1 << int(house->Class->CountryIndex);
+            type->AIBuildThis = true;
+            type->TechLevel = 1;
+            type->AIBasePlanningSide = -1;
+        }
+        house->Static.TechLevel = 1;
+        Rule->BuildConst.Clear();
+        Rule->BuildConst.Add(yard);
+        Rule->BuildPower.Clear();
+        Rule->BuildPower.Add(power);
         UnitTypeClass* mcv = new UnitTypeClass((id + "V").c_str());
         mcv->DeploysInto = yard;
         mcv->Locomotor = LocomotionClass::CLSIDs::Drive;
         mcv->SpeedType = SPEED_TRACK;
-        HouseClass* house = c.Human ? Human : Computer;
         for (int n = 0; n < c.NodesBefore; ++n)
             house->Base.Nodes.Add(BaseNodeClass(n, Cell(short(30 + n), 30)));
+        UnitClass* own_tank = Place(3, 3, Tank, house);
+        UnitClass* other_tank = Place(5, 3, Tank, c.Human ? Computer : Human);
         ReadyDeployer* unit = new ReadyDeployer(mcv, house);
         ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
         unit->PrimaryFacing.Set(DirType{0x8000, 0}); // the yard's deploy facing
@@ -713,15 +727,24 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
         ASSERT_EQ(Buildings.Count(), 1);
         EXPECT_EQ(Buildings[0]->Get_Cell(), site);
 
-        ASSERT_EQ(house->Base.Nodes.Count(), c.NodesAfter);
         EXPECT_EQ(house->Base.Center, c.Plans ? site : CELL_NONE);
-        for (int n = 0; n < c.NodesAfter; ++n) {
-            // A plan made here is of defence placeholders without a site; a plan there was keeps
-            // its entries, the first moved to the yard.
-            BaseNodeClass const& node = house->Base.Nodes[n];
-            EXPECT_EQ(node.Type, c.NodesBefore > 0 ? n : -1) << n;
-            Cell const before = c.NodesBefore > 0 ? Cell(short(30 + n), 30) : CELL_NONE;
-            EXPECT_EQ(node.Cell, n == 0 && c.Plans ? site : before) << n;
+        if (c.NodesBefore > 0) {
+            // A plan there was keeps its entries, the first moved to the yard.
+            ASSERT_EQ(house->Base.Nodes.Count(), c.NodesBefore);
+            for (int n = 0; n < c.NodesBefore; ++n) {
+                EXPECT_EQ(house->Base.Nodes[n].Type, n) << n;
+                EXPECT_EQ(house->Base.Nodes[n].Cell, n == 0 ? site : Cell(short(30 + n), 30)) << n;
+            }
+        } else if (c.Plans) {
+            // The yard, the first power plant, and the power plant again as the one candidate left.
+            int const yard_index = BuildingTypes.ID(yard);
+            int const power_index = BuildingTypes.ID(power);
+            ASSERT_EQ(house->Base.Nodes.Count(), 3);
+            EXPECT_EQ(house->Base.Nodes[0], BaseNodeClass(yard_index, site));
+            EXPECT_EQ(house->Base.Nodes[1], BaseNodeClass(power_index, CELL_NONE));
+            EXPECT_EQ(house->Base.Nodes[2], BaseNodeClass(power_index, CELL_NONE));
+        } else {
+            EXPECT_EQ(house->Base.Nodes.Count(), 0);
         }
 #if TV2_EDITION_QM
         EXPECT_EQ(house->BaseCenter, c.Plans ? site : CELL_NONE);
@@ -731,9 +754,13 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
         EXPECT_EQ(house->ProductionStarted, c.Plans);
         EXPECT_EQ(house->AITriggersActive, c.Plans);
         EXPECT_EQ(house->IsAIActive, c.Plans);
-        ASSERT_EQ(HouseRecalls.Count(), c.Plans ? 1 : 0);
-        if (c.Plans) EXPECT_EQ(HouseRecalls[0], house);
+        // Only the planning house's own vehicle is sent, with a move queued.
+        EXPECT_EQ(own_tank->Destination, c.Plans ? &Map[gathering] : nullptr);
+        EXPECT_EQ(own_tank->MissionQueue, c.Plans ? MISSION_MOVE : MISSION_NONE);
+        EXPECT_EQ(other_tank->Destination, nullptr);
 
+        delete own_tank;
+        delete other_tank;
         delete Buildings[0];
         house->Base.Nodes.Clear();
         house->Base.Center = CELL_NONE;
@@ -744,8 +771,6 @@ TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
 #endif
         house->ProductionStarted = house->AITriggersActive = house->IsAIActive = false;
     }
-    HouseMadeBaseNodes = 0;
-    HouseRecalls.Clear();
 }
 
 // Where its building cannot stand, the player's construction vehicle says so; the player's
