@@ -123,6 +123,14 @@ TEST(MapGenerator, LampListsMakeTheirTypes) {
     EXPECT_STREQ(generator.SnowOrePatchLamps[17]->ID_Name(), "LMP017");
     EXPECT_STREQ(generator.SnowOrePatchLamps[18]->ID_Name(), "L");
     EXPECT_LT(BuildingTypeClass::From_Name("LMP018"), 0);
+
+    // The made types leave the type list again.
+    std::vector<BuildingTypeClass const*> made_types = {generator.TemperateOrePatchLamps[0]};
+    for (int i = 0; i < generator.SnowOrePatchLamps.Count(); i++) made_types.push_back(generator.SnowOrePatchLamps[i]);
+    generator.TemperateOrePatchLamps.Clear();
+    generator.SnowOrePatchLamps.Clear();
+    for (BuildingTypeClass const* type : made_types) delete const_cast<BuildingTypeClass*>(type);
+    EXPECT_LT(BuildingTypeClass::From_Name("NEWTYPE"), 0);
 }
 
 TEST(MapGenerator, DestructorFreesTheRecords) {
