@@ -82,9 +82,10 @@ void MapGeneratorClass::Read_RMG_INI()
     SnowAmbientBlue = ini.Get_IntList(GENERAL, "SnowAmbientBlue", SnowAmbientBlue);
     MaxTrees = ini.Get_Int(GENERAL, "MaxTrees", MaxTrees);
     // No pass reads the lamps; reading them still makes every type they name.
-    TemperateOrePatchLamps =
-        TGet_TypeList<BuildingTypeClass const>(ini, GENERAL, "TemperateOrePatchLamps", TemperateOrePatchLamps);
-    SnowOrePatchLamps = TGet_TypeList<BuildingTypeClass const>(ini, GENERAL, "SnowOrePatchLamps", SnowOrePatchLamps);
+    TemperateOrePatchLamps = TGet_TypeList<BuildingTypeClass const>(ini, GENERAL, "TemperateOrePatchLamps",
+                                                                    TemperateOrePatchLamps);
+    SnowOrePatchLamps =
+        TGet_TypeList<BuildingTypeClass const>(ini, GENERAL, "SnowOrePatchLamps", SnowOrePatchLamps);
 }
 
 MapRegionClass::CellData::CellData()

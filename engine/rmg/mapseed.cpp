@@ -234,7 +234,8 @@ bool MapSeedClass::Read_File(FileEntryClass* entry, WIN32_FIND_DATAA* found) {
         std::memcpy(name, found->cAlternateFileName, sizeof found->cAlternateFileName);
         name[sizeof found->cAlternateFileName] = 0;
     }
-    if (strcasecmp(name, RANDOM_MAP_SEED_FILE) == 0 || strcasecmp(name, LAST_MAP_SEED_FILE) == 0) return false;
+    if (strcasecmp(name, RANDOM_MAP_SEED_FILE) == 0 || strcasecmp(name, LAST_MAP_SEED_FILE) == 0)
+        return false;
 
     INIClass ini;
     {
@@ -310,8 +311,8 @@ void MapSeedClass::Randomize_For_Map_Type(int type)
         static bool said;
         if (!said) {
             said = true;
-            std::fprintf(stderr, "rmg: map type %d has no randomisation ranges; the nearest type's are used\n",
-                         type);
+            std::fprintf(stderr,
+                         "rmg: map type %d has no randomisation ranges; the nearest type's are used\n", type);
         }
         type = Clamp(type, 0, 4);
     }
@@ -343,8 +344,8 @@ void MapSeedClass::Randomize_For_Map_Type(int type)
         static bool said;
         if (!said) {
             said = true;
-            std::fprintf(stderr, "rmg: the vegetation lists have no entry for map type %d; 0 to 100 is used\n",
-                         type);
+            std::fprintf(stderr,
+                         "rmg: the vegetation lists have no entry for map type %d; 0 to 100 is used\n", type);
         }
     }
     Vegetation = random(low, high);

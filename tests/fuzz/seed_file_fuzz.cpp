@@ -21,15 +21,15 @@ tv2test::GameTree& Tree() {
     return tree;
 }
 
-char const* const KEYS[] = {"Width",       "Height",      "NumPlayers",    "Seed",          "MapType",
-                            "Theater",     "Time",        "RegionSize",    "Ruggedness",    "Accessibility",
-                            "WaterAmount", "Verdite",     "VerditeLayout", "Vegetation",    "UrbanPresence",
-                            "Resources"};
+char const* const KEYS[] = {"Width",         "Height",        "NumPlayers",    "Seed",
+                            "MapType",       "Theater",       "Time",          "RegionSize",
+                            "Ruggedness",    "Accessibility", "WaterAmount",   "Verdite",
+                            "VerditeLayout", "Vegetation",    "UrbanPresence", "Resources"};
 
 std::vector<int*> Fields(MapSeedClass& s) {
-    return {&s.Width,         &s.Height,      &s.NumPlayers, &s.Seed,       &s.MapType,       &s.Theater,
-            &s.Time,          &s.RegionSize,  &s.Ruggedness, &s.Accessibility, &s.WaterAmount, &s.Verdite,
-            &s.VerditeLayout, &s.Vegetation,  &s.UrbanPresence, &s.Resources};
+    return {&s.Width,         &s.Height,     &s.NumPlayers,    &s.Seed,          &s.MapType,     &s.Theater,
+            &s.Time,          &s.RegionSize, &s.Ruggedness,    &s.Accessibility, &s.WaterAmount, &s.Verdite,
+            &s.VerditeLayout, &s.Vegetation, &s.UrbanPresence, &s.Resources};
 }
 
 bool Terminated(WCHAR const* text, int size) {
@@ -85,7 +85,8 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<std::string> texts = {
         "",
         "[RandomMap]\nDescription=48,69\nWidth=1\nHeight=2\nNumPlayers=4\nSeed=300\nMapType=3\nTheater=1\n"
-        "Time=2\nRegionSize=40\nRuggedness=50\nAccessibility=60\nWaterAmount=20\nVerdite=40\nVerditeLayout=7\n"
+        "Time=2\nRegionSize=40\nRuggedness=50\nAccessibility=60\nWaterAmount=20\nVerdite=40\nVerditeLayout="
+        "7\n"
         "Vegetation=9\nUrbanPresence=10\nResources=2\n",
         "[RandomMap]\nSeed=99999999999\nSeed=-4\nTheater=2\nDescription=4e2d,,zz,1,\n",
         "[RandomMap]\nDescription=" + std::string(3000, '4') + "\n[RandomMap]\nWidth=0x10\n",

@@ -32,9 +32,9 @@ using Lists = std::vector<TypeList<int> MapGeneratorClass::*>;
 Lists const EMPTIED = {&MapGeneratorClass::RMGLevelLightSettings, &MapGeneratorClass::RMGVegetationMinimums,
                        &MapGeneratorClass::RMGVegetationMaximums, &MapGeneratorClass::TemperateAmbientLight,
                        &MapGeneratorClass::SnowAmbientLight};
-Lists const COLOURS = {&MapGeneratorClass::TemperateAmbientRed, &MapGeneratorClass::TemperateAmbientGreen,
+Lists const COLOURS = {&MapGeneratorClass::TemperateAmbientRed,  &MapGeneratorClass::TemperateAmbientGreen,
                        &MapGeneratorClass::TemperateAmbientBlue, &MapGeneratorClass::SnowAmbientRed,
-                       &MapGeneratorClass::SnowAmbientGreen, &MapGeneratorClass::SnowAmbientBlue};
+                       &MapGeneratorClass::SnowAmbientGreen,     &MapGeneratorClass::SnowAmbientBlue};
 char const* const COLOUR_KEYS[] = {"TemperateAmbientRed", "TemperateAmbientGreen", "TemperateAmbientBlue",
                                    "SnowAmbientRed",      "SnowAmbientGreen",      "SnowAmbientBlue"};
 
@@ -107,9 +107,11 @@ TEST(MapGenerator, EachReadingTakesTheFileAgain) {
 TEST(MapGenerator, LampListsMakeTheirTypes) {
     tv2test::GameTree tree;
     std::string names;
-    for (int i = 0; i < 34; i++) names += (i ? "," : "") + std::string("LMP") + (i < 10 ? "00" : "0") + std::to_string(i);
+    for (int i = 0; i < 34; i++)
+        names += (i ? "," : "") + std::string("LMP") + (i < 10 ? "00" : "0") + std::to_string(i);
     ASSERT_EQ(names.size(), 34u * 7 - 1);
-    tree.data_file(RMG_INI_FILE, "[General]\nTemperateOrePatchLamps=NEWTYPE,NEWTYPE\nSnowOrePatchLamps=" + names + "\n");
+    tree.data_file(RMG_INI_FILE,
+                   "[General]\nTemperateOrePatchLamps=NEWTYPE,NEWTYPE\nSnowOrePatchLamps=" + names + "\n");
     ASSERT_LT(BuildingTypeClass::From_Name("NEWTYPE"), 0);
     MapGeneratorClass generator;
     Load(generator);
@@ -126,7 +128,8 @@ TEST(MapGenerator, LampListsMakeTheirTypes) {
 
     // The made types leave the type list again.
     std::vector<BuildingTypeClass const*> made_types = {generator.TemperateOrePatchLamps[0]};
-    for (int i = 0; i < generator.SnowOrePatchLamps.Count(); i++) made_types.push_back(generator.SnowOrePatchLamps[i]);
+    for (int i = 0; i < generator.SnowOrePatchLamps.Count(); i++)
+        made_types.push_back(generator.SnowOrePatchLamps[i]);
     generator.TemperateOrePatchLamps.Clear();
     generator.SnowOrePatchLamps.Clear();
     for (BuildingTypeClass const* type : made_types) delete const_cast<BuildingTypeClass*>(type);

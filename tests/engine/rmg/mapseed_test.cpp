@@ -40,14 +40,15 @@ void Randomize_Type(MapSeedClass& seed, int type) {
 
 // The record's numbers in the seed file's order.
 std::vector<int> Numbers(MapSeedClass const& s) {
-    return {s.Width,       s.Height,        s.NumPlayers,  s.Seed,    s.MapType,       s.Theater,
-            s.Time,        s.RegionSize,    s.Ruggedness,  s.Accessibility, s.WaterAmount, s.Verdite,
-            s.VerditeLayout, s.Vegetation,  s.UrbanPresence, s.Resources};
+    return {s.Width,         s.Height,     s.NumPlayers,    s.Seed,          s.MapType,     s.Theater,
+            s.Time,          s.RegionSize, s.Ruggedness,    s.Accessibility, s.WaterAmount, s.Verdite,
+            s.VerditeLayout, s.Vegetation, s.UrbanPresence, s.Resources};
 }
 
-char const* const KEYS[] = {"Width",   "Height",        "NumPlayers",  "Seed",       "MapType",      "Theater",
-                            "Time",    "RegionSize",    "Ruggedness",  "Accessibility", "WaterAmount", "Verdite",
-                            "VerditeLayout", "Vegetation", "UrbanPresence", "Resources"};
+char const* const KEYS[] = {"Width",         "Height",        "NumPlayers",    "Seed",
+                            "MapType",       "Theater",       "Time",          "RegionSize",
+                            "Ruggedness",    "Accessibility", "WaterAmount",   "Verdite",
+                            "VerditeLayout", "Vegetation",    "UrbanPresence", "Resources"};
 
 // The entry lines of a written INI text, in order.
 std::vector<std::string> Lines(std::string const& text) {
@@ -79,9 +80,9 @@ TEST_F(SeedFileTest, NewRecordWritesTheKeysInOrder) {
     ASSERT_TRUE(seed.Save_File("fresh.sed", nullptr));
     std::vector<std::string> const lines = Lines(tv2test::read_file(Tree.write_dir() + "/fresh.sed"));
     std::vector<std::string> const expected = {
-        "[RandomMap]",   "Width=0",       "Height=0",         "NumPlayers=2",    "Seed=-1",
-        "MapType=1",     "Theater=0",     "Time=1",           "RegionSize=0",    "Ruggedness=0",
-        "Accessibility=0", "WaterAmount=0", "Verdite=0",      "VerditeLayout=0", "Vegetation=0",
+        "[RandomMap]",     "Width=0",       "Height=0",  "NumPlayers=2",    "Seed=-1",
+        "MapType=1",       "Theater=0",     "Time=1",    "RegionSize=0",    "Ruggedness=0",
+        "Accessibility=0", "WaterAmount=0", "Verdite=0", "VerditeLayout=0", "Vegetation=0",
         "UrbanPresence=0", "Resources=1"};
     EXPECT_EQ(lines, expected);
 }
@@ -89,10 +90,10 @@ TEST_F(SeedFileTest, NewRecordWritesTheKeysInOrder) {
 TEST_F(SeedFileTest, SaveThenLoadKeepsEveryField) {
     MapSeedClass saved;
     int value = 3;
-    for (int* field : {&saved.Width, &saved.Height, &saved.NumPlayers, &saved.Seed, &saved.MapType, &saved.Theater,
-                       &saved.Time, &saved.RegionSize, &saved.Ruggedness, &saved.Accessibility, &saved.WaterAmount,
-                       &saved.Verdite, &saved.VerditeLayout, &saved.Vegetation, &saved.UrbanPresence,
-                       &saved.Resources})
+    for (int* field :
+         {&saved.Width, &saved.Height, &saved.NumPlayers, &saved.Seed, &saved.MapType, &saved.Theater,
+          &saved.Time, &saved.RegionSize, &saved.Ruggedness, &saved.Accessibility, &saved.WaterAmount,
+          &saved.Verdite, &saved.VerditeLayout, &saved.Vegetation, &saved.UrbanPresence, &saved.Resources})
         *field = value++ * 7 - 40;
     WCHAR const description[] = {'H', 'i', 'l', 'l', 's', ' ', 0x00E9, 0x4E2D, 0};
     ASSERT_TRUE(saved.Save_File("round.sed", description));
@@ -212,23 +213,35 @@ TEST_F(SeedFileTest, DeleteFile) {
 
 TEST(MapSeed, FixupSettings) {
     struct Case {
-        int MapSeedClass::* Field;
+        int MapSeedClass::*Field;
         int Value;
         int Expected;
     };
     Case const cases[] = {
-        {&MapSeedClass::Verdite, 0, 1},         {&MapSeedClass::Verdite, 101, 100},
-        {&MapSeedClass::Verdite, -3, 1},        {&MapSeedClass::Seed, -1, 0},
-        {&MapSeedClass::Seed, 70000, 65535},    {&MapSeedClass::Seed, 65535, 65535},
-        {&MapSeedClass::NumPlayers, 1, 2},      {&MapSeedClass::NumPlayers, 9, 8},
-        {&MapSeedClass::NumPlayers, 5, 5},      {&MapSeedClass::MapType, 5, 4},
-        {&MapSeedClass::MapType, -1, 0},        {&MapSeedClass::Theater, 7, 7},
-        {&MapSeedClass::Theater, -2, -2},       {&MapSeedClass::Resources, 4, 3},
-        {&MapSeedClass::Time, 4, 3},            {&MapSeedClass::Width, 9, 3},
-        {&MapSeedClass::Height, -1, 0},         {&MapSeedClass::Ruggedness, 101, 100},
-        {&MapSeedClass::WaterAmount, -1, 0},    {&MapSeedClass::VerditeLayout, 200, 100},
-        {&MapSeedClass::Vegetation, 150, 100},  {&MapSeedClass::UrbanPresence, -9, 0},
-        {&MapSeedClass::Accessibility, 101, 100}, {&MapSeedClass::RegionSize, 101, 100},
+        {&MapSeedClass::Verdite, 0, 1},
+        {&MapSeedClass::Verdite, 101, 100},
+        {&MapSeedClass::Verdite, -3, 1},
+        {&MapSeedClass::Seed, -1, 0},
+        {&MapSeedClass::Seed, 70000, 65535},
+        {&MapSeedClass::Seed, 65535, 65535},
+        {&MapSeedClass::NumPlayers, 1, 2},
+        {&MapSeedClass::NumPlayers, 9, 8},
+        {&MapSeedClass::NumPlayers, 5, 5},
+        {&MapSeedClass::MapType, 5, 4},
+        {&MapSeedClass::MapType, -1, 0},
+        {&MapSeedClass::Theater, 7, 7},
+        {&MapSeedClass::Theater, -2, -2},
+        {&MapSeedClass::Resources, 4, 3},
+        {&MapSeedClass::Time, 4, 3},
+        {&MapSeedClass::Width, 9, 3},
+        {&MapSeedClass::Height, -1, 0},
+        {&MapSeedClass::Ruggedness, 101, 100},
+        {&MapSeedClass::WaterAmount, -1, 0},
+        {&MapSeedClass::VerditeLayout, 200, 100},
+        {&MapSeedClass::Vegetation, 150, 100},
+        {&MapSeedClass::UrbanPresence, -9, 0},
+        {&MapSeedClass::Accessibility, 101, 100},
+        {&MapSeedClass::RegionSize, 101, 100},
     };
     for (Case const& c : cases) {
         MapSeedClass seed;
@@ -295,10 +308,10 @@ TEST_F(RandomizeTest, DrawsInOrderAgainstTheModel) {
         NonCriticalRandomNumber = Random2Class(c.Seed);
         MapSeedClass seed;
         seed.Randomize();
-        int const got[15] = {seed.Theater,     seed.MapType,       seed.Time,          seed.Resources,
-                             seed.Width,       seed.Height,        seed.WaterAmount,   seed.Ruggedness,
+        int const got[15] = {seed.Theater,       seed.MapType,       seed.Time,        seed.Resources,
+                             seed.Width,         seed.Height,        seed.WaterAmount, seed.Ruggedness,
                              seed.UrbanPresence, seed.Accessibility, seed.RegionSize,  seed.Verdite,
-                             seed.VerditeLayout, seed.Vegetation,  seed.Seed};
+                             seed.VerditeLayout, seed.Vegetation,    seed.Seed};
         for (int i = 0; i < 15; i++) EXPECT_EQ(got[i], c.Expected[i]) << "seed " << c.Seed << " field " << i;
     }
 }
@@ -431,8 +444,9 @@ TEST_F(TerritoryTest, TakesTheTerritorysSettings) {
     EXPECT_EQ(seed.Theater, 5);
     EXPECT_EQ(seed.Resources, 7);
     EXPECT_EQ(seed.Verdite, 200);
-    std::vector<int> const ranges = {seed.RegionSize, seed.Accessibility, seed.Ruggedness, seed.WaterAmount,
-                                     seed.VerditeLayout, seed.Vegetation, seed.UrbanPresence};
+    std::vector<int> const ranges = {seed.RegionSize,   seed.Accessibility, seed.Ruggedness,
+                                     seed.WaterAmount,  seed.VerditeLayout, seed.Vegetation,
+                                     seed.UrbanPresence};
     EXPECT_EQ(ranges, (std::vector<int>{11, 12, 13, 14, 16, 17, 18}));
 }
 
