@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "buildings/builtype.h"
 #include "foundation/globals.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/memory_stream.h"
 
 namespace {
 
@@ -146,4 +149,34 @@ TEST(MapGenerator, DestructorFreesTheRecords) {
     }
     EXPECT_EQ(RMGCellData, nullptr);
     MapCellStride = stride;
+}
+
+// The lamp lists' save record: the count, then the entries as they are, in order.
+TEST(MapGenerator, LampListSaveRecord) {
+    BuildingTypeClass const* const a = reinterpret_cast<BuildingTypeClass const*>(uintptr_t(0x1000));
+    BuildingTypeClass const* const b = reinterpret_cast<BuildingTypeClass const*>(uintptr_t(0x2000));
+    TypeList<BuildingTypeClass const*> list;
+    list.Add(b);
+    list.Add(a);
+    list.Add(b);
+    tv2test::MemoryStream stream;
+    list.Save(&stream);
+    ASSERT_EQ(stream.bytes().size(), 4u + 3 * sizeof(void*));
+    EXPECT_EQ(stream.bytes()[0], 3);
+    stream.rewind();
+    TypeList<BuildingTypeClass const*> back;
+    ASSERT_TRUE(back.Load(&stream));
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(back[0], b);
+    EXPECT_EQ(back[1], a);
+    EXPECT_EQ(back[2], b);
+
+    TypeList<BuildingTypeClass const*> empty;
+    tv2test::MemoryStream empty_stream;
+    empty.Save(&empty_stream);
+    EXPECT_EQ(empty_stream.bytes(), (std::vector<unsigned char>{0, 0, 0, 0}));
+    empty_stream.rewind();
+    ASSERT_TRUE(back.Load(&empty_stream));
+    EXPECT_EQ(back.Count(), 0);
+    EXPECT_EQ(back.GrowthStep, 10);
 }
