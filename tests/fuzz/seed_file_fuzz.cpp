@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     INIClass ini;
     bool readable = false;
     {
-        RawFileClass file(Tree().write_dir().append("/fuzz.sed").c_str());
+        RawFileClass file("fuzz.sed");
         readable = ini.Load(file);
     }
     (void)readable;
