@@ -577,8 +577,11 @@ bool StringTable::LoadFile(char const* name) {
     TableLoaded = true;
     Debug_Line("MaxLabelLen = %d\n", MaxLabelLen);
     Debug_Line("Language: %s\n", GetLanguageName(TableLanguage));
+    if (StringTable_Loaded_Hook != nullptr) StringTable_Loaded_Hook();
     return true;
 }
+
+void (*StringTable_Loaded_Hook)() = nullptr;
 
 WCHAR const* StringTable::LoadString(char const* label, char** extra, char const* file, int line) {
     if (extra != nullptr) *extra = nullptr;

@@ -40,6 +40,9 @@ struct CSFLabelType {
 #define STRING_TABLE_NAME(expansion, base) base
 #endif
 
+// Called after a string file has loaded, for texts that follow the language; null for none.
+extern void (*StringTable_Loaded_Hook)();
+
 class StringTable {
 public:
     static bool LoadFile(char const* name);

@@ -19,12 +19,57 @@ void Show_Credits();
 // Draws the shell's frame and background art into the rectangle.
 void Fill_Surface_Rect(Surface* surface, TRect<int> const& rect, int value);
 
+// One row of the file dialogs' list.
+struct FileEntryClass {
+    WCHAR Descr[128];
+    // 32 characters and their terminator.
+    char Filename[33];
+    int ScenarioNumber;
+    WCHAR HouseName[64];
+    int CampaignNumber;
+    FILETIME FileTime;
+    bool IsValid;
+    bool IsOldVersion;
+    int GameType;
+};
+
+// The load, save and delete dialogs over the files of one extension; a derived record brings its
+// own file operations.
 class LoadOptionsClass {
 public:
+    LoadOptionsClass();
+    virtual ~LoadOptionsClass();
+
     // True when a game was loaded.
     bool Load();
+    void Save(WCHAR const* description);
+    bool Delete();
     // True when at least one saved game exists.
     bool Files_Present();
+
+    virtual bool Load_File(char const* name);
+    virtual bool Save_File(char const* name, WCHAR const* description);
+    virtual bool Delete_File(char const* name);
+    virtual bool Read_File(FileEntryClass* entry, WIN32_FIND_DATAA* found);
+#if TV2_EDITION_QM
+    virtual WCHAR const* GetUIString_Load();
+    virtual WCHAR const* GetUIString_Save();
+    virtual WCHAR const* GetUIString_Delete();
+    virtual WCHAR const* GetUIString_GameSaved();
+#else
+    virtual WCHAR const* Load_Caption();
+    virtual WCHAR const* Save_Caption();
+    virtual WCHAR const* Delete_Caption();
+    virtual WCHAR const* Saved_Message();
+#endif
+
+    // 0 none, 1 load, 2 save, 3 delete.
+    int Mode;
+    char const* Extension;
+    WCHAR const* Description;
+    int MinimumDiskSpace;
+    void (*TickCallback)();
+    int Result;
 };
 // Loads a title picture onto the surface.
 void Load_Title_Screen(char const* name, Surface* surface, PaletteClass& palette);

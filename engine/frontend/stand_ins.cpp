@@ -191,6 +191,71 @@ bool LoadOptionsClass::Files_Present() {
     return false;
 }
 
+void LoadOptionsClass::Save(WCHAR const*) {
+    STAND_IN("LoadOptionsClass::Save");
+}
+
+bool LoadOptionsClass::Delete() {
+    STAND_IN("LoadOptionsClass::Delete");
+    return false;
+}
+
+// The saved games' own file operations are not carried yet.
+bool LoadOptionsClass::Load_File(char const*) {
+    NOT_CARRIED("LoadOptionsClass::Load_File");
+    return false;
+}
+
+bool LoadOptionsClass::Save_File(char const*, WCHAR const*) {
+    NOT_CARRIED("LoadOptionsClass::Save_File");
+    return false;
+}
+
+bool LoadOptionsClass::Read_File(FileEntryClass*, WIN32_FIND_DATAA*) {
+    NOT_CARRIED("LoadOptionsClass::Read_File");
+    return false;
+}
+
+namespace {
+WCHAR const NoCaption[] = {0};
+}
+
+#if TV2_EDITION_QM
+WCHAR const* LoadOptionsClass::GetUIString_Load() {
+    NOT_CARRIED("LoadOptionsClass::GetUIString_Load");
+    return NoCaption;
+}
+WCHAR const* LoadOptionsClass::GetUIString_Save() {
+    NOT_CARRIED("LoadOptionsClass::GetUIString_Save");
+    return NoCaption;
+}
+WCHAR const* LoadOptionsClass::GetUIString_Delete() {
+    NOT_CARRIED("LoadOptionsClass::GetUIString_Delete");
+    return NoCaption;
+}
+WCHAR const* LoadOptionsClass::GetUIString_GameSaved() {
+    NOT_CARRIED("LoadOptionsClass::GetUIString_GameSaved");
+    return NoCaption;
+}
+#else
+WCHAR const* LoadOptionsClass::Load_Caption() {
+    NOT_CARRIED("LoadOptionsClass::Load_Caption");
+    return NoCaption;
+}
+WCHAR const* LoadOptionsClass::Save_Caption() {
+    NOT_CARRIED("LoadOptionsClass::Save_Caption");
+    return NoCaption;
+}
+WCHAR const* LoadOptionsClass::Delete_Caption() {
+    NOT_CARRIED("LoadOptionsClass::Delete_Caption");
+    return NoCaption;
+}
+WCHAR const* LoadOptionsClass::Saved_Message() {
+    NOT_CARRIED("LoadOptionsClass::Saved_Message");
+    return NoCaption;
+}
+#endif
+
 void Load_Side_Animation_Art() {
     STAND_IN("Load_Side_Animation_Art");
 }

@@ -26,6 +26,7 @@
 #include "map/smudtype.h"
 #include "map/terrtype.h"
 #include "map/verdite.h"
+#include "rmg/mapgen.h"
 #include "display/bkmous.h"
 #include "display/display.h"
 #include "display/mouse.h"
@@ -239,8 +240,9 @@ bool Read_Scenario(char const* name) {
 
     bool read = false;
     if (Scen->IsRandom) {
-        read = MapSeedClass::Load(name);
+        read = RandomMapGen.Settings.Load(name);
         if (read) {
+            RandomMapGen.Generate_Random_Map(false, nullptr);
             Multiplayer_Last_Minute_Fixups(true);
             Scen->Set_Scenario_Name(name);
         }

@@ -24,12 +24,6 @@ bool Write_Scenario_INI(char const* name, bool multiplayer);
 // The digest of the scenario's objects, zeroed as a scenario is read.
 extern unsigned ScenarioCRC;
 
-// The random maps' seed files; no random maps yet.
-class MapSeedClass {
-public:
-    static bool Load(char const* name);
-};
-
 // ---- The start and the clearing ----
 
 // Plays the opening movies, reads the scenario and starts play. A campaign without a name starts

@@ -70,3 +70,9 @@ void PMessagePrintf(int color, WCHAR const* format, ...);
 void Set_Slot_Country(HWND dialog, int combo);
 void Set_Slot_Color(HWND dialog, int combo);
 void Set_Slot_Start(HWND dialog, int combo);
+
+// A map's preview picture; none is rendered yet.
+class MapPreviewClass {
+public:
+    ~MapPreviewClass();
+};

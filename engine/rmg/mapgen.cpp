@@ -1,8 +1,92 @@
-// The generator's per-cell records and their accessors.
+// The generator object, its configuration and its per-cell records.
 #include "rmg/mapgen.h"
+
+#include "buildings/builtype.h"
+#include "files/hxfile.h"
+#include "files/hxini.h"
+#include "foundation/strtable.h"
+#include "lobby/lobby.h"
 
 MapRegionClass::CellData* RMGCellData = nullptr;
 MapGeneratorClass RandomMapGen;
+
+namespace {
+
+// The default description follows the language of the string file just loaded.
+void Reload_Settings_Description() {
+#if TV2_EDITION_QM
+    RandomMapGen.Settings.Reload_Description();
+#else
+    RandomMapGen.Settings.Set_Default_Description();
+#endif
+}
+
+struct DescriptionHook {
+    DescriptionHook() { StringTable_Loaded_Hook = Reload_Settings_Description; }
+} DescriptionHookAtStart;
+
+char const GENERAL[] = "General";
+
+} // namespace
+
+MapGeneratorClass::MapGeneratorClass()
+    : LastSettings(nullptr), Preview(nullptr), MapWidth(0), MapHeight(0), RMGMinimumVerdite(2500),
+      RMGMaximumVerdite(5500), MaxTrees(500), SettingsChanged(true), WaterPlaced(0), CurrentRegion(0),
+      BaseLevel(4), AllowWaterfalls(false) {}
+
+MapGeneratorClass::~MapGeneratorClass() {
+    if (RMGCellData != nullptr) {
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) {
+            RMGCellData[i].Region = -1;
+            RMGCellData[i].Spread = -1;
+        }
+    }
+    MapRegionClass::Free_Cell_Data();
+    delete LastSettings;
+    LastSettings = nullptr;
+    delete Preview;
+    Preview = nullptr;
+    // The lists free their storage as members, the last declared first.
+}
+
+#if TV2_EDITION_QM
+void MapGeneratorClass::Load_Settings()
+#else
+void MapGeneratorClass::Read_RMG_INI()
+#endif
+{
+    HXFileClass file(RMG_INI_FILE);
+    HXINIClass ini;
+    ini.Load(file, false, false);
+
+    RMGLevelLightSettings.Clear();
+    RMGVegetationMinimums.Clear();
+    RMGVegetationMaximums.Clear();
+    TemperateOrePatchLamps.Clear();
+    SnowOrePatchLamps.Clear();
+    TemperateAmbientLight.Clear();
+    SnowAmbientLight.Clear();
+
+    RMGMinimumVerdite = ini.Get_Int(GENERAL, "RMGMinimumVerdite", RMGMinimumVerdite);
+    RMGMaximumVerdite = ini.Get_Int(GENERAL, "RMGMaximumVerdite", RMGMaximumVerdite);
+    RMGLevelLightSettings = ini.Get_IntList(GENERAL, "RMGLevelLightSettings", RMGLevelLightSettings);
+    RMGVegetationMinimums = ini.Get_IntList(GENERAL, "RMGVegetationMinimums", RMGVegetationMinimums);
+    RMGVegetationMaximums = ini.Get_IntList(GENERAL, "RMGVegetationMaximums", RMGVegetationMaximums);
+    TemperateAmbientLight = ini.Get_IntList(GENERAL, "TemperateAmbientLight", TemperateAmbientLight);
+    SnowAmbientLight = ini.Get_IntList(GENERAL, "SnowAmbientLight", SnowAmbientLight);
+    TemperateAmbientRed = ini.Get_IntList(GENERAL, "TemperateAmbientRed", TemperateAmbientRed);
+    TemperateAmbientGreen = ini.Get_IntList(GENERAL, "TemperateAmbientGreen", TemperateAmbientGreen);
+    TemperateAmbientBlue = ini.Get_IntList(GENERAL, "TemperateAmbientBlue", TemperateAmbientBlue);
+    SnowAmbientRed = ini.Get_IntList(GENERAL, "SnowAmbientRed", SnowAmbientRed);
+    SnowAmbientGreen = ini.Get_IntList(GENERAL, "SnowAmbientGreen", SnowAmbientGreen);
+    SnowAmbientBlue = ini.Get_IntList(GENERAL, "SnowAmbientBlue", SnowAmbientBlue);
+    MaxTrees = ini.Get_Int(GENERAL, "MaxTrees", MaxTrees);
+    // No pass reads the lamps; reading them still makes every type they name.
+    TemperateOrePatchLamps = TGet_TypeList<BuildingTypeClass const>(ini, GENERAL, "TemperateOrePatchLamps",
+                                                                    TemperateOrePatchLamps);
+    SnowOrePatchLamps =
+        TGet_TypeList<BuildingTypeClass const>(ini, GENERAL, "SnowOrePatchLamps", SnowOrePatchLamps);
+}
 
 MapRegionClass::CellData::CellData()
     : Position(0, 0), HillHeight(0.0), HillSlope(0.0), RoughChance(0.0), GreenChance(0.0), SandChance(0.0),
@@ -88,4 +172,17 @@ int MapGeneratorClass::Get_Cell_Data_Region(Cell const& cell) {
 
 void MapGeneratorClass::Set_Cell_Data_Region(Cell const& cell, int region) {
     MapRegionClass::CellData::Set_Region(cell, region);
+}
+
+int MapGeneratorClass::Get_Cell_Data_Spread(Cell const& cell) {
+    return MapRegionClass::CellData::Get_Spread(cell);
+}
+
+void MapGeneratorClass::Set_Cell_Data_Spread(Cell const& cell, int spread) {
+    MapRegionClass::CellData::Set_Spread(cell, spread);
+}
+
+// Every record, not only the map's: no pass reads the mark of a slot off the map.
+void MapGeneratorClass::Clear_Cell_Data_Spreads() {
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) RMGCellData[i].Spread = 0;
 }

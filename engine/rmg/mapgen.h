@@ -1,8 +1,12 @@
-// The random map generator's per-cell scratch records and the least of the generator object that
-// the map's cliff and shore builders reach.
+// The random map generator object, its configuration and its per-cell scratch records.
 #pragma once
 
 #include "foundation/coord.h"
+#include "foundation/vector.h"
+#include "rmg/mapseed.h"
+
+class BuildingTypeClass;
+class MapPreviewClass;
 
 class MapRegionClass {
 public:
@@ -59,12 +63,66 @@ extern int MapCellStride;
 // The records, while a generation or a cliff or shore build runs; null otherwise.
 extern MapRegionClass::CellData* RMGCellData;
 
+// The generator: its settings lead, so its address is also the settings' address.
 class MapGeneratorClass {
 public:
+    MapGeneratorClass();
+    ~MapGeneratorClass();
+    MapGeneratorClass(MapGeneratorClass const&) = delete;
+    MapGeneratorClass& operator=(MapGeneratorClass const&) = delete;
+
+    // Reads the generator's configuration file again; absent keys keep the current values.
+#if TV2_EDITION_QM
+    void Load_Settings();
+#else
+    void Read_RMG_INI();
+#endif
+    // Builds the map from the settings; the dialog's window gets the preview.
+    void Generate_Random_Map(bool preview, HWND window);
+
     // The region of the cell's record; -1 without records or outside their square, where a write
     // is dropped.
     static int Get_Cell_Data_Region(Cell const& cell);
     static void Set_Cell_Data_Region(Cell const& cell, int region);
+    // The spreading mark of the cell's record; the records must exist.
+    static int Get_Cell_Data_Spread(Cell const& cell);
+    static void Set_Cell_Data_Spread(Cell const& cell, int spread);
+    static void Clear_Cell_Data_Spreads();
+
+    MapSeedClass Settings;
+    MapSeedClass* LastSettings;
+    MapPreviewClass* Preview;
+    int MapWidth;
+    int MapHeight;
+    // Indexed by time of day (lighting) or map type (vegetation).
+    TypeList<int> RMGLevelLightSettings;
+    TypeList<int> TemperateAmbientLight;
+    TypeList<int> SnowAmbientLight;
+    TypeList<int> TemperateAmbientRed;
+    TypeList<int> TemperateAmbientGreen;
+    TypeList<int> TemperateAmbientBlue;
+    TypeList<int> SnowAmbientRed;
+    TypeList<int> SnowAmbientGreen;
+    TypeList<int> SnowAmbientBlue;
+    TypeList<int> RMGVegetationMinimums;
+    TypeList<int> RMGVegetationMaximums;
+    int RMGMinimumVerdite;
+    int RMGMaximumVerdite;
+    TypeList<BuildingTypeClass const*> TemperateOrePatchLamps;
+    TypeList<BuildingTypeClass const*> SnowOrePatchLamps;
+    int MaxTrees;
+    bool SettingsChanged;
+    int WaterPlaced;
+    int CurrentRegion;
+    int BaseLevel;
+    bool AllowWaterfalls;
 };
+
+// The generator's configuration file.
+#if TV2_EDITION_QM
+constexpr char const RMG_INI_FILE[] = "RMGMD.INI";
+#else
+constexpr char const RMG_INI_FILE[] = "RMG.INI";
+#endif
 
 extern MapGeneratorClass RandomMapGen;

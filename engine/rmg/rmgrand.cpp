@@ -3,8 +3,16 @@
 #include "rmg/rmgrand.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include "foundation/fastmath.h"
+#include "originalglobals.h"
 
 Random2Class RMGRandom(0);
+NormalDistribution RMGGaussian(Random_Fraction);
+
+double RMGRandomScale = RMG_DRAW_SCALE;
+TV2_ORIGINAL_GLOBAL(RMGRandomScale, sizeof RMGRandomScale, 0)
 
 double Random_Fraction() {
     return double(unsigned(RMGRandom())) * RMG_DRAW_SCALE;
@@ -37,4 +45,60 @@ unsigned Pick_Random_UInt(unsigned low, unsigned high) {
         value = Saturate_UInt(std::fma(fraction, count, double(low)));
     } while (value > high);
     return value;
+}
+
+NormalDistribution::NormalDistribution(double (*uniform)()) : HasSpare(false), Spare(0.0), Uniform(uniform) {}
+
+double NormalDistribution::operator()() {
+    if (HasSpare) {
+        HasSpare = false;
+        return Spare;
+    }
+    double x;
+    double y;
+    double q;
+    do {
+        x = std::fma(2.0, Uniform(), -1.0);
+        y = std::fma(2.0, Uniform(), -1.0);
+        double const xx = x * x;
+        q = std::fma(y, y, xx);
+    } while (!(q < 1.0) || q == 0.0);
+    // The table root, as every machine of a game computes it; the logarithm is the C library's.
+    double const l = std::log(q);
+    double const g = fastmath::sqrt((-l - l) / q);
+    Spare = g * y;
+    HasSpare = true;
+    return g * x;
+}
+
+double Sample_Normal(double mean, double deviation) {
+    return std::fma(deviation, RMGGaussian(), mean);
+}
+
+double Sample_Truncated_Normal(double mean, double deviation, double low, double high) {
+    if (low > high) {
+        static bool said;
+        if (!said) {
+            said = true;
+            std::fprintf(stderr, "rmg: a truncated normal sample over a reversed range takes its middle\n");
+        }
+        return (low + high) * 0.5;
+    }
+    if (mean + deviation < low || mean - deviation > high) {
+        deviation = (high - low) * 0.5;
+        mean = deviation + low;
+    }
+    double value;
+    do {
+        value = std::fma(deviation, RMGGaussian(), mean);
+    } while (!(value >= low && value <= high));
+    return value;
+}
+
+bool Is_Mountain_Or_Inland_Map(int type) {
+    return unsigned(type - 3) < 2u;
+}
+
+bool Is_Not_Inland_Or_Mountain_Map(int type) {
+    return !Is_Mountain_Or_Inland_Map(type);
 }

@@ -1,2 +1,2 @@
-# The generator's per-cell records and the least of the generator object.
+# The generator object, its configuration and its per-cell records.
 list(APPEND AREA_SOURCES mapgen.cpp)

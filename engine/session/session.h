@@ -126,6 +126,10 @@ public:
     GameType Type;
     // The chosen game mode; null when none.
     MultiplayerGameMode* GameMode;
+    // The territory of an online territory game, and the kind of internet game (3 territory; the
+    // base edition's 2).
+    int TerritoryID = 0;
+    int OnlineGameKind = 0;
     // 0 uncompressed events every frame, 1 compressed every frame, 2 compressed every
     // FrameSendRate frames.
     int CommProtocol = 2;

@@ -148,6 +148,19 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CMislLaunchAnimName", 0},
     // UNKNOWN: the divisor of a direct rocker's push; until read, the area rocker's 100
     {"DirectRockingDivisor", 0},
+    // UNKNOWN: the random map archipelago's draw scale; until read, 1 / 4294967295
+    {"RMGRandomScale", 0},
+    // UNKNOWN: the random map settings' ranges by map type, five ints each; until read, the base's
+    {"_water_min", 0},
+    {"_water_max", 0},
+    {"_rugged_min", 0},
+    {"_rugged_max", 0},
+    {"_urban_min", 0},
+    {"_urban_max", 0},
+    {"_access_min", 0},
+    {"_access_max", 0},
+    {"_region_size_min", 0},
+    {"_region_size_max", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -32,6 +32,7 @@ const tv2_original_address tv2_original_addresses[] = {
     {"BuildNumberValue", 0},   // UNKNOWN: the build record's number; until read, 0
     {"BuildByName", 0},        // UNKNOWN: the build record's builder; until read, empty
     {"BuildFileTime", 0},      // UNKNOWN: the build record's time; until read, none
+    {"RMGRandomScale", 0},     // UNKNOWN: the random map archipelago's draw scale; until read, 1 / 4294967295
     {nullptr, 0},
 };
 // Sorted by Windows address.

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+// Named outside an anonymous namespace: the suite's files are compiled together.
 struct CellDataTest : ::testing::Test {
     void SetUp() override {
         SavedStride = MapCellStride;
@@ -17,8 +16,6 @@ struct CellDataTest : ::testing::Test {
     }
     int SavedStride = 0;
 };
-
-} // namespace
 
 TEST_F(CellDataTest, NewRecord) {
     MapRegionClass::CellData data;
@@ -75,4 +72,30 @@ TEST_F(CellDataTest, WholeArrayResets) {
     EXPECT_TRUE(MapRegionClass::CellData::Is_Not_Inviolate(Cell(1, 1)));
     MapRegionClass::CellData::Clear_Inviolates();
     for (int i = 0; i < 81; i++) EXPECT_FALSE(RMGCellData[i].IsInviolate);
+}
+
+// A fresh array holds the new record everywhere; the generator's spread accessors are the
+// records' own, and clearing sets every mark to 0.
+TEST_F(CellDataTest, FreshArrayAndSpreadAccessors) {
+    MapRegionClass::Alloc_Cell_Data();
+    for (int i = 0; i < 81; i++) {
+        MapRegionClass::CellData const& d = RMGCellData[i];
+        EXPECT_EQ(d.WaterMask, -1) << i;
+        EXPECT_TRUE(d.IsInFillArea) << i;
+        EXPECT_EQ(d.Region, 0) << i;
+        EXPECT_EQ(d.Spread, 0) << i;
+        for (double value : {d.HillHeight, d.HillSlope, d.RoughChance, d.GreenChance, d.SandChance})
+            EXPECT_EQ(value, 0.0) << i;
+        for (bool flag : {d.IsInterior, d.IsInviolate, d.IsTileMarked, d.IsForestVisited, d.IsIceVisited,
+                          d.IsFillVisited, d.IsExpandable})
+            EXPECT_FALSE(flag) << i;
+    }
+    MapGeneratorClass::Set_Cell_Data_Spread(Cell(4, 6), 12);
+    EXPECT_EQ(RMGCellData[4 + 6 * 9].Spread, 12);
+    EXPECT_EQ(MapGeneratorClass::Get_Cell_Data_Spread(Cell(4, 6)), 12);
+    EXPECT_EQ(MapRegionClass::CellData::Get_Spread(Cell(4, 6)), 12);
+    MapRegionClass::CellData::Reset_Spreads(true);
+    EXPECT_EQ(MapGeneratorClass::Get_Cell_Data_Spread(Cell(4, 6)), -1);
+    MapGeneratorClass::Clear_Cell_Data_Spreads();
+    for (int i = 0; i < 81; i++) EXPECT_EQ(RMGCellData[i].Spread, 0) << i;
 }

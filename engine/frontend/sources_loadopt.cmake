@@ -1,0 +1,2 @@
+# The file dialogs' record.
+list(APPEND AREA_SOURCES loadopt.cpp)

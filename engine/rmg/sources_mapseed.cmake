@@ -1,0 +1,2 @@
+# The random map's settings record and its seed files.
+list(APPEND AREA_SOURCES mapseed.cpp)

@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES mapseed_test.cpp)
