@@ -96,8 +96,9 @@ TeamTypeClass::TeamTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noin
 TeamTypeClass::~TeamTypeClass() {
     // Scripts that hear of this end through several team types move their steps once.
     ++TeamTypeDeletions;
+    bool const listening = !AbstractTypesLeaving::Has_Left(this);
     Leave_Type_List(this, TeamTypes, TeamTypeClass_Names);
-    Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
+    if (listening) Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
 }
 
 HRESULT TeamTypeClass::GetClassID(CLSID* clsid) {

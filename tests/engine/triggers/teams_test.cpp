@@ -395,6 +395,9 @@ TEST_F(Teams, MakingATeamKeepsWithinMax) {
 #if TV2_EDITION_QM
     TeamTypeClass* seat = Type("TTSEAT");
     seat->StartPositionHouse = 4475;
+    Scen->StartPositionHouses[0] = 1;
+    EXPECT_EQ(seat->Get_House(), Houses[1]) << "whoever plays from A";
+    Scen->StartPositionHouses[0] = -1;
     EXPECT_EQ(seat->Get_House(), nullptr);
     EXPECT_EQ(seat->Create_One_Of(), nullptr) << "nobody plays from A";
 #endif
@@ -555,6 +558,7 @@ struct Recruits : Teams {
     void SetUp() override {
         Teams::SetUp();
         delete Scen;
+        Scen = nullptr;
         map.Start();
     }
     void TearDown() override {
