@@ -13,7 +13,8 @@ public:
     };
 
     void Add(T const& item, int weight) {
-        Entries.Add(Entry{item, weight});
+        // Storage doubles: a draw over hundreds of triggers grows it a handful of times.
+        Entries.Add_Read(Entry{item, weight});
         TotalWeight += weight;
     }
     void Clear() {

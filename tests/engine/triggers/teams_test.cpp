@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/team_texts.h"
+#include "tests/fixtures/temp_dir.h"
 #include "triggers/script.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
@@ -769,6 +771,32 @@ TEST_F(RoundTrips, WrittenAndReadIntoAFreshWorldTheRecordsAreEqual) {
         EXPECT_EQ(Write_World(scope), written);
         Clear_World();
     }
+}
+
+TEST_F(RoundTrips, PythonFindsOneSectionPerObject) {
+    Read_Into_World(Text(5, 200, 200, 300), 0);
+    std::string const written = Write_World(0);
+    tv2test::TempDir dir;
+    std::string const path = dir.path() + "/teams.ini";
+    std::ofstream(path) << written;
+    // Every index entry names a section of its own, and no section is there twice (strict).
+    std::string const command =
+        "python3 -c \"import configparser,sys\n"
+        "c=configparser.ConfigParser(interpolation=None,strict=True)\n"
+        "c.optionxform=str\n"
+        "c.read(sys.argv[1])\n"
+        "idx=('TaskForces','ScriptTypes','TeamTypes')\n"
+        "named=[v for s in idx for v in c[s].values()]\n"
+        "print(len(named), len(set(named)), all(n in c for n in named), len(c.sections()))\" " +
+        path;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[128] = {};
+    std::string out;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) out += line;
+    EXPECT_EQ(pclose(pipe), 0) << out;
+    EXPECT_EQ(out, "700 700 True 703\n");
+    Clear_World();
 }
 
 TEST_F(RoundTrips, SavedAndLoadedTheyGiveEqualChecksums) {
