@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/hxini.h"
+#include "files/pipe.h"
 #include "files/straw.h"
 #include "houses/aitrig.h"
 #include "houses/house.h"
@@ -22,6 +23,8 @@
 #include "triggers/tagtype.h"
 #include "triggers/taskforc.h"
 #include "triggers/teamtype.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
 
 namespace {
 
@@ -112,8 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string const first = Written(scope);
         Clear_Teams();
         HXINIClass again;
-        BufferStraw straw(first.data(), int(first.size()));
-        again.Load(straw, false);
+        // A straw over no length reads without an end.
+        if (!first.empty()) {
+            BufferStraw straw(first.data(), int(first.size()));
+            again.Load(straw, false);
+        }
         Read(again, scope);
         TeamTypeClass::Process_All_Task_Forces();
         Check();
