@@ -751,7 +751,8 @@ bool TechnoClass::CanPassiveAcquireTargets() const {
 
 bool TechnoClass::CanOpportunityFire() const {
     // An aggressive team's computer members look about them on the move.
-    if (Target == nullptr && Mission == MISSION_MOVE && Is_Foot_Kind() && House != nullptr && !Is_Human(House)) {
+    if (Target == nullptr && Mission == MISSION_MOVE && Is_Foot_Kind() && House != nullptr &&
+        !Is_Human(House)) {
         TeamClass const* const team = static_cast<FootClass const*>(this)->Team;
         if (team != nullptr && team->Class != nullptr && team->Class->Aggressive && !team->Class->Suicide)
             return true;

@@ -534,6 +534,45 @@ void TeamTypeClass::Process_Task_Force() {
     if (IsBaseDefense) ReachCheck = false;
 }
 
+namespace teamtype_steps {
+
+// The swizzle manager fills a field with the address of the abstract object announced, so the
+// field is read as one before anything of its declared class is asked of it.
+AbstractClass const* Loaded(void const* field) {
+    return *static_cast<AbstractClass const* const*>(field);
+}
+
+template <class T> void Keep_Kind(T*& pointer, RTTIType kind) {
+    AbstractClass const* const thing = Loaded(&pointer);
+    if (thing != nullptr && thing->Fetch_RTTI() != kind) pointer = nullptr;
+}
+
+bool Is_Member_Kind(RTTIType kind) {
+    return kind == RTTI_INFANTRYTYPE || kind == RTTI_UNITTYPE || kind == RTTI_AIRCRAFTTYPE;
+}
+
+} // namespace teamtype_steps
+
+void TeamTypeClass::Post_Load_Game() {
+    using teamtype_steps::Keep_Kind;
+    for (int i = 0; i < TaskForces.Count(); i++) {
+        TaskForceClass* const force = TaskForces[i];
+        for (int k = 0; k < TaskForceClass::MAX_MEMBERS; k++) {
+            AbstractClass const* const type = teamtype_steps::Loaded(&force->Members[k].Type);
+            if (type != nullptr && !teamtype_steps::Is_Member_Kind(type->Fetch_RTTI()))
+                force->Members[k].Type = nullptr;
+        }
+    }
+    for (int i = 0; i < TeamTypes.Count(); i++) {
+        TeamTypeClass* const type = TeamTypes[i];
+        Keep_Kind(type->House, RTTI_HOUSE);
+        Keep_Kind(type->Tag, RTTI_TAGTYPE);
+        Keep_Kind(type->Script, RTTI_SCRIPTTYPE);
+        Keep_Kind(type->TaskForce, RTTI_TASKFORCE);
+    }
+    for (int i = 0; i < Scripts.Count(); i++) Keep_Kind(Scripts[i]->Type, RTTI_SCRIPTTYPE);
+}
+
 void TeamTypeClass::Process_All_Task_Forces() {
     for (int i = 0; i < TeamTypes.Count(); i++)
         if (TeamTypes[i] != nullptr) TeamTypes[i]->Process_Task_Force();

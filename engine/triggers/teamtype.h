@@ -56,6 +56,9 @@ public:
     // The zone row, the reach check and the naval-transport flag from the task force's lines.
     void Process_Task_Force();
     static void Process_All_Task_Forces();
+    // A loaded reference names whatever was saved at its address: the task forces', team types'
+    // and running scripts' references keep only things of their kind.
+    static void Post_Load_Game();
     void Destroy_All_Of() const;
     TeamClass* Find_First_Of_Type() const;
     void Flash(int count) const;

@@ -429,6 +429,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (new ScriptClass(nullptr))->Load(&stream);
         Swizzler.Process_Tables();
         TriggerTypeClass::Post_Load_Game();
+        TeamTypeClass::Post_Load_Game();
         Check_Triggers();
         Check_Tags();
         Check_Teams();

@@ -67,6 +67,32 @@ void Read(HXINIClass& ini, int scope) {
     TeamTypeClass::Read_All(ini, scope);
 }
 
+void Check() {
+    for (int i = 0; i < TaskForces.Count(); i++) {
+        TaskForceClass const* force = TaskForces[i];
+        if (force->Count < 0 || force->Count > TaskForceClass::MAX_MEMBERS) __builtin_trap();
+        for (int k = 0; k < force->Count; k++)
+            if (force->Members[k].Type == nullptr) __builtin_trap();
+    }
+    for (int i = 0; i < ScriptTypes.Count(); i++)
+        if (ScriptTypes[i]->MissionCount < 0 || ScriptTypes[i]->MissionCount > ScriptTypeClass::MAX_MISSIONS)
+            __builtin_trap();
+    for (int i = 0; i < TeamTypes.Count(); i++)
+        if (TeamTypes[i]->ZoneRow < -1 || TeamTypes[i]->ZoneRow >= MZONE_COUNT) __builtin_trap();
+}
+
+void Read_Text(std::string const& text, int scope) {
+    HXINIClass ini;
+    // A straw over no length reads without an end.
+    if (!text.empty()) {
+        BufferStraw straw(text.data(), int(text.size()));
+        ini.Load(straw, false);
+    }
+    Read(ini, scope);
+    TeamTypeClass::Process_All_Task_Forces();
+    Check();
+}
+
 std::string Written(int scope) {
     HXINIClass out;
     TeamTypeClass::Write_All(out, scope);
@@ -85,20 +111,6 @@ std::string Written(int scope) {
     return text;
 }
 
-void Check() {
-    for (int i = 0; i < TaskForces.Count(); i++) {
-        TaskForceClass const* force = TaskForces[i];
-        if (force->Count < 0 || force->Count > TaskForceClass::MAX_MEMBERS) __builtin_trap();
-        for (int k = 0; k < force->Count; k++)
-            if (force->Members[k].Type == nullptr) __builtin_trap();
-    }
-    for (int i = 0; i < ScriptTypes.Count(); i++)
-        if (ScriptTypes[i]->MissionCount < 0 || ScriptTypes[i]->MissionCount > ScriptTypeClass::MAX_MISSIONS)
-            __builtin_trap();
-    for (int i = 0; i < TeamTypes.Count(); i++)
-        if (TeamTypes[i]->ZoneRow < -1 || TeamTypes[i]->ZoneRow >= MZONE_COUNT) __builtin_trap();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -112,18 +124,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Read(ini, scope);
         TeamTypeClass::Process_All_Task_Forces();
         Check();
+        // The expansion gives a type without force or script the first one listed when it is
+        // read, which the order of reading decides: once written, the sections read back the same.
         std::string const first = Written(scope);
         Clear_Teams();
-        HXINIClass again;
-        // A straw over no length reads without an end.
-        if (!first.empty()) {
-            BufferStraw straw(first.data(), int(first.size()));
-            again.Load(straw, false);
-        }
-        Read(again, scope);
-        TeamTypeClass::Process_All_Task_Forces();
-        Check();
-        if (Written(scope) != first) __builtin_trap();
+        Read_Text(first, scope);
+        std::string const second = Written(scope);
+#if !TV2_EDITION_QM
+        if (second != first) __builtin_trap();
+#endif
+        Clear_Teams();
+        Read_Text(second, scope);
+        if (Written(scope) != second) __builtin_trap();
 
         HouseClass* house = Houses.Count() > 0 ? Houses[0] : nullptr;
         if (house != nullptr && TeamTypes.Count() > 0) {

@@ -833,6 +833,7 @@ TEST_F(RoundTrips, SavedAndLoadedTheyGiveEqualChecksums) {
     ASSERT_EQ(loaded->Load(&in), S_OK);
     EXPECT_EQ(in.position(), stream.bytes().size());
     Swizzler.Process_Tables();
+    TeamTypeClass::Post_Load_Game();
     EXPECT_EQ(CRCs(), before);
     EXPECT_EQ(Records(), records);
     EXPECT_EQ(loaded->Type, ScriptTypes[3]);
@@ -843,6 +844,16 @@ TEST_F(RoundTrips, SavedAndLoadedTheyGiveEqualChecksums) {
     EXPECT_EQ(loaded->GetClassID(&id), S_OK);
     EXPECT_EQ(std::memcmp(&id, &CLSID_ScriptClass, sizeof id), 0);
     EXPECT_EQ(loaded->GetClassID(nullptr), E_POINTER);
+    // A reference loaded as the address of another kind of thing lets go.
+    TaskForceClass* const force = TeamTypes[0]->TaskForce;
+    AbstractClass* other = TeamTypes[1];
+    std::memcpy(&loaded->Type, &other, sizeof other);
+    other = TaskForces[0];
+    std::memcpy(&TeamTypes[0]->Script, &other, sizeof other);
+    TeamTypeClass::Post_Load_Game();
+    EXPECT_EQ(loaded->Type, nullptr);
+    EXPECT_EQ(TeamTypes[0]->Script, nullptr);
+    EXPECT_EQ(TeamTypes[0]->TaskForce, force) << "of its kind, kept";
     delete loaded;
 }
 
