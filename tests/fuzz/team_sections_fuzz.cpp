@@ -14,6 +14,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "rules/rules.h"
+#include "save/swizzle.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/team_texts.h"
 #include "tests/fuzz/fuzz_map.h"
@@ -56,7 +57,15 @@ void Clear_Teams() {
         TeamTypes.Reset_Active();
         TaskForces.Reset_Active();
         ScriptTypes.Reset_Active();
+        // No survivor holds these (the draw's triggers and the teams went first), so the rules'
+        // types and the rules object need not hear of each of tens of thousands dying.
+        int const listeners = AbstractTypePtrTracker.Count();
+        RulesClass* const rules = Rule;
+        AbstractTypePtrTracker.Set_Active(0);
+        Rule = nullptr;
         for (AbstractTypeClass* type : doomed) delete type;
+        Rule = rules;
+        AbstractTypePtrTracker.Set_Active(listeners);
     }
     TagTypeClass::Delete_All();
 }
@@ -65,6 +74,9 @@ void Read(HXINIClass& ini, int scope) {
     ScriptTypeClass::Read_All(ini, scope);
     TaskForceClass::Read_All(ini, scope);
     TeamTypeClass::Read_All(ini, scope);
+    // The numbers the forces announce serve a saved game loaded with the scenario; kept, every
+    // later end of an object would walk them.
+    Swizzler.Registrations.Clear();
 }
 
 void Check() {
@@ -115,7 +127,10 @@ std::string Written(int scope) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Make_World();
-    for (int scope : {0, 1}) {
+    // The first byte picks the scope, the scenario's (0) or the global AI file's (1): every input
+    // is read once, as a type written back carries thirty keys and outgrows its input many times.
+    {
+        int const scope = size > 0 ? data[0] & 1 : 0;
         HXINIClass ini;
         if (size > 0) {
             BufferStraw straw(data, int(size));
@@ -130,12 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Clear_Teams();
         Read_Text(first, scope);
         std::string const second = Written(scope);
-#if !TV2_EDITION_QM
-        if (second != first) __builtin_trap();
-#endif
+#if TV2_EDITION_QM
         Clear_Teams();
         Read_Text(second, scope);
         if (Written(scope) != second) __builtin_trap();
+#else
+        if (second != first) __builtin_trap();
+#endif
 
         HouseClass* house = Houses.Count() > 0 ? Houses[0] : nullptr;
         if (house != nullptr && TeamTypes.Count() > 0) {
@@ -174,7 +190,8 @@ FuzzSeeds tv2_fuzz_seeds() {
         "[TaskForces]\n0=none\n1=TFX\n[TFX]\n0=x\n9=1,E1\n[ScriptTypes]\n0=<none>\n1=SX\n[SX]\n"
         "49=18,99999999999\n0=,\n[TeamTypes]\n0=TX\n[TX]\nHouse=<Player @ A>\nWaypoint=ZZZ\n"
         "Script=none\nTaskForce=TFX\nTag=TX\nMax=0\n";
-    return fuzz_texts({generated, other, odd, "[TeamTypes]\n"});
+    // A text starting with "[" reads in scope 1; a blank first line makes it scope 0.
+    return fuzz_texts({generated, "\n" + generated, other, "\n" + other, odd, "\n" + odd, "[TeamTypes]\n"});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
