@@ -2,36 +2,43 @@
 // one is picked by a roll of 1 to the total.
 #pragma once
 
-#include "foundation/vector.h"
+#include <vector>
 
 template <class T> class DiscreteDistributionClass {
 public:
     struct Entry {
         T Item;
         int Weight;
-        bool operator==(Entry const& other) const { return Item == other.Item && Weight == other.Weight; }
     };
 
     void Add(T const& item, int weight) {
-        // Storage doubles: a draw over hundreds of triggers grows it a handful of times.
-        Entries.Add_Read(Entry{item, weight});
+        Entries.push_back(Entry{item, weight});
         TotalWeight += weight;
     }
+    // Empty again; the storage stays for the next draw.
     void Clear() {
-        Entries.Clear();
+        Entries.clear();
         TotalWeight = 0;
     }
-    int Count() const { return Entries.Count(); }
-    int Total() const { return TotalWeight; }
-    Entry const& operator[](int index) const { return Entries[index]; }
+    void Reserve(int count) {
+        if (count > 0) Entries.reserve(size_t(count));
+    }
+    int Count() const { return int(Entries.size()); }
+    // Weights come from outside: the total saturates rather than wrapping.
+    int Total() const {
+        return TotalWeight > 2147483647LL        ? 2147483647
+               : TotalWeight < -2147483647LL - 1 ? int(-2147483647 - 1)
+                                                 : int(TotalWeight);
+    }
+    Entry const& operator[](int index) const { return Entries[size_t(index)]; }
 
     // The first entry at which the running sum reaches the roll; false when none does.
     bool Select(int roll, T& item) const {
         long long sum = 0;
-        for (int i = 0; i < Entries.Count(); i++) {
-            sum += Entries[i].Weight;
+        for (Entry const& entry : Entries) {
+            sum += entry.Weight;
             if (sum >= roll) {
-                item = Entries[i].Item;
+                item = entry.Item;
                 return true;
             }
         }
@@ -39,6 +46,7 @@ public:
     }
 
 private:
-    DynamicVectorClass<Entry> Entries;
-    int TotalWeight = 0;
+    std::vector<Entry> Entries;
+    // Hundreds of int weights cannot overflow this.
+    long long TotalWeight = 0;
 };

@@ -458,10 +458,17 @@ TypeList<TeamTypeClass*> TeamTypeClass::Suggested_New_Team(HouseClass* house, bo
             }
         }
         if (go_on) {
-            DiscreteDistributionClass<AITriggerTypeClass*> draw;
+            // One distribution for every draw: a computer house draws often, over hundreds of
+            // triggers, and its storage need not be made each time.
+            static DiscreteDistributionClass<AITriggerTypeClass*> draw;
+            draw.Clear();
+            draw.Reserve(AITriggerTypes.Count());
             bool overriding = false;
-            for (int i = 0; i < AITriggerTypes.Count(); i++) {
-                AITriggerTypeClass* const trigger = AITriggerTypes[i];
+            // The conditions make or end no trigger: the list is walked as it stands.
+            int const count = AITriggerTypes.Count();
+            AITriggerTypeClass* const* const triggers = AITriggerTypes.Vector;
+            for (int i = 0; i < count; i++) {
+                AITriggerTypeClass* const trigger = triggers[i];
                 if (trigger == nullptr || !trigger->ConditionMet(house, enemy, too_many_defenders)) continue;
                 int const weight = teamtype_steps::Weight_Share(trigger->Weight);
                 if (weight == 5000) {
