@@ -79,7 +79,10 @@
 #include "triggers/taction.h"
 #include "triggers/tevent.h"
 #include "triggers/tag.h"
+#include "triggers/script.h"
 #include "triggers/tagtype.h"
+#include "triggers/taskforc.h"
+#include "triggers/teamtype.h"
 #include "triggers/trigger.h"
 #include "triggers/trigtype.h"
 #include "units/aircraft.h"
@@ -236,6 +239,10 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(TriggerClass),
     sizeof(TagTypeClass),
     sizeof(TagClass),
+    sizeof(TaskForceClass),
+    sizeof(TeamTypeClass),
+    sizeof(ScriptTypeClass),
+    sizeof(ScriptClass),
     sizeof(DriveLocomotionClass),
     sizeof(ShipLocomotionClass),
     sizeof(FlyLocomotionClass),

@@ -210,6 +210,9 @@ template <> struct TClassFactoryMake<IsometricTileTypeClass> {
         return new (std::nothrow) IsometricTileTypeClass(0, 0, 0, nullptr, false);
     }
 };
+template <> struct TClassFactoryMake<ScriptClass> {
+    static ScriptClass* Make() { return new (std::nothrow) ScriptClass(nullptr); }
+};
 template <> struct TClassFactoryMake<HouseClass> {
     static HouseClass* Make() { return new (std::nothrow) HouseClass(nullptr); }
 };
@@ -268,7 +271,7 @@ ClassRow const Rows[] = {
     {"TActionClass", &CLSID_ActionClass, Register<TActionClass>},
     {"TriggerClass", &CLSID_TriggerClass, Register<TriggerClass>},
     {"TriggerTypeClass", &CLSID_TriggerTypeClass, Register<TriggerTypeClass>},
-    {"ScriptClass", &CLSID_ScriptClass, nullptr},
+    {"ScriptClass", &CLSID_ScriptClass, Register<ScriptClass>},
     {"ScriptTypeClass", &CLSID_ScriptTypeClass, Register<ScriptTypeClass>},
     {"TagClass", &CLSID_TagClass, Register<TagClass>},
     {"TagTypeClass", &CLSID_TagTypeClass, Register<TagTypeClass>},

@@ -22,7 +22,10 @@
 #include "map/vein.h"
 #include "map/verdite.h"
 #include "rules/typeclass.h"
+#include "triggers/script.h"
 #include "triggers/tagtype.h"
+#include "triggers/taskforc.h"
+#include "triggers/teamtype.h"
 #include "triggers/trigtype.h"
 #include "units/aircraft.h"
 #include "units/infantry.h"
@@ -46,16 +49,17 @@ void Skipped(bool& said, char const* section, char const* reader) {
 
 namespace ScenarioSections {
 
-void Read_Team_Types(HXINIClass&, bool) {
-    SKIP("TeamTypes", "TeamTypeClass::Read_All");
+// The global AI file's objects are scope 1, the scenario's scope 0.
+void Read_Team_Types(HXINIClass& ini, bool global) {
+    TeamTypeClass::Read_All(ini, global ? 1 : 0);
 }
 
-void Read_Scripts(HXINIClass&, bool) {
-    SKIP("ScriptTypes", "ScriptTypeClass::Read_All");
+void Read_Scripts(HXINIClass& ini, bool global) {
+    ScriptTypeClass::Read_All(ini, global ? 1 : 0);
 }
 
-void Read_Task_Forces(HXINIClass&, bool) {
-    SKIP("TaskForces", "TaskForceClass::Read_All");
+void Read_Task_Forces(HXINIClass& ini, bool global) {
+    TaskForceClass::Read_All(ini, global ? 1 : 0);
 }
 
 void Read_Triggers(HXINIClass& ini) {
@@ -71,11 +75,15 @@ void Read_AI_Triggers(HXINIClass&, bool) {
 }
 
 void Process_Task_Forces() {
-    SKIP("TeamTypes", "TeamTypeClass::Process_All_Task_Forces");
+    TeamTypeClass::Process_All_Task_Forces();
 }
 
 void Write_Teams_And_Triggers(HXINIClass& ini, bool with_teams) {
-    if (with_teams) SKIP("TaskForces", "TaskForceClass::Write_All");
+    if (with_teams) {
+        TeamTypeClass::Write_All(ini, 0);
+        ScriptTypeClass::Write_All(ini, 0);
+        TaskForceClass::Write_All(ini, 0);
+    }
     TriggerTypeClass::Write_All(ini);
     TagTypeClass::Write_All(ini);
 }

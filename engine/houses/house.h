@@ -33,6 +33,7 @@ class ObjectTypeClass;
 class SuperClass;
 class TagClass;
 class TechnoClass;
+class TeamTypeClass;
 class TechnoTypeClass;
 class UnitClass;
 class UnitTypeClass;
@@ -356,6 +357,8 @@ public:
     static void Computer_Paranoid();
     // The teams of the house's side (its allies included) that still have a playing house.
     int CountAliveTeams();
+    // The house's teams of the type in Teams.
+    int Owned_Team_Count(TeamTypeClass const* type) const;
 #if TV2_EDITION_QM
     // The human houses other than this one that are not defeated.
     int CountOtherUndefeatedHumanHouses();

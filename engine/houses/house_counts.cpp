@@ -16,6 +16,7 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "techno/techno.h"
+#include "triggers/tag.h"
 #include "units/airctype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -647,4 +648,11 @@ void HouseClass::Tracking_Active_Remove(TechnoClass* techno, bool) {
     default:
         break;
     }
+}
+
+int HouseClass::Owned_Team_Count(TeamTypeClass const* type) const {
+    int count = 0;
+    for (int i = 0; i < Teams.Count(); i++)
+        if (Teams[i] != nullptr && Teams[i]->House == this && Teams[i]->Class == type) count++;
+    return count;
 }

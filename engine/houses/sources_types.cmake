@@ -4,3 +4,5 @@ list(APPEND AREA_SOURCES houstype.cpp side.cpp house.cpp)
 list(APPEND AREA_SOURCES house_edge.cpp)
 # A house's base centre and zones, and the houses' direction conventions.
 list(APPEND AREA_SOURCES house_zone.cpp house_dir.cpp)
+# The AI trigger types' records, which the team draw reads.
+list(APPEND AREA_SOURCES aitrig.cpp)

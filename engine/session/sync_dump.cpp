@@ -487,7 +487,7 @@ void Write_Tables(std::FILE* file) {
     Table(file, "Team Type CRCs", TeamTypes);
     Table(file, "Team CRCs", Teams);
     Table(file, "Script Type CRCs", ScriptTypes);
-    Empty_Table(file, "Script CRCs");
+    Table(file, "Script CRCs", Scripts);
     Table(file, "Tag Type CRCs", TagTypes);
     Table(file, "Tag CRCs", Tags);
     Table(file, "Trigger Type CRCs", TriggerTypes);

@@ -26,6 +26,7 @@
 #include "session/session.h"
 #include "techno/foot.h"
 #include "triggers/tag.h"
+#include "triggers/teamtype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -69,10 +70,8 @@ bool Owner_Is_Human(FootClass const& foot) {
     return house != nullptr && house->Is_Human_Player();
 }
 
-// A team's origin comes from its team type, which teams do not carry yet.
-Cell Team_Origin(TeamClass const*) {
-    STAND_IN("TeamTypeClass::Get_Origin");
-    return CELL_NONE;
+Cell Team_Origin(TeamClass const* team) {
+    return team != nullptr && team->Class != nullptr ? team->Class->Get_Origin() : CELL_NONE;
 }
 
 // The planning paths are the local player's.

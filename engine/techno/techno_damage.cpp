@@ -34,6 +34,7 @@
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "triggers/tag.h"
+#include "triggers/teamtype.h"
 #include "units/infantry.h"
 #include "units/unit.h"
 #include "units/unittype.h"
@@ -704,7 +705,11 @@ bool TechnoClass::Is_Allowed_To_Retaliate(ObjectClass* attacker, WarheadTypeClas
             Mission != MISSION_GUARD && Mission != MISSION_GUARD_AREA && Mission != MISSION_PATROL)
             return false;
     }
-    // The suicide teams' members would not turn round; team types come with the teams.
+    // The suicide teams' members never turn round.
+    if (Is_Foot_Kind()) {
+        TeamClass const* const team = static_cast<FootClass const*>(this)->Team;
+        if (team != nullptr && team->Class != nullptr && team->Class->Suicide) return false;
+    }
     if (!human && Target != nullptr && Target->Is_Techno_Kind()) {
         double const theirs = attacker->Is_Techno_Kind()
                                   ? Target_Threat(static_cast<TechnoClass const*>(attacker), COORD_NONE)

@@ -27,6 +27,8 @@
 #include "rules/techtype.h"
 #include "session/session.h"
 #include "techno/foot.h"
+#include "triggers/tag.h"
+#include "triggers/teamtype.h"
 #include "techno/techno.h"
 #include "units/aircraft.h"
 #include "units/airstrike.h"
@@ -748,7 +750,13 @@ bool TechnoClass::CanPassiveAcquireTargets() const {
 }
 
 bool TechnoClass::CanOpportunityFire() const {
-    // Step one wants the team types' Aggressive and Suicide flags, which come with the teams.
+    // An aggressive team's computer members look about them on the move.
+    if (Target == nullptr && Mission == MISSION_MOVE && Is_Foot_Kind() && House != nullptr &&
+        !Is_Human(House)) {
+        TeamClass const* const team = static_cast<FootClass const*>(this)->Team;
+        if (team != nullptr && team->Class != nullptr && team->Class->Aggressive && !team->Class->Suicide)
+            return true;
+    }
     if (!CanPassiveAcquireTargets()) return false;
     TechnoTypeClass const* const type = Techno_Type_Class();
     bool const parked = Parked_On_Destination(this);

@@ -3,7 +3,9 @@
 #include "foundation/standin.h"
 #include "foundation/globals.h"
 #include "rules/rules.h"
+#include "foundation/timer.h"
 #include "triggers/tag.h"
+#include "triggers/teamtype.h"
 #include "triggers/tagtype.h"
 #include "triggers/tevent.h"
 #include "triggers/trigger.h"
@@ -52,9 +54,18 @@ bool TeamClass::Has_Entered_Map() const {
     return EnteredMap;
 }
 
+// The tests' bare teams have no type and say it themselves.
 bool TeamClass::Is_Base_Defense() const {
-    STAND_IN("TeamTypeClass::IsBaseDefense");
-    return BaseDefense;
+    STAND_IN("TeamClass::Is_Base_Defense");
+    return Class != nullptr ? Class->IsBaseDefense : BaseDefense;
+}
+
+DynamicVectorClass<int> TeamFlashCalls;
+
+// No member blinks yet; the call is only noted.
+void TeamClass::Flash(int count) {
+    STAND_IN("TeamClass::Flash");
+    TeamFlashCalls.Add(count);
 }
 
 DynamicVectorClass<int> TeamSuspendCalls;
@@ -79,6 +90,7 @@ int TeamClass::Stray_Distance() const {
 TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
     : Class(type), House(house), Spare(spare) {
     STAND_IN("TeamClass::TeamClass");
+    CreationFrame = Frame;
     Teams.Add(this);
 }
 

@@ -121,6 +121,8 @@ public:
     bool Is_Base_Defense() const;
     // Suspends the house's teams below the priority.
     static void Suspend_Teams(int priority, HouseClass const* house);
+    // The members blink for the frames.
+    void Flash(int count);
 
     int ID = 0;
     TeamTypeClass const* Class = nullptr;
@@ -131,6 +133,10 @@ public:
     // Brought into action at once, whatever its strength.
     bool IsForcedActive = false;
     bool IsUnderStrength = true;
+    // Running its script, and gathering again before it goes on; what the team draw reads.
+    bool IsInAction = false;
+    bool IsRegrouping = false;
+    int CreationFrame = 0;
     // The members the stand-in of AddMember took and Remove has not let go, in order.
     DynamicVectorClass<FootClass*> Members;
     // What the stand-ins answer and were told, for the tests of their callers.
@@ -144,3 +150,5 @@ public:
 extern DynamicVectorClass<FootClass*> TeamRemoveCalls;
 // The priorities the stand-in of TeamClass::Suspend_Teams was given, in order.
 extern DynamicVectorClass<int> TeamSuspendCalls;
+// The counts the stand-in of TeamClass::Flash was given, in order.
+extern DynamicVectorClass<int> TeamFlashCalls;

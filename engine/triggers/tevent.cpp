@@ -325,7 +325,7 @@ bool TEventClass::Read_INI(char*& rest) {
         Data = tevent_steps::Number(data);
         break;
     case 1:
-        TeamType = data != nullptr ? Team_Type_Named(data) : nullptr;
+        TeamType = TeamTypeClass::From_Name(data);
         break;
 #if TV2_EDITION_QM
     case 2:

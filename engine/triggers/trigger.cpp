@@ -16,6 +16,13 @@
 
 namespace trigger_steps {
 
+// Seconds of 15 frames; a delay from a loaded game too long for the timer saturates.
+int Frames_Of(long long seconds) {
+    long long const frames = seconds * 15;
+    if (frames > 2147483647LL) return 2147483647;
+    return frames < -2147483647LL - 1 ? int(-2147483647 - 1) : int(frames);
+}
+
 // Walks a chain of events or actions with a bound, so that a chain that loops still ends.
 template <class T, class Step> void Walk(T* first, int bound, Step step) {
     int position = 0;
@@ -93,11 +100,11 @@ void TriggerClass::Reset_All_Timed_Events() {
     if (Class == nullptr) return;
     trigger_steps::Walk(Class->FirstEvent, Events.Count() + 1, [this](TEventClass const& event, int position) {
         if (event.Event == TEVENT_ELAPSED_TIME) {
-            Timer = event.Data * 15;
+            Timer = trigger_steps::Frames_Of(event.Data);
             Flag_Event_Untripped(position);
         } else if (event.Event == TEVENT_RANDOM_DELAY) {
             int const drawn = Scen != nullptr ? Scen->RandomNumber(0, event.Data) : 0;
-            Timer = (drawn + event.Data / 2) * 15;
+            Timer = trigger_steps::Frames_Of(static_cast<long long>(drawn) + event.Data / 2);
             Flag_Event_Untripped(position);
         }
     });

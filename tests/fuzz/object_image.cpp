@@ -24,7 +24,10 @@
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "objects/tracker.h"
+#include "triggers/script.h"
 #include "triggers/tag.h"
+#include "triggers/taskforc.h"
+#include "triggers/teamtype.h"
 #include "triggers/tagtype.h"
 #include "triggers/trigger.h"
 #include "triggers/trigtype.h"
@@ -174,6 +177,37 @@ void Check(FactoryClass& factory) {
     factory.Cost_Per_Tick();
     CRCEngine crc;
     factory.Compute_CRC(crc);
+}
+
+} // namespace
+
+namespace {
+
+// The loaded team records hold counts their arrays can index; their references are let go before
+// they end, as what they name may be of any loaded kind.
+void Check_Teams() {
+    for (int i = 0; i < TaskForces.Count(); i++)
+        if (TaskForces[i]->Count < 0 || TaskForces[i]->Count > TaskForceClass::MAX_MEMBERS) __builtin_trap();
+    for (int i = 0; i < ScriptTypes.Count(); i++)
+        if (ScriptTypes[i]->MissionCount < 0 || ScriptTypes[i]->MissionCount > ScriptTypeClass::MAX_MISSIONS)
+            __builtin_trap();
+    for (int i = 0; i < Scripts.Count(); i++) {
+        TeamMissionClass const step = Scripts[i]->Get_Current_Mission();
+        (void)step;
+    }
+}
+
+void Clear_Teams() {
+    while (Scripts.Count() > 0) delete Scripts[Scripts.Count() - 1];
+    for (int i = 0; i < TeamTypes.Count(); i++) {
+        TeamTypes[i]->House = nullptr;
+        TeamTypes[i]->Tag = nullptr;
+        TeamTypes[i]->Script = nullptr;
+        TeamTypes[i]->TaskForce = nullptr;
+    }
+    while (TeamTypes.Count() > 0) delete TeamTypes[TeamTypes.Count() - 1];
+    while (TaskForces.Count() > 0) delete TaskForces[TaskForces.Count() - 1];
+    while (ScriptTypes.Count() > 0) delete ScriptTypes[ScriptTypes.Count() - 1];
 }
 
 } // namespace
@@ -388,14 +422,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (new TagTypeClass(nullptr))->Load(&stream);
         (new TagClass)->Load(&stream);
         (new TriggerClass)->Load(&stream);
+        // Then a task force, a script type, a team type and a running script.
+        (new TaskForceClass(nullptr))->Load(&stream);
+        (new ScriptTypeClass(nullptr))->Load(&stream);
+        (new TeamTypeClass(nullptr))->Load(&stream);
+        (new ScriptClass(nullptr))->Load(&stream);
         Swizzler.Process_Tables();
         TriggerTypeClass::Post_Load_Game();
+        TeamTypeClass::Post_Load_Game();
         Check_Triggers();
         Check_Tags();
+        Check_Teams();
         while (Tags.Count() > 0) delete Tags[Tags.Count() - 1];
         while (Triggers.Count() > 0) delete Triggers[Triggers.Count() - 1];
-        for (TagTypeClass* type : std::vector<TagTypeClass*>(TagTypes.Vector, TagTypes.Vector + TagTypes.Count()))
+        for (TagTypeClass* type :
+             std::vector<TagTypeClass*>(TagTypes.Vector, TagTypes.Vector + TagTypes.Count()))
             type->FirstTrigger = nullptr;
+        Clear_Teams();
         while (TagTypes.Count() > 0) delete TagTypes[TagTypes.Count() - 1];
         Process_Deferred_Deletion();
         TriggerTypeClass::Delete_All();

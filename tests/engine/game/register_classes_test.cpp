@@ -365,7 +365,7 @@ Row const ROWS[] = {
      Count_Of<Triggers>},
     {31, "TriggerTypeClass", "{C02D1591-0A2A-11D2-ACA7-006008055BB5}", BOTH, Made<TriggerTypeClass>,
      Count_Of<TriggerTypes>},
-    {32, "ScriptClass", "{42F3A646-0789-11D2-ACA5-006008055BB5}", BOTH, nullptr, nullptr},
+    {32, "ScriptClass", "{42F3A646-0789-11D2-ACA5-006008055BB5}", BOTH, Made<ScriptClass>, Count_Of<Scripts>},
     {33, "ScriptTypeClass", "{42F3A647-0789-11D2-ACA5-006008055BB5}", BOTH, Made<ScriptTypeClass>,
      Count_Of<ScriptTypes>},
     {34, "TagClass", "{54F6E432-09ED-11D2-ACA5-006008055BB5}", BOTH, Made<TagClass>, Count_Of<Tags>},
@@ -634,7 +634,7 @@ TEST_F(Registered, NoClassIsAggregatableAndEveryBuiltOneIsFound) {
     }
     // A class whose row is not built is not registered.
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CoCreateInstance(CLSID_ScriptClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out),
+    EXPECT_EQ(CoCreateInstance(CLSID_TeamClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out),
               REGDB_E_CLASSNOTREG);
 }
 

@@ -19,6 +19,8 @@
 #include "techno/techno.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
+#include "triggers/tag.h"
+#include "triggers/teamtype.h"
 #include "units/aircraft.h"
 #include "units/atracker.h"
 #include "units/infantry.h"
@@ -868,6 +870,21 @@ TEST_F(Scans, RetaliationIsRefusedForFriendsOrdersAndUselessWeaponsAndAllowedOth
     Head->Verses[int(Tank->Armor)] = 0.02;
     EXPECT_TRUE(victim->Is_Allowed_To_Retaliate(attacker, Head));
 #endif
+}
+
+TEST_F(Scans, MembersOfASuicideTeamNeverTurnOnTheirAttacker) {
+    Tank->CanRetaliate = true;
+    UnitClass* victim = Put(0, 0, Red);
+    UnitClass* attacker = Put(2, 0, Own);
+    victim->Mission = MISSION_GUARD;
+    TeamTypeClass type("SUICIDERS");
+    TeamClass team(&type, Red, nullptr);
+    victim->Team = &team;
+    EXPECT_TRUE(victim->Is_Allowed_To_Retaliate(attacker, Head));
+    type.Suicide = true;
+    EXPECT_FALSE(victim->Is_Allowed_To_Retaliate(attacker, Head));
+    victim->Team = nullptr;
+    EXPECT_TRUE(victim->Is_Allowed_To_Retaliate(attacker, Head)) << "out of the team it turns again";
 }
 
 } // namespace techno_target_test

@@ -3,3 +3,5 @@
 list(APPEND TEST_SOURCES trigtype_test.cpp tevent_test.cpp taction_test.cpp trigger_trips_test.cpp)
 # Live triggers and tags: the persistences, timers, lists and the tag sections.
 list(APPEND TEST_SOURCES tag_test.cpp spring_model_test.cpp)
+# Task forces, team scripts and team types: the sections, the team draw, recruiting, round trips.
+list(APPEND TEST_SOURCES teams_test.cpp)

@@ -1,0 +1,86 @@
+// The computer's team draw for eight houses over 300 AI trigger types whose conditions hold when
+// enabled, beside a plain loop summing the same weights as the draw truncates them: the ratio is
+// the reference's time over ours (the draw's own work, its rolls, distribution and team checks,
+// costs at most 5 times the loop, a ratio of at least 0.2).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/side_by_side.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/aitrig.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "rules/rules.h"
+#include "triggers/script.h"
+#include "triggers/taskforc.h"
+#include "triggers/teamtype.h"
+
+namespace {
+
+constexpr int HOUSES = 8;
+constexpr int TRIGGERS = 300;
+
+struct World {
+    World() {
+        Rule = new RulesClass;
+        for (int i = 0; i < 3; i++) Rule->TotalAITeamCap.Add(1000);
+        for (int i = 0; i < 3; i++) Rule->MaximumAIDefensiveTeams.Add(1000);
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x5eed);
+        for (int i = 0; i < HOUSES; i++) {
+            char name[16];
+            std::snprintf(name, sizeof name, "BenchHouse%d", i);
+            HouseClass* house = new HouseClass(new HouseTypeClass(name));
+            house->AITriggersActive = true;
+            house->RatioAITriggerTeam = 100;
+            house->Enemy = (i + 1) % HOUSES;
+        }
+        TaskForceClass* force = new TaskForceClass("BENCHFORCE");
+        ScriptTypeClass* script = new ScriptTypeClass("BENCHSCRIPT");
+        for (int i = 0; i < 20; i++) {
+            char name[16];
+            std::snprintf(name, sizeof name, "BENCHTEAM%d", i);
+            TeamTypeClass* type = new TeamTypeClass(name);
+            type->TaskForce = force;
+            type->Script = script;
+        }
+        for (int i = 0; i < TRIGGERS; i++) {
+            AITriggerTypeClass* trigger = new AITriggerTypeClass(nullptr);
+            trigger->IsEnabled = i % 4 != 3;
+            trigger->Weight = 10.5 + i % 37;
+            trigger->FirstTeamType = TeamTypes[i % 20];
+            trigger->SecondTeamType = i % 5 == 0 ? TeamTypes[(i + 7) % 20] : nullptr;
+        }
+    }
+};
+
+void BM_SuggestedNewTeam(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static World world;
+    long long picked = 0;
+    long long summed = 0;
+    auto ours = [&] {
+        for (int h = 0; h < HOUSES; h++)
+            picked += TeamTypeClass::Suggested_New_Team(Houses[h], false).Count();
+    };
+    auto reference = [&] {
+        for (int h = 0; h < HOUSES; h++) {
+            int total = 0;
+            for (int i = 0; i < AITriggerTypes.Count(); i++) {
+                AITriggerTypeClass const* trigger = AITriggerTypes[i];
+                if (trigger->IsEnabled) total += int(trigger->Weight);
+            }
+            summed += total;
+        }
+        benchmark::DoNotOptimize(summed);
+    };
+    bench::Side_By_Side(state, double(HOUSES), ours, reference, "houses_per_s", 1.0);
+    benchmark::DoNotOptimize(picked);
+}
+BENCHMARK(BM_SuggestedNewTeam)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
