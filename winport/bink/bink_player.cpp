@@ -104,7 +104,8 @@ void write_dump(const BinkRecord& r, uint32_t frame) {
     std::vector<uint8_t> line(row, 0);
     for (uint32_t y = h; y-- > 0;) {
         for (uint32_t x = 0; x < w; ++x) {
-            const uint16_t p = uint16_t(pixels[(size_t(y) * w + x) * 2] | pixels[(size_t(y) * w + x) * 2 + 1] << 8);
+            const uint16_t p =
+                uint16_t(pixels[(size_t(y) * w + x) * 2] | pixels[(size_t(y) * w + x) * 2 + 1] << 8);
             line[x * 3] = uint8_t((p << 3) & 0xF8);
             line[x * 3 + 1] = uint8_t((p >> 3) & 0xFC);
             line[x * 3 + 2] = uint8_t((p >> 8) & 0xF8);
@@ -173,12 +174,14 @@ void do_audio(BinkRecord& r) {
     r.audio->packet(r.file_image.data() + start + 4, size_t(p), samples);
     if (samples.empty()) return;
     const int channels = r.audio->output_channels;
-    if (r.stream) tv2port::audio_stream_write(r.stream, samples.data(), int(samples.size() / size_t(channels)));
+    if (r.stream)
+        tv2port::audio_stream_write(r.stream, samples.data(), int(samples.size() / size_t(channels)));
     if (r.wav_samples) r.wav_samples->insert(r.wav_samples->end(), samples.begin(), samples.end());
 }
 
 void do_video(BinkRecord& r) {
-    if (!r.video || r.frame_num < 1 || r.frame_num > r.frame_count || r.frame_num == r.last_video_frame) return;
+    if (!r.video || r.frame_num < 1 || r.frame_num > r.frame_count || r.frame_num == r.last_video_frame)
+        return;
     if (!dump_read) {
         dump_read = true;
         const char* v = std::getenv("TV2_NATIVE_BINK_DUMP");
@@ -221,8 +224,9 @@ BinkRecord* BinkOpen(const char* name, uint32_t flags) {
         return nullptr;
     }
     const bool from_handle = (flags & tv2port::bink_player::open_from_handle) != 0;
-    HANDLE file = from_handle ? reinterpret_cast<HANDLE>(const_cast<char*>(name))
-                              : CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = from_handle
+                      ? reinterpret_cast<HANDLE>(const_cast<char*>(name))
+                      : CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (!from_handle && (file == INVALID_HANDLE_VALUE || file == nullptr)) {
         last_error = "file not found";
         return nullptr;
@@ -292,9 +296,9 @@ BinkRecord* BinkOpen(const char* name, uint32_t flags) {
         count_full(1);
         tv2port::note_movie_frame();
     }
-    tv2port::trace("BinkOpen: '%c' %dx%d, %u frames at %u/%u fps, %u audio tracks (%u Hz, flags 0x%X)%s", revision,
-                   int(r->width), int(r->height), r->frame_count, r->rate_num, r->rate_den, r->track_count, rate,
-                   audio_flags, r->stream ? ", sound" : "");
+    tv2port::trace("BinkOpen: '%c' %dx%d, %u frames at %u/%u fps, %u audio tracks (%u Hz, flags 0x%X)%s",
+                   revision, int(r->width), int(r->height), r->frame_count, r->rate_num, r->rate_den,
+                   r->track_count, rate, audio_flags, r->stream ? ", sound" : "");
     return r.release();
 }
 
@@ -392,7 +396,8 @@ int BinkDDSurfaceType(void*) {
     return 10;
 }
 
-int BinkCopyToBuffer(BinkRecord* record, void* dest, int pitch, int dest_height, int x, int y, uint32_t flags) {
+int BinkCopyToBuffer(BinkRecord* record, void* dest, int pitch, int dest_height, int x, int y,
+                     uint32_t flags) {
     if (!record) return 0;
     const BinkRecord& r = *record;
     const uint32_t t = flags & 15;

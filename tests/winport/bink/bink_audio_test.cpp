@@ -201,7 +201,8 @@ TEST(BinkAudioPacket, SeededPacketsMatchTheClosedForms) {
     AudioRng r{77};
     for (const Variant& v : variants) {
         for (int p = 0; p < 3; ++p) {
-            SCOPED_TRACE(testing::Message() << v.rate << " flags " << v.flags << " b " << v.b << " packet " << p);
+            SCOPED_TRACE(testing::Message()
+                         << v.rate << " flags " << v.flags << " b " << v.b << " packet " << p);
             BinkAudio a;
             a.init(v.rate, v.flags, v.b);
             Model model(v.rate, v.flags, v.b);

@@ -89,7 +89,8 @@ class BinkPlayerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         tv2test::TempDir dir;
-        dir.write("BINKW32.DLL", tv2test::bink_library_image(tv2test::bink_table_set(), tv2test::bink_layout_at(333)));
+        dir.write("BINKW32.DLL",
+                  tv2test::bink_library_image(tv2test::bink_table_set(), tv2test::bink_layout_at(333)));
         const std::string saved = tv2port::data_dir();
         tv2port::set_data_dir(dir.path().c_str());
         tv2port::bink::testing::reset_tables();
@@ -103,7 +104,8 @@ protected:
     void TearDown() override { tv2port::bink_player::testing::reset(); }
 
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        return dir.write(name + "-" + (TV2_EDITION_QM ? "qm" : "tv2") + "-" + std::to_string(getpid()) + ".bik", bytes);
+        return dir.write(
+            name + "-" + (TV2_EDITION_QM ? "qm" : "tv2") + "-" + std::to_string(getpid()) + ".bik", bytes);
     }
     BinkRecord* Open(const std::vector<uint8_t>& bytes, const char* name = "movie") {
         return BinkOpen(Write(name, bytes).c_str(), 0);
@@ -138,7 +140,8 @@ TEST_F(BinkPlayerTest, OpeningGeneratedFiles) {
 
         testing::internal::CaptureStderr();
         EXPECT_EQ(Open(Header_Only(35)), nullptr);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("BinkOpen: not a Bink file"), std::string::npos);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("BinkOpen: not a Bink file"),
+                  std::string::npos);
         EXPECT_STREQ(BinkGetError(), "not a Bink file");
     }
     EXPECT_EQ(BinkOpen(dir.file("absent.bik").c_str(), 0), nullptr);
@@ -240,7 +243,8 @@ TEST_F(BinkPlayerTest, OpenedByHandleInsideAnArchive) {
     EXPECT_EQ(r->width, 96u);
     EXPECT_EQ(r->frame_count, 3u);
     EXPECT_EQ(r->file_image, movie);
-    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), DWORD(at + movie.size())) << "still open, after the movie";
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), DWORD(at + movie.size()))
+        << "still open, after the movie";
     BinkClose(r);
     CloseHandle(h);
 }
@@ -331,7 +335,7 @@ BinkMoviePlan Keyed() {
     for (int k = 1; k <= 48; ++k) {
         BinkFrameBytes f;
         f.key = k == 1 || k == 31;
-        f.video = k == 1 ? Fill_Frame(32, 16, 60, 128, 128)
+        f.video = k == 1    ? Fill_Frame(32, 16, 60, 128, 128)
                   : k == 31 ? Fill_Frame(32, 16, 200, 128, 128)
                   : k == 5  ? Fill_Frame(32, 16, 120, 128, 128)
                             : Skip_Frame(32, 16);
@@ -499,8 +503,8 @@ TEST_F(BinkPlayerTest, DumpsOfFramesAndSound) {
     const std::string bmp = tv2test::read_file(dir.file(name));
     ASSERT_EQ(bmp.size(), 54u + 48 * 16);
     auto u32 = [](const std::string& s, size_t at) {
-        return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
-               uint32_t(uint8_t(s[at + 3])) << 24;
+        return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 |
+               uint32_t(uint8_t(s[at + 2])) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
     };
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     EXPECT_EQ(u32(bmp, 2), 54u + 48 * 16);
