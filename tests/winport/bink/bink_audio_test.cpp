@@ -226,6 +226,32 @@ TEST(BinkAudioPacket, SeededPacketsMatchTheClosedForms) {
     }
 }
 
+// Many short-transform packets: every variant at the rates below 22050 Hz.
+TEST(BinkAudioPacket, ManySmallPacketsMatchTheClosedForms) {
+    const Variant variants[] = {{8000, 0x1000, false}, {8000, 0x1000, true},   {8000, 0x3000, false},
+                                {8000, 0x3000, true},  {8000, 0x0000, false},  {8000, 0x0000, true},
+                                {8000, 0x2000, true},  {11025, 0x1000, false}, {11025, 0x0000, true},
+                                {16000, 0x3000, true}};
+    AudioRng r{1234};
+    for (const Variant& v : variants) {
+        BinkAudio a;
+        a.init(v.rate, v.flags, v.b);
+        Model model(v.rate, v.flags, v.b);
+        std::vector<int16_t> got, want;
+        for (int packet = 0; packet < 25; ++packet) {
+            const tv2test::BinkAudioBlock block = Random_Block(a, r);
+            const std::vector<uint8_t> bytes = tv2test::bink_audio_packet(Format_Of(a), {block});
+            a.packet(bytes.data(), bytes.size(), got);
+            const std::vector<int16_t> s = model.block(block);
+            want.insert(want.end(), s.begin(), s.end());
+        }
+        ASSERT_EQ(got.size(), want.size()) << v.rate << " " << v.flags;
+        int worst = 0;
+        for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - want[i]));
+        EXPECT_LE(worst, 1) << v.rate << " flags " << v.flags << " b " << v.b;
+    }
+}
+
 TEST(BinkAudioPacket, FirstBlockAfterAJumpIsNotBlended) {
     BinkAudio a;
     a.init(22050, 0x1000, false);

@@ -475,7 +475,13 @@ TEST_F(BinkPlayerTest, TheToneIsHeardThroughTheMixer) {
         }
     }
     EXPECT_NEAR(best, 344.5, 1.0);
+    // The volume goes to the stream as the mixer's attenuation: half is -6.02 dB.
+    BinkSetVolume(r, 16384);
+    LONG level = 1;
+    tv2port::audio_stream_buffer(r->stream)->GetVolume(&level);
+    EXPECT_EQ(level, -602);
     BinkClose(r);
+    BinkSetVolume(nullptr, 32768);
     BinkSetSoundSystem(nullptr, nullptr);
     ds->Release();
 }
