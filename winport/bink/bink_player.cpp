@@ -58,14 +58,13 @@ void count_full(int delta) {
     if ((full_movies > 0) != before) tv2port::set_fullscreen_movies(full_movies > 0);
 }
 
-// Reads up to `size` bytes in pieces of at most 1 GiB, appending to `out` as they arrive, so a
-// header that claims more than the file holds costs only what the file holds.
+// Reads up to `size` bytes in reads of 16 MiB, appending to `out` as they arrive, so a header
+// that claims more than the file holds costs only what the file holds.
 uint64_t read_into(HANDLE file, std::vector<uint8_t>& out, uint64_t size) {
-    constexpr uint64_t piece = uint64_t(1) << 30;
     constexpr uint64_t step = uint64_t(1) << 24;
     uint64_t done = 0;
     while (done < size) {
-        const uint64_t want = std::min({size - done, piece, step});
+        const uint64_t want = std::min(size - done, step);
         const size_t at = out.size();
         out.resize(at + size_t(want));
         DWORD got = 0;
