@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <numbers>
 #include <vector>
 
 #include "tests/fixtures/bink_writer.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 #include "winport/bink/bink_audio.h"
 
 namespace {
@@ -104,23 +110,29 @@ public:
     Model(int rate, unsigned flags, bool b) {
         ref.init(rate, flags, b); // the layout only: its values are checked above
     }
+    // The coefficients a channel's values mean: the header values and each value times its
+    // band's quantiser.
+    std::vector<double> coefficients(const tv2test::BinkAudioChannel& in) const {
+        const int n = ref.frame_len;
+        std::vector<double> coef(size_t(n), 0.0);
+        const float h0 = ref.version_b ? in.head[0] : tv2test::bink_header_value(in.head[0]);
+        const float h1 = ref.version_b ? in.head[1] : tv2test::bink_header_value(in.head[1]);
+        coef[0] = h0 * ref.root;
+        coef[1] = h1 * ref.root;
+        for (int i = 2; i < n; ++i) {
+            int k = 0;
+            while (k + 1 < ref.num_bands && ref.bands[k + 1] <= i) ++k;
+            const int byte = std::min<int>(in.band_quant[size_t(k)], 95);
+            const float q = expf(float(byte) * 0.15289165f) * ref.root;
+            coef[size_t(i)] = double(q * float(in.values[size_t(i - 2)]));
+        }
+        return coef;
+    }
     std::vector<int16_t> block(const tv2test::BinkAudioBlock& block) {
         const int n = ref.frame_len, ov = ref.overlap_len, ch = ref.channels;
         std::vector<std::vector<float>> x(size_t(ch), std::vector<float>(size_t(n), 0.0f));
         for (int c = 0; c < ch; ++c) {
-            const tv2test::BinkAudioChannel& in = block.channels[size_t(c)];
-            std::vector<double> coef(size_t(n), 0.0);
-            const float h0 = ref.version_b ? in.head[0] : tv2test::bink_header_value(in.head[0]);
-            const float h1 = ref.version_b ? in.head[1] : tv2test::bink_header_value(in.head[1]);
-            coef[0] = h0 * ref.root;
-            coef[1] = h1 * ref.root;
-            for (int i = 2; i < n; ++i) {
-                int k = 0;
-                while (k + 1 < ref.num_bands && ref.bands[k + 1] <= i) ++k;
-                const int byte = std::min<int>(in.band_quant[size_t(k)], 95);
-                const float q = expf(float(byte) * 0.15289165f) * ref.root;
-                coef[size_t(i)] = double(q * float(in.values[size_t(i - 2)]));
-            }
+            const std::vector<double> coef = coefficients(block.channels[size_t(c)]);
             for (int s = 0; s < n; ++s) {
                 double sum = 0;
                 if (ref.use_dct) {
@@ -250,6 +262,58 @@ TEST(BinkAudioPacket, ManySmallPacketsMatchTheClosedForms) {
         for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - want[i]));
         EXPECT_LE(worst, 1) << v.rate << " flags " << v.flags << " b " << v.b;
     }
+}
+
+// The python model of the closed forms, on its own arithmetic, over streams of each variant.
+TEST(BinkAudioPacket, ThePythonModelAgrees) {
+    const Variant variants[] = {{8000, 0x1000, false}, {8000, 0x3000, true},  {8000, 0x2000, false},
+                                {8000, 0x0000, true},  {22050, 0x1000, true}, {11025, 0x2000, true}};
+    AudioRng r{4321};
+    std::string script;
+    std::vector<std::vector<int16_t>> decoded;
+    for (const Variant& v : variants) {
+        BinkAudio a;
+        a.init(v.rate, v.flags, v.b);
+        const Model m(v.rate, v.flags, v.b);
+        script += std::string("S ") + (a.use_dct ? "dct " : "rdft ") + std::to_string(a.channels) + " " +
+                  std::to_string(a.frame_len) + "\n";
+        for (int packet = 0; packet < 5; ++packet) {
+            const tv2test::BinkAudioBlock block = Random_Block(a, r);
+            const std::vector<uint8_t> bytes = tv2test::bink_audio_packet(Format_Of(a), {block});
+            std::vector<int16_t> got;
+            a.packet(bytes.data(), bytes.size(), got);
+            decoded.push_back(got);
+            script += "B";
+            for (const auto& ch : block.channels) {
+                std::vector<double> coef = m.coefficients(ch);
+                char text[40];
+                for (double c : coef) {
+                    std::snprintf(text, sizeof(text), " %a", c);
+                    script += text;
+                }
+            }
+            script += "\n";
+        }
+    }
+    tv2test::TempDir dir;
+    const std::string in = dir.write("audio_script.txt", script);
+    const std::string out = dir.path() + "/audio_answer.txt";
+    const tv2test::ChildResult run = tv2test::run_child({"/usr/bin/python3", BINK_AUDIO_MODEL, in, out});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream answer(out);
+    size_t index = 0;
+    for (std::string line; std::getline(answer, line); ++index) {
+        ASSERT_LT(index, decoded.size());
+        std::istringstream values(line);
+        std::vector<int> want;
+        for (int x; values >> x;) want.push_back(x);
+        ASSERT_EQ(want.size(), decoded[index].size()) << index;
+        int worst = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            worst = std::max(worst, std::abs(want[i] - decoded[index][i]));
+        EXPECT_LE(worst, 1) << "block " << index;
+    }
+    EXPECT_EQ(index, decoded.size());
 }
 
 TEST(BinkAudioPacket, FirstBlockAfterAJumpIsNotBlended) {
