@@ -1,8 +1,11 @@
 // Movie benchmarks: the subtitle control file parsed against reading its bytes, frame animation
-// deltas and Bink video frames decoded and converted against copies of as many bytes.
+// deltas and Bink video frames decoded and converted against copies of as many bytes, and a sound
+// packet decoded against the inverse DCT summed term by term.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +18,10 @@
 #include "tests/fixtures/anim_writer.h"
 #include "tests/fixtures/bink_tables.h"
 #include "tests/fixtures/bink_video_writer.h"
+#include "tests/fixtures/bink_writer.h"
 #include "tests/fixtures/subtitle_files.h"
 #include "tests/fixtures/temp_dir.h"
+#include "winport/bink/bink_audio.h"
 #include "winport/bink/bink_tables.h"
 #include "winport/bink/bink_video.h"
 #include "winport/core/paths.h"
@@ -208,6 +213,53 @@ void BM_BinkIntraBlocks(benchmark::State& state) {
     Bink_Decode(state, true);
 }
 BENCHMARK(BM_BinkIntraBlocks)->Unit(benchmark::kMicrosecond);
+
+
+// A 22050 Hz mono DCT packet of 8 blocks, each with a coefficient in every fourth place.
+std::vector<uint8_t> Audio_Packet() {
+    tv2test::BinkAudioFormat f;
+    std::vector<tv2test::BinkAudioBlock> blocks;
+    for (int b = 0; b < 8; ++b) {
+        tv2test::BinkAudioChannel ch;
+        ch.head[0] = 4;
+        ch.band_quant.assign(23, 3);
+        ch.values.assign(1022, 0);
+        for (int i = b; i < 1022; i += 4) ch.values[size_t(i)] = (i % 7) - 3;
+        blocks.push_back({{ch}});
+    }
+    return tv2test::bink_audio_packet(f, blocks);
+}
+
+void BM_BinkAudioPacketAgainstDirectSum(benchmark::State& state) {
+    const std::vector<uint8_t> packet = Audio_Packet();
+    tv2port::BinkAudio audio;
+    audio.init(22050, 0x1000, false);
+    std::vector<int16_t> samples;
+    // The same 8 blocks of 1024 coefficients through x[n] = c0 + sum c_k cos(pi k (2n + 1) / 2N).
+    std::vector<float> coefficients(1024);
+    for (int i = 0; i < 1024; ++i) coefficients[size_t(i)] = float((i % 7) - 3);
+    std::vector<float> out(1024);
+    bench::Side_By_Side(
+        state, 8 * 960,
+        [&] {
+            samples.clear();
+            audio.packet(packet.data(), packet.size(), samples);
+            benchmark::DoNotOptimize(samples.data());
+        },
+        [&] {
+            for (int b = 0; b < 8; ++b) {
+                for (int n = 0; n < 1024; ++n) {
+                    double sum = coefficients[0];
+                    for (int k = 1; k < 1024; ++k)
+                        sum += coefficients[size_t(k)] * std::cos(std::numbers::pi * k * (2.0 * n + 1) / 2048.0);
+                    out[size_t(n)] = float(sum);
+                }
+                benchmark::DoNotOptimize(out.data());
+            }
+        },
+        "Msamples");
+}
+BENCHMARK(BM_BinkAudioPacketAgainstDirectSum)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
