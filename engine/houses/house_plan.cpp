@@ -10,6 +10,8 @@
 #include "buildings/builtype.h"
 #include "combat/super.h"
 #include "combat/suprtype.h"
+#include "display/mouse.h"
+#include "files/hxini.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "game/scenario.h"
