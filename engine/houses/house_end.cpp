@@ -41,6 +41,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <strings.h>
 
 namespace {
 
@@ -140,6 +142,59 @@ template <class T> void Leave_By_Lookup(DynamicVectorClass<T*>& list, AbstractCl
         if (static_cast<AbstractClass const*>(list[i]) == thing) list.Delete_Index(i);
     }
 }
+
+#if !TV2_EDITION_QM
+BuildingTypeClass const* Node_Type(int index) {
+    return index >= 0 && index < BuildingTypes.Count() ? BuildingTypes[index] : nullptr;
+}
+
+// A power plant joins the plan at the first place, from `start` and past the first node, where
+// the planned drain with the computer's reserve outgrows the planned output; the answer is where
+// the next one may go.
+int Insert_Power_Node(HouseClass& house, BuildingTypeClass const* type, Cell const& cell, int start) {
+    int const reserve = Rule != nullptr ? Rule->PowerSurplus : 0;
+    DynamicVectorClass<BaseNodeClass>& nodes = house.Base.Nodes;
+    int output = 0;
+    int drain = 0;
+    for (int i = 0; i < nodes.Count(); i++) {
+        if (BuildingTypeClass const* const planned = Node_Type(nodes[i].Type)) {
+            output += planned->PowerBonus;
+            drain += planned->PowerDrain;
+        }
+        int const at = i + 1;
+        if (at < start || drain + reserve <= output) continue;
+        return nodes.Insert(at, BaseNodeClass(type->Fetch_Heap_ID(), cell)) ? at + 1 : start;
+    }
+    return start;
+}
+
+// The player's power plants keep their places in the computer's plan.
+void Takeover_Power_Pass(HouseClass& house) {
+    if (Rule == nullptr) return;
+    BuildingTypeClass const* const plants[] = {Rule->AegisPowerPlant, Rule->VeilRegularPower,
+                                               Rule->VeilAdvancedPower};
+    int start = 1;
+    for (int i = 0; i < house.Buildings.Count(); i++) {
+        BuildingClass const* const building = house.Buildings[i];
+        if (building == nullptr || building->IsInLimbo || building->Class == nullptr) continue;
+        BuildingTypeClass const* const type = building->Class;
+        if (std::find(std::begin(plants), std::end(plants), type) == std::end(plants)) continue;
+        Cell const cell = building->Get_Cell();
+        if (house.Base.Nodes.Count() > 1 && house.Base.Nodes[1].Cell == cell) continue;
+        if (type->Who_Can_Build_Me(true, false, true, &house) == nullptr) continue;
+        start = Insert_Power_Node(house, type, cell, start);
+    }
+    if (house.Class == nullptr || strcasecmp(house.Class->IDName, "Aegis") != 0 ||
+        Rule->AegisPowerPlant == nullptr || Rule->AegisPowerTurbine == nullptr)
+        return;
+    for (int i = 0; i < house.Buildings.Count(); i++) {
+        BuildingClass const* const building = house.Buildings[i];
+        if (building == nullptr || building->IsInLimbo || building->Class != Rule->AegisPowerPlant) continue;
+        for (int u = 0; u < building->UpgradeCount; u++)
+            start = Insert_Power_Node(house, Rule->AegisPowerTurbine, building->Get_Cell(), start);
+    }
+}
+#endif
 
 } // namespace
 
@@ -435,9 +490,10 @@ bool HouseClass::Flag_Remove(AbstractClass* holder, bool set_home) {
     return removed;
 }
 
+// A refused attachment still takes the flag from its holder.
 bool HouseClass::Flag_Attach(Cell const& cell, bool set_home) {
-    if (!Map.In_Radar(cell)) return false;
     Flag_Remove(FlagHolder, set_home);
+    if (!Map.In_Radar(cell)) return false;
     Cell at = cell;
     HousesType const country = Class != nullptr ? Class->CountryIndex : HousesType(ID);
     if (!Map[at].Flag_Place(country)) {
@@ -450,8 +506,8 @@ bool HouseClass::Flag_Attach(Cell const& cell, bool set_home) {
 }
 
 bool HouseClass::Flag_Attach(UnitClass* unit, bool set_home) {
-    if (unit == nullptr || unit->IsInLimbo) return false;
     Flag_Remove(FlagHolder, set_home);
+    if (unit == nullptr || unit->IsInLimbo) return false;
     unit->Flag_Attach(HousesType(ID));
     FlagHolder = unit;
     return true;
@@ -567,6 +623,9 @@ void HouseClass::AI_Takeover() {
                 p = slot + 2;
         }
     }
+#if !TV2_EDITION_QM
+    Takeover_Power_Pass(*this);
+#endif
 }
 
 // ---- Whole-army commands ----
