@@ -443,6 +443,12 @@ void HouseClass::Detach(AbstractClass const* thing, bool all) {
     if (static_cast<AbstractClass const*>(CaptureTarget) == thing) CaptureTarget = nullptr;
     if (static_cast<AbstractClass const*>(CapturedBuilding) == thing) CapturedBuilding = nullptr;
     Leave_By_Lookup(Tags, thing);
+    // A house that leaves (a clobbered one) takes its anger and scouting records along: the enemy
+    // pick reads them.
+    for (int i = AngerNodes.Count() - 1; i >= 0; i--)
+        if (static_cast<AbstractClass const*>(AngerNodes[i].House) == thing) AngerNodes.Delete_Index(i);
+    for (int i = ScoutNodes.Count() - 1; i >= 0; i--)
+        if (static_cast<AbstractClass const*>(ScoutNodes[i].House) == thing) ScoutNodes.Delete_Index(i);
     if (all && thing->Fetch_RTTI() == RTTI_BUILDING) {
         Leave_By_Lookup(ConYards, thing);
         Leave_By_Lookup(UnitRepairStations, thing);
