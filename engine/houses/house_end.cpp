@@ -433,6 +433,10 @@ void HouseClass::Clobber_All() {
             static_cast<HouseTypeClass const*>(trigger->Class->House) == Class)
             delete trigger;
     }
+    // The other houses keep records of this one, which go with it.
+    for (int i = 0; i < Houses.Count(); i++) {
+        if (Houses[i] != nullptr && Houses[i] != this) Houses[i]->Detach(this, true);
+    }
     delete this;
 }
 

@@ -33,7 +33,7 @@ std::vector<Cell> NearbyAsked;
 int NearbyRefusals = 0; // the next answers that find nothing; -1 for all
 int CratesPlaced = 0;
 std::vector<HouseClass const*> Clobbered;
-// The clobbered house goes, as the real one does.
+// The clobbered house goes: the real removal runs.
 bool ClobberDeletes = false;
 } // namespace
 
@@ -52,9 +52,10 @@ bool __wrap__ZN8MapClass18Place_Random_CrateEv(MapClass*) {
     CratesPlaced++;
     return true;
 }
+void __real__ZN10HouseClass11Clobber_AllEv(HouseClass* house);
 void __wrap__ZN10HouseClass11Clobber_AllEv(HouseClass* house) {
     Clobbered.push_back(house);
-    if (ClobberDeletes) delete house;
+    if (ClobberDeletes) __real__ZN10HouseClass11Clobber_AllEv(house);
 }
 // The cell's techno: any placed vehicle or infantry whose centre lies in it.
 TechnoClass* __wrap__ZNK9CellClass11Cell_TechnoERK8TPoint2DIiEbPK11TechnoClass(CellClass const* cell,
