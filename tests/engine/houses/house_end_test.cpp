@@ -725,6 +725,111 @@ TEST_F(HouseEnd, ATakeoverWithoutAYardStopsAfterTheHandicap) {
     EXPECT_FALSE(Own->IsAIActive);
 }
 
+// The player's defences fill the computer plan's placeholders in turn; a wall tower brings its
+// upgrade along right after it.
+TEST_F(HouseEnd, TheTakenOverDefencesFillThePlansPlaceholders) {
+    Session.Type = GAME_SKIRMISH;
+    BuildingTypeClass* yard_type = Building_Type("ENDYARD2", 1000);
+    yard_type->Factory = RTTI_BUILDINGTYPE;
+    Rule->BuildConst.Add(yard_type);
+    BuildingTypeClass* guard = Building_Type("ENDGUARD", 300);
+    guard->IsBaseDefense = true;
+    BuildingTypeClass* tower = Building_Type("ENDTOWER", 300);
+    BuildingTypeClass* gun = Building_Type("ENDTOWERGUN", 100);
+    Rule->WallTower = tower;
+    for (BuildingTypeClass* type : {yard_type, guard, tower, gun, Hut}) {
+        type->TechLevel = 1;
+        type->Owner = -1;
+    }
+    Own->Static.TechLevel = 10;
+    Own->IsHuman = true;
+    BuildingClass* yard = Building(35, 35, Own, yard_type);
+    BuildingClass* post = Building(40, 35, Own, guard);
+    BuildingClass* corner = Building(45, 35, Own, tower);
+    corner->Upgrades[0] = gun;
+    corner->UpgradeCount = 1;
+    for (BuildingClass* building : {yard, post, corner})
+        if (Own->Buildings.ID(building) < 0) Own->Buildings.Add(building);
+    int const yard_index = BuildingTypes.ID(yard_type);
+    int const hut_index = BuildingTypes.ID(Hut);
+    Own->Base.Nodes.Add(BaseNodeClass(yard_index, CELL_NONE));
+    Own->Base.Nodes.Add(BaseNodeClass(-1, CELL_NONE));
+    Own->Base.Nodes.Add(BaseNodeClass(hut_index, Cell(50, 50)));
+    Own->Base.Nodes.Add(BaseNodeClass(-1, CELL_NONE));
+
+    Own->AI_Takeover();
+    std::vector<BaseNodeClass> const expected{
+        BaseNodeClass(yard_index, Cell(35, 35)), BaseNodeClass(BuildingTypes.ID(guard), Cell(40, 35)),
+        BaseNodeClass(hut_index, Cell(50, 50)), BaseNodeClass(BuildingTypes.ID(tower), Cell(45, 35)),
+        BaseNodeClass(BuildingTypes.ID(gun), Cell(45, 35))};
+    std::vector<BaseNodeClass> plan;
+    for (int i = 0; i < Own->Base.Nodes.Count(); i++) plan.push_back(Own->Base.Nodes[i]);
+    EXPECT_EQ(plan, expected);
+}
+
+#if !TV2_EDITION_QM
+// The base edition keeps the player's power plants where the plan runs short of power.
+TEST_F(HouseEnd, TheBaseEditionsTakeoverPutsThePlayersPlantsWherePowerRunsShort) {
+    Session.Type = GAME_SKIRMISH;
+    BuildingTypeClass* yard_type = Building_Type("ENDYARD3", 1000);
+    yard_type->Factory = RTTI_BUILDINGTYPE;
+    Rule->BuildConst.Add(yard_type);
+    BuildingTypeClass* plant = Building_Type("ENDPOWER", 300);
+    plant->PowerBonus = 100;
+    BuildingTypeClass* drainer = Building_Type("ENDDRAIN", 300);
+    drainer->PowerDrain = 50;
+    BuildingTypeClass* barracks = Building_Type("ENDBARR", 300);
+    barracks->PowerDrain = 30;
+    Rule->AegisPowerPlant = plant;
+    for (BuildingTypeClass* type : {yard_type, plant, drainer, barracks}) {
+        type->TechLevel = 1;
+        type->Owner = -1;
+    }
+    struct Case {
+        int Reserve;
+        bool SecondPlanted;
+    } const cases[] = {{0, false}, { 30, true }};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Reserve);
+        HouseClass* house = Make_House("ENDPOWERLAND", true);
+        house->Static.TechLevel = 10;
+        Rule->PowerSurplus = c.Reserve;
+        BuildingClass* yard = Building(35, 35, house, yard_type);
+        BuildingClass* first = Building(40, 35, house, plant);
+        BuildingClass* second = Building(45, 35, house, plant);
+        for (BuildingClass* building : {yard, first, second})
+            if (house->Buildings.ID(building) < 0) house->Buildings.Add(building);
+        int const yard_index = BuildingTypes.ID(yard_type);
+        int const plant_index = BuildingTypes.ID(plant);
+        house->Base.Nodes.Add(BaseNodeClass(yard_index, CELL_NONE));
+        house->Base.Nodes.Add(BaseNodeClass(BuildingTypes.ID(drainer), Cell(50, 50)));
+        house->Base.Nodes.Add(BaseNodeClass(BuildingTypes.ID(barracks), Cell(52, 50)));
+        house->AI_Takeover();
+        // Without a reserve the plan first falls short after the drainer's 50: the first plant
+        // goes there, and its 100 then cover the 80 drawn. The reserve of 30 falls short at once
+        // after the yard, and again after the barracks (80 and 30 against 100).
+        BaseNodeClass const yard_node(yard_index, Cell(35, 35));
+        BaseNodeClass const drain_node(BuildingTypes.ID(drainer), Cell(50, 50));
+        BaseNodeClass const barracks_node(BuildingTypes.ID(barracks), Cell(52, 50));
+        BaseNodeClass const first_plant(plant_index, Cell(40, 35));
+        std::vector<BaseNodeClass> expected{yard_node, drain_node, first_plant, barracks_node};
+        if (c.SecondPlanted)
+            expected = {yard_node, first_plant, drain_node, barracks_node,
+                        BaseNodeClass(plant_index, Cell(45, 35))};
+        std::vector<BaseNodeClass> plan;
+        for (int i = 0; i < house->Base.Nodes.Count(); i++) plan.push_back(house->Base.Nodes[i]);
+        EXPECT_EQ(plan, expected);
+        Process_Deferred_Deletion();
+        while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
+        for (int i = 0; i < Map.Cells.Length(); i++) {
+            if (Map.Cells[i] != nullptr) Map.Cells[i]->OccupierPtr = nullptr;
+        }
+        house->Buildings.Clear();
+        house->ConYards.Clear();
+    }
+}
+#endif
+
 // ---- Whole-army commands ----
 
 TEST_F(HouseEnd, AFireSaleSellsEveryStandingBuilding) {
