@@ -9,6 +9,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/capturemanager.h"
 #include "combat/warhead.h"
 #include "files/hxini.h"
 #include "display/mouse.h"
@@ -529,6 +530,31 @@ TEST_F(HouseEnd, TheThreeDestroyAllsPickTheirClass) {
             if (Map.Cells[i] != nullptr) Map.Cells[i]->OccupierPtr = nullptr;
         }
         Own->Buildings.Clear();
+    }
+}
+
+// Another house's mind control hands the object to the civilians rather than lose it; with no
+// civilian house it goes down with its original owner.
+TEST_F(HouseEnd, AMindControlledObjectGoesToTheCiviliansWhenThereAreAny) {
+    for (bool civilians : {true, false}) {
+        SCOPED_TRACE(civilians);
+        HouseClass* town = civilians ? new HouseClass(new HouseTypeClass("Civilian")) : nullptr;
+        UnitClass* master = Vehicle(30, 30, Other);
+        master->CaptureManager = new CaptureManagerClass(master, 3, false);
+        UnitClass* held = Vehicle(35, 35, Own);
+        ASSERT_TRUE(master->CaptureManager->CaptureUnit(held));
+        ASSERT_EQ(held->House, Other);
+        ASSERT_EQ(held->GetOriginalOwner(), Own);
+        Own->Blowup_All();
+        EXPECT_EQ(Destroyed(held), !civilians);
+        if (civilians) EXPECT_EQ(held->GetOriginalOwner(), town);
+        EXPECT_FALSE(Destroyed(master));
+        Process_Deferred_Deletion();
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        for (int i = 0; i < Map.Cells.Length(); i++) {
+            if (Map.Cells[i] != nullptr) Map.Cells[i]->OccupierPtr = nullptr;
+        }
+        delete town;
     }
 }
 
