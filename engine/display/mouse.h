@@ -19,6 +19,10 @@ public:
     int Activate(int control) override;
     // The credits tab's background, under the amount the credits counter prints.
     void Draw_Credits_Tab();
+    // The sidebar's thumb, open or closed.
+    bool Is_Thumb_Open() const;
+    void Close_Thumb();
+    void Open_Thumb();
 
     // The command of a name (exact comparison), NoAdvancedCommand for none.
     static int Command_From_Name(char const* name);

@@ -51,6 +51,8 @@ public:
     // Whether the radar is up, and switching it up or down.
     bool Is_Radar_Existing() const;
     void Toggle_Radar(bool on);
+    // The diplomacy dialog's player rows follow the houses' state.
+    void Update_Diplomacy_Rows(HWND window);
 
     // The radar's buttons go into the gadget list with the sidebar (true) or out of it.
     void Set_Buttons(bool shown);

@@ -255,3 +255,22 @@ void RadarClass::Toggle_Radar(bool on) {
     RadarExisting = on;
     RadarToggles.Add(on);
 }
+
+// No diplomacy dialog shows rows yet.
+void RadarClass::Update_Diplomacy_Rows(HWND) {
+    STAND_IN("RadarClass::Update_Diplomacy_Rows");
+}
+
+// The sidebar has no thumb yet: it is never open.
+bool TabClass::Is_Thumb_Open() const {
+    STAND_IN("TabClass::Is_Thumb_Open");
+    return false;
+}
+
+void TabClass::Close_Thumb() {
+    STAND_IN("TabClass::Close_Thumb");
+}
+
+void TabClass::Open_Thumb() {
+    STAND_IN("TabClass::Open_Thumb");
+}

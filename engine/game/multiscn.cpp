@@ -390,10 +390,14 @@ int Multiplayer_Crate_Count(int players) {
 void Multiplayer_Last_Minute_Fixups(bool official) {
     GameOptionsType const& options = Session.Options;
     if (Human_Count() + options.AIPlayers < Rule->Players && options.AIPlayers == 0) {
+        // A clobbered house leaves Houses: the houses are gathered first, or the one after each
+        // would be skipped.
+        DynamicVectorClass<HouseClass*> unplayed;
         for (int i = 0; i < Houses.Count(); i++) {
             HouseClass* house = Houses[i];
-            if (house != nullptr && !house->IsHuman && !Is_Passive(house)) house->Clobber_All();
+            if (house != nullptr && !house->IsHuman && !Is_Passive(house)) unplayed.Add(house);
         }
+        for (int i = 0; i < unplayed.Count(); i++) unplayed[i]->Clobber_All();
     }
     Call_Back();
 

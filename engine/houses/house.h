@@ -303,7 +303,7 @@ public:
     void Update_Production_Mode(RTTIType kind);
     // What a computer player's factory of that kind makes next; null for nothing.
     TechnoTypeClass const* Suggest_New_Object(RTTIType kind, bool forced) const;
-    // A deleted factory leaves its queue's slot.
+    // The house forgets an object that leaves the game: its slots, lists and paths.
     void Detach(AbstractClass const* thing, bool all) override;
     // Plays the house at a difficulty; answers the one it played at.
     DiffType Assign_Handicap(DiffType difficulty);
@@ -322,6 +322,24 @@ public:
     static int FindIndexByName(char const* name);
     // Notes the combat objects the house starts the scenario with.
     void RecordStartingTechnos();
+#if TV2_EDITION_QM
+    // ---- What the triggers do to whole houses. ----
+    // Takes every building of the house, or gives back every one taken from it.
+    void MindControlBuildings(HouseClass* from);
+    void RelinquishBuildings(HouseClass* to);
+    // One more starting record (null when the list cannot grow); all of them dropped.
+    struct StartingTechnoStruct;
+    StartingTechnoStruct* AddStartingTechno(TechnoTypeClass const* type, ::Cell cell);
+    void ClearStartingTechnos();
+    // The starting buildings healed or built again; every starting techno made again.
+    void RespawnStartingBuildings();
+    void RespawnStartingForces();
+    // The house's vehicles and soldiers warp to the cells around the cell.
+    void TeleportUnitsTo(::Cell cell);
+    // The house's vehicles of the type switched off or on.
+    void DeactivateUnitsOfType(UnitTypeClass const* type);
+    void ReactivateUnitsOfType(UnitTypeClass const* type);
+#endif
     // Income of harvested resource: the load's worth in credits and its points, at once; the
     // storage is not touched.
     void Give_Verdite(float amount, int type);
@@ -350,8 +368,32 @@ public:
 
     // The house's turn in the logic tick.
     void AI() override;
-    // Blow the house up when its borrowed time runs out.
-    void Flag_To_Die();
+    // ---- The end of the game for a house. ----
+    // Victory or defeat after the savour delay (at once with `quick`'s timer left alone); a lost
+    // game outranks a won one. Each answers the flag it set.
+    bool Flag_To_Win(bool quick);
+    bool Flag_To_Lose(bool quick);
+    // Everything of the house blows up once its borrowed time runs out; false when the house has
+    // already lost.
+    bool Flag_To_Die();
+    // Ends the game for the house: a win unless it is already flagged.
+    void Flag_To_End();
+    // The house has nothing left in a multiplayer game: it is defeated, and the game ends when
+    // only mutual allies survive.
+    void MPlayer_Defeated();
+    // Destroys everything the house originally owned.
+    void Blowup_All();
+#if TV2_EDITION_QM
+    // Destroys one class of what the house originally owns: buildings, other objects off the
+    // water, other objects of naval types.
+    void Destroy_All_Buildings();
+    void Destroy_All_Non_Buildings_Non_Naval();
+    void Destroy_All_Non_Buildings_Naval();
+#endif
+    // A departed human's house becomes a computer player.
+    void AI_Takeover();
+    // Takes the house's flag off a unit or a cell; the home cell is cleared on request.
+    bool Flag_Remove(AbstractClass* holder, bool set_home);
     // The computer players gang up on the humans: each is marked paranoid, allies with every
     // other computer house and turns against every human one.
     static void Computer_Paranoid();
@@ -400,7 +442,7 @@ public:
     void Init_Data(int color, HousesType country, int credits);
     void Initialize_Radar_Color();
     void Update_Laser_Color();
-    // Deletes every object of the house.
+    // Deletes every object and trigger of the house, and then the house itself.
     void Clobber_All();
     // Allies with the house (by pointer, by index in Houses, or the owner of an object), when
     // allowed; the announce flag lets the alliance's speech be heard.
@@ -424,8 +466,10 @@ public:
 #if TV2_EDITION_QM
     void Set_Base_Spawn_Cell(Cell const& cell);
 #endif
-    // The unit carries the house's flag from now on.
-    void Flag_Attach(UnitClass* unit, bool set_home);
+    // The house's flag stands on the cell (or the nearest one that takes it), or the unit carries
+    // it from now on; false, with the flag taken from its holder, when neither can.
+    bool Flag_Attach(Cell const& cell, bool set_home);
+    bool Flag_Attach(UnitClass* unit, bool set_home);
     // The centre of the house's base (the scripted one first), with its cell's height; COORD_NONE
     // for none.
     Coord Get_Base_Coord() const;

@@ -117,17 +117,6 @@ bool HouseClass::Is_Production_Pending(RTTIType kind, bool naval, int category) 
     return slot >= 0 && ProductionPending[slot];
 }
 
-void HouseClass::Detach(AbstractClass const* thing, bool) {
-    if (thing == nullptr) return;
-    if (static_cast<AbstractClass const*>(CaptureTarget) == thing) CaptureTarget = nullptr;
-    // A dying tag leaves the house's list.
-    for (int i = Tags.Count() - 1; i >= 0; i--)
-        if (static_cast<void const*>(Tags[i]) == static_cast<void const*>(thing)) Tags.Delete_Index(i);
-    for (FactoryClass*& factory : Factories) {
-        if (static_cast<AbstractClass const*>(factory) == thing) factory = nullptr;
-    }
-}
-
 int HouseClass::Begin_Production(RTTIType kind, int heap_index, bool naval, bool from_queue) {
     int const category = Build_Category(kind, heap_index);
     Clear_Production_Pending(kind, naval, category);
@@ -501,8 +490,8 @@ void HouseClass::Just_Built(TechnoClass* techno) {
 
 namespace {
 
-// The house's vehicles of the type on the map, switched on or off from the last made to the first;
-// the local player hears of it when any was.
+// The house's vehicles of the type out of limbo, switched on or off from the last made to the
+// first; the local player hears of it when any was.
 void Switch_Powered_Units(HouseClass& house, UnitTypeClass const* type, bool on) {
     bool any = false;
     for (int i = Technos.Count() - 1; i >= 0; i--) {
@@ -522,14 +511,22 @@ void Switch_Powered_Units(HouseClass& house, UnitTypeClass const* type, bool on)
 
 } // namespace
 
+void HouseClass::DeactivateUnitsOfType(UnitTypeClass const* type) {
+    Switch_Powered_Units(*this, type, false);
+}
+
+void HouseClass::ReactivateUnitsOfType(UnitTypeClass const* type) {
+    Switch_Powered_Units(*this, type, true);
+}
+
 void HouseClass::PoweredCenterOnline(UnitTypeClass const* type) {
     int const before = PoweredCenters++;
-    if (type != nullptr && before == 0) Switch_Powered_Units(*this, type, true);
+    if (type != nullptr && before == 0) ReactivateUnitsOfType(type);
 }
 
 void HouseClass::LostPoweredCenter(UnitTypeClass const* type) {
     int const before = PoweredCenters--;
-    if (type != nullptr && before == 1) Switch_Powered_Units(*this, type, false);
+    if (type != nullptr && before == 1) DeactivateUnitsOfType(type);
 }
 
 bool HouseClass::GainedPoweredCenter(TechnoTypeClass const*) const {

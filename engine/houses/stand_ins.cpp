@@ -21,29 +21,6 @@
 
 HouseClass* PlayerPtr = nullptr;
 
-bool HouseClass::Is_Player_Control() const {
-    STAND_IN("HouseClass::Is_Player_Control");
-    return this == PlayerPtr;
-}
-
-bool HouseClass::Is_Human_Player() const {
-    STAND_IN("HouseClass::Is_Human_Player");
-    return IsHuman;
-}
-
-// No object is sent yet: the order is only noted, which the objects' target choice reads.
-HRESULT HouseClass::All_To_Hunt() {
-    STAND_IN("HouseClass::All_To_Hunt");
-    IsAllToHunt = true;
-    return 0;
-}
-
-// Nothing is sold yet: nothing to do.
-HRESULT HouseClass::Fire_Sale() {
-    STAND_IN("HouseClass::Fire_Sale");
-    return 1;
-}
-
 // No computer player chooses production yet.
 TechnoTypeClass const* HouseSuggestedObject = nullptr;
 
@@ -71,11 +48,6 @@ void HouseClass::AI() {
     Super_Weapon_Handler();
 }
 
-void HouseClass::Flag_To_Die() {
-    STAND_IN("HouseClass::Flag_To_Die");
-    IsToDie = true;
-}
-
 int HouseClass::CountAliveTeams() {
     STAND_IN("HouseClass::CountAliveTeams");
     return 0;
@@ -92,25 +64,6 @@ int HouseClass::CountOtherUndefeatedHumanHouses() {
     return count;
 }
 #endif
-
-// The objects stay until the houses can reach them.
-void HouseClass::Clobber_All() {
-    STAND_IN("HouseClass::Clobber_All");
-}
-
-// Nobody cheers until the house's soldiers are told to.
-void HouseClass::Cheer() {
-    STAND_IN("HouseClass::Cheer");
-}
-
-void HouseClass::Flag_Attach(UnitClass* unit, bool) {
-    STAND_IN("HouseClass::Flag_Attach");
-    FlagHolder = unit;
-}
-
-void HouseClass::RecordStartingTechnos() {
-    STAND_IN("HouseClass::RecordStartingTechnos");
-}
 
 DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 

@@ -19,6 +19,8 @@ bool TryNextPlanningTokenNode(PlanningTokenClass* token);
 
 void Planning_Reset();
 void Planning_Reset_Wrapper();
+// Leaves planning mode, dropping what was planned.
+void Planning_End();
 // Leaves planning mode as a scenario is cleared.
 void Planning_Reset_State();
 // Frees the planning nodes that were let go this frame.

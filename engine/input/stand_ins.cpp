@@ -284,3 +284,8 @@ void Command_Screen_Capture() {
 void Command_Taunt(int) {
     STAND_IN("Command_Taunt");
 }
+
+// Planning mode holds nothing to leave yet.
+void Planning_End() {
+    STAND_IN("Planning_End");
+}

@@ -225,6 +225,8 @@ public:
     DynamicVectorClass<NodeNameType*> Players;
     // Whether each player receives the local player's chat.
     bool ChatRecipients[8] = {};
+    // The game was seen through to its end: only mutual allies survive.
+    bool SawCompletion = false;
     // The end-of-game score table.
     enum { MAX_PLAYERS = 8 };
     int ScoreCount = 0;

@@ -114,8 +114,22 @@ UnitClass::~UnitClass() {
 
 void UnitClass::Put_Down_Flag() {
     if (FlagHouse >= 0 && FlagHouse < Houses.Count() && Houses[FlagHouse] != nullptr)
-        Houses[FlagHouse]->Flag_Attach(this, false);
+        Houses[FlagHouse]->Flag_Attach(Get_Cell(), false);
     FlagHouse = -1;
+}
+
+bool UnitClass::Flag_Attach(HousesType house) {
+    if (house == HOUSE_NONE || FlagHouse != -1) return false;
+    FlagHouse = house;
+    Mark(MARK_CHANGE);
+    return true;
+}
+
+bool UnitClass::Flag_Remove() {
+    if (FlagHouse == -1) return false;
+    FlagHouse = -1;
+    Mark(MARK_CHANGE);
+    return true;
 }
 
 HRESULT UnitClass::GetClassID(CLSID* clsid) {

@@ -292,6 +292,11 @@ public:
     void Draw_Part(VoxelDataStruct const& voxel, int frame, int key, int cache, TRect<int> const& rect,
                    Matrix3D const& matrix, int light, unsigned flags);
 
+    // Picks up a house's capture flag (false for no house or while carrying one), or drops it
+    // (false when none is carried).
+    bool Flag_Attach(HousesType house);
+    bool Flag_Remove();
+
 private:
     // The carried flag goes down on the vehicle's cell.
     void Put_Down_Flag();

@@ -294,6 +294,7 @@ TEST_F(Answers, ARefinerySentToAResourceFieldAnswersWithTheHarvestVoice) {
         BuildingClass* b = new BuildingClass(type, Own);
         // Voices are the local player's.
         PlayerPtr = Own;
+        Own->PlayerControl = true;
         b->ArchiveTarget = c.focus != nullptr ? &Map[*c.focus] : nullptr;
         b->QueuedVoice = -1;
         b->VoiceDeploy();

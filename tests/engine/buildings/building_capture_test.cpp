@@ -344,6 +344,8 @@ TEST_F(BuildingCapture, LosingTheYardCancelsThePlayersPlacement) {
 
 TEST_F(BuildingCapture, AGapGeneratorLaysItsGapAgainForTheNewOwner) {
     PlayerPtr = Own;
+    // A campaign's rival is the computer's: its gap hides the cells from the player.
+    Rival->IsHuman = false;
     BuildingTypeClass* type = Type("CPGAP");
     type->GapGenerator = true;
     type->GapRadiusInCells = 2;
@@ -364,6 +366,8 @@ TEST_F(BuildingCapture, AGapGeneratorLaysItsGapAgainForTheNewOwner) {
 // widening draws the type's extra power.
 TEST_F(BuildingCapture, TheUnloadOrderTogglesAGapGeneratorsWideGap) {
     PlayerPtr = Own;
+    // A campaign's rival is the computer's: its gap hides the cells from the player.
+    Rival->IsHuman = false;
     BuildingTypeClass* type = Type("CPSUPERGAP", BSIZE_11);
     type->GapGenerator = true;
     type->GapRadiusInCells = 2;

@@ -192,6 +192,7 @@ struct BuildingDrawing : RulesWorld {
         Own = new HouseClass(nullptr);
         Other = new HouseClass(nullptr);
         PlayerPtr = Own;
+        Own->PlayerControl = true;
         saved_layer = Building_Draw_Layer;
         Building_Draw_Layer = Record_Layer;
         saved_ticks = Building_Tick_Count;

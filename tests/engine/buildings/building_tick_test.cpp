@@ -302,6 +302,7 @@ TEST_F(BuildingTick, AnOutageTakesSpeciallyPoweredBuildingsOfflineAndSoDoTheEndi
 
 TEST_F(BuildingTick, TheSwitchActsOnlyOnWhatCanBeSwitchedAndTellsThePlayerAndTheFactories) {
     PlayerPtr = Own;
+    Own->PlayerControl = true;
     BuildingClass* plant = Make(Type("ONLYPOWER", 100, 100), Own);
     Own->IsRecalcNeeded = false;
     plant->Turn_Off();
@@ -796,6 +797,7 @@ TEST_F(BuildingTick, RepairStepsOnTheRateFramesAndStopsAtFullStrength) {
 
 TEST_F(BuildingTick, SwitchingOnAtFullStrengthScoldsThenOneMoreStepIsPaid) {
     PlayerPtr = Own;
+    Own->PlayerControl = true;
     BuildingTypeClass* type = Type("WHOLE");
     type->Cost = 200;
     type->ClickRepairable = true;
@@ -922,6 +924,7 @@ TEST_F(BuildingTick, TheComputerRepairsWithMoneyToSpareAndSellsWhenShort) {
 
 TEST_F(BuildingTick, SellingIsRefusedWithPlantedExplosivesAndFirestormWallsWhileTheFirestormIsUp) {
     PlayerPtr = Own;
+    Own->PlayerControl = true;
     BuildingTypeClass* type = Type("SELLABLE");
     std::strcpy(type->Buildup, "SELLABLEMK");
     BuildingClass* building = Make(type, Own);

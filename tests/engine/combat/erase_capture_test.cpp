@@ -613,6 +613,8 @@ TEST_F(BombWorld, ABombWhosePlanterLeftStaysArmedWithNoOneCredited) {
 TEST_F(BombWorld, ThePlantersHouseSeesItsBombsOthersOnlyThroughItsDetectors) {
     UnitTypeClass* sensor = Type("ERSENSOR", 100, 0);
     sensor->BombSight = 4;
+    // A campaign's enemy is the computer's.
+    Enemy->IsHuman = false;
     struct Case {
         char const* name;
         bool ours_planted;
@@ -1511,12 +1513,15 @@ TEST_F(LinkView, TheLinksComeBackWithALoadAndAreDrawnOnSelection) {
     master->IsSelected = true;
     EXPECT_EQ(Drawn(), one_link) << "the controller selected";
     // Another house's controller shows nothing in the base edition; the expansion draws any.
+    // In a campaign the other house is then the computer's.
     PlayerPtr = Enemy;
+    Own->IsHuman = false;
 #if TV2_EDITION_QM
     EXPECT_EQ(Drawn(), one_link);
 #else
     EXPECT_EQ(Drawn(), none);
 #endif
+    Own->IsHuman = true;
     PlayerPtr = Own;
     master->IsSelected = false;
     ASSERT_EQ(Bomb_List().Bombs.Count(), 1);

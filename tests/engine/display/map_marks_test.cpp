@@ -39,6 +39,7 @@ struct FenceRuns : ::testing::Test {
         other = new HouseClass(nullptr);
         other->ID = 1;
         PlayerPtr = own;
+        own->PlayerControl = true;
         post = new BuildingTypeClass("MARKPOST");
         post->LaserFencePost = true;
         post->GuardRange = 8 * 256;

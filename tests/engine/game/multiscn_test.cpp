@@ -33,6 +33,8 @@ std::vector<Cell> NearbyAsked;
 int NearbyRefusals = 0; // the next answers that find nothing; -1 for all
 int CratesPlaced = 0;
 std::vector<HouseClass const*> Clobbered;
+// The clobbered house goes: the real removal runs.
+bool ClobberDeletes = false;
 } // namespace
 
 extern "C" {
@@ -50,8 +52,10 @@ bool __wrap__ZN8MapClass18Place_Random_CrateEv(MapClass*) {
     CratesPlaced++;
     return true;
 }
+void __real__ZN10HouseClass11Clobber_AllEv(HouseClass* house);
 void __wrap__ZN10HouseClass11Clobber_AllEv(HouseClass* house) {
     Clobbered.push_back(house);
+    if (ClobberDeletes) __real__ZN10HouseClass11Clobber_AllEv(house);
 }
 // The cell's techno: any placed vehicle or infantry whose centre lies in it.
 TechnoClass* __wrap__ZNK9CellClass11Cell_TechnoERK8TPoint2DIiEbPK11TechnoClass(CellClass const* cell,
@@ -401,6 +405,27 @@ TEST_F(MultiplayerSetUp, CratesMoneyAndTheForcesOfUnplayedHouses) {
     EXPECT_EQ(computer->Balance, 2000) << "100 percent of 1000 more";
     EXPECT_EQ(computer->HateTimer, 300);
     EXPECT_EQ(Houses[0]->Balance, 1000);
+}
+
+// Each clobbered house leaves Houses: two unplayed houses in a row are both removed.
+TEST_F(MultiplayerSetUp, TwoUnplayedHousesInARowAreBothRemoved) {
+    Add_Player("Ann", 0, 1);
+    Assign_Houses();
+    auto* first = new HouseClass(HouseTypes[1]);
+    auto* second = new HouseClass(HouseTypes[2]);
+    Scen->Set_Waypoint(0, Cell(40, 40));
+    ClobberDeletes = true;
+    ScenarioInit++;
+    Multiplayer_Last_Minute_Fixups(true);
+    ScenarioInit--;
+    ClobberDeletes = false;
+    ASSERT_EQ(Clobbered.size(), 2u);
+    EXPECT_EQ(Clobbered[0], first);
+    EXPECT_EQ(Clobbered[1], second);
+    for (int i = 0; i < Houses.Count(); i++) {
+        EXPECT_NE(Houses[i], first);
+        EXPECT_NE(Houses[i], second);
+    }
 }
 
 // The first view: the middle of the player's forces on the map, in all four bookmarks, and the

@@ -469,6 +469,7 @@ TEST_F(Warping, APoweredHoverFloatsOnlyWhileItsHouseHasAPoweredCentre) {
     HouseClass* const player = PlayerPtr;
     bool const active = GameActive;
     PlayerPtr = Own;
+    Own->PlayerControl = true;
     GameActive = true;
     VoxQueuedLines.Clear();
     Own->PoweredCenterOnline(robot);
@@ -501,6 +502,7 @@ TEST_F(Warping, APoweredHoverFloatsOnlyWhileItsHouseHasAPoweredCentre) {
     EXPECT_STREQ(VoxQueuedLines[1], "EVA_RobotTanksOffline");
     // Another house's centres are not the player's news.
     PlayerPtr = nullptr;
+    Own->PlayerControl = false;
     Own->PoweredCenterOnline(robot);
     EXPECT_FALSE(waiting->Deactivated);
     EXPECT_EQ(VoxQueuedLines.Count(), 2);

@@ -220,7 +220,9 @@ TEST_F(Production, AFullQueueRefusesAndScoldsThePlayer) {
     EXPECT_FALSE(factory.Set(*Tank, *Ours));
     EXPECT_EQ(VocGlobalPlays.Count(), 0);
     PlayerPtr = Ours;
+    Ours->PlayerControl = true;
     EXPECT_FALSE(factory.Set(*Tank, *Ours));
+    Ours->PlayerControl = false;
     PlayerPtr = nullptr;
     ASSERT_EQ(VocGlobalPlays.Count(), 1);
     EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{17, 1.0f, 0x2000}));

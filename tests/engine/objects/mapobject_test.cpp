@@ -135,6 +135,8 @@ struct MapObjects : ::testing::Test {
         Own = new HouseClass(nullptr);
         Enemy = new HouseClass(nullptr);
         PlayerPtr = Own;
+        // The local player plays it: a campaign's player controls it.
+        Own->PlayerControl = true;
     }
     void TearDown() override {
         delete Own;

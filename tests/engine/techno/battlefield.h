@@ -44,6 +44,8 @@ struct Battlefield : RulesWorld {
         Enemy = new HouseClass(nullptr);
         Enemy->ID = 1;
         PlayerPtr = Own;
+        // The local player plays its house: in a campaign it is under player control.
+        Own->PlayerControl = true;
     }
     void TearDown() override {
         Process_Deferred_Deletion();

@@ -61,6 +61,8 @@ struct Battle : Battlefield {
         Enemy = new HouseClass(nullptr);
         Enemy->ID = 1;
         PlayerPtr = Own;
+        // The local player plays its house: in a campaign it is under player control.
+        Own->PlayerControl = true;
         ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &cookie), S_OK);
         ASSERT_EQ(Register_Track_Locomotors(&drive_cookie, &ship_cookie), S_OK);
         Scen->RandomNumber = Random2Class(0xBA77);

@@ -617,6 +617,7 @@ TEST_F(AirStrikeLaunches, ARemovedDesignatorLetsItsFlightGoTheComputerSilently) 
     for (bool player : {false, true}) {
         SCOPED_TRACE(player);
         PlayerPtr = player ? owner : nullptr;
+        owner->PlayerControl = player;
         if (caller == nullptr) caller = static_cast<UnitClass*>(designating->Create_One_Of(owner));
         AirstrikeClass* const strike = caller->Airstrike;
         ASSERT_NE(strike, nullptr);

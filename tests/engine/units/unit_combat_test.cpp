@@ -367,7 +367,9 @@ TEST_F(UnitCombat, AHealerOffersToMendOnlyADamagedAlliedVehicle) {
     EXPECT_EQ(foe, healer->Can_Player_Move() ? ACTION_NOMOVE : ACTION_NONE) << "an enemy is nothing to mend";
     // Not the player's: the foot object's answer goes through the other steps.
     PlayerPtr = Computer;
+    Human->IsHuman = false;
     EXPECT_NE(healer->What_Action(patient, true), ACTION_GREPAIR);
+    Human->IsHuman = true;
     PlayerPtr = Human;
 }
 

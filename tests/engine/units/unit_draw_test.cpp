@@ -1219,6 +1219,7 @@ TEST_F(Gathering, AMirageLooksLikeItsTreeToAnEnemyAndLikeItsTankToItsOwner) {
 
     // Its owner's view, 130 frames into the disguise's cycle: no blink.
     PlayerPtr = rival;
+    rival->PlayerControl = true;
     mirage->DisguiseFrame = Frame - 66;
     screen.Fill(GROUND);
     mirage->Draw_It(Point2D{320, 200}, screen.Get_Rect());
@@ -1235,6 +1236,7 @@ TEST_F(Gathering, AMirageLooksLikeItsTreeToAnEnemyAndLikeItsTankToItsOwner) {
     auto const owned = Golden().check(TV2_EDITION_QM ? "mirage-to-its-owner-qm" : "mirage-to-its-owner-tv2",
                                       to_owner, &plain);
     EXPECT_TRUE(owned.ok) << owned.message;
+    rival->PlayerControl = false;
     PlayerPtr = Own;
     cell.Drawer = nullptr;
     delete mirage;

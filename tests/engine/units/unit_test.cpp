@@ -367,7 +367,9 @@ TEST_F(Vehicles, ACarriedFlagGoesDownWhenTheVehicleLeavesTheMap) {
     unit->FlagHouse = Houses.ID(Other);
     EXPECT_TRUE(unit->Limbo());
     EXPECT_EQ(unit->FlagHouse, -1);
-    EXPECT_EQ(Other->FlagHolder, unit);
+    // The flag stands on the cell the vehicle left.
+    EXPECT_EQ(Other->FlagHolder, &Map[Cell(20, 20)]);
+    EXPECT_NE(Map[Cell(20, 20)].Flags & CellClass::FLAG_HOUSE_FLAG, 0u);
 }
 
 // ---- map lines ----
