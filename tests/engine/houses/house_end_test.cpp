@@ -4,6 +4,7 @@
 // the triggers on whole houses.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "techno/techno.h"
+#include "tests/engine/input/message_lines.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "triggers/tag.h"
@@ -93,6 +95,7 @@ public:
 #endif
 
 struct HouseEnd : RulesWorld {
+    std::unique_ptr<message_lines::Stage> messages;
     void SetUp() override {
         RulesWorld::SetUp();
         scenario.Start();
@@ -111,7 +114,7 @@ struct HouseEnd : RulesWorld {
         RadarToggles.Clear();
         VoxQueuedLines.Clear();
         VocGlobalPlays.Clear();
-        MessageListCalls.Clear();
+        messages = std::make_unique<message_lines::Stage>();
         TeamRemoveCalls.Clear();
         Rule->SavourDelay = 0.5;
         Rule->MessageDelay = 0.6;
@@ -163,7 +166,7 @@ struct HouseEnd : RulesWorld {
         MuteSWLaunches = 0;
         ModeTeamPredicate = -1;
         VoxQueuedLines.Clear();
-        MessageListCalls.Clear();
+        messages.reset();
         scenario.Stop();
         Frame = 0;
         Map.Free_Cells();
@@ -447,31 +450,31 @@ TEST_F(HouseEnd, TheDefeatedHearOfItAsTheirPlaceInTheGameDecides) {
     EXPECT_TRUE(RadarToggles[RadarToggles.Count() - 1]);
     for (bool recipient : Session.ChatRecipients) EXPECT_TRUE(recipient);
     EXPECT_TRUE(Heard("EVA_YouHaveLost"));
-    ASSERT_EQ(MessageListCalls.Count(), 1);
-    EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
-    EXPECT_EQ(MessageListCalls[0].Timeout, 540) << "0.6 minutes of 900 frames";
+    ASSERT_EQ(int(message_lines::Stage::Lines().size()), 1);
+    EXPECT_EQ(message_lines::Stage::Lines()[0].Style, 0x4046u);
+    EXPECT_EQ(message_lines::Stage::Lines()[0].Timeout, 540) << "0.6 minutes of 900 frames";
 
     // Another house that is not passive gets the notice in its own colours.
     VoxQueuedLines.Clear();
-    MessageListCalls.Clear();
+    message_lines::Stage::Clear();
     Other->ColorScheme = 6;
     Other->MPlayer_Defeated();
     EXPECT_TRUE(Heard("EVA_PlayerDefeated"));
-    ASSERT_EQ(MessageListCalls.Count(), 1);
-    EXPECT_EQ(MessageListCalls[0].Scheme, 6);
+    ASSERT_EQ(int(message_lines::Stage::Lines().size()), 1);
+    EXPECT_EQ(message_lines::Stage::Lines()[0].Scheme, 6);
 #if TV2_EDITION_QM
     EXPECT_TRUE(Other->IsMapRevealed);
 #endif
 
     // A passive house goes unmentioned.
     VoxQueuedLines.Clear();
-    MessageListCalls.Clear();
+    message_lines::Stage::Clear();
     HouseTypeClass* neutral = new HouseTypeClass("ENDNEUTRAL");
     neutral->MultiplayPassive = true;
     HouseClass* passive = new HouseClass(neutral);
     passive->MPlayer_Defeated();
     EXPECT_EQ(VoxQueuedLines.Count(), 0);
-    EXPECT_EQ(MessageListCalls.Count(), 0);
+    EXPECT_EQ(int(message_lines::Stage::Lines().size()), 0);
 #if TV2_EDITION_QM
     EXPECT_FALSE(passive->IsMapRevealed);
 #endif
