@@ -123,13 +123,22 @@ int read_wrapping(const char*& c) {
     return static_cast<int>(negative ? 0u - v : v);
 }
 
+// A line's tokens: a line of 255 characters has at most 128.
+struct Tokens {
+    static constexpr size_t most = 160;
+    char* list[most];
+    size_t count = 0;
+    size_t size() const { return count; }
+    char* operator[](size_t i) const { return list[i]; }
+};
+
 struct Point {
     float x = 0, y = 0;
     std::string name;
     bool ok = false;
 };
 
-Point script_point(const std::vector<char*>& tokens, size_t& i) {
+Point script_point(const Tokens& tokens, size_t& i) {
     Point p;
     if (i < tokens.size() && tokens[i][0] == '@') {
         p.name = tokens[i] + 1;
@@ -246,8 +255,11 @@ bool read_time(const char* t, int32_t* frame) {
 
 void parse(char* line) {
     if (char* hash = std::strchr(line, '#')) *hash = '\0';
-    std::vector<char*> tok;
-    for (char* p = std::strtok(line, " \t\r\n"); p; p = std::strtok(nullptr, " \t\r\n")) tok.push_back(p);
+    Tokens tok;
+    char* save = nullptr;
+    for (char* p = strtok_r(line, " \t\r\n", &save); p && tok.count < Tokens::most;
+         p = strtok_r(nullptr, " \t\r\n", &save))
+        tok.list[tok.count++] = p;
     if (tok.size() < 2) return;
     int32_t F = 0;
     const char* cmd = tok[1];
@@ -376,10 +388,20 @@ void parse(char* line) {
     }
 }
 
+// Stable by frame: the keys are sorted, then each event moved once to its place.
 void script_sort(std::vector<Scripted>& list, size_t first) {
     if (first >= list.size()) return;
-    std::stable_sort(list.begin() + static_cast<long>(first), list.end(),
-                     [](const Scripted& a, const Scripted& b) { return a.frame < b.frame; });
+    const size_t n = list.size() - first;
+    std::vector<std::pair<int32_t, uint32_t>> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = {list[first + i].frame, static_cast<uint32_t>(i)};
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const std::pair<int32_t, uint32_t>& a, const std::pair<int32_t, uint32_t>& b) {
+                         return a.first < b.first;
+                     });
+    std::vector<Scripted> sorted;
+    sorted.reserve(n);
+    for (const auto& k : keys) sorted.push_back(std::move(list[first + k.second]));
+    std::move(sorted.begin(), sorted.end(), list.begin() + static_cast<long>(first));
 }
 
 void load_script() {
@@ -399,32 +421,29 @@ void load_script() {
         std::fclose(f);
         return;
     }
-    // Read in pieces so that a file growing past the bound while read is cut there too.
-    std::string line;
-    long total = 0;
+    // Read whole, and no further than the bound, should the file grow while it is read.
+    std::string data;
+    char piece[65536];
+    for (size_t got; data.size() < static_cast<size_t>(max_file_bytes) &&
+                     (got = std::fread(piece, 1, sizeof piece, f)) > 0;)
+        data.append(piece, got);
+    if (data.size() > static_cast<size_t>(max_file_bytes)) data.resize(static_cast<size_t>(max_file_bytes));
+    T.script.reserve(std::min(max_events, data.size() / 4));
+    char line[256];
     int number = 0;
-    bool too_long = false;
-    auto finish = [&] {
+    for (size_t at = 0; at < data.size();) {
+        size_t end = data.find('\n', at);
+        if (end == std::string::npos) end = data.size();
         ++number;
-        if (too_long)
+        if (end - at > 255) {
             std::fprintf(stderr, "input-script: line %d longer than 255 characters: skipped\n", number);
-        else
-            parse(line.data());
-        line.clear();
-        too_long = false;
-    };
-    for (int c; (c = std::fgetc(f)) != EOF;) {
-        if (++total > max_file_bytes) break;
-        if (c == '\n') {
-            finish();
-            continue;
+        } else {
+            std::memcpy(line, data.data() + at, end - at);
+            line[end - at] = '\0';
+            parse(line);
         }
-        if (line.size() >= 255)
-            too_long = true;
-        else
-            line.push_back(static_cast<char>(c));
+        at = end + 1;
     }
-    if (!line.empty() || too_long) finish();
     std::fclose(f);
     script_sort(T.script, 0);
     T.script_ms = -1;
