@@ -6,6 +6,7 @@
 #include "foundation/standin.h"
 #include "harness/harness.h"
 #include "harness/mono.h"
+#include "harness/resolve.h"
 #include "harness/soak.h"
 
 namespace {
@@ -65,11 +66,54 @@ void RB_Harness_Frame(int) {
     STAND_IN("RB_Harness_Frame");
 }
 
+// Until the harness's input frame is built, its first call hands the point resolver to the port.
 void RB_Harness_Input_Frame(int) {
     STAND_IN("RB_Harness_Input_Frame");
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        RB_Install_Resolver();
+    }
 }
 
 void RB_Step_Server_Frame(int) {
     STAND_IN("RB_Step_Server_Frame");
 }
 #endif
+
+// Named points on the sidebar's strips, the command bar and planning mode: no point until those
+// are built.
+bool Strip_Cameo_Point(char const*, int*, int*) {
+    STAND_IN("Strip_Cameo_Point");
+    return false;
+}
+
+bool Command_Bar_Open() {
+    STAND_IN("Command_Bar_Open");
+    return false;
+}
+
+int Command_Bar_Slot(char const*) {
+    STAND_IN("Command_Bar_Slot");
+    return -1;
+}
+
+bool Command_Bar_Button_Point(int, int*, int*) {
+    STAND_IN("Command_Bar_Button_Point");
+    return false;
+}
+
+bool Command_Bar_Thumb_Point(bool, int*, int*) {
+    STAND_IN("Command_Bar_Thumb_Point");
+    return false;
+}
+
+int Planned_Node_Count() {
+    STAND_IN("Planned_Node_Count");
+    return 0;
+}
+
+bool Planned_Node_Pixel(int, Point2D&) {
+    STAND_IN("Planned_Node_Pixel");
+    return false;
+}

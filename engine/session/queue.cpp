@@ -33,6 +33,7 @@
 #include "techno/techno.h"
 #include "units/aircraft.h"
 #include "units/infantry.h"
+#include "winport/core/run_progress.h"
 #include "units/unit.h"
 #if !TV2_EDITION_QM
 #include "winport/native/debug_output.h"
@@ -515,13 +516,21 @@ void Queue_Playback() {
     static int mx = 0;
     static int my = 0;
 
+    // Input that a harness pushes is no viewer's: only Escape ends the playback then.
+    const bool harness = tv2port_harness_input() && (Session.RecordingFlag & STOP_AT_INPUT) != 0;
+    static bool harness_logged = false;
+    if (harness && !harness_logged) {
+        harness_logged = true;
+        std::fprintf(stderr, "playback: input does not end the playback while the harness drives the game\n");
+    }
+    const bool stop_at_input = (Session.RecordingFlag & STOP_AT_INPUT) != 0 && !harness;
     if (Keyboard != nullptr && Keyboard->Check() != 0) {
         unsigned short const key = Keyboard->Get();
-        if (key == KEY_ESCAPE || (Session.RecordingFlag & STOP_AT_INPUT) != 0) {
+        if (key == KEY_ESCAPE || stop_at_input) {
             GameActive = false;
             return;
         }
-    } else if ((Session.RecordingFlag & STOP_AT_INPUT) != 0 && Frame >= 1) {
+    } else if (stop_at_input && Frame >= 1) {
         int x, y;
         Mouse_Position(x, y);
         if (x != mx || y != my) {

@@ -11,6 +11,7 @@
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
 #include "launcher/host/input.h"
+#include "launcher/host/script.h"
 #include "launcher/hostos.h"
 #include "winport/core/run_progress.h"
 #include "winport/user32/input.h"
@@ -670,6 +671,7 @@ void start_input_run() {
     const char* seconds = std::getenv("TV2_NATIVE_TEST_BACKGROUND_SECONDS");
     I.test_background_seconds = seconds ? std::atof(seconds) : -1;
     key_groups_parsed = false;
+    script_reset();
     shown_dialog = DialogKey{};
     S.controls = 0;
     for (bool& on : S.toggles_on) on = false;
@@ -678,6 +680,7 @@ void start_input_run() {
 
 void pump_events() {
     InputState& I = input_state();
+    script_timed_step();
     post_nsevent_keys();
     release_held_buttons();
     deferred_draw();

@@ -12,6 +12,7 @@
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
 #include "launcher/host/input.h"
+#include "launcher/host/script.h"
 #include "launcher/hostos.h"
 #include "winport/core/hold.h"
 #include "winuser.h"
@@ -106,7 +107,7 @@ void frame(int n) {
             }
         }
     }
-    (void)n; // scripted input by frame belongs to the input-script player, which is not here yet
+    script_frame_step(n);
 }
 
 void update_pause() {

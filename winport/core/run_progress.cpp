@@ -675,3 +675,15 @@ extern "C" bool tv2port_resolve_point(const char* name, int* x, int* y) {
     }
     return point_resolver ? point_resolver(name, x, y) : false;
 }
+
+namespace {
+bool harness_input = false;
+}
+
+extern "C" void tv2port_set_harness_input(bool on) {
+    harness_input = on;
+}
+
+extern "C" bool tv2port_harness_input() {
+    return harness_input;
+}

@@ -47,4 +47,7 @@ void tv2port_set_frames(int n);
 typedef bool (*tv2port_point_resolver_fn)(const char* name, int* x, int* y);
 void tv2port_set_point_resolver(tv2port_point_resolver_fn fn);
 bool tv2port_resolve_point(const char* name, int* x, int* y);
+// Raised while a script or the step server drives the game: a playback then keeps running at input.
+void tv2port_set_harness_input(bool on);
+bool tv2port_harness_input();
 }

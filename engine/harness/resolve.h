@@ -1,0 +1,32 @@
+// The engine's answer to a named script point: a point on the game's screen, in game-picture
+// pixels, found from live state when a scripted event plays. Main thread only.
+#pragma once
+
+#include "foundation/point.h"
+
+// The resolver the port is given (the base build's name, and the expansion's).
+bool RB_Resolve(char const* name, int* x, int* y);
+bool Resolve_Bar_Point(char const* name, int* x, int* y);
+bool RB_Bar_Point(char const* name, int* x, int* y);
+bool RB_Point_In_View(Point2D const& pixel, char const* name);
+// A signed decimal; wraps modulo 2^32 and never reports overflow.
+int RB_Read_Int(char const*& text);
+bool qm_harness_unit_point(char const* type, int* x, int* y);
+bool qm_harness_node_point(int node, int* x, int* y);
+bool qm_harness_thumb_point(int* x, int* y);
+bool qm_step_resolve_point(char const* name, int* x, int* y);
+// Hands the resolver to the port.
+void RB_Install_Resolver();
+
+// What the resolver needs of the sidebar's strips, the command bar and planning mode, answered by
+// their owners. A cameo's select button centre for a type name visible in a strip.
+bool Strip_Cameo_Point(char const* name, int* x, int* y);
+bool Command_Bar_Open();
+// The bar slot of the command of that name (-1 for none) and the centre of its enabled button.
+int Command_Bar_Slot(char const* name);
+bool Command_Bar_Button_Point(int slot, int* x, int* y);
+// The centre of the bar's thumb (open: the one that closes it) while it is among the screen's
+// buttons.
+bool Command_Bar_Thumb_Point(bool open, int* x, int* y);
+int Planned_Node_Count();
+bool Planned_Node_Pixel(int node, Point2D& pixel);

@@ -1,0 +1,2 @@
+# Named script points.
+list(APPEND AREA_SOURCES resolve.cpp)

@@ -1,0 +1,2 @@
+# Named script points.
+list(APPEND TEST_SOURCES resolve_test.cpp)

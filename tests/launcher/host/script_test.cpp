@@ -1,0 +1,373 @@
+// The input-script player with SDL's dummy video driver: the recorded lists read back after a
+// file is loaded, the frame and timed steps playing into a real emulated main window, named points
+// and the map check.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "launcher/host/hooks.h"
+#include "launcher/host/host.h"
+#include "launcher/host/input.h"
+#include "launcher/host/script.h"
+#include "tests/fixtures/temp_dir.h"
+#include "winport/core/host.h"
+#include "winport/core/run_progress.h"
+#include "winport/user32/window.h"
+#include "windows.h"
+
+namespace script_test {
+namespace {
+
+using app::host_state;
+using app::Scripted;
+
+uint64_t frozen_ms = 0;
+int64_t clock_ms = 0;
+uint64_t test_clock() {
+    return uint64_t(int64_t(frozen_ms) + clock_ms);
+}
+
+constexpr uint32_t at(int x, int y) {
+    return uint32_t(y) << 16 | (uint32_t(x) & 0xFFFF);
+}
+
+class ScriptTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
+    void SetUp() override {
+        app::hook_answers() = app::HookAnswers{};
+        unsetenv("TV2_NATIVE_INPUT_SCRIPT");
+        unsetenv("TV2_NATIVE_SCRIPT_AS_USER");
+        frozen_ms = SDL_GetTicks64();
+        clock_ms = 0;
+        app::set_host_clock(test_clock);
+        tv2_install_sdl_host();
+        auto& s = host_state();
+        s.touch_ui = false;
+        s.system_toolbar = false;
+        s.app_mode = false;
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "ScriptTestMain";
+        RegisterClassA(&wc);
+        main = CreateWindowExA(0, "ScriptTestMain", "script test", 0, 0, 0, 800, 600, nullptr, nullptr,
+                               nullptr, nullptr);
+        ASSERT_NE(main, nullptr);
+        SDL_SetWindowSize(s.window, 800, 600);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        app::input_state().script_only = false;
+        tv2port_set_point_resolver(nullptr);
+    }
+    void TearDown() override {
+        unsetenv("TV2_NATIVE_INPUT_SCRIPT");
+        unsetenv("TV2_NATIVE_SCRIPT_AS_USER");
+        tv2port_set_point_resolver(nullptr);
+        app::set_host_clock(nullptr);
+        DestroyWindow(main);
+        tv2_sdl_host_release();
+        tv2port::set_host(nullptr);
+        app::script_reset();
+    }
+
+    // Loads a script of these lines; answers what the loader logged.
+    std::string load(const std::string& text) {
+        const std::string path = dir.write(
+            "script-" + std::string(TV2_EDITION_WORD) + "-" + std::to_string(getpid()) + ".txt", text);
+        setenv("TV2_NATIVE_INPUT_SCRIPT", path.c_str(), 1);
+        app::script_reset();
+        testing::internal::CaptureStderr();
+        app::script_load_now();
+        return testing::internal::GetCapturedStderr();
+    }
+    static const std::vector<Scripted>& events() { return app::script_events(); }
+
+    std::vector<MSG> messages() {
+        std::vector<MSG> got;
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            if (m.hwnd == main && m.message != WM_TIMER && m.message != WM_PAINT) got.push_back(m);
+        return got;
+    }
+    static int queued() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT); }
+
+    tv2test::TempDir dir;
+    HWND main = nullptr;
+};
+
+TEST_F(ScriptTest, AClickIsAMotionADownAndAnUpOnConsecutiveFrames) {
+    load("10 click 100 200\n");
+    ASSERT_EQ(events().size(), 3u);
+    const uint32_t types[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP};
+    for (int i = 0; i < 3; ++i) {
+        const Scripted& s = events()[i];
+        EXPECT_EQ(s.frame, 10 + i);
+        EXPECT_EQ(s.event.type, types[i]);
+        EXPECT_EQ(s.x, 100.0f);
+        EXPECT_EQ(s.y, 200.0f);
+        EXPECT_EQ(s.ms, -1);
+        EXPECT_EQ(s.event.motion.which, app::scripted_mouse);
+        if (i > 0) {
+            EXPECT_EQ(s.event.button.button, 1);
+            EXPECT_EQ(s.event.button.clicks, 1);
+        }
+    }
+}
+
+TEST_F(ScriptTest, TimedLinesSpreadSixtyMillisecondsAStep) {
+    load("t500 click 100 200\nd3+200 key Return\ns2 click @ctl=1\n");
+    ASSERT_EQ(events().size(), 8u);
+    const int ms[] = {500, 560, 620, 200, 260, 0, 60, 120};
+    const int dialog[] = {0, 0, 0, 3, 3, -2, -2, -2};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(events()[i].frame, 2147483647) << i;
+        EXPECT_EQ(events()[i].ms, ms[i]) << i;
+        EXPECT_EQ(events()[i].dialog, dialog[i]) << i;
+    }
+    EXPECT_EQ(events()[3].event.type, SDL_KEYDOWN);
+    EXPECT_EQ(events()[3].event.key.keysym.sym, SDLK_RETURN);
+    EXPECT_EQ(events()[4].event.type, SDL_KEYUP);
+    EXPECT_EQ(events()[5].name, "ctl=1");
+}
+
+TEST_F(ScriptTest, LinesThatCannotBeReadRecordNothing) {
+    struct Case {
+        const char* line;
+        const char* logged;
+    } cases[] = {
+        {"5 click 100,200", "input-script: cannot read line 5 click\n"},
+        {"9 toolbar 8", "input-script: cannot read line 9 toolbar\n"},
+        {"9 toolbar", "input-script: cannot read line 9 toolbar\n"},
+        {"9 window 0 480", "input-script: cannot read line 9 window\n"},
+        {"9 zoom 2", "input-script: cannot read line 9 zoom\n"},
+        {"9 wheel 1", "input-script: cannot read line 9 wheel\n"},
+        {"9 key", "input-script: cannot read line 9 key\n"},
+        {"9 fly 1 2", "input-script: cannot read line 9 fly\n"},
+        {"9 move 1 2x", "input-script: cannot read line 9 move\n"},
+        {"t5 drag 1 2 3", "input-script: cannot read line 1000000 drag\n"},
+        {"d0 key a", "input-script: cannot read line -1 key\n"},
+        {"2147483001 key a", "input-script: cannot read line -1 key\n"},
+        {"-4 key a", "input-script: cannot read line -1 key\n"},
+        {"4 key nosuchkey", "input-script: unknown key nosuchkey\ninput-script: unknown key nosuchkey\n"},
+        {"5", ""},
+        {"# 5 click 1 2", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string log = load(std::string(c.line) + "\n");
+        EXPECT_EQ(events().size(), 0u) << c.line;
+        if (c.logged[0])
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.line << " logged: " << log;
+        else
+            EXPECT_EQ(log.find("input-script: cannot"), std::string::npos) << c.line << " logged: " << log;
+    }
+}
+
+TEST_F(ScriptTest, CommandsRecordTheirEvents) {
+    load("9 toolbar -2\n7 wheel 0 -3 400\n4 key cmd+alt+q\n4 key Left_Shift\n12 drag 10 10 50 60\n"
+         "8 tdown 40 50 3\n9 window 640 480\n9 maximize\n");
+    const auto& e = events();
+    ASSERT_EQ(e.size(), 1u + 1 + 2 + 2 + 4 + 1 + 2);
+    // Sorted by frame: the two keys (4, 5), the touch (8)... the frame-4 keys come first.
+    EXPECT_EQ(e[0].event.type, SDL_KEYDOWN);
+    EXPECT_EQ(e[0].frame, 4);
+    EXPECT_EQ(e[0].event.key.keysym.sym, SDLK_q);
+    EXPECT_EQ(e[0].event.key.keysym.mod, 0x0500);
+    EXPECT_EQ(e[0].event.key.windowID, app::scripted_key);
+    EXPECT_EQ(e[1].event.key.keysym.sym, SDLK_LSHIFT);
+    EXPECT_EQ(e[2].frame, 5);
+    EXPECT_EQ(e[2].event.type, SDL_KEYUP);
+    EXPECT_EQ(e[2].event.key.keysym.sym, SDLK_q);
+    EXPECT_EQ(e[3].event.key.keysym.sym, SDLK_LSHIFT);
+    const Scripted& wheel = e[4];
+    EXPECT_EQ(wheel.frame, 7);
+    EXPECT_EQ(wheel.event.type, SDL_MOUSEWHEEL);
+    EXPECT_EQ(wheel.event.wheel.preciseX, 0.0f);
+    EXPECT_EQ(wheel.event.wheel.preciseY, -3.0f);
+    EXPECT_EQ(wheel.x, 300.0f);
+    EXPECT_EQ(wheel.y, 300.0f);
+    const Scripted& touch = e[5];
+    EXPECT_EQ(touch.frame, 8);
+    EXPECT_EQ(touch.event.type, SDL_FINGERDOWN);
+    EXPECT_EQ(touch.event.tfinger.touchId, app::scripted_touch);
+    EXPECT_EQ(touch.event.tfinger.fingerId, 3);
+    EXPECT_EQ(touch.event.tfinger.x, 40.0f);
+    EXPECT_EQ(touch.event.tfinger.y, 50.0f);
+    EXPECT_EQ(e[6].event.type, app::script_toolbar);
+    EXPECT_EQ(static_cast<int>(e[6].event.button.which), -2);
+    EXPECT_EQ(e[7].event.type, app::script_window);
+    EXPECT_EQ(e[7].name, "window");
+    EXPECT_EQ(e[7].event.window.data1, 640);
+    EXPECT_EQ(e[7].event.window.data2, 480);
+    EXPECT_EQ(e[8].name, "maximize");
+    const uint32_t drag[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(e[9 + i].frame, 12 + i);
+        EXPECT_EQ(e[9 + i].event.type, drag[i]);
+        EXPECT_EQ(e[9 + i].x, i < 2 ? 10.0f : 50.0f);
+        EXPECT_EQ(e[9 + i].y, i < 2 ? 10.0f : 60.0f);
+    }
+}
+
+TEST_F(ScriptTest, EventsKeepFileOrderWithinAFrameAndTimedOnesFollow) {
+    load("20 move 1 1\nt900 key a\n20 move 2 2\n3 move 3 3\nt100 key b\n");
+    const auto& e = events();
+    ASSERT_EQ(e.size(), 7u);
+    EXPECT_EQ(e[0].x, 3.0f);
+    EXPECT_EQ(e[1].x, 1.0f);
+    EXPECT_EQ(e[2].x, 2.0f);
+    EXPECT_EQ(e[3].event.key.keysym.sym, SDLK_a);
+    EXPECT_EQ(e[5].event.key.keysym.sym, SDLK_b);
+}
+
+TEST_F(ScriptTest, TheFileIsReadBounded) {
+    const std::string log = load(std::string(300, 'x') + "\n5 move 1 2\n");
+    EXPECT_NE(log.find("input-script: line 1 longer than 255 characters: skipped\n"), std::string::npos)
+        << log;
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0].frame, 5);
+    EXPECT_NE(log.find("input-script: 1 events from "), std::string::npos) << log;
+
+    const std::string big = load(std::string((4 << 20) + 1, '#'));
+    EXPECT_NE(big.find("larger than 4 MiB, not read"), std::string::npos);
+    EXPECT_EQ(events().size(), 0u);
+
+    setenv("TV2_NATIVE_INPUT_SCRIPT", dir.file("missing.txt").c_str(), 1);
+    app::script_reset();
+    testing::internal::CaptureStderr();
+    app::script_load_now();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "input-script: cannot open " + dir.file("missing.txt") + "\n");
+}
+
+TEST_F(ScriptTest, ListsHoldAtMostTheirBound) {
+    std::string text;
+    for (int i = 0; i < 87382; ++i) text += "1 click 1 1\n"; // 262,146 events' worth
+    load(text);
+    EXPECT_EQ(events().size(), 262144u);
+}
+
+TEST_F(ScriptTest, TheFrameStepPlaysEventsAtTheirFrames) {
+    load("10 click 100 200\n");
+    app::frame(9);
+    EXPECT_EQ(queued(), 0);
+    app::frame(10);
+    EXPECT_EQ(queued(), 1);
+    auto got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(100, 200));
+    // Script-only runs pump at once: nothing waits in SDL's queue after the frame step.
+    app::input_state().script_only = true;
+    app::frame(11);
+    EXPECT_EQ(queued(), 0);
+    got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+}
+
+TEST_F(ScriptTest, TheTimedStepWaitsForItsTime) {
+    load("t500 move 100 200\nd2 move 1 1\nt0 move 7 7\n");
+    tv2port::host()->pump_events(); // the time base
+    messages();
+    clock_ms = 499;
+    tv2port::host()->pump_events();
+    EXPECT_TRUE(messages().empty());
+    clock_ms = 500;
+    testing::internal::CaptureStderr();
+    tv2port::host()->pump_events();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("input-script: t500 event 1024 (steady "), std::string::npos) << log;
+    auto got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(100, 200));
+    // The second dialog never shows: the line after it waits too, though its time has long come.
+    clock_ms = 100000;
+    tv2port::host()->pump_events();
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ScriptTest, AsAUserAKeyBringsItsTextAndTheMouseWindowPoints) {
+    setenv("TV2_NATIVE_SCRIPT_AS_USER", "1", 1);
+    load("4 key a\n");
+    app::frame(4);
+    SDL_Event e[4];
+    const int n = SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(e[0].type, SDL_KEYDOWN);
+    EXPECT_EQ(e[1].type, SDL_TEXTINPUT);
+    EXPECT_STREQ(e[1].text.text, "a");
+}
+
+TEST_F(ScriptTest, TeamButtonsAreFoundByTheirMeanPixel) {
+    app::hook_answers().team_button = 2;
+    int x = 0, y = 0;
+    ASSERT_TRUE(app::script_resolve_point("team=2", &x, &y));
+    EXPECT_EQ(x, 2047);
+    EXPECT_EQ(y, 1023);
+    app::hook_answers().team_button = 0;
+    EXPECT_FALSE(app::script_resolve_point("team=2", &x, &y));
+    load("12 click @team=2\n");
+    testing::internal::CaptureStderr();
+    app::frame(12);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "input-script: frame 12: no point for @team=2\n");
+    EXPECT_EQ(queued(), 0);
+}
+
+bool tank_at_100_80(const char* name, int* x, int* y) {
+    if (std::string(name) != "DTANK") return false;
+    *x = 100;
+    *y = 80;
+    return true;
+}
+
+TEST_F(ScriptTest, AnOffsetMovesANamedPoint) {
+    tv2port_set_point_resolver(tank_at_100_80);
+    load("30 click @DTANK/5,-3\n");
+    app::frame(30);
+    const auto got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(105, 77));
+}
+
+TEST_F(ScriptTest, TheMapCheckSamplesEverySeventhPixel) {
+    auto& a = app::hook_answers();
+    a.has_tactical = true;
+    a.tactical[0] = 0;
+    a.tactical[1] = 0;
+    a.tactical[2] = 100;
+    a.tactical[3] = 50;
+    load("3 mapcheck\n");
+    testing::internal::CaptureStderr();
+    app::frame(3);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        log.find(
+            "host: mapcheck at map zoom 1.000: 120 pixels, largest error 0.00000, 0 come back as another\n"),
+        std::string::npos)
+        << log;
+    a.has_tactical = false;
+    load("3 mapcheck\n");
+    testing::internal::CaptureStderr();
+    app::frame(3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "input-script: frame 3: mapcheck: no game\n");
+}
+
+TEST_F(ScriptTest, LiveLinesPlayByFrameFromTheNextStep) {
+    load("");
+    EXPECT_EQ(tv2port_script_add(5, "click 10 20"), 3);
+    EXPECT_EQ(tv2port_script_add(5, "click 10,20"), 0);
+    ASSERT_EQ(app::live_script_events().size(), 3u);
+    app::frame(8); // the frame has passed: all three play now
+    EXPECT_EQ(queued(), 3);
+}
+
+} // namespace
+} // namespace script_test
