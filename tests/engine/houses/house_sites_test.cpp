@@ -1,0 +1,317 @@
+// A computer house's choice of building sites: the facing away from the reserved area, the six
+// tries of a candidate, the weights, the contact test of multiplayer sessions, and the search on a
+// small map with its height and area tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/base.h"
+#include "houses/house.h"
+#include "houses/house_sites.h"
+#include "houses/houstype.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/rules/rules_test_support.h"
+
+namespace house_sites_test {
+
+using house_sites::Facing_Away;
+using house_sites::Facing_Distance;
+using house_sites::Site_Tries;
+using house_sites::SiteTry;
+
+struct FacingCase {
+    char const* Name;
+    int SumX, SumY, Facing;
+};
+
+TEST(SiteFacing, PointsAwayFromTheReservedNeighbours) {
+    FacingCase const cases[] = {
+        {"north", 0, -1, 4},          {"east", 1, 0, 6},
+        {"south", 0, 1, 0},           {"west", -1, 0, 2},
+        {"north and east", 1, -1, 5}, {"south and east", 1, 1, 7},
+        {"three north", 0, -3, 4},    {"north and south", 0, 0, -1},
+    };
+    for (FacingCase const& c : cases) EXPECT_EQ(Facing_Away(c.SumX, c.SumY), c.Facing) << c.Name;
+}
+
+TEST(SiteFacing, TurnTablesAreAQuarterEitherWay) {
+    EXPECT_EQ(house_sites::Left_Of(4), Cell(1, 0));
+    EXPECT_EQ(house_sites::Right_Of(4), Cell(-1, 0));
+    EXPECT_EQ(house_sites::Left_Of(0), Cell(-1, 0));
+    EXPECT_EQ(house_sites::Right_Of(0), Cell(1, 0));
+    EXPECT_EQ(house_sites::Left_Of(6), Cell(0, 1));
+    EXPECT_EQ(house_sites::Right_Of(6), Cell(0, -1));
+}
+
+struct TriesCase {
+    char const* Name;
+    int Facing, P, Spacing, Width, Height;
+    std::vector<Cell> Offsets;
+    std::vector<int> Clearances;
+};
+
+TEST(SiteTries, SixPositionsOutsideTheCandidate) {
+    TriesCase const cases[] = {
+        {"south, spacing 2",
+         4,
+         2,
+         2,
+         2,
+         2,
+         {{1, 3}, {0, 3}, {-1, 3}, {1, 2}, {0, 2}, {-1, 2}},
+         {2, 2, 2, 0, 0, 0}},
+        {"west, spacing 1",
+         6,
+         1,
+         1,
+         2,
+         2,
+         {{-2, 1}, {-2, 0}, {-2, -1}, {-1, 1}, {-1, 0}, {-1, -1}},
+         {1, 1, 1, 0, 0, 0}},
+        // A walled type's spacing is one more; the second pass keeps that one cell.
+        {"south, walled",
+         4,
+         3,
+         2,
+         2,
+         2,
+         {{1, 4}, {0, 4}, {-1, 4}, {1, 3}, {0, 3}, {-1, 3}},
+         {3, 3, 3, 1, 1, 1}},
+        // South-east keeps a row more than the spacing, east exactly the spacing.
+        {"south-east", 3, 2, 2, 3, 2, {{3, 2}, {2, 3}, {1, 4}, {2, 1}, {1, 2}, {0, 3}}, {2, 2, 2, 0, 0, 0}},
+        {"east", 2, 2, 2, 3, 2, {{2, -1}, {2, 0}, {2, 1}, {1, -1}, {1, 0}, {1, 1}}, {2, 2, 2, 0, 0, 0}},
+        // North: the footprint's height and the spacing above the candidate.
+        {"north",
+         0,
+         1,
+         1,
+         2,
+         3,
+         {{-1, -3}, {0, -3}, {1, -3}, {-1, -2}, {0, -2}, {1, -2}},
+         {1, 1, 1, 0, 0, 0}},
+    };
+    Cell const c(20, 20);
+    for (TriesCase const& k : cases) {
+        SiteTry tries[6];
+        Site_Tries(c, k.Facing, k.P, k.Spacing, k.Width, k.Height, tries);
+        for (int i = 0; i < 6; i++) {
+            EXPECT_EQ(tries[i].At, Cell(short(c.X + k.Offsets[i].X), short(c.Y + k.Offsets[i].Y)))
+                << k.Name << " try " << i;
+            EXPECT_EQ(tries[i].Clearance, k.Clearances[i]) << k.Name << " try " << i;
+        }
+    }
+}
+
+TEST(SiteWeights, AngularDistanceFromTheWantedFacing) {
+    Cell const centre(50, 50);
+    EXPECT_EQ(Facing_Distance(centre, Cell(50, 40), 0), 0);
+    EXPECT_EQ(Facing_Distance(centre, Cell(60, 50), 0), 64);
+    EXPECT_EQ(Facing_Distance(centre, Cell(50, 60), 0), 127);
+    EXPECT_EQ(Facing_Distance(centre, Cell(40, 50), 0), 63);
+    // Facing east: the cell to the east is on the facing.
+    EXPECT_EQ(Facing_Distance(centre, Cell(60, 50), 2), 0);
+}
+
+#if !TV2_EDITION_QM
+TEST(SiteClamp, HoldsTheCellInsideTheRectangle) {
+    TRect<int> const rect(10, 20, 5, 3);
+    EXPECT_EQ(Clamp_Cell(rect, Cell(12, 21)), Cell(12, 21));
+    EXPECT_EQ(Clamp_Cell(rect, Cell(2, 40)), Cell(10, 22));
+    EXPECT_EQ(Clamp_Cell(rect, Cell(15, 19)), Cell(14, 20));
+}
+#endif
+
+constexpr int SIDE = 40;
+constexpr int ORIGIN = 25;
+
+struct Sites : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        tv2test::Make_Map(SIDE, SIDE);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
+        tv2test::Clear_Land();
+        // Every cell open ground.
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->Passability = 0;
+        scenario.Start();
+        ++ScenarioInit;
+        Session.Type = GAME_NORMAL;
+        Rule->AIBaseSpacing = 2;
+        Land = new HouseTypeClass("SITELAND");
+        Land->Side = 0;
+        Own = new HouseClass(Land);
+        ASSERT_GE(Own->ID, 0);
+        ASSERT_LT(Own->ID, 32);
+        Bit = 1u << Own->ID;
+    }
+    void TearDown() override {
+        delete Own;
+        Session.Type = GAME_NORMAL;
+        --ScenarioInit;
+        scenario.Stop();
+        Map.Free_Cells();
+        RulesWorld::TearDown();
+    }
+    BuildingTypeClass* Type(char const* id, char const* foundation = "2x2") {
+        BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id);
+        Load_Rules_Text(ArtINI, "[" + std::string(id) + "]\r\nFoundation=" + foundation + "\r\n");
+        HXINIClass ini;
+        Load_Rules_Text(ini, "[" + std::string(id) + "]\r\nStrength=100\r\n");
+        EXPECT_TRUE(type->Read_INI(ini));
+        return type;
+    }
+    // The cells used lie on the map's diamond from here on.
+    static Cell At(int x, int y) { return Cell(short(x + ORIGIN), short(y + ORIGIN)); }
+    void Reserve(int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; y++) {
+            for (int x = x0; x <= x1; x++) {
+                ASSERT_TRUE(Map.Is_Valid(At(x, y)));
+                Map[At(x, y)].BaseAreaHouses |= Bit;
+            }
+        }
+    }
+    static void Set_Cells(DynamicVectorClass<Cell>& list, std::vector<Cell> cells) {
+        list.Clear();
+        for (Cell const& c : cells) list.Add(c);
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    HouseTypeClass* Land = nullptr;
+    HouseClass* Own = nullptr;
+    unsigned Bit = 0;
+};
+
+TEST_F(Sites, DistanceWeightIsTheLargerAxisThenTheIndex) {
+    Own->Base.Center = Cell(30, 30);
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Distance(*Own, Cell(33, 28), 7, 99), 3007);
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Distance(*Own, Cell(30, 30), 0, 0), 0);
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Distance(*Own, Cell(26, 35), 12, 0), 5012);
+}
+
+TEST_F(Sites, CoverageWeightOrdersByCoverageThenFacingThenIndex) {
+    int grid[6] = {5, 0, 2, 1, 1, 7};
+    Own->Base.Area = TRect<int>(10, 10, 3, 2);
+    Own->Base.Center = Cell(11, 10);
+    Own->DefenseData = grid;
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Defense_Coverage(*Own, Cell(11, 10), 4, -1), 4);
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Defense_Coverage(*Own, Cell(12, 11), 1, -1), 7 * 128000 + 1);
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Defense_Coverage(*Own, Cell(10, 10), 2, -1), 5 * 128000 + 2);
+    // Outside the grid: after every cell inside, never read past it.
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Defense_Coverage(*Own, Cell(9, 9), 3, -1), 8 * 128000 + 3);
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Defense_Coverage(*Own, Cell(30, 12), 0, -1), 8 * 128000);
+    // Facing south from (11, 10): the cell below is on it, the one to the east a quarter off.
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Defense_Coverage(*Own, Cell(11, 11), 5, 4), 1 * 128000 + 5);
+    EXPECT_EQ(HouseClass::Base_Cell_Weight_By_Defense_Coverage(*Own, Cell(12, 10), 0, 4), 2 * 128000 + 64000);
+    Own->DefenseData = nullptr;
+}
+
+TEST_F(Sites, ContactWithTheBaseInMultiplayerSessionsOnly) {
+    Rule->AIBaseSpacing = 1;
+    BuildingTypeClass* type = Type("SITEPOWR");
+    ASSERT_EQ(type->Width(), 2);
+    ASSERT_EQ(type->Height(false), 2);
+    Cell const t = At(20, 20);
+    EXPECT_TRUE(Own->Can_Build_Here(type, t));
+    Session.Type = GAME_SKIRMISH;
+    EXPECT_FALSE(Own->Can_Build_Here(type, t));
+    Reserve(25, 20, 25, 20);
+    EXPECT_FALSE(Own->Can_Build_Here(type, t));
+    Reserve(24, 24, 24, 24);
+    EXPECT_TRUE(Own->Can_Build_Here(type, t));
+    Map[At(24, 24)].BaseAreaHouses = 0;
+    Reserve(18, 18, 18, 18);
+    EXPECT_TRUE(Own->Can_Build_Here(type, t));
+    Map[At(18, 18)].BaseAreaHouses = 0;
+    Reserve(17, 20, 17, 20);
+    EXPECT_FALSE(Own->Can_Build_Here(type, t));
+}
+
+TEST_F(Sites, NoCentreAndNoCandidates) {
+    BuildingTypeClass* type = Type("SITEPOWR");
+    EXPECT_EQ(Own->Where_To_Place_Building(nullptr, HouseClass::Base_Cell_Weight_By_Distance, -1), CELL_NONE);
+#if TV2_EDITION_QM
+    Own->BaseCenter = At(7, 9);
+#else
+    Own->BaseCenter = Coord((7 + ORIGIN) * 256 + 128, (9 + ORIGIN) * 256 + 128, 0);
+#endif
+    Own->Base.Center = CELL_NONE;
+    EXPECT_EQ(Own->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1), At(7, 9));
+    Own->Base.Center = At(12, 12);
+    Own->Base.PlacementCells.Clear();
+    EXPECT_EQ(Own->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1), CELL_NONE);
+}
+
+// A reserved block from (10, 10) to (14, 14) and one candidate below it: the site lies south of it.
+struct SouthCase {
+    char const* Name;
+    int CentreLevel, FirstLevel;
+    Cell Expected;
+};
+
+TEST_F(Sites, SouthOfTheBlockWithinTwoLevels) {
+    BuildingTypeClass* type = Type("SITEPOWR");
+    SouthCase const cases[] = {
+        {"flat", 0, 0, {13, 18}},        {"one above", 2, 3, {13, 18}},   {"two below", 2, 0, {13, 18}},
+        {"three above", 2, 5, {12, 18}}, {"three below", 3, 0, {12, 18}},
+    };
+    for (SouthCase const& k : cases) {
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->BaseAreaHouses = 0;
+        Reserve(10, 10, 14, 14);
+        Own->Base.Center = At(12, 12);
+        Set_Cells(Own->Base.PlacementCells, {At(12, 15)});
+        Map[At(12, 12)].Level = (signed char)k.CentreLevel;
+        Map[At(12, 18)].Level = (signed char)k.CentreLevel;
+        Map[At(13, 18)].Level = (signed char)k.FirstLevel;
+        EXPECT_EQ(Own->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1),
+                  At(k.Expected.X, k.Expected.Y))
+            << k.Name;
+        Map[At(12, 12)].Level = 0;
+        Map[At(12, 18)].Level = 0;
+        Map[At(13, 18)].Level = 0;
+    }
+}
+
+TEST_F(Sites, BalancedCandidateSkippedAndBestWeightFirst) {
+    BuildingTypeClass* type = Type("SITEPOWR");
+    Reserve(10, 10, 14, 14);
+    // A lone reserved cell pair north and south of (20, 20) balances out.
+    Reserve(20, 19, 20, 19);
+    Reserve(20, 21, 20, 21);
+    Own->Base.Center = At(12, 12);
+    Set_Cells(Own->Base.PlacementCells, {At(20, 20), At(15, 12)});
+    auto const by_index = [](HouseClass const&, Cell const&, int index, int) { return index; };
+    // (15, 12) has the block to its west: facing east, first try c + (2, -1).
+    EXPECT_EQ(Own->Where_To_Place_Building(type, by_index, -1), At(17, 11));
+    // The weight decides the order: the west side first when it weighs less.
+    Set_Cells(Own->Base.PlacementCells, {At(15, 12), At(9, 12)});
+    EXPECT_EQ(Own->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1), At(17, 11));
+    auto const west_first = [](HouseClass const&, Cell const& c, int, int) {
+        return c.X < 12 + ORIGIN ? 0 : 1;
+    };
+    // West of the block: facing 6, ox 1 - 2 - 2 = -3, Left (0, 1): c + (-3, 1).
+    EXPECT_EQ(Own->Where_To_Place_Building(type, west_first, -1), At(6, 13));
+}
+
+TEST_F(Sites, MultiplayerSiteMustTouchTheBase) {
+    BuildingTypeClass* type = Type("SITEPOWR");
+    Reserve(10, 10, 14, 14);
+    Own->Base.Center = At(12, 12);
+    Set_Cells(Own->Base.PlacementCells, {At(12, 15)});
+    Session.Type = GAME_SKIRMISH;
+    // The first pass's windows start at row 15, below the block's last row; the second pass's, one
+    // row nearer, reach row 14.
+    EXPECT_EQ(Own->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1), At(13, 17));
+}
+
+} // namespace house_sites_test
