@@ -3,6 +3,7 @@
 // small map with its height and area tests.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,8 @@ struct Sites : RulesWorld {
         Bit = 1u << Own->ID;
     }
     void TearDown() override {
+        for (int i = Buildings.Count() - 1; i >= 0; i--) Gone(Buildings[i]);
+        Process_Deferred_Deletion();
         delete Own;
         Session.Type = GAME_NORMAL;
         --ScenarioInit;
@@ -179,6 +182,28 @@ struct Sites : RulesWorld {
                 Map[At(x, y)].BaseAreaHouses |= Bit;
             }
         }
+    }
+    BuildingClass* Place(BuildingTypeClass* type, Cell const& at) {
+        BuildingClass* building = new BuildingClass(type, Own);
+        EXPECT_TRUE(building->Unlimbo(Coord(at.X * 256 + 128, at.Y * 256 + 128, 0), DirType{0, 0}));
+        return building;
+    }
+    static void Gone(BuildingClass* building) {
+        int const was = ScenarioInit;
+        ScenarioInit = 0;
+        building->Limbo();
+        delete building;
+        ScenarioInit = was;
+    }
+    static int Exit(BuildingClass* yard, BuildingClass* product) {
+#if TV2_EDITION_QM
+        return yard->Exit_Object(product, CELL_NONE);
+#else
+        return yard->Exit_Object(product);
+#endif
+    }
+    static int Index(BuildingTypeClass const* type) {
+        return BuildingTypes.ID(const_cast<BuildingTypeClass*>(type));
     }
     static void Set_Cells(DynamicVectorClass<Cell>& list, std::vector<Cell> cells) {
         list.Clear();
@@ -312,6 +337,111 @@ TEST_F(Sites, MultiplayerSiteMustTouchTheBase) {
     // The first pass's windows start at row 15, below the block's last row; the second pass's, one
     // row nearer, reach row 14.
     EXPECT_EQ(Own->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1), At(13, 17));
+}
+
+TEST_F(Sites, UpgradeGoesToTheHostWithRoom) {
+    BuildingTypeClass* host = Type("SITEHOST");
+    host->Upgrades = 2;
+    BuildingTypeClass* any = Type("SITEUPGR");
+    std::strcpy(any->PowersUpBuilding, "SITEHOST");
+    any->PowersUpToLevel = -1;
+    BuildingTypeClass* first = Type("SITEUPG1");
+    std::strcpy(first->PowersUpBuilding, "SITEHOST");
+    first->PowersUpToLevel = 1;
+    BuildingTypeClass* lost = Type("SITEUPGX");
+    std::strcpy(lost->PowersUpBuilding, "SITENONE");
+    lost->PowersUpToLevel = -1;
+
+    EXPECT_EQ(Own->Where_To_Place_Upgrade(any), CELL_NONE);
+    BuildingClass* a = Place(host, At(10, 10));
+    BuildingClass* b = Place(host, At(15, 10));
+    BuildingClass* c = Place(host, At(20, 10));
+    a->UpgradeCount = 1;
+    b->UpgradeCount = 1;
+    c->UpgradeCount = 0;
+    EXPECT_EQ(Own->Where_To_Place_Upgrade(any), At(20, 10));
+    c->UpgradeCount = 1;
+    // Equals: the first.
+    EXPECT_EQ(Own->Where_To_Place_Upgrade(any), At(10, 10));
+    a->UpgradeCount = 2;
+    EXPECT_EQ(Own->Where_To_Place_Upgrade(any), At(15, 10));
+    // A level-1 upgrade wants a bare host: the last of them.
+    EXPECT_EQ(Own->Where_To_Place_Upgrade(first), CELL_NONE);
+    a->UpgradeCount = 0;
+    b->UpgradeCount = 0;
+    EXPECT_EQ(Own->Where_To_Place_Upgrade(first), At(15, 10));
+    EXPECT_EQ(Own->Where_To_Place_Upgrade(lost), CELL_NONE);
+}
+
+// The yard's exit of a finished building for a computer house in a skirmish.
+struct YardExit : Sites {
+    void SetUp() override {
+        Sites::SetUp();
+        Session.Type = GAME_SKIRMISH;
+        Rule->AIBaseSpacing = 1;
+        Yard = Type("SITEYARD", "3x3");
+        Power = Type("SITEPOWR");
+        Reserve(10, 10, 14, 14);
+        Own->Base.Center = At(12, 12);
+        Set_Cells(Own->Base.PlacementCells, {At(12, 15)});
+        Builder = Place(Yard, At(20, 20));
+        Own->Base.Nodes.Clear();
+    }
+    BuildingTypeClass* Yard = nullptr;
+    BuildingTypeClass* Power = nullptr;
+    BuildingClass* Builder = nullptr;
+};
+
+TEST_F(YardExit, NodeWithoutACellTakesTheChosenSite) {
+    Own->Base.Nodes.Add(BaseNodeClass(Index(Power), CELL_NONE));
+    Cell const site = Own->Where_To_Place_Building(Power, HouseClass::Base_Cell_Weight_By_Distance, -1);
+    // South of the block, spacing 1: first pass c + (1, 2) is out of reach, second pass c + (1, 1).
+    ASSERT_EQ(site, At(13, 16));
+    BuildingClass* product = new BuildingClass(Power, Own);
+    EXPECT_EQ(Exit(Builder, product), 2);
+    EXPECT_EQ(product->Get_Cell(), site);
+    EXPECT_EQ(Own->Base.Nodes[0].Cell, site);
+    EXPECT_TRUE(Own->Base.Nodes[0].Placed);
+}
+
+TEST_F(YardExit, NodeCellAwayFromTheBaseIsReplaced) {
+    Own->Base.Nodes.Add(BaseNodeClass(Index(Power), At(25, 2)));
+    BuildingClass* product = new BuildingClass(Power, Own);
+    EXPECT_EQ(Exit(Builder, product), 2);
+    EXPECT_EQ(product->Get_Cell(), At(13, 16));
+    EXPECT_EQ(Own->Base.Nodes[0].Cell, At(13, 16));
+}
+
+TEST_F(YardExit, NoSiteAnswersNothingAndAHostlessUpgradeLeaves) {
+    Own->Base.PlacementCells.Clear();
+    Own->Base.Nodes.Add(BaseNodeClass(Index(Power), CELL_NONE));
+    BuildingClass* product = new BuildingClass(Power, Own);
+    EXPECT_EQ(Exit(Builder, product), 0);
+    EXPECT_EQ(Own->Base.Nodes.Count(), 1);
+    EXPECT_EQ(Own->Base.Nodes[0].Cell, CELL_NONE);
+    delete product;
+
+    BuildingTypeClass* upgrade = Type("SITEUPGR");
+    std::strcpy(upgrade->PowersUpBuilding, "SITEHOST");
+    upgrade->PowersUpToLevel = -1;
+    Own->Base.Nodes.Clear();
+    Own->Base.Nodes.Add(BaseNodeClass(Index(upgrade), CELL_NONE));
+    Own->Base.Nodes.Add(BaseNodeClass(Index(Power), CELL_NONE));
+    BuildingClass* part = new BuildingClass(upgrade, Own);
+    EXPECT_EQ(Exit(Builder, part), 0);
+    ASSERT_EQ(Own->Base.Nodes.Count(), 1);
+    EXPECT_EQ(Own->Base.Nodes[0].Type, Index(Power));
+    delete part;
+}
+
+TEST_F(YardExit, AHumanYardPlacesNothing) {
+    Own->IsHuman = true;
+    Own->Base.Nodes.Add(BaseNodeClass(Index(Power), CELL_NONE));
+    BuildingClass* product = new BuildingClass(Power, Own);
+    EXPECT_EQ(Exit(Builder, product), 0);
+    EXPECT_EQ(Own->Base.Nodes[0].Cell, CELL_NONE);
+    Own->IsHuman = false;
+    delete product;
 }
 
 } // namespace house_sites_test
