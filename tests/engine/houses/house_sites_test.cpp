@@ -20,6 +20,8 @@
 #include "map/map.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 
@@ -432,6 +434,57 @@ TEST_F(YardExit, NoSiteAnswersNothingAndAHostlessUpgradeLeaves) {
     ASSERT_EQ(Own->Base.Nodes.Count(), 1);
     EXPECT_EQ(Own->Base.Nodes[0].Type, Index(Power));
     delete part;
+}
+
+TEST_F(YardExit, UnitsOnTheSiteCountFailuresUntilTheNodeGoes) {
+    Rule->MaximumBuildingPlacementFailures = 5;
+    UnitTypeClass* tank = new UnitTypeClass("SITETANK");
+    tank->SpeedType = SPEED_TRACK;
+    UnitClass* unit = new UnitClass(tank, Own);
+    ASSERT_TRUE(unit->Unlimbo(Coord(At(13, 16).X * 256 + 128, At(13, 16).Y * 256 + 128, 0), DirType{0, 0}));
+    ASSERT_EQ(Map[At(13, 16)].OccupierPtr, unit);
+    Own->Base.Nodes.Add(BaseNodeClass(Index(Power), At(13, 16)));
+    BuildingClass* product = new BuildingClass(Power, Own);
+    for (int i = 1; i <= 5; i++) {
+        EXPECT_EQ(Exit(Builder, product), 1) << i;
+        ASSERT_EQ(Own->Base.Nodes.Count(), 1);
+        EXPECT_EQ(Own->Base.Nodes[0].PlacementFailures, i);
+    }
+    EXPECT_EQ(Exit(Builder, product), 1);
+    EXPECT_EQ(Own->Base.Nodes.Count(), 0) << "the sixth failure";
+    // A campaign keeps the node.
+    Session.Type = GAME_NORMAL;
+    Own->Base.Nodes.Add(BaseNodeClass(Index(Power), At(13, 16)));
+    for (int i = 1; i <= 7; i++) EXPECT_EQ(Exit(Builder, product), 1) << i;
+    ASSERT_EQ(Own->Base.Nodes.Count(), 1);
+    EXPECT_EQ(Own->Base.Nodes[0].PlacementFailures, 7);
+    delete product;
+    unit->Limbo();
+    delete unit;
+}
+
+TEST_F(YardExit, ABlockedSite) {
+    BuildingTypeClass* wall = Type("SITEWALL", "1x1");
+    wall->Wall = true;
+    Map[At(13, 16)].OverlayTypeIndex = 3;
+    Own->Base.Nodes.Add(BaseNodeClass(Index(wall), At(13, 16)));
+    Own->Base.Nodes.Add(BaseNodeClass(Index(Power), At(13, 16)));
+    BuildingClass* piece = new BuildingClass(wall, Own);
+    EXPECT_EQ(Exit(Builder, piece), 0);
+#if TV2_EDITION_QM
+    // Only a failed placement gives the node up here.
+    EXPECT_EQ(Own->Base.Nodes.Count(), 2);
+#else
+    ASSERT_EQ(Own->Base.Nodes.Count(), 1) << "a wall node leaves the plan";
+    EXPECT_EQ(Own->Base.Nodes[0].Type, Index(Power));
+    BuildingClass* product = new BuildingClass(Power, Own);
+    EXPECT_EQ(Exit(Builder, product), 0);
+    EXPECT_EQ(Own->Base.Nodes.Count(), 1);
+    EXPECT_EQ(Own->Base.Nodes[0].Cell, CELL_NONE) << "planned again";
+    delete product;
+#endif
+    delete piece;
+    Map[At(13, 16)].OverlayTypeIndex = -1;
 }
 
 TEST_F(YardExit, AHumanYardPlacesNothing) {
