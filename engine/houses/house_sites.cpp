@@ -51,10 +51,27 @@ int Steps(double y, double x) {
 
 } // namespace
 
-int Facing_Away(int sum_x, int sum_y) {
+namespace {
+
+int Facing_Of(int sum_x, int sum_y) {
     if (sum_x == 0 && sum_y == 0) return -1;
     unsigned const d = unsigned(Steps(double(sum_y), -double(sum_x)));
     return int((((d >> 12) + 1) >> 1) & 7);
+}
+
+// Eight neighbours' offsets add up to at most 3 on each axis: every search asks these.
+int NearFacing[7][7];
+std::once_flag NearFacingMade;
+
+} // namespace
+
+int Facing_Away(int sum_x, int sum_y) {
+    if (sum_x < -3 || sum_x > 3 || sum_y < -3 || sum_y > 3) return Facing_Of(sum_x, sum_y);
+    std::call_once(NearFacingMade, [] {
+        for (int y = -3; y <= 3; y++)
+            for (int x = -3; x <= 3; x++) NearFacing[y + 3][x + 3] = Facing_Of(x, y);
+    });
+    return NearFacing[sum_y + 3][sum_x + 3];
 }
 
 Cell Left_Of(int facing) {

@@ -3,8 +3,12 @@
 // small map with its height and area tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "buildings/building.h"
@@ -24,6 +28,8 @@
 #include "units/unittype.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace house_sites_test {
 
@@ -39,10 +45,15 @@ struct FacingCase {
 
 TEST(SiteFacing, PointsAwayFromTheReservedNeighbours) {
     FacingCase const cases[] = {
-        {"north", 0, -1, 4},          {"east", 1, 0, 6},
-        {"south", 0, 1, 0},           {"west", -1, 0, 2},
-        {"north and east", 1, -1, 5}, {"south and east", 1, 1, 7},
-        {"three north", 0, -3, 4},    {"north and south", 0, 0, -1},
+        {"north", 0, -1, 4},
+        {"east", 1, 0, 6},
+        {"south", 0, 1, 0},
+        {"west", -1, 0, 2},
+        {"north and east", 1, -1, 5},
+        {"south and east", 1, 1, 7},
+        {"three north", 0, -3, 4},
+        {"far east", 5, 0, 6},
+        {"north and south", 0, 0, -1},
     };
     for (FacingCase const& c : cases) EXPECT_EQ(Facing_Away(c.SumX, c.SumY), c.Facing) << c.Name;
 }
@@ -278,6 +289,17 @@ TEST_F(Sites, NoCentreAndNoCandidates) {
     EXPECT_EQ(Own->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1), CELL_NONE);
 }
 
+TEST_F(Sites, NavalTypeWithoutAYardTypeHasNoSite) {
+    BuildingTypeClass* dock = Type("SITEDOCK");
+    dock->Naval = true;
+    Rule->Shipyard.Clear();
+    Reserve(10, 10, 14, 14);
+    Own->Base.Center = At(12, 12);
+    Set_Cells(Own->Base.PlacementCells, {At(12, 15)});
+    EXPECT_EQ(Own->Where_To_Place_Building(dock, HouseClass::Base_Cell_Weight_By_Distance, -1), CELL_NONE);
+    dock->Naval = false;
+}
+
 // A reserved block from (10, 10) to (14, 14) and one candidate below it: the site lies south of it.
 struct SouthCase {
     char const* Name;
@@ -373,6 +395,94 @@ TEST_F(Sites, UpgradeGoesToTheHostWithRoom) {
     b->UpgradeCount = 0;
     EXPECT_EQ(Own->Where_To_Place_Upgrade(first), At(15, 10));
     EXPECT_EQ(Own->Where_To_Place_Upgrade(lost), CELL_NONE);
+}
+
+// Seeded blocks, heights and blocked ground against sites_model.py: the same site for every case.
+TEST_F(Sites, SeededSearchesMatchTheModel) {
+    constexpr int CASES = 300;
+    constexpr int WINDOW = 30;
+    BuildingTypeClass* const types[] = {Type("SITE1X1", "1x1"), Type("SITE2X2", "2x2"),
+                                        Type("SITE3X2", "3x2")};
+    std::mt19937 draw(0x517E5);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(draw); };
+    std::ostringstream cases;
+    std::vector<std::string> engine;
+    int found = 0;
+    for (int n = 0; n < CASES; n++) {
+        for (int y = 0; y < WINDOW; y++) {
+            for (int x = 0; x < WINDOW; x++) {
+                ASSERT_TRUE(Map.Is_Valid(At(x, y)));
+                CellClass& cell = Map[At(x, y)];
+                cell.BaseAreaHouses = 0;
+                cell.Level = (signed char)(pick(0, 9) < 7 ? 1 : pick(0, 4));
+                cell.Passability = pick(0, 19) == 0 ? 7 : 0;
+            }
+        }
+        int const blocks = pick(1, 4);
+        for (int b = 0; b < blocks; b++) {
+            int const x0 = pick(12, 17);
+            int const y0 = pick(12, 17);
+            Reserve(x0, y0, std::min(18, x0 + pick(0, 3)), std::min(18, y0 + pick(0, 3)));
+        }
+        Rule->AIBaseSpacing = pick(0, 2);
+        Session.Type = pick(0, 1) ? GAME_SKIRMISH : GAME_NORMAL;
+        BuildingTypeClass* const type = types[pick(0, 2)];
+        type->ProtectWithWall = pick(0, 2) == 0;
+        std::vector<Cell> edge;
+        for (int y = 1; y < WINDOW - 1; y++) {
+            for (int x = 1; x < WINDOW - 1; x++) {
+                if (Map[At(x, y)].BaseAreaHouses & Bit) continue;
+                bool touches = false;
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++)
+                        touches |= (Map[At(x + dx, y + dy)].BaseAreaHouses & Bit) != 0;
+                if (touches) edge.push_back(At(x, y));
+            }
+        }
+        std::shuffle(edge.begin(), edge.end(), draw);
+        Set_Cells(Own->Base.PlacementCells, edge);
+        Own->Base.Center = At(pick(12, 18), pick(12, 18));
+
+        Cell const origin = At(0, 0);
+        cases << "case " << origin.X << " " << origin.Y << " " << WINDOW << " " << WINDOW << "\n";
+        cases << "type " << Rule->AIBaseSpacing << " " << int(Session.Type != GAME_NORMAL) << " "
+              << type->Width() << " " << type->Height(false) << " " << int(type->ProtectWithWall) << "\n";
+        cases << "centre " << Own->Base.Center.X << " " << Own->Base.Center.Y << "\n";
+        std::ostringstream bits, levels, free;
+        for (int y = 0; y < WINDOW; y++) {
+            for (int x = 0; x < WINDOW; x++) {
+                CellClass const& cell = Map[At(x, y)];
+                bits << " " << int((cell.BaseAreaHouses & Bit) != 0);
+                levels << " " << int(cell.Level);
+                free << " " << int(Map.Is_Area_Available(TRect<int>(At(x, y).X, At(x, y).Y, 1, 1), -1));
+            }
+        }
+        cases << "bits" << bits.str() << "\nlevels" << levels.str() << "\nfree" << free.str() << "\ncells";
+        for (Cell const& c : edge) cases << " " << c.X << " " << c.Y;
+        cases << "\nend\n";
+        Cell const site = Own->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1);
+        found += site != CELL_NONE;
+        engine.push_back("site " + std::to_string(site.X) + " " + std::to_string(site.Y));
+    }
+    EXPECT_GE(found, CASES / 2) << "most searches find a site";
+    EXPECT_LT(found, CASES) << "some find none";
+
+    tv2test::TempDir dir;
+    std::string const file = dir.write(std::string("sites_") + (TV2_EDITION_QM ? "qm" : "tv2") + "_" +
+                                           std::to_string(getpid()) + ".txt",
+                                       cases.str());
+    tv2test::ChildResult const result =
+        tv2test::run_child({"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/houses/sites_model.py", file});
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::istringstream in(result.output);
+    std::vector<std::string> model;
+    for (std::string line; std::getline(in, line);) model.push_back(line);
+    ASSERT_EQ(model.size(), engine.size());
+    int differ = 0;
+    for (size_t i = 0; i < engine.size() && differ < 5; i++) {
+        if (engine[i] != model[i]) differ++;
+        EXPECT_EQ(engine[i], model[i]) << "case " << i;
+    }
 }
 
 // The yard's exit of a finished building for a computer house in a skirmish.
