@@ -92,8 +92,8 @@ void BM_Sites_Where_To_Place_Building(benchmark::State& state) {
     bench::Side_By_Side(
         state, cells.Count(),
         [&] {
-            Cell const site =
-                block.House->Where_To_Place_Building(block.Type, HouseClass::Base_Cell_Weight_By_Distance, -1);
+            Cell const site = block.House->Where_To_Place_Building(
+                block.Type, HouseClass::Base_Cell_Weight_By_Distance, -1);
             sink += site.X;
             benchmark::DoNotOptimize(sink);
         },
