@@ -5,10 +5,12 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/slavemanager.h"
 #include "display/mouse.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
+#include "houses/base.h"
 #include "houses/house.h"
 #include "locomotion/loco.h"
 #include "map/cell.h"
@@ -173,6 +175,91 @@ Cell BuildingClass::Find_Exit_Cell(TechnoClass const* techno) const {
     return CELL_NONE;
 }
 
+// A computer house's finished building goes where its plan node says, or to a site chosen now and
+// kept in the node.
+static int Exit_Planned_Building(HouseClass& owner, BuildingClass& building) {
+    BuildingTypeClass const* const type = building.Class;
+    if (type == nullptr) return EXIT_REFUSED;
+    BaseClass& base = owner.Base;
+    int const node_index = base.Next_Buildable_Index(BuildingTypes.ID(const_cast<BuildingTypeClass*>(type)));
+    BaseNodeClass* const node = node_index >= 0 ? &base.Nodes[node_index] : nullptr;
+    bool const upgrade = type->PowersUpBuilding[0] != '\0';
+    Cell cell = CELL_NONE;
+    if (node == nullptr || node->Cell == CELL_NONE) {
+        cell = upgrade ? owner.Where_To_Place_Upgrade(type)
+                       : owner.Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1);
+        if (node != nullptr && cell != CELL_NONE) node->Cell = cell;
+    } else if (upgrade || owner.Can_Build_Here(type, node->Cell)) {
+        cell = node->Cell;
+    } else {
+        cell = owner.Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1);
+        if (cell == CELL_NONE) return EXIT_REFUSED;
+        node->Cell = cell;
+    }
+    if (cell == CELL_NONE) {
+        // An upgrade with no host would hold up the whole plan.
+        if (upgrade && node != nullptr && node_index == base.Next_Buildable_Index())
+            base.Nodes.Delete_Index(node_index);
+        return EXIT_REFUSED;
+    }
+
+    // A node that cannot be built on any more: walls and gates are dropped, others planned again.
+    auto const give_up = [&] {
+        if (node == nullptr) return;
+        BuildingTypeClass const* const kind =
+            node->Type >= 0 && node->Type < BuildingTypes.Count() ? BuildingTypes[node->Type] : nullptr;
+        if (kind != nullptr && (kind->Wall || kind->Gate)) {
+            base.Nodes.Delete_Index(node_index);
+            return;
+        }
+        for (int i = 0; i < base.Nodes.Count(); i++) {
+            if (base.Nodes[i].Cell == cell) base.Nodes[i].Cell = CELL_NONE;
+        }
+    };
+
+    int const flush = type->Flush_For_Placement(cell, &owner);
+    if (flush == 1) {
+        int const failures = base.FailedToPlaceNode(node);
+        if (node != nullptr && Session.Type != GAME_NORMAL && Rule != nullptr &&
+            failures > Rule->MaximumBuildingPlacementFailures) {
+            base.Nodes.Delete_Index(node_index);
+        }
+        return EXIT_LATER;
+    }
+    if (flush != 0) {
+#if !TV2_EDITION_QM
+        if (flush == 2) give_up();
+#endif
+        return EXIT_REFUSED;
+    }
+    if (!building.Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0})) {
+#if TV2_EDITION_QM
+        give_up();
+#endif
+        return EXIT_REFUSED;
+    }
+#if TV2_EDITION_QM
+    if (SlaveManagerClass* const slaves = building.SlaveManager) slaves->Deploy2();
+#endif
+    if (building.Mission == MISSION_NONE && building.MissionQueue == MISSION_CONSTRUCTION)
+        building.Commence();
+    if (type->FirestormWall) {
+        Map.Place_Firestorm_Wall(cell, &owner, type);
+    } else if (type->ToOverlay != nullptr) {
+        Map.Place_Wall(cell, &owner, type);
+    }
+    if (Rule != nullptr && type == Rule->WallTower && node != nullptr) {
+        for (int i = node_index + 1; i < base.Nodes.Count(); i++) {
+            int const t = base.Nodes[i].Type;
+            if (t >= 0 && t < BuildingTypes.Count() && BuildingTypes[t]->IsBaseDefense) {
+                base.Nodes[i].Cell = cell;
+                break;
+            }
+        }
+    }
+    return EXIT_PLACED;
+}
+
 // The start beside the exit cell, one step back towards the foundation, and the faction
 // barracks' door offset.
 static Coord Exit_Start(BuildingClass const& building, Cell const& exit) {
@@ -267,9 +354,7 @@ int BuildingClass::Exit_Object(TechnoClass* techno) {
         if (owner == nullptr || owner->Is_Human_Player()) return EXIT_REFUSED;
         owner->Update_Production_Mode(RTTI_BUILDING);
         owner->BuildStructure = -1;
-        // The computer player's base plan chooses the cell; until it exists there is none.
-        NOT_CARRIED("BuildingClass::Exit_Object (base plan)");
-        return EXIT_REFUSED;
+        return Exit_Planned_Building(*owner, *static_cast<BuildingClass*>(techno));
 
     case RTTI_UNIT:
     case RTTI_INFANTRY:

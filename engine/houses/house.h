@@ -427,6 +427,20 @@ public:
     void Plan_Naval_Yard_Path(int index);
     // Never chooses a location: the none coordinate.
     Coord Find_Build_Location(BuildingClass* building) const;
+    // A base cell's weight as a site candidate, lower first: (house, cell, index in the placement
+    // cells, the caller's argument).
+    typedef int (*BaseCellWeight)(HouseClass const&, Cell const&, int, int);
+    // The top-left cell for a building of the type just outside the reserved area, the edge cells
+    // tried in the weight's order; a naval type on water near the yard; the empty cell for none.
+    Cell Where_To_Place_Building(BuildingTypeClass const* type, BaseCellWeight weight, int argument);
+    static int Base_Cell_Weight_By_Distance(HouseClass const& house, Cell const& cell, int index, int);
+    // By coverage, then by nearness to the facing (-1 for none), then list order.
+    static int Base_Cell_Weight_By_Defense_Coverage(HouseClass const& house, Cell const& cell, int index,
+                                                    int facing);
+    // Whether a site lies next to the reserved area (always outside multiplayer sessions).
+    bool Can_Build_Here(BuildingTypeClass const* type, Cell const& cell) const;
+    // The cell of the house's building that takes the upgrade; the empty cell for none.
+    Cell Where_To_Place_Upgrade(BuildingTypeClass const* type) const;
     // Whether the type's prerequisites are all among the first `count` types of the list.
     bool AI_Has_Prerequisites(TechnoTypeClass const* type,
                               DynamicVectorClass<BuildingTypeClass const*> const& list, int count) const;
