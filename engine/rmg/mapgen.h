@@ -79,6 +79,29 @@ public:
 #endif
     // Builds the map from the settings; the dialog's window gets the preview.
     void Generate_Random_Map(bool preview, HWND window);
+    // Sizes the map from the settings and brings scenario, map and records into a clean state.
+    // False when the settings name no theater, and nothing was touched.
+    bool Init_Map(bool preview);
+    // To the session while a scenario loads, to the progress bar otherwise.
+    void Update_Progress(int percent);
+    // Frees the generation's scratch state and brings the radar up to date.
+    void Cleanup();
+
+    // The terrain passes, in the order the generation runs them.
+    void Seed_Land();
+    bool Seed_River(Cell const& start, double angle, bool branch);
+    bool Seed_Lake(Cell const& centre);
+    void Vary_Water_Tiles();
+    void Init_Regions();
+    void Make_Regions();
+    void Scatter_Green_Tiles();
+    void Init_Start_Points();
+    void Generate_Neutral_Buildings();
+    void Create_Verdite();
+    void Generate_Hills();
+    void Seed_Vegetation();
+    void Generate_Vegetation();
+    void Generate_Arctic_Vegetation();
 
     // The region of the cell's record; -1 without records or outside their square, where a write
     // is dropped.
@@ -126,3 +149,30 @@ constexpr char const RMG_INI_FILE[] = "RMG.INI";
 #endif
 
 extern MapGeneratorClass RandomMapGen;
+
+// Called between the generation's steps, so that a dialog or the network keeps running; null for
+// none. Its answer is not used.
+extern int (*RMGCallback)();
+// Places the start points the map's waypoints name.
+void Generate_Starting_Points();
+// The map's centre waypoint and, in the preview, the view waypoint beside it.
+#if TV2_EDITION_QM
+constexpr int RMG_CENTRE_WAYPOINT = 700;
+#else
+constexpr int RMG_CENTRE_WAYPOINT = 99;
+#endif
+constexpr int RMG_VIEW_WAYPOINT = RMG_CENTRE_WAYPOINT - 1;
+
+#if TV2_EDITION_QM
+// The start positions a map preview shows: waypoints 0 to 7 of the generated map.
+void Record_Random_Map_Start_Positions();
+void Copy_Random_Map_Start_Positions();
+// x in the low 32 bits, y in the high; 0 outside the record.
+long long Get_Random_Map_Start_Position(int index);
+int Random_Map_Start_Position_Count();
+int Random_Map_Preview_Start_X();
+int Random_Map_Preview_Start_Y();
+int Random_Map_Preview_Width();
+int Random_Map_Preview_Height();
+void Clear_Random_Map_Start_Positions();
+#endif

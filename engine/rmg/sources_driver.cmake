@@ -1,0 +1,2 @@
+# The generation's driver and its first step.
+list(APPEND AREA_SOURCES mapgen_driver.cpp mapgen_init.cpp)
