@@ -2,6 +2,9 @@
 // scenario it is read as, its lighting, its draws, its progress reports and its clean-up.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "frontend/shell.h"
 #include "game/init.h"
 #include "game/scenario.h"
+#include "game/scenlife.h"
 #include "game/startup.h"
 #include "game/vanquel.h"
 #include "map/cell.h"
@@ -307,3 +311,26 @@ TEST_F(Generation, TheStartPositionsAreTheFirstEightWaypoints) {
     EXPECT_EQ(Random_Map_Start_Position_Count(), 0);
 }
 #endif
+
+TEST_F(Generation, ASeedFileLoadsAsAScenario) {
+    std::string const name =
+        std::string("GEN") + (QM ? "QM" : "TV") + std::to_string(getpid() % 100000) + ".SED";
+    Settings(4, 1, 2, 13);
+    RandomMapGen.Settings.Save(name.c_str());
+    Settings(2, 0, 0, 0);
+    testing::internal::CaptureStderr();
+    bool const read = Read_Scenario(name.c_str());
+    std::string const output = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(read) << output;
+    EXPECT_TRUE(Scen->IsRandom);
+    EXPECT_EQ(RandomMapGen.Settings.NumPlayers, 4);
+    EXPECT_EQ(RandomMapGen.MapWidth, 73);
+    EXPECT_EQ(RandomMapGen.MapHeight, 76);
+    EXPECT_TRUE(RandomMapGen.AllowWaterfalls) << "seed 13";
+    EXPECT_EQ(Map.MapSize, (TRect<int>{0, 0, 77, 88}));
+    EXPECT_EQ(RMGCellData, nullptr);
+    // The generator's share of the load is its second half.
+    std::vector<int> const values = Progress_Values(output);
+    ASSERT_FALSE(values.empty());
+    EXPECT_NE(std::find(values.begin(), values.end(), 199), values.end());
+}
