@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/coord.h"
+#include "foundation/point.h"
 #include "foundation/vector.h"
 #include "rmg/mapseed.h"
 
@@ -56,6 +57,47 @@ public:
     // The bounds of the map diamond on the diagonal x + y, set when the map is sized.
     static int MapStartDiagonal;
     static int MapEndDiagonal;
+
+    // A connected set of cells of one level and one kind; listed in MapRegions while it lives.
+    explicit MapRegionClass(Cell const& seed);
+    ~MapRegionClass();
+    MapRegionClass(MapRegionClass const&) = delete;
+    MapRegionClass& operator=(MapRegionClass const&) = delete;
+
+    // Sets the counter back first; the records keep their region numbers.
+    static void Delete_All_Regions();
+    static MapRegionClass* From_ID(int id);
+    // Whether the position lies inside the map diamond; (0, 0) never does.
+    static bool Is_On_Map(Cell const& cell);
+    void Recount_Cells();
+
+    // Picks return the record's position, or (0, 0) when none is found.
+    static Cell Pick_Random_Map_Cell();
+    static Cell Pick_Random_Clear_Map_Cell();
+    Cell Pick_Random_Cell();
+    Cell Pick_Random_Clear_Cell();
+    Cell Pick_Random_Clear_Interior_Cell();
+    Cell Pick_Random_Clear_Cell_In_Zone(int zone, int region);
+    // Smaller is better: near the origin and along the angle, with one draw of noise.
+    static double Get_Angle_Score(Cell const& origin, Cell const& cell, double angle);
+
+    DynamicVectorClass<Cell>* SpreadCells;
+    DynamicVectorClass<int>* Neighbors;
+    int ID;
+    int CellCount;
+    int Level;
+    bool IsWater;
+    Cell SeedCell;
+    bool IsFinal;
+    bool IsConnected;
+    int SplitCount;
+    int StartPoints;
+    bool IsMerged;
+    DynamicVectorClass<Cell> Cells;
+    TRect<int> Bounds;
+
+    static DynamicVectorClass<MapRegionClass*> MapRegions;
+    static int TotalCount;
 };
 
 // The row stride of the generator's per-cell records: the map width plus height plus 1.

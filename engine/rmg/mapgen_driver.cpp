@@ -63,6 +63,7 @@ void MapGeneratorClass::Cleanup() {
     WaterPlaced = 0;
     CurrentRegion = 0;
     MapRegionClass::Free_Cell_Data();
+    MapRegionClass::Delete_All_Regions();
 #if TV2_EDITION_QM
     Map.Overpass(true);
 #else
@@ -172,6 +173,7 @@ void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
             RMGCellData[i].Spread = -1;
         }
     }
+    MapRegionClass::Delete_All_Regions();
     Recalc_All_Cells();
 
     Update_Progress(80);

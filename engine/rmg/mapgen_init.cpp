@@ -150,6 +150,7 @@ bool MapGeneratorClass::Init_Map(bool preview) {
     Update_Progress(45);
     Init_Hook();
 
+    MapRegionClass::Delete_All_Regions();
     WaterPlaced = 0;
     CurrentRegion = 0;
     AllowWaterfalls = Random_Fraction() < 0.25;

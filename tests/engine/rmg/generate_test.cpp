@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "display/tactical.h"
 #include "files/gamefiles.h"
 #include "foundation/drawcount.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "foundation/random.h"
 #include "foundation/strtable.h"
@@ -165,6 +167,8 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
     EXPECT_EQ(flat, cells);
     // The clean-up's state.
     EXPECT_EQ(RMGCellData, nullptr);
+    EXPECT_EQ(MapRegionClass::MapRegions.Count(), 0);
+    EXPECT_EQ(MapRegionClass::TotalCount, 0);
     EXPECT_EQ(RandomMapGen.WaterPlaced, 0);
     EXPECT_EQ(RandomMapGen.CurrentRegion, 0);
 
@@ -333,4 +337,99 @@ TEST_F(Generation, ASeedFileLoadsAsAScenario) {
     std::vector<int> const values = Progress_Values(output);
     ASSERT_FALSE(values.empty());
     EXPECT_NE(std::find(values.begin(), values.end(), 199), values.end());
+}
+
+namespace {
+
+// Fresh records over the generated map, as the first step leaves them, in no region.
+void Fill_Records() {
+    MapRegionClass::Alloc_Cell_Data();
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) MapRegionClass::Get_Cell_Data(i)->Region = -1;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+        MapRegionClass::Get_Cell_Data(cell->CellID)->Position = cell->CellID;
+}
+
+} // namespace
+
+TEST_F(Generation, RegionsKeepTheirOrderAndTheRecordsTheirNumbers) {
+    Settings(2, 0, 0);
+    Generate(true);
+    EXPECT_TRUE(MapRegionClass::MapRegions.Count() == 0);
+    EXPECT_EQ(MapRegionClass::TotalCount, 0);
+    Fill_Records();
+    Cell const seed{79, 78};
+    auto* a = new MapRegionClass(seed);
+    auto* b = new MapRegionClass(seed);
+    auto* c = new MapRegionClass(seed);
+    EXPECT_EQ(a->ID, 0);
+    EXPECT_EQ(c->ID, 2);
+    EXPECT_EQ(a->Level, 4);
+    EXPECT_FALSE(a->IsWater);
+    EXPECT_TRUE(a->IsConnected);
+    EXPECT_EQ(MapRegionClass::TotalCount, 3);
+    MapRegionClass::Get_Cell_Data(seed)->Region = 2;
+    MapRegionClass::Get_Cell_Data(Cell{80, 78})->Region = 2;
+    c->Recount_Cells();
+    EXPECT_EQ(c->CellCount, 2);
+    delete b;
+    ASSERT_EQ(MapRegionClass::MapRegions.Count(), 2);
+    EXPECT_EQ(MapRegionClass::MapRegions[0], a);
+    EXPECT_EQ(MapRegionClass::MapRegions[1], c);
+    EXPECT_EQ(MapRegionClass::From_ID(2), c);
+    EXPECT_EQ(MapRegionClass::From_ID(1), nullptr);
+    EXPECT_EQ(MapRegionClass::TotalCount, 3) << "deleting one region hands out no number again";
+    MapRegionClass::Delete_All_Regions();
+    EXPECT_EQ(MapRegionClass::MapRegions.Count(), 0);
+    EXPECT_EQ(MapRegionClass::TotalCount, 0);
+    EXPECT_EQ(MapRegionClass::Get_Cell_Data(seed)->Region, 2);
+    MapRegionClass::Free_Cell_Data();
+}
+
+TEST_F(Generation, TheDiamondTestAndThePicks) {
+    Settings(2, 0, 0, 4);
+    Generate(true);
+    // The 74 x 82 frame: the diagonals 74 and 238.
+    EXPECT_TRUE(MapRegionClass::Is_On_Map(Cell{79, 78}));
+    EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{0, 0}));
+    EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{37, 37})) << "x + y must pass 74";
+    EXPECT_TRUE(MapRegionClass::Is_On_Map(Cell{38, 37}));
+    EXPECT_TRUE(MapRegionClass::Is_On_Map(Cell{119, 119}));
+    EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{120, 119})) << "x + y at most 238";
+    EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{100, 26})) << "x - y below 74";
+    for (int start : {0, 1, 74, 257}) {
+        MapRegionClass::MapStartDiagonal = start;
+        MapRegionClass::MapEndDiagonal = start * 3;
+        EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{0, 0})) << start;
+    }
+    MapRegionClass::MapStartDiagonal = 74;
+    MapRegionClass::MapEndDiagonal = 238;
+
+    Fill_Records();
+    auto* region = new MapRegionClass(Cell{79, 78});
+    // No record of the region: the unlimited pick is refused without a draw.
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    EXPECT_EQ(region->Pick_Random_Cell(), (Cell{0, 0}));
+    EXPECT_EQ(CountedDraws, 0u);
+    // No interior record: 99 tested slots, the hundredth drawn and not tested.
+    EXPECT_EQ(region->Pick_Random_Clear_Interior_Cell(), (Cell{0, 0}));
+    EXPECT_EQ(CountedDraws, 100u);
+    // One record of the region: the pick finds it.
+    MapRegionClass::Get_Cell_Data(Cell{79, 78})->Region = region->ID;
+    EXPECT_EQ(region->Pick_Random_Cell(), (Cell{79, 78}));
+    Cell const any = MapRegionClass::Pick_Random_Map_Cell();
+    EXPECT_TRUE(MapRegionClass::Is_On_Map(any)) << any.X << "," << any.Y;
+    CountedGenerator = nullptr;
+
+    // Straight north and straight south of the origin both face pi / 2.
+    Cell const origin{79, 78};
+    for (Cell const cell : {Cell{79, 73}, Cell{79, 83}}) {
+        Random2Class copy = RMGRandom;
+        double const u = double(unsigned(copy())) * RMG_DRAW_SCALE;
+        double const score = MapRegionClass::Get_Angle_Score(origin, cell, M_PI / 2);
+        EXPECT_DOUBLE_EQ(score, 2.5 * u + 0.15 * fastmath::sqrt(25.0)) << cell.Y;
+    }
+    MapRegionClass::Delete_All_Regions();
+    MapRegionClass::Free_Cell_Data();
 }
