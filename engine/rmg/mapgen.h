@@ -129,6 +129,16 @@ public:
     // Frees the generation's scratch state and brings the radar up to date.
     void Cleanup();
 
+    // Tiles laid through the generator: off-map cells and holes of the block are never touched.
+    // A base level of -1 keeps the cells' levels.
+    void Place_Tile(int tile, Cell const& at, int region, int base);
+    bool Can_Place_Tile(int tile, Cell const& at, bool marks, bool whole);
+    void Remove_Tile(int tile, Cell const& at);
+    void Mark_Tile(int tile, Cell const& at, bool mark);
+    // Whether a rectangle of the map may take paved road, and also a level road end.
+    bool Can_Place_Paved_Road(TRect<int> const& rect, bool roads, bool road_ends);
+    bool Can_Place_Paved_Road_End(TRect<int> const& rect, bool roads);
+
     // The terrain passes, in the order the generation runs them.
     void Seed_Land();
     bool Seed_River(Cell const& start, double angle, bool branch);

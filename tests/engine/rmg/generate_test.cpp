@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "game/startup.h"
 #include "game/vanquel.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
@@ -33,6 +35,7 @@
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/theater_files.h"
 
 namespace {
 
@@ -432,4 +435,120 @@ TEST_F(Generation, TheDiamondTestAndThePicks) {
     }
     MapRegionClass::Delete_All_Regions();
     MapRegionClass::Free_Cell_Data();
+}
+
+namespace {
+
+// A 2 x 2 tile: slot 0 one level up, slot 1 on ramp 2, slot 2 two levels up, slot 3 a hole.
+std::vector<uint8_t> const& Rock_File() {
+    static std::vector<uint8_t> const bytes = [] {
+        fixtures::TilePlan plan;
+        plan.width = 2;
+        plan.height = 2;
+        fixtures::TileCellPlan a;
+        a.height_level = 1;
+        fixtures::TileCellPlan b;
+        b.x = 30;
+        b.y = 15;
+        b.ramp = 2;
+        fixtures::TileCellPlan c;
+        c.x = -30;
+        c.y = 15;
+        c.height_level = 2;
+        plan.slots = {a, b, c, std::nullopt};
+        return fixtures::tile_file(plan);
+    }();
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Generation, TilesAreLaidOnlyOnTheMapAndOnlyWhereTheBlockHasCells) {
+    Settings(2, 0, 0);
+    Generate(true);
+    Fill_Records();
+    int const tile = IsometricTileTypes.Count() - 1;
+    ASSERT_GE(tile, 1);
+    IsometricTileTypeClass* type = IsometricTileTypes[tile];
+    ASSERT_NE(type, nullptr);
+    std::vector<uint8_t> const& file = Rock_File();
+    ASSERT_TRUE(type->Attach_Tile_Data(const_cast<uint8_t*>(file.data()), int(file.size()), false));
+    Cell const at{79, 78};
+    Cell const b{80, 78};
+    Cell const c{79, 79};
+    Cell const hole{80, 79};
+
+    struct Case {
+        int base;
+        int levels[3];
+    } const cases[] = {{4, {1, 0, 2}}, {6, {3, 2, 4}}, {-1, {4, 4, 4}}};
+    for (Case const& k : cases) {
+        for (Cell const cell : {at, b, c, hole}) {
+            Map[cell].Level = 4;
+            Map[cell].SlopeIndex = 0;
+            MapRegionClass::Get_Cell_Data(cell)->Region = -1;
+        }
+        RandomMapGen.Place_Tile(tile, at, 5, k.base);
+        EXPECT_EQ(Map[at].Level, k.levels[0]) << k.base;
+        EXPECT_EQ(Map[b].Level, k.levels[1]) << k.base;
+        EXPECT_EQ(Map[c].Level, k.levels[2]) << k.base;
+        EXPECT_EQ(Map[b].SlopeIndex, 2) << k.base;
+        EXPECT_EQ(Map[at].IsoTileTypeIndex, tile);
+        EXPECT_EQ(Map[c].SubTileIndex, 2);
+        EXPECT_EQ(MapRegionClass::Get_Cell_Data(c)->Region, 5);
+        // The hole is neither laid nor recorded.
+        EXPECT_EQ(Map[hole].Level, 4);
+        EXPECT_TRUE(Map[hole].Is_Tile_Clear());
+        EXPECT_EQ(MapRegionClass::Get_Cell_Data(hole)->Region, -1);
+        RandomMapGen.Remove_Tile(tile, at);
+        EXPECT_TRUE(Map[at].Is_Tile_Clear());
+        EXPECT_EQ(Map[b].SlopeIndex, 2) << "a taken tile leaves its ramp";
+        EXPECT_EQ(Map[c].Level, k.levels[2]) << "and its levels";
+    }
+
+    // Flat ground refuses the ramp of slot 1; ground on that ramp takes it, until it is marked.
+    Map[b].SlopeIndex = 0;
+    EXPECT_FALSE(RandomMapGen.Can_Place_Tile(tile, at, false, false));
+    Map[b].SlopeIndex = 2;
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(tile, at, true, true));
+    RandomMapGen.Mark_Tile(tile, at, true);
+    EXPECT_TRUE(MapRegionClass::Get_Cell_Data(c)->IsTileMarked);
+    EXPECT_FALSE(MapRegionClass::Get_Cell_Data(hole)->IsTileMarked);
+    EXPECT_FALSE(RandomMapGen.Can_Place_Tile(tile, at, true, false));
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(tile, at, false, false));
+    RandomMapGen.Mark_Tile(tile, at, false);
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(tile, at, true, false));
+    // A laid tile is no ground for another.
+    RandomMapGen.Place_Tile(tile, at, 5, -1);
+    EXPECT_FALSE(RandomMapGen.Can_Place_Tile(tile, at, false, false));
+    RandomMapGen.Remove_Tile(tile, at);
+
+    // At the edge x - y = 74 the ramp slot falls off the map.
+    Cell const edge{100, 27};
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(tile, edge, false, false));
+    EXPECT_FALSE(RandomMapGen.Can_Place_Tile(tile, edge, false, true));
+    RandomMapGen.Place_Tile(tile, edge, 5, 4);
+    EXPECT_EQ(Map[edge].Level, 1);
+    EXPECT_EQ(Map[edge].IsoTileTypeIndex, tile);
+    RandomMapGen.Remove_Tile(tile, edge);
+
+    // No tile data: nothing is laid and anything may go.
+    RandomMapGen.Place_Tile(-1, at, 7, 4);
+    EXPECT_TRUE(Map[at].Is_Tile_Clear());
+    EXPECT_NE(MapRegionClass::Get_Cell_Data(at)->Region, 7);
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(-1, at, true, true));
+    MapRegionClass::Free_Cell_Data();
+}
+
+TEST_F(Generation, PavedRoadAreasNeedTheirCornersOnTheMapAndEndsOneLevel) {
+    Settings(2, 0, 0);
+    Generate(true);
+    EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{70, 70, 4, 3}, false, false));
+    EXPECT_FALSE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{36, 38, 3, 3}, true, true))
+        << "(36, 38) is off";
+    EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{71, 70, 0, 3}, false, false));
+    EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road_End(TRect<int>{70, 70, 4, 3}, false));
+    Map[Cell{72, 71}].Level = 5;
+    EXPECT_FALSE(RandomMapGen.Can_Place_Paved_Road_End(TRect<int>{70, 70, 4, 3}, false));
+    EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{70, 70, 4, 3}, false, false));
 }
