@@ -97,7 +97,14 @@ void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
     Hook();
 
     Phase("RMG: Init Map\n");
-    if (!Init_Map(preview)) return;
+    if (!Init_Map(preview)) {
+        // Nothing was made: the bar goes away again.
+        if (!in_load) {
+            Show_Progress_Control(window, false);
+            Progress.Clear_Dialog();
+        }
+        return;
+    }
     Hook();
     ScenarioInit++;
     preview_step();
