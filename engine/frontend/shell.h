@@ -1,6 +1,8 @@
 // The front end's art and loading screen, as the game loop and the shutdown reach them.
 #pragma once
 
+#include <windows.h>
+
 #include "foundation/point.h"
 
 // Loads the interface art at start-up.
@@ -53,6 +55,13 @@ public:
     void Set_Player_Progress(int player, double value);
     // The least progress of the players counted.
     double Get_Total_Progress() const;
+    // The bar the random map generator reports to outside a scenario load.
+    void Initialize(double total, int players, HWND window);
+    void Set_Graphic_Data(char const* shape, void const* palette, void const* drawer);
+    void Set_Layout(int x, int y, WCHAR const* title, bool first, bool second);
+    void Display_Progress(int x, int y);
+    void Set_Progress_Percent(int player, int percent, int x, int y);
+    void Clear_Dialog();
     int PlayerCount = 1;
     double Values[MAX_PLAYERS] = {};
 };

@@ -1,6 +1,8 @@
 // Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
 // screen, no input-method fields, no option screens or in-game dialogs, plain dialogs for the
 // owner-drawn ones, and the settings keep their defaults.
+#include <cstdio>
+
 #include "foundation/standin.h"
 #include "frontend/msgloop.h"
 #include "frontend/ownerdraw.h"
@@ -352,6 +354,34 @@ double ProgressScreenClass::Get_Player_Progress(int player) const {
 void ProgressScreenClass::Set_Player_Progress(int player, double value) {
     STAND_IN("ProgressScreenClass::Set_Player_Progress");
     if (player >= 0 && player < MAX_PLAYERS) Values[player] = value;
+}
+
+void ProgressScreenClass::Initialize(double, int players, HWND) {
+    STAND_IN("ProgressScreenClass::Initialize");
+    PlayerCount = players;
+}
+
+void ProgressScreenClass::Set_Graphic_Data(char const*, void const*, void const*) {
+    STAND_IN("ProgressScreenClass::Set_Graphic_Data");
+}
+
+void ProgressScreenClass::Set_Layout(int, int, WCHAR const*, bool, bool) {
+    STAND_IN("ProgressScreenClass::Set_Layout");
+}
+
+void ProgressScreenClass::Display_Progress(int, int) {
+    STAND_IN("ProgressScreenClass::Display_Progress");
+}
+
+// Each value is written, so that a run's reports can be followed.
+void ProgressScreenClass::Set_Progress_Percent(int player, int percent, int, int) {
+    STAND_IN("ProgressScreenClass::Set_Progress_Percent");
+    std::fprintf(stderr, "progress screen: player %d percent %d\n", player, percent);
+}
+
+void ProgressScreenClass::Clear_Dialog() {
+    STAND_IN("ProgressScreenClass::Clear_Dialog");
+    std::fprintf(stderr, "progress screen: cleared\n");
 }
 
 double ProgressScreenClass::Get_Total_Progress() const {

@@ -8,6 +8,9 @@
 #include "lobby/lobby.h"
 
 MapRegionClass::CellData* RMGCellData = nullptr;
+int MapRegionClass::MapStartDiagonal = 0;
+int MapRegionClass::MapEndDiagonal = 0;
+int MapCellStride = 0;
 MapGeneratorClass RandomMapGen;
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/coord.h"
+#include "foundation/point.h"
 #include "foundation/vector.h"
 #include "rmg/mapseed.h"
 
@@ -56,6 +57,47 @@ public:
     // The bounds of the map diamond on the diagonal x + y, set when the map is sized.
     static int MapStartDiagonal;
     static int MapEndDiagonal;
+
+    // A connected set of cells of one level and one kind; listed in MapRegions while it lives.
+    explicit MapRegionClass(Cell const& seed);
+    ~MapRegionClass();
+    MapRegionClass(MapRegionClass const&) = delete;
+    MapRegionClass& operator=(MapRegionClass const&) = delete;
+
+    // Sets the counter back first; the records keep their region numbers.
+    static void Delete_All_Regions();
+    static MapRegionClass* From_ID(int id);
+    // Whether the position lies inside the map diamond; (0, 0) never does.
+    static bool Is_On_Map(Cell const& cell);
+    void Recount_Cells();
+
+    // Picks return the record's position, or (0, 0) when none is found.
+    static Cell Pick_Random_Map_Cell();
+    static Cell Pick_Random_Clear_Map_Cell();
+    Cell Pick_Random_Cell();
+    Cell Pick_Random_Clear_Cell();
+    Cell Pick_Random_Clear_Interior_Cell();
+    Cell Pick_Random_Clear_Cell_In_Zone(int zone, int region);
+    // Smaller is better: near the origin and along the angle, with one draw of noise.
+    static double Get_Angle_Score(Cell const& origin, Cell const& cell, double angle);
+
+    DynamicVectorClass<Cell>* SpreadCells;
+    DynamicVectorClass<int>* Neighbors;
+    int ID;
+    int CellCount;
+    int Level;
+    bool IsWater;
+    Cell SeedCell;
+    bool IsFinal;
+    bool IsConnected;
+    int SplitCount;
+    int StartPoints;
+    bool IsMerged;
+    DynamicVectorClass<Cell> Cells;
+    TRect<int> Bounds;
+
+    static DynamicVectorClass<MapRegionClass*> MapRegions;
+    static int TotalCount;
 };
 
 // The row stride of the generator's per-cell records: the map width plus height plus 1.
@@ -79,6 +121,39 @@ public:
 #endif
     // Builds the map from the settings; the dialog's window gets the preview.
     void Generate_Random_Map(bool preview, HWND window);
+    // Sizes the map from the settings and brings scenario, map and records into a clean state.
+    // False when the settings name no theater, and nothing was touched.
+    bool Init_Map(bool preview);
+    // To the session while a scenario loads, to the progress bar otherwise.
+    void Update_Progress(int percent);
+    // Frees the generation's scratch state and brings the radar up to date.
+    void Cleanup();
+
+    // Tiles laid through the generator: off-map cells and holes of the block are never touched.
+    // A base level of -1 keeps the cells' levels.
+    void Place_Tile(int tile, Cell const& at, int region, int base);
+    bool Can_Place_Tile(int tile, Cell const& at, bool marks, bool whole);
+    void Remove_Tile(int tile, Cell const& at);
+    void Mark_Tile(int tile, Cell const& at, bool mark);
+    // Whether a rectangle of the map may take paved road, and also a level road end.
+    bool Can_Place_Paved_Road(TRect<int> const& rect, bool roads, bool road_ends);
+    bool Can_Place_Paved_Road_End(TRect<int> const& rect, bool roads);
+
+    // The terrain passes, in the order the generation runs them.
+    void Seed_Land();
+    bool Seed_River(Cell const& start, double angle, bool branch);
+    bool Seed_Lake(Cell const& centre);
+    void Vary_Water_Tiles();
+    void Init_Regions();
+    void Make_Regions();
+    void Scatter_Green_Tiles();
+    void Init_Start_Points();
+    void Generate_Neutral_Buildings();
+    void Create_Verdite();
+    void Generate_Hills();
+    void Seed_Vegetation();
+    void Generate_Vegetation();
+    void Generate_Arctic_Vegetation();
 
     // The region of the cell's record; -1 without records or outside their square, where a write
     // is dropped.
@@ -126,3 +201,30 @@ constexpr char const RMG_INI_FILE[] = "RMG.INI";
 #endif
 
 extern MapGeneratorClass RandomMapGen;
+
+// Called between the generation's steps, so that a dialog or the network keeps running; null for
+// none. Its answer is not used.
+extern int (*RMGCallback)();
+// Places the start points the map's waypoints name.
+void Generate_Starting_Points();
+// The map's centre waypoint and, in the preview, the view waypoint beside it.
+#if TV2_EDITION_QM
+constexpr int RMG_CENTRE_WAYPOINT = 700;
+#else
+constexpr int RMG_CENTRE_WAYPOINT = 99;
+#endif
+constexpr int RMG_VIEW_WAYPOINT = RMG_CENTRE_WAYPOINT - 1;
+
+#if TV2_EDITION_QM
+// The start positions a map preview shows: waypoints 0 to 7 of the generated map.
+void Record_Random_Map_Start_Positions();
+void Copy_Random_Map_Start_Positions();
+// x in the low 32 bits, y in the high; 0 outside the record.
+long long Get_Random_Map_Start_Position(int index);
+int Random_Map_Start_Position_Count();
+int Random_Map_Preview_Start_X();
+int Random_Map_Preview_Start_Y();
+int Random_Map_Preview_Width();
+int Random_Map_Preview_Height();
+void Clear_Random_Map_Start_Positions();
+#endif

@@ -5,6 +5,8 @@ printed tables are the expected values of the rmg suite.
   rmg_model.py normal    the polar method over pairs of draws, with the table square root
   rmg_model.py logs      the logarithms the sampler meets, as exact doubles
   rmg_model.py settings  the settings drawn from the non-synchronised generator for seeds 1, 2, 3
+  rmg_model.py sizes     the map's side for 2 to 8 players and the size options 0 to 3
+  rmg_model.py falls     whether waterfalls may fall: the first draw of seeds 0 to 29
 """
 import math
 import os
@@ -140,5 +142,29 @@ def settings():
         print("    {%d, {%s}}," % (seed, ", ".join(str(r[k]) for k in order)))
 
 
+def f32_fma(a, b, c):
+    """One rounding to single precision of a * b + c."""
+    return f32(float(Fraction(a) * Fraction(b) + Fraction(c)))
+
+
+def sizes():
+    low = [70, 70, 70, 80, 90, 100, 100]
+    high = [80, 80, 80, 90, 100, 110, 120]
+    third = f32(1.0 / 3.0)
+    for players in range(2, 9):
+        row = []
+        for option in range(4):
+            f = f32(option * third)
+            if f >= 1.2:
+                f = f32(1.2)
+            part = f32(high[players - 2] * f)
+            row.append(int(f32_fma(low[players - 2], f32(1.0 - f), part)))
+        print("    {%d, {%s}}," % (players, ", ".join(str(v) for v in row)))
+
+
+def falls():
+    print(", ".join("%d: %s" % (s, Generator(s).draw() * K < 0.25) for s in range(30)))
+
+
 if __name__ == "__main__":
-    {"normal": normal, "logs": logs, "settings": settings}[sys.argv[1]]()
+    {"normal": normal, "logs": logs, "settings": settings, "sizes": sizes, "falls": falls}[sys.argv[1]]()

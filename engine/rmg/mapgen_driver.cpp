@@ -1,0 +1,343 @@
+// The generation: its fixed order of passes, its progress reports and its clean-up. Nothing here
+// draws from the generator's stream but the passes, so that a preview and a seed file's load make
+// the same map.
+#include "rmg/mapgen.h"
+
+#include <windows.h>
+
+#include "display/mouse.h"
+#include "display/tactical.h"
+#include "foundation/debugline.h"
+#include "foundation/globals.h"
+#include "frontend/shell.h"
+#include "game/vanquel.h"
+#include "game/scenario.h"
+#include "game/scensects.h"
+#include "map/cell.h"
+#include "map/verdite.h"
+#include "rmg/rmgrand.h"
+#include "session/session.h"
+
+// The expansion's executable holds its own first value; without one it is the base edition's.
+int (*RMGCallback)() = MapGen_Call_Back;
+
+namespace {
+
+// The dialog's progress area.
+int const PROGRESS_CONTROL = 1592;
+
+void Hook() {
+    if (RMGCallback != nullptr) RMGCallback();
+}
+
+void Show_Progress_Control(HWND window, bool show) {
+    if (window == nullptr) return;
+    HWND const control = GetDlgItem(window, PROGRESS_CONTROL);
+    if (control != nullptr) ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+}
+
+void Recalc_All_Cells() {
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) cell->Recalc_Attributes(-1);
+}
+
+void Phase(char const* text) {
+#if !TV2_EDITION_QM
+    Debug_Line("%s", text);
+#else
+    (void)text;
+#endif
+}
+
+} // namespace
+
+void MapGeneratorClass::Update_Progress(int percent) {
+    if (Scen != nullptr && Scen->IsReading) {
+        Session.Update_Progress(99 + percent);
+    } else {
+        Progress.Set_Progress_Percent(0, percent, -1, -1);
+    }
+}
+
+void MapGeneratorClass::Cleanup() {
+    WaterPlaced = 0;
+    CurrentRegion = 0;
+    MapRegionClass::Free_Cell_Data();
+    MapRegionClass::Delete_All_Regions();
+#if TV2_EDITION_QM
+    Map.Overpass(true);
+#else
+    Map.Overpass();
+#endif
+    Phase("RMG: Compute Radar Image\n");
+    Map.Set_Local_Dimensions(Map.LocalSize);
+    ScenarioSections::Compute_Radar_Image();
+}
+
+void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
+    auto preview_step = [&]() {
+        if (!preview) return;
+        // The preview picture and its sending to guests come with the lobby.
+        if (window != nullptr) SendMessageA(window, WM_PAINT, 0, 0);
+    };
+
+    Hook();
+    RMGRandom = Random2Class(unsigned(Settings.Seed));
+    RMGGaussian = NormalDistribution(Random_Fraction);
+    Hook();
+
+    bool const in_load = Scen != nullptr && Scen->IsReading;
+    if (!in_load) {
+        Progress.Initialize(100.0, 1, window);
+        Progress.Set_Graphic_Data("PROGBAR2.SHP", nullptr, nullptr);
+        Progress.Set_Layout(-1, -1, nullptr, false, true);
+        Progress.Display_Progress(-1, -1);
+        Show_Progress_Control(window, true);
+    }
+    Hook();
+
+    Phase("RMG: Init Map\n");
+    if (!Init_Map(preview)) {
+        // Nothing was made: the bar goes away again.
+        if (!in_load) {
+            Show_Progress_Control(window, false);
+            Progress.Clear_Dialog();
+        }
+        return;
+    }
+    Hook();
+    ScenarioInit++;
+    preview_step();
+    Hook();
+
+#if TV2_EDITION_QM
+    Load_Settings();
+#else
+    Read_RMG_INI();
+#endif
+
+    Phase("RMG: Seed Land\n");
+    if (Settings.MapType != 3 && Settings.MapType != 4) {
+        Seed_Land();
+    } else if (Settings.WaterAmount != 0) {
+        CurrentRegion++;
+        if (Settings.WaterAmount > 20) {
+            for (int i = 0; i < 10; i++) {
+                if (Seed_River(Cell{0, 0}, 0.0, false)) {
+                    CurrentRegion++;
+                    break;
+                }
+            }
+        }
+        for (int i = 0; i < 10; i++) {
+            if (Seed_Lake(Cell{0, 0})) {
+                CurrentRegion++;
+                break;
+            }
+        }
+    }
+    Vary_Water_Tiles();
+
+    Update_Progress(55);
+    Hook();
+    preview_step();
+    Hook();
+    Update_Progress(60);
+    Hook();
+    preview_step();
+    Hook();
+
+    Phase("RMG: Init Regions\n");
+    Init_Regions();
+    Update_Progress(65);
+    Hook();
+    if (Settings.MapType == 3 || Settings.MapType == 4) Make_Regions();
+
+    Update_Progress(70);
+    Hook();
+    preview_step();
+    Hook();
+
+    Phase("RMG: Scatter Green Tiles\n");
+    Scatter_Green_Tiles();
+    Recalc_All_Cells();
+    Hook();
+    Update_Progress(75);
+
+    Phase("RMG: Generate Starting Points\n");
+    Generate_Starting_Points();
+    Init_Start_Points();
+    if (Settings.MapType != 0) Generate_Neutral_Buildings();
+    Hook();
+
+    Phase("RMG: Create Verdite\n");
+    Create_Verdite();
+    Hook();
+
+    if (RMGCellData != nullptr) {
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) {
+            RMGCellData[i].Region = -1;
+            RMGCellData[i].Spread = -1;
+        }
+    }
+    MapRegionClass::Delete_All_Regions();
+    Recalc_All_Cells();
+
+    Update_Progress(80);
+    Hook();
+    preview_step();
+    Hook();
+    Update_Progress(85);
+    Hook();
+    preview_step();
+    Hook();
+
+    Recalc_All_Cells();
+    Hook();
+    Phase("RMG: Generate Hills\n");
+    Generate_Hills();
+    Update_Progress(90);
+    Hook();
+    preview_step();
+    Hook();
+
+    Phase("RMG: Vegetation\n");
+    if (Settings.Theater != 0) {
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
+            if (record == nullptr) continue;
+            record->GreenChance = 0.001;
+            record->SandChance = 0.005;
+        }
+        Generate_Arctic_Vegetation();
+    } else {
+        Seed_Vegetation();
+        Generate_Vegetation();
+    }
+    Hook();
+
+    Update_Progress(95);
+    Hook();
+    preview_step();
+    ScenarioInit--;
+    Hook();
+
+    Recalc_All_Cells();
+    Hook();
+    VerditeClass::Init_Verdite_Growth_System();
+    VerditeClass::Init_Verdite_Spread_System();
+
+    Phase("RMG: Cleanup\n");
+    Cleanup();
+    Update_Progress(100);
+    Phase("RMG: Done\n");
+
+    if (!in_load) {
+        Show_Progress_Control(window, false);
+        if (Scen != nullptr && Scen->IsReading) {
+            Session.Update_Progress(99);
+        } else {
+            Progress.Set_Progress_Percent(0, 0, -1, -1);
+        }
+        Progress.Clear_Dialog();
+    }
+}
+
+#if TV2_EDITION_QM
+namespace {
+
+struct StartPositionRecord {
+    int Count = 0;
+    Cell Cells[8] = {};
+    int X[8] = {};
+    int Y[8] = {};
+    int StartX = 0;
+    int StartY = 0;
+    int Width = 0;
+    int Height = 0;
+} StartPositions;
+
+void Preview_Position(CellClass const& cell, int& x, int& y) {
+    Coord const centre = cell.Center_Coord();
+    int px = 0;
+    int py = 0;
+    Tactical::Lepton_To_Map_Pixel(centre.X, centre.Y, px, py);
+    x = px / 60;
+    y = py / 30;
+}
+
+} // namespace
+
+void Record_Random_Map_Start_Positions() {
+    StartPositions.Count = 0;
+    if (Scen == nullptr || TacticalMap == nullptr) return;
+    for (int n = 0; n < 8 && Scen->Is_Valid_Waypoint(n); n++) {
+        Cell const where = Scen->Get_Waypoint_Cell(n);
+        int x = 0;
+        int y = 0;
+        Preview_Position(Map[where], x, y);
+        StartPositions.Cells[n] = where;
+        StartPositions.X[n] = x;
+        StartPositions.Y[n] = y;
+        StartPositions.Count++;
+    }
+    int min_x = 10000;
+    int max_x = 0;
+    int min_y = 10000;
+    int max_y = 0;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        if (!Map.In_Local_Radar(cell, true)) continue;
+        int x = 0;
+        int y = 0;
+        Preview_Position(*cell, x, y);
+        if (x < min_x) min_x = x;
+        if (x > max_x) max_x = x;
+        if (y < min_y) min_y = y;
+        if (y > max_y) max_y = y;
+    }
+    StartPositions.StartX = min_x;
+    StartPositions.StartY = min_y;
+    StartPositions.Width = max_x - min_x;
+    StartPositions.Height = max_y - min_y;
+    Copy_Random_Map_Start_Positions();
+}
+
+void Copy_Random_Map_Start_Positions() {
+    if (Scen == nullptr) return;
+    Scen->NumberStartingPoints = StartPositions.Count;
+    for (int n = 0; n < StartPositions.Count; n++) {
+        Scen->HeaderWaypoints[n] = Point2D{StartPositions.X[n], StartPositions.Y[n]};
+    }
+    Scen->StartX = StartPositions.StartX;
+    Scen->StartY = StartPositions.StartY;
+    Scen->Width = StartPositions.Width;
+    Scen->Height = StartPositions.Height;
+}
+
+long long Get_Random_Map_Start_Position(int index) {
+    if (index < 0 || index >= StartPositions.Count) return 0;
+    return (static_cast<long long>(StartPositions.Y[index]) << 32) |
+           static_cast<unsigned int>(StartPositions.X[index]);
+}
+
+int Random_Map_Start_Position_Count() {
+    return StartPositions.Count;
+}
+int Random_Map_Preview_Start_X() {
+    return StartPositions.StartX;
+}
+int Random_Map_Preview_Start_Y() {
+    return StartPositions.StartY;
+}
+int Random_Map_Preview_Width() {
+    return StartPositions.Width;
+}
+int Random_Map_Preview_Height() {
+    return StartPositions.Height;
+}
+void Clear_Random_Map_Start_Positions() {
+    StartPositions.Count = 0;
+}
+#endif

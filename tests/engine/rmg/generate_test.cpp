@@ -1,0 +1,554 @@
+// A whole generation with every terrain pass still making nothing: the map's size and frame, the
+// scenario it is read as, its lighting, its draws, its progress reports and its clean-up.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/mouse.h"
+#include "display/tactical.h"
+#include "files/gamefiles.h"
+#include "foundation/drawcount.h"
+#include "foundation/fastmath.h"
+#include "foundation/globals.h"
+#include "foundation/random.h"
+#include "foundation/strtable.h"
+#include "frontend/shell.h"
+#include "game/init.h"
+#include "game/scenario.h"
+#include "game/scenlife.h"
+#include "game/startup.h"
+#include "game/vanquel.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "map/map.h"
+#include "rmg/mapgen.h"
+#include "rmg/rmgrand.h"
+#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/theater_files.h"
+
+namespace {
+
+constexpr bool QM = TV2_EDITION_QM != 0;
+
+char const RMG_CONFIG[] = "[General]\n"
+                          "TemperateAmbientLight=10,20,30,40\n"
+                          "SnowAmbientLight=50,60\n"
+                          "RMGLevelLightSettings=100,250,380,470\n"
+                          "TemperateAmbientRed=101,102,103,104\n"
+                          "TemperateAmbientGreen=111,112,113,114\n"
+                          "TemperateAmbientBlue=121,122,123,124\n"
+                          "SnowAmbientRed=201,202,203,204\n"
+                          "SnowAmbientGreen=211,212,213,214\n"
+                          "SnowAmbientBlue=221,222,223,224\n";
+
+int Hooks = 0;
+int Count_Hook() {
+    Hooks++;
+    return 0;
+}
+
+std::vector<int> Screen_Values(std::string const& output) {
+    std::vector<int> values;
+    static char const prefix[] = "progress screen: player 0 percent ";
+    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+        values.push_back(std::atoi(output.c_str() + at + sizeof prefix - 1));
+    return values;
+}
+
+// The demo data's game after its start-up, with the generator's configuration beside it.
+class Generation : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
+        tree.data_file(RMG_INI_FILE, RMG_CONFIG);
+        Init_Keys();
+        AudioAllowed = 0;
+        GameInFocus = true;
+        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
+        LastTheater = THEATER_NONE;
+        testing::internal::CaptureStderr();
+        int const result = Init_Game(0, nullptr);
+        FoundationFiles = &GameFiles;
+        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
+        std::string const output = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(texts) << output;
+        ASSERT_EQ(result, 0) << output;
+        ASSERT_NE(Scen, nullptr);
+        RMGCallback = MapGen_Call_Back;
+    }
+    void TearDown() override {
+        RMGCallback = MapGen_Call_Back;
+        CountedGenerator = nullptr;
+        if (Scen != nullptr) Scen->IsReading = false;
+        ScenarioActive = TacticalActive = false;
+        screen.reset();
+        Prog_End();
+        GameActive = false;
+        GameInFocus = false;
+        AudioAllowed = 1;
+    }
+    void Settings(int players, int width, int height, int seed = 0, int theater = 0, int time = 0) {
+        MapSeedClass& s = RandomMapGen.Settings;
+        s.NumPlayers = players;
+        s.Width = width;
+        s.Height = height;
+        s.Seed = seed;
+        s.Theater = theater;
+        s.Time = time;
+        s.MapType = 1;
+    }
+    // A generation as a seed file's load runs it, or as the dialog's file branch does.
+    std::string Generate(bool in_load) {
+        Scen->IsReading = in_load;
+        testing::internal::CaptureStderr();
+        RandomMapGen.Generate_Random_Map(false, nullptr);
+        Scen->IsReading = false;
+        return testing::internal::GetCapturedStderr();
+    }
+
+    tv2test::FakeClock clock;
+    tv2test::GameTree tree{false, true};
+    std::unique_ptr<DemoScreen> screen;
+};
+
+} // namespace
+
+TEST_F(Generation, TheSidesFollowThePlayersAndTheSizeOptions) {
+    // rmg_model.py sizes
+    struct Row {
+        int players;
+        int sides[4];
+    } const rows[] = {
+        {2, {70, 73, 76, 80}},  {3, {70, 73, 76, 80}},     {4, {70, 73, 76, 80}},     {5, {80, 83, 86, 90}},
+        {6, {90, 93, 96, 100}}, {7, {100, 103, 106, 110}}, {8, {100, 106, 113, 120}},
+    };
+    for (Row const& row : rows) {
+        for (int option = 0; option < 4; option++) {
+            Settings(row.players, option, 3 - option);
+            Generate(true);
+            EXPECT_EQ(RandomMapGen.MapWidth, row.sides[option]) << row.players << " players, " << option;
+            EXPECT_EQ(RandomMapGen.MapHeight, row.sides[3 - option]) << row.players << " players, " << option;
+        }
+    }
+    Settings(4, 1, 2);
+    Generate(true);
+    EXPECT_EQ(RandomMapGen.MapWidth, 73);
+    EXPECT_EQ(RandomMapGen.MapHeight, 76);
+}
+
+TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
+    Settings(2, 0, 0);
+    Generate(true);
+    EXPECT_EQ(Map.MapSize, (TRect<int>{0, 0, 74, 82}));
+    EXPECT_EQ(Map.LocalSize, (TRect<int>{2, 5, 70, 70}));
+    EXPECT_EQ(MapCellStride, 157);
+    EXPECT_EQ(MapRegionClass::MapStartDiagonal, 74);
+    EXPECT_EQ(MapRegionClass::MapEndDiagonal, 238);
+    Cell const centre{79, 78};
+    EXPECT_EQ(Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT), centre);
+    EXPECT_EQ(Scen->Get_Waypoint_Cell(Scen->HomeCell), centre);
+    EXPECT_NE(Map[centre].Flags & CellClass::FLAG_WAYPOINT, 0u);
+    int cells = 0;
+    int flat = 0;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        cells++;
+        if (cell->Level == 4 && cell->Is_Tile_Clear() && cell->SlopeIndex == 0) flat++;
+    }
+    EXPECT_GT(cells, 0);
+    EXPECT_EQ(flat, cells);
+    // The clean-up's state.
+    EXPECT_EQ(RMGCellData, nullptr);
+    EXPECT_EQ(MapRegionClass::MapRegions.Count(), 0);
+    EXPECT_EQ(MapRegionClass::TotalCount, 0);
+    EXPECT_EQ(RandomMapGen.WaterPlaced, 0);
+    EXPECT_EQ(RandomMapGen.CurrentRegion, 0);
+
+    Settings(8, 3, 3);
+    Generate(true);
+    EXPECT_EQ(Map.MapSize, (TRect<int>{0, 0, 124, 132}));
+    EXPECT_EQ(MapCellStride, 257);
+    EXPECT_EQ(Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT), (Cell{129, 128}));
+}
+
+TEST_F(Generation, TheOnlyDrawIsWhetherWaterfallsMayFall) {
+    // rmg_model.py falls: seeds 4, 13 and 24 allow them, 0, 1 and 5 do not.
+    struct Case {
+        int seed;
+        bool falls;
+    } const cases[] = {{0, false}, {1, false}, {4, true}, {5, false}, {13, true}, {24, true}};
+    for (Case const& c : cases) {
+        Settings(2, 0, 0, c.seed);
+        CountedGenerator = &RMGRandom;
+        CountedDraws = 0;
+        Generate(true);
+        CountedGenerator = nullptr;
+        EXPECT_EQ(CountedDraws, 1u) << c.seed;
+        EXPECT_EQ(RandomMapGen.AllowWaterfalls, c.falls) << c.seed;
+        EXPECT_EQ(RMGRandom.Position, 1) << c.seed;
+    }
+}
+
+TEST_F(Generation, TheHookRunsBetweenEverySteps) {
+    Settings(2, 0, 0);
+    RMGCallback = Count_Hook;
+    Hooks = 0;
+    Generate(true);
+    // Twenty-six in the generation, three in the file branch of its first step.
+    EXPECT_EQ(Hooks, 29);
+    RMGCallback = nullptr;
+    Settings(2, 0, 0, 4);
+    Generate(true);
+    EXPECT_TRUE(RandomMapGen.AllowWaterfalls) << "no hook is no hook, and the map still made";
+}
+
+TEST_F(Generation, ProgressGoesToTheSessionInALoadAndToTheBarOtherwise) {
+    Settings(2, 0, 0);
+    // The scenario reader inside the first step reports its own share, all below 100.
+    auto generator_values = [](std::string const& output) {
+        std::vector<int> values;
+        for (int value : Progress_Values(output))
+            if (value > 100) values.push_back(value);
+        return values;
+    };
+    std::string const load = Generate(true);
+    EXPECT_EQ(generator_values(load),
+              (std::vector<int>{139, 144, 149, 154, 159, 164, 169, 174, 179, 184, 189, 194, 199}));
+    EXPECT_TRUE(Screen_Values(load).empty());
+    EXPECT_EQ(load.find("progress screen: cleared"), std::string::npos);
+
+    std::string const bar = Generate(false);
+    EXPECT_TRUE(generator_values(bar).empty());
+    EXPECT_EQ(Screen_Values(bar),
+              (std::vector<int>{1, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 0}));
+    EXPECT_NE(bar.find("progress screen: cleared"), std::string::npos);
+}
+
+TEST_F(Generation, TheScenarioTakesTheListsOfTheTimeOfDay) {
+    Settings(2, 0, 0, 0, 0, 2);
+    Generate(true);
+    EXPECT_EQ(Scen->AmbientOriginal, 30);
+    EXPECT_EQ(Scen->AmbientCurrent, 30);
+    EXPECT_EQ(Scen->NormalLighting.Level, 380);
+    EXPECT_EQ(Scen->NormalLighting.Red, 103);
+    EXPECT_EQ(Scen->NormalLighting.Green, 113);
+    EXPECT_EQ(Scen->NormalLighting.Blue, 123);
+    EXPECT_EQ(Scen->NormalLighting.Ground, 0);
+    // Read from the built file, ambient 0.3 and 0.3, 0.4, 0.75; the base edition sets its own.
+    EXPECT_EQ(Scen->IonAmbient, QM ? 30 : 87);
+    EXPECT_EQ(Scen->IonLighting.Red, 30);
+    EXPECT_EQ(Scen->IonLighting.Green, 40);
+    EXPECT_EQ(Scen->IonLighting.Blue, 75);
+
+    // Snow at the last time of day: its ambient list has two entries, the last one serves.
+    Settings(2, 0, 0, 0, 1, 3);
+    Generate(true);
+    EXPECT_EQ(Scen->AmbientOriginal, 60);
+    EXPECT_EQ(Scen->NormalLighting.Level, 470);
+    EXPECT_EQ(Scen->NormalLighting.Red, 204);
+    EXPECT_EQ(Scen->NormalLighting.Green, 214);
+    EXPECT_EQ(Scen->NormalLighting.Blue, 224);
+    EXPECT_EQ(int(Scen->Theater), 1);
+}
+
+TEST_F(Generation, ATheaterOutsideTheTableMakesNothing) {
+    Settings(2, 0, 0);
+    Generate(true);
+    Settings(8, 3, 3, 0, THEATER_COUNT);
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    Generate(true);
+    CountedGenerator = nullptr;
+    EXPECT_EQ(CountedDraws, 0u);
+    EXPECT_EQ(RandomMapGen.MapWidth, 70);
+    EXPECT_EQ(Map.MapSize, (TRect<int>{0, 0, 74, 82}));
+}
+
+TEST_F(Generation, AnEmptyDescriptionGetsTheDefaultOne) {
+    Settings(2, 0, 0);
+    RandomMapGen.Settings.Description[0] = 0;
+    Generate(true);
+    WCHAR const* text = StringTable::LoadString("TXT_RANDOM_MAP_DESCRIPTION");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t const*>(RandomMapGen.Settings.Description)),
+              std::u16string(reinterpret_cast<char16_t const*>(text)));
+    RandomMapGen.Settings.Description[0] = 'X';
+    RandomMapGen.Settings.Description[1] = 0;
+    Generate(true);
+    EXPECT_EQ(RandomMapGen.Settings.Description[0], 'X');
+    EXPECT_EQ(RandomMapGen.Settings.Description[1], 0);
+}
+
+#if TV2_EDITION_QM
+TEST_F(Generation, TheStartPositionsAreTheFirstEightWaypoints) {
+    Settings(2, 0, 0);
+    Generate(true);
+    ASSERT_NE(TacticalMap, nullptr);
+    for (int n = 0; n <= 8; n++) Scen->Set_Waypoint(n, Cell{short(70 + n), short(70)});
+    Record_Random_Map_Start_Positions();
+    EXPECT_EQ(Random_Map_Start_Position_Count(), 8);
+    EXPECT_EQ(Get_Random_Map_Start_Position(8), 0);
+    EXPECT_EQ(Get_Random_Map_Start_Position(-1), 0);
+    for (int n = 0; n < 8; n++) {
+        Coord const centre = Map[Cell{short(70 + n), short(70)}].Center_Coord();
+        int px = 0;
+        int py = 0;
+        Tactical::Lepton_To_Map_Pixel(centre.X, centre.Y, px, py);
+        long long const packed = Get_Random_Map_Start_Position(n);
+        EXPECT_EQ(int(packed & 0xFFFFFFFF), px / 60) << n;
+        EXPECT_EQ(int(packed >> 32), py / 30) << n;
+        EXPECT_EQ(Scen->HeaderWaypoints[n].X, px / 60) << n;
+    }
+    EXPECT_EQ(Scen->NumberStartingPoints, 8);
+    EXPECT_LT(Random_Map_Preview_Start_X(), 10000);
+    EXPECT_GT(Random_Map_Preview_Width(), 0);
+    EXPECT_GT(Random_Map_Preview_Height(), 0);
+    Clear_Random_Map_Start_Positions();
+    EXPECT_EQ(Random_Map_Start_Position_Count(), 0);
+}
+#endif
+
+TEST_F(Generation, ASeedFileLoadsAsAScenario) {
+    std::string const name =
+        std::string("GEN") + (QM ? "QM" : "TV") + std::to_string(getpid() % 100000) + ".SED";
+    Settings(4, 1, 2, 13);
+    RandomMapGen.Settings.Save(name.c_str());
+    Settings(2, 0, 0, 0);
+    testing::internal::CaptureStderr();
+    bool const read = Read_Scenario(name.c_str());
+    std::string const output = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(read) << output;
+    EXPECT_TRUE(Scen->IsRandom);
+    EXPECT_EQ(RandomMapGen.Settings.NumPlayers, 4);
+    EXPECT_EQ(RandomMapGen.MapWidth, 73);
+    EXPECT_EQ(RandomMapGen.MapHeight, 76);
+    EXPECT_TRUE(RandomMapGen.AllowWaterfalls) << "seed 13";
+    EXPECT_EQ(Map.MapSize, (TRect<int>{0, 0, 77, 88}));
+    EXPECT_EQ(RMGCellData, nullptr);
+    // The generator's share of the load is its second half.
+    std::vector<int> const values = Progress_Values(output);
+    ASSERT_FALSE(values.empty());
+    EXPECT_NE(std::find(values.begin(), values.end(), 199), values.end());
+}
+
+namespace {
+
+// Fresh records over the generated map, as the first step leaves them, in no region.
+void Fill_Records() {
+    MapRegionClass::Alloc_Cell_Data();
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) MapRegionClass::Get_Cell_Data(i)->Region = -1;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+        MapRegionClass::Get_Cell_Data(cell->CellID)->Position = cell->CellID;
+}
+
+} // namespace
+
+TEST_F(Generation, RegionsKeepTheirOrderAndTheRecordsTheirNumbers) {
+    Settings(2, 0, 0);
+    Generate(true);
+    EXPECT_TRUE(MapRegionClass::MapRegions.Count() == 0);
+    EXPECT_EQ(MapRegionClass::TotalCount, 0);
+    Fill_Records();
+    Cell const seed{79, 78};
+    auto* a = new MapRegionClass(seed);
+    auto* b = new MapRegionClass(seed);
+    auto* c = new MapRegionClass(seed);
+    EXPECT_EQ(a->ID, 0);
+    EXPECT_EQ(c->ID, 2);
+    EXPECT_EQ(a->Level, 4);
+    EXPECT_FALSE(a->IsWater);
+    EXPECT_TRUE(a->IsConnected);
+    EXPECT_EQ(MapRegionClass::TotalCount, 3);
+    MapRegionClass::Get_Cell_Data(seed)->Region = 2;
+    MapRegionClass::Get_Cell_Data(Cell{80, 78})->Region = 2;
+    c->Recount_Cells();
+    EXPECT_EQ(c->CellCount, 2);
+    delete b;
+    ASSERT_EQ(MapRegionClass::MapRegions.Count(), 2);
+    EXPECT_EQ(MapRegionClass::MapRegions[0], a);
+    EXPECT_EQ(MapRegionClass::MapRegions[1], c);
+    EXPECT_EQ(MapRegionClass::From_ID(2), c);
+    EXPECT_EQ(MapRegionClass::From_ID(1), nullptr);
+    EXPECT_EQ(MapRegionClass::TotalCount, 3) << "deleting one region hands out no number again";
+    MapRegionClass::Delete_All_Regions();
+    EXPECT_EQ(MapRegionClass::MapRegions.Count(), 0);
+    EXPECT_EQ(MapRegionClass::TotalCount, 0);
+    EXPECT_EQ(MapRegionClass::Get_Cell_Data(seed)->Region, 2);
+    MapRegionClass::Free_Cell_Data();
+}
+
+TEST_F(Generation, TheDiamondTestAndThePicks) {
+    Settings(2, 0, 0, 4);
+    Generate(true);
+    // The 74 x 82 frame: the diagonals 74 and 238.
+    EXPECT_TRUE(MapRegionClass::Is_On_Map(Cell{79, 78}));
+    EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{0, 0}));
+    EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{37, 37})) << "x + y must pass 74";
+    EXPECT_TRUE(MapRegionClass::Is_On_Map(Cell{38, 37}));
+    EXPECT_TRUE(MapRegionClass::Is_On_Map(Cell{119, 119}));
+    EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{120, 119})) << "x + y at most 238";
+    EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{100, 26})) << "x - y below 74";
+    for (int start : {0, 1, 74, 257}) {
+        MapRegionClass::MapStartDiagonal = start;
+        MapRegionClass::MapEndDiagonal = start * 3;
+        EXPECT_FALSE(MapRegionClass::Is_On_Map(Cell{0, 0})) << start;
+    }
+    MapRegionClass::MapStartDiagonal = 74;
+    MapRegionClass::MapEndDiagonal = 238;
+
+    Fill_Records();
+    auto* region = new MapRegionClass(Cell{79, 78});
+    // No record of the region: the unlimited pick is refused without a draw.
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    EXPECT_EQ(region->Pick_Random_Cell(), (Cell{0, 0}));
+    EXPECT_EQ(CountedDraws, 0u);
+    // No interior record: 99 tested slots, the hundredth drawn and not tested.
+    EXPECT_EQ(region->Pick_Random_Clear_Interior_Cell(), (Cell{0, 0}));
+    EXPECT_EQ(CountedDraws, 100u);
+    // One record of the region: the pick finds it.
+    MapRegionClass::Get_Cell_Data(Cell{79, 78})->Region = region->ID;
+    EXPECT_EQ(region->Pick_Random_Cell(), (Cell{79, 78}));
+    Cell const any = MapRegionClass::Pick_Random_Map_Cell();
+    EXPECT_TRUE(MapRegionClass::Is_On_Map(any)) << any.X << "," << any.Y;
+    CountedGenerator = nullptr;
+
+    // Straight north and straight south of the origin both face pi / 2.
+    Cell const origin{79, 78};
+    for (Cell const cell : {Cell{79, 73}, Cell{79, 83}}) {
+        Random2Class copy = RMGRandom;
+        double const u = double(unsigned(copy())) * RMG_DRAW_SCALE;
+        double const score = MapRegionClass::Get_Angle_Score(origin, cell, M_PI / 2);
+        EXPECT_DOUBLE_EQ(score, 2.5 * u + 0.15 * fastmath::sqrt(25.0)) << cell.Y;
+    }
+    MapRegionClass::Delete_All_Regions();
+    MapRegionClass::Free_Cell_Data();
+}
+
+namespace {
+
+// A 2 x 2 tile: slot 0 one level up, slot 1 on ramp 2, slot 2 two levels up, slot 3 a hole.
+std::vector<uint8_t> const& Rock_File() {
+    static std::vector<uint8_t> const bytes = [] {
+        fixtures::TilePlan plan;
+        plan.width = 2;
+        plan.height = 2;
+        fixtures::TileCellPlan a;
+        a.height_level = 1;
+        fixtures::TileCellPlan b;
+        b.x = 30;
+        b.y = 15;
+        b.ramp = 2;
+        fixtures::TileCellPlan c;
+        c.x = -30;
+        c.y = 15;
+        c.height_level = 2;
+        plan.slots = {a, b, c, std::nullopt};
+        return fixtures::tile_file(plan);
+    }();
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Generation, TilesAreLaidOnlyOnTheMapAndOnlyWhereTheBlockHasCells) {
+    Settings(2, 0, 0);
+    Generate(true);
+    Fill_Records();
+    int const tile = IsometricTileTypes.Count() - 1;
+    ASSERT_GE(tile, 1);
+    IsometricTileTypeClass* type = IsometricTileTypes[tile];
+    ASSERT_NE(type, nullptr);
+    std::vector<uint8_t> const& file = Rock_File();
+    ASSERT_TRUE(type->Attach_Tile_Data(const_cast<uint8_t*>(file.data()), int(file.size()), false));
+    Cell const at{79, 78};
+    Cell const b{80, 78};
+    Cell const c{79, 79};
+    Cell const hole{80, 79};
+
+    struct Case {
+        int base;
+        int levels[3];
+    } const cases[] = {{4, {1, 0, 2}}, {6, {3, 2, 4}}, {-1, {4, 4, 4}}};
+    for (Case const& k : cases) {
+        for (Cell const cell : {at, b, c, hole}) {
+            Map[cell].Level = 4;
+            Map[cell].SlopeIndex = 0;
+            MapRegionClass::Get_Cell_Data(cell)->Region = -1;
+        }
+        RandomMapGen.Place_Tile(tile, at, 5, k.base);
+        EXPECT_EQ(Map[at].Level, k.levels[0]) << k.base;
+        EXPECT_EQ(Map[b].Level, k.levels[1]) << k.base;
+        EXPECT_EQ(Map[c].Level, k.levels[2]) << k.base;
+        EXPECT_EQ(Map[b].SlopeIndex, 2) << k.base;
+        EXPECT_EQ(Map[at].IsoTileTypeIndex, tile);
+        EXPECT_EQ(Map[c].SubTileIndex, 2);
+        EXPECT_EQ(MapRegionClass::Get_Cell_Data(c)->Region, 5);
+        // The hole is neither laid nor recorded.
+        EXPECT_EQ(Map[hole].Level, 4);
+        EXPECT_TRUE(Map[hole].Is_Tile_Clear());
+        EXPECT_EQ(MapRegionClass::Get_Cell_Data(hole)->Region, -1);
+        RandomMapGen.Remove_Tile(tile, at);
+        EXPECT_TRUE(Map[at].Is_Tile_Clear());
+        EXPECT_EQ(Map[b].SlopeIndex, 2) << "a taken tile leaves its ramp";
+        EXPECT_EQ(Map[c].Level, k.levels[2]) << "and its levels";
+    }
+
+    // Flat ground refuses the ramp of slot 1; ground on that ramp takes it, until it is marked.
+    Map[b].SlopeIndex = 0;
+    EXPECT_FALSE(RandomMapGen.Can_Place_Tile(tile, at, false, false));
+    Map[b].SlopeIndex = 2;
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(tile, at, true, true));
+    RandomMapGen.Mark_Tile(tile, at, true);
+    EXPECT_TRUE(MapRegionClass::Get_Cell_Data(c)->IsTileMarked);
+    EXPECT_FALSE(MapRegionClass::Get_Cell_Data(hole)->IsTileMarked);
+    EXPECT_FALSE(RandomMapGen.Can_Place_Tile(tile, at, true, false));
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(tile, at, false, false));
+    RandomMapGen.Mark_Tile(tile, at, false);
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(tile, at, true, false));
+    // A laid tile is no ground for another.
+    RandomMapGen.Place_Tile(tile, at, 5, -1);
+    EXPECT_FALSE(RandomMapGen.Can_Place_Tile(tile, at, false, false));
+    RandomMapGen.Remove_Tile(tile, at);
+
+    // At the edge x - y = 74 the ramp slot falls off the map.
+    Cell const edge{100, 27};
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(tile, edge, false, false));
+    EXPECT_FALSE(RandomMapGen.Can_Place_Tile(tile, edge, false, true));
+    RandomMapGen.Place_Tile(tile, edge, 5, 4);
+    EXPECT_EQ(Map[edge].Level, 1);
+    EXPECT_EQ(Map[edge].IsoTileTypeIndex, tile);
+    RandomMapGen.Remove_Tile(tile, edge);
+
+    // No tile data: nothing is laid and anything may go.
+    RandomMapGen.Place_Tile(-1, at, 7, 4);
+    EXPECT_TRUE(Map[at].Is_Tile_Clear());
+    EXPECT_NE(MapRegionClass::Get_Cell_Data(at)->Region, 7);
+    EXPECT_TRUE(RandomMapGen.Can_Place_Tile(-1, at, true, true));
+    MapRegionClass::Free_Cell_Data();
+}
+
+TEST_F(Generation, PavedRoadAreasNeedTheirCornersOnTheMapAndEndsOneLevel) {
+    Settings(2, 0, 0);
+    Generate(true);
+    EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{70, 70, 4, 3}, false, false));
+    EXPECT_FALSE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{36, 38, 3, 3}, true, true))
+        << "(36, 38) is off";
+    EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{71, 70, 0, 3}, false, false));
+    EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road_End(TRect<int>{70, 70, 4, 3}, false));
+    Map[Cell{72, 71}].Level = 5;
+    EXPECT_FALSE(RandomMapGen.Can_Place_Paved_Road_End(TRect<int>{70, 70, 4, 3}, false));
+    EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{70, 70, 4, 3}, false, false));
+}
