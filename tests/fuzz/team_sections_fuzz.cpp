@@ -194,6 +194,11 @@ FuzzSeeds tv2_fuzz_seeds() {
     return fuzz_texts({generated, "\n" + generated, other, "\n" + other, odd, "\n" + odd, "[TeamTypes]\n"});
 }
 
+// A team type's line and section can name a task force and a script that are made with it: a
+// few bytes of text hold all three records, as a few bytes hold a rules type.
+extern const FuzzBound tv2_fuzz_bound = {
+    double(sizeof(TeamTypeClass) + sizeof(TaskForceClass) + sizeof(ScriptTypeClass)) / 8, size_t{32} << 20};
+
 FuzzGrowths tv2_fuzz_growths(int scale) {
     using namespace fuzz_growth;
     size_t const n = base_bytes * size_t(scale);
