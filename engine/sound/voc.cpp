@@ -77,8 +77,8 @@ template <class F> bool Each_Word(char* text, F apply) {
     return any;
 }
 
-uint32_t Read_Bits(INIClass const& ini, char const* section, char const* key, uint32_t fallback, uint32_t start,
-                   int (*apply)(uint32_t*, char const*)) {
+uint32_t Read_Bits(INIClass const& ini, char const* section, char const* key, uint32_t fallback,
+                   uint32_t start, int (*apply)(uint32_t*, char const*)) {
     char buffer[2048];
     ini.Get_String(section, key, "", buffer, sizeof buffer);
     uint32_t bits = start;
@@ -116,7 +116,8 @@ bool Read_Record(VocRecord* record, INIClass& ini) {
     char buffer[2048];
     ini.Get_String(section, "Sounds", "", buffer, sizeof buffer);
     Each_Word(buffer, [&](char const* word) { AudioEventTypeAddSample(type, word); });
-    AudioEventTypeSetVolume(type, int(Percent(float(ini.Get_Float(section, "Volume", DefaultVolume))) * 16384.0f));
+    AudioEventTypeSetVolume(type,
+                            int(Percent(float(ini.Get_Float(section, "Volume", DefaultVolume))) * 16384.0f));
     AudioEventTypeSetVShift(type, ini.Get_Int(section, "VShift", 0));
     AudioEventTypeSetMinVolume(type, Percent(float(ini.Get_Float(section, "MinVolume", DefaultMinVolume))));
     ini.Get_String(section, "Priority", "NORMAL", buffer, sizeof buffer);
@@ -125,7 +126,8 @@ bool Read_Record(VocRecord* record, INIClass& ini) {
     AudioEventTypeSetPriority(type, priority);
     AudioEventTypeSetAttack(type, ini.Get_Int(section, "Attack", 0));
     AudioEventTypeSetDecay(type, ini.Get_Int(section, "Decay", 0));
-    AudioEventTypeSetControl(type, Read_Bits(ini, section, "Control", DefaultControl, 0, AudioControlApplyKeyword));
+    AudioEventTypeSetControl(type,
+                             Read_Bits(ini, section, "Control", DefaultControl, 0, AudioControlApplyKeyword));
     AudioEventTypeSetType(type, Read_Bits(ini, section, "Type", DefaultType, 32, AudioTypeApplyKeyword));
     AudioEventTypeSetLimit(type, ini.Get_Int(section, "Limit", DefaultLimit));
     AudioEventTypeSetLoop(type, ini.Get_Int(section, "Loop", 0));
@@ -187,7 +189,7 @@ AudioEvent* Start_Node(int index, Coord const& where, int kind, bool* made) {
     node->Position = where;
     node->Kind = kind;
     AudioEvent* const event = VocClass::PlayAt(index, node->Position, &node->Controller);
-    ListNodeAppend(&StaticSounds, &node->Link);
+    ListNodeInsert(&StaticSounds, &node->Link);
     ++Node_Count;
     if (Node_Maximum < Node_Count) Node_Maximum = Node_Count;
     return event;
@@ -246,7 +248,8 @@ char const* Voc_Event_Name(VocClass const* voc) {
 
 void Init_Vocs(HXINIClass& ini) {
     ListInit(&StaticSounds);
-    if (StaticSoundPool == nullptr) StaticSoundPool = MemoryPoolCreate(STATIC_SOUND_POOL, int(sizeof(SoundNode)));
+    if (StaticSoundPool == nullptr)
+        StaticSoundPool = MemoryPoolCreate(STATIC_SOUND_POOL, int(sizeof(SoundNode)));
     Node_Count = 0;
     Node_Maximum = 0;
     char buffer[2048];
@@ -255,10 +258,12 @@ void Init_Vocs(HXINIClass& ini) {
         DefaultMinVolume = float(ini.Get_Float("Defaults", "MinVolume", DefaultMinVolume));
         ini.Get_String("Defaults", "Control", "", buffer, sizeof buffer);
         uint32_t bits = 0;
-        if (Each_Word(buffer, [&](char const* word) { AudioControlApplyKeyword(&bits, word); })) DefaultControl = bits;
+        if (Each_Word(buffer, [&](char const* word) { AudioControlApplyKeyword(&bits, word); }))
+            DefaultControl = bits;
         ini.Get_String("Defaults", "Type", "", buffer, sizeof buffer);
         bits = 32;
-        if (Each_Word(buffer, [&](char const* word) { AudioTypeApplyKeyword(&bits, word); })) DefaultType = bits;
+        if (Each_Word(buffer, [&](char const* word) { AudioTypeApplyKeyword(&bits, word); }))
+            DefaultType = bits;
         DefaultLimit = ini.Get_Int("Defaults", "Limit", DefaultLimit);
         DefaultRange = ini.Get_Int("Defaults", "Range", DefaultRange);
     }

@@ -54,7 +54,9 @@ public:
     // The index of the first sound of that name (case ignored), -1 for none or a null name.
     static int FindIndex(char const* name);
     // The base edition's name of FindIndex.
-    static int From_Name(char const* name) { return FindIndex(name); }
+    static int From_Name(char const* name) {
+        return FindIndex(name);
+    }
 #if TV2_EDITION_QM
     static int Voc_Type(VocEntry* entry);
 #else
@@ -111,7 +113,6 @@ struct SoundNode {
 #if !TV2_EDITION_QM
 using VocStaticSound = SoundNode;
 #endif
-
 
 #if TV2_EDITION_QM
 constexpr int STATIC_SOUND_POOL = 200;
