@@ -148,6 +148,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CMislLaunchAnimName", 0},
     // UNKNOWN: the divisor of a direct rocker's push; until read, the area rocker's 100
     {"DirectRockingDivisor", 0},
+    // UNKNOWN: the factor on the sound INI's percentages; until read, 0.01
+    {"VocPercentFactor", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.
