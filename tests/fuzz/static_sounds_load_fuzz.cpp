@@ -26,6 +26,8 @@ char const* const SOUND_INI = "[SoundList]\n0=Hum\n1=Gun\n2=Whir\n3=Bare\n"
                               "[Gun]\nSounds=gun\n"
                               "[Whir]\nSounds=hum\nControl=LOOP\nType=GLOBAL SHROUD\n";
 
+tv2test::GameSound* sound_at_exit = nullptr;
+
 int Node_Count() {
 #if TV2_EDITION_QM
     return Audio_Static_Sound_Count;
@@ -62,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         samples.push_back(
             tv2test::pcm_sample("gun", 22050, 1, 16, tv2test::bank_tone(22050, 1, 500, 0.5, 1000)));
         if (!s->Open(samples, SOUND_INI)) std::abort();
+        // Closed before the statics that hold the library's files and threads are destroyed.
+        std::atexit([] {
+            sound_at_exit->Close();
+            delete sound_at_exit;
+        });
+        sound_at_exit = s;
         return s;
     }();
     (void)sound;
