@@ -10,9 +10,6 @@
 #include "sound/voc.h"
 #include "tests/fixtures/game_sound.h"
 #include "winport/core/host.h"
-#include "winuser.h"
-
-HWND MainWindow = nullptr;
 
 namespace {
 
