@@ -76,6 +76,7 @@
 #include "objects/waypoint.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
+#include "sound/vocrecord.h"
 #include "triggers/taction.h"
 #include "triggers/tevent.h"
 #include "triggers/tag.h"
@@ -261,4 +262,5 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(NeuronClass),
     sizeof(HouseTypeClass),
     sizeof(SideClass),
+    sizeof(VocStaticRecord),
 };

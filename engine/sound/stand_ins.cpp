@@ -6,16 +6,8 @@
 #include "sound/audio.h"
 #include "sound/voc.h"
 
-void Free_Vocs() {
-    STAND_IN("Free_Vocs");
-}
-
 void Speech_Free_All() {
     STAND_IN("Speech_Free_All");
-}
-
-void Init_Vocs(HXINIClass&) {
-    STAND_IN("Init_Vocs");
 }
 
 void VoxClass::Process(HXINIClass&) {
@@ -56,13 +48,6 @@ char const* ThemeClass::Base_Name(ThemeType) const {
     return "<none>";
 }
 
-DynamicVectorClass<VocGlobalPlay> VocGlobalPlays;
-
-void VocClass::PlayGlobal(int sound, float volume, int flags, AudioController*) {
-    STAND_IN("VocClass::PlayGlobal");
-    VocGlobalPlays.Add(VocGlobalPlay{sound, volume, flags});
-}
-
 void ThemeClass::Queue_Song(int theme) {
     STAND_IN("ThemeClass::Queue_Song");
     Pending = theme;
@@ -71,13 +56,6 @@ void ThemeClass::Queue_Song(int theme) {
 void ThemeClass::Stop(bool) {
     STAND_IN("ThemeClass::Stop");
     Current = THEME_NONE;
-}
-
-DynamicVectorClass<VocPlacePlay> VocPlacePlays;
-
-void VocClass::PlayAt(int index, Coord const& coord, AudioController*) {
-    STAND_IN("VocClass::PlayAt");
-    VocPlacePlays.Add(VocPlacePlay{index, coord});
 }
 
 DynamicVectorClass<char const*> VoxQueuedLines;
@@ -92,10 +70,6 @@ DynamicVectorClass<VoxType> VoxSilencedLines;
 void VoxClass::SilenceIndex(VoxType line) {
     STAND_IN("VoxClass::SilenceIndex");
     VoxSilencedLines.Add(line);
-}
-
-void Sound_Clear_Static() {
-    STAND_IN("Sound_Clear_Static");
 }
 
 void Speech_Stop(bool) {
@@ -134,15 +108,6 @@ VoxType Vox_From_Name(char const*) {
 char const* Speech_Name(VoxType) {
     STAND_IN("Speech_Name");
     return "<none>";
-}
-
-// Nothing plays yet, so no sound has a place to follow.
-void VocClass::UpdateAt(Coord const&, AudioController*) {
-    STAND_IN("VocClass::UpdateAt");
-}
-
-void Sound_Enable(bool) {
-    STAND_IN("Sound_Enable");
 }
 
 void Add_Speech_Hold() {
@@ -200,14 +165,3 @@ void ThemeClass::AI() {
     STAND_IN("ThemeClass::AI");
 }
 
-void Sound_Service() {
-    STAND_IN("Sound_Service");
-}
-
-void Sound_Pause_All() {
-    STAND_IN("Sound_Pause_All");
-}
-
-void Sound_Resume_All() {
-    STAND_IN("Sound_Resume_All");
-}

@@ -161,6 +161,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"_access_max", 0},
     {"_region_size_min", 0},
     {"_region_size_max", 0},
+    // UNKNOWN: the factor on the sound INI's percentages; until read, 0.01
+    {"VocPercentFactor", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

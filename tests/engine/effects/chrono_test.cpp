@@ -16,6 +16,7 @@
 #include "graphics/d3d.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
+#include "sound/voc.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
@@ -129,6 +130,9 @@ TEST_F(Chrono_, ThirtyFramesLastThirtyPlus45PlusThirtyWithInputLockedThroughout)
         int frames = 0;
         while (ChronoScreenEffect::Active() && frames < 500) {
             EXPECT_TRUE(Scen->InputLocked) << frames;
+#if TV2_EDITION_QM
+            EXPECT_EQ(SoundEffectsEnabled, 0) << "no sound effect plays while it runs; " << frames;
+#endif
             ChronoScreenEffect::Update();
             ++frames;
             if (ChronoScreenEffect::Status != status) {
@@ -137,6 +141,9 @@ TEST_F(Chrono_, ThirtyFramesLastThirtyPlus45PlusThirtyWithInputLockedThroughout)
             }
         }
         EXPECT_EQ(changes, (std::vector<int>{30, 75, 105}));
+#if TV2_EDITION_QM
+        EXPECT_EQ(SoundEffectsEnabled, 1) << "on again after";
+#endif
         EXPECT_EQ(Scen->InputLocked, locked_before);
         EXPECT_EQ(ChronoScreenEffect::Snapshot, nullptr);
         EXPECT_EQ(Scen->HoldCount, 0);
