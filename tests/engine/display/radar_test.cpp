@@ -1,0 +1,232 @@
+// The radar's image: its size and place in the panel, the area-weighted downscale, the building
+// footprints, the cell and pixel queues and the tracking table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "display/radar.h"
+#include "graphics/bsurface.h"
+#include "graphics/dsurface.h"
+#include "tests/engine/map/test_maps.h"
+
+namespace display_radar_test {
+
+struct Radar : ::testing::Test {
+    void SetUp() override {
+        shifts[0] = DSurface::RedRight;
+        shifts[1] = DSurface::RedLeft;
+        shifts[2] = DSurface::GreenRight;
+        shifts[3] = DSurface::GreenLeft;
+        shifts[4] = DSurface::BlueRight;
+        shifts[5] = DSurface::BlueLeft;
+        // Eight bits a channel in the low 24 bits would not fit 16; 5-6-5 is the game's format.
+        DSurface::RedRight = 11;
+        DSurface::RedLeft = 3;
+        DSurface::GreenRight = 5;
+        DSurface::GreenLeft = 2;
+        DSurface::BlueRight = 0;
+        DSurface::BlueLeft = 3;
+        tv2test::Make_Map(8, 8);
+        Map.Clear_Radar();
+        Map.Init_Radar();
+        Map.RadarArea = TRect<int>(16, 49, 140, 108);
+    }
+    void TearDown() override {
+        Map.Clear_Radar();
+        Map.Init_Radar();
+        Map.PendingPixels.Clear();
+        Map.ImageRect = TRect<int>(0, 0, 0, 0);
+        Map.Scale = 0.0f;
+        Map.Free_Cells();
+        DSurface::RedRight = shifts[0];
+        DSurface::RedLeft = shifts[1];
+        DSurface::GreenRight = shifts[2];
+        DSurface::GreenLeft = shifts[3];
+        DSurface::BlueRight = shifts[4];
+        DSurface::BlueLeft = shifts[5];
+        RadarPlotCalls.Clear();
+    }
+    // A full-resolution buffer of the given size, every pixel produced by `colour`.
+    template <class F> void Fill_Buffer(int width, int height, F colour) {
+        Map.Clear_Radar();
+        Map.Init_Radar();
+        Map.ColorBuffer = new unsigned char[size_t(width) * size_t(height) * 3];
+        Map.ColorBufferWidth = width;
+        Map.ColorBufferHeight = height;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                unsigned char* p = Map.ColorBuffer + size_t(x + width * y) * 3;
+                colour(x, y, p);
+            }
+        }
+    }
+    int shifts[6] = {};
+};
+
+struct SizeCase {
+    int width, height;
+    float scale;
+    int image_w, image_h, x, y;
+};
+
+SizeCase const Sizes[] = {
+    {100, 50, 1.4f, 140, 70, 16, 68},      {36, 36, 3.0f, 108, 108, 32, 49},   {37, 70, 1.5428572f, 57, 108, 57, 49},
+    {200, 150, 0.7f, 140, 105, 16, 50},    {150, 200, 0.54f, 81, 108, 45, 49}, {140, 1, 1.0f, 140, 1, 16, 102},
+};
+
+TEST_F(Radar, ImageSizeAndPlaceFollowTheGrid) {
+    for (SizeCase const& c : Sizes) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Map.Clear_Radar();
+        Map.Init_Radar();
+        Map.ImageRect = TRect<int>(5, 5, c.width, c.height);
+        Map.Compute_Radar_Image();
+        ASSERT_NE(Map.BackgroundSurface, nullptr);
+        ASSERT_NE(Map.RadarSurface, nullptr);
+        EXPECT_FLOAT_EQ(Map.Scale, c.scale);
+        EXPECT_EQ(Map.BackgroundSurface->Get_Width(), c.image_w);
+        EXPECT_EQ(Map.BackgroundSurface->Get_Height(), c.image_h);
+        EXPECT_EQ(Map.ImageRect, TRect<int>(c.x, c.y, c.image_w, c.image_h));
+        EXPECT_EQ(Map.ColorBufferWidth, c.width);
+        EXPECT_EQ(Map.ColorBufferHeight, c.height);
+    }
+}
+
+TEST_F(Radar, AnEmptyGridKeepsThePreviousImage) {
+    Map.ImageRect = TRect<int>(0, 0, 100, 50);
+    Map.Compute_Radar_Image();
+    BSurface* const before = Map.BackgroundSurface;
+    Map.ImageRect = TRect<int>(0, 0, 0, 50);
+    Map.Compute_Radar_Image();
+    EXPECT_EQ(Map.BackgroundSurface, before);
+    EXPECT_EQ(Map.ImageRect, TRect<int>(0, 0, 0, 50));
+}
+
+TEST_F(Radar, OneColourStaysThatColour) {
+    for (SizeCase const& c : Sizes) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Fill_Buffer(c.width, c.height, [](int, int, unsigned char* p) {
+            p[0] = 200;
+            p[1] = 100;
+            p[2] = 50;
+        });
+        TRect<int> const full(0, 0, c.width, c.height);
+        TRect<int> area = full;
+        TRect<int> const done = Map.Compute_Background(full, area, false);
+        BSurface& image = *Map.BackgroundSurface;
+        ASSERT_EQ(image.Get_Width(), c.image_w);
+        EXPECT_EQ(done, TRect<int>(0, 0, c.image_w, c.image_h));
+        unsigned const exact = DSurface::Pack(200, 100, 50);
+        for (int y = 0; y < c.image_h; ++y) {
+            for (int x = 0; x < c.image_w; ++x) {
+                unsigned const pixel = unsigned(image.Get_Pixel(Point2D{x, y})) & 0xFFFF;
+                if (x + 1 < c.image_w && y + 1 < c.image_h) {
+                    ASSERT_EQ(pixel, exact) << x << "," << y;
+                } else {
+                    // The running sums may leave the last row and column one below, which the
+                    // 5-6-5 packing shows as at most one step.
+                    EXPECT_LE(200 - int(DSurface::Red_Of(pixel)), 8) << x << "," << y;
+                    EXPECT_LE(100 - int(DSurface::Green_Of(pixel)), 4) << x << "," << y;
+                    EXPECT_LE(50 - int(DSurface::Blue_Of(pixel)), 8) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Radar, HalfBlackHalfWhiteSplitsOnAPixelEdge) {
+    Fill_Buffer(100, 50, [](int x, int, unsigned char* p) { p[0] = p[1] = p[2] = x < 50 ? 0 : 255; });
+    TRect<int> const full(0, 0, 100, 50);
+    TRect<int> area = full;
+    Map.Compute_Background(full, area, false);
+    BSurface& image = *Map.BackgroundSurface;
+    for (int y = 0; y + 1 < 70; y += 7) {
+        for (int x = 0; x < 140; ++x) {
+            unsigned const pixel = unsigned(image.Get_Pixel(Point2D{x, y})) & 0xFFFF;
+            if (x < 70) {
+                ASSERT_EQ(pixel, 0u) << x << "," << y;
+            } else if (x + 1 < 140) {
+                ASSERT_EQ(pixel, DSurface::Pack(255, 255, 255)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(Radar, FootprintsAreDiamonds) {
+    Map.Scale = 1.4f;
+    Map.Compute_Foundations();
+    // Foundation kind 0 is one cell, kind 3 is 2 x 2 and kind 6 is 3 x 3 in the building tables.
+    auto points_of = [](int sw, int sh) -> DynamicVectorClass<Point2D> const* {
+        for (int k = 0; k < BSIZE_COUNT && k < RadarClass::FOUNDATION_KINDS; ++k) {
+            if (BuildingTypeClass::SizeWidth[k] == sw && BuildingTypeClass::SizeHeight[k] == sh)
+                return &Map.Foundations[k];
+        }
+        return nullptr;
+    };
+    auto const* one = points_of(1, 1);
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(one->Count(), 1);
+    EXPECT_EQ((*one)[0], (Point2D{0, 0}));
+    // w = h = trunc(2 * 1.4 + 0.5) = 3: rows r = 0..4 with x from -r (or r - 4) to r (or 4 - r).
+    auto const* two = points_of(2, 2);
+    ASSERT_NE(two, nullptr);
+    std::vector<Point2D> expected;
+    for (int r = 0; r <= 4; ++r) {
+        int const from = r >= 3 ? r - 4 : -r;
+        int const to = r >= 3 ? 4 - r : r;
+        for (int x = from; x <= to; ++x) expected.push_back(Point2D{x, r});
+    }
+    ASSERT_EQ(two->Count(), int(expected.size()));
+    for (int i = 0; i < two->Count(); ++i) EXPECT_EQ((*two)[i], expected[size_t(i)]) << i;
+    // 3 x 3: w = h = trunc(3 * 1.4 + 0.5) = 4, a 4 x 4 diamond of 4 + 3 + 1 rows.
+    auto const* three = points_of(3, 3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ((*three)[0], (Point2D{0, 0}));
+    EXPECT_EQ((*three)[three->Count() - 1], (Point2D{0, 6}));
+    EXPECT_EQ(three->Count(), 1 + 3 + 5 + 7 + 5 + 3 + 1);
+}
+
+TEST_F(Radar, APixelQueuedTwiceIsQueuedOnce) {
+    Map.ImageRect = TRect<int>(0, 0, 100, 50);
+    Map.Compute_Radar_Image();
+    Map.PendingPixels.Clear();
+    Map.Radar_Pixel(Point2D{3, 4});
+    Map.Radar_Pixel(Point2D{3, 4});
+    Map.Radar_Pixel(Point2D{-1, 4});
+    Map.Radar_Pixel(Point2D{140, 4});
+    ASSERT_EQ(Map.PendingPixels.Count(), 1);
+    EXPECT_EQ(Map.PendingPixels[0], (Point2D{3, 4}));
+    EXPECT_TRUE(Map.IsToRedraw);
+}
+
+TEST_F(Radar, ACellQueuedTwiceIsQueuedOnce) {
+    Map.RadarQueue.Clear();
+    Map.Radar_Background(Cell(3, 4));
+    Map.Radar_Background(Cell(3, 4));
+    EXPECT_EQ(Map.RadarQueue.Count(), 1);
+    Map.RadarQueue.Clear();
+}
+
+TEST_F(Radar, APixelsBucketIsItsHashsLowByte) {
+    Map.ImageRect = TRect<int>(0, 0, 100, 50);
+    Map.Compute_Radar_Image();
+    int const bucket = (10 + 251 * 5) & 255;
+    RadarTrackingStruct const key{nullptr, Point2D{10, 5}};
+    EXPECT_EQ(Map.TrackingTable->Bucket_Of(key), bucket);
+}
+
+TEST_F(Radar, CoordToPixelScalesTheDiamond) {
+    Map.ImageRect = TRect<int>(0, 0, 100, 50);
+    Map.Compute_Radar_Image();
+    Map.OffsetX = 10;
+    Map.OffsetY = 4;
+    // (X - Y + 256 * 10) * 1.4 / 256 and (X + Y - 256 * 4) * 1.4 / 256.
+    Point2D const p = Map.Coord_To_Radar_Pixel(Coord(2560, 1280, 0), false);
+    EXPECT_EQ(p, (Point2D{int(float(2560 - 1280 + 2560) * 1.4f / 256.0f), int(float(3840 - 1024) * 1.4f / 256.0f)}));
+    Point2D const clamped = Map.Coord_To_Radar_Pixel(Coord(0, 25600, 0), true);
+    EXPECT_EQ(clamped, (Point2D{0, 69}));
+}
+
+} // namespace display_radar_test
