@@ -96,7 +96,7 @@ void RadarClass::Init_Clear() {
     ActivationState = 0;
     Mode = 0;
     AnimFrame = 0;
-    IsToRedraw = true;
+    IsRadarToRedraw = true;
     PendingPixels.Clear();
     RadarQueue.Clear();
 }
@@ -122,7 +122,7 @@ void RadarClass::Clear_Radar() {
 }
 
 void RadarClass::Redraw_Radar(bool full) {
-    IsToRedraw = true;
+    IsRadarToRedraw = true;
     if (full) IsFullRedraw = true;
 }
 
@@ -363,7 +363,7 @@ bool RadarClass::Cell_On_Radar(Cell const& cell) const {
 }
 
 void RadarClass::Radar_Background(Cell const& cell) {
-    IsToRedraw = true;
+    IsRadarToRedraw = true;
     Flag_To_Redraw(1);
     for (int i = RadarQueue.Count() - 1; i >= 0; --i) {
         if (RadarQueue[i] == cell) return;
@@ -414,7 +414,7 @@ void RadarClass::Radar_Pixel(Point2D const& pixel) {
     if ((PendingBits[bit >> 3] & mask) != 0) return;
     PendingBits[bit >> 3] |= mask;
     PendingPixels.Add(pixel);
-    IsToRedraw = true;
+    IsRadarToRedraw = true;
 }
 
 void RadarClass::Radar_Cell(Cell const& cell) {
@@ -523,7 +523,7 @@ void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
         bucket.Add(entry);
     }
     Radar_Pixel(at);
-    IsToRedraw = true;
+    IsRadarToRedraw = true;
 }
 
 void RadarClass::Radar_Untrack(TechnoClass* techno, Point2D const& pixel) {
@@ -535,7 +535,7 @@ void RadarClass::Radar_Untrack(TechnoClass* techno, Point2D const& pixel) {
         if (bucket[i].Key == key) {
             bucket.Delete_Index(i);
             Radar_Pixel(pixel);
-            IsToRedraw = true;
+            IsRadarToRedraw = true;
             return;
         }
     }
@@ -639,8 +639,8 @@ void RadarClass::Render_Radar() {
     if (IsFullRedraw) OldViewBox = ViewBox;
     bool const moved = !(ViewBox == OldViewBox);
     bool const pulsing = BeaconManager.RadarBeaconPulsing();
-    if (IsToRedraw || moved || PendingPixels.Count() > 0 || RadarQueue.Count() > 0 || pulsing) {
-        if (showing) IsToRedraw = false;
+    if (IsRadarToRedraw || moved || PendingPixels.Count() > 0 || RadarQueue.Count() > 0 || pulsing) {
+        if (showing) IsRadarToRedraw = false;
         Plot_Radar_Background();
         if (moved) {
             TRect<int> const box(OldViewBox.X - ImageRect.X, OldViewBox.Y - ImageRect.Y, OldViewBox.Width,

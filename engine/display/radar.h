@@ -131,7 +131,9 @@ public:
     int Mode = 0;
     int ReturnMode = 0;
     int TransmissionStep = 0;
-    bool IsToRedraw = false;
+    // Something on the radar changed since it was last drawn (the screen's own flag is the
+    // chain root's IsToRedraw).
+    bool IsRadarToRedraw = false;
     bool IsFullRedraw = false;
     TRect<int> ViewBox = TRect<int>(0, 0, 0, 0);
     TRect<int> OldViewBox = TRect<int>(0, 0, 0, 0);

@@ -198,7 +198,7 @@ TEST_F(Radar, APixelQueuedTwiceIsQueuedOnce) {
     Map.Radar_Pixel(Point2D{140, 4});
     ASSERT_EQ(Map.PendingPixels.Count(), 1);
     EXPECT_EQ(Map.PendingPixels[0], (Point2D{3, 4}));
-    EXPECT_TRUE(Map.IsToRedraw);
+    EXPECT_TRUE(Map.IsRadarToRedraw);
 }
 
 TEST_F(Radar, ACellQueuedTwiceIsQueuedOnce) {
