@@ -7,7 +7,16 @@
 
 #include "buildings/beacon.h"
 #include "buildings/builtype.h"
+#include "combat/super.h"
+#include "combat/suprtype.h"
+#include "display/mouse.h"
 #include "display/tactical.h"
+#include "enhancements/enhance.h"
+#include "foundation/globals.h"
+#include "game/mainloop.h"
+#include "graphics/zbuffer.h"
+#include "input/keyboard.h"
+#include "techno/select.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
@@ -18,6 +27,9 @@
 #include "rules/rules.h"
 #include "rules/techtype.h"
 #include "techno/techno.h"
+#if TV2_EDITION_QM
+#include "input/planning.h"
+#endif
 
 extern HWND MainWindow;
 
@@ -699,4 +711,178 @@ Cell RadarClass::Click_Cell_Calc(Point2D const& pixel) {
 
 void RadarClass::Set_Tactical_Position(Coord const& coord) {
     if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(coord);
+}
+
+RadarClass::RTacticalClass RadarClass::RadarButton;
+
+bool RadarClass::Resolve_Radar_Point(Point2D const& point, Cell& cell, ObjectClass*& object) {
+    Point2D const p{point.X - ImageRect.X, point.Y - ImageRect.Y};
+    object = nullptr;
+    if (TrackingTable != nullptr) {
+        RadarTrackingTable::BucketType& bucket =
+            TrackingTable->Buckets[TrackingTable->Bucket_Of(RadarTrackingStruct{nullptr, p})];
+        for (int i = bucket.Count() - 1; i >= 0; --i) {
+            if (bucket[i].Key.Pixel == p && bucket[i].Key.Techno != nullptr) {
+                object = bucket[i].Key.Techno;
+                break;
+            }
+        }
+    }
+    if (object != nullptr) {
+        Coord const at = static_cast<TechnoClass*>(object)->Destination_Coord(nullptr);
+        cell = Cell(short(at.X / 256), short(at.Y / 256));
+    } else {
+        cell = Radar_Pixel_To_Cell(p);
+    }
+    return !(cell == CELL_NONE);
+}
+
+namespace {
+
+// The super weapon kinds aimed through the radar and the action each gives; -1 for none.
+int Aimed_Action(int kind) {
+#if TV2_EDITION_QM
+    switch (kind) {
+    case 0: return 20;
+    case 2: return 38;
+    case 5: return 41;
+    case 6: return 65;
+    case 7: return 66;
+    case 8: return 67;
+    case 11: return 72;
+    default: return -1;
+    }
+#else
+    switch (kind) {
+    case 0: return 20;
+    case 1: return 37;
+    case 2: return 38;
+    case 5: return 41;
+    case 6: return 65;
+    default: return -1;
+    }
+#endif
+}
+
+// A kind the radar refuses outright: no order, not a look at the selection.
+bool Aimed_Refused(int kind) {
+#if TV2_EDITION_QM
+    return kind == 1 || kind == 9;
+#else
+    (void)kind;
+    return false;
+#endif
+}
+
+bool Radar_Action_Allowed(int action) {
+#if TV2_EDITION_QM
+    static int const allowed[] = {1, 2, 3, 5, 6, 9, 16, 20, 26, 38, 41, 65, 66, 67, 72};
+#else
+    static int const allowed[] = {1, 2, 3, 5, 6, 9, 16, 26, 37, 38, 41, 65};
+#endif
+    for (int a : allowed) {
+        if (a == action) return true;
+    }
+    return false;
+}
+
+int Aimed_Kind() {
+#if TV2_EDITION_QM
+    int const index = CurrentSWType;
+#else
+    int const index = CurrentSuperWeaponType;
+#endif
+    if (index < 0 || index >= SuperWeaponTypes.Count() || SuperWeaponTypes[index] == nullptr) return -1;
+    return int(SuperWeaponTypes[index]->Type);
+}
+
+} // namespace
+
+bool RadarClass::RTacticalClass::Action(unsigned flags, KeyNumType& key, int) {
+    flags = RB_Modern_Radar_Flags(flags);
+    if ((flags & 0x22u) != 0 && (flags & ~0x22u) == 0) return false;
+    if (Map.Mode != 1 || Map.ActivationState != 1) return false;
+    Point2D point{0, 0};
+    if ((flags & 0x55u) != 0 && Keyboard != nullptr) {
+        point = Point2D{Keyboard->EventX, Keyboard->EventY};
+    } else if (MouseCursor != nullptr) {
+        point = Point2D{MouseCursor->Get_Mouse_X(), MouseCursor->Get_Mouse_Y()};
+    }
+    TRect<int> const image = Map.ImageRect;
+    if (point.X < image.X || point.Y < image.Y || point.X >= image.X + image.Width ||
+        point.Y >= image.Y + image.Height) {
+        Map.Override_Mouse_Shape(0, false);
+        return false;
+    }
+    Cell cell;
+    ObjectClass* object = nullptr;
+    if (Map.Resolve_Radar_Point(point, cell, object)) {
+        Coord const centre(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+        bool const shrouded = MainWindow != nullptr && Map.Is_Shrouded(centre);
+        int action = -1;
+        if ((flags & 0x50u) == 0) {
+            int const kind = Aimed_Kind();
+            int const aimed = Aimed_Action(kind);
+            if (aimed != -1) {
+                action = aimed;
+            } else if (!Aimed_Refused(kind) && CurrentObject.Count() > 0) {
+                TechnoClass* best = object != nullptr ? Best_Selected_Object(nullptr, object)
+                                                      : Best_Selected_Object(&cell, nullptr);
+                if (best != nullptr) {
+                    action = object != nullptr ? int(best->What_Action(object, false))
+                                               : int(best->What_Action(cell, false, false));
+                }
+            }
+            if (!Radar_Action_Allowed(action)) action = -1;
+        }
+#if TV2_EDITION_QM
+        if (action != -1 && Planning_Is_Active()) action = -1;
+#endif
+        if (action != -1) {
+            if ((flags & 0x08u) != 0) {
+                Map.Mouse_Left_Up(cell, shrouded, object, ActionType(action), true);
+            } else if ((flags & 0x04u) != 0 && !drag_select_aborted) {
+                Map.Mouse_Left_Release(centre, cell, object, ActionType(action), true);
+            }
+        } else {
+            Map.Set_Default_Mouse(0, true);
+            if ((flags & 0x11u) != 0 && !(cell == Cell(0, 0))) {
+                int x = cell.X;
+                int y = cell.Y;
+                int const w = Map.MapSize.Width;
+                int const h = Map.MapSize.Height;
+                int const vw = TacticalRect.Width;
+                int const vh = TacticalRect.Height;
+                int const l = w - (vw / 60 + 2) / 2;
+                if (y - x > l - 1) {
+                    int const e = y - x - (l - 1);
+                    x += e;
+                    y -= e;
+                }
+                if (x - y > l - 2) {
+                    int const e = x - y - (l - 2);
+                    x -= e;
+                    y += e;
+                }
+                int const r = w + vh / 60 + 1;
+                if (x + y < r) {
+                    int const nx = r - y;
+                    int const ny = r - x;
+                    x = nx;
+                    y = ny;
+                }
+                int const b = w - vh / 60 - 1 + 2 * h;
+                if (x + y > b) {
+                    int const d = x + y - b;
+                    x -= d;
+                    y -= d;
+                }
+                if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(Coord(x * 256 + 128, y * 256 + 128, 0));
+                Map.Flag_To_Redraw(1);
+                if (DepthBuffer != nullptr) DepthBuffer->DepthBase = 0x8000;
+            }
+        }
+    }
+    GadgetClass::Action(0, key);
+    return true;
 }

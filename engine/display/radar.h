@@ -3,11 +3,13 @@
 
 #include "display/display.h"
 #include "foundation/hashtab.h"
+#include "gadgets/gadget.h"
 #include "foundation/point.h"
 #include "foundation/vector.h"
 
 class BSurface;
 class BuildingTypeClass;
+class ObjectClass;
 class TechnoClass;
 
 // A techno shown on the radar, keyed by the image pixel it sits on: every lookup by pixel lands
@@ -73,6 +75,17 @@ public:
     bool Cell_On_Radar(Cell const& cell) const;
     // The view box in sidebar space for the tactical view as it stands.
     TRect<int> Compute_View_Box() const;
+    // The cell and the tracked techno under a sidebar-space point; false for no cell.
+    bool Resolve_Radar_Point(Point2D const& point, Cell& cell, ObjectClass*& object);
+
+    // The radar panel as a click gadget: a click moves the view or orders the selection.
+    class RTacticalClass : public GadgetClass {
+    public:
+        RTacticalClass() : GadgetClass(0, 0, 0, 0, 223, false) {}
+        ~RTacticalClass() override = default;
+        bool Action(unsigned flags, KeyNumType& key, int modifiers = 0) override;
+    };
+    static RTacticalClass RadarButton;
 
     // Queues a cell for redrawing on the radar; the stand-in keeps the list for whoever looks.
     void Radar_Background(Cell const& cell);

@@ -9,7 +9,13 @@
 #include "display/radar.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "display/tactical.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/engine/units/units_test_support.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 
 namespace display_radar_test {
 
@@ -227,6 +233,149 @@ TEST_F(Radar, CoordToPixelScalesTheDiamond) {
     EXPECT_EQ(p, (Point2D{int(float(2560 - 1280 + 2560) * 1.4f / 256.0f), int(float(3840 - 1024) * 1.4f / 256.0f)}));
     Point2D const clamped = Map.Coord_To_Radar_Pixel(Coord(0, 25600, 0), true);
     EXPECT_EQ(clamped, (Point2D{0, 69}));
+}
+
+// Real vehicles of the player and of an enemy on a 30 x 30 map's radar.
+struct RadarDots : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        shifts[0] = DSurface::RedRight;
+        shifts[1] = DSurface::RedLeft;
+        shifts[2] = DSurface::GreenRight;
+        shifts[3] = DSurface::GreenLeft;
+        shifts[4] = DSurface::BlueRight;
+        shifts[5] = DSurface::BlueLeft;
+        DSurface::RedRight = 11;
+        DSurface::RedLeft = 3;
+        DSurface::GreenRight = 5;
+        DSurface::GreenLeft = 2;
+        DSurface::BlueRight = 0;
+        DSurface::BlueLeft = 3;
+        tv2test::Make_Map(30, 30);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Map.RadarArea = TRect<int>(16, 49, 140, 108);
+        Map.Compute_Radar_Image();
+        Tank = new UnitTypeClass("DOTTANK");
+        Tank->Strength = 300;
+        Human = new HouseClass(new HouseTypeClass("Dotland"));
+        Human->IsHuman = true;
+        Human->PlayerControl = true;
+        Human->RadarColor = RGBClass(255, 0, 0);
+        Enemy = new HouseClass(new HouseTypeClass("Dotfoe"));
+        Enemy->RadarColor = RGBClass(0, 0, 255);
+        PlayerPtr = Human;
+    }
+    void TearDown() override {
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        PlayerPtr = nullptr;
+        delete Human;
+        delete Enemy;
+        Map.Clear_Radar();
+        Map.Init_Radar();
+        Map.PendingPixels.Clear();
+        Map.ImageRect = TRect<int>(0, 0, 0, 0);
+        Map.Scale = 0.0f;
+        scenario.Stop();
+        DSurface::RedRight = shifts[0];
+        DSurface::RedLeft = shifts[1];
+        DSurface::GreenRight = shifts[2];
+        DSurface::GreenLeft = shifts[3];
+        DSurface::BlueRight = shifts[4];
+        DSurface::BlueLeft = shifts[5];
+        RadarPlotCalls.Clear();
+        UnitsWorld::TearDown();
+    }
+    // A vehicle in limbo: nothing tracks it but the test.
+    UnitClass* Make(HouseClass* house) { return new UnitClass(Tank, house); }
+    RadarTrackingTable::BucketType& Bucket_At(Point2D const& p) {
+        return Map.TrackingTable->Buckets[Map.TrackingTable->Bucket_Of(RadarTrackingStruct{nullptr, p})];
+    }
+    unsigned Shown(Point2D const& p) {
+        Map.Plot_Radar_Pixel(p);
+        return unsigned(Map.RadarSurface->Get_Pixel(p)) & 0xFFFF;
+    }
+    tv2test::ScenarioInPlay scenario;
+    UnitTypeClass* Tank = nullptr;
+    HouseClass* Human = nullptr;
+    HouseClass* Enemy = nullptr;
+    int shifts[6] = {};
+};
+
+TEST_F(RadarDots, ThePlayersVehicleGoesFirstAndShowsOverAnEnemys) {
+    ASSERT_NE(Map.RadarSurface, nullptr);
+    Point2D const p{20, 30};
+    UnitClass* foe = Make(Enemy);
+    UnitClass* own = Make(Human);
+    Map.Radar_Track(foe, p);
+    Map.Radar_Track(own, p);
+    Map.Radar_Track(own, p);
+    RadarTrackingTable::BucketType& bucket = Bucket_At(p);
+    ASSERT_EQ(bucket.Count(), 2) << "tracked twice at one pixel, stored once";
+    EXPECT_EQ(bucket[0].Key.Techno, own);
+    EXPECT_EQ(bucket[1].Key.Techno, foe);
+    EXPECT_EQ(Map.TrackingTable->Bucket_Of(RadarTrackingStruct{nullptr, p}), (20 + 251 * 30) & 255);
+    EXPECT_EQ(Shown(p), DSurface::Pack(255, 0, 0) & 0xFFFF);
+    Map.Radar_Untrack(own, p);
+    EXPECT_EQ(Shown(p), DSurface::Pack(0, 0, 255) & 0xFFFF);
+    Map.Radar_Untrack(foe, p);
+    EXPECT_EQ(bucket.Count(), 0);
+    EXPECT_EQ(Shown(p), unsigned(Map.BackgroundSurface->Get_Pixel(p)) & 0xFFFF);
+}
+
+TEST_F(RadarDots, AVehicleOutsideTheImageSitsOnTheNearestEdge) {
+    UnitClass* own = Make(Human);
+    int const w = Map.RadarSurface->Get_Width();
+    Map.Radar_Track(own, Point2D{w + 7, -3});
+    EXPECT_EQ(own->RadarPosition, (Point2D{w - 1, 0}));
+    EXPECT_EQ(Bucket_At(Point2D{w - 1, 0}).Count(), 1);
+}
+
+TEST_F(RadarDots, ARadarInvisibleEnemyIsHiddenAndAnAlliedOneShown) {
+    Point2D const p{25, 25};
+    Tank->RadarInvisible = true;
+    UnitClass* foe = Make(Enemy);
+    Map.Radar_Track(foe, p);
+    EXPECT_EQ(Shown(p), unsigned(Map.BackgroundSurface->Get_Pixel(p)) & 0xFFFF);
+    Human->Make_Ally(Enemy, false);
+    EXPECT_EQ(Shown(p), DSurface::Pack(0, 0, 255) & 0xFFFF);
+    Tank->RadarInvisible = false;
+}
+
+TEST_F(RadarDots, ADisguisedVehicleShowsItsDisguisesColour) {
+    Point2D const p{30, 20};
+    UnitClass* foe = Make(Enemy);
+    foe->Disguised = true;
+    foe->DisguisedAsHouse = Human;
+    Map.Radar_Track(foe, p);
+    EXPECT_EQ(Shown(p), DSurface::Pack(255, 0, 0) & 0xFFFF);
+    foe->Disguised = false;
+    foe->DisguisedAsHouse = nullptr;
+}
+
+TEST_F(RadarDots, AFrameWithNothingChangedPlotsNothing) {
+    Map.Render_Radar();
+    Map.Render_Radar();
+    Point2D const p{10, 10};
+    Map.RadarSurface->Put_Pixel(p, 0x1234);
+    Map.Render_Radar();
+    EXPECT_EQ(unsigned(Map.RadarSurface->Get_Pixel(p)) & 0xFFFF, 0x1234u);
+    Map.Radar_Pixel(p);
+    Map.Render_Radar();
+    EXPECT_EQ(unsigned(Map.RadarSurface->Get_Pixel(p)) & 0xFFFF,
+              unsigned(Map.BackgroundSurface->Get_Pixel(p)) & 0xFFFF);
+}
+
+TEST_F(RadarDots, AClosedPanelKeepsTheImageButNotTheDirtyRect) {
+    Map.Mode = 0;
+    Map.ActivationState = 0;
+    Map.DirtyRect = TRect<int>(1, 2, 3, 4);
+    Point2D const p{12, 12};
+    Map.Radar_Track(Make(Human), p);
+    Map.Render_Radar();
+    EXPECT_EQ(Map.DirtyRect, TRect<int>(1, 2, 3, 4));
+    EXPECT_EQ(unsigned(Map.RadarSurface->Get_Pixel(p)) & 0xFFFF, DSurface::Pack(255, 0, 0) & 0xFFFF);
 }
 
 } // namespace display_radar_test
