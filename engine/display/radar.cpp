@@ -431,7 +431,8 @@ void RadarClass::Radar_Pixel(Point2D const& pixel) {
 
 void RadarClass::Radar_Cell(Cell const& cell) {
     if (RadarSurface == nullptr) return;
-    TRect<int> const pair = Clip(Cell_Radar_Rect(cell), TRect<int>(0, 0, ColorBufferWidth, ColorBufferHeight));
+    TRect<int> const pair =
+        Clip(Cell_Radar_Rect(cell), TRect<int>(0, 0, ColorBufferWidth, ColorBufferHeight));
     if (Rect_Empty(pair)) return;
     int const width = RadarSurface->Get_Width();
     int const height = RadarSurface->Get_Height();
@@ -562,7 +563,8 @@ void RadarClass::Render_Tracked_Objects() {
         for (int i = 0; i < bucket.Count(); ++i) {
             Point2D const pixel = bucket[i].Key.Pixel;
             TechnoClass const* techno = bucket[i].Key.Techno;
-            if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= width || pixel.Y >= RadarSurface->Get_Height()) continue;
+            if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= width || pixel.Y >= RadarSurface->Get_Height())
+                continue;
             if (techno == nullptr) continue;
             int const bit = pixel.X + width * pixel.Y;
             unsigned char const mask = (unsigned char)(1u << (bit & 7));
@@ -636,7 +638,8 @@ TRect<int> RadarClass::Compute_View_Box() const {
     int const width = int(2.0f * vw / (60.0f / Scale) + 1.0f);
     int const height = int(2.0f * vh / (30.0f / Scale));
     int x = Cell_To_Radar_Pixel(c).X - int(vw / (60.0f / Scale));
-    int y = int(float(ImageRect.Y) + Scale * float(c.X + c.Y - OffsetY)) - int(2.0f * vh / (30.0f / Scale) * 0.5f);
+    int y = int(float(ImageRect.Y) + Scale * float(c.X + c.Y - OffsetY)) -
+            int(2.0f * vh / (30.0f / Scale) * 0.5f);
     if (x < ImageRect.X) x = ImageRect.X;
     if (x + width >= ImageRect.X + ImageRect.Width) x = ImageRect.X + ImageRect.Width - width - 1;
     if (y < ImageRect.Y) y = ImageRect.Y;
@@ -688,9 +691,9 @@ void RadarClass::Render_Radar() {
                 SidebarSurface->Blit_From(DirtyRect, *RadarSurface, source, false, false);
             }
             SidebarSurface->Draw_Rect(ViewBox, int(BoxColor));
-            SidebarSurface->Draw_Rect(TRect<int>(ImageRect.X - 1, ImageRect.Y - 1, ImageRect.Width + 2,
-                                                 ImageRect.Height + 2),
-                                      int(BoxColor));
+            SidebarSurface->Draw_Rect(
+                TRect<int>(ImageRect.X - 1, ImageRect.Y - 1, ImageRect.Width + 2, ImageRect.Height + 2),
+                int(BoxColor));
         }
         if (moved) DirtyRect = Grow(Grow(DirtyRect, OldViewBox), ViewBox);
         OldViewBox = ViewBox;
@@ -714,6 +717,40 @@ void RadarClass::Set_Tactical_Position(Coord const& coord) {
 }
 
 RadarClass::RTacticalClass RadarClass::RadarButton;
+
+Cell RadarClass::View_Cell_In_Map(Cell const& cell) const {
+    int x = cell.X;
+    int y = cell.Y;
+    int const w = MapSize.Width;
+    int const h = MapSize.Height;
+    int const vw = TacticalRect.Width;
+    int const vh = TacticalRect.Height;
+    int const l = w - (vw / 60 + 2) / 2;
+    if (y - x > l - 1) {
+        int const e = y - x - (l - 1);
+        x += e;
+        y -= e;
+    }
+    if (x - y > l - 2) {
+        int const e = x - y - (l - 2);
+        x -= e;
+        y += e;
+    }
+    int const r = w + vh / 60 + 1;
+    if (x + y < r) {
+        int const nx = r - y;
+        int const ny = r - x;
+        x = nx;
+        y = ny;
+    }
+    int const b = w - vh / 60 - 1 + 2 * h;
+    if (x + y > b) {
+        int const d = x + y - b;
+        x -= d;
+        y -= d;
+    }
+    return Cell(short(x), short(y));
+}
 
 bool RadarClass::Resolve_Radar_Point(Point2D const& point, Cell& cell, ObjectClass*& object) {
     Point2D const p{point.X - ImageRect.X, point.Y - ImageRect.Y};
@@ -743,23 +780,37 @@ namespace {
 int Aimed_Action(int kind) {
 #if TV2_EDITION_QM
     switch (kind) {
-    case 0: return 20;
-    case 2: return 38;
-    case 5: return 41;
-    case 6: return 65;
-    case 7: return 66;
-    case 8: return 67;
-    case 11: return 72;
-    default: return -1;
+    case 0:
+        return 20;
+    case 2:
+        return 38;
+    case 5:
+        return 41;
+    case 6:
+        return 65;
+    case 7:
+        return 66;
+    case 8:
+        return 67;
+    case 11:
+        return 72;
+    default:
+        return -1;
     }
 #else
     switch (kind) {
-    case 0: return 20;
-    case 1: return 37;
-    case 2: return 38;
-    case 5: return 41;
-    case 6: return 65;
-    default: return -1;
+    case 0:
+        return 20;
+    case 1:
+        return 37;
+    case 2:
+        return 38;
+    case 5:
+        return 41;
+    case 6:
+        return 65;
+    default:
+        return -1;
     }
 #endif
 }
@@ -847,37 +898,11 @@ bool RadarClass::RTacticalClass::Action(unsigned flags, KeyNumType& key, int) {
         } else {
             Map.Set_Default_Mouse(0, true);
             if ((flags & 0x11u) != 0 && !(cell == Cell(0, 0))) {
-                int x = cell.X;
-                int y = cell.Y;
-                int const w = Map.MapSize.Width;
-                int const h = Map.MapSize.Height;
-                int const vw = TacticalRect.Width;
-                int const vh = TacticalRect.Height;
-                int const l = w - (vw / 60 + 2) / 2;
-                if (y - x > l - 1) {
-                    int const e = y - x - (l - 1);
-                    x += e;
-                    y -= e;
-                }
-                if (x - y > l - 2) {
-                    int const e = x - y - (l - 2);
-                    x -= e;
-                    y += e;
-                }
-                int const r = w + vh / 60 + 1;
-                if (x + y < r) {
-                    int const nx = r - y;
-                    int const ny = r - x;
-                    x = nx;
-                    y = ny;
-                }
-                int const b = w - vh / 60 - 1 + 2 * h;
-                if (x + y > b) {
-                    int const d = x + y - b;
-                    x -= d;
-                    y -= d;
-                }
-                if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(Coord(x * 256 + 128, y * 256 + 128, 0));
+                Cell const at = Map.View_Cell_In_Map(cell);
+                int const x = at.X;
+                int const y = at.Y;
+                if (TacticalMap != nullptr)
+                    TacticalMap->Set_Tactical_Position(Coord(x * 256 + 128, y * 256 + 128, 0));
                 Map.Flag_To_Redraw(1);
                 if (DepthBuffer != nullptr) DepthBuffer->DepthBase = 0x8000;
             }

@@ -75,6 +75,8 @@ public:
     bool Cell_On_Radar(Cell const& cell) const;
     // The view box in sidebar space for the tactical view as it stands.
     TRect<int> Compute_View_Box() const;
+    // A cell the view is moved to, kept where the view shows only the map.
+    Cell View_Cell_In_Map(Cell const& cell) const;
     // The cell and the tracked techno under a sidebar-space point; false for no cell.
     bool Resolve_Radar_Point(Point2D const& point, Cell& cell, ObjectClass*& object);
 

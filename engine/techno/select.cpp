@@ -43,7 +43,8 @@ TechnoClass* Best_Selected_Object(Cell const* cell, ObjectClass* object) {
         if (grade < best_grade) continue;
         int distance = INT_MAX;
         if (cell != nullptr) {
-            distance = Distance_To(member->Center_Coord(), Coord(cell->X * 256 + 128, cell->Y * 256 + 128, 0));
+            distance =
+                Distance_To(member->Center_Coord(), Coord(cell->X * 256 + 128, cell->Y * 256 + 128, 0));
         } else if (object != nullptr) {
             distance = Distance_To(member->Center_Coord(), object->Center_Coord());
         }

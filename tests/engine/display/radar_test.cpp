@@ -10,7 +10,10 @@
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "display/tactical.h"
+#include "enhancements/enhance.h"
+#include "foundation/globals.h"
 #include "houses/house.h"
+#include "techno/select.h"
 #include "houses/houstype.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/units/units_test_support.h"
@@ -78,8 +81,9 @@ struct SizeCase {
 };
 
 SizeCase const Sizes[] = {
-    {100, 50, 1.4f, 140, 70, 16, 68},      {36, 36, 3.0f, 108, 108, 32, 49},   {37, 70, 1.5428572f, 57, 108, 57, 49},
-    {200, 150, 0.7f, 140, 105, 16, 50},    {150, 200, 0.54f, 81, 108, 45, 49}, {140, 1, 1.0f, 140, 1, 16, 102},
+    {100, 50, 1.4f, 140, 70, 16, 68},      {36, 36, 3.0f, 108, 108, 32, 49},
+    {37, 70, 1.5428572f, 57, 108, 57, 49}, {200, 150, 0.7f, 140, 105, 16, 50},
+    {150, 200, 0.54f, 81, 108, 45, 49},    {140, 1, 1.0f, 140, 1, 16, 102},
 };
 
 TEST_F(Radar, ImageSizeAndPlaceFollowTheGrid) {
@@ -230,7 +234,8 @@ TEST_F(Radar, CoordToPixelScalesTheDiamond) {
     Map.OffsetY = 4;
     // (X - Y + 256 * 10) * 1.4 / 256 and (X + Y - 256 * 4) * 1.4 / 256.
     Point2D const p = Map.Coord_To_Radar_Pixel(Coord(2560, 1280, 0), false);
-    EXPECT_EQ(p, (Point2D{int(float(2560 - 1280 + 2560) * 1.4f / 256.0f), int(float(3840 - 1024) * 1.4f / 256.0f)}));
+    EXPECT_EQ(p, (Point2D{int(float(2560 - 1280 + 2560) * 1.4f / 256.0f),
+                          int(float(3840 - 1024) * 1.4f / 256.0f)}));
     Point2D const clamped = Map.Coord_To_Radar_Pixel(Coord(0, 25600, 0), true);
     EXPECT_EQ(clamped, (Point2D{0, 69}));
 }
@@ -338,7 +343,7 @@ TEST_F(RadarDots, ARadarInvisibleEnemyIsHiddenAndAnAlliedOneShown) {
     UnitClass* foe = Make(Enemy);
     Map.Radar_Track(foe, p);
     EXPECT_EQ(Shown(p), unsigned(Map.BackgroundSurface->Get_Pixel(p)) & 0xFFFF);
-    Human->Make_Ally(Enemy, false);
+    Human->Allies |= 1 << Enemy->ID;
     EXPECT_EQ(Shown(p), DSurface::Pack(0, 0, 255) & 0xFFFF);
     Tank->RadarInvisible = false;
 }
@@ -376,6 +381,85 @@ TEST_F(RadarDots, AClosedPanelKeepsTheImageButNotTheDirtyRect) {
     Map.Render_Radar();
     EXPECT_EQ(Map.DirtyRect, TRect<int>(1, 2, 3, 4));
     EXPECT_EQ(unsigned(Map.RadarSurface->Get_Pixel(p)) & 0xFFFF, DSurface::Pack(255, 0, 0) & 0xFFFF);
+}
+
+// A 20 x 20 map's view moved from the radar, for the view sizes of an 800 x 600 and a 640 x 480
+// screen beside the 168-wide sidebar under the 16-high top bar.
+TEST_F(Radar, AViewMovedFromTheRadarStaysOnTheMap) {
+    tv2test::Make_Map(20, 20);
+    TRect<int> const saved = TacticalRect;
+    struct Case {
+        int vw, vh;
+        Cell click, view;
+    } const cases[] = {
+        {632, 584, Cell(5, 30), Cell(17, 18)},  {632, 584, Cell(10, 10), Cell(20, 20)},
+        {632, 584, Cell(40, 30), Cell(20, 10)}, {472, 464, Cell(5, 30), Cell(15, 20)},
+        {472, 464, Cell(10, 10), Cell(18, 18)}, {472, 464, Cell(40, 30), Cell(22, 12)},
+    };
+    for (Case const& c : cases) {
+        TacticalRect = TRect<int>(0, 16, c.vw, c.vh);
+        Cell const got = Map.View_Cell_In_Map(c.click);
+        EXPECT_EQ(got, c.view) << c.vw << " wide, click " << c.click.X << "," << c.click.Y << " gave "
+                               << got.X << "," << got.Y;
+    }
+    TacticalRect = saved;
+}
+
+TEST_F(Radar, TheGameOwnControlsLeaveTheRadarsFlagsAlone) {
+    for (unsigned flags : {0x01u, 0x04u, 0x08u, 0x10u, 0x40u, 0x55u, 0x22u})
+        EXPECT_EQ(RB_Modern_Radar_Flags(flags), flags) << flags;
+}
+
+TEST_F(RadarDots, ThePixelUnderAClickResolvesToTheEnemyBehindThePlayers) {
+    Point2D const p{20, 30};
+    UnitClass* foe = Make(Enemy);
+    UnitClass* own = Make(Human);
+    ASSERT_TRUE(foe->Unlimbo(Coord(12 * 256 + 128, 7 * 256 + 128, 0), DirType{0, 0}));
+    Map.Radar_Untrack(foe, foe->RadarPosition);
+    Map.Radar_Track(foe, p);
+    Map.Radar_Track(own, p);
+    Cell cell;
+    ObjectClass* object = nullptr;
+    Point2D const at{Map.ImageRect.X + p.X, Map.ImageRect.Y + p.Y};
+    ASSERT_TRUE(Map.Resolve_Radar_Point(at, cell, object));
+    EXPECT_EQ(object, foe);
+    EXPECT_EQ(cell, Cell(12, 7)) << "the cell of where the vehicle is headed";
+    EXPECT_EQ(Shown(p), DSurface::Pack(255, 0, 0) & 0xFFFF);
+    Map.Radar_Untrack(foe, p);
+    Map.Radar_Untrack(own, p);
+    // With nothing there the pixel's own cell answers.
+    ASSERT_TRUE(Map.Resolve_Radar_Point(at, cell, object));
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(cell, Map.Radar_Pixel_To_Cell(p));
+}
+
+TEST_F(RadarDots, ClicksOutsideTheImageOrOnAClosedPanelAreNotTaken) {
+    KeyNumType key = KN_NONE;
+    Map.Mode = 0;
+    Map.ActivationState = 0;
+    EXPECT_FALSE(RadarClass::RadarButton.Action(0x01, key));
+    Map.Mode = 1;
+    Map.ActivationState = 1;
+    EXPECT_FALSE(RadarClass::RadarButton.Action(0x02, key)) << "a held button";
+    Map.Mode = 0;
+    Map.ActivationState = 0;
+}
+
+TEST_F(RadarDots, TheBestSelectedObjectIsTheMostCapableThenTheNearest) {
+    EXPECT_EQ(Best_Selected_Object(nullptr, nullptr), nullptr) << "an empty selection";
+    UnitClass* near = Make(Human);
+    UnitClass* far = Make(Human);
+    ASSERT_TRUE(near->Unlimbo(Coord(5 * 256 + 128, 5 * 256 + 128, 0), DirType{0, 0}));
+    ASSERT_TRUE(far->Unlimbo(Coord(9 * 256 + 128, 5 * 256 + 128, 0), DirType{0, 0}));
+    CurrentObject.Clear();
+    CurrentObject.Add(far);
+    CurrentObject.Add(near);
+    Cell const at(5, 5);
+    // Both unarmed: the same grade, the nearer to the cell's centre wins.
+    EXPECT_EQ(Best_Selected_Object(&at, nullptr), near);
+    // Equal grade and no place to measure to: the earlier stays.
+    EXPECT_EQ(Best_Selected_Object(nullptr, nullptr), far);
+    CurrentObject.Clear();
 }
 
 } // namespace display_radar_test
