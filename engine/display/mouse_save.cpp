@@ -110,13 +110,68 @@ HRESULT Read_List(IStream* stream, std::vector<Cell>& list) {
     return S_OK;
 }
 
+// The radar's queues and modes. The queued entries are only read past: the loaded radar is
+// rebuilt whole after the load.
+HRESULT Save_Radar_Part(IStream* stream, RadarClass const& radar) {
+    int count = radar.PendingPixels.Count();
+    HRESULT result = Write_Value(stream, count);
+    for (int i = 0; SUCCEEDED(result) && i < count; ++i) {
+        int const xy[2] = {radar.PendingPixels[i].X, radar.PendingPixels[i].Y};
+        result = Write_Value(stream, xy);
+    }
+    if (FAILED(result)) return result;
+    count = radar.RadarQueue.Count();
+    result = Write_Value(stream, count);
+    for (int i = 0; SUCCEEDED(result) && i < count; ++i) {
+        short const xy[2] = {radar.RadarQueue[i].X, radar.RadarQueue[i].Y};
+        result = Write_Value(stream, xy);
+    }
+    if (FAILED(result)) return result;
+    int const modes[4] = {radar.Mode, radar.ActivationState, radar.ReturnMode, radar.TransmissionStep};
+    return Write_Value(stream, modes);
+}
+
+HRESULT Load_Radar_Part(IStream* stream, RadarClass& radar) {
+    int count = 0;
+    HRESULT result = Read_Value(stream, count);
+    if (FAILED(result)) return result;
+    if (count < 0 || count > 140 * 108) return Refuse("the radar's pixel count");
+    for (int i = 0; i < count; ++i) {
+        int xy[2] = {};
+        result = Read_Value(stream, xy);
+        if (FAILED(result)) return result;
+    }
+    result = Read_Value(stream, count);
+    if (FAILED(result)) return result;
+    if (count < 0 || count > MapClass::MAP_CELL_TOTAL) return Refuse("the radar's cell count");
+    for (int i = 0; i < count; ++i) {
+        short xy[2] = {};
+        result = Read_Value(stream, xy);
+        if (FAILED(result)) return result;
+    }
+    int modes[4] = {};
+    result = Read_Value(stream, modes);
+    if (FAILED(result)) return result;
+    if (modes[0] < 0 || modes[0] > 4 || modes[1] < 0 || modes[1] > 5 || modes[2] < 0 || modes[2] > 4 ||
+        modes[3] < 0 || modes[3] > 2)
+        return Refuse("the radar's mode");
+    radar.PendingPixels.Clear();
+    radar.RadarQueue.Clear();
+    radar.Mode = modes[0];
+    radar.ActivationState = modes[1];
+    radar.ReturnMode = modes[2];
+    radar.TransmissionStep = modes[3];
+    return S_OK;
+}
+
 } // namespace
 
 HRESULT MouseClass::Save(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     HRESULT result = DisplayClass::Save(stream);
     if (FAILED(result)) return result;
-    // The radar writes nothing of its own yet.
+    result = Save_Radar_Part(stream, *this);
+    if (FAILED(result)) return result;
     int const theater = Scen != nullptr ? int(Scen->Theater) : int(LastTheater);
     result = Write_Value(stream, theater);
     if (FAILED(result)) return result;
@@ -238,6 +293,7 @@ HRESULT MouseClass::Load(IStream* stream) {
     TaggedCells.Clear();
     BridgeCollapseList.Clear();
     HRESULT result = DisplayClass::Load(stream);
+    if (SUCCEEDED(result)) result = Load_Radar_Part(stream, *this);
     if (FAILED(result)) {
         Empty_Loaded_Map();
         return result;

@@ -2,13 +2,29 @@
 #pragma once
 
 #include "display/display.h"
+#include "foundation/hashtab.h"
+#include "gadgets/gadget.h"
 #include "foundation/point.h"
 #include "foundation/vector.h"
 
+class BSurface;
 class BuildingTypeClass;
+class ObjectClass;
 class TechnoClass;
 
-// What the stand-in radar was asked of techno dots, in order, for the tests of their callers.
+// A techno shown on the radar, keyed by the image pixel it sits on: every lookup by pixel lands
+// in the same bucket, so all technos on one pixel share one.
+struct RadarTrackingStruct {
+    TechnoClass* Techno;
+    Point2D Pixel;
+    bool operator==(RadarTrackingStruct const& other) const {
+        return Techno == other.Techno && Pixel == other.Pixel;
+    }
+    static int Hash2(RadarTrackingStruct const& key) { return key.Pixel.X + 251 * key.Pixel.Y; }
+};
+using RadarTrackingTable = HashTableClass<RadarTrackingStruct, TechnoClass*>;
+
+// What the radar was asked of techno dots, in order, for the tests of their callers.
 struct RadarPlotCall {
     enum CallType { TRACK, UNTRACK, PIXEL };
     CallType Call;
@@ -26,8 +42,52 @@ extern DynamicVectorClass<bool> RadarToggles;
 
 class RadarClass : public DisplayClass {
 public:
-    RadarClass() = default;
-    RadarClass(NoInitClass const& x) : DisplayClass(x) {}
+    RadarClass();
+    RadarClass(NoInitClass const& x);
+    ~RadarClass() override;
+    RadarClass(RadarClass const&) = delete;
+    RadarClass& operator=(RadarClass const&) = delete;
+
+    void Init_Clear() override;
+    void Set_Local_Dimensions(TRect<int> const& rect) override;
+
+    void Init_Radar();
+    // Rebuilds the image for the current geometry; an empty geometry keeps the previous image.
+    void Compute_Radar_Image();
+    TRect<int> Compute_Background(TRect<int> const& full, TRect<int>& area, bool fill);
+    void Fill_In_Background(TRect<int> const& full, TRect<int> const& area);
+    void Compute_Foundations();
+    void Plot_Radar_Background();
+    void Plot_Radar_Pixel(Point2D const& pixel);
+    void Render_Tracked_Objects();
+    void Reset_Radar();
+    void Redraw_Radar(bool full);
+    // The per-frame drawing of the image and the view box into the sidebar surface.
+    void Render_Radar();
+    // The cell under a tactical-view pixel, or CELL_NONE.
+    Cell Click_Cell_Calc(Point2D const& pixel);
+    void Set_Tactical_Position(Coord const& coord);
+
+    // Conversions between cells, world points and the image.
+    Point2D Cell_To_Radar_Pixel(Cell const& cell) const;
+    Cell Radar_Pixel_To_Cell(Point2D const& pixel) const;
+    TRect<int> Cell_Radar_Rect(Cell const& cell) const;
+    bool Cell_On_Radar(Cell const& cell) const;
+    // The view box in sidebar space for the tactical view as it stands.
+    TRect<int> Compute_View_Box() const;
+    // A cell the view is moved to, kept where the view shows only the map.
+    Cell View_Cell_In_Map(Cell const& cell) const;
+    // The cell and the tracked techno under a sidebar-space point; false for no cell.
+    bool Resolve_Radar_Point(Point2D const& point, Cell& cell, ObjectClass*& object);
+
+    // The radar panel as a click gadget: a click moves the view or orders the selection.
+    class RTacticalClass : public GadgetClass {
+    public:
+        RTacticalClass() : GadgetClass(0, 0, 0, 0, 223, false) {}
+        ~RTacticalClass() override = default;
+        bool Action(unsigned flags, KeyNumType& key, int modifiers = 0) override;
+    };
+    static RTacticalClass RadarButton;
 
     // Queues a cell for redrawing on the radar; the stand-in keeps the list for whoever looks.
     void Radar_Background(Cell const& cell);
@@ -57,7 +117,42 @@ public:
     // The radar's buttons go into the gadget list with the sidebar (true) or out of it.
     void Set_Buttons(bool shown);
 
-    DynamicVectorClass<Cell> RadarQueue;
+    int RadarPanelX = 0;
+    int RadarFrameY = 16;
+    int RadarPanelY = 48;
+    TRect<int> RadarArea = TRect<int>(0, 49, 140, 108);
+    int RadarAreaSize[2] = {140, 108};
+    unsigned BoxColor = 0;
     // The part of the sidebar's surface to copy to the screen this frame.
     TRect<int> DirtyRect = TRect<int>(0, 0, 0, 0);
+    BSurface* RadarSurface = nullptr;
+    BSurface* BackgroundSurface = nullptr;
+    // Cells whose ground colour must be recomputed.
+    DynamicVectorClass<Cell> RadarQueue;
+    // Ground colours at full resolution, three bytes a pixel.
+    unsigned char* ColorBuffer = nullptr;
+    int ColorBufferWidth = 0;
+    int ColorBufferHeight = 0;
+    TRect<int> DirtyPixels = TRect<int>(0, 0, 0, 0);
+    RadarTrackingTable* TrackingTable = nullptr;
+    DynamicVectorClass<Point2D> PendingPixels;
+    // One bit a pixel: already in PendingPixels this frame.
+    unsigned char* PendingBits = nullptr;
+    enum { FOUNDATION_KINDS = 22 };
+    DynamicVectorClass<Point2D> Foundations[FOUNDATION_KINDS];
+    float Scale = 0.0f;
+    int OffsetX = 0;
+    int OffsetY = 0;
+    TRect<int> ImageRect = TRect<int>(0, 0, 0, 0);
+    int ActivationState = 0;
+    int Mode = 0;
+    int ReturnMode = 0;
+    int TransmissionStep = 0;
+    // Something on the radar changed since it was last drawn (the screen's own flag is the
+    // chain root's IsToRedraw).
+    bool IsRadarToRedraw = false;
+    bool IsFullRedraw = false;
+    TRect<int> ViewBox = TRect<int>(0, 0, 0, 0);
+    TRect<int> OldViewBox = TRect<int>(0, 0, 0, 0);
+    int AnimFrame = 0;
 };

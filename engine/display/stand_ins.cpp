@@ -45,12 +45,6 @@ void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
 
-void RadarClass::Radar_Background(Cell const& cell) {
-    STAND_IN("RadarClass::Radar_Background");
-    if (RadarQueue.ID(cell) == -1) RadarQueue.Add(cell);
-    Flag_To_Redraw(1);
-}
-
 // The tab bar's own art comes with it: the sidebar's part only.
 void TabClass::Init_For_House() {
     STAND_IN("TabClass::Init_For_House");
@@ -62,11 +56,6 @@ int Credits_Tab_Draws = 0;
 void TabClass::Draw_Credits_Tab() {
     STAND_IN("TabClass::Draw_Credits_Tab");
     ++Credits_Tab_Draws;
-}
-
-void RadarClass::Clear_Radar() {
-    STAND_IN("RadarClass::Clear_Radar");
-    RadarQueue.Clear();
 }
 
 void TabClass::DisposeOfArt() {
@@ -85,11 +74,6 @@ bool Submit_Radar_Event(RadarEventType type, Cell const& cell) {
     RadarEventCalls.Add({type, cell});
     // No radar to point: the event is not shown, so no caller announces it.
     return false;
-}
-
-// The radar has no picture yet.
-void RadarClass::Radar_Cell(Cell const&) {
-    STAND_IN("RadarClass::Radar_Cell");
 }
 
 int TabClass::Activate(int control) {
@@ -133,14 +117,6 @@ void SidebarClass::StripClass::Init_Clear() {
         entry = StripEntry();
         entry.EstimateStage.StartFrame = Frame;
     }
-}
-
-void RadarClass::Complete_Radar_Refresh() {
-    STAND_IN("RadarClass::Complete_Radar_Refresh");
-}
-
-void RadarClass::Post_Load_Radar_Fixup() {
-    STAND_IN("RadarClass::Post_Load_Radar_Fixup");
 }
 
 void RadarEventClass::Reset_Radar_Event_Cells() {
@@ -200,45 +176,10 @@ void SidebarClass::Abandon_Production(RTTIType kind, int index, FactoryClass* fa
     SidebarFactoryCalls.Add({false, factory, kind, index});
 }
 
-DynamicVectorClass<RadarPlotCall> RadarPlotCalls;
-
-void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
-    STAND_IN("RadarClass::Radar_Track");
-    RadarPlotCalls.Add({RadarPlotCall::TRACK, techno, pixel});
-}
-
-void RadarClass::Radar_Untrack(TechnoClass* techno, Point2D const& pixel) {
-    STAND_IN("RadarClass::Radar_Untrack");
-    RadarPlotCalls.Add({RadarPlotCall::UNTRACK, techno, pixel});
-}
-
-void RadarClass::Radar_Pixel(Point2D const& pixel) {
-    STAND_IN("RadarClass::Radar_Pixel");
-    RadarPlotCalls.Add({RadarPlotCall::PIXEL, nullptr, pixel});
-}
-
 // The whole picture is shown.
 bool RadarClass::Is_Radar_Pixel_Shown(Point2D const&) const {
     STAND_IN("RadarClass::Is_Radar_Pixel_Shown");
     return true;
-}
-
-// The radar has no picture yet: a building is one dot at its pixel.
-DynamicVectorClass<Point2D> const& RadarClass::Get_Foundation(BuildingTypeClass const*) const {
-    STAND_IN("RadarClass::Get_Foundation");
-    // Kept past the end of the program: buildings leave the radar while the game shuts down.
-    static DynamicVectorClass<Point2D> const* const dot = [] {
-        auto* points = new DynamicVectorClass<Point2D>;
-        points->Add(Point2D{0, 0});
-        return points;
-    }();
-    return *dot;
-}
-
-// The radar has no picture yet: every point shows at its corner.
-Point2D RadarClass::Coord_To_Radar_Pixel(Coord const&, bool) const {
-    STAND_IN("RadarClass::Coord_To_Radar_Pixel");
-    return Point2D{0, 0};
 }
 
 // The radar's opening and closing come with the sidebar: only its state is kept.

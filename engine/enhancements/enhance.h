@@ -68,3 +68,6 @@ bool RB_Modern_Right_Order(bool dragged);
 ActionType RB_Modern_Right_Action(ActionType action);
 // The modern mouse controls are on.
 bool tv2_enh_modern_controls();
+// The radar's gadget flags with the left and right buttons' press and release traded under the
+// modern controls; unchanged under the game's own.
+unsigned RB_Modern_Radar_Flags(unsigned flags);

@@ -119,7 +119,7 @@ void Init_Growth_Systems() {
 }
 
 void Compute_Radar_Image() {
-    SKIP("Map", "RadarClass::Compute_Radar_Image");
+    Map.Compute_Radar_Image();
 }
 
 void Read_Smudges(HXINIClass& ini) {

@@ -6,9 +6,3 @@
 #include "techno/select.h"
 #include "techno/techno.h"
 
-// Nothing can be selected yet.
-TechnoClass* Best_Selected_Object(Cell const*, ObjectClass*) {
-    STAND_IN("Best_Selected_Object");
-    return nullptr;
-}
-

@@ -2,6 +2,7 @@
 // connections, cell lists and layer fields; a stream cut anywhere fails and leaves the map empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -303,9 +304,12 @@ TEST_F(ChainSave, AStreamCutAnywhereFailsAndLeavesTheMapEmpty) {
 // Values no saving map writes: each is refused and the map is left empty.
 TEST_F(ChainSave, ImpossibleFieldsAreRefused) {
     Make_Saved_Map(8, 8);
+    Map.RadarQueue.Clear();
+    Map.PendingPixels.Clear();
     std::vector<unsigned char> const bytes = Saved();
-    // The layers' part is five empty counts, then the theater; the fields follow.
-    size_t const fields = 5 * sizeof(int) + sizeof(int);
+    // The layers' part is five empty counts, the radar's two empty queues and four modes, then the
+    // theater; the fields follow.
+    size_t const fields = 5 * sizeof(int) + 6 * sizeof(int) + sizeof(int);
     struct Case {
         size_t offset;
         int value;
@@ -327,6 +331,57 @@ TEST_F(ChainSave, ImpossibleFieldsAreRefused) {
     }
     std::string const said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("display: a saved map is refused"), std::string::npos);
+}
+
+// The radar's modes come back; its queued cells and pixels are read past and the queues start
+// empty. A mode out of range or a stream cut inside the radar's part fails the load.
+TEST_F(ChainSave, TheRadarsModesRoundTripAndItsQueuesStartEmpty) {
+    Make_Saved_Map(8, 8);
+    Map.Mode = 3;
+    Map.ActivationState = 2;
+    Map.ReturnMode = 4;
+    Map.TransmissionStep = 1;
+    Map.RadarQueue.Clear();
+    Map.RadarQueue.Add(Cell(9, 3));
+    Map.PendingPixels.Clear();
+    Map.PendingPixels.Add(Point2D{5, 6});
+    std::vector<unsigned char> const bytes = Saved();
+    unsigned char const modes[16] = {3, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0};
+    auto const at = std::search(bytes.begin(), bytes.end(), modes, modes + 16);
+    ASSERT_NE(at, bytes.end());
+    size_t const end = size_t(at - bytes.begin()) + 16;
+    // Before the modes: one pixel (two 32-bit values) and one cell (two 16-bit values), counted.
+    size_t const start = end - 16 - 4 - 4 - 4 - 8;
+    EXPECT_EQ(bytes[start], 1);
+    Map.Mode = Map.ActivationState = Map.ReturnMode = Map.TransmissionStep = 0;
+    {
+        tv2test::MemoryStream in(bytes);
+        ASSERT_EQ(Map.Load(&in), S_OK);
+    }
+    EXPECT_EQ(Map.Mode, 3);
+    EXPECT_EQ(Map.ActivationState, 2);
+    EXPECT_EQ(Map.ReturnMode, 4);
+    EXPECT_EQ(Map.TransmissionStep, 1);
+    EXPECT_EQ(Map.RadarQueue.Count(), 0);
+    EXPECT_EQ(Map.PendingPixels.Count(), 0);
+
+    std::vector<unsigned char> bad = bytes;
+    bad[end - 16] = 5;
+    {
+        tv2test::MemoryStream in(bad);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(FAILED(Map.Load(&in)));
+        testing::internal::GetCapturedStderr();
+    }
+    for (size_t cut = start; cut < end; ++cut) {
+        Make_Saved_Map(8, 8);
+        std::vector<unsigned char> const part(bytes.begin(), bytes.begin() + long(cut));
+        tv2test::MemoryStream in(part);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(FAILED(Map.Load(&in))) << cut;
+        testing::internal::GetCapturedStderr();
+    }
+    Map.Mode = Map.ActivationState = Map.ReturnMode = Map.TransmissionStep = 0;
 }
 
 } // namespace display_chain_save_test
