@@ -219,7 +219,7 @@ TEST_F(Reinforcements, TheGroupsMembersJoinTheTeamAtTheTeamTypesRank) {
             EXPECT_FALSE(team->IsUnderStrength);
             EXPECT_EQ(team->Class, Team);
             EXPECT_EQ(team->House, Own);
-            ASSERT_EQ(team->Members.Count(), 3);
+            ASSERT_EQ(team->Total, 3);
             for (FootClass* member : chain) {
                 EXPECT_EQ(member->Team, team);
                 EXPECT_TRUE(member->TeamJoined);
@@ -236,7 +236,7 @@ TEST_F(Reinforcements, TheGroupsMembersJoinTheTeamAtTheTeamTypesRank) {
                 member->NextObject = nullptr;
                 delete member;
             }
-            EXPECT_EQ(team->Members.Count(), 0);
+            EXPECT_EQ(team->Total, 0);
             delete team;
         }
     }
