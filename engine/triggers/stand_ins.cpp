@@ -35,11 +35,6 @@ void TeamClass::Scan_Limit() {
     STAND_IN("TeamClass::Scan_Limit");
 }
 
-int TeamClass::Stray_Distance() const {
-    STAND_IN("TeamClass::Stray_Distance");
-    return Rule != nullptr ? Rule->Stray : 0;
-}
-
 DynamicVectorClass<EventHouseRecord> EventHouseRecords;
 
 namespace {

@@ -458,6 +458,13 @@ FootClass* TeamClass::Fetch_A_Leader() const {
     return leader != nullptr ? leader : Member;
 }
 
+// The gathering steps let the members spread further.
+int TeamClass::Stray_Distance() const {
+    if (Rule == nullptr) return 0;
+    int const step = Script != nullptr ? Script->Get_Current_Mission().Mission : -1;
+    return step == 53 || step == 54 ? Rule->RelaxedStray : Rule->Stray;
+}
+
 bool TeamClass::Coordinate_Conscript(FootClass* unit) {
     if (unit == nullptr || !unit->IsAlive || unit->Strength == 0) return false;
     if (unit->IsInLimbo && !ScenarioInit) return false;

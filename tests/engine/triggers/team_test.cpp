@@ -144,7 +144,7 @@ TEST_F(Team, WhoMayJoinAndTheLines) {
 
 TEST_F(Team, AddOutsideTheLines) {
     TeamClass* team = new TeamClass(Type("TTFORCE", 1), Own, nullptr);
-    ASSERT_TRUE(team->Add(Car()));
+    ASSERT_TRUE(team->AddMember(Car(), false));
     InfantryClass* stray = Soldier();
 #if TV2_EDITION_QM
     EXPECT_TRUE(team->Add(stray)) << "forced, of no line";
@@ -448,6 +448,38 @@ TEST_F(Team, MissingMembersAndAmmunition) {
     EXPECT_TRUE(team->Has_Ammo()) << "no ammunition limit";
     team->Flash(7);
     EXPECT_EQ(team->Member->Flasher.FlashCount, 7);
+}
+
+TEST_F(Team, StragglersAreSentToTheCentreUnlessTheStepRelaxesTheStray) {
+    ::Rule->Stray = 512;
+    ::Rule->RelaxedStray = 1024;
+    struct Case {
+        int step;
+        bool sent;
+    } const cases[] = {{5, true}, {53, false}, {54, false}};
+    for (Case const& c : cases) {
+        TeamTypeClass* type = Type("TTSTRAY", 3, 0, 0);
+        type->Script->Add_Mission(c.step, 0);
+        TeamClass* team = new TeamClass(type, Own, nullptr);
+        UnitClass* centre = Car(Own, Coord(1024, 1024, 0));
+        UnitClass* straggler = Car(Own, Coord(1024 + 700, 1024, 0));
+        ASSERT_TRUE(team->AddMember(centre, false));
+        ASSERT_TRUE(team->AddMember(straggler, false));
+        ASSERT_FALSE(straggler->TeamJoined);
+        team->Script->CurrentMission = 0;
+        team->Zone = centre;
+        EXPECT_EQ(team->Stray_Distance(), c.sent ? 512 : 1024);
+        EXPECT_EQ(team->Coordinate_Conscript(straggler), c.sent) << c.step;
+        EXPECT_EQ(straggler->TeamJoined, !c.sent) << c.step;
+        if (c.sent) {
+            EXPECT_EQ(straggler->MissionQueue, MISSION_MOVE);
+            EXPECT_EQ(straggler->Destination, centre);
+        }
+        ++ScenarioInit;
+        delete team;
+        --ScenarioInit;
+        for (int i = Units.Count() - 1; i >= 0; --i) delete Units[i];
+    }
 }
 
 } // namespace team_test
