@@ -1,5 +1,5 @@
-// Stand-ins of the teams and of the house records the events read, until they are built: no
-// team exists.
+// Stand-ins of the teams' map-edge and base-defence questions and of the house records the
+// events read, until they are built.
 #include "foundation/standin.h"
 #include "foundation/globals.h"
 #include "rules/rules.h"
