@@ -205,9 +205,18 @@ void LogicClass::AI() {
 #endif
 
     // Teams made during their turns wait for the next tick.
+    // A team deleted during another's turn has left Teams and is not ticked.
     DynamicVectorClass<TeamClass*> teams;
-    for (int i = 0; i < Teams.Count(); i++) teams.Add(Teams[i]);
-    for (int i = 0; i < teams.Count(); i++) teams[i]->AI();
+    DynamicVectorClass<int> ids;
+    for (int i = 0; i < Teams.Count(); i++) {
+        teams.Add(Teams[i]);
+        ids.Add(Teams[i]->Fetch_ID());
+    }
+    for (int i = 0; i < teams.Count(); i++) {
+        int const at = Teams.ID(teams[i]);
+        if (at == -1 || Teams[at]->Fetch_ID() != ids[i]) continue;
+        teams[i]->AI();
+    }
 
 #if TV2_EDITION_QM
     for (int i = DiskLasers.Count() - 1; i >= 0; i--) DiskLasers[i]->AI();

@@ -85,70 +85,11 @@ extern GUID CLSID_TagClass;
 
 TV2_ORIGINAL_NAME(TagClass, "TagClass");
 
-class HouseClass;
-class TeamTypeClass;
+#include "triggers/team.h"
 
-// A team of objects under one script.
-class TeamClass {
-public:
-    // The tests' bare team: unlisted, of no type.
-    TeamClass() = default;
-    // Listed in Teams; `spare` is kept for the callers that pass it (null).
-    TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare);
-    // Leaves Teams; its members no longer name it.
-    ~TeamClass();
-    TeamClass(TeamClass const&) = delete;
-    TeamClass& operator=(TeamClass const&) = delete;
-
-    void AI();
-    // A task-force line is an aircraft type that carries passengers.
-    bool Has_Air_Transport() const;
-    // Takes a member out of the team; `type` -1 lets it go whatever its task.
-    bool Remove(FootClass* member, int type = -1, bool enter_idle = false);
-    // Takes a new member in; until the teams exist, only noted.
-    bool AddMember(FootClass* member, bool force);
-    int MembersAdded = 0;
-    // How far, in leptons, a member may stray from the team.
-    int Stray_Distance() const;
-    // The members look for targets again, the limit of their scans lifted.
-    void Scan_Limit();
-    int Fetch_ID() const { return ID; }
-    // A member was hurt; the script may react.
-    void Took_Damage(FootClass* member, ResultType result, TechnoClass* source);
-    bool Is_Leaving_Map() const;
-    bool Has_Entered_Map() const;
-    // Whether the team's type defends its house's base (the type's IsBaseDefense).
-    bool Is_Base_Defense() const;
-    // Suspends the house's teams below the priority.
-    static void Suspend_Teams(int priority, HouseClass const* house);
-    // The members blink for the frames.
-    void Flash(int count);
-
-    int ID = 0;
-    TeamTypeClass const* Class = nullptr;
-    HouseClass* House = nullptr;
-    void* Spare = nullptr;
-    // The destructor deletes the type too; reinforcements clear it.
-    bool IsOwnsType = false;
-    // Brought into action at once, whatever its strength.
-    bool IsForcedActive = false;
-    bool IsUnderStrength = true;
-    // Running its script, and gathering again before it goes on; what the team draw reads.
-    bool IsInAction = false;
-    bool IsRegrouping = false;
-    int CreationFrame = 0;
-    // The members the stand-in of AddMember took and Remove has not let go, in order.
-    DynamicVectorClass<FootClass*> Members;
-    // What the stand-ins answer and were told, for the tests of their callers.
-    bool LeavingMap = false;
-    bool EnteredMap = false;
-    bool BaseDefense = false;
-    int DamageReports = 0;
-};
-
-// The members the stand-in of TeamClass::Remove was given, in order, for the tests of its callers.
+// The units TeamClass::Remove was given, in order, for the tests of its callers.
 extern DynamicVectorClass<FootClass*> TeamRemoveCalls;
-// The priorities the stand-in of TeamClass::Suspend_Teams was given, in order.
+// The priorities TeamClass::Suspend_Teams was given, in order.
 extern DynamicVectorClass<int> TeamSuspendCalls;
-// The counts the stand-in of TeamClass::Flash was given, in order.
+// The counts TeamClass::Flash was given, in order.
 extern DynamicVectorClass<int> TeamFlashCalls;

@@ -1,15 +1,576 @@
-// Teams: what reinforcements ask of a team before the teams' own logic exists.
-#include "triggers/tag.h"
+// Teams: membership, recruiting, the reactions to damage and to an attack on the base, the
+// strength check and the tick that brings a team into action and runs its script.
+#include "triggers/team.h"
 
+#include "foundation/globals.h"
+#include "houses/house.h"
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "objects/mission.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
+#include "triggers/script.h"
+#include "triggers/tag.h"
 #include "triggers/taskforc.h"
 #include "triggers/teamtype.h"
+#include "units/aircraft.h"
 #include "units/airctype.h"
+#include "units/infantry.h"
+#include "units/unit.h"
+
+#include <cstdint>
+
+DynamicVectorClass<FootClass*> TeamRemoveCalls;
+DynamicVectorClass<int> TeamSuspendCalls;
+DynamicVectorClass<int> TeamFlashCalls;
+
+namespace {
+
+int Next_Team_ID = 1;
+
+int Line_Count(TeamTypeClass const* type) {
+    TaskForceClass const* const force = type != nullptr ? type->TaskForce : nullptr;
+    if (force == nullptr) return 0;
+    return force->Count < TaskForceClass::MAX_MEMBERS ? (force->Count > 0 ? force->Count : 0)
+                                                      : TaskForceClass::MAX_MEMBERS;
+}
+
+// The first line of the member's type; -1 without a type or task force.
+int Line_Of(TeamTypeClass const* type, FootClass const* unit) {
+    int const count = Line_Count(type);
+    if (count == 0) return -1;
+    for (int i = 0; i < count; i++)
+        if (type->TaskForce->Members[i].Type == unit->Class_Of()) return i;
+    return count;
+}
+
+// Whether the foot object is one of the live technos: a member deleted without telling its
+// team is not touched.
+bool Is_Live_Foot(FootClass const* foot) {
+    for (int i = 0; i < Technos.Count(); i++)
+        if (Technos[i] == foot) return true;
+    return false;
+}
+
+// The horizontal straight-line distance in leptons, the squares taken in 64 bits.
+int Flat_Distance(Coord const& a, Coord const& b) {
+    int64_t const dx = int64_t(a.X) - b.X;
+    int64_t const dy = int64_t(a.Y) - b.Y;
+    return fastmath::Trunc32(fastmath::sqrt(double(dx * dx + dy * dy)));
+}
+
+} // namespace
+
+TeamClass::TeamClass() : GuardTimer(0), SuspendTimer(0) {
+    ID = Next_Team_ID++;
+}
+
+TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
+    : Class(type), House(house), Spare(spare), GuardTimer(0), SuspendTimer(0) {
+    ID = Next_Team_ID++;
+    CreationFrame = Frame;
+    Teams.Add(this);
+    if (type == nullptr) return;
+    if (house != nullptr && type->IsBaseDefense) house->BaseDefenseTeamCount++;
+    TeamTypeClass* const own = const_cast<TeamTypeClass*>(type);
+    own->LiveTeams++;
+    if (type->Tag != nullptr) Tag = TagClass::Find_Or_Make(type->Tag);
+    if (type->Script != nullptr) Script = new ScriptClass(type->Script);
+}
+
+TeamClass::~TeamClass() {
+    if (House != nullptr && Class != nullptr && Class->IsBaseDefense) House->BaseDefenseTeamCount--;
+    if (Class != nullptr) {
+        while (Member != nullptr) {
+            FootClass* const member = Member;
+            if (!Is_Live_Foot(member)) {
+                Member = nullptr;
+                break;
+            }
+            Remove(member, -1, false);
+            if (Member == member) Member = member->TeamNext;
+        }
+        const_cast<TeamTypeClass*>(Class)->LiveTeams--;
+        if (Tag != nullptr && Tag->AttachCount == 0) Tag->Mark_To_Delete();
+        Tag = nullptr;
+    }
+    // Members that went before their team without telling it are not asked.
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* const techno = Technos[i];
+        if (techno == nullptr || !techno->Is_Foot_Kind()) continue;
+        FootClass* const foot = static_cast<FootClass*>(techno);
+        if (foot->Team == this) {
+            foot->Team = nullptr;
+            foot->TeamNext = nullptr;
+        }
+    }
+    delete Script;
+    Teams.Delete(this);
+    if (IsOwnsType) delete const_cast<TeamTypeClass*>(Class);
+}
+
+bool TeamClass::Can_Add(FootClass* unit, int& line, bool forced) const {
+#if !TV2_EDITION_QM
+    forced = false;
+#endif
+    if (unit == nullptr || unit->Team == this) return false;
+    if (!unit->IsAlive || unit->Strength == 0) return false;
+    if (unit->IsInLimbo && !ScenarioInit) return false;
+    if (unit->House != House) return false;
+    bool const is_aircraft = unit->What_Am_I() == RTTI_AIRCRAFT;
+    if (unit->HasAnyLink()) {
+        if (!is_aircraft) return false;
+        AircraftTypeClass const* const type = static_cast<AircraftTypeClass const*>(unit->Class_Of());
+        if (type == nullptr || !type->AirportBound) return false;
+    }
+    int const count = Line_Count(Class);
+    line = count;
+    for (int i = 0; i < count; i++)
+        if (Class->TaskForce->Members[i].Type == unit->Class_Of()) {
+            line = i;
+            break;
+        }
+    if (!forced && line >= count) return false;
+    if (!MissionClass::Is_Recruitable_Mission(unit->Mission)) return false;
+    bool const autocreate = Class != nullptr && Class->Autocreate;
+    if (!unit->RecruitableA && !autocreate) return false;
+    if (!unit->RecruitableB && autocreate && !is_aircraft) {
+        if (Script == nullptr || Script->Get_Current_Mission().Mission != 8) return false;
+    }
+#if TV2_EDITION_QM
+    if (unit->Is_Entering_Structure() || unit->Is_Draining() || unit->Parasite != nullptr) return false;
+#endif
+    if (unit->Team != nullptr) {
+        TeamTypeClass const* const other = unit->Team->Class;
+        if (other == nullptr || Class == nullptr || other->Priority >= Class->Priority) return false;
+    }
+    if (is_aircraft && unit->Get_Class_Weapon_Data(0) != nullptr &&
+        unit->Get_Class_Weapon_Data(0)->WeaponType != nullptr && unit->Ammo <= 0)
+        return false;
+    if (!forced && Quantity[line] >= Class->TaskForce->Members[line].Quantity) return false;
+#if TV2_EDITION_QM
+    if (unit->IsHeldByLink) return false;
+#endif
+    return true;
+}
+
+bool TeamClass::AddMember(FootClass* member, bool force) {
+#if !TV2_EDITION_QM
+    force = false;
+#endif
+    int line = 0;
+    if (member == nullptr || !Can_Add(member, line, force)) return false;
+    if (member->Team != nullptr) member->Team->Remove(member, -1, false);
+    if (!force || line < Line_Count(Class)) {
+        if (!force && line >= 0 && line < MAX_LINES) Quantity[line]++;
+    }
+    member->TeamJoined = Member == nullptr;
+    member->TeamNext = Member;
+    Member = member;
+    member->Team = this;
+    if (Class != nullptr) member->GroupNumber = Class->Get_Group();
+    if (Tag != nullptr) {
+        bool attach = true;
+        if (Class != nullptr && Class->OnTransOnly) {
+            TechnoTypeClass const* const type = static_cast<TechnoTypeClass const*>(member->Class_Of());
+            attach = type != nullptr && type->Passengers >= 1;
+        }
+        if (attach) member->Attach_Tag(Tag);
+    }
+    Total++;
+    Risk += member->Risk();
+    if (Zone == nullptr) Calc_Center(Zone, ClosestMember);
+    IsAltered = JustAltered = true;
+    if (Class != nullptr) member->RecruitableB = Class->AreTeamMembersRecruitable;
+    return true;
+}
+
+bool TeamClass::Add(FootClass* member) {
+    return AddMember(member, true);
+}
+
+bool TeamClass::Remove(FootClass* member, int type, bool enter_idle) {
+    TeamRemoveCalls.Add(member);
+    if (member == nullptr) return true;
+    member->LeftTeam = true;
+    if (member->Team != this) return true;
+    if (Tag != nullptr && member->AttachedTag == Tag &&
+        (member->House == nullptr || !member->House->Is_Human_Player()))
+        member->Attach_Tag(nullptr);
+    if (type == -1) type = Line_Of(Class, member);
+    if (type >= 0 && type < MAX_LINES && type < Line_Count(Class)) Quantity[type]--;
+    bool initiated = false;
+    FootClass* previous = nullptr;
+    for (FootClass* at = Member; at != nullptr;) {
+        FootClass* const next = at->TeamNext;
+        if (at == member) {
+            if (previous == nullptr)
+                Member = next;
+            else
+                previous->TeamNext = next;
+            member->Team = nullptr;
+            member->TeamNext = nullptr;
+            member->SuspendedMission = MISSION_NONE;
+            member->SuspendedTarget = nullptr;
+            member->SuspendedDestination = nullptr;
+            Total--;
+            Risk -= member->Risk();
+        } else {
+            if (at->TeamJoined) initiated = true;
+            previous = at;
+        }
+        at = next;
+    }
+    if (!ScenarioInit && member->IsAlive && !member->IsInLimbo && !member->IsFalling && !enter_idle)
+        member->Enter_Idle_Mode(false, true);
+    if (!initiated) {
+        if (Member != nullptr) Member->TeamJoined = true;
+        Zone = nullptr;
+    }
+    IsAltered = JustAltered = true;
+    return true;
+}
+
+bool TeamClass::Recruit(int line) {
+    if (Class == nullptr || House == nullptr || line < 0 || line >= Line_Count(Class)) return false;
+    Coord reference = Zone != nullptr ? Zone->Center_Coord() : COORD_NONE;
+    if (Class->Waypoint != -1) reference = Cell_Centre(Class->Get_Origin());
+    EnlistedMemberClass const& wanted = Class->TaskForce->Members[line];
+    if (Quantity[line] >= wanted.Quantity || wanted.Type == nullptr) return false;
+    int const group = Class->Get_Group();
+    FootClass* best = nullptr;
+    int best_score = 0;
+    auto consider = [&](FootClass* unit) {
+        if (unit == nullptr) return;
+        if (group != -2 && unit->GroupNumber != group && !Class->Recruiter) return;
+        int score = Flat_Distance(unit->Center_Coord(), reference);
+        if (unit->GroupNumber != group) score += 12800;
+        int ignored = 0;
+        if (best != nullptr && score >= best_score) return;
+        if (!Can_Add(unit, ignored, false)) return;
+        best = unit;
+        best_score = score;
+    };
+    RTTIType const kind = wanted.Type->What_Am_I();
+    if (kind == RTTI_AIRCRAFTTYPE) {
+        for (int i = 0; i < Aircraft.Count(); i++) consider(Aircraft[i]);
+    } else if (kind == RTTI_INFANTRYTYPE) {
+        for (int i = 0; i < Infantry.Count(); i++) consider(Infantry[i]);
+    } else if (kind == RTTI_UNITTYPE) {
+        for (int i = 0; i < Units.Count(); i++) {
+            UnitClass* const unit = Units[i];
+            if (unit != nullptr && unit->House == House && unit->Class_Of() == wanted.Type) consider(unit);
+        }
+    } else {
+        return false;
+    }
+    if (best == nullptr) return false;
+    best->Assign_Target(nullptr);
+    AddMember(best, false);
+    if (best->What_Am_I() == RTTI_UNIT) {
+        for (ObjectClass* cargo = best->Cargo.Attached_Object(); cargo != nullptr && cargo->Is_Foot_Kind();
+             cargo = cargo->NextObject)
+            AddMember(static_cast<FootClass*>(cargo), false);
+    }
+    return true;
+}
+
+void TeamClass::Took_Damage(FootClass*, ResultType result, TechnoClass* source) {
+    ++DamageReports;
+    if (int(result) == 0 || source == nullptr || (Class != nullptr && Class->Suicide)) return;
+    if (!IsInAction) {
+        Zone = nullptr;
+        IsUnderAttack = true;
+        IsRegrouping = true;
+        return;
+    }
+    if (Is_A_Member(source) || Member == nullptr || Member->What_Am_I() == RTTI_AIRCRAFT) return;
+    WeaponDataStruct const* const weapon = Member->Get_Class_Weapon_Data(0);
+    if (weapon == nullptr || weapon->WeaponType == nullptr) return;
+    if (static_cast<AbstractClass*>(source) == ArchiveTarget) return;
+    if (Class != nullptr && Class->Annoyance) {
+        IsUnderAttack = true;
+        IsRegrouping = true;
+        Zone = nullptr;
+    }
+}
+
+void TeamClass::Suspend_Teams(int priority, HouseClass const* house) {
+    TeamSuspendCalls.Add(priority);
+    for (int i = 0; i < Teams.Count(); i++) {
+        TeamClass* const team = Teams[i];
+        if (team == nullptr || team->House != house || team->Class == nullptr) continue;
+        if (team->Class->Priority >= priority) continue;
+        while (team->Member != nullptr) team->Remove(team->Member, -1, false);
+        team->IsAltered = team->JustAltered = true;
+        team->SuspendTimer = int(Rule != nullptr ? Rule->SuspendDelay * 900.0 : 0.0);
+        team->IsSuspended = true;
+    }
+}
+
+void TeamClass::Team_Members(DynamicVectorClass<TechnoTypeClass const*>& list) const {
+    DynamicVectorClass<TechnoTypeClass const*> wanted;
+    int const count = Line_Count(Class);
+    for (int i = 0; i < count; i++)
+        for (int n = 0; n < Class->TaskForce->Members[i].Quantity; n++)
+            wanted.Add(Class->TaskForce->Members[i].Type);
+    for (FootClass const* at = Member; at != nullptr; at = at->TeamNext)
+        wanted.Delete(static_cast<TechnoTypeClass const*>(at->Class_Of()));
+    for (int i = 0; i < wanted.Count(); i++) list.Add(wanted[i]);
+}
+
+bool TeamClass::Has_Ammo() const {
+    for (FootClass const* at = Member; at != nullptr; at = at->TeamNext) {
+        TechnoTypeClass const* const type = static_cast<TechnoTypeClass const*>(at->Class_Of());
+        if ((type != nullptr && type->Ammo < 1) || at->Ammo > 0) return true;
+    }
+    return false;
+}
+
+bool TeamClass::Is_A_Member(void const* object) const {
+    for (FootClass const* at = Member; at != nullptr; at = at->TeamNext)
+        if (static_cast<void const*>(at) == object) return true;
+    return false;
+}
+
+void TeamClass::Flash(int count) {
+    TeamFlashCalls.Add(count);
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) at->Flasher.FlashCount = count;
+}
+
+void TeamClass::Disband(bool from_last) {
+    if (IsLeavingMap) {
+        if (from_last) {
+            for (int i = LogicTags.Count() - 1; i >= 0 && LogicTags.Count() > 0; i--) {
+                if (i >= LogicTags.Count()) i = LogicTags.Count() - 1;
+                LogicTags[i]->Spring(23);
+            }
+        } else {
+            for (int i = 0; i < LogicTags.Count();) {
+                TagClass* const tag = LogicTags[i];
+                tag->Spring(23);
+                if (i < LogicTags.Count() && LogicTags[i] == tag) i++;
+            }
+        }
+    }
+    delete this;
+}
+
+bool TeamClass::Recalc_Strength() {
+    bool const was_under = IsUnderStrength;
+    int const required =
+        Class != nullptr && Class->TaskForce != nullptr ? Class->TaskForce->Required_Object_Count() : 0;
+    bool under = true;
+    if (Member == nullptr) {
+        IsSlowGuard = false;
+        IsFullStrength = false;
+        IsUnderStrength = true;
+        Zone = nullptr;
+        if (IsActivated) {
+            Disband(true);
+            return false;
+        }
+    } else {
+        IsFullStrength = Total == required;
+        if (IsFullStrength) IsActivated = true;
+        if (Class != nullptr && Class->Reinforce)
+            under = required < 3 ? Total < required : Total <= required / 3;
+        else
+            under = !IsActivated;
+        IsUnderStrength = under;
+        if (Class != nullptr && Class->GuardSlower) IsSlowGuard = !under;
+        IsAltered = JustAltered = false;
+    }
+    if (under != was_under) IsRegrouping = true;
+    return true;
+}
+
+void TeamClass::Flag_Into_Action() {
+    IsInAction = true;
+    IsActivated = true;
+    IsUnderStrength = false;
+    if (IsRegrouping || IsForcedActive)
+        for (FootClass* at = Member; at != nullptr; at = at->TeamNext) at->TeamJoined = true;
+    if (Script != nullptr) Script->Stop_Script();
+    IsNextMission = true;
+}
+
+namespace {
+
+// A member the team can move: alive, on the map (unless the scenario is being set up), and
+// joined up or flying.
+bool Is_Eligible(FootClass const* member) {
+    if (member == nullptr || !member->IsAlive || member->Strength <= 0) return false;
+    if (member->IsInLimbo && !ScenarioInit) return false;
+    return member->TeamJoined || member->What_Am_I() == RTTI_AIRCRAFT;
+}
+
+} // namespace
+
+void TeamClass::Calc_Center(AbstractClass*& centre, FootClass*& closest) const {
+    centre = nullptr;
+    closest = nullptr;
+    if (Member == nullptr) return;
+    int64_t sum_x = 0;
+    int64_t sum_y = 0;
+    int count = 0;
+    FootClass* nearest = nullptr;
+    int nearest_distance = 0;
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        if (!Is_Eligible(at) || !at->IsOnMap) continue;
+        Coord const coord = at->Center_Coord();
+        int const weight = Class != nullptr && Class->GuardSlower && at->Is_Considered_Slow() ? 2 : 1;
+        sum_x += int64_t(coord.X) * weight;
+        sum_y += int64_t(coord.Y) * weight;
+        count += weight;
+        TechnoTypeClass const* const type = static_cast<TechnoTypeClass const*>(at->Class_Of());
+        if (type != nullptr && type->Naval && type->Passengers >= 1) continue;
+        int const distance = ArchiveTarget != nullptr ? at->Relative_Distance(ArchiveTarget) : 0;
+        if (nearest == nullptr || nearest_distance == 0 || distance < nearest_distance) {
+            nearest = at;
+            nearest_distance = distance;
+        }
+    }
+    if (count == 0) return;
+    if (nearest == nullptr) nearest = Member;
+    Cell const cell = Cell_Of(Coord(int(sum_x / count), int(sum_y / count), 0));
+    CellClass* const spot = &Map[cell];
+    centre = spot;
+    if (spot == nullptr || nearest->Can_Enter_Cell(spot, FACING_NONE, -1, nullptr, true) != MOVE_OK)
+        centre = nearest;
+    closest = nearest;
+}
+
+FootClass* TeamClass::Fetch_A_Leader() const {
+    FootClass* leader = nullptr;
+    int best = -1;
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        if (!Is_Eligible(at)) continue;
+        TechnoTypeClass const* const type = static_cast<TechnoTypeClass const*>(at->Class_Of());
+        int const rating = type != nullptr ? type->LeadershipRating : -1;
+        if (rating > best) {
+            best = rating;
+            leader = at;
+        }
+    }
+    return leader != nullptr ? leader : Member;
+}
+
+// The gathering steps let the members spread further.
+int TeamClass::Stray_Distance() const {
+    if (Rule == nullptr) return 0;
+    int const step = Script != nullptr ? Script->Get_Current_Mission().Mission : -1;
+    return step == 53 || step == 54 ? Rule->RelaxedStray : Rule->Stray;
+}
+
+bool TeamClass::Coordinate_Conscript(FootClass* unit) {
+    if (unit == nullptr || !unit->IsAlive || unit->Strength == 0) return false;
+    if (unit->IsInLimbo && !ScenarioInit) return false;
+    if (unit->TeamJoined) return false;
+    if (Zone != nullptr && unit->Distance(Zone) > Stray_Distance()) {
+        if (unit->Destination != nullptr) return true;
+        unit->QueueMission(MISSION_MOVE, false);
+        unit->Assign_Target(nullptr);
+        unit->Assign_Destination(Zone, true);
+        return true;
+    }
+    unit->TeamJoined = true;
+    return false;
+}
+
+bool TeamClass::Coordinate_Regroup() {
+    bool together = true;
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        Coordinate_Conscript(at);
+        if (!Is_Eligible(at)) continue;
+        bool const guarding = at->Mission == MISSION_GUARD_AREA && at->Target != nullptr;
+        // Without a centre there is nowhere to gather: a member counts as there.
+        if (Zone == nullptr || at->Distance(Zone) <= Stray_Distance() || guarding) {
+            if (at->Mission != MISSION_GUARD_AREA) {
+                at->QueueMission(MISSION_GUARD, false);
+                at->Assign_Destination(nullptr, true);
+            }
+        } else {
+            if (at->Destination == nullptr && Zone != nullptr) {
+                at->QueueMission(MISSION_MOVE, false);
+                at->Assign_Destination(&Map[Cell_Of(Zone->Center_Coord())], true);
+            }
+            together = false;
+        }
+    }
+    if (together) IsUnderAttack = false;
+    return together;
+}
+
+void TeamClass::AI() {
+    if (Class == nullptr || House == nullptr) {
+        IsLeavingMap = false;
+        delete this;
+        return;
+    }
+    if (IsSuspended) {
+        if (SuspendTimer.Value() > 0) return;
+        IsSuspended = false;
+    }
+    if (IsAltered && !Recalc_Strength()) return;
+    // Regrouping leaves the team out of action; the retreat to a safe building comes with the
+    // movement steps.
+    if (IsInAction && IsUnderStrength) {
+        IsInAction = false;
+        if (Script != nullptr) Script->Stop_Script();
+    }
+    if (!IsInAction && (IsFullStrength || IsForcedActive)) Flag_Into_Action();
+    if (IsRegrouping || IsInAction || Zone == nullptr || ClosestMember == nullptr)
+        Calc_Center(Zone, ClosestMember);
+    if (!IsInAction || (!IsFullStrength && Class->Reinforce)) {
+        if (!House->Is_Human_Player() || !IsActivated) {
+            int const count = Line_Count(Class);
+            for (int i = 0; i < count; i++)
+                if (Quantity[i] < Class->TaskForce->Members[i].Quantity) Recruit(i);
+        }
+    }
+    if (Member == nullptr) {
+        bool const waited = Session.Type != GAME_NORMAL && Rule != nullptr &&
+                            Frame - CreationFrame > Rule->DissolveUnfilledTeamDelay;
+        if (IsActivated || waited) {
+            Disband(false);
+            return;
+        }
+        if (!IsInAction) return;
+    }
+    if (!IsInAction) return;
+    if (Member != nullptr && (IsRegrouping || IsUnderStrength || Member->IsWarpingIn())) {
+        IsRegrouping = !Coordinate_Regroup();
+        return;
+    }
+    if (IsNextMission) {
+        IsNextMission = false;
+        if (Script != nullptr) Script->Next_Mission();
+        for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+            if (Class->TransportsReturnOnUnload) {
+                TechnoTypeClass const* const type = static_cast<TechnoTypeClass const*>(at->Class_Of());
+                if (type != nullptr && type->Passengers >= 1) continue;
+            }
+            at->Assign_Archive_Target(nullptr);
+        }
+        if (Script == nullptr || !Script->Has_Missions_Remaining()) {
+            delete this;
+            return;
+        }
+        Target = nullptr;
+        ArchiveTarget = nullptr;
+    } else if (ArchiveTarget == nullptr) {
+        ArchiveTarget = Target;
+    }
+    // The step handlers come with the script's steps: until then a step never finishes.
+}
 
 bool TeamClass::Has_Air_Transport() const {
-    TaskForceClass const* const force = Class != nullptr ? Class->TaskForce : nullptr;
-    if (force == nullptr) return false;
-    for (int i = 0; i < force->Count && i < TaskForceClass::MAX_MEMBERS; i++) {
-        TechnoTypeClass const* const type = force->Members[i].Type;
+    int const count = Line_Count(Class);
+    for (int i = 0; i < count; i++) {
+        TechnoTypeClass const* const type = Class->TaskForce->Members[i].Type;
         if (type != nullptr && type->What_Am_I() == RTTI_AIRCRAFTTYPE && type->Passengers > 0) return true;
     }
     return false;

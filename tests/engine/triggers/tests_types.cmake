@@ -5,3 +5,5 @@ list(APPEND TEST_SOURCES trigtype_test.cpp tevent_test.cpp taction_test.cpp trig
 list(APPEND TEST_SOURCES tag_test.cpp spring_model_test.cpp)
 # Task forces, team scripts and team types: the sections, the team draw, recruiting, round trips.
 list(APPEND TEST_SOURCES teams_test.cpp)
+# Live teams: membership, recruiting, the damage and base-attack reactions, strength and the tick.
+list(APPEND TEST_SOURCES team_test.cpp)

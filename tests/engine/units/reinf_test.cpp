@@ -219,7 +219,7 @@ TEST_F(Reinforcements, TheGroupsMembersJoinTheTeamAtTheTeamTypesRank) {
             EXPECT_FALSE(team->IsUnderStrength);
             EXPECT_EQ(team->Class, Team);
             EXPECT_EQ(team->House, Own);
-            ASSERT_EQ(team->Members.Count(), 3);
+            ASSERT_EQ(team->Total, 3);
             for (FootClass* member : chain) {
                 EXPECT_EQ(member->Team, team);
                 EXPECT_TRUE(member->TeamJoined);
@@ -236,7 +236,7 @@ TEST_F(Reinforcements, TheGroupsMembersJoinTheTeamAtTheTeamTypesRank) {
                 member->NextObject = nullptr;
                 delete member;
             }
-            EXPECT_EQ(team->Members.Count(), 0);
+            EXPECT_EQ(team->Total, 0);
             delete team;
         }
     }
@@ -279,6 +279,7 @@ TEST_F(Reinforcements, AFullTeamsTransportCarriesTheOthers) {
 
     AircraftTypeClass* lifter = new AircraftTypeClass("RLIFTER");
     lifter->Passengers = 4;
+    lifter->Strength = 200;
     lifter->Locomotor = CLSID{};
     ScriptTypeClass* script = new ScriptTypeClass("RSCRIPT8");
     script->Add_Mission(8, 0);
@@ -689,11 +690,11 @@ TEST_F(Reinforcements, SeededRunsPlaceOrDeleteEveryMember) {
                 << Team->Droppod << ", full " << Team->Full << ", waypoint " << waypoint << ")";
             if (foot->Team != nullptr) {
                 ++members;
-                EXPECT_GE(foot->Team->Members.ID(foot), 0);
+                EXPECT_TRUE(foot->Team->Is_A_Member(foot));
             }
         }
         int listed = 0;
-        for (int i = 0; i < Teams.Count(); i++) listed += Teams[i]->Members.Count();
+        for (int i = 0; i < Teams.Count(); i++) listed += Teams[i]->Total;
         EXPECT_EQ(listed, members) << "the teams list exactly their live members";
         while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
         while (Units.Count() > 0) delete Units[Units.Count() - 1];

@@ -1,0 +1,485 @@
+// Live teams: who joins and leaves and what that does to the lines, the recruiting score, the
+// reactions to damage and to an attack on the base, the strength check and the tick's
+// disbanding and script turn.
+#include <gtest/gtest.h>
+
+#include "combat/weapon.h"
+#include "foundation/timer.h"
+#include "session/session.h"
+#include "tests/engine/triggers/trigger_world.h"
+#include "tests/engine/units/units_test_support.h"
+#include "triggers/script.h"
+#include "triggers/tag.h"
+#include "triggers/taskforc.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+
+namespace team_test {
+
+struct Team : TriggerWorld {
+    void SetUp() override {
+        TriggerWorld::SetUp();
+        delete Scen;
+        Scen = nullptr;
+        map.Start();
+        Session.Type = GAME_NORMAL;
+        ScenarioInit = 0;
+        Frame = 0;
+        Tank = new UnitTypeClass("DTANK");
+        Gi = new InfantryTypeClass("DGI");
+        Own = Houses[0];
+        TeamRemoveCalls.Clear();
+        TeamSuspendCalls.Clear();
+    }
+    void TearDown() override {
+        ++ScenarioInit;
+        while (::Teams.Count() > 0) delete ::Teams[::Teams.Count() - 1];
+        --ScenarioInit;
+        for (int i = Infantry.Count() - 1; i >= 0; --i) delete Infantry[i];
+        while (Scripts.Count() > 0) delete Scripts[Scripts.Count() - 1];
+        map.Stop();
+        Scen = new ScenarioClass;
+        Session.Type = GAME_NORMAL;
+        TriggerWorld::TearDown();
+    }
+
+    // A type whose force asks for `tanks` vehicles and `soldiers` soldiers, with a script of
+    // `steps` steps.
+    TeamTypeClass* Type(char const* id, int tanks, int soldiers = 0, int steps = 1) {
+        TeamTypeClass* type = TeamTypeClass::Find_Or_Make(id);
+        std::string const name = std::string("TF") + id;
+        TaskForceClass* force = TaskForceClass::Find_Or_Make(name.c_str());
+        force->Count = 0;
+        if (tanks > 0) force->Members[force->Count++] = EnlistedMemberClass(tanks, Tank);
+        if (soldiers > 0) force->Members[force->Count++] = EnlistedMemberClass(soldiers, Gi);
+        type->TaskForce = force;
+        std::string const script = std::string("SC") + id;
+        type->Script = ScriptTypeClass::Find_Or_Make(script.c_str());
+        type->Script->MissionCount = 0;
+        for (int i = 0; i < steps; i++) type->Script->Add_Mission(0, 0);
+        return type;
+    }
+    template <class T> static T* Ready(T* foot, Coord const& at = Coord(512, 512, 0)) {
+        foot->Strength = 100;
+        foot->IsInLimbo = false;
+        foot->RecruitableA = true;
+        foot->RecruitableB = true;
+        foot->Mission = MISSION_NONE;
+        foot->Location = at;
+        return foot;
+    }
+    UnitClass* Car(HouseClass* house = nullptr, Coord const& at = Coord(512, 512, 0)) {
+        return Ready(new UnitClass(Tank, house != nullptr ? house : Own), at);
+    }
+    InfantryClass* Soldier(HouseClass* house = nullptr) {
+        return Ready(new InfantryClass(Gi, house != nullptr ? house : Own));
+    }
+
+    tv2test::ClearMapInPlay map;
+    UnitTypeClass* Tank = nullptr;
+    InfantryTypeClass* Gi = nullptr;
+    HouseClass* Own = nullptr;
+};
+
+TEST_F(Team, TheFirstMemberIsInitiatedAndPassesItOn) {
+    TeamClass* team = new TeamClass(Type("TTJOIN", 3), Own, nullptr);
+    UnitClass* first = Car();
+    UnitClass* second = Car();
+    UnitClass* third = Car();
+    ASSERT_TRUE(team->AddMember(first, false));
+    ASSERT_TRUE(team->AddMember(second, false));
+    ASSERT_TRUE(team->AddMember(third, false));
+    EXPECT_TRUE(first->TeamJoined);
+    EXPECT_FALSE(second->TeamJoined);
+    EXPECT_FALSE(third->TeamJoined);
+    EXPECT_EQ(team->Total, 3);
+    EXPECT_EQ(team->Quantity[0], 3);
+    EXPECT_EQ(team->Risk, first->Risk() + second->Risk() + third->Risk());
+    EXPECT_EQ(first->Team, team);
+    EXPECT_TRUE(team->Is_A_Member(second));
+    EXPECT_FALSE(team->AddMember(second, false)) << "already a member";
+
+    team->Zone = first;
+    ASSERT_TRUE(team->Remove(first));
+    EXPECT_TRUE(first->LeftTeam);
+    EXPECT_EQ(first->Team, nullptr);
+    EXPECT_FALSE(team->Is_A_Member(first));
+    EXPECT_EQ(team->Total, 2);
+    EXPECT_EQ(team->Quantity[0], 2);
+    EXPECT_EQ(team->Member, third) << "the last joined leads the list";
+    EXPECT_TRUE(third->TeamJoined) << "the first remaining member";
+    EXPECT_FALSE(second->TeamJoined);
+    EXPECT_EQ(team->Zone, nullptr) << "the centre goes with the last initiated member";
+    EXPECT_TRUE(team->Remove(first)) << "no longer a member, still true";
+    EXPECT_EQ(team->Total, 2);
+}
+
+TEST_F(Team, WhoMayJoinAndTheLines) {
+    TeamClass* team = new TeamClass(Type("TTLINES", 1), Own, nullptr);
+    int line = -5;
+    EXPECT_FALSE(team->Can_Add(Car(Houses[1]), line)) << "another house's";
+    UnitClass* dead = Car();
+    dead->Strength = 0;
+    EXPECT_FALSE(team->Can_Add(dead, line));
+    UnitClass* stored = Car();
+    stored->IsInLimbo = true;
+    EXPECT_FALSE(team->Can_Add(stored, line));
+    ++ScenarioInit;
+    EXPECT_TRUE(team->Can_Add(stored, line)) << "limbo is no bar while the scenario is set up";
+    --ScenarioInit;
+    EXPECT_EQ(line, 0);
+    ASSERT_TRUE(team->AddMember(Car(), false));
+    UnitClass* extra = Car();
+    EXPECT_FALSE(team->Can_Add(extra, line, false)) << "the line is full";
+#if TV2_EDITION_QM
+    EXPECT_TRUE(team->Can_Add(extra, line, true)) << "a forced member fills no line";
+#endif
+    EXPECT_FALSE(team->Can_Add(Soldier(), line)) << "no line for the type";
+    EXPECT_EQ(line, 1) << "the number of lines";
+}
+
+TEST_F(Team, AddOutsideTheLines) {
+    TeamClass* team = new TeamClass(Type("TTFORCE", 1), Own, nullptr);
+    ASSERT_TRUE(team->AddMember(Car(), false));
+    InfantryClass* stray = Soldier();
+#if TV2_EDITION_QM
+    EXPECT_TRUE(team->Add(stray)) << "forced, of no line";
+    EXPECT_EQ(stray->Team, team);
+    EXPECT_EQ(team->Quantity[0], 1);
+    EXPECT_EQ(team->Total, 2);
+    team->Remove(stray);
+    EXPECT_EQ(team->Quantity[0], 1) << "its removal changes no quantity";
+    EXPECT_EQ(team->Quantity[1], 0);
+    UnitClass* second = Car();
+    EXPECT_TRUE(team->Add(second)) << "forced into a full line";
+    EXPECT_EQ(team->Quantity[0], 1) << "not counted";
+    team->Remove(second);
+    EXPECT_EQ(team->Quantity[0], 0) << "but its removal lowers the line";
+#else
+    EXPECT_FALSE(team->Add(stray)) << "no line for the type";
+    EXPECT_FALSE(team->Add(Car())) << "the line is full";
+    EXPECT_EQ(team->Quantity[0], 1);
+#endif
+}
+
+TEST_F(Team, RecruitingScoresDistanceAndGroup) {
+    struct Case {
+        int near_group_distance;
+        bool near_group_joins;
+    } const cases[] = {{13055, true}, {13056, false}};
+    for (Case const& c : cases) {
+        TeamTypeClass* type = Type("TTRECRUITER", 1);
+        type->Group = 2;
+        type->Recruiter = true;
+        TeamClass* team = new TeamClass(type, Own, nullptr);
+        UnitClass* a = Car(Own, Coord(256, 0, 0));
+        a->GroupNumber = 3;
+        UnitClass* b = Car(Own, Coord(c.near_group_distance, 0, 0));
+        b->GroupNumber = 2;
+        Car(Houses[1], Coord(0, 0, 0))->GroupNumber = 2;
+        ASSERT_TRUE(team->Recruit(0));
+        EXPECT_EQ(b->Team == team, c.near_group_joins) << c.near_group_distance;
+        EXPECT_EQ(a->Team == team, !c.near_group_joins) << c.near_group_distance;
+        EXPECT_EQ(team->Member->GroupNumber, 2) << "a member takes the team's group";
+        EXPECT_FALSE(team->Recruit(0)) << "the line is full";
+        ++ScenarioInit;
+        delete team;
+        --ScenarioInit;
+        for (int i = Units.Count() - 1; i >= 0; --i) delete Units[i];
+    }
+}
+
+TEST_F(Team, AVehicleBringsItsPassengers) {
+    TeamClass* team = new TeamClass(Type("TTCARRY", 1, 2), Own, nullptr);
+    UnitClass* carrier = Car();
+    InfantryClass* one = Soldier();
+    InfantryClass* foreign = Soldier(Houses[1]);
+    InfantryClass* two = Soldier();
+    carrier->Cargo.FirstPassenger = one;
+    one->NextObject = foreign;
+    foreign->NextObject = two;
+    carrier->Cargo.PassengerCount = 3;
+    ASSERT_TRUE(team->Recruit(0));
+    EXPECT_EQ(carrier->Team, team);
+    EXPECT_EQ(one->Team, team);
+    EXPECT_EQ(foreign->Team, nullptr) << "each passenger passes the same test";
+    EXPECT_EQ(two->Team, team);
+    EXPECT_EQ(team->Quantity[1], 2);
+    carrier->Cargo.FirstPassenger = nullptr;
+    carrier->Cargo.PassengerCount = 0;
+    one->NextObject = nullptr;
+    foreign->NextObject = nullptr;
+}
+
+TEST_F(Team, SuspendingLowerPriorities) {
+    ::Rule->SuspendDelay = 2.0;
+    TeamTypeClass* low = Type("TTLOW", 1);
+    low->Priority = 4;
+    TeamTypeClass* high = Type("TTHIGH", 1);
+    high->Priority = 5;
+    TeamClass* suspended = new TeamClass(low, Own, nullptr);
+    TeamClass* kept = new TeamClass(high, Own, nullptr);
+    TeamClass* other_house = new TeamClass(low, Houses[1], nullptr);
+    UnitClass* a = Car();
+    UnitClass* b = Car();
+    ASSERT_TRUE(suspended->AddMember(a, false));
+    ASSERT_TRUE(kept->AddMember(b, false));
+    TeamClass::Suspend_Teams(5, Own);
+    EXPECT_TRUE(suspended->IsSuspended);
+    EXPECT_EQ(suspended->Total, 0);
+    EXPECT_EQ(a->Team, nullptr);
+    EXPECT_EQ(suspended->SuspendTimer.Value(), 1800);
+    EXPECT_FALSE(kept->IsSuspended);
+    EXPECT_EQ(b->Team, kept);
+    EXPECT_FALSE(other_house->IsSuspended);
+
+    // Suspended, it recruits nobody until the time is up.
+    Frame = 1799;
+    suspended->AI();
+    EXPECT_TRUE(suspended->IsSuspended);
+    EXPECT_EQ(a->Team, nullptr);
+    Frame = 1800;
+    suspended->AI();
+    EXPECT_FALSE(suspended->IsSuspended);
+    EXPECT_EQ(a->Team, suspended) << "recruited again";
+}
+
+TEST_F(Team, DamageReactions) {
+    TeamTypeClass* type = Type("TTHURT", 2);
+    TeamClass* team = new TeamClass(type, Own, nullptr);
+    UnitClass* a = Car();
+    UnitClass* b = Car();
+    ASSERT_TRUE(team->AddMember(a, false));
+    ASSERT_TRUE(team->AddMember(b, false));
+    UnitClass* enemy = Car(Houses[1]);
+
+    team->Took_Damage(a, ResultType(0), enemy);
+    EXPECT_FALSE(team->IsRegrouping) << "no result";
+    team->Zone = a;
+    team->Took_Damage(a, ResultType(1), enemy);
+    EXPECT_TRUE(team->IsUnderAttack) << "a team gathering gathers around the hurt";
+    EXPECT_TRUE(team->IsRegrouping);
+    EXPECT_EQ(team->Zone, nullptr);
+
+    team->IsUnderAttack = team->IsRegrouping = false;
+    team->IsInAction = true;
+    Tank->GetWeapon(0).WeaponType = new WeaponTypeClass("DTANKGUN");
+    type->Annoyance = true;
+    team->Took_Damage(a, ResultType(1), b);
+    EXPECT_FALSE(team->IsUnderAttack) << "hurt by its own member";
+    team->ArchiveTarget = enemy;
+    team->Took_Damage(a, ResultType(1), enemy);
+    EXPECT_FALSE(team->IsUnderAttack) << "by what it is after anyway";
+    team->ArchiveTarget = nullptr;
+    type->Annoyance = false;
+    team->Took_Damage(a, ResultType(1), enemy);
+    EXPECT_FALSE(team->IsUnderAttack) << "not annoyed";
+    type->Annoyance = true;
+    type->Suicide = true;
+    team->Took_Damage(a, ResultType(1), enemy);
+    EXPECT_FALSE(team->IsUnderAttack) << "a suicide team";
+    type->Suicide = false;
+    team->Took_Damage(a, ResultType(1), enemy);
+    EXPECT_TRUE(team->IsUnderAttack) << "annoyed by an outsider";
+    EXPECT_TRUE(team->IsRegrouping);
+}
+
+TEST_F(Team, TagsOnMembers) {
+    TeamTypeClass* type = Type("TTTAGS", 2);
+    TeamClass* team = new TeamClass(type, Own, nullptr);
+    TagClass* tag = new TagClass();
+    team->Tag = tag;
+    UnitClass* a = Car();
+    ASSERT_TRUE(team->AddMember(a, false));
+    EXPECT_EQ(a->AttachedTag, tag);
+    team->Remove(a);
+    EXPECT_EQ(a->AttachedTag, nullptr) << "a computer house's member gives it back";
+    Own->IsHuman = true;
+    ASSERT_TRUE(team->AddMember(a, false));
+    team->Remove(a);
+    EXPECT_EQ(a->AttachedTag, tag) << "a human house's member keeps it";
+    Own->IsHuman = false;
+    a->Attach_Tag(nullptr);
+
+    type->OnTransOnly = true;
+    Tank->Passengers = 0;
+    ASSERT_TRUE(team->AddMember(a, false));
+    EXPECT_EQ(a->AttachedTag, nullptr) << "no room for passengers";
+    UnitClass* carrier = Car();
+    Tank->Passengers = 1;
+    ASSERT_TRUE(team->AddMember(carrier, false));
+    EXPECT_EQ(carrier->AttachedTag, tag);
+    Tank->Passengers = 0;
+    team->Remove(carrier);
+    team->Tag = nullptr;
+    delete tag;
+}
+
+TEST_F(Team, Strength) {
+    struct Case {
+        bool reinforce;
+        int required;
+        int members;
+        bool under;
+    } const cases[] = {
+        {true, 6, 2, true},
+        {true, 6, 3, false},
+        {true, 2, 1, true},
+        {true, 2, 2, false},
+    };
+    for (Case const& c : cases) {
+        TeamTypeClass* type = Type("TTSTRENGTH", c.required);
+        type->Reinforce = c.reinforce;
+        TeamClass* team = new TeamClass(type, Own, nullptr);
+        team->IsActivated = true;
+        for (int i = 0; i < c.members; i++) ASSERT_TRUE(team->AddMember(Car(), false));
+        EXPECT_TRUE(team->Recalc_Strength());
+        EXPECT_EQ(team->IsUnderStrength, c.under) << c.required << " " << c.members;
+        EXPECT_EQ(team->IsFullStrength, c.members == c.required);
+        EXPECT_EQ(team->IsRegrouping, !c.under) << "the state changed";
+        ++ScenarioInit;
+        delete team;
+        --ScenarioInit;
+        for (int i = Units.Count() - 1; i >= 0; --i) delete Units[i];
+    }
+
+    TeamClass* team = new TeamClass(Type("TTPLAIN", 3), Own, nullptr);
+    ASSERT_TRUE(team->AddMember(Car(), false));
+    team->Recalc_Strength();
+    EXPECT_TRUE(team->IsUnderStrength) << "never activated";
+    ASSERT_TRUE(team->AddMember(Car(), false));
+    ASSERT_TRUE(team->AddMember(Car(), false));
+    team->Recalc_Strength();
+    EXPECT_TRUE(team->IsActivated);
+    EXPECT_FALSE(team->IsUnderStrength);
+    team->Remove(team->Member);
+    team->Remove(team->Member);
+    team->Recalc_Strength();
+    EXPECT_FALSE(team->IsUnderStrength) << "activated once, never under strength again";
+    team->Remove(team->Member);
+    EXPECT_FALSE(team->Recalc_Strength()) << "empty once activated";
+    EXPECT_EQ(::Teams.Count(), 0);
+}
+
+TEST_F(Team, AnEmptyTeamWaitsOnlyOutsideSinglePlayer) {
+    ::Rule->DissolveUnfilledTeamDelay = 5000;
+    struct Case {
+        GameType session;
+        int age;
+        bool kept;
+    } const cases[] = {{GAME_SKIRMISH, 5000, true},
+                       {GAME_SKIRMISH, 5001, false},
+                       {GAME_NORMAL, 5001, true},
+                       {GAME_NORMAL, 90000, true}};
+    for (Case const& c : cases) {
+        Session.Type = c.session;
+        Frame = 100;
+        TeamClass* team = new TeamClass(Type("TTEMPTY", 1), Own, nullptr);
+        Frame = 100 + c.age;
+        team->AI();
+        EXPECT_EQ(::Teams.Count() == 1, c.kept) << c.age;
+        while (::Teams.Count() > 0) delete ::Teams[0];
+    }
+}
+
+TEST_F(Team, TheScriptRunsOutAndTheTeamGoes) {
+    TeamTypeClass* type = Type("TTSCRIPT", 1, 0, 2);
+    TeamClass* team = new TeamClass(type, Own, nullptr);
+    ASSERT_TRUE(team->AddMember(Car(), false));
+    team->AI();
+    EXPECT_TRUE(team->IsInAction) << "at full strength";
+    EXPECT_TRUE(team->IsActivated);
+    ASSERT_NE(team->Script, nullptr);
+    EXPECT_EQ(team->Script->CurrentMission, -1) << "the change of strength gathers the team first";
+    EXPECT_FALSE(team->IsRegrouping) << "its only member is where it gathers";
+    team->AI();
+    EXPECT_EQ(team->Script->CurrentMission, 0) << "the first step begins";
+    team->AI();
+    EXPECT_EQ(team->Script->CurrentMission, 0) << "a step without a handler never finishes";
+    team->IsNextMission = true;
+    team->AI();
+    EXPECT_EQ(team->Script->CurrentMission, 1);
+    EXPECT_EQ(::Teams.Count(), 1);
+    team->IsNextMission = true;
+    team->AI();
+    EXPECT_EQ(::Teams.Count(), 0) << "the last step finished";
+}
+
+TEST_F(Team, CountsKeptByTheTeams) {
+    TeamTypeClass* type = Type("TTDEFEND", 2);
+    type->IsBaseDefense = true;
+    Own->BaseDefenseTeamCount = 0;
+    TeamClass* one = new TeamClass(type, Own, nullptr);
+    TeamClass* two = new TeamClass(type, Own, nullptr);
+    EXPECT_EQ(Own->BaseDefenseTeamCount, 2);
+    EXPECT_EQ(type->LiveTeams, 2);
+    UnitClass* member = Car();
+    ASSERT_TRUE(one->AddMember(member, false));
+    ASSERT_TRUE(two->AddMember(Car(), false));
+    delete one;
+    EXPECT_EQ(member->Team, nullptr);
+    EXPECT_EQ(Own->BaseDefenseTeamCount, 1);
+    EXPECT_EQ(type->LiveTeams, 1);
+    delete two;
+    EXPECT_EQ(Own->BaseDefenseTeamCount, 0);
+    EXPECT_EQ(type->LiveTeams, 0);
+}
+
+TEST_F(Team, MissingMembersAndAmmunition) {
+    TeamClass* team = new TeamClass(Type("TTMISSING", 2, 3), Own, nullptr);
+    EXPECT_FALSE(team->Has_Ammo()) << "no members";
+    ASSERT_TRUE(team->AddMember(Car(), false));
+    ASSERT_TRUE(team->AddMember(Soldier(), false));
+    DynamicVectorClass<TechnoTypeClass const*> missing;
+    team->Team_Members(missing);
+    int tanks = 0;
+    int soldiers = 0;
+    for (int i = 0; i < missing.Count(); i++) {
+        if (missing[i] == Tank) tanks++;
+        if (missing[i] == Gi) soldiers++;
+    }
+    EXPECT_EQ(tanks, 1);
+    EXPECT_EQ(soldiers, 2);
+    Tank->Ammo = -1;
+    EXPECT_TRUE(team->Has_Ammo()) << "no ammunition limit";
+    team->Flash(7);
+    EXPECT_EQ(team->Member->Flasher.FlashCount, 7);
+}
+
+TEST_F(Team, StragglersAreSentToTheCentreUnlessTheStepRelaxesTheStray) {
+    ::Rule->Stray = 512;
+    ::Rule->RelaxedStray = 1024;
+    struct Case {
+        int step;
+        bool sent;
+    } const cases[] = {{5, true}, {53, false}, {54, false}};
+    for (Case const& c : cases) {
+        TeamTypeClass* type = Type("TTSTRAY", 3, 0, 0);
+        type->Script->Add_Mission(c.step, 0);
+        TeamClass* team = new TeamClass(type, Own, nullptr);
+        UnitClass* centre = Car(Own, Coord(1024, 1024, 0));
+        UnitClass* straggler = Car(Own, Coord(1024 + 700, 1024, 0));
+        ASSERT_TRUE(team->AddMember(centre, false));
+        ASSERT_TRUE(team->AddMember(straggler, false));
+        ASSERT_FALSE(straggler->TeamJoined);
+        team->Script->CurrentMission = 0;
+        team->Zone = centre;
+        EXPECT_EQ(team->Stray_Distance(), c.sent ? 512 : 1024);
+        EXPECT_EQ(team->Coordinate_Conscript(straggler), c.sent) << c.step;
+        EXPECT_EQ(straggler->TeamJoined, !c.sent) << c.step;
+        if (c.sent) {
+            EXPECT_EQ(straggler->MissionQueue, MISSION_MOVE);
+            EXPECT_EQ(straggler->Destination, centre);
+        }
+        ++ScenarioInit;
+        delete team;
+        --ScenarioInit;
+        for (int i = Units.Count() - 1; i >= 0; --i) delete Units[i];
+    }
+}
+
+} // namespace team_test
