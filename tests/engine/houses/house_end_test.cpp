@@ -882,7 +882,8 @@ TEST_F(HouseEnd, AllToHuntSendsEveryMoverAndCheeringIsHeardOnce) {
     UnitClass* foreign = Vehicle(34, 34, Other);
     TeamClass team;
     tank->Team = &team;
-    team.Members.Add(tank);
+    team.Member = tank;
+    team.Total = 1;
     EXPECT_EQ(Own->All_To_Hunt(), 0);
     EXPECT_TRUE(Own->IsAllToHunt);
     EXPECT_EQ(tank->MissionQueue, MISSION_HUNT);

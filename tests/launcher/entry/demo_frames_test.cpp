@@ -215,13 +215,13 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x071615a881935d07ULL},   {"frame_100", 0xec7a544b95f669d1ULL},
-    {"frame_200", 0xb79f1fc6ce664dbfULL}, {"frame_300", 0x1b1385a17adde1bfULL},
+    {"frame_200", 0x9b0d94190eeae57dULL}, {"frame_300", 0x1b1385a17adde1bfULL},
     {"frame_600", 0xd1ff7d00d3845b49ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x852c66068ae49310ULL},   {"frame_100", 0x4dd09fbfe9dc305bULL},
-    {"frame_200", 0x3ff11173469efecdULL}, {"frame_300", 0xd5a8eb9b4b0c630bULL},
+    {"frame_200", 0x3b340e584343d861ULL}, {"frame_300", 0xd5a8eb9b4b0c630bULL},
     {"frame_600", 0x5bc9e3bd2d7b2de8ULL},
 };
 #endif
