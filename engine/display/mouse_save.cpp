@@ -292,7 +292,11 @@ HRESULT MouseClass::Load(IStream* stream) {
     SwizzleLoadScope scope;
     TaggedCells.Clear();
     BridgeCollapseList.Clear();
+    // The image read over the chain replaces the radar's buffers with the saved run's pointers:
+    // let go of this run's first, the post-load step makes new ones.
+    Clear_Radar();
     HRESULT result = DisplayClass::Load(stream);
+    Drop_Loaded_Pointers();
     if (SUCCEEDED(result)) result = Load_Radar_Part(stream, *this);
     if (FAILED(result)) {
         Empty_Loaded_Map();

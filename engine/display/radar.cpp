@@ -598,8 +598,8 @@ void RadarClass::Reset_Radar() {
     }
 }
 
-// The loaded image's surfaces, buffers and table belong to the save it came from.
-void RadarClass::Post_Load_Radar_Fixup() {
+// A loaded image's surfaces, buffers and table belong to the save it came from.
+void RadarClass::Drop_Loaded_Pointers() {
     RadarSurface = nullptr;
     BackgroundSurface = nullptr;
     ColorBuffer = nullptr;
@@ -607,6 +607,11 @@ void RadarClass::Post_Load_Radar_Fixup() {
     ColorBufferHeight = 0;
     PendingBits = nullptr;
     TrackingTable = nullptr;
+}
+
+// The load dropped the image's pointers, so whatever the radar holds now is this run's own.
+void RadarClass::Post_Load_Radar_Fixup() {
+    Clear_Radar();
     Reset_Radar();
 }
 

@@ -98,6 +98,7 @@ public:
     void Complete_Radar_Refresh();
     // Repairs the radar picture after a loaded game.
     void Post_Load_Radar_Fixup();
+    void Drop_Loaded_Pointers();
     // The radar pixel a point shows at; `clip` keeps it within the radar's picture.
     Point2D Coord_To_Radar_Pixel(Coord const& coord, bool clip) const;
     // A techno's dot added at a pixel, taken off it, and a pixel redrawn.
