@@ -20,10 +20,12 @@
 #include "game/startup.h"
 #include "game/vanquel.h"
 #include "graphics/convert.h"
+#include "graphics/scheme.h"
 #include "graphics/shape.h"
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
 #include "houses/house.h"
+#include "houses/houstype.h"
 #include "movies/movie.h"
 #include "objects/objtype.h"
 #include "rules/rules.h"
@@ -270,14 +272,43 @@ void SidebarClass::Init_IO() {
         }
     }
     Reposition_Sidebar();
-    // The observer panel's houses are those of a watched network game; this port keeps no
-    // observer of its own, so the panel lists none.
-    ObserverCount = 0;
-    IsRankRefreshPending = false;
+    Gather_Observer_Statistics();
     if (IsOpen) {
         Activate(0);
         Activate(1);
     }
+}
+
+// The watched players of a network game: the first eight human houses that take part, with
+// their kills, their objects, their money and the colours the panel shows them in.
+void SidebarClass::Gather_Observer_Statistics() {
+    ObserverCount = 0;
+    if (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) {
+        for (int i = 0; i < Houses.Count() && ObserverCount < OBSERVER_MAX; ++i) {
+            HouseClass* const house = Houses[i];
+            if (house == nullptr || house == ObserverPtr || !house->IsHuman) continue;
+            if (house->Class != nullptr && house->Class->MultiplayPassive) continue;
+            int const at = ObserverCount++;
+            int kills = 0;
+            for (int kind = 4; kind < 8; ++kind) kills += house->Statistics[kind].Get_Unit_Total();
+            ObserverHouses[at] = house;
+            ObserverKills[at] = kills;
+            ObserverUnits[at] =
+                house->UnitCount + house->InfantryCount + house->BuildingCount + house->AircraftCount;
+            int const money = house->Available_Money();
+            ObserverCredits[at] = money < 0 ? 0 : money;
+            if (house == ObserverPtr) {
+                ObserverSchemes[at] = Fetch_Scheme_Index_By_Name("LightGrey", 53);
+            } else if (house->IsDefeated) {
+                ObserverSchemes[at] = Fetch_Scheme_Index_By_Name("Grey", 53);
+            } else {
+                ObserverSchemes[at] = house->ColorScheme;
+            }
+            // The ladder rank comes from an online player record this system does not keep.
+            ObserverRanks[at] = 0;
+        }
+    }
+    IsRankRefreshPending = false;
 }
 
 void SidebarClass::StripClass::Init_IO(int column) {

@@ -267,6 +267,7 @@ public:
     int ObserverSchemes[OBSERVER_MAX] = {};
     int ObserverRanks[OBSERVER_MAX] = {};
     bool IsRankRefreshPending = false;
+    void Gather_Observer_Statistics();
     int ObserverCount = 0;
 
     // The layout, one set for the program.

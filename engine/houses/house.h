@@ -1041,6 +1041,8 @@ extern DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 
 // The local player's house; null until a game has houses.
 extern HouseClass* PlayerPtr;
+// The house of a player who only watches a network game; null when nobody does.
+extern HouseClass* ObserverPtr;
 
 class CellClass;
 // Whether a psychic detector of the house covers the cell.

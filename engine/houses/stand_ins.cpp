@@ -20,6 +20,7 @@
 #include "session/session.h"
 
 HouseClass* PlayerPtr = nullptr;
+HouseClass* ObserverPtr = nullptr;
 
 // No computer player chooses production yet.
 TechnoTypeClass const* HouseSuggestedObject = nullptr;

@@ -28,6 +28,7 @@
 #include "graphics/convert.h"
 #include "graphics/d3d.h"
 #include "graphics/dsurface.h"
+#include "graphics/scheme.h"
 #include "graphics/videomode.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -855,6 +856,74 @@ TEST_F(Sidebar, TheDemolishStateFollowsThePlayersBuildingsAndTheTogglesAnswerThe
     ASSERT_GT(VocGlobalPlays.Count(), 0);
     EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Sound, 23);
     Map.Repair_Mode_Control(0);
+}
+
+// The observer panel lists the first eight human players of a network game in the houses' order,
+// passing over passive houses, the computer's and the observer's own, with their kills, their
+// objects, their money (never below 0) and grey for a defeated one; other games list nobody.
+TEST_F(Sidebar, TheObserverPanelWatchesTheFirstEightHumanPlayersOfANetworkGame) {
+    HouseTypeClass* passive_type = new HouseTypeClass("SidebarPassive");
+    passive_type->MultiplayPassive = true;
+    PlayerPtr->IsHuman = true;
+    PlayerPtr->UnitCount = 2;
+    PlayerPtr->InfantryCount = 3;
+    PlayerPtr->BuildingCount = 4;
+    PlayerPtr->AircraftCount = 1;
+    PlayerPtr->Balance = 700;
+    PlayerPtr->ColorScheme = 3;
+    // Infantry destroyed (tracker 5) twice of one kind, a building (tracker 7) once.
+    PlayerPtr->Statistics[5].Populate_Unit_Count(2);
+    PlayerPtr->Statistics[5].Increment_Unit_Total(1);
+    PlayerPtr->Statistics[5].Increment_Unit_Total(1);
+    PlayerPtr->Statistics[7].Populate_Unit_Count(1);
+    PlayerPtr->Statistics[7].Increment_Unit_Total(0);
+    HouseClass* passive = new HouseClass(passive_type);
+    passive->IsHuman = true;
+    HouseClass* computer = new HouseClass(house_type);
+    HouseClass* observer = new HouseClass(house_type);
+    observer->IsHuman = true;
+    ObserverPtr = observer;
+    HouseClass* beaten = new HouseClass(house_type);
+    beaten->IsHuman = true;
+    beaten->IsDefeated = true;
+    beaten->ColorScheme = 6;
+    beaten->Balance = -50;
+    std::vector<HouseClass*> more;
+    for (int i = 0; i < 8; ++i) {
+        more.push_back(new HouseClass(house_type));
+        more.back()->IsHuman = true;
+        more.back()->ColorScheme = 10 + i;
+    }
+    (void)computer;
+    (void)passive;
+
+    Session.Type = GAME_SKIRMISH;
+    Map.Gather_Observer_Statistics();
+    EXPECT_EQ(Map.ObserverCount, 0);
+
+    for (GameType type : {GAME_IPX, GAME_INTERNET}) {
+        SCOPED_TRACE(int(type));
+        Session.Type = type;
+        Map.IsRankRefreshPending = true;
+        Map.Gather_Observer_Statistics();
+        ASSERT_EQ(Map.ObserverCount, 8);
+        EXPECT_FALSE(Map.IsRankRefreshPending);
+        EXPECT_EQ(Map.ObserverHouses[0], PlayerPtr);
+        EXPECT_EQ(Map.ObserverKills[0], 3);
+        EXPECT_EQ(Map.ObserverUnits[0], 10);
+        EXPECT_EQ(Map.ObserverCredits[0], 700);
+        EXPECT_EQ(Map.ObserverSchemes[0], 3);
+        EXPECT_EQ(Map.ObserverHouses[1], beaten);
+        EXPECT_EQ(Map.ObserverCredits[1], 0);
+        EXPECT_EQ(Map.ObserverSchemes[1], Fetch_Scheme_Index_By_Name("Grey", 53));
+        // Six of the eight later players fit; the last two are left out.
+        for (int i = 2; i < 8; ++i) {
+            EXPECT_EQ(Map.ObserverHouses[i], more[size_t(i - 2)]) << i;
+            EXPECT_EQ(Map.ObserverSchemes[i], 10 + i - 2) << i;
+            EXPECT_EQ(Map.ObserverRanks[i], 0) << i;
+        }
+    }
+    ObserverPtr = nullptr;
 }
 
 } // namespace display_sidebar_test
