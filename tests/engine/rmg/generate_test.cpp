@@ -275,6 +275,20 @@ TEST_F(Generation, ATheaterOutsideTheTableMakesNothing) {
     EXPECT_EQ(Map.MapSize, (TRect<int>{0, 0, 74, 82}));
 }
 
+// Loading the string file again puts the default description into the settings, whatever they
+// held: the text follows the language of the strings just loaded.
+TEST_F(Generation, AStringFileLoadedRefreshesTheSettingsDescription) {
+    RandomMapGen.Settings.Description[0] = 'X';
+    RandomMapGen.Settings.Description[1] = 0;
+    StringTable::Unload();
+    ASSERT_TRUE(StringTable::LoadFile(STRING_TABLE_FILE));
+    WCHAR const* text = StringTable::LoadString("TXT_RANDOM_MAP_DESCRIPTION");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text[0], 0);
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t const*>(RandomMapGen.Settings.Description)),
+              std::u16string(reinterpret_cast<char16_t const*>(text)));
+}
+
 TEST_F(Generation, AnEmptyDescriptionGetsTheDefaultOne) {
     Settings(2, 0, 0);
     RandomMapGen.Settings.Description[0] = 0;
