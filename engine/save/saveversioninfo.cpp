@@ -75,11 +75,11 @@ void Narrow(char* to, int capacity, WCHAR const* from) {
     Copy_Narrow(to, capacity, narrow);
 }
 
-PROPSPEC Spec_Of(int id) {
-    PROPSPEC spec{};
-    spec.ulKind = PRSPEC_PROPID;
-    spec.propid = PROPID(id);
-    return spec;
+PROPSPEC Property_Key(int id) {
+    PROPSPEC key{};
+    key.ulKind = PRSPEC_PROPID;
+    key.propid = PROPID(id);
+    return key;
 }
 
 HRESULT Write_Property(IPropertySetStorage* sets, int id, PROPVARIANT const& value) {
@@ -92,8 +92,8 @@ HRESULT Write_Property(IPropertySetStorage* sets, int id, PROPVARIANT const& val
         if (FAILED(result)) return result;
         if (set == nullptr) return E_FAIL;
     }
-    PROPSPEC const spec = Spec_Of(id);
-    result = set->WriteMultiple(1, &spec, &value, 2);
+    PROPSPEC const key = Property_Key(id);
+    result = set->WriteMultiple(1, &key, &value, 2);
     set->Release();
     return result;
 }
@@ -106,8 +106,8 @@ HRESULT Read_Property(IPropertySetStorage* sets, int id, PROPVARIANT& value) {
     HRESULT result = sets->Open(FMTID_SummaryInformation, OPEN_MODE, &set);
     if (FAILED(result)) return result;
     if (set == nullptr) return E_FAIL;
-    PROPSPEC const spec = Spec_Of(id);
-    result = set->ReadMultiple(1, &spec, &value);
+    PROPSPEC const key = Property_Key(id);
+    result = set->ReadMultiple(1, &key, &value);
     set->Release();
     return result;
 }

@@ -260,11 +260,11 @@ TEST_P(Summary, TheStreamsHoldTheValuesByteForByte) {
                                                   {13, 64}, {10, 64}, {18, 31}, {4, 31}, {8, 31},
                                                   {100, 3}, {101, 3}, {102, 3}};
         for (const auto& [id, kind] : ids) {
-            PROPSPEC spec{};
-            spec.ulKind = PRSPEC_PROPID;
-            spec.propid = id;
+            PROPSPEC key{};
+            key.ulKind = PRSPEC_PROPID;
+            key.propid = id;
             PROPVARIANT value;
-            EXPECT_EQ(set->ReadMultiple(1, &spec, &value), S_OK) << id;
+            EXPECT_EQ(set->ReadMultiple(1, &key, &value), S_OK) << id;
             EXPECT_EQ(value.vt, kind) << id;
             if (value.vt == VT_LPWSTR) std::free(value.pwszVal);
         }
