@@ -288,15 +288,11 @@ HRESULT SaveVersionInfo::Load_String_Set(IPropertySetStorage* sets, int id, WCHA
     return result;
 }
 
+// The 8-bit texts are the wide ones narrowed.
 HRESULT SaveVersionInfo::Load_String_Set(IPropertySetStorage* sets, int id, char* text, int capacity) {
-    PROPVARIANT value;
-    HRESULT const result = Read_Property(sets, id, value);
-    if (SUCCEEDED(result)) {
-        WCHAR carried[CARRIED];
-        Carried_Text(value, carried);
-        Narrow(text, capacity, carried);
-    }
-    Clear_Property(value);
+    WCHAR carried[CARRIED];
+    HRESULT const result = Load_String_Set(sets, id, carried, CARRIED);
+    if (SUCCEEDED(result)) Narrow(text, capacity, carried);
     return result;
 }
 
@@ -325,7 +321,7 @@ HRESULT SaveVersionInfo::Load_String(IStorage* storage, int id, WCHAR* text, int
 
 HRESULT SaveVersionInfo::Load_String(IStorage* storage, int id, char* text, int capacity) {
     WCHAR carried[CARRIED];
-    HRESULT const result = Read_Stream_Text(storage, id, carried);
+    HRESULT const result = Load_String(storage, id, carried, CARRIED);
     if (SUCCEEDED(result)) Narrow(text, capacity, carried);
     return result;
 }
