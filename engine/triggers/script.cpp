@@ -163,7 +163,8 @@ void ScriptTypeClass::Read_All(HXINIClass& ini, int scope) {
     for (int i = 0; i < count; i++) {
         char const* const key = ini.Get_Entry(SCRIPTTYPES, i);
         if (key == nullptr) continue;
-        char value[24];
+        // As long as an identifier holds, so the names the team types give find these.
+        char value[AbstractTypeClass::IDNAME_SIZE];
         if (ini.Get_String(SCRIPTTYPES, key, "", value, sizeof value) <= 0) continue;
         ScriptTypeClass* const type = Find_Or_Make(value);
         if (type == nullptr) continue;

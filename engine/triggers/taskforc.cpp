@@ -138,7 +138,8 @@ void TaskForceClass::Read_All(HXINIClass& ini, int scope) {
     for (int i = 0; i < count; i++) {
         char const* const key = ini.Get_Entry(TASKFORCES, i);
         if (key == nullptr) continue;
-        char value[24];
+        // As long as an identifier holds, so the names the team types give find these.
+        char value[AbstractTypeClass::IDNAME_SIZE];
         if (ini.Get_String(TASKFORCES, key, "", value, sizeof value) <= 0) continue;
         TaskForceClass* const force = Find_Or_Make(value);
         if (force == nullptr) continue;

@@ -346,6 +346,31 @@ TEST_F(Teams, TeamTypeKeysAreReadAndWrittenBack) {
     EXPECT_EQ(Value(out, "TTA", "Priority"), "12");
 }
 
+// A name fills the whole identifier (24 characters): the index lines find the force and the script
+// a team type names, so what is written reads back as the same objects.
+TEST_F(Teams, FullLengthNamesInTheIndexesFindWhatTheTeamTypesName) {
+    std::string const force = "TF0OnlyTargetHouseEnemy=";
+    std::string const script = "SC0OnlyTargetHouseEnemy=";
+    ASSERT_EQ(force.size(), size_t(AbstractTypeClass::IDNAME_SIZE - 1));
+    HXINIClass ini;
+    Ini(ini, "[TaskForces]\n0=" + force + "\n[" + force + "]\n0=2,DTANK\n[ScriptTypes]\n0=" + script + "\n[" +
+                 script + "]\n0=6,3\n[TeamTypes]\n0=TTA\n[TTA]\nTaskForce=" + force + "\nScript=" + script +
+                 "\n");
+    TaskForceClass::Read_All(ini, 0);
+    ScriptTypeClass::Read_All(ini, 0);
+    TeamTypeClass::Read_All(ini, 0);
+    EXPECT_EQ(TaskForces.Count(), 1);
+    EXPECT_EQ(ScriptTypes.Count(), 1);
+    TeamTypeClass* type = TeamTypeClass::From_Name("TTA");
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(type->TaskForce, nullptr);
+    EXPECT_EQ(type->TaskForce->IDName, force);
+    EXPECT_EQ(type->TaskForce->Count, 1) << "the force's own section was read under its whole name";
+    ASSERT_NE(type->Script, nullptr);
+    EXPECT_EQ(type->Script->IDName, script);
+    EXPECT_EQ(type->Script->MissionCount, 1);
+}
+
 TEST_F(Teams, ATypeWithoutForceOrScript) {
     HXINIClass ini;
     Ini(ini, "[TeamTypes]\n0=TTBARE\n[TTBARE]\nMax=-1\n");
