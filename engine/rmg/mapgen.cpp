@@ -45,6 +45,7 @@ MapGeneratorClass::~MapGeneratorClass() {
         }
     }
     MapRegionClass::Free_Cell_Data();
+    if (MapRegionClass::Region_List_Live()) MapRegionClass::Delete_All_Regions();
     delete LastSettings;
     LastSettings = nullptr;
     delete Preview;

@@ -66,6 +66,8 @@ public:
 
     // Sets the counter back first; the records keep their region numbers.
     static void Delete_All_Regions();
+    // False once the program's exit has torn the region list down (a global generator may end later).
+    static bool Region_List_Live();
     static MapRegionClass* From_ID(int id);
     // Whether the position lies inside the map diamond; (0, 0) never does.
     static bool Is_On_Map(Cell const& cell);

@@ -13,6 +13,24 @@ int MapRegionClass::TotalCount = 0;
 
 namespace {
 
+// Declared after the list, so it ends first at exit and takes the regions with it.
+bool RegionListLive = false;
+struct RegionListGuard {
+    RegionListGuard() { RegionListLive = true; }
+    ~RegionListGuard() {
+        MapRegionClass::Delete_All_Regions();
+        RegionListLive = false;
+    }
+} RegionListAtExit;
+
+} // namespace
+
+bool MapRegionClass::Region_List_Live() {
+    return RegionListLive;
+}
+
+namespace {
+
 bool Is_Origin(Cell const& cell) {
     return cell.X == 0 && cell.Y == 0;
 }

@@ -403,6 +403,21 @@ TEST_F(Generation, RegionsKeepTheirOrderAndTheRecordsTheirNumbers) {
     MapRegionClass::Free_Cell_Data();
 }
 
+TEST_F(Generation, AGeneratorsEndTakesItsRegionsAndTheirNumbers) {
+    Settings(2, 0, 0);
+    Generate(true);
+    {
+        MapGeneratorClass generator;
+        Fill_Records();
+        new MapRegionClass(Cell{79, 78});
+        new MapRegionClass(Cell{80, 78});
+        ASSERT_EQ(MapRegionClass::MapRegions.Count(), 2);
+    }
+    EXPECT_EQ(MapRegionClass::MapRegions.Count(), 0);
+    EXPECT_EQ(MapRegionClass::TotalCount, 0);
+    EXPECT_EQ(RMGCellData, nullptr);
+}
+
 TEST_F(Generation, TheDiamondTestAndThePicks) {
     Settings(2, 0, 0, 4);
     Generate(true);
