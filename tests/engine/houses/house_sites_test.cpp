@@ -300,6 +300,50 @@ TEST_F(Sites, NavalTypeWithoutAYardTypeHasNoSite) {
     dock->Naval = false;
 }
 
+// A 4 x 4 pool of water a given number of cells east of the yard, the only clear water area for a
+// 2 x 2 dock: 18 cells (4,608 leptons) and exactly 20 (5,120) are within reach, 21 (5,376) is not.
+TEST_F(Sites, NavalYardOnWaterWithinReachOfTheYard) {
+    BuildingTypeClass* dock = Type("SITEDOCK");
+    dock->Naval = true;
+    dock->Owner = -1;
+    Rule->Shipyard.Clear();
+    Rule->Shipyard.Add(dock);
+    Rule->AINavalYardAdjacency = 20;
+    float const dry = Ground[LAND_CLEAR].Cost[SPEED_FLOAT];
+    float const wet = Ground[LAND_WATER].Cost[SPEED_FLOAT];
+    Ground[LAND_CLEAR].Cost[SPEED_FLOAT] = 0.0f;
+    Ground[LAND_WATER].Cost[SPEED_FLOAT] = 1.0f;
+    Cell const home = At(2, 8);
+    BuildingClass* yard = Place(Type("SITEYARD", "1x1"), home);
+    if (Own->ConYards.ID(yard) < 0) Own->ConYards.Add(yard);
+#if TV2_EDITION_QM
+    Own->BaseCenter = home;
+#else
+    Own->BaseCenter = Coord(home.X * 256 + 128, home.Y * 256 + 128, 0);
+#endif
+    struct Reach {
+        int Cells;
+        bool Taken;
+    };
+    for (Reach const reach : {Reach{18, true}, Reach{20, true}, Reach{21, false}}) {
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->Land = LAND_CLEAR;
+        Cell const pool = At(2 + reach.Cells, 8);
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 4; x++) Map[Cell(short(pool.X + x), short(pool.Y + y))].Land = LAND_WATER;
+        EXPECT_EQ(Own->Where_To_Place_Building(dock, HouseClass::Base_Cell_Weight_By_Distance, -1),
+                  reach.Taken ? pool : CELL_NONE)
+            << reach.Cells << " cells";
+    }
+    // The 21-cell pool was found; only the reach refused it.
+    Rule->AINavalYardAdjacency = 21;
+    EXPECT_EQ(Own->Where_To_Place_Building(dock, HouseClass::Base_Cell_Weight_By_Distance, -1), At(23, 8));
+    Ground[LAND_CLEAR].Cost[SPEED_FLOAT] = dry;
+    Ground[LAND_WATER].Cost[SPEED_FLOAT] = wet;
+    Own->ConYards.Delete(yard);
+    dock->Naval = false;
+}
+
 // A reserved block from (10, 10) to (14, 14) and one candidate below it: the site lies south of it.
 struct SouthCase {
     char const* Name;
