@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "display/tactical.h"
 #include "foundation/point.h"
 #include "harness/resolve.h"
 #include "houses/house.h"
+#include "tests/fixtures/test_feet.h"
+#include "units/unittype.h"
 #include "winport/core/run_progress.h"
 
 namespace {
@@ -113,6 +116,107 @@ TEST_F(Resolve, AnIdentifierNoObjectHas) {
 #else
     EXPECT_EQ(log, "");
 #endif
+}
+
+// A unit of a named type at a coordinate, owned by a house: all the type forms read.
+class Piece : public tv2test::TestFoot {
+public:
+    Piece(HouseClass* house, ObjectTypeClass const* type, Coord const& at) : TestFoot(house), Type(type) {
+        Location = at;
+        IsInLimbo = false;
+        IsAlive = true;
+    }
+    ObjectTypeClass const* Class_Of() const override { return Type; }
+    ObjectTypeClass const* Type;
+};
+
+// Cell centres: (10, 20) shows at (200, 281) and (11, 18) at (290, 266) (map pixel (-210, 450)).
+Coord const FIRST{10 * 256 + 128, 20 * 256 + 128, 0};
+Coord const SECOND{11 * 256 + 128, 18 * 256 + 128, 0};
+
+struct TypeForms : Resolve {
+    void SetUp() override {
+        Resolve::SetUp();
+        tank = new UnitTypeClass("DTANK");
+        ally = new HouseClass(nullptr);
+        ally->PlayerControl = true;
+        enemy = new HouseClass(nullptr);
+        enemy->PlayerControl = false;
+    }
+    void TearDown() override {
+        for (Piece* piece : pieces) delete piece;
+        delete enemy;
+        delete ally;
+        delete tank;
+        Resolve::TearDown();
+    }
+    Piece* add(HouseClass* house, Coord const& at) {
+        pieces.push_back(new Piece(house, tank, at));
+        return pieces.back();
+    }
+    void expect(char const* name, int want_x, int want_y) {
+        int x = 0, y = 0;
+        std::string log;
+        ASSERT_TRUE(resolve(name, &x, &y, &log)) << name << ": " << log;
+        EXPECT_EQ(x, want_x) << name;
+        EXPECT_EQ(y, want_y) << name;
+    }
+
+    UnitTypeClass* tank = nullptr;
+    HouseClass* ally = nullptr;
+    HouseClass* enemy = nullptr;
+    std::vector<Piece*> pieces;
+};
+
+TEST_F(TypeForms, ThePlayersOwnThenAnotherPlayersByCount) {
+    add(enemy, SECOND);
+    add(own, FIRST);
+    expect("DTANK", 200, 281);
+    expect("dtank", 200, 281);
+    // The player has one: the second is the other player-controlled house's.
+    add(ally, SECOND);
+    expect("DTANK:1", 290, 266);
+    add(own, SECOND);
+    expect("DTANK:1", 290, 266);
+    int x = 0, y = 0;
+    std::string log;
+    EXPECT_FALSE(resolve("DTANK:3", &x, &y, &log)) << "three of them, none an enemy's, are counted";
+}
+
+TEST_F(TypeForms, TheEnemysNearestTheListsEndAndAnOffsetInCells) {
+    add(own, SECOND);
+    add(enemy, FIRST);
+    add(enemy, SECOND);
+    add(ally, FIRST);
+    expect("!DTANK", 290, 266);
+    pieces[0]->Location = FIRST;
+    expect("DTANK+1,-2", 290, 266);
+    expect("DTANK-0,0", 200, 281);
+}
+
+TEST_F(TypeForms, OutsideTheViewTheLogNamesTheForm) {
+    add(enemy, Coord{-3 * 256 + 128, 5 * 256 + 128, 0});
+    int x = 0, y = 0;
+    std::string log;
+    EXPECT_FALSE(resolve("!DTANK", &x, &y, &log));
+#if TV2_EDITION_QM
+    EXPECT_EQ(log, "step: @DTANK is at 260,-155, outside the tactical view (472x464): not clicked\n");
+#else
+    EXPECT_EQ(log, "step: @!DTANK is at 260,-155, outside the tactical view (472x464): not clicked\n");
+#endif
+}
+
+TEST_F(TypeForms, AnIdentifierInViewIsWhereTheLastPictureDrewIt) {
+    Piece* piece = add(own, FIRST);
+    view->SelectableObjects[0] = SelectableObjectStruct{piece, Point2D{-300, 465}};
+    view->SelectableCount = 1;
+    std::string const name = "^" + std::to_string(piece->ID);
+    expect(name.c_str(), 200, 281);
+    view->SelectableObjects[0].Position = Point2D{-600, 465};
+    int x = 0, y = 0;
+    std::string log;
+    EXPECT_FALSE(resolve(name.c_str(), &x, &y, &log)) << "drawn left of the view";
+    view->SelectableCount = 0;
 }
 
 TEST(ResolveReadInt, SignsDigitsAndWrapping) {

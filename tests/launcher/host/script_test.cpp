@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,9 +15,11 @@
 #include "launcher/host/host.h"
 #include "launcher/host/input.h"
 #include "launcher/host/script.h"
+#include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/temp_dir.h"
 #include "winport/core/host.h"
 #include "winport/core/run_progress.h"
+#include "winport/user32/message.h"
 #include "winport/user32/window.h"
 #include "windows.h"
 
@@ -292,6 +295,44 @@ TEST_F(ScriptTest, TheTimedStepWaitsForItsTime) {
     clock_ms = 100000;
     tv2port::host()->pump_events();
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ScriptTest, ADialogLineWaitsForThatDialogAndItsDelay) {
+    tv2test::FakeClock dialogs_clock;
+    // Dialogs shown by earlier cases of this program count too: the line names the next one.
+    const std::string next = std::to_string(tv2port::dialog_show_times().size() + 1);
+    load("d" + next + " move 3 4\nd" + next + "+100 move 5 6\n");
+    tv2port::host()->pump_events(); // the time base
+    messages();
+    clock_ms = 100000;
+    dialogs_clock.advance_ms(100000);
+    tv2port::host()->pump_events();
+    EXPECT_TRUE(messages().empty()) << "the dialog has not shown";
+    HWND dialog = CreateWindowExA(0, "ScriptTestMain", "dialog", 0, 600, 400, 100, 100, main, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    tv2port::window_of(dialog)->is_dialog = true;
+    tv2port::dialog_windows().push_back(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    testing::internal::CaptureStderr();
+    tv2port::host()->pump_events();
+    testing::internal::GetCapturedStderr();
+    auto got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(3, 4));
+    dialogs_clock.advance_ms(99);
+    tv2port::host()->pump_events();
+    EXPECT_TRUE(messages().empty()) << "99 ms after the dialog showed";
+    dialogs_clock.advance_ms(1);
+    testing::internal::CaptureStderr();
+    tv2port::host()->pump_events();
+    testing::internal::GetCapturedStderr();
+    got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(5, 6));
+    auto& dialogs = tv2port::dialog_windows();
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
+    DestroyWindow(dialog);
 }
 
 TEST_F(ScriptTest, AsAUserAKeyBringsItsTextAndTheMouseWindowPoints) {
