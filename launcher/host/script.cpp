@@ -388,20 +388,33 @@ void parse(char* line) {
     }
 }
 
-// Stable by frame: the keys are sorted, then each event moved once to its place.
+// Stable by frame: the positions are ordered by two counting passes over the frame's halves (the
+// sign flipped, so unsigned order is signed order), then each event moves once to its place.
 void script_sort(std::vector<Scripted>& list, size_t first) {
     if (first >= list.size()) return;
+    // Scripts are mostly written in order: then nothing moves.
+    bool ordered = true;
+    for (size_t i = first + 1; i < list.size() && ordered; ++i) ordered = list[i - 1].frame <= list[i].frame;
+    if (ordered) return;
     const size_t n = list.size() - first;
-    std::vector<std::pair<int32_t, uint32_t>> keys(n);
-    for (size_t i = 0; i < n; ++i) keys[i] = {list[first + i].frame, static_cast<uint32_t>(i)};
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const std::pair<int32_t, uint32_t>& a, const std::pair<int32_t, uint32_t>& b) {
-                         return a.first < b.first;
-                     });
+    auto key = [&](uint32_t position) {
+        return static_cast<uint32_t>(list[first + position].frame) ^ 0x80000000u;
+    };
+    std::vector<uint32_t> order(n), spare(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    std::vector<uint32_t> counts(65537);
+    for (int shift = 0; shift < 32; shift += 16) {
+        std::fill(counts.begin(), counts.end(), 0u);
+        for (const uint32_t p : order) ++counts[((key(p) >> shift) & 0xFFFFu) + 1];
+        for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+        for (const uint32_t p : order) spare[counts[(key(p) >> shift) & 0xFFFFu]++] = p;
+        order.swap(spare);
+    }
     std::vector<Scripted> sorted;
-    sorted.reserve(n);
-    for (const auto& k : keys) sorted.push_back(std::move(list[first + k.second]));
-    std::move(sorted.begin(), sorted.end(), list.begin() + static_cast<long>(first));
+    sorted.reserve(list.size());
+    for (size_t i = 0; i < first; ++i) sorted.push_back(std::move(list[i]));
+    for (const uint32_t p : order) sorted.push_back(std::move(list[first + p]));
+    list.swap(sorted);
 }
 
 void load_script() {
