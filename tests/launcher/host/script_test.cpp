@@ -173,6 +173,19 @@ TEST_F(ScriptTest, LinesThatCannotBeReadRecordNothing) {
     }
 }
 
+TEST_F(ScriptTest, FramesPastSixteenBitsAndEqualFramesKeepTheirOrder) {
+    load("70000 move 1 1\n3 move 2 2\n65536 move 3 3\n3 move 4 4\nt5 move 5 5\n65535 move 6 6\n");
+    const auto& e = events();
+    ASSERT_EQ(e.size(), 6u);
+    const int32_t frames[] = {3, 3, 65535, 65536, 70000, e[5].frame};
+    const float xs[] = {2, 4, 6, 3, 1, 5};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(e[i].frame, frames[i]) << i;
+        EXPECT_EQ(e[i].x, xs[i]) << i;
+    }
+    EXPECT_GT(e[5].frame, 70000) << "a timed line waits behind every frame";
+}
+
 TEST_F(ScriptTest, CommandsRecordTheirEvents) {
     load("9 toolbar -2\n7 wheel 0 -3 400\n4 key cmd+alt+q\n4 key Left_Shift\n12 drag 10 10 50 60\n"
          "8 tdown 40 50 3\n9 window 640 480\n9 maximize\n");
