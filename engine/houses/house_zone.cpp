@@ -182,9 +182,19 @@ ZoneType HouseClass::Which_Zone(Coord const& coord) const {
         core = distance <= radius;
         beyond = distance > 4LL * radius;
     }
-    if (core) return ZONE_CORE;
-    if (beyond) return ZONE_NONE;
-    return ZoneType(ZONE_NORTH + House_Dir_Quarter(House_Dir(centre, coord)));
+    // Away from the diagonals the longer axis names the quarter; within 1% of them (and straight
+    // above the centre) the direction decides, as its 65534 steps and the arctangent place the edge.
+    // Points fall anywhere, so the answer is chosen without branches where it can be.
+    double const ax = std::fabs(dx);
+    double const ay = std::fabs(dy);
+    bool const diagonal = std::fabs(ax - ay) <= 0.01 * (ax + ay);
+    if (diagonal && !core && !beyond)
+        return ZoneType(ZONE_NORTH + House_Dir_Quarter(House_Dir(centre, coord)));
+    int const upright = -int(ay > ax);
+    int const quarter = ((2 * int(dy <= 0.0)) & upright) | ((1 + 2 * int(dx >= 0.0)) & ~upright);
+    // Beyond sets every bit (none, -1), the core clears them (0); the two never hold together.
+    int const zone = ((ZONE_NORTH + quarter) | -int(beyond)) & ~-int(core);
+    return ZoneType(zone);
 }
 
 ZoneType HouseClass::Which_Zone(Cell const& cell) const {

@@ -3,6 +3,8 @@
 // gather, the juicy target of a guarding aircraft, the direction conventions and the map edges.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -191,6 +193,43 @@ TEST_F(BaseZones, AScriptedCentreStandsInForTheComputedOne) {
     EXPECT_EQ(Own->Base_Center(), Cell(30, 30));
 }
 #endif
+
+// Every quarter as the direction's formula gives it, on a ring inside the outer edge, near the
+// diagonals lepton by lepton and straight above the centre.
+TEST_F(BaseZones, QuartersFollowTheDirectionEverywhere) {
+    Base_Of_1281(Own);
+    Coord const centre = Own->Get_Base_Coord();
+    ASSERT_NE(centre, NO_CENTRE);
+    auto oracle = [&](Coord const& point) {
+        return ZoneType(ZONE_NORTH + House_Dir_Quarter(House_Dir(centre, point)));
+    };
+    int checked = 0;
+    for (int step = 0; step < 3600; step++) {
+        double const angle = step * 3.141592653589793 / 1800.0;
+        for (double distance : {1400.0, 3000.0, 5000.0}) {
+            Coord const point(centre.X + int(distance * std::cos(angle)),
+                              centre.Y + int(distance * std::sin(angle)), centre.Z);
+            ZoneType const zone = Own->Which_Zone(point);
+            if (zone == ZONE_CORE || zone == ZONE_NONE) continue;
+            EXPECT_EQ(zone, oracle(point)) << point.X - centre.X << "," << point.Y - centre.Y;
+            checked++;
+        }
+    }
+    for (int sx : {-1, 1}) {
+        for (int sy : {-1, 1}) {
+            for (int d = 2000; d < 2100; d++) {
+                for (int off = -30; off <= 30; off++) {
+                    Coord const point(centre.X + sx * d, centre.Y + sy * (d + off), centre.Z);
+                    EXPECT_EQ(Own->Which_Zone(point), oracle(point)) << sx * d << "," << sy * (d + off);
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 3600);
+    Coord const above(centre.X, centre.Y, centre.Z + 2000);
+    EXPECT_EQ(Own->Which_Zone(above), oracle(above));
+    EXPECT_EQ(Own->Which_Zone(above), ZONE_EAST) << "the same point's direction is 16383";
+}
 
 TEST_F(BaseZones, OneCheapBuildingWeighsOneAndGivesTheLeastRadius) {
     Stand(Cheap, Own, 7808, 7808);
