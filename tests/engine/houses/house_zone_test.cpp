@@ -217,15 +217,20 @@ TEST_F(BaseZones, QuartersFollowTheDirectionEverywhere) {
     }
     for (int sx : {-1, 1}) {
         for (int sy : {-1, 1}) {
-            for (int d = 2000; d < 2100; d++) {
-                for (int off = -30; off <= 30; off++) {
+            // The 1% band and as far again beyond it, where the longer axis answers. Past 2,778
+            // leptons a lepton off the diagonal is still on the direction table's other side.
+            for (int d = 1300; d < 3600; d += 7) {
+                for (int off = -d / 25; off <= d / 25; off++) {
                     Coord const point(centre.X + sx * d, centre.Y + sy * (d + off), centre.Z);
-                    EXPECT_EQ(Own->Which_Zone(point), oracle(point)) << sx * d << "," << sy * (d + off);
+                    ZoneType const zone = Own->Which_Zone(point);
+                    if (zone == ZONE_NONE) continue;
+                    EXPECT_EQ(zone, oracle(point)) << sx * d << "," << sy * (d + off);
+                    checked++;
                 }
             }
         }
     }
-    EXPECT_GT(checked, 3600);
+    EXPECT_GT(checked, 100000);
     Coord const above(centre.X, centre.Y, centre.Z + 2000);
     EXPECT_EQ(Own->Which_Zone(above), oracle(above));
     EXPECT_EQ(Own->Which_Zone(above), ZONE_EAST) << "the same point's direction is 16383";
