@@ -151,9 +151,8 @@ int Distance3(Coord const& a, Coord const& b) {
 }
 
 bool Has_Bit(Cell const& cell, unsigned bit) {
-    if (cell.X < 0 || cell.Y < 0) return false;
-    CellClass const& at = Map[cell];
-    return &at != &MapClass::Invalid_Cell() && (at.BaseAreaHouses & bit) != 0;
+    if (cell.X < 0 || cell.Y < 0 || !Map.Is_Valid(cell)) return false;
+    return (Map[cell].BaseAreaHouses & bit) != 0;
 }
 
 int Level_Of(Cell const& cell) {

@@ -199,13 +199,7 @@ CellClass& MapClass::Invalid_Cell() {
     return InvalidCell;
 }
 
-CellClass& MapClass::operator[](Cell const& cell) const {
-    // One shift-and-add and one unsigned comparison: negative slots compare as huge.
-    unsigned slot = unsigned(cell.X + cell.Y * MAP_CELL_W);
-    if (slot < unsigned(Cells.VectorMax)) {
-        CellClass* found = Cells.Vector[slot];
-        if (found != nullptr) return *found;
-    }
+CellClass& MapClass::Invalid_Cell_At(Cell const& cell) {
     InvalidCell.CellID = cell;
     return InvalidCell;
 }
@@ -220,11 +214,6 @@ CellClass& MapClass::operator[](Coord const& coord) const {
     }
     InvalidCell.CellID = Cell(short(x), short(y));
     return InvalidCell;
-}
-
-bool MapClass::Is_Valid(Cell const& cell) const {
-    unsigned slot = unsigned(cell.X + cell.Y * MAP_CELL_W);
-    return slot < unsigned(Cells.VectorMax) && Cells.Vector[slot] != nullptr;
 }
 
 bool MapClass::Is_Visible(CellStruct cell) {

@@ -159,9 +159,10 @@ public:
     virtual void Set_Local_Dimensions(TRect<int> const& rect);
 
     // ---- The cell table and its geometry. ----
-    CellClass& operator[](Cell const& cell) const;
+    // Inline: every step of the game asks for cells, most often by the handful.
+    inline CellClass& operator[](Cell const& cell) const;
     CellClass& operator[](Coord const& coord) const;
-    bool Is_Valid(Cell const& cell) const;
+    inline bool Is_Valid(Cell const& cell) const;
     bool In_Radar(Cell const& cell) const;
     bool In_Radar(Coord const& coord) const;
     bool In_Local_Radar(Cell const& cell, bool use_level = true) const;
@@ -181,6 +182,8 @@ public:
     }
     // The dummy cell the lookups hand out for a position without a cell.
     static CellClass& Invalid_Cell();
+    // The dummy cell, named after the position asked for.
+    static CellClass& Invalid_Cell_At(Cell const& cell);
 
     // ---- Lifecycle. ----
     void Fresh_Map();
@@ -531,6 +534,21 @@ TRect<int> Union(TRect<int> const& a, TRect<int> const& b);
 
 extern CellClass InvalidCell;
 extern CellClass& BlubCell;
+
+// One shift-and-add and one unsigned comparison: negative slots compare as huge.
+inline CellClass& MapClass::operator[](Cell const& cell) const {
+    unsigned const slot = unsigned(cell.X + cell.Y * MAP_CELL_W);
+    if (slot < unsigned(Cells.VectorMax)) {
+        CellClass* const found = Cells.Vector[slot];
+        if (found != nullptr) return *found;
+    }
+    return Invalid_Cell_At(cell);
+}
+
+inline bool MapClass::Is_Valid(Cell const& cell) const {
+    unsigned const slot = unsigned(cell.X + cell.Y * MAP_CELL_W);
+    return slot < unsigned(Cells.VectorMax) && Cells.Vector[slot] != nullptr;
+}
 
 // The map layer's part of a map file's reading and writing: the [Map] size (sizes that the table
 // cannot hold are refused with one line naming the file), every packed ground section present,

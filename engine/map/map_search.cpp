@@ -122,12 +122,13 @@ bool MapClass::Is_Area_Available(TRect<int> const& rect, int house) {
     for (int x = rect.X; x < rect.X + rect.Width; x++) {
         for (int y = rect.Y; y < rect.Y + rect.Height; y++) {
             CellClass const& cell = (*this)[Cell(short(x), short(y))];
-            if (cell.Cell_Terrain() != nullptr) return false;
+            // The cell's own fields first: the object walks only for cells that pass them.
             if (house != -1 && house >= 0 && house < 32 && (cell.BaseAreaHouses & (1u << house)))
                 return false;
             if (cell.OverlayTypeIndex != -1) return false;
             if (cell.Passability != 0) return false;
             if (cell.SlopeIndex != 0) return false;
+            if (cell.Cell_Terrain() != nullptr) return false;
             if (cell.Cell_Building() != nullptr) return false;
         }
     }
