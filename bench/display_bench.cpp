@@ -28,6 +28,12 @@
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
 #include "map/cell.h"
+#include "foundation/globals.h"
+#include "display/radar.h"
+#include "units/unittype.h"
+#include "units/unit.h"
+#include "houses/houstype.h"
+#include "houses/house.h"
 #include "map/isotype.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
@@ -341,6 +347,70 @@ void Pick_Among_500(benchmark::State& state) {
     TacticalRect = saved_rect;
 }
 BENCHMARK(Pick_Among_500);
+
+// The radar's frame with 500 tracked vehicles each moving one pixel (untracked from the old pixel,
+// tracked at the new) beside a plain loop writing the same 1,000 pixels (the old and the new of
+// each) into a 140 x 108 buffer: the goal is at most 10 times the loop's time.
+void Radar_500_Moving(benchmark::State& state) {
+    bench::QuietStderr const quiet;
+    if (Map.Cells.Length() == 0) Map.One_Time();
+    Map.Free_Cells();
+    Map.Init_Clear();
+    Map.LocalSize = TRect<int>(0, 0, 0, 0);
+    Map.Set_Map_Dimensions(TRect<int>(0, 0, 100, 50));
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 50));
+    Map.RadarArea = TRect<int>(16, 49, 140, 108);
+    Map.Compute_Radar_Image();
+    if (Map.RadarSurface == nullptr) return state.SkipWithError("no radar image");
+    UnitTypeClass* const type = new UnitTypeClass("BENCHDOT");
+    HouseClass* const house = new HouseClass(new HouseTypeClass("BenchDots"));
+    house->RadarColor = RGBClass(255, 0, 0);
+    HouseClass* const was_player = PlayerPtr;
+    PlayerPtr = house;
+    int const width = Map.RadarSurface->Get_Width();
+    int const height = Map.RadarSurface->Get_Height();
+    std::vector<UnitClass*> units;
+    std::vector<Point2D> at;
+    unsigned seed = 777;
+    for (int i = 0; i < 500; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        units.push_back(new UnitClass(type, house));
+        at.push_back(Point2D{int(seed >> 8) % (width - 2), int(seed >> 20) % height});
+        Map.Radar_Track(units.back(), at.back());
+    }
+    Map.Render_Radar();
+    std::vector<unsigned short> plain(size_t(140) * 108);
+    int step = 1;
+    bench::Side_By_Side(
+        state, 500,
+        [&] {
+            for (size_t i = 0; i < units.size(); ++i) {
+                Point2D const next{at[i].X + step, at[i].Y};
+                Map.Radar_Untrack(units[i], at[i]);
+                Map.Radar_Track(units[i], next);
+                at[i] = next;
+            }
+            Map.Render_Radar();
+            step = -step;
+        },
+        [&] {
+            for (size_t i = 0; i < at.size(); ++i) {
+                Point2D const p = at[i];
+                plain[size_t(p.X + 140 * p.Y)] = 0x1234;
+                plain[size_t(p.X + step + 140 * p.Y)] = 0xF800;
+            }
+            benchmark::DoNotOptimize(plain.data());
+        },
+        "Mmoves");
+    for (UnitClass* unit : units) delete unit;
+    PlayerPtr = was_player;
+    delete house;
+    delete type;
+    Map.Clear_Radar();
+    Map.Init_Radar();
+    Map.Free_Cells();
+}
+BENCHMARK(Radar_500_Moving);
 
 // One update of the software cursor while the pointer moves 40 pixels back and forth: the pixels
 // under the old place come back and those under the new one are saved before the 32 x 24 frame is
