@@ -390,7 +390,7 @@ TEST_F(Valuation, OnlyTheEnemysObjectsOnTheGroundAndAliveCount) {
     InfantryClass* limbo = Man(Engineer, Foe, At(23, 23));
     limbo->IsInLimbo = true;
     EXPECT_EQ(Best_Target(Own), CELL_NONE) << "dead and in limbo";
-    InfantryClass* plain = Man(Soldier, Foe, At(25, 25));
+    Man(Soldier, Foe, At(25, 25));
     EXPECT_EQ(Best_Target(Own), At(25, 25));
     (void)mine;
     (void)third;
@@ -625,8 +625,19 @@ TEST_F(Dispatch, WithoutAnEnemyOnlyDropsAtTheOwnBase) {
     EXPECT_EQ(Fired_Kinds(Kinds), (std::vector<int>{5, 6}));
 #endif
     for (Firing const& firing : Firings) {
-        if (int(firing.Weapon->Type->Type) != 9) EXPECT_EQ(firing.Where, At(16, 18));
+        if (int(firing.Weapon->Type->Type) != 9) {
+            EXPECT_EQ(firing.Where, At(16, 18));
+        }
     }
+}
+
+TEST_F(Dispatch, NoEligibleObjectFiresNothing) {
+    Ready(Own, SPECIAL_MULTI_MISSILE);
+    Ready(Own, SPECIAL_LIGHTNING_STORM);
+    Man(Engineer, House[2], At(30, 30));
+    Man(Engineer, Foe, At(31, 30))->IsInLimbo = true;
+    Own->AI_Super_Weapons();
+    EXPECT_TRUE(Firings.empty());
 }
 
 TEST_F(Dispatch, ARagingStormHoldsTheStorm) {
@@ -716,7 +727,9 @@ TEST_F(Shield, TheOverrideAlwaysTheRecordedCellForItsFrames) {
         Frame = c.frame;
         Own->AI_Super_Weapons();
         ASSERT_EQ(Firings.size(), c.fires ? 1u : 0u) << c.frame;
-        if (c.fires) EXPECT_EQ(Firings[0].Where, At(15, 16));
+        if (c.fires) {
+            EXPECT_EQ(Firings[0].Where, At(15, 16));
+        }
     }
     Firings.clear();
     Own->Set_Defense_Override_Cell(At(9, 11));
