@@ -107,7 +107,7 @@ bool Hidden(TechnoClass const* techno) {
            static_cast<BuildingClass const*>(techno)->AnimTranslucency == 15;
 }
 
-// Owned by nobody, or by a house that is not this one, of its number or allied to it.
+// Owned by nobody, or by a house that is neither this one (by record or number) nor its ally.
 bool Hostile_Owner(HouseClass const& house, HouseClass const* owner) {
     if (owner == nullptr) return true;
     if (owner == &house || owner->ID == house.ID) return false;

@@ -685,6 +685,17 @@ TEST_F(Dispatch, WhoFiresAndFromWhichIQ) {
     }
 }
 
+#if TV2_EDITION_QM
+TEST_F(Dispatch, ADropTakesTheScriptedBaseCentreFirst) {
+    Ready(Own, SPECIAL_PARA_DROP);
+    Foe->BaseCenter = At(20, 20);
+    Foe->ScriptedBaseCenter = At(33, 35);
+    Own->AI_Super_Weapons();
+    ASSERT_EQ(Firings.size(), 1u);
+    EXPECT_EQ(Firings[0].Where, At(35, 37));
+}
+#endif
+
 TEST_F(Dispatch, DropsInOtherModesGoToTheQuarry) {
     SuperClass* drop = Ready(Own, SPECIAL_PARA_DROP);
     Own->SuperWeaponMode = 3;
