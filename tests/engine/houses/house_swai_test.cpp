@@ -808,6 +808,29 @@ TEST_F(Densest, AGroupOutsideTheLocalAreaWaits) {
     EXPECT_TRUE(Firings.empty());
 }
 
+// Soldiers on a bridge count the bridge level of the cells around them, those below the ground.
+TEST_F(Densest, TheMutatorCountsOnTheSoldiersOwnLevel) {
+    SuperClass* mutator = Ready(Own, SPECIAL_GENETIC_CONVERTER);
+    Man(Soldier, Foe, At(30, 30), true);
+    Man(Soldier, Foe, At(30, 30), true);
+    Man(Soldier, Foe, At(20, 20), true);
+    for (int i = 0; i < 3; i++) {
+        InfantryClass* above = Man(Soldier, Foe, At(20, 20));
+        above->OnBridge = true;
+        CellClass& cell = Map[At(20, 20)];
+        above->NextObject = cell.AltOccupierPtr;
+        cell.AltOccupierPtr = above;
+    }
+    Own->Fire_GenMutator(mutator);
+    ASSERT_EQ(Firings.size(), 1u);
+    EXPECT_EQ(Firings[0].Where, At(20, 20)) << "three on the bridge, more than the two below";
+    Firings.clear();
+    for (int i = 0; i < Infantry.Count(); i++) Infantry[i]->OnBridge = false;
+    Own->Fire_GenMutator(mutator);
+    ASSERT_EQ(Firings.size(), 1u);
+    EXPECT_EQ(Firings[0].Where, At(30, 30)) << "all below: one at (20, 20), two at (30, 30)";
+}
+
 TEST_F(Densest, TheMutatorCountsInfantryWithinOneCell) {
     SuperClass* mutator = Ready(Own, SPECIAL_GENETIC_CONVERTER);
     Own->Enemy = -1;
