@@ -234,6 +234,40 @@ public:
     // Any house's launch, which a computer house near the target defends against.
     void Note_Super_Weapon_Launch(SuperClass* weapon, Cell const* cell);
 #endif
+    // ---- A computer house's own use of its super weapons (house_swai.cpp). ----
+    // The first: the cell of an object of the enemy house of the best value by the rules' lists,
+    // drawn among equals; the empty cell without an enemy house or an eligible object. The second:
+    // the cell of the greatest threat of the quarry that the leader of the house's first team
+    // sees; the empty cell without a team, a member or a threat.
+#if TV2_EDITION_QM
+    Cell PickIonCannonTarget() const;
+    Cell PickTargetByType(QuarryType quarry) const;
+    void Set_Preferred_Target_Cell(Cell const& cell);
+    void Reset_Preferred_Target_Cell();
+#else
+    Cell Best_Super_Weapon_Target() const;
+    Cell Threat_Target_Cell(int quarry) const;
+#endif
+    // Fires every ready weapon of a kind the computer knows how to aim.
+    void AI_Super_Weapons();
+    // The firing routines of one weapon of the house, by kind.
+    void AI_Chem_Missile(SuperClass* weapon);
+    void AI_Multi_Missile(SuperClass* weapon) { AI_Chem_Missile(weapon); }
+#if TV2_EDITION_QM
+    void Fire_LightningStorm(SuperClass* weapon);
+    void Fire_PsyDom(SuperClass* weapon);
+    void Fire_GenMutator(SuperClass* weapon);
+    void Fire_ParaDrop(SuperClass* weapon);
+    void Fire_ForceShield(SuperClass* weapon);
+#else
+    void AI_Ion_Cannon(SuperClass* weapon);
+    void AI_Drop_Pods(SuperClass* weapon);
+#endif
+    // Routines nothing dispatches to: a self-aiming weapon; the enemy's building of the greatest
+    // cell threat; the hostile building of the greatest value, each passed over at one in ten.
+    void AI_Hunter_Seeker(SuperClass* weapon);
+    void AI_Strike_Best_Building(SuperClass* weapon);
+    void Special_Weapon_AI(int index);
     void Activate_Threat_Node();
     // Takes the amount from the credits and then from the stored resource, building by building;
     // what the two cannot cover is not taken. Nothing for 0 or less.
