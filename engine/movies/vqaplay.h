@@ -457,7 +457,7 @@ constexpr uint64_t VQA_Padded(uint32_t size) {
 }
 
 // The largest block that data may size; a larger one is refused as out of memory.
-constexpr int32_t VQA_LARGEST_BLOCK = 64 << 20;
+constexpr int32_t VQA_LARGEST_BLOCK = 32 << 20;
 // And the most that one handle may hold in all.
 constexpr int32_t VQA_LARGEST_TOTAL = 512 << 20;
 
