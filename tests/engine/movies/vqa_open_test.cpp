@@ -862,3 +862,95 @@ TEST_F(VqaOpen, DefaultHooksOnAFile) {
     dir.write("cut.vqa", vq_cut(bytes, 40));
     EXPECT_EQ(VQA_Open(dir.file("cut.vqa").c_str(), &config, &handle), VQAERR_READ);
 }
+
+TEST_F(VqaOpen, SoundBuffersSized) {
+    // Sized as the buffers are made at the frame index, on a handle opened without sound.
+    struct Case {
+        const char* what;
+        uint16_t version, rate;
+        uint8_t channels, bits, fps;
+        int block, ring_size, ring, blocks, staging;
+    };
+    const Case cases[] = {
+        {"22050 bytes a second", 2, 22050, 1, 8, 15, 2048, -1, 32768, 16, 3040},
+        {"stereo 16-bit", 2, 22050, 2, 16, 15, 8192, -1, 131072, 16, 11860},
+        {"version 1 as 22050 mono 8-bit", 1, 44100, 2, 16, 15, 2048, -1, 32768, 16, 3040},
+        {"a ring size given", 2, 22050, 1, 8, 10, 1000, 4500, 4500, 4, 4510},
+        {"no frame rate", 2, 22050, 1, 8, 0, 2048, -1, 32768, 16, 44200},
+    };
+    for (const Case& c : cases) {
+        VqaHeader h;
+        h.version = c.version;
+        h.fps = c.fps;
+        ASSERT_EQ(open(movie(h).bytes()), VQAERR_NONE) << c.what;
+        FreeBuffers(vqap());
+        vqap()->Header.Flags = VQAHDB_AUDIO;
+        vqap()->Header.SampleRate = c.rate;
+        vqap()->Header.Channels = c.channels;
+        vqap()->Header.BitsPerSample = c.bits;
+        vqap()->Config.PlayOptions = VQAOPTB_AUDIO;
+        vqap()->Config.AudioBlockSize = c.block;
+        vqap()->Config.AudioRingSize = c.ring_size;
+        ASSERT_EQ(AllocBuffers(vqap()), VQAERR_NONE) << c.what;
+        EXPECT_EQ(vqap()->AudioRingSize, c.ring) << c.what;
+        EXPECT_EQ(vqap()->BlockCount, c.blocks) << c.what;
+        EXPECT_EQ(vqap()->StagingSize, c.staging) << c.what;
+        EXPECT_EQ(handle->MemoryUsed, recorder.live_bytes()) << c.what;
+        vqap()->Config.PlayOptions = 0; // the close has no sound to close
+        close();
+    }
+    // Rings below one byte, and a ring of the caller's, which is neither counted nor freed.
+    for (int ring_size : {0, -1}) {
+        ASSERT_EQ(open(movie(VqaHeader{}).bytes()), VQAERR_NONE);
+        FreeBuffers(vqap());
+        vqap()->Header.Flags = VQAHDB_AUDIO;
+        vqap()->Header.SampleRate = 8000;
+        vqap()->Config.PlayOptions = VQAOPTB_AUDIO;
+        vqap()->Config.AudioBlockSize = 16384;
+        vqap()->Config.AudioRingSize = ring_size;
+        EXPECT_EQ(AllocBuffers(vqap()), VQAERR_RINGSIZE) << ring_size;
+        EXPECT_EQ(vqap()->CodebookBuffer, nullptr);
+        vqap()->Config.PlayOptions = 0;
+        close();
+    }
+    std::vector<uint8_t> ring(32768);
+    ASSERT_EQ(open(movie(VqaHeader{}).bytes()), VQAERR_NONE);
+    FreeBuffers(vqap());
+    vqap()->Header.Flags = VQAHDB_AUDIO;
+    vqap()->Config.PlayOptions = VQAOPTB_AUDIO;
+    vqap()->Config.AudioRing = ring.data();
+    ASSERT_EQ(AllocBuffers(vqap()), VQAERR_NONE);
+    EXPECT_EQ(vqap()->AudioRing, ring.data());
+    EXPECT_EQ(handle->MemoryUsed, recorder.live_bytes());
+    vqap()->Config.PlayOptions = 0;
+    close();
+}
+
+TEST_F(VqaOpen, SizesNoMovieCanUse) {
+    struct Case {
+        const char* what;
+        uint8_t block_width, block_height;
+        uint16_t entries;
+        int want;
+    };
+    const Case cases[] = {
+        // 65,535 entries of 255 x 255 pixels: a codebook of 4 GiB is refused as out of memory.
+        {"a codebook past any memory", 255, 255, 0xFFFF, VQAERR_NOMEM},
+        // Blocks of no width or height make no blocks: no pointers, nothing to draw.
+        {"block width 0", 0, 4, 256, VQAERR_NONE},
+        {"block height 0", 4, 0, 256, VQAERR_NONE},
+    };
+    for (const Case& c : cases) {
+        VqaHeader h;
+        h.block_width = c.block_width;
+        h.block_height = c.block_height;
+        h.entries = c.entries;
+        EXPECT_EQ(open(movie(h).bytes()), c.want) << c.what;
+        if (handle != nullptr) {
+            EXPECT_EQ(vqap()->PointerSize, 4) << c.what;
+            EXPECT_EQ(vqap()->Drawer.BlockCount, 0) << c.what;
+            EXPECT_EQ(vqap()->UnVQ1, UnVQ_Nop) << c.what;
+            close();
+        }
+    }
+}
