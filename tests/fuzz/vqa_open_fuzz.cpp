@@ -146,7 +146,7 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     using tv2test::VqaWriter;
     const size_t n = fuzz_growth::base_bytes * size_t(scale);
     FuzzGrowths growths;
-    // The largest frame index, every entry a palette frame.
+    // The largest frame index, for frames the file does not hold.
     {
         VqaHeader h;
         h.frames = 0xFFFF;
