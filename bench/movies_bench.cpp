@@ -1,9 +1,11 @@
 // Movie benchmarks: the subtitle control file parsed against reading its bytes, frame animation
-// deltas and Bink video frames decoded and converted against copies of as many bytes, and a sound
-// packet decoded against the inverse DCT summed term by term.
+// deltas and Bink video frames decoded and converted against copies of as many bytes, a sound
+// packet decoded against the inverse DCT summed term by term, and a VQA movie opened against
+// copying its header bytes and allocating its blocks.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <memory>
@@ -15,12 +17,14 @@
 #include "files/straw.h"
 #include "movies/animfile.h"
 #include "movies/subtitle.h"
+#include "movies/vqaplay.h"
 #include "tests/fixtures/anim_writer.h"
 #include "tests/fixtures/bink_tables.h"
 #include "tests/fixtures/bink_video_writer.h"
 #include "tests/fixtures/bink_writer.h"
 #include "tests/fixtures/subtitle_files.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/vqa_writer.h"
 #include "winport/bink/bink_audio.h"
 #include "winport/bink/bink_tables.h"
 #include "winport/bink/bink_video.h"
@@ -214,7 +218,6 @@ void BM_BinkIntraBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_BinkIntraBlocks)->Unit(benchmark::kMicrosecond);
 
-
 // A 22050 Hz mono DCT packet of 8 blocks, each with a coefficient in every fourth place.
 std::vector<uint8_t> Audio_Packet() {
     tv2test::BinkAudioFormat f;
@@ -251,7 +254,8 @@ void BM_BinkAudioPacketAgainstDirectSum(benchmark::State& state) {
                 for (int n = 0; n < 1024; ++n) {
                     double sum = coefficients[0];
                     for (int k = 1; k < 1024; ++k)
-                        sum += coefficients[size_t(k)] * std::cos(std::numbers::pi * k * (2.0 * n + 1) / 2048.0);
+                        sum +=
+                            coefficients[size_t(k)] * std::cos(std::numbers::pi * k * (2.0 * n + 1) / 2048.0);
                     out[size_t(n)] = float(sum);
                 }
                 benchmark::DoNotOptimize(out.data());
@@ -260,6 +264,85 @@ void BM_BinkAudioPacketAgainstDirectSum(benchmark::State& state) {
         "Msamples");
 }
 BENCHMARK(BM_BinkAudioPacketAgainstDirectSum)->Unit(benchmark::kMillisecond);
+
+tv2test::VqaMemoryFile* Bench_Movie = nullptr;
+std::vector<int>* Bench_Blocks = nullptr;
+
+int Bench_Stream(_VQAHandle*, int code, void* pointer, int value) {
+    return Bench_Movie->call(code, pointer, value);
+}
+
+void* Bench_Memory(_VQAHandle* handle, int code, void* pointer, int size) {
+    if (code == VQAMEM_ALLOC && Bench_Blocks != nullptr) Bench_Blocks->push_back(size);
+    return VQA_Memory_Handler(handle, code, pointer, size);
+}
+
+unsigned Bench_Timer(_VQAHandle*) {
+    return 0;
+}
+
+// A 640 x 400 movie of 300 frames with groups, palettes and loops, opened with 14 frame buffers
+// and closed; beside copying the bytes the open reads and allocating and freeing the same blocks.
+void BM_VqaOpen(benchmark::State& state) {
+    tv2test::VqaHeader h;
+    h.width = 640;
+    h.height = 400;
+    h.frames = 300;
+    h.group = 0;
+    h.version = 3;
+    tv2test::VqaWriter w(h);
+    std::vector<std::pair<uint16_t, uint32_t>> groups;
+    std::vector<uint16_t> palettes;
+    for (uint16_t f = 0; f < 300; f += 8) groups.push_back({f, 4100});
+    for (uint16_t f = 0; f < 300; f += 30) palettes.push_back(f);
+    w.vqhd()
+        .chunk("CINF", tv2test::vqa_cinf(uint16_t(groups.size()), 8, groups))
+        .chunk("PINF", tv2test::vqa_pinf(palettes))
+        .chunk("LINF", tv2test::vqa_linf(1, {{0, 99}, {100, 199}, {200, 299}}));
+    for (int f = 0; f < 300; ++f)
+        w.frame({tv2test::vqa_chunk("VPTZ", tv2test::Bytes(64, uint8_t(f)))}, f % 30 == 0);
+    tv2test::VqaMemoryFile movie;
+    movie.bytes = w.bytes();
+    Bench_Movie = &movie;
+    _VQAConfig config;
+    VQA_DefaultConfig(&config);
+    config.StreamHook = Bench_Stream;
+    config.MemoryHook = Bench_Memory;
+    config.TimerHook = Bench_Timer;
+    config.TimerTicks = 60;
+    config.FrameBuffers = 14;
+    config.CodebookBuffers = 0;
+    config.PlayOptions = 0;
+    bench::QuietStderr quiet;
+    // The blocks one open asks for, and the bytes it reads: everything before the first frame.
+    std::vector<int> blocks;
+    Bench_Blocks = &blocks;
+    _VQAHandle* handle = nullptr;
+    if (VQA_Open("BENCH.VQA", &config, &handle) != VQAERR_NONE) {
+        state.SkipWithError("the movie did not open");
+        return;
+    }
+    size_t const header_bytes = movie.position;
+    VQA_Close(handle);
+    Bench_Blocks = nullptr;
+    std::vector<uint8_t> copy(header_bytes);
+    std::vector<void*> held(blocks.size());
+    bench::Side_By_Side(
+        state, double(header_bytes),
+        [&] {
+            _VQAHandle* h = nullptr;
+            VQA_Open("BENCH.VQA", &config, &h);
+            VQA_Close(h);
+        },
+        [&] {
+            std::memcpy(copy.data(), movie.bytes.data(), header_bytes);
+            benchmark::DoNotOptimize(copy.data());
+            for (size_t i = 0; i < blocks.size(); ++i) held[i] = std::malloc(size_t(blocks[i]));
+            benchmark::DoNotOptimize(held.data());
+            for (void* p : held) std::free(p);
+        });
+}
+BENCHMARK(BM_VqaOpen)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,3 +1,5 @@
 # The VQA block decoders form by form, their pixels and styles, seeded round trips and refused
 # frames, and the hi-colour table.
 list(APPEND TEST_SOURCES vqa_forms_test.cpp vqa_pixels_test.cpp vqa_roundtrip_test.cpp hicolor_test.cpp)
+# The VQA player's open: header chunks, failures, buffers, drawers, placement, clock and close.
+list(APPEND TEST_SOURCES vqa_open_test.cpp)
