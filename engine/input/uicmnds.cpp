@@ -113,7 +113,8 @@ bool Has_Type_Name(TechnoClass const* techno, char const* name) {
 // The selection's first entry is the team's own moving member.
 bool Selection_Starts_With_Member(int team) {
     ObjectClass* const first = CurrentObject[0];
-    return first != nullptr && first->Is_Foot_Kind() && static_cast<TechnoClass*>(first)->GroupNumber == team - 1;
+    return first != nullptr && first->Is_Foot_Kind() &&
+           static_cast<TechnoClass*>(first)->GroupNumber == team - 1;
 }
 
 // Power, waypoint, repair and sell modes end before the view or the selection jumps; the team keys
@@ -612,7 +613,8 @@ void Select_By_Type(bool replace) {
     }
     for (int i = 0; i < CurrentObject.Count(); i++) {
         ObjectClass const* const object = CurrentObject[i];
-        if (object->Is_Techno_Kind() && !Selectable_For_Type_Walk(static_cast<TechnoClass const*>(object), type)) {
+        if (object->Is_Techno_Kind() &&
+            !Selectable_For_Type_Walk(static_cast<TechnoClass const*>(object), type)) {
             label = StringTable::LoadString("MSG:Mixed");
             break;
         }
@@ -662,8 +664,8 @@ void Get_Selection_Info_Text(WCHAR* buffer, int size, WCHAR const* label) {
 void Get_Selection_Scope_Text(WCHAR* buffer, int size) {
     if (buffer == nullptr || size <= 0) return;
     char const* const label = CurrentObject.Count() == 0 ? "MSG:NothingSelected"
-                              : SelectAcrossMap         ? "MSG:SelAcrossMap"
-                                                        : "MSG:SelAcrossScreen";
+                              : SelectAcrossMap          ? "MSG:SelAcrossMap"
+                                                         : "MSG:SelAcrossScreen";
     Copy_Text(buffer, size, StringTable::LoadString(label));
 }
 
@@ -713,7 +715,8 @@ void Command_Center_Base() {
         }
 #endif
     }
-    if (house != nullptr && search.Best == COORD_NONE && search.Fallback == COORD_NONE && house->UnitCount > 0) {
+    if (house != nullptr && search.Best == COORD_NONE && search.Fallback == COORD_NONE &&
+        house->UnitCount > 0) {
 #if TV2_EDITION_QM
         for (int i = Units.Count() - 1; i >= 0; i--) {
 #else
