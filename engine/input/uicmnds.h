@@ -31,6 +31,8 @@ extern int CheerFrame;
 extern int RadarJumpFrame;
 extern BuildingClass* SidebarStructureTabObject;
 extern BuildingClass* SidebarDefenseTabObject;
+// Deletes the walks' list, at the program's end.
+void Free_Type_Select_List();
 
 // Teams 1 to 10.
 void Group_Assign(int team);
