@@ -734,6 +734,11 @@ TEST_F(Selection, CentreOnABaseUnitOrStayAndStopFollowing) {
     EXPECT_EQ(view->Position, away);
     EXPECT_EQ(Map.Object_To_Follow(), nullptr);
     EXPECT_EQ(Map.IsToRedraw, 1);
+    // A building being placed aims at the cell now under the pointer.
+    Map.PendingObjectType = Depot;
+    Map.ZoneCell = Cell(3, 4);
+    Command_Center_Base();
+    EXPECT_EQ(Map.ZoneCell, CELL_NONE);
 }
 
 TEST_F(Selection, NextObjectAndCentreView) {
@@ -806,6 +811,16 @@ TEST_F(Selection, WithTheKeyHeldABandTakesTheTypeAndAClickDropsIt) {
     view->Modify_Rubber_Band(Point2D{55, 25});
     view->Select_Rubber_Band(nullptr);
     EXPECT_EQ(Selected().size(), 8u);
+    std::vector<ObjectClass*> met;
+    For_Each_Of_Type(
+        "DTANK",
+        [](TechnoClass* techno, void* list) {
+            static_cast<std::vector<ObjectClass*>*>(list)->push_back(techno);
+        },
+        &met);
+    EXPECT_EQ(met, Of(tanks, {0, 1, 2, 3, 4, 5, 6, 7}));
+    Unselect_Type("DTANK");
+    EXPECT_TRUE(Selected().empty());
     SelectAcrossMap = false;
 
     Select_Only(std::vector<ObjectClass*>{tanks[0], soldiers[0], soldiers[1]});
