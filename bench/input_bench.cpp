@@ -1,15 +1,25 @@
 // The frame's key dispatch over 100,000 key events with 200 bindings, beside 100,000 plain look-ups
 // of the same keys in the same index: the ratio is the reference's time over ours (the dispatch,
 // with its chat step, its second look-up and the command's rules, costs at most 2 times the
-// look-ups).
+// look-ups). Combatant select over 500 of the player's tanks on screen, beside a plain loop over
+// the same tanks testing the same flags (a first estimate: at most 3 times).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "display/tactical.h"
+#include "foundation/globals.h"
+#include "game/helpers.h"
 #include "game/mainloop.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
 #include "input/command.h"
 #include "input/keyboard.h"
+#include "input/uicmnds.h"
+#include "rules/rules.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 
 namespace {
 
@@ -77,6 +87,113 @@ void BM_KeyDispatch(benchmark::State& state) {
 }
 
 BENCHMARK(BM_KeyDispatch)->Unit(benchmark::kMillisecond);
+
+constexpr int TANKS = 500;
+
+// The player's tanks recorded on screen, with a view, for as long as it lives.
+class TankField {
+public:
+    TankField() {
+        Rule = new RulesClass;
+        type = new UnitTypeClass("BENCHTANK");
+        type->IsSelectableCombatant = true;
+        house = new HouseClass(new HouseTypeClass("Benchland"));
+        house->PlayerControl = true;
+        PlayerPtr = house;
+        saved_rect = TacticalRect;
+        TacticalRect = TRect<int>(0, 0, 800, 600);
+        view = new Tactical;
+        TacticalMap = view;
+        for (int i = 0; i < TANKS; i++) {
+            auto* tank = new UnitClass(type, house);
+            tank->IsInLimbo = false;
+            tank->IsDiscoveredByPlayer = true;
+            tanks.push_back(tank);
+            view->Add_To_Selectables(tank, Point2D{i % 800, i / 800});
+        }
+        AllowVoice = false;
+    }
+    ~TankField() {
+        Unselect_All();
+        Free_Type_Select_List();
+        TacticalMap = nullptr;
+        delete view;
+        TacticalRect = saved_rect;
+        for (UnitClass* tank : tanks) {
+            tank->IsInLimbo = true;
+            delete tank;
+        }
+        PlayerPtr = nullptr;
+        delete house;
+        AllowVoice = true;
+    }
+    TankField(TankField const&) = delete;
+    TankField& operator=(TankField const&) = delete;
+
+    // The plain loop: the flags combatant select tests, counted.
+    long Count_Flags() const {
+        long taken = 0;
+        for (UnitClass const* tank : tanks) {
+            HouseClass const* const owner = tank->House;
+            TechnoTypeClass const* const kind = tank->Techno_Type_Class();
+            if (tank->IsAlive && owner != nullptr && owner->PlayerControl &&
+                tank->What_Am_I() != RTTI_BUILDING && kind != nullptr && kind->IsSelectableCombatant &&
+                !tank->IsSelected)
+                taken++;
+        }
+        return taken;
+    }
+
+    UnitTypeClass* type = nullptr;
+    HouseClass* house = nullptr;
+    Tactical* view = nullptr;
+    TRect<int> saved_rect;
+    std::vector<UnitClass*> tanks;
+};
+
+void BM_CombatantSelect(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    TankField field;
+    long taken = 0;
+    bench::Side_By_Side(
+        state, TANKS,
+        [&] {
+            // Every press after the first is map-wide: it unselects and selects every tank.
+            Select_All_Combatants(true);
+            taken += CurrentObject.Count();
+        },
+        [&] {
+            taken += field.Count_Flags();
+            benchmark::DoNotOptimize(taken);
+        },
+        "Mtanks");
+    benchmark::DoNotOptimize(taken);
+}
+
+BENCHMARK(BM_CombatantSelect)->Unit(benchmark::kMicrosecond);
+
+// What any press that replaces the selection costs: unselecting the 500 and selecting them again,
+// beside the same plain loop.
+void BM_CombatantSelect_Floor(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    TankField field;
+    long taken = 0;
+    bench::Side_By_Side(
+        state, TANKS,
+        [&] {
+            Unselect_All();
+            for (UnitClass* tank : field.tanks) tank->Select();
+            taken += CurrentObject.Count();
+        },
+        [&] {
+            taken += field.Count_Flags();
+            benchmark::DoNotOptimize(taken);
+        },
+        "Mtanks");
+    benchmark::DoNotOptimize(taken);
+}
+
+BENCHMARK(BM_CombatantSelect_Floor)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -165,6 +165,14 @@ bool Is_Player_Controlled(ObjectClass const* object) {
     return owner != nullptr && owner->Is_Player_Control();
 }
 
+// While the type-select key is held a click takes every object of the clicked one's type: its
+// type's name, else null.
+char const* Type_Held_Name(ObjectClass const* object) {
+    if (!Is_Type_Select_Key_Held()) return nullptr;
+    ObjectTypeClass const* const type = object->Class_Of();
+    return type != nullptr ? type->ID_Name() : nullptr;
+}
+
 // The centre of the cell at the height of its level.
 Coord Cell_Level_Centre(Cell const& cell) {
     Coord centre = Cell_Centre(cell);
@@ -438,10 +446,17 @@ void DisplayClass::Mouse_Left_Release(Coord const&, Cell const& cell, ObjectClas
         if (object == nullptr) {
             action = ACTION_SELECT;
         } else if (CurrentObject.Count() > 0 && Is_Player_Controlled(CurrentObject[0])) {
-            if (object->IsSelected)
-                object->Unselect();
-            else
+            char const* const by_type = Type_Held_Name(object);
+            if (object->IsSelected) {
+                if (by_type != nullptr)
+                    Unselect_Type(by_type);
+                else
+                    object->Unselect();
+            } else if (by_type != nullptr) {
+                Select_Type(by_type);
+            } else {
                 object->Select();
+            }
         } else {
             action = ACTION_SELECT;
         }
@@ -460,7 +475,9 @@ void DisplayClass::Mouse_Left_Release(Coord const&, Cell const& cell, ObjectClas
         }
         if (!refused) {
             Unselect_All();
-            if (object->Select()) {
+            char const* const by_type = Type_Held_Name(object);
+            if (by_type != nullptr) Select_Type(by_type);
+            if (by_type != nullptr ? CurrentObject.Count() > 0 : object->Select()) {
                 Map.Set_Default_Mouse(0, small);
                 TechnoClass::Reset_Action_Line_Timer();
             }

@@ -8,6 +8,7 @@
 #include "display/tactical.h"
 #include "game/mainloop.h"
 #include "houses/house.h"
+#include "input/command.h"
 #include "map/cell.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
@@ -157,7 +158,10 @@ void Tactical::Select_These(TRect<int> const& rect, void (*callback)(ObjectClass
             int const x = SelectableObjects[i].Position.X - TacticalPos.X;
             int const y = SelectableObjects[i].Position.Y - TacticalPos.Y;
             if (x < rect.X || x >= rect.X + rect.Width || y < rect.Y || y >= rect.Y + rect.Height) continue;
-            if (callback != nullptr) {
+            if (Is_Type_Select_Key_Held()) {
+                ObjectTypeClass const* const type = object->Class_Of();
+                if (type != nullptr) Select_Type(type->ID_Name());
+            } else if (callback != nullptr) {
                 callback(object);
             } else if (Selects_Itself(object)) {
                 // Only the first one selected answers.

@@ -60,8 +60,9 @@ void Detach_From_Command_List(AbstractClass const* thing);
 void Set_Type_Select_Mode(int mode);
 // The key that makes a band or a click take every object of the type met is held.
 bool Is_Type_Select_Key_Held();
-// Selects the player's objects of the type of that name.
+// Selects, or deselects, the player's objects of the type of that name.
 void Select_Type(char const* name);
+void Unselect_Type(char const* name);
 // The attack-move modifier is active, and its end.
 bool Can_Force_Order();
 void Clear_Attack_Move_Flag();

@@ -9,14 +9,6 @@
 #include "input/uicmnds.h"
 #include "techno/techno.h"
 
-void Detach_From_Command_List(AbstractClass const*) {
-    STAND_IN("Detach_From_Command_List");
-}
-
-void Set_Type_Select_Mode(int) {
-    STAND_IN("Set_Type_Select_Mode");
-}
-
 void Planning_Reset() {
     STAND_IN("Planning_Reset");
 }
@@ -33,16 +25,8 @@ void Planning_Update() {
     STAND_IN("Planning_Update");
 }
 
-void Free_Type_Select_List() {
-    STAND_IN("Free_Type_Select_List");
-}
-
 void Planning_Reset_State() {
     STAND_IN("Planning_Reset_State");
-}
-
-void Reset_Group_Select() {
-    STAND_IN("Reset_Group_Select");
 }
 
 void Clear_Sidebar_Tab_Object() {
@@ -110,16 +94,6 @@ bool Planning_Can_Add() {
     return true;
 }
 
-// No type selection or attack-move modifier before the keyboard commands.
-bool Is_Type_Select_Key_Held() {
-    STAND_IN("Is_Type_Select_Key_Held");
-    return false;
-}
-
-void Select_Type(char const*) {
-    STAND_IN("Select_Type");
-}
-
 // Planning mode is never on until its owner comes: orders always go to the outgoing list.
 bool Planning_Is_Active() {
     STAND_IN("Planning_Is_Active");
@@ -159,59 +133,8 @@ void Clear_Attack_Move_Flag() {
     STAND_IN("Clear_Attack_Move_Flag");
 }
 
-// What the keyboard commands do comes with the team, order and view commands; until then a
-// command runs and nothing happens.
-void Group_Assign(int) {
-    STAND_IN("Group_Assign");
-}
-
-void Group_Select(int) {
-    STAND_IN("Group_Select");
-}
-
-void Group_Select_Members(int) {
-    STAND_IN("Group_Select_Members");
-}
-
-void Group_Reselect(int) {
-    STAND_IN("Group_Reselect");
-}
-
-void Select_All_Combatants(bool) {
-    STAND_IN("Select_All_Combatants");
-}
-
-void Type_Select_Key_Down() {
-    STAND_IN("Type_Select_Key_Down");
-}
-
-void Type_Select_Key_Up() {
-    STAND_IN("Type_Select_Key_Up");
-}
-
-void Select_By_Health(bool) {
-    STAND_IN("Select_By_Health");
-}
-
-void Select_By_Rank(bool) {
-    STAND_IN("Select_By_Rank");
-}
-
-void Command_Next_Object() {
-    STAND_IN("Command_Next_Object");
-}
-
-void Command_Prev_Object() {
-    STAND_IN("Command_Prev_Object");
-}
-
-void Command_Center_View() {
-    STAND_IN("Command_Center_View");
-}
-
-void Command_Center_Base() {
-    STAND_IN("Command_Center_Base");
-}
+// What the order and view commands do comes with them; until then a command runs and nothing
+// happens.
 
 void Command_Deploy() {
     STAND_IN("Command_Deploy");

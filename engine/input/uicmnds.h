@@ -2,22 +2,103 @@
 // Execute calls.
 #pragma once
 
+#include <windows.h>
+
+#include "foundation/vector.h"
+
+class BuildingClass;
+class ObjectClass;
+class TechnoClass;
+
+// ---- The selection commands' state, kept between presses (never saved) ----
+// The technos the health, veterancy and type navigations walk through; owned here.
+extern DynamicVectorClass<TechnoClass*>* TypeSelectList;
+// The navigation that ran last: 0 none, 1 combatants, 2 type, 3 health, 4 veterancy, 5 type walk.
+extern int TypeSelectMode;
+extern bool SelectAcrossMap;
+extern bool TypeSelectKeyHeld;
+extern DWORD TypeSelectKeyTime;
+// A frame number in the base game, a tick count in milliseconds in the expansion.
+extern int GroupSelectFrame;
+extern int GroupSelectGroup;
+extern int LastHealthKind;
+extern int LastRankKind;
+enum { LAST_TYPE_NAME_SIZE = 100 };
+extern char LastTypeName[LAST_TYPE_NAME_SIZE];
+extern int LastTypeCost;
+extern bool AttackMoveMode;
+extern int CheerFrame;
+extern int RadarJumpFrame;
+extern BuildingClass* SidebarStructureTabObject;
+extern BuildingClass* SidebarDefenseTabObject;
+// Deletes the walks' list, at the program's end.
+void Free_Type_Select_List();
+
 // Teams 1 to 10.
 void Group_Assign(int team);
 void Group_Select(int team);
 void Group_Select_Members(int team);
 void Group_Reselect(int team);
+void Group_Clear(int team);
+bool Group_Is_All_Selected(int team);
+int Group_Count(int team);
+// The selection is exactly the team's live members.
+bool Group_Is_Selection(int team);
 
 // Selection by kind; replace is false when Shift adds to the selection.
 void Select_All_Combatants(bool replace);
 void Type_Select_Key_Down();
 void Type_Select_Key_Up();
+void Command_Type_Select();
+void For_Each_Of_Type(char const* name, void (*function)(TechnoClass*, void*), void* value);
 void Select_By_Health(bool replace);
 void Select_By_Rank(bool replace);
+void Select_By_Type(bool replace);
+// The names of the list's types, the most valuable first: the name after `previous` (null: from
+// the top) whose summed cost is the greatest below `limit`, and that sum. The name is a new
+// buffer of LAST_TYPE_NAME_SIZE the caller frees with delete[].
+char* Pick_Type_By_Cost(DynamicVectorClass<TechnoClass*> const* list, char const* previous, int limit,
+                        int& total);
+// The navigations' message: the selection's count, the label and its worth, into `size` units.
+void Get_Selection_Info_Text(WCHAR* buffer, int size, WCHAR const* label);
 void Command_Next_Object();
 void Command_Prev_Object();
 void Command_Center_View();
 void Command_Center_Base();
+
+// ---- Collectors and tests over technos; each list is new and the caller deletes it ----
+typedef bool (*TechnoTestType)(TechnoClass* techno, void const* value);
+typedef void (*TechnoActionType)(TechnoClass* techno, void* value);
+DynamicVectorClass<TechnoClass*>* Collect_Technos(TechnoTestType test, void const* value);
+DynamicVectorClass<TechnoClass*>* Collect_Visible(TechnoTestType test, void const* value);
+DynamicVectorClass<TechnoClass*>* Collect_Selected();
+#if TV2_EDITION_QM
+DynamicVectorClass<TechnoClass*>* Collect_Owned_Visible();
+DynamicVectorClass<TechnoClass*>* Visible_Of_Name(char const* name);
+bool Is_Techno(ObjectClass const* object);
+#endif
+bool Is_Owned_Active(TechnoClass* techno, void const* value);
+bool Is_Selectable_Player_Techno(TechnoClass* techno, void const* value);
+bool Is_Player_Alive_Unit_Of(TechnoClass* techno, void const* name);
+bool Is_Selectable_Combatant(TechnoClass* techno, void const* value);
+#if !TV2_EDITION_QM
+bool Is_Unselected_Combatant(TechnoClass* techno, void const* value);
+#endif
+void For_Each(DynamicVectorClass<TechnoClass*> const* list, TechnoActionType function, void* value);
+void For_Each_If(DynamicVectorClass<TechnoClass*> const* list, TechnoTestType test, void const* value,
+                 TechnoActionType function, void* value2);
+bool All_Of(DynamicVectorClass<TechnoClass*> const* list, TechnoTestType test, void const* value);
+bool Any_Of(DynamicVectorClass<TechnoClass*> const* list, TechnoTestType test, void const* value);
+int Find_Name(DynamicVectorClass<char const*> const& names, char const* name);
+bool Is_Named_Selectable(TechnoClass* techno, DynamicVectorClass<char const*> const& names);
+void Refresh_Type_Select_List();
+// The combatant and type selections' three-way message into `size` units.
+void Get_Selection_Scope_Text(WCHAR* buffer, int size);
+WCHAR const* Health_Message(int kind);
+WCHAR const* Rank_Message(int kind);
+#if !TV2_EDITION_QM
+int Next_Rank_Kind(int kind);
+#endif
 
 // Orders to the selection.
 void Command_Deploy();

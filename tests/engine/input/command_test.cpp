@@ -14,7 +14,12 @@
 
 using tv2test::Operations;
 
-// The operations the suites run, recorded.
+extern "C" void __real__Z20Type_Select_Key_Downv();
+extern "C" void __real__Z18Type_Select_Key_Upv();
+extern "C" void __real__Z12Group_Assigni(int team);
+extern "C" void __real__Z21Select_All_Combatantsb(bool replace);
+
+// The operations the suites run, recorded; the selection's own also run when a suite asks.
 extern "C" void __wrap__Z12Command_Stopv() {
     Operations.push_back("Command_Stop");
 }
@@ -23,9 +28,11 @@ extern "C" void __wrap__Z15Command_Scatterv() {
 }
 extern "C" void __wrap__Z20Type_Select_Key_Downv() {
     Operations.push_back("Type_Select_Key_Down");
+    if (tv2test::RunOperations) __real__Z20Type_Select_Key_Downv();
 }
 extern "C" void __wrap__Z18Type_Select_Key_Upv() {
     Operations.push_back("Type_Select_Key_Up");
+    if (tv2test::RunOperations) __real__Z18Type_Select_Key_Upv();
 }
 extern "C" void __wrap__Z24Command_Planning_Mode_Onb(bool from_bar) {
     Operations.push_back(std::string("Command_Planning_Mode_On ") + (from_bar ? "1" : "0"));
@@ -35,9 +42,11 @@ extern "C" void __wrap__Z25Command_Planning_Mode_Offb(bool from_bar) {
 }
 extern "C" void __wrap__Z12Group_Assigni(int team) {
     Operations.push_back("Group_Assign " + std::to_string(team));
+    if (tv2test::RunOperations) __real__Z12Group_Assigni(team);
 }
 extern "C" void __wrap__Z21Select_All_Combatantsb(bool replace) {
     Operations.push_back(std::string("Select_All_Combatants ") + (replace ? "1" : "0"));
+    if (tv2test::RunOperations) __real__Z21Select_All_Combatantsb(replace);
 }
 extern "C" void __wrap__Z22Command_Sidebar_Scrollbi(bool up, int strip) {
     Operations.push_back(std::string("Command_Sidebar_Scroll ") + (up ? "1 " : "0 ") + std::to_string(strip));

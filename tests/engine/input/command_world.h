@@ -23,6 +23,8 @@ namespace tv2test {
 // The operations the commands reached, as "Name arguments", in order, and the debug lines written.
 inline std::vector<std::string> Operations;
 inline std::vector<std::string> DebugLines;
+// The recorded selection operations also run for real (the selection suites).
+inline bool RunOperations = false;
 
 #if TV2_EDITION_QM
 inline char const KEY_FILE_NAME[] = "KEYBOARDMD.INI";
