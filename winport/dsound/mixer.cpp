@@ -38,11 +38,13 @@ void report_unmixable(const WAVEFORMATEX& f) {
 class SoundBuffer;
 
 std::mutex mixer_mutex;
-std::vector<SoundBuffer*> buffers;
+// The lists the audio thread reads are never freed: it may still mix while the program's statics
+// end at exit.
+std::vector<SoundBuffer*>& buffers = *new std::vector<SoundBuffer*>;
 bool g_mixer_active = false;
 bool open_tried = false;
 bool silent_reported = false;
-std::vector<int32_t> accumulation;
+std::vector<int32_t>& accumulation = *new std::vector<int32_t>;
 int64_t log_frames = 0;
 int log_peak = 0;
 
