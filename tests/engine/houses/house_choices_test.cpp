@@ -4,6 +4,9 @@
 // the money emergencies: when to raise money, what is sold and what is planned afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "files/hxini.h"
+#include "foundation/drawcount.h"
 #include "foundation/globals.h"
 #include "foundation/random.h"
 #include "game/scenario.h"
@@ -26,7 +30,9 @@
 #include "tests/engine/rules/rules_test_support.h"
 #include "triggers/taskforc.h"
 #include "triggers/team.h"
+#include "tests/fixtures/child_process.h"
 #include "triggers/teamtype.h"
+#include "units/airctype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -898,6 +904,381 @@ TEST_F(Emergency, NothingToPayForSellsNothing) {
     EXPECT_FALSE(Own->AI_Raise_Money(URGENCY_CRITICAL));
     EXPECT_FALSE(Selling(yard));
     EXPECT_FALSE(Own->IsAllToHunt);
+}
+
+
+// ---- seeded runs against choices_model.py ----
+
+// Three skirmish houses, each with a factory that is also its yard, driven by the model's script;
+// the choices, the money state, the enemy and the generator's draws must equal the model's every
+// frame.
+struct SeededChoices : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        tv2test::Make_Map(SIDE, SIDE);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
+        tv2test::Clear_Land();
+        scenario.Start();
+        ++ScenarioInit;
+        Session.Type = GAME_SKIRMISH;
+        HousePlanners = HousePlannerStandIn{};
+        char const* const names[] = {"MYARD", "MPLANT", "MFACT", "MREFN", "MB1", "MB2", "MB3", "MB4"};
+        for (char const* name : names) {
+            BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(name);
+            Load_Rules_Text(ArtINI, "[" + std::string(name) + "]\r\nFoundation=1x1\r\n");
+            HXINIClass ini;
+            Load_Rules_Text(ini, "[" + std::string(name) + "]\r\nStrength=100\r\n");
+            EXPECT_TRUE(type->Read_INI(ini));
+            type->Owner = -1;
+            type->RequiredHouses = -1;
+            type->ForbiddenHouses = -1;
+            type->AIBasePlanningSide = -1;
+            type->SuperWeapon = -1;
+            type->TechLevel = 1;
+            type->Prerequisite.Clear();
+            Types.push_back(type);
+        }
+        ASSERT_EQ(Types[0]->Fetch_Heap_ID(), 0);
+        Types[0]->ConstructionYard = true;
+        Types[2]->Factory = RTTI_UNITTYPE;
+        Rule->AegisPowerPlant = Types[1];
+        Set_One(Rule->BuildConst, Types[0]);
+        Set_One(Rule->BuildRefinery, Types[3]);
+        for (int i = 0; i < 4; i++) Vehicles.push_back(Techno(new UnitTypeClass(("MU" + std::to_string(i)).c_str())));
+        for (int i = 0; i < 3; i++)
+            Soldiers.push_back(Techno(new InfantryTypeClass(("MI" + std::to_string(i)).c_str())));
+        for (int i = 0; i < 2; i++) Planes.push_back(Techno(new AircraftTypeClass(("MA" + std::to_string(i)).c_str())));
+        Rule->HarvesterUnit.Clear();
+        Rule->HarvesterUnit.Add(static_cast<UnitTypeClass const*>(Vehicles[0]));
+        HousePlanners.DefenseType = 4;
+        for (int h = 0; h < 3; h++) {
+            HouseTypeClass* country = new HouseTypeClass(("MODELLAND" + std::to_string(h)).c_str());
+            country->Side = 0;
+            HouseClass* house = new HouseClass(country);
+            house->Side = 0;
+            BuildingClass* factory = new BuildingClass(Types[2], house);
+            EXPECT_TRUE(factory->Unlimbo(Coord((28 + 2 * h) * 256 + 128, 30 * 256 + 128, 0), DirType{0, 0}));
+            house->ConYards.Add(factory);
+            Model.push_back(house);
+        }
+    }
+    void TearDown() override {
+        while (Teams.Count() > 0) delete Teams[Teams.Count() - 1];
+        for (TeamTypeClass* type : TeamTypesMade) delete type;
+        for (TaskForceClass* force : ForcesMade) delete force;
+        int const was = ScenarioInit;
+        ScenarioInit = 0;
+        while (Buildings.Count() > 0) {
+            BuildingClass* building = Buildings[Buildings.Count() - 1];
+            building->Limbo();
+            delete building;
+        }
+        ScenarioInit = was;
+        Process_Deferred_Deletion();
+        for (HouseClass* house : Model) delete house;
+        CountedGenerator = nullptr;
+        HousePlanners = HousePlannerStandIn{};
+        Session.Type = GAME_NORMAL;
+        Frame = 0;
+        --ScenarioInit;
+        scenario.Stop();
+        Map.Free_Cells();
+        RulesWorld::TearDown();
+    }
+    template <class T> static T* Techno(T* type) {
+        type->Owner = -1;
+        type->RequiredHouses = -1;
+        type->ForbiddenHouses = -1;
+        type->Prerequisite.Clear();
+        return type;
+    }
+    static void Set_One(TypeList<BuildingTypeClass const*>& list, BuildingTypeClass const* type) {
+        list.Clear();
+        list.Add(type);
+    }
+    static void Set_Three(TypeList<int>& list, int a, int b, int c) {
+        list.Clear();
+        list.Add(a);
+        list.Add(b);
+        list.Add(c);
+    }
+    void Start_Run(unsigned seed) {
+        // The timers count from the frame they are set on.
+        Frame = 0;
+        while (Teams.Count() > 0) delete Teams[Teams.Count() - 1];
+        TeamIds.clear();
+        Scen->RandomNumber = Random2Class(seed);
+        CountedGenerator = &Scen->RandomNumber;
+        CountedDraws = 0;
+        for (HouseClass* house : Model) {
+            house->BuildStructure = house->BuildUnit = house->BuildInfantry = house->BuildAircraft = -1;
+            house->MoneyState = AISTATE_BUILDUP;
+            house->Enemy = -1;
+            house->IsDefeated = false;
+            house->Balance = 0;
+            house->LastAttackFrame.Frame = -100000;
+            house->Base.Nodes.Clear();
+            for (int i = 0; i < house->AngerNodes.Count(); i++) house->AngerNodes[i].Anger = 0;
+            house->PowerOutput = house->PowerDrain = 0;
+            house->IsPowerRecalcNeeded = false;
+            house->PowerBlackoutTimer = 0;
+#if TV2_EDITION_QM
+            house->IsPowerDrained = false;
+            for (int& value : house->ArmyValue) value = 0;
+#endif
+            Set_Harvest(house, 1, 1);
+        }
+        for (int& timer : Timers) timer = 0;
+    }
+    void Set_Harvest(HouseClass* house, int refineries, int gatherers) {
+#if TV2_EDITION_QM
+        house->ResourceDestinations = refineries;
+        house->ResourceGatherers = gatherers;
+#endif
+        CounterClass& buildings = house->Counters[HouseClass::COUNTER_ACTIVE];
+        CounterClass& vehicles = house->Counters[HouseClass::COUNTER_ACTIVE + 1];
+        while (buildings.Value(3) > refineries) buildings.Decrement(3);
+        while (buildings.Value(3) < refineries) buildings.Increment(3);
+        while (vehicles.Value(0) > gatherers) vehicles.Decrement(0);
+        while (vehicles.Value(0) < gatherers) vehicles.Increment(0);
+    }
+    // An event line after its frame and house: what the script does to the house.
+    void Apply(HouseClass* house, std::istringstream& in, int frame) {
+        std::string key;
+        in >> key;
+        if (key == "money") {
+            in >> house->Balance;
+        } else if (key == "attack") {
+            house->LastAttackFrame.Frame = frame;
+        } else if (key == "take") {
+            std::string kind;
+            in >> kind;
+            if (kind == "bs") {
+                // The choice always names the plan's first node: nothing of the plan stands.
+                if (house->Base.Next_Buildable_Index(-1) == 0) house->Base.Nodes.Delete_Index(0);
+                house->BuildStructure = -1;
+            } else if (kind == "bu") {
+                house->BuildUnit = -1;
+            } else if (kind == "bi") {
+                house->BuildInfantry = -1;
+            } else {
+                house->BuildAircraft = -1;
+            }
+        } else if (key == "plan") {
+            int type = 0;
+            in >> type;
+            house->Base.Nodes.Add(BaseNodeClass(type, CELL_NONE));
+        } else if (key == "gatherers" || key == "refineries") {
+            int value = 0;
+            in >> value;
+            int const refineries = house->Counters[HouseClass::COUNTER_ACTIVE].Value(3);
+            int const gatherers = house->Counters[HouseClass::COUNTER_ACTIVE + 1].Value(0);
+            if (key == "gatherers")
+                Set_Harvest(house, refineries, value);
+            else
+                Set_Harvest(house, value, gatherers);
+        } else if (key == "power") {
+            in >> house->PowerOutput >> house->PowerDrain;
+        } else if (key == "army") {
+            int values[3] = {};
+            in >> values[0] >> values[1] >> values[2];
+#if TV2_EDITION_QM
+            for (int i = 0; i < 3; i++) house->ArmyValue[i] = values[i];
+#endif
+        } else if (key == "team") {
+            int id = 0, created = 0, reinforce = 0;
+            in >> id >> created >> reinforce;
+            TaskForceClass* force = new TaskForceClass(("MFORCE" + std::to_string(id)).c_str());
+            ForcesMade.push_back(force);
+            int kind = 0, type = 0, quantity = 0;
+            while (in >> kind >> type >> quantity) {
+                std::vector<TechnoTypeClass*> const& list = kind == 0 ? Vehicles : kind == 1 ? Soldiers : Planes;
+                force->Members[force->Count++] = {quantity, list[size_t(type)]};
+            }
+            TeamTypeClass* team_type = new TeamTypeClass(("MTEAM" + std::to_string(id)).c_str());
+            TeamTypesMade.push_back(team_type);
+            team_type->TaskForce = force;
+            team_type->Reinforce = reinforce != 0;
+            TeamClass* team = new TeamClass();
+            team->Class = team_type;
+            team->House = house;
+            team->CreationFrame = created;
+            Teams.Add(team);
+            TeamIds[id] = team;
+        } else if (key == "flag") {
+            int id = 0, which = 0, value = 0;
+            in >> id >> which >> value;
+            TeamClass* team = TeamIds.at(id);
+            (which == 0 ? team->IsFullStrength : which == 1 ? team->IsActivated : team->IsForcedActive) = value != 0;
+        } else if (key == "drop") {
+            int id = 0;
+            in >> id;
+            delete TeamIds.at(id);
+            TeamIds.erase(id);
+        } else if (key == "defeat") {
+            house->IsDefeated = true;
+        } else {
+            FAIL() << "an event the test does not know: " << key;
+        }
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    std::vector<BuildingTypeClass*> Types;
+    std::vector<TechnoTypeClass*> Vehicles, Soldiers, Planes;
+    std::vector<HouseClass*> Model;
+    std::vector<TeamTypeClass*> TeamTypesMade;
+    std::vector<TaskForceClass*> ForcesMade;
+    std::map<int, TeamClass*> TeamIds;
+    int Timers[3] = {};
+};
+
+TEST_F(SeededChoices, ThreeHundredRunsFollowTheModel) {
+    int const runs = 300;
+    int const frames = 2000;
+    tv2test::ChildResult const model =
+        tv2test::run_child({"/usr/bin/python3", CHOICES_MODEL, Expansion_Edition() ? "qm" : "tv2", "1",
+                            std::to_string(runs), std::to_string(frames)});
+    ASSERT_EQ(model.status, 0) << model.output.substr(0, 2000);
+
+    // Each run's lines, split into its set-up, its events by frame and the expected values.
+    struct Run {
+        unsigned Seed = 0;
+        std::vector<std::string> Setup;
+        std::map<int, std::vector<std::string>> Events;
+        std::vector<std::string> Expected;
+    };
+    std::vector<Run> parsed;
+    std::istringstream lines(model.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("run ", 0) == 0) {
+            parsed.emplace_back();
+            parsed.back().Seed = unsigned(std::stoul(line.substr(4)));
+            continue;
+        }
+        ASSERT_FALSE(parsed.empty()) << line;
+        Run& run = parsed.back();
+        if (line.rfind("e ", 0) == 0) {
+            std::istringstream in(line.substr(2));
+            int frame = 0;
+            in >> frame;
+            run.Events[frame].push_back(line);
+        } else if (line.rfind("x ", 0) == 0 || line.rfind("d ", 0) == 0) {
+            run.Expected.push_back(line);
+        } else {
+            run.Setup.push_back(line);
+        }
+    }
+    ASSERT_EQ(int(parsed.size()), runs);
+
+    int failed = 0;
+    for (Run const& run : parsed) {
+        Start_Run(run.Seed);
+        for (std::string const& setup : run.Setup) {
+            std::istringstream in(setup);
+            std::string tag;
+            in >> tag;
+            if (tag == "rule") {
+                std::string name;
+                int v[3] = {};
+                in >> name >> v[0] >> v[1] >> v[2];
+                if (name == "hpr") {
+#if TV2_EDITION_QM
+                    Set_Three(Rule->HarvestersPerRefinery, v[0], v[1], v[2]);
+#else
+                    Rule->HarvestersPerRefinery = v[0];
+#endif
+                } else if (name == "fill") {
+                    Set_Three(Rule->FillEarliestTeamProbability, v[0], v[1], v[2]);
+                } else if (name == "wall") {
+                    Set_Three(Rule->AIPickWallDefensePercent, v[0], v[1], v[2]);
+                } else if (name == "fudge") {
+                    Set_Three(Rule->AIForcePredictionFudge, v[0], v[1], v[2]);
+                } else {
+                    Rule->Harvester = v[0];
+                }
+            } else if (tag == "unit" || tag == "infantry" || tag == "aircraft") {
+                int index = 0, cost = 0, tech = 0;
+                in >> index >> cost >> tech;
+                std::vector<TechnoTypeClass*>& list = tag == "unit" ? Vehicles : tag == "infantry" ? Soldiers : Planes;
+                list[size_t(index)]->Cost = cost;
+                list[size_t(index)]->TechLevel = tech;
+            } else if (tag == "drain") {
+                int index = 0, drain = 0;
+                in >> index >> drain;
+                Types[size_t(index)]->PowerDrain = drain;
+            } else if (tag == "house") {
+                int h = 0, difficulty = 0, iq = 0, tech = 0, x = 0, y = 0;
+                in >> h >> difficulty >> iq >> tech >> x >> y;
+                HouseClass* house = Model[size_t(h)];
+                house->Difficulty = DiffType(difficulty);
+                house->CurrentIQ = iq;
+                house->Static.TechLevel = tech;
+#if TV2_EDITION_QM
+                house->BaseCenter = Cell(short(x), short(y));
+#else
+                house->BaseCenter = Cell_Centre(Cell(short(x), short(y)));
+#endif
+            }
+        }
+
+        std::vector<std::string> got;
+        int last_values[3][6];
+        bool seen[3] = {};
+        unsigned last_draws = ~0u;
+        for (int frame = 0; frame < frames; frame++) {
+            Frame = frame;
+            auto events = run.Events.find(frame);
+            if (events != run.Events.end()) {
+                for (std::string const& event : events->second) {
+                    std::istringstream in(event.substr(2));
+                    int at = 0, h = 0;
+                    in >> at >> h;
+                    Apply(Model[size_t(h)], in, frame);
+                }
+            }
+            for (int h = 0; h < 3; h++) {
+                HouseClass* house = Model[size_t(h)];
+                if (house->IsDefeated) continue;
+                if (frame % 8 == 0) {
+                    house->AI_Building();
+                    house->AI_Unit();
+                    house->AI_Infantry();
+                    house->AI_Aircraft();
+                }
+                if (Timers[h] == 0) {
+                    Timers[h] = house->Expert_AI();
+                    house->Calculate_Enemy_Predictions();
+                }
+                Timers[h]--;
+            }
+            for (int h = 0; h < 3; h++) {
+                HouseClass const* house = Model[size_t(h)];
+                int const values[6] = {house->BuildStructure, house->BuildUnit,  house->BuildInfantry,
+                                       house->BuildAircraft,  house->MoneyState, house->Enemy};
+                if (!seen[h] || !std::equal(values, values + 6, last_values[h])) {
+                    seen[h] = true;
+                    std::copy(values, values + 6, last_values[h]);
+                    char text[96];
+                    std::snprintf(text, sizeof text, "x %d %d %d %d %d %d %d %d", frame, h, values[0], values[1],
+                                  values[2], values[3], values[4], values[5]);
+                    got.push_back(text);
+                }
+            }
+            if (CountedDraws != last_draws) {
+                last_draws = CountedDraws;
+                got.push_back("d " + std::to_string(frame) + " " + std::to_string(CountedDraws));
+            }
+        }
+        size_t first = 0;
+        while (first < got.size() && first < run.Expected.size() && got[first] == run.Expected[first]) first++;
+        if (first != got.size() || first != run.Expected.size()) {
+            ADD_FAILURE() << "run " << run.Seed << " parts from the model at line " << first << ": engine '"
+                          << (first < got.size() ? got[first] : "(end)") << "', model '"
+                          << (first < run.Expected.size() ? run.Expected[first] : "(end)") << "'";
+            if (++failed >= 3) break;
+        }
+    }
 }
 
 } // namespace house_choices_test
