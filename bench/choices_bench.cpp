@@ -109,7 +109,8 @@ struct World {
     void Reset() {
         for (HouseClass* house : Houses_Made) {
             house->BuildStructure = house->BuildUnit = house->BuildInfantry = house->BuildAircraft = -1;
-            if (house->Base.Nodes.Count() == 0) house->Base.Nodes.Add(BaseNodeClass(Plant->Fetch_Heap_ID(), CELL_NONE));
+            if (house->Base.Nodes.Count() == 0)
+                house->Base.Nodes.Add(BaseNodeClass(Plant->Fetch_Heap_ID(), CELL_NONE));
         }
     }
 
@@ -133,7 +134,8 @@ void BM_Choices_Four_Kinds(benchmark::State& state) {
                 house->AI_Unit();
                 house->AI_Infantry();
                 house->AI_Aircraft();
-                sink += house->BuildUnit + house->BuildInfantry + house->BuildAircraft + house->BuildStructure;
+                sink +=
+                    house->BuildUnit + house->BuildInfantry + house->BuildAircraft + house->BuildStructure;
             }
             benchmark::DoNotOptimize(sink);
         },

@@ -69,7 +69,8 @@ bool Has_Live_Factory(HouseClass const& house) {
 
 #if !TV2_EDITION_QM
 int Active_Of(HouseClass const& house, int kind, ObjectTypeClass const* type) {
-    return type != nullptr ? house.Counters[HouseClass::COUNTER_ACTIVE + kind].Value(type->Fetch_Heap_ID()) : 0;
+    return type != nullptr ? house.Counters[HouseClass::COUNTER_ACTIVE + kind].Value(type->Fetch_Heap_ID())
+                           : 0;
 }
 
 // The base edition's list entry, or null past its end.
@@ -108,7 +109,8 @@ struct KindOfChoice {
     TechnoTypeClass const* (*Type)(int index);
 };
 
-template <class Objects> int Team_Choice(HouseClass& house, KindOfChoice const& kind, Objects const& objects) {
+template <class Objects>
+int Team_Choice(HouseClass& house, KindOfChoice const& kind, Objects const& objects) {
     int const count = kind.TypeCount > 0 ? kind.TypeCount : 0;
     std::vector<int> need(size_t(count), 0);
     std::vector<int> oldest(size_t(count), INT_MAX);
@@ -116,7 +118,8 @@ template <class Objects> int Team_Choice(HouseClass& house, KindOfChoice const& 
     DynamicVectorClass<TechnoTypeClass const*> lacking;
     for (int t = 0; t < Teams.Count(); t++) {
         TeamClass const* const team = Teams[t];
-        if (team == nullptr || team->House != &house || team->Class == nullptr || team->Class->TaskForce == nullptr)
+        if (team == nullptr || team->House != &house || team->Class == nullptr ||
+            team->Class->TaskForce == nullptr)
             continue;
         bool const reinforcing = team->Class->Reinforce && !team->IsFullStrength;
         bool const gathering = !team->IsForcedActive && !team->IsActivated;
@@ -148,7 +151,8 @@ template <class Objects> int Team_Choice(HouseClass& house, KindOfChoice const& 
     for (int index = 0; index < count; index++) {
         if (need[size_t(index)] <= 0) continue;
         TechnoTypeClass const* const type = kind.Type(index);
-        if (type == nullptr || house.Can_Build(type, false, false) <= 0 || money < type->Cost_Of(&house)) continue;
+        if (type == nullptr || house.Can_Build(type, false, false) <= 0 || money < type->Cost_Of(&house))
+            continue;
         if (list.empty() || need[size_t(index)] > best) {
             list.clear();
             best = need[size_t(index)];
@@ -202,7 +206,8 @@ bool Names_Nothing(int type) {
 int HouseClass::Expert_AI() {
     bool const multiplayer = Choices_Multiplayer();
 
-    if (HateTimer.Value() == 0 && Enemy == -1 && multiplayer && !(Class != nullptr && Class->MultiplayPassive)) {
+    if (HateTimer.Value() == 0 && Enemy == -1 && multiplayer &&
+        !(Class != nullptr && Class->MultiplayPassive)) {
 #if TV2_EDITION_QM
         Cell const own = ScriptedBaseCenter != CELL_NONE ? ScriptedBaseCenter : BaseCenter;
         bool const placed = own != CELL_NONE;
@@ -219,7 +224,8 @@ int HouseClass::Expert_AI() {
                 if (other == nullptr || other == this || other->IsDefeated) continue;
                 if (other->Class != nullptr && other->Class->MultiplayPassive) continue;
 #if TV2_EDITION_QM
-                Cell const at = other->ScriptedBaseCenter != CELL_NONE ? other->ScriptedBaseCenter : other->BaseCenter;
+                Cell const at =
+                    other->ScriptedBaseCenter != CELL_NONE ? other->ScriptedBaseCenter : other->BaseCenter;
                 Coord const to = at != CELL_NONE ? Cell_Centre(at) : COORD_NONE;
 #else
                 Coord const to = other->BaseCenter;
@@ -255,7 +261,8 @@ int HouseClass::Expert_AI() {
     } else {
         if (MoneyState == AISTATE_BUILDUP && money <= 24) MoneyState = AISTATE_BROKE;
         if (MoneyState == AISTATE_BROKE && money > 24) MoneyState = AISTATE_BUILDUP;
-        if (MoneyState == AISTATE_ATTACKED && LastAttackFrame.Frame + 900 < Frame) MoneyState = AISTATE_BUILDUP;
+        if (MoneyState == AISTATE_ATTACKED && LastAttackFrame.Frame + 900 < Frame)
+            MoneyState = AISTATE_BUILDUP;
         if (Frame < LastAttackFrame.Frame + 900) MoneyState = AISTATE_ATTACKED;
     }
 
@@ -327,7 +334,8 @@ int HouseClass::AI_Building() {
         }
         if (!AI_Build_Defense(index, Base.DefenseCells.Count() > 0 ? &Base.DefenseCells : nullptr)) {
             if (index < Base.Nodes.Count()) Base.Nodes.Delete_Index(index);
-            if (tower >= 0 && defence.Type == tower && index < Base.Nodes.Count()) Base.Nodes.Delete_Index(index);
+            if (tower >= 0 && defence.Type == tower && index < Base.Nodes.Count())
+                Base.Nodes.Delete_Index(index);
             return 1;
         }
         if (index >= Base.Nodes.Count()) return 15;
@@ -345,7 +353,8 @@ int HouseClass::AI_Building() {
 #endif
     if (PowerOutput < PowerDrain + drain && !Listed(Rule->BuildConst, building) && drain >= 1 && can_add) {
         BuildingTypeClass const* const plant = Power_Plant_For(*this);
-        if (plant != nullptr && Base.Nodes.Insert(index, BaseNodeClass(Type_Index(plant), CELL_NONE))) return 1;
+        if (plant != nullptr && Base.Nodes.Insert(index, BaseNodeClass(Type_Index(plant), CELL_NONE)))
+            return 1;
     }
 
     BaseNodeClass& node = Base.Nodes[index];
@@ -373,9 +382,10 @@ int HouseClass::AI_Unit() {
     BuildingTypeClass const* const refinery = FirstBuildableFromArray(Rule->BuildRefinery);
     int const slaves = Per_Difficulty(Rule->AISlaveMinerNumber, int(Difficulty));
     if (harvester != nullptr) {
-        int const quota = refinery != nullptr
-                              ? ResourceDestinations * Per_Difficulty(Rule->HarvestersPerRefinery, int(Difficulty))
-                              : slaves;
+        int const quota =
+            refinery != nullptr
+                ? ResourceDestinations * Per_Difficulty(Rule->HarvestersPerRefinery, int(Difficulty))
+                : slaves;
         if (CurrentIQ >= Rule->Harvester && !HarvestersStranded && !Choices_Human(*this) &&
             ResourceGatherers < quota && Static.TechLevel >= harvester->TechLevel) {
             BuildUnit = Type_Index(harvester);
@@ -404,13 +414,15 @@ int HouseClass::AI_Unit() {
 
 int HouseClass::AI_Infantry() {
     if (BuildInfantry != -1) return 15;
-    BuildInfantry = Team_Choice(*this, KindOfChoice{RTTI_INFANTRYTYPE, InfantryTypes.Count(), Infantry_Type}, Infantry);
+    BuildInfantry =
+        Team_Choice(*this, KindOfChoice{RTTI_INFANTRYTYPE, InfantryTypes.Count(), Infantry_Type}, Infantry);
     return 15;
 }
 
 int HouseClass::AI_Aircraft() {
     if (BuildAircraft != -1) return 15;
-    BuildAircraft = Team_Choice(*this, KindOfChoice{RTTI_AIRCRAFTTYPE, AircraftTypes.Count(), Aircraft_Type}, Aircraft);
+    BuildAircraft =
+        Team_Choice(*this, KindOfChoice{RTTI_AIRCRAFTTYPE, AircraftTypes.Count(), Aircraft_Type}, Aircraft);
     return 15;
 }
 
@@ -423,20 +435,23 @@ TechnoTypeClass const* HouseClass::Suggest_New_Object(RTTIType kind, bool) const
         return BuildUnit >= 0 && BuildUnit < UnitTypes.Count() ? UnitTypes[BuildUnit] : nullptr;
     case RTTI_AIRCRAFT:
     case RTTI_AIRCRAFTTYPE:
-        return BuildAircraft >= 0 && BuildAircraft < AircraftTypes.Count() ? AircraftTypes[BuildAircraft] : nullptr;
+        return BuildAircraft >= 0 && BuildAircraft < AircraftTypes.Count() ? AircraftTypes[BuildAircraft]
+                                                                           : nullptr;
     case RTTI_BUILDING:
     case RTTI_BUILDINGTYPE:
         return Suggest_New_Building();
     case RTTI_INFANTRY:
     case RTTI_INFANTRYTYPE:
-        return BuildInfantry >= 0 && BuildInfantry < InfantryTypes.Count() ? InfantryTypes[BuildInfantry] : nullptr;
+        return BuildInfantry >= 0 && BuildInfantry < InfantryTypes.Count() ? InfantryTypes[BuildInfantry]
+                                                                           : nullptr;
     default:
         return nullptr;
     }
 }
 
 BuildingTypeClass const* HouseClass::Suggest_New_Building() const {
-    return BuildStructure >= 0 && BuildStructure < BuildingTypes.Count() ? BuildingTypes[BuildStructure] : nullptr;
+    return BuildStructure >= 0 && BuildStructure < BuildingTypes.Count() ? BuildingTypes[BuildStructure]
+                                                                         : nullptr;
 }
 
 TypeList<TeamTypeClass*> HouseClass::Suggested_New_Team(bool alerted) {
@@ -447,8 +462,9 @@ bool HouseClass::Can_Create_Team(TeamTypeClass const* type) const {
     if (type == nullptr || type->TaskForce == nullptr) return false;
     HouseClass* const self = const_cast<HouseClass*>(this);
     TaskForceClass const* const force = type->TaskForce;
-    int const lines = force->Count < 0 ? 0 : force->Count > TaskForceClass::MAX_MEMBERS ? TaskForceClass::MAX_MEMBERS
-                                                                                        : force->Count;
+    int const lines = force->Count < 0                             ? 0
+                      : force->Count > TaskForceClass::MAX_MEMBERS ? TaskForceClass::MAX_MEMBERS
+                                                                   : force->Count;
     for (int i = 0; i < lines; i++) {
         TechnoTypeClass const* const member = force->Members[i].Type;
         if (member != nullptr && member->Who_Can_Build_Me(true, true, false, self) != nullptr) continue;
@@ -570,11 +586,13 @@ bool HouseClass::Check_Raise_Money() {
         }
         UnitTypeClass const* const first = First_Or_Second(Rule->HarvesterUnit, 0);
         UnitTypeClass const* const second = First_Or_Second(Rule->HarvesterUnit, 1);
-        if ((first == nullptr || BuildUnit != Type_Index(first)) && (second == nullptr || BuildUnit != Type_Index(second)))
+        if ((first == nullptr || BuildUnit != Type_Index(first)) &&
+            (second == nullptr || BuildUnit != Type_Index(second)))
             return Below_Cost(money, first, this) && Below_Cost(money, second, this);
-        FactoryClass const* const factory = First_Factory(*this, [first, second](TechnoTypeClass const* type) {
-            return type != nullptr && (type == first || type == second);
-        });
+        FactoryClass const* const factory =
+            First_Factory(*this, [first, second](TechnoTypeClass const* type) {
+                return type != nullptr && (type == first || type == second);
+            });
         return factory == nullptr || money < factory->Balance;
     }
     BuildingTypeClass const* const first = First_Or_Second(Rule->BuildRefinery, 0);

@@ -128,7 +128,8 @@ struct Choices : RulesWorld {
         Others.push_back(house);
         return house;
     }
-    static void Set_List(TypeList<BuildingTypeClass const*>& list, std::vector<BuildingTypeClass const*> types) {
+    static void Set_List(TypeList<BuildingTypeClass const*>& list,
+                         std::vector<BuildingTypeClass const*> types) {
         list.Clear();
         for (BuildingTypeClass const* t : types) list.Add(t);
     }
@@ -580,7 +581,8 @@ struct UnitChoice : Choices {
 #else
         Own->Counters[HouseClass::COUNTER_ACTIVE].Clear();
         Own->Counters[HouseClass::COUNTER_ACTIVE + 1].Clear();
-        for (int i = 0; i < refineries; i++) Own->Counters[HouseClass::COUNTER_ACTIVE].Increment(Index(Refinery));
+        for (int i = 0; i < refineries; i++)
+            Own->Counters[HouseClass::COUNTER_ACTIVE].Increment(Index(Refinery));
         for (int i = 0; i < harvesters; i++)
             Own->Counters[HouseClass::COUNTER_ACTIVE + 1].Increment(Index(Harvester));
 #endif
@@ -695,9 +697,15 @@ TEST_F(UnitChoice, FactoriesAreToldThePendingChoices) {
         RTTIType kind;
         TechnoTypeClass const* type;
     } const cases[] = {
-        {RTTI_UNIT, A},           {RTTI_UNITTYPE, A},           {RTTI_INFANTRY, soldier},
-        {RTTI_INFANTRYTYPE, soldier}, {RTTI_BUILDING, Refinery}, {RTTI_BUILDINGTYPE, Refinery},
-        {RTTI_AIRCRAFT, nullptr}, {RTTI_AIRCRAFTTYPE, nullptr}, {RTTI_ANIM, nullptr},
+        {RTTI_UNIT, A},
+        {RTTI_UNITTYPE, A},
+        {RTTI_INFANTRY, soldier},
+        {RTTI_INFANTRYTYPE, soldier},
+        {RTTI_BUILDING, Refinery},
+        {RTTI_BUILDINGTYPE, Refinery},
+        {RTTI_AIRCRAFT, nullptr},
+        {RTTI_AIRCRAFTTYPE, nullptr},
+        {RTTI_ANIM, nullptr},
     };
     for (Case const& c : cases) EXPECT_EQ(Own->Suggest_New_Object(c.kind, false), c.type) << int(c.kind);
     EXPECT_EQ(Own->Suggest_New_Building(), Refinery);
@@ -856,8 +864,8 @@ TEST_F(Emergency, TheLastNodesAreSoldUntilTheItemIsPaidFor) {
     EXPECT_EQ(Own->BuildUnit, -1);
     EXPECT_EQ(Own->BuildInfantry, -1);
     // Every node still stands: the refinery is planned second and chosen at once.
-    EXPECT_EQ(Node_Types(), (std::vector<int>{Index(Yard), Index(Refinery), Index(Hut), Index(Hut), Index(Hut),
-                                              Index(Hut)}));
+    EXPECT_EQ(Node_Types(), (std::vector<int>{Index(Yard), Index(Refinery), Index(Hut), Index(Hut),
+                                              Index(Hut), Index(Hut)}));
     EXPECT_EQ(Own->ProductionMode, 1);
     EXPECT_EQ(Own->BuildStructure, Index(Refinery));
     EXPECT_FALSE(Own->IsAllToHunt);
@@ -906,7 +914,6 @@ TEST_F(Emergency, NothingToPayForSellsNothing) {
     EXPECT_FALSE(Own->IsAllToHunt);
 }
 
-
 // ---- seeded runs against choices_model.py ----
 
 // Three skirmish houses, each with a factory that is also its yard, driven by the model's script;
@@ -944,10 +951,12 @@ struct SeededChoices : RulesWorld {
         Rule->AegisPowerPlant = Types[1];
         Set_One(Rule->BuildConst, Types[0]);
         Set_One(Rule->BuildRefinery, Types[3]);
-        for (int i = 0; i < 4; i++) Vehicles.push_back(Techno(new UnitTypeClass(("MU" + std::to_string(i)).c_str())));
+        for (int i = 0; i < 4; i++)
+            Vehicles.push_back(Techno(new UnitTypeClass(("MU" + std::to_string(i)).c_str())));
         for (int i = 0; i < 3; i++)
             Soldiers.push_back(Techno(new InfantryTypeClass(("MI" + std::to_string(i)).c_str())));
-        for (int i = 0; i < 2; i++) Planes.push_back(Techno(new AircraftTypeClass(("MA" + std::to_string(i)).c_str())));
+        for (int i = 0; i < 2; i++)
+            Planes.push_back(Techno(new AircraftTypeClass(("MA" + std::to_string(i)).c_str())));
         Rule->HarvesterUnit.Clear();
         Rule->HarvesterUnit.Add(static_cast<UnitTypeClass const*>(Vehicles[0]));
         HousePlanners.DefenseType = 4;
@@ -1092,7 +1101,9 @@ struct SeededChoices : RulesWorld {
             ForcesMade.push_back(force);
             int kind = 0, type = 0, quantity = 0;
             while (in >> kind >> type >> quantity) {
-                std::vector<TechnoTypeClass*> const& list = kind == 0 ? Vehicles : kind == 1 ? Soldiers : Planes;
+                std::vector<TechnoTypeClass*> const& list = kind == 0   ? Vehicles
+                                                            : kind == 1 ? Soldiers
+                                                                        : Planes;
                 force->Members[force->Count++] = {quantity, list[size_t(type)]};
             }
             TeamTypeClass* team_type = new TeamTypeClass(("MTEAM" + std::to_string(id)).c_str());
@@ -1109,7 +1120,9 @@ struct SeededChoices : RulesWorld {
             int id = 0, which = 0, value = 0;
             in >> id >> which >> value;
             TeamClass* team = TeamIds.at(id);
-            (which == 0 ? team->IsFullStrength : which == 1 ? team->IsActivated : team->IsForcedActive) = value != 0;
+            (which == 0   ? team->IsFullStrength
+             : which == 1 ? team->IsActivated
+                          : team->IsForcedActive) = value != 0;
         } else if (key == "drop") {
             int id = 0;
             in >> id;
@@ -1200,7 +1213,9 @@ TEST_F(SeededChoices, ThreeHundredRunsFollowTheModel) {
             } else if (tag == "unit" || tag == "infantry" || tag == "aircraft") {
                 int index = 0, cost = 0, tech = 0;
                 in >> index >> cost >> tech;
-                std::vector<TechnoTypeClass*>& list = tag == "unit" ? Vehicles : tag == "infantry" ? Soldiers : Planes;
+                std::vector<TechnoTypeClass*>& list = tag == "unit"       ? Vehicles
+                                                      : tag == "infantry" ? Soldiers
+                                                                          : Planes;
                 list[size_t(index)]->Cost = cost;
                 list[size_t(index)]->TechLevel = tech;
             } else if (tag == "drain") {
@@ -1260,8 +1275,8 @@ TEST_F(SeededChoices, ThreeHundredRunsFollowTheModel) {
                     seen[h] = true;
                     std::copy(values, values + 6, last_values[h]);
                     char text[96];
-                    std::snprintf(text, sizeof text, "x %d %d %d %d %d %d %d %d", frame, h, values[0], values[1],
-                                  values[2], values[3], values[4], values[5]);
+                    std::snprintf(text, sizeof text, "x %d %d %d %d %d %d %d %d", frame, h, values[0],
+                                  values[1], values[2], values[3], values[4], values[5]);
                     got.push_back(text);
                 }
             }
@@ -1271,7 +1286,8 @@ TEST_F(SeededChoices, ThreeHundredRunsFollowTheModel) {
             }
         }
         size_t first = 0;
-        while (first < got.size() && first < run.Expected.size() && got[first] == run.Expected[first]) first++;
+        while (first < got.size() && first < run.Expected.size() && got[first] == run.Expected[first])
+            first++;
         if (first != got.size() || first != run.Expected.size()) {
             ADD_FAILURE() << "run " << run.Seed << " parts from the model at line " << first << ": engine '"
                           << (first < got.size() ? got[first] : "(end)") << "', model '"
