@@ -35,6 +35,7 @@ struct World {
     World() {
         bench::QuietStderr const quiet;
         Clear_Rules_World();
+        Rule = new RulesClass;
         Scen = new ScenarioClass;
         Scen->RandomNumber = Random2Class(0x5EED);
         Session.Type = GAME_SKIRMISH;

@@ -104,7 +104,6 @@ template <class Test> FactoryClass* First_Factory(HouseClass const& house, Test 
 // units could fill, and the earliest creation frame of a team lacking each type. The candidates
 // that the house may build and afford are drawn from, one draw always, a second for the list.
 struct KindOfChoice {
-    RTTIType TypeKind;
     int TypeCount;
     TechnoTypeClass const* (*Type)(int index);
 };
@@ -112,10 +111,12 @@ struct KindOfChoice {
 template <class Objects>
 int Team_Choice(HouseClass& house, KindOfChoice const& kind, Objects const& objects) {
     int const count = kind.TypeCount > 0 ? kind.TypeCount : 0;
-    std::vector<int> need(size_t(count), 0);
-    std::vector<int> oldest(size_t(count), INT_MAX);
+    // The tables live on between calls: the choices run for every computer house every 8 frames.
+    static std::vector<int> need;
+    static std::vector<int> oldest;
+    need.assign(size_t(count), 0);
+    oldest.assign(size_t(count), INT_MAX);
 
-    DynamicVectorClass<TechnoTypeClass const*> lacking;
     for (int t = 0; t < Teams.Count(); t++) {
         TeamClass const* const team = Teams[t];
         if (team == nullptr || team->House != &house || team->Class == nullptr ||
@@ -124,14 +125,32 @@ int Team_Choice(HouseClass& house, KindOfChoice const& kind, Objects const& obje
         bool const reinforcing = team->Class->Reinforce && !team->IsFullStrength;
         bool const gathering = !team->IsForcedActive && !team->IsActivated;
         if (!reinforcing && !gathering) continue;
-        lacking.Clear();
-        team->Team_Members(lacking);
-        for (int i = 0; i < lacking.Count(); i++) {
-            TechnoTypeClass const* const type = lacking[i];
-            if (type == nullptr || type->Fetch_RTTI() != kind.TypeKind) continue;
+        // What the team lacks, line by line: each member fills the first line of its type that
+        // still lacks one, as the task force's list of wanted objects loses one entry per member.
+        TaskForceClass const* const force = team->Class->TaskForce;
+        int const lines = force->Count < 0                             ? 0
+                          : force->Count > TaskForceClass::MAX_MEMBERS ? TaskForceClass::MAX_MEMBERS
+                                                                       : force->Count;
+        int left[TaskForceClass::MAX_MEMBERS] = {};
+        for (int l = 0; l < lines; l++)
+            left[l] = force->Members[l].Quantity > 0 ? force->Members[l].Quantity : 0;
+        for (FootClass const* at = team->Member; at != nullptr; at = at->TeamNext) {
+            ObjectTypeClass const* const type = at->Class_Of();
+            for (int l = 0; l < lines; l++) {
+                if (left[l] > 0 && static_cast<ObjectTypeClass const*>(force->Members[l].Type) == type) {
+                    left[l]--;
+                    break;
+                }
+            }
+        }
+        for (int l = 0; l < lines; l++) {
+            TechnoTypeClass const* const type = force->Members[l].Type;
+            if (left[l] <= 0 || type == nullptr) continue;
+            // A type of this kind is its list's entry at its own index.
             int const index = type->Fetch_Heap_ID();
-            if (index < 0 || index >= count) continue;
-            need[size_t(index)]++;
+            if (index < 0 || index >= count || kind.Type(index) != type) continue;
+            int& wanted = need[size_t(index)];
+            wanted = left[l] > INT_MAX - wanted ? INT_MAX : wanted + left[l];
             if (team->CreationFrame < oldest[size_t(index)]) oldest[size_t(index)] = team->CreationFrame;
         }
     }
@@ -144,7 +163,8 @@ int Team_Choice(HouseClass& house, KindOfChoice const& kind, Objects const& obje
         if (object->Is_Recruitable(&house)) need[size_t(index)]--;
     }
 
-    std::vector<int> list;
+    static std::vector<int> list;
+    list.clear();
     int best = 0;
     int earliest = -1;
     int const money = house.Available_Money();
@@ -408,21 +428,19 @@ int HouseClass::AI_Unit() {
     }
 #endif
 
-    BuildUnit = Team_Choice(*this, KindOfChoice{RTTI_UNITTYPE, UnitTypes.Count(), Unit_Type}, Units);
+    BuildUnit = Team_Choice(*this, KindOfChoice{UnitTypes.Count(), Unit_Type}, Units);
     return 15;
 }
 
 int HouseClass::AI_Infantry() {
     if (BuildInfantry != -1) return 15;
-    BuildInfantry =
-        Team_Choice(*this, KindOfChoice{RTTI_INFANTRYTYPE, InfantryTypes.Count(), Infantry_Type}, Infantry);
+    BuildInfantry = Team_Choice(*this, KindOfChoice{InfantryTypes.Count(), Infantry_Type}, Infantry);
     return 15;
 }
 
 int HouseClass::AI_Aircraft() {
     if (BuildAircraft != -1) return 15;
-    BuildAircraft =
-        Team_Choice(*this, KindOfChoice{RTTI_AIRCRAFTTYPE, AircraftTypes.Count(), Aircraft_Type}, Aircraft);
+    BuildAircraft = Team_Choice(*this, KindOfChoice{AircraftTypes.Count(), Aircraft_Type}, Aircraft);
     return 15;
 }
 

@@ -636,6 +636,30 @@ TEST_F(UnitChoice, TheNeediestTypesAreDrawnFrom) {
     EXPECT_EQ(Own->BuildUnit, pick == 0 ? Index(A) : Index(B));
 }
 
+TEST_F(UnitChoice, AMemberFillsItsLine) {
+    Harvesters(0, 0);
+    ASSERT_LT(Index(A), Index(B));
+    TeamClass* team = Team({{B, 3}, {A, 2}});
+    // Without members B lacks 3 and A 2: B's greater need empties the list, one draw.
+    Random2Class alone = Copy();
+    alone(0, 2147483646);
+    Own->AI_Unit();
+    EXPECT_TRUE(Same_Draws(alone));
+    EXPECT_EQ(Own->BuildUnit, Index(B));
+
+    // A member of type B leaves 2 of each: both listed, a second draw picks.
+    UnitClass* member = new UnitClass(B, Own);
+    team->Member = member;
+    Own->BuildUnit = -1;
+    Random2Class both = Copy();
+    both(0, 2147483646);
+    int const pick = both(0, 1);
+    Own->AI_Unit();
+    EXPECT_TRUE(Same_Draws(both));
+    EXPECT_EQ(Own->BuildUnit, pick == 0 ? Index(A) : Index(B));
+    team->Member = nullptr;
+}
+
 TEST_F(UnitChoice, AGreaterNeedEmptiesTheList) {
     Harvesters(0, 0);
     ASSERT_LT(Index(A), Index(B));
