@@ -868,6 +868,33 @@ TEST_F(Emergency, WhenToRaiseMoney) {
     Own->BuildStructure = Index(Refinery);
     EXPECT_TRUE(Own->Check_Raise_Money()) << "no factory makes it";
 }
+#else
+TEST_F(Emergency, WhenToRaiseMoneyInTheBaseGame) {
+    // An active refinery of the first refinery type, no harvester: the harvester's price decides.
+    Own->Counters[HouseClass::COUNTER_ACTIVE].Increment(Index(Refinery));
+    Own->BuildUnit = Index(Other_Unit);
+    struct Case {
+        char const* name;
+        int money;
+        bool raise;
+    } const cases[] = {
+        {"1000 is below the harvester's 1400", 1000, true},
+        {"1500 pays for it", 1500, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Own->Balance = c.money;
+        EXPECT_EQ(Own->Check_Raise_Money(), c.raise);
+    }
+    // The harvester chosen and nobody making it.
+    Own->Balance = 1000;
+    Own->BuildUnit = Index(Harvester);
+    EXPECT_TRUE(Own->Check_Raise_Money());
+    // No refinery: the refinery's price decides.
+    Own->Counters[HouseClass::COUNTER_ACTIVE].Decrement(Index(Refinery));
+    Own->Balance = 1999;
+    EXPECT_TRUE(Own->Check_Raise_Money());
+}
 #endif
 
 TEST_F(Emergency, TheLastNodesAreSoldUntilTheItemIsPaidFor) {
