@@ -97,6 +97,11 @@ struct ZoneDataStruct {
 // A base zone: the core within one radius of the centre, then the four quarters out to four radii.
 enum ZoneType : int { ZONE_NONE = -1, ZONE_CORE, ZONE_NORTH, ZONE_EAST, ZONE_SOUTH, ZONE_WEST, ZONE_COUNT };
 
+// A computer player's strategic state; 2 is not used.
+enum AIStateType : int { AISTATE_BUILDUP = 0, AISTATE_BROKE = 1, AISTATE_ATTACKED = 3, AISTATE_ENDGAME = 4 };
+// How pressing a computer player's money action is.
+enum UrgencyType : int { URGENCY_NONE = 0, URGENCY_CRITICAL = 4 };
+
 // The house's faces to outside automation: its own operations, and the part other houses may see.
 struct IHouse : public IUnknown {
     virtual LONG STDMETHODCALLTYPE ID_Number() const = 0;
@@ -335,8 +340,37 @@ public:
     void Just_Built(TechnoClass* techno);
     // The production mode follows the kind of object a factory let out.
     void Update_Production_Mode(RTTIType kind);
-    // What a computer player's factory of that kind makes next; null for nothing.
+    // What a computer player's factory of that kind makes next (its pending choice); null for
+    // nothing.
     TechnoTypeClass const* Suggest_New_Object(RTTIType kind, bool forced) const;
+    BuildingTypeClass const* Suggest_New_Building() const;
+    // ---- The computer player's own decisions (house_choices.cpp). ----
+    // The strategic step: enemy, money state, super weapons, money emergencies; the frames until
+    // it wants to run again.
+    int Expert_AI();
+    // Each fills its pending choice while it is empty; the answers are delays nobody uses.
+    int AI_Building();
+    int AI_Unit();
+    int AI_Infantry();
+    int AI_Aircraft();
+    TypeList<TeamTypeClass*> Suggested_New_Team(bool alerted);
+    bool Can_Create_Team(TeamTypeClass const* type) const;
+    // Another house outside the alliance has an active building of the type index.
+    bool Does_Enemy_Building_Exist(int type) const;
+    void Mark_Scouted(HouseClass const* house);
+    // The guessed shares of the enemy's vehicles, aircraft and infantry.
+    void Calculate_Enemy_Predictions();
+    // A house without a factory sells out; a house that cannot pay for what restarts its income
+    // sells parts of its base.
+    UrgencyType Check_Fire_Sale() const;
+    bool AI_Fire_Sale(UrgencyType urgency);
+    bool Check_Raise_Money();
+    bool AI_Raise_Money(UrgencyType urgency);
+    // The planners the choices hand super weapons, defence and wall nodes to.
+    void AI_Super_Weapons();
+    bool AI_Build_Defense(int index, DynamicVectorClass<::Cell>* cells);
+    bool Add_Wall_Nodes(int index);
+    void AI_Build_Wall();
     // The house forgets an object that leaves the game: its slots, lists and paths.
     void Detach(AbstractClass const* thing, bool all) override;
     // Plays the house at a difficulty; answers the one it played at.
@@ -1062,8 +1096,17 @@ struct HouseFactoryUpdate {
     }
 };
 extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
-// What the stand-in of Suggest_New_Object suggests (null: nothing), for the tests of its callers.
-extern TechnoTypeClass const* HouseSuggestedObject;
+// What the stand-ins of the defence and wall planners were asked and answer, for the tests of
+// their callers: a defence of `DefenseType` (-1: none found), walls added or not.
+struct HousePlannerStandIn {
+    int WallTries = 0;
+    bool WallAnswer = false;
+    int DefenseTries = 0;
+    int DefenseType = -1;
+    int WallRings = 0;
+    int SuperWeaponTurns = 0;
+};
+extern HousePlannerStandIn HousePlanners;
 
 // The crate tallies the stand-in was given, in order, for the tests of its callers.
 struct HouseCrateTally {

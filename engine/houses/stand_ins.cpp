@@ -22,12 +22,32 @@
 HouseClass* PlayerPtr = nullptr;
 HouseClass* ObserverPtr = nullptr;
 
-// No computer player chooses production yet.
-TechnoTypeClass const* HouseSuggestedObject = nullptr;
+// The defence and wall planners and the super-weapon use of computer players come later: no
+// defence is found, no walls are added, no weapon is fired.
+HousePlannerStandIn HousePlanners;
 
-TechnoTypeClass const* HouseClass::Suggest_New_Object(RTTIType, bool) const {
-    STAND_IN("HouseClass::Suggest_New_Object");
-    return HouseSuggestedObject;
+bool HouseClass::AI_Build_Defense(int index, DynamicVectorClass<::Cell>*) {
+    STAND_IN("HouseClass::AI_Build_Defense");
+    HousePlanners.DefenseTries++;
+    if (HousePlanners.DefenseType < 0 || index < 0 || index >= Base.Nodes.Count()) return false;
+    Base.Nodes[index].Type = HousePlanners.DefenseType;
+    return true;
+}
+
+bool HouseClass::Add_Wall_Nodes(int) {
+    STAND_IN("HouseClass::Add_Wall_Nodes");
+    HousePlanners.WallTries++;
+    return HousePlanners.WallAnswer;
+}
+
+void HouseClass::AI_Build_Wall() {
+    STAND_IN("HouseClass::AI_Build_Wall");
+    HousePlanners.WallRings++;
+}
+
+void HouseClass::AI_Super_Weapons() {
+    STAND_IN("HouseClass::AI_Super_Weapons");
+    HousePlanners.SuperWeaponTurns++;
 }
 
 // A house without a computer player has nothing to do in its turn but let its next repair start

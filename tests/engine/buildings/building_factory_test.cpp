@@ -118,13 +118,11 @@ struct Factories : tv2test::UnitsWorld {
         PowA->Cost = 1000;
         PowB = Type("FPOWB", RTTI_NONE);
         PowB->Cost = 800;
-        HouseSuggestedObject = nullptr;
         HouseSidebarRepaints = 0;
         VoxQueuedLines.Clear();
         Frame = 1000;
     }
     void TearDown() override {
-        HouseSuggestedObject = nullptr;
         // A building deletes its own factory; the house's lines go after, with their objects.
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
         while (::Factories.Count() > 0) delete ::Factories[::Factories.Count() - 1];
@@ -248,7 +246,7 @@ TEST_F(Factories, DeliveryNeverStepsTheFactoryWhichTheLogicLoopAdvances) {
 
 TEST_F(Factories, AComputerWithTenCreditsOrLessStartsNothing) {
     Computer->ProductionStarted = true;
-    HouseSuggestedObject = Tank;
+    Computer->BuildUnit = Tank->Fetch_Heap_ID();
     for (int credits : {0, 10, 11}) {
         BuildingClass* weap = Stand(Weap, Computer, 30, 30);
         Computer->Balance = credits;
