@@ -1104,7 +1104,6 @@ struct HousePlannerStandIn {
     int DefenseTries = 0;
     int DefenseType = -1;
     int WallRings = 0;
-    int SuperWeaponTurns = 0;
 };
 extern HousePlannerStandIn HousePlanners;
 

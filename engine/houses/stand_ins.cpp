@@ -45,11 +45,6 @@ void HouseClass::AI_Build_Wall() {
     HousePlanners.WallRings++;
 }
 
-void HouseClass::AI_Super_Weapons() {
-    STAND_IN("HouseClass::AI_Super_Weapons");
-    HousePlanners.SuperWeaponTurns++;
-}
-
 // A house without a computer player has nothing to do in its turn but let its next repair start
 // once the last one's timer ran out, keep its power and radar up to date, its super weapons in
 // step with its buildings and charging.

@@ -302,10 +302,6 @@ TEST_F(Choices, ACampaignHouseNeverChoosesAnEnemy) {
     Rule->SuperWeapons = 1;
     Own->Expert_AI();
     EXPECT_EQ(Own->Enemy, -1);
-    EXPECT_EQ(HousePlanners.SuperWeaponTurns, 0) << "IQ 0 is below the super-weapon level";
-    Rule->SuperWeapons = 0;
-    Own->Expert_AI();
-    EXPECT_EQ(HousePlanners.SuperWeaponTurns, 1);
 }
 
 TEST_F(Choices, AMultiplayerHouseWithoutAFactorySellsOutAndHunts) {
