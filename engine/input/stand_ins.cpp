@@ -159,22 +159,29 @@ void Clear_Attack_Move_Flag() {
     STAND_IN("Clear_Attack_Move_Flag");
 }
 
+DynamicVectorClass<UICommandCall> UICommandCalls;
+int StandInGroupCount[4] = {};
+bool StandInGroupAllSelected[4] = {true, true, true, true};
+
 // What the keyboard commands do comes with the team, order and view commands; until then a
 // command runs and nothing happens.
-void Group_Assign(int) {
+void Group_Assign(int team) {
     STAND_IN("Group_Assign");
+    UICommandCalls.Add({"Group_Assign", team});
 }
 
-void Group_Select(int) {
+void Group_Select(int team) {
     STAND_IN("Group_Select");
+    UICommandCalls.Add({"Group_Select", team});
 }
 
 void Group_Select_Members(int) {
     STAND_IN("Group_Select_Members");
 }
 
-void Group_Reselect(int) {
+void Group_Reselect(int team) {
     STAND_IN("Group_Reselect");
+    UICommandCalls.Add({"Group_Reselect", team});
 }
 
 void Select_All_Combatants(bool) {
@@ -215,14 +222,17 @@ void Command_Center_Base() {
 
 void Command_Deploy() {
     STAND_IN("Command_Deploy");
+    UICommandCalls.Add({"Command_Deploy", 0});
 }
 
 void Command_Guard() {
     STAND_IN("Command_Guard");
+    UICommandCalls.Add({"Command_Guard", 0});
 }
 
 void Command_Stop() {
     STAND_IN("Command_Stop");
+    UICommandCalls.Add({"Command_Stop", 0});
 }
 
 void Command_Scatter() {
@@ -231,18 +241,22 @@ void Command_Scatter() {
 
 void Command_Cheer() {
     STAND_IN("Command_Cheer");
+    UICommandCalls.Add({"Command_Cheer", 0});
 }
 
 void Command_Beacon() {
     STAND_IN("Command_Beacon");
+    UICommandCalls.Add({"Command_Beacon", 0});
 }
 
 void Command_Planning_Mode_On(bool) {
     STAND_IN("Command_Planning_Mode_On");
+    UICommandCalls.Add({"Command_Planning_Mode_On", 0});
 }
 
 void Command_Planning_Mode_Off(bool) {
     STAND_IN("Command_Planning_Mode_Off");
+    UICommandCalls.Add({"Command_Planning_Mode_Off", 0});
 }
 
 void Delete_Command() {
@@ -288,4 +302,38 @@ void Command_Taunt(int) {
 // Planning mode holds nothing to leave yet.
 void Planning_End() {
     STAND_IN("Planning_End");
+}
+
+// The command bar's routines come with the team and order commands: each is noted, a team has the
+// members and the selection the table gives (none, and so wholly selected, by default).
+void Command_Attack_Move() {
+    STAND_IN("Command_Attack_Move");
+    UICommandCalls.Add({"Command_Attack_Move", 0});
+}
+
+void Command_Type_Select() {
+    STAND_IN("Command_Type_Select");
+    UICommandCalls.Add({"Command_Type_Select", 0});
+}
+
+int Group_Count(int team) {
+    STAND_IN("Group_Count");
+    return team >= 1 && team <= 3 ? StandInGroupCount[team] : 0;
+}
+
+bool Group_Is_All_Selected(int team) {
+    STAND_IN("Group_Is_All_Selected");
+    return team >= 1 && team <= 3 ? StandInGroupAllSelected[team] : true;
+}
+
+void Group_Clear(int team) {
+    STAND_IN("Group_Clear");
+    UICommandCalls.Add({"Group_Clear", team});
+}
+
+INoticeSink* PlanningSink = nullptr;
+
+void Planning_Set_Sink(INoticeSink* sink) {
+    STAND_IN("Planning_Set_Sink");
+    PlanningSink = sink;
 }
