@@ -504,7 +504,8 @@ void Command_Bar_Forced_Draw(benchmark::State& state) {
     TabClass::SlotPitch = ButtonSlotRect.Width;
     TabClass::SlotTop = TabBarRect.Y;
     // Command 11 has no name of its own; it takes the twelfth slot with the first command's art.
-    for (int command = 0; command < COMMAND_SLOT_COUNT; ++command) TabClass::Set_Command_Position(command, -1);
+    for (int command = 0; command < COMMAND_SLOT_COUNT; ++command)
+        TabClass::Set_Command_Position(command, -1);
     for (int command = 0; command < 12; ++command) {
         char name[24];
         std::snprintf(name, sizeof name, "Button%02d.SHP", command < 11 ? command : 0);

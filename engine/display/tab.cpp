@@ -57,10 +57,12 @@ int TabClass::Get_Command_Position(int command) {
     return SlotButton[command];
 }
 
-// The bar's geometry follows from the count once the sidebar's art is loaded; until then the
-// count is all there is to keep.
+// The listed slots packed against the bar's end, never left of the open thumb.
 void TabClass::Set_Button_Count(int count) {
     ButtonRows = count;
+    int const left = TabEndRect.X - count * ButtonSlotRect.Width;
+    int const thumb = ThumbOpenRect.X + ThumbOpenRect.Width;
+    ButtonsLeft = left < thumb ? thumb : left;
 }
 
 // ---- The command bar ----
@@ -300,8 +302,9 @@ void TabClass::Hide_Buttons() {
     Remove_Command_Buttons();
     Remove_A_Button(CommandBarStatics::ButtonA);
     if (ToolTips == nullptr) return;
+    // By slot, not by fit: the layout may have changed since the tooltips went up.
     for (CommandTip const& tip : COMMAND_TIPS)
-        if (Placed_Button(*tip.Command) != nullptr) ToolTips->Remove(COMMAND_ID + *tip.Command);
+        if (Get_Button(*tip.Command) != nullptr) ToolTips->Remove(COMMAND_ID + *tip.Command);
     ToolTips->Remove(THUMB_OPEN_ID);
 }
 
@@ -455,8 +458,8 @@ void TabClass::AI(int& key, int x, int y) {
 
 void TabClass::Draw_Credits_Tab() {
     if (SidebarSurface != nullptr && SidebarDrawer != nullptr && TabBackShape != nullptr)
-        Draw_Shape(*SidebarSurface, *SidebarDrawer, TabBackShape, 0, Point2D{0, 0}, SidebarSurface->Get_Rect(),
-                   SHAPE_FLAG_NORMAL, nullptr, 0, ZGRADIENT_0, 1000);
+        Draw_Shape(*SidebarSurface, *SidebarDrawer, TabBackShape, 0, Point2D{0, 0},
+                   SidebarSurface->Get_Rect(), SHAPE_FLAG_NORMAL, nullptr, 0, ZGRADIENT_0, 1000);
     IsToBlitSidebar = true;
 }
 
@@ -493,8 +496,8 @@ void TabClass::Draw_It(bool complete) {
                 left_clip.Width = TabBarRect.Width;
                 auto piece = [&](ShapeSet const* shape, int x, int y, TRect<int> const& within) {
                     if (shape != nullptr)
-                        Draw_Shape(*surface, *SidebarDrawer, shape, 0, Point2D{x, y}, within, SHAPE_FLAG_NORMAL,
-                                   nullptr, 0, ZGRADIENT_0, 1000);
+                        Draw_Shape(*surface, *SidebarDrawer, shape, 0, Point2D{x, y}, within,
+                                   SHAPE_FLAG_NORMAL, nullptr, 0, ZGRADIENT_0, 1000);
                 };
                 piece(TabLeftShape, TabBarRect.X, TabBarRect.Y, left_clip);
                 TRect<int> const& thumb = IsThumbOpen ? ThumbOpenRect : ThumbClosedRect;

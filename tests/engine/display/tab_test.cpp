@@ -35,7 +35,8 @@
 
 namespace display_tab_test {
 
-char const* const DEMO_LIST = "AttackMove,Beacon,Cheer,Deploy,Guard,PlanningMode,Stop,Team01,Team02,Team03,TypeSelect";
+char const* const DEMO_LIST =
+    "AttackMove,Beacon,Cheer,Deploy,Guard,PlanningMode,Stop,Team01,Team02,Team03,TypeSelect";
 
 // The cursor where the test puts it.
 struct Pointer : BKMouseClass {
@@ -148,7 +149,9 @@ struct Bar : RulesWorld {
         Scen = nullptr;
         RulesWorld::TearDown();
     }
-    ShapeSet const* Shape(std::string const& name) { return reinterpret_cast<ShapeSet const*>(art[name].data()); }
+    ShapeSet const* Shape(std::string const& name) {
+        return reinterpret_cast<ShapeSet const*>(art[name].data());
+    }
     static void Remove_All() {
         for (ShapeButtonClass& button : CommandBarStatics::Buttons) Map.Remove_A_Button(button);
         Map.Remove_A_Button(CommandBarStatics::ButtonA);
@@ -220,8 +223,8 @@ TEST_F(Bar, TheLayoutForTheDemoScreens) {
         EXPECT_EQ(TRect<int>(stop->X, stop->Y, stop->Width, stop->Height), c.stop);
         EXPECT_EQ(stop->ID, unsigned(214 + TabClass::StopCommand));
         EXPECT_EQ(TabClass::ButtonRows, 11);
-        // The end cap less the listed slots.
-        EXPECT_EQ(TabClass::ButtonsLeft, c.closed_x + 16 - 11 * 48);
+        // The end cap less the listed slots, on the small screen the open thumb's right edge.
+        EXPECT_EQ(TabClass::ButtonsLeft, c.width == 800 ? 88 : 24);
         // Slot 9 lies right of the folded thumb on the small screen: its button has no art.
         ShapeButtonClass const* team03 = TabClass::Get_Button(TabClass::Team03Command);
         ASSERT_NE(team03, nullptr);
@@ -234,6 +237,38 @@ TEST_F(Bar, TheLayoutForTheDemoScreens) {
         EXPECT_EQ(Has_Tip(214 + TabClass::TypeSelectCommand), c.team03);
         EXPECT_TRUE(Has_Tip(214 + TabClass::Team02Command));
     }
+}
+
+TEST_F(Bar, TheListedSlotsStartNoFurtherLeftThanTheOpenThumb) {
+    TabClass::Set_Button_Count(3);
+    EXPECT_EQ(TabClass::ButtonsLeft, 616 - 3 * 48);
+    TabClass::Set_Button_Count(20);
+    EXPECT_EQ(TabClass::ButtonsLeft, 40);
+}
+
+// A new layout while the sidebar is shown moves the buttons, and their tooltips with them.
+TEST_F(Bar, ALayoutWhileShownMovesTheTooltipsWithTheButtons) {
+    Map.Activate(1);
+    VideoModeWidth = 640;
+    VideoModeHeight = 480;
+    VisibleRect = TRect<int>(0, 0, 640, 480);
+    TacticalRect = TRect<int>(0, 0, 472, 448);
+    Layout_Sidebar_Art(640, 480);
+    testing::internal::CaptureStderr();
+    Map.Init_For_House();
+    testing::internal::GetCapturedStderr();
+    for (int i = 0; i < 11; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Button%02d.SHP", i);
+        TabClass::ButtonShapes[i] = Shape(name);
+    }
+    Map.Init_IO();
+    ToolTip tip{};
+    ASSERT_TRUE(ToolTips->Find(214 + TabClass::StopCommand, &tip));
+    EXPECT_EQ(tip.Region, TRect<int>(312, 448, 48, 32));
+    ASSERT_TRUE(ToolTips->Find(240, &tip));
+    EXPECT_EQ(tip.Region, TRect<int>(8, 448, 16, 32));
+    EXPECT_FALSE(Has_Tip(214 + TabClass::TypeSelectCommand));
 }
 
 TEST_F(Bar, AnUnknownNameTakesASlotAndPlacesNothing) {
@@ -264,7 +299,8 @@ TEST_F(Bar, BeforeAnyLayoutEveryCommandSitsInSlot0AndNothingShows) {
     EXPECT_EQ(slot0.ID, unsigned(214 + 24));
     EXPECT_EQ(slot0.Shapes, nullptr);
     EXPECT_EQ(slot0.Width, 0);
-    for (int slot = 1; slot < COMMAND_SLOT_COUNT; ++slot) EXPECT_EQ(CommandBarStatics::Buttons[slot].Shapes, nullptr);
+    for (int slot = 1; slot < COMMAND_SLOT_COUNT; ++slot)
+        EXPECT_EQ(CommandBarStatics::Buttons[slot].Shapes, nullptr);
 }
 
 TEST_F(Bar, TheButtonsTakeTheirKindsIdsAndThumbs) {
@@ -351,7 +387,8 @@ TEST_F(Bar, ThePlanningButtonStartsOrEndsPlanningModeByItsState) {
     Key(0x80D6 + TabClass::PlanningModeCommand);
     planning->IsOn = false;
     Key(0x80D6 + TabClass::PlanningModeCommand);
-    EXPECT_EQ(Calls(), (std::vector<UICommandCall>{{"Command_Planning_Mode_On", 0}, {"Command_Planning_Mode_Off", 0}}));
+    EXPECT_EQ(Calls(), (std::vector<UICommandCall>{{"Command_Planning_Mode_On", 0},
+                                                   {"Command_Planning_Mode_Off", 0}}));
 }
 
 TEST_F(Bar, TheThumbFoldsAndOpensWithItsSoundsButNotWhileSpectating) {
@@ -394,8 +431,8 @@ TEST_F(Bar, TheMouseOverTheBarSetsTheNormalCursor) {
     struct Case {
         Point2D at;
         bool normal;
-    } const cases[] = {{{0, 568}, true},   {{631, 597}, true},  {{632, 568}, false},
-                       {{0, 598}, false},  {{0, 567}, false},   {{300, 580}, true}};
+    } const cases[] = {{{0, 568}, true},  {{631, 597}, true}, {{632, 568}, false},
+                       {{0, 598}, false}, {{0, 567}, false},  {{300, 580}, true}};
     for (Case const& c : cases) {
         SCOPED_TRACE(std::to_string(c.at.X) + "," + std::to_string(c.at.Y));
         MouseClass::Startup = false;
@@ -466,7 +503,8 @@ TEST_F(Bar, HidingTheSidebarTakesTheBarOutInEitherStateAndShowingBringsItBack) {
     EXPECT_TRUE(Listed(CommandBarStatics::ButtonA));
     EXPECT_FALSE(Listed(CommandBarStatics::ButtonB));
     EXPECT_TRUE(Has_Tip(240));
-    for (int command = 0; command < COMMAND_NAME_COUNT; ++command) EXPECT_TRUE(Has_Tip(214 + command)) << command;
+    for (int command = 0; command < COMMAND_NAME_COUNT; ++command)
+        EXPECT_TRUE(Has_Tip(214 + command)) << command;
     ToolTip tip{};
     ASSERT_TRUE(ToolTips->Find(214 + TabClass::StopCommand, &tip));
     EXPECT_STREQ(tip.Text, "Tip:Stop");
@@ -478,7 +516,8 @@ TEST_F(Bar, HidingTheSidebarTakesTheBarOutInEitherStateAndShowingBringsItBack) {
     for (ShapeButtonClass const& button : CommandBarStatics::Buttons) EXPECT_FALSE(Listed(button));
     EXPECT_FALSE(Listed(CommandBarStatics::ButtonA));
     EXPECT_FALSE(Has_Tip(240));
-    for (int command = 0; command < COMMAND_NAME_COUNT; ++command) EXPECT_FALSE(Has_Tip(214 + command)) << command;
+    for (int command = 0; command < COMMAND_NAME_COUNT; ++command)
+        EXPECT_FALSE(Has_Tip(214 + command)) << command;
 
     Map.Activate(1);
     Map.Close_Thumb();
@@ -504,7 +543,8 @@ struct Drawing : Bar {
         Bar::SetUp();
         saved_format = DSurface::PixelFormat;
         DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
-        for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t((i & 31) << 3), uint8_t((i >> 5) << 5), 0);
+        for (int i = 0; i < 256; ++i)
+            palette[i] = RGBClass(uint8_t((i & 31) << 3), uint8_t((i >> 5) << 5), 0);
         saved_logical = LogicalSurface;
         saved_sidebar_surface = SidebarSurface;
         drawer = new ConvertClass(palette, palette, back[0], 1, false);
@@ -538,7 +578,8 @@ struct Drawing : Bar {
         std::vector<uint8_t> const& file = art[name];
         size_t const header = 8 + 24 * size_t(frame);
         int const fx = file[header] | file[header + 1] << 8, fy = file[header + 2] | file[header + 3] << 8;
-        int const fw = file[header + 4] | file[header + 5] << 8, fh = file[header + 6] | file[header + 7] << 8;
+        int const fw = file[header + 4] | file[header + 5] << 8,
+                  fh = file[header + 6] | file[header + 7] << 8;
         size_t at = size_t(file[header + 20] | file[header + 21] << 8 | file[header + 22] << 16 |
                            file[header + 23] << 24);
         bool const packed = (file[header + 8] & 2) != 0;
@@ -575,8 +616,8 @@ struct Drawing : Bar {
             for (int x = 0; x < 800; ++x) {
                 int const drawn = surface.Get_Pixel({x, y});
                 if (drawn != expected[size_t(y * 800 + x)] && wrong++ < 5)
-                    first += " " + std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(drawn) + "/" +
-                             std::to_string(expected[size_t(y * 800 + x)]);
+                    first += " " + std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(drawn) +
+                             "/" + std::to_string(expected[size_t(y * 800 + x)]);
             }
         return wrong == 0 ? std::string() : std::to_string(wrong) + " wrong, first at" + first;
     }
@@ -721,7 +762,8 @@ TEST_F(Drawing, TheCreditsCountUpToTheMoneyWithTheirTicks) {
     EXPECT_EQ(shown[46], 999);
     EXPECT_EQ(shown[47], 1000);
     ASSERT_EQ(VocGlobalPlays.Count(), 48);
-    for (int i = 0; i < VocGlobalPlays.Count(); ++i) EXPECT_EQ(VocGlobalPlays[i], (VocGlobalPlay{14, 0.5f, 8192}));
+    for (int i = 0; i < VocGlobalPlays.Count(); ++i)
+        EXPECT_EQ(VocGlobalPlays[i], (VocGlobalPlay{14, 0.5f, 8192}));
     // Settled: silent. Spending counts down with the second tick.
     int key = 0;
     Map.TabClass::AI(key, 700, 10);
