@@ -732,8 +732,6 @@ TEST_F(Drawing, TheCreditsTabIsRepaintedEveryFrame) {
             sidebar.Fill(0);
             EXPECT_FALSE(Draws(0)) << f;
             // The credits panel's corners are the art's.
-            std::vector<uint8_t> const& file = art["CREDITS.SHP"];
-            (void)file;
             EXPECT_NE(sidebar.Get_Pixel({0, 0}), 0) << f;
             EXPECT_NE(sidebar.Get_Pixel({167, 15}), 0) << f;
             EXPECT_EQ(sidebar.Get_Pixel({0, 40}), 0) << f;
