@@ -18,6 +18,7 @@
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "frontend/options.h"
+#include "frontend/sidebar_art.h"
 #include "game/init.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
@@ -533,5 +534,87 @@ void Sidebar_Forced_Draw(benchmark::State& state) {
     Destroy_Direct_Draw();
 }
 BENCHMARK(Sidebar_Forced_Draw);
+
+// The command bar drawn again, open, with twelve buttons from the demo's art on an 800 x 600
+// screen, beside a plain copy of the bar's 632 x 32 pixels; the goal is at most 6 times the copy's
+// time. The sidebar stays hidden, so that the layers below draw nothing.
+void Command_Bar_Forced_Draw(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    DSurface* const saved_surface = SidebarSurface;
+    ConvertClass* const saved_drawer = SidebarDrawer;
+    Surface* const saved_logical = LogicalSurface;
+    TRect<int> const saved_tactical = TacticalRect;
+    SidebarSurface = nullptr;
+    BSurface back(800, 600, 2), copy(800, 600, 2);
+    back.Fill(0);
+    LogicalSurface = &back;
+    PaletteClass palette;
+    for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t(i), uint8_t(255 - i), uint8_t(i * 3));
+    ConvertClass drawer(palette, palette, back, 1, false);
+    SidebarDrawer = &drawer;
+    TacticalRect = TRect<int>(0, 0, 632, 568);
+    int const saved_width = VideoModeWidth, saved_height = VideoModeHeight;
+    TRect<int> const saved_visible = VisibleRect;
+    VideoModeWidth = 800;
+    VideoModeHeight = 600;
+    VisibleRect = TRect<int>(0, 0, 800, 600);
+    std::map<std::string, std::vector<uint8_t>> art;
+    auto shape = [&](std::string const& name) {
+        art[name] = demoart::sidebar_art(name, 600);
+        return reinterpret_cast<ShapeSet const*>(art[name].data());
+    };
+    TabBackShape = shape("CREDITS.SHP");
+    TabLeftShape = shape("LSPACER.SHP");
+    TabThumbShape = shape("LENDCAP.SHP");
+    TabTileShape = shape("BTTNBKGD.SHP");
+    TabRightShape = shape("RENDCAP.SHP");
+    Layout_Sidebar_Art(800, 600);
+    SidebarArtLoaded = true;
+    TabClass::SlotPitch = ButtonSlotRect.Width;
+    TabClass::SlotTop = TabBarRect.Y;
+    // Command 11 has no name of its own; it takes the twelfth slot with the first command's art.
+    for (int command = 0; command < COMMAND_SLOT_COUNT; ++command)
+        TabClass::Set_Command_Position(command, -1);
+    for (int command = 0; command < 12; ++command) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Button%02d.SHP", command < 11 ? command : 0);
+        TabClass::ButtonShapes[command] = shape(name);
+        TabClass::Set_Command_Position(command, command);
+    }
+    Map.IsThumbOpen = true;
+    TabClass::Setup_Command_Buttons();
+    TabClass::Setup_Thumb_Buttons();
+    auto* const from = static_cast<unsigned char*>(back.Lock({0, 0}));
+    back.Unlock();
+    auto* const to = static_cast<unsigned char*>(copy.Lock({0, 0}));
+    copy.Unlock();
+    long const stride = back.Stride();
+    bench::Side_By_Side(
+        state, 1.0, [&] { Map.TabClass::Draw_It(true); },
+        [&] {
+            for (int y = 568; y < 600; ++y) std::memcpy(to + y * stride, from + y * stride, 632 * 2);
+            benchmark::ClobberMemory();
+        },
+        "Mdraws");
+    for (ShapeButtonClass& button : CommandBarStatics::Buttons) button.Set_Shape(nullptr);
+    CommandBarStatics::ButtonA.Set_Shape(nullptr);
+    CommandBarStatics::ButtonB.Set_Shape(nullptr);
+    for (int command = 0; command < COMMAND_SLOT_COUNT; ++command) {
+        TabClass::ButtonShapes[command] = nullptr;
+        TabClass::Set_Command_Position(command, 0);
+    }
+    TabBackShape = TabLeftShape = TabThumbShape = TabTileShape = TabRightShape = nullptr;
+    Free_Sidebar_Rects();
+    SidebarArtLoaded = false;
+    SidebarSurface = saved_surface;
+    SidebarDrawer = saved_drawer;
+    LogicalSurface = saved_logical;
+    TacticalRect = saved_tactical;
+    VideoModeWidth = saved_width;
+    VideoModeHeight = saved_height;
+    VisibleRect = saved_visible;
+}
+BENCHMARK(Command_Bar_Forced_Draw);
 
 } // namespace

@@ -4,23 +4,64 @@
 
 #include "display/sidebar.h"
 #include "display/tab.h"
+#include "gadgets/credits.h"
+#include "gadgets/toggle.h"
+#include "objects/abstract.h"
 #include "foundation/timer.h"
 
-class TabClass : public SidebarClass {
+// The command bar's slot buttons and its two thumbs: one set for the program.
+struct CommandBarStatics {
+    // The button of slot p serves the command whose position is p.
+    static ShapeButtonClass Buttons[COMMAND_SLOT_COUNT];
+    // The open thumb (folds the bar) and the folded thumb (opens it).
+    static ShapeButtonClass ButtonA;
+    static ShapeButtonClass ButtonB;
+};
+
+class TabClass : public SidebarClass, public INoticeSink {
 public:
-    TabClass() = default;
+    enum {
+        COMMAND_ID = 214,
+        THUMB_OPEN_ID = 240,
+        THUMB_CLOSED_ID = 241,
+    };
+    // The keys a click on the bar reports.
+    enum : int {
+        KEY_COMMAND = 0x80D6,
+        KEY_COMMAND_RIGHT = 0xC0D6,
+        KEY_THUMB_OPEN = 0x80F0,
+        KEY_THUMB_CLOSED = 0x80F1,
+    };
+    // How many surfaces Draw_It remembers having drawn the bar on.
+    enum { DRAWN_SURFACES = 4 };
+
+    TabClass();
     TabClass(NoInitClass const& x) : SidebarClass(x) {}
 
-    // Frees the tab bar's art.
+    void Init_IO() override;
+    void AI(int& key, int x, int y) override;
+    void Draw_It(bool complete) override;
+    // Frees the command bar's art.
     void DisposeOfArt() override;
-    // Sets the sidebar up for the player's house: its button art.
+    // Loads the command bar's art and geometry for the player's house; the counter starts at 0.
     void Init_For_House() override;
-    // Brings the sidebar's tab bar up (1) as a scenario starts.
+    // As the sidebar's; the bar or the folded thumb follows the sidebar in and out of the input list.
     int Activate(int control) override;
+#if TV2_EDITION_QM
+    // Planning mode switched on (4551) or off (4552): the planning-mode button follows.
+    LONG STDMETHODCALLTYPE INoticeSink_Unknown(DWORD code, DWORD value) override;
+#else
+    LONG STDMETHODCALLTYPE INoticeSink_Unknown(DWORD code, DWORD value) override {
+        return Unknown_Virtual_0(int(code), long(value));
+    }
+    virtual int Unknown_Virtual_0(int code, long value);
+#endif
+
     // The credits tab's background, under the amount the credits counter prints.
     void Draw_Credits_Tab();
-    // The sidebar's thumb, open or closed.
-    bool Is_Thumb_Open() const;
+    // Money runs short: the bar is drawn now and again as the flash ends.
+    void Flash_Money();
+    void Redraw_Tab();
     void Close_Thumb();
     void Open_Thumb();
 
@@ -31,14 +72,60 @@ public:
     static int Get_Command_Position(int command);
     // The number of slots the layout lists.
     static void Set_Button_Count(int count);
+    // The button of the command's slot, null when the command is not on the bar.
+    static ShapeButtonClass* Get_Button(int command);
+    static TRect<int> Get_Button_Rect(int command);
+    static bool Is_Team_Command(int command);
+    static int Team_Number(int command);
+
+    static void Load_Button_Shapes();
+    static void Free_Button_Shapes();
+    static void Free_Button_Shape(int command);
+    static void Init_Shape_Button(ShapeButtonClass* button, unsigned id, unsigned flags);
+#if TV2_EDITION_QM
+    static void SetToolTip(ControlClass* button, char const* text);
+#else
+    static void Add_Button_ToolTip(ControlClass* button, char const* text);
+#endif
+    static void Setup_Command_Buttons();
+    static void Setup_Thumb_Buttons();
+    void Add_Command_Buttons();
+    void Remove_Command_Buttons();
+    void Show_Buttons();
+    void Hide_Buttons();
+    void Show_Thumb_Button();
+    void Hide_Thumb_Button();
+
+    CreditClass CreditsCounter;
+    CDTimerClass<FrameTimerClass> MoneyFlashTimer;
+    bool IsThumbOpen = true;
+    bool IsTabToRedraw = true;
+    // The last Draw_It drew the bar; the screen update may skip its rows otherwise.
+    bool IsTabDrawn = true;
 
     // The bar slot of each command; 0 until a layout is read.
     static int SlotButton[COMMAND_SLOT_COUNT];
     static int ButtonRows;
+    // Where the listed slots would start when packed against the bar's end.
+    static int ButtonsLeft;
+    static int SlotPitch;
+    static int SlotTop;
+    // The art of each command, and whether the loader allocated it.
+    static ShapeSet const* ButtonShapes[COMMAND_SLOT_COUNT];
+    static bool ButtonShapeAllocated[COMMAND_SLOT_COUNT];
+    static int AttackMoveCommand, BeaconCommand, CheerCommand, DeployCommand, GuardCommand,
+        PlanningModeCommand, StopCommand, Team01Command, Team02Command, Team03Command, TypeSelectCommand;
+
+    // Draw_It's memory: the surfaces the bar went to since its last change, newest first, and the
+    // mouse as the last call saw it.
+    static Surface* DrawnOn[DRAWN_SURFACES];
+    static int DrawnCount;
+    static bool MouseInside;
+    static Point2D LastMouse;
 };
 
-// What the credits counter asked of the tab bar while its credits tab is a stand-in.
-extern int Credits_Tab_Draws;
+// The team (1 to 3) whose bar button holds the screen point, 0 for none or while the bar is folded.
+int tv2_native_team_button_at(int x, int y);
 
 // The height of the command bar strip under the tactical view (the layout's `TabBarHeight`).
 int Tab_Bar_Height();

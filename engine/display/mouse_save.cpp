@@ -46,6 +46,8 @@ struct SavedFields {
     int PendingTargetIndex, IsRubberBand, IsTentative;
     Point2D BandPressPoint, BandLastPoint;
     int IsSidebarRedrawPending;
+    // The tab layer's one byte, padded so that the stream has no bytes the fields do not set.
+    unsigned char IsThumbOpen, TabPad[3];
     int EdgeAccel, CoastLatched;
     Point2D RightPressPoint;
     int RightDragMoved, IsEdgeScroll, IsMapCaptured;
@@ -208,6 +210,7 @@ HRESULT MouseClass::Save(IStream* stream) {
     fields.BandPressPoint = BandPressPoint;
     fields.BandLastPoint = BandLastPoint;
     fields.IsSidebarRedrawPending = IsSidebarRedrawPending;
+    fields.IsThumbOpen = IsThumbOpen ? 1 : 0;
     fields.EdgeAccel = EdgeAccel;
     fields.CoastLatched = CoastLatched;
     fields.RightPressPoint = RightPressPoint;
@@ -371,6 +374,7 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
                          fields.IsSmall};
     for (int flag : flags)
         if (!Is_Flag(flag)) return Refuse("a flag");
+    if (fields.IsThumbOpen > 1) return Refuse("the command bar's thumb");
     if (fields.CurrentShape < 0 || fields.CurrentShape >= MOUSE_COUNT || fields.DefaultShape < 0 ||
         fields.DefaultShape >= MOUSE_COUNT || fields.IsToRedraw < 0 || fields.IsToRedraw > 2 ||
         fields.RedrawCounter < 0 || fields.RedrawCounter > 255 || fields.EdgeAccel < 0 ||
@@ -510,6 +514,7 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     BandPressPoint = fields.BandPressPoint;
     BandLastPoint = fields.BandLastPoint;
     IsSidebarRedrawPending = fields.IsSidebarRedrawPending != 0;
+    IsThumbOpen = fields.IsThumbOpen != 0;
     EdgeAccel = fields.EdgeAccel;
     CoastLatched = fields.CoastLatched != 0;
     RightPressPoint = fields.RightPressPoint;

@@ -45,24 +45,6 @@ void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
 
-// The tab bar's own art comes with it: the sidebar's part only.
-void TabClass::Init_For_House() {
-    STAND_IN("TabClass::Init_For_House");
-    SidebarClass::Init_For_House();
-}
-
-int Credits_Tab_Draws = 0;
-
-void TabClass::Draw_Credits_Tab() {
-    STAND_IN("TabClass::Draw_Credits_Tab");
-    ++Credits_Tab_Draws;
-}
-
-void TabClass::DisposeOfArt() {
-    STAND_IN("TabClass::DisposeOfArt");
-    SidebarClass::DisposeOfArt();
-}
-
 void RadarEventClass::Clear() {
     STAND_IN("RadarEventClass::Clear");
 }
@@ -74,11 +56,6 @@ bool Submit_Radar_Event(RadarEventType type, Cell const& cell) {
     RadarEventCalls.Add({type, cell});
     // No radar to point: the event is not shown, so no caller announces it.
     return false;
-}
-
-int TabClass::Activate(int control) {
-    STAND_IN("TabClass::Activate");
-    return SidebarClass::Activate(control);
 }
 
 // The radar's gadgets come with the radar.
@@ -200,18 +177,4 @@ void RadarClass::Toggle_Radar(bool on) {
 // No diplomacy dialog shows rows yet.
 void RadarClass::Update_Diplomacy_Rows(HWND) {
     STAND_IN("RadarClass::Update_Diplomacy_Rows");
-}
-
-// The sidebar has no thumb yet: it is never open.
-bool TabClass::Is_Thumb_Open() const {
-    STAND_IN("TabClass::Is_Thumb_Open");
-    return false;
-}
-
-void TabClass::Close_Thumb() {
-    STAND_IN("TabClass::Close_Thumb");
-}
-
-void TabClass::Open_Thumb() {
-    STAND_IN("TabClass::Open_Thumb");
 }

@@ -282,7 +282,7 @@ void HouseClass::MPlayer_Defeated() {
     bool const onlooker = PlayerPtr != nullptr && PlayerPtr == ObserverHouse;
     if (this == PlayerPtr) {
         BeaconManager.DeleteAllBeacons(ID);
-        if (Map.Is_Thumb_Open()) {
+        if (Map.IsThumbOpen) {
             Map.Close_Thumb();
             thumb_was_open = true;
         }

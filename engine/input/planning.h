@@ -39,6 +39,11 @@ bool Planning_Right_Release(Point2D const& point);
 bool Is_Planning_Selection_Valid();
 bool Planning_Can_Add();
 
+struct INoticeSink;
+// Told 4551 when planning mode starts and 4552 when it ends.
+extern INoticeSink* PlanningSink;
+void Planning_Set_Sink(INoticeSink* sink);
+
 class EventClass;
 // Planning mode takes the player's orders instead of the outgoing list.
 bool Planning_Is_Active();

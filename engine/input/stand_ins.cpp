@@ -133,19 +133,24 @@ void Clear_Attack_Move_Flag() {
     STAND_IN("Clear_Attack_Move_Flag");
 }
 
+DynamicVectorClass<UICommandCall> UICommandCalls;
+
 // What the order and view commands do comes with them; until then a command runs and nothing
 // happens.
 
 void Command_Deploy() {
     STAND_IN("Command_Deploy");
+    UICommandCalls.Add({"Command_Deploy", 0});
 }
 
 void Command_Guard() {
     STAND_IN("Command_Guard");
+    UICommandCalls.Add({"Command_Guard", 0});
 }
 
 void Command_Stop() {
     STAND_IN("Command_Stop");
+    UICommandCalls.Add({"Command_Stop", 0});
 }
 
 void Command_Scatter() {
@@ -154,18 +159,22 @@ void Command_Scatter() {
 
 void Command_Cheer() {
     STAND_IN("Command_Cheer");
+    UICommandCalls.Add({"Command_Cheer", 0});
 }
 
 void Command_Beacon() {
     STAND_IN("Command_Beacon");
+    UICommandCalls.Add({"Command_Beacon", 0});
 }
 
 void Command_Planning_Mode_On(bool) {
     STAND_IN("Command_Planning_Mode_On");
+    UICommandCalls.Add({"Command_Planning_Mode_On", 0});
 }
 
 void Command_Planning_Mode_Off(bool) {
     STAND_IN("Command_Planning_Mode_Off");
+    UICommandCalls.Add({"Command_Planning_Mode_Off", 0});
 }
 
 void Delete_Command() {
@@ -211,4 +220,17 @@ void Command_Taunt(int) {
 // Planning mode holds nothing to leave yet.
 void Planning_End() {
     STAND_IN("Planning_End");
+}
+
+// The command bar's attack-move comes with the order commands: it is noted.
+void Command_Attack_Move() {
+    STAND_IN("Command_Attack_Move");
+    UICommandCalls.Add({"Command_Attack_Move", 0});
+}
+
+INoticeSink* PlanningSink = nullptr;
+
+void Planning_Set_Sink(INoticeSink* sink) {
+    STAND_IN("Planning_Set_Sink");
+    PlanningSink = sink;
 }

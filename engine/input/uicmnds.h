@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "foundation/vector.h"
 
 class BuildingClass;
@@ -107,6 +109,7 @@ void Command_Stop();
 void Command_Scatter();
 void Command_Cheer();
 void Command_Beacon();
+void Command_Attack_Move();
 void Command_Planning_Mode_On(bool from_bar);
 void Command_Planning_Mode_Off(bool from_bar);
 void Delete_Command();
@@ -122,3 +125,14 @@ void Command_Sidebar_Page(bool up, int strip);
 void Command_Tab(int tab);
 void Command_Screen_Capture();
 void Command_Taunt(int taunt);
+
+// What the stand-in commands were asked to do, in order: the routine and its team (0 for none);
+// and the answers the stand-in team queries give for teams 1 to 3.
+struct UICommandCall {
+    char const* Name;
+    int Team;
+    bool operator==(UICommandCall const& other) const {
+        return Team == other.Team && std::strcmp(Name, other.Name) == 0;
+    }
+};
+extern DynamicVectorClass<UICommandCall> UICommandCalls;

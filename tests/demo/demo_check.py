@@ -168,6 +168,8 @@ def check_edition(folder, edition):
                    "LSPACER.SHP": (16, 32, 1), "LENDCAP.SHP": (16, 32, 3), "BTTNBKGD.SHP": (48, 32, 1),
                    "RENDCAP.SHP": (16, 32, 1), "BKGDSM.SHP": (640, 480, 1), "BKGDMD.SHP": (800, 600, 1)}
     sidebar_art.update({f"TAB0{k}.SHP": (28, 28, 5) for k in range(4)})
+    # The command bar's buttons, by command number: off, on and disabled.
+    sidebar_art.update({f"Button{k:02d}.SHP": (48, 32, 3) for k in range(11)})
     known += sorted(sidebar_art) + ["SIDEBAR.PAL", "UIBKGD.PAL"]
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]

@@ -30,8 +30,9 @@ void Prepare() {
     (void)made;
 }
 
-// A small map with its zones, a tagged cell and a few display fields.
-std::vector<uint8_t> Saved(int width, int height, bool sell) {
+// A small map with its zones, a tagged cell and a few display fields, the command bar open or
+// folded.
+std::vector<uint8_t> Saved(int width, int height, bool sell, bool thumb_open = true) {
     Prepare();
     Map.Free_Cells();
     Map.Init_Clear();
@@ -39,10 +40,12 @@ std::vector<uint8_t> Saved(int width, int height, bool sell) {
     Map.TaggedCells.Add(Cell(short(width), 2));
     Map.IsSellMode = sell;
     Map.EdgeAccel = 3;
+    Map.IsThumbOpen = thumb_open;
     tv2test::MemoryStream stream;
     Map.Save(&stream);
     Map.TaggedCells.Clear();
     Map.IsSellMode = false;
+    Map.IsThumbOpen = true;
     return stream.bytes();
 }
 
@@ -71,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 FuzzSeeds tv2_fuzz_seeds() {
-    return {Saved(4, 4, false), Saved(6, 3, true), Saved(10, 10, false)};
+    return {Saved(4, 4, false), Saved(6, 3, true), Saved(10, 10, false), Saved(5, 5, false, false),
+            Saved(6, 4, true, false)};
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

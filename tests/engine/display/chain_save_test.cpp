@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/display.h"
@@ -170,6 +171,40 @@ TEST_F(ChainSave, ALoadedMapHasItsSubzonesBuilt) {
                 EXPECT_EQ(connections[int(k)].Subzone, links[layer][r][k]) << layer << " record " << r;
         }
     }
+}
+
+// The command bar's thumb is the tab layer's one byte: a folded bar stays folded, and a byte other
+// than 0 or 1 fails the load and leaves the bar as it was.
+TEST_F(ChainSave, TheFoldedThumbIsSavedAndAnyOtherByteFailsTheLoad) {
+    Make_Saved_Map(12, 10);
+    Map.IsThumbOpen = false;
+    std::vector<unsigned char> const folded = Saved();
+    Map.IsThumbOpen = true;
+    std::vector<unsigned char> const open = Saved();
+    ASSERT_EQ(folded.size(), open.size());
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < folded.size(); ++i)
+        if (folded[i] != open[i]) differ.push_back(i);
+    ASSERT_EQ(differ.size(), 1u);
+    size_t const at = differ[0];
+    EXPECT_EQ(folded[at], 0);
+    EXPECT_EQ(open[at], 1);
+
+    tv2test::MemoryStream in(folded);
+    ASSERT_EQ(Map.Load(&in), S_OK);
+    EXPECT_FALSE(Map.IsThumbOpen);
+
+    std::vector<unsigned char> bad = folded;
+    bad[at] = 2;
+    Map.IsThumbOpen = true;
+    tv2test::MemoryStream wrong(bad);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(FAILED(Map.Load(&wrong)));
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the command bar's thumb"), std::string::npos) << said;
+    // The bar keeps its state; the map goes, as with any refused stream.
+    EXPECT_TRUE(Map.IsThumbOpen);
+    EXPECT_TRUE(Map_Is_Empty());
 }
 
 TEST_F(ChainSave, AMapSavedAndLoadedIsTheSameMap) {

@@ -88,13 +88,15 @@ TEST_F(Credits, OneTickSoundPlaysNothing) {
     Rule->CreditTicks.Clear();
     Rule->CreditTicks.Add(14);
     Run(0, 10, 1);
-    int const draws = Credits_Tab_Draws;
+    // The tab's background asks for the sidebar's copy to the screen.
+    SidebarClass::IsToBlitSidebar = false;
     counter.Graphic_Logic(false);
     EXPECT_EQ(VocGlobalPlays.Count(), 0);
-    EXPECT_EQ(Credits_Tab_Draws, draws + 1);
+    EXPECT_TRUE(SidebarClass::IsToBlitSidebar);
     // Settled and not forced: nothing is drawn.
+    SidebarClass::IsToBlitSidebar = false;
     counter.Graphic_Logic(false);
-    EXPECT_EQ(Credits_Tab_Draws, draws + 1);
+    EXPECT_FALSE(SidebarClass::IsToBlitSidebar);
 }
 
 TEST_F(Credits, NegativeMoneyShowsZeroAndForcedJumpsSilently) {

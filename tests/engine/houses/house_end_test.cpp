@@ -387,6 +387,39 @@ TEST_F(HouseEnd, TheGameGoesOnWhileTwoSurvivorsAreNotMutualAllies) {
     Own = Other = nullptr;
 }
 
+// The local player's defeat folds the command bar while it is handled and opens it again after;
+// a bar the player had folded stays folded.
+TEST_F(HouseEnd, TheLocalPlayersDefeatFoldsTheCommandBarAndOpensItAgain) {
+    auto listed = [](GadgetClass const& gadget) {
+        for (GadgetClass* g = Map.Buttons; g != nullptr; g = g->Get_Next())
+            if (g == &gadget) return true;
+        return false;
+    };
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "folded");
+        Session.Type = GAME_SKIRMISH;
+        Session.SawCompletion = false;
+        MuteSWLaunches = 0;
+        Own->IsDefeated = false;
+        Own->IsHuman = true;
+        PlayerPtr = Own;
+        Map.IsThumbOpen = open;
+        Map.IsTabToRedraw = false;
+        Own->MPlayer_Defeated();
+        EXPECT_TRUE(Session.SawCompletion);
+        EXPECT_EQ(MuteSWLaunches, 1);
+        EXPECT_EQ(Map.IsThumbOpen, open);
+        // Folded and opened again: the open thumb is listed, the folded one is not.
+        EXPECT_EQ(listed(CommandBarStatics::ButtonA), open);
+        EXPECT_FALSE(listed(CommandBarStatics::ButtonB));
+        EXPECT_EQ(Map.IsTabToRedraw, open);
+        for (ShapeButtonClass& button : CommandBarStatics::Buttons) Map.Remove_A_Button(button);
+        Map.Remove_A_Button(CommandBarStatics::ButtonA);
+    }
+    Map.IsThumbOpen = true;
+    MuteSWLaunches = 0;
+}
+
 TEST_F(HouseEnd, WithoutAHumanLeftTheLocalPlayerLoses) {
     Session.Type = GAME_SKIRMISH;
     Own->IsHuman = true;

@@ -212,17 +212,21 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // buttons, the four tabs and both scroll buttons disabled, the power bar's empty pips: a played-back
 // game runs no display tick, so the bar stays as the scenario cleared it); the radar's part above
 // stays black. The sidebar copies only right of the view.
+// Then every frame of both editions: the command bar stands under the view (the left spacer, the
+// open thumb, the slot tiles, the interface file's eleven buttons in their slots, nine of them on
+// the base edition's narrower bar, and the end cap), and the credits tab's panel at the top of the
+// sidebar; the demo has no font, so the counter's figure prints nothing.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x071615a881935d07ULL},   {"frame_100", 0xec7a544b95f669d1ULL},
-    {"frame_200", 0x9b0d94190eeae57dULL}, {"frame_300", 0x1b1385a17adde1bfULL},
-    {"frame_600", 0xd1ff7d00d3845b49ULL},
+    {"frame_1", 0xc77fc13ccec3daafULL},   {"frame_100", 0x484f61b0eaec2c85ULL},
+    {"frame_200", 0x9890200c62e1f605ULL}, {"frame_300", 0x533b87c375591c97ULL},
+    {"frame_600", 0x5cc9c4a9b2c7b81dULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x852c66068ae49310ULL},   {"frame_100", 0x4dd09fbfe9dc305bULL},
-    {"frame_200", 0x3b340e584343d861ULL}, {"frame_300", 0xd5a8eb9b4b0c630bULL},
-    {"frame_600", 0x5bc9e3bd2d7b2de8ULL},
+    {"frame_1", 0x33057f929df37e42ULL},   {"frame_100", 0xdf89a7b314dcc0adULL},
+    {"frame_200", 0x4df72536d2be69dfULL}, {"frame_300", 0x8dfdeb2404720b5dULL},
+    {"frame_600", 0x072bc3e26c1fa74aULL},
 };
 #endif
 

@@ -1,0 +1,2 @@
+# The command bar, its thumb and the credits tab.
+list(APPEND TEST_SOURCES tab_test.cpp)
