@@ -31,6 +31,8 @@ public:
     static int Get_Command_Position(int command);
     // The number of slots the layout lists.
     static void Set_Button_Count(int count);
+    // The tab bar is drawn again: the mission timer shows on it.
+    void Redraw_Tab();
 
     // The bar slot of each command; 0 until a layout is read.
     static int SlotButton[COMMAND_SLOT_COUNT];
@@ -39,6 +41,8 @@ public:
 
 // What the credits counter asked of the tab bar while its credits tab is a stand-in.
 extern int Credits_Tab_Draws;
+// The tab bar's redraws the stand-in was asked for.
+extern int TabRedraws;
 
 // The height of the command bar strip under the tactical view (the layout's `TabBarHeight`).
 int Tab_Bar_Height();

@@ -215,3 +215,23 @@ void TabClass::Close_Thumb() {
 void TabClass::Open_Thumb() {
     STAND_IN("TabClass::Open_Thumb");
 }
+
+// The strips fill with the sidebar: a strip with cameos has something to build.
+bool SidebarClass::StripClass::Has_Buildables() const {
+    STAND_IN("SidebarClass::StripClass::Has_Buildables");
+    return CameoCount > 0;
+}
+
+DynamicVectorClass<SidebarCameoFlash> SidebarCameoFlashes;
+
+void SidebarClass::Flash_Cameo(TechnoTypeClass const* type, int frames) {
+    STAND_IN("SidebarClass::Flash_Cameo");
+    SidebarCameoFlashes.Add({type, frames});
+}
+
+int TabRedraws = 0;
+
+void TabClass::Redraw_Tab() {
+    STAND_IN("TabClass::Redraw_Tab");
+    TabRedraws++;
+}

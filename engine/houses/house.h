@@ -660,6 +660,9 @@ public:
     void Set_Defense_Cell(Cell const& cell);
     void Set_Defense_Override_Cell(Cell const& cell);
     void Reset_Defense_Cell();
+    // The cell the computer player's super weapons prefer to aim at, and none.
+    void Set_Preferred_Target_Cell(Cell const& cell);
+    void Reset_Preferred_Target_Cell();
     // The scenario's edge of the house, and the edge facing its nearest one; 0 when out of range.
     int Get_Edge() const;
     int Opposite_Edge() const;
@@ -958,6 +961,10 @@ public:
     BuildingClass* CaptureTarget = nullptr;
     // The yard the house builds its buildings from; null for none.
     BuildingClass* PrimaryConstructionYard = nullptr;
+    // A trigger switched the computer player's base building on, from the cell of its first yard
+    // (none until one was found).
+    bool IsBaseBuilding = false;
+    Cell BaseBuildingCell = CELL_NONE;
 
 private:
     void Renew_Containers();

@@ -113,3 +113,16 @@ bool AITriggerTypeClass::ConditionMet(HouseClass*, HouseClass*, bool) const {
     STAND_IN("AITriggerTypeClass::ConditionMet");
     return IsEnabled;
 }
+
+#if TV2_EDITION_QM
+// The target picks are not built yet: the cell is only kept.
+void HouseClass::Set_Preferred_Target_Cell(Cell const& cell) {
+    STAND_IN("HouseClass::Set_Preferred_Target_Cell");
+    PreferredTargetCell = cell;
+}
+
+void HouseClass::Reset_Preferred_Target_Cell() {
+    STAND_IN("HouseClass::Reset_Preferred_Target_Cell");
+    PreferredTargetCell = CELL_NONE;
+}
+#endif

@@ -21,3 +21,12 @@ void Play_Movie(char const* name, ThemeType, bool, bool, bool, bool) {
 void Stop_Ingame_Movie() {
     STAND_IN("Stop_Ingame_Movie");
 }
+
+// The scenario's movie numbers come with the movie player.
+void Play_Movie(VQType, ThemeType, bool, bool, bool) {
+    NOT_CARRIED("Play_Movie(VQType)");
+}
+
+void Play_Ingame_Movie(VQType, bool) {
+    NOT_CARRIED("Play_Ingame_Movie");
+}
