@@ -1,7 +1,9 @@
 // Trigger actions on the game's state: the mission's end, its timer and variables, other triggers
 // and tags, messages, sounds, music, speech, movies, radar events, the player's input and the
 // sidebar.
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "buildings/building.h"
@@ -314,8 +316,12 @@ bool TActionClass::TAction_TEXT_TRIGGER(HouseClass*, ObjectClass*, TriggerClass*
     int const color = Scen != nullptr && Scen->IsPlayerSide0 ? 2 : 1;
 #endif
     int const scheme = Session.Color_Index_To_Scheme(color);
-    double const delay = Rule != nullptr ? Rule->MessageDelay : 0.0;
-    int const timeout = int(delay * 900.0);
+    // The delay is a rules value: one beyond the timeout's range lasts as long as it can.
+    double const frames = (Rule != nullptr ? Rule->MessageDelay : 0.0) * 900.0;
+    int const timeout = std::isnan(frames)          ? 0
+                        : frames >= double(INT_MAX) ? INT_MAX
+                        : frames <= double(INT_MIN) ? INT_MIN
+                                                    : int(frames);
     Session.Messages.Add_Message(nullptr, 0, StringTable::LoadString(Text.Peek()), scheme, 16454, timeout,
                                  false);
     return true;
@@ -427,8 +433,9 @@ bool TActionClass::TAction_UNLOCK_INPUT(HouseClass*, ObjectClass*, TriggerClass*
     return true;
 }
 
+// The hold counts the seconds in ticks of 60: a value from the scenario is kept where that fits.
 bool TActionClass::TAction_PAUSE_SCENARIO(HouseClass*, ObjectClass*, TriggerClass*, Cell const&) {
-    Hold_Scenario(Value);
+    Hold_Scenario(std::clamp(Value, INT_MIN / 60, INT_MAX / 60));
     return true;
 }
 

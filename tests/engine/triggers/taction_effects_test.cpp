@@ -256,6 +256,7 @@ TEST_F(ActionEffects, SuperWeaponsAreGrantedAndTheirChargeSet) {
     EXPECT_FALSE(own->IsOneTime);
     EXPECT_FALSE(own->CanHold);
     ASSERT_EQ(SidebarAddCalls.Count(), 1);
+    EXPECT_EQ(int(RTTI_SPECIAL), 31);
     EXPECT_EQ(SidebarAddCalls[0], (SidebarAddCall{RTTI_SPECIAL, 0}));
     ASSERT_EQ(SidebarTabRedraws.Count(), 1);
     EXPECT_EQ(SidebarTabRedraws[0], SidebarClass::Which_Tab(RTTI_SPECIAL, 0));
@@ -639,6 +640,20 @@ TEST_F(ActionEffects, TextColoursBySide) {
     AddedMessages.clear();
     EXPECT_TRUE(Act(11, 0));
     EXPECT_TRUE(AddedMessages.empty()) << "no text, no line";
+    // A rules delay beyond the timeout's range lasts as long as one can.
+    TActionClass action;
+    action.Action = TActionType(11);
+    action.Set_Text("TXT_HELLO");
+    for (double delay : {1e12, -1e12, -3.0}) {
+        Rule->MessageDelay = delay;
+        AddedMessages.clear();
+        action(nullptr, nullptr, nullptr, CELL_NONE);
+        ASSERT_EQ(AddedMessages.size(), 1u);
+        EXPECT_EQ(AddedMessages[0].Timeout, delay > 0      ? 2147483647
+                                            : delay < -1e9 ? -2147483647 - 1
+                                                           : -2700)
+            << delay;
+    }
 }
 
 TEST_F(ActionEffects, SoundAtARandomSetWaypoint) {
