@@ -347,6 +347,10 @@ TEST_F(ActionEffects, CreateBuildingNeedsAKnownTypeAndAHouse) {
     new BuildingTypeClass("TRIGPOWR");
     EXPECT_FALSE(Act(125, 0, nullptr, nullptr, 0, 0, "TRIGPOWR"));
     EXPECT_EQ(Buildings.Count(), buildings);
+    // No map to stand on: the new building cannot be placed and goes again.
+    EXPECT_FALSE(Act(125, 0, Houses[0], nullptr, 0, 9, "TRIGPOWR"));
+    Process_Deferred_Deletion();
+    EXPECT_EQ(Buildings.Count(), buildings);
 }
 
 TEST_F(ActionEffects, OnlyTheHousesBuildingsOfTheTypeFlash) {
