@@ -2,7 +2,9 @@
 // split of the same lines with strtok and atoi into flat records: the ratio is the reference's
 // time over ours (the reader's own work, its types, chains and lookups, costs at most 4 times the
 // split). And the logic walk over 1,000 tags of two triggers with three condition events each,
-// beside a plain loop calling the same event tests directly (at most 3 times).
+// beside a plain loop calling the same event tests directly (at most 3 times). And 100,000 springs
+// of a trigger that sets and clears a global, beside the same number of direct Set_Global_To
+// pairs (at most 3 times).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "houses/houstype.h"
 #include "rules/rules.h"
 #include "game/logic.h"
+#include "triggers/taction.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
 #include "triggers/teamtype.h"
@@ -178,6 +181,46 @@ void BM_LogicWalk(benchmark::State& state) {
     bench::Side_By_Side(state, double(WALKED_TAGS), ours, reference, "tags_per_s", 1.0);
 }
 BENCHMARK(BM_LogicWalk)->Unit(benchmark::kMicrosecond);
+
+constexpr int SPRINGS = 100000;
+
+// A live trigger whose chain sets global 5 and clears it again.
+struct Sprung {
+    Sprung() {
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        type = new TriggerTypeClass("SPRUNG");
+        TActionClass** tail = &type->FirstAction;
+        for (int number : {28, 29}) {
+            TActionClass* action = new TActionClass;
+            action->Action = TActionType(number);
+            action->Value = 5;
+            *tail = action;
+            tail = &action->Next;
+        }
+        trigger = new TriggerClass(type);
+        trigger->IsEnabled = true;
+    }
+    TriggerTypeClass* type;
+    TriggerClass* trigger;
+};
+
+void BM_SpringVariables(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static Sprung world;
+    auto ours = [] {
+        for (int i = 0; i < SPRINGS; i++) world.trigger->Spring();
+        benchmark::DoNotOptimize(Scen->GlobalFlags[5].Value);
+    };
+    auto reference = [] {
+        for (int i = 0; i < SPRINGS; i++) {
+            Scen->Set_Global_To(5, true);
+            Scen->Set_Global_To(5, false);
+        }
+        benchmark::DoNotOptimize(Scen->GlobalFlags[5].Value);
+    };
+    bench::Side_By_Side(state, double(SPRINGS), ours, reference, "springs_per_s", 1.0);
+}
+BENCHMARK(BM_SpringVariables)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

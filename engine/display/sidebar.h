@@ -8,6 +8,7 @@
 
 class FactoryClass;
 class ConvertClass;
+class TechnoTypeClass;
 
 // The dialogs open now; keyboard scrolling of the sidebar waits while any is.
 extern int WSDialogCount;
@@ -69,6 +70,15 @@ struct SidebarAddCall {
 extern DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
 // The tabs the stand-in sidebar was asked to draw again, in order.
 extern DynamicVectorClass<int> SidebarTabRedraws;
+// The cameos the stand-in sidebar was asked to flash, in order.
+struct SidebarCameoFlash {
+    TechnoTypeClass const* Type;
+    int Frames;
+    bool operator==(SidebarCameoFlash const& other) const {
+        return Type == other.Type && Frames == other.Frames;
+    }
+};
+extern DynamicVectorClass<SidebarCameoFlash> SidebarCameoFlashes;
 
 // What the sidebar was told of the house's production, in order, until its strips exist: a
 // factory tied to the cameo of a kind and index (Link), or a cameo's production dropped.
@@ -150,6 +160,8 @@ public:
         void Draw_It(bool complete);
         WCHAR const* Help_Text(int slot);
         void Init_Clear();
+        // The strip lists at least one buildable.
+        bool Has_Buildables() const;
 
         int ColumnIndex = 0;
         Point2D Origin = Point2D{0, 0};
@@ -236,6 +248,8 @@ public:
     // The tab that shows buildables of the kind and index, and a tab to be drawn again.
     static int Which_Tab(RTTIType kind, int index);
     void Flag_Tab_To_Redraw(int tab);
+    // The type's cameo flashes for that many frames.
+    void Flash_Cameo(TechnoTypeClass const* type, int frames);
 #if TV2_EDITION_QM
     // A techno of the house left the map: a cameo that showed it lets it go.
     void OnTechnoDestroyed(TechnoClass const* techno);

@@ -178,3 +178,16 @@ void RadarClass::Toggle_Radar(bool on) {
 void RadarClass::Update_Diplomacy_Rows(HWND) {
     STAND_IN("RadarClass::Update_Diplomacy_Rows");
 }
+
+// The strips fill with the sidebar: a strip with cameos has something to build.
+bool SidebarClass::StripClass::Has_Buildables() const {
+    STAND_IN("SidebarClass::StripClass::Has_Buildables");
+    return CameoCount > 0;
+}
+
+DynamicVectorClass<SidebarCameoFlash> SidebarCameoFlashes;
+
+void SidebarClass::Flash_Cameo(TechnoTypeClass const* type, int frames) {
+    STAND_IN("SidebarClass::Flash_Cameo");
+    SidebarCameoFlashes.Add({type, frames});
+}

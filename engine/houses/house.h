@@ -1026,6 +1026,10 @@ public:
     BuildingClass* CaptureTarget = nullptr;
     // The yard the house builds its buildings from; null for none.
     BuildingClass* PrimaryConstructionYard = nullptr;
+    // A trigger switched the computer player's base building on, from the cell of its first yard
+    // (none until one was found).
+    bool IsBaseBuilding = false;
+    Cell BaseBuildingCell = CELL_NONE;
 
 private:
     void Renew_Containers();

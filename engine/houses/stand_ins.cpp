@@ -128,3 +128,4 @@ bool AITriggerTypeClass::ConditionMet(HouseClass*, HouseClass*, bool) const {
     STAND_IN("AITriggerTypeClass::ConditionMet");
     return IsEnabled;
 }
+

@@ -10,6 +10,10 @@
 void Play_Movie(char const* name, ThemeType theme, bool clear_after, bool stretch, bool clear_before,
                 bool unskippable);
 
+// The movie of a scenario's movie number, full screen, or in the radar window while play goes on
+// (paused or not).
+void Play_Movie(VQType movie, ThemeType theme, bool clear_after, bool stretch, bool clear_before);
+void Play_Ingame_Movie(VQType movie, bool pause);
 void Pause_Ingame_Movie(bool pause);
 void Stop_Ingame_Movie();
 

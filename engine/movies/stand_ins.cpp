@@ -69,3 +69,12 @@ int PageFlip_MCGABuf(_VQAHandle*) {
     STAND_IN("PageFlip_MCGABuf");
     return VQAERR_NONE;
 }
+
+// The scenario's movie numbers come with the movie player.
+void Play_Movie(VQType, ThemeType, bool, bool, bool) {
+    NOT_CARRIED("Play_Movie(VQType)");
+}
+
+void Play_Ingame_Movie(VQType, bool) {
+    NOT_CARRIED("Play_Ingame_Movie");
+}

@@ -59,7 +59,16 @@ public:
     static void Play(char const* name);
     // Drops every queued copy of the announcement.
     static void SilenceIndex(VoxType line);
+#if TV2_EDITION_QM
+    // Queues the speech line of that index at a priority.
+    static void PlayIndex(int line, int priority, int delay);
+#endif
 };
+#if !TV2_EDITION_QM
+void Queue_Speech(int line, int priority, int delay);
+#endif
+// The speech lines queued by index, in order, until speech plays; for the tests of its callers.
+extern DynamicVectorClass<int> VoxQueuedIndexes;
 // The announcements SilenceIndex was asked to drop, in order; for the tests of its callers.
 extern DynamicVectorClass<VoxType> VoxSilencedLines;
 // The names VoxClass::Play queued, in order, until speech plays; for the tests of its callers.

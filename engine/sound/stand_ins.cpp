@@ -165,3 +165,17 @@ void ThemeClass::AI() {
     STAND_IN("ThemeClass::AI");
 }
 
+
+DynamicVectorClass<int> VoxQueuedIndexes;
+
+#if TV2_EDITION_QM
+void VoxClass::PlayIndex(int line, int, int) {
+    STAND_IN("VoxClass::PlayIndex");
+    VoxQueuedIndexes.Add(line);
+}
+#else
+void Queue_Speech(int line, int, int) {
+    STAND_IN("Queue_Speech");
+    VoxQueuedIndexes.Add(line);
+}
+#endif

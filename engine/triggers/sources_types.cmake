@@ -2,6 +2,8 @@
 list(APPEND AREA_SOURCES teamtype.cpp taskforc.cpp script.cpp team.cpp)
 # Trigger types with their events and actions.
 list(APPEND AREA_SOURCES trigline.cpp tevent.cpp taction.cpp trigtype.cpp)
+# The actions' effects on houses and on the game's state, media and input.
+list(APPEND AREA_SOURCES taction_house.cpp taction_state.cpp)
 # Live triggers, tag types and tags.
 list(APPEND AREA_SOURCES trigger.cpp tagtype.cpp tag.cpp)
 # Compiled alone: suites wrap the actions a live trigger performs at the link.

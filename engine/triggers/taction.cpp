@@ -230,9 +230,6 @@ bool Passes_Result(int action) {
 #endif
 }
 
-
-
-
 // The waypoint's name; a number no name carries is written as one that reads back as none, so
 // that the field never vanishes from the line.
 char const* Waypoint_Field(int waypoint) {
@@ -525,12 +522,174 @@ ObjectClass* Coord_Object(Coord const& coord) {
     return nullptr;
 }
 
-bool TActionClass::operator()(HouseClass*, ObjectClass*, TriggerClass*, Cell const&) {
+// The effect of a number, or, for one whose family is not carried yet, nothing once said.
+bool TActionClass::Perform(HouseClass* house, ObjectClass* object, TriggerClass* trigger, Cell const& cell) {
+    switch (int(Action)) {
+    case 1:
+        return TAction_WIN(house, object, trigger, cell);
+    case 2:
+        return TAction_LOSE(house, object, trigger, cell);
+    case 3:
+        return TAction_BEGIN_PRODUCTION(house, object, trigger, cell);
+    case 6:
+        return TAction_ALL_HUNT(house, object, trigger, cell);
+    case 9:
+        return TAction_FIRE_SALE(house, object, trigger, cell);
+    case 10:
+        return TAction_PLAY_MOVIE(house, object, trigger, cell);
+    case 11:
+        return TAction_TEXT_TRIGGER(house, object, trigger, cell);
+    case 12:
+        return TAction_DESTROY_TRIGGER(house, object, trigger, cell);
+    case 13:
+        return TAction_AUTOCREATE(house, object, trigger, cell);
+    case 19:
+        return TAction_PLAY_SOUND(house, object, trigger, cell);
+    case 20:
+        return TAction_PLAY_MUSIC(house, object, trigger, cell);
+    case 21:
+        return TAction_PLAY_SPEECH(house, object, trigger, cell);
+    case 22:
+        return TAction_FORCE_TRIGGER(house, object, trigger, cell);
+    case 23:
+        return TAction_START_TIMER(house, object, trigger, cell);
+    case 24:
+        return TAction_STOP_TIMER(house, object, trigger, cell);
+    case 25:
+        return TAction_ADD_TIMER(house, object, trigger, cell);
+    case 26:
+        return TAction_SUB_TIMER(house, object, trigger, cell);
+    case 27:
+        return TAction_SET_TIMER(house, object, trigger, cell);
+    case 28:
+        return TAction_SET_GLOBAL(house, object, trigger, cell);
+    case 29:
+        return TAction_CLEAR_GLOBAL(house, object, trigger, cell);
+    case 30:
+        return TAction_BASE_BUILDING(house, object, trigger, cell);
+    case 33:
+        return TAction_1_SPECIAL(house, object, trigger, cell);
+    case 34:
+        return TAction_FULL_SPECIAL(house, object, trigger, cell);
+    case 35:
+        return TAction_PREFERRED_TARGET(house, object, trigger, cell);
+    case 37:
+        return TAction_MAKE_ALLY(house, object, trigger, cell);
+    case 38:
+        return TAction_MAKE_ENEMY(house, object, trigger, cell);
+    case 46:
+        return TAction_LOCK_INPUT(house, object, trigger, cell);
+    case 47:
+        return TAction_UNLOCK_INPUT(house, object, trigger, cell);
+    case 53:
+        return TAction_ENABLE_TRIGGER(house, object, trigger, cell);
+    case 54:
+        return TAction_DISABLE_TRIGGER(house, object, trigger, cell);
+    case 55:
+        return TAction_RADAR_EVENT(house, object, trigger, cell);
+    case 56:
+        return TAction_SET_LOCAL(house, object, trigger, cell);
+    case 57:
+        return TAction_CLEAR_LOCAL(house, object, trigger, cell);
+    case 67:
+        return TAction_ANNOUNCE_WIN(house, object, trigger, cell);
+    case 68:
+        return TAction_ANNOUNCE_LOSE(house, object, trigger, cell);
+    case 69:
+        return TAction_FORCE_END(house, object, trigger, cell);
+    case 70:
+        return TAction_DESTROY_TAG(house, object, trigger, cell);
+    case 74:
+        return TAction_BEGIN_AI_TRIGGERS(house, object, trigger, cell);
+    case 75:
+        return TAction_STOP_AI_TRIGGERS(house, object, trigger, cell);
+    case 76:
+        return TAction_SET_AI_TRIGGER_TEAM_RATIO(house, object, trigger, cell);
+    case 77:
+        return TAction_SET_TEAM_AIRCRAFT_RATIO(house, object, trigger, cell);
+    case 78:
+        return TAction_SET_TEAM_INFANTRY_RATIO(house, object, trigger, cell);
+    case 79:
+        return TAction_SET_TEAM_UNIT_RATIO(house, object, trigger, cell);
+    case 98:
+        return TAction_PLAY_SOUND_RANDOM(house, object, trigger, cell);
+    case 99:
+        return TAction_PLAY_SOUND_AT(house, object, trigger, cell);
+    case 100:
+        return TAction_PLAY_INGAME_MOVIE(house, object, trigger, cell);
+    case 103:
+        return TAction_SET_TIMER_TEXT(house, object, trigger, cell);
+    case 106:
+        return TAction_SET_TECH_LEVEL(house, object, trigger, cell);
+    case 110:
+        return TAction_PAUSE_SCENARIO(house, object, trigger, cell);
+    case 113:
+        return TAction_CHEER(house, object, trigger, cell);
+    case 114:
+        return TAction_SWITCH_TAB(house, object, trigger, cell);
+    case 115:
+        return TAction_FLASH_CAMEO(house, object, trigger, cell);
+    case 116:
+        return TAction_STOP_SOUND_AT(house, object, trigger, cell);
+    case 117:
+        return TAction_PLAY_INGAME_MOVIE_PAUSE(house, object, trigger, cell);
+#if TV2_EDITION_QM
+    case 119:
+        return TAction_DESTROY_ALL_OBJECTS(house, object, trigger, cell);
+    case 120:
+        return TAction_DESTROY_ALL_BUILDINGS(house, object, trigger, cell);
+    case 121:
+        return TAction_DESTROY_ALL_NON_NAVAL_UNITS(house, object, trigger, cell);
+    case 122:
+        return TAction_DESTROY_ALL_NAVAL_UNITS(house, object, trigger, cell);
+    case 123:
+        return TAction_MIND_CONTROL_BUILDINGS(house, object, trigger, cell);
+    case 124:
+        return TAction_RELINQUISH_BUILDINGS(house, object, trigger, cell);
+    case 125:
+        return TAction_CreateBuildingAt(house, object, trigger, cell);
+    case 126:
+        return TAction_RESTORE_STARTING_UNITS(house, object, trigger, cell);
+    case 128:
+        return TAction_TELEPORT_HOUSE(house, object, trigger, cell);
+    case 129:
+        return TAction_SetSWChargeLevel(house, object, trigger, cell);
+    case 130:
+        return TAction_RESTORE_STARTING_BUILDINGS(house, object, trigger, cell);
+    case 131:
+        return TAction_FlashBuildingsOfType(house, object, trigger, cell);
+    case 132:
+        return TAction_SetSWRechargeTime(house, object, trigger, cell);
+    case 133:
+        return TAction_ResetSWRechargeTime(house, object, trigger, cell);
+    case 134:
+        return TAction_ResetSW(house, object, trigger, cell);
+    case 135:
+        return TAction_SetPreferredTargetCell(house, object, trigger, cell);
+    case 136:
+        return TAction_ResetTargetCell(house, object, trigger, cell);
+    case 137:
+        return TAction_SetBaseCenter(house, object, trigger, cell);
+    case 138:
+        return TAction_ResetBaseCenter(house, object, trigger, cell);
+    case 139:
+        return TAction_RADAR_BLACKOUT(house, object, trigger, cell);
+    case 140:
+        return TAction_SetDefenseCell(house, object, trigger, cell);
+    case 141:
+        return TAction_ResetDefenseCell(house, object, trigger, cell);
+#endif
+    default:
+        taction_steps::Not_Carried_Effect(int(Action));
+        return false;
+    }
+}
+
+bool TActionClass::operator()(HouseClass* house, ObjectClass* object, TriggerClass* trigger,
+                              Cell const& cell) {
     using namespace taction_steps;
     int const action = int(Action);
     if (!Known(action) || action == 15 || action == 39 || action == 92 || action == 93) return true;
-    // The effects come with their families; until then each does nothing, as it does when it
-    // finds nothing to act on.
-    Not_Carried_Effect(action);
-    return !Passes_Result(action);
+    bool const result = Perform(house, object, trigger, cell);
+    return Passes_Result(action) ? result : true;
 }

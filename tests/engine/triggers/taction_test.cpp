@@ -31,23 +31,16 @@ TEST_F(ActionDispatch, AnEffectNotCarriedDoesNothingOnceSaid) {
         bool result;
     };
     Case const cases[] = {
-        {1, true},
+        {4, true},
         {7, false},
         {14, false},
-        {28, true},
+        {16, true},
         {32, false},
         {80, false},
         {111, false},
-        {115, false},
-        {117, true},
-        {3, TV2_EDITION_QM == 0},
-        {113, TV2_EDITION_QM == 0},
+        {44, false},
 #if TV2_EDITION_QM
-        {119, false},
-        {125, false},
         {127, true},
-        {130, false},
-        {141, false},
         {142, true},
         {145, true},
 #endif

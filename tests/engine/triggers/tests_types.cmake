@@ -1,6 +1,8 @@
 # Trigger types with their events and actions: the three sections, the event test, the dispatch,
 # round trips through the sections and through a save.
 list(APPEND TEST_SOURCES trigtype_test.cpp tevent_test.cpp taction_test.cpp trigger_trips_test.cpp)
+# The actions' effects on houses, super weapons, the timer, triggers, tags, messages and media.
+list(APPEND TEST_SOURCES taction_effects_test.cpp)
 # Live triggers and tags: the persistences, timers, lists and the tag sections.
 list(APPEND TEST_SOURCES tag_test.cpp spring_model_test.cpp)
 # Task forces, team scripts and team types: the sections, the team draw, recruiting, round trips.
