@@ -366,8 +366,7 @@ public:
     bool AI_Fire_Sale(UrgencyType urgency);
     bool Check_Raise_Money();
     bool AI_Raise_Money(UrgencyType urgency);
-    // The planners the choices hand super weapons, defence and wall nodes to.
-    void AI_Super_Weapons();
+    // The planners the choices hand defence and wall nodes to (the super weapons' turn is above).
     bool AI_Build_Defense(int index, DynamicVectorClass<::Cell>* cells);
     bool Add_Wall_Nodes(int index);
     void AI_Build_Wall();

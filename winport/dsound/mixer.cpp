@@ -38,15 +38,27 @@ void report_unmixable(const WAVEFORMATEX& f) {
 class SoundBuffer;
 
 std::mutex mixer_mutex;
-// The lists the audio thread reads are never freed: it may still mix while the program's statics
-// end at exit.
-std::vector<SoundBuffer*>& buffers = *new std::vector<SoundBuffer*>;
+std::vector<SoundBuffer*> buffers;
 bool g_mixer_active = false;
 bool open_tried = false;
 bool silent_reported = false;
-std::vector<int32_t>& accumulation = *new std::vector<int32_t>;
+std::vector<int32_t> accumulation;
 int64_t log_frames = 0;
 int log_peak = 0;
+
+// The audio thread may still ask for sound while the statics end at exit: the lists above end
+// after this guard, which turns the mixing off first (on again when the statics are made anew).
+bool mixing_allowed = false;
+struct MixingGuard {
+    MixingGuard() {
+        std::lock_guard<std::mutex> guard(mixer_mutex);
+        mixing_allowed = true;
+    }
+    ~MixingGuard() {
+        std::lock_guard<std::mutex> guard(mixer_mutex);
+        mixing_allowed = false;
+    }
+} mixing_guard;
 
 WAVEFORMATEX default_format() {
     WAVEFORMATEX f{};
@@ -423,17 +435,21 @@ struct AudioStream {
 void mix(int16_t* out, int frames) {
     if (!out || frames < 1) return;
     const size_t n = 2 * static_cast<size_t>(frames);
-    if (accumulation.size() < n) accumulation.resize(n);
-    std::fill(accumulation.begin(), accumulation.begin() + static_cast<ptrdiff_t>(n), 0);
+    int peak = 0;
     {
         std::lock_guard<std::mutex> guard(mixer_mutex);
+        if (!mixing_allowed) {
+            std::fill(out, out + n, int16_t{0});
+            return;
+        }
+        if (accumulation.size() < n) accumulation.resize(n);
+        std::fill(accumulation.begin(), accumulation.begin() + static_cast<ptrdiff_t>(n), 0);
         for (SoundBuffer* b : buffers) mix_buffer(*b, accumulation.data(), frames);
-    }
-    int peak = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const int32_t v = std::clamp<int32_t>(accumulation[i], -32768, 32767);
-        out[i] = static_cast<int16_t>(v);
-        peak = std::max(peak, v < 0 ? -v : v);
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t v = std::clamp<int32_t>(accumulation[i], -32768, 32767);
+            out[i] = static_cast<int16_t>(v);
+            peak = std::max(peak, v < 0 ? -v : v);
+        }
     }
     if (!audio_log_on()) return;
     log_peak = std::max(log_peak, peak);
@@ -442,6 +458,7 @@ void mix(int16_t* out, int frames) {
     int playing = 0, all = 0;
     {
         std::lock_guard<std::mutex> guard(mixer_mutex);
+        if (!mixing_allowed) return;
         all = static_cast<int>(buffers.size());
         for (const SoundBuffer* b : buffers) playing += b->playing ? 1 : 0;
     }

@@ -101,7 +101,7 @@ std::vector<UICommandCall> Calls() {
 }
 
 void Clear_Calls() {
-    Clear_Calls();
+    UICommandCalls.Clear();
     TeamCalls.clear();
 }
 
