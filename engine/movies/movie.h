@@ -10,6 +10,9 @@
 void Play_Movie(char const* name, ThemeType theme, bool clear_after, bool stretch, bool clear_before,
                 bool unskippable);
 
+// Plays a full-screen movie of the movie list by its index.
+void Play_Movie(VQType movie, ThemeType theme, bool clear_after, bool stretch, bool clear_before);
+
 void Pause_Ingame_Movie(bool pause);
 void Stop_Ingame_Movie();
 

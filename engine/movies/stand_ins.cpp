@@ -18,6 +18,11 @@ void Play_Movie(char const* name, ThemeType, bool, bool, bool, bool) {
     std::fprintf(stderr, "movies: %s not played\n", name != nullptr ? name : "(none)");
 }
 
+void Play_Movie(VQType movie, ThemeType, bool, bool, bool) {
+    STAND_IN("Play_Movie(VQType)");
+    std::fprintf(stderr, "movies: movie %d not played\n", int(movie));
+}
+
 void Stop_Ingame_Movie() {
     STAND_IN("Stop_Ingame_Movie");
 }
