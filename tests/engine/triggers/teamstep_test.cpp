@@ -9,6 +9,7 @@
 #include "buildings/builtype.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
+#include "foundation/random.h"
 #include "foundation/timer.h"
 #include "houses/houstype.h"
 #include "locomotion/drive.h"
@@ -532,6 +533,145 @@ TEST_F(Steps, AttackTheBuildingAtAWaypointWithoutOne) {
     --ScenarioInit;
 }
 #endif
+
+// ---- Seeded scripts ----
+
+// The steps a seeded script draws from: every step of the table but the transport, scouting and
+// super-weapon ones, and numbers outside the table.
+constexpr int Drawn_Steps[] = {0,  1,  2,  3,  4,  5,  6,  7,  10, 11, 12,      13,     15, 16,
+                               17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,      28,     29, 30,
+                               31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,      42,     46, 47,
+                               49, 50, 51, 52, 58, 59, 65, 70, -1, -9, INT_MIN, INT_MAX};
+// The steps that end on the tick they run.
+bool Ends_At_Once(int step) {
+    switch (step) {
+    case 7:
+    case 12:
+    case 13:
+    case 19:
+    case 20:
+    case 21:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Seeded : Steps {
+    // One run of the seeded scripts; a line per tick of what the teams did.
+    void Run(int scripts, int ticks, std::vector<unsigned>& lines) {
+        WarheadTypeClass* c4 = C4 != nullptr ? C4 : (C4 = new WarheadTypeClass("DSEEDC4"));
+        ::Rule->C4Warhead = c4;
+        ::Rule->PatrolScan = 0.016;
+        for (int w = 0; w < 12; w++) Waypoint(w, Spot(18 + w % 5, 18 + w / 5));
+        for (int seed = 0; seed < scripts; seed++) {
+            Random2Class draw(unsigned(seed) * 7919u + 17u);
+            Frame = 0;
+            testing::internal::CaptureStderr();
+            std::vector<TeamMissionClass> steps;
+            int const count = draw(1, 10);
+            for (int i = 0; i < count; i++) {
+                int const step = Drawn_Steps[draw(0, int(sizeof Drawn_Steps / sizeof Drawn_Steps[0]) - 1)];
+                int argument = 0;
+                switch (draw(0, 5)) {
+                case 0:
+                    argument = draw(0, 11);
+                    break;
+                case 1:
+                    argument = draw(-3, 3);
+                    break;
+                case 2:
+                    argument = draw(0, 0x7FFF) | (draw(0, 5) << 16);
+                    break;
+                case 3:
+                    argument = INT_MIN;
+                    break;
+                case 4:
+                    argument = INT_MAX;
+                    break;
+                default:
+                    argument = draw(0, 100000);
+                    break;
+                }
+                steps.push_back({step, argument});
+            }
+            int const size = draw(1, 4);
+            Tank->Ammo = draw(0, 1) == 0 ? -1 : 3;
+            std::vector<FootClass*> members;
+            Hunter* prey = Car(At(24, 24), Rival);
+            for (int i = 0; i < size; i++) {
+                Hunter* car = Car(At(20 + i, 20));
+                car->Ammo = draw(0, 3);
+                if (draw(0, 1) == 1) car->Found = prey;
+                members.push_back(car);
+            }
+            TeamClass* team = Acting(steps, members, "TTSEED");
+            int const team_id = team->ID;
+            for (int tick = 0; tick < ticks && Alive(team) && team->ID == team_id; tick++) {
+                bool const turn = team->IsInAction && !team->IsRegrouping && !team->IsUnderStrength &&
+                                  team->Member != nullptr;
+                team->AI();
+                ++Frame;
+                if (!Alive(team) || team->ID != team_id) break;
+                int const at = team->Script->CurrentMission;
+                TeamMissionClass const step = team->Script->Get_Current_Mission();
+                ASSERT_GE(at, -2) << "a jump to line 0 or below rests at -2";
+                ASSERT_LE(at, team->Script->Type->MissionCount);
+                if (turn && team->IsInAction && !team->IsRegrouping && !team->IsUnderStrength &&
+                    team->Member != nullptr && Ends_At_Once(step.Mission))
+                    ASSERT_TRUE(team->IsNextMission) << "seed " << seed << " step " << step.Mission;
+                unsigned line = unsigned(seed) * 2654435761u;
+                line ^= unsigned(at + 2) * 40503u ^ unsigned(team->IsNextMission) << 30 ^
+                        unsigned(team->Total) << 24;
+                line ^= unsigned(team->Target != nullptr) << 29 ^ unsigned(step.Mission) * 97u;
+                for (FootClass* m = team->Member; m != nullptr; m = m->TeamNext)
+                    line = line * 31u + unsigned(m->Strength) + unsigned(m->MissionQueue + 1) * 7u;
+                lines.push_back(line);
+            }
+            testing::internal::GetCapturedStderr();
+            ++ScenarioInit;
+            while (::Teams.Count() > 0) delete ::Teams[::Teams.Count() - 1];
+            for (int i = Units.Count() - 1; i >= 0; --i) delete Units[i];
+            --ScenarioInit;
+            if (HasFatalFailure()) return;
+        }
+        ::Rule->C4Warhead = nullptr;
+    }
+    WarheadTypeClass* C4 = nullptr;
+};
+
+TEST_F(Seeded, ThreeHundredScriptsRunCleanlyAndAlike) {
+    std::vector<unsigned> first, second;
+    Run(300, 2000, first);
+    ASSERT_FALSE(HasFatalFailure());
+    Run(300, 2000, second);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_TRUE(first == second) << "two runs differ";
+}
 
 // ---- Building picks ----
 
