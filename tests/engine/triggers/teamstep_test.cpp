@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "buildings/building.h"
@@ -20,6 +23,8 @@
 #include "techno/techno.h"
 #include "tests/engine/triggers/trigger_world.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 #include "triggers/script.h"
 #include "triggers/taskforc.h"
 #include "triggers/team.h"
@@ -795,6 +800,91 @@ TEST_F(Picks, AttackByPropertyNeedsAnEnemyWhenOnlyTheEnemyCounts) {
     Tick(open);
     EXPECT_EQ(open->Target, post) << "without the flag the rival's building counts";
     EXPECT_FALSE(open->IsNextMission);
+}
+
+TEST_F(Picks, BothPicksEqualAModelOnSeededLayouts) {
+    enum { LAYOUTS = 500, HOUSES = 3 };
+    BuildingTypeClass* const kinds[] = {Post, Other};
+    std::ostringstream text;
+    std::vector<std::string> engine;
+    for (int seed = 0; seed < LAYOUTS; seed++) {
+        Random2Class draw(unsigned(seed) * 2246822519u + 3u);
+        text << "layout " << seed << "\n";
+        for (int h = 0; h < HOUSES; h++) {
+            Houses[h]->Allies = unsigned(draw(0, 7)) & ~(1u << h);
+            const_cast<HouseTypeClass*>(Houses[h]->Class)->MultiplayPassive = draw(0, 3) == 0;
+            text << "house " << Houses[h]->ID << " " << Houses[h]->Allies << " "
+                 << int(Houses[h]->Class->MultiplayPassive) << "\n";
+        }
+        int const owner = draw(0, HOUSES - 1);
+        Coord const ref_at(draw(0, 60000), draw(0, 60000), draw(0, 2000));
+        Hunter* const ref = Car(ref_at, Houses[owner]);
+        text << "ref " << Houses[owner]->ID << " " << ref_at.X << " " << ref_at.Y << " " << ref_at.Z << "\n";
+        HouseClass* const threatened = Houses[owner];
+        std::vector<int> regions;
+        int const count = draw(0, 12);
+        for (int b = 0; b < count; b++) {
+            // Some buildings share a spot, so equal values meet.
+            int const spot = draw(0, 5);
+            Coord const at = spot == 0   ? Coord(ref_at.X + 1000, ref_at.Y, ref_at.Z)
+                             : spot == 1 ? Coord(ref_at.X, ref_at.Y + 1000, ref_at.Z)
+                                         : Coord(draw(0, 60000), draw(0, 60000), draw(0, 2000));
+            int const kind = draw(0, 1);
+            HouseClass* const holder = Houses[draw(0, HOUSES - 1)];
+            BuildingClass* const building = Building(kinds[kind], holder, at);
+            Cell const centre = Cell_Of(building->Center_Coord());
+            int const region = (centre.Y / 4) * 130 + centre.X / 4 + 131;
+            if (region >= 0 && region < 130 * 130 && draw(0, 2) != 0) {
+                int const threat = draw(0, 3) == 0 ? 7 : draw(0, 1000000);
+                threatened->RegionThreat[region / 130][region % 130] = threat;
+                regions.push_back(region);
+            }
+            text << "building " << kind << " " << holder->ID << " " << at.X << " " << at.Y << " " << at.Z
+                 << " " << centre.X << " " << centre.Y << "\n";
+        }
+        for (int region : regions)
+            text << "threat " << region << " " << threatened->RegionThreat[region / 130][region % 130]
+                 << "\n";
+        int const kind = draw(0, 2);
+        int const passed = draw(-1, HOUSES - 1);
+        int const property = draw(0, 5);
+        bool const only = draw(0, 1) == 1;
+        HouseClass* const house = passed >= 0 ? Houses[passed] : nullptr;
+        BuildingTypeClass const* const type = kind < 2 ? kinds[kind] : nullptr;
+        text << "query " << kind << " " << (house != nullptr ? house->ID : -1) << " " << property << " "
+             << int(only) << "\nend\n";
+        BuildingClass* const overall =
+            Pick_Building_With_Property(type, house, ref, TargetPropertyType(property), only);
+        BuildingClass* const mine =
+            Pick_Own_Building_With_Property(type, house, ref, TargetPropertyType(property), only);
+        engine.push_back(std::to_string(overall != nullptr ? Buildings.ID(overall) : -1) + " " +
+                         std::to_string(mine != nullptr ? Buildings.ID(mine) : -1));
+        for (int region : regions) threatened->RegionThreat[region / 130][region % 130] = 0;
+        for (int h = 0; h < HOUSES; h++) Houses[h]->Buildings.Clear();
+        ++ScenarioInit;
+        for (int i = Buildings.Count() - 1; i >= 0; --i) delete Buildings[i];
+        for (int i = Units.Count() - 1; i >= 0; --i) delete Units[i];
+        --ScenarioInit;
+    }
+    for (int h = 0; h < HOUSES; h++) {
+        Houses[h]->Allies = 0;
+        const_cast<HouseTypeClass*>(Houses[h]->Class)->MultiplayPassive = false;
+    }
+    tv2test::TempDir dir;
+    std::string const in = dir.write("picks_" TV2_EDITION_WORD ".txt", text.str());
+    std::string const out = dir.path() + "/model_" TV2_EDITION_WORD ".txt";
+    tv2test::ChildResult const result = tv2test::run_child({"/usr/bin/python3", PICK_MODEL, in, out});
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::ifstream model(out);
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(model, line);) expected.push_back(line);
+    ASSERT_EQ(expected.size(), engine.size());
+    int found = 0;
+    for (size_t i = 0; i < engine.size(); i++) {
+        EXPECT_EQ(engine[i], expected[i]) << "layout " << i;
+        if (engine[i] != "-1 -1") found++;
+    }
+    EXPECT_GT(found, LAYOUTS / 4) << "the layouts pick something often enough to tell";
 }
 
 // ---- The talk bubble ----
