@@ -116,8 +116,10 @@ void BM_Pick_Building_With_Property(benchmark::State& state) {
         Coord const from = seeker->Location;
         int best = -1;
         for (Coord const& at : spots) {
-            int64_t const dx = int64_t(at.X) - from.X, dy = int64_t(at.Y) - from.Y, dz = int64_t(at.Z) - from.Z;
-            int const value = fastmath::Trunc32(fastmath::sqrt(double(dx * dx + dy * dy + dz * dz))) ^ 0x7FFFFFFF;
+            int64_t const dx = int64_t(at.X) - from.X, dy = int64_t(at.Y) - from.Y,
+                          dz = int64_t(at.Z) - from.Z;
+            int const value =
+                fastmath::Trunc32(fastmath::sqrt(double(dx * dx + dy * dy + dz * dz))) ^ 0x7FFFFFFF;
             if (value > best) best = value;
         }
         summed += best;

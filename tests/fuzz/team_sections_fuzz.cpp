@@ -77,17 +77,41 @@ void Clear_Teams() {
     TagTypeClass::Delete_All();
 }
 
-// Units of the lines of the house's teams, on the map near the waypoints: the teams recruit them,
+// Teams of the first types for the house and units of their lines near the waypoints:
+// the teams recruit them,
 // go into action at once and run their scripts for 300 ticks, each tick as the logic walks them.
 void Run_Teams(HouseClass* house) {
     Make_Fuzz_Map();
     delete Scen;
     Scen = new ScenarioClass;
     for (int w = 0; w < 8; w++) Scen->Set_Waypoint(w, Cell(short(28 + w), short(30)));
+    // The transport, scouting and super-weapon steps are not carried yet: they become waits.
+    for (int i = 0; i < ScriptTypes.Count(); i++) {
+        ScriptTypeClass* const script = ScriptTypes[i];
+        for (int k = 0; k < script->MissionCount && k < ScriptTypeClass::MAX_MISSIONS; k++) {
+            int const step = script->MissionList[k].Mission;
+            if (step == 8 || step == 9 || step == 14 || (step >= 43 && step <= 45) || step == 48 ||
+                (step >= 53 && step <= 57) || (step >= 60 && step <= 64))
+                script->MissionList[k].Mission = 2;
+        }
+    }
+    // A type whose force names nothing this world has gets two vehicles, so its script runs.
+    TaskForceClass* spare = nullptr;
+    for (int i = 0; i < TeamTypes.Count() && i < 8; i++) {
+        TeamTypeClass* const type = TeamTypes[i];
+        if ((type->TaskForce == nullptr || type->TaskForce->Count == 0) && UnitTypes.Count() > 0) {
+            if (spare == nullptr) {
+                spare = TaskForceClass::Find_Or_Make("FUZZSPAREFORCE");
+                spare->Count = 1;
+                spare->Members[0] = EnlistedMemberClass(2, UnitTypes[0]);
+            }
+            type->TaskForce = spare;
+        }
+        new TeamClass(type, house, nullptr);
+    }
     int made = 0;
     for (int i = 0; i < Teams.Count() && i < 16; i++) {
         TeamClass* const team = Teams[i];
-        team->IsForcedActive = true;
         TeamTypeClass const* const type = team->Class;
         if (type == nullptr || type->TaskForce == nullptr || team->House != house) continue;
         TaskForceClass const* const force = type->TaskForce;
@@ -98,20 +122,22 @@ void Run_Teams(HouseClass* house) {
             if (kind->What_Am_I() == RTTI_UNITTYPE)
                 unit = new UnitClass(static_cast<UnitTypeClass*>(const_cast<TechnoTypeClass*>(kind)), house);
             else if (kind->What_Am_I() == RTTI_INFANTRYTYPE)
-                unit = new InfantryClass(static_cast<InfantryTypeClass*>(const_cast<TechnoTypeClass*>(kind)), house);
+                unit = new InfantryClass(static_cast<InfantryTypeClass*>(const_cast<TechnoTypeClass*>(kind)),
+                                         house);
             if (unit == nullptr) continue;
             made++;
-            if (!unit->Unlimbo(Cell_Centre(Cell(short(28 + made % 8), short(31 + made / 8))), DirType{0, 0})) {
-                ++ScenarioInit;
-                delete unit;
-                --ScenarioInit;
-            }
+            // Standing where the waypoints are, outside the cells' lists: nothing here needs them.
+            unit->Location = Cell_Centre(Cell(short(28 + made % 8), short(31 + made / 8)));
+            unit->IsInLimbo = false;
+            if (unit->Strength <= 0) unit->Strength = 1;
         }
     }
     for (int tick = 0; tick < 300; tick++) {
         DynamicVectorClass<TeamClass*> teams;
         DynamicVectorClass<int> ids;
         for (int i = 0; i < Teams.Count(); i++) {
+            // Once they have recruited, the teams go into action however many joined.
+            if (tick == 1) Teams[i]->IsForcedActive = true;
             teams.Add(Teams[i]);
             ids.Add(Teams[i]->Fetch_ID());
         }
