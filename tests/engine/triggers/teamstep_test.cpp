@@ -780,6 +780,16 @@ TEST_F(Picks, BuildingStepsEndAtOnceWithNothingToPick) {
     }
 }
 
+TEST_F(Picks, MoveNextToABuildingWithoutAFreeCellEndsOnThatTick) {
+    // Far outside the map no cell near the building is free.
+    Building(Post, Rival, Coord(-40 * 256, -40 * 256, 0));
+    TeamClass* lost = Acting({{47, Packed(Post, 2)}, {2, 0}}, {Car(At(20, 20))});
+    Tick(lost);
+    EXPECT_EQ(lost->Target, nullptr);
+    EXPECT_TRUE(lost->IsNextMission);
+    EXPECT_TRUE(Alive(lost));
+}
+
 TEST_F(Picks, AttackByPropertyNeedsAnEnemyWhenOnlyTheEnemyCounts) {
     Tank->Ammo = -1;
     BuildingClass* post = Building(Post, Rival, Coord(5120, 5120, 0));
