@@ -1,12 +1,17 @@
 // The computer's team draw for eight houses over 300 AI trigger types whose conditions hold when
 // enabled, beside a plain loop summing the same weights as the draw truncates them: the ratio is
 // the reference's time over ours (the draw's own work, its rolls, distribution and team checks,
-// costs at most 5 times the loop, a ratio of at least 0.2).
+// costs at most 5 times the loop, a ratio of at least 0.2). The building pick by distance over
+// 1,000 buildings beside a plain loop computing the same distances over their coordinates (at most
+// 3 times, a ratio of at least 0.33).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/aitrig.h"
@@ -15,6 +20,9 @@
 #include "rules/rules.h"
 #include "triggers/script.h"
 #include "triggers/taskforc.h"
+#include "triggers/team.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "triggers/teamtype.h"
 
 namespace {
@@ -80,6 +88,47 @@ void BM_SuggestedNewTeam(benchmark::State& state) {
     benchmark::DoNotOptimize(picked);
 }
 BENCHMARK(BM_SuggestedNewTeam)->Unit(benchmark::kMicrosecond);
+
+void BM_Pick_Building_With_Property(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static World world;
+    enum { BUILDINGS = 1000 };
+    static BuildingTypeClass* type = new BuildingTypeClass("BENCHPOST");
+    static UnitClass* seeker = [] {
+        UnitClass* unit = new UnitClass(new UnitTypeClass("BENCHSEEKER"), Houses[0]);
+        unit->Location = Coord(64 * 256, 64 * 256, 0);
+        return unit;
+    }();
+    static std::vector<Coord> spots;
+    if (spots.empty()) {
+        for (int i = 0; i < BUILDINGS; i++) {
+            BuildingClass* building = new BuildingClass(type, Houses[1 + i % (HOUSES - 1)]);
+            building->Location = Coord((i * 7919) % 32768, (i * 104729) % 32768, (i % 5) * 104);
+            spots.push_back(building->Location);
+        }
+    }
+    long long picked = 0;
+    long long summed = 0;
+    auto ours = [&] {
+        picked += Pick_Building_With_Property(type, Houses[1], seeker, PROPERTY_NEAREST, false) != nullptr;
+    };
+    auto reference = [&] {
+        Coord const from = seeker->Location;
+        int best = -1;
+        for (Coord const& at : spots) {
+            int64_t const dx = int64_t(at.X) - from.X, dy = int64_t(at.Y) - from.Y,
+                          dz = int64_t(at.Z) - from.Z;
+            int const value =
+                fastmath::Trunc32(fastmath::sqrt(double(dx * dx + dy * dy + dz * dz))) ^ 0x7FFFFFFF;
+            if (value > best) best = value;
+        }
+        summed += best;
+        benchmark::DoNotOptimize(summed);
+    };
+    bench::Side_By_Side(state, double(BUILDINGS), ours, reference, "buildings_per_s", 1.0);
+    benchmark::DoNotOptimize(picked);
+}
+BENCHMARK(BM_Pick_Building_With_Property)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

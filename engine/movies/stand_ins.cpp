@@ -19,6 +19,11 @@ void Play_Movie(char const* name, ThemeType, bool, bool, bool, bool) {
     std::fprintf(stderr, "movies: %s not played\n", name != nullptr ? name : "(none)");
 }
 
+void Play_Movie(VQType movie, ThemeType, bool, bool, bool) {
+    STAND_IN("Play_Movie(VQType)");
+    std::fprintf(stderr, "movies: movie %d not played\n", int(movie));
+}
+
 void Stop_Ingame_Movie() {
     STAND_IN("Stop_Ingame_Movie");
 }
@@ -70,11 +75,7 @@ int PageFlip_MCGABuf(_VQAHandle*) {
     return VQAERR_NONE;
 }
 
-// The scenario's movie numbers come with the movie player.
-void Play_Movie(VQType, ThemeType, bool, bool, bool) {
-    NOT_CARRIED("Play_Movie(VQType)");
-}
-
+// The radar window's movies come with the movie player.
 void Play_Ingame_Movie(VQType, bool) {
     NOT_CARRIED("Play_Ingame_Movie");
 }

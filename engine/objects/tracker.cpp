@@ -22,6 +22,7 @@
 #include "objects/object.h"
 #include "rules/rules.h"
 #include "techno/foot.h"
+#include "triggers/team.h"
 #include "units/atracker.h"
 #include "effects/kamikaze.h"
 
@@ -89,6 +90,7 @@ void Detach_Object(AbstractClass const* thing, RTTIType kind, bool all) {
         for (int i = 0; i < Houses.Count(); ++i)
             if (Houses[i] != nullptr) Houses[i]->Detach(thing, all);
     Detach_From_Command_List(thing);
+    TeamClass::Detach_All(thing, all);
     if (TacticalMap != nullptr) TacticalMap->Detach(thing, true);
     Logic.Detach(thing, all);
 }

@@ -592,3 +592,18 @@ ActionType TechnoClass::What_Action(Cell const& cell, bool fog_check, bool ignor
     if (type == nullptr || !type->IsSubterranean) return ACTION_NOMOVE;
     return Can_Enter_Cell(&here, FACING_NONE, -1, nullptr, false) < 2 ? ACTION_MOVE : ACTION_NOMOVE;
 }
+
+// One bubble at a time; the local player sees two cells around whoever talks.
+void TechnoClass::Set_Talker(TechnoClass* techno, int talk) {
+    if (techno != nullptr && talk != 0) {
+        TalkBubbleType = talk;
+        TalkBubbleOwner = techno;
+        TalkBubbleTimer = Rule != nullptr ? Rule->TalkBubbleTime : 0;
+        Coord const centre = techno->Center_Coord();
+        Map.RevealArea1(&centre, 2, PlayerPtr, 0, false, false, true, true);
+        return;
+    }
+    TalkBubbleType = 0;
+    TalkBubbleOwner = nullptr;
+    TalkBubbleTimer = 0;
+}

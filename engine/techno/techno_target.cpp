@@ -28,6 +28,7 @@
 #include "session/session.h"
 #include "techno/foot.h"
 #include "triggers/tag.h"
+#include "triggers/team.h"
 #include "triggers/teamtype.h"
 #include "techno/techno.h"
 #include "units/aircraft.h"
@@ -1004,4 +1005,5 @@ void AbstractClass::BecomeUntargetable() {
         if (techno->Target == this) techno->Assign_Target(nullptr);
     }
     // The teams' targets go with the teams.
+    TeamClass::Detach_All(this, true);
 }

@@ -1,5 +1,5 @@
 # Team types, task forces and script types.
-list(APPEND AREA_SOURCES teamtype.cpp taskforc.cpp script.cpp team.cpp)
+list(APPEND AREA_SOURCES teamtype.cpp taskforc.cpp script.cpp team.cpp teamstep.cpp)
 # Trigger types with their events and actions.
 list(APPEND AREA_SOURCES trigline.cpp tevent.cpp taction.cpp trigtype.cpp)
 # The actions' effects on houses and on the game's state, media and input.

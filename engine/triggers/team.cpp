@@ -6,6 +6,8 @@
 #include "houses/house.h"
 #include "display/mouse.h"
 #include "map/cell.h"
+#include "map/map.h"
+#include "map/tube.h"
 #include "objects/mission.h"
 #include "rules/rules.h"
 #include "session/session.h"
@@ -18,7 +20,10 @@
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/infantry.h"
+#include "units/infatype.h"
 #include "units/unit.h"
+#include "locomotion/loco.h"
+#include "combat/weapon.h"
 
 #include <cstdint>
 
@@ -413,6 +418,33 @@ void TeamClass::Calc_Center(AbstractClass*& centre, FootClass*& closest) const {
     centre = nullptr;
     closest = nullptr;
     if (Member == nullptr) return;
+    if (Script != nullptr && Script->Get_Current_Mission().Mission == 10) {
+        // Following a friend: the nearest allied unit outside the team, vehicles before soldiers.
+        Coord const from = Member->Center_Coord();
+        FootClass* found = nullptr;
+        int64_t found_distance = 0;
+        auto consider = [&](FootClass* unit) {
+            if (unit == nullptr || !unit->IsAlive || unit->Strength <= 0) return;
+            if (unit->IsInLimbo && !ScenarioInit) return;
+            if (unit->Team == this || House == nullptr || !House->Is_Ally(unit->House)) return;
+            Coord const at = unit->Center_Coord();
+            int64_t const dx = int64_t(at.X) - from.X, dy = int64_t(at.Y) - from.Y,
+                          dz = int64_t(at.Z) - from.Z;
+            int64_t const distance = int64_t(fastmath::sqrt(double(dx * dx + dy * dy + dz * dz)));
+            if (found == nullptr || distance < found_distance) {
+                found = unit;
+                found_distance = distance;
+            }
+        };
+        for (int i = 0; i < Units.Count(); i++) consider(Units[i]);
+        for (int i = 0; i < Infantry.Count(); i++) consider(Infantry[i]);
+        if (found == nullptr) return;
+        centre = found;
+        int const tube = found->TubeIndex;
+        if (tube >= 0 && tube < Tubes.Count() && Tubes[tube] != nullptr) centre = &Map[Tubes[tube]->ExitCell];
+        closest = Member;
+        return;
+    }
     int64_t sum_x = 0;
     int64_t sum_y = 0;
     int count = 0;
@@ -545,6 +577,7 @@ void TeamClass::AI() {
         IsRegrouping = !Coordinate_Regroup();
         return;
     }
+    bool first = IsNextMission;
     if (IsNextMission) {
         IsNextMission = false;
         if (Script != nullptr) Script->Next_Mission();
@@ -559,12 +592,233 @@ void TeamClass::AI() {
             delete this;
             return;
         }
-        Target = nullptr;
+        Assign_Mission_Target(nullptr);
         ArchiveTarget = nullptr;
     } else if (ArchiveTarget == nullptr) {
         ArchiveTarget = Target;
     }
-    // The step handlers come with the script's steps: until then a step never finishes.
+#if TV2_EDITION_QM
+    if (IsRestartStep) {
+        IsRestartStep = false;
+        Assign_Mission_Target(nullptr);
+        ArchiveTarget = nullptr;
+        first = true;
+    }
+#endif
+    if (Script == nullptr) return;
+    TeamMissionClass mission = Script->Get_Current_Mission();
+    // A number outside the table does nothing, and the team stays on it.
+    if (mission.Mission < 0 || mission.Mission > TEAM_MISSION_LAST) return;
+    // The handler may delete the team: nothing of it is touched after the call.
+    Execute_Step(&mission, first);
+}
+
+void TeamClass::Detach(AbstractClass const* thing, bool) {
+    if (thing == nullptr) return;
+    if (Target == thing) Target = nullptr;
+    if (ArchiveTarget == thing) ArchiveTarget = nullptr;
+    if (Zone == thing) Zone = nullptr;
+    if (ClosestMember == thing) ClosestMember = nullptr;
+    if (ScoutedHouse == thing) ScoutedHouse = nullptr;
+    // A member on its way out is not sent to idle.
+    if (thing->Is_Foot_Kind() && Is_A_Member(thing))
+        Remove(static_cast<FootClass*>(const_cast<AbstractClass*>(thing)), -1, true);
+}
+
+void TeamClass::Detach_All(AbstractClass const* thing, bool all) {
+    for (int i = 0; i < Teams.Count(); i++)
+        if (Teams[i] != nullptr) Teams[i]->Detach(thing, all);
+}
+
+void TeamClass::Assign_Mission_Target(AbstractClass* target) {
+    if (Target != nullptr && target != Target) {
+        for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+            bool const chased = at->Target == Target;
+            bool const headed = at->Destination == Target;
+            if (!chased && !headed) continue;
+            at->QueueMission(MISSION_GUARD, false);
+            if (headed) at->Assign_Destination(nullptr, true);
+            if (chased) at->Assign_Target(nullptr);
+        }
+    }
+    if (ArchiveTarget == nullptr || ArchiveTarget == Target) ArchiveTarget = target;
+    Target = target;
+    if (target != nullptr && target->What_Am_I() == RTTI_CELL) {
+        if (Map.In_Local_Radar(static_cast<CellClass const*>(target), true)) {
+            IsLeavingMap = false;
+        } else {
+            IsLeavingMap = true;
+            for (FootClass* at = Member; at != nullptr; at = at->TeamNext)
+                at->Assign_Destination(nullptr, true);
+        }
+    }
+}
+
+void TeamClass::Release_Target() {
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        bool const chased = Target != nullptr && at->Target == Target;
+        bool const headed = Target != nullptr && at->Destination == Target;
+        if (!chased && !headed) continue;
+        at->QueueMission(MISSION_GUARD, false);
+        if (headed) at->Assign_Destination(nullptr, true);
+        if (chased) at->Assign_Target(nullptr);
+    }
+    if (ArchiveTarget == nullptr || ArchiveTarget == Target) ArchiveTarget = nullptr;
+    Target = nullptr;
+}
+
+bool TeamClass::Lagging_Units() {
+    // The flag is only ever written here, so after construction nothing lags.
+    if (!IsLagging) return false;
+    bool lagging = false;
+    int const stray = Stray_Distance();
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        if (!Is_Eligible(at)) continue;
+        int limit = at->What_Am_I() == RTTI_AIRCRAFT ? stray * 3 : stray;
+        if (Class != nullptr && Class->GuardSlower && !at->Is_Considered_Slow()) limit /= 3;
+        if (ClosestMember != nullptr && at->Distance(ClosestMember) > limit) {
+            if (at->Destination == nullptr) {
+                at->QueueMission(MISSION_MOVE, false);
+                at->Assign_Destination(ClosestMember, true);
+            }
+            lagging = true;
+        } else if (at->Mission != MISSION_GUARD) {
+            at->QueueMission(MISSION_GUARD, false);
+            at->Assign_Destination(nullptr, true);
+        }
+    }
+    IsLagging = lagging;
+    return lagging;
+}
+
+namespace {
+
+bool Is_Moving(FootClass* foot) {
+    return foot->Locomotor && foot->Locomotor->Is_Moving();
+}
+
+// Whether the aircraft is headed for the cell it is in.
+bool Heads_For_Own_Cell(FootClass const* foot) {
+    return foot->What_Am_I() == RTTI_AIRCRAFT && foot->Destination != nullptr &&
+           foot->Destination == static_cast<AbstractClass const*>(&Map[Cell_Of(foot->Center_Coord())]);
+}
+
+} // namespace
+
+void TeamClass::Coordinate_Move() {
+    if (Member == nullptr) return;
+    if (ArchiveTarget == nullptr) ArchiveTarget = Target;
+    if (ArchiveTarget == nullptr) return;
+    if (Lagging_Units()) return;
+    bool all_arrived = true;
+    bool handled = false;
+    int const stray = Stray_Distance();
+    int const next = Script != nullptr ? Script->Get_Next_Mission().Mission : -1;
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        bool const sent = Coordinate_Conscript(at);
+        bool const unloading = at->Mission == MISSION_UNLOAD || at->MissionQueue == MISSION_UNLOAD;
+        if (unloading || sent) all_arrived = false;
+        if (!Is_Eligible(at) || unloading) continue;
+        bool const aircraft = at->What_Am_I() == RTTI_AIRCRAFT;
+        int const height = at->Get_Height_AGL();
+        int const limit = height > 0 ? stray * 2 : stray;
+        int const distance = at->Distance(ArchiveTarget);
+        bool to_go = distance > limit;
+        if (height < 0 && next != 3) to_go = true;
+        if (aircraft && height >= 1 && next != 3 &&
+            static_cast<AbstractClass const*>(&Map[Cell_Of(at->Center_Coord())]) != ArchiveTarget)
+            to_go = true;
+        TechnoTypeClass const* const type = static_cast<TechnoTypeClass const*>(at->Class_Of());
+        bool const balloon = type != nullptr && type->BalloonHover;
+        if (!to_go) {
+            if (at->Mission == MISSION_MOVE && at->Target == nullptr &&
+                (at->Destination == nullptr ||
+                 (Rule != nullptr && at->Distance(at->Destination) <= Rule->CloseEnough && !Is_Moving(at)))) {
+                at->Assign_Destination(nullptr, true);
+                at->Enter_Idle_Mode(false, true);
+            }
+        } else {
+            bool fighting = false;
+            if (Class != nullptr && Class->Aggressive && at->Target != nullptr) {
+                if (at->TargetFromOpportunityFire)
+                    at->Assign_Target(nullptr);
+                else
+                    fighting = true;
+            }
+            if (!fighting) {
+                if (at->Mission != MISSION_MOVE) {
+                    at->QueueMission(MISSION_MOVE, false);
+                    if (at->Ready_To_Next_Mission()) at->Commence();
+                }
+                if (at->Destination == nullptr)
+                    at->Assign_Destination(ArchiveTarget, true);
+                else if (at->Destination != ArchiveTarget && (balloon || Heads_For_Own_Cell(at)))
+                    at->Assign_Destination(ArchiveTarget, true);
+                all_arrived = false;
+            }
+        }
+        if (at->Destination != nullptr && !Heads_For_Own_Cell(at) && !(distance <= limit && balloon))
+            all_arrived = false;
+        handled = true;
+    }
+    if (handled && all_arrived && IsInAction) IsNextMission = true;
+}
+
+void TeamClass::Coordinate_Attack() {
+    if (ArchiveTarget == nullptr) ArchiveTarget = Target;
+    FootClass* const leader = Fetch_A_Leader();
+    if (ArchiveTarget != nullptr && ArchiveTarget->What_Am_I() == RTTI_CELL && leader != nullptr &&
+        leader->What_Am_I() != RTTI_AIRCRAFT) {
+        CellClass* const cell = static_cast<CellClass*>(ArchiveTarget);
+        if (ObjectClass* const object = cell->Cell_Object(Point2D{0, 0}, false)) ArchiveTarget = object;
+    }
+#if TV2_EDITION_QM
+    if (Frame % 8 == 4 && leader != nullptr && ArchiveTarget != nullptr &&
+        leader->Can_Fire(ArchiveTarget, leader->What_Weapon_Should_I_Use(ArchiveTarget), true) ==
+            FIRE_ILLEGAL_TARGET)
+        IsRestartStep = true;
+#endif
+    if (ArchiveTarget == nullptr) {
+        IsNextMission = true;
+        return;
+    }
+    int const step = Script != nullptr ? Script->Get_Current_Mission().Mission : -1;
+    bool fighting = false;
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        Coordinate_Conscript(at);
+        if (!Is_Eligible(at)) {
+            if (Class != nullptr && Class->Droppod && at->IsInLimbo) fighting = true;
+            continue;
+        }
+        bool infiltrator = false;
+        if (step == 15 && at->What_Am_I() == RTTI_INFANTRY) {
+            InfantryTypeClass const* const type = static_cast<InfantryTypeClass const*>(at->Class_Of());
+            infiltrator = type != nullptr && type->Infiltrate;
+        }
+        if (infiltrator) {
+            at->QueueMission(MISSION_CAPTURE, false);
+            at->Assign_Target(ArchiveTarget);
+        } else {
+            MissionType const mission = at->Mission;
+            bool const busy = mission == MISSION_ATTACK || mission == MISSION_ENTER ||
+                              mission == MISSION_CAPTURE || mission == MISSION_SABOTAGE ||
+                              (mission == MISSION_UNLOAD && at->Deploy_To_Fire());
+            if (!busy) {
+                at->Transmit_Message(RADIO_SIGN_OFF);
+                at->QueueMission(MISSION_ATTACK, false);
+                at->Assign_Target(nullptr);
+                at->Assign_Destination(nullptr, true);
+            }
+        }
+        if (at->Target == nullptr) at->Assign_Target(ArchiveTarget);
+        if (at->What_Am_I() != RTTI_AIRCRAFT) {
+            fighting = true;
+        } else {
+            WeaponDataStruct const* const weapon = at->Get_Class_Weapon_Data(0);
+            if (weapon == nullptr || weapon->WeaponType == nullptr || at->Ammo > 0) fighting = true;
+        }
+    }
+    if (!fighting) IsNextMission = true;
 }
 
 bool TeamClass::Has_Air_Transport() const {

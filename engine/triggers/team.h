@@ -6,6 +6,8 @@
 #include "foundation/vector.h"
 
 class AbstractClass;
+class BuildingClass;
+class BuildingTypeClass;
 class FootClass;
 class HouseClass;
 class ScriptClass;
@@ -13,7 +15,16 @@ class TagClass;
 class TeamTypeClass;
 class TechnoClass;
 class TechnoTypeClass;
+struct TeamMissionClass;
 enum ResultType : int;
+
+// What a building step picks by: the value compared, the higher winning.
+enum TargetPropertyType : int {
+    PROPERTY_LEAST_THREAT = 0,
+    PROPERTY_MOST_THREAT = 1,
+    PROPERTY_NEAREST = 2,
+    PROPERTY_FARTHEST = 3,
+};
 
 class TeamClass {
 public:
@@ -70,6 +81,88 @@ public:
     bool Is_A_Member(void const* object) const;
     // The members blink for the frames.
     void Flash(int count);
+    // Something leaves the game: the team lets go of it as target, destination, centre or member.
+    void Detach(AbstractClass const* thing, bool all);
+    // Every team lets go of it.
+    static void Detach_All(AbstractClass const* thing, bool all);
+    // The team's target changes; members chasing the old one stand down.
+    void Assign_Mission_Target(AbstractClass* target);
+    // Moves the members to the archived target; the step is done once all have arrived.
+    void Coordinate_Move();
+    // The members attack the archived target; the step is done when nobody is still fighting.
+    void Coordinate_Attack();
+    // True when some member lags behind the closest member.
+    bool Lagging_Units();
+
+    // ---- Script steps, one handler per step number ----
+    // The current step's handler; `first` marks the step's first tick.
+    void Execute_Step(TeamMissionClass* mission, bool first);
+    void TMission_ATTACK(TeamMissionClass* mission);
+    void TMission_ATT_WAYPT(TeamMissionClass* mission, bool first);
+    void TMission_MOVE(TeamMissionClass* mission, bool first);
+    void TMission_MOVECELL(TeamMissionClass* mission, bool first);
+    void TMission_GUARD(TeamMissionClass* mission, bool first);
+    void TMission_LOOP(TeamMissionClass* mission);
+    void TMission_WIN(TeamMissionClass* mission);
+    void TMission_UNLOAD(TeamMissionClass* mission);
+    void TMission_DEPLOY(TeamMissionClass* mission);
+    void TMission_HOUND_DOG(TeamMissionClass* mission);
+    void TMission_DO(TeamMissionClass* mission);
+    void TMission_SET_GLOBAL(TeamMissionClass* mission);
+    void TMission_IDLE_ANIM(TeamMissionClass* mission);
+    void TMission_LOAD(TeamMissionClass* mission);
+    void TMission_SPY(TeamMissionClass* mission, bool first);
+    void TMission_PATROL(TeamMissionClass* mission, bool first);
+    void TMission_SCRIPT(TeamMissionClass* mission);
+    void TMission_TEAMCHANGE(TeamMissionClass* mission);
+    void TMission_PANIC(TeamMissionClass* mission);
+    void TMission_CHANGE_HOUSE(TeamMissionClass* mission);
+    void TMission_SCATTER(TeamMissionClass* mission);
+    void TMission_GOTO_SHROUD(TeamMissionClass* mission, bool first);
+    void TMission_LOSE(TeamMissionClass* mission);
+    void TMission_PLAY_SPEECH(TeamMissionClass* mission);
+    void TMission_PLAY_SOUND(TeamMissionClass* mission);
+    void TMission_PLAY_MOVIE(TeamMissionClass* mission);
+    void TMission_PLAY_MUSIC(TeamMissionClass* mission);
+    void TMission_REDUCE_VERDITE(TeamMissionClass* mission);
+    void TMission_BEGIN_PRODUCTION(TeamMissionClass* mission);
+    void TMission_FIRE_SALE(TeamMissionClass* mission);
+    void TMission_SELF_DESTRUCT(TeamMissionClass* mission);
+    void TMission_ION_STORM_START(TeamMissionClass* mission);
+    void TMission_ION_STORM_END(TeamMissionClass* mission);
+    void TMission_CENTER_VIEWPOINT(TeamMissionClass* mission);
+    void TMission_RESHROUD(TeamMissionClass* mission);
+    void TMission_REVEAL(TeamMissionClass* mission);
+    void TMission_DESTROY_MEMBERS(TeamMissionClass* mission);
+    void TMission_CLEAR_GLOBAL(TeamMissionClass* mission);
+    void TMission_SET_LOCAL(TeamMissionClass* mission);
+    void TMission_CLEAR_LOCAL(TeamMissionClass* mission);
+    void TMission_UNPANIC(TeamMissionClass* mission);
+    void TMission_FORCE_FACING(TeamMissionClass* mission);
+    void TMission_FULLY_LOADED(TeamMissionClass* mission);
+    void TMission_UNLOAD_TRUCK(TeamMissionClass* mission);
+    void TMission_LOAD_TRUCK(TeamMissionClass* mission);
+    void TMission_ATTACK_BUILDING_WITH_PROPERTY(TeamMissionClass* mission, bool first);
+    void TMission_MOVETO_BUILDING_WITH_PROPERTY(TeamMissionClass* mission);
+    void TMission_SCOUT(TeamMissionClass* mission);
+    void TMission_SUCCESS(TeamMissionClass* mission);
+    void TMission_FLASH(TeamMissionClass* mission);
+    void TMission_PLAY_ANIM(TeamMissionClass* mission, bool first);
+    void TMission_TALK_BUBBLE(TeamMissionClass* mission);
+    void TMission_MOVE_TO_ENEMY_APPROACH(TeamMissionClass* mission, bool first);
+    void TMission_MOVE_TO_BASE_FRONT(TeamMissionClass* mission, bool first);
+    void TMission_IRON_CURTAIN(TeamMissionClass* mission);
+    void TMission_CHRONO_BUILDING(TeamMissionClass* mission);
+    void TMission_CHRONO_ATTACK(TeamMissionClass* mission);
+    void TMission_MOVETO_FRIENDLY_BUILDING_WITH_PROPERTY(TeamMissionClass* mission, bool first);
+#if TV2_EDITION_QM
+    void TMission_ATT_WAYPT_BUILDING(TeamMissionClass* mission, bool first);
+    void TMission_ENTER_GRINDER(TeamMissionClass* mission);
+    void TMission_ENTER_TANK_BUNKER(TeamMissionClass* mission);
+    void TMission_ENTER_BIO_REACTOR(TeamMissionClass* mission);
+    void TMission_ENTER_BATTLE_BUNKER(TeamMissionClass* mission);
+    void TMission_GARRISON_STRUCTURE(TeamMissionClass* mission);
+#endif
 
     int ID = 0;
     TeamTypeClass const* Class = nullptr;
@@ -123,4 +216,29 @@ public:
 
 private:
     void Disband(bool from_last);
+    // Members chasing the team's target stand down; the target (and the archived target when it
+    // was empty or the same) is cleared.
+    void Release_Target();
+    // The steps that go next to a building: a free cell near it for the member's movement, the
+    // target released when there is none.
+    void Target_Cell_Near(BuildingClass const* building, FootClass const* mover);
 };
+
+// The step number's highest valid value in this edition.
+#if TV2_EDITION_QM
+constexpr int TEAM_MISSION_LAST = 64;
+#else
+constexpr int TEAM_MISSION_LAST = 58;
+#endif
+
+// The kind of argument a step number takes; 0 for none and for numbers outside the table.
+int TeamMission_Needs(int mission);
+
+// The building of the type, of `house` or of a house the object may attack, that fits the
+// property best; with `only_house` the best of `house`'s own. Null when none fits.
+BuildingClass* Pick_Building_With_Property(BuildingTypeClass const* type, HouseClass* house,
+                                           FootClass* object, TargetPropertyType property, bool only_house);
+// The same over the object's own house's buildings; `house` and `only_house` are not read.
+BuildingClass* Pick_Own_Building_With_Property(BuildingTypeClass const* type, HouseClass* house,
+                                               FootClass* object, TargetPropertyType property,
+                                               bool only_house);

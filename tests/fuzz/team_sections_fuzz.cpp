@@ -1,13 +1,17 @@
 // A scenario's [TaskForces], [ScriptTypes] and [TeamTypes] with their sections from outside, read
 // in both scopes with the demo rules' types and houses: forces hold at most six lines of known
 // types, scripts at most fifty steps, the force's zone row stays a row, and what is written reads
-// back as the same sections. The computer's draw, recruiting and making teams run on the result.
+// back as the same sections. The computer's draw, recruiting and making teams run on the result,
+// and teams act on the scripts for 300 ticks.
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "effects/anim.h"
+#include "effects/ionstorm.h"
 #include "files/hxini.h"
+#include "game/scenario.h"
 #include "files/pipe.h"
 #include "files/straw.h"
 #include "houses/aitrig.h"
@@ -23,8 +27,11 @@
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
 #include "triggers/taskforc.h"
+#include "triggers/team.h"
 #include "triggers/teamtype.h"
+#include "units/infantry.h"
 #include "units/infatype.h"
+#include "units/unit.h"
 #include "units/unittype.h"
 
 namespace {
@@ -68,6 +75,87 @@ void Clear_Teams() {
         AbstractTypePtrTracker.Set_Active(listeners);
     }
     TagTypeClass::Delete_All();
+}
+
+// Teams of the first types for the house and units of their lines near the waypoints:
+// the teams recruit them,
+// go into action at once and run their scripts for 300 ticks, each tick as the logic walks them.
+void Run_Teams(HouseClass* house) {
+    Make_Fuzz_Map();
+    delete Scen;
+    Scen = new ScenarioClass;
+    for (int w = 0; w < 8; w++) Scen->Set_Waypoint(w, Cell(short(28 + w), short(30)));
+    // The transport, scouting and super-weapon steps are not carried yet: they become waits.
+    for (int i = 0; i < ScriptTypes.Count(); i++) {
+        ScriptTypeClass* const script = ScriptTypes[i];
+        for (int k = 0; k < script->MissionCount && k < ScriptTypeClass::MAX_MISSIONS; k++) {
+            int const step = script->MissionList[k].Mission;
+            if (step == 8 || step == 9 || step == 14 || (step >= 43 && step <= 45) || step == 48 ||
+                (step >= 53 && step <= 57) || (step >= 60 && step <= 64))
+                script->MissionList[k].Mission = 2;
+        }
+    }
+    // A type whose force names nothing this world has gets two vehicles, so its script runs.
+    TaskForceClass* spare = nullptr;
+    for (int i = 0; i < TeamTypes.Count() && i < 8; i++) {
+        TeamTypeClass* const type = TeamTypes[i];
+        if ((type->TaskForce == nullptr || type->TaskForce->Count == 0) && UnitTypes.Count() > 0) {
+            if (spare == nullptr) {
+                spare = TaskForceClass::Find_Or_Make("FUZZSPAREFORCE");
+                spare->Count = 1;
+                spare->Members[0] = EnlistedMemberClass(2, UnitTypes[0]);
+            }
+            type->TaskForce = spare;
+        }
+        new TeamClass(type, house, nullptr);
+    }
+    int made = 0;
+    for (int i = 0; i < Teams.Count() && i < 16; i++) {
+        TeamClass* const team = Teams[i];
+        TeamTypeClass const* const type = team->Class;
+        if (type == nullptr || type->TaskForce == nullptr || team->House != house) continue;
+        TaskForceClass const* const force = type->TaskForce;
+        for (int line = 0; line < force->Count && made < 48; line++) {
+            TechnoTypeClass const* const kind = force->Members[line].Type;
+            if (kind == nullptr) continue;
+            FootClass* unit = nullptr;
+            if (kind->What_Am_I() == RTTI_UNITTYPE)
+                unit = new UnitClass(static_cast<UnitTypeClass*>(const_cast<TechnoTypeClass*>(kind)), house);
+            else if (kind->What_Am_I() == RTTI_INFANTRYTYPE)
+                unit = new InfantryClass(static_cast<InfantryTypeClass*>(const_cast<TechnoTypeClass*>(kind)),
+                                         house);
+            if (unit == nullptr) continue;
+            made++;
+            // Standing where the waypoints are, outside the cells' lists: nothing here needs them.
+            unit->Location = Cell_Centre(Cell(short(28 + made % 8), short(31 + made / 8)));
+            unit->IsInLimbo = false;
+            if (unit->Strength <= 0) unit->Strength = 1;
+        }
+    }
+    for (int tick = 0; tick < 300; tick++) {
+        DynamicVectorClass<TeamClass*> teams;
+        DynamicVectorClass<int> ids;
+        for (int i = 0; i < Teams.Count(); i++) {
+            // Once they have recruited, the teams go into action however many joined.
+            if (tick == 1) Teams[i]->IsForcedActive = true;
+            teams.Add(Teams[i]);
+            ids.Add(Teams[i]->Fetch_ID());
+        }
+        for (int i = 0; i < teams.Count(); i++) {
+            int const at = Teams.ID(teams[i]);
+            if (at == -1 || Teams[at]->Fetch_ID() != ids[i]) continue;
+            teams[i]->AI();
+        }
+        ++Frame;
+    }
+    if (IonStormClass::Is_Ion_Storm_Active()) IonStormClass::Ion_Storm_End();
+    ++ScenarioInit;
+    while (Teams.Count() > 0) delete Teams[Teams.Count() - 1];
+    for (int i = Infantry.Count() - 1; i >= 0; --i) delete Infantry[i];
+    for (int i = Units.Count() - 1; i >= 0; --i) delete Units[i];
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    --ScenarioInit;
+    Frame = 0;
 }
 
 void Read(HXINIClass& ini, int scope) {
@@ -167,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 TeamTypes[i]->Create_One_Of(nullptr);
                 if (TeamTypes[i]->Can_Recruit(nullptr, house)) __builtin_trap();
             }
+            Run_Teams(house);
         }
         Clear_Teams();
     }

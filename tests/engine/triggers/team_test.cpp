@@ -60,7 +60,8 @@ struct Team : TriggerWorld {
         std::string const script = std::string("SC") + id;
         type->Script = ScriptTypeClass::Find_Or_Make(script.c_str());
         type->Script->MissionCount = 0;
-        for (int i = 0; i < steps; i++) type->Script->Add_Mission(0, 0);
+        // Step 2 does nothing and never ends.
+        for (int i = 0; i < steps; i++) type->Script->Add_Mission(2, 0);
         return type;
     }
     template <class T> static T* Ready(T* foot, Coord const& at = Coord(512, 512, 0)) {

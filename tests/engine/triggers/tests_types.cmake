@@ -9,3 +9,5 @@ list(APPEND TEST_SOURCES tag_test.cpp spring_model_test.cpp)
 list(APPEND TEST_SOURCES teams_test.cpp)
 # Live teams: membership, recruiting, the damage and base-attack reactions, strength and the tick.
 list(APPEND TEST_SOURCES team_test.cpp)
+# Team script steps and the building picks.
+list(APPEND TEST_SOURCES teamstep_test.cpp)
