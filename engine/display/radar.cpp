@@ -84,8 +84,6 @@ unsigned Light_Grey() {
 
 } // namespace
 
-DynamicVectorClass<RadarPlotCall> RadarPlotCalls;
-
 RadarClass::RadarClass() {
     TrackingTable = new RadarTrackingTable(256, Track_Hash, 10);
     PendingPixels.Set_Growth_Step(500);
@@ -417,7 +415,6 @@ void RadarClass::Plot_Radar_Background() {
 }
 
 void RadarClass::Radar_Pixel(Point2D const& pixel) {
-    RadarPlotCalls.Add({RadarPlotCall::PIXEL, nullptr, pixel});
     if (RadarSurface == nullptr || PendingBits == nullptr) return;
     int const width = RadarSurface->Get_Width();
     if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= width || pixel.Y >= RadarSurface->Get_Height()) return;
@@ -427,6 +424,12 @@ void RadarClass::Radar_Pixel(Point2D const& pixel) {
     PendingBits[bit >> 3] |= mask;
     PendingPixels.Add(pixel);
     IsRadarToRedraw = true;
+}
+
+bool RadarClass::Is_Radar_Pixel_Shown(Point2D const& pixel) const {
+    if (RadarSurface == nullptr) return false;
+    return pixel.X >= 0 && pixel.Y >= 0 && pixel.X < RadarSurface->Get_Width() &&
+           pixel.Y < RadarSurface->Get_Height();
 }
 
 void RadarClass::Radar_Cell(Cell const& cell) {
@@ -513,7 +516,6 @@ void RadarClass::Plot_Radar_Pixel(Point2D const& pixel) {
 }
 
 void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
-    RadarPlotCalls.Add({RadarPlotCall::TRACK, techno, pixel});
     if (techno == nullptr || TrackingTable == nullptr) return;
     Point2D at = pixel;
     int const width = RadarSurface != nullptr ? RadarSurface->Get_Width() : 0;
@@ -540,7 +542,6 @@ void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
 }
 
 void RadarClass::Radar_Untrack(TechnoClass* techno, Point2D const& pixel) {
-    RadarPlotCalls.Add({RadarPlotCall::UNTRACK, techno, pixel});
     if (TrackingTable == nullptr) return;
     RadarTrackingStruct const key{techno, pixel};
     RadarTrackingTable::BucketType& bucket = TrackingTable->Buckets[TrackingTable->Bucket_Of(key)];
