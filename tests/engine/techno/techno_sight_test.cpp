@@ -344,6 +344,28 @@ TEST_F(Sight, TheRadarDotFollowsVisibilityAndASensedEnemyRaisesAnEvent) {
     EXPECT_EQ(blinks, (std::vector<int>{0, 4, 8}));
 }
 
+// The map's edge strip lies outside the local area: its cells are on the map but their pixels are
+// off the radar's image.
+TEST_F(Sight, AVehicleOffTheRadarsImageIsTrackedOnlyWhereTheLocalAreaReaches) {
+    tv2test::RadarImage radar;
+    Seer* edge = Make(Enemy, 21, 21);
+    Seer* inside = Make(Enemy, 25, 25);
+    At(21, 21).VisFlags |= CellClass::VIS_MAPPED;
+    At(25, 25).VisFlags |= CellClass::VIS_MAPPED;
+    ASSERT_FALSE(Map.In_Local_Radar(Cell(21, 21)));
+    ASSERT_TRUE(Map.In_Local_Radar(Cell(25, 25)));
+    Point2D const off = Map.Coord_To_Radar_Pixel(edge->Center_Coord(), false);
+    Point2D const on = Map.Coord_To_Radar_Pixel(inside->Center_Coord(), false);
+    ASSERT_FALSE(Map.Is_Radar_Pixel_Shown(off)) << off.X << "," << off.Y;
+    ASSERT_TRUE(Map.Is_Radar_Pixel_Shown(on)) << on.X << "," << on.Y;
+    edge->Update_Radar_Position(false);
+    inside->Update_Radar_Position(false);
+    EXPECT_FALSE(edge->IsRadarTracked);
+    EXPECT_TRUE(tv2test::Tracked_Pixels(edge).empty());
+    EXPECT_TRUE(inside->IsRadarTracked);
+    EXPECT_EQ(tv2test::Tracked_Pixels(inside), std::vector<Point2D>{on});
+}
+
 TEST_F(Sight, AGapShroudsItsCircleForTheEnemiesOfItsOwner) {
     Seer* gap = Make(Enemy, 30, 30);
     // Every cell around starts seen.
