@@ -84,8 +84,6 @@ unsigned Light_Grey() {
 
 } // namespace
 
-DynamicVectorClass<RadarPlotCall> RadarPlotCalls;
-
 RadarClass::RadarClass() {
     TrackingTable = new RadarTrackingTable(256, Track_Hash, 10);
     PendingPixels.Set_Growth_Step(500);
@@ -417,7 +415,6 @@ void RadarClass::Plot_Radar_Background() {
 }
 
 void RadarClass::Radar_Pixel(Point2D const& pixel) {
-    RadarPlotCalls.Add({RadarPlotCall::PIXEL, nullptr, pixel});
     if (RadarSurface == nullptr || PendingBits == nullptr) return;
     int const width = RadarSurface->Get_Width();
     if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= width || pixel.Y >= RadarSurface->Get_Height()) return;
@@ -427,6 +424,12 @@ void RadarClass::Radar_Pixel(Point2D const& pixel) {
     PendingBits[bit >> 3] |= mask;
     PendingPixels.Add(pixel);
     IsRadarToRedraw = true;
+}
+
+bool RadarClass::Is_Radar_Pixel_Shown(Point2D const& pixel) const {
+    if (RadarSurface == nullptr) return false;
+    return pixel.X >= 0 && pixel.Y >= 0 && pixel.X < RadarSurface->Get_Width() &&
+           pixel.Y < RadarSurface->Get_Height();
 }
 
 void RadarClass::Radar_Cell(Cell const& cell) {
@@ -451,25 +454,32 @@ Cell RadarClass::Radar_Pixel_To_Cell(Point2D const& pixel) const {
     return Cell(short(int((fx + fy) / 2.0f + 0.5f)), short(int((fy - fx) / 2.0f + 0.5f)));
 }
 
-void RadarClass::Plot_Radar_Pixel(Point2D const& pixel) {
-    if (PlayerPtr == nullptr || RadarSurface == nullptr || BackgroundSurface == nullptr) return;
-    if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= RadarSurface->Get_Width() ||
-        pixel.Y >= RadarSurface->Get_Height()) {
-        return;
-    }
-    Cell const cell = Radar_Pixel_To_Cell(pixel);
-    Coord centre(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-    centre.Z = Get_Height_GL(centre);
+namespace {
+
+// The table is always made with 256 buckets, where the bucket is the hash's low byte.
+RadarTrackingTable::BucketType& Bucket_At(RadarTrackingTable& table, Point2D const& pixel) {
+    RadarTrackingStruct const key{nullptr, pixel};
+    int const bucket = table.BucketCount == 256 ? int(unsigned(RadarTrackingStruct::Hash2(key)) & 255u)
+                                                : table.Bucket_Of(key);
+    return table.Buckets[bucket];
+}
+
+// The final colour of an image pixel put into the locked image, read from the locked ground; a
+// frame's worth of pixels shares one lock of each surface.
+void Plot_Into(RadarClass& radar, Point2D const& pixel, unsigned short* image, unsigned short const* ground,
+               int width) {
     bool shrouded = false;
     bool fogged = false;
     if (MainWindow != nullptr) {
-        shrouded = Is_Shrouded(centre);
-        fogged = Is_Under_Fog(centre);
+        Cell const cell = radar.Radar_Pixel_To_Cell(pixel);
+        Coord centre(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+        centre.Z = radar.Get_Height_GL(centre);
+        shrouded = radar.Is_Shrouded(centre);
+        fogged = radar.Is_Under_Fog(centre);
     }
     TechnoClass* found = nullptr;
-    if (TrackingTable != nullptr) {
-        RadarTrackingTable::BucketType& bucket =
-            TrackingTable->Buckets[TrackingTable->Bucket_Of(RadarTrackingStruct{nullptr, pixel})];
+    if (radar.TrackingTable != nullptr) {
+        RadarTrackingTable::BucketType& bucket = Bucket_At(*radar.TrackingTable, pixel);
         for (int i = 0; i < bucket.Count() && found == nullptr; ++i) {
             RadarTrackingStruct const& key = bucket[i].Key;
             if (!(key.Pixel == pixel) || key.Techno == nullptr) continue;
@@ -487,6 +497,7 @@ void RadarClass::Plot_Radar_Pixel(Point2D const& pixel) {
             found = techno;
         }
     }
+    int const index = pixel.X + width * pixel.Y;
     unsigned colour;
     if (found != nullptr) {
         HouseClass const* house = found->Disguised ? found->DisguisedAsHouse : found->House;
@@ -498,7 +509,7 @@ void RadarClass::Plot_Radar_Pixel(Point2D const& pixel) {
             colour = ~colour & 0xFFFF;
         }
     } else {
-        colour = unsigned(BackgroundSurface->Get_Pixel(pixel)) & 0xFFFF;
+        colour = ground[index];
         if (fogged) {
             unsigned const r = DSurface::Red_Of(colour) >> 1;
             unsigned const g = DSurface::Green_Of(colour) >> 1;
@@ -508,12 +519,71 @@ void RadarClass::Plot_Radar_Pixel(Point2D const& pixel) {
             colour = 0;
         }
     }
-    RadarSurface->Put_Pixel(pixel, int(colour));
-    DirtyRect = Grow(DirtyRect, TRect<int>(ImageRect.X + pixel.X, ImageRect.Y + pixel.Y, 1, 1));
+    image[index] = (unsigned short)colour;
+    TRect<int>& dirty = radar.DirtyRect;
+    int const x = radar.ImageRect.X + pixel.X;
+    int const y = radar.ImageRect.Y + pixel.Y;
+    if (Rect_Empty(dirty)) {
+        dirty = TRect<int>(x, y, 1, 1);
+        return;
+    }
+    if (x < dirty.X) {
+        dirty.Width += dirty.X - x;
+        dirty.X = x;
+    } else if (x >= dirty.X + dirty.Width) {
+        dirty.Width = x + 1 - dirty.X;
+    }
+    if (y < dirty.Y) {
+        dirty.Height += dirty.Y - y;
+        dirty.Y = y;
+    } else if (y >= dirty.Y + dirty.Height) {
+        dirty.Height = y + 1 - dirty.Y;
+    }
+}
+
+// Both surfaces are locked for as long as the object lives; the pointers are null when either
+// cannot be.
+struct PlotLock {
+    explicit PlotLock(RadarClass& radar) : Radar(radar) {
+        if (radar.RadarSurface == nullptr || radar.BackgroundSurface == nullptr) return;
+        if (radar.RadarSurface->Bytes_Per_Pixel() != 2 || radar.BackgroundSurface->Bytes_Per_Pixel() != 2)
+            return;
+        Image = static_cast<unsigned short*>(radar.RadarSurface->Lock(Point2D{0, 0}));
+        Ground = static_cast<unsigned short const*>(radar.BackgroundSurface->Lock(Point2D{0, 0}));
+        Locked = true;
+        Width = radar.RadarSurface->Get_Width();
+        Height = radar.RadarSurface->Get_Height();
+        if (radar.BackgroundSurface->Get_Width() != Width || radar.BackgroundSurface->Get_Height() != Height)
+            Image = nullptr;
+    }
+    ~PlotLock() {
+        if (!Locked) return;
+        Radar.RadarSurface->Unlock();
+        Radar.BackgroundSurface->Unlock();
+    }
+    PlotLock(PlotLock const&) = delete;
+    PlotLock& operator=(PlotLock const&) = delete;
+    void Plot(Point2D const& pixel) {
+        if (Image == nullptr || Ground == nullptr || PlayerPtr == nullptr) return;
+        if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= Width || pixel.Y >= Height) return;
+        Plot_Into(Radar, pixel, Image, Ground, Width);
+    }
+    RadarClass& Radar;
+    unsigned short* Image = nullptr;
+    unsigned short const* Ground = nullptr;
+    bool Locked = false;
+    int Width = 0;
+    int Height = 0;
+};
+
+} // namespace
+
+void RadarClass::Plot_Radar_Pixel(Point2D const& pixel) {
+    PlotLock lock(*this);
+    lock.Plot(pixel);
 }
 
 void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
-    RadarPlotCalls.Add({RadarPlotCall::TRACK, techno, pixel});
     if (techno == nullptr || TrackingTable == nullptr) return;
     Point2D at = pixel;
     int const width = RadarSurface != nullptr ? RadarSurface->Get_Width() : 0;
@@ -525,7 +595,7 @@ void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
         techno->RadarPosition = at;
     }
     RadarTrackingStruct const key{techno, at};
-    RadarTrackingTable::BucketType& bucket = TrackingTable->Buckets[TrackingTable->Bucket_Of(key)];
+    RadarTrackingTable::BucketType& bucket = Bucket_At(*TrackingTable, key.Pixel);
     for (int i = 0; i < bucket.Count(); ++i) {
         if (bucket[i].Key == key) return;
     }
@@ -540,10 +610,9 @@ void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
 }
 
 void RadarClass::Radar_Untrack(TechnoClass* techno, Point2D const& pixel) {
-    RadarPlotCalls.Add({RadarPlotCall::UNTRACK, techno, pixel});
     if (TrackingTable == nullptr) return;
     RadarTrackingStruct const key{techno, pixel};
-    RadarTrackingTable::BucketType& bucket = TrackingTable->Buckets[TrackingTable->Bucket_Of(key)];
+    RadarTrackingTable::BucketType& bucket = Bucket_At(*TrackingTable, key.Pixel);
     for (int i = 0; i < bucket.Count(); ++i) {
         if (bucket[i].Key == key) {
             bucket.Delete_Index(i);
@@ -583,8 +652,9 @@ void RadarClass::Complete_Radar_Refresh() {
         Render_Tracked_Objects();
         return;
     }
+    PlotLock lock(*this);
     for (int y = 0; y < RadarSurface->Get_Height(); ++y) {
-        for (int x = 0; x < RadarSurface->Get_Width(); ++x) Plot_Radar_Pixel(Point2D{x, y});
+        for (int x = 0; x < RadarSurface->Get_Width(); ++x) lock.Plot(Point2D{x, y});
     }
 }
 
@@ -678,14 +748,17 @@ void RadarClass::Render_Radar() {
             RadarSurface->Blit_From(DirtyPixels, *BackgroundSurface, DirtyPixels, false, false);
             DirtyRect = Grow(DirtyRect, TRect<int>(DirtyPixels.X + ImageRect.X, DirtyPixels.Y + ImageRect.Y,
                                                    DirtyPixels.Width, DirtyPixels.Height));
+            PlotLock lock(*this);
             for (int y = DirtyPixels.Y; y < DirtyPixels.Y + DirtyPixels.Height; ++y) {
-                for (int x = DirtyPixels.X; x < DirtyPixels.X + DirtyPixels.Width; ++x) {
-                    Plot_Radar_Pixel(Point2D{x, y});
-                }
+                for (int x = DirtyPixels.X; x < DirtyPixels.X + DirtyPixels.Width; ++x)
+                    lock.Plot(Point2D{x, y});
             }
             DirtyPixels = TRect<int>(0, 0, 0, 0);
         }
-        for (int i = PendingPixels.Count() - 1; i >= 0; --i) Plot_Radar_Pixel(PendingPixels[i]);
+        {
+            PlotLock lock(*this);
+            for (int i = PendingPixels.Count() - 1; i >= 0; --i) lock.Plot(PendingPixels[i]);
+        }
         PendingPixels.Clear();
         if (RadarSurface != nullptr) BeaconManager.DrawRadar(RadarSurface, RadarSurface->Get_Rect());
         if (showing && SidebarSurface != nullptr && RadarSurface != nullptr) {
@@ -761,8 +834,7 @@ bool RadarClass::Resolve_Radar_Point(Point2D const& point, Cell& cell, ObjectCla
     Point2D const p{point.X - ImageRect.X, point.Y - ImageRect.Y};
     object = nullptr;
     if (TrackingTable != nullptr) {
-        RadarTrackingTable::BucketType& bucket =
-            TrackingTable->Buckets[TrackingTable->Bucket_Of(RadarTrackingStruct{nullptr, p})];
+        RadarTrackingTable::BucketType& bucket = Bucket_At(*TrackingTable, p);
         for (int i = bucket.Count() - 1; i >= 0; --i) {
             if (bucket[i].Key.Pixel == p && bucket[i].Key.Techno != nullptr) {
                 object = bucket[i].Key.Techno;

@@ -24,17 +24,6 @@ struct RadarTrackingStruct {
 };
 using RadarTrackingTable = HashTableClass<RadarTrackingStruct, TechnoClass*>;
 
-// What the radar was asked of techno dots, in order, for the tests of their callers.
-struct RadarPlotCall {
-    enum CallType { TRACK, UNTRACK, PIXEL };
-    CallType Call;
-    TechnoClass const* Techno;
-    Point2D Pixel;
-    bool operator==(RadarPlotCall const& other) const {
-        return Call == other.Call && Techno == other.Techno && Pixel == other.Pixel;
-    }
-};
-extern DynamicVectorClass<RadarPlotCall> RadarPlotCalls;
 // The stand-in radar's state, settable, and the switches it was asked for, in order, for the
 // tests of their callers.
 extern bool RadarExisting;
@@ -89,7 +78,7 @@ public:
     };
     static RTacticalClass RadarButton;
 
-    // Queues a cell for redrawing on the radar; the stand-in keeps the list for whoever looks.
+    // Queues a cell whose ground colour must be recomputed; a queued cell is not queued again.
     void Radar_Background(Cell const& cell);
     // Frees the radar's picture and its queue.
     void Clear_Radar();
@@ -107,7 +96,7 @@ public:
     void Radar_Pixel(Point2D const& pixel);
     // A building type's dots, as pixel offsets from its radar pixel.
     DynamicVectorClass<Point2D> const& Get_Foundation(BuildingTypeClass const* type) const;
-    // The pixel lies in the part of the radar picture shown now.
+    // The image pixel lies inside the radar's picture as it stands.
     bool Is_Radar_Pixel_Shown(Point2D const& pixel) const;
     // Whether the radar is up, and switching it up or down.
     bool Is_Radar_Existing() const;

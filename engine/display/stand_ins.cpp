@@ -153,12 +153,6 @@ void SidebarClass::Abandon_Production(RTTIType kind, int index, FactoryClass* fa
     SidebarFactoryCalls.Add({false, factory, kind, index});
 }
 
-// The whole picture is shown.
-bool RadarClass::Is_Radar_Pixel_Shown(Point2D const&) const {
-    STAND_IN("RadarClass::Is_Radar_Pixel_Shown");
-    return true;
-}
-
 // The radar's opening and closing come with the sidebar: only its state is kept.
 bool RadarExisting = false;
 DynamicVectorClass<bool> RadarToggles;

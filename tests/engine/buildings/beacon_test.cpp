@@ -14,6 +14,7 @@
 #include "foundation/timer.h"
 #include "houses/house.h"
 #include "session/session.h"
+#include "tests/engine/display/radar_probe.h"
 
 namespace {
 
@@ -521,7 +522,7 @@ TEST_F(BeaconTable, TheRadarRedrawsTheArtBoxWhileThePulseIsShown) {
     BeaconManager.RadarArtWidth = 4;
     BeaconManager.RadarArtHeight = 4;
     BeaconManager.PlaceBeacon(0, Coord(500, 500, 0), -1);
-    // The radar there is puts every point at its corner pixel, so the box centred on it is clipped
+    // A blank radar image puts every point at its corner pixel, so the box centred on it is clipped
     // to its lower right quarter.
     std::vector<Point2D> const quarter{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     struct {
@@ -529,17 +530,13 @@ TEST_F(BeaconTable, TheRadarRedrawsTheArtBoxWhileThePulseIsShown) {
         bool Redrawn;
     } const cases[] = {{0, true},   {2, true},  {3, true},  {4, false},
                        {11, false}, {12, true}, {15, true}, {16, false}};
+    tv2test::RadarImage radar(10, 10);
     for (auto const& c : cases) {
         Frame = c.Frame;
-        RadarPlotCalls.Clear();
+        tv2test::Clear_Pending();
         BeaconManager.DrawRadar(nullptr, TRect<int>(0, 0, 10, 10));
-        std::vector<Point2D> redrawn;
-        for (int i = 0; i < RadarPlotCalls.Count(); ++i) {
-            if (RadarPlotCalls[i].Call == RadarPlotCall::PIXEL) redrawn.push_back(RadarPlotCalls[i].Pixel);
-        }
-        EXPECT_EQ(redrawn, c.Redrawn ? quarter : std::vector<Point2D>{}) << c.Frame;
+        EXPECT_EQ(tv2test::Pending_Pixels(), c.Redrawn ? quarter : std::vector<Point2D>{}) << c.Frame;
     }
-    RadarPlotCalls.Clear();
     BeaconManager.Reset();
     BeaconManager.RadarArtFrames = BeaconManager.RadarPulsePeriod = 0;
     BeaconManager.RadarArtWidth = BeaconManager.RadarArtHeight = 0;

@@ -21,6 +21,7 @@
 #include "map/map.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "tests/engine/display/radar_probe.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "units/infantry.h"
@@ -59,12 +60,10 @@ struct Answers : RulesWorld {
         Own = new HouseClass(nullptr);
         Soldier = new InfantryTypeClass("ANGI");
         Soldier->Strength = 100;
-        RadarPlotCalls.Clear();
     }
     void TearDown() override {
         ScenarioInit = 0;
         PlayerPtr = nullptr;
-        RadarPlotCalls.Clear();
         Process_Deferred_Deletion();
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
@@ -179,19 +178,19 @@ TEST_F(Answers, TheBaseGamesOneLineAnswersOfABuilding) {
 #endif
 
 TEST_F(Answers, TheRadarRedrawsEveryDotOfTheFootprintFromTheBuildingsPixel) {
+    tv2test::RadarImage radar;
     BuildingTypeClass* type = Type("ANPLOT", "3x2");
     BuildingClass* b = new BuildingClass(type, Own);
     b->RadarPosition = Point2D{12, 30};
     DynamicVectorClass<Point2D> const& dots = Map.Get_Foundation(type);
-    ASSERT_GT(dots.Count(), 0);
-    RadarPlotCalls.Clear();
+    ASSERT_GT(dots.Count(), 1);
+    std::vector<Point2D> footprint;
+    for (int i = 0; i < dots.Count(); ++i) footprint.push_back(Point2D{12 + dots[i].X, 30 + dots[i].Y});
     b->Plot_On_Radar();
-    ASSERT_EQ(RadarPlotCalls.Count(), dots.Count());
-    for (int i = 0; i < dots.Count(); ++i)
-        EXPECT_EQ(RadarPlotCalls[i],
-                  (RadarPlotCall{RadarPlotCall::PIXEL, nullptr, Point2D{12 + dots[i].X, 30 + dots[i].Y}}));
+    EXPECT_EQ(tv2test::Pending_Pixels(), footprint);
     // Redrawing tracks nothing.
     EXPECT_FALSE(b->IsRadarTracked);
+    EXPECT_TRUE(tv2test::Tracked_Pixels(b).empty());
     delete b;
 }
 

@@ -22,6 +22,7 @@
 #include "map/map.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "tests/engine/display/radar_probe.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/units/units_test_support.h"
@@ -48,12 +49,10 @@ struct RadarWorld : RulesWorld {
         Other = new HouseClass(nullptr);
         PlayerPtr = Player;
         Plain = Type("RDPLAIN", "2x2");
-        RadarPlotCalls.Clear();
     }
     void TearDown() override {
         ScenarioInit = 0;
         PlayerPtr = nullptr;
-        RadarPlotCalls.Clear();
         Process_Deferred_Deletion();
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
@@ -306,21 +305,24 @@ TEST_F(RadarWorld, TheRadarShowsARivalsBuildingUnlessShroudCloakOrFogHideIt) {
 }
 
 TEST_F(RadarWorld, TheRadarTracksEveryDotOfTheFootprintFromTheBuildingsPixel) {
+    tv2test::RadarImage radar;
     BuildingClass* building = new BuildingClass(Plain, Rival);
     building->RadarPosition = Point2D{31, 17};
-    RadarPlotCalls.Clear();
     DynamicVectorClass<Point2D> const& dots = Map.Get_Foundation(Plain);
-    ASSERT_GT(dots.Count(), 0);
+    ASSERT_GT(dots.Count(), 1);
+    std::vector<Point2D> footprint;
+    for (int i = 0; i < dots.Count(); ++i) footprint.push_back(Point2D{31 + dots[i].X, 17 + dots[i].Y});
     building->Radar_Track();
     EXPECT_TRUE(building->IsRadarTracked);
+    // Each dot is tracked and queued for replotting in the footprint's order.
+    EXPECT_EQ(tv2test::Pending_Pixels(), footprint);
+    for (Point2D const& at : footprint)
+        EXPECT_EQ(tv2test::Tracked_At(at), std::vector<TechnoClass*>{building}) << at.X << "," << at.Y;
+    tv2test::Clear_Pending();
     building->Radar_Untrack();
     EXPECT_FALSE(building->IsRadarTracked);
-    ASSERT_EQ(RadarPlotCalls.Count(), 2 * dots.Count());
-    for (int i = 0; i < dots.Count(); ++i) {
-        Point2D const at{31 + dots[i].X, 17 + dots[i].Y};
-        EXPECT_EQ(RadarPlotCalls[i], (RadarPlotCall{RadarPlotCall::TRACK, building, at}));
-        EXPECT_EQ(RadarPlotCalls[dots.Count() + i], (RadarPlotCall{RadarPlotCall::UNTRACK, building, at}));
-    }
+    EXPECT_EQ(tv2test::Pending_Pixels(), footprint);
+    EXPECT_TRUE(tv2test::Tracked_Pixels(building).empty());
     delete building;
 }
 

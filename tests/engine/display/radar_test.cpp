@@ -2,19 +2,30 @@
 // footprints, the cell and pixel queues and the tracking table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "buildings/builtype.h"
+#include "combat/weapon.h"
+#include "display/bkmous.h"
 #include "display/mouse.h"
 #include "display/radar.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "graphics/videomode.h"
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
+#include "game/init.h"
 #include "houses/house.h"
+#include "map/cell.h"
+#include "objects/waypoint.h"
+#include "rules/rules.h"
 #include "techno/select.h"
 #include "houses/houstype.h"
+#include "tests/engine/display/radar_probe.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/units/units_test_support.h"
 #include "units/unit.h"
@@ -55,7 +66,6 @@ struct Radar : ::testing::Test {
         DSurface::GreenLeft = shifts[3];
         DSurface::BlueRight = shifts[4];
         DSurface::BlueLeft = shifts[5];
-        RadarPlotCalls.Clear();
     }
     // A full-resolution buffer of the given size, every pixel produced by `colour`.
     template <class F> void Fill_Buffer(int width, int height, F colour) {
@@ -211,6 +221,19 @@ TEST_F(Radar, APixelQueuedTwiceIsQueuedOnce) {
     EXPECT_TRUE(Map.IsRadarToRedraw);
 }
 
+TEST_F(Radar, APixelIsShownOnlyInsideTheImage) {
+    EXPECT_FALSE(Map.Is_Radar_Pixel_Shown(Point2D{0, 0})) << "no image yet";
+    Map.ImageRect = TRect<int>(0, 0, 100, 50);
+    Map.Compute_Radar_Image();
+    struct {
+        Point2D pixel;
+        bool shown;
+    } const cases[] = {{{0, 0}, true},   {{139, 69}, true}, {{70, 35}, true}, {{-1, 0}, false},
+                       {{0, -1}, false}, {{140, 0}, false}, {{0, 70}, false}, {{140, 70}, false}};
+    for (auto const& c : cases)
+        EXPECT_EQ(Map.Is_Radar_Pixel_Shown(c.pixel), c.shown) << c.pixel.X << "," << c.pixel.Y;
+}
+
 TEST_F(Radar, ACellQueuedTwiceIsQueuedOnce) {
     Map.RadarQueue.Clear();
     Map.Radar_Background(Cell(3, 4));
@@ -268,7 +291,8 @@ struct RadarDots : tv2test::UnitsWorld {
         Human->IsHuman = true;
         Human->PlayerControl = true;
         Human->RadarColor = RGBClass(255, 0, 0);
-        Enemy = new HouseClass(new HouseTypeClass("Dotfoe"));
+        EnemyType = new HouseTypeClass("Dotfoe");
+        Enemy = new HouseClass(EnemyType);
         Enemy->RadarColor = RGBClass(0, 0, 255);
         PlayerPtr = Human;
     }
@@ -289,7 +313,6 @@ struct RadarDots : tv2test::UnitsWorld {
         DSurface::GreenLeft = shifts[3];
         DSurface::BlueRight = shifts[4];
         DSurface::BlueLeft = shifts[5];
-        RadarPlotCalls.Clear();
         UnitsWorld::TearDown();
     }
     // A vehicle in limbo: nothing tracks it but the test.
@@ -305,6 +328,7 @@ struct RadarDots : tv2test::UnitsWorld {
     UnitTypeClass* Tank = nullptr;
     HouseClass* Human = nullptr;
     HouseClass* Enemy = nullptr;
+    HouseTypeClass* EnemyType = nullptr;
     int shifts[6] = {};
 };
 
@@ -460,6 +484,312 @@ TEST_F(RadarDots, TheBestSelectedObjectIsTheMostCapableThenTheNearest) {
     // Equal grade and no place to measure to: the earlier stays.
     EXPECT_EQ(Best_Selected_Object(nullptr, nullptr), far);
     CurrentObject.Clear();
+}
+
+TEST_F(RadarDots, AnArmedDamagingUnitBeatsANearerUnarmedOne) {
+    WeaponTypeClass* gun = new WeaponTypeClass("DOTGUN");
+    gun->Damage = 25;
+    UnitTypeClass* gunner = new UnitTypeClass("DOTGUNNER");
+    gunner->Strength = 300;
+    gunner->Weapon[0].WeaponType = gun;
+    UnitClass* unarmed = Make(Human);
+    UnitClass* armed = new UnitClass(gunner, Human);
+    ASSERT_TRUE(unarmed->Unlimbo(Coord(5 * 256 + 128, 5 * 256 + 128, 0), DirType{0, 0}));
+    ASSERT_TRUE(armed->Unlimbo(Coord(12 * 256 + 128, 5 * 256 + 128, 0), DirType{0, 0}));
+    Cell const at(5, 5);
+    CurrentObject.Clear();
+    CurrentObject.Add(unarmed);
+    CurrentObject.Add(armed);
+    EXPECT_EQ(Best_Selected_Object(&at, nullptr), armed);
+    CurrentObject.Clear();
+    CurrentObject.Add(armed);
+    CurrentObject.Add(unarmed);
+    EXPECT_EQ(Best_Selected_Object(&at, nullptr), armed);
+    EXPECT_EQ(Best_Selected_Object(nullptr, unarmed), armed) << "measured to an object as well";
+    CurrentObject.Clear();
+}
+
+// The colour a pixel ends with, from the ground under it and the vehicle on it.
+TEST_F(RadarDots, TheFinalColourFollowsFogShroudOwnerAndCombatFlash) {
+    HWND const window = MainWindow;
+    MainWindow = reinterpret_cast<HWND>(uintptr_t(1));
+    int const flash_time = Rule->FlashFrameTime;
+    Rule->FlashFrameTime = 4;
+    Point2D const p{54, 54};
+    CellClass& ground_cell = Map[Map.Radar_Pixel_To_Cell(p)];
+    unsigned const ground = DSurface::Pack(200, 100, 50) & 0xFFFF;
+    // Each channel of (200, 100, 48), as 5-6-5 keeps the ground, halved.
+    unsigned const half = DSurface::Pack(100, 50, 24) & 0xFFFF;
+    unsigned const red = DSurface::Pack(255, 0, 0) & 0xFFFF;
+    unsigned const blue = DSurface::Pack(0, 0, 255) & 0xFFFF;
+    unsigned const inverted = ~red & 0xFFFF;
+    Map.BackgroundSurface->Put_Pixel(p, int(ground));
+    UnitClass* own = Make(Human);
+    UnitClass* foe = Make(Enemy);
+    enum GroundType { OPEN, FOGGED, SHROUDED };
+    struct Case {
+        char const* name;
+        GroundType under;
+        UnitClass* on;
+        int flash;
+        unsigned colour;
+    } const cases[] = {
+        {"open ground", OPEN, nullptr, 0, ground},
+        {"fogged ground", FOGGED, nullptr, 0, half},
+        {"shrouded ground", SHROUDED, nullptr, 0, 0},
+        {"the player's vehicle on shroud", SHROUDED, own, 0, red},
+        {"an enemy on shroud", SHROUDED, foe, 0, 0},
+        {"an enemy in the open", OPEN, foe, 0, blue},
+        {"the player's vehicle on fog", FOGGED, own, 0, red},
+        // (r - 1) / 4 odd inverts.
+        {"13 flash frames left", OPEN, own, 13, inverted},
+        {"12 flash frames left", OPEN, own, 12, red},
+        {"9 flash frames left", OPEN, own, 9, red},
+        {"8 flash frames left", OPEN, own, 8, inverted},
+        {"5 flash frames left", OPEN, own, 5, inverted},
+        {"4 flash frames left", OPEN, own, 4, red},
+        {"1 flash frame left", OPEN, own, 1, red},
+        {"an enemy's flash", OPEN, foe, 8, blue},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ground_cell.VisFlags = c.under == SHROUDED ? 0 : CellClass::VIS_MAPPED;
+        ground_cell.FriendlyGapCount = c.under == FOGGED ? 1 : 0;
+        if (c.on != nullptr) {
+            c.on->RadarFlashTimer = c.flash;
+            Map.Radar_Track(c.on, p);
+        }
+        EXPECT_EQ(Shown(p), c.colour);
+        if (c.on != nullptr) {
+            Map.Radar_Untrack(c.on, p);
+            c.on->RadarFlashTimer = 0;
+        }
+    }
+    ground_cell.VisFlags = 0;
+    ground_cell.FriendlyGapCount = 0;
+    Rule->FlashFrameTime = flash_time;
+    MainWindow = window;
+}
+
+TEST_F(RadarDots, AnInsignificantTechnoOfAPassiveHouseIsLeftOffInTheExpansion) {
+    Point2D const p{40, 40};
+    unsigned const blue = DSurface::Pack(0, 0, 255) & 0xFFFF;
+    unsigned const ground = unsigned(Map.BackgroundSurface->Get_Pixel(p)) & 0xFFFF;
+    ASSERT_NE(ground, blue);
+    Tank->Insignificant = true;
+    UnitClass* foe = Make(Enemy);
+    Map.Radar_Track(foe, p);
+    EnemyType->MultiplayPassive = true;
+#if TV2_EDITION_QM
+    EXPECT_EQ(Shown(p), ground) << "insignificant, of a passive house";
+    Tank->RadarVisible = true;
+    EXPECT_EQ(Shown(p), blue) << "a radar-visible type shows";
+    Tank->RadarVisible = false;
+#else
+    EXPECT_EQ(Shown(p), blue) << "the base edition has no such rule";
+#endif
+    EnemyType->MultiplayPassive = false;
+    EXPECT_EQ(Shown(p), blue) << "insignificant, of a house that takes part";
+    Tank->Insignificant = false;
+    EnemyType->MultiplayPassive = true;
+    EXPECT_EQ(Shown(p), blue) << "significant, of a passive house";
+    EnemyType->MultiplayPassive = false;
+}
+
+// The tactical view, the sidebar surface and the cursor the radar's clicks and frames use.
+struct RadarPanel : RadarDots {
+    void SetUp() override {
+        RadarDots::SetUp();
+        saved_view = TacticalMap;
+        saved_rect = TacticalRect;
+        saved_sidebar = SidebarSurface;
+        saved_cursor = MouseCursor;
+        saved_dd = DirectDrawObject;
+        saved_focus = GameInFocus;
+        // A display surface locks only while the game has the focus.
+        DirectDrawObject = &dd;
+        GameInFocus = true;
+        TacticalMap = &view;
+        TacticalRect = TRect<int>(0, 16, 472, 464);
+        sidebar = new DSurface(168, 200, 1);
+        SidebarSurface = sidebar;
+        cursor = new BKMouseClass(nullptr, nullptr);
+        MouseCursor = cursor;
+        Map.Mode = 1;
+        Map.ActivationState = 1;
+        Map.BoxColor = DSurface::Pack(0, 255, 0) & 0xFFFF;
+    }
+    void TearDown() override {
+        Map.Mode = 0;
+        Map.ActivationState = 0;
+        Map.IsWaypointMode = false;
+        Map.DraggedWaypoint = nullptr;
+        CurrentObject.Clear();
+        MouseCursor = saved_cursor;
+        delete cursor;
+        SidebarSurface = saved_sidebar;
+        delete sidebar;
+        GameInFocus = saved_focus;
+        DirectDrawObject = saved_dd;
+        TacticalRect = saved_rect;
+        TacticalMap = saved_view;
+        RadarDots::TearDown();
+    }
+    unsigned Sidebar_At(int x, int y) { return unsigned(sidebar->Get_Pixel(Point2D{x, y})) & 0xFFFF; }
+    // The pixels of a rectangle's outline.
+    static std::vector<Point2D> Outline(TRect<int> const& r) {
+        std::vector<Point2D> points;
+        for (int x = r.X; x < r.X + r.Width; ++x) {
+            points.push_back(Point2D{x, r.Y});
+            points.push_back(Point2D{x, r.Y + r.Height - 1});
+        }
+        for (int y = r.Y; y < r.Y + r.Height; ++y) {
+            points.push_back(Point2D{r.X, y});
+            points.push_back(Point2D{r.X + r.Width - 1, y});
+        }
+        return points;
+    }
+    static bool On_Outline(TRect<int> const& r, Point2D const& p) {
+        bool const inside = p.X >= r.X && p.Y >= r.Y && p.X < r.X + r.Width && p.Y < r.Y + r.Height;
+        return inside && (p.X == r.X || p.Y == r.Y || p.X == r.X + r.Width - 1 || p.Y == r.Y + r.Height - 1);
+    }
+    Tactical view;
+    Tactical* saved_view = nullptr;
+    TRect<int> saved_rect;
+    DSurface* saved_sidebar = nullptr;
+    DSurface* sidebar = nullptr;
+    BKMouseClass* saved_cursor = nullptr;
+    BKMouseClass* cursor = nullptr;
+    gfxtest::FakeDirectDraw dd;
+    IDirectDraw* saved_dd = nullptr;
+    bool saved_focus = false;
+};
+
+TEST_F(RadarPanel, MovingTheViewReplotsTheOldBoxAndDrawsTheNewOneAndTheBorder) {
+    view.Set_Tactical_Position(Cell_Centre(Cell(12, 14)));
+    Map.IsFullRedraw = true;
+    Map.Render_Radar();
+    TRect<int> const old = Map.ViewBox;
+    ASSERT_GT(old.Width, 2);
+    ASSERT_GT(old.Height, 2);
+    // The old outline marked on the image: only its replotting takes the mark away.
+    unsigned const mark = 0x1234;
+    for (Point2D const& q : Outline(old))
+        Map.RadarSurface->Put_Pixel(Point2D{q.X - Map.ImageRect.X, q.Y - Map.ImageRect.Y}, int(mark));
+    Map.DirtyRect = TRect<int>(0, 0, 0, 0);
+    view.Set_Tactical_Position(Cell_Centre(Cell(20, 14)));
+    Map.Render_Radar();
+    TRect<int> const now = Map.ViewBox;
+    ASSERT_FALSE(now == old);
+    EXPECT_EQ(now, Map.Compute_View_Box());
+    unsigned const box = Map.BoxColor;
+    TRect<int> const image = Map.ImageRect;
+    TRect<int> const border(image.X - 1, image.Y - 1, image.Width + 2, image.Height + 2);
+    for (Point2D const& q : Outline(old)) {
+        Point2D const local{q.X - image.X, q.Y - image.Y};
+        unsigned const plain = unsigned(Map.BackgroundSurface->Get_Pixel(local)) & 0xFFFF;
+        ASSERT_EQ(unsigned(Map.RadarSurface->Get_Pixel(local)) & 0xFFFF, plain) << q.X << "," << q.Y;
+        if (!On_Outline(now, q) && !On_Outline(border, q))
+            ASSERT_EQ(Sidebar_At(q.X, q.Y), plain) << q.X << "," << q.Y;
+    }
+    for (Point2D const& q : Outline(now)) ASSERT_EQ(Sidebar_At(q.X, q.Y), box) << q.X << "," << q.Y;
+    for (Point2D const& q : Outline(border)) ASSERT_EQ(Sidebar_At(q.X, q.Y), box) << q.X << "," << q.Y;
+    // Both boxes are copied to the screen.
+    TRect<int> const dirty = Map.DirtyRect;
+    for (TRect<int> const& r : {old, now}) {
+        EXPECT_LE(dirty.X, r.X);
+        EXPECT_LE(dirty.Y, r.Y);
+        EXPECT_GE(dirty.X + dirty.Width, r.X + r.Width);
+        EXPECT_GE(dirty.Y + dirty.Height, r.Y + r.Height);
+    }
+}
+
+TEST_F(RadarPanel, ALeftUpWithAVehicleSelectedOrdersItToTheClickedCellAndTheViewStays) {
+    UnitClass* own = Make(Human);
+    ASSERT_TRUE(own->Unlimbo(Coord(8 * 256 + 128, 8 * 256 + 128, 0), DirType{0, 0}));
+    CurrentObject.Clear();
+    CurrentObject.Add(own);
+    view.Set_Tactical_Position(Cell_Centre(Cell(15, 15)));
+    Point2D const before = view.TacticalPos;
+    Point2D const p{60, 40};
+    Cell const clicked = Map.Radar_Pixel_To_Cell(p);
+    ASSERT_EQ(own->What_Action(clicked, false, false), ACTION_MOVE);
+    // A waypoint being dragged follows the cell the click hands on.
+    WaypointClass dragged;
+    dragged.Coord = Coord(0, 0, 0);
+    Map.IsWaypointMode = true;
+    Map.DraggedWaypoint = &dragged;
+    cursor->MouseX = Map.ImageRect.X + p.X;
+    cursor->MouseY = Map.ImageRect.Y + p.Y;
+    Map.Set_Default_Mouse(0, false);
+    KeyNumType key = KN_NONE;
+    EXPECT_TRUE(RadarClass::RadarButton.Action(0x08, key));
+    Coord spot = Cell_Centre(clicked);
+    spot.Z = Map.Get_Height_GL(spot);
+    EXPECT_EQ(dragged.Coord, spot);
+    EXPECT_EQ(Map.Get_Mouse_Shape(), 18) << "the move cursor";
+    EXPECT_EQ(view.TacticalPos, before);
+}
+
+TEST_F(RadarDots, AHalfCellAtTheLeftEdgeUpdatesPixelZero) {
+    // The map's own local area never reaches column -1; one column to the right it does, and the
+    // layer's edge rule still holds there.
+    Map.OffsetX -= 1;
+    Cell edge = CELL_NONE;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        Cell const c = cell->CellID;
+        if (Map.In_Local_Radar(c, true) && c.X - c.Y + Map.OffsetX == -1 && edge == CELL_NONE) edge = c;
+    }
+    ASSERT_FALSE(edge == CELL_NONE);
+    int const row = edge.X + edge.Y - Map.OffsetY;
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, Map.ColorBufferHeight);
+    unsigned char* const line = Map.ColorBuffer + size_t(Map.ColorBufferWidth) * size_t(row) * 3;
+    unsigned char const poison[6] = {1, 2, 3, 4, 5, 6};
+    std::memcpy(line, poison, 6);
+    RGBClass left;
+    RGBClass right;
+    Map[edge].Cell_Color(left, right);
+    Map.Radar_Background(edge);
+    Map.Plot_Radar_Background();
+    EXPECT_EQ(line[0], right.Red);
+    EXPECT_EQ(line[1], right.Green);
+    EXPECT_EQ(line[2], right.Blue);
+    EXPECT_EQ(std::memcmp(line + 3, poison + 3, 3), 0) << "column 1 is another cell's";
+    EXPECT_EQ(Map.DirtyPixels.X, 0);
+    EXPECT_GT(Map.DirtyPixels.Width, 0);
+    EXPECT_EQ(Map.RadarQueue.Count(), 0);
+}
+
+TEST_F(RadarDots, ResetAndReloadForgetEveryTrackedFlagAndEachVehicleRegistersAgain) {
+    UnitClass* a = Make(Human);
+    UnitClass* b = Make(Human);
+    ASSERT_TRUE(a->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+    ASSERT_TRUE(b->Unlimbo(Coord(24 * 256 + 128, 22 * 256 + 128, 0), DirType{0, 0}));
+    for (UnitClass* u : {a, b}) {
+        u->IsOwnedByPlayer = true;
+        u->IsDiscoveredByPlayer = true;
+        u->Update_Radar_Position(false);
+        ASSERT_TRUE(u->IsRadarTracked);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "reset" : "after a load");
+        if (pass == 0) {
+            Map.Reset_Radar();
+        } else {
+            Map.Post_Load_Radar_Fixup();
+        }
+        for (UnitClass* u : {a, b}) {
+            EXPECT_FALSE(u->IsRadarTracked);
+            EXPECT_TRUE(tv2test::Tracked_Pixels(u).empty());
+        }
+        for (UnitClass* u : {a, b}) {
+            u->Update_Radar_Position(false);
+            EXPECT_TRUE(u->IsRadarTracked);
+            EXPECT_EQ(tv2test::Tracked_Pixels(u), std::vector<Point2D>{u->RadarPosition});
+        }
+    }
 }
 
 } // namespace display_radar_test

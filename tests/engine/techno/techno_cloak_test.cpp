@@ -11,6 +11,7 @@
 #include "foundation/random.h"
 #include "sound/voc.h"
 #include "techno/techno.h"
+#include "tests/engine/display/radar_probe.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/test_feet.h"
 
@@ -41,7 +42,6 @@ struct Cloaking : Battlefield {
         Tank->CloakingSpeed = 2;
         Tank->Strength = 200;
         VocPlacePlays.Clear();
-        RadarPlotCalls.Clear();
         Frame = 0;
         Debug_Map = false;
     }
@@ -324,18 +324,20 @@ TEST_F(Cloaking, ReadinessWaitsForTheRearmTheDelayAndTheGround) {
 }
 
 TEST_F(Cloaking, ADisguiseBlinksOnItsPhasesAndAComputersOnlyWhileItsTimerRuns) {
+    tv2test::RadarImage radar;
     Cloaker* mine = Make(Own, 10, 10);
     Cloaker* theirs = Make(Enemy, 14, 10);
     Cloaker* model = Make(Enemy, 16, 10);
     Frame = 1000;
+    tv2test::Clear_Pending();
     // The techno layer's own step: a vehicle copies only a disguised vehicle's disguise.
     mine->TechnoClass::DisguiseAs(model);
     theirs->TechnoClass::DisguiseAs(model);
     EXPECT_TRUE(mine->Disguised);
     EXPECT_EQ(mine->DisguiseFrame, 1000);
     // Each disguise redraws the techno's radar pixel.
-    EXPECT_EQ(RadarPlotCalls.Count(), 2);
-    EXPECT_EQ(RadarPlotCalls[0].Call, RadarPlotCall::PIXEL);
+    EXPECT_EQ(tv2test::Pending_Pixels(), (std::vector<Point2D>{mine->RadarPosition, theirs->RadarPosition}));
+    EXPECT_FALSE(mine->RadarPosition == theirs->RadarPosition);
 
     // The player's own: hidden for phases 72 to 119, the phase being 64 at the start.
     struct Phase {

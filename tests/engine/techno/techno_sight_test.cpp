@@ -16,6 +16,7 @@
 #include "foundation/random.h"
 #include "houses/houstype.h"
 #include "techno/techno.h"
+#include "tests/engine/display/radar_probe.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/child_process.h"
 
@@ -38,7 +39,6 @@ struct Sight : Battlefield {
         Rule->AllyReveal = false;
         Rule->FlashFrameTime = 4;
         Tank->Sight = 0;
-        RadarPlotCalls.Clear();
         RadarEventCalls.Clear();
         Frame = 0;
     }
@@ -293,16 +293,21 @@ TEST_F(Sight, SensorsShowACloakedEnemyOnTheRadarAndNothingMoreOfAnAlly) {
 }
 
 TEST_F(Sight, TheRadarDotFollowsVisibilityAndASensedEnemyRaisesAnEvent) {
+    // A blank image: every point lies on its corner pixel.
+    tv2test::RadarImage radar(140, 108);
+    Point2D const corner{0, 0};
     Seer* enemy = Make(Enemy, 30, 30);
     At(30, 30).VisFlags |= CellClass::VIS_MAPPED;
-    RadarPlotCalls.Clear();
+    tv2test::Clear_Pending();
     enemy->Update_Radar_Position(false);
-    ASSERT_EQ(RadarPlotCalls.Count(), 1);
-    EXPECT_EQ(RadarPlotCalls[0], (RadarPlotCall{RadarPlotCall::TRACK, enemy, Point2D{0, 0}}));
+    EXPECT_EQ(tv2test::Tracked_Pixels(enemy), std::vector<Point2D>{corner});
+    EXPECT_EQ(tv2test::Pending_Pixels(), std::vector<Point2D>{corner});
     EXPECT_TRUE(enemy->IsRadarTracked);
     EXPECT_TRUE(enemy->IsDiscoveredByPlayer) << "a campaign discovers what lies open";
+    tv2test::Clear_Pending();
     enemy->Update_Radar_Position(false);
-    EXPECT_EQ(RadarPlotCalls.Count(), 1) << "an unchanged dot is left alone";
+    EXPECT_TRUE(tv2test::Pending_Pixels().empty()) << "an unchanged dot is left alone";
+    EXPECT_EQ(tv2test::Tracked_Pixels(enemy), std::vector<Point2D>{corner});
     EXPECT_EQ(RadarEventCalls.Count(), 0);
 
     // Cloaked and sensed: the dot stays and sensors post their event at its cell.
@@ -318,25 +323,47 @@ TEST_F(Sight, TheRadarDotFollowsVisibilityAndASensedEnemyRaisesAnEvent) {
     enemy->TubeIndex = -1;
     At(30, 30).Unsensed_By(HousesType(Own->ID));
     // Hidden now: the dot goes.
-    RadarPlotCalls.Clear();
+    tv2test::Clear_Pending();
     enemy->Update_Radar_Position(false);
-    ASSERT_EQ(RadarPlotCalls.Count(), 1);
-    EXPECT_EQ(RadarPlotCalls[0].Call, RadarPlotCall::UNTRACK);
+    EXPECT_TRUE(tv2test::Tracked_Pixels(enemy).empty());
+    EXPECT_EQ(tv2test::Pending_Pixels(), std::vector<Point2D>{corner}) << "the dot's pixel is replotted";
     EXPECT_FALSE(enemy->IsRadarTracked);
 
     // The player's own blinks on every FlashFrameTime frames of its flash timer.
     Seer* mine = Make(Own, 34, 30);
     mine->IsDiscoveredByPlayer = true;
     mine->Update_Radar_Position(false);
-    RadarPlotCalls.Clear();
+    EXPECT_EQ(tv2test::Tracked_At(corner), std::vector<TechnoClass*>{mine});
     mine->RadarFlashTimer = 12;
     std::vector<int> blinks;
     for (int i = 0; i < 14; i++, Frame++) {
-        int const before = RadarPlotCalls.Count();
+        tv2test::Clear_Pending();
         mine->Update_Radar_Position(false);
-        if (RadarPlotCalls.Count() > before) blinks.push_back(i);
+        if (!tv2test::Pending_Pixels().empty()) blinks.push_back(i);
     }
     EXPECT_EQ(blinks, (std::vector<int>{0, 4, 8}));
+}
+
+// The map's edge strip lies outside the local area: its cells are on the map but their pixels are
+// off the radar's image.
+TEST_F(Sight, AVehicleOffTheRadarsImageIsTrackedOnlyWhereTheLocalAreaReaches) {
+    tv2test::RadarImage radar;
+    Seer* edge = Make(Enemy, 21, 21);
+    Seer* inside = Make(Enemy, 25, 25);
+    At(21, 21).VisFlags |= CellClass::VIS_MAPPED;
+    At(25, 25).VisFlags |= CellClass::VIS_MAPPED;
+    ASSERT_FALSE(Map.In_Local_Radar(Cell(21, 21)));
+    ASSERT_TRUE(Map.In_Local_Radar(Cell(25, 25)));
+    Point2D const off = Map.Coord_To_Radar_Pixel(edge->Center_Coord(), false);
+    Point2D const on = Map.Coord_To_Radar_Pixel(inside->Center_Coord(), false);
+    ASSERT_FALSE(Map.Is_Radar_Pixel_Shown(off)) << off.X << "," << off.Y;
+    ASSERT_TRUE(Map.Is_Radar_Pixel_Shown(on)) << on.X << "," << on.Y;
+    edge->Update_Radar_Position(false);
+    inside->Update_Radar_Position(false);
+    EXPECT_FALSE(edge->IsRadarTracked);
+    EXPECT_TRUE(tv2test::Tracked_Pixels(edge).empty());
+    EXPECT_TRUE(inside->IsRadarTracked);
+    EXPECT_EQ(tv2test::Tracked_Pixels(inside), std::vector<Point2D>{on});
 }
 
 TEST_F(Sight, AGapShroudsItsCircleForTheEnemiesOfItsOwner) {
