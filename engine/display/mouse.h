@@ -19,6 +19,8 @@ public:
     int Activate(int control) override;
     // The credits tab's background, under the amount the credits counter prints.
     void Draw_Credits_Tab();
+    // The money display flashes: the player is short of money.
+    void Flash_Money();
     // The sidebar's thumb, open or closed.
     bool Is_Thumb_Open() const;
     void Close_Thumb();
@@ -39,6 +41,8 @@ public:
 
 // What the credits counter asked of the tab bar while its credits tab is a stand-in.
 extern int Credits_Tab_Draws;
+// How often the stand-in credits tab was asked to flash the money.
+extern int Money_Flashes;
 
 // The height of the command bar strip under the tactical view (the layout's `TabBarHeight`).
 int Tab_Bar_Height();

@@ -69,6 +69,8 @@ struct SidebarAddCall {
 extern DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
 // The tabs the stand-in sidebar was asked to draw again, in order.
 extern DynamicVectorClass<int> SidebarTabRedraws;
+// How often the stand-in sidebar was asked to refresh its lists.
+extern int SidebarRecalcs;
 
 // What the sidebar was told of the house's production, in order, until its strips exist: a
 // factory tied to the cameo of a kind and index (Link), or a cameo's production dropped.
@@ -236,6 +238,8 @@ public:
     // The tab that shows buildables of the kind and index, and a tab to be drawn again.
     static int Which_Tab(RTTIType kind, int index);
     void Flag_Tab_To_Redraw(int tab);
+    // The strips' lists made afresh after the house's buildings changed.
+    void Recalc();
 #if TV2_EDITION_QM
     // A techno of the house left the map: a cameo that showed it lets it go.
     void OnTechnoDestroyed(TechnoClass const* techno);

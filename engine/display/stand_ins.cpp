@@ -152,6 +152,20 @@ void SidebarClass::Flag_Tab_To_Redraw(int tab) {
     STAND_IN("SidebarClass::Flag_Tab_To_Redraw");
     SidebarTabRedraws.Add(tab);
 }
+
+int SidebarRecalcs = 0;
+
+void SidebarClass::Recalc() {
+    STAND_IN("SidebarClass::Recalc");
+    SidebarRecalcs++;
+}
+
+int Money_Flashes = 0;
+
+void TabClass::Flash_Money() {
+    STAND_IN("TabClass::Flash_Money");
+    Money_Flashes++;
+}
 #if TV2_EDITION_QM
 DynamicVectorClass<TechnoClass const*> SidebarDestroyedTechnos;
 

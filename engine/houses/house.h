@@ -368,6 +368,26 @@ public:
 
     // The house's turn in the logic tick.
     void AI() override;
+    // No human plays the house: in a campaign neither the human flag nor player control is set.
+    bool Is_Computer_Controlled() const;
+    // The steps of the turn that take more than a line.
+    void Fade_Anger();
+    void Start_Production_At_IQ();
+    void Savour_Win();
+    void Savour_Loss();
+    void Clear_Flag_Cell();
+    void Make_Teams();
+    void Warn_Player();
+    void Check_MPlayer_Defeat();
+    void Choose_Production();
+    void Refresh_After_Building_Changes();
+    // The computer player's strategic step; answers the frames until it wants to run again.
+    int Expert_AI();
+    // The computer player's choice of the next object of each kind; the answers are not used.
+    int AI_Building();
+    int AI_Unit();
+    int AI_Infantry();
+    int AI_Aircraft();
     // ---- The end of the game for a house. ----
     // Victory or defeat after the savour delay (at once with `quick`'s timer left alone); a lost
     // game outranks a won one. Each answers the flag it set.
@@ -1030,6 +1050,15 @@ struct HouseFactoryUpdate {
 extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
 // What the stand-in of Suggest_New_Object suggests (null: nothing), for the tests of its callers.
 extern TechnoTypeClass const* HouseSuggestedObject;
+// The stand-ins of the computer player's expert step and choices note their calls in order, for
+// the tests of the turn (the kind is the chosen type's kind).
+struct HouseChoiceCall {
+    HouseClass const* House;
+    RTTIType Kind;
+    bool operator==(HouseChoiceCall const& other) const { return House == other.House && Kind == other.Kind; }
+};
+extern DynamicVectorClass<HouseClass const*> ExpertAICalls;
+extern DynamicVectorClass<HouseChoiceCall> ProductionChoiceCalls;
 
 // The crate tallies the stand-in was given, in order, for the tests of its callers.
 struct HouseCrateTally {

@@ -7,6 +7,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/mouse.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"

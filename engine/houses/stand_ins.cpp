@@ -24,29 +24,43 @@ HouseClass* ObserverPtr = nullptr;
 
 // No computer player chooses production yet.
 TechnoTypeClass const* HouseSuggestedObject = nullptr;
+DynamicVectorClass<HouseClass const*> ExpertAICalls;
+DynamicVectorClass<HouseChoiceCall> ProductionChoiceCalls;
 
 TechnoTypeClass const* HouseClass::Suggest_New_Object(RTTIType, bool) const {
     STAND_IN("HouseClass::Suggest_New_Object");
     return HouseSuggestedObject;
 }
 
-// A house without a computer player has nothing to do in its turn but let its next repair start
-// once the last one's timer ran out, keep its power and radar up to date, its super weapons in
-// step with its buildings and charging.
-void HouseClass::AI() {
-    STAND_IN("HouseClass::AI");
-    if (IsRepairLocked && RepairTimer.Value() == 0) IsRepairLocked = false;
-    Update_Power_And_Radar();
-    if (IsRecalcNeeded) {
-        IsRecalcNeeded = false;
-        Update_Present_Super_Weapons();
-#if TV2_EDITION_QM
-        AISupers();
-#else
-        Enable_Available_Super_Weapons();
-#endif
-    }
-    Super_Weapon_Handler();
+// No computer player thinks yet: it chooses nothing and looks again in a minute of game time.
+int HouseClass::Expert_AI() {
+    STAND_IN("HouseClass::Expert_AI");
+    ExpertAICalls.Add(this);
+    return 900;
+}
+
+int HouseClass::AI_Building() {
+    STAND_IN("HouseClass::AI_Building");
+    ProductionChoiceCalls.Add({this, RTTI_BUILDINGTYPE});
+    return 15;
+}
+
+int HouseClass::AI_Unit() {
+    STAND_IN("HouseClass::AI_Unit");
+    ProductionChoiceCalls.Add({this, RTTI_UNITTYPE});
+    return 15;
+}
+
+int HouseClass::AI_Infantry() {
+    STAND_IN("HouseClass::AI_Infantry");
+    ProductionChoiceCalls.Add({this, RTTI_INFANTRYTYPE});
+    return 15;
+}
+
+int HouseClass::AI_Aircraft() {
+    STAND_IN("HouseClass::AI_Aircraft");
+    ProductionChoiceCalls.Add({this, RTTI_AIRCRAFTTYPE});
+    return 15;
 }
 
 int HouseClass::CountAliveTeams() {
