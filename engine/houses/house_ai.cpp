@@ -130,7 +130,8 @@ void HouseClass::AI() {
     Check_MPlayer_Defeat();
     if (Every(8)) {
         for (int i = Tags.Count() - 1; i >= 0; i--) {
-            if (i < Tags.Count() && Tags[i] != nullptr) Tags[i]->Spring(8, nullptr, CELL_NONE, false, nullptr);
+            if (i < Tags.Count() && Tags[i] != nullptr)
+                Tags[i]->Spring(8, nullptr, CELL_NONE, false, nullptr);
         }
     }
     if (Run_Out(AITimer) && Is_Computer_Controlled() && !Passive(*this)) AITimer = Expert_AI();
@@ -233,8 +234,9 @@ void HouseClass::Warn_Player() {
     if (!low_power_notice) {
         VoxClass::Play("EVA_LowPower");
         int const timeout = Rule != nullptr ? int(900.0 * Rule->MessageDelay) : 0;
-        Session.Messages.Add_Message(nullptr, 0, StringTable::LoadString("TXT_LOW_POWER"), ColorScheme, 0x4046,
-                                     timeout, false);
+        WCHAR const* text = StringTable::LoadString("TXT_LOW_POWER");
+        Session.Messages.Add_Message(nullptr, 0, text != nullptr ? text : u"", ColorScheme, 0x4046, timeout,
+                                     false);
         low_power_notice = true;
     }
     LowPowerSpeechTimer = Speech_Delay();
@@ -244,11 +246,12 @@ void HouseClass::Check_MPlayer_Defeat() {
     if (!Multiplayer() || IsDefeated || Frame < 1 || Passive(*this)) return;
     bool beaten = false;
     if (Session.Options.ShortGame) {
-        int const base_units = Rule != nullptr ? Sum_First_Three(Counters[COUNTER_OWNED + 1], Rule->BaseUnit) : 0;
+        int const base_units =
+            Rule != nullptr ? Sum_First_Three(Counters[COUNTER_OWNED + 1], Rule->BaseUnit) : 0;
         beaten = BuildingCount <= 0 && base_units < 1;
     } else {
-        int left = BuildingCount + Counters[COUNTER_ACTIVE + 1].Total() + Counters[COUNTER_ACTIVE + 2].Total() +
-                   Counters[COUNTER_ACTIVE + 3].Total();
+        int left = BuildingCount + Counters[COUNTER_ACTIVE + 1].Total() +
+                   Counters[COUNTER_ACTIVE + 2].Total() + Counters[COUNTER_ACTIVE + 3].Total();
         if (Rule != nullptr && Rule->BuildRefinery.Count() >= 3)
             left += Count_Of(Counters[COUNTER_ACTIVE], Rule->BuildRefinery[2]);
         beaten = left == 0;
@@ -277,16 +280,18 @@ void HouseClass::Choose_Production() {
         break;
     case 2: {
         AI_Unit();
-        UnitTypeClass const* const harvester = Rule != nullptr ? Get_First_Ownable(Rule->HarvesterUnit) : nullptr;
+        UnitTypeClass const* const harvester =
+            Rule != nullptr ? Get_First_Ownable(Rule->HarvesterUnit) : nullptr;
         UnitTypeClass const* const unit = Type_At(UnitTypes, BuildUnit);
         if (harvester == nullptr || unit != harvester) {
             AI_Infantry();
             AI_Aircraft();
         }
         bool const none = BuildUnit == -1 && BuildInfantry == -1 && BuildAircraft == -1;
-        bool const stuck = (BuildUnit != -1 && Unbuildable(unit, this)) ||
-                           (BuildInfantry != -1 && Unbuildable(Type_At(InfantryTypes, BuildInfantry), this)) ||
-                           (BuildAircraft != -1 && Unbuildable(Type_At(AircraftTypes, BuildAircraft), this));
+        bool const stuck =
+            (BuildUnit != -1 && Unbuildable(unit, this)) ||
+            (BuildInfantry != -1 && Unbuildable(Type_At(InfantryTypes, BuildInfantry), this)) ||
+            (BuildAircraft != -1 && Unbuildable(Type_At(AircraftTypes, BuildAircraft), this));
         if (none || stuck) AI_Building();
         break;
     }
@@ -304,7 +309,8 @@ void HouseClass::Refresh_After_Building_Changes() {
                 if (building == nullptr || building->Is_Inactive() || building->Strength <= 0 ||
                     building->House != this)
                     continue;
-                if (building->Get_Mission() == MISSION_SELLING || building->MissionQueue == MISSION_SELLING) continue;
+                if (building->Get_Mission() == MISSION_SELLING || building->MissionQueue == MISSION_SELLING)
+                    continue;
                 building->Update_Buildables();
             }
             Map.Recalc();
