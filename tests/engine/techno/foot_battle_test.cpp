@@ -153,10 +153,19 @@ struct Battle : Battlefield {
         EXPECT_NE(type, nullptr);
         std::vector<int> log;
         if (type == nullptr) return log;
-        // Every run starts from the same draws, frame and object numbers.
+        // Every run starts from the same draws, frame and object numbers, and with the houses'
+        // turn timers as a new house has them: the computer house's team roll draws when its
+        // timer runs out.
         Scen->RandomNumber = Random2Class(0xBA77);
         Scen->UniqueIDCounter = 0;
         Frame = 0;
+        for (HouseClass* house : {Own, Enemy}) {
+            house->TeamTimer = 1;
+            house->AITimer = 0;
+            house->BuiltTimer = 1;
+            house->FundsSpeechTimer = 1;
+            house->LowPowerSpeechTimer = 1;
+        }
         events.clear();
         shots.clear();
         health.clear();
