@@ -212,17 +212,21 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // buttons, the four tabs and both scroll buttons disabled, the power bar's empty pips: a played-back
 // game runs no display tick, so the bar stays as the scenario cleared it); the radar's part above
 // stays black. The sidebar copies only right of the view.
+// Then frames 200, 300 and 600 of both editions: every house takes its whole turn each frame, and
+// from frame 175, when the computer house's team timer first runs out, its team roll draws from the
+// scenario's generator on each of its turns, so the fight's later random values differ (frames 1
+// and 100 are as they were).
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x071615a881935d07ULL},   {"frame_100", 0xec7a544b95f669d1ULL},
-    {"frame_200", 0x9b0d94190eeae57dULL}, {"frame_300", 0x1b1385a17adde1bfULL},
-    {"frame_600", 0xd1ff7d00d3845b49ULL},
+    {"frame_200", 0x9984c24f0f5a2680ULL}, {"frame_300", 0x7a3a4d289a064c2fULL},
+    {"frame_600", 0xa37c6c91f429053dULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x852c66068ae49310ULL},   {"frame_100", 0x4dd09fbfe9dc305bULL},
-    {"frame_200", 0x3b340e584343d861ULL}, {"frame_300", 0xd5a8eb9b4b0c630bULL},
-    {"frame_600", 0x5bc9e3bd2d7b2de8ULL},
+    {"frame_200", 0x5fea9c79f8c21627ULL}, {"frame_300", 0x8a0c6dca4152f751ULL},
+    {"frame_600", 0x295fba057a703613ULL},
 };
 #endif
 
