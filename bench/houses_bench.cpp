@@ -4,8 +4,7 @@
 // answer must look at (goal: at most 25 times); and a house's power recount over 400 buildings,
 // beside a plain loop that sums two ints per building (goal: at most 6 times); and one frame of the
 // houses' turns, 8 computer houses of 150 buildings each on a frame on which every periodic step
-// runs and every house recounts its power, beside a loop over the same buildings reading their
-// power (goal: at most 10 times).
+// runs, beside a loop over the same buildings reading their power (goal: at most 10 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -303,16 +302,21 @@ struct TurnWorld {
     std::vector<BuildingClass*> Made;
 };
 
+// Argument 1: every house also recounts its power, as on a frame after its buildings changed.
 void BM_House_Turns(benchmark::State& state) {
     bench::QuietStderr quiet;
     TurnWorld world;
+    bool const recount = state.range(0) != 0;
     int sums[2] = {};
     bench::Side_By_Side(
         state, double(TurnWorld::HOUSES * TurnWorld::BUILDINGS),
-        [&world] {
+        [&world, recount] {
+            // The computer player's stand-ins note their calls; the notes are not the turn's work.
+            ExpertAICalls.Reset_Active();
+            ProductionChoiceCalls.Reset_Active();
             for (HouseClass* house : world.All) {
-                house->IsPowerRecalcNeeded = true;
-                for (AngerStruct& anger : house->AngerNodes) anger.Anger = 3;
+                house->IsPowerRecalcNeeded = recount;
+                for (int i = 0; i < house->AngerNodes.Count(); i++) house->AngerNodes[i].Anger = 3;
                 house->AI();
             }
             benchmark::DoNotOptimize(world.All[0]->PowerOutput);
@@ -331,11 +335,11 @@ void BM_House_Turns(benchmark::State& state) {
         },
         "Mbuildings");
     std::printf(
-        "house turns: one frame of HouseClass::AI ratio %.2f (reference over ours; the goal is at least "
+        "house turns%s: one frame of HouseClass::AI ratio %.2f (reference over ours; the goal is at least "
         "1/10)\n",
-        state.counters["ratio"].value);
+        recount ? " with power recounts" : "", state.counters["ratio"].value);
 }
-BENCHMARK(BM_House_Turns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_House_Turns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
