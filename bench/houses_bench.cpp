@@ -2,7 +2,9 @@
 // vehicles, soldiers and aircraft with prerequisites, groups and limits) for a house with 100
 // buildings on the map, beside a loop that reads each type's owned counter, the least a build
 // answer must look at (goal: at most 25 times); and a house's power recount over 400 buildings,
-// beside a plain loop that sums two ints per building (goal: at most 6 times).
+// beside a plain loop that sums two ints per building (goal: at most 6 times); and one frame of the
+// houses' turns, 8 computer houses of 150 buildings each on a frame on which every periodic step
+// runs, beside a loop over the same buildings reading their power (goal: at most 10 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -248,6 +250,96 @@ void BM_Power_Walk_Floor(benchmark::State& state) {
                 state.counters["ratio"].value);
 }
 BENCHMARK(BM_Power_Walk_Floor)->Unit(benchmark::kMicrosecond);
+
+// ---- The houses' turn. ----
+
+struct TurnWorld {
+    enum { HOUSES = 8, BUILDINGS = 150 };
+    TurnWorld() {
+        Clear_Rules_World();
+        Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        Session.Type = GAME_SKIRMISH;
+        Rule->Production = 0;
+        BuildingTypeClass* plant = BuildingTypeClass::Find_Or_Make("TURNPLANT");
+        plant->Strength = 100;
+        plant->PowerBonus = 150;
+        BuildingTypeClass* user = BuildingTypeClass::Find_Or_Make("TURNUSER");
+        user->Strength = 100;
+        user->PowerDrain = 40;
+        for (int h = 0; h < HOUSES; h++) {
+            HouseClass* house = new HouseClass(new HouseTypeClass(("TURN" + std::to_string(h)).c_str()));
+            for (int i = 0; i < BUILDINGS; i++) {
+                auto* building = new BuildingClass(i % 4 == 0 ? plant : user, house);
+                building->Strength = 100;
+                building->IsOn = true;
+                building->IsOnMap = true;
+                building->IsInLimbo = false;
+                house->Buildings.Add(building);
+                Made.push_back(building);
+            }
+            house->BuildingCount = BUILDINGS;
+            for (int other = 0; other < HOUSES; other++) house->AngerNodes.Add(AngerStruct{house, 3});
+            All.push_back(house);
+        }
+        // Anger every 100 frames, the flag cell every 15, tags and choices every 8.
+        Frame = 600;
+    }
+    ~TurnWorld() {
+        for (BuildingClass* building : Made) {
+            building->IsOnMap = false;
+            building->IsInLimbo = true;
+            delete building;
+        }
+        while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
+        delete Scen;
+        Scen = nullptr;
+        Frame = 0;
+        Session.Type = GAME_NORMAL;
+        Clear_Rules_World();
+    }
+    std::vector<HouseClass*> All;
+    std::vector<BuildingClass*> Made;
+};
+
+// Argument 1: every house also recounts its power, as on a frame after its buildings changed.
+void BM_House_Turns(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    TurnWorld world;
+    bool const recount = state.range(0) != 0;
+    int sums[2] = {};
+    bench::Side_By_Side(
+        state, double(TurnWorld::HOUSES * TurnWorld::BUILDINGS),
+        [&world, recount] {
+            // The computer player's stand-ins note their calls; the notes are not the turn's work.
+            ExpertAICalls.Reset_Active();
+            ProductionChoiceCalls.Reset_Active();
+            for (HouseClass* house : world.All) {
+                house->IsPowerRecalcNeeded = recount;
+                for (int i = 0; i < house->AngerNodes.Count(); i++) house->AngerNodes[i].Anger = 3;
+                house->AI();
+            }
+            benchmark::DoNotOptimize(world.All[0]->PowerOutput);
+        },
+        [&world, &sums] {
+            int output = 0;
+            int drain = 0;
+            for (BuildingClass const* building : world.Made) {
+                if (!building->IsOn) continue;
+                output += building->Class->PowerBonus;
+                drain += building->Class->PowerDrain;
+            }
+            sums[0] = output;
+            sums[1] = drain;
+            benchmark::DoNotOptimize(sums);
+        },
+        "Mbuildings");
+    std::printf(
+        "house turns%s: one frame of HouseClass::AI ratio %.2f (reference over ours; the goal is at least "
+        "1/10)\n",
+        recount ? " with power recounts" : "", state.counters["ratio"].value);
+}
+BENCHMARK(BM_House_Turns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

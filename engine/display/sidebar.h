@@ -79,6 +79,8 @@ struct SidebarCameoFlash {
     }
 };
 extern DynamicVectorClass<SidebarCameoFlash> SidebarCameoFlashes;
+// How often the stand-in sidebar was asked to refresh its lists.
+extern int SidebarRecalcs;
 
 // What the sidebar was told of the house's production, in order, until its strips exist: a
 // factory tied to the cameo of a kind and index (Link), or a cameo's production dropped.
@@ -250,6 +252,8 @@ public:
     void Flag_Tab_To_Redraw(int tab);
     // The type's cameo flashes for that many frames.
     void Flash_Cameo(TechnoTypeClass const* type, int frames);
+    // The strips' lists made afresh after the house's buildings changed.
+    void Recalc();
 #if TV2_EDITION_QM
     // A techno of the house left the map: a cameo that showed it lets it go.
     void OnTechnoDestroyed(TechnoClass const* techno);

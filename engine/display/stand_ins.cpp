@@ -129,6 +129,14 @@ void SidebarClass::Flag_Tab_To_Redraw(int tab) {
     STAND_IN("SidebarClass::Flag_Tab_To_Redraw");
     SidebarTabRedraws.Add(tab);
 }
+
+int SidebarRecalcs = 0;
+
+void SidebarClass::Recalc() {
+    STAND_IN("SidebarClass::Recalc");
+    SidebarRecalcs++;
+}
+
 #if TV2_EDITION_QM
 DynamicVectorClass<TechnoClass const*> SidebarDestroyedTechnos;
 

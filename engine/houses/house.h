@@ -435,6 +435,19 @@ public:
 
     // The house's turn in the logic tick.
     void AI() override;
+    // No human plays the house: in a campaign neither the human flag nor player control is set.
+    bool Is_Computer_Controlled() const;
+    // The steps of the turn that take more than a line.
+    void Fade_Anger();
+    void Start_Production_At_IQ();
+    void Savour_Win();
+    void Savour_Loss();
+    void Clear_Flag_Cell();
+    void Make_Teams();
+    void Warn_Player();
+    void Check_MPlayer_Defeat();
+    void Choose_Production();
+    void Refresh_After_Building_Changes();
     // ---- The end of the game for a house. ----
     // Victory or defeat after the savour delay (at once with `quick`'s timer left alone); a lost
     // game outranks a won one. Each answers the flag it set.

@@ -45,25 +45,6 @@ void HouseClass::AI_Build_Wall() {
     HousePlanners.WallRings++;
 }
 
-// A house without a computer player has nothing to do in its turn but let its next repair start
-// once the last one's timer ran out, keep its power and radar up to date, its super weapons in
-// step with its buildings and charging.
-void HouseClass::AI() {
-    STAND_IN("HouseClass::AI");
-    if (IsRepairLocked && RepairTimer.Value() == 0) IsRepairLocked = false;
-    Update_Power_And_Radar();
-    if (IsRecalcNeeded) {
-        IsRecalcNeeded = false;
-        Update_Present_Super_Weapons();
-#if TV2_EDITION_QM
-        AISupers();
-#else
-        Enable_Available_Super_Weapons();
-#endif
-    }
-    Super_Weapon_Handler();
-}
-
 int HouseClass::CountAliveTeams() {
     STAND_IN("HouseClass::CountAliveTeams");
     return 0;

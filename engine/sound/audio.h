@@ -90,5 +90,7 @@ void Add_Speech_Hold();
 void Remove_Speech_Hold();
 void Aux_Stream_Stop();
 bool Is_Speaking();
+// What the stand-in speech answers Is_Speaking (nothing plays: false), for the tests of its callers.
+extern bool SpeechIsPlaying;
 // Queues a speech line by name at a priority.
 void Speak_Line(char const* name, int priority);

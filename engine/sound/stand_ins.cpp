@@ -80,9 +80,11 @@ void Aux_Stream_Stop() {
     STAND_IN("Aux_Stream_Stop");
 }
 
+bool SpeechIsPlaying = false;
+
 bool Is_Speaking() {
     STAND_IN("Is_Speaking");
-    return false;
+    return SpeechIsPlaying;
 }
 
 void Speak_Line(char const*, int) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The frame CRC of a played-back game on an empty map, modelled apart from the engine.
 
-Usage: frame_crc_oracle.py EDITION SEED FRAMES HOUSE_FLAGS [STILL]
+Usage: frame_crc_oracle.py EDITION SEED FRAMES HOUSE_FLAGS [STILL [COMPUTER]]
 Prints "crc N XXXXXXXX" for frames 0 to FRAMES, as the playback logs them: an empty map has
 no moving objects, so each frame's CRC is the houses' map-revealed flags (expansion only, each
 folded as the CRC rotated with the flag in bit 0), then the layer words of the objects that stand
@@ -9,7 +9,10 @@ still (STILL: X,Y,KIND triples joined by "/", each object once for every layer l
 it, each word X / 10 + (Y / 10 << 16) + KIND added after a rotation), then one draw of the
 scenario's generator added after a rotation; the synchronisation state takes one more draw per
 frame. HOUSE_FLAGS is a string of 0 and 1, one per house; each house drew its attack delay from
-the generator (a number from 450 to 1800) as it was made, before frame 0.
+the generator (a number from 450 to 1800) as it was made, before frame 0. COMPUTER, a string of 0
+and 1 in house order, marks the houses no human plays: from frame 1 on their team timer (1 frame
+at first, then the rules' empty TeamDelays) has run out on every turn, and each turn, before the
+frame's CRC, draws the team roll (a number from 1 to 100).
 
 Usage: frame_crc_oracle.py scene EDITION SEED SCENARIO DRAWS FRAMES [PRODUCED] [STILL]
 Prints the lines of frames 0 to FRAMES of a scenario whose objects stand as it placed them: the
@@ -241,11 +244,16 @@ def main():
     assert (hash3(0, 0), hash3(0, 1), hash3(12345, 0)) == (0xAD2EAA18, 0x667051BB, 0xB5C0F4F8)
     first = Generator(0)
     assert [first.draw() for _ in range(3)] == [0x49466CF3, 0x6A2B5556, 0x9089E025]
+    computer = sys.argv[6] if len(sys.argv) > 6 else ""
     generator = Generator(seed)
     # Each house drew its attack delay as it was made, after the generator was seeded.
     for _ in flags:
         pick(generator, 450, 1800)
     for frame in range(frames + 1):
+        if frame >= 1:
+            for flag in computer:
+                if flag == "1":
+                    pick(generator, 1, 100)
         crc = 0
         if edition == "qm":
             for flag in flags:

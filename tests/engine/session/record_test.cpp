@@ -349,8 +349,9 @@ TEST_F(Recording, ARecordedGameParsesAsHeaderThenFrameRecordAndBlockPerFrame) {
                                  "  event 13 house 0 frame 2\n");
 }
 
-// The demo recording played on an empty map of one house whose map is revealed: the child logs
-// each frame's CRC on standard error and the parent compares the lines with the model's.
+// The demo recording played on an empty map of one computer house whose map is revealed: the child
+// logs each frame's CRC on standard error and the parent compares the lines with the model's,
+// which draws the house's team roll on each of its turns from frame 1.
 TEST(PlaybackCrc, TheDemoRecordingsFrameCrcsMatchTheModel) {
     tv2test::ChildResult const run =
         tv2test::run_child({"/proc/self/exe", "--gtest_also_run_disabled_tests",
@@ -364,11 +365,11 @@ TEST(PlaybackCrc, TheDemoRecordingsFrameCrcsMatchTheModel) {
         if (std::regex_match(text, line)) lines += text + "\n";
 
     std::string const known = TV2_EDITION_QM
-                                  ? "crc 0 d3eb674a\ncrc 1 9bff51e9\ncrc 2 66b61bf5\ncrc 3 84cfa372\n"
-                                  : "crc 0 d3eb6748\ncrc 1 9bff51e7\ncrc 2 66b61bf3\ncrc 3 84cfa370\n";
+                                  ? "crc 0 d3eb674a\ncrc 1 66b61bf5\ncrc 2 ee5e03bf\ncrc 3 118d8e46\n"
+                                  : "crc 0 d3eb6748\ncrc 1 66b61bf3\ncrc 2 ee5e03bd\ncrc 3 118d8e44\n";
     EXPECT_EQ(lines, known);
     tv2test::ChildResult const model = tv2test::run_child(
-        {"/usr/bin/python3", Source + "frame_crc_oracle.py", TV2_EDITION_WORD, "0x1234", "3", "1"});
+        {"/usr/bin/python3", Source + "frame_crc_oracle.py", TV2_EDITION_WORD, "0x1234", "3", "1", "", "1"});
     ASSERT_EQ(model.status, 0) << model.output;
     EXPECT_EQ(lines, model.output);
 

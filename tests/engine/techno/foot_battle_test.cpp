@@ -23,6 +23,9 @@
 #include "game/logic.h"
 #include "game/scenario.h"
 #include "graphics/vanim.h"
+#include "houses/house.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "locomotion/drive.h"
 #include "save/register.h"
 #include "tests/engine/map/test_maps.h"
@@ -153,10 +156,19 @@ struct Battle : Battlefield {
         EXPECT_NE(type, nullptr);
         std::vector<int> log;
         if (type == nullptr) return log;
-        // Every run starts from the same draws, frame and object numbers.
+        // Every run starts from the same draws, frame and object numbers, and with the houses'
+        // turn timers as a new house has them: the computer house's team roll draws when its
+        // timer runs out.
         Scen->RandomNumber = Random2Class(0xBA77);
         Scen->UniqueIDCounter = 0;
         Frame = 0;
+        for (HouseClass* house : {Own, Enemy}) {
+            house->TeamTimer = 1;
+            house->AITimer = 0;
+            house->BuiltTimer = 1;
+            house->FundsSpeechTimer = 1;
+            house->LowPowerSpeechTimer = 1;
+        }
         events.clear();
         shots.clear();
         health.clear();
@@ -414,6 +426,81 @@ TEST_F(Battle, TwoHundredTanksOnRandomMovesNeverShareACellAtRest) {
     int moved = 0;
     for (std::size_t i = 0; i < tanks.size(); i++) moved += tanks[i]->Get_Cell() != starts[i];
     EXPECT_GT(moved, 100) << "the orders were carried out";
+}
+
+} // namespace foot_battle_test
+
+namespace foot_battle_test {
+
+// Two computer houses' bases on the demo's 64 x 64 field and no orders: each house takes its
+// turn (power, teams, the expert step, the production choices, the defeat test) for 3,000 frames;
+// each frame's checksum takes in every techno, every house and the generator's next draw. Run in a
+// child of its own, so the suite's earlier tests leave it nothing; the log kept beside the test is
+// the same for every run and build (TV2_WRITE_BATTLE_LOG=1 writes it anew, only with a note).
+TEST_F(Battle, DISABLED_TwoComputerBasesTakeTheirTurns) {
+    Session.Type = GAME_SKIRMISH;
+    Own->PlayerControl = false;
+    // A yard, a power plant, a barracks and a factory a side, each on one cell.
+    struct Part {
+        char const* id;
+        char const* keys;
+    } const parts[] = {
+        {"BASEYARD", "Strength=1000\r\nFactory=BuildingType\r\nPower=-10\r\n"},
+        {"BASEPOWR", "Strength=800\r\nPower=100\r\n"},
+        {"BASEBARR", "Strength=600\r\nFactory=InfantryType\r\nPower=-20\r\n"},
+        {"BASEWEAP", "Strength=900\r\nFactory=UnitType\r\nPower=-30\r\n"},
+    };
+    for (int side = 0; side < 2; side++) {
+        HouseClass* const house = side == 0 ? Own : Enemy;
+        for (int i = 0; i < 4; i++) {
+            BuildingTypeClass* const type = BuildingTypeClass::Find_Or_Make(parts[i].id);
+            Load_Rules_Text(ArtINI, "[" + std::string(parts[i].id) + "]\r\nFoundation=1x1\r\n");
+            HXINIClass keys;
+            Load_Rules_Text(keys, "[" + std::string(parts[i].id) + "]\r\n" + parts[i].keys);
+            ASSERT_TRUE(type->Read_INI(keys));
+            BuildingClass* const building = new BuildingClass(type, house);
+            // Put down as a scenario places its buildings.
+            ++ScenarioInit;
+            bool const placed = building->Unlimbo(Centre(side == 0 ? 12 : 52, 20 + 4 * i), DirType{0, 0});
+            --ScenarioInit;
+            ASSERT_TRUE(placed) << parts[i].id;
+        }
+    }
+    for (int frame = 0; frame < 3000; frame++) {
+        Logic.AI();
+        Process_Deferred_Deletion();
+        Frame++;
+        CRCEngine crc;
+        for (int i = 0; i < Technos.Count(); i++) Technos[i]->Compute_CRC(crc);
+        for (int i = 0; i < Houses.Count(); i++) Houses[i]->Compute_CRC(crc);
+        Random2Class next = Scen->RandomNumber;
+        crc(next());
+        std::printf("bases %d %08X\n", frame + 1, unsigned(crc.Value()));
+    }
+    EXPECT_FALSE(Own->IsDefeated);
+    EXPECT_FALSE(Enemy->IsDefeated);
+    std::fflush(stdout);
+}
+
+TEST(BattleBases, TwoComputerBasesRunThreeThousandFramesTheSameWayInEveryRun) {
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                            "--gtest_filter=Battle.DISABLED_TwoComputerBasesTakeTheirTurns"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string lines;
+    std::istringstream in(run.output);
+    for (std::string text; std::getline(in, text);)
+        if (text.rfind("bases ", 0) == 0) lines += text.substr(6) + "\n";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3000);
+    std::string const file = std::string(TV2_SOURCE_DIR) + "/tests/engine/techno/foot_battle_bases_" +
+                             (Expansion_Edition() ? "qm" : "tv2") + ".crc";
+    char const* write = std::getenv("TV2_WRITE_BATTLE_LOG");
+    if (write != nullptr && std::string(write) == "1") std::ofstream(file, std::ios::binary) << lines;
+    std::ifstream kept(file, std::ios::binary);
+    ASSERT_TRUE(kept.good()) << file;
+    std::ostringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), lines);
 }
 
 } // namespace foot_battle_test
