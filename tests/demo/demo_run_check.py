@@ -298,8 +298,8 @@ def check_placed(edition, demo, seed, output, lines, expect):
     facings, kinds, the order they were made in, the sorted ground layer and the logic) gives the
     crc lines of every frame before the recording's first order acts and of the frame after it,
     when the ordered building waits in its factory, from the draw counts the run logged; and
-    nothing is drawn from the generator while everything stands, but the ordered building's own
-    draw."""
+    nothing is drawn from the generator while everything stands, but the computer house's choices
+    every 8 frames and the ordered building's own draw."""
     with open(os.path.join(demo, edition, MAPS[edition]), "rb") as f:
         maps = read_mix(f.read(), MAPS[edition])
     text = maps.get(mix_id("DEMO20.MAP"), b"").decode("latin-1")
@@ -315,7 +315,10 @@ def check_placed(edition, demo, seed, output, lines, expect):
     expect(produced[:1] == [first], f"{edition} seed {seed}: the first order is not the production order", "")
     last = first + 1
     draws = frame_crc_oracle.read_draws(output)
-    expect(all(draws.get(n) == 0 for n in range(1, last + 1) if n != last),
+    # The computer house's vehicle, soldier and aircraft choices draw their fill rolls every 8
+    # frames: nothing fills its teams yet, so each stays unchosen.
+    choices = {n: 3 for n in range(8, last + 1, 8)}
+    expect(all(draws.get(n) == choices.get(n, 0) for n in range(1, last + 1) if n != last),
            f"{edition} seed {seed}: draws while everything stands", str(draws))
     expect(draws.get(last) == 1, f"{edition} seed {seed}: the ordered building's draw is not the only one", str(draws))
     try:

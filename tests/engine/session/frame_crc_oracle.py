@@ -12,7 +12,11 @@ frame. HOUSE_FLAGS is a string of 0 and 1, one per house; each house drew its at
 the generator (a number from 450 to 1800) as it was made, before frame 0. COMPUTER, a string of 0
 and 1 in house order, marks the houses no human plays: from frame 1 on their team timer (1 frame
 at first, then the rules' empty TeamDelays) has run out on every turn, and each turn, before the
-frame's CRC, draws the team roll (a number from 1 to 100).
+frame's CRC, draws the team roll (a number from 1 to 100); their strategic step runs on their
+first turn (frame 0) and again when its delay has run out, and draws the next delay (105 and a
+number from 1 to 7) after the turn's team roll; every 8 frames from frame 0 its vehicle, soldier
+and aircraft choices then draw one fill roll each (a number from 0 to 2147483646), as an empty map
+leaves them unchosen.
 
 Usage: frame_crc_oracle.py scene EDITION SEED SCENARIO DRAWS FRAMES [PRODUCED] [STILL]
 Prints the lines of frames 0 to FRAMES of a scenario whose objects stand as it placed them: the
@@ -249,11 +253,22 @@ def main():
     # Each house drew its attack delay as it was made, after the generator was seeded.
     for _ in flags:
         pick(generator, 450, 1800)
+    # Each computer house's strategic step runs on its first turn and then when the delay it drew
+    # (105 and a number from 1 to 7) has run out, after the team roll of that turn.
+    expert_at = [0] * len(computer)
     for frame in range(frames + 1):
-        if frame >= 1:
-            for flag in computer:
-                if flag == "1":
-                    pick(generator, 1, 100)
+        for index, flag in enumerate(computer):
+            if flag != "1":
+                continue
+            if frame >= 1:
+                pick(generator, 1, 100)
+            if frame >= expert_at[index]:
+                expert_at[index] = frame + 105 + pick(generator, 1, 7)
+            # Every 8 frames the vehicle, soldier and aircraft choices each draw their fill roll:
+            # nothing is on the map, so each stays unchosen and draws again.
+            if frame % 8 == 0:
+                for _ in range(3):
+                    pick(generator, 0, 2147483646)
         crc = 0
         if edition == "qm":
             for flag in flags:

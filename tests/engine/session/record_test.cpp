@@ -351,7 +351,8 @@ TEST_F(Recording, ARecordedGameParsesAsHeaderThenFrameRecordAndBlockPerFrame) {
 
 // The demo recording played on an empty map of one computer house whose map is revealed: the child
 // logs each frame's CRC on standard error and the parent compares the lines with the model's,
-// which draws the house's team roll on each of its turns from frame 1.
+// which draws the house's team roll on each of its turns from frame 1, its strategic step's delay
+// on its first turn and its three unit choices' fill rolls every 8 frames from frame 0.
 TEST(PlaybackCrc, TheDemoRecordingsFrameCrcsMatchTheModel) {
     tv2test::ChildResult const run =
         tv2test::run_child({"/proc/self/exe", "--gtest_also_run_disabled_tests",
@@ -365,8 +366,8 @@ TEST(PlaybackCrc, TheDemoRecordingsFrameCrcsMatchTheModel) {
         if (std::regex_match(text, line)) lines += text + "\n";
 
     std::string const known = TV2_EDITION_QM
-                                  ? "crc 0 d3eb674a\ncrc 1 66b61bf5\ncrc 2 ee5e03bf\ncrc 3 118d8e46\n"
-                                  : "crc 0 d3eb6748\ncrc 1 66b61bf3\ncrc 2 ee5e03bd\ncrc 3 118d8e44\n";
+                                  ? "crc 0 66b61bf5\ncrc 1 ee5e03bf\ncrc 2 118d8e46\ncrc 3 528c41b3\n"
+                                  : "crc 0 66b61bf3\ncrc 1 ee5e03bd\ncrc 2 118d8e44\ncrc 3 528c41b1\n";
     EXPECT_EQ(lines, known);
     tv2test::ChildResult const model = tv2test::run_child(
         {"/usr/bin/python3", Source + "frame_crc_oracle.py", TV2_EDITION_WORD, "0x1234", "3", "1", "", "1"});

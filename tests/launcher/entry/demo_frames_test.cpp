@@ -216,17 +216,21 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // open thumb, the slot tiles, the interface file's eleven buttons in their slots, nine of them on
 // the base edition's narrower bar, and the end cap), and the credits tab's panel at the top of the
 // sidebar; the demo has no font, so the counter's figure prints nothing.
+// Then frames 100, 200, 300 and 600 of both editions (frame 1 as it was): every house now takes its
+// whole turn each frame, and the computer house's strategic step, its production choices (from
+// frame 0) and its team roll (from frame 175) draw from the scenario's generator, so the fight's
+// random values move with them.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xc77fc13ccec3daafULL},   {"frame_100", 0x484f61b0eaec2c85ULL},
-    {"frame_200", 0x9890200c62e1f605ULL}, {"frame_300", 0x533b87c375591c97ULL},
-    {"frame_600", 0x5cc9c4a9b2c7b81dULL},
+    {"frame_1", 0xc77fc13ccec3daafULL},   {"frame_100", 0x7acd4b2c2267c0bcULL},
+    {"frame_200", 0x3b52200d87542468ULL}, {"frame_300", 0x77097fda9ab986f7ULL},
+    {"frame_600", 0xd33efba981241238ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x33057f929df37e42ULL},   {"frame_100", 0xdf89a7b314dcc0adULL},
-    {"frame_200", 0x4df72536d2be69dfULL}, {"frame_300", 0x8dfdeb2404720b5dULL},
-    {"frame_600", 0x072bc3e26c1fa74aULL},
+    {"frame_1", 0x33057f929df37e42ULL},   {"frame_100", 0xb9e7690f7ed33f3bULL},
+    {"frame_200", 0x26509627a951cf38ULL}, {"frame_300", 0xd1dd843c67ef2363ULL},
+    {"frame_600", 0x388896d933c62228ULL},
 };
 #endif
 
