@@ -435,6 +435,7 @@ public:
     int CountAliveTeams();
     // The house's teams of the type in Teams.
     int Owned_Team_Count(TeamTypeClass const* type) const;
+    bool Can_Create_Team(TeamTypeClass const* type) const;
 #if TV2_EDITION_QM
     // The human houses other than this one that are not defeated.
     int CountOtherUndefeatedHumanHouses();

@@ -3,7 +3,6 @@
 #include "foundation/standin.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
-#include "houses/aitrig.h"
 #include "houses/base.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -107,9 +106,8 @@ bool HouseClass::Sell_Wall(Cell const& cell, bool) {
     return here.Reduce_Wall(-1);
 }
 
-// The conditions come with the computer players' triggers: until then a trigger holds exactly
-// when it is enabled.
-bool AITriggerTypeClass::ConditionMet(HouseClass*, HouseClass*, bool) const {
-    STAND_IN("AITriggerTypeClass::ConditionMet");
-    return IsEnabled;
+// The production choices decide what a house can make; until then every team type can be made.
+bool HouseClass::Can_Create_Team(TeamTypeClass const*) const {
+    STAND_IN("HouseClass::Can_Create_Team");
+    return true;
 }
