@@ -3,6 +3,7 @@
 #include "houses/aitrig.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -216,9 +217,15 @@ AITriggerTypeClass::AITriggerTypeClass(char const* name) : AbstractTypeClass(nam
 
 AITriggerTypeClass::AITriggerTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
 
+// Nothing keeps a trigger but the list: no holder hears of its end. Triggers deleted last made
+// first find themselves at the list's end without a search.
 AITriggerTypeClass::~AITriggerTypeClass() {
-    Detach_This_From_All(this, true);
-    AITriggerTypes.Delete(this);
+    int const last = AITriggerTypes.Count() - 1;
+    if (last >= 0 && AITriggerTypes[last] == this) {
+        AITriggerTypes.Delete_Index(last);
+    } else {
+        AITriggerTypes.Delete(this);
+    }
     AITriggerTypeClass_Names.Forget();
 }
 
@@ -542,8 +549,9 @@ void AITriggerTypeClass::Record_Success() {
     Weight += (balance > 0 ? balance : 0.0) + (Rule != nullptr ? Rule->AITriggerSuccessWeightDelta : 0.0);
     if (Weight < MinWeight) Weight = MinWeight;
     if (Weight > MaxWeight) Weight = MaxWeight;
-    ++SuccessCount;
-    ++TryCount;
+    // A saved game may bring counts at the top of their range: they stay there.
+    if (SuccessCount < INT_MAX) ++SuccessCount;
+    if (TryCount < INT_MAX) ++TryCount;
 }
 
 void AITriggerTypeClass::Record_Failure() {
@@ -552,7 +560,7 @@ void AITriggerTypeClass::Record_Failure() {
     Weight += (record < 0 ? record : 0.0) + (Rule != nullptr ? Rule->AITriggerFailureWeightDelta : 0.0);
     if (Weight < MinWeight) Weight = MinWeight;
     if (Weight > MaxWeight) Weight = MaxWeight;
-    ++TryCount;
+    if (TryCount < INT_MAX) ++TryCount;
 }
 
 void AITriggerTypeClass::Compute_CRC(CRCEngine& crc) const {

@@ -108,7 +108,7 @@ FuzzSeeds tv2_fuzz_seeds() {
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
     using namespace fuzz_growth;
-    Make_World();
+    ai_trigger_image_fuzz::Make_World();
     std::vector<uint8_t> head;
     {
         AITriggerTypeClass plain("AIPLAIN");

@@ -24,6 +24,7 @@
 #include "tests/fuzz/fuzz_map.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "triggers/script.h"
+#include "triggers/tagtype.h"
 #include "triggers/taskforc.h"
 #include "triggers/teamtype.h"
 #include "units/infatype.h"
@@ -65,6 +66,7 @@ void Clear_Teams() {
         Rule = rules;
         AbstractTypePtrTracker.Set_Active(listeners);
     }
+    TagTypeClass::Delete_All();
 }
 
 void Check() {
@@ -75,7 +77,8 @@ void Check() {
                     (trigger->OwnerHouse >= 0 && trigger->OwnerHouse < HouseTypes.Count()));
         Trap_Unless(trigger->TechLevel >= 0);
         for (double weight : {trigger->Weight, trigger->MinWeight, trigger->MaxWeight})
-            Trap_Unless(weight >= 0 && weight <= 2147483647.0 && weight == double(long long(weight)));
+            Trap_Unless(weight >= 0 && weight <= 2147483647.0 &&
+                        weight == double(static_cast<long long>(weight)));
         Trap_Unless(std::memchr(trigger->Name, 0, sizeof trigger->Name) != nullptr);
         Trap_Unless(trigger->Scope == 0 || trigger->Scope == 1);
     }
@@ -146,7 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    // Once written, the triggers read back as the same lines.
+    // Once written, the triggers read back as the same lines. A team type is found by its
+    // identifier or else by its display name, which the input may make another's identifier:
+    // the display names are their identifiers for the trip.
+    for (int i = 0; i < TeamTypes.Count(); i++) std::strcpy(TeamTypes[i]->Name, TeamTypes[i]->IDName);
     std::string const first = Written();
     Read_Triggers(first);
     std::string const second = Written();
