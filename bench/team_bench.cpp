@@ -57,6 +57,7 @@ struct World {
         for (int i = 0; i < TRIGGERS; i++) {
             AITriggerTypeClass* trigger = new AITriggerTypeClass(nullptr);
             trigger->IsEnabled = i % 4 != 3;
+            trigger->OwnerKind = 2;
             trigger->Weight = 10.5 + i % 37;
             trigger->FirstTeamType = TeamTypes[i % 20];
             trigger->SecondTeamType = i % 5 == 0 ? TeamTypes[(i + 7) % 20] : nullptr;

@@ -39,6 +39,7 @@
 #include "houses/house.h"
 #include "houses/neuron.h"
 #include "houses/houstype.h"
+#include "houses/aitrig.h"
 #include "houses/side.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
@@ -262,5 +263,6 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(NeuronClass),
     sizeof(HouseTypeClass),
     sizeof(SideClass),
+    sizeof(AITriggerTypeClass),
     sizeof(VocStaticRecord),
 };

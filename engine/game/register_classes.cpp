@@ -41,6 +41,7 @@
 #include "game/register_classes.h"
 #include "game/startup.h"
 #include "graphics/vanimtype.h"
+#include "houses/aitrig.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "houses/neuron.h"
@@ -200,6 +201,7 @@ TV2_NAMED_FACTORY(WarheadTypeClass)
 TV2_NAMED_FACTORY(WeaponTypeClass)
 TV2_NAMED_FACTORY(ParticleTypeClass)
 TV2_NAMED_FACTORY(ParticleSystemTypeClass)
+TV2_NAMED_FACTORY(AITriggerTypeClass)
 #undef TV2_NAMED_FACTORY
 
 template <> struct TClassFactoryMake<TubeClass> {
@@ -313,7 +315,7 @@ ClassRow const Rows[] = {
     {"ParticleTypeClass", &CLSID_ParticleTypeClass, Register<ParticleTypeClass>},
     {"ParticleSystemClass", &CLSID_ParticleSystemClass, Register<ParticleSystemClass>},
     {"ParticleSystemTypeClass", &CLSID_ParticleSystemTypeClass, Register<ParticleSystemTypeClass>},
-    {"AITriggerTypeClass", &CLSID_AITriggerTypeClass, nullptr},
+    {"AITriggerTypeClass", &CLSID_AITriggerTypeClass, Register<AITriggerTypeClass>},
     {"NeuronClass", &CLSID_NeuronClass, Register<NeuronClass>},
     {"FoggedObjectClass", &CLSID_FoggedObjectClass, Register<FoggedObjectClass>},
     {"AlphaShapeClass", &CLSID_AlphaShapeClass, Register<AlphaShapeClass>},

@@ -1,6 +1,6 @@
 // The scenario file's sections that other parts of the game own: the map ([Map], the ground and
-// the waypoints), tubes, terrain, smudges and triggers are read and written by their own code; the others are skipped,
-// once each with a line naming the section, until their owners are built.
+// the waypoints), tubes, terrain, smudges, teams, triggers and AI triggers, each read and written
+// by its own code.
 #include "game/scensects.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "foundation/globals.h"
 #include "graphics/scheme.h"
 #include "game/scenario.h"
+#include "houses/aitrig.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "display/mouse.h"
@@ -30,22 +31,6 @@
 #include "units/aircraft.h"
 #include "units/infantry.h"
 #include "units/unit.h"
-
-namespace {
-
-void Skipped(bool& said, char const* section, char const* reader) {
-    if (said) return;
-    said = true;
-    std::fprintf(stderr, "game: section [%s] skipped: %s not built yet\n", section, reader);
-}
-
-#define SKIP(section, reader)                                                                                \
-    do {                                                                                                     \
-        static bool said;                                                                                    \
-        Skipped(said, section, reader);                                                                      \
-    } while (false)
-
-} // namespace
 
 namespace ScenarioSections {
 
@@ -70,8 +55,8 @@ void Read_Tags(HXINIClass& ini) {
     TagTypeClass::Read_All(ini);
 }
 
-void Read_AI_Triggers(HXINIClass&, bool) {
-    SKIP("AITriggerTypes", "AITriggerTypeClass::Read_All");
+void Read_AI_Triggers(HXINIClass& ini, bool global) {
+    AITriggerTypeClass::Read_All(ini, global ? 1 : 0);
 }
 
 void Process_Task_Forces() {
@@ -83,6 +68,7 @@ void Write_Teams_And_Triggers(HXINIClass& ini, bool with_teams) {
         TeamTypeClass::Write_All(ini, 0);
         ScriptTypeClass::Write_All(ini, 0);
         TaskForceClass::Write_All(ini, 0);
+        AITriggerTypeClass::Write_All(ini, 0);
     }
     TriggerTypeClass::Write_All(ini);
     TagTypeClass::Write_All(ini);

@@ -3,7 +3,6 @@
 #include "foundation/standin.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
-#include "houses/aitrig.h"
 #include "houses/base.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -103,10 +102,4 @@ bool HouseClass::Sell_Wall(Cell const& cell, bool) {
     return here.Reduce_Wall(-1);
 }
 
-// The conditions come with the computer players' triggers: until then a trigger holds exactly
-// when it is enabled.
-bool AITriggerTypeClass::ConditionMet(HouseClass*, HouseClass*, bool) const {
-    STAND_IN("AITriggerTypeClass::ConditionMet");
-    return IsEnabled;
-}
 

@@ -52,6 +52,7 @@
 #include "game/startup.h"
 #include "graphics/vanim.h"
 #include "graphics/vanimtype.h"
+#include "houses/aitrig.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "houses/neuron.h"
@@ -440,7 +441,8 @@ Row const ROWS[] = {
      Count_Of<ParticleSystems>},
     {73, "ParticleSystemTypeClass", "{703E044A-0FB1-11D2-8172-006008055BB5}", BOTH,
      Made<ParticleSystemTypeClass>, Count_Of<ParticleSystemTypes>},
-    {74, "AITriggerTypeClass", "{BA093524-4CF4-11D2-BC26-00104B8FB04D}", BOTH, nullptr, nullptr},
+    {74, "AITriggerTypeClass", "{BA093524-4CF4-11D2-BC26-00104B8FB04D}", BOTH, Made<AITriggerTypeClass>,
+     Count_Of<AITriggerTypes>},
     {75, "NeuronClass", "{241AB316-4CF5-11D2-BC26-00104B8FB04D}", BOTH, Made<NeuronClass>, nullptr},
     {76, "FoggedObjectClass", "{1C470B0E-69D7-11D2-B8F2-006008C809ED}", BOTH, Made<FoggedObjectClass>,
      Count_Of<FoggedObjectClass::FoggyObjects>},

@@ -581,6 +581,64 @@ TEST_F(Teams, AForceSetsTheZoneRowAndTheReachFlags) {
     EXPECT_FALSE(type->ReachCheck) << "a base-defence type";
 }
 
+// The AI file's task forces decide the triggers' tech levels and their teams' reach: the draw
+// with the real conditions takes only the trigger the house can use and whose team can get there.
+TEST_F(Teams, TheDrawWithTheAIFilesForcesSkipsTriggersOfHighTechOrNoWayToTheEnemy) {
+    WrapConditions = false;
+    UnitTypeClass* ferry = new UnitTypeClass("DFERRY");
+    ferry->Naval = true;
+    ferry->Passengers = 4;
+    ferry->MovementZone = MZONE_WATER;
+    ferry->TechLevel = 1;
+    Tank->MovementZone = MZONE_NORMAL;
+    Tank->TechLevel = 2;
+    Gi->TechLevel = 12;
+    HXINIClass ini;
+    Ini(ini, "[TaskForces]\n0=TFLAND\n1=TFFERRY\n2=TFHIGH\n[TFLAND]\n0=2,DTANK\n[TFFERRY]\n0=1,DFERRY\n"
+             "[TFHIGH]\n0=1,DTANK\n1=3,DGI\n"
+             "[TeamTypes]\n0=TTLAND\n1=TTFERRY\n2=TTHIGH\n"
+             "[TTLAND]\nTaskForce=TFLAND\nScript=SCANY\n[TTFERRY]\nTaskForce=TFFERRY\nScript=SCANY\n"
+             "[TTHIGH]\nTaskForce=TFHIGH\nScript=SCANY\n"
+             "[ScriptTypes]\n0=SCANY\n[SCANY]\n0=0,0\n"
+             "[AITriggerTypes]\nAILAND=Land,TTLAND,<all>,0,-1,<none>,00,50,1,100\n"
+             "AIFERRY=Ferry,TTFERRY,<all>,0,-1,<none>,00,50,1,100\n"
+             "AIHIGH=High,TTHIGH,<all>,0,-1,<none>,00,50,1,100\n");
+    testing::internal::CaptureStderr();
+    TeamTypeClass::Read_All(ini, 1);
+    ScriptTypeClass::Read_All(ini, 1);
+    TaskForceClass::Read_All(ini, 1);
+    AITriggerTypeClass::Read_All(ini, 1);
+    TeamTypeClass::Process_All_Task_Forces();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(AITriggerTypes.Count(), 3);
+    AITriggerTypeClass* land = AITriggerTypes[0];
+    AITriggerTypeClass* by_sea = AITriggerTypes[1];
+    AITriggerTypeClass* high = AITriggerTypes[2];
+    EXPECT_EQ(land->TechLevel, 2);
+    EXPECT_EQ(by_sea->TechLevel, 1);
+    EXPECT_EQ(high->TechLevel, 12);
+    ASSERT_NE(by_sea->FirstTeamType, nullptr);
+    EXPECT_TRUE(by_sea->FirstTeamType->NavalTransport);
+
+    HouseClass* house = Computer();
+    house->Static.TechLevel = 10;
+    house->Enemy = 1;
+    HouseClass* enemy = Houses[1];
+    EXPECT_TRUE(land->ConditionMet(house, enemy, false));
+    // Both bases in one land zone: a ferry team is not needed to get there.
+    EXPECT_FALSE(by_sea->Can_Reach_Enemy(by_sea->FirstTeamType, house, enemy));
+    EXPECT_FALSE(by_sea->ConditionMet(house, enemy, false));
+    EXPECT_FALSE(high->ConditionMet(house, enemy, false));
+    for (int roll : {1, 50}) {
+        ASSERT_TRUE(Seed_For(0, roll, 50));
+        TypeList<TeamTypeClass*> const picked = TeamTypeClass::Suggested_New_Team(house, false);
+        ASSERT_EQ(picked.Count(), 1) << roll;
+        EXPECT_EQ(picked[0], land->FirstTeamType);
+    }
+    house->Static.TechLevel = 12;
+    EXPECT_TRUE(high->ConditionMet(house, enemy, false));
+}
+
 struct Recruits : Teams {
     void SetUp() override {
         Teams::SetUp();
