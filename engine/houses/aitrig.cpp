@@ -21,6 +21,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "houses/side.h"
+#include "display/mouse.h"
 #include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
