@@ -103,6 +103,8 @@ struct Triggers : RulesWorld {
         Own->Side = 0;
         Team = TeamTypeClass::Find_Or_Make("AITEAM");
         Other = TeamTypeClass::Find_Or_Make("AIOTHER");
+        // A force of no lines: any house can make the suite's teams.
+        Team->TaskForce = Other->TaskForce = TaskForceClass::Find_Or_Make("AIFNONE");
     }
     void TearDown() override {
         WrapZones = false;
@@ -294,8 +296,9 @@ TEST_F(Triggers, TheTechLevelIsTheHighestTheTaskForcesNeed) {
     EXPECT_EQ(trigger->TechLevel, 6);
     ASSERT_TRUE(Read_Line(*trigger, "N,AITEAM,<all>,99,-1,<none>,00,1,1,1,0,0,0,0,<none>"));
     EXPECT_EQ(trigger->TechLevel, 3);
-    // The owner's scenario tech level gates it.
+    // The owner's scenario tech level gates it (the team's force now one any house can make).
     trigger->IsEnabled = true;
+    Team->TaskForce = TaskForceClass::Find_Or_Make("AIFNONE");
     Own->Static.TechLevel = 2;
     EXPECT_FALSE(trigger->ConditionMet(Own, Rival, false));
     Own->Static.TechLevel = 3;

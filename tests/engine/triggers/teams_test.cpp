@@ -49,6 +49,16 @@ extern "C" bool __wrap__ZNK18AITriggerTypeClass12ConditionMetEP10HouseClassS1_b(
     return self->IsEnabled;
 }
 
+// Whether a house can make a team's members is the computer player's own test, wrapped too: the
+// joint case of the AI file's draw makes every team (the suite has no factories).
+static bool AnyTeamCanBeMade = false;
+extern "C" bool __real__ZNK10HouseClass15Can_Create_TeamEPK13TeamTypeClass(HouseClass const*,
+                                                                           TeamTypeClass const*);
+extern "C" bool __wrap__ZNK10HouseClass15Can_Create_TeamEPK13TeamTypeClass(HouseClass const* self,
+                                                                           TeamTypeClass const* type) {
+    return AnyTeamCanBeMade || __real__ZNK10HouseClass15Can_Create_TeamEPK13TeamTypeClass(self, type);
+}
+
 namespace teams_test {
 
 struct Teams : TriggerWorld {
@@ -585,6 +595,7 @@ TEST_F(Teams, AForceSetsTheZoneRowAndTheReachFlags) {
 // with the real conditions takes only the trigger the house can use and whose team can get there.
 TEST_F(Teams, TheDrawWithTheAIFilesForcesSkipsTriggersOfHighTechOrNoWayToTheEnemy) {
     WrapConditions = false;
+    AnyTeamCanBeMade = true;
     UnitTypeClass* ferry = new UnitTypeClass("DFERRY");
     ferry->Naval = true;
     ferry->Passengers = 4;
@@ -637,6 +648,7 @@ TEST_F(Teams, TheDrawWithTheAIFilesForcesSkipsTriggersOfHighTechOrNoWayToTheEnem
     }
     house->Static.TechLevel = 12;
     EXPECT_TRUE(high->ConditionMet(house, enemy, false));
+    AnyTeamCanBeMade = false;
 }
 
 struct Recruits : Teams {
