@@ -825,6 +825,8 @@ public:
     // The techno that talks and its bubble's number (0: none).
     static TechnoClass const* TalkBubbleOwner;
     static int TalkBubbleType;
+    // Shows the talk bubble over the techno (type 0 or no techno takes it away).
+    static void Set_Talker(TechnoClass* techno, int talk);
     // Order lines are drawn at all; the options set it.
     static bool ActionLines;
 };

@@ -105,6 +105,33 @@ public:
     // outside the waypoint table.
     Coord Waypoint_As_Coord() const;
 
+    // The effect of the action's number; false for one that did nothing.
+    bool Perform(HouseClass* house, ObjectClass* object, TriggerClass* trigger, Cell const& cell);
+#define TV2_ACTION_EFFECT(name)                                                                              \
+    bool TAction_##name(HouseClass* house, ObjectClass* object, TriggerClass* trigger, Cell const& cell)
+    // The effects on objects and teams; each answers whether it happened.
+    TV2_ACTION_EFFECT(CREATE_TEAM);
+    TV2_ACTION_EFFECT(DESTROY_TEAM);
+    TV2_ACTION_EFFECT(SPAWN_TEAM);
+    TV2_ACTION_EFFECT(SPAWN_TEAM_AT_WP);
+    TV2_ACTION_EFFECT(CHRONO_IN_TEAM);
+    TV2_ACTION_EFFECT(FLASH_TEAM);
+    TV2_ACTION_EFFECT(TALK_BUBBLE);
+    TV2_ACTION_EFFECT(CHANGE_HOUSE);
+    TV2_ACTION_EFFECT(ALL_CHANGE_HOUSE);
+    TV2_ACTION_EFFECT(DESTROY_OBJECT);
+    TV2_ACTION_EFFECT(SELL_ATTACHED);
+    TV2_ACTION_EFFECT(TURN_OFF_ATTACHED);
+    TV2_ACTION_EFFECT(TURN_ON_ATTACHED);
+    TV2_ACTION_EFFECT(CHANGE_SPOTLIGHT_BEHAVIOR);
+    TV2_ACTION_EFFECT(EJECT_OCCUPANTS);
+    TV2_ACTION_EFFECT(GO_BERZERK);
+    TV2_ACTION_EFFECT(WAKEUP_SELF);
+    TV2_ACTION_EFFECT(WAKEUP_ALL_SLEEP);
+    TV2_ACTION_EFFECT(WAKEUP_ALL_HARMLESS);
+    TV2_ACTION_EFFECT(WAKEUP_GROUP);
+#undef TV2_ACTION_EFFECT
+
     enum { TYPE_NAME_SIZE = 25 };
 
     int HeapIndex;
