@@ -6,7 +6,6 @@
 #include "techno/select.h"
 #include "techno/techno.h"
 
-
 // The bubble is the team scripts' to show; until they are built no techno talks.
 void TechnoClass::Set_Talker(TechnoClass*, int) {
     STAND_IN("TechnoClass::Set_Talker");
