@@ -7,3 +7,5 @@ list(APPEND TEST_SOURCES tag_test.cpp spring_model_test.cpp)
 list(APPEND TEST_SOURCES teams_test.cpp)
 # Live teams: membership, recruiting, the damage and base-attack reactions, strength and the tick.
 list(APPEND TEST_SOURCES team_test.cpp)
+# The actions' effects on objects and teams.
+list(APPEND TEST_SOURCES taction_object_test.cpp)
