@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "buildings/builtype.h"
 #include "combat/warhead.h"
 #include "display/tactical.h"
+#include "effects/anim.h"
 #include "effects/blight.h"
+#include "foundation/random.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
 #include "map/map.h"
@@ -580,6 +583,199 @@ TEST_F(ObjectActions, SpotlightAndWakeUpSelfDoNotAttachToObjects) {
     for (int number : {52, 81}) EXPECT_EQ(Attaches_To(TActionType(number)), ATTACHES_NONE) << number;
     for (int number : {14, 32, 60, 61, 62, 91, 111})
         EXPECT_EQ(Attaches_To(TActionType(number)), ATTACHES_OBJECT) << number;
+}
+
+// ---- Seeded worlds ----
+
+// A techno whose blows are watched: none lands on one already destroyed, none destroys it twice.
+template <class Base> struct Counted : Base {
+    using Base::Base;
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore, bool unused, HouseClass* house) override {
+        Before();
+        ResultType const result = Base::Take_Damage(damage, distance, warhead, source, ignore, unused, house);
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore, bool unused) override {
+        Before();
+        ResultType const result = Base::Take_Damage(damage, distance, warhead, source, ignore, unused);
+#endif
+        if (result == RESULT_DESTROYED) {
+            Deaths++;
+            AllDeaths++;
+        }
+        return result;
+    }
+    void Before() {
+        if (!this->IsAlive || this->Strength <= 0) BlowsOnDead++;
+    }
+    int Deaths = 0;
+    static inline int BlowsOnDead = 0;
+    static inline int AllDeaths = 0;
+    static inline int DestroyedTwice = 0;
+    ~Counted() override {
+        if (Deaths > 1) DestroyedTwice++;
+    }
+};
+
+// The rows of this family a seeded trigger draws from.
+constexpr int Seeded_Rows[] = {4,  5,  7,  14, 32, 36, 52,  60,  61,  62,
+                               80, 81, 82, 83, 84, 91, 104, 105, 107, 111};
+
+struct SeededObjects : ObjectActions {
+    // One run: 300 triggers of random rows over a world of 500 technos with teams for 1,000 frames;
+    // a line per frame of what the world holds.
+    void Run(unsigned seed, std::vector<unsigned>& lines) {
+        Random2Class draw(seed);
+        Scen->RandomNumber = Random2Class(0x1234);
+        Frame = 0;
+        Post->HasSpotlight = true;
+        Post->CanBeOccupied = true;
+        Post->MaxNumberOccupants = 2;
+        Gi->Occupier = true;
+        for (int w = 0; w < 12; w++) Scen->Set_Waypoint(w, Cell(short(4 + w), short(4 + w % 5)));
+        std::vector<TeamTypeClass*> types;
+        for (int t = 0; t < 5; t++) {
+            TeamTypeClass* type = Type(("TTSEED" + std::to_string(t)).c_str(), 2);
+            type->House = Houses[t % 3];
+            type->Max = t % 2 == 0 ? 1 : -1;
+            type->Waypoint = t < 3 ? t : -1;
+            types.push_back(type);
+        }
+        std::vector<TriggerClass*> triggers;
+        std::vector<TagClass*> tags;
+        for (int t = 0; t < 300; t++) {
+            TagClass* tag = tag_springs::Make_One(("SEEDTAG" + std::to_string(t)).c_str(), {{8, 0}});
+            TriggerClass* trigger = tag->AttachedTrigger;
+            trigger->Class->House = HouseTypes[draw(0, 2)];
+            TActionClass* action = new TActionClass;
+            int const row = Seeded_Rows[draw(0, int(sizeof Seeded_Rows / sizeof Seeded_Rows[0]) - 1)];
+            action->Action = TActionType(row);
+            static constexpr int houses[] = {-1, 0, 1, 2, 8997, 4475, 4477, 55};
+            action->Value = row == 14 || row == 36 ? houses[draw(0, 7)] : draw(-2, 40);
+            int const waypoint = draw(0, 5);
+            action->Waypoint = waypoint == 0 ? -1 : waypoint == 1 ? draw(700, 703) : draw(0, 13);
+            action->TeamType = draw(0, 4) == 0 ? nullptr : types[size_t(draw(0, 4))];
+            trigger->Class->FirstAction = action;
+            triggers.push_back(trigger);
+            tags.push_back(tag);
+        }
+        ++ScenarioInit;
+        for (int i = 0; i < 500; i++) {
+            HouseClass* house = Houses[draw(0, 2)];
+            int const x = draw(1, 18), y = draw(1, 18);
+            int const kind = draw(0, 9);
+            TechnoClass* techno = nullptr;
+            if (kind < 5) {
+                techno = Car<Counted<UnitClass>>(house, x, y);
+            } else if (kind < 8) {
+                techno = Live(new Counted<InfantryClass>(Gi, house), x, y);
+            } else {
+                BuildingClass* building = Building<Counted<BuildingClass>>(house, x, y);
+                if (draw(0, 2) == 0) building->Spotlight = new BuildingLightClass(nullptr);
+                building->IsOn = draw(0, 1) == 0;
+                building->HasBuildup = draw(0, 1) == 0;
+                if (draw(0, 3) == 0) {
+                    InfantryClass* man = new Counted<InfantryClass>(Gi, house);
+                    man->Strength = 100;
+                    man->IsInLimbo = true;
+                    building->Occupants.Add(man);
+                }
+                techno = building;
+            }
+            static constexpr MissionType missions[] = {MISSION_SLEEP, MISSION_HARMLESS, MISSION_GUARD,
+                                                       MISSION_NONE};
+            techno->Mission = missions[draw(0, 3)];
+            techno->GroupNumber = draw(-1, 5);
+            if (draw(0, 2) != 0) techno->Attach_Tag(tags[size_t(draw(0, 299))]);
+        }
+        --ScenarioInit;
+        // Teams of the vehicles of their type's house.
+        for (int t = 0; t < 12; t++) {
+            TeamTypeClass* type = types[size_t(t % 5)];
+            TeamClass* team = new TeamClass(type, type->House, nullptr);
+            for (int i = 0, added = 0; i < Units.Count() && added < 2; i++) {
+                UnitClass* unit = Units[i];
+                if (unit->House == type->House && unit->Team == nullptr && draw(0, 3) == 0 &&
+                    team->AddMember(unit, false))
+                    added++;
+            }
+        }
+        std::set<int> deleted;
+        for (; Frame < 1000; Frame++) {
+            std::set<int> before;
+            for (int i = 0; i < ::Teams.Count(); i++) before.insert(::Teams[i]->Fetch_ID());
+            int const springs = draw(0, 2);
+            for (int k = 0; k < springs; k++) {
+                TriggerClass* trigger = triggers[size_t(draw(0, 299))];
+                ObjectClass* carrier =
+                    Technos.Count() > 0 && draw(0, 1) == 0 ? Technos[draw(0, Technos.Count() - 1)] : nullptr;
+                Cell const cell = draw(0, 3) == 0 ? Cell(short(draw(1, 18)), short(draw(1, 18))) : CELL_NONE;
+                trigger->Spring(carrier, cell);
+            }
+            for (int i = 0; i < ::Teams.Count(); i++) before.erase(::Teams[i]->Fetch_ID());
+            deleted.insert(before.begin(), before.end());
+            TeamsDeleted += int(before.size());
+            // The teams' turns as the logic tick takes them.
+            std::vector<TeamClass*> turn;
+            std::vector<int> ids;
+            for (int i = 0; i < ::Teams.Count(); i++) {
+                turn.push_back(::Teams[i]);
+                ids.push_back(::Teams[i]->Fetch_ID());
+            }
+            for (size_t i = 0; i < turn.size(); i++) {
+                int const at = ::Teams.ID(turn[i]);
+                if (at == -1 || ::Teams[at]->Fetch_ID() != ids[i]) continue;
+                ASSERT_EQ(deleted.count(ids[i]), 0u) << "a deleted team ticks";
+                turn[i]->AI();
+            }
+            Process_Deferred_Deletion();
+            unsigned line = unsigned(Frame) * 2654435761u ^ unsigned(::Teams.Count()) << 20;
+            for (int i = 0; i < Technos.Count(); i++) {
+                TechnoClass const* techno = Technos[i];
+                line = line * 31u + unsigned(techno->Strength) + unsigned(Houses.ID(techno->House) + 1) * 7u;
+                line = line * 31u + unsigned(techno->Mission + 1) + unsigned(techno->MissionQueue + 1) * 97u;
+            }
+            lines.push_back(line);
+        }
+        ++ScenarioInit;
+        while (::Teams.Count() > 0) delete ::Teams[::Teams.Count() - 1];
+        for (int i = Buildings.Count() - 1; i >= 0; --i) {
+            delete Buildings[i]->Spotlight;
+            Buildings[i]->Spotlight = nullptr;
+            delete Buildings[i];
+        }
+        for (int i = Infantry.Count() - 1; i >= 0; --i) delete Infantry[i];
+        for (int i = Units.Count() - 1; i >= 0; --i) delete Units[i];
+        while (::Anims.Count() > 0) delete ::Anims[::Anims.Count() - 1];
+        --ScenarioInit;
+        Process_Deferred_Deletion();
+    }
+    int TeamsDeleted = 0;
+};
+
+TEST_F(SeededObjects, ThreeHundredTriggersOverFiveHundredTechnosRunCleanAndAlike) {
+    std::vector<unsigned> first, second;
+    testing::internal::CaptureStderr();
+    Run(77, first);
+    ASSERT_FALSE(HasFatalFailure());
+    Run(77, second);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(first.size(), 1000u);
+    EXPECT_TRUE(first == second) << "two runs differ";
+    // The rows did act: objects died and teams went.
+    EXPECT_GT(Counted<UnitClass>::AllDeaths + Counted<InfantryClass>::AllDeaths +
+                  Counted<BuildingClass>::AllDeaths,
+              0);
+    EXPECT_GT(TeamsDeleted, 0);
+    EXPECT_EQ(Counted<UnitClass>::BlowsOnDead + Counted<InfantryClass>::BlowsOnDead +
+                  Counted<BuildingClass>::BlowsOnDead,
+              0);
+    EXPECT_EQ(Counted<UnitClass>::DestroyedTwice + Counted<InfantryClass>::DestroyedTwice +
+                  Counted<BuildingClass>::DestroyedTwice,
+              0);
 }
 
 } // namespace taction_object_test
