@@ -76,7 +76,8 @@ bool Destroy_Tagged_Pass(TriggerClass const* trigger) {
     bool destroyed = false;
     for (int i = 0; i < Technos.Count();) {
         TechnoClass* const techno = Technos[i];
-        if (techno == nullptr || techno->Strength <= 0 || !Is_Live(techno) || !Is_Tagged(techno, trigger)) {
+        // The tag first: it is what rules out nearly every object, and from the object's first line.
+        if (techno == nullptr || !Is_Tagged(techno, trigger) || techno->Strength <= 0 || !Is_Live(techno)) {
             i++;
             continue;
         }
