@@ -2,9 +2,7 @@
 // split of the same lines with strtok and atoi into flat records: the ratio is the reference's
 // time over ours (the reader's own work, its types, chains and lookups, costs at most 4 times the
 // split). And the logic walk over 1,000 tags of two triggers with three condition events each,
-// beside a plain loop calling the same event tests directly (at most 3 times). And destroy
-// object over 5,000 technos of which 50 carry the trigger's tag, beside a plain loop over the same
-// list testing the same tag (at most 3 times).
+// beside a plain loop calling the same event tests directly (at most 3 times).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -160,6 +158,8 @@ struct Walked {
     }
 };
 
+// Destroy object over 5,000 technos of which 50 carry the trigger's tag, beside a plain loop over
+// the same list testing the same tag (at most 3 times).
 constexpr int DESTROY_TECHNOS = 5000;
 constexpr int DESTROY_TAGGED = 50;
 
