@@ -583,6 +583,28 @@ TEST_F(ObjectActions, SpotlightAndWakeUpSelfDoNotAttachToObjects) {
     for (int number : {52, 81}) EXPECT_EQ(Attaches_To(TActionType(number)), ATTACHES_NONE) << number;
     for (int number : {14, 32, 60, 61, 62, 91, 111})
         EXPECT_EQ(Attaches_To(TActionType(number)), ATTACHES_OBJECT) << number;
+    // A chain of a timed event whose only object action is one of the two is not hooked to objects.
+    TriggerTypeClass* type = Trigger->Class;
+    type->FirstEvent->Event = TEventType(13);
+    for (int number : {52, 81, 14}) {
+        TActionClass* action = new TActionClass;
+        action->Action = TActionType(number);
+        delete type->FirstAction;
+        type->FirstAction = action;
+        EXPECT_EQ((type->Attaches_To() & ATTACHES_OBJECT) != 0, number == 14) << number;
+    }
+    // Both act on their tagged objects all the same.
+    Post->HasSpotlight = true;
+    BuildingClass* tower = Building(Own, 3, 3, Tag);
+    tower->Spotlight = new BuildingLightClass(nullptr);
+    UnitClass* sleeper = Car(Own, 6, 6, Tag);
+    sleeper->Mission = MISSION_SLEEP;
+    EXPECT_TRUE(Act(52, 3));
+    EXPECT_EQ(tower->Spotlight->Behavior, LIGHT_BEHAVIOR_FOLLOW);
+    EXPECT_TRUE(Act(81));
+    EXPECT_EQ(sleeper->MissionQueue, MISSION_GUARD);
+    delete tower->Spotlight;
+    tower->Spotlight = nullptr;
 }
 
 // ---- Seeded worlds ----
