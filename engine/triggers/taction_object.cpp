@@ -75,9 +75,14 @@ bool Has_Powered_Type(TechnoClass const* techno) {
 bool Destroy_Tagged_Pass(TriggerClass const* trigger) {
     bool destroyed = false;
     for (int i = 0; i < Technos.Count();) {
-        TechnoClass* const techno = Technos[i];
-        // The tag first: it is what rules out nearly every object, and from the object's first line.
-        if (techno == nullptr || !Is_Tagged(techno, trigger) || techno->Strength <= 0 || !Is_Live(techno)) {
+        // Untagged objects are nearly all of them: they are skipped in a loop of their own, which
+        // reads only the tag. The list is read afresh after every blow, which may change it.
+        TechnoClass* const* const items = &Technos[0];
+        int const count = Technos.Count();
+        while (i < count && (items[i] == nullptr || items[i]->AttachedTag == nullptr)) i++;
+        if (i >= count) break;
+        TechnoClass* const techno = items[i];
+        if (!Is_Tagged(techno, trigger) || techno->Strength <= 0 || !Is_Live(techno)) {
             i++;
             continue;
         }
