@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "techno/techno.h"
+#include "triggers/taction.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "files/hxini.h"
 #include "files/straw.h"
 #include "foundation/globals.h"
@@ -157,6 +161,83 @@ struct Walked {
     }
 };
 
+// Destroy object over 5,000 technos of which 50 carry the trigger's tag, beside a plain loop over
+// the same list testing the same tag (at most 3 times).
+constexpr int DESTROY_TECHNOS = 5000;
+constexpr int DESTROY_TAGGED = 50;
+
+// A vehicle that falls to any blow at once and leaves nothing behind, so that the bench can raise
+// it again.
+struct Target : UnitClass {
+    using UnitClass::UnitClass;
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool,
+                           HouseClass*) override{
+#else
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool) override {
+#endif
+        damage = Strength;
+    Strength = 0;
+    return RESULT_DESTROYED;
+}
+}; // namespace
+
+// 5,000 live technos, every hundredth carrying the tag of a trigger whose action destroys them.
+struct Destroyed {
+    Destroyed() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        type = new UnitTypeClass("BENCHTANK");
+        trigger_type = new TriggerTypeClass("DESTROYS");
+        trigger = new TriggerClass(trigger_type);
+        tag = new TagClass;
+        tag->Link(trigger);
+        action = new TActionClass;
+        action->Action = TActionType(32);
+        for (int i = 0; i < DESTROY_TECHNOS; i++) {
+            Target* target = new Target(type, nullptr);
+            target->IsAlive = true;
+            target->IsOnMap = true;
+            target->IsInLimbo = false;
+            target->Strength = 100;
+            if (i % (DESTROY_TECHNOS / DESTROY_TAGGED) == 0) {
+                target->AttachedTag = tag;
+                tagged.push_back(target);
+            }
+        }
+    }
+    void Raise() {
+        for (Target* target : tagged) target->Strength = 100;
+    }
+    UnitTypeClass* type;
+    TriggerTypeClass* trigger_type;
+    TriggerClass* trigger;
+    TagClass* tag;
+    TActionClass* action;
+    std::vector<Target*> tagged;
+};
+
+void BM_DestroyTagged(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static Destroyed world;
+    auto ours = [] {
+        world.Raise();
+        benchmark::DoNotOptimize((*world.action)(nullptr, nullptr, world.trigger, CELL_NONE));
+    };
+    auto reference = [] {
+        world.Raise();
+        int found = 0;
+        for (int i = 0; i < Technos.Count(); i++) {
+            TechnoClass* const techno = Technos[i];
+            found +=
+                techno->AttachedTag != nullptr && techno->AttachedTag->Is_Trigger_Attached(world.trigger);
+        }
+        benchmark::DoNotOptimize(found);
+    };
+    bench::Side_By_Side(state, double(DESTROY_TECHNOS), ours, reference, "technos_per_s", 1.0);
+}
+BENCHMARK(BM_DestroyTagged)->Unit(benchmark::kMicrosecond);
+
 void BM_LogicWalk(benchmark::State& state) {
     bench::QuietStderr quiet;
     static Walked world;
@@ -171,7 +252,8 @@ void BM_LogicWalk(benchmark::State& state) {
                 for (TriggerClass* trigger = LogicTags[i]->AttachedTrigger; trigger != nullptr;
                      trigger = trigger->Next) {
                     bool occurred = true;
-                    for (TEventClass* event = trigger->Class->FirstEvent; event != nullptr; event = event->Next)
+                    for (TEventClass* event = trigger->Class->FirstEvent; event != nullptr;
+                         event = event->Next)
                         met += (*event)(sprung, nullptr, nullptr, trigger->Timer, occurred, nullptr);
                 }
             }

@@ -6,5 +6,7 @@ list(APPEND AREA_SOURCES trigline.cpp tevent.cpp taction.cpp trigtype.cpp)
 list(APPEND AREA_SOURCES taction_house.cpp taction_state.cpp)
 # Live triggers, tag types and tags.
 list(APPEND AREA_SOURCES trigger.cpp tagtype.cpp tag.cpp)
+# The actions' effects on objects and teams.
+list(APPEND AREA_SOURCES taction_object.cpp)
 # Compiled alone: suites wrap the actions a live trigger performs at the link.
 set_source_files_properties(trigger.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -633,6 +633,46 @@ bool TActionClass::Perform(HouseClass* house, ObjectClass* object, TriggerClass*
         return TAction_STOP_SOUND_AT(house, object, trigger, cell);
     case 117:
         return TAction_PLAY_INGAME_MOVIE_PAUSE(house, object, trigger, cell);
+    case 4:
+        return TAction_CREATE_TEAM(house, object, trigger, cell);
+    case 5:
+        return TAction_DESTROY_TEAM(house, object, trigger, cell);
+    case 7:
+        return TAction_SPAWN_TEAM(house, object, trigger, cell);
+    case 14:
+        return TAction_CHANGE_HOUSE(house, object, trigger, cell);
+    case 32:
+        return TAction_DESTROY_OBJECT(house, object, trigger, cell);
+    case 36:
+        return TAction_ALL_CHANGE_HOUSE(house, object, trigger, cell);
+    case 52:
+        return TAction_CHANGE_SPOTLIGHT_BEHAVIOR(house, object, trigger, cell);
+    case 60:
+        return TAction_SELL_ATTACHED(house, object, trigger, cell);
+    case 61:
+        return TAction_TURN_OFF_ATTACHED(house, object, trigger, cell);
+    case 62:
+        return TAction_TURN_ON_ATTACHED(house, object, trigger, cell);
+    case 80:
+        return TAction_SPAWN_TEAM_AT_WP(house, object, trigger, cell);
+    case 81:
+        return TAction_WAKEUP_SELF(house, object, trigger, cell);
+    case 82:
+        return TAction_WAKEUP_ALL_SLEEP(house, object, trigger, cell);
+    case 83:
+        return TAction_WAKEUP_ALL_HARMLESS(house, object, trigger, cell);
+    case 84:
+        return TAction_WAKEUP_GROUP(house, object, trigger, cell);
+    case 91:
+        return TAction_GO_BERZERK(house, object, trigger, cell);
+    case 104:
+        return TAction_FLASH_TEAM(house, object, trigger, cell);
+    case 105:
+        return TAction_TALK_BUBBLE(house, object, trigger, cell);
+    case 107:
+        return TAction_CHRONO_IN_TEAM(house, object, trigger, cell);
+    case 111:
+        return TAction_EJECT_OCCUPANTS(house, object, trigger, cell);
 #if TV2_EDITION_QM
     case 119:
         return TAction_DESTROY_ALL_OBJECTS(house, object, trigger, cell);

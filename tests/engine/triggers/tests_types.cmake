@@ -11,3 +11,5 @@ list(APPEND TEST_SOURCES teams_test.cpp)
 list(APPEND TEST_SOURCES team_test.cpp)
 # Team script steps and the building picks.
 list(APPEND TEST_SOURCES teamstep_test.cpp)
+# The actions' effects on objects and teams.
+list(APPEND TEST_SOURCES taction_object_test.cpp)
