@@ -435,6 +435,24 @@ TEST_F(BuildingChoice, ThePowerChecksEdges) {
     EXPECT_EQ(Own->BuildStructure, Index(second_yard));
 }
 
+// The house's own turn asks for the choices on the frames whose number is divisible by 8, frame 0
+// included: the first building is chosen on the first of them.
+TEST_F(BuildingChoice, TheTurnChoosesTheFirstBuildingOnFrameZero) {
+    Plan(Index(Plant));
+    ASSERT_FALSE(Own->IsHuman);
+    ASSERT_FALSE(Own->PlayerControl);
+    Frame = 0;
+    Own->AI();
+    EXPECT_EQ(Own->BuildStructure, Index(Plant));
+    Own->BuildStructure = -1;
+    for (Frame = 1; Frame < 8; Frame++) Own->AI();
+    EXPECT_EQ(Own->BuildStructure, -1) << "frames 1 to 7";
+    Frame = 8;
+    Own->AI();
+    EXPECT_EQ(Own->BuildStructure, Index(Plant));
+    Frame = 0;
+}
+
 TEST_F(BuildingChoice, NothingIsChosenWithAChoicePendingOrWithoutAYard) {
     Plan(Index(Plant));
     Own->BuildStructure = Index(Yard);
