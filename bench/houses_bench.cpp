@@ -311,9 +311,6 @@ void BM_House_Turns(benchmark::State& state) {
     bench::Side_By_Side(
         state, double(TurnWorld::HOUSES * TurnWorld::BUILDINGS),
         [&world, recount] {
-            // The computer player's stand-ins note their calls; the notes are not the turn's work.
-            ExpertAICalls.Reset_Active();
-            ProductionChoiceCalls.Reset_Active();
             for (HouseClass* house : world.All) {
                 house->IsPowerRecalcNeeded = recount;
                 for (int i = 0; i < house->AngerNodes.Count(); i++) house->AngerNodes[i].Anger = 3;
