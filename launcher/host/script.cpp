@@ -397,17 +397,17 @@ void script_sort(std::vector<Scripted>& list, size_t first) {
     for (size_t i = first + 1; i < list.size() && ordered; ++i) ordered = list[i - 1].frame <= list[i].frame;
     if (ordered) return;
     const size_t n = list.size() - first;
-    auto key = [&](uint32_t position) {
-        return static_cast<uint32_t>(list[first + position].frame) ^ 0x80000000u;
-    };
+    // The keys side by side: the passes read them twice each, the events once.
+    std::vector<uint32_t> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = static_cast<uint32_t>(list[first + i].frame) ^ 0x80000000u;
     std::vector<uint32_t> order(n), spare(n);
     for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
     std::vector<uint32_t> counts(65537);
     for (int shift = 0; shift < 32; shift += 16) {
         std::fill(counts.begin(), counts.end(), 0u);
-        for (const uint32_t p : order) ++counts[((key(p) >> shift) & 0xFFFFu) + 1];
+        for (const uint32_t p : order) ++counts[((keys[p] >> shift) & 0xFFFFu) + 1];
         for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
-        for (const uint32_t p : order) spare[counts[(key(p) >> shift) & 0xFFFFu]++] = p;
+        for (const uint32_t p : order) spare[counts[(keys[p] >> shift) & 0xFFFFu]++] = p;
         order.swap(spare);
     }
     std::vector<Scripted> sorted;
