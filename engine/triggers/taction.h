@@ -234,6 +234,16 @@ public:
 // none cell).
 ObjectClass* Coord_Object(Coord const& coord);
 
+// What the actions' files share: the cell of a waypoint number (the none cell for an unset one or
+// a number outside the table) and, in the expansion, the last techno type of exactly that name.
+class TechnoTypeClass;
+namespace taction_shared {
+Cell Waypoint_Cell(int waypoint);
+#if TV2_EDITION_QM
+TechnoTypeClass* Techno_Type_Named(char const* name);
+#endif
+} // namespace taction_shared
+
 extern GUID CLSID_ActionClass;
 extern DynamicVectorClass<TActionClass*> Actions;
 

@@ -32,12 +32,6 @@ SuperClass* Super_At(HouseClass* house, int index) {
     return house->Supers[index];
 }
 
-// The cell of the action's waypoint; the none cell for an unset one or a number outside the table.
-Cell Waypoint_Cell(int waypoint) {
-    if (Scen == nullptr || waypoint < 0 || waypoint >= ScenarioClass::WAYPOINT_COUNT) return CELL_NONE;
-    return Scen->Get_Waypoint_Cell(waypoint);
-}
-
 // The player's house sees the granted weapon on its sidebar.
 void Show_Granted(HouseClass* house, int index) {
     if (house == nullptr || house != PlayerPtr) return;
@@ -45,8 +39,16 @@ void Show_Granted(HouseClass* house, int index) {
     Map.Flag_Tab_To_Redraw(SidebarClass::Which_Tab(RTTI_SPECIAL, index));
 }
 
+} // namespace taction_house_steps
+
+namespace taction_shared {
+
+Cell Waypoint_Cell(int waypoint) {
+    if (Scen == nullptr || waypoint < 0 || waypoint >= ScenarioClass::WAYPOINT_COUNT) return CELL_NONE;
+    return Scen->Get_Waypoint_Cell(waypoint);
+}
+
 #if TV2_EDITION_QM
-// The last techno type whose name is exactly the text; null for none.
 TechnoTypeClass* Techno_Type_Named(char const* name) {
     for (int i = TechnoTypes.Count() - 1; i >= 0; i--) {
         TechnoTypeClass* const type = TechnoTypes[i];
@@ -56,11 +58,11 @@ TechnoTypeClass* Techno_Type_Named(char const* name) {
 }
 #endif
 
-} // namespace taction_house_steps
+} // namespace taction_shared
 
 using taction_house_steps::Named_House;
 using taction_house_steps::Super_At;
-using taction_house_steps::Waypoint_Cell;
+using taction_shared::Waypoint_Cell;
 
 bool TActionClass::TAction_BEGIN_PRODUCTION(HouseClass*, ObjectClass*, TriggerClass* trigger, Cell const&) {
     HouseClass* const house = Named_House(trigger, Value);
@@ -209,8 +211,7 @@ bool TActionClass::TAction_FULL_SPECIAL(HouseClass* house, ObjectClass*, Trigger
 bool TActionClass::TAction_SET_TECH_LEVEL(HouseClass* house, ObjectClass*, TriggerClass*, Cell const&) {
 #if TV2_EDITION_QM
     (void)house;
-    if (TechnoTypeClass* const type = taction_house_steps::Techno_Type_Named(TypeName))
-        type->TechLevel = Value;
+    if (TechnoTypeClass* const type = taction_shared::Techno_Type_Named(TypeName)) type->TechLevel = Value;
     for (int i = 0; i < Houses.Count(); i++)
         if (Houses[i] != nullptr) Houses[i]->IsRecalcNeeded = true;
 #else

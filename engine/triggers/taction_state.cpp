@@ -109,22 +109,6 @@ Coord Waypoint_Coord(int waypoint) {
     return Scen->Get_Waypoint_Coord(waypoint);
 }
 
-// The cell of a waypoint number; the none cell outside the table.
-Cell Waypoint_Cell(int waypoint) {
-    if (Scen == nullptr || waypoint < 0 || waypoint >= ScenarioClass::WAYPOINT_COUNT) return CELL_NONE;
-    return Scen->Get_Waypoint_Cell(waypoint);
-}
-
-#if TV2_EDITION_QM
-TechnoTypeClass* Techno_Type_Named(char const* name) {
-    for (int i = TechnoTypes.Count() - 1; i >= 0; i--) {
-        TechnoTypeClass* const type = TechnoTypes[i];
-        if (type != nullptr && std::strcmp(type->ID_Name(), name) == 0) return type;
-    }
-    return nullptr;
-}
-#endif
-
 } // namespace taction_state_steps
 
 using taction_state_steps::Clamp_Frames;
@@ -408,7 +392,7 @@ bool TActionClass::TAction_PLAY_SPEECH(HouseClass*, ObjectClass*, TriggerClass*,
 }
 
 bool TActionClass::TAction_RADAR_EVENT(HouseClass*, ObjectClass*, TriggerClass*, Cell const&) {
-    return Submit_Radar_Event(RadarEventType(Value), taction_state_steps::Waypoint_Cell(Waypoint));
+    return Submit_Radar_Event(RadarEventType(Value), taction_shared::Waypoint_Cell(Waypoint));
 }
 
 bool TActionClass::TAction_LOCK_INPUT(HouseClass*, ObjectClass*, TriggerClass*, Cell const&) {
@@ -447,7 +431,7 @@ bool TActionClass::TAction_SWITCH_TAB(HouseClass*, ObjectClass*, TriggerClass*, 
 
 bool TActionClass::TAction_FLASH_CAMEO(HouseClass*, ObjectClass*, TriggerClass*, Cell const&) {
 #if TV2_EDITION_QM
-    TechnoTypeClass* const type = taction_state_steps::Techno_Type_Named(TypeName);
+    TechnoTypeClass* const type = taction_shared::Techno_Type_Named(TypeName);
     if (type == nullptr) return false;
     Map.Flash_Cameo(type, Value);
 #else

@@ -11,23 +11,13 @@
 #include "save/register.h"
 #include "save/swizzle.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fuzz/fuzz_chain.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
 
 void Prepare() {
-    static bool const made = [] {
-        static DWORD cookie = 0;
-        Register_Class_Factory<CellClass>(CLSID_CellClass, &cookie);
-        Map.One_Time();
-        std::atexit([] {
-            Map.Empty_Loaded_Map();
-            CoRevokeClassObject(cookie);
-        });
-        Scen = new ScenarioClass;
-        return true;
-    }();
-    (void)made;
+    Prepare_Chain_Map();
 }
 
 // A small map with its zones, a tagged cell and a few display fields, the command bar open or
