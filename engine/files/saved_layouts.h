@@ -84,6 +84,7 @@
 #include "triggers/script.h"
 #include "triggers/tagtype.h"
 #include "triggers/taskforc.h"
+#include "triggers/team.h"
 #include "triggers/teamtype.h"
 #include "triggers/trigger.h"
 #include "triggers/trigtype.h"
@@ -243,6 +244,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(TagClass),
     sizeof(TaskForceClass),
     sizeof(TeamTypeClass),
+    sizeof(TeamClass),
     sizeof(ScriptTypeClass),
     sizeof(ScriptClass),
     sizeof(DriveLocomotionClass),

@@ -210,11 +210,11 @@ void LogicClass::AI() {
     DynamicVectorClass<int> ids;
     for (int i = 0; i < Teams.Count(); i++) {
         teams.Add(Teams[i]);
-        ids.Add(Teams[i]->Fetch_ID());
+        ids.Add(Teams[i]->Fetch_Serial());
     }
     for (int i = 0; i < teams.Count(); i++) {
         int const at = Teams.ID(teams[i]);
-        if (at == -1 || Teams[at]->Fetch_ID() != ids[i]) continue;
+        if (at == -1 || Teams[at]->Fetch_Serial() != ids[i]) continue;
         teams[i]->AI();
     }
 

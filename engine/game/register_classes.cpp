@@ -71,6 +71,7 @@
 #include "save/register.h"
 #include "triggers/script.h"
 #include "triggers/taskforc.h"
+#include "triggers/team.h"
 #include "triggers/teamtype.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
@@ -215,6 +216,10 @@ template <> struct TClassFactoryMake<IsometricTileTypeClass> {
 template <> struct TClassFactoryMake<ScriptClass> {
     static ScriptClass* Make() { return new (std::nothrow) ScriptClass(nullptr); }
 };
+// A loaded team is listed and told of what goes, as a made one is.
+template <> struct TClassFactoryMake<TeamClass> {
+    static TeamClass* Make() { return new (std::nothrow) TeamClass(nullptr, nullptr, nullptr); }
+};
 template <> struct TClassFactoryMake<HouseClass> {
     static HouseClass* Make() { return new (std::nothrow) HouseClass(nullptr); }
 };
@@ -277,7 +282,7 @@ ClassRow const Rows[] = {
     {"ScriptTypeClass", &CLSID_ScriptTypeClass, Register<ScriptTypeClass>},
     {"TagClass", &CLSID_TagClass, Register<TagClass>},
     {"TagTypeClass", &CLSID_TagTypeClass, Register<TagTypeClass>},
-    {"TeamClass", &CLSID_TeamClass, nullptr},
+    {"TeamClass", &CLSID_TeamClass, Register<TeamClass>},
     {"TeamTypeClass", &CLSID_TeamTypeClass, Register<TeamTypeClass>},
     {"TaskForceClass", &CLSID_TaskForceClass, Register<TaskForceClass>},
     {"UnitTypeClass", &CLSID_UnitTypeClass, Register<UnitTypeClass>},

@@ -24,6 +24,10 @@
 #include "units/unit.h"
 #include "locomotion/loco.h"
 #include "combat/weapon.h"
+#include "files/crc.h"
+#include "objects/tracker.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
 
 #include <cstdint>
 
@@ -69,14 +73,19 @@ int Flat_Distance(Coord const& a, Coord const& b) {
 } // namespace
 
 TeamClass::TeamClass() : GuardTimer(0), SuspendTimer(0) {
-    ID = Next_Team_ID++;
+    Serial = Next_Team_ID++;
 }
 
 TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
     : Class(type), House(house), Spare(spare), GuardTimer(0), SuspendTimer(0) {
-    ID = Next_Team_ID++;
+    Create_ID();
+    Serial = Next_Team_ID++;
     CreationFrame = Frame;
     Teams.Add(this);
+    AbstractTypePtrTracker.Add(this);
+    TagPtrTracker.Add(this);
+    ObjectPtrTracker.Add(this);
+    NeuronPtrTracker.Add(this);
     if (type == nullptr) return;
     if (house != nullptr && type->IsBaseDefense) house->BaseDefenseTeamCount++;
     TeamTypeClass* const own = const_cast<TeamTypeClass*>(type);
@@ -112,6 +121,10 @@ TeamClass::~TeamClass() {
         }
     }
     delete Script;
+    Script = nullptr;
+    Detach_This_From_All(this, true);
+    for (TrackerClass* list : {&AbstractTypePtrTracker, &TagPtrTracker, &ObjectPtrTracker, &NeuronPtrTracker})
+        Leave_List(*list, static_cast<AbstractClass const*>(this));
     Teams.Delete(this);
     if (IsOwnsType) delete const_cast<TeamTypeClass*>(Class);
 }
@@ -615,6 +628,11 @@ void TeamClass::AI() {
 
 void TeamClass::Detach(AbstractClass const* thing, bool) {
     if (thing == nullptr) return;
+    if (Tag != nullptr && static_cast<AbstractClass const*>(Tag) == thing) Tag = nullptr;
+    if (House != nullptr && static_cast<AbstractClass const*>(House) == thing) House = nullptr;
+    if (Script != nullptr && static_cast<AbstractClass const*>(Script) == thing) Script = nullptr;
+    if (Spare == static_cast<void const*>(thing)) Spare = nullptr;
+    if (Class != nullptr && static_cast<AbstractClass const*>(Class) == thing) Class = nullptr;
     if (Target == thing) Target = nullptr;
     if (ArchiveTarget == thing) ArchiveTarget = nullptr;
     if (Zone == thing) Zone = nullptr;
@@ -623,6 +641,76 @@ void TeamClass::Detach(AbstractClass const* thing, bool) {
     // A member on its way out is not sent to idle.
     if (thing->Is_Foot_Kind() && Is_A_Member(thing))
         Remove(static_cast<FootClass*>(const_cast<AbstractClass*>(thing)), -1, true);
+}
+
+HRESULT TeamClass::GetClassID(CLSID* clsid) {
+    return Give_Class_ID(clsid, CLSID_TeamClass);
+}
+
+RTTIType TeamClass::Fetch_RTTI() const {
+    return RTTI_TEAM;
+}
+
+int TeamClass::Fetch_Object_Size() const {
+    return int(sizeof(TeamClass));
+}
+
+void TeamClass::Compute_CRC(CRCEngine& crc) const {
+    AbstractClass::Compute_CRC(crc);
+    crc(Class != nullptr ? Class->Fetch_ID() : 0);
+    crc(House != nullptr ? House->Fetch_ID() : 0);
+    if (ClosestMember != nullptr) crc(ClosestMember->Fetch_ID());
+    crc(Total);
+    crc(Risk);
+    if (Member != nullptr) crc(Member->Fetch_ID());
+    crc(int(GuardTimer.Value()));
+    crc(int(SuspendTimer.Value()));
+    if (Tag != nullptr) crc(Tag->Fetch_ID());
+    // The flags from forced active on, as they are declared: the expansion's restart-step flag
+    // lies between the step-done flag and the leaving-map flag.
+    bool const flags[] = {
+        IsForcedActive,
+        IsActivated,
+        IsFullStrength,
+        IsUnderStrength,
+        IsRegrouping,
+        IsLagging,
+        IsAltered,
+        JustAltered,
+        IsInAction,
+        IsNextMission,
+#if TV2_EDITION_QM
+        IsRestartStep,
+#endif
+        IsLeavingMap,
+        IsSuspended,
+    };
+    for (bool const flag : flags) crc(flag);
+    crc(Quantity, int(sizeof Quantity));
+}
+
+HRESULT TeamClass::Save(IStream* stream, BOOL clear_dirty) {
+    HRESULT const result = AbstractClass::Save(stream, clear_dirty);
+    return FAILED(result) ? result : S_OK;
+}
+
+HRESULT TeamClass::Load(IStream* stream) {
+    SwizzleLoadScope scope;
+    HRESULT const result = AbstractClass::Load(stream);
+    if (FAILED(result)) return result;
+    Serial = Next_Team_ID++;
+    Swizzle_Saved_Pointer(this, reinterpret_cast<void**>(const_cast<TeamTypeClass**>(&Class)));
+    Swizzle_Saved(this, Script);
+    Swizzle_Saved(this, House);
+    Swizzle_Saved(this, Tag);
+    Swizzle_Saved(this, Member);
+    Swizzle_Saved(this, ClosestMember);
+    Swizzle_Saved(this, ArchiveTarget);
+    Swizzle_Saved(this, Zone);
+    Swizzle_Saved(this, Target);
+    Swizzle_Saved(this, ScoutedHouse);
+    Swizzle_Saved(this, Spare);
+    return scope.Keep(S_OK);
 }
 
 void TeamClass::Detach_All(AbstractClass const* thing, bool all) {

@@ -4,6 +4,7 @@
 
 #include "foundation/timer.h"
 #include "foundation/vector.h"
+#include "objects/abstract.h"
 
 class AbstractClass;
 class BuildingClass;
@@ -26,20 +27,28 @@ enum TargetPropertyType : int {
     PROPERTY_FARTHEST = 3,
 };
 
-class TeamClass {
+class TeamClass : public AbstractClass {
 public:
     enum { MAX_LINES = 6 };
 
     // The tests' bare team: unlisted, of no type.
     TeamClass();
-    // Listed in Teams with its type's script and tag; `spare` is kept for the callers that pass it.
+    // Listed in Teams and the listener lists, with its type's script and tag; `spare` is kept for
+    // the callers that pass it.
     TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare);
     // Reports to the AI triggers, lets every member go and leaves Teams.
-    ~TeamClass();
+    ~TeamClass() override;
     TeamClass(TeamClass const&) = delete;
     TeamClass& operator=(TeamClass const&) = delete;
 
-    void AI();
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
+    RTTIType Fetch_RTTI() const override;
+    int Fetch_Object_Size() const override;
+    void Compute_CRC(CRCEngine& crc) const override;
+
+    void AI() override;
     // A task-force line is an aircraft type that carries passengers.
     bool Has_Air_Transport() const;
     // Whether the unit may join; `line` gets the task-force line it counts against (the number
@@ -66,7 +75,8 @@ public:
     int Stray_Distance() const;
     // The members look for targets again, the limit of their scans lifted.
     void Scan_Limit();
-    int Fetch_ID() const { return ID; }
+    // This very team, for the walks that outlive a deletion: no two teams of a run share it.
+    int Fetch_Serial() const { return Serial; }
     // A member was hurt; the team may gather around it or turn on the attacker.
     void Took_Damage(FootClass* member, ResultType result, TechnoClass* source);
     bool Is_Leaving_Map() const;
@@ -81,8 +91,9 @@ public:
     bool Is_A_Member(void const* object) const;
     // The members blink for the frames.
     void Flash(int count);
-    // Something leaves the game: the team lets go of it as target, destination, centre or member.
-    void Detach(AbstractClass const* thing, bool all);
+    // Something leaves the game: the team lets go of it as type, house, script, tag, target,
+    // destination, centre or member.
+    void Detach(AbstractClass const* thing, bool all) override;
     // Every team lets go of it.
     static void Detach_All(AbstractClass const* thing, bool all);
     // The team's target changes; members chasing the old one stand down.
@@ -164,7 +175,8 @@ public:
     void TMission_GARRISON_STRUCTURE(TeamMissionClass* mission);
 #endif
 
-    int ID = 0;
+    // Not saved in meaning: a loaded team takes a new one.
+    int Serial = 0;
     TeamTypeClass const* Class = nullptr;
     ScriptClass* Script = nullptr;
     HouseClass* House = nullptr;
@@ -231,6 +243,8 @@ constexpr int TEAM_MISSION_LAST = 64;
 constexpr int TEAM_MISSION_LAST = 58;
 #endif
 
+extern GUID CLSID_TeamClass;
+
 // The kind of argument a step number takes; 0 for none and for numbers outside the table.
 int TeamMission_Needs(int mission);
 
@@ -242,3 +256,5 @@ BuildingClass* Pick_Building_With_Property(BuildingTypeClass const* type, HouseC
 BuildingClass* Pick_Own_Building_With_Property(BuildingTypeClass const* type, HouseClass* house,
                                                FootClass* object, TargetPropertyType property,
                                                bool only_house);
+
+TV2_ORIGINAL_NAME(TeamClass, "TeamClass");

@@ -46,6 +46,7 @@
 #include "files/ini.h"
 #include "files/ramfile.h"
 #include "foundation/globals.h"
+#include "objects/tracker.h"
 #include "foundation/strtable.h"
 #include "game/campaign.h"
 #include "game/register_classes.h"
@@ -93,6 +94,7 @@
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
 #include "triggers/taskforc.h"
+#include "triggers/team.h"
 #include "triggers/teamtype.h"
 #include "triggers/trigger.h"
 #include "triggers/trigtype.h"
@@ -372,7 +374,7 @@ Row const ROWS[] = {
     {34, "TagClass", "{54F6E432-09ED-11D2-ACA5-006008055BB5}", BOTH, Made<TagClass>, Count_Of<Tags>},
     {35, "TagTypeClass", "{54F6E433-09ED-11D2-ACA5-006008055BB5}", BOTH, Made<TagTypeClass>,
      Count_Of<TagTypes>},
-    {36, "TeamClass", "{0E272DCF-9C0F-11D1-B709-00A024DDAFD1}", BOTH, nullptr, nullptr},
+    {36, "TeamClass", "{0E272DCF-9C0F-11D1-B709-00A024DDAFD1}", BOTH, Made<TeamClass>, Count_Of<Teams>},
     {37, "TeamTypeClass", "{D1DBA64E-0778-11D2-ACA5-006008055BB5}", BOTH, Made<TeamTypeClass>,
      Count_Of<TeamTypes>},
     {38, "TaskForceClass", "{61DE341E-0774-11D2-ACA5-006008055BB5}", BOTH, Made<TaskForceClass>,
@@ -562,15 +564,14 @@ TEST_F(Registered, TheCipherIsThereSoNothingIsShownAndEveryBuiltClassGetsACookie
     // The server entries were written on the way.
     EXPECT_EQ(Default_Value("BK.Palemoor\\CurVer"), "BK.Palemoor.1");
     EXPECT_NE(dwRegisterPalemoor, 0u);
-    // The classes still to come are named once, in one line, in table order.
-    EXPECT_NE(log.find("startup: no factory yet for the classes not built:" + Unbuilt_Names() + "\n"),
-              std::string::npos)
-        << log;
-    // One more for the identifiers only the executable gives and our tables do not hold.
+    // Every class of the table is built: no line names classes still to come.
+    EXPECT_EQ(Unbuilt_Names(), "");
+    EXPECT_EQ(log.find("startup: no factory yet"), std::string::npos) << log;
+    // One line for the identifiers only the executable gives and our tables do not hold.
     size_t lines = 0;
     for (size_t at = log.find("startup: "); at != std::string::npos; at = log.find("startup: ", at + 1))
         ++lines;
-    EXPECT_EQ(lines, 2u) << log;
+    EXPECT_EQ(lines, 1u) << log;
     EXPECT_NE(log.find("did not give: RocketLocomotionClass ShipLocomotionClass\n"), std::string::npos)
         << log;
 }
@@ -634,10 +635,23 @@ TEST_F(Registered, NoClassIsAggregatableAndEveryBuiltOneIsFound) {
             << name;
         EXPECT_EQ(out, nullptr) << name;
     }
-    // A class whose row is not built is not registered.
-    void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CoCreateInstance(CLSID_TeamClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out),
-              REGDB_E_CLASSNOTREG);
+    // The team made for a load is listed, of no type and house, and listens for what goes.
+    void* out = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_TeamClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), S_OK);
+    TeamClass* const team = dynamic_cast<TeamClass*>(static_cast<IUnknown*>(out));
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(Teams.ID(team), Teams.Count() - 1);
+    EXPECT_EQ(team->Class, nullptr);
+    EXPECT_EQ(team->House, nullptr);
+    EXPECT_EQ(team->Script, nullptr);
+    EXPECT_EQ(team->Fetch_RTTI(), RTTI_TEAM);
+    EXPECT_GE(ObjectPtrTracker.ID(team), 0);
+    EXPECT_GE(AbstractTypePtrTracker.ID(team), 0);
+    EXPECT_GE(TagPtrTracker.ID(team), 0);
+    EXPECT_GE(NeuronPtrTracker.ID(team), 0);
+    delete team;
+    EXPECT_EQ(Teams.ID(team), -1);
+    EXPECT_EQ(ObjectPtrTracker.ID(team), -1);
 }
 
 TEST_F(Registered, ALocomotorFromTheIdentifierItsTypeNames) {

@@ -3,11 +3,21 @@
 // disbanding and script turn.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "combat/weapon.h"
+#include "files/crc.h"
+#include "map/map.h"
+#include "save/swizzle.h"
 #include "foundation/timer.h"
 #include "session/session.h"
 #include "tests/engine/triggers/trigger_world.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/memory_stream.h"
 #include "triggers/script.h"
 #include "triggers/tag.h"
 #include "triggers/taskforc.h"
@@ -481,6 +491,178 @@ TEST_F(Team, StragglersAreSentToTheCentreUnlessTheStepRelaxesTheStray) {
         --ScenarioInit;
         for (int i = Units.Count() - 1; i >= 0; --i) delete Units[i];
     }
+}
+
+unsigned Team_CRC(TeamClass const* team) {
+    CRCEngine crc;
+    team->Compute_CRC(crc);
+    return crc.Value();
+}
+
+// Every saved field but the serial, pointers as addresses.
+std::string Fields(TeamClass const* t) {
+    std::ostringstream out;
+    for (void const* p : {static_cast<void const*>(t->Class), static_cast<void const*>(t->Script),
+                          static_cast<void const*>(t->House), static_cast<void const*>(t->ScoutedHouse),
+                          static_cast<void const*>(t->Zone), static_cast<void const*>(t->ClosestMember),
+                          static_cast<void const*>(t->Target), static_cast<void const*>(t->ArchiveTarget),
+                          static_cast<void const*>(t->Spare), static_cast<void const*>(t->Member),
+                          static_cast<void const*>(t->Tag)})
+        out << p << ' ';
+    out << t->Fetch_ID() << ' ' << t->Total << ' ' << t->Risk << ' ' << t->CreationFrame << ' '
+        << t->GuardTimer.Value() << ' ' << t->SuspendTimer.Value() << ' ';
+    for (bool const f :
+         {t->IsOwnsType, t->IsUnderAttack, t->IsSlowGuard, t->IsForcedActive, t->IsActivated,
+          t->IsFullStrength, t->IsUnderStrength, t->IsRegrouping, t->IsLagging, t->IsAltered, t->JustAltered,
+          t->IsInAction, t->IsNextMission, t->IsLeavingMap, t->IsSuspended, t->IsSuccess})
+        out << f;
+    for (int q : t->Quantity) out << ' ' << q;
+    return out.str();
+}
+
+// A loaded team shares the original's script and members: it lets go of them before it goes.
+void Drop_Loaded(TeamClass* team) {
+    team->Script = nullptr;
+    team->Member = nullptr;
+    team->Class = nullptr;
+    team->Tag = nullptr;
+    ++ScenarioInit;
+    delete team;
+    --ScenarioInit;
+}
+
+TEST_F(Team, SavedAndLoadedInEveryStateTheFieldsAndChecksumsAreEqual) {
+    Frame = 10;
+    // Suspended by an attack on the base, before the others are made.
+    TeamTypeClass* low = Type("TTSUSPEND", 2);
+    low->Priority = 1;
+    TeamClass* suspended = new TeamClass(low, Own, nullptr);
+    ASSERT_TRUE(suspended->AddMember(Car(), false));
+    ::Rule->SuspendDelay = 2.0;
+    TeamClass::Suspend_Teams(5, Own);
+    // Gathering: one of three.
+    TeamClass* gathering = new TeamClass(Type("TTGATHER", 3), Own, nullptr);
+    ASSERT_TRUE(gathering->AddMember(Car(), false));
+    gathering->AI();
+    gathering->GuardTimer = 300;
+    gathering->Zone = &Map[Cell{short(5), short(5)}];
+    // In action on its first step, heading for a cell.
+    TeamClass* acting = new TeamClass(Type("TTACT", 1, 0, 2), Own, nullptr);
+    ASSERT_TRUE(acting->AddMember(Car(), false));
+    acting->AI();
+    acting->AI();
+    acting->Assign_Mission_Target(&Map[Cell{short(9), short(9)}]);
+    // Hit while gathering: regrouping and under attack.
+    TeamClass* regrouping = new TeamClass(Type("TTREGROUP", 2, 1), Own, nullptr);
+    ASSERT_TRUE(regrouping->AddMember(Car(), false));
+    ASSERT_TRUE(regrouping->AddMember(Soldier(), false));
+    regrouping->Took_Damage(regrouping->Member, ResultType(1), Car(Houses[1]));
+    Frame = 40;
+    TeamClass* const originals[] = {gathering, acting, regrouping, suspended};
+    EXPECT_FALSE(gathering->IsInAction);
+    EXPECT_TRUE(acting->IsInAction);
+    EXPECT_EQ(acting->Target, static_cast<AbstractClass*>(&Map[Cell{short(9), short(9)}]));
+    EXPECT_TRUE(regrouping->IsRegrouping && regrouping->IsUnderAttack);
+    EXPECT_TRUE(suspended->IsSuspended);
+    EXPECT_EQ(suspended->SuspendTimer.Value(), 1800 - 30);
+
+    std::vector<unsigned> crcs;
+    std::vector<std::string> fields;
+    tv2test::MemoryStream stream;
+    for (TeamClass* team : originals) {
+        crcs.push_back(Team_CRC(team));
+        fields.push_back(Fields(team));
+        ASSERT_EQ(team->Save(&stream, FALSE), S_OK);
+    }
+
+    for (bool announced : {true, false}) {
+        SCOPED_TRACE(announced);
+        Swizzler.Requests.Clear();
+        Swizzler.Registrations.Clear();
+        // The things the teams name stay where they are; unannounced, each comes back null.
+        if (announced) {
+            for (TeamClass* team : originals) {
+                for (AbstractClass* thing :
+                     {static_cast<AbstractClass*>(const_cast<TeamTypeClass*>(team->Class)),
+                      static_cast<AbstractClass*>(team->Script), static_cast<AbstractClass*>(team->House),
+                      team->Zone, static_cast<AbstractClass*>(team->ClosestMember), team->Target,
+                      team->ArchiveTarget, static_cast<AbstractClass*>(team->Member)})
+                    if (thing != nullptr) Swizzler.Here_I_Am(LONGLONG(uintptr_t(thing)), thing);
+            }
+        }
+        tv2test::MemoryStream in(stream.bytes());
+        std::vector<TeamClass*> loaded;
+        for (size_t i = 0; i < 4; i++) {
+            loaded.push_back(new TeamClass(nullptr, nullptr, nullptr));
+            ASSERT_EQ(loaded.back()->Load(&in), S_OK) << i;
+        }
+        EXPECT_EQ(in.position(), stream.bytes().size());
+        Swizzler.Process_Tables();
+        for (size_t i = 0; i < 4; i++) {
+            SCOPED_TRACE(i);
+            TeamClass* const team = loaded[i];
+            EXPECT_NE(team->Fetch_Serial(), originals[i]->Fetch_Serial()) << "a team of its own";
+            if (announced) {
+                EXPECT_EQ(Fields(team), fields[i]);
+                EXPECT_EQ(Team_CRC(team), crcs[i]);
+            } else {
+                for (void const* p :
+                     {static_cast<void const*>(team->Class), static_cast<void const*>(team->Script),
+                      static_cast<void const*>(team->House), static_cast<void const*>(team->Zone),
+                      static_cast<void const*>(team->Target), static_cast<void const*>(team->ArchiveTarget),
+                      static_cast<void const*>(team->Member)})
+                    EXPECT_EQ(p, nullptr);
+                EXPECT_EQ(team->Total, originals[i]->Total);
+            }
+            CLSID id;
+            EXPECT_EQ(team->GetClassID(&id), S_OK);
+            EXPECT_EQ(std::memcmp(&id, &CLSID_TeamClass, sizeof id), 0);
+            EXPECT_EQ(team->GetClassID(nullptr), E_POINTER);
+        }
+        for (TeamClass* team : loaded) Drop_Loaded(team);
+    }
+    // The run goes on from the originals, which the loads did not touch.
+    EXPECT_EQ(Team_CRC(acting), crcs[1]);
+    EXPECT_EQ(::Teams.Count(), 4);
+}
+
+TEST_F(Team, TheChecksumFollowsTheStateAndWhatGoesIsLetGo) {
+    TeamTypeClass* type = Type("TTCRC", 2);
+    TeamClass* team = new TeamClass(type, Own, nullptr);
+    unsigned const empty = Team_CRC(team);
+    UnitClass* car = Car();
+    ASSERT_TRUE(team->AddMember(car, false));
+    unsigned const one = Team_CRC(team);
+    EXPECT_NE(one, empty);
+    team->IsSuspended = true;
+    EXPECT_NE(Team_CRC(team), one) << "the suspended flag counts";
+    team->IsSuspended = false;
+    team->IsSuccess = true;
+    EXPECT_EQ(Team_CRC(team), one) << "the success flag does not";
+    team->IsSuccess = false;
+    team->Quantity[5] = 1;
+    EXPECT_NE(Team_CRC(team), one) << "every quantity counts";
+    team->Quantity[5] = 0;
+    EXPECT_EQ(team->Fetch_RTTI(), RTTI_TEAM);
+    EXPECT_EQ(team->Fetch_Object_Size(), int(sizeof(TeamClass)));
+
+    // The house, the script and the type go: the team lets go of each; without them its next
+    // tick disbands it.
+    team->Target = car;
+    delete car;
+    EXPECT_EQ(team->Target, nullptr);
+    EXPECT_EQ(team->Member, nullptr);
+    EXPECT_EQ(team->Total, 0);
+    ScriptClass* const script = team->Script;
+    team->Detach(script, true);
+    EXPECT_EQ(team->Script, nullptr);
+    delete script;
+    team->Detach(type, true);
+    EXPECT_EQ(team->Class, nullptr);
+    team->Detach(Own, true);
+    EXPECT_EQ(team->House, nullptr);
+    team->AI();
+    EXPECT_EQ(::Teams.Count(), 0);
 }
 
 } // namespace team_test

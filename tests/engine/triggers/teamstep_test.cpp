@@ -634,13 +634,13 @@ struct Seeded : Steps {
                 members.push_back(car);
             }
             TeamClass* team = Acting(steps, members, "TTSEED");
-            int const team_id = team->ID;
-            for (int tick = 0; tick < ticks && Alive(team) && team->ID == team_id; tick++) {
+            int const team_id = team->Fetch_Serial();
+            for (int tick = 0; tick < ticks && Alive(team) && team->Fetch_Serial() == team_id; tick++) {
                 bool const turn = team->IsInAction && !team->IsRegrouping && !team->IsUnderStrength &&
                                   team->Member != nullptr;
                 team->AI();
                 ++Frame;
-                if (!Alive(team) || team->ID != team_id) break;
+                if (!Alive(team) || team->Fetch_Serial() != team_id) break;
                 int const at = team->Script->CurrentMission;
                 TeamMissionClass const step = team->Script->Get_Current_Mission();
                 ASSERT_GE(at, -2) << "a jump to line 0 or below rests at -2";
