@@ -293,9 +293,13 @@ TActionClass::TActionClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
 
 TActionClass::~TActionClass() {
     if (TriggerChainsLeaving == 0) Detach_This_From_All(this, true);
-    Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
-    Leave_List(EventActionPtrTracker, static_cast<AbstractClass const*>(this));
-    Leave_List(Actions, this);
+    // All of them dying at once have left the lists already; a search for each that is not there
+    // would walk lists of thousands as many times.
+    if (TriggerChainsLeaving < 2) {
+        Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
+        Leave_List(EventActionPtrTracker, static_cast<AbstractClass const*>(this));
+        Leave_List(Actions, this);
+    }
     Text = "";
 }
 

@@ -7,6 +7,9 @@
 #include <strings.h>
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "files/crc.h"
@@ -82,6 +85,10 @@ int Waypoint_Key(HXINIClass& ini, char const* section, char const* key, int curr
     return Waypoint_From_Name(name);
 }
 
+// While types die together, the scripts of those still to die, each with its number of holders
+// among them.
+std::vector<std::pair<ScriptTypeClass*, int>>* DyingScripts = nullptr;
+
 } // namespace teamtype_steps
 
 TeamTypeClass::TeamTypeClass(char const* name) : AbstractTypeClass(name) {
@@ -97,8 +104,43 @@ TeamTypeClass::~TeamTypeClass() {
     // Scripts that hear of this end through several team types move their steps once.
     ++TeamTypeDeletions;
     bool const listening = !AbstractTypesLeaving::Has_Left(this);
+    auto* const scripts = listening ? nullptr : teamtype_steps::DyingScripts;
+    // Its own end and every later one reach the scripts of the dying types that would still
+    // have listened; each script moves its steps once per end, whoever passes it on.
+    if (scripts != nullptr)
+        for (auto const& held : *scripts) held.first->Detach(this, true);
     Leave_Type_List(this, TeamTypes, TeamTypeClass_Names);
     if (listening) Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
+    if (scripts != nullptr && Script != nullptr) {
+        for (size_t i = 0; i < scripts->size(); i++) {
+            if ((*scripts)[i].first != Script || --(*scripts)[i].second > 0) continue;
+            (*scripts)[i] = scripts->back();
+            scripts->pop_back();
+            break;
+        }
+    }
+}
+
+void TeamTypeClass::Delete_Past(int kept) {
+    if (kept < 0) kept = 0;
+    if (TeamTypes.Count() <= kept) return;
+    std::vector<TeamTypeClass*> const doomed(TeamTypes.Vector + kept, TeamTypes.Vector + TeamTypes.Count());
+    std::unordered_set<AbstractTypeClass const*> dying(doomed.begin(), doomed.end());
+    std::vector<std::pair<ScriptTypeClass*, int>> scripts;
+    std::unordered_map<ScriptTypeClass const*, size_t> place;
+    for (TeamTypeClass const* type : doomed) {
+        if (type->Script == nullptr) continue;
+        auto const found = place.emplace(type->Script, scripts.size());
+        if (found.second) scripts.emplace_back(type->Script, 0);
+        scripts[found.first->second].second++;
+    }
+    auto* const outer = teamtype_steps::DyingScripts;
+    teamtype_steps::DyingScripts = &scripts;
+    {
+        AbstractTypesLeaving const leaving(std::move(dying));
+        for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
+    }
+    teamtype_steps::DyingScripts = outer;
 }
 
 HRESULT TeamTypeClass::GetClassID(CLSID* clsid) {

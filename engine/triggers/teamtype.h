@@ -38,6 +38,10 @@ public:
 
     static void Read_All(HXINIClass& ini, int scope);
     static void Write_All(HXINIClass& ini, int scope);
+    // Deletes the types past the first `kept`, the newest first. Every holder that stays is told
+    // of each end, and the scripts of those still to die hear of it as through them; the dying
+    // types are not told of one another's end, which one by one would cost their number squared.
+    static void Delete_Past(int kept);
     bool Read_INI(HXINIClass& ini) override;
     bool Write_INI(HXINIClass& ini) const override;
 

@@ -72,9 +72,6 @@ bool Known(int event) {
     return event >= 0 && event < TEVENT_COUNT;
 }
 
-
-
-
 // Owner check of events 1, 24, 25, 26 and 59.
 bool Owner_Check(TEventClass& event, ObjectClass const* object, bool& occurred) {
     bool met = false;
@@ -258,9 +255,12 @@ TEventClass::TEventClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
 
 TEventClass::~TEventClass() {
     if (TriggerChainsLeaving == 0) Detach_This_From_All(this, true);
-    Leave_List(EventActionPtrTracker, static_cast<AbstractClass const*>(this));
-    Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
-    Leave_List(Events, this);
+    // All of them dying at once have left the lists already.
+    if (TriggerChainsLeaving < 2) {
+        Leave_List(EventActionPtrTracker, static_cast<AbstractClass const*>(this));
+        Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
+        Leave_List(Events, this);
+    }
 }
 
 HRESULT TEventClass::GetClassID(CLSID* clsid) {

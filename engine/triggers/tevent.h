@@ -179,7 +179,8 @@ public:
 };
 
 // Non-zero while a trigger type deletes its own chains: nothing but the dying type and the chain
-// itself holds its events and actions, so they leave without telling every listener.
+// itself holds its events and actions, so they leave without telling every listener. Two or more
+// while every trigger type dies, once all events and actions have left their lists.
 extern int TriggerChainsLeaving;
 
 // The house of a house-type (country) index as the trigger data name it: the first house of that

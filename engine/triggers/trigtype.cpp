@@ -41,7 +41,6 @@ constexpr char ACTIONS[] = "Actions";
 // A line is read into 512 characters, as the Windows release reads it.
 constexpr int LINE_SIZE = 512;
 
-
 // One kind of complaint over a whole section: the first in full, then how many more, so that a
 // section of thousands of faulty lines says so in one line.
 struct Complaints {
@@ -181,6 +180,16 @@ void TriggerTypeClass::Delete_All() {
             if (dying.count((*tracker)[i]) == 0) (*tracker)[kept++] = (*tracker)[i];
         tracker->Set_Active(kept);
     }
+    // A team type holds no trigger type, event or action: told of each end, as thousands of them
+    // would be of thousands, it lets go of nothing. They sit out and take their places again.
+    std::vector<AbstractClass*> const listeners(
+        AbstractTypePtrTracker.Vector, AbstractTypePtrTracker.Vector + AbstractTypePtrTracker.Count());
+    {
+        int kept = 0;
+        for (AbstractClass* listener : listeners)
+            if (listener->Fetch_RTTI() != RTTI_TEAMTYPE) AbstractTypePtrTracker[kept++] = listener;
+        AbstractTypePtrTracker.Set_Active(kept);
+    }
     std::vector<TriggerTypeClass*> doomed(TriggerTypes.Vector, TriggerTypes.Vector + TriggerTypes.Count());
     TriggerTypes.Set_Active(0);
     TriggerTypeClass_Names.Forget();
@@ -201,6 +210,21 @@ void TriggerTypeClass::Delete_All() {
         for (TActionClass* action : actions) delete action;
         TriggerChainsLeaving -= 2;
     }
+    // The listeners in their old order, less those that left while the types died, and any new
+    // ones after them.
+    std::unordered_set<AbstractClass const*> const now(
+        AbstractTypePtrTracker.Vector, AbstractTypePtrTracker.Vector + AbstractTypePtrTracker.Count());
+    std::unordered_set<AbstractClass const*> const before(listeners.begin(), listeners.end());
+    std::unordered_set<AbstractClass const*> const teams(TeamTypes.Vector,
+                                                         TeamTypes.Vector + TeamTypes.Count());
+    std::vector<AbstractClass*> order;
+    order.reserve(listeners.size());
+    for (AbstractClass* listener : listeners)
+        if (now.count(listener) != 0 || teams.count(listener) != 0) order.push_back(listener);
+    for (int i = 0; i < AbstractTypePtrTracker.Count(); i++)
+        if (before.count(AbstractTypePtrTracker[i]) == 0) order.push_back(AbstractTypePtrTracker[i]);
+    AbstractTypePtrTracker.Set_Active(0);
+    for (AbstractClass* listener : order) AbstractTypePtrTracker.Add(listener);
 }
 
 namespace trigtype_steps {
@@ -348,6 +372,17 @@ TriggerTypeClass* TriggerTypeClass::From_Name(char const* name) {
 }
 
 TriggerTypeClass* TriggerTypeClass::Find_Or_Make(char const* name) {
+    // The scenario's index keys a name by a checksum that pads a short name with its length
+    // byte: one holding control characters may share its key with another, and written back one
+    // line would stand for both. Such a name is refused.
+    if (name != nullptr) {
+        for (char const* at = name; *at != '\0'; ++at) {
+            unsigned char const c = static_cast<unsigned char>(*at);
+            if (c >= 0x20 && c != 0x7F) continue;
+            std::fprintf(stderr, "triggers: a trigger name holding control characters is refused\n");
+            return nullptr;
+        }
+    }
     return TFind_Or_Make(TriggerTypes, TriggerTypeClass_Names, name);
 }
 

@@ -35,7 +35,7 @@ void Make_World() {
         Scen->Set_Waypoint(0, Cell(10, 10));
         std::atexit([] {
             TriggerTypeClass::Delete_All();
-            while (TeamTypes.Count() > 0) delete TeamTypes[TeamTypes.Count() - 1];
+            TeamTypeClass::Delete_Past(0);
             while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
             delete Scen;
             Scen = nullptr;
@@ -50,7 +50,7 @@ void Make_World() {
 void Clear_Trigger_World() {
     while (TagTypes.Count() > 0) delete TagTypes[TagTypes.Count() - 1];
     TriggerTypeClass::Delete_All();
-    while (TeamTypes.Count() > 2) delete TeamTypes[TeamTypes.Count() - 1];
+    TeamTypeClass::Delete_Past(2);
 }
 
 // Every chain ends within its list, each event and action lies in one chain, and links end.

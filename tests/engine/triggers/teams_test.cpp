@@ -306,6 +306,25 @@ TEST_F(Teams, DeletingATeamTypeMovesTheChangeStepsOnceHoweverManyTypesUseTheScri
     }
 }
 
+TEST_F(Teams, TypesDeletedTogetherMoveTheStepsOfTheirScriptsAsOneByOne) {
+    ScriptTypeClass* script = ScriptTypeClass::Find_Or_Make("CHANGEPAST");
+    script->MissionCount = 0;
+    for (int argument : {1, 4, 5}) script->Add_Mission(ScriptTypeClass::MISSION_CHANGE_TEAM, argument);
+    while (TeamTypes.Count() > 0) delete TeamTypes[TeamTypes.Count() - 1];
+    for (int i = 0; i < 6; i++) TeamTypeClass::Find_Or_Make(("TTP" + std::to_string(i)).c_str());
+    TeamTypes[4]->Script = script;
+    // TTP5 goes while TTP4 holds the script (5 becomes 0), then TTP4 itself (4 becomes 0);
+    // TTP3's end no longer reaches it.
+    TeamTypeClass::Delete_Past(3);
+    ASSERT_EQ(TeamTypes.Count(), 3);
+    EXPECT_EQ(TeamTypes[2]->IDName, std::string("TTP2"));
+    EXPECT_EQ(script->MissionList[0].Argument, 1);
+    EXPECT_EQ(script->MissionList[1].Argument, 0);
+    EXPECT_EQ(script->MissionList[2].Argument, 0);
+    TeamTypeClass::Delete_Past(0);
+    EXPECT_EQ(TeamTypes.Count(), 0);
+}
+
 // ---- Team types ----
 
 TEST_F(Teams, TeamTypeKeysAreReadAndWrittenBack) {

@@ -79,6 +79,26 @@ TEST_F(TriggerLines, ALinkThatWouldCloseALoopIsCutWithOneLine) {
     EXPECT_EQ(a->Attaches_To(), 0);
 }
 
+// "TXY\x03" and "TXY" share the index's key; written back one line would stand for both.
+TEST_F(TriggerLines, ANameHoldingAControlCharacterIsRefusedWithALine) {
+    Read("[Triggers]\nTXY\x03=DemoHouse,<none>,N,0,1,1,1,0\nT1=DemoHouse,TXY\x03,N,0,1,1,1,0\n"
+         "TXY=DemoHouse,<none>,M,0,1,1,1,0\n");
+    // The section's index already took the third line for the first's key; the link is refused.
+    ASSERT_EQ(TriggerTypes.Count(), 2);
+    EXPECT_STREQ(TriggerTypes[0]->IDName, "TXY");
+    EXPECT_STREQ(TriggerTypes[1]->IDName, "T1");
+    EXPECT_EQ(TriggerTypes[1]->Link, nullptr);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("control characters is refused"), std::string::npos) << said;
+    EXPECT_EQ(TriggerTypeClass::Find_Or_Make("A\tB"), nullptr);
+    EXPECT_EQ(TriggerTypeClass::Find_Or_Make("A\x7f"), nullptr);
+    HXINIClass written;
+    TriggerTypeClass::Write_All(written);
+    TriggerTypeClass::Delete_All();
+    TriggerTypeClass::Read_All(written);
+    EXPECT_EQ(TriggerTypes.Count(), 2) << "each written type reads back";
+}
+
 TEST_F(TriggerLines, ALongLoopOfLinksLosesTheLinkReadLast) {
     constexpr int COUNT = 5000;
     std::string text = "[Triggers]\nL0=DemoHouse,L" + std::to_string(COUNT - 1) + ",L0,0,1,1,1,0\n";
