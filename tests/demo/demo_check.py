@@ -117,7 +117,7 @@ def check_edition(folder, edition):
                 f"EXPAND{md}01.MIX", f"EXPAND{md}02.MIX", f"TV2{md}.MIX", f"CACHE{md}.MIX", f"LOCAL{md}.MIX",
                 "VANQUEL.MIX", "CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", f"MAPS{md}01.MIX",
                 "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
-                "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest"}
+                "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest", f"AUDIO{md}.MIX"}
     if qm:
         expected.update({"TV2.MIX", "VANQMD.MIX"})
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
@@ -156,7 +156,7 @@ def check_edition(folder, edition):
     # The animations' pictures, in the cache archive.
     known += [f"{stem}.SHP" for stem in ("DPIFF", "DEXPS", "DEXPM", "DEXPL", "DMUZZLE", "DGUNFIRE", "DSMOKE", "DFIRE",
                                           "DSPLASH", "DWAKE")]
-    known += ["PBEACON.SHP", "RDRBEACN.SHP"]
+    known += ["PBEACON.SHP", "RDRBEACN.SHP", "audio.idx", "audio.bag"]
     # The first side's sidebar and command bar art: (width, height, frames) of each shape, the
     # add-on piece down to the screen's bottom below six (expansion) or four rows.
     addon = 600 - (227 + 300 + 32) if qm else 480 - (227 + 200 + 32)
@@ -284,7 +284,9 @@ def check_edition(folder, edition):
     check_armed_buildings(rules, art, demo, edition)
     check_destruction(rules, edition)
     check_skirmish(demo, rules, edition)
-    for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
+    check(contents[f"AUDIO{md}.MIX"] == {"audio.idx", "audio.bag"}, f"{edition}: AUDIO{md}.MIX contents")
+    check_sound(rules, parsed[f"SOUND{md}.INI"], names, edition)
+    for single in ("EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
         lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]
         check(len(lists) == 1 and len(parsed[single].options(lists[0])) == 1, f"{edition}/{single}: one entry")
 
@@ -437,6 +439,36 @@ def check_soldiers(rules, art, names, edition, qm):
         first, count, jump = (int(v) for v in section.get(key, "0,0,0").split(","))
         last = first + count - 1 + 7 * jump
         check(count > 0 and 0 <= first and last < frames, f"{edition}: {key} lies in DGI.SHP ({frames} frames)")
+
+
+def check_sound(rules, sound, names, edition):
+    """The bank's index (version 2, 36-byte entries) lists every sample the sound INI names, PCM and
+    IMA among them, each within the bag; the fight's sounds are GLOBAL with MinVolume 50; every
+    sound key of the demo types names a listed sound."""
+    idx, bag = names["audio.idx"][1], names["audio.bag"][1]
+    magic, version, count = struct.unpack_from("<4sII", idx, 0)
+    check(version == 2 and len(idx) == 12 + 36 * count, f"{edition}: audio.idx header")
+    samples = {}
+    for i in range(count if len(idx) == 12 + 36 * count else 0):
+        raw, offset, size, rate, flags, block = struct.unpack_from("<16sIIIII", idx, 12 + 36 * i)
+        samples[raw.split(b"\0")[0].decode()] = (offset, size, rate, flags)
+        check(offset + size <= len(bag) and size > 0, f"{edition}: sample {raw!r} inside the bag")
+    check(any(f & 8 for _, _, _, f in samples.values()) and any(not f & 8 for _, _, _, f in samples.values()),
+          f"{edition}: the bank holds both PCM and IMA samples")
+    listed = [sound.get("SoundList", k) for k in sound.options("SoundList")]
+    check(len(listed) == 6 and listed[0] == "DemoBeep", f"{edition}: the sound list {listed}")
+    for name in listed:
+        for sample in sound.get(name, "Sounds", fallback="").split():
+            check(sample in samples, f"{edition}: [{name}] sample {sample} is in the bank")
+    for name in ("DemoGun", "DemoDie"):
+        check(sound.get(name, "Type", fallback="") == "GLOBAL" and sound.get(name, "MinVolume", fallback="") == "50",
+              f"{edition}: [{name}] is heard anywhere")
+    keys = [(w, "Report") for w in ("DRIFLE", "DCANNON", "DMISSILE")]
+    keys += [(t, k) for t in ("DGI", "DENGI", "DTANK", "DHARV", "DHELI") for k in ("VoiceSelect", "VoiceMove", "DieSound")]
+    keys += [(t, "MoveSound") for t in ("DTANK", "DHARV")] + [(t, "CrushSound") for t in ("DGI", "DENGI")]
+    keys += [("AudioVisual", "CreateUnitSound"), ("AudioVisual", "BuildingDieSound")]
+    for section, key in keys:
+        check(rules.get(section, key, fallback="") in listed, f"{edition}: [{section}] {key} names a listed sound")
 
 
 def check_combat(rules, art, names, edition):

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""The demo's skirmish is heard, in both editions: played at the game's own pace on SDL's disk
+audio driver, as scripts/run.sh --demo plays it, the driver's file covers the run; sox finds sound
+over the fighting seconds (from the recorded attack orders at frame 40 to the end, RMS above
+-40 dB) and the die sound's 2,400 Hz crack after frame 40 and never before it, while the dump at
+frame 600 lists fewer objects than the one at frame 40 (units died). The crc lines are the golden
+file's and the same with -NOAUDIO.
+
+usage: demo_sound_check.py TV2_DEMODATA TV2_NATIVE
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # nothing lands in the source tree
+import demo_run_check as d  # noqa: E402
+from demo_check import report  # noqa: E402
+
+RATE, CHANNELS, WIDTH = 44100, 2, 2  # what the game opens the device with, as the driver writes it
+ATTACK_FRAME = 40
+# The die sound's crack, and a band around it that no other sample of the bank reaches.
+DIE_BAND = "2300-2500"
+HEARD_DB = -40
+QUIET_DB = -60
+
+
+def db(amplitude):
+    import math
+    return -200.0 if amplitude <= 0 else 20 * math.log10(amplitude)
+
+
+def sox_rms(raw, start, length, band=None):
+    """The RMS amplitude sox measures over [start, start + length) seconds of the driver's file,
+    after a band-pass filter when a band is given."""
+    command = ["sox", "-t", "raw", "-r", str(RATE), "-e", "signed", "-b", str(8 * WIDTH), "-c", str(CHANNELS), raw,
+               "-n", "trim", f"{start:.3f}", f"{length:.3f}"]
+    if band:
+        command += ["sinc", band]
+    result = subprocess.run(command + ["stat"], capture_output=True, text=True)
+    for line in result.stderr.splitlines():
+        if line.startswith("RMS     amplitude:"):
+            return float(line.split(":")[1])
+    raise RuntimeError(f"sox gave no RMS: {result.stderr}")
+
+
+def paced_run(program, edition, demo, write, work, raw, switches):
+    """scripts/run.sh --demo's run on the disk driver: the status, the output and the times (since the
+    device opened) at which each crc line came."""
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw, HOME=work,
+               TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TMPDIR=work)
+    for key in ("TV2_NATIVE_UNCAPPED", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_CRC_LOG"):
+        env.pop(key, None)
+    env.update(switches)
+    command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
+               "--run-seconds=600", "--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"]
+    start = time.monotonic()
+    opened, times, lines = None, {}, []
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                               errors="replace")
+    for line in process.stdout:
+        now = time.monotonic() - start
+        lines.append(line)
+        if opened is None and line.startswith("audio: playing on"):
+            opened = now
+        if line.startswith("crc "):
+            times[int(line.split()[1])] = now
+    status = process.wait(timeout=300)
+    output = "".join(lines)
+    if opened is not None:
+        times = {frame: t - opened for frame, t in times.items()}
+    return status, output, opened, times
+
+
+def objects_in_dump(path):
+    with open(path, encoding="latin-1") as f:
+        return sum(1 for line in f if "Type:" in line)
+
+
+def main():
+    demodata, program = sys.argv[1], sys.argv[2]
+    failures = []
+
+    def expect(condition, what, output=""):
+        if not condition:
+            failures.append(f"{what}\n--- output:\n{output[-4000:]}")
+
+    with tempfile.TemporaryDirectory() as work:
+        demo = os.path.join(work, "demo")
+        subprocess.run([demodata, demo], check=True, stdout=subprocess.DEVNULL)
+        for edition in d.EDITIONS:
+            switches = d.demo_environment(edition)
+            kept = d.golden(edition, d.SEEDS[0])
+            write = os.path.join(work, "write", edition)
+            os.makedirs(write)
+            raw = os.path.join(work, f"{edition}.raw")
+            status, output, opened, times = paced_run(program, edition, demo, write, work, raw, switches)
+            expect(status == 0, f"{edition}: status {status}, not 0", output)
+            expect(opened is not None, f"{edition}: the audio device did not open on the disk driver", output)
+            expect(d.crc_lines(output) == kept, f"{edition}: the crc lines with sound are not the golden file's", output)
+            size = os.path.getsize(raw) if os.path.isfile(raw) else 0
+            seconds = size / (RATE * CHANNELS * WIDTH)
+            last = max(times.values()) if times else 0
+            expect(size > 0 and seconds >= last - 0.5,
+                   f"{edition}: the driver's file holds {seconds:.2f} s, the run's last frame came at {last:.2f} s", output)
+            if failures or ATTACK_FRAME not in times:
+                expect(ATTACK_FRAME in times, f"{edition}: no crc line of frame {ATTACK_FRAME}", output)
+                continue
+            fight = times[ATTACK_FRAME]
+            length = min(seconds, last) - fight
+            heard = db(sox_rms(raw, fight, length))
+            expect(heard > HEARD_DB, f"{edition}: the fighting seconds {fight:.2f}-{fight + length:.2f} are at "
+                   f"{heard:.1f} dB, not above {HEARD_DB} dB")
+            before = db(sox_rms(raw, 0, fight, DIE_BAND))
+            expect(before < QUIET_DB, f"{edition}: the die sound's band is at {before:.1f} dB before frame "
+                   f"{ATTACK_FRAME}, not below {QUIET_DB} dB")
+            windows = [db(sox_rms(raw, fight + 0.5 * i, 0.5, DIE_BAND)) for i in range(int(length / 0.5))]
+            loud = [i for i, level in enumerate(windows) if level > HEARD_DB]
+            expect(loud, f"{edition}: no half second of the fight carries the die sound's band above {HEARD_DB} dB "
+                   f"(loudest {max(windows, default=-200):.1f} dB)")
+            print(f"{edition}: {seconds:.2f} s written, fight from {fight:.2f} s at {heard:.1f} dB; die band "
+                  f"{before:.1f} dB before, loudest {max(windows, default=-200):.1f} dB after, {len(loud)} loud windows")
+            # Something died: the dump at the end lists fewer objects than the one at the first attack.
+            counts = []
+            for frame in (ATTACK_FRAME, d.FRAMES):
+                dumped, dump_output, _ = d.dump_run(program, edition, demo, work, f"sound-{frame}", frame, switches,
+                                                    expect)
+                path = os.path.join(dumped, "SYNC0.TXT")
+                expect(os.path.isfile(path), f"{edition}: no dump at frame {frame}", dump_output)
+                counts.append(objects_in_dump(path) if os.path.isfile(path) else 0)
+            expect(counts[1] < counts[0], f"{edition}: {counts[0]} objects at frame {ATTACK_FRAME}, {counts[1]} at "
+                   f"{d.FRAMES}: nothing died")
+            # Without sound the game is the same game.
+            quiet_write = os.path.join(work, "write-quiet", edition)
+            os.makedirs(quiet_write)
+            status, quiet = d.run(program, edition, demo, quiet_write, work,
+                                  ["--game-args=-ATTRACT -SPEEDCONTROL -NOAUDIO", "--run-to=menu-return"],
+                                  switches=switches)
+            expect(status == 0 and d.crc_lines(quiet) == kept, f"{edition}: -NOAUDIO gave other crc lines", quiet)
+            if "audio: playing on" in quiet:
+                expect(False, f"{edition}: -NOAUDIO opened the audio device", quiet)
+    return report("demo_sound_check", failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
