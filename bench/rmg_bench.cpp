@@ -1,11 +1,20 @@
 // The generator's truncated normal samples beside a plain polar method on the library's square
 // root over the same draws: the table root and the fused steps should cost at most 3 times as much.
+// A 2 x 2 tile laid at every cell of a 120 x 120 map beside a plain loop writing the same four cell
+// fields and the region record of the same cells: at most 2 times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "bench/side_by_side.h"
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "map/map.h"
+#include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
+#include "tests/fixtures/theater_files.h"
 
 namespace {
 
@@ -63,5 +72,83 @@ void BM_TruncatedNormal(benchmark::State& state) {
     benchmark::DoNotOptimize(reference);
 }
 BENCHMARK(BM_TruncatedNormal)->Unit(benchmark::kMillisecond);
+
+constexpr int SIDE = 120;
+
+struct TileWorld {
+    TileWorld() {
+        bench::QuietStderr const quiet;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, SIDE + 4, SIDE + 12));
+        Map.Set_Local_Dimensions(TRect<int>(2, 5, SIDE, SIDE));
+        MapRegionClass::Alloc_Cell_Data();
+        fixtures::TilePlan plan;
+        plan.width = 2;
+        plan.height = 2;
+        fixtures::TileCellPlan a;
+        a.height_level = 1;
+        fixtures::TileCellPlan b;
+        b.x = 30;
+        b.y = 15;
+        b.ramp = 2;
+        fixtures::TileCellPlan c;
+        c.x = -30;
+        c.y = 15;
+        fixtures::TileCellPlan d;
+        d.y = 30;
+        plan.slots = {a, b, c, d};
+        File = fixtures::tile_file(plan);
+        Type = new IsometricTileTypeClass(0, 0, 0, "BENCHTILE", false);
+        if (IsometricTileTypes.Count() != 1 || !Type->Attach_Tile_Data(File.data(), int(File.size()), false))
+            std::abort();
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            Places.push_back(cell->CellID);
+        for (int i = 0; i < 4; i++)
+            if (Type->Cell_Record(i, &Headers[i]) == nullptr) std::abort();
+    }
+    ~TileWorld() {
+        bench::QuietStderr const quiet;
+        delete Type;
+        MapRegionClass::Free_Cell_Data();
+        Map.Free_Cells();
+    }
+    std::vector<uint8_t> File;
+    IsometricTileTypeClass* Type = nullptr;
+    std::vector<Cell> Places;
+    IsometricTileTypeClass::TileCellHeader Headers[4];
+};
+
+void BM_Place_Tile_Beside_Plain_Writes(benchmark::State& state) {
+    static TileWorld world;
+    long long sum = 0;
+    bench::Side_By_Side(
+        state, double(world.Places.size()),
+        [&] {
+            for (Cell const& at : world.Places) RandomMapGen.Place_Tile(0, at, 3, 4);
+            sum += Map[world.Places[world.Places.size() / 2]].Level;
+        },
+        [&] {
+            for (Cell const& at : world.Places) {
+                for (int i = 0; i < 4; i++) {
+                    Cell const cell{short(at.X + (i & 1)), short(at.Y + (i >> 1))};
+                    if (!MapRegionClass::Is_On_Map(cell)) continue;
+                    IsometricTileTypeClass::TileCellHeader const& header = world.Headers[i];
+                    CellClass& target = Map[cell];
+                    target.IsoTileTypeIndex = 0;
+                    target.SubTileIndex = static_cast<unsigned char>(i);
+                    target.Level = static_cast<signed char>(header.HeightLevel);
+                    target.SlopeIndex = static_cast<unsigned char>(header.RampType);
+                    MapRegionClass::Get_Cell_Data(cell)->Region = 3;
+                }
+            }
+            sum += Map[world.Places[world.Places.size() / 2]].Level;
+        },
+        "Mcells");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Place_Tile_Beside_Plain_Writes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,7 @@ unsigned const NO_TILE = 0xFFFF;
 
 struct Block {
     IsometricTileTypeClass const* Type = nullptr;
+    unsigned char const* Data = nullptr;
     int Width = 0;
     int Height = 0;
 };
@@ -26,6 +27,7 @@ Block Block_Of(IsometricTileType tile) {
     std::memcpy(&header, type->Tile_Data(), sizeof header);
     if (header.Width <= 0 || header.Height <= 0) return block;
     block.Type = type;
+    block.Data = type->Tile_Data();
     block.Width = header.Width;
     block.Height = header.Height;
     return block;
@@ -43,8 +45,15 @@ bool Walk(Block const& block, Cell const& at, Visit visit, OffMap off_map) {
                 continue;
             }
             int const subtile = i * block.Width + j;
+            // The slot's entry as the type's own look-up reads it, without asking for the data
+            // again for every cell: a set top bit holds the record's offset from the entry.
+            unsigned char const* const entry =
+                block.Data + sizeof(IsometricTileTypeClass::TileFileHeader) + 4 * subtile;
+            uint32_t offset;
+            std::memcpy(&offset, entry, sizeof offset);
+            if ((offset & 0x80000000u) == 0) continue;
             IsometricTileTypeClass::TileCellHeader header;
-            if (block.Type->Cell_Record(subtile, &header) == nullptr) continue;
+            std::memcpy(&header, entry + (offset & 0x7FFFFFFFu), sizeof header);
             if (!visit(Map[cell], subtile, header)) return false;
         }
     }
