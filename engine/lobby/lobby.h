@@ -14,6 +14,8 @@ void Shutdown_Network();
 
 #include <windows.h>
 
+#include "lobby/mappreview.h"
+
 // Asks whether the player gives up; true for yes.
 bool Surrender_Dialog(WCHAR const* question);
 // The CRC of a player's wide name, as chat packets carry it.
@@ -71,8 +73,3 @@ void Set_Slot_Country(HWND dialog, int combo);
 void Set_Slot_Color(HWND dialog, int combo);
 void Set_Slot_Start(HWND dialog, int combo);
 
-// A map's preview picture; none is rendered yet.
-class MapPreviewClass {
-public:
-    ~MapPreviewClass();
-};

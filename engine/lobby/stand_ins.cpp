@@ -154,7 +154,3 @@ void Set_Slot_Color(HWND, int) {
 void Set_Slot_Start(HWND, int) {
     STAND_IN("Set_Slot_Start");
 }
-
-MapPreviewClass::~MapPreviewClass() {
-    STAND_IN("MapPreviewClass::~MapPreviewClass");
-}

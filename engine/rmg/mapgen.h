@@ -7,6 +7,7 @@
 #include "rmg/mapseed.h"
 
 class BuildingTypeClass;
+class HXINIClass;
 class MapPreviewClass;
 
 class MapRegionClass {
@@ -126,6 +127,7 @@ public:
     // Sizes the map from the settings and brings scenario, map and records into a clean state.
     // False when the settings name no theater, and nothing was touched.
     bool Init_Map(bool preview);
+    void Reset_In_Place(HXINIClass& ini, TRect<int> const& size, TRect<int> const& local);
     // To the session while a scenario loads, to the progress bar otherwise.
     void Update_Progress(int percent);
     // Frees the generation's scratch state and brings the radar up to date.

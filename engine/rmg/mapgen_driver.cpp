@@ -9,10 +9,12 @@
 #include "display/tactical.h"
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
+#include "foundation/standin.h"
 #include "frontend/shell.h"
 #include "game/vanquel.h"
 #include "game/scenario.h"
 #include "game/scensects.h"
+#include "lobby/mappreview.h"
 #include "map/cell.h"
 #include "map/verdite.h"
 #include "rmg/rmgrand.h"
@@ -77,8 +79,11 @@ void MapGeneratorClass::Cleanup() {
 void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
     auto preview_step = [&]() {
         if (!preview) return;
-        // The preview picture and its sending to guests come with the lobby.
+        if (Preview != nullptr) Preview->Create_Preview();
         if (window != nullptr) SendMessageA(window, WM_PAINT, 0, 0);
+        // The lobby's sending, which comes with the lobby, also asks for the territory campaign's
+        // online mode, which the session does not keep yet.
+        if (Session.Type == GAME_INTERNET) NOT_CARRIED("Send_Preview_To_Guests");
     };
 
     Hook();

@@ -3,23 +3,37 @@
 #include <cmath>
 #include <cstring>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "display/display.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "effects/animtype.h"
 #include "files/hxini.h"
 #include "foundation/debugline.h"
 #include "foundation/defines.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "foundation/strtable.h"
 #include "frontend/shell.h"
+#include "game/init.h"
 #include "game/scenario.h"
 #include "game/scenlife.h"
 #include "game/scensects.h"
+#include "houses/house.h"
 #include "houses/houstype.h"
+#include "lobby/mappreview.h"
 #include "map/cell.h"
+#include "map/isotype.h"
+#include "map/overtype.h"
+#include "map/smudtype.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
 #include "map/verdite.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
+#include "rules/rules.h"
+#include "units/infantry.h"
+#include "units/unit.h"
 
 namespace {
 
@@ -67,6 +81,106 @@ void Place_Centre_Waypoint(int home) {
 }
 
 } // namespace
+
+// The dialog's generation: the scenario reset where it stands, the loaded rules, houses and
+// theater data kept unless the size, theater or player count changed since its last one.
+void MapGeneratorClass::Reset_In_Place(HXINIClass& ini, TRect<int> const& size, TRect<int> const& local) {
+    Scen->Reset();
+    if (Preview == nullptr) Preview = new MapPreviewClass;
+    Update_Progress(2);
+    bool const rebuild = LastSettings == nullptr || LastSettings->Width != Settings.Width ||
+                         LastSettings->Height != Settings.Height ||
+                         LastSettings->Theater != Settings.Theater ||
+                         LastSettings->NumPlayers != Settings.NumPlayers;
+    Init_Hook();
+    if (rebuild) {
+        for (int i = AbstractTypes.Count() - 1; i >= 0; i--)
+            if (AbstractTypes[i] != nullptr && AbstractTypes[i]->What_Am_I() == RTTI_ISOTILETYPE)
+                AbstractTypes.Delete_Index(i);
+        Init_Hook();
+        Delete_All_Objects();
+        Init_Hook();
+        for (int i = 0; i < IsometricTileTypes.Count(); i++) AbstractTypes.Add(IsometricTileTypes[i]);
+    }
+    Update_Progress(5);
+    Init_Hook();
+    if (rebuild) {
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(size, true, 0, true);
+        Map.Set_Local_Dimensions(local);
+        delete TacticalMap;
+        TacticalMap = new Tactical;
+        Tactical::Reset_Dirty_Rectangles();
+    }
+    Update_Progress(10);
+    // Deleting an object takes it out of its list.
+    for (int i = Units.Count() - 1; i >= 0; i--) delete Units[i];
+    for (int i = Infantry.Count() - 1; i >= 0; i--) delete Infantry[i];
+    for (int i = Buildings.Count() - 1; i >= 0; i--) delete Buildings[i];
+    for (int i = Terrains.Count() - 1; i >= 0; i--) delete Terrains[i];
+    Init_Hook();
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        cell->IsoTileTypeIndex = 0;
+        cell->SubTileIndex = 0;
+        cell->Level = 4;
+        cell->SlopeIndex = 0;
+        cell->OverlayTypeIndex = -1;
+        cell->OverlayData = 0;
+    }
+    Init_Hook();
+    Update_Progress(15);
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    Update_Progress(20);
+    Init_Hook();
+    Scen->Clear_All_Waypoints();
+    Place_Centre_Waypoint(RMG_VIEW_WAYPOINT);
+    Update_Progress(25);
+    Init_Hook();
+    ScenarioInit++;
+    if (Settings.Theater != int(Scen->Theater)) {
+        Init_Theater(TheaterType(Settings.Theater));
+        Scen->Theater = TheaterType(Settings.Theater);
+    }
+    Update_Progress(30);
+    Init_Hook();
+    if (rebuild && Rule != nullptr && RuleINI != nullptr) {
+        Rule->Initialize(*RuleINI);
+        Scen->Read_Global_INI(*RuleINI);
+    }
+    Update_Progress(35);
+    Init_Hook();
+    if (rebuild) {
+        if (Houses.Count() == 0) {
+            for (int i = 0; i < HouseTypes.Count(); i++) {
+                auto* house = new HouseClass(HouseTypes[i]);
+                house->Read_INI(ini);
+            }
+        }
+        Init_Hook();
+        TheaterType const theater = Scen->Theater;
+        TerrainTypeClass::Init(theater);
+        if (theater == LastTheater) {
+            IsometricTileTypeClass::Clear_Use_Counts();
+        } else {
+            IsometricTileTypeClass::Read_Control_File(theater, true);
+        }
+        OverlayTypeClass::Init(theater);
+        Init_Hook();
+        Init_Hook();
+        Init_Hook();
+        BuildingTypeClass::Init(theater);
+        Init_Hook();
+        AnimTypeClass::Init(theater);
+        Init_Hook();
+        SmudgeTypeClass::Init(theater);
+        Init_Hook();
+        IsometricTileTypeClass::Load_Tiles(false, true);
+    }
+    LastTheater = Scen->Theater;
+}
 
 bool MapGeneratorClass::Init_Map(bool preview) {
     // A seed file's record is read as written; the dialog's is already inside its ranges.
@@ -124,17 +238,16 @@ bool MapGeneratorClass::Init_Map(bool preview) {
     VerditeClass::Deinit_Verdite_Growth_System();
 
     if (preview) {
-        // The dialog's reset in place comes with the dialog.
-        NOT_CARRIED("MapGeneratorClass::Init_Map (preview)");
-        return false;
+        Reset_In_Place(ini, size, local);
+    } else {
+        ScenarioInit++;
+        Scen->Set_Scenario_Name("");
+        if (Debug_Map) Clear_Scenario();
+        Read_Scenario_INI(ini, true);
+        Fill_In_Data();
+        Scen->Clear_Waypoint(Scen->HomeCell);
+        Place_Centre_Waypoint(Scen->HomeCell);
     }
-    ScenarioInit++;
-    Scen->Set_Scenario_Name("");
-    if (Debug_Map) Clear_Scenario();
-    Read_Scenario_INI(ini, true);
-    Fill_In_Data();
-    Scen->Clear_Waypoint(Scen->HomeCell);
-    Place_Centre_Waypoint(Scen->HomeCell);
     ScenarioInit--;
     Update_Progress(40);
     Init_Hook();

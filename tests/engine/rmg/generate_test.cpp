@@ -26,11 +26,15 @@
 #include "game/scenlife.h"
 #include "game/startup.h"
 #include "game/vanquel.h"
+#include "graphics/dsurface.h"
+#include "houses/house.h"
+#include "lobby/mappreview.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
+#include "rules/rules.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/fake_clock.h"
@@ -580,4 +584,140 @@ TEST_F(Generation, PavedRoadAreasNeedTheirCornersOnTheMapAndEndsOneLevel) {
     Map[Cell{72, 71}].Level = 5;
     EXPECT_FALSE(RandomMapGen.Can_Place_Paved_Road_End(TRect<int>{70, 70, 4, 3}, false));
     EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{70, 70, 4, 3}, false, false));
+}
+
+namespace {
+
+struct CellState {
+    int tile;
+    int subtile;
+    int level;
+    int slope;
+    int overlay;
+    bool operator==(CellState const& o) const {
+        return tile == o.tile && subtile == o.subtile && level == o.level && slope == o.slope &&
+               overlay == o.overlay;
+    }
+};
+
+std::vector<CellState> Cell_States() {
+    std::vector<CellState> states;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+        states.push_back({cell->IsoTileTypeIndex, cell->SubTileIndex, cell->Level, cell->SlopeIndex,
+                          cell->OverlayTypeIndex});
+    return states;
+}
+
+// The dialog's generation, as the dialog then keeps what it used.
+void Generate_Preview() {
+    Scen->IsReading = false;
+    testing::internal::CaptureStderr();
+    RandomMapGen.Generate_Random_Map(true, nullptr);
+    testing::internal::GetCapturedStderr();
+    delete RandomMapGen.LastSettings;
+    RandomMapGen.LastSettings = new MapSeedClass(RandomMapGen.Settings);
+}
+
+} // namespace
+
+TEST_F(Generation, APreviewAndASeedFilesLoadMakeTheSameMap) {
+    Settings(4, 1, 2, 13);
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    Generate(true);
+    unsigned const file_draws = CountedDraws;
+    std::vector<CellState> const from_file = Cell_States();
+    TRect<int> const size = Map.MapSize;
+    bool const falls = RandomMapGen.AllowWaterfalls;
+    ASSERT_FALSE(from_file.empty());
+
+    Map[Cell{79, 78}].Level = 9;
+    Map[Cell{80, 78}].OverlayTypeIndex = 3;
+    CountedDraws = 0;
+    Generate_Preview();
+    CountedGenerator = nullptr;
+    EXPECT_EQ(CountedDraws, file_draws);
+    EXPECT_EQ(RandomMapGen.AllowWaterfalls, falls);
+    EXPECT_EQ(Map.MapSize, size);
+    EXPECT_EQ(Map.LocalSize, (TRect<int>{2, 5, 73, 76}));
+    EXPECT_TRUE(Cell_States() == from_file) << "every cell as the seed file's load left it";
+    Cell const centre = Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT);
+    EXPECT_EQ(Scen->Get_Waypoint_Cell(RMG_VIEW_WAYPOINT), centre);
+    EXPECT_NE(Map[centre].Flags & CellClass::FLAG_WAYPOINT, 0u);
+    EXPECT_EQ(int(Scen->Theater), 0);
+    ASSERT_NE(RandomMapGen.Preview, nullptr);
+    ASSERT_NE(RandomMapGen.Preview->Image, nullptr);
+    EXPECT_GT(RandomMapGen.Preview->Image->Get_Width(), 0);
+}
+
+TEST_F(Generation, ASecondPreviewWithAnotherSeedKeepsWhatIsLoaded) {
+    Settings(2, 0, 0, 4);
+    Generate_Preview();
+    Tactical* const view = TacticalMap;
+    IsometricTileTypeClass* const first_tile =
+        IsometricTileTypes.Count() > 0 ? IsometricTileTypes[0] : nullptr;
+    int const houses = Houses.Count();
+    int const players = Rule->Players;
+    // A value the rules' reading would put back.
+    Rule->Players = players + 17;
+
+    Settings(2, 0, 0, 5);
+    Generate_Preview();
+    EXPECT_EQ(TacticalMap, view) << "the tactical view is kept";
+    EXPECT_EQ(Rule->Players, players + 17) << "the rules are not read again";
+    EXPECT_EQ(Houses.Count(), houses);
+    EXPECT_EQ(IsometricTileTypes.Count() > 0 ? IsometricTileTypes[0] : nullptr, first_tile);
+    EXPECT_FALSE(RandomMapGen.AllowWaterfalls) << "seed 5";
+    EXPECT_EQ(Map.MapSize, (TRect<int>{0, 0, 74, 82}));
+
+    // Another player count rebuilds: a new view and the rules read again over the same theater.
+    Settings(3, 0, 0, 5);
+    Generate_Preview();
+    EXPECT_NE(TacticalMap, nullptr);
+    EXPECT_EQ(Rule->Players, players);
+    EXPECT_EQ(Houses.Count(), houses) << "houses are made only when there are none";
+    EXPECT_EQ(IsometricTileTypes.Count() > 0 ? IsometricTileTypes[0] : nullptr, first_tile)
+        << "the same theater's tiles only have their use counts cleared";
+    int tiles_listed = 0;
+    for (int i = 0; i < AbstractTypes.Count(); i++)
+        if (AbstractTypes[i] != nullptr && AbstractTypes[i]->What_Am_I() == RTTI_ISOTILETYPE) tiles_listed++;
+    EXPECT_EQ(tiles_listed, IsometricTileTypes.Count()) << "the tile types are listed once again";
+}
+
+TEST_F(Generation, ThePreviewPictureCoversTheVisibleCellsAndMarksTheStarts) {
+    Settings(2, 0, 0, 4);
+    Generate_Preview();
+    // The expected extent, worked out from the cells' isometric places.
+    int min_column = 10000, min_row = 10000, max_column = 0, max_row = 0;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        if (!(QM ? Map.In_Local_Radar(cell->CellID, false) : Map.In_Radar(cell->CellID))) continue;
+        int px = 0, py = 0;
+        Tactical::Lepton_To_Map_Pixel(cell->CellID.X * 256 + 128, cell->CellID.Y * 256 + 128, px, py);
+        min_column = std::min(min_column, px / 60);
+        max_column = std::max(max_column, px / 60);
+        min_row = std::min(min_row, py / 30);
+        max_row = std::max(max_row, py / 30);
+    }
+    MapPreviewClass& preview = *RandomMapGen.Preview;
+    ASSERT_NE(preview.Image, nullptr);
+    EXPECT_EQ(preview.Image->Get_Width(), 2 * (max_column - min_column));
+    EXPECT_EQ(preview.Image->Get_Height(), max_row - min_row);
+
+    // A start waypoint on the centre gets its red square; the ground beside it is not red.
+    Cell const centre = Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT);
+    Scen->Set_Waypoint(0, centre);
+    preview.Create_Preview();
+    int px = 0, py = 0;
+    Tactical::Lepton_To_Map_Pixel(centre.X * 256 + 128, centre.Y * 256 + 128, px, py);
+    int const x = 2 * (px / 60 - min_column) - 1;
+    int const y = py / 30 - min_row - 1;
+    int const red = int(DSurface::Pack(240, 0, 0));
+    for (int dy = 0; dy < 4; dy++)
+        for (int dx = 0; dx < 4; dx++)
+            EXPECT_EQ(preview.Image->Get_Pixel(Point2D{x + dx, y + dy}), red) << dx << "," << dy;
+    EXPECT_NE(preview.Image->Get_Pixel(Point2D{x + 6, y + 6}), red);
+    EXPECT_NE(preview.Image->Get_Pixel(Point2D{x + 6, y + 6}), 0) << "no cell previews black";
+    Scen->Clear_Waypoint(0);
 }

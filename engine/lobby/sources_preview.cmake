@@ -1,0 +1,2 @@
+# The map preview picture.
+list(APPEND AREA_SOURCES mappreview.cpp)
