@@ -1,11 +1,12 @@
-// tv2_map_probe_<edition> DATA MAP [--write OUT] [--frames N] [--placement]: reads a whole map file with the
-// rules and theater of a data folder, in the scenario reader's order, and prints what it holds.
+// tv2_map_probe_<edition> DATA MAP [--write OUT] [--frames N] [--placement] [--tiles]: reads a whole map file
+// with the rules and theater of a data folder, in the scenario reader's order, and prints what it holds.
 //   cells= in_view= zones= passability=C0,...,C7 resource= terrain= smudges= radar=SHA256
 //   --write OUT  writes the map back in the writer's order
 //   --frames N   runs the map's frame calls with growth and spreading on, printing draws= (the
 //                scenario generator's draws so far) and cells_sha256= after frames 1, 100 and N
 //   --placement  prints placement=TYPE,COUNT for every building type: the map cells where the type
 //                may be placed, for no house
+//   --tiles      prints tiles_sha256= over every cell's tile, sub-tile, level and ramp
 // MAP is a file of the data folder or of its archives.
 #include <dirent.h>
 #include <openssl/sha.h>
@@ -37,6 +38,7 @@
 #include "game/scenflags.h"
 #include "map/verdite.h"
 #include "rules/rules.h"
+#include "tests/engine/map/tile_digest.h"
 #include "winport/core/paths.h"
 
 // The probe exits holding the whole world it read; that is not a leak worth reporting.
@@ -94,12 +96,14 @@ std::string Cells_Sha256() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s DATA MAP [--write OUT] [--frames N] [--placement]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DATA MAP [--write OUT] [--frames N] [--placement] [--tiles]\n",
+                     argv[0]);
         return 2;
     }
     char const* out = nullptr;
     int frames = 0;
     bool placement = false;
+    bool tiles = false;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
             out = argv[++i];
@@ -107,6 +111,8 @@ int main(int argc, char** argv) {
             frames = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--placement") == 0) {
             placement = true;
+        } else if (std::strcmp(argv[i], "--tiles") == 0) {
+            tiles = true;
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -200,6 +206,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 8; ++i) std::printf(i < 7 ? "%d," : "%d\n", classes[i]);
     std::printf("resource=%d\nterrain=%d\nsmudges=%d\nradar=%s\n", Map.TotalValue, Terrains.Count(), smudges,
                 Hex(digest).c_str());
+
+    if (tiles) std::printf("tiles_sha256=%s\n", tv2test::Tile_Digest().c_str());
 
     if (placement) {
         for (int i = 0; i < BuildingTypes.Count(); ++i) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@
 #include "rules/rules.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/engine/map/tile_digest.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/theater_files.h"
@@ -720,4 +723,40 @@ TEST_F(Generation, ThePreviewPictureCoversTheVisibleCellsAndMarksTheStarts) {
     EXPECT_NE(preview.Image->Get_Pixel(Point2D{x + 6, y + 6}), red);
     EXPECT_NE(preview.Image->Get_Pixel(Point2D{x + 6, y + 6}), 0) << "no cell previews black";
     Scen->Clear_Waypoint(0);
+}
+
+TEST_F(Generation, TheMapEditorsGenerationReadsBackFromItsMapFileCellForCell) {
+    Settings(2, 0, 0, 4);
+    Debug_Map = true;
+    Generate(false);
+    // Some ground that is not flat: the theater's first tile that has a ramp, laid at three levels.
+    IsometricTileType ramp = -1;
+    for (int i = 0; i < IsometricTileTypes.Count() && ramp < 0; i++) {
+        IsometricTileTypeClass::TileCellHeader header;
+        if (IsometricTileTypes[i] != nullptr && IsometricTileTypes[i]->Cell_Record(0, &header) != nullptr &&
+            header.RampType != 0)
+            ramp = i;
+    }
+    ASSERT_GE(ramp, 0) << "the demo theater has ramps";
+    Cell const places[] = {{79, 78}, {85, 80}, {70, 90}};
+    int base = 4;
+    for (Cell const& at : places) RandomMapGen.Place_Tile(ramp, at, 0, base++);
+    EXPECT_NE(Map[places[0]].SlopeIndex, 0);
+    std::string const digest = tv2test::Tile_Digest();
+
+    std::string const name =
+        std::string("RM") + (QM ? "QM" : "TV") + std::to_string(getpid() % 100000) + ".MAP";
+    testing::internal::CaptureStderr();
+    bool const written = Write_Scenario_INI(name.c_str(), true);
+    std::string const output = testing::internal::GetCapturedStderr();
+    Debug_Map = false;
+    ASSERT_TRUE(written) << output;
+    std::string const copy = tree.data() + "/" + name;
+    std::filesystem::copy_file(tree.write_dir() + "/" + name, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    tv2test::ChildResult const probe = tv2test::run_child({MAP_PROBE_PROGRAM, tree.data(), name, "--tiles"},
+                                                          {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    EXPECT_EQ(probe.status, 0) << probe.output;
+    EXPECT_NE(probe.output.find("tiles_sha256=" + digest + "\n"), std::string::npos) << probe.output;
+    std::filesystem::remove(copy);
 }
