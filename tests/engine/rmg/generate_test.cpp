@@ -65,6 +65,16 @@ int Count_Hook() {
     return 0;
 }
 
+// The dialog's generation, as the dialog then keeps what it used.
+void Generate_Preview() {
+    Scen->IsReading = false;
+    testing::internal::CaptureStderr();
+    RandomMapGen.Generate_Random_Map(true, nullptr);
+    testing::internal::GetCapturedStderr();
+    delete RandomMapGen.LastSettings;
+    RandomMapGen.LastSettings = new MapSeedClass(RandomMapGen.Settings);
+}
+
 std::vector<int> Screen_Values(std::string const& output) {
     std::vector<int> values;
     static char const prefix[] = "progress screen: player 0 percent ";
@@ -214,6 +224,14 @@ TEST_F(Generation, TheHookRunsBetweenEverySteps) {
     Generate(true);
     // Twenty-six in the generation, three in the file branch of its first step.
     EXPECT_EQ(Hooks, 29);
+    // The dialog's first generation rebuilds: 20 in its first step; the next with another seed 11.
+    Hooks = 0;
+    Generate_Preview();
+    EXPECT_EQ(Hooks, 26 + 20);
+    Hooks = 0;
+    Settings(2, 0, 0, 1);
+    Generate_Preview();
+    EXPECT_EQ(Hooks, 26 + 11);
     RMGCallback = nullptr;
     Settings(2, 0, 0, 4);
     Generate(true);
@@ -240,6 +258,13 @@ TEST_F(Generation, ProgressGoesToTheSessionInALoadAndToTheBarOtherwise) {
     EXPECT_EQ(Screen_Values(bar),
               (std::vector<int>{1, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 0}));
     EXPECT_NE(bar.find("progress screen: cleared"), std::string::npos);
+
+    Scen->IsReading = false;
+    testing::internal::CaptureStderr();
+    RandomMapGen.Generate_Random_Map(true, nullptr);
+    std::string const dialog = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Screen_Values(dialog), (std::vector<int>{1,  2,  5,  10, 15, 20, 25, 30, 35, 40,  45, 50,
+                                                       55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 0}));
 }
 
 TEST_F(Generation, TheScenarioTakesTheListsOfTheTimeOfDay) {
@@ -610,16 +635,6 @@ std::vector<CellState> Cell_States() {
         states.push_back({cell->IsoTileTypeIndex, cell->SubTileIndex, cell->Level, cell->SlopeIndex,
                           cell->OverlayTypeIndex});
     return states;
-}
-
-// The dialog's generation, as the dialog then keeps what it used.
-void Generate_Preview() {
-    Scen->IsReading = false;
-    testing::internal::CaptureStderr();
-    RandomMapGen.Generate_Random_Map(true, nullptr);
-    testing::internal::GetCapturedStderr();
-    delete RandomMapGen.LastSettings;
-    RandomMapGen.LastSettings = new MapSeedClass(RandomMapGen.Settings);
 }
 
 } // namespace
