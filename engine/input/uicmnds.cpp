@@ -869,8 +869,8 @@ bool Is_Named_Selectable(TechnoClass* techno, DynamicVectorClass<char const*> co
 
 TextLabelClass* Show_Player_Message(WCHAR const* text, int time) {
     int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 3;
-    return Session.Messages.Add_Message(nullptr, 0, text, scheme, MESSAGE_STYLE, time == -1 ? MESSAGE_TICKS : time,
-                                        true);
+    return Session.Messages.Add_Message(nullptr, 0, text, scheme, MESSAGE_STYLE,
+                                        time == -1 ? MESSAGE_TICKS : time, true);
 }
 
 namespace {
@@ -978,8 +978,8 @@ bool Guards(TechnoClass const* techno) {
 }
 
 bool Held(unsigned first, unsigned second) {
-    return Keyboard != nullptr &&
-           (Keyboard->Down(static_cast<unsigned short>(first)) || Keyboard->Down(static_cast<unsigned short>(second)));
+    return Keyboard != nullptr && (Keyboard->Down(static_cast<unsigned short>(first)) ||
+                                   Keyboard->Down(static_cast<unsigned short>(second)));
 }
 
 // The requirements an alliance change has of the game, whoever asks for it.
@@ -1008,9 +1008,9 @@ void Command_Deploy() {
 #else
             int const occupants = building->Occupants.Count();
 #endif
-            if (occupants > 0 && building->House != nullptr &&
-                building->House->Is_Player_Control()) {
-                if (building->ClickedEvent(EVENT_DEPLOY)) Acknowledge(Rule_Sound(&RulesClass::DeployCommandSound));
+            if (occupants > 0 && building->House != nullptr && building->House->Is_Player_Control()) {
+                if (building->ClickedEvent(EVENT_DEPLOY))
+                    Acknowledge(Rule_Sound(&RulesClass::DeployCommandSound));
                 return;
             }
         }
@@ -1038,7 +1038,8 @@ void Command_Guard() {
     for (int i = 0; i < CurrentObject.Count(); i++) {
         TechnoClass* const techno = Selected_Techno(i);
         if (techno == nullptr || !Guards(techno)) continue;
-        if (!techno->Player_Assign_Mission(MISSION_GUARD_AREA, techno->Get_Target_Cell_Ptr(), nullptr, nullptr))
+        if (!techno->Player_Assign_Mission(MISSION_GUARD_AREA, techno->Get_Target_Cell_Ptr(), nullptr,
+                                           nullptr))
             return;
     }
     Acknowledge(Rule_Sound(&RulesClass::GuardSound));
@@ -1093,7 +1094,8 @@ bool Selection_Can_Attack_Move() {
 
 bool Can_Force_Order() {
     if (AttackMoveMode) return true;
-    if (!Held(Options.ForceAttackKey1, Options.ForceAttackKey2) || !Held(Options.SelectKey1, Options.SelectKey2))
+    if (!Held(Options.ForceAttackKey1, Options.ForceAttackKey2) ||
+        !Held(Options.SelectKey1, Options.SelectKey2))
         return false;
     return Selection_Can_Attack_Move();
 }

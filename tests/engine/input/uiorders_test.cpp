@@ -60,8 +60,8 @@ struct Sent {
 };
 
 std::ostream& operator<<(std::ostream& out, Sent const& sent) {
-    return out << "{type " << sent.Type << ", house " << sent.House << ", object " << sent.Object << ", value "
-               << sent.Value << "}";
+    return out << "{type " << sent.Type << ", house " << sent.House << ", object " << sent.Object
+               << ", value " << sent.Value << "}";
 }
 
 std::vector<Sent> Sent_Events() {
@@ -385,7 +385,8 @@ TEST_F(Orders, AnUnarmedHarvesterAndASlaveMinerGuard) {
     miner->SlaveManager = new SlaveManagerClass();
     Pick({truck, harvest, miner});
     Command_Guard();
-    EXPECT_EQ(Sent_Events(), (std::vector<Sent>{Of(EVENT_MEGAMISSION, harvest), Of(EVENT_MEGAMISSION, miner)}));
+    EXPECT_EQ(Sent_Events(),
+              (std::vector<Sent>{Of(EVENT_MEGAMISSION, harvest), Of(EVENT_MEGAMISSION, miner)}));
 }
 #endif
 
@@ -509,15 +510,13 @@ TEST_F(Orders, ForcingAnOrderNeedsBothKeysAndASelectionThatAttacksOnTheMove) {
         bool forced;
     };
     Case const cases[] = {
-        {true, true, {tank}, true},
-        {true, true, {}, true},
-        {true, false, {tank}, false},
-        {false, true, {tank}, false},
-        {true, true, {tank, truck}, false},
-        {false, false, {}, false},
+        {true, true, {tank}, true},         {true, true, {}, true},
+        {true, false, {tank}, false},       {false, true, {tank}, false},
+        {true, true, {tank, truck}, false}, {false, false, {}, false},
     };
     for (Case const& c : cases) {
-        SCOPED_TRACE(std::to_string(c.control) + std::to_string(c.shift) + " " + std::to_string(c.selection.size()));
+        SCOPED_TRACE(std::to_string(c.control) + std::to_string(c.shift) + " " +
+                     std::to_string(c.selection.size()));
         tv2port::set_key_state(0x11, c.control);
         tv2port::set_key_state(0x10, c.shift);
         Pick(c.selection);
@@ -596,7 +595,8 @@ TEST_F(Orders, TheAllianceKeyAsksForAnAllianceWithAHumanOpponentOnly) {
     Case const cases[] = {
         {"computer", machine, none, none},
         {"own", mine, none, none},
-        {"campaign", theirs, [](Orders&) { Session.Type = GAME_NORMAL; }, [](Orders&) { Session.Type = GAME_IPX; }},
+        {"campaign", theirs, [](Orders&) { Session.Type = GAME_NORMAL; },
+         [](Orders&) { Session.Type = GAME_IPX; }},
         {"fixed", theirs, [](Orders&) { Special.IsFixedAlliance = true; },
          [](Orders&) { Special.IsFixedAlliance = false; }},
         {"defeated", theirs, [](Orders& o) { o.Human->IsDefeated = true; },
