@@ -45,6 +45,23 @@
 
 namespace uiorders_test {
 
+// Planning mode as a case sets it, and its refusals of area guard (the folder's CMakeLists wraps
+// both at the link).
+bool Planning = false;
+int GuardRefusals = 0;
+
+} // namespace uiorders_test
+
+extern "C" bool __real__Z18Planning_Is_Activev();
+extern "C" bool __wrap__Z18Planning_Is_Activev() {
+    return uiorders_test::Planning || __real__Z18Planning_Is_Activev();
+}
+extern "C" void __wrap__Z29Planning_Refuse_No_Guard_Areav() {
+    uiorders_test::GuardRefusals++;
+}
+
+namespace uiorders_test {
+
 constexpr int GUARD_SOUND = 41;
 constexpr int STOP_SOUND = 42;
 constexpr int SCATTER_SOUND = 43;
@@ -172,6 +189,8 @@ public:
         message_lines::Stage::Clear();
     }
     void TearDown() override {
+        Planning = false;
+        GuardRefusals = 0;
         tv2port::set_key_state(0x10, false);
         tv2port::set_key_state(0x11, false);
         CurrentObject.Clear();
@@ -428,6 +447,21 @@ TEST_F(Orders, AFullOutgoingListDropsTheStopButNotItsSound) {
     EXPECT_EQ(OutList.Count, 128);
     for (int i = 0; i < OutList.Count; i++) EXPECT_EQ(OutList[i].Type, EVENT_OPTIONS);
     EXPECT_EQ(Heard(), std::vector<int>{STOP_SOUND});
+}
+
+TEST_F(Orders, InPlanningModeTheOrdersAreRefusedWithoutASound) {
+    UnitClass* tank = Vehicle(Tank, 20, 20);
+    InfantryClass* ready = Soldier(Deployer, 21, 22);
+    Pick({tank, ready});
+    Planning = true;
+    Command_Guard();
+    EXPECT_EQ(GuardRefusals, 1);
+    Command_Stop();
+    Command_Scatter();
+    Command_Deploy();
+    EXPECT_TRUE(Sent_Events().empty());
+    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(GuardRefusals, 1);
 }
 
 // ---- Cheer ----
