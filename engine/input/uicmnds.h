@@ -102,7 +102,8 @@ WCHAR const* Rank_Message(int kind);
 int Next_Rank_Kind(int kind);
 #endif
 
-// Orders to the selection; each leaves as an event on the outgoing list.
+// Orders to the selection: deploy, guard, stop, scatter and the cheer leave as events on the
+// outgoing list, for every machine to carry out on the same frame.
 void Command_Deploy();
 void Command_Guard();
 void Command_Stop();
