@@ -58,3 +58,18 @@ void Planning_Execute(EventClass const& event);
 void Planning_Clear_Techno(TechnoClass* techno, EventClass const* event);
 // Selects the other members of the techno's planned group.
 void Planning_Select_Members(TechnoClass* techno);
+
+// A point of a planned path.
+class PlanningNodeClass {
+public:
+    // Asks every machine to delete the node.
+    void Send_Delete_Event();
+};
+// Enters planning mode.
+void Planning_Begin();
+// The mode's start or end message, by the command bar's button or by the key.
+void Planning_Intro(bool by_button, bool starting);
+// Planning mode cannot plan an area guard: says so.
+void Planning_Refuse_No_Guard_Area();
+// The node the player selected with nothing else selected; null for none.
+PlanningNodeClass* Planning_Selected_Node();

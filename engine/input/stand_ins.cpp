@@ -1,10 +1,8 @@
 // Stand-ins of commands, input and beacons until their subsystems are built.
 #include "foundation/globals.h"
 #include "foundation/standin.h"
-#include "frontend/options.h"
 #include "input/beacon.h"
 #include "input/command.h"
-#include "input/keyboard.h"
 #include "input/planning.h"
 #include "input/uicmnds.h"
 #include "techno/techno.h"
@@ -112,79 +110,6 @@ void Planning_Select_Members(TechnoClass*) {
     STAND_IN("Planning_Select_Members");
 }
 
-// No attack-move toggle before the keyboard commands: only the two held modifiers give it.
-bool Can_Force_Order() {
-    STAND_IN("Can_Force_Order");
-    if (Keyboard == nullptr || CurrentObject.Count() == 0) return false;
-    bool const force_attack =
-        Keyboard->Down(Options.ForceAttackKey1 & 0xFFFF) || Keyboard->Down(Options.ForceAttackKey2 & 0xFFFF);
-    bool const select =
-        Keyboard->Down(Options.SelectKey1 & 0xFFFF) || Keyboard->Down(Options.SelectKey2 & 0xFFFF);
-    if (!force_attack || !select) return false;
-    for (int index = 0; index < CurrentObject.Count(); index++) {
-        ObjectClass const* object = CurrentObject[index];
-        if (!object->Is_Techno_Kind() || !static_cast<TechnoClass const*>(object)->CanAttackOnTheMove())
-            return false;
-    }
-    return true;
-}
-
-void Clear_Attack_Move_Flag() {
-    STAND_IN("Clear_Attack_Move_Flag");
-}
-
-DynamicVectorClass<UICommandCall> UICommandCalls;
-
-// What the order and view commands do comes with them; until then a command runs and nothing
-// happens.
-
-void Command_Deploy() {
-    STAND_IN("Command_Deploy");
-    UICommandCalls.Add({"Command_Deploy", 0});
-}
-
-void Command_Guard() {
-    STAND_IN("Command_Guard");
-    UICommandCalls.Add({"Command_Guard", 0});
-}
-
-void Command_Stop() {
-    STAND_IN("Command_Stop");
-    UICommandCalls.Add({"Command_Stop", 0});
-}
-
-void Command_Scatter() {
-    STAND_IN("Command_Scatter");
-}
-
-void Command_Cheer() {
-    STAND_IN("Command_Cheer");
-    UICommandCalls.Add({"Command_Cheer", 0});
-}
-
-void Command_Beacon() {
-    STAND_IN("Command_Beacon");
-    UICommandCalls.Add({"Command_Beacon", 0});
-}
-
-void Command_Planning_Mode_On(bool) {
-    STAND_IN("Command_Planning_Mode_On");
-    UICommandCalls.Add({"Command_Planning_Mode_On", 0});
-}
-
-void Command_Planning_Mode_Off(bool) {
-    STAND_IN("Command_Planning_Mode_Off");
-    UICommandCalls.Add({"Command_Planning_Mode_Off", 0});
-}
-
-void Delete_Command() {
-    STAND_IN("Delete_Command");
-}
-
-void Command_Ally() {
-    STAND_IN("Command_Ally");
-}
-
 void Command_Set_View(int) {
     STAND_IN("Command_Set_View");
 }
@@ -222,10 +147,26 @@ void Planning_End() {
     STAND_IN("Planning_End");
 }
 
-// The command bar's attack-move comes with the order commands: it is noted.
-void Command_Attack_Move() {
-    STAND_IN("Command_Attack_Move");
-    UICommandCalls.Add({"Command_Attack_Move", 0});
+void Planning_Begin() {
+    STAND_IN("Planning_Begin");
+}
+
+void Planning_Intro(bool, bool) {
+    STAND_IN("Planning_Intro");
+}
+
+void Planning_Refuse_No_Guard_Area() {
+    STAND_IN("Planning_Refuse_No_Guard_Area");
+}
+
+// No node is ever selected before planning mode makes them.
+PlanningNodeClass* Planning_Selected_Node() {
+    STAND_IN("Planning_Selected_Node");
+    return nullptr;
+}
+
+void PlanningNodeClass::Send_Delete_Event() {
+    STAND_IN("PlanningNodeClass::Send_Delete_Event");
 }
 
 INoticeSink* PlanningSink = nullptr;

@@ -6,22 +6,31 @@
 #include <climits>
 #include <cstring>
 
+#include "buildings/beacon.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "frontend/options.h"
 #include "gadgets/textformat.h"
 #include "game/helpers.h"
 #include "game/mainloop.h"
+#include "game/scenflags.h"
 #include "houses/house.h"
 #include "input/command.h"
+#include "input/keyboard.h"
 #include "input/planning.h"
+#include "map/cell.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
+#include "session/event.h"
+#include "session/queue.h"
 #include "session/session.h"
+#include "sound/voc.h"
 #include "techno/techno.h"
+#include "units/infantry.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "winport/crt/crt_string.h"
@@ -69,10 +78,8 @@ TechnoList* New_List() {
     return list;
 }
 
-// Silent lines in the player's colours.
 void Command_Message(WCHAR const* text) {
-    int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 3;
-    Session.Messages.Add_Message(nullptr, 0, text, scheme, MESSAGE_STYLE, MESSAGE_TICKS, true);
+    Show_Player_Message(text, -1);
 }
 
 // A multiplayer game asks the house; a single-player game reads its flag alone.
@@ -328,6 +335,8 @@ void Reset_Group_Select() {
 #else
     GroupSelectFrame = -100;
     RadarJumpFrame = -100;
+    // A cheer late in one game would otherwise hold the cheer back early in the next.
+    CheerFrame = 0;
 #endif
 }
 
@@ -854,4 +863,298 @@ bool Is_Named_Selectable(TechnoClass* techno, DynamicVectorClass<char const*> co
 #else
     return true;
 #endif
+}
+
+// ---- Orders ----
+
+TextLabelClass* Show_Player_Message(WCHAR const* text, int time) {
+    int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 3;
+    return Session.Messages.Add_Message(nullptr, 0, text, scheme, MESSAGE_STYLE,
+                                        time == -1 ? MESSAGE_TICKS : time, true);
+}
+
+namespace {
+
+int Local_House() {
+    return PlayerPtr != nullptr ? PlayerPtr->ID : -1;
+}
+
+void Acknowledge(int sound) {
+    VocClass::PlayGlobal(sound, 1.0f, 0x2000, nullptr);
+}
+
+int Rule_Sound(int RulesClass::*sound) {
+    return Rule != nullptr ? Rule->*sound : -1;
+}
+
+TechnoClass* Selected_Techno(int index) {
+    ObjectClass* const object = CurrentObject[index];
+    return object != nullptr && object->Is_Techno_Kind() ? static_cast<TechnoClass*>(object) : nullptr;
+}
+
+// Each selected techno the test lets through is sent the event; a refusal (planning mode) ends
+// the command without its sound.
+void Click_Each(EventType event, bool (*allowed)(TechnoClass const*), int sound) {
+    if (CurrentObject.Count() == 0) return;
+    for (int i = 0; i < CurrentObject.Count(); i++) {
+        TechnoClass* const techno = Selected_Techno(i);
+        if (techno == nullptr || !allowed(techno)) continue;
+        if (!techno->ClickedEvent(event)) return;
+    }
+    Acknowledge(sound);
+}
+
+bool Moves_Or_Fires(TechnoClass const* techno) {
+    return techno->Can_Player_Move() || techno->Can_Player_Fire();
+}
+
+bool Moves(TechnoClass const* techno) {
+    return techno->Can_Player_Move();
+}
+
+UnitClass const* As_Unit(TechnoClass const* techno) {
+    return techno->What_Am_I() == RTTI_UNIT ? static_cast<UnitClass const*>(techno) : nullptr;
+}
+
+InfantryClass const* As_Deployer(TechnoClass const* techno) {
+    if (techno->What_Am_I() != RTTI_INFANTRY) return nullptr;
+    auto const* soldier = static_cast<InfantryClass const*>(techno);
+    return soldier->Is_Deployer() ? soldier : nullptr;
+}
+
+#if TV2_EDITION_QM
+UnitClass const* As_Simple_Deployer(TechnoClass const* techno) {
+    UnitClass const* const unit = As_Unit(techno);
+    if (unit == nullptr) return nullptr;
+    auto const* type = static_cast<UnitTypeClass const*>(unit->Class_Of());
+    return type != nullptr && type->IsSimpleDeployer ? unit : nullptr;
+}
+#endif
+
+// Deployers already deployed or deploying: in a group that also holds ready ones, the command
+// deploys the ready ones rather than toggling everyone.
+bool Is_Deployed_Deployer(TechnoClass const* techno, bool& deployer) {
+    deployer = true;
+    if (InfantryClass const* soldier = As_Deployer(techno)) return soldier->Is_Deploying();
+#if TV2_EDITION_QM
+    if (UnitClass const* unit = As_Simple_Deployer(techno)) return unit->Is_Deployed_Or_Deploying();
+#endif
+    deployer = false;
+    return false;
+}
+
+bool Is_Mixed_Deployer_Group() {
+    bool deployed = false;
+    bool ready = false;
+    for (int i = 0; i < CurrentObject.Count() && !(deployed && ready); i++) {
+        TechnoClass const* const techno = Selected_Techno(i);
+        if (techno == nullptr) continue;
+        bool deployer = false;
+        bool const is_deployed = Is_Deployed_Deployer(techno, deployer);
+        if (!deployer) continue;
+        (is_deployed ? deployed : ready) = true;
+    }
+    return deployed && ready;
+}
+
+bool Is_Berserk(TechnoClass const* techno) {
+#if TV2_EDITION_QM
+    return techno->IsBerserk;
+#else
+    (void)techno;
+    return false;
+#endif
+}
+
+bool Guards(TechnoClass const* techno) {
+#if TV2_EDITION_QM
+    if (UnitClass const* unit = As_Unit(techno)) {
+        auto const* type = static_cast<UnitTypeClass const*>(unit->Class_Of());
+        if (unit->SlaveManager != nullptr || (type != nullptr && type->Harvester)) return true;
+    }
+    if (Is_Building(techno)) return false;
+#endif
+    return techno->Can_Player_Move() && techno->Can_Player_Fire();
+}
+
+bool Held(unsigned first, unsigned second) {
+    return Keyboard != nullptr && (Keyboard->Down(static_cast<unsigned short>(first)) ||
+                                   Keyboard->Down(static_cast<unsigned short>(second)));
+}
+
+// The requirements an alliance change has of the game, whoever asks for it.
+bool Game_Allows_Ally_Change() {
+    if (Session.Type == GAME_NORMAL || Special.IsFixedAlliance || Rule == nullptr) return false;
+    if (!Rule->AlliesAllowed) return false;
+#if TV2_EDITION_QM
+    if (!Rule->AllyChangeAllowed) return false;
+#endif
+    return true;
+}
+
+void Queue_Ally(int house) {
+    OutList.Add(EventClass(Local_House(), EVENT_ALLY, house));
+}
+
+} // namespace
+
+void Command_Deploy() {
+    if (CurrentObject.Count() > 0) {
+        ObjectClass* const first = CurrentObject[0];
+        if (first != nullptr && first->What_Am_I() == RTTI_BUILDING) {
+            auto* const building = static_cast<BuildingClass*>(first);
+#if TV2_EDITION_QM
+            int const occupants = building->GetOccupantCount();
+#else
+            int const occupants = building->Occupants.Count();
+#endif
+            if (occupants > 0 && building->House != nullptr && building->House->Is_Player_Control()) {
+                if (building->ClickedEvent(EVENT_DEPLOY))
+                    Acknowledge(Rule_Sound(&RulesClass::DeployCommandSound));
+                return;
+            }
+        }
+    }
+    bool const mixed = Is_Mixed_Deployer_Group();
+    bool any = false;
+    for (int i = 0; i < CurrentObject.Count(); i++) {
+        TechnoClass* const techno = Selected_Techno(i);
+        if (techno == nullptr || !Moves_Or_Fires(techno)) continue;
+        if (!techno->Can_Attack_Now() || !techno->Can_Deploy_Now()) continue;
+        bool deployer = false;
+        if (mixed && Is_Deployed_Deployer(techno, deployer)) continue;
+        if (Is_Berserk(techno)) continue;
+        if (techno->ClickedEvent(EVENT_DEPLOY)) any = true;
+    }
+    if (any) Acknowledge(Rule_Sound(&RulesClass::DeployCommandSound));
+}
+
+void Command_Guard() {
+    if (Planning_Is_Active()) {
+        Planning_Refuse_No_Guard_Area();
+        return;
+    }
+    if (CurrentObject.Count() == 0) return;
+    for (int i = 0; i < CurrentObject.Count(); i++) {
+        TechnoClass* const techno = Selected_Techno(i);
+        if (techno == nullptr || !Guards(techno)) continue;
+        if (!techno->Player_Assign_Mission(MISSION_GUARD_AREA, techno->Get_Target_Cell_Ptr(), nullptr,
+                                           nullptr))
+            return;
+    }
+    Acknowledge(Rule_Sound(&RulesClass::GuardSound));
+}
+
+void Command_Stop() {
+    Click_Each(EVENT_IDLE, Moves_Or_Fires, Rule_Sound(&RulesClass::StopSound));
+}
+
+void Command_Scatter() {
+    Click_Each(EVENT_SCATTER, Moves, Rule_Sound(&RulesClass::ScatterSound));
+}
+
+void Command_Cheer() {
+    if (MuteSWLaunches) return;
+    int const rate = Rule != nullptr ? Rule->MaximumCheerRate : 0;
+#if TV2_EDITION_QM
+    if (CheerFrame + rate >= Frame) return;
+    OutList.Add(EventClass(Local_House(), EVENT_ALLCHEER));
+    CheerFrame = Frame;
+#else
+    if (Frame < CheerFrame) return;
+    OutList.Add(EventClass(Local_House(), EVENT_ALLCHEER));
+    CheerFrame = Frame + rate;
+#endif
+}
+
+void Command_Attack_Move() {
+    if (CurrentObject.Count() == 0) {
+        Command_Message(StringTable::LoadString("MSG:NothingSelected"));
+        AttackMoveMode = true;
+        return;
+    }
+    if (!Selection_Can_Attack_Move()) {
+        Command_Message(StringTable::LoadString("MSG:AttackMoveUnsupported"));
+        return;
+    }
+    AttackMoveMode = true;
+}
+
+void Clear_Attack_Move_Flag() {
+    AttackMoveMode = false;
+}
+
+bool Selection_Can_Attack_Move() {
+    for (int i = 0; i < CurrentObject.Count(); i++) {
+        TechnoClass const* const techno = Selected_Techno(i);
+        if (techno != nullptr && !techno->CanAttackOnTheMove()) return false;
+    }
+    return true;
+}
+
+bool Can_Force_Order() {
+    if (AttackMoveMode) return true;
+    if (!Held(Options.ForceAttackKey1, Options.ForceAttackKey2) ||
+        !Held(Options.SelectKey1, Options.SelectKey2))
+        return false;
+    return Selection_Can_Attack_Move();
+}
+
+int Attack_Move_Mouse_Shape() {
+    return 71;
+}
+
+int Guard_Area_Mouse_Shape() {
+    return 22;
+}
+
+int Cursor_Start_Frame_77() {
+    return MouseClass::Get_Mouse_Start_Frame(77, false);
+}
+
+int Cursor_Start_Frame_76() {
+    return MouseClass::Get_Mouse_Start_Frame(76, false);
+}
+
+void Command_Beacon() {
+    if (MuteSWLaunches) return;
+    Map.Place_Beacon_Mode_Control(-1);
+}
+
+void Command_Planning_Mode_On(bool from_bar) {
+    if (MuteSWLaunches) return;
+    Planning_Begin();
+    Planning_Intro(from_bar, true);
+}
+
+void Command_Planning_Mode_Off(bool from_bar) {
+    Planning_End();
+    if (!MuteSWLaunches) Planning_Intro(from_bar, false);
+}
+
+bool Is_Planning_Mode_On() {
+    return Planning_Is_Active();
+}
+
+void Delete_Command() {
+    if (PlanningNodeClass* const node = Planning_Selected_Node()) {
+        node->Send_Delete_Event();
+        return;
+    }
+    BeaconManager.DeleteBeacon(-1, -1);
+}
+
+// Fails silently: the key is pressed at whatever happens to be selected.
+void Command_Ally() {
+    if (CurrentObject.Count() == 0 || PlayerPtr == nullptr || PlayerPtr->IsDefeated) return;
+    ObjectClass const* const first = CurrentObject[0];
+    if (first == nullptr) return;
+    HouseClass const* const owner = first->Owner_HouseClass();
+    if (owner == nullptr || owner == PlayerPtr || !owner->IsHuman) return;
+    if (!Game_Allows_Ally_Change()) return;
+    Queue_Ally(int(first->Owner()));
+}
+
+void Send_Ally_Event(int house) {
+    if (Game_Allows_Ally_Change()) Queue_Ally(house);
 }

@@ -102,18 +102,39 @@ WCHAR const* Rank_Message(int kind);
 int Next_Rank_Kind(int kind);
 #endif
 
-// Orders to the selection.
+// Orders to the selection: deploy, guard, stop, scatter and the cheer leave as events on the
+// outgoing list, for every machine to carry out on the same frame.
 void Command_Deploy();
 void Command_Guard();
 void Command_Stop();
 void Command_Scatter();
 void Command_Cheer();
-void Command_Beacon();
+// The next mouse order of the selection attacks on the way.
 void Command_Attack_Move();
+// Every selected techno can attack on the move (an empty selection can).
+bool Selection_Can_Attack_Move();
+// The cursors of the attack-move and area-guard actions, and the first frames of cursors 77 and 76
+// the planning drawing uses.
+int Attack_Move_Mouse_Shape();
+int Guard_Area_Mouse_Shape();
+int Cursor_Start_Frame_77();
+int Cursor_Start_Frame_76();
+// Beacon placement mode on or off.
+void Command_Beacon();
 void Command_Planning_Mode_On(bool from_bar);
 void Command_Planning_Mode_Off(bool from_bar);
+bool Is_Planning_Mode_On();
+// Deletes the selected plan node, else the selected beacon.
 void Delete_Command();
+// Toggles the alliance with the owner of the first selected object.
 void Command_Ally();
+// Toggles the alliance with the house of that number.
+void Send_Ally_Event(int house);
+
+class TextLabelClass;
+// A silent line in the player's colours for `time` ticks (-1: the commands' 240); the line made,
+// or null.
+TextLabelClass* Show_Player_Message(WCHAR const* text, int time);
 
 // View and interface: bookmarks 1 to 4, the radar-event jump, the sidebar's strips (-1 the current
 // tab's, 0 left, 1 right) and tabs 0 to 3, the screen capture and taunts 1 to 8.
@@ -126,8 +147,7 @@ void Command_Tab(int tab);
 void Command_Screen_Capture();
 void Command_Taunt(int taunt);
 
-// What the stand-in commands were asked to do, in order: the routine and its team (0 for none);
-// and the answers the stand-in team queries give for teams 1 to 3.
+// A command routine and its team (0 for none), as the suites that note the calls keep them.
 struct UICommandCall {
     char const* Name;
     int Team;
@@ -135,4 +155,3 @@ struct UICommandCall {
         return Team == other.Team && std::strcmp(Name, other.Name) == 0;
     }
 };
-extern DynamicVectorClass<UICommandCall> UICommandCalls;

@@ -1473,6 +1473,7 @@ RulesClass::RulesClass() {
     }
     BombCursor = nullptr;
     ChronoSpark = nullptr;
+    DeployCommandSound = -1;
 }
 
 RulesClass::RulesClass(NoInitClass const&) {}

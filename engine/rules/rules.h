@@ -501,6 +501,8 @@ public:
         RadarOff, MovieOn, MovieOff, ScoldSound, TeslaCharge, TeslaZap, BuildingDamageSound, ChuteSound,
         GenericClick, GenericBeep, BuildingDrop, StopSound, GuardSound, ScatterSound, StormSound,
         ShellButtonSlideSound;
+    // The deploy command's acknowledgement: no key sets it, so nothing is heard.
+    int DeployCommandSound;
 
     // WeaponType references.
     WeaponTypeClass *DropPodWeapon, *DeathWeapon;

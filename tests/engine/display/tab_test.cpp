@@ -35,9 +35,9 @@
 
 namespace display_tab_test {
 
-// The team routines and the type-select command the bar's keys run, each noted instead of run
-// (the folder's CMakeLists wraps them at the link); a team has the members and the selection the
-// tables give (none, and so wholly selected, by default).
+// The team routines and the type-select and order commands the bar's keys run, each noted instead
+// of run (the folder's CMakeLists wraps them at the link); a team has the members and the selection
+// the tables give (none, and so wholly selected, by default).
 int TeamCount[4] = {};
 bool TeamAllSelected[4] = {true, true, true, true};
 std::vector<UICommandCall> TeamCalls;
@@ -66,6 +66,31 @@ bool __wrap__Z21Group_Is_All_Selectedi(int team) {
 void __wrap__Z19Command_Type_Selectv() {
     display_tab_test::TeamCalls.push_back({"Command_Type_Select", 0});
 }
+void __wrap__Z19Command_Attack_Movev() {
+    display_tab_test::TeamCalls.push_back({"Command_Attack_Move", 0});
+}
+void __wrap__Z14Command_Beaconv() {
+    display_tab_test::TeamCalls.push_back({"Command_Beacon", 0});
+}
+void __wrap__Z13Command_Cheerv() {
+    display_tab_test::TeamCalls.push_back({"Command_Cheer", 0});
+}
+void __wrap__Z14Command_Deployv() {
+    display_tab_test::TeamCalls.push_back({"Command_Deploy", 0});
+}
+void __wrap__Z13Command_Guardv() {
+    display_tab_test::TeamCalls.push_back({"Command_Guard", 0});
+}
+void __wrap__Z12Command_Stopv() {
+    display_tab_test::TeamCalls.push_back({"Command_Stop", 0});
+}
+// The bar's button passes true; a key would pass false.
+void __wrap__Z24Command_Planning_Mode_Onb(bool from_bar) {
+    display_tab_test::TeamCalls.push_back({"Command_Planning_Mode_On", from_bar ? 1 : 0});
+}
+void __wrap__Z25Command_Planning_Mode_Offb(bool from_bar) {
+    display_tab_test::TeamCalls.push_back({"Command_Planning_Mode_Off", from_bar ? 1 : 0});
+}
 }
 
 namespace display_tab_test {
@@ -92,16 +117,12 @@ bool Has_Tip(unsigned id) {
     return ToolTips != nullptr && ToolTips->Find(id, &tip);
 }
 
-// The stand-ins' calls, then the wrapped routines'.
+// The wrapped routines' calls.
 std::vector<UICommandCall> Calls() {
-    std::vector<UICommandCall> calls;
-    for (int i = 0; i < UICommandCalls.Count(); ++i) calls.push_back(UICommandCalls[i]);
-    calls.insert(calls.end(), TeamCalls.begin(), TeamCalls.end());
-    return calls;
+    return TeamCalls;
 }
 
 void Clear_Calls() {
-    UICommandCalls.Clear();
     TeamCalls.clear();
 }
 
@@ -429,8 +450,8 @@ TEST_F(Bar, ThePlanningButtonStartsOrEndsPlanningModeByItsState) {
     Key(0x80D6 + TabClass::PlanningModeCommand);
     planning->IsOn = false;
     Key(0x80D6 + TabClass::PlanningModeCommand);
-    EXPECT_EQ(Calls(), (std::vector<UICommandCall>{{"Command_Planning_Mode_On", 0},
-                                                   {"Command_Planning_Mode_Off", 0}}));
+    EXPECT_EQ(Calls(), (std::vector<UICommandCall>{{"Command_Planning_Mode_On", 1},
+                                                   {"Command_Planning_Mode_Off", 1}}));
 }
 
 TEST_F(Bar, TheThumbFoldsAndOpensWithItsSoundsButNotWhileSpectating) {

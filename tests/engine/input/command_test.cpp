@@ -18,13 +18,20 @@ extern "C" void __real__Z20Type_Select_Key_Downv();
 extern "C" void __real__Z18Type_Select_Key_Upv();
 extern "C" void __real__Z12Group_Assigni(int team);
 extern "C" void __real__Z21Select_All_Combatantsb(bool replace);
+extern "C" void __real__Z12Command_Stopv();
+extern "C" void __real__Z15Command_Scatterv();
+extern "C" void __real__Z24Command_Planning_Mode_Onb(bool from_bar);
+extern "C" void __real__Z25Command_Planning_Mode_Offb(bool from_bar);
 
-// The operations the suites run, recorded; the selection's own also run when a suite asks.
+// The operations the suites run, recorded; the selection and order commands also run when a suite
+// asks.
 extern "C" void __wrap__Z12Command_Stopv() {
     Operations.push_back("Command_Stop");
+    if (tv2test::RunOperations) __real__Z12Command_Stopv();
 }
 extern "C" void __wrap__Z15Command_Scatterv() {
     Operations.push_back("Command_Scatter");
+    if (tv2test::RunOperations) __real__Z15Command_Scatterv();
 }
 extern "C" void __wrap__Z20Type_Select_Key_Downv() {
     Operations.push_back("Type_Select_Key_Down");
@@ -36,9 +43,11 @@ extern "C" void __wrap__Z18Type_Select_Key_Upv() {
 }
 extern "C" void __wrap__Z24Command_Planning_Mode_Onb(bool from_bar) {
     Operations.push_back(std::string("Command_Planning_Mode_On ") + (from_bar ? "1" : "0"));
+    if (tv2test::RunOperations) __real__Z24Command_Planning_Mode_Onb(from_bar);
 }
 extern "C" void __wrap__Z25Command_Planning_Mode_Offb(bool from_bar) {
     Operations.push_back(std::string("Command_Planning_Mode_Off ") + (from_bar ? "1" : "0"));
+    if (tv2test::RunOperations) __real__Z25Command_Planning_Mode_Offb(from_bar);
 }
 extern "C" void __wrap__Z12Group_Assigni(int team) {
     Operations.push_back("Group_Assign " + std::to_string(team));

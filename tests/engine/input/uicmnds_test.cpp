@@ -790,7 +790,8 @@ TEST_F(Selection, TheResetOfEachEdition) {
 #else
     EXPECT_EQ(GroupSelectFrame, -100);
     EXPECT_EQ(RadarJumpFrame, -100);
-    EXPECT_EQ(CheerFrame, 77);
+    // Back to the start, so that a new game may cheer at once.
+    EXPECT_EQ(CheerFrame, 0);
 #endif
 }
 
