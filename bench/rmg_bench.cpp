@@ -84,22 +84,7 @@ struct TileWorld {
         Map.Set_Map_Dimensions(TRect<int>(0, 0, SIDE + 4, SIDE + 12));
         Map.Set_Local_Dimensions(TRect<int>(2, 5, SIDE, SIDE));
         MapRegionClass::Alloc_Cell_Data();
-        fixtures::TilePlan plan;
-        plan.width = 2;
-        plan.height = 2;
-        fixtures::TileCellPlan a;
-        a.height_level = 1;
-        fixtures::TileCellPlan b;
-        b.x = 30;
-        b.y = 15;
-        b.ramp = 2;
-        fixtures::TileCellPlan c;
-        c.x = -30;
-        c.y = 15;
-        fixtures::TileCellPlan d;
-        d.y = 30;
-        plan.slots = {a, b, c, d};
-        File = fixtures::tile_file(plan);
+        File = fixtures::tile_file(fixtures::two_by_two_tile(false));
         Type = new IsometricTileTypeClass(0, 0, 0, "BENCHTILE", false);
         if (IsometricTileTypes.Count() != 1 || !Type->Attach_Tile_Data(File.data(), int(File.size()), false))
             std::abort();

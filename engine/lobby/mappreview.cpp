@@ -18,18 +18,6 @@
 
 namespace {
 
-struct Place {
-    int Column;
-    int Row;
-};
-
-Place Preview_Place(Cell const& cell) {
-    int px = 0;
-    int py = 0;
-    Tactical::Lepton_To_Map_Pixel(cell.X * 256 + 128, cell.Y * 256 + 128, px, py);
-    return {px / 60, py / 30};
-}
-
 bool Visible(CellClass const& cell) {
 #if TV2_EDITION_QM
     return Map.In_Local_Radar(cell.CellID, false);
@@ -53,25 +41,36 @@ MapPreviewClass::~MapPreviewClass() {
     delete Image;
 }
 
-void MapPreviewClass::Create_Preview() {
-    int min_column = 10000;
-    int min_row = 10000;
-    int max_column = 0;
-    int max_row = 0;
+Point2D MapPreviewClass::Cell_To_Preview_Pixel(Cell const& cell) {
+    int px = 0;
+    int py = 0;
+    Tactical::Lepton_To_Map_Pixel(cell.X * 256 + 128, cell.Y * 256 + 128, px, py);
+    return Point2D{px / 60, py / 30};
+}
+
+MapPreviewClass::Bounds MapPreviewClass::Preview_Bounds(bool (*shown)(CellClass const& cell)) {
+    Bounds bounds;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        if (!Visible(*cell)) continue;
-        Place const at = Preview_Place(cell->CellID);
-        min_column = std::min(min_column, at.Column);
-        min_row = std::min(min_row, at.Row);
-        max_column = std::max(max_column, at.Column);
-        max_row = std::max(max_row, at.Row);
+        if (!shown(*cell)) continue;
+        Point2D const at = Cell_To_Preview_Pixel(cell->CellID);
+        bounds.MinX = std::min(bounds.MinX, at.X);
+        bounds.MinY = std::min(bounds.MinY, at.Y);
+        bounds.MaxX = std::max(bounds.MaxX, at.X);
+        bounds.MaxY = std::max(bounds.MaxY, at.Y);
     }
+    return bounds;
+}
+
+void MapPreviewClass::Create_Preview() {
+    Bounds const bounds = Preview_Bounds(Visible);
+    int const min_column = bounds.MinX;
+    int const min_row = bounds.MinY;
     delete Image;
     Image = nullptr;
     // No visible cell leaves the minima above the maxima: an empty picture.
-    int const width = std::max(0, 2 * (max_column - min_column));
-    int const height = std::max(0, max_row - min_row);
+    int const width = std::max(0, 2 * (bounds.MaxX - min_column));
+    int const height = std::max(0, bounds.MaxY - min_row);
     Image = new DSurface(width, height, 1);
     Image->Fill(0);
     if (width == 0 || height == 0) return;
@@ -124,9 +123,9 @@ void MapPreviewClass::Create_Preview() {
         if (left == 0 || right == 0)
             left = right = static_cast<unsigned short>(DSurface::Pack(128, 128, 128));
 #endif
-        Place const at = Preview_Place(cell->CellID);
-        int const x = 2 * (at.Column - min_column);
-        int const y = at.Row - min_row;
+        Point2D const at = Cell_To_Preview_Pixel(cell->CellID);
+        int const x = 2 * (at.X - min_column);
+        int const y = at.Y - min_row;
         Put(*Image, x, y, left);
         Put(*Image, x + 1, y, right);
     }
@@ -134,9 +133,9 @@ void MapPreviewClass::Create_Preview() {
     unsigned short const red = static_cast<unsigned short>(DSurface::Pack(240, 0, 0));
     for (int waypoint = 0; waypoint < 8; waypoint++) {
         if (Scen == nullptr || !Scen->Is_Valid_Waypoint(waypoint)) continue;
-        Place const at = Preview_Place(Scen->Get_Waypoint_Cell(waypoint));
-        int const x = 2 * (at.Column - min_column) - 1;
-        int const y = at.Row - min_row - 1;
+        Point2D const at = Cell_To_Preview_Pixel(Scen->Get_Waypoint_Cell(waypoint));
+        int const x = 2 * (at.X - min_column) - 1;
+        int const y = at.Y - min_row - 1;
         for (int dy = 0; dy < 4; dy++)
             for (int dx = 0; dx < 4; dx++) Put(*Image, x + dx, y + dy, red);
     }

@@ -263,13 +263,8 @@ struct StartPositionRecord {
     int Height = 0;
 } StartPositions;
 
-void Preview_Position(CellClass const& cell, int& x, int& y) {
-    Coord const centre = cell.Center_Coord();
-    int px = 0;
-    int py = 0;
-    Tactical::Lepton_To_Map_Pixel(centre.X, centre.Y, px, py);
-    x = px / 60;
-    y = py / 30;
+bool In_Local_View(CellClass const& cell) {
+    return Map.In_Local_Radar(&cell, true);
 }
 
 } // namespace
@@ -279,33 +274,17 @@ void Record_Random_Map_Start_Positions() {
     if (Scen == nullptr || TacticalMap == nullptr) return;
     for (int n = 0; n < 8 && Scen->Is_Valid_Waypoint(n); n++) {
         Cell const where = Scen->Get_Waypoint_Cell(n);
-        int x = 0;
-        int y = 0;
-        Preview_Position(Map[where], x, y);
+        Point2D const at = MapPreviewClass::Cell_To_Preview_Pixel(where);
         StartPositions.Cells[n] = where;
-        StartPositions.X[n] = x;
-        StartPositions.Y[n] = y;
+        StartPositions.X[n] = at.X;
+        StartPositions.Y[n] = at.Y;
         StartPositions.Count++;
     }
-    int min_x = 10000;
-    int max_x = 0;
-    int min_y = 10000;
-    int max_y = 0;
-    Map.Reset_Iterator();
-    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        if (!Map.In_Local_Radar(cell, true)) continue;
-        int x = 0;
-        int y = 0;
-        Preview_Position(*cell, x, y);
-        if (x < min_x) min_x = x;
-        if (x > max_x) max_x = x;
-        if (y < min_y) min_y = y;
-        if (y > max_y) max_y = y;
-    }
-    StartPositions.StartX = min_x;
-    StartPositions.StartY = min_y;
-    StartPositions.Width = max_x - min_x;
-    StartPositions.Height = max_y - min_y;
+    MapPreviewClass::Bounds const bounds = MapPreviewClass::Preview_Bounds(In_Local_View);
+    StartPositions.StartX = bounds.MinX;
+    StartPositions.StartY = bounds.MinY;
+    StartPositions.Width = bounds.MaxX - bounds.MinX;
+    StartPositions.Height = bounds.MaxY - bounds.MinY;
     Copy_Random_Map_Start_Positions();
 }
 

@@ -502,23 +502,7 @@ namespace {
 
 // A 2 x 2 tile: slot 0 one level up, slot 1 on ramp 2, slot 2 two levels up, slot 3 a hole.
 std::vector<uint8_t> const& Rock_File() {
-    static std::vector<uint8_t> const bytes = [] {
-        fixtures::TilePlan plan;
-        plan.width = 2;
-        plan.height = 2;
-        fixtures::TileCellPlan a;
-        a.height_level = 1;
-        fixtures::TileCellPlan b;
-        b.x = 30;
-        b.y = 15;
-        b.ramp = 2;
-        fixtures::TileCellPlan c;
-        c.x = -30;
-        c.y = 15;
-        c.height_level = 2;
-        plan.slots = {a, b, c, std::nullopt};
-        return fixtures::tile_file(plan);
-    }();
+    static std::vector<uint8_t> const bytes = fixtures::tile_file(fixtures::two_by_two_tile(true));
     return bytes;
 }
 
