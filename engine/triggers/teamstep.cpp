@@ -1309,9 +1309,7 @@ SpeedType Speed_Of(FootClass const* foot) {
 
 // A free cell around `cell` for the leader, in any zone, with room of the block around it.
 Cell Free_Cell_Near(Cell const& cell, FootClass const* leader, int block) {
-    Cell const start = Team_Nearest_Map_Cell(cell);
-    if (start == CELL_NONE) return CELL_NONE;
-    return Map.Nearby_Location(start, Speed_Of(leader), -1, MZoneType(0), false, Point2D{block, block}, false,
+    return Map.Nearby_Location(cell, Speed_Of(leader), -1, MZoneType(0), false, Point2D{block, block}, false,
                                false, false, true, CELL_NONE, false, false);
 }
 
@@ -1322,7 +1320,9 @@ int Safe_Distance() {
 } // namespace
 
 void TeamClass::Gather_At(Coord const& base, unsigned short direction, FootClass const* leader) {
-    Cell const spot = Free_Cell_Near(Team_Gather_Cell(base, direction, Safe_Distance()), leader, 3);
+    // A point off the map is brought onto it first: the search reads the cells around its start.
+    Cell const start = Team_Nearest_Map_Cell(Team_Gather_Cell(base, direction, Safe_Distance()));
+    Cell const spot = start != CELL_NONE ? Free_Cell_Near(start, leader, 3) : CELL_NONE;
     if (spot == CELL_NONE)
         Release_Target();
     else

@@ -1741,4 +1741,202 @@ TEST_F(Scout, AHouseWithoutBuildingsIsMarkedAtOnce) {
     EXPECT_TRUE(team->IsNextMission);
 }
 
+// ---- Seeded crews ----
+
+// What the seeded crews' scripts draw from: the steps of the transports, deploying, trucks,
+// gathering, scouting and super weapons, with a loop back and a wait.
+constexpr int Crew_Steps[] = {14, 14, 8,  8,  43, 9, 44, 45, 53, 54, 48, 55, 56, 57, 6, 5,
+#if TV2_EDITION_QM
+                              60, 61, 62, 63, 64
+#endif
+};
+
+struct Crews : Carry {
+    void SetUp() override {
+        Carry::SetUp();
+        Map.LocalSize = Map.MapSize;
+        ::Rule->AISafeDistance = 3;
+        ::Rule->Stray = ::Rule->RelaxedStray = 1024;
+        Van = new UnitTypeClass("DVAN");
+        Van->DeploysInto = new BuildingTypeClass("DYARD");
+        Van->SpeedType = SPEED_TRACK;
+        Simple = new UnitTypeClass("DSIMPLE");
+        Simple->IsSimpleDeployer = true;
+        Simple->SpeedType = SPEED_TRACK;
+        Apc->SpeedType = SPEED_TRACK;
+        Truck[0] = new UnitTypeClass("TRUCKA");
+        Truck[1] = new UnitTypeClass("TRUCKB");
+        for (UnitTypeClass* truck : Truck) truck->SpeedType = SPEED_TRACK;
+    }
+
+    // Where a unit is: on the map, or aboard transports (the count of holds holding it).
+    static int Holds_Holding(FootClass const* unit, std::vector<Hunter*> const& all) {
+        int holds = 0;
+        for (Hunter* transport : all) {
+            int guard = 0;
+            for (ObjectClass* at = transport->Cargo.Attached_Object(); at != nullptr && guard < 100;
+                 at = at->NextObject, guard++)
+                if (at == unit) holds++;
+        }
+        return holds;
+    }
+
+    // One run: a line per tick of what the crews did.
+    void Run(int crews, int ticks, std::vector<unsigned>& lines) {
+        Base_At(Own, Cell(17, 21));
+        Base_At(Rival, Cell(23, 19));
+        for (int seed = 0; seed < crews; seed++) {
+            Random2Class draw(unsigned(seed) * 40503u + 7u);
+            Scen->RandomNumber = Random2Class(unsigned(seed) + 1u);
+            Frame = 0;
+            testing::internal::CaptureStderr();
+            Own->Enemy = draw(0, 3) == 0 ? -1 : 1;
+            std::vector<TeamMissionClass> steps;
+            int const count = draw(1, 8);
+            for (int i = 0; i < count; i++) {
+                int const step = Crew_Steps[draw(0, int(sizeof Crew_Steps / sizeof Crew_Steps[0]) - 1)];
+                int argument = step == 8   ? draw(-1, 4)
+                               : step == 6 ? draw(1, count)
+                               : step == 5 ? draw(0, 2)
+                                           : draw(0, 3);
+                steps.push_back({step, argument});
+                // Loading is often followed by unloading.
+                if (step == 14 && draw(0, 1) == 1) steps.push_back({8, draw(0, 3)});
+            }
+            std::vector<Hunter*> all;
+            auto place = [&](UnitTypeClass* type) {
+                Hunter* unit = Ready(new Hunter(type, Own), At(20, 20));
+                unit->IsInLimbo = true;
+                int const n = int(all.size());
+                EXPECT_TRUE(unit->Unlimbo(At(19 + n % 3, 19 + n / 3), DirType{0, 0}));
+                all.push_back(unit);
+                return unit;
+            };
+            int const transports = draw(1, 2);
+            for (int i = 0; i < transports; i++) place(Apc);
+            int const riders = draw(0, 4);
+            for (int i = 0; i < riders; i++) place(Tank);
+            if (draw(0, 1) == 1) place(Van);
+            if (draw(0, 1) == 1) place(Simple);
+            if (draw(0, 1) == 1) place(Truck[draw(0, 1)]);
+            std::vector<FootClass*> members(all.begin(), all.end());
+            TeamClass* team = Crew(steps, members, draw(0, 1) == 1, "TTCREWS");
+            int const serial = team->Fetch_Serial();
+            for (int tick = 0; tick < ticks; tick++) {
+                bool const alive = Alive(team) && team->Fetch_Serial() == serial;
+                if (alive) team->AI();
+                if (alive) Acted++;
+                ++Frame;
+                // The world's side, in a few lines: missions begin, boarders board, unloaders let
+                // one passenger out a tick.
+                for (Hunter* unit : all) {
+                    if (unit->MissionQueue != MISSION_NONE) {
+                        unit->Mission = unit->MissionQueue;
+                        unit->MissionQueue = MISSION_NONE;
+                    }
+                }
+                // Movers arrive every fourth tick.
+                for (Hunter* unit : all) {
+                    if (tick % 4 != 3 || unit->IsInLimbo || unit->Destination == nullptr) continue;
+                    if (unit->Mission == MISSION_ENTER) continue;
+                    Cell const to = Cell_Of(unit->Destination->Center_Coord());
+                    if (!Map.In_Local_Radar(to, true)) continue;
+                    unit->Mark(MARK_UP);
+                    unit->Location = Cell_Centre(to);
+                    unit->Mark(MARK_DOWN);
+                    unit->Assign_Destination(nullptr, true);
+                    if (unit->Mission == MISSION_MOVE) unit->Mission = MISSION_GUARD;
+                }
+                for (Hunter* unit : all) {
+                    if (unit->IsInLimbo || unit->Mission != MISSION_ENTER) continue;
+                    AbstractClass* const into =
+                        unit->EnterTarget != nullptr ? unit->EnterTarget : unit->Destination;
+                    for (Hunter* transport : all) {
+                        if (transport != into || transport->IsInLimbo) continue;
+                        if (transport->Cargo.How_Many() >= Apc->Passengers) break;
+                        transport->Cargo.Attach(unit);
+                        Boarded++;
+                        unit->Mission = MISSION_SLEEP;
+                        unit->EnterTarget = nullptr;
+                        break;
+                    }
+                }
+                for (Hunter* unit : all) {
+                    if (unit->IsInLimbo || unit->Mission != MISSION_UNLOAD || unit->Class != Apc) continue;
+                    FootClass* const out = unit->Cargo.Detach_Object();
+                    if (out == nullptr) {
+                        unit->Mission = MISSION_GUARD;
+                        continue;
+                    }
+                    bool out_on_map = false;
+                    for (int facing = 0; facing < 8 && !out_on_map; facing++)
+                        out_on_map = out->Unlimbo(
+                            Cell_Centre(Adjacent_Cell(unit->Get_Cell(), FacingType(facing))), DirType{0, 0});
+                    if (out_on_map) {
+                        out->Mission = MISSION_GUARD;
+                        Unloaded++;
+                    } else {
+                        unit->Cargo.Attach(out);
+                    }
+                }
+                // Every unit on the map or in one hold; a unit outside the team is in no team's list.
+                unsigned line = unsigned(seed) * 2654435761u ^ unsigned(tick);
+                for (Hunter* unit : all) {
+                    int const holds = Holds_Holding(unit, all);
+                    bool const on_map = !unit->IsInLimbo && unit->IsOnMap;
+                    ASSERT_EQ(int(on_map) + holds, 1) << "seed " << seed << " tick " << tick;
+                    for (int t = 0; t < ::Teams.Count(); t++)
+                        ASSERT_EQ(::Teams[t]->Is_A_Member(unit), unit->Team == ::Teams[t])
+                            << "seed " << seed << " tick " << tick;
+                    line = line * 31u + unsigned(holds) * 7u + unsigned(on_map) +
+                           unsigned(unit->Mission + 2) * 131u + unsigned(unit->Team != nullptr) * 977u;
+                    Cell const at = unit->Get_Cell();
+                    line = line * 17u + unsigned(at.X) * 3u + unsigned(at.Y);
+                }
+                if (Alive(team) && team->Fetch_Serial() == serial)
+                    line ^= unsigned(team->Script->CurrentMission + 2) * 40503u ^
+                            unsigned(team->IsNextMission) << 30 ^ unsigned(team->Target != nullptr) << 29;
+                lines.push_back(line);
+            }
+            testing::internal::GetCapturedStderr();
+            ++ScenarioInit;
+            while (::Teams.Count() > 0) delete ::Teams[::Teams.Count() - 1];
+            for (Hunter* unit : all)
+                while (unit->Cargo.Detach_Object() != nullptr) {
+                }
+            for (Hunter* unit : all) delete unit;
+            --ScenarioInit;
+            for (int h = 0; h < Houses.Count(); h++)
+                for (int i = 0; i < Houses[h]->ScoutNodes.Count(); i++)
+                    Houses[h]->ScoutNodes[i].IsScouted = false;
+            if (HasFatalFailure()) return;
+        }
+    }
+    static void Base_At(HouseClass* house, Cell const& cell) {
+#if TV2_EDITION_QM
+        house->BaseCenter = cell;
+#else
+        house->BaseCenter = Cell_Centre(cell);
+#endif
+    }
+    // What the runs did, so that the test shows it reached the steps' work.
+    int Acted = 0, Boarded = 0, Unloaded = 0;
+    UnitTypeClass* Van = nullptr;
+    UnitTypeClass* Simple = nullptr;
+    UnitTypeClass* Truck[2] = {};
+};
+
+TEST_F(Crews, TwoHundredCrewsKeepEveryPassengerInOnePlace) {
+    std::vector<unsigned> first, second;
+    Run(200, 2000, first);
+    ASSERT_FALSE(HasFatalFailure());
+    Run(200, 2000, second);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(first.size(), 200u * 2000u);
+    EXPECT_TRUE(first == second) << "two runs differ";
+    EXPECT_GT(Acted, 2 * 200 * 100) << "the crews act for a good part of the run";
+    EXPECT_GT(Boarded, 200) << "passengers board";
+    EXPECT_GT(Unloaded, 100) << "and get out again";
+}
+
 } // namespace teamstep_test
