@@ -1270,34 +1270,40 @@ Cell Team_Gather_Cell(Coord const& base, unsigned short direction, int safe_dist
 }
 
 Cell Team_Nearest_Map_Cell(Cell const& cell) {
-    if (Map.Is_Valid(cell)) return cell;
+    // The table's slots alias cells beyond its width, so a cell is in it only by its coordinates.
+    bool const inside =
+        cell.X >= 0 && cell.Y >= 0 && cell.X < MapClass::MAP_CELL_W && cell.Y < MapClass::MAP_CELL_H;
+    if (inside && Map.Is_Valid(cell)) return cell;
     int const x = std::clamp(int(cell.X), 0, int(MapClass::MAP_CELL_W) - 1);
     int const y = std::clamp(int(cell.Y), 0, int(MapClass::MAP_CELL_H) - 1);
     int const reach = int(MapClass::MAP_CELL_W) + int(MapClass::MAP_CELL_H);
-    // Ring by ring around the cell, the closest valid cell of the first ring that holds one.
-    for (int r = 0; r <= reach; r++) {
-        Cell best = CELL_NONE;
-        int64_t best_distance = 0;
-        for (int dy = -r; dy <= r; dy++) {
-            for (int dx = -r; dx <= r; dx++) {
-                if (std::abs(dx) != r && std::abs(dy) != r) continue;
-                int const cx = x + dx;
-                int const cy = y + dy;
-                if (cx < 0 || cy < 0 || cx >= MapClass::MAP_CELL_W || cy >= MapClass::MAP_CELL_H) continue;
-                Cell const at{short(cx), short(cy)};
-                if (!Map.Is_Valid(at)) continue;
-                int64_t const ex = int64_t(cx) - cell.X;
-                int64_t const ey = int64_t(cy) - cell.Y;
-                int64_t const distance = ex * ex + ey * ey;
-                if (best == CELL_NONE || distance < best_distance) {
-                    best = at;
-                    best_distance = distance;
-                }
-            }
+    Cell best = CELL_NONE;
+    int64_t best_distance = 0;
+    auto consider = [&](int cx, int cy) {
+        if (cx < 0 || cy < 0 || cx >= MapClass::MAP_CELL_W || cy >= MapClass::MAP_CELL_H) return;
+        Cell const at{short(cx), short(cy)};
+        if (!Map.Is_Valid(at)) return;
+        int64_t const ex = int64_t(cx) - cell.X;
+        int64_t const ey = int64_t(cy) - cell.Y;
+        int64_t const distance = ex * ex + ey * ey;
+        if (best == CELL_NONE || distance < best_distance) {
+            best = at;
+            best_distance = distance;
         }
-        if (best != CELL_NONE) return best;
+    };
+    // Ring by ring around the cell, walking each ring's edge only: the closest valid cell of the
+    // first ring that holds one.
+    for (int r = 0; r <= reach && best == CELL_NONE; r++) {
+        for (int d = -r; d <= r; d++) {
+            consider(x + d, y - r);
+            if (r > 0) consider(x + d, y + r);
+        }
+        for (int d = -r + 1; d <= r - 1; d++) {
+            consider(x - r, y + d);
+            consider(x + r, y + d);
+        }
     }
-    return CELL_NONE;
+    return best;
 }
 
 namespace {

@@ -2,7 +2,9 @@
 // of a building by threat or distance, and the talk bubble.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -1605,6 +1607,44 @@ TEST_F(Gather, APointOffTheMapIsBroughtOntoIt) {
             EXPECT_TRUE(Map.In_Local_Radar(Cell_Of(team->Target->Center_Coord()), true));
         delete team;
     }
+}
+
+TEST_F(Gather, TheNearestMapCellIsTheClosestOfTheFirstRingHoldingOne) {
+    // Brute force over the whole cell table: the smallest ring (the larger of the two distances),
+    // then the smallest straight distance, the earlier in ring order on a tie.
+    auto oracle = [](Cell const& from) {
+        int const x = std::clamp(int(from.X), 0, int(MapClass::MAP_CELL_W) - 1);
+        int const y = std::clamp(int(from.Y), 0, int(MapClass::MAP_CELL_H) - 1);
+        int best_ring = INT_MAX;
+        long long best_distance = 0;
+        for (int cy = 0; cy < MapClass::MAP_CELL_H; cy++)
+            for (int cx = 0; cx < MapClass::MAP_CELL_W; cx++) {
+                if (!Map.Is_Valid(Cell{short(cx), short(cy)})) continue;
+                int const ring = std::max(std::abs(cx - x), std::abs(cy - y));
+                long long const ex = cx - from.X, ey = cy - from.Y;
+                long long const distance = ex * ex + ey * ey;
+                if (ring < best_ring || (ring == best_ring && distance < best_distance)) {
+                    best_ring = ring;
+                    best_distance = distance;
+                }
+            }
+        return std::make_pair(best_ring, best_distance);
+    };
+    for (Cell const raw :
+         {Cell(-4, 11), Cell(-300, -300), Cell(30, -9), Cell(600, 40), Cell(250, 250), Cell(0, 0)}) {
+        Cell const near = Team_Nearest_Map_Cell(raw);
+        ASSERT_TRUE(Map.Is_Valid(near)) << raw.X << "," << raw.Y;
+        auto const expected = oracle(raw);
+        int const x = std::clamp(int(raw.X), 0, int(MapClass::MAP_CELL_W) - 1);
+        int const y = std::clamp(int(raw.Y), 0, int(MapClass::MAP_CELL_H) - 1);
+        EXPECT_EQ(std::max(std::abs(near.X - x), std::abs(near.Y - y)), expected.first)
+            << raw.X << "," << raw.Y;
+        long long const ex = near.X - raw.X, ey = near.Y - raw.Y;
+        EXPECT_EQ(ex * ex + ey * ey, expected.second) << raw.X << "," << raw.Y;
+    }
+    EXPECT_EQ(Team_Nearest_Map_Cell(Cell(100, 100)), Cell(100, 100)) << "a map cell is itself";
+    ASSERT_TRUE(Map.Is_Valid(Cell(600, 40))) << "the test's cell aliases a slot of the table";
+    EXPECT_NE(Team_Nearest_Map_Cell(Cell(600, 40)), Cell(600, 40));
 }
 
 TEST_F(Gather, PointsEqualAModelOnSeededBases) {
