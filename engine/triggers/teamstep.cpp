@@ -916,7 +916,7 @@ void TeamClass::TMission_REVEAL(TeamMissionClass*) {
 
 namespace {
 
-// Alive, hurt no further than to death's door, and on the map unless the scenario is being set up.
+// Alive with strength left, and on the map unless the scenario is being set up.
 bool Is_Active_Member(FootClass const* at) {
     return at != nullptr && at->IsAlive && at->Strength > 0 && (!at->IsInLimbo || ScenarioInit);
 }
