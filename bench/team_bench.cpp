@@ -3,9 +3,12 @@
 // the reference's time over ours (the draw's own work, its rolls, distribution and team checks,
 // costs at most 5 times the loop, a ratio of at least 0.2). The building pick by distance over
 // 1,000 buildings beside a plain loop computing the same distances over their coordinates (at most
-// 3 times, a ratio of at least 0.33).
+// 3 times, a ratio of at least 0.33). The gathering point of the steps that gather before a base
+// for 10,000 base pairs beside the same arithmetic on the C library's atan2, cos and sin (at most 2
+// times, a ratio of at least 0.5).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "bench/side_by_side.h"
@@ -130,6 +133,43 @@ void BM_Pick_Building_With_Property(benchmark::State& state) {
     benchmark::DoNotOptimize(picked);
 }
 BENCHMARK(BM_Pick_Building_With_Property)->Unit(benchmark::kMicrosecond);
+
+void BM_Team_Gather_Cell(benchmark::State& state) {
+    enum { PAIRS = 10000, SAFE = 8 };
+    static std::vector<Coord> from, towards;
+    if (from.empty()) {
+        Random2Class draw(0x6a7e);
+        for (int i = 0; i < PAIRS; i++) {
+            from.push_back(Coord(draw(0, 60000), draw(0, 60000), 0));
+            towards.push_back(Coord(draw(0, 60000), draw(0, 60000), 0));
+        }
+    }
+    long long ours_sum = 0;
+    long long reference_sum = 0;
+    auto ours = [&] {
+        for (int i = 0; i < PAIRS; i++) {
+            Cell const cell = Team_Gather_Cell(from[i], Team_Gather_Direction(from[i], towards[i]), SAFE);
+            ours_sum += cell.X + cell.Y;
+        }
+        benchmark::DoNotOptimize(ours_sum);
+    };
+    auto reference = [&] {
+        double const pi = 3.141592653589793;
+        for (int i = 0; i < PAIRS; i++) {
+            Coord const& a = from[i];
+            Coord const& b = towards[i];
+            double const theta = std::atan2(double(a.Y) - b.Y, double(b.X) - a.X);
+            unsigned const d = unsigned(int((theta - pi / 2.0) * (-65534.0 / (2.0 * pi)))) & 0xFFFFu;
+            double const phi = (short(d) - 16383) * (-2.0 * pi / 65534.0);
+            int const x = int(double(a.X) + std::cos(phi) * (SAFE * 256.0));
+            int const y = int(double(a.Y) - std::sin(phi) * (SAFE * 256.0));
+            reference_sum += x / 256 + y / 256;
+        }
+        benchmark::DoNotOptimize(reference_sum);
+    };
+    bench::Side_By_Side(state, double(PAIRS), ours, reference, "pairs_per_s", 1.0);
+}
+BENCHMARK(BM_Team_Gather_Cell)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

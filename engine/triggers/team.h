@@ -234,6 +234,12 @@ private:
     // The steps that go next to a building: a free cell near it for the member's movement, the
     // target released when there is none.
     void Target_Cell_Near(BuildingClass const* building, FootClass const* mover);
+    // Steps 56 and 57: the team jumps to a building of the argument's type and property, or to the
+    // leader's greatest threat of the argument's category.
+    void Chronoshift_To(TeamMissionClass* mission, bool to_building);
+    // The gathering point at the safe distance from the base along the direction becomes the
+    // target, a free cell around it for the leader; none releases the target.
+    void Gather_At(Coord const& base, unsigned short direction, FootClass const* leader);
 };
 
 // The step number's highest valid value in this edition.
@@ -256,5 +262,12 @@ BuildingClass* Pick_Building_With_Property(BuildingTypeClass const* type, HouseC
 BuildingClass* Pick_Own_Building_With_Property(BuildingTypeClass const* type, HouseClass* house,
                                                FootClass* object, TargetPropertyType property,
                                                bool only_house);
+
+// The gathering steps' direction (65,534 units to the turn) from one base towards another.
+unsigned short Team_Gather_Direction(Coord const& from, Coord const& towards);
+// The cell at `safe_distance` cells from the base along the direction; it may lie off the map.
+Cell Team_Gather_Cell(Coord const& base, unsigned short direction, int safe_distance);
+// The cell itself when it is a map cell, else the closest one; CELL_NONE for a map without cells.
+Cell Team_Nearest_Map_Cell(Cell const& cell);
 
 TV2_ORIGINAL_NAME(TeamClass, "TeamClass");

@@ -4,12 +4,15 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/super.h"
+#include "combat/suprtype.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "effects/ionstorm.h"
+#include "foundation/debugline.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -24,9 +27,16 @@
 #include "techno/techno.h"
 #include "triggers/script.h"
 #include "triggers/teamtype.h"
+#include "units/infantry.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -902,33 +912,509 @@ void TeamClass::TMission_REVEAL(TeamMissionClass*) {
     IsNextMission = true;
 }
 
-// ---- The steps of the transports, the super weapons and the scouting, still to come ----
+// ---- Transports, deploying and entering buildings ----
 
-#define TEAM_STEP_TRAP(name)                                                                                 \
-    void TeamClass::name(TeamMissionClass*) {                                                                \
-        NOT_CARRIED("TeamClass::" #name);                                                                    \
-    }
-#define TEAM_STEP_TRAP_FIRST(name)                                                                           \
-    void TeamClass::name(TeamMissionClass*, bool) {                                                          \
-        NOT_CARRIED("TeamClass::" #name);                                                                    \
-    }
+namespace {
 
-TEAM_STEP_TRAP(TMission_UNLOAD)
-TEAM_STEP_TRAP(TMission_DEPLOY)
-TEAM_STEP_TRAP(TMission_LOAD)
-TEAM_STEP_TRAP(TMission_FULLY_LOADED)
-TEAM_STEP_TRAP(TMission_UNLOAD_TRUCK)
-TEAM_STEP_TRAP(TMission_LOAD_TRUCK)
-TEAM_STEP_TRAP(TMission_SCOUT)
-TEAM_STEP_TRAP_FIRST(TMission_MOVE_TO_ENEMY_APPROACH)
-TEAM_STEP_TRAP_FIRST(TMission_MOVE_TO_BASE_FRONT)
-TEAM_STEP_TRAP(TMission_IRON_CURTAIN)
-TEAM_STEP_TRAP(TMission_CHRONO_BUILDING)
-TEAM_STEP_TRAP(TMission_CHRONO_ATTACK)
+// Alive with strength left, and on the map unless the scenario is being set up.
+bool Is_Active_Member(FootClass const* at) {
+    return at != nullptr && at->IsAlive && at->Strength > 0 && (!at->IsInLimbo || ScenarioInit);
+}
+
+// Joined up with the team, or flying: only those take the team's orders.
+bool Takes_Orders(FootClass const* at) {
+    return at->TeamJoined || at->What_Am_I() == RTTI_AIRCRAFT;
+}
+
+int Passengers_Of(FootClass const* at) {
+    TechnoTypeClass const* const type = at->Techno_Type_Class();
+    return type != nullptr ? type->Passengers : 0;
+}
+
+// A member that leaves the team goes its own way with nothing to chase and nowhere to go.
+void Let_Go(TeamClass* team, FootClass* at) {
+    team->Remove(at, -1, false);
+    at->Assign_Target(nullptr);
+    at->Assign_Destination(nullptr, true);
+}
+
+} // namespace
+
+void TeamClass::TMission_LOAD(TeamMissionClass*) {
+    RTTIType const carrier = Has_Air_Transport() ? RTTI_AIRCRAFT : RTTI_UNIT;
+    FootClass* transport = nullptr;
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        if (at->What_Am_I() != carrier) continue;
+        int const room = Passengers_Of(at);
+        if (room > 0 && at->Cargo.How_Many() < room) {
+            transport = at;
+            break;
+        }
+    }
+    if (transport == nullptr) {
+        IsNextMission = true;
+        return;
+    }
+    if (transport->HasAnyLink()) return;
+    bool boarding = false;
+    if (Member != nullptr && Member->TeamNext != nullptr) {
+        for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+            Coordinate_Conscript(at);
+            if (at == transport || !Is_Active_Member(at) || !Takes_Orders(at)) continue;
+            if (at->Mission == MISSION_ENTER) {
+                boarding = true;
+                continue;
+            }
+            // One passenger ordered aboard per tick.
+            at->QueueMission(MISSION_ENTER, false);
+            at->Assign_Target(nullptr);
+            at->Assign_Destination(transport, true);
+            return;
+        }
+    }
+    if (boarding) return;
+    // Where the transport loaded is where it goes back to once it has unloaded.
+    if (Class != nullptr && Class->TransportsReturnOnUnload)
+        transport->Assign_Archive_Target(&Map[Cell_Of(transport->Center_Coord())]);
+    IsNextMission = true;
+}
+
+void TeamClass::TMission_UNLOAD(TeamMissionClass* mission) {
+    int const stray = Stray_Distance();
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        if (!Is_Active_Member(at) || at->TeamJoined) continue;
+        if (Zone == nullptr || at->Distance(Zone) <= stray) {
+            at->TeamJoined = true;
+        } else if (at->Destination == nullptr) {
+            at->QueueMission(MISSION_MOVE, false);
+            at->Assign_Target(nullptr);
+            at->Assign_Destination(Zone, true);
+        }
+    }
+    bool unloading = false;
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        if (!Is_Active_Member(at) || !Takes_Orders(at) || at->Cargo.How_Many() <= 0) continue;
+        unloading = true;
+        // Over a building nobody can get out: the transport waits until it has moved on.
+        if (Map[Cell_Of(at->Center_Coord())].Cell_Building() == nullptr && at->Mission != MISSION_UNLOAD) {
+            at->Assign_Destination(nullptr, true);
+            at->Assign_Target(nullptr);
+            at->QueueMission(MISSION_UNLOAD, false);
+        }
+    }
+    if (unloading) return;
+
+    int const mode = mission->Argument;
+    bool const air = Has_Air_Transport();
+    bool const returns = Class != nullptr && Class->TransportsReturnOnUnload;
+    DynamicVectorClass<FootClass*> const members = Member_Copy(Member);
+    for (int i = 0; i < members.Count(); i++) {
+        FootClass* const at = members[i];
+        if (at->Team != this) continue;
+        int const room = Passengers_Of(at);
+        bool const transport = room != 0 && !(air && at->What_Am_I() != RTTI_AIRCRAFT);
+        if (transport) {
+            if (room < 1) continue;
+            if (returns) {
+                Remove(at, -1, false);
+                at->Assign_Target(nullptr);
+                at->Assign_Destination(at->ArchiveTarget, true);
+                at->QueueMission(MISSION_MOVE, false);
+                if (at->Ready_To_Next_Mission()) at->Commence();
+                at->Assign_Archive_Target(nullptr);
+            } else if (mode == 2 || mode == 3) {
+                Let_Go(this, at);
+            }
+        } else if (mode == 1 || mode == 3) {
+            Let_Go(this, at);
+        }
+    }
+    IsNextMission = true;
+}
+
+void TeamClass::TMission_FULLY_LOADED(TeamMissionClass*) {
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext)
+        if (at->Cargo.How_Many() < Passengers_Of(at)) return;
+    IsNextMission = true;
+}
+
+void TeamClass::TMission_DEPLOY(TeamMissionClass*) {
+    bool deploying = false;
+    DynamicVectorClass<FootClass*> const members = Member_Copy(Member);
+    for (int i = 0; i < members.Count(); i++) {
+        FootClass* const at = members[i];
+        if (at->Team != this) continue;
+        Coordinate_Conscript(at);
+        if (!Is_Active_Member(at) || !Takes_Orders(at)) continue;
+        if (at->What_Am_I() == RTTI_UNIT) {
+            UnitClass* const unit = static_cast<UnitClass*>(at);
+            UnitTypeClass const* const type = unit->Class;
+            if (type == nullptr) continue;
+            if (BuildingTypeClass* const building = type->DeploysInto) {
+                // A vehicle that deploys into a building holds the step until it has become one.
+                deploying = true;
+                if (unit->Mission == MISSION_UNLOAD) continue;
+                // Only what was lifted is put back: a vehicle off the cells' lists stays off them.
+                bool const lifted = unit->Mark(MARK_UP);
+                Cell const cell = unit->Get_Cell();
+                if (building->Legal_Placement(cell, unit->House)) {
+                    if (lifted) unit->Mark(MARK_DOWN);
+                    unit->Assign_Destination(nullptr, true);
+                    unit->Assign_Target(nullptr);
+                    unit->QueueMission(MISSION_UNLOAD, false);
+                } else {
+                    building->Flush_For_Placement(cell, unit->House);
+                    if (lifted) unit->Mark(MARK_DOWN);
+                }
+                continue;
+            }
+            if (type->IsSimpleDeployer && unit->Mission != MISSION_UNLOAD)
+                unit->QueueMission(MISSION_UNLOAD, false);
+        } else if (at->What_Am_I() == RTTI_INFANTRY) {
+            InfantryClass* const soldier = static_cast<InfantryClass*>(at);
+            if (soldier->Is_Deployer() && soldier->Mission != MISSION_UNLOAD)
+                soldier->QueueMission(MISSION_UNLOAD, false);
+        }
+    }
+    if (!deploying) IsNextMission = true;
+}
+
+namespace {
+
+// Every vehicle of the one truck type becomes the other; nothing changes while either is unknown.
+void Swap_Trucks(FootClass* first, char const* from, char const* to) {
+    int const from_index = UnitTypeClass::From_Name(from);
+    int const to_index = UnitTypeClass::From_Name(to);
+    if (from_index < 0 || to_index < 0) return;
+    UnitTypeClass* const into = UnitTypes[to_index];
+    if (into == nullptr) return;
+    for (FootClass* at = first; at != nullptr; at = at->TeamNext) {
+        if (at->What_Am_I() != RTTI_UNIT) continue;
+        UnitClass* const unit = static_cast<UnitClass*>(at);
+        if (unit->Class != nullptr && strcasecmp(unit->Class->ID_Name(), from) == 0) unit->Class = into;
+    }
+}
+
+} // namespace
+
+void TeamClass::TMission_UNLOAD_TRUCK(TeamMissionClass*) {
+    Swap_Trucks(Member, "TRUCKB", "TRUCKA");
+    IsNextMission = true;
+}
+
+void TeamClass::TMission_LOAD_TRUCK(TeamMissionClass*) {
+    Swap_Trucks(Member, "TRUCKA", "TRUCKB");
+    IsNextMission = true;
+}
+
 #if TV2_EDITION_QM
-TEAM_STEP_TRAP(TMission_ENTER_GRINDER)
-TEAM_STEP_TRAP(TMission_ENTER_TANK_BUNKER)
-TEAM_STEP_TRAP(TMission_ENTER_BIO_REACTOR)
-TEAM_STEP_TRAP(TMission_ENTER_BATTLE_BUNKER)
-TEAM_STEP_TRAP(TMission_GARRISON_STRUCTURE)
+namespace {
+
+// Each member that goes in leaves the team on the mission that takes it there.
+void Send_In(TeamClass* team, bool (FootClass::*enter)()) {
+    DynamicVectorClass<FootClass*> const members = Member_Copy(team->Member);
+    for (int i = 0; i < members.Count(); i++) {
+        FootClass* const at = members[i];
+        if (at->Team != team) continue;
+        if ((at->*enter)()) team->Remove(at, -1, true);
+    }
+    team->IsNextMission = true;
+}
+
+} // namespace
+
+void TeamClass::TMission_ENTER_GRINDER(TeamMissionClass*) {
+    Send_In(this, &FootClass::EnterGrinder);
+}
+
+void TeamClass::TMission_ENTER_TANK_BUNKER(TeamMissionClass*) {
+    Send_In(this, &FootClass::EnterTankBunker);
+}
+
+void TeamClass::TMission_ENTER_BIO_REACTOR(TeamMissionClass*) {
+    Send_In(this, &FootClass::EnterBioReactor);
+}
+
+void TeamClass::TMission_ENTER_BATTLE_BUNKER(TeamMissionClass*) {
+    Send_In(this, &FootClass::EnterBattleBunker);
+}
+
+void TeamClass::TMission_GARRISON_STRUCTURE(TeamMissionClass*) {
+    Send_In(this, &FootClass::GarrisonStructure);
+}
 #endif
+
+// ---- The house's super weapons ----
+
+namespace {
+
+// The house's weapon of the kind, the first or the last in its list, with its place there.
+SuperClass* Super_Of(HouseClass const* house, SuperWeaponType kind, bool last, int& index) {
+    SuperClass* found = nullptr;
+    index = -1;
+    if (house == nullptr) return nullptr;
+    for (int i = 0; i < house->Supers.Count(); i++) {
+        SuperClass* const weapon = house->Supers[i];
+        if (weapon == nullptr || weapon->Type == nullptr || weapon->Type->Type != kind) continue;
+        found = weapon;
+        index = i;
+        if (!last) break;
+    }
+    return found;
+}
+
+// The expansion fires only at full power.
+bool Can_Fire_Now(SuperClass const* weapon, HouseClass const* house) {
+#if TV2_EDITION_QM
+    return weapon->IsReady && house->Power_Fraction() >= 1.0;
+#else
+    (void)house;
+    return weapon->IsReady;
+#endif
+}
+
+// A granted weapon close enough to its charge is waited for. Without a recharge time the charge
+// counts as complete, so a granted weapon held back only by the house's power is waited for too.
+bool Worth_Waiting_For(SuperClass const* weapon) {
+    if (!weapon->IsGranted) return false;
+#if TV2_EDITION_QM
+    int const recharge = weapon->GetRechargeTime();
+#else
+    int const recharge = weapon->Type != nullptr ? weapon->Type->RechargeTime : 0;
+#endif
+    double const left = recharge != 0 ? double(weapon->ChargeTimer.Value()) / double(recharge) : 0.0;
+    double const percent = Rule != nullptr ? double(Rule->AIMinorSuperReadyPercent) : 0.0;
+    return left <= 1.0 - percent;
+}
+
+// The cell the team stands on: its centre's, else its leader's.
+Cell Team_Cell(AbstractClass const* zone, FootClass const* leader) {
+    return Cell_Of(zone != nullptr ? zone->Center_Coord() : leader->Center_Coord());
+}
+
+} // namespace
+
+void TeamClass::TMission_IRON_CURTAIN(TeamMissionClass*) {
+    FootClass* const leader = Fetch_A_Leader();
+    HouseClass* const house = leader != nullptr ? leader->House : nullptr;
+    int index = -1;
+    SuperClass* const curtain = Super_Of(house, SPECIAL_IRON_CURTAIN, false, index);
+    if (curtain == nullptr) {
+        IsNextMission = true;
+        return;
+    }
+    if (Can_Fire_Now(curtain, house)) {
+        house->Place_Special_Blast(index, Team_Cell(Zone, leader));
+        IsNextMission = true;
+        return;
+    }
+    if (!Worth_Waiting_For(curtain)) IsNextMission = true;
+}
+
+void TeamClass::Chronoshift_To(TeamMissionClass* mission, bool to_building) {
+    FootClass* const leader = Fetch_A_Leader();
+    HouseClass* const house = leader != nullptr ? leader->House : nullptr;
+    int shift_index = -1;
+    int warp_index = -1;
+    SuperClass* const shift = Super_Of(house, SPECIAL_RAZEZO_ZAZEVO, true, shift_index);
+    SuperClass* const warp = Super_Of(house, SPECIAL_CHRONO_WARP, true, warp_index);
+    if (shift == nullptr || warp == nullptr) {
+        IsNextMission = true;
+        return;
+    }
+    if (!Can_Fire_Now(shift, house)) {
+        if (!Worth_Waiting_For(shift)) IsNextMission = true;
+        return;
+    }
+    bool const only_enemy = Class != nullptr && Class->OnlyTargetHouseEnemy;
+    AbstractClass* destination = nullptr;
+    if (to_building) {
+        TargetPropertyType property;
+        BuildingTypeClass const* const type = Unpack_Building(mission->Argument, property);
+        destination = Pick_Building_With_Property(type, Enemy_Of(leader), leader, property, only_enemy);
+    } else {
+        destination =
+            leader->Greatest_Threat(Quarry_To_Threat(mission->Argument), leader->Center_Coord(), only_enemy);
+    }
+    if (destination != nullptr) {
+        house->Place_Special_Blast(shift_index, Team_Cell(Zone, leader));
+        house->Place_Special_Blast(warp_index, Cell_Of(destination->Center_Coord()));
+        Assign_Mission_Target(destination);
+    }
+    IsNextMission = true;
+}
+
+void TeamClass::TMission_CHRONO_BUILDING(TeamMissionClass* mission) {
+    Chronoshift_To(mission, true);
+}
+
+void TeamClass::TMission_CHRONO_ATTACK(TeamMissionClass* mission) {
+    Chronoshift_To(mission, false);
+}
+
+// ---- Gathering before a base, and scouting ----
+
+unsigned short Team_Gather_Direction(Coord const& from, Coord const& towards) {
+    double const theta = fastmath::atan2(double(from.Y) - towards.Y, double(towards.X) - from.X);
+    double const raw = (theta - 3.141592653589793 / 2.0) * (-65534.0 / (2.0 * 3.141592653589793));
+    return static_cast<unsigned short>(unsigned(fastmath::Trunc32(raw)) & 0xFFFFu);
+}
+
+Cell Team_Gather_Cell(Coord const& base, unsigned short direction, int safe_distance) {
+    double const phi = (short(direction) - 16383) * (-2.0 * 3.141592653589793 / 65534.0);
+    double const reach = double(safe_distance) * 256.0;
+    int const x = fastmath::Trunc32(double(base.X) + fastmath::cos(phi) * reach);
+    int const y = fastmath::Trunc32(double(base.Y) - fastmath::sin(phi) * reach);
+    return Cell(short(std::clamp(x / 256, int(SHRT_MIN), int(SHRT_MAX))),
+                short(std::clamp(y / 256, int(SHRT_MIN), int(SHRT_MAX))));
+}
+
+Cell Team_Nearest_Map_Cell(Cell const& cell) {
+    // The table's slots alias cells beyond its width, so a cell is in it only by its coordinates.
+    bool const inside =
+        cell.X >= 0 && cell.Y >= 0 && cell.X < MapClass::MAP_CELL_W && cell.Y < MapClass::MAP_CELL_H;
+    if (inside && Map.Is_Valid(cell)) return cell;
+    int const x = std::clamp(int(cell.X), 0, int(MapClass::MAP_CELL_W) - 1);
+    int const y = std::clamp(int(cell.Y), 0, int(MapClass::MAP_CELL_H) - 1);
+    int const reach = int(MapClass::MAP_CELL_W) + int(MapClass::MAP_CELL_H);
+    Cell best = CELL_NONE;
+    int64_t best_distance = 0;
+    auto consider = [&](int cx, int cy) {
+        if (cx < 0 || cy < 0 || cx >= MapClass::MAP_CELL_W || cy >= MapClass::MAP_CELL_H) return;
+        Cell const at{short(cx), short(cy)};
+        if (!Map.Is_Valid(at)) return;
+        int64_t const ex = int64_t(cx) - cell.X;
+        int64_t const ey = int64_t(cy) - cell.Y;
+        int64_t const distance = ex * ex + ey * ey;
+        if (best == CELL_NONE || distance < best_distance) {
+            best = at;
+            best_distance = distance;
+        }
+    };
+    // Ring by ring around the cell, walking each ring's edge only: the closest valid cell of the
+    // first ring that holds one.
+    for (int r = 0; r <= reach && best == CELL_NONE; r++) {
+        for (int d = -r; d <= r; d++) {
+            consider(x + d, y - r);
+            if (r > 0) consider(x + d, y + r);
+        }
+        for (int d = -r + 1; d <= r - 1; d++) {
+            consider(x - r, y + d);
+            consider(x + r, y + d);
+        }
+    }
+    return best;
+}
+
+namespace {
+
+SpeedType Speed_Of(FootClass const* foot) {
+    TechnoTypeClass const* const type = foot != nullptr ? foot->Techno_Type_Class() : nullptr;
+    return type != nullptr ? type->SpeedType : SPEED_TRACK;
+}
+
+// A free cell around `cell` for the leader, in any zone, with room of the block around it.
+Cell Free_Cell_Near(Cell const& cell, FootClass const* leader, int block) {
+    return Map.Nearby_Location(cell, Speed_Of(leader), -1, MZoneType(0), false, Point2D{block, block}, false,
+                               false, false, true, CELL_NONE, false, false);
+}
+
+int Safe_Distance() {
+    return Rule != nullptr ? Rule->AISafeDistance : 0;
+}
+
+} // namespace
+
+void TeamClass::Gather_At(Coord const& base, unsigned short direction, FootClass const* leader) {
+    // A point off the map is brought onto it first: the search reads the cells around its start.
+    Cell const start = Team_Nearest_Map_Cell(Team_Gather_Cell(base, direction, Safe_Distance()));
+    Cell const spot = start != CELL_NONE ? Free_Cell_Near(start, leader, 3) : CELL_NONE;
+    if (spot == CELL_NONE)
+        Release_Target();
+    else
+        Assign_Mission_Target(&Map[spot]);
+}
+
+void TeamClass::TMission_MOVE_TO_ENEMY_APPROACH(TeamMissionClass*, bool first) {
+    if (first) {
+        FootClass* const leader = Fetch_A_Leader();
+        HouseClass* const owner = leader != nullptr ? leader->House : nullptr;
+        HouseClass* const enemy = Enemy_Of(leader);
+        Coord const enemy_base = enemy != nullptr ? enemy->Get_Base_Coord() : COORD_NONE;
+        if (owner == nullptr || enemy == nullptr || enemy_base == COORD_NONE) {
+            IsNextMission = true;
+            return;
+        }
+        Coord own = owner->Get_Base_Coord();
+        if (own == COORD_NONE) own = leader->Center_Coord();
+        Gather_At(enemy_base, Team_Gather_Direction(enemy_base, own), leader);
+        Cell const chosen = Target != nullptr ? Cell_Of(Target->Center_Coord()) : CELL_NONE;
+        Debug_Line("A %s Team has chosen ( %d, %d) for its GatherAtEnemy cell.\n",
+                   Class != nullptr ? Class->ID_Name() : "", int(chosen.X), int(chosen.Y));
+    }
+    Coordinate_Move();
+}
+
+void TeamClass::TMission_MOVE_TO_BASE_FRONT(TeamMissionClass*, bool first) {
+    if (first) {
+        FootClass* const leader = Fetch_A_Leader();
+        HouseClass* const owner = leader != nullptr ? leader->House : nullptr;
+        if (owner == nullptr) {
+            IsNextMission = true;
+            return;
+        }
+        Coord const own = owner->Get_Base_Coord();
+        HouseClass* const enemy = Enemy_Of(leader);
+        unsigned short direction = 0;
+        if (enemy != nullptr) {
+            direction = Team_Gather_Direction(own, enemy->Get_Base_Coord());
+        } else {
+            direction = static_cast<unsigned short>(Scen != nullptr ? Scen->RandomNumber(0, 255) * 256 : 0);
+        }
+        Gather_At(own, direction, leader);
+    }
+    Coordinate_Move();
+}
+
+void TeamClass::TMission_SCOUT(TeamMissionClass*) {
+    FootClass* const leader = Fetch_A_Leader();
+    bool none_left = false;
+    if (ScoutedHouse != nullptr) {
+        // The team has stopped: what it could see of the house is seen.
+        if (leader == nullptr || (leader->Mission != MISSION_MOVE && leader->MissionQueue != MISSION_MOVE)) {
+            if (House != nullptr) House->Mark_Scouted(static_cast<HouseClass const*>(ScoutedHouse));
+            ScoutedHouse = nullptr;
+        }
+    } else {
+        int unscouted = 0;
+        if (House != nullptr)
+            for (int i = 0; i < House->ScoutNodes.Count(); i++)
+                if (!House->ScoutNodes[i].IsScouted) unscouted++;
+        if (unscouted == 0 || Scen == nullptr) {
+            none_left = true;
+        } else {
+            int pick = Scen->RandomNumber(0, unscouted - 1);
+            HouseClass* scouted = nullptr;
+            for (int i = 0; i < House->ScoutNodes.Count() && scouted == nullptr; i++)
+                if (!House->ScoutNodes[i].IsScouted && pick-- == 0) scouted = House->ScoutNodes[i].House;
+            ScoutedHouse = scouted;
+            DynamicVectorClass<BuildingClass*> bases;
+            for (int i = 0; i < Buildings.Count(); i++)
+                if (Buildings[i] != nullptr && scouted != nullptr && Buildings[i]->House == scouted)
+                    bases.Add(Buildings[i]);
+            if (bases.Count() == 0) {
+                House->Mark_Scouted(scouted);
+                ScoutedHouse = nullptr;
+            } else {
+                Coord const at = bases[Scen->RandomNumber(0, bases.Count() - 1)]->Location;
+                Cell const spot = Free_Cell_Near(Cell(short(at.X / 256), short(at.Y / 256)), leader, 1);
+                if (spot == CELL_NONE)
+                    Release_Target();
+                else
+                    Assign_Mission_Target(&Map[spot]);
+            }
+        }
+    }
+    Coordinate_Move();
+    IsNextMission = none_left;
+}

@@ -85,16 +85,6 @@ void Run_Teams(HouseClass* house) {
     delete Scen;
     Scen = new ScenarioClass;
     for (int w = 0; w < 8; w++) Scen->Set_Waypoint(w, Cell(short(28 + w), short(30)));
-    // The transport, scouting and super-weapon steps are not carried yet: they become waits.
-    for (int i = 0; i < ScriptTypes.Count(); i++) {
-        ScriptTypeClass* const script = ScriptTypes[i];
-        for (int k = 0; k < script->MissionCount && k < ScriptTypeClass::MAX_MISSIONS; k++) {
-            int const step = script->MissionList[k].Mission;
-            if (step == 8 || step == 9 || step == 14 || (step >= 43 && step <= 45) || step == 48 ||
-                (step >= 53 && step <= 57) || (step >= 60 && step <= 64))
-                script->MissionList[k].Mission = 2;
-        }
-    }
     // A type whose force names nothing this world has gets two vehicles, so its script runs.
     TaskForceClass* spare = nullptr;
     for (int i = 0; i < TeamTypes.Count() && i < 8; i++) {
