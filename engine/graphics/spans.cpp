@@ -7,6 +7,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #define TV2_SPANS_X86 1
 #endif
 #if defined(__x86_64__) || defined(__SSE2__) || defined(__ARM_NEON) || defined(__aarch64__)
@@ -15,7 +16,7 @@
 
 namespace {
 
-const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 #if TV2_SPANS_VECTOR
 
@@ -214,18 +215,108 @@ void Stream_Copy_Sse2(void* dest, void const* source, size_t bytes) {
     std::memcpy(d + i, s + i, bytes - i);
 }
 #define TV2_STREAM_COPY Stream_Copy_Sse2
+
+// 64 pixel bytes at a time: the first 0 among them ends the run of pixels, and the 256 colours
+// sit in eight registers, four pairs of 64 picked by the index's low six bits, one pair chosen by
+// its top two. A line's bytes up to the next line's length, which is read anyway, may be loaded
+// whole; the last line reads only its own tokens.
+#define TV2_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+TV2_AVX512 TV2_INLINE __m512i Lookup_32(__m512i const& index, __m512i const& t0, __m512i const& t1,
+                                        __m512i const& t2, __m512i const& t3, __m512i const& t4,
+                                        __m512i const& t5, __m512i const& t6, __m512i const& t7,
+                                        __m512i const& bit6, __m512i const& bit7) {
+    const __mmask32 upper = _mm512_test_epi16_mask(index, bit6);
+    const __m512i low = _mm512_mask_blend_epi16(upper, _mm512_permutex2var_epi16(t0, index, t1),
+                                                _mm512_permutex2var_epi16(t2, index, t3));
+    const __m512i high = _mm512_mask_blend_epi16(upper, _mm512_permutex2var_epi16(t4, index, t5),
+                                                 _mm512_permutex2var_epi16(t6, index, t7));
+    return _mm512_mask_blend_epi16(_mm512_test_epi16_mask(index, bit7), low, high);
+}
+
+TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char const* encoded, int rows,
+                              int length, int skip, unsigned short const* xlat) {
+    if (length <= 0) return;
+    const __m512i t0 = _mm512_loadu_si512(xlat), t1 = _mm512_loadu_si512(xlat + 32);
+    const __m512i t2 = _mm512_loadu_si512(xlat + 64), t3 = _mm512_loadu_si512(xlat + 96);
+    const __m512i t4 = _mm512_loadu_si512(xlat + 128), t5 = _mm512_loadu_si512(xlat + 160);
+    const __m512i t6 = _mm512_loadu_si512(xlat + 192), t7 = _mm512_loadu_si512(xlat + 224);
+    const __m512i bit6 = _mm512_set1_epi16(64), bit7 = _mm512_set1_epi16(128);
+    for (int row = 0; row < rows; ++row) {
+        const int size = encoded[0] | encoded[1] << 8;
+        unsigned char const* const readable = row + 1 < rows ? encoded + size : encoded;
+        unsigned char const* s = encoded + 2;
+        int k = skip;
+        while (k > 0) {
+            const unsigned v = *s++;
+            k -= v != 0 ? 1 : *s++;
+        }
+        unsigned short* const d = reinterpret_cast<unsigned short*>(dest);
+        int i = -k;
+        while (i < length) {
+            const long room = long(readable - s);
+            if (room >= 2) {
+                // Bytes past the readable part load as 0 and end the run there.
+                const __mmask64 loaded = room >= 64 ? __mmask64(~0ULL) : __mmask64((1ULL << room) - 1);
+                const __m512i bytes = _mm512_maskz_loadu_epi8(loaded, s);
+                const unsigned long long clear = _mm512_testn_epi8_mask(bytes, bytes);
+                const int rest = length - i;
+                const __m512i first = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
+                const __m512i second = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
+                if (clear == 0 && rest >= 64) {
+                    // A whole block of pixels: the next one starts 64 on whatever it holds, so the
+                    // loads need not wait for one another.
+                    _mm512_storeu_si512(d + i, Lookup_32(first, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
+                    _mm512_storeu_si512(d + i + 32, Lookup_32(second, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
+                    s += 64;
+                    i += 64;
+                    continue;
+                }
+                int run = clear != 0 ? __builtin_ctzll(clear) : 64;
+                if (run == 0) {
+                    i += s[1];
+                    s += 2;
+                    continue;
+                }
+                if (run > rest) run = rest;
+                const __mmask32 low = run >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << run) - 1);
+                _mm512_mask_storeu_epi16(d + i, low,
+                                         Lookup_32(first, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
+                if (run > 32) {
+                    const __mmask32 high =
+                        run >= 64 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << (run - 32)) - 1);
+                    _mm512_mask_storeu_epi16(d + i + 32, high,
+                                             Lookup_32(second, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
+                }
+                s += run;
+                i += run;
+                continue;
+            }
+            const unsigned v = *s++;
+            if (v != 0) {
+                d[i++] = xlat[v];
+            } else {
+                i += *s++;
+            }
+        }
+        encoded += size;
+        dest += pitch;
+    }
+}
 #else
 #define TV2_STREAM_COPY nullptr
 #endif
 
 #if TV2_SPANS_X86
-const SpanKernels Sse2 = {"sse2",          Trans8_16,      Trans16_16,     Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY};
-const SpanKernels Avx2 = {"avx2",          Trans8_32,      Trans16_32,     Xlat16_32,
-                          Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY};
+const SpanKernels Sse2 = {"sse2",          Trans8_16,      Trans16_16,      Xlat16_16,
+                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr};
+const SpanKernels Avx2 = {"avx2",          Trans8_32,      Trans16_32,      Xlat16_32,
+                          Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, nullptr};
+// AVX2's loops with the run-length line of 512-bit registers.
+const SpanKernels Avx512 = {"avx512",        Trans8_32,      Trans16_32,      Xlat16_32,
+                            Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, Rle_Xlat16_64};
 #else
-const SpanKernels Neon = {"neon",          Trans8_16,      Trans16_16,     Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY};
+const SpanKernels Neon = {"neon",          Trans8_16,      Trans16_16,      Xlat16_16,
+                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr};
 #endif
 
 #endif // TV2_SPANS_VECTOR
@@ -242,6 +333,9 @@ int Available_Span_Kernels(SpanKernels const** sets, int capacity) {
     add(Sse2);
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) add(Avx2);
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        add(Avx512);
 #elif TV2_SPANS_VECTOR
     add(Neon);
 #endif
@@ -251,8 +345,8 @@ int Available_Span_Kernels(SpanKernels const** sets, int capacity) {
 namespace {
 
 SpanKernels const* Best() {
-    SpanKernels const* sets[4];
-    const int n = Available_Span_Kernels(sets, 4);
+    SpanKernels const* sets[8];
+    const int n = Available_Span_Kernels(sets, 8);
     return sets[n - 1];
 }
 
