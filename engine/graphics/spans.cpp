@@ -1,6 +1,6 @@
 // The span loops in vector form: one body written with the compiler's generic vectors, built
 // 16 bytes wide for the baseline of the processor (SSE2, NEON) and 32 bytes wide for AVX2 where
-// the processor reports it; the large-copy stream is SSE2's.
+// the processor reports it; the large-copy stream is SSE2's, and the run-length line AVX-512's.
 #include "graphics/spans.h"
 
 #include <cstring>
@@ -266,7 +266,8 @@ TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char con
                     // A whole block of pixels: the next one starts 64 on whatever it holds, so the
                     // loads need not wait for one another.
                     _mm512_storeu_si512(d + i, Lookup_32(first, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
-                    _mm512_storeu_si512(d + i + 32, Lookup_32(second, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
+                    _mm512_storeu_si512(d + i + 32,
+                                        Lookup_32(second, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
                     s += 64;
                     i += 64;
                     continue;

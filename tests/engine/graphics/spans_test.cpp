@@ -285,7 +285,8 @@ TEST(SpanKernels, RunLengthTranslationMatchesTheDecodedShape) {
                 const int h = s2.Height < d.Height ? s2.Height : d.Height;
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
-                        const unsigned char index = indices[size_t(s2.Y + y) * size_t(width) + size_t(s2.X + x)];
+                        const unsigned char index =
+                            indices[size_t(s2.Y + y) * size_t(width) + size_t(s2.X + x)];
                         if (index == 0) continue;
                         const size_t at = size_t(d.Y + y) * size_t(dest.Stride()) + 2 * size_t(d.X + x);
                         std::memcpy(&expected[at], &xlat[index], 2);
