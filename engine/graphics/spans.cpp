@@ -216,31 +216,47 @@ void Stream_Copy_Sse2(void* dest, void const* source, size_t bytes) {
 }
 #define TV2_STREAM_COPY Stream_Copy_Sse2
 
-// 64 pixel bytes at a time: the first 0 among them ends the run of pixels, and the 256 colours
-// sit in eight registers, four pairs of 64 picked by the index's low six bits, one pair chosen by
-// its top two. A line's bytes up to the next line's length, which is read anyway, may be loaded
-// whole; the last line reads only its own tokens.
-#define TV2_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
-TV2_AVX512 TV2_INLINE __m512i Lookup_32(__m512i const& index, __m512i const& t0, __m512i const& t1,
-                                        __m512i const& t2, __m512i const& t3, __m512i const& t4,
-                                        __m512i const& t5, __m512i const& t6, __m512i const& t7,
-                                        __m512i const& bit6, __m512i const& bit7) {
-    const __mmask32 upper = _mm512_test_epi16_mask(index, bit6);
-    const __m512i low = _mm512_mask_blend_epi16(upper, _mm512_permutex2var_epi16(t0, index, t1),
-                                                _mm512_permutex2var_epi16(t2, index, t3));
-    const __m512i high = _mm512_mask_blend_epi16(upper, _mm512_permutex2var_epi16(t4, index, t5),
-                                                 _mm512_permutex2var_epi16(t6, index, t7));
-    return _mm512_mask_blend_epi16(_mm512_test_epi16_mask(index, bit7), low, high);
+// 64 pixel bytes at a time: the first 0 among them ends the run of pixels. The colours' low and
+// high bytes sit in four registers each, two pairs of 128 picked by the index's low seven bits and
+// one pair chosen by its top bit; the bytes are then paired into pixels. A line's bytes up to the
+// next line's length, which is read anyway, may be loaded whole; the last line reads only its own
+// tokens.
+#define TV2_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+struct Colour_Bytes {
+    __m512i low[4], high[4];
+};
+
+TV2_AVX512 TV2_INLINE void Split_Colours(Colour_Bytes& bytes, unsigned short const* xlat) {
+    for (int k = 0; k < 4; ++k) {
+        const __m512i a = _mm512_loadu_si512(xlat + 64 * k), b = _mm512_loadu_si512(xlat + 64 * k + 32);
+        bytes.low[k] =
+            _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(a)), _mm512_cvtepi16_epi8(b), 1);
+        bytes.high[k] =
+            _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(_mm512_srli_epi16(a, 8))),
+                               _mm512_cvtepi16_epi8(_mm512_srli_epi16(b, 8)), 1);
+    }
+}
+
+// The colours of 64 indices, the first 32 and the second 32.
+TV2_AVX512 TV2_INLINE void Lookup_64(__m512i const& index, Colour_Bytes const& c, __m512i& first,
+                                     __m512i& second) {
+    const __mmask64 top = _mm512_movepi8_mask(index);
+    const __m512i low = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(c.low[0], index, c.low[1]),
+                                               _mm512_permutex2var_epi8(c.low[2], index, c.low[3]));
+    const __m512i high = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(c.high[0], index, c.high[1]),
+                                                _mm512_permutex2var_epi8(c.high[2], index, c.high[3]));
+    // Pairing works within 16-byte lanes: each lane's first eight pixels in one, its last eight in
+    // the other, put back in order by quadwords.
+    const __m512i a = _mm512_unpacklo_epi8(low, high), b = _mm512_unpackhi_epi8(low, high);
+    first = _mm512_permutex2var_epi64(a, _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), b);
+    second = _mm512_permutex2var_epi64(a, _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4), b);
 }
 
 TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char const* encoded, int rows,
                               int length, int skip, unsigned short const* xlat) {
     if (length <= 0) return;
-    const __m512i t0 = _mm512_loadu_si512(xlat), t1 = _mm512_loadu_si512(xlat + 32);
-    const __m512i t2 = _mm512_loadu_si512(xlat + 64), t3 = _mm512_loadu_si512(xlat + 96);
-    const __m512i t4 = _mm512_loadu_si512(xlat + 128), t5 = _mm512_loadu_si512(xlat + 160);
-    const __m512i t6 = _mm512_loadu_si512(xlat + 192), t7 = _mm512_loadu_si512(xlat + 224);
-    const __m512i bit6 = _mm512_set1_epi16(64), bit7 = _mm512_set1_epi16(128);
+    Colour_Bytes colours;
+    Split_Colours(colours, xlat);
     for (int row = 0; row < rows; ++row) {
         const int size = encoded[0] | encoded[1] << 8;
         unsigned char const* const readable = row + 1 < rows ? encoded + size : encoded;
@@ -260,14 +276,13 @@ TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char con
                 const __m512i bytes = _mm512_maskz_loadu_epi8(loaded, s);
                 const unsigned long long clear = _mm512_testn_epi8_mask(bytes, bytes);
                 const int rest = length - i;
-                const __m512i first = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
-                const __m512i second = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
                 if (clear == 0 && rest >= 64) {
                     // A whole block of pixels: the next one starts 64 on whatever it holds, so the
                     // loads need not wait for one another.
-                    _mm512_storeu_si512(d + i, Lookup_32(first, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
-                    _mm512_storeu_si512(d + i + 32,
-                                        Lookup_32(second, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
+                    __m512i first, second;
+                    Lookup_64(bytes, colours, first, second);
+                    _mm512_storeu_si512(d + i, first);
+                    _mm512_storeu_si512(d + i + 32, second);
                     s += 64;
                     i += 64;
                     continue;
@@ -279,14 +294,14 @@ TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char con
                     continue;
                 }
                 if (run > rest) run = rest;
+                __m512i first, second;
+                Lookup_64(bytes, colours, first, second);
                 const __mmask32 low = run >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << run) - 1);
-                _mm512_mask_storeu_epi16(d + i, low,
-                                         Lookup_32(first, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
+                _mm512_mask_storeu_epi16(d + i, low, first);
                 if (run > 32) {
                     const __mmask32 high =
                         run >= 64 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << (run - 32)) - 1);
-                    _mm512_mask_storeu_epi16(d + i + 32, high,
-                                             Lookup_32(second, t0, t1, t2, t3, t4, t5, t6, t7, bit6, bit7));
+                    _mm512_mask_storeu_epi16(d + i + 32, high, second);
                 }
                 s += run;
                 i += run;
@@ -335,7 +350,8 @@ int Available_Span_Kernels(SpanKernels const** sets, int capacity) {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) add(Avx2);
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512vbmi"))
         add(Avx512);
 #elif TV2_SPANS_VECTOR
     add(Neon);
