@@ -349,37 +349,75 @@ void Pick_Among_500(benchmark::State& state) {
 }
 BENCHMARK(Pick_Among_500);
 
+// 500 tracked vehicles on the radar of a 100 x 50 map, each at a random pixel, for as long as it
+// lives.
+struct RadarDots {
+    RadarDots() {
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.LocalSize = TRect<int>(0, 0, 0, 0);
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 100, 50));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 50));
+        Map.RadarArea = TRect<int>(16, 49, 140, 108);
+        Map.Compute_Radar_Image();
+        if (Map.RadarSurface == nullptr) return;
+        type = new UnitTypeClass("BENCHDOT");
+        house = new HouseClass(new HouseTypeClass("BenchDots"));
+        house->RadarColor = RGBClass(255, 0, 0);
+        was_player = PlayerPtr;
+        PlayerPtr = house;
+        int const width = Map.RadarSurface->Get_Width();
+        int const height = Map.RadarSurface->Get_Height();
+        unsigned seed = 777;
+        for (int i = 0; i < 500; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            units.push_back(new UnitClass(type, house));
+            at.push_back(Point2D{int(seed >> 8) % (width - 2), int(seed >> 20) % height});
+            Map.Radar_Track(units.back(), at.back());
+        }
+        Map.Render_Radar();
+    }
+    ~RadarDots() {
+        for (UnitClass* unit : units) delete unit;
+        if (type == nullptr) return;
+        PlayerPtr = was_player;
+        delete house;
+        delete type;
+        Map.Clear_Radar();
+        Map.Init_Radar();
+        Map.Free_Cells();
+    }
+    RadarDots(RadarDots const&) = delete;
+    RadarDots& operator=(RadarDots const&) = delete;
+
+    UnitTypeClass* type = nullptr;
+    HouseClass* house = nullptr;
+    HouseClass* was_player = nullptr;
+    std::vector<UnitClass*> units;
+    std::vector<Point2D> at;
+};
+
+// The plain loop the radar's benchmarks are measured against: the old and the new pixel of each
+// of the 500 written into a 140 x 108 buffer.
+void Plain_Radar_Moves(std::vector<Point2D> const& at, std::vector<unsigned short>& plain, int step) {
+    for (size_t i = 0; i < at.size(); ++i) {
+        Point2D const p = at[i];
+        plain[size_t(p.X + 140 * p.Y)] = 0x1234;
+        plain[size_t(p.X + step + 140 * p.Y)] = 0xF800;
+    }
+    benchmark::DoNotOptimize(plain.data());
+}
+
 // The radar's frame with 500 tracked vehicles each moving one pixel (untracked from the old pixel,
 // tracked at the new) beside a plain loop writing the same 1,000 pixels (the old and the new of
 // each) into a 140 x 108 buffer: the goal is at most 10 times the loop's time.
 void Radar_500_Moving(benchmark::State& state) {
     bench::QuietStderr const quiet;
-    if (Map.Cells.Length() == 0) Map.One_Time();
-    Map.Free_Cells();
-    Map.Init_Clear();
-    Map.LocalSize = TRect<int>(0, 0, 0, 0);
-    Map.Set_Map_Dimensions(TRect<int>(0, 0, 100, 50));
-    Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 50));
-    Map.RadarArea = TRect<int>(16, 49, 140, 108);
-    Map.Compute_Radar_Image();
+    RadarDots dots;
     if (Map.RadarSurface == nullptr) return state.SkipWithError("no radar image");
-    UnitTypeClass* const type = new UnitTypeClass("BENCHDOT");
-    HouseClass* const house = new HouseClass(new HouseTypeClass("BenchDots"));
-    house->RadarColor = RGBClass(255, 0, 0);
-    HouseClass* const was_player = PlayerPtr;
-    PlayerPtr = house;
-    int const width = Map.RadarSurface->Get_Width();
-    int const height = Map.RadarSurface->Get_Height();
-    std::vector<UnitClass*> units;
-    std::vector<Point2D> at;
-    unsigned seed = 777;
-    for (int i = 0; i < 500; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        units.push_back(new UnitClass(type, house));
-        at.push_back(Point2D{int(seed >> 8) % (width - 2), int(seed >> 20) % height});
-        Map.Radar_Track(units.back(), at.back());
-    }
-    Map.Render_Radar();
+    std::vector<UnitClass*> const& units = dots.units;
+    std::vector<Point2D>& at = dots.at;
     std::vector<unsigned short> plain(size_t(140) * 108);
     int step = 1;
     bench::Side_By_Side(
@@ -394,24 +432,53 @@ void Radar_500_Moving(benchmark::State& state) {
             Map.Render_Radar();
             step = -step;
         },
-        [&] {
-            for (size_t i = 0; i < at.size(); ++i) {
-                Point2D const p = at[i];
-                plain[size_t(p.X + 140 * p.Y)] = 0x1234;
-                plain[size_t(p.X + step + 140 * p.Y)] = 0xF800;
-            }
-            benchmark::DoNotOptimize(plain.data());
-        },
-        "Mmoves");
-    for (UnitClass* unit : units) delete unit;
-    PlayerPtr = was_player;
-    delete house;
-    delete type;
-    Map.Clear_Radar();
-    Map.Init_Radar();
-    Map.Free_Cells();
+        [&] { Plain_Radar_Moves(at, plain, step); }, "Mmoves");
 }
 BENCHMARK(Radar_500_Moving);
+
+// What no radar frame of those moves can skip, beside the same plain loop: each vehicle's two
+// buckets walked for it, the state its dot's colour is made of read (house and its colour,
+// disguise, flash timer, type), and its two pixels written. The vehicles are the game's own
+// objects, scattered in memory, where the plain loop reads one small array.
+void Radar_500_Moving_Floor(benchmark::State& state) {
+    bench::QuietStderr const quiet;
+    RadarDots dots;
+    if (Map.RadarSurface == nullptr) return state.SkipWithError("no radar image");
+    std::vector<UnitClass*> const& units = dots.units;
+    std::vector<Point2D> const& at = dots.at;
+    std::vector<unsigned short> image(size_t(140) * 108), plain(size_t(140) * 108);
+    RadarTrackingTable const& table = *Map.TrackingTable;
+    auto find = [&table](Point2D const& pixel) -> TechnoClass* {
+        RadarTrackingTable::BucketType const& bucket = table.Buckets[(pixel.X + 251 * pixel.Y) & 255];
+        for (int k = 0; k < bucket.Count(); ++k)
+            if (bucket[k].Key.Pixel == pixel) return bucket[k].Key.Techno;
+        return nullptr;
+    };
+    int step = 1;
+    long found = 0;
+    bench::Side_By_Side(
+        state, 500,
+        [&] {
+            for (size_t i = 0; i < units.size(); ++i) {
+                UnitClass const* const unit = units[i];
+                Point2D const p = at[i];
+                found += find(Point2D{p.X + step, p.Y}) != nullptr;
+                TechnoClass const* const techno = find(p);
+                HouseClass const* const house = unit->Disguised ? unit->DisguisedAsHouse : unit->House;
+                TechnoTypeClass const* const kind = unit->Techno_Type_Class();
+                unsigned colour = house != nullptr ? unsigned(house->RadarColor.Red) << 8 : 0u;
+                if (kind != nullptr && kind->RadarInvisible) colour = 0;
+                if (unit->RadarFlashTimer.Value() > 0) colour = ~colour;
+                image[size_t(p.X + 140 * p.Y)] = static_cast<unsigned short>(colour + (techno != nullptr));
+                image[size_t(p.X + step + 140 * p.Y)] = 0x1234;
+            }
+            step = -step;
+            benchmark::DoNotOptimize(image.data());
+        },
+        [&] { Plain_Radar_Moves(at, plain, step); }, "Mmoves");
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(Radar_500_Moving_Floor);
 
 // One update of the software cursor while the pointer moves 40 pixels back and forth: the pixels
 // under the old place come back and those under the new one are saved before the 32 x 24 frame is

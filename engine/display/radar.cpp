@@ -410,7 +410,7 @@ void RadarClass::Plot_Radar_Background() {
         TRect<int> area = pair;
         dirty = Grow(dirty, Compute_Background(buffer, area, false));
     }
-    RadarQueue.Clear();
+    RadarQueue.Reset_Active();
     DirtyPixels = dirty;
 }
 
@@ -759,7 +759,8 @@ void RadarClass::Render_Radar() {
             PlotLock lock(*this);
             for (int i = PendingPixels.Count() - 1; i >= 0; --i) lock.Plot(PendingPixels[i]);
         }
-        PendingPixels.Clear();
+        // Emptied, its room kept for the next frame's pixels.
+        PendingPixels.Reset_Active();
         if (RadarSurface != nullptr) BeaconManager.DrawRadar(RadarSurface, RadarSurface->Get_Rect());
         if (showing && SidebarSurface != nullptr && RadarSurface != nullptr) {
             if (IsFullRedraw) DirtyRect = ImageRect;

@@ -37,13 +37,18 @@ TechnoTypeClass* Fetch_Techno_Type(RTTIType kind, int index) {
     }
 }
 
+// Taken from the end, each object leaves without moving the rest; the list ends empty and every
+// object deselected, as taking them from the front would leave them.
 void Unselect_All() {
     while (CurrentObject.Count() > 0) {
-        ObjectClass* object = CurrentObject[0];
-        int const count = CurrentObject.Count();
+        int const last = CurrentObject.Count() - 1;
+        ObjectClass* object = CurrentObject[last];
+        SelectionLeaveSlot = last;
         object->Unselect();
+        SelectionLeaveSlot = -1;
         // An object that stays selected would hold the loop for ever.
-        if (CurrentObject.Count() == count && CurrentObject[0] == object) CurrentObject.Delete_Index(0);
+        int const count = CurrentObject.Count();
+        if (count == last + 1 && CurrentObject[last] == object) CurrentObject.Delete_Index(last);
     }
     Set_Type_Select_Mode(0);
     BeaconManager.ClearSelection();

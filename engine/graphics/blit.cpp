@@ -355,7 +355,7 @@ bool RLE_Blit(Surface& dest, TRect<int> const& dst_window_in, TRect<int> const& 
 
     ZBuffer* const zring = Has_Ring(DepthBuffer) ? DepthBuffer : nullptr;
     ZBuffer* const aring = Has_Ring(AlphaBuffer) ? AlphaBuffer : nullptr;
-    Scratch scratch(width, true);
+    Scratch scratch(width, blitter.Writes_Buffers());
     BufferCursor depth_cursor = scratch.depth;
     BufferCursor alpha = scratch.alpha;
     RowDepth row_depth;
@@ -411,7 +411,13 @@ bool RLE_Blit(Surface& dest, TRect<int> const& dst_window_in, TRect<int> const& 
     for (int r = 0; r < row_skip; ++r) encoded += row_length(encoded);
     const int dst_pitch = dest.Stride();
     BlitRowPixels = dest.Get_Width() - x0;
-    for (int row = 0; row < rows; ++row) {
+#if TV2_EDITION_QM
+    const bool plain_rows = zring == nullptr && aring == nullptr && tint == 0;
+#else
+    const bool plain_rows = zring == nullptr && aring == nullptr;
+#endif
+    const bool whole = plain_rows && blitter.Blit_Rows(dst_row, dst_pitch, encoded, rows, width, lead_skip);
+    for (int row = 0; row < rows && !whole; ++row) {
         scratch.Before_Span();
 #if TV2_EDITION_QM
         if (tint != 0)

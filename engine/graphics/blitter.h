@@ -78,6 +78,13 @@ private:
 class RLEBlitter {
 public:
     virtual ~RLEBlitter() = default;
+    // Whether a line may store into its depth or alpha entries (see Blitter); one that never does
+    // leaves a caller's scratch rows as they were filled.
+    virtual bool Writes_Buffers() const { return true; }
+    // Draws `rows` encoded lines (each led by its two-byte length) `pitch` bytes apart, each from
+    // its `skip`th pixel, for a blitter that reads no depth, alpha or destination; false leaves
+    // them to the caller's line-by-line loop.
+    virtual bool Blit_Rows(unsigned char*, long, unsigned char const*, int, int, int) const { return false; }
     virtual void Blit(void* dest, void const* source, int length, int skip, int depth,
                       BufferCursor depth_cursor, BufferCursor alpha_cursor, int intensity, int warp_offset,
                       void const* zadjust) const = 0;

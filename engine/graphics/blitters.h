@@ -271,6 +271,38 @@ class RLELineBlitter : public RLEBlitter, public BlitKernel<T, Op, false, Z, Lit
 public:
     using Kernel::Kernel;
 
+    bool Writes_Buffers() const override {
+        return Z == BLITZ_READ_WRITE || Op == BLITOP_WRITE_ALPHA || Op == BLITOP_MULT_WRITE_ALPHA;
+    }
+
+    bool Blit_Rows(unsigned char* dest, long pitch, unsigned char const* encoded, int rows, int length,
+                   int skip) const override {
+        if constexpr (Op == BLITOP_XLAT && !Lit && !Kernel::Has_Depth) {
+            if (length <= 0) return true;
+            T const* const xlat = this->Begin(0).xlat;
+            if constexpr (sizeof(T) == 2) {
+                if (auto fast = Span_Kernels().Rle_Xlat16; fast != nullptr) {
+                    fast(dest, pitch, encoded, rows, length, skip, xlat);
+                    return true;
+                }
+            }
+            for (int row = 0; row < rows; ++row) {
+                unsigned char const* s = encoded + 2;
+                int k = skip;
+                while (k > 0) {
+                    const unsigned v = *s++;
+                    k -= v != 0 ? 1 : *s++;
+                }
+                Xlat_Line(reinterpret_cast<T*>(dest), s, -k, length, xlat);
+                encoded += encoded[0] | encoded[1] << 8;
+                dest += pitch;
+            }
+            return true;
+        } else {
+            return false;
+        }
+    }
+
     void Blit(void* dest, void const* source, int length, int skip, int depth, BufferCursor depth_cursor,
               BufferCursor alpha_cursor, int intensity, int warp_offset, void const* zadjust) const override {
         Line(dest, source, length, skip, depth, depth_cursor, alpha_cursor, intensity, warp_offset, zadjust,
@@ -302,6 +334,11 @@ private:
         int i = -k;
         if (i > 0) Step(zc, ac, i);
         const auto state = this->Begin(intensity);
+        if constexpr (Op == BLITOP_XLAT && !Lit && !Kernel::Has_Depth) {
+            // A translation that reads neither the destination nor a buffer: each pixel is xlat[v],
+            // so a row is its runs of pixels translated in turn.
+            if (tint == 0) return Xlat_Line(d, s, i, length, state.xlat);
+        }
         while (i < length) {
             const unsigned v = *s++;
             if (v != 0) {
@@ -319,6 +356,18 @@ private:
             }
         }
     }
+    // Reads no byte past the row's last token: the row may end its shape's data.
+    static void Xlat_Line(T* d, unsigned char const* s, int i, int length, T const* xlat) {
+        while (i < length) {
+            const unsigned v = *s++;
+            if (v != 0) {
+                d[i++] = xlat[v];
+            } else {
+                i += *s++;
+            }
+        }
+    }
+
     static void Step(BufferCursor& zc, BufferCursor& ac, int n) {
         if constexpr (Kernel::Has_Depth) {
             if (n == 1)

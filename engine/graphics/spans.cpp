@@ -1,12 +1,13 @@
 // The span loops in vector form: one body written with the compiler's generic vectors, built
 // 16 bytes wide for the baseline of the processor (SSE2, NEON) and 32 bytes wide for AVX2 where
-// the processor reports it; the large-copy stream is SSE2's.
+// the processor reports it; the large-copy stream is SSE2's, and the run-length line AVX-512's.
 #include "graphics/spans.h"
 
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #define TV2_SPANS_X86 1
 #endif
 #if defined(__x86_64__) || defined(__SSE2__) || defined(__ARM_NEON) || defined(__aarch64__)
@@ -15,7 +16,7 @@
 
 namespace {
 
-const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 #if TV2_SPANS_VECTOR
 
@@ -214,18 +215,124 @@ void Stream_Copy_Sse2(void* dest, void const* source, size_t bytes) {
     std::memcpy(d + i, s + i, bytes - i);
 }
 #define TV2_STREAM_COPY Stream_Copy_Sse2
+
+// 64 pixel bytes at a time: the first 0 among them ends the run of pixels. The colours' low and
+// high bytes sit in four registers each, two pairs of 128 picked by the index's low seven bits and
+// one pair chosen by its top bit; the bytes are then paired into pixels. A line's bytes up to the
+// next line's length, which is read anyway, may be loaded whole; the last line reads only its own
+// tokens.
+#define TV2_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+struct Colour_Bytes {
+    __m512i low[4], high[4];
+};
+
+TV2_AVX512 TV2_INLINE void Split_Colours(Colour_Bytes& bytes, unsigned short const* xlat) {
+    for (int k = 0; k < 4; ++k) {
+        const __m512i a = _mm512_loadu_si512(xlat + 64 * k), b = _mm512_loadu_si512(xlat + 64 * k + 32);
+        bytes.low[k] =
+            _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(a)), _mm512_cvtepi16_epi8(b), 1);
+        bytes.high[k] =
+            _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(_mm512_srli_epi16(a, 8))),
+                               _mm512_cvtepi16_epi8(_mm512_srli_epi16(b, 8)), 1);
+    }
+}
+
+// The colours of 64 indices, the first 32 and the second 32.
+TV2_AVX512 TV2_INLINE void Lookup_64(__m512i const& index, Colour_Bytes const& c, __m512i& first,
+                                     __m512i& second) {
+    const __mmask64 top = _mm512_movepi8_mask(index);
+    const __m512i low = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(c.low[0], index, c.low[1]),
+                                               _mm512_permutex2var_epi8(c.low[2], index, c.low[3]));
+    const __m512i high = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(c.high[0], index, c.high[1]),
+                                                _mm512_permutex2var_epi8(c.high[2], index, c.high[3]));
+    // Pairing works within 16-byte lanes: each lane's first eight pixels in one, its last eight in
+    // the other, put back in order by quadwords.
+    const __m512i a = _mm512_unpacklo_epi8(low, high), b = _mm512_unpackhi_epi8(low, high);
+    first = _mm512_permutex2var_epi64(a, _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), b);
+    second = _mm512_permutex2var_epi64(a, _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4), b);
+}
+
+TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char const* encoded, int rows,
+                              int length, int skip, unsigned short const* xlat) {
+    if (length <= 0) return;
+    Colour_Bytes colours;
+    Split_Colours(colours, xlat);
+    for (int row = 0; row < rows; ++row) {
+        const int size = encoded[0] | encoded[1] << 8;
+        unsigned char const* const readable = row + 1 < rows ? encoded + size : encoded;
+        unsigned char const* s = encoded + 2;
+        int k = skip;
+        while (k > 0) {
+            const unsigned v = *s++;
+            k -= v != 0 ? 1 : *s++;
+        }
+        unsigned short* const d = reinterpret_cast<unsigned short*>(dest);
+        int i = -k;
+        while (i < length) {
+            const long room = long(readable - s);
+            if (room >= 2) {
+                // Bytes past the readable part load as 0 and end the run there.
+                const __mmask64 loaded = room >= 64 ? __mmask64(~0ULL) : __mmask64((1ULL << room) - 1);
+                const __m512i bytes = _mm512_maskz_loadu_epi8(loaded, s);
+                const unsigned long long clear = _mm512_testn_epi8_mask(bytes, bytes);
+                const int rest = length - i;
+                if (clear == 0 && rest >= 64) {
+                    // A whole block of pixels: the next one starts 64 on whatever it holds, so the
+                    // loads need not wait for one another.
+                    __m512i first, second;
+                    Lookup_64(bytes, colours, first, second);
+                    _mm512_storeu_si512(d + i, first);
+                    _mm512_storeu_si512(d + i + 32, second);
+                    s += 64;
+                    i += 64;
+                    continue;
+                }
+                int run = clear != 0 ? __builtin_ctzll(clear) : 64;
+                if (run == 0) {
+                    i += s[1];
+                    s += 2;
+                    continue;
+                }
+                if (run > rest) run = rest;
+                __m512i first, second;
+                Lookup_64(bytes, colours, first, second);
+                const __mmask32 low = run >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << run) - 1);
+                _mm512_mask_storeu_epi16(d + i, low, first);
+                if (run > 32) {
+                    const __mmask32 high =
+                        run >= 64 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << (run - 32)) - 1);
+                    _mm512_mask_storeu_epi16(d + i + 32, high, second);
+                }
+                s += run;
+                i += run;
+                continue;
+            }
+            const unsigned v = *s++;
+            if (v != 0) {
+                d[i++] = xlat[v];
+            } else {
+                i += *s++;
+            }
+        }
+        encoded += size;
+        dest += pitch;
+    }
+}
 #else
 #define TV2_STREAM_COPY nullptr
 #endif
 
 #if TV2_SPANS_X86
-const SpanKernels Sse2 = {"sse2",          Trans8_16,      Trans16_16,     Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY};
-const SpanKernels Avx2 = {"avx2",          Trans8_32,      Trans16_32,     Xlat16_32,
-                          Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY};
+const SpanKernels Sse2 = {"sse2",          Trans8_16,      Trans16_16,      Xlat16_16,
+                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr};
+const SpanKernels Avx2 = {"avx2",          Trans8_32,      Trans16_32,      Xlat16_32,
+                          Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, nullptr};
+// AVX2's loops with the run-length line of 512-bit registers.
+const SpanKernels Avx512 = {"avx512",        Trans8_32,      Trans16_32,      Xlat16_32,
+                            Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, Rle_Xlat16_64};
 #else
-const SpanKernels Neon = {"neon",          Trans8_16,      Trans16_16,     Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY};
+const SpanKernels Neon = {"neon",          Trans8_16,      Trans16_16,      Xlat16_16,
+                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr};
 #endif
 
 #endif // TV2_SPANS_VECTOR
@@ -242,6 +349,10 @@ int Available_Span_Kernels(SpanKernels const** sets, int capacity) {
     add(Sse2);
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) add(Avx2);
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512vbmi"))
+        add(Avx512);
 #elif TV2_SPANS_VECTOR
     add(Neon);
 #endif
@@ -251,8 +362,8 @@ int Available_Span_Kernels(SpanKernels const** sets, int capacity) {
 namespace {
 
 SpanKernels const* Best() {
-    SpanKernels const* sets[4];
-    const int n = Available_Span_Kernels(sets, 4);
+    SpanKernels const* sets[8];
+    const int n = Available_Span_Kernels(sets, 8);
     return sets[n - 1];
 }
 

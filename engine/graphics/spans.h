@@ -22,6 +22,11 @@ struct SpanKernels {
     // A copy of at least Stream_Copy_Bytes between blocks that do not overlap, written past the
     // caches: a block that large would push the rest of the working set out of them anyway.
     void (*Stream_Copy)(void* dest, void const* source, size_t bytes);
+    // Run-length lines, each led by its two-byte length, `pitch` bytes apart: from each line's
+    // `skip`th pixel, xlat[v] for each pixel byte v and a clear run for each 0 n, up to `length`
+    // pixels (RLEBlitTransXlat, 16-bit pixels).
+    void (*Rle_Xlat16)(unsigned char* dest, long pitch, unsigned char const* encoded, int rows, int length,
+                       int skip, unsigned short const* xlat);
 };
 
 constexpr size_t Stream_Copy_Bytes = size_t(1) << 20;

@@ -72,8 +72,10 @@ enum {
     TYPE_SELECT_TAP_MS = 500,
 };
 
-TechnoList* New_List() {
+// Room for `most` up front: a list grown ten at a time copies itself over and over.
+TechnoList* New_List(int most = 0) {
     auto* list = new TechnoList;
+    if (most > 0) list->Resize(most);
     list->Set_Growth_Step(LIST_GROWTH);
     return list;
 }
@@ -757,7 +759,7 @@ void Command_Center_Base() {
 // ---- Collectors and tests ----
 
 DynamicVectorClass<TechnoClass*>* Collect_Technos(TechnoTestType test, void const* value) {
-    TechnoList* const list = New_List();
+    TechnoList* const list = New_List(Technos.Count());
     for (int i = 0; i < Technos.Count(); i++) {
         if (test(Technos[i], value)) list->Add(Technos[i]);
     }
@@ -765,8 +767,8 @@ DynamicVectorClass<TechnoClass*>* Collect_Technos(TechnoTestType test, void cons
 }
 
 DynamicVectorClass<TechnoClass*>* Collect_Visible(TechnoTestType test, void const* value) {
-    TechnoList* const list = New_List();
     int const count = TacticalMap != nullptr ? TacticalMap->Selectable_Count() : 0;
+    TechnoList* const list = New_List(count);
     for (int i = 0; i < count; i++) {
         ObjectClass* const object = TacticalMap->Selectable_Object(i);
         if (object == nullptr || !object->Is_Techno_Kind()) continue;

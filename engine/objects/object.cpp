@@ -808,12 +808,16 @@ bool ObjectClass::Select() {
 #endif
     if (Map.PendingObjectType != nullptr) return false;
 
-    HouseClass const* house = Owner_HouseClass();
+    // A selection of someone else's, or of the player's own when this is not, starts again; the
+    // own house is asked only when the selection is the player's.
     if (CurrentObject.Count() > 0) {
         HouseClass const* first = CurrentObject[0]->Owner_HouseClass();
-        bool const first_own = first != nullptr && first->Is_Player_Control();
-        bool const own = house != nullptr && house->Is_Player_Control();
-        if (first_own != own || !first_own) Unselect_All();
+        if (first == nullptr || !first->Is_Player_Control()) {
+            Unselect_All();
+        } else {
+            HouseClass const* house = Owner_HouseClass();
+            if (house != first && (house == nullptr || !house->Is_Player_Control())) Unselect_All();
+        }
     }
     TechnoTypeClass const* techno = Is_Techno_Kind() ? Techno_Type_Class() : nullptr;
     if (techno != nullptr && techno->HasDamagingPrimary) {
@@ -826,11 +830,20 @@ bool ObjectClass::Select() {
     return true;
 }
 
+// Set by Unselect_All to the slot it takes from, so that emptying the list from its end does not
+// search it from the front for every object.
+int SelectionLeaveSlot = -1;
+
 void ObjectClass::Unselect() {
     if (!IsSelected) return;
-    CurrentObject.Delete(this);
+    int const slot = SelectionLeaveSlot;
+    if (slot >= 0 && slot < CurrentObject.Count() && CurrentObject[slot] == this) {
+        CurrentObject.Delete_Index(slot);
+    } else {
+        CurrentObject.Delete(this);
+    }
     IsSelected = false;
-    if (Map.Object_To_Follow() == this) Map.Set_To_Follow(nullptr);
+    if (Map.IsFollowing && Map.FollowObject == this) Map.Set_To_Follow(nullptr);
 }
 
 bool ObjectClass::CanBeSelected() const {

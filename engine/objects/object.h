@@ -299,6 +299,9 @@ TV2_ORIGINAL_NAME(ObjectClass, "ObjectClass");
 // next object an object, the tag a tag); no loaded thing is a bomb, so a loaded bomb link goes.
 void Keep_Loaded_Links(ObjectClass& object);
 
+// The selection slot the object being deselected is known to hold (-1: unknown, searched).
+extern int SelectionLeaveSlot;
+
 // The bounding rectangle (leptons) of the objects' X and Y; (0, 0, 0, 0) for none.
 TRect<int> Vector_Rect(DynamicVectorClass<ObjectClass*> const& list);
 // The average position, by integer division; (0, 0, 0) for none.

@@ -178,13 +178,16 @@ bool TechnoClass::Select() {
     if (!IsDiscoveredByPlayer && !Owner_Is_Player(this) && MainWindow != nullptr) return false;
     if (!RadioClass::Select()) return false;
     if (AttachedTag != nullptr) AttachedTag->Spring(33, this, CELL_NONE, false, nullptr);
+    // Only a voiced selection asks who answers: a group's later members stay silent.
+    if (AllowVoice) {
 #if TV2_EDITION_QM
-    bool const answers = Owner_Is_Player(this) ||
-                         (House != nullptr && House->Class != nullptr && House->Class->MultiplayPassive);
+        bool const answers = Owner_Is_Player(this) ||
+                             (House != nullptr && House->Class != nullptr && House->Class->MultiplayPassive);
 #else
-    bool const answers = Owner_Is_Player(this);
+        bool const answers = Owner_Is_Player(this);
 #endif
-    if (AllowVoice && answers) Response_Select();
+        if (answers) Response_Select();
+    }
     Planning_Select_Members(this);
     return true;
 }

@@ -21,12 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static BSurface surface(40, 30, 1);
     static PaletteClass palette;
     static ConvertClass drawer(palette, palette, surface, 1, false);
+    // 16-bit pixels take the translating line loops of the processor's own sets.
+    static BSurface wide(40, 30, 2);
+    static ConvertClass wide_drawer(palette, palette, wide, 1, false);
     const int frames = set->Frames < 8 ? set->Frames : 8;
     for (int frame = -1; frame <= frames; ++frame) {
         TRect<int> bounds = set->GetFrameBounds(frame);
         (void)set->Get_Color(frame);
-        for (Point2D at : {Point2D{0, 0}, Point2D{-bounds.Width / 2, -bounds.Height / 2}, Point2D{35, 27}})
+        for (Point2D at : {Point2D{0, 0}, Point2D{-bounds.Width / 2, -bounds.Height / 2}, Point2D{35, 27}}) {
             Draw_Shape(surface, drawer, set, frame, at, surface.Get_Rect(), SHAPE_FLAG_CENTER);
+            Draw_Shape(wide, wide_drawer, set, frame, at, wide.Get_Rect(), SHAPE_FLAG_CENTER);
+        }
     }
     return 0;
 }

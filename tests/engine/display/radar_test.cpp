@@ -396,6 +396,37 @@ TEST_F(RadarDots, AFrameWithNothingChangedPlotsNothing) {
               unsigned(Map.BackgroundSurface->Get_Pixel(p)) & 0xFFFF);
 }
 
+// Frame after frame, each moved vehicle shows at its new pixel and the ground comes back at the
+// old one; the queue starts each frame empty.
+TEST_F(RadarDots, VehiclesMovingAPixelAFrameLeaveTheGroundBehind) {
+    UnitClass* own = Make(Human);
+    UnitClass* foe = Make(Enemy);
+    Point2D mine{10, 12};
+    Point2D theirs{40, 12};
+    Map.Radar_Track(own, mine);
+    Map.Radar_Track(foe, theirs);
+    Map.Render_Radar();
+    auto ground = [](Point2D const& p) { return unsigned(Map.BackgroundSurface->Get_Pixel(p)) & 0xFFFF; };
+    auto image = [](Point2D const& p) { return unsigned(Map.RadarSurface->Get_Pixel(p)) & 0xFFFF; };
+    for (int frame = 0; frame < 4; ++frame) {
+        Point2D const next_mine{mine.X + 1, mine.Y};
+        Point2D const next_theirs{theirs.X - 1, theirs.Y + 1};
+        Map.Radar_Untrack(own, mine);
+        Map.Radar_Track(own, next_mine);
+        Map.Radar_Untrack(foe, theirs);
+        Map.Radar_Track(foe, next_theirs);
+        EXPECT_EQ(Map.PendingPixels.Count(), 4) << frame;
+        Map.Render_Radar();
+        EXPECT_EQ(Map.PendingPixels.Count(), 0) << frame;
+        EXPECT_EQ(image(mine), ground(mine)) << frame;
+        EXPECT_EQ(image(theirs), ground(theirs)) << frame;
+        EXPECT_EQ(image(next_mine), DSurface::Pack(255, 0, 0) & 0xFFFF) << frame;
+        EXPECT_EQ(image(next_theirs), DSurface::Pack(0, 0, 255) & 0xFFFF) << frame;
+        mine = next_mine;
+        theirs = next_theirs;
+    }
+}
+
 TEST_F(RadarDots, AClosedPanelKeepsTheImageButNotTheDirtyRect) {
     Map.Mode = 0;
     Map.ActivationState = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -210,6 +211,89 @@ TEST(SpanKernels, TranslatingBlittersMatch) {
             dest, [&] { Set_Bytes(dest, start); },
             [&] { Bit_Blit(dest, dr, source, sr, *b, 0, ZGRADIENT_3, 1000, 0); },
             "round " + std::to_string(round) + " flags " + std::to_string(int(flags)));
+    }
+}
+
+// Encoded rows of `width` pixels, each led by its two-byte length: clear runs as 0 n (long ones
+// split, now and then an empty 0 0), pixels as their index; `indices` gets the decoded pixels.
+std::vector<unsigned char> Encode_Rows(std::mt19937& rng, int width, int height, int pattern,
+                                       std::vector<unsigned char>& indices) {
+    indices.assign(size_t(width) * size_t(height), 0);
+    Fill_Indices(rng, indices.data(), indices.size(), pattern);
+    std::vector<unsigned char> out;
+    for (int y = 0; y < height; ++y) {
+        std::vector<unsigned char> row;
+        unsigned char const* p = &indices[size_t(y) * size_t(width)];
+        for (int x = 0; x < width;) {
+            if (rng() % 16 == 0) {
+                row.push_back(0);
+                row.push_back(0);
+            }
+            if (p[x] != 0) {
+                row.push_back(p[x++]);
+                continue;
+            }
+            int n = 0;
+            while (x + n < width && p[x + n] == 0 && n < 255) ++n;
+            row.push_back(0);
+            row.push_back(static_cast<unsigned char>(n));
+            x += n;
+        }
+        const size_t size = row.size() + 2;
+        out.push_back(static_cast<unsigned char>(size & 0xFF));
+        out.push_back(static_cast<unsigned char>(size >> 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+// The translating run-length blitter over whole shapes, clipped on every side, under every set:
+// each pixel is the decoded index's colour or, where clear, the pixel that was there. The
+// encoded bytes sit in a buffer of exactly their size, so that a read past them is a fault.
+TEST(SpanKernels, RunLengthTranslationMatchesTheDecodedShape) {
+    gfxtest::Use_565();
+    KeepSpans keep;
+    std::mt19937 rng(29);
+    std::vector<unsigned short> xlat(256);
+    for (auto& v : xlat) v = static_cast<unsigned short>(1 + rng() % 0xFFFF);
+    const RLEBlitTransXlat<unsigned short> blitter(xlat.data());
+    std::vector<SpanKernels const*> sets = Fast_Sets();
+    sets.insert(sets.begin(), &Portable_Set());
+    for (int round = 0; round < 200; ++round) {
+        const int width = 1 + int(rng() % 150), height = 1 + int(rng() % 9);
+        std::vector<unsigned char> indices;
+        const std::vector<unsigned char> encoded = Encode_Rows(rng, width, height, int(rng() % 4), indices);
+        auto bytes = std::make_unique<unsigned char[]>(encoded.size());
+        std::memcpy(bytes.get(), encoded.data(), encoded.size());
+        BSurface source(width, height, 1, bytes.get());
+        BSurface dest(160, 12, 2);
+        Fill_Surface(rng, dest, 3);
+        const auto start = Bytes_Of(dest);
+        const TRect<int> dr = Random_Rect(rng, 160, 12);
+        const TRect<int> sr = Random_Rect(rng, width, height);
+        for (SpanKernels const* set : sets) {
+            Use_Span_Kernels(*set);
+            Set_Bytes(dest, start);
+            const bool drawn = RLE_Blit(dest, dr, source, sr, blitter, 0, ZGRADIENT_3, 1000, 0);
+            // The model: the clipped rectangles as the copy clips them, pixel by pixel.
+            TRect<int> d = dr, s2 = sr;
+            const bool any = Blit_Clip(d, dest.Get_Rect(), s2, source.Get_Rect());
+            ASSERT_EQ(drawn, any) << set->Name << " round " << round;
+            std::vector<unsigned char> expected = start;
+            if (any) {
+                const int w = s2.Width < d.Width ? s2.Width : d.Width;
+                const int h = s2.Height < d.Height ? s2.Height : d.Height;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const unsigned char index =
+                            indices[size_t(s2.Y + y) * size_t(width) + size_t(s2.X + x)];
+                        if (index == 0) continue;
+                        const size_t at = size_t(d.Y + y) * size_t(dest.Stride()) + 2 * size_t(d.X + x);
+                        std::memcpy(&expected[at], &xlat[index], 2);
+                    }
+            }
+            ASSERT_EQ(Bytes_Of(dest), expected) << set->Name << " round " << round;
+        }
     }
 }
 

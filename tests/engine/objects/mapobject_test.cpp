@@ -10,6 +10,7 @@
 #include "combat/warhead.h"
 #include "display/tactical.h"
 #include "files/crc.h"
+#include "game/helpers.h"
 #include "graphics/videomode.h"
 #include "houses/house.h"
 #include "objects/target.h"
@@ -520,6 +521,64 @@ TEST_F(MapObjects, SelectionKeepsToOneSide) {
     Map.PendingObjectType = nullptr;
     Tank->Selectable = false;
     EXPECT_FALSE(enemy.Select());
+}
+
+// Armed units go to the head, the rest to the tail; leaving closes the gap, and deselecting all
+// empties the list, clearing every flag and the followed object once.
+TEST_F(MapObjects, SelectionOrderAfterMixedSelectAndUnselect) {
+    UnitTypeClass* gun = UnitTypeClass::Find_Or_Make("GUN");
+    gun->HasDamagingPrimary = true;
+    WatchedUnit a(Tank, Own), b(gun, Own), c(Tank, Own), d(gun, Own), e(Tank, Own);
+    WatchedUnit* const all[] = {&a, &b, &c, &d, &e};
+    for (int i = 0; i < 5; i++) Place(*all[i], i + 1, 1);
+    auto order = [&all] {
+        std::string text;
+        for (int i = 0; i < CurrentObject.Count(); i++) {
+            for (int k = 0; k < 5; k++) {
+                if (CurrentObject[i] == all[k]) text += char('A' + k);
+            }
+        }
+        return text;
+    };
+    for (WatchedUnit* unit : all) EXPECT_TRUE(unit->Select());
+    EXPECT_EQ(order(), "DBACE");
+    c.Unselect();
+    EXPECT_EQ(order(), "DBAE");
+    d.Unselect();
+    EXPECT_EQ(order(), "BAE");
+    EXPECT_TRUE(d.Select());
+    EXPECT_TRUE(c.Select());
+    EXPECT_EQ(order(), "DBAEC");
+    a.Unselect();
+    e.Unselect();
+    EXPECT_EQ(order(), "DBC");
+    EXPECT_TRUE(e.Select());
+    EXPECT_EQ(order(), "DBCE");
+
+    Map.Set_To_Follow(&c);
+    Unselect_All();
+    EXPECT_EQ(CurrentObject.Count(), 0);
+    for (WatchedUnit* unit : all) EXPECT_FALSE(unit->IsSelected);
+    EXPECT_EQ(Map.Object_To_Follow(), nullptr);
+
+    // The map editor may list an object twice: deselecting one takes its first entry, and
+    // deselecting all still empties the list.
+    Debug_Map = true;
+    EXPECT_TRUE(a.Select());
+    EXPECT_TRUE(b.Select());
+    EXPECT_TRUE(a.Select());
+    EXPECT_EQ(order(), "BAA");
+    EXPECT_TRUE(c.Select());
+    a.Unselect();
+    EXPECT_EQ(order(), "BAC");
+    EXPECT_FALSE(a.IsSelected);
+    EXPECT_TRUE(a.Select());
+    Map.Set_To_Follow(&a);
+    Unselect_All();
+    Debug_Map = false;
+    EXPECT_EQ(CurrentObject.Count(), 0);
+    for (WatchedUnit* unit : all) EXPECT_FALSE(unit->IsSelected);
+    EXPECT_EQ(Map.Object_To_Follow(), nullptr);
 }
 
 TEST_F(MapObjects, AFullSelectionStillSelects) {
