@@ -3,13 +3,19 @@
 // and the calls that plan nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "files/hxini.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/base.h"
@@ -21,6 +27,8 @@
 #include "session/session.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace house_guard_test {
 
@@ -523,6 +531,201 @@ TEST_F(Sited, NoSiteKeepsTheNode) {
     EXPECT_FALSE(Own->AI_Build_Defense(1, nullptr));
     EXPECT_EQ(Own->Base.Nodes[1], BaseNodeClass(-1, CELL_NONE));
     EXPECT_EQ(Own->DefenseData, nullptr);
+}
+
+// ---- Seeded plans against defense_model.py. ----
+
+// Random bases on a 30 x 30 window: reserved blocks, heights, blocked ground, buildings of random
+// strengths, candidate cells or none, a placeholder or a wall tower, and five defence types of
+// random values: the same type, cell and generator state as the model in every case. No cell lies
+// on a diagonal of the centre, where the quarters meet.
+TEST_F(Guard, SeededPlansMatchTheModel) {
+    constexpr int CASES = 300;
+    constexpr int WINDOW = 30;
+    std::mt19937 draw(0xDEF3);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(draw); };
+    unsigned const bit = 1u << Own->ID;
+    char const* const sizes[5] = {"1x1", "2x2", "1x1", "2x1", "1x2"};
+    std::vector<BuildingTypeClass*> defences;
+    for (int i = 0; i < 5; i++) {
+        BuildingTypeClass* type = Type(("GDEF" + std::to_string(i)).c_str(), 0, 0, 0, sizes[i]);
+        type->IsBaseDefense = true;
+        defences.push_back(type);
+    }
+    Rule->AlliedBaseDefenses.Clear();
+    for (int i = 4; i >= 0; i--) Rule->AlliedBaseDefenses.Add(defences[size_t(i)]);
+    BuildingTypeClass* tower = Type("GDTOWER", 0, 0, 0, "1x1");
+    Rule->WallTower = tower;
+    std::vector<BuildingTypeClass*> pool;
+    for (int i = 0; i < 6; i++) pool.push_back(Type(("GSTR" + std::to_string(i)).c_str(), 0, 0, 0));
+
+    std::ostringstream cases;
+    std::vector<std::string> engine;
+    int found = 0;
+    int listed = 0;
+    for (int n = 0; n < CASES; n++) {
+        for (int y = 0; y < WINDOW; y++) {
+            for (int x = 0; x < WINDOW; x++) {
+                CellClass& cell = Map[At(x, y)];
+                cell.BaseAreaHouses = 0;
+                cell.Level = (signed char)(pick(0, 9) < 7 ? 1 : pick(0, 4));
+                cell.Passability = pick(0, 19) == 0 ? 7 : 0;
+            }
+        }
+        int const blocks = pick(1, 4);
+        for (int b = 0; b < blocks; b++) {
+            int const x0 = pick(12, 17);
+            int const y0 = pick(12, 17);
+            int const x1 = std::min(18, x0 + pick(0, 3));
+            int const y1 = std::min(18, y0 + pick(0, 3));
+            for (int y = y0; y <= y1; y++)
+                for (int x = x0; x <= x1; x++) Map[At(x, y)].BaseAreaHouses |= bit;
+        }
+        Rule->AIBaseSpacing = pick(0, 2);
+        Session.Type = pick(0, 1) ? GAME_SKIRMISH : GAME_NORMAL;
+        std::vector<Cell> edge;
+        for (int y = 1; y < WINDOW - 1; y++) {
+            for (int x = 1; x < WINDOW - 1; x++) {
+                if (Map[At(x, y)].BaseAreaHouses & bit) continue;
+                bool touches = false;
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++)
+                        touches |= (Map[At(x + dx, y + dy)].BaseAreaHouses & bit) != 0;
+                if (touches) edge.push_back(At(x, y));
+            }
+        }
+        std::shuffle(edge.begin(), edge.end(), draw);
+        Set_Cells(Own->Base.PlacementCells, edge);
+        Cell const centre = At(pick(12, 18), pick(12, 18));
+        Own->Base.Center = centre;
+        Cell const corner = At(pick(4, 12), pick(4, 12));
+        Own->Base.Area = pick(0, 19) == 0 ? TRect<int>(0, 0, 0, 0)
+                                          : TRect<int>(corner.X, corner.Y, pick(4, 14), pick(4, 14));
+        auto off_diagonal = [&]() {
+            for (;;) {
+                Cell const c = At(pick(0, WINDOW - 1), pick(0, WINDOW - 1));
+                if (std::abs(c.X - centre.X) != std::abs(c.Y - centre.Y)) return c;
+            }
+        };
+
+        for (BuildingTypeClass* type : pool) {
+            type->AntiAirValue = pick(0, 2) ? 0 : pick(0, 6);
+            type->AntiArmorValue = pick(0, 2) ? 0 : pick(0, 6);
+            type->AntiInfantryValue = pick(0, 2) ? 0 : pick(0, 6);
+        }
+        for (BuildingClass* loose : Loose) {
+            Own->Buildings.Delete(loose);
+            delete loose;
+        }
+        Loose.clear();
+        int const standing = pick(0, 8);
+        for (int b = 0; b < standing; b++)
+            Stand(pool[size_t(pick(0, 5))], pick(0, 9) == 0 ? centre : off_diagonal());
+
+        DynamicVectorClass<Cell> cells;
+        bool const candidates = pick(0, 1) == 1;
+        if (candidates) {
+            int const count = pick(1, 6);
+            for (int c = 0; c < count; c++) cells.Add(off_diagonal());
+        }
+        for (BuildingTypeClass* type : defences) {
+            type->Owner = pick(0, 4) == 0 ? 0 : -1;
+            type->AntiAirValue = pick(0, 1) ? 0 : pick(1, 9);
+            type->AntiArmorValue = pick(0, 1) ? 0 : pick(1, 9);
+            type->AntiInfantryValue = pick(0, 1) ? 0 : pick(1, 9);
+            type->ProtectWithWall = pick(0, 3) == 0;
+            HXINIClass ini;
+            Load_Rules_Text(ini, "[" + std::string(type->IDName) + "]\r\nCost=" +
+                                     std::to_string(pick(0, 3) == 0 ? 0 : pick(100, 3000)) + "\r\n");
+            EXPECT_TRUE(type->Read_INI(ini));
+        }
+        tower->ProtectWithWall = pick(0, 1) == 1;
+        bool const towered = pick(0, 3) == 0;
+        Own->Base.Nodes.Clear();
+        Own->Base.Nodes.Add(BaseNodeClass(0, At(0, 0)));
+        Own->Base.Nodes.Add(BaseNodeClass(towered ? Index(tower) : -1, CELL_NONE));
+        Own->Base.Nodes.Add(BaseNodeClass(towered && pick(0, 3) ? -1 : Index(pool[0]), CELL_NONE));
+        unsigned const seed = unsigned(n + 1);
+        Scen->RandomNumber = Random2Class(seed);
+
+        auto name = [&](int type) {
+            return type < 0 ? std::string("-1") : std::string(BuildingTypes[type]->IDName);
+        };
+        TRect<int> const area = Own->Base.Area;
+        cases << "case " << At(0, 0).X << " " << At(0, 0).Y << " " << WINDOW << " " << WINDOW << "\n";
+        cases << "rules " << Rule->AIBaseSpacing << " " << int(Session.Type != GAME_NORMAL) << "\n";
+        cases << "centre " << centre.X << " " << centre.Y << "\n";
+        cases << "area " << area.X << " " << area.Y << " " << area.Width << " " << area.Height << "\n";
+        std::ostringstream bits, levels, free;
+        for (int y = 0; y < WINDOW; y++) {
+            for (int x = 0; x < WINDOW; x++) {
+                CellClass const& cell = Map[At(x, y)];
+                bits << " " << int((cell.BaseAreaHouses & bit) != 0);
+                levels << " " << int(cell.Level);
+                free << " " << int(Map.Is_Area_Available(TRect<int>(At(x, y).X, At(x, y).Y, 1, 1), -1));
+            }
+        }
+        cases << "bits" << bits.str() << "\nlevels" << levels.str() << "\nfree" << free.str() << "\ncells";
+        for (Cell const& c : edge) cases << " " << c.X << " " << c.Y;
+        cases << "\n";
+        for (BuildingClass* b : Loose) {
+            cases << "b " << b->Get_Cell().X << " " << b->Get_Cell().Y << " " << b->Class->AntiAirValue << " "
+                  << b->Class->AntiArmorValue << " " << b->Class->AntiInfantryValue << "\n";
+        }
+        if (candidates) {
+            cases << "cands";
+            for (int c = 0; c < cells.Count(); c++) cases << " " << cells[c].X << " " << cells[c].Y;
+            cases << "\n";
+        }
+        cases << "node " << name(Own->Base.Nodes[1].Type) << " 0 0 " << name(Own->Base.Nodes[2].Type)
+              << " 0 0 " << tower->Width() << " " << tower->Height(false) << " "
+              << int(tower->ProtectWithWall) << "\n";
+        for (BuildingTypeClass* type : defences) {
+            int cheap = 0;
+#if !TV2_EDITION_QM
+            int const cost = type->Cost_Of(Own);
+            cheap = cost > 0 ? 10000 / cost : 0;
+#endif
+            cases << "type " << type->IDName << " " << type->AntiAirValue << " " << type->AntiArmorValue
+                  << " " << type->AntiInfantryValue << " " << cheap << " " << int(type->Owner == -1) << " "
+                  << type->Width() << " " << type->Height(false) << " " << int(type->ProtectWithWall) << "\n";
+        }
+        cases << "seed " << seed << "\nend\n";
+
+        bool const ok = Own->AI_Build_Defense(1, candidates ? &cells : nullptr);
+        found += ok;
+        listed += ok && candidates;
+        EXPECT_EQ(Own->DefenseData, nullptr);
+        BaseNodeClass const& node = Own->Base.Nodes[1];
+        BaseNodeClass const& next = Own->Base.Nodes[2];
+        engine.push_back("def " + name(node.Type) + " " + std::to_string(node.Cell.X) + " " +
+                         std::to_string(node.Cell.Y) + " " + name(next.Type) + " " +
+                         std::to_string(next.Cell.X) + " " + std::to_string(next.Cell.Y) + " " +
+                         std::to_string(int(ok)) + " " + std::to_string(unsigned(Scen->RandomNumber())));
+    }
+    EXPECT_GE(found, CASES / 2) << "most plans find a defence and a cell";
+    EXPECT_LT(found, CASES) << "some find none";
+    EXPECT_GE(listed, CASES / 5) << "many take a candidate cell";
+
+    tv2test::TempDir dir;
+    std::string const stem = std::string(TV2_EDITION_QM ? "qm" : "tv2") + "_" + std::to_string(getpid());
+    std::string const file = dir.write("defense_" + stem + ".txt", cases.str());
+    std::vector<unsigned char> table(sizeof(float) * 4098);
+    std::memcpy(table.data(), atan_tab, table.size());
+    std::string const atan = dir.write("atan_" + stem + ".bin", table);
+    tv2test::ChildResult const result =
+        tv2test::run_child({"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/houses/defense_model.py",
+                            TV2_EDITION_QM ? "qm" : "tv2", atan, file});
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::istringstream in(result.output);
+    std::vector<std::string> model;
+    for (std::string line; std::getline(in, line);) model.push_back(line);
+    ASSERT_EQ(model.size(), engine.size());
+    int differ = 0;
+    for (size_t i = 0; i < engine.size() && differ < 5; i++) {
+        if (engine[i] != model[i]) differ++;
+        EXPECT_EQ(engine[i], model[i]) << "case " << i;
+    }
 }
 
 } // namespace house_guard_test

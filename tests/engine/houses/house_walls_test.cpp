@@ -2,7 +2,10 @@
 // gates, the walls around a building that asks for them, and the selling of a wall piece.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "buildings/building.h"
@@ -24,6 +27,8 @@
 #include "sound/voc.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace house_walls_test {
 
@@ -303,6 +308,119 @@ TEST_F(Walls, LevelsWithinTwoOfTheCentre) {
     std::vector<BaseNodeClass> const top = {W(9, 9), W(10, 9), W(14, 9), G(11, 9)};
     EXPECT_EQ(Row(9), top);
     EXPECT_TRUE(Row(13).empty());
+}
+
+// Seeded terrain against walls_model.py: water, rock and ice, heights, huts, overlays, slopes and
+// missing gate types around random areas; the same nodes in the same order, and the same area.
+TEST_F(Walls, SeededRingsMatchTheModel) {
+    constexpr int CASES = 300;
+    constexpr int WINDOW = 24;
+    std::mt19937 draw(0x3A11);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(draw); };
+    OverlayTypeClass* rocks = OverlayTypeClass::Find_Or_Make("WROCKS");
+    BuildingTypeClass* hut = Type("WHUT");
+    int const lands[] = {LAND_WATER, LAND_ROCK, LAND_ICE, LAND_ROAD, LAND_ROUGH, LAND_BEACH};
+    std::ostringstream cases;
+    std::vector<std::string> engine;
+    int nodes = 0;
+    int gates = 0;
+    for (int n = 0; n < CASES; n++) {
+        std::vector<BuildingClass*> huts;
+        for (int y = 0; y < WINDOW; y++) {
+            for (int x = 0; x < WINDOW; x++) {
+                CellClass& cell = Map[At(x, y)];
+                cell.Land = pick(0, 19) < 17 ? LAND_CLEAR : lands[pick(0, 5)];
+                cell.Level = (signed char)(pick(0, 9) < 8 ? pick(1, 2) : pick(0, 5));
+                cell.SlopeIndex = (unsigned char)(pick(0, 29) == 0 ? pick(1, 4) : 0);
+                cell.OverlayTypeIndex = pick(0, 29) == 0 ? OverlayTypes.ID(rocks) : -1;
+            }
+        }
+        int const count = pick(0, 4);
+        for (int h = 0; h < count; h++) {
+            BuildingClass* building = new BuildingClass(hut, Own);
+            Cell const at = At(pick(0, WINDOW - 1), pick(0, WINDOW - 1));
+            if (building->Unlimbo(Coord(at.X * 256 + 128, at.Y * 256 + 128, 0), DirType{0, 0}))
+                huts.push_back(building);
+            else
+                delete building;
+        }
+        if (pick(0, 3) == 0)
+            Rule->EWGates.Clear();
+        else
+            Set_One(Rule->EWGates, Across);
+        if (pick(0, 3) == 0)
+            Rule->NSGates.Clear();
+        else
+            Set_One(Rule->NSGates, Down);
+        Wall->Owner = pick(0, 19) == 0 ? 0 : -1;
+        Cell const corner = At(pick(3, 10), pick(3, 10));
+        Own->Base.Area = TRect<int>(corner.X, corner.Y, pick(1, 10), pick(1, 10));
+        Own->Base.Center = Cell(short(corner.X + pick(0, Own->Base.Area.Width - 1)),
+                                short(corner.Y + pick(0, Own->Base.Area.Height - 1)));
+        Own->Base.Nodes.Clear();
+
+        TRect<int> const area = Own->Base.Area;
+        cases << "case " << At(0, 0).X << " " << At(0, 0).Y << " " << WINDOW << " " << WINDOW << "\n";
+        cases << "area " << area.X << " " << area.Y << " " << area.Width << " " << area.Height << "\n";
+        cases << "centre " << Own->Base.Center.X << " " << Own->Base.Center.Y << "\n";
+        cases << "types " << (Wall->Owner == -1 ? Index(Wall) : -1) << " "
+              << (Rule->EWGates.Count() > 0 ? Index(Across) : -1) << " "
+              << (Rule->NSGates.Count() > 0 ? Index(Down) : -1) << "\n";
+        std::ostringstream hard, level, occupied, visible, overlay, slope;
+        for (int y = 0; y < WINDOW; y++) {
+            for (int x = 0; x < WINDOW; x++) {
+                CellClass const& cell = Map[At(x, y)];
+                hard << " "
+                     << int(cell.Land == LAND_WATER || cell.Land == LAND_ROCK || cell.Land == LAND_ICE);
+                level << " " << int(cell.Level);
+                occupied << " " << int(cell.Cell_Building() != nullptr || cell.Cell_Terrain() != nullptr);
+                visible << " " << int(Map.In_Local_Radar(At(x, y), true));
+                overlay << " " << int(cell.OverlayTypeIndex != -1);
+                slope << " " << int(cell.SlopeIndex != 0);
+            }
+        }
+        cases << "hard" << hard.str() << "\nlevel" << level.str() << "\noccupied" << occupied.str()
+              << "\nvisible" << visible.str() << "\noverlay" << overlay.str() << "\nslope" << slope.str()
+              << "\nend\n";
+
+        Own->AI_Build_Wall();
+        for (BaseNodeClass const& node : Nodes()) {
+            engine.push_back("n " + std::to_string(node.Type) + " " + std::to_string(node.Cell.X) + " " +
+                             std::to_string(node.Cell.Y));
+            nodes++;
+            gates += node.Type != Index(Wall);
+        }
+        TRect<int> const after = Own->Base.Area;
+        engine.push_back("area " + std::to_string(after.X) + " " + std::to_string(after.Y) + " " +
+                         std::to_string(after.Width) + " " + std::to_string(after.Height));
+        engine.push_back("end");
+        int const was = ScenarioInit;
+        ScenarioInit = 0;
+        for (BuildingClass* building : huts) {
+            building->Limbo();
+            delete building;
+        }
+        ScenarioInit = was;
+    }
+    EXPECT_GE(nodes, CASES * 4) << "most rings lay walls";
+    EXPECT_GE(gates, CASES / 2) << "and gates";
+
+    tv2test::TempDir dir;
+    std::string const file = dir.write(std::string("walls_") + (TV2_EDITION_QM ? "qm" : "tv2") + "_" +
+                                           std::to_string(getpid()) + ".txt",
+                                       cases.str());
+    tv2test::ChildResult const result =
+        tv2test::run_child({"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/houses/walls_model.py", file});
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::istringstream in(result.output);
+    std::vector<std::string> model;
+    for (std::string line; std::getline(in, line);) model.push_back(line);
+    ASSERT_EQ(model.size(), engine.size());
+    int differ = 0;
+    for (size_t i = 0; i < engine.size() && differ < 5; i++) {
+        if (engine[i] != model[i]) differ++;
+        EXPECT_EQ(engine[i], model[i]) << "line " << i;
+    }
 }
 
 // ---- Walls around a building. ----
