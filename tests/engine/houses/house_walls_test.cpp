@@ -25,6 +25,7 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "sound/voc.h"
+#include "techno/techno.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
@@ -535,7 +536,21 @@ TEST_F(Selling, AHumansWallGoesForNothing) {
     Put(east, Own);
     Map[east].OverlayData = 0x08; // joined to the west
     int const balance = Own->Balance;
+    // When the cell's targeters are told, the wall is gone, its neighbours rejoined and the radar
+    // told.
+    static std::vector<std::string> told;
+    told.clear();
+    Untargetable_Hook = [](AbstractClass const* thing) {
+        CellClass const* const cell = static_cast<CellClass const*>(thing);
+        Cell const id = cell->CellID;
+        told.push_back(std::to_string(id.X) + "," + std::to_string(id.Y) + " overlay " +
+                       std::to_string(cell->OverlayTypeIndex) + " owner " + std::to_string(cell->WallOwner) +
+                       " join " + std::to_string(Map[Cell(short(id.X + 1), id.Y)].OverlayData & 0x0F) + " radar " +
+                       std::to_string(int(Map.RadarQueue.ID(id) != -1)));
+    };
     EXPECT_TRUE(Own->Sell_Wall(at, false));
+    Untargetable_Hook = nullptr;
+    EXPECT_EQ(told, std::vector<std::string>{"30,30 overlay -1 owner -1 join 0 radar 1"});
     EXPECT_EQ(Map[at].OverlayTypeIndex, -1);
     EXPECT_EQ(Map[at].OverlayData, 0);
     EXPECT_EQ(Map[at].WallOwner, -1);
