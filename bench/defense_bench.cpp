@@ -56,11 +56,12 @@ struct Base {
         char const* const names[6] = {"BSAM1", "BSAM2", "BGUN1", "BGUN2", "BPILL1", "BPILL2"};
         for (int i = 0; i < 6; i++) {
             int const kind = i / 2;
-            BuildingTypeClass* type =
-                Make_Type(names[i], kind == 0 ? 4 + i : 0, kind == 1 ? 4 + i : 0, kind == 2 ? 4 + i : 1, true);
+            BuildingTypeClass* type = Make_Type(names[i], kind == 0 ? 4 + i : 0, kind == 1 ? 4 + i : 0,
+                                                kind == 2 ? 4 + i : 1, true);
             Rule->AlliedBaseDefenses.Add(type);
         }
-        BuildingTypeClass* const kinds[3] = {Make_Type("BSTORE", 0, 0, 0, false), Make_Type("BPOST", 2, 6, 3, false),
+        BuildingTypeClass* const kinds[3] = {Make_Type("BSTORE", 0, 0, 0, false),
+                                             Make_Type("BPOST", 2, 6, 3, false),
                                              Make_Type("BNEST", 5, 0, 8, false)};
         Country = new HouseTypeClass("BENCHLAND");
         Country->Side = 0;

@@ -545,8 +545,8 @@ TEST_F(Selling, AHumansWallGoesForNothing) {
         Cell const id = cell->CellID;
         told.push_back(std::to_string(id.X) + "," + std::to_string(id.Y) + " overlay " +
                        std::to_string(cell->OverlayTypeIndex) + " owner " + std::to_string(cell->WallOwner) +
-                       " join " + std::to_string(Map[Cell(short(id.X + 1), id.Y)].OverlayData & 0x0F) + " radar " +
-                       std::to_string(int(Map.RadarQueue.ID(id) != -1)));
+                       " join " + std::to_string(Map[Cell(short(id.X + 1), id.Y)].OverlayData & 0x0F) +
+                       " radar " + std::to_string(int(Map.RadarQueue.ID(id) != -1)));
     };
     EXPECT_TRUE(Own->Sell_Wall(at, false));
     Untargetable_Hook = nullptr;
