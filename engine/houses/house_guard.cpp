@@ -126,23 +126,36 @@ void HouseClass::Calculate_Defense_Values(BuildingClass const* building, int str
     int const bx = building->Location.X / 256;
     int const by = building->Location.Y / 256;
     double const v = strength >= 2 ? double(strength) : 1.0;
+    // An entry of 0 or more plus an amount whose fraction stays clear of 1 truncates to the entry
+    // plus the amount's whole part: the double sum's rounding is far below that margin while the
+    // sum stays in range. Any other entry takes the sum itself.
     double add[DEFENSE_SQUARES];
+    int whole[DEFENSE_SQUARES];
+    bool exact = true;
+    int most = 0;
     for (int k = 0; k < falloff.UsedCount; k++) {
         int const s = falloff.Used[k];
         add[s] = v / falloff.Divisor[s];
+        whole[s] = int(add[s]);
+        if (add[s] - double(whole[s]) > 1.0 - 1.0 / 1048576.0) exact = false;
+        most = std::max(most, whole[s]);
     }
-    int const x0 = std::max(rect.X, bx - DEFENSE_REACH);
-    int const x1 = std::min(rect.X + rect.Width - 1, bx + DEFENSE_REACH);
+    int const limit = exact ? INT_MAX - most : -1;
+    // The widest column offset in reach on each row offset.
+    static constexpr int ROW_REACH[DEFENSE_REACH + 1] = {5, 5, 5, 5, 4, 3};
     int const y0 = std::max(rect.Y, by - DEFENSE_REACH);
     int const y1 = std::min(rect.Y + rect.Height - 1, by + DEFENSE_REACH);
     for (int y = y0; y <= y1; y++) {
         int const dy = y - by;
+        int const reach = ROW_REACH[dy < 0 ? -dy : dy];
+        int const x0 = std::max(rect.X, bx - reach);
+        int const x1 = std::min(rect.X + rect.Width - 1, bx + reach);
         int* const row = grid + (y - rect.Y) * rect.Width - rect.X;
         for (int x = x0; x <= x1; x++) {
             int const dx = x - bx;
             int const s = dx * dx + dy * dy;
-            if (s >= DEFENSE_SQUARES) continue;
-            row[x] = Defense_Add_Truncated(row[x], add[s]);
+            int const entry = row[x];
+            row[x] = entry >= 0 && entry <= limit ? entry + whole[s] : Defense_Add_Truncated(entry, add[s]);
         }
     }
 }
@@ -191,9 +204,13 @@ bool HouseClass::AI_Build_Defense(int index, DynamicVectorClass<::Cell>* cells) 
     TRect<int> const area = Base.Area;
     int const width = area.Width > 0 ? area.Width : 0;
     int const height = area.Height > 0 ? area.Height : 0;
-    std::vector<int> grids[DEFENSE_COUNT];
-    for (std::vector<int>& grid : grids) grid.assign(size_t(width) * size_t(height), 0);
     TRect<int> const rect(area.X, area.Y, width, height);
+    // Only the chosen kind's grid is ever read: it alone is painted, once the kind is known.
+    struct Painted {
+        BuildingClass const* Building;
+        int Strength[DEFENSE_COUNT];
+    };
+    std::vector<Painted> painted;
 
     std::vector<::Cell> candidates[4];
     if (cells != nullptr) {
@@ -215,10 +232,8 @@ bool HouseClass::AI_Build_Defense(int index, DynamicVectorClass<::Cell>* cells) 
         }
         if (total < 1) continue;
         int const quarter = Defense_Quarter_Of(Base.Center, at);
-        for (int k = 0; k < DEFENSE_COUNT; k++) {
-            sums[quarter][k] += strength[k];
-            if (!grids[k].empty()) Calculate_Defense_Values(building, strength[k], grids[k].data(), rect);
-        }
+        for (int k = 0; k < DEFENSE_COUNT; k++) sums[quarter][k] += strength[k];
+        painted.push_back({building, {strength[0], strength[1], strength[2]}});
     }
 
     int quarter = -1;
@@ -273,7 +288,12 @@ bool HouseClass::AI_Build_Defense(int index, DynamicVectorClass<::Cell>* cells) 
         }
         if (kind < 0) return false;
     }
-    DefenseData = grids[kind].empty() ? nullptr : grids[kind].data();
+    std::vector<int> grid(size_t(width) * size_t(height), 0);
+    if (!grid.empty()) {
+        for (Painted const& entry : painted)
+            Calculate_Defense_Values(entry.Building, entry.Strength[kind], grid.data(), rect);
+    }
+    DefenseData = grid.empty() ? nullptr : grid.data();
 
     DynamicVectorClass<BuildingTypeClass const*> const& list = lists[kind];
     BuildingTypeClass const* drawn = list[0];
@@ -304,7 +324,7 @@ bool HouseClass::AI_Build_Defense(int index, DynamicVectorClass<::Cell>* cells) 
             int const x = c.X - rect.X;
             int const y = c.Y - rect.Y;
             outside = DefenseData == nullptr || x < 0 || y < 0 || x >= rect.Width || y >= rect.Height;
-            return outside ? 0 : grids[kind][size_t(y) * size_t(rect.Width) + size_t(x)];
+            return outside ? 0 : grid[size_t(y) * size_t(rect.Width) + size_t(x)];
         };
         size_t best = 0;
         bool best_outside = false;

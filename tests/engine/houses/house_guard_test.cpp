@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -169,6 +171,32 @@ TEST_F(Guard, CoverageFallsWithDistanceAndTruncatesEachStep) {
     Own->Calculate_Defense_Values(Stand(gun, Cell(19, 19)), 10, pair.data(), rect);
     Own->Calculate_Defense_Values(Stand(gun, Cell(21, 21)), 10, pair.data(), rect);
     EXPECT_EQ(pair[size_t((20 - 10) * 21 + (20 - 10))], 18);
+}
+
+// Whatever the entry and the strength, each entry becomes the truncated sum of itself and the
+// falloff's amount, held to the 32-bit range: negative entries, entries near the top, strengths
+// whose amount is a hair below a whole number.
+TEST_F(Guard, CoverageOfAnyEntryIsTheTruncatedSum) {
+    BuildingClass* building = Stand(Type("GANY", 0, 0, 0), Cell(6, 6));
+    TRect<int> const rect(0, 0, 13, 13);
+    int const starts[] = {0, 3, -7, -1, 1 << 30, INT_MAX - 3, INT_MAX, INT_MIN + 2, 2147483000};
+    int const strengths[] = {10, 11, 33, 1000000007, INT_MAX, 2};
+    for (int start : starts) {
+        for (int strength : strengths) {
+            std::vector<int> grid(169, start);
+            Own->Calculate_Defense_Values(building, strength, grid.data(), rect);
+            for (int y = 0; y < 13; y++) {
+                for (int x = 0; x < 13; x++) {
+                    double const d = std::sqrt(double((x - 6) * (x - 6) + (y - 6) * (y - 6)));
+                    double sum = double(start);
+                    if (d < 6.0) sum += double(strength) / (1.0 + 0.1 * (std::max(d, 1.0) - 1.0));
+                    sum = std::min(std::max(sum, double(INT_MIN)), double(INT_MAX));
+                    ASSERT_EQ(grid[size_t(y * 13 + x)], int(sum))
+                        << start << " + " << strength << " at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Guard, NoStrengthStillMarksTheCellAndItsFourNeighbours) {
