@@ -50,6 +50,41 @@ DefenseFalloff const& DefenseFalloff_Table() {
     return table;
 }
 
+// The widest column offset in reach on each row offset.
+constexpr int DEFENSE_ROW_REACH[DEFENSE_REACH + 1] = {5, 5, 5, 5, 4, 3};
+
+// One strength's amounts by dx² + dy², and their whole parts by row and column offset. An entry
+// of 0 or more plus an amount whose fraction stays clear of 1 truncates to the entry plus the
+// amount's whole part: the double sum's rounding is far below that margin while the sum stays in
+// range (Limit is the largest such entry, -1 when a fraction comes too close). Any other entry
+// takes the sum itself.
+struct DefenseAmounts {
+    bool Valid = false;
+    int Strength = 0;
+    int Limit = -1;
+    double Add[DEFENSE_SQUARES] = {};
+    int Rows[DEFENSE_REACH + 1][2 * DEFENSE_REACH + 1] = {};
+
+    void Make(int strength, DefenseFalloff const& falloff) {
+        Valid = true;
+        Strength = strength;
+        int whole[DEFENSE_SQUARES] = {};
+        bool exact = true;
+        int most = 0;
+        for (int k = 0; k < falloff.UsedCount; k++) {
+            int const s = falloff.Used[k];
+            Add[s] = double(strength) / falloff.Divisor[s];
+            whole[s] = int(Add[s]);
+            if (Add[s] - double(whole[s]) > 1.0 - 1.0 / 1048576.0) exact = false;
+            most = std::max(most, whole[s]);
+        }
+        Limit = exact ? INT_MAX - most : -1;
+        for (int dy = 0; dy <= DEFENSE_REACH; dy++)
+            for (int dx = -DEFENSE_ROW_REACH[dy]; dx <= DEFENSE_ROW_REACH[dy]; dx++)
+                Rows[dy][dx + DEFENSE_REACH] = whole[dx * dx + dy * dy];
+    }
+};
+
 int Defense_Add_Truncated(int entry, double amount) {
     double const sum = double(entry) + amount;
     if (sum >= double(INT_MAX)) return INT_MAX;
@@ -125,37 +160,38 @@ void HouseClass::Calculate_Defense_Values(BuildingClass const* building, int str
     DefenseFalloff const& falloff = DefenseFalloff_Table();
     int const bx = building->Location.X / 256;
     int const by = building->Location.Y / 256;
-    double const v = strength >= 2 ? double(strength) : 1.0;
-    // An entry of 0 or more plus an amount whose fraction stays clear of 1 truncates to the entry
-    // plus the amount's whole part: the double sum's rounding is far below that margin while the
-    // sum stays in range. Any other entry takes the sum itself.
-    double add[DEFENSE_SQUARES];
-    int whole[DEFENSE_SQUARES];
-    bool exact = true;
-    int most = 0;
-    for (int k = 0; k < falloff.UsedCount; k++) {
-        int const s = falloff.Used[k];
-        add[s] = v / falloff.Divisor[s];
-        whole[s] = int(add[s]);
-        if (add[s] - double(whole[s]) > 1.0 - 1.0 / 1048576.0) exact = false;
-        most = std::max(most, whole[s]);
-    }
-    int const limit = exact ? INT_MAX - most : -1;
-    // The widest column offset in reach on each row offset.
-    static constexpr int ROW_REACH[DEFENSE_REACH + 1] = {5, 5, 5, 5, 4, 3};
+    int const v = strength >= 2 ? strength : 1;
+    // A base holds many buildings of a few strengths: the amounts are kept by strength.
+    static DefenseAmounts kept[16];
+    DefenseAmounts& amounts = kept[v & 15];
+    if (!amounts.Valid || amounts.Strength != v) amounts.Make(v, falloff);
+    double const* const add = amounts.Add;
+    int const limit = amounts.Limit;
     int const y0 = std::max(rect.Y, by - DEFENSE_REACH);
     int const y1 = std::min(rect.Y + rect.Height - 1, by + DEFENSE_REACH);
     for (int y = y0; y <= y1; y++) {
         int const dy = y - by;
-        int const reach = ROW_REACH[dy < 0 ? -dy : dy];
+        int const ady = dy < 0 ? -dy : dy;
+        int const reach = DEFENSE_ROW_REACH[ady];
         int const x0 = std::max(rect.X, bx - reach);
         int const x1 = std::min(rect.X + rect.Width - 1, bx + reach);
-        int* const row = grid + (y - rect.Y) * rect.Width - rect.X;
-        for (int x = x0; x <= x1; x++) {
-            int const dx = x - bx;
-            int const s = dx * dx + dy * dy;
-            int const entry = row[x];
-            row[x] = entry >= 0 && entry <= limit ? entry + whole[s] : Defense_Add_Truncated(entry, add[s]);
+        if (x0 > x1) continue;
+        int const count = x1 - x0 + 1;
+        int* const row = grid + size_t(y - rect.Y) * size_t(rect.Width) + size_t(x0 - rect.X);
+        int low = INT_MAX;
+        int high = INT_MIN;
+        for (int i = 0; i < count; i++) {
+            low = std::min(low, row[i]);
+            high = std::max(high, row[i]);
+        }
+        if (low >= 0 && high <= limit) {
+            int const* const whole = amounts.Rows[ady] + (x0 - bx + DEFENSE_REACH);
+            for (int i = 0; i < count; i++) row[i] += whole[i];
+            continue;
+        }
+        for (int i = 0; i < count; i++) {
+            int const dx = x0 + i - bx;
+            row[i] = Defense_Add_Truncated(row[i], add[dx * dx + dy * dy]);
         }
     }
 }
