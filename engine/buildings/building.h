@@ -143,6 +143,11 @@ public:
     void GotHijacked() override;
 #else
     void Scatter_Incoming_Infantry() override;
+    // The defence planner's strengths: the type's value when positive, else the first positive
+    // one among the upgrades installed, else 0.
+    int Anti_Air_Defense_Value() const;
+    int Anti_Armor_Defense_Value() const;
+    int Anti_Infantry_Defense_Value() const;
 #endif
     int Get_Z_Adjust() const override;
 #if !TV2_EDITION_QM

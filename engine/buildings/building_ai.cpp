@@ -220,6 +220,30 @@ int BuildingClass::Anti_Infantry() const {
 bool BuildingClass::Ready_To_Commence() const {
     return IsReadyToCommence;
 }
+
+namespace {
+
+int Planner_Defense_Value(BuildingClass const& building, int BuildingTypeClass::*value) {
+    if (building.Class != nullptr && building.Class->*value > 0) return building.Class->*value;
+    for (BuildingTypeClass const* upgrade : building.Upgrades) {
+        if (upgrade != nullptr && upgrade->*value > 0) return upgrade->*value;
+    }
+    return 0;
+}
+
+} // namespace
+
+int BuildingClass::Anti_Air_Defense_Value() const {
+    return Planner_Defense_Value(*this, &BuildingTypeClass::AntiAirValue);
+}
+
+int BuildingClass::Anti_Armor_Defense_Value() const {
+    return Planner_Defense_Value(*this, &BuildingTypeClass::AntiArmorValue);
+}
+
+int BuildingClass::Anti_Infantry_Defense_Value() const {
+    return Planner_Defense_Value(*this, &BuildingTypeClass::AntiInfantryValue);
+}
 #endif
 
 void BuildingClass::Begin_Mode(BStateType state) {

@@ -367,8 +367,22 @@ public:
     bool Check_Raise_Money();
     bool AI_Raise_Money(UrgencyType urgency);
     // The planners the choices hand defence and wall nodes to (the super weapons' turn is above).
+    // A defence of the kind the weakest quarter lacks on its least covered cell: the node's type
+    // and cell filled in; false, the node as it was, when no type or no cell is found.
     bool AI_Build_Defense(int index, DynamicVectorClass<::Cell>* cells);
+    // Adds the building's coverage of one strength to a grid over the rectangle.
+    void Calculate_Defense_Values(BuildingClass const* building, int strength, int* grid,
+                                  TRect<int> const& rect) const;
+    // The defence types of one kind the house could build with the owned types.
+    DynamicVectorClass<BuildingTypeClass const*>
+    Get_Anti_Air_Defense_Buildings(DynamicVectorClass<BuildingTypeClass const*> const& owned) const;
+    DynamicVectorClass<BuildingTypeClass const*>
+    Get_Anti_Armor_Defense_Buildings(DynamicVectorClass<BuildingTypeClass const*> const& owned) const;
+    DynamicVectorClass<BuildingTypeClass const*>
+    Get_Anti_Ground_Defense_Buildings(DynamicVectorClass<BuildingTypeClass const*> const& owned) const;
+    // Wall nodes around the nearest earlier plan building that asks for them; false for none.
     bool Add_Wall_Nodes(int index);
+    // A ring of wall with gates one cell outside the base area, which then grows by that cell.
     void AI_Build_Wall();
     // The house forgets an object that leaves the game: its slots, lists and paths.
     void Detach(AbstractClass const* thing, bool all) override;
@@ -746,7 +760,7 @@ public:
 #endif
     // The base plan's node of the building is to have its position found again.
     void Invalidate_Base_Node_Position(BuildingClass* building);
-    // Sells the house's wall in the cell: the overlay goes and its value is refunded.
+    // Takes a human house's own sellable wall piece off the cell, paying nothing; whether it did.
     bool Sell_Wall(Cell const& cell, bool quiet);
 
     // ---- The record, in the order of the save image. ----
@@ -1045,6 +1059,9 @@ public:
 
 private:
     void Renew_Containers();
+    // The three candidate lists' shared walk, by kind: 0 air, 1 armour, 2 ground.
+    DynamicVectorClass<BuildingTypeClass const*>
+    Defense_Types_Of_Kind(DynamicVectorClass<BuildingTypeClass const*> const& owned, int kind) const;
 };
 
 TV2_ORIGINAL_NAME(HouseClass, "HouseClass");
@@ -1112,16 +1129,6 @@ struct HouseFactoryUpdate {
     }
 };
 extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
-// What the stand-ins of the defence and wall planners were asked and answer, for the tests of
-// their callers: a defence of `DefenseType` (-1: none found), walls added or not.
-struct HousePlannerStandIn {
-    int WallTries = 0;
-    bool WallAnswer = false;
-    int DefenseTries = 0;
-    int DefenseType = -1;
-    int WallRings = 0;
-};
-extern HousePlannerStandIn HousePlanners;
 
 // The crate tallies the stand-in was given, in order, for the tests of its callers.
 struct HouseCrateTally {

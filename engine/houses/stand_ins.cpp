@@ -21,29 +21,6 @@
 HouseClass* PlayerPtr = nullptr;
 HouseClass* ObserverPtr = nullptr;
 
-// The defence and wall planners and the super-weapon use of computer players come later: no
-// defence is found, no walls are added, no weapon is fired.
-HousePlannerStandIn HousePlanners;
-
-bool HouseClass::AI_Build_Defense(int index, DynamicVectorClass<::Cell>*) {
-    STAND_IN("HouseClass::AI_Build_Defense");
-    HousePlanners.DefenseTries++;
-    if (HousePlanners.DefenseType < 0 || index < 0 || index >= Base.Nodes.Count()) return false;
-    Base.Nodes[index].Type = HousePlanners.DefenseType;
-    return true;
-}
-
-bool HouseClass::Add_Wall_Nodes(int) {
-    STAND_IN("HouseClass::Add_Wall_Nodes");
-    HousePlanners.WallTries++;
-    return HousePlanners.WallAnswer;
-}
-
-void HouseClass::AI_Build_Wall() {
-    STAND_IN("HouseClass::AI_Build_Wall");
-    HousePlanners.WallRings++;
-}
-
 int HouseClass::CountAliveTeams() {
     STAND_IN("HouseClass::CountAliveTeams");
     return 0;
@@ -83,23 +60,3 @@ void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     STAND_IN("HouseClass::Tracker_Kill");
     HouseKillTrackers.Add({this, kind, type_index});
 }
-
-
-// The wall's overlay leaves the cell and the wall type's refund is paid.
-bool HouseClass::Sell_Wall(Cell const& cell, bool) {
-    STAND_IN("HouseClass::Sell_Wall");
-    CellClass& here = Map[cell];
-    if (here.OverlayTypeIndex < 0 || here.OverlayTypeIndex >= OverlayTypes.Count() || here.WallOwner != ID)
-        return false;
-    OverlayTypeClass const* const overlay = OverlayTypes[here.OverlayTypeIndex];
-    for (int i = 0; i < BuildingTypes.Count(); ++i) {
-        BuildingTypeClass const* const type = BuildingTypes[i];
-        if (type != nullptr && type->Wall && type->ToOverlay == overlay) {
-            Refund_Money(type->GetRefund(this, true));
-            break;
-        }
-    }
-    return here.Reduce_Wall(-1);
-}
-
-

@@ -585,8 +585,8 @@ TEST_F(PlacedBuildings, FoggedImageFiledInEveryFoundationCell) {
     delete image;
 }
 
-// A wall placed on its owner's wall of the same overlay sells the old one first (its refund paid)
-// and then lays its own; another house's wall is not sold.
+// A wall placed on its owner's wall of the same overlay sells the old one first (for nothing) and
+// then lays its own; another house's wall is not sold.
 TEST_F(PlacedBuildings, WallOnTheOwnersWallSellsItFirst) {
     OverlayTypeClass* stone = OverlayTypeClass::Find_Or_Make("MSTONE2");
     stone->IsWall = true;
@@ -594,8 +594,7 @@ TEST_F(PlacedBuildings, WallOnTheOwnersWallSellsItFirst) {
     BuildingTypeClass* wall = Type("MWALL2", "1x1", 100);
     wall->Wall = true;
     wall->ToOverlay = stone;
-    int const refund = wall->GetRefund(First, true);
-    ASSERT_GT(refund, 0);
+    ASSERT_GT(wall->GetRefund(First, true), 0);
     ScenarioInit = 1;
     BuildingClass* old = new BuildingClass(wall, First);
     ASSERT_TRUE(old->Unlimbo(Coord(24 * 256 + 128, 24 * 256 + 128, 0), DirType{0, 0}));
@@ -605,7 +604,7 @@ TEST_F(PlacedBuildings, WallOnTheOwnersWallSellsItFirst) {
     bool const placed = again->Unlimbo(Coord(24 * 256 + 128, 24 * 256 + 128, 0), DirType{0, 0});
     ScenarioInit = 0;
     EXPECT_TRUE(placed);
-    EXPECT_EQ(First->Balance - balance, refund) << "the old wall was sold";
+    EXPECT_EQ(First->Balance, balance) << "selling a wall pays nothing";
     EXPECT_EQ(At(24, 24).OverlayTypeIndex, OverlayTypes.ID(stone)) << "the new wall stands";
     EXPECT_EQ(At(24, 24).WallOwner, First->ID);
     Process_Deferred_Deletion();

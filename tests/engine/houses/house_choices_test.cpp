@@ -23,6 +23,7 @@
 #include "houses/houstype.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/overtype.h"
 #include "objects/factory.h"
 #include "rules/rules.h"
 #include "session/session.h"
@@ -37,6 +38,44 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+
+// The defence and wall planners answer as these cases set them while a choices fixture runs (the
+// folder's CMakeLists wraps them at the link); every other case runs them as they are.
+struct HousePlannerStandIn {
+    int WallTries = 0;
+    bool WallAnswer = false;
+    int DefenseTries = 0;
+    int DefenseType = -1;
+    int WallRings = 0;
+};
+HousePlannerStandIn HousePlanners;
+bool PlannerDoubleOn = false;
+
+extern "C" {
+bool __real__ZN10HouseClass16AI_Build_DefenseEiP18DynamicVectorClassI4CellE(HouseClass* house, int index,
+                                                                            DynamicVectorClass<Cell>* cells);
+bool __real__ZN10HouseClass14Add_Wall_NodesEi(HouseClass* house, int index);
+void __real__ZN10HouseClass13AI_Build_WallEv(HouseClass* house);
+
+bool __wrap__ZN10HouseClass16AI_Build_DefenseEiP18DynamicVectorClassI4CellE(HouseClass* house, int index,
+                                                                            DynamicVectorClass<Cell>* cells) {
+    if (!PlannerDoubleOn)
+        return __real__ZN10HouseClass16AI_Build_DefenseEiP18DynamicVectorClassI4CellE(house, index, cells);
+    HousePlanners.DefenseTries++;
+    if (HousePlanners.DefenseType < 0 || index < 0 || index >= house->Base.Nodes.Count()) return false;
+    house->Base.Nodes[index].Type = HousePlanners.DefenseType;
+    return true;
+}
+bool __wrap__ZN10HouseClass14Add_Wall_NodesEi(HouseClass* house, int index) {
+    if (!PlannerDoubleOn) return __real__ZN10HouseClass14Add_Wall_NodesEi(house, index);
+    HousePlanners.WallTries++;
+    return HousePlanners.WallAnswer;
+}
+void __wrap__ZN10HouseClass13AI_Build_WallEv(HouseClass* house) {
+    if (!PlannerDoubleOn) return __real__ZN10HouseClass13AI_Build_WallEv(house);
+    HousePlanners.WallRings++;
+}
+}
 
 namespace house_choices_test {
 
@@ -58,6 +97,7 @@ struct Choices : RulesWorld {
         Own->Difficulty = DIFF_NORMAL;
         Bit = 1 << int(Land->CountryIndex);
         HousePlanners = HousePlannerStandIn{};
+        PlannerDoubleOn = true;
         Frame = 0;
     }
     void TearDown() override {
@@ -74,6 +114,7 @@ struct Choices : RulesWorld {
         for (HouseClass* house : Others) delete house;
         delete Own;
         HousePlanners = HousePlannerStandIn{};
+        PlannerDoubleOn = false;
         Session.Type = GAME_NORMAL;
         Frame = 0;
         --ScenarioInit;
@@ -962,6 +1003,32 @@ TEST_F(Emergency, AGateNodeGoesWithItsGate) {
     EXPECT_EQ(Node_Types(), (std::vector<int>{Index(Yard), Index(Refinery), Index(Hut)}));
 }
 
+// A wall node that money raising walks leaves the plan; the computer house's wall stands and
+// pays nothing.
+TEST_F(Emergency, AWallNodeGoesAndItsWallStands) {
+    Node(Yard, 30, 30);
+    OverlayTypeClass* stone = OverlayTypeClass::Find_Or_Make("CSTONE");
+    stone->IsWall = true;
+    BuildingTypeClass* wall = Type("CWALL", 50);
+    wall->Wall = true;
+    wall->ToOverlay = stone;
+    Cell const at(28, 32);
+    Map[at].OverlayTypeIndex = OverlayTypes.ID(stone);
+    Map[at].WallOwner = Own->ID;
+    Own->Base.Nodes.Add(BaseNodeClass(Index(wall), at));
+    Own->Balance = 0;
+    EXPECT_FALSE(Own->AI_Raise_Money(URGENCY_CRITICAL));
+    EXPECT_EQ(Node_Types(), (std::vector<int>{Index(Yard)}));
+    EXPECT_EQ(Map[at].OverlayTypeIndex, OverlayTypes.ID(stone));
+    EXPECT_EQ(Map[at].WallOwner, Own->ID);
+    EXPECT_EQ(Own->Balance, 0);
+    EXPECT_TRUE(Own->IsAllToHunt);
+    Map[at].OverlayTypeIndex = -1;
+    Map[at].WallOwner = -1;
+    wall->Wall = false;
+    wall->ToOverlay = nullptr;
+}
+
 TEST_F(Emergency, NotEnoughToSellSendsEveryoneHunting) {
     Node(Yard, 30, 30);
     Own->Balance = 0;
@@ -994,6 +1061,7 @@ struct SeededChoices : RulesWorld {
         ++ScenarioInit;
         Session.Type = GAME_SKIRMISH;
         HousePlanners = HousePlannerStandIn{};
+        PlannerDoubleOn = true;
         char const* const names[] = {"MYARD", "MPLANT", "MFACT", "MREFN", "MB1", "MB2", "MB3", "MB4"};
         for (char const* name : names) {
             BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(name);
@@ -1052,6 +1120,7 @@ struct SeededChoices : RulesWorld {
         for (HouseClass* house : Model) delete house;
         CountedGenerator = nullptr;
         HousePlanners = HousePlannerStandIn{};
+        PlannerDoubleOn = false;
         Session.Type = GAME_NORMAL;
         Frame = 0;
         --ScenarioInit;

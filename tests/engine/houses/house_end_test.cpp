@@ -24,6 +24,7 @@
 #include "lobby/multiplayer.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/overtype.h"
 #include "objects/factory.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
@@ -774,6 +775,41 @@ TEST_F(HouseEnd, ADepartedPlayersHouseBecomesAComputerPlayer) {
     Other->AI_Takeover();
     EXPECT_EQ(Other->CurrentIQ, 2);
     EXPECT_STREQ(Other->IniName, "Keep");
+}
+
+// The player's walls stay with the house taken over: they are a computer house's now, which
+// sells no wall.
+TEST_F(HouseEnd, ATakenOverHouseKeepsItsWalls) {
+    Session.Type = GAME_SKIRMISH;
+    BuildingTypeClass* yard_type = Building_Type("ENDYARDW", 1000);
+    Rule->BuildConst.Add(yard_type);
+    OverlayTypeClass* stone = OverlayTypeClass::Find_Or_Make("ENDSTONE");
+    stone->IsWall = true;
+    BuildingTypeClass* wall = Building_Type("ENDWALL", 100);
+    wall->Wall = true;
+    wall->ToOverlay = stone;
+    Own->IsHuman = true;
+    BuildingClass* yard = Building(35, 35, Own, yard_type);
+    if (Own->Buildings.ID(yard) < 0) Own->Buildings.Add(yard);
+    Cell const at(38, 35);
+    Map[at].OverlayTypeIndex = OverlayTypes.ID(stone);
+    Map[at].WallOwner = Own->ID;
+    int const balance = Own->Balance;
+    VocGlobalPlays.Clear();
+    Own->AI_Takeover();
+    EXPECT_FALSE(Own->IsHuman);
+    EXPECT_TRUE(Own->IsAIActive);
+    EXPECT_EQ(Map[at].OverlayTypeIndex, OverlayTypes.ID(stone));
+    EXPECT_EQ(Map[at].WallOwner, Own->ID);
+    EXPECT_EQ(Own->Balance, balance);
+    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    // Now the computer's, it keeps the wall against a sale too.
+    EXPECT_FALSE(Own->Sell_Wall(at, false));
+    EXPECT_EQ(Map[at].WallOwner, Own->ID);
+    Map[at].OverlayTypeIndex = -1;
+    Map[at].WallOwner = -1;
+    wall->Wall = false;
+    wall->ToOverlay = nullptr;
 }
 
 TEST_F(HouseEnd, ATakeoverWithoutAYardStopsAfterTheHandicap) {
