@@ -83,7 +83,11 @@ void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
         if (window != nullptr) SendMessageA(window, WM_PAINT, 0, 0);
         // The lobby's sending, which comes with the lobby, also asks for the territory campaign's
         // online mode, which the session does not keep yet.
+#if TV2_EDITION_QM
         if (Session.Type == GAME_INTERNET) NOT_CARRIED("Send_Preview_To_Guests");
+#else
+        if (Session.Type == GAME_INTERNET) NOT_CARRIED("Send_Map_Preview");
+#endif
     };
 
     Hook();
