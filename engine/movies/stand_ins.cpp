@@ -28,33 +28,7 @@ void Stop_Ingame_Movie() {
     STAND_IN("Stop_Ingame_Movie");
 }
 
-// The VQA player's sound, loading and drawing sides: no sound opens, nothing is primed or looped,
-// and nothing is drawn.
-int VQA_OpenAudio(_VQAHandleP*) {
-    STAND_IN("VQA_OpenAudio");
-    return VQAERR_AUDIO;
-}
-
-int VQA_CloseAudio(_VQAHandleP*) {
-    STAND_IN("VQA_CloseAudio");
-    return VQAERR_NONE;
-}
-
-int PrimeBuffers(_VQAHandleP*) {
-    STAND_IN("PrimeBuffers");
-    return VQAERR_NONE;
-}
-
-int VQA_SetLoop(_VQAHandle*, int, int, int) {
-    STAND_IN("VQA_SetLoop");
-    return VQAERR_NONE;
-}
-
-int VQA_SetLoop_Internal(_VQAHandleP*, int, int, int, int) {
-    STAND_IN("VQA_SetLoop_Internal");
-    return VQAERR_NONE;
-}
-
+// The VQA player's drawing side: nothing is drawn.
 int DrawFrame_MCGA(_VQAHandle*) {
     STAND_IN("DrawFrame_MCGA");
     return VQAERR_NONE;
