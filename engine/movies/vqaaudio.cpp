@@ -43,7 +43,8 @@ void Fill_From_Start(_VQAHandleP* vqap, int32_t bytes) {
 }
 
 int Refuse(_VQAHandleP* vqap, char const* what, uint32_t size) {
-    std::fprintf(stderr, "movies: %s: a sound chunk of %u bytes does not fit its %s\n", vqap->Name, size, what);
+    std::fprintf(stderr, "movies: %s: a sound chunk of %u bytes does not fit its %s\n", vqap->Name, size,
+                 what);
     return VQAERR_READ;
 }
 

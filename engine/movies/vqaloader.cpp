@@ -136,7 +136,8 @@ int Load_Parts(_VQAHandleP* vqap, uint32_t size, bool compressed) {
 // The palette goes to the drawer at once when the movie has only the one.
 void Single_Palette(_VQAHandleP* vqap, uint8_t const* palette, int32_t size) {
     if (vqap->PaletteFrames != 1) return;
-    int32_t const kept = size < int32_t(sizeof(vqap->Drawer.Palette)) ? size : int32_t(sizeof(vqap->Drawer.Palette));
+    int32_t const kept =
+        size < int32_t(sizeof(vqap->Drawer.Palette)) ? size : int32_t(sizeof(vqap->Drawer.Palette));
     std::memcpy(vqap->Drawer.Palette, palette, size_t(kept));
     vqap->Drawer.PaletteSize = kept;
     vqap->Drawer.Flags |= VQADRWB_PALETTE;
@@ -145,7 +146,8 @@ void Single_Palette(_VQAHandleP* vqap, uint8_t const* palette, int32_t size) {
 int Load_CPL0(_VQAHandleP* vqap, uint32_t size) {
     uint64_t const padded = VQA_Padded(size);
     _VQAFrameNode* node = vqap->LoadNode;
-    if (padded > uint64_t(vqap->PaletteArea) + 4) return Too_Large(vqap, VQA_ID("CPL0"), size, "palette area");
+    if (padded > uint64_t(vqap->PaletteArea) + 4)
+        return Too_Large(vqap, VQA_ID("CPL0"), size, "palette area");
     if (Read_Into(vqap, node->Palette, padded) != VQAERR_NONE) return VQAERR_READ;
     node->Flags = (node->Flags & ~VQAFRMB_PALCOMP) | VQAFRMB_PALETTE;
     node->PalOffset = 0;
@@ -203,7 +205,8 @@ int Load_Custom(_VQAHandleP* vqap, uint32_t id, uint32_t size, bool* taken) {
     *taken = false;
     _VQAChunkRing* ring = nullptr;
     uint32_t largest = 0;
-    for (uint32_t t = 0; vqap->MFCTypes != nullptr && vqap->MFCRings != nullptr && t < vqap->MFCTypeCount; ++t) {
+    for (uint32_t t = 0; vqap->MFCTypes != nullptr && vqap->MFCRings != nullptr && t < vqap->MFCTypeCount;
+         ++t) {
         if (vqap->MFCTypes[t].ID == id) {
             ring = &vqap->MFCRings[t];
             largest = vqap->MFCTypes[t].MaxSize;
@@ -397,7 +400,8 @@ int Load_Frame(_VQAHandleP* vqap, int flags, VQAStreamHook file_hook) {
     if (f == 0 || Loop_Start(vqap, f)) {
         if (!(flags & VQALOADB_PRIMING)) vqap->CodebookFill = vqap->CodebookCurrent;
     }
-    if ((options & VQAOPTB_LOOPS) && (vqap->LoopRepeats > 0 || vqap->LoopRepeats == -1) && f > vqap->LoopEnd) {
+    if ((options & VQAOPTB_LOOPS) && (vqap->LoopRepeats > 0 || vqap->LoopRepeats == -1) &&
+        f > vqap->LoopEnd) {
         return Loop_End(vqap, file_hook);
     }
     if (f > vqap->StopFrame) {
@@ -421,14 +425,15 @@ int Load_Frame(_VQAHandleP* vqap, int flags, VQAStreamHook file_hook) {
     if (!resuming) {
         vqap->FrameBytes = 0;
         node->Codebook = vqap->CodebookCurrent;
-        node->Flags &= ~(VQAFRMB_KEY | VQAFRMB_PTRCOMP | VQAFRMB_SECOND | VQAFRMB_PTRSHARED | VQAFRMB_SHOWNAGAIN |
-                         VQAFRMB_RELOAD);
+        node->Flags &= ~(VQAFRMB_KEY | VQAFRMB_PTRCOMP | VQAFRMB_SECOND | VQAFRMB_PTRSHARED |
+                         VQAFRMB_SHOWNAGAIN | VQAFRMB_RELOAD);
     }
     bool loop_group = false;
     bool again = resuming;
     for (;;) {
         if (!again) {
-            if (VQA_Read_Chunk_Header(vqap, &vqap->ChunkID, &vqap->ChunkSize) != VQAERR_NONE) return VQAERR_EOF;
+            if (VQA_Read_Chunk_Header(vqap, &vqap->ChunkID, &vqap->ChunkSize) != VQAERR_NONE)
+                return VQAERR_EOF;
             vqap->FrameBytes += int32_t(vqap->ChunkSize);
         }
         again = false;
@@ -521,7 +526,8 @@ int Load_Loop_Codebook(_VQAHandleP* vqap, int b, int flags, bool cache, bool* re
     if (!stops_at_group) {
         if (cache) {
             vqap->CacheRead = 0;
-        } else if (vqap->Config.StreamHook(vqap, VQACMD_SEEK, Origin(0), int(VQA_FrameOffset(vqap, b))) != 0) {
+        } else if (vqap->Config.StreamHook(vqap, VQACMD_SEEK, Origin(0), int(VQA_FrameOffset(vqap, b))) !=
+                   0) {
             return VQAERR_SEEK;
         }
     }
@@ -586,8 +592,8 @@ int Load_CPLZ(_VQAHandleP* vqap, uint32_t size) {
     if (vqap->PaletteFrames == 1) {
         // Unpacked at once, in place: the drawing side then finds it as stored.
         size_t const length = size_t(vqap->PaletteArea + 4 - offset);
-        ptrdiff_t n = tv2port::lcw_uncompress(node->Palette + offset, length, node->Palette,
-                                              size_t(vqap->PaletteArea));
+        ptrdiff_t n =
+            tv2port::lcw_uncompress(node->Palette + offset, length, node->Palette, size_t(vqap->PaletteArea));
         if (n < 0) n = 0;
         node->Flags &= ~VQAFRMB_PALCOMP;
         node->PalOffset = 0;
@@ -722,7 +728,8 @@ int VQA_SeekGroup(_VQAHandleP* vqap, int b, int group, bool ahead, bool reset, b
             int const count = vqap->Groups != nullptr ? vqap->GroupCount : 0;
             auto group_of = [&](int frame) {
                 for (int g = 0; g < count; ++g) {
-                    if (vqap->Groups[g].Frame <= frame && (g + 1 == count || frame < vqap->Groups[g + 1].Frame)) {
+                    if (vqap->Groups[g].Frame <= frame &&
+                        (g + 1 == count || frame < vqap->Groups[g + 1].Frame)) {
                         return g;
                     }
                 }
@@ -767,8 +774,8 @@ int VQA_SeekGroup(_VQAHandleP* vqap, int b, int group, bool ahead, bool reset, b
     if (ready_out != nullptr) *ready_out = ready;
 
     int g = b;
-    bool const sound = (vqap->Config.PlayOptions & VQAOPTB_AUDIO) && vqap->AudioRing != nullptr &&
-                       vqap->BlockCount > 0;
+    bool const sound =
+        (vqap->Config.PlayOptions & VQAOPTB_AUDIO) && vqap->AudioRing != nullptr && vqap->BlockCount > 0;
     bool sound_ahead = false;
     if (sound) {
         int64_t const per_second = int64_t(vqap->SampleRate) * vqap->Channels * vqap->BitsPerSample / 8;
@@ -819,7 +826,8 @@ int VQA_SeekGroup(_VQAHandleP* vqap, int b, int group, bool ahead, bool reset, b
             }
             if (d <= e && ready) f |= VQALOADB_NOPARTS;
             int const result = VQA_LoadFrame(vqap, f);
-            if (result == VQAERR_NONE || (reset && (result == VQAERR_NOBUFFER || result == VQAERR_SLEEPING))) {
+            if (result == VQAERR_NONE ||
+                (reset && (result == VQAERR_NOBUFFER || result == VQAERR_SLEEPING))) {
                 ++d;
             } else {
                 return result;
@@ -838,9 +846,8 @@ int VQA_SeekGroup(_VQAHandleP* vqap, int b, int group, bool ahead, bool reset, b
     if ((vqap->BufferBits & VQABUFB_LOOPCACHE) && b == vqap->CacheFirst && vqap->CacheFill > 0) {
         cached = true;
         vqap->CacheRead = 0;
-        int64_t const end = vqap->LoopEnd + 1 < vqap->FrameCount
-                                ? VQA_FrameOffset(vqap, vqap->LoopEnd + 1)
-                                : VQA_FrameOffset(vqap, vqap->LoopEnd) + 1;
+        int64_t const end = vqap->LoopEnd + 1 < vqap->FrameCount ? VQA_FrameOffset(vqap, vqap->LoopEnd + 1)
+                                                                 : VQA_FrameOffset(vqap, vqap->LoopEnd) + 1;
         partial = vqap->CacheOffset + vqap->CacheFill < end;
     } else if (vqap->Config.StreamHook(vqap, VQACMD_SEEK, Origin(0), int(VQA_FrameOffset(vqap, b))) != 0) {
         return VQAERR_SEEK;
@@ -899,8 +906,8 @@ int VQA_ReloadPalette(_VQAHandleP* vqap, int frame, bool reset) {
         vqap->LoadNode->Flags = 0;
     }
     int const saved = vqap->NextFrame;
-    int const result = VQA_LoadFrame(
-        vqap, VQALOADB_NOSOUND | VQALOADB_NOPOINTERS | VQALOADB_NOPARTS | VQALOADB_NOCODEBOOK);
+    int const result =
+        VQA_LoadFrame(vqap, VQALOADB_NOSOUND | VQALOADB_NOPOINTERS | VQALOADB_NOPARTS | VQALOADB_NOCODEBOOK);
     if (!reset) vqap->NextFrame = saved;
     return result;
 }

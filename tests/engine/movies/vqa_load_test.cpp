@@ -68,7 +68,8 @@ TEST_F(VqaLoad, PrimedFramesAndAFullRing) {
     vqap()->Drawer.DrawNode = vqap()->Drawer.DrawNode->Next;
     EXPECT_EQ(load_all(), VQAERR_EOF);
     EXPECT_EQ(frames_taken(), range(1, 9));
-    for (const auto& t : taken) EXPECT_EQ(Bytes(t.pointers.begin(), t.pointers.begin() + 16), frame_pointers(t.frame));
+    for (const auto& t : taken)
+        EXPECT_EQ(Bytes(t.pointers.begin(), t.pointers.begin() + 16), frame_pointers(t.frame));
 }
 
 TEST_F(VqaLoad, AMovieShorterThanItsBuffersOpens) {
@@ -158,9 +159,9 @@ TEST_F(VqaLoad, PayloadsLargerThanTheirAreasAreRefusedUnwritten) {
             EXPECT_TRUE(std::all_of(node->Pointers, node->Pointers + vqap()->PointerArea + 4 + 1020,
                                     [](uint8_t b) { return b == 0x5A; }))
                 << c.what;
-            EXPECT_TRUE(std::all_of(ring.Data, ring.Data + ring.SlotCount * ring.SlotBytes,
-                                    [](uint8_t b) { return b == 0x5A; }))
-                << c.what;
+            EXPECT_TRUE(std::all_of(ring.Data, ring.Data + ring.SlotCount * ring.SlotBytes, [](uint8_t b) {
+                return b == 0x5A;
+            })) << c.what;
         }
         VQA_Close(handle);
         handle = nullptr;
@@ -306,7 +307,8 @@ TEST_F(VqaParts, CompressedPartsMakeOneStream) {
         EXPECT_EQ(Bytes(node->Buffer, node->Buffer + node->Size), packed) << version;
         if (version == 2) EXPECT_EQ(node->Buffer[node->Size], 0x80);
         Bytes out(4100);
-        EXPECT_EQ(tv2port::lcw_uncompress(node->Buffer, size_t(node->Size) + 1, out.data(), out.size()), 4100);
+        EXPECT_EQ(tv2port::lcw_uncompress(node->Buffer, size_t(node->Size) + 1, out.data(), out.size()),
+                  4100);
         EXPECT_EQ(out, codebook) << version;
         VQA_Close(handle);
         handle = nullptr;
@@ -341,7 +343,8 @@ TEST_F(VqaLoad, EndCodesOfVersionTwoStreams) {
             EXPECT_NE(stream[packed.size()], 0x80);
         }
         Bytes out(1016);
-        ptrdiff_t const n = tv2port::lcw_uncompress(stream, 1016 - size_t(node->PalOffset), out.data(), out.size());
+        ptrdiff_t const n =
+            tv2port::lcw_uncompress(stream, 1016 - size_t(node->PalOffset), out.data(), out.size());
         EXPECT_EQ(n, 768) << version;
         out.resize(768);
         EXPECT_EQ(out, palette) << version;
@@ -419,7 +422,8 @@ TEST_F(VqaLoops, RepeatsThenTheMovieEndsAtTheLoopEnd) {
     EXPECT_EQ(vqap()->StopFrame, 19);
     EXPECT_EQ(load_all(), VQAERR_EOF);
     EXPECT_EQ(frames_taken(), concat({range(10, 19), range(10, 19), range(10, 19)}));
-    for (const auto& t : taken) EXPECT_EQ(Bytes(t.pointers.begin(), t.pointers.begin() + 16), frame_pointers(t.frame));
+    for (const auto& t : taken)
+        EXPECT_EQ(Bytes(t.pointers.begin(), t.pointers.begin() + 16), frame_pointers(t.frame));
     // Each re-entry flags the loop's first frame for a repeat event.
     EXPECT_FALSE(taken[0].flags & VQAFRMB_LOOPREPEAT);
     EXPECT_TRUE(taken[10].flags & VQAFRMB_LOOPREPEAT);
@@ -469,8 +473,8 @@ TEST_F(VqaLoops, WithSoundALoopWithoutSeekableSoundEndsTheMovie) {
     config.StartLoopRepeats = 2;
     ASSERT_EQ(open(movie({{10, 19}}, VQAHDB_AUDIO, true)), VQAERR_NONE);
     int result = VQAERR_NONE;
-    for (int i = 0; i < 100 && (result == VQAERR_NONE || result == VQAERR_NOBUFFER || result == VQAERR_SLEEPING);
-         ++i) {
+    for (int i = 0;
+         i < 100 && (result == VQAERR_NONE || result == VQAERR_NOBUFFER || result == VQAERR_SLEEPING); ++i) {
         take_all();
         pull_ready();
         result = VQA_LoadFrame(vqap(), 0);
@@ -510,7 +514,8 @@ TEST_F(VqaLoops, TheLoopCacheFillsOnTheFirstPass) {
     EXPECT_EQ(result, VQAERR_EOF);
     take_all();
     EXPECT_EQ(frames_taken(), concat({range(10, 19), range(10, 19), range(10, 19)}));
-    for (const auto& t : taken) EXPECT_EQ(Bytes(t.pointers.begin(), t.pointers.begin() + 16), frame_pointers(t.frame));
+    for (const auto& t : taken)
+        EXPECT_EQ(Bytes(t.pointers.begin(), t.pointers.begin() + 16), frame_pointers(t.frame));
     EXPECT_EQ(vqap()->CacheFirst, 10);
     EXPECT_EQ(vqap()->CacheLast, 19);
     EXPECT_EQ(vqap()->CacheFill, VQA_FrameOffset(vqap(), 20) - VQA_FrameOffset(vqap(), 10));
@@ -535,7 +540,8 @@ TEST_F(VqaLoops, ACacheTooSmallForTheLoopReadsTheRestFromTheFile) {
     ASSERT_EQ(open(bytes), VQAERR_NONE);
     EXPECT_EQ(load_all(), VQAERR_EOF);
     EXPECT_EQ(frames_taken(), concat({range(10, 19), range(10, 19)}));
-    for (const auto& t : taken) EXPECT_EQ(Bytes(t.pointers.begin(), t.pointers.begin() + 16), frame_pointers(t.frame));
+    for (const auto& t : taken)
+        EXPECT_EQ(Bytes(t.pointers.begin(), t.pointers.begin() + 16), frame_pointers(t.frame));
     EXPECT_EQ(vqap()->CacheLast, 14);
 }
 
@@ -561,7 +567,8 @@ TEST_F(VqaLoad, SeekRestoresThePaletteInEffect) {
         EXPECT_EQ(Bytes(node->Palette, node->Palette + 768), Bytes(768, 8)) << table;
         EXPECT_FALSE(node->Next->Flags & VQAFRMB_PALETTE);
         ASSERT_EQ(VQA_SeekFrame(handle, 16), 16);
-        EXPECT_EQ(Bytes(vqap()->Drawer.DrawNode->Palette, vqap()->Drawer.DrawNode->Palette + 768), Bytes(768, 16));
+        EXPECT_EQ(Bytes(vqap()->Drawer.DrawNode->Palette, vqap()->Drawer.DrawNode->Palette + 768),
+                  Bytes(768, 16));
         VQA_Close(handle);
         handle = nullptr;
     }
@@ -608,19 +615,19 @@ TEST_F(VqaLoad, SeekWithSoundLoadsHalfASecondAhead) {
     EXPECT_EQ(v->AudioRing[11025 + 735], sound_of(13, 0));
     EXPECT_EQ(v->SkipBytes, 0);
     // Frames 12 to 24 went into the ring (25's waits in the staging buffer).
-    EXPECT_EQ(v->AudioWrite, 11025 + 735 + 12 * 1470);
+    EXPECT_EQ(v->AudioWrite.load(), 11025 + 735 + 12 * 1470);
     EXPECT_EQ(v->Staging[0], sound_of(25, 0));
     EXPECT_EQ(v->Drawer.DrawNode->FrameNum, 20);
 
     ASSERT_EQ(VQA_SeekFrame(handle, 5), 5);
     // u < 0: the sound starts at frame 0 with frames 0 to 4's 7,350 bytes dropped.
     EXPECT_EQ(v->AudioRing[0], sound_of(5, 0));
-    EXPECT_EQ(v->AudioWrite, 5 * 1470);
+    EXPECT_EQ(v->AudioWrite.load(), 5 * 1470);
     EXPECT_EQ(v->Staging[0], sound_of(10, 0));
 
     // With header flag bit 3 no sound is loaded ahead.
     vqap()->Header.Flags |= VQAHDB_LOOPAUDIO;
     ASSERT_EQ(VQA_SeekFrame(handle, 20), 20);
-    EXPECT_EQ(v->AudioWrite, 5 * 1470);
+    EXPECT_EQ(v->AudioWrite.load(), 5 * 1470);
     EXPECT_EQ(v->AudioRing[0], sound_of(20, 0));
 }

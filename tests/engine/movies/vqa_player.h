@@ -19,7 +19,7 @@ struct Taken {
     int frame;
     int32_t flags;
     _VQACodebookNode* codebook;
-    Bytes pointers; // the node's pointer area up to the pointer size
+    Bytes pointers;       // the node's pointer area up to the pointer size
     Bytes codebook_bytes; // the codebook's bytes when the frame was taken
 };
 
