@@ -351,6 +351,9 @@ int Loop_End(_VQAHandleP* vqap, VQAStreamHook file_hook) {
     _VQAFrameNode* node = vqap->LoadNode;
     int result = VQAERR_NONE;
     if (vqap->NextFrame != vqap->LoopStart) {
+        // The frames a re-entry loads lie inside the loop; one past its end again is a loop whose
+        // registers contradict each other, and is refused rather than entered without end.
+        if (vqap->LoopEntering) return restore(VQAERR_SEEK);
         vqap->NextFrame = vqap->LoopStart;
         if (vqap->LoadNode->Flags & VQAFRMB_LOADED) return restore(VQAERR_NOBUFFER);
         bool const sound = (vqap->Config.PlayOptions & VQAOPTB_AUDIO) != 0;
@@ -358,11 +361,15 @@ int Loop_End(_VQAHandleP* vqap, VQAStreamHook file_hook) {
             (sound && !(vqap->Header.Flags & VQAHDB_LOOPAUDIO))) {
             return restore(VQAERR_SEEK);
         }
+        vqap->LoopEntering = true;
         // The seek's reads go to the file, whatever the frame before was read from.
         vqap->Config.StreamHook = file_hook;
         if (vqap->ColorMode == 0 && vqap->LoopStart != 0 && !Loop_Start(vqap, vqap->LoopStart)) {
             int const palette = VQA_ReloadPalette(vqap, vqap->LoopStart, true);
-            if (palette != VQAERR_NONE) return restore(palette);
+            if (palette != VQAERR_NONE) {
+                vqap->LoopEntering = false;
+                return restore(palette);
+            }
             vqap->NextFrame = vqap->LoopStart;
         }
         bool ready = false;
@@ -372,6 +379,7 @@ int Loop_End(_VQAHandleP* vqap, VQAStreamHook file_hook) {
             node = vqap->LoadNode;
             result = VQA_LoadFrame(vqap, ready ? VQALOADB_PRIMING | VQALOADB_NOCODEBOOK : VQALOADB_PRIMING);
         }
+        vqap->LoopEntering = false;
         if (result != VQAERR_NONE && result != VQAERR_SLEEPING) return restore(result);
     }
     vqap->PlayState |= VQAPLAYB_LOOPED;

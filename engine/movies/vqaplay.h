@@ -419,6 +419,7 @@ struct _VQAHandleP : _VQAHandle {
     int32_t LargestFrameBytes;
     uint32_t ChunkID;
     uint32_t ChunkSize;
+    bool LoopEntering; // a loop re-entry is loading its first frame
 
     _VQADrawer Drawer;
 
