@@ -305,7 +305,9 @@ TEST_F(VqaParts, CompressedPartsMakeOneStream) {
         EXPECT_EQ(node->Flags, VQACBB_NEW | VQACBB_COMPRESSED) << version;
         ASSERT_EQ(node->Size, int(packed.size())) << version;
         EXPECT_EQ(Bytes(node->Buffer, node->Buffer + node->Size), packed) << version;
-        if (version == 2) EXPECT_EQ(node->Buffer[node->Size], 0x80);
+        if (version == 2) {
+            EXPECT_EQ(node->Buffer[node->Size], 0x80);
+        }
         Bytes out(4100);
         EXPECT_EQ(tv2port::lcw_uncompress(node->Buffer, size_t(node->Size) + 1, out.data(), out.size()),
                   4100);

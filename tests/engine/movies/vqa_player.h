@@ -77,7 +77,7 @@ protected:
     bool take() {
         _VQAFrameNode* node = vqap()->Drawer.DrawNode;
         if (!(node->Flags & VQAFRMB_LOADED)) return false;
-        Taken t{node->FrameNum, node->Flags, node->Codebook, {}};
+        Taken t{node->FrameNum, node->Flags, node->Codebook, {}, {}};
         t.pointers.assign(node->Pointers, node->Pointers + vqap()->PointerSize);
         if (node->Codebook != nullptr && node->Codebook->Size > 0) {
             t.codebook_bytes.assign(node->Codebook->Buffer, node->Codebook->Buffer + node->Codebook->Size);
