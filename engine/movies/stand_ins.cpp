@@ -3,7 +3,6 @@
 
 #include "foundation/standin.h"
 #include "movies/movie.h"
-#include "movies/vqaplay.h"
 
 void Pause_Ingame_Movie(bool) {
     STAND_IN("Pause_Ingame_Movie");
@@ -26,27 +25,6 @@ void Play_Movie(VQType movie, ThemeType, bool, bool, bool) {
 
 void Stop_Ingame_Movie() {
     STAND_IN("Stop_Ingame_Movie");
-}
-
-// The VQA player's drawing side: nothing is drawn.
-int DrawFrame_MCGA(_VQAHandle*) {
-    STAND_IN("DrawFrame_MCGA");
-    return VQAERR_NONE;
-}
-
-int DrawFrame_MCGABuf(_VQAHandle*) {
-    STAND_IN("DrawFrame_MCGABuf");
-    return VQAERR_NONE;
-}
-
-int PageFlip_MCGA(_VQAHandle*) {
-    STAND_IN("PageFlip_MCGA");
-    return VQAERR_NONE;
-}
-
-int PageFlip_MCGABuf(_VQAHandle*) {
-    STAND_IN("PageFlip_MCGABuf");
-    return VQAERR_NONE;
 }
 
 // The radar window's movies come with the movie player.

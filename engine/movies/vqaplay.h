@@ -607,6 +607,15 @@ void VQA_ResetCache(_VQAHandle* handle);
 int Memory_VQA_Stream_Handler(_VQAHandle* handle, int code, void* pointer, int value);
 // A frame's file offset from the index (0 past the last frame or without an index).
 int64_t VQA_FrameOffset(_VQAHandleP const* vqap, int frame);
+// The display side: the play loop, the frame due at the clock, unpacking, decoding and events.
+int VQA_Play(_VQAHandle* handle, int mode, int flags);
+int Select_Frame(_VQAHandleP* vqap);
+int VQA_ComputeDesiredFrame(_VQAHandleP* vqap, _VQAConfig const* config, _VQADrawer* drawer,
+                            _VQAFrameNode* node, uint32_t time);
+void Prepare_Frame(_VQAHandleP* vqap);
+int VQA_UnVQFrame(_VQAHandleP* vqap, _VQAFrameNode* node);
+int User_Update(_VQAHandleP* vqap);
+int VQA_DispatchFrameChunks(_VQAHandleP* vqap, int frame);
 int DrawFrame_MCGA(_VQAHandle* handle);
 int DrawFrame_MCGABuf(_VQAHandle* handle);
 int PageFlip_MCGA(_VQAHandle* handle);
