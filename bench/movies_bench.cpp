@@ -374,11 +374,13 @@ void BM_VqaLoad(benchmark::State& state) {
     size_t const part = (packed.size() + 7) / 8;
     for (int f = 0; f < 300; ++f) {
         std::vector<tv2test::Bytes> chunks;
-        chunks.push_back(tv2test::vqa_chunk("SND0", tv2test::random_bytes(f == 0 ? 11025 : 1470, uint32_t(f))));
+        chunks.push_back(
+            tv2test::vqa_chunk("SND0", tv2test::random_bytes(f == 0 ? 11025 : 1470, uint32_t(f))));
         if (f == 0) chunks.push_back(tv2test::vqa_chunk("CBFZ", packed));
         size_t const from = std::min(packed.size(), part * size_t(f % 8));
         size_t const to = std::min(packed.size(), from + part);
-        chunks.push_back(tv2test::vqa_chunk("CBPZ", tv2test::Bytes(packed.begin() + long(from), packed.begin() + long(to))));
+        chunks.push_back(tv2test::vqa_chunk(
+            "CBPZ", tv2test::Bytes(packed.begin() + long(from), packed.begin() + long(to))));
         tv2test::Bytes const pointers = tv2test::mixed_data(160 * 100 * 2, uint32_t(f + 1000));
         chunks.push_back(tv2test::vqa_chunk("VPTZ", tv2test::vqa_lcw(pointers, h.version)));
         w.frame(chunks);
@@ -405,7 +407,8 @@ void BM_VqaLoad(benchmark::State& state) {
             int const result = VQA_LoadFrame(vqap, 0);
             if (result == VQAERR_NONE) ++loaded;
             if (result == VQAERR_NOBUFFER) {
-                for (_VQAFrameNode* n = vqap->Drawer.DrawNode; n->Flags & VQAFRMB_LOADED; n = n->Next) n->Flags = 0;
+                for (_VQAFrameNode* n = vqap->Drawer.DrawNode; n->Flags & VQAFRMB_LOADED; n = n->Next)
+                    n->Flags = 0;
             } else if (result != VQAERR_NONE && result != VQAERR_SLEEPING) {
                 break;
             }

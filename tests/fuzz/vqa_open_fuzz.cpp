@@ -56,7 +56,8 @@ struct AudioThread {
                 std::lock_guard<std::mutex> hold(gate);
                 if (running && handle != nullptr) {
                     last = nullptr;
-                    if (VQA_AudioFillCallback(handle) > 0 && last != nullptr) VQA_AudioDoneCallback(handle, last);
+                    if (VQA_AudioFillCallback(handle) > 0 && last != nullptr)
+                        VQA_AudioDoneCallback(handle, last);
                 }
             }
             std::this_thread::yield();
@@ -252,19 +253,22 @@ FuzzSeeds tv2_fuzz_seeds() {
             std::vector<Bytes> chunks;
             if (bits == 16) {
                 chunks.push_back(tv2test::vqa_chunk("SN2J", Bytes(12, 0)));
-                chunks.push_back(
-                    tv2test::vqa_chunk("SND2", tv2test::vqa_snd2(tv2test::tone(f == 0 ? 6000 : 1470, f), channels)));
+                chunks.push_back(tv2test::vqa_chunk(
+                    "SND2", tv2test::vqa_snd2(tv2test::tone(f == 0 ? 6000 : 1470, f), channels)));
             } else if (f % 2 == 0) {
                 chunks.push_back(tv2test::vqa_chunk("SND0", tv2test::random_bytes(f == 0 ? 5000 : 1470, f)));
             } else {
-                chunks.push_back(tv2test::vqa_chunk("SND1", tv2test::vqa_snd1(tv2test::mixed_data(1470, f), false)));
+                chunks.push_back(
+                    tv2test::vqa_chunk("SND1", tv2test::vqa_snd1(tv2test::mixed_data(1470, f), false)));
             }
             if (f == 0) chunks.push_back(tv2test::vqa_chunk("CBFZ", packed));
             size_t const half_part = packed.size() / 2;
             chunks.push_back(tv2test::vqa_chunk(
                 "CBPZ", f % 2 == 0 ? Bytes(packed.begin(), packed.begin() + long(half_part))
                                    : Bytes(packed.begin() + long(half_part), packed.end())));
-            if (f % 3 == 0) chunks.push_back(tv2test::vqa_chunk("CPLZ", tv2test::vqa_lcw(Bytes(768, uint8_t(f)), version)));
+            if (f % 3 == 0)
+                chunks.push_back(
+                    tv2test::vqa_chunk("CPLZ", tv2test::vqa_lcw(Bytes(768, uint8_t(f)), version)));
             if (f == 1 || f == 4) chunks.push_back(tv2test::vqa_chunk("AAAA", Bytes(7, 0xAA)));
             chunks.push_back(tv2test::vqa_chunk("CCCC", Bytes(f % 5 + 1, 0xCC)));
             if (f == 2) chunks.push_back(tv2test::vqa_chunk("VQFL", tv2test::vqa_chunk("CBFZ", packed)));
