@@ -21,7 +21,8 @@ uint32_t Frame_Time(_VQAHandleP const* vqap, int frame) {
 }
 
 bool Ended(_VQAHandleP const* vqap) {
-    return (vqap->PlayState & (VQAPLAYB_DRAWDONE | VQAPLAYB_LOADDONE)) == (VQAPLAYB_DRAWDONE | VQAPLAYB_LOADDONE);
+    return (vqap->PlayState & (VQAPLAYB_DRAWDONE | VQAPLAYB_LOADDONE)) ==
+           (VQAPLAYB_DRAWDONE | VQAPLAYB_LOADDONE);
 }
 
 void Free_Node(_VQAFrameNode* node) {
@@ -109,7 +110,8 @@ int VQA_ComputeDesiredFrame(_VQAHandleP* vqap, _VQAConfig const* config, _VQADra
     if (no_skip) {
         if (node->FrameNum < desired) {
             bool const sound = (vqap->Header.Flags & VQAHDB_AUDIO) && (config->PlayOptions & VQAOPTB_AUDIO);
-            if (!sound && rate > 0) VQA_StepTimer(vqap, int32_t(int64_t(node->FrameNum - desired) * 60 / rate));
+            if (!sound && rate > 0)
+                VQA_StepTimer(vqap, int32_t(int64_t(node->FrameNum - desired) * 60 / rate));
             vqap->PlayState |= VQAPLAYB_LATE;
             desired = node->FrameNum;
         } else {
@@ -212,7 +214,8 @@ int Select_Frame(_VQAHandleP* vqap) {
         node = drawer.DrawNode;
         if (!(node->Flags & VQAFRMB_LOADED)) {
             ++drawer.DrawWaits;
-            if (!(drawer.Flags & DRAWER_REPEAT) || (vqap->PlayState & VQAPLAYB_LOADDONE)) return VQAERR_NOBUFFER;
+            if (!(drawer.Flags & DRAWER_REPEAT) || (vqap->PlayState & VQAPLAYB_LOADDONE))
+                return VQAERR_NOBUFFER;
             drawer.DrawNode = skipped;
             skipped->Flags = skipped->ShownFlags;
             return VQAERR_NONE;
@@ -428,7 +431,8 @@ int VQA_Play(_VQAHandle* handle, int mode, int flags) {
                     vqap->PlayState |= VQAPLAYB_LOADDONE;
                 }
                 if (options & VQAOPTB_AUDIOWAIT) {
-                    bool const waiting = (vqap->PlayState & VQAPLAYB_WAITING) && !(vqap->PlayState & VQAPLAYB_LATE);
+                    bool const waiting =
+                        (vqap->PlayState & VQAPLAYB_WAITING) && !(vqap->PlayState & VQAPLAYB_LATE);
                     if ((loaded == VQAERR_NOBUFFER || (vqap->PlayState & VQAPLAYB_LOADDONE)) && waiting) {
                         vqap->PlayState |= VQAPLAYB_RESUMED;
                         if (sound) VQA_StartAudio(vqap);

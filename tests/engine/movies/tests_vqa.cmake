@@ -6,3 +6,5 @@ list(APPEND TEST_SOURCES vqa_open_test.cpp)
 # The VQA player's loading: frames, codebook parts, palettes, custom chunks, loops, the loop cache and
 # seeks; and its sound ring, callbacks and sound chunks.
 list(APPEND TEST_SOURCES vqa_load_test.cpp vqa_audio_test.cpp)
+# The VQA player's play loop: frames chosen by the clock, skips, modes, events, loop wraps and pictures.
+list(APPEND TEST_SOURCES vqa_play_test.cpp)
