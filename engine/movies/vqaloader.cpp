@@ -442,7 +442,9 @@ int Load_Frame(_VQAHandleP* vqap, int flags, VQAStreamHook file_hook) {
         if (!again) {
             if (VQA_Read_Chunk_Header(vqap, &vqap->ChunkID, &vqap->ChunkSize) != VQAERR_NONE)
                 return VQAERR_EOF;
-            vqap->FrameBytes += int32_t(vqap->ChunkSize);
+            // Kept within its word whatever sizes the chunks claim.
+            int64_t const bytes = int64_t(vqap->FrameBytes) + vqap->ChunkSize;
+            vqap->FrameBytes = bytes < 0x7FFFFFFF ? int32_t(bytes) : 0x7FFFFFFF;
         }
         again = false;
         uint32_t const id = vqap->ChunkID;
