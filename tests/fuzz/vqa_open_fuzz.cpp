@@ -1,6 +1,6 @@
 // Opens arbitrary bytes as a VQA movie through a memory stream, with a configuration chosen by
-// the first byte, places its image, loads every frame, seeks to three frames and loads on, and
-// closes it: every input opens or fails cleanly, and every block the player asked for is given
+// the first byte, places its image, loads every frame, seeks to three frames and loads on, plays
+// it on a fake clock one pass at a time, pauses and steps it, and closes it: every input opens or fails cleanly, and every block the player asked for is given
 // back. With sound, the audio hook's callbacks run on a second thread, as the game's handler's do.
 #include <atomic>
 #include <cstdlib>
@@ -37,8 +37,9 @@ int memory_stream(_VQAHandle*, int code, void* pointer, int value) {
     return movie_file->call(code, pointer, value);
 }
 
-unsigned no_time(_VQAHandle*) {
-    return 0;
+unsigned fake_ticks = 0;
+unsigned fake_time(_VQAHandle*) {
+    return fake_ticks;
 }
 
 // The hook's thread pulls blocks while the sound plays; a stop, pause or close waits for the
@@ -139,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VQA_DefaultConfig(&config);
     config.StreamHook = memory_stream;
     config.MemoryHook = counted_memory;
-    config.TimerHook = no_time;
+    config.TimerHook = fake_time;
     config.TimerTicks = 60;
     config.FrameBuffers = (options & 7) + 1;
     config.PlayOptions = (options & 0x08 ? VQAOPTB_LOOPS : 0u) | (options & 0x10 ? VQAOPTB_LOOPCACHE : 0u) |
@@ -181,6 +182,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (sound) VQA_StartAudio(vqap);
         Load_On(vqap, 16);
     }
+    // Played from the start on a clock of 4 ticks a pass: one pass at a time, then paused and
+    // stepped.
+    fake_ticks = 0;
+    VQA_SeekFrame(handle, 0);
+    for (int pass = 0; pass < 200; ++pass) {
+        int const played = VQA_Play(handle, 1, pass % 7 == 3 ? 2 : 0);
+        fake_ticks += 4;
+        if (played == VQAERR_EOF) break;
+    }
+    for (int pass = 0; pass < 8; ++pass) VQA_Play(handle, 2, pass % 2 ? 2 : 0);
+    VQA_Play(handle, 3, 0);
     if (sound) {
         VQA_StopAudio(vqap);
         audio.quit = true;
