@@ -2,7 +2,8 @@
 // deltas and Bink video frames decoded and converted against copies of as many bytes, a sound
 // packet decoded against the inverse DCT summed term by term, a VQA movie opened against
 // copying its header bytes and allocating its blocks, and a VQA movie loaded whole with its sound
-// against reading its bytes through the same stream hook.
+// against reading its bytes through the same stream hook, and a VQA movie played frame-paced
+// against copying as many decoded frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "tests/fixtures/bink_writer.h"
 #include "tests/fixtures/subtitle_files.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/vq_forms.h"
 #include "tests/fixtures/vqa_writer.h"
 #include "winport/bink/bink_audio.h"
 #include "winport/bink/bink_tables.h"
@@ -432,6 +434,69 @@ void BM_VqaLoad(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_VqaLoad)->Unit(benchmark::kMillisecond);
+
+// The same size of movie without sound played frame-paced to its end: every frame's codebook and
+// pointers unpacked and its blocks drawn into the library's target; beside copying 300 decoded
+// frames into a target.
+void BM_VqaPlay(benchmark::State& state) {
+    tv2test::VqaHeader h;
+    h.width = 640;
+    h.height = 400;
+    h.frames = 300;
+    h.group = 8;
+    h.version = 3;
+    h.max_pointers = 160 * 100 * 2 / 256 + 4; // in units of 256 bytes from version 3 on
+    tv2test::VqaWriter w(h);
+    w.vqhd();
+    tv2test::Bytes const codebook = tv2test::mixed_data(4096, 5);
+    uint32_t seed = 1;
+    for (int f = 0; f < 300; ++f) {
+        std::vector<tv2test::VqBlock> plan;
+        for (unsigned b = 0; b < 160 * 100; ++b) {
+            seed = seed * 1103515245u + 12345u;
+            unsigned const pick = seed >> 16;
+            plan.push_back(pick % 4 == 0 ? tv2test::VqBlock{tv2test::VqBlock::fill, pick & 0xFF}
+                                         : tv2test::VqBlock{tv2test::VqBlock::entry, (pick >> 2) % 256});
+        }
+        std::vector<tv2test::Bytes> chunks;
+        if (f == 0) chunks.push_back(tv2test::vqa_chunk("CBFZ", tv2test::vqa_lcw(codebook, h.version)));
+        chunks.push_back(
+            tv2test::vqa_chunk("VPTZ", tv2test::vqa_lcw(tv2test::vq_planes(plan, false), h.version)));
+        w.frame(chunks);
+    }
+    tv2test::VqaMemoryFile movie;
+    movie.bytes = w.bytes();
+    Bench_Movie = &movie;
+    _VQAConfig config;
+    VQA_DefaultConfig(&config);
+    config.StreamHook = Bench_Stream;
+    config.TimerHook = Bench_Timer;
+    config.TimerTicks = 60;
+    config.PlayOptions = VQAOPTB_FRAMEPACED;
+    config.DrawOptions = VQACFGB_BUFFER;
+    bench::QuietStderr quiet;
+    int drawn = 0;
+    auto play = [&] {
+        _VQAHandle* handle = nullptr;
+        if (VQA_Open("BENCH.VQA", &config, &handle) != VQAERR_NONE) return;
+        VQA_Play(handle, 0, 0);
+        drawn = handle->FramesDrawn;
+        VQA_Close(handle);
+    };
+    play();
+    if (drawn != 300) {
+        state.SkipWithError("the movie did not play whole");
+        return;
+    }
+    std::vector<uint8_t> frames(size_t(640) * 400 * 300, 1), target(size_t(640) * 400);
+    bench::Side_By_Side(state, 300.0 * 640 * 400, play, [&] {
+        for (int f = 0; f < 300; ++f) {
+            std::memcpy(target.data(), frames.data() + size_t(f) * target.size(), target.size());
+            benchmark::DoNotOptimize(target.data());
+        }
+    });
+}
+BENCHMARK(BM_VqaPlay)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
