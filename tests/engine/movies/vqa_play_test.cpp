@@ -363,8 +363,9 @@ TEST_P(VqaPictures, EveryShownFrameIsThePicture) {
         for (unsigned b = 0; b < bpr * bpc; ++b) {
             seed = seed * 1103515245u + 12345u;
             unsigned const pick = seed >> 16;
+            // Form 4A (colour mode 4) has no solid colours.
             tv2test::VqBlock block =
-                pick % 3 == 0
+                pick % 3 == 0 && c.mode != 4
                     ? tv2test::VqBlock{tv2test::VqBlock::fill, (pick >> 2) & (pixel == 1 ? 0xFF : 0x7FFF)}
                     : tv2test::VqBlock{tv2test::VqBlock::entry, (pick >> 2) % 256};
             plan.push_back(block);
@@ -383,8 +384,9 @@ TEST_P(VqaPictures, EveryShownFrameIsThePicture) {
         }
         std::vector<Bytes> chunks;
         if (f == 0) chunks.push_back(vqa_chunk("CBFZ", tv2test::vqa_lcw(codebook, h.version)));
-        chunks.push_back(
-            vqa_chunk("VPTZ", tv2test::vqa_lcw(tv2test::vq_planes(plan, pixel == 2), h.version)));
+        Bytes const pointers = c.mode == 4 ? tv2test::vq_encode(tv2test::VqForm::f4a, plan, bpr)
+                                           : tv2test::vq_planes(plan, pixel == 2);
+        chunks.push_back(vqa_chunk("VPTZ", tv2test::vqa_lcw(pointers, h.version)));
         w.frame(chunks);
         pictures.push_back(picture);
     }
@@ -414,4 +416,5 @@ TEST_P(VqaPictures, EveryShownFrameIsThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, VqaPictures,
                          ::testing::Values(PictureCase{"mode 0, 4x4", 4, 0}, PictureCase{"mode 0, 4x2", 2, 0},
-                                           PictureCase{"mode 1, 4x4", 4, 1}));
+                                           PictureCase{"mode 1, 4x4", 4, 1}, PictureCase{"mode 4, 4x4", 4, 4},
+                                           PictureCase{"mode 4, 4x2", 2, 4}));
