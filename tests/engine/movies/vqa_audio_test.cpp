@@ -312,6 +312,37 @@ TEST_F(VqaAudio, ChunksTooLargeForTheirBuffers) {
     }
 }
 
+TEST_F(VqaAudio, AChunkRefusedByAFullRingIsDispatchedAgain) {
+    with_sound();
+    std::vector<std::vector<Bytes>> frames;
+    for (int f = 0; f < 10; ++f) frames.push_back({vqa_chunk("SND0", Bytes(1470, uint8_t(f + 1)))});
+    ASSERT_EQ(open(sound_movie(sound_header(10), frames)), VQAERR_NONE);
+    take_all();
+    _VQAHandleP* v = vqap();
+    ASSERT_EQ(v->AudioWrite.load(), 5 * 1470);
+    for (int b = 0; b < v->BlockCount; ++b) VQA_SetBlock(v, b, true);
+    EXPECT_EQ(VQA_LoadFrame(v, 0), VQAERR_SLEEPING);
+    EXPECT_TRUE(v->PlayState & VQAPLAYB_AUDIOWAIT);
+    EXPECT_EQ(v->SoundWaits, 1);
+    int const reads = read_calls;
+    size_t const position = file.position;
+    // Still full: no chunk header is read again.
+    EXPECT_EQ(VQA_LoadFrame(v, 0), VQAERR_SLEEPING);
+    EXPECT_EQ(read_calls, reads);
+    EXPECT_EQ(file.position, position);
+    EXPECT_EQ(v->SoundWaits, 2);
+    // Room again: frame 5's sound goes into the ring and frame 6's chunk, read where it was left,
+    // into the staging buffer.
+    for (int b = 0; b < v->BlockCount; ++b) VQA_SetBlock(v, b, false);
+    EXPECT_EQ(VQA_LoadFrame(v, 0), VQAERR_NONE);
+    EXPECT_FALSE(v->PlayState & VQAPLAYB_AUDIOWAIT);
+    EXPECT_EQ(v->AudioWrite.load(), 6 * 1470);
+    EXPECT_EQ(v->AudioRing[5 * 1470], 6);
+    EXPECT_EQ(v->StagingBytes, 1470);
+    EXPECT_EQ(v->Staging[0], 7);
+    EXPECT_EQ(v->LastLoadedFrame, 6);
+}
+
 TEST_F(VqaAudio, SoundChunksOfEveryKindHeardAsDecoded) {
     struct Track {
         const char* what;
