@@ -1,9 +1,12 @@
 // Movie benchmarks: the subtitle control file parsed against reading its bytes, frame animation
 // deltas and Bink video frames decoded and converted against copies of as many bytes, a sound
-// packet decoded against the inverse DCT summed term by term, and a VQA movie opened against
-// copying its header bytes and allocating its blocks.
+// packet decoded against the inverse DCT summed term by term, a VQA movie opened against
+// copying its header bytes and allocating its blocks, and a VQA movie loaded whole with its sound
+// against reading its bytes through the same stream hook, and a VQA movie played frame-paced
+// against copying as many decoded frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +22,13 @@
 #include "movies/subtitle.h"
 #include "movies/vqaplay.h"
 #include "tests/fixtures/anim_writer.h"
+#include "tests/fixtures/codec_fixtures.h"
 #include "tests/fixtures/bink_tables.h"
 #include "tests/fixtures/bink_video_writer.h"
 #include "tests/fixtures/bink_writer.h"
 #include "tests/fixtures/subtitle_files.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/vq_forms.h"
 #include "tests/fixtures/vqa_writer.h"
 #include "winport/bink/bink_audio.h"
 #include "winport/bink/bink_tables.h"
@@ -314,7 +319,8 @@ void BM_VqaOpen(benchmark::State& state) {
     config.CodebookBuffers = 0;
     config.PlayOptions = 0;
     bench::QuietStderr quiet;
-    // The blocks one open asks for, and the bytes it reads: everything before the first frame.
+    // The blocks one open asks for, and the bytes it reads: the header chunks and the frames it
+    // loads ahead.
     std::vector<int> blocks;
     Bench_Blocks = &blocks;
     _VQAHandle* handle = nullptr;
@@ -343,6 +349,154 @@ void BM_VqaOpen(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_VqaOpen)->Unit(benchmark::kMicrosecond);
+
+// The audio hook of the load benchmark: keeps the block it is handed, as a handler would.
+uint8_t* Bench_Block = nullptr;
+int Bench_Audio(_VQAHandle*, int code, void* pointer, int) {
+    if (code == VQAAUDIO_PLAY) Bench_Block = static_cast<uint8_t*>(pointer);
+    return -1;
+}
+
+// A 640 x 400 colour-mode-0 movie of 300 frames: a packed codebook in parts of each frame of a
+// group of 8, packed pointers and 22,050 bytes a second of sound, loaded frame after frame with
+// its frames freed and its sound blocks pulled as they fill; beside reading the same bytes
+// through the same stream hook into one buffer.
+void BM_VqaLoad(benchmark::State& state) {
+    tv2test::VqaHeader h;
+    h.width = 640;
+    h.height = 400;
+    h.frames = 300;
+    h.group = 8;
+    h.version = 3;
+    h.flags = VQAHDB_AUDIO;
+    tv2test::VqaWriter w(h);
+    w.vqhd();
+    tv2test::Bytes const codebook = tv2test::mixed_data(4100, 11);
+    tv2test::Bytes const packed = tv2test::vqa_lcw(codebook, h.version);
+    size_t const part = (packed.size() + 7) / 8;
+    for (int f = 0; f < 300; ++f) {
+        std::vector<tv2test::Bytes> chunks;
+        chunks.push_back(
+            tv2test::vqa_chunk("SND0", tv2test::random_bytes(f == 0 ? 11025 : 1470, uint32_t(f))));
+        if (f == 0) chunks.push_back(tv2test::vqa_chunk("CBFZ", packed));
+        size_t const from = std::min(packed.size(), part * size_t(f % 8));
+        size_t const to = std::min(packed.size(), from + part);
+        chunks.push_back(tv2test::vqa_chunk(
+            "CBPZ", tv2test::Bytes(packed.begin() + long(from), packed.begin() + long(to))));
+        tv2test::Bytes const pointers = tv2test::mixed_data(160 * 100 * 2, uint32_t(f + 1000));
+        chunks.push_back(tv2test::vqa_chunk("VPTZ", tv2test::vqa_lcw(pointers, h.version)));
+        w.frame(chunks);
+    }
+    tv2test::VqaMemoryFile movie;
+    movie.bytes = w.bytes();
+    Bench_Movie = &movie;
+    _VQAConfig config;
+    VQA_DefaultConfig(&config);
+    config.StreamHook = Bench_Stream;
+    config.TimerHook = Bench_Timer;
+    config.TimerTicks = 60;
+    config.AudioHook = Bench_Audio;
+    config.PlayOptions = VQAOPTB_AUDIO;
+    config.CodebookBuffers = 0;
+    bench::QuietStderr quiet;
+    int loaded = 0;
+    auto load = [&] {
+        _VQAHandle* handle = nullptr;
+        if (VQA_Open("BENCH.VQA", &config, &handle) != VQAERR_NONE) return;
+        auto* vqap = static_cast<_VQAHandleP*>(handle);
+        loaded = vqap->FramesLoaded;
+        for (int i = 0; i < 100000; ++i) {
+            int const result = VQA_LoadFrame(vqap, 0);
+            if (result == VQAERR_NONE) ++loaded;
+            if (result == VQAERR_NOBUFFER) {
+                for (_VQAFrameNode* n = vqap->Drawer.DrawNode; n->Flags & VQAFRMB_LOADED; n = n->Next)
+                    n->Flags = 0;
+            } else if (result != VQAERR_NONE && result != VQAERR_SLEEPING) {
+                break;
+            }
+            while (VQA_BlockFilled(vqap, vqap->PlayBlock)) {
+                if (VQA_AudioFillCallback(handle) <= 0) break;
+                VQA_AudioDoneCallback(handle, Bench_Block);
+            }
+        }
+        VQA_Close(handle);
+    };
+    load();
+    if (loaded != 300) {
+        state.SkipWithError("the movie did not load whole");
+        return;
+    }
+    std::vector<uint8_t> whole(movie.bytes.size());
+    bench::Side_By_Side(state, double(movie.bytes.size()), load, [&] {
+        movie.position = 0;
+        Bench_Stream(nullptr, VQACMD_READ, whole.data(), int(whole.size()));
+        benchmark::DoNotOptimize(whole.data());
+    });
+}
+BENCHMARK(BM_VqaLoad)->Unit(benchmark::kMillisecond);
+
+// The same size of movie without sound played frame-paced to its end: every frame's codebook and
+// pointers unpacked and its blocks drawn into the library's target; beside copying 300 decoded
+// frames into a target.
+void BM_VqaPlay(benchmark::State& state) {
+    tv2test::VqaHeader h;
+    h.width = 640;
+    h.height = 400;
+    h.frames = 300;
+    h.group = 8;
+    h.version = 3;
+    h.max_pointers = 160 * 100 * 2 / 256 + 4; // in units of 256 bytes from version 3 on
+    tv2test::VqaWriter w(h);
+    w.vqhd();
+    tv2test::Bytes const codebook = tv2test::mixed_data(4096, 5);
+    uint32_t seed = 1;
+    for (int f = 0; f < 300; ++f) {
+        std::vector<tv2test::VqBlock> plan;
+        for (unsigned b = 0; b < 160 * 100; ++b) {
+            seed = seed * 1103515245u + 12345u;
+            unsigned const pick = seed >> 16;
+            plan.push_back(pick % 4 == 0 ? tv2test::VqBlock{tv2test::VqBlock::fill, pick & 0xFF}
+                                         : tv2test::VqBlock{tv2test::VqBlock::entry, (pick >> 2) % 256});
+        }
+        std::vector<tv2test::Bytes> chunks;
+        if (f == 0) chunks.push_back(tv2test::vqa_chunk("CBFZ", tv2test::vqa_lcw(codebook, h.version)));
+        chunks.push_back(
+            tv2test::vqa_chunk("VPTZ", tv2test::vqa_lcw(tv2test::vq_planes(plan, false), h.version)));
+        w.frame(chunks);
+    }
+    tv2test::VqaMemoryFile movie;
+    movie.bytes = w.bytes();
+    Bench_Movie = &movie;
+    _VQAConfig config;
+    VQA_DefaultConfig(&config);
+    config.StreamHook = Bench_Stream;
+    config.TimerHook = Bench_Timer;
+    config.TimerTicks = 60;
+    config.PlayOptions = VQAOPTB_FRAMEPACED;
+    config.DrawOptions = VQACFGB_BUFFER;
+    bench::QuietStderr quiet;
+    int drawn = 0;
+    auto play = [&] {
+        _VQAHandle* handle = nullptr;
+        if (VQA_Open("BENCH.VQA", &config, &handle) != VQAERR_NONE) return;
+        VQA_Play(handle, 0, 0);
+        drawn = handle->FramesDrawn;
+        VQA_Close(handle);
+    };
+    play();
+    if (drawn != 300) {
+        state.SkipWithError("the movie did not play whole");
+        return;
+    }
+    std::vector<uint8_t> frames(size_t(640) * 400 * 300, 1), target(size_t(640) * 400);
+    bench::Side_By_Side(state, 300.0 * 640 * 400, play, [&] {
+        for (int f = 0; f < 300; ++f) {
+            std::memcpy(target.data(), frames.data() + size_t(f) * target.size(), target.size());
+            benchmark::DoNotOptimize(target.data());
+        }
+    });
+}
+BENCHMARK(BM_VqaPlay)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

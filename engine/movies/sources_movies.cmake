@@ -4,3 +4,5 @@ list(APPEND AREA_SOURCES movies.cpp)
 list(APPEND AREA_SOURCES subtitle.cpp)
 # Frame animations of the large-page format.
 list(APPEND AREA_SOURCES animfile.cpp)
+# The game's audio and timer hooks of the VQA player.
+list(APPEND AREA_SOURCES ahandle2.cpp)

@@ -3,7 +3,6 @@
 
 #include "foundation/standin.h"
 #include "movies/movie.h"
-#include "movies/vqaplay.h"
 
 void Pause_Ingame_Movie(bool) {
     STAND_IN("Pause_Ingame_Movie");
@@ -26,53 +25,6 @@ void Play_Movie(VQType movie, ThemeType, bool, bool, bool) {
 
 void Stop_Ingame_Movie() {
     STAND_IN("Stop_Ingame_Movie");
-}
-
-// The VQA player's sound, loading and drawing sides: no sound opens, nothing is primed or looped,
-// and nothing is drawn.
-int VQA_OpenAudio(_VQAHandleP*) {
-    STAND_IN("VQA_OpenAudio");
-    return VQAERR_AUDIO;
-}
-
-int VQA_CloseAudio(_VQAHandleP*) {
-    STAND_IN("VQA_CloseAudio");
-    return VQAERR_NONE;
-}
-
-int PrimeBuffers(_VQAHandleP*) {
-    STAND_IN("PrimeBuffers");
-    return VQAERR_NONE;
-}
-
-int VQA_SetLoop(_VQAHandle*, int, int, int) {
-    STAND_IN("VQA_SetLoop");
-    return VQAERR_NONE;
-}
-
-int VQA_SetLoop_Internal(_VQAHandleP*, int, int, int, int) {
-    STAND_IN("VQA_SetLoop_Internal");
-    return VQAERR_NONE;
-}
-
-int DrawFrame_MCGA(_VQAHandle*) {
-    STAND_IN("DrawFrame_MCGA");
-    return VQAERR_NONE;
-}
-
-int DrawFrame_MCGABuf(_VQAHandle*) {
-    STAND_IN("DrawFrame_MCGABuf");
-    return VQAERR_NONE;
-}
-
-int PageFlip_MCGA(_VQAHandle*) {
-    STAND_IN("PageFlip_MCGA");
-    return VQAERR_NONE;
-}
-
-int PageFlip_MCGABuf(_VQAHandle*) {
-    STAND_IN("PageFlip_MCGABuf");
-    return VQAERR_NONE;
 }
 
 // The radar window's movies come with the movie player.

@@ -148,7 +148,8 @@ int Alloc_Audio(_VQAHandleP* vqap) {
     int64_t const block = vqap->Config.AudioBlockSize;
     int64_t ring = vqap->Config.AudioRingSize;
     if (ring == -1) ring = block > 0 ? (per_second + per_second / 2) / block * block : 0;
-    if (ring < 1 || block < 1) return VQAERR_RINGSIZE;
+    // A ring that holds no whole block could never hand one out.
+    if (ring < 1 || block < 1 || ring / block < 1) return VQAERR_RINGSIZE;
     vqap->BytesPerSecond = int32_t(per_second);
     vqap->AudioRingSize = int32_t(ring);
     if (vqap->Config.AudioRing != nullptr) {

@@ -257,8 +257,10 @@ int VQA_Open(char const* name, _VQAConfig const* config, _VQAHandle** handle) {
         vqap->LoopEnd = vqap->StopFrame;
     }
     if (VQA_Configure_Drawer(vqap) != VQAERR_NONE) return Open_Fail(vqap, name, VQAERR_OPEN);
-    if (!(loops && vqap->Config.StartLoop >= 0) && PrimeBuffers(vqap) != VQAERR_NONE) {
-        return Open_Fail(vqap, name, VQAERR_READ);
+    if (!(loops && vqap->Config.StartLoop >= 0)) {
+        // A movie of fewer frames than buffers ends while priming; that is no failure.
+        result = PrimeBuffers(vqap);
+        if (result != VQAERR_NONE && result != VQAERR_EOF) return Open_Fail(vqap, name, VQAERR_READ);
     }
     if (handle != nullptr) *handle = vqap;
     return VQAERR_NONE;

@@ -2,6 +2,7 @@
 // place and close a movie. Every operation answers -1 for success or a negative result code.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -114,6 +115,49 @@ enum : uint32_t {
     VQAPLAYB_TARGETSET = 1u << 4,
     VQAPLAYB_OWNTARGET = 1u << 5,
     VQAPLAYB_PAUSED = 1u << 6,
+    VQAPLAYB_LOOPED = 1u << 7,     // a loop has just been re-entered
+    VQAPLAYB_LOOPCHANGE = 1u << 8, // a loop change is under way
+    VQAPLAYB_WAITING = 1u << 9,
+    VQAPLAYB_RESUMED = 1u << 10,
+    VQAPLAYB_LATE = 1u << 11,
+};
+
+// Frame node state bits.
+enum : int32_t {
+    VQAFRMB_LOADED = 1 << 0,
+    VQAFRMB_KEY = 1 << 1,
+    VQAFRMB_PALETTE = 1 << 2,
+    VQAFRMB_PALCOMP = 1 << 3,
+    VQAFRMB_PTRCOMP = 1 << 4,
+    VQAFRMB_SECOND = 1 << 5,
+    VQAFRMB_PTRSHARED = 1 << 6,
+    VQAFRMB_SHOWNAGAIN = 1 << 7,
+    VQAFRMB_LOOPREPEAT = 1 << 8,
+    VQAFRMB_LOOPCHANGE = 1 << 9,
+    VQAFRMB_CUSTOM = 1 << 10,
+    VQAFRMB_RELOAD = 1 << 11,
+};
+
+// Codebook node state bits.
+enum : int32_t {
+    VQACBB_COMPRESSED = 1 << 1,
+    VQACBB_SHARED = 1 << 2,
+    VQACBB_NEW = 1 << 3,
+};
+
+// Drawer bits.
+enum : uint32_t {
+    VQADRWB_PALETTE = 1u << 0, // the drawer's palette changed
+};
+
+// Load flags: each bit skips a kind of chunk.
+enum : int {
+    VQALOADB_NOPALETTE = 1 << 0,
+    VQALOADB_NOSOUND = 1 << 1,
+    VQALOADB_NOPOINTERS = 1 << 2,
+    VQALOADB_NOPARTS = 1 << 3,
+    VQALOADB_NOCODEBOOK = 1 << 4,
+    VQALOADB_PRIMING = 1 << 5,
 };
 
 // Buffer bits.
@@ -375,6 +419,7 @@ struct _VQAHandleP : _VQAHandle {
     int32_t LargestFrameBytes;
     uint32_t ChunkID;
     uint32_t ChunkSize;
+    bool LoopEntering; // a loop re-entry is loading its first frame
 
     _VQADrawer Drawer;
 
@@ -392,6 +437,7 @@ struct _VQAHandleP : _VQAHandle {
     int32_t CacheFirst;
     int32_t CacheLast;
     int32_t CacheLoop;
+    VQAStreamHook CacheHook; // the stream hook while a frame is read from the cache
 
     // Tables of the header chunks.
     uint16_t LoopCount;
@@ -426,7 +472,7 @@ struct _VQAHandleP : _VQAHandle {
 
     // Sound state.
     uint8_t* AudioRing;
-    int32_t AudioWrite;
+    std::atomic<int32_t> AudioWrite; // read by the fill callback on the audio hook's thread
     uint8_t* BlockStates;
     uint16_t* ReplayCounts;
     int32_t BlockCount;
@@ -437,12 +483,24 @@ struct _VQAHandleP : _VQAHandle {
     int32_t StagingBytes;
     int32_t StagingSize;
     uint8_t* Silence;
-    uint32_t SoundBits;
+    std::atomic<uint32_t> SoundBits; // shared with the audio hook's thread
     int32_t QueuedOffset;
     int32_t PlayOffset;
     int32_t BytesPerSecond;
     int32_t AudioRingSize; // the ring's size in use
     SosCodecState Codec;
+};
+
+// The record the audio hook gets with the open (code 2), and its callbacks.
+using VQAFillCallback = int (*)(_VQAHandle* handle);
+using VQADoneCallback = int (*)(_VQAHandle* handle, void* block);
+struct AhandleInitParams {
+    uint16_t SampleRate;
+    uint8_t Channels;
+    uint8_t BitsPerSample;
+    uint32_t Unused; // neither side reads it
+    VQAFillCallback FillCallback;
+    VQADoneCallback DoneCallback;
 };
 
 // Chunk identifiers as their four bytes lie in the file, read as a host word.
@@ -511,12 +569,53 @@ int VQA_Skip(_VQAHandleP* vqap, uint64_t size);
 // Reads a chunk header: its identifier and its size (taken big-endian).
 int VQA_Read_Chunk_Header(_VQAHandleP* vqap, uint32_t* id, uint32_t* size);
 
-// Of the sound, loading and drawing sides.
+// The sound side. The two callbacks run on the audio hook's thread; every other operation on the
+// caller's.
 int VQA_OpenAudio(_VQAHandleP* vqap);
 int VQA_CloseAudio(_VQAHandleP* vqap);
+int VQA_StartAudio(_VQAHandleP* vqap);
+int VQA_StopAudio(_VQAHandleP* vqap);
+int VQA_PauseAudio(_VQAHandleP* vqap);
+int VQA_AudioFillCallback(_VQAHandle* handle);
+int VQA_AudioDoneCallback(_VQAHandle* handle, void* block);
+int CopyAudio(_VQAHandleP* vqap);
+int Load_SND0(_VQAHandleP* vqap, uint32_t size);
+int Load_SND1(_VQAHandleP* vqap, uint32_t size);
+int Load_SND2(_VQAHandleP* vqap, uint32_t size);
+// The block's fill state, as the two threads hand it over.
+inline bool VQA_BlockFilled(_VQAHandleP const* vqap, int32_t block) {
+    return std::atomic_ref<uint8_t>(vqap->BlockStates[block]).load(std::memory_order_acquire) != 0;
+}
+inline void VQA_SetBlock(_VQAHandleP* vqap, int32_t block, bool filled) {
+    std::atomic_ref<uint8_t>(vqap->BlockStates[block]).store(filled ? 1 : 0, std::memory_order_release);
+}
+
+// The loading side: frames, loops and seeks.
+int VQA_LoadFrame(_VQAHandleP* vqap, int flags);
 int PrimeBuffers(_VQAHandleP* vqap);
+int Load_VQF(_VQAHandleP* vqap, uint32_t size, int flags);
+int Load_CBP0(_VQAHandleP* vqap, uint32_t size);
+int Load_CBPZ(_VQAHandleP* vqap, uint32_t size);
+int Load_CPLZ(_VQAHandleP* vqap, uint32_t size);
 int VQA_SetLoop(_VQAHandle* handle, int loop, int repeats, int mode);
 int VQA_SetLoop_Internal(_VQAHandleP* vqap, int first, int last, int repeats, int mode);
+int VQA_SeekFrame(_VQAHandle* handle, int frame);
+int VQA_SeekGroup(_VQAHandleP* vqap, int frame, int group, bool ahead, bool reset, bool* ready);
+int VQA_ReloadPalette(_VQAHandleP* vqap, int frame, bool reset);
+int VQA_IsFrameStartOfLoop(_VQAHandleP* vqap, int frame);
+void VQA_ResetCache(_VQAHandle* handle);
+int Memory_VQA_Stream_Handler(_VQAHandle* handle, int code, void* pointer, int value);
+// A frame's file offset from the index (0 past the last frame or without an index).
+int64_t VQA_FrameOffset(_VQAHandleP const* vqap, int frame);
+// The display side: the play loop, the frame due at the clock, unpacking, decoding and events.
+int VQA_Play(_VQAHandle* handle, int mode, int flags);
+int Select_Frame(_VQAHandleP* vqap);
+int VQA_ComputeDesiredFrame(_VQAHandleP* vqap, _VQAConfig const* config, _VQADrawer* drawer,
+                            _VQAFrameNode* node, uint32_t time);
+void Prepare_Frame(_VQAHandleP* vqap);
+int VQA_UnVQFrame(_VQAHandleP* vqap, _VQAFrameNode* node);
+int User_Update(_VQAHandleP* vqap);
+int VQA_DispatchFrameChunks(_VQAHandleP* vqap, int frame);
 int DrawFrame_MCGA(_VQAHandle* handle);
 int DrawFrame_MCGABuf(_VQAHandle* handle);
 int PageFlip_MCGA(_VQAHandle* handle);

@@ -1,10 +1,15 @@
 // Opens arbitrary bytes as a VQA movie through a memory stream, with a configuration chosen by
-// the first byte, places its image and closes it: every input opens or fails cleanly, and every
-// block the player asked for is given back.
+// the first byte, places its image, loads every frame, seeks to three frames and loads on, plays
+// it on a fake clock one pass at a time, pauses and steps it, and closes it: every input opens or fails cleanly, and every block the player asked for is given
+// back. With sound, the audio hook's callbacks run on a second thread, as the game's handler's do.
+#include <atomic>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "movies/vqaplay.h"
+#include "tests/fixtures/codec_fixtures.h"
 #include "tests/fixtures/vqa_writer.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -32,12 +37,81 @@ int memory_stream(_VQAHandle*, int code, void* pointer, int value) {
     return movie_file->call(code, pointer, value);
 }
 
-unsigned no_time(_VQAHandle*) {
-    return 0;
+unsigned fake_ticks = 0;
+unsigned fake_time(_VQAHandle*) {
+    return fake_ticks;
 }
 
-int quiet_audio(_VQAHandle*, int, void*, int) {
+// The hook's thread pulls blocks while the sound plays; a stop, pause or close waits for the
+// pull under way to end, as the game's handler does under its lock.
+struct AudioThread {
+    std::mutex gate;
+    std::atomic<bool> running{false};
+    std::atomic<bool> quit{false};
+    uint8_t* last = nullptr; // the block the fill callback handed out, on the hook's thread
+    _VQAHandle* handle = nullptr;
+
+    void run() {
+        while (!quit) {
+            {
+                std::lock_guard<std::mutex> hold(gate);
+                if (running && handle != nullptr) {
+                    last = nullptr;
+                    if (VQA_AudioFillCallback(handle) > 0 && last != nullptr)
+                        VQA_AudioDoneCallback(handle, last);
+                }
+            }
+            std::this_thread::yield();
+        }
+    }
+};
+AudioThread* audio_thread = nullptr;
+
+int threaded_audio(_VQAHandle*, int code, void* pointer, int) {
+    switch (code) {
+    case VQAAUDIO_START:
+        audio_thread->running = true;
+        break;
+    case VQAAUDIO_PLAY:
+        // On the hook's thread, inside the fill callback, which holds the gate.
+        audio_thread->last = static_cast<uint8_t*>(pointer);
+        break;
+    case VQAAUDIO_PAUSE:
+    case VQAAUDIO_STOP:
+    case VQAAUDIO_CLOSE: {
+        std::lock_guard<std::mutex> hold(audio_thread->gate);
+        audio_thread->running = false;
+        break;
+    }
+    default:
+        break;
+    }
     return -1;
+}
+
+// The drawing side's part: every loaded frame is taken and its buffer freed.
+void Free_Frames(_VQAHandleP* vqap) {
+    _VQAFrameNode* node = vqap->Drawer.FirstNode;
+    do {
+        node->Flags = 0;
+        node = node->Next;
+    } while (node != vqap->Drawer.FirstNode);
+    vqap->Drawer.DrawNode = vqap->LoadNode;
+}
+
+// Loads until the movie ends or fails, within a bound of calls.
+void Load_On(_VQAHandleP* vqap, int calls) {
+    for (int i = 0; i < calls; ++i) {
+        int const result = VQA_LoadFrame(vqap, 0);
+        if (result == VQAERR_NOBUFFER) {
+            Free_Frames(vqap);
+        } else if (result == VQAERR_SLEEPING) {
+            if (!(vqap->SoundBits & VQAAUDB_PLAYING)) return;
+            std::this_thread::yield();
+        } else if (result != VQAERR_NONE) {
+            return;
+        }
+    }
 }
 #endif
 
@@ -66,16 +140,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VQA_DefaultConfig(&config);
     config.StreamHook = memory_stream;
     config.MemoryHook = counted_memory;
-    config.TimerHook = no_time;
+    config.TimerHook = fake_time;
     config.TimerTicks = 60;
     config.FrameBuffers = (options & 7) + 1;
     config.PlayOptions = (options & 0x08 ? VQAOPTB_LOOPS : 0u) | (options & 0x10 ? VQAOPTB_LOOPCACHE : 0u) |
                          (options & 0x20 ? VQAOPTB_AUDIO : 0u) | (options & 0x40 ? VQAOPTB_ALTAUDIO : 0u);
-    if (options & 0x20) config.AudioHook = quiet_audio;
+    if (options & 0x20) config.AudioHook = threaded_audio;
     if (options & 0x80) config.CodebookBuffers = 0;
     config.DrawOptions =
         (options & 0x80 ? VQACFGB_BUFFER | VQACFGB_KEY : 0u) | (options & 0x40 ? VQACFGB_HALF : 0u);
 
+    AudioThread audio;
+    audio_thread = &audio;
     _VQAHandle* handle = nullptr;
     int const result = VQA_Open("FUZZ.VQA", &config, &handle);
     if (result != VQAERR_NONE) {
@@ -87,6 +163,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VQA_Configure_Buffer(vqap);
     VQA_LargestLoop(vqap, int64_t(file.bytes.size()));
     VQA_NumFramesWithPalettes(handle);
+
+    bool const sound = (vqap->Config.PlayOptions & VQAOPTB_AUDIO) != 0;
+    std::thread puller;
+    if (sound) {
+        audio.handle = handle;
+        puller = std::thread([&audio] { audio.run(); });
+        VQA_StartAudio(vqap);
+    }
+    int const calls = 4 * (vqap->FrameCount > 0 ? vqap->FrameCount : 1) + 64;
+    Load_On(vqap, calls < 4096 ? calls : 4096);
+    // Three seeks, each loading on a little: the middle, the start, and a frame the data picks.
+    int const frames = vqap->FrameCount > 0 ? vqap->FrameCount : 1;
+    int const picked = size > 2 ? (data[size / 2] | data[size - 1] << 8) % frames : 0;
+    for (int frame : {frames / 2, 0, picked}) {
+        VQA_SeekFrame(handle, frame);
+        Free_Frames(vqap);
+        if (sound) VQA_StartAudio(vqap);
+        Load_On(vqap, 16);
+    }
+    // Played from the start on a clock of 4 ticks a pass: one pass at a time, then paused and
+    // stepped.
+    fake_ticks = 0;
+    VQA_SeekFrame(handle, 0);
+    for (int pass = 0; pass < 200; ++pass) {
+        int const played = VQA_Play(handle, 1, pass % 7 == 3 ? 2 : 0);
+        fake_ticks += 4;
+        if (played == VQAERR_EOF) break;
+    }
+    for (int pass = 0; pass < 8; ++pass) VQA_Play(handle, 2, pass % 2 ? 2 : 0);
+    VQA_Play(handle, 3, 0);
+    if (sound) {
+        VQA_StopAudio(vqap);
+        audio.quit = true;
+        puller.join();
+    }
     VQA_Close(handle);
     if (!blocks.empty() || file.closes != 1) std::abort();
     return 0;
@@ -132,6 +243,58 @@ FuzzSeeds tv2_fuzz_seeds() {
             .chunk("MSCI", tv2test::vqa_msci({{"CCCC", 9}}))
             .chunk("ZZZZ", Bytes(3, 1));
     });
+    // Frames of every kind of chunk: sound of each form, codebooks whole and in parts, palettes,
+    // loop groups, custom chunks and key frames, with a loop to come round.
+    auto rich = [&](uint16_t version, uint8_t bits, uint8_t channels) {
+        VqaHeader h = small;
+        h.version = version;
+        h.flags = VQAHDB_AUDIO | VQAHDB_LOOPAUDIO;
+        h.bits = bits;
+        h.channels = channels;
+        h.group = 2;
+        h.frames = 8;
+        const unsigned pointers = (64 / 4) * (32 / 4) * 2;
+        VqaWriter w(h);
+        w.vqhd()
+            .chunk("LINF", tv2test::vqa_linf(1, {{2, 5}}))
+            .chunk("MFCI", tv2test::vqa_mfci({{1, "AAAA"}, {4, "AAAA"}}, {{"AAAA", 3, 7}}))
+            .chunk("MSCI", tv2test::vqa_msci({{"CCCC", 5}}));
+        const Bytes codebook = tv2test::mixed_data(4100, 3);
+        const Bytes packed = tv2test::vqa_lcw(codebook, version);
+        for (int f = 0; f < 8; ++f) {
+            std::vector<Bytes> chunks;
+            if (bits == 16) {
+                chunks.push_back(tv2test::vqa_chunk("SN2J", Bytes(12, 0)));
+                chunks.push_back(tv2test::vqa_chunk(
+                    "SND2", tv2test::vqa_snd2(tv2test::tone(f == 0 ? 6000 : 1470, f), channels)));
+            } else if (f % 2 == 0) {
+                chunks.push_back(tv2test::vqa_chunk("SND0", tv2test::random_bytes(f == 0 ? 5000 : 1470, f)));
+            } else {
+                chunks.push_back(
+                    tv2test::vqa_chunk("SND1", tv2test::vqa_snd1(tv2test::mixed_data(1470, f), false)));
+            }
+            if (f == 0) chunks.push_back(tv2test::vqa_chunk("CBFZ", packed));
+            size_t const half_part = packed.size() / 2;
+            chunks.push_back(tv2test::vqa_chunk(
+                "CBPZ", f % 2 == 0 ? Bytes(packed.begin(), packed.begin() + long(half_part))
+                                   : Bytes(packed.begin() + long(half_part), packed.end())));
+            if (f % 3 == 0)
+                chunks.push_back(
+                    tv2test::vqa_chunk("CPLZ", tv2test::vqa_lcw(Bytes(768, uint8_t(f)), version)));
+            if (f == 1 || f == 4) chunks.push_back(tv2test::vqa_chunk("AAAA", Bytes(7, 0xAA)));
+            chunks.push_back(tv2test::vqa_chunk("CCCC", Bytes(f % 5 + 1, 0xCC)));
+            if (f == 2) chunks.push_back(tv2test::vqa_chunk("VQFL", tv2test::vqa_chunk("CBFZ", packed)));
+            Bytes ptrs(pointers, uint8_t(f));
+            chunks.push_back(tv2test::vqa_chunk(f == 4 ? "VQFK" : "VQFR",
+                                                tv2test::vqa_chunk("VPTZ", tv2test::vqa_lcw(ptrs, version))));
+            w.frame(chunks, f % 3 == 0);
+        }
+        for (uint8_t options : {0x00, 0x25, 0x3D, 0x7F, 0xBF})
+            seeds.push_back(with_options(options, w.bytes()));
+    };
+    rich(2, 8, 1);
+    rich(3, 16, 1);
+    rich(3, 16, 2);
     VqaHeader half = small;
     half.block_height = 2;
     half.version = 1;

@@ -18,4 +18,7 @@ extern "C" {
 MMRESULT WINAPI timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user,
                              UINT flags);
 MMRESULT WINAPI timeKillEvent(UINT id);
+// The timer resolution asked for and given back: every period is accepted.
+MMRESULT WINAPI timeBeginPeriod(UINT period);
+MMRESULT WINAPI timeEndPeriod(UINT period);
 }

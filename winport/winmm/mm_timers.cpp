@@ -131,6 +131,14 @@ MMRESULT WINAPI timeKillEvent(UINT id) {
     return TIMERR_NOERROR;
 }
 
+MMRESULT WINAPI timeBeginPeriod(UINT) {
+    return TIMERR_NOERROR;
+}
+
+MMRESULT WINAPI timeEndPeriod(UINT) {
+    return TIMERR_NOERROR;
+}
+
 int tv2port_stop_timers() {
     std::vector<std::shared_ptr<MmTimer>> taken;
     if (!timers_made) return 0;

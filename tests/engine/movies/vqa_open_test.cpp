@@ -262,7 +262,10 @@ TEST_F(VqaOpen, HeaderChunksSkippedAndReadAsTheyCome) {
     ASSERT_EQ(open(after.bytes()), VQAERR_NONE);
     EXPECT_EQ(vqap()->LoopCount, 0);
     EXPECT_EQ(VQA_GetLoopCount(handle), 0);
-    EXPECT_EQ(stream.position, (vqap()->FrameIndex[0] & 0x0FFFFFFF) * 2u);
+    // Read as frame 0's chunks: skipped, and the frame still loads.
+    EXPECT_EQ(vqap()->FramesLoaded, 4);
+    EXPECT_EQ(vqap()->Drawer.FirstNode->FrameNum, 0);
+    EXPECT_EQ(stream.position, stream.bytes.size());
     close();
 }
 
@@ -350,11 +353,20 @@ TEST_F(VqaOpen, SoundAtOpen) {
     ASSERT_EQ(open(bytes), VQAERR_NONE);
     EXPECT_EQ(vq_audio_calls[VQAAUDIO_NOSOUND], 1);
     close();
-    // With sound on: no hook is refused; the sound side is not there yet, so the open fails.
+    // With sound on: no hook is refused; with one, the hook opens the sound and the close closes it.
     config.PlayOptions = VQAOPTB_AUDIO;
     config.AudioHook = nullptr;
     EXPECT_EQ(open(bytes), VQAERR_NOAUDIOHOOK);
     config.AudioHook = count_audio;
+    for (int& c : vq_audio_calls) c = 0;
+    ASSERT_EQ(open(bytes), VQAERR_NONE);
+    EXPECT_EQ(vq_audio_calls[VQAAUDIO_OPEN], 1);
+    EXPECT_EQ(vqap()->SoundBits & (VQAAUDB_OPENED | VQAAUDB_HOOKOPEN), VQAAUDB_OPENED | VQAAUDB_HOOKOPEN);
+    close();
+    EXPECT_EQ(vq_audio_calls[VQAAUDIO_CLOSE], 1);
+    EXPECT_EQ(vq_audio_calls[VQAAUDIO_STOP], 0);
+    // A hook that refuses the open fails it with -13, whatever it answered, and nothing is left.
+    config.AudioHook = [](_VQAHandle*, int code, void*, int) { return code == VQAAUDIO_OPEN ? -30 : -1; };
     EXPECT_EQ(open(bytes), VQAERR_AUDIO);
     EXPECT_EQ(handle, nullptr);
 }
@@ -503,7 +515,9 @@ TEST_F(VqaOpen, FrameRingAndCustomChunkRings) {
     _VQAFrameNode* node = vqap()->Drawer.FirstNode;
     do {
         EXPECT_EQ(node->Next->Prev, node);
-        EXPECT_EQ(node->Flags, 0);
+        // Primed: the six buffers hold frames 0 to 5 in turn, their pointers packed.
+        EXPECT_EQ(node->Flags, VQAFRMB_LOADED | VQAFRMB_PTRCOMP);
+        EXPECT_EQ(node->FrameNum, n);
         EXPECT_EQ(node->Pointers, reinterpret_cast<uint8_t*>(node + 1));
         EXPECT_EQ(node->Palette, node->Pointers + vqap()->PointerArea + 4);
         node = node->Next;

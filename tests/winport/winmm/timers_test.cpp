@@ -164,3 +164,10 @@ TEST(MultimediaTimerChild, DISABLED_Start) {
 }
 
 } // namespace
+
+TEST(MultimediaTimers, EveryResolutionIsGranted) {
+    for (UINT period : {0u, 1u, 16u, 1000u}) {
+        EXPECT_EQ(timeBeginPeriod(period), UINT(TIMERR_NOERROR)) << period;
+        EXPECT_EQ(timeEndPeriod(period), UINT(TIMERR_NOERROR)) << period;
+    }
+}
