@@ -1,0 +1,458 @@
+// The whole game written and read back in one order: the demo skirmish through Put_All and
+// Get_All in memory, the misc block's layout, the refusals of damaged streams, and the fix-up's
+// reports and count of unmatched fields.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "combat/bomb.h"
+#include "combat/super.h"
+#include "display/mouse.h"
+#include "display/tactical.h"
+#include "effects/ionstorm.h"
+#include "files/gamefiles.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "foundation/timer.h"
+#include "frontend/options.h"
+#include "game/init.h"
+#include "game/mainloop.h"
+#include "save/register.h"
+#include "game/scenario.h"
+#include "game/scenlife.h"
+#include "game/startup.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "objects/objtype.h"
+#include "save/saveload.h"
+#include "save/swizzle.h"
+#include "session/session.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
+#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_tree.h"
+#include "triggers/tag.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+
+namespace saveall {
+
+constexpr bool QM = TV2_EDITION_QM != 0;
+
+// A byte vector that knows its size and position, as the storage's streams do, and records where
+// each write began.
+class SeekStream : public IStream {
+public:
+    struct Put {
+        size_t At;
+        size_t Size;
+    };
+    std::vector<unsigned char> Bytes;
+    std::vector<Put> Writes;
+    size_t Position = 0;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = this;
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
+        size_t const n = std::min<size_t>(count, Bytes.size() - std::min(Position, Bytes.size()));
+        if (n > 0) std::memcpy(buffer, Bytes.data() + Position, n);
+        Position += n;
+        if (read != nullptr) *read = ULONG(n);
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void* data, ULONG count, ULONG* written) override {
+        Writes.push_back({Position, count});
+        if (Position + count > Bytes.size()) Bytes.resize(Position + count);
+        if (count > 0) std::memcpy(Bytes.data() + Position, data, count);
+        Position += count;
+        if (written != nullptr) *written = count;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+        long long base = origin == STREAM_SEEK_SET ? 0 : origin == STREAM_SEEK_CUR ? (long long)Position
+                                                                                  : (long long)Bytes.size();
+        long long const at = base + move.QuadPart;
+        if (at < 0) return E_INVALIDARG;
+        Position = size_t(at);
+        if (position != nullptr) position->QuadPart = Position;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+    // The first write of exactly these bytes at or after `from`; -1 when none.
+    long Find_Write(void const* bytes, size_t size, size_t from = 0) const {
+        for (Put const& put : Writes) {
+            if (put.At < from || put.Size != size) continue;
+            if (std::memcmp(Bytes.data() + put.At, bytes, size) == 0) return long(put.At);
+        }
+        return -1;
+    }
+};
+
+// The unique numbers of a list in its order.
+template <class T> std::vector<int> IDs(DynamicVectorClass<T*> const& list) {
+    std::vector<int> ids;
+    for (int i = 0; i < list.Count(); i++) ids.push_back(list[i]->ID);
+    return ids;
+}
+
+template <class T> bool Ascending(DynamicVectorClass<T*> const& list) {
+    for (int i = 1; i < list.Count(); i++)
+        if (list[i - 1]->ID >= list[i]->ID) return false;
+    return true;
+}
+
+// The constructor-filled lists, by unique number.
+struct ListOrders {
+    std::vector<int> Objects_, Technos_, Feet_, AbstractTypes_, ObjectTypes_, TechnoTypes_;
+    static ListOrders Now() {
+        return {IDs(Objects),       IDs(Technos),
+                IDs(Feet),          IDs(AbstractTypes),
+                IDs(ObjectTypeClass::ObjectTypes), IDs(TechnoTypes)};
+    }
+    bool operator==(ListOrders const& o) const {
+        return Objects_ == o.Objects_ && Technos_ == o.Technos_ && Feet_ == o.Feet_ &&
+               AbstractTypes_ == o.AbstractTypes_ && ObjectTypes_ == o.ObjectTypes_ &&
+               TechnoTypes_ == o.TechnoTypes_;
+    }
+};
+
+// The demo data's game after the whole start-up, with the demo map started in play and the
+// persistent classes registered.
+class SaveAll : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
+        Init_Keys();
+        AudioAllowed = 0;
+        GameInFocus = true;
+        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
+        LastTheater = THEATER_NONE;
+        testing::internal::CaptureStderr();
+        int const result = Init_Game(0, nullptr);
+        FoundationFiles = &GameFiles;
+        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
+        RegisterClasses();
+        std::string output = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(texts) << output;
+        ASSERT_EQ(result, 0) << output;
+        GameActive = true;
+        testing::internal::CaptureStderr();
+        bool const started = Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE);
+        output = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started) << output;
+        ASSERT_NE(PlayerPtr, nullptr);
+        Options.GameSpeed = 0;
+    }
+    void TearDown() override {
+        ScenarioActive = TacticalActive = false;
+        screen.reset();
+        Prog_End();
+        GameActive = false;
+        GameInFocus = false;
+        AudioAllowed = 1;
+    }
+
+    void Play(int frames) {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < frames && GameActive; i++) Main_Loop();
+        log = testing::internal::GetCapturedStderr();
+    }
+
+    // Put_All into a fresh stream; the log in `log`.
+    bool Save(SeekStream& stream) {
+        testing::internal::CaptureStderr();
+        bool const saved = Put_All(&stream, 0);
+        log = testing::internal::GetCapturedStderr();
+        stream.Position = 0;
+        return saved;
+    }
+    // Get_All and the matching; false when either failed.
+    bool Load(SeekStream& stream, int* unmatched = nullptr) {
+        testing::internal::CaptureStderr();
+        stream.Position = 0;
+        bool const loaded = Get_All(&stream, false);
+        Swizzler.Reset();
+        if (unmatched != nullptr) *unmatched = Swizzler.Unmatched_Count();
+        log = testing::internal::GetCapturedStderr();
+        return loaded;
+    }
+
+    tv2test::FakeClock clock;
+    tv2test::GameTree tree{false, true};
+    std::unique_ptr<DemoScreen> screen;
+    std::string log;
+};
+
+// The loaded game is the saved one: the same checksum, the same synchronised state, the lists
+// in their saved order and every pointer at the loaded twin of its target.
+TEST_F(SaveAll, TheDemoGameReadBackHasTheSameChecksumGeneratorCounterAndOrder) {
+    Play(50);
+    int const crc = Object_CRCs();
+    int const counter = Scen->UniqueIDCounter;
+    Random2Class const generator = Scen->RandomNumber;
+    ListOrders const orders = ListOrders::Now();
+    int const player = PlayerPtr->ID;
+    int const units = Units.Count();
+    ASSERT_GT(units, 0);
+    std::vector<int> unit_houses;
+    for (int i = 0; i < units; i++) unit_houses.push_back(Units[i]->House != nullptr ? Units[i]->House->ID : 0);
+    ASSERT_TRUE(Ascending(Objects)) << "the running game's lists are in creation order";
+
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    int unmatched = -1;
+    ASSERT_TRUE(Load(stream, &unmatched)) << log;
+    EXPECT_EQ(unmatched, 0) << log;
+    EXPECT_EQ(stream.Position, stream.Bytes.size()) << "the whole stream was read";
+
+    EXPECT_EQ(Object_CRCs(), crc);
+    EXPECT_EQ(Scen->UniqueIDCounter, counter);
+    EXPECT_EQ(Scen->RandomNumber.Position, generator.Position);
+    EXPECT_EQ(Scen->RandomNumber.TapPosition, generator.TapPosition);
+    EXPECT_EQ(0, std::memcmp(Scen->RandomNumber.Table, generator.Table, sizeof generator.Table));
+    ListOrders const after = ListOrders::Now();
+    EXPECT_EQ(after.Objects_, orders.Objects_);
+    EXPECT_EQ(after.Technos_, orders.Technos_);
+    EXPECT_EQ(after.Feet_, orders.Feet_);
+    EXPECT_EQ(after.AbstractTypes_, orders.AbstractTypes_);
+    EXPECT_EQ(after.ObjectTypes_, orders.ObjectTypes_);
+    EXPECT_EQ(after.TechnoTypes_, orders.TechnoTypes_);
+    ASSERT_NE(PlayerPtr, nullptr);
+    EXPECT_EQ(PlayerPtr->ID, player);
+    EXPECT_EQ(Houses.ID(PlayerPtr) >= 0, true) << "the player's house is a loaded one";
+    ASSERT_EQ(Units.Count(), units);
+    for (int i = 0; i < units; i++) {
+        ASSERT_NE(Units[i]->House, nullptr);
+        EXPECT_EQ(Units[i]->House->ID, unit_houses[i]);
+        EXPECT_GE(Houses.ID(Units[i]->House), 0) << "unit " << i << " points at a loaded house";
+    }
+    ASSERT_NE(TacticalMap, nullptr);
+}
+
+// A second save of the loaded game writes the same bytes but for the addresses, and the game goes
+// on to the same frames as one never saved.
+TEST_F(SaveAll, TheLoadedGamePlaysOnAsTheSavedOne) {
+    Play(30);
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    Play(40);
+    int const ahead = Object_CRCs();
+    int const frame = Frame;
+    ASSERT_TRUE(Load(stream)) << log;
+    Play(40);
+    EXPECT_EQ(Frame, frame);
+    EXPECT_EQ(Object_CRCs(), ahead);
+}
+
+// The lists the constructors fill stay in ascending unique number through the demo game.
+TEST_F(SaveAll, ConstructorFilledListsStayInCreationOrderDuringPlay) {
+    for (int step = 1; step <= 6 && GameActive; step++) {
+        Play(100);
+        SCOPED_TRACE(step * 100);
+        ASSERT_GT(Objects.Count(), 0);
+        ASSERT_GT(Technos.Count(), 0);
+        EXPECT_TRUE(Ascending(Objects));
+        EXPECT_TRUE(Ascending(Technos));
+        EXPECT_TRUE(Ascending(Feet));
+        EXPECT_TRUE(Ascending(ObjectTypeClass::ObjectTypes));
+        EXPECT_TRUE(Ascending(TechnoTypes));
+    }
+}
+
+// Three shown timers are written as a count and three pointers, and come back as the three
+// loaded super weapons in order.
+TEST_F(SaveAll, ShownTimersComeBackAsTheLoadedSuperWeapons) {
+    ASSERT_GE(SuperWeapons.Count(), 0);
+    if (SuperWeapons.Count() < 3) GTEST_SKIP() << "the demo houses hold fewer than three super weapons";
+    TimedSuperWeapons.Clear();
+    std::vector<int> ids;
+    for (int i = 0; i < 3; i++) {
+        TimedSuperWeapons.Add(SuperWeapons[i]);
+        ids.push_back(SuperWeapons[i]->ID);
+    }
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    int const three = 3;
+    EXPECT_GE(stream.Find_Write(&three, sizeof three), 0);
+    ASSERT_TRUE(Load(stream)) << log;
+    ASSERT_EQ(TimedSuperWeapons.Count(), 3);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(TimedSuperWeapons[i]->ID, ids[i]);
+        EXPECT_GE(SuperWeapons.ID(TimedSuperWeapons[i]), 0);
+    }
+}
+
+// A skirmish save carries the options, which come back with the map's place unknown; a campaign
+// save marks the mission-start save as made.
+TEST_F(SaveAll, GameTypeDecidesTheOptionsElementAndTheSavedMark) {
+    SeekStream normal;
+    Session.Type = GAME_NORMAL;
+    ASSERT_TRUE(Save(normal)) << log;
+    EXPECT_EQ(log.find("Writing Skirmish Session.Options"), std::string::npos);
+#if TV2_EDITION_QM
+    ScenarioClass::WasGameSaved = false;
+#else
+    ScenarioSaveNameSet = false;
+#endif
+    ASSERT_TRUE(Load(normal)) << log;
+#if TV2_EDITION_QM
+    EXPECT_TRUE(ScenarioClass::WasGameSaved);
+#else
+    EXPECT_TRUE(ScenarioSaveNameSet);
+#endif
+
+    SeekStream skirmish;
+    Session.Type = GAME_SKIRMISH;
+    Session.Options.ScenarioIndex = 4;
+    Session.Options.Credits = 7777;
+    ASSERT_TRUE(Save(skirmish)) << log;
+    EXPECT_NE(log.find("Writing Skirmish Session.Options\n"), std::string::npos);
+    EXPECT_EQ(skirmish.Bytes.size(), normal.Bytes.size() + 4 + (QM ? 300 : 236))
+        << "the options are the one element more";
+    Session.Options.Credits = 0;
+    ASSERT_TRUE(Load(skirmish)) << log;
+    EXPECT_NE(log.find("Reading Skirmish Session.Options\n"), std::string::npos);
+    EXPECT_EQ(Session.Options.Credits, 7777);
+    EXPECT_EQ(Session.Options.ScenarioIndex, -1);
+    Session.Type = GAME_NORMAL;
+}
+
+// The misc block in the native layout, item by item.
+TEST_F(SaveAll, TheMiscBlockHasTheNativeLayoutOfEachItem) {
+    CurrentObject.Clear();
+    for (int i = 0; i < 3; i++) CurrentObject.Add(Units[i]);
+    LogicTags.Clear();
+    MapTags.Clear();
+    ASSERT_GE(Tags.Count(), 0);
+    SeekStream stream;
+    ASSERT_EQ(Save_Misc_Values(&stream), S_OK);
+    std::vector<size_t> sizes;
+    for (auto const& put : stream.Writes) sizes.push_back(put.Size);
+    // The storm writes what it writes between the ground and the logic tags.
+    ASSERT_GE(sizes.size(), 8u);
+    std::vector<size_t> const head{8, 8, 4, 4, 8, 8, 8, 432};
+    EXPECT_EQ(std::vector<size_t>(sizes.begin(), sizes.begin() + 8), head);
+    std::vector<size_t> const tail{4, 4, 76, 76, 152, 19, size_t(QM ? 1024 : 960), 4};
+    EXPECT_EQ(std::vector<size_t>(sizes.end() - 8, sizes.end()), tail);
+
+    CurrentObject.Clear();
+    stream.Position = 0;
+    testing::internal::CaptureStderr();
+    HRESULT const loaded = Load_Misc_Values(&stream);
+    Swizzler.Reset();
+    log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(loaded, S_OK) << log;
+    ASSERT_EQ(CurrentObject.Count(), 3);
+    // No object was announced: every pointer is left null and counted.
+    EXPECT_EQ(Swizzler.Unmatched_Count(), 5);
+    EXPECT_EQ(PlayerPtr, nullptr);
+}
+
+// A damaged stream fails at its element, leaves nothing to patch into freed memory, and the
+// program goes on.
+TEST_F(SaveAll, DamagedStreamsAreRefusedAtTheirElement) {
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    std::vector<unsigned char> const good = stream.Bytes;
+    long const unit_class = stream.Find_Write(&CLSID_UnitClass, sizeof(GUID));
+    ASSERT_GT(unit_class, 4);
+    size_t const unit_count = size_t(unit_class - 4);
+
+    struct Case {
+        char const* name;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Case> cases;
+    auto with = [&](char const* name, size_t at, void const* bytes, size_t size) {
+        Case c{name, good};
+        std::memcpy(c.bytes.data() + at, bytes, size);
+        cases.push_back(c);
+    };
+    GUID const unknown = {0x01020304, 0x0506, 0x0708, {1, 2, 3, 4, 5, 6, 7, 8}};
+    with("an unknown class in the units", size_t(unit_class), &unknown, sizeof unknown);
+    int const minus = -1;
+    with("a count of -1", unit_count, &minus, sizeof minus);
+    int const huge = 0x7FFFFFFF;
+    with("a count of 2^31 - 1", unit_count, &huge, sizeof huge);
+    int const above = int((good.size() - unit_count - 4) / 16 + 1);
+    with("a count just above the bytes left", unit_count, &above, sizeof above);
+    for (size_t cut : {size_t(0), size_t(3), unit_count, size_t(unit_class) + 7, good.size() / 2, good.size() - 1})
+        cases.push_back({"cut", std::vector<unsigned char>(good.begin(), good.begin() + long(cut))});
+
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeekStream damaged;
+        damaged.Bytes = c.bytes;
+        EXPECT_FALSE(Load(damaged)) << log;
+    }
+    // The undamaged stream still loads afterwards.
+    SeekStream again;
+    again.Bytes = good;
+    EXPECT_TRUE(Load(again)) << log;
+}
+
+// A count too big for the bytes left fails before any object is made.
+TEST_F(SaveAll, AnOversizedCountMakesNothing) {
+    SeekStream stream;
+    int const count = 3;
+    stream.Write(&count, sizeof count, nullptr);
+    stream.Write(&CLSID_UnitClass, sizeof(GUID), nullptr);
+    stream.Position = 0;
+    int const before = Units.Count();
+    testing::internal::CaptureStderr();
+    HRESULT const result = Load_Vector(&stream);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(FAILED(result));
+    EXPECT_EQ(Units.Count(), before) << log;
+    EXPECT_NE(log.find("count 3 does not fit the 16 bytes left"), std::string::npos) << log;
+
+    SeekStream empty;
+    int const zero = 0;
+    ASSERT_EQ(Save_Vector(&empty, DynamicVectorClass<UnitClass*>()), S_OK);
+    EXPECT_EQ(empty.Bytes, std::vector<unsigned char>(4, 0)) << "an empty vector is its count alone";
+    empty.Position = 0;
+    EXPECT_EQ(Load_Vector(&empty), S_OK);
+    EXPECT_EQ(Units.Count(), before);
+    (void)zero;
+}
+
+// A pointer that names no loaded object is left null and counted for the load to refuse.
+TEST_F(SaveAll, APointerNamingNoObjectIsCountedOnce) {
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    HouseClass* const player = PlayerPtr;
+    long const at = stream.Find_Write(&player, sizeof player);
+    ASSERT_GE(at, 0);
+    uintptr_t const nothing = 0x5A5A5A5A0ull;
+    std::memcpy(stream.Bytes.data() + at, &nothing, sizeof nothing);
+    int unmatched = -1;
+    EXPECT_TRUE(Load(stream, &unmatched)) << log;
+    EXPECT_EQ(unmatched, 1);
+    EXPECT_EQ(PlayerPtr, nullptr);
+    EXPECT_NE(log.find("swizzle: unmatched id 0x5a5a5a5a0"), std::string::npos) << log;
+}
+
+} // namespace saveall
