@@ -1,6 +1,7 @@
 // The swizzle manager: queued fields, announced objects, the matching and its reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,21 +79,29 @@ TEST_F(Swizzling, EveryFieldOfOneValueGetsTheObject) {
     EXPECT_EQ(Swizzler.Registrations.Count(), 0);
 }
 
-TEST_F(Swizzling, AnUnannouncedValueIsLoggedOnceAndLeftNull) {
-    int object = 0;
+// Each field is reported on its own and counted for the load to refuse; the report reads the
+// announced object's first word as its dispatch table.
+TEST_F(Swizzling, EveryUnannouncedFieldIsReportedCountedAndLeftNull) {
+    void* object[2] = {nullptr, nullptr};
     void* lost[2] = {As_Id(0x99), As_Id(0x99)};
     void* found = As_Id(0x50);
     Swizzler.Swizzle(&lost[0]);
     Swizzler.Swizzle(&found);
     Swizzler.Swizzle(&lost[1]);
-    Swizzler.Here_I_Am(0x50, &object);
+    Swizzler.Here_I_Am(0x50, object);
     testing::internal::CaptureStderr();
     Swizzler.Process_Tables();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "swizzle: saved value 0x99 announced by no object: 2 fields left null\n");
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Swizzler.Unmatched_Count(), 2);
+    for (void** field : {&lost[0], &lost[1]}) {
+        char head[96];
+        std::snprintf(head, sizeof head, "swizzle: unmatched id 0x99 field %p | id-1 0x50 (+0x49) ?",
+                      static_cast<void*>(field));
+        EXPECT_NE(log.find(head), std::string::npos) << log;
+    }
     EXPECT_EQ(lost[0], nullptr);
     EXPECT_EQ(lost[1], nullptr);
-    EXPECT_EQ(found, &object);
+    EXPECT_EQ(found, object);
 }
 
 TEST_F(Swizzling, RegistrationsWaitForRequests) {
