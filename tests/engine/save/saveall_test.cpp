@@ -3,13 +3,83 @@
 // reports and count of unmatched fields.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <unistd.h>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "display/revent.h"
+#include "effects/kamikaze.h"
+#include "effects/psystype.h"
+#include "effects/ptype.h"
+#include "enhancements/enhance.h"
+#include "files/cstream.h"
+#include "files/crc.h"
+#include "foundation/point.h"
+#include "frontend/shell.h"
+#include "game/enviro.h"
+#include "game/logic.h"
+#include "game/vanquel.h"
+#include "graphics/vanimtype.h"
+#include "houses/aitrig.h"
+#include "houses/side.h"
+#include "map/overtype.h"
+#include "map/smudtype.h"
+#include "map/terrtype.h"
+#include "map/tube.h"
+#include "map/vein.h"
+#include "map/verdite.h"
+#include "objects/factory.h"
+#include "objects/mission.h"
+#include "rules/rules.h"
+#include "save/saveversioninfo.h"
+#include "save/savemap.h"
+#include "sound/audio.h"
+#include "sound/theme.h"
+#include "sound/voc.h"
+#include "triggers/taskforc.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
+#include "triggers/trigger.h"
+#include "triggers/trigtype.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
+#include "units/atracker.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "combat/capturemanager.h"
+#include "combat/empulse.h"
+#include "combat/parasite.h"
+#include "combat/radsite.h"
+#include "combat/spawnmanager.h"
+#include "combat/temporal.h"
+#include "combat/warhead.h"
+#include "combat/wave.h"
+#include "combat/weapon.h"
+#include "effects/alphashp.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "effects/blight.h"
+#include "effects/lightsrc.h"
+#include "effects/particle.h"
+#include "effects/psys.h"
+#include "graphics/vanim.h"
+#include "locomotion/loco.h"
+#include "map/fog.h"
+#include "map/terrain.h"
+#include "objects/waypoint.h"
+#include "triggers/script.h"
+#include "triggers/taction.h"
+#include "triggers/tagtype.h"
+#include "triggers/tevent.h"
 #include "combat/bomb.h"
 #include "combat/super.h"
 #include "combat/suprtype.h"
@@ -38,15 +108,47 @@
 #include "techno/techno.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "triggers/tag.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#if TV2_EDITION_QM
+#include "combat/disklaser.h"
+#include "combat/slavemanager.h"
+#include "units/airstrike.h"
+#endif
 
 namespace saveall {
 
+#if TV2_EDITION_QM
+BombListClass& BombListInstanceOrList() {
+    return BombListInstance;
+}
+#else
+BombListClass& BombListInstanceOrList() {
+    return BombList;
+}
+#endif
+
 constexpr bool QM = TV2_EDITION_QM != 0;
+
+// The storage log names every object a save writes and a load reads; it is read once, at its
+// first line of the run, so it is on for this program.
+int const StorageLogOn = (setenv("TV2_NATIVE_STG_LOG", "1", 1), 0);
+
+// The class words of the "save object" or "load object" lines of a log, in order.
+std::vector<std::string> Logged_Classes(std::string const& log, char const* verb) {
+    std::vector<std::string> classes;
+    std::string const head = std::string("stg: ") + verb + " object ";
+    for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
+        size_t const word = log.find(" class ", at);
+        if (word == std::string::npos) break;
+        classes.push_back(log.substr(word + 7, 8));
+    }
+    return classes;
+}
 
 // A byte vector that knows its size and position, as the storage's streams do, and records where
 // each write began.
@@ -510,6 +612,107 @@ TEST_F(SaveAll, APointerNamingNoObjectIsCountedOnce) {
     EXPECT_EQ(unmatched, 1);
     EXPECT_EQ(PlayerPtr, nullptr);
     EXPECT_NE(log.find("swizzle: unmatched id 0x5a5a5a5a0"), std::string::npos) << log;
+}
+
+// The class of a vector's objects as the log prints it; any word for an empty vector.
+template <class T> std::string Class_Word(DynamicVectorClass<T*> const& list) {
+    CLSID id{};
+    if (list.Count() > 0) list[0]->GetClassID(&id);
+    char word[16];
+    std::snprintf(word, sizeof word, "%08x", unsigned(id.Data1));
+    return word;
+}
+
+// The objects a save writes, walked by an oracle written from the order's table over the game's
+// vectors: 77 elements in the expansion's campaign game, 73 in the base's, one more in a skirmish.
+// The load reads the same objects in the same order.
+TEST_F(SaveAll, TheSavedObjectsFollowTheOrderOfTheElements) {
+    (void)StorageLogOn;
+    Play(20);
+    for (GameType type : {GAME_NORMAL, GAME_SKIRMISH}) {
+        SCOPED_TRACE(int(type));
+        Session.Type = type;
+        SeekStream stream;
+        ASSERT_TRUE(Save(stream)) << log;
+        std::string const saved_log = log;
+        std::vector<std::string> const saved = Logged_Classes(saved_log, "save");
+        ASSERT_GT(saved.size(), 100u);
+
+        std::string description = std::string("edition ") + (QM ? "qm" : "tv2") + "\n";
+        description += "gametype " + std::to_string(int(type)) + "\n";
+        auto vector = [&](char const* name, auto const& list) {
+            description += std::string("vector ") + name + " " + std::to_string(list.Count()) + " " +
+                           Class_Word(list) + "\n";
+        };
+        vector("AnimTypes", AnimTypes), vector("Tubes", Tubes), vector("HouseTypes", HouseTypes);
+        vector("Houses", Houses), vector("Units", Units), vector("UnitTypes", UnitTypes);
+        vector("InfantryTypes", InfantryTypes), vector("Infantry", Infantry), vector("BuildingTypes", BuildingTypes);
+        vector("Buildings", Buildings), vector("AircraftTypes", AircraftTypes), vector("Aircraft", Aircraft);
+        vector("Anims", Anims), vector("TaskForces", TaskForces), vector("TeamTypes", TeamTypes);
+        vector("Teams", Teams), vector("ScriptTypes", ScriptTypes), vector("Scripts", Scripts);
+        vector("TagTypes", TagTypes), vector("Tags", Tags), vector("TriggerTypes", TriggerTypes);
+        vector("Triggers", Triggers), vector("AITriggerTypes", AITriggerTypes), vector("Actions", Actions);
+        vector("Events", Events), vector("Factories", Factories), vector("VoxelAnimTypes", VoxelAnimTypes);
+        vector("VoxelAnims", VoxelAnims), vector("Warheads", Warheads), vector("Weapons", Weapons);
+        vector("ParticleTypes", ParticleTypes), vector("Particles", Particles);
+        vector("ParticleSystemTypes", ParticleSystemTypes), vector("ParticleSystems", ParticleSystems);
+        vector("BulletTypes", BulletTypes), vector("Bullets", Bullets), vector("WaypointPaths", WaypointPaths);
+        vector("SmudgeTypes", SmudgeTypes), vector("OverlayTypes", OverlayTypes);
+        vector("LightSources", LightSources), vector("BuildingLights", BuildingLights), vector("Sides", Sides);
+        vector("Verdites", Verdites), vector("EMPulses", EMPulseClass::EMPulses);
+        vector("SuperWeaponTypes", SuperWeaponTypes), vector("SuperWeapons", SuperWeapons);
+        vector("TerrainTypes", TerrainTypes), vector("Terrains", Terrains);
+        vector("FoggyObjects", FoggedObjectClass::FoggyObjects), vector("AlphaShapes", AlphaShapes);
+        vector("Waves", Waves), vector("CaptureManagers", CaptureManagerArray), vector("Parasites", Parasites);
+        vector("Temporals", Temporals), vector("SpawnManagers", SpawnManagers);
+#if TV2_EDITION_QM
+        vector("DiskLasers", DiskLasers), vector("Airstrikes", Airstrikes), vector("SlaveManagers", SlaveManagers);
+#endif
+        vector("Bombs", BombListInstanceOrList().Bombs), vector("RadSites", RadSites);
+        char word[16];
+        CLSID id{};
+        TacticalMap->GetClassID(&id);
+        std::snprintf(word, sizeof word, "%08x", unsigned(id.Data1));
+        description += std::string("tactical ") + word + "\n";
+        // What objects write inside their own data: the map its cells, a moving object its
+        // locomotor.
+        description += "nested";
+        for (CLSID const* nested :
+             {&CLSID_CellClass, &LocomotionClass::CLSIDs::Drive, &LocomotionClass::CLSIDs::Jumpjet,
+              &LocomotionClass::CLSIDs::Hover, &LocomotionClass::CLSIDs::Rocket, &LocomotionClass::CLSIDs::Tunnel,
+              &LocomotionClass::CLSIDs::Walk, &LocomotionClass::CLSIDs::Droppod, &LocomotionClass::CLSIDs::Fly,
+              &LocomotionClass::CLSIDs::Teleport, &LocomotionClass::CLSIDs::Mech, &LocomotionClass::CLSIDs::Ship}) {
+            std::snprintf(word, sizeof word, " %08x", unsigned(nested->Data1));
+            description += word;
+        }
+        description += "\n";
+        std::string const nested_words = description.substr(description.rfind("nested"));
+
+        std::string const base = "/tmp/tv2-saveall-" + std::string(QM ? "qm" : "tv2") + "-" +
+                                 std::to_string(getpid()) + "-" + std::to_string(int(type));
+        std::ofstream(base + ".log") << saved_log;
+        std::ofstream(base + ".game") << description;
+        tv2test::ChildResult const walked = tv2test::run_child(
+            {"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/save/save_order.py", base + ".log", base + ".game"});
+        std::remove((base + ".log").c_str());
+        std::remove((base + ".game").c_str());
+        EXPECT_EQ(walked.status, 0) << walked.output;
+        int const elements = (QM ? 77 : 73) + (type == GAME_SKIRMISH ? 1 : 0);
+        EXPECT_NE(walked.output.find("elements " + std::to_string(elements) + "\n"), std::string::npos)
+            << walked.output;
+
+        // The map writes its cells in its own data and reads them as objects: the objects of the
+        // elements compare.
+        auto outer = [&](std::vector<std::string> classes) {
+            std::vector<std::string> kept;
+            for (std::string const& word : classes)
+                if (nested_words.find(word) == std::string::npos) kept.push_back(word);
+            return kept;
+        };
+        ASSERT_TRUE(Load(stream)) << log;
+        EXPECT_EQ(outer(Logged_Classes(log, "load")), outer(saved));
+    }
+    Session.Type = GAME_NORMAL;
 }
 
 } // namespace saveall
