@@ -109,6 +109,7 @@
 #include "tests/engine/game/demo_screen.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "triggers/tag.h"
@@ -713,6 +714,110 @@ TEST_F(SaveAll, TheSavedObjectsFollowTheOrderOfTheElements) {
         EXPECT_EQ(outer(Logged_Classes(log, "load")), outer(saved));
     }
     Session.Type = GAME_NORMAL;
+}
+
+// The packed stream's bound on what it can still give: the rest of its block and a full block for
+// each header and byte the packed bytes left could hold.
+TEST(SaveBytesLeft, ThePackedStreamCountsItsBlockAndTheBlocksItsBytesCouldHold) {
+    SeekStream packed;
+    {
+        auto* writer = new CStreamClass;
+        writer->AddRef();
+        ASSERT_EQ(writer->Link_Stream(&packed), S_OK);
+        std::vector<unsigned char> bytes(100000);
+        for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<unsigned char>(i * 7);
+        ASSERT_EQ(writer->Write(bytes.data(), ULONG(bytes.size()), nullptr), S_OK);
+        ASSERT_EQ(writer->Unlink_Stream(nullptr), S_OK);
+        writer->Release();
+    }
+    packed.Position = 0;
+    auto* reader = new CStreamClass;
+    reader->AddRef();
+    ASSERT_EQ(reader->Link_Stream(&packed), S_OK);
+    long long const total = (long long)packed.Bytes.size();
+    EXPECT_EQ(Stream_Bytes_Left(reader), total / 9 * 65536) << "before the first block";
+    unsigned char some[10];
+    ASSERT_EQ(reader->Read(some, sizeof some, nullptr), S_OK);
+    long long const rest = total - (long long)packed.Position;
+    EXPECT_EQ(Stream_Bytes_Left(reader), 65536 - 10 + rest / 9 * 65536) << "inside the first block";
+    EXPECT_GE(Stream_Bytes_Left(reader), 100000 - 10);
+    reader->Unlink_Stream(nullptr);
+    reader->Release();
+
+    SeekStream plain;
+    plain.Bytes.assign(40, 0);
+    plain.Position = 15;
+    EXPECT_EQ(Stream_Bytes_Left(&plain), 25) << "a plain stream: its size less its position";
+    EXPECT_EQ(plain.Position, 15u) << "and it stays where it was";
+    tv2test::MemoryStream blind;
+    EXPECT_EQ(Stream_Bytes_Left(&blind), -1) << "a stream that cannot seek cannot tell";
+}
+
+// The saved options record: its size word, its fixed layout, the map's place forgotten on load,
+// and a record of another size refused.
+TEST(SavedGameOptions, TheRecordHasItsSizeWordAndLayoutAndLoadsBackWithTheMapUnknown) {
+    GameOptionsType options;
+    options.GameModeID = 3;
+    options.ScenarioIndex = 9;
+    options.Credits = 12345;
+    options.Bases = true;
+    options.ShortGame = true;
+    options.UnitCount = 7;
+    options.AIDifficulties[2] = 2;
+    options.AICountries[1] = 4;
+    options.FogOfWar = true;
+    options.ScenarioDescription[0] = u'M';
+    options.ScenarioDescription[1] = u'p';
+    SeekStream stream;
+    ASSERT_TRUE(options.Save(&stream));
+    unsigned const size = QM ? 300 : 236;
+    ASSERT_EQ(stream.Bytes.size(), 4 + size);
+    auto word = [&](size_t at) {
+        int32_t v;
+        std::memcpy(&v, stream.Bytes.data() + 4 + at, 4);
+        return v;
+    };
+    uint32_t saved_size;
+    std::memcpy(&saved_size, stream.Bytes.data(), 4);
+    EXPECT_EQ(saved_size, size);
+    EXPECT_EQ(word(0), 3);
+    EXPECT_EQ(word(4), 9);
+    EXPECT_EQ(stream.Bytes[4 + 8], 1);
+    EXPECT_EQ(word(12), 12345);
+    EXPECT_EQ(stream.Bytes[4 + 18], 1);
+    EXPECT_EQ(word(32), 7);
+    EXPECT_EQ(word(44 + 8), 2);
+    EXPECT_EQ(word(76 + 4), 4);
+    EXPECT_EQ(stream.Bytes[4 + (QM ? 207 : 143)], 1) << "fog of war";
+    EXPECT_EQ(stream.Bytes[4 + (QM ? 210 : 146)], 'M');
+
+    GameOptionsType loaded;
+    stream.Position = 0;
+    ASSERT_TRUE(loaded.Load(&stream));
+    EXPECT_EQ(loaded.ScenarioIndex, -1);
+    EXPECT_EQ(loaded.GameModeID, 3);
+    EXPECT_EQ(loaded.Credits, 12345);
+    EXPECT_TRUE(loaded.Bases && loaded.ShortGame && loaded.FogOfWar);
+    EXPECT_EQ(loaded.AIDifficulties[2], 2);
+    EXPECT_EQ(loaded.AICountries[1], 4);
+    EXPECT_EQ(loaded.ScenarioDescription[1], u'p');
+
+    // The other edition's size, and a cut record, change nothing.
+    SeekStream other;
+    uint32_t const wrong = QM ? 236 : 300;
+    other.Write(&wrong, 4, nullptr);
+    other.Bytes.resize(4 + wrong, 0);
+    other.Position = 0;
+    GameOptionsType kept;
+    kept.Credits = 55;
+    EXPECT_FALSE(kept.Load(&other));
+    EXPECT_EQ(kept.Credits, 55);
+    EXPECT_EQ(kept.ScenarioIndex, 0);
+    stream.Bytes.resize(100);
+    stream.Position = 0;
+    EXPECT_FALSE(kept.Load(&stream));
+    EXPECT_EQ(kept.Credits, 55);
+    EXPECT_FALSE(options.Save(nullptr));
 }
 
 } // namespace saveall
