@@ -41,8 +41,8 @@ bool Game() {
         bench::QuietStderr quiet;
         static tv2test::GameTree tree(false, true);
         std::string error;
-        if (!tv2demo::Write_Demo_Data(tree.data(), TV2_EDITION_QM ? tv2demo::Edition::Expansion
-                                                                   : tv2demo::Edition::Base,
+        if (!tv2demo::Write_Demo_Data(tree.data(),
+                                      TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
                                       tv2demo::DemoOptions{}, error))
             return false;
         tv2port::paths_testing::forget_listings();
@@ -87,7 +87,8 @@ void Save_Order_Put_All(benchmark::State& state) {
         },
         [&] {
             tv2test::MemoryStream stream;
-            for (AbstractClass* object : images) stream.Write(object, ULONG(object->Fetch_Object_Size()), nullptr);
+            for (AbstractClass* object : images)
+                stream.Write(object, ULONG(object->Fetch_Object_Size()), nullptr);
             benchmark::DoNotOptimize(stream.bytes().data());
         },
         "objects_per_s", 1.0);

@@ -165,7 +165,8 @@ template <class T> HRESULT Save_Pointer_List(IStream* stream, DynamicVectorClass
 }
 
 // Appends what is read; every entry read is queued for the fix-up, also when a later read fails.
-template <class T> HRESULT Load_Pointer_List(IStream* stream, DynamicVectorClass<T*>& list, char const* what) {
+template <class T>
+HRESULT Load_Pointer_List(IStream* stream, DynamicVectorClass<T*>& list, char const* what) {
     int count = 0;
     HRESULT result = Read_Count(stream, count, POINTER_BYTES, what);
     if (FAILED(result)) return result;
@@ -528,7 +529,8 @@ bool Get_All(IStream* stream, bool) {
 
     TRect<int> const title = Get_Title_Screen_Area();
     int const height = VisibleRect.Height;
-    Allocate_Surfaces(VisibleRect, TRect<int>(0, 0, title.Width, height), TRect<int>(0, 0, title.Width, height),
+    Allocate_Surfaces(VisibleRect, TRect<int>(0, 0, title.Width, height),
+                      TRect<int>(0, 0, title.Width, height),
                       TRect<int>(0, 0, SidebarWidth, RB_Sidebar_Height(height)), false);
 #if TV2_EDITION_QM
     Qm_Map_Zoom_Load();
@@ -550,7 +552,8 @@ bool Get_All(IStream* stream, bool) {
     delete TacticalMap;
     TacticalMap = nullptr;
     IUnknown* view = nullptr;
-    if (Failed(GET, 9, OleLoadFromStream(stream, IID_IUnknown, reinterpret_cast<void**>(&view)))) return false;
+    if (Failed(GET, 9, OleLoadFromStream(stream, IID_IUnknown, reinterpret_cast<void**>(&view))))
+        return false;
 
     int element = 10;
     auto vector = [&](auto&) { return !Failed(GET, element++, Load_Vector(stream)); };

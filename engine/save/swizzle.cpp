@@ -159,7 +159,8 @@ void SwizzleManagerClass::Process_Tables() {
         if (entries.empty() && registered_count > 0) {
             entries.reserve(registered_count);
             for (int k = 0; k < registered_count; k++) {
-                entries.push_back({int64_t(registered[k].OldID), uint64_t(reinterpret_cast<uintptr_t>(registered[k].Pointer))});
+                entries.push_back({int64_t(registered[k].OldID),
+                                   uint64_t(reinterpret_cast<uintptr_t>(registered[k].Pointer))});
             }
         }
         tv2port_swizzle_unmatched(long(request.OldID), field, entries.empty() ? nullptr : entries.data(),

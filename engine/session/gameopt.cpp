@@ -86,7 +86,8 @@ bool GameOptionsType::Load(IStream* stream) {
     if (size != RECORD_SIZE) return false;
     unsigned char record[RECORD_SIZE];
     got = 0;
-    if (FAILED(tv2port::typed_read(stream, record, sizeof record, &got)) || got != sizeof record) return false;
+    if (FAILED(tv2port::typed_read(stream, record, sizeof record, &got)) || got != sizeof record)
+        return false;
     GameModeID = Get(record, 0);
     Bases = record[8] != 0;
     Credits = Get(record, 12);

@@ -86,8 +86,8 @@ bool Engine() {
         Quiet quiet;
         static tv2test::GameTree tree(false, true);
         std::string error;
-        if (!tv2demo::Write_Demo_Data(tree.data(), TV2_EDITION_QM ? tv2demo::Edition::Expansion
-                                                                   : tv2demo::Edition::Base,
+        if (!tv2demo::Write_Demo_Data(tree.data(),
+                                      TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
                                       tv2demo::DemoOptions{}, error))
             return false;
         tv2port::paths_testing::forget_listings();
@@ -147,7 +147,8 @@ void Check_Fields(AbstractClass const* object, std::set<void const*> const& live
         if (field.Kind != SAVED_POINTER) continue;
         for (unsigned at = 0; at + sizeof(void*) <= field.Size; at += sizeof(void*)) {
             void const* value = nullptr;
-            std::memcpy(&value, reinterpret_cast<unsigned char const*>(object) + field.Offset + at, sizeof value);
+            std::memcpy(&value, reinterpret_cast<unsigned char const*>(object) + field.Offset + at,
+                        sizeof value);
             if (value != nullptr && live.count(value) == 0 && !Owned_Part(value)) {
                 std::fprintf(stderr, "%s field at %u points at %p, no live object\n", map->Name,
                              field.Offset + at, value);
@@ -168,13 +169,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool const loaded = Get_All(&stream, false);
         // What the load announced is what the fields may name, beside the objects the clearing
         // kept (types without a save of their own, the cells) and the objects' own parts.
-        for (int i = 0; i < Swizzler.Registrations.Count(); i++) live.insert(Swizzler.Registrations[i].Pointer);
+        for (int i = 0; i < Swizzler.Registrations.Count(); i++)
+            live.insert(Swizzler.Registrations[i].Pointer);
         Swizzler.Reset();
         (void)loaded;
     }
-    for (int i = 0; i < AbstractTypes.Count(); i++) live.insert(static_cast<AbstractClass const*>(AbstractTypes[i]));
+    for (int i = 0; i < AbstractTypes.Count(); i++)
+        live.insert(static_cast<AbstractClass const*>(AbstractTypes[i]));
     for (int i = 0; i < Map.Cells.VectorMax; i++)
-        if (Map.Cells.Vector[i] != nullptr) live.insert(static_cast<AbstractClass const*>(Map.Cells.Vector[i]));
+        if (Map.Cells.Vector[i] != nullptr)
+            live.insert(static_cast<AbstractClass const*>(Map.Cells.Vector[i]));
     for (int i = 0; i < Objects.Count(); i++) Check_Fields(Objects[i], live);
     for (int i = 0; i < Houses.Count(); i++) Check_Fields(Houses[i], live);
     return 0;

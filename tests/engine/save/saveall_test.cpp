@@ -185,8 +185,9 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
-        long long base = origin == STREAM_SEEK_SET ? 0 : origin == STREAM_SEEK_CUR ? (long long)Position
-                                                                                  : (long long)Bytes.size();
+        long long base = origin == STREAM_SEEK_SET   ? 0
+                         : origin == STREAM_SEEK_CUR ? (long long)Position
+                                                     : (long long)Bytes.size();
         long long const at = base + move.QuadPart;
         if (at < 0) return E_INVALIDARG;
         Position = size_t(at);
@@ -233,9 +234,9 @@ template <class T> bool Ascending(DynamicVectorClass<T*> const& list) {
 struct ListOrders {
     std::vector<int> Objects_, Technos_, Feet_, AbstractTypes_, ObjectTypes_, TechnoTypes_;
     static ListOrders Now() {
-        return {IDs(Objects),       IDs(Technos),
-                IDs(Feet),          IDs(AbstractTypes),
-                IDs(ObjectTypeClass::ObjectTypes), IDs(TechnoTypes)};
+        return {
+            IDs(Objects),    IDs(Technos), IDs(Feet), IDs(AbstractTypes), IDs(ObjectTypeClass::ObjectTypes),
+            IDs(TechnoTypes)};
     }
     bool operator==(ListOrders const& o) const {
         return Objects_ == o.Objects_ && Technos_ == o.Technos_ && Feet_ == o.Feet_ &&
@@ -271,7 +272,8 @@ protected:
     static void Drop_Orphan_Supers() {
         for (int i = SuperWeapons.Count() - 1; i >= 0; i--) {
             SuperClass* const weapon = SuperWeapons[i];
-            if (weapon->House == nullptr || Houses.ID(weapon->House) < 0 || weapon->House->Supers.ID(weapon) < 0)
+            if (weapon->House == nullptr || Houses.ID(weapon->House) < 0 ||
+                weapon->House->Supers.ID(weapon) < 0)
                 delete weapon;
         }
     }
@@ -364,7 +366,8 @@ TEST_F(SaveAll, TheDemoGameReadBackHasTheSameChecksumGeneratorCounterAndOrder) {
     int const units = Units.Count();
     ASSERT_GT(units, 0);
     std::vector<int> unit_houses;
-    for (int i = 0; i < units; i++) unit_houses.push_back(Units[i]->House != nullptr ? Units[i]->House->ID : 0);
+    for (int i = 0; i < units; i++)
+        unit_houses.push_back(Units[i]->House != nullptr ? Units[i]->House->ID : 0);
     ASSERT_TRUE(Ascending(Objects)) << "the running game's lists are in creation order";
 
     SeekStream stream;
@@ -551,7 +554,8 @@ TEST_F(SaveAll, DamagedStreamsAreRefusedAtTheirElement) {
     with("a count of 2^31 - 1", unit_count, &huge, sizeof huge);
     int const above = int((good.size() - unit_count - 4) / 16 + 1);
     with("a count just above the bytes left", unit_count, &above, sizeof above);
-    for (size_t cut : {size_t(0), size_t(3), unit_count, size_t(unit_class) + 7, good.size() / 2, good.size() - 1})
+    for (size_t cut :
+         {size_t(0), size_t(3), unit_count, size_t(unit_class) + 7, good.size() / 2, good.size() - 1})
         cases.push_back({"cut", std::vector<unsigned char>(good.begin(), good.begin() + long(cut))});
 
     for (Case const& c : cases) {
@@ -647,7 +651,8 @@ TEST_F(SaveAll, TheSavedObjectsFollowTheOrderOfTheElements) {
         };
         vector("AnimTypes", AnimTypes), vector("Tubes", Tubes), vector("HouseTypes", HouseTypes);
         vector("Houses", Houses), vector("Units", Units), vector("UnitTypes", UnitTypes);
-        vector("InfantryTypes", InfantryTypes), vector("Infantry", Infantry), vector("BuildingTypes", BuildingTypes);
+        vector("InfantryTypes", InfantryTypes), vector("Infantry", Infantry),
+            vector("BuildingTypes", BuildingTypes);
         vector("Buildings", Buildings), vector("AircraftTypes", AircraftTypes), vector("Aircraft", Aircraft);
         vector("Anims", Anims), vector("TaskForces", TaskForces), vector("TeamTypes", TeamTypes);
         vector("Teams", Teams), vector("ScriptTypes", ScriptTypes), vector("Scripts", Scripts);
@@ -657,17 +662,21 @@ TEST_F(SaveAll, TheSavedObjectsFollowTheOrderOfTheElements) {
         vector("VoxelAnims", VoxelAnims), vector("Warheads", Warheads), vector("Weapons", Weapons);
         vector("ParticleTypes", ParticleTypes), vector("Particles", Particles);
         vector("ParticleSystemTypes", ParticleSystemTypes), vector("ParticleSystems", ParticleSystems);
-        vector("BulletTypes", BulletTypes), vector("Bullets", Bullets), vector("WaypointPaths", WaypointPaths);
+        vector("BulletTypes", BulletTypes), vector("Bullets", Bullets),
+            vector("WaypointPaths", WaypointPaths);
         vector("SmudgeTypes", SmudgeTypes), vector("OverlayTypes", OverlayTypes);
-        vector("LightSources", LightSources), vector("BuildingLights", BuildingLights), vector("Sides", Sides);
+        vector("LightSources", LightSources), vector("BuildingLights", BuildingLights),
+            vector("Sides", Sides);
         vector("Verdites", Verdites), vector("EMPulses", EMPulseClass::EMPulses);
         vector("SuperWeaponTypes", SuperWeaponTypes), vector("SuperWeapons", SuperWeapons);
         vector("TerrainTypes", TerrainTypes), vector("Terrains", Terrains);
         vector("FoggyObjects", FoggedObjectClass::FoggyObjects), vector("AlphaShapes", AlphaShapes);
-        vector("Waves", Waves), vector("CaptureManagers", CaptureManagerArray), vector("Parasites", Parasites);
+        vector("Waves", Waves), vector("CaptureManagers", CaptureManagerArray),
+            vector("Parasites", Parasites);
         vector("Temporals", Temporals), vector("SpawnManagers", SpawnManagers);
 #if TV2_EDITION_QM
-        vector("DiskLasers", DiskLasers), vector("Airstrikes", Airstrikes), vector("SlaveManagers", SlaveManagers);
+        vector("DiskLasers", DiskLasers), vector("Airstrikes", Airstrikes),
+            vector("SlaveManagers", SlaveManagers);
 #endif
         vector("Bombs", BombListInstanceOrList().Bombs), vector("RadSites", RadSites);
         char word[16];
@@ -678,11 +687,12 @@ TEST_F(SaveAll, TheSavedObjectsFollowTheOrderOfTheElements) {
         // What objects write inside their own data: the map its cells, a moving object its
         // locomotor.
         description += "nested";
-        for (CLSID const* nested :
-             {&CLSID_CellClass, &LocomotionClass::CLSIDs::Drive, &LocomotionClass::CLSIDs::Jumpjet,
-              &LocomotionClass::CLSIDs::Hover, &LocomotionClass::CLSIDs::Rocket, &LocomotionClass::CLSIDs::Tunnel,
-              &LocomotionClass::CLSIDs::Walk, &LocomotionClass::CLSIDs::Droppod, &LocomotionClass::CLSIDs::Fly,
-              &LocomotionClass::CLSIDs::Teleport, &LocomotionClass::CLSIDs::Mech, &LocomotionClass::CLSIDs::Ship}) {
+        for (CLSID const* nested : {&CLSID_CellClass, &LocomotionClass::CLSIDs::Drive,
+                                    &LocomotionClass::CLSIDs::Jumpjet, &LocomotionClass::CLSIDs::Hover,
+                                    &LocomotionClass::CLSIDs::Rocket, &LocomotionClass::CLSIDs::Tunnel,
+                                    &LocomotionClass::CLSIDs::Walk, &LocomotionClass::CLSIDs::Droppod,
+                                    &LocomotionClass::CLSIDs::Fly, &LocomotionClass::CLSIDs::Teleport,
+                                    &LocomotionClass::CLSIDs::Mech, &LocomotionClass::CLSIDs::Ship}) {
             std::snprintf(word, sizeof word, " %08x", unsigned(nested->Data1));
             description += word;
         }
@@ -693,8 +703,9 @@ TEST_F(SaveAll, TheSavedObjectsFollowTheOrderOfTheElements) {
                                  std::to_string(getpid()) + "-" + std::to_string(int(type));
         std::ofstream(base + ".log") << saved_log;
         std::ofstream(base + ".game") << description;
-        tv2test::ChildResult const walked = tv2test::run_child(
-            {"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/save/save_order.py", base + ".log", base + ".game"});
+        tv2test::ChildResult const walked =
+            tv2test::run_child({"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/save/save_order.py",
+                                base + ".log", base + ".game"});
         std::remove((base + ".log").c_str());
         std::remove((base + ".game").c_str());
         EXPECT_EQ(walked.status, 0) << walked.output;

@@ -209,8 +209,8 @@ TEST_F(Swizzling, UnmatchedFieldsAreTracedToTheirCallerAndCounted) {
         unsigned long const offset = std::strtoul(line.c_str() + image + 8, nullptr, 16);
         Dl_info info{};
         ASSERT_NE(dladdr(reinterpret_cast<void*>(&Queue_Saved_Field), &info), 0);
-        unsigned long const start = reinterpret_cast<uintptr_t>(&Queue_Saved_Field) -
-                                    reinterpret_cast<uintptr_t>(info.dli_fbase);
+        unsigned long const start =
+            reinterpret_cast<uintptr_t>(&Queue_Saved_Field) - reinterpret_cast<uintptr_t>(info.dli_fbase);
         EXPECT_GT(offset, start) << line;
         EXPECT_LT(offset, start + 256) << line;
     }
