@@ -202,7 +202,8 @@ long long CStreamClass::Bytes_Left() const {
     if (FAILED(LinkedStream->Seek(back, STREAM_SEEK_SET, nullptr))) return -1;
     unsigned long long const packed = end.QuadPart > at.QuadPart ? end.QuadPart - at.QuadPart : 0;
     unsigned long long const blocks = packed / (sizeof(BlockHeader) + 1);
-    return (Buffered > 0 ? Buffered : 0) + (long long)(blocks < (1ull << 40) ? blocks : (1ull << 40)) * BLOCK_SIZE;
+    return (Buffered > 0 ? Buffered : 0) +
+           (long long)(blocks < (1ull << 40) ? blocks : (1ull << 40)) * BLOCK_SIZE;
 }
 
 HRESULT CStreamClass::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) {
