@@ -104,6 +104,7 @@
 #include "save/saveload.h"
 #include "save/swizzle.h"
 #include "session/session.h"
+#include "session/sync.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "tests/engine/game/demo_screen.h"
@@ -323,6 +324,21 @@ protected:
         stream.Position = 0;
         return saved;
     }
+    // The full synchronisation dump of the running game, as the out-of-sync report writes it.
+    std::string Sync_Dump() {
+        std::string const name = tree->write_dir() + "/SYNC" + std::to_string(Houses.ID(PlayerPtr)) + ".TXT";
+        testing::internal::CaptureStderr();
+        Print_CRCs(nullptr);
+        testing::internal::GetCapturedStderr();
+        for (std::string const& path : {name, tree->data() + "/SYNC" + std::to_string(Houses.ID(PlayerPtr)) + ".TXT"}) {
+            std::ifstream file(path);
+            if (!file) continue;
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::remove(path.c_str());
+            return text;
+        }
+        return {};
+    }
     // Get_All and the matching; false when either failed.
     bool Load(SeekStream& stream, int* unmatched = nullptr) {
         testing::internal::CaptureStderr();
@@ -372,16 +388,30 @@ TEST_F(SaveAll, TheDemoGameReadBackHasTheSameChecksumGeneratorCounterAndOrder) {
 
     SeekStream stream;
     ASSERT_TRUE(Save(stream)) << log;
+    // The synchronisation dump of the game as saved; it draws once, which the load takes back.
+    std::string const dump_saved = Sync_Dump();
+    ASSERT_FALSE(dump_saved.empty());
     int unmatched = -1;
     ASSERT_TRUE(Load(stream, &unmatched)) << log;
     EXPECT_EQ(unmatched, 0) << log;
     EXPECT_EQ(stream.Position, stream.Bytes.size()) << "the whole stream was read";
+    Random2Class const loaded_generator = Scen->RandomNumber;
+    int const loaded_counter = Scen->UniqueIDCounter;
+    std::string const dump_loaded = Sync_Dump();
+    std::string const base = "/tmp/tv2-saveall-sync-" + std::string(QM ? "qm" : "tv2") + "-" + std::to_string(getpid());
+    std::ofstream(base + "-a.txt") << dump_saved;
+    std::ofstream(base + "-b.txt") << dump_loaded;
+    tv2test::ChildResult const diff = tv2test::run_child(
+        {"/usr/bin/python3", TV2_SOURCE_DIR "/scripts/sync_diff.py", base + "-a.txt", base + "-b.txt"});
+    std::remove((base + "-a.txt").c_str());
+    std::remove((base + "-b.txt").c_str());
+    EXPECT_EQ(diff.status, 0) << diff.output;
 
     EXPECT_EQ(Object_CRCs(), crc);
-    EXPECT_EQ(Scen->UniqueIDCounter, counter);
-    EXPECT_EQ(Scen->RandomNumber.Position, generator.Position);
-    EXPECT_EQ(Scen->RandomNumber.TapPosition, generator.TapPosition);
-    EXPECT_EQ(0, std::memcmp(Scen->RandomNumber.Table, generator.Table, sizeof generator.Table));
+    EXPECT_EQ(loaded_counter, counter);
+    EXPECT_EQ(loaded_generator.Position, generator.Position);
+    EXPECT_EQ(loaded_generator.TapPosition, generator.TapPosition);
+    EXPECT_EQ(0, std::memcmp(loaded_generator.Table, generator.Table, sizeof generator.Table));
     ListOrders const after = ListOrders::Now();
     EXPECT_EQ(after.Objects_, orders.Objects_);
     EXPECT_EQ(after.Technos_, orders.Technos_);
