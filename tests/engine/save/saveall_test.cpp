@@ -128,7 +128,13 @@ namespace saveall {
 BombListClass& BombListInstanceOrList() {
     return BombListInstance;
 }
+Kamikaze& KamikazesOfEdition() {
+    return KamikazeInstance;
+}
 #else
+KamikazeClass& KamikazesOfEdition() {
+    return Kamikazes;
+}
 BombListClass& BombListInstanceOrList() {
     return BombList;
 }
@@ -330,7 +336,8 @@ protected:
         testing::internal::CaptureStderr();
         Print_CRCs(nullptr);
         testing::internal::GetCapturedStderr();
-        for (std::string const& path : {name, tree->data() + "/SYNC" + std::to_string(Houses.ID(PlayerPtr)) + ".TXT"}) {
+        for (std::string const& path :
+             {name, tree->data() + "/SYNC" + std::to_string(Houses.ID(PlayerPtr)) + ".TXT"}) {
             std::ifstream file(path);
             if (!file) continue;
             std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -398,7 +405,8 @@ TEST_F(SaveAll, TheDemoGameReadBackHasTheSameChecksumGeneratorCounterAndOrder) {
     Random2Class const loaded_generator = Scen->RandomNumber;
     int const loaded_counter = Scen->UniqueIDCounter;
     std::string const dump_loaded = Sync_Dump();
-    std::string const base = "/tmp/tv2-saveall-sync-" + std::string(QM ? "qm" : "tv2") + "-" + std::to_string(getpid());
+    std::string const base =
+        "/tmp/tv2-saveall-sync-" + std::string(QM ? "qm" : "tv2") + "-" + std::to_string(getpid());
     std::ofstream(base + "-a.txt") << dump_saved;
     std::ofstream(base + "-b.txt") << dump_loaded;
     tv2test::ChildResult const diff = tv2test::run_child(
@@ -429,6 +437,134 @@ TEST_F(SaveAll, TheDemoGameReadBackHasTheSameChecksumGeneratorCounterAndOrder) {
         EXPECT_GE(Houses.ID(Units[i]->House), 0) << "unit " << i << " points at a loaded house";
     }
     ASSERT_NE(TacticalMap, nullptr);
+}
+
+// One of each saved kind the combat, effect, trigger and team code makes, beside the demo game:
+// each comes back under its number, pointing at the loaded twins of what it pointed at.
+TEST_F(SaveAll, OneOfEverySavedKindComesBackPointingAtTheLoadedTwins) {
+    ASSERT_GE(Units.Count(), 4);
+    ASSERT_GE(Infantry.Count(), 1);
+    ASSERT_GE(Aircraft.Count(), 1);
+    TechnoClass* const first = Units[0];
+    // The managers made here belong to no object, which would delete them with itself: they go
+    // once the game is saved, as their owners' would go with the clearing.
+    std::vector<AbstractClass*> managers;
+    managers.push_back(new RadSiteClass());
+    new EMPulseClass(first->Get_Cell(), 1, 10, first);
+    managers.push_back(new TemporalClass(first));
+#if TV2_EDITION_QM
+    auto* capture = new CaptureManagerClass(first, 2, false);
+#else
+    auto* capture = new CaptureManagerClass(first);
+#endif
+#if TV2_EDITION_QM
+    capture->CaptureUnit(Units[2]);
+    capture->CaptureUnit(Units[3]);
+#else
+    capture->Capture(Units[2]);
+    capture->Capture(Units[3]);
+#endif
+    managers.push_back(capture);
+    auto* parasite = new ParasiteClass(Units[1]);
+    managers.push_back(parasite);
+    managers.push_back(new SpawnManagerClass());
+    BombListInstanceOrList().Plant(Infantry[0], Units[3]);
+    // The clearing of a game does not delete the bombs either.
+    ASSERT_EQ(BombListInstanceOrList().Bombs.Count(), 1);
+    managers.push_back(BombListInstanceOrList().Bombs[0]);
+    KamikazesOfEdition().Add(Aircraft[0], Units[2]);
+#if TV2_EDITION_QM
+    managers.push_back(new AirstrikeClass(first));
+    managers.push_back(new DiskLaserClass());
+    managers.push_back(new SlaveManagerClass());
+#endif
+    auto* trigger_type = new TriggerTypeClass("SAVEALLTRIG");
+    auto* tag_type = new TagTypeClass("SAVEALLTAG");
+    auto* trigger = new TriggerClass(trigger_type);
+    auto* tag = new TagClass(tag_type);
+    tag->AttachedTrigger = trigger;
+    auto* task = new TaskForceClass("SAVEALLTF");
+    auto* script = new ScriptTypeClass("SAVEALLSC");
+    auto* team_type = new TeamTypeClass("SAVEALLTT");
+    team_type->Script = script;
+    team_type->TaskForce = task;
+    new TeamClass(team_type, PlayerPtr, nullptr);
+    new AITriggerTypeClass("SAVEALLAI");
+
+    std::vector<std::vector<int>> const kinds {
+        IDs(RadSites), IDs(EMPulseClass::EMPulses), IDs(Temporals), IDs(CaptureManagerArray), IDs(Parasites),
+            IDs(SpawnManagers), IDs(BombListInstanceOrList().Bombs), IDs(Triggers), IDs(Tags),
+            IDs(TaskForces), IDs(ScriptTypes), IDs(TeamTypes), IDs(Teams), IDs(AITriggerTypes),
+#if TV2_EDITION_QM
+            IDs(Airstrikes), IDs(DiskLasers), IDs(SlaveManagers),
+#endif
+    };
+    for (auto const& kind : kinds) ASSERT_FALSE(kind.empty());
+    int const parasite_owner = parasite->Owner != nullptr ? parasite->Owner->ID : -1;
+    int const capture_owner = capture->Owner->ID;
+    ASSERT_NE(BombListInstanceOrList().Bombs[0]->Target, nullptr);
+    int const bomb_target = BombListInstanceOrList().Bombs[0]->Target->ID;
+    int const crc = Object_CRCs();
+
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    testing::internal::CaptureStderr();
+    Units[3]->AttachedBomb = nullptr;
+    for (AbstractClass* manager : managers) delete manager;
+    testing::internal::GetCapturedStderr();
+    int unmatched = -1;
+    ASSERT_TRUE(Load(stream, &unmatched)) << log;
+    EXPECT_EQ(unmatched, 0) << log;
+    EXPECT_EQ(Object_CRCs(), crc);
+    std::vector<std::vector<int>> const loaded {
+        IDs(RadSites), IDs(EMPulseClass::EMPulses), IDs(Temporals), IDs(CaptureManagerArray), IDs(Parasites),
+            IDs(SpawnManagers), IDs(BombListInstanceOrList().Bombs), IDs(Triggers), IDs(Tags),
+            IDs(TaskForces), IDs(ScriptTypes), IDs(TeamTypes), IDs(Teams), IDs(AITriggerTypes),
+#if TV2_EDITION_QM
+            IDs(Airstrikes), IDs(DiskLasers), IDs(SlaveManagers),
+#endif
+    };
+    EXPECT_EQ(loaded, kinds);
+    ASSERT_EQ(Parasites.Count(), 1);
+    ASSERT_NE(Parasites[0]->Owner, nullptr);
+    EXPECT_EQ(Parasites[0]->Owner->ID, parasite_owner);
+    EXPECT_GE(Units.ID(static_cast<UnitClass*>(static_cast<TechnoClass*>(Parasites[0]->Owner))), 0);
+    ASSERT_EQ(CaptureManagerArray.Count(), 1);
+    ASSERT_NE(CaptureManagerArray[0]->Owner, nullptr);
+    EXPECT_EQ(CaptureManagerArray[0]->Owner->ID, capture_owner);
+    ASSERT_EQ(BombListInstanceOrList().Bombs.Count(), 1);
+    ASSERT_NE(BombListInstanceOrList().Bombs[0]->Target, nullptr);
+    EXPECT_EQ(BombListInstanceOrList().Bombs[0]->Target->ID, bomb_target);
+    // The tag's trigger is the loaded trigger.
+    int const tag_id = kinds[8].back();
+    for (int i = 0; i < Tags.Count(); i++) {
+        if (Tags[i]->ID != tag_id) continue;
+        ASSERT_NE(Tags[i]->AttachedTrigger, nullptr);
+        EXPECT_EQ(Tags[i]->AttachedTrigger->ID, kinds[7].back());
+        EXPECT_GE(Triggers.ID(Tags[i]->AttachedTrigger), 0);
+    }
+    // The loaded managers and the bomb belong to no object either.
+    testing::internal::CaptureStderr();
+    auto drop = [](auto& list) {
+        while (list.Count() > 0) {
+            auto* const last = list[list.Count() - 1];
+            list.Delete_Index(list.Count() - 1);
+            delete last;
+        }
+    };
+    drop(RadSites), drop(Temporals), drop(CaptureManagerArray), drop(Parasites), drop(SpawnManagers);
+    for (int i = 0; i < BombListInstanceOrList().Bombs.Count(); i++) {
+        BombClass* const bomb = BombListInstanceOrList().Bombs[i];
+        if (bomb->Target != nullptr) bomb->Target->AttachedBomb = nullptr;
+    }
+    drop(BombListInstanceOrList().Bombs);
+    // The clearing of a game leaves the bomb list's detectors and the kamikaze list as they are.
+    BombListInstanceOrList().Clear();
+    KamikazesOfEdition().Clear();
+#if TV2_EDITION_QM
+    drop(Airstrikes), drop(DiskLasers), drop(SlaveManagers);
+#endif
+    testing::internal::GetCapturedStderr();
 }
 
 // A second save of the loaded game writes the same bytes but for the addresses, and the game goes
@@ -504,6 +640,18 @@ TEST_F(SaveAll, GameTypeDecidesTheOptionsElementAndTheSavedMark) {
     EXPECT_TRUE(ScenarioClass::WasGameSaved);
 #else
     EXPECT_TRUE(ScenarioSaveNameSet);
+#endif
+
+#if TV2_EDITION_QM
+    // The input lock follows the loaded scenario's.
+    Scen->InputLocked = true;
+    SeekStream locked;
+    ASSERT_TRUE(Save(locked)) << log;
+    IgnoreInput = false;
+    ASSERT_TRUE(Load(locked)) << log;
+    EXPECT_TRUE(IgnoreInput);
+    Scen->InputLocked = false;
+    IgnoreInput = false;
 #endif
 
     SeekStream skirmish;
