@@ -677,21 +677,27 @@ TEST_F(SaveAll, GameTypeDecidesTheOptionsElementAndTheSavedMark) {
 TEST_F(SaveAll, TheMiscBlockHasTheNativeLayoutOfEachItem) {
     CurrentObject.Clear();
     for (int i = 0; i < 3; i++) CurrentObject.Add(Units[i]);
+    auto* tag_type = new TagTypeClass("SAVEALLMISC");
     LogicTags.Clear();
     MapTags.Clear();
-    ASSERT_GE(Tags.Count(), 0);
+    LogicTags.Add(new TagClass(tag_type));
+    LogicTags.Add(new TagClass(tag_type));
+    MapTags.Add(new TagClass(tag_type));
+    int const gas = GasSystem != nullptr ? 1 : 0;
     SeekStream stream;
     ASSERT_EQ(Save_Misc_Values(&stream), S_OK);
     std::vector<size_t> sizes;
     for (auto const& put : stream.Writes) sizes.push_back(put.Size);
     // The storm writes what it writes between the ground and the logic tags.
-    ASSERT_GE(sizes.size(), 8u);
+    ASSERT_GE(sizes.size(), 8u + 14u);
     std::vector<size_t> const head{8, 8, 4, 4, 8, 8, 8, 432};
     EXPECT_EQ(std::vector<size_t>(sizes.begin(), sizes.begin() + 8), head);
-    std::vector<size_t> const tail{4, 4, 76, 76, 152, 19, size_t(QM ? 1024 : 960), 4};
-    EXPECT_EQ(std::vector<size_t>(sizes.end() - 8, sizes.end()), tail);
+    std::vector<size_t> const tail{4, 8, 8, 4, 8, 76, 76, 152, 19, size_t(QM ? 1024 : 960), 4};
+    EXPECT_EQ(std::vector<size_t>(sizes.end() - long(tail.size()), sizes.end()), tail);
 
     CurrentObject.Clear();
+    LogicTags.Clear();
+    MapTags.Clear();
     stream.Position = 0;
     testing::internal::CaptureStderr();
     HRESULT const loaded = Load_Misc_Values(&stream);
@@ -699,9 +705,16 @@ TEST_F(SaveAll, TheMiscBlockHasTheNativeLayoutOfEachItem) {
     log = testing::internal::GetCapturedStderr();
     ASSERT_EQ(loaded, S_OK) << log;
     ASSERT_EQ(CurrentObject.Count(), 3);
-    // No object was announced: every pointer is left null and counted.
-    EXPECT_EQ(Swizzler.Unmatched_Count(), 5);
+    ASSERT_EQ(LogicTags.Count(), 2);
+    ASSERT_EQ(MapTags.Count(), 1);
+    // No object was announced: every pointer (the gas system when there is one, the player, three
+    // selected, three tags) is left null and counted.
+    EXPECT_EQ(Swizzler.Unmatched_Count(), 7 + gas);
+    EXPECT_EQ(GasSystem, nullptr);
     EXPECT_EQ(PlayerPtr, nullptr);
+    CurrentObject.Clear();
+    LogicTags.Clear();
+    MapTags.Clear();
 }
 
 // A damaged stream fails at its element, leaves nothing to patch into freed memory, and the
