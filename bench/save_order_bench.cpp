@@ -8,6 +8,8 @@
 
 #include "bench/side_by_side.h"
 #include "display/display.h"
+#include "display/mouse.h"
+#include "map/cell.h"
 #include "files/gamefiles.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
@@ -63,9 +65,12 @@ bool Game() {
     return started;
 }
 
-// The objects whose images the order carries: the game's objects, types and houses.
+// The objects whose images the order carries: the map's cells, the game's objects, types and
+// houses.
 std::vector<AbstractClass*> Images() {
     std::vector<AbstractClass*> all;
+    for (int i = 0; i < Map.Cells.VectorMax; i++)
+        if (Map.Cells.Vector[i] != nullptr) all.push_back(Map.Cells.Vector[i]);
     for (int i = 0; i < Objects.Count(); i++) all.push_back(Objects[i]);
     for (int i = 0; i < AbstractTypes.Count(); i++) all.push_back(AbstractTypes[i]);
     for (int i = 0; i < Houses.Count(); i++) all.push_back(Houses[i]);
@@ -115,6 +120,8 @@ void Save_Order_Get_All(benchmark::State& state) {
     for (AbstractClass* object : images) plain.Write(object, ULONG(object->Fetch_Object_Size()), nullptr);
     std::vector<unsigned char> const plain_bytes = plain.bytes();
     std::vector<unsigned char> into(total);
+    state.counters["contents_bytes"] = double(contents.size());
+    state.counters["image_bytes"] = double(total);
     bench::Side_By_Side(
         state, double(images.size()),
         [&] {
