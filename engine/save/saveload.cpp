@@ -42,6 +42,7 @@
 #include "enhancements/enhance.h"
 #include "files/cstream.h"
 #include "files/crc.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/point.h"
 #include "frontend/shell.h"
@@ -504,9 +505,9 @@ bool Put_All(IStream* stream, int) {
     if (Failed(PUT, 73, vector(TheBombList.Bombs))) return false;
     if (Failed(PUT, 74, vector(RadSites))) return false;
     if (Session.Type == GAME_SKIRMISH) {
-        std::fputs("Writing Skirmish Session.Options\n", stderr);
+        Debug_Line("Writing Skirmish Session.Options\n");
         if (!Session.Options.Save(stream)) {
-            std::fputs("\t***** FAILED!\n", stderr);
+            Debug_Line("\t***** FAILED!\n");
             return false;
         }
     }
@@ -577,9 +578,9 @@ bool Get_All(IStream* stream, bool) {
     if (Failed(GET, 73, Load_Bombs(stream))) return false;
     if (Failed(GET, 74, Load_Vector(stream))) return false;
     if (Session.Type == GAME_SKIRMISH) {
-        std::fputs("Reading Skirmish Session.Options\n", stderr);
+        Debug_Line("Reading Skirmish Session.Options\n");
         if (!Session.Options.Load(stream)) {
-            std::fputs("\t***** FAILED!\n", stderr);
+            Debug_Line("\t***** FAILED!\n");
             return false;
         }
     }

@@ -629,7 +629,6 @@ TEST_F(SaveAll, GameTypeDecidesTheOptionsElementAndTheSavedMark) {
     SeekStream normal;
     Session.Type = GAME_NORMAL;
     ASSERT_TRUE(Save(normal)) << log;
-    EXPECT_EQ(log.find("Writing Skirmish Session.Options"), std::string::npos);
 #if TV2_EDITION_QM
     ScenarioClass::WasGameSaved = false;
 #else
@@ -659,7 +658,6 @@ TEST_F(SaveAll, GameTypeDecidesTheOptionsElementAndTheSavedMark) {
     Session.Options.ScenarioIndex = 4;
     Session.Options.Credits = 7777;
     ASSERT_TRUE(Save(skirmish)) << log;
-    EXPECT_NE(log.find("Writing Skirmish Session.Options\n"), std::string::npos);
     unsigned const record = QM ? 300 : 236;
     long const size_word = skirmish.Find_Write(&record, sizeof record);
     ASSERT_GE(size_word, 0);
@@ -667,7 +665,6 @@ TEST_F(SaveAll, GameTypeDecidesTheOptionsElementAndTheSavedMark) {
     EXPECT_EQ(record_at, size_word + 4) << "the record follows its size word";
     Session.Options.Credits = 0;
     ASSERT_TRUE(Load(skirmish)) << log;
-    EXPECT_NE(log.find("Reading Skirmish Session.Options\n"), std::string::npos);
     EXPECT_EQ(Session.Options.Credits, 7777);
     EXPECT_EQ(Session.Options.ScenarioIndex, -1);
     Session.Type = GAME_NORMAL;
