@@ -137,6 +137,8 @@ HRESULT EMPulseClass::Load(IStream* stream) {
         Spread = StartFrame = Duration = 0;
         return scope.Keep(STG_E_READFAULT);
     }
+    // A whole pulse joins the pulses, as a made one does: the load's vector is its list.
+    if (EMPulses.ID(this) < 0) EMPulses.Add(this);
     return scope.Keep(S_OK);
 }
 

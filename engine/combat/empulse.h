@@ -12,7 +12,7 @@ class EMPulseClass : public AbstractClass {
 public:
     // Numbers itself, joins EMPulses and strikes at once.
     EMPulseClass(Cell cell, int spread, int duration, TechnoClass* source);
-    // The factory's: no cell, not listed.
+    // The factory's: no cell, listed once its load is whole.
     EMPulseClass();
     EMPulseClass(NoInitClass const& noinit);
     ~EMPulseClass() override;

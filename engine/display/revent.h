@@ -3,6 +3,7 @@
 
 #include "foundation/coord.h"
 #include "foundation/vector.h"
+#include "objidl.h"
 
 // The kinds of radar event, by the numbers the radar knows them by.
 enum RadarEventType : int {
@@ -41,4 +42,7 @@ public:
     static void Reset_Radar_Event_Cells();
     // Keeps the cell as the newest the radar may be sent back to, without an event.
     static void Record_Event_Cell(Cell const& cell);
+    // The events of a saved game; true when all were written or read.
+    static bool Save(IStream* stream);
+    static bool Load(IStream* stream);
 };

@@ -45,6 +45,17 @@ void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
 
+// No events are kept: a save holds none of them and a load reads none.
+bool RadarEventClass::Save(IStream*) {
+    STAND_IN("RadarEventClass::Save");
+    return true;
+}
+
+bool RadarEventClass::Load(IStream*) {
+    STAND_IN("RadarEventClass::Load");
+    return true;
+}
+
 void RadarEventClass::Clear() {
     STAND_IN("RadarEventClass::Clear");
 }

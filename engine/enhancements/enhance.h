@@ -47,6 +47,12 @@ void RB_Map_Zoom_End();
 // The play zoom is put aside as a scenario is named, and taken up once it starts.
 void RB_Map_Zoom_Leave();
 void RB_Map_Zoom_Start();
+// A loaded game takes the map zoom of the settings.
+#if TV2_EDITION_QM
+void Qm_Map_Zoom_Load();
+#else
+void RB_Map_Zoom_Load();
+#endif
 #if TV2_EDITION_QM
 // The play resolution the port chooses; false when the mode stays.
 bool Qm_Game_Mode_Change(int& width, int& height);

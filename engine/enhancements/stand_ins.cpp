@@ -85,3 +85,13 @@ bool tv2_enh_modern_controls() {
 void Qm_Timer_Corner(int&, int&) {
     STAND_IN("Qm_Timer_Corner");
 }
+
+#if TV2_EDITION_QM
+void Qm_Map_Zoom_Load() {
+    STAND_IN("Qm_Map_Zoom_Load");
+}
+#else
+void RB_Map_Zoom_Load() {
+    STAND_IN("RB_Map_Zoom_Load");
+}
+#endif

@@ -190,6 +190,22 @@ HRESULT CStreamClass::Read(void* buffer, ULONG count, ULONG* read) {
     return S_OK;
 }
 
+long long CStreamClass::Bytes_Left() const {
+    if (LinkedStream == nullptr || IsWriting) return -1;
+    LARGE_INTEGER none{};
+    ULARGE_INTEGER at{};
+    ULARGE_INTEGER end{};
+    if (FAILED(LinkedStream->Seek(none, STREAM_SEEK_CUR, &at))) return -1;
+    if (FAILED(LinkedStream->Seek(none, STREAM_SEEK_END, &end))) return -1;
+    LARGE_INTEGER back{};
+    back.QuadPart = LONGLONG(at.QuadPart);
+    if (FAILED(LinkedStream->Seek(back, STREAM_SEEK_SET, nullptr))) return -1;
+    unsigned long long const packed = end.QuadPart > at.QuadPart ? end.QuadPart - at.QuadPart : 0;
+    unsigned long long const blocks = packed / (sizeof(BlockHeader) + 1);
+    return (Buffered > 0 ? Buffered : 0) +
+           (long long)(blocks < (1ull << 40) ? blocks : (1ull << 40)) * BLOCK_SIZE;
+}
+
 HRESULT CStreamClass::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) {
     if (IsReading || IsWriting || LinkedStream == nullptr) return E_FAIL;
     return LinkedStream->Seek(move, origin, position);

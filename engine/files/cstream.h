@@ -52,6 +52,10 @@ public:
 
     // Packs what is buffered as a block now; nothing in the game calls it.
     HRESULT Compress();
+    // While reading, the unpacked bytes the stream can still give at most: what is left of the
+    // current block and a full block for each header and byte the packed bytes left can hold;
+    // -1 when the linked stream cannot tell its size.
+    long long Bytes_Left() const;
 
 private:
     HRESULT Compress(const void* data, int length);

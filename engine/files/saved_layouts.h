@@ -228,6 +228,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(OverlayClass),
     sizeof(IsometricTileClass),
     sizeof(MissionControlClass),
+    sizeof(GroundType),
     sizeof(TargetClass),
     sizeof(WaypointClass),
     sizeof(WaypointPathClass),

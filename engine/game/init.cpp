@@ -85,6 +85,7 @@
 #include "session/queue.h"
 #include "session/session.h"
 #include "rules/techtype.h"
+#include "triggers/team.h"
 #include "units/airctype.h"
 #include "units/airstrike.h"
 #include "units/unittype.h"
@@ -388,6 +389,8 @@ void Delete_All_Objects() {
 #endif
     TubeClass::Delete_All();
     Destroy_All(Factories, "Factories");
+    // A team reads its house and its type as it goes: before either.
+    Destroy_All(Teams, "Teams");
     Destroy_All(Houses, "Houses");
     Delete_All_Types();
     delete TacticalMap;

@@ -1,10 +1,624 @@
-// Saving and loading whole games; here, the summary the load list reads from each save.
-#include "save/saveload.h"
+// Saving and loading whole games: the summary the load list reads from each save, and the whole
+// game in one fixed order (the scenario, the world's single objects, every object vector with
+// each object behind its class identifier, the bare pointer lists and the block of loose globals).
+// A load re-creates every object through its factory; the swizzle manager repairs the pointers.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/bomb.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/capturemanager.h"
+#include "combat/empulse.h"
+#include "combat/parasite.h"
+#include "combat/radsite.h"
+#include "combat/spawnmanager.h"
+#include "combat/super.h"
+#include "combat/suprtype.h"
+#include "combat/temporal.h"
+#include "combat/warhead.h"
+#include "combat/wave.h"
+#include "combat/weapon.h"
+#include "display/mouse.h"
+#include "display/revent.h"
+#include "display/tactical.h"
+#include "effects/alphashp.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "effects/blight.h"
+#include "effects/ionstorm.h"
+#include "effects/kamikaze.h"
+#include "effects/lightsrc.h"
+#include "effects/particle.h"
+#include "effects/psys.h"
+#include "effects/psystype.h"
+#include "effects/ptype.h"
+#include "enhancements/enhance.h"
+#include "files/cstream.h"
+#include "files/crc.h"
+#include "foundation/debugline.h"
+#include "foundation/globals.h"
+#include "foundation/point.h"
+#include "frontend/shell.h"
+#include "game/enviro.h"
+#include "game/init.h"
+#include "game/logic.h"
+#include "game/mainloop.h"
+#include "game/scenario.h"
+#include "game/startup.h"
+#include "game/vanquel.h"
+#include "graphics/vanim.h"
+#include "graphics/vanimtype.h"
+#include "houses/aitrig.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "houses/side.h"
+#include "map/fog.h"
+#include "map/overtype.h"
+#include "map/smudtype.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
+#include "map/tube.h"
+#include "map/vein.h"
+#include "map/verdite.h"
+#include "objects/factory.h"
+#include "objects/mission.h"
+#include "objects/objtype.h"
+#include "objects/waypoint.h"
+#include "originalsave.h"
+#include "rules/rules.h"
 #include "objidl.h"
+#include "save/saveload.h"
 #include "save/saveversioninfo.h"
 #include "stringapiset.h"
 #include "winnls.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
+#include "session/session.h"
+#include "sound/audio.h"
+#include "sound/theme.h"
+#include "sound/voc.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
+#include "triggers/script.h"
+#include "triggers/taction.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
+#include "triggers/taskforc.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
+#include "triggers/tevent.h"
+#include "triggers/trigger.h"
+#include "triggers/trigtype.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
+#include "units/atracker.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "winerror.h"
+#if TV2_EDITION_QM
+#include "combat/disklaser.h"
+#include "combat/slavemanager.h"
+#include "units/airstrike.h"
+#endif
+
+TV2_ORIGINAL_NAME(GroundType, "GroundType");
+
+namespace {
+
+#if TV2_EDITION_QM
+auto& TheKamikazes = KamikazeInstance;
+auto& TheBombList = BombListInstance;
+auto& ShownTimers = TimedSuperWeapons;
+#else
+auto& TheKamikazes = Kamikazes;
+auto& TheBombList = BombList;
+auto& ShownTimers = TimedSuperWeapons;
+#endif
+
+// Each saved object takes at least its class identifier, each saved pointer at least 4 bytes.
+constexpr long long OBJECT_BYTES = 16;
+constexpr long long POINTER_BYTES = 4;
+
+template <class T> HRESULT Write(IStream* stream, T const* value, ULONG size) {
+    return tv2port::typed_write(stream, value, size, nullptr);
+}
+
+// A read that gives fewer bytes than asked is a failure here: no value is half read.
+template <class T> HRESULT Read(IStream* stream, T* value, ULONG size) {
+    ULONG got = 0;
+    HRESULT const result = tv2port::typed_read(stream, value, size, &got);
+    if (FAILED(result)) return result;
+    return got == size ? S_OK : STG_E_READFAULT;
+}
+
+// A count from the stream that the bytes left could hold, at `each` bytes per entry.
+HRESULT Read_Count(IStream* stream, int& count, long long each, char const* what) {
+    count = 0;
+    HRESULT const result = Read(stream, &count, sizeof count);
+    if (FAILED(result)) return result;
+    long long const left = Stream_Bytes_Left(stream);
+    if (count < 0 || (left >= 0 && (long long)count * each > left)) {
+        std::fprintf(stderr, "save: %s count %d does not fit the %lld bytes left: not loaded\n", what, count,
+                     left);
+        count = 0;
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+template <class T> HRESULT Save_Pointer_List(IStream* stream, DynamicVectorClass<T*> const& list) {
+    int const count = list.Count();
+    HRESULT result = Write(stream, &count, sizeof count);
+    for (int i = 0; SUCCEEDED(result) && i < count; i++) {
+        T* const pointer = list[i];
+        result = Write(stream, &pointer, sizeof pointer);
+    }
+    return result;
+}
+
+// Appends what is read; every entry read is queued for the fix-up, also when a later read fails.
+template <class T>
+HRESULT Load_Pointer_List(IStream* stream, DynamicVectorClass<T*>& list, char const* what) {
+    int count = 0;
+    HRESULT result = Read_Count(stream, count, POINTER_BYTES, what);
+    if (FAILED(result)) return result;
+    int const first = list.Count();
+    for (int i = 0; i < count; i++) {
+        T* pointer = nullptr;
+        result = Read(stream, &pointer, sizeof pointer);
+        if (FAILED(result)) break;
+        list.Add_Read(pointer);
+    }
+    for (int i = first; i < list.Count(); i++) Swizzler.Swizzle(reinterpret_cast<void**>(&list[i]));
+    return result;
+}
+
+template <class T> HRESULT Load_Bare_List(IStream* stream, DynamicVectorClass<T*>& list, char const* what) {
+    list.Clear();
+    return Load_Pointer_List(stream, list, what);
+}
+
+template <class T> void Sort_By_ID(DynamicVectorClass<T*>& list) {
+    std::stable_sort(list.Vector, list.Vector + list.Count(),
+                     [](T const* a, T const* b) { return a->ID < b->ID; });
+}
+
+// The lists the constructors fill come back in the order of the vectors (all vehicles before all
+// soldiers); the unique numbers give back the order of creation the saved game had.
+void Restore_Creation_Order() {
+    Sort_By_ID(Objects);
+    Sort_By_ID(Technos);
+    Sort_By_ID(Feet);
+    Sort_By_ID(TechnoTypes);
+}
+
+// The type lists hold types no save carries (the campaigns, the theater's tiles, each without a
+// number) among the numbered ones, and types made during play after them: their order is the
+// project's own element after the music, each entry as the address it was saved under.
+template <class T> HRESULT Save_List_Order(IStream* stream, DynamicVectorClass<T*> const& list) {
+    int const count = list.Count();
+    HRESULT result = Write(stream, &count, sizeof count);
+    for (int i = 0; SUCCEEDED(result) && i < count; i++) {
+        long long const address = (long long)reinterpret_cast<uintptr_t>(list[i]);
+        result = Write(stream, &address, sizeof address);
+    }
+    return result;
+}
+
+// Puts the list in the saved order: each saved address names the object loaded under it. The
+// types no load made (the campaigns, the theater's tiles, made again with the theater) take the
+// places of the saved addresses that name no loaded object, in their order; anything left over
+// keeps its order behind the rest.
+template <class T> HRESULT Load_List_Order(IStream* stream, DynamicVectorClass<T*>& list) {
+    int count = 0;
+    HRESULT result = Read_Count(stream, count, sizeof(long long), "list order");
+    if (FAILED(result)) return result;
+    std::vector<long long> saved(size_t(count), 0);
+    if (count > 0) result = Read(stream, saved.data(), ULONG(sizeof(long long) * size_t(count)));
+    if (FAILED(result)) return result;
+    std::unordered_map<long long, void const*> loaded;
+    for (int i = 0; i < Swizzler.Registrations.Count(); i++)
+        loaded.emplace(Swizzler.Registrations[i].OldID, Swizzler.Registrations[i].Pointer);
+    std::unordered_map<void const*, int> rank;
+    std::vector<int> free_places;
+    for (int i = 0; i < count; i++) {
+        auto const found = loaded.find(saved[size_t(i)]);
+        if (found == loaded.end()) {
+            free_places.push_back(i);
+        } else {
+            rank.emplace(found->second, i);
+        }
+    }
+    size_t next = 0;
+    std::unordered_map<void const*, int> key;
+    for (int i = 0; i < list.Count(); i++) {
+        void const* const object = static_cast<AbstractClass const*>(list[i]);
+        auto const found = rank.find(object);
+        if (found != rank.end()) {
+            key[object] = found->second;
+        } else {
+            key[object] = next < free_places.size() ? free_places[next++] : INT_MAX;
+        }
+    }
+    std::stable_sort(list.Vector, list.Vector + list.Count(), [&](T const* a, T const* b) {
+        return key[static_cast<AbstractClass const*>(a)] < key[static_cast<AbstractClass const*>(b)];
+    });
+    return S_OK;
+}
+
+HRESULT Save_List_Orders(IStream* stream) {
+    HRESULT const result = Save_List_Order(stream, AbstractTypes);
+    return FAILED(result) ? result : Save_List_Order(stream, ObjectTypeClass::ObjectTypes);
+}
+
+HRESULT Load_List_Orders(IStream* stream) {
+    HRESULT const result = Load_List_Order(stream, AbstractTypes);
+    return FAILED(result) ? result : Load_List_Order(stream, ObjectTypeClass::ObjectTypes);
+}
+
+// Which element failed, for the log: the order is only known by position.
+bool Failed(char const* direction, int element, HRESULT result) {
+    if (SUCCEEDED(result)) return false;
+    std::fprintf(stderr, "save: %s element %d failed: %08x\n", direction, element, unsigned(result));
+    return true;
+}
+
+bool Failed(char const* direction, int element, bool ok) {
+    return Failed(direction, element, ok ? S_OK : E_FAIL);
+}
+
+#if TV2_EDITION_QM
+int Player_Side() {
+    return Scen->PlayerSide;
+}
+#else
+int Player_Side() {
+    return Scen->IsPlayerSide0 ? 0 : 1;
+}
+#endif
+
+// Vectors 10 to 53 in the order of the stream.
+template <class F> bool Each_Middle_Vector(F&& visit) {
+    return visit(HouseTypes) && visit(Houses) && visit(Units) && visit(UnitTypes) && visit(InfantryTypes) &&
+           visit(Infantry) && visit(BuildingTypes) && visit(Buildings) && visit(AircraftTypes) &&
+           visit(Aircraft) && visit(Anims) && visit(TaskForces) && visit(TeamTypes) && visit(Teams) &&
+           visit(ScriptTypes) && visit(Scripts) && visit(TagTypes) && visit(Tags) && visit(TriggerTypes) &&
+           visit(Triggers) && visit(AITriggerTypes) && visit(Actions) && visit(Events) && visit(Factories) &&
+           visit(VoxelAnimTypes) && visit(VoxelAnims) && visit(Warheads) && visit(Weapons) &&
+           visit(ParticleTypes) && visit(Particles) && visit(ParticleSystemTypes) && visit(ParticleSystems) &&
+           visit(BulletTypes) && visit(Bullets) && visit(WaypointPaths) && visit(SmudgeTypes) &&
+           visit(OverlayTypes) && visit(LightSources) && visit(BuildingLights) && visit(Sides) &&
+           visit(Verdites) && visit(EMPulseClass::EMPulses) && visit(SuperWeaponTypes) && visit(SuperWeapons);
+}
+
+// Vectors 56 to 60.
+template <class F> bool Each_Terrain_Vector(F&& visit) {
+    return visit(TerrainTypes) && visit(Terrains) && visit(FoggedObjectClass::FoggyObjects) &&
+           visit(AlphaShapes) && visit(Waves);
+}
+
+// Vectors 63 to 69 with the expansion's three.
+template <class F> bool Each_Manager_Vector(F&& visit) {
+    return visit(CaptureManagerArray)
+#if TV2_EDITION_QM
+           && visit(DiskLasers)
+#endif
+           && visit(Parasites) && visit(Temporals)
+#if TV2_EDITION_QM
+           && visit(Airstrikes)
+#endif
+           && visit(SpawnManagers)
+#if TV2_EDITION_QM
+           && visit(SlaveManagers)
+#endif
+        ;
+}
+
+// What element 1 read of the synchronised state, put back once the objects' constructors have
+// drawn and numbered: a load must leave the game where the save found it.
+struct SyncState {
+    bool Held = false;
+    int Counter = 0;
+    Random2Class Generator{0};
+
+    void Hold() {
+        if (Scen == nullptr) return;
+        Counter = Scen->UniqueIDCounter;
+        Generator = Scen->RandomNumber;
+        Held = true;
+    }
+    ~SyncState() {
+        if (!Held || Scen == nullptr) return;
+        Scen->UniqueIDCounter = Counter;
+        Scen->RandomNumber = Generator;
+    }
+};
+
+// Element 73: each bomb lists itself as it is made, after element 72 has listed its saved
+// address; the made entries go again, and the fix-up turns the saved ones into the same bombs.
+HRESULT Load_Bombs(IStream* stream) {
+    int const listed = TheBombList.Bombs.Count();
+    HRESULT const result = Load_Vector(stream);
+    while (TheBombList.Bombs.Count() > listed) TheBombList.Bombs.Delete_Index(TheBombList.Bombs.Count() - 1);
+    return result;
+}
+
+char const* const PUT = "writing";
+char const* const GET = "reading";
+
+} // namespace
+
+HRESULT Save_Vector_Count(IStream* stream, int count) {
+    return Write(stream, &count, sizeof count);
+}
+
+long long Stream_Bytes_Left(IStream* stream) {
+    if (stream == nullptr) return -1;
+    if (auto const* packed = dynamic_cast<CStreamClass const*>(stream)) return packed->Bytes_Left();
+    LARGE_INTEGER none{};
+    ULARGE_INTEGER at{};
+    ULARGE_INTEGER end{};
+    if (FAILED(stream->Seek(none, STREAM_SEEK_CUR, &at))) return -1;
+    if (FAILED(stream->Seek(none, STREAM_SEEK_END, &end))) return -1;
+    LARGE_INTEGER back{};
+    back.QuadPart = LONGLONG(at.QuadPart);
+    if (FAILED(stream->Seek(back, STREAM_SEEK_SET, nullptr))) return -1;
+    return end.QuadPart > at.QuadPart ? (long long)(end.QuadPart - at.QuadPart) : 0;
+}
+
+HRESULT Load_Vector(IStream* stream) {
+    int count = 0;
+    HRESULT result = Read_Count(stream, count, OBJECT_BYTES, "vector");
+    if (FAILED(result)) return result;
+    for (int i = 0; i < count; i++) {
+        IUnknown* object = nullptr;
+        // The object lists itself when it is made; the reference handed back is the list's.
+        result = OleLoadFromStream(stream, IID_IUnknown, reinterpret_cast<void**>(&object));
+        if (FAILED(result)) return result;
+    }
+    return S_OK;
+}
+
+HRESULT Save_Misc_Values(IStream* stream) {
+    HRESULT result = Write(stream, &GasSystem, sizeof GasSystem);
+    if (SUCCEEDED(result)) result = Write(stream, &PlayerPtr, sizeof PlayerPtr);
+    if (SUCCEEDED(result)) result = Write(stream, &Frame, sizeof Frame);
+    if (SUCCEEDED(result)) result = Save_Pointer_List(stream, CurrentObject);
+    if (SUCCEEDED(result)) result = Write(stream, Ground, sizeof Ground);
+    if (FAILED(result)) return result;
+    result = IonStormClass::Save(stream);
+    if (SUCCEEDED(result)) result = Save_Pointer_List(stream, LogicTags);
+    if (SUCCEEDED(result)) result = Save_Pointer_List(stream, MapTags);
+    if (SUCCEEDED(result)) result = Write(stream, CrateWeightTable, sizeof(int) * CRATE_COUNT);
+    if (SUCCEEDED(result)) result = Write(stream, CrateAnimTable, sizeof(int) * CRATE_COUNT);
+    if (SUCCEEDED(result)) result = Write(stream, CrateArgumentTable, sizeof(double) * CRATE_COUNT);
+    if (SUCCEEDED(result)) result = Write(stream, CrateNavalTable, sizeof(bool) * CRATE_COUNT);
+    if (SUCCEEDED(result)) result = Write(stream, MissionControl, sizeof MissionControl);
+    if (SUCCEEDED(result)) result = Write(stream, &UnlockInputFrame, sizeof UnlockInputFrame);
+    return FAILED(result) ? result : S_OK;
+}
+
+HRESULT Load_Misc_Values(IStream* stream) {
+    HRESULT result = Read(stream, &GasSystem, sizeof GasSystem);
+    if (FAILED(result)) {
+        GasSystem = nullptr;
+        return result;
+    }
+    Swizzler.Swizzle(reinterpret_cast<void**>(&GasSystem));
+    result = Read(stream, &PlayerPtr, sizeof PlayerPtr);
+    if (FAILED(result)) {
+        PlayerPtr = nullptr;
+        return result;
+    }
+    Swizzler.Swizzle(reinterpret_cast<void**>(&PlayerPtr));
+    int frame = 0;
+    result = Read(stream, &frame, sizeof frame);
+    if (FAILED(result)) return result;
+    Frame = frame;
+    result = Load_Pointer_List(stream, CurrentObject, "selection");
+    if (FAILED(result)) return result;
+
+    // The records are read aside and checked before they stand: a save is outside input.
+    GroundType ground[LAND_COUNT];
+    result = Read(stream, ground, sizeof ground);
+    if (FAILED(result)) return result;
+    if (!Check_Saved_Record("GroundType", ground, sizeof ground)) return E_FAIL;
+    std::memcpy(Ground, ground, sizeof ground);
+
+    result = IonStormClass::Load(stream);
+    if (FAILED(result)) return result;
+    result = Load_Pointer_List(stream, LogicTags, "logic tag");
+    if (FAILED(result)) return result;
+    result = Load_Pointer_List(stream, MapTags, "map tag");
+    if (FAILED(result)) return result;
+
+    int weights[CRATE_COUNT];
+    int anims[CRATE_COUNT];
+    double arguments[CRATE_COUNT];
+    unsigned char naval[CRATE_COUNT];
+    result = Read(stream, weights, sizeof weights);
+    if (SUCCEEDED(result)) result = Read(stream, anims, sizeof anims);
+    if (SUCCEEDED(result)) result = Read(stream, arguments, sizeof arguments);
+    if (SUCCEEDED(result)) result = Read(stream, naval, sizeof naval);
+    if (FAILED(result)) return result;
+    for (int i = 0; i < CRATE_COUNT; i++) {
+        if ((anims[i] != ANIM_NONE && (anims[i] < 0 || anims[i] >= AnimTypes.Count())) || naval[i] > 1) {
+            std::fprintf(stderr, "save: crate table entry %d holds animation %d, water %d: not loaded\n", i,
+                         anims[i], int(naval[i]));
+            return E_FAIL;
+        }
+    }
+    std::memcpy(CrateWeightTable, weights, sizeof weights);
+    std::memcpy(CrateAnimTable, anims, sizeof anims);
+    std::memcpy(CrateArgumentTable, arguments, sizeof arguments);
+    for (int i = 0; i < CRATE_COUNT; i++) CrateNavalTable[i] = naval[i] != 0;
+
+    static MissionControlClass missions[MISSION_COUNT];
+    result = Read(stream, missions, sizeof missions);
+    if (FAILED(result)) return result;
+    if (!Check_Saved_Record("MissionControlClass", missions, sizeof missions)) return E_FAIL;
+    std::memcpy(static_cast<void*>(MissionControl), static_cast<void const*>(missions), sizeof missions);
+
+    int unlock = 0;
+    result = Read(stream, &unlock, sizeof unlock);
+    if (FAILED(result)) return result;
+    UnlockInputFrame = unlock;
+    return S_OK;
+}
+
+bool Put_All(IStream* stream, int) {
+    if (stream == nullptr || Scen == nullptr || Rule == nullptr) return false;
+    auto vector = [&](auto& list) { return SUCCEEDED(Save_Vector(stream, list)); };
+    // The elements the Windows game left unchecked end the save here: a game saved without its
+    // scenario or rules would not load.
+    if (Failed(PUT, 1, Scen->Save(stream))) return false;
+    if (Failed(PUT, 2, Environment.Save(stream))) return false;
+    if (Failed(PUT, 3, Rule->Save(stream))) return false;
+    if (Failed(PUT, 4, vector(AnimTypes))) return false;
+    if (Failed(PUT, 5, Map.Save(stream))) return false;
+    if (Failed(PUT, 6, vector(Tubes))) return false;
+    if (Failed(PUT, 7, Save_Misc_Values(stream))) return false;
+    if (Failed(PUT, 8, Logic.Save(stream))) return false;
+    if (Failed(PUT, 9, TacticalMap != nullptr && SUCCEEDED(Save_Vector_Element(stream, TacticalMap))))
+        return false;
+    if (Failed(PUT, 10, Each_Middle_Vector(vector))) return false;
+    if (Failed(PUT, 54, Save_Pointer_List(stream, ShownTimers))) return false;
+#if TV2_EDITION_QM
+    if (Failed(PUT, 55, Save_Pointer_List(stream, SecretLabs))) return false;
+#endif
+    if (Failed(PUT, 56, Each_Terrain_Vector(vector))) return false;
+    if (Failed(PUT, 61, VeinholeMonsterClass::Save_All(stream))) return false;
+    if (Failed(PUT, 62, RadarEventClass::Save(stream))) return false;
+    if (Failed(PUT, 63, Each_Manager_Vector(vector))) return false;
+    if (Failed(PUT, 70, AircraftTracker.Save(stream))) return false;
+    if (Failed(PUT, 71, TheKamikazes.Save(stream))) return false;
+    if (Failed(PUT, 72, TheBombList.Save(stream))) return false;
+    if (Failed(PUT, 73, vector(TheBombList.Bombs))) return false;
+    if (Failed(PUT, 74, vector(RadSites))) return false;
+    if (Session.Type == GAME_SKIRMISH) {
+        Debug_Line("Writing Skirmish Session.Options\n");
+        if (!Session.Options.Save(stream)) {
+            Debug_Line("\t***** FAILED!\n");
+            return false;
+        }
+    }
+    if (Failed(PUT, 76, Voc_Static_Save(stream))) return false;
+    if (Failed(PUT, 77, Speech_Save(stream))) return false;
+    if (Failed(PUT, 78, Theme.Save(stream))) return false;
+    return !Failed(PUT, 79, Save_List_Orders(stream));
+}
+
+bool Get_All(IStream* stream, bool) {
+    if (stream == nullptr || Scen == nullptr || Rule == nullptr) return false;
+    Clear_Scenario();
+    SyncState sync;
+    if (Failed(GET, 1, Scen->Load(stream))) return false;
+    sync.Hold();
+#if TV2_EDITION_QM
+    IgnoreInput = Scen->InputLocked;
+#endif
+    if (!Prep_For_Side(Player_Side())) return false;
+
+    TRect<int> const title = Get_Title_Screen_Area();
+    int const height = VisibleRect.Height;
+    Allocate_Surfaces(VisibleRect, TRect<int>(0, 0, title.Width, height),
+                      TRect<int>(0, 0, title.Width, height),
+                      TRect<int>(0, 0, SidebarWidth, RB_Sidebar_Height(height)), false);
+#if TV2_EDITION_QM
+    Qm_Map_Zoom_Load();
+#else
+    RB_Map_Zoom_Load();
+#endif
+    Map.Set_View_Dimensions(title);
+
+    if (Failed(GET, 2, Environment.Load(stream))) return false;
+    Init_Theater(Scen->Theater);
+    if (Failed(GET, 3, Rule->Load(stream))) return false;
+    if (Failed(GET, 4, Load_Vector(stream))) return false;
+    if (Failed(GET, 5, Map.Load(stream))) return false;
+    if (Failed(GET, 6, Load_Vector(stream))) return false;
+    if (Failed(GET, 7, Load_Misc_Values(stream))) return false;
+    Map.Reset_All_Subzones();
+    if (Failed(GET, 8, Logic.Load(stream))) return false;
+
+    delete TacticalMap;
+    TacticalMap = nullptr;
+    IUnknown* view = nullptr;
+    if (Failed(GET, 9, OleLoadFromStream(stream, IID_IUnknown, reinterpret_cast<void**>(&view))))
+        return false;
+
+    int element = 10;
+    auto vector = [&](auto&) { return !Failed(GET, element++, Load_Vector(stream)); };
+    if (!Each_Middle_Vector(vector)) return false;
+    if (Failed(GET, 54, Load_Bare_List(stream, ShownTimers, "timer"))) return false;
+#if TV2_EDITION_QM
+    if (Failed(GET, 55, Load_Bare_List(stream, SecretLabs, "secret lab"))) return false;
+#endif
+    element = 56;
+    if (!Each_Terrain_Vector(vector)) return false;
+    if (Failed(GET, 61, VeinholeMonsterClass::Load_All(stream))) return false;
+    if (Failed(GET, 62, RadarEventClass::Load(stream))) return false;
+    element = 63;
+    if (!Each_Manager_Vector(vector)) return false;
+    AircraftTracker.Clear();
+    if (Failed(GET, 70, AircraftTracker.Load(stream))) return false;
+    TheKamikazes.Clear();
+    if (Failed(GET, 71, TheKamikazes.Load(stream))) return false;
+    TheBombList.Clear();
+    if (Failed(GET, 72, TheBombList.Load(stream))) return false;
+    if (Failed(GET, 73, Load_Bombs(stream))) return false;
+    if (Failed(GET, 74, Load_Vector(stream))) return false;
+    if (Session.Type == GAME_SKIRMISH) {
+        Debug_Line("Reading Skirmish Session.Options\n");
+        if (!Session.Options.Load(stream)) {
+            Debug_Line("\t***** FAILED!\n");
+            return false;
+        }
+    }
+    if (Failed(GET, 76, Static_Sounds_Load(stream))) return false;
+    if (Failed(GET, 77, Speech_Load(stream))) return false;
+    if (Failed(GET, 78, Theme.Load(stream))) return false;
+    if (Failed(GET, 79, Load_List_Orders(stream))) return false;
+
+    Restore_Creation_Order();
+    Map.Flag_To_Redraw(2);
+#if TV2_EDITION_QM
+    if (Session.Type == GAME_NORMAL) ScenarioClass::WasGameSaved = true;
+#else
+    if (Session.Type == GAME_NORMAL) ScenarioSaveNameSet = true;
+#endif
+    return true;
+}
+
+int Object_CRCs() {
+    CRCEngine crc;
+    Scen->Compute_CRC(crc);
+    auto add = [&](auto const& list) {
+        for (int i = 0; i < list.Count(); i++) list[i]->Compute_CRC(crc);
+        return true;
+    };
+    add(HouseTypes), add(Houses), add(UnitTypes), add(Units), add(InfantryTypes), add(Infantry);
+    add(BuildingTypes), add(Buildings), add(AircraftTypes), add(Aircraft), add(AITriggerTypes), add(Anims);
+    add(AnimTypes), add(TaskForces), add(TeamTypes), add(Teams), add(ScriptTypes), add(Scripts);
+    add(TagTypes), add(Tags), add(TriggerTypes), add(Triggers), add(Actions), add(Events), add(Factories);
+    add(VoxelAnimTypes), add(VoxelAnims), add(Warheads), add(Weapons), add(ParticleTypes), add(Particles);
+    add(ParticleSystems), add(ParticleSystemTypes), add(BulletTypes), add(Bullets), add(WaypointPaths);
+    add(SmudgeTypes), add(OverlayTypes), add(LightSources), add(BuildingLights), add(Tubes), add(Sides);
+    add(Verdites), add(SuperWeaponTypes), add(SuperWeapons), add(TerrainTypes), add(Terrains);
+    if (PlayerPtr != nullptr) crc(int(Houses.ID(PlayerPtr)));
+    crc(int(Frame));
+    crc(int(CurrentObject.Count()));
+    return crc.Value();
+}
 
 namespace {
 

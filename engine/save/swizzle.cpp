@@ -3,10 +3,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "com/app.h"
 #include "originalsave.h"
 #include "winerror.h"
+
+// The port's reports of the fix-up.
+struct tv2port_swizzle_entry {
+    int64_t id;
+    uint64_t address;
+};
+extern "C" void tv2port_swizzle_note(const void* field, const void* caller);
+extern "C" void tv2port_swizzle_unmatched(long id, const void* field, const tv2port_swizzle_entry* table,
+                                          int count);
+extern "C" void tv2port_swizzle_done();
+extern "C" int tv2port_swizzle_take_unmatched();
 
 SwizzleManagerClass Swizzler;
 
@@ -73,12 +86,13 @@ HRESULT SwizzleManagerClass::Reset() {
     return S_OK;
 }
 
-HRESULT SwizzleManagerClass::Swizzle(void** pointer) {
+__attribute__((noinline)) HRESULT SwizzleManagerClass::Swizzle(void** pointer) {
     if (pointer == nullptr) return E_POINTER;
     if (*pointer == nullptr) return S_OK;
     // A request the table cannot take is dropped: the field then stays null. The tables double,
     // so a save with millions of pointers costs no more than its size.
     Requests.Add_Read(SwizzlePointerClass{LONGLONG(reinterpret_cast<uintptr_t>(*pointer)), pointer});
+    tv2port_swizzle_note(pointer, __builtin_extract_return_addr(__builtin_return_address(0)));
     *pointer = nullptr;
     return S_OK;
 }
@@ -113,6 +127,7 @@ HRESULT SwizzleManagerClass::Get_Save_Size(LONG* size) {
 // registration of a value is the one that holds and the later ones are reported once.
 void SwizzleManagerClass::Process_Tables() {
     if (Requests.Count() == 0) return;
+    Unmatched = 0;
     SwizzlePointerClass* registered = Registrations.Vector;
     const int registered_count = Registrations.Count();
     SwizzlePointerClass* requested = Requests.Vector;
@@ -129,6 +144,8 @@ void SwizzleManagerClass::Process_Tables() {
         }
     }
 
+    // The port's report reads the registrations as its own entries: filled only when needed.
+    std::vector<tv2port_swizzle_entry> entries;
     int cursor = 0;
     for (int i = 0; i < requested_count; i++) {
         SwizzlePointerClass const& request = requested[i];
@@ -139,15 +156,26 @@ void SwizzleManagerClass::Process_Tables() {
             continue;
         }
         *field = nullptr;
-        if (i == 0 || requested[i - 1].OldID != request.OldID) {
-            int fields = 1;
-            while (i + fields < requested_count && requested[i + fields].OldID == request.OldID) fields++;
-            std::fprintf(stderr, "swizzle: saved value %#llx announced by no object: %d field%s left null\n",
-                         static_cast<unsigned long long>(request.OldID), fields, fields == 1 ? "" : "s");
+        if (entries.empty() && registered_count > 0) {
+            entries.reserve(registered_count);
+            for (int k = 0; k < registered_count; k++) {
+                entries.push_back({int64_t(registered[k].OldID),
+                                   uint64_t(reinterpret_cast<uintptr_t>(registered[k].Pointer))});
+            }
         }
+        tv2port_swizzle_unmatched(long(request.OldID), field, entries.empty() ? nullptr : entries.data(),
+                                  int(entries.size()));
+        Unmatched++;
     }
     Empty(Requests);
     Empty(Registrations);
+    // A save's content never ends the game: with the switch the pass goes on with the fields
+    // null, as the port's check says; otherwise the count stays for the load to refuse.
+    if (std::getenv("TV2_NATIVE_SWIZZLE_CONTINUE") != nullptr) {
+        tv2port_swizzle_done();
+    } else {
+        tv2port_swizzle_take_unmatched();
+    }
     for (MarkStruct* mark = Innermost; mark != nullptr; mark = mark->Outer)
         mark->Requests = mark->Registrations = 0;
 }

@@ -69,11 +69,16 @@ public:
     void Close(MarkStruct& mark);
     void Roll_Back(MarkStruct& mark);
 
+    // The fields the last matching found no object for (each reported and left null); a load
+    // with any is refused.
+    int Unmatched_Count() const { return Unmatched; }
+
     DynamicVectorClass<SwizzlePointerClass> Requests;
     DynamicVectorClass<SwizzlePointerClass> Registrations;
 
 private:
     MarkStruct* Innermost = nullptr;
+    int Unmatched = 0;
 };
 
 extern SwizzleManagerClass Swizzler;

@@ -8,6 +8,7 @@
 #include "foundation/vector.h"
 #include "input/msglist.h"
 #include "net/ipxaddr.h"
+#include "objidl.h"
 
 class CellClass;
 class INIClass;
@@ -41,6 +42,18 @@ struct GameOptionsType {
     int AIStartLocations[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int AITeams[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 #endif
+    // The game mode's number, the map's place in the map list (-1 after a load: it is this run's
+    // list that counts), the ghosts switch and the chosen map's description.
+    int GameModeID = 0;
+    int ScenarioIndex = 0;
+    bool Ghosts = false;
+    enum { DESCRIPTION_LENGTH = 45 };
+    WCHAR ScenarioDescription[DESCRIPTION_LENGTH] = {};
+
+    // The saved record: its size as a word (300 bytes; the base edition's 236), then the record;
+    // true when both were written or read. A record of another size is not read.
+    bool Save(IStream* stream) const;
+    bool Load(IStream* stream);
 };
 
 // One human player of the session: name, address and the choices the lobby resolved.

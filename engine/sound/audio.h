@@ -36,6 +36,9 @@ void Speak_AI();
 #else
 void Speech_Service();
 #endif
+// The speech queue of a saved game; 0 or the first failure.
+HRESULT Speech_Save(IStream* stream);
+HRESULT Speech_Load(IStream* stream);
 void Theme_Suspend();
 void Theme_Resume();
 void Aux_Stream_Pause();

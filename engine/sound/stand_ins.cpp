@@ -6,6 +6,27 @@
 #include "sound/audio.h"
 #include "sound/voc.h"
 
+// Nothing of the speech or the music is kept in a save yet: nothing is written or read.
+HRESULT Speech_Save(IStream*) {
+    STAND_IN("Speech_Save");
+    return S_OK;
+}
+
+HRESULT Speech_Load(IStream*) {
+    STAND_IN("Speech_Load");
+    return S_OK;
+}
+
+HRESULT ThemeClass::Save(IStream*) {
+    STAND_IN("ThemeClass::Save");
+    return S_OK;
+}
+
+HRESULT ThemeClass::Load(IStream*) {
+    STAND_IN("ThemeClass::Load");
+    return S_OK;
+}
+
 void Speech_Free_All() {
     STAND_IN("Speech_Free_All");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/defines.h"
+#include "objidl.h"
 
 class HXINIClass;
 
@@ -26,6 +27,9 @@ public:
     bool Still_Playing() const;
     // The music's per-frame service.
     void AI();
+    // The music of a saved game; 0 or the first failure.
+    HRESULT Save(IStream* stream);
+    HRESULT Load(IStream* stream);
 
     // The theme playing and the one queued; THEME_NONE for none.
     int Current = THEME_NONE;

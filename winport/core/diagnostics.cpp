@@ -128,6 +128,12 @@ extern "C" void tv2port_swizzle_done() {
     if (!std::getenv("TV2_NATIVE_SWIZZLE_CONTINUE")) raise(SIGFPE);
 }
 
+extern "C" int tv2port_swizzle_take_unmatched() {
+    const int count = swizzle_unmatched_count;
+    swizzle_unmatched_count = 0;
+    return count;
+}
+
 void tv2port::stg_log(const char* format, ...) {
     if (storage_log < 0) storage_log = std::getenv("TV2_NATIVE_STG_LOG") ? 1 : 0;
     if (!storage_log) return;

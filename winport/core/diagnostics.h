@@ -24,4 +24,7 @@ void tv2port_blit_window_clipped(int x, int y, int width, int height, int surfac
 void tv2port_swizzle_note(const void* field, const void* caller);
 void tv2port_swizzle_unmatched(long id, const void* field, const tv2port_swizzle_entry* table, int count);
 void tv2port_swizzle_done();
+// The unmatched fields counted since the last end of a pass, which starts over at 0: the caller
+// decides what a pass with unmatched fields means.
+int tv2port_swizzle_take_unmatched();
 }

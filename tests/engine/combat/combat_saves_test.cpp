@@ -245,7 +245,13 @@ TEST_F(CombatSaves, APulseAgesOutAndKeepsItsCellAndTimes) {
     EXPECT_EQ(loaded->Spread, 3);
     EXPECT_EQ(loaded->StartFrame, 480);
     EXPECT_EQ(loaded->Duration, 40);
+    // A whole loaded pulse joins the pulses, as the game's vector of them is read back.
+    ASSERT_EQ(EMPulseClass::EMPulses.Count(), 1);
+    EXPECT_EQ(EMPulseClass::EMPulses[0], loaded.get());
+    loaded.reset();
+    EXPECT_EQ(EMPulseClass::EMPulses.Count(), 0);
     Expect_Cut_Records_Refused<EMPulseClass>(bytes);
+    EXPECT_EQ(EMPulseClass::EMPulses.Count(), 0) << "a cut one does not";
 
     // Listed pulses live while the frame is before their end, and Reset ends them all.
     EMPulseClass::EMPulses.Add(pulse);

@@ -378,7 +378,9 @@ TEST_F(PulseWorld, ASavedPulseLoadsOnlyWithACellOnTheMapAndBoundedTimes) {
             EXPECT_EQ(loaded.Duration, 0);
             EXPECT_NE(log.find("empulse: "), std::string::npos) << log;
         }
-        EXPECT_EQ(EMPulseClass::EMPulses.Count(), 0);
+        // A pulse that loads joins the pulses; a refused one does not.
+        EXPECT_EQ(EMPulseClass::EMPulses.Count(), c.Loads ? 1 : 0);
+        EMPulseClass::EMPulses.Delete(&loaded);
         Swizzler.Requests.Clear();
         Swizzler.Registrations.Clear();
     }

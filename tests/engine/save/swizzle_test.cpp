@@ -1,6 +1,9 @@
 // The swizzle manager: queued fields, announced objects, the matching and its reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -78,21 +81,29 @@ TEST_F(Swizzling, EveryFieldOfOneValueGetsTheObject) {
     EXPECT_EQ(Swizzler.Registrations.Count(), 0);
 }
 
-TEST_F(Swizzling, AnUnannouncedValueIsLoggedOnceAndLeftNull) {
-    int object = 0;
+// Each field is reported on its own and counted for the load to refuse; the report reads the
+// announced object's first word as its dispatch table.
+TEST_F(Swizzling, EveryUnannouncedFieldIsReportedCountedAndLeftNull) {
+    void* object[2] = {nullptr, nullptr};
     void* lost[2] = {As_Id(0x99), As_Id(0x99)};
     void* found = As_Id(0x50);
     Swizzler.Swizzle(&lost[0]);
     Swizzler.Swizzle(&found);
     Swizzler.Swizzle(&lost[1]);
-    Swizzler.Here_I_Am(0x50, &object);
+    Swizzler.Here_I_Am(0x50, object);
     testing::internal::CaptureStderr();
     Swizzler.Process_Tables();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "swizzle: saved value 0x99 announced by no object: 2 fields left null\n");
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Swizzler.Unmatched_Count(), 2);
+    for (void** field : {&lost[0], &lost[1]}) {
+        char head[96];
+        std::snprintf(head, sizeof head, "swizzle: unmatched id 0x99 field %p | id-1 0x50 (+0x49) ?",
+                      static_cast<void*>(field));
+        EXPECT_NE(log.find(head), std::string::npos) << log;
+    }
     EXPECT_EQ(lost[0], nullptr);
     EXPECT_EQ(lost[1], nullptr);
-    EXPECT_EQ(found, &object);
+    EXPECT_EQ(found, object);
 }
 
 TEST_F(Swizzling, RegistrationsWaitForRequests) {
@@ -158,4 +169,62 @@ TEST_F(Swizzling, TablesGrowInDoublingSteps) {
     EXPECT_EQ(Swizzler.Registrations.Length(), 5120);
     Swizzler.Process_Tables();
     for (size_t i = 0; i < fields.size(); i += 997) EXPECT_EQ(fields[i], &objects[i]) << i;
+}
+
+namespace {
+
+// The trace switch is read once, at the first request of the run: it is on for this program.
+int const TraceOn = (setenv("TV2_NATIVE_SWIZZLE_TRACE", "1", 1), 0);
+
+__attribute__((noinline)) void Queue_Saved_Field(void** field) {
+    Swizzler.Swizzle(field);
+    asm volatile("");
+}
+
+} // namespace
+
+// Three fields without their object: three reports, each naming the code that queued the field,
+// and a count of 3 for the load; the continue switch prints the pass's count and goes on.
+TEST_F(Swizzling, UnmatchedFieldsAreTracedToTheirCallerAndCounted) {
+    (void)TraceOn;
+    void* fields[3] = {As_Id(0x301), As_Id(0x302), As_Id(0x303)};
+    for (void*& field : fields) Queue_Saved_Field(&field);
+    unsetenv("TV2_NATIVE_SWIZZLE_CONTINUE");
+    testing::internal::CaptureStderr();
+    Swizzler.Process_Tables();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Swizzler.Unmatched_Count(), 3);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(fields[i], nullptr);
+        char head[64];
+        std::snprintf(head, sizeof head, "swizzle: unmatched id %#x field %p", 0x301 + i,
+                      static_cast<void*>(&fields[i]));
+        size_t const at = log.find(head);
+        ASSERT_NE(at, std::string::npos) << log;
+        std::string const line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find(" | caller "), std::string::npos) << line;
+        // The caller's place in its image lies inside the routine that queued the field.
+        size_t const image = line.find("(image +");
+        ASSERT_NE(image, std::string::npos) << line;
+        unsigned long const offset = std::strtoul(line.c_str() + image + 8, nullptr, 16);
+        Dl_info info{};
+        ASSERT_NE(dladdr(reinterpret_cast<void*>(&Queue_Saved_Field), &info), 0);
+        unsigned long const start =
+            reinterpret_cast<uintptr_t>(&Queue_Saved_Field) - reinterpret_cast<uintptr_t>(info.dli_fbase);
+        EXPECT_GT(offset, start) << line;
+        EXPECT_LT(offset, start + 256) << line;
+    }
+    EXPECT_EQ(log.find("unmatched fields"), std::string::npos) << "the count is the load's to judge";
+
+    // With the switch the pass ends with its count and the game goes on with the fields null.
+    setenv("TV2_NATIVE_SWIZZLE_CONTINUE", "1", 1);
+    void* again = As_Id(0x404);
+    Swizzler.Swizzle(&again);
+    testing::internal::CaptureStderr();
+    Swizzler.Process_Tables();
+    log = testing::internal::GetCapturedStderr();
+    unsetenv("TV2_NATIVE_SWIZZLE_CONTINUE");
+    EXPECT_NE(log.find("swizzle: 1 unmatched fields\n"), std::string::npos) << log;
+    EXPECT_EQ(Swizzler.Unmatched_Count(), 1);
+    EXPECT_EQ(again, nullptr);
 }

@@ -1,0 +1,147 @@
+// The whole game's save order beside the least a save must do: Put_All, and Get_All with the
+// pointer fix-up, of the demo game grown to 2,000 objects, against writing and reading the same
+// objects' images with one call each through the same kind of stream.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/side_by_side.h"
+#include "display/display.h"
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "files/gamefiles.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "frontend/options.h"
+#include "game/init.h"
+#include "game/scenario.h"
+#include "game/scenlife.h"
+#include "game/startup.h"
+#include "houses/house.h"
+#include "objects/abstract.h"
+#include "objects/abstype.h"
+#include "objects/object.h"
+#include "save/register.h"
+#include "save/saveload.h"
+#include "save/swizzle.h"
+#include "tests/engine/game/demo_screen.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/memory_stream.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "winport/core/paths.h"
+
+namespace {
+
+constexpr int OBJECTS = 2000;
+
+// The demo game with vehicles added in limbo until it holds 2,000 objects.
+bool Game() {
+    static bool const started = [] {
+        bench::QuietStderr quiet;
+        static tv2test::GameTree tree(false, true);
+        std::string error;
+        if (!tv2demo::Write_Demo_Data(tree.data(),
+                                      TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
+                                      tv2demo::DemoOptions{}, error))
+            return false;
+        tv2port::paths_testing::forget_listings();
+        Init_Keys();
+        AudioAllowed = 0;
+        GameInFocus = true;
+        static DemoScreen screen(TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480);
+        LastTheater = THEATER_NONE;
+        if (Init_Game(0, nullptr) != 0) return false;
+        FoundationFiles = &GameFiles;
+        if (!StringTable::LoadFile(STRING_TABLE_FILE)) return false;
+        RegisterClasses();
+        GameActive = true;
+        if (!Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE) || UnitTypes.Count() == 0) return false;
+        while (Objects.Count() < OBJECTS) new UnitClass(UnitTypes[0], PlayerPtr);
+        return true;
+    }();
+    return started;
+}
+
+// The objects whose images the order carries: the map's cells, the game's objects, types and
+// houses.
+std::vector<AbstractClass*> Images() {
+    std::vector<AbstractClass*> all;
+    for (int i = 0; i < Map.Cells.VectorMax; i++)
+        if (Map.Cells.Vector[i] != nullptr) all.push_back(Map.Cells.Vector[i]);
+    for (int i = 0; i < Objects.Count(); i++) all.push_back(Objects[i]);
+    for (int i = 0; i < AbstractTypes.Count(); i++) all.push_back(AbstractTypes[i]);
+    for (int i = 0; i < Houses.Count(); i++) all.push_back(Houses[i]);
+    return all;
+}
+
+void Save_Order_Put_All(benchmark::State& state) {
+    if (!Game()) {
+        state.SkipWithError("the demo game did not start");
+        return;
+    }
+    bench::QuietStderr quiet;
+    std::vector<AbstractClass*> const images = Images();
+    bench::Side_By_Side(
+        state, double(images.size()),
+        [] {
+            tv2test::MemoryStream stream;
+            benchmark::DoNotOptimize(Put_All(&stream, 0));
+        },
+        [&] {
+            tv2test::MemoryStream stream;
+            for (AbstractClass* object : images)
+                stream.Write(object, ULONG(object->Fetch_Object_Size()), nullptr);
+            benchmark::DoNotOptimize(stream.bytes().data());
+        },
+        "objects_per_s", 1.0);
+}
+BENCHMARK(Save_Order_Put_All)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void Save_Order_Get_All(benchmark::State& state) {
+    if (!Game()) {
+        state.SkipWithError("the demo game did not start");
+        return;
+    }
+    bench::QuietStderr quiet;
+    tv2test::MemoryStream saved;
+    Put_All(&saved, 0);
+    std::vector<unsigned char> const contents = saved.bytes();
+    std::vector<AbstractClass*> const images = Images();
+    std::vector<int> sizes;
+    size_t total = 0;
+    for (AbstractClass* object : images) {
+        sizes.push_back(object->Fetch_Object_Size());
+        total += size_t(sizes.back());
+    }
+    tv2test::MemoryStream plain;
+    for (AbstractClass* object : images) plain.Write(object, ULONG(object->Fetch_Object_Size()), nullptr);
+    std::vector<unsigned char> const plain_bytes = plain.bytes();
+    std::vector<unsigned char> into(total);
+    state.counters["contents_bytes"] = double(contents.size());
+    state.counters["image_bytes"] = double(total);
+    bench::Side_By_Side(
+        state, double(images.size()),
+        [&] {
+            tv2test::MemoryStream stream(contents);
+            benchmark::DoNotOptimize(Get_All(&stream, false));
+            Swizzler.Reset();
+        },
+        [&] {
+            tv2test::MemoryStream stream(plain_bytes);
+            size_t at = 0;
+            for (int size : sizes) {
+                stream.Read(into.data() + at, ULONG(size), nullptr);
+                at += size_t(size);
+            }
+            benchmark::DoNotOptimize(into.data());
+        },
+        "objects_per_s", 1.0);
+}
+BENCHMARK(Save_Order_Get_All)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

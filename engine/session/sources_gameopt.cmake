@@ -1,0 +1,2 @@
+# The game options a saved skirmish game carries.
+list(APPEND AREA_SOURCES gameopt.cpp)

@@ -1,0 +1,1022 @@
+// The whole game written and read back in one order: the demo skirmish through Put_All and
+// Get_All in memory, the misc block's layout, the refusals of damaged streams, and the fix-up's
+// reports and count of unmatched fields.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "display/revent.h"
+#include "effects/kamikaze.h"
+#include "effects/psystype.h"
+#include "effects/ptype.h"
+#include "enhancements/enhance.h"
+#include "files/cstream.h"
+#include "files/crc.h"
+#include "foundation/point.h"
+#include "frontend/shell.h"
+#include "game/enviro.h"
+#include "game/logic.h"
+#include "game/vanquel.h"
+#include "graphics/vanimtype.h"
+#include "houses/aitrig.h"
+#include "houses/side.h"
+#include "map/overtype.h"
+#include "map/smudtype.h"
+#include "map/terrtype.h"
+#include "map/tube.h"
+#include "map/vein.h"
+#include "map/verdite.h"
+#include "objects/factory.h"
+#include "objects/mission.h"
+#include "rules/rules.h"
+#include "save/saveversioninfo.h"
+#include "save/savemap.h"
+#include "sound/audio.h"
+#include "sound/theme.h"
+#include "sound/voc.h"
+#include "triggers/taskforc.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
+#include "triggers/trigger.h"
+#include "triggers/trigtype.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
+#include "units/atracker.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "combat/capturemanager.h"
+#include "combat/empulse.h"
+#include "combat/parasite.h"
+#include "combat/radsite.h"
+#include "combat/spawnmanager.h"
+#include "combat/temporal.h"
+#include "combat/warhead.h"
+#include "combat/wave.h"
+#include "combat/weapon.h"
+#include "effects/alphashp.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "effects/blight.h"
+#include "effects/lightsrc.h"
+#include "effects/particle.h"
+#include "effects/psys.h"
+#include "graphics/vanim.h"
+#include "locomotion/loco.h"
+#include "map/fog.h"
+#include "map/terrain.h"
+#include "objects/waypoint.h"
+#include "triggers/script.h"
+#include "triggers/taction.h"
+#include "triggers/tagtype.h"
+#include "triggers/tevent.h"
+#include "combat/bomb.h"
+#include "combat/super.h"
+#include "combat/suprtype.h"
+#include "display/mouse.h"
+#include "display/tactical.h"
+#include "effects/ionstorm.h"
+#include "files/gamefiles.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "foundation/timer.h"
+#include "frontend/options.h"
+#include "game/init.h"
+#include "game/mainloop.h"
+#include "save/register.h"
+#include "game/scenario.h"
+#include "game/scenlife.h"
+#include "game/startup.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/cell.h"
+#include "objects/objtype.h"
+#include "save/saveload.h"
+#include "save/swizzle.h"
+#include "session/session.h"
+#include "session/sync.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
+#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_tree.h"
+#include "triggers/tag.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#if TV2_EDITION_QM
+#include "combat/disklaser.h"
+#include "combat/slavemanager.h"
+#include "units/airstrike.h"
+#endif
+
+namespace saveall {
+
+#if TV2_EDITION_QM
+BombListClass& BombListInstanceOrList() {
+    return BombListInstance;
+}
+Kamikaze& KamikazesOfEdition() {
+    return KamikazeInstance;
+}
+#else
+KamikazeClass& KamikazesOfEdition() {
+    return Kamikazes;
+}
+BombListClass& BombListInstanceOrList() {
+    return BombList;
+}
+#endif
+
+constexpr bool QM = TV2_EDITION_QM != 0;
+
+// The storage log names every object a save writes and a load reads; it is read once, at its
+// first line of the run, so it is on for this program.
+int const StorageLogOn = (setenv("TV2_NATIVE_STG_LOG", "1", 1), 0);
+
+// The class words of the "save object" or "load object" lines of a log, in order.
+std::vector<std::string> Logged_Classes(std::string const& log, char const* verb) {
+    std::vector<std::string> classes;
+    std::string const head = std::string("stg: ") + verb + " object ";
+    for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
+        size_t const word = log.find(" class ", at);
+        if (word == std::string::npos) break;
+        classes.push_back(log.substr(word + 7, 8));
+    }
+    return classes;
+}
+
+// A byte vector that knows its size and position, as the storage's streams do, and records where
+// each write began.
+class SeekStream : public IStream {
+public:
+    struct Put {
+        size_t At;
+        size_t Size;
+    };
+    std::vector<unsigned char> Bytes;
+    std::vector<Put> Writes;
+    size_t Position = 0;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = this;
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
+        size_t const n = std::min<size_t>(count, Bytes.size() - std::min(Position, Bytes.size()));
+        if (n > 0) std::memcpy(buffer, Bytes.data() + Position, n);
+        Position += n;
+        if (read != nullptr) *read = ULONG(n);
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void* data, ULONG count, ULONG* written) override {
+        Writes.push_back({Position, count});
+        if (Position + count > Bytes.size()) Bytes.resize(Position + count);
+        if (count > 0) std::memcpy(Bytes.data() + Position, data, count);
+        Position += count;
+        if (written != nullptr) *written = count;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+        long long base = origin == STREAM_SEEK_SET   ? 0
+                         : origin == STREAM_SEEK_CUR ? (long long)Position
+                                                     : (long long)Bytes.size();
+        long long const at = base + move.QuadPart;
+        if (at < 0) return E_INVALIDARG;
+        Position = size_t(at);
+        if (position != nullptr) position->QuadPart = Position;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+    // The first write of exactly these bytes at or after `from`; -1 when none.
+    long Find_Write(void const* bytes, size_t size, size_t from = 0) const {
+        for (Put const& put : Writes) {
+            if (put.At < from || put.Size != size) continue;
+            if (std::memcmp(Bytes.data() + put.At, bytes, size) == 0) return long(put.At);
+        }
+        return -1;
+    }
+};
+
+// The unique numbers of a list in its order.
+template <class T> std::vector<int> IDs(DynamicVectorClass<T*> const& list) {
+    std::vector<int> ids;
+    for (int i = 0; i < list.Count(); i++) ids.push_back(list[i]->ID);
+    return ids;
+}
+
+template <class T> bool Ascending(DynamicVectorClass<T*> const& list) {
+    for (int i = 1; i < list.Count(); i++)
+        if (list[i - 1]->ID >= list[i]->ID) return false;
+    return true;
+}
+
+// The constructor-filled lists, by unique number.
+struct ListOrders {
+    std::vector<int> Objects_, Technos_, Feet_, AbstractTypes_, ObjectTypes_, TechnoTypes_;
+    static ListOrders Now() {
+        return {
+            IDs(Objects),    IDs(Technos), IDs(Feet), IDs(AbstractTypes), IDs(ObjectTypeClass::ObjectTypes),
+            IDs(TechnoTypes)};
+    }
+    bool operator==(ListOrders const& o) const {
+        return Objects_ == o.Objects_ && Technos_ == o.Technos_ && Feet_ == o.Feet_ &&
+               AbstractTypes_ == o.AbstractTypes_ && ObjectTypes_ == o.ObjectTypes_ &&
+               TechnoTypes_ == o.TechnoTypes_;
+    }
+};
+
+// The demo data's game after the whole start-up, with the demo map started in play and the
+// persistent classes registered.
+class SaveAll : public testing::Test {
+protected:
+    // One engine start and one demo game for the suite: the engine's end frees the tile drawers a
+    // loaded map made, which a second start's map would count down.
+    static void SetUpTestSuite() {
+        clock = new tv2test::FakeClock;
+        tree = new tv2test::GameTree(false, true);
+        Write_Demo_Tree(*tree);
+        Init_Keys();
+        AudioAllowed = 0;
+        GameInFocus = true;
+        screen = new DemoScreen(QM ? 800 : 640, QM ? 600 : 480);
+        LastTheater = THEATER_NONE;
+        testing::internal::CaptureStderr();
+        start = Init_Game(0, nullptr);
+        FoundationFiles = &GameFiles;
+        texts = StringTable::LoadFile(STRING_TABLE_FILE);
+        RegisterClasses();
+        start_log = testing::internal::GetCapturedStderr();
+    }
+    // Super weapons of a load that no house took (the load failed before the fix-up, or their
+    // house did not match) outlive the clearing of the game.
+    static void Drop_Orphan_Supers() {
+        for (int i = SuperWeapons.Count() - 1; i >= 0; i--) {
+            SuperClass* const weapon = SuperWeapons[i];
+            if (weapon->House == nullptr || Houses.ID(weapon->House) < 0 ||
+                weapon->House->Supers.ID(weapon) < 0)
+                delete weapon;
+        }
+    }
+    static void TearDownTestSuite() {
+        testing::internal::CaptureStderr();
+        Clear_Scenario();
+        Drop_Orphan_Supers();
+        testing::internal::GetCapturedStderr();
+        ScenarioActive = TacticalActive = false;
+        delete screen;
+        screen = nullptr;
+        Prog_End();
+        GameActive = false;
+        GameInFocus = false;
+        AudioAllowed = 1;
+        delete tree;
+        tree = nullptr;
+        delete clock;
+        clock = nullptr;
+    }
+    // Each case starts the demo map anew.
+    void SetUp() override {
+        ASSERT_TRUE(texts) << start_log;
+        ASSERT_EQ(start, 0) << start_log;
+        Session.Type = GAME_NORMAL;
+        GameActive = true;
+        testing::internal::CaptureStderr();
+        bool const started = Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE);
+        std::string const output = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started) << output;
+        Drop_Orphan_Supers();
+        ASSERT_NE(PlayerPtr, nullptr);
+        Options.GameSpeed = 0;
+    }
+
+    void Play(int frames) {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < frames && GameActive; i++) Main_Loop();
+        log = testing::internal::GetCapturedStderr();
+    }
+
+    // Put_All into a fresh stream; the log in `log`.
+    bool Save(SeekStream& stream) {
+        testing::internal::CaptureStderr();
+        bool const saved = Put_All(&stream, 0);
+        log = testing::internal::GetCapturedStderr();
+        stream.Position = 0;
+        return saved;
+    }
+    // The full synchronisation dump of the running game, as the out-of-sync report writes it.
+    std::string Sync_Dump() {
+        std::string const name = tree->write_dir() + "/SYNC" + std::to_string(Houses.ID(PlayerPtr)) + ".TXT";
+        testing::internal::CaptureStderr();
+        Print_CRCs(nullptr);
+        testing::internal::GetCapturedStderr();
+        for (std::string const& path :
+             {name, tree->data() + "/SYNC" + std::to_string(Houses.ID(PlayerPtr)) + ".TXT"}) {
+            std::ifstream file(path);
+            if (!file) continue;
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::remove(path.c_str());
+            return text;
+        }
+        return {};
+    }
+    // Get_All and the matching; false when either failed.
+    bool Load(SeekStream& stream, int* unmatched = nullptr) {
+        testing::internal::CaptureStderr();
+        stream.Position = 0;
+        bool const loaded = Get_All(&stream, false);
+        Swizzler.Reset();
+        // A loaded house's list of its super weapons starts empty (its field map empties embedded
+        // lists); each house takes its own back, so that the house deletes them as it goes.
+        for (int i = 0; i < SuperWeapons.Count(); i++) {
+            HouseClass* const house = SuperWeapons[i]->House;
+            if (house != nullptr && house->Supers.ID(SuperWeapons[i]) < 0) house->Supers.Add(SuperWeapons[i]);
+        }
+        if (unmatched != nullptr) *unmatched = Swizzler.Unmatched_Count();
+        log = testing::internal::GetCapturedStderr();
+        return loaded;
+    }
+    // The steps the load of a file takes after the matching, before the game goes on.
+    static void Finish_Load() {
+        Post_Load_Game();
+        Map.Init_IO();
+    }
+
+    static inline tv2test::FakeClock* clock = nullptr;
+    static inline tv2test::GameTree* tree = nullptr;
+    static inline DemoScreen* screen = nullptr;
+    static inline int start = -1;
+    static inline bool texts = false;
+    static inline std::string start_log;
+    std::string log;
+};
+
+// The loaded game is the saved one: the same checksum, the same synchronised state, the lists
+// in their saved order and every pointer at the loaded twin of its target.
+TEST_F(SaveAll, TheDemoGameReadBackHasTheSameChecksumGeneratorCounterAndOrder) {
+    Play(50);
+    int const crc = Object_CRCs();
+    int const counter = Scen->UniqueIDCounter;
+    Random2Class const generator = Scen->RandomNumber;
+    ListOrders const orders = ListOrders::Now();
+    int const player = PlayerPtr->ID;
+    int const units = Units.Count();
+    ASSERT_GT(units, 0);
+    std::vector<int> unit_houses;
+    for (int i = 0; i < units; i++)
+        unit_houses.push_back(Units[i]->House != nullptr ? Units[i]->House->ID : 0);
+    ASSERT_TRUE(Ascending(Objects)) << "the running game's lists are in creation order";
+
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    // The synchronisation dump of the game as saved; it draws once, which the load takes back.
+    std::string const dump_saved = Sync_Dump();
+    ASSERT_FALSE(dump_saved.empty());
+    int unmatched = -1;
+    ASSERT_TRUE(Load(stream, &unmatched)) << log;
+    EXPECT_EQ(unmatched, 0) << log;
+    EXPECT_EQ(stream.Position, stream.Bytes.size()) << "the whole stream was read";
+    Random2Class const loaded_generator = Scen->RandomNumber;
+    int const loaded_counter = Scen->UniqueIDCounter;
+    std::string const dump_loaded = Sync_Dump();
+    std::string const base =
+        "/tmp/tv2-saveall-sync-" + std::string(QM ? "qm" : "tv2") + "-" + std::to_string(getpid());
+    std::ofstream(base + "-a.txt") << dump_saved;
+    std::ofstream(base + "-b.txt") << dump_loaded;
+    tv2test::ChildResult const diff = tv2test::run_child(
+        {"/usr/bin/python3", TV2_SOURCE_DIR "/scripts/sync_diff.py", base + "-a.txt", base + "-b.txt"});
+    std::remove((base + "-a.txt").c_str());
+    std::remove((base + "-b.txt").c_str());
+    EXPECT_EQ(diff.status, 0) << diff.output;
+
+    EXPECT_EQ(Object_CRCs(), crc);
+    EXPECT_EQ(loaded_counter, counter);
+    EXPECT_EQ(loaded_generator.Position, generator.Position);
+    EXPECT_EQ(loaded_generator.TapPosition, generator.TapPosition);
+    EXPECT_EQ(0, std::memcmp(loaded_generator.Table, generator.Table, sizeof generator.Table));
+    ListOrders const after = ListOrders::Now();
+    EXPECT_EQ(after.Objects_, orders.Objects_);
+    EXPECT_EQ(after.Technos_, orders.Technos_);
+    EXPECT_EQ(after.Feet_, orders.Feet_);
+    EXPECT_EQ(after.AbstractTypes_, orders.AbstractTypes_);
+    EXPECT_EQ(after.ObjectTypes_, orders.ObjectTypes_);
+    EXPECT_EQ(after.TechnoTypes_, orders.TechnoTypes_);
+    ASSERT_NE(PlayerPtr, nullptr);
+    EXPECT_EQ(PlayerPtr->ID, player);
+    EXPECT_EQ(Houses.ID(PlayerPtr) >= 0, true) << "the player's house is a loaded one";
+    ASSERT_EQ(Units.Count(), units);
+    for (int i = 0; i < units; i++) {
+        ASSERT_NE(Units[i]->House, nullptr);
+        EXPECT_EQ(Units[i]->House->ID, unit_houses[i]);
+        EXPECT_GE(Houses.ID(Units[i]->House), 0) << "unit " << i << " points at a loaded house";
+    }
+    ASSERT_NE(TacticalMap, nullptr);
+}
+
+// One of each saved kind the combat, effect, trigger and team code makes, beside the demo game:
+// each comes back under its number, pointing at the loaded twins of what it pointed at.
+TEST_F(SaveAll, OneOfEverySavedKindComesBackPointingAtTheLoadedTwins) {
+    ASSERT_GE(Units.Count(), 4);
+    ASSERT_GE(Infantry.Count(), 1);
+    ASSERT_GE(Aircraft.Count(), 1);
+    TechnoClass* const first = Units[0];
+    // The managers made here belong to no object, which would delete them with itself: they go
+    // once the game is saved, as their owners' would go with the clearing.
+    std::vector<AbstractClass*> managers;
+    managers.push_back(new RadSiteClass());
+    new EMPulseClass(first->Get_Cell(), 1, 10, first);
+    managers.push_back(new TemporalClass(first));
+#if TV2_EDITION_QM
+    auto* capture = new CaptureManagerClass(first, 2, false);
+#else
+    auto* capture = new CaptureManagerClass(first);
+#endif
+#if TV2_EDITION_QM
+    capture->CaptureUnit(Units[2]);
+    capture->CaptureUnit(Units[3]);
+#else
+    capture->Capture(Units[2]);
+    capture->Capture(Units[3]);
+#endif
+    managers.push_back(capture);
+    auto* parasite = new ParasiteClass(Units[1]);
+    managers.push_back(parasite);
+    managers.push_back(new SpawnManagerClass());
+    BombListInstanceOrList().Plant(Infantry[0], Units[3]);
+    // The clearing of a game does not delete the bombs either.
+    ASSERT_EQ(BombListInstanceOrList().Bombs.Count(), 1);
+    managers.push_back(BombListInstanceOrList().Bombs[0]);
+    KamikazesOfEdition().Add(Aircraft[0], Units[2]);
+#if TV2_EDITION_QM
+    managers.push_back(new AirstrikeClass(first));
+    managers.push_back(new DiskLaserClass());
+    managers.push_back(new SlaveManagerClass());
+#endif
+    auto* trigger_type = new TriggerTypeClass("SAVEALLTRIG");
+    auto* tag_type = new TagTypeClass("SAVEALLTAG");
+    auto* trigger = new TriggerClass(trigger_type);
+    auto* tag = new TagClass(tag_type);
+    tag->AttachedTrigger = trigger;
+    auto* task = new TaskForceClass("SAVEALLTF");
+    auto* script = new ScriptTypeClass("SAVEALLSC");
+    auto* team_type = new TeamTypeClass("SAVEALLTT");
+    team_type->Script = script;
+    team_type->TaskForce = task;
+    new TeamClass(team_type, PlayerPtr, nullptr);
+    new AITriggerTypeClass("SAVEALLAI");
+
+    std::vector<std::vector<int>> const kinds {
+        IDs(RadSites), IDs(EMPulseClass::EMPulses), IDs(Temporals), IDs(CaptureManagerArray), IDs(Parasites),
+            IDs(SpawnManagers), IDs(BombListInstanceOrList().Bombs), IDs(Triggers), IDs(Tags),
+            IDs(TaskForces), IDs(ScriptTypes), IDs(TeamTypes), IDs(Teams), IDs(AITriggerTypes),
+#if TV2_EDITION_QM
+            IDs(Airstrikes), IDs(DiskLasers), IDs(SlaveManagers),
+#endif
+    };
+    for (auto const& kind : kinds) ASSERT_FALSE(kind.empty());
+    int const parasite_owner = parasite->Owner != nullptr ? parasite->Owner->ID : -1;
+    int const capture_owner = capture->Owner->ID;
+    ASSERT_NE(BombListInstanceOrList().Bombs[0]->Target, nullptr);
+    int const bomb_target = BombListInstanceOrList().Bombs[0]->Target->ID;
+    int const crc = Object_CRCs();
+
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    testing::internal::CaptureStderr();
+    Units[3]->AttachedBomb = nullptr;
+    for (AbstractClass* manager : managers) delete manager;
+    testing::internal::GetCapturedStderr();
+    int unmatched = -1;
+    ASSERT_TRUE(Load(stream, &unmatched)) << log;
+    EXPECT_EQ(unmatched, 0) << log;
+    EXPECT_EQ(Object_CRCs(), crc);
+    std::vector<std::vector<int>> const loaded {
+        IDs(RadSites), IDs(EMPulseClass::EMPulses), IDs(Temporals), IDs(CaptureManagerArray), IDs(Parasites),
+            IDs(SpawnManagers), IDs(BombListInstanceOrList().Bombs), IDs(Triggers), IDs(Tags),
+            IDs(TaskForces), IDs(ScriptTypes), IDs(TeamTypes), IDs(Teams), IDs(AITriggerTypes),
+#if TV2_EDITION_QM
+            IDs(Airstrikes), IDs(DiskLasers), IDs(SlaveManagers),
+#endif
+    };
+    EXPECT_EQ(loaded, kinds);
+    ASSERT_EQ(Parasites.Count(), 1);
+    ASSERT_NE(Parasites[0]->Owner, nullptr);
+    EXPECT_EQ(Parasites[0]->Owner->ID, parasite_owner);
+    EXPECT_GE(Units.ID(static_cast<UnitClass*>(static_cast<TechnoClass*>(Parasites[0]->Owner))), 0);
+    ASSERT_EQ(CaptureManagerArray.Count(), 1);
+    ASSERT_NE(CaptureManagerArray[0]->Owner, nullptr);
+    EXPECT_EQ(CaptureManagerArray[0]->Owner->ID, capture_owner);
+    ASSERT_EQ(BombListInstanceOrList().Bombs.Count(), 1);
+    ASSERT_NE(BombListInstanceOrList().Bombs[0]->Target, nullptr);
+    EXPECT_EQ(BombListInstanceOrList().Bombs[0]->Target->ID, bomb_target);
+    // The tag's trigger is the loaded trigger.
+    int const tag_id = kinds[8].back();
+    for (int i = 0; i < Tags.Count(); i++) {
+        if (Tags[i]->ID != tag_id) continue;
+        ASSERT_NE(Tags[i]->AttachedTrigger, nullptr);
+        EXPECT_EQ(Tags[i]->AttachedTrigger->ID, kinds[7].back());
+        EXPECT_GE(Triggers.ID(Tags[i]->AttachedTrigger), 0);
+    }
+    // The loaded managers and the bomb belong to no object either.
+    testing::internal::CaptureStderr();
+    auto drop = [](auto& list) {
+        while (list.Count() > 0) {
+            auto* const last = list[list.Count() - 1];
+            list.Delete_Index(list.Count() - 1);
+            delete last;
+        }
+    };
+    drop(RadSites), drop(Temporals), drop(CaptureManagerArray), drop(Parasites), drop(SpawnManagers);
+    for (int i = 0; i < BombListInstanceOrList().Bombs.Count(); i++) {
+        BombClass* const bomb = BombListInstanceOrList().Bombs[i];
+        if (bomb->Target != nullptr) bomb->Target->AttachedBomb = nullptr;
+    }
+    drop(BombListInstanceOrList().Bombs);
+    // The clearing of a game leaves the bomb list's detectors and the kamikaze list as they are.
+    BombListInstanceOrList().Clear();
+    KamikazesOfEdition().Clear();
+#if TV2_EDITION_QM
+    drop(Airstrikes), drop(DiskLasers), drop(SlaveManagers);
+#endif
+    testing::internal::GetCapturedStderr();
+}
+
+// A second save of the loaded game writes the same bytes but for the addresses, and the game goes
+// on to the same frames as one never saved.
+TEST_F(SaveAll, TheLoadedGamePlaysOnAsTheSavedOne) {
+    Play(30);
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    Play(40);
+    int const ahead = Object_CRCs();
+    int const frame = Frame;
+    ASSERT_TRUE(Load(stream)) << log;
+    Finish_Load();
+    Play(40);
+    EXPECT_EQ(Frame, frame);
+    EXPECT_EQ(Object_CRCs(), ahead);
+}
+
+// The lists the constructors fill stay in ascending unique number through the demo game, which a
+// load restores by sorting (the type lists, which hold unnumbered types, keep a saved order).
+TEST_F(SaveAll, ConstructorFilledListsStayInCreationOrderDuringPlay) {
+    for (int step = 1; step <= 6 && GameActive; step++) {
+        Play(100);
+        SCOPED_TRACE(step * 100);
+        ASSERT_GT(Objects.Count(), 0);
+        ASSERT_GT(Technos.Count(), 0);
+        EXPECT_TRUE(Ascending(Objects));
+        EXPECT_TRUE(Ascending(Technos));
+        EXPECT_TRUE(Ascending(Feet));
+        EXPECT_TRUE(Ascending(TechnoTypes));
+    }
+}
+
+// Three shown timers are written as a count and three pointers, and come back as the three
+// loaded super weapons in order.
+TEST_F(SaveAll, ShownTimersComeBackAsTheLoadedSuperWeapons) {
+    // The demo rules name no super weapon: the player's house is given three of one made here.
+    auto* type = new SuperWeaponTypeClass("SAVEALLSW");
+    for (int i = 0; i < 3; i++) new SuperClass(type, PlayerPtr);
+    ASSERT_GE(SuperWeapons.Count(), 3);
+    TimedSuperWeapons.Clear();
+    std::vector<int> ids;
+    for (int i = 0; i < 3; i++) {
+        TimedSuperWeapons.Add(SuperWeapons[i]);
+        ids.push_back(SuperWeapons[i]->ID);
+    }
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    int const three = 3;
+    EXPECT_GE(stream.Find_Write(&three, sizeof three), 0);
+    ASSERT_TRUE(Load(stream)) << log;
+    ASSERT_EQ(TimedSuperWeapons.Count(), 3);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(TimedSuperWeapons[i]->ID, ids[i]);
+        EXPECT_GE(SuperWeapons.ID(TimedSuperWeapons[i]), 0);
+    }
+}
+
+// A skirmish save carries the options, which come back with the map's place unknown; a campaign
+// save marks the mission-start save as made.
+TEST_F(SaveAll, GameTypeDecidesTheOptionsElementAndTheSavedMark) {
+    SeekStream normal;
+    Session.Type = GAME_NORMAL;
+    ASSERT_TRUE(Save(normal)) << log;
+#if TV2_EDITION_QM
+    ScenarioClass::WasGameSaved = false;
+#else
+    ScenarioSaveNameSet = false;
+#endif
+    ASSERT_TRUE(Load(normal)) << log;
+#if TV2_EDITION_QM
+    EXPECT_TRUE(ScenarioClass::WasGameSaved);
+#else
+    EXPECT_TRUE(ScenarioSaveNameSet);
+#endif
+
+#if TV2_EDITION_QM
+    // The input lock follows the loaded scenario's.
+    Scen->InputLocked = true;
+    SeekStream locked;
+    ASSERT_TRUE(Save(locked)) << log;
+    IgnoreInput = false;
+    ASSERT_TRUE(Load(locked)) << log;
+    EXPECT_TRUE(IgnoreInput);
+    Scen->InputLocked = false;
+    IgnoreInput = false;
+#endif
+
+    SeekStream skirmish;
+    Session.Type = GAME_SKIRMISH;
+    Session.Options.ScenarioIndex = 4;
+    Session.Options.Credits = 7777;
+    ASSERT_TRUE(Save(skirmish)) << log;
+    unsigned const record = QM ? 300 : 236;
+    long const size_word = skirmish.Find_Write(&record, sizeof record);
+    ASSERT_GE(size_word, 0);
+    long const record_at = skirmish.Find_Write(skirmish.Bytes.data() + size_word + 4, record);
+    EXPECT_EQ(record_at, size_word + 4) << "the record follows its size word";
+    Session.Options.Credits = 0;
+    ASSERT_TRUE(Load(skirmish)) << log;
+    EXPECT_EQ(Session.Options.Credits, 7777);
+    EXPECT_EQ(Session.Options.ScenarioIndex, -1);
+    Session.Type = GAME_NORMAL;
+}
+
+// The misc block in the native layout, item by item.
+TEST_F(SaveAll, TheMiscBlockHasTheNativeLayoutOfEachItem) {
+    CurrentObject.Clear();
+    for (int i = 0; i < 3; i++) CurrentObject.Add(Units[i]);
+    auto* tag_type = new TagTypeClass("SAVEALLMISC");
+    LogicTags.Clear();
+    MapTags.Clear();
+    LogicTags.Add(new TagClass(tag_type));
+    LogicTags.Add(new TagClass(tag_type));
+    MapTags.Add(new TagClass(tag_type));
+    int const gas = GasSystem != nullptr ? 1 : 0;
+    SeekStream stream;
+    ASSERT_EQ(Save_Misc_Values(&stream), S_OK);
+    std::vector<size_t> sizes;
+    for (auto const& put : stream.Writes) sizes.push_back(put.Size);
+    // The storm writes what it writes between the ground and the logic tags.
+    ASSERT_GE(sizes.size(), 8u + 14u);
+    std::vector<size_t> const head{8, 8, 4, 4, 8, 8, 8, 432};
+    EXPECT_EQ(std::vector<size_t>(sizes.begin(), sizes.begin() + 8), head);
+    std::vector<size_t> const tail{4, 8, 8, 4, 8, 76, 76, 152, 19, size_t(QM ? 1024 : 960), 4};
+    EXPECT_EQ(std::vector<size_t>(sizes.end() - long(tail.size()), sizes.end()), tail);
+
+    CurrentObject.Clear();
+    LogicTags.Clear();
+    MapTags.Clear();
+    stream.Position = 0;
+    testing::internal::CaptureStderr();
+    HRESULT const loaded = Load_Misc_Values(&stream);
+    Swizzler.Reset();
+    log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(loaded, S_OK) << log;
+    ASSERT_EQ(CurrentObject.Count(), 3);
+    ASSERT_EQ(LogicTags.Count(), 2);
+    ASSERT_EQ(MapTags.Count(), 1);
+    // No object was announced: every pointer (the gas system when there is one, the player, three
+    // selected, three tags) is left null and counted.
+    EXPECT_EQ(Swizzler.Unmatched_Count(), 7 + gas);
+    EXPECT_EQ(GasSystem, nullptr);
+    EXPECT_EQ(PlayerPtr, nullptr);
+    CurrentObject.Clear();
+    LogicTags.Clear();
+    MapTags.Clear();
+}
+
+// A damaged stream fails at its element, leaves nothing to patch into freed memory, and the
+// program goes on.
+TEST_F(SaveAll, DamagedStreamsAreRefusedAtTheirElement) {
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    std::vector<unsigned char> const good = stream.Bytes;
+    long const unit_class = stream.Find_Write(&CLSID_UnitClass, sizeof(GUID));
+    ASSERT_GT(unit_class, 4);
+    size_t const unit_count = size_t(unit_class - 4);
+
+    struct Case {
+        char const* name;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Case> cases;
+    auto with = [&](char const* name, size_t at, void const* bytes, size_t size) {
+        Case c{name, good};
+        std::memcpy(c.bytes.data() + at, bytes, size);
+        cases.push_back(c);
+    };
+    GUID const unknown = {0x01020304, 0x0506, 0x0708, {1, 2, 3, 4, 5, 6, 7, 8}};
+    with("an unknown class in the units", size_t(unit_class), &unknown, sizeof unknown);
+    int const minus = -1;
+    with("a count of -1", unit_count, &minus, sizeof minus);
+    int const huge = 0x7FFFFFFF;
+    with("a count of 2^31 - 1", unit_count, &huge, sizeof huge);
+    int const above = int((good.size() - unit_count - 4) / 16 + 1);
+    with("a count just above the bytes left", unit_count, &above, sizeof above);
+    for (size_t cut :
+         {size_t(0), size_t(3), unit_count, size_t(unit_class) + 7, good.size() / 2, good.size() - 1})
+        cases.push_back({"cut", std::vector<unsigned char>(good.begin(), good.begin() + long(cut))});
+
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeekStream damaged;
+        damaged.Bytes = c.bytes;
+        EXPECT_FALSE(Load(damaged)) << log;
+    }
+    // The undamaged stream still loads afterwards.
+    SeekStream again;
+    again.Bytes = good;
+    EXPECT_TRUE(Load(again)) << log;
+}
+
+// A count too big for the bytes left fails before any object is made.
+TEST_F(SaveAll, AnOversizedCountMakesNothing) {
+    SeekStream stream;
+    int const count = 3;
+    stream.Write(&count, sizeof count, nullptr);
+    stream.Write(&CLSID_UnitClass, sizeof(GUID), nullptr);
+    stream.Position = 0;
+    int const before = Units.Count();
+    testing::internal::CaptureStderr();
+    HRESULT const result = Load_Vector(&stream);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(FAILED(result));
+    EXPECT_EQ(Units.Count(), before) << log;
+    EXPECT_NE(log.find("count 3 does not fit the 16 bytes left"), std::string::npos) << log;
+
+    SeekStream empty;
+    int const zero = 0;
+    ASSERT_EQ(Save_Vector(&empty, DynamicVectorClass<UnitClass*>()), S_OK);
+    EXPECT_EQ(empty.Bytes, std::vector<unsigned char>(4, 0)) << "an empty vector is its count alone";
+    empty.Position = 0;
+    EXPECT_EQ(Load_Vector(&empty), S_OK);
+    EXPECT_EQ(Units.Count(), before);
+    (void)zero;
+}
+
+// A pointer that names no loaded object is left null and counted for the load to refuse.
+TEST_F(SaveAll, APointerNamingNoObjectIsCountedOnce) {
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    // The misc block's player house: the 8-byte write after the gas system's, before the frame.
+    HouseClass* const player = PlayerPtr;
+    long at = -1;
+    for (size_t i = 1; i + 1 < stream.Writes.size() && at < 0; i++) {
+        auto const& w = stream.Writes[i];
+        if (w.Size == 8 && stream.Writes[i - 1].Size == 8 && stream.Writes[i + 1].Size == 4 &&
+            std::memcmp(stream.Bytes.data() + w.At, &player, 8) == 0 &&
+            std::memcmp(stream.Bytes.data() + stream.Writes[i + 1].At, &Frame, 4) == 0)
+            at = long(w.At);
+    }
+    ASSERT_GE(at, 0);
+    uintptr_t const nothing = 0x5A5A5A5A0ull;
+    std::memcpy(stream.Bytes.data() + at, &nothing, sizeof nothing);
+    int unmatched = -1;
+    EXPECT_TRUE(Load(stream, &unmatched)) << log;
+    EXPECT_EQ(unmatched, 1);
+    EXPECT_EQ(PlayerPtr, nullptr);
+    EXPECT_NE(log.find("swizzle: unmatched id 0x5a5a5a5a0"), std::string::npos) << log;
+}
+
+// The class of a vector's objects as the log prints it; any word for an empty vector.
+template <class T> std::string Class_Word(DynamicVectorClass<T*> const& list) {
+    CLSID id{};
+    if (list.Count() > 0) list[0]->GetClassID(&id);
+    char word[16];
+    std::snprintf(word, sizeof word, "%08x", unsigned(id.Data1));
+    return word;
+}
+
+// The objects a save writes, walked by an oracle written from the order's table over the game's
+// vectors: 77 elements in the expansion's campaign game, 73 in the base's, one more in a skirmish.
+// The load reads the same objects in the same order.
+TEST_F(SaveAll, TheSavedObjectsFollowTheOrderOfTheElements) {
+    (void)StorageLogOn;
+    Play(20);
+    for (GameType type : {GAME_NORMAL, GAME_SKIRMISH}) {
+        SCOPED_TRACE(int(type));
+        Session.Type = type;
+        SeekStream stream;
+        ASSERT_TRUE(Save(stream)) << log;
+        std::string const saved_log = log;
+        std::vector<std::string> const saved = Logged_Classes(saved_log, "save");
+        ASSERT_GT(saved.size(), 100u);
+
+        std::string description = std::string("edition ") + (QM ? "qm" : "tv2") + "\n";
+        description += "gametype " + std::to_string(int(type)) + "\n";
+        auto vector = [&](char const* name, auto const& list) {
+            description += std::string("vector ") + name + " " + std::to_string(list.Count()) + " " +
+                           Class_Word(list) + "\n";
+        };
+        vector("AnimTypes", AnimTypes), vector("Tubes", Tubes), vector("HouseTypes", HouseTypes);
+        vector("Houses", Houses), vector("Units", Units), vector("UnitTypes", UnitTypes);
+        vector("InfantryTypes", InfantryTypes), vector("Infantry", Infantry),
+            vector("BuildingTypes", BuildingTypes);
+        vector("Buildings", Buildings), vector("AircraftTypes", AircraftTypes), vector("Aircraft", Aircraft);
+        vector("Anims", Anims), vector("TaskForces", TaskForces), vector("TeamTypes", TeamTypes);
+        vector("Teams", Teams), vector("ScriptTypes", ScriptTypes), vector("Scripts", Scripts);
+        vector("TagTypes", TagTypes), vector("Tags", Tags), vector("TriggerTypes", TriggerTypes);
+        vector("Triggers", Triggers), vector("AITriggerTypes", AITriggerTypes), vector("Actions", Actions);
+        vector("Events", Events), vector("Factories", Factories), vector("VoxelAnimTypes", VoxelAnimTypes);
+        vector("VoxelAnims", VoxelAnims), vector("Warheads", Warheads), vector("Weapons", Weapons);
+        vector("ParticleTypes", ParticleTypes), vector("Particles", Particles);
+        vector("ParticleSystemTypes", ParticleSystemTypes), vector("ParticleSystems", ParticleSystems);
+        vector("BulletTypes", BulletTypes), vector("Bullets", Bullets),
+            vector("WaypointPaths", WaypointPaths);
+        vector("SmudgeTypes", SmudgeTypes), vector("OverlayTypes", OverlayTypes);
+        vector("LightSources", LightSources), vector("BuildingLights", BuildingLights),
+            vector("Sides", Sides);
+        vector("Verdites", Verdites), vector("EMPulses", EMPulseClass::EMPulses);
+        vector("SuperWeaponTypes", SuperWeaponTypes), vector("SuperWeapons", SuperWeapons);
+        vector("TerrainTypes", TerrainTypes), vector("Terrains", Terrains);
+        vector("FoggyObjects", FoggedObjectClass::FoggyObjects), vector("AlphaShapes", AlphaShapes);
+        vector("Waves", Waves), vector("CaptureManagers", CaptureManagerArray),
+            vector("Parasites", Parasites);
+        vector("Temporals", Temporals), vector("SpawnManagers", SpawnManagers);
+#if TV2_EDITION_QM
+        vector("DiskLasers", DiskLasers), vector("Airstrikes", Airstrikes),
+            vector("SlaveManagers", SlaveManagers);
+#endif
+        vector("Bombs", BombListInstanceOrList().Bombs), vector("RadSites", RadSites);
+        char word[16];
+        CLSID id{};
+        TacticalMap->GetClassID(&id);
+        std::snprintf(word, sizeof word, "%08x", unsigned(id.Data1));
+        description += std::string("tactical ") + word + "\n";
+        // What objects write inside their own data: the map its cells, a moving object its
+        // locomotor.
+        description += "nested";
+        for (CLSID const* nested : {&CLSID_CellClass, &LocomotionClass::CLSIDs::Drive,
+                                    &LocomotionClass::CLSIDs::Jumpjet, &LocomotionClass::CLSIDs::Hover,
+                                    &LocomotionClass::CLSIDs::Rocket, &LocomotionClass::CLSIDs::Tunnel,
+                                    &LocomotionClass::CLSIDs::Walk, &LocomotionClass::CLSIDs::Droppod,
+                                    &LocomotionClass::CLSIDs::Fly, &LocomotionClass::CLSIDs::Teleport,
+                                    &LocomotionClass::CLSIDs::Mech, &LocomotionClass::CLSIDs::Ship}) {
+            std::snprintf(word, sizeof word, " %08x", unsigned(nested->Data1));
+            description += word;
+        }
+        description += "\n";
+        std::string const nested_words = description.substr(description.rfind("nested"));
+
+        std::string const base = "/tmp/tv2-saveall-" + std::string(QM ? "qm" : "tv2") + "-" +
+                                 std::to_string(getpid()) + "-" + std::to_string(int(type));
+        std::ofstream(base + ".log") << saved_log;
+        std::ofstream(base + ".game") << description;
+        tv2test::ChildResult const walked =
+            tv2test::run_child({"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/save/save_order.py",
+                                base + ".log", base + ".game"});
+        std::remove((base + ".log").c_str());
+        std::remove((base + ".game").c_str());
+        EXPECT_EQ(walked.status, 0) << walked.output;
+        int const elements = (QM ? 77 : 73) + (type == GAME_SKIRMISH ? 1 : 0);
+        EXPECT_NE(walked.output.find("elements " + std::to_string(elements) + "\n"), std::string::npos)
+            << walked.output;
+
+        // The map writes its cells in its own data and reads them as objects: the objects of the
+        // elements compare.
+        auto outer = [&](std::vector<std::string> classes) {
+            std::vector<std::string> kept;
+            for (std::string const& word : classes)
+                if (nested_words.find(word) == std::string::npos) kept.push_back(word);
+            return kept;
+        };
+        ASSERT_TRUE(Load(stream)) << log;
+        EXPECT_EQ(outer(Logged_Classes(log, "load")), outer(saved));
+    }
+    Session.Type = GAME_NORMAL;
+}
+
+// The packed stream's bound on what it can still give: the rest of its block and a full block for
+// each header and byte the packed bytes left could hold.
+TEST(SaveBytesLeft, ThePackedStreamCountsItsBlockAndTheBlocksItsBytesCouldHold) {
+    SeekStream packed;
+    {
+        auto* writer = new CStreamClass;
+        writer->AddRef();
+        ASSERT_EQ(writer->Link_Stream(&packed), S_OK);
+        std::vector<unsigned char> bytes(100000);
+        for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<unsigned char>(i * 7);
+        ASSERT_EQ(writer->Write(bytes.data(), ULONG(bytes.size()), nullptr), S_OK);
+        ASSERT_EQ(writer->Unlink_Stream(nullptr), S_OK);
+        writer->Release();
+    }
+    packed.Position = 0;
+    auto* reader = new CStreamClass;
+    reader->AddRef();
+    ASSERT_EQ(reader->Link_Stream(&packed), S_OK);
+    long long const total = (long long)packed.Bytes.size();
+    EXPECT_EQ(Stream_Bytes_Left(reader), total / 9 * 65536) << "before the first block";
+    unsigned char some[10];
+    ASSERT_EQ(reader->Read(some, sizeof some, nullptr), S_OK);
+    long long const rest = total - (long long)packed.Position;
+    EXPECT_EQ(Stream_Bytes_Left(reader), 65536 - 10 + rest / 9 * 65536) << "inside the first block";
+    EXPECT_GE(Stream_Bytes_Left(reader), 100000 - 10);
+    reader->Unlink_Stream(nullptr);
+    reader->Release();
+
+    SeekStream plain;
+    plain.Bytes.assign(40, 0);
+    plain.Position = 15;
+    EXPECT_EQ(Stream_Bytes_Left(&plain), 25) << "a plain stream: its size less its position";
+    EXPECT_EQ(plain.Position, 15u) << "and it stays where it was";
+    tv2test::MemoryStream blind;
+    EXPECT_EQ(Stream_Bytes_Left(&blind), -1) << "a stream that cannot seek cannot tell";
+}
+
+// The saved options record: its size word, its fixed layout, the map's place forgotten on load,
+// and a record of another size refused.
+TEST(SavedGameOptions, TheRecordHasItsSizeWordAndLayoutAndLoadsBackWithTheMapUnknown) {
+    GameOptionsType options;
+    options.GameModeID = 3;
+    options.ScenarioIndex = 9;
+    options.Credits = 12345;
+    options.Bases = true;
+    options.ShortGame = true;
+    options.UnitCount = 7;
+    options.AIDifficulties[2] = 2;
+    options.AICountries[1] = 4;
+    options.FogOfWar = true;
+    options.ScenarioDescription[0] = u'M';
+    options.ScenarioDescription[1] = u'p';
+    SeekStream stream;
+    ASSERT_TRUE(options.Save(&stream));
+    unsigned const size = QM ? 300 : 236;
+    ASSERT_EQ(stream.Bytes.size(), 4 + size);
+    auto word = [&](size_t at) {
+        int32_t v;
+        std::memcpy(&v, stream.Bytes.data() + 4 + at, 4);
+        return v;
+    };
+    uint32_t saved_size;
+    std::memcpy(&saved_size, stream.Bytes.data(), 4);
+    EXPECT_EQ(saved_size, size);
+    EXPECT_EQ(word(0), 3);
+    EXPECT_EQ(word(4), 9);
+    EXPECT_EQ(stream.Bytes[4 + 8], 1);
+    EXPECT_EQ(word(12), 12345);
+    EXPECT_EQ(stream.Bytes[4 + 18], 1);
+    EXPECT_EQ(word(32), 7);
+    EXPECT_EQ(word(44 + 8), 2);
+    EXPECT_EQ(word(76 + 4), 4);
+    EXPECT_EQ(stream.Bytes[4 + (QM ? 207 : 143)], 1) << "fog of war";
+    EXPECT_EQ(stream.Bytes[4 + (QM ? 210 : 146)], 'M');
+
+    GameOptionsType loaded;
+    stream.Position = 0;
+    ASSERT_TRUE(loaded.Load(&stream));
+    EXPECT_EQ(loaded.ScenarioIndex, -1);
+    EXPECT_EQ(loaded.GameModeID, 3);
+    EXPECT_EQ(loaded.Credits, 12345);
+    EXPECT_TRUE(loaded.Bases && loaded.ShortGame && loaded.FogOfWar);
+    EXPECT_EQ(loaded.AIDifficulties[2], 2);
+    EXPECT_EQ(loaded.AICountries[1], 4);
+    EXPECT_EQ(loaded.ScenarioDescription[1], u'p');
+
+    // The other edition's size, and a cut record, change nothing.
+    SeekStream other;
+    uint32_t const wrong = QM ? 236 : 300;
+    other.Write(&wrong, 4, nullptr);
+    other.Bytes.resize(4 + wrong, 0);
+    other.Position = 0;
+    GameOptionsType kept;
+    kept.Credits = 55;
+    EXPECT_FALSE(kept.Load(&other));
+    EXPECT_EQ(kept.Credits, 55);
+    EXPECT_EQ(kept.ScenarioIndex, 0);
+    stream.Bytes.resize(100);
+    stream.Position = 0;
+    EXPECT_FALSE(kept.Load(&stream));
+    EXPECT_EQ(kept.Credits, 55);
+    EXPECT_FALSE(options.Save(nullptr));
+}
+
+} // namespace saveall

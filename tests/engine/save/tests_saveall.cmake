@@ -1,0 +1,3 @@
+# The whole game's order of a save, over the demo data's game.
+list(APPEND TEST_SOURCES saveall_test.cpp)
+list(APPEND TEST_LINK tv2_demo_data)
