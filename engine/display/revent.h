@@ -41,4 +41,7 @@ public:
     static void Reset_Radar_Event_Cells();
     // Keeps the cell as the newest the radar may be sent back to, without an event.
     static void Record_Event_Cell(Cell const& cell);
+    // The newest remembered cell, and each call after it one older; CELL_NONE with none.
+    static Cell Recall_Radar_Event_Cell();
+    static Cell Recall_Previous_Radar_Event_Cell();
 };
