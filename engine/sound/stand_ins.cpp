@@ -173,6 +173,7 @@ void ThemeClass::AI() {
     STAND_IN("ThemeClass::AI");
 }
 
+
 DynamicVectorClass<int> VoxQueuedIndexes;
 
 #if TV2_EDITION_QM
