@@ -9,6 +9,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/bkmous.h"
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "display/tactical.h"
@@ -692,6 +693,14 @@ TEST_F(ViewKeys, CursorCheatShowsTheCellUnderThePointerUntilPressedAgain) {
 
 // ---- Screen capture ----
 
+// A cursor of one white pixel at 30, 30 of the visible surface, drawn while shown.
+class PaintedCursor : public BKMouseClass {
+public:
+    PaintedCursor() : BKMouseClass(VisibleSurface, MainWindow) {}
+    void Hide_Mouse() override { VisibleSurface->Put_Pixel(Point2D{30, 30}, 0); }
+    void Show_Mouse() override { VisibleSurface->Put_Pixel(Point2D{30, 30}, 0xFFFF); }
+};
+
 TEST_F(ViewKeys, CapturesTakeTheNextFreeNumbersAndHoldTheWindowsPicture) {
     DemoScreen screen(64, 48);
     ASSERT_NE(MainWindow, nullptr);
@@ -701,7 +710,15 @@ TEST_F(ViewKeys, CapturesTakeTheNextFreeNumbersAndHoldTheWindowsPicture) {
     VisibleSurface->Fill(0);
     VisibleSurface->Fill_Rect(TRect<int>(0, 0, 1, 48), 0x1F);
     VisibleSurface->Fill_Rect(TRect<int>(0, 0, 64, 1), 0x7E0);
+    BKMouseClass* const saved_cursor = MouseCursor;
+    PaintedCursor cursor;
+    MouseCursor = &cursor;
+    cursor.Show_Mouse();
     Command_Screen_Capture();
+    // The cursor is back once the picture is taken.
+    EXPECT_EQ(VisibleSurface->Get_Pixel(Point2D{30, 30}), 0xFFFF);
+    cursor.Hide_Mouse();
+    MouseCursor = saved_cursor;
     tv2port::paths_testing::forget_listings();
     Command_Screen_Capture();
     tv2port::paths_testing::forget_listings();
