@@ -1205,8 +1205,7 @@ void Put32(unsigned char* at, unsigned value) {
 bool Same_Name(WCHAR const* a, WCHAR const* b) {
     if (a == nullptr || b == nullptr) return false;
     int i = 0;
-    for (; a[i] != 0 && a[i] == b[i]; i++) {
-    }
+    while (a[i] != 0 && a[i] == b[i]) i++;
     return a[i] == b[i];
 }
 
