@@ -31,6 +31,7 @@
 #include "session/event.h"
 #include "session/queue.h"
 #include "session/session.h"
+#include "sound/voc.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/game/demo_screen.h"
@@ -145,6 +146,7 @@ public:
         for (NodeNameType* node : nodes) delete node;
         LastTauntTime = -1;
         ExtraSyncInfo = false;
+        VocGlobalPlays.Clear();
         CursorCheat = false;
         Session.MultiplayerDebugPage = 0;
         MuteSWLaunches = 0;
@@ -657,8 +659,13 @@ TEST_F(ViewKeys, ExtraSyncCheckingTogglesAndSaysSo) {
     Free_Commands();
     Session.MultiplayerDebug = 1;
     Init_Commands();
+    Rule->IncomingMessage = 57;
+    VocGlobalPlays.Clear();
     Press("ExtraSyncChecking");
     EXPECT_TRUE(ExtraSyncInfo);
+    // Each line comes with the incoming-message sound.
+    ASSERT_EQ(VocGlobalPlays.Count(), 1);
+    EXPECT_EQ(VocGlobalPlays[0].Sound, 57);
     Press("ExtraSyncChecking");
     EXPECT_FALSE(ExtraSyncInfo);
     std::vector<message_lines::Line> const lines = message_lines::Stage::Lines();
