@@ -404,7 +404,7 @@ void DisplayClass::Mouse_Left_Release(Coord const&, Cell const& cell, ObjectClas
         Queue(EventClass(Player_House(), EVENT_PLACE, PendingObject->What_Am_I(),
                          PendingObjectType != nullptr ? PendingObjectType->Fetch_Heap_ID() : -1,
                          naval ? 1 : 0, origin));
-        if (PendingObject->What_Am_I() == RTTI_BUILDING) Clear_Sidebar_Tab_Object();
+        if (PendingObject->What_Am_I() == RTTI_BUILDING) Clear_Sidebar_Tab_Object(PendingObject);
         if (!Debug_Map) {
             LastPlacedObject = PendingObject;
             LastPlacedType = PendingObjectType;

@@ -45,4 +45,7 @@ public:
     // The events of a saved game; true when all were written or read.
     static bool Save(IStream* stream);
     static bool Load(IStream* stream);
+    // The newest remembered cell, and each call after it one older; CELL_NONE with none.
+    static Cell Recall_Radar_Event_Cell();
+    static Cell Recall_Previous_Radar_Event_Cell();
 };

@@ -119,6 +119,27 @@ void RadarEventClass::Record_Event_Cell(Cell const& cell) {
     RecordedEventCells.Add(cell);
 }
 
+namespace {
+int RecalledEventCell = -1;
+}
+
+// The noted cells stand in for the ring: the newest first, then back through the older ones.
+Cell RadarEventClass::Recall_Radar_Event_Cell() {
+    STAND_IN("RadarEventClass::Recall_Radar_Event_Cell");
+    if (RecordedEventCells.Count() == 0) return CELL_NONE;
+    RecalledEventCell = RecordedEventCells.Count() - 1;
+    return RecordedEventCells[RecalledEventCell];
+}
+
+Cell RadarEventClass::Recall_Previous_Radar_Event_Cell() {
+    STAND_IN("RadarEventClass::Recall_Previous_Radar_Event_Cell");
+    int const count = RecordedEventCells.Count();
+    if (count == 0) return CELL_NONE;
+    RecalledEventCell =
+        RecalledEventCell > 0 && RecalledEventCell < count ? RecalledEventCell - 1 : count - 1;
+    return RecordedEventCells[RecalledEventCell];
+}
+
 DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
 
 // No strips yet: the request is noted and nothing is added.

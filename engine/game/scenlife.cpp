@@ -458,7 +458,7 @@ void Clear_Scenario() {
     Clear_Gas_System();
 
     Reset_Group_Select();
-    Clear_Sidebar_Tab_Object();
+    Clear_Sidebar_Tab_Object(nullptr);
     RadarEventClass::Reset_Radar_Event_Cells();
     Scen->UniqueIDCounter = ScenarioClass::FIRST_UNIQUE_ID;
 }
@@ -505,7 +505,7 @@ void Post_Load_Game() {
     Map.Flag_To_Redraw(2);
     if (MainWindow != nullptr) InvalidateRect(MainWindow, nullptr, FALSE);
     Reset_Group_Select();
-    Clear_Sidebar_Tab_Object();
+    Clear_Sidebar_Tab_Object(nullptr);
     RadarEventClass::Reset_Radar_Event_Cells();
 }
 

@@ -8,12 +8,15 @@
 #include "foundation/vector.h"
 
 class AbstractClass;
+class ObjectClass;
 
 // Creates every keyboard command, then binds the keys of the key file and the three fixed keys.
 void Init_Commands();
-// Forgets the numbered groups' selection cycle, and the object the sidebar's tab shows.
+// Forgets the numbered groups' selection cycle.
 void Reset_Group_Select();
-void Clear_Sidebar_Tab_Object();
+// A finished building that has been placed or abandoned no longer waits on its tab key; none
+// forgets both tabs' buildings.
+void Clear_Sidebar_Tab_Object(ObjectClass const* object);
 
 // A keyboard command: a fixed name, the hot-key dialog's three texts, and the rules by which a key
 // event reaches it. Key numbers carry the keyboard buffer's bits (0x100 Shift, 0x200 Control,

@@ -27,10 +27,6 @@ void Planning_Reset_State() {
     STAND_IN("Planning_Reset_State");
 }
 
-void Clear_Sidebar_Tab_Object() {
-    STAND_IN("Clear_Sidebar_Tab_Object");
-}
-
 // Planning mode holds no planned orders yet: nothing to execute, nothing to drop.
 void Planning_Execute(EventClass const&) {
     STAND_IN("Planning_Execute");
@@ -108,38 +104,6 @@ void Planning_Refuse_Event(EventClass const&) {
 
 void Planning_Select_Members(TechnoClass*) {
     STAND_IN("Planning_Select_Members");
-}
-
-void Command_Set_View(int) {
-    STAND_IN("Command_Set_View");
-}
-
-void Command_View(int) {
-    STAND_IN("Command_View");
-}
-
-void Jump_To_Radar_Event() {
-    STAND_IN("Jump_To_Radar_Event");
-}
-
-void Command_Sidebar_Scroll(bool, int) {
-    STAND_IN("Command_Sidebar_Scroll");
-}
-
-void Command_Sidebar_Page(bool, int) {
-    STAND_IN("Command_Sidebar_Page");
-}
-
-void Command_Tab(int) {
-    STAND_IN("Command_Tab");
-}
-
-void Command_Screen_Capture() {
-    STAND_IN("Command_Screen_Capture");
-}
-
-void Command_Taunt(int) {
-    STAND_IN("Command_Taunt");
 }
 
 // Planning mode holds nothing to leave yet.

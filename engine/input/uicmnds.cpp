@@ -3,31 +3,46 @@
 // commands keep from one press to the next.
 #include "input/uicmnds.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "buildings/beacon.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/bkmous.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "display/tactical.h"
+#include "files/hxfile.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "frontend/options.h"
 #include "gadgets/textformat.h"
 #include "game/helpers.h"
+#include "game/init.h"
 #include "game/mainloop.h"
+#include "game/scenario.h"
 #include "game/scenflags.h"
+#include "graphics/dsurface.h"
+#include "graphics/pcx.h"
+#include "graphics/videomode.h"
 #include "houses/house.h"
+#include "houses/houstype.h"
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "input/planning.h"
+#include "lobby/lobby.h"
 #include "map/cell.h"
+#include "net/ipx.h"
+#include "net/ownertalk.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
 #include "session/event.h"
 #include "session/queue.h"
 #include "session/session.h"
+#include "sound/audio.h"
 #include "sound/voc.h"
 #include "techno/techno.h"
 #include "units/infantry.h"
@@ -1159,4 +1174,209 @@ void Command_Ally() {
 
 void Send_Ally_Event(int house) {
     if (Game_Allows_Ally_Change()) Queue_Ally(house);
+}
+
+// ---- View and interface ----
+
+int LastTauntTime = -1;
+
+namespace {
+
+enum {
+#if TV2_EDITION_QM
+    // Presses closer together than this step back through the older radar events.
+    RADAR_JUMP_MS = 1599,
+#else
+    RADAR_JUMP_FRAMES = 49,
+#endif
+    TAUNT_GAP_MS = 5000,
+    BOOKMARKS = 4,
+    // "SCRN" and the number, which has no upper limit, ".pcx" and the terminator.
+    CAPTURE_NAME_SIZE = 24,
+};
+
+// A building being placed keeps its footprint under the pointer after the view moves.
+void Aim_Placement() {
+    if (Map.PendingObjectType != nullptr) Map.Set_Cursor_Pos(CELL_NONE);
+}
+
+void Put32(unsigned char* at, unsigned value) {
+    for (int i = 0; i < 4; i++) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+bool Same_Name(WCHAR const* a, WCHAR const* b) {
+    if (a == nullptr || b == nullptr) return false;
+    int i = 0;
+    while (a[i] != 0 && a[i] == b[i]) i++;
+    return a[i] == b[i];
+}
+
+} // namespace
+
+void Command_Set_View(int bookmark) {
+    if (bookmark < 1 || bookmark > BOOKMARKS || Scen == nullptr || TacticalMap == nullptr) return;
+    Scen->ViewCells[bookmark - 1] = TacticalMap->Pixel_To_Cell(TacticalMap->Get_Relative_Tactical_Position());
+}
+
+void Command_View(int bookmark) {
+    if (bookmark < 1 || bookmark > BOOKMARKS || Scen == nullptr || TacticalMap == nullptr) return;
+    Coord coord = Cell_Centre(Scen->ViewCells[bookmark - 1]);
+    coord.Z = Map.Get_Height_GL(coord);
+    TacticalMap->Set_Tactical_Position(coord);
+    Aim_Placement();
+}
+
+void Jump_To_Radar_Event() {
+#if TV2_EDITION_QM
+    DWORD const now = GetTickCount();
+    bool const latest = DWORD(now - DWORD(RadarJumpFrame)) > DWORD(RADAR_JUMP_MS);
+    RadarJumpFrame = int(now);
+#else
+    bool const latest = Frame - RadarJumpFrame > RADAR_JUMP_FRAMES;
+    RadarJumpFrame = Frame;
+#endif
+    Cell const cell = latest ? RadarEventClass::Recall_Radar_Event_Cell()
+                             : RadarEventClass::Recall_Previous_Radar_Event_Cell();
+    if (cell == CELL_NONE || TacticalMap == nullptr) return;
+    // A raised cell is drawn higher up: aiming below it puts it in the middle of the view.
+    int const lift = Map[cell].Level * 128;
+    Coord coord = Cell_Centre(cell);
+    coord.X -= lift;
+    coord.Y -= lift;
+    TacticalMap->Set_Tactical_Position(coord);
+    Aim_Placement();
+}
+
+void Command_Sidebar_Scroll(bool up, int strip) {
+    Map.Scroll(up, strip);
+}
+
+void Command_Sidebar_Page(bool up, int strip) {
+    Map.Page(up, strip);
+}
+
+void Command_Tab(int tab) {
+    if (tab < 0 || tab >= SidebarClass::COLUMNS || !Map.Column[tab].Has_Buildables()) return;
+    Map.Select_Tab(tab);
+    BuildingClass* const waiting = tab == 0   ? SidebarStructureTabObject
+                                   : tab == 1 ? SidebarDefenseTabObject
+                                              : nullptr;
+    if (waiting == nullptr || PlayerPtr == nullptr) return;
+    PlayerPtr->Manual_Place(waiting->Who_Can_Build_Me(false, false), waiting);
+}
+
+void Set_Tab_Building(BuildingClass* building) {
+    if (building == nullptr) return;
+    auto const* type = static_cast<BuildingTypeClass const*>(building->Class_Of());
+    if (type != nullptr && type->BuildCat == BUILDCAT_COMBAT) {
+        SidebarDefenseTabObject = building;
+    } else {
+        SidebarStructureTabObject = building;
+    }
+}
+
+void Clear_Sidebar_Tab_Object(ObjectClass const* object) {
+    if (object == nullptr) {
+        SidebarStructureTabObject = nullptr;
+        SidebarDefenseTabObject = nullptr;
+    } else if (SidebarStructureTabObject != nullptr &&
+               static_cast<ObjectClass const*>(SidebarStructureTabObject) == object) {
+        SidebarStructureTabObject = nullptr;
+    } else if (SidebarDefenseTabObject != nullptr &&
+               static_cast<ObjectClass const*>(SidebarDefenseTabObject) == object) {
+        SidebarDefenseTabObject = nullptr;
+    }
+}
+
+BuildingClass* Structure_Tab_Building() {
+    return SidebarStructureTabObject;
+}
+
+BuildingClass* Defense_Tab_Building() {
+    return SidebarDefenseTabObject;
+}
+
+void Command_Screen_Capture() {
+    if (HiddenSurface == nullptr || VisibleSurface == nullptr) return;
+    RECT client{};
+    if (!GetClientRect(MainWindow, &client)) return;
+    POINT top_left{client.left, client.top};
+    POINT bottom_right{client.right, client.bottom};
+    if (!ClientToScreen(MainWindow, &top_left) || !ClientToScreen(MainWindow, &bottom_right)) return;
+    int const right = std::min<int>(bottom_right.x + 1, HiddenSurface->Get_Width());
+    int const bottom = std::min<int>(bottom_right.y + 1, HiddenSurface->Get_Height());
+    TRect<int> const source{top_left.x, top_left.y, right - top_left.x, bottom - top_left.y};
+    TRect<int> const whole{0, 0, HiddenSurface->Get_Width(), HiddenSurface->Get_Height()};
+    // The software cursor is drawn into the visible surface; the picture is taken without it.
+    if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
+    HiddenSurface->Blit_From(whole, *VisibleSurface, source, false, true);
+    if (MouseCursor != nullptr) MouseCursor->Show_Mouse();
+    char name[CAPTURE_NAME_SIZE];
+    for (unsigned number = 0;; number++) {
+        std::snprintf(name, sizeof name, "SCRN%04u.pcx", number);
+        if (!HXFileClass(name).Is_Available()) break;
+    }
+    HXFileClass file(name);
+    Write_PCX_File(file, *HiddenSurface, &GamePalette);
+}
+
+void Build_Taunt_Packet(unsigned char* packet, WCHAR const* name, int code, int color, unsigned name_crc) {
+    Put32(packet, TAUNT_COMMAND);
+    char const* const narrow = Wide_To_Narrow(name);
+    for (int i = 0; narrow != nullptr && i < TAUNT_NAME_LENGTH && narrow[i] != '\0'; i++)
+        packet[TAUNT_NAME_OFFSET + i] = static_cast<unsigned char>(narrow[i]);
+    packet[TAUNT_MASK_OFFSET] = 0;
+    packet[TAUNT_CODE_OFFSET] = static_cast<unsigned char>(code);
+    Put32(packet + TAUNT_COLOR_OFFSET, unsigned(color));
+    Put32(packet + TAUNT_CRC_OFFSET, name_crc);
+}
+
+void Command_Taunt(int taunt) {
+    bool const lan = Session.Type == GAME_IPX;
+    if ((!lan && Session.Type != GAME_INTERNET) || MuteSWLaunches) return;
+    DWORD const now = GetTickCount();
+    if (LastTauntTime != -1 && DWORD(now - DWORD(LastTauntTime)) <= DWORD(TAUNT_GAP_MS)) return;
+    if (!(lan ? Session.LANTaunts : Session.NXLTaunts)) return;
+    if (Session.Players.Count() == 0 || Session.Players[0] == nullptr) return;
+    NodeNameType const& self = *Session.Players[0];
+    // Four bits carry the country: a country past them has no taunts to name.
+    if (self.Country < 0 || self.Country > 15) return;
+    LastTauntTime = int(now);
+    int const code = (self.Country << 4) | (taunt & 15);
+    Play_Taunt(static_cast<unsigned char>(code));
+
+    // The record's name need not be terminated within it.
+    WCHAR name[NodeNameType::NAME_LENGTH + 1];
+    int length = 0;
+    for (; length < NodeNameType::NAME_LENGTH && self.Name[length] != 0; length++)
+        name[length] = self.Name[length];
+    name[length] = 0;
+    WCHAR game[NodeNameType::NAME_LENGTH + 1];
+    Copy_Text(game, NodeNameType::NAME_LENGTH + 1, Session.GameName);
+    unsigned char packet[TAUNT_PACKET_SIZE] = {};
+    Build_Taunt_Packet(packet, name, code, Session.ColorIdx, Compute_Name_CRC_W(game));
+
+    bool const routed = (Session.ViaPacketRouter & 1) != 0;
+    int mask = 0;
+    for (int i = 0; i < Houses.Count(); i++) {
+        HouseClass const* const house = Houses[i];
+        if (house == nullptr || house->ID < 0 || house->ID >= 8 || !Session.ChatRecipients[house->ID])
+            continue;
+        if (house->Class == nullptr || !house->Class->Multiplay) continue;
+        for (int n = 0; n < Ipx.Num_Connections(); n++) {
+            int const id = Ipx.Connection_ID(n);
+            if (!Same_Name(Ipx.Connection_Name(id), house->UINameText)) continue;
+            if (routed) {
+                mask |= OwnerTalk.Mask_From_ID(id);
+            } else {
+                Ipx.Send_Global_Message(packet, TAUNT_PACKET_SIZE, true, Ipx.Connection_Address(id));
+                Ipx.Service();
+            }
+        }
+    }
+    if (routed && (mask & 0xFF) != 0) {
+        packet[TAUNT_MASK_OFFSET] = static_cast<unsigned char>(mask);
+        Ipx.Send_Global_Message(packet, TAUNT_PACKET_SIZE, true, &Session.Players[0]->Address);
+        Ipx.Service();
+    }
 }

@@ -146,6 +146,27 @@ void Command_Sidebar_Page(bool up, int strip);
 void Command_Tab(int tab);
 void Command_Screen_Capture();
 void Command_Taunt(int taunt);
+// A finished building waiting to be placed: a defence waits on the defence tab's key, anything
+// else on the structure tab's.
+void Set_Tab_Building(BuildingClass* building);
+BuildingClass* Structure_Tab_Building();
+BuildingClass* Defense_Tab_Building();
+// The tick count of the last taunt sent, -1 before the first; kept for the whole run.
+extern int LastTauntTime;
+enum {
+    TAUNT_PACKET_SIZE = 455,
+    TAUNT_COMMAND = 29,
+    // The name field's characters; its terminator follows.
+    TAUNT_NAME_LENGTH = 42,
+    TAUNT_NAME_OFFSET = 4,
+    TAUNT_MASK_OFFSET = 47,
+    TAUNT_CODE_OFFSET = 48,
+    TAUNT_COLOR_OFFSET = 49,
+    TAUNT_CRC_OFFSET = 53,
+};
+// The taunt packet into a zeroed buffer of TAUNT_PACKET_SIZE; a longer name is cut to
+// TAUNT_NAME_LENGTH characters.
+void Build_Taunt_Packet(unsigned char* packet, WCHAR const* name, int code, int color, unsigned name_crc);
 
 // A command routine and its team (0 for none), as the suites that note the calls keep them.
 struct UICommandCall {

@@ -3,6 +3,10 @@
 // timing, its connections and their statistics.
 #pragma once
 
+#include <windows.h>
+
+#include <vector>
+
 #include "net/connmgr.h"
 #include "net/ipxaddr.h"
 
@@ -41,6 +45,11 @@ public:
     int Num_Connections() override;
     int Connection_ID(int index) override;
     int Connection_Index(int id) override;
+    // The player name and the address of the connection with that id; null for none.
+    WCHAR const* Connection_Name(int id);
+    IPXAddressClass* Connection_Address(int id);
+    // Sends a packet on the global channel to an address; false when it cannot go.
+    bool Send_Global_Message(void const* buffer, int length, bool ack, IPXAddressClass* address);
     // Keeps each opponent's connection figures for the statistics.
     void Store_Stats();
     // The transport's own lines of the multiplayer debug overlay.
@@ -75,6 +84,23 @@ public:
 };
 
 extern IPXManagerClass Ipx;
+
+// The stand-in transport's connections, which a test sets up, and the global packets it was given
+// to send, in order.
+struct IPXStandInConnection {
+    int ID;
+    WCHAR const* Name;
+    IPXAddressClass Address;
+    // The connection's destination bit at the packet router.
+    int RouterMask;
+};
+extern std::vector<IPXStandInConnection> IPXStandInConnections;
+struct IPXSentMessage {
+    IPXAddressClass Address;
+    bool Ack;
+    std::vector<unsigned char> Bytes;
+};
+extern std::vector<IPXSentMessage> IPXSentMessages;
 
 // The share of packets the transport drops, for network tests ("-DROP=").
 void Set_Packet_Loss_Percent(int percent);

@@ -20,6 +20,8 @@ public:
     void Send_Player_List();
     // The player of that house index is now reached at the address.
     void Set_Address(int index, IPXAddressClass const& address);
+    // The packet router's destination bit of the connection with that id.
+    int Mask_From_ID(int id);
 };
 
 extern OwnerTalkClass OwnerTalk;

@@ -33,9 +33,51 @@ int IPXManagerClass::Num_Connections() {
     return ConnectionCount;
 }
 
-int IPXManagerClass::Connection_ID(int) {
+std::vector<IPXStandInConnection> IPXStandInConnections;
+std::vector<IPXSentMessage> IPXSentMessages;
+
+namespace {
+IPXStandInConnection* Stand_In_Connection(int id) {
+    for (IPXStandInConnection& connection : IPXStandInConnections) {
+        if (connection.ID == id) return &connection;
+    }
+    return nullptr;
+}
+} // namespace
+
+int IPXManagerClass::Connection_ID(int index) {
     STAND_IN("IPXManagerClass::Connection_ID");
-    return -1;
+    if (index < 0 || index >= int(IPXStandInConnections.size())) return -1;
+    return IPXStandInConnections[size_t(index)].ID;
+}
+
+WCHAR const* IPXManagerClass::Connection_Name(int id) {
+    STAND_IN("IPXManagerClass::Connection_Name");
+    IPXStandInConnection const* const connection = Stand_In_Connection(id);
+    return connection != nullptr ? connection->Name : nullptr;
+}
+
+IPXAddressClass* IPXManagerClass::Connection_Address(int id) {
+    STAND_IN("IPXManagerClass::Connection_Address");
+    IPXStandInConnection* const connection = Stand_In_Connection(id);
+    return connection != nullptr ? &connection->Address : nullptr;
+}
+
+// Nothing leaves: the packet is kept for the tests of its senders.
+bool IPXManagerClass::Send_Global_Message(void const* buffer, int length, bool ack,
+                                          IPXAddressClass* address) {
+    STAND_IN("IPXManagerClass::Send_Global_Message");
+    if (buffer == nullptr || length <= 0) return false;
+    auto const* bytes = static_cast<unsigned char const*>(buffer);
+    IPXSentMessages.push_back({address != nullptr ? *address : IPXAddressClass(), ack,
+                               std::vector<unsigned char>(bytes, bytes + length)});
+    return true;
+}
+
+int OwnerTalkClass::Mask_From_ID(int id) {
+    STAND_IN("OwnerTalkClass::Mask_From_ID");
+    IPXStandInConnection const* const connection = Stand_In_Connection(id);
+    return connection != nullptr ? connection->RouterMask : 0;
 }
 
 int IPXManagerClass::Connection_Index(int) {

@@ -212,6 +212,12 @@ public:
     // and online games.
     bool LANScrollText = true;
     bool NXLScrollText = true;
+    // [MultiPlayer] LANTaunts and NXLTaunts: the local player may send taunts in local-network and
+    // online games.
+    bool LANTaunts = true;
+    bool NXLTaunts = true;
+    // The game's name the lobby agreed on; its CRC in the packets tells one game's from another's.
+    WCHAR GameName[NodeNameType::NAME_LENGTH + 1] = {};
     // The ending internet game was a tournament game.
     unsigned char Tournament = 0;
 
@@ -236,7 +242,7 @@ public:
     int MaxPlayers = 0;
     // The human players, the local one first.
     DynamicVectorClass<NodeNameType*> Players;
-    // Whether each player receives the local player's chat.
+    // Whether each player (by house number) receives the local player's chat and taunts.
     bool ChatRecipients[8] = {};
     // The game was seen through to its end: only mutual allies survive.
     bool SawCompletion = false;

@@ -92,6 +92,8 @@ void Sound_Enable(bool enable);
 void Add_Speech_Hold();
 void Remove_Speech_Hold();
 void Aux_Stream_Stop();
+// Plays taunt code & 15 of the country code >> 4 on the taunt stream; 0 when refused.
+int Play_Taunt(unsigned char code);
 bool Is_Speaking();
 // What the stand-in speech answers Is_Speaking (nothing plays: false), for the tests of its callers.
 extern bool SpeechIsPlaying;

@@ -101,6 +101,12 @@ void Aux_Stream_Stop() {
     STAND_IN("Aux_Stream_Stop");
 }
 
+// No taunt stream until the speech is built: every taunt is refused.
+int Play_Taunt(unsigned char) {
+    STAND_IN("Play_Taunt");
+    return 0;
+}
+
 bool SpeechIsPlaying = false;
 
 bool Is_Speaking() {

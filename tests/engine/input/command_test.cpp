@@ -57,11 +57,15 @@ extern "C" void __wrap__Z21Select_All_Combatantsb(bool replace) {
     Operations.push_back(std::string("Select_All_Combatants ") + (replace ? "1" : "0"));
     if (tv2test::RunOperations) __real__Z21Select_All_Combatantsb(replace);
 }
+extern "C" void __real__Z22Command_Sidebar_Scrollbi(bool up, int strip);
 extern "C" void __wrap__Z22Command_Sidebar_Scrollbi(bool up, int strip) {
     Operations.push_back(std::string("Command_Sidebar_Scroll ") + (up ? "1 " : "0 ") + std::to_string(strip));
+    if (tv2test::RunOperations) __real__Z22Command_Sidebar_Scrollbi(up, strip);
 }
+extern "C" void __real__Z20Command_Sidebar_Pagebi(bool up, int strip);
 extern "C" void __wrap__Z20Command_Sidebar_Pagebi(bool up, int strip) {
     Operations.push_back(std::string("Command_Sidebar_Page ") + (up ? "1 " : "0 ") + std::to_string(strip));
+    if (tv2test::RunOperations) __real__Z20Command_Sidebar_Pagebi(up, strip);
 }
 // The base edition's debug lines, recorded.
 extern "C" void __wrap__Z11DebugStringPKcz(char const* format, ...) {
