@@ -1,6 +1,7 @@
 // A scenario's [Triggers], [Events] and [Actions] from outside (any numbers, kinds, names,
 // waypoints and counts): read, written and read again; every event tested and every action
-// dispatched in a world of three houses; every chain walked within its list and no link looping.
+// dispatched in a world of three houses on a small map with a bridge (the zoom's hold passing on a
+// clock of the target's own); every chain walked within its list and no link looping.
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
@@ -13,7 +14,16 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "combat/bullet.h"
+#include "effects/anim.h"
+#include "effects/ionblast.h"
+#include "effects/ionstorm.h"
+#include "effects/psys.h"
+#include "graphics/vanim.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/fake_clock.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "triggers/taction.h"
 #include "triggers/tagtype.h"
@@ -33,7 +43,19 @@ void Make_World() {
         for (int i = 0; i < HouseTypes.Count(); i++) new HouseClass(HouseTypes[i]);
         for (char const* name : {"TEAMA", "TEAMB"}) new TeamTypeClass(name);
         Scen->Set_Waypoint(0, Cell(10, 10));
+        // A 30 x 30 map whose diamond holds waypoints 1 and 2, the second on a bridge.
+        static tv2test::FakeClock clock;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 30, 30));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        Scen->Set_Waypoint(1, Cell(20, 20));
+        Scen->Set_Waypoint(2, Cell(21, 20));
+        Map[Cell(21, 20)].Flags |= CellClass::FLAG_BRIDGE_OWNER | CellClass::FLAG_BRIDGE_HERE;
+        Map[Cell(21, 20)].Level = 2;
+        PlayerPtr = Houses[0];
         std::atexit([] {
+            PlayerPtr = nullptr;
             TriggerTypeClass::Delete_All();
             TeamTypeClass::Delete_Past(0);
             while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
@@ -85,6 +107,21 @@ void Check_Chains() {
     }
 }
 
+// What the map actions started goes, and the map, the view and the storm are as they were.
+void Clear_Effects() {
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    while (VoxelAnims.Count() > 0) delete VoxelAnims[VoxelAnims.Count() - 1];
+    while (ParticleSystems.Count() > 0) delete ParticleSystems[ParticleSystems.Count() - 1];
+    while (IonBlastClass::IonBlasts.Count() > 0)
+        delete IonBlastClass::IonBlasts[IonBlastClass::IonBlasts.Count() - 1];
+    for (CrateClass& crate : Map.Crates)
+        if (crate.CrateCell != CELL_NONE) crate.Remove_It();
+    IonStormClass::Init();
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+    if (PlayerPtr != nullptr) PlayerPtr->MapRevealed = false;
+}
+
 // Every event tested for a few springs, every action dispatched, some types' whole chains of links
 // attached.
 void Run_All() {
@@ -110,6 +147,7 @@ void Run_All() {
 #endif
     }
     for (int i = 0; i < TriggerTypes.Count() && i < 64; i++) TriggerTypes[i]->Attaches_To();
+    Clear_Effects();
 }
 
 } // namespace
