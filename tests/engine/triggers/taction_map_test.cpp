@@ -398,6 +398,16 @@ TEST_F(MapActions, OnceAllIsRevealedTheCircleActionsDoNothing) {
     EXPECT_TRUE(Gaps.empty());
 }
 
+TEST_F(MapActions, ReshroudForgetsThePlayersReveal) {
+    EXPECT_TRUE(Act(16));
+    ASSERT_TRUE(PlayerPtr->MapRevealed);
+    EXPECT_TRUE(Act(51, 0, WAYPOINT, PlayerPtr));
+    EXPECT_FALSE(PlayerPtr->MapRevealed);
+    Reveals.clear();
+    EXPECT_TRUE(Act(17, WAYPOINT));
+    EXPECT_EQ(Reveals.size(), 2u) << "the circle reveals work again";
+}
+
 TEST_F(MapActions, RevealAroundWaypointCoversItsCircle) {
     Set_Cell(AT, 2);
     EXPECT_TRUE(Act(101, WAYPOINT));
@@ -610,6 +620,13 @@ TEST_F(MapActions, AMissileWithoutItsWeaponIsNotMade) {
     new WeaponTypeClass("NukePayload"); // no projectile
     EXPECT_FALSE(Act(95));
     EXPECT_EQ(Bullets.Count(), 0);
+}
+
+TEST_F(MapActions, AnIonBlastRipplesFromTheGroundNeverTheDeck) {
+    Set_Cell(AT, 1, CellClass::FLAG_BRIDGE_OWNER | CellClass::FLAG_BRIDGE_HERE);
+    EXPECT_TRUE(Act(94));
+    ASSERT_EQ(IonBlastClass::IonBlasts.Count(), 1);
+    EXPECT_EQ(IonBlastClass::IonBlasts[0]->Center, Centre(20, 20, 104));
 }
 
 // ---- Storms ----
