@@ -28,6 +28,7 @@
 #include "houses/houstype.h"
 #include "rules/rules.h"
 #include "game/logic.h"
+#include "display/mouse.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "triggers/taction.h"

@@ -15,6 +15,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "combat/bullet.h"
+#include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
@@ -187,7 +188,21 @@ FuzzSeeds tv2_fuzz_seeds() {
                                 "T3=3,129,11,0,0,0,0,0,100,145,0,0,0,0,0,0,A,12,2,T1,0,0,0,0,ZZ\r\n"
                                 "T4=2,70,3,SOMETAG,0,0,0,0,A,125,10,GAPOWR,1,2,3,4,AB\r\n";
     std::string const loop = "[Triggers]\r\nA=DemoHouse,B,A,0,1,1,1,0\r\nB=DemoHouse,A,B,0,1,1,1,0\r\n";
-    return fuzz_texts({head + events + actions, loop, head, "[Events]\r\nX=1,1,0,2\r\n"});
+    // Every map action, at a waypoint on the map, one on its bridge and one outside the table.
+    std::string map_rows = "[Triggers]\r\nM=DemoHouse,<none>,N,0,1,1,1,0\r\n[Events]\r\nM=1,13,0,0\r\n";
+    std::string map_actions;
+    int count = 0;
+    for (int number :
+         {8,  16, 17, 18, 31, 40, 41, 42, 43, 44, 45, 48, 49,  50,  51,  58,  59,  63,  64,  65,  66, 71,
+          72, 73, 85, 86, 87, 88, 89, 90, 94, 95, 96, 97, 101, 102, 108, 109, 112, 118, 127, 142, 145}) {
+        for (char const* waypoint : {"B", "C", "ZZZ"}) {
+            map_actions +=
+                "," + std::to_string(number) + ",0," + std::to_string(count % 4) + ",10,10,60,40," + waypoint;
+            count++;
+        }
+    }
+    map_rows += "[Actions]\r\nM=" + std::to_string(count) + map_actions + "\r\n";
+    return fuzz_texts({head + events + actions, loop, head, "[Events]\r\nX=1,1,0,2\r\n", map_rows});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
