@@ -92,6 +92,33 @@ void Reveal_Twice(Coord const& at, int radius) {
     Map.RevealArea2(&at, radius, PlayerPtr, 0, false, false, true, true);
 }
 
+// The ground-level movement zone of zone kind 1 that `MapClass::Get_Cell_Zone` answers for a
+// cell, with the map's tables looked up once: the reveal asks it of every cell of the view.
+class Ground_Zones {
+public:
+    Ground_Zones()
+        : Table(Map.MovementZoneTables[1]), Zones(Map.CellZones), Count(Map.CellZoneCount),
+          Numbers(Map.ZoneCount), Side(static_cast<long long>(Map.MapSize.Width) + Map.MapSize.Height + 1) {}
+    int operator()(Cell const& cell) const {
+        if (Table == nullptr || Zones == nullptr) return -1;
+        long long index = cell.Y * Side + cell.X;
+        if (index < 0 || Count <= 0) {
+            index = 0;
+        } else if (index >= Count) {
+            index = Count - 1;
+        }
+        int const zone = Zones[index].Zone;
+        return zone >= Numbers ? -1 : Table[zone];
+    }
+
+private:
+    unsigned short const* Table;
+    CellZoneStruct const* Zones;
+    int Count;
+    int Numbers;
+    long long Side;
+};
+
 // The entry of a type list at the value, or null outside it.
 template <class T> T* Entry(DynamicVectorClass<T*> const& list, int index) {
     return index >= 0 && index < list.Count() ? list[index] : nullptr;
@@ -164,10 +191,11 @@ bool TActionClass::TAction_REVEAL_SOME(HouseClass*, ObjectClass*, TriggerClass*,
 bool TActionClass::TAction_REVEAL_ZONE(HouseClass*, ObjectClass*, TriggerClass*, Cell const&) {
     if (All_Revealed() || !In_Table(Value)) return false;
     Cell const start = Waypoint_Cell(Value);
-    int const zone = Map.Get_Cell_Zone(&start, MZoneType(1), false);
+    Ground_Zones const zones;
+    int const zone = zones(start);
     Map.Reset_Local_Iterator();
     while (CellClass* cell = Map.Local_Iterate()) {
-        if (Map.Get_Cell_Zone(&cell->CellID, MZoneType(1), false) != zone) continue;
+        if (zones(cell->CellID) != zone) continue;
         int const level = cell->Level;
         Cell const shifted(short(cell->CellID.X - level / 4), short(cell->CellID.Y - level / 4));
         Reveal_Twice(Cell_Centre(shifted, (level / 2) * LEVEL_LEPTON_H), 2);
