@@ -3,6 +3,7 @@
 // the iron curtain, particle systems, crates, growth switches, lighting and tint.
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <windows.h>
@@ -323,9 +324,11 @@ bool TActionClass::TAction_METEOR_SHOWER(HouseClass*, ObjectClass*, TriggerClass
     if (!In_Table(Waypoint) || Value < 0 || Value >= METEOR_SHOWER_SIZES) return false;
     Coord const centre = Bridge_Position(Waypoint_Cell(Waypoint), true);
     // A table entry from outside data sizes the loop: it is held to what a map can take.
-    int const entry = MeteorShowerSizes[Value] < 0      ? 0
-                      : MeteorShowerSizes[Value] > 1000 ? 1000
-                                                        : MeteorShowerSizes[Value];
+    int entry = MeteorShowerSizes[Value];
+    if (entry < 0 || entry > 1000) {
+        std::fprintf(stderr, "triggers: a meteor shower of %d meteors is held to 0 to 1000\n", entry);
+        entry = entry < 0 ? 0 : 1000;
+    }
     int const count = entry + int(std::llabs(static_cast<long long>(Scen->RandomNumber())) % 3);
     AnimTypeClass* const large = Entry(AnimTypes, Anim_From_Name("METLARGE"));
     AnimTypeClass* const small = Entry(AnimTypes, Anim_From_Name("METSMALL"));
