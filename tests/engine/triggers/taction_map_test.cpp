@@ -40,10 +40,13 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/triggers/trigger_world.h"
 #include "tests/fixtures/fake_clock.h"
+#include "tests/winport/original/exe_tables.h"
 #include "triggers/taction.h"
 #include "triggers/trigger.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "winport/original/original_data.h"
+#include "winport/original/original_image.h"
 
 // Kept by the object actions' suite, which wraps the bridge's damage.
 extern std::vector<Cell> BridgeCalls;
@@ -570,6 +573,48 @@ TEST_F(MapActions, AMeteorShowerDrawsItsCountPlacesAndKinds) {
     for (int value : {-1, int(METEOR_SHOWER_SIZES), 1 << 30}) EXPECT_FALSE(Effect(58, value));
     EXPECT_EQ(Scen->RandomNumber.Position, before.Position);
     MeteorShowerSizes[0] = saved;
+}
+
+TEST_F(MapActions, TheShowerSizesComeFromTheExecutableWhenItsAddressIsKnown) {
+    int saved[METEOR_SHOWER_SIZES];
+    std::memcpy(saved, MeteorShowerSizes, sizeof saved);
+    EXPECT_EQ(MeteorShowerSizes[0], 3);
+    EXPECT_EQ(MeteorShowerSizes[1], 6);
+    EXPECT_EQ(MeteorShowerSizes[2], 9);
+    tv2test::GameExeOptions options;
+    options.data_words = {5, 8, 11};
+    tv2test::GameExe exe = tv2test::make_game_exe(options);
+    ASSERT_NE(exe.words, 0u);
+    tv2test::TestBuilds tables{tv2test::kEditionGame};
+    tables.describe(0, exe, tv2test::kEditionGame == tv2build::Game::qm);
+    tv2test::ExeOnDisk disk(exe.bytes);
+    testing::internal::CaptureStderr();
+    bool const loaded = tv2port::original_image_loaded();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded);
+    bool listed = false;
+    for (tv2_original_address const* a = tv2_original_addresses; a->name; ++a)
+        listed = listed || std::strcmp(a->name, "MeteorShowerSizes") == 0;
+    EXPECT_TRUE(listed) << "the edition's table names the row";
+    tv2_original_address const addresses[] = {{"MeteorShowerSizes", exe.words}, {nullptr, 0}};
+    tv2_original_global globals[2] = {};
+    for (tv2_original_global const* r = tv2port::original_globals(addresses); r->native; ++r)
+        if (r->native == MeteorShowerSizes) globals[0] = *r;
+    ASSERT_EQ(globals[0].native, static_cast<void*>(MeteorShowerSizes));
+    EXPECT_EQ(globals[0].length, sizeof MeteorShowerSizes);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(tv2port::load_original_data(globals, nullptr), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(MeteorShowerSizes[1], 8);
+    // A shower of size 1 starts with the copied eight and the draw's zero to two.
+    new AnimTypeClass("METLARGE");
+    new AnimTypeClass("METSMALL");
+    Scen->RandomNumber = Random2Class(9);
+    Random2Class oracle(9);
+    int const count = 8 + int(std::llabs(static_cast<long long>(oracle())) % 3);
+    EXPECT_TRUE(Effect(58, 1));
+    EXPECT_EQ(Anims.Count(), count);
+    std::memcpy(MeteorShowerSizes, saved, sizeof saved);
 }
 
 TEST_F(MapActions, MissilesFallAndFlyInAsTheirWeaponsSay) {
