@@ -4,7 +4,9 @@
 // split). And the logic walk over 1,000 tags of two triggers with three condition events each,
 // beside a plain loop calling the same event tests directly (at most 3 times). And 100,000 springs
 // of a trigger that sets and clears a global, beside the same number of direct Set_Global_To
-// pairs (at most 3 times).
+// pairs (at most 3 times). And the reveal of a waypoint's movement zone (a raised block of nine
+// cells) on a 128 x 128 map, beside a plain loop over the same cells comparing their zone (at most
+// 4 times).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +28,9 @@
 #include "houses/houstype.h"
 #include "rules/rules.h"
 #include "game/logic.h"
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "triggers/taction.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
@@ -303,6 +308,61 @@ void BM_SpringVariables(benchmark::State& state) {
     bench::Side_By_Side(state, double(SPRINGS), ours, reference, "springs_per_s", 1.0);
 }
 BENCHMARK(BM_SpringVariables)->Unit(benchmark::kMillisecond);
+
+// A 128 x 128 map of one open plain but for a raised block of nine cells round the waypoint,
+// which is a zone of its own.
+struct Zoned {
+    Zoned() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 128, 128));
+        Cell const centre(128, 100);
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++) Map[Cell(short(centre.X + dx), short(centre.Y + dy))].Level = 4;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+            record.Level = cell->Level;
+            record.Passability = (unsigned char)PASSABILITY_CLEAR;
+        }
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        house_type = new HouseTypeClass("BenchZoned");
+        house = new HouseClass(house_type);
+        Scen->Set_Waypoint(3, centre);
+        action = new TActionClass;
+        action->Action = TActionType(18);
+        action->Value = 3;
+        Map.Reset_Local_Iterator();
+        while (CellClass* cell = Map.Local_Iterate()) cells.push_back(cell->CellID);
+    }
+    HouseTypeClass* house_type;
+    HouseClass* house;
+    TActionClass* action;
+    std::vector<Cell> cells;
+};
+
+void BM_RevealZone(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static Zoned world;
+    PlayerPtr = world.house;
+    PlayerPtr->MapRevealed = false;
+    auto ours = [] { benchmark::DoNotOptimize((*world.action)(nullptr, nullptr, nullptr, CELL_NONE)); };
+    auto reference = [] {
+        Cell const start = Scen->Get_Waypoint_Cell(3);
+        int const zone = Map.Get_Cell_Zone(&start, MZoneType(1), false);
+        int same = 0;
+        for (Cell const& cell : world.cells) same += Map.Get_Cell_Zone(&cell, MZoneType(1), false) == zone;
+        benchmark::DoNotOptimize(same);
+    };
+    bench::Side_By_Side(state, double(world.cells.size()), ours, reference, "cells_per_s", 1.0);
+    PlayerPtr = nullptr;
+}
+BENCHMARK(BM_RevealZone)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -8,5 +8,7 @@ list(APPEND AREA_SOURCES taction_house.cpp taction_state.cpp)
 list(APPEND AREA_SOURCES trigger.cpp tagtype.cpp tag.cpp)
 # The actions' effects on objects and teams.
 list(APPEND AREA_SOURCES taction_object.cpp)
+# The actions' effects on the map, the view and the world.
+list(APPEND AREA_SOURCES taction_map.cpp)
 # Compiled alone: suites wrap the actions a live trigger performs at the link.
 set_source_files_properties(trigger.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -677,7 +677,97 @@ bool TActionClass::Perform(HouseClass* house, ObjectClass* object, TriggerClass*
         return TAction_CHRONO_IN_TEAM(house, object, trigger, cell);
     case 111:
         return TAction_EJECT_OCCUPANTS(house, object, trigger, cell);
+    case 8:
+        return TAction_DZ(house, object, trigger, cell);
+    case 16:
+        return TAction_REVEAL_ALL(house, object, trigger, cell);
+    case 17:
+        return TAction_REVEAL_SOME(house, object, trigger, cell);
+    case 18:
+        return TAction_REVEAL_ZONE(house, object, trigger, cell);
+    case 31:
+        return TAction_CREEP_SHADOW(house, object, trigger, cell);
+    case 40:
+        return TAction_RESIZE_PLAYER_VIEW(house, object, trigger, cell);
+    case 41:
+        return TAction_PLAY_ANIM(house, object, trigger, cell);
+    case 42:
+        return TAction_DO_EXPLOSION(house, object, trigger, cell);
+    case 43:
+        return TAction_METEOR_IMPACT(house, object, trigger, cell);
+    case 44:
+        return TAction_ION_STORM_START(house, object, trigger, cell);
+    case 45:
+        return TAction_ION_STORM_STOP(house, object, trigger, cell);
+    case 48:
+        return TAction_CENTER_VIEWPOINT(house, object, trigger, cell);
+    case 49:
+        return TAction_ZOOM_IN(house, object, trigger, cell);
+    case 50:
+        return TAction_ZOOM_OUT(house, object, trigger, cell);
+    case 51:
+        return TAction_RESHROUD(house, object, trigger, cell);
+    case 58:
+        return TAction_METEOR_SHOWER(house, object, trigger, cell);
+    case 59:
+        return TAction_REDUCE_VERDITE(house, object, trigger, cell);
+    case 63:
+        return TAction_DAMAGE(house, object, trigger, cell);
+    case 64:
+        return TAction_LIGHT_SMALL(house, object, trigger, cell);
+    case 65:
+        return TAction_LIGHT_MEDIUM(house, object, trigger, cell);
+    case 66:
+        return TAction_LIGHT_LARGE(house, object, trigger, cell);
+    case 71:
+        return TAction_SET_AMBIENT_STEP(house, object, trigger, cell);
+    case 72:
+        return TAction_SET_AMBIENT_RATE(house, object, trigger, cell);
+    case 73:
+        return TAction_SET_AMBIENT_LIGHT(house, object, trigger, cell);
+    case 85:
+        return TAction_VEIN_GROWTH(house, object, trigger, cell);
+    case 86:
+        return TAction_VRD_GROWTH(house, object, trigger, cell);
+    case 87:
+        return TAction_ICE_GROWTH(house, object, trigger, cell);
+    case 88:
+        return TAction_PARTICLE_ANIM(house, object, trigger, cell);
+    case 89:
+        return TAction_REMOVE_PARTICLE_ANIM(house, object, trigger, cell);
+    case 90:
+        return TAction_ION_LIGHTNING_STRIKE(house, object, trigger, cell);
+    case 94:
+        return TAction_ION_CANNON(house, object, trigger, cell);
+    case 95:
+        return TAction_MULTI_MISSILE(house, object, trigger, cell);
+    case 96:
+        return TAction_CHEM_MISSILE(house, object, trigger, cell);
+    case 97:
+        return TAction_FLIP_TRAIN_CARGO(house, object, trigger, cell);
+    case 101:
+        return TAction_REVEAL_AROUND_WAYPOINT(house, object, trigger, cell);
+    case 102:
+        return TAction_LIGHTNING_STORM(house, object, trigger, cell);
+    case 108:
+        return TAction_CREATE_CRATE(house, object, trigger, cell);
+    case 109:
+        return TAction_IRON_CURTAIN(house, object, trigger, cell);
+    case 112:
+        return TAction_JUMP_VIEWPOINT(house, object, trigger, cell);
 #if TV2_EDITION_QM
+    case 118:
+        return TAction_CLEAR_SMUDGES(house, object, trigger, cell);
+    case 127:
+        return TAction_SET_CHRONO_SCREEN_EFFECT(house, object, trigger, cell);
+    case 142:
+        return TAction_SET_TINT_RED(house, object, trigger, cell);
+    case 143:
+        return TAction_SET_TINT_GREEN(house, object, trigger, cell);
+    case 144:
+        return TAction_SET_TINT_BLUE(house, object, trigger, cell);
+    case 145:
+        return TAction_CENTER_ON_BASE(house, object, trigger, cell);
     case 119:
         return TAction_DESTROY_ALL_OBJECTS(house, object, trigger, cell);
     case 120:

@@ -1,6 +1,7 @@
 // A scenario's [Triggers], [Events] and [Actions] from outside (any numbers, kinds, names,
 // waypoints and counts): read, written and read again; every event tested and every action
-// dispatched in a world of three houses; every chain walked within its list and no link looping.
+// dispatched in a world of three houses on a small map with a bridge (the zoom's hold passing on a
+// clock of the target's own); every chain walked within its list and no link looping.
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
@@ -13,7 +14,17 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "combat/bullet.h"
+#include "display/mouse.h"
+#include "effects/anim.h"
+#include "effects/ionblast.h"
+#include "effects/ionstorm.h"
+#include "effects/psys.h"
+#include "graphics/vanim.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/fake_clock.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "triggers/taction.h"
 #include "triggers/tagtype.h"
@@ -33,7 +44,19 @@ void Make_World() {
         for (int i = 0; i < HouseTypes.Count(); i++) new HouseClass(HouseTypes[i]);
         for (char const* name : {"TEAMA", "TEAMB"}) new TeamTypeClass(name);
         Scen->Set_Waypoint(0, Cell(10, 10));
+        // A 30 x 30 map whose diamond holds waypoints 1 and 2, the second on a bridge.
+        static tv2test::FakeClock clock;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 30, 30));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        Scen->Set_Waypoint(1, Cell(20, 20));
+        Scen->Set_Waypoint(2, Cell(21, 20));
+        Map[Cell(21, 20)].Flags |= CellClass::FLAG_BRIDGE_OWNER | CellClass::FLAG_BRIDGE_HERE;
+        Map[Cell(21, 20)].Level = 2;
+        PlayerPtr = Houses[0];
         std::atexit([] {
+            PlayerPtr = nullptr;
             TriggerTypeClass::Delete_All();
             TeamTypeClass::Delete_Past(0);
             while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
@@ -85,6 +108,21 @@ void Check_Chains() {
     }
 }
 
+// What the map actions started goes, and the map, the view and the storm are as they were.
+void Clear_Effects() {
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    while (VoxelAnims.Count() > 0) delete VoxelAnims[VoxelAnims.Count() - 1];
+    while (ParticleSystems.Count() > 0) delete ParticleSystems[ParticleSystems.Count() - 1];
+    while (IonBlastClass::IonBlasts.Count() > 0)
+        delete IonBlastClass::IonBlasts[IonBlastClass::IonBlasts.Count() - 1];
+    for (CrateClass& crate : Map.Crates)
+        if (crate.CrateCell != CELL_NONE) crate.Remove_It();
+    IonStormClass::Init();
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+    if (PlayerPtr != nullptr) PlayerPtr->MapRevealed = false;
+}
+
 // Every event tested for a few springs, every action dispatched, some types' whole chains of links
 // attached.
 void Run_All() {
@@ -110,6 +148,7 @@ void Run_All() {
 #endif
     }
     for (int i = 0; i < TriggerTypes.Count() && i < 64; i++) TriggerTypes[i]->Attaches_To();
+    Clear_Effects();
 }
 
 } // namespace
@@ -149,7 +188,21 @@ FuzzSeeds tv2_fuzz_seeds() {
                                 "T3=3,129,11,0,0,0,0,0,100,145,0,0,0,0,0,0,A,12,2,T1,0,0,0,0,ZZ\r\n"
                                 "T4=2,70,3,SOMETAG,0,0,0,0,A,125,10,GAPOWR,1,2,3,4,AB\r\n";
     std::string const loop = "[Triggers]\r\nA=DemoHouse,B,A,0,1,1,1,0\r\nB=DemoHouse,A,B,0,1,1,1,0\r\n";
-    return fuzz_texts({head + events + actions, loop, head, "[Events]\r\nX=1,1,0,2\r\n"});
+    // Every map action, at a waypoint on the map, one on its bridge and one outside the table.
+    std::string map_rows = "[Triggers]\r\nM=DemoHouse,<none>,N,0,1,1,1,0\r\n[Events]\r\nM=1,13,0,0\r\n";
+    std::string map_actions;
+    int count = 0;
+    for (int number :
+         {8,  16, 17, 18, 31, 40, 41, 42, 43, 44, 45, 48, 49,  50,  51,  58,  59,  63,  64,  65,  66, 71,
+          72, 73, 85, 86, 87, 88, 89, 90, 94, 95, 96, 97, 101, 102, 108, 109, 112, 118, 127, 142, 145}) {
+        for (char const* waypoint : {"B", "C", "ZZZ"}) {
+            map_actions +=
+                "," + std::to_string(number) + ",0," + std::to_string(count % 4) + ",10,10,60,40," + waypoint;
+            count++;
+        }
+    }
+    map_rows += "[Actions]\r\nM=" + std::to_string(count) + map_actions + "\r\n";
+    return fuzz_texts({head + events + actions, loop, head, "[Events]\r\nX=1,1,0,2\r\n", map_rows});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

@@ -163,6 +163,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"_region_size_max", 0},
     // UNKNOWN: the factor on the sound INI's percentages; until read, 0.01
     {"VocPercentFactor", 0},
+    // UNKNOWN: the meteor shower's size table, three ints; until read, 3, 6, 9
+    {"MeteorShowerSizes", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -33,6 +33,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"BuildByName", 0},        // UNKNOWN: the build record's builder; until read, empty
     {"BuildFileTime", 0},      // UNKNOWN: the build record's time; until read, none
     {"RMGRandomScale", 0},     // UNKNOWN: the random map archipelago's draw scale; until read, 1 / 4294967295
+    // UNKNOWN: the meteor shower's size table, three ints; until read, 3, 6, 9
+    {"MeteorShowerSizes", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address.

@@ -38,7 +38,7 @@ TEST_F(ActionDispatch, AnEffectNotCarriedDoesNothingOnceSaid) {
         {32, false},
         {80, false},
         {111, false},
-        {44, false},
+        {45, false},
 #if TV2_EDITION_QM
         {127, true},
         {142, true},
