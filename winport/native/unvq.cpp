@@ -18,7 +18,7 @@ struct Shape {
     unsigned last_line; // last target line of a block that is drawn
 };
 
-Shape shape_of(UnVQDrawer d) {
+constexpr Shape shape_of(UnVQDrawer d) {
     switch (d) {
     case UnVQDrawer::c0_4x2:
         return {1, 8, 4, 2, 1};
@@ -35,11 +35,11 @@ Shape shape_of(UnVQDrawer d) {
     return {2, 32, 4, 4, 2};
 }
 
-bool sixteen_bit(UnVQDrawer d) {
+constexpr bool sixteen_bit(UnVQDrawer d) {
     return shape_of(d).pixel == 2;
 }
 
-bool solid(UnVQDrawer d, uint8_t hi) {
+constexpr bool solid(UnVQDrawer d, uint8_t hi) {
     return sixteen_bit(d) ? (hi & 0x80) != 0 : hi == 0xFF;
 }
 
@@ -50,6 +50,30 @@ struct Check {
     size_t block = 0;
     unsigned index = 0;
 };
+
+// The first block naming an entry beyond the codebook, or a solid one when solid blocks are
+// refused; `blocks` when there is none. Most frames have none: the scan runs without branches.
+template <bool Sixteen>
+size_t first_fault(const uint8_t* lo, const uint8_t* hi, size_t blocks, size_t entries, bool no_solid) {
+    constexpr size_t run = 64;
+    const uint32_t limit = entries < 0x10000 ? uint32_t(entries) : 0x10000u;
+    const uint32_t refuse_solid = no_solid ? 1u : 0u;
+    auto bad = [&](size_t b) -> uint32_t {
+        const uint32_t h = hi[b], l = lo[b];
+        const uint32_t fill = Sixteen ? h >> 7 : uint32_t(h == 0xFF);
+        const uint32_t beyond = uint32_t((h << 8 | l) >= limit);
+        return (fill & refuse_solid) | (~fill & 1u & beyond);
+    };
+    size_t b = 0;
+    for (; b + run <= blocks; b += run) {
+        uint32_t any = 0;
+        for (size_t i = 0; i < run; ++i) any |= bad(b + i);
+        if (any) break;
+    }
+    for (; b < blocks; ++b)
+        if (bad(b)) return b;
+    return blocks;
+}
 
 Check check(UnVQDrawer d, const UnVQFrame& f) {
     const Shape s = shape_of(d);
@@ -76,22 +100,16 @@ Check check(UnVQDrawer d, const UnVQFrame& f) {
     const uint8_t* lo = f.pointers;
     const uint8_t* hi = f.pointers + blocks;
     const size_t entries = f.codebook ? f.codebook_size / s.entry : 0;
-    for (size_t b = 0; b < blocks; ++b) {
-        if (solid(d, hi[b])) {
-            if (!f.hicolor && (d == UnVQDrawer::c1_table || d == UnVQDrawer::c1_table_alt)) {
-                c.fault = Fault::table;
-                c.block = b;
-                return c;
-            }
-            continue;
-        }
-        const unsigned index = hi[b] * 256u + lo[b];
-        if (index >= entries) {
-            c.fault = Fault::entry;
-            c.block = b;
-            c.index = index;
-            return c;
-        }
+    const bool table = d == UnVQDrawer::c1_table || d == UnVQDrawer::c1_table_alt;
+    const size_t b = sixteen_bit(d) ? first_fault<true>(lo, hi, blocks, entries, table && !f.hicolor)
+                                    : first_fault<false>(lo, hi, blocks, entries, false);
+    if (b == blocks) return c;
+    c.block = b;
+    if (solid(d, hi[b])) {
+        c.fault = Fault::table;
+    } else {
+        c.fault = Fault::entry;
+        c.index = hi[b] * 256u + lo[b];
     }
     return c;
 }
@@ -101,44 +119,45 @@ void put16(uint8_t* at, uint16_t v) {
     at[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void draw(UnVQDrawer d, const UnVQFrame& f) {
-    const Shape s = shape_of(d);
+// One drawer's loop, its shape and plane tests fixed at compile time: the frame has been checked.
+template <UnVQDrawer D> void draw_as(const UnVQFrame& f) {
+    constexpr Shape s = shape_of(D);
     const size_t stride = size_t{f.pitch} * s.pixel;
-    const size_t blocks = size_t{f.blocks_per_row} * f.block_rows;
-    if (blocks == 0) return;
     const uint8_t* lo = f.pointers;
-    const uint8_t* hi = f.pointers + blocks;
+    const uint8_t* hi = f.pointers + size_t{f.blocks_per_row} * f.block_rows;
+    const uint8_t* const codebook = f.codebook;
     size_t b = 0;
     for (uint32_t row = 0; row < f.block_rows; ++row) {
         uint8_t* block = f.target + size_t{row} * s.height * stride;
         for (uint32_t col = 0; col < f.blocks_per_row; ++col, ++b, block += s.width * s.pixel) {
-            const unsigned index = hi[b] * 256u + lo[b];
-            const bool fill = solid(d, hi[b]);
-            const uint8_t* entry = fill ? nullptr : f.codebook + size_t{index} * s.entry;
-            switch (d) {
-            case UnVQDrawer::c0_4x2:
-            case UnVQDrawer::c0_4x4:
+            const unsigned h = hi[b];
+            const unsigned l = lo[b];
+            const unsigned index = h * 256u + l;
+            const bool fill = solid(D, uint8_t(h));
+            if constexpr (D == UnVQDrawer::c0_4x2 || D == UnVQDrawer::c0_4x4) {
+                // Solid and entry blocks come mixed at random: chosen by selects, not branches.
+                static constexpr uint8_t nowhere[s.entry] = {};
+                const uint8_t* from = fill ? nowhere : codebook + size_t{index} * s.entry;
+                const uint32_t colour = l * 0x01010101u;
                 for (unsigned y = 0; y < s.height; ++y) {
-                    if (fill)
-                        std::memset(block + y * stride, lo[b], 4);
-                    else
-                        std::memcpy(block + y * stride, entry + y * 4, 4);
+                    uint32_t v;
+                    std::memcpy(&v, from + y * 4, 4);
+                    v = fill ? colour : v;
+                    std::memcpy(block + y * stride, &v, 4);
                 }
-                break;
-            case UnVQDrawer::c0_4x4_half:
+            } else if constexpr (D == UnVQDrawer::c0_4x4_half) {
+                const uint8_t* entry = fill ? nullptr : codebook + size_t{index} * s.entry;
                 for (unsigned y = 0; y < 2; ++y) {
                     uint8_t* line = block + y * stride;
-                    line[0] = fill ? lo[b] : entry[y * 8];
-                    line[1] = fill ? lo[b] : entry[y * 8 + 2];
+                    line[0] = fill ? uint8_t(l) : entry[y * 8];
+                    line[1] = fill ? uint8_t(l) : entry[y * 8 + 2];
                 }
-                break;
-            case UnVQDrawer::c1_4x4:
-            case UnVQDrawer::c1_table:
-            case UnVQDrawer::c1_table_alt: {
+            } else {
                 const unsigned colour = index & 0x7FFF;
                 const uint16_t pixel =
-                    d == UnVQDrawer::c1_4x4 ? static_cast<uint16_t>(colour) : (fill ? f.hicolor[colour] : 0);
-                const unsigned step = d == UnVQDrawer::c1_table_alt ? 2 : 1;
+                    D == UnVQDrawer::c1_4x4 ? static_cast<uint16_t>(colour) : (fill ? f.hicolor[colour] : 0);
+                constexpr unsigned step = D == UnVQDrawer::c1_table_alt ? 2 : 1;
+                const uint8_t* entry = fill ? nullptr : codebook + size_t{index} * s.entry;
                 for (unsigned y = 0; y < 4; y += step) {
                     uint8_t* line = block + y * stride;
                     if (!fill) {
@@ -147,10 +166,26 @@ void draw(UnVQDrawer d, const UnVQFrame& f) {
                     }
                     for (unsigned x = 0; x < 4; ++x) put16(line + x * 2, pixel);
                 }
-                break;
-            }
             }
         }
+    }
+}
+
+void draw(UnVQDrawer d, const UnVQFrame& f) {
+    if (size_t{f.blocks_per_row} * f.block_rows == 0) return;
+    switch (d) {
+    case UnVQDrawer::c0_4x2:
+        return draw_as<UnVQDrawer::c0_4x2>(f);
+    case UnVQDrawer::c0_4x4:
+        return draw_as<UnVQDrawer::c0_4x4>(f);
+    case UnVQDrawer::c0_4x4_half:
+        return draw_as<UnVQDrawer::c0_4x4_half>(f);
+    case UnVQDrawer::c1_4x4:
+        return draw_as<UnVQDrawer::c1_4x4>(f);
+    case UnVQDrawer::c1_table:
+        return draw_as<UnVQDrawer::c1_table>(f);
+    case UnVQDrawer::c1_table_alt:
+        return draw_as<UnVQDrawer::c1_table_alt>(f);
     }
 }
 

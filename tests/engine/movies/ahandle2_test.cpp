@@ -3,6 +3,8 @@
 // the movie clock taken from the sound played.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "frontend/options.h"
@@ -10,6 +12,7 @@
 #include "mmsystem.h"
 #include "mxaudio/audio.h"
 #include "mxaudio/audiodsd.h"
+#include "processthreadsapi.h"
 
 struct AhandleFakeBuffer : IDirectSoundBuffer {
     DSBUFFERDESC desc{};
@@ -116,6 +119,9 @@ struct AhandleFakeSound : IDirectSound {
 };
 
 namespace {
+
+// The base edition's lines are written only with its debug output on (read once, at the first).
+int const ahandle_debug_lines_on = setenv("TV2_NATIVE_DEBUG_LOG", "1", 0);
 
 int fills = 0, dones = 0;
 std::vector<void*> done_blocks;
@@ -323,4 +329,59 @@ TEST_F(AudioHandler, StopAndClose) {
     EXPECT_EQ(Stream_Audio_Handler(movie.get(), VQAAUDIO_NOSOUND, nullptr, 0), -1);
     EXPECT_EQ(movie->Config.TimerHook, &Simple_Timer_Callback_Audio_Handler);
     EXPECT_EQ(movie->Config.TimerTicks, 60);
+}
+
+TEST_F(AudioHandler, TheBaseEditionsDebugLines) {
+    ASSERT_EQ(ahandle_debug_lines_on, 0);
+    sound.caps_flags = 0x20;
+    movie->Config.AudioHookWord = 3;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(open(movie.get()), -1);
+    std::string const opened = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Start_Audio_Handler(movie.get()), -1);
+    testing::internal::CaptureStderr();
+    Pause_Audio_Handler(movie.get());
+    _handles[0].MovieTime = 41;
+    Timer_Callback_Audio_Handler(movie.get());
+    Play_Audio_Handler(movie.get());
+    long const adjust = long(_handles[0].PauseAdjust);
+    std::string const paused = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    Close_Audio_Handler(movie.get());
+    // A close of an entry not open says only that it closed.
+    Close_Audio_Handler(movie.get());
+    std::string const closed = testing::internal::GetCapturedStderr();
+#if TV2_EDITION_QM
+    EXPECT_EQ(opened, "");
+    EXPECT_EQ(paused, "");
+    EXPECT_EQ(closed, "");
+    (void)adjust;
+#else
+    char thread[64];
+    std::snprintf(thread, sizeof thread, "Current thread ID is %08x\n", unsigned(GetCurrentThreadId()));
+    EXPECT_EQ(opened, std::string("Opening VQ audio handler\n") + thread +
+                          "Ahandle detected emulated sound driver. LatencyAdjustment = 3 ticks\n"
+                          "Calling timeBeginPeriod\n"
+                          "Creating VQ audio timer thread\n"
+                          "VQ audio handler opened OK\n");
+    EXPECT_EQ(paused, "Ahandle: Paused 41\nAhandle: PauseAdjust " + std::to_string(adjust) + "\n");
+    EXPECT_EQ(closed, "Closing VQ audio handler\n"
+                      "Stop_Audio_Handler\n"
+                      "Calling timeKillEvent\n"
+                      "Calling timeEndPeriod\n"
+                      "Deleting the critical section object\n"
+                      "VQ audio handler closed OK\n"
+                      "Closing VQ audio handler\n"
+                      "VQ audio handler closed OK\n");
+#endif
+}
+
+TEST_F(AudioHandler, NoDriverLineWithoutAnEmulatedDriver) {
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(open(movie.get()), -1);
+    std::string const opened = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened.find("emulated"), std::string::npos);
+#if !TV2_EDITION_QM
+    EXPECT_NE(opened.find("VQ audio handler opened OK\n"), std::string::npos);
+#endif
 }

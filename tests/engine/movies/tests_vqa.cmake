@@ -8,5 +8,7 @@ list(APPEND TEST_SOURCES vqa_open_test.cpp)
 list(APPEND TEST_SOURCES vqa_load_test.cpp vqa_audio_test.cpp)
 # The VQA player's play loop: frames chosen by the clock, skips, modes, events, loop wraps and pictures.
 list(APPEND TEST_SOURCES vqa_play_test.cpp)
+# A movie's sound heard through the emulated DirectSound, the picture following its clock.
+list(APPEND TEST_SOURCES vqa_heard_test.cpp)
 # The game's audio hook of the VQA player on a fake DirectSound.
 list(APPEND TEST_SOURCES ahandle2_test.cpp)

@@ -1,6 +1,8 @@
 // The movie block drawers: block geometry per drawer, solid blocks, and frames refused whole.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "winport/native/unvq.h"
 
 using tv2port::UnVQDrawer;
@@ -187,3 +189,84 @@ TEST(UnVQ, WindowsEntryPointsCheckTheRegisteredCodebook) {
     tv2port::unvq_set_codebook_size(0);
 }
 #endif
+
+// Random frames of every drawer against a pixel-by-pixel drawing written from the block rules:
+// entry pixels, solid blocks, row heights and the pitch beyond the blocks.
+TEST(UnVQ, RandomFramesDrawnPixelByPixel) {
+    struct Case {
+        UnVQDrawer drawer;
+        unsigned pixel, entry, width, height;
+        bool sixteen, table, alternate, half;
+    };
+    const Case cases[] = {
+        {UnVQDrawer::c0_4x2, 1, 8, 4, 2, false, false, false, false},
+        {UnVQDrawer::c0_4x4, 1, 16, 4, 4, false, false, false, false},
+        {UnVQDrawer::c0_4x4_half, 1, 16, 2, 2, false, false, false, true},
+        {UnVQDrawer::c1_4x4, 2, 32, 4, 4, true, false, false, false},
+        {UnVQDrawer::c1_table, 2, 32, 4, 4, true, true, false, false},
+        {UnVQDrawer::c1_table_alt, 2, 32, 4, 4, true, true, true, false},
+    };
+    uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::vector<uint16_t> hicolor(32768);
+    for (uint16_t& h : hicolor) h = uint16_t(next());
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            const uint32_t across = 1 + next() % 13, rows = 1 + next() % 7;
+            const uint32_t pitch = across * c.width + next() % 5;
+            const unsigned entries = 1 + next() % 300;
+            std::vector<uint8_t> codebook(size_t(entries) * c.entry);
+            for (uint8_t& b : codebook) b = uint8_t(next());
+            const size_t blocks = size_t(across) * rows;
+            std::vector<uint8_t> pointers(blocks * 2);
+            for (size_t b = 0; b < blocks; ++b) {
+                const bool solid = next() % 3 == 0;
+                const unsigned index = next() % entries;
+                if (c.sixteen) {
+                    const unsigned colour = next() & 0x7FFF;
+                    pointers[b] = uint8_t(solid ? colour : index);
+                    pointers[blocks + b] = uint8_t(solid ? 0x80 | colour >> 8 : index >> 8);
+                } else {
+                    pointers[b] = uint8_t(solid ? next() : index);
+                    pointers[blocks + b] = uint8_t(solid ? 0xFF : index >> 8);
+                }
+            }
+            const size_t lines = size_t(rows) * c.height;
+            std::vector<uint8_t> target(lines * pitch * c.pixel);
+            for (uint8_t& b : target) b = uint8_t(next());
+            std::vector<uint8_t> want = target;
+            for (size_t b = 0; b < blocks; ++b) {
+                const unsigned lo = pointers[b], hi = pointers[blocks + b];
+                const size_t x0 = (b % across) * c.width, y0 = (b / across) * c.height;
+                const bool solid = c.sixteen ? (hi & 0x80) != 0 : hi == 0xFF;
+                for (unsigned y = 0; y < c.height; ++y) {
+                    if (c.alternate && y % 2 == 1) continue;
+                    for (unsigned x = 0; x < c.width; ++x) {
+                        uint8_t* at = &want[((y0 + y) * pitch + x0 + x) * c.pixel];
+                        if (!c.sixteen) {
+                            const unsigned from = c.half ? y * 8 + x * 2 : y * 4 + x;
+                            at[0] = solid ? uint8_t(lo) : codebook[size_t(hi * 256 + lo) * c.entry + from];
+                            continue;
+                        }
+                        const unsigned colour = (hi * 256 + lo) & 0x7FFF;
+                        unsigned v = c.table ? hicolor[colour] : colour;
+                        if (!solid) {
+                            const uint8_t* px = &codebook[size_t(hi * 256 + lo) * c.entry + y * 8 + x * 2];
+                            v = px[0] | px[1] << 8;
+                        }
+                        at[0] = uint8_t(v);
+                        at[1] = uint8_t(v >> 8);
+                    }
+                }
+            }
+            const UnVQFrame f{codebook.data(), codebook.size(), pointers.data(), pointers.size(),
+                              target.data(),   target.size(),   across,          rows,
+                              pitch,           hicolor.data()};
+            ASSERT_TRUE(tv2port::unvq_draw(c.drawer, f)) << int(c.drawer) << " round " << round;
+            ASSERT_EQ(target, want) << int(c.drawer) << " round " << round;
+        }
+    }
+}
