@@ -29,6 +29,15 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/fixtures/game_sound.h"
+
+namespace {
+// The announcer's queue the suite reads.
+tv2test::QueuedSpeech& Announcer() {
+    return tv2test::Suite_Speech();
+}
+auto* const speech_environment = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace house_counts_test {
 
@@ -93,7 +102,7 @@ struct HouseCounts : RulesWorld {
 #else
         AllowDisableableSupers = true;
 #endif
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         PlayerPtr = nullptr;
         delete Scen;
         Scen = nullptr;
@@ -612,7 +621,7 @@ TEST_F(HouseCounts, TheLastPoweredCentreLeavingSwitchesItsVehiclesOff) {
         Human->PoweredCenterOnline(robot);
     }
     ASSERT_EQ(Human->PoweredCenters, 2);
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     Human->Tracking_Active_Remove(first, false);
     EXPECT_EQ(Human->PoweredCenters, 1);
     EXPECT_FALSE(first->PoweredUnitRegistered);
@@ -622,8 +631,8 @@ TEST_F(HouseCounts, TheLastPoweredCentreLeavingSwitchesItsVehiclesOff) {
     Human->Tracking_Active_Remove(second, false);
     EXPECT_EQ(Human->PoweredCenters, 0);
     EXPECT_TRUE(drone->Deactivated);
-    ASSERT_EQ(VoxQueuedLines.Count(), 1);
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_RobotTanksOffline");
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(Announcer()[0], "EVA_RobotTanksOffline");
     drone->IsInLimbo = true;
     GameActive = false;
 }

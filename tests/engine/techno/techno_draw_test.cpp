@@ -24,6 +24,15 @@
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/techno/battlefield.h"
 #include "triggers/tag.h"
+#include "tests/fixtures/game_sound.h"
+
+namespace {
+// The announcer's queue the suite reads.
+tv2test::QueuedSpeech& Announcer() {
+    return tv2test::Suite_Speech();
+}
+auto* const speech_environment = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace techno_draw_test {
 
@@ -46,7 +55,7 @@ struct Drawn : Battlefield {
     void SetUp() override {
         Battlefield::SetUp();
         Frame = 1000;
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
     }
     void TearDown() override {
         IsometricTileTypeClass::BridgeSet = SavedBridgeSet;
@@ -512,15 +521,15 @@ TEST_F(Drawn, ASaleFromAComputerHouseRefundsSilently) {
     EXPECT_FALSE(unit->IsInLimbo);
     unit->Sell_Back(1);
     EXPECT_EQ(Enemy->Balance, credits + refund);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     EXPECT_EQ(VocGlobalPlays.Count(), 0);
     EXPECT_TRUE(unit->IsInLimbo);
     EXPECT_EQ(unit->Stuns, 1);
 
     Shown* ours = Make(26, 26);
     ours->Sell_Back(1);
-    ASSERT_EQ(VoxQueuedLines.Count(), 1);
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_UnitSold");
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(Announcer()[0], "EVA_UnitSold");
     EXPECT_EQ(VocGlobalPlays.Count(), 1);
 }
 

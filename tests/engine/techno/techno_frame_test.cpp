@@ -22,6 +22,15 @@
 #include "tests/fixtures/test_feet.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
+#include "tests/fixtures/game_sound.h"
+
+namespace {
+// The announcer's queue the suite reads.
+tv2test::QueuedSpeech& Announcer() {
+    return tv2test::Suite_Speech();
+}
+auto* const speech_environment = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace techno_frame_test {
 
@@ -81,7 +90,7 @@ struct Frame_Step : Battlefield {
         Rule->FlashFrameTime = 0;
         VocPlacePlays.Clear();
         VocGlobalPlays.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         Frame = 0;
     }
 
@@ -135,9 +144,9 @@ TEST_F(Frame_Step, PromotionSoundsAndFlashesAsTheNewRankAndTheOwnerAsk) {
             EXPECT_EQ(VocPlacePlays[i].Where, unit->Center_Coord());
         }
         EXPECT_EQ(sounds, c.sounds);
-        ASSERT_EQ(VoxQueuedLines.Count(), c.lines);
+        ASSERT_EQ(Announcer().Count(), c.lines);
         if (c.lines == 1) {
-            EXPECT_STREQ(VoxQueuedLines[0], "EVA_UnitPromoted");
+            EXPECT_EQ(Announcer()[0], "EVA_UnitPromoted");
         }
         // The flash is set to the timer's frames and this frame already counted one of them.
         EXPECT_EQ(unit->Flasher.FlashCount, c.flash);
@@ -147,7 +156,7 @@ TEST_F(Frame_Step, PromotionSoundsAndFlashesAsTheNewRankAndTheOwnerAsk) {
         }
         delete unit;
         VocPlacePlays.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
     }
 }
 
