@@ -111,12 +111,13 @@ void Copy_Name(char* to, size_t size, char const* from) {
     to[size - 1] = '\0';
 }
 
-// A saved word read whole; a short read is an error even when the stream called it a success.
-template <class T> HRESULT Read_Whole(IStream* stream, T* value, ULONG size) {
+// A saved word read whole; `whole` is false on an error or a short read, whatever the stream called it.
+template <class T> HRESULT Read_Whole(IStream* stream, T* value, ULONG size, bool& whole) {
     ULONG got = 0;
     HRESULT const result = tv2port::typed_read(stream, value, size, &got);
-    if (FAILED(result)) return result;
-    return got == size ? result : (result == S_OK ? E_FAIL : result);
+    whole = !FAILED(result) && got == size;
+    if (FAILED(result) || got == size) return result;
+    return result == S_OK ? E_FAIL : result;
 }
 
 #if TV2_EDITION_QM
@@ -508,20 +509,21 @@ HRESULT Speech_Save(IStream* stream) {
 
 HRESULT Speech_Load(IStream* stream) {
     Speech_Stop(true);
+    bool whole = false;
     SavedTag tag = 0;
-    HRESULT result = Read_Whole(stream, &tag, sizeof tag);
-    if (FAILED(result) || uint32_t(tag) != SPEECH_TAG_START) return result;
-    for (result = Read_Whole(stream, &tag, sizeof tag); !FAILED(result);
-         result = Read_Whole(stream, &tag, sizeof tag)) {
+    HRESULT result = Read_Whole(stream, &tag, sizeof tag, whole);
+    if (!whole || uint32_t(tag) != SPEECH_TAG_START) return result;
+    for (result = Read_Whole(stream, &tag, sizeof tag, whole); whole;
+         result = Read_Whole(stream, &tag, sizeof tag, whole)) {
         if (uint32_t(tag) == SPEECH_TAG_END) break;
         if (uint32_t(tag) != SPEECH_TAG_ITEM) return E_FAIL;
         SpeechSavedItem item{};
 #if TV2_EDITION_QM
-        result = Read_Whole(stream, reinterpret_cast<int*>(&item), sizeof item);
+        result = Read_Whole(stream, reinterpret_cast<int*>(&item), sizeof item, whole);
 #else
-        result = Read_Whole(stream, &item, sizeof item);
+        result = Read_Whole(stream, &item, sizeof item, whole);
 #endif
-        if (FAILED(result)) return result;
+        if (!whole) return result;
         if (SpeechStream != nullptr && item.Line >= 0 && item.Line < Lines().Count())
             Speech_Enqueue(Lines()[item.Line], item.Type, item.Priority);
     }

@@ -32,12 +32,9 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_sound.h"
 
+using tv2test::Announcer;
 namespace {
-// The announcer's queue the suite reads.
-tv2test::QueuedSpeech& Announcer() {
-    return tv2test::Suite_Speech();
-}
-auto* const speech_environment = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const building_tick_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace building_tick_test {

@@ -43,12 +43,9 @@
 #include "tests/engine/input/message_lines.h"
 #include "tests/fixtures/game_sound.h"
 
+using tv2test::Announcer;
 namespace {
-// The announcer's queue the suite reads.
-tv2test::QueuedSpeech& Announcer() {
-    return tv2test::Suite_Speech();
-}
-auto* const speech_environment = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const house_ally_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 // The radar's answer in these suites: whether it takes the events it is given.

@@ -36,12 +36,9 @@
 #include "winport/original/original_save.h"
 #include "tests/fixtures/game_sound.h"
 
+using tv2test::Announcer;
 namespace {
-// The announcer's queue the suite reads.
-tv2test::QueuedSpeech& Announcer() {
-    return tv2test::Suite_Speech();
-}
-auto* const speech_environment = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const teleport_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace teleport_test {

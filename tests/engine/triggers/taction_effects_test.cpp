@@ -30,12 +30,9 @@
 #include "triggers/taction.h"
 #include "tests/fixtures/game_sound.h"
 
+using tv2test::Announcer;
 namespace {
-// The announcer's queue the suite reads.
-tv2test::QueuedSpeech& Announcer() {
-    return tv2test::Suite_Speech();
-}
-auto* const speech_environment = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const taction_effects_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 class TextLabelClass;

@@ -43,12 +43,9 @@
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/game_sound.h"
 
+using tv2test::Announcer;
 namespace {
-// The announcer's queue the suite reads.
-tv2test::QueuedSpeech& Announcer() {
-    return tv2test::Suite_Speech();
-}
-auto* const speech_environment = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const unit_orders_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace unit_orders_test {
