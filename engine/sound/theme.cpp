@@ -189,7 +189,8 @@ int ThemeClass::Track_Length(int theme) const {
 
 char const* ThemeClass::Theme_File_Name(int theme) const {
     FileName[0] = '\0';
-    if (theme >= 0 && theme < Themes.Count()) _makepath(FileName, nullptr, nullptr, Themes[theme]->Sound, ".WAV");
+    if (theme >= 0 && theme < Themes.Count())
+        _makepath(FileName, nullptr, nullptr, Themes[theme]->Sound, ".WAV");
     return FileName;
 }
 

@@ -550,8 +550,14 @@ void Aux_Stream_Shutdown() {
 
 int Play_Taunt(unsigned char code) {
     static char const* const FORMATS[] = {
-        "taunts\\tauam%02i.wav", "taunts\\tauko%02i.wav", "taunts\\taufr%02i.wav", "taunts\\tauge%02i.wav",
-        "taunts\\taubr%02i.wav", "taunts\\tauli%02i.wav", "taunts\\tauir%02i.wav", "taunts\\taucu%02i.wav",
+        "taunts\\tauam%02i.wav",
+        "taunts\\tauko%02i.wav",
+        "taunts\\taufr%02i.wav",
+        "taunts\\tauge%02i.wav",
+        "taunts\\taubr%02i.wav",
+        "taunts\\tauli%02i.wav",
+        "taunts\\tauir%02i.wav",
+        "taunts\\taucu%02i.wav",
         "taunts\\tauru%02i.wav",
 #if TV2_EDITION_QM
         "taunts\\tauka%02i.wav",

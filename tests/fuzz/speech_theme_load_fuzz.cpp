@@ -70,7 +70,8 @@ size_t Walk(ListNode& head, int priority) {
     return n;
 }
 
-std::vector<uint8_t> Block(std::vector<std::vector<int32_t>> const& items, bool end, int32_t last, int32_t pending) {
+std::vector<uint8_t> Block(std::vector<std::vector<int32_t>> const& items, bool end, int32_t last,
+                           int32_t pending) {
     std::vector<uint8_t> out;
     tv2test::put32(out, SPEECH_TAG_START);
     for (auto const& item : items) {
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tv2test::prefer_memory_folders();
         auto* s = new tv2test::GameSound;
         std::vector<tv2test::BankSample> samples;
-        samples.push_back(tv2test::pcm_sample("hum", 22050, 1, 16, tv2test::bank_tone(22050, 1, 200, 0.5, 2000)));
+        samples.push_back(
+            tv2test::pcm_sample("hum", 22050, 1, 16, tv2test::bank_tone(22050, 1, 200, 0.5, 2000)));
         if (!s->Open(samples, "[SoundList]\n0=Hum\n[Hum]\nSounds=hum\n")) std::abort();
         AudioMainDevice = s->device;
         AudioVoiceAttribs = &AudioVoiceData;
@@ -156,7 +158,8 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     std::vector<uint8_t> item;
     for (uint32_t v : {SPEECH_TAG_ITEM, 2u, 0u, 1u}) tv2test::put32(item, v);
     std::vector<uint8_t> alternating;
-    for (uint32_t v : {SPEECH_TAG_ITEM, 2u, 1u, 1u, SPEECH_TAG_ITEM, 2u, 0u, 1u}) tv2test::put32(alternating, v);
+    for (uint32_t v : {SPEECH_TAG_ITEM, 2u, 1u, 1u, SPEECH_TAG_ITEM, 2u, 0u, 1u})
+        tv2test::put32(alternating, v);
     return {{"counts: items", fuzz_growth::repeated(head, item, n)},
             {"counts: items of two types", fuzz_growth::repeated(head, alternating, n)}};
 }

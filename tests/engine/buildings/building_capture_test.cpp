@@ -22,7 +22,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const building_capture_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const building_capture_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace building_capture_test {

@@ -37,7 +37,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const building_factory_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const building_factory_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace building_factory_test {

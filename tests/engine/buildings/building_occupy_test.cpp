@@ -44,7 +44,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const building_occupy_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const building_occupy_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace building_occupy_test {

@@ -34,7 +34,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const building_tick_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const building_tick_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace building_tick_test {

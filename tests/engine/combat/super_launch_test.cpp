@@ -57,7 +57,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const super_launch_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const super_launch_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace super_launch_test {
@@ -100,11 +101,11 @@ void Clear_Flights() {
 // launch, and those gone after it are counted.
 int SilencedReadyLines = 0;
 template <class Launch> void Counting_Silenced(Launch launch) {
-    static char const* const READY[] = {"EVA_NuclearMissileReady",   "EVA_IronCurtainReady",
-                                        "EVA_LightningStormReady",   "EVA_RazezozazevoReady",
-                                        "EVA_ReinforcementsReady",   "EVA_PsychicDominatorReady",
-                                        "EVA_SpyPlaneReady",         "EVA_GeneticMutatorReady",
-                                        "EVA_ForceShieldReady",      "EVA_PsychicRevealReady"};
+    static char const* const READY[] = {"EVA_NuclearMissileReady", "EVA_IronCurtainReady",
+                                        "EVA_LightningStormReady", "EVA_RazezozazevoReady",
+                                        "EVA_ReinforcementsReady", "EVA_PsychicDominatorReady",
+                                        "EVA_SpyPlaneReady",       "EVA_GeneticMutatorReady",
+                                        "EVA_ForceShieldReady",    "EVA_PsychicRevealReady"};
     for (char const* line : READY) Speech_Enqueue(VoxClass::Find(line), VOX_QUEUE, VOX_LOW);
     launch();
     for (char const* line : READY) {

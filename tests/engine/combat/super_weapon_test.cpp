@@ -23,7 +23,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const super_weapon_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const super_weapon_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace super_weapon_test {

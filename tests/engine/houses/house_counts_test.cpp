@@ -33,7 +33,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const house_counts_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const house_counts_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace house_counts_test {

@@ -43,7 +43,6 @@ namespace {
 auto* const crate_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
-
 // The map program notes every spring on its way to the tag.
 TV2_TAG_SPRING_RECORDER()
 

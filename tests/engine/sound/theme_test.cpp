@@ -116,7 +116,8 @@ protected:
         ASSERT_EQ(Theme.Init_Themes(ini), 6);
         ASSERT_NE(Theme.Stream, nullptr);
         for (int i = 0; i < Theme.Themes.Count(); ++i) Theme.Themes[i]->Available = true;
-        for (char const* file : {"AFILE.WAV", "bfile.WAV", "cfile.WAV", "dfile.WAV", "efile.WAV", "xfile.WAV"})
+        for (char const* file :
+             {"AFILE.WAV", "bfile.WAV", "cfile.WAV", "dfile.WAV", "efile.WAV", "xfile.WAV"})
             Model().files.insert(file);
         scen = new ScenarioClass;
         Scen = scen;

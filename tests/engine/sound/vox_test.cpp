@@ -115,8 +115,8 @@ protected:
 #else
         Speech_Set_Side(0);
 #endif
-        for (char const* file : {"sa.WAV", "ia.WAV", "ca.WAV", "qa.WAV", "qla.WAV", "xa.WAV", "qia.WAV", "sr.WAV",
-                                 "sk.WAV", "taunts\\tauam03.wav", "taunts\\tauka01.wav"})
+        for (char const* file : {"sa.WAV", "ia.WAV", "ca.WAV", "qa.WAV", "qla.WAV", "xa.WAV", "qia.WAV",
+                                 "sr.WAV", "sk.WAV", "taunts\\tauam03.wav", "taunts\\tauka01.wav"})
             Model().files.insert(file);
     }
     void TearDown() override {
@@ -138,9 +138,15 @@ protected:
         ini.Load(straw, false);
         VoxClass::Process(ini);
     }
-    static int Index(char const* name) { return int(Vox_From_Name(name)); }
-    static VoxClass* Line(char const* name) { return VoxClass::Find(name); }
-    static void Ask(char const* name, int type = -1, int priority = -1) { VoxClass::Play(name, type, priority); }
+    static int Index(char const* name) {
+        return int(Vox_From_Name(name));
+    }
+    static VoxClass* Line(char const* name) {
+        return VoxClass::Find(name);
+    }
+    static void Ask(char const* name, int type = -1, int priority = -1) {
+        VoxClass::Play(name, type, priority);
+    }
     static void Service() {
 #if TV2_EDITION_QM
         Speak_AI();
@@ -161,7 +167,9 @@ protected:
         for (int p = 3; p >= 0; --p) from(SpeechLists[p]);
         return out;
     }
-    static std::vector<std::string> Played() { return Model().Played(SpeechStream); }
+    static std::vector<std::string> Played() {
+        return Model().Played(SpeechStream);
+    }
     // The stream ends its line, and the clock moves past the pause.
     static void Line_Ends(uint64_t after = 501) {
         Model().End(SpeechStream);
@@ -186,10 +194,14 @@ TEST_F(Speech, TheIniGivesEachLineItsSettings) {
         char const* allied;
         char const* russian;
     } const cases[] = {
-        {"Std", VOX_STANDARD, VOX_NORMAL, "sa", "sr"},  {"StdImp", VOX_STANDARD, VOX_IMPORTANT, "ia", "ir"},
-        {"StdCrit", VOX_STANDARD, VOX_CRITICAL, "ca", ""}, {"Q", VOX_QUEUE, VOX_NORMAL, "qa", ""},
-        {"QLow", VOX_QUEUE, VOX_LOW, "qla", ""},       {"Intr", VOX_INTERRUPT, VOX_NORMAL, "xa", ""},
-        {"QI", VOX_QUEUED_INTERRUPT, VOX_NORMAL, "qia", ""}, {"Bare", VOX_STANDARD, VOX_NORMAL, "", ""},
+        {"Std", VOX_STANDARD, VOX_NORMAL, "sa", "sr"},
+        {"StdImp", VOX_STANDARD, VOX_IMPORTANT, "ia", "ir"},
+        {"StdCrit", VOX_STANDARD, VOX_CRITICAL, "ca", ""},
+        {"Q", VOX_QUEUE, VOX_NORMAL, "qa", ""},
+        {"QLow", VOX_QUEUE, VOX_LOW, "qla", ""},
+        {"Intr", VOX_INTERRUPT, VOX_NORMAL, "xa", ""},
+        {"QI", VOX_QUEUED_INTERRUPT, VOX_NORMAL, "qia", ""},
+        {"Bare", VOX_STANDARD, VOX_NORMAL, "", ""},
         // Unknown words leave the defaults.
         {"Odd", VOX_STANDARD, VOX_NORMAL, "odd", ""},
         // A name of 40 or more characters names its line, and its section, by the first 39.
@@ -434,7 +446,8 @@ TEST_F(Speech, TheVoiceSetChoosesTheFile) {
 TEST_F(Speech, TauntsPlayByCodeOnTheirOwnStream) {
     EXPECT_EQ(Play_Taunt(0x03), 1);
     EXPECT_EQ(Model().Played(AuxStream), (Names{"taunts\\tauam03.wav"}));
-    for (unsigned char refused : {0x10, 0x19, 0xA1, 0x00, 0xF8}) EXPECT_EQ(Play_Taunt(refused), 0) << int(refused);
+    for (unsigned char refused : {0x10, 0x19, 0xA1, 0x00, 0xF8})
+        EXPECT_EQ(Play_Taunt(refused), 0) << int(refused);
     EXPECT_EQ(Model().Played(AuxStream).size(), 1u);
 #if TV2_EDITION_QM
     EXPECT_EQ(Play_Taunt(0x91), 1);
@@ -496,8 +509,8 @@ TEST_F(Speech, TheSavedBlockHoldsNoItems) {
 TEST_F(Speech, LoadingEnqueuesTheItemsItFinds) {
     Theme_Suspend();
     uint32_t const q = uint32_t(Index("Q")), imp = uint32_t(Index("StdImp"));
-    std::vector<uint32_t> const two = {SPEECH_TAG_START, SPEECH_TAG_ITEM, q, VOX_QUEUE, VOX_NORMAL,
-                                       SPEECH_TAG_ITEM,  imp,             0, 2};
+    std::vector<uint32_t> const two = {
+        SPEECH_TAG_START, SPEECH_TAG_ITEM, q, VOX_QUEUE, VOX_NORMAL, SPEECH_TAG_ITEM, imp, 0, 2};
     {
         std::vector<uint32_t> words = two;
         words.push_back(SPEECH_TAG_END);
@@ -525,8 +538,9 @@ TEST_F(Speech, LoadingEnqueuesTheItemsItFinds) {
     }
     {
         // A QUEUE item of priority 7 names no list: dropped; so are lines outside the list.
-        tv2test::MemoryStream stream(Words({SPEECH_TAG_START, SPEECH_TAG_ITEM, q, VOX_QUEUE, 7, SPEECH_TAG_ITEM,
-                                            99, 0, 1, SPEECH_TAG_ITEM, 0xFFFFFFFF, 0, 1, SPEECH_TAG_END}));
+        tv2test::MemoryStream stream(
+            Words({SPEECH_TAG_START, SPEECH_TAG_ITEM, q, VOX_QUEUE, 7, SPEECH_TAG_ITEM, 99, 0, 1,
+                   SPEECH_TAG_ITEM, 0xFFFFFFFF, 0, 1, SPEECH_TAG_END}));
         EXPECT_EQ(Speech_Load(&stream), S_OK);
         EXPECT_TRUE(Waiting().empty());
         EXPECT_EQ(Line("Q")->State, VOX_IDLE);
@@ -542,9 +556,9 @@ TEST_F(Speech, LoadingEnqueuesTheItemsItFinds) {
 
 TEST_F(Speech, TheWindowsLayoutGivesTheSameQueue) {
     Theme_Suspend();
-    std::vector<uint32_t> const words = {SPEECH_TAG_START, SPEECH_TAG_ITEM, uint32_t(Index("QLow")), VOX_QUEUE, 0,
-                                         SPEECH_TAG_ITEM,  uint32_t(Index("QI")), VOX_QUEUED_INTERRUPT, 1,
-                                         SPEECH_TAG_END};
+    std::vector<uint32_t> const words = {
+        SPEECH_TAG_START, SPEECH_TAG_ITEM,       uint32_t(Index("QLow")), VOX_QUEUE, 0,
+        SPEECH_TAG_ITEM,  uint32_t(Index("QI")), VOX_QUEUED_INTERRUPT,    1,         SPEECH_TAG_END};
     testing::internal::CaptureStderr();
     tv2port_original_save_mode = 1;
     tv2test::MemoryStream stream(Words(words));

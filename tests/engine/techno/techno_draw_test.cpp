@@ -28,7 +28,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const techno_draw_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const techno_draw_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace techno_draw_test {

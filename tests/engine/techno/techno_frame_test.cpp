@@ -26,7 +26,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const techno_frame_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const techno_frame_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace techno_frame_test {

@@ -32,7 +32,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const taction_effects_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const taction_effects_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 class TextLabelClass;

@@ -45,7 +45,8 @@
 
 using tv2test::Announcer;
 namespace {
-auto* const unit_orders_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+auto* const unit_orders_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
 } // namespace
 
 namespace unit_orders_test {
