@@ -76,7 +76,7 @@ bool ThemeClass::Music_Allowed() {
     return ScoresPresent && AudioDeviceAvailable() && !Debug_Quiet;
 }
 
-void ThemeClass::End_Finished_Fade() {
+void ThemeClass::End_Finished_Fade() const {
     if (Stream != nullptr && IsFading && !AudioStreamerIsFading(Stream)) {
         AudioStreamerStop(Stream);
         IsFading = false;
@@ -292,7 +292,7 @@ void ThemeClass::Suspend() {
     Current = Last = THEME_NONE;
 }
 
-bool ThemeClass::Still_Playing() {
+bool ThemeClass::Still_Playing() const {
     if (Stream == nullptr) return false;
     End_Finished_Fade();
     return AudioStreamerIsPlaying(Stream) != 0;

@@ -67,7 +67,7 @@ public:
     void Queue_Song(int theme);
     void Stop(bool fade);
     void Suspend();
-    bool Still_Playing();
+    bool Still_Playing() const;
     void Fade_Stream();
     // The music's per-frame service.
     void AI();
@@ -83,14 +83,15 @@ public:
     int Pending = THEME_NONE;
     int Volume = 255;
     bool IsRepeat = false;
-    bool IsFading = false;
+    // Cleared by the first look at the stream after its fade ended.
+    mutable bool IsFading = false;
     bool IsShuffle = false;
     DynamicVectorClass<ThemeControl*> Themes;
     AudioStreamer* Stream = nullptr;
 
 private:
     // Stops a stream whose fade has ended.
-    void End_Finished_Fade();
+    void End_Finished_Fade() const;
     bool Repeats(int theme) const;
 };
 
