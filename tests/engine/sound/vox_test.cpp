@@ -577,4 +577,40 @@ TEST_F(Speech, TheWindowsLayoutGivesTheSameQueue) {
     EXPECT_EQ(out.bytes(), (std::vector<unsigned char>{0x53, 0x78, 0x6F, 0x56, 0x45, 0x78, 0x6F, 0x56}));
 }
 
+// The audio interface's start-up makes both streams through the speech's own set-up, and its
+// shutdown ends them; without a device neither exists and requests do nothing.
+TEST(SpeechWithTheAudio, TheAudioStartUpMakesBothStreamsAndTheShutdownEndsThem) {
+    static tv2port::Host audio_host{};
+    audio_host.open_audio = Open_Device;
+    tv2port::set_host(&audio_host);
+    sound_test::ForwardAudioWraps = true;
+    Model() = sound_test::StreamerModel{};
+    ASSERT_TRUE(Audio_Init(1));
+    ASSERT_NE(SpeechStream, nullptr);
+    ASSERT_NE(AuxStream, nullptr);
+    EXPECT_STREQ(AudioStreamerName(SpeechStream), "VUZ Stream");
+    EXPECT_STREQ(AudioStreamerName(AuxStream), "Taunt Stream");
+    EXPECT_EQ(SpeechStream->channel->classAttribs, AudioVoiceAttribs);
+    EXPECT_EQ(SpeechStream->channel->fadeAttribs, AudioGroupAttribs2);
+    EXPECT_EQ(SpeechStream->bufferTime, AUDIO_STREAMER_MIN_TIME) << "a ring of 3000 ms is raised";
+    EXPECT_EQ(SpeechEnabled, 1);
+    Audio_Shutdown();
+    EXPECT_EQ(SpeechStream, nullptr);
+    EXPECT_EQ(AuxStream, nullptr);
+
+    ASSERT_TRUE(Audio_Init(0));
+    EXPECT_EQ(SpeechStream, nullptr);
+    EXPECT_EQ(AuxStream, nullptr);
+    Speech_Free_All();
+    {
+        VoxClass line("Alone");
+        VoxClass::Play("Alone");
+        EXPECT_EQ(Speech_Find(&line), nullptr);
+        EXPECT_FALSE(Is_Speaking());
+        EXPECT_EQ(Play_Taunt(0x03), 0);
+    }
+    Audio_Shutdown();
+    sound_test::ForwardAudioWraps = false;
+}
+
 } // namespace vox_test
