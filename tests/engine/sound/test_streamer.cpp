@@ -32,7 +32,7 @@ void __real__Z24AudioStreamerWaitForFadeP13AudioStreamer(AudioStreamer* s);
 uint64_t __real__Z25AudioStreamerEndTimeStampPK13AudioStreamer(AudioStreamer const* s);
 
 uint64_t __wrap__Z12AudioGetTimev() {
-    return Model().on ? Model().now : __real__Z12AudioGetTimev();
+    return Model().on || Model().clock ? Model().now : __real__Z12AudioGetTimev();
 }
 void __wrap__Z17AudioStreamerStopP13AudioStreamer(AudioStreamer* s) {
     if (!Model().on) return __real__Z17AudioStreamerStopP13AudioStreamer(s);

@@ -24,6 +24,8 @@ struct ModelStream {
 
 struct StreamerModel {
     bool on = false;
+    // Only the audio clock is the model's: the streamers themselves play.
+    bool clock = false;
     uint64_t now = 1'000'000;
     // Names that open, compared ignoring case; every other play fails.
     std::set<std::string> files;
