@@ -14,6 +14,7 @@
 #include "foundation/globals.h"
 #include "game/init.h"
 #include "mxaudio/audiodsd.h"
+#include "mxaudio/audtimer.h"
 #include "mxaudio/streamer.h"
 #include "sound/audio.h"
 #include "sound/theme.h"
@@ -97,6 +98,8 @@ protected:
         Model() = sound_test::StreamerModel{};
         Model().clock = true;
         sound_test::ForwardAudioWraps = true;
+        // The library's clock reads the model's too, wherever the link does not route it here.
+        InitAudioTimer();
         AudioSetUp();
         for (AudioAttribs* a : {&AudioMasterData, &AudioScoreData, &AudioVoiceData, &AudioSoundData,
                                 &AudioCompData, &AudioFadeData, &AudioGroupData1, &AudioGroupData2})
@@ -132,6 +135,7 @@ protected:
         Speech_Shutdown();
         // The fade the freeing waits for runs on the real clock.
         Model().clock = false;
+        InitAudioTimer();
         if (Theme.Stream != nullptr) AudioStreamerStop(Theme.Stream);
         Theme.Free_Themes();
         AudioStreamerDeinit();
@@ -139,6 +143,7 @@ protected:
         AudioMainDevice = nullptr;
         ScoresPresent = false;
         Model().clock = false;
+        InitAudioTimer();
         sound_test::ForwardAudioWraps = false;
     }
     void File(std::string const& name, std::string const& bytes) {

@@ -3,6 +3,10 @@
 
 #include <strings.h>
 
+#include <windows.h>
+
+#include <profileapi.h>
+
 #include "mxaudio/audtimer.h"
 #include "mxaudio/streamer.h"
 
@@ -20,6 +24,21 @@ bool ForwardAudioWraps = false;
 using sound_test::Model;
 
 extern "C" {
+BOOL WINAPI __real_QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+BOOL WINAPI __real_QueryPerformanceCounter(LARGE_INTEGER* count);
+
+// The model's milliseconds as a counter of 1 MHz, for the library's own clock readings.
+BOOL WINAPI __wrap_QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+    if (!Model().clock) return __real_QueryPerformanceFrequency(frequency);
+    frequency->QuadPart = 1'000'000;
+    return TRUE;
+}
+BOOL WINAPI __wrap_QueryPerformanceCounter(LARGE_INTEGER* count) {
+    if (!Model().clock) return __real_QueryPerformanceCounter(count);
+    count->QuadPart = int64_t(Model().now) * 1000;
+    return TRUE;
+}
+
 uint64_t __real__Z12AudioGetTimev();
 void __real__Z17AudioStreamerStopP13AudioStreamer(AudioStreamer* s);
 void __real__Z18AudioStreamerPauseP13AudioStreamer(AudioStreamer* s);
