@@ -107,9 +107,8 @@ bool BuildingClass::Captured(HouseClass* new_owner, bool announce) {
             if (type->NeedsEngineer) {
                 if (Player(old)) VoxClass::Play("EVA_TechBuildingLost");
 #if TV2_EDITION_QM
-                // Speech is named, not numbered, until the speech tables come.
                 if (Player(new_owner) && type->CaptureEvaEvent != -1)
-                    STAND_IN("BuildingClass::Captured speech");
+                    VoxClass::PlayIndex(type->CaptureEvaEvent);
 #else
                 if (Player(new_owner)) VoxClass::Play("EVA_TechBuildingCaptured");
 #endif

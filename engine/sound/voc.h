@@ -13,6 +13,7 @@
 #include "mxaudio/audevent.h"
 #include "mxaudio/audlib.h"
 #include "sound/vocrecord.h"
+#include "sound/vox.h"
 
 class INIClass;
 class HXINIClass;
@@ -148,11 +149,6 @@ struct MSSfx {
     void* Word;
     unsigned char Flag;
 };
-
-// The announcement of that name; VOX_NONE for none or a null name.
-VoxType Vox_From_Name(char const* name);
-// The name of an announcement; "<none>" for none.
-char const* Speech_Name(VoxType vox);
 
 // What PlayGlobal was asked to play, in order; for the tests of its callers.
 struct VocGlobalPlay {

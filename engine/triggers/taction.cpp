@@ -245,7 +245,11 @@ template <class T> T* Reference(char const* token, int number, DynamicVectorClas
 }
 
 char const* Theme_Field(int value) {
-    return Theme.Base_Name(ThemeType(value));
+#if TV2_EDITION_QM
+    return Theme.GetID(value);
+#else
+    return Theme.INI_Name(value);
+#endif
 }
 
 // Not carried yet: the effect's first use says so once, and the action does nothing.

@@ -18,6 +18,13 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const building_capture_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace building_capture_test {
 
@@ -41,8 +48,8 @@ struct Docked : UnitClass {
 };
 
 bool Spoken(char const* line) {
-    for (int i = 0; i < VoxQueuedLines.Count(); i++)
-        if (std::string(VoxQueuedLines[i]) == line) return true;
+    for (int i = 0; i < Announcer().Count(); i++)
+        if (std::string(Announcer()[i]) == line) return true;
     return false;
 }
 
@@ -77,7 +84,7 @@ struct BuildingCapture : tv2test::UnitsWorld {
         PlayerPtr = nullptr;
         Session.Type = GAME_NORMAL;
         RadarEventCalls.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         scenario.Stop();
         Map.Free_Cells();
         UnitsWorld::TearDown();
@@ -443,7 +450,7 @@ TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
         Rival->Balance = 0;
         Own->PowerBlackoutTimer = 0;
         RadarEventCalls.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
 #if TV2_EDITION_QM
         b->Infiltrate(Rival);
 #else
@@ -455,7 +462,7 @@ TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
         ASSERT_EQ(RadarEventCalls.Count(), 1) << c.what;
         EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BUILDING_INFILTRATED) << c.what;
         // The radar here takes no event, so nothing is reported to either player.
-        EXPECT_EQ(VoxQueuedLines.Count(), 0) << c.what;
+        EXPECT_EQ(Announcer().Count(), 0) << c.what;
         EXPECT_FALSE(Rival->BarracksInfiltrated || Rival->WarFactoryInfiltrated) << c.what;
         delete b;
     }

@@ -33,6 +33,13 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const building_factory_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace building_factory_test {
 
@@ -119,7 +126,7 @@ struct Factories : tv2test::UnitsWorld {
         PowB = Type("FPOWB", RTTI_NONE);
         PowB->Cost = 800;
         HouseSidebarRepaints = 0;
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         Frame = 1000;
     }
     void TearDown() override {
@@ -551,8 +558,8 @@ TEST_F(Factories, OnlyThePlayersPrimarySwitchIsSpoken) {
     PlayerPtr = Human;
     mine->Toggle_Primary();
     theirs->Toggle_Primary();
-    ASSERT_EQ(VoxQueuedLines.Count(), 1);
-    EXPECT_EQ(std::string(VoxQueuedLines[0]), "EVA_PrimaryBuildingSelected");
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(std::string(Announcer()[0]), "EVA_PrimaryBuildingSelected");
     // Without a factory kind the flag is only answered.
     BuildingClass* plant = Stand(PowA, Human, 34, 34);
     EXPECT_FALSE(plant->Toggle_Primary());
@@ -910,7 +917,7 @@ TEST_F(Factories, AVehicleOutOfItsFactoryRaisesTheLocalPlayersRadarEvent) {
         ASSERT_EQ(house->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
         house->Fetch_Factory(RTTI_UNITTYPE, false, 0)->Production.Stage = FactoryClass::STEP_COUNT;
         RadarEventCalls.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         EXPECT_TRUE(house->Place_Object(RTTI_UNITTYPE, -1, false, CELL_NONE));
         ASSERT_EQ(weap->Exits.size(), 1u);
         if (house == Human) {
@@ -920,7 +927,7 @@ TEST_F(Factories, AVehicleOutOfItsFactoryRaisesTheLocalPlayersRadarEvent) {
             EXPECT_EQ(RadarEventCalls.Count(), 0);
         }
         // The stand-in radar shows no event, so nothing is announced.
-        EXPECT_EQ(VoxQueuedLines.Count(), 0);
+        EXPECT_EQ(Announcer().Count(), 0);
         Buildings.Delete(weap);
         house->Buildings.Delete(weap);
         delete weap;
@@ -1550,10 +1557,10 @@ TEST_F(Factories, AFailedBuildingPlacementRestoresThePendingPlacement) {
     Map.LastPlacedType = PowA;
     Map.LastPlacedHouse = HousesType(Human->ID);
     Map.Set_Copy_Cursor_Shape(object->Occupy_List(true));
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     EXPECT_FALSE(Human->Place_Object(RTTI_BUILDINGTYPE, a, false, Cell(400, 400)));
-    ASSERT_EQ(VoxQueuedLines.Count(), 1);
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_CannotDeployHere");
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(Announcer()[0], "EVA_CannotDeployHere");
     EXPECT_EQ(Map.PendingObject, object);
     EXPECT_EQ(Map.PendingObjectType, PowA);
     EXPECT_EQ(Map.PendingHouse, HousesType(Human->ID));

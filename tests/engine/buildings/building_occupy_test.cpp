@@ -40,6 +40,13 @@
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const building_occupy_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace building_occupy_test {
 
@@ -95,7 +102,7 @@ struct BuildingOccupy : tv2test::UnitsWorld {
         ScenarioInit = 0;
         TeamRemoveCalls.Clear();
         RadarEventCalls.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         VocGlobalPlays.Clear();
         VocPlacePlays.Clear();
         scenario.Stop();
@@ -401,8 +408,8 @@ TEST_F(BuildingOccupy, OwnershipFollowsTheGarrisonOfACivilianBuilding) {
     ASSERT_EQ(RadarEventCalls.Count(), 1);
     EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_GARRISON_ABANDONED);
     EXPECT_EQ(RadarEventCalls[0].Where, Cell(40, 40));
-    for (int i = 0; i < VoxQueuedLines.Count(); i++)
-        EXPECT_NE(std::string(VoxQueuedLines[i]), "EVA_StructureAbandoned");
+    for (int i = 0; i < Announcer().Count(); i++)
+        EXPECT_NE(std::string(Announcer()[i]), "EVA_StructureAbandoned");
     ASSERT_GE(VocGlobalPlays.Count(), 1);
     EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Sound, Rule->BuildingAbandonedSound);
     EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Volume, 1.0f);
@@ -562,8 +569,8 @@ TEST_F(BuildingOccupy, AnOccupierReachingTheBuildingTakesASeat) {
     EXPECT_EQ(b->Occupants[0], man);
 #if TV2_EDITION_QM
     bool garrisoned = false;
-    for (int i = 0; i < VoxQueuedLines.Count(); i++)
-        garrisoned |= std::string(VoxQueuedLines[i]) == "EVA_StructureGarrisoned";
+    for (int i = 0; i < Announcer().Count(); i++)
+        garrisoned |= std::string(Announcer()[i]) == "EVA_StructureGarrisoned";
     EXPECT_TRUE(garrisoned);
     ASSERT_EQ(VocPlacePlays.Count(), 1);
     EXPECT_EQ(VocPlacePlays[0].Sound, Rule->BuildingGarrisonedSound);

@@ -30,6 +30,13 @@
 #include "units/airctype.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const building_tick_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace building_tick_test {
 
@@ -74,7 +81,7 @@ struct BuildingTick : RulesWorld {
         Building_Techno_AI = No_Techno_AI;
         VocPlacePlays.Clear();
         VocGlobalPlays.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         HouseFactoryUpdates.Clear();
         testing::internal::CaptureStderr();
     }
@@ -307,7 +314,7 @@ TEST_F(BuildingTick, TheSwitchActsOnlyOnWhatCanBeSwitchedAndTellsThePlayerAndThe
     Own->IsRecalcNeeded = false;
     plant->Turn_Off();
     EXPECT_TRUE(plant->IsOn) << "a building that only produces cannot be switched off";
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     EXPECT_FALSE(Own->IsRecalcNeeded);
 
     BuildingTypeClass* factory_type = Type("SWFACTORY", 100, -30);
@@ -320,8 +327,8 @@ TEST_F(BuildingTick, TheSwitchActsOnlyOnWhatCanBeSwitchedAndTellsThePlayerAndThe
     EXPECT_TRUE(Own->IsPowerRecalcNeeded);
     EXPECT_TRUE(Own->IsRadarRecalcNeeded);
     EXPECT_TRUE(Own->IsRecalcNeeded);
-    ASSERT_EQ(VoxQueuedLines.Count(), 1);
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_BuildingOffLine");
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(Announcer()[0], "EVA_BuildingOffLine");
     ASSERT_EQ(HouseFactoryUpdates.Count(), 1);
     EXPECT_EQ(HouseFactoryUpdates[0], (HouseFactoryUpdate{Own, RTTI_UNITTYPE, true}));
     EXPECT_EQ(factory->Power_Drain(), 0);
@@ -334,15 +341,15 @@ TEST_F(BuildingTick, TheSwitchActsOnlyOnWhatCanBeSwitchedAndTellsThePlayerAndThe
     factory->Turn_On();
     EXPECT_TRUE(factory->IsOn);
     EXPECT_TRUE(factory->PoweredEffectsOn);
-    ASSERT_EQ(VoxQueuedLines.Count(), 2);
-    EXPECT_STREQ(VoxQueuedLines[1], "EVA_BuildingOnLine");
+    ASSERT_EQ(Announcer().Count(), 2);
+    EXPECT_EQ(Announcer()[1], "EVA_BuildingOnLine");
     EXPECT_EQ(HouseFactoryUpdates.Count(), 2);
 
     // The computer's building switches without a word.
     BuildingClass* theirs = Make(factory_type, Other);
     theirs->Turn_Off();
     theirs->Turn_On();
-    EXPECT_EQ(VoxQueuedLines.Count(), 2);
+    EXPECT_EQ(Announcer().Count(), 2);
     EXPECT_EQ(HouseFactoryUpdates.Count(), 4);
 }
 
@@ -807,7 +814,7 @@ TEST_F(BuildingTick, SwitchingOnAtFullStrengthScoldsThenOneMoreStepIsPaid) {
     EXPECT_TRUE(building->IsRepairing);
     ASSERT_EQ(VocPlacePlays.Count(), 1);
     EXPECT_EQ(VocPlacePlays[0].Sound, 41);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     Frame = 14;
     building->Repair_AI();
     EXPECT_FALSE(building->IsRepairing);

@@ -53,6 +53,13 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/fixtures/demo40_ground.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const super_launch_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace super_launch_test {
 
@@ -90,16 +97,34 @@ void Clear_Flights() {
     while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
 }
 
+// The ready lines a launch's announced ending drops from the queue: each waits before the
+// launch, and those gone after it are counted.
+int SilencedReadyLines = 0;
+template <class Launch> void Counting_Silenced(Launch launch) {
+    static char const* const READY[] = {"EVA_NuclearMissileReady", "EVA_IronCurtainReady",
+                                        "EVA_LightningStormReady", "EVA_RazezozazevoReady",
+                                        "EVA_ReinforcementsReady", "EVA_PsychicDominatorReady",
+                                        "EVA_SpyPlaneReady",       "EVA_GeneticMutatorReady",
+                                        "EVA_ForceShieldReady",    "EVA_PsychicRevealReady"};
+    for (char const* line : READY) Speech_Enqueue(VoxClass::Find(line), VOX_QUEUE, VOX_LOW);
+    launch();
+    for (char const* line : READY) {
+        VoxClass* const vox = VoxClass::Find(line);
+        if (Speech_Find(vox) == nullptr) ++SilencedReadyLines;
+        VoxClass::SilenceIndex(VoxClass::Index_Of(vox));
+    }
+}
+
 #if TV2_EDITION_QM
 void Fire(SuperClass& w, Cell const& cell, bool announce) {
-    w.Launch(cell, announce);
+    Counting_Silenced([&] { w.Launch(cell, announce); });
 }
 int& Aiming() {
     return CurrentSWType;
 }
 #else
 void Fire(SuperClass& w, Cell const& cell, bool announce) {
-    w.Place(cell, announce);
+    Counting_Silenced([&] { w.Place(cell, announce); });
 }
 int& Aiming() {
     return CurrentSuperWeaponType;
@@ -113,8 +138,8 @@ struct LaunchWorld : RulesWorld {
         tv2test::Clear_Land();
         scenario.Start();
         Frame = 100;
-        VoxQueuedLines.Clear();
-        VoxSilencedLines.Clear();
+        Announcer().Clear();
+        SilencedReadyLines = 0;
         RadarEventCalls.Clear();
         VocPlacePlays.Clear();
         Country = new HouseTypeClass("LAUNCHLAND");
@@ -150,8 +175,8 @@ struct LaunchWorld : RulesWorld {
         delete Enemy;
         Aiming() = -1;
         IsometricTileTypeClass::WaterSet = -1;
-        VoxQueuedLines.Clear();
-        VoxSilencedLines.Clear();
+        Announcer().Clear();
+        SilencedReadyLines = 0;
         RadarEventCalls.Clear();
         VocPlacePlays.Clear();
         AnimPtrTracker.Clear();
@@ -177,7 +202,7 @@ struct LaunchWorld : RulesWorld {
     }
     int Spoken(char const* line) const {
         int n = 0;
-        for (int i = 0; i < VoxQueuedLines.Count(); ++i) n += std::string(VoxQueuedLines[i]) == line;
+        for (int i = 0; i < Announcer().Count(); ++i) n += std::string(Announcer()[i]) == line;
         return n;
     }
 
@@ -230,7 +255,7 @@ TEST_F(LaunchWorld, TheIronCurtainCoversWhatStandsInTheNineCells) {
     EXPECT_EQ(Anims[0]->Location, Coord(centre.X, centre.Y, centre.Z + 5));
     // The announced ending: nothing aimed, the ready line dropped.
     EXPECT_EQ(Aiming(), -1);
-    EXPECT_EQ(VoxSilencedLines.Count(), 1);
+    EXPECT_EQ(SilencedReadyLines, 1);
 }
 
 // A second storm is refused while the first is counting down or raging: the weapon stays ready
@@ -383,7 +408,7 @@ TEST_F(LaunchWorld, AWeaponThatIsNotReadyOrOfNoKindDoesNothing) {
     Fire(*Weapon, Cell(40, 40), true);
     EXPECT_FALSE(tank->IsIronCurtained());
     EXPECT_EQ(Aiming(), 2);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
 
     Weapon->IsReady = true;
     Type->Type = SuperWeaponType(SPECIAL_COUNT);
@@ -406,7 +431,7 @@ TEST_F(LaunchWorld, TheIronCurtainLeavesAnObjectBeingWarpedAlone) {
     EXPECT_EQ(building->ForceShielded, 0);
     // Not announced: the aiming and the ready line stay.
     EXPECT_EQ(Aiming(), 2);
-    EXPECT_EQ(VoxSilencedLines.Count(), 0);
+    EXPECT_EQ(SilencedReadyLines, 0);
 }
 #else
 TEST_F(LaunchWorld, TheBaseIronCurtainCoversEvenAnObjectBeingWarped) {
@@ -431,8 +456,8 @@ TEST_F(LaunchWorld, TheChronospherePicksTheSourceAndTheWarpIsAimedNext) {
     EXPECT_FALSE(Weapon->Animation->IsInvisible);
     EXPECT_EQ(Aiming(), SPECIAL_CHRONO_WARP);
     // No speech, and the ready line is kept.
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
-    EXPECT_EQ(VoxSilencedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
+    EXPECT_EQ(SilencedReadyLines, 0);
 
     // Another house's pick is hidden and replaces nothing but its own animation.
     AnimClass* const first = Weapon->Animation;
@@ -500,7 +525,7 @@ TEST_F(MissileLaunch, ACratesMissileFallsFromTheSkyEvenBesideASilo) {
     EXPECT_EQ(Silo->SuperWeaponLaunchIndex, -1) << "the silo stays shut";
     EXPECT_EQ(Own->NukeTarget, CELL_NONE);
     EXPECT_EQ(Aiming(), -1);
-    EXPECT_EQ(VoxSilencedLines.Count(), 1);
+    EXPECT_EQ(SilencedReadyLines, 1);
     EXPECT_TRUE(Own->IsRecalcNeeded);
 }
 
@@ -514,7 +539,7 @@ TEST_F(MissileLaunch, AnyOtherMissileNeedsASiloOfItsKindAndMakesItLaunch) {
     EXPECT_TRUE(Own->IsRecalcNeeded);
 
     // A silo of another weapon, or none, fires nothing; the ending and the re-check still come.
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     Own->NukeTarget = CELL_NONE;
     Own->IsRecalcNeeded = false;
     SiloType->SuperWeapon = SuperWeaponTypes.ID(Type) + 1;
@@ -523,7 +548,7 @@ TEST_F(MissileLaunch, AnyOtherMissileNeedsASiloOfItsKindAndMakesItLaunch) {
     EXPECT_EQ(Own->NukeTarget, CELL_NONE);
     EXPECT_EQ(Spoken("EVA_NuclearMissileLaunched"), 0);
     EXPECT_TRUE(Own->IsRecalcNeeded);
-    EXPECT_EQ(VoxSilencedLines.Count(), 2);
+    EXPECT_EQ(SilencedReadyLines, 2);
 }
 
 // The silo's missile carries a payload: its nuclear-maker warhead makes the "NukePayload" bullet
@@ -638,7 +663,7 @@ TEST_F(WarpLaunch, AVehicleGoesToTheSameCellOfTheTargetAndASoldierKeepsItsPlaceI
     EXPECT_EQ(Anims[1]->Class_Of(), Rule->ChronoBlast);
     EXPECT_EQ(Spoken("EVA_RazezozazevoActivated"), 1);
     EXPECT_EQ(Aiming(), -1);
-    EXPECT_EQ(VoxSilencedLines.Count(), 1);
+    EXPECT_EQ(SilencedReadyLines, 1);
 
     // The teleport carries it there: the vehicle stands on the centre of target + (1, 0).
     TeleportLocomotionClass* teleport = Carrier(tank);
@@ -691,7 +716,7 @@ TEST_F(WarpLaunch, ACreatureDiesAndWhatFliesIsShieldedOrWarpsAlreadyStays) {
     EXPECT_EQ(warping->ChronoDestination, Coord(1, 2, 3));
     // Not announced: the aiming and the ready line stay.
     EXPECT_EQ(Aiming(), 2);
-    EXPECT_EQ(VoxSilencedLines.Count(), 0);
+    EXPECT_EQ(SilencedReadyLines, 0);
 }
 
 TEST_F(LaunchWorld, ALaunchRequestNamesOnlyAWeaponOfTheHouseInItsList) {
@@ -970,7 +995,7 @@ TEST_F(Paratroopers, EachSideDropsItsOwnListOnePlanePerEntry) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.Name);
         Clear_Flights();
-        VoxSilencedLines.Clear();
+        SilencedReadyLines = 0;
         Aiming() = 5;
         Type->Type = SuperWeaponType(c.Kind);
         Country->Side = c.Side;
@@ -980,8 +1005,8 @@ TEST_F(Paratroopers, EachSideDropsItsOwnListOnePlanePerEntry) {
         ASSERT_EQ(flights.size(), expected.size());
         for (size_t i = 0; i < expected.size(); i++) EXPECT_EQ(flights[i], expected[i]) << i;
         EXPECT_EQ(Aiming(), -1);
-        EXPECT_EQ(VoxSilencedLines.Count(), 1);
-        EXPECT_EQ(VoxQueuedLines.Count(), 0) << "no launch speech";
+        EXPECT_EQ(SilencedReadyLines, 1);
+        EXPECT_EQ(Announcer().Count(), 0) << "no launch speech";
     }
 }
 
@@ -1246,7 +1271,7 @@ TEST_F(LaunchWorld, TheForceShieldCoversAlliedBuildingsWithinItsRadiusOnly) {
     EXPECT_EQ(Weapon->SpecialSoundCoord, Map[Cell(40, 40)].Center_Coord());
     ASSERT_EQ(VocPlacePlays.Count(), 1);
     EXPECT_EQ(VocPlacePlays[0].Sound, 9);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0) << "no launch speech";
+    EXPECT_EQ(Announcer().Count(), 0) << "no launch speech";
     EXPECT_EQ(Aiming(), -1);
     EXPECT_FALSE(enemy_near->IsIronCurtained()) << "not an ally";
     VocPlacePlays.Clear();

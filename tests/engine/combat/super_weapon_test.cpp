@@ -19,6 +19,13 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
 #include "save/swizzle.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const super_weapon_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace super_weapon_test {
 
@@ -51,7 +58,7 @@ struct SuperWeapons_ : CombatWorld {
         SavedFrame = Frame;
         Frame = 0;
         Rule->ChargeToDrainRatio = 1.5;
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         Owner = new HouseClass(nullptr);
         Owner->IsHuman = true;
         Type = SuperWeaponTypeClass::Find_Or_Make("SWNUKE");
@@ -62,7 +69,7 @@ struct SuperWeapons_ : CombatWorld {
         Weapon = nullptr;
         delete Owner;
         Frame = SavedFrame;
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         CombatWorld::TearDown();
     }
     SuperClass& Make() {
@@ -80,7 +87,7 @@ struct SuperWeapons_ : CombatWorld {
     }
     int Spoken(char const* line) const {
         int n = 0;
-        for (int i = 0; i < VoxQueuedLines.Count(); ++i) n += std::string(VoxQueuedLines[i]) == line;
+        for (int i = 0; i < Announcer().Count(); ++i) n += std::string(Announcer()[i]) == line;
         return n;
     }
 
@@ -130,7 +137,7 @@ TEST_F(SuperWeapons_, TheRemoteHouseIsSilentAndAHoldDelaysReadiness) {
     EXPECT_FALSE(w.IsReady);
     EXPECT_TRUE(Run_To(6500, false));
     EXPECT_TRUE(w.IsReady);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
 }
 
 TEST_F(SuperWeapons_, AOneTimeGrantIsReadyAtOnceAndGoneAfterFiring) {
@@ -279,7 +286,7 @@ std::string State_Line(SuperClass const& w) {
     char text[160];
     std::snprintf(text, sizeof text, "= %d %d %d %d %d %d %d %d %d", Frame, w.ChargeTimer.Value(),
                   w.ChargeTimer.Is_Active() ? 1 : 0, int(w.IsReady), int(w.IsGranted), int(w.IsOnHold),
-                  w.DrainState, w.Anim_Stage(), VoxQueuedLines.Count());
+                  w.DrainState, w.Anim_Stage(), Announcer().Count());
     return text;
 }
 
@@ -308,7 +315,7 @@ TEST_F(SuperWeapons_, SeededRunsOfGrantsHoldsChargesAndFiringsFollowTheModel) {
             words >> recharge >> ratio >> switchable >> manual >> frame;
             delete Weapon;
             Weapon = nullptr;
-            VoxQueuedLines.Clear();
+            Announcer().Clear();
             Type->RechargeTime = recharge;
             Type->UseChargeDrain = switchable != 0;
             Type->ManualControl = manual != 0;

@@ -20,6 +20,7 @@
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/game_sound.h"
 #include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -148,6 +149,22 @@ TEST_F(Chrono_, ThirtyFramesLastThirtyPlus45PlusThirtyWithInputLockedThroughout)
         EXPECT_EQ(ChronoScreenEffect::Snapshot, nullptr);
         EXPECT_EQ(Scen->HoldCount, 0);
     }
+}
+
+// The speech queue is emptied when the effect starts and held until it ends.
+TEST_F(Chrono_, SpeechStopsAndIsHeldWhileItRuns) {
+    tv2test::QueuedSpeech& speech = tv2test::Announcer();
+    speech.Clear();
+    VoxClass::Play("EVA_UnitLost");
+    ChronoScreenEffect::Start(TOTAL);
+    EXPECT_EQ(SpeechHold, 1);
+    EXPECT_EQ(speech.Count(), 0) << "what waited was dropped";
+    VoxClass::Play("EVA_UnitReady");
+    EXPECT_EQ(speech.Count(), 0) << "held";
+    for (int frames = 0; ChronoScreenEffect::Active() && frames < 500; ++frames) ChronoScreenEffect::Update();
+    EXPECT_EQ(SpeechHold, 0);
+    VoxClass::Play("EVA_UnitReady");
+    EXPECT_EQ(speech.Spoken(), (std::vector<std::string>{"EVA_UnitReady"}));
 }
 
 TEST_F(Chrono_, NoFramesStartNothingAndASecondStartIsIgnored) {

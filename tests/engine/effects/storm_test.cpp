@@ -49,6 +49,12 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const storm_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace stormtest {
 
@@ -104,7 +110,7 @@ struct Storm_ : EffectsWorld {
         // No bolt falls unless a case asks for one.
         Rule->LightningHitDelay = 0;
         Rule->LightningScatterDelay = 0;
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         RadarEventCalls.Clear();
         testing::internal::CaptureStderr();
         IonStormClass::Init();
@@ -180,11 +186,11 @@ TEST_F(Storm_, ADefermentOf450WarnsAt225LeftOnlyAndStartsOnThe450thFrame) {
     std::vector<int> warned;
     int started = -1;
     for (int call = 1; call <= 460; ++call) {
-        int const before = VoxQueuedLines.Count();
+        int const before = Announcer().Count();
         Tick();
-        if (VoxQueuedLines.Count() > before) {
+        if (Announcer().Count() > before) {
             warned.push_back(call);
-            EXPECT_EQ(std::string(VoxQueuedLines[before]), "EVA_LightningStormCreated");
+            EXPECT_EQ(std::string(Announcer()[before]), "EVA_LightningStormCreated");
         }
         if (started < 0 && Active) started = call;
     }

@@ -37,6 +37,12 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const house_ai_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 // The game mode's first team predicate (house_end_test.cpp wraps it); -1 asks the mode itself.
 extern int ModeTeamPredicate;
@@ -143,11 +149,11 @@ struct HouseTurn : RulesWorld {
         ModeTeamPredicate = -1;
         RadarExisting = false;
         RadarToggles.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         ExpertAICalls.Clear();
         ProductionChoiceCalls.Clear();
         NoteChoices = true;
-        SpeechIsPlaying = false;
+        Announcer().Set_Playing(false);
         PlayerWins = PlayerLoses = false;
         Map.MoneyFlashTimer = 0;
         SidebarRecalcs = 0;
@@ -196,9 +202,9 @@ struct HouseTurn : RulesWorld {
         Session.Options.ShortGame = false;
         PlayerPtr = nullptr;
         ModeTeamPredicate = -1;
-        SpeechIsPlaying = false;
+        Announcer().Set_Playing(false);
         PlayerWins = PlayerLoses = false;
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         Options.GameSpeed = saved_speed;
         messages.reset();
         scenario.Stop();
@@ -231,8 +237,8 @@ struct HouseTurn : RulesWorld {
     }
     static int Heard(char const* line) {
         int count = 0;
-        for (int i = 0; i < VoxQueuedLines.Count(); i++)
-            if (std::string(VoxQueuedLines[i]) == line) count++;
+        for (int i = 0; i < Announcer().Count(); i++)
+            if (std::string(Announcer()[i]) == line) count++;
         return count;
     }
     // A factory of that kind among the house's buildings, standing and switched on.
@@ -480,7 +486,7 @@ TEST_F(HouseTurn, ALossTakesEffectByGameKindAndIsRaisedAgainEveryFrame) {
 }
 
 TEST_F(HouseTurn, TheWaitForSpeechEndsWithinItsTicksAndDrawsNothing) {
-    SpeechIsPlaying = true;
+    Announcer().Set_Playing(true);
     Own->IsToWin = true;
     Own->BorrowedTime = 0;
     Random2Class const before = Scen->RandomNumber;

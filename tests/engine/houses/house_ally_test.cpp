@@ -41,6 +41,12 @@
 #include "units/unittype.h"
 #include "winerror.h"
 #include "tests/engine/input/message_lines.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const house_ally_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 // The radar's answer in these suites: whether it takes the events it is given.
 bool AllyRadarAccepts = false;
@@ -126,7 +132,7 @@ struct AllyWorld : RulesWorld {
         RulesWorld::TearDown();
     }
     static void Clear_Records() {
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         message_lines::Stage::Clear();
         RadarEventCalls.Clear();
         VocGlobalPlays.Clear();
@@ -144,8 +150,8 @@ struct AllyWorld : RulesWorld {
     }
     int Spoken(char const* line) const {
         int count = 0;
-        for (int i = 0; i < VoxQueuedLines.Count(); i++)
-            if (std::string(VoxQueuedLines[i]) == line) count++;
+        for (int i = 0; i < Announcer().Count(); i++)
+            if (std::string(Announcer()[i]) == line) count++;
         return count;
     }
     AllyFoot* Foot(HouseClass* house, int risk, int x, int y) {
@@ -304,7 +310,7 @@ TEST_F(Alliances, MakingAnEnemyOfAStrangerAngersButShowsNothing) {
     a->Make_Enemy(b, true);
     EXPECT_EQ(a->Enemy, b->ID) << "b's record comes first of equal angers";
     EXPECT_EQ(int(message_lines::Stage::Lines().size()), 0);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     // By index and by an object's owner; a null object or a bad index changes nothing.
     a->Make_Enemy(HousesType(c->ID), false);
     EXPECT_EQ(Anger(a, c), 3);
@@ -362,7 +368,7 @@ TEST_F(Alliances, BrokenAlliancesAndTheirSpeech) {
     EXPECT_EQ(Spoken("EVA_AllianceBroken"), 1);
 
     // Without the announce flag, or between two other houses, nothing is spoken.
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     a->Allies = 1u << b->ID;
     b->Allies = 1u << a->ID;
     a->Make_Enemy(b, false);
@@ -370,7 +376,7 @@ TEST_F(Alliances, BrokenAlliancesAndTheirSpeech) {
     b->Allies = 1u << c->ID;
     c->Allies = 1u << b->ID;
     b->Make_Enemy(c, true);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
 }
 
 TEST_F(Alliances, AlliancesFormedAndRequested) {
@@ -390,18 +396,18 @@ TEST_F(Alliances, AlliancesFormedAndRequested) {
     d->Allies = 1u << a->ID;
     c->IsHuman = true;
     d->IsHuman = true;
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     c->Make_Ally(a, true);
     EXPECT_EQ(Spoken("EVA_AllianceRequested"), 1) << "the player was asked";
     // Muted: no speech for a formed alliance.
     a->Allies = 0;
     b->Allies = 0;
     c->Allies = 0;
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     MuteSWLaunches = 1;
     c->Allies = 1u << d->ID;
     d->Make_Ally(c, true);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     MuteSWLaunches = 0;
 }
 
@@ -852,7 +858,7 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     AllyRadarAccepts = false;
     a->Attacked(plain);
     EXPECT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     EXPECT_EQ(TagSprings.Count(), 2);
 
 #if TV2_EDITION_QM

@@ -29,6 +29,13 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const house_counts_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace house_counts_test {
 
@@ -93,7 +100,7 @@ struct HouseCounts : RulesWorld {
 #else
         AllowDisableableSupers = true;
 #endif
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         PlayerPtr = nullptr;
         delete Scen;
         Scen = nullptr;
@@ -612,7 +619,7 @@ TEST_F(HouseCounts, TheLastPoweredCentreLeavingSwitchesItsVehiclesOff) {
         Human->PoweredCenterOnline(robot);
     }
     ASSERT_EQ(Human->PoweredCenters, 2);
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     Human->Tracking_Active_Remove(first, false);
     EXPECT_EQ(Human->PoweredCenters, 1);
     EXPECT_FALSE(first->PoweredUnitRegistered);
@@ -622,8 +629,8 @@ TEST_F(HouseCounts, TheLastPoweredCentreLeavingSwitchesItsVehiclesOff) {
     Human->Tracking_Active_Remove(second, false);
     EXPECT_EQ(Human->PoweredCenters, 0);
     EXPECT_TRUE(drone->Deactivated);
-    ASSERT_EQ(VoxQueuedLines.Count(), 1);
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_RobotTanksOffline");
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(Announcer()[0], "EVA_RobotTanksOffline");
     drone->IsInLimbo = true;
     GameActive = false;
 }

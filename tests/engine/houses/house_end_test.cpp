@@ -40,6 +40,12 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const house_end_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 // The game mode's first team predicate as the test sets it; -1 asks the mode itself.
 int ModeTeamPredicate = -1;
@@ -113,7 +119,7 @@ struct HouseEnd : RulesWorld {
         ModeTeamPredicate = -1;
         RadarExisting = false;
         RadarToggles.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         VocGlobalPlays.Clear();
         messages = std::make_unique<message_lines::Stage>();
         TeamRemoveCalls.Clear();
@@ -166,7 +172,7 @@ struct HouseEnd : RulesWorld {
         ObserverHouse = nullptr;
         MuteSWLaunches = 0;
         ModeTeamPredicate = -1;
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         messages.reset();
         scenario.Stop();
         Frame = 0;
@@ -202,8 +208,8 @@ struct HouseEnd : RulesWorld {
         return index < 0 || Technos[index]->Strength <= 0;
     }
     static bool Heard(char const* line) {
-        for (int i = 0; i < VoxQueuedLines.Count(); i++)
-            if (std::string(VoxQueuedLines[i]) == line) return true;
+        for (int i = 0; i < Announcer().Count(); i++)
+            if (std::string(Announcer()[i]) == line) return true;
         return false;
     }
     HouseClass* Make_House(char const* country, bool human) {
@@ -323,20 +329,20 @@ TEST_F(HouseEnd, TheEndIsAnnouncedToThePlayerItConcerns) {
     EXPECT_TRUE(Heard("EVA_MissionAccomplished"));
     ASSERT_NE(Scen, nullptr);
     EXPECT_TRUE(Scen->InputLocked);
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     HouseClass* computer = Make_House("ENDCPU", false);
     computer->Flag_To_Lose(false);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0) << "a computer house's end is nobody's news";
+    EXPECT_EQ(Announcer().Count(), 0) << "a computer house's end is nobody's news";
     Own->IsHuman = true;
     Own->Flag_To_Lose(false);
     EXPECT_TRUE(Heard("EVA_MissionFailed"));
 
     // A multiplayer game tells only the local player, and the onlooker is not told it lost.
     Session.Type = GAME_SKIRMISH;
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     HouseClass* rival = Make_House("ENDRIVAL", true);
     rival->Flag_To_Win(false);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     HouseClass* local = Make_House("ENDLOCAL", true);
     PlayerPtr = local;
     local->Flag_To_Win(false);
@@ -344,9 +350,9 @@ TEST_F(HouseEnd, TheEndIsAnnouncedToThePlayerItConcerns) {
     HouseClass* watcher = Make_House("ENDWATCH", true);
     PlayerPtr = watcher;
     ObserverHouse = watcher;
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     EXPECT_TRUE(watcher->Flag_To_Lose(false));
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
 }
 
 // ---- Multiplayer defeat ----
@@ -489,7 +495,7 @@ TEST_F(HouseEnd, TheDefeatedHearOfItAsTheirPlaceInTheGameDecides) {
     EXPECT_EQ(message_lines::Stage::Lines()[0].Timeout, 540) << "0.6 minutes of 900 frames";
 
     // Another house that is not passive gets the notice in its own colours.
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     message_lines::Stage::Clear();
     Other->ColorScheme = 6;
     Other->MPlayer_Defeated();
@@ -501,13 +507,13 @@ TEST_F(HouseEnd, TheDefeatedHearOfItAsTheirPlaceInTheGameDecides) {
 #endif
 
     // A passive house goes unmentioned.
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     message_lines::Stage::Clear();
     HouseTypeClass* neutral = new HouseTypeClass("ENDNEUTRAL");
     neutral->MultiplayPassive = true;
     HouseClass* passive = new HouseClass(neutral);
     passive->MPlayer_Defeated();
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     EXPECT_EQ(int(message_lines::Stage::Lines().size()), 0);
 #if TV2_EDITION_QM
     EXPECT_FALSE(passive->IsMapRevealed);
@@ -1006,15 +1012,15 @@ TEST_F(HouseEnd, TwoPoweredCentresSwitchTheVehiclesOnlyAtTheEnds) {
     Own->IsHuman = true;
     Own->PoweredCenterOnline(robot);
     Own->PoweredCenterOnline(robot);
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     Own->LostPoweredCenter(robot);
     EXPECT_FALSE(first->Deactivated) << "one centre still runs";
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     Own->LostPoweredCenter(robot);
     EXPECT_TRUE(first->Deactivated);
     EXPECT_TRUE(second->Deactivated);
-    ASSERT_EQ(VoxQueuedLines.Count(), 1);
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_RobotTanksOffline");
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(Announcer()[0], "EVA_RobotTanksOffline");
 
     // Back online: the first centre reactivates, one coming back beside it does nothing again.
     Own->PoweredCenterOnline(robot);

@@ -34,6 +34,12 @@
 #include "units/unittype.h"
 #include "winerror.h"
 #include "winport/original/original_save.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const teleport_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace teleport_test {
 
@@ -471,11 +477,11 @@ TEST_F(Warping, APoweredHoverFloatsOnlyWhileItsHouseHasAPoweredCentre) {
     PlayerPtr = Own;
     Own->PlayerControl = true;
     GameActive = true;
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     Own->PoweredCenterOnline(robot);
     EXPECT_FALSE(waiting->Deactivated);
-    ASSERT_EQ(VoxQueuedLines.Count(), 1);
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_RobotTanksBackOnline");
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(Announcer()[0], "EVA_RobotTanksBackOnline");
     waiting->Deactivated = true;
     Own->PoweredCenterOnline(robot);
     EXPECT_TRUE(waiting->Deactivated) << "the second centre changes nothing";
@@ -498,15 +504,15 @@ TEST_F(Warping, APoweredHoverFloatsOnlyWhileItsHouseHasAPoweredCentre) {
     EXPECT_TRUE(waiting->Deactivated);
     EXPECT_TRUE(powered->Deactivated);
     EXPECT_FALSE(tank->Deactivated);
-    ASSERT_EQ(VoxQueuedLines.Count(), 2);
-    EXPECT_STREQ(VoxQueuedLines[1], "EVA_RobotTanksOffline");
+    ASSERT_EQ(Announcer().Count(), 2);
+    EXPECT_EQ(Announcer()[1], "EVA_RobotTanksOffline");
     // Another house's centres are not the player's news.
     PlayerPtr = nullptr;
     Own->PlayerControl = false;
     Own->PoweredCenterOnline(robot);
     EXPECT_FALSE(waiting->Deactivated);
-    EXPECT_EQ(VoxQueuedLines.Count(), 2);
-    VoxQueuedLines.Clear();
+    EXPECT_EQ(Announcer().Count(), 2);
+    Announcer().Clear();
     PlayerPtr = player;
     GameActive = active;
 }

@@ -36,7 +36,12 @@
 #include "tests/fixtures/tag_springs.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/game_sound.h"
 
+using tv2test::Announcer;
+namespace {
+auto* const crate_test_speech = ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 // The map program notes every spring on its way to the tag.
 TV2_TAG_SPRING_RECORDER()
@@ -102,7 +107,7 @@ struct Crates : RulesWorld {
         // The rider's construction drew once; the crates start from the seed.
         Scen->RandomNumber = Random2Class(0x1234);
         VocPlacePlays.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         HouseCrateTallies.Clear();
         testing::internal::CaptureStderr();
     }
@@ -428,8 +433,8 @@ TEST_F(Crates, UpgradesTakeOnlyUnupgradedTechnosAndAVeteranCratePromotes) {
     EXPECT_EQ(near->ArmorMultiplier, 1.5) << "upgraded once only";
     ASSERT_TRUE(Pick(CRATE_ARMOR));
     EXPECT_EQ(Picker->ArmorMultiplier, 2.0);
-    ASSERT_EQ(VoxQueuedLines.Count(), 1) << "the second crate upgraded nothing";
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_UnitArmorUpgraded");
+    ASSERT_EQ(Announcer().Count(), 1) << "the second crate upgraded nothing";
+    EXPECT_EQ(Announcer()[0], "EVA_UnitArmorUpgraded");
 
     // Speed leaves aircraft alone.
     AircraftClass plane(nullptr, Own);

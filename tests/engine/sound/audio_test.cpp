@@ -17,6 +17,7 @@
 #include "mxaudio/audiodsd.h"
 #include "mxaudio/streamer.h"
 #include "sound/audio.h"
+#include "tests/engine/sound/test_streamer.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/mix_builder.h"
 #include "tests/fixtures/sound_bank.h"
@@ -45,17 +46,28 @@ Calls calls;
 using game_audio::calls;
 
 extern "C" {
+void __real__Z13Theme_Suspendv();
+void __real__Z12Theme_Resumev();
+void __real__Z16Aux_Stream_Pausev();
+void __real__Z17Aux_Stream_Resumev();
+int __real__Z11Speech_Initv();
+int __real__Z15Aux_Stream_Initv();
+// The speech suites let these through to the speech.
 void __wrap__Z13Theme_Suspendv() {
     ++calls.suspends;
+    if (sound_test::ForwardAudioWraps) __real__Z13Theme_Suspendv();
 }
 void __wrap__Z12Theme_Resumev() {
     ++calls.theme_resumes;
+    if (sound_test::ForwardAudioWraps) __real__Z12Theme_Resumev();
 }
 void __wrap__Z16Aux_Stream_Pausev() {
     ++calls.aux_pauses;
+    if (sound_test::ForwardAudioWraps) __real__Z16Aux_Stream_Pausev();
 }
 void __wrap__Z17Aux_Stream_Resumev() {
     ++calls.aux_resumes;
+    if (sound_test::ForwardAudioWraps) __real__Z17Aux_Stream_Resumev();
 }
 void __wrap__Z15Sound_Pause_Allv() {
     ++calls.sound_pauses;
@@ -63,11 +75,13 @@ void __wrap__Z15Sound_Pause_Allv() {
 void __wrap__Z16Sound_Resume_Allv() {
     ++calls.sound_resumes;
 }
-void __wrap__Z11Speech_Initv() {
+int __wrap__Z11Speech_Initv() {
     ++calls.speech_inits;
+    return sound_test::ForwardAudioWraps ? __real__Z11Speech_Initv() : 1;
 }
-void __wrap__Z15Aux_Stream_Initv() {
+int __wrap__Z15Aux_Stream_Initv() {
     ++calls.aux_inits;
+    return sound_test::ForwardAudioWraps ? __real__Z15Aux_Stream_Initv() : 1;
 }
 bool __wrap__ZN18ChronoScreenEffect6ActiveEv() {
     return calls.chrono;

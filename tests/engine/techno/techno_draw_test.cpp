@@ -24,6 +24,13 @@
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/techno/battlefield.h"
 #include "triggers/tag.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const techno_draw_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace techno_draw_test {
 
@@ -46,7 +53,7 @@ struct Drawn : Battlefield {
     void SetUp() override {
         Battlefield::SetUp();
         Frame = 1000;
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
     }
     void TearDown() override {
         IsometricTileTypeClass::BridgeSet = SavedBridgeSet;
@@ -512,15 +519,15 @@ TEST_F(Drawn, ASaleFromAComputerHouseRefundsSilently) {
     EXPECT_FALSE(unit->IsInLimbo);
     unit->Sell_Back(1);
     EXPECT_EQ(Enemy->Balance, credits + refund);
-    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(Announcer().Count(), 0);
     EXPECT_EQ(VocGlobalPlays.Count(), 0);
     EXPECT_TRUE(unit->IsInLimbo);
     EXPECT_EQ(unit->Stuns, 1);
 
     Shown* ours = Make(26, 26);
     ours->Sell_Back(1);
-    ASSERT_EQ(VoxQueuedLines.Count(), 1);
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_UnitSold");
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(Announcer()[0], "EVA_UnitSold");
     EXPECT_EQ(VocGlobalPlays.Count(), 1);
 }
 

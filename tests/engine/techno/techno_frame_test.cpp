@@ -22,6 +22,13 @@
 #include "tests/fixtures/test_feet.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const techno_frame_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace techno_frame_test {
 
@@ -81,7 +88,7 @@ struct Frame_Step : Battlefield {
         Rule->FlashFrameTime = 0;
         VocPlacePlays.Clear();
         VocGlobalPlays.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         Frame = 0;
     }
 
@@ -135,9 +142,9 @@ TEST_F(Frame_Step, PromotionSoundsAndFlashesAsTheNewRankAndTheOwnerAsk) {
             EXPECT_EQ(VocPlacePlays[i].Where, unit->Center_Coord());
         }
         EXPECT_EQ(sounds, c.sounds);
-        ASSERT_EQ(VoxQueuedLines.Count(), c.lines);
+        ASSERT_EQ(Announcer().Count(), c.lines);
         if (c.lines == 1) {
-            EXPECT_STREQ(VoxQueuedLines[0], "EVA_UnitPromoted");
+            EXPECT_EQ(Announcer()[0], "EVA_UnitPromoted");
         }
         // The flash is set to the timer's frames and this frame already counted one of them.
         EXPECT_EQ(unit->Flasher.FlashCount, c.flash);
@@ -147,7 +154,7 @@ TEST_F(Frame_Step, PromotionSoundsAndFlashesAsTheNewRankAndTheOwnerAsk) {
         }
         delete unit;
         VocPlacePlays.Clear();
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
     }
 }
 

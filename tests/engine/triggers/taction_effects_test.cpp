@@ -28,6 +28,13 @@
 #include "sound/voc.h"
 #include "tests/engine/triggers/tag_world.h"
 #include "triggers/taction.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const taction_effects_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 class TextLabelClass;
 
@@ -696,14 +703,14 @@ TEST_F(ActionEffects, LastingSoundsWithoutAnObjectStayAtTheWaypoint) {
 
 TEST_F(ActionEffects, SoundsSpeechAndMusicAreQueued) {
     VocGlobalPlays.Clear();
-    VoxQueuedIndexes.Clear();
+    Announcer().Clear();
     EXPECT_TRUE(Act(19, 12));
     ASSERT_EQ(VocGlobalPlays.Count(), 1);
     EXPECT_EQ(VocGlobalPlays[0].Sound, 12);
     EXPECT_EQ(VocGlobalPlays[0].Volume, 1.0f);
     EXPECT_TRUE(Act(21, 4));
-    ASSERT_EQ(VoxQueuedIndexes.Count(), 1);
-    EXPECT_EQ(VoxQueuedIndexes[0], 4);
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(Announcer()[0], Vox_Name(4));
 }
 
 TEST_F(ActionEffects, RadarEventAtTheWaypoint) {

@@ -62,7 +62,7 @@ struct Generator {
         // Names of one or two characters are indices: the types named are those of three or more.
         if (code == 11 && self > 10)
             return head + ",2,T" + std::to_string(Pick(10, self - 1)) + Bounds() + "," + Waypoint();
-        if (code == 1) return head + ",8,<none>" + Bounds() + "," + Waypoint();
+        if (code == 1) return head + ",8,none" + Bounds() + "," + Waypoint();
         if (code == 3 || code == 38) return head + ",7,<none>" + Bounds() + "," + Waypoint();
         if (code == 4) return head + ",6,<none>" + Bounds() + "," + Waypoint();
         if (code == 39) {

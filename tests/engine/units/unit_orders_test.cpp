@@ -41,6 +41,13 @@
 #include "units/unittype.h"
 #include "tests/engine/units/span_world.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/game_sound.h"
+
+using tv2test::Announcer;
+namespace {
+auto* const unit_orders_test_speech =
+    ::testing::AddGlobalTestEnvironment(new tv2test::SuiteSpeechEnvironment);
+} // namespace
 
 namespace unit_orders_test {
 
@@ -796,18 +803,18 @@ TEST_F(UnitOrders, OnlyTheConstructionVehicleAnnouncesItCannotDeploy) {
         mcv->SpeedType = SPEED_TRACK;
         ReadyDeployer* unit = new ReadyDeployer(mcv, Human);
         ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         EXPECT_FALSE(unit->Try_To_Deploy());
 #if TV2_EDITION_QM
         bool const speaks = !gatherer;
 #else
         bool const speaks = true;
 #endif
-        ASSERT_EQ(VoxQueuedLines.Count(), speaks ? 1 : 0);
-        if (speaks) EXPECT_STREQ(VoxQueuedLines[0], "EVA_CannotDeployHere");
+        ASSERT_EQ(Announcer().Count(), speaks ? 1 : 0);
+        if (speaks) EXPECT_EQ(Announcer()[0], "EVA_CannotDeployHere");
         delete unit;
     }
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     PlayerPtr = nullptr;
     delete blocker;
 }
