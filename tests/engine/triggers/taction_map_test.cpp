@@ -141,10 +141,10 @@ void __wrap__ZN13IonStormClass15Ion_Storm_BeginEii4CellP10HouseClass(int duratio
     Storms.push_back({duration, deferment, centre, owner});
     __real__ZN13IonStormClass15Ion_Storm_BeginEii4CellP10HouseClass(duration, deferment, centre, owner);
 }
-void __real__ZN8VoxClass4PlayEPKc(char const*);
-void __wrap__ZN8VoxClass4PlayEPKc(char const* name) {
+int __real__ZN8VoxClass4PlayEPKcii(char const*, int, int);
+int __wrap__ZN8VoxClass4PlayEPKcii(char const* name, int type, int priority) {
     Speeches.emplace_back(name != nullptr ? name : "");
-    __real__ZN8VoxClass4PlayEPKc(name);
+    return __real__ZN8VoxClass4PlayEPKcii(name, type, priority);
 }
 void __real__ZN8Tactical20Setup_Trigger_ScrollERK5Coordi(Tactical*, Coord const&, int);
 void __wrap__ZN8Tactical20Setup_Trigger_ScrollERK5Coordi(Tactical* view, Coord const& at, int speed) {
