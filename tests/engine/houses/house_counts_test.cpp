@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,11 +18,14 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/map.h"
 #include "objects/factory.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "sound/audio.h"
 #include "techno/techno.h"
+#include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -861,5 +865,253 @@ TEST_F(HouseCounts, FiveThousandSeededEventsKeepEveryCountEqualToARecount) {
     EXPECT_EQ(wrong, 0);
     for (Thing& thing : things) Made.push_back(thing.techno);
 }
+
+// Real objects on a clear map: their own making, placing, removing, capture and end call the house.
+struct HouseCountsOnMap : RulesWorld {
+    static constexpr int SIDE = 32;
+    void SetUp() override {
+        RulesWorld::SetUp();
+        tv2test::Make_Map(SIDE, SIDE);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        for (char const* id : {"CNMAPA", "CNMAPB", "CNMAPC"}) {
+            HouseClass* house = new HouseClass(new HouseTypeClass(id));
+            for (UnitTrackerClass& tracker : house->Statistics) tracker.Populate_Unit_Count(256);
+            Owners.push_back(house);
+        }
+    }
+    void TearDown() override {
+        ScenarioInit = 0;
+        while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+        Process_Deferred_Deletion();
+        for (HouseClass* house : Owners) delete house;
+        Owners.clear();
+        PlayerPtr = nullptr;
+#if TV2_EDITION_QM
+        SidebarDestroyedTechnos.Clear();
+#endif
+        VoxQueuedLines.Clear();
+        scenario.Stop();
+        Map.Free_Cells();
+        RulesWorld::TearDown();
+    }
+    std::vector<HouseClass*> Owners;
+    tv2test::ScenarioInPlay scenario;
+};
+
+// What a house's counts must be, worked out from the global object lists alone.
+struct Recounted {
+    int units = 0, naval = 0, buildings = 0, infantry = 0, aircraft = 0, capacity = 0;
+    int infantry_factories = 0, unit_factories = 0, naval_factories = 0;
+    int gatherers = 0, destinations = 0, weapons = 0;
+    long long army[3] = {};
+    std::map<int, int> owned[4], active[4];
+};
+
+template <class List> void Recount_List(List const& list, HouseClass const* house, Recounted& r) {
+    for (int i = 0; i < list.Count(); i++) {
+        TechnoClass const* techno = list[i];
+        if (techno->House != house) continue;
+        TechnoTypeClass const* type = techno->Techno_Type_Class();
+        int const kind = Count_Kind_Of(type);
+        int const index = type->Fetch_Heap_ID();
+#if TV2_EDITION_QM
+        bool const scores = !type->Insignificant && !type->DontScore;
+        bool const present = !type->DontScore;
+#else
+        bool const scores = !type->Insignificant;
+        bool const present = true;
+#endif
+        if (scores) {
+            r.owned[kind][index]++;
+            if (kind == BUILDINGS) r.buildings++;
+            if (kind == UNITS) r.units++;
+            if (kind == UNITS && type->Naval && type->Passengers == 0) r.naval++;
+            if (kind == INFANTRY) r.infantry++;
+            if (kind == AIRCRAFT) r.aircraft++;
+        }
+        if (techno->IsInLimbo) continue;
+        if (present) r.active[kind][index]++;
+        if (kind == BUILDINGS) {
+            BuildingTypeClass const* btype = static_cast<BuildingTypeClass const*>(type);
+            r.capacity += btype->Storage;
+            if (btype->Factory == RTTI_UNITTYPE) (btype->Naval ? r.naval_factories : r.unit_factories)++;
+            if (btype->Factory == RTTI_INFANTRYTYPE) r.infantry_factories++;
+#if TV2_EDITION_QM
+            if (btype->WeaponsFactory && !btype->Naval) r.weapons++;
+#endif
+        }
+#if TV2_EDITION_QM
+        if (type->ResourceGatherer) r.gatherers++;
+        if (type->ResourceDestination) r.destinations++;
+        int const cost = type->Cost_Of(const_cast<HouseClass*>(house));
+        if (kind == UNITS) r.army[1] += cost;
+        if (kind == INFANTRY) r.army[0] += cost;
+        if (kind == AIRCRAFT) r.army[2] += cost;
+#endif
+    }
+}
+
+// Empty when the house's counts equal the recount, else what differs.
+std::string Differences(HouseClass const* house, std::vector<TechnoTypeClass*> const& types) {
+    Recounted r;
+    Recount_List(Buildings, house, r);
+    Recount_List(Units, house, r);
+    Recount_List(Infantry, house, r);
+    Recount_List(Aircraft, house, r);
+    std::string why;
+    auto Check = [&](char const* what, long long have, long long want) {
+        if (have != want)
+            why += std::string(what) + " " + std::to_string(have) + "/" + std::to_string(want) + " ";
+    };
+    Check("units", house->UnitCount, r.units);
+    Check("naval", house->NavalUnitCount, r.naval);
+    Check("buildings", house->BuildingCount, r.buildings);
+    Check("infantry", house->InfantryCount, r.infantry);
+    Check("aircraft", house->AircraftCount, r.aircraft);
+    Check("capacity", house->Capacity, r.capacity);
+    Check("infantry factories", house->InfantryFactories, r.infantry_factories);
+    Check("unit factories", house->UnitFactories, r.unit_factories);
+    Check("naval factories", house->NavalFactories, r.naval_factories);
+#if TV2_EDITION_QM
+    Check("gatherers", house->ResourceGatherers, r.gatherers);
+    Check("destinations", house->ResourceDestinations, r.destinations);
+    Check("weapons factories", house->WeaponsFactories, r.weapons);
+    for (int i = 0; i < 3; i++) Check("army", house->ArmyValue[i], r.army[i]);
+#endif
+    for (TechnoTypeClass const* type : types) {
+        int const kind = Count_Kind_Of(type);
+        int const index = type->Fetch_Heap_ID();
+        Check(type->IDName, house->Counters[HouseClass::COUNTER_OWNED + kind].Value(index),
+              r.owned[kind][index]);
+        Check(type->IDName, house->Counters[HouseClass::COUNTER_ACTIVE + kind].Value(index),
+              r.active[kind][index]);
+    }
+    return why;
+}
+
+// The base edition moves the presence counts on a capture even in limbo, so there the run
+// captures only what stands on the map; the case below pins the limbo capture.
+#if TV2_EDITION_QM
+constexpr bool Captures_In_Limbo = true;
+#else
+constexpr bool Captures_In_Limbo = false;
+#endif
+
+TEST_F(HouseCountsOnMap, FiveThousandSeededEventsOverRealObjectsKeepEveryCountEqualToARecount) {
+    std::vector<TechnoTypeClass*> types;
+    for (int i = 0; i < 4; i++) {
+        BuildingTypeClass* b = BuildingTypeClass::Find_Or_Make(("CNMB" + std::to_string(i)).c_str());
+        b->Strength = 100;
+        b->Storage = 10 * i;
+        b->Cost = 100 + i;
+        b->Factory = i == 1 || i == 3 ? RTTI_UNITTYPE : i == 2 ? RTTI_INFANTRYTYPE : RTTI_NONE;
+        b->Naval = i == 3;
+        types.push_back(b);
+    }
+    UnitTypeClass* ship = new UnitTypeClass("CNMSHIP");
+    ship->Naval = true;
+    UnitTypeClass* tank = new UnitTypeClass("CNMTANK");
+    tank->Cost = 700;
+    UnitTypeClass* critter = new UnitTypeClass("CNMCRITTER");
+    critter->Insignificant = true;
+    InfantryTypeClass* rifle = new InfantryTypeClass("CNMRIFLE");
+    rifle->Cost = 100;
+    AircraftTypeClass* plane = new AircraftTypeClass("CNMPLANE");
+    plane->Cost = 1500;
+    for (TechnoTypeClass* type : std::initializer_list<TechnoTypeClass*>{ship, tank, critter, rifle, plane})
+        types.push_back(type);
+#if TV2_EDITION_QM
+    tank->ResourceGatherer = true;
+    BuildingTypeClass* refinery = BuildingTypeClass::Find_Or_Make("CNMREF");
+    refinery->Strength = 100;
+    refinery->ResourceDestination = true;
+    refinery->WeaponsFactory = true;
+    refinery->Storage = 5;
+    types.push_back(refinery);
+    UnitTypeClass* decoy = new UnitTypeClass("CNMDECOY");
+    decoy->DontScore = true;
+    types.push_back(decoy);
+#endif
+    for (TechnoTypeClass* type : types) type->Strength = 100;
+
+    std::mt19937 random(5000);
+    std::vector<TechnoClass*> things;
+    int wrong = 0, placed = 0, captured = 0;
+    for (int event = 0; event < 5000; event++) {
+        int const what = things.empty() ? 0 : int(random() % 5);
+        HouseClass* const house = Owners[random() % Owners.size()];
+        if (what == 0) {
+            TechnoTypeClass* type = types[random() % types.size()];
+            switch (type->Fetch_RTTI()) {
+            case RTTI_BUILDINGTYPE:
+                things.push_back(new BuildingClass(static_cast<BuildingTypeClass*>(type), house));
+                break;
+            case RTTI_UNITTYPE:
+                things.push_back(new UnitClass(static_cast<UnitTypeClass*>(type), house));
+                break;
+            case RTTI_INFANTRYTYPE:
+                things.push_back(new InfantryClass(static_cast<InfantryTypeClass*>(type), house));
+                break;
+            default:
+                things.push_back(new AircraftClass(static_cast<AircraftTypeClass*>(type), house));
+                break;
+            }
+        } else {
+            size_t const pick = random() % things.size();
+            TechnoClass* const thing = things[pick];
+            int const x = 2 + int(random() % (SIDE - 4)), y = 2 + int(random() % (SIDE - 4));
+            if (what == 1 && thing->IsInLimbo) {
+                // Put down as a scenario does: no buildup, no placement rules.
+                ScenarioInit = 1;
+                if (thing->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0})) placed++;
+                ScenarioInit = 0;
+            } else if (what == 2 && !thing->IsInLimbo) {
+                thing->Limbo();
+            } else if (what == 3 && house != thing->House && (Captures_In_Limbo || !thing->IsInLimbo)) {
+                if (thing->Captured(house, false)) captured++;
+            } else if (what == 4) {
+                delete thing;
+                things.erase(things.begin() + long(pick));
+            }
+        }
+        Process_Deferred_Deletion();
+        for (HouseClass const* h : Owners) {
+            std::string const why = Differences(h, types);
+            if (!why.empty() && wrong++ < 5)
+                ADD_FAILURE() << "event " << event << " what " << what << ": " << why;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The run did place and capture, so the recount saw objects on the map change hands.
+    EXPECT_GT(placed, 100);
+    EXPECT_GT(captured, 100);
+}
+
+#if !TV2_EDITION_QM
+TEST_F(HouseCountsOnMap, TheBaseEditionMovesThePresenceCountsOfABuildingCapturedInLimbo) {
+    BuildingTypeClass* silo = BuildingTypeClass::Find_Or_Make("CNMSILO");
+    silo->Strength = 100;
+    silo->Storage = 30;
+    HouseClass* const from = Owners[0];
+    HouseClass* const to = Owners[1];
+    BuildingClass* building = new BuildingClass(silo, from);
+    ASSERT_TRUE(building->IsInLimbo);
+    ASSERT_TRUE(building->Captured(to, false));
+    int const index = silo->Fetch_Heap_ID();
+    // Owned moves as it should; presence moves although nothing stood on the map.
+    EXPECT_EQ(from->Counters[HouseClass::COUNTER_OWNED].Value(index), 0);
+    EXPECT_EQ(to->Counters[HouseClass::COUNTER_OWNED].Value(index), 1);
+    EXPECT_EQ(from->Counters[HouseClass::COUNTER_ACTIVE].Value(index), -1);
+    EXPECT_EQ(to->Counters[HouseClass::COUNTER_ACTIVE].Value(index), 1);
+    EXPECT_EQ(from->Capacity, -30);
+    EXPECT_EQ(to->Capacity, 30);
+}
+#endif
 
 } // namespace house_counts_test
