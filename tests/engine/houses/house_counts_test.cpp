@@ -895,7 +895,7 @@ struct HouseCountsOnMap : RulesWorld {
 #if TV2_EDITION_QM
         SidebarDestroyedTechnos.Clear();
 #endif
-        VoxQueuedLines.Clear();
+        Announcer().Clear();
         scenario.Stop();
         Map.Free_Cells();
         RulesWorld::TearDown();
