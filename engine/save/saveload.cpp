@@ -352,100 +352,6 @@ HRESULT Load_Bombs(IStream* stream) {
     return result;
 }
 
-// The save writes tens of thousands of small values; they reach the stream in blocks, the same
-// bytes in the same order. Anything else asked of the stream first hands on what is held.
-class BlockWriter final : public IStream {
-public:
-    explicit BlockWriter(IStream* stream) : Stream(stream) { Held.reserve(BLOCK); }
-    ~BlockWriter() { Flush(); }
-    BlockWriter(BlockWriter const&) = delete;
-    BlockWriter& operator=(BlockWriter const&) = delete;
-
-    HRESULT Flush() {
-        HRESULT result = Failure;
-        if (SUCCEEDED(result) && !Held.empty())
-            result = Stream->Write(Held.data(), ULONG(Held.size()), nullptr);
-        Held.clear();
-        if (FAILED(result)) Failure = result;
-        return result;
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        Flush();
-        return Stream->QueryInterface(iid, object);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return Stream->AddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return Stream->Release(); }
-    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->Read(buffer, count, read);
-    }
-    HRESULT STDMETHODCALLTYPE Write(void const* buffer, ULONG count, ULONG* written) override {
-        if (written != nullptr) *written = 0;
-        if (FAILED(Failure)) return Failure;
-        if (buffer == nullptr && count > 0) return Pass(buffer, count, written);
-        if (Held.size() + count > BLOCK) {
-            HRESULT const result = Flush();
-            if (FAILED(result)) return result;
-            if (count >= BLOCK) return Pass(buffer, count, written);
-        }
-        auto const* bytes = static_cast<unsigned char const*>(buffer);
-        Held.insert(Held.end(), bytes, bytes + count);
-        if (written != nullptr) *written = count;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->Seek(move, origin, position);
-    }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER size) override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->SetSize(size);
-    }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,
-                                     ULARGE_INTEGER* written) override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->CopyTo(target, count, read, written);
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD flags) override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->Commit(flags);
-    }
-    HRESULT STDMETHODCALLTYPE Revert() override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->Revert();
-    }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER count, DWORD type) override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->LockRegion(offset, count, type);
-    }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER count, DWORD type) override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->UnlockRegion(offset, count, type);
-    }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->Stat(stat, flags);
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IStream** stream) override {
-        HRESULT const result = Flush();
-        return FAILED(result) ? result : Stream->Clone(stream);
-    }
-
-private:
-    static constexpr size_t BLOCK = 1 << 16;
-
-    HRESULT Pass(void const* buffer, ULONG count, ULONG* written) {
-        HRESULT const result = Stream->Write(buffer, count, written);
-        if (FAILED(result)) Failure = result;
-        return result;
-    }
-
-    IStream* Stream;
-    std::vector<unsigned char> Held;
-    HRESULT Failure = S_OK;
-};
-
 char const* const PUT = "writing";
 char const* const GET = "reading";
 
@@ -569,25 +475,8 @@ HRESULT Load_Misc_Values(IStream* stream) {
     return S_OK;
 }
 
-namespace {
-
-bool Put_Elements(IStream* stream);
-
-} // namespace
-
 bool Put_All(IStream* stream, int) {
     if (stream == nullptr || Scen == nullptr || Rule == nullptr) return false;
-    BlockWriter blocks(stream);
-    bool const saved = Put_Elements(&blocks);
-    HRESULT const flushed = blocks.Flush();
-    if (FAILED(flushed))
-        std::fprintf(stderr, "save: writing the last block failed: %08x\n", unsigned(flushed));
-    return saved && SUCCEEDED(flushed);
-}
-
-namespace {
-
-bool Put_Elements(IStream* stream) {
     auto vector = [&](auto& list) { return SUCCEEDED(Save_Vector(stream, list)); };
     // The elements the Windows game left unchecked end the save here: a game saved without its
     // scenario or rules would not load.
@@ -627,8 +516,6 @@ bool Put_Elements(IStream* stream) {
     if (Failed(PUT, 78, Theme.Save(stream))) return false;
     return !Failed(PUT, 79, Save_List_Orders(stream));
 }
-
-} // namespace
 
 bool Get_All(IStream* stream, bool) {
     if (stream == nullptr || Scen == nullptr || Rule == nullptr) return false;
