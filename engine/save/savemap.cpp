@@ -207,6 +207,8 @@ HRESULT Load_Mapped(IStream* stream, void* object, SavedMapStruct const* map, vo
     ULONG got = 0;
     HRESULT result;
     if (tv2port_original_save_mode > 0) {
+        // The conversion may leave the fields the Windows layout lacks as they are: they start at 0.
+        std::memset(image.data(), 0, image.size());
         result = tv2port_original_read(&tv2port::original_stream_read, stream, image.data(), map->Size, &got,
                                        3, table, type_text);
     } else {
