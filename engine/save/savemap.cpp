@@ -126,7 +126,7 @@ void Apply(SavedMapStruct const& map, unsigned char* bytes, unsigned char const*
     }
 }
 
-bool Is_Pointer_Field(SavedMapStruct const& map, unsigned offset) {
+bool Scan_Pointer_Field(SavedMapStruct const& map, unsigned offset) {
     for (unsigned i = 0; i < map.Count; i++) {
         SavedFieldStruct const& field = Tables->Fields[map.First + i];
         if (field.Kind != SAVED_POINTER) continue;
@@ -138,12 +138,37 @@ bool Is_Pointer_Field(SavedMapStruct const& map, unsigned offset) {
     return false;
 }
 
+// Every pointer a load hands on asks whether its offset is a pointer field; the fields are
+// scanned once per map and the answer kept per offset.
+std::vector<std::vector<unsigned char>> PointerOffsets;
+
+bool Is_Pointer_Field(SavedMapStruct const& map, unsigned offset) {
+    uintptr_t const first = reinterpret_cast<uintptr_t>(Tables->Maps);
+    uintptr_t const here = reinterpret_cast<uintptr_t>(&map);
+    if (here < first || (here - first) % sizeof map != 0 || (here - first) / sizeof map >= Tables->MapCount)
+        return Scan_Pointer_Field(map, offset);
+    if (PointerOffsets.size() != Tables->MapCount) PointerOffsets.assign(Tables->MapCount, {});
+    std::vector<unsigned char>& offsets = PointerOffsets[(here - first) / sizeof map];
+    if (offsets.empty()) {
+        offsets.assign(size_t(map.Size) + 1, 0);
+        for (unsigned i = 0; i < map.Count; i++) {
+            SavedFieldStruct const& field = Tables->Fields[map.First + i];
+            if (field.Kind != SAVED_POINTER) continue;
+            uint64_t const end = uint64_t(field.Offset) + field.Size;
+            for (uint64_t o = field.Offset; o + sizeof(void*) <= end && o < map.Size; o += sizeof(void*))
+                offsets[size_t(o)] = 1;
+        }
+    }
+    return offset < map.Size ? offsets[offset] != 0 : Scan_Pointer_Field(map, offset);
+}
+
 } // namespace
 
 void Install_Saved_Maps(SavedMapTables const* tables) {
     Tables = tables != nullptr ? tables : &SavedMaps;
     ByName.clear();
     ByType.clear();
+    PointerOffsets.clear();
     Reported.clear();
     LastImage.clear();
     LastObject = nullptr;
@@ -176,10 +201,14 @@ namespace {
 // Windows release's layout is read, and copies it into the object through the map.
 HRESULT Load_Mapped(IStream* stream, void* object, SavedMapStruct const* map, void const* table,
                     char const* type_text) {
-    std::vector<unsigned char> image(map->Size);
+    // One buffer for every object: a load reads thousands of images.
+    static std::vector<unsigned char> image;
+    image.resize(map->Size);
     ULONG got = 0;
     HRESULT result;
     if (tv2port_original_save_mode > 0) {
+        // The conversion may leave the fields the Windows layout lacks as they are: they start at 0.
+        std::memset(image.data(), 0, image.size());
         result = tv2port_original_read(&tv2port::original_stream_read, stream, image.data(), map->Size, &got,
                                        3, table, type_text);
     } else {
@@ -189,12 +218,10 @@ HRESULT Load_Mapped(IStream* stream, void* object, SavedMapStruct const* map, vo
     if (got != map->Size) return STG_E_READFAULT;
 
     // The raw image is kept: it holds the saved pointer values, which only the class hands on.
-    std::vector<unsigned char> raw(image);
-    std::vector<unsigned char> own(map->Size);
-    std::memcpy(own.data(), object, map->Size);
-    Apply(*map, image.data(), own.data());
+    // The object's own bytes stand until the image is copied in.
+    LastImage.assign(image.begin(), image.end());
+    Apply(*map, image.data(), static_cast<unsigned char const*>(object));
     std::memcpy(object, image.data(), map->Size);
-    LastImage.swap(raw);
     LastObject = object;
     LastMap = map;
     return S_OK;
