@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int const frames = data[0] & 31;
     Frame = data[0] >> 5;
     tv2test::MemoryStream stream(std::vector<unsigned char>(data + 1, data + size));
+    // A loaded pulse lists itself, as the saved game's list brings it back.
     for (int n = 0; n < 8; ++n) {
         auto* pulse = new EMPulseClass;
         if (FAILED(pulse->Load(&stream))) {
@@ -50,8 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             delete pulse;
             break;
         }
-        // The saved game's list brings the loaded pulses back.
-        EMPulseClass::EMPulses.Add(pulse);
     }
     Swizzler.Process_Tables();
     for (int i = 0; i < EMPulseClass::EMPulses.Count(); ++i) {
