@@ -4,7 +4,6 @@
 #include "com/com.h"
 #include "display/bkmous.h"
 #include "display/mouse.h"
-#include "display/revent.h"
 #include "display/tactical.h"
 #include "foundation/fastmath.h"
 #include "foundation/standin.h"
@@ -45,19 +44,6 @@ void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
 
-void RadarEventClass::Clear() {
-    STAND_IN("RadarEventClass::Clear");
-}
-
-DynamicVectorClass<RadarEventCall> RadarEventCalls;
-
-bool Submit_Radar_Event(RadarEventType type, Cell const& cell) {
-    STAND_IN("Submit_Radar_Event");
-    RadarEventCalls.Add({type, cell});
-    // No radar to point: the event is not shown, so no caller announces it.
-    return false;
-}
-
 // The radar's gadgets come with the radar.
 void RadarClass::Set_Buttons(bool) {
     STAND_IN("RadarClass::Set_Buttons");
@@ -94,18 +80,6 @@ void SidebarClass::StripClass::Init_Clear() {
         entry = StripEntry();
         entry.EstimateStage.StartFrame = Frame;
     }
-}
-
-void RadarEventClass::Reset_Radar_Event_Cells() {
-    STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
-}
-
-DynamicVectorClass<Cell> RecordedEventCells;
-
-// No ring of recent cells yet: the cell is only noted.
-void RadarEventClass::Record_Event_Cell(Cell const& cell) {
-    STAND_IN("RadarEventClass::Record_Event_Cell");
-    RecordedEventCells.Add(cell);
 }
 
 DynamicVectorClass<SidebarAddCall> SidebarAddCalls;

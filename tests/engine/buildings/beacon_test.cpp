@@ -199,7 +199,7 @@ TEST_F(BeaconTable, AReceivedPlacementIntoAnOccupiedSlotReplacesTheBeacon) {
     // Another player's placement points the radar at its cell, without help text; the radar
     // there is now takes no event, so none is announced.
     ASSERT_EQ(RadarEventCalls.Count(), 2);
-    EXPECT_EQ(RadarEventCalls[1], (RadarEventCall{RADAREVENT_BEACON, Cell(11, 15)}));
+    EXPECT_EQ(RadarEventCalls[1], (RadarEventCall{RADAREVENT_BEACON_PLACED, Cell(11, 15)}));
     EXPECT_TRUE(BeaconAnnouncements.empty());
     EXPECT_TRUE(BeaconSentMessages.empty());
 }

@@ -453,7 +453,7 @@ TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
         EXPECT_EQ(Rival->Balance, c.stolen) << c.what;
         EXPECT_EQ(Own->Balance, c.credits - c.stolen) << c.what;
         ASSERT_EQ(RadarEventCalls.Count(), 1) << c.what;
-        EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BUILDING_INFILTRATED) << c.what;
+        EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BUILDING_SPIED) << c.what;
         // The radar here takes no event, so nothing is reported to either player.
         EXPECT_EQ(VoxQueuedLines.Count(), 0) << c.what;
         EXPECT_FALSE(Rival->BarracksInfiltrated || Rival->WarFactoryInfiltrated) << c.what;

@@ -399,7 +399,7 @@ TEST_F(BuildingOccupy, OwnershipFollowsTheGarrisonOfACivilianBuilding) {
     // The player's building abandoned: the sound everywhere and, only when the radar takes the
     // event (the radar here refuses every one), the line.
     ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_GARRISON_ABANDONED);
+    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_STRUCTURE_ABANDONED);
     EXPECT_EQ(RadarEventCalls[0].Where, Cell(40, 40));
     for (int i = 0; i < VoxQueuedLines.Count(); i++)
         EXPECT_NE(std::string(VoxQueuedLines[i]), "EVA_StructureAbandoned");

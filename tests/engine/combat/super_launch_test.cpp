@@ -223,7 +223,7 @@ TEST_F(LaunchWorld, TheIronCurtainCoversWhatStandsInTheNineCells) {
     EXPECT_FALSE(outside->IsIronCurtained());
     EXPECT_EQ(Spoken("EVA_IronCurtainActivated"), 1);
     ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
+    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(40, 40)}));
     ASSERT_EQ(Anims.Count(), 1);
     EXPECT_EQ(Anims[0]->Class_Of(), Rule->IronCurtainInvokeAnim);
     Coord const centre = Map[Cell(40, 40)].Center_Coord();
@@ -565,7 +565,7 @@ TEST_F(MissileLaunch, TheMissilesPayloadFallsAndItsNukeWaitsForTheFireball) {
     ASSERT_NE(payload->NukeAnim, nullptr);
     EXPECT_EQ(payload->NukeAnim->Class_Of(), ball);
     ASSERT_GE(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[RadarEventCalls.Count() - 1], (RadarEventCall{RADAREVENT_NUKE, Cell(41, 39)}));
+    EXPECT_EQ(RadarEventCalls[RadarEventCalls.Count() - 1], (RadarEventCall{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(41, 39)}));
 #if TV2_EDITION_QM
     NukeFlash::Status = 0;
 #else
@@ -630,8 +630,8 @@ TEST_F(WarpLaunch, AVehicleGoesToTheSameCellOfTheTargetAndASoldierKeepsItsPlaceI
     EXPECT_EQ(tank->ChronoWarpedByHouse, Own);
 #endif
     ASSERT_EQ(RadarEventCalls.Count(), 2);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
-    EXPECT_EQ(RadarEventCalls[1], (RadarEventCall{RADAREVENT_NUKE, Cell(44, 42)}));
+    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(40, 40)}));
+    EXPECT_EQ(RadarEventCalls[1], (RadarEventCall{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(44, 42)}));
     ASSERT_EQ(Anims.Count(), 2);
     EXPECT_EQ(Anims[0]->Class_Of(), Rule->ChronoBlastDest);
     EXPECT_EQ(Anims[0]->Location, Coord(target.X, target.Y, target.Z + 5));
@@ -1200,7 +1200,7 @@ TEST_F(LaunchWorld, TheDominatorStartsOverTheCellAndTheRevealMapsItsRadius) {
     EXPECT_EQ(PsyDom::Owner, Own);
     EXPECT_EQ(Spoken("EVA_PsychicDominatorActivated"), 1);
     ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
+    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(40, 40)}));
     ASSERT_EQ(VocPlacePlays.Count(), 1);
     EXPECT_EQ(VocPlacePlays[0].Sound, 11);
     EXPECT_EQ(VocPlacePlays[0].Where, Map[Cell(40, 40)].Center_Coord());

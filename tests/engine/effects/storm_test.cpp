@@ -193,7 +193,7 @@ TEST_F(Storm_, ADefermentOf450WarnsAt225LeftOnlyAndStartsOnThe450thFrame) {
     EXPECT_EQ(Duration, 600);
     EXPECT_EQ(Start, 450);
     ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, middle}));
+    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_SUPERWEAPON_LAUNCHED, middle}));
 }
 
 TEST_F(Storm_, AShorterCountdownWinsAndTheLastCallsDurationIsKept) {

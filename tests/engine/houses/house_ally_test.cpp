@@ -901,7 +901,7 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     b->Allies = 1u << a->ID;
     b->Attacked(theirs);
     ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_ALLY_UNDER_ATTACK);
+    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_ALLY_BASE_UNDER_ATTACK);
     EXPECT_EQ(Spoken("EVA_OurAllyIsUnderAttack"), 1);
     EXPECT_EQ(VocGlobalPlays.Count(), 1);
     EXPECT_EQ(TagSprings.Count(), 0) << "the ally has no tags";

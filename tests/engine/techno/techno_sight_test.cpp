@@ -315,7 +315,7 @@ TEST_F(Sight, TheRadarDotFollowsVisibilityAndASensedEnemyRaisesAnEvent) {
     At(30, 30).Sensed_By(HousesType(Own->ID));
     enemy->Update_Radar_Position(false);
     ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RadarEventType(5));
+    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_SENSED);
     EXPECT_EQ(RadarEventCalls[0].Where, Cell(30, 30));
     enemy->TubeIndex = 2;
     enemy->Update_Radar_Position(false);

@@ -709,9 +709,9 @@ TEST_F(ActionEffects, SoundsSpeechAndMusicAreQueued) {
 TEST_F(ActionEffects, RadarEventAtTheWaypoint) {
     RadarEventCalls.Clear();
     Scen->Set_Waypoint(2, Cell(33, 34));
-    Act(55, RADAREVENT_BEACON, nullptr, nullptr, 0, 2);
+    Act(55, RADAREVENT_BEACON_PLACED, nullptr, nullptr, 0, 2);
     ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_BEACON, Cell(33, 34)}));
+    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_BEACON_PLACED, Cell(33, 34)}));
 }
 
 TEST_F(ActionEffects, LockingInputClearsTheMapsModes) {
