@@ -17,11 +17,10 @@
 #include "rules/rules.h"
 
 RadarEventTypeStruct const RadarEventTable[RADAREVENT_COUNT] = {
-    {8, 200, 400, true},  {8, 200, 400, false}, {8, 200, 400, false}, {8, 200, 600, true},
-    {8, 200, 400, true},  {6, 200, 400, true},  {2, 0, 200, true},    {8, 0, 200, true},
-    {2, 0, 400, true},    {5, 0, 400, false},   {8, 0, 100, false},   {8, 200, 200, true},
-    {8, 200, 400, false}, {8, 0, 5, false},     {8, 0, 200, true},    {8, 0, 400, true},
-    {8, 200, 600, true},
+    {8, 200, 400, true}, {8, 200, 400, false}, {8, 200, 400, false}, {8, 200, 600, true}, {8, 200, 400, true},
+    {6, 200, 400, true}, {2, 0, 200, true},    {8, 0, 200, true},    {2, 0, 400, true},   {5, 0, 400, false},
+    {8, 0, 100, false},  {8, 200, 200, true},  {8, 200, 400, false}, {8, 0, 5, false},    {8, 0, 200, true},
+    {8, 0, 400, true},   {8, 200, 600, true},
 };
 
 char const* const RadarEventNames[RADAREVENT_COUNT] = {
@@ -142,23 +141,24 @@ bool Write_Record(IStream* stream, EventRecord const& r) {
     return Write_Value(stream, r.Type) && Write_Value(stream, r.X) && Write_Value(stream, r.Y) &&
            Write_Value(stream, r.Radius) && Write_Value(stream, r.Rotation) &&
            Write_Value(stream, r.RotationSpeed) && Write_Value(stream, r.ColorPhase) &&
-           Write_Value(stream, r.ColorSpeed) && Write_Value(stream, r.CellX) && Write_Value(stream, r.CellY) &&
-           Write_Value(stream, r.DurationStart) && Write_Value(stream, r.DurationUnused) &&
-           Write_Value(stream, r.DurationLength) && Write_Value(stream, r.VisibilityStart) &&
-           Write_Value(stream, r.VisibilityUnused) && Write_Value(stream, r.VisibilityLength) &&
-           Write_Value(stream, r.IsClosingIn) && Write_Value(stream, r.IsVisible) &&
-           Write_Value(stream, r.Pad[0]) && Write_Value(stream, r.Pad[1]);
+           Write_Value(stream, r.ColorSpeed) && Write_Value(stream, r.CellX) &&
+           Write_Value(stream, r.CellY) && Write_Value(stream, r.DurationStart) &&
+           Write_Value(stream, r.DurationUnused) && Write_Value(stream, r.DurationLength) &&
+           Write_Value(stream, r.VisibilityStart) && Write_Value(stream, r.VisibilityUnused) &&
+           Write_Value(stream, r.VisibilityLength) && Write_Value(stream, r.IsClosingIn) &&
+           Write_Value(stream, r.IsVisible) && Write_Value(stream, r.Pad[0]) && Write_Value(stream, r.Pad[1]);
 }
 
 bool Read_Record(IStream* stream, EventRecord& r) {
     return Read_Value(stream, r.Type) && Read_Value(stream, r.X) && Read_Value(stream, r.Y) &&
-           Read_Value(stream, r.Radius) && Read_Value(stream, r.Rotation) && Read_Value(stream, r.RotationSpeed) &&
-           Read_Value(stream, r.ColorPhase) && Read_Value(stream, r.ColorSpeed) && Read_Value(stream, r.CellX) &&
-           Read_Value(stream, r.CellY) && Read_Value(stream, r.DurationStart) &&
-           Read_Value(stream, r.DurationUnused) && Read_Value(stream, r.DurationLength) &&
-           Read_Value(stream, r.VisibilityStart) && Read_Value(stream, r.VisibilityUnused) &&
-           Read_Value(stream, r.VisibilityLength) && Read_Value(stream, r.IsClosingIn) &&
-           Read_Value(stream, r.IsVisible) && Read_Value(stream, r.Pad[0]) && Read_Value(stream, r.Pad[1]);
+           Read_Value(stream, r.Radius) && Read_Value(stream, r.Rotation) &&
+           Read_Value(stream, r.RotationSpeed) && Read_Value(stream, r.ColorPhase) &&
+           Read_Value(stream, r.ColorSpeed) && Read_Value(stream, r.CellX) && Read_Value(stream, r.CellY) &&
+           Read_Value(stream, r.DurationStart) && Read_Value(stream, r.DurationUnused) &&
+           Read_Value(stream, r.DurationLength) && Read_Value(stream, r.VisibilityStart) &&
+           Read_Value(stream, r.VisibilityUnused) && Read_Value(stream, r.VisibilityLength) &&
+           Read_Value(stream, r.IsClosingIn) && Read_Value(stream, r.IsVisible) &&
+           Read_Value(stream, r.Pad[0]) && Read_Value(stream, r.Pad[1]);
 }
 
 // Why a read record cannot be an event, or null.
@@ -212,7 +212,8 @@ RadarEventClass::RadarEventClass(RadarEventType type, ::Cell const& cell)
 
 RadarEventClass::RadarEventClass(Loaded)
     : Type(RADAREVENT_NONE), Pixel{0, 0}, Radius(0.0f), Rotation(0.0f), RotationSpeed(0.0f), ColorPhase(0.0f),
-      ColorSpeed(0.0f), Cell(0, 0), DurationTimer(0), VisibilityTimer(0), IsClosingIn(false), IsVisible(false) {
+      ColorSpeed(0.0f), Cell(0, 0), DurationTimer(0), VisibilityTimer(0), IsClosingIn(false),
+      IsVisible(false) {
     RadarEvents.Add(this);
 }
 
@@ -275,7 +276,8 @@ void RadarEventClass::Dirty_Corners(Point2D const (&from)[4], Point2D const (&to
         for (Point2D const& p : {p1, p2}) {
             int const x = p.X + shown.X;
             int const y = p.Y + shown.Y;
-            if (x < shown.X || y < shown.Y || x >= shown.X + shown.Width || y >= shown.Y + shown.Height) continue;
+            if (x < shown.X || y < shown.Y || x >= shown.X + shown.Width || y >= shown.Y + shown.Height)
+                continue;
             TRect<int>& dirty = Map.DirtyRect;
             if (dirty.Width <= 0 || dirty.Height <= 0) {
                 dirty = TRect<int>(x, y, 1, 1);

@@ -413,8 +413,9 @@ bool DSurface::Draw_Depth_Antialiased_Line(Point2D const& start, Point2D const& 
     return true;
 }
 
-bool Draw_Ping_Pong_Gradient_Line(Surface& surface, Point2D const& start, Point2D const& end, TRect<int> const& window,
-                                  RGBClass const& first, RGBClass const& second, float& position, float& step) {
+bool Draw_Ping_Pong_Gradient_Line(Surface& surface, Point2D const& start, Point2D const& end,
+                                  TRect<int> const& window, RGBClass const& first, RGBClass const& second,
+                                  float& position, float& step) {
     if (surface.Bytes_Per_Pixel() != 2) return false;
     const TRect<int> area = Intersect(window, surface.Get_Rect());
     if (!area.Is_Valid()) return false;
@@ -428,7 +429,8 @@ bool Draw_Ping_Pong_Gradient_Line(Surface& surface, Point2D const& start, Point2
     Walk_Plain_Line(p1, p2, true, [&](int sx, int sy) {
         RGBClass c;
         c.Lerp(first, second, position);
-        *reinterpret_cast<unsigned short*>(at) = static_cast<unsigned short>(DSurface::Pack(c.Red, c.Green, c.Blue));
+        *reinterpret_cast<unsigned short*>(at) =
+            static_cast<unsigned short>(DSurface::Pack(c.Red, c.Green, c.Blue));
         position += step;
         if (position < 0.0f && step < 0.0f) {
             position = 0.0f;
@@ -443,12 +445,12 @@ bool Draw_Ping_Pong_Gradient_Line(Surface& surface, Point2D const& start, Point2
     return true;
 }
 
-bool DSurface::Draw_Ping_Pong_Gradient_Line(Point2D const& start, Point2D const& end, TRect<int> const& window,
-                                            RGBClass const& first, RGBClass const& second, float& position,
-                                            float& step) const {
+bool DSurface::Draw_Ping_Pong_Gradient_Line(Point2D const& start, Point2D const& end,
+                                            TRect<int> const& window, RGBClass const& first,
+                                            RGBClass const& second, float& position, float& step) const {
     // Drawing changes the pixels, not the surface's description.
-    return ::Draw_Ping_Pong_Gradient_Line(*const_cast<DSurface*>(this), start, end, window, first, second, position,
-                                          step);
+    return ::Draw_Ping_Pong_Gradient_Line(*const_cast<DSurface*>(this), start, end, window, first, second,
+                                          position, step);
 }
 
 bool DSurface::Draw_Masked_Line(Point2D const& start, Point2D const& end, unsigned color, bool draw_where_zero) {

@@ -39,6 +39,7 @@
 #include "units/unittype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/units/units_test_support.h"
 
 namespace building_occupy_test {
@@ -94,7 +95,7 @@ struct BuildingOccupy : tv2test::UnitsWorld {
         PlayerPtr = nullptr;
         ScenarioInit = 0;
         TeamRemoveCalls.Clear();
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         VoxQueuedLines.Clear();
         VocGlobalPlays.Clear();
         VocPlacePlays.Clear();
@@ -396,13 +397,15 @@ TEST_F(BuildingOccupy, OwnershipFollowsTheGarrisonOfACivilianBuilding) {
     b->Occupants.Reset_Active();
     b->Update_Garrison_Owner();
     EXPECT_EQ(b->House, Neutral);
-    // The player's building abandoned: the sound everywhere and, only when the radar takes the
-    // event (the radar here refuses every one), the line.
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_STRUCTURE_ABANDONED);
-    EXPECT_EQ(RadarEventCalls[0].Where, Cell(40, 40));
+    // The player's building abandoned: the sound everywhere and, as the radar takes the event,
+    // the line.
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_STRUCTURE_ABANDONED);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Where, Cell(40, 40));
+    int abandoned = 0;
     for (int i = 0; i < VoxQueuedLines.Count(); i++)
-        EXPECT_NE(std::string(VoxQueuedLines[i]), "EVA_StructureAbandoned");
+        abandoned += std::string(VoxQueuedLines[i]) == "EVA_StructureAbandoned" ? 1 : 0;
+    EXPECT_EQ(abandoned, 1);
     ASSERT_GE(VocGlobalPlays.Count(), 1);
     EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Sound, Rule->BuildingAbandonedSound);
     EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Volume, 1.0f);

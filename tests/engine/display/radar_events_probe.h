@@ -41,4 +41,12 @@ inline std::vector<Cell> Recent_Event_Cells() {
     return cells;
 }
 
+// The ring read as a list, oldest first; clearing empties it.
+struct RecentEventCellList {
+    int Count() const { return int(Recent_Event_Cells().size()); }
+    Cell operator[](int i) const { return Recent_Event_Cells()[size_t(i)]; }
+    void Clear() const { RadarEventClass::Reset_Radar_Event_Cells(); }
+};
+inline constexpr RecentEventCellList RecordedEventCells{};
+
 } // namespace tv2test

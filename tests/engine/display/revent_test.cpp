@@ -25,7 +25,7 @@ constexpr double PI = 3.14159265358979323846;
 
 struct RadarEvents : ::testing::Test {
     void SetUp() override {
-        shifts = {DSurface::RedRight, DSurface::RedLeft, DSurface::GreenRight,
+        shifts = {DSurface::RedRight,  DSurface::RedLeft,   DSurface::GreenRight,
                   DSurface::GreenLeft, DSurface::BlueRight, DSurface::BlueLeft};
         DSurface::RedRight = 11;
         DSurface::RedLeft = 3;
@@ -71,7 +71,9 @@ struct RadarEvents : ::testing::Test {
         DSurface::BlueLeft = shifts[5];
     }
 
-    static RadarEventClass& Newest() { return *RadarEventClass::RadarEvents[RadarEventClass::RadarEvents.Count() - 1]; }
+    static RadarEventClass& Newest() {
+        return *RadarEventClass::RadarEvents[RadarEventClass::RadarEvents.Count() - 1];
+    }
     // An event settled at the image's centre as a square of radius 10 turned by pi/4.
     static RadarEventClass& Settled(RadarEventType type) {
         EXPECT_TRUE(Submit_Radar_Event(type, Cell(35, 0)));
@@ -117,19 +119,20 @@ TEST_F(RadarEvents, NearbyRepeatsOfSuppressingKindsAreDropped) {
         bool created;
     };
     Case const cases[] = {
-        {"7 cells apart", RADAREVENT_BASE_UNDER_ATTACK, Cell(10, 10), RADAREVENT_BASE_UNDER_ATTACK, Cell(17, 10),
-         false},
-        {"8 cells apart", RADAREVENT_BASE_UNDER_ATTACK, Cell(10, 10), RADAREVENT_BASE_UNDER_ATTACK, Cell(18, 10),
-         true},
-        {"root 61 = 7.8 truncates to 7", RADAREVENT_BASE_UNDER_ATTACK, Cell(10, 10), RADAREVENT_BASE_UNDER_ATTACK,
-         Cell(15, 16), false},
-        {"root 65 = 8.06", RADAREVENT_BASE_UNDER_ATTACK, Cell(10, 10), RADAREVENT_BASE_UNDER_ATTACK, Cell(17, 14),
-         true},
+        {"7 cells apart", RADAREVENT_BASE_UNDER_ATTACK, Cell(10, 10), RADAREVENT_BASE_UNDER_ATTACK,
+         Cell(17, 10), false},
+        {"8 cells apart", RADAREVENT_BASE_UNDER_ATTACK, Cell(10, 10), RADAREVENT_BASE_UNDER_ATTACK,
+         Cell(18, 10), true},
+        {"root 61 = 7.8 truncates to 7", RADAREVENT_BASE_UNDER_ATTACK, Cell(10, 10),
+         RADAREVENT_BASE_UNDER_ATTACK, Cell(15, 16), false},
+        {"root 65 = 8.06", RADAREVENT_BASE_UNDER_ATTACK, Cell(10, 10), RADAREVENT_BASE_UNDER_ATTACK,
+         Cell(17, 14), true},
         {"sensed 5 apart", RADAREVENT_SENSED, Cell(10, 10), RADAREVENT_SENSED, Cell(15, 10), false},
         {"sensed 6 apart", RADAREVENT_SENSED, Cell(10, 10), RADAREVENT_SENSED, Cell(16, 10), true},
         {"captures never suppress", RADAREVENT_BUILDING_CAPTURED, Cell(10, 10), RADAREVENT_BUILDING_CAPTURED,
          Cell(10, 10), true},
-        {"beacons 7 apart", RADAREVENT_BEACON_PLACED, Cell(10, 10), RADAREVENT_BEACON_PLACED, Cell(10, 17), false},
+        {"beacons 7 apart", RADAREVENT_BEACON_PLACED, Cell(10, 10), RADAREVENT_BEACON_PLACED, Cell(10, 17),
+         false},
         {"another kind", RADAREVENT_BASE_UNDER_ATTACK, Cell(10, 10), RADAREVENT_HARVESTER_UNDER_ATTACK,
          Cell(10, 10), true},
         {"differences of 16 bits wrap: 1 apart", RADAREVENT_BASE_UNDER_ATTACK, Cell(-32768, 0),
@@ -342,7 +345,8 @@ TEST_F(RadarEvents, TheImageUnderADeletedEventIsTheImageWithoutIt) {
     Frame_Pass();
     for (int y = 0; y < 70; ++y) {
         for (int x = 0; x < 140; ++x) {
-            ASSERT_EQ(Pixel(x, y), unsigned(Map.BackgroundSurface->Get_Pixel(Point2D{x, y}))) << x << "," << y;
+            ASSERT_EQ(Pixel(x, y), unsigned(Map.BackgroundSurface->Get_Pixel(Point2D{x, y})))
+                << x << "," << y;
         }
     }
 }
@@ -425,7 +429,8 @@ TEST_F(RadarEvents, RecallWalksBackFromTheNewestAndWraps) {
     ASSERT_TRUE(Submit_Radar_Event(RADAREVENT_BUILDING_CAPTURED, Cell(1, 1)));
     ASSERT_TRUE(Submit_Radar_Event(RADAREVENT_BUILDING_CAPTURED, Cell(2, 2)));
     ASSERT_TRUE(Submit_Radar_Event(RADAREVENT_BUILDING_CAPTURED, Cell(3, 3)));
-    EXPECT_EQ(RadarEventClass::Recall_Previous_Radar_Event_Cell(), Cell(2, 2)) << "the push leaves current at the newest";
+    EXPECT_EQ(RadarEventClass::Recall_Previous_Radar_Event_Cell(), Cell(2, 2))
+        << "the push leaves current at the newest";
     EXPECT_EQ(RadarEventClass::Recall_Radar_Event_Cell(), Cell(3, 3));
     EXPECT_EQ(RadarEventClass::Recall_Previous_Radar_Event_Cell(), Cell(2, 2));
     EXPECT_EQ(RadarEventClass::Recall_Previous_Radar_Event_Cell(), Cell(1, 1));
@@ -437,8 +442,10 @@ TEST_F(RadarEvents, TenPushesKeepTheLastEight) {
     for (int i = 1; i <= 10; ++i) RadarEventClass::Record_Event_Cell(Cell(short(i), short(100 + i)));
     EXPECT_TRUE(No_Radar_Events_Submitted()) << "recording makes no event";
     EXPECT_EQ(RadarEventClass::Recall_Radar_Event_Cell(), Cell(10, 110));
-    for (int i = 9; i >= 3; --i) EXPECT_EQ(RadarEventClass::Recall_Previous_Radar_Event_Cell(), Cell(short(i), short(100 + i)));
-    EXPECT_EQ(RadarEventClass::Recall_Previous_Radar_Event_Cell(), Cell(10, 110)) << "from the oldest to the newest";
+    for (int i = 9; i >= 3; --i)
+        EXPECT_EQ(RadarEventClass::Recall_Previous_Radar_Event_Cell(), Cell(short(i), short(100 + i)));
+    EXPECT_EQ(RadarEventClass::Recall_Previous_Radar_Event_Cell(), Cell(10, 110))
+        << "from the oldest to the newest";
     RadarEventClass::Reset_Radar_Event_Cells();
     EXPECT_EQ(RadarEventClass::Recall_Radar_Event_Cell(), CELL_NONE);
     EXPECT_EQ(RecentRadarEventNewest, -1);
@@ -451,7 +458,8 @@ TEST_F(RadarEvents, ClearingDeletesEveryEventAndKeepsTheRing) {
     Clear_Radar_Events();
     EXPECT_TRUE(No_Radar_Events_Submitted());
     EXPECT_EQ(RadarEventClass::Recall_Radar_Event_Cell(), Cell(5, 5));
-    EXPECT_TRUE(Submit_Radar_Event(RADAREVENT_BASE_UNDER_ATTACK, Cell(5, 5))) << "nothing left to suppress it";
+    EXPECT_TRUE(Submit_Radar_Event(RADAREVENT_BASE_UNDER_ATTACK, Cell(5, 5)))
+        << "nothing left to suppress it";
 }
 
 // ---- Saving. ----
@@ -508,7 +516,8 @@ TEST_F(RadarEventSaves, EventsAndTheLastCellComeBackAsTheyWere) {
     ASSERT_TRUE(RadarEventClass::Load(&stream));
     EXPECT_EQ(Fields(), before);
     EXPECT_EQ(LastRadarEventCell, Cell(-3, 44));
-    EXPECT_EQ(RadarEventClass::Recall_Radar_Event_Cell(), Cell(1, 1)) << "the load leaves the ring to its caller";
+    EXPECT_EQ(RadarEventClass::Recall_Radar_Event_Cell(), Cell(1, 1))
+        << "the load leaves the ring to its caller";
     // The loaded events suppress and live on as before.
     EXPECT_FALSE(Submit_Radar_Event(RADAREVENT_BASE_UNDER_ATTACK, Cell(36, 1)));
     EXPECT_EQ(Saved(), bytes);
@@ -533,7 +542,7 @@ TEST_F(RadarEventSaves, OutOfRangeFieldsAreRefused) {
     struct Bad {
         char const* what;
         size_t at;
-        int kind;  // 0 int, 1 float, 2 byte
+        int kind; // 0 int, 1 float, 2 byte
         double value;
     };
     Bad const bads[] = {
