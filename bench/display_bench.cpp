@@ -16,6 +16,7 @@
 #include "display/bkmous.h"
 #include "display/display.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "display/tactical.h"
 #include "frontend/options.h"
 #include "frontend/sidebar_art.h"
@@ -683,5 +684,67 @@ void Command_Bar_Forced_Draw(benchmark::State& state) {
     VisibleRect = saved_visible;
 }
 BENCHMARK(Command_Bar_Forced_Draw);
+
+// Fifty settled radar events stepped and drawn (each queues the outline it drew before and draws
+// its four sides in its colours) beside a plain loop drawing the same 200 sides with Draw_Line on
+// the same 140 x 108 image: the goal is at most 8 times the loop's time.
+void Radar_Events_50(benchmark::State& state) {
+    bench::QuietStderr const quiet;
+    Map.Clear_Radar();
+    Map.Init_Radar();
+    Map.RadarSurface = new BSurface(140, 108, 2);
+    Map.RadarSurface->Fill(0);
+    size_t const bits = size_t(140) * 108 / 8 + 1;
+    Map.PendingBits = new unsigned char[bits];
+    std::memset(Map.PendingBits, 0, bits);
+    Map.ImageRect = TRect<int>(0, 0, 140, 108);
+    Map.Scale = 1.0f;
+    Map.OffsetX = 0;
+    Map.OffsetY = 0;
+    RadarEventClass::Clear();
+    RadarEventType const kinds[] = {RADAREVENT_BASE_UNDER_ATTACK, RADAREVENT_SENSED, RADAREVENT_BEACON_PLACED,
+                                    RADAREVENT_SCRIPTED_1, RADAREVENT_BUILDING_REVEALED};
+    for (int i = 0; i < 50; ++i) {
+        // Cells 2 apart along a diagonal band: a suppressing kind 8 apart from its own kind.
+        Cell const cell(short(20 + (i % 10) * 9), short(10 + (i / 10) * 9));
+        if (!Submit_Radar_Event(kinds[i % 5], cell)) return state.SkipWithError("an event was suppressed");
+        RadarEventClass& e = *RadarEventClass::RadarEvents[RadarEventClass::RadarEvents.Count() - 1];
+        e.Pixel = Point2D{10 + (i % 10) * 13, 10 + (i / 10) * 20};
+        e.Radius = float(6 + i % 5);
+        e.Rotation = 0.3f + 0.01f * float(i);
+        e.IsClosingIn = false;
+        e.VisibilityTimer = 1 << 30;
+        e.DurationTimer = 1 << 30;
+    }
+    std::vector<std::pair<Point2D, Point2D>> sides;
+    for (int i = 0; i < RadarEventClass::RadarEvents.Count(); ++i) {
+        RadarEventClass const& e = *RadarEventClass::RadarEvents[i];
+        Point2D c[4];
+        e.Get_Event_Rect(c);
+        for (int k = 0; k < 4; ++k) {
+            Point2D const a{e.Pixel.X + c[k].X, e.Pixel.Y + c[k].Y};
+            Point2D const b{e.Pixel.X + c[(k + 1) % 4].X, e.Pixel.Y + c[(k + 1) % 4].Y};
+            sides.push_back({a, b});
+        }
+    }
+    BSurface& image = *Map.RadarSurface;
+    bench::Side_By_Side(
+        state, 50,
+        [&] {
+            Process_Radar_Events();
+            RadarEventClass::Draw_Events();
+            Map.PendingPixels.Reset_Active();
+            std::memset(Map.PendingBits, 0, bits);
+        },
+        [&] {
+            for (auto const& side : sides) image.Draw_Line(side.first, side.second, 0xF81F);
+            benchmark::ClobberMemory();
+        },
+        "Mevents");
+    RadarEventClass::Clear();
+    Map.Clear_Radar();
+    Map.Init_Radar();
+}
+BENCHMARK(Radar_Events_50);
 
 } // namespace

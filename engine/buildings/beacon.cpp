@@ -106,7 +106,7 @@ Cell Beacon_Cell(Coord const& coord) {
 
 // Another player's beacon that this player may see has changed: the radar points at it.
 bool Beacon_Radar_Event(BeaconClass const& beacon) {
-    return Submit_Radar_Event(RADAREVENT_BEACON, Beacon_Cell(beacon.Location));
+    return Submit_Radar_Event(RADAREVENT_BEACON_PLACED, Beacon_Cell(beacon.Location));
 }
 
 int Text_Length(WCHAR const* text) {

@@ -330,7 +330,7 @@ void BuildingClass::Spied_By(HouseClass* house) {
     bool const spy_player = Player(house);
     bool reported = false;
     if (owner_player || spy_player)
-        reported = Submit_Radar_Event(RADAREVENT_BUILDING_INFILTRATED, Cell_Of(Location));
+        reported = Submit_Radar_Event(RADAREVENT_BUILDING_SPIED, Cell_Of(Location));
     bool const satellite = owner->IsSpySatActive;
 
     switch (Spy_Effect(*this, *owner, *house)) {

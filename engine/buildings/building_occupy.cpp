@@ -209,7 +209,7 @@ void BuildingClass::Update_Garrison_Owner() {
         if (House == neutral || neutral == nullptr) return;
         if (House != nullptr && House->Is_Player_Control()) {
             if (Rule != nullptr) VocClass::PlayGlobal(Rule->BuildingAbandonedSound, 1.0f, 0, nullptr);
-            if (Submit_Radar_Event(RADAREVENT_GARRISON_ABANDONED, Cell_Of(Location)))
+            if (Submit_Radar_Event(RADAREVENT_STRUCTURE_ABANDONED, Cell_Of(Location)))
                 VoxClass::Play("EVA_StructureAbandoned");
         }
         Refresh_State_Animations();

@@ -5,6 +5,7 @@
 #include "combat/super.h"
 #include "combat/suprtype.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "effects/lightsrc.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
@@ -205,7 +206,7 @@ void BuildingClass::Grand_Opening(bool reopening) {
             Coord const centre = Center_Coord();
             Map.RevealArea2(&centre, type->Sight + 3, PlayerPtr, 0, false, false, true, false);
         }
-        STAND_IN("RadarEventClass::LogEvent");
+        Submit_Radar_Event(RADAREVENT_BUILDING_REVEALED, Get_Cell());
     }
 
     if (Session.Type != GAME_NORMAL && type->SuperWeapon != -1 && PlayerPtr != nullptr &&

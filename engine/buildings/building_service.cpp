@@ -29,9 +29,6 @@ constexpr RadioMessageType RADIO_RELOAD_ROUND = RadioMessageType(31);
 constexpr RadioMessageType RADIO_CANT_PAY = RadioMessageType(32);
 constexpr RadioMessageType RADIO_REPAIRED = RadioMessageType(33);
 
-// The radar event of a finished repair.
-constexpr RadarEventType RADAREVENT_REPAIRED = RadarEventType(8);
-
 // The slots the service buildings play, by number.
 constexpr BAnimType SLOT_ACTIVE = BAnimType(3);
 constexpr BAnimType SLOT_PRE_PRODUCTION = BAnimType(7);
@@ -128,7 +125,7 @@ bool Is_Local_Players(BuildingClass const& building) {
 }
 
 void Announce_Repaired(BuildingClass const& building) {
-    if (Submit_Radar_Event(RADAREVENT_REPAIRED, building.Get_Cell())) VoxClass::Play("EVA_UnitRepaired");
+    if (Submit_Radar_Event(RADAREVENT_UNIT_REPAIRED, building.Get_Cell())) VoxClass::Play("EVA_UnitRepaired");
 }
 
 // The patient next in the hold steps out, anywhere.

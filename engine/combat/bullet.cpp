@@ -683,7 +683,7 @@ void BulletClass::AI() {
             int const ground = Map.Get_Height_GL(Location);
             if (Location.Z < ground) Location.Z = ground;
             IonStormClass::Start_Nuke_Flash();
-            Submit_Radar_Event(RADAREVENT_NUKE, Cell_Of(Location));
+            Submit_Radar_Event(RADAREVENT_SUPERWEAPON_LAUNCHED, Cell_Of(Location));
             int const fireball = AnimTypeClass::From_Name("NUKEBALL");
             if (fireball >= 0) {
                 NukeAnim = new AnimClass(AnimTypes[fireball], Location, 0, 1, ShapeFlags_Type(0x2600),

@@ -659,7 +659,7 @@ void Iron_Curtain(SuperClass const& weapon, Cell const& cell) {
     Effect_Anim(Rule->IronCurtainInvokeAnim, Map_Cell_Centre(cell));
 #endif
     Launch_Speech("EVA_IronCurtainActivated");
-    Submit_Radar_Event(RADAREVENT_NUKE, cell);
+    Submit_Radar_Event(RADAREVENT_SUPERWEAPON_LAUNCHED, cell);
     for (int n = 0; n < 9; n++) {
         Cell const at = Offset_Cell(cell, n);
         if (!On_Map(at)) continue;
@@ -745,7 +745,7 @@ void Genetic_Mutator(SuperClass const& weapon, Cell const& cell) {
     Effect_Anim(Rule->IonBlast, centre);
     Launch_Speech("EVA_GeneticMutatorActivated");
     VocClass::PlayAt(Rule->GeneticMutatorActivateSound, centre, nullptr);
-    Submit_Radar_Event(RADAREVENT_NUKE, cell);
+    Submit_Radar_Event(RADAREVENT_SUPERWEAPON_LAUNCHED, cell);
     if (Rule->MutateExplosion) {
         Explosion_Damage(centre, 10000, nullptr, Rule->MutateExplosionWarhead, false, weapon.House);
         return;
@@ -861,8 +861,8 @@ bool Leaving_Factory(FootClass const* foot) {
 // carried die.
 void Chrono_Warp(SuperClass& weapon, Cell const& target) {
     Cell const source = weapon.ChronoCell;
-    Submit_Radar_Event(RADAREVENT_NUKE, source);
-    Submit_Radar_Event(RADAREVENT_NUKE, target);
+    Submit_Radar_Event(RADAREVENT_SUPERWEAPON_LAUNCHED, source);
+    Submit_Radar_Event(RADAREVENT_SUPERWEAPON_LAUNCHED, target);
     weapon.SW_DETACH_ANIM();
     Effect_Anim(Rule->ChronoBlastDest, Raised_Centre(target));
     Effect_Anim(Rule->ChronoBlast, Raised_Centre(source));
@@ -1001,7 +1001,7 @@ void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
         return;
 #if TV2_EDITION_QM
     case SPECIAL_PSYCHIC_DOMINATOR:
-        Submit_Radar_Event(RADAREVENT_NUKE, cell);
+        Submit_Radar_Event(RADAREVENT_SUPERWEAPON_LAUNCHED, cell);
         PsyDom::Start(House, cell);
         Launch_Speech("EVA_PsychicDominatorActivated");
         VocClass::PlayAt(Rule->PsychicDominatorActivateSound, Map_Cell_Centre(cell), nullptr);

@@ -194,7 +194,8 @@ void TemporalClass::Fire(TechnoClass* target) {
             UnitTypeClass const* const utype = static_cast<UnitTypeClass const*>(target->Class_Of());
             if (utype != nullptr && utype->Harvester) {
                 Coord const at = target->Destination_Coord(nullptr);
-                if (Submit_Radar_Event(RadarEventType(4), Cell(short(at.X / 256), short(at.Y / 256))))
+                if (Submit_Radar_Event(RADAREVENT_HARVESTER_UNDER_ATTACK,
+                                       Cell(short(at.X / 256), short(at.Y / 256))))
                     VoxClass::Play("EVA_OreMinerUnderAttack");
             }
         }

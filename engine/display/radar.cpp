@@ -10,6 +10,7 @@
 #include "combat/super.h"
 #include "combat/suprtype.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
@@ -729,7 +730,8 @@ void RadarClass::Render_Radar() {
     if (IsFullRedraw) OldViewBox = ViewBox;
     bool const moved = !(ViewBox == OldViewBox);
     bool const pulsing = BeaconManager.RadarBeaconPulsing();
-    if (IsRadarToRedraw || moved || PendingPixels.Count() > 0 || RadarQueue.Count() > 0 || pulsing) {
+    if (IsRadarToRedraw || moved || !No_Radar_Events_Submitted() || PendingPixels.Count() > 0 ||
+        RadarQueue.Count() > 0 || pulsing) {
         if (showing) IsRadarToRedraw = false;
         Plot_Radar_Background();
         if (moved) {
@@ -761,6 +763,7 @@ void RadarClass::Render_Radar() {
         }
         // Emptied, its room kept for the next frame's pixels.
         PendingPixels.Reset_Active();
+        RadarEventClass::Draw_Events();
         if (RadarSurface != nullptr) BeaconManager.DrawRadar(RadarSurface, RadarSurface->Get_Rect());
         if (showing && SidebarSurface != nullptr && RadarSurface != nullptr) {
             if (IsFullRedraw) DirtyRect = ImageRect;
@@ -776,6 +779,7 @@ void RadarClass::Render_Radar() {
         }
         if (moved) DirtyRect = Grow(Grow(DirtyRect, OldViewBox), ViewBox);
         OldViewBox = ViewBox;
+        RadarEventClass::Remove_Finished();
         IsFullRedraw = false;
     }
     if (PendingBits != nullptr && RadarSurface != nullptr) {

@@ -4,7 +4,6 @@
 #include "com/com.h"
 #include "display/bkmous.h"
 #include "display/mouse.h"
-#include "display/revent.h"
 #include "display/tactical.h"
 #include "foundation/fastmath.h"
 #include "foundation/standin.h"
@@ -45,30 +44,6 @@ void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
 
-// No events are kept: a save holds none of them and a load reads none.
-bool RadarEventClass::Save(IStream*) {
-    STAND_IN("RadarEventClass::Save");
-    return true;
-}
-
-bool RadarEventClass::Load(IStream*) {
-    STAND_IN("RadarEventClass::Load");
-    return true;
-}
-
-void RadarEventClass::Clear() {
-    STAND_IN("RadarEventClass::Clear");
-}
-
-DynamicVectorClass<RadarEventCall> RadarEventCalls;
-
-bool Submit_Radar_Event(RadarEventType type, Cell const& cell) {
-    STAND_IN("Submit_Radar_Event");
-    RadarEventCalls.Add({type, cell});
-    // No radar to point: the event is not shown, so no caller announces it.
-    return false;
-}
-
 // The radar's gadgets come with the radar.
 void RadarClass::Set_Buttons(bool) {
     STAND_IN("RadarClass::Set_Buttons");
@@ -105,39 +80,6 @@ void SidebarClass::StripClass::Init_Clear() {
         entry = StripEntry();
         entry.EstimateStage.StartFrame = Frame;
     }
-}
-
-void RadarEventClass::Reset_Radar_Event_Cells() {
-    STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
-}
-
-DynamicVectorClass<Cell> RecordedEventCells;
-
-// No ring of recent cells yet: the cell is only noted.
-void RadarEventClass::Record_Event_Cell(Cell const& cell) {
-    STAND_IN("RadarEventClass::Record_Event_Cell");
-    RecordedEventCells.Add(cell);
-}
-
-namespace {
-int RecalledEventCell = -1;
-}
-
-// The noted cells stand in for the ring: the newest first, then back through the older ones.
-Cell RadarEventClass::Recall_Radar_Event_Cell() {
-    STAND_IN("RadarEventClass::Recall_Radar_Event_Cell");
-    if (RecordedEventCells.Count() == 0) return CELL_NONE;
-    RecalledEventCell = RecordedEventCells.Count() - 1;
-    return RecordedEventCells[RecalledEventCell];
-}
-
-Cell RadarEventClass::Recall_Previous_Radar_Event_Cell() {
-    STAND_IN("RadarEventClass::Recall_Previous_Radar_Event_Cell");
-    int const count = RecordedEventCells.Count();
-    if (count == 0) return CELL_NONE;
-    RecalledEventCell =
-        RecalledEventCell > 0 && RecalledEventCell < count ? RecalledEventCell - 1 : count - 1;
-    return RecordedEventCells[RecalledEventCell];
 }
 
 DynamicVectorClass<SidebarAddCall> SidebarAddCalls;

@@ -303,7 +303,7 @@ void IonStormClass::Ion_Storm_Begin(int duration, int deferment, Cell centre, Ho
         StormDuration = duration;
         return;
     }
-    Submit_Radar_Event(RADAREVENT_NUKE, centre);
+    Submit_Radar_Event(RADAREVENT_SUPERWEAPON_LAUNCHED, centre);
     StormDuration = duration;
     StormStart = Frame;
     StormActive = true;

@@ -24,6 +24,12 @@ struct DSurfacePixelFormat {
 static_assert(sizeof(DSurfacePixelFormat) == 32, "the pixel format record is 32 bytes");
 static_assert(sizeof(DSurfacePixelFormat) == sizeof(DDPIXELFORMAT), "one layout for both records");
 
+// A line on any two-byte surface whose colour sweeps from `first` to `second` and back, `position`
+// moving by `step` a pixel; both carry on to the caller's next line.
+bool Draw_Ping_Pong_Gradient_Line(Surface& surface, Point2D const& start, Point2D const& end,
+                                  TRect<int> const& window, RGBClass const& first, RGBClass const& second,
+                                  float& position, float& step);
+
 class DSurface : public XSurface {
 public:
     DSurface();

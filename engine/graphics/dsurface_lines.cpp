@@ -413,25 +413,24 @@ bool DSurface::Draw_Depth_Antialiased_Line(Point2D const& start, Point2D const& 
     return true;
 }
 
-bool DSurface::Draw_Ping_Pong_Gradient_Line(Point2D const& start, Point2D const& end, TRect<int> const& window,
-                                            RGBClass const& first, RGBClass const& second, float& position,
-                                            float& step) const {
-    if (Bytes_Per_Pixel() != 2) return false;
-    const TRect<int> area = Intersect(window, Get_Rect());
+bool Draw_Ping_Pong_Gradient_Line(Surface& surface, Point2D const& start, Point2D const& end,
+                                  TRect<int> const& window, RGBClass const& first, RGBClass const& second,
+                                  float& position, float& step) {
+    if (surface.Bytes_Per_Pixel() != 2) return false;
+    const TRect<int> area = Intersect(window, surface.Get_Rect());
     if (!area.Is_Valid()) return false;
     Point2D p1{start.X + area.X, start.Y + area.Y};
     Point2D p2{end.X + area.X, end.Y + area.Y};
     if (!Line_In_Bounds(p1, p2, area)) return false;
     if (p2.X < p1.X) std::swap(p1, p2);
-    // Drawing changes the pixels, not the surface's description.
-    auto* self = const_cast<DSurface*>(this);
-    auto* at = static_cast<unsigned char*>(self->Lock(p1));
+    auto* at = static_cast<unsigned char*>(surface.Lock(p1));
     if (at == nullptr) return false;
-    const long stride = Stride();
+    const long stride = surface.Stride();
     Walk_Plain_Line(p1, p2, true, [&](int sx, int sy) {
         RGBClass c;
         c.Lerp(first, second, position);
-        *reinterpret_cast<unsigned short*>(at) = static_cast<unsigned short>(Pack(c.Red, c.Green, c.Blue));
+        *reinterpret_cast<unsigned short*>(at) =
+            static_cast<unsigned short>(DSurface::Pack(c.Red, c.Green, c.Blue));
         position += step;
         if (position < 0.0f && step < 0.0f) {
             position = 0.0f;
@@ -442,8 +441,16 @@ bool DSurface::Draw_Ping_Pong_Gradient_Line(Point2D const& start, Point2D const&
         }
         at += sx * 2 + sy * stride;
     });
-    self->Unlock();
+    surface.Unlock();
     return true;
+}
+
+bool DSurface::Draw_Ping_Pong_Gradient_Line(Point2D const& start, Point2D const& end,
+                                            TRect<int> const& window, RGBClass const& first,
+                                            RGBClass const& second, float& position, float& step) const {
+    // Drawing changes the pixels, not the surface's description.
+    return ::Draw_Ping_Pong_Gradient_Line(*const_cast<DSurface*>(this), start, end, window, first, second,
+                                          position, step);
 }
 
 bool DSurface::Draw_Masked_Line(Point2D const& start, Point2D const& end, unsigned color, bool draw_where_zero) {

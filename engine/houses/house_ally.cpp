@@ -401,7 +401,7 @@ void HouseClass::Attacked(BuildingClass* building) {
         }
     } else if (PlayerPtr != nullptr && this != PlayerPtr && (Allies & Ally_Bit(PlayerPtr->ID)) != 0) {
         if (!Ally_Multiplayer() || !Ally_Passive(building->House)) {
-            if (Submit_Radar_Event(RADAREVENT_ALLY_UNDER_ATTACK, cell))
+            if (Submit_Radar_Event(RADAREVENT_ALLY_BASE_UNDER_ATTACK, cell))
                 Ally_Play_Warning("EVA_OurAllyIsUnderAttack", true);
         }
     }

@@ -235,7 +235,7 @@ void FootClass::RemoveSensorsAt(Cell cell) {
 void FootClass::Death_Announcement(TechnoClass const*) const {
     TechnoTypeClass const* const type = Techno_Type_Class();
     if (House == nullptr || !House->Is_Player_Control() || (type != nullptr && type->Spawned)) return;
-    if (Submit_Radar_Event(RadarEventType(7), Get_Cell())) VoxClass::Play("EVA_UnitLost");
+    if (Submit_Radar_Event(RADAREVENT_UNIT_LOST, Get_Cell())) VoxClass::Play("EVA_UnitLost");
 }
 
 void FootClass::Sell_Back(int control) {

@@ -232,7 +232,7 @@ void TechnoClass::Update_Radar_Position(bool keep_building) {
     DetectedType detected = DETECTED_NONE;
     bool visible = Is_Radar_Visible(detected);
     bool const in_tube = Is_Foot_Kind() && static_cast<FootClass const*>(this)->TubeIndex >= 0;
-    if (detected != DETECTED_NONE && visible && !in_tube) Submit_Radar_Event(RadarEventType(5), Get_Cell());
+    if (detected != DETECTED_NONE && visible && !in_tube) Submit_Radar_Event(RADAREVENT_SENSED, Get_Cell());
     if (visible && !Map.Is_Radar_Pixel_Shown(pixel)) {
         visible = Map.In_Local_Radar(Get_Cell());
         if (visible) pixel = Map.Coord_To_Radar_Pixel(at, true);

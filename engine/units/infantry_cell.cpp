@@ -39,7 +39,6 @@ constexpr RadioMessageType RADIO_MAY_I_ENTER = RadioMessageType(15);
 constexpr RadioMessageType RADIO_IN_PLACE = RadioMessageType(21);
 constexpr unsigned VEHICLE_BIT = 0x20;
 constexpr unsigned SOLDIER_SPOTS = (1u << 2) | (1u << 3) | (1u << 4);
-constexpr RadarEventType RADAREVENT_BRIDGE_REPAIRED = RadarEventType(14);
 
 void Raise(MoveType& result, MoveType to) {
     if (to > result) result = to;
@@ -349,7 +348,7 @@ bool InfantryClass::Building_Arrival(BuildingClass* building) {
     if (type != nullptr && type->Engineer && btype != nullptr && btype->BridgeRepairHut) {
         Cell const hut = building->Get_Cell();
         if (House != nullptr && House->Is_Player_Control() &&
-            Submit_Radar_Event(infantry_cell_steps::RADAREVENT_BRIDGE_REPAIRED, hut))
+            Submit_Radar_Event(RADAREVENT_BRIDGE_REPAIRED, hut))
             VoxClass::Play("EVA_BridgeRepaired");
         if (Rule != nullptr) VocClass::PlayAt(Rule->RepairBridgeSound, building->Center_Coord(), nullptr);
         // A train bridge shows itself somewhere in the five by five cells around the engineer.

@@ -105,7 +105,7 @@ ResultType UnitClass::Take_Damage(int& damage, int distance, WarheadTypeClass co
         House != nullptr && House->Is_Player_Control()) {
         Coord const heading = Destination_Coord(nullptr);
         Cell const at(short(heading.X >> 8), short(heading.Y >> 8));
-        if (Submit_Radar_Event(RadarEventType(4), at)) {
+        if (Submit_Radar_Event(RADAREVENT_HARVESTER_UNDER_ATTACK, at)) {
             VoxClass::Play("EVA_OreMinerUnderAttack");
         }
     }

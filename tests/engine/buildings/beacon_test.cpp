@@ -14,6 +14,7 @@
 #include "foundation/timer.h"
 #include "houses/house.h"
 #include "session/session.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/display/radar_probe.h"
 
 namespace {
@@ -96,7 +97,7 @@ protected:
         PlayerPtr = house[0];
         BeaconSentMessages.clear();
         BeaconAnnouncements.clear();
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         testing::internal::CaptureStderr();
     }
     void TearDown() override {
@@ -108,7 +109,7 @@ protected:
         Frame = 0;
         BeaconSentMessages.clear();
         BeaconAnnouncements.clear();
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
     }
     int Slot_Of(BeaconManagerClass const& manager, BeaconClass const* beacon, int player) const {
         for (int s = 0; s < 3; ++s) {
@@ -196,12 +197,16 @@ TEST_F(BeaconTable, AReceivedPlacementIntoAnOccupiedSlotReplacesTheBeacon) {
     EXPECT_EQ(manager.BeaconCount, 1);
     ASSERT_NE(manager.Beacons[2][1], nullptr);
     EXPECT_EQ(manager.Beacons[2][1]->Location, Coord(3000, 4000, 208));
-    // Another player's placement points the radar at its cell, without help text; the radar
-    // there is now takes no event, so none is announced.
-    ASSERT_EQ(RadarEventCalls.Count(), 2);
-    EXPECT_EQ(RadarEventCalls[1], (RadarEventCall{RADAREVENT_BEACON, Cell(11, 15)}));
-    EXPECT_TRUE(BeaconAnnouncements.empty());
+    // Another player's placement points the radar at its cell, without help text, and each the
+    // radar takes is announced.
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 2);
+    EXPECT_EQ(tv2test::LiveRadarEvents[1], (tv2test::RadarEventAt{RADAREVENT_BEACON_PLACED, Cell(11, 15)}));
+    EXPECT_EQ(BeaconAnnouncements, (std::vector<std::string>{"EVA_BeaconDetected", "EVA_BeaconDetected"}));
     EXPECT_TRUE(BeaconSentMessages.empty());
+    // A third beacon within 8 cells of the second while it lives: suppressed and silent.
+    manager.PlaceBeacon(2, Coord(3000 + 5 * 256, 4000, 0), 0);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 2);
+    EXPECT_EQ(BeaconAnnouncements.size(), 2u);
 }
 
 TEST_F(BeaconTable, DeletingAnotherPlayersBeaconHidesItHereOnly) {
@@ -268,19 +273,19 @@ TEST_F(BeaconTable, DefeatedOrNoLongerMutualAlliesAreNeitherShownNorAnnounced) {
     manager.PlaceBeacon(1, Coord(1300, 1300, 0), 0);
     EXPECT_EQ(manager.BeaconCount, 3);
     for (int p = 1; p <= 3; ++p) EXPECT_FALSE(manager.Beacons[p][0]->VisibleToPlayer()) << p;
-    EXPECT_EQ(RadarEventCalls.Count(), 0);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
     EXPECT_TRUE(BeaconAnnouncements.empty());
     EXPECT_FALSE(manager.RadarBeaconPulsing());
     manager.EditBeaconMessage(u"hello", 3, 0, false);
-    EXPECT_EQ(RadarEventCalls.Count(), 0);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
 
     // A mutual ally's edit points the radar at it, silently.
     house[4]->Allies = 0x1F;
     manager.PlaceBeacon(4, Coord(1800, 2600, 0), 0);
-    RadarEventCalls.Clear();
+    tv2test::LiveRadarEvents.Clear();
     BeaconAnnouncements.clear();
     manager.EditBeaconMessage(u"hello", 4, 0, true);
-    EXPECT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_TRUE(BeaconAnnouncements.empty());
     EXPECT_TRUE(BeaconSentMessages.empty());
     EXPECT_TRUE(manager.RadarBeaconPulsing());

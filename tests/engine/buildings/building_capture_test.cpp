@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -17,6 +18,7 @@
 #include "sound/audio.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/game_sound.h"
 
@@ -83,7 +85,7 @@ struct BuildingCapture : tv2test::UnitsWorld {
         delete Town;
         PlayerPtr = nullptr;
         Session.Type = GAME_NORMAL;
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         Announcer().Clear();
         scenario.Stop();
         Map.Free_Cells();
@@ -188,15 +190,15 @@ TEST_F(BuildingCapture, ThePlayersCaptureIsAnnouncedOnTheRadar) {
     PlayerPtr = Own;
     BuildingClass* b = Stand(Type("CPSAY"), Rival);
     ASSERT_TRUE(b->Captured(Own, true));
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BUILDING_CAPTURED);
-    EXPECT_EQ(RadarEventCalls[0].Where, Cell(40, 40));
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_BUILDING_CAPTURED);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Where, Cell(40, 40));
     // A technology building speaks instead of the radar.
     BuildingTypeClass* tech = Type("CPTECH");
     tech->NeedsEngineer = true;
     BuildingClass* lab = Stand(tech, Own, 46, 46);
     ASSERT_TRUE(lab->Captured(Rival, true));
-    EXPECT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_TRUE(Spoken("EVA_TechBuildingLost"));
     EXPECT_TRUE(lab->HasEngineer);
 }
@@ -429,13 +431,28 @@ TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
         int credits;
         bool outage;
         int stolen;
+        char const* lines[2];
     };
     Case const cases[] = {
-        {"a power plant with surplus", false, 200, 0, 0, true, 0},
-        {"a power plant with radar", true, 200, 0, 0, false, 0},
-        {"storage, 1001 credits", false, 0, 10, 1001, false, 500},
-        {"storage, no credits", false, 0, 10, 0, false, 0},
-        {"an ordinary building", false, 0, 0, 800, false, 0},
+        {"a power plant with surplus", false, 200, 0, 0, true, 0, {"EVA_PowerSabotaged", nullptr}},
+        {"a power plant with radar",
+         true,
+         200,
+         0,
+         0,
+         false,
+         0,
+         {"EVA_RadarSabotaged", "EVA_BuildingInfRadarSabotaged"}},
+        {"storage, 1001 credits",
+         false,
+         0,
+         10,
+         1001,
+         false,
+         500,
+         {"EVA_CashStolen", "EVA_BuildingInfCashStolen"}},
+        {"storage, no credits", false, 0, 10, 0, false, 0, {"EVA_CashStolen", "EVA_BuildingInfCashStolen"}},
+        {"an ordinary building", false, 0, 0, 800, false, 0, {nullptr, nullptr}},
     };
     int n = 0;
     for (Case const& c : cases) {
@@ -449,7 +466,7 @@ TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
         Own->Balance = c.credits;
         Rival->Balance = 0;
         Own->PowerBlackoutTimer = 0;
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         Announcer().Clear();
 #if TV2_EDITION_QM
         b->Infiltrate(Rival);
@@ -459,10 +476,16 @@ TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
         EXPECT_EQ(Own->PowerBlackoutTimer.Value() > 0, c.outage) << c.what;
         EXPECT_EQ(Rival->Balance, c.stolen) << c.what;
         EXPECT_EQ(Own->Balance, c.credits - c.stolen) << c.what;
-        ASSERT_EQ(RadarEventCalls.Count(), 1) << c.what;
-        EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BUILDING_INFILTRATED) << c.what;
-        // The radar here takes no event, so nothing is reported to either player.
-        EXPECT_EQ(Announcer().Count(), 0) << c.what;
+        ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1) << c.what;
+        EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_BUILDING_SPIED) << c.what;
+        // The radar took the event, so both players hear of it: the owner's line first.
+        std::vector<std::string> lines;
+        for (int i = 0; i < Announcer().Count(); ++i) lines.push_back(Announcer()[i]);
+        std::vector<std::string> want;
+        for (char const* line : c.lines) {
+            if (line != nullptr) want.push_back(line);
+        }
+        EXPECT_EQ(lines, want) << c.what;
         EXPECT_FALSE(Rival->BarracksInfiltrated || Rival->WarFactoryInfiltrated) << c.what;
         delete b;
     }

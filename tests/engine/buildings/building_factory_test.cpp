@@ -32,6 +32,7 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/game_sound.h"
 
@@ -916,18 +917,21 @@ TEST_F(Factories, AVehicleOutOfItsFactoryRaisesTheLocalPlayersRadarEvent) {
         house->Balance = 5000;
         ASSERT_EQ(house->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
         house->Fetch_Factory(RTTI_UNITTYPE, false, 0)->Production.Stage = FactoryClass::STEP_COUNT;
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         Announcer().Clear();
         EXPECT_TRUE(house->Place_Object(RTTI_UNITTYPE, -1, false, CELL_NONE));
         ASSERT_EQ(weap->Exits.size(), 1u);
         if (house == Human) {
-            ASSERT_EQ(RadarEventCalls.Count(), 1);
-            EXPECT_TRUE(RadarEventCalls[0] == (RadarEventCall{RADAREVENT_UNIT_READY, Cell(31, 31)}));
+            ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+            EXPECT_TRUE(tv2test::LiveRadarEvents[0] ==
+                        (tv2test::RadarEventAt{RADAREVENT_UNIT_READY, Cell(31, 31)}));
+            // The radar took the event, so the vehicle is announced.
+            ASSERT_EQ(Announcer().Count(), 1);
+            EXPECT_EQ(Announcer()[0], "EVA_UnitReady");
         } else {
-            EXPECT_EQ(RadarEventCalls.Count(), 0);
+            EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
+            EXPECT_EQ(Announcer().Count(), 0);
         }
-        // The stand-in radar shows no event, so nothing is announced.
-        EXPECT_EQ(Announcer().Count(), 0);
         Buildings.Delete(weap);
         house->Buildings.Delete(weap);
         delete weap;

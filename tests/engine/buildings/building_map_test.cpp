@@ -29,6 +29,7 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "display/mouse.h"
@@ -279,6 +280,30 @@ TEST_F(PlacedBuildings, LeavingUndoesTheOpeningsCounts) {
     EXPECT_EQ(First->OrePurifiers, 3) << "a building that never opened takes nothing back";
     pad->OrePurifier = pad->Helipad = false;
     pad->NumberOfDocks = 0;
+}
+
+// Another house's building that reveals itself to all points the player's radar at its cell as
+// it opens, and again as it reopens; the player's own does not.
+TEST_F(PlacedBuildings, ARevealedToAllBuildingOfAnotherHouseRaisesARadarEvent) {
+    HouseClass* const was_player = PlayerPtr;
+    PlayerPtr = First;
+    tv2test::LiveRadarEvents.Clear();
+    BuildingTypeClass* tower = Type("SEENTWR", "1x1");
+    tower->RevealToAll = true;
+    BuildingClass* mine = Place_Unopened(tower, First, 20, 20);
+    mine->Grand_Opening(false);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
+    BuildingClass* theirs = Place_Unopened(tower, Second, 24, 22);
+    theirs->Grand_Opening(false);
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0],
+              (tv2test::RadarEventAt{RADAREVENT_BUILDING_REVEALED, Cell(24, 22)}));
+    theirs->Grand_Opening(true);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 2) << "the kind never suppresses";
+    EXPECT_EQ(RadarEventClass::Recall_Radar_Event_Cell(), Cell(24, 22));
+    tv2test::LiveRadarEvents.Clear();
+    tower->RevealToAll = false;
+    PlayerPtr = was_player;
 }
 
 // A refinery's fill picture: stored × 4 / Storage, so exactly half full is level 2.

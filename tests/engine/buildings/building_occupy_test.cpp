@@ -39,6 +39,7 @@
 #include "units/unittype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/game_sound.h"
 
@@ -101,7 +102,7 @@ struct BuildingOccupy : tv2test::UnitsWorld {
         PlayerPtr = nullptr;
         ScenarioInit = 0;
         TeamRemoveCalls.Clear();
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         Announcer().Clear();
         VocGlobalPlays.Clear();
         VocPlacePlays.Clear();
@@ -403,13 +404,15 @@ TEST_F(BuildingOccupy, OwnershipFollowsTheGarrisonOfACivilianBuilding) {
     b->Occupants.Reset_Active();
     b->Update_Garrison_Owner();
     EXPECT_EQ(b->House, Neutral);
-    // The player's building abandoned: the sound everywhere and, only when the radar takes the
-    // event (the radar here refuses every one), the line.
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_GARRISON_ABANDONED);
-    EXPECT_EQ(RadarEventCalls[0].Where, Cell(40, 40));
+    // The player's building abandoned: the sound everywhere and, as the radar takes the event,
+    // the line.
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_STRUCTURE_ABANDONED);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Where, Cell(40, 40));
+    int abandoned = 0;
     for (int i = 0; i < Announcer().Count(); i++)
-        EXPECT_NE(std::string(Announcer()[i]), "EVA_StructureAbandoned");
+        abandoned += std::string(Announcer()[i]) == "EVA_StructureAbandoned" ? 1 : 0;
+    EXPECT_EQ(abandoned, 1);
     ASSERT_GE(VocGlobalPlays.Count(), 1);
     EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Sound, Rule->BuildingAbandonedSound);
     EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Volume, 1.0f);

@@ -41,6 +41,7 @@
 #include "session/event.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/input/message_lines.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -140,7 +141,7 @@ struct LaunchWorld : RulesWorld {
         Frame = 100;
         Announcer().Clear();
         SilencedReadyLines = 0;
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         VocPlacePlays.Clear();
         Country = new HouseTypeClass("LAUNCHLAND");
         Country->Side = 0;
@@ -177,7 +178,7 @@ struct LaunchWorld : RulesWorld {
         IsometricTileTypeClass::WaterSet = -1;
         Announcer().Clear();
         SilencedReadyLines = 0;
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         VocPlacePlays.Clear();
         AnimPtrTracker.Clear();
         scenario.Stop();
@@ -247,8 +248,9 @@ TEST_F(LaunchWorld, TheIronCurtainCoversWhatStandsInTheNineCells) {
     }
     EXPECT_FALSE(outside->IsIronCurtained());
     EXPECT_EQ(Spoken("EVA_IronCurtainActivated"), 1);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0],
+              (tv2test::RadarEventAt{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(40, 40)}));
     ASSERT_EQ(Anims.Count(), 1);
     EXPECT_EQ(Anims[0]->Class_Of(), Rule->IronCurtainInvokeAnim);
     Coord const centre = Map[Cell(40, 40)].Center_Coord();
@@ -415,7 +417,7 @@ TEST_F(LaunchWorld, AWeaponThatIsNotReadyOrOfNoKindDoesNothing) {
     Fire(*Weapon, Cell(40, 40), true);
     EXPECT_FALSE(tank->IsIronCurtained());
     EXPECT_EQ(Aiming(), 2);
-    EXPECT_EQ(RadarEventCalls.Count(), 0);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
 }
 
 #if TV2_EDITION_QM
@@ -580,7 +582,7 @@ TEST_F(MissileLaunch, TheMissilesPayloadFallsAndItsNukeWaitsForTheFireball) {
     ASSERT_GE(AnimTypeClass::From_Name("NUKEBALL"), 0);
     payload->Warhead = WarheadTypeClass::Find_Or_Make("NUKE");
     payload->Location.Z = centre.Z + 30;
-    RadarEventCalls.Clear();
+    tv2test::LiveRadarEvents.Clear();
     for (int i = 0; i < 20 && !payload->IsWaitingForNukeAnim; ++i) {
         ++Frame;
         payload->AI();
@@ -589,8 +591,9 @@ TEST_F(MissileLaunch, TheMissilesPayloadFallsAndItsNukeWaitsForTheFireball) {
     EXPECT_TRUE(NukeFlash::IsFadingIn());
     ASSERT_NE(payload->NukeAnim, nullptr);
     EXPECT_EQ(payload->NukeAnim->Class_Of(), ball);
-    ASSERT_GE(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[RadarEventCalls.Count() - 1], (RadarEventCall{RADAREVENT_NUKE, Cell(41, 39)}));
+    ASSERT_GE(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[tv2test::LiveRadarEvents.Count() - 1],
+              (tv2test::RadarEventAt{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(41, 39)}));
 #if TV2_EDITION_QM
     NukeFlash::Status = 0;
 #else
@@ -654,9 +657,11 @@ TEST_F(WarpLaunch, AVehicleGoesToTheSameCellOfTheTargetAndASoldierKeepsItsPlaceI
 #if TV2_EDITION_QM
     EXPECT_EQ(tank->ChronoWarpedByHouse, Own);
 #endif
-    ASSERT_EQ(RadarEventCalls.Count(), 2);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
-    EXPECT_EQ(RadarEventCalls[1], (RadarEventCall{RADAREVENT_NUKE, Cell(44, 42)}));
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 2);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0],
+              (tv2test::RadarEventAt{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(40, 40)}));
+    EXPECT_EQ(tv2test::LiveRadarEvents[1],
+              (tv2test::RadarEventAt{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(44, 42)}));
     ASSERT_EQ(Anims.Count(), 2);
     EXPECT_EQ(Anims[0]->Class_Of(), Rule->ChronoBlastDest);
     EXPECT_EQ(Anims[0]->Location, Coord(target.X, target.Y, target.Z + 5));
@@ -1185,7 +1190,7 @@ TEST_F(LaunchWorld, TheMutatorWithoutItsExplosionHitsOnlyInfantryOfTheNineCells)
     ASSERT_EQ(VocPlacePlays.Count(), 1);
     EXPECT_EQ(VocPlacePlays[0].Sound, 7);
     EXPECT_EQ(VocPlacePlays[0].Where, Map[Cell(40, 40)].Center_Coord());
-    EXPECT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_EQ(Aiming(), -1);
     VocPlacePlays.Clear();
 }
@@ -1224,8 +1229,9 @@ TEST_F(LaunchWorld, TheDominatorStartsOverTheCellAndTheRevealMapsItsRadius) {
     EXPECT_EQ(PsyDom::Coords, Cell(40, 40));
     EXPECT_EQ(PsyDom::Owner, Own);
     EXPECT_EQ(Spoken("EVA_PsychicDominatorActivated"), 1);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0],
+              (tv2test::RadarEventAt{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(40, 40)}));
     ASSERT_EQ(VocPlacePlays.Count(), 1);
     EXPECT_EQ(VocPlacePlays[0].Sound, 11);
     EXPECT_EQ(VocPlacePlays[0].Where, Map[Cell(40, 40)].Center_Coord());

@@ -37,6 +37,7 @@
 #include "rules/rules.h"
 #include "save/swizzle.h"
 #include "sound/audio.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/effects/effects_world.h"
 #include "tests/engine/input/message_lines.h"
 #include "tests/engine/map/test_maps.h"
@@ -111,7 +112,7 @@ struct Storm_ : EffectsWorld {
         Rule->LightningHitDelay = 0;
         Rule->LightningScatterDelay = 0;
         Announcer().Clear();
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         testing::internal::CaptureStderr();
         IonStormClass::Init();
         middle = Find_Middle();
@@ -198,8 +199,8 @@ TEST_F(Storm_, ADefermentOf450WarnsAt225LeftOnlyAndStartsOnThe450thFrame) {
     EXPECT_EQ(started, 450);
     EXPECT_EQ(Duration, 600);
     EXPECT_EQ(Start, 450);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, middle}));
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0], (tv2test::RadarEventAt{RADAREVENT_SUPERWEAPON_LAUNCHED, middle}));
 }
 
 TEST_F(Storm_, AShorterCountdownWinsAndTheLastCallsDurationIsKept) {
@@ -230,7 +231,7 @@ TEST_F(Storm_, BeginningDuringAStormMovesItsCentreAndOwnerOnly) {
     EXPECT_EQ(Start, 40);
     EXPECT_EQ(Duration, 300);
     EXPECT_EQ(Deferment, 0);
-    EXPECT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
 }
 
 TEST_F(Storm_, TheOwnersAlliesKeepTheirRadarAndWithoutAnOwnerEveryUndefeatedHouseLosesIt) {

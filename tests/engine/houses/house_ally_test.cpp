@@ -30,6 +30,7 @@
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "techno/techno.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
@@ -134,7 +135,7 @@ struct AllyWorld : RulesWorld {
     static void Clear_Records() {
         Announcer().Clear();
         message_lines::Stage::Clear();
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         VocGlobalPlays.Clear();
         TagSprings.Clear();
     }
@@ -823,8 +824,8 @@ TEST_F(Attacks, AHitOnTheBuildingReachesItsHouse) {
     Frame = 0;
     EXPECT_EQ(a->LastAttackFrame.Frame, 321);
     EXPECT_EQ(a->LastAttackFrame.House, c->ID);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BASE_UNDER_ATTACK);
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_BASE_UNDER_ATTACK);
     EXPECT_EQ(Spoken("EVA_OurBaseIsUnderAttack"), 1);
     ASSERT_EQ(TagSprings.Count(), 1);
     EXPECT_EQ(TagSprings[0], (TagSpringRecord{tag, 6, nullptr, CELL_NONE}));
@@ -844,8 +845,8 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     AllyRadarAccepts = true;
 
     a->Attacked(plain);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_BASE_UNDER_ATTACK, cell}));
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0], (tv2test::RadarEventAt{RADAREVENT_BASE_UNDER_ATTACK, cell}));
     EXPECT_EQ(Spoken("EVA_OurBaseIsUnderAttack"), 1);
     ASSERT_EQ(VocGlobalPlays.Count(), 1);
     EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{42, 1.0f, 8192}));
@@ -857,7 +858,7 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     Clear_Records();
     AllyRadarAccepts = false;
     a->Attacked(plain);
-    EXPECT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_EQ(Announcer().Count(), 0);
     EXPECT_EQ(TagSprings.Count(), 2);
 
@@ -871,8 +872,8 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     miner->Foundation = BSIZE_22;
     BuildingClass* harvester = new BuildingClass(miner, a);
     a->Attacked(harvester);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_HARVESTER_UNDER_ATTACK);
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_HARVESTER_UNDER_ATTACK);
     EXPECT_EQ(Spoken("EVA_OreMinerUnderAttack"), 1);
     EXPECT_EQ(VocGlobalPlays.Count(), 0);
     EXPECT_EQ(TagSprings.Count(), 2);
@@ -880,7 +881,7 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     Clear_Records();
     miner->Foundation = BSIZE_11;
     a->Attacked(harvester);
-    EXPECT_EQ(RadarEventCalls.Count(), 0);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
     EXPECT_EQ(TagSprings.Count(), 0);
 #else
     // A building that counts as a vehicle is ignored; every other building of the player is its
@@ -891,12 +892,12 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     miner->UndeploysInto = new UnitTypeClass("ALLYHARV");
     BuildingClass* harvester = new BuildingClass(miner, a);
     a->Attacked(harvester);
-    EXPECT_EQ(RadarEventCalls.Count(), 0);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
     EXPECT_EQ(TagSprings.Count(), 0);
     miner->ConstructionYard = true;
     a->Attacked(harvester);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BASE_UNDER_ATTACK);
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_BASE_UNDER_ATTACK);
     EXPECT_EQ(Spoken("EVA_OurBaseIsUnderAttack"), 1);
 #endif
 
@@ -906,8 +907,8 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     BuildingClass* theirs = new BuildingClass(yard, b);
     b->Allies = 1u << a->ID;
     b->Attacked(theirs);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_ALLY_UNDER_ATTACK);
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_ALLY_BASE_UNDER_ATTACK);
     EXPECT_EQ(Spoken("EVA_OurAllyIsUnderAttack"), 1);
     EXPECT_EQ(VocGlobalPlays.Count(), 1);
     EXPECT_EQ(TagSprings.Count(), 0) << "the ally has no tags";
@@ -916,19 +917,19 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     Session.Type = GAME_SKIRMISH;
     Countries[1]->MultiplayPassive = true;
     b->Attacked(theirs);
-    EXPECT_EQ(RadarEventCalls.Count(), 0);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
     Countries[1]->MultiplayPassive = false;
     BuildingClass* enemy = new BuildingClass(yard, c);
     c->Attacked(enemy);
-    EXPECT_EQ(RadarEventCalls.Count(), 0);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
     // In multiplayer only the local player's own house is the player's.
     a->IsHuman = false;
     a->Attacked(plain);
-    EXPECT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     b->IsHuman = true;
     b->Allies = 0;
     b->Attacked(theirs);
-    EXPECT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "foundation/random.h"
 #include "houses/houstype.h"
 #include "techno/techno.h"
+#include "sound/audio.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/display/radar_probe.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/child_process.h"
@@ -39,7 +41,7 @@ struct Sight : Battlefield {
         Rule->AllyReveal = false;
         Rule->FlashFrameTime = 4;
         Tank->Sight = 0;
-        RadarEventCalls.Clear();
+        tv2test::LiveRadarEvents.Clear();
         Frame = 0;
     }
 
@@ -308,18 +310,18 @@ TEST_F(Sight, TheRadarDotFollowsVisibilityAndASensedEnemyRaisesAnEvent) {
     enemy->Update_Radar_Position(false);
     EXPECT_TRUE(tv2test::Pending_Pixels().empty()) << "an unchanged dot is left alone";
     EXPECT_EQ(tv2test::Tracked_Pixels(enemy), std::vector<Point2D>{corner});
-    EXPECT_EQ(RadarEventCalls.Count(), 0);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
 
     // Cloaked and sensed: the dot stays and sensors post their event at its cell.
     enemy->CloakState = 2;
     At(30, 30).Sensed_By(HousesType(Own->ID));
     enemy->Update_Radar_Position(false);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0].Type, RadarEventType(5));
-    EXPECT_EQ(RadarEventCalls[0].Where, Cell(30, 30));
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_SENSED);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0].Where, Cell(30, 30));
     enemy->TubeIndex = 2;
     enemy->Update_Radar_Position(false);
-    EXPECT_EQ(RadarEventCalls.Count(), 1) << "nothing posted from inside a tube";
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1) << "nothing posted from inside a tube";
     enemy->TubeIndex = -1;
     At(30, 30).Unsensed_By(HousesType(Own->ID));
     // Hidden now: the dot goes.
@@ -480,6 +482,28 @@ TEST_F(Sight, AFlashBrightensAndDarkensOnItsSecondBit) {
         unit->Flasher.FlashCount = c.flash;
         EXPECT_EQ(unit->Apparent_Brightness(c.brightness), c.apparent) << c.flash << " " << c.brightness;
     }
+}
+
+// A lost unit points the radar at its cell and is announced; another lost within 8 cells while
+// that event lives is neither, one farther off is both.
+TEST_F(Sight, ALostUnitIsAnnouncedUnlessAnotherWasLostCloseBy) {
+    Seer* first = Make(Own, 20, 20);
+    Seer* near = Make(Own, 23, 24);
+    Seer* far = Make(Own, 30, 20);
+    Seer* theirs = Make(Enemy, 40, 40);
+    VoxQueuedLines.Clear();
+    first->Death_Announcement(nullptr);
+    near->Death_Announcement(nullptr);
+    far->Death_Announcement(nullptr);
+    theirs->Death_Announcement(nullptr);
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 2);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0], (tv2test::RadarEventAt{RADAREVENT_UNIT_LOST, Cell(20, 20)}));
+    EXPECT_EQ(tv2test::LiveRadarEvents[1], (tv2test::RadarEventAt{RADAREVENT_UNIT_LOST, Cell(30, 20)}));
+    ASSERT_EQ(VoxQueuedLines.Count(), 2);
+    EXPECT_STREQ(VoxQueuedLines[0], "EVA_UnitLost");
+    EXPECT_STREQ(VoxQueuedLines[1], "EVA_UnitLost");
+    tv2test::LiveRadarEvents.Clear();
+    VoxQueuedLines.Clear();
 }
 
 } // namespace techno_sight_test

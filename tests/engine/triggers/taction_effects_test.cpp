@@ -26,6 +26,7 @@
 #include "units/unittype.h"
 #include "game/scenario.h"
 #include "sound/voc.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/triggers/tag_world.h"
 #include "triggers/taction.h"
 #include "tests/fixtures/game_sound.h"
@@ -714,11 +715,11 @@ TEST_F(ActionEffects, SoundsSpeechAndMusicAreQueued) {
 }
 
 TEST_F(ActionEffects, RadarEventAtTheWaypoint) {
-    RadarEventCalls.Clear();
+    tv2test::LiveRadarEvents.Clear();
     Scen->Set_Waypoint(2, Cell(33, 34));
-    Act(55, RADAREVENT_BEACON, nullptr, nullptr, 0, 2);
-    ASSERT_EQ(RadarEventCalls.Count(), 1);
-    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_BEACON, Cell(33, 34)}));
+    Act(55, RADAREVENT_BEACON_PLACED, nullptr, nullptr, 0, 2);
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0], (tv2test::RadarEventAt{RADAREVENT_BEACON_PLACED, Cell(33, 34)}));
 }
 
 TEST_F(ActionEffects, LockingInputClearsTheMapsModes) {

@@ -33,6 +33,7 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/units/units_test_support.h"
 
 namespace reinf_test {
@@ -74,7 +75,7 @@ struct Reinforcements : tv2test::UnitsWorld {
         tv2test::Clear_Land();
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
         scenario.Start();
-        RecordedEventCells.Clear();
+        tv2test::RecordedEventCells.Clear();
         Country = new HouseTypeClass("REINFLAND");
         Own = new HouseClass(Country);
         Other = new HouseClass(nullptr);
@@ -109,7 +110,7 @@ struct Reinforcements : tv2test::UnitsWorld {
         PlayerPtr = was_player;
         delete Own;
         delete Other;
-        RecordedEventCells.Clear();
+        tv2test::RecordedEventCells.Clear();
         scenario.Stop();
         Map.Free_Cells();
         UnitsWorld::TearDown();
@@ -365,15 +366,15 @@ TEST_F(Reinforcements, AtTheEdgeTheMembersFaceInByTheirHousesEdge) {
         EXPECT_EQ(Units[0]->Center_Coord().X, Centre(edge.X, edge.Y).X);
         EXPECT_EQ(Units[0]->Center_Coord().Y, Centre(edge.X, edge.Y).Y);
         // The player's own arrival is the latest radar event; another house's is not.
-        ASSERT_EQ(RecordedEventCells.Count(), 1);
-        EXPECT_EQ(RecordedEventCells[0], edge);
-        RecordedEventCells.Clear();
+        ASSERT_EQ(tv2test::RecordedEventCells.Count(), 1);
+        EXPECT_EQ(tv2test::RecordedEventCells[0], edge);
+        tv2test::RecordedEventCells.Clear();
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
         while (Teams.Count() > 0) delete Teams[Teams.Count() - 1];
     }
     Team->House = Other;
     ASSERT_TRUE(Do_Reinforcements(Team, -1));
-    EXPECT_EQ(RecordedEventCells.Count(), 0);
+    EXPECT_EQ(tv2test::RecordedEventCells.Count(), 0);
 }
 
 // Soldiers arriving beside a building with strength left come out of it rather than walk in.
@@ -397,7 +398,7 @@ TEST_F(Reinforcements, AnInfantryTeamBesideABuildingComesOutOfIt) {
         Cell const at = Cell_Of(Infantry[i]);
         EXPECT_LE(std::abs(at.X - 31) + std::abs(at.Y - 30), 3) << at.X << "," << at.Y;
     }
-    EXPECT_EQ(RecordedEventCells.Count(), 0) << "the building's answer is the call's, no event";
+    EXPECT_EQ(tv2test::RecordedEventCells.Count(), 0) << "the building's answer is the call's, no event";
 
     // Without strength the building lets nobody out: the team arrives as usual, near the cell.
     while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
@@ -464,8 +465,8 @@ TEST_F(Reinforcements, ADropPodTeamsPlaneStartsAtTheTransportOrigin) {
         EXPECT_EQ(plane->Cargo.How_Many(), 3);
         EXPECT_TRUE(plane->IsCargoFlight);
         EXPECT_TRUE(plane->IsScriptedFlight);
-        EXPECT_EQ(RecordedEventCells.Count(), 1);
-        RecordedEventCells.Clear();
+        EXPECT_EQ(tv2test::RecordedEventCells.Count(), 1);
+        tv2test::RecordedEventCells.Clear();
         delete plane;
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
     }
@@ -515,7 +516,7 @@ TEST_F(Reinforcements, ChronoArrivalsAimByTheirAmmunition) {
     EXPECT_EQ(Units[0]->Center_Coord().X, Centre(30, 30).X);
     EXPECT_EQ(Units[0]->Center_Coord().Y, Centre(30, 30).Y);
     EXPECT_EQ(Units[0]->Ammo, 3);
-    EXPECT_EQ(RecordedEventCells.Count(), 5);
+    EXPECT_EQ(tv2test::RecordedEventCells.Count(), 5);
 }
 
 // The search for a soldier's arrival spot takes the nearest clear cell around the aim (here the
