@@ -12,6 +12,7 @@
 #include "display/bkmous.h"
 #include "display/mouse.h"
 #include "display/revent.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "display/tactical.h"
 #include "files/hxfile.h"
 #include "foundation/globals.h"
@@ -110,7 +111,7 @@ public:
         TacticalMap = view;
         view->Set_Tactical_Position(Cell_Centre(130, 130));
         Reset_Group_Select();
-        RecordedEventCells.Clear();
+        tv2test::RecordedEventCells.Clear();
         OutList.Clear();
         Taunts.clear();
         SidebarCalls.clear();
@@ -133,7 +134,7 @@ public:
             Map.Column[i].RowsToScroll = 0;
         }
         Clear_Sidebar_Tab_Object(nullptr);
-        RecordedEventCells.Clear();
+        tv2test::RecordedEventCells.Clear();
         OutList.Clear();
         IPXSentMessages.clear();
         IPXStandInConnections.clear();

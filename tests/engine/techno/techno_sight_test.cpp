@@ -21,8 +21,11 @@
 #include "tests/engine/display/radar_probe.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace techno_sight_test {
+
+using tv2test::Announcer;
 
 // A vehicle whose power the case switches.
 class Seer : public UnitClass {
@@ -491,7 +494,7 @@ TEST_F(Sight, ALostUnitIsAnnouncedUnlessAnotherWasLostCloseBy) {
     Seer* near = Make(Own, 23, 24);
     Seer* far = Make(Own, 30, 20);
     Seer* theirs = Make(Enemy, 40, 40);
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
     first->Death_Announcement(nullptr);
     near->Death_Announcement(nullptr);
     far->Death_Announcement(nullptr);
@@ -499,11 +502,11 @@ TEST_F(Sight, ALostUnitIsAnnouncedUnlessAnotherWasLostCloseBy) {
     ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 2);
     EXPECT_EQ(tv2test::LiveRadarEvents[0], (tv2test::RadarEventAt{RADAREVENT_UNIT_LOST, Cell(20, 20)}));
     EXPECT_EQ(tv2test::LiveRadarEvents[1], (tv2test::RadarEventAt{RADAREVENT_UNIT_LOST, Cell(30, 20)}));
-    ASSERT_EQ(VoxQueuedLines.Count(), 2);
-    EXPECT_STREQ(VoxQueuedLines[0], "EVA_UnitLost");
-    EXPECT_STREQ(VoxQueuedLines[1], "EVA_UnitLost");
+    ASSERT_EQ(Announcer().Count(), 2);
+    EXPECT_EQ(Announcer()[0], "EVA_UnitLost");
+    EXPECT_EQ(Announcer()[1], "EVA_UnitLost");
     tv2test::LiveRadarEvents.Clear();
-    VoxQueuedLines.Clear();
+    Announcer().Clear();
 }
 
 } // namespace techno_sight_test
