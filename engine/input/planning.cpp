@@ -34,7 +34,7 @@ bool PlanningTearDown = false;
 PlanningNodeClass* PlanningHoverNode = nullptr;
 PlanningNodeClass* PlanningPickedNode = nullptr;
 PlanningNodeClass* PlanningSelectedNode = nullptr;
-Point2D PlanningMouseDown(0, 0);
+Point2D PlanningMouseDown{0, 0};
 bool PlanningDragging = false;
 bool PlanningBusy = false;
 int PlanningHelpCounts[PLANNING_HELP_COUNT] = {};
@@ -61,9 +61,9 @@ void Uncount(int house) {
 }
 
 Point2D Screen_Pixel(Coord const& coord) {
-    Point2D pixel(0, 0);
+    Point2D pixel{0, 0};
     if (TacticalMap != nullptr) TacticalMap->Coord_To_Pixel(coord, pixel);
-    return Point2D(pixel.X + TacticalRect.X, pixel.Y + TacticalRect.Y);
+    return Point2D{pixel.X + TacticalRect.X, pixel.Y + TacticalRect.Y};
 }
 
 // The reference of a MEGAMISSION order that counts: the first of Target, Follow and Destination
@@ -696,7 +696,7 @@ void Planning_Reset() {
     PlanningHoverNode = nullptr;
     PlanningPickedNode = nullptr;
     PlanningSelectedNode = nullptr;
-    PlanningMouseDown = Point2D(0, 0);
+    PlanningMouseDown = Point2D{0, 0};
     PlanningDragging = false;
 }
 

@@ -70,7 +70,10 @@ public:
     int Assign_Branch(PlanningMemberClass* member);
     int Find_Branch(TechnoClass* techno) const;
     void Remove_Member(TechnoClass* techno);
+#if TV2_EDITION_QM
+    // Leaves the loop and the branch without giving up the membership.
     void Detach(PlanningMemberClass* member);
+#endif
     void Deactivate(PlanningMemberClass* member);
     void Rebuild();
     void Update_Active();
@@ -78,7 +81,9 @@ public:
 
     PlanningMemberClass* Get_Member(TechnoClass const* techno) const;
     int Find_Member(TechnoClass const* techno) const;
-    bool Has_Member(TechnoClass const* techno) const { return Find_Member(techno) >= 0; }
+    bool Has_Member(TechnoClass const* techno) const {
+        return Find_Member(techno) >= 0;
+    }
     TechnoClass* Member_Owner(int index) const;
     EventClass Get_Event(int index) const;
     EventClass Get_Event_For(TechnoClass const* techno) const;
@@ -91,10 +96,18 @@ public:
     TechnoClass* Active_Owner() const;
     PlanningBranchClass* Branch_Of(TechnoClass const* techno) const;
     PlanningBranchClass* Get_Branch(int index) const;
-    int Branch_Count() const { return Branches.Count(); }
-    bool Has_Loop() const { return LoopMemberCount > 0; }
-    bool Is_Loop_Alone() const { return Has_Loop() && LoopBranch == -1; }
-    EventClass Loop_Event() const { return LoopEvent; }
+    int Branch_Count() const {
+        return Branches.Count();
+    }
+    bool Has_Loop() const {
+        return LoopMemberCount > 0;
+    }
+    bool Is_Loop_Alone() const {
+        return Has_Loop() && LoopBranch == -1;
+    }
+    EventClass Loop_Event() const {
+        return LoopEvent;
+    }
     Coord Branch_Coord(int index) const;
     Coord Loop_Coord() const;
     Point2D Branch_Pixel(int index) const;
@@ -103,10 +116,18 @@ public:
     Coord Lead_Coord() const;
     Point2D Lead_Pixel() const;
     bool Lead_At(Coord const& coord) const;
-    void Set_Queued(bool queued) { IsQueued = queued; }
-    bool Get_Queued() const { return IsQueued; }
-    int Get_Count() const { return Members.Count(); }
-    int Get_Id() const { return ID; }
+    void Set_Queued(bool queued) {
+        IsQueued = queued;
+    }
+    bool Get_Queued() const {
+        return IsQueued;
+    }
+    int Get_Count() const {
+        return Members.Count();
+    }
+    int Get_Id() const {
+        return ID;
+    }
     void Promote_Events();
     void Select_All();
     void Unselect_All();

@@ -671,12 +671,12 @@ TEST_F(Plans, ResetClearsTheModeAndTheMouse) {
     PlanningNodeClass::PlanningModeActive = true;
     PlanningTearDown = true;
     PlanningDragging = true;
-    PlanningMouseDown = Point2D(4, 5);
+    PlanningMouseDown = Point2D{4, 5};
     Planning_Reset();
     EXPECT_FALSE(Planning_Is_Active());
     EXPECT_FALSE(PlanningTearDown);
     EXPECT_FALSE(PlanningDragging);
-    EXPECT_EQ(PlanningMouseDown, Point2D(0, 0));
+    EXPECT_EQ(PlanningMouseDown, (Point2D{0, 0}));
     Planning_Reset_Wrapper();
     EXPECT_EQ(PlanningPendingRefusal, -1);
 }
@@ -708,6 +708,24 @@ TEST_F(Plans, ACapturedUnitLosesItsPlan) {
     EXPECT_NE(Token(tank), nullptr);
     EXPECT_TRUE(Live().empty());
     EXPECT_EQ(PlanningUnitCounts[0], 0);
+}
+
+TEST_F(Plans, DetachingKeepsTheMemberButReleasesItsEdgeAndLoop) {
+    UnitClass* tank = Tank_At(5, 5);
+    std::vector<PlanningNodeClass*> const plan = Row(tank, 3);
+    Token(tank)->Set_Loop(3, 0);
+    Planning_Queue_Node(plan[0]);
+    Planning_Process_Queue();
+    ASSERT_EQ(plan[0]->LoopMemberCount, 1);
+    plan[0]->Detach(plan[0]->Get_Member(tank));
+    EXPECT_EQ(plan[0]->LoopMemberCount, 0);
+    plan[1]->Detach(plan[1]->Get_Member(tank));
+    EXPECT_EQ(plan[1]->Get_Member(tank)->Get_Branch(), -1);
+    EXPECT_EQ(plan[1]->Get_Branch(0)->Get_Count(), 0);
+    EXPECT_EQ(Queued(), std::vector<PlanningNodeClass*>{plan[1]});
+    EXPECT_EQ(Members(plan[1]), std::vector<TechnoClass*>{tank});
+    Planning_Process_Queue();
+    EXPECT_WHOLE();
 }
 
 TEST_F(Plans, EveryNewTechnoHasAToken) {
