@@ -1,17 +1,266 @@
-// Planning mode's resets, its frame steps and the remembered type-select names, as the start-up,
-// the frame and the shutdown reach them.
+// Planning mode's model of plans, its resets, its frame steps and the remembered type-select names, as the
+// start-up, the frame and the shutdown reach them.
 #pragma once
 
+#include "foundation/coord.h"
 #include "foundation/point.h"
+#include "foundation/vector.h"
+#include "session/event.h"
 
+class ObjectClass;
 class TechnoClass;
 
-// A techno's place in planning mode: the node chain of orders planned for it.
+// Plans: every unit's chain of planned orders, the nodes that units planning together share, and
+// the edges each node is reached by. Every machine builds the same plans, so nothing here draws a
+// random number or reads a clock, and every list keeps insertion order.
+class HouseClass;
+class PlanningNodeClass;
+class PlanningTokenClass;
+
+// One unit's membership in one node, with the unit's own copy of the order there.
+class PlanningMemberClass {
+public:
+    TechnoClass* Get_Owner() const { return Owner; }
+    void Set_Owner(TechnoClass* owner) { Owner = owner; }
+    EventClass* Get_Packet() const { return Event; }
+    void Set_Packet(EventClass* event) { Event = event; }
+    int Get_Branch() const { return Branch; }
+    void Set_Branch(int branch) { Branch = branch; }
+    bool Get_Active() const { return IsActive; }
+    void Set_Active(bool active) { IsActive = active; }
+
+    TechnoClass* Owner = nullptr;
+    EventClass* Event = nullptr;
+    int Branch = -1;
+    bool IsActive = false;
+};
+
+// One distinct incoming edge of a node: the order its first user carries out at the node before.
+class PlanningBranchClass {
+public:
+    PlanningBranchClass();
+    void Set_Event(EventClass const& event) { Event = event; }
+    EventClass Get_Event() const { return Event; }
+    void Set_Count(int count) { Count = count; }
+    void Clear_Count() { Count = 0; }
+    int Inc_Count() { return ++Count; }
+    int Dec_Count() { return --Count; }
+    int Get_Count() const { return Count; }
+    void Set_Color(int color) { Color = color; }
+    int Get_Color() const { return Color; }
+    Coord Get_Coord() const;
+    Point2D Get_Pixel() const;
+
+    EventClass Event;
+    int Count;
+    int Color;
+};
+
+// One planned order at one place, shared by every unit that carries it out there; it deletes
+// itself when its last member leaves.
+class PlanningNodeClass {
+public:
+    explicit PlanningNodeClass(int id);
+    ~PlanningNodeClass();
+    PlanningNodeClass(PlanningNodeClass const&) = delete;
+    PlanningNodeClass& operator=(PlanningNodeClass const&) = delete;
+
+    void Clear();
+    int Add_Member(TechnoClass* techno, EventClass const& event);
+    int Assign_Branch(PlanningMemberClass* member);
+    int Find_Branch(TechnoClass* techno) const;
+    void Remove_Member(TechnoClass* techno);
+#if TV2_EDITION_QM
+    // Leaves the loop and the branch without giving up the membership.
+    void Detach(PlanningMemberClass* member);
+#endif
+    void Deactivate(PlanningMemberClass* member);
+    void Rebuild();
+    void Update_Active();
+    void Locate_Loop_Branch();
+
+    PlanningMemberClass* Get_Member(TechnoClass const* techno) const;
+    int Find_Member(TechnoClass const* techno) const;
+    bool Has_Member(TechnoClass const* techno) const {
+        return Find_Member(techno) >= 0;
+    }
+    TechnoClass* Member_Owner(int index) const;
+    EventClass Get_Event(int index) const;
+    EventClass Get_Event_For(TechnoClass const* techno) const;
+    int Index_In(TechnoClass const* techno) const;
+    PlanningNodeClass* Prev_Node(TechnoClass const* techno) const;
+    PlanningNodeClass* Next_Node(TechnoClass const* techno) const;
+    bool Is_Loop_Start(TechnoClass const* techno) const;
+    bool Is_Past_Start() const;
+    TechnoClass* Owner_At_Branch(int index) const;
+    TechnoClass* Active_Owner() const;
+    PlanningBranchClass* Branch_Of(TechnoClass const* techno) const;
+    PlanningBranchClass* Get_Branch(int index) const;
+    int Branch_Count() const {
+        return Branches.Count();
+    }
+    bool Has_Loop() const {
+        return LoopMemberCount > 0;
+    }
+    bool Is_Loop_Alone() const {
+        return Has_Loop() && LoopBranch == -1;
+    }
+    EventClass Loop_Event() const {
+        return LoopEvent;
+    }
+    Coord Branch_Coord(int index) const;
+    Coord Loop_Coord() const;
+    Point2D Branch_Pixel(int index) const;
+    Point2D Loop_Pixel() const;
+    HouseClass* Lead_House() const;
+    Coord Lead_Coord() const;
+    Point2D Lead_Pixel() const;
+    bool Lead_At(Coord const& coord) const;
+    void Set_Queued(bool queued) {
+        IsQueued = queued;
+    }
+    bool Get_Queued() const {
+        return IsQueued;
+    }
+    int Get_Count() const {
+        return Members.Count();
+    }
+    int Get_Id() const {
+        return ID;
+    }
+    void Promote_Events();
+    void Select_All();
+    void Unselect_All();
+    // Writes the listing to the debug output (base edition); the text, when asked for, receives
+    // the same lines.
+    void Dump(char* text = nullptr, int size = 0) const;
+
+    // Asks every machine to delete the node.
+    void Send_Delete_Event();
+
+    static bool PlanningModeActive;
+    static DynamicVectorClass<PlanningNodeClass*> Array;
+    static DynamicVectorClass<PlanningNodeClass*> QueuedNodes;
+    static DynamicVectorClass<PlanningNodeClass*> DrawnNodes;
+
+    DynamicVectorClass<PlanningMemberClass*> Members;
+    int ID;
+    bool IsQueued;
+    DynamicVectorClass<PlanningBranchClass*> Branches;
+    EventClass LoopEvent;
+    int LoopMemberCount;
+    int LoopColor;
+    int LoopBranch;
+    int Color;
+
+private:
+    void Release_Branches();
+    PlanningNodeClass* Prev_For_Branch(TechnoClass const* techno) const;
+};
+
+// One unit's plan: its nodes in execution order, with an optional loop back to LoopStart.
 class PlanningTokenClass {
 public:
-    // Frees a token and the nodes it holds.
+    enum : int { MAX_NODES = 16 };
+
+    explicit PlanningTokenClass(TechnoClass* techno);
+    ~PlanningTokenClass();
+    PlanningTokenClass(PlanningTokenClass const&) = delete;
+    PlanningTokenClass& operator=(PlanningTokenClass const&) = delete;
+
+    // Frees a token and the nodes only it holds.
     static void Destroy(PlanningTokenClass* token);
+    void Cancel_Owner();
+    void Add_Node(PlanningNodeClass* node);
+    EventClass Pop_Front();
+    void Remove_Node_At(int index);
+    void Share_Range(TechnoClass* techno, int first, int count);
+    void Share_From(TechnoClass* techno, int first);
+
+    TechnoClass* Get_Owner() const { return Owner; }
+    int Node_Count() const { return Nodes.Count(); }
+    PlanningNodeClass* Node_At(int index) const;
+    void Set_Waiting() { IsWaiting = true; }
+    void Clear_Waiting() { IsWaiting = false; }
+    bool Is_Waiting() const { return IsWaiting; }
+    EventClass Last_Popped() const { return LastEvent; }
+    int Get_First_New() const { return FirstNew; }
+    int Get_Loop_Count() const { return LoopCount; }
+    int Get_Loop_Start() const { return LoopStart; }
+    bool Is_Loop_New() const { return IsLoopNew; }
+    bool Has_Started() const;
+    bool Reached(int index) const { return FirstNew != -1 && index >= FirstNew; }
+    int Current_Or_Count() const { return FirstNew == -1 ? Nodes.Count() : FirstNew; }
+    int Remaining() const;
+    PlanningNodeClass* Last_Node() const;
+    PlanningNodeClass* Loop_Node() const;
+    int Node_Index(PlanningNodeClass const* node) const;
+    bool Has_Node(PlanningNodeClass const* node) const { return Node_Index(node) >= 0; }
+    EventClass Event_At(int index) const;
+    bool Owner_Is_Mission() const;
+    bool Loop_Start_Zero() const { return LoopStart == 0; }
+    bool Loop_Start_Positive() const { return LoopStart > 0; }
+    bool Loop_Start_Valid() const { return LoopStart >= 0; }
+    void Dec_Loop_Start() {
+        if (LoopStart > 0) LoopStart--;
+    }
+    void Set_Loop(int count, int start);
+
+    static DynamicVectorClass<PlanningTokenClass*> Array;
+    static DynamicVectorClass<TechnoClass*> Technos;
+    static DynamicVectorClass<EventClass*> Events;
+
+    TechnoClass* Owner;
+    DynamicVectorClass<PlanningNodeClass*> Nodes;
+    bool IsWaiting;
+    EventClass LastEvent;
+    int FirstNew;
+    int LoopCount;
+    int LoopStart;
+    bool IsLoopNew;
 };
+
+#if TV2_EDITION_QM
+enum : int { PLANNING_HOUSES = 24 };
+#else
+enum : int { PLANNING_HOUSES = 8 };
+#endif
+enum : int { PLANNING_HELP_COUNT = 5 };
+
+extern int PlanningUnitCounts[PLANNING_HOUSES];
+extern int PlanningPendingRefusal;
+extern bool PlanningRefusalShown;
+extern bool PlanningLoopClosed;
+extern bool PlanningCommandFlag;
+extern bool PlanningTearDown;
+// The mouse's hold on the plans; kept by the interaction, only cleared by the model.
+extern PlanningNodeClass* PlanningHoverNode;
+extern PlanningNodeClass* PlanningPickedNode;
+extern PlanningNodeClass* PlanningSelectedNode;
+extern Point2D PlanningMouseDown;
+extern bool PlanningDragging;
+extern bool PlanningBusy;
+extern int PlanningHelpCounts[PLANNING_HELP_COUNT];
+
+// The house number all planning bookkeeping uses: the player's for any house the player controls.
+int Planning_House(TechnoClass const* techno);
+// The place a MEGAMISSION order points at; (-1, -1, -1) for none.
+Coord Planning_Event_Coord(EventClass const& event);
+ObjectClass* First_Target_Object(EventClass const& event);
+// The first cursor frame standing for a planned order; -1 for an order without one.
+int Get_Event_Frame(EventClass const& event);
+// Drops the techno's whole plan (a captured unit's).
+void Planning_Cancel_Token(TechnoClass* techno);
+void Planning_Queue_Node(PlanningNodeClass* node);
+// Rebuilds every queued node, in queue order.
+void Planning_Process_Queue();
+void Planning_Add_To_Nodes(PlanningNodeClass* node);
+// The first live node led at coord; house -1 and id -1 match any.
+PlanningNodeClass* Planning_Find_Node(int house, Coord const& coord, int id);
+void Planning_Unlist_Node(PlanningNodeClass* node);
+void Planning_Unlist_Token(PlanningTokenClass* token);
+void Planning_Unlist_Techno(TechnoClass* techno);
+
 // The token of a new techno; null while planning mode holds none.
 PlanningTokenClass* Planning_New_Token(TechnoClass* techno);
 // Moves the token on to its next planned order; false when there is none.
@@ -44,7 +293,6 @@ struct INoticeSink;
 extern INoticeSink* PlanningSink;
 void Planning_Set_Sink(INoticeSink* sink);
 
-class EventClass;
 // Planning mode takes the player's orders instead of the outgoing list.
 bool Planning_Is_Active();
 // Makes a planned order of the event.
@@ -59,12 +307,6 @@ void Planning_Clear_Techno(TechnoClass* techno, EventClass const* event);
 // Selects the other members of the techno's planned group.
 void Planning_Select_Members(TechnoClass* techno);
 
-// A point of a planned path.
-class PlanningNodeClass {
-public:
-    // Asks every machine to delete the node.
-    void Send_Delete_Event();
-};
 // Enters planning mode.
 void Planning_Begin();
 // The mode's start or end message, by the command bar's button or by the key.

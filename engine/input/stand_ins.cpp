@@ -7,24 +7,12 @@
 #include "input/uicmnds.h"
 #include "techno/techno.h"
 
-void Planning_Reset() {
-    STAND_IN("Planning_Reset");
-}
-
-void Planning_Reset_Wrapper() {
-    STAND_IN("Planning_Reset_Wrapper");
-}
-
 void Planning_Free_Nodes() {
     STAND_IN("Planning_Free_Nodes");
 }
 
 void Planning_Update() {
     STAND_IN("Planning_Update");
-}
-
-void Planning_Reset_State() {
-    STAND_IN("Planning_Reset_State");
 }
 
 // Planning mode holds no planned orders yet: nothing to execute, nothing to drop.
@@ -34,16 +22,6 @@ void Planning_Execute(EventClass const&) {
 
 void Planning_Clear_Techno(TechnoClass*, EventClass const*) {
     STAND_IN("Planning_Clear_Techno");
-}
-
-// Planning mode makes no tokens yet.
-PlanningTokenClass* Planning_New_Token(TechnoClass*) {
-    STAND_IN("Planning_New_Token");
-    return nullptr;
-}
-
-void PlanningTokenClass::Destroy(PlanningTokenClass*) {
-    STAND_IN("PlanningTokenClass::Destroy");
 }
 
 bool TryNextPlanningTokenNode(PlanningTokenClass*) {
@@ -88,12 +66,6 @@ bool Planning_Can_Add() {
     return true;
 }
 
-// Planning mode is never on until its owner comes: orders always go to the outgoing list.
-bool Planning_Is_Active() {
-    STAND_IN("Planning_Is_Active");
-    return false;
-}
-
 void Planning_Send_Event(EventClass const&) {
     STAND_IN("Planning_Send_Event");
 }
@@ -133,9 +105,3 @@ void PlanningNodeClass::Send_Delete_Event() {
     STAND_IN("PlanningNodeClass::Send_Delete_Event");
 }
 
-INoticeSink* PlanningSink = nullptr;
-
-void Planning_Set_Sink(INoticeSink* sink) {
-    STAND_IN("Planning_Set_Sink");
-    PlanningSink = sink;
-}

@@ -796,6 +796,10 @@ bool TechnoClass::Mark(MarkType mark) {
     return true;
 }
 
+bool TechnoClass::Has_Planning_Nodes() const {
+    return PlanningToken != nullptr && PlanningToken->Node_Count() > 0;
+}
+
 bool TechnoClass::Next_Planning_Node() {
     return PlanningToken != nullptr && TryNextPlanningTokenNode(PlanningToken);
 }

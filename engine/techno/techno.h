@@ -313,6 +313,14 @@ public:
     virtual bool IsNotWarpingIn() const;
     // Moves the planning token on to its next planned order; false when none was given.
     bool Next_Planning_Node();
+    PlanningTokenClass* Get_Planning_Token() const {
+        return PlanningToken;
+    }
+    void Set_Planning_Token(PlanningTokenClass* token) {
+        PlanningToken = token;
+    }
+    // Whether the techno's plan holds a node.
+    bool Has_Planning_Nodes() const;
 #if TV2_EDITION_QM
     virtual bool Reserved_Query(unsigned value) const;
 #endif

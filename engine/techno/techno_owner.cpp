@@ -11,8 +11,8 @@
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "houses/house.h"
+#include "input/planning.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/techtype.h"
@@ -64,7 +64,7 @@ bool TechnoClass::Captured(HouseClass* new_owner, bool) {
     bool const simple_unload = utype != nullptr && utype->IsSimpleDeployer && Mission == MISSION_UNLOAD;
     if (Mission != MISSION_SELLING && !simple_unload) QueueMission(MISSION_GUARD, true);
     if (SpawnManager != nullptr) SpawnManager->KillNodes();
-    if (PlanningToken != nullptr) NOT_CARRIED("Planning_Cancel_Token");
+    if (PlanningToken != nullptr) Planning_Cancel_Token(this);
     if (!IsInLimbo && old != nullptr) old->Tracking_Active_Remove(this, false);
     RegisterDestruction(nullptr);
 #else

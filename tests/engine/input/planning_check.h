@@ -1,0 +1,95 @@
+// The plans' invariants, checked over every live node and token: what the model suites and the
+// fuzz target hold after each step. The answer names the first rule broken, empty when all hold.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "input/planning.h"
+#include "techno/techno.h"
+
+namespace tv2test {
+
+// The list's entries, sorted, so that each membership test is a search rather than a walk.
+inline std::vector<PlanningNodeClass const*> Sorted(DynamicVectorClass<PlanningNodeClass*> const& list) {
+    std::vector<PlanningNodeClass const*> sorted(list.Vector, list.Vector + list.Count());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+inline bool Holds(std::vector<PlanningNodeClass const*> const& sorted, PlanningNodeClass const* node) {
+    return std::binary_search(sorted.begin(), sorted.end(), node);
+}
+
+inline std::string Where(char const* kind, int index, char const* what) {
+    return std::string(kind) + " " + std::to_string(index) + ": " + what;
+}
+
+inline std::string Planning_Broken() {
+    auto const& nodes = PlanningNodeClass::Array;
+    auto const& tokens = PlanningTokenClass::Array;
+    std::vector<PlanningNodeClass const*> const live = Sorted(nodes);
+    std::vector<PlanningNodeClass const*> const queued = Sorted(PlanningNodeClass::QueuedNodes);
+    if (std::adjacent_find(live.begin(), live.end()) != live.end()) return "a node listed twice";
+    if (std::adjacent_find(queued.begin(), queued.end()) != queued.end()) return "a node queued twice";
+    for (int n = 0; n < nodes.Count(); n++) {
+        PlanningNodeClass const* const node = nodes[n];
+        if (node->Members.Count() == 0) return Where("node", n, "empty");
+        int active = 0;
+        for (int m = 0; m < node->Members.Count(); m++) {
+            PlanningMemberClass const* const member = node->Members[m];
+            TechnoClass const* const owner = member->Owner;
+            if (owner == nullptr || member->Event == nullptr)
+                return Where("node", n, "member without owner or order");
+            if (node->Find_Member(owner) != m) return Where("node", n, "two members of one owner");
+            PlanningTokenClass const* const token = owner->PlanningToken;
+            if (token == nullptr || token->Node_Index(node) < 0)
+                return Where("node", n, "member's plan lacks the node");
+            if (member->Branch < -1 || member->Branch >= node->Branches.Count())
+                return Where("node", n, "branch out of range");
+            active += member->IsActive ? 1 : 0;
+        }
+        for (int b = 0; b < node->Branches.Count(); b++) {
+            int users = 0;
+            for (int m = 0; m < node->Members.Count(); m++) users += node->Members[m]->Branch == b ? 1 : 0;
+            if (node->Branches[b]->Count != users) return Where("node", n, "branch miscounted");
+        }
+        if (node->LoopMemberCount != active) return Where("node", n, "loop member count");
+        if (node->LoopMemberCount == 0 && node->LoopBranch != -1)
+            return Where("node", n, "loop branch without loop members");
+        if (node->IsQueued != Holds(queued, node)) return Where("node", n, "queued flag and queue differ");
+    }
+    for (PlanningNodeClass const* node : queued) {
+        if (!Holds(live, node)) return "a queued node is not live";
+    }
+    for (int i = 0; i < PlanningNodeClass::DrawnNodes.Count(); i++) {
+        if (!Holds(live, PlanningNodeClass::DrawnNodes[i])) return "a drawn node is not live";
+    }
+    for (int t = 0; t < tokens.Count(); t++) {
+        PlanningTokenClass const* const token = tokens[t];
+        if (token->Owner == nullptr || token->Owner->PlanningToken != token)
+            return Where("token", t, "owner does not hold it");
+        if (token->Node_Count() > PlanningTokenClass::MAX_NODES) return Where("token", t, "too many nodes");
+        std::vector<PlanningNodeClass const*> const plan = Sorted(token->Nodes);
+        if (std::adjacent_find(plan.begin(), plan.end()) != plan.end())
+            return Where("token", t, "node twice in one plan");
+        for (int i = 0; i < token->Node_Count(); i++) {
+            PlanningNodeClass const* const node = token->Nodes[i];
+            if (!Holds(live, node)) return Where("token", t, "node not live");
+            if (!node->Has_Member(token->Owner)) return Where("token", t, "node lacks the owner");
+        }
+        if (token->LoopStart >= 0 &&
+            (token->LoopCount <= 2 || token->LoopStart + token->LoopCount != token->Node_Count()))
+            return Where("token", t, "loop") + " of " + std::to_string(token->LoopCount) + " from " +
+                   std::to_string(token->LoopStart) + " over " + std::to_string(token->Node_Count());
+        if (token->FirstNew < -1 || token->FirstNew > token->Node_Count())
+            return Where("token", t, "first new out of range");
+    }
+    for (int count : PlanningUnitCounts) {
+        if (count < 0) return "a house count below 0";
+    }
+    return "";
+}
+
+} // namespace tv2test
