@@ -629,4 +629,37 @@ TEST_F(LandSeed, TeamContinentsKeepToTheirHalves) {
     }
 }
 
+TEST_F(LandSeed, AnArchipelagoTriesEachIslandTenTimes) {
+    // Shores that never fit: each rectangle takes ten region numbers and stays water, so the
+    // region number tells the island count, drawn first: players + 1 to players + b.
+    Generate(1, 1);
+    ShoreMode = Shores::Refuse;
+    struct Case {
+        int players;
+        double low;
+        double high;
+        int islands;
+    } const cases[] = {
+        {2, 0.0, 0.5, 3}, {2, 0.5, 1.0, 4}, {6, 0.0, 1.0 / 3, 7}, {6, 0.34, 0.66, 8}, {6, 0.67, 1.0, 9}};
+    for (Case const& c : cases) {
+        unsigned seed = 1;
+        for (;; seed++) {
+            Random2Class probe{seed};
+            double const f = double(unsigned(probe())) * RMG_DRAW_SCALE;
+            if (f >= c.low && f < c.high) break;
+        }
+        Fill_Map(IsometricTileTypeClass::WaterSet);
+        Open_Records();
+        RandomMapGen.Settings.MapType = 0;
+        RandomMapGen.Settings.NumPlayers = c.players;
+        RMGRandom = Random2Class{seed};
+        RMGGaussian.HasSpare = false;
+        RandomMapGen.Seed_Land_Type0();
+        EXPECT_EQ(RandomMapGen.CurrentRegion, 1 + 10 * c.islands) << c.players << " players, seed " << seed;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            ASSERT_TRUE(cell->Is_Tile_With_Water()) << c.players;
+    }
+}
+
 } // namespace landseed_cases
