@@ -188,7 +188,7 @@ struct SeaWorld {
 // The flood: the cheapest frontier cell by distance from the start plus noise, 2,000 cells.
 int Plain_Flood(Cell const& start, int region) {
     int const pool_size = 8 * LAND + 2;
-    std::vector<CellNode> pool(size_t(pool_size));
+    std::vector<CellNode> pool(static_cast<size_t>(pool_size));
     PriorityQueueClass<CellNode> queue(pool_size);
     int used = 0;
     pool[size_t(used)] = CellNode{start, 0.0f};
