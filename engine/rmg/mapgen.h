@@ -164,7 +164,7 @@ public:
     void Seed_Land_Type1();
     void Seed_Land_Type2();
     // Appends `count` rectangles of a grid over `rect`, each inset 2 cells on every side.
-    void Partition_Rect(DynamicVectorClass<TRect<int> >& list, int count, TRect<int> const& rect);
+    void Partition_Rect(DynamicVectorClass<TRect<int>>& list, int count, TRect<int> const& rect);
     // Turns placeholder water enclosed by clear ground on its four sides into clear ground.
     void Fill_Land_Holes();
     // Grows one land mass of region CurrentRegion; the cells taken, or 0 with the land undone.
