@@ -2,6 +2,8 @@
 // root over the same draws: the table root and the fused steps should cost at most 3 times as much.
 // A 2 x 2 tile laid at every cell of a 120 x 120 map beside a plain loop writing the same four cell
 // fields and the region record of the same cells: at most 2 times.
+// One land spread of 2,000 cells on a 120 x 120 sea beside a plain best-first flood with the same
+// queue and score, without the drifting centre and the shore trial: at most 4 times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,9 +11,11 @@
 
 #include "bench/side_by_side.h"
 #include "display/mouse.h"
+#include "foundation/fastmath.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/pqueue.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "tests/fixtures/theater_files.h"
@@ -135,5 +139,102 @@ void BM_Place_Tile_Beside_Plain_Writes(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Place_Tile_Beside_Plain_Writes)->Unit(benchmark::kMillisecond);
+
+constexpr int LAND = 2000;
+// A water tile number of its own: no tile types are loaded here.
+constexpr int BENCH_WATER = 3;
+
+struct SeaWorld {
+    SeaWorld() {
+        bench::QuietStderr const quiet;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
+        Map.Set_Local_Dimensions(TRect<int>(2, 5, SIDE - 4, SIDE - 12));
+        MapRegionClass::Alloc_Cell_Data();
+        IsometricTileTypeClass::WaterSet = BENCH_WATER;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            Places.push_back(cell->CellID);
+        Start = Places[Places.size() / 2];
+    }
+    ~SeaWorld() {
+        bench::QuietStderr const quiet;
+        MapRegionClass::Free_Cell_Data();
+        Map.Free_Cells();
+    }
+    // Both sides start from the same sea and the same draws.
+    void Reset() {
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) {
+            RMGCellData[i].Region = -1;
+            RMGCellData[i].Spread = 0;
+        }
+        for (Cell const& at : Places) {
+            CellClass& cell = Map[at];
+            cell.IsoTileTypeIndex = BENCH_WATER;
+            cell.SubTileIndex = 0;
+            MapRegionClass::CellData* record = MapRegionClass::Get_Cell_Data(at);
+            record->Region = 0;
+            record->Position = at;
+        }
+        RMGRandom = Random2Class(11);
+        RMGGaussian = NormalDistribution(Random_Fraction);
+    }
+    std::vector<Cell> Places;
+    Cell Start;
+};
+
+// The flood: the cheapest frontier cell by distance from the start plus noise, 2,000 cells.
+int Plain_Flood(Cell const& start, int region) {
+    int const pool_size = 8 * LAND + 2;
+    std::vector<CellNode> pool(static_cast<size_t>(pool_size));
+    PriorityQueueClass<CellNode> queue(pool_size);
+    int used = 0;
+    pool[size_t(used)] = CellNode{start, 0.0f};
+    MapRegionClass::Get_Cell_Data(start)->Spread = region;
+    queue.Insert(pool[size_t(used++)]);
+    int taken = 0;
+    static FacingType const SIDES[] = {FACING_N, FACING_E, FACING_S, FACING_W};
+    for (CellNode* node = queue.Extract_Min(); node != nullptr && taken < LAND; node = queue.Extract_Min()) {
+        Cell const here = node->Position;
+        MapRegionClass::Get_Cell_Data(here)->Region = region;
+        Map[here].IsoTileTypeIndex = 0;
+        for (FacingType facing : SIDES) {
+            Cell const next = Adjacent_Cell(here, facing);
+            if (!MapRegionClass::Is_On_Map(next) || used >= pool_size) continue;
+            MapRegionClass::CellData* record = MapRegionClass::Get_Cell_Data(next);
+            if (record->Region != 0 || record->Spread == region || !Map[next].Is_Tile_With_Water()) continue;
+            double const dx = double(next.X - start.X);
+            double const dy = double(next.Y - start.Y);
+            double const score = fastmath::sqrt(dx * dx + dy * dy) + 5.0 * Random_Fraction();
+            pool[size_t(used)] = CellNode{next, float(score)};
+            record->Spread = region;
+            queue.Insert(pool[size_t(used++)]);
+        }
+        taken++;
+    }
+    return taken;
+}
+
+void BM_Spread_Land_Beside_Plain_Flood(benchmark::State& state) {
+    static SeaWorld world;
+    long long sum = 0;
+    bench::Side_By_Side(
+        state, double(LAND),
+        [&] {
+            world.Reset();
+            RandomMapGen.CurrentRegion = 1;
+            sum += RandomMapGen.Spread_Land(LAND, RECT_NONE, TPoint2D<int>{world.Start.X, world.Start.Y},
+                                            false, Cell{0, 0}, 0.25, false);
+        },
+        [&] {
+            world.Reset();
+            sum += Plain_Flood(world.Start, 1);
+        },
+        "Mcells");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Spread_Land_Beside_Plain_Flood)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -159,6 +159,28 @@ public:
     void Generate_Vegetation();
     void Generate_Arctic_Vegetation();
 
+    // The land layouts of the sea maps by map type: archipelago, continent, team continents.
+    void Seed_Land_Type0();
+    void Seed_Land_Type1();
+    void Seed_Land_Type2();
+    // Appends `count` rectangles of a grid over `rect`, each inset 2 cells on every side.
+    void Partition_Rect(DynamicVectorClass<TRect<int>>& list, int count, TRect<int> const& rect);
+    // Turns placeholder water enclosed by clear ground on its four sides into clear ground.
+    void Fill_Land_Holes();
+    // Grows one land mass of region CurrentRegion; the cells taken, or 0 with the land undone.
+    // A start of (0, 0) picks unclaimed water at random.
+    int Spread_Land(int size, TRect<int> const& shape, TPoint2D<int> const& start, bool ellipse,
+                    Cell const& shape_centre, double step, bool weighted);
+    // a and b are 1 / (w / 2)^2 and 1 / (h / 2)^2 of the shape.
+    static bool Cell_In_Generation_Shape(Cell const& cell, TRect<int> const& shape, bool ellipse, double a,
+                                         double b);
+    static double Direction_Weighted_Cell_Distance(Cell const& centre, Cell const& candidate,
+                                                   TRect<int> const& shape, Cell const& shape_centre,
+                                                   float x_weight, float y_weight);
+    double Get_Spread_Score(Cell const& a, Cell const& b, int bias);
+    void Green_Shores();
+    void Clear_Shore_Tiles();
+
     // The region of the cell's record; -1 without records or outside their square, where a write
     // is dropped.
     static int Get_Cell_Data_Region(Cell const& cell);

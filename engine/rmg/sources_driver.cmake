@@ -2,3 +2,5 @@
 list(APPEND AREA_SOURCES mapgen_driver.cpp mapgen_init.cpp)
 list(APPEND AREA_SOURCES region.cpp)
 list(APPEND AREA_SOURCES tiles.cpp)
+# Land seeding and spreading, and the water and shore tile passes.
+list(APPEND AREA_SOURCES landseed.cpp landspread.cpp watertiles.cpp)

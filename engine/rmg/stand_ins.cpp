@@ -3,10 +3,6 @@
 #include "foundation/standin.h"
 #include "rmg/mapgen.h"
 
-void MapGeneratorClass::Seed_Land() {
-    NOT_CARRIED("MapGeneratorClass::Seed_Land");
-}
-
 bool MapGeneratorClass::Seed_River(Cell const&, double, bool) {
     NOT_CARRIED("MapGeneratorClass::Seed_River");
     return false;
@@ -15,10 +11,6 @@ bool MapGeneratorClass::Seed_River(Cell const&, double, bool) {
 bool MapGeneratorClass::Seed_Lake(Cell const&) {
     NOT_CARRIED("MapGeneratorClass::Seed_Lake");
     return false;
-}
-
-void MapGeneratorClass::Vary_Water_Tiles() {
-    NOT_CARRIED("MapGeneratorClass::Vary_Water_Tiles");
 }
 
 void MapGeneratorClass::Init_Regions() {

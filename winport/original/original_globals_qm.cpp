@@ -150,6 +150,14 @@ const tv2_original_address tv2_original_addresses[] = {
     {"DirectRockingDivisor", 0},
     // UNKNOWN: the random map archipelago's draw scale; until read, 1 / 4294967295
     {"RMGRandomScale", 0},
+    // UNKNOWN: the random map land fractions; until read, the base edition's constants
+    {"RMGContinentMinimum", 0},
+    {"RMGContinentMaximum", 0},
+    {"RMGContinentStep", 0},
+    {"RMGTeamContinentMinimum", 0},
+    {"RMGTeamContinentMaximum", 0},
+    {"RMGTeamContinentStep", 0},
+    {"RMGArchipelagoBase", 0},
     // UNKNOWN: the random map settings' ranges by map type, five ints each; until read, the base's
     {"_water_min", 0},
     {"_water_max", 0},

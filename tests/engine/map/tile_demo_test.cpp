@@ -46,13 +46,16 @@ TEST(DemoTheater, TheaterZeroReadsFromTheDemoArchives) {
     EXPECT_EQ(std::vector<int>(IsometricTileTypeClass::TileSetIDLookup,
                                IsometricTileTypeClass::TileSetIDLookup +
                                    IsometricTileTypeClass::TileSetLookupCount),
-              (std::vector<int>{0, 1, 2, 18, 32, 52, 53, 93, 135, 137, 141}));
-    ASSERT_EQ(IsometricTileTypes.Count(), 141);
+              (std::vector<int>{0, 1, 2, 18, 32, 52, 53, 93, 135, 137, 141, 142, 158}));
+    ASSERT_EQ(IsometricTileTypes.Count(), 158);
     // The cliff and shore sets follow the default theater's own.
     EXPECT_EQ(IsometricTileTypeClass::CliffSet, 53);
     EXPECT_EQ(IsometricTileTypeClass::ShorePieces, 93);
     EXPECT_EQ(IsometricTileTypeClass::DestroyableCliffs, 135);
     EXPECT_EQ(IsometricTileTypeClass::SlopeSetPieces, 137);
+    // The green tile and its transitions come last.
+    EXPECT_EQ(IsometricTileTypeClass::GreenTile, 141);
+    EXPECT_EQ(IsometricTileTypeClass::ClearToGreenLat, 142);
     EXPECT_EQ(IsometricTileTypes[0]->VariantCount, 3);
     EXPECT_EQ(IsometricTileTypes[52]->Land_Type(0), LAND_ROCK);
     EXPECT_EQ(IsometricTileTypes[33]->Ramp_Type(0), 2);

@@ -123,7 +123,9 @@ protected:
         s.Seed = seed;
         s.Theater = theater;
         s.Time = time;
-        s.MapType = 1;
+        // An inland map without water: its land stays flat clear ground while its passes make nothing.
+        s.MapType = 3;
+        s.WaterAmount = 0;
     }
     // A generation as a seed file's load runs it, or as the dialog's file branch does.
     std::string Generate(bool in_load) {

@@ -1,1 +1,2 @@
 list(APPEND TEST_SOURCES generate_test.cpp)
+list(APPEND TEST_SOURCES landseed_test.cpp)

@@ -1,0 +1,195 @@
+// Grows one land mass out of water around a drifting centre, then tries its shores and takes the
+// land back when they do not fit.
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/fastmath.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "map/map.h"
+#include "map/pqueue.h"
+#include "rmg/mapgen.h"
+#include "rmg/rmgrand.h"
+
+namespace {
+
+bool Is_No_Shape(TRect<int> const& shape) {
+    return shape.X == 0 && shape.Y == 0 && shape.Width == 0 && shape.Height == 0;
+}
+
+// floor(m * fraction), drawn again on the one draw that would give m.
+int Pick_Spread_Below(int m) {
+    int k;
+    do {
+        k = int(std::floor(double(m) * Random_Fraction()));
+    } while (k > m - 1);
+    return k;
+}
+
+double Spread_Distance(Cell const& a, Cell const& b) {
+    double const dx = double(a.X - b.X);
+    double const dy = double(a.Y - b.Y);
+    return fastmath::sqrt(dx * dx + dy * dy);
+}
+
+// Arithmetic halving, as the map's axes are counted.
+int Halved(int value) {
+    return value >> 1;
+}
+
+} // namespace
+
+bool MapGeneratorClass::Cell_In_Generation_Shape(Cell const& cell, TRect<int> const& shape, bool ellipse,
+                                                 double a, double b) {
+    if (Is_No_Shape(shape)) return true;
+    if (ellipse) {
+        int const W = Map.MapSize.Width;
+        double const u = double(cell.X - cell.Y + W - 2 * shape.X - 1) * 0.5 - double(shape.Width) * 0.5;
+        double const v = double(cell.X + cell.Y - W - 1 - 2 * shape.Y) * 0.5 - double(shape.Height) * 0.5;
+        return u * u * a + v * v * b < 1.0;
+    }
+    return shape.X <= cell.X && cell.X < shape.X + shape.Width && shape.Y <= cell.Y &&
+           cell.Y < shape.Y + shape.Height;
+}
+
+double MapGeneratorClass::Direction_Weighted_Cell_Distance(Cell const& centre, Cell const& candidate,
+                                                           TRect<int> const& shape, Cell const& shape_centre,
+                                                           float x_weight, float y_weight) {
+    if (Is_No_Shape(shape)) return Spread_Distance(centre, candidate);
+    int const u = Halved(candidate.X - candidate.Y) - Halved(shape_centre.X - shape_centre.Y);
+    int const v = Halved(candidate.X + candidate.Y) - Halved(shape_centre.X + shape_centre.Y);
+    if (u == 0 && v == 0) return 0.0;
+    double const d = fastmath::sqrt(double(u) * double(u) + double(v) * double(v));
+    int const chebyshev = std::max(std::abs(centre.X - candidate.X), std::abs(centre.Y - candidate.Y));
+    return (double(x_weight) * std::abs(u) / d + double(y_weight) * std::abs(v) / d) * chebyshev;
+}
+
+double MapGeneratorClass::Get_Spread_Score(Cell const& a, Cell const& b, int bias) {
+    float const distance = float(Spread_Distance(a, b));
+    float const score = 0.5f * distance + float(10.0 * Random_Fraction()) - 0.02f * float(bias);
+    return score;
+}
+
+int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<int> const& start,
+                                   bool ellipse, Cell const& shape_centre, double step, bool weighted) {
+    // The marks and the region numbers live in the records; nothing can grow without them.
+    if (RMGCellData == nullptr) return 0;
+    int const W = Map.MapSize.Width;
+    int const H = Map.MapSize.Height;
+    int const n = std::max(size, 400);
+
+    Cell origin;
+    if (start.X != 0 || start.Y != 0) {
+        origin = Cell{short(start.X), short(start.Y)};
+    } else {
+        bool found = false;
+        for (int tries = 1; !found; tries++) {
+            int const c = Pick_Spread_Below(W);
+            int const r = Pick_Spread_Below(H);
+            if (tries >= 200) return 0;
+            origin = Cell{short(c + r + 1), short(W + r - c)};
+            MapRegionClass::CellData const* record = MapRegionClass::Find_Cell_Data(origin);
+            found = record != nullptr && record->Region == 0 && Map[origin].Is_Tile_With_Water();
+        }
+    }
+
+    float x_weight = 0.0f;
+    float y_weight = 0.0f;
+    if (weighted && !Is_No_Shape(shape)) {
+        float const w = float(shape.Width);
+        float const h = float(shape.Height);
+        if (shape.Height >= shape.Width) {
+            x_weight = (h / w) * 1.2f;
+            y_weight = 1.0f;
+        } else {
+            x_weight = 1.0f;
+            y_weight = (w / h) * 1.2f;
+        }
+    }
+    double const half_w = double(shape.Width) * 0.5;
+    double const half_h = double(shape.Height) * 0.5;
+    double const a = 1.0 / (half_w * half_w);
+    double const b = 1.0 / (half_h * half_h);
+
+    int const pool_size = std::max(8 * n + 2, 100);
+    CellNode* const pool = new CellNode[pool_size];
+    PriorityQueueClass<CellNode> queue(pool_size);
+    int used = 0;
+    pool[used] = CellNode{origin, 0.0f};
+    MapRegionClass::CellData::Set_Spread(origin, CurrentRegion);
+    queue.Insert(pool[used++]);
+    double centre_x = origin.X;
+    double centre_y = origin.Y;
+    int taken = 0;
+
+    static FacingType const SIDES[] = {FACING_N, FACING_E, FACING_S, FACING_W};
+    CellNode* current = queue.Extract_Min();
+    bool drain = false;
+    while (current != nullptr) {
+        Cell const here = current->Position;
+        MapRegionClass::CellData::Set_Region(here, CurrentRegion);
+        Map[here].IsoTileTypeIndex = 0;
+        Cell const centre{short(int(centre_x + 0.5)), short(int(centre_y + 0.5))};
+        for (FacingType facing : SIDES) {
+            Cell const next = ::Adjacent_Cell(here, facing);
+            if (!MapRegionClass::Is_On_Map(next)) continue;
+            MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(next);
+            if (record == nullptr || record->Region != 0 || record->Spread == CurrentRegion) continue;
+            if (!Map[next].Is_Tile_With_Water() || used >= pool_size) continue;
+            if (!Cell_In_Generation_Shape(next, shape, ellipse, a, b)) continue;
+            double const score = weighted ? Direction_Weighted_Cell_Distance(centre, next, shape,
+                                                                             shape_centre, x_weight, y_weight)
+                                          : Spread_Distance(centre, next) + 5.0 * Random_Fraction();
+            pool[used] = CellNode{next, float(score)};
+            record->Spread = CurrentRegion;
+            // A full queue keeps the mark: the cell is simply not grown this time.
+            queue.Insert(pool[used++]);
+        }
+        centre_x += step * RMGGaussian();
+        centre_y += step * RMGGaussian();
+        taken++;
+        current = queue.Extract_Min();
+        if (current != nullptr && taken >= n) {
+            drain = true;
+            break;
+        }
+    }
+    if (drain) {
+        // The frontier closes the outline; a node whose cell was taken meanwhile still counts.
+        for (CellNode* node = queue.Extract_Min(); node != nullptr; node = queue.Extract_Min()) {
+            MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(node->Position);
+            CellClass& cell = Map[node->Position];
+            if (record != nullptr && record->Region == 0 && cell.Is_Tile_With_Water()) {
+                cell.IsoTileTypeIndex = 0;
+                record->Region = CurrentRegion;
+            }
+            taken++;
+        }
+    }
+    delete[] pool;
+
+    bool const fits = Map.Build_All_Shores(CurrentRegion, true);
+    // The trial's shores go whatever it says: the final build lays them once all land is down.
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        if (cell->Is_Tile_Shore()) {
+            cell->IsoTileTypeIndex = 0;
+            cell->SubTileIndex = 0;
+        }
+    }
+    if (!fits) {
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
+            if (record == nullptr || record->Region != CurrentRegion) continue;
+            record->Region = 0;
+            record->IsExpandable = false;
+            cell->IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
+            cell->SubTileIndex = 0;
+            cell->Level = static_cast<signed char>(BaseLevel);
+        }
+        return 0;
+    }
+    CurrentRegion++;
+    return taken;
+}
