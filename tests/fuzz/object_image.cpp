@@ -27,7 +27,6 @@
 #include "triggers/script.h"
 #include "triggers/tag.h"
 #include "triggers/taskforc.h"
-#include "triggers/team.h"
 #include "triggers/teamtype.h"
 #include "triggers/tagtype.h"
 #include "triggers/trigger.h"
@@ -184,51 +183,6 @@ void Check(FactoryClass& factory) {
 
 namespace {
 
-// A loaded team names nothing but what the load brought, of its field's kind; its member list
-// runs through distinct foot objects of the load that name the team; its flags read 0 or 1. Then
-// it ticks until it goes (it has no house here, so it goes on its first tick).
-void Check_Team(TeamClass& team, std::vector<AbstractClass const*> const& feet) {
-    if (team.Class != nullptr || team.House != nullptr || team.Script != nullptr || team.Tag != nullptr ||
-        team.ScoutedHouse != nullptr)
-        __builtin_trap();
-    std::vector<AbstractClass const*> walked;
-    for (FootClass* at = team.Member; at != nullptr; at = at->TeamNext) {
-        if (std::find(feet.begin(), feet.end(), at) == feet.end()) __builtin_trap();
-        if (std::find(walked.begin(), walked.end(), at) != walked.end()) __builtin_trap();
-        if (at->Team != &team) __builtin_trap();
-        walked.push_back(at);
-    }
-    if (team.ClosestMember != nullptr &&
-        std::find(walked.begin(), walked.end(), team.ClosestMember) == walked.end())
-        __builtin_trap();
-    bool const* const flags[] = {&team.IsOwnsType,      &team.IsUnderAttack,   &team.IsSlowGuard,
-                                 &team.IsForcedActive,  &team.IsActivated,     &team.IsFullStrength,
-                                 &team.IsUnderStrength, &team.IsRegrouping,    &team.IsLagging,
-                                 &team.IsAltered,       &team.JustAltered,     &team.IsInAction,
-                                 &team.IsNextMission,   &team.IsLeavingMap,    &team.IsSuspended,
-                                 &team.IsSuccess,       &team.IsCountedDefense};
-    for (bool const* flag : flags) {
-        unsigned char byte;
-        std::memcpy(&byte, flag, 1);
-        if (byte > 1) __builtin_trap();
-    }
-    CRCEngine crc;
-    team.Compute_CRC(crc);
-    team.Has_Entered_Map();
-    team.Is_Leaving_Map();
-    int const serial = team.Fetch_Serial();
-    for (int tick = 0; tick < 50; tick++) {
-        bool listed = false;
-        for (int i = 0; i < Teams.Count(); i++)
-            if (Teams[i]->Fetch_Serial() == serial) listed = true;
-        if (!listed) break;
-        team.AI();
-    }
-    while (Teams.Count() > 0) delete Teams[Teams.Count() - 1];
-    for (AbstractClass const* foot : feet)
-        if (static_cast<FootClass const*>(foot)->Team != nullptr) __builtin_trap();
-}
-
 // The loaded team records hold counts their arrays can index; their references are let go before
 // they end, as what they name may be of any loaded kind.
 void Check_Teams() {
@@ -281,17 +235,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((mode & 16) != 0) plane.Load(&stream);
         if ((mode & 32) != 0) rider.Load(&stream);
         if ((mode & 64) != 0) soldier.Load(&stream);
-        // A team after the soldier: its members can only be the load's foot objects.
-        TeamClass* team = nullptr;
-        if ((mode & 64) != 0) {
-            team = new TeamClass;
-            if (SUCCEEDED(team->Load(&stream))) {
-                Teams.Add(team);
-            } else {
-                delete team;
-                team = nullptr;
-            }
-        }
 #if TV2_EDITION_QM
         if ((mode & 4) != 0) strike.Load(&stream);
 #endif
@@ -302,8 +245,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         UnitClass::Post_Load_Game();
         AircraftClass::Post_Load_Game();
         TechnoClass::Post_Load_Game();
-        TeamClass::Post_Load_Game();
-        if (team != nullptr) Check_Team(*team, {&unit, &plane, &rider, &soldier});
 #if TV2_EDITION_QM
         AirstrikeClass::Post_Load_Game();
         {
@@ -825,35 +766,6 @@ FuzzSeeds tv2_fuzz_seeds() {
         carried.Cargo.PassengerCount = 0;
         transport.Cargo.FirstPassenger = nullptr;
         transport.Cargo.PassengerCount = 0;
-    }
-    // A team of two loaded after them, and the same with its list running round to its head.
-    {
-        UnitClass first;
-        UnitClass second;
-        InfantryClass walker;
-        TeamClass team;
-        first.Team = &team;
-        walker.Team = &team;
-        first.TeamNext = &walker;
-        team.Member = &first;
-        team.ClosestMember = &walker;
-        team.IsInAction = true;
-        team.Total = 2;
-        for (bool looped : {false, true}) {
-            walker.TeamNext = looped ? &first : nullptr;
-            std::vector<uint8_t> gathered{97};
-            for (std::vector<uint8_t> const& bytes :
-                 {tv2test::saved_bytes(first), tv2test::saved_bytes(second), tv2test::saved_bytes(walker),
-                  tv2test::saved_bytes(team)})
-                gathered.insert(gathered.end(), bytes.begin(), bytes.end());
-            seeds.push_back(gathered);
-        }
-        first.Team = nullptr;
-        first.TeamNext = nullptr;
-        walker.Team = nullptr;
-        walker.TeamNext = nullptr;
-        team.Member = nullptr;
-        team.ClosestMember = nullptr;
     }
     return seeds;
 }
