@@ -5,7 +5,9 @@
 // 1,000 buildings beside a plain loop computing the same distances over their coordinates (at most
 // 3 times, a ratio of at least 0.33). The gathering point of the steps that gather before a base
 // for 10,000 base pairs beside the same arithmetic on the C library's atan2, cos and sin (at most 2
-// times, a ratio of at least 0.5).
+// times, a ratio of at least 0.5). The tick of 200 teams of 10 vehicles each on a 128 x 128 map,
+// in action on a step that never ends, beside a plain loop asking each member for its mission
+// timer (at most 10 times, a ratio of at least 0.1).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,7 +22,11 @@
 #include "houses/aitrig.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "locomotion/drive.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "rules/rules.h"
+#include "save/register.h"
 #include "triggers/script.h"
 #include "triggers/taskforc.h"
 #include "triggers/team.h"
@@ -170,6 +176,77 @@ void BM_Team_Gather_Cell(benchmark::State& state) {
     bench::Side_By_Side(state, double(PAIRS), ours, reference, "pairs_per_s", 1.0);
 }
 BENCHMARK(BM_Team_Gather_Cell)->Unit(benchmark::kMicrosecond);
+
+constexpr int TEAMS = 200;
+constexpr int MEMBERS = 10;
+
+struct TeamsOnMap {
+    TeamsOnMap() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x7EA3);
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        GameActive = true;
+        ScenarioInit = 0;
+        Register_Track_Locomotors(&Cookie, &ShipCookie);
+        Type = new UnitTypeClass("BTEAMER");
+        Type->Strength = 100;
+        Type->Locomotor = LocomotionClass::CLSIDs::Drive;
+        Type->SpeedType = SPEED_TRACK;
+        House = new HouseClass(nullptr);
+        TaskForceClass* force = new TaskForceClass("BTEAMFORCE");
+        force->Members[0] = EnlistedMemberClass(MEMBERS, Type);
+        force->Count = 1;
+        ScriptTypeClass* script = new ScriptTypeClass("BTEAMSCRIPT");
+        // A step that never ends: the script turn runs on every tick.
+        for (int i = 0; i < 4; i++) script->Add_Mission(2, 0);
+        TeamTypeClass* type = new TeamTypeClass("BTEAM");
+        type->TaskForce = force;
+        type->Script = script;
+        for (int t = 0; t < TEAMS; t++) {
+            TeamClass* team = new TeamClass(type, House, nullptr);
+            int const bx = 8 + (t % 20) * 6, by = 8 + (t / 20) * 11;
+            for (int m = 0; m < MEMBERS; m++) {
+                UnitClass* unit = new UnitClass(Type, House);
+                unit->Unlimbo(Coord((bx + m % 3) * 256 + 128, (by + m / 3) * 256 + 128, 0),
+                              DirType{16384, 0});
+                unit->RecruitableA = unit->RecruitableB = true;
+                team->AddMember(unit, false);
+                All.push_back(unit);
+            }
+            Teams_.push_back(team);
+        }
+        // Into action, the script begun.
+        for (int f = 0; f < 3; f++)
+            for (TeamClass* team : Teams_) team->AI();
+    }
+    UnitTypeClass* Type = nullptr;
+    HouseClass* House = nullptr;
+    std::vector<UnitClass*> All;
+    std::vector<TeamClass*> Teams_;
+    DWORD Cookie = 0;
+    DWORD ShipCookie = 0;
+};
+
+void BM_TeamAI(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static TeamsOnMap world;
+    long long held = 0;
+    auto ours = [&] {
+        for (TeamClass* team : world.Teams_) team->AI();
+    };
+    auto reference = [&] {
+        for (TeamClass* team : world.Teams_)
+            for (FootClass* at = team->Member; at != nullptr; at = at->TeamNext)
+                held += at->Mission_Timer_Value();
+        benchmark::DoNotOptimize(held);
+    };
+    bench::Side_By_Side(state, double(TEAMS), ours, reference, "teams_per_s", 1.0);
+    state.counters["live_teams"] = double(Teams.Count());
+}
+BENCHMARK(BM_TeamAI)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

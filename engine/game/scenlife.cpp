@@ -84,6 +84,7 @@
 #include "techno/techno.h"
 #include "triggers/tag.h"
 #include "triggers/teamtype.h"
+#include "triggers/team.h"
 #include "triggers/trigtype.h"
 #include "units/atracker.h"
 #include "units/aircraft.h"
@@ -499,6 +500,7 @@ void Post_Load_Game() {
     TerrainClass::Post_Load_Game();
     TriggerTypeClass::Post_Load_Game();
     TeamTypeClass::Post_Load_Game();
+    TeamClass::Post_Load_Game();
     OverlayClass::Post_Load_Game();
     SmudgeClass::Post_Load_Game();
     IsometricTileClass::Post_Load_Game();

@@ -1,5 +1,4 @@
-// Stand-ins of the teams' map-edge and base-defence questions and of the house records the
-// events read, until they are built.
+// Stand-ins of the house records the events read, until they are built.
 #include "foundation/standin.h"
 #include "foundation/globals.h"
 #include "rules/rules.h"
@@ -13,27 +12,6 @@
 #include "houses/houstype.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
-
-bool TeamClass::Is_Leaving_Map() const {
-    STAND_IN("TeamClass::Is_Leaving_Map");
-    return LeavingMap;
-}
-
-bool TeamClass::Has_Entered_Map() const {
-    STAND_IN("TeamClass::Has_Entered_Map");
-    return EnteredMap;
-}
-
-// The tests' bare teams have no type and say it themselves.
-bool TeamClass::Is_Base_Defense() const {
-    STAND_IN("TeamClass::Is_Base_Defense");
-    return Class != nullptr ? Class->IsBaseDefense : BaseDefense;
-}
-
-// No script runs, so the relaxed stray of the script's gathering steps never applies.
-void TeamClass::Scan_Limit() {
-    STAND_IN("TeamClass::Scan_Limit");
-}
 
 DynamicVectorClass<EventHouseRecord> EventHouseRecords;
 
@@ -64,4 +42,3 @@ int Event_House_Naval_Units(HouseClass const* house) {
     EventHouseRecord const* record = Event_House_Record(house);
     return record != nullptr ? record->NavalUnits : 0;
 }
-

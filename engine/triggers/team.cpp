@@ -4,7 +4,10 @@
 
 #include "foundation/globals.h"
 #include "houses/house.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
+#include "game/scenario.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "map/tube.h"
@@ -29,7 +32,10 @@
 #include "save/savemap.h"
 #include "save/swizzle.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 DynamicVectorClass<FootClass*> TeamRemoveCalls;
 DynamicVectorClass<int> TeamSuspendCalls;
@@ -87,7 +93,10 @@ TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
     ObjectPtrTracker.Add(this);
     NeuronPtrTracker.Add(this);
     if (type == nullptr) return;
-    if (house != nullptr && type->IsBaseDefense) house->BaseDefenseTeamCount++;
+    if (house != nullptr && type->IsBaseDefense) {
+        house->BaseDefenseTeamCount++;
+        IsCountedDefense = true;
+    }
     TeamTypeClass* const own = const_cast<TeamTypeClass*>(type);
     own->LiveTeams++;
     if (type->Tag != nullptr) Tag = TagClass::Find_Or_Make(type->Tag);
@@ -95,7 +104,7 @@ TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
 }
 
 TeamClass::~TeamClass() {
-    if (House != nullptr && Class != nullptr && Class->IsBaseDefense) House->BaseDefenseTeamCount--;
+    if (IsCountedDefense && House != nullptr) House->BaseDefenseTeamCount--;
     if (Class != nullptr) {
         while (Member != nullptr) {
             FootClass* const member = Member;
@@ -503,6 +512,52 @@ FootClass* TeamClass::Fetch_A_Leader() const {
     return leader != nullptr ? leader : Member;
 }
 
+void TeamClass::Regroup() {
+    IsInAction = false;
+    if (Script != nullptr) Script->Stop_Script();
+    if (Member == nullptr) {
+        Zone = nullptr;
+        return;
+    }
+    Calc_Center(Zone, ClosestMember);
+    if (Zone == nullptr) Zone = ClosestMember;
+    if (Zone == nullptr) return;
+    Coord const centre = Zone->Center_Coord();
+    Cell const from = Cell_Of(centre);
+    Cell regroup = from;
+    // The leader as Fetch_A_Leader picks it, without falling back to the first member.
+    FootClass* leader = nullptr;
+    int rating = -1;
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        if (!Is_Eligible(at)) continue;
+        TechnoTypeClass const* const type = static_cast<TechnoTypeClass const*>(at->Class_Of());
+        int const value = type != nullptr ? type->LeadershipRating : -1;
+        if (value > rating) {
+            rating = value;
+            leader = at;
+        }
+    }
+    int best = INT32_MAX;
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass* const building = Buildings[i];
+        if (building == nullptr || building->House != House || !building->IsAlive || building->IsInLimbo)
+            continue;
+        WeaponDataStruct const* const weapon = building->Get_Class_Weapon_Data(0);
+        if (weapon != nullptr && weapon->WeaponType != nullptr) continue;
+        Cell const at = Cell_Of(building->Center_Coord());
+        int64_t value = int64_t(Flat_Distance(centre, building->Center_Coord())) *
+                        (int64_t(Map.Cell_Threat(at, *House)) + 1);
+        if (building->Class != nullptr && building->Class->UnitRepair) value /= 2;
+        if (value >= best || leader == nullptr) continue;
+        Cell const safe = leader->Safety_Point(from, at, 2, 4);
+        if (safe == CELL_NONE) continue;
+        regroup = safe;
+        best = int(std::min<int64_t>(value, INT32_MAX));
+    }
+    ArchiveTarget = &Map[regroup];
+    Coordinate_Move();
+}
+
 // The gathering steps let the members spread further.
 int TeamClass::Stray_Distance() const {
     if (Rule == nullptr) return 0;
@@ -560,12 +615,7 @@ void TeamClass::AI() {
         IsSuspended = false;
     }
     if (IsAltered && !Recalc_Strength()) return;
-    // Regrouping leaves the team out of action; the retreat to a safe building comes with the
-    // movement steps.
-    if (IsInAction && IsUnderStrength) {
-        IsInAction = false;
-        if (Script != nullptr) Script->Stop_Script();
-    }
+    if (IsInAction && IsUnderStrength) Regroup();
     if (!IsInAction && (IsFullStrength || IsForcedActive)) Flag_Into_Action();
     if (IsRegrouping || IsInAction || Zone == nullptr || ClosestMember == nullptr)
         Calc_Center(Zone, ClosestMember);
@@ -585,7 +635,11 @@ void TeamClass::AI() {
         }
         if (!IsInAction) return;
     }
-    if (!IsInAction) return;
+    // Gathering, or falling back after a regroup: the members head for the archived target.
+    if (!IsInAction) {
+        Coordinate_Move();
+        return;
+    }
     if (Member != nullptr && (IsRegrouping || IsUnderStrength || Member->IsWarpingIn())) {
         IsRegrouping = !Coordinate_Regroup();
         return;
@@ -641,6 +695,35 @@ void TeamClass::Detach(AbstractClass const* thing, bool) {
     // A member on its way out is not sent to idle.
     if (thing->Is_Foot_Kind() && Is_A_Member(thing))
         Remove(static_cast<FootClass*>(const_cast<AbstractClass*>(thing)), -1, true);
+}
+
+void TeamClass::Scan_Limit() {
+    Release_Target();
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext) {
+        at->Assign_Target(nullptr);
+        at->ScanLimited = true;
+    }
+}
+
+bool TeamClass::Is_Leaving_Map() const {
+    if (Class == nullptr) return LeavingMap;
+    if (!IsInAction || Script == nullptr || !Script->Has_Missions_Remaining()) return false;
+    TeamMissionClass const mission = Script->Get_Current_Mission();
+    if (mission.Mission != 3 || Scen == nullptr) return false;
+    if (mission.Argument < 0 || mission.Argument >= ScenarioClass::WAYPOINT_COUNT) return false;
+    Cell const cell = Scen->Get_Waypoint_Cell(mission.Argument);
+    return cell != CELL_NONE && !Map.In_Local_Radar(cell, true);
+}
+
+bool TeamClass::Has_Entered_Map() const {
+    for (FootClass* at = Member; at != nullptr; at = at->TeamNext)
+        if (!at->IsOnMap) return false;
+    return true;
+}
+
+// A bare team of no type answers for itself.
+bool TeamClass::Is_Base_Defense() const {
+    return Class != nullptr ? Class->IsBaseDefense : BaseDefense;
 }
 
 HRESULT TeamClass::GetClassID(CLSID* clsid) {
@@ -710,7 +793,77 @@ HRESULT TeamClass::Load(IStream* stream) {
     Swizzle_Saved(this, Target);
     Swizzle_Saved(this, ScoutedHouse);
     Swizzle_Saved(this, Spare);
+    // A forged image may hold any byte in a flag.
+    for (bool* flag : {
+             &IsOwnsType, &IsUnderAttack, &IsSlowGuard, &IsForcedActive, &IsActivated, &IsFullStrength,
+                 &IsUnderStrength, &IsRegrouping, &IsLagging, &IsAltered, &JustAltered, &IsInAction,
+                 &IsNextMission,
+#if TV2_EDITION_QM
+                 &IsRestartStep,
+#endif
+                 &IsLeavingMap, &IsSuspended, &IsSuccess, &IsCountedDefense
+         }) {
+        unsigned char byte;
+        std::memcpy(&byte, flag, 1);
+        byte = byte != 0 ? 1 : 0;
+        std::memcpy(flag, &byte, 1);
+    }
+    // The image's type was a saved one: this team never owns it.
+    IsOwnsType = false;
     return scope.Keep(S_OK);
+}
+
+namespace {
+
+AbstractClass const* Loaded_Pointer(void const* field) {
+    return *static_cast<AbstractClass const* const*>(field);
+}
+
+template <class T> void Keep_Loaded_Kind(T*& pointer, RTTIType kind) {
+    AbstractClass const* const thing = Loaded_Pointer(&pointer);
+    if (thing != nullptr && thing->Fetch_RTTI() != kind) pointer = nullptr;
+}
+
+template <class T> void Keep_Loaded_Foot(T*& pointer) {
+    AbstractClass const* const thing = Loaded_Pointer(&pointer);
+    if (thing != nullptr && !thing->Is_Foot_Kind()) pointer = nullptr;
+}
+
+} // namespace
+
+void TeamClass::Post_Load_Game() {
+    for (int i = 0; i < Teams.Count(); i++) {
+        TeamClass* const team = Teams[i];
+        if (team == nullptr) continue;
+        Keep_Loaded_Kind(team->Class, RTTI_TEAMTYPE);
+        Keep_Loaded_Kind(team->Script, RTTI_SCRIPT);
+        Keep_Loaded_Kind(team->House, RTTI_HOUSE);
+        Keep_Loaded_Kind(team->Tag, RTTI_TAG);
+        Keep_Loaded_Kind(team->ScoutedHouse, RTTI_HOUSE);
+        Keep_Loaded_Foot(team->ClosestMember);
+        Keep_Loaded_Foot(team->Member);
+        // Each member is a live foot object named once; the list is cut before the first that
+        // is not, so a forged chain can neither loop nor reach another kind.
+        std::vector<FootClass const*> seen;
+        FootClass** link = &team->Member;
+        while (*link != nullptr) {
+            FootClass* const at = *link;
+            if (int(seen.size()) >= Technos.Count() ||
+                std::find(seen.begin(), seen.end(), at) != seen.end() || !Is_Live_Foot(at) ||
+                at->Team != team) {
+                *link = nullptr;
+                break;
+            }
+            seen.push_back(at);
+            Keep_Loaded_Foot(at->TeamNext);
+            link = &at->TeamNext;
+        }
+        if (team->ClosestMember != nullptr && !team->Is_A_Member(team->ClosestMember))
+            team->ClosestMember = nullptr;
+        // The house counted the team when its type defends the base, whatever the image says.
+        team->IsCountedDefense =
+            team->Class != nullptr && team->House != nullptr && team->Class->IsBaseDefense;
+    }
 }
 
 void TeamClass::Detach_All(AbstractClass const* thing, bool all) {

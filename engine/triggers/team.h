@@ -47,6 +47,9 @@ public:
     RTTIType Fetch_RTTI() const override;
     int Fetch_Object_Size() const override;
     void Compute_CRC(CRCEngine& crc) const override;
+    // After the fix-ups: every loaded team keeps only pointers of their field's kind, and its
+    // member list ends within the live foot objects, each named once.
+    static void Post_Load_Game();
 
     void AI() override;
     // A task-force line is an aircraft type that carries passengers.
@@ -64,6 +67,8 @@ public:
     // False when the team deleted itself.
     bool Recalc_Strength();
     void Flag_Into_Action();
+    // Out of action, the members fall back to a safe spot near an unarmed building of the house.
+    void Regroup();
     void Calc_Center(AbstractClass*& centre, FootClass*& closest) const;
     // The eligible member of the highest leadership, else the first member.
     FootClass* Fetch_A_Leader() const;
@@ -219,12 +224,14 @@ public:
     bool IsSuccess = false;
     int Quantity[MAX_LINES] = {};
 
-    // What the map-edge questions answer until the script's movement steps set them, and the
-    // damage reports taken, for the tests of their callers.
-    bool LeavingMap = false;
-    bool EnteredMap = false;
-    bool BaseDefense = false;
+    // The house's base-defence count holds this team: kept apart from the type, which may go
+    // before the team does.
+    bool IsCountedDefense = false;
+    // The damage reports taken, for the tests of their callers.
     int DamageReports = 0;
+    // A bare team of no type says itself whether it defends the base and leaves the map.
+    bool BaseDefense = false;
+    bool LeavingMap = false;
 
 private:
     void Disband(bool from_last);

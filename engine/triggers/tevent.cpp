@@ -433,10 +433,6 @@ bool TEventClass::operator()(TEventType event, HouseClass const* house, ObjectCl
                 if (object == nullptr || Scen == nullptr || Data < 0 || Data >= ScenarioClass::WAYPOINT_COUNT)
                     return false;
                 return Within(object->Center_Coord(), Scen->Get_Waypoint_Coord(Data), 1281);
-            case TEVENT_TEAM_LEAVES_MAP:
-                // The teams' leaving is not carried yet: no team has left.
-                NOT_CARRIED("TEventClass: TEAM_LEAVES_MAP");
-                return false;
             case TEVENT_ATTACKED_BY_HOUSE:
                 if (source == nullptr || int(source->Owner()) != Data) return false;
                 break;

@@ -11,10 +11,12 @@
 
 #include "combat/weapon.h"
 #include "files/crc.h"
+#include "game/scenario.h"
 #include "map/map.h"
 #include "save/swizzle.h"
 #include "foundation/timer.h"
 #include "session/session.h"
+#include "tests/engine/triggers/tag_world.h"
 #include "tests/engine/triggers/trigger_world.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/memory_stream.h"
@@ -529,6 +531,194 @@ void Drop_Loaded(TeamClass* team) {
     ++ScenarioInit;
     delete team;
     --ScenarioInit;
+}
+
+TEST_F(Team, ADetachedTypeStillLowersTheBaseDefenceCount) {
+    TeamTypeClass* type = Type("TTGONE", 2);
+    type->IsBaseDefense = true;
+    Own->BaseDefenseTeamCount = 0;
+    TeamClass* quiet = new TeamClass(type, Own, nullptr);
+    TeamClass* ticked = new TeamClass(type, Own, nullptr);
+    ASSERT_EQ(Own->BaseDefenseTeamCount, 2);
+    quiet->Detach(type, true);
+    ticked->Detach(type, true);
+    EXPECT_EQ(quiet->Class, nullptr);
+    delete quiet;
+    EXPECT_EQ(Own->BaseDefenseTeamCount, 1) << "deleted after its type went";
+    ticked->AI();
+    EXPECT_EQ(::Teams.Count(), 0) << "disbands on its next tick";
+    EXPECT_EQ(Own->BaseDefenseTeamCount, 0);
+}
+
+TEST_F(Team, ScanLimitDropsTheTargetAndMarksTheMembers) {
+    TeamClass* team = new TeamClass(Type("TTSCAN", 2), Own, nullptr);
+    UnitClass* chaser = Car();
+    UnitClass* other = Car();
+    ASSERT_TRUE(team->AddMember(chaser, false));
+    ASSERT_TRUE(team->AddMember(other, false));
+    UnitClass* const target = Car(Houses[1]);
+    UnitClass* const elsewhere = Car(Houses[1]);
+    team->Target = target;
+    team->ArchiveTarget = target;
+    chaser->Target = target;
+    other->Target = elsewhere;
+    chaser->Mission = MISSION_ATTACK;
+    team->Scan_Limit();
+    EXPECT_EQ(team->Target, nullptr);
+    EXPECT_EQ(team->ArchiveTarget, nullptr) << "it was the target";
+    for (UnitClass* member : {chaser, other}) {
+        EXPECT_EQ(member->Target, nullptr);
+        EXPECT_TRUE(member->ScanLimited);
+    }
+    EXPECT_EQ(chaser->MissionQueue, MISSION_GUARD) << "it chased the team's target";
+    // An archived target of its own stays.
+    team->Target = target;
+    team->ArchiveTarget = elsewhere;
+    team->Scan_Limit();
+    EXPECT_EQ(team->ArchiveTarget, static_cast<AbstractClass*>(elsewhere));
+}
+
+TEST_F(Team, LeavingAndEnteringTheMap) {
+    Scen = new ScenarioClass;
+    // One cell in the visible map and one outside it, as the radar says.
+    TRect<int> const shown_before = Map.LocalSize;
+    Map.LocalSize = TRect<int>(2, 2, 12, 12);
+    Cell inside{}, outside{};
+    bool found_inside = false, found_outside = false;
+    // Cell 0,0 is no cell.
+    for (short y = 1; y < 40; y++)
+        for (short x = 1; x < 40; x++) {
+            Cell const cell{x, y};
+            bool const shown = Map.In_Local_Radar(cell, true);
+            if (!shown && !found_outside) {
+                outside = cell;
+                found_outside = true;
+            } else if (shown && !found_inside) {
+                inside = cell;
+                found_inside = true;
+            }
+        }
+    ASSERT_TRUE(found_inside && found_outside);
+    TeamTypeClass* type = Type("TTEDGE", 1);
+    type->Script->MissionCount = 0;
+    type->Script->Add_Mission(3, 7);
+    type->Script->Add_Mission(2, 0);
+    TeamClass* team = new TeamClass(type, Own, nullptr);
+    EXPECT_TRUE(team->Has_Entered_Map()) << "an empty team";
+    UnitClass* member = Car();
+    ASSERT_TRUE(team->AddMember(member, false));
+    member->IsOnMap = false;
+    EXPECT_FALSE(team->Has_Entered_Map());
+    member->IsOnMap = true;
+    EXPECT_TRUE(team->Has_Entered_Map());
+    struct Case {
+        bool in_action;
+        int step;
+        bool out;
+        bool leaving;
+    } const cases[] = {{true, 0, true, true},
+                       {false, 0, true, false},
+                       {true, 0, false, false},
+                       {true, 1, true, false},
+                       {true, -1, true, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in_action << c.step << c.out);
+        Scen->Set_Waypoint(7, c.out ? outside : inside);
+        team->IsInAction = c.in_action;
+        team->Script->CurrentMission = c.step;
+        EXPECT_EQ(team->Is_Leaving_Map(), c.leaving);
+    }
+    Map.LocalSize = shown_before;
+    delete Scen;
+    Scen = nullptr;
+}
+
+TEST_F(Team, RegroupingTakesTheTeamOutOfActionToItsCentre) {
+    TeamTypeClass* type = Type("TTBACK", 6);
+    type->Reinforce = true;
+    TeamClass* team = new TeamClass(type, Own, nullptr);
+    team->Regroup();
+    EXPECT_EQ(team->Zone, nullptr) << "no members";
+    UnitClass* member = Car(nullptr, Cell_Centre(Cell{short(8), short(8)}));
+    member->IsOnMap = true;
+    member->TeamJoined = true;
+    ASSERT_TRUE(team->AddMember(member, false));
+    ASSERT_TRUE(team->AddMember(Car(nullptr, Cell_Centre(Cell{short(8), short(8)})), false));
+    team->IsInAction = true;
+    team->Script->CurrentMission = 0;
+    team->IsAltered = true;
+    team->AI();
+    EXPECT_FALSE(team->IsInAction) << "2 of 6 is under strength";
+    EXPECT_EQ(team->Script->CurrentMission, -1);
+    // No unarmed building of the house: the team falls back on its centre's cell.
+    EXPECT_EQ(team->ArchiveTarget, static_cast<AbstractClass*>(&Map[Cell{short(8), short(8)}]));
+}
+
+TEST_F(Team, ALoadedTeamKeepsOnlyPointersOfTheirKindAndAFiniteMemberList) {
+    TeamTypeClass* type = Type("TTFORGE", 3);
+    TeamClass* team = new TeamClass(type, Own, nullptr);
+    UnitClass* stranger = Car();
+    ASSERT_TRUE(team->AddMember(Car(), false));
+    ASSERT_TRUE(team->AddMember(Car(), false));
+    FootClass* const a = team->Member;
+    ASSERT_NE(a, nullptr);
+    FootClass* const b = a->TeamNext;
+    ASSERT_NE(b, nullptr);
+    ScriptClass* const script = team->Script;
+    // A forged image: the type and the house name units, the tag a house, and the list runs round.
+    team->Class = reinterpret_cast<TeamTypeClass const*>(stranger);
+    team->House = reinterpret_cast<HouseClass*>(stranger);
+    team->Tag = reinterpret_cast<TagClass*>(Own);
+    team->ScoutedHouse = stranger;
+    b->TeamNext = a;
+    team->ClosestMember = stranger;
+    TeamClass::Post_Load_Game();
+    EXPECT_EQ(team->Class, nullptr);
+    EXPECT_EQ(team->House, nullptr);
+    EXPECT_EQ(team->Tag, nullptr);
+    EXPECT_EQ(team->ScoutedHouse, nullptr);
+    EXPECT_EQ(team->Script, script) << "of its kind";
+    EXPECT_EQ(team->Member, a);
+    EXPECT_EQ(a->TeamNext, b);
+    EXPECT_EQ(b->TeamNext, nullptr) << "cut where it came round";
+    EXPECT_EQ(team->ClosestMember, nullptr) << "not a member";
+    // A member naming another team, or a tag in the list, ends it there.
+    TeamClass* other = new TeamClass(type, Own, nullptr);
+    b->Team = other;
+    TeamClass::Post_Load_Game();
+    EXPECT_EQ(a->TeamNext, nullptr);
+    a->TeamNext = reinterpret_cast<FootClass*>(Own);
+    TeamClass::Post_Load_Game();
+    EXPECT_EQ(a->TeamNext, nullptr);
+    b->Team = nullptr;
+    team->Class = type;
+    team->House = Own;
+}
+
+using TeamLeaving = TagWorld;
+
+TEST_F(TeamLeaving, ATeamLeavingTheMapSpringsEvent23WhenItsLastMemberGoes) {
+    for (bool leaving : {true, false}) {
+        SCOPED_TRACE(leaving);
+        FiredActions.clear();
+        LogicTags.Clear();
+        Load(std::string("[Triggers]\nT23=DemoHouse,<none>,T23,0,1,1,1,0\n[Events]\nT23=1,23,0,0\n"
+                         "[Actions]\nT23=1,92,0,0,0,0,0,0,A\n[Tags]\nL23=2,Leave,T23\n"));
+        TagClass::Enter_Lists();
+        ASSERT_EQ(LogicTags.Count(), 1);
+        TeamTypeClass* type = TeamTypeClass::Find_Or_Make("TTLEAVE");
+        TeamClass* team = new TeamClass(type, Houses[0], nullptr);
+        team->IsInAction = true;
+        team->IsActivated = true;
+        team->IsLeavingMap = leaving;
+        team->IsAltered = false;
+        team->AI();
+        EXPECT_EQ(::Teams.Count(), 0);
+        EXPECT_EQ(Fired_Frames(TriggerTypeClass::From_Name("T23")).size(), leaving ? 1u : 0u);
+        while (TeamTypes.Count() > 0) delete TeamTypes[TeamTypes.Count() - 1];
+        tag_springs::Delete_Made();
+        Process_Deferred_Deletion();
+    }
 }
 
 TEST_F(Team, SavedAndLoadedInEveryStateTheFieldsAndChecksumsAreEqual) {

@@ -270,8 +270,9 @@ TEST_F(EventTest, NumbersWithoutATest) {
     EXPECT_TRUE(Test(Event(8, 0), 8, Houses[0], nullptr).met);
     EXPECT_TRUE(Test(Event(2, 0), 2, nullptr, nullptr).met);
     EXPECT_FALSE(Test(Event(2, 0), 8, nullptr, nullptr).met);
-    // A team leaving the map is not carried yet: never met.
-    EXPECT_FALSE(Test(Event(23, 0), 23, nullptr, nullptr).met);
+    // A team leaving the map is met only when sprung with its own number.
+    EXPECT_TRUE(Test(Event(23, 0), 23, nullptr, nullptr).met);
+    EXPECT_FALSE(Test(Event(23, 0), 8, nullptr, nullptr).met);
 }
 
 TEST_F(EventTest, EventTestsOfTheTimer) {
