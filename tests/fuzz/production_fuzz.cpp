@@ -8,6 +8,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -122,6 +123,8 @@ void Clear_All() {
     while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
     while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
     Process_Deferred_Deletion();
+    // A placed unit points the radar at its factory's exit.
+    RadarEventClass::Clear();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The radar's live events and its ring of recent cells as the tests of their callers read them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "display/revent.h"
@@ -48,5 +50,14 @@ struct RecentEventCellList {
     void Clear() const { RadarEventClass::Reset_Radar_Event_Cells(); }
 };
 inline constexpr RecentEventCellList RecordedEventCells{};
+
+// The events a program's cases leave live are deleted when its cases end, as a scenario's end
+// deletes them; a program holding this header needs no clearing of its own for that.
+class RadarEventsEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { RadarEventClass::Clear(); }
+};
+inline ::testing::Environment* const RadarEventsCleanup =
+    ::testing::AddGlobalTestEnvironment(new RadarEventsEnvironment);
 
 } // namespace tv2test

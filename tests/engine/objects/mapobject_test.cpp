@@ -16,6 +16,7 @@
 #include "objects/target.h"
 #include "session/session.h"
 #include "techno/foot.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/objects/test_things.h"
 #include "tests/engine/rules/rules_world.h"

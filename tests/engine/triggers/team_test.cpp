@@ -579,7 +579,7 @@ TEST_F(Team, ScanLimitDropsTheTargetAndMarksTheMembers) {
 }
 
 TEST_F(Team, LeavingAndEnteringTheMap) {
-    Scen = new ScenarioClass;
+    // The waypoints go into the scenario the fixture's map started.
     // One cell in the visible map and one outside it, as the radar says.
     TRect<int> const shown_before = Map.LocalSize;
     Map.LocalSize = TRect<int>(2, 2, 12, 12);
@@ -629,8 +629,6 @@ TEST_F(Team, LeavingAndEnteringTheMap) {
         EXPECT_EQ(team->Is_Leaving_Map(), c.leaving);
     }
     Map.LocalSize = shown_before;
-    delete Scen;
-    Scen = nullptr;
 }
 
 TEST_F(Team, RegroupingTakesTheTeamOutOfActionToItsCentre) {
