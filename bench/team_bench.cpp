@@ -16,6 +16,7 @@
 #include "bench/side_by_side.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/mouse.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
