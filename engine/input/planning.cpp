@@ -239,13 +239,7 @@ void PlanningNodeClass::Remove_Member(TechnoClass* techno) {
 }
 
 void PlanningNodeClass::Rebuild() {
-    Release_Branches();
-    for (int i = 0; i < Members.Count(); i++) {
-        Members[i]->Branch = -1;
-        Members[i]->IsActive = false;
-    }
-    LoopMemberCount = 0;
-    LoopBranch = -1;
+    Clear();
     for (int i = 0; i < Members.Count(); i++) Assign_Branch(Members[i]);
     Update_Active();
     IsQueued = false;

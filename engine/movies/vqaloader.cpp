@@ -24,6 +24,17 @@ int Too_Large(_VQAHandleP* vqap, uint32_t id, uint32_t size, char const* area) {
     return VQAERR_READ;
 }
 
+// Moves the staged sound into the ring; a full ring marks the load as waiting for the sound.
+int Copy_Audio_Or_Wait(_VQAHandleP* vqap) {
+    int const copied = CopyAudio(vqap);
+    if (copied == VQAERR_SLEEPING) {
+        vqap->PlayState |= VQAPLAYB_AUDIOWAIT;
+        return VQAERR_SLEEPING;
+    }
+    if (copied == VQAERR_NONE) vqap->PlayState &= ~VQAPLAYB_AUDIOWAIT;
+    return copied;
+}
+
 bool Sound_Track(_VQAHandleP const* vqap, uint32_t id) {
     uint32_t const options = vqap->Config.PlayOptions;
     if (!(options & VQAOPTB_AUDIO)) return false;
@@ -414,13 +425,8 @@ int Load_Frame(_VQAHandleP* vqap, int flags, VQAStreamHook file_hook) {
     }
     if (f > vqap->StopFrame) {
         if ((options & VQAOPTB_AUDIO) && !(options & VQAOPTB_ALTAUDIO) && !(flags & VQALOADB_NOSOUND)) {
-            int const copied = CopyAudio(vqap);
-            if (copied == VQAERR_SLEEPING) {
-                vqap->PlayState |= VQAPLAYB_AUDIOWAIT;
-                return VQAERR_SLEEPING;
-            }
+            int const copied = Copy_Audio_Or_Wait(vqap);
             if (copied != VQAERR_NONE) return copied;
-            vqap->PlayState &= ~VQAPLAYB_AUDIOWAIT;
             vqap->SoundBits.fetch_or(VQAAUDB_DATAEND);
         }
         return VQAERR_EOF;
@@ -453,13 +459,8 @@ int Load_Frame(_VQAHandleP* vqap, int flags, VQAStreamHook file_hook) {
         bool complete = false;
         if (Is_Sound(id)) {
             if (Sound_Track(vqap, id) && !(flags & VQALOADB_NOSOUND)) {
-                int const copied = CopyAudio(vqap);
-                if (copied == VQAERR_SLEEPING) {
-                    vqap->PlayState |= VQAPLAYB_AUDIOWAIT;
-                    return VQAERR_SLEEPING;
-                }
+                int const copied = Copy_Audio_Or_Wait(vqap);
                 if (copied != VQAERR_NONE) return copied;
-                vqap->PlayState &= ~VQAPLAYB_AUDIOWAIT;
                 if (id == VQA_ID("SND0") || id == VQA_ID("SNA0")) {
                     result = Load_SND0(vqap, size);
                 } else if (id == VQA_ID("SND1") || id == VQA_ID("SNA1")) {
