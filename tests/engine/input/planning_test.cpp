@@ -240,6 +240,31 @@ TEST_F(Plans, UnitsFromOnePlaceShareOneBranch) {
     EXPECT_TRUE(Queued().empty());
 }
 
+// A node selects and unselects the units that plan through it, and no other.
+TEST_F(Plans, ANodeSelectsAndUnselectsItsMembers) {
+    UnitClass* tank = Tank_At(5, 5);
+    UnitClass* other = Tank_At(5, 6);
+    UnitClass* outsider = Tank_At(7, 7);
+    PlanningNodeClass* const first = Lay(tank, 10, 10);
+    Join(other, first, Move(other, 10, 10));
+    other->Select();
+    ASSERT_TRUE(other->IsSelected);
+    first->Select_All();
+    EXPECT_TRUE(tank->IsSelected);
+    EXPECT_TRUE(other->IsSelected);
+    EXPECT_FALSE(outsider->IsSelected);
+    EXPECT_EQ(CurrentObject.Count(), 2) << "the member already selected is not listed twice";
+    outsider->Select();
+    first->Unselect_All();
+    EXPECT_FALSE(tank->IsSelected);
+    EXPECT_FALSE(other->IsSelected);
+    EXPECT_TRUE(outsider->IsSelected);
+    ASSERT_EQ(CurrentObject.Count(), 1);
+    EXPECT_EQ(CurrentObject[0], static_cast<ObjectClass*>(outsider));
+    outsider->Unselect();
+    EXPECT_WHOLE();
+}
+
 TEST_F(Plans, PreviousAndNextWrapAroundThePlan) {
     UnitClass* tank = Tank_At(5, 5);
     UnitClass* alone = Tank_At(5, 6);
