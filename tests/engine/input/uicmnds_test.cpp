@@ -28,6 +28,7 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "triggers/taction.h"
 #include "tests/engine/input/command_world.h"
 #include "tests/engine/input/message_lines.h"
 #include "tests/engine/map/test_maps.h"
@@ -690,6 +691,15 @@ TEST_F(Selection, CentreOnThePrimaryYard) {
     (void)depot;
     Command_Center_Base();
     EXPECT_EQ(view->Position, Pixel_Of(yard->Center_Coord()));
+#if TV2_EDITION_QM
+    // A trigger's centre-on-base action takes the view to the same place.
+    view->Set_Tactical_Position(Cell_Centre(100, 100));
+    TActionClass* const action = new TActionClass;
+    action->Action = TActionType(145);
+    EXPECT_TRUE((*action)(Human, nullptr, nullptr, CELL_NONE));
+    EXPECT_EQ(view->Position, Pixel_Of(yard->Center_Coord()));
+    delete action;
+#endif
 }
 
 // Depot A in the lists before depot B: the base game walks the global list from the first, the
