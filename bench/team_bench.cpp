@@ -246,6 +246,10 @@ void BM_TeamAI(benchmark::State& state) {
     };
     bench::Side_By_Side(state, double(TEAMS), ours, reference, "teams_per_s", 1.0);
     state.counters["live_teams"] = double(Teams.Count());
+    int members = 0;
+    for (TeamClass* team : world.Teams_)
+        for (FootClass* at = team->Member; at != nullptr; at = at->TeamNext) members++;
+    state.counters["members"] = double(members);
 }
 BENCHMARK(BM_TeamAI)->Unit(benchmark::kMicrosecond);
 
