@@ -75,9 +75,7 @@ void Release_Absorbed(BuildingClass& building) {
             passenger->Delete_Me();
             continue;
         }
-        if (passenger->Fetch_RTTI() == RTTI_INFANTRY && passenger->House != nullptr &&
-            !passenger->IsTrackedByHouse)
-            passenger->House->Tracking_Add(passenger);
+        if (passenger->House != nullptr) passenger->House->Tracking_Release(passenger);
         passenger->Scatter(COORD_NONE, true, false);
         if (passenger->House != nullptr && !passenger->House->Is_Human_Player())
             passenger->QueueMission(MISSION_HUNT, false);

@@ -266,9 +266,7 @@ void BuildingClass::Drop_Debris(AbstractClass* killer) {
                 passenger->Delete_Me();
                 continue;
             }
-            if (passenger->Fetch_RTTI() == RTTI_INFANTRY && passenger->House != nullptr &&
-                !passenger->IsTrackedByHouse)
-                passenger->House->Tracking_Add(passenger);
+            if (passenger->House != nullptr) passenger->House->Tracking_Release(passenger);
             passenger->Scatter(COORD_NONE, true, false);
             if (passenger->House != nullptr && !passenger->House->Is_Human_Player())
                 passenger->QueueMission(MISSION_HUNT, false);

@@ -821,6 +821,7 @@ static void Unload_One(BuildingClass& building) {
                 building.Cargo.Attach(passenger);
                 return;
             }
+            if (passenger->House != nullptr) passenger->House->Tracking_Release(passenger);
             if (type->InfantryAbsorb && Rule != nullptr)
                 VocClass::PlayAt(Rule->LeaveBioReactorSound, building.Center_Coord(), nullptr);
             passenger->QueueMission(MISSION_MOVE, false);

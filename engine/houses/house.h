@@ -610,6 +610,10 @@ public:
     // takes it out again.
     void Tracking_Add(TechnoClass const* techno);
     void Tracking_Remove(TechnoClass const* techno);
+#if TV2_EDITION_QM
+    void Tracking_Absorb(TechnoClass* techno, BuildingClass const* building);
+    void Tracking_Release(TechnoClass* techno);
+#endif
     // A building that produces arrives on the map, or leaves it, for its factory count.
     void Active_Add(TechnoClass const* techno);
     void Active_Remove(TechnoClass const* techno);

@@ -462,8 +462,8 @@ void HouseClass::Tracking_Add(TechnoClass const* techno) {
         break;
     case RTTI_INFANTRY:
 #if TV2_EDITION_QM
-        // Counted once however often it is entered.
-        if (!was_tracked) InfantryCount++;
+        // Counted once however often it is entered, and not while inside an absorbing building.
+        if (!was_tracked && !object->IsAbsorbedCounted) InfantryCount++;
 #else
         (void)was_tracked;
         InfantryCount++;
@@ -503,7 +503,7 @@ void HouseClass::Tracking_Remove(TechnoClass const* techno) {
         break;
     case RTTI_INFANTRY:
 #if TV2_EDITION_QM
-        if (was_tracked) InfantryCount--;
+        if (was_tracked && !object->IsAbsorbedCounted) InfantryCount--;
 #else
         (void)was_tracked;
         InfantryCount--;
@@ -514,6 +514,31 @@ void HouseClass::Tracking_Remove(TechnoClass const* techno) {
         break;
     }
 }
+
+#if TV2_EDITION_QM
+// A soldier absorbed into a building stays owned but leaves InfantryCount until it comes out;
+// the mark keeps a soldier deleted inside from being taken off twice.
+void HouseClass::Tracking_Absorb(TechnoClass* techno, BuildingClass const* building) {
+    if (techno == nullptr || building == nullptr || techno->Fetch_RTTI() != RTTI_INFANTRY) return;
+    if (!building->IsAbsorbAllowed() || techno->IsAbsorbedCounted) return;
+    TechnoTypeClass const* const type = techno->Techno_Type_Class();
+    techno->IsAbsorbedCounted = true;
+    if (techno->IsTrackedByHouse && type != nullptr && !Skips_Ownership(type)) InfantryCount--;
+}
+
+// The counting step of Tracking_Add for a soldier let out again; owned counts and the bought
+// tracker never saw it leave.
+void HouseClass::Tracking_Release(TechnoClass* techno) {
+    if (techno == nullptr || techno->Fetch_RTTI() != RTTI_INFANTRY) return;
+    if (!techno->IsAbsorbedCounted) {
+        if (!techno->IsTrackedByHouse) Tracking_Add(techno);
+        return;
+    }
+    techno->IsAbsorbedCounted = false;
+    TechnoTypeClass const* const type = techno->Techno_Type_Class();
+    if (techno->IsTrackedByHouse && type != nullptr && !Skips_Ownership(type)) InfantryCount++;
+}
+#endif
 
 // ---- Factories: a building that produces counts while it is on the map ----
 

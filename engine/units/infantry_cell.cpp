@@ -451,6 +451,7 @@ bool InfantryClass::Board_Here() {
             Transmit_Message(RADIO_HELLO, building);
         else if (btype->ExtraPowerBonus > 0 && building->House != nullptr)
             building->House->IsPowerRecalcNeeded = true;
+        if (absorbs && House != nullptr) House->Tracking_Absorb(this, building);
 #else
         Limbo();
         Transmit_Message(RADIO_HELLO, building);

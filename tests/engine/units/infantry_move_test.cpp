@@ -398,6 +398,56 @@ TEST_F(SoldierMoves, AnEngineerRepairsItsOwnDamagedBuildingAndDisappearsButTurns
     }
 }
 
+#if TV2_EDITION_QM
+// A soldier absorbed into a building stays owned but leaves the infantry count until it comes
+// out; let out it is counted again without a second purchase, deleted inside it is not taken off
+// a second time.
+TEST_F(SoldierMoves, ASoldierInsideAnAbsorbingBuildingIsNotCountedUntilItComesOut) {
+    BuildingTypeClass* type = new BuildingTypeClass("MREACTOR");
+    type->Strength = 400;
+    type->InfantryAbsorb = true;
+    type->Passengers = 5;
+    type->SizeLimit = 10;
+    int const index = Gi->Fetch_Heap_ID();
+    auto owned = [&] { return Own->Counters[HouseClass::COUNTER_OWNED + 2].Value(index); };
+    auto bought = [&] { return Own->Statistics[1].UnitTotals[index]; };
+    for (bool let_out : {true, false}) {
+        SCOPED_TRACE(let_out ? "let out" : "deleted inside");
+        InfantryClass* soldier = Place(17, 20, 2);
+        BuildingClass* building = Stand(type, Own, 17, 20);
+        int const count = Own->InfantryCount, owns = owned(), buys = bought();
+        soldier->Mission = MISSION_ENTER;
+        soldier->Destination = building;
+        soldier->Per_Cell_Process(PCP_END);
+        ASSERT_TRUE(soldier->IsInLimbo);
+        ASSERT_EQ(building->Cargo.How_Many(), 1);
+        EXPECT_EQ(Own->InfantryCount, count - 1);
+        EXPECT_EQ(owned(), owns);
+        if (let_out) {
+            building->Do_MISSION_UNLOAD();
+            ASSERT_EQ(building->Cargo.How_Many(), 0);
+            EXPECT_FALSE(soldier->IsInLimbo);
+            EXPECT_EQ(Own->InfantryCount, count);
+            EXPECT_EQ(owned(), owns);
+            EXPECT_EQ(bought(), buys);
+            delete soldier;
+            EXPECT_EQ(Own->InfantryCount, count - 1);
+        } else {
+            ASSERT_EQ(building->Cargo.Detach_Object(), soldier);
+            delete soldier;
+            EXPECT_EQ(Own->InfantryCount, count - 1);
+            EXPECT_EQ(owned(), owns - 1);
+        }
+        Process_Deferred_Deletion();
+        Map[Cell(17, 20)].Occupy_Up(building);
+        delete building;
+        Standing.clear();
+        At(17, 20).OccupationFlags = 0;
+        At(17, 20).InfantryOwner = -1;
+    }
+}
+#endif
+
 TEST_F(SoldierMoves, AGarrisonTheBuildingRefusesStepsBackInsteadOfEntering) {
     InfantryTypeClass* occupier = Make_Type("MOCCUPIER");
     occupier->Occupier = true;
