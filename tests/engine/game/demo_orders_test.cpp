@@ -3,6 +3,7 @@
 // its rally point.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@
 #include "houses/houstype.h"
 #include "map/cell.h"
 #include "session/queue.h"
+#include "combat/weapon.h"
+#include "display/revent.h"
+#include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/engine/game/scenlife_calls.h"
 #include "tests/fixtures/demo_data.h"
@@ -166,6 +170,45 @@ TEST_F(DemoOrders, RepairPowerPrimaryAndRallyPointTakeEffectOnTheNextFrame) {
     ASSERT_NE(weap->ArchiveTarget, nullptr);
     EXPECT_EQ(weap->ArchiveTarget->What_Am_I(), RTTI_CELL);
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+}
+
+// The first hit on one of the player's buildings points the radar at it; a second hit within
+// eight cells while that event lives is folded into it, as is a second hit on the same building.
+TEST_F(DemoOrders, TheFirstHitOnThePlayersBaseIsARadarEventAndNearbyHitsAreFoldedIntoIt) {
+    BuildingClass* weap = Own("DEMOWEAP");
+    BuildingClass* plant = Own("DEMOPOWR");
+    ASSERT_NE(weap, nullptr);
+    ASSERT_NE(plant, nullptr);
+    Cell const first = Cell(short(weap->Center_Coord().X / 256), short(weap->Center_Coord().Y / 256));
+    Cell const second = Cell(short(plant->Center_Coord().X / 256), short(plant->Center_Coord().Y / 256));
+    ASSERT_LE(std::abs(first.X - second.X), 8);
+    ASSERT_LE(std::abs(first.Y - second.Y), 8);
+    ASSERT_NE(first, second);
+    TechnoClass* shooter = nullptr;
+    for (int i = 0; i < Technos.Count() && shooter == nullptr; i++) {
+        TechnoClass* techno = Technos[i];
+        WeaponDataStruct const* gun = techno->Get_Class_Weapon_Data(0);
+        if (techno->House != PlayerPtr && !PlayerPtr->Is_Ally(techno->House) && gun != nullptr &&
+            gun->WeaponType != nullptr && gun->WeaponType->Warhead != nullptr)
+            shooter = techno;
+    }
+    ASSERT_NE(shooter, nullptr);
+    WarheadTypeClass const* warhead = shooter->Get_Class_Weapon_Data(0)->WeaponType->Warhead;
+    tv2test::LiveRadarEvents.Clear();
+    auto hit = [&](BuildingClass* building) {
+        // Enough to get through the buildings' armour (a quarter of it for the rival's guns).
+        int damage = 50;
+        EXPECT_EQ(building->Take_Damage(damage, 0, warhead, shooter, false), RESULT_DAMAGED);
+    };
+    hit(weap);
+    ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_EQ(tv2test::LiveRadarEvents[0], (tv2test::RadarEventAt{RADAREVENT_BASE_UNDER_ATTACK, first}));
+    hit(plant);
+    hit(weap);
+    EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
+    EXPECT_TRUE(weap->IsAlive);
+    EXPECT_TRUE(plant->IsAlive);
+    tv2test::LiveRadarEvents.Clear();
 }
 
 } // namespace demo_orders
