@@ -4,7 +4,10 @@
 // over the least a search must ask (goal: at most 8 times).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/side_by_side.h"
 #include "buildings/builtype.h"
@@ -107,6 +110,56 @@ void BM_Sites_Where_To_Place_Building(benchmark::State& state) {
         "Mcells_per_s");
 }
 BENCHMARK(BM_Sites_Where_To_Place_Building)->Unit(benchmark::kMicrosecond);
+
+// The least any search by these rules reads per edge cell, beside the same plain loop: the eight
+// neighbours' reserved bits for the facing and the first cell of each of the six tries, in the
+// search's order, with no sorting and no calls. Its ratio is the floor under the goal above.
+void BM_Sites_Floor(benchmark::State& state) {
+    Block block;
+    bench::QuietStderr const quiet;
+    DynamicVectorClass<Cell> const& cells = block.House->Base.PlacementCells;
+    unsigned const bit = 1u << block.House->ID;
+    static int const AROUND[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    // The cells in the order the search walks them: nearest the base's centre first.
+    std::vector<Cell> walk;
+    for (int i = 0; i < cells.Count(); i++) walk.push_back(cells[i]);
+    Cell const centre = block.House->Base.Center;
+    std::stable_sort(walk.begin(), walk.end(), [&](Cell const& a, Cell const& b) {
+        auto far = [&](Cell const& c) {
+            return std::max(std::abs(c.X - centre.X), std::abs(c.Y - centre.Y));
+        };
+        return far(a) < far(b);
+    });
+    long sink = 0;
+    bench::Side_By_Side(
+        state, cells.Count(),
+        [&] {
+            for (Cell const& c : walk) {
+                int sx = 0, sy = 0;
+                for (auto const& d : AROUND) {
+                    if (Map[Cell(short(c.X + d[0]), short(c.Y + d[1]))].BaseAreaHouses & bit) {
+                        sx += d[0];
+                        sy += d[1];
+                    }
+                }
+                for (int t = 0; t < 6; t++) {
+                    int const x = c.X - sx * (3 + t / 3) + t % 3, y = c.Y - sy * (3 + t / 3);
+                    CellClass const& first = Map[Cell(short(x - 2), short(y - 2))];
+                    sink += (first.BaseAreaHouses & bit) == 0 && first.Passability == 0;
+                }
+            }
+            benchmark::DoNotOptimize(sink);
+        },
+        [&] {
+            for (int i = 0; i < cells.Count(); i++) {
+                Cell const c = cells[i];
+                sink += Map.Is_Area_Available(TRect<int>(c.X - 2, c.Y - 2, 6, 6), block.House->ID);
+            }
+            benchmark::DoNotOptimize(sink);
+        },
+        "Mcells_per_s");
+}
+BENCHMARK(BM_Sites_Floor)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

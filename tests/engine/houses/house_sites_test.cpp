@@ -27,6 +27,7 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/demo40_ground.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
@@ -527,6 +528,126 @@ TEST_F(Sites, SeededSearchesMatchTheModel) {
         if (engine[i] != model[i]) differ++;
         EXPECT_EQ(engine[i], model[i]) << "case " << i;
     }
+}
+
+// Two computer houses grow their bases on the larger demo map, each new building put where the
+// search chose; every search is checked against sites_model.py in a window around that base.
+TEST_F(Sites, TwoHousesGrowingTheirBasesOnTheLargerDemoMapChooseTheModelsSites) {
+    constexpr int CASES = 300;
+    constexpr int MARGIN = 12;
+    Map.Free_Cells();
+    TRect<int> size;
+    ASSERT_TRUE(tv2test::Load_Demo40_Map(size));
+    ASSERT_EQ(Map[Cell(32, 42)].Level, 4) << "the plateau was read";
+    // Each cell's passability from its ground, as a scenario's start works it out.
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Recalc_Passability();
+    HouseClass* const rival = new HouseClass(Land);
+    ASSERT_GE(rival->ID, 0);
+    ASSERT_LT(rival->ID, 32);
+    HouseClass* const houses[] = {Own, rival};
+    BuildingTypeClass* const yard = Type("SITEYARD", "3x3");
+    BuildingTypeClass* const types[] = {Type("SITE1X1", "1x1"), Type("SITE2X2", "2x2"),
+                                        Type("SITE3X2", "3x2")};
+    std::mt19937 draw(0xDE40);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(draw); };
+    auto put = [&](BuildingTypeClass* type, HouseClass* house, Cell const& at) {
+        BuildingClass* building = new BuildingClass(type, house);
+        if (building->Unlimbo(Coord(at.X * 256 + 128, at.Y * 256 + 128, 0), DirType{0, 0})) return true;
+        delete building;
+        return false;
+    };
+    std::ostringstream cases;
+    std::vector<std::string> engine;
+    int searches = 0, found = 0, bases = 0, unplaced = 0, largest = 0;
+    while (searches < CASES) {
+        for (int i = Buildings.Count() - 1; i >= 0; i--) Gone(Buildings[i]);
+        Process_Deferred_Deletion();
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->BaseAreaHouses = 0;
+        for (HouseClass* house : houses) {
+            house->Base.PlacementCells.Clear();
+            house->Base.Area = TRect<int>(0, 0, 0, 0);
+        }
+        Rule->AIBaseSpacing = pick(0, 2);
+        Session.Type = pick(0, 1) ? GAME_SKIRMISH : GAME_NORMAL;
+        // One yard beside the plateau, one near the resource field; each base is centred on its
+        // yard, as a deployed yard centres it.
+        Own->Base.Center = Cell(short(pick(22, 26)), short(pick(39, 44)));
+        rival->Base.Center = Cell(short(pick(38, 44)), short(pick(27, 31)));
+        for (HouseClass* house : houses)
+            ASSERT_TRUE(put(yard, house, house->Base.Center)) << "base " << bases;
+        bases++;
+        int const goal = pick(5, 25);
+        for (int n = 1; n < goal && searches < CASES; n++) {
+            for (HouseClass* house : houses) {
+                if (searches >= CASES) break;
+                BuildingTypeClass* const type = types[pick(0, 2)];
+                type->ProtectWithWall = pick(0, 2) == 0;
+                unsigned const bit = 1u << house->ID;
+                DynamicVectorClass<Cell> const& edge = house->Base.PlacementCells;
+                Cell const centre = house->Base.Center;
+                int x0 = centre.X, y0 = centre.Y, x1 = centre.X, y1 = centre.Y;
+                for (int i = 0; i < edge.Count(); i++) {
+                    x0 = std::min<int>(x0, edge[i].X), y0 = std::min<int>(y0, edge[i].Y);
+                    x1 = std::max<int>(x1, edge[i].X), y1 = std::max<int>(y1, edge[i].Y);
+                }
+                x0 = std::max(0, x0 - MARGIN), y0 = std::max(0, y0 - MARGIN);
+                int const w = x1 + MARGIN - x0 + 1, h = y1 + MARGIN - y0 + 1;
+                cases << "case " << x0 << " " << y0 << " " << w << " " << h << "\n";
+                cases << "type " << Rule->AIBaseSpacing << " " << int(Session.Type != GAME_NORMAL) << " "
+                      << type->Width() << " " << type->Height(false) << " " << int(type->ProtectWithWall)
+                      << "\n";
+                cases << "centre " << centre.X << " " << centre.Y << "\n";
+                std::ostringstream bits, levels, free;
+                for (int y = y0; y < y0 + h; y++) {
+                    for (int x = x0; x < x0 + w; x++) {
+                        Cell const at{short(x), short(y)};
+                        CellClass const& cell = Map[at];
+                        bits << " " << int(Map.Is_Valid(at) && (cell.BaseAreaHouses & bit) != 0);
+                        levels << " " << int(cell.Level);
+                        free << " " << int(Map.Is_Area_Available(TRect<int>(x, y, 1, 1), -1));
+                    }
+                }
+                cases << "bits" << bits.str() << "\nlevels" << levels.str() << "\nfree" << free.str()
+                      << "\ncells";
+                for (int i = 0; i < edge.Count(); i++) cases << " " << edge[i].X << " " << edge[i].Y;
+                cases << "\nend\n";
+                Cell const site =
+                    house->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1);
+                searches++;
+                engine.push_back("site " + std::to_string(site.X) + " " + std::to_string(site.Y));
+                if (site == CELL_NONE) continue;
+                found++;
+                if (!put(type, house, site)) unplaced++;
+            }
+        }
+        largest = std::max(largest, Buildings.Count());
+    }
+    EXPECT_GE(found, CASES / 2) << "most searches find a site";
+    EXPECT_EQ(unplaced, 0) << "every chosen site takes its building";
+    EXPECT_GE(bases, 10);
+    EXPECT_GE(largest, 20) << "some bases grew large";
+
+    tv2test::TempDir dir;
+    std::string const file = dir.write(std::string("sites40_") + (TV2_EDITION_QM ? "qm" : "tv2") + "_" +
+                                           std::to_string(getpid()) + ".txt",
+                                       cases.str());
+    tv2test::ChildResult const result =
+        tv2test::run_child({"/usr/bin/python3", TV2_SOURCE_DIR "/tests/engine/houses/sites_model.py", file});
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::istringstream in(result.output);
+    std::vector<std::string> model;
+    for (std::string line; std::getline(in, line);) model.push_back(line);
+    ASSERT_EQ(model.size(), engine.size());
+    int differ = 0;
+    for (size_t i = 0; i < engine.size() && differ < 5; i++) {
+        if (engine[i] != model[i]) differ++;
+        EXPECT_EQ(engine[i], model[i]) << "case " << i;
+    }
+    for (int i = Buildings.Count() - 1; i >= 0; i--) Gone(Buildings[i]);
+    Process_Deferred_Deletion();
+    delete rival;
 }
 
 // The yard's exit of a finished building for a computer house in a skirmish.
