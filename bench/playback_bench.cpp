@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "frontend/msgloop.h"
 #include "graphics/videomode.h"
 #include "input/recorder.h"
+#include "mxaudio/stream.h"
 
 namespace {
 
@@ -73,6 +75,52 @@ void Playback_Beside_Fread(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(Playback_Beside_Fread)->Unit(benchmark::kMillisecond);
+
+// The least playback through the streamer's ring can cost, beside the same fread loop: the file
+// moved into a ring of the recorder's size and each record's 12-byte header and 28-byte body
+// taken out by the ring's own transfers, with no message made. Its ratio is the floor under the
+// goal above.
+void Playback_Floor_Ring_Transfers(benchmark::State& state) {
+    std::string const path = Write_Recording();
+    uint64_t checksum = 0;
+    STM_STREAM* const ring = STM_StreamCreate();
+    if (ring == nullptr || STM_StreamCreateSBuffers(ring, 1, 102400, 0) != 1) std::abort();
+    STM_ACCESS* const in = STM_StreamAcquireAccess(ring, 0);
+    STM_ACCESS* const out = STM_StreamAcquireAccess(ring, 1);
+    auto ours = [&] {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        bool ended = false;
+        for (;;) {
+            if (!ended && STM_StreamTotalBytesIn(ring) < 102400 / 2) {
+                int const room = STM_StreamTotalBytesTillFull(ring);
+                int done = 0;
+                STM_AccessCRTFileTransfer(in, file, room, &done);
+                ended = done < room;
+            }
+            if (STM_StreamTotalBytesIn(ring) < 40) break;
+            uint32_t record[10];
+            STM_AccessTransfer(out, record, 12);
+            STM_AccessTransfer(out, record + 3, 28);
+            checksum += record[5];
+        }
+        std::fclose(file);
+    };
+    auto reference = [&] {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        uint32_t words[4096];
+        size_t got = 0;
+        while ((got = std::fread(words, 4, 4096, file)) > 0)
+            for (size_t i = 0; i < got; ++i) checksum += words[i];
+        std::fclose(file);
+    };
+    bench::Side_By_Side(state, double(FILE_BYTES), ours, reference);
+    benchmark::DoNotOptimize(checksum);
+    STM_AccessRelease(in);
+    STM_AccessRelease(out);
+    STM_StreamDestroy(ring);
+    std::remove(path.c_str());
+}
+BENCHMARK(Playback_Floor_Ring_Transfers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
