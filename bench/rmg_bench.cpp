@@ -237,4 +237,32 @@ void BM_Spread_Land_Beside_Plain_Flood(benchmark::State& state) {
 }
 BENCHMARK(BM_Spread_Land_Beside_Plain_Flood)->Unit(benchmark::kMillisecond);
 
+// The least a whole-map shore trial reads, beside the same flood: each map cell's eight
+// neighbours asked whether they hold water, once, with nothing placed. The spread's trial does at
+// least this on every call, so this ratio is a floor under the goal above.
+void BM_Spread_Floor_Whole_Map_Water_Scan(benchmark::State& state) {
+    static SeaWorld world;
+    long long sum = 0;
+    bench::Side_By_Side(
+        state, double(LAND),
+        [&] {
+            world.Reset();
+            for (Cell const& at : world.Places) {
+                int mask = 0;
+                for (int f = 0; f < 8; f++) {
+                    CellClass const& next = Map[Adjacent_Cell(at, FacingType(f))];
+                    if (next.IsoTileTypeIndex == BENCH_WATER) mask |= 1 << f;
+                }
+                sum += mask;
+            }
+        },
+        [&] {
+            world.Reset();
+            sum += Plain_Flood(world.Start, 1);
+        },
+        "Mcells");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Spread_Floor_Whole_Map_Water_Scan)->Unit(benchmark::kMillisecond);
+
 } // namespace
