@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "bench/side_by_side.h"
@@ -99,6 +100,53 @@ void BM_SuggestedNewTeam(benchmark::State& state) {
     benchmark::DoNotOptimize(picked);
 }
 BENCHMARK(BM_SuggestedNewTeam)->Unit(benchmark::kMicrosecond);
+
+// The least a draw by these rules asks of each trigger, beside the same sum: its team type's
+// defence flag, the enabled, scope, skirmish and difficulty flags, owner, side, tech level and
+// condition kind read from the trigger, and its weight put into a distribution; no calls and no
+// team tests. Its ratio is the floor under the goal above.
+void BM_SuggestedNewTeam_Floor(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static World world;
+    long long summed = 0;
+    std::vector<std::pair<AITriggerTypeClass const*, int>> picks;
+    picks.reserve(size_t(AITriggerTypes.Count()));
+    auto ours = [&] {
+        for (int h = 0; h < HOUSES; h++) {
+            HouseClass const* const house = Houses[h];
+            picks.clear();
+            int total = 0;
+            for (int i = 0; i < AITriggerTypes.Count(); i++) {
+                AITriggerTypeClass const* trigger = AITriggerTypes[i];
+                if (trigger->FirstTeamType == nullptr || trigger->FirstTeamType->IsBaseDefense) continue;
+                if (trigger->Scope == 1 && Scen->IgnoreGlobalAITriggers) continue;
+                if (!trigger->IsEnabled || !(trigger->IsEasy | trigger->IsNormal | trigger->IsDifficult))
+                    continue;
+                if (trigger->OwnerKind == 0) continue;
+                if (trigger->Side >= 1 && house->Side != trigger->Side - 1) continue;
+                if (trigger->TechLevel > house->Static.TechLevel || trigger->ConditionType != -1) continue;
+                int const weight = int(trigger->Weight);
+                total += weight;
+                picks.emplace_back(trigger, total);
+            }
+            summed += total + int(picks.size());
+        }
+        benchmark::DoNotOptimize(summed);
+    };
+    auto reference = [&] {
+        for (int h = 0; h < HOUSES; h++) {
+            int total = 0;
+            for (int i = 0; i < AITriggerTypes.Count(); i++) {
+                AITriggerTypeClass const* trigger = AITriggerTypes[i];
+                if (trigger->IsEnabled) total += int(trigger->Weight);
+            }
+            summed += total;
+        }
+        benchmark::DoNotOptimize(summed);
+    };
+    bench::Side_By_Side(state, double(HOUSES), ours, reference, "houses_per_s", 1.0);
+}
+BENCHMARK(BM_SuggestedNewTeam_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_Pick_Building_With_Property(benchmark::State& state) {
     bench::QuietStderr quiet;

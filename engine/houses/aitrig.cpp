@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -208,6 +209,8 @@ bool Charged(HouseClass const& house, SuperWeaponType kind) {
 bool Below_Max(HouseClass const& house, TeamTypeClass const* team) {
     return team == nullptr || team->Max < 0 || house.Owned_Team_Count(team) < team->Max;
 }
+
+AITriggerTeamTestScope* ActiveTeamTests = nullptr;
 
 } // namespace aitrig_steps
 
@@ -478,11 +481,42 @@ bool AITriggerTypeClass::ConditionMet(HouseClass* house, HouseClass* enemy, bool
     }
     if (!met) return false;
 
-    if (!Can_Reach_Enemy(FirstTeamType, house, enemy)) return false;
-    if (SecondTeamType != nullptr && !Can_Reach_Enemy(SecondTeamType, house, enemy)) return false;
-    if (!house->Can_Create_Team(FirstTeamType)) return false;
-    if (SecondTeamType != nullptr && !house->Can_Create_Team(SecondTeamType)) return false;
-    return Below_Max(*house, FirstTeamType) && Below_Max(*house, SecondTeamType);
+    // Each test is a pure question of one team type, so asking them type by type gives the
+    // answer the steps' order gives.
+    if (!Team_Tests(FirstTeamType, house, enemy)) return false;
+    return SecondTeamType == nullptr || Team_Tests(SecondTeamType, house, enemy);
+}
+
+bool AITriggerTypeClass::Team_Tests(TeamTypeClass const* team, HouseClass* house, HouseClass* enemy) const {
+    AITriggerTeamTestScope* const memo = aitrig_steps::ActiveTeamTests;
+    if (memo == nullptr || memo->House != house || memo->Enemy != enemy || team == nullptr)
+        return Can_Reach_Enemy(team, house, enemy) && house->Can_Create_Team(team) &&
+               aitrig_steps::Below_Max(*house, team);
+    auto const key = reinterpret_cast<uintptr_t>(team);
+    int slot = int((key >> 4) ^ (key >> 11)) & (AITriggerTeamTestScope::SLOTS - 1);
+    for (int probe = 0; probe < AITriggerTeamTestScope::SLOTS; probe++) {
+        if (memo->Keys[slot] == team) return memo->Answers[slot];
+        if (memo->Keys[slot] == nullptr) break;
+        slot = (slot + 1) & (AITriggerTeamTestScope::SLOTS - 1);
+    }
+    bool const answer = Can_Reach_Enemy(team, house, enemy) && house->Can_Create_Team(team) &&
+                        aitrig_steps::Below_Max(*house, team);
+    // A table three-quarters full keeps what it holds and answers the rest afresh.
+    if (memo->Keys[slot] == nullptr && memo->Used < AITriggerTeamTestScope::SLOTS * 3 / 4) {
+        memo->Keys[slot] = team;
+        memo->Answers[slot] = answer;
+        memo->Used++;
+    }
+    return answer;
+}
+
+AITriggerTeamTestScope::AITriggerTeamTestScope(HouseClass const* house, HouseClass const* enemy)
+    : House(house), Enemy(enemy), Outer(aitrig_steps::ActiveTeamTests) {
+    aitrig_steps::ActiveTeamTests = this;
+}
+
+AITriggerTeamTestScope::~AITriggerTeamTestScope() {
+    aitrig_steps::ActiveTeamTests = Outer;
 }
 
 bool AITriggerTypeClass::EnemyHouseOwns(HouseClass*, HouseClass* enemy) const {

@@ -12,6 +12,25 @@ class HXINIClass;
 class TeamTypeClass;
 class TechnoTypeClass;
 
+// While one is alive, the triggers' conditions remember each team type's reach, make and limit
+// answers for the house and enemy it names: a house's team draw asks them of the same few team
+// types for every trigger, and nothing in the draw changes them.
+class AITriggerTeamTestScope {
+public:
+    AITriggerTeamTestScope(HouseClass const* house, HouseClass const* enemy);
+    ~AITriggerTeamTestScope();
+    AITriggerTeamTestScope(AITriggerTeamTestScope const&) = delete;
+    AITriggerTeamTestScope& operator=(AITriggerTeamTestScope const&) = delete;
+
+    static constexpr int SLOTS = 128;
+    HouseClass const* House;
+    HouseClass const* Enemy;
+    TeamTypeClass const* Keys[SLOTS] = {};
+    bool Answers[SLOTS] = {};
+    int Used = 0;
+    AITriggerTeamTestScope* Outer;
+};
+
 class AITriggerTypeClass : public AbstractTypeClass {
 public:
     enum { COMPARATOR_SIZE = 32, LINE_SIZE = 512 };
@@ -49,6 +68,8 @@ public:
     bool RazezoZazevoCharged(HouseClass* house, HouseClass* enemy) const;
     bool CivilianHouseOwns(HouseClass* house, HouseClass* enemy) const;
     bool Can_Reach_Enemy(TeamTypeClass const* team, HouseClass* house, HouseClass* enemy) const;
+    // The reach, make and limit tests of one of the trigger's team types.
+    bool Team_Tests(TeamTypeClass const* team, HouseClass* house, HouseClass* enemy) const;
 
     // A team of the trigger ended: the weight moves by the track record and the rules' delta.
     void Record_Success();
