@@ -137,8 +137,8 @@ def check_speech(raw, fight, end, pitches, edition, expect):
     count = int((end - fight) / 0.5)
     heard_at = []
     for line in ANNOUNCED:
-        mine = [db(sox_rms(raw, fight + 0.5 * i, 0.5, band_of(pitches[(line, PLAYER_VOICE)]), NARROW_HZ)) for i in range(count)]
-        other = [db(sox_rms(raw, fight + 0.5 * i, 0.5, band_of(pitches[(line, OTHER_VOICE)]), NARROW_HZ)) for i in range(count)]
+        mine, other = ([db(sox_rms(raw, fight + 0.5 * i, 0.5, band_of(pitches[(line, voice)]), NARROW_HZ))
+                        for i in range(count)] for voice in (PLAYER_VOICE, OTHER_VOICE))
         loud = [i for i, level in enumerate(mine) if level > SPOKEN_DB]
         expect(loud, f"{edition}: {line} is not heard at {pitches[(line, PLAYER_VOICE)]} Hz after the attack "
                f"(loudest {max(mine, default=-200):.1f} dB)")
