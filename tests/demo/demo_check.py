@@ -9,11 +9,14 @@ usage: demo_check.py TV2_DEMODATA
 import base64
 import configparser
 import hashlib
+import io
+import math
 import os
 import struct
 import subprocess
 import sys
 import tempfile
+import wave
 import zlib
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
@@ -117,7 +120,8 @@ def check_edition(folder, edition):
                 f"EXPAND{md}01.MIX", f"EXPAND{md}02.MIX", f"TV2{md}.MIX", f"CACHE{md}.MIX", f"LOCAL{md}.MIX",
                 "VANQUEL.MIX", "CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", f"MAPS{md}01.MIX",
                 "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
-                "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest", f"AUDIO{md}.MIX"}
+                "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest", f"AUDIO{md}.MIX",
+                f"THEME{md}.MIX"}
     if qm:
         expected.update({"TV2.MIX", "VANQMD.MIX"})
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
@@ -158,6 +162,9 @@ def check_edition(folder, edition):
     known += [f"{stem}.SHP" for stem in ("DPIFF", "DEXPS", "DEXPM", "DEXPL", "DMUZZLE", "DGUNFIRE", "DSMOKE", "DFIRE",
                                           "DSPLASH", "DWAKE")]
     known += ["PBEACON.SHP", "RDRBEACN.SHP", "audio.idx", "audio.bag"]
+    # The announcer's files, by voice set and line, and the themes'.
+    voice_files = {f"DVX{letter}{n:02d}.WAV" for letter in VOICE_LETTERS[:3 if qm else 2] for n in range(100)}
+    known += sorted(voice_files) + THEME_FILES
     # The first side's sidebar and command bar art: (width, height, frames) of each shape, the
     # add-on piece down to the screen's bottom below six (expansion) or four rows.
     addon = 600 - (227 + 300 + 32) if qm else 480 - (227 + 200 + 32)
@@ -285,11 +292,12 @@ def check_edition(folder, edition):
     check_armed_buildings(rules, art, demo, edition)
     check_destruction(rules, edition)
     check_skirmish(demo, rules, edition)
-    check(contents[f"AUDIO{md}.MIX"] == {"audio.idx", "audio.bag"}, f"{edition}: AUDIO{md}.MIX contents")
+    speech = parsed["EVAMD.INI" if qm else "VUZ.INI"]
+    spoken = check_speech(speech, names, f"AUDIO{md}.MIX", edition, qm)
+    check(contents[f"AUDIO{md}.MIX"] == {"audio.idx", "audio.bag"} | spoken, f"{edition}: AUDIO{md}.MIX contents")
     check_sound(rules, parsed[f"SOUND{md}.INI"], names, edition)
-    for single in ("EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
-        lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]
-        check(len(lists) == 1 and len(parsed[single].options(lists[0])) == 1, f"{edition}/{single}: one entry")
+    check_themes(parsed[f"THEME{md}.INI"], names, f"THEME{md}.MIX", edition)
+    check(contents[f"THEME{md}.MIX"] == set(THEME_FILES), f"{edition}: THEME{md}.MIX contents")
 
     # The string file: its header and the labels it holds.
     csf = loose["tv2md.csf" if qm else "tv2.csf"]
@@ -440,6 +448,119 @@ def check_soldiers(rules, art, names, edition, qm):
         first, count, jump = (int(v) for v in section.get(key, "0,0,0").split(","))
         last = first + count - 1 + 7 * jump
         check(count > 0 and 0 <= first and last < frames, f"{edition}: {key} lies in DGI.SHP ({frames} frames)")
+
+
+VOICE_LETTERS = "ARK"  # the file names' letter of the Allied, Russian and Kaldor voice sets
+THEME_FILES = ["INTRO.WAV", "DEMOTHEME.WAV"]
+THEME_PEDAL_HZ = 1250  # the skirmish theme's tone, which tests/demo/demo_sound_check.py listens for
+# Every line's pitch lies outside the theme's tone and its tune, and below the die sound's crack.
+SPEECH_BAND = (300, 2200)
+THEME_CLEAR_HZ = 100
+
+
+def read_wav(data, where):
+    """(rate, samples) of a mono 16-bit PCM file, through python's own WAV reader; None otherwise."""
+    try:
+        with wave.open(io.BytesIO(data)) as w:
+            if (w.getnchannels(), w.getsampwidth(), w.getcomptype()) != (1, 2, "NONE"):
+                FAILURES.append(f"{where}: not mono 16-bit PCM")
+                return None
+            frames = w.readframes(w.getnframes())
+            return w.getframerate(), struct.unpack(f"<{len(frames) // 2}h", frames)
+    except (wave.Error, EOFError) as error:
+        FAILURES.append(f"{where}: {error}")
+        return None
+
+
+def beeps(samples, rate):
+    """The beeps of a line: (count, pitch of the first in Hz by its zero crossings)."""
+    runs, start, quiet = [], None, 0
+    for i, v in enumerate(samples):
+        if abs(v) > 1000:
+            if start is None:
+                start = i
+            quiet = 0
+        elif start is not None:
+            quiet += 1
+            if quiet > rate // 100:  # 10 ms of silence ends a beep
+                runs.append((start, i - quiet))
+                start, quiet = None, 0
+    if start is not None:
+        runs.append((start, len(samples)))
+    if not runs:
+        return 0, 0.0
+    first, last = runs[0]
+    crossings = sum(1 for i in range(first + 1, last) if (samples[i - 1] < 0) != (samples[i] < 0))
+    return len(runs), crossings / 2 / ((last - first) / rate)
+
+
+def goertzel(samples, rate, hz):
+    """The power of one frequency in a run of samples, as a fraction of a full-scale sine's."""
+    k = 2 * math.cos(2 * math.pi * hz / rate)
+    s1 = s2 = 0.0
+    for v in samples:
+        s1, s2 = v / 32768 + k * s1 - s2, s1
+    return (s1 * s1 + s2 * s2 - k * s1 * s2) / (len(samples) / 2) ** 2
+
+
+def check_speech(speech, names, audio, edition, qm):
+    """Every line of the VUZ INI names a file for each voice set of the edition (the base edition
+    has no Kaldor key), eight characters at most, which lies in the audio archive as a mono PCM
+    WAV file; each line and voice is told apart from every other by its count of beeps and their
+    pitch, all clear of the theme's tone and tune and of the die sound. The files' names, for the
+    archive's contents."""
+    keys = ["Allied", "Russian"] + (["Kaldor"] if qm else [])
+    lines = [speech.get("DialogList", k) for k in speech.options("DialogList")]
+    check(len(lines) >= 2 and lines[0] == "DemoReady", f"{edition}: the announcer's lines {lines}")
+    files, heard = set(), {}
+    for line in lines:
+        check(speech.get(line, "Type", fallback="") in ("STANDARD", "QUEUE", "INTERRUPT", "QUEUED_INTERRUPT") and
+              speech.get(line, "Priority", fallback="") in ("LOW", "NORMAL", "IMPORTANT", "CRITICAL"),
+              f"{edition}: [{line}] has a type and a priority")
+        check(qm or not speech.has_option(line, "Kaldor"), f"{edition}: [{line}] has no Kaldor key in the base edition")
+        for key in keys:
+            stem = speech.get(line, key, fallback="")
+            name = stem.upper() + ".WAV"
+            check(0 < len(stem) <= 8 and names.get(name, ("",))[0] == audio,
+                  f"{edition}: [{line}] {key}={stem} names a file of {audio}")
+            if name not in names or name in files:
+                check(name not in files, f"{edition}: [{line}] {key}: {name} serves another line")
+                continue
+            files.add(name)
+            wav = read_wav(names[name][1], f"{edition}/{name}")
+            if wav:
+                heard[(line, key)] = beeps(wav[1], wav[0])
+    for (line, key), (count, hz) in heard.items():
+        check(count >= 1 and SPEECH_BAND[0] < hz < SPEECH_BAND[1] and abs(hz - THEME_PEDAL_HZ) > THEME_CLEAR_HZ,
+              f"{edition}: [{line}] {key}: {count} beeps at {hz:.0f} Hz")
+        alike = [k for k, (c, f) in heard.items() if k != (line, key) and c == count and abs(f - hz) < 20]
+        check(not alike, f"{edition}: [{line}] {key} sounds like {alike}")
+    return files
+
+
+def check_themes(music, names, archive, edition):
+    """The front end's INTRO outside the rotation and the skirmish's DEMOTHEME in it, each with its
+    file in the theme archive; DEMOTHEME is 30 seconds long and holds its tone in every second,
+    well above the level of the frequencies beside it."""
+    listed = [music.get("Themes", k) for k in music.options("Themes")]
+    check(listed == ["INTRO", "DEMOTHEME"], f"{edition}: the themes {listed}")
+    for theme, normal in (("INTRO", "no"), ("DEMOTHEME", "yes")):
+        check(music.get(theme, "Normal", fallback="") == normal, f"{edition}: [{theme}] Normal={normal}")
+        name = music.get(theme, "Sound", fallback="").lstrip("#$").upper() + ".WAV"
+        check(names.get(name, ("",))[0] == archive, f"{edition}: [{theme}] Sound names a file of {archive}")
+    check(music.get("DEMOTHEME", "Side", fallback="") == "" and music.getint("DEMOTHEME", "Scenario", fallback=0) == 0,
+          f"{edition}: DEMOTHEME plays for any side and scenario")
+    wav = read_wav(names.get("DEMOTHEME.WAV", ("", b""))[1], f"{edition}/DEMOTHEME.WAV")
+    if not wav:
+        return
+    rate, samples = wav
+    check(len(samples) == 30 * rate, f"{edition}: DEMOTHEME.WAV lasts {len(samples) / rate:.2f} s, not 30")
+    for second in range(len(samples) // rate):
+        window = samples[second * rate:(second + 1) * rate]
+        tone = goertzel(window, rate, THEME_PEDAL_HZ)
+        beside = max(goertzel(window, rate, THEME_PEDAL_HZ + d) for d in (-150, 150))
+        check(tone > 1e-3 and tone > 1000 * beside,
+              f"{edition}: DEMOTHEME.WAV second {second}: the tone at {tone:.2e}, beside it {beside:.2e}")
 
 
 def check_sound(rules, sound, names, edition):

@@ -3,8 +3,12 @@
 audio driver, as scripts/run.sh --demo plays it, the driver's file covers the run; sox finds sound
 over the fighting seconds (from the recorded attack orders at frame 40 to the end, RMS above
 -40 dB) and the die sound's 2,400 Hz crack after frame 40 and never before it, while the dump at
-frame 600 lists fewer objects than the one at frame 40 (units died). The crc lines are the golden
-file's and the same with -NOAUDIO.
+frame 600 lists fewer objects than the one at frame 40 (units died). The theme's 1,250 Hz tone
+starts within the first 10 s of the skirmish and holds in every half second to its end. The
+announcer's lines the skirmish asks for (its harvester under fire, then a unit lost) are heard
+after the attack and in that order, each at the pitch of its file in the player's voice set (the
+demo house's side, the first: Allied), and none of them in the other set's files. The crc lines
+are the golden file's and the same with -NOAUDIO.
 
 usage: demo_sound_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -16,7 +20,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 import demo_run_check as d  # noqa: E402
-from demo_check import report  # noqa: E402
+from demo_check import THEME_PEDAL_HZ, beeps, mix_id, read_mix, read_wav, report  # noqa: E402
 
 RATE, CHANNELS, WIDTH = 44100, 2, 2  # what the game opens the device with, as the driver writes it
 ATTACK_FRAME = 40
@@ -24,6 +28,17 @@ ATTACK_FRAME = 40
 DIE_BAND = "2300-2500"
 HEARD_DB = -40
 QUIET_DB = -60
+# The theme's tone, and when it must be heard from: seconds after the skirmish's first frame.
+THEME_BAND = f"{THEME_PEDAL_HZ - 50}-{THEME_PEDAL_HZ + 50}"
+THEME_START_SECONDS = 10
+# The lines the skirmish asks for, in the order it asks, and the voice sets: the player's, then the
+# one that must stay silent. A line's band reaches SPOKEN_DB while it plays; the bands of the other
+# lines and the fight's sounds stay well below that (about -37 dB at worst).
+ANNOUNCED = ["EVA_OreMinerUnderAttack", "EVA_UnitLost"]
+PLAYER_VOICE, OTHER_VOICE = "Allied", "Russian"
+SPOKEN_DB = -25
+# Bands narrow enough to tell lines 25 Hz apart: sox's band-pass with a 10 Hz transition.
+NARROW_HZ = 10
 
 
 def db(amplitude):
@@ -31,13 +46,13 @@ def db(amplitude):
     return -200.0 if amplitude <= 0 else 20 * math.log10(amplitude)
 
 
-def sox_rms(raw, start, length, band=None):
+def sox_rms(raw, start, length, band=None, transition=None):
     """The RMS amplitude sox measures over [start, start + length) seconds of the driver's file,
-    after a band-pass filter when a band is given."""
+    after a band-pass filter when a band is given (with that transition width in Hz, when given)."""
     command = ["sox", "-t", "raw", "-r", str(RATE), "-e", "signed", "-b", str(8 * WIDTH), "-c", str(CHANNELS), raw,
                "-n", "trim", f"{start:.3f}", f"{length:.3f}"]
     if band:
-        command += ["sinc", band]
+        command += ["sinc"] + (["-t", str(transition)] if transition else []) + [band]
     result = subprocess.run(command + ["stat"], capture_output=True, text=True)
     for line in result.stderr.splitlines():
         if line.startswith("RMS     amplitude:"):
@@ -71,6 +86,71 @@ def paced_run(program, edition, demo, write, work, raw, switches):
     if opened is not None:
         times = {frame: t - opened for frame, t in times.items()}
     return status, output, opened, times
+
+
+def line_pitches(folder, edition):
+    """Each announced line's pitch in Hz, by voice set, from its file in the demo tree: the VUZ INI in
+    the cache archive names the file, the audio archive holds it."""
+    qm = edition == "qm"
+    md = "MD" if qm else ""
+
+    def archive(name):
+        with open(os.path.join(folder, name), "rb") as f:
+            return read_mix(f.read(), name)
+    cache, audio = archive(f"CACHE{md}.MIX"), archive(f"AUDIO{md}.MIX")
+    import configparser
+    speech = configparser.ConfigParser(interpolation=None)
+    speech.optionxform = str
+    speech.read_string(cache[mix_id("EVAMD.INI" if qm else "VUZ.INI")].decode("ascii"))
+    pitches = {}
+    for line in ANNOUNCED:
+        for voice in (PLAYER_VOICE, OTHER_VOICE):
+            name = speech.get(line, voice).upper() + ".WAV"
+            rate, samples = read_wav(audio[mix_id(name)], name)
+            pitches[(line, voice)] = round(beeps(samples, rate)[1])
+    return pitches
+
+
+def band_of(hz):
+    return f"{hz - 10}-{hz + 10}"
+
+
+def check_theme(raw, start, end, edition, expect):
+    """The theme's tone in every half second from its first within THEME_START_SECONDS to the end."""
+    windows = [db(sox_rms(raw, start + 0.5 * i, 0.5, THEME_BAND, NARROW_HZ)) for i in range(int((end - start) / 0.5))]
+    first = next((i for i, level in enumerate(windows) if level > HEARD_DB), None)
+    expect(first is not None and 0.5 * first <= THEME_START_SECONDS,
+           f"{edition}: the theme's tone is not heard within {THEME_START_SECONDS} s of the skirmish's start "
+           f"(first at {None if first is None else 0.5 * first} s)")
+    if first is None:
+        return
+    gaps = [f"{start + 0.5 * i:.1f} s at {windows[i]:.1f} dB" for i in range(first, len(windows))
+            if windows[i] <= HEARD_DB]
+    expect(not gaps, f"{edition}: the theme's tone is missing from {gaps}")
+    print(f"{edition}: the theme's tone from {0.5 * first:.1f} s of the skirmish to its end, quietest "
+          f"{min(windows[first:]):.1f} dB")
+
+
+def check_speech(raw, fight, end, pitches, edition, expect):
+    """Each announced line at its pitch in the player's voice set after the attack, in order, and no
+    line's other-voice pitch anywhere in the skirmish."""
+    count = int((end - fight) / 0.5)
+    heard_at = []
+    for line in ANNOUNCED:
+        mine, other = ([db(sox_rms(raw, fight + 0.5 * i, 0.5, band_of(pitches[(line, voice)]), NARROW_HZ))
+                        for i in range(count)] for voice in (PLAYER_VOICE, OTHER_VOICE))
+        loud = [i for i, level in enumerate(mine) if level > SPOKEN_DB]
+        expect(loud, f"{edition}: {line} is not heard at {pitches[(line, PLAYER_VOICE)]} Hz after the attack "
+               f"(loudest {max(mine, default=-200):.1f} dB)")
+        expect(max(other, default=-200) < HEARD_DB, f"{edition}: {line}'s {OTHER_VOICE} file is heard "
+               f"({max(other, default=-200):.1f} dB at {pitches[(line, OTHER_VOICE)]} Hz)")
+        heard_at.append(loud[0] if loud else None)
+        print(f"{edition}: {line} at {pitches[(line, PLAYER_VOICE)]} Hz from "
+              f"{'-' if not loud else f'{fight + 0.5 * loud[0]:.1f}'} s, loudest {max(mine, default=-200):.1f} dB; "
+              f"{OTHER_VOICE} {max(other, default=-200):.1f} dB")
+    if None not in heard_at:
+        expect(heard_at == sorted(heard_at) and len(set(heard_at)) == len(heard_at),
+               f"{edition}: the lines are heard out of order: {dict(zip(ANNOUNCED, heard_at))}")
 
 
 def objects_in_dump(path):
@@ -121,6 +201,12 @@ def main():
                    f"(loudest {max(windows, default=-200):.1f} dB)")
             print(f"{edition}: {seconds:.2f} s written, fight from {fight:.2f} s at {heard:.1f} dB; die band "
                   f"{before:.1f} dB before, loudest {max(windows, default=-200):.1f} dB after, {len(loud)} loud windows")
+            end = min(seconds, last)
+            if 0 in times:
+                check_theme(raw, times[0], end, edition, expect)
+            else:
+                expect(False, f"{edition}: no crc line of frame 0", output)
+            check_speech(raw, fight, end, line_pitches(os.path.join(demo, edition), edition), edition, expect)
             # Something died: the dump at the end lists fewer objects than the one at the first attack.
             counts = []
             for frame in (ATTACK_FRAME, d.FRAMES):
