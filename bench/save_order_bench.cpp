@@ -157,6 +157,52 @@ void Save_Order_Get_All(benchmark::State& state) {
 }
 BENCHMARK(Save_Order_Get_All)->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// A memory stream that keeps the size of each write.
+class CountingStream : public tv2test::MemoryStream {
+public:
+    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
+        Sizes.push_back(count);
+        return MemoryStream::Write(buffer, count, written);
+    }
+    std::vector<ULONG> Sizes;
+};
+
+// The least the save's shape costs through the stream: the same writes, of the same sizes and
+// bytes, one call each, into the same pre-sized stream. Its ratio is the floor of the stream
+// interface for a save written field by field.
+void Save_Order_Write_Floor(benchmark::State& state) {
+    if (!Game()) {
+        state.SkipWithError("the demo game did not start");
+        return;
+    }
+    bench::QuietStderr quiet;
+    CountingStream counted;
+    Put_All(&counted, 0);
+    std::vector<ULONG> const sizes = counted.Sizes;
+    std::vector<unsigned char> const bytes = counted.bytes();
+    tv2test::MemoryStream ours_stream, replay_stream;
+    ours_stream.reserve(bytes.size());
+    replay_stream.reserve(bytes.size());
+    state.counters["writes"] = double(sizes.size());
+    bench::Side_By_Side(
+        state, double(sizes.size()),
+        [&] {
+            ours_stream.clear();
+            Put_All(&ours_stream, 0);
+        },
+        [&] {
+            replay_stream.clear();
+            size_t at = 0;
+            for (ULONG size : sizes) {
+                replay_stream.Write(bytes.data() + at, size, nullptr);
+                at += size;
+            }
+            benchmark::DoNotOptimize(replay_stream.bytes().data());
+        },
+        "writes_per_s", 1.0);
+}
+BENCHMARK(Save_Order_Write_Floor)->Unit(benchmark::kMillisecond)->Iterations(100);
+
 // The part of a load that no reading can avoid: the running game's 2,000 objects and map are
 // ended before the saved ones are made. Clear_Scenario alone beside the same reference read; its
 // ratio bounds what the whole load can reach.

@@ -1063,9 +1063,8 @@ void Enter_Target_Index(TechnoClass* techno) {
 
 // Only its own entry, whichever entry of its number a look-up would find: two live objects may
 // share a number (without a scenario every number is 0), and a left-behind entry would name
-// the object after its deletion.
-// Objects that die together leave it in one sweep at the first one's leaving: one by one, each
-// would move the entries after it, their number squared.
+// the object after its deletion. Objects that die together leave it in one sweep at the first
+// one's leaving: one by one, each would move the entries after it, their number squared.
 void Leave_Target_Index(TechnoClass const* techno) {
     auto const sweep = [](void* index, std::unordered_set<AbstractClass const*> const& dying) {
         auto& table = *static_cast<IndexClass<int, AbstractClass*>*>(index);
