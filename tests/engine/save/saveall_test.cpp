@@ -762,11 +762,24 @@ public:
         ini.Load(straw, false);
         Theme.Current = Theme.Last = Theme.Pending = THEME_NONE;
         Theme.IsFading = false;
-        themes = Theme.Init_Themes(ini);
+        first_own = Theme.Themes.Count();
+        themes = Theme.Init_Themes(ini) - first_own;
         for (int i = 0; i < Theme.Themes.Count(); ++i) Theme.Themes[i]->Available = true;
     }
     ~MusicForACase() {
-        Theme.Free_Themes();
+        // The stream and the two themes go; the demo's own themes stay for the cases after.
+        Theme.Stop(false);
+        for (int i = Theme.Themes.Count() - 1; i >= first_own; i--) {
+            ThemeControl* const control = Theme.Themes[i];
+            Theme.Themes.Delete_Index(i);
+            delete control;
+        }
+        if (Theme.Stream != nullptr) {
+            AudioStreamerStop(Theme.Stream);
+            AudioStreamerDestroy(Theme.Stream);
+            Theme.Stream = nullptr;
+        }
+        Theme.Current = Theme.Last = Theme.Pending = THEME_NONE;
         if (AudioMainDevice != nullptr) AudioDeviceDestroy(AudioMainDevice);
         AudioMainDevice = nullptr;
         ScoresPresent = false;
@@ -782,6 +795,7 @@ public:
 private:
     tv2port::Host const* saved_host;
     tv2port::Host host{};
+    int first_own = 0;
     int themes = 0;
 };
 
