@@ -3,6 +3,7 @@
 // objects' images with one call each through the same kind of stream.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -84,21 +85,35 @@ void Save_Order_Put_All(benchmark::State& state) {
     }
     bench::QuietStderr quiet;
     std::vector<AbstractClass*> const images = Images();
+    // Both write into a stream with room for the whole save: growing one is the stream's work,
+    // not the save's, and the page faults of a fresh 5 MB buffer would be most of either's time.
+    size_t room = 0;
+    {
+        tv2test::MemoryStream first;
+        Put_All(&first, 0);
+        room = first.bytes().size();
+    }
+    tv2test::MemoryStream ours_stream, reference_stream;
+    ours_stream.reserve(room);
+    reference_stream.reserve(room);
+    state.counters["contents_bytes"] = double(room);
     bench::Side_By_Side(
         state, double(images.size()),
-        [] {
-            tv2test::MemoryStream stream;
-            benchmark::DoNotOptimize(Put_All(&stream, 0));
+        [&] {
+            tv2test::MemoryStream& stream = ours_stream;
+            stream.clear();
+            if (!Put_All(&stream, 0) || stream.bytes().size() != room) state.SkipWithError("the save failed");
         },
         [&] {
-            tv2test::MemoryStream stream;
+            tv2test::MemoryStream& stream = reference_stream;
+            stream.clear();
             for (AbstractClass* object : images)
                 stream.Write(object, ULONG(object->Fetch_Object_Size()), nullptr);
             benchmark::DoNotOptimize(stream.bytes().data());
         },
         "objects_per_s", 1.0);
 }
-BENCHMARK(Save_Order_Put_All)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Save_Order_Put_All)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void Save_Order_Get_All(benchmark::State& state) {
     if (!Game()) {
@@ -140,7 +155,110 @@ void Save_Order_Get_All(benchmark::State& state) {
         },
         "objects_per_s", 1.0);
 }
-BENCHMARK(Save_Order_Get_All)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Save_Order_Get_All)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// A memory stream that keeps the size of each write.
+class CountingStream : public tv2test::MemoryStream {
+public:
+    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
+        Sizes.push_back(count);
+        return MemoryStream::Write(buffer, count, written);
+    }
+    std::vector<ULONG> Sizes;
+};
+
+// The least the save's shape costs through the stream: the same writes, of the same sizes and
+// bytes, one call each, into the same pre-sized stream. Its ratio is the floor of the stream
+// interface for a save written field by field.
+void Save_Order_Write_Floor(benchmark::State& state) {
+    if (!Game()) {
+        state.SkipWithError("the demo game did not start");
+        return;
+    }
+    bench::QuietStderr quiet;
+    CountingStream counted;
+    Put_All(&counted, 0);
+    std::vector<ULONG> const sizes = counted.Sizes;
+    std::vector<unsigned char> const bytes = counted.bytes();
+    tv2test::MemoryStream ours_stream, replay_stream;
+    ours_stream.reserve(bytes.size());
+    replay_stream.reserve(bytes.size());
+    state.counters["writes"] = double(sizes.size());
+    bench::Side_By_Side(
+        state, double(sizes.size()),
+        [&] {
+            ours_stream.clear();
+            Put_All(&ours_stream, 0);
+        },
+        [&] {
+            replay_stream.clear();
+            size_t at = 0;
+            for (ULONG size : sizes) {
+                replay_stream.Write(bytes.data() + at, size, nullptr);
+                at += size;
+            }
+            benchmark::DoNotOptimize(replay_stream.bytes().data());
+        },
+        "writes_per_s", 1.0);
+}
+BENCHMARK(Save_Order_Write_Floor)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The part of a load that no reading can avoid: the running game's 2,000 objects and map are
+// ended before the saved ones are made. Clear_Scenario alone beside the same reference read; its
+// ratio bounds what the whole load can reach.
+void Save_Order_Load_Floor(benchmark::State& state) {
+    if (!Game()) {
+        state.SkipWithError("the demo game did not start");
+        return;
+    }
+    bench::QuietStderr quiet;
+    tv2test::MemoryStream saved;
+    Put_All(&saved, 0);
+    std::vector<unsigned char> const contents = saved.bytes();
+    std::vector<AbstractClass*> const images = Images();
+    std::vector<int> sizes;
+    size_t total = 0;
+    tv2test::MemoryStream plain;
+    for (AbstractClass* object : images) {
+        sizes.push_back(object->Fetch_Object_Size());
+        total += size_t(sizes.back());
+        plain.Write(object, ULONG(object->Fetch_Object_Size()), nullptr);
+    }
+    std::vector<unsigned char> const plain_bytes = plain.bytes();
+    std::vector<unsigned char> into(total);
+    using Clock = std::chrono::steady_clock;
+    double clear_seconds = 0, load_seconds = 0, reference_seconds = 0;
+    for (auto _ : state) {
+        tv2test::MemoryStream stream(contents);
+        auto const t0 = Clock::now();
+        Get_All(&stream, false);
+        Swizzler.Reset();
+        auto const t1 = Clock::now();
+        Clear_Scenario();
+        auto const t2 = Clock::now();
+        tv2test::MemoryStream reference(plain_bytes);
+        size_t at = 0;
+        for (int size : sizes) {
+            reference.Read(into.data() + at, ULONG(size), nullptr);
+            at += size_t(size);
+        }
+        benchmark::DoNotOptimize(into.data());
+        auto const t3 = Clock::now();
+        load_seconds += std::chrono::duration<double>(t1 - t0).count();
+        clear_seconds += std::chrono::duration<double>(t2 - t1).count();
+        reference_seconds += std::chrono::duration<double>(t3 - t2).count();
+    }
+    // The game back for whatever runs after.
+    tv2test::MemoryStream stream(contents);
+    Get_All(&stream, false);
+    Swizzler.Reset();
+    double const n = double(state.iterations());
+    state.counters["load_ms"] = load_seconds / n * 1e3;
+    state.counters["clear_ms"] = clear_seconds / n * 1e3;
+    state.counters["ref_ms"] = reference_seconds / n * 1e3;
+    state.counters["clear_ratio"] = reference_seconds / clear_seconds;
+}
+BENCHMARK(Save_Order_Load_Floor)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 

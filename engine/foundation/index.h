@@ -36,7 +36,9 @@ public:
         V Data;
     };
 
-    IndexClass() : IndexTable(nullptr), IndexCount(0), IndexSize(0), IsSorted(false), Archive(nullptr), SortedCount(0) {}
+    IndexClass()
+        : IndexTable(nullptr), IndexCount(0), IndexSize(0), IsSorted(false), Archive(nullptr),
+          SortedCount(0) {}
     ~IndexClass() { Clear(); }
     IndexClass(IndexClass const&) = delete;
     IndexClass& operator=(IndexClass const&) = delete;
@@ -82,11 +84,34 @@ public:
             for (int i = first; i <= last && at < 0; i++)
                 if (IndexTable[i].Data == data) at = i;
         }
-        for (int i = SortedCount; i < IndexCount && at < 0; i++)
+        // From the end, where the newest is found at once; equal nodes leave the same table
+        // whichever of them goes.
+        for (int i = IndexCount - 1; i >= SortedCount && at < 0; i--)
             if (IndexTable[i] == key && IndexTable[i].Data == data) at = i;
         if (at < 0) return false;
         Remove_At(at);
         return true;
+    }
+
+    // Takes out every node whose value `pick` names in one pass; the others keep their order, as
+    // they would after taking those out one by one.
+    template <class Pick> int Remove_Values_If(Pick pick) {
+        int kept = 0, kept_sorted = 0;
+        for (int i = 0; i < IndexCount; i++) {
+            if (pick(IndexTable[i].Data)) continue;
+            if (i < SortedCount) kept_sorted++;
+            if (kept != i) IndexTable[kept] = IndexTable[i];
+            kept++;
+        }
+        int const removed = IndexCount - kept;
+        for (int i = kept; i < IndexCount; i++) {
+            IndexTable[i].ID = K(0);
+            IndexTable[i].Data = V();
+        }
+        IndexCount = kept;
+        SortedCount = kept_sorted;
+        if (removed > 0) Archive = nullptr;
+        return removed;
     }
 
     bool Is_Present(K const& id) const {

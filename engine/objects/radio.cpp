@@ -6,6 +6,7 @@
 #include "houses/house.h"
 #include "save/swizzle.h"
 #include "techno/techno.h"
+#include "originalsave.h"
 #include "winerror.h"
 
 namespace {
@@ -179,12 +180,14 @@ void RadioClass::Compute_CRC(CRCEngine& crc) const {
 HRESULT RadioClass::Save(IStream* stream, BOOL clear_dirty) {
     HRESULT const result = AbstractClass::Save(stream, clear_dirty);
     if (FAILED(result)) return result;
-    TypeList<TechnoClass*> slots;
-    if (Links.Length() > 0 && !slots.Resize(Links.Length())) return E_OUTOFMEMORY;
-    for (int i = 0; i < Links.Length(); i++) {
-        if (!slots.Add(Links[i])) return E_OUTOFMEMORY;
+    // What a type list of the slots saves, without making one for every object saved.
+    int count = Links.Length();
+    HRESULT last = tv2port::typed_write(stream, &count, sizeof count, nullptr);
+    for (int i = 0; i < count; i++) {
+        TechnoClass* const slot = Links[i];
+        last = tv2port::typed_write(stream, &slot, sizeof slot, nullptr);
     }
-    return slots.Save(stream);
+    return last;
 }
 
 HRESULT RadioClass::Load(IStream* stream) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "buildings/building.h"
@@ -240,7 +241,12 @@ ObjectsLeaving::ObjectsLeaving(std::vector<AbstractClass*> const& dying)
     if (std::any_of(dying.begin(), dying.end(), Tells_Holder)) {
         Order.reserve(size_t(ObjectPtrTracker.Count()));
         Entries_Visited += unsigned(ObjectPtrTracker.Count());
-        for (int i = 0; i < ObjectPtrTracker.Count(); ++i) Order.emplace(ObjectPtrTracker[i], size_t(i));
+        for (int i = 0; i < ObjectPtrTracker.Count(); ++i) {
+            void const* const listener = ObjectPtrTracker[i];
+            Order.emplace(listener, size_t(i));
+            if (i == 0 || std::less<void const*>()(listener, Lowest)) Lowest = listener;
+            if (i == 0 || std::less<void const*>()(Highest, listener)) Highest = listener;
+        }
         for (AbstractClass* thing : dying) {
             if (Tells_Holder(thing)) Note_Held(thing);
         }
@@ -298,11 +304,15 @@ void ObjectsLeaving::Gone(AbstractClass const* thing) {
 void ObjectsLeaving::Note_Held(AbstractClass* holder) {
     // One that was no listener would not have been told one by one either.
     if (Order.count(holder) == 0) return;
-    std::vector<void const*> held;
+    std::vector<void const*>& held = Held;
+    held.clear();
     Held_By(holder, held);
-    // The holder looked over, and each listed thing it names filed.
+    // The holder looked over, and each listed thing it names filed. Most words of an image name
+    // no listener: those outside the listeners' addresses are not looked up.
     ++Entries_Visited;
+    std::less<void const*> const below;
     for (void const* thing : held) {
+        if (below(thing, Lowest) || below(Highest, thing)) continue;
         if (thing == holder || Order.count(thing) == 0) continue;
         ++Entries_Visited;
         std::vector<AbstractClass*>& holders = Holders[thing];

@@ -86,6 +86,10 @@ private:
     // holders of each listed thing: kept only when holders are among the dying.
     std::unordered_map<void const*, size_t> Order;
     std::unordered_map<void const*, std::vector<AbstractClass*>> Holders;
+    // The lowest and highest address among the listeners, and the words of the holder looked at.
+    void const* Lowest = nullptr;
+    void const* Highest = nullptr;
+    std::vector<void const*> Held;
     ObjectsLeaving* Outer;
 };
 

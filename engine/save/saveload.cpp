@@ -207,9 +207,11 @@ void Restore_Creation_Order() {
 template <class T> HRESULT Save_List_Order(IStream* stream, DynamicVectorClass<T*> const& list) {
     int const count = list.Count();
     HRESULT result = Write(stream, &count, sizeof count);
+    // Each as a pointer is written, and read back as the number an object's load announces
+    // itself under: its address, or in the Windows layout its 32-bit identity.
     for (int i = 0; SUCCEEDED(result) && i < count; i++) {
-        long long const address = (long long)reinterpret_cast<uintptr_t>(list[i]);
-        result = Write(stream, &address, sizeof address);
+        AbstractClass const* const entry = list[i];
+        result = Write(stream, &entry, sizeof entry);
     }
     return result;
 }
@@ -220,11 +222,15 @@ template <class T> HRESULT Save_List_Order(IStream* stream, DynamicVectorClass<T
 // keeps its order behind the rest.
 template <class T> HRESULT Load_List_Order(IStream* stream, DynamicVectorClass<T*>& list) {
     int count = 0;
-    HRESULT result = Read_Count(stream, count, sizeof(long long), "list order");
+    HRESULT result = Read_Count(stream, count, POINTER_BYTES, "list order");
     if (FAILED(result)) return result;
     std::vector<long long> saved(size_t(count), 0);
-    if (count > 0) result = Read(stream, saved.data(), ULONG(sizeof(long long) * size_t(count)));
-    if (FAILED(result)) return result;
+    for (int i = 0; i < count; i++) {
+        long old = 0;
+        result = Read(stream, &old, sizeof old);
+        if (FAILED(result)) return result;
+        saved[size_t(i)] = old;
+    }
     std::unordered_map<long long, void const*> loaded;
     for (int i = 0; i < Swizzler.Registrations.Count(); i++)
         loaded.emplace(Swizzler.Registrations[i].OldID, Swizzler.Registrations[i].Pointer);

@@ -1063,8 +1063,15 @@ void Enter_Target_Index(TechnoClass* techno) {
 
 // Only its own entry, whichever entry of its number a look-up would find: two live objects may
 // share a number (without a scenario every number is 0), and a left-behind entry would name
-// the object after its deletion.
+// the object after its deletion. Objects that die together leave it in one sweep at the first
+// one's leaving: one by one, each would move the entries after it, their number squared.
 void Leave_Target_Index(TechnoClass const* techno) {
+    auto const sweep = [](void* index, std::unordered_set<AbstractClass const*> const& dying) {
+        auto& table = *static_cast<IndexClass<int, AbstractClass*>*>(index);
+        ObjectsLeaving::Entries_Visited += unsigned(table.Count());
+        table.Remove_Values_If([&](AbstractClass* value) { return dying.count(value) != 0; });
+    };
+    if (ObjectsLeaving::Swept(&TargetIndex, techno, sweep)) return;
     TargetIndex.Remove_Pair(techno->ID, const_cast<TechnoClass*>(techno));
 }
 
@@ -1116,7 +1123,8 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
     // The links to houses, technos and foot objects name only their kind: a saved value that
     // happens to be another object's address would otherwise be used as one of these.
     auto const techno_only = [](auto*& link) {
-        if (link != nullptr && !static_cast<AbstractClass const*>(static_cast<void const*>(link))->Is_Techno_Kind())
+        if (link != nullptr &&
+            !static_cast<AbstractClass const*>(static_cast<void const*>(link))->Is_Techno_Kind())
             link = nullptr;
     };
     auto const foot_only = [&](auto*& link) {
@@ -1158,7 +1166,8 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
         of_kind(*house, RTTI_HOUSE);
     of_kind(Airstrike, RTTI_AIRSTRIKE);
     of_kind(DrainTarget, RTTI_BUILDING);
-    for (TechnoClass** link : {&Transporter, &DrainedBy, &LocomotorSource, &SlaveOwner, &BunkerLink, &ManipulatedBy})
+    for (TechnoClass** link :
+         {&Transporter, &DrainedBy, &LocomotorSource, &SlaveOwner, &BunkerLink, &ManipulatedBy})
         techno_only(*link);
     foot_only(DirectRockerLink);
     foot_only(LocomotorTarget);

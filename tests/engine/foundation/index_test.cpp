@@ -159,6 +159,46 @@ TEST(IndexClass, AddsBetweenLookupsCostLittleAndFindTheSameNodes) {
     EXPECT_EQ(mixed.Count(), 2999);
 }
 
+// Taking many out in one pass leaves the table that taking them out pair by pair leaves: the same
+// nodes in the same places, sorted part and waiting tail alike, and the same answers after.
+TEST(IndexClass, OnePassRemovalLeavesWhatPairByPairLeaves) {
+    struct Case {
+        int sorted, tail; // nodes added before the lookup that sorts, and after it
+        int every;        // every so many values go
+    };
+    for (Case const c :
+         {Case{0, 40, 3}, Case{100, 0, 2}, Case{200, 30, 5}, Case{50, 50, 1}, Case{80, 20, 1000}}) {
+        IndexClass<int, int> one, pairs;
+        int value = 0;
+        auto add = [&](int n) {
+            for (int i = 0; i < n; i++, value++) {
+                int const key = (value * 31) % 60; // keys held more than once
+                one.Add_Index(key, value);
+                pairs.Add_Index(key, value);
+            }
+        };
+        add(c.sorted);
+        one.Is_Present(-1);
+        pairs.Is_Present(-1);
+        add(c.tail);
+        std::vector<int> gone;
+        for (int v = 0; v < value; v += c.every) gone.push_back(v);
+        for (int v : gone) ASSERT_TRUE(pairs.Remove_Pair((v * 31) % 60, v));
+        int const removed = one.Remove_Values_If([&](int v) { return v % c.every == 0; });
+        EXPECT_EQ(removed, int(gone.size()));
+        ASSERT_EQ(one.Count(), pairs.Count());
+        EXPECT_EQ(one.SortedCount, pairs.SortedCount);
+        for (int i = 0; i < value; i++) {
+            EXPECT_EQ(one.IndexTable[i].ID, pairs.IndexTable[i].ID)
+                << c.sorted << " " << c.tail << " at " << i;
+            EXPECT_EQ(one.IndexTable[i].Data, pairs.IndexTable[i].Data)
+                << c.sorted << " " << c.tail << " at " << i;
+        }
+        for (int key = 0; key < 61; key++) EXPECT_EQ(one[key], pairs[key]) << key;
+        for (int i = 0; i < one.Count(); i++) EXPECT_EQ(one.Fetch_By_Position(i), pairs.Fetch_By_Position(i));
+    }
+}
+
 TEST(BinarySearch, FindsOrAnswersNull) {
     int values[] = {1, 3, 5, 7, 9, 11};
     for (int i = 0; i < 6; i++) EXPECT_EQ(Binary_Search(values, 6, values[i]), &values[i]);

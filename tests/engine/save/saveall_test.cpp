@@ -45,6 +45,11 @@
 #include "sound/audio.h"
 #include "sound/theme.h"
 #include "sound/voc.h"
+#include "sound/vox.h"
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "winport/core/host.h"
+#include "winport/original/original_save.h"
 #include "triggers/taskforc.h"
 #include "triggers/team.h"
 #include "triggers/teamtype.h"
@@ -113,6 +118,7 @@
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/game_sound.h"
 #include "triggers/tag.h"
 #include "units/unit.h"
 #include "units/unittype.h"
@@ -621,6 +627,240 @@ TEST_F(SaveAll, ShownTimersComeBackAsTheLoadedSuperWeapons) {
         EXPECT_EQ(TimedSuperWeapons[i]->ID, ids[i]);
         EXPECT_GE(SuperWeapons.ID(TimedSuperWeapons[i]), 0);
     }
+}
+
+// The unique numbers of a list in its order, without the entries that hold none.
+template <class T> std::vector<int> Numbered_IDs(DynamicVectorClass<T*> const& list) {
+    std::vector<int> ids;
+    for (int i = 0; i < list.Count(); i++)
+        if (list[i]->ID != -1) ids.push_back(list[i]->ID);
+    return ids;
+}
+
+// The whole game in the Windows release's 32-bit layout, as a save in its format writes and
+// reads it: the same checksum, generator, counter and lists, every unit at its loaded house.
+TEST_F(SaveAll, TheWindowsLayoutCarriesTheWholeGame) {
+    Play(30);
+    int const crc = Object_CRCs();
+    int const counter = Scen->UniqueIDCounter;
+    Random2Class const generator = Scen->RandomNumber;
+    ListOrders const orders = ListOrders::Now();
+    std::vector<int> const types = Numbered_IDs(AbstractTypes),
+                           object_types = Numbered_IDs(ObjectTypeClass::ObjectTypes);
+    std::vector<int> unit_houses;
+    for (int i = 0; i < Units.Count(); i++)
+        unit_houses.push_back(Units[i]->House != nullptr ? Units[i]->House->ID : 0);
+    ASSERT_FALSE(unit_houses.empty());
+
+    SeekStream native;
+    ASSERT_TRUE(Save(native)) << log;
+    SeekStream windows;
+    tv2port_original_write_mode = 1;
+    bool const saved = Save(windows);
+    tv2port_original_write_mode = 0;
+    ASSERT_TRUE(saved) << log;
+    EXPECT_NE(windows.Bytes, native.Bytes) << "a layout of its own";
+
+    tv2port_original_save_mode = 1;
+    tv2port_original_load_begins();
+    int unmatched = -1;
+    bool const loaded = Load(windows, &unmatched);
+    tv2port_original_save_mode = 0;
+    tv2port::reset_original_save();
+    ASSERT_TRUE(loaded) << log;
+    EXPECT_EQ(unmatched, 0) << log;
+    EXPECT_EQ(windows.Position, windows.Bytes.size()) << "the whole stream was read";
+    EXPECT_EQ(Object_CRCs(), crc);
+    EXPECT_EQ(Scen->UniqueIDCounter, counter);
+    EXPECT_EQ(Scen->RandomNumber.Position, generator.Position);
+    EXPECT_EQ(0, std::memcmp(Scen->RandomNumber.Table, generator.Table, sizeof generator.Table));
+    ListOrders const after = ListOrders::Now();
+    EXPECT_EQ(after.Objects_, orders.Objects_);
+    EXPECT_EQ(after.Technos_, orders.Technos_);
+    EXPECT_EQ(after.Feet_, orders.Feet_);
+    EXPECT_EQ(after.TechnoTypes_, orders.TechnoTypes_);
+    // The types that hold a number are in their saved places (the theater's tiles, which hold
+    // none, are made again by the load).
+    EXPECT_EQ(Numbered_IDs(AbstractTypes), types);
+    EXPECT_EQ(Numbered_IDs(ObjectTypeClass::ObjectTypes), object_types);
+    ASSERT_EQ(Units.Count(), int(unit_houses.size()));
+    for (int i = 0; i < Units.Count(); i++) {
+        ASSERT_NE(Units[i]->House, nullptr);
+        EXPECT_EQ(Units[i]->House->ID, unit_houses[i]);
+        EXPECT_GE(Houses.ID(Units[i]->House), 0);
+    }
+}
+
+namespace {
+
+bool Fake_Audio_Device(int, void (*)(int16_t*, int)) {
+    return true;
+}
+
+// The announcements waiting in every list of the queue, without taking them.
+std::vector<std::string> Waiting_Lines() {
+    std::vector<std::string> out;
+    auto const from = [&out](ListNode& head) {
+        for (ListNode* n = ListFirstItem(&head); n != nullptr; n = ListNodeNext(n))
+            out.push_back(reinterpret_cast<SpeechEntry*>(n)->Line->Name);
+    };
+    from(SpeechQueuedList);
+    from(SpeechUrgentList);
+    if (SpeechPending != nullptr) out.push_back(SpeechPending->Line->Name);
+    for (int p = 3; p >= 0; --p) from(SpeechLists[p]);
+    return out;
+}
+
+// A live radar event's saved fields.
+struct RadarEventFields {
+    RadarEventType Type;
+    Cell Where;
+    int X, Y;
+    float Radius, Rotation, RotationSpeed, ColorPhase, ColorSpeed;
+    long DurationStarted, DurationDelay, VisibilityStarted, VisibilityDelay;
+    bool IsClosingIn, IsVisible;
+    bool operator==(RadarEventFields const&) const = default;
+};
+
+std::vector<RadarEventFields> Radar_Event_Fields() {
+    std::vector<RadarEventFields> all;
+    for (int i = 0; i < RadarEventClass::RadarEvents.Count(); i++) {
+        RadarEventClass const& e = *RadarEventClass::RadarEvents[i];
+        all.push_back({e.Type, e.Cell, e.Pixel.X, e.Pixel.Y, e.Radius, e.Rotation, e.RotationSpeed,
+                       e.ColorPhase, e.ColorSpeed, long(e.DurationTimer.StartedAt),
+                       long(e.DurationTimer.Delay), long(e.VisibilityTimer.StartedAt),
+                       long(e.VisibilityTimer.Delay), e.IsClosingIn, e.IsVisible});
+    }
+    return all;
+}
+
+// The sound device, the music stream and a music list of two themes, for one case.
+class MusicForACase {
+public:
+    MusicForACase() : saved_host(tv2port::host()) {
+        if (saved_host != nullptr) host = *saved_host;
+        host.open_audio = Fake_Audio_Device;
+        tv2port::set_host(&host);
+        AudioSetUp();
+        // The start-up made the streams' service without a device (the suite plays silent).
+        if (AudioLoadSystem(AudioSystemDSD) == nullptr) return;
+        AudioFormat f{};
+        f.kind = 4;
+        f.rate = 22050;
+        f.channels = 2;
+        f.bytesPerSample = 2;
+        AudioFormatUpdate(&f);
+        AudioMainDevice = AudioOpenDevice(-1, &f);
+        if (AudioMainDevice == nullptr || AudioDeviceCreateChannels(AudioMainDevice, 16) != 16) return;
+        ScoresPresent = true;
+        Options.InGameMusic = true;
+        Theme.Volume = 255;
+        char const* const ini_text = "[Themes]\n1=SAVEALLA\n2=SAVEALLB\n[SAVEALLA]\nSound=savea\nRepeat=no\n"
+                                     "[SAVEALLB]\nSound=saveb\nRepeat=no\n";
+        HXINIClass ini;
+        BufferStraw straw(ini_text, int(std::strlen(ini_text)));
+        ini.Load(straw, false);
+        Theme.Current = Theme.Last = Theme.Pending = THEME_NONE;
+        Theme.IsFading = false;
+        first_own = Theme.Themes.Count();
+        themes = Theme.Init_Themes(ini) - first_own;
+        for (int i = 0; i < Theme.Themes.Count(); ++i) Theme.Themes[i]->Available = true;
+    }
+    ~MusicForACase() {
+        // The stream and the two themes go; the demo's own themes stay for the cases after.
+        Theme.Stop(false);
+        for (int i = Theme.Themes.Count() - 1; i >= first_own; i--) {
+            ThemeControl* const control = Theme.Themes[i];
+            Theme.Themes.Delete_Index(i);
+            delete control;
+        }
+        if (Theme.Stream != nullptr) {
+            AudioStreamerStop(Theme.Stream);
+            AudioStreamerDestroy(Theme.Stream);
+            Theme.Stream = nullptr;
+        }
+        Theme.Current = Theme.Last = Theme.Pending = THEME_NONE;
+        if (AudioMainDevice != nullptr) AudioDeviceDestroy(AudioMainDevice);
+        AudioMainDevice = nullptr;
+        ScoresPresent = false;
+        tv2port::set_host(saved_host);
+    }
+    MusicForACase(MusicForACase const&) = delete;
+    MusicForACase& operator=(MusicForACase const&) = delete;
+    bool Ready() const {
+        return themes >= 2 && Theme.From_Name("SAVEALLA") >= 0 && Theme.From_Name("SAVEALLB") >= 0 &&
+               Theme.Stream != nullptr;
+    }
+
+private:
+    tv2port::Host const* saved_host;
+    tv2port::Host host{};
+    int first_own = 0;
+    int themes = 0;
+};
+
+} // namespace
+
+// The blocks after the game's objects in a whole save: the radar's live events come back as they
+// were, a queued announcement is not carried (the speech block holds its two tags and loading
+// empties the queue, as the Windows release does), and the playing theme and the one queued
+// behind it play again.
+TEST_F(SaveAll, RadarEventsSpeechAndThemeComeBackThroughTheWholeSave) {
+    // The announcements wait while no sound device is there to start them.
+    tv2test::QueuedSpeech speech({"EVA_UnitReady", "EVA_UnitLost"});
+    Speak_Line("EVA_UnitReady", VOX_NORMAL);
+    Speak_Line("EVA_UnitLost", VOX_NORMAL);
+    ASSERT_EQ(Waiting_Lines(), (std::vector<std::string>{"EVA_UnitReady", "EVA_UnitLost"}));
+    MusicForACase music;
+    ASSERT_TRUE(music.Ready());
+    Theme.Play_Song(Theme.From_Name("SAVEALLA"));
+    Theme.Queue_Song(Theme.From_Name("SAVEALLB"));
+    ASSERT_EQ(Theme.Current, Theme.From_Name("SAVEALLA"));
+    int const playing = Theme.Current, pending = Theme.Pending;
+    ASSERT_NE(pending, THEME_NONE);
+
+    RadarEventClass::Clear();
+    ASSERT_TRUE(Submit_Radar_Event(RADAREVENT_BASE_UNDER_ATTACK, Cell(30, 30)));
+    ASSERT_TRUE(Submit_Radar_Event(RADAREVENT_UNIT_LOST, Cell(50, 12)));
+    for (int i = 0; i < 3; i++) RadarEventClass::RadarEvents[0]->Process();
+    LastRadarEventCell = Cell(50, 12);
+    std::vector<RadarEventFields> const events = Radar_Event_Fields();
+    ASSERT_EQ(events.size(), 2u);
+    ASSERT_NE(events[0], events[1]);
+
+    ASSERT_EQ(Waiting_Lines(), (std::vector<std::string>{"EVA_UnitReady", "EVA_UnitLost"}));
+
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    // The speech block's two tags, then the theme's two numbers.
+    uint32_t const start_tag = SPEECH_TAG_START;
+    long const speech_at = stream.Find_Write(&start_tag, sizeof start_tag);
+    ASSERT_GE(speech_at, 0);
+    ASSERT_GE(stream.Bytes.size(), size_t(speech_at) + 16);
+    int32_t tail[4] = {};
+    std::memcpy(tail, stream.Bytes.data() + speech_at, 16);
+    EXPECT_EQ(uint32_t(tail[0]), uint32_t(SPEECH_TAG_START));
+    EXPECT_EQ(uint32_t(tail[1]), uint32_t(SPEECH_TAG_END));
+    EXPECT_EQ(tail[2], playing);
+    EXPECT_EQ(tail[3], pending);
+
+    // Changed before the load: what the load brings back is the save's.
+    Theme.Stop(false);
+    Theme.Current = Theme.Last = Theme.Pending = THEME_NONE;
+    RadarEventClass::Clear();
+    ASSERT_TRUE(Submit_Radar_Event(RADAREVENT_SENSED, Cell(2, 2)));
+    LastRadarEventCell = Cell(1, 1);
+
+    ASSERT_TRUE(Load(stream)) << log;
+    EXPECT_EQ(stream.Position, stream.Bytes.size());
+    EXPECT_EQ(Radar_Event_Fields(), events);
+    EXPECT_EQ(LastRadarEventCell, Cell(50, 12));
+    EXPECT_EQ(Theme.Current, playing);
+    EXPECT_EQ(Theme.Last, playing);
+    EXPECT_EQ(Theme.Pending, pending);
+    EXPECT_TRUE(Waiting_Lines().empty()) << "the loaded queue is empty";
+    EXPECT_TRUE(speech.Spoken().empty());
+    RadarEventClass::Clear();
 }
 
 // A skirmish save carries the options, which come back with the map's place unknown; a campaign

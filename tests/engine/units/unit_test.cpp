@@ -4,9 +4,11 @@
 // documented order, and the saved record in both layouts, cut anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/bullet.h"
@@ -21,6 +23,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/map.h"
+#include "objects/target.h"
 #include "objects/tracker.h"
 #include "save/swizzle.h"
 #include "session/session.h"
@@ -272,6 +275,43 @@ TEST_F(Vehicles, TheHouseCountsAVehicleFromItsMakingToItsEnd) {
     EXPECT_EQ(Own->UnitCount, count + 1);
     Own->Counters[HouseClass::COUNTER_OWNED + 1].Decrement(Tank->Fetch_Heap_ID());
     Own->UnitCount--;
+}
+
+// Vehicles that end together leave the target index in one pass, which leaves the table that
+// their leaving one by one would: the others in their places, sorted part and waiting tail alike.
+TEST_F(Vehicles, VehiclesEndingTogetherLeaveTheTargetIndexAsOneByOne) {
+    std::vector<AbstractClass*> made;
+    for (int i = 0; i < 12; i++) made.push_back(new UnitClass(i % 2 ? Wagon : Tank, Own));
+    ASSERT_EQ(TargetIndex[made[0]->ID], made[0]) << "a look-up sorts what was added";
+    for (int i = 0; i < 4; i++) made.push_back(new UnitClass(Tank, Other));
+    std::vector<AbstractClass*> dying;
+    for (size_t i = 0; i < made.size(); i += 3) dying.push_back(made[i]);
+    std::vector<std::pair<int, AbstractClass*>> expected;
+    for (int i = 0; i < TargetIndex.Count(); i++) {
+        auto const& node = TargetIndex.IndexTable[i];
+        if (std::find(dying.begin(), dying.end(), node.Data) == dying.end())
+            expected.emplace_back(node.ID, node.Data);
+    }
+    int const sorted_kept =
+        TargetIndex.SortedCount - int(std::count_if(dying.begin(), dying.end(), [](AbstractClass* d) {
+            for (int i = 0; i < TargetIndex.SortedCount; i++)
+                if (TargetIndex.IndexTable[i].Data == d) return true;
+            return false;
+        }));
+    std::vector<int> const dying_ids = [&] {
+        std::vector<int> ids;
+        for (AbstractClass* d : dying) ids.push_back(d->ID);
+        return ids;
+    }();
+    Delete_Together(dying);
+    ASSERT_EQ(TargetIndex.Count(), int(expected.size()));
+    for (int i = 0; i < TargetIndex.Count(); i++) {
+        EXPECT_EQ(TargetIndex.IndexTable[i].ID, expected[size_t(i)].first) << i;
+        EXPECT_EQ(TargetIndex.IndexTable[i].Data, expected[size_t(i)].second) << i;
+    }
+    EXPECT_EQ(TargetIndex.SortedCount, sorted_kept);
+    for (int id : dying_ids) EXPECT_FALSE(TargetIndex.Is_Present(id)) << id;
+    for (auto const& [id, data] : expected) EXPECT_EQ(TargetIndex[id], data) << id;
 }
 
 // The house works out its buildables again only when the last vehicle it can no longer build goes.
@@ -818,14 +858,15 @@ TEST_F(Vehicles, RefusedLinesAmongManyPlacedOnesCostWorkLinearInTheLines) {
     std::vector<Cell> cells;
     for (int y = 0; y < 64 && int(cells.size()) < PLACED; ++y)
         for (int x = 0; x < 64 && int(cells.size()) < PLACED; ++x)
-            if (&Map[Cell(short(x), short(y))] != &MapClass::Invalid_Cell()) cells.emplace_back(short(x), short(y));
+            if (&Map[Cell(short(x), short(y))] != &MapClass::Invalid_Cell())
+                cells.emplace_back(short(x), short(y));
     ASSERT_EQ(int(cells.size()), PLACED);
     std::string lines;
     for (int i = 0; i < PLACED + REFUSED; ++i) {
         bool const placed = i % 6 == 0;
         Cell const at = placed ? cells[size_t(i / 6)] : Cell(short(600 + i % 200), 700);
-        lines += std::to_string(i) + "=Ownland,VTANK,256," + std::to_string(at.X) + "," + std::to_string(at.Y) +
-                 ",0,Guard,None,0,-1,0,-1,1,1\n";
+        lines += std::to_string(i) + "=Ownland,VTANK,256," + std::to_string(at.X) + "," +
+                 std::to_string(at.Y) + ",0,Guard,None,0,-1,0,-1,1,1\n";
     }
     unsigned long long const before = ObjectsLeaving::Entries_Visited;
     testing::internal::CaptureStderr();
