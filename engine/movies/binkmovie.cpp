@@ -93,6 +93,9 @@ bool BinkHandle::Open(char const* name) {
                     Movie = BinkOpen(reinterpret_cast<char const*>(FileHandle),
                                      tv2port::bink_player::open_from_handle);
                 }
+            } else {
+                // Found nowhere: the player's open names the failure, not an earlier movie's.
+                Movie = BinkOpen(name, 0);
             }
         }
     }

@@ -34,6 +34,8 @@ public:
     SteppingClock& operator=(SteppingClock const&) = delete;
 
     void on_each_sleep(std::function<void()> h) { hook() = std::move(h); }
+    // Moves the clock as a long pass of the game would, without a sleep.
+    void advance(uint64_t ns) { now() += ns; }
     int sleep_count() const { return sleeps(); }
     uint64_t slept_ns() const { return slept(); }
 
