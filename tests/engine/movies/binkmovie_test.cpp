@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "dsound.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "tests/fixtures/temp_dir.h"
 #include "winport/bink/bink_player.h"
 #include "winport/bink/bink_tables.h"
+#include "winport/dsound/mixer.h"
 #include "winport/user32/movie_state.h"
 #include "winport/core/paths.h"
 
@@ -452,17 +455,41 @@ TEST_F(BinkHandleTest, OverdueFramesAreAllDrawnInOneCall) {
 }
 
 TEST_F(BinkHandleTest, TheVoiceVolumeReachesTheMovieAtItsNextFrame) {
+    IDirectSound* sound = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
+    BinkSetSoundSystem(nullptr, sound);
     Options.VoiceVolume = 0.5f;
-    std::string const name = Write("VOL", Movie_Bytes(6, 16, 16));
+    tv2test::BinkMoviePlan plan;
+    plan.width = plan.height = 16;
+    plan.tracks = {{22050, 0x1000}};
+    for (int k = 0; k < 6; ++k) {
+        tv2test::BinkFrameBytes f;
+        f.key = k == 0;
+        f.video = Fill_Frame(16, 16, Colour_Of(k));
+        plan.frames.push_back(f);
+    }
+    std::string const name = Write("VOL", tv2test::bink_movie(plan));
     NotingSurface target(16, 16);
     BinkHandle movie(name.c_str(), &target);
     ASSERT_NE(movie.Movie, nullptr);
+    ASSERT_NE(movie.Movie->stream, nullptr);
+    // The movie's volume as the mixer's attenuation: 16,384 of 32,768 is -6.02 dB, 8,192 -12.04.
+    auto level = [&] {
+        LONG value = 1;
+        tv2port::audio_stream_buffer(movie.Movie->stream)->GetVolume(&value);
+        return value;
+    };
     EXPECT_EQ(BinkVolume, 0.5f);
-    EXPECT_EQ(int32_t(BinkVolume * 32768.0f), 16384);
+    EXPECT_EQ(level(), -602);
     Options.VoiceVolume = 0.25f;
-    EXPECT_EQ(BinkVolume, 0.5f);
-    movie.Render_Frame();
+    EXPECT_EQ(level(), -602) << "not before the next frame";
+    EXPECT_TRUE(movie.Render_Frame());
     EXPECT_EQ(BinkVolume, 0.25f);
+    EXPECT_EQ(level(), -1204);
+    movie.Close();
+    BinkSetVolume(nullptr, 32768);
+    BinkSetSoundSystem(nullptr, nullptr);
+    sound->Release();
 }
 
 struct KeyCase {
