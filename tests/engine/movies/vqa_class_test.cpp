@@ -393,9 +393,22 @@ TEST_F(VqaClassTest, ALooseMovieShowsItsPicturesToTheLastFrame) {
         EXPECT_EQ(vqa->CurrentFrame, 30);
         vqa->Close_And_Free_VQA();
     }
+    // The last frame alone: a seek to it, then its play. The codebook came with it after the seek,
+    // which is where the stored seek goes.
+    shown.clear();
     std::unique_ptr<VQAClass> vqa(Make(name.c_str(), 0));
     ASSERT_TRUE(Open(*vqa));
     EXPECT_EQ(vqa->Get_VQA_Version(), 2);
+    EXPECT_FALSE(vqa->Play_VQA_Frame(-1));
+    EXPECT_EQ(shown, std::vector<int>{29});
+    EXPECT_LT(vqa->CurrentFrame, vqa->FrameCount);
+    EXPECT_EQ(vqa->StoredFrame, 29);
+    vqa->CurrentFrame = 7;
+    EXPECT_TRUE(vqa->Seek_To_Stored_Frame());
+    EXPECT_EQ(vqa->CurrentFrame, 29);
+    EXPECT_EQ(vqa->Set_VQA_Volume(100), int(0x7FFF7FFF));
+    EXPECT_EQ(vqa->Set_VQA_Volume(-1), 100);
+    EXPECT_EQ(vqa->Set_VQA_Volume(-1), 100);
     vqa->Close_And_Free_VQA();
     EXPECT_EQ(vqa->Get_VQA_Version(), -1);
 }
