@@ -206,7 +206,7 @@ void BinkHandle::Draw_Subtitle(Surface* surface) {
 
 void BinkHandle::Copy(Surface* surface, int x, int y, bool changed) {
     if (surface == nullptr) return;
-    void* bits = surface->Lock(Point2D(0, 0));
+    void* bits = surface->Lock(Point2D{0, 0});
     if (bits != nullptr) {
         BinkCopyToBuffer(Movie, bits, surface->Stride(), surface->Get_Height(), x, y,
                          CopyFlags | (changed ? COPY_ALL : 0u));

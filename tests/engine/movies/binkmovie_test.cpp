@@ -18,6 +18,7 @@
 #include "foundation/globals.h"
 #include "frontend/msgloop.h"
 #include "frontend/options.h"
+#include "game/init.h"
 #include "graphics/bitfont.h"
 #include "graphics/bittext.h"
 #include "graphics/bsurface.h"
