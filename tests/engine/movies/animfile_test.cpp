@@ -232,18 +232,14 @@ TEST(AnimRecords, EachEncodingAndOpcodeFormDoesWhatItSays) {
         {"end code ends the record early", delta({0x80, 0, 0, 1, 4}), true, {{0, 9}}},
         // Checked whole before it is applied: the first copy is not made either.
         // Pixel 1, skips of 32,767 and 31,132 to 63,900, then a fill of 200.
-        {"a fill past the last pixel",
-         delta({1, 4, 0x80, 0xFF, 0x7F, 0x80, 0x9C, 0x79, 0x80, 0xC8, 0xC0, 3}),
-         false,
+        {"a fill past the last pixel", delta({1, 4, 0x80, 0xFF, 0x7F, 0x80, 0x9C, 0x79, 0x80, 0xC8, 0xC0, 3}), false,
          {{0, 9}, {63999, 9}}},
         {"a copy past its data", {1, 0, 9, 1, 0x80, 0, 0}, false, {{0, 9}}},
     };
     for (auto const& c : cases) {
         Bytes frame(64000, 9);
-        EXPECT_EQ(AnimFile::Decode_Frame(c.data.data(), int(c.data.size()), frame.data(), 64000), c.ok)
-            << c.name;
-        for (auto const& [pixel, value] : c.pixels)
-            EXPECT_EQ(frame[size_t(pixel)], value) << c.name << " @" << pixel;
+        EXPECT_EQ(AnimFile::Decode_Frame(c.data.data(), int(c.data.size()), frame.data(), 64000), c.ok) << c.name;
+        for (auto const& [pixel, value] : c.pixels) EXPECT_EQ(frame[size_t(pixel)], value) << c.name << " @" << pixel;
     }
 }
 
@@ -374,10 +370,8 @@ TEST(AnimRoundTrip, SeededSequencesComeBackInOrderBackwardsAndAtRandom) {
         CountingFile source(file);
         AnimFile anim;
         ASSERT_TRUE(anim.Load(&source)) << seed;
-        for (int i = 0; i < 40; i++)
-            ASSERT_EQ(Pixels(anim.Load_Frame(i)), frames[size_t(i)]) << seed << " " << i;
-        for (int i = 39; i >= 35; i--)
-            ASSERT_EQ(Pixels(anim.Load_Frame(i)), frames[size_t(i)]) << seed << " " << i;
+        for (int i = 0; i < 40; i++) ASSERT_EQ(Pixels(anim.Load_Frame(i)), frames[size_t(i)]) << seed << " " << i;
+        for (int i = 39; i >= 35; i--) ASSERT_EQ(Pixels(anim.Load_Frame(i)), frames[size_t(i)]) << seed << " " << i;
         std::mt19937 random(seed);
         for (int k = 0; k < 5; k++) {
             int const i = int(random() % 40);
@@ -396,23 +390,16 @@ TEST(AnimRoundTrip, TheWriterUsesEveryOpcodeForm) {
             size_t at = 2;
             while (at < d.size()) {
                 int const c = static_cast<signed char>(d[at++]);
-                if (c > 0)
-                    seen[0] = true, at += size_t(c);
-                else if (c == 0)
-                    seen[1] = true, at += 2;
-                else if (c != -128)
-                    seen[2] = true;
+                if (c > 0) seen[0] = true, at += size_t(c);
+                else if (c == 0) seen[1] = true, at += 2;
+                else if (c != -128) seen[2] = true;
                 else {
                     unsigned const w = d[at] | unsigned(d[at + 1]) << 8;
                     at += 2;
-                    if (w == 0)
-                        seen[3] = true;
-                    else if (w < 0x8000)
-                        seen[4] = true;
-                    else if (w < 0xC000)
-                        seen[5] = true, at += w - 0x8000;
-                    else
-                        seen[6] = true, at += 1;
+                    if (w == 0) seen[3] = true;
+                    else if (w < 0x8000) seen[4] = true;
+                    else if (w < 0xC000) seen[5] = true, at += w - 0x8000;
+                    else seen[6] = true, at += 1;
                     if (w == 0) break;
                 }
             }

@@ -188,11 +188,10 @@ struct ControlFile : ::testing::Test {
 };
 
 TEST_F(ControlFile, TheMoviesOwnSectionIsRead) {
-    Write(
-        "\n; subtitles\n"
-        "BeginMovie OTHER\n<Text=o1>\nEndMovie\n"
-        "beginmovie   intro  \n<Time=00:00:01:00 Text=i1>\n  <Text=\"i 2\">  \nnot a subtitle\n<>\nEndMovie\n"
-        "BeginMovie INTRO\n<Text=second>\nEndMovie\n");
+    Write("\n; subtitles\n"
+          "BeginMovie OTHER\n<Text=o1>\nEndMovie\n"
+          "beginmovie   intro  \n<Time=00:00:01:00 Text=i1>\n  <Text=\"i 2\">  \nnot a subtitle\n<>\nEndMovie\n"
+          "BeginMovie INTRO\n<Text=second>\nEndMovie\n");
     std::string output;
     EXPECT_EQ(Captions("MOVIES\\INTRO.BIK", &output), (std::vector<std::string>{"i1", "i 2"}));
     EXPECT_EQ(output, Printed("Found movie entry INTRO\n"));
