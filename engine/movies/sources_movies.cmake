@@ -6,3 +6,6 @@ list(APPEND AREA_SOURCES subtitle.cpp)
 list(APPEND AREA_SOURCES animfile.cpp)
 # The game's audio and timer hooks of the VQA player.
 list(APPEND AREA_SOURCES ahandle2.cpp)
+# The game's two movie players: VQA over the player library, Bink over the port's player.
+list(APPEND AREA_SOURCES vqa.cpp binkmovie.cpp)
+set_source_files_properties(vqa.cpp binkmovie.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
