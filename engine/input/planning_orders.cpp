@@ -99,7 +99,8 @@ EventTarget Node_Reference(PlanningNodeClass const* node) {
 }
 
 EventClass With_Whom(EventClass event, TechnoClass* whom) {
-    if (event.Type == EVENT_MEGAMISSION) event.EventData.MegaMission.Whom = EventTarget::From(TargetClass(whom));
+    if (event.Type == EVENT_MEGAMISSION)
+        event.EventData.MegaMission.Whom = EventTarget::From(TargetClass(whom));
     return event;
 }
 
@@ -173,7 +174,8 @@ int Planning_Event_Result(PlanningTokenClass const* token, EventClass const& eve
         if (Planning_Terminal_Mission(mission) || Planning_Cell_Mission(mission, mega.Target))
             return PLANREFUSE_TERMINATING;
     }
-    if (token != nullptr && token->Node_Count() == PlanningTokenClass::MAX_NODES - 1) return PLANREFUSE_PLAN_FULL;
+    if (token != nullptr && token->Node_Count() == PlanningTokenClass::MAX_NODES - 1)
+        return PLANREFUSE_PLAN_FULL;
     return -1;
 }
 
@@ -183,7 +185,8 @@ bool Planning_Same_Last_Node(PlanningTokenClass const* a, PlanningTokenClass con
     if (a_empty || b_empty) return a_empty == b_empty;
     PlanningNodeClass const* const a_last = a->Node_At(a->Node_Count() - 1);
     PlanningNodeClass const* const b_last = b->Node_At(b->Node_Count() - 1);
-    return a_last != nullptr && b_last != nullptr && a_last->Has_Member(b->Owner) && b_last->Has_Member(a->Owner);
+    return a_last != nullptr && b_last != nullptr && a_last->Has_Member(b->Owner) &&
+           b_last->Has_Member(a->Owner);
 }
 
 // ---- Sending ----
@@ -219,7 +222,8 @@ int Planning_Order_Kind(TechnoClass const* techno, EventClass const& event) {
         if (mission == MISSION_GUARD_AREA && Planning_Order_Stays_Put(techno, mission, mega.Target))
             return PLANORDER_REFUSED;
     }
-    if (PlanningTokenClass const* const token = Token_Of(techno); token != nullptr && token->Node_Count() > 0) {
+    if (PlanningTokenClass const* const token = Token_Of(techno);
+        token != nullptr && token->Node_Count() > 0) {
         EventClass const last = token->Event_At(token->Node_Count() - 1);
         if (last.Type == EVENT_MEGAMISSION) {
             EventClass::MegaMissionData const& mega = last.EventData.MegaMission;
@@ -240,8 +244,8 @@ void Planning_Copy_Members(PlanningNodeClass* target, PlanningNodeClass* source,
         TechnoClass* const owner = owners[i];
         PlanningTokenClass const* const token = Token_Of(owner);
         // A unit that went on to the target already, or whose plan is full or loops, keeps its plan.
-        if (token == nullptr || target->Has_Member(owner) || token->Node_Count() >= PlanningTokenClass::MAX_NODES ||
-            token->LoopStart >= 0)
+        if (token == nullptr || target->Has_Member(owner) ||
+            token->Node_Count() >= PlanningTokenClass::MAX_NODES || token->LoopStart >= 0)
             continue;
         target->Add_Member(owner, With_Whom(event, owner));
     }
@@ -331,7 +335,8 @@ void Planning_Path_Append(TechnoClass* techno, PlanningNodeClass* node) {
     // each node once, whatever a peer sends.
     bool const wraps = s >= 0 && !(s > 0 && e < s);
     int const more = (n - e) + (wraps ? e - s : 0);
-    if (token->LoopStart >= 0 || !May_Take(token, from, e, n, more) || (wraps && !May_Take(token, from, s, e, 0)))
+    if (token->LoopStart >= 0 || !May_Take(token, from, e, n, more) ||
+        (wraps && !May_Take(token, from, s, e, 0)))
         return;
     bool const first = token->Node_Count() == 0;
     from->Share_Range(techno, e, n - e);
@@ -450,7 +455,8 @@ void Planning_Execute(EventClass const& event) {
         PlanningNodeClass* const node = Referenced_Node(event, where);
         if (node == nullptr) return;
         PlanningTokenClass const* const plan = Token_Of(node->Member_Owner(0));
-        PlanningNodeClass* const successor = plan != nullptr ? plan->Node_At(plan->Node_Index(node) + 1) : nullptr;
+        PlanningNodeClass* const successor =
+            plan != nullptr ? plan->Node_At(plan->Node_Index(node) + 1) : nullptr;
         Planning_Remove_Node(node);
         if (Is_Local(event) && successor != nullptr && successor != node) PlanningSelectedNode = successor;
         return;
@@ -576,7 +582,8 @@ void Planning_Update() {
             Planning_Queue_Node(token->Nodes[j]->Next_Node(token->Owner));
             bool const had = token->Node_Count() > 0;
             token->Remove_Node_At(j);
-            if (had && token->Node_Count() == 0 && token->Owner != nullptr) Planning_Unlist_Techno(token->Owner);
+            if (had && token->Node_Count() == 0 && token->Owner != nullptr)
+                Planning_Unlist_Techno(token->Owner);
         }
     }
     Planning_Process_Queue();

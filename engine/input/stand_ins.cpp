@@ -66,7 +66,6 @@ PlanningNodeClass* Planning_Selected_Node() {
     return nullptr;
 }
 
-
 DynamicVectorClass<char const*> PlanningRefusedLabels;
 
 // The refusals are recorded, not yet shown or heard.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,84 @@ inline std::string Planning_Broken() {
         if (count < 0) return "a house count below 0";
     }
     return "";
+}
+
+// The planning lists' bookkeeping: the listed units are exactly those whose plans hold nodes, each
+// once, and every house counts its own.
+inline std::string Planning_Counts_Broken() {
+    auto const& technos = PlanningTokenClass::Technos;
+    std::vector<TechnoClass const*> listed(technos.Vector, technos.Vector + technos.Count());
+    std::sort(listed.begin(), listed.end());
+    if (std::adjacent_find(listed.begin(), listed.end()) != listed.end()) return "a unit listed twice";
+    std::vector<TechnoClass const*> planned;
+    for (int t = 0; t < PlanningTokenClass::Array.Count(); t++) {
+        PlanningTokenClass const* const token = PlanningTokenClass::Array[t];
+        if (token->Node_Count() > 0) planned.push_back(token->Owner);
+    }
+    std::sort(planned.begin(), planned.end());
+    if (planned != listed) return "the listed units are not the planning ones";
+    int counts[PLANNING_HOUSES] = {};
+    for (TechnoClass const* techno : listed) {
+        int const house = Planning_House(techno);
+        if (house >= 0 && house < PLANNING_HOUSES) counts[house]++;
+    }
+    for (int h = 0; h < PLANNING_HOUSES; h++) {
+        if (counts[h] != PlanningUnitCounts[h]) return "house " + std::to_string(h) + " miscounted";
+    }
+    return "";
+}
+
+// The plans as text that names units by their place in the list and nodes by their place in the
+// node list, so that two worlds built alike can be compared: every node with its members,
+// branches and loop state, then every unit's plan.
+template <class List> std::string Planning_Picture(List const& units) {
+    auto const& nodes = PlanningNodeClass::Array;
+    auto const node_index = [&nodes](PlanningNodeClass const* node) {
+        for (int i = 0; i < nodes.Count(); i++) {
+            if (nodes[i] == node) return i;
+        }
+        return -1;
+    };
+    auto const unit_index = [&units](TechnoClass const* techno) {
+        for (std::size_t i = 0; i < units.size(); i++) {
+            if (units[i] == techno) return int(i);
+        }
+        return -1;
+    };
+    auto const point = [](Coord const& at) {
+        return "(" + std::to_string(at.X) + "," + std::to_string(at.Y) + "," + std::to_string(at.Z) + ")";
+    };
+    std::ostringstream out;
+    for (int n = 0; n < nodes.Count(); n++) {
+        PlanningNodeClass const* const node = nodes[n];
+        out << "node " << n << " id " << node->ID << " at " << point(node->Lead_Coord()) << " queued "
+            << node->IsQueued << " loop " << node->LoopMemberCount << "/" << node->LoopBranch << " "
+            << point(node->Loop_Coord()) << "\n";
+        for (int m = 0; m < node->Members.Count(); m++) {
+            PlanningMemberClass const* const member = node->Members[m];
+            EventClass const& event = *member->Event;
+            out << "  member " << unit_index(member->Owner) << " branch " << member->Branch << " active "
+                << member->IsActive << " type " << int(event.Type) << " mission "
+                << int(event.EventData.MegaMission.Mission) << " whom "
+                << unit_index(event.EventData.MegaMission.Whom.As_Target().As_Techno()) << " house "
+                << int(event.ID) << "\n";
+        }
+        for (int b = 0; b < node->Branches.Count(); b++)
+            out << "  branch " << b << " count " << node->Branches[b]->Count << " from "
+                << point(node->Branches[b]->Get_Coord()) << "\n";
+    }
+    for (std::size_t u = 0; u < units.size(); u++) {
+        PlanningTokenClass const* const token = units[u] != nullptr ? units[u]->PlanningToken : nullptr;
+        if (token == nullptr) continue;
+        out << "unit " << u << " plan";
+        for (int i = 0; i < token->Node_Count(); i++) out << " " << node_index(token->Nodes[i]);
+        out << " first new " << token->FirstNew << " loop " << token->LoopStart << "+" << token->LoopCount
+            << " new " << token->IsLoopNew << " waiting " << token->IsWaiting << "\n";
+    }
+    out << "events " << PlanningTokenClass::Events.Count() << " counts";
+    for (int count : PlanningUnitCounts) out << " " << count;
+    out << "\n";
+    return out.str();
 }
 
 } // namespace tv2test
