@@ -533,13 +533,18 @@ TEST_F(PlannedOrders, EventsForAnotherHousesUnitOrNodeOrForNoHouseChangeNothing)
              Run(Connect(-1, U[0], TargetClass(At(10, 30))));
              Run(Delete(-1, 12, 10));
              Run(Commit(-1));
+             // Nor does another house's direct order cancel a plan.
+             EventClass cancel = Move(U[0], 20, 20);
+             cancel.EventData.MegaMission.IsPlanningEvent = 0;
+             cancel.ID = 1;
+             Run(cancel);
              std::string const log = testing::internal::GetCapturedStderr();
              EXPECT_EQ(tv2test::Planning_Picture(U), before);
              int lines = 0;
              for (std::size_t at = log.find("; refused"); at != std::string::npos;
                   at = log.find("; refused", at + 1))
                  lines++;
-             EXPECT_EQ(lines, 8) << log;
+             EXPECT_EQ(lines, 9) << log;
              End_Frame();
          });
 }
