@@ -28,6 +28,11 @@
 namespace {
 
 constexpr int UNITS = 8;
+// The plans are full long before: a longer stream plays no more of them.
+constexpr int MOST_EVENTS = 4096;
+
+struct World;
+World& The_World();
 
 struct World {
     World() {
@@ -35,10 +40,19 @@ struct World {
         Rule = new RulesClass;
         std::atexit([] { Clear_Rules_World(); });
         Register_Track_Locomotors(&drive, &ship);
+        std::atexit([] {
+            World& world = The_World();
+            CoRevokeClassObject(world.drive);
+            if (world.ship != 0) CoRevokeClassObject(world.ship);
+        });
         Tank = new UnitTypeClass("FZEVPLAN");
         Tank->Strength = 300;
         Tank->SpeedType = SPEED_TRACK;
         Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+        // Every tank may stand anywhere.
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+        }
     }
     UnitTypeClass* Tank;
     DWORD drive = 0;
@@ -101,10 +115,12 @@ void End_Frame() {
 }
 
 // One input in one world; the pictures after every event are kept.
-std::vector<size_t> Play(uint8_t const* data, size_t size, int local) {
+std::vector<unsigned long long> Play(uint8_t const* data, size_t size, int local) {
     World& world = The_World();
     Scen = new ScenarioClass;
+    Scen->RandomNumber = Random2Class(0x91A7);
     GameActive = true;
+    ScenarioInit = 0;
     Frame = 100;
     HouseClass* houses[2] = {new HouseClass(nullptr), new HouseClass(nullptr)};
     for (int h = 0; h < 2; h++) houses[h]->IsHuman = houses[h]->PlayerControl = h == local;
@@ -115,11 +131,10 @@ std::vector<size_t> Play(uint8_t const* data, size_t size, int local) {
         Trap_Unless(units.back()->Unlimbo(Coord((18 + i) * 256 + 128, 30 * 256 + 128, 0), DirType{0, 0}));
         units.back()->Set_Mission(MISSION_GUARD);
     }
-    // Each picture's hash: a long input's pictures would not fit in memory.
-    std::vector<size_t> pictures;
-    std::hash<std::string> const hash;
+    // Each picture folded into a number: a long input's pictures would not fit in memory.
+    std::vector<unsigned long long> pictures;
     Reader in{data, size};
-    while (in.More()) {
+    for (int played = 0; in.More() && played < MOST_EVENTS; played++) {
         int const op = in.Next();
         int const house = House_Of(in.Next());
         UnitClass* const unit = units[size_t(in.Next() % UNITS)];
@@ -148,11 +163,11 @@ std::vector<size_t> Play(uint8_t const* data, size_t size, int local) {
         case 5:
             if (unit != nullptr) unit->Next_Planning_Node();
             End_Frame();
-            pictures.push_back(hash(tv2test::Planning_Picture(units)));
+            pictures.push_back(tv2test::Planning_Digest(units));
             continue;
         case 6:
             End_Frame();
-            pictures.push_back(hash(tv2test::Planning_Picture(units)));
+            pictures.push_back(tv2test::Planning_Digest(units));
             continue;
         default:
             // A unit dies; the steps aimed at it go at the end of the frame.
@@ -169,11 +184,11 @@ std::vector<size_t> Play(uint8_t const* data, size_t size, int local) {
         event.Execute();
         Trap_Unless(tv2test::Planning_Broken().empty());
         Trap_Unless(tv2test::Planning_Counts_Broken().empty());
-        pictures.push_back(hash(tv2test::Planning_Picture(units)));
+        pictures.push_back(tv2test::Planning_Digest(units));
     }
     End_Frame();
     Trap_Unless(tv2test::Planning_Broken().empty());
-    pictures.push_back(hash(tv2test::Planning_Picture(units)));
+    pictures.push_back(tv2test::Planning_Digest(units));
     Planning_Reset_State();
     Trap_Unless(PlanningNodeClass::Array.Count() == 0 && PlanningTokenClass::Array.Count() == 0);
     for (UnitClass* unit : units) delete unit;
@@ -191,8 +206,8 @@ std::vector<size_t> Play(uint8_t const* data, size_t size, int local) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<size_t> const remote = Play(data, size, 1);
-    std::vector<size_t> const local = Play(data, size, 0);
+    std::vector<unsigned long long> const remote = Play(data, size, 1);
+    std::vector<unsigned long long> const local = Play(data, size, 0);
     Trap_Unless(remote == local);
     return 0;
 }

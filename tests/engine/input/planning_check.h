@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,80 @@ template <class List> std::string Planning_Picture(List const& units) {
     for (int count : PlanningUnitCounts) out << " " << count;
     out << "\n";
     return out.str();
+}
+
+// The same plans as Planning_Picture gives them, folded into one number: what a long stream
+// compares after every step.
+template <class List> unsigned long long Planning_Digest(List const& units) {
+    auto const& nodes = PlanningNodeClass::Array;
+    std::vector<std::pair<PlanningNodeClass const*, int>> index;
+    for (int i = 0; i < nodes.Count(); i++) index.emplace_back(nodes[i], i);
+    std::sort(index.begin(), index.end());
+    auto const node_index = [&index](PlanningNodeClass const* node) {
+        auto const at = std::lower_bound(index.begin(), index.end(), std::make_pair(node, -1));
+        return at != index.end() && at->first == node ? at->second : -1;
+    };
+    auto const unit_index = [&units](TechnoClass const* techno) {
+        for (std::size_t i = 0; i < units.size(); i++) {
+            if (units[i] == techno) return int(i);
+        }
+        return -1;
+    };
+    unsigned long long digest = 1469598103934665603ull;
+    auto const add = [&digest](long long value) {
+        digest = (digest ^ static_cast<unsigned long long>(value)) * 1099511628211ull;
+    };
+    // An order's place as the order names it: a cell by its number, a unit by its place in the
+    // list (the two worlds number their units apart).
+    auto const place = [&add, &unit_index](EventClass const& event) {
+        if (event.Type != EVENT_MEGAMISSION) return add(-2);
+        EventClass::MegaMissionData const& mega = event.EventData.MegaMission;
+        for (EventTarget const* reference : {&mega.Target, &mega.Follow, &mega.Dest}) {
+            if (reference->Kind == 0) continue;
+            if (reference->Kind == RTTI_CELL) return add(reference->ID * 4 + 1);
+            return add(unit_index(reference->As_Target().As_Techno()) * 4 + 2);
+        }
+        add(-3);
+    };
+    for (int n = 0; n < nodes.Count(); n++) {
+        PlanningNodeClass const* const node = nodes[n];
+        add(node->ID);
+        add(node->IsQueued);
+        add(node->LoopMemberCount);
+        add(node->LoopBranch);
+        place(node->LoopEvent);
+        for (int m = 0; m < node->Members.Count(); m++) {
+            PlanningMemberClass const* const member = node->Members[m];
+            EventClass const& event = *member->Event;
+            add(unit_index(member->Owner));
+            place(event);
+            add(member->Branch);
+            add(member->IsActive);
+            add(event.Type);
+            add(event.EventData.MegaMission.Mission);
+            add(unit_index(event.EventData.MegaMission.Whom.As_Target().As_Techno()));
+            add(event.ID);
+        }
+        for (int b = 0; b < node->Branches.Count(); b++) {
+            add(node->Branches[b]->Count);
+            place(node->Branches[b]->Event);
+        }
+        add(-1);
+    }
+    for (std::size_t u = 0; u < units.size(); u++) {
+        PlanningTokenClass const* const token = units[u] != nullptr ? units[u]->PlanningToken : nullptr;
+        if (token == nullptr) continue;
+        add(static_cast<long long>(u));
+        for (int i = 0; i < token->Node_Count(); i++) add(node_index(token->Nodes[i]));
+        add(token->FirstNew);
+        add(token->LoopStart);
+        add(token->LoopCount);
+        add(token->IsLoopNew);
+        add(token->IsWaiting);
+    }
+    add(PlanningTokenClass::Events.Count());
+    for (int count : PlanningUnitCounts) add(count);
+    return digest;
 }
 
 } // namespace tv2test

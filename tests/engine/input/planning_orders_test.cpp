@@ -738,6 +738,15 @@ TEST_F(PlannedOrders, InPlanningModeAUnitClickedOnItselfOffersNoDeploy) {
         Planning_Reset_State();
         EXPECT_EQ(lone->What_Action(lone, false), ACTION_SELF) << lone->Techno_Type_Class()->ID_Name();
     }
+    // A vehicle that cannot deploy answers nothing to a click on itself, and planning mode turns
+    // that down before asking.
+    UnitClass* truck = Tank_At(24, 24, 0, Truck);
+    CurrentObject.Clear();
+    ASSERT_TRUE(truck->Select());
+    EXPECT_EQ(truck->What_Action(truck, false), ACTION_NONE);
+    Planning_Begin();
+    EXPECT_EQ(truck->What_Action(truck, false), ACTION_NO_DEPLOY);
+    Planning_Reset_State();
     CurrentObject.Clear();
     Session.Type = GAME_NORMAL;
 }
