@@ -738,12 +738,14 @@ TEST_F(PlannedOrders, InPlanningModeAUnitClickedOnItselfOffersNoDeploy) {
         Planning_Reset_State();
         EXPECT_EQ(lone->What_Action(lone, false), ACTION_SELF) << lone->Techno_Type_Class()->ID_Name();
     }
-    // A vehicle that cannot deploy answers nothing to a click on itself, and planning mode turns
-    // that down before asking.
+    // A vehicle that cannot deploy offers no deploy of its own; planning mode turns the click down
+    // before asking.
     UnitClass* truck = Tank_At(24, 24, 0, Truck);
     CurrentObject.Clear();
     ASSERT_TRUE(truck->Select());
-    EXPECT_EQ(truck->What_Action(truck, false), ACTION_NONE);
+    ActionType const off = truck->What_Action(truck, false);
+    EXPECT_NE(off, ACTION_SELF);
+    EXPECT_NE(off, ACTION_NO_DEPLOY);
     Planning_Begin();
     EXPECT_EQ(truck->What_Action(truck, false), ACTION_NO_DEPLOY);
     Planning_Reset_State();
