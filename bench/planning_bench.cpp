@@ -1,6 +1,7 @@
 // The end-of-frame rebuild of 1,000 queued plan nodes of 4 members each, beside a plain loop that
 // walks the same members, finds each one's previous node and compares the same order points (a
-// first estimate: the rebuild costs at most 3 times the loop).
+// first estimate: the rebuild costs at most 3 times the loop); and the end-of-frame upkeep over 128
+// units' 16-node plans beside a loop resolving the same steps' targets (at most 3 times as well).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -112,6 +113,78 @@ void BM_RebuildQueue(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RebuildQueue)->Unit(benchmark::kMicrosecond);
+
+constexpr int WALKERS = 128;
+
+// 128 tanks, each with a plan of its own of 16 moves to cells of its row.
+class PlanWalk {
+public:
+    PlanWalk() {
+        Rule = new RulesClass;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 100, 100), false, 0, false);
+        type = new UnitTypeClass("BENCHWALK");
+        house = new HouseClass(new HouseTypeClass("Walkland"));
+        house->PlayerControl = true;
+        PlayerPtr = house;
+        for (int t = 0; t < WALKERS; t++) {
+            tanks.push_back(new UnitClass(type, house));
+            for (int step = 0; step < PlanningTokenClass::MAX_NODES; step++) {
+                auto* node = new PlanningNodeClass(t * PlanningTokenClass::MAX_NODES + step);
+                Planning_Add_To_Nodes(node);
+                node->Add_Member(tanks.back(),
+                                 EventClass(0, TargetClass(tanks.back()), MISSION_MOVE, TargetClass(),
+                                            TargetClass(Cell(30 + step, 20 + t % 60)), TargetClass()));
+            }
+        }
+    }
+    ~PlanWalk() {
+        Planning_Reset_State();
+        for (UnitClass* tank : tanks) delete tank;
+        PlayerPtr = nullptr;
+        delete house;
+        Map.Free_Cells();
+    }
+    PlanWalk(PlanWalk const&) = delete;
+    PlanWalk& operator=(PlanWalk const&) = delete;
+
+    // The plain loop: every step's order, its target or destination resolved.
+    long Resolve_Steps() const {
+        long found = 0;
+        for (UnitClass const* tank : tanks) {
+            PlanningTokenClass const* const token = tank->PlanningToken;
+            for (int j = token->Node_Count() - 1; j >= 0; j--) {
+                EventClass const* const event = token->Nodes[j]->Get_Member(tank)->Event;
+                EventClass::MegaMissionData const& mega = event->EventData.MegaMission;
+                EventTarget const& aim = mega.Target.Kind != 0 ? mega.Target : mega.Dest;
+                found += aim.As_Target().As_Abstract() != nullptr;
+            }
+        }
+        return found;
+    }
+
+    UnitTypeClass* type = nullptr;
+    HouseClass* house = nullptr;
+    std::vector<UnitClass*> tanks;
+};
+
+void BM_PlanUpkeep(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    PlanWalk walk;
+    long found = 0;
+    bench::Side_By_Side(
+        state, WALKERS * PlanningTokenClass::MAX_NODES, [&] { Planning_Update(); },
+        [&] {
+            found += walk.Resolve_Steps();
+            benchmark::DoNotOptimize(found);
+        },
+        "Msteps");
+    // Every step still points at its cell: nothing was dropped.
+    if (PlanningNodeClass::Array.Count() != WALKERS * PlanningTokenClass::MAX_NODES)
+        state.SkipWithError("dropped");
+}
+
+BENCHMARK(BM_PlanUpkeep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

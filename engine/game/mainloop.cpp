@@ -603,7 +603,7 @@ bool Main_Loop() {
     Mission_Start_Save();
     Logic.AI();
     Keyboard_Scroll();
-    Planning_Free_Nodes();
+    Planning_Flush_Events();
     Session.Messages.Manage();
 
     unsigned elapsed = timeGetTime() - Session.FrameStartTime;
@@ -612,7 +612,7 @@ bool Main_Loop() {
     Session.ProcessFrames += 1;
 
     Queue_AI();
-    Planning_Free_Nodes();
+    Planning_Flush_Events();
     Call_Back();
 
     if (Any_End_Flag()) {

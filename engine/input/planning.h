@@ -7,6 +7,7 @@
 #include "foundation/vector.h"
 #include "session/event.h"
 
+class AbstractClass;
 class ObjectClass;
 class TechnoClass;
 
@@ -263,18 +264,20 @@ void Planning_Unlist_Techno(TechnoClass* techno);
 
 // The token of a new techno; null while planning mode holds none.
 PlanningTokenClass* Planning_New_Token(TechnoClass* techno);
-// Moves the token on to its next planned order; false when there is none.
+// An idle unit takes the committed step at the front of its plan: it waits, and the step's order
+// goes to this machine's execution list. False when no step was taken.
 bool TryNextPlanningTokenNode(PlanningTokenClass* token);
 
 void Planning_Reset();
 void Planning_Reset_Wrapper();
-// Leaves planning mode, dropping what was planned.
+// Leaves planning mode and commits the player's plans on every machine.
 void Planning_End();
 // Leaves planning mode as a scenario is cleared.
 void Planning_Reset_State();
-// Frees the planning nodes that were let go this frame.
-void Planning_Free_Nodes();
-// Advances the planned paths by one frame.
+// Hands the steps taken from plans this frame to the local execution list, in the order taken.
+void Planning_Flush_Events();
+// The end of a frame: steps whose target has gone are dropped, stale nodes rebuilt, and the
+// pending refusal shown.
 void Planning_Update();
 void Free_Type_Select_List();
 
@@ -295,12 +298,69 @@ void Planning_Set_Sink(INoticeSink* sink);
 
 // Planning mode takes the player's orders instead of the outgoing list.
 bool Planning_Is_Active();
-// Makes a planned order of the event.
+// Makes a planned order of the event and sends it to every machine.
 void Planning_Send_Event(EventClass const& event);
+// Asks every machine to connect the unit's plan to the node.
+void Planning_Send_Pair(AbstractClass* unit, PlanningNodeClass* node);
 // Refuses a command planning mode cannot hold, with its message.
 void Planning_Refuse_Event(EventClass const& event);
-// An executed order of planning mode (a planned mission, a link, a commit, a deleted node).
+// An executed order of planning mode (a planned mission, a link, a commit, a deleted node). The
+// events come from peers and recordings: each acts only on its own house's units and nodes.
 void Planning_Execute(EventClass const& event);
+
+// What a planned order may follow.
+enum PlanOrderType : int {
+    PLANORDER_OK = -1,
+    PLANORDER_REFUSED = 0,
+    PLANORDER_AFTER_TERMINATING = 1,
+    PLANORDER_AFTER_CONTINUAL = 2,
+};
+// The notice shown at the end of the frame after a planned order.
+enum PlanRefuseType : int {
+    PLANREFUSE_TERMINATING = 0,
+    PLANREFUSE_CONTINUAL = 1,
+    PLANREFUSE_PLAN_FULL = 2,
+};
+
+// Makes the order the next step of the techno's plan and of every plan ending at the same node;
+// true when the order is part of the plan afterwards.
+bool Planning_Add_Order(TechnoClass* techno, EventClass const& event);
+int Planning_Order_Kind(TechnoClass const* techno, EventClass const& event);
+// Every unit ending at source takes the order at target, with itself as Whom.
+void Planning_Copy_Members(PlanningNodeClass* target, PlanningNodeClass* source, EventClass event);
+// Joins the plan of the node's lead there, or closes the techno's own plan into a loop at it.
+void Planning_Path_Add(TechnoClass* techno, PlanningNodeClass* node);
+void Planning_Path_Append(TechnoClass* techno, PlanningNodeClass* node);
+void Planning_Close_Loop(TechnoClass* techno, PlanningNodeClass* node);
+// A plan whose first node holds a unit that attacks on the move attacks on every move of its loop.
+void Planning_Convert_Loop_Moves(TechnoClass* techno);
+// Takes the node out of every plan that holds it.
+void Planning_Remove_Node(PlanningNodeClass* node);
+// False only for a click on the unit itself while planning mode is on.
+bool Planning_Allows_Event_Type(int action);
+// The notice an order leaves for the end of the frame; -1 none.
+int Planning_Event_Result(PlanningTokenClass const* token, EventClass const& event);
+void Planning_Set_Pending_Refusal(int kind);
+bool Planning_Stop_Type(int type);
+bool Planning_Terminal_Mission(int mission);
+bool Planning_Cell_Mission(int mission, EventTarget const& reference);
+bool Planning_Order_Stays_Put(TechnoClass const* techno, int mission, EventTarget const& reference);
+// Whether both plans end at a node that holds the other's unit (or both are empty).
+bool Planning_Same_Last_Node(PlanningTokenClass const* a, PlanningTokenClass const* b);
+// Commits the house's plans; units idle before the commit start them at once.
+void Commit_Plans(int house);
+// Whether the unit may start its plan now: guarding, or attacking or guarding a place.
+bool Planning_Mission_Allows(TechnoClass const* techno);
+// Keeps a copy of a step taken from a plan for this frame's flush.
+void Planning_Store_Event(EventClass const& event);
+
+// The refusals' messages, until they are shown: each records its label and plays nothing.
+void Planning_Refuse(char const* label);
+void Planning_Refuse_Command(int kind);
+void Planning_Refuse_Order(EventClass const& event);
+void Planning_Hover();
+// The labels refused so far, in order.
+extern DynamicVectorClass<char const*> PlanningRefusedLabels;
 // An order executed for the techno (null included) drops its pending planned order; the event is
 // the mission order's own, null for every other order.
 void Planning_Clear_Techno(TechnoClass* techno, EventClass const* event);

@@ -1,4 +1,5 @@
-# The plans units hold: nodes, their edges, the units' chains and loops, the rebuild queue.
-list(APPEND AREA_SOURCES planning.cpp)
+# The plans units hold: nodes, their edges, the units' chains and loops, the rebuild queue; the
+# orders and planning events that build them, the commit and the walk.
+list(APPEND AREA_SOURCES planning.cpp planning_orders.cpp)
 # Compiled alone: suites wrap its routines at the link, which sees only the calls from other objects.
 set_source_files_properties(planning.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

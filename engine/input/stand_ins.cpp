@@ -7,28 +7,6 @@
 #include "input/uicmnds.h"
 #include "techno/techno.h"
 
-void Planning_Free_Nodes() {
-    STAND_IN("Planning_Free_Nodes");
-}
-
-void Planning_Update() {
-    STAND_IN("Planning_Update");
-}
-
-// Planning mode holds no planned orders yet: nothing to execute, nothing to drop.
-void Planning_Execute(EventClass const&) {
-    STAND_IN("Planning_Execute");
-}
-
-void Planning_Clear_Techno(TechnoClass*, EventClass const*) {
-    STAND_IN("Planning_Clear_Techno");
-}
-
-bool TryNextPlanningTokenNode(PlanningTokenClass*) {
-    STAND_IN("TryNextPlanningTokenNode");
-    return false;
-}
-
 // Planning mode is not built: it never takes the mouse.
 bool Planning_Mouse_AI(Point2D const&) {
     STAND_IN("Planning_Mouse_AI");
@@ -66,25 +44,12 @@ bool Planning_Can_Add() {
     return true;
 }
 
-void Planning_Send_Event(EventClass const&) {
-    STAND_IN("Planning_Send_Event");
-}
-
 void Planning_Refuse_Event(EventClass const&) {
     STAND_IN("Planning_Refuse_Event");
 }
 
 void Planning_Select_Members(TechnoClass*) {
     STAND_IN("Planning_Select_Members");
-}
-
-// Planning mode holds nothing to leave yet.
-void Planning_End() {
-    STAND_IN("Planning_End");
-}
-
-void Planning_Begin() {
-    STAND_IN("Planning_Begin");
 }
 
 void Planning_Intro(bool, bool) {
@@ -101,7 +66,29 @@ PlanningNodeClass* Planning_Selected_Node() {
     return nullptr;
 }
 
-void PlanningNodeClass::Send_Delete_Event() {
-    STAND_IN("PlanningNodeClass::Send_Delete_Event");
+DynamicVectorClass<char const*> PlanningRefusedLabels;
+
+// The refusals are recorded, not yet shown or heard.
+void Planning_Refuse(char const* label) {
+    STAND_IN("Planning_Refuse");
+    PlanningRefusedLabels.Add(label);
 }
 
+void Planning_Refuse_Command(int kind) {
+    STAND_IN("Planning_Refuse_Command");
+    static char const* const labels[] = {"MSG:PostTerminatingCommand", "MSG:PostContinualCommand",
+                                         "MSG:NodeMaximum"};
+    if (kind >= 0 && kind < 3) PlanningRefusedLabels.Add(labels[kind]);
+}
+
+void Planning_Refuse_Order(EventClass const& event) {
+    STAND_IN("Planning_Refuse_Order");
+    if (event.Type == EVENT_IDLE) PlanningRefusedLabels.Add("MSG:PlanningModeNoStop");
+    if (event.Type == EVENT_SCATTER) PlanningRefusedLabels.Add("MSG:PlanningModeNoScatter");
+    if (event.Type == EVENT_DEPLOY) PlanningRefusedLabels.Add("MSG:PlanningModeNoDeploy");
+}
+
+// No node is drawn yet, so none is under the mouse.
+void Planning_Hover() {
+    STAND_IN("Planning_Hover");
+}

@@ -78,7 +78,9 @@ void Execute_Mega_Mission(EventClass const& event) {
         Planning_Execute(event);
         return;
     }
-    Planning_Clear_Techno(whom, &event);
+    // Only the issuing house's order touches its unit's plan, as it alone moves the unit.
+    if (whom != nullptr && whom->House != nullptr && whom->House->ID == event.ID)
+        Planning_Clear_Techno(whom, &event);
     int const mission = static_cast<signed char>(data.Mission);
     if (whom == nullptr || !whom->IsAlive || whom->Strength < 1 || whom->IsInLimbo) return;
     // The order comes off the wire: only the issuing house's own units take it, and only missions
@@ -145,7 +147,8 @@ void Execute_Idle(EventClass const& event) {
     EventTarget whom_target;
     std::memcpy(&whom_target, &event.EventData.Target, sizeof whom_target);
     TechnoClass* const whom = whom_target.Kind != 0 ? whom_target.As_Target().As_Techno() : nullptr;
-    Planning_Clear_Techno(whom, nullptr);
+    if (whom != nullptr && whom->House != nullptr && whom->House->ID == event.ID)
+        Planning_Clear_Techno(whom, nullptr);
     if (whom == nullptr || !whom->IsAlive || whom->IsInLimbo || whom->IsTethered) return;
     if (whom->Mission == MISSION_CONSTRUCTION || whom->Mission == MISSION_SELLING) return;
     if (!whom->OnBridge && Map[whom->Center_Coord()].SlopeIndex == 0 && whom->Is_On_Elevation()) return;

@@ -25,18 +25,23 @@
 
 namespace {
 
-// The object the order names, handed to planning mode whatever it is (null included), and
+// Only the issuing house's order makes its unit give up its plan.
+bool Own_Order(EventClass const& event, TechnoClass const* techno) {
+    return techno != nullptr && techno->House != nullptr && techno->House->ID == event.ID;
+}
+
+// The object the order names, handed to planning mode when it is the issuing house's, and
 // refused with a line when the record names nothing or a thing of another kind.
 TechnoClass* Order_Techno(EventClass const& event, EventTarget const& whom) {
     TechnoClass* const techno = whom.Kind != 0 ? whom.As_Target().As_Techno() : nullptr;
-    Planning_Clear_Techno(techno, nullptr);
+    if (Own_Order(event, techno)) Planning_Clear_Techno(techno, nullptr);
     if (techno == nullptr) Event_Refused(event, "names no unit or building");
     return techno;
 }
 
 BuildingClass* Order_Building(EventClass const& event, EventTarget const& whom) {
     BuildingClass* const building = whom.Kind != 0 ? whom.As_Target().As_Building() : nullptr;
-    Planning_Clear_Techno(building, nullptr);
+    if (Own_Order(event, building)) Planning_Clear_Techno(building, nullptr);
     if (building == nullptr) Event_Refused(event, "names no building");
     return building;
 }

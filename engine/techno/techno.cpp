@@ -809,6 +809,10 @@ bool TechnoClass::Enter_Idle_Mode(bool, bool) {
 #if TV2_EDITION_QM
     if (!RefreshMegaMission() && IsNotWarpingIn() && PlanningToken != nullptr)
         TryNextPlanningTokenNode(PlanningToken);
+#else
+    // Tokens come on demand here: a unit that never planned asks nothing.
+    if (PlanningToken != nullptr && !RefreshMegaMission() && IsNotWarpingIn())
+        TryNextPlanningTokenNode(PlanningToken);
 #endif
     return false;
 }

@@ -13,6 +13,7 @@
 #include "rules/rules.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "input/planning.h"
 #include "locomotion/loco.h"
 #include "rules/techtype.h"
 #include "units/infantry.h"
@@ -324,9 +325,11 @@ ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_key
             !(Class->DeployFire &&
               In_Range(object->Center_Coord(), What_Weapon_Should_I_Use(const_cast<ObjectClass*>(object)))))
             return ACTION_NOMOVE;
-        if (action == ACTION_SELF && Class->UndeployDelay >= 0) return ACTION_NO_DEPLOY;
+        if (action == ACTION_SELF && (!Planning_Allows_Event_Type(ACTION_SELF) || Class->UndeployDelay >= 0))
+            return ACTION_NO_DEPLOY;
     }
     if (player && action == ACTION_SELF) {
+        if (!Planning_Allows_Event_Type(ACTION_SELF)) return ACTION_NO_DEPLOY;
         if (Class->Deployer && Class->UndeployDelay >= 0 && Doing == DO_UNDEPLOY) return ACTION_NO_DEPLOY;
         WeaponDataStruct const* deploy = GetDeployWeapon();
         if (deploy != nullptr && deploy->WeaponType != nullptr && deploy->WeaponType->AreaFire)

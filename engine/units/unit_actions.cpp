@@ -4,6 +4,7 @@
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "houses/house.h"
+#include "input/planning.h"
 #include "locomotion/loco.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -91,6 +92,7 @@ ActionType UnitClass::What_Action(ObjectClass const* object, bool ignore_keys) c
     }
 
     if (!adjusted && action == ACTION_SELF) {
+        if (!Planning_Allows_Event_Type(ACTION_SELF)) return ACTION_NO_DEPLOY;
         bool deployable = true;
 #if TV2_EDITION_QM
         bool const bunkered = BunkerLink != nullptr;

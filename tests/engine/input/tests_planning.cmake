@@ -1,2 +1,4 @@
 # Plans: shared nodes, their edges, loops, the rebuild queue and the resets, on a small flat map.
 list(APPEND TEST_SOURCES planning_test.cpp)
+# Orders in planning mode, the planning events, the commit and the walk, in two worlds alike.
+list(APPEND TEST_SOURCES planning_orders_test.cpp)

@@ -12,3 +12,5 @@ list(APPEND TEST_SOURCES move_recording_test.cpp)
 list(APPEND TEST_SOURCES foot_orders_test.cpp)
 # A click's permissions, its outgoing event, the spoken answers and selection.
 list(APPEND TEST_SOURCES techno_orders_test.cpp)
+# A played-back recording of planning events: a tank walks its committed loop, the same each run.
+list(APPEND TEST_SOURCES planning_recording_test.cpp)
