@@ -3,6 +3,7 @@
 #include "triggers/team.h"
 
 #include "foundation/globals.h"
+#include "houses/aitrig.h"
 #include "houses/house.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -97,6 +98,10 @@ TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
         house->BaseDefenseTeamCount++;
         IsCountedDefense = true;
     }
+    if (type->Waypoint != -1) {
+        Cell const origin = type->Get_Origin();
+        if (origin != CELL_NONE) Zone = &Map[origin];
+    }
     TeamTypeClass* const own = const_cast<TeamTypeClass*>(type);
     own->LiveTeams++;
     if (type->Tag != nullptr) Tag = TagClass::Find_Or_Make(type->Tag);
@@ -104,6 +109,17 @@ TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
 }
 
 TeamClass::~TeamClass() {
+    // The AI triggers that make teams of this type learn how the team did.
+    if (Class != nullptr) {
+        for (int i = 0; i < AITriggerTypes.Count(); i++) {
+            AITriggerTypeClass* const trigger = AITriggerTypes[i];
+            if (trigger == nullptr || trigger->FirstTeamType != Class) continue;
+            if (IsSuccess)
+                trigger->Record_Success();
+            else
+                trigger->Record_Failure();
+        }
+    }
     if (IsCountedDefense && House != nullptr) House->BaseDefenseTeamCount--;
     if (Class != nullptr) {
         while (Member != nullptr) {
