@@ -38,10 +38,6 @@
 #include <cstring>
 #include <vector>
 
-DynamicVectorClass<FootClass*> TeamRemoveCalls;
-DynamicVectorClass<int> TeamSuspendCalls;
-DynamicVectorClass<int> TeamFlashCalls;
-
 namespace {
 
 int Next_Team_ID = 1;
@@ -235,7 +231,6 @@ bool TeamClass::Add(FootClass* member) {
 }
 
 bool TeamClass::Remove(FootClass* member, int type, bool enter_idle) {
-    TeamRemoveCalls.Add(member);
     if (member == nullptr) return true;
     member->LeftTeam = true;
     if (member->Team != this) return true;
@@ -321,7 +316,6 @@ bool TeamClass::Recruit(int line) {
 }
 
 void TeamClass::Took_Damage(FootClass*, ResultType result, TechnoClass* source) {
-    ++DamageReports;
     if (int(result) == 0 || source == nullptr || (Class != nullptr && Class->Suicide)) return;
     if (!IsInAction) {
         Zone = nullptr;
@@ -341,7 +335,6 @@ void TeamClass::Took_Damage(FootClass*, ResultType result, TechnoClass* source) 
 }
 
 void TeamClass::Suspend_Teams(int priority, HouseClass const* house) {
-    TeamSuspendCalls.Add(priority);
     for (int i = 0; i < Teams.Count(); i++) {
         TeamClass* const team = Teams[i];
         if (team == nullptr || team->House != house || team->Class == nullptr) continue;
@@ -379,7 +372,6 @@ bool TeamClass::Is_A_Member(void const* object) const {
 }
 
 void TeamClass::Flash(int count) {
-    TeamFlashCalls.Add(count);
     for (FootClass* at = Member; at != nullptr; at = at->TeamNext) at->Flasher.FlashCount = count;
 }
 
@@ -722,8 +714,8 @@ void TeamClass::Scan_Limit() {
 }
 
 bool TeamClass::Is_Leaving_Map() const {
-    if (Class == nullptr) return LeavingMap;
-    if (!IsInAction || Script == nullptr || !Script->Has_Missions_Remaining()) return false;
+    if (Class == nullptr || !IsInAction || Script == nullptr || !Script->Has_Missions_Remaining())
+        return false;
     TeamMissionClass const mission = Script->Get_Current_Mission();
     if (mission.Mission != 3 || Scen == nullptr) return false;
     if (mission.Argument < 0 || mission.Argument >= ScenarioClass::WAYPOINT_COUNT) return false;
@@ -737,9 +729,8 @@ bool TeamClass::Has_Entered_Map() const {
     return true;
 }
 
-// A bare team of no type answers for itself.
 bool TeamClass::Is_Base_Defense() const {
-    return Class != nullptr ? Class->IsBaseDefense : BaseDefense;
+    return Class != nullptr && Class->IsBaseDefense;
 }
 
 HRESULT TeamClass::GetClassID(CLSID* clsid) {

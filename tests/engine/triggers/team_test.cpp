@@ -49,8 +49,6 @@ struct Team : TriggerWorld {
         Tank = new UnitTypeClass("DTANK");
         Gi = new InfantryTypeClass("DGI");
         Own = Houses[0];
-        TeamRemoveCalls.Clear();
-        TeamSuspendCalls.Clear();
     }
     void TearDown() override {
         ++ScenarioInit;

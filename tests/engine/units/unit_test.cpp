@@ -60,7 +60,6 @@ struct Vehicles : tv2test::UnitsWorld {
         delete Own;
         delete Other;
         scenario.Stop();
-        TeamRemoveCalls.Clear();
         NewINIFormat = 4;
         UnitsWorld::TearDown();
     }
@@ -355,11 +354,13 @@ TEST_F(Vehicles, ADeletedCarriageLeavesItsLeader) {
     car->IsFollower = true;
     TeamClass team;
     car->Team = &team;
+    team.Member = car;
+    team.Total = 1;
     delete car;
     EXPECT_EQ(lead->Follower, nullptr);
     EXPECT_EQ(Units.Count(), 1);
-    ASSERT_GE(TeamRemoveCalls.Count(), 1);
-    EXPECT_EQ(TeamRemoveCalls[0], static_cast<FootClass*>(car));
+    EXPECT_EQ(team.Member, nullptr) << "out of its team";
+    EXPECT_EQ(team.Total, 0);
 }
 
 TEST_F(Vehicles, ACarriedFlagGoesDownWhenTheVehicleLeavesTheMap) {
@@ -818,14 +819,15 @@ TEST_F(Vehicles, RefusedLinesAmongManyPlacedOnesCostWorkLinearInTheLines) {
     std::vector<Cell> cells;
     for (int y = 0; y < 64 && int(cells.size()) < PLACED; ++y)
         for (int x = 0; x < 64 && int(cells.size()) < PLACED; ++x)
-            if (&Map[Cell(short(x), short(y))] != &MapClass::Invalid_Cell()) cells.emplace_back(short(x), short(y));
+            if (&Map[Cell(short(x), short(y))] != &MapClass::Invalid_Cell())
+                cells.emplace_back(short(x), short(y));
     ASSERT_EQ(int(cells.size()), PLACED);
     std::string lines;
     for (int i = 0; i < PLACED + REFUSED; ++i) {
         bool const placed = i % 6 == 0;
         Cell const at = placed ? cells[size_t(i / 6)] : Cell(short(600 + i % 200), 700);
-        lines += std::to_string(i) + "=Ownland,VTANK,256," + std::to_string(at.X) + "," + std::to_string(at.Y) +
-                 ",0,Guard,None,0,-1,0,-1,1,1\n";
+        lines += std::to_string(i) + "=Ownland,VTANK,256," + std::to_string(at.X) + "," +
+                 std::to_string(at.Y) + ",0,Guard,None,0,-1,0,-1,1,1\n";
     }
     unsigned long long const before = ObjectsLeaving::Entries_Visited;
     testing::internal::CaptureStderr();
