@@ -1028,8 +1028,8 @@ TEST(SavedGameOptions, TheRecordHasItsSizeWordAndLayoutAndLoadsBackWithTheMapUnk
 // Fifty teams of random task forces of the computer houses, their recruits put down round the map,
 // scripts of moves, guards and attacks, members lost to scripted deaths and captures and the
 // lower teams of a house suspended: the teams' books are checked after every frame.
-class TeamRun : public SaveAll {
-protected:
+class TeamRun {
+public:
     enum { TEAMS = 50, FRAMES = 3000, SAVED_AT = 1000, FIRST_WAYPOINT = 90, WAYPOINTS = 8 };
 
     // What a frame leaves: the checksums of the team records and a digest of every team's state.
@@ -1281,6 +1281,7 @@ protected:
         log = testing::internal::GetCapturedStderr();
     }
 
+    std::string log;
     std::mt19937 rng;
     std::mt19937 saved_rng;
     std::vector<HouseClass*> computers;
@@ -1290,59 +1291,61 @@ protected:
     int half_teams = 0;
 };
 
-TEST_F(TeamRun, FiftyTeamsKeepTheirBooksAndPlayOnAlikeFromASaveAtFrame1000) {
+TEST_F(SaveAll, FiftySeededTeamsKeepTheirBooksAndPlayOnAlikeFromASaveAtFrame1000) {
+    TeamRun run;
     testing::internal::CaptureStderr();
-    Make_Run(0x7EA450);
+    run.Make_Run(0x7EA450);
     log = testing::internal::GetCapturedStderr();
     if (HasFatalFailure()) return;
     int made = 0;
     for (int i = 0; i < Teams.Count(); i++)
         made += Teams[i]->Class != nullptr && std::strncmp(Teams[i]->Class->IDName, "RUNT", 4) == 0;
-    ASSERT_EQ(made, TEAMS);
-    ASSERT_EQ(Books(), "");
+    ASSERT_EQ(made, TeamRun::TEAMS);
+    ASSERT_EQ(run.Books(), "");
 
     SeekStream stream;
-    std::vector<FrameState> unsaved;
-    Play_Run(0, unsaved, &stream);
+    std::vector<TeamRun::FrameState> unsaved;
+    run.Play_Run(0, unsaved, &stream);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(int(unsaved.size()), FRAMES) << log;
+    ASSERT_EQ(int(unsaved.size()), TeamRun::FRAMES) << log;
     // The run did what it is for: teams still at work when saved, most gone by the end.
-    EXPECT_GT(saved_teams, 0);
-    EXPECT_GT(half_teams, 0);
+    EXPECT_GT(run.saved_teams, 0);
+    EXPECT_GT(run.half_teams, 0);
     int left = 0;
     for (int i = 0; i < Teams.Count(); i++)
         left += Teams[i]->Class != nullptr && std::strncmp(Teams[i]->Class->IDName, "RUNT", 4) == 0;
-    EXPECT_LT(left, TEAMS) << "teams disbanded";
+    EXPECT_LT(left, TeamRun::TEAMS) << "teams disbanded";
 
     // Loaded at frame 1000, the teams play on as in the unsaved run, frame by frame.
     ASSERT_TRUE(Load(stream)) << log;
     Finish_Load();
-    EXPECT_EQ(Teams.Count(), saved_teams);
-    ASSERT_EQ(Books(), "");
-    EXPECT_EQ(Object_CRCs(), saved_crc) << "the game as it was saved";
-    EXPECT_EQ(Teams_CRC(), saved_teams_crc);
-    rng = saved_rng;
-    std::vector<FrameState> loaded;
-    Play_Run(SAVED_AT, loaded);
+    EXPECT_EQ(Teams.Count(), run.saved_teams);
+    ASSERT_EQ(run.Books(), "");
+    EXPECT_EQ(Object_CRCs(), run.saved_crc) << "the game as it was saved";
+    EXPECT_EQ(run.Teams_CRC(), run.saved_teams_crc);
+    run.rng = run.saved_rng;
+    std::vector<TeamRun::FrameState> loaded;
+    run.Play_Run(TeamRun::SAVED_AT, loaded);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(loaded.size(), unsaved.size() - SAVED_AT);
+    ASSERT_EQ(loaded.size(), unsaved.size() - TeamRun::SAVED_AT);
     for (size_t i = 0; i < loaded.size(); i++) {
-        ASSERT_EQ(loaded[i].Crc, unsaved[SAVED_AT + i].Crc) << "frame " << SAVED_AT + i;
-        ASSERT_EQ(loaded[i].Teams, unsaved[SAVED_AT + i].Teams) << "frame " << SAVED_AT + i;
+        ASSERT_EQ(loaded[i].Crc, unsaved[TeamRun::SAVED_AT + i].Crc) << "frame " << TeamRun::SAVED_AT + i;
+        ASSERT_EQ(loaded[i].Teams, unsaved[TeamRun::SAVED_AT + i].Teams) << "frame " << TeamRun::SAVED_AT + i;
     }
 }
 
 // One run of the fifty teams in a process of its own, its game checksum after every frame written
 // to the file the environment names; without it the case has nothing to do.
-TEST_F(TeamRun, OneRunWritesItsLines) {
+TEST_F(SaveAll, OneRunOfTheSeededTeamsWritesItsLines) {
     char const* const out = std::getenv("TV2_TEAM_RUN_LINES");
     if (out == nullptr) GTEST_SKIP() << "run by the case below";
+    TeamRun run;
     testing::internal::CaptureStderr();
-    Make_Run(0x7EA450);
+    run.Make_Run(0x7EA450);
     log = testing::internal::GetCapturedStderr();
     if (HasFatalFailure()) return;
-    std::vector<FrameState> states;
-    Play_Run(0, states);
+    std::vector<TeamRun::FrameState> states;
+    run.Play_Run(0, states);
     if (HasFatalFailure()) return;
     std::ofstream file(out);
     for (size_t i = 0; i < states.size(); i++) file << "crc " << i << " " << states[i].Game << "\n";
@@ -1350,21 +1353,21 @@ TEST_F(TeamRun, OneRunWritesItsLines) {
 
 // Two runs from the same seed, each in a process of its own as two machines would play it, give
 // the same checksum lines (a second start in one process carries state of the first).
-TEST_F(TeamRun, TwoRunsGiveTheSameLines) {
+TEST_F(SaveAll, TwoRunsOfTheSeededTeamsGiveTheSameLines) {
     std::string const base =
         "/tmp/tv2-team-run-" + std::string(QM ? "qm" : "tv2") + "-" + std::to_string(getpid());
     std::vector<std::string> texts;
-    for (int run = 0; run < 2; run++) {
-        std::string const path = base + "-" + std::to_string(run) + ".txt";
-        tv2test::ChildResult const child =
-            tv2test::run_child({"/proc/self/exe", "--gtest_filter=TeamRun.OneRunWritesItsLines"},
-                               {{"TV2_TEAM_RUN_LINES", path}});
+    for (int each = 0; each < 2; each++) {
+        std::string const path = base + "-" + std::to_string(each) + ".txt";
+        tv2test::ChildResult const child = tv2test::run_child(
+            {"/proc/self/exe", "--gtest_filter=SaveAll.OneRunOfTheSeededTeamsWritesItsLines"},
+            {{"TV2_TEAM_RUN_LINES", path}});
         ASSERT_EQ(child.status, 0) << child.output;
         std::ifstream file(path);
         texts.emplace_back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::remove(path.c_str());
     }
-    EXPECT_EQ(std::count(texts[0].begin(), texts[0].end(), '\n'), FRAMES);
+    EXPECT_EQ(std::count(texts[0].begin(), texts[0].end(), '\n'), TeamRun::FRAMES);
     EXPECT_TRUE(texts[0] == texts[1]) << "the two runs' lines differ";
 }
 
