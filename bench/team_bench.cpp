@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -232,6 +233,9 @@ constexpr int MEMBERS = 10;
 struct TeamsOnMap {
     TeamsOnMap() {
         if (Rule == nullptr) Rule = new RulesClass;
+        // Each team stands in a block of 3 x 4 cells: a stray of 4 cells holds it together, so the
+        // teams run their step instead of gathering for ever (nothing moves the members here).
+        Rule->Stray = Rule->RelaxedStray = 1024;
         Scen = new ScenarioClass;
         Scen->RandomNumber = Random2Class(0x7EA3);
         if (Map.Cells.Length() == 0) Map.One_Time();
@@ -239,6 +243,11 @@ struct TeamsOnMap {
         Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
         GameActive = true;
         ScenarioInit = 0;
+        // Passable ground everywhere: without it no vehicle can be put down, and the teams would
+        // recruit nobody.
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+        }
         Register_Track_Locomotors(&Cookie, &ShipCookie);
         Type = new UnitTypeClass("BTEAMER");
         Type->Strength = 100;
@@ -265,6 +274,8 @@ struct TeamsOnMap {
                 team->AddMember(unit, false);
                 All.push_back(unit);
             }
+            // A team that recruited nobody would make the ratio say nothing.
+            if (team->Total != MEMBERS) std::abort();
             Teams_.push_back(team);
         }
         // Into action, the script begun.
@@ -298,6 +309,9 @@ void BM_TeamAI(benchmark::State& state) {
     for (TeamClass* team : world.Teams_)
         for (FootClass* at = team->Member; at != nullptr; at = at->TeamNext) members++;
     state.counters["members"] = double(members);
+    int regrouping = 0;
+    for (TeamClass* team : world.Teams_) regrouping += team->IsRegrouping || !team->IsInAction;
+    state.counters["not_in_step"] = double(regrouping);
 }
 BENCHMARK(BM_TeamAI)->Unit(benchmark::kMicrosecond);
 

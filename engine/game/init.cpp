@@ -312,7 +312,10 @@ bool Allocate_Surfaces(TRect<int> const& screen, TRect<int> const& composite, TR
     Init_Debug("Allocating new surfaces\n");
     DSurface** const old[] = {&AlternateSurface, &HiddenSurface, &CompositeSurface, &TileSurface,
                               &SidebarSurface};
+    // Drawing that goes on to the logical surface must not find one of the surfaces freed here.
+    bool logical_freed = false;
     for (DSurface** surface : old) {
+        if (*surface != nullptr && LogicalSurface == *surface) logical_freed = true;
         delete *surface;
         *surface = nullptr;
     }
@@ -332,6 +335,7 @@ bool Allocate_Surfaces(TRect<int> const& screen, TRect<int> const& composite, TR
     Fill_New(SidebarSurface = New_Surface(sidebar, !Options.AllowVRAMSidebar, false));
     if (!hidden_first) Fill_New(HiddenSurface = New_Surface(screen, false, false));
     Fill_New(AlternateSurface = New_Surface(screen, true, false));
+    if (logical_freed) LogicalSurface = HiddenSurface;
 
     // Callers take a missing surface for a layout without that part; say so for the others.
     struct Made {

@@ -530,7 +530,8 @@ void TechnoClass::Detach(AbstractClass const* thing, bool all) {
         drop = !Map[thing->Center_Coord()].Is_Sensed(Owner());
     }
     if (drop && Is(Target, thing)) {
-        HouseClass const* const theirs = static_cast<ObjectClass const*>(thing)->Owner_HouseClass();
+        // Asked of the thing itself: a loaded target may be of any kind.
+        HouseClass const* const theirs = thing->Owner_HouseClass();
         if (all || !thing->Is_Object_Kind() || theirs != Owner_HouseClass()) {
             if (TargetingTimer.Value() > 10 && !ScenarioInit && Scen != nullptr)
                 TargetingTimer = Scen->RandomNumber(4, 8);

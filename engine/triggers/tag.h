@@ -86,10 +86,3 @@ extern GUID CLSID_TagClass;
 TV2_ORIGINAL_NAME(TagClass, "TagClass");
 
 #include "triggers/team.h"
-
-// The units TeamClass::Remove was given, in order, for the tests of its callers.
-extern DynamicVectorClass<FootClass*> TeamRemoveCalls;
-// The priorities TeamClass::Suspend_Teams was given, in order.
-extern DynamicVectorClass<int> TeamSuspendCalls;
-// The counts TeamClass::Flash was given, in order.
-extern DynamicVectorClass<int> TeamFlashCalls;

@@ -3,6 +3,7 @@
 #include "triggers/team.h"
 
 #include "foundation/globals.h"
+#include "houses/aitrig.h"
 #include "houses/house.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -36,10 +37,6 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-DynamicVectorClass<FootClass*> TeamRemoveCalls;
-DynamicVectorClass<int> TeamSuspendCalls;
-DynamicVectorClass<int> TeamFlashCalls;
 
 namespace {
 
@@ -97,6 +94,10 @@ TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
         house->BaseDefenseTeamCount++;
         IsCountedDefense = true;
     }
+    if (type->Waypoint != -1) {
+        Cell const origin = type->Get_Origin();
+        if (origin != CELL_NONE) Zone = &Map[origin];
+    }
     TeamTypeClass* const own = const_cast<TeamTypeClass*>(type);
     own->LiveTeams++;
     if (type->Tag != nullptr) Tag = TagClass::Find_Or_Make(type->Tag);
@@ -104,6 +105,17 @@ TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
 }
 
 TeamClass::~TeamClass() {
+    // The AI triggers that make teams of this type learn how the team did.
+    if (Class != nullptr) {
+        for (int i = 0; i < AITriggerTypes.Count(); i++) {
+            AITriggerTypeClass* const trigger = AITriggerTypes[i];
+            if (trigger == nullptr || trigger->FirstTeamType != Class) continue;
+            if (IsSuccess)
+                trigger->Record_Success();
+            else
+                trigger->Record_Failure();
+        }
+    }
     if (IsCountedDefense && House != nullptr) House->BaseDefenseTeamCount--;
     if (Class != nullptr) {
         while (Member != nullptr) {
@@ -219,7 +231,6 @@ bool TeamClass::Add(FootClass* member) {
 }
 
 bool TeamClass::Remove(FootClass* member, int type, bool enter_idle) {
-    TeamRemoveCalls.Add(member);
     if (member == nullptr) return true;
     member->LeftTeam = true;
     if (member->Team != this) return true;
@@ -305,7 +316,6 @@ bool TeamClass::Recruit(int line) {
 }
 
 void TeamClass::Took_Damage(FootClass*, ResultType result, TechnoClass* source) {
-    ++DamageReports;
     if (int(result) == 0 || source == nullptr || (Class != nullptr && Class->Suicide)) return;
     if (!IsInAction) {
         Zone = nullptr;
@@ -325,7 +335,6 @@ void TeamClass::Took_Damage(FootClass*, ResultType result, TechnoClass* source) 
 }
 
 void TeamClass::Suspend_Teams(int priority, HouseClass const* house) {
-    TeamSuspendCalls.Add(priority);
     for (int i = 0; i < Teams.Count(); i++) {
         TeamClass* const team = Teams[i];
         if (team == nullptr || team->House != house || team->Class == nullptr) continue;
@@ -363,7 +372,6 @@ bool TeamClass::Is_A_Member(void const* object) const {
 }
 
 void TeamClass::Flash(int count) {
-    TeamFlashCalls.Add(count);
     for (FootClass* at = Member; at != nullptr; at = at->TeamNext) at->Flasher.FlashCount = count;
 }
 
@@ -706,8 +714,8 @@ void TeamClass::Scan_Limit() {
 }
 
 bool TeamClass::Is_Leaving_Map() const {
-    if (Class == nullptr) return LeavingMap;
-    if (!IsInAction || Script == nullptr || !Script->Has_Missions_Remaining()) return false;
+    if (Class == nullptr || !IsInAction || Script == nullptr || !Script->Has_Missions_Remaining())
+        return false;
     TeamMissionClass const mission = Script->Get_Current_Mission();
     if (mission.Mission != 3 || Scen == nullptr) return false;
     if (mission.Argument < 0 || mission.Argument >= ScenarioClass::WAYPOINT_COUNT) return false;
@@ -721,9 +729,8 @@ bool TeamClass::Has_Entered_Map() const {
     return true;
 }
 
-// A bare team of no type answers for itself.
 bool TeamClass::Is_Base_Defense() const {
-    return Class != nullptr ? Class->IsBaseDefense : BaseDefense;
+    return Class != nullptr && Class->IsBaseDefense;
 }
 
 HRESULT TeamClass::GetClassID(CLSID* clsid) {

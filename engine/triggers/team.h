@@ -227,11 +227,6 @@ public:
     // The house's base-defence count holds this team: kept apart from the type, which may go
     // before the team does.
     bool IsCountedDefense = false;
-    // The damage reports taken, for the tests of their callers.
-    int DamageReports = 0;
-    // A bare team of no type says itself whether it defends the base and leaves the map.
-    bool BaseDefense = false;
-    bool LeavingMap = false;
 
 private:
     void Disband(bool from_last);

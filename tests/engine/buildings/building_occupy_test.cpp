@@ -101,7 +101,6 @@ struct BuildingOccupy : tv2test::UnitsWorld {
         delete Neutral;
         PlayerPtr = nullptr;
         ScenarioInit = 0;
-        TeamRemoveCalls.Clear();
         tv2test::LiveRadarEvents.Clear();
         Announcer().Clear();
         VocGlobalPlays.Clear();
@@ -378,19 +377,30 @@ TEST_F(BuildingOccupy, HuntingOccupantsLeaveTheirTeamsAndHunt) {
     Fill(b, Own, 2);
     TeamClass team;
     std::vector<InfantryClass*> const inside = {b->Occupants[0], b->Occupants[1]};
-    for (InfantryClass* man : inside) man->Team = &team;
+    // The team's list runs from the first occupant to the second, neither joined up yet.
+    team.Member = inside[0];
+    inside[0]->TeamNext = inside[1];
+    team.Total = 2;
+    for (InfantryClass* man : inside) {
+        man->Team = &team;
+        man->TeamJoined = false;
+        man->LeftTeam = false;
+    }
 #if TV2_EDITION_QM
     b->Eject_Occupants(true, false);
 #else
     b->Eject_Occupants(true);
 #endif
-    ASSERT_EQ(TeamRemoveCalls.Count(), 2);
-    // From the last occupant to the first.
-    EXPECT_EQ(TeamRemoveCalls[0], inside[1]);
-    EXPECT_EQ(TeamRemoveCalls[1], inside[0]);
+    EXPECT_EQ(team.Member, nullptr);
+    EXPECT_EQ(team.Total, 0);
+    // From the last occupant to the first: the first, left alone in the list for a moment, was
+    // handed the joined-up mark.
+    EXPECT_TRUE(inside[0]->TeamJoined);
+    EXPECT_FALSE(inside[1]->TeamJoined);
     for (InfantryClass* man : inside) {
         EXPECT_TRUE(man->Mission == MISSION_HUNT || man->MissionQueue == MISSION_HUNT);
-        man->Team = nullptr;
+        EXPECT_EQ(man->Team, nullptr);
+        EXPECT_TRUE(man->LeftTeam);
     }
 }
 
@@ -1003,8 +1013,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 ScenarioInit = 1;
                 EXPECT_TRUE(garrisons.back()->Mark(MARK_DOWN));
                 ScenarioInit = 0;
-            }
-            else if (k < 7) {
+            } else if (k < 7) {
                 bunkers.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
 #if TV2_EDITION_QM
                 // As a placed bunker is: in its cells, which a vehicle may drive onto while it
@@ -1111,7 +1120,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 for (BuildingClass* b : old_buildings) owners.push_back(b->House);
                 std::map<HouseClass*, std::vector<void const*>> lists, bunker_lists;
                 for (HouseClass* house : houses) {
-                    for (int i = 0; i < house->Buildings.Count(); ++i) lists[house].push_back(house->Buildings[i]);
+                    for (int i = 0; i < house->Buildings.Count(); ++i)
+                        lists[house].push_back(house->Buildings[i]);
 #if TV2_EDITION_QM
                     for (int i = 0; i < house->Bunkers.Count(); ++i)
                         bunker_lists[house].push_back(house->Bunkers[i]);
@@ -1247,7 +1257,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     // within five cells, a walk that ends before the next ejection.
                     if (man->Mission == MISSION_CAPTURE && man->Destination != nullptr) continue;
                     Coord const door = b->Center_Coord();
-                    if (std::abs(man->Location.X - door.X) > 5 * 256 || std::abs(man->Location.Y - door.Y) > 5 * 256)
+                    if (std::abs(man->Location.X - door.X) > 5 * 256 ||
+                        std::abs(man->Location.Y - door.Y) > 5 * 256)
                         continue;
                     ++(man->Class->Assaulter ? tally.cleared : tally.entered);
                     // Sent as a computer's soldier is sent into a garrison: it walks there.
@@ -1343,7 +1354,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                         std::vector<UnitClass*> resting;
                         for (UnitClass* one : fleet)
                             if (one->House == p->House && !claimed(one) && !one->HasAnyLink() &&
-                                one->Destination == nullptr && !(one->Locomotor && one->Locomotor->Is_Moving()))
+                                one->Destination == nullptr &&
+                                !(one->Locomotor && one->Locomotor->Is_Moving()))
                                 resting.push_back(one);
                         if (resting.empty()) continue;
                         UnitClass* const docking = resting[rng() % resting.size()];
@@ -1455,7 +1467,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 ASSERT_LE(claims, 1) << "frame " << frame;
                 if (unit->BunkerLink != nullptr) {
                     auto const* b = static_cast<BuildingClass const*>(unit->BunkerLink);
-                    ASSERT_NE(std::find(bunkers.begin(), bunkers.end(), b), bunkers.end()) << "frame " << frame;
+                    ASSERT_NE(std::find(bunkers.begin(), bunkers.end(), b), bunkers.end())
+                        << "frame " << frame;
                     ASSERT_EQ(b->BunkerLink, unit) << "frame " << frame;
                     ASSERT_EQ(b->BunkerState, 6) << "frame " << frame;
                 }
@@ -1472,7 +1485,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
             return -1;
         };
         for (BuildingClass* b : all_buildings()) {
-            end.push_back(int(std::find(std::begin(houses), std::end(houses), b->House) - std::begin(houses)));
+            end.push_back(
+                int(std::find(std::begin(houses), std::end(houses), b->House) - std::begin(houses)));
             end.push_back(b->Occupants.Count());
             for (int i = 0; i < b->Occupants.Count(); ++i) end.push_back(index_of(b->Occupants[i]));
 #if TV2_EDITION_QM

@@ -122,7 +122,6 @@ struct HouseEnd : RulesWorld {
         Announcer().Clear();
         VocGlobalPlays.Clear();
         messages = std::make_unique<message_lines::Stage>();
-        TeamRemoveCalls.Clear();
         Rule->SavourDelay = 0.5;
         Rule->MessageDelay = 0.6;
         Rule->MaxIQLevels = 5;
@@ -963,8 +962,10 @@ TEST_F(HouseEnd, AllToHuntSendsEveryMoverAndCheeringIsHeardOnce) {
     EXPECT_TRUE(Own->IsAllToHunt);
     EXPECT_EQ(tank->MissionQueue, MISSION_HUNT);
     EXPECT_NE(foreign->MissionQueue, MISSION_HUNT);
-    ASSERT_EQ(TeamRemoveCalls.Count(), 1);
-    EXPECT_EQ(TeamRemoveCalls[0], static_cast<FootClass*>(tank));
+    EXPECT_EQ(tank->Team, nullptr) << "out of its team";
+    EXPECT_TRUE(tank->LeftTeam);
+    EXPECT_EQ(team.Member, nullptr);
+    EXPECT_EQ(team.Total, 0);
 
     Own->Cheer();
     ASSERT_EQ(VocGlobalPlays.Count(), 1);

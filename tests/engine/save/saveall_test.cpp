@@ -3,7 +3,11 @@
 // reports and count of unmatched fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
@@ -1257,6 +1261,354 @@ TEST(SavedGameOptions, TheRecordHasItsSizeWordAndLayoutAndLoadsBackWithTheMapUnk
     EXPECT_FALSE(kept.Load(&stream));
     EXPECT_EQ(kept.Credits, 55);
     EXPECT_FALSE(options.Save(nullptr));
+}
+
+// ---- Fifty teams over the demo map ----
+
+// Fifty teams of random task forces of the computer houses, their recruits put down round the map,
+// scripts of moves, guards and attacks, members lost to scripted deaths and captures and the
+// lower teams of a house suspended: the teams' books are checked after every frame.
+class TeamRun {
+public:
+    enum { TEAMS = 50, FRAMES = 3000, SAVED_AT = 1000, FIRST_WAYPOINT = 90, WAYPOINTS = 8 };
+
+    // What a frame leaves: the checksums of the team records and a digest of every team's state.
+    struct FrameState {
+        int Crc;
+        size_t Teams;
+        int Game = 0;
+        bool operator==(FrameState const& o) const { return Crc == o.Crc && Teams == o.Teams; }
+    };
+
+    // A free cell of the visible map for the object, drawn from the run's generator.
+    bool Put_Down(TechnoClass* techno) {
+        TRect<int> const shown = Map.LocalSize;
+        for (int tries = 0; tries < 60; tries++) {
+            Cell const cell(short(shown.X + 2 + int(rng() % unsigned(std::max(1, shown.Width - 4)))),
+                            short(shown.Y + 2 + int(rng() % unsigned(std::max(1, shown.Height - 4)))));
+            if (!Map.In_Local_Radar(cell, true)) continue;
+            if (Map[cell].Cell_Techno(Point2D{0, 0}) != nullptr) continue;
+            if (techno->Unlimbo(Cell_Centre(cell), DirType{0, 0})) return true;
+        }
+        return false;
+    }
+
+    // The world of the run, made the same from the same seed.
+    void Make_Run(unsigned seed) {
+        rng.seed(seed);
+        computers.clear();
+        for (int i = 0; i < Houses.Count(); i++)
+            if (!Houses[i]->Is_Human_Player()) computers.push_back(Houses[i]);
+        ASSERT_FALSE(computers.empty());
+        // Vehicles, soldiers and aircraft of the demo rules.
+        std::vector<TechnoTypeClass*> kinds;
+        for (int i = 0; i < UnitTypes.Count(); i++)
+            if (UnitTypes[i]->Strength > 0) kinds.push_back(UnitTypes[i]);
+        for (int i = 0; i < InfantryTypes.Count(); i++)
+            if (InfantryTypes[i]->Strength > 0) kinds.push_back(InfantryTypes[i]);
+        for (int i = 0; i < AircraftTypes.Count(); i++)
+            if (AircraftTypes[i]->Strength > 0) kinds.push_back(AircraftTypes[i]);
+        ASSERT_GE(kinds.size(), 3u);
+        TRect<int> const shown = Map.LocalSize;
+        for (int w = 0; w < WAYPOINTS; w++)
+            Scen->Set_Waypoint(FIRST_WAYPOINT + w,
+                               Cell(short(shown.X + 2 + int(rng() % unsigned(shown.Width - 4))),
+                                    short(shown.Y + 2 + int(rng() % unsigned(shown.Height - 4)))));
+        for (int t = 0; t < TEAMS; t++) {
+            char name[24];
+            std::snprintf(name, sizeof name, "RUNF%02d", t);
+            TaskForceClass* force = TaskForceClass::Find_Or_Make(name);
+            force->Count = 0;
+            int const lines = 1 + int(rng() % 3u);
+            for (int l = 0; l < lines; l++) {
+                TechnoTypeClass* kind = kinds[rng() % kinds.size()];
+                bool taken = false;
+                for (int k = 0; k < force->Count; k++) taken |= force->Members[k].Type == kind;
+                if (taken) continue;
+                force->Members[force->Count++] = EnlistedMemberClass(1 + int(rng() % 3u), kind);
+            }
+            std::snprintf(name, sizeof name, "RUNS%02d", t);
+            ScriptTypeClass* script = ScriptTypeClass::Find_Or_Make(name);
+            script->MissionCount = 0;
+            int const steps = 2 + int(rng() % 3u);
+            for (int s = 0; s < steps; s++) {
+                switch (rng() % 4u) {
+                case 0:
+                    script->Add_Mission(5, 2 + int(rng() % 10u));
+                    break;
+                case 1:
+                    script->Add_Mission(0, 1 + int(rng() % 4u));
+                    break;
+                default:
+                    script->Add_Mission(3, FIRST_WAYPOINT + int(rng() % unsigned(WAYPOINTS)));
+                    break;
+                }
+            }
+            std::snprintf(name, sizeof name, "RUNT%02d", t);
+            TeamTypeClass* type = TeamTypeClass::Find_Or_Make(name);
+            type->TaskForce = force;
+            type->Script = script;
+            type->Priority = 1 + int(rng() % 10u);
+            type->IsBaseDefense = rng() % 5u == 0;
+            type->Reinforce = rng() % 3u == 0;
+            type->Annoyance = rng() % 2u == 0;
+            type->Recruiter = rng() % 4u == 0;
+            HouseClass* house = computers[rng() % computers.size()];
+            new TeamClass(type, house, nullptr);
+            // Recruits for every line, and a spare now and then.
+            for (int l = 0; l < force->Count; l++) {
+                int const wanted = force->Members[l].Quantity + int(rng() % 2u);
+                for (int n = 0; n < wanted; n++) {
+                    TechnoClass* techno =
+                        static_cast<TechnoClass*>(force->Members[l].Type->Create_One_Of(house));
+                    if (techno == nullptr) continue;
+                    if (!Put_Down(techno)) {
+                        delete techno;
+                        continue;
+                    }
+                    if (techno->Is_Foot_Kind()) {
+                        FootClass* foot = static_cast<FootClass*>(techno);
+                        foot->RecruitableA = foot->RecruitableB = true;
+                    }
+                }
+            }
+        }
+    }
+
+    // A member of a team the run's generator picks; null when no team has one.
+    FootClass* Pick_Member() {
+        if (Teams.Count() == 0) return nullptr;
+        TeamClass* team = Teams[int(rng() % unsigned(Teams.Count()))];
+        if (team->Total <= 0) return nullptr;
+        int at = int(rng() % unsigned(team->Total));
+        FootClass* member = team->Member;
+        while (member != nullptr && at-- > 0) member = member->TeamNext;
+        return member;
+    }
+
+    // The scripted events of the frame: deaths, captures and an attack on a house's base.
+    void Events(int frame) {
+        if (frame % 29 == 7) {
+            if (FootClass* victim = Pick_Member(); victim != nullptr && !victim->IsInLimbo) {
+                int damage = victim->Strength * 4 + 10;
+                WarheadTypeClass const* warhead = Rule->C4Warhead != nullptr
+                                                      ? Rule->C4Warhead
+                                                      : (Warheads.Count() > 0 ? Warheads[0] : nullptr);
+                if (warhead != nullptr) {
+#if TV2_EDITION_QM
+                    victim->Take_Damage(damage, 0, warhead, nullptr, true, false, nullptr);
+#else
+                    victim->Take_Damage(damage, 0, warhead, nullptr, true, false);
+#endif
+                }
+            }
+        }
+        if (frame % 41 == 13) {
+            if (FootClass* taken = Pick_Member();
+                taken != nullptr && !taken->IsInLimbo && Houses.Count() > 1) {
+                HouseClass* captor = Houses[int(rng() % unsigned(Houses.Count()))];
+                if (captor != taken->House) taken->Captured(captor, false);
+            }
+        }
+        if (frame == 900) TeamClass::Suspend_Teams(6, computers[0]);
+    }
+
+    // The teams' books: every member's team holds it, once; counts, risks and line quantities
+    // follow the lists; the live counts of the types and the houses' defence counts follow the
+    // teams that exist. Empty when they hold.
+    static std::string Books() {
+        std::map<FootClass const*, TeamClass const*> holder;
+        std::map<TeamTypeClass const*, int> live;
+        std::map<HouseClass const*, int> defence;
+        for (int i = 0; i < Teams.Count(); i++) {
+            TeamClass const* team = Teams[i];
+            if (team->Class != nullptr) live[team->Class]++;
+            if (team->Class != nullptr && team->House != nullptr && team->Class->IsBaseDefense)
+                defence[team->House]++;
+            int count = 0, risk = 0;
+            int quantity[TeamClass::MAX_LINES] = {};
+            for (FootClass const* at = team->Member; at != nullptr; at = at->TeamNext) {
+                if (++count > Technos.Count()) return "a member list runs round";
+                if (at->Team != team) return "a member names another team";
+                if (!holder.emplace(at, team).second) return "a unit in two lists";
+                risk += at->Risk();
+                TaskForceClass const* force = team->Class != nullptr ? team->Class->TaskForce : nullptr;
+                for (int l = 0; force != nullptr && l < force->Count; l++)
+                    if (force->Members[l].Type == at->Class_Of()) {
+                        quantity[l]++;
+                        break;
+                    }
+            }
+            if (count != team->Total) return "total is not the list's count";
+            if (risk != team->Risk) return "risk is not the list's sum";
+            for (int l = 0; l < TeamClass::MAX_LINES; l++)
+                if (quantity[l] != team->Quantity[l]) return "a line's quantity is not its members";
+        }
+        for (int i = 0; i < Technos.Count(); i++) {
+            if (!Technos[i]->Is_Foot_Kind()) continue;
+            FootClass const* foot = static_cast<FootClass const*>(Technos[i]);
+            if (foot->Team == nullptr) continue;
+            auto found = holder.find(foot);
+            if (found == holder.end() || found->second != foot->Team) return "a unit's team does not hold it";
+        }
+        for (int i = 0; i < TeamTypes.Count(); i++) {
+            auto found = live.find(TeamTypes[i]);
+            if (TeamTypes[i]->LiveTeams != (found == live.end() ? 0 : found->second))
+                return std::string("live teams of ") + TeamTypes[i]->IDName;
+        }
+        for (int i = 0; i < Houses.Count(); i++) {
+            auto found = defence.find(Houses[i]);
+            if (Houses[i]->BaseDefenseTeamCount != (found == defence.end() ? 0 : found->second))
+                return std::string("defence teams of house ") + std::to_string(i);
+        }
+        return {};
+    }
+
+    // The checksums of the teams and the records they run on, as the synchronisation dump has them.
+    static int Teams_CRC() {
+        CRCEngine crc;
+        auto add = [&](auto const& list) {
+            for (int i = 0; i < list.Count(); i++) list[i]->Compute_CRC(crc);
+        };
+        add(TaskForces), add(TeamTypes), add(Teams), add(ScriptTypes), add(Scripts);
+        return int(crc.Value());
+    }
+    // The teams' state as one number: what each keeps and whom it holds.
+    static size_t Team_Digest() {
+        std::string text;
+        for (int i = 0; i < Teams.Count(); i++) {
+            TeamClass const* team = Teams[i];
+            text += std::to_string(team->Fetch_ID()) + ":" + std::to_string(team->Total) + "," +
+                    std::to_string(team->Risk) + "," + std::to_string(team->IsInAction) +
+                    std::to_string(team->IsRegrouping) + std::to_string(team->IsSuspended) +
+                    std::to_string(team->IsUnderStrength) + std::to_string(team->IsNextMission) + ",";
+            if (team->Script != nullptr) text += std::to_string(team->Script->CurrentMission);
+            for (int l = 0; l < TeamClass::MAX_LINES; l++) text += "," + std::to_string(team->Quantity[l]);
+            for (FootClass const* at = team->Member; at != nullptr; at = at->TeamNext)
+                text += " " + std::to_string(at->Fetch_ID());
+            text += ";";
+        }
+        return std::hash<std::string>{}(text);
+    }
+
+    // Plays the frames from `from` to FRAMES, the books checked after each; at SAVED_AT, when
+    // asked, the game goes into `saved` and the generator into `saved_rng`.
+    void Play_Run(int from, std::vector<FrameState>& states, SeekStream* saved = nullptr) {
+        testing::internal::CaptureStderr();
+        for (int frame = from; frame < FRAMES && GameActive; frame++) {
+            if (saved != nullptr && frame == SAVED_AT) {
+                bool const ok = Put_All(saved, 0);
+                saved->Position = 0;
+                saved_rng = rng;
+                saved_teams = Teams.Count();
+                saved_crc = Object_CRCs();
+                saved_teams_crc = Teams_CRC();
+                if (!ok) {
+                    log = testing::internal::GetCapturedStderr();
+                    FAIL() << "saving at frame " << frame << ": " << log;
+                }
+            }
+            Events(frame);
+            Main_Loop();
+            std::string const books = Books();
+            if (!books.empty()) {
+                log = testing::internal::GetCapturedStderr();
+                FAIL() << "frame " << frame << ": " << books;
+            }
+            states.push_back(FrameState{Teams_CRC(), Team_Digest(), Object_CRCs()});
+            if (frame == SAVED_AT / 2) half_teams = Teams.Count();
+        }
+        log = testing::internal::GetCapturedStderr();
+    }
+
+    std::string log;
+    std::mt19937 rng;
+    std::mt19937 saved_rng;
+    std::vector<HouseClass*> computers;
+    int saved_teams = 0;
+    int saved_crc = 0;
+    int saved_teams_crc = 0;
+    int half_teams = 0;
+};
+
+TEST_F(SaveAll, FiftySeededTeamsKeepTheirBooksAndPlayOnAlikeFromASaveAtFrame1000) {
+    TeamRun run;
+    testing::internal::CaptureStderr();
+    run.Make_Run(0x7EA450);
+    log = testing::internal::GetCapturedStderr();
+    if (HasFatalFailure()) return;
+    int made = 0;
+    for (int i = 0; i < Teams.Count(); i++)
+        made += Teams[i]->Class != nullptr && std::strncmp(Teams[i]->Class->IDName, "RUNT", 4) == 0;
+    ASSERT_EQ(made, TeamRun::TEAMS);
+    ASSERT_EQ(run.Books(), "");
+
+    SeekStream stream;
+    std::vector<TeamRun::FrameState> unsaved;
+    run.Play_Run(0, unsaved, &stream);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(int(unsaved.size()), TeamRun::FRAMES) << log;
+    // The run did what it is for: teams still at work when saved, most gone by the end.
+    EXPECT_GT(run.saved_teams, 0);
+    EXPECT_GT(run.half_teams, 0);
+    int left = 0;
+    for (int i = 0; i < Teams.Count(); i++)
+        left += Teams[i]->Class != nullptr && std::strncmp(Teams[i]->Class->IDName, "RUNT", 4) == 0;
+    EXPECT_LT(left, TeamRun::TEAMS) << "teams disbanded";
+
+    // Loaded at frame 1000, the teams play on as in the unsaved run, frame by frame.
+    ASSERT_TRUE(Load(stream)) << log;
+    Finish_Load();
+    EXPECT_EQ(Teams.Count(), run.saved_teams);
+    ASSERT_EQ(run.Books(), "");
+    EXPECT_EQ(Object_CRCs(), run.saved_crc) << "the game as it was saved";
+    EXPECT_EQ(run.Teams_CRC(), run.saved_teams_crc);
+    run.rng = run.saved_rng;
+    std::vector<TeamRun::FrameState> loaded;
+    run.Play_Run(TeamRun::SAVED_AT, loaded);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(loaded.size(), unsaved.size() - TeamRun::SAVED_AT);
+    for (size_t i = 0; i < loaded.size(); i++) {
+        ASSERT_EQ(loaded[i].Crc, unsaved[TeamRun::SAVED_AT + i].Crc) << "frame " << TeamRun::SAVED_AT + i;
+        ASSERT_EQ(loaded[i].Teams, unsaved[TeamRun::SAVED_AT + i].Teams) << "frame " << TeamRun::SAVED_AT + i;
+    }
+}
+
+// One run of the fifty teams in a process of its own, its game checksum after every frame written
+// to the file the environment names; without it the case has nothing to do.
+TEST_F(SaveAll, OneRunOfTheSeededTeamsWritesItsLines) {
+    char const* const out = std::getenv("TV2_TEAM_RUN_LINES");
+    if (out == nullptr) GTEST_SKIP() << "run by the case below";
+    TeamRun run;
+    testing::internal::CaptureStderr();
+    run.Make_Run(0x7EA450);
+    log = testing::internal::GetCapturedStderr();
+    if (HasFatalFailure()) return;
+    std::vector<TeamRun::FrameState> states;
+    run.Play_Run(0, states);
+    if (HasFatalFailure()) return;
+    std::ofstream file(out);
+    for (size_t i = 0; i < states.size(); i++) file << "crc " << i << " " << states[i].Game << "\n";
+}
+
+// Two runs from the same seed, each in a process of its own as two machines would play it, give
+// the same checksum lines (a second start in one process carries state of the first).
+TEST_F(SaveAll, TwoRunsOfTheSeededTeamsGiveTheSameLines) {
+    std::string const base =
+        "/tmp/tv2-team-run-" + std::string(QM ? "qm" : "tv2") + "-" + std::to_string(getpid());
+    std::vector<std::string> texts;
+    for (int each = 0; each < 2; each++) {
+        std::string const path = base + "-" + std::to_string(each) + ".txt";
+        tv2test::ChildResult const child = tv2test::run_child(
+            {"/proc/self/exe", "--gtest_filter=SaveAll.OneRunOfTheSeededTeamsWritesItsLines"},
+            {{"TV2_TEAM_RUN_LINES", path}});
+        ASSERT_EQ(child.status, 0) << child.output;
+        std::ifstream file(path);
+        texts.emplace_back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::remove(path.c_str());
+    }
+    EXPECT_EQ(std::count(texts[0].begin(), texts[0].end(), '\n'), TeamRun::FRAMES);
+    EXPECT_TRUE(texts[0] == texts[1]) << "the two runs' lines differ";
 }
 
 } // namespace saveall

@@ -26,10 +26,7 @@ struct FootMoves : Battlefield {
         tv2test::Make_Map(100, 100);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 100));
     }
-    void TearDown() override {
-        TeamRemoveCalls.Clear();
-        Battlefield::TearDown();
-    }
+    void TearDown() override { Battlefield::TearDown(); }
     static Cell C(int x, int y) { return Cell(short(64 + x), short(64 + y)); }
     CellClass& At(int x, int y) { return Map[C(x, y)]; }
     static Coord Centre(int x, int y) { return Coord((64 + x) * 256 + 128, (64 + y) * 256 + 128, 0); }
@@ -136,14 +133,18 @@ TEST_F(FootMoves, AnObjectThatFindsNoPathLeavesItsTeamAndMayBeSentOn) {
     unit->Location = Centre(5, 5);
     TeamClass team;
     unit->Team = &team;
+    team.Member = unit;
+    team.Total = 1;
+    unit->LeftTeam = false;
     Session.Type = GAME_SKIRMISH;
     Give_Base(Own, C(8, 9));
     Own->IsHuman = false;
 
     Random2Class const before = Scen->RandomNumber;
     EXPECT_FALSE(unit->Basic_Path(C(20, 20), 0, 0));
-    ASSERT_EQ(TeamRemoveCalls.Count(), 1);
-    EXPECT_EQ(TeamRemoveCalls[0], unit);
+    EXPECT_EQ(unit->Team, nullptr) << "out of its team";
+    EXPECT_TRUE(unit->LeftTeam);
+    EXPECT_EQ(team.Member, nullptr);
     EXPECT_EQ(unit->MissionQueue, MISSION_GUARD_AREA);
     Cell const gather = Gathering_Drawn(Own, unit, before);
     EXPECT_LE(std::abs(gather.X - C(8, 9).X) + std::abs(gather.Y - C(8, 9).Y), 12) << "round the base";
@@ -151,10 +152,10 @@ TEST_F(FootMoves, AnObjectThatFindsNoPathLeavesItsTeamAndMayBeSentOn) {
 
     // In the campaign it stays where it is.
     Session.Type = GAME_NORMAL;
-    unit->Team = nullptr;
+    unit->LeftTeam = false;
     EXPECT_FALSE(unit->Basic_Path(C(20, 20), 0, 0));
     EXPECT_EQ(unit->Destination, nullptr);
-    EXPECT_EQ(TeamRemoveCalls.Count(), 1);
+    EXPECT_FALSE(unit->LeftTeam) << "no team to leave";
 
     // A human player's object only guards.
     Session.Type = GAME_SKIRMISH;

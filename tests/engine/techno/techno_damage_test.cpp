@@ -27,6 +27,8 @@
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
 #include "houses/houstype.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
 
 namespace techno_damage_test {
 
@@ -954,13 +956,23 @@ struct Defence : Hurt {
         Tank->Speed = 8;
         Gun = WeaponTypeClass::Find_Or_Make("TDEFGUN");
         Gun->Range = 512;
-        TeamSuspendCalls.Clear();
+        // Teams of the house below and at the rules' priority: an attack that counts suspends only
+        // the lower one.
+        Lower = new TeamTypeClass("TDEFLOW");
+        Lower->Priority = 19;
+        Level = new TeamTypeClass("TDEFLEVEL");
+        Level->Priority = 20;
+        Below = new TeamClass(Lower, Own, nullptr);
+        AtPriority = new TeamClass(Level, Own, nullptr);
         Protected = Armed(Own, 20, 20);
         Protected->RecruitableA = false; // not a helper of its own
         Attacker = Armed(Enemy, 24, 20);
     }
     void TearDown() override {
-        TeamSuspendCalls.Clear();
+        delete Below;
+        delete AtPriority;
+        delete Lower;
+        delete Level;
         Session.Type = GAME_NORMAL;
         Hurt::TearDown();
     }
@@ -974,6 +986,10 @@ struct Defence : Hurt {
     WeaponTypeClass* Gun = nullptr;
     Watched* Protected = nullptr;
     Watched* Attacker = nullptr;
+    TeamTypeClass* Lower = nullptr;
+    TeamTypeClass* Level = nullptr;
+    TeamClass* Below = nullptr;
+    TeamClass* AtPriority = nullptr;
 };
 
 TEST_F(Defence, NobodyIsCalledWhenTheAttackDoesNotCount) {
@@ -993,9 +1009,8 @@ TEST_F(Defence, NobodyIsCalledWhenTheAttackDoesNotCount) {
         SCOPED_TRACE(c.What);
         Watched* helper = Armed(Own, 20, 24);
         c.Set(*this);
-        TeamSuspendCalls.Clear();
         Protected->Base_Is_Attacked(Attacker);
-        EXPECT_EQ(TeamSuspendCalls.Count(), 0);
+        EXPECT_FALSE(Below->IsSuspended);
         EXPECT_EQ(helper->MissionQueue, MISSION_NONE);
         EXPECT_EQ(helper->Target, nullptr);
         // Put the world back for the next case.
@@ -1007,9 +1022,8 @@ TEST_F(Defence, NobodyIsCalledWhenTheAttackDoesNotCount) {
         Attacker->BaseDefenseDelayTimer = 0;
         Own->Allies = 0;
     }
-    TeamSuspendCalls.Clear();
     Protected->Base_Is_Attacked(nullptr);
-    EXPECT_EQ(TeamSuspendCalls.Count(), 0) << "no attacker";
+    EXPECT_FALSE(Below->IsSuspended) << "no attacker";
 }
 
 TEST_F(Defence, TheMostWorthwhileAreSentUntilTheirRiskCoversTheNeed) {
@@ -1029,8 +1043,8 @@ TEST_F(Defence, TheMostWorthwhileAreSentUntilTheirRiskCoversTheNeed) {
                      [](auto const& a, auto const& b) { return a.first > b.first; });
     Draws draws(Scen->RandomNumber);
     Protected->Base_Is_Attacked(Attacker);
-    ASSERT_EQ(TeamSuspendCalls.Count(), 1);
-    EXPECT_EQ(TeamSuspendCalls[0], 20);
+    EXPECT_TRUE(Below->IsSuspended) << "priority 19 is below the rules' 20";
+    EXPECT_FALSE(AtPriority->IsSuspended);
     for (size_t i = 0; i < worth.size(); i++) {
         Watched* w = worth[i].second;
         SCOPED_TRACE(i);
@@ -1071,9 +1085,10 @@ TEST_F(Defence, TheListHoldsTheSixMostWorthwhile) {
 TEST_F(Defence, AFewDefendersStartNoDelayAndTeamsDecideTheMission) {
     Watched* one = Armed(Own, 20, 16);
     Watched* two = Armed(Own, 20, 15);
-    TeamClass defence;
-    defence.BaseDefense = true;
-    two->Team = &defence;
+    TeamTypeClass* wall = new TeamTypeClass("TDEFWALL");
+    wall->IsBaseDefense = true;
+    TeamClass* defence = new TeamClass(wall, Own, nullptr);
+    two->Team = defence;
     TeamClass raid;
     Watched* raider = Armed(Own, 20, 14);
     raider->Team = &raid;
@@ -1088,6 +1103,8 @@ TEST_F(Defence, AFewDefendersStartNoDelayAndTeamsDecideTheMission) {
     EXPECT_EQ(Attacker->BaseDefenseDelayTimer.Value(), 0) << "20 sent never exceeds 30";
     two->Team = nullptr;
     raider->Team = nullptr;
+    delete defence;
+    delete wall;
 }
 
 TEST_F(Defence, ADefenderAlreadyOnTheAttackerLowersTheNeed) {

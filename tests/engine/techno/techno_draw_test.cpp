@@ -24,6 +24,7 @@
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/techno/battlefield.h"
 #include "triggers/tag.h"
+#include "tests/engine/triggers/leaving_team.h"
 #include "tests/fixtures/game_sound.h"
 
 using tv2test::Announcer;
@@ -385,8 +386,8 @@ TEST_F(Drawn, TheViewDrawsTheSelectedUnitsOrderLineAndNoneOfTheOthers) {
 
     auto const changed = [](int x, int y) { return CompositeSurface->Get_Pixel(Point2D{x, y}) != 0xFFFF; };
     // Both ends' squares, three pixels to the upper left, and the line between them.
-    for (Point2D const& p : {Point2D{100, 65}, Point2D{98, 63}, Point2D{220, 125}, Point2D{218, 123},
-                             Point2D{160, 95}})
+    for (Point2D const& p :
+         {Point2D{100, 65}, Point2D{98, 63}, Point2D{220, 125}, Point2D{218, 123}, Point2D{160, 95}})
         EXPECT_TRUE(changed(p.X, p.Y)) << p.X << "," << p.Y;
     int outside = 0;
     for (int y = 0; y < 200; ++y)
@@ -563,11 +564,13 @@ TEST_F(Drawn, LeavingTheMapNeedsTheTeamToLeaveAndRecruitingNeedsAHouse) {
     unit->IsInsideMap = true;
     EXPECT_TRUE(unit->Should_Delete_Off_Map());
     EXPECT_FALSE(unit->Is_Allowed_To_Leave_Map());
-    TeamClass team;
-    unit->Team = &team;
+    tv2test::LeavingTeam team(Own);
+    ASSERT_TRUE(team.Found());
+    team.Set(false);
+    unit->Team = team.Team;
     EXPECT_FALSE(unit->Should_Delete_Off_Map()) << "its team is not leaving";
     EXPECT_FALSE(unit->Is_Allowed_To_Leave_Map());
-    team.LeavingMap = true;
+    team.Set(true);
     EXPECT_TRUE(unit->Should_Delete_Off_Map());
     EXPECT_TRUE(unit->Is_Allowed_To_Leave_Map());
     unit->Team = nullptr;
@@ -591,15 +594,22 @@ TEST_F(Drawn, ADamagedTeamMemberReportsToItsTeam) {
     Rule->MaxDamage = 1000;
     WarheadTypeClass* shell = WarheadTypeClass::Find_Or_Make("TSHELL");
     Shown* unit = Make(25, 25);
+    Shown* attacker = Make(27, 25, Enemy);
     TeamClass team;
+    team.Member = unit;
     unit->Team = &team;
+    team.Zone = unit;
     int damage = 10;
+    // Gathering, the team hit by an outsider gathers again round a new centre.
 #if TV2_EDITION_QM
-    unit->Take_Damage(damage, 0, shell, nullptr, false, false, nullptr);
+    unit->Take_Damage(damage, 0, shell, attacker, false, false, nullptr);
 #else
-    unit->Take_Damage(damage, 0, shell, nullptr, false, false);
+    unit->Take_Damage(damage, 0, shell, attacker, false, false);
 #endif
-    EXPECT_EQ(team.DamageReports, 1);
+    EXPECT_TRUE(team.IsUnderAttack);
+    EXPECT_TRUE(team.IsRegrouping);
+    EXPECT_EQ(team.Zone, nullptr);
+    team.Member = nullptr;
     unit->Team = nullptr;
 }
 

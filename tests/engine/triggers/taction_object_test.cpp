@@ -163,7 +163,6 @@ struct ObjectActions : TriggerWorld {
         OwnerLog.clear();
         Names.clear();
         ReinforceCalls.clear();
-        TeamFlashCalls.Clear();
         ScriptReinforcements = false;
     }
     void TearDown() override {

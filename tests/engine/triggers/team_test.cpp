@@ -11,7 +11,12 @@
 
 #include "combat/weapon.h"
 #include "files/crc.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "game/scenario.h"
+#include "houses/aitrig.h"
+#include "houses/house.h"
+#include "rules/rules.h"
 #include "map/map.h"
 #include "save/swizzle.h"
 #include "foundation/timer.h"
@@ -44,8 +49,6 @@ struct Team : TriggerWorld {
         Tank = new UnitTypeClass("DTANK");
         Gi = new InfantryTypeClass("DGI");
         Own = Houses[0];
-        TeamRemoveCalls.Clear();
-        TeamSuspendCalls.Clear();
     }
     void TearDown() override {
         ++ScenarioInit;
@@ -650,6 +653,115 @@ TEST_F(Team, RegroupingTakesTheTeamOutOfActionToItsCentre) {
     EXPECT_EQ(team->Script->CurrentMission, -1);
     // No unarmed building of the house: the team falls back on its centre's cell.
     EXPECT_EQ(team->ArchiveTarget, static_cast<AbstractClass*>(&Map[Cell{short(8), short(8)}]));
+}
+
+// The retreat goes to the leader's safety point beyond the nearest unarmed building of the house,
+// worked out by hand: from the centre at (8,8) to a post at (20,8) the team faces east, so the
+// search starts two cells south-west of the post, at (18,10), and walks north: (18,9) is free.
+TEST_F(Team, RegroupingRetreatsToTheSafetyPointBeyondAnUnarmedBuilding) {
+    TeamTypeClass* type = Type("TTSAFE", 6);
+    type->Reinforce = true;
+    BuildingTypeClass* post = new BuildingTypeClass("DSAFEPOST");
+    BuildingTypeClass* tower = new BuildingTypeClass("DSAFEGUN");
+    tower->GetWeapon(0).WeaponType = new WeaponTypeClass("DSAFEGUNW");
+    auto building = [&](BuildingTypeClass* kind, Cell const& cell) {
+        BuildingClass* made = new BuildingClass(kind, Own);
+        made->Location = Cell_Centre(cell);
+        made->IsInLimbo = false;
+        made->Strength = 100;
+        if (Own->Buildings.ID(made) < 0) Own->Buildings.Add(made);
+        return made;
+    };
+    // An armed tower nearer the team is no shelter.
+    BuildingClass* gun = building(tower, Cell{short(10), short(8)});
+    BuildingClass* shelter = building(post, Cell{short(20), short(8)});
+    TeamClass* team = new TeamClass(type, Own, nullptr);
+    for (int i = 0; i < 2; i++) {
+        UnitClass* member = Car(nullptr, Cell_Centre(Cell{short(8), short(8)}));
+        member->IsOnMap = true;
+        member->TeamJoined = true;
+        ASSERT_TRUE(team->AddMember(member, false));
+    }
+    team->IsInAction = true;
+    team->Regroup();
+    EXPECT_FALSE(team->IsInAction);
+    EXPECT_EQ(team->ArchiveTarget, static_cast<AbstractClass*>(&Map[Cell{short(18), short(9)}]));
+    for (FootClass* at = team->Member; at != nullptr; at = at->TeamNext) {
+        EXPECT_EQ(at->Mission == MISSION_MOVE || at->MissionQueue == MISSION_MOVE, true);
+        EXPECT_EQ(at->Destination, team->ArchiveTarget) << "sent on the retreat";
+    }
+    delete gun;
+    delete shelter;
+}
+
+// The end of a team tells the AI triggers of its type how it did: a success raises the weight by
+// the rules' success delta, a failure after one success keeps the track record's half (positive,
+// so not taken) and adds the failure delta; a trigger whose first type is another is untouched.
+TEST_F(Team, ATeamsEndMovesItsAITriggersWeight) {
+    ::Rule->AITriggerSuccessWeightDelta = 5.0;
+    ::Rule->AITriggerFailureWeightDelta = -3.0;
+    ::Rule->AITriggerTrackRecordCoefficient = 1.0;
+    TeamTypeClass* type = Type("TTLEARN", 1);
+    TeamTypeClass* other = Type("TTOTHER", 1);
+    AITriggerTypeClass* mine = new AITriggerTypeClass(nullptr);
+    AITriggerTypeClass* second_only = new AITriggerTypeClass(nullptr);
+    for (AITriggerTypeClass* trigger : {mine, second_only}) {
+        trigger->Weight = 50.0;
+        trigger->MinWeight = 0.0;
+        trigger->MaxWeight = 100.0;
+    }
+    mine->FirstTeamType = type;
+    second_only->FirstTeamType = other;
+    second_only->SecondTeamType = type;
+    TeamClass* winner = new TeamClass(type, Own, nullptr);
+    winner->IsSuccess = true;
+    delete winner;
+    EXPECT_DOUBLE_EQ(mine->Weight, 55.0);
+    EXPECT_EQ(mine->SuccessCount, 1);
+    EXPECT_EQ(mine->TryCount, 1);
+    // Disbanded by its tick, empty once activated: a failure.
+    TeamClass* loser = new TeamClass(type, Own, nullptr);
+    loser->IsActivated = true;
+    loser->IsAltered = false;
+    loser->AI();
+    EXPECT_EQ(::Teams.Count(), 0);
+    EXPECT_DOUBLE_EQ(mine->Weight, 52.0);
+    EXPECT_EQ(mine->SuccessCount, 1);
+    EXPECT_EQ(mine->TryCount, 2);
+    EXPECT_DOUBLE_EQ(second_only->Weight, 50.0);
+    EXPECT_EQ(second_only->TryCount, 0);
+    delete mine;
+    delete second_only;
+}
+
+// The minimum-defence rule reads the count the live base-defence teams keep: a trigger is held
+// back until the house has raised enough of them, and again once one of them is gone.
+TEST_F(Team, TheLiveDefenceTeamsGateTheMinimumDefenceRule) {
+    ::Rule->UseMinDefenseRule = true;
+    ::Rule->MinimumAIDefensiveTeams.Clear();
+    for (int n : {2, 2, 2}) ::Rule->MinimumAIDefensiveTeams.Add(n);
+    Own->Difficulty = DIFF_NORMAL;
+    Own->BaseDefenseTeamCount = 0;
+    TeamTypeClass* defence = Type("TTWALL", 1);
+    defence->IsBaseDefense = true;
+    TeamTypeClass* raid = Type("TTRAID", 0);
+    AITriggerTypeClass* trigger = new AITriggerTypeClass(nullptr);
+    trigger->IsEnabled = true;
+    trigger->OwnerKind = 2;
+    trigger->ConditionType = -1;
+    trigger->FirstTeamType = raid;
+    HouseClass* rival = Houses[1];
+    TeamClass* first = new TeamClass(defence, Own, nullptr);
+    EXPECT_FALSE(trigger->ConditionMet(Own, rival, false)) << "one defence team of two";
+    TeamClass* second = new TeamClass(defence, Own, nullptr);
+    EXPECT_EQ(Own->BaseDefenseTeamCount, 2);
+    EXPECT_TRUE(trigger->ConditionMet(Own, rival, false));
+    delete first;
+    EXPECT_FALSE(trigger->ConditionMet(Own, rival, false));
+    delete second;
+    EXPECT_EQ(Own->BaseDefenseTeamCount, 0);
+    ::Rule->UseMinDefenseRule = false;
+    delete trigger;
 }
 
 TEST_F(Team, ALoadedTeamKeepsOnlyPointersOfTheirKindAndAFiniteMemberList) {

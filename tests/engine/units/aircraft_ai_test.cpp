@@ -38,6 +38,7 @@
 #include "units/airctype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "tests/engine/triggers/leaving_team.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/voxel_files.h"
 
@@ -276,7 +277,8 @@ TEST_F(AircraftLogic, ACarryallTakesItsVehicleAlongAtItsTurretFacing) {
 // a paradrop: a team's leaving decides, else whether the flight is one-way.
 TEST_F(AircraftLogic, LeavingTheMapNeedsAnErrandDoneOnAMapEnteredOnce) {
     TestFlyer* plane = Place(10, 10);
-    TeamClass team;
+    tv2test::LeavingTeam team(Own);
+    ASSERT_TRUE(team.Found());
     struct LeaveCase {
         bool Target;
         bool Inside;
@@ -306,8 +308,8 @@ TEST_F(AircraftLogic, LeavingTheMapNeedsAnErrandDoneOnAMapEnteredOnce) {
         plane->Target = c.Target ? static_cast<AbstractClass*>(&Map[C(3, 3)]) : nullptr;
         plane->IsInsideMap = c.Inside;
         plane->Mission = MissionType(c.Mission);
-        plane->Team = c.InTeam ? &team : nullptr;
-        team.LeavingMap = c.TeamLeaving;
+        plane->Team = c.InTeam ? team.Team : nullptr;
+        team.Set(c.TeamLeaving);
         plane->IsScriptedFlight = c.OneWay;
         EXPECT_EQ(plane->Should_Delete_Off_Map(), c.Leaves);
     }
@@ -516,9 +518,9 @@ TEST_F(AircraftLogic, NewLZKeepsAFreePlaceAndOtherwiseSearchesRingsAroundIt) {
     EXPECT_EQ(plane->New_LZ(lz), lz);
     ScenarioInit = 0;
     // A team leaving the map keeps its place.
-    TeamClass team;
-    team.LeavingMap = true;
-    plane->Team = &team;
+    tv2test::LeavingTeam team(Own);
+    ASSERT_TRUE(team.Found());
+    plane->Team = team.Team;
     EXPECT_EQ(plane->New_LZ(lz), lz);
     plane->Team = nullptr;
 }

@@ -1106,17 +1106,19 @@ TEST_F(AircraftMissions, AGuardWithATargetAttacksAndAHunterWithoutRoundsLeavesIt
     EXPECT_EQ(guard->MissionQueue, MISSION_ATTACK);
 
     TeamClass team;
-    TeamRemoveCalls.Clear();
     RunFlyer* hunter = Place(12, 12, 300);
     hunter->Team = &team;
+    team.Member = hunter;
+    team.Total = 1;
+    hunter->LeftTeam = false;
     hunter->Ammo = 0;
     hunter->Mission = MISSION_HUNT;
     hunter->MissionQueue = MISSION_NONE;
     hunter->Do_MISSION_HUNT();
-    ASSERT_GE(TeamRemoveCalls.Count(), 1);
-    EXPECT_EQ(TeamRemoveCalls[0], static_cast<FootClass*>(hunter));
+    EXPECT_EQ(hunter->Team, nullptr) << "out of its team";
+    EXPECT_TRUE(hunter->LeftTeam);
+    EXPECT_EQ(team.Member, nullptr);
     hunter->Team = nullptr;
-    TeamRemoveCalls.Clear();
     // With rounds and a target it attacks.
     RunFlyer* armed = Place(8, 8, 300);
     armed->Target = &Map[C(14, 14)];

@@ -63,7 +63,6 @@ struct Vehicles : tv2test::UnitsWorld {
         delete Own;
         delete Other;
         scenario.Stop();
-        TeamRemoveCalls.Clear();
         NewINIFormat = 4;
         UnitsWorld::TearDown();
     }
@@ -395,11 +394,13 @@ TEST_F(Vehicles, ADeletedCarriageLeavesItsLeader) {
     car->IsFollower = true;
     TeamClass team;
     car->Team = &team;
+    team.Member = car;
+    team.Total = 1;
     delete car;
     EXPECT_EQ(lead->Follower, nullptr);
     EXPECT_EQ(Units.Count(), 1);
-    ASSERT_GE(TeamRemoveCalls.Count(), 1);
-    EXPECT_EQ(TeamRemoveCalls[0], static_cast<FootClass*>(car));
+    EXPECT_EQ(team.Member, nullptr) << "out of its team";
+    EXPECT_EQ(team.Total, 0);
 }
 
 TEST_F(Vehicles, ACarriedFlagGoesDownWhenTheVehicleLeavesTheMap) {
