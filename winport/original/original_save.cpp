@@ -169,6 +169,25 @@ const char* kind_word(uint32_t kind) {
 // Objects of one row take at most this many Windows bytes in one call.
 constexpr uint64_t call_limit = 0x40000000u;
 
+// Whether an 8-byte integer keeps its value in the 32 bits the Windows layout gives it.
+bool fits_32(uint64_t value, bool is_signed) {
+    if (is_signed) {
+        const int64_t v = int64_t(value);
+        return v >= INT32_MIN && v <= INT32_MAX;
+    }
+    return value <= UINT32_MAX;
+}
+
+// A value the Windows layout cannot hold fails the write: writing its low half would save
+// another number.
+void report_too_wide(const char* type, uint64_t value, bool is_signed) {
+    if (is_signed) {
+        olog("write: %s holds %lld, which 32 bits cannot hold: not written", type, (long long)int64_t(value));
+    } else {
+        olog("write: %s holds %llu, which 32 bits cannot hold: not written", type, (unsigned long long)value);
+    }
+}
+
 HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size, uint32_t* got,
                     const OriginalLayout& row, uint32_t count, bool has_vtable) {
     const uint64_t total = uint64_t(row.i686_size) * count;
@@ -219,7 +238,7 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
 
 HRESULT read_wide(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size, uint32_t* got,
                   uint32_t kind) {
-    const uint32_t count = size == 4 ? 1 : size / 8;
+    const uint32_t count = size / 8;
     index_note('R', stream, 4ull * count, kind_word(kind), "-", count);
     std::vector<uint8_t> buffer(4ull * count);
     ULONG n = 0;
@@ -258,7 +277,13 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
             case 1:
             case 2:
                 for (uint32_t k = 0; k < op.count; k++) {
-                    store_le(windows + op.i686_offset + 4 * k, 4, load_le(native + op.native_offset + 8 * k, 8));
+                    const uint64_t wide = load_le(native + op.native_offset + 8 * k, 8);
+                    if (!fits_32(wide, op.kind == 2)) {
+                        report_too_wide(row.name, wide, op.kind == 2);
+                        if (put) *put = 0;
+                        return E_FAIL;
+                    }
+                    store_le(windows + op.i686_offset + 4 * k, 4, wide);
                 }
                 break;
             case 4:
@@ -309,11 +334,20 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
 }
 
 HRESULT write_narrowed(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size, uint32_t* put,
-                       bool is_pointer, bool is_signed) {
+                       bool is_pointer, bool is_signed, const char* type_text) {
     const uint32_t n = size / 8;
+    const auto* in = static_cast<const uint8_t*>(src);
+    if (!is_pointer) {
+        for (uint32_t k = 0; k < n; k++) {
+            const uint64_t wide = load_le(in + 8 * k, 8);
+            if (fits_32(wide, is_signed)) continue;
+            report_too_wide(static_name(type_text).c_str(), wide, is_signed);
+            if (put) *put = 0;
+            return E_FAIL;
+        }
+    }
     index_note('W', stream, 4ull * n, is_pointer ? "pointer" : is_signed ? "signed" : "wide", "-", n);
     std::vector<uint8_t> buffer(4ull * n);
-    const auto* in = static_cast<const uint8_t*>(src);
     for (uint32_t k = 0; k < n; k++) {
         if (is_pointer) {
             const void* pointer;
@@ -502,10 +536,17 @@ void reset_original_save_conversion() {
 extern "C" HRESULT tv2port_original_read(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size,
                                          uint32_t* got, uint32_t kind, const void* vtable, const char* type_text) {
     using namespace tv2port;
-    if ((kind == 1 || kind == 2 || kind == 4) && (size == 4 || (size != 0 && size % 8 == 0))) {
+    // A value of the Windows size is read as it is: a wider store would write past it.
+    if ((kind == 1 || kind == 2 || kind == 4) && size != 0 && size % 8 == 0) {
         return read_wide(read, stream, dest, size, got, kind);
     }
-    if (kind == 3) {
+    if (kind == 0 && size != 0 && static_name(type_text) == "void") {
+        Reports& reports = read_reports();
+        std::lock_guard<std::mutex> guard(reports.lock);
+        if (reports.seen.insert("void/" + std::to_string(size)).second) {
+            olog("no layout for void (%u bytes): read as is", size);
+        }
+    } else if (kind == 3) {
         uint32_t count = 1;
         std::string report_name;
         const OriginalLayout* row = find_row(size, vtable, type_text, true, count, report_name);
@@ -526,13 +567,13 @@ extern "C" HRESULT tv2port_original_write(tv2port_stream_write_fn write, void* s
                                           const char* type_text) {
     using namespace tv2port;
     if (kind == 1 || kind == 2 || kind == 4) {
-        if (size != 0 && size % 8 == 0) return write_narrowed(write, stream, src, size, put, kind == 4, kind == 2);
-        if (size == 4) {
-            uint32_t c = 0;
-            const HRESULT result = write_narrowed(write, stream, src, 8, &c, kind == 4, kind == 2);
-            if (put) *put = c == 8 ? 4 : c;
-            return result;
-        }
+        if (size != 0 && size % 8 == 0) return write_narrowed(write, stream, src, size, put, kind == 4, kind == 2, type_text);
+        // A value already of the Windows size is moved as it is: its 4 bytes are all there are.
+    } else if (kind == 0 && size != 0 && static_name(type_text) == "void") {
+        // Bytes of no type may hold anything, pointers among them: reported as a record without
+        // its row would be.
+        report_once(write_reports(),
+                    "write: no layout for void (" + std::to_string(size) + " bytes): written as is");
     } else if (kind == 3) {
         uint32_t count = 1;
         std::string report_name;
