@@ -178,6 +178,16 @@ bool fits_32(uint64_t value, bool is_signed) {
     return value <= UINT32_MAX;
 }
 
+// The type inside a type text as its declaration writes it, for the log.
+std::string written_name(const char* type_text) {
+    std::string text = type_text ? type_text : "";
+    const std::size_t at = text.find("[T = ");
+    if (at == std::string::npos) return text;
+    text = text.substr(at + 5);
+    if (!text.empty() && text.back() == ']') text.pop_back();
+    return text;
+}
+
 // A value the Windows layout cannot hold fails the write: writing its low half would save
 // another number.
 void report_too_wide(const char* type, uint64_t value, bool is_signed) {
@@ -341,7 +351,7 @@ HRESULT write_narrowed(tv2port_stream_write_fn write, void* stream, const void* 
         for (uint32_t k = 0; k < n; k++) {
             const uint64_t wide = load_le(in + 8 * k, 8);
             if (fits_32(wide, is_signed)) continue;
-            report_too_wide(static_name(type_text).c_str(), wide, is_signed);
+            report_too_wide(written_name(type_text).c_str(), wide, is_signed);
             if (put) *put = 0;
             return E_FAIL;
         }
