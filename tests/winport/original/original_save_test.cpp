@@ -319,6 +319,29 @@ TEST_F(OriginalSave, EightByteIntegersBeyondThirtyTwoBitsFailTheirWrite) {
     EXPECT_EQ(word_at(stream.bytes(), 36), 4u);
 }
 
+// Bytes handed over without a type may hide pointers: they are moved as they are, reported once
+// per size both ways as a record without its row is; plain values of a named type are not.
+TEST_F(OriginalSave, UntypedBytesAreReportedLikeARecordWithoutARow) {
+    const unsigned char raw[6] = {1, 2, 3, 4, 5, 6};
+    tv2test::MemoryStream stream;
+    uint32_t done = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(put(&stream, raw, 6, &done, 0, name_of<void>()), S_OK);
+    EXPECT_EQ(put(&stream, raw, 6, &done, 0, name_of<void>()), S_OK);
+    EXPECT_EQ(put(&stream, raw, 4, &done, 0, name_of<int>()), S_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "original-save: write: no layout for void (6 bytes): written as is\n");
+    ASSERT_EQ(stream.bytes().size(), 16u);
+    EXPECT_EQ(stream.bytes()[6], 1);
+    stream.rewind();
+    unsigned char back[6] = {};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(get(&stream, back, 6, &done, 0, name_of<void>()), S_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "original-save: no layout for void (6 bytes): read as is\n");
+    EXPECT_EQ(std::memcmp(back, raw, 6), 0);
+}
+
 TEST_F(OriginalSave, ObjectsFindTheirMapByStaticOrDynamicTypeOrAreMovedAsTheyAre) {
     // An array of objects by its static type.
     LayoutPlain plains[2] = {{'a', 1, 2, 3.0, false}, {'b', 4, 5, 6.0, true}};
