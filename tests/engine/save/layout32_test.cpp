@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "combat/super.h"
+#include "display/mouse_save.h"
+#include "map/map.h"
 #include "files/cstream.h"
 #include "foundation/globals.h"
 #include "objects/mission.h"
 #include "originalsave.h"
 #include "tests/fixtures/memory_stream.h"
 #include "winerror.h"
+#include "winport/original/original_save.h"
 
 namespace layout32 {
 
@@ -137,6 +140,82 @@ TEST(TypedStream, ALongOfTwoToTheThirtyOneFailsOnlyTheWindowsLayout) {
     long back = 0;
     EXPECT_EQ(tv2port::typed_read(&stream, &back, sizeof back, nullptr), S_OK);
     EXPECT_EQ(back, wide);
+}
+
+uint32_t Word_At(std::vector<unsigned char> const& bytes, size_t at) {
+    uint32_t w = 0;
+    std::memcpy(&w, bytes.data() + at, 4);
+    return w;
+}
+
+// The display chain's plain fields in the Windows layout, offsets worked out by hand from the i686
+// layout: 92 ints and cells up to the three pointers at 92, 96 and 100 (4-byte identities), the
+// modes from 104, the two band points at 136 and 144, the tab byte at 156, the last shape frame at
+// 200: 204 bytes. A zone connection is 16 bytes and a zone record 4 in both layouts.
+TEST(TypedStream, TheDisplayChainsRecordsInTheWindowsLayout) {
+    alignas(16) static unsigned char follow[16], pending[16], type[16];
+    MouseSavedFields fields{};
+    fields.ShakeX = -3;
+    fields.MapSize = TRect<int>(1, 2, 30, 40);
+    fields.ZoneCell = CellStruct{7, 8};
+    fields.PendingHouse = 5;
+    fields.FollowObject = reinterpret_cast<ObjectClass*>(follow);
+    fields.PendingObject = reinterpret_cast<ObjectClass*>(pending);
+    fields.PendingObjectType = reinterpret_cast<ObjectTypeClass*>(type);
+    fields.IsRepairMode = 1;
+    fields.BandPressPoint = Point2D{11, 12};
+    fields.IsThumbOpen = 1;
+    fields.ShapeFrame = 77;
+    SavedZoneConnection const connection{CellStruct{1, 2}, CellStruct{3, 4}, 1, 0};
+    CellZoneStruct const zone{2, 3, 0x1234};
+    tv2test::MemoryStream stream;
+    {
+        Switch on(tv2port_original_write_mode);
+        ASSERT_EQ(tv2port::typed_write(&stream, &fields, sizeof fields, nullptr), S_OK);
+        ASSERT_EQ(tv2port::typed_write(&stream, &connection, sizeof connection, nullptr), S_OK);
+        ASSERT_EQ(tv2port::typed_write(&stream, &zone, sizeof zone, nullptr), S_OK);
+    }
+    std::vector<unsigned char> const& w = stream.bytes();
+    ASSERT_EQ(w.size(), 204u + 16u + 4u);
+    EXPECT_EQ(int(Word_At(w, 0)), -3);
+    EXPECT_EQ(Word_At(w, 12), 1u);
+    EXPECT_EQ(Word_At(w, 20), 30u);
+    EXPECT_EQ(Word_At(w, 56), 0x00080007u);
+    EXPECT_EQ(Word_At(w, 88), 5u);
+    EXPECT_EQ(Word_At(w, 92), tv2port::pointer_id(follow));
+    EXPECT_EQ(Word_At(w, 96), tv2port::pointer_id(pending));
+    EXPECT_EQ(Word_At(w, 100), tv2port::pointer_id(type));
+    EXPECT_EQ(Word_At(w, 104), 1u);
+    EXPECT_EQ(Word_At(w, 136), 11u);
+    EXPECT_EQ(Word_At(w, 140), 12u);
+    EXPECT_EQ(w[156], 1);
+    EXPECT_EQ(Word_At(w, 200), 77u);
+    EXPECT_EQ(Word_At(w, 204), 0x00020001u);
+    EXPECT_EQ(Word_At(w, 212), 1u);
+    EXPECT_EQ(Word_At(w, 220), 0x12340302u);
+
+    stream.rewind();
+    MouseSavedFields back{};
+    SavedZoneConnection connection_back{};
+    CellZoneStruct zone_back{};
+    {
+        Switch on(tv2port_original_save_mode);
+        ASSERT_EQ(tv2port::typed_read(&stream, &back, sizeof back, nullptr), S_OK);
+        ASSERT_EQ(tv2port::typed_read(&stream, &connection_back, sizeof connection_back, nullptr), S_OK);
+        ASSERT_EQ(tv2port::typed_read(&stream, &zone_back, sizeof zone_back, nullptr), S_OK);
+    }
+    EXPECT_EQ(back.ShakeX, -3);
+    EXPECT_EQ(back.MapSize.Height, 40);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(back.FollowObject), tv2port::pointer_id(follow))
+        << "for the fix-up";
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(back.PendingObjectType), tv2port::pointer_id(type));
+    EXPECT_EQ(back.IsRepairMode, 1);
+    EXPECT_EQ(back.BandPressPoint.Y, 12);
+    EXPECT_EQ(back.IsThumbOpen, 1);
+    EXPECT_EQ(back.ShapeFrame, 77);
+    EXPECT_EQ(connection_back.To.Y, 4);
+    EXPECT_EQ(connection_back.Active, 1);
+    EXPECT_EQ(zone_back.Zone, 0x1234);
 }
 
 } // namespace layout32
