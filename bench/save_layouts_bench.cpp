@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "display/display.h"
 #include "files/gamefiles.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"

@@ -1154,8 +1154,8 @@ using namespace layout32;
         return crcs;                                                                                         \
     }
 
-// Nothing the demo game saves is moved as is: each record finds its row, and the load in the
-// same layout matches every pointer it queued.
+// Nothing the demo game saves is moved as is: each record the save and the load convert finds its
+// row (the save index names it by its row), and the load matches every pointer it queued.
 TEST_F(SaveAll, EveryRecordOfTheDemoSaveHasItsWindowsLayoutRow) {
     LAYOUT_HELPERS;
     for (int frame : {300, 599}) {
@@ -1163,13 +1163,38 @@ TEST_F(SaveAll, EveryRecordOfTheDemoSaveHasItsWindowsLayoutRow) {
         play_to(frame);
         ASSERT_EQ(int(Frame), frame) << log;
         int const crc = Object_CRCs();
+        // The save index notes every converted item: each record by its row, each pointer.
+        std::string const index = "/tmp/tv2-saveall-index-" + std::string(QM ? "qm" : "tv2") + "-" +
+                                  std::to_string(getpid()) + ".txt";
+        setenv("TV2_NATIVE_SAVE_INDEX", index.c_str(), 1);
+        tv2port::reset_original_save();
         SeekStream stream;
         ASSERT_TRUE(save(stream, true)) << log;
         EXPECT_EQ(Conversion_Faults(log), "");
         int unmatched = -1;
         ASSERT_TRUE(load(stream, true, &unmatched)) << log;
+        unsetenv("TV2_NATIVE_SAVE_INDEX");
+        tv2port::reset_original_save();
         EXPECT_EQ(unmatched, 0) << log;
         EXPECT_EQ(Conversion_Faults(log), "");
+        std::ifstream lines(index);
+        std::string direction, stream_id, what, detail;
+        unsigned long long total = 0, bytes = 0, count = 0;
+        int records = 0, pointers = 0, written = 0, read = 0;
+        std::string rowless;
+        while (lines >> direction >> stream_id >> total >> bytes >> what >> detail >> count) {
+            (direction == "W" ? written : read)++;
+            if (what == "pointer") pointers++;
+            if (what != "object") continue;
+            records++;
+            if (tv2port::layout(detail) == nullptr) rowless += " " + detail;
+        }
+        std::remove(index.c_str());
+        EXPECT_GT(records, 100);
+        EXPECT_GT(pointers, 100);
+        EXPECT_GT(written, 0);
+        EXPECT_GT(read, 0);
+        EXPECT_EQ(rowless, "");
         EXPECT_EQ(stream.Position, stream.Bytes.size()) << "the whole stream was read";
         EXPECT_EQ(Object_CRCs(), crc);
         Finish_Load();
