@@ -443,8 +443,8 @@ HRESULT write_narrowed(tv2port_stream_write_fn write, void* stream, const void* 
 }
 
 // Where a native object should go by its static or dynamic type; null when neither fits.
-const OriginalLayout* find_row_uncached(uint32_t size, const void* vtable, const char* type_text, bool reading,
-                                        uint32_t& count, std::string& report_name) {
+const OriginalLayout* find_row_uncached(uint32_t size, const void* vtable, const char* type_text,
+                                        bool reading, uint32_t& count, std::string& report_name) {
     const std::string s = static_name(type_text);
     const OriginalLayout* l = layout(s);
     count = 1;
@@ -673,7 +673,8 @@ extern "C" HRESULT tv2port_original_write(tv2port_stream_write_fn write, void* s
                                           const char* type_text) {
     using namespace tv2port;
     if (kind == 1 || kind == 2 || kind == 4) {
-        if (size != 0 && size % 8 == 0) return write_narrowed(write, stream, src, size, put, kind == 4, kind == 2, type_text);
+        if (size != 0 && size % 8 == 0)
+            return write_narrowed(write, stream, src, size, put, kind == 4, kind == 2, type_text);
         // A value already of the Windows size is moved as it is: its 4 bytes are all there are.
     } else if (kind == 0 && size != 0 && is_void_text(type_text)) {
         // Bytes of no type may hold anything, pointers among them: reported as a record without
