@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/mouse.h"
+#include "display/mouse_save.h"
 #include "buildings/builtype.h"
 #include "display/tactical.h"
 #include "effects/animtype.h"
@@ -23,42 +24,12 @@
 
 namespace {
 
-// A saved zone connection: two cells, the active flag widened to 32 bits, the tunnel flag.
-struct SavedConnection {
-    CellStruct From;
-    CellStruct To;
-    int Active;
-    int IsTunnel;
-};
-static_assert(sizeof(SavedConnection) == 16, "a saved zone connection is 16 bytes");
-
-// The plain fields of the layers, as the stream holds them.
-struct SavedFields {
-    int ShakeX, ShakeY, IsToRedraw;
-    TRect<int> MapSize, LocalSize;
-    int MaxLevel, TotalValue, RedrawCounter;
-    CellStruct ZoneCell, ZoneOffset;
-    int ProximityCheck, ShroudCheck;
-    CellStruct CopyCell, CopyOffset;
-    int LastPlacedHouse, IsFollowing, PendingHouse;
-    unsigned long long FollowObject, PendingObject, PendingObjectType;
-    int IsRepairMode, IsSellMode, IsPowerMode, IsWaypointMode, IsPlaceBeaconMode;
-    int PendingTargetIndex, IsRubberBand, IsTentative;
-    Point2D BandPressPoint, BandLastPoint;
-    int IsSidebarRedrawPending;
-    // The tab layer's one byte, padded so that the stream has no bytes the fields do not set.
-    unsigned char IsThumbOpen, TabPad[3];
-    int EdgeAccel, CoastLatched;
-    Point2D RightPressPoint;
-    int RightDragMoved, IsEdgeScroll, IsMapCaptured;
-    int IsSmall, CurrentShape, DefaultShape, ShapeFrame;
-};
-
-HRESULT Write(IStream* stream, void const* data, ULONG size) {
+// Each item goes with its own type, which the Windows layout converts it by.
+template <class T> HRESULT Write(IStream* stream, T const* data, ULONG size) {
     return tv2port::typed_write(stream, data, size, nullptr);
 }
 
-HRESULT Read(IStream* stream, void* data, ULONG size) {
+template <class T> HRESULT Read(IStream* stream, T* data, ULONG size) {
     ULONG got = 0;
     HRESULT const result = tv2port::typed_read(stream, data, size, &got);
     if (FAILED(result)) return result;
@@ -82,15 +53,11 @@ bool Is_Flag(int value) {
     return value == 0 || value == 1;
 }
 
-unsigned long long Saved_Pointer(void const* pointer) {
-    return reinterpret_cast<uintptr_t>(pointer);
-}
-
 HRESULT Write_List(IStream* stream, DynamicVectorClass<Cell> const& list) {
     int const count = list.Count();
     HRESULT result = Write_Value(stream, count);
     for (int i = 0; SUCCEEDED(result) && i < count; ++i) {
-        CellStruct const cell = list[i];
+        Cell const cell = list[i];
         result = Write_Value(stream, cell);
     }
     return result;
@@ -103,11 +70,11 @@ HRESULT Read_List(IStream* stream, std::vector<Cell>& list) {
     if (FAILED(result)) return result;
     if (count < 0 || count > MapClass::MAP_CELL_TOTAL) return Refuse("a cell list's count");
     for (int i = 0; i < count; ++i) {
-        CellStruct cell{};
+        Cell cell{};
         result = Read_Value(stream, cell);
         if (FAILED(result)) return result;
-        if (!Map.In_Radar(Cell(cell))) return Refuse("a listed cell off the map");
-        list.push_back(Cell(cell));
+        if (!Map.In_Radar(cell)) return Refuse("a listed cell off the map");
+        list.push_back(cell);
     }
     return S_OK;
 }
@@ -178,7 +145,7 @@ HRESULT MouseClass::Save(IStream* stream) {
     result = Write_Value(stream, theater);
     if (FAILED(result)) return result;
 
-    SavedFields fields{};
+    MouseSavedFields fields{};
     fields.ShakeX = ShakeX;
     fields.ShakeY = ShakeY;
     fields.IsToRedraw = IsToRedraw;
@@ -196,9 +163,9 @@ HRESULT MouseClass::Save(IStream* stream) {
     fields.LastPlacedHouse = LastPlacedHouse;
     fields.IsFollowing = IsFollowing;
     fields.PendingHouse = PendingHouse;
-    fields.FollowObject = Saved_Pointer(FollowObject);
-    fields.PendingObject = Saved_Pointer(PendingObject);
-    fields.PendingObjectType = Saved_Pointer(PendingObjectType);
+    fields.FollowObject = FollowObject;
+    fields.PendingObject = PendingObject;
+    fields.PendingObjectType = PendingObjectType;
     fields.IsRepairMode = IsRepairMode;
     fields.IsSellMode = IsSellMode;
     fields.IsPowerMode = IsPowerMode;
@@ -240,8 +207,8 @@ HRESULT MouseClass::Save(IStream* stream) {
     if (SUCCEEDED(result)) result = Write_Value(stream, connections);
     for (int i = 0; SUCCEEDED(result) && i < connections; ++i) {
         ZoneConnectionClass const& connection = ZoneConnections[i];
-        SavedConnection const saved{connection.From, connection.To, connection.Active ? 1 : 0,
-                                    connection.IsTunnel};
+        SavedZoneConnection const saved{connection.From, connection.To, connection.Active ? 1 : 0,
+                                        connection.IsTunnel};
         result = Write_Value(stream, saved);
     }
     if (FAILED(result)) return result;
@@ -346,7 +313,7 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     // The scenario, loaded before the map, names the theater; until the theater's data is set up
     // again nothing counts as loaded for it.
     LastTheater = THEATER_NONE;
-    SavedFields fields{};
+    MouseSavedFields fields{};
     result = Read_Value(stream, fields);
     if (FAILED(result)) return result;
     int const w = fields.MapSize.Width, h = fields.MapSize.Height;
@@ -428,7 +395,7 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     if (FAILED(result)) return result;
     if (connections < 0) return Refuse("the zone connections' count");
     for (int i = 0; i < connections; ++i) {
-        SavedConnection saved{};
+        SavedZoneConnection saved{};
         result = Read_Value(stream, saved);
         if (FAILED(result)) return result;
         if (!Is_Flag(saved.Active) || !In_Radar(Cell(saved.From)) || !In_Radar(Cell(saved.To)))
@@ -455,7 +422,7 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     for (int i = 0; i < cells; ++i) {
         CLSID clsid{};
         ULONG got = 0;
-        result = stream->Read(&clsid, sizeof clsid, &got);
+        result = tv2port::typed_read(stream, &clsid, sizeof clsid, &got);
         if (FAILED(result)) return result;
         if (got != sizeof clsid) return STG_E_READFAULT;
         if (!(clsid == CLSID_CellClass)) return Refuse("a saved cell of another class");
@@ -492,9 +459,9 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     LastPlacedHouse = HousesType(fields.LastPlacedHouse);
     IsFollowing = fields.IsFollowing != 0;
     PendingHouse = HousesType(fields.PendingHouse);
-    FollowObject = reinterpret_cast<ObjectClass*>(uintptr_t(fields.FollowObject));
-    PendingObject = reinterpret_cast<ObjectClass*>(uintptr_t(fields.PendingObject));
-    PendingObjectType = reinterpret_cast<ObjectTypeClass*>(uintptr_t(fields.PendingObjectType));
+    FollowObject = fields.FollowObject;
+    PendingObject = fields.PendingObject;
+    PendingObjectType = fields.PendingObjectType;
     Swizzler.Swizzle(reinterpret_cast<void**>(&FollowObject));
     Swizzler.Swizzle(reinterpret_cast<void**>(&PendingObject));
     Swizzler.Swizzle(reinterpret_cast<void**>(&PendingObjectType));

@@ -29,6 +29,7 @@
 #include "game/logic.h"
 #include "graphics/pixelfx.h"
 #include "game/scenario.h"
+#include "originalsave.h"
 #include "combat/super.h"
 #include "foundation/strtable.h"
 #include "graphics/bitfont.h"
@@ -58,6 +59,8 @@
 #include "map/terrtype.h"
 #include "objects/object.h"
 #include "rules/rules.h"
+
+TV2_ORIGINAL_NAME(Tactical, "Tactical");
 
 Tactical* TacticalMap = nullptr;
 TRect<int> TacticalDimensions{0, 0, 0, 0};
@@ -1454,12 +1457,11 @@ HRESULT Tactical::Save(IStream* stream, BOOL) {
     Put<int>(image, OFF_WAYPOINT_TIMER + 8, WaypointTimer.Delay);
     Put<int>(image, OFF_SELECTABLE, SelectableCount);
     Tactical const* self = this;
-    long long const address = (long long)(uintptr_t)self;
     ULONG wrote = 0;
-    HRESULT result = stream->Write(&address, sizeof address, &wrote);
+    HRESULT result = tv2port::typed_write(stream, &self, sizeof self, &wrote);
     if (FAILED(result)) return result;
-    if (wrote != sizeof address) return static_cast<HRESULT>(0x8003001Du);
-    result = stream->Write(image, ULONG(size), &wrote);
+    if (wrote != sizeof self) return static_cast<HRESULT>(0x8003001Du);
+    result = tv2port::typed_write(stream, image, ULONG(size), &wrote);
     if (FAILED(result)) return result;
     if (wrote != ULONG(size)) return static_cast<HRESULT>(0x8003001Du);
     return S_OK;
@@ -1468,13 +1470,13 @@ HRESULT Tactical::Save(IStream* stream, BOOL) {
 HRESULT Tactical::Load(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     int const size = Fetch_Object_Size();
-    long long address = 0;
+    Tactical* address = nullptr;
     ULONG got = 0;
-    HRESULT result = stream->Read(&address, sizeof address, &got);
+    HRESULT result = tv2port::typed_read(stream, &address, sizeof address, &got);
     if (FAILED(result)) return result;
     if (got != sizeof address) return STG_E_READFAULT;
     unsigned char image[IMAGE_SIZE_EXPANSION] = {};
-    result = stream->Read(image, ULONG(size), &got);
+    result = tv2port::typed_read(stream, image, ULONG(size), &got);
     if (FAILED(result)) return result;
     if (got != ULONG(size)) return STG_E_READFAULT;
 

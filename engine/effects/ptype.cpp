@@ -218,7 +218,7 @@ HRESULT ParticleTypeClass::Save(IStream* stream, BOOL clear_dirty) {
     for (int i = 0; i < count; ++i) {
         RGBClass const& color = ColorList[i];
         unsigned char const bytes[3] = {color.Red, color.Green, color.Blue};
-        result = stream->Write(bytes, sizeof bytes, nullptr);
+        result = tv2port::typed_write(stream, bytes, sizeof bytes, nullptr);
         if (FAILED(result)) return result;
     }
     return S_OK;
@@ -243,7 +243,7 @@ HRESULT ParticleTypeClass::Load(IStream* stream) {
     for (int i = 0; i < count; ++i) {
         unsigned char bytes[3] = {};
         got = 0;
-        result = stream->Read(bytes, sizeof bytes, &got);
+        result = tv2port::typed_read(stream, bytes, sizeof bytes, &got);
         if (FAILED(result) || got != sizeof bytes) {
             ColorList.Clear();
             return FAILED(result) ? result : STG_E_READFAULT;

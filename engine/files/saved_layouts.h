@@ -20,6 +20,7 @@
 #include "combat/warhead.h"
 #include "combat/wave.h"
 #include "combat/weapon.h"
+#include "display/mouse_save.h"
 #include "effects/alphashp.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -56,6 +57,7 @@
 #include "map/fog.h"
 #include "map/isotile.h"
 #include "map/isotype.h"
+#include "map/map.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
 #include "map/smudge.h"
@@ -268,4 +270,10 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(SideClass),
     sizeof(AITriggerTypeClass),
     sizeof(VocStaticRecord),
+    sizeof(DoInfoStruct),
+    sizeof(GUID),
+    sizeof(CellStruct),
+    sizeof(CellZoneStruct),
+    sizeof(MouseSavedFields),
+    sizeof(SavedZoneConnection),
 };

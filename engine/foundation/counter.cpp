@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "originalsave.h"
+
 namespace {
 
 HRESULT const ERROR_NOT_ENOUGH_MEMORY_CODE = 8;
@@ -10,12 +12,12 @@ HRESULT const ERROR_NOT_ENOUGH_MEMORY_CODE = 8;
 HRESULT const SHORT_READ = HRESULT(0x80004005u);
 
 HRESULT Write_Int(IStream* stream, int value) {
-    return stream->Write(&value, sizeof(value), nullptr);
+    return tv2port::typed_write(stream, &value, sizeof(value), nullptr);
 }
 
 HRESULT Read_Int(IStream* stream, int& value) {
     ULONG got = 0;
-    HRESULT result = stream->Read(&value, sizeof(value), &got);
+    HRESULT result = tv2port::typed_read(stream, &value, sizeof(value), &got);
     if (result < 0) return result;
     return got == sizeof(value) ? 0 : SHORT_READ;
 }

@@ -97,14 +97,14 @@ RGBClass::operator HSVClass() const {
 HRESULT RGBClass::Save(IStream* stream) const {
     if (stream == nullptr) return E_POINTER;
     unsigned char bytes[3] = {Red, Green, Blue};
-    return stream->Write(bytes, 3, nullptr);
+    return tv2port::typed_write(stream, bytes, 3, nullptr);
 }
 
 HRESULT RGBClass::Load(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     unsigned char bytes[3];
     ULONG got = 0;
-    HRESULT result = stream->Read(bytes, 3, &got);
+    HRESULT result = tv2port::typed_read(stream, bytes, 3, &got);
     if (SUCCEEDED(result) && got != 3) result = STG_E_READFAULT; // a short read keeps the colour
     if (SUCCEEDED(result)) {
         Red = bytes[0];

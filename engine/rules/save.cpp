@@ -20,7 +20,7 @@ constexpr unsigned RELEASE_IMAGE_SIZE = 6800;
 bool Pass_Over(IStream* stream, unsigned size) {
     std::vector<unsigned char> bytes(size);
     ULONG got = 0;
-    return SUCCEEDED(stream->Read(bytes.data(), size, &got)) && got == size;
+    return SUCCEEDED(tv2port::typed_read(stream, bytes.data(), size, &got)) && got == size;
 }
 
 } // namespace

@@ -550,12 +550,7 @@ HRESULT Static_Sounds_Load(IStream* stream) {
     if (got != sizeof count) return Short_Read(result);
     for (int32_t i = 0; i < count; ++i) {
         VocStaticRecord record{};
-#if TV2_EDITION_QM
         result = tv2port::typed_read(stream, &record, sizeof record, &got);
-#else
-        // Written through the converter, read back as the bytes they are.
-        result = stream->Read(&record, sizeof record, &got);
-#endif
         if (FAILED(result)) return result;
         if (got != sizeof record) return Short_Read(result);
         AudioEventType* const type = Type_Of(record.Index);

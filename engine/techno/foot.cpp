@@ -183,7 +183,7 @@ HRESULT FootClass::Save(IStream* stream, BOOL clear_dirty) {
     if (persist == nullptr) {
         // A foot object without a locomotor saves the null class, which loads as none.
         CLSID const none{};
-        return stream->Write(&none, sizeof none, nullptr);
+        return tv2port::typed_write(stream, &none, sizeof none, nullptr);
     }
     result = OleSaveToStream(persist, stream);
     persist->Release();

@@ -111,7 +111,7 @@ HRESULT InfantryTypeClass::Save(IStream* stream, BOOL clear_dirty) {
     if (SUCCEEDED(result)) {
         DoInfoStruct const* const table = DoControls != nullptr ? DoControls : New_Sequence_Table();
         ULONG wrote = 0;
-        result = stream->Write(table, ULONG(sizeof(DoInfoStruct) * DO_COUNT), &wrote);
+        result = tv2port::typed_write(stream, table, ULONG(sizeof(DoInfoStruct) * DO_COUNT), &wrote);
         if (SUCCEEDED(result) && wrote != ULONG(sizeof(DoInfoStruct) * DO_COUNT)) result = E_FAIL;
         if (table != DoControls) delete[] table;
     }
@@ -154,7 +154,7 @@ int Known_Sounds() {
 bool Load_Sequence_Table(IStream* stream, DoInfoStruct* table, char const* name) {
     DoInfoStruct read[DO_COUNT];
     ULONG got = 0;
-    HRESULT const result = stream->Read(read, ULONG(sizeof read), &got);
+    HRESULT const result = tv2port::typed_read(stream, read, ULONG(sizeof read), &got);
     if (FAILED(result) || got != ULONG(sizeof read)) {
         std::fprintf(stderr, "units: %s: the saved sequence table ends early\n", name);
         return false;

@@ -180,3 +180,4 @@ bool Sequence_Table_Is_Sound(DoInfoStruct const* table, int count, int sounds);
 
 extern GUID CLSID_InfantryTypeClass;
 TV2_ORIGINAL_NAME(InfantryTypeClass, "InfantryTypeClass");
+TV2_ORIGINAL_NAME(DoInfoStruct, "DoInfoStruct");

@@ -88,9 +88,11 @@ inline HRESULT original_stream_write(void* stream, const void* data, ULONG count
 template <class T>
 HRESULT typed_read(ISequentialStream* stream, T* value, ULONG size, ULONG* got,
                    const void* vtable = nullptr) {
+    // An array moves as its elements do.
+    using E = std::remove_all_extents_t<T>;
     if (tv2port_original_save_mode > 0) {
-        return tv2port_original_read(&original_stream_read, stream, value, size, got, original_kind<T>(),
-                                     vtable, original_type_name<T>());
+        return tv2port_original_read(&original_stream_read, stream, value, size, got, original_kind<E>(),
+                                     vtable, original_type_name<E>());
     }
     return stream->Read(value, size, got);
 }
@@ -98,9 +100,10 @@ HRESULT typed_read(ISequentialStream* stream, T* value, ULONG size, ULONG* got,
 template <class T>
 HRESULT typed_write(ISequentialStream* stream, const T* value, ULONG size, ULONG* put,
                     const void* vtable = nullptr) {
+    using E = std::remove_all_extents_t<T>;
     if (tv2port_original_write_mode > 0) {
-        return tv2port_original_write(&original_stream_write, stream, value, size, put, original_kind<T>(),
-                                      vtable, original_type_name<T>());
+        return tv2port_original_write(&original_stream_write, stream, value, size, put, original_kind<E>(),
+                                      vtable, original_type_name<E>());
     }
     return stream->Write(value, size, put);
 }
@@ -127,3 +130,4 @@ TV2_ORIGINAL_NAME(unsigned long long, "unsigned long long");
 TV2_ORIGINAL_NAME(float, "float");
 TV2_ORIGINAL_NAME(double, "double");
 TV2_ORIGINAL_NAME(void, "void");
+TV2_ORIGINAL_NAME(GUID, "_GUID");

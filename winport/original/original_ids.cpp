@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -21,7 +22,8 @@ bool identities_gone = false;
 
 struct Identities {
     std::mutex lock;
-    std::map<uintptr_t, uint32_t> by_object;
+    // Looked up for every pointer a save writes: hashed, as its order is never walked.
+    std::unordered_map<uintptr_t, uint32_t> by_object;
     // Every identity given or noted, with the objects holding it (none once they are gone), so
     // that a second holder is found without a search of every object.
     std::map<uint32_t, std::set<uintptr_t>> used;

@@ -30,6 +30,8 @@ struct LayoutIndex {
     const OriginalTables* tables = &edition_tables;
     bool built = false;
     std::map<std::string, const OriginalLayout*> rows;
+    // The rows found sound, with and without a virtual table, since the tables were installed.
+    std::set<std::pair<const OriginalLayout*, bool>> sound;
 };
 LayoutIndex& layouts() {
     static LayoutIndex index;
@@ -48,6 +50,8 @@ NameCache& name_cache() {
 struct Reports {
     std::mutex lock;
     std::set<std::string> seen;
+    // The steps already reported, so that a step met again builds no message.
+    std::set<std::pair<const OriginalLayout*, uint32_t>> steps;
 };
 Reports& read_reports() {
     static Reports reports;
@@ -56,6 +60,40 @@ Reports& read_reports() {
 Reports& write_reports() {
     static Reports reports;
     return reports;
+}
+
+// Whether the step of the row was reported before; marks it reported.
+bool step_reported(const OriginalLayout& row, uint32_t step) {
+    Reports& reports = write_reports();
+    std::lock_guard<std::mutex> guard(reports.lock);
+    return !reports.steps.insert({&row, step}).second;
+}
+
+// The rows that static type texts, tables and sizes found, since the tables were installed: a save
+// asks the same few thousand times.
+struct RowKey {
+    const char* type_text;
+    const void* vtable;
+    uint32_t size;
+    bool reading;
+    bool operator<(const RowKey& o) const {
+        if (type_text != o.type_text) return std::less<const char*>()(type_text, o.type_text);
+        if (vtable != o.vtable) return std::less<const void*>()(vtable, o.vtable);
+        if (size != o.size) return size < o.size;
+        return reading < o.reading;
+    }
+};
+struct RowFound {
+    const OriginalLayout* row;
+    uint32_t count;
+};
+struct RowCache {
+    std::mutex lock;
+    std::map<RowKey, RowFound> rows;
+};
+RowCache& row_cache() {
+    static RowCache cache;
+    return cache;
 }
 
 int log_switch = -1;
@@ -134,10 +172,15 @@ bool row_usable(const OriginalLayout& row, bool has_vtable, Reports& reports) {
     const OriginalTables* tables;
     {
         std::lock_guard<std::mutex> guard(layouts().lock);
+        if (layouts().sound.count({&row, has_vtable}) != 0) return true;
         tables = layouts().tables;
     }
     const char* fault = row_fault(*tables, row, has_vtable);
-    if (fault == nullptr) return true;
+    if (fault == nullptr) {
+        std::lock_guard<std::mutex> guard(layouts().lock);
+        layouts().sound.insert({&row, has_vtable});
+        return true;
+    }
     report_once(reports, std::string("bad field map for ") + row.name + ": " + fault);
     return false;
 }
@@ -166,8 +209,61 @@ const char* kind_word(uint32_t kind) {
     }
 }
 
+// Bytes for one call's conversion: most calls are small, and a stream's write may itself write
+// converted values (a block header), so no buffer is shared between calls.
+struct Scratch {
+    uint8_t small[512];
+    std::vector<uint8_t> large;
+    uint8_t* zeroed(uint64_t n) {
+        if (n <= sizeof small) {
+            std::memset(small, 0, size_t(n));
+            return small;
+        }
+        large.assign(size_t(n), 0);
+        return large.data();
+    }
+};
+
 // Objects of one row take at most this many Windows bytes in one call.
 constexpr uint64_t call_limit = 0x40000000u;
+
+// Whether an 8-byte integer keeps its value in the 32 bits the Windows layout gives it.
+bool fits_32(uint64_t value, bool is_signed) {
+    if (is_signed) {
+        const int64_t v = int64_t(value);
+        return v >= INT32_MIN && v <= INT32_MAX;
+    }
+    return value <= UINT32_MAX;
+}
+
+// Whether a type text names no type ("... [T = void]"), without making a string: plain values are
+// most of what a save writes.
+bool is_void_text(const char* type_text) {
+    static const char tail[] = "[T = void]";
+    if (!type_text) return false;
+    const std::size_t n = std::strlen(type_text);
+    return n >= sizeof tail - 1 && std::memcmp(type_text + n - (sizeof tail - 1), tail, sizeof tail - 1) == 0;
+}
+
+// The type inside a type text as its declaration writes it, for the log.
+std::string written_name(const char* type_text) {
+    std::string text = type_text ? type_text : "";
+    const std::size_t at = text.find("[T = ");
+    if (at == std::string::npos) return text;
+    text = text.substr(at + 5);
+    if (!text.empty() && text.back() == ']') text.pop_back();
+    return text;
+}
+
+// A value the Windows layout cannot hold fails the write: writing its low half would save
+// another number.
+void report_too_wide(const char* type, uint64_t value, bool is_signed) {
+    if (is_signed) {
+        olog("write: %s holds %lld, which 32 bits cannot hold: not written", type, (long long)int64_t(value));
+    } else {
+        olog("write: %s holds %llu, which 32 bits cannot hold: not written", type, (unsigned long long)value);
+    }
+}
 
 HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size, uint32_t* got,
                     const OriginalLayout& row, uint32_t count, bool has_vtable) {
@@ -219,7 +315,7 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
 
 HRESULT read_wide(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size, uint32_t* got,
                   uint32_t kind) {
-    const uint32_t count = size == 4 ? 1 : size / 8;
+    const uint32_t count = size / 8;
     index_note('R', stream, 4ull * count, kind_word(kind), "-", count);
     std::vector<uint8_t> buffer(4ull * count);
     ULONG n = 0;
@@ -243,11 +339,12 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
         return E_FAIL;
     }
     index_note('W', stream, total, "object", row.name, count);
-    std::vector<uint8_t> buffer(total);
+    Scratch scratch;
+    uint8_t* const bytes = scratch.zeroed(total);
     const OriginalOp* ops = row_ops(row);
     const auto* native_base = static_cast<const uint8_t*>(src);
     for (uint32_t i = 0; i < count; i++) {
-        uint8_t* windows = buffer.data() + uint64_t(i) * row.i686_size;
+        uint8_t* windows = bytes + uint64_t(i) * row.i686_size;
         const uint8_t* native = native_base + uint64_t(i) * row.native_size;
         for (uint32_t s = 0; s < row.op_count; s++) {
             const OriginalOp& op = ops[s];
@@ -258,7 +355,13 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
             case 1:
             case 2:
                 for (uint32_t k = 0; k < op.count; k++) {
-                    store_le(windows + op.i686_offset + 4 * k, 4, load_le(native + op.native_offset + 8 * k, 8));
+                    const uint64_t wide = load_le(native + op.native_offset + 8 * k, 8);
+                    if (!fits_32(wide, op.kind == 2)) {
+                        report_too_wide(row.name, wide, op.kind == 2);
+                        if (put) *put = 0;
+                        return E_FAIL;
+                    }
+                    store_le(windows + op.i686_offset + 4 * k, 4, wide);
                 }
                 break;
             case 4:
@@ -276,7 +379,7 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
                 const uint32_t table = original_vtable(op.count, op.native_offset);
                 if (table != 0) {
                     store_le(windows + op.i686_offset, 4, table);
-                } else {
+                } else if (!step_reported(row, s)) {
                     report_once(write_reports(), std::string("write: no original vtable for ") + row.name + " +" +
                                                      std::to_string(op.i686_offset));
                 }
@@ -287,7 +390,7 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
                 const uint32_t table = name ? original_vtable_named(name, op.native_offset) : 0;
                 if (table != 0) {
                     store_le(windows + op.i686_offset, 4, table);
-                } else {
+                } else if (!step_reported(row, s)) {
                     report_once(write_reports(), std::string("write: no original vtable for ") + row.name + " +" +
                                                      std::to_string(op.i686_offset) + " (" + (name ? name : "?") +
                                                      " +" + std::to_string(op.native_offset) + ")");
@@ -300,7 +403,7 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
         }
     }
     ULONG m = 0;
-    const HRESULT result = write(stream, buffer.data(), ULONG(total), &m);
+    const HRESULT result = write(stream, bytes, ULONG(total), &m);
     if (log_on()) {
         olog("write %s: %u x %u bytes to %u i686 bytes", row.name, count, row.native_size, row.i686_size);
     }
@@ -309,29 +412,39 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
 }
 
 HRESULT write_narrowed(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size, uint32_t* put,
-                       bool is_pointer, bool is_signed) {
+                       bool is_pointer, bool is_signed, const char* type_text) {
     const uint32_t n = size / 8;
-    index_note('W', stream, 4ull * n, is_pointer ? "pointer" : is_signed ? "signed" : "wide", "-", n);
-    std::vector<uint8_t> buffer(4ull * n);
     const auto* in = static_cast<const uint8_t*>(src);
+    if (!is_pointer) {
+        for (uint32_t k = 0; k < n; k++) {
+            const uint64_t wide = load_le(in + 8 * k, 8);
+            if (fits_32(wide, is_signed)) continue;
+            report_too_wide(written_name(type_text).c_str(), wide, is_signed);
+            if (put) *put = 0;
+            return E_FAIL;
+        }
+    }
+    index_note('W', stream, 4ull * n, is_pointer ? "pointer" : is_signed ? "signed" : "wide", "-", n);
+    Scratch scratch;
+    uint8_t* const bytes = scratch.zeroed(4ull * n);
     for (uint32_t k = 0; k < n; k++) {
         if (is_pointer) {
             const void* pointer;
             std::memcpy(&pointer, in + 8 * k, sizeof pointer);
-            store_le(buffer.data() + 4 * k, 4, pointer_id(pointer));
+            store_le(bytes + 4 * k, 4, pointer_id(pointer));
         } else {
-            store_le(buffer.data() + 4 * k, 4, load_le(in + 8 * k, 8));
+            store_le(bytes + 4 * k, 4, load_le(in + 8 * k, 8));
         }
     }
     ULONG m = 0;
-    const HRESULT result = write(stream, buffer.data(), 4 * n, &m);
+    const HRESULT result = write(stream, bytes, 4 * n, &m);
     if (put) *put = (m == 4 * n) ? size : 2 * m;
     return result;
 }
 
 // Where a native object should go by its static or dynamic type; null when neither fits.
-const OriginalLayout* find_row(uint32_t size, const void* vtable, const char* type_text, bool reading,
-                               uint32_t& count, std::string& report_name) {
+const OriginalLayout* find_row_uncached(uint32_t size, const void* vtable, const char* type_text,
+                                        bool reading, uint32_t& count, std::string& report_name) {
     const std::string s = static_name(type_text);
     const OriginalLayout* l = layout(s);
     count = 1;
@@ -348,6 +461,27 @@ const OriginalLayout* find_row(uint32_t size, const void* vtable, const char* ty
     }
     report_name = d.empty() ? s : d;
     return nullptr;
+}
+
+const OriginalLayout* find_row(uint32_t size, const void* vtable, const char* type_text, bool reading,
+                               uint32_t& count, std::string& report_name) {
+    const RowKey key{type_text, vtable, size, reading};
+    RowCache& cache = row_cache();
+    {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        auto found = cache.rows.find(key);
+        if (found != cache.rows.end()) {
+            count = found->second.count;
+            return found->second.row;
+        }
+    }
+    const OriginalLayout* row = find_row_uncached(size, vtable, type_text, reading, count, report_name);
+    // What found no row is looked for again, to name it in its report.
+    if (row != nullptr) {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        cache.rows[key] = RowFound{row, count};
+    }
+    return row;
 }
 
 uintptr_t image_low = 0, image_high = 0;
@@ -407,10 +541,15 @@ void olog(const char* format, ...) {
 }
 
 void install_original_tables(const OriginalTables* tables) {
-    std::lock_guard<std::mutex> guard(layouts().lock);
-    layouts().tables = tables ? tables : &edition_tables;
-    layouts().built = false;
-    layouts().rows.clear();
+    {
+        std::lock_guard<std::mutex> guard(layouts().lock);
+        layouts().tables = tables ? tables : &edition_tables;
+        layouts().built = false;
+        layouts().rows.clear();
+        layouts().sound.clear();
+    }
+    std::lock_guard<std::mutex> guard(row_cache().lock);
+    row_cache().rows.clear();
 }
 
 std::string canonical(const char* text) {
@@ -493,6 +632,7 @@ void reset_original_save_conversion() {
     for (Reports* reports : {&read_reports(), &write_reports()}) {
         std::lock_guard<std::mutex> guard(reports->lock);
         reports->seen.clear();
+        reports->steps.clear();
     }
     log_switch = -1;
 }
@@ -502,10 +642,17 @@ void reset_original_save_conversion() {
 extern "C" HRESULT tv2port_original_read(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size,
                                          uint32_t* got, uint32_t kind, const void* vtable, const char* type_text) {
     using namespace tv2port;
-    if ((kind == 1 || kind == 2 || kind == 4) && (size == 4 || (size != 0 && size % 8 == 0))) {
+    // A value of the Windows size is read as it is: a wider store would write past it.
+    if ((kind == 1 || kind == 2 || kind == 4) && size != 0 && size % 8 == 0) {
         return read_wide(read, stream, dest, size, got, kind);
     }
-    if (kind == 3) {
+    if (kind == 0 && size != 0 && is_void_text(type_text)) {
+        Reports& reports = read_reports();
+        std::lock_guard<std::mutex> guard(reports.lock);
+        if (reports.seen.insert("void/" + std::to_string(size)).second) {
+            olog("no layout for void (%u bytes): read as is", size);
+        }
+    } else if (kind == 3) {
         uint32_t count = 1;
         std::string report_name;
         const OriginalLayout* row = find_row(size, vtable, type_text, true, count, report_name);
@@ -526,13 +673,14 @@ extern "C" HRESULT tv2port_original_write(tv2port_stream_write_fn write, void* s
                                           const char* type_text) {
     using namespace tv2port;
     if (kind == 1 || kind == 2 || kind == 4) {
-        if (size != 0 && size % 8 == 0) return write_narrowed(write, stream, src, size, put, kind == 4, kind == 2);
-        if (size == 4) {
-            uint32_t c = 0;
-            const HRESULT result = write_narrowed(write, stream, src, 8, &c, kind == 4, kind == 2);
-            if (put) *put = c == 8 ? 4 : c;
-            return result;
-        }
+        if (size != 0 && size % 8 == 0)
+            return write_narrowed(write, stream, src, size, put, kind == 4, kind == 2, type_text);
+        // A value already of the Windows size is moved as it is: its 4 bytes are all there are.
+    } else if (kind == 0 && size != 0 && is_void_text(type_text)) {
+        // Bytes of no type may hold anything, pointers among them: reported as a record without
+        // its row would be.
+        report_once(write_reports(),
+                    "write: no layout for void (" + std::to_string(size) + " bytes): written as is");
     } else if (kind == 3) {
         uint32_t count = 1;
         std::string report_name;

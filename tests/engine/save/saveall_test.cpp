@@ -126,6 +126,11 @@
 #include "triggers/tag.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "game/register_classes.h"
+#include "map/map.h"
+#include "objbase.h"
+#include "originalsave.h"
+#include "winport/original/original_save.h"
 #if TV2_EDITION_QM
 #include "combat/disklaser.h"
 #include "combat/slavemanager.h"
@@ -1609,6 +1614,355 @@ TEST_F(SaveAll, TwoRunsOfTheSeededTeamsGiveTheSameLines) {
     }
     EXPECT_EQ(std::count(texts[0].begin(), texts[0].end(), '\n'), TeamRun::FRAMES);
     EXPECT_TRUE(texts[0] == texts[1]) << "the two runs' lines differ";
+}
+
+} // namespace saveall
+
+// ---- The Windows release's 32-bit layout ----
+
+namespace saveall {
+
+namespace layout32 {
+
+// The conversion's lines of a log but those saying that no executable gives the Windows tables.
+std::string Conversion_Faults(std::string const& log) {
+    std::string faults;
+    for (size_t at = log.find("original-save: "); at != std::string::npos;
+         at = log.find("original-save: ", at + 1)) {
+        std::string const line = log.substr(at, log.find('\n', at) - at);
+        if (line.find("no original vtable for") == std::string::npos) faults += line + "\n";
+    }
+    return faults;
+}
+
+// Raises one converter switch for its life.
+struct Switch {
+    int& Mode;
+    explicit Switch(int& mode) : Mode(mode) { ++Mode; }
+    ~Switch() { --Mode; }
+};
+
+// What sync_diff says of two dumps, empty when they are the same but for the time.
+std::string Same_Dumps(std::string const& a, std::string const& b) {
+    std::string const base =
+        "/tmp/tv2-layout32-sync-" + std::string(QM ? "qm" : "tv2") + "-" + std::to_string(getpid());
+    std::ofstream(base + "-a.txt") << a;
+    std::ofstream(base + "-b.txt") << b;
+    tv2test::ChildResult const diff = tv2test::run_child(
+        {"/usr/bin/python3", TV2_SOURCE_DIR "/scripts/sync_diff.py", base + "-a.txt", base + "-b.txt"});
+    std::remove((base + "-a.txt").c_str());
+    std::remove((base + "-b.txt").c_str());
+    return diff.status == 0 ? "" : diff.output;
+}
+// The 32-bit identities of the game's objects, in the order of their lists.
+std::vector<uint32_t> Identities() {
+    std::vector<uint32_t> ids;
+    auto add = [&](auto const& list) {
+        for (int i = 0; i < list.Count(); i++) ids.push_back(tv2port::pointer_id(list[i]));
+    };
+    add(Houses), add(Units), add(Infantry), add(Buildings), add(Aircraft), add(Teams), add(Triggers);
+    add(Anims), add(Bullets), add(Terrains);
+    return ids;
+}
+// The map's zone records and its zone arrays, byte for byte.
+std::vector<unsigned char> Zones() {
+    std::vector<unsigned char> bytes;
+    auto add = [&](void const* data, size_t size) {
+        auto const* at = static_cast<unsigned char const*>(data);
+        bytes.insert(bytes.end(), at, at + size);
+    };
+    add(&Map.CellZoneCount, sizeof Map.CellZoneCount);
+    if (Map.CellZones != nullptr) add(Map.CellZones, sizeof(CellZoneStruct) * size_t(Map.CellZoneCount));
+    add(&Map.ZoneCount, sizeof Map.ZoneCount);
+    for (int m = 0; m < MZONE_COUNT; m++) {
+        bool const present = Map.MovementZoneTables[m] != nullptr;
+        bytes.push_back(present ? 1 : 0);
+        if (present) add(Map.MovementZoneTables[m], sizeof(unsigned short) * size_t(Map.ZoneCount));
+    }
+    return bytes;
+}
+// A record as "its own identity, then its image", with every pointer of the image's row reduced to
+// whether it is set: an object a load makes for itself (a locomotor, a list) is a new target with
+// a new identity. Without its announcement the record's own identity is dropped too.
+std::vector<unsigned char> Targets_As_Null_Or_Set(std::string const& name, std::vector<unsigned char> bytes,
+                                                  bool announced) {
+    if (!announced && bytes.size() >= 4) std::memset(bytes.data(), 0, 4);
+    // The numbers a made or loaded object takes from its list (i686 offsets of the image).
+    struct Numbered {
+        char const* Name;
+        size_t Offset;
+    } const numbered[] = {{"TriggerTypeClass", 152},
+                          {"ScriptTypeClass", 152},
+                          {"TagTypeClass", 152},
+                          {"TeamTypeClass", 152},
+                          {"TeamClass", 36}};
+    for (Numbered const& n : numbered)
+        if (name == n.Name && bytes.size() >= 4 + n.Offset + 4)
+            std::memset(bytes.data() + 4 + n.Offset, 0, 4);
+    OriginalLayout const* row = tv2port::layout(name);
+    if (row == nullptr || bytes.size() < 4 + size_t(row->i686_size)) return bytes;
+    for (uint32_t i = 0; i < row->op_count; i++) {
+        OriginalOp const& op = tv2port_original_ops[row->first_op + i];
+        if (op.kind != 4) continue;
+        for (uint32_t k = 0; k < op.count; k++) {
+            unsigned char* const word = bytes.data() + 4 + op.i686_offset + 4 * k;
+            bool const set = word[0] || word[1] || word[2] || word[3];
+            std::memset(word, 0, 4);
+            word[0] = set ? 1 : 0;
+        }
+    }
+    return bytes;
+}
+
+// A switch nobody reads, for the native layout's calls.
+inline int unused_mode = 0;
+
+} // namespace layout32
+
+using namespace layout32;
+
+// Put_All and Get_All of the fixture in the Windows layout or the native one; the conversion's
+// reports start anew with each save, so that each says again what it could not convert.
+#define LAYOUT_HELPERS                                                                                       \
+    auto save = [&](SeekStream& stream, bool windows) {                                                      \
+        tv2port::reset_original_save_conversion();                                                           \
+        Switch on(windows ? tv2port_original_write_mode : unused_mode);                                      \
+        return Save(stream);                                                                                 \
+    };                                                                                                       \
+    auto load = [&](SeekStream& stream, bool windows, int* unmatched = nullptr) {                            \
+        Switch on(windows ? tv2port_original_save_mode : unused_mode);                                       \
+        if (windows) tv2port_original_load_begins();                                                         \
+        return Load(stream, unmatched);                                                                      \
+    };                                                                                                       \
+    auto play_to = [&](int frame) { Play(frame - int(Frame)); };                                             \
+    auto next_crcs = [&](int frames) {                                                                       \
+        std::vector<int> crcs;                                                                               \
+        testing::internal::CaptureStderr();                                                                  \
+        for (int i = 0; i < frames && GameActive; i++) {                                                     \
+            Main_Loop();                                                                                     \
+            crcs.push_back(Object_CRCs());                                                                   \
+        }                                                                                                    \
+        testing::internal::GetCapturedStderr();                                                              \
+        return crcs;                                                                                         \
+    }
+
+// Nothing the demo game saves is moved as is: each record the save and the load convert finds its
+// row (the save index names it by its row), and the load matches every pointer it queued.
+TEST_F(SaveAll, EveryRecordOfTheDemoSaveHasItsWindowsLayoutRow) {
+    LAYOUT_HELPERS;
+    for (int frame : {300, 599}) {
+        SCOPED_TRACE(frame);
+        play_to(frame);
+        ASSERT_EQ(int(Frame), frame) << log;
+        int const crc = Object_CRCs();
+        // The save index notes every converted item: each record by its row, each pointer.
+        std::string const index = "/tmp/tv2-saveall-index-" + std::string(QM ? "qm" : "tv2") + "-" +
+                                  std::to_string(getpid()) + ".txt";
+        setenv("TV2_NATIVE_SAVE_INDEX", index.c_str(), 1);
+        tv2port::reset_original_save();
+        SeekStream stream;
+        ASSERT_TRUE(save(stream, true)) << log;
+        EXPECT_EQ(Conversion_Faults(log), "");
+        int unmatched = -1;
+        ASSERT_TRUE(load(stream, true, &unmatched)) << log;
+        unsetenv("TV2_NATIVE_SAVE_INDEX");
+        tv2port::reset_original_save();
+        EXPECT_EQ(unmatched, 0) << log;
+        EXPECT_EQ(Conversion_Faults(log), "");
+        std::ifstream lines(index);
+        std::string direction, stream_id, what, detail;
+        unsigned long long total = 0, bytes = 0, count = 0;
+        int records = 0, pointers = 0, written = 0, read = 0;
+        std::string rowless;
+        while (lines >> direction >> stream_id >> total >> bytes >> what >> detail >> count) {
+            (direction == "W" ? written : read)++;
+            if (what == "pointer") pointers++;
+            if (what != "object") continue;
+            records++;
+            if (tv2port::layout(detail) == nullptr) rowless += " " + detail;
+        }
+        std::remove(index.c_str());
+        EXPECT_GT(records, 100);
+        EXPECT_GT(pointers, 100);
+        EXPECT_GT(written, 0);
+        EXPECT_GT(read, 0);
+        EXPECT_EQ(rowless, "");
+        EXPECT_EQ(stream.Position, stream.Bytes.size()) << "the whole stream was read";
+        EXPECT_EQ(Object_CRCs(), crc);
+        Finish_Load();
+    }
+}
+
+// The same game saved in the native layout and in the Windows one loads to the same game: the same
+// checksum, the same synchronisation dump and the same checksums for the next 300 frames; the
+// objects loaded from the Windows layout keep the identities they were read under.
+TEST_F(SaveAll, TheNativeAndTheWindowsLayoutLoadToTheSameGame) {
+    LAYOUT_HELPERS;
+    for (int frame : {300, 599}) {
+        SCOPED_TRACE(frame);
+        play_to(frame);
+        ASSERT_EQ(int(Frame), frame) << log;
+        int const crc = Object_CRCs();
+        ASSERT_EQ(int(MZONE_COUNT), QM ? 13 : 12);
+        std::vector<unsigned char> const zones = Zones();
+        ASSERT_GT(Map.ZoneCount, 0);
+        SeekStream native, windows;
+        ASSERT_TRUE(save(native, false)) << log;
+        ASSERT_TRUE(save(windows, true)) << log;
+        std::vector<uint32_t> const saved_ids = Identities();
+        EXPECT_LT(windows.Bytes.size(), native.Bytes.size()) << "pointers take 4 bytes, not 8";
+
+        int unmatched = -1;
+        ASSERT_TRUE(load(native, false, &unmatched)) << log;
+        EXPECT_EQ(unmatched, 0) << log;
+        EXPECT_EQ(Object_CRCs(), crc);
+        std::string const native_dump = Sync_Dump();
+        Finish_Load();
+        std::vector<int> const native_next = next_crcs(300);
+
+        ASSERT_TRUE(load(windows, true, &unmatched)) << log;
+        EXPECT_EQ(unmatched, 0) << log;
+        EXPECT_EQ(Object_CRCs(), crc);
+        EXPECT_EQ(Identities(), saved_ids) << "each loaded object keeps the identity it was read under";
+        EXPECT_TRUE(Zones() == zones) << "the zone records and arrays";
+        std::string const windows_dump = Sync_Dump();
+        EXPECT_FALSE(windows_dump.empty());
+        EXPECT_EQ(Same_Dumps(native_dump, windows_dump), "");
+        Finish_Load();
+        std::vector<int> const windows_next = next_crcs(300);
+        EXPECT_EQ(windows_next.size(), 300u);
+        EXPECT_EQ(windows_next, native_next);
+
+        // Back to the frame for the next round.
+        ASSERT_TRUE(load(native, false)) << log;
+        Finish_Load();
+    }
+}
+
+// A game object goes with its destructor, which takes it out of its lists (its lists, not its
+// references, keep it); anything else with its last reference.
+void Let_Go(IPersistStream* object) {
+    if (auto* game = dynamic_cast<AbstractClass*>(object)) {
+        delete game;
+    } else if (auto* view = dynamic_cast<Tactical*>(object)) {
+        delete view;
+    } else {
+        object->Release();
+    }
+}
+
+// Each registered persistent class, default-made, saved in the Windows layout and loaded twice: the
+// second load saves the same bytes as the first, so every field comes back as it was written (its
+// pointers as the identities of their targets, which the fix-up matches; its own identity as the
+// one it was read under). The first load already sets what a made object leaves open, as the map
+// does for every load (the bytes after a text's end).
+TEST_F(SaveAll, EachRegisteredClassComesBackFieldByFieldInTheWindowsLayout) {
+    // Every live object can be a target, under the identity it is saved with.
+    auto announce = [](void const* skip) {
+        auto add = [&](auto const& list) {
+            for (int i = 0; i < list.Count(); i++) {
+                void* const object = static_cast<AbstractClass*>(list[i]);
+                if (object != skip) Swizzler.Here_I_Am(LONGLONG(tv2port::pointer_id(object)), object);
+            }
+        };
+        add(AbstractTypes), add(Objects), add(Houses);
+    };
+    // Writes the object in the Windows layout.
+    auto save = [&](IPersistStream* object, std::string& log) {
+        tv2test::MemoryStream stream;
+        tv2port::reset_original_save_conversion();
+        testing::internal::CaptureStderr();
+        {
+            Switch on(tv2port_original_write_mode);
+            EXPECT_EQ(object->Save(&stream, FALSE), S_OK);
+        }
+        log = testing::internal::GetCapturedStderr();
+        return stream.bytes();
+    };
+    std::string failed, refused;
+    int checked = 0;
+    // A made view takes the game's place as the view.
+    Tactical* const view = TacticalMap;
+    for (int i = 0; i < Registered_Class_Rows(); i++) {
+        char const* name = nullptr;
+        CLSID id{};
+        if (!Registered_Class_Row(i, &name, &id) || name == nullptr) continue;
+        // The packing stream is the save's container, not a saved object. A house loaded over a
+        // default-made one frees its super weapons twice, a default-made cell takes the map's slot
+        // of its cell, and a tile type's load frees the drawer the running map's cells count on
+        // (left to their own suites: a game's load clears the game first, and the demo's round
+        // trips carry these classes).
+        std::string const word = name;
+        if (word == "CStreamClass" || word == "HouseClass" || word == "CellClass" ||
+            word == "IsometricTileTypeClass")
+            continue;
+        SCOPED_TRACE(name);
+        // A locomotor and the view do not announce their saved identity: nothing saved names them.
+        bool const announced = word.find("LocomotionClass") == std::string::npos && word != "Tactical";
+        std::vector<IPersistStream*> made;
+        auto make = [&]() -> IPersistStream* {
+            IPersistStream* object = nullptr;
+            if (FAILED(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistStream,
+                                        reinterpret_cast<void**>(&object))))
+                return nullptr;
+            made.push_back(object);
+            return object;
+        };
+        IPersistStream* const first = make();
+        // A class whose identifier only the player's executable gives is not registered here.
+        if (first == nullptr) continue;
+        std::string log;
+        std::vector<unsigned char> bytes = save(first, log);
+        EXPECT_EQ(Conversion_Faults(log), "");
+        std::vector<std::vector<unsigned char>> generations;
+        for (int generation = 0; generation < 2; generation++) {
+            IPersistStream* const loaded = make();
+            ASSERT_NE(loaded, nullptr);
+            tv2test::MemoryStream stream(bytes);
+            testing::internal::CaptureStderr();
+            HRESULT read;
+            {
+                Switch on(tv2port_original_save_mode);
+                read = loaded->Load(&stream);
+            }
+            announce(loaded);
+            Swizzler.Reset();
+            log = testing::internal::GetCapturedStderr();
+            // A class whose own checks refuse what a default-made object holds (a pulse of no
+            // spread) is refused the same way in the native layout.
+            if (FAILED(read)) {
+                refused += " " + word;
+                break;
+            }
+            EXPECT_EQ(stream.position(), bytes.size());
+            bytes = save(loaded, log);
+            EXPECT_EQ(Conversion_Faults(log), "");
+            generations.push_back(Targets_As_Null_Or_Set(word, bytes, announced));
+            // The next one takes its place in its lists (a type's index is its place there).
+            testing::internal::CaptureStderr();
+            Let_Go(made.back());
+            made.pop_back();
+            testing::internal::GetCapturedStderr();
+        }
+        if (generations.size() == 2 && generations[0] != generations[1]) {
+            failed += " " + word;
+            std::string diff;
+            for (size_t k = 0;
+                 k < std::min(generations[0].size(), generations[1].size()) && diff.size() < 200; k++)
+                if (generations[0][k] != generations[1][k])
+                    diff += " " + std::to_string(k) + ":" + std::to_string(generations[0][k]) + "/" +
+                            std::to_string(generations[1][k]);
+            ADD_FAILURE() << "the second load differs at" << diff;
+        }
+        checked++;
+        testing::internal::CaptureStderr();
+        for (auto it = made.rbegin(); it != made.rend(); ++it) Let_Go(*it);
+        testing::internal::GetCapturedStderr();
+    }
+    TacticalMap = view;
+    EXPECT_GT(checked, 50);
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(refused, " EMPulseClass");
 }
 
 } // namespace saveall

@@ -253,6 +253,95 @@ TEST_F(OriginalSave, WritingEightByteValuesAndTheirSizes) {
     }
 }
 
+// An 8-byte integer whose value 32 bits cannot hold fails its write with one line naming its type,
+// and nothing reaches the stream; the ends of the 32-bit ranges still go through.
+TEST_F(OriginalSave, EightByteIntegersBeyondThirtyTwoBitsFailTheirWrite) {
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        uint64_t value;
+        bool fits;
+        Bytes written;
+    };
+    const Case cases[] = {
+        {"signed 2^31 - 1", 2, 0x7FFFFFFFu, true, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"signed -2^31", 2, uint64_t(-0x80000000ll), true, {0, 0, 0, 0x80}},
+        {"signed 2^31", 2, 0x80000000u, false, {}},
+        {"signed -2^31 - 1", 2, uint64_t(-0x80000001ll), false, {}},
+        {"unsigned 2^32 - 1", 1, 0xFFFFFFFFu, true, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"unsigned 2^32", 1, 0x100000000ull, false, {}},
+        {"unsigned all ones", 1, ~uint64_t(0), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv2test::MemoryStream stream;
+        uint32_t done = 99;
+        const char* type = c.kind == 2 ? name_of<long>() : name_of<unsigned long>();
+        testing::internal::CaptureStderr();
+        const HRESULT result = put(&stream, &c.value, 8, &done, c.kind, type);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(stream.bytes(), c.written);
+        if (c.fits) {
+            EXPECT_EQ(result, S_OK);
+            EXPECT_EQ(done, 8u);
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_TRUE(FAILED(result));
+            EXPECT_EQ(done, 0u);
+            EXPECT_NE(log.find(c.kind == 2 ? "write: long holds " : "write: unsigned long holds "),
+                      std::string::npos)
+                << log;
+            EXPECT_NE(log.find("which 32 bits cannot hold: not written"), std::string::npos) << log;
+        }
+    }
+
+    // Inside a record the same: the field's row names the record, and no byte of it is written.
+    LayoutPointers pointers{1, nullptr, 'x', {nullptr, nullptr, nullptr}, 0x80000000l, 2, {3, 4}};
+    tv2test::MemoryStream stream;
+    uint32_t done = 99;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(FAILED(put(&stream, &pointers, sizeof pointers, &done, 3, name_of<LayoutPointers>())));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("write: LayoutPointers holds 2147483648"), std::string::npos) << log;
+    EXPECT_EQ(stream.bytes().size(), 0u);
+    EXPECT_EQ(done, 0u);
+    pointers.l = -0x80000000l;
+    pointers.ul = 0x100000000ul;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(FAILED(put(&stream, &pointers, sizeof pointers, &done, 3, name_of<LayoutPointers>())));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("holds 4294967296"), std::string::npos);
+    pointers.ul = 0xFFFFFFFFul;
+    ASSERT_EQ(put(&stream, &pointers, sizeof pointers, &done, 3, name_of<LayoutPointers>()), S_OK);
+    // By hand, i686: a 0, p 4, c 8, q 12-23, l 24, ul 28, arr 32-39.
+    ASSERT_EQ(stream.bytes().size(), 40u);
+    EXPECT_EQ(word_at(stream.bytes(), 24), 0x80000000u);
+    EXPECT_EQ(word_at(stream.bytes(), 28), 0xFFFFFFFFu);
+    EXPECT_EQ(word_at(stream.bytes(), 36), 4u);
+}
+
+// Bytes handed over without a type may hide pointers: they are moved as they are, reported once
+// per size both ways as a record without its row is; plain values of a named type are not.
+TEST_F(OriginalSave, UntypedBytesAreReportedLikeARecordWithoutARow) {
+    const unsigned char raw[6] = {1, 2, 3, 4, 5, 6};
+    tv2test::MemoryStream stream;
+    uint32_t done = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(put(&stream, raw, 6, &done, 0, name_of<void>()), S_OK);
+    EXPECT_EQ(put(&stream, raw, 6, &done, 0, name_of<void>()), S_OK);
+    EXPECT_EQ(put(&stream, raw, 4, &done, 0, name_of<int>()), S_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "original-save: write: no layout for void (6 bytes): written as is\n");
+    ASSERT_EQ(stream.bytes().size(), 16u);
+    EXPECT_EQ(stream.bytes()[6], 1);
+    stream.rewind();
+    unsigned char back[6] = {};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(get(&stream, back, 6, &done, 0, name_of<void>()), S_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "original-save: no layout for void (6 bytes): read as is\n");
+    EXPECT_EQ(std::memcmp(back, raw, 6), 0);
+}
+
 TEST_F(OriginalSave, ObjectsFindTheirMapByStaticOrDynamicTypeOrAreMovedAsTheyAre) {
     // An array of objects by its static type.
     LayoutPlain plains[2] = {{'a', 1, 2, 3.0, false}, {'b', 4, 5, 6.0, true}};

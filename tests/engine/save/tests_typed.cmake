@@ -1,0 +1,2 @@
+# The typed stream functions in both layouts.
+list(APPEND TEST_SOURCES layout32_test.cpp)
