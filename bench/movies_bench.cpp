@@ -223,6 +223,104 @@ void BM_BinkIntraBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_BinkIntraBlocks)->Unit(benchmark::kMicrosecond);
 
+// What any decoder of this format must do on a frame, beside the same memcpy: the newest picture
+// converted once, after `work` filled the planes of the decoder given.
+template <class Work> void Bink_Floor(benchmark::State& state, Work work) {
+    std::unique_ptr<tv2port::BinkVideo> video = tv2port::bink_video_open(640, 400);
+    video->has_frame = true;
+    std::vector<uint8_t> picture(640 * 400 * 2);
+    const size_t planes = 640 * 400 + 2 * 320 * 200;
+    std::vector<uint8_t> from(planes, 7), to(planes);
+    auto ours = [&] {
+        work(*video);
+        tv2port::bink_video_copy_565(video.get(), picture.data(), 640 * 2, 400, 0, 0);
+        benchmark::DoNotOptimize(picture.data());
+    };
+    auto reference = [&] {
+        std::memcpy(to.data(), from.data(), planes);
+        benchmark::DoNotOptimize(to.data());
+    };
+    bench::Side_By_Side(state, double(planes), ours, reference);
+}
+
+// The simple-kinds frame's floor: one look-up per prefix-coded symbol the frame holds, in the
+// decoder's own tables, each at the bit where the previous code ended (the codes alone, packed),
+// then each plane byte written once.
+void BM_BinkSimpleKindsFloor(benchmark::State& state) {
+    if (!Bink_Tables()) {
+        state.SkipWithError("no Bink tables");
+        return;
+    }
+    const auto& set = tv2test::bink_table_set();
+    std::vector<tv2test::BinkSymbolWritten> symbols;
+    tv2test::bink_video_frame(set, Bink_Frame(false), &symbols);
+    std::vector<uint8_t> codes(symbols.size() + 16, 0);
+    std::vector<const uint8_t*> rows;
+    uint64_t at = 0;
+    for (const auto& sym : symbols) {
+        const uint32_t word = set.codes[sym.table][sym.code];
+        for (int i = 0; i < set.lengths[sym.table][sym.code]; ++i, ++at)
+            codes[at >> 3] |= uint8_t(((word >> i) & 1) << (at & 7));
+        rows.push_back(tv2port::bink::symbol_lookup[sym.table]);
+    }
+    Bink_Floor(state, [&](tv2port::BinkVideo& v) {
+        uint64_t position = 0, cache = 0;
+        int left = 0;
+        uint32_t sum = 0;
+        for (const uint8_t* row : rows) {
+            if (left < 8) {
+                std::memcpy(&cache, codes.data() + (position >> 3), 8);
+                cache >>= position & 7;
+                left = 64 - int(position & 7);
+            }
+            const uint8_t e = row[cache & 0xFF];
+            cache >>= e >> 4;
+            left -= e >> 4;
+            position += e >> 4;
+            sum += e & 15;
+        }
+        for (auto& plane : v.planes[v.cur])
+            std::memset(plane.pixels.data(), int(sum & 0xFF), plane.pixels.size());
+    });
+    state.counters["symbols"] = double(symbols.size());
+}
+BENCHMARK(BM_BinkSimpleKindsFloor)->Unit(benchmark::kMicrosecond);
+
+// The intra frame's floor: each of the frame's bytes looked at once, in order, each step
+// depending on the last (what a block's bits mean depends on the bits before them); then each
+// block's inverse transform and its 64 pixels written once.
+void BM_BinkIntraBlocksFloor(benchmark::State& state) {
+    if (!Bink_Tables()) {
+        state.SkipWithError("no Bink tables");
+        return;
+    }
+    const tv2test::BinkFramePlan plan = Bink_Frame(true);
+    const std::vector<uint8_t> frame = tv2test::bink_video_frame(tv2test::bink_table_set(), plan);
+    uint8_t step[256];
+    for (int i = 0; i < 256; ++i) step[i] = uint8_t(i * 37 + 11);
+    Bink_Floor(state, [&](tv2port::BinkVideo& v) {
+        uint8_t state_byte = 0;
+        for (uint8_t byte : frame) state_byte = step[state_byte ^ byte];
+        for (int p = 0; p < 3; ++p) {
+            tv2port::BinkPlane& plane = v.planes[v.cur][p];
+            const int bw = tv2test::bink_blocks_across(640, p);
+            const auto& blocks = plan.planes[p].blocks;
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                int32_t in[64], out[64];
+                std::memcpy(in, blocks[i].coefficients, sizeof in);
+                in[0] = blocks[i].dc + state_byte;
+                tv2port::bink::inverse_dct(in, out);
+                uint8_t* dst = plane.pixels.data() + size_t(8 * (int(i) / bw)) * size_t(plane.stride) +
+                               size_t(8 * (int(i) % bw));
+                for (int r = 0; r < 8; ++r)
+                    for (int c = 0; c < 8; ++c)
+                        dst[r * plane.stride + c] = uint8_t(std::clamp(out[r * 8 + c], 0, 255));
+            }
+        }
+    });
+}
+BENCHMARK(BM_BinkIntraBlocksFloor)->Unit(benchmark::kMicrosecond);
+
 // A 22050 Hz mono DCT packet of 8 blocks, each with a coefficient in every fourth place.
 std::vector<uint8_t> Audio_Packet() {
     tv2test::BinkAudioFormat f;

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "winport/bink/bink_tables.h"
 #include "winport/core/unimplemented.h"
 
@@ -78,14 +82,100 @@ struct WorkList {
     };
     Entry at[128];
     int first = 64, last = 64;
-    void put(int index, int mode) { at[last++] = {int8_t(index), int8_t(mode)}; }
+    // Where last would be if finished entries were kept: the room check counts them.
+    int kept_last = 64;
+    void put(int index, int mode) {
+        at[last++] = {int8_t(index), int8_t(mode)};
+        ++kept_last;
+    }
+    // The first entry finished since the last compact, or 128.
+    int first_finished = 128;
+    void finish(Entry& e) {
+        e = {0, 0};
+        first_finished = std::min(first_finished, int(&e - at));
+    }
+    // Drops the finished entries (0, 0), which read nothing, keeping the others' order.
+    void compact() {
+        int w = first_finished;
+        for (int i = first_finished; i < last; ++i)
+            if (at[i].index != 0 || at[i].mode != 0) at[w++] = at[i];
+        if (first_finished < last) last = w;
+        first_finished = 128;
+    }
 };
 
 // A reader's copy, kept in registers by the bit-by-bit loops, gives its position back at the end.
-struct Synced {
+template <class Reader> struct Synced {
     Bits& stream;
-    const Bits& copy;
+    const Reader& copy;
     ~Synced() { stream.position = copy.position; }
+};
+
+// A reader for the bundles' loops: the next bits cached in a register, reloaded from memory
+// only when fewer than 25 are left, so that a symbol costs one table look-up and one shift.
+struct Cached {
+    const uint8_t* data;
+    size_t length;
+    uint64_t end;
+    uint64_t position;
+    uint64_t cache = 0;
+    int left = 0;
+
+    explicit Cached(const Bits& bits)
+        : data(bits.data), length(bits.length), end(bits.end), position(bits.position) {
+        reload();
+    }
+    void reload() {
+        const uint64_t byte = position >> 3;
+        uint64_t word = 0;
+        if (byte + 8 <= length) {
+            std::memcpy(&word, data + byte, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        } else {
+            for (uint64_t i = 0; i < 8 && byte + i < length; ++i) word |= uint64_t(data[byte + i]) << (8 * i);
+        }
+        const int shift = int(position & 7);
+        cache = word >> shift;
+        left = 64 - shift;
+    }
+    void need(int n) {
+        if (left < n) reload();
+    }
+    void skip(int n) {
+        cache >>= n;
+        left -= n;
+        position += uint64_t(n);
+    }
+    uint32_t get(int n) {
+        need(25);
+        const uint32_t v = uint32_t(cache) & ((1u << n) - 1);
+        skip(n);
+        return v;
+    }
+    bool bit() { return get(1) != 0; }
+    // One symbol through a table whose entries hold the code's length above the symbol itself.
+    int symbol(const uint8_t* table) {
+        need(16);
+        const uint8_t e = table[cache & 0xFF];
+        if (e == 0) {
+            skip(16);
+            return 0;
+        }
+        skip(e >> 4);
+        return e & 15;
+    }
+};
+
+// Per tree, the look-up with the tree's symbols already in place of the code indices.
+struct SymbolTable {
+    uint8_t at[256];
+    void build(const Tree& tree) {
+        const uint8_t* lookup = symbol_lookup[tree.vlc & 15];
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t e = lookup[i];
+            at[i] = e == 0 ? 0 : uint8_t((e & 0xF0) | tree.syms[e & 15]);
+        }
+    }
 };
 
 int take(BinkBundle& b) {
@@ -106,8 +196,14 @@ inline int symbol(Bits& bits, const Tree& tree) {
 
 enum Bundle { TYPES, SUB_TYPES, COLOURS, PATTERNS, X_OFF, Y_OFF, INTRA_DC, INTER_DC, RUNS };
 
+// The symbol tables of one plane: the colours' sixteen high-nibble trees, then the bundles'.
+struct PlaneTables {
+    SymbolTable high[16];
+    SymbolTable bundle[9];
+};
+
 // One refill of bundle b: nothing while values are left or after its count was 0.
-void refill(Bits& stream, BinkVideo& v, int b) {
+void refill(Bits& stream, BinkVideo& v, const PlaneTables& tabs, int b) {
     BinkBundle& bundle = v.bundles[b];
     if (bundle.done || bundle.next < bundle.size) return;
     const uint32_t t = stream.get(bundle.count_width);
@@ -118,18 +214,19 @@ void refill(Bits& stream, BinkVideo& v, int b) {
     // Every value before this refill was handed out: the vector starts again. Room for a repeat
     // past the count, whose surplus is dropped.
     std::vector<int32_t>& values = bundle.values;
-    values.resize(size_t(t) + 32);
+    if (values.size() < size_t(t) + 32) values.resize(size_t(t) + 32);
     int32_t* out = values.data();
     size_t n = 0;
     bundle.next = 0;
-    // A copy of the reader, so that its position stays in a register while the values are stored.
-    Bits bits = stream;
+    Cached bits(stream);
     auto room = [&] { return n < t && bits.position <= bits.end; };
-    const Tree& tree = bundle.tree;
+    const uint8_t* table = tabs.bundle[b].at;
+    const uint8_t* low_table = tabs.bundle[COLOURS].at;
+    int last_high = v.col_last;
     auto colour = [&] {
-        const int h = symbol(bits, v.col_high[v.col_last]);
-        v.col_last = h;
-        return h * 16 + symbol(bits, v.bundles[COLOURS].tree);
+        const int h = bits.symbol(tabs.high[last_high].at);
+        last_high = h;
+        return h * 16 + bits.symbol(low_table);
     };
     auto fill = [&](int32_t value) {
         std::fill(out, out + t, value);
@@ -143,7 +240,7 @@ void refill(Bits& stream, BinkVideo& v, int b) {
         } else {
             int last = 0;
             while (room()) {
-                const int s = symbol(bits, tree);
+                const int s = bits.symbol(table);
                 if (s < 12) {
                     last = s;
                     out[n++] = s;
@@ -162,8 +259,8 @@ void refill(Bits& stream, BinkVideo& v, int b) {
         break;
     case PATTERNS:
         while (room()) {
-            const int low = symbol(bits, tree);
-            const int high = symbol(bits, tree);
+            const int low = bits.symbol(table);
+            const int high = bits.symbol(table);
             out[n++] = high * 16 + low;
         }
         break;
@@ -175,7 +272,7 @@ void refill(Bits& stream, BinkVideo& v, int b) {
             fill(value);
         } else {
             while (room()) {
-                int32_t value = symbol(bits, tree);
+                int32_t value = bits.symbol(table);
                 if (value != 0 && bits.bit()) value = -value;
                 out[n++] = value;
             }
@@ -203,13 +300,13 @@ void refill(Bits& stream, BinkVideo& v, int b) {
         if (bits.bit()) {
             fill(int32_t(bits.get(4)));
         } else {
-            while (room()) out[n++] = symbol(bits, tree);
+            while (room()) out[n++] = bits.symbol(table);
         }
         break;
     }
+    v.col_last = last_high;
     stream.position = bits.position;
-    values.resize(std::min<size_t>(n, t));
-    bundle.size = values.size();
+    bundle.size = std::min<size_t>(n, t);
 }
 
 bool decode_simple(BinkVideo& v, Bits& bits, int type, int32_t out[64]) {
@@ -263,8 +360,8 @@ bool decode_simple(BinkVideo& v, Bits& bits, int type, int32_t out[64]) {
 
 // The residue of a type 4 block, by block position; false for bad data.
 bool read_residue(Bits& stream, int32_t block[64]) {
-    Bits bits = stream;
-    const Synced synced{stream, bits};
+    Cached bits(stream);
+    const Synced<Cached> synced{stream, bits};
     std::fill(block, block + 64, 0);
     int budget = int(bits.get(7));
     const int m = int(bits.get(3));
@@ -319,7 +416,7 @@ bool read_residue(Bits& stream, int32_t block[64]) {
                 break;
             case 1:
                 e.mode = 2;
-                if (list.last + 3 > 128) return false;
+                if (list.kept_last + 3 > 128) return false;
                 list.put(index + 4, 2);
                 list.put(index + 8, 2);
                 list.put(index + 12, 2);
@@ -415,8 +512,8 @@ void inverse_dct(const int32_t in[64], int32_t out[64]) {
 }
 
 bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantisers)[16][64]) {
-    Bits bits = stream;
-    const Synced synced{stream, bits};
+    Cached bits(stream);
+    const Synced<Cached> synced{stream, bits};
     WorkList list;
     list.put(4, 0);
     list.put(24, 0);
@@ -449,11 +546,18 @@ bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantise
             return true;
         };
         for (int i = list.first; i < list.last;) {
-            WorkList::Entry& e = list.at[i];
-            if ((e.index == 0 && e.mode == 0) || !bits.bit()) {
-                ++i;
+            // Entries from i on are all live (the finished ones lie behind, or were dropped), so
+            // a run of 0 bits passes that many entries at once.
+            bits.need(25);
+            const int zeros =
+                std::min({bits.cache == 0 ? 64 : std::countr_zero(bits.cache), bits.left, list.last - i});
+            if (zeros > 0) {
+                bits.skip(zeros);
+                i += zeros;
                 continue;
             }
+            bits.skip(1);
+            WorkList::Entry& e = list.at[i];
             const int index = e.index;
             switch (e.mode) {
             case 0:
@@ -463,25 +567,26 @@ bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantise
                 break;
             case 1:
                 e.mode = 2;
-                if (list.last + 3 > 128) return false;
+                if (list.kept_last + 3 > 128) return false;
                 list.put(index + 4, 2);
                 list.put(index + 8, 2);
                 list.put(index + 12, 2);
                 break;
             case 2:
-                e = {0, 0};
+                list.finish(e);
                 for (int c = index; c < index + 4; ++c)
                     if (!code(c)) return false;
                 ++i;
                 break;
             default:
-                e = {0, 0};
+                list.finish(e);
                 value(index);
                 ++i;
                 break;
             }
         }
         if (bits.position > bits.end) return false;
+        list.compact();
     }
     const int q = int(bits.get(4));
     block[0] = int32_t(int64_t(block[0]) * quantisers[q][0] >> 11);
@@ -528,6 +633,7 @@ bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
     v.has_frame = true;
     Bits bits(data, length);
     bits.position = 32;
+    PlaneTables tabs;
     for (int plane_index : plane_order) {
         const bool chroma = plane_index != 0;
         BinkPlane& plane = v.planes[v.cur][plane_index];
@@ -556,8 +662,11 @@ bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
             bits.align();
             continue;
         }
+        for (int i = 0; i < 16; ++i) tabs.high[i].build(v.col_high[i]);
+        for (int b = 0; b < 9; ++b)
+            if (b != INTRA_DC && b != INTER_DC) tabs.bundle[b].build(v.bundles[b].tree);
         for (int by = 0; by < bh; ++by) {
-            for (int b = 0; b < 9; ++b) refill(bits, v, b);
+            for (int b = 0; b < 9; ++b) refill(bits, v, tabs, b);
             if (bits.position > bits.end) {
                 report(bits);
                 return false;
@@ -663,7 +772,45 @@ void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int d
         // Each chroma sample serves two pixels: its three terms are worked out once for both (a
         // loop the compiler turns into vector code).
         const int pairs = columns / 2;
-        for (int p = 0; p < pairs; ++p) {
+        int p = 0;
+#if defined(__SSE2__)
+        // Four chroma samples, eight pixels at a time: the products in 32 bits (exact, as below),
+        // then the limit to 0..255 in 16 bits.
+        const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+        const __m128i k_r = _mm_set1_epi32(298 | (409 << 16)), k_g = _mm_set1_epi32(298 | (-100 * 65536));
+        const __m128i k_gv = _mm_set1_epi32(uint16_t(-208) | (-4640 * 65536));
+        const __m128i k_b = _mm_set1_epi32(298 | (516 << 16)), offset = _mm_set1_epi32(-4640);
+        const __m128i ones = _mm_set1_epi16(1), top = _mm_set1_epi16(255);
+        const __m128i red = _mm_set1_epi16(int16_t(0xF800));
+        auto channel = [&](__m128i lo, __m128i hi) {
+            const __m128i c = _mm_packs_epi32(_mm_srai_epi32(lo, 8), _mm_srai_epi32(hi, 8));
+            return _mm_min_epi16(_mm_max_epi16(c, zero), top);
+        };
+        for (; p + 4 <= pairs; p += 4) {
+            const __m128i y8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ys + 2 * p));
+            int32_t u4, v4;
+            std::memcpy(&u4, us + p, 4);
+            std::memcpy(&v4, vs + p, 4);
+            __m128i u8 = _mm_cvtsi32_si128(u4), v8 = _mm_cvtsi32_si128(v4);
+            const __m128i y16 = _mm_unpacklo_epi8(y8, zero);
+            const __m128i u16 = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(u8, u8), zero), bias);
+            const __m128i v16 = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(v8, v8), zero), bias);
+            const __m128i yv_lo = _mm_unpacklo_epi16(y16, v16), yv_hi = _mm_unpackhi_epi16(y16, v16);
+            const __m128i yu_lo = _mm_unpacklo_epi16(y16, u16), yu_hi = _mm_unpackhi_epi16(y16, u16);
+            const __m128i v1_lo = _mm_unpacklo_epi16(v16, ones), v1_hi = _mm_unpackhi_epi16(v16, ones);
+            const __m128i r = channel(_mm_add_epi32(_mm_madd_epi16(yv_lo, k_r), offset),
+                                      _mm_add_epi32(_mm_madd_epi16(yv_hi, k_r), offset));
+            const __m128i g = channel(_mm_add_epi32(_mm_madd_epi16(yu_lo, k_g), _mm_madd_epi16(v1_lo, k_gv)),
+                                      _mm_add_epi32(_mm_madd_epi16(yu_hi, k_g), _mm_madd_epi16(v1_hi, k_gv)));
+            const __m128i b = channel(_mm_add_epi32(_mm_madd_epi16(yu_lo, k_b), offset),
+                                      _mm_add_epi32(_mm_madd_epi16(yu_hi, k_b), offset));
+            const __m128i out =
+                _mm_or_si128(_mm_and_si128(_mm_slli_epi16(r, 8), red),
+                             _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(g, 2), 5), _mm_srli_epi16(b, 3)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * p), out);
+        }
+#endif
+        for (; p < pairs; ++p) {
             const int u = us[p] - 128, v = vs[p] - 128;
             const int rv = 409 * v, guv = -100 * u - 208 * v, bu = 516 * u;
             const uint16_t a = pixel_565(298 * ys[2 * p] - 4640, rv, guv, bu);
