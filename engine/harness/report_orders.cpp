@@ -1,0 +1,288 @@
+// The orders that only look: each prints "harness-" lines about objects, the map or the
+// display, and changes nothing the game keeps.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "combat/cargo.h"
+#include "display/mouse.h"
+#include "display/tactical.h"
+#include "display/viewhooks.h"
+#include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "game/init.h"
+#include "game/scenario.h"
+#include "game/vanquel.h"
+#include "graphics/dsurface.h"
+#include "graphics/surface.h"
+#include "graphics/videomode.h"
+#include "harness/orders.h"
+#include "houses/house.h"
+#include "locomotion/astar.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
+
+namespace harness {
+
+namespace {
+
+bool Drawn_Pixel(unsigned short pixel) {
+    return pixel > 0x1FFF || ((pixel >> 5) & 0x3F) > 6 || (pixel & 0x1C) != 0;
+}
+
+int Do_List() {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        Cell const cell = Cell_Of(techno->Center_Coord());
+        std::fprintf(stderr, "harness-list h%d%s %s r%d s%d @%d,%d &%p\n", Heap_Of(techno->House),
+                     PlayerPtr != nullptr && techno->House == PlayerPtr ? "p" : "", Order_Type_Name(techno),
+                     int(techno->Fetch_RTTI()), techno->Strength, cell.X, cell.Y, Address_Of(techno));
+        lines++;
+    }
+    return lines;
+}
+
+int Do_Health() {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (PlayerPtr == nullptr || techno->House != PlayerPtr) continue;
+        std::fprintf(stderr, "harness-health %s s%d &%p\n", Order_Type_Name(techno), techno->Strength,
+                     Address_Of(techno));
+        lines++;
+    }
+    return lines;
+}
+
+int Do_Weapon(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (!Same_Word(Order_Type_Name(techno), type)) continue;
+        std::fprintf(stderr, "harness-weapon %s w%d t%d cargo %d &%p\n", type,
+                     techno->Get_Current_Weapon_Number(), techno->CurrentTurretNumber,
+                     techno->Cargo.How_Many(), Address_Of(techno));
+        lines++;
+    }
+    if (lines == 0) {
+        std::fprintf(stderr, "harness-weapon %s none\n", type);
+        lines = 1;
+    }
+    return lines;
+}
+
+int Do_Owner(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (!Same_Word(Order_Type_Name(techno), type)) continue;
+        Cell const cell = Cell_Of(techno->Center_Coord());
+        std::fprintf(stderr, "harness-owner %s h%d %s%s &%p @%d,%d m%d\n", type, Heap_Of(techno->House),
+                     PlayerPtr != nullptr && techno->House == PlayerPtr ? "p" : "",
+                     techno->IsInLimbo ? " limbo" : "", Address_Of(techno), cell.X, cell.Y,
+                     techno->Get_Mission());
+        lines++;
+    }
+    if (lines == 0) {
+        std::fprintf(stderr, "harness-owner %s none\n", type);
+        lines = 1;
+    }
+    return lines;
+}
+
+int Do_Mission(char const* type) {
+    TechnoClass const* techno = First_Of(type, PlayerPtr);
+    if (techno == nullptr) return -1;
+    std::fprintf(stderr, "harness-mission %s %d &%p\n", type, techno->Get_Mission(), Address_Of(techno));
+    return 1;
+}
+
+int Do_Where(char const* type) {
+    TechnoClass const* techno = nullptr;
+    for (int i = 0; i < Technos.Count() && techno == nullptr; i++)
+        if (PlayerPtr != nullptr && Technos[i]->House == PlayerPtr && !Technos[i]->IsInLimbo &&
+            Same_Word(Order_Type_Name(Technos[i]), type))
+            techno = Technos[i];
+    if (techno == nullptr) {
+        std::fprintf(stderr, "harness-%s: no unit of type %s\n", "where", type);
+        return -1;
+    }
+    Point2D pixel{0, 0};
+    if (TacticalMap != nullptr && TacticalMap->Coord_To_Pixel(techno->Center_Coord(), pixel))
+        std::fprintf(stderr, "harness-where %s px%d,%d &%p\n", type, pixel.X, pixel.Y, Address_Of(techno));
+    else
+        std::fprintf(stderr, "harness-where %s off &%p\n", type, Address_Of(techno));
+    return 1;
+}
+
+// The object an "&" word names, compared with the techno list only: a typed address that names
+// nothing is never followed.
+FootClass* Foot_At(char const* hex) {
+    char* end = nullptr;
+    unsigned long long const value = std::strtoull(hex, &end, 16);
+    if (end == hex) return nullptr;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* techno = Technos[i];
+        if (reinterpret_cast<uintptr_t>(static_cast<void*>(techno)) != uintptr_t(value)) continue;
+        RTTIType const kind = techno->Fetch_RTTI();
+        if (kind == RTTI_UNIT || kind == RTTI_INFANTRY || kind == RTTI_AIRCRAFT)
+            return static_cast<FootClass*>(techno);
+    }
+    return nullptr;
+}
+
+int Do_Path(OrderWords const& w) {
+    char const* name = w.Word[1];
+    FootClass* foot = nullptr;
+    if (name[0] == '&') {
+        foot = Foot_At(name + 1);
+        if (foot == nullptr) {
+            std::fprintf(stderr, "harness-path: no foot object at &%s\n", name + 1);
+            return -1;
+        }
+    } else {
+        TechnoClass* techno = First_Of(name);
+        RTTIType const kind = techno != nullptr ? techno->Fetch_RTTI() : RTTI_NONE;
+        if (kind != RTTI_UNIT && kind != RTTI_INFANTRY && kind != RTTI_AIRCRAFT) return -1;
+        foot = static_cast<FootClass*>(techno);
+    }
+    Cell const start = foot->Get_Cell();
+    Cell const goal(short(Order_Number(w.Word[2])), short(Order_Number(w.Word[3])));
+    bool const nothreat = w.Count > 4 && Same_Word(w.Word[4], "nothreat");
+
+    // The search may touch the object's own path fields: all of them are put back after.
+    FacingType saved_path[sizeof foot->Path / sizeof foot->Path[0]];
+    std::memcpy(saved_path, foot->Path, sizeof saved_path);
+    auto const saved_delay = foot->PathDelay;
+    int const saved_retries = foot->PathRetries;
+    double const saved_threat = foot->ThreatAvoidance;
+    if (nothreat) foot->ThreatAvoidance = 0;
+    static FacingType facings[1024];
+    PathStruct* path = Search.Find_Path(start, goal, foot, facings, int(sizeof facings / sizeof facings[0]));
+    std::memcpy(foot->Path, saved_path, sizeof saved_path);
+    foot->PathDelay = saved_delay;
+    foot->PathRetries = saved_retries;
+    foot->ThreatAvoidance = saved_threat;
+
+    char line[2048];
+    int at = std::snprintf(line, sizeof line, "harness-path %s @%d,%d -> %d,%d", name, start.X, start.Y,
+                           goal.X, goal.Y);
+    if (path != nullptr) {
+        at += std::snprintf(line + at, sizeof line - at, " cost %d length %d via", path->Cost, path->Length);
+        Cell cell = start;
+        int const steps = path->Length - 1;
+        for (int step = 0; step < steps && at <= 2031; step++) {
+            FacingType const facing = path->Facings[step];
+            if (int(facing) < 0 || int(facing) >= FACING_COUNT) break;
+            cell = Adjacent_Cell(cell, facing);
+            if ((step + 1) % 4 == 0 || step == steps - 1)
+                at += std::snprintf(line + at, sizeof line - at, " %d,%d", cell.X, cell.Y);
+        }
+        std::snprintf(line + at, sizeof line - at, "\n");
+    } else {
+        std::snprintf(line + at, sizeof line - at, " none\n");
+    }
+    std::fputs(line, stderr);
+    return 1;
+}
+
+int Do_Rects() {
+    TRect<int> bar(0, 0, 0, 0);
+    bool const laid_out = Command_Bar_Rect(&bar);
+    Surface const* visible = VisibleSurface;
+    Surface const* composite = CompositeSurface;
+    std::fprintf(
+        stderr,
+        "harness-rects tactical %d,%d %dx%d visible %dx%d commandbar %d,%d %dx%d (%s) composite %dx%d\n",
+        TacticalRect.X, TacticalRect.Y, TacticalRect.Width, TacticalRect.Height,
+        visible != nullptr ? visible->Get_Width() : 0, visible != nullptr ? visible->Get_Height() : 0, bar.X,
+        bar.Y, bar.Width, bar.Height, laid_out ? "laid out" : "not laid out",
+        composite != nullptr ? composite->Get_Width() : 0,
+        composite != nullptr ? composite->Get_Height() : 0);
+    std::fprintf(stderr, "harness-rects commandbar on screen %d%% drawn\n", Bar_Drawn(bar));
+    return 1;
+}
+
+} // namespace
+
+int Bar_Drawn(Surface* surface, TRect<int> const& rect) {
+    if (surface == nullptr || surface->Bytes_Per_Pixel() != 2 || rect.Height < 8) return -1;
+    if (!surface->Can_Lock(0, 0)) return -1;
+    auto* base = static_cast<unsigned char*>(surface->Lock(Point2D{0, 0}));
+    if (base == nullptr) return -1;
+    int const width = surface->Get_Width(), height = surface->Get_Height(), stride = surface->Stride();
+    int samples = 0, drawn = 0;
+    for (int y = rect.Y + 2; y <= rect.Y + rect.Height - 3; y++) {
+        if (y < 0 || y >= height) continue;
+        auto const* row = reinterpret_cast<unsigned short const*>(base + size_t(y) * size_t(stride));
+        for (int x = rect.X; x < rect.X + rect.Width; x += 2) {
+            if (x < 0 || x >= width) continue;
+            samples++;
+            if (Drawn_Pixel(row[x])) drawn++;
+        }
+    }
+    surface->Unlock();
+    return samples > 0 ? drawn * 100 / samples : -1;
+}
+
+int Bar_Drawn(TRect<int> const& rect) {
+    return Bar_Drawn(VisibleSurface, rect);
+}
+
+int Run_Report_Order(OrderWords const& w) {
+    char const* key = w.Word[0];
+#if TV2_EDITION_QM
+    if (Same_Word(key, "list")) return Do_List();
+    if (Same_Word(key, "health")) return Do_Health();
+    if (Same_Word(key, "weapon") && w.Count >= 2) return Do_Weapon(w.Word[1]);
+    if (Same_Word(key, "owner") && w.Count >= 2) return Do_Owner(w.Word[1]);
+    if (Same_Word(key, "waves")) {
+        std::fprintf(stderr, "harness-waves %d lasers %d\n", 0, Laser_Draw_Count());
+        return 1;
+    }
+    if (Same_Word(key, "rendercounts")) {
+        std::fprintf(stderr, "harness-rendercounts laser %d intent %d\n", Render_Draw_Count(0),
+                     Render_Draw_Count(1));
+        return 1;
+    }
+    if (Same_Word(key, "mission") && w.Count >= 2) return Do_Mission(w.Word[1]);
+    if (Same_Word(key, "money")) {
+        std::fprintf(stderr, "harness-money %d\n", PlayerPtr != nullptr ? PlayerPtr->Available_Money() : -1);
+        return 1;
+    }
+    if (Same_Word(key, "rects")) return Do_Rects();
+    if (Same_Word(key, "view")) {
+        if (TacticalMap == nullptr) return -1;
+        std::fprintf(stderr, "harness-view %d,%d locked %d zoom %.3f frame %d\n", TacticalMap->TacticalPos.X,
+                     TacticalMap->TacticalPos.Y, IgnoreInput ? 1 : 0, MapZoom.ViewZoom, Frame);
+        return 1;
+    }
+    if (Same_Word(key, "scenario")) {
+        std::fprintf(stderr, "harness-scenario %s\n", Scen != nullptr ? Scen->FileName : "");
+        return 1;
+    }
+    if (Same_Word(key, "path") && w.Count >= 4) return Do_Path(w);
+    if (Same_Word(key, "where") && w.Count >= 2) return Do_Where(w.Word[1]);
+#else
+    (void)key;
+    // The base build's runner has its own "health" and "where".
+    (void)Do_List, (void)Do_Health, (void)Do_Weapon, (void)Do_Owner, (void)Do_Mission, (void)Do_Path,
+        (void)Do_Rects, (void)Do_Where;
+#endif
+    return -2;
+}
+
+} // namespace harness
+
+#if !TV2_EDITION_QM
+int RB_Run_Input_Order(harness::OrderWords const& w) {
+    if (std::strcmp(w.Word[0], "view") == 0) {
+        if (TacticalMap == nullptr) return -1;
+        std::fprintf(stderr, "harness-view %d,%d locked %d zoom %.3f frame %d\n", TacticalMap->TacticalPos.X,
+                     TacticalMap->TacticalPos.Y, IgnoreInput ? 1 : 0, MapZoom.ViewZoom, Frame);
+        return 1;
+    }
+    return -2;
+}
+#endif
