@@ -12,6 +12,7 @@
 #include "buildings/builtype.h"
 #include "combat/super.h"
 #include "combat/suprtype.h"
+#include "combat/wave.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/ionstorm.h"
@@ -22,12 +23,15 @@
 #include "harness/harness_state.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "input/command.h"
+#include "map/cell.h"
 #include "objects/objtype.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
 #include "session/queue.h"
 #include "objects/target.h"
 #include "techno/techno.h"
+#include "units/infatype.h"
 
 namespace harness {
 
@@ -649,6 +653,175 @@ int Do_Storm(OrderWords const& w) {
     return 1;
 }
 
+int Do_Plan(OrderWords const& w) {
+    int count = 0;
+    CellClass* destination = nullptr;
+    for (int i = 0; i < CurrentObject.Count(); i++) {
+        ObjectClass* object = CurrentObject[i];
+        if (object == nullptr || !object->Is_Techno_Kind()) continue;
+        TechnoClass* techno = static_cast<TechnoClass*>(object);
+        if (PlayerPtr == nullptr || techno->House != PlayerPtr) continue;
+        if (count == 0) {
+            Cell const first = techno->Get_Cell();
+            destination = &Map[Cell(short(first.X + Order_Number(w.Word[1])),
+                                    short(first.Y + Order_Number(w.Word[2])))];
+        }
+        techno->Player_Assign_Mission(MISSION_MOVE, nullptr, destination, nullptr);
+        count++;
+    }
+    std::fprintf(stderr, "harness-plan %d units %s,%s\n", count, w.Word[1], w.Word[2]);
+    return count > 0 ? count : -1;
+}
+
+int Do_Click(OrderWords const& w) {
+    TechnoClass* actor = First_Of(w.Word[1], PlayerPtr);
+    TechnoClass* target = nullptr;
+    int best = 0;
+    for (int i = 0; actor != nullptr && i < Technos.Count(); i++) {
+        TechnoClass* candidate = Technos[i];
+        if (candidate == actor || candidate->IsInLimbo || !Same_Word(Order_Type_Name(candidate), w.Word[2]))
+            continue;
+        int const distance = Distance(actor, candidate);
+        if (target == nullptr || distance < best) target = candidate, best = distance;
+    }
+    if (target == nullptr) {
+        std::fprintf(stderr, "harness-click: no %s or no %s\n", w.Word[1], w.Word[2]);
+        return -1;
+    }
+    ActionType const action = actor->What_Action(target, true);
+    bool const ok = actor->Active_Click_With(action, target, false);
+    std::fprintf(stderr, "harness-click %s action %d -> %s %s\n", w.Word[1], int(action), w.Word[2],
+                 ok ? "ok" : "refused");
+    return ok ? 1 : -1;
+}
+
+int Do_Cmd(OrderWords const& w) {
+    for (int i = 0; i < AllCommands.Count(); i++) {
+        CommandClass const* command = AllCommands[i];
+        if (command != nullptr && Same_Word(command->Get_Unique_Name(), w.Word[1])) {
+            command->Execute(0);
+            std::fprintf(stderr, "harness-cmd %s\n", w.Word[1]);
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "harness-cmd: no command %s\n", w.Word[1]);
+    return -1;
+}
+
+int Do_Thief(OrderWords const& w) {
+    for (int i = 0; i < InfantryTypes.Count(); i++) {
+        InfantryTypeClass* type = InfantryTypes[i];
+        if (type != nullptr && Same_Word(type->ID_Name(), w.Word[1])) {
+            type->Thief = true;
+            type->VehicleThief = true;
+            std::fprintf(stderr, "harness-thief %s\n", w.Word[1]);
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "harness-thief: no infantry type %s\n", w.Word[1]);
+    return -1;
+}
+
+int Do_Wave(OrderWords const& w) {
+    if (PlayerPtr == nullptr) return -1;
+    TechnoClass* source = nullptr;
+    for (int i = 0; i < Technos.Count() && source == nullptr; i++)
+        if (Technos[i]->House == PlayerPtr && !Technos[i]->IsInLimbo && Technos[i]->Fetch_RTTI() == RTTI_UNIT)
+            source = Technos[i];
+    TechnoClass* target = First_Building(PlayerPtr);
+    if (target == nullptr) {
+        HouseClass const* enemy = Enemy_House();
+        for (int i = 0; enemy != nullptr && i < Technos.Count() && target == nullptr; i++)
+            if (Technos[i]->House == enemy && !Technos[i]->IsInLimbo) target = Technos[i];
+    }
+    if (source == nullptr || target == nullptr) return -1;
+    int const kind = Order_Number(w.Word[1]);
+    source->Assign_Target(target);
+    new WaveClass(source->Center_Coord(), target->Center_Coord(), source, WaveType(kind), target);
+    std::fprintf(stderr, "harness-wave %d %s -> %s\n", kind, Order_Type_Name(source),
+                 Order_Type_Name(target));
+    return 1;
+}
+
+BuildingClass* First_Repair_Hut() {
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass* building = Buildings[i];
+        if (!building->IsInLimbo && building->Class != nullptr && building->Class->BridgeRepairHut)
+            return building;
+    }
+    return nullptr;
+}
+
+int Do_Blowhut() {
+    BuildingClass* hut = First_Repair_Hut();
+    if (hut == nullptr) {
+        std::fprintf(stderr, "harness-blowhut: no bridge repair hut\n");
+        return -1;
+    }
+    hut->HasC4 = true;
+    hut->CountdownTimer = 0;
+    Cell const cell = hut->Get_Cell();
+    std::fprintf(stderr, "harness-blowhut %s @%d,%d &%p\n", hut->Class->ID_Name(), cell.X, cell.Y,
+                 Address_Of(hut));
+    return 1;
+}
+
+int Do_Repairhut(OrderWords const& w) {
+    BuildingClass* hut = First_Repair_Hut();
+    if (hut == nullptr) {
+        std::fprintf(stderr, "harness-repairhut: no bridge repair hut\n");
+        return -1;
+    }
+    ObjectTypeClass* type = ObjectTypeClass::From_Name(w.Word[1]);
+    if (type == nullptr || PlayerPtr == nullptr) return -1;
+    ObjectClass* made = type->Create_One_Of(PlayerPtr);
+    if (made == nullptr) return -1;
+    Cell const at = hut->Get_Cell();
+    for (int r = 1; r <= 4; r++)
+        for (int dy = -r; dy <= r; dy++)
+            for (int dx = -r; dx <= r; dx++) {
+                Cell const cell(short(at.X + dx), short(at.Y + dy));
+                if (!Place_At(made, cell)) continue;
+                if (made->Is_Techno_Kind())
+                    Queue(static_cast<TechnoClass*>(made), MISSION_CAPTURE, nullptr, hut);
+                std::fprintf(stderr, "harness-repairhut %s @%d,%d bridge %d\n", w.Word[1], cell.X, cell.Y,
+                             Map.Can_Repair_Bridge(at) ? 1 : 0);
+                return 1;
+            }
+    delete made;
+    return -1;
+}
+
+int Do_Create(OrderWords const& w) {
+    int const index = BuildingTypeClass::From_Name(w.Word[1]);
+    TechnoClass* on = First_Of(w.Word[3], PlayerPtr);
+    if (index < 0 || on == nullptr || PlayerPtr == nullptr) {
+        std::fprintf(stderr, "harness-create: no %s or no type %s\n", w.Word[3], w.Word[1]);
+        return -1;
+    }
+    ObjectClass* made = BuildingTypes[index]->Create_One_Of(PlayerPtr);
+    if (made == nullptr) return -1;
+    BuildingClass* building = static_cast<BuildingClass*>(made);
+    Cell const cell = on->Get_Cell();
+    Coord centre(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+    centre.Z = Map.Get_Height_GL(centre);
+    bool const placed = building->ForceCreate(centre, 0);
+    if (placed) {
+        building->Grand_Opening(false);
+    } else {
+        building->Delete_Me();
+    }
+    std::fprintf(stderr, "harness-create %s %s @%d,%d\n", w.Word[1], placed ? "ok" : "failed", cell.X,
+                 cell.Y);
+    return placed ? 1 : -1;
+}
+
+int Do_Centermap() {
+    Map.Center_Map();
+    std::fprintf(stderr, "harness-centermap %d selected\n", CurrentObject.Count());
+    return 1;
+}
+
 int Do_Camo(OrderWords const& w) {
     TechnoClass* unit = First_Of(w.Word[1]);
     if (unit == nullptr) return -1;
@@ -812,6 +985,15 @@ int Run_Order(char const* line) {
         {"produce", 3, Do_Produce},
         {"deploy", 2, Do_Deploy_Or_Move},
         {"move", 2, Do_Deploy_Or_Move},
+        {"plan", 3, Do_Plan},
+        {"click", 3, Do_Click},
+        {"cmd", 2, Do_Cmd},
+        {"thief", 2, Do_Thief},
+        {"wave", 2, Do_Wave},
+        {"blowhut", 1, [](OrderWords const&) { return Do_Blowhut(); }},
+        {"repairhut", 2, Do_Repairhut},
+        {"create", 4, Do_Create},
+        {"centermap", 1, [](OrderWords const&) { return Do_Centermap(); }},
         {"watch", 1, [](OrderWords const&) { return watching = true, 1; }},
         {"camo", 3, Do_Camo},
         {"noise", 2, Do_Noise},

@@ -11,7 +11,9 @@
 #include "harness/orders.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "combat/wave.h"
 #include "session/event.h"
+#include "units/infatype.h"
 #include "techno/techno.h"
 #include "tests/engine/harness/order_world.h"
 
@@ -201,6 +203,16 @@ TEST_F(Orders, GrammarTable) {
         {"noise -3", 0, ""},
         {"watch", 1, ""},
         {"stormend", 1, "harness-stormend none\n"},
+        {"blowhut", -1, "harness-blowhut: no bridge repair hut\n"},
+        {"repairhut DGI", -1, "harness-repairhut: no bridge repair hut\n"},
+        {"cmd NoSuchCommand", -1, "harness-cmd: no command NoSuchCommand\n"},
+        {"thief DTANK", -1, "harness-thief: no infantry type DTANK\n"},
+        {"create DEMOPOWR on NOSUCH", -1, "harness-create: no NOSUCH or no type DEMOPOWR\n"},
+        {"create DEMOPOWR on", -1, ""},
+        {"click DTANK NOSUCH", -1, "harness-click: no DTANK or no NOSUCH\n"},
+        {"go 1 1", -1, "harness-go 0 units 1,1\n"},
+        {"plan 1 1", -1, "harness-plan 0 units 1,1\n"},
+        {"centermap", 1, "harness-centermap 0 selected\n"},
     };
     for (Row const& row : rows) {
         Ran const ran = Order(row.line);
@@ -397,6 +409,31 @@ TEST_F(Orders, MoveSellKillProduceAndStorms) {
     EXPECT_EQ(start.lines, "harness-stormstart @" + Cell_Text(storm.X, storm.Y) + " active\n");
     EXPECT_EQ(Order("stormend").lines, "harness-stormend active\n");
     EXPECT_EQ(Order("stormend").lines, "harness-stormend none\n");
+}
+
+TEST_F(Orders, GoAndPlanMoveTheSelectionAndThiefAndWaveSetTheirParts) {
+    ASSERT_EQ(Order("select DTANK all").result, 2);
+    Ran const go = Order("go 2 0");
+    EXPECT_EQ(go.result, 2);
+    EXPECT_EQ(go.lines, "harness-go 2 units 2,0\n");
+    EXPECT_EQ(OutList.Count, 2);
+    Ran const plan = Order("plan 0 3");
+    EXPECT_EQ(plan.result, 2);
+    EXPECT_EQ(plan.lines, "harness-plan 2 units 0,3\n");
+
+    EXPECT_EQ(Order("thief DGI").lines, "harness-thief DGI\n");
+    bool thief = false;
+    for (int i = 0; i < InfantryTypes.Count(); i++)
+        if (std::strcmp(InfantryTypes[i]->ID_Name(), "DGI") == 0)
+            thief = InfantryTypes[i]->Thief && InfantryTypes[i]->VehicleThief;
+    EXPECT_TRUE(thief);
+
+    int const waves = Waves.Count();
+    Ran const wave = Order("wave 0");
+    EXPECT_EQ(wave.result, 1);
+    EXPECT_EQ(wave.lines, "harness-wave 0 DTANK -> " +
+                              std::string(harness::Order_Type_Name(PlayerPtr->Buildings[0])) + "\n");
+    EXPECT_EQ(Waves.Count(), waves + 1);
 }
 
 TEST_F(Orders, NoiseAndCamoArmTheirChecks) {
