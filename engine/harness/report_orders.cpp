@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "combat/cargo.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
@@ -16,11 +18,13 @@
 #include "graphics/dsurface.h"
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
+#include "harness/harness_state.h"
 #include "harness/orders.h"
 #include "houses/house.h"
 #include "locomotion/astar.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "units/infantry.h"
 
 namespace harness {
 
@@ -187,6 +191,108 @@ int Do_Path(OrderWords const& w) {
     return 1;
 }
 
+int Filled_Links(TechnoClass const* techno) {
+    int links = 0;
+    for (int i = 0; i < techno->Links.Length(); i++)
+        if (techno->Links[i] != nullptr) links++;
+    return links;
+}
+
+int Do_Produced() {
+    TechnoClass const* object = produced;
+    TechnoClass const* factory = produced_from;
+    if (!Is_Listed(object) || !Is_Listed(factory)) {
+        std::fprintf(stderr, "harness-produced none\n");
+        return -1;
+    }
+    Cell const cell = Cell_Of(object->Center_Coord());
+    Cell const at = Cell_Of(factory->Center_Coord());
+    std::fprintf(stderr,
+                 "harness-produced %s cell %d,%d factory %d,%d limbo %d mission %d factory-mission %d\n",
+                 Order_Type_Name(object), cell.X, cell.Y, at.X, at.Y, object->IsInLimbo ? 1 : 0,
+                 object->Get_Mission(), factory->Get_Mission());
+    std::fprintf(stderr, "harness-produced-missions %s m%d q%d links %d\n", Order_Type_Name(object),
+                 int(object->Mission), int(object->MissionQueue), Filled_Links(object));
+    return 1;
+}
+
+int Do_Bridge() {
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass const* building = Buildings[i];
+        if (building->IsInLimbo || building->Class == nullptr || !building->Class->BridgeRepairHut) continue;
+        std::fprintf(stderr, "harness-bridge %d\n", Map.Can_Repair_Bridge(building->Get_Cell()) ? 1 : 0);
+        return 1;
+    }
+    std::fprintf(stderr, "harness-bridge: no bridge repair hut\n");
+    return -1;
+}
+
+int Do_Deployed(char const* type) {
+    int deployed = 0, deploying = 0, dead = 0, all = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (techno->IsInLimbo || techno->Fetch_RTTI() != RTTI_INFANTRY ||
+            !Same_Word(Order_Type_Name(techno), type))
+            continue;
+        int const doing = static_cast<InfantryClass const*>(techno)->Doing;
+        all++;
+        if (doing >= 28 && doing <= 30) deployed++;
+        if (doing == 27) deploying++;
+        if (techno->Strength < 1) dead++;
+    }
+    std::fprintf(stderr, "harness-deployed %s %d of %d (%d deploying) dead %d\n", type, deployed, all,
+                 deploying, dead);
+    return 1;
+}
+
+int Do_Groups(char const* type) {
+    char line[600];
+    int at = std::snprintf(line, sizeof line, "harness-groups %s", type);
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (PlayerPtr == nullptr || techno->House != PlayerPtr || techno->IsInLimbo) continue;
+        if (Same_Word(type, "*") ? !Is_Fighting_Vehicle(techno) : !Same_Word(Order_Type_Name(techno), type))
+            continue;
+        if (at > 495) break;
+        at += std::snprintf(line + at, sizeof line - at, " %d%s", techno->GroupNumber,
+                            techno->IsSelected ? "*" : "");
+    }
+    std::fprintf(stderr, "%s\n", line);
+    return 1;
+}
+
+int Do_Locals(OrderWords const& w) {
+    char line[WORDS * (WORD_CHARS + 16) + 32];
+    int at = std::snprintf(line, sizeof line, "harness-locals");
+    for (int i = 1; i < w.Count; i++) {
+        bool value = false;
+        if (Scen != nullptr) Scen->Fetch_Local_Value(Order_Number(w.Word[i]), value);
+        at += std::snprintf(line + at, sizeof line - at, " %s:%d", w.Word[i], value ? 1 : 0);
+    }
+    std::fprintf(stderr, "%s\n", line);
+    return 1;
+}
+
+#if TV2_EDITION_QM
+int Do_Occupants(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass const* building = Buildings[i];
+        if (building->IsInLimbo || !Same_Word(Order_Type_Name(building), type)) continue;
+        std::fprintf(stderr, "harness-occupants %s h%d %d%s\n", type, Heap_Of(building->House),
+                     static_cast<TechnoClass const*>(building)->GetOccupantCount(),
+                     PlayerPtr != nullptr && building->House == PlayerPtr ? "p" : "");
+        lines++;
+    }
+    if (lines == 0) {
+        std::fprintf(stderr, "harness-occupants %s none\n", type);
+        lines = 1;
+    }
+    return lines;
+}
+
+#endif
+
 int Do_Rects() {
     TRect<int> bar(0, 0, 0, 0);
     bool const laid_out = Command_Bar_Rect(&bar);
@@ -252,6 +358,12 @@ int Run_Report_Order(OrderWords const& w) {
         return 1;
     }
     if (Same_Word(key, "rects")) return Do_Rects();
+    if (Same_Word(key, "produced")) return Do_Produced();
+    if (Same_Word(key, "bridge")) return Do_Bridge();
+    if (Same_Word(key, "deployed") && w.Count >= 2) return Do_Deployed(w.Word[1]);
+    if (Same_Word(key, "groups") && w.Count >= 2) return Do_Groups(w.Word[1]);
+    if (Same_Word(key, "locals") && w.Count >= 2) return Do_Locals(w);
+    if (Same_Word(key, "occupants") && w.Count >= 2) return Do_Occupants(w.Word[1]);
     if (Same_Word(key, "view")) {
         if (TacticalMap == nullptr) return -1;
         std::fprintf(stderr, "harness-view %d,%d locked %d zoom %.3f frame %d\n", TacticalMap->TacticalPos.X,
@@ -268,7 +380,8 @@ int Run_Report_Order(OrderWords const& w) {
     (void)key;
     // The base build's runner has its own "health" and "where".
     (void)Do_List, (void)Do_Health, (void)Do_Weapon, (void)Do_Owner, (void)Do_Mission, (void)Do_Path,
-        (void)Do_Rects, (void)Do_Where;
+        (void)Do_Rects, (void)Do_Produced, (void)Do_Bridge, (void)Do_Deployed, (void)Do_Groups,
+        (void)Do_Locals, (void)Do_Where;
 #endif
     return -2;
 }

@@ -141,6 +141,36 @@ TEST_F(ReportOrders, ListPrintsEveryTechnoAndCountsThem) {
     EXPECT_EQ(Ask("rendercounts").lines, "harness-rendercounts laser 0 intent 0\n");
 }
 
+TEST_F(ReportOrders, ProducedBridgeDeployedGroupsLocalsAndOccupants) {
+    EXPECT_EQ(Ask("produced").lines, "harness-produced none\n");
+    EXPECT_EQ(Ask("produced").result, -1);
+    Report const made = Ask("produce DEMOWEAP DTANK");
+    Report const produced = Ask("produced");
+    if (made.result == 1) {
+        EXPECT_EQ(produced.result, 1);
+        EXPECT_EQ(produced.lines.rfind("harness-produced DTANK cell ", 0), 0u) << produced.lines;
+        EXPECT_NE(produced.lines.find("\nharness-produced-missions DTANK m"), std::string::npos)
+            << produced.lines;
+    }
+    Report const bridge = Ask("bridge");
+    EXPECT_EQ(bridge.result, -1);
+    EXPECT_EQ(bridge.lines, "harness-bridge: no bridge repair hut\n");
+    // The demo's soldiers stand: none deploys.
+    EXPECT_EQ(Ask("deployed DGI").lines, "harness-deployed DGI 0 of 10 (0 deploying) dead 0\n");
+    ASSERT_EQ(Ask("select DTANK 1").result, 1);
+    std::string groups = "harness-groups DTANK";
+    for (int i = 0; i < Technos.Count(); i++)
+        if (Technos[i]->House == PlayerPtr && std::strcmp(harness::Order_Type_Name(Technos[i]), "DTANK") == 0)
+            groups += " " + std::to_string(Technos[i]->GroupNumber) + (Technos[i]->IsSelected ? "*" : "");
+    EXPECT_EQ(Ask("groups DTANK").lines, groups + "\n");
+    EXPECT_NE(groups.find("*"), std::string::npos);
+    EXPECT_EQ(Ask("locals 1 x").lines, "harness-locals 1:0 x:0\n");
+    Report const occupants = Ask("occupants DEMOBARR");
+    EXPECT_EQ(occupants.result, 2);
+    EXPECT_EQ(occupants.lines, "harness-occupants DEMOBARR h0 0p\nharness-occupants DEMOBARR h1 0\n");
+    EXPECT_EQ(Ask("occupants NOSUCH").lines, "harness-occupants NOSUCH none\n");
+}
+
 TEST_F(ReportOrders, RectsBeforeTheCommandBarShowsNoBar) {
     Report const rects = Ask("rects");
     EXPECT_EQ(rects.result, 1);
