@@ -44,6 +44,9 @@ bool Is_Fighting_Vehicle(TechnoClass const* techno);
 // Position `index` (0 .. 8r - 1) of spawn ring r >= 1 around the base cell.
 void Spawn_Ring_Offset(int ring, int index, int* dx, int* dy);
 
+// A zone or height value as one character of the zone map: value modulo 62, "-" for none.
+char Zone_Char(int value);
+
 // The report orders; -2 when the keyword is not one of them or has too few words.
 int Run_Report_Order(OrderWords const& words);
 

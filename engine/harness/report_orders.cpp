@@ -22,6 +22,8 @@
 #include "harness/orders.h"
 #include "houses/house.h"
 #include "locomotion/astar.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "units/infantry.h"
@@ -293,6 +295,38 @@ int Do_Occupants(char const* type) {
 
 #endif
 
+int Clamp_Cell(int value) {
+    return value < 0 ? 0 : (value >= MapClass::MAP_CELL_W ? MapClass::MAP_CELL_W - 1 : value);
+}
+
+int Do_Zonemap(OrderWords const& w) {
+    TechnoClass const* techno = First_Of(w.Word[5]);
+    TechnoTypeClass const* type = techno != nullptr ? techno->Techno_Type_Class() : nullptr;
+    if (type == nullptr) return -1;
+    unsigned long loco = 0;
+    std::memcpy(&loco, &type->Locomotor, 4);
+    std::fprintf(stderr, "harness-zonemap %s mzone %d speed %d loco %08lx\n", w.Word[5],
+                 int(type->MovementZone), int(type->SpeedType), loco & 0xFFFFFFFFul);
+    int const x0 = Clamp_Cell(Order_Number(w.Word[1])), y0 = Clamp_Cell(Order_Number(w.Word[2]));
+    int const x1 = Clamp_Cell(Order_Number(w.Word[3])), y1 = Clamp_Cell(Order_Number(w.Word[4]));
+    for (int y = y0; y <= y1; y++) {
+        char zones[251], heights[251];
+        int n = 0;
+        for (int x = x0; x <= x1 && n < 250; x++, n++) {
+            Cell const cell(static_cast<short>(x), static_cast<short>(y));
+            if (!Map.In_Radar(cell) || !Map.Is_Valid(cell)) {
+                zones[n] = heights[n] = '-';
+                continue;
+            }
+            zones[n] = Zone_Char(Map.Get_Cell_Zone(&cell, type->MovementZone, false));
+            heights[n] = Zone_Char(Map[cell].Level);
+        }
+        zones[n] = heights[n] = '\0';
+        std::fprintf(stderr, "harness-zonemap z%3d %s   h %s\n", y, zones, heights);
+    }
+    return 1;
+}
+
 int Do_Rects() {
     TRect<int> bar(0, 0, 0, 0);
     bool const laid_out = Command_Bar_Rect(&bar);
@@ -311,6 +345,12 @@ int Do_Rects() {
 }
 
 } // namespace
+
+char Zone_Char(int value) {
+    static char const digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (value <= 0) return '-';
+    return digits[value % 62];
+}
 
 int Bar_Drawn(Surface* surface, TRect<int> const& rect) {
     if (surface == nullptr || surface->Bytes_Per_Pixel() != 2 || rect.Height < 8) return -1;
@@ -358,6 +398,7 @@ int Run_Report_Order(OrderWords const& w) {
         return 1;
     }
     if (Same_Word(key, "rects")) return Do_Rects();
+    if (Same_Word(key, "zonemap") && w.Count >= 6) return Do_Zonemap(w);
     if (Same_Word(key, "produced")) return Do_Produced();
     if (Same_Word(key, "bridge")) return Do_Bridge();
     if (Same_Word(key, "deployed") && w.Count >= 2) return Do_Deployed(w.Word[1]);
@@ -380,8 +421,8 @@ int Run_Report_Order(OrderWords const& w) {
     (void)key;
     // The base build's runner has its own "health" and "where".
     (void)Do_List, (void)Do_Health, (void)Do_Weapon, (void)Do_Owner, (void)Do_Mission, (void)Do_Path,
-        (void)Do_Rects, (void)Do_Produced, (void)Do_Bridge, (void)Do_Deployed, (void)Do_Groups,
-        (void)Do_Locals, (void)Do_Where;
+        (void)Do_Rects, (void)Do_Zonemap, (void)Do_Produced, (void)Do_Bridge, (void)Do_Deployed,
+        (void)Do_Groups, (void)Do_Locals, (void)Do_Where;
 #endif
     return -2;
 }

@@ -2,6 +2,7 @@
 // it was, the layout lines, and the drawn share of a strip worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -96,6 +97,14 @@ TEST(BarDrawn, APixelIsDrawnUnlessAlmostBlack) {
     }
 }
 
+TEST(ZoneMap, ValuesAreCharactersModuloSixtyTwo) {
+    EXPECT_EQ(harness::Zone_Char(10), 'a');
+    EXPECT_EQ(harness::Zone_Char(36), 'A');
+    EXPECT_EQ(harness::Zone_Char(63), '1');
+    EXPECT_EQ(harness::Zone_Char(61), 'Z');
+    EXPECT_EQ(harness::Zone_Char(0), '-');
+}
+
 #if TV2_EDITION_QM
 // Before any world: no technos to list, and a type with none still answers.
 TEST(ReportOrdersEmpty, ListWithNoTechnosPrintsNothing) {
@@ -169,6 +178,33 @@ TEST_F(ReportOrders, ProducedBridgeDeployedGroupsLocalsAndOccupants) {
     EXPECT_EQ(occupants.result, 2);
     EXPECT_EQ(occupants.lines, "harness-occupants DEMOBARR h0 0p\nharness-occupants DEMOBARR h1 0\n");
     EXPECT_EQ(Ask("occupants NOSUCH").lines, "harness-occupants NOSUCH none\n");
+}
+
+TEST_F(ReportOrders, ZonemapRowsAreClampedAndAnEmptyRangePrintsTheHeadOnly) {
+    Report const empty = Ask("zonemap 0 5 3 4 DTANK");
+    EXPECT_EQ(empty.result, 1);
+    ASSERT_EQ(empty.lines.rfind("harness-zonemap DTANK mzone ", 0), 0u) << empty.lines;
+    EXPECT_EQ(std::count(empty.lines.begin(), empty.lines.end(), '\n'), 1);
+    EXPECT_EQ(Ask("zonemap 0 0 3 3 NOSUCH").result, -1);
+    // Rows from -5 to 1 are clamped to 0 and 1; columns 10 to 13 give four cells each.
+    Report const rows = Ask("zonemap 10 -5 13 1 DTANK");
+    EXPECT_EQ(std::count(rows.lines.begin(), rows.lines.end(), '\n'), 3) << rows.lines;
+    EXPECT_NE(rows.lines.find("harness-zonemap z  0 "), std::string::npos) << rows.lines;
+    EXPECT_NE(rows.lines.find("harness-zonemap z  1 "), std::string::npos) << rows.lines;
+    // A huge range stays within the cell table and 250 cells a row.
+    Report const wide = Ask("zonemap -99999999999 20 99999999999 20 DTANK");
+    size_t const row = wide.lines.find("harness-zonemap z 20 ");
+    ASSERT_NE(row, std::string::npos);
+    size_t const gap = wide.lines.find("   h ", row);
+    EXPECT_EQ(gap - (row + std::strlen("harness-zonemap z 20 ")), 250u);
+    // On the demo map the tank's own cell has a zone.
+    Cell const cell = harness::First_Of("DTANK")->Get_Cell();
+    std::string const line = "zonemap " + std::to_string(cell.X) + " " + std::to_string(cell.Y) + " " +
+                             std::to_string(cell.X) + " " + std::to_string(cell.Y) + " DTANK";
+    Report const own = Ask(line.c_str());
+    size_t const at = own.lines.find('\n') + 1 + std::strlen("harness-zonemap z 19 ");
+    ASSERT_LT(at, own.lines.size());
+    EXPECT_NE(own.lines[at], '-') << own.lines;
 }
 
 TEST_F(ReportOrders, RectsBeforeTheCommandBarShowsNoBar) {
