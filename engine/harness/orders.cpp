@@ -28,6 +28,7 @@
 #include "objects/objtype.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
+#include "session/event.h"
 #include "session/queue.h"
 #include "objects/target.h"
 #include "techno/techno.h"
@@ -859,6 +860,69 @@ int Base_Fire(OrderWords const& w) {
     return 1;
 }
 
+int Base_Train(OrderWords const& w) {
+    ObjectTypeClass* type = ObjectTypeClass::From_Name(w.Word[1]);
+    RTTIType const kind = type != nullptr ? type->Fetch_RTTI() : RTTI_NONE;
+    if (PlayerPtr == nullptr || (kind != RTTI_INFANTRYTYPE && kind != RTTI_UNITTYPE)) {
+        std::fprintf(stderr, "harness-train: no type %s\n", w.Word[1]);
+        return -1;
+    }
+    if (OutList.Count >= 128) return -1;
+    EventClass event(PlayerPtr->ID, EVENT_PRODUCE, kind == RTTI_INFANTRYTYPE ? RTTI_INFANTRY : RTTI_UNIT,
+                     type->Fetch_Heap_ID(), 0);
+    Add_Outgoing_Event(event);
+    std::fprintf(stderr, "harness-train %s\n", w.Word[1]);
+    return 1;
+}
+
+void Special_Place(SuperClass const* super, Cell const& cell) {
+    EventClass event(PlayerPtr->ID, EVENT_SPECIAL_PLACE, super->Type->Fetch_Heap_ID(), cell);
+    Add_Outgoing_Event(event);
+}
+
+int Base_Super(OrderWords const& w) {
+    int const index = Order_Number(w.Word[1]);
+    SuperClass* super = PlayerPtr != nullptr && index >= 0 && index < PlayerPtr->Supers.Count()
+                            ? PlayerPtr->Supers[index]
+                            : nullptr;
+    if (super != nullptr && super->Type == nullptr) super = nullptr;
+    char const* name = super != nullptr ? super->Type->ID_Name() : "";
+    if (Same_Word(w.Word[2], "enemy")) {
+        BuildingClass* target = super != nullptr ? First_Building(Enemy_House()) : nullptr;
+        if (target == nullptr) {
+            std::fprintf(stderr, "harness-super: no super weapon %d or no enemy building\n", index);
+            return -1;
+        }
+        Cell const cell = target->Get_Cell();
+        Special_Place(super, cell);
+        shoot_target = target;
+        std::snprintf(shoot_type, sizeof shoot_type, "%s", Order_Type_Name(target));
+        std::fprintf(stderr, "harness-super %d %s @%d,%d -> %s s%d\n", index, name, cell.X, cell.Y,
+                     Order_Type_Name(target), target->Strength);
+        return 1;
+    }
+    if (Same_Word(w.Word[2], "home")) {
+        TechnoClass* home = super != nullptr ? First_Building(PlayerPtr) : nullptr;
+        if (home == nullptr) {
+            std::fprintf(stderr, "harness-super: no super weapon %d or no home\n", index);
+            return -1;
+        }
+        Cell cell = home->Get_Cell();
+        if (w.Count > 4) cell = Cell(short(cell.X + Order_Number(w.Word[3])), short(cell.Y + Order_Number(w.Word[4])));
+        Special_Place(super, cell);
+        std::fprintf(stderr, "harness-super %d %s @%d,%d home\n", index, name, cell.X, cell.Y);
+        return 1;
+    }
+    if (super == nullptr || w.Count < 4) {
+        std::fprintf(stderr, "harness-super: no super weapon %d\n", index);
+        return -1;
+    }
+    Cell const cell(short(Order_Number(w.Word[2])), short(Order_Number(w.Word[3])));
+    Special_Place(super, cell);
+    std::fprintf(stderr, "harness-super %d %s @%d,%d\n", index, name, cell.X, cell.Y);
+    return 1;
+}
+
 int Base_Select(OrderWords const& w) {
     TechnoClass* techno = First_Of(w.Word[1], PlayerPtr);
     bool const selected = techno != nullptr && PlayerPtr != nullptr && techno->IsSelected;
@@ -1042,6 +1106,8 @@ int RB_Run_Order(char const* line) {
     }
     if (Same_Word(key, "count") && w.Count >= 2) return Base_Count(w);
     if (Same_Word(key, "supers")) return Base_Supers();
+    if (Same_Word(key, "super") && w.Count >= 3) return Base_Super(w);
+    if (Same_Word(key, "train") && w.Count >= 2) return Base_Train(w);
     if (Same_Word(key, "deploy") && w.Count >= 2) return Base_Deploy(w);
     if (Same_Word(key, "goto") && w.Count >= 4) return Base_Goto(w);
     if (Same_Word(key, "where") && w.Count >= 2) return Base_Where(w);

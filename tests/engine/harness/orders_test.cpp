@@ -488,12 +488,22 @@ TEST_F(Orders, BaseRunnerTable) {
         // The tank the spawn row placed hunts too.
         {"hunt", 9, "harness-hunt 9\n"},
         {"list", -1, "harness: unknown order 'list'\n"},
+        {"train DEMOYARD", -1, "harness-train: no type DEMOYARD\n"},
+        {"super 0 enemy", -1, "harness-super: no super weapon 0 or no enemy building\n"},
+        {"super 0 home 1 1", -1, "harness-super: no super weapon 0 or no home\n"},
+        {"super -1 5 5", -1, "harness-super: no super weapon -1\n"},
     };
     for (Row const& row : rows) {
         Ran const ran = Order(row.line);
         EXPECT_EQ(ran.result, row.result) << "'" << row.line << "'";
         EXPECT_EQ(ran.lines, row.lines) << "'" << row.line << "'";
     }
+    OutList.Clear();
+    Ran const train = Order("train DTANK");
+    EXPECT_EQ(train.result, 1);
+    EXPECT_EQ(train.lines, "harness-train DTANK\n");
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].Type, EVENT_PRODUCE);
     Ran const fire = Order("fire DTANK DTANK");
     EXPECT_EQ(fire.result, 1);
     EXPECT_EQ(fire.lines.rfind("harness-fire DTANK -> DTANK s", 0), 0u) << fire.lines;
