@@ -15,7 +15,9 @@
 #include "combat/wave.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "effects/anim.h"
 #include "effects/ionstorm.h"
+#include "effects/spotlight.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "game/helpers.h"
@@ -29,6 +31,7 @@
 #include "rules/rules.h"
 #include "rules/techtype.h"
 #include "session/event.h"
+#include "session/session.h"
 #include "session/queue.h"
 #include "objects/target.h"
 #include "techno/techno.h"
@@ -823,6 +826,53 @@ int Do_Centermap() {
     return 1;
 }
 
+int Do_Chat(OrderWords const& w) {
+    if (Same_Word(w.Word[1], "open")) {
+        Session.Messages.Add_Edit(Session.Color_Index_To_Scheme(Session.ColorIdx), 0x4046, u"", 0, -1);
+    } else {
+        Session.Messages.Remove_Edit();
+    }
+    std::fprintf(stderr, "harness-chat %s edit %d\n", w.Word[1], Session.Messages.IsEdit ? 1 : 0);
+    return 1;
+}
+
+int Do_Lights(OrderWords const& w) {
+    if (w.Count > 1 && Same_Word(w.Word[1], "add") && PlayerPtr != nullptr) {
+        TechnoClass* techno = Player_First_Techno();
+        if (techno != nullptr) new SpotLightClass(techno->Center_Coord(), 63);
+    }
+    std::fprintf(stderr, "harness-lights %d\n", SpotLights.Count());
+    return 1;
+}
+
+int Do_Banimhide(OrderWords const& w) {
+    int const slot = Order_Number(w.Word[2]);
+    if (slot < 0 || slot >= BANIM_COUNT) return -1;
+    bool const show = w.Count > 3 && Same_Word(w.Word[3], "show");
+    int changed = 0;
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass* building = Buildings[i];
+        if (!Same_Word(Order_Type_Name(building), w.Word[1]) || building->Anims[slot] == nullptr) continue;
+        building->Anims[slot]->IsInvisible = !show;
+        changed++;
+    }
+    return changed > 0 ? changed : -1;
+}
+
+int Do_Timewarp(OrderWords const& w) {
+    int frames = w.Count > 1 ? Order_Number(w.Word[1]) : 60;
+    if (frames < 0) frames = 0;
+    Start_Time_Warp(frames);
+    std::fprintf(stderr, "harness-timewarp %d\n", frames);
+    return 1;
+}
+
+int Do_Beaconmode() {
+    bool const on = Toggle_Beacon_Mode();
+    std::fprintf(stderr, "harness-beaconmode %s\n", on ? "on" : "off");
+    return 1;
+}
+
 int Do_Camo(OrderWords const& w) {
     TechnoClass* unit = First_Of(w.Word[1]);
     if (unit == nullptr) return -1;
@@ -1058,6 +1108,11 @@ int Run_Order(char const* line) {
         {"repairhut", 2, Do_Repairhut},
         {"create", 4, Do_Create},
         {"centermap", 1, [](OrderWords const&) { return Do_Centermap(); }},
+        {"chat", 2, Do_Chat},
+        {"lights", 1, Do_Lights},
+        {"banimhide", 3, Do_Banimhide},
+        {"timewarp", 1, Do_Timewarp},
+        {"beaconmode", 1, [](OrderWords const&) { return Do_Beaconmode(); }},
         {"watch", 1, [](OrderWords const&) { return watching = true, 1; }},
         {"camo", 3, Do_Camo},
         {"noise", 2, Do_Noise},

@@ -59,6 +59,10 @@ int Bar_Drawn(TRect<int> const& rect);
 // draws seen; 0 until the view counts them.
 int Render_Draw_Count(int kind);
 int Laser_Draw_Count();
+// The engine's time-warp effect over the frames; nothing until the effect is built.
+void Start_Time_Warp(int frames);
+// Toggles the beacon placement mode of the command bar and answers whether it is on.
+bool Toggle_Beacon_Mode();
 // The command bar's rectangle while it is laid out.
 bool Command_Bar_Rect(TRect<int>* rect);
 

@@ -12,6 +12,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "combat/wave.h"
+#include "effects/spotlight.h"
 #include "session/event.h"
 #include "units/infatype.h"
 #include "techno/techno.h"
@@ -434,6 +435,21 @@ TEST_F(Orders, GoAndPlanMoveTheSelectionAndThiefAndWaveSetTheirParts) {
     EXPECT_EQ(wave.lines, "harness-wave 0 DTANK -> " +
                               std::string(harness::Order_Type_Name(PlayerPtr->Buildings[0])) + "\n");
     EXPECT_EQ(Waves.Count(), waves + 1);
+}
+
+TEST_F(Orders, ChatLightsBuildingAnimationsTimewarpAndBeaconMode) {
+    EXPECT_EQ(Order("chat open").lines, "harness-chat open edit 1\n");
+    EXPECT_EQ(Order("chat close").lines, "harness-chat close edit 0\n");
+    int const lights = SpotLights.Count();
+    EXPECT_EQ(Order("lights").lines, "harness-lights " + std::to_string(lights) + "\n");
+    EXPECT_EQ(Order("lights add").lines, "harness-lights " + std::to_string(lights + 1) + "\n");
+    Ran const outside = Order("banimhide DEMOYARD 21");
+    EXPECT_EQ(outside.result, -1);
+    EXPECT_EQ(outside.lines, "");
+    EXPECT_EQ(Order("banimhide NOSUCH 0").result, -1);
+    EXPECT_EQ(Order("timewarp").lines, "harness-timewarp 60\n");
+    EXPECT_EQ(Order("timewarp -5").lines, "harness-timewarp 0\n");
+    EXPECT_EQ(Order("beaconmode").lines, "harness-beaconmode off\n");
 }
 
 TEST_F(Orders, NoiseAndCamoArmTheirChecks) {
