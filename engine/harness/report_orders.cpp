@@ -22,6 +22,7 @@
 #include "harness/orders.h"
 #include "houses/house.h"
 #include "locomotion/astar.h"
+#include "rules/rules.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "techno/foot.h"
@@ -327,6 +328,37 @@ int Do_Zonemap(OrderWords const& w) {
     return 1;
 }
 
+int Do_Disguise(char const* type) {
+    TechnoClass* techno = First_Of(type);
+    if (techno == nullptr) return -1;
+    ObjectTypeClass const* as = techno->Disguise;
+    std::fprintf(stderr, "harness-disguise %s %d as %s r%d clear %d\n", type, techno->IsDisguised() ? 1 : 0,
+                 as != nullptr ? as->ID_Name() : "-", as != nullptr ? int(as->Fetch_RTTI()) : -1,
+                 PlayerPtr != nullptr && techno->IsClearlyVisibleTo(PlayerPtr) ? 1 : 0);
+    return 1;
+}
+
+int Do_Artkey(OrderWords const& w) {
+    char value[129] = {};
+    int const length = ArtINI.Get_String(w.Word[1], w.Word[2], "", value, sizeof value);
+    std::fprintf(stderr, "harness-artkey %s %s %s\n", w.Word[1], w.Word[2], length > 0 ? value : "<absent>");
+    std::fprintf(stderr, "harness-layer-of %s = %d\n", length > 0 ? value : "<absent>", int(Layer_From_Name(value)));
+    return 1;
+}
+
+#if TV2_EDITION_QM
+int Do_Occupiable() {
+    int count = 0;
+    for (int i = 0; i < BuildingTypes.Count(); i++) {
+        BuildingTypeClass const* type = BuildingTypes[i];
+        if (type == nullptr || !type->CanBeOccupied) continue;
+        if (count < 40) std::fprintf(stderr, "harness-occupiable %s max %d\n", type->ID_Name(), type->MaxNumberOccupants);
+        count++;
+    }
+    return count > 0 ? count : -1;
+}
+#endif
+
 int Do_Rects() {
     TRect<int> bar(0, 0, 0, 0);
     bool const laid_out = Command_Bar_Rect(&bar);
@@ -398,6 +430,9 @@ int Run_Report_Order(OrderWords const& w) {
         return 1;
     }
     if (Same_Word(key, "rects")) return Do_Rects();
+    if (Same_Word(key, "occupiable")) return Do_Occupiable();
+    if (Same_Word(key, "artkey") && w.Count >= 3) return Do_Artkey(w);
+    if (Same_Word(key, "disguise") && w.Count >= 2) return Do_Disguise(w.Word[1]);
     if (Same_Word(key, "zonemap") && w.Count >= 6) return Do_Zonemap(w);
     if (Same_Word(key, "produced")) return Do_Produced();
     if (Same_Word(key, "bridge")) return Do_Bridge();
@@ -421,7 +456,7 @@ int Run_Report_Order(OrderWords const& w) {
     (void)key;
     // The base build's runner has its own "health" and "where".
     (void)Do_List, (void)Do_Health, (void)Do_Weapon, (void)Do_Owner, (void)Do_Mission, (void)Do_Path,
-        (void)Do_Rects, (void)Do_Zonemap, (void)Do_Produced, (void)Do_Bridge, (void)Do_Deployed,
+        (void)Do_Rects, (void)Do_Disguise, (void)Do_Artkey, (void)Do_Zonemap, (void)Do_Produced, (void)Do_Bridge, (void)Do_Deployed,
         (void)Do_Groups, (void)Do_Locals, (void)Do_Where;
 #endif
     return -2;

@@ -207,6 +207,20 @@ TEST_F(ReportOrders, ZonemapRowsAreClampedAndAnEmptyRangePrintsTheHeadOnly) {
     EXPECT_NE(own.lines[at], '-') << own.lines;
 }
 
+TEST_F(ReportOrders, DisguiseArtKeysAndOccupiableTypes) {
+    EXPECT_EQ(Ask("disguise DTANK").lines.rfind("harness-disguise DTANK 0 as - r-1 clear ", 0), 0u);
+    EXPECT_EQ(Ask("disguise NOSUCH").result, -1);
+    EXPECT_EQ(Ask("artkey DTANK Voxel").lines,
+              "harness-artkey DTANK Voxel yes\nharness-layer-of yes = " + std::to_string(int(Layer_From_Name("yes"))) +
+                  "\n");
+    EXPECT_EQ(Ask("artkey NOSUCH Key").lines, "harness-artkey NOSUCH Key <absent>\nharness-layer-of <absent> = " +
+                                                  std::to_string(int(Layer_From_Name(""))) + "\n");
+    // No demo building can be occupied.
+    Report const occupiable = Ask("occupiable");
+    EXPECT_EQ(occupiable.result, -1);
+    EXPECT_EQ(occupiable.lines, "");
+}
+
 TEST_F(ReportOrders, RectsBeforeTheCommandBarShowsNoBar) {
     Report const rects = Ask("rects");
     EXPECT_EQ(rects.result, 1);
