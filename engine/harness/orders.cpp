@@ -958,7 +958,8 @@ int Base_Super(OrderWords const& w) {
             return -1;
         }
         Cell cell = home->Get_Cell();
-        if (w.Count > 4) cell = Cell(short(cell.X + Order_Number(w.Word[3])), short(cell.Y + Order_Number(w.Word[4])));
+        if (w.Count > 4)
+            cell = Cell(short(cell.X + Order_Number(w.Word[3])), short(cell.Y + Order_Number(w.Word[4])));
         Special_Place(super, cell);
         std::fprintf(stderr, "harness-super %d %s @%d,%d home\n", index, name, cell.X, cell.Y);
         return 1;

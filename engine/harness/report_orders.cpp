@@ -6,6 +6,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "buildings/beacon.h"
 #include "combat/cargo.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
@@ -27,6 +28,7 @@
 #include "map/map.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "units/airstrike.h"
 #include "units/infantry.h"
 
 namespace harness {
@@ -342,7 +344,8 @@ int Do_Artkey(OrderWords const& w) {
     char value[129] = {};
     int const length = ArtINI.Get_String(w.Word[1], w.Word[2], "", value, sizeof value);
     std::fprintf(stderr, "harness-artkey %s %s %s\n", w.Word[1], w.Word[2], length > 0 ? value : "<absent>");
-    std::fprintf(stderr, "harness-layer-of %s = %d\n", length > 0 ? value : "<absent>", int(Layer_From_Name(value)));
+    std::fprintf(stderr, "harness-layer-of %s = %d\n", length > 0 ? value : "<absent>",
+                 int(Layer_From_Name(value)));
     return 1;
 }
 
@@ -352,10 +355,32 @@ int Do_Occupiable() {
     for (int i = 0; i < BuildingTypes.Count(); i++) {
         BuildingTypeClass const* type = BuildingTypes[i];
         if (type == nullptr || !type->CanBeOccupied) continue;
-        if (count < 40) std::fprintf(stderr, "harness-occupiable %s max %d\n", type->ID_Name(), type->MaxNumberOccupants);
+        if (count < 40)
+            std::fprintf(stderr, "harness-occupiable %s max %d\n", type->ID_Name(), type->MaxNumberOccupants);
         count++;
     }
     return count > 0 ? count : -1;
+}
+#endif
+
+int Do_Beacons() {
+    std::fprintf(stderr, "harness-beacons %d\n", BeaconManager.BeaconCount);
+    return 1;
+}
+
+#if TV2_EDITION_QM
+int Do_Airstrike(char const* type) {
+    TechnoClass const* techno = First_Of(type, PlayerPtr);
+    AirstrikeClass const* strike = techno != nullptr ? techno->Airstrike : nullptr;
+    if (strike == nullptr) {
+        std::fprintf(stderr, "harness-airstrike %s none\n", type);
+        return -1;
+    }
+    ObjectClass const* target = strike->Target;
+    ObjectTypeClass const* kind = target != nullptr ? target->Class_Of() : nullptr;
+    std::fprintf(stderr, "harness-airstrike %s target %s rtti %d\n", type,
+                 kind != nullptr ? kind->ID_Name() : "-", target != nullptr ? int(target->Fetch_RTTI()) : -1);
+    return 1;
 }
 #endif
 
@@ -430,6 +455,8 @@ int Run_Report_Order(OrderWords const& w) {
         return 1;
     }
     if (Same_Word(key, "rects")) return Do_Rects();
+    if (Same_Word(key, "beacons")) return Do_Beacons();
+    if (Same_Word(key, "airstrike") && w.Count >= 2) return Do_Airstrike(w.Word[1]);
     if (Same_Word(key, "occupiable")) return Do_Occupiable();
     if (Same_Word(key, "artkey") && w.Count >= 3) return Do_Artkey(w);
     if (Same_Word(key, "disguise") && w.Count >= 2) return Do_Disguise(w.Word[1]);
@@ -456,8 +483,9 @@ int Run_Report_Order(OrderWords const& w) {
     (void)key;
     // The base build's runner has its own "health" and "where".
     (void)Do_List, (void)Do_Health, (void)Do_Weapon, (void)Do_Owner, (void)Do_Mission, (void)Do_Path,
-        (void)Do_Rects, (void)Do_Disguise, (void)Do_Artkey, (void)Do_Zonemap, (void)Do_Produced, (void)Do_Bridge, (void)Do_Deployed,
-        (void)Do_Groups, (void)Do_Locals, (void)Do_Where;
+        (void)Do_Rects, (void)Do_Beacons, (void)Do_Disguise, (void)Do_Artkey, (void)Do_Zonemap,
+        (void)Do_Produced, (void)Do_Bridge, (void)Do_Deployed, (void)Do_Groups, (void)Do_Locals,
+        (void)Do_Where;
 #endif
     return -2;
 }

@@ -56,7 +56,7 @@ HouseClass* House_Named(char const* name) {
     return nullptr;
 }
 
-int Count_Of(char const* type, HouseClass const* house) {
+[[maybe_unused]] int Count_Of(char const* type, HouseClass const* house) {
     int count = 0;
     for (int i = 0; i < Technos.Count(); i++)
         if (Technos[i]->House == house && !Technos[i]->IsInLimbo &&

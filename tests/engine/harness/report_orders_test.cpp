@@ -32,7 +32,7 @@ struct Report {
     std::string lines;
 };
 
-Report Ask(char const* line) {
+[[maybe_unused]] Report Ask(char const* line) {
     testing::internal::CaptureStderr();
 #if TV2_EDITION_QM
     int const result = Run_Order(line);
@@ -210,11 +210,15 @@ TEST_F(ReportOrders, ZonemapRowsAreClampedAndAnEmptyRangePrintsTheHeadOnly) {
 TEST_F(ReportOrders, DisguiseArtKeysAndOccupiableTypes) {
     EXPECT_EQ(Ask("disguise DTANK").lines.rfind("harness-disguise DTANK 0 as - r-1 clear ", 0), 0u);
     EXPECT_EQ(Ask("disguise NOSUCH").result, -1);
-    EXPECT_EQ(Ask("artkey DTANK Voxel").lines,
-              "harness-artkey DTANK Voxel yes\nharness-layer-of yes = " + std::to_string(int(Layer_From_Name("yes"))) +
-                  "\n");
-    EXPECT_EQ(Ask("artkey NOSUCH Key").lines, "harness-artkey NOSUCH Key <absent>\nharness-layer-of <absent> = " +
-                                                  std::to_string(int(Layer_From_Name(""))) + "\n");
+    EXPECT_EQ(Ask("artkey DTANK Voxel").lines, "harness-artkey DTANK Voxel yes\nharness-layer-of yes = " +
+                                                   std::to_string(int(Layer_From_Name("yes"))) + "\n");
+    EXPECT_EQ(Ask("artkey NOSUCH Key").lines,
+              "harness-artkey NOSUCH Key <absent>\nharness-layer-of <absent> = " +
+                  std::to_string(int(Layer_From_Name(""))) + "\n");
+    EXPECT_EQ(Ask("beacons").lines, "harness-beacons 0\n");
+    Report const strike = Ask("airstrike DTANK");
+    EXPECT_EQ(strike.result, -1);
+    EXPECT_EQ(strike.lines, "harness-airstrike DTANK none\n");
     // No demo building can be occupied.
     Report const occupiable = Ask("occupiable");
     EXPECT_EQ(occupiable.result, -1);
