@@ -259,9 +259,9 @@ TEST_F(ReportOrders, PathLeavesTheTanksOwnPathAsItWas) {
     EXPECT_EQ(tank->ThreatAvoidance, threat);
     EXPECT_EQ(tank->Destination, destination);
     EXPECT_EQ(tank->Get_Mission(), mission);
-    // A found path ends on its goal cell.
-    if (report.lines.find(" via") != std::string::npos)
-        EXPECT_NE(report.lines.find(" 12,22\n"), std::string::npos);
+    // Open ground lies between: the path is found and its last cell is the goal.
+    EXPECT_NE(report.lines.find(" via"), std::string::npos) << report.lines;
+    EXPECT_EQ(report.lines.substr(report.lines.size() - 7), " 12,22\n") << report.lines;
 
     // By address: the tank's own, or nothing that is not in the techno list.
     char named[64];
