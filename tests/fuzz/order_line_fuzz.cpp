@@ -121,3 +121,20 @@ FuzzSeeds tv2_fuzz_seeds() {
         "where DHARV\ncount DTANK\nselect DTANK\nstate\ndraws\nsupers\ngoto DTANK 9999 -9999\n",
     });
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    size_t const n = base_bytes * size_t(scale);
+    auto repeated = [n](std::string const& line) {
+        std::string text;
+        while (text.size() + line.size() <= n) text += line;
+        return fuzz_growth::text(text);
+    };
+    // Many objects made, many listed, and one line far past the socket's 319 characters.
+    return {{"spawns: one spawn line after another", repeated("spawn DGI\n")},
+            {"listing: the list order over and over", repeated("list\nhealth\n")},
+            {"one line: a single line of words without end", repeated("select DTANK ")}};
+}
+
+// Each spawn adds an object of a few kilobytes.
+const FuzzBound tv2_fuzz_bound = {256.0, size_t(512) << 20};
