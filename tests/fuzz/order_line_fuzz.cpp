@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr int LINES = 2000;
+
 // The orders' lines go nowhere while they run.
 struct Quiet {
     Quiet() : saved(dup(2)) {
@@ -93,7 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Fresh_World()) __builtin_trap();
     Quiet quiet;
     size_t at = 0;
-    while (at < size) {
+    // What a line costs the world (a spawn walks its rings, a list prints every object) is the
+    // game's; the reader's part is covered well before this many lines.
+    int lines = 0;
+    while (at < size && lines++ < LINES) {
         size_t end = at;
         while (end < size && data[end] != '\n') end++;
         // The socket hands over at most 319 characters of a line.
