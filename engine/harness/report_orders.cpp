@@ -23,6 +23,7 @@
 #include "harness/orders.h"
 #include "houses/house.h"
 #include "locomotion/astar.h"
+#include "locomotion/loco.h"
 #include "rules/rules.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -384,6 +385,46 @@ int Do_Airstrike(char const* type) {
 }
 #endif
 
+#if TV2_EDITION_QM
+int Do_Orders(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* techno = Technos[i];
+        if (PlayerPtr == nullptr || techno->House != PlayerPtr || techno->IsInLimbo ||
+            techno->Fetch_RTTI() != RTTI_UNIT)
+            continue;
+        if (!Same_Word(Order_Type_Name(techno), type)) continue;
+        FootClass* foot = static_cast<FootClass*>(techno);
+        Cell const cell = Cell_Of(foot->Center_Coord());
+        char nav[24] = "-";
+        if (foot->Destination != nullptr) {
+            Cell const to = Cell_Of(foot->Destination->Center_Coord());
+            std::snprintf(nav, sizeof nav, "%d,%d", to.X, to.Y);
+        }
+        char radio[64] = "-";
+        if (TechnoClass const* contact = foot->Radio_Link(0)) {
+            Cell const at = Cell_Of(contact->Center_Coord());
+            std::snprintf(radio, sizeof radio, "%s:%d@%d,%d%s", Order_Type_Name(contact),
+                          int(contact->Fetch_RTTI()), at.X, at.Y, contact->IsInLimbo ? "/limbo" : "");
+        }
+        bool const moving = foot->Locomotor ? foot->Locomotor->Is_Moving() : false;
+        bool const powered = foot->Locomotor ? foot->Locomotor->Is_Powered() : false;
+        std::fprintf(stderr,
+                     "harness-orders %s @%d,%d m%d q%d mega%d nav %s navq %d route %d tar %d radio %s links "
+                     "%d deact %d "
+                     "mc %d team %d moving %d powered %d locsrc %d &%p\n",
+                     type, cell.X, cell.Y, int(foot->Mission), int(foot->MissionQueue),
+                     int(foot->MegaMission), nav, foot->NavigationQueue.Count(), foot->PlannedRoute.Count(),
+                     foot->Target != nullptr ? 1 : 0, radio, Filled_Links(foot), foot->Deactivated ? 1 : 0,
+                     foot->MindControlledBy != nullptr ? 1 : 0, foot->Team != nullptr ? 1 : 0, moving ? 1 : 0,
+                     powered ? 1 : 0, foot->LocomotorSource != nullptr ? 1 : 0, Address_Of(foot));
+        lines++;
+    }
+    if (lines == 0) std::fprintf(stderr, "harness-orders %s none\n", type);
+    return 1;
+}
+#endif
+
 int Do_Rects() {
     TRect<int> bar(0, 0, 0, 0);
     bool const laid_out = Command_Bar_Rect(&bar);
@@ -455,6 +496,7 @@ int Run_Report_Order(OrderWords const& w) {
         return 1;
     }
     if (Same_Word(key, "rects")) return Do_Rects();
+    if (Same_Word(key, "orders") && w.Count >= 2) return Do_Orders(w.Word[1]);
     if (Same_Word(key, "beacons")) return Do_Beacons();
     if (Same_Word(key, "airstrike") && w.Count >= 2) return Do_Airstrike(w.Word[1]);
     if (Same_Word(key, "occupiable")) return Do_Occupiable();

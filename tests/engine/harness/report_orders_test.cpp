@@ -216,6 +216,14 @@ TEST_F(ReportOrders, DisguiseArtKeysAndOccupiableTypes) {
               "harness-artkey NOSUCH Key <absent>\nharness-layer-of <absent> = " +
                   std::to_string(int(Layer_From_Name(""))) + "\n");
     EXPECT_EQ(Ask("beacons").lines, "harness-beacons 0\n");
+    // Two tank lines, each from the tank's cell, standing with no target and no contact.
+    Report const orders = Ask("orders DTANK");
+    EXPECT_EQ(orders.result, 1);
+    EXPECT_EQ(std::count(orders.lines.begin(), orders.lines.end(), '\n'), 2) << orders.lines;
+    EXPECT_EQ(orders.lines.rfind("harness-orders DTANK @11,19 m", 0), 0u) << orders.lines;
+    EXPECT_NE(orders.lines.find(" tar 0 radio - links 0 deact 0 mc 0 team 0 "), std::string::npos)
+        << orders.lines;
+    EXPECT_EQ(Ask("orders DEMOYARD").lines, "harness-orders DEMOYARD none\n");
     Report const strike = Ask("airstrike DTANK");
     EXPECT_EQ(strike.result, -1);
     EXPECT_EQ(strike.lines, "harness-airstrike DTANK none\n");
