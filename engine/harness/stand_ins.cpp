@@ -6,6 +6,7 @@
 #include "foundation/standin.h"
 #include "harness/harness.h"
 #include "harness/mono.h"
+#include "harness/orders.h"
 #include "harness/resolve.h"
 #include "harness/soak.h"
 
@@ -117,3 +118,33 @@ bool Planned_Node_Pixel(int, Point2D&) {
     STAND_IN("Planned_Node_Pixel");
     return false;
 }
+
+namespace harness {
+// The tactical view keeps no draw counts yet: every count reads 0.
+int Render_Draw_Count(int) {
+    STAND_IN("Qm_Render_Draw_Count");
+    return 0;
+}
+
+int Laser_Draw_Count() {
+    STAND_IN("Laser_Draw_Count");
+    return 0;
+}
+
+// No time-warp effect yet.
+void Start_Time_Warp(int) {
+    STAND_IN("Start_Time_Warp");
+}
+
+// The beacon mode belongs to the command bar: it stays off until the bar is built.
+bool Toggle_Beacon_Mode() {
+    STAND_IN("Command_Beacon");
+    return false;
+}
+
+// No command bar is laid out until it is built.
+bool Command_Bar_Rect(TRect<int>*) {
+    STAND_IN("Command_Bar_Rect");
+    return false;
+}
+} // namespace harness

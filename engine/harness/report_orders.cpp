@@ -1,0 +1,547 @@
+// The orders that only look: each prints "harness-" lines about objects, the map or the
+// display, and changes nothing the game keeps.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "buildings/beacon.h"
+#include "combat/cargo.h"
+#include "display/mouse.h"
+#include "display/tactical.h"
+#include "display/viewhooks.h"
+#include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "game/init.h"
+#include "game/scenario.h"
+#include "game/vanquel.h"
+#include "graphics/dsurface.h"
+#include "graphics/surface.h"
+#include "graphics/videomode.h"
+#include "harness/harness_state.h"
+#include "harness/orders.h"
+#include "houses/house.h"
+#include "locomotion/astar.h"
+#include "locomotion/loco.h"
+#include "rules/rules.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
+#include "units/airstrike.h"
+#include "units/infantry.h"
+
+namespace harness {
+
+namespace {
+
+bool Drawn_Pixel(unsigned short pixel) {
+    return pixel > 0x1FFF || ((pixel >> 5) & 0x3F) > 6 || (pixel & 0x1C) != 0;
+}
+
+int Do_List() {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        Cell const cell = Cell_Of(techno->Center_Coord());
+        std::fprintf(stderr, "harness-list h%d%s %s r%d s%d @%d,%d &%p\n", Heap_Of(techno->House),
+                     PlayerPtr != nullptr && techno->House == PlayerPtr ? "p" : "", Order_Type_Name(techno),
+                     int(techno->Fetch_RTTI()), techno->Strength, cell.X, cell.Y, Address_Of(techno));
+        lines++;
+    }
+    return lines;
+}
+
+int Do_Health() {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (PlayerPtr == nullptr || techno->House != PlayerPtr) continue;
+        std::fprintf(stderr, "harness-health %s s%d &%p\n", Order_Type_Name(techno), techno->Strength,
+                     Address_Of(techno));
+        lines++;
+    }
+    return lines;
+}
+
+int Do_Weapon(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (!Same_Word(Order_Type_Name(techno), type)) continue;
+        std::fprintf(stderr, "harness-weapon %s w%d t%d cargo %d &%p\n", type,
+                     techno->Get_Current_Weapon_Number(), techno->CurrentTurretNumber,
+                     techno->Cargo.How_Many(), Address_Of(techno));
+        lines++;
+    }
+    if (lines == 0) {
+        std::fprintf(stderr, "harness-weapon %s none\n", type);
+        lines = 1;
+    }
+    return lines;
+}
+
+int Do_Owner(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (!Same_Word(Order_Type_Name(techno), type)) continue;
+        Cell const cell = Cell_Of(techno->Center_Coord());
+        std::fprintf(stderr, "harness-owner %s h%d %s%s &%p @%d,%d m%d\n", type, Heap_Of(techno->House),
+                     PlayerPtr != nullptr && techno->House == PlayerPtr ? "p" : "",
+                     techno->IsInLimbo ? " limbo" : "", Address_Of(techno), cell.X, cell.Y,
+                     techno->Get_Mission());
+        lines++;
+    }
+    if (lines == 0) {
+        std::fprintf(stderr, "harness-owner %s none\n", type);
+        lines = 1;
+    }
+    return lines;
+}
+
+int Do_Mission(char const* type) {
+    TechnoClass const* techno = First_Of(type, PlayerPtr);
+    if (techno == nullptr) return -1;
+    std::fprintf(stderr, "harness-mission %s %d &%p\n", type, techno->Get_Mission(), Address_Of(techno));
+    return 1;
+}
+
+int Do_Where(char const* type) {
+    TechnoClass const* techno = nullptr;
+    for (int i = 0; i < Technos.Count() && techno == nullptr; i++)
+        if (PlayerPtr != nullptr && Technos[i]->House == PlayerPtr && !Technos[i]->IsInLimbo &&
+            Same_Word(Order_Type_Name(Technos[i]), type))
+            techno = Technos[i];
+    if (techno == nullptr) {
+        std::fprintf(stderr, "harness-%s: no unit of type %s\n", "where", type);
+        return -1;
+    }
+    Point2D pixel{0, 0};
+    if (TacticalMap != nullptr && TacticalMap->Coord_To_Pixel(techno->Center_Coord(), pixel))
+        std::fprintf(stderr, "harness-where %s px%d,%d &%p\n", type, pixel.X, pixel.Y, Address_Of(techno));
+    else
+        std::fprintf(stderr, "harness-where %s off &%p\n", type, Address_Of(techno));
+    return 1;
+}
+
+// The object an "&" word names, compared with the techno list only: a typed address that names
+// nothing is never followed.
+FootClass* Foot_At(char const* hex) {
+    char* end = nullptr;
+    unsigned long long const value = std::strtoull(hex, &end, 16);
+    if (end == hex) return nullptr;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* techno = Technos[i];
+        if (reinterpret_cast<uintptr_t>(static_cast<void*>(techno)) != uintptr_t(value)) continue;
+        RTTIType const kind = techno->Fetch_RTTI();
+        if (kind == RTTI_UNIT || kind == RTTI_INFANTRY || kind == RTTI_AIRCRAFT)
+            return static_cast<FootClass*>(techno);
+    }
+    return nullptr;
+}
+
+int Do_Path(OrderWords const& w) {
+    char const* name = w.Word[1];
+    FootClass* foot = nullptr;
+    if (name[0] == '&') {
+        foot = Foot_At(name + 1);
+        if (foot == nullptr) {
+            std::fprintf(stderr, "harness-path: no foot object at &%s\n", name + 1);
+            return -1;
+        }
+    } else {
+        TechnoClass* techno = First_Of(name);
+        RTTIType const kind = techno != nullptr ? techno->Fetch_RTTI() : RTTI_NONE;
+        if (kind != RTTI_UNIT && kind != RTTI_INFANTRY && kind != RTTI_AIRCRAFT) return -1;
+        foot = static_cast<FootClass*>(techno);
+    }
+    Cell const start = foot->Get_Cell();
+    Cell const goal(short(Order_Number(w.Word[2])), short(Order_Number(w.Word[3])));
+    bool const nothreat = w.Count > 4 && Same_Word(w.Word[4], "nothreat");
+
+    // The search may touch the object's own path fields: all of them are put back after.
+    FacingType saved_path[sizeof foot->Path / sizeof foot->Path[0]];
+    std::memcpy(saved_path, foot->Path, sizeof saved_path);
+    auto const saved_delay = foot->PathDelay;
+    int const saved_retries = foot->PathRetries;
+    double const saved_threat = foot->ThreatAvoidance;
+    if (nothreat) foot->ThreatAvoidance = 0;
+    static FacingType facings[1024];
+    PathStruct* path = Search.Find_Path(start, goal, foot, facings, int(sizeof facings / sizeof facings[0]));
+    std::memcpy(foot->Path, saved_path, sizeof saved_path);
+    foot->PathDelay = saved_delay;
+    foot->PathRetries = saved_retries;
+    foot->ThreatAvoidance = saved_threat;
+
+    char line[2048];
+    int at = std::snprintf(line, sizeof line, "harness-path %s @%d,%d -> %d,%d", name, start.X, start.Y,
+                           goal.X, goal.Y);
+    if (path != nullptr) {
+        at += std::snprintf(line + at, sizeof line - at, " cost %d length %d via", path->Cost, path->Length);
+        Cell cell = start;
+        int const steps = path->Length - 1;
+        for (int step = 0; step < steps && at <= 2031; step++) {
+            FacingType const facing = path->Facings[step];
+            if (int(facing) < 0 || int(facing) >= FACING_COUNT) break;
+            cell = Adjacent_Cell(cell, facing);
+            if ((step + 1) % 4 == 0 || step == steps - 1)
+                at += std::snprintf(line + at, sizeof line - at, " %d,%d", cell.X, cell.Y);
+        }
+        std::snprintf(line + at, sizeof line - at, "\n");
+    } else {
+        std::snprintf(line + at, sizeof line - at, " none\n");
+    }
+    std::fputs(line, stderr);
+    return 1;
+}
+
+int Filled_Links(TechnoClass const* techno) {
+    int links = 0;
+    for (int i = 0; i < techno->Links.Length(); i++)
+        if (techno->Links[i] != nullptr) links++;
+    return links;
+}
+
+int Do_Produced() {
+    TechnoClass const* object = produced;
+    TechnoClass const* factory = produced_from;
+    if (!Is_Listed(object) || !Is_Listed(factory)) {
+        std::fprintf(stderr, "harness-produced none\n");
+        return -1;
+    }
+    Cell const cell = Cell_Of(object->Center_Coord());
+    Cell const at = Cell_Of(factory->Center_Coord());
+    std::fprintf(stderr,
+                 "harness-produced %s cell %d,%d factory %d,%d limbo %d mission %d factory-mission %d\n",
+                 Order_Type_Name(object), cell.X, cell.Y, at.X, at.Y, object->IsInLimbo ? 1 : 0,
+                 object->Get_Mission(), factory->Get_Mission());
+    std::fprintf(stderr, "harness-produced-missions %s m%d q%d links %d\n", Order_Type_Name(object),
+                 int(object->Mission), int(object->MissionQueue), Filled_Links(object));
+    return 1;
+}
+
+int Do_Bridge() {
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass const* building = Buildings[i];
+        if (building->IsInLimbo || building->Class == nullptr || !building->Class->BridgeRepairHut) continue;
+        std::fprintf(stderr, "harness-bridge %d\n", Map.Can_Repair_Bridge(building->Get_Cell()) ? 1 : 0);
+        return 1;
+    }
+    std::fprintf(stderr, "harness-bridge: no bridge repair hut\n");
+    return -1;
+}
+
+int Do_Deployed(char const* type) {
+    int deployed = 0, deploying = 0, dead = 0, all = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (techno->IsInLimbo || techno->Fetch_RTTI() != RTTI_INFANTRY ||
+            !Same_Word(Order_Type_Name(techno), type))
+            continue;
+        int const doing = static_cast<InfantryClass const*>(techno)->Doing;
+        all++;
+        if (doing >= 28 && doing <= 30) deployed++;
+        if (doing == 27) deploying++;
+        if (techno->Strength < 1) dead++;
+    }
+    std::fprintf(stderr, "harness-deployed %s %d of %d (%d deploying) dead %d\n", type, deployed, all,
+                 deploying, dead);
+    return 1;
+}
+
+int Do_Groups(char const* type) {
+    char line[600];
+    int at = std::snprintf(line, sizeof line, "harness-groups %s", type);
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (PlayerPtr == nullptr || techno->House != PlayerPtr || techno->IsInLimbo) continue;
+        if (Same_Word(type, "*") ? !Is_Fighting_Vehicle(techno) : !Same_Word(Order_Type_Name(techno), type))
+            continue;
+        if (at > 495) break;
+        at += std::snprintf(line + at, sizeof line - at, " %d%s", techno->GroupNumber,
+                            techno->IsSelected ? "*" : "");
+    }
+    std::fprintf(stderr, "%s\n", line);
+    return 1;
+}
+
+int Do_Locals(OrderWords const& w) {
+    char line[WORDS * (WORD_CHARS + 16) + 32];
+    int at = std::snprintf(line, sizeof line, "harness-locals");
+    for (int i = 1; i < w.Count; i++) {
+        bool value = false;
+        if (Scen != nullptr) Scen->Fetch_Local_Value(Order_Number(w.Word[i]), value);
+        at += std::snprintf(line + at, sizeof line - at, " %s:%d", w.Word[i], value ? 1 : 0);
+    }
+    std::fprintf(stderr, "%s\n", line);
+    return 1;
+}
+
+#if TV2_EDITION_QM
+int Do_Occupants(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass const* building = Buildings[i];
+        if (building->IsInLimbo || !Same_Word(Order_Type_Name(building), type)) continue;
+        std::fprintf(stderr, "harness-occupants %s h%d %d%s\n", type, Heap_Of(building->House),
+                     static_cast<TechnoClass const*>(building)->GetOccupantCount(),
+                     PlayerPtr != nullptr && building->House == PlayerPtr ? "p" : "");
+        lines++;
+    }
+    if (lines == 0) {
+        std::fprintf(stderr, "harness-occupants %s none\n", type);
+        lines = 1;
+    }
+    return lines;
+}
+
+#endif
+
+int Clamp_Cell(int value) {
+    return value < 0 ? 0 : (value >= MapClass::MAP_CELL_W ? MapClass::MAP_CELL_W - 1 : value);
+}
+
+int Do_Zonemap(OrderWords const& w) {
+    TechnoClass const* techno = First_Of(w.Word[5]);
+    TechnoTypeClass const* type = techno != nullptr ? techno->Techno_Type_Class() : nullptr;
+    if (type == nullptr) return -1;
+    unsigned long loco = 0;
+    std::memcpy(&loco, &type->Locomotor, 4);
+    std::fprintf(stderr, "harness-zonemap %s mzone %d speed %d loco %08lx\n", w.Word[5],
+                 int(type->MovementZone), int(type->SpeedType), loco & 0xFFFFFFFFul);
+    int const x0 = Clamp_Cell(Order_Number(w.Word[1])), y0 = Clamp_Cell(Order_Number(w.Word[2]));
+    int const x1 = Clamp_Cell(Order_Number(w.Word[3])), y1 = Clamp_Cell(Order_Number(w.Word[4]));
+    for (int y = y0; y <= y1; y++) {
+        char zones[251], heights[251];
+        int n = 0;
+        for (int x = x0; x <= x1 && n < 250; x++, n++) {
+            Cell const cell(static_cast<short>(x), static_cast<short>(y));
+            if (!Map.In_Radar(cell) || !Map.Is_Valid(cell)) {
+                zones[n] = heights[n] = '-';
+                continue;
+            }
+            zones[n] = Zone_Char(Map.Get_Cell_Zone(&cell, type->MovementZone, false));
+            heights[n] = Zone_Char(Map[cell].Level);
+        }
+        zones[n] = heights[n] = '\0';
+        std::fprintf(stderr, "harness-zonemap z%3d %s   h %s\n", y, zones, heights);
+    }
+    return 1;
+}
+
+int Do_Disguise(char const* type) {
+    TechnoClass* techno = First_Of(type);
+    if (techno == nullptr) return -1;
+    ObjectTypeClass const* as = techno->Disguise;
+    std::fprintf(stderr, "harness-disguise %s %d as %s r%d clear %d\n", type, techno->IsDisguised() ? 1 : 0,
+                 as != nullptr ? as->ID_Name() : "-", as != nullptr ? int(as->Fetch_RTTI()) : -1,
+                 PlayerPtr != nullptr && techno->IsClearlyVisibleTo(PlayerPtr) ? 1 : 0);
+    return 1;
+}
+
+int Do_Artkey(OrderWords const& w) {
+    char value[129] = {};
+    int const length = ArtINI.Get_String(w.Word[1], w.Word[2], "", value, sizeof value);
+    std::fprintf(stderr, "harness-artkey %s %s %s\n", w.Word[1], w.Word[2], length > 0 ? value : "<absent>");
+    std::fprintf(stderr, "harness-layer-of %s = %d\n", length > 0 ? value : "<absent>",
+                 int(Layer_From_Name(value)));
+    return 1;
+}
+
+#if TV2_EDITION_QM
+int Do_Occupiable() {
+    int count = 0;
+    for (int i = 0; i < BuildingTypes.Count(); i++) {
+        BuildingTypeClass const* type = BuildingTypes[i];
+        if (type == nullptr || !type->CanBeOccupied) continue;
+        if (count < 40)
+            std::fprintf(stderr, "harness-occupiable %s max %d\n", type->ID_Name(), type->MaxNumberOccupants);
+        count++;
+    }
+    return count > 0 ? count : -1;
+}
+#endif
+
+int Do_Beacons() {
+    std::fprintf(stderr, "harness-beacons %d\n", BeaconManager.BeaconCount);
+    return 1;
+}
+
+#if TV2_EDITION_QM
+int Do_Airstrike(char const* type) {
+    TechnoClass const* techno = First_Of(type, PlayerPtr);
+    AirstrikeClass const* strike = techno != nullptr ? techno->Airstrike : nullptr;
+    if (strike == nullptr) {
+        std::fprintf(stderr, "harness-airstrike %s none\n", type);
+        return -1;
+    }
+    ObjectClass const* target = strike->Target;
+    ObjectTypeClass const* kind = target != nullptr ? target->Class_Of() : nullptr;
+    std::fprintf(stderr, "harness-airstrike %s target %s rtti %d\n", type,
+                 kind != nullptr ? kind->ID_Name() : "-", target != nullptr ? int(target->Fetch_RTTI()) : -1);
+    return 1;
+}
+#endif
+
+#if TV2_EDITION_QM
+int Do_Orders(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* techno = Technos[i];
+        if (PlayerPtr == nullptr || techno->House != PlayerPtr || techno->IsInLimbo ||
+            techno->Fetch_RTTI() != RTTI_UNIT)
+            continue;
+        if (!Same_Word(Order_Type_Name(techno), type)) continue;
+        FootClass* foot = static_cast<FootClass*>(techno);
+        Cell const cell = Cell_Of(foot->Center_Coord());
+        char nav[24] = "-";
+        if (foot->Destination != nullptr) {
+            Cell const to = Cell_Of(foot->Destination->Center_Coord());
+            std::snprintf(nav, sizeof nav, "%d,%d", to.X, to.Y);
+        }
+        char radio[64] = "-";
+        if (TechnoClass const* contact = foot->Radio_Link(0)) {
+            Cell const at = Cell_Of(contact->Center_Coord());
+            std::snprintf(radio, sizeof radio, "%s:%d@%d,%d%s", Order_Type_Name(contact),
+                          int(contact->Fetch_RTTI()), at.X, at.Y, contact->IsInLimbo ? "/limbo" : "");
+        }
+        bool const moving = foot->Locomotor ? foot->Locomotor->Is_Moving() : false;
+        bool const powered = foot->Locomotor ? foot->Locomotor->Is_Powered() : false;
+        std::fprintf(stderr,
+                     "harness-orders %s @%d,%d m%d q%d mega%d nav %s navq %d route %d tar %d radio %s links "
+                     "%d deact %d "
+                     "mc %d team %d moving %d powered %d locsrc %d &%p\n",
+                     type, cell.X, cell.Y, int(foot->Mission), int(foot->MissionQueue),
+                     int(foot->MegaMission), nav, foot->NavigationQueue.Count(), foot->PlannedRoute.Count(),
+                     foot->Target != nullptr ? 1 : 0, radio, Filled_Links(foot), foot->Deactivated ? 1 : 0,
+                     foot->MindControlledBy != nullptr ? 1 : 0, foot->Team != nullptr ? 1 : 0, moving ? 1 : 0,
+                     powered ? 1 : 0, foot->LocomotorSource != nullptr ? 1 : 0, Address_Of(foot));
+        lines++;
+    }
+    if (lines == 0) std::fprintf(stderr, "harness-orders %s none\n", type);
+    return 1;
+}
+#endif
+
+int Do_Rects() {
+    TRect<int> bar(0, 0, 0, 0);
+    bool const laid_out = Command_Bar_Rect(&bar);
+    Surface const* visible = VisibleSurface;
+    Surface const* composite = CompositeSurface;
+    std::fprintf(
+        stderr,
+        "harness-rects tactical %d,%d %dx%d visible %dx%d commandbar %d,%d %dx%d (%s) composite %dx%d\n",
+        TacticalRect.X, TacticalRect.Y, TacticalRect.Width, TacticalRect.Height,
+        visible != nullptr ? visible->Get_Width() : 0, visible != nullptr ? visible->Get_Height() : 0, bar.X,
+        bar.Y, bar.Width, bar.Height, laid_out ? "laid out" : "not laid out",
+        composite != nullptr ? composite->Get_Width() : 0,
+        composite != nullptr ? composite->Get_Height() : 0);
+    std::fprintf(stderr, "harness-rects commandbar on screen %d%% drawn\n", Bar_Drawn(bar));
+    return 1;
+}
+
+} // namespace
+
+char Zone_Char(int value) {
+    static char const digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (value <= 0) return '-';
+    return digits[value % 62];
+}
+
+int Bar_Drawn(Surface* surface, TRect<int> const& rect) {
+    if (surface == nullptr || surface->Bytes_Per_Pixel() != 2 || rect.Height < 8) return -1;
+    if (!surface->Can_Lock(0, 0)) return -1;
+    auto* base = static_cast<unsigned char*>(surface->Lock(Point2D{0, 0}));
+    if (base == nullptr) return -1;
+    int const width = surface->Get_Width(), height = surface->Get_Height(), stride = surface->Stride();
+    int samples = 0, drawn = 0;
+    for (int y = rect.Y + 2; y <= rect.Y + rect.Height - 3; y++) {
+        if (y < 0 || y >= height) continue;
+        auto const* row = reinterpret_cast<unsigned short const*>(base + size_t(y) * size_t(stride));
+        for (int x = rect.X; x < rect.X + rect.Width; x += 2) {
+            if (x < 0 || x >= width) continue;
+            samples++;
+            if (Drawn_Pixel(row[x])) drawn++;
+        }
+    }
+    surface->Unlock();
+    return samples > 0 ? drawn * 100 / samples : -1;
+}
+
+int Bar_Drawn(TRect<int> const& rect) {
+    return Bar_Drawn(VisibleSurface, rect);
+}
+
+int Run_Report_Order(OrderWords const& w) {
+    char const* key = w.Word[0];
+#if TV2_EDITION_QM
+    if (Same_Word(key, "list")) return Do_List();
+    if (Same_Word(key, "health")) return Do_Health();
+    if (Same_Word(key, "weapon") && w.Count >= 2) return Do_Weapon(w.Word[1]);
+    if (Same_Word(key, "owner") && w.Count >= 2) return Do_Owner(w.Word[1]);
+    if (Same_Word(key, "waves")) {
+        std::fprintf(stderr, "harness-waves %d lasers %d\n", 0, Laser_Draw_Count());
+        return 1;
+    }
+    if (Same_Word(key, "rendercounts")) {
+        std::fprintf(stderr, "harness-rendercounts laser %d intent %d\n", Render_Draw_Count(0),
+                     Render_Draw_Count(1));
+        return 1;
+    }
+    if (Same_Word(key, "mission") && w.Count >= 2) return Do_Mission(w.Word[1]);
+    if (Same_Word(key, "money")) {
+        std::fprintf(stderr, "harness-money %d\n", PlayerPtr != nullptr ? PlayerPtr->Available_Money() : -1);
+        return 1;
+    }
+    if (Same_Word(key, "rects")) return Do_Rects();
+    if (Same_Word(key, "orders") && w.Count >= 2) return Do_Orders(w.Word[1]);
+    if (Same_Word(key, "beacons")) return Do_Beacons();
+    if (Same_Word(key, "airstrike") && w.Count >= 2) return Do_Airstrike(w.Word[1]);
+    if (Same_Word(key, "occupiable")) return Do_Occupiable();
+    if (Same_Word(key, "artkey") && w.Count >= 3) return Do_Artkey(w);
+    if (Same_Word(key, "disguise") && w.Count >= 2) return Do_Disguise(w.Word[1]);
+    if (Same_Word(key, "zonemap") && w.Count >= 6) return Do_Zonemap(w);
+    if (Same_Word(key, "produced")) return Do_Produced();
+    if (Same_Word(key, "bridge")) return Do_Bridge();
+    if (Same_Word(key, "deployed") && w.Count >= 2) return Do_Deployed(w.Word[1]);
+    if (Same_Word(key, "groups") && w.Count >= 2) return Do_Groups(w.Word[1]);
+    if (Same_Word(key, "locals") && w.Count >= 2) return Do_Locals(w);
+    if (Same_Word(key, "occupants") && w.Count >= 2) return Do_Occupants(w.Word[1]);
+    if (Same_Word(key, "view")) {
+        if (TacticalMap == nullptr) return -1;
+        std::fprintf(stderr, "harness-view %d,%d locked %d zoom %.3f frame %d\n", TacticalMap->TacticalPos.X,
+                     TacticalMap->TacticalPos.Y, IgnoreInput ? 1 : 0, MapZoom.ViewZoom, Frame);
+        return 1;
+    }
+    if (Same_Word(key, "scenario")) {
+        std::fprintf(stderr, "harness-scenario %s\n", Scen != nullptr ? Scen->FileName : "");
+        return 1;
+    }
+    if (Same_Word(key, "path") && w.Count >= 4) return Do_Path(w);
+    if (Same_Word(key, "where") && w.Count >= 2) return Do_Where(w.Word[1]);
+#else
+    (void)key;
+    // The base build's runner has its own "health" and "where".
+    (void)Do_List, (void)Do_Health, (void)Do_Weapon, (void)Do_Owner, (void)Do_Mission, (void)Do_Path,
+        (void)Do_Rects, (void)Do_Beacons, (void)Do_Disguise, (void)Do_Artkey, (void)Do_Zonemap,
+        (void)Do_Produced, (void)Do_Bridge, (void)Do_Deployed, (void)Do_Groups, (void)Do_Locals,
+        (void)Do_Where;
+#endif
+    return -2;
+}
+
+} // namespace harness
+
+#if !TV2_EDITION_QM
+int RB_Run_Input_Order(harness::OrderWords const& w) {
+    if (std::strcmp(w.Word[0], "view") == 0) {
+        if (TacticalMap == nullptr) return -1;
+        std::fprintf(stderr, "harness-view %d,%d locked %d zoom %.3f frame %d\n", TacticalMap->TacticalPos.X,
+                     TacticalMap->TacticalPos.Y, IgnoreInput ? 1 : 0, MapZoom.ViewZoom, Frame);
+        return 1;
+    }
+    return -2;
+}
+#endif

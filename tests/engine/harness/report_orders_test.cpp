@@ -1,0 +1,283 @@
+// The report orders: what they print with no objects, the path order that leaves the object as
+// it was, the layout lines, and the drawn share of a strip worked out by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include "graphics/bsurface.h"
+#include "harness/orders.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
+#include "tests/engine/harness/order_world.h"
+
+namespace {
+
+std::string Report_Lines(std::string const& all) {
+    std::string lines;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\n', at);
+        end = end == std::string::npos ? all.size() : end + 1;
+        if (all.compare(at, 8, "harness-") == 0) lines.append(all, at, end - at);
+        at = end;
+    }
+    return std::regex_replace(lines, std::regex("&0x[0-9a-fA-F]+|&\\(nil\\)"), "&@");
+}
+
+struct Report {
+    int result;
+    std::string lines;
+};
+
+[[maybe_unused]] Report Ask(char const* line) {
+    testing::internal::CaptureStderr();
+#if TV2_EDITION_QM
+    int const result = Run_Order(line);
+#else
+    int const result = RB_Run_Order(line);
+#endif
+    return {result, Report_Lines(testing::internal::GetCapturedStderr())};
+}
+
+// A 16-bit surface of the size, every pixel black.
+struct Strip {
+    Strip(int width, int height) : surface(width, height, 2) {
+        auto* pixels = static_cast<unsigned short*>(surface.Lock(Point2D{0, 0}));
+        std::memset(pixels, 0, size_t(width) * size_t(height) * 2);
+        surface.Unlock();
+    }
+    void Set(int x, int y, unsigned short value) {
+        auto* pixels = static_cast<unsigned short*>(surface.Lock(Point2D{0, 0}));
+        pixels[y * surface.Get_Width() + x] = value;
+        surface.Unlock();
+    }
+    BSurface surface;
+};
+
+} // namespace
+
+// Rows 2 to 5 of an 8-row rectangle and columns 0, 2, 4, 6, 8 of a 10-wide one: 20 samples.
+TEST(BarDrawn, SamplesEverySecondColumnOfTheInnerRows) {
+    Strip strip(10, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x <= 4; x++) strip.Set(x, y, 0xFFFF);
+    // Columns 0, 2 and 4 of the 5 sampled are white: 12 of 20.
+    EXPECT_EQ(harness::Bar_Drawn(&strip.surface, TRect<int>(0, 0, 10, 8)), 60);
+    // Rows 0, 1, 6 and 7 are never sampled.
+    Strip edges(10, 8);
+    for (int x = 0; x < 10; x++)
+        edges.Set(x, 0, 0xFFFF), edges.Set(x, 1, 0xFFFF), edges.Set(x, 6, 0xFFFF), edges.Set(x, 7, 0xFFFF);
+    EXPECT_EQ(harness::Bar_Drawn(&edges.surface, TRect<int>(0, 0, 10, 8)), 0);
+    // Too low a rectangle, or no surface.
+    EXPECT_EQ(harness::Bar_Drawn(&strip.surface, TRect<int>(0, 0, 10, 7)), -1);
+    EXPECT_EQ(harness::Bar_Drawn(nullptr, TRect<int>(0, 0, 10, 8)), -1);
+    // Wholly off the surface: nothing sampled.
+    EXPECT_EQ(harness::Bar_Drawn(&strip.surface, TRect<int>(40, 40, 10, 8)), -1);
+    BSurface wide(10, 8, 4);
+    EXPECT_EQ(harness::Bar_Drawn(&wide, TRect<int>(0, 0, 10, 8)), -1);
+}
+
+TEST(BarDrawn, APixelIsDrawnUnlessAlmostBlack) {
+    struct Case {
+        unsigned short pixel;
+        bool drawn;
+    };
+    Case const cases[] = {{0x2000, true},  {0x1FFF, true},  {0x00E0, true}, {0x0020, false},
+                          {0x00C0, false}, {0x0004, true},  {0x0010, true}, {0x0003, false},
+                          {0x0000, false}, {0x1800, false}, {0x18C3, false}};
+    for (Case const& c : cases) {
+        Strip strip(2, 8);
+        for (int y = 0; y < 8; y++) strip.Set(0, y, c.pixel);
+        // One column sampled on rows 2 to 5: all drawn or none.
+        EXPECT_EQ(harness::Bar_Drawn(&strip.surface, TRect<int>(0, 0, 2, 8)), c.drawn ? 100 : 0)
+            << std::hex << c.pixel;
+    }
+}
+
+TEST(ZoneMap, ValuesAreCharactersModuloSixtyTwo) {
+    EXPECT_EQ(harness::Zone_Char(10), 'a');
+    EXPECT_EQ(harness::Zone_Char(36), 'A');
+    EXPECT_EQ(harness::Zone_Char(63), '1');
+    EXPECT_EQ(harness::Zone_Char(61), 'Z');
+    EXPECT_EQ(harness::Zone_Char(0), '-');
+}
+
+#if TV2_EDITION_QM
+// Before any world: no technos to list, and a type with none still answers.
+TEST(ReportOrdersEmpty, ListWithNoTechnosPrintsNothing) {
+    ASSERT_EQ(Technos.Count(), 0);
+    Report const list = Ask("list");
+    EXPECT_EQ(list.result, 0);
+    EXPECT_EQ(list.lines, "");
+    Report const weapon = Ask("weapon DTANK");
+    EXPECT_EQ(weapon.result, 1);
+    EXPECT_EQ(weapon.lines, "harness-weapon DTANK none\n");
+    Report const owner = Ask("owner DTANK");
+    EXPECT_EQ(owner.result, 1);
+    EXPECT_EQ(owner.lines, "harness-owner DTANK none\n");
+    EXPECT_EQ(Ask("path &1234 40 12").result, -1);
+}
+
+class ReportOrders : public OrderWorld {};
+
+TEST_F(ReportOrders, ListPrintsEveryTechnoAndCountsThem) {
+    Report const list = Ask("list");
+    EXPECT_EQ(list.result, Technos.Count());
+    TechnoClass const* first = Technos[0];
+    Cell const cell = Cell_Of(first->Center_Coord());
+    std::string const line = "harness-list h0p DTANK r" + std::to_string(int(first->Fetch_RTTI())) + " s" +
+                             std::to_string(first->Strength) + " @" + std::to_string(cell.X) + "," +
+                             std::to_string(cell.Y) + " &@\n";
+    EXPECT_EQ(list.lines.substr(0, line.size()), line);
+    EXPECT_NE(list.lines.find("harness-list h1 DEMOYARD r"), std::string::npos);
+    Report const weapon = Ask("weapon DTANK");
+    EXPECT_EQ(weapon.result, 4);
+    // The demo tank has one weapon set and no turret set chosen: the turret number stays -1.
+    EXPECT_EQ(weapon.lines.rfind("harness-weapon DTANK w0 t-1 cargo 0 &@\n", 0), 0u) << weapon.lines;
+    Report const health = Ask("health");
+    EXPECT_EQ(health.result, 13);
+    Report const mission = Ask("mission DHARV");
+    EXPECT_EQ(mission.result, 1);
+    EXPECT_EQ(Ask("mission NOSUCH").result, -1);
+    Report const where = Ask("where NOSUCH");
+    EXPECT_EQ(where.result, -1);
+    EXPECT_EQ(where.lines, "harness-where: no unit of type NOSUCH\n");
+    EXPECT_EQ(Ask("money").lines, "harness-money " + std::to_string(PlayerPtr->Available_Money()) + "\n");
+    EXPECT_EQ(Ask("scenario").lines, std::string("harness-scenario ") + Scen->FileName + "\n");
+    EXPECT_EQ(Ask("rendercounts").lines, "harness-rendercounts laser 0 intent 0\n");
+}
+
+TEST_F(ReportOrders, ProducedBridgeDeployedGroupsLocalsAndOccupants) {
+    EXPECT_EQ(Ask("produced").lines, "harness-produced none\n");
+    EXPECT_EQ(Ask("produced").result, -1);
+    Report const made = Ask("produce DEMOWEAP DTANK");
+    Report const produced = Ask("produced");
+    if (made.result == 1) {
+        EXPECT_EQ(produced.result, 1);
+        EXPECT_EQ(produced.lines.rfind("harness-produced DTANK cell ", 0), 0u) << produced.lines;
+        EXPECT_NE(produced.lines.find("\nharness-produced-missions DTANK m"), std::string::npos)
+            << produced.lines;
+    }
+    Report const bridge = Ask("bridge");
+    EXPECT_EQ(bridge.result, -1);
+    EXPECT_EQ(bridge.lines, "harness-bridge: no bridge repair hut\n");
+    // The demo's soldiers stand: none deploys.
+    EXPECT_EQ(Ask("deployed DGI").lines, "harness-deployed DGI 0 of 10 (0 deploying) dead 0\n");
+    ASSERT_EQ(Ask("select DTANK 1").result, 1);
+    std::string groups = "harness-groups DTANK";
+    for (int i = 0; i < Technos.Count(); i++)
+        if (Technos[i]->House == PlayerPtr && std::strcmp(harness::Order_Type_Name(Technos[i]), "DTANK") == 0)
+            groups += " " + std::to_string(Technos[i]->GroupNumber) + (Technos[i]->IsSelected ? "*" : "");
+    EXPECT_EQ(Ask("groups DTANK").lines, groups + "\n");
+    EXPECT_NE(groups.find("*"), std::string::npos);
+    EXPECT_EQ(Ask("locals 1 x").lines, "harness-locals 1:0 x:0\n");
+    Report const occupants = Ask("occupants DEMOBARR");
+    EXPECT_EQ(occupants.result, 2);
+    EXPECT_EQ(occupants.lines, "harness-occupants DEMOBARR h0 0p\nharness-occupants DEMOBARR h1 0\n");
+    EXPECT_EQ(Ask("occupants NOSUCH").lines, "harness-occupants NOSUCH none\n");
+}
+
+TEST_F(ReportOrders, ZonemapRowsAreClampedAndAnEmptyRangePrintsTheHeadOnly) {
+    Report const empty = Ask("zonemap 0 5 3 4 DTANK");
+    EXPECT_EQ(empty.result, 1);
+    ASSERT_EQ(empty.lines.rfind("harness-zonemap DTANK mzone ", 0), 0u) << empty.lines;
+    EXPECT_EQ(std::count(empty.lines.begin(), empty.lines.end(), '\n'), 1);
+    EXPECT_EQ(Ask("zonemap 0 0 3 3 NOSUCH").result, -1);
+    // Rows from -5 to 1 are clamped to 0 and 1; columns 10 to 13 give four cells each.
+    Report const rows = Ask("zonemap 10 -5 13 1 DTANK");
+    EXPECT_EQ(std::count(rows.lines.begin(), rows.lines.end(), '\n'), 3) << rows.lines;
+    EXPECT_NE(rows.lines.find("harness-zonemap z  0 "), std::string::npos) << rows.lines;
+    EXPECT_NE(rows.lines.find("harness-zonemap z  1 "), std::string::npos) << rows.lines;
+    // A huge range stays within the cell table and 250 cells a row.
+    Report const wide = Ask("zonemap -99999999999 20 99999999999 20 DTANK");
+    size_t const row = wide.lines.find("harness-zonemap z 20 ");
+    ASSERT_NE(row, std::string::npos);
+    size_t const gap = wide.lines.find("   h ", row);
+    EXPECT_EQ(gap - (row + std::strlen("harness-zonemap z 20 ")), 250u);
+    // On the demo map the tank's own cell has a zone.
+    Cell const cell = harness::First_Of("DTANK")->Get_Cell();
+    std::string const line = "zonemap " + std::to_string(cell.X) + " " + std::to_string(cell.Y) + " " +
+                             std::to_string(cell.X) + " " + std::to_string(cell.Y) + " DTANK";
+    Report const own = Ask(line.c_str());
+    size_t const at = own.lines.find('\n') + 1 + std::strlen("harness-zonemap z 19 ");
+    ASSERT_LT(at, own.lines.size());
+    EXPECT_NE(own.lines[at], '-') << own.lines;
+}
+
+TEST_F(ReportOrders, DisguiseArtKeysAndOccupiableTypes) {
+    EXPECT_EQ(Ask("disguise DTANK").lines.rfind("harness-disguise DTANK 0 as - r-1 clear ", 0), 0u);
+    EXPECT_EQ(Ask("disguise NOSUCH").result, -1);
+    EXPECT_EQ(Ask("artkey DTANK Voxel").lines, "harness-artkey DTANK Voxel yes\nharness-layer-of yes = " +
+                                                   std::to_string(int(Layer_From_Name("yes"))) + "\n");
+    EXPECT_EQ(Ask("artkey NOSUCH Key").lines,
+              "harness-artkey NOSUCH Key <absent>\nharness-layer-of <absent> = " +
+                  std::to_string(int(Layer_From_Name(""))) + "\n");
+    EXPECT_EQ(Ask("beacons").lines, "harness-beacons 0\n");
+    // Two tank lines, each from the tank's cell, standing with no target and no contact.
+    Report const orders = Ask("orders DTANK");
+    EXPECT_EQ(orders.result, 1);
+    EXPECT_EQ(std::count(orders.lines.begin(), orders.lines.end(), '\n'), 2) << orders.lines;
+    EXPECT_EQ(orders.lines.rfind("harness-orders DTANK @11,19 m", 0), 0u) << orders.lines;
+    EXPECT_NE(orders.lines.find(" tar 0 radio - links 0 deact 0 mc 0 team 0 "), std::string::npos)
+        << orders.lines;
+    EXPECT_EQ(Ask("orders DEMOYARD").lines, "harness-orders DEMOYARD none\n");
+    Report const strike = Ask("airstrike DTANK");
+    EXPECT_EQ(strike.result, -1);
+    EXPECT_EQ(strike.lines, "harness-airstrike DTANK none\n");
+    // No demo building can be occupied.
+    Report const occupiable = Ask("occupiable");
+    EXPECT_EQ(occupiable.result, -1);
+    EXPECT_EQ(occupiable.lines, "");
+}
+
+TEST_F(ReportOrders, RectsBeforeTheCommandBarShowsNoBar) {
+    Report const rects = Ask("rects");
+    EXPECT_EQ(rects.result, 1);
+    size_t const second = rects.lines.find('\n') + 1;
+    EXPECT_NE(rects.lines.find("commandbar 0,0 0x0 (not laid out)"), std::string::npos) << rects.lines;
+    EXPECT_EQ(rects.lines.substr(second), "harness-rects commandbar on screen -1% drawn\n");
+}
+
+TEST_F(ReportOrders, PathLeavesTheTanksOwnPathAsItWas) {
+    FootClass* tank = nullptr;
+    for (int i = 0; i < Technos.Count() && tank == nullptr; i++)
+        if (std::strcmp(harness::Order_Type_Name(Technos[i]), "DTANK") == 0)
+            tank = static_cast<FootClass*>(Technos[i]);
+    ASSERT_NE(tank, nullptr);
+    FacingType path[sizeof tank->Path / sizeof tank->Path[0]];
+    std::memcpy(path, tank->Path, sizeof path);
+    int const delay = tank->PathDelay.Delay, started = tank->PathDelay.StartedAt, retries = tank->PathRetries;
+    double const threat = tank->ThreatAvoidance;
+    AbstractClass* const destination = tank->Destination;
+    int const mission = tank->Get_Mission();
+    Cell const start = tank->Get_Cell();
+
+    Report const report = Ask("path DTANK 12 22 nothreat");
+    EXPECT_EQ(report.result, 1);
+    std::string const head =
+        "harness-path DTANK @" + std::to_string(start.X) + "," + std::to_string(start.Y) + " -> 12,22";
+    EXPECT_EQ(report.lines.rfind(head, 0), 0u) << report.lines;
+    EXPECT_EQ(std::memcmp(path, tank->Path, sizeof path), 0);
+    EXPECT_EQ(tank->PathDelay.Delay, delay);
+    EXPECT_EQ(tank->PathDelay.StartedAt, started);
+    EXPECT_EQ(tank->PathRetries, retries);
+    EXPECT_EQ(tank->ThreatAvoidance, threat);
+    EXPECT_EQ(tank->Destination, destination);
+    EXPECT_EQ(tank->Get_Mission(), mission);
+    // Open ground lies between: the path is found and its last cell is the goal.
+    EXPECT_NE(report.lines.find(" via"), std::string::npos) << report.lines;
+    EXPECT_EQ(report.lines.substr(report.lines.size() - 7), " 12,22\n") << report.lines;
+
+    // By address: the tank's own, or nothing that is not in the techno list.
+    char named[64];
+    std::snprintf(named, sizeof named, "path &%llx 12 22",
+                  (unsigned long long)reinterpret_cast<uintptr_t>(tank));
+    EXPECT_EQ(Ask(named).lines.rfind("harness-path &", 0), 0u);
+    Report const nothing = Ask("path &1234 40 12");
+    EXPECT_EQ(nothing.result, -1);
+    EXPECT_EQ(nothing.lines, "harness-path: no foot object at &1234\n");
+}
+#endif
