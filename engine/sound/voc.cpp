@@ -47,9 +47,6 @@ int DefaultRange = 10;
 ListNode StaticSounds;
 AudioMemoryPool* StaticSoundPool = nullptr;
 
-DynamicVectorClass<VocGlobalPlay> VocGlobalPlays;
-DynamicVectorClass<VocPlacePlay> VocPlacePlays;
-
 namespace {
 
 constexpr uint32_t TYPE_SHROUD = 0x800;
@@ -373,7 +370,6 @@ float Volume_At(Coord const& where, int* pan, AudioEventType* type) {
 }
 
 AudioEvent* VocClass::PlayGlobal(int index, float volume, int pan, AudioController* controller) {
-    VocGlobalPlays.Add(VocGlobalPlay{index, volume, pan});
     if (!Enabled()) return nullptr;
     AudioEventType* const type = Type_Of(index);
     AudioEvent* event = Kept_Event(controller, type);
@@ -389,7 +385,6 @@ AudioEvent* VocClass::PlayGlobal(int index, float volume, int pan, AudioControll
 }
 
 AudioEvent* VocClass::PlayAt(int index, Coord const& where, AudioController* controller) {
-    VocPlacePlays.Add(VocPlacePlay{index, where});
     if (!Enabled()) return nullptr;
     AudioEventType* const type = Type_Of(index);
     AudioEvent* event = Kept_Event(controller, type);

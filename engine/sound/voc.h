@@ -149,24 +149,3 @@ struct MSSfx {
     void* Word;
     unsigned char Flag;
 };
-
-// What PlayGlobal was asked to play, in order; for the tests of its callers.
-struct VocGlobalPlay {
-    int Sound;
-    float Volume;
-    int Flags;
-
-    bool operator==(VocGlobalPlay const& other) const {
-        return Sound == other.Sound && Volume == other.Volume && Flags == other.Flags;
-    }
-};
-extern DynamicVectorClass<VocGlobalPlay> VocGlobalPlays;
-
-// What PlayAt was asked to play, and where, in order; for the tests of its callers.
-struct VocPlacePlay {
-    int Sound;
-    Coord Where;
-
-    bool operator==(VocPlacePlay const& other) const { return Sound == other.Sound && Where == other.Where; }
-};
-extern DynamicVectorClass<VocPlacePlay> VocPlacePlays;

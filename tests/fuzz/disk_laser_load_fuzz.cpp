@@ -137,7 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LaserDrawClass::All_Clear();
     while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
     while (SpotLights.Count() > 0) delete SpotLights[SpotLights.Count() - 1];
-    VocPlacePlays.Clear();
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
     AnimPtrTracker.Clear();

@@ -46,6 +46,7 @@
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/shape_files.h"
+#include "tests/fixtures/game_sound.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -1143,21 +1144,21 @@ TEST_F(BuildingDamage, TheRulesSoundsStandInForABuildingsOwn) {
         }
         BuildingClass* building = Place(type, Own, 6 + 4 * n, 20);
         Coord const at = building->Location;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Hit(building, c.damage, Plain);
         int rules_sounds = 0;
-        for (int i = 0; i < VocPlacePlays.Count(); i++) {
-            VocPlacePlay const& play = VocPlacePlays[i];
+        for (int i = 0; i < tv2test::HeardSounds.Count(); i++) {
+            tv2test::HeardSound const play = tv2test::HeardSounds[i];
             if (play.Sound == 7 || play.Sound == 9) {
                 rules_sounds++;
                 EXPECT_EQ(play.Sound, c.sound) << n;
-                EXPECT_EQ(play.Where, at) << n;
+                EXPECT_EQ(play.At(), tv2test::Heard_At(at)) << n;
             }
         }
         EXPECT_EQ(rules_sounds, c.sound == -1 ? 0 : 1) << n;
         n++;
     }
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
 }
 
 } // namespace building_damage_test

@@ -14,6 +14,7 @@
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace building_gate_test {
 
@@ -36,14 +37,14 @@ struct BuildingGate : tv2test::UnitsWorld {
         Kind->GateCloseDelay = 0.02;
         Kind->GateStages = 9;
         Frame = 1000;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
     }
     void TearDown() override {
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
         Process_Deferred_Deletion();
         delete Own;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         scenario.Stop();
         Map.Free_Cells();
         UnitsWorld::TearDown();
@@ -86,7 +87,7 @@ TEST_F(BuildingGate, AGateOpensStaysOpenForItsWaitAndCloses) {
     EXPECT_FALSE(gate->Open_Gate());
     EXPECT_EQ(gate->Mission, MISSION_OPEN);
     // The mission's first turn starts the door and its sound.
-    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     // Asked again while opening: not yet, until the door has counted up its 9 frames; the
     // tenth frame's techno step ends the count.
     int frames = 0;
@@ -96,19 +97,19 @@ TEST_F(BuildingGate, AGateOpensStaysOpenForItsWaitAndCloses) {
         frames++;
     }
     EXPECT_EQ(frames, 10);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 5);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 5);
     EXPECT_TRUE(gate->Open_Gate());
     EXPECT_EQ(gate->GateStage, 9);
     // The 18-frame wait started with the opening, on the first frame: it runs out on frame 19,
     // and frame 20 starts the door closing.
     int open_frames = 0;
-    while (VocPlacePlays.Count() < 2 && open_frames < 100) {
+    while (tv2test::HeardSounds.Count() < 2 && open_frames < 100) {
         Tick(*gate);
         open_frames++;
     }
-    ASSERT_EQ(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 6);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 6);
     EXPECT_EQ(open_frames, 10);
     EXPECT_FALSE(gate->Is_Gate_Open());
     int closing = 0;
@@ -139,11 +140,11 @@ TEST_F(BuildingGate, SomeoneStandingInTheGateKeepsItOpen) {
     EXPECT_TRUE(gate->Is_Gate_Open());
     // Restarted on every check.
     EXPECT_EQ(gate->GateCloseWait.Value(), 18);
-    EXPECT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1);
     cell.Occupy_Up(man);
     for (int i = 0; i < 25; i++) Tick(*gate);
-    ASSERT_EQ(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 6);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 6);
     EXPECT_FALSE(gate->Is_Gate_Open());
 }
 

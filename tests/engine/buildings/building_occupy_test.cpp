@@ -90,6 +90,9 @@ struct BuildingOccupy : tv2test::UnitsWorld {
         neutral->MultiplayPassive = true;
         Neutral = new HouseClass(neutral);
         Frame = 100;
+        tv2test::HeardSounds.Clear();
+        Rule->BuildingGarrisonedSound = 31;
+        Rule->BuildingAbandonedSound = 32;
     }
     void TearDown() override {
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
@@ -103,8 +106,7 @@ struct BuildingOccupy : tv2test::UnitsWorld {
         ScenarioInit = 0;
         tv2test::LiveRadarEvents.Clear();
         Announcer().Clear();
-        VocGlobalPlays.Clear();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         scenario.Stop();
         Map.Free_Cells();
         UnitsWorld::TearDown();
@@ -423,9 +425,9 @@ TEST_F(BuildingOccupy, OwnershipFollowsTheGarrisonOfACivilianBuilding) {
     for (int i = 0; i < Announcer().Count(); i++)
         abandoned += std::string(Announcer()[i]) == "EVA_StructureAbandoned" ? 1 : 0;
     EXPECT_EQ(abandoned, 1);
-    ASSERT_GE(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Sound, Rule->BuildingAbandonedSound);
-    EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Volume, 1.0f);
+    ASSERT_GE(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[tv2test::HeardSounds.Count() - 1].Sound, Rule->BuildingAbandonedSound);
+    EXPECT_EQ(tv2test::HeardSounds[tv2test::HeardSounds.Count() - 1].Volume, 16384);
 
     // A garrison at red health is put out, and the building falls back to the town.
     Fill(b, Own, 1);
@@ -575,7 +577,7 @@ TEST_F(BuildingOccupy, AnOccupierReachingTheBuildingTakesASeat) {
     man->IsInLimbo = true;
     ASSERT_TRUE(man->Unlimbo(Coord(39 * 256 + 128, 39 * 256 + 128, 0), DirType{0, 0}));
     Coord const at = man->Location;
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     man->Enter_Occupiable(b);
     EXPECT_TRUE(man->IsInLimbo);
     ASSERT_EQ(b->Occupants.Count(), 1);
@@ -585,18 +587,18 @@ TEST_F(BuildingOccupy, AnOccupierReachingTheBuildingTakesASeat) {
     for (int i = 0; i < Announcer().Count(); i++)
         garrisoned |= std::string(Announcer()[i]) == "EVA_StructureGarrisoned";
     EXPECT_TRUE(garrisoned);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, Rule->BuildingGarrisonedSound);
-    EXPECT_EQ(VocPlacePlays[0].Where, at);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, Rule->BuildingGarrisonedSound);
+    EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(at));
 #else
     (void)at;
     // The base game announces the garrison when the building changes hands.
-    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     b->Update_Garrison_Owner();
     EXPECT_EQ(b->House, Own);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, Rule->BuildingGarrisonedSound);
-    EXPECT_EQ(VocPlacePlays[0].Where, b->Center_Coord());
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, Rule->BuildingGarrisonedSound);
+    EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(b->Center_Coord()));
 #endif
 }
 

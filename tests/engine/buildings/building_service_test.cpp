@@ -38,6 +38,7 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace building_service_test {
 
@@ -313,7 +314,7 @@ TEST_F(BuildingService, TheHospitalReleasesAHealthyPatientSilentlyAndTheArmouryP
     hospital->Cargo.Attach(patient);
     EXPECT_EQ(hospital->Do_MISSION_REPAIR(), hospital->Current_Mission_Control()->Normal_Delay());
     EXPECT_EQ(hospital->MissionStep, 2);
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     // Nine frames of progress at 0.01 minutes.
     for (int i = 0; i < 8; ++i) {
         Frame++;
@@ -328,7 +329,7 @@ TEST_F(BuildingService, TheHospitalReleasesAHealthyPatientSilentlyAndTheArmouryP
     EXPECT_EQ(std::count(patient->Heard.begin(), patient->Heard.end(), REPAIR_STEP), 1);
     EXPECT_EQ(hospital->MissionQueue, MISSION_GUARD);
     EXPECT_EQ(hospital->Cargo.How_Many(), 0);
-    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     hospital->Links[0] = nullptr;
 
     BuildingTypeClass* armory_type = new BuildingTypeClass("SVARMORY");

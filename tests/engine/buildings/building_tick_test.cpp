@@ -79,8 +79,7 @@ struct BuildingTick : RulesWorld {
         Other = new HouseClass(nullptr);
         saved_hook = Building_Techno_AI;
         Building_Techno_AI = No_Techno_AI;
-        VocPlacePlays.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Announcer().Clear();
         HouseFactoryUpdates.Clear();
         testing::internal::CaptureStderr();
@@ -488,18 +487,18 @@ TEST_F(BuildingTick, TheWorkingSoundFollowsTheOnlineStateAndAHealthChangeAsksFor
     BuildingClass* building = Counted(Make(type, Own));
     Recount();
     building->AI();
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 7);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 7);
     EXPECT_TRUE(building->WasOnline);
     building->AI();
-    EXPECT_EQ(VocPlacePlays.Count(), 1) << "no change, no new sound";
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1) << "no change, no new sound";
     // The plant's loss takes the consumer below full power.
     plant->Strength = 30;
     Own->IsPowerRecalcNeeded = true;
     Recount();
     building->AI();
-    ASSERT_EQ(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 8);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 8);
     EXPECT_FALSE(building->WasOnline);
 
     // The frame notes a changed strength for the owner's next recount.
@@ -812,8 +811,8 @@ TEST_F(BuildingTick, SwitchingOnAtFullStrengthScoldsThenOneMoreStepIsPaid) {
     Own->Balance = 100;
     building->Repair(1);
     EXPECT_TRUE(building->IsRepairing);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 41);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 41);
     EXPECT_EQ(Announcer().Count(), 0);
     Frame = 14;
     building->Repair_AI();
@@ -826,17 +825,17 @@ TEST_F(BuildingTick, SwitchingOnAtFullStrengthScoldsThenOneMoreStepIsPaid) {
     building->IsRepairing = true;
     building->Repair(0);
     EXPECT_FALSE(building->IsRepairing);
-    ASSERT_EQ(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 42);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 42);
     building->Repair(0);
-    EXPECT_EQ(VocPlacePlays.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 2);
     // A toggle flips; the computer's building makes no sound.
     BuildingClass* theirs = Make(type, Other);
     theirs->Repair(-1);
     EXPECT_TRUE(theirs->IsRepairing);
     theirs->Repair(-1);
     EXPECT_FALSE(theirs->IsRepairing);
-    EXPECT_EQ(VocPlacePlays.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 2);
 }
 
 TEST_F(BuildingTick, TheComputerRepairsWithMoneyToSpareAndSellsWhenShort) {
@@ -938,13 +937,13 @@ TEST_F(BuildingTick, SellingIsRefusedWithPlantedExplosivesAndFirestormWallsWhile
     building->HasC4 = true;
     building->Sell_Back(1);
     EXPECT_NE(building->Get_Mission(), MISSION_SELLING);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     building->Sell_Back(0);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0) << "0 only acknowledges a sale";
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0) << "0 only acknowledges a sale";
     building->Sell_Back(-1);
     EXPECT_EQ(building->Get_Mission(), MISSION_SELLING);
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0].Sound, 42);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 42);
     EXPECT_FALSE(building->Can_Demolish()) << "already selling";
 
     BuildingClass* fresh = Make(type, Own);

@@ -23,6 +23,7 @@
 #include "tests/engine/combat/recording_tree.h"
 #include "save/swizzle.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace disklaser_test {
 
@@ -42,7 +43,7 @@ struct Lasers : beamtest::VehicleWorld {
         Weapon->LaserOuterColor = RGBClass(120, 0, 0);
         Weapon->LaserOuterSpread = RGBClass(10, 10, 10);
         Rule->DiskLaserChargeUp = -1;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         saved_detail = Options.DetailLevel;
         Options.DetailLevel = 0;
     }
@@ -54,7 +55,7 @@ struct Lasers : beamtest::VehicleWorld {
         while (DiskLasers.Count() > 0) delete DiskLasers[0];
         DiskLasers.Clear();
         ObjectsToDelete.Clear();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         beamtest::VehicleWorld::TearDown();
     }
     tv2test::RecordingUnit* Victim(Coord const& at) {
@@ -270,7 +271,7 @@ TEST_F(Lasers, SoundsPlayOnlyWhereTheyAreSet) {
         {"both", 6, {21}, {6, 21}},
     };
     for (Case const& c : cases) {
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Rule->DiskLaserChargeUp = c.ChargeUp;
         Weapon->Report.Clear();
         for (int sound : c.Report) Weapon->Report.Add(sound);
@@ -280,13 +281,15 @@ TEST_F(Lasers, SoundsPlayOnlyWhereTheyAreSet) {
         Fire(gun, target);
         Frames(17);
         std::vector<int> played;
-        for (int i = 0; i < VocPlacePlays.Count(); ++i) played.push_back(VocPlacePlays[i].Sound);
+        for (int i = 0; i < tv2test::HeardSounds.Count(); ++i)
+            played.push_back(tv2test::HeardSounds[i].Sound);
         EXPECT_EQ(played, c.Played) << c.Name;
         // The charge-up plays at the sweeps' first point, the report where they meet.
-        for (int i = 0; i < VocPlacePlays.Count(); ++i) {
-            int const index = VocPlacePlays[i].Sound == c.ChargeUp ? 12 : 4;
-            EXPECT_EQ(VocPlacePlays[i].Where, gun->Muzzle + Coord(DiskLaserClass::DrawCoords[index].X,
-                                                                  DiskLaserClass::DrawCoords[index].Y, 0))
+        for (int i = 0; i < tv2test::HeardSounds.Count(); ++i) {
+            int const index = tv2test::HeardSounds[i].Sound == c.ChargeUp ? 12 : 4;
+            EXPECT_EQ(tv2test::HeardSounds[i].At(),
+                      tv2test::Heard_At(gun->Muzzle + Coord(DiskLaserClass::DrawCoords[index].X,
+                                                            DiskLaserClass::DrawCoords[index].Y, 0)))
                 << c.Name;
         }
         Process_Deferred_Deletion();
@@ -322,11 +325,11 @@ TEST_F(Lasers, AnAttackEndsSilentlyWhenTheTargetLeavesRangeOrTheFirerCrashes) {
             gun->IsCrashing = true;
         else
             Weapon->Range = 700;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Frames(12);
         EXPECT_EQ(laser->Step, 4) << crash;
         EXPECT_TRUE(hits.empty()) << crash;
-        EXPECT_EQ(VocPlacePlays.Count(), 0) << crash;
+        EXPECT_EQ(tv2test::HeardSounds.Count(), 0) << crash;
         EXPECT_GE(ObjectsToDelete.ID(laser), 0) << crash;
         Process_Deferred_Deletion();
         EXPECT_EQ(DiskLasers.Count(), 0);

@@ -50,6 +50,7 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/game_sound.h"
 #include "units/infantry.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -84,7 +85,7 @@ struct EraseWorld : RulesWorld {
         Enemy = House(true);
         PlayerPtr = Own;
         Victim = Type("ERVICTIM", 100, 0);
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
     }
     void TearDown() override {
         Process_Deferred_Deletion();
@@ -104,7 +105,7 @@ struct EraseWorld : RulesWorld {
         Swizzler.Registrations.Clear();
         GameActive = false;
         Frame = 0;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Map.Free_Cells();
         // The lists are left as a fresh start holds them.
         if (Temporals.Count() == 0) Temporals.Clear();
@@ -459,8 +460,8 @@ TEST_F(BombWorld, ABombTicksOnlyWhileItsCarrierIsOutAndGoesOffTheFrameAfterItsTi
     BombClass* bomb = carrier->AttachedBomb;
     Bomb_List().Update();
     EXPECT_EQ(bomb->TickingStarted, 1);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 3);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 3);
     // Inside a transport it is silent and, as its carrier thinks no more, waits.
     carrier->IsInLimbo = true;
     Bomb_List().Update();
@@ -472,7 +473,7 @@ TEST_F(BombWorld, ABombTicksOnlyWhileItsCarrierIsOutAndGoesOffTheFrameAfterItsTi
     carrier->IsInLimbo = false;
     Bomb_List().Update();
     EXPECT_EQ(bomb->TickingStarted, 1);
-    EXPECT_EQ(VocPlacePlays.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 2);
     carrier->IsInLimbo = true;
 }
 
@@ -686,9 +687,9 @@ TEST_F(CaptureWorld, ALimitOfOneFreesTheFirstUnitForTheSecond) {
     ASSERT_TRUE(manager->CaptureUnit(second));
     EXPECT_EQ(first->House, Enemy);
     EXPECT_EQ(first->MindControlledBy, nullptr);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 9);
-    EXPECT_EQ(VocPlacePlays[0].Where, first->Center_Coord());
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 9);
+    EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(first->Center_Coord()));
     ASSERT_EQ(manager->GetControlledCount(), 1);
     EXPECT_EQ(manager->ControlNodes[0]->Unit, second);
     // A second target that fails the test leaves the first held.
@@ -805,14 +806,14 @@ TEST_F(CaptureWorld, AnUnlimitedControllerWithinItsMaximumShowsNoPipsYetTakesDam
     EXPECT_EQ(master->Strength, strength - 7);
     EXPECT_EQ(manager->OverloadFlashFrames, 10);
     EXPECT_TRUE(manager->OverloadDeathSoundPlayed);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 4);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 4);
     EXPECT_NE(master->RockRateSideways, 0.0f);
     EXPECT_EQ(std::abs(master->RockRateSideways), 0.015f);
     // The sound plays once an overload.
     manager->HandleOverload();
     EXPECT_EQ(master->Strength, strength - 14);
-    EXPECT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1);
     EXPECT_EQ(manager->OverloadFlashFrames, 10);
     // Back under the first threshold the step does no harm and the sound may play again.
     for (int i = manager->GetControlledCount() - 1; i >= 1; i--)
@@ -897,7 +898,7 @@ TEST_F(CaptureWorld, ALeavingUnitLosesItsNodeSilentlyAndLinksWaitForSelection) {
     unit->IsSelected = false;
     manager->Detach_Target(unit);
     EXPECT_EQ(manager->GetControlledCount(), 0);
-    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     EXPECT_EQ(unit->House, Own);
     EXPECT_EQ(manager->GetOriginalOwner(unit), nullptr);
     // A civilian house takes over the original ownership when there is one.
@@ -1596,16 +1597,16 @@ TEST_F(Detonations, AMindControlHitSpringsTheTagAndPlaysTheSoundOnCapture) {
     EXPECT_EQ(TagSprings[0].Object, victim);
     EXPECT_EQ(TagSprings[0].Where, CELL_NONE);
     EXPECT_EQ(victim->House, Own) << "captured";
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0], (VocPlacePlay{9, victim->Center_Coord()}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Place_Play(9, victim->Center_Coord())));
     // No sound when neither house is the player's.
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     Own->IsHuman = false;
     Enemy->IsHuman = false;
     PlayerPtr = nullptr;
     UnitClass* second = Unit(Victim, Enemy, 9, 8);
     Hit(mind, master, second);
-    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     victim->AttachedTag = nullptr;
     delete tag;
     master->CaptureManager->FreeAll();

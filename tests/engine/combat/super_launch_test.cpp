@@ -142,7 +142,7 @@ struct LaunchWorld : RulesWorld {
         Announcer().Clear();
         SilencedReadyLines = 0;
         tv2test::LiveRadarEvents.Clear();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Country = new HouseTypeClass("LAUNCHLAND");
         Country->Side = 0;
         Own = new HouseClass(Country);
@@ -179,7 +179,7 @@ struct LaunchWorld : RulesWorld {
         Announcer().Clear();
         SilencedReadyLines = 0;
         tv2test::LiveRadarEvents.Clear();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         AnimPtrTracker.Clear();
         scenario.Stop();
         Frame = 0;
@@ -1187,12 +1187,12 @@ TEST_F(LaunchWorld, TheMutatorWithoutItsExplosionHitsOnlyInfantryOfTheNineCells)
     EXPECT_EQ(far->Strength, 100);
     EXPECT_EQ(tank->Strength, 200);
     EXPECT_EQ(Spoken("EVA_GeneticMutatorActivated"), 1);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 7);
-    EXPECT_EQ(VocPlacePlays[0].Where, Map[Cell(40, 40)].Center_Coord());
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 7);
+    EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(Map[Cell(40, 40)].Center_Coord()));
     EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_EQ(Aiming(), -1);
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
 }
 
 #if TV2_EDITION_QM
@@ -1232,14 +1232,14 @@ TEST_F(LaunchWorld, TheDominatorStartsOverTheCellAndTheRevealMapsItsRadius) {
     ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_EQ(tv2test::LiveRadarEvents[0],
               (tv2test::RadarEventAt{RADAREVENT_SUPERWEAPON_LAUNCHED, Cell(40, 40)}));
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 11);
-    EXPECT_EQ(VocPlacePlays[0].Where, Map[Cell(40, 40)].Center_Coord());
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 11);
+    EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(Map[Cell(40, 40)].Center_Coord()));
     PsyDom::Status = 0;
     PsyDom::Anim = nullptr;
     PsyDom::Owner = nullptr;
 
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     SuperWeaponTypeClass* reveal_type = SuperWeaponTypeClass::Find_Or_Make("LAUNCHREVEAL");
     reveal_type->Type = SPECIAL_PSYCHIC_REVEAL;
     SuperClass reveal(reveal_type, Own);
@@ -1254,8 +1254,8 @@ TEST_F(LaunchWorld, TheDominatorStartsOverTheCellAndTheRevealMapsItsRadius) {
     Fire(reveal, Cell(40, 40), true);
     EXPECT_NE(inside.VisFlags & CellClass::VIS_MAPPED, 0u);
     EXPECT_EQ(outside.VisFlags & CellClass::VIS_MAPPED, 0u);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 12);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 12);
     PlayerPtr = nullptr;
 }
 #endif
@@ -1275,12 +1275,12 @@ TEST_F(LaunchWorld, TheForceShieldCoversAlliedBuildingsWithinItsRadiusOnly) {
     EXPECT_FALSE(own_edge->IsIronCurtained());
     EXPECT_EQ(Weapon->SpecialSoundDelay, 380);
     EXPECT_EQ(Weapon->SpecialSoundCoord, Map[Cell(40, 40)].Center_Coord());
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 9);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 9);
     EXPECT_EQ(Announcer().Count(), 0) << "no launch speech";
     EXPECT_EQ(Aiming(), -1);
     EXPECT_FALSE(enemy_near->IsIronCurtained()) << "not an ally";
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
 }
 #endif
 

@@ -40,6 +40,7 @@
 #include "tests/fixtures/demo_art.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/string_file.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace display_sidebar_test {
 
@@ -81,7 +82,7 @@ struct Sidebar : RulesWorld {
         Session.Type = GAME_NORMAL;
         Game::RecordingFlag = 0;
         WSDialogCount = 0;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Rule->GUITabSound = 21;
         Rule->ScoldSound = 22;
         Rule->GUIMainButtonSound = 23;
@@ -118,7 +119,7 @@ struct Sidebar : RulesWorld {
         Game::RecordingFlag = 0;
         Session.Type = GAME_NORMAL;
         WSDialogCount = 0;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         delete Scen;
         Scen = nullptr;
         RulesWorld::TearDown();
@@ -395,20 +396,20 @@ TEST_F(Sidebar, ScrollingWaitsForDialogsAndThePageButtonsScoldAtEitherEnd) {
     int key = KEY_BUTTON_BIT | SidebarClass::SCROLL_UP_ID;
     Map.SidebarClass::AI(key, 0, 0);
     EXPECT_EQ(Map.Column[0].RowsToScroll, 0);
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0].Sound, 22);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 22);
     key = KEY_BUTTON_BIT | KEY_RIGHT_BIT | SidebarClass::SCROLL_DOWN_ID;
     Map.SidebarClass::AI(key, 0, 0);
     EXPECT_EQ(Map.Column[0].RowsToScroll, 6);
-    EXPECT_EQ(VocGlobalPlays[1].Sound, 21);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 21);
     Map.Column[0].RowsToScroll = 0;
     Map.Column[0].TopRow = 4;
     key = KEY_BUTTON_BIT | SidebarClass::SCROLL_DOWN_ID;
     Map.SidebarClass::AI(key, 0, 0);
     EXPECT_EQ(Map.Column[0].RowsToScroll, 0);
-    EXPECT_EQ(VocGlobalPlays[2].Sound, 22);
-    EXPECT_EQ(VocGlobalPlays[2].Volume, 1.0f);
-    EXPECT_EQ(VocGlobalPlays[2].Flags, 8192);
+    EXPECT_EQ(tv2test::HeardSounds[2].Sound, 22);
+    EXPECT_EQ(tv2test::HeardSounds[2].Volume, 16384);
+    EXPECT_EQ(tv2test::HeardSounds[2].Pan, 8192);
 }
 
 TEST_F(Sidebar, TheButtonsAndThePowerBarNameThemselves) {
@@ -853,8 +854,8 @@ TEST_F(Sidebar, TheDemolishStateFollowsThePlayersBuildingsAndTheTogglesAnswerThe
     bool const was = Map.IsRepairMode;
     Map.SidebarClass::AI(key, 0, 0);
     EXPECT_NE(Map.IsRepairMode, was);
-    ASSERT_GT(VocGlobalPlays.Count(), 0);
-    EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Sound, 23);
+    ASSERT_GT(tv2test::HeardSounds.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds[tv2test::HeardSounds.Count() - 1].Sound, 23);
     Map.Repair_Mode_Control(0);
 }
 

@@ -32,6 +32,7 @@
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace display_tab_test {
 
@@ -165,7 +166,7 @@ struct Bar : RulesWorld {
         TabTileShape = Shape("BTTNBKGD.SHP");
         TabRightShape = Shape("RENDCAP.SHP");
         Clear_Calls();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         for (int team = 0; team < 4; ++team) {
             TeamCount[team] = 0;
             TeamAllSelected[team] = true;
@@ -207,7 +208,7 @@ struct Bar : RulesWorld {
         MuteSWLaunches = 0;
         Debug_Map = false;
         Clear_Calls();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         delete Scen;
         Scen = nullptr;
         RulesWorld::TearDown();
@@ -463,13 +464,13 @@ TEST_F(Bar, TheThumbFoldsAndOpensWithItsSoundsButNotWhileSpectating) {
     EXPECT_FALSE(Listed(CommandBarStatics::Buttons[0]));
     EXPECT_TRUE(Has_Tip(241));
     EXPECT_FALSE(Has_Tip(240));
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{32, 1.0f, 8192}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(32, 1.0f, 8192)));
 
     MuteSWLaunches = 1;
     Key(0x80F1);
     EXPECT_FALSE(Map.IsThumbOpen);
-    EXPECT_EQ(VocGlobalPlays.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1);
 
     MuteSWLaunches = 0;
     Key(0x80F1);
@@ -478,8 +479,8 @@ TEST_F(Bar, TheThumbFoldsAndOpensWithItsSoundsButNotWhileSpectating) {
     EXPECT_TRUE(Listed(CommandBarStatics::ButtonA));
     EXPECT_FALSE(Has_Tip(241));
     EXPECT_TRUE(Has_Tip(240));
-    ASSERT_EQ(VocGlobalPlays.Count(), 2);
-    EXPECT_EQ(VocGlobalPlays[1], (VocGlobalPlay{31, 1.0f, 8192}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[1], (tv2test::Global_Play(31, 1.0f, 8192)));
 
     // The open thumb folds while spectating too; folding twice changes nothing.
     MuteSWLaunches = 1;
@@ -822,20 +823,20 @@ TEST_F(Drawing, TheCreditsCountUpToTheMoneyWithTheirTicks) {
     EXPECT_EQ(shown[1], 234);
     EXPECT_EQ(shown[46], 999);
     EXPECT_EQ(shown[47], 1000);
-    ASSERT_EQ(VocGlobalPlays.Count(), 48);
-    for (int i = 0; i < VocGlobalPlays.Count(); ++i)
-        EXPECT_EQ(VocGlobalPlays[i], (VocGlobalPlay{14, 0.5f, 8192}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 48);
+    for (int i = 0; i < tv2test::HeardSounds.Count(); ++i)
+        EXPECT_EQ(tv2test::HeardSounds[i], (tv2test::Global_Play(14, 0.5f, 8192)));
     // Settled: silent. Spending counts down with the second tick.
     int key = 0;
     Map.TabClass::AI(key, 700, 10);
     Draws(0);
-    EXPECT_EQ(VocGlobalPlays.Count(), 48);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 48);
     PlayerPtr->Balance = 900;
     Map.TabClass::AI(key, 700, 10);
     Draws(0);
     EXPECT_EQ(Map.CreditsCounter.Current, 988);
-    ASSERT_EQ(VocGlobalPlays.Count(), 49);
-    EXPECT_EQ(VocGlobalPlays[48], (VocGlobalPlay{15, 0.5f, 8192}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 49);
+    EXPECT_EQ(tv2test::HeardSounds[48], (tv2test::Global_Play(15, 0.5f, 8192)));
     // A new side starts the counter from 0.
     testing::internal::CaptureStderr();
     Map.Init_For_House();

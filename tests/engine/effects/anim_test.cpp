@@ -26,6 +26,7 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct Anims_ : EffectsWorld {
         GameActive = true;
         ScenarioInit = 1;
         Frame = 1000;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         testing::internal::CaptureStderr();
     }
     void TearDown() override {
@@ -94,22 +95,22 @@ TEST_F(Anims_, ADelayOfThreeStartsOnTheFourthCallAndRendersNothingBefore) {
     AnimClass* anim = new AnimClass(type, where, 3);
     for (int call = 1; call <= 3; ++call) {
         Tick(anim);
-        EXPECT_EQ(VocPlacePlays.Count(), 0) << call;
+        EXPECT_EQ(tv2test::HeardSounds.Count(), 0) << call;
         EXPECT_EQ(anim->Stage, 0) << call;
         TRect<int> rect(0, 0, 640, 400);
         EXPECT_FALSE(anim->Render(rect, true)) << call;
     }
     Tick(anim);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0], (VocPlacePlay{4, anim->Center_Coord()}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Place_Play(4, anim->Center_Coord())));
     // The stage timer ran all along: it steps on the next call.
     Tick(anim);
     EXPECT_EQ(anim->Stage, 1);
 
     // Without a delay the sound plays at once.
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     new AnimClass(type, where);
-    EXPECT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1);
 }
 
 TEST_F(Anims_, DamageOfAQuarterPerStepDealsOneAtSteps1_4_8And12) {

@@ -11,6 +11,7 @@
 #include "houses/house.h"
 #include "rules/rules.h"
 #include "sound/voc.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace gadget_credits_test {
 
@@ -24,7 +25,7 @@ struct Credits : ::testing::Test {
         Rule = new RulesClass;
         Rule->CreditTicks.Add(14);
         Rule->CreditTicks.Add(15);
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
     }
     void TearDown() override {
         PlayerPtr = saved_player;
@@ -32,7 +33,7 @@ struct Credits : ::testing::Test {
         delete house;
         delete Rule;
         Rule = saved_rule;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
     }
     // The amounts shown after each tick until settled (at most `limit` ticks).
     std::vector<int> Run(int from, int to, int limit = 1000) {
@@ -78,8 +79,8 @@ TEST_F(Credits, CountingDownUsesTheSecondTick) {
     EXPECT_FALSE(counter.IsUp);
     counter.IsAudible = true;
     counter.Graphic_Logic(false);
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{15, 0.5f, 8192}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(15, 0.5f, 8192)));
     EXPECT_FALSE(counter.IsToRedraw);
     EXPECT_FALSE(counter.IsAudible);
 }
@@ -91,7 +92,7 @@ TEST_F(Credits, OneTickSoundPlaysNothing) {
     // The tab's background asks for the sidebar's copy to the screen.
     SidebarClass::IsToBlitSidebar = false;
     counter.Graphic_Logic(false);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     EXPECT_TRUE(SidebarClass::IsToBlitSidebar);
     // Settled and not forced: nothing is drawn.
     SidebarClass::IsToBlitSidebar = false;
@@ -147,7 +148,7 @@ TEST_F(Credits, TheObserverSeesTheClockWithoutSteps) {
     counter.AI(false);
     EXPECT_EQ(counter.Current, 400000); // the print caps it at 99:59:59
     counter.Graphic_Logic(false);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     Scen = saved_scen;
 }
 #endif

@@ -18,6 +18,7 @@
 #include "sound/voc.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/font_files.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace textlabel_test {
 
@@ -72,7 +73,7 @@ struct Label : ::testing::Test {
         scheme = new ColorScheme("LabelInk", colour, palette, palette, 1, true);
         ASSERT_EQ(ColorSchemes.Count(), 1);
         EditTextCalls.clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         GadgetClass::Focused = nullptr;
     }
     void TearDown() override {
@@ -83,15 +84,15 @@ struct Label : ::testing::Test {
         delete font;
         LogicalSurface = saved_logical;
         EditTextCalls.clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
     }
     // Draws once; the shown count handed over, or -1 for no drawing, and the sounds it made.
     std::pair<int, int> Draw(TextLabelClass& label) {
         EditTextCalls.clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         bool const drawn = label.Draw_Me(true);
         EXPECT_EQ(drawn, !EditTextCalls.empty());
-        return {EditTextCalls.empty() ? -1 : EditTextCalls.back().Shown, VocGlobalPlays.Count()};
+        return {EditTextCalls.empty() ? -1 : EditTextCalls.back().Shown, tv2test::HeardSounds.Count()};
     }
     BSurface surface{800, 40, 2};
     PaletteClass palette;
@@ -119,7 +120,7 @@ TEST_F(Label, TheDrawerGetsTheRectangleTextColourAndFlags) {
     EXPECT_EQ(call.Password, 0);
     EXPECT_EQ(call.Highlight, 1);
     EXPECT_EQ(call.Shown, 0);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     label.Set_Focus();
     label.Draw_Me(true);
     EXPECT_EQ(EditTextCalls.back().Focus, 1);
@@ -148,8 +149,8 @@ TEST_F(Label, ATypedLabelShowsOneMoreCharacterPerSixteenMilliseconds) {
     }
     label.TypedCount = 0;
     EXPECT_EQ(Draw(label), std::make_pair(1, 1));
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{72, 1.0f, 0x2000}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(72, 1.0f, 0x2000)));
 }
 
 TEST_F(Label, NothingIsDrawnHiddenWithoutSchemeOrWithoutRoom) {

@@ -136,7 +136,7 @@ struct AllyWorld : RulesWorld {
         Announcer().Clear();
         message_lines::Stage::Clear();
         tv2test::LiveRadarEvents.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         TagSprings.Clear();
     }
     AllyTestTag* Tag(HouseClass* house) {
@@ -848,8 +848,8 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_EQ(tv2test::LiveRadarEvents[0], (tv2test::RadarEventAt{RADAREVENT_BASE_UNDER_ATTACK, cell}));
     EXPECT_EQ(Spoken("EVA_OurBaseIsUnderAttack"), 1);
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{42, 1.0f, 8192}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(42, 1.0f, 8192)));
     ASSERT_EQ(TagSprings.Count(), 2);
     EXPECT_EQ(TagSprings[0], (TagSpringRecord{first, 6, nullptr, CELL_NONE}));
     EXPECT_EQ(TagSprings[1], (TagSpringRecord{second, 6, nullptr, CELL_NONE}));
@@ -875,7 +875,7 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_HARVESTER_UNDER_ATTACK);
     EXPECT_EQ(Spoken("EVA_OreMinerUnderAttack"), 1);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     EXPECT_EQ(TagSprings.Count(), 2);
     // One cell wide, it counts as a vehicle: no warning, no tag.
     Clear_Records();
@@ -910,7 +910,7 @@ TEST_F(Attacks, ThePlayerAndItsAlliesAreWarnedAndTheTagsSprung) {
     ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_EQ(tv2test::LiveRadarEvents[0].Type, RADAREVENT_ALLY_BASE_UNDER_ATTACK);
     EXPECT_EQ(Spoken("EVA_OurAllyIsUnderAttack"), 1);
-    EXPECT_EQ(VocGlobalPlays.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1);
     EXPECT_EQ(TagSprings.Count(), 0) << "the ally has no tags";
     // In multiplayer a passive ally is not announced; an enemy never is.
     Clear_Records();

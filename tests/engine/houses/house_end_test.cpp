@@ -120,7 +120,7 @@ struct HouseEnd : RulesWorld {
         RadarExisting = false;
         RadarToggles.Clear();
         Announcer().Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         messages = std::make_unique<message_lines::Stage>();
         Rule->SavourDelay = 0.5;
         Rule->MessageDelay = 0.6;
@@ -800,14 +800,14 @@ TEST_F(HouseEnd, ATakenOverHouseKeepsItsWalls) {
     Map[at].OverlayTypeIndex = OverlayTypes.ID(stone);
     Map[at].WallOwner = Own->ID;
     int const balance = Own->Balance;
-    VocGlobalPlays.Clear();
+    tv2test::HeardSounds.Clear();
     Own->AI_Takeover();
     EXPECT_FALSE(Own->IsHuman);
     EXPECT_TRUE(Own->IsAIActive);
     EXPECT_EQ(Map[at].OverlayTypeIndex, OverlayTypes.ID(stone));
     EXPECT_EQ(Map[at].WallOwner, Own->ID);
     EXPECT_EQ(Own->Balance, balance);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     // Now the computer's, it keeps the wall against a sale too.
     EXPECT_FALSE(Own->Sell_Wall(at, false));
     EXPECT_EQ(Map[at].WallOwner, Own->ID);
@@ -968,8 +968,8 @@ TEST_F(HouseEnd, AllToHuntSendsEveryMoverAndCheeringIsHeardOnce) {
     EXPECT_EQ(team.Total, 0);
 
     Own->Cheer();
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0].Sound, 17);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 17);
 }
 
 #if TV2_EDITION_QM

@@ -25,6 +25,7 @@
 #include "sound/voc.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ struct PowerWorld : RulesWorld {
         Rule->SpySatDeactivationSound = 32;
         RadarExisting = false;
         RadarToggles.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Red = new HouseTypeClass("PowerRed");
         Blue = new HouseTypeClass("PowerBlue");
         Make_Types();
@@ -95,7 +96,7 @@ struct PowerWorld : RulesWorld {
         Frame = 0;
         RadarExisting = false;
         RadarToggles.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         delete Scen;
         Scen = nullptr;
         Map.Free_Cells();
@@ -364,24 +365,24 @@ TEST_F(HousePower, ASpySatelliteRevealsForEveryHouseAndSoundsOnlyForThePlayer) {
     Rival->Recalc_Spy_Satellite();
     EXPECT_TRUE(Rival->IsSpySatActive);
     EXPECT_TRUE(Rival->IsMapRevealed);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     Forget(Rival, rival_sat);
     Rival->Recalc_Spy_Satellite();
     EXPECT_FALSE(Rival->IsSpySatActive);
     EXPECT_FALSE(Rival->IsMapRevealed);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
 
     BuildingClass* own_sat = Make(satellite, Own);
     Own->Recalc_Spy_Satellite();
     EXPECT_TRUE(Own->IsSpySatActive);
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{31, 1.0f, 8192}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(31, 1.0f, 8192)));
     // One being warped out is lost.
     own_sat->BeingWarpedOut = true;
     Own->Recalc_Spy_Satellite();
     EXPECT_FALSE(Own->IsSpySatActive);
-    ASSERT_EQ(VocGlobalPlays.Count(), 2);
-    EXPECT_EQ(VocGlobalPlays[1].Sound, 32);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 32);
 }
 
 TEST_F(HousePower, ASpyInTheRadarReshroudsOnlyWithoutASatellite) {
@@ -401,17 +402,17 @@ TEST_F(HousePower, TheBaseGamesSatelliteServesOnlyThePlayer) {
     Make(satellite, Rival);
     Rival->Update_Spy_Satellite();
     EXPECT_FALSE(Rival->IsSpySatActive);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     BuildingClass* own_sat = Make(satellite, Own);
     Own->Update_Spy_Satellite();
     EXPECT_TRUE(Own->IsSpySatActive);
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0].Sound, 31);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 31);
     Forget(Own, own_sat);
     Own->Update_Spy_Satellite();
     EXPECT_FALSE(Own->IsSpySatActive);
-    ASSERT_EQ(VocGlobalPlays.Count(), 2);
-    EXPECT_EQ(VocGlobalPlays[1].Sound, 32);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 32);
 }
 #endif
 

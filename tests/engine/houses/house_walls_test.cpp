@@ -30,6 +30,7 @@
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace house_walls_test {
 
@@ -512,7 +513,7 @@ struct Selling : Walls {
         Own->IsHuman = true;
         PlayerPtr = Own;
         Rule->SellSound = 7;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Map.RadarQueue.Clear();
     }
     void Put(Cell const& at, HouseClass const* owner) {
@@ -557,8 +558,8 @@ TEST_F(Selling, AHumansWallGoesForNothing) {
     EXPECT_EQ(Map[east].OverlayData & 0x0F, 0) << "the neighbour lost its join";
     EXPECT_EQ(Map[east].OverlayTypeIndex, OverlayTypes.ID(Stone));
     EXPECT_EQ(Own->Balance, balance);
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{7, 1.0f, 8192}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(7, 1.0f, 8192)));
     EXPECT_NE(Map.RadarQueue.ID(at), -1);
 
     // Quiet, or not the local player's: no sound.
@@ -568,7 +569,7 @@ TEST_F(Selling, AHumansWallGoesForNothing) {
     Put(at, remote);
     EXPECT_TRUE(remote->Sell_Wall(at, false));
     EXPECT_EQ(Map[at].OverlayTypeIndex, -1);
-    EXPECT_EQ(VocGlobalPlays.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1);
 }
 
 struct RefusedCase {

@@ -20,6 +20,7 @@
 #include "session/session.h"
 #include "sound/voc.h"
 #include "tests/engine/input/message_lines.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace msglist_test {
 
@@ -50,7 +51,7 @@ struct MessageList : ::testing::Test {
         Rule = new RulesClass;
         Rule->IncomingMessage = 71;
         Rule->MessageCharTyped = 72;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Session.Type = GAME_NORMAL;
         Session.LANScrollText = Session.NXLScrollText = true;
         GadgetClass::Focused = nullptr;
@@ -58,7 +59,7 @@ struct MessageList : ::testing::Test {
     }
     void TearDown() override {
         Session.Messages.Init(0, 0, 14, 112, 14, -1, -1, false, 0, 0, 0);
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         delete Rule;
         Rule = saved_rule;
         Session.Type = GAME_NORMAL;
@@ -138,8 +139,8 @@ TEST_F(MessageList, AWideTextGoesOnOverLinesOfTheSameMessage) {
         EXPECT_EQ(label->MaxPixelWidth, 50);
         EXPECT_EQ(label->IsTypedOut, label == first);
     }
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{71, 1.0f, 0x2000}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(71, 1.0f, 0x2000)));
     EXPECT_EQ(Session.Messages.Get_Label(7), first);
     EXPECT_EQ(Text(Session.Messages.Get_Message(7)), u"Ann:abcde ");
     EXPECT_EQ(Session.Messages.Get_Message(8), nullptr);
@@ -171,14 +172,14 @@ TEST_F(MessageList, SoundAndTypingFollowTheGameTypeAndItsScrollOption) {
           Case{GAME_INTERNET, true, false, false, false, 1}, Case{GAME_INTERNET, false, true, false, true, 1},
           Case{GAME_SKIRMISH, false, false, false, true, 1}}) {
         Lay_Out(4000);
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Session.Type = c.type;
         Session.LANScrollText = c.lan;
         Session.NXLScrollText = c.online;
         TextLabelClass* const line = Add(u"hello", 1, c.silent);
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->IsTypedOut, c.typed) << c.type << c.lan << c.online << c.silent;
-        EXPECT_EQ(VocGlobalPlays.Count(), c.sounds) << c.type << c.lan << c.online << c.silent;
+        EXPECT_EQ(tv2test::HeardSounds.Count(), c.sounds) << c.type << c.lan << c.online << c.silent;
     }
 }
 
@@ -218,11 +219,11 @@ TEST_F(MessageList, NothingIsAddedWithoutTextFontRoomOrSlot) {
         Lay_Out(c.width);
         BitFont* const font = BitFont::Instance;
         if (!c.font) BitFont::Instance = nullptr;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         EXPECT_EQ(Session.Messages.Add_Message(u"Ann", 1, c.text, 4, 0x46, 100, false), nullptr) << c.what;
         BitFont::Instance = font;
         EXPECT_EQ(Session.Messages.Num_Messages(), 0) << c.what;
-        EXPECT_EQ(VocGlobalPlays.Count(), 0) << c.what;
+        EXPECT_EQ(tv2test::HeardSounds.Count(), 0) << c.what;
     }
     // No limit on the lines: the fifteenth finds no slot.
     Lay_Out(4000, 0, 0);

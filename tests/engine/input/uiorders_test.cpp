@@ -42,6 +42,7 @@
 #include "tests/engine/input/message_lines.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace uiorders_test {
 
@@ -106,12 +107,10 @@ std::vector<Sent> Sent_Events() {
     return list;
 }
 
-// The sounds asked for that can be heard (a negative number plays nothing).
+// The sounds heard, oldest first (a negative number plays nothing).
 std::vector<int> Heard() {
     std::vector<int> sounds;
-    for (int i = 0; i < VocGlobalPlays.Count(); i++) {
-        if (VocGlobalPlays[i].Sound >= 0) sounds.push_back(VocGlobalPlays[i].Sound);
-    }
+    for (int i = 0; i < tv2test::HeardSounds.Count(); i++) sounds.push_back(tv2test::HeardSounds[i].Sound);
     return sounds;
 }
 
@@ -181,7 +180,7 @@ public:
         ASSERT_EQ(Other->ID, 1);
 
         OutList.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         keyboard = new BKKeyboardClass;
         Keyboard = keyboard;
         Reset_Group_Select();
@@ -195,7 +194,7 @@ public:
         tv2port::set_key_state(0x11, false);
         CurrentObject.Clear();
         OutList.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         BeaconManager.Reset();
         Map.IsPlaceBeaconMode = false;
         Keyboard = nullptr;
@@ -286,18 +285,17 @@ TEST_F(Orders, AGarrisonedBuildingFirstIsTheOnlyOneToDeploy) {
     Pick({bunker, tank, truck});
     Command_Deploy();
     EXPECT_EQ(Sent_Events(), std::vector<Sent>{Of(EVENT_DEPLOY, bunker)});
-    // The deploy sound is asked for, and is none.
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0].Sound, -1);
+    // The deploy sound is none: nothing is heard.
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     bunker->Occupants.Clear();
     delete inside;
 
     // Empty, the building is no garrison: the group is scanned, and neither vehicle deploys.
     OutList.Clear();
-    VocGlobalPlays.Clear();
+    tv2test::HeardSounds.Clear();
     Command_Deploy();
     EXPECT_TRUE(Sent_Events().empty());
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
 }
 
 TEST_F(Orders, AMixedGroupOfDeployersDeploysOnlyTheReadyOnes) {
@@ -363,12 +361,12 @@ TEST_F(Orders, EachGuardGetsAnAreaGuardOnItsDestinationCellThenTheSound) {
     // Standing still, a unit guards the area of its own cell.
     EXPECT_EQ(OutList[1].EventData.MegaMission.Target.As_Target().As_Abstract(), &Map[Cell(22, 20)]);
     EXPECT_EQ(Heard(), std::vector<int>{GUARD_SOUND});
-    EXPECT_EQ(VocGlobalPlays[0].Volume, 1.0f);
-    EXPECT_EQ(VocGlobalPlays[0].Flags, 8192);
+    EXPECT_EQ(tv2test::HeardSounds[0].Volume, 16384);
+    EXPECT_EQ(tv2test::HeardSounds[0].Pan, 8192);
 
     // Nothing selected: no order and no sound.
     OutList.Clear();
-    VocGlobalPlays.Clear();
+    tv2test::HeardSounds.Clear();
     Pick({});
     Command_Guard();
     EXPECT_TRUE(Sent_Events().empty());
@@ -424,14 +422,14 @@ TEST_F(Orders, StopAndScatterSendOneEventToEachAllowedUnitThenTheirSound) {
     EXPECT_EQ(Heard(), std::vector<int>{STOP_SOUND});
 
     OutList.Clear();
-    VocGlobalPlays.Clear();
+    tv2test::HeardSounds.Clear();
     Command_Scatter();
     EXPECT_EQ(Sent_Events(), (std::vector<Sent>{Of(EVENT_SCATTER, tank), Of(EVENT_SCATTER, truck)}));
     EXPECT_EQ(Heard(), std::vector<int>{SCATTER_SOUND});
 
     // With nothing selected neither says a word.
     OutList.Clear();
-    VocGlobalPlays.Clear();
+    tv2test::HeardSounds.Clear();
     Pick({});
     Command_Stop();
     Command_Scatter();
@@ -460,7 +458,7 @@ TEST_F(Orders, InPlanningModeTheOrdersAreRefusedWithoutASound) {
     Command_Scatter();
     Command_Deploy();
     EXPECT_TRUE(Sent_Events().empty());
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     EXPECT_EQ(GuardRefusals, 1);
 }
 

@@ -42,6 +42,7 @@
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace uiview_test {
 
@@ -147,7 +148,7 @@ public:
         for (NodeNameType* node : nodes) delete node;
         LastTauntTime = -1;
         ExtraSyncInfo = false;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         CursorCheat = false;
         Session.MultiplayerDebugPage = 0;
         MuteSWLaunches = 0;
@@ -661,12 +662,12 @@ TEST_F(ViewKeys, ExtraSyncCheckingTogglesAndSaysSo) {
     Session.MultiplayerDebug = 1;
     Init_Commands();
     Rule->IncomingMessage = 57;
-    VocGlobalPlays.Clear();
+    tv2test::HeardSounds.Clear();
     Press("ExtraSyncChecking");
     EXPECT_TRUE(ExtraSyncInfo);
     // Each line comes with the incoming-message sound.
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0].Sound, 57);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 57);
     Press("ExtraSyncChecking");
     EXPECT_FALSE(ExtraSyncInfo);
     std::vector<message_lines::Line> const lines = message_lines::Stage::Lines();

@@ -33,6 +33,7 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/game_sound.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
 #include "units/unittype.h"
@@ -71,7 +72,7 @@ struct Flying : RulesWorld {
         Type->AuxSound2 = 12;
         Type->ImpactLandSound = 13;
         Type->ImpactWaterSound = 14;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
     }
     void TearDown() override {
         AircraftTracker.Clear();
@@ -81,7 +82,7 @@ struct Flying : RulesWorld {
         Scen = nullptr;
         Swizzler.Requests.Clear();
         Swizzler.Registrations.Clear();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Frame = 0;
         Map.Free_Cells();
         RulesWorld::TearDown();
@@ -248,8 +249,8 @@ TEST_F(Flying, ADeadAircraftComesDownOnlyByItsFall) {
     }
     ASSERT_EQ(Foot->Deleted, 1);
     EXPECT_TRUE(Foot->Hits.empty());
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 13);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 13);
 }
 
 TEST_F(Flying, AnUnpoweredAircraftFallsFasterAndIsDestroyedOnImpact) {
@@ -358,12 +359,12 @@ TEST_F(Flying, TouchdownEffectsPlayOncePerLanding) {
     int played_at = -1;
     for (int i = 0; i < 40 && fly->IsLanding; ++i) {
         Run(1);
-        if (VocPlacePlays.Count() > 0 && played_at < 0) played_at = i;
+        if (tv2test::HeardSounds.Count() > 0 && played_at < 0) played_at = i;
     }
     EXPECT_FALSE(fly->IsLanding);
     EXPECT_EQ(Foot->Location.Z, 0);
     int twelves = 0;
-    for (int i = 0; i < VocPlacePlays.Count(); ++i) twelves += VocPlacePlays[i].Sound == 12;
+    for (int i = 0; i < tv2test::HeardSounds.Count(); ++i) twelves += tv2test::HeardSounds[i].Sound == 12;
     EXPECT_EQ(twelves, 1);
 }
 

@@ -36,6 +36,7 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/game_sound.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
 #include "units/infatype.h"
@@ -108,7 +109,7 @@ struct Airspace : RulesWorld {
         Scen = nullptr;
         Swizzler.Requests.Clear();
         Swizzler.Registrations.Clear();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Frame = 0;
         Map.Free_Cells();
         RulesWorld::TearDown();

@@ -32,6 +32,7 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/game_sound.h"
 #include "winerror.h"
 #include "winport/original/original_save.h"
 
@@ -52,7 +53,7 @@ struct Walking : RulesWorld {
         Rule->CloseEnough = 384;
         Rule->ScoldSound = 5;
         Frame = 100;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         ASSERT_EQ(WalkLocomotionClass::Register(&Cookies[0]), S_OK);
         ASSERT_EQ(MechLocomotionClass::Register(&Cookies[1]), S_OK);
         ASSERT_EQ(HoverLocomotionClass::Register(&Cookies[2]), S_OK);
@@ -66,7 +67,7 @@ struct Walking : RulesWorld {
         Scen = nullptr;
         Swizzler.Requests.Clear();
         Swizzler.Registrations.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Frame = 0;
         Map.Free_Cells();
         RulesWorld::TearDown();
@@ -404,16 +405,16 @@ TEST_F(Walking, TheScoldSoundPlaysOnlyWhenTheMoveIsGivenUp) {
         Foot->PathDelay = 0;
         Foot->PathRetries = retries;
         Foot->ShouldScold = true;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Run(1);
         EXPECT_FALSE(walk->Is_Moving()) << retries;
         EXPECT_EQ(Foot->Blocked, 1) << retries;
         if (retries == 2) {
             EXPECT_EQ(Foot->PathRetries, 1);
-            EXPECT_EQ(VocGlobalPlays.Count(), 0);
+            EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
         } else {
-            ASSERT_EQ(VocGlobalPlays.Count(), 1);
-            EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{5, 1.0f, 8192}));
+            ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+            EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(5, 1.0f, 8192)));
         }
         // Only giving up clears the flag.
         EXPECT_EQ(Foot->ShouldScold, retries != 0) << retries;

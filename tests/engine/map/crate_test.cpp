@@ -106,7 +106,7 @@ struct Crates : RulesWorld {
         Picker = Put(new UnitClass(Tank, Own), CX - 1, CY);
         // The rider's construction drew once; the crates start from the seed.
         Scen->RandomNumber = Random2Class(0x1234);
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Announcer().Clear();
         HouseCrateTallies.Clear();
         testing::internal::CaptureStderr();
@@ -227,9 +227,9 @@ TEST_F(Crates, ASquadPaysMoneyAndEveryPickOfSquadsAlonePaysMoney) {
         EXPECT_LE(Own->Balance - before, 1150);
     }
     // Money sounds for the player's house at the crate.
-    ASSERT_EQ(VocPlacePlays.Count(), 6);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 11);
-    EXPECT_EQ(VocPlacePlays[0].Where, Centre(CX, CY));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 6);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 11);
+    EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(Centre(CX, CY)));
 }
 
 // In a campaign a kind in the data is taken as it is; a network game fits it to the picker and
@@ -341,7 +341,7 @@ TEST_F(Crates, AVehicleOutOfACrateEndsThePickUpWithoutAnAnimation) {
         goodie->CrateGoodie = c.qualifies;
         int const units = Units.Count();
         int const shown = Anims.Count();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         bool const result = Pick(CRATE_UNIT);
         if (c.unit) {
             EXPECT_FALSE(result);
@@ -352,8 +352,8 @@ TEST_F(Crates, AVehicleOutOfACrateEndsThePickUpWithoutAnAnimation) {
             EXPECT_EQ(made->House, Own);
             EXPECT_TRUE(made->IsOnMap);
             EXPECT_EQ(made->Location, Centre(CX, CY));
-            ASSERT_EQ(VocPlacePlays.Count(), 1);
-            EXPECT_EQ(VocPlacePlays[0], (VocPlacePlay{13, Centre(CX, CY)}));
+            ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+            EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Place_Play(13, Centre(CX, CY))));
             Units[Units.Count() - 1]->Limbo();
             delete Units[Units.Count() - 1];
         } else {

@@ -8,6 +8,7 @@
 #include "rules/rules.h"
 #include "tests/engine/objects/radio_things.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/game_sound.h"
 #include "units/airctype.h"
 #include "units/unittype.h"
 
@@ -218,14 +219,14 @@ TEST_F(Production, AFullQueueRefusesAndScoldsThePlayer) {
 
     // A computer player is refused without a sound.
     EXPECT_FALSE(factory.Set(*Tank, *Ours));
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     PlayerPtr = Ours;
     Ours->PlayerControl = true;
     EXPECT_FALSE(factory.Set(*Tank, *Ours));
     Ours->PlayerControl = false;
     PlayerPtr = nullptr;
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{17, 1.0f, 0x2000}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(17, 1.0f, 0x2000)));
 
     EXPECT_TRUE(factory.Remove_From_Queue(Tank));
     EXPECT_EQ(factory.Total(Tank), 2);

@@ -14,6 +14,7 @@
 #include "objects/radio.h"
 #include "sound/voc.h"
 #include "tests/engine/objects/test_things.h"
+#include "tests/fixtures/game_sound.h"
 
 class RadioWorld : public ::testing::Test {
 protected:
@@ -21,7 +22,7 @@ protected:
         Reset_Object_World();
         Frame = 100;
         Houses.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Ours = new HouseClass(nullptr);
         Theirs = new HouseClass(nullptr);
     }

@@ -19,6 +19,7 @@
 #include "tests/fixtures/sound_events.h"
 #include "tests/fixtures/tag_springs.h"
 #include "tests/fixtures/test_feet.h"
+#include "tests/fixtures/game_sound.h"
 #include "triggers/tag.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -138,7 +139,7 @@ struct FootFrame : Battlefield {
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 100));
         Frame = 0;
         TagSprings.Clear();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
     }
     void TearDown() override {
         for (CellClass* cell : Occupied) cell->OccupierPtr = nullptr;
@@ -150,7 +151,7 @@ struct FootFrame : Battlefield {
         while (CellClass* cell = Map.Iterate()) cell->Tag = nullptr;
         tag_springs::Delete_Made();
         TagSprings.Clear();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Frame = 0;
         Battlefield::TearDown();
     }
@@ -577,18 +578,18 @@ TEST_F(FootFrame, RadiationDamageIsTheTruncatedLevelTimesTheFactor) {
 TEST_F(FootFrame, TheMovingSoundPlaysOnForThreeFramesThenEnds) {
     Tank->MoveSound.Add(42);
     Probe* probe = Put(10, 10);
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     FrameLocomotor* loco = FrameLocomotor::Give(probe);
     loco->MovingNow = true;
     Frame = 1;
     probe->FootClass::AI();
     EXPECT_TRUE(probe->MoveSoundPlaying);
     EXPECT_EQ(probe->MoveSoundDelay, 3);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0], (VocPlacePlay{42, Centre(10, 10)}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Place_Play(42, Centre(10, 10))));
     AudioEvent* const moving = Sounds.Bind(probe->MoveSound);
     probe->FootClass::AI();
-    EXPECT_EQ(VocPlacePlays.Count(), 1) << "a playing sound is not started again";
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1) << "a playing sound is not started again";
 
     loco->MovingNow = false;
     for (int frame = 0; frame < 3; frame++) {
@@ -625,23 +626,23 @@ TEST_F(FootFrame, SinkingAndFallingPlayTheirSoundsOnce) {
     probe->IsSinking = true;
     probe->FootClass::AI();
     probe->FootClass::AI();
-    ASSERT_EQ(VocPlacePlays.Count(), 2) << "only as sinking starts";
-    EXPECT_EQ(VocPlacePlays[0].Sound, 11);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 12) << "the rules' sound for a type without one";
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2) << "only as sinking starts";
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 11);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 12) << "the rules' sound for a type without one";
 
     // A fall only voices itself when a lost bridge caused it; high enough not to land at once.
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     probe->Location.Z = 5000;
     probe->IsFalling = true;
     probe->FootClass::AI();
-    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     probe->IsFalling = false;
     probe->FootClass::AI();
     probe->IsFalling = true;
     probe->DiesOnLanding = true;
     probe->FootClass::AI();
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 13);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 13);
     Tank->VoiceSinking = Tank->VoiceFalling = -1;
 
     // A crash ends the moving sound, voices itself only to its own player and plays its sound.
@@ -649,16 +650,21 @@ TEST_F(FootFrame, SinkingAndFallingPlayTheirSoundsOnce) {
     Tank->CrashingSound = 15;
     for (HouseClass* house : {Own, Enemy}) {
         Probe* crasher = Stand(12, 12, house);
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         AudioEvent* const moving = Sounds.Bind(crasher->MoveSound);
         crasher->IsCrashing = true;
         crasher->FootClass::AI();
         crasher->FootClass::AI();
         std::vector<int> played;
-        for (int i = 0; i < VocPlacePlays.Count(); i++) played.push_back(VocPlacePlays[i].Sound);
+        for (int i = 0; i < tv2test::HeardSounds.Count(); i++)
+            played.push_back(tv2test::HeardSounds[i].Sound);
         std::vector<int> const expected = house == Own ? std::vector<int>{14, 15} : std::vector<int>{15};
         EXPECT_EQ(played, expected);
-        EXPECT_TRUE(Ended(moving, crasher->MoveSound)) << "as the crash starts";
+        // The crash's sound takes the moving sound's controller.
+        EXPECT_TRUE(tv2test::SilentSoundEvents::Ending(moving)) << "as the crash starts";
+        EXPECT_NE(crasher->MoveSound.GetEvent(), moving);
+        ASSERT_NE(crasher->MoveSound.GetEvent(), nullptr);
+        EXPECT_STREQ(AudioEventName(crasher->MoveSound.GetEvent()), "Sound15");
     }
     Tank->VoiceCrashing = Tank->CrashingSound = -1;
 }

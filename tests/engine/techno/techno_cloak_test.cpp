@@ -14,6 +14,7 @@
 #include "tests/engine/display/radar_probe.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/test_feet.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace techno_cloak_test {
 
@@ -41,7 +42,7 @@ struct Cloaking : Battlefield {
         Rule->ConditionYellow = 0.5;
         Tank->CloakingSpeed = 2;
         Tank->Strength = 200;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Frame = 0;
         Debug_Map = false;
     }
@@ -64,8 +65,8 @@ TEST_F(Cloaking, TenStagesAtTwoFramesCloakInFiveStepsAndUncloakFromStageNine) {
     Cloaker* unit = Make();
     Step(unit); // frame 0: ready, the cloak starts
     EXPECT_EQ(unit->CloakState, 1);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 77);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 77);
     // The stage rises every second frame; at stage 5 of 10 it is half cloaked and done.
     std::vector<int> stages;
     while (unit->CloakState == 1 && Frame < 100) {
@@ -86,7 +87,7 @@ TEST_F(Cloaking, TenStagesAtTwoFramesCloakInFiveStepsAndUncloakFromStageNine) {
     EXPECT_EQ(unit->CloakState, 3);
     EXPECT_EQ(unit->CloakStage.Stage, 9);
     EXPECT_EQ(unit->CloakStage.Step, -1);
-    EXPECT_EQ(VocPlacePlays.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 2);
     int const start = Frame;
     while (unit->CloakState == 3 && Frame < start + 100) Step(unit);
     // Nine steps down from 9 at two frames each.
@@ -320,7 +321,7 @@ TEST_F(Cloaking, ReadinessWaitsForTheRearmTheDelayAndTheGround) {
     unit->CloakState = 0;
     unit->Do_Uncloak(true);
     EXPECT_EQ(unit->CloakState, 0);
-    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
 }
 
 TEST_F(Cloaking, ADisguiseBlinksOnItsPhasesAndAComputersOnlyWhileItsTimerRuns) {

@@ -26,6 +26,7 @@
 #include "techno/techno.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/game_sound.h"
 #include "houses/houstype.h"
 #include "triggers/team.h"
 #include "triggers/teamtype.h"
@@ -59,7 +60,7 @@ public:
     }
     // A step with the sounds and debris made so far, which places them between the steps.
     static std::string Step(std::string const& what) {
-        return what + " (" + std::to_string(VocPlacePlays.Count()) + " sounds, " +
+        return what + " (" + std::to_string(tv2test::HeardSounds.Count()) + " sounds, " +
                std::to_string(Anims.Count()) + " debris)";
     }
     void SendToEachLink(RadioMessageType message) override {
@@ -92,7 +93,7 @@ struct Hurt : Battlefield {
         Rule->ConditionRed = 0.25;
         Shell = WarheadTypeClass::Find_Or_Make("TSHELL");
         HouseKillTrackers.Clear();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Frame = 0;
     }
     void TearDown() override {
@@ -245,10 +246,10 @@ TEST_F(Hurt, TheDamageSoundIsHeardTwicePerDamagingHit) {
     Watched* unit = Make(Own);
     int damage = 10;
     EXPECT_EQ(Hit(unit, damage), RESULT_DAMAGED);
-    ASSERT_EQ(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 17);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 17);
-    EXPECT_EQ(VocPlacePlays[0].Where, unit->Center_Coord());
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 17);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 17);
+    EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(unit->Center_Coord()));
 }
 
 TEST_F(Hurt, AFatalDelayKillHitHoldsTheBuildingAtOneHealth) {
@@ -446,9 +447,9 @@ TEST_F(Hurt, ADeathPlaysItsStepsInOrder) {
     ASSERT_EQ(trace.size(), expected.size());
     for (size_t i = 0; i < expected.size(); i++) EXPECT_EQ(trace[i], expected[i]) << "line " << i;
     // The dying voice for the player's own house, then the death sound.
-    ASSERT_EQ(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 31);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 32);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 31);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 32);
     // The kill is counted for both houses.
     EXPECT_EQ(Own->UnitsLost, 1);
     EXPECT_EQ(Enemy->UnitsKilled[Own->ID], 1);
@@ -497,7 +498,7 @@ TEST_F(Hurt, ADemoTankKilledByACannonShotDiesStepByStep) {
     ASSERT_TRUE(killer->Unlimbo(Centre(30, 26), DirType{0, 0}));
     for (Watched* one : {victim, rider, bystander}) one->Trace = &trace;
     victim->Strength = 50;
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     int const debris_before = Anims.Count();
     ASSERT_EQ(debris_before, 0);
 
@@ -522,9 +523,9 @@ TEST_F(Hurt, ADemoTankKilledByACannonShotDiesStepByStep) {
         "answered 4",
     };
     EXPECT_EQ(trace, expected);
-    ASSERT_GE(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[0], (VocPlacePlay{51, victim->Center_Coord()}));
-    EXPECT_EQ(VocPlacePlays[1], (VocPlacePlay{52, victim->Center_Coord()}));
+    ASSERT_GE(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Place_Play(51, victim->Center_Coord())));
+    EXPECT_EQ(tv2test::HeardSounds[1], (tv2test::Place_Play(52, victim->Center_Coord())));
     EXPECT_EQ(victim->Cargo.How_Many(), 0);
     EXPECT_FALSE(rider->IsAlive);
     EXPECT_EQ(Enemy->UnitsKilled[Own->ID], 2);
@@ -588,7 +589,7 @@ TEST_F(Hurt, ATechnoAlreadyDeadDoesNotDieAgain) {
     EXPECT_EQ(Hit(victim, damage, killer), RESULT_NONE);
     EXPECT_EQ(Own->UnitsLost, 1);
     EXPECT_EQ(Enemy->Points, 400);
-    EXPECT_EQ(VocPlacePlays.Count(), 1) << "one death sound";
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1) << "one death sound";
 }
 
 TEST_F(Hurt, AKillByAnAllyIsWorthNothingButIsStillALoss) {
@@ -905,9 +906,9 @@ TEST_F(Hands, SwitchingOffStopsTheTechnoAndPlaysTheSoundOnce) {
     unit->Reactivate();
     unit->Reactivate();
     EXPECT_FALSE(unit->Deactivated);
-    ASSERT_EQ(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 41);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 42);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 41);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 42);
 }
 #endif
 

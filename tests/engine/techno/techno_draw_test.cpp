@@ -514,22 +514,26 @@ TEST_F(Drawn, ASaleFromAComputerHouseRefundsSilently) {
     int const refund = unit->Refund_Amount();
     ASSERT_GT(refund, 0);
     int const credits = Enemy->Balance;
-    VocGlobalPlays.Clear();
+    tv2test::HeardSounds.Clear();
     unit->Sell_Back(0);
     EXPECT_EQ(Enemy->Balance, credits) << "control 0 sells nothing";
     EXPECT_FALSE(unit->IsInLimbo);
     unit->Sell_Back(1);
     EXPECT_EQ(Enemy->Balance, credits + refund);
     EXPECT_EQ(Announcer().Count(), 0);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     EXPECT_TRUE(unit->IsInLimbo);
     EXPECT_EQ(unit->Stuns, 1);
 
     Shown* ours = Make(26, 26);
+    int const sell_sound = Rule->SellSound;
+    Rule->SellSound = 24;
     ours->Sell_Back(1);
+    Rule->SellSound = sell_sound;
     ASSERT_EQ(Announcer().Count(), 1);
     EXPECT_EQ(Announcer()[0], "EVA_UnitSold");
-    EXPECT_EQ(VocGlobalPlays.Count(), 1);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], tv2test::Global_Play(24, 1.0f, 0x2000));
 }
 
 TEST_F(Drawn, ACrashOnTheGroundDoesNothingAndInTheAirDrawsTheTumble) {

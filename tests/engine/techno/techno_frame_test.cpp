@@ -86,8 +86,7 @@ struct Frame_Step : Battlefield {
         Rule->FallBackCoefficient = 0.5f;
         Rule->CloakingStages = 10;
         Rule->FlashFrameTime = 0;
-        VocPlacePlays.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Announcer().Clear();
         Frame = 0;
     }
@@ -132,14 +131,14 @@ TEST_F(Frame_Step, PromotionSoundsAndFlashesAsTheNewRankAndTheOwnerAsk) {
         unit->Veterancy.Veterancy = float(c.from);
         Step(unit);
         // The first frame only records the rank it was built with.
-        EXPECT_EQ(VocPlacePlays.Count(), 0);
+        EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
         EXPECT_EQ(unit->Flasher.FlashCount, 0);
         unit->Veterancy.Veterancy = float(c.to);
         Step(unit);
         std::vector<int> sounds;
-        for (int i = 0; i < VocPlacePlays.Count(); i++) {
-            sounds.push_back(VocPlacePlays[i].Sound);
-            EXPECT_EQ(VocPlacePlays[i].Where, unit->Center_Coord());
+        for (int i = 0; i < tv2test::HeardSounds.Count(); i++) {
+            sounds.push_back(tv2test::HeardSounds[i].Sound);
+            EXPECT_EQ(tv2test::HeardSounds[i].At(), tv2test::Heard_At(unit->Center_Coord()));
         }
         EXPECT_EQ(sounds, c.sounds);
         ASSERT_EQ(Announcer().Count(), c.lines);
@@ -153,7 +152,7 @@ TEST_F(Frame_Step, PromotionSoundsAndFlashesAsTheNewRankAndTheOwnerAsk) {
             EXPECT_EQ(unit->Flasher.FlashCount, 0);
         }
         delete unit;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Announcer().Clear();
     }
 }
@@ -162,26 +161,28 @@ TEST_F(Frame_Step, PromotionSoundsAndFlashesAsTheNewRankAndTheOwnerAsk) {
 TEST_F(Frame_Step, AVoiceQueuedWhileTheSameOnePlaysIsDroppedAndAnotherWaits) {
     Framed* unit = Make();
     tv2test::SilentSoundEvents sounds;
+    // The list read again on the events set up here.
+    tv2test::HeardSounds.Clear();
     AudioEvent* const voice = sounds.Bind(unit->VoiceSound);
     unit->LastVoice = 7;
     unit->QueuedVoice = 7;
     Step(unit);
     EXPECT_EQ(unit->QueuedVoice, -1);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
 
     unit->QueuedVoice = 9;
     Step(unit);
     Step(unit);
     EXPECT_EQ(unit->QueuedVoice, 9);
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
 
     // The voice ends.
     AudioEventKill(voice);
     Step(unit);
     EXPECT_EQ(unit->QueuedVoice, -1);
     EXPECT_EQ(unit->LastVoice, 9);
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{9, 1.0f, 0x2000}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(9, 1.0f, 0x2000)));
 }
 #endif
 

@@ -24,6 +24,7 @@
 #include "session/queue.h"
 #include "sound/voc.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/game_sound.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "winport/user32/input.h"
@@ -41,7 +42,7 @@ struct TechnoOrders : Battlefield {
         keyboard = new BKKeyboardClass;
         Keyboard = keyboard;
         AllowVoice = true;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Frame = 77;
     }
     void TearDown() override {
@@ -50,7 +51,7 @@ struct TechnoOrders : Battlefield {
         tv2port::set_key_state(VK_MENU_CODE, false);
         CurrentObject.Clear();
         OutList.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         Keyboard = nullptr;
         delete keyboard;
         AllowVoice = false;
@@ -71,7 +72,8 @@ struct TechnoOrders : Battlefield {
         return techno->QueuedVoice;
 #else
         (void)techno;
-        return VocGlobalPlays.Count() > 0 ? VocGlobalPlays[VocGlobalPlays.Count() - 1].Sound : -1;
+        return tv2test::HeardSounds.Count() > 0 ? tv2test::HeardSounds[tv2test::HeardSounds.Count() - 1].Sound
+                                                : -1;
 #endif
     }
     static void Forget_Voice(TechnoClass* techno) {
@@ -79,7 +81,7 @@ struct TechnoOrders : Battlefield {
         techno->QueuedVoice = -1;
 #else
         (void)techno;
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
 #endif
     }
 
@@ -250,10 +252,10 @@ TEST_F(TechnoOrders, AQueuedVoicePlaysOnTheNextFrame) {
     Tank->VoiceMove.Add(101);
     UnitClass* tank = Place(10, 10);
     tank->Response_Move();
-    EXPECT_EQ(VocGlobalPlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     tank->AI();
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{101, 1.0f, 0x2000}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], (tv2test::Global_Play(101, 1.0f, 0x2000)));
     EXPECT_EQ(tank->QueuedVoice, -1);
 }
 #endif

@@ -27,6 +27,7 @@
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/theater_files.h"
+#include "tests/fixtures/game_sound.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/unit.h"
@@ -438,7 +439,7 @@ struct FireWorld : WeaponWorld {
 
 TEST_F(FireWorld, AShotMakesTheBulletLaunchesItFromTheMuzzleFlashesAndRearms) {
     firer->Ammo = 3;
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     Coord const muzzle = Muzzle(firer, 0);
     BulletClass* bullet = firer->TechnoClass::Fire_At(target, 0);
     ASSERT_NE(bullet, nullptr);
@@ -898,19 +899,19 @@ TEST_F(GattlingWorld, ASavedStageOutsideTheTablesLoadsAsNoSpin) {
 }
 
 TEST_F(GattlingWorld, TheFiringSoundStartsOncePerStage) {
-    VocPlacePlays.Clear();
+    tv2test::HeardSounds.Clear();
     spinner->GattlingRateUp(1);
     spinner->GattlingRateUp(1);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 100);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 100);
     spinner->GattlingValue = 50;
     spinner->GattlingRateUp(1);
-    ASSERT_EQ(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 102);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 102);
     spinner->GattlingRateDown(1);
     EXPECT_FALSE(spinner->GattlingSoundPlaying);
     spinner->GattlingRateUp(1);
-    EXPECT_EQ(VocPlacePlays.Count(), 3);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 3);
 }
 #endif
 

@@ -703,12 +703,12 @@ TEST_F(ActionEffects, LastingSoundsWithoutAnObjectStayAtTheWaypoint) {
 }
 
 TEST_F(ActionEffects, SoundsSpeechAndMusicAreQueued) {
-    VocGlobalPlays.Clear();
+    tv2test::HeardSounds.Clear();
     Announcer().Clear();
     EXPECT_TRUE(Act(19, 12));
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0].Sound, 12);
-    EXPECT_EQ(VocGlobalPlays[0].Volume, 1.0f);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 12);
+    EXPECT_EQ(tv2test::HeardSounds[0].Volume, 16384);
     EXPECT_TRUE(Act(21, 4));
     ASSERT_EQ(Announcer().Count(), 1);
     EXPECT_EQ(Announcer()[0], Vox_Name(4));

@@ -32,6 +32,7 @@
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/game_sound.h"
 #include "triggers/script.h"
 #include "triggers/taskforc.h"
 #include "triggers/team.h"
@@ -510,7 +511,7 @@ TEST_F(Steps, WinLoseAndTheHouseFlags) {
 
 TEST_F(Steps, VariablesSoundAndSuccess) {
     TeamClass* team = Acting({{12, 3}, {39, 4}, {38, 3}, {25, 17}, {24, 5}, {49, 0}, {2, 0}}, {Car()});
-    VocGlobalPlays.Clear();
+    tv2test::HeardSounds.Clear();
     Tick(team);
     EXPECT_TRUE(Scen->GlobalFlags[3].Value);
     Tick(team);
@@ -518,11 +519,11 @@ TEST_F(Steps, VariablesSoundAndSuccess) {
     Tick(team);
     EXPECT_FALSE(Scen->GlobalFlags[3].Value);
     Tick(team);
-    ASSERT_EQ(VocGlobalPlays.Count(), 1);
-    EXPECT_EQ(VocGlobalPlays[0].Sound, 17);
-    EXPECT_EQ(VocGlobalPlays[0].Flags, 8192);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 17);
+    EXPECT_EQ(tv2test::HeardSounds[0].Pan, 8192);
     Tick(team);
-    EXPECT_EQ(VocGlobalPlays.Count(), 1) << "speech plays nothing";
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1) << "speech plays nothing";
     Tick(team);
     EXPECT_TRUE(team->IsSuccess);
     Tick(team);

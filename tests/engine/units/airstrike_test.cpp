@@ -28,6 +28,7 @@
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace {
 
@@ -507,7 +508,7 @@ struct AirStrikeLaunches : AirStrikes {
         Rule->AirstrikeAbortSound = 72;
         Rule->LaserTargetColor = 3;
         Rule->ColorAdd[3] = RGBClass(10, 20, 30);
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         caller = static_cast<UnitClass*>(designating->Create_One_Of(owner));
         mark = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
         ASSERT_TRUE(mark->Unlimbo(Coord(20 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
@@ -517,12 +518,12 @@ struct AirStrikeLaunches : AirStrikes {
         PlayerPtr = was_player;
         delete caller;
         delete owner;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         AirStrikes::TearDown();
     }
     int Played(int sound) const {
         int n = 0;
-        for (int i = 0; i < VocPlacePlays.Count(); i++) n += VocPlacePlays[i].Sound == sound;
+        for (int i = 0; i < tv2test::HeardSounds.Count(); i++) n += tv2test::HeardSounds[i].Sound == sound;
         return n;
     }
     HouseClass* was_player = nullptr;
@@ -558,7 +559,7 @@ TEST_F(AirStrikeLaunches, AnEliteDesignatorLaunchesTheEliteTeam) {
     for (Row const& row : rows) {
         SCOPED_TRACE(row.Elite);
         caller->Veterancy.Set_Elite(row.Elite);
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         ASSERT_TRUE(strike->Can_Start_Mission(mark));
         strike->StartMission(mark);
         EXPECT_TRUE(strike->IsInProgress);
@@ -581,7 +582,7 @@ TEST_F(AirStrikeLaunches, AnEliteDesignatorLaunchesTheEliteTeam) {
         }
         EXPECT_EQ(listed, row.Planes);
         ASSERT_EQ(Played(71), 1);
-        EXPECT_EQ(VocPlacePlays[0].Where, strike->FirstPlane->Center_Coord());
+        EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(strike->FirstPlane->Center_Coord()));
         // The planes gone, the strike ends.
         while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
         EXPECT_FALSE(strike->IsInProgress);
@@ -624,11 +625,11 @@ TEST_F(AirStrikeLaunches, ARemovedDesignatorLetsItsFlightGoTheComputerSilently) 
         strike->StartMission(mark);
         ASSERT_EQ(Aircraft.Count(), 3);
         Coord const first = strike->FirstPlane->Center_Coord();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         Detach_This_From_All(caller, true);
         EXPECT_EQ(Played(72), player ? 1 : 0);
         if (player) {
-            EXPECT_EQ(VocPlacePlays[0].Where, first);
+            EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(first));
         }
         EXPECT_EQ(strike->FirstPlane, nullptr);
         EXPECT_EQ(strike->PlanesAlive, 0);

@@ -22,6 +22,7 @@
 #include "save/swizzle.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace infantry_ai_test {
 
@@ -40,14 +41,14 @@ struct SoldierFrame : tv2test::UnitsWorld {
         Country = new HouseTypeClass("Ownland");
         Own = new HouseClass(Country);
         PlayerPtr = Own;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
     }
     void TearDown() override {
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
         PlayerPtr = nullptr;
         delete Own;
         scenario.Stop();
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         UnitsWorld::TearDown();
     }
     static Coord Spot(int x, int y, int spot) {

@@ -27,6 +27,7 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/game_sound.h"
 
 namespace infantry_test {
 
@@ -66,7 +67,7 @@ struct Soldiers : tv2test::UnitsWorld {
         Own = new HouseClass(OwnCountry);
         Other = new HouseClass(OtherCountry);
         PlayerPtr = Own;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
     }
     void TearDown() override {
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
@@ -76,7 +77,7 @@ struct Soldiers : tv2test::UnitsWorld {
         scenario.Stop();
         NewINIFormat = 4;
         ScenarioInit = 0;
-        VocPlacePlays.Clear();
+        tv2test::HeardSounds.Clear();
         UnitsWorld::TearDown();
     }
     static Coord Spot(int x, int y, int spot) {
@@ -455,21 +456,21 @@ TEST_F(Soldiers, AnAmphibiousSoldierLeavingTheBeachSaysSoOnce) {
     // The first sequence after placing plays no water sound.
     ASSERT_TRUE(soldier->Do_Action(DO_WALK, false, false));
     EXPECT_EQ(soldier->Doing, DO_SWIM);
-    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     EXPECT_EQ(soldier->WetState, 0);
     soldier->Location = Spot(21, 20, 2);
     ASSERT_TRUE(soldier->Do_Action(DO_WALK, false, false));
     EXPECT_EQ(soldier->Doing, DO_WALK);
-    ASSERT_EQ(VocPlacePlays.Count(), 1);
-    EXPECT_EQ(VocPlacePlays[0].Sound, 12);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 12);
     ASSERT_TRUE(soldier->Do_Action(DO_FIRE_UP, false, false));
-    EXPECT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 1);
     // Back in the water: the enter sound.
     soldier->Location = Spot(20, 20, 2);
     ASSERT_TRUE(soldier->Do_Action(DO_READY, false, false));
     EXPECT_EQ(soldier->Doing, DO_TREAD);
-    ASSERT_EQ(VocPlacePlays.Count(), 2);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 11);
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 11);
 }
 
 TEST_F(Soldiers, AFinishedSequenceTurnsToItsFacingAndStandsTheSoldier) {
@@ -553,10 +554,10 @@ TEST_F(Soldiers, ASequenceSoundPlaysWhenTheStageReachesItsFrame) {
         soldier->Stage.Set_Stage(step.Stage);
         soldier->Stage.IsChanged = step.Changed;
         soldier->Doing_AI();
-        EXPECT_EQ(VocPlacePlays.Count(), step.Plays) << step.Stage;
+        EXPECT_EQ(tv2test::HeardSounds.Count(), step.Plays) << step.Stage;
     }
-    EXPECT_EQ(VocPlacePlays[0].Sound, 21);
-    EXPECT_EQ(VocPlacePlays[1].Sound, 22);
+    EXPECT_EQ(tv2test::HeardSounds[0].Sound, 21);
+    EXPECT_EQ(tv2test::HeardSounds[1].Sound, 22);
 }
 #endif
 
