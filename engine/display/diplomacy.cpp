@@ -176,7 +176,8 @@ void Diplo_Initialise(HWND window) {
     if (!any_chat) Diplo_Show(window, DIPLO_CHAT_HEADING, false);
     if (Diplo_Net_Session()) {
         Diplo_Show(window, DIPLO_TAUNTS, true);
-        Diplo_Check(window, DIPLO_TAUNTS, Session.Type == GAME_INTERNET ? Session.NXLTaunts : Session.LANTaunts);
+        Diplo_Check(window, DIPLO_TAUNTS,
+                    Session.Type == GAME_INTERNET ? Session.NXLTaunts : Session.LANTaunts);
     } else {
         Diplo_Show(window, DIPLO_TAUNTS, false);
     }

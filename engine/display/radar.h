@@ -36,7 +36,7 @@ extern int SidebarMovieY;
 
 // One text of the player-names page: what, where, in which colours and print flags.
 struct RadarNameLine {
-    WCHAR Text[32];
+    WCHAR Text[64];
     Point2D At;
     ColorScheme* Scheme;
     unsigned Style;

@@ -113,7 +113,8 @@ ShapeSet const* Panel_Load_Art(char const* name, bool& allocated) {
 #endif
 }
 
-void Set_Up_Panel_Button(ShapeButtonClass& button, unsigned id, TRect<int> const& rect, ShapeSet const* shape) {
+void Set_Up_Panel_Button(ShapeButtonClass& button, unsigned id, TRect<int> const& rect,
+                         ShapeSet const* shape) {
     button.ID = id;
     button.Flags = 5;
     button.DrawToSidebar = true;
@@ -219,13 +220,13 @@ void RadarClass::Reposition_Sidebar() {
     OptionsButton.Flag_To_Redraw();
     RadarButton.Flag_To_Redraw();
     Panel_Tip(BRIEFING_ID,
-            TRect<int>(BriefingButtonRect.X + o, BriefingButtonRect.Y, BriefingButtonRect.Width,
-                       BriefingButtonRect.Height),
-            Panel_Multiplayer() ? "Tip:DiplomacyButton" : "Tip:BriefingButton");
+              TRect<int>(BriefingButtonRect.X + o, BriefingButtonRect.Y, BriefingButtonRect.Width,
+                         BriefingButtonRect.Height),
+              Panel_Multiplayer() ? "Tip:DiplomacyButton" : "Tip:BriefingButton");
     Panel_Tip(OPTIONS_ID,
-            TRect<int>(OptionsButtonRect.X + o, OptionsButtonRect.Y, OptionsButtonRect.Width,
-                       OptionsButtonRect.Height),
-            "Tip:OptionsButton");
+              TRect<int>(OptionsButtonRect.X + o, OptionsButtonRect.Y, OptionsButtonRect.Width,
+                         OptionsButtonRect.Height),
+              "Tip:OptionsButton");
     IsFullRedraw = true;
 }
 
@@ -233,11 +234,11 @@ void RadarClass::AI(int& key, int x, int y) {
     DisplayClass::AI(key, x, y);
     int const o = Panel_Offset();
     if (Panel_Inside(TRect<int>(BriefingButtonRect.X + o, BriefingButtonRect.Y, BriefingButtonRect.Width,
-                          BriefingButtonRect.Height),
-               x, y) ||
+                                BriefingButtonRect.Height),
+                     x, y) ||
         Panel_Inside(TRect<int>(OptionsButtonRect.X + o, OptionsButtonRect.Y, OptionsButtonRect.Width,
-                          OptionsButtonRect.Height),
-               x, y)) {
+                                OptionsButtonRect.Height),
+                     x, y)) {
         Override_Mouse_Shape(0, false);
     }
     if (key == PANEL_KEY_OPTIONS) {
@@ -245,8 +246,8 @@ void RadarClass::AI(int& key, int x, int y) {
     } else if (key == PANEL_KEY_BRIEFING) {
         if (!Panel_Multiplayer()) {
             SpecialDialog = 9;
-        } else if ((Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) && Session.GameMode != nullptr &&
-                   Session.GameMode->vt_entry_08()) {
+        } else if ((Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) &&
+                   Session.GameMode != nullptr && Session.GameMode->vt_entry_08()) {
             SpecialDialog = Session.GameMode->vt_entry_04() ? 9 : 8;
         } else {
             SpecialDialog = 8;
@@ -527,7 +528,7 @@ void RadarClass::Draw_It(bool forced) {
             int const x0 = DirtyRect.X < rect.X ? DirtyRect.X : rect.X;
             int const y0 = DirtyRect.Y < rect.Y ? DirtyRect.Y : rect.Y;
             int const x1 = DirtyRect.X + DirtyRect.Width > rect.X + rect.Width ? DirtyRect.X + DirtyRect.Width
-                                                                                 : rect.X + rect.Width;
+                                                                               : rect.X + rect.Width;
             int const y1 = DirtyRect.Y + DirtyRect.Height > rect.Y + rect.Height
                                ? DirtyRect.Y + DirtyRect.Height
                                : rect.Y + rect.Height;
@@ -539,7 +540,8 @@ void RadarClass::Draw_It(bool forced) {
 
 int Radar_House_Kills(HouseClass const& house) {
     int kills = 0;
-    for (int i = 0; i < HouseClass::KILL_COUNTS; ++i) kills += house.UnitsKilled[i] + house.BuildingsKilled[i];
+    for (int i = 0; i < HouseClass::KILL_COUNTS; ++i)
+        kills += house.UnitsKilled[i] + house.BuildingsKilled[i];
     return kills;
 }
 
