@@ -692,6 +692,8 @@ void RadarClass::Post_Load_Radar_Fixup() {
     // A movie saved while it played is not in the save: the panel goes back to what it showed.
     if (Mode == 3) {
         ActivationState = 5;
+        // A save that would return to a movie or a transmission would start one with none to play.
+        if (ReturnMode == 3 || ReturnMode == 4) ReturnMode = 1;
         Radar_Activate(ReturnMode, false);
         if (Rule != nullptr) Set_Frame_Rate_Limit(Rule->DetailMinFrameRateNormal);
     }

@@ -97,8 +97,12 @@ int Panel_Frames(ShapeSet const* shape) {
     return data != nullptr ? data->Frames : 0;
 }
 
+// The sidebar is shown: like the rest of it, the panel draws nothing while it is hidden (nothing
+// would copy it to the screen), and showing it again redraws the panel whole.
+bool PanelShown = false;
+
 void Panel_Shape(ShapeSet const* shape, int frame, int x, int y) {
-    if (shape == nullptr || SidebarSurface == nullptr || SidebarDrawer == nullptr) return;
+    if (!PanelShown || shape == nullptr || SidebarSurface == nullptr || SidebarDrawer == nullptr) return;
     if (frame < 0 || frame >= Panel_Frames(shape)) return;
     Draw_Shape(*SidebarSurface, *SidebarDrawer, shape, frame, Point2D{x, y}, SidebarSurface->Get_Rect(),
                PANEL_FLAGS, nullptr, 0, ZGRADIENT_0, 1000);
@@ -194,6 +198,7 @@ void RadarClass::DisposeOfArt() {
     if (IsOptionsButtonShapeLoaded) delete[] reinterpret_cast<char const*>(OptionsButtonShape);
     BriefingButtonShape = nullptr;
     OptionsButtonShape = nullptr;
+    RadarAnim = nullptr;
     IsBriefingButtonShapeLoaded = false;
     IsOptionsButtonShapeLoaded = false;
 }
@@ -449,14 +454,20 @@ void RadarClass::Draw_It(bool forced) {
         return;
     }
     TRect<int> const panel(RadarPanelX, RadarPanelY, SidebarWidth, 110);
+    // The interface frees and reloads its art on its own (a side or display change): the panel
+    // follows it rather than keep a freed picture.
+    if (RadarAnim != RadarAnimShape) RadarAnim = RadarAnimShape;
+    PanelShown = static_cast<SidebarClass const&>(*this).IsOpen;
     IsFullRedraw = IsFullRedraw || forced;
     IsRadarToRedraw = IsRadarToRedraw || IsFullRedraw;
     BriefingButton.Drawer = SidebarDrawer;
     OptionsButton.Drawer = SidebarDrawer;
     if (IsRadarToRedraw) {
         Panel_Shape(RadarFrameShape, 0, RadarPanelX, RadarFrameY);
-        BriefingButton.Draw_Me(true);
-        OptionsButton.Draw_Me(true);
+        if (PanelShown) {
+            BriefingButton.Draw_Me(true);
+            OptionsButton.Draw_Me(true);
+        }
     }
     bool stepped = false;
     if (ActivationState >= PANEL_CLOSING && ActivationState <= PANEL_MOVIE_DONE && AnimTimer.Value() == 0) {
@@ -515,8 +526,10 @@ void RadarClass::Draw_It(bool forced) {
     }
     if (IsFullRedraw) {
         IsFullRedraw = false;
-        SidebarClass::RepairButton.Draw_Me(true);
-        SidebarClass::SellButton.Draw_Me(true);
+        if (PanelShown) {
+            SidebarClass::RepairButton.Draw_Me(true);
+            SidebarClass::SellButton.Draw_Me(true);
+        }
     }
     for (ShapeButtonClass* button : {&BriefingButton, &OptionsButton}) {
         if (!button->IsDrawn) continue;

@@ -626,6 +626,13 @@ TEST_F(Panel, AGameSavedDuringAMovieResumesItsReturnMode) {
     EXPECT_EQ(Map.Mode, 2);
     EXPECT_EQ(Map.ActivationState, 4);
     EXPECT_EQ(Detail::MinFrameRate, 13);
+    // A save that would return to the movie goes back to the map instead of looping.
+    Open_Map();
+    Map.Mode = 3;
+    Map.ReturnMode = 3;
+    Map.Post_Load_Radar_Fixup();
+    EXPECT_EQ(Map.Mode, 1);
+    EXPECT_EQ(Map.ReturnMode, 1);
 }
 
 TEST(RadarNames, ANameIsCutAfterEighteenCharactersAndAnEmptyOneIsALine) {
