@@ -166,7 +166,7 @@ void Diplo_Initialise(HWND window) {
                 Diplo_Check(window, chat, true);
                 Diplo_Enable(window, chat, false);
             } else {
-                Diplo_Check(window, chat, h >= 0 && h < 8 && Session.DiplomacyChatFlags[h] != 0);
+                Diplo_Check(window, chat, h >= 0 && h < 8 && Session.ChatRecipients[h]);
             }
         } else {
             Diplo_Show(window, chat, false);
@@ -282,7 +282,7 @@ INT_PTR CALLBACK Diplomacy_Dialog_Proc(HWND window, UINT message, WPARAM wparam,
         row = Find_Diplomacy_Control(DiplomacyChatIDs, id);
         if (row > 0) {
             int const h = Diplo_Row_House(row);
-            if (h >= 0 && h < 8) Session.DiplomacyChatFlags[h] = note == 1 ? 1 : 0;
+            if (h >= 0 && h < 8) Session.ChatRecipients[h] = note == 1;
             return TRUE;
         }
         if (id == DIPLO_TAUNTS) {

@@ -216,8 +216,6 @@ public:
     // online games.
     bool LANTaunts = true;
     bool NXLTaunts = true;
-    // By house index: the player's messages go to that house's player.
-    unsigned char DiplomacyChatFlags[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     // The game's name the lobby agreed on; its CRC in the packets tells one game's from another's.
     WCHAR GameName[NodeNameType::NAME_LENGTH + 1] = {};
     // The ending internet game was a tournament game.

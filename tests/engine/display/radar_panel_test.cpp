@@ -759,6 +759,8 @@ struct Diplomacy : Names {
         Session.Type = GAME_SKIRMISH;
         Rule->AlliesAllowed = true;
         ++ScenarioInit;
+        // As a multiplayer game starts: the player's messages go to everyone.
+        for (bool& recipient : Session.ChatRecipients) recipient = true;
         Controls().clear();
         static bool registered = false;
         if (!registered) {
@@ -793,6 +795,7 @@ struct Diplomacy : Names {
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         }
         --ScenarioInit;
+        for (bool& recipient : Session.ChatRecipients) recipient = false;
         Names::TearDown();
     }
     // Four players; the local one owns house 3.
@@ -870,25 +873,23 @@ TEST_F(Diplomacy, AChatClickSetsThatHousesFlag) {
     Four_Players();
     Diplomacy_Dialog_Proc(window, UI::MSG_INIT_DIALOG, 0, 0);
     Command(1750, 0);
-    EXPECT_EQ(Session.DiplomacyChatFlags[1], 0);
+    EXPECT_FALSE(Session.ChatRecipients[1]);
     Command(1752, 0);
-    EXPECT_EQ(Session.DiplomacyChatFlags[0], 0) << "row 3 is house 0";
+    EXPECT_FALSE(Session.ChatRecipients[0]) << "row 3 is house 0";
     Command(1752, 1);
-    EXPECT_EQ(Session.DiplomacyChatFlags[0], 1);
+    EXPECT_TRUE(Session.ChatRecipients[0]);
     Command(1752, 2);
-    EXPECT_EQ(Session.DiplomacyChatFlags[0], 1) << "other notifications are not clicks";
-    for (unsigned char& flag : Session.DiplomacyChatFlags) flag = 1;
+    EXPECT_TRUE(Session.ChatRecipients[0]) << "other notifications are not clicks";
 }
 
 TEST_F(Diplomacy, ADefeatedWatchersBoxesAreDisabledAndChatIsChecked) {
     Four_Players();
-    Session.DiplomacyChatFlags[1] = 0;
+    Session.ChatRecipients[1] = false;
     MuteSWLaunches = 1;
     Diplomacy_Dialog_Proc(window, UI::MSG_INIT_DIALOG, 0, 0);
     EXPECT_FALSE(Enabled(1743));
     EXPECT_TRUE(Checked(1750));
     EXPECT_FALSE(Enabled(1750));
-    Session.DiplomacyChatFlags[1] = 1;
 }
 
 TEST_F(Diplomacy, ANinthHouseIsNotWrittenAndDoneEndsTheDialog) {
