@@ -481,6 +481,32 @@ void Radar_500_Moving_Floor(benchmark::State& state) {
 }
 BENCHMARK(Radar_500_Moving_Floor);
 
+// The panel's draw pass on an open map radar where nothing changed (the 500 dots standing),
+// beside a plain copy of the 140 x 108 image: the goal is at most 3 times the copy's time.
+void Radar_Panel_Unchanged(benchmark::State& state) {
+    bench::QuietStderr const quiet;
+    RadarDots dots;
+    if (Map.RadarSurface == nullptr) return state.SkipWithError("no radar image");
+    Map.IsRadarExisting = true;
+    Map.Mode = 1;
+    Map.ActivationState = 1;
+    Map.AnimFrame = 32;
+    Map.RadarClass::Draw_It(false);
+    std::vector<unsigned short> const image(size_t(140) * 108, 0x1234);
+    std::vector<unsigned short> copy(size_t(140) * 108);
+    bench::Side_By_Side(
+        state, 140 * 108, [&] { Map.RadarClass::Draw_It(false); },
+        [&] {
+            std::memcpy(copy.data(), image.data(), image.size() * sizeof image[0]);
+            benchmark::DoNotOptimize(copy.data());
+        },
+        "Mpixels");
+    Map.Mode = 0;
+    Map.ActivationState = 0;
+    Map.IsRadarExisting = false;
+}
+BENCHMARK(Radar_Panel_Unchanged);
+
 // One update of the software cursor while the pointer moves 40 pixels back and forth: the pixels
 // under the old place come back and those under the new one are saved before the 32 x 24 frame is
 // drawn, beside two plain copies of the cursor's rectangle (save and restore); the goal is at most

@@ -34,6 +34,12 @@ void Player_Power(int& output, int& drain) {
     drain = PlayerPtr != nullptr ? PlayerPtr->Power_Drain() : 0;
 }
 
+void Free_Pips() {
+    if (PowerClass::PowerPipShapeAllocated) delete[] reinterpret_cast<char const*>(PowerClass::PowerPipShape);
+    PowerClass::PowerPipShape = nullptr;
+    PowerClass::PowerPipShapeAllocated = false;
+}
+
 } // namespace
 
 PowerClass::PowerClass() : FlashTimer(0), StepTimer(0) {}
@@ -58,7 +64,8 @@ void PowerClass::Init_Clear() {
 }
 
 void PowerClass::Init_For_House() {
-    PowerClass::DisposeOfArt();
+    RadarClass::Init_For_House();
+    Free_Pips();
     bool allocated = false;
 #if TV2_EDITION_QM
     PowerPipShape = static_cast<ShapeSet const*>(FileSystem_LoadWholeFileEx("POWERP.SHP", &allocated));
@@ -69,9 +76,8 @@ void PowerClass::Init_For_House() {
 }
 
 void PowerClass::DisposeOfArt() {
-    if (PowerPipShapeAllocated) delete[] reinterpret_cast<char const*>(PowerPipShape);
-    PowerPipShape = nullptr;
-    PowerPipShapeAllocated = false;
+    RadarClass::DisposeOfArt();
+    Free_Pips();
 }
 
 int PowerClass::Max_Power_Height() {

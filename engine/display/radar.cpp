@@ -14,6 +14,7 @@
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
+#include "game/logic.h"
 #include "game/mainloop.h"
 #include "graphics/zbuffer.h"
 #include "input/keyboard.h"
@@ -86,6 +87,7 @@ unsigned Light_Grey() {
 } // namespace
 
 RadarClass::RadarClass() {
+    LoopSound.Init();
     TrackingTable = new RadarTrackingTable(256, Track_Hash, 10);
     PendingPixels.Set_Growth_Step(500);
     RadarQueue.Set_Growth_Step(10);
@@ -107,6 +109,9 @@ void RadarClass::Init_Clear() {
     ActivationState = 0;
     Mode = 0;
     AnimFrame = 0;
+    IsScenarioHeld = false;
+    IsMovieFrame = false;
+    IsRadarExisting = false;
     IsRadarToRedraw = true;
     PendingPixels.Clear();
     RadarQueue.Clear();
@@ -684,6 +689,14 @@ void RadarClass::Drop_Loaded_Pointers() {
 void RadarClass::Post_Load_Radar_Fixup() {
     Clear_Radar();
     Reset_Radar();
+    // A movie saved while it played is not in the save: the panel goes back to what it showed.
+    if (Mode == 3) {
+        ActivationState = 5;
+        // A save that would return to a movie or a transmission would start one with none to play.
+        if (ReturnMode == 3 || ReturnMode == 4) ReturnMode = 1;
+        Radar_Activate(ReturnMode, false);
+        if (Rule != nullptr) Set_Frame_Rate_Limit(Rule->DetailMinFrameRateNormal);
+    }
 }
 
 Point2D RadarClass::Cell_To_Radar_Pixel(Cell const& cell) const {

@@ -3,12 +3,16 @@
 
 #include "display/display.h"
 #include "foundation/hashtab.h"
+#include "foundation/timer.h"
 #include "gadgets/gadget.h"
+#include "gadgets/toggle.h"
 #include "foundation/point.h"
 #include "foundation/vector.h"
+#include "mxaudio/audevent.h"
 
 class BSurface;
 class BuildingTypeClass;
+class HouseClass;
 class ObjectClass;
 class TechnoClass;
 
@@ -24,10 +28,19 @@ struct RadarTrackingStruct {
 };
 using RadarTrackingTable = HashTableClass<RadarTrackingStruct, TechnoClass*>;
 
-// The stand-in radar's state, settable, and the switches it was asked for, in order, for the
-// tests of their callers.
-extern bool RadarExisting;
-extern DynamicVectorClass<bool> RadarToggles;
+class ColorScheme;
+
+// The point of the sidebar's surface an in-game movie is shown at.
+extern int SidebarMovieX;
+extern int SidebarMovieY;
+
+// One text of the player-names page: what, where, in which colours and print flags.
+struct RadarNameLine {
+    WCHAR Text[64];
+    Point2D At;
+    ColorScheme* Scheme;
+    unsigned Style;
+};
 
 class RadarClass : public DisplayClass {
 public:
@@ -37,7 +50,15 @@ public:
     RadarClass(RadarClass const&) = delete;
     RadarClass& operator=(RadarClass const&) = delete;
 
+    void One_Time() override;
     void Init_Clear() override;
+    void Init_IO() override;
+    void AI(int& key, int x, int y) override;
+    void Draw_It(bool forced) override;
+    void Reposition_Sidebar() override;
+    // Lays the frame out for the player's side and loads its buttons' art.
+    virtual void Init_For_House();
+    virtual void DisposeOfArt();
     void Set_Local_Dimensions(TRect<int> const& rect) override;
 
     void Init_Radar();
@@ -98,14 +119,42 @@ public:
     DynamicVectorClass<Point2D> const& Get_Foundation(BuildingTypeClass const* type) const;
     // The image pixel lies inside the radar's picture as it stands.
     bool Is_Radar_Pixel_Shown(Point2D const& pixel) const;
-    // Whether the radar is up, and switching it up or down.
-    bool Is_Radar_Existing() const;
+    // The player gained or lost a working radar.
+    bool Is_Radar_Existing() const { return IsRadarExisting; }
     void Toggle_Radar(bool on);
+    // Asks the panel for another page; opens or closes it without changing the page.
+    void Radar_Activate(int mode, bool sound);
+    void Set_Radar_State(bool on, bool sound);
+    void Queue_Next_Movie();
+    // One step of the incoming transmission, one frame of the in-game movie.
+    void Update_Transmission();
+    void Play_Movie();
+    void Draw_Names();
+    // The texts of the names page, in drawing order; the count written.
+    int Names_Page(RadarNameLine* lines, int capacity) const;
+    bool Is_Radar_Active() const { return ActivationState == 1; }
+    bool Is_Radar_Tactical() const { return Mode == 1 && ActivationState == 1; }
+    bool Is_Player_Names() const { return Mode == 2 && ActivationState == 1; }
+    bool Is_Playing_Movie() const { return Mode == 3 && ActivationState == 1; }
     // The diplomacy dialog's player rows follow the houses' state.
     void Update_Diplomacy_Rows(HWND window);
 
     // The radar's buttons go into the gadget list with the sidebar (true) or out of it.
     void Set_Buttons(bool shown);
+
+    enum { BRIEFING_ID = 242, OPTIONS_ID = 243 };
+    static ShapeButtonClass BriefingButton;
+    static ShapeButtonClass OptionsButton;
+    static TRect<int> BriefingButtonRect;
+    static TRect<int> OptionsButtonRect;
+    static ShapeSet const* BriefingButtonShape;
+    static ShapeSet const* OptionsButtonShape;
+    static bool IsBriefingButtonShapeLoaded;
+    static bool IsOptionsButtonShapeLoaded;
+    static char const* BriefingButtonShapeName;
+    static char const* OptionsButtonShapeName;
+    // The opening animation: frame 0 closed, 1 to 31 opening, 32 open and empty.
+    static ShapeSet const* RadarAnim;
 
     int RadarPanelX = 0;
     int RadarFrameY = 16;
@@ -145,4 +194,28 @@ public:
     TRect<int> ViewBox = TRect<int>(0, 0, 0, 0);
     TRect<int> OldViewBox = TRect<int>(0, 0, 0, 0);
     int AnimFrame = 0;
+    bool IsScenarioHeld = false;
+    bool IsMovieFrame = false;
+    bool IsRadarExisting = false;
+    // The speech index of the transmission's voice.
+    int IncomingVoice = -1;
+    AudioController LoopSound{};
+    CDTimerClass<SystemTimerClass> AnimTimer;
 };
+
+// The kills a house made: its two rows of per-house counters.
+int Radar_House_Kills(HouseClass const& house);
+// A player's name as the names page shows it: cut after 18 characters, a line for none.
+void Radar_Name_Text(char const* name, WCHAR* text, int capacity);
+
+// The diplomacy dialog (DisplayClass::Diplomacy_Dialog runs it): its procedure, one row of it,
+// and the row of a control.
+INT_PTR CALLBACK Diplomacy_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+namespace RadarDiplomacy {
+void Update_Diplomacy_Row(HWND window, int row, HouseClass* house);
+} // namespace RadarDiplomacy
+int Find_Diplomacy_Control(int const (&ids)[8], int id);
+extern int const DiplomacyNameIDs[8];
+extern int const DiplomacyKillsIDs[8];
+extern int const DiplomacyAllianceIDs[8];
+extern int const DiplomacyChatIDs[8];

@@ -27,8 +27,8 @@ public:
     void Draw_It(bool forced) override;
     WCHAR const* Help_Text(int id) override;
     void Reposition_Sidebar() override;
-    virtual void Init_For_House();
-    virtual void DisposeOfArt();
+    void Init_For_House() override;
+    void DisposeOfArt() override;
 
     // The target pip counts; answers Max_Power_Height.
     int Desired_Levels(int& surplus, int& reserve, int& drain) const;

@@ -40,15 +40,6 @@ HRESULT GScreenClass::QueryInterface(REFIID riid, void** object) {
     return S_OK;
 }
 
-void DisplayClass::Diplomacy_Dialog(bool) {
-    STAND_IN("DisplayClass::Diplomacy_Dialog");
-}
-
-// The radar's gadgets come with the radar.
-void RadarClass::Set_Buttons(bool) {
-    STAND_IN("RadarClass::Set_Buttons");
-}
-
 // The columns' own work comes with the cameos: their ticks, drawing and texts do nothing, and
 // clearing empties the fields the frame reads.
 void SidebarClass::StripClass::AI(int&, Point2D const&) {
@@ -133,26 +124,6 @@ bool SidebarClass::Factory_Link(FactoryClass* factory, RTTIType kind, int index)
 void SidebarClass::Abandon_Production(RTTIType kind, int index, FactoryClass* factory) {
     STAND_IN("SidebarClass::Abandon_Production");
     SidebarFactoryCalls.Add({false, factory, kind, index});
-}
-
-// The radar's opening and closing come with the sidebar: only its state is kept.
-bool RadarExisting = false;
-DynamicVectorClass<bool> RadarToggles;
-
-bool RadarClass::Is_Radar_Existing() const {
-    STAND_IN("RadarClass::Is_Radar_Existing");
-    return RadarExisting;
-}
-
-void RadarClass::Toggle_Radar(bool on) {
-    STAND_IN("RadarClass::Toggle_Radar");
-    RadarExisting = on;
-    RadarToggles.Add(on);
-}
-
-// No diplomacy dialog shows rows yet.
-void RadarClass::Update_Diplomacy_Rows(HWND) {
-    STAND_IN("RadarClass::Update_Diplomacy_Rows");
 }
 
 // The strips fill with the sidebar: a strip with cameos has something to build.

@@ -10,6 +10,7 @@
 #include "buildings/builtype.h"
 #include "display/bkmous.h"
 #include "display/display.h"
+#include "display/mouse.h"
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
@@ -218,6 +219,13 @@ void Report_Cursor(int frame) {
                    : "hidden");
 }
 
+// The radar panel's state at the shot: its animation counts system ticks, so the panel's picture
+// is fixed only once it rests (closed, 0, or open, 1).
+void Report_Radar(int frame) {
+    std::fprintf(stderr, "frame-shot: frame %d radar state %d mode %d anim %d\n", frame, Map.ActivationState,
+                 Map.Mode, Map.AnimFrame);
+}
+
 // Where the player's view shows each soldier and vehicle standing in sight: its kind, its house
 // and the screen rectangle its image may cover, so that a window check can look for its pixels.
 void Report_Objects(int frame) {
@@ -314,6 +322,7 @@ bool RB_Harness_Frame_Shot(int frame) {
     ok = std::fclose(file) == 0 && ok;
     std::fprintf(stderr, "frame-shot: frame %d %s %s\n", frame, ok ? "written to" : "failed:", name);
     Report_Cursor(frame);
+    Report_Radar(frame);
     Report_Objects(frame);
     return true;
 }

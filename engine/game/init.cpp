@@ -44,6 +44,7 @@
 #include "frontend/msgloop.h"
 #include "frontend/options.h"
 #include "frontend/shell.h"
+#include "frontend/sidebar_art.h"
 #include "frontend/winstub.h"
 #include "gadgets/gadget.h"
 #include "gadgets/textprint.h"
@@ -1161,6 +1162,8 @@ void Free_Archive_Sets() {
                                       &CacheMix,   &GameMix};
     MixFileClass** const lists_first[] = {&MoviesMix, &MapsMix};
 #endif
+    // The interface's pictures point into the side archive's image.
+    Free_Sidebar_Shapes();
     Release_List(MoviesMixLocal);
     Release_List(MapsMixLocal);
     for (MixFileClass** global : lists_first) Delete_And_Clear(*global);

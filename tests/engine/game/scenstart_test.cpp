@@ -452,9 +452,12 @@ TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
     // The empty map first, with the one-time tables, which the covered map then finds.
     // The first side's archive, held in memory whole from the first load, carries the sidebar's
     // art: a quarter of a MiB beside the map's 64. The radar keeps the visible part's ground
-    // colours at full resolution, three bytes for each of 504 x 499 pixels: under 3/4 MiB more.
+    // colours at full resolution, three bytes for each of 504 x 499 pixels: under 3/4 MiB more. The
+    // expansion draws the radar frame's two buttons in the first frame with the sidebar shown, the
+    // first shapes drawn: their drawing takes the shapes' shared buffer, 3 MiB more.
     size_t const empty = peak_of("DEMOEMPTY.MAP");
-    EXPECT_LE(empty, (size_t{64} << 20) + (size_t{256} << 10) + (size_t{768} << 10))
+    size_t const first_shapes = TV2_EDITION_QM ? size_t{3} << 20 : 0;
+    EXPECT_LE(empty, (size_t{64} << 20) + (size_t{256} << 10) + (size_t{768} << 10) + first_shapes)
         << "bytes of the first load above the start-up";
     size_t const covered = peak_of("DEMOFULL.MAP");
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 256, 255));

@@ -27,6 +27,7 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "sound/audio.h"
+#include "sound/voc.h"
 #include "techno/techno.h"
 #include "tests/engine/input/message_lines.h"
 #include "tests/engine/map/test_maps.h"
@@ -95,6 +96,19 @@ int __wrap__ZN10HouseClass11AI_AircraftEv(HouseClass* house) {
 
 namespace house_ai_test {
 
+// The radar's opening and closing sounds: every real switch of the radar plays one of them.
+int const RADAR_ON_SOUND = 41;
+int const RADAR_OFF_SOUND = 42;
+
+int Radar_Toggles() {
+    int count = 0;
+    for (int i = 0; i < tv2test::HeardSounds.Count(); ++i) {
+        int const sound = tv2test::HeardSounds[i].Sound;
+        if (sound == RADAR_ON_SOUND || sound == RADAR_OFF_SOUND) ++count;
+    }
+    return count;
+}
+
 // A team game mode whose second predicate the test sets.
 struct TeamMode : MultiplayerGameMode {
     TeamMode() : MultiplayerGameMode("AITEAMS", "", "", "", true, 7) {}
@@ -147,8 +161,12 @@ struct HouseTurn : RulesWorld {
         Session.Options.ShortGame = false;
         MuteSWLaunches = 0;
         ModeTeamPredicate = -1;
-        RadarExisting = false;
-        RadarToggles.Clear();
+        Map.IsRadarExisting = false;
+        Map.Mode = 0;
+        Map.ActivationState = 0;
+        Rule->RadarOn = RADAR_ON_SOUND;
+        Rule->RadarOff = RADAR_OFF_SOUND;
+        tv2test::HeardSounds.Clear();
         Announcer().Clear();
         ExpertAICalls.Clear();
         ProductionChoiceCalls.Clear();
@@ -285,17 +303,17 @@ TEST_F(HouseTurn, APowerOutageEndsOnTheFrameWithOneLeftAndRecountsPowerAndRadar)
     Turns_To(Own, 128);
     EXPECT_EQ(Own->PowerBlackoutTimer.Value(), 2) << "30 frames from frame 100: 2 left at 128";
     EXPECT_EQ(Own->PowerOutput, 50);
-    EXPECT_TRUE(RadarToggles.Count() == 0);
+    EXPECT_TRUE(Radar_Toggles() == 0);
     Turns_To(Own, 129);
     EXPECT_EQ(Own->PowerOutput, 0) << "recounted on the frame with 1 left";
     EXPECT_EQ(Own->PowerDrain, 0);
-    ASSERT_EQ(RadarToggles.Count(), 1) << "the radar is worked out again the same frame";
-    EXPECT_TRUE(RadarToggles[0]);
+    ASSERT_EQ(Radar_Toggles(), 1) << "the radar is worked out again the same frame";
+    EXPECT_TRUE(Map.IsRadarExisting);
     EXPECT_FALSE(Own->IsPowerRecalcNeeded);
     EXPECT_FALSE(Own->IsRadarRecalcNeeded);
     Turns_To(Own, 200);
     EXPECT_EQ(Own->PowerBlackoutTimer.Value(), 0);
-    EXPECT_EQ(RadarToggles.Count(), 1);
+    EXPECT_EQ(Radar_Toggles(), 1);
 }
 
 TEST_F(HouseTurn, ARadarOutageEndsOnTheFrameWithOneLeft) {
@@ -304,9 +322,9 @@ TEST_F(HouseTurn, ARadarOutageEndsOnTheFrameWithOneLeft) {
     Own->Create_Radar_Outage(5);
     Own->IsRadarRecalcNeeded = false;
     Turns_To(Own, 13);
-    EXPECT_EQ(RadarToggles.Count(), 0);
+    EXPECT_EQ(Radar_Toggles(), 0);
     Turns_To(Own, 14);
-    ASSERT_EQ(RadarToggles.Count(), 1) << "5 frames from frame 10: 1 left at 14";
+    ASSERT_EQ(Radar_Toggles(), 1) << "5 frames from frame 10: 1 left at 14";
     EXPECT_EQ(Own->RadarBlackoutTimer.Value(), 0);
 }
 

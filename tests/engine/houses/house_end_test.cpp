@@ -117,8 +117,9 @@ struct HouseEnd : RulesWorld {
         MuteSWLaunches = 0;
         ObserverHouse = nullptr;
         ModeTeamPredicate = -1;
-        RadarExisting = false;
-        RadarToggles.Clear();
+        Map.IsRadarExisting = false;
+        Map.Mode = 0;
+        Map.ActivationState = 0;
         Announcer().Clear();
         tv2test::HeardSounds.Clear();
         messages = std::make_unique<message_lines::Stage>();
@@ -485,8 +486,7 @@ TEST_F(HouseEnd, TheDefeatedHearOfItAsTheirPlaceInTheGameDecides) {
     Own->MPlayer_Defeated();
     EXPECT_EQ(MuteSWLaunches, 1);
     EXPECT_TRUE(Own->MapRevealed);
-    ASSERT_GE(RadarToggles.Count(), 1);
-    EXPECT_TRUE(RadarToggles[RadarToggles.Count() - 1]);
+    EXPECT_TRUE(Map.IsRadarExisting);
     for (bool recipient : Session.ChatRecipients) EXPECT_TRUE(recipient);
     EXPECT_TRUE(Heard("EVA_YouHaveLost"));
     ASSERT_EQ(int(message_lines::Stage::Lines().size()), 1);

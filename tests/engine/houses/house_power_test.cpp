@@ -29,6 +29,19 @@
 
 namespace {
 
+// The radar's opening and closing sounds: every real switch of the radar plays one of them.
+int const RADAR_ON_SOUND = 41;
+int const RADAR_OFF_SOUND = 42;
+
+int Radar_Toggles() {
+    int count = 0;
+    for (int i = 0; i < tv2test::HeardSounds.Count(); ++i) {
+        int const sound = tv2test::HeardSounds[i].Sound;
+        if (sound == RADAR_ON_SOUND || sound == RADAR_OFF_SOUND) ++count;
+    }
+    return count;
+}
+
 // Counts what the house's power-event point tells it: method 1 (enough power), method 2 (short).
 struct PowerSink : IPowerEvents {
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -66,8 +79,11 @@ struct PowerWorld : RulesWorld {
         Frame = 0;
         Rule->SpySatActivationSound = 31;
         Rule->SpySatDeactivationSound = 32;
-        RadarExisting = false;
-        RadarToggles.Clear();
+        Map.IsRadarExisting = false;
+        Map.Mode = 0;
+        Map.ActivationState = 0;
+        Rule->RadarOn = RADAR_ON_SOUND;
+        Rule->RadarOff = RADAR_OFF_SOUND;
         tv2test::HeardSounds.Clear();
         Red = new HouseTypeClass("PowerRed");
         Blue = new HouseTypeClass("PowerBlue");
@@ -94,8 +110,9 @@ struct PowerWorld : RulesWorld {
         ScenarioInit = 0;
         Session.Type = GAME_NORMAL;
         Frame = 0;
-        RadarExisting = false;
-        RadarToggles.Clear();
+        Map.IsRadarExisting = false;
+        Map.Mode = 0;
+        Map.ActivationState = 0;
         tv2test::HeardSounds.Clear();
         delete Scen;
         Scen = nullptr;
@@ -238,7 +255,7 @@ TEST_F(HousePower, ABlackoutHoldsOutputAtZeroUntilItsLastFrameAndRadarFollows) {
     Frame = 99;
     Own->Update_Power_And_Radar();
     EXPECT_EQ(Own->PowerOutput, 100);
-    EXPECT_TRUE(RadarExisting);
+    EXPECT_TRUE(Map.IsRadarExisting);
 
     Frame = 100;
     Own->CreatePowerOutage(30);
@@ -248,7 +265,7 @@ TEST_F(HousePower, ABlackoutHoldsOutputAtZeroUntilItsLastFrameAndRadarFollows) {
     for (Frame = 100; Frame <= 131; Frame++) {
         Own->Update_Power_And_Radar();
         output.push_back(Own->PowerOutput);
-        radar_on.push_back(RadarExisting);
+        radar_on.push_back(Map.IsRadarExisting);
     }
     // Frame 129 is the one with a single frame left.
     for (int f = 100; f <= 131; f++) {
@@ -257,7 +274,7 @@ TEST_F(HousePower, ABlackoutHoldsOutputAtZeroUntilItsLastFrameAndRadarFollows) {
         EXPECT_EQ(radar_on[f - 100], f >= 129);
     }
     EXPECT_EQ(Own->PowerBlackoutTimer.Value(), 0);
-    EXPECT_EQ(RadarToggles.Count(), 3);
+    EXPECT_EQ(Radar_Toggles(), 3);
 }
 
 TEST_F(HousePower, ABlackoutDuringSetUpZeroesOutputAtTheFirstUpdateWithoutAnEvent) {
@@ -283,54 +300,54 @@ TEST_F(HousePower, TheFirstQualifyingRadarAloneDecides) {
     Session.Type = GAME_SKIRMISH;
     BuildingTypeClass* radar = Type("RRADAR", 0);
     radar->Radar = true;
-    RadarExisting = true;
+    Map.IsRadarExisting = true;
 
     // No buildings: off, unless the scenario gives radar.
     Own->Recalc_Radar_Availability();
-    EXPECT_FALSE(RadarExisting);
+    EXPECT_FALSE(Map.IsRadarExisting);
     Scen->FreeRadar = true;
     Own->Recalc_Radar_Availability();
-    EXPECT_TRUE(RadarExisting);
+    EXPECT_TRUE(Map.IsRadarExisting);
     Scen->FreeRadar = false;
     Own->Recalc_Radar_Availability();
-    EXPECT_FALSE(RadarExisting);
-    ASSERT_EQ(RadarToggles.Count(), 3);
+    EXPECT_FALSE(Map.IsRadarExisting);
+    ASSERT_EQ(Radar_Toggles(), 3);
 
     BuildingClass* first = Make(radar, Own);
     BuildingClass* second = Make(radar, Own);
     Own->Recalc_Radar_Availability();
-    EXPECT_TRUE(RadarExisting);
+    EXPECT_TRUE(Map.IsRadarExisting);
     // A repeat changes nothing and toggles nothing.
     Own->Recalc_Radar_Availability();
-    EXPECT_EQ(RadarToggles.Count(), 4);
+    EXPECT_EQ(Radar_Toggles(), 4);
 
     first->EmpRemaining = 50;
     Own->Recalc_Radar_Availability();
-    EXPECT_FALSE(RadarExisting) << "an EMP-disabled radar ahead of a working one";
+    EXPECT_FALSE(Map.IsRadarExisting) << "an EMP-disabled radar ahead of a working one";
     first->EmpRemaining = 0;
     first->BeingWarpedOut = true;
     Own->Recalc_Radar_Availability();
-    EXPECT_FALSE(RadarExisting);
+    EXPECT_FALSE(Map.IsRadarExisting);
     first->BeingWarpedOut = false;
     first->MissionQueue = MISSION_SELLING;
     second->EmpRemaining = 50;
     Own->Recalc_Radar_Availability();
-    EXPECT_FALSE(RadarExisting) << "the one selling is passed, the next decides";
+    EXPECT_FALSE(Map.IsRadarExisting) << "the one selling is passed, the next decides";
     second->EmpRemaining = 0;
     Own->Recalc_Radar_Availability();
-    EXPECT_TRUE(RadarExisting);
+    EXPECT_TRUE(Map.IsRadarExisting);
     first->MissionQueue = MISSION_NONE;
     first->Mission = MISSION_SELLING;
     Own->Recalc_Radar_Availability();
-    EXPECT_TRUE(RadarExisting);
+    EXPECT_TRUE(Map.IsRadarExisting);
     // A switched-off radar is passed too, and only the player's house decides.
     first->IsOn = false;
     second->IsOn = false;
     Rival->Recalc_Radar_Availability();
-    EXPECT_TRUE(RadarExisting);
+    EXPECT_TRUE(Map.IsRadarExisting);
     EXPECT_FALSE(Rival->IsRadarRecalcNeeded);
     Own->Recalc_Radar_Availability();
-    EXPECT_FALSE(RadarExisting);
+    EXPECT_FALSE(Map.IsRadarExisting);
 }
 
 TEST_F(HousePower, LowPowerAndARadarOutageTakeTheRadarDown) {
@@ -340,19 +357,19 @@ TEST_F(HousePower, LowPowerAndARadarOutageTakeTheRadarDown) {
     Make(radar, Own);
     Make(Type("LPLANT", 50), Own);
     Own->Update_Power_And_Radar();
-    EXPECT_FALSE(RadarExisting);
+    EXPECT_FALSE(Map.IsRadarExisting);
     Make(Type("LPLANT2", 50), Own);
     Own->IsPowerRecalcNeeded = true;
     Own->Update_Power_And_Radar();
-    EXPECT_TRUE(RadarExisting);
+    EXPECT_TRUE(Map.IsRadarExisting);
     Frame = 10;
     Own->Create_Radar_Outage(5);
     EXPECT_TRUE(Own->IsRadarRecalcNeeded);
     Own->Update_Power_And_Radar();
-    EXPECT_FALSE(RadarExisting);
+    EXPECT_FALSE(Map.IsRadarExisting);
     Frame = 14;
     Own->Update_Power_And_Radar();
-    EXPECT_TRUE(RadarExisting);
+    EXPECT_TRUE(Map.IsRadarExisting);
     EXPECT_EQ(Own->RadarBlackoutTimer.Value(), 0);
 }
 

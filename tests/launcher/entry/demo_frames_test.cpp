@@ -94,6 +94,40 @@ struct CursorReport {
     bool found = false;
 };
 
+// The radar panel's state in a shot's frame, -1 when the program did not say.
+int Read_Radar_State(std::string const& text, int n) {
+    std::string const head = "frame-shot: frame " + std::to_string(n) + " radar state ";
+    size_t const at = text.find(head);
+    if (at == std::string::npos) return -1;
+    return std::atoi(text.c_str() + at + head.size());
+}
+
+// The radar panel with its frame at the sidebar's top (and the credits tab above it): its animation
+// counts system ticks, not frames, so the battlefield's pictures are compared without it, and the
+// panel on its own only in the frames where it rests (0 closed or 1 open).
+constexpr int RADAR_HEIGHT = 158;
+
+fixtures::Frame Without_Radar(fixtures::Frame frame) {
+    for (int y = 0; y < RADAR_HEIGHT && y < frame.height; ++y)
+        for (int x = frame.width - SIDEBAR_WIDTH; x < frame.width; ++x) {
+            size_t const at = (size_t(y) * size_t(frame.width) + size_t(x)) * 2;
+            frame.pixels[at] = 0;
+            frame.pixels[at + 1] = 0;
+        }
+    return frame;
+}
+
+fixtures::Frame Radar_Of(fixtures::Frame const& frame) {
+    fixtures::Frame panel{SIDEBAR_WIDTH, RADAR_HEIGHT, 2,
+                          std::vector<uint8_t>(size_t(SIDEBAR_WIDTH) * RADAR_HEIGHT * 2)};
+    size_t const row = size_t(SIDEBAR_WIDTH) * 2;
+    for (int y = 0; y < RADAR_HEIGHT; ++y) {
+        size_t const from = (size_t(y) * size_t(frame.width) + size_t(frame.width - SIDEBAR_WIDTH)) * 2;
+        std::copy_n(frame.pixels.begin() + long(from), row, panel.pixels.begin() + long(size_t(y) * row));
+    }
+    return panel;
+}
+
 CursorReport Read_Cursor_Report(std::string const& text, int n) {
     CursorReport report;
     std::string const head = "frame-shot: frame " + std::to_string(n) + " cursor frame ";
@@ -220,17 +254,39 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // whole turn each frame, and the computer house's strategic step, its production choices (from
 // frame 0) and its team roll (from frame 175) draw from the scenario's generator, so the fight's
 // random values move with them.
+// Then every frame of both editions: the radar panel now draws (the demo's map gives the player a
+// free radar), and its opening counts system ticks, not frames, so these pictures leave out the
+// sidebar's top down to the radar's bottom (y 0 to 157), which RADAR_GOLDEN checks where it rests.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xc77fc13ccec3daafULL},   {"frame_100", 0x7acd4b2c2267c0bcULL},
-    {"frame_200", 0x3b52200d87542468ULL}, {"frame_300", 0x77097fda9ab986f7ULL},
-    {"frame_600", 0xd33efba981241238ULL},
+    {"frame_1", 0xc28acafd73b3de79ULL},   {"frame_100", 0x6a70f1be1d8cec0aULL},
+    {"frame_200", 0x5e572b5567ea06caULL}, {"frame_300", 0xb1d14090f286e859ULL},
+    {"frame_600", 0xc3c3c3840a57eff2ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x33057f929df37e42ULL},   {"frame_100", 0xb9e7690f7ed33f3bULL},
-    {"frame_200", 0x26509627a951cf38ULL}, {"frame_300", 0xd1dd843c67ef2363ULL},
-    {"frame_600", 0x388896d933c62228ULL},
+    {"frame_1", 0x5b1379d64e52ce38ULL},   {"frame_100", 0xe5557d2cc5511149ULL},
+    {"frame_200", 0x4d8477171ae9dbb6ULL}, {"frame_300", 0x69315896790c8299ULL},
+    {"frame_600", 0xc9acc6617e12129aULL},
+};
+#endif
+
+// The radar panel and its frame, in the shots from frame 200 where the panel rests
+// (TV2_GOLDEN_PRINT=1 prints them; regenerated only with a note). Frames 1 and 100 fall within the
+// panel's opening on the machines these were made on, paced or not, so they have none. First made:
+// the player's free radar opens the panel from the first frames; open, it shows the map's picture
+// with both houses' dots and the view box, and the frame its briefing and options buttons.
+#if TV2_EDITION_QM
+fixtures::GoldenEntry const RADAR_GOLDEN[] = {
+    {"radar_200", 0x38e166f9aac66b67ULL},
+    {"radar_300", 0xc45edadaf7b09016ULL},
+    {"radar_600", 0x8033fcfac4b55970ULL},
+};
+#else
+fixtures::GoldenEntry const RADAR_GOLDEN[] = {
+    {"radar_200", 0x209a12de133f94faULL},
+    {"radar_300", 0xc90ff35a7658f887ULL},
+    {"radar_600", 0xf59b4e8750bab99dULL},
 };
 #endif
 
@@ -281,6 +337,7 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     fixtures::ShapeFrame const arrow = demoart::cursor_frame(0);
     demoart::Bytes const palette = demoart::theater_palette();
     fixtures::GoldenTable table(TV2_EDITION_WORD "_demo_frames", GOLDEN, std::size(GOLDEN));
+    fixtures::GoldenTable radar_table(TV2_EDITION_WORD "_demo_radar", RADAR_GOLDEN, std::size(RADAR_GOLDEN));
     // Over every shot: the sums of the remapped-looking pixels' hue vectors in each house's objects,
     // and the soldiers seen whole in the view, by house and place, with whether their shirts show
     // their house's colour.
@@ -355,8 +412,15 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
                 black.pixels[at] = uint8_t(pixel);
                 black.pixels[at + 1] = uint8_t(pixel >> 8);
             }
-        fixtures::GoldenTable::Result const result =
-            table.check("frame_" + std::to_string(n), shot.frame, shot.mapped.empty() ? &black : nullptr);
+        int const radar = Read_Radar_State(text, n);
+        EXPECT_GE(radar, 0) << "no radar state for the shot";
+        fixtures::GoldenTable::Result const result = table.check(
+            "frame_" + std::to_string(n), Without_Radar(shot.frame), shot.mapped.empty() ? &black : nullptr);
+        if (n >= 200 && (radar == 0 || radar == 1)) {
+            fixtures::GoldenTable::Result const panel =
+                radar_table.check("radar_" + std::to_string(n), Radar_Of(shot.frame));
+            EXPECT_TRUE(panel.ok) << panel.message;
+        }
         EXPECT_FALSE(shot.mapped.empty() && shot.veiled.empty()) << "no cell of the map lies in the view";
         EXPECT_TRUE(result.ok) << result.message;
         int black_mapped = 0, lit_veiled = 0;
@@ -393,7 +457,8 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
             bool const whole = object.x >= 0 && object.y >= 0 && object.x + object.width <= view_width &&
                                object.y + object.height <= HEIGHT;
             if (object.kind != "soldier" || !whole) continue;
-            std::string const place = object.house + " " + std::to_string(object.x) + "," + std::to_string(object.y);
+            std::string const place =
+                object.house + " " + std::to_string(object.x) + "," + std::to_string(object.y);
             shown_now[place] = shirt >= 4;
             // One who showed in the last shot and stands where he stood is drawn again.
             auto const before = shown_before.find(place);
@@ -413,7 +478,8 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     // The player's soldiers are drawn: in some frame more than half of those standing whole in the
     // view show their red shirts (one behind a building or among the crystals in front of him is
     // rightly hidden).
-    EXPECT_GT(frames_showing, 0) << soldiers_shown << " of " << soldiers_seen << " soldiers of DemoHouse shown";
+    EXPECT_GT(frames_showing, 0) << soldiers_shown << " of " << soldiers_seen
+                                 << " soldiers of DemoHouse shown";
     // Soldiers standing still are drawn in every frame, not only in the first after the view's full
     // redraw: all but a few of those shown in one shot and still in place in the next show again.
     EXPECT_GE(still, 3) << "too few soldiers stood still between two shots";
@@ -426,13 +492,14 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
         return std::fmod(std::atan2(hue_sums[house].second, hue_sums[house].first) * 180 / M_PI + 360, 360);
     };
     double const own = mean_hue("DemoHouse"), rival = mean_hue("DemoRival");
-    EXPECT_GE(Hue_Distance(own, rival), 60) << "DemoHouse " << own << " over " << hue_counts["DemoHouse"]
-                                           << " pixels, DemoRival " << rival << " over "
-                                           << hue_counts["DemoRival"];
-    std::printf("remapped hues: DemoHouse %.0f over %d pixels, DemoRival %.0f over %d; soldiers of DemoHouse %d "
-                "of %d shown, standing still %d of %d\n",
-                own, hue_counts["DemoHouse"], rival, hue_counts["DemoRival"], soldiers_shown, soldiers_seen,
-                still_shown, still);
+    EXPECT_GE(Hue_Distance(own, rival), 60)
+        << "DemoHouse " << own << " over " << hue_counts["DemoHouse"] << " pixels, DemoRival " << rival
+        << " over " << hue_counts["DemoRival"];
+    std::printf(
+        "remapped hues: DemoHouse %.0f over %d pixels, DemoRival %.0f over %d; soldiers of DemoHouse %d "
+        "of %d shown, standing still %d of %d\n",
+        own, hue_counts["DemoHouse"], rival, hue_counts["DemoRival"], soldiers_shown, soldiers_seen,
+        still_shown, still);
 }
 
 } // namespace demo_frames_test

@@ -144,11 +144,11 @@ void Sleep_Through_Half(int left) {
 }
 
 // The battlefield's view: the window less the sidebar on the right and the tab bar's height.
-constexpr int VIEW_WIDTH = WIDTH - 168, VIEW_HEIGHT = HEIGHT - 32, SIDEBAR_TOP = 158, CREDITS_HEIGHT = 16;
+constexpr int VIEW_WIDTH = WIDTH - 168, VIEW_HEIGHT = HEIGHT - 32;
 
 // Checks a shot of the window: the picture's colour where the picture lies (when `with_picture`),
-// black everywhere else but in the battlefield's view, the command bar under it, the credits tab and
-// the sidebar's frame beside it (when `view_drawn`), whose picture is the map's and its veils'.
+// black everywhere else but in the battlefield's view, the command bar under it and the sidebar
+// beside it (when `view_drawn`), whose picture is the map's and its veils'.
 void Check_Shot(std::string const& picture, bool with_picture, bool view_drawn = false) {
     int width = 0, height = 0;
     std::vector<uint8_t> const rgb = Read_RGB(picture, picture + ".rgb", width, height);
@@ -161,11 +161,10 @@ void Check_Shot(std::string const& picture, bool with_picture, bool view_drawn =
         for (int x = 0; x < WIDTH; ++x) {
             uint8_t const* p = &rgb[(size_t(y) * WIDTH + size_t(x)) * 3];
             if (view_drawn && x < VIEW_WIDTH && y < VIEW_HEIGHT) continue;
-            // The sidebar's frame beside the view, from below the radar's place down, the command
-            // bar under the view and the credits tab over the radar's place.
-            if (view_drawn && x >= VIEW_WIDTH && y >= SIDEBAR_TOP) continue;
+            // The sidebar beside the view (the credits tab, the radar panel and its frame, and the
+            // build sidebar's frame below them) and the command bar under the view.
+            if (view_drawn && x >= VIEW_WIDTH) continue;
             if (view_drawn && x < VIEW_WIDTH && y >= VIEW_HEIGHT) continue;
-            if (view_drawn && x >= VIEW_WIDTH && y < CREDITS_HEIGHT) continue;
             bool const inside = with_picture && x >= PICTURE_X && x < PICTURE_X + PICTURE_WIDTH &&
                                 y >= PICTURE_Y && y < PICTURE_Y + PICTURE_HEIGHT;
             bool const right = inside ? std::abs(p[0] - RED) <= 8 && std::abs(p[1] - GREEN) <= 8 &&
