@@ -293,7 +293,7 @@ bool Planning_Add_Order(TechnoClass* techno, EventClass const& event) {
         // Growth that failed left the new node without a member: it goes.
         if (made && node->Get_Count() == 0) delete node;
         if (first && token->Node_Count() == 0) Planning_Unlist_Techno(techno);
-        if (local) Play(Rule->AddPlanningModeCommandSound);
+        if (local && Rule != nullptr) Play(Rule->AddPlanningModeCommandSound);
         return true;
     }
     if (!local) return false;
@@ -476,7 +476,7 @@ void Planning_Execute(EventClass const& event) {
 void Planning_Begin() {
     if (PlanningNodeClass::PlanningModeActive) return;
     PlanningNodeClass::PlanningModeActive = true;
-    Play(Rule->StartPlanningModeSound);
+    if (Rule != nullptr) Play(Rule->StartPlanningModeSound);
     if (PlanningSink != nullptr) PlanningSink->INoticeSink_Unknown(4551, 0);
 }
 
@@ -488,7 +488,7 @@ void Planning_End() {
     PlanningPickedNode = nullptr;
     PlanningSelectedNode = nullptr;
     PlanningNodeClass::PlanningModeActive = false;
-    Play(Rule->EndPlanningModeSound);
+    if (Rule != nullptr) Play(Rule->EndPlanningModeSound);
     if (PlanningSink != nullptr) PlanningSink->INoticeSink_Unknown(4552, 0);
 }
 
