@@ -159,6 +159,11 @@ int Level_Of(Cell const& cell) {
     return Map[cell].Level;
 }
 
+struct Candidate {
+    int Weight;
+    int Index;
+};
+
 } // namespace
 
 Cell HouseClass::Where_To_Place_Building(BuildingTypeClass const* type, BaseCellWeight weight, int argument) {
@@ -183,58 +188,183 @@ Cell HouseClass::Where_To_Place_Building(BuildingTypeClass const* type, BaseCell
     if (Base.Center == CELL_NONE) return Centre_Of(*this);
 
     DynamicVectorClass<Cell> const& cells = Base.PlacementCells;
-    struct Candidate {
-        int Weight;
-        int Index;
-    };
-    std::vector<Candidate> order;
-    order.reserve(size_t(cells.Count()));
-    Coord const origin = Cloak_Origin(*this);
-    for (int i = 0; i < cells.Count(); i++) {
-        Cell const c = cells[i];
-        int w;
-        if (type->CloakGenerator) {
-            Coord const at{c.X * 256 + 128, c.Y * 256 + 128, 0};
-            w = Distance3(origin, at) * 1000 + i;
-        } else {
-            w = weight != nullptr ? weight(*this, c, i, argument) : i;
+    int const count = cells.Count();
+    // Reused from call to call: the computer houses search every few frames.
+    thread_local std::vector<Candidate> order;
+    thread_local std::vector<int> buckets;
+    order.resize(size_t(count));
+    bool const by_distance = !type->CloakGenerator && weight == &HouseClass::Base_Cell_Weight_By_Distance;
+    if (by_distance && count <= 1000) {
+        // Below a thousand cells the weight never carries into the distance term, so (weight,
+        // index) order is distance order, list order within a distance: one counting pass.
+        Cell const centre = Base.Center;
+        int farthest = 0;
+        for (int i = 0; i < count; i++) {
+            Cell const c = cells[i];
+            int const d = std::max(std::abs(c.X - centre.X), std::abs(c.Y - centre.Y));
+            order[size_t(i)] = {d, i};
+            farthest = std::max(farthest, d);
         }
-        order.push_back({w, i});
+        buckets.assign(size_t(farthest) + 2, 0);
+        for (int i = 0; i < count; i++) buckets[size_t(order[size_t(i)].Weight) + 1]++;
+        for (size_t d = 1; d < buckets.size(); d++) buckets[d] += buckets[d - 1];
+        thread_local std::vector<int> sorted;
+        sorted.resize(size_t(count));
+        for (int i = 0; i < count; i++) sorted[size_t(buckets[size_t(order[size_t(i)].Weight)]++)] = i;
+        for (int i = 0; i < count; i++) order[size_t(i)].Index = sorted[size_t(i)];
+    } else {
+        Coord const origin = Cloak_Origin(*this);
+        for (int i = 0; i < count; i++) {
+            Cell const c = cells[i];
+            int w;
+            if (type->CloakGenerator) {
+                Coord const at{c.X * 256 + 128, c.Y * 256 + 128, 0};
+                w = Distance3(origin, at) * 1000 + i;
+            } else {
+                w = weight != nullptr ? weight(*this, c, i, argument) : i;
+            }
+            order[size_t(i)] = {w, i};
+        }
+        std::sort(order.begin(), order.end(), [](Candidate const& a, Candidate const& b) {
+            return a.Weight != b.Weight ? a.Weight < b.Weight : a.Index < b.Index;
+        });
     }
-    std::sort(order.begin(), order.end(), [](Candidate const& a, Candidate const& b) {
-        return a.Weight != b.Weight ? a.Weight < b.Weight : a.Index < b.Index;
-    });
 
     int const level = Level_Of(Base.Center);
-    unsigned const bit = ID >= 0 && ID < 32 ? 1u << ID : 0u;
+    bool const own = ID >= 0 && ID < 32;
+    unsigned const bit = own ? 1u << ID : 0u;
     int const width = type->Width();
     int const height = type->Height(false);
     int const spacing = Rule->AIBaseSpacing;
     int const p = (type->ProtectWithWall || type->WantsExtraSpace) ? spacing + 1 : spacing;
 
-    for (Candidate const& candidate : order) {
-        Cell const c = cells[candidate.Index];
-        int sx = 0;
-        int sy = 0;
-        for (int f = 0; f < 8; f++) {
-            Cell const step = house_sites::ADJACENT[f];
-            if (!Has_Bit(Cell(short(c.X + step.X), short(c.Y + step.Y)), bit)) continue;
-            sx += step.X;
-            sy += step.Y;
+    // The six tries lie at the same offsets from every candidate of one facing.
+    SiteTry offsets[8][6];
+    for (int q = 0; q < 8; q++) house_sites::Site_Tries(Cell(0, 0), q, p, spacing, width, height, offsets[q]);
+    // Cells this far from the origin, with offsets this small, never wrap as short cells.
+    constexpr int FAR = 16000;
+    struct Probe {
+        int X;
+        int Y;
+        int Slot;
+        bool Empty;
+    };
+    // Each try's first cell from the candidate; an empty area has none and goes to the map.
+    Probe probes[8][6];
+    bool probes_plain = true;
+    for (int q = 0; q < 8; q++) {
+        for (int j = 0; j < 6; j++) {
+            SiteTry const& offset = offsets[q][j];
+            int const s = offset.Clearance;
+            int const x = offset.At.X - s;
+            int const y = offset.At.Y - s;
+            probes[q][j] = {x, y, x + y * MapClass::MAP_CELL_W, width + 2 * s <= 0 || height + 2 * s <= 0};
+            if (std::abs(x) >= FAR || std::abs(y) >= FAR) probes_plain = false;
         }
-        int const q = house_sites::Facing_Away(sx, sy);
-        if (q < 0) continue;
-        SiteTry tries[6];
-        house_sites::Site_Tries(c, q, p, spacing, width, height, tries);
-        for (SiteTry const& site : tries) {
-            Cell const t = site.At;
-            int const s = site.Clearance;
-            if (!Map.Is_Area_Available(TRect<int>(t.X - s, t.Y - s, width + 2 * s, height + 2 * s), ID))
-                continue;
-            if (!type->Legal_Placement(t, this)) continue;
-            if (std::abs(Level_Of(t) - level) > 2) continue;
-            if (!Can_Build_Here(type, t)) continue;
-            return t;
+    }
+    int near_slot[8];
+    for (int f = 0; f < 8; f++)
+        near_slot[f] = house_sites::ADJACENT[f].X + house_sites::ADJACENT[f].Y * MapClass::MAP_CELL_W;
+
+    CellClass* const* const vector = Map.Cells.Vector;
+    unsigned const slots = unsigned(Map.Cells.VectorMax);
+    // The cell the map's look-up gives, without the dummy cell's bookkeeping.
+    auto const cell_at = [vector, slots](Cell const& at) -> CellClass const* {
+        unsigned const slot = unsigned(at.X + at.Y * MapClass::MAP_CELL_W);
+        return slot < slots ? vector[slot] : nullptr;
+    };
+    // Eight neighbours' offsets add up to at most 3 on each axis.
+    struct Facings {
+        int Of[7][7];
+    };
+    static Facings const facings = [] {
+        Facings made{};
+        for (int y = -3; y <= 3; y++)
+            for (int x = -3; x <= 3; x++) made.Of[y + 3][x + 3] = house_sites::Facing_Away(x, y);
+        return made;
+    }();
+
+    // Candidates go in blocks: the facing and the first cell of every try of a whole block are
+    // read without a branch on what they hold, so that the reads overlap, then the block's open
+    // tries are judged in order. Reading holds no state, so the answer is the first open try's.
+    constexpr int BLOCK = 16;
+    for (int start = 0; start < count; start += BLOCK) {
+        int const end = std::min(count, start + BLOCK);
+        int facing[BLOCK];
+        unsigned open[BLOCK];
+        for (int k = start; k < end; k++) {
+            Cell const c = cells[order[size_t(k)].Index];
+            int sx = 0;
+            int sy = 0;
+            if (c.X >= 1 && c.Y >= 1 && c.X < FAR && c.Y < FAR) {
+                // No neighbour is negative or wraps: its slot is the candidate's plus a step.
+                int const slot = c.X + c.Y * MapClass::MAP_CELL_W;
+                for (int f = 0; f < 8; f++) {
+                    unsigned const at = unsigned(slot + near_slot[f]);
+                    CellClass const* const found = at < slots ? vector[at] : nullptr;
+                    int const has = found != nullptr && (found->BaseAreaHouses & bit) != 0;
+                    sx += has * house_sites::ADJACENT[f].X;
+                    sy += has * house_sites::ADJACENT[f].Y;
+                }
+            } else {
+                for (Cell const& step : house_sites::ADJACENT) {
+                    // As `Has_Bit`: a negative cell or one off the map holds no bit.
+                    Cell const at{short(c.X + step.X), short(c.Y + step.Y)};
+                    CellClass const* const found = at.X < 0 || at.Y < 0 ? nullptr : cell_at(at);
+                    int const has = found != nullptr && (found->BaseAreaHouses & bit) != 0;
+                    sx += has * step.X;
+                    sy += has * step.Y;
+                }
+            }
+            facing[k - start] = facings.Of[sy + 3][sx + 3];
+        }
+        for (int k = start; k < end; k++) {
+            Cell const c = cells[order[size_t(k)].Index];
+            int const q = facing[k - start];
+            // The first cell of each try's area, as the map's own test reads it first: most
+            // tries stop there.
+            bool const plain = probes_plain && c.X > -FAR && c.Y > -FAR && c.X < FAR && c.Y < FAR;
+            int const slot = c.X + c.Y * MapClass::MAP_CELL_W;
+            unsigned mask = 0;
+            for (int j = 0; j < 6; j++) {
+                Probe const& probe = probes[q & 7][j];
+                if (probe.Empty) {
+                    mask |= 1u << j;
+                    continue;
+                }
+                CellClass const* found;
+                if (plain) {
+                    unsigned const at = unsigned(slot + probe.Slot);
+                    found = at < slots ? vector[at] : nullptr;
+                } else {
+                    found = cell_at(Cell{short(c.X + probe.X), short(c.Y + probe.Y)});
+                }
+                CellClass const& first = found != nullptr ? *found : InvalidCell;
+                bool const closed = ((first.BaseAreaHouses & bit) != 0) | (first.OverlayTypeIndex != -1) |
+                                    (first.Passability != 0) | (first.SlopeIndex != 0);
+                mask |= unsigned(!closed) << j;
+            }
+            open[k - start] = q < 0 ? 0u : mask;
+        }
+        for (int k = start; k < end; k++) {
+            unsigned left = open[k - start];
+            if (left == 0) continue;
+            Cell const c = cells[order[size_t(k)].Index];
+            int const q = facing[k - start];
+            for (int j = 0; left != 0; j++, left >>= 1) {
+                if ((left & 1) == 0) continue;
+                SiteTry const& offset = offsets[q][j];
+                Cell const t{short(c.X + offset.At.X), short(c.Y + offset.At.Y)};
+                int const s = offset.Clearance;
+                TRect<int> const area(t.X - s, t.Y - s, width + 2 * s, height + 2 * s);
+                // The map's test ends with the view check; asked first it spares off-map areas
+                // the walk over every cell (the answer is the same either way).
+                if (!Map.In_Local_Radar(area, true) || !Map.Is_Area_Available(area, ID)) continue;
+                if (!type->Legal_Placement(t, this)) continue;
+                if (std::abs(Level_Of(t) - level) > 2) continue;
+                if (!Can_Build_Here(type, t)) continue;
+                return t;
+            }
         }
     }
     return CELL_NONE;

@@ -397,6 +397,31 @@ TEST_F(Sites, BalancedCandidateSkippedAndBestWeightFirst) {
     EXPECT_EQ(Own->Where_To_Place_Building(type, west_first, -1), At(6, 13));
 }
 
+// The distance weight is index + 1000 × distance: past a thousand cells the index carries into
+// the distance term, and the order must follow the weight, not the distance alone.
+TEST_F(Sites, LongListsOrderByTheWeightNotTheDistance) {
+    BuildingTypeClass* type = Type("SITEPOWR");
+    Reserve(10, 10, 14, 14);
+    Reserve(11, 15, 13, 15);
+    Own->Base.Center = At(12, 12);
+    // Four from the centre with the row to its north: facing south, first try c + (1, 3).
+    Cell const four = At(12, 16);
+    // Three from the centre with the block to its west: facing east, first try c + (2, -1).
+    Cell const three = At(15, 12);
+    // No reserved neighbour: skipped wherever it ranks.
+    Cell const filler = At(30, 30);
+    for (int last : {999, 1001}) {
+        std::vector<Cell> cells(size_t(last + 1), filler);
+        cells[0] = four;
+        cells[size_t(last)] = three;
+        Set_Cells(Own->Base.PlacementCells, cells);
+        // 999 + 3000 ranks before 0 + 4000; 1001 + 3000 after it.
+        Cell const want = last == 999 ? At(17, 11) : At(13, 19);
+        EXPECT_EQ(Own->Where_To_Place_Building(type, HouseClass::Base_Cell_Weight_By_Distance, -1), want)
+            << last;
+    }
+}
+
 TEST_F(Sites, MultiplayerSiteMustTouchTheBase) {
     BuildingTypeClass* type = Type("SITEPOWR");
     Reserve(10, 10, 14, 14);
