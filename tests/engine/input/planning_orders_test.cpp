@@ -27,6 +27,7 @@
 #include "session/queue.h"
 #include "session/session.h"
 #include "sound/voc.h"
+#include "tests/fixtures/game_sound.h"
 #include "tests/engine/input/planning_check.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_world.h"
@@ -115,7 +116,7 @@ public:
         U.clear();
         OutList.Clear();
         DoList.Clear();
-        VocGlobalPlays.Clear();
+        tv2test::HeardSounds.Clear();
         PlanningRefusedLabels.Clear();
     }
     // A fresh world whose local player is house local.
@@ -221,9 +222,7 @@ public:
         return labels;
     }
     static int Heard(int sound) {
-        int count = 0;
-        for (int i = 0; i < VocGlobalPlays.Count(); i++) count += VocGlobalPlays[i].Sound == sound;
-        return count;
+        return tv2test::HeardSounds.Count(sound);
     }
     // A three-node plan of the techno along row y from x, in three frames.
     void Row(TechnoClass* techno, int x, int y, int count = 3) {
