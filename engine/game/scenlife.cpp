@@ -385,16 +385,22 @@ void Clear_Scenario() {
     IonStormClass::Ion_Storm_End();
 
     // Tile types are made once per theater and outlive the scenario: they step aside in one pass
-    // and come back in their own order, where one search and one move each would cost a theater
-    // of many tiles their number times the types'. Only the tiles that have records step aside;
-    // one made during the clearing joins the lists as it is made.
+    // and come back in the order they were listed, where one search and one move each would cost a
+    // theater of many tiles their number times the types'. The tiles that have records step aside
+    // with their variants: a variant left listed would die with the scenario's types and leave its
+    // tile without it, so that the next scenario would lay other images and draw otherwise. One
+    // made during the clearing joins the lists as it is made.
     std::vector<IsometricTileTypeClass*> set_aside;
     {
         std::unordered_multiset<AbstractTypeClass const*> aside;
+        std::unordered_set<AbstractTypeClass const*> variants;
         for (int i = 0; i < IsometricTileTypes.Count(); i++) {
-            if (IsometricTileTypeClass* const type = IsometricTileTypes.Peek(i)) {
-                aside.insert(type);
-                set_aside.push_back(type);
+            IsometricTileTypeClass* const type = IsometricTileTypes.Peek(i);
+            if (type == nullptr) continue;
+            aside.insert(type);
+            for (IsometricTileTypeClass const* variant = type->NextVariant;
+                 variant != nullptr && variants.insert(variant).second; variant = variant->NextVariant) {
+                aside.insert(variant);
             }
         }
         int kept = 0;
@@ -406,9 +412,19 @@ void Clear_Scenario() {
                 AbstractTypes[kept++] = AbstractTypes[i];
             } else {
                 aside.erase(at);
+                set_aside.push_back(static_cast<IsometricTileTypeClass*>(AbstractTypes[i]));
             }
         }
         AbstractTypes.Set_Active(kept);
+        // A tile with a record that was not listed comes back listed, as it always did.
+        for (int i = 0; i < IsometricTileTypes.Count(); i++) {
+            IsometricTileTypeClass* const type = IsometricTileTypes.Peek(i);
+            if (type == nullptr) continue;
+            auto const at = aside.find(type);
+            if (at == aside.end()) continue;
+            aside.erase(at);
+            set_aside.push_back(type);
+        }
     }
     Delete_All_Objects();
     int const back = AbstractTypes.Count() + int(set_aside.size());

@@ -35,6 +35,7 @@
 #include "graphics/vanimtype.h"
 #include "houses/aitrig.h"
 #include "houses/side.h"
+#include "map/isotype.h"
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
@@ -287,6 +288,17 @@ protected:
         FoundationFiles = &GameFiles;
         texts = StringTable::LoadFile(STRING_TABLE_FILE);
         RegisterClasses();
+        // The game's start-up makes the drawing surfaces before its first scenario, as every load
+        // makes them again: without them a first start would draw nothing and leave its objects
+        // marked for drawing, which the checksum counts, where a loaded game draws them.
+        if (CompositeSurface == nullptr) {
+            TRect<int> const title = Get_Title_Screen_Area();
+            int const height = VisibleRect.Height;
+            Allocate_Surfaces(VisibleRect, TRect<int>(0, 0, title.Width, height),
+                              TRect<int>(0, 0, title.Width, height),
+                              TRect<int>(0, 0, SidebarWidth, RB_Sidebar_Height(height)), false);
+            Map.Set_View_Dimensions(title);
+        }
         start_log = testing::internal::GetCapturedStderr();
     }
     // Super weapons of a load that no house took (the load failed before the fix-up, or their
@@ -322,6 +334,9 @@ protected:
         ASSERT_EQ(start, 0) << start_log;
         Session.Type = GAME_NORMAL;
         GameActive = true;
+        // Seeded as a game's start seeds its generators before the scenario is read.
+        Scen->RandomNumber = Random2Class(Seed_Of_Start);
+        NonCriticalRandomNumber = Random2Class(Seed_Of_Start);
         testing::internal::CaptureStderr();
         bool const started = Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE);
         std::string const output = testing::internal::GetCapturedStderr();
@@ -383,6 +398,7 @@ protected:
         Map.Init_IO();
     }
 
+    static constexpr unsigned Seed_Of_Start = 0x5eed;
     static inline tv2test::FakeClock* clock = nullptr;
     static inline tv2test::GameTree* tree = nullptr;
     static inline DemoScreen* screen = nullptr;
@@ -596,6 +612,126 @@ TEST_F(SaveAll, TheLoadedGamePlaysOnAsTheSavedOne) {
     Play(40);
     EXPECT_EQ(Frame, frame);
     EXPECT_EQ(Object_CRCs(), ahead);
+}
+
+// The checksum of every saved list and of the scenario, by name, for finding the first part of
+// two games that differs.
+std::vector<std::pair<std::string, int>> Part_CRCs() {
+    std::vector<std::pair<std::string, int>> parts;
+    {
+        CRCEngine crc;
+        Scen->Compute_CRC(crc);
+        parts.emplace_back("Scen", crc.Value());
+    }
+    auto add = [&](char const* name, auto const& list) {
+        CRCEngine crc;
+        for (int i = 0; i < list.Count(); i++) list[i]->Compute_CRC(crc);
+        parts.emplace_back(name, crc.Value());
+    };
+#define SAVEALL_PART(list) add(#list, list)
+    SAVEALL_PART(HouseTypes), SAVEALL_PART(Houses), SAVEALL_PART(UnitTypes), SAVEALL_PART(Units);
+    SAVEALL_PART(InfantryTypes), SAVEALL_PART(Infantry), SAVEALL_PART(BuildingTypes), SAVEALL_PART(Buildings);
+    SAVEALL_PART(AircraftTypes), SAVEALL_PART(Aircraft), SAVEALL_PART(AITriggerTypes), SAVEALL_PART(Anims);
+    SAVEALL_PART(AnimTypes), SAVEALL_PART(TaskForces), SAVEALL_PART(TeamTypes), SAVEALL_PART(Teams);
+    SAVEALL_PART(ScriptTypes), SAVEALL_PART(Scripts), SAVEALL_PART(TagTypes), SAVEALL_PART(Tags);
+    SAVEALL_PART(TriggerTypes), SAVEALL_PART(Triggers), SAVEALL_PART(Actions), SAVEALL_PART(Events);
+    SAVEALL_PART(Factories), SAVEALL_PART(VoxelAnimTypes), SAVEALL_PART(VoxelAnims), SAVEALL_PART(Warheads);
+    SAVEALL_PART(Weapons), SAVEALL_PART(ParticleTypes), SAVEALL_PART(Particles),
+        SAVEALL_PART(ParticleSystems);
+    SAVEALL_PART(ParticleSystemTypes), SAVEALL_PART(BulletTypes), SAVEALL_PART(Bullets);
+    SAVEALL_PART(WaypointPaths), SAVEALL_PART(SmudgeTypes), SAVEALL_PART(OverlayTypes);
+    SAVEALL_PART(LightSources), SAVEALL_PART(BuildingLights), SAVEALL_PART(Tubes), SAVEALL_PART(Sides);
+    SAVEALL_PART(Verdites), SAVEALL_PART(SuperWeaponTypes), SAVEALL_PART(SuperWeapons);
+    SAVEALL_PART(TerrainTypes), SAVEALL_PART(Terrains);
+#undef SAVEALL_PART
+    parts.emplace_back("UniqueIDCounter", Scen->UniqueIDCounter);
+    parts.emplace_back("RandomPosition", Scen->RandomNumber.Position);
+    parts.emplace_back("Objects", int(Objects.Count()));
+    parts.emplace_back("AbstractTypes", int(AbstractTypes.Count()));
+    parts.emplace_back("ObjectTypes", int(ObjectTypeClass::ObjectTypes.Count()));
+    return parts;
+}
+
+// The identifiers of the shared type lists, sorted: the theater's tiles, kept from one scenario
+// to the next, are listed before the scenario's types on a second start.
+std::vector<std::string> Type_Names() {
+    std::vector<std::string> names;
+    for (int i = 0; i < AbstractTypes.Count(); i++) names.push_back(AbstractTypes[i]->ID_Name());
+    names.push_back("|");
+    for (int i = 0; i < ObjectTypeClass::ObjectTypes.Count(); i++)
+        names.push_back(ObjectTypeClass::ObjectTypes[i]->ID_Name());
+    auto const bar = std::find(names.begin(), names.end(), "|");
+    std::sort(names.begin(), bar);
+    std::sort(bar + 1, names.end());
+    return names;
+}
+
+// Every variant image of a listed theater tile is itself listed, as the theater made it.
+int Unlisted_Variants() {
+    int unlisted = 0;
+    for (int i = 0; i < IsometricTileTypes.Count(); i++) {
+        IsometricTileTypeClass const* const tile = IsometricTileTypes.Peek(i);
+        if (tile == nullptr) continue;
+        for (IsometricTileTypeClass* variant = tile->NextVariant; variant != nullptr;
+             variant = variant->NextVariant) {
+            if (AbstractTypes.ID(variant) < 0 || ObjectTypeClass::ObjectTypes.ID(variant) < 0) unlisted++;
+        }
+    }
+    return unlisted;
+}
+
+// A second start of the demo map in one program plays as the first did, frame by frame: nothing
+// the first game left behind reaches the second one's state, and the theater's tiles keep their
+// variant images listed.
+TEST_F(SaveAll, ASecondStartOfTheMapPlaysFrameByFrameAsTheFirst) {
+    std::vector<std::string> names[2];
+    int variants = 0;
+    for (int i = 0; i < IsometricTileTypes.Count(); i++) {
+        if (IsometricTileTypes.Peek(i) != nullptr)
+            variants += IsometricTileTypes.Peek(i)->NextVariant != nullptr;
+    }
+    ASSERT_GT(variants, 0) << "the demo theater has tiles with variants";
+    // The first game is the case's own start (the program's first when the case runs alone).
+    int starts = 0;
+    auto const run = [&] {
+        if (starts > 0) SetUp();
+        EXPECT_EQ(Unlisted_Variants(), 0) << "start " << starts;
+        names[starts++] = Type_Names();
+        std::vector<std::vector<std::pair<std::string, int>>> frames;
+        frames.push_back(Part_CRCs());
+        for (int i = 0; i < 60 && GameActive; i++) {
+            Play(1);
+            frames.push_back(Part_CRCs());
+        }
+        return frames;
+    };
+    auto const first = run();
+    std::string const dump_first = Sync_Dump();
+    auto const second = run();
+    std::string const dump_second = Sync_Dump();
+    EXPECT_EQ(names[0], names[1]);
+    ASSERT_EQ(first.size(), 61u);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t f = 0; f < first.size(); f++) {
+        for (size_t p = 0; p < first[f].size(); p++) {
+            EXPECT_EQ(first[f][p].second, second[f][p].second) << "frame " << f << " " << first[f][p].first;
+        }
+        if (first[f] != second[f]) break;
+    }
+    auto const timeless = [](std::string dump) {
+        // The frame rate depends on time.
+        size_t const at = dump.find("Average FPS:");
+        if (at != std::string::npos) dump.erase(at, dump.find('\n', at) - at);
+        return dump;
+    };
+    ASSERT_FALSE(dump_first.empty());
+    if (timeless(dump_first) != timeless(dump_second)) {
+        std::string const base =
+            "/tmp/tv2-saveall-start-" + std::string(QM ? "qm" : "tv2") + "-" + std::to_string(getpid());
+        std::ofstream(base + "-a.txt") << dump_first;
+        std::ofstream(base + "-b.txt") << dump_second;
+        ADD_FAILURE() << "the dumps differ: " << base;
+    }
 }
 
 // The lists the constructors fill stay in ascending unique number through the demo game, which a
