@@ -287,7 +287,7 @@ TEST_F(PlanningMouse, TheNodeStateSaysWhyTheSelectionCannotUseANode) {
     };
 #if TV2_EDITION_QM
     // Every techno holds a token, empty for one that never planned.
-    cases.push_back({{idle}, first, idle->PlanningToken != nullptr ? 5 : -1});
+    cases.push_back({{idle}, first, 5});
     EXPECT_NE(idle->PlanningToken, nullptr);
 #else
     // A unit that never planned holds no token and is passed over.
@@ -415,6 +415,16 @@ TEST_F(PlanningMouse, APressOnANodeTheSelectionCannotUseIsRefusedAndTheReleaseKe
     EXPECT_TRUE(Connects().empty());
     // Nothing picked or hovered there: the release is the map's.
     EXPECT_FALSE(Planning_Left_Release(Point2D{-500, -500}));
+#if TV2_EDITION_QM
+    // The press under its other names.
+    Point2D const last = Node(a, 3)->Lead_Pixel();
+    planning_texts::Texts::Clear();
+    Planning_Update();
+    EXPECT_TRUE(Planning_Mouse_Down(last.X, last.Y));
+    Planning_Update();
+    EXPECT_TRUE(Planning_Mouse_Down(last));
+    EXPECT_EQ(Shown(), (Labels{"MSG:PlanningModeInvalidNodeX", "MSG:PlanningModeInvalidNodeX"}));
+#endif
     PlanningNodeClass::PlanningModeActive = false;
     EXPECT_FALSE(Planning_Left_Press(Node(a, 0)->Lead_Pixel()));
     EXPECT_FALSE(Planning_Left_Release(Node(a, 0)->Lead_Pixel()));
