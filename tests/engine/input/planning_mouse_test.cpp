@@ -19,6 +19,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "input/planning.h"
+#include "input/uicmnds.h"
 #include "locomotion/drive.h"
 #include "locomotion/loco.h"
 #include "map/cell.h"
@@ -366,6 +367,14 @@ TEST_F(PlanningMouse, WithNothingSelectedTheClickSelectsTheNodeAndARightClickLet
     EXPECT_EQ(PlanningMouseDown, (Point2D{-1, -1}));
     Planning_Right_Release(Point2D{300, 300});
     EXPECT_EQ(Planning_Selected_Node(), node);
+    // The delete command deletes the selected node on every machine.
+    Select({});
+    OutList.Clear();
+    Planning_Set_Selected_Node(node);
+    Delete_Command();
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].Type, EVENT_PLANNODEDELETE);
+    EXPECT_EQ(OutList[0].EventData.Target.As_Target().As_Cell(), TargetClass(At(12, 10)).As_Cell());
     // Outside planning mode the button is still followed.
     PlanningNodeClass::PlanningModeActive = false;
     Planning_Right_Press(Point2D{1, 1});
