@@ -982,7 +982,8 @@ bool RadarClass::RTacticalClass::Action(unsigned flags, KeyNumType& key, int) {
             if (!Radar_Action_Allowed(action)) action = -1;
         }
 #if TV2_EDITION_QM
-        if (action != -1 && Planning_Is_Active()) action = -1;
+        // Planning mode takes the order only when every selected object can plan it.
+        if (action != -1 && Planning_Is_Active() && Planning_Selection_Kind() != -1) action = -1;
 #endif
         if (action != -1) {
             if ((flags & 0x08u) != 0) {

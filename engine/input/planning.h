@@ -116,6 +116,11 @@ public:
     HouseClass* Lead_House() const;
     Coord Lead_Coord() const;
     Point2D Lead_Pixel() const;
+    // The 16 by 16 box around the lead pixel that the mouse hits, right and bottom edges outside.
+    bool Hit_Test(int x, int y) const;
+    TRect<int> Lead_Box_Rect() const;
+    TRect<int> Lead_Rect() const;
+    TRect<int> Lead_Box_Rect2() const;
     bool Lead_At(Coord const& coord) const;
     void Set_Queued(bool queued) {
         IsQueued = queued;
@@ -354,13 +359,20 @@ bool Planning_Mission_Allows(TechnoClass const* techno);
 // Keeps a copy of a step taken from a plan for this frame's flush.
 void Planning_Store_Event(EventClass const& event);
 
-// The refusals' messages, until they are shown: each records its label and plays nothing.
+// A refusal shows its message and scolds, at most once a frame.
 void Planning_Refuse(char const* label);
+// Unselects everything, then refuses kind 0, 1 or 2 of the pending refusals.
 void Planning_Refuse_Command(int kind);
+// Refuses a stop, scatter or deploy order; any other is let be.
 void Planning_Refuse_Order(EventClass const& event);
+// Refuses kind 0 (aircraft), 1 (building) or 2 (other) of Planning_Selection_Kind.
+void Planning_Refuse_Selection(int kind);
+// A message line for the label, without the latch or the sound.
+void Planning_Message(char const* label);
+// The first-time help: 3 the loop's, 4 the deletion's.
+void Planning_Help(int index);
+// Finds the node under the mouse that the selection may use, from the nodes drawn last frame.
 void Planning_Hover();
-// The labels refused so far, in order.
-extern DynamicVectorClass<char const*> PlanningRefusedLabels;
 // An order executed for the techno (null included) drops its pending planned order; the event is
 // the mission order's own, null for every other order.
 void Planning_Clear_Techno(TechnoClass* techno, EventClass const* event);
@@ -375,3 +387,45 @@ void Planning_Intro(bool by_button, bool starting);
 void Planning_Refuse_No_Guard_Area();
 // The node the player selected with nothing else selected; null for none.
 PlanningNodeClass* Planning_Selected_Node();
+void Planning_Set_Selected_Node(PlanningNodeClass* node);
+void Planning_Clear_Selected_Node();
+#if !TV2_EDITION_QM
+inline void Planning_Show_Help(bool by_button, bool starting) {
+    Planning_Intro(by_button, starting);
+}
+inline void Planning_Refuse_Area_Guard() {
+    Planning_Refuse_No_Guard_Area();
+}
+#endif
+
+// A square of the size centred on the point.
+TRect<int> Planning_Centered_Rect(Point2D const& point, int size);
+// Why the selection may not connect to the node: -1 it may, 1 a selected plan loops, 5 a selected
+// plan is empty or lacks the node, 2 the node ends a selected plan, 3 it is the one before.
+int Planning_Selection_Node_State(PlanningNodeClass const* node);
+// The hover node when the point hits it.
+PlanningNodeClass* Planning_Node_At(Point2D const& point);
+// The first node, of all or of those drawn, whose box holds the point.
+PlanningNodeClass* Planning_Pick_Node(Point2D const& point);
+PlanningNodeClass* Planning_Pick_Drawn(Point2D const& point);
+PlanningNodeClass* Planning_Find_Drawn(Coord const& coord);
+void Planning_Add_To_Drawn(PlanningNodeClass* node);
+void Planning_Clear_Drawn();
+PlanningNodeClass* Planning_Get_Picked_Node();
+void Planning_Set_Picked_Node(PlanningNodeClass* node);
+// Sends a connection to the picked node for every unit ending with a selected one; with nothing
+// selected, the node becomes the selected node.
+void Planning_Connect_Selection();
+#if TV2_EDITION_QM
+bool Planning_Mouse_Down(int x, int y);
+bool Planning_Mouse_Down(Point2D const& point);
+#endif
+// -1 when every selected object takes waypoint orders, else the first one's kind: 0 aircraft,
+// 1 building, 2 anything else.
+int Planning_Selection_Kind();
+// The house's count of units with plans; a house out of range reads 0 and is left alone.
+int Planning_Count(int house);
+void Planning_Recount(int house);
+#if TV2_EDITION_QM
+void Planning_Uncount(int house);
+#endif

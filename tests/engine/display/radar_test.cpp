@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/weapon.h"
 #include "display/bkmous.h"
@@ -24,6 +25,7 @@
 #include "rules/rules.h"
 #include "techno/select.h"
 #include "houses/houstype.h"
+#include "input/planning.h"
 #include "tests/engine/display/radar_probe.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/map/test_maps.h"
@@ -761,6 +763,41 @@ TEST_F(RadarPanel, ALeftUpWithAVehicleSelectedOrdersItToTheClickedCellAndTheView
     EXPECT_EQ(Map.Get_Mouse_Shape(), 18) << "the move cursor";
     EXPECT_EQ(view.TacticalPos, before);
 }
+
+#if TV2_EDITION_QM
+TEST_F(RadarPanel, InPlanningModeALeftUpOrdersOnlyASelectionThatTakesWaypoints) {
+    UnitClass* own = Make(Human);
+    ASSERT_TRUE(own->Unlimbo(Coord(8 * 256 + 128, 8 * 256 + 128, 0), DirType{0, 0}));
+    auto* hut = new BuildingClass(new BuildingTypeClass("RHUT"), Human);
+    view.Set_Tactical_Position(Cell_Centre(Cell(15, 15)));
+    Point2D const p{60, 40};
+    Cell const clicked = Map.Radar_Pixel_To_Cell(p);
+    Coord spot = Cell_Centre(clicked);
+    spot.Z = Map.Get_Height_GL(spot);
+    WaypointClass dragged;
+    Map.IsWaypointMode = true;
+    Map.DraggedWaypoint = &dragged;
+    cursor->MouseX = Map.ImageRect.X + p.X;
+    cursor->MouseY = Map.ImageRect.Y + p.Y;
+    // A building among the selection cannot plan the order, though the vehicle leads it.
+    for (bool with_building : {false, true}) {
+        CurrentObject.Clear();
+        CurrentObject.Add(own);
+        if (with_building) CurrentObject.Add(hut);
+        dragged.Coord = Coord(0, 0, 0);
+        PlanningNodeClass::PlanningModeActive = true;
+        ASSERT_EQ(Planning_Selection_Kind(), with_building ? 1 : -1);
+        KeyNumType key = KN_NONE;
+        EXPECT_TRUE(RadarClass::RadarButton.Action(0x08, key));
+        PlanningNodeClass::PlanningModeActive = false;
+        EXPECT_EQ(dragged.Coord == spot, !with_building) << with_building;
+    }
+    CurrentObject.Clear();
+    Map.DraggedWaypoint = nullptr;
+    Map.IsWaypointMode = false;
+    delete hut;
+}
+#endif
 
 TEST_F(RadarDots, AHalfCellAtTheLeftEdgeUpdatesPixelZero) {
     // The map's own local area never reaches column -1; one column to the right it does, and the

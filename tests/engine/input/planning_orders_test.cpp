@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -29,6 +30,7 @@
 #include "sound/voc.h"
 #include "tests/fixtures/game_sound.h"
 #include "tests/engine/input/planning_check.h"
+#include "tests/engine/input/planning_texts.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_world.h"
 #include "units/infantry.h"
@@ -51,6 +53,7 @@ Coord Centre(int x, int y) {
 constexpr int ADD_SOUND = 31;
 constexpr int START_SOUND = 32;
 constexpr int END_SOUND = 33;
+constexpr int SCOLD_SOUND = 34;
 
 // The command bar's side of the notices.
 struct Sink : INoticeSink {
@@ -69,6 +72,9 @@ public:
         Rule->AddPlanningModeCommandSound = ADD_SOUND;
         Rule->StartPlanningModeSound = START_SOUND;
         Rule->EndPlanningModeSound = END_SOUND;
+        Rule->ScoldSound = SCOLD_SOUND;
+        texts = std::make_unique<planning_texts::Texts>();
+        ASSERT_TRUE(texts->loaded);
         tv2test::Make_Map(40, 40);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 40, 40));
         tv2test::Clear_Land();
@@ -106,6 +112,7 @@ public:
         if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
         scenario.Stop();
         Clear_Rules_World();
+        texts.reset();
     }
 
     void Clear_World() {
@@ -117,7 +124,7 @@ public:
         OutList.Clear();
         DoList.Clear();
         tv2test::HeardSounds.Clear();
-        PlanningRefusedLabels.Clear();
+        planning_texts::Texts::Clear();
     }
     // A fresh world whose local player is house local.
     void World(int local) {
@@ -216,14 +223,8 @@ public:
         for (int i = 0; i < node->Get_Count(); i++) owners.push_back(node->Member_Owner(i));
         return owners;
     }
-    static std::vector<std::string> Labels() {
-        std::vector<std::string> labels;
-        for (int i = 0; i < PlanningRefusedLabels.Count(); i++) labels.push_back(PlanningRefusedLabels[i]);
-        return labels;
-    }
-    static int Heard(int sound) {
-        return tv2test::HeardSounds.Count(sound);
-    }
+    static std::vector<std::string> Labels() { return planning_texts::Texts::Labels(); }
+    static int Heard(int sound) { return tv2test::HeardSounds.Count(sound); }
     // A three-node plan of the techno along row y from x, in three frames.
     void Row(TechnoClass* techno, int x, int y, int count = 3) {
         for (int i = 0; i < count; i++) {
@@ -232,6 +233,7 @@ public:
         }
     }
 
+    std::unique_ptr<planning_texts::Texts> texts;
     tv2test::ScenarioInPlay scenario;
     DWORD DriveCookie = 0;
     DWORD ShipCookie = 0;
@@ -304,6 +306,8 @@ TEST_F(PlannedOrders, TheSixteenthNodeIsTakenWithANoticeAndTheSeventeenthRefused
              EXPECT_EQ(Labels(), Local == 0 ? both : std::vector<std::string>{});
              End_Frame();
              EXPECT_EQ(Heard(ADD_SOUND), Local == 0 ? 16 : 0);
+             // The end of the frame's notice and the refusal in the next frame are each heard.
+             EXPECT_EQ(Heard(SCOLD_SOUND), Local == 0 ? 2 : 0);
          });
 }
 
@@ -323,12 +327,14 @@ TEST_F(PlannedOrders, NothingFollowsAnEnterAndOnlyAMoveFollowsAContinualOrder) {
              End_Frame();
 
              // An attack on a cell, and an area guard on a cell, never end.
-             PlanningRefusedLabels.Clear();
+             planning_texts::Texts::Clear();
              Run(Order(U[2], MISSION_ATTACK, TargetClass(At(20, 20)), TargetClass()));
              End_Frame();
-             PlanningRefusedLabels.Clear();
+             planning_texts::Texts::Clear();
              Run(Move(U[2], 22, 22));
              EXPECT_EQ(Plan_Of(U[2]).size(), 1u);
+             // A frame shows one refusal: the guard's notice comes in a frame of its own.
+             End_Frame();
              Run(Order(U[3], MISSION_GUARD_AREA, TargetClass(At(20, 24)), TargetClass()));
              End_Frame();
              EXPECT_EQ(Plan_Of(U[3]).size(), 1u);
@@ -337,10 +343,11 @@ TEST_F(PlannedOrders, NothingFollowsAnEnterAndOnlyAMoveFollowsAContinualOrder) {
              std::vector<std::string> const continual{
                  "MSG:PostContinualCommand", "MSG:PostTerminatingCommand", "MSG:PostContinualCommand"};
              EXPECT_EQ(Labels(), Local == 0 ? continual : std::vector<std::string>{});
+             EXPECT_EQ(Heard(SCOLD_SOUND), Local == 0 ? 6 : 0);
              End_Frame();
 
              // An area guard without a target, or on the unit's own cell, is dropped unsaid.
-             PlanningRefusedLabels.Clear();
+             planning_texts::Texts::Clear();
              Run(Order(U[4], MISSION_GUARD_AREA, TargetClass(), TargetClass(At(30, 30))));
              Run(Order(U[4], MISSION_GUARD_AREA, TargetClass(At(12, 15)), TargetClass()));
              End_Frame();
@@ -361,7 +368,7 @@ TEST_F(PlannedOrders, APlanThatLoopsTakesNoOrder) {
              PlanningTokenClass const* const token = U[0]->PlanningToken;
              EXPECT_EQ(token->Get_Loop_Start(), 0);
              EXPECT_EQ(token->Get_Loop_Count(), 3);
-             PlanningRefusedLabels.Clear();
+             planning_texts::Texts::Clear();
              Run(Move(U[0], 20, 20));
              EXPECT_EQ(Plan_Of(U[0]).size(), 3u);
              EXPECT_EQ(Labels(),

@@ -66,6 +66,7 @@ namespace uiorders_test {
 constexpr int GUARD_SOUND = 41;
 constexpr int STOP_SOUND = 42;
 constexpr int SCATTER_SOUND = 43;
+constexpr int SCOLD_SOUND = 44;
 
 // One event of the outgoing list: its type, its house, and its object (or, for ALLY, the house it
 // names in Value).
@@ -447,7 +448,8 @@ TEST_F(Orders, AFullOutgoingListDropsTheStopButNotItsSound) {
     EXPECT_EQ(Heard(), std::vector<int>{STOP_SOUND});
 }
 
-TEST_F(Orders, InPlanningModeTheOrdersAreRefusedWithoutASound) {
+TEST_F(Orders, InPlanningModeTheOrdersAreRefusedWithTheScoldOnly) {
+    Rule->ScoldSound = SCOLD_SOUND;
     UnitClass* tank = Vehicle(Tank, 20, 20);
     InfantryClass* ready = Soldier(Deployer, 21, 22);
     Pick({tank, ready});
@@ -458,7 +460,9 @@ TEST_F(Orders, InPlanningModeTheOrdersAreRefusedWithoutASound) {
     Command_Scatter();
     Command_Deploy();
     EXPECT_TRUE(Sent_Events().empty());
-    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
+    // None of the commands' own sounds: the first refused click scolds with its message and
+    // every refused click once more; each command stops at its first refused click.
+    EXPECT_EQ(Heard(), (std::vector<int>{SCOLD_SOUND, SCOLD_SOUND, SCOLD_SOUND, SCOLD_SOUND}));
     EXPECT_EQ(GuardRefusals, 1);
 }
 
