@@ -170,26 +170,24 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
 
     bool const fits = Map.Build_All_Shores(CurrentRegion, true);
     // The trial's shores go whatever it says: the final build lays them once all land is down.
+    // One walk does both: a failed trial's cells are water again whether or not they held shore.
+    int const shores = IsometricTileTypeClass::ShorePieces;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        if (cell->Is_Tile_Shore()) {
+        if (shores >= 0 && cell->IsoTileTypeIndex >= shores && cell->IsoTileTypeIndex < shores + 42) {
             cell->IsoTileTypeIndex = 0;
             cell->SubTileIndex = 0;
         }
+        if (fits) continue;
+        MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
+        if (record == nullptr || record->Region != CurrentRegion) continue;
+        record->Region = 0;
+        record->IsExpandable = false;
+        cell->IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
+        cell->SubTileIndex = 0;
+        cell->Level = static_cast<signed char>(BaseLevel);
     }
-    if (!fits) {
-        Map.Reset_Iterator();
-        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-            MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
-            if (record == nullptr || record->Region != CurrentRegion) continue;
-            record->Region = 0;
-            record->IsExpandable = false;
-            cell->IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
-            cell->SubTileIndex = 0;
-            cell->Level = static_cast<signed char>(BaseLevel);
-        }
-        return 0;
-    }
+    if (!fits) return 0;
     CurrentRegion++;
     return taken;
 }
