@@ -533,20 +533,23 @@ bool MapClass::Place_Shore(CellClass* cell, int side, int region, bool ignore_re
 bool MapClass::Build_All_Shores(int region, bool ignore_regions) {
     Map.Set_Cursor_Shape(nullptr);
     OwnRecords records;
-    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) RMGCellData[i].WaterMask = -1;
+    MapRegionClass::CellData* const all = RMGCellData;
+    int const total = MapRegionClass::Cell_Data_Count();
+    for (int i = 0; i < total; i++) all[i].WaterMask = -1;
     // The walk's order once, for all four passes; the buffer outlives the call.
     static std::vector<CellClass*> order;
     static std::vector<MapRegionClass::CellData*> cell_records;
     order.clear();
     cell_records.clear();
     Reset_Iterator();
-    while (CellClass* cell = Iterate()) {
-        order.push_back(cell);
-        cell_records.push_back(Record(cell->CellID));
+    while (CellClass* cell = Iterate()) order.push_back(cell);
+    size_t const count = order.size();
+    for (size_t i = 0; i < count; i++) {
+        if (i + 16 < count) __builtin_prefetch(&order[i + 16]->CellID);
+        cell_records.push_back(Record(order[i]->CellID));
     }
     // Each pass is bound by fetching cells and records that do not fit the cache: the ones a
     // few steps ahead are fetched while this one is worked.
-    size_t const count = order.size();
     auto ahead = [count](size_t i) {
         size_t const next = i + 8;
         if (next >= count) return;
@@ -557,8 +560,11 @@ bool MapClass::Build_All_Shores(int region, bool ignore_regions) {
         if (cell_records[next] != nullptr) __builtin_prefetch(&cell_records[next]->WaterMask);
     };
     bool result = true;
+    // A cell's mask reads the diagonal rows on either side of it: the one below is fetched too.
+    size_t const below = size_t(2 * MapSize.Width) + 8;
     for (size_t i = 0; i < count; i++) {
         ahead(i);
+        if (i + below < count) __builtin_prefetch(&order[i + below]->IsoTileTypeIndex);
         if (!Expand_Water(order[i], region, ignore_regions)) {
             result = false;
             break;
