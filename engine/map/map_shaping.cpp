@@ -50,8 +50,12 @@ FacingType Bit_Facing(int bit) {
     return FacingType((bit + 1) & 7);
 }
 
+// The records' own look-up, inline: the shore passes make it several times a cell.
 MapRegionClass::CellData* Record(Cell const& cell) {
-    return MapRegionClass::Find_Cell_Data(cell);
+    if (RMGCellData == nullptr) return nullptr;
+    int const stride = MapCellStride;
+    if (cell.X < 0 || cell.Y < 0 || cell.X >= stride || cell.Y >= stride) return nullptr;
+    return &RMGCellData[cell.X + cell.Y * stride];
 }
 
 // A builder run outside a generation makes the records for its own run and frees them after.
@@ -341,9 +345,14 @@ int MapClass::Get_Water_Mask(CellClass* cell, int kind) {
           at.Y - at.X < start)) {
         return 0;
     }
-    bool const water = cell->Is_Tile_Water();
+    // The water test inline: it runs nine times a cell on every shore build.
+    int const set = Tiles::WaterSet;
+    auto is_water = [set](CellClass const* c) {
+        return set != -1 && c->IsoTileTypeIndex >= set && c->IsoTileTypeIndex < set + 14;
+    };
+    bool const water = is_water(cell);
     if (kind == 1 && !water) return 0;
-    if (kind == 0 && !cell->Is_Tile_Clear()) return 0;
+    if (kind == 0 && cell->IsoTileTypeIndex != 0 && cell->IsoTileTypeIndex != 0xFFFF) return 0;
     MapRegionClass::CellData const* record = Record(at);
     if (record == nullptr || !record->IsInFillArea) return 0;
     if (record->WaterMask >= 0) return record->WaterMask;
@@ -355,7 +364,7 @@ int MapClass::Get_Water_Mask(CellClass* cell, int kind) {
     for (int bit = 0; bit < 8; bit++) {
         int const index = slot + steps[bit];
         CellClass const* other = (index >= 0 && index < Cells.VectorMax) ? Cells.Vector[index] : nullptr;
-        if (other != nullptr ? other->Is_Tile_Water() : water) mask |= 1 << bit;
+        if (other != nullptr ? is_water(other) : water) mask |= 1 << bit;
     }
     return mask;
 }
@@ -524,23 +533,53 @@ bool MapClass::Place_Shore(CellClass* cell, int side, int region, bool ignore_re
 bool MapClass::Build_All_Shores(int region, bool ignore_regions) {
     Map.Set_Cursor_Shape(nullptr);
     OwnRecords records;
-    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) RMGCellData[i].WaterMask = -1;
-    bool result = true;
+    MapRegionClass::CellData* const all = RMGCellData;
+    int const total = MapRegionClass::Cell_Data_Count();
+    for (int i = 0; i < total; i++) all[i].WaterMask = -1;
+    // The walk's order once, for all four passes; the buffer outlives the call.
+    static std::vector<CellClass*> order;
+    static std::vector<MapRegionClass::CellData*> cell_records;
+    order.clear();
+    cell_records.clear();
     Reset_Iterator();
-    while (CellClass* cell = Iterate()) {
-        if (!Expand_Water(cell, region, ignore_regions)) {
+    while (CellClass* cell = Iterate()) order.push_back(cell);
+    size_t const count = order.size();
+    for (size_t i = 0; i < count; i++) {
+        if (i + 16 < count) __builtin_prefetch(&order[i + 16]->CellID);
+        cell_records.push_back(Record(order[i]->CellID));
+    }
+    // Each pass is bound by fetching cells and records that do not fit the cache: the ones a
+    // few steps ahead are fetched while this one is worked.
+    auto ahead = [count](size_t i) {
+        size_t const next = i + 8;
+        if (next >= count) return;
+        CellClass const* cell = order[next];
+        __builtin_prefetch(&cell->CellID);
+        __builtin_prefetch(&cell->IsoTileTypeIndex);
+        __builtin_prefetch(&cell->Level);
+        if (cell_records[next] != nullptr) __builtin_prefetch(&cell_records[next]->WaterMask);
+    };
+    bool result = true;
+    // A cell's mask reads the diagonal rows on either side of it: the one below is fetched too.
+    size_t const below = size_t(2 * MapSize.Width) + 8;
+    for (size_t i = 0; i < count; i++) {
+        ahead(i);
+        if (i + below < count) __builtin_prefetch(&order[i + below]->IsoTileTypeIndex);
+        if (!Expand_Water(order[i], region, ignore_regions)) {
             result = false;
             break;
         }
     }
     if (result) {
-        Reset_Iterator();
-        while (CellClass* cell = Iterate()) Prune_Water(cell, region, ignore_regions);
+        for (size_t i = 0; i < count; i++) {
+            ahead(i);
+            Prune_Water(order[i], region, ignore_regions);
+        }
     }
     for (int side = 1; side <= 2 && result; side++) {
-        Reset_Iterator();
-        while (CellClass* cell = Iterate()) {
-            if (!Place_Shore(cell, side, region, ignore_regions)) {
+        for (size_t i = 0; i < count; i++) {
+            ahead(i);
+            if (!Place_Shore(order[i], side, region, ignore_regions)) {
                 result = false;
                 break;
             }

@@ -2,6 +2,8 @@
 // land back when they do not fit.
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "foundation/fastmath.h"
 #include "map/cell.h"
@@ -112,8 +114,20 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
     double const b = 1.0 / (half_h * half_h);
 
     int const pool_size = std::max(8 * n + 2, 100);
-    CellNode* const pool = new CellNode[pool_size];
-    PriorityQueueClass<CellNode> queue(pool_size);
+    // The pool and the queue outlive the call: a generation spreads a hundred times, and buffers
+    // this large come fresh from the system (and fault in) on every allocation. A queue is left
+    // empty by every run, as a new one starts.
+    static std::vector<CellNode> pool_buffer;
+    static std::unique_ptr<PriorityQueueClass<CellNode>> kept_queue;
+    static int kept_size = 0;
+    if (int(pool_buffer.size()) < pool_size) pool_buffer.resize(size_t(pool_size));
+    if (kept_queue == nullptr || kept_size != pool_size) {
+        kept_queue = std::make_unique<PriorityQueueClass<CellNode>>(pool_size);
+        kept_size = pool_size;
+    }
+    CellNode* const pool = pool_buffer.data();
+    PriorityQueueClass<CellNode>& queue = *kept_queue;
+    queue.Clear();
     int used = 0;
     pool[used] = CellNode{origin, 0.0f};
     MapRegionClass::CellData::Set_Spread(origin, CurrentRegion);
@@ -166,30 +180,27 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
             taken++;
         }
     }
-    delete[] pool;
 
     bool const fits = Map.Build_All_Shores(CurrentRegion, true);
     // The trial's shores go whatever it says: the final build lays them once all land is down.
+    // One walk does both: a failed trial's cells are water again whether or not they held shore.
+    int const shores = IsometricTileTypeClass::ShorePieces;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        if (cell->Is_Tile_Shore()) {
+        if (shores >= 0 && cell->IsoTileTypeIndex >= shores && cell->IsoTileTypeIndex < shores + 42) {
             cell->IsoTileTypeIndex = 0;
             cell->SubTileIndex = 0;
         }
+        if (fits) continue;
+        MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
+        if (record == nullptr || record->Region != CurrentRegion) continue;
+        record->Region = 0;
+        record->IsExpandable = false;
+        cell->IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
+        cell->SubTileIndex = 0;
+        cell->Level = static_cast<signed char>(BaseLevel);
     }
-    if (!fits) {
-        Map.Reset_Iterator();
-        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-            MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
-            if (record == nullptr || record->Region != CurrentRegion) continue;
-            record->Region = 0;
-            record->IsExpandable = false;
-            cell->IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
-            cell->SubTileIndex = 0;
-            cell->Level = static_cast<signed char>(BaseLevel);
-        }
-        return 0;
-    }
+    if (!fits) return 0;
     CurrentRegion++;
     return taken;
 }
