@@ -24,6 +24,10 @@ struct RadarTrackingStruct {
 };
 using RadarTrackingTable = HashTableClass<RadarTrackingStruct, TechnoClass*>;
 
+// The point of the sidebar's surface an in-game movie is shown at.
+extern int SidebarMovieX;
+extern int SidebarMovieY;
+
 // The stand-in radar's state, settable, and the switches it was asked for, in order, for the
 // tests of their callers.
 extern bool RadarExisting;

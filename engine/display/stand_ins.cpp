@@ -136,6 +136,10 @@ void SidebarClass::Abandon_Production(RTTIType kind, int index, FactoryClass* fa
 }
 
 // The radar's opening and closing come with the sidebar: only its state is kept.
+// The radar's movie corner until the radar panel places it.
+int SidebarMovieX = 0;
+int SidebarMovieY = 0;
+
 bool RadarExisting = false;
 DynamicVectorClass<bool> RadarToggles;
 
