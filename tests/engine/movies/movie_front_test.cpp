@@ -22,6 +22,7 @@
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 #include "input/keyboard.h"
+#include "movies/binkmovie.h"
 #include "movies/movie.h"
 #include "movies/movies.h"
 #include "movies/vqa.h"
@@ -29,12 +30,19 @@
 #include "session/session.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/engine/movies/players.h"
+#include "tests/fixtures/bink_tables.h"
+#include "tests/fixtures/bink_video_writer.h"
+#include "tests/fixtures/bink_writer.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/memory_meter.h"
 #include "tests/fixtures/mix_builder.h"
 #include "tests/fixtures/vq_forms.h"
 #include "tests/fixtures/vqa_writer.h"
+#include "tests/fixtures/temp_dir.h"
+#include "winport/bink/bink_player.h"
+#include "winport/bink/bink_tables.h"
 #include "winport/core/paths.h"
+#include "winport/user32/movie_state.h"
 
 #if TV2_EDITION_QM
 #define FIND_MOVIE Movie_Find_Movie_File
@@ -636,6 +644,94 @@ TEST_F(MovieFrontTest, ABinkFileTheApiRejectsGivesNoHandle) {
     std::string const printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(movie, nullptr);
     EXPECT_EQ(Count(printed, "Play_Movie() as Bink!\n"), Count(Printed("Play_Movie() as Bink!\n"), "Bink!"));
+}
+
+// ---- Bink ----
+
+// A Bink movie of solid frames.
+Bytes Bink_Movie(int frames, int width, int height) {
+    tv2test::BinkMoviePlan plan;
+    plan.width = uint32_t(width);
+    plan.height = uint32_t(height);
+    plan.rate_num = 15;
+    for (int k = 0; k < frames; ++k) {
+        tv2test::BinkFramePlan picture;
+        picture.width = width;
+        picture.height = height;
+        uint8_t const colour[3] = {uint8_t(60 + k), 128, 128};
+        for (int p = 0; p < 3; ++p) {
+            int const count = tv2test::bink_blocks_across(width, p) * tv2test::bink_blocks_down(height, p);
+            tv2test::BinkBlock b;
+            b.kind = tv2test::BinkKind::fill;
+            b.colour = colour[p];
+            picture.planes[p].blocks.assign(size_t(count), b);
+        }
+        tv2test::BinkFrameBytes f;
+        f.key = k == 0;
+        f.video = tv2test::bink_video_frame(tv2test::bink_table_set(), picture);
+        plan.frames.push_back(f);
+    }
+    Bytes const bytes = tv2test::bink_movie(plan);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+class BinkFrontTest : public MovieFrontTest {
+public:
+    static void SetUpTestSuite() {
+        tv2test::TempDir dir;
+        dir.write("BINKW32.DLL",
+                  tv2test::bink_library_image(tv2test::bink_table_set(), tv2test::bink_layout_at(333)));
+        std::string const saved = tv2port::data_dir();
+        tv2port::set_data_dir(dir.path().c_str());
+        tv2port::bink::testing::reset_tables();
+        ASSERT_TRUE(tv2port::bink::load_tables());
+        tv2port::set_data_dir(saved.c_str());
+    }
+    void SetUp() override {
+        MovieFrontTest::SetUp();
+        tv2port::bink_player::testing::reset();
+        tv2port::set_skip_startup_movies(false);
+        GameInFocus = true;
+    }
+    void TearDown() override {
+        tv2port::bink_player::testing::reset();
+        MovieFrontTest::TearDown();
+    }
+};
+
+TEST_F(BinkFrontTest, AFullScreenBinkMovieHasTheAudioPausedAroundIt) {
+    std::string const base = Base("FSBINK");
+    Write(base + ".BIK", Bink_Movie(3, 64, 64));
+    Write(base + ".VQA", Vqa_Movie(320, 200, 1));
+    testing::internal::CaptureStderr();
+    Play_Movie((base + ".vqa").c_str(), THEME_NONE, false, true, false, true);
+    std::string const printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Calls, Around_A_Movie(base));
+    EXPECT_EQ(Count(printed, "Play_Movie() as Bink!\n"), Count(Printed("Play_Movie() as Bink!\n"), "Bink!"));
+    EXPECT_FALSE(MovieAudioSuspended);
+    EXPECT_TRUE(keys.Is_Buffer_Empty());
+}
+
+TEST_F(BinkFrontTest, ABinkHandleForADialogOrTheRadar) {
+    std::string const base = Base("DLGBINK");
+    Write(base + ".BIK", Bink_Movie(2, 32, 16));
+    BSurface surface(200, 100, 2);
+    std::unique_ptr<MovieHandle> movie(OwnerDraw_InitMovieHandle(base.c_str(), &surface, nullptr));
+    ASSERT_NE(movie, nullptr);
+    auto* bink = dynamic_cast<BinkMovieHandle*>(movie.get());
+    ASSERT_NE(bink, nullptr);
+    EXPECT_EQ(bink->Width, 32);
+    EXPECT_EQ(bink->Height, 16);
+    EXPECT_EQ(bink->Handle->TargetSurface, &surface);
+    movie->SetPosition(10, 20);
+    EXPECT_EQ(bink->Handle->DrawRect, TRect<int>(10, 20, 32, 16));
+    EXPECT_EQ(movie->Timing(), 66);
+    EXPECT_FALSE(movie->FramesLeft());
+    int frames = 0;
+    for (int i = 0; i < 5000 && !movie->FramesLeft(); ++i) frames += movie->AdvanceFrame() ? 1 : 0;
+    // The player counts the movie finished once its last frame is due.
+    EXPECT_GE(frames, 1);
+    EXPECT_TRUE(movie->FramesLeft());
 }
 
 #if !TV2_EDITION_QM
