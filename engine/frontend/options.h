@@ -19,6 +19,8 @@ public:
     void Save_Settings();
     // Fills a list control with the unlocked movies, each row's item data its movie entry.
     void Fill_Movie_List(HWND list);
+    // Marks a movie, by its base name, as one the player has seen.
+    void Unlock_Movie(char const* name);
     // The movie file name of that row of the list, null for none.
     char const* Movie_Entry(int row) const;
     // An animation delay in frames scaled to the game speed.

@@ -110,6 +110,11 @@ void OptionsClass::Fill_Movie_List(HWND) {
     STAND_IN("OptionsClass::Fill_Movie_List");
 }
 
+// Remembered by the settings screens once they come.
+void OptionsClass::Unlock_Movie(char const*) {
+    STAND_IN("OptionsClass::Unlock_Movie");
+}
+
 char const* OptionsClass::Movie_Entry(int) const {
     STAND_IN("OptionsClass::Movie_Entry");
     return nullptr;

@@ -72,7 +72,9 @@ void Repaint(HWND window) {
         if (ScenarioActive) {
             Update_Visible_Surface(MouseCursor->Is_Captured(), CompositeSurface, nullptr);
             Map.Blit_Sidebar(true);
-        } else if (!Game::BlitMovie()) {
+        } else if (Game::IsMoviePlaying()) {
+            Game::BlitMovie();
+        } else {
             // The expansion's embedded web page belongs to the online service, which this program
             // does not carry, so it is never shown in place of the title.
             Update_Visible_Surface(MouseCursor->Is_Captured(), HiddenSurface, nullptr);

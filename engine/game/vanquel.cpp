@@ -22,6 +22,7 @@
 #include "graphics/videomode.h"
 #include "input/keyboard.h"
 #include "lobby/lobby.h"
+#include "movies/movie.h"
 #include "session/session.h"
 #include "sound/audio.h"
 #if !TV2_EDITION_QM
@@ -138,6 +139,8 @@ int Main_Game(int argc, char** argv) {
 
 void Call_Back() {
     Audio_Update();
+    // The radar's movie gets its chance to ready the next frame.
+    if (IngameVQ.Count() > 0 && IngameVQ[0] != nullptr) IngameVQ[0]->Waiting();
     switch (Session.Type) {
     case GAME_IPX:
     case GAME_INTERNET:

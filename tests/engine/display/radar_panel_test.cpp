@@ -212,8 +212,7 @@ struct Panel : RulesWorld {
         Map.AnimTimer = 0;
         Recorded() = Calls();
         Recorded().recording = true;
-        GameAudioPauses = 0;
-        GameAudioResumes = 0;
+        Resume_Game_Audio();
         RecordingMovie::Drawn = 0;
     }
     void TearDown() override {
@@ -551,10 +550,10 @@ TEST_F(Panel, AMovieQueuedOverTheMapIsAnnouncedPlayedAndTheMapComesBack) {
     Map.RadarClass::AI(key, -100, -100);
     Map.RadarClass::AI(key, -100, -100);
     EXPECT_EQ(Map.Mode, 4) << "waiting for the fade";
-    EXPECT_EQ(GameAudioPauses, 0);
+    EXPECT_FALSE(MovieAudioSuspended);
     Map.RadarClass::AI(key, -100, -100);
     EXPECT_EQ(Map.Mode, 3);
-    EXPECT_EQ(GameAudioPauses, 1);
+    EXPECT_TRUE(MovieAudioSuspended) << "the game's audio gives way to the movie";
     EXPECT_EQ(SpeechHold, 0);
     EXPECT_EQ(Map.ActivationState, 4);
     EXPECT_EQ(Map.AnimFrame, 25);
@@ -580,7 +579,7 @@ TEST_F(Panel, AMovieQueuedOverTheMapIsAnnouncedPlayedAndTheMapComesBack) {
     EXPECT_EQ(Map.Mode, 1);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"MovieOn", "MovieOff"}));
     EXPECT_EQ(Detail::MinFrameRate, 13);
-    EXPECT_EQ(GameAudioResumes, 1);
+    EXPECT_FALSE(MovieAudioSuspended) << "and comes back after it";
     EXPECT_FALSE(Map.IsScenarioHeld);
     EXPECT_EQ(Recorded().log, (std::vector<std::string>{"hold", "release"}));
     EXPECT_EQ(Frames_Of(Run()), Count(26, 32));
