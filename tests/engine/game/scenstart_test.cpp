@@ -500,15 +500,23 @@ TEST_F(DemoStart, AHundredThousandTypesAreDeletedInOnePassPerList) {
     ASSERT_EQ(Warheads.Count(), before + 100000);
     int const tiles = IsometricTileTypes.Count();
     ASSERT_GT(tiles, 0);
+    // The tiles and, behind each, the variant images it draws from.
+    std::vector<AbstractTypeClass*> kept;
+    for (int i = 0; i < tiles; ++i)
+        for (IsometricTileTypeClass* tile = IsometricTileTypes[i]; tile != nullptr; tile = tile->NextVariant)
+            kept.push_back(tile);
+    int const variants = int(kept.size()) - tiles;
+    ASSERT_GT(variants, 0) << "the demo theater has tiles with variants";
     Clear_Scenario();
     EXPECT_EQ(Warheads.Count(), 0);
     EXPECT_EQ(IsometricTileTypes.Count(), tiles);
-    // Only the theater's tiles outlive the scenario, and the campaign list the clearing reads again.
-    EXPECT_EQ(AbstractTypes.Count(), tiles + Campaigns.Count());
-    // The tiles are back first, in their own order.
-    for (int i = 0; i < tiles && i < AbstractTypes.Count(); ++i)
-        ASSERT_EQ(AbstractTypes[i], IsometricTileTypes[i]) << i;
-    EXPECT_EQ(ObjectTypeClass::ObjectTypes.Count(), tiles);
+    // Only the theater's tiles and their variants outlive the scenario, and the campaign list the
+    // clearing reads again.
+    EXPECT_EQ(AbstractTypes.Count(), tiles + variants + Campaigns.Count());
+    // The tiles are back first, each followed by its variants, in their own order.
+    for (size_t i = 0; i < kept.size() && int(i) < AbstractTypes.Count(); ++i)
+        EXPECT_EQ(AbstractTypes[int(i)], kept[i]) << i;
+    EXPECT_EQ(ObjectTypeClass::ObjectTypes.Count(), tiles + variants);
     EXPECT_EQ(WarheadTypeClass::From_Name("DMANY5"), -1);
     ASSERT_TRUE(Start()) << output;
     EXPECT_EQ(Warheads.Count(), before);
