@@ -93,6 +93,10 @@ HRESULT BuildingClass::Load(IStream* stream) {
     Restart_Infantry(Overpowerers, overpowerers_before);
     Restart_Infantry(Occupants, occupants_before);
     Reenter_Target_Index(this);
+    // No sound survives a load; a cut image leaves the controllers unread, so they start clear
+    // before anything can fail.
+    BuildupSound.Init();
+    WorkingSoundLoop.Init();
     if (FAILED(result)) return result;
     RepairProgress = StageClass();
     Swizzle_Saved(this, Class);
@@ -103,9 +107,6 @@ HRESULT BuildingClass::Load(IStream* stream) {
 #if !TV2_EDITION_QM
     Swizzle_Saved(this, LinkedObject);
 #endif
-    // No sound survives a load.
-    BuildupSound.Init();
-    WorkingSoundLoop.Init();
 
     HRESULT lists = Load_Infantry(stream, Overpowerers);
     if (SUCCEEDED(lists)) lists = Load_Infantry(stream, Occupants);
