@@ -81,6 +81,7 @@
 #include "objects/factory.h"
 #include "objects/object.h"
 #include "objects/tracker.h"
+#include "objects/waypoint.h"
 #include "originalglobals.h"
 #include "rules/rules.h"
 #include "session/queue.h"
@@ -188,7 +189,8 @@ void Delete_All_Types() {
     // with it, so the tiles go one by one after the others, as they always did.
     if (IsometricTileTypes.Count() > 0) {
         IsometricTileTypeClass* first = nullptr;
-        for (int i = 0; i < IsometricTileTypes.Count() && first == nullptr; ++i) first = IsometricTileTypes.Peek(i);
+        for (int i = 0; i < IsometricTileTypes.Count() && first == nullptr; ++i)
+            first = IsometricTileTypes.Peek(i);
         if (first == nullptr || AbstractTypes.ID(first) != -1) Free_Isometric_Tile_Types();
     }
     std::vector<AbstractTypeClass*> order;
@@ -397,6 +399,8 @@ void Delete_All_Objects() {
     // A team reads its house and its type as it goes: before either.
     Destroy_All(Teams, "Teams");
     Destroy_All(Houses, "Houses");
+    // A house owns its paths; a load may have made paths no house names.
+    Destroy_All(WaypointPaths, "WaypointPaths");
     Delete_All_Types();
     delete TacticalMap;
     TacticalMap = nullptr;
