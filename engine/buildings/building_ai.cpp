@@ -74,6 +74,9 @@ BuildingClass::BuildingClass(BuildingTypeClass* type, HouseClass* house) : Techn
     if (type != nullptr) Strength = type->Strength;
     Buildings.Add(this);
     BarrelFacing.Set_Desired(DirType{16384, 0});
+    // Left as the allocator gave them, a reused block could hold a live marker and a dead event.
+    BuildupSound.Init();
+    WorkingSoundLoop.Init();
     Init();
     FactoryPtrTracker.Add(this);
     AnimPtrTracker.Add(this);

@@ -801,6 +801,21 @@ TEST_F(BuildingTick, RepairStepsOnTheRateFramesAndStopsAtFullStrength) {
     EXPECT_EQ(building->Strength, 90);
 }
 
+// A new building's two sound controllers track what is played into them, so that its destructor
+// can stop a buildup or working sound that is still playing.
+TEST_F(BuildingTick, ANewBuildingsSoundControllersTrackTheirSounds) {
+    BuildingClass* building = Make(Type("SOUNDED"), Own);
+    for (AudioController* controller : {&building->BuildupSound, &building->WorkingSoundLoop}) {
+        EXPECT_EQ(controller->Event, nullptr);
+        EXPECT_EQ(controller->GetEvent(), nullptr);
+        VocClass::PlayAt(41, building->Location, controller);
+        EXPECT_NE(controller->GetEvent(), nullptr) << "the played sound is tracked";
+        controller->Stop();
+        EXPECT_EQ(controller->GetEvent(), nullptr);
+    }
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+}
+
 TEST_F(BuildingTick, SwitchingOnAtFullStrengthScoldsThenOneMoreStepIsPaid) {
     PlayerPtr = Own;
     Own->PlayerControl = true;
