@@ -124,6 +124,8 @@ def check_edition(folder, edition):
                 f"THEME{md}.MIX"}
     if qm:
         expected.update({"TV2.MIX", "VANQMD.MIX"})
+    else:
+        expected.update({"LOGO.BIK", "BINKW32.DLL"})
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
 
     # Every archive, nested ones included, and every INI file inside them.
@@ -179,7 +181,7 @@ def check_edition(folder, edition):
     sidebar_art.update({f"TAB0{k}.SHP": (28, 28, 5) for k in range(4)})
     # The command bar's buttons, by command number: off, on and disabled.
     sidebar_art.update({f"Button{k:02d}.SHP": (48, 32, 3) for k in range(11)})
-    known += sorted(sidebar_art) + ["SIDEBAR.PAL", "UIBKGD.PAL"]
+    known += sorted(sidebar_art) + ["SIDEBAR.PAL", "UIBKGD.PAL", "LOGO.VQA"]
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
     contents = {}
@@ -208,9 +210,11 @@ def check_edition(folder, edition):
     for name, size in sorted(sidebar_art.items()):
         _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
         check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")
-    for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
-            ["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
+    for empty in ["CAMEO.MIX", f"MULTI{md}.MIX"] + (["MOVMD01.MIX", "VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
         check(contents[empty] == set(), f"{edition}: {empty} is empty")
+    if not qm:
+        check(contents["MOVIES01.MIX"] == {"LOGO.VQA"}, f"{edition}: MOVIES01.MIX holds the VQA logo")
+        check_logo(loose["LOGO.BIK"], names["LOGO.VQA"][1], loose["BINKW32.DLL"], edition)
     check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP"}, f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
     check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures), f"{edition}: HEA.MIX contents")
@@ -306,6 +310,23 @@ def check_edition(folder, edition):
     check(magic == b" FSC" and version == 3 and labels == values and labels > 20, f"{edition}: string file header")
 
     check_recording(loose["RECORD.BIN"], qm, demo_orders.FRAMES, 0x1234, edition)
+
+
+def check_logo(bink, vqa, library, edition):
+    """The start-up logo: a Bink movie of 61 frames at 30 a second with one 22,050 Hz track, a VQA
+    movie of 30 frames at 15 a second with 16-bit sound, both 640 x 400, and a codec library that
+    holds the Bink code tables at 4,096."""
+    check(bink[:4] == b"BIKi", f"{edition}/LOGO.BIK: a Bink movie")
+    frames, _, _, width, height, rate, scale, _, tracks = struct.unpack_from("<9I", bink, 8)
+    check((frames, width, height, rate, scale, tracks) == (61, 640, 400, 30, 1, 1),
+          f"{edition}/LOGO.BIK: {frames} frames of {width} x {height} at {rate}/{scale}, {tracks} tracks")
+    check(vqa[:4] == b"FORM" and vqa[8:16] == b"WVQAVQHD", f"{edition}/LOGO.VQA: a VQA movie")
+    _, _, vframes, vwidth, vheight, _, _, fps = struct.unpack_from("<HHHHHBBB", vqa, 20)
+    vrate, channels, bits = struct.unpack_from("<HBB", vqa, 20 + 24)
+    check((vframes, vwidth, vheight, fps, vrate, channels, bits) == (30, 640, 400, 15, 22050, 1, 16),
+          f"{edition}/LOGO.VQA: {vframes} frames of {vwidth} x {vheight} at {fps}, {vrate} Hz {bits}-bit")
+    check(len(library) == 65536 and library[4096:4112] == bytes(range(16)),
+          f"{edition}/BINKW32.DLL: the first code table at 4,096")
 
 
 def shape_frames(data):

@@ -164,11 +164,13 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     EXPECT_EQ(Text(Scen->Description), u"Demo Twenty");
     EXPECT_EQ(Text(Scen->BriefingText), u"Hold the demo field.");
 
-    // Each house drew its attack delay, each house's 13 objects (4 buildings, 3 vehicles, 5
-    // soldiers, a helicopter) drew its own random value when it was made, and nothing else drew
-    // from the generator; outside a game none of them stays on the map.
+    // Each house drew its attack delay (a pick from 450 to 1,800, which may take more than one
+    // draw), each house's 13 objects (4 buildings, 3 vehicles, 5 soldiers, a helicopter) drew its
+    // own random value when it was made, and nothing else drew from the generator; outside a game
+    // none of them stays on the map.
     EXPECT_EQ(Technos.Count(), 0);
-    for (int i = 0; i < 2 + 26; i++) before();
+    for (int i = 0; i < 2; i++) before(450, 1800);
+    for (int i = 0; i < 26; i++) before();
     EXPECT_EQ(Scen->RandomNumber(), before());
     // Numbering starts again at 1,000,001 with every start: a second start numbers the house and
     // the cells as the first did, whatever was numbered in between.
@@ -305,14 +307,15 @@ for house in ('DemoHouse', 'DemoRival'):
     // The houses' sections in the writer's order, credits in hundreds, the player's house under the
     // player's control, each with its empty base plan; each house's base and army:
     // 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
-    EXPECT_EQ(result.output, "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
-                             "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
-                                 std::string(QM ? "None" : "NorthEdge") +
-                                 " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=0\n"
-                                 "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
-                                 std::string(QM ? "None" : "NorthEdge") +
-                                 " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=0\n"
-                                 "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
+    EXPECT_EQ(result.output,
+              "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
+              "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
+                  std::string(QM ? "None" : "NorthEdge") +
+                  " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=0\n"
+                  "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
+                  std::string(QM ? "None" : "NorthEdge") +
+                  " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=0\n"
+                  "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
 
     // Read again and written again, the map gives the same bytes: every object came back as it was.
     std::string const first = tv2test::read_file(path);

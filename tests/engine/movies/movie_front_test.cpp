@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "movies/binkmovie.h"
 #include "movies/movie.h"
 #include "movies/movies.h"
+#include "movies/subtitle.h"
 #include "movies/vqa.h"
 #include "display/mouse.h"
 #include "session/session.h"
@@ -36,6 +38,7 @@
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/memory_meter.h"
 #include "tests/fixtures/mix_builder.h"
+#include "tests/fixtures/subtitle_files.h"
 #include "tests/fixtures/vq_forms.h"
 #include "tests/fixtures/vqa_writer.h"
 #include "tests/fixtures/temp_dir.h"
@@ -84,6 +87,10 @@ void __real__Z29AudioStreamerFadeInAllStreamsv();
 void __real__Z29AudioStreamerResumeAllStreamsv();
 void __real__Z29AudioStreamerUnlockAllStreamsv();
 void __real__ZN12OptionsClass12Unlock_MovieEPKc(OptionsClass* self, char const* name);
+TextLabelClass* __real__ZN16MessageListClass11Add_MessageEPKDsiS1_iiib(MessageListClass* self,
+                                                                       WCHAR const* name, int id,
+                                                                       WCHAR const* text, int color,
+                                                                       int style, int timeout, bool silent);
 
 void __wrap__Z13Theme_Suspendv() {
     Note("pause speech");
@@ -136,6 +143,22 @@ void __wrap__Z29AudioStreamerUnlockAllStreamsv() {
 void __wrap__ZN12OptionsClass12Unlock_MovieEPKc(OptionsClass* self, char const* name) {
     Note(std::string("seen ") + name);
     __real__ZN12OptionsClass12Unlock_MovieEPKc(self, name);
+}
+// Captions are noted with every argument; the list itself needs fonts this suite has not.
+TextLabelClass* __wrap__ZN16MessageListClass11Add_MessageEPKDsiS1_iiib(MessageListClass* self,
+                                                                       WCHAR const* name, int id,
+                                                                       WCHAR const* text, int color,
+                                                                       int style, int timeout, bool silent) {
+    if (!movie_front_test::Recording)
+        return __real__ZN16MessageListClass11Add_MessageEPKDsiS1_iiib(self, name, id, text, color, style,
+                                                                      timeout, silent);
+    std::string caption;
+    for (WCHAR const* c = text; c != nullptr && *c != 0; ++c) caption += char(*c);
+    Note("message " + std::string(name == nullptr ? "-" : "named") + " " + std::to_string(id) + " '" +
+         caption + "' " + std::to_string(color) + " " + std::to_string(style) + " " +
+         std::to_string(timeout) + (silent ? " silent" : " heard") +
+         (self == &Session.Messages ? "" : " elsewhere"));
+    return nullptr;
 }
 }
 
@@ -620,6 +643,62 @@ TEST_F(MovieFrontTest, StopDeletesEveryQueuedHandle) {
     EXPECT_EQ(IngameVQ.Length(), 0);
 }
 
+TEST_F(MovieFrontTest, ADueCaptionOfAnInGameMovieGoesToTheMessageList) {
+    SubTitle line;
+    WCHAR const caption[] = {'H', 'o', 'l', 'd', ' ', 'o', 'n', 0};
+    line.Set_Caption(caption);
+    line.Duration = 90;
+    Ingame_Movie_Subtitle(&line);
+    Ingame_Movie_Subtitle(nullptr);
+    EXPECT_EQ(Calls, std::vector<std::string>{"message - 0 'Hold on' 0 16454 90 heard"});
+}
+
+TEST_F(MovieFrontTest, ASubtitledFrameIsCopiedWithItsCaptionCentredOnTheBottomEdge) {
+    std::string const name = Write(Base("CAPT") + ".VQA", Vqa_Movie(64, 48, 2));
+    tree.data_file(SUBTITLE_FILE_NAME,
+                   fixtures::subtitle_file("BeginMovie " + name.substr(0, name.size() - 4) +
+                                           "\n<Time=00:00:00:00 Duration=00:00:01:00 Text=HI>\nEndMovie\n"));
+    tv2port::paths_testing::forget_listings();
+    VQHandle* handle = Movie_Create(name.c_str(), AlternateSurface, {0, 0, 0, 0}, {0, 0, 0, 0}, 255, true);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_NE(handle->Subtitles, nullptr);
+    ASSERT_NE(handle->Subtitles->SubTitles, nullptr);
+    ASSERT_NE(handle->Subtitles->TextSurface, nullptr);
+    EXPECT_EQ(handle->SourceRect, TRect<int>(0, 0, 64, 48));
+    EXPECT_EQ(handle->DestRect, TRect<int>(368, 276, 64, 48));
+    // The frame, the caption (0 is its clear colour) and the back buffer, each a colour of its own.
+    AlternateSurface->Fill(0x2222);
+    AlternateSurface->Fill_Rect(handle->SourceRect, 0x1111);
+    BSurface& text = *handle->Subtitles->TextSurface;
+    text.Fill(0);
+    text.Fill_Rect({10, 5, 20, 8}, 0x3333);
+    HiddenSurface->Fill(0x4444);
+    screen_surface.Shown.clear();
+    CurrentVQ = handle;
+    Movie_Blit_Subtitled();
+    // The caption's corner: (800 - 640) / 2 across, 600 - 255 down.
+    int const x = 80, y = 345;
+    struct Probe {
+        int X, Y, Want;
+    };
+    for (Probe const p : {Probe{0, 0, 0x1111}, Probe{63, 47, 0x1111}, Probe{64, 47, 0x4444},
+                          Probe{63, 48, 0x4444}, Probe{x + 10, y + 5, 0x3333}, Probe{x + 29, y + 12, 0x3333},
+                          Probe{x, y, 0x4444}, Probe{x + 30, y + 5, 0x4444}, Probe{x + 10, y + 13, 0x4444}})
+        EXPECT_EQ(HiddenSurface->Get_Pixel({p.X, p.Y}), p.Want) << p.X << "," << p.Y;
+    ASSERT_EQ(screen_surface.Shown.size(), 1u);
+    EXPECT_EQ(screen_surface.Shown[0], handle->DestRect);
+    // Option 15 turns the copy off.
+    HiddenSurface->Fill(0x4444);
+    Set_Option(15);
+    Movie_Blit_Subtitled();
+    Clear_Option(15);
+    EXPECT_EQ(HiddenSurface->Get_Pixel({0, 0}), 0x4444);
+    EXPECT_EQ(screen_surface.Shown.size(), 1u);
+    CurrentVQ = nullptr;
+    Movie_Destroy(handle);
+    delete handle;
+}
+
 // ---- Handles ----
 
 TEST_F(MovieFrontTest, DestroyingAVqaHandleReleasesEverything) {
@@ -733,6 +812,57 @@ TEST_F(BinkFrontTest, ABinkHandleForADialogOrTheRadar) {
     EXPECT_GE(frames, 1);
     EXPECT_TRUE(movie->FramesLeft());
 }
+
+TEST_F(BinkFrontTest, ASimpleMoviePlaysBlockingOnTheHiddenSurface) {
+    std::string const base = Base("SMPBINK");
+    Write(base + ".BIK", Bink_Movie(3, 64, 64));
+    HiddenSurface->Fill(0xFFFF);
+    testing::internal::CaptureStderr();
+    Play_Movie_Simple(base.c_str());
+    std::string const printed = testing::internal::GetCapturedStderr();
+    // Only the game audio is paused: the channels and the device format are full-screen play's.
+    std::vector<std::string> want{"seen " + base};
+    want.insert(want.end(), Pause_Calls.begin(), Pause_Calls.end());
+    want.insert(want.end(), Resume_Calls.begin(), Resume_Calls.end());
+    EXPECT_EQ(Calls, want);
+    EXPECT_EQ(Count(printed, "Play_Movie() as Bink!\n"), Count(Printed("Play_Movie() as Bink!\n"), "Bink!"));
+    EXPECT_FALSE(MovieAudioSuspended);
+    EXPECT_EQ(RUNNING, nullptr);
+    // The screen was blanked first; the movie's frames (luma 60 + k, grey) sit in its corner.
+    EXPECT_EQ(HiddenSurface->Get_Pixel({100, 100}), 0);
+    auto grey = [](int y) {
+        int const v = std::clamp((298 * y - 4640) >> 8, 0, 255);
+        return (v >> 3) << 11 | (v >> 2) << 5 | v >> 3;
+    };
+    int const shown = HiddenSurface->Get_Pixel({10, 10});
+    EXPECT_TRUE(shown == grey(61) || shown == grey(62)) << shown;
+    EXPECT_EQ(HiddenSurface->Get_Pixel({63, 63}), shown);
+    ASSERT_FALSE(screen_surface.Shown.empty());
+    EXPECT_EQ(screen_surface.Shown.back(), TRect<int>(0, 0, 64, 64));
+    // A name that finds nothing plays nothing and pauses nothing.
+    Calls.clear();
+    Play_Movie_Simple(Base("NOSUCH").c_str());
+    EXPECT_EQ(Calls, std::vector<std::string>{"seen " + Base("NOSUCH")});
+}
+
+#if TV2_EDITION_QM
+TEST_F(BinkFrontTest, TheGamesPlayMovieTakesEveryNonZeroNumberAsTrue) {
+    std::string const base = Base("GPBINK");
+    Write(base + ".BIK", Bink_Movie(3, 64, 64));
+    struct Case {
+        int clear_after, clear_before;
+        bool cleared;
+    };
+    for (Case const c : {Case{0, 0, false}, Case{7, 0, true}, Case{0, -1, true}}) {
+        HiddenSurface->Fill(0xFFFF);
+        Calls.clear();
+        Game::PlayMovie(base.c_str(), int(THEME_NONE), c.clear_after, 1, c.clear_before, 2);
+        EXPECT_EQ(Calls, Around_A_Movie(base)) << c.clear_after << " " << c.clear_before;
+        EXPECT_EQ(HiddenSurface->Get_Pixel({5, 5}), c.cleared ? 0 : 0xFFFF)
+            << c.clear_after << " " << c.clear_before;
+    }
+}
+#endif
 
 #if !TV2_EDITION_QM
 TEST(InterpolatedPalette, TheLowerTriangleIsMirroredOntoTheUpper) {
