@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/capturemanager.h"
 #include "display/bkmous.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
@@ -806,6 +807,34 @@ TEST_F(PlanningDraw, TheViewCallsTheStepsOnlyInPlanningMode) {
     Clear();
     view->Render(CompositeSurface, false, 2);
     EXPECT_TRUE(Picture() == with_plans);
+}
+
+// A controller's link to the unit it holds shows while planning mode is off, and not while it is on.
+TEST_F(PlanningDraw, NoCaptureLinkIsDrawnInPlanningMode) {
+    UnitClass* const master = Tank_At(12, 8);
+    UnitClass* const held = Tank_At(14, 10, 2);
+    Place(master, Point2D{300, 200});
+    PlanningNodeClass::PlanningModeActive = false;
+    view->Render(CompositeSurface, false, 2);
+    fixtures::Frame const bare = Picture();
+#if TV2_EDITION_QM
+    Rule->MindControlAttackLineFrames = 15;
+    master->CaptureManager = new CaptureManagerClass(master, 3, false);
+    ASSERT_TRUE(master->CaptureManager->CaptureUnit(held));
+#else
+    master->CaptureManager = new CaptureManagerClass(master);
+    ASSERT_TRUE(master->CaptureManager->Capture(held));
+    master->IsSelected = true;
+#endif
+    Clear();
+    view->Render(CompositeSurface, false, 2);
+    EXPECT_FALSE(Picture() == bare) << "the link shows";
+    PlanningNodeClass::PlanningModeActive = true;
+    Calls.clear();
+    Clear();
+    view->Render(CompositeSurface, false, 2);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"redraw", "all", "remembered"}));
+    EXPECT_TRUE(Picture() == bare) << "neither the link nor a plan";
 }
 
 // ---- A picture ----
