@@ -737,8 +737,15 @@ TEST_F(PlanningDraw, GuardingUnitsShowNoOrderLine) {
     idle->Destination = &Map[At(2, 2)];
     EXPECT_FALSE(Planning_Idle_Mover(idle));
     idle->Destination = nullptr;
+    // The markers' frames: the area guard's and the attack move's first cursor frames.
+    EXPECT_EQ(Planning_Guard_Frame(idle), 0);
+    EXPECT_EQ(Planning_Mega_Frame(idle), -1);
+    idle->MegaMission = MISSION_ATTACK_MOVE;
+    EXPECT_EQ(Planning_Mega_Frame(idle), 1);
     idle->Set_Mission(MISSION_GUARD);
     EXPECT_FALSE(Planning_Idle_Mover(idle));
+    EXPECT_EQ(Planning_Guard_Frame(idle), -1);
+    EXPECT_EQ(Planning_Guard_Frame(nullptr), -1);
 }
 
 TEST_F(PlanningDraw, AWaitingUnitDrawsOnlyItsLineToTheStepItTook) {
