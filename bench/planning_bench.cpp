@@ -1,13 +1,22 @@
 // The end-of-frame rebuild of 1,000 queued plan nodes of 4 members each, beside a plain loop that
 // walks the same members, finds each one's previous node and compares the same order points (a
 // first estimate: the rebuild costs at most 3 times the loop); and the end-of-frame upkeep over 128
-// units' 16-node plans beside a loop resolving the same steps' targets (at most 3 times as well).
+// units' 16-node plans beside a loop resolving the same steps' targets (at most 3 times as well);
+// and both drawing passes over the same plans beside drawing their segments and boxes straight with
+// the surface's own line, dash and fill (at most 2.5 times).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "bench/side_by_side.h"
 #include "display/mouse.h"
+#include "display/tactical.h"
+#include "frontend/options.h"
+#include "game/init.h"
+#include "graphics/dsurface.h"
+#include "graphics/videomode.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -185,6 +194,120 @@ void BM_PlanUpkeep(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlanUpkeep)->Unit(benchmark::kMicrosecond);
+
+// The walkers' plans on a 640 x 400 display surface, each unit on the ground and guarding, so that
+// its line to its first step shows.
+class PlanPicture {
+public:
+    PlanPicture() {
+        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+        DirectDrawObject = &dd;
+        GameInFocus = true;
+        surface = new DSurface(640, 400, 1);
+        CompositeSurface = surface;
+        TacticalRect = TRect<int>(0, 0, 640, 400);
+        TacticalDimensions = TacticalRect;
+        VisibleRect = TRect<int>(0, 0, 808, 432);
+        Options.SidebarOnRight = true;
+        TacticalMap = &view;
+        // The rows of cells 30 to 45 across and 20 to 80 down lie around the middle of the view.
+        view.TacticalPos =
+            Tactical::Coord_To_Pixel_Absolute(Coord(38 * 256, 45 * 256, 0)) - Point2D{320, 200};
+        for (int t = 0; t < WALKERS; t++) {
+            UnitClass* const tank = walk.tanks[t];
+            tank->Unlimbo(Coord(28 * 256 + 128, (20 + t % 60) * 256 + 128, 0), DirType{0, 0});
+            tank->Set_Mission(MISSION_GUARD);
+        }
+        PlanningNodeClass::PlanningModeActive = true;
+    }
+    ~PlanPicture() {
+        PlanningNodeClass::PlanningModeActive = false;
+        TacticalMap = nullptr;
+        CompositeSurface = nullptr;
+        delete surface;
+        DirectDrawObject = nullptr;
+    }
+    PlanPicture(PlanPicture const&) = delete;
+    PlanPicture& operator=(PlanPicture const&) = delete;
+
+    // What both passes draw, taken once: each edge, and each unit's line to its first step.
+    void Gather() {
+        for (int i = 0; i < PlanningNodeClass::Array.Count(); i++) {
+            PlanningNodeClass* const node = PlanningNodeClass::Array[i];
+            Point2D const p = node->Lead_Pixel();
+            boxes.push_back(p);
+            for (int b = 0; b < node->Branch_Count(); b++) edges.push_back({node->Branch_Pixel(b), p});
+        }
+        for (UnitClass* tank : walk.tanks) {
+            Point2D const u = Planning_Coord_Pixel(tank->As_Coord());
+            dots.push_back(u);
+            units.push_back({u, tank->PlanningToken->Nodes[0]->Lead_Pixel()});
+        }
+    }
+    struct Segment {
+        Point2D From, To;
+    };
+    // The same lines and boxes, each clipped to the view, in the same numbers and widths.
+    void Straight() {
+        static bool const dashes[16] = {true, true, true, true, false, false, false, false,
+                                        true, true, true, true, false, false, false, false};
+        auto line = [&](Segment const& s, int offset, int colour, bool dashed) {
+            bool const flat = std::abs(s.To.X - s.From.X) > std::abs(s.To.Y - s.From.Y);
+            Point2D a{s.From.X + (flat ? 0 : offset), s.From.Y + (flat ? offset : 0)};
+            Point2D b{s.To.X + (flat ? 0 : offset), s.To.Y + (flat ? offset : 0)};
+            if (!Line_In_Bounds(a, b, TacticalRect)) return;
+            if (dashed)
+                surface->Draw_Dashed_Line(a, b, colour, dashes, 0);
+            else
+                surface->Draw_Line(a, b, colour);
+        };
+        auto box = [&](Point2D const& p, int half, int colour, bool filled) {
+            TRect<int> const r(p.X - half, p.Y - half, 2 * half, 2 * half);
+            if (filled)
+                surface->Fill_Rect(TacticalRect, r, colour);
+            else
+                surface->Draw_Rect(TacticalRect, r, colour);
+        };
+        for (Segment const& s : edges)
+            for (int o = -1; o <= 1; o++) line(s, o, 0, false);
+        for (Point2D const& p : boxes) box(p, 4, 0, false);
+        for (Segment const& s : units) {
+            box(s.From, 3, 0, false);
+            for (int o = -1; o <= 2; o++) line(s, o, 0, false);
+        }
+        for (Segment const& s : edges)
+            for (int o = 0; o <= 1; o++) line(s, o, 0x1234, true);
+        for (Point2D const& p : boxes) box(p, 3, 0x1234, true);
+        for (Point2D const& p : boxes) box(p, 3, 0x1234, true);
+        for (Segment const& s : units) {
+            box(s.From, 2, 0x4321, true);
+            for (int o = 0; o <= 1; o++) line(s, o, 0x4321, true);
+        }
+    }
+
+    PlanWalk walk;
+    gfxtest::FakeDirectDraw dd;
+    DSurface* surface = nullptr;
+    Tactical view;
+    std::vector<Segment> edges, units;
+    std::vector<Point2D> boxes, dots;
+};
+
+void BM_PlanDrawing(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    PlanPicture picture;
+    picture.Gather();
+    bench::Side_By_Side(
+        state, double(picture.edges.size() + picture.units.size()),
+        [&] {
+            Planning_Redraw();
+            Planning_Draw_All();
+        },
+        [&] { picture.Straight(); }, "Mlines");
+    if (PlanningNodeClass::DrawnNodes.Count() == 0) state.SkipWithError("nothing drawn");
+}
+
+BENCHMARK(BM_PlanDrawing)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1197,7 +1197,14 @@ void Tactical::Render(Surface* surface, bool forced, int mode) {
     EBolt::Update_All();
     LineTrail::Process_All();
     RadBeam::Update_All();
+    // The plans stand in for the player's order lines while planning mode is on.
+    bool const planning = Planning_Is_Active();
+    if (planning) {
+        Planning_Redraw();
+        Planning_Draw_All();
+    }
     Draw_Techno_Lines();
+    if (planning) Planning_Draw_Remembered();
     Draw_Sparkles(TacticalRect, TacticalRect);
     LogicalSurface = previous;
     Draw_Timers();

@@ -60,12 +60,6 @@ void Uncount(int house) {
     if (house >= 0 && house < PLANNING_HOUSES && PlanningUnitCounts[house] > 0) PlanningUnitCounts[house]--;
 }
 
-Point2D Screen_Pixel(Coord const& coord) {
-    Point2D pixel{0, 0};
-    if (TacticalMap != nullptr) TacticalMap->Coord_To_Pixel(coord, pixel);
-    return Point2D{pixel.X + TacticalRect.X, pixel.Y + TacticalRect.Y};
-}
-
 // The reference of a MEGAMISSION order that counts: the first of Target, Follow and Destination
 // that is set; null for another order or none set.
 EventTarget const* First_Reference(EventClass const& event) {
@@ -99,7 +93,7 @@ Coord PlanningBranchClass::Get_Coord() const {
 }
 
 Point2D PlanningBranchClass::Get_Pixel() const {
-    return Screen_Pixel(Get_Coord());
+    return Planning_Coord_Pixel(Get_Coord());
 }
 
 // ---- Nodes ----
@@ -364,11 +358,11 @@ Coord PlanningNodeClass::Loop_Coord() const {
 }
 
 Point2D PlanningNodeClass::Branch_Pixel(int index) const {
-    return Screen_Pixel(Branch_Coord(index));
+    return Planning_Coord_Pixel(Branch_Coord(index));
 }
 
 Point2D PlanningNodeClass::Loop_Pixel() const {
-    return Screen_Pixel(Loop_Coord());
+    return Planning_Coord_Pixel(Loop_Coord());
 }
 
 HouseClass* PlanningNodeClass::Lead_House() const {
@@ -382,7 +376,7 @@ Coord PlanningNodeClass::Lead_Coord() const {
 }
 
 Point2D PlanningNodeClass::Lead_Pixel() const {
-    return Screen_Pixel(Lead_Coord());
+    return Planning_Coord_Pixel(Lead_Coord());
 }
 
 bool PlanningNodeClass::Lead_At(Coord const& coord) const {
@@ -588,6 +582,12 @@ void PlanningTokenClass::Set_Loop(int count, int start) {
 }
 
 // ---- Global operations ----
+
+Point2D Planning_Coord_Pixel(Coord const& coord) {
+    Point2D pixel{0, 0};
+    if (TacticalMap != nullptr) TacticalMap->Coord_To_Pixel(coord, pixel);
+    return Point2D{pixel.X + TacticalRect.X, pixel.Y + TacticalRect.Y};
+}
 
 bool Planning_Is_Active() {
     return PlanningNodeClass::PlanningModeActive;

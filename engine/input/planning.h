@@ -8,6 +8,7 @@
 #include "session/event.h"
 
 class AbstractClass;
+class RGBClass;
 class ObjectClass;
 class TechnoClass;
 
@@ -144,6 +145,19 @@ public:
     // Asks every machine to delete the node.
     void Send_Delete_Event();
 
+    // Cached packed colours, computed once per change of the model; -1 none.
+    int Node_Color();
+    int Branch_Color(int index);
+    int Loop_Color();
+    // The outline colour: white for the units of the selected node (or the selected units), else black.
+    int Lead_Color() const;
+    void Reset_Colors(bool all);
+    // The boxes around the lead pixel; the hollow one lists the node as drawn when the view shows it.
+    void Draw_Lead_Box(int color);
+    void Fill_Lead_Box(int color);
+    void Frame_Lead_Box(int color);
+    void Frame_Lead_Box_Outer(int color);
+
     static bool PlanningModeActive;
     static DynamicVectorClass<PlanningNodeClass*> Array;
     static DynamicVectorClass<PlanningNodeClass*> QueuedNodes;
@@ -211,6 +225,8 @@ public:
         if (LoopStart > 0) LoopStart--;
     }
     void Set_Loop(int count, int start);
+    // A commit's colour step: the steps added since the last commit forget their colours.
+    void Reset_Node_Colors();
 
     static DynamicVectorClass<PlanningTokenClass*> Array;
     static DynamicVectorClass<TechnoClass*> Technos;
@@ -416,6 +432,50 @@ void Planning_Set_Picked_Node(PlanningNodeClass* node);
 // Sends a connection to the picked node for every unit ending with a selected one; with nothing
 // selected, the node becomes the selected node.
 void Planning_Connect_Selection();
+
+// ---- Drawing the plans over the battlefield ----
+
+// The dashes of the plans' lines, one entry a pixel.
+extern bool PlanningDashes[16];
+
+// The three steps of the tactical view's render while planning mode is on: the outline pass (which
+// lists the drawn nodes anew), the colour pass, and the frames of the hover and selected nodes.
+void Planning_Redraw();
+void Planning_Draw_All();
+void Planning_Draw_Remembered();
+void Planning_Draw_Node(PlanningNodeClass* node);
+void Planning_Draw_Techno(TechnoClass* techno);
+void Planning_Draw_Filled_Node(PlanningNodeClass* node);
+#if TV2_EDITION_QM
+void Draw_Filled_Unit_Waypoints(TechnoClass* techno);
+#else
+void Planning_Draw_Filled_Techno(TechnoClass* techno);
+#endif
+void Planning_Fill_Node(PlanningNodeClass* node);
+void Planning_Draw_Dot(Point2D const& point, int color);
+void Planning_Fill_Dot(Point2D const& point, int color);
+// One copy of the line moved sideways by offset, clipped to the tactical view.
+void Planning_Draw_Line(Point2D const& p1, Point2D const& p2, int offset, int color, bool dashed);
+void Planning_Draw_Thick_Line(Point2D const& p1, Point2D const& p2, int width, int color);
+void Planning_Draw_Dashed_Thick_Line(Point2D const& p1, Point2D const& p2, int width, int color);
+// The markers half-way along a line of 37 pixels or more.
+void Planning_Draw_Midpoint(Point2D const& p1, Point2D const& p2, int color);
+void Planning_Draw_Midpoint_Shape(Point2D const& p1, Point2D const& p2, int line_color, int contrast_color,
+                                  int frame);
+TRect<int> Planning_Inflate(TRect<int> const& rect, int n);
+int Planning_Techno_Color(TechnoClass const* techno);
+int Planning_Dim_Color(TechnoClass const* techno);
+int Planning_Bright_Color(TechnoClass const* techno);
+int Planning_Adjusted_Pixel(RGBClass const& rgb, RGBClass const& toward, int ratio);
+int Planning_Pixel(RGBClass const& rgb);
+Point2D Planning_Coord_Pixel(Coord const& coord);
+Coord Planning_Event_Or_Object_Coord(EventClass const& event, TechnoClass const* techno);
+Point2D Planning_Event_Pixel(EventClass const* event, TechnoClass const* techno);
+int Planning_Mega_Frame(TechnoClass const* techno);
+int Planning_Guard_Frame(TechnoClass const* techno);
+// An area guard that neither moves nor has a target shows no order.
+bool Planning_Idle_Mover(TechnoClass const* techno);
+
 #if TV2_EDITION_QM
 bool Planning_Mouse_Down(int x, int y);
 bool Planning_Mouse_Down(Point2D const& point);

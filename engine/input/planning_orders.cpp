@@ -109,13 +109,6 @@ void Count_In(TechnoClass* techno, int house) {
     if (house >= 0 && house < PLANNING_HOUSES) PlanningUnitCounts[house]++;
 }
 
-void Forget_Colors(PlanningNodeClass* node) {
-    if (node == nullptr) return;
-    node->Color = -1;
-    node->LoopColor = -1;
-    for (int i = 0; i < node->Branches.Count(); i++) node->Branches[i]->Color = -1;
-}
-
 // The cell an area guard aims at, for the test whether it would stay where the unit stands.
 Cell Aimed_Cell(TechnoClass const* techno, EventTarget const& reference) {
     TargetClass const target = reference.As_Target();
@@ -509,13 +502,7 @@ void Commit_Plans(int house) {
         PlanningTokenClass* const token = Token_Of(techno);
         if (token == nullptr || Planning_House(techno) != house) continue;
         bool const was_idle = token->Node_Count() == 0 || token->FirstNew == 0;
-        if (token->IsLoopNew) {
-            Forget_Colors(token->Loop_Node());
-            token->IsLoopNew = false;
-        }
-        for (int j = token->FirstNew < 0 ? 0 : token->FirstNew; j < token->Node_Count(); j++)
-            Forget_Colors(token->Nodes[j]);
-        token->FirstNew = -1;
+        token->Reset_Node_Colors();
         if (was_idle && Planning_Mission_Allows(techno)) TryNextPlanningTokenNode(token);
     }
 }

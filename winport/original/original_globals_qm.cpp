@@ -22,6 +22,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"SpeedName", 0},                // UNKNOWN: the movement types' names
     {"LayerName", 0},                // UNKNOWN: the layers' names
     {"CrateNames", 0},               // UNKNOWN: the crate powers' names
+    // UNKNOWN: the plans' dash table, 16 bools; until read, the base edition's.
+    {"PlanningDashes", 0},
     // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
     // made with the executable's do not share.
     {"CLSID_CampaignClass", 0},

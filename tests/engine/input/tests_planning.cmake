@@ -4,3 +4,5 @@ list(APPEND TEST_SOURCES planning_test.cpp)
 list(APPEND TEST_SOURCES planning_orders_test.cpp)
 # The mouse over the plans: hit boxes, picking, connecting, the refusals and the mode's messages.
 list(APPEND TEST_SOURCES planning_mouse_test.cpp)
+# The plans drawn over the battlefield: shades, lines, markers, boxes, the view's calls, a picture.
+list(APPEND TEST_SOURCES planning_draw_test.cpp)
