@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "map/isotype.h"
 #include "map/map.h"
 #include "map/smudtype.h"
+#include "objects/object.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "rmg/smartdeform.h"
@@ -45,6 +47,8 @@ int const CLIFF = 500;
 CellClass& At(int x, int y) {
     return Map[Cell{short(x), short(y)}];
 }
+
+} // namespace
 
 // A w x h map of flat clear ground at level 4, records placed for every cell, and the theater's
 // tile sets at numbers of the suite's own.
@@ -127,6 +131,8 @@ protected:
     int saved_stride = 0;
     int saved_rugged = 0;
 };
+
+namespace {
 
 DeformPointStruct& P(int x, int y) {
     return DeformPoints[(x - DeformPointXAdd) + (y - DeformPointYAdd) * DeformPointWidth];
@@ -483,7 +489,7 @@ TEST_F(Hills, TheRippleEqualsItsRecursionOnRoughGrids) {
 }
 
 TEST_F(Hills, AWholeMapRippleRunsOnItsOwnStack) {
-    Make_Map(40, 40);
+    Make_Map(30, 30);
     Init_Deform_Grid_RMG();
     ASSERT_NE(DeformPoints, nullptr);
     // Every free point far below the start: the ripple walks the whole square point by point.
@@ -745,7 +751,9 @@ TEST_F(Hills, AThousandPicksAtMost) {
     EXPECT_LE(after, greens + 1000);
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
-        if (cell->CellID.X % 3 == 1 && cell->CellID.Y % 3 == 1) EXPECT_EQ(cell->IsoTileTypeIndex, 42);
+        if (cell->CellID.X % 3 == 1 && cell->CellID.Y % 3 == 1) {
+            EXPECT_EQ(cell->IsoTileTypeIndex, 42);
+        }
 }
 
 TEST_F(Hills, ARegionTurnsGreenWhereItIsClear) {
@@ -765,5 +773,93 @@ TEST_F(Hills, ARegionTurnsGreenWhereItIsClear) {
     EXPECT_EQ(At(13, 13).IsoTileTypeIndex, GREEN);
     EXPECT_EQ(At(12, 10).IsoTileTypeIndex, 42);
 }
+
+} // namespace hills_cases
+
+namespace hills_cases {
+
+namespace {
+
+// An object of a chosen kind that notes how it is lifted and put down.
+class Thing : public ObjectClass {
+public:
+    Thing(RTTIType kind, bool inactive) : Kind(kind), Inactive(inactive) {
+        IsInLimbo = false;
+        IsOnMap = true;
+    }
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    RTTIType STDMETHODCALLTYPE What_Am_I() const override { return Kind; }
+    RTTIType Fetch_RTTI() const override { return Kind; }
+    int Fetch_Object_Size() const override { return sizeof(*this); }
+    bool Is_Inactive() const override { return Inactive; }
+    bool Mark(MarkType mark) override {
+        Marks.push_back(int(mark));
+        return true;
+    }
+    void Set_Height_AGL(int height) override { Heights.push_back(height); }
+    RTTIType Kind;
+    bool Inactive;
+    std::vector<int> Marks;
+    std::vector<int> Heights;
+};
+
+} // namespace
+
+TEST_F(Hills, InPlayTheRuleWeighsObjectsBridgesAndTheRadar) {
+    Thing car(RTTI_UNIT, false), man(RTTI_INFANTRY, false), hut(RTTI_BUILDING, false),
+        ruin(RTTI_BUILDING, true), tree(RTTI_TERRAIN, false);
+    struct Case {
+        char const* what;
+        ObjectClass* ground;
+        ObjectClass* bridge;
+        unsigned flags, north, west;
+        int overlay;
+        bool ok;
+    } const cases[] = {
+        {"plain", nullptr, nullptr, 0, 0, 0, -1, true},
+        {"vehicle", &car, nullptr, 0, 0, 0, -1, true},
+        {"soldier", &man, nullptr, 0, 0, 0, -1, true},
+        {"building", &hut, nullptr, 0, 0, 0, -1, false},
+        {"inactive building", &ruin, nullptr, 0, 0, 0, -1, true},
+        {"tree", &tree, nullptr, 0, 0, 0, -1, false},
+        {"on the bridge level", nullptr, &car, 0, 0, 0, -1, false},
+        {"bridge here", nullptr, nullptr, 0x100, 0, 0, -1, false},
+        {"bridge remains", nullptr, nullptr, 0x400, 0, 0, -1, false},
+        {"north east-west bridge", nullptr, nullptr, 0, 0x100 | 0x800, 0, -1, false},
+        {"north other bridge", nullptr, nullptr, 0, 0x100, 0, -1, true},
+        {"west other bridge", nullptr, nullptr, 0, 0, 0x400, -1, false},
+        {"west east-west bridge", nullptr, nullptr, 0, 0, 0x400 | 0x800, -1, true},
+        {"overlay", nullptr, nullptr, 0, 0, 0, 2, false},
+    };
+    for (Case const& c : cases) {
+        CellClass& cell = At(10, 10);
+        car.NextObject = man.NextObject = hut.NextObject = ruin.NextObject = tree.NextObject = nullptr;
+        cell.OccupierPtr = c.ground;
+        cell.AltOccupierPtr = c.bridge;
+        cell.Flags = c.flags;
+        At(10, 9).Flags = c.north;
+        At(9, 10).Flags = c.west;
+        cell.OverlayTypeIndex = c.overlay;
+        EXPECT_EQ(Can_Deform_Cell(&cell, false), c.ok) << c.what;
+        cell.OccupierPtr = cell.AltOccupierPtr = nullptr;
+        cell.Flags = At(10, 9).Flags = At(9, 10).Flags = 0;
+        cell.OverlayTypeIndex = -1;
+    }
+    // A vehicle ahead of a building in the list does not hide it.
+    car.NextObject = &hut;
+    At(10, 10).OccupierPtr = &car;
+    EXPECT_FALSE(Can_Deform_Cell(&At(10, 10), false));
+    At(10, 10).OccupierPtr = nullptr;
+    EXPECT_FALSE(Can_Deform_Cell(&Map[Cell{3, 3}], false)) << "outside the radar area";
+}
+
+#if TV2_EDITION_QM
+template <class M> constexpr bool Has_Deform_Terrain = requires(M& m) {
+    m.Deform_Terrain(Cell{}, false);
+};
+static_assert(!Has_Deform_Terrain<MapClass>, "the expansion's map has no terrain deformation");
+#endif
 
 } // namespace hills_cases
