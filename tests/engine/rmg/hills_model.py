@@ -2,7 +2,8 @@
 """An independent model of the hill pass's height field on the hills suite's 10 x 10 fixture,
 whose printed tables are the expected answers of that suite.
 
-  hills_model.py seed R   HillHeight and HillSlope of every record, then the draw count
+  hills_model.py seed R   HillHeight and HillSlope of every record, then the draw count; the
+                          records' lines are hills_seed_R.inc, the count is the suite's draws
 
 The fixture: record stride 10, the map diamond of a 5 x 4 map (start diagonal 5, end 13), every
 on-map record placed; the records (3, 3) and (6, 4) protected, (3, 3) and (5, 2) a shore anchor
