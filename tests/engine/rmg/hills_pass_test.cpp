@@ -15,6 +15,7 @@
 #include "game/init.h"
 #include "game/scenario.h"
 #include "game/startup.h"
+#include "display/tactical.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
@@ -234,6 +235,8 @@ TEST_F(InPlayDeform, ALoweredCornerTakesTheFourCellsAroundIt) {
         At(x - 2 + k % 2, y - 2 + k / 2).SmudgeData = static_cast<unsigned char>(k);
     }
     At(x + 3, y + 3).SmudgeTypeIndex = type;
+    ASSERT_NE(TacticalMap, nullptr);
+    Tactical::Reset_Dirty_Rectangles();
     EXPECT_TRUE(Deform_Cell(centre, -1, false, 1));
     EXPECT_EQ(DeformPoints, nullptr);
     struct Want {
@@ -244,6 +247,12 @@ TEST_F(InPlayDeform, ALoweredCornerTakesTheFourCellsAroundIt) {
         EXPECT_EQ(cell.Level, 3) << w.dx << "," << w.dy;
         EXPECT_EQ(cell.SlopeIndex, w.slope) << w.dx << "," << w.dy;
         EXPECT_EQ(cell.IsoTileTypeIndex, ramp + w.slope - 1) << w.dx << "," << w.dy;
+        // The view redraws where the cell now lies.
+        TRect<int> const drawn = cell.Cell_Render_Rect();
+        bool covered = false;
+        for (int i = 0; i < Tactical::DirtyAreas.Count(); i++)
+            covered = covered || Intersect(Tactical::DirtyAreas[i].Rect, drawn) == drawn;
+        EXPECT_TRUE(covered) << w.dx << "," << w.dy;
     }
     EXPECT_EQ(At(x + 1, y + 1).Level, 4);
     EXPECT_EQ(At(x + 1, y + 1).SlopeIndex, 0);
