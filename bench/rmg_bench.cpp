@@ -2,6 +2,8 @@
 // root over the same draws: the table root and the fused steps should cost at most 3 times as much.
 // A 2 x 2 tile laid at every cell of a 120 x 120 map beside a plain loop writing the same four cell
 // fields and the region record of the same cells: at most 2 times.
+// Generate_Hills on a 120 x 120 map at Ruggedness 100 beside the same height field written straight
+// into the cells' levels without the grid: at most 8 times.
 // One land spread of 2,000 cells on a 120 x 120 sea beside a plain best-first flood with the same
 // queue and score, without the drifting centre and the shore trial: at most 4 times.
 #include <benchmark/benchmark.h>
@@ -139,6 +141,74 @@ void BM_Place_Tile_Beside_Plain_Writes(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Place_Tile_Beside_Plain_Writes)->Unit(benchmark::kMillisecond);
+
+// Hills at Ruggedness 100 on flat ground: the same anchors and height field on both sides, then
+// either the deformation grid or each record's rounded offset written straight into its level.
+struct HillWorld {
+    HillWorld() {
+        bench::QuietStderr const quiet;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
+        MapCellStride = SIDE + SIDE + 1;
+        MapRegionClass::Alloc_Cell_Data();
+        IsometricTileTypeClass::ClearTile = 0;
+        IsometricTileTypeClass::RampStart = 100;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            Places.push_back(cell->CellID);
+    }
+    ~HillWorld() {
+        bench::QuietStderr const quiet;
+        MapRegionClass::Free_Cell_Data();
+        Map.Free_Cells();
+    }
+    void Reset() {
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++)
+            RMGCellData[i] = MapRegionClass::CellData();
+        for (Cell const& at : Places) {
+            CellClass& cell = Map[at];
+            cell.IsoTileTypeIndex = 0xFFFF;
+            cell.SubTileIndex = 0;
+            cell.Level = 4;
+            cell.SlopeIndex = 0;
+            cell.OverlayTypeIndex = -1;
+            MapRegionClass::Get_Cell_Data(at)->Position = at;
+        }
+        RMGRandom = Random2Class(3);
+        RMGGaussian = NormalDistribution(Random_Fraction);
+        RandomMapGen.Settings.Ruggedness = 100;
+    }
+    std::vector<Cell> Places;
+};
+
+void BM_Generate_Hills_Beside_Plain_Levels(benchmark::State& state) {
+    static HillWorld world;
+    long long sum = 0;
+    bench::Side_By_Side(
+        state, double(world.Places.size()),
+        [&] {
+            world.Reset();
+            RandomMapGen.Generate_Hills();
+            sum += Map[world.Places[world.Places.size() / 2]].Level;
+        },
+        [&] {
+            world.Reset();
+            RandomMapGen.Seed_Hill_Anchors();
+            RandomMapGen.Seed_Hill_Heights();
+            for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) {
+                MapRegionClass::CellData const& record = RMGCellData[i];
+                if (record.Position.X == 0 && record.Position.Y == 0) continue;
+                CellClass& cell = Map[record.Position];
+                cell.Level = static_cast<signed char>(cell.Level + int(record.HillHeight));
+            }
+            sum += Map[world.Places[world.Places.size() / 2]].Level;
+        },
+        "Mcells");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Generate_Hills_Beside_Plain_Levels)->Unit(benchmark::kMillisecond);
 
 constexpr int LAND = 2000;
 // A water tile number of its own: no tile types are loaded here.

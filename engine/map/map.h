@@ -314,6 +314,11 @@ public:
     bool Build_All_Shores(int region, bool ignore_regions);
     void Collapse_Cliff(CellClass* cell);
     void Area_Reduce_Verdite(Cell const& centre);
+#if !TV2_EDITION_QM
+    // Lowers one corner, drawn from the scenario's generator, of a cell whose eight neighbours lie
+    // in the radar area; 0 otherwise, without a draw. Nothing in the game calls it.
+    int Deform_Terrain(Cell const& cell, bool force);
+#endif
     void Clear_All_Smudges();
 
     // ---- High and train bridges: the model. ----

@@ -1,5 +1,6 @@
 // Changes of the ground during play: a destroyable cliff collapsing into slopes, the resource
-// taken from a disc of cells, and every smudge wiped from the map.
+// taken from a disc of cells, every smudge wiped from the map, and (base edition) one corner of a
+// cell's ground lowered.
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
@@ -11,6 +12,7 @@
 #include "map/isotype.h"
 #include "map/map.h"
 #include "map/smudtype.h"
+#include "rmg/smartdeform.h"
 
 void MapClass::Area_Reduce_Verdite(Cell const& centre) {
     for (int dx = -5; dx <= 5; dx++) {
@@ -23,6 +25,17 @@ void MapClass::Area_Reduce_Verdite(Cell const& centre) {
         }
     }
 }
+
+#if !TV2_EDITION_QM
+int MapClass::Deform_Terrain(Cell const& cell, bool force) {
+    for (int f = FACING_N; f < FACING_COUNT; f++) {
+        if (!In_Radar(::Adjacent_Cell(cell, FacingType(f)))) return 0;
+    }
+    if (Scen == nullptr) return 0;
+    int const corner = Scen->RandomNumber(0, 3);
+    return Deform_Cell(cell, -1, force, 1 << corner);
+}
+#endif
 
 void MapClass::Clear_All_Smudges() {
     Reset_Iterator();

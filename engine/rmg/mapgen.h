@@ -155,6 +155,12 @@ public:
     void Generate_Neutral_Buildings();
     void Create_Verdite();
     void Generate_Hills();
+    // The hill pass's protected cells beside shores and cliffs, and its height field; false when
+    // the Ruggedness is too low for any hill.
+    void Seed_Hill_Anchors();
+    bool Seed_Hill_Heights();
+    // Turns every clear cell of the region green; no step of a generation calls it.
+    int Green_Region_Tiles(int region);
     void Seed_Vegetation();
     void Generate_Vegetation();
     void Generate_Arctic_Vegetation();

@@ -21,10 +21,6 @@ void MapGeneratorClass::Make_Regions() {
     NOT_CARRIED("MapGeneratorClass::Make_Regions");
 }
 
-void MapGeneratorClass::Scatter_Green_Tiles() {
-    NOT_CARRIED("MapGeneratorClass::Scatter_Green_Tiles");
-}
-
 void Generate_Starting_Points() {
     NOT_CARRIED("Generate_Starting_Points");
 }
@@ -39,10 +35,6 @@ void MapGeneratorClass::Generate_Neutral_Buildings() {
 
 void MapGeneratorClass::Create_Verdite() {
     NOT_CARRIED("MapGeneratorClass::Create_Verdite");
-}
-
-void MapGeneratorClass::Generate_Hills() {
-    NOT_CARRIED("MapGeneratorClass::Generate_Hills");
 }
 
 void MapGeneratorClass::Seed_Vegetation() {
