@@ -12,12 +12,12 @@
 
 namespace region_split {
 
-// Every map cell of the region moves by `shift` levels, in 8-bit arithmetic.
-void Shift_Levels(int region, int shift) {
-    Map.Reset_Iterator();
-    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        if (MapRegionClass::CellData::Get_Region(cell->CellID) == region)
-            cell->Level = static_cast<signed char>(cell->Level + shift);
+// Every cell of the piece moves by `shift` levels, in 8-bit arithmetic. The map cells numbered
+// for a piece are exactly those of its list, so the list stands for a scan of the map.
+void Shift_Levels(MapRegionClass const* piece, int shift) {
+    for (int i = 0; i < piece->Cells.Count(); i++) {
+        CellClass& cell = Map[piece->Cells[i]];
+        cell.Level = static_cast<signed char>(cell.Level + shift);
     }
 }
 
@@ -47,6 +47,11 @@ std::vector<int> Candidate_Levels(int low, int high, bool terraces) {
     }
     return levels;
 }
+
+// Inside the terrace pass every split leaves every Spread at -1 and nothing else writes one
+// before the next split, which then need not clear the whole array again.
+bool InIcePass = false;
+bool SpreadsClear = false;
 
 } // namespace region_split
 
@@ -89,6 +94,8 @@ void MapRegionClass::Make_Ice_Regions() {
         }
     }
     int const limit = Region_Size_Limit();
+    region_split::InIcePass = true;
+    region_split::SpreadsClear = false;
     int i = 0;
     while (i < MapRegions.Count()) {
         MapRegionClass* region = MapRegions[i++];
@@ -100,6 +107,7 @@ void MapRegionClass::Make_Ice_Regions() {
             i = 0;
         }
     }
+    region_split::InIcePass = false;
 }
 
 int MapRegionClass::Region_Size_Limit() {
@@ -115,7 +123,7 @@ bool MapRegionClass::Split_Region() {
     CellNode* pool = new CellNode[pool_size];
     auto* queue = new PriorityQueueClass<CellNode>(pool_size);
     int used = 0;
-    CellData::Reset_Spreads(false);
+    if (!region_split::InIcePass || !region_split::SpreadsClear) CellData::Reset_Spreads(false);
     for (int i = Cells.Count() - 1; i >= 0; i--) Get_Cell_Data(Cells[i])->Region = -2;
 
     unsigned const target = Pick_Random_UInt(unsigned(n / 8), unsigned(n / 3));
@@ -149,13 +157,17 @@ bool MapRegionClass::Split_Region() {
         }
     }
 
-    CellData::Reset_Spreads(false);
+    // Only the queued cells were marked since the array was cleared.
+    for (int i = 0; i < used; i++) Get_Cell_Data(pool[i].Position)->Spread = -1;
     while (CellNode* node = queue->Extract_Min()) Get_Cell_Data(node->Position)->Region = -3;
     delete queue;
     delete[] pool;
 
     DynamicVectorClass<MapRegionClass*> pieces;
     pieces.Set_Growth_Step(10);
+    // One stack for every piece's flood: it is empty again after each.
+    DynamicVectorClass<Cell> stack(100000);
+    stack.Set_Growth_Step(100000);
     for (int i = Cells.Count() - 1; i >= 0; i--) {
         Cell const seed = Cells[i];
         int const mark = Get_Cell_Data(seed)->Region;
@@ -165,8 +177,6 @@ bool MapRegionClass::Split_Region() {
         piece->CellCount++;
         pieces.Add(piece);
         Get_Cell_Data(seed)->Region = piece->ID;
-        DynamicVectorClass<Cell> stack(100000);
-        stack.Set_Growth_Step(100000);
         stack.Add(seed);
         while (stack.Count() > 0) {
             Cell const at = stack[stack.Count() - 1];
@@ -221,7 +231,7 @@ bool MapRegionClass::Split_Region() {
 
         if (piece->CellCount <= 100) {
             if (best == nullptr) continue;
-            region_split::Shift_Levels(piece->ID, best->Level - piece->Level);
+            region_split::Shift_Levels(piece, best->Level - piece->Level);
             piece->Level = best->Level;
             for (int i = piece->Cells.Count() - 1; i >= 0; i--) {
                 best->Cells.Add(piece->Cells[i]);
@@ -232,7 +242,7 @@ bool MapRegionClass::Split_Region() {
         } else if (!levels.empty()) {
             // Without a level one cliff from every neighbour the piece stays where it is.
             int const level = levels[size_t(Pick_Random_UInt(0, unsigned(levels.size() - 1)))];
-            region_split::Shift_Levels(piece->ID, level - piece->Level);
+            region_split::Shift_Levels(piece, level - piece->Level);
             piece->Level = level;
         }
     }
@@ -242,5 +252,6 @@ bool MapRegionClass::Split_Region() {
     }
     SplitCount++;
     pieces.Clear();
+    region_split::SpreadsClear = true;
     return true;
 }

@@ -970,9 +970,24 @@ Summary Take() {
 } // namespace
 
 TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
+    // Inland and mountainous maps of 2, 4 and 8 players at each region size, the seeds taken in
+    // turn: a digest of every cell's level, tile and sub-tile, and the generation's draws, the
+    // same in both editions (recorded from this code; the bridge and ramp builders will move them).
     struct Case {
         int type, players, size, seed;
-    } const cases[] = {{3, 2, 0, 1}, {4, 2, 50, 2}, {3, 4, 100, 3}, {4, 8, 0, 4}};
+        uint32_t digest;
+        unsigned draws;
+    } const cases[] = {
+        {3, 2, 0, 1, 0xE4F6CB15u, 51152u},   {3, 2, 50, 2, 0x4FC91F83u, 32110u},
+        {3, 2, 100, 3, 0x4684FF63u, 30544u}, {3, 4, 0, 4, 0xC1E097ACu, 53352u},
+        {3, 4, 50, 5, 0xD2CFE77Fu, 31522u},  {3, 4, 100, 1, 0xAA78EEAFu, 26740u},
+        {3, 8, 0, 2, 0x31509645u, 90608u},   {3, 8, 50, 3, 0x7ACA6D37u, 65258u},
+        {3, 8, 100, 4, 0xA8DCC206u, 50448u}, {4, 2, 0, 5, 0x0B2E90A5u, 52224u},
+        {4, 2, 50, 1, 0x8F005B17u, 30938u},  {4, 2, 100, 2, 0x02720221u, 27541u},
+        {4, 4, 0, 3, 0xBC4F0B9Eu, 57253u},   {4, 4, 50, 4, 0x3872C545u, 32215u},
+        {4, 4, 100, 5, 0x92CC6001u, 26993u}, {4, 8, 0, 1, 0x651C056Fu, 91954u},
+        {4, 8, 50, 2, 0xEE4C214Fu, 55530u},  {4, 8, 100, 3, 0xE93C15CFu, 47926u},
+    };
     for (auto const& k : cases) {
         Summary runs[2];
         for (Summary& run : runs) {
@@ -983,6 +998,16 @@ TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
             run = Take();
         }
         EXPECT_TRUE(runs[0] == runs[1]) << k.type << " " << k.players << " " << k.seed;
+        uint32_t h = 2166136261u;
+        auto mix = [&h](uint32_t value) {
+            for (int b = 0; b < 4; b++) h = (h ^ ((value >> (8 * b)) & 0xFF)) * 16777619u;
+        };
+        for (size_t i = 0; i < runs[0].Levels.size(); i++) {
+            mix(uint32_t(runs[0].Levels[i]));
+            mix(uint32_t(runs[0].Tiles[i]));
+        }
+        EXPECT_EQ(h, k.digest) << k.type << " " << k.players << " " << k.size << " " << k.seed;
+        EXPECT_EQ(runs[0].Draws, k.draws) << k.type << " " << k.players << " " << k.size << " " << k.seed;
         // Terraces: more than one level, every level a whole number of cliffs above the lowest.
         std::vector<int> levels = runs[0].Levels;
         std::sort(levels.begin(), levels.end());
