@@ -6,6 +6,9 @@
 // into the cells' levels without the grid: at most 8 times.
 // One land spread of 2,000 cells on a 120 x 120 sea beside a plain best-first flood with the same
 // queue and score, without the drifting centre and the shore trial: at most 4 times.
+// The terraces of a 120 x 120 mountainous map (the split of its one dry region, then the rebuild
+// by height with the neighbour lists and the connection plan) beside a plain flood-fill
+// labelling of the same cells by level and kind: at most 6 times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -334,5 +337,105 @@ void BM_Spread_Floor_Whole_Map_Water_Scan(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Spread_Floor_Whole_Map_Water_Scan)->Unit(benchmark::kMillisecond);
+
+// A mountainous map of one flat dry region, as the region passes find it before the terraces.
+struct TerraceWorld {
+    TerraceWorld() {
+        bench::QuietStderr const quiet;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, SIDE + 4, SIDE + 12));
+        Map.Set_Local_Dimensions(TRect<int>(2, 5, SIDE, SIDE));
+        MapCellStride = SIDE + 4 + SIDE + 12 + 1;
+        MapRegionClass::Alloc_Cell_Data();
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            Places.push_back(cell->CellID);
+        RandomMapGen.MapWidth = SIDE;
+        RandomMapGen.MapHeight = SIDE;
+        RandomMapGen.BaseLevel = 4;
+        RandomMapGen.Settings.MapType = 4;
+        RandomMapGen.Settings.RegionSize = 0;
+        RandomMapGen.Settings.Accessibility = 50;
+    }
+    ~TerraceWorld() {
+        bench::QuietStderr const quiet;
+        MapRegionClass::Delete_All_Regions();
+        MapRegionClass::Free_Cell_Data();
+        Map.Free_Cells();
+    }
+    // Both sides start from the same flat ground, cut into its first regions, and the same draws.
+    void Reset() {
+        MapRegionClass::Delete_All_Regions();
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) {
+            RMGCellData[i].Region = -1;
+            RMGCellData[i].Spread = -1;
+        }
+        for (Cell const& at : Places) {
+            CellClass& cell = Map[at];
+            cell.IsoTileTypeIndex = 0;
+            cell.SubTileIndex = 0;
+            cell.Level = 4;
+            MapRegionClass::Get_Cell_Data(at)->Position = at;
+        }
+        RMGRandom = Random2Class(5);
+        RMGGaussian = NormalDistribution(Random_Fraction);
+        RandomMapGen.Init_Regions();
+    }
+    std::vector<Cell> Places;
+};
+
+// Every cell labelled with the number of its eight-connected patch of one level and kind.
+int Plain_Labelling() {
+    int label = 0;
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) RMGCellData[i].Region = -1;
+    std::vector<Cell> stack;
+    stack.reserve(50000);
+    Map.Reset_Iterator();
+    for (CellClass* seed = Map.Iterate(); seed != nullptr; seed = Map.Iterate()) {
+        if (MapRegionClass::Get_Cell_Data(seed->CellID)->Region != -1) continue;
+        signed char const level = seed->Level;
+        bool const wet = seed->Is_Tile_With_Water();
+        MapRegionClass::Get_Cell_Data(seed->CellID)->Region = label;
+        stack.push_back(seed->CellID);
+        while (!stack.empty()) {
+            Cell const at = stack.back();
+            stack.pop_back();
+            for (int f = 0; f < 8; f++) {
+                Cell const next = Adjacent_Cell(at, FacingType(f));
+                if (!MapRegionClass::Is_On_Map(next)) continue;
+                MapRegionClass::CellData* record = MapRegionClass::Get_Cell_Data(next);
+                CellClass const& cell = Map[next];
+                if (record->Region != -1 || cell.Level != level || cell.Is_Tile_With_Water() != wet) continue;
+                record->Region = label;
+                stack.push_back(next);
+            }
+        }
+        label++;
+    }
+    return label;
+}
+
+void BM_Terraces_Beside_Plain_Labelling(benchmark::State& state) {
+    static TerraceWorld world;
+    long long sum = 0;
+    bench::QuietStderr const quiet;
+    bench::Side_By_Side(
+        state, double(world.Places.size()),
+        [&] {
+            world.Reset();
+            MapRegionClass::Make_Ice_Regions();
+            MapRegionClass::Make_Regions();
+            sum += MapRegionClass::MapRegions.Count();
+        },
+        [&] {
+            world.Reset();
+            sum += Plain_Labelling();
+        },
+        "Mcells");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Terraces_Beside_Plain_Labelling)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "rmg/mapseed.h"
 
 class BuildingTypeClass;
+class CellClass;
+// As the tile types declare it.
+typedef int IsometricTileType;
 class HXINIClass;
 class MapPreviewClass;
 
@@ -83,6 +86,40 @@ public:
     Cell Pick_Random_Clear_Cell_In_Zone(int zone, int region);
     // Smaller is better: near the origin and along the angle, with one draw of noise.
     static double Get_Angle_Score(Cell const& origin, Cell const& cell, double angle);
+
+    // The region passes: every map cell joins one region of one level and kind.
+    static void Destroy_Cell_Regions();
+    // Null when the flooded patch, a small dry one, was handed to a neighbour instead.
+    static MapRegionClass* Create_Region_From_Cell(CellClass* seed);
+    static void Create_Water_Regions();
+    static MapRegionClass* Create_Land_Regions(bool final);
+    // The terraced maps' rebuild by height, with the plan of their bridges and ramps.
+    static bool Make_Regions();
+    // False at the first cell of another region, or one that cannot be claimed, at the level.
+    bool Grow(int rings);
+    bool Claim_Expandable_Cells();
+    void Mark_Interior_Cells();
+    void Increase_Height(char amount);
+    // A level of -1 keeps the cells' levels.
+    void Clear_Cells(int new_region, int level);
+
+    // Splitting the dry regions above the size limit into terraces.
+    static void Make_Ice_Regions();
+    // The size limit in cells of a region that stays whole.
+    static int Region_Size_Limit();
+    // False only for a final region; the caller deletes the split region.
+    bool Split_Region();
+    // The region's cells that touch, on the map, a cell of another region or of none: found by
+    // scanning the map, or among the region's own Cells list. The caller deletes the list.
+    DynamicVectorClass<Cell>* Build_Border_Cell_List();
+    DynamicVectorClass<Cell>* Build_Border_Cell_List2();
+    void Reassign_Border_Cells(int rings, unsigned new_region);
+
+    // The neighbour lists and the connections each region is responsible for.
+    void Build_Neighbor_Regions();
+    void Make_Region_Connections();
+    bool Connect_Regions_With_Bridge(MapRegionClass* first, MapRegionClass* second);
+    bool Connect_Regions_With_Ramp(Cell const& cell, int lower, float tolerance);
 
     DynamicVectorClass<Cell>* SpreadCells;
     DynamicVectorClass<int>* Neighbors;
@@ -195,6 +232,20 @@ public:
     static int Get_Cell_Data_Spread(Cell const& cell);
     static void Set_Cell_Data_Spread(Cell const& cell, int spread);
     static void Clear_Cell_Data_Spreads();
+
+    // The region step of the terraced maps and the region operations the passes share.
+    bool Expand_All_High_Ground();
+    // A level of -1 gives the base level.
+    void Clear_Region_Cells(int region, int new_region, int level, IsometricTileType tile);
+    // The caller deletes the list.
+    DynamicVectorClass<Cell>* Build_Region_Border_Cell_List(int region);
+    void Fixup_Cliff_Corners();
+#if TV2_EDITION_QM
+    void Fixup_Cliff_Edges();
+#else
+    void Vary_Cliff_Runs();
+#endif
+    IsometricTileType Pick_Alternate_Cliff(IsometricTileType tile);
 
     MapSeedClass Settings;
     MapSeedClass* LastSettings;

@@ -13,12 +13,14 @@ bool MapGeneratorClass::Seed_Lake(Cell const&) {
     return false;
 }
 
-void MapGeneratorClass::Init_Regions() {
-    NOT_CARRIED("MapGeneratorClass::Init_Regions");
+bool MapRegionClass::Connect_Regions_With_Bridge(MapRegionClass*, MapRegionClass*) {
+    NOT_CARRIED("MapRegionClass::Connect_Regions_With_Bridge");
+    return false;
 }
 
-void MapGeneratorClass::Make_Regions() {
-    NOT_CARRIED("MapGeneratorClass::Make_Regions");
+bool MapRegionClass::Connect_Regions_With_Ramp(Cell const&, int, float) {
+    NOT_CARRIED("MapRegionClass::Connect_Regions_With_Ramp");
+    return false;
 }
 
 void Generate_Starting_Points() {

@@ -123,7 +123,7 @@ protected:
         s.Seed = seed;
         s.Theater = theater;
         s.Time = time;
-        // An inland map without water: its land stays flat clear ground while its passes make nothing.
+        // An inland map without water: only its terraces and their cliffs shape the land.
         s.MapType = 3;
         s.WaterAmount = 0;
     }
@@ -178,15 +178,17 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
     EXPECT_EQ(Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT), centre);
     EXPECT_EQ(Scen->Get_Waypoint_Cell(Scen->HomeCell), centre);
     EXPECT_NE(Map[centre].Flags & CellClass::FLAG_WAYPOINT, 0u);
+    // The terraces are clear ground or cliff pieces, nothing else: no later pass lays a tile yet.
     int cells = 0;
-    int flat = 0;
+    int shaped = 0;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
         cells++;
-        if (cell->Level == 4 && cell->Is_Tile_Clear() && cell->SlopeIndex == 0) flat++;
+        if (cell->Is_Tile_Clear() || MapClass::Is_Tile_Cliff(cell->IsoTileTypeIndex, cell->SubTileIndex))
+            shaped++;
     }
     EXPECT_GT(cells, 0);
-    EXPECT_EQ(flat, cells);
+    EXPECT_EQ(shaped, cells);
     // The clean-up's state.
     EXPECT_EQ(RMGCellData, nullptr);
     EXPECT_EQ(MapRegionClass::MapRegions.Count(), 0);
@@ -201,7 +203,7 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
     EXPECT_EQ(Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT), (Cell{129, 128}));
 }
 
-TEST_F(Generation, TheOnlyDrawIsWhetherWaterfallsMayFall) {
+TEST_F(Generation, TheFirstDrawIsWhetherWaterfallsMayFall) {
     // rmg_model.py falls: seeds 4, 13 and 24 allow them, 0, 1 and 5 do not.
     struct Case {
         int seed;
@@ -213,9 +215,9 @@ TEST_F(Generation, TheOnlyDrawIsWhetherWaterfallsMayFall) {
         CountedDraws = 0;
         Generate(true);
         CountedGenerator = nullptr;
-        EXPECT_EQ(CountedDraws, 1u) << c.seed;
+        // The waterfalls' draw is the first; the terraces and their cliffs draw after it.
+        EXPECT_GT(CountedDraws, 1u) << c.seed;
         EXPECT_EQ(RandomMapGen.AllowWaterfalls, c.falls) << c.seed;
-        EXPECT_EQ(RMGRandom.Position, 1) << c.seed;
     }
 }
 
@@ -410,6 +412,8 @@ TEST_F(Generation, RegionsKeepTheirOrderAndTheRecordsTheirNumbers) {
     EXPECT_EQ(MapRegionClass::TotalCount, 0);
     Fill_Records();
     Cell const seed{79, 78};
+    // The terraces may have moved the centre: a region takes the level its seed has.
+    Map[seed].Level = 4;
     auto* a = new MapRegionClass(seed);
     auto* b = new MapRegionClass(seed);
     auto* c = new MapRegionClass(seed);
