@@ -183,7 +183,14 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
         cells++;
-        if (cell->Level == 4 && cell->Is_Tile_Clear() && cell->SlopeIndex == 0) flat++;
+        // The ground's dressing lays its flat patches; nothing else changes the land yet.
+        bool const dressed = cell->Is_Tile_Clear() || cell->IsoTileTypeIndex == IsometricTileTypeClass::RoughTile ||
+                             cell->IsoTileTypeIndex == IsometricTileTypeClass::GreenTile ||
+                             cell->Is_Tile_Clear_To_Green_LAT() ||
+                             (IsometricTileTypeClass::ClearToRoughLat >= 0 &&
+                              cell->IsoTileTypeIndex >= IsometricTileTypeClass::ClearToRoughLat &&
+                              cell->IsoTileTypeIndex < IsometricTileTypeClass::ClearToRoughLat + 16);
+        if (cell->Level == 4 && dressed && cell->SlopeIndex == 0) flat++;
     }
     EXPECT_GT(cells, 0);
     EXPECT_EQ(flat, cells);
@@ -201,7 +208,7 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
     EXPECT_EQ(Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT), (Cell{129, 128}));
 }
 
-TEST_F(Generation, TheOnlyDrawIsWhetherWaterfallsMayFall) {
+TEST_F(Generation, TheFirstDrawIsWhetherWaterfallsMayFall) {
     // rmg_model.py falls: seeds 4, 13 and 24 allow them, 0, 1 and 5 do not.
     struct Case {
         int seed;
@@ -212,10 +219,14 @@ TEST_F(Generation, TheOnlyDrawIsWhetherWaterfallsMayFall) {
         CountedGenerator = &RMGRandom;
         CountedDraws = 0;
         Generate(true);
-        CountedGenerator = nullptr;
-        EXPECT_EQ(CountedDraws, 1u) << c.seed;
+        unsigned const draws = CountedDraws;
         EXPECT_EQ(RandomMapGen.AllowWaterfalls, c.falls) << c.seed;
-        EXPECT_EQ(RMGRandom.Position, 1) << c.seed;
+        // The later passes draw as much again for the same seed.
+        CountedDraws = 0;
+        Generate(true);
+        CountedGenerator = nullptr;
+        EXPECT_EQ(CountedDraws, draws) << c.seed;
+        EXPECT_GT(draws, 1u) << c.seed;
     }
 }
 
@@ -392,6 +403,17 @@ TEST_F(Generation, ASeedFileLoadsAsAScenario) {
 
 namespace {
 
+// Bare clear ground again where the dressing laid its patches and rocks.
+void Clear_Ground() {
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        cell->IsoTileTypeIndex = 0;
+        cell->SubTileIndex = 0;
+        cell->OverlayTypeIndex = -1;
+        cell->OverlayData = 0;
+    }
+}
+
 // Fresh records over the generated map, as the first step leaves them, in no region.
 void Fill_Records() {
     MapRegionClass::Alloc_Cell_Data();
@@ -513,6 +535,7 @@ std::vector<uint8_t> const& Rock_File() {
 TEST_F(Generation, TilesAreLaidOnlyOnTheMapAndOnlyWhereTheBlockHasCells) {
     Settings(2, 0, 0);
     Generate(true);
+    Clear_Ground();
     Fill_Records();
     int const tile = IsometricTileTypes.Count() - 1;
     ASSERT_GE(tile, 1);
@@ -590,6 +613,7 @@ TEST_F(Generation, TilesAreLaidOnlyOnTheMapAndOnlyWhereTheBlockHasCells) {
 TEST_F(Generation, PavedRoadAreasNeedTheirCornersOnTheMapAndEndsOneLevel) {
     Settings(2, 0, 0);
     Generate(true);
+    Clear_Ground();
     EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{70, 70, 4, 3}, false, false));
     EXPECT_FALSE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{36, 38, 3, 3}, true, true))
         << "(36, 38) is off";
