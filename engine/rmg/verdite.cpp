@@ -44,6 +44,12 @@ bool Start_Fields_Second_Kind(int map_type, int resources) {
     return resources == 3 && (map_type == 1 || map_type == 3 || map_type == 4);
 }
 
+bool Holds_Terrain(CellClass const& cell) {
+    for (ObjectClass const* at = cell.OccupierPtr; at != nullptr; at = at->NextObject)
+        if (at->Fetch_RTTI() == RTTI_TERRAIN) return true;
+    return false;
+}
+
 // A field can make at most twelve placements on a cell: more is a setting too large for the map.
 int Clamp_Field_Size(int size) {
     int const most = 12 * Map_Cell_Count();
@@ -96,7 +102,7 @@ void MapGeneratorClass::Create_Verdite_Patch(Cell const& start, int size, int ma
                     char name[16];
                     std::snprintf(name, sizeof name, "VRDTRE0%u", Pick_Random_UInt(1, 3));
                     // A later wave that settles on the same centre finds its tree standing.
-                    if (here.Cell_Terrain() == nullptr) Plant_Named_Tree(name, current);
+                    if (!Holds_Terrain(here)) Plant_Named_Tree(name, current);
                 }
             }
             if (here.OverlayTypeIndex == -1) {

@@ -666,4 +666,393 @@ TEST_F(Starts, NeutralBuildingsByMapType) {
     }
 }
 
+namespace {
+
+// The resource's placements within `radius` of a cell: one for the overlay and one per stage.
+struct Field {
+    int placements = 0;
+    int cells = 0;
+    int first_kind = 0;
+    int second_kind = 0;
+    int highest = 0;
+};
+
+Field Field_Around(Cell const& centre, double radius) {
+    Field field;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        if (Distance(cell->CellID, centre) > radius) continue;
+        int const overlay = cell->OverlayTypeIndex;
+        bool const first = overlay >= 102 && overlay <= 113;
+        bool const second = overlay >= 27 && overlay <= 38;
+        if (!first && !second) continue;
+        field.cells++;
+        field.placements += 1 + cell->OverlayData;
+        field.highest = std::max(field.highest, int(cell->OverlayData));
+        (first ? field.first_kind : field.second_kind)++;
+    }
+    return field;
+}
+
+int Terrains_At(Cell const& cell, char const* prefix) {
+    int count = 0;
+    for (int i = 0; i < Terrains.Count(); i++) {
+        TerrainClass const* terrain = Terrains[i];
+        if (terrain == nullptr || terrain->IsInLimbo || terrain->Get_Cell() != cell) continue;
+        if (std::string(terrain->Class_Of()->ID_Name()).rfind(prefix, 0) == 0) count++;
+    }
+    return count;
+}
+
+// The demo data's rules name no trees of the generator's names: the cases make them, read as the
+// rules' own types are, so that each stands on its one cell.
+void Make_Tree_Types() {
+    char name[16];
+    auto make = [](char const* id) {
+        TerrainTypeClass* type = TerrainTypeClass::Find_Or_Make(id);
+        if (type == nullptr || RuleINI == nullptr) return;
+        RuleINI->Put_String(id, "Name", id);
+        type->Read_INI(*RuleINI);
+    };
+    for (int k = 1; k <= 25; k++) {
+        std::snprintf(name, sizeof name, "TREE%d%d", k / 10, k % 10);
+        make(name);
+    }
+    for (int k = 1; k <= 3; k++) {
+        std::snprintf(name, sizeof name, "VRDTRE0%d", k);
+        make(name);
+    }
+}
+
+// The stream's next draws as the resource pass makes them, taken on copies.
+struct Peek {
+    Random2Class random = RMGRandom;
+    NormalDistribution gaussian = RMGGaussian;
+    void Restore() const {
+        RMGRandom = random;
+        RMGGaussian = gaussian;
+    }
+};
+
+} // namespace
+
+TEST_F(Starts, ResourceAmountsFollowTheSettings) {
+    struct Case {
+        int verdite, minimum, maximum;
+        int amount; // truncate(0.5 x V) for a region without players
+    } const cases[] = {{20, 2500, 5500, 1550}, {100, 2500, 5500, 2750}, {0, 0, 5500, 0}, {50, 1, 1, 0}};
+    for (Case const& c : cases) {
+        Bare_Map();
+        MapSeedClass& s = RandomMapGen.Settings;
+        s.MapType = 3;
+        s.Resources = 0;
+        s.Verdite = c.verdite;
+        RandomMapGen.RMGMinimumVerdite = c.minimum;
+        RandomMapGen.RMGMaximumVerdite = c.maximum;
+        std::vector<Cell> const cells = Block(60, 60, 40, 40);
+        MapRegionClass* region = Region_Of(cells, 0);
+        region->SpreadCells = new DynamicVectorClass<Cell>;
+        region->SpreadCells->Add(CENTRE);
+        // The nearest-field rule draws a reference cell; then the field's deviation.
+        Peek const peek;
+        Pick_Random_UInt(0, unsigned(cells.size() - 1));
+        double const deviation = Sample_Truncated_Normal(0.0, 50.0, -100.0, 100.0);
+        peek.Restore();
+        RandomMapGen.Create_Verdite();
+        Field const field = Field_Around(CENTRE, 40.0);
+        if (c.amount == 0) {
+            EXPECT_EQ(field.cells, 0) << c.verdite << " " << c.minimum;
+        } else {
+            EXPECT_EQ(field.placements, int(deviation + c.amount)) << c.verdite;
+            // The only spread cell is the nearest: the field is of the second kind.
+            EXPECT_EQ(field.first_kind, 0);
+            EXPECT_EQ(field.highest, 11) << "the middle is full, and never fuller";
+        }
+        MapRegionClass::Delete_All_Regions();
+    }
+}
+
+TEST_F(Starts, HomeFieldsGrowWithTheDistanceToTheOtherFields) {
+    Make_Tree_Types();
+    Cell const a{60, 60};
+    Cell const b{100, 100};
+    Cell const near_field{60, 95};
+    Cell const far_field{95, 60};
+    double const mean_a = (Distance(a, near_field) + Distance(a, far_field)) / 2;
+    double const mean_b = (Distance(b, near_field) + Distance(b, far_field)) / 2;
+    ASSERT_LT(mean_a, mean_b);
+    int const home_b = int((mean_b - mean_a) * 15) + 500;
+    EXPECT_EQ(home_b, 579) << "35.0 and 40.31: 5.31 cells of extra mean distance";
+
+    // Inland with moderate resources: the nearest field is of the second kind, the rest and the
+    // homes of the first. A continent with extreme resources: the homes of the second kind.
+    struct Case {
+        int type, resources;
+        bool nearest_second, homes_second;
+    } const cases[] = {{3, 0, true, false}, {1, 3, false, true}, {2, 3, true, false}, {0, 0, false, false}};
+    for (Case const& c : cases) {
+        Bare_Map();
+        MapSeedClass& s = RandomMapGen.Settings;
+        s.MapType = c.type;
+        s.Resources = c.resources;
+        s.Verdite = 0;
+        RandomMapGen.RMGMinimumVerdite = 100;
+        RandomMapGen.RMGMaximumVerdite = 100;
+        MapRegionClass* region = Region_Of(Block(50, 50, 60, 60), 2);
+        region->SpreadCells = new DynamicVectorClass<Cell>;
+        region->SpreadCells->Add(near_field);
+        region->SpreadCells->Add(far_field);
+        Scen->Set_Waypoint(0, a);
+        Scen->Set_Waypoint(1, b);
+        RandomMapGen.Create_Verdite();
+        // A first-kind field of the demo data is one placement per cell: about 14 cells across.
+        Field const home_a_field = Field_Around(a, 22.0);
+        Field const home_b_field = Field_Around(b, 22.0);
+        EXPECT_EQ(home_a_field.placements, 500) << c.type << " " << c.resources;
+        EXPECT_EQ(home_b_field.placements, home_b) << c.type << " " << c.resources;
+        EXPECT_EQ(home_a_field.second_kind > 0, c.homes_second) << c.type;
+        EXPECT_EQ(home_a_field.first_kind > 0, !c.homes_second) << c.type;
+        EXPECT_EQ(Terrains_At(a, "VRDTRE"), c.homes_second ? 0 : 1) << "a tree at a first-kind centre";
+        Field const nearest = Field_Around(near_field, 12.0);
+        Field const other = Field_Around(far_field, 12.0);
+        EXPECT_EQ(nearest.second_kind > 0, c.nearest_second) << c.type << " " << c.resources;
+        EXPECT_EQ(other.second_kind, 0) << c.type;
+        EXPECT_LE(nearest.placements, 200);
+        EXPECT_LE(home_b_field.highest, 11);
+        MapRegionClass::Delete_All_Regions();
+    }
+}
+
+TEST_F(Starts, AFieldWalksThroughProtectedGroundAndRepeatsWhenBoxedIn) {
+    Make_Tree_Types();
+    // Boxed in by rough ground: ten waves, each thickening the start only; one tree.
+    Bare_Map();
+    for (int facing = 0; facing < 8; facing++)
+        Map[::Adjacent_Cell(CENTRE, FacingType(facing))].IsoTileTypeIndex = IsometricTileTypeClass::RoughTile;
+    RandomMapGen.Create_Verdite_Patch(CENTRE, 500, 1, false);
+    EXPECT_EQ(Map[CENTRE].OverlayData, 9);
+    EXPECT_GE(Map[CENTRE].OverlayTypeIndex, 102);
+    EXPECT_LE(Map[CENTRE].OverlayTypeIndex, 113);
+    EXPECT_EQ(Field_Around(CENTRE, 5.0).placements, 10);
+    EXPECT_EQ(Terrains_At(CENTRE, "VRDTRE"), 1) << "the later waves find the tree standing";
+
+    // A start inside protected ground: nothing protected changes, the field lies just outside.
+    Bare_Map();
+    RandomMapGen.Settings.NumPlayers = 1;
+    Scen->Set_Waypoint(0, CENTRE);
+    RandomMapGen.Init_Start_Points();
+    RandomMapGen.Create_Verdite_Patch(CENTRE, 300, 1, true);
+    Field const field = Field_Around(CENTRE, 30.0);
+    EXPECT_EQ(field.placements, 300);
+    EXPECT_EQ(field.first_kind, 0);
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+        if (MapRegionClass::Get_Cell_Data(cell->CellID)->IsInviolate) EXPECT_EQ(cell->OverlayTypeIndex, -1);
+    // A size below one makes nothing and draws nothing.
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    RandomMapGen.Create_Verdite_Patch(Cell{60, 60}, 0, 1, false);
+    CountedGenerator = nullptr;
+    EXPECT_EQ(CountedDraws, 0u);
+}
+
+TEST_F(Starts, ShoresGetTheirOwnPatchChances) {
+    Bare_Map();
+    RandomMapGen.Settings.Vegetation = 50;
+    ASSERT_GE(IsometricTileTypeClass::ShorePieces, 0);
+    Map[CENTRE].IsoTileTypeIndex = IsometricTileTypeClass::ShorePieces;
+    // A shore cell at the diamond's edge: its window's off-map cells get nothing.
+    Cell edge{0, 0};
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr && edge == CELL_NONE; cell = Map.Iterate()) {
+        Cell const c = cell->CellID;
+        if (MapRegionClass::Is_On_Map(c) && !MapRegionClass::Is_On_Map(Cell{short(c.X - 1), short(c.Y - 1)}) &&
+            MapRegionClass::Find_Cell_Data(Cell{short(c.X - 1), short(c.Y - 1)}) != nullptr)
+            edge = c;
+    }
+    ASSERT_NE(edge, CELL_NONE);
+    Map[edge].IsoTileTypeIndex = IsometricTileTypeClass::ShorePieces;
+    RandomMapGen.Seed_Vegetation();
+    auto chances = [](int x, int y) {
+        MapRegionClass::CellData const* r = MapRegionClass::Get_Cell_Data(Cell{short(x), short(y)});
+        return std::make_tuple(r->RoughChance, r->GreenChance, r->SandChance);
+    };
+    double const a = 50 * 0.01 * 0.02;
+    EXPECT_EQ(chances(CENTRE.X + 2, CENTRE.Y - 2), std::make_tuple(10 * a, 0.0, 0.005));
+    EXPECT_EQ(chances(CENTRE.X, CENTRE.Y), std::make_tuple(10 * a, 0.0, 0.005));
+    EXPECT_EQ(chances(CENTRE.X + 3, CENTRE.Y), std::make_tuple(a, 0.005, 0.005));
+    EXPECT_EQ(chances(CENTRE.X - 5, CENTRE.Y + 7), std::make_tuple(0.01, 0.005, 0.005));
+    EXPECT_EQ(chances(edge.X + 1, edge.Y + 1), std::make_tuple(10 * a, 0.0, 0.005));
+    EXPECT_EQ(chances(edge.X - 1, edge.Y - 1), std::make_tuple(0.0, 0.0, 0.0)) << "off the map";
+}
+
+TEST_F(Starts, PatchesAndForestsStopWhereTheGroundDoes) {
+    Make_Tree_Types();
+    int const rough = IsometricTileTypeClass::RoughTile;
+    auto tiles = [](int tile) {
+        int count = 0;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            if (cell->IsoTileTypeIndex == tile) count++;
+        return count;
+    };
+    Bare_Map();
+    RandomMapGen.Place_Tile_Patch(&Map[CENTRE], rough, 30, 7, false);
+    EXPECT_EQ(tiles(rough), 30);
+    RandomMapGen.Place_Tile_Patch(&Map[Cell{60, 60}], rough, 0, 8, false);
+    EXPECT_EQ(tiles(rough), 30);
+    // A pocket of ten clear cells among overlays: ten.
+    Bare_Map();
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) cell->OverlayTypeIndex = 5;
+    for (Cell const& cell : Block(78, 78, 5, 2)) Map[cell].OverlayTypeIndex = -1;
+    RandomMapGen.Place_Tile_Patch(&Map[Cell{78, 78}], rough, 30, 7, false);
+    EXPECT_EQ(tiles(rough), 10);
+
+    // Forests: at most N trees and 25 N nodes; a second one on the same start at most one tree.
+    Bare_Map();
+    int const trees = Terrains.Count();
+    EXPECT_EQ(RandomMapGen.Place_Forest(&Map[CENTRE], 10, 1.0), 10) << "open ground, every cell taken";
+    int visited = 0;
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++)
+        if (RMGCellData[i].IsForestVisited) visited++;
+    EXPECT_LE(visited, 250);
+    EXPECT_GT(visited, 10);
+    EXPECT_EQ(Terrains.Count(), trees + 10);
+    EXPECT_LE(RandomMapGen.Place_Forest(&Map[CENTRE], 35, 1.0), 1);
+    EXPECT_EQ(RandomMapGen.Place_Forest(&Map[Cell{0, 0}], 10, 1.0), 0) << "no start: nothing off the map";
+    EXPECT_EQ(RandomMapGen.Place_Forest(nullptr, 10, 1.0), 0);
+    // Protected ground is never walked; a density of 0 plants nothing.
+    Bare_Map();
+    RandomMapGen.Settings.NumPlayers = 1;
+    Scen->Set_Waypoint(0, Cell{70, 70});
+    RandomMapGen.Init_Start_Points();
+    EXPECT_EQ(RandomMapGen.Place_Forest(&Map[CENTRE], 35, 0.0), 0);
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++)
+        if (RMGCellData[i].IsInviolate) EXPECT_FALSE(RMGCellData[i].IsForestVisited);
+}
+
+TEST_F(Starts, TheDressingByTheaterAndVegetation) {
+    Make_Tree_Types();
+    auto count = [](auto test) {
+        int n = 0;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            if (test(*cell)) n++;
+        return n;
+    };
+    auto rocks = [](CellClass const& c) { return c.OverlayTypeIndex >= 168 && c.OverlayTypeIndex <= 177; };
+    auto trees = [](CellClass const& c) {
+        for (ObjectClass const* at = c.OccupierPtr; at != nullptr; at = at->NextObject)
+            if (at->Fetch_RTTI() == RTTI_TERRAIN) return true;
+        return false;
+    };
+    int const green = IsometricTileTypeClass::GreenTile;
+    int const rough = IsometricTileTypeClass::RoughTile;
+    auto greens = [green](CellClass const& c) { return c.IsoTileTypeIndex == green || c.Is_Tile_Clear_To_Green_LAT(); };
+    auto roughs = [rough](CellClass const& c) { return c.IsoTileTypeIndex == rough; };
+    EXPECT_EQ(Map_Cell_Count() / 200, 63) << "the two-player map's rock limit";
+
+    // Temperate with vegetation 0: no rough and no forest, but green patches and rocks.
+    Bare_Map();
+    RandomMapGen.Settings.Vegetation = 0;
+    RandomMapGen.Settings.Width = 0;
+    RandomMapGen.MaxTrees = 500;
+    RandomMapGen.Seed_Vegetation();
+    RMGRandom = Random2Class(11);
+    RandomMapGen.Generate_Vegetation();
+    EXPECT_EQ(count(roughs), 0);
+    EXPECT_EQ(count(trees), 0);
+    EXPECT_GT(count(greens), 0);
+    EXPECT_LE(count(rocks), 63);
+    // Rocks lie only where the ground was clear or green.
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+        if (rocks(*cell)) EXPECT_GE(cell->OverlayTypeIndex, 173);
+
+    // Vegetation 50: forests up to the budget of 175 trees, rough patches too.
+    Bare_Map();
+    RandomMapGen.Settings.Vegetation = 50;
+    RandomMapGen.Seed_Vegetation();
+    RandomMapGen.Generate_Vegetation();
+    EXPECT_GT(count(trees), 0);
+    EXPECT_LE(count(trees), 175 + 34) << "the last forest may pass the budget by less than its size";
+    EXPECT_GT(count(roughs), 0);
+
+    // Snow: rough patches and forests only.
+    Bare_Map();
+    RandomMapGen.Seed_Arctic_Vegetation();
+    RandomMapGen.Generate_Arctic_Vegetation();
+    EXPECT_EQ(count(rocks), 0);
+    EXPECT_EQ(count(greens), 0);
+    EXPECT_GT(count(trees), 0);
+    EXPECT_GT(count(roughs), 0);
+}
+
+namespace {
+
+// Everything a generation leaves that the game reads, and the generation's draws.
+std::string Map_Digest(unsigned draws) {
+    std::string out = "draws " + std::to_string(draws) + "\n";
+    for (int n = 0; n < 8; n++) {
+        Cell const c = Scen->Get_Waypoint_Cell(n);
+        out += "w" + std::to_string(n) + " " + std::to_string(c.X) + "," + std::to_string(c.Y) + "\n";
+    }
+    for (int i = 0; i < Terrains.Count(); i++) {
+        TerrainClass const* t = Terrains[i];
+        if (t == nullptr || t->IsInLimbo) continue;
+        Cell const c = t->Get_Cell();
+        out += std::string("t ") + t->Class_Of()->ID_Name() + " " + std::to_string(c.X) + "," + std::to_string(c.Y) +
+               "\n";
+    }
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass const* b = Buildings[i];
+        if (b == nullptr || b->IsInLimbo) continue;
+        Cell const c = b->Get_Cell();
+        out += std::string("b ") + b->Class->ID_Name() + " " + std::to_string(c.X) + "," + std::to_string(c.Y) + " " +
+               std::to_string(b->House != nullptr ? int(b->House->Class->CountryIndex) : -1) + " " +
+               std::to_string(b->Strength) + "\n";
+    }
+    unsigned h = 0;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        for (int v : {cell->IsoTileTypeIndex, int(cell->SubTileIndex), int(cell->Level), cell->OverlayTypeIndex,
+                      int(cell->OverlayData)})
+            h = h * 1000003u + unsigned(v);
+    }
+    return out + "cells " + std::to_string(h) + "\n";
+}
+
+class WholePass : public Starts, public testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(WholePass, SameMapsTwiceAndAStartForEveryPlayer) {
+    int const type = GetParam();
+    for (int players : {2, 4, 8}) {
+        for (int seed = 1; seed <= 5; seed++) {
+            std::string digests[2];
+            for (std::string& digest : digests) {
+                Make_Tree_Types();
+                if (BuildingTypeClass* tower = Tower()) {
+                    Rule->NeutralTechBuildings.Clear();
+                    Rule->NeutralTechBuildings.Add(tower);
+                }
+                CountedGenerator = &RMGRandom;
+                CountedDraws = 0;
+                Generate(type, players, seed);
+                CountedGenerator = nullptr;
+                digest = Map_Digest(CountedDraws);
+            }
+            EXPECT_EQ(digests[0], digests[1]) << "type " << type << ", " << players << " players, seed " << seed;
+            if (players > 4) continue;
+            for (int n = 0; n < players; n++)
+                EXPECT_TRUE(Scen->Is_Valid_Waypoint(n))
+                    << "type " << type << ", " << players << " players, seed " << seed << ": player " << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MapTypes, WholePass, testing::Values(0, 1, 2, 3, 4));
+
 } // namespace starts_cases
