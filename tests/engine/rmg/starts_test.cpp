@@ -1029,15 +1029,17 @@ class WholePass : public Starts, public testing::WithParamInterface<int> {};
 
 TEST_P(WholePass, SameMapsTwiceAndAStartForEveryPlayer) {
     int const type = GetParam();
+    int trees = 0;
+    int buildings = 0;
     for (int players : {2, 4, 8}) {
         for (int seed = 1; seed <= 5; seed++) {
             std::string digests[2];
             for (std::string& digest : digests) {
-                Make_Tree_Types();
-                if (BuildingTypeClass* tower = Tower()) {
-                    Rule->NeutralTechBuildings.Clear();
-                    Rule->NeutralTechBuildings.Add(tower);
-                }
+                MapSeedClass& s = RandomMapGen.Settings;
+                s.Vegetation = 50;
+                s.Verdite = 50;
+                s.VerditeLayout = 50;
+                s.Resources = 1;
                 CountedGenerator = &RMGRandom;
                 CountedDraws = 0;
                 Generate(type, players, seed);
@@ -1045,12 +1047,19 @@ TEST_P(WholePass, SameMapsTwiceAndAStartForEveryPlayer) {
                 digest = Map_Digest(CountedDraws);
             }
             EXPECT_EQ(digests[0], digests[1]) << "type " << type << ", " << players << " players, seed " << seed;
+            for (size_t at = digests[0].find("\nt TREE"); at != std::string::npos; at = digests[0].find("\nt TREE", at + 1))
+                trees++;
+            for (size_t at = digests[0].find("\nb "); at != std::string::npos; at = digests[0].find("\nb ", at + 1))
+                buildings++;
             if (players > 4) continue;
             for (int n = 0; n < players; n++)
                 EXPECT_TRUE(Scen->Is_Valid_Waypoint(n))
                     << "type " << type << ", " << players << " players, seed " << seed << ": player " << n;
         }
     }
+    EXPECT_GT(trees, 0) << "forests grow on every map type";
+    // Fifteen maps of up to four neutral buildings each, or half the empty islands of an archipelago.
+    EXPECT_GT(buildings, 0) << "type " << type;
 }
 
 INSTANTIATE_TEST_SUITE_P(MapTypes, WholePass, testing::Values(0, 1, 2, 3, 4));
