@@ -49,7 +49,8 @@ bool Foundation_Fits(BuildingTypeClass const& type, Cell const& at) {
         Cell const cell{short(at.X + offset->X), short(at.Y + offset->Y)};
         if (!Map.In_Local_Radar(cell, true)) return false;
         CellClass const& here = Map[cell];
-        if (here.OccupierPtr != nullptr || !here.Is_Tile_Clear() || here.Level != level || here.Land == LAND_ROCK)
+        if (here.OccupierPtr != nullptr || !here.Is_Tile_Clear() || here.Level != level ||
+            here.Land == LAND_ROCK)
             return false;
         MapRegionClass::CellData const* record = MapRegionClass::Find_Cell_Data(cell);
         if (record != nullptr && record->IsInviolate) return false;

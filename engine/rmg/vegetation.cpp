@@ -50,7 +50,8 @@ void Fixup_All_Transitions() {
 void Clear_Map_Spreads() {
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        if (MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID)) record->Spread = 0;
+        if (MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID))
+            record->Spread = 0;
     }
 }
 
@@ -58,7 +59,8 @@ bool Plant_Named_Tree(char const* name, Cell const& cell) {
     int const index = TerrainTypeClass::From_Name(name);
     if (index < 0 || index >= TerrainTypes.Count() || TerrainTypes[index] == nullptr) {
         static std::set<std::string> said;
-        if (said.insert(name).second) std::fprintf(stderr, "rmg: no terrain type %s; its trees are skipped\n", name);
+        if (said.insert(name).second)
+            std::fprintf(stderr, "rmg: no terrain type %s; its trees are skipped\n", name);
         return false;
     }
     new TerrainClass(TerrainTypes[index], cell);
@@ -137,8 +139,8 @@ void MapGeneratorClass::Place_Tile_Patch(CellClass* start, int tile, int count, 
             MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(next);
             CellClass const& cell = Map[next];
             if (record == nullptr || record->Spread == mark) continue;
-            bool const ground =
-                cell.Is_Tile_Clear() || (pavement && (cell.Is_Tile_Pavement() || cell.Is_Tile_Misc_Pavement()));
+            bool const ground = cell.Is_Tile_Clear() ||
+                                (pavement && (cell.Is_Tile_Pavement() || cell.Is_Tile_Misc_Pavement()));
             if (!ground || cell.SlopeIndex != 0 || cell.OverlayTypeIndex != -1 || cell.OccupierPtr != nullptr)
                 continue;
             if (used >= pool_size || queue.Count + 1 >= queue.Size) continue;
@@ -197,7 +199,8 @@ void Grow_Forests(MapGeneratorClass& generator) {
         double const trees = Sample_Truncated_Normal(25.0, 10.0, 10.0, 35.0);
         double const density = Sample_Truncated_Normal(0.2, 0.1, 0.05, 0.4);
         CellClass const* cell = &Map[start];
-        budget -= generator.Place_Forest(cell == &MapClass::Invalid_Cell() ? nullptr : cell, int(trees), density);
+        budget -=
+            generator.Place_Forest(cell == &MapClass::Invalid_Cell() ? nullptr : cell, int(trees), density);
     }
 }
 
@@ -264,8 +267,8 @@ void MapGeneratorClass::Generate_Arctic_Vegetation() {
         MapRegionClass::CellData const* record = MapRegionClass::Find_Cell_Data(cell->CellID);
         if (record == nullptr || !(Dressing_Fraction() < record->SandChance)) continue;
         double const size = Sample_Truncated_Normal(20.0, 15.0, 4.0, 60.0);
-        Place_Tile_Patch(cell, IsometricTileTypeClass::RoughTile, int(size), cell->CellID.Y * 512 + cell->CellID.X,
-                         false);
+        Place_Tile_Patch(cell, IsometricTileTypeClass::RoughTile, int(size),
+                         cell->CellID.Y * 512 + cell->CellID.X, false);
     }
     Fixup_All_Transitions();
     Grow_Forests(*this);

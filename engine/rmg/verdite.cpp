@@ -139,8 +139,8 @@ void MapGeneratorClass::Create_Verdite() {
     if (RMGCellData == nullptr || Scen == nullptr) return;
     bool const nearest_rule = Nearest_Field_Rule(Settings.MapType, Settings.Resources);
     bool const start_second = Start_Fields_Second_Kind(Settings.MapType, Settings.Resources);
-    int const base =
-        int(double(Settings.Verdite) * 0.01 * double(RMGMaximumVerdite - RMGMinimumVerdite) + RMGMinimumVerdite);
+    int const base = int(double(Settings.Verdite) * 0.01 * double(RMGMaximumVerdite - RMGMinimumVerdite) +
+                         RMGMinimumVerdite);
     for (int r = 0; r < MapRegionClass::MapRegions.Count(); r++) {
         MapRegionClass* region = MapRegionClass::MapRegions[r];
         if (region->SpreadCells == nullptr) continue;
@@ -148,7 +148,8 @@ void MapGeneratorClass::Create_Verdite() {
         int const first = Region_First_Start(region);
         auto start_of = [&](int k) { return Scen->Get_Waypoint_Cell(first + k); };
         auto has_start = [&](int k) {
-            return first + k >= 0 && first + k < ScenarioClass::WAYPOINT_COUNT && Scen->Is_Valid_Waypoint(first + k);
+            return first + k >= 0 && first + k < ScenarioClass::WAYPOINT_COUNT &&
+                   Scen->Is_Valid_Waypoint(first + k);
         };
 
         int nearest = -1;

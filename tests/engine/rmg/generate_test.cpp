@@ -184,7 +184,8 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
         cells++;
         // The ground's dressing lays its flat patches; nothing else changes the land yet.
-        bool const dressed = cell->Is_Tile_Clear() || cell->IsoTileTypeIndex == IsometricTileTypeClass::RoughTile ||
+        bool const dressed = cell->Is_Tile_Clear() ||
+                             cell->IsoTileTypeIndex == IsometricTileTypeClass::RoughTile ||
                              cell->IsoTileTypeIndex == IsometricTileTypeClass::GreenTile ||
                              cell->Is_Tile_Clear_To_Green_LAT() ||
                              (IsometricTileTypeClass::ClearToRoughLat >= 0 &&

@@ -46,15 +46,13 @@ constexpr bool QM = TV2_EDITION_QM != 0;
 
 Cell const CENTRE{79, 78};
 
-CellClass& At(int x, int y) {
-    return Map[Cell{short(x), short(y)}];
-}
-
 double Distance(Cell const& a, Cell const& b) {
     int const dx = a.X - b.X;
     int const dy = a.Y - b.Y;
     return fastmath::sqrt(double(dx * dx + dy * dy));
 }
+
+} // namespace
 
 // The demo data's game after its start-up and one two-player inland map of flat ground.
 class Starts : public testing::Test {
@@ -106,10 +104,10 @@ protected:
         s.MapType = type;
         s.WaterAmount = 0;
         Scen->IsReading = true;
-        if (!getenv("NOCAP")) testing::internal::CaptureStderr();
+        testing::internal::CaptureStderr();
         RandomMapGen.Generate_Random_Map(false, nullptr);
         Scen->IsReading = false;
-        if (!getenv("NOCAP")) testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStderr();
     }
     // Bare flat clear ground with no objects, waypoints or overlays, fresh records in no region.
     void Bare_Map() {
@@ -140,7 +138,8 @@ protected:
     }
     static void Recalc() {
         Map.Reset_Iterator();
-        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) cell->Recalc_Attributes(-1);
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            cell->Recalc_Attributes(-1);
     }
     static int Inviolate_Count() {
         int count = 0;
@@ -171,8 +170,6 @@ protected:
     tv2test::GameTree tree{false, true};
     std::unique_ptr<DemoScreen> screen;
 };
-
-} // namespace
 
 TEST(StartArithmetic, MinimumSizesSharesAndOrder) {
     EXPECT_EQ(Minimum_Zone_Region_Size(70, 70), 400) << "147 is raised";
@@ -262,7 +259,8 @@ TEST_F(Starts, SpreadCellsAreFarthestPoints) {
         s.NumPlayers = c.players;
         MapRegionClass* region = Region_Of({CENTRE}, c.start_points);
         DynamicVectorClass<Cell> candidates;
-        for (int i = 0; i < c.candidates; i++) candidates.Add(Cell{short(60 + i % 40), short(60 + i / 40 * 7)});
+        for (int i = 0; i < c.candidates; i++)
+            candidates.Add(Cell{short(60 + i % 40), short(60 + i / 40 * 7)});
         std::unique_ptr<DynamicVectorClass<Cell>> picks(region->Pick_Spread_Cells(candidates));
         ASSERT_NE(picks, nullptr);
         EXPECT_EQ(picks->Count(), c.picks) << c.layout << " " << c.players << " " << c.candidates;
@@ -316,7 +314,8 @@ TEST_F(Starts, StartsStandOnRoadGroundInsideTheVisibleArea) {
         Cell const start = Scen->Get_Waypoint_Cell(n);
         EXPECT_NE(Map[start].Flags & CellClass::FLAG_WAYPOINT, 0u) << n;
         EXPECT_TRUE(Map.In_Area_Radar(allowed, start, true)) << n;
-        EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{start.X - 3, start.Y - 3, 6, 6}, false, false));
+        EXPECT_TRUE(
+            RandomMapGen.Can_Place_Paved_Road(TRect<int>{start.X - 3, start.Y - 3, 6, 6}, false, false));
     }
     EXPECT_FALSE(Scen->Is_Valid_Waypoint(2));
     EXPECT_FALSE(Scen->Is_Valid_Waypoint(5));
@@ -374,8 +373,12 @@ TEST_F(Starts, TheFourHundredNearestClearCellsAreProtected) {
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
         bool const inviolate = MapRegionClass::Get_Cell_Data(cell->CellID)->IsInviolate;
         double const d = Distance(cell->CellID, CENTRE);
-        if (d < farthest) EXPECT_TRUE(inviolate) << cell->CellID.X << "," << cell->CellID.Y;
-        if (d > farthest) EXPECT_FALSE(inviolate) << cell->CellID.X << "," << cell->CellID.Y;
+        if (d < farthest) {
+            EXPECT_TRUE(inviolate) << cell->CellID.X << "," << cell->CellID.Y;
+        }
+        if (d > farthest) {
+            EXPECT_FALSE(inviolate) << cell->CellID.X << "," << cell->CellID.Y;
+        }
     }
 
     // A start walled in by rough ground protects only itself.
@@ -596,7 +599,8 @@ TEST_F(Starts, NeutralBuildingsNeedFlatClearFreeVisibleGround) {
     Cell outside{0, 0};
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr && outside == CELL_NONE; cell = Map.Iterate())
-        if (MapRegionClass::Is_On_Map(cell->CellID) && !Map.In_Local_Radar(cell->CellID, true)) outside = cell->CellID;
+        if (MapRegionClass::Is_On_Map(cell->CellID) && !Map.In_Local_Radar(cell->CellID, true))
+            outside = cell->CellID;
     ASSERT_NE(outside, CELL_NONE);
     region = Region_Of({outside}, 0);
     place();
@@ -847,7 +851,9 @@ TEST_F(Starts, AFieldWalksThroughProtectedGroundAndRepeatsWhenBoxedIn) {
     EXPECT_EQ(field.first_kind, 0);
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
-        if (MapRegionClass::Get_Cell_Data(cell->CellID)->IsInviolate) EXPECT_EQ(cell->OverlayTypeIndex, -1);
+        if (MapRegionClass::Get_Cell_Data(cell->CellID)->IsInviolate) {
+            EXPECT_EQ(cell->OverlayTypeIndex, -1);
+        }
     // A size below one makes nothing and draws nothing.
     CountedGenerator = &RMGRandom;
     CountedDraws = 0;
@@ -866,7 +872,8 @@ TEST_F(Starts, ShoresGetTheirOwnPatchChances) {
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr && edge == CELL_NONE; cell = Map.Iterate()) {
         Cell const c = cell->CellID;
-        if (MapRegionClass::Is_On_Map(c) && !MapRegionClass::Is_On_Map(Cell{short(c.X - 1), short(c.Y - 1)}) &&
+        if (MapRegionClass::Is_On_Map(c) &&
+            !MapRegionClass::Is_On_Map(Cell{short(c.X - 1), short(c.Y - 1)}) &&
             MapRegionClass::Find_Cell_Data(Cell{short(c.X - 1), short(c.Y - 1)}) != nullptr)
             edge = c;
     }
@@ -929,7 +936,9 @@ TEST_F(Starts, PatchesAndForestsStopWhereTheGroundDoes) {
     RandomMapGen.Init_Start_Points();
     EXPECT_EQ(RandomMapGen.Place_Forest(&Map[CENTRE], 35, 0.0), 0);
     for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++)
-        if (RMGCellData[i].IsInviolate) EXPECT_FALSE(RMGCellData[i].IsForestVisited);
+        if (RMGCellData[i].IsInviolate) {
+            EXPECT_FALSE(RMGCellData[i].IsForestVisited);
+        }
 }
 
 TEST_F(Starts, TheDressingByTheaterAndVegetation) {
@@ -949,7 +958,9 @@ TEST_F(Starts, TheDressingByTheaterAndVegetation) {
     };
     int const green = IsometricTileTypeClass::GreenTile;
     int const rough = IsometricTileTypeClass::RoughTile;
-    auto greens = [green](CellClass const& c) { return c.IsoTileTypeIndex == green || c.Is_Tile_Clear_To_Green_LAT(); };
+    auto greens = [green](CellClass const& c) {
+        return c.IsoTileTypeIndex == green || c.Is_Tile_Clear_To_Green_LAT();
+    };
     auto roughs = [rough](CellClass const& c) { return c.IsoTileTypeIndex == rough; };
     EXPECT_EQ(Map_Cell_Count() / 200, 63) << "the two-player map's rock limit";
 
@@ -968,7 +979,9 @@ TEST_F(Starts, TheDressingByTheaterAndVegetation) {
     // Rocks lie only where the ground was clear or green.
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
-        if (rocks(*cell)) EXPECT_GE(cell->OverlayTypeIndex, 173);
+        if (rocks(*cell)) {
+            EXPECT_GE(cell->OverlayTypeIndex, 173);
+        }
 
     // Vegetation 50: forests up to the budget of 175 trees, rough patches too.
     Bare_Map();
@@ -1002,30 +1015,31 @@ std::string Map_Digest(unsigned draws) {
         TerrainClass const* t = Terrains[i];
         if (t == nullptr || t->IsInLimbo) continue;
         Cell const c = t->Get_Cell();
-        out += std::string("t ") + t->Class_Of()->ID_Name() + " " + std::to_string(c.X) + "," + std::to_string(c.Y) +
-               "\n";
+        out += std::string("t ") + t->Class_Of()->ID_Name() + " " + std::to_string(c.X) + "," +
+               std::to_string(c.Y) + "\n";
     }
     for (int i = 0; i < Buildings.Count(); i++) {
         BuildingClass const* b = Buildings[i];
         if (b == nullptr || b->IsInLimbo) continue;
         Cell const c = b->Get_Cell();
-        out += std::string("b ") + b->Class->ID_Name() + " " + std::to_string(c.X) + "," + std::to_string(c.Y) + " " +
+        out += std::string("b ") + b->Class->ID_Name() + " " + std::to_string(c.X) + "," +
+               std::to_string(c.Y) + " " +
                std::to_string(b->House != nullptr ? int(b->House->Class->CountryIndex) : -1) + " " +
                std::to_string(b->Strength) + "\n";
     }
     unsigned h = 0;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        for (int v : {cell->IsoTileTypeIndex, int(cell->SubTileIndex), int(cell->Level), cell->OverlayTypeIndex,
-                      int(cell->OverlayData)})
+        for (int v : {cell->IsoTileTypeIndex, int(cell->SubTileIndex), int(cell->Level),
+                      cell->OverlayTypeIndex, int(cell->OverlayData)})
             h = h * 1000003u + unsigned(v);
     }
     return out + "cells " + std::to_string(h) + "\n";
 }
 
-class WholePass : public Starts, public testing::WithParamInterface<int> {};
-
 } // namespace
+
+class WholePass : public Starts, public testing::WithParamInterface<int> {};
 
 TEST_P(WholePass, SameMapsTwiceAndAStartForEveryPlayer) {
     int const type = GetParam();
@@ -1046,10 +1060,13 @@ TEST_P(WholePass, SameMapsTwiceAndAStartForEveryPlayer) {
                 CountedGenerator = nullptr;
                 digest = Map_Digest(CountedDraws);
             }
-            EXPECT_EQ(digests[0], digests[1]) << "type " << type << ", " << players << " players, seed " << seed;
-            for (size_t at = digests[0].find("\nt TREE"); at != std::string::npos; at = digests[0].find("\nt TREE", at + 1))
+            EXPECT_EQ(digests[0], digests[1])
+                << "type " << type << ", " << players << " players, seed " << seed;
+            for (size_t at = digests[0].find("\nt TREE"); at != std::string::npos;
+                 at = digests[0].find("\nt TREE", at + 1))
                 trees++;
-            for (size_t at = digests[0].find("\nb "); at != std::string::npos; at = digests[0].find("\nb ", at + 1))
+            for (size_t at = digests[0].find("\nb "); at != std::string::npos;
+                 at = digests[0].find("\nb ", at + 1))
                 buildings++;
             if (players > 4) continue;
             for (int n = 0; n < players; n++)
