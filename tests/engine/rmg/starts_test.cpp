@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -54,11 +56,56 @@ double Distance(Cell const& a, Cell const& b) {
 
 } // namespace
 
+// The demo data's rules with what the generator names beside them: its 25 trees and the resource's
+// 3, like the demo tree, and one neutral tech building. The demo's own game stays as it is.
+void Add_Generator_Types(std::string const& folder) {
+    std::string const path = folder + (QM ? "/RULESMD.INI" : "/RULES.INI");
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good()) << path;
+        std::stringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    std::string entries;
+    std::string sections;
+    auto tree = [&](std::string const& id) {
+        entries += "G" + id + "=" + id + "\r\n";
+        sections += "[" + id + "]\r\nName=Demo Tree\r\nTemperateOccupationBits=7\r\n";
+    };
+    char name[16];
+    for (int k = 1; k <= 25; k++) {
+        std::snprintf(name, sizeof name, "TREE%d%d", k / 10, k % 10);
+        tree(name);
+    }
+    for (int k = 1; k <= 3; k++) {
+        std::snprintf(name, sizeof name, "VRDTRE0%d", k);
+        tree(name);
+    }
+    std::string const list = "[TerrainTypes]\r\n";
+    size_t const at = text.find(list);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + list.size(), entries);
+    std::string const ai = "[AI]\r\n";
+    size_t const ai_at = text.find(ai);
+    if (ai_at != std::string::npos) {
+        text.insert(ai_at + ai.size(), "NeutralTechBuildings=DEMOTOWR\r\n");
+    } else {
+        sections += "[AI]\r\nNeutralTechBuildings=DEMOTOWR\r\n";
+    }
+    text += "\r\n" + sections;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+}
+
 // The demo data's game after its start-up and one two-player inland map of flat ground.
 class Starts : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
+        ASSERT_NO_FATAL_FAILURE(Add_Generator_Types(tree.data()));
         tree.data_file(RMG_INI_FILE, "[General]\n");
         Init_Keys();
         AudioAllowed = 0;
