@@ -286,21 +286,37 @@ struct FieldWorld {
             Places.push_back(cell->CellID);
             MapRegionClass::Get_Cell_Data(cell->CellID)->Position = cell->CellID;
         }
-        Cell const centre = Places[Places.size() / 2];
-        int const offsets[4][2] = {{-30, -30}, {30, 30}, {30, -30}, {-30, 30}};
-        for (int i = 0; i < 4; i++)
-            Starts.push_back(Cell{short(centre.X + offsets[i][0]), short(centre.Y + offsets[i][1])});
-        for (int i = 0; i < 24; i++) {
-            double const angle = i * 0.2618;
+        // The middle of the visible cells: every field lies well inside them.
+        long long sum_x = 0, sum_y = 0, visible = 0;
+        for (Cell const& at : Places) {
+            if (!Map.In_Local_Radar(at, true)) continue;
+            sum_x += at.X;
+            sum_y += at.Y;
+            visible++;
+        }
+        if (visible == 0) std::abort();
+        Cell const centre{short(sum_x / visible), short(sum_y / visible)};
+        // Spread cells 45 cells out, starts 20 out between them: no two fields meet.
+        for (int i = 0; i < 4; i++) {
+            double const angle = (i * 90.0 + 22.5) * 0.017453292519943295;
+            Starts.push_back(Cell{short(centre.X + int(20 * std::cos(angle))),
+                                  short(centre.Y + int(20 * std::sin(angle)))});
+        }
+        for (int i = 0; i < 8; i++) {
+            double const angle = i * 45.0 * 0.017453292519943295;
             Spread.push_back(Cell{short(centre.X + int(45 * std::cos(angle))),
                                   short(centre.Y + int(45 * std::sin(angle)))});
         }
+        for (Cell const& at : Starts)
+            if (!Map.In_Local_Radar(at, true)) std::abort();
+        for (Cell const& at : Spread)
+            if (!Map.In_Local_Radar(at, true)) std::abort();
         RandomMapGen.Settings.MapType = 3;
         RandomMapGen.Settings.Resources = 1;
         RandomMapGen.Settings.Verdite = 50;
         RandomMapGen.Settings.NumPlayers = 4;
-        RandomMapGen.RMGMinimumVerdite = 2500;
-        RandomMapGen.RMGMaximumVerdite = 5500;
+        RandomMapGen.RMGMinimumVerdite = 1000;
+        RandomMapGen.RMGMaximumVerdite = 1000;
     }
     ~FieldWorld() {
         bench::QuietStderr const quiet;
@@ -361,10 +377,10 @@ int Plain_Field(Cell const& start, int size, int mark) {
 void BM_Create_Verdite_Beside_Plain_Fill(benchmark::State& state) {
     static FieldWorld world;
     long long sum = 0;
-    // The same field sizes the pass gives: 4 x 4000 over 24 spread cells, 500 at home.
-    int const spread_size = 4 * 4000 / 24;
+    // The same field sizes the pass gives: 4 x 1000 over 8 spread cells, 500 at home.
+    int const spread_size = 4 * 1000 / 8;
     bench::Side_By_Side(
-        state, 4 * 4000.0 + 4 * 500.0,
+        state, 4 * 1000.0 + 4 * 500.0,
         [&] {
             world.Reset();
             RandomMapGen.Create_Verdite();
