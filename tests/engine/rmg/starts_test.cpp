@@ -717,6 +717,43 @@ TEST_F(Starts, NeutralBuildingsByMapType) {
     }
 }
 
+TEST_F(Starts, AnArchipelagosEmptyIslandGetsABuildingEveryOtherTime) {
+    ASSERT_NE(Tower(), nullptr);
+    ASSERT_NE(Neutral(), nullptr);
+    int placed = 0;
+    int skipped = 0;
+    for (unsigned seed = 1; seed <= 16; seed++) {
+        Bare_Map();
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            cell->IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
+        // Three islands of 441 cells; two players share them, the last in order gets nobody.
+        for (Cell const& cell : Block(50, 58, 21, 21)) Map[cell].IsoTileTypeIndex = 0;
+        for (Cell const& cell : Block(80, 58, 21, 21)) Map[cell].IsoTileTypeIndex = 0;
+        for (Cell const& cell : Block(65, 85, 21, 21)) Map[cell].IsoTileTypeIndex = 0;
+        Recalc();
+        MapSeedClass& s = RandomMapGen.Settings;
+        s.MapType = 0;
+        s.NumPlayers = 2;
+        s.VerditeLayout = 0;
+        RMGRandom = Random2Class(seed);
+        int const before = Live_Buildings();
+        Generate_Starting_Points();
+        ASSERT_EQ(MapRegionClass::MapRegions.Count(), 3) << seed;
+        int const made = Live_Buildings() - before;
+        ASSERT_LE(made, 1) << seed;
+        (made == 1 ? placed : skipped)++;
+        for (int i = before; i < Live_Buildings(); i++) {
+            int const id = MapRegionClass::Get_Cell_Data(Buildings[i]->Get_Cell())->Region;
+            MapRegionClass const* island = MapRegionClass::From_ID(id);
+            ASSERT_NE(island, nullptr);
+            EXPECT_EQ(island->StartPoints, 0) << "only the empty island, seed " << seed;
+        }
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_GT(skipped, 0);
+}
+
 namespace {
 
 // The resource's placements within `radius` of a cell: one for the overlay and one per stage.
