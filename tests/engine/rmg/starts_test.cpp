@@ -479,7 +479,7 @@ TEST_F(Starts, PlayersAreSharedOverTheZoneRegionsBySize) {
     // Water across the map: a large region, a smaller one and a speck below the minimum.
     Bare_Map();
     RandomMapGen.Settings.NumPlayers = 3;
-    // A sea map's amphibious zone joins the land across the water; each piece is a region.
+    // A sea map's amphibious zone joins the land across the water; each land mass is a region.
     RandomMapGen.Settings.MapType = 1;
     int const water = IsometricTileTypeClass::WaterSet;
     Map.Reset_Iterator();
