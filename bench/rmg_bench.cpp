@@ -9,6 +9,8 @@
 // The terraces of a 120 x 120 mountainous map (the split of its one dry region, then the rebuild
 // by height with the neighbour lists and the connection plan) beside a plain flood-fill
 // labelling of the same cells by level and kind: at most 6 times.
+// The resource fields of a four-player 120 x 120 map beside a plain best-first fill with the same
+// pools and scores that only counts placements: at most 4 times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,10 +19,12 @@
 #include "bench/side_by_side.h"
 #include "display/mouse.h"
 #include "foundation/fastmath.h"
+#include "game/scenario.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
 #include "map/pqueue.h"
+#include "rmg/fills.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "tests/fixtures/theater_files.h"
@@ -437,5 +441,133 @@ void BM_Terraces_Beside_Plain_Labelling(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Terraces_Beside_Plain_Labelling)->Unit(benchmark::kMillisecond);
+
+// A bare 120 x 120 map with one region of four players and their spread cells, as the start-point
+// pass leaves them; no overlay types are loaded, so every field is a plain first-kind fill.
+struct FieldWorld {
+    FieldWorld() {
+        bench::QuietStderr const quiet;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, SIDE + 4, SIDE + 12));
+        Map.Set_Local_Dimensions(TRect<int>(2, 5, SIDE, SIDE));
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        MapRegionClass::Alloc_Cell_Data();
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            Places.push_back(cell->CellID);
+            MapRegionClass::Get_Cell_Data(cell->CellID)->Position = cell->CellID;
+        }
+        // The middle of the visible cells: every field lies well inside them.
+        long long sum_x = 0, sum_y = 0, visible = 0;
+        for (Cell const& at : Places) {
+            if (!Map.In_Local_Radar(at, true)) continue;
+            sum_x += at.X;
+            sum_y += at.Y;
+            visible++;
+        }
+        if (visible == 0) std::abort();
+        Cell const centre{short(sum_x / visible), short(sum_y / visible)};
+        // Spread cells 45 cells out, starts 20 out between them: no two fields meet.
+        for (int i = 0; i < 4; i++) {
+            double const angle = (i * 90.0 + 22.5) * 0.017453292519943295;
+            Starts.push_back(Cell{short(centre.X + int(20 * std::cos(angle))),
+                                  short(centre.Y + int(20 * std::sin(angle)))});
+        }
+        for (int i = 0; i < 8; i++) {
+            double const angle = i * 45.0 * 0.017453292519943295;
+            Spread.push_back(Cell{short(centre.X + int(45 * std::cos(angle))),
+                                  short(centre.Y + int(45 * std::sin(angle)))});
+        }
+        for (Cell const& at : Starts)
+            if (!Map.In_Local_Radar(at, true)) std::abort();
+        for (Cell const& at : Spread)
+            if (!Map.In_Local_Radar(at, true)) std::abort();
+        RandomMapGen.Settings.MapType = 3;
+        RandomMapGen.Settings.Resources = 1;
+        RandomMapGen.Settings.Verdite = 50;
+        RandomMapGen.Settings.NumPlayers = 4;
+        RandomMapGen.RMGMinimumVerdite = 1000;
+        RandomMapGen.RMGMaximumVerdite = 1000;
+    }
+    ~FieldWorld() {
+        bench::QuietStderr const quiet;
+        MapRegionClass::Delete_All_Regions();
+        MapRegionClass::Free_Cell_Data();
+        Map.Free_Cells();
+    }
+    void Reset() {
+        for (Cell const& at : Places) {
+            CellClass& cell = Map[at];
+            cell.IsoTileTypeIndex = 0;
+            cell.OverlayTypeIndex = -1;
+            cell.OverlayData = 0;
+        }
+        MapRegionClass::Delete_All_Regions();
+        auto* region = new MapRegionClass(Starts[0]);
+        region->StartPoints = 4;
+        region->CellCount = int(Places.size());
+        region->SpreadCells = new DynamicVectorClass<Cell>;
+        for (Cell const& cell : Spread) region->SpreadCells->Add(cell);
+        for (int i = 0; i < 4; i++) Scen->Set_Waypoint(i, Starts[i]);
+        RMGRandom = Random2Class(11);
+        RMGGaussian = NormalDistribution(Random_Fraction);
+    }
+    std::vector<Cell> Places;
+    std::vector<Cell> Starts;
+    std::vector<Cell> Spread;
+};
+
+// One field without waves, inviolate ground, trees or kinds: the same pool, queue and score.
+int Plain_Field(Cell const& start, int size, int mark) {
+    int const pool_size = 10 * size;
+    std::vector<CellNode> pool(static_cast<size_t>(pool_size));
+    PriorityQueueClass<CellNode> queue(pool_size);
+    Clear_Map_Spreads();
+    int used = 0;
+    pool[size_t(used)] = CellNode{start, 0.0f};
+    MapRegionClass::Get_Cell_Data(start)->Spread = mark;
+    queue.Insert(pool[size_t(used++)]);
+    int placed = 0;
+    for (CellNode* node = queue.Extract_Min(); node != nullptr && placed < size; node = queue.Extract_Min()) {
+        Cell const here = node->Position;
+        Map[here].OverlayTypeIndex = 0;
+        placed++;
+        for (int f = 0; f < 8; f++) {
+            Cell const next = Adjacent_Cell(here, FacingType(f));
+            if (!Map.In_Local_Radar(next, true) || !Map[next].Is_Tile_Clear()) continue;
+            MapRegionClass::CellData* record = MapRegionClass::Get_Cell_Data(next);
+            if (record->Spread == mark || used >= pool_size || queue.Count + 1 >= queue.Size) continue;
+            pool[size_t(used)] = CellNode{next, RandomMapGen.Get_Forest_Score(start, next)};
+            record->Spread = mark;
+            queue.Insert(pool[size_t(used++)]);
+        }
+    }
+    return placed;
+}
+
+void BM_Create_Verdite_Beside_Plain_Fill(benchmark::State& state) {
+    static FieldWorld world;
+    long long sum = 0;
+    // The same field sizes the pass gives: 4 x 1000 over 8 spread cells, 500 at home.
+    int const spread_size = 4 * 1000 / 8;
+    bench::Side_By_Side(
+        state, 4 * 1000.0 + 4 * 500.0,
+        [&] {
+            world.Reset();
+            RandomMapGen.Create_Verdite();
+            sum += Map[world.Starts[0]].OverlayTypeIndex;
+        },
+        [&] {
+            world.Reset();
+            for (size_t i = 0; i < world.Spread.size(); i++)
+                sum += Plain_Field(world.Spread[i], spread_size, int(i) + 1);
+            for (int i = 0; i < 4; i++) sum += Plain_Field(world.Starts[size_t(i)], 500, i + 1);
+        },
+        "Mplacements");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Create_Verdite_Beside_Plain_Fill)->Unit(benchmark::kMillisecond);
 
 } // namespace

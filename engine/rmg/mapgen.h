@@ -12,6 +12,7 @@ class CellClass;
 typedef int IsometricTileType;
 class HXINIClass;
 class MapPreviewClass;
+enum MZoneType : int;
 
 class MapRegionClass {
 public:
@@ -120,6 +121,18 @@ public:
     void Make_Region_Connections();
     bool Connect_Regions_With_Bridge(MapRegionClass* first, MapRegionClass* second);
     bool Connect_Regions_With_Ramp(Cell const& cell, int lower, float tolerance);
+    // Start points: the zone regions of one movement zone, a region's starts and its spread cells.
+#if !TV2_EDITION_QM
+    static void Create_Zone_Regions(MZoneType mzone, int zone);
+    static void Create_Zone_Region(CellClass* seed, MZoneType mzone, int zone);
+    void Place_Start_Points(int first);
+    void Place_Neutral_Tech_Building();
+#else
+    void Pick_Start_Points(int first);
+    void Place_Neutral_Building();
+#endif
+    // Farthest-point sampling over the candidates; null when there is nothing to pick from.
+    DynamicVectorClass<Cell>* Pick_Spread_Cells(DynamicVectorClass<Cell>& candidates);
 
     DynamicVectorClass<Cell>* SpreadCells;
     DynamicVectorClass<int>* Neighbors;
@@ -188,7 +201,7 @@ public:
     void Init_Regions();
     void Make_Regions();
     void Scatter_Green_Tiles();
-    void Init_Start_Points();
+    bool Init_Start_Points();
     void Generate_Neutral_Buildings();
     void Create_Verdite();
     void Generate_Hills();
@@ -201,6 +214,15 @@ public:
     void Seed_Vegetation();
     void Generate_Vegetation();
     void Generate_Arctic_Vegetation();
+
+    // Resource fields, tile patches and forests, each a best-first fill from one cell.
+    void Create_Verdite_Patch(Cell const& start, int size, int mark, bool second_kind);
+    void Seed_Arctic_Vegetation();
+    void Place_Tile_Patch(CellClass* start, int tile, int count, int mark, bool pavement);
+    // The number of trees placed.
+    int Place_Forest(CellClass const* start, int trees, double density);
+    // Distance plus one draw of noise: the cost of every one of these fills.
+    float Get_Forest_Score(Cell const& start, Cell const& cell) const;
 
     // The land layouts of the sea maps by map type: archipelago, continent, team continents.
     void Seed_Land_Type0();
@@ -288,8 +310,12 @@ extern MapGeneratorClass RandomMapGen;
 // Called between the generation's steps, so that a dialog or the network keeps running; null for
 // none. Its answer is not used.
 extern int (*RMGCallback)();
-// Places the start points the map's waypoints name.
-void Generate_Starting_Points();
+// Shares the players out over the reachable land and sets their start waypoints.
+bool Generate_Starting_Points();
+#if TV2_EDITION_QM
+void Create_Zone_Regions(MZoneType mzone, int zone);
+void Create_Zone_Region(CellClass* seed, MZoneType mzone, int zone);
+#endif
 // The map's centre waypoint and, in the preview, the view waypoint beside it.
 #if TV2_EDITION_QM
 constexpr int RMG_CENTRE_WAYPOINT = 700;

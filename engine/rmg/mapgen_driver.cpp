@@ -297,6 +297,7 @@ void Copy_Random_Map_Start_Positions() {
     Scen->NumberStartingPoints = StartPositions.Count;
     for (int n = 0; n < StartPositions.Count; n++) {
         Scen->HeaderWaypoints[n] = Point2D{StartPositions.X[n], StartPositions.Y[n]};
+        Scen->RandomStartCells[n] = StartPositions.Cells[n];
     }
     Scen->StartX = StartPositions.StartX;
     Scen->StartY = StartPositions.StartY;

@@ -23,30 +23,3 @@ bool MapRegionClass::Connect_Regions_With_Ramp(Cell const&, int, float) {
     return false;
 }
 
-void Generate_Starting_Points() {
-    NOT_CARRIED("Generate_Starting_Points");
-}
-
-void MapGeneratorClass::Init_Start_Points() {
-    NOT_CARRIED("MapGeneratorClass::Init_Start_Points");
-}
-
-void MapGeneratorClass::Generate_Neutral_Buildings() {
-    NOT_CARRIED("MapGeneratorClass::Generate_Neutral_Buildings");
-}
-
-void MapGeneratorClass::Create_Verdite() {
-    NOT_CARRIED("MapGeneratorClass::Create_Verdite");
-}
-
-void MapGeneratorClass::Seed_Vegetation() {
-    NOT_CARRIED("MapGeneratorClass::Seed_Vegetation");
-}
-
-void MapGeneratorClass::Generate_Vegetation() {
-    NOT_CARRIED("MapGeneratorClass::Generate_Vegetation");
-}
-
-void MapGeneratorClass::Generate_Arctic_Vegetation() {
-    NOT_CARRIED("MapGeneratorClass::Generate_Arctic_Vegetation");
-}

@@ -178,14 +178,21 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
     EXPECT_EQ(Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT), centre);
     EXPECT_EQ(Scen->Get_Waypoint_Cell(Scen->HomeCell), centre);
     EXPECT_NE(Map[centre].Flags & CellClass::FLAG_WAYPOINT, 0u);
-    // The terraces are clear ground or cliff pieces, nothing else: no later pass lays a tile yet.
+    // The terraces are clear ground, cliff pieces or the dressing's patches, nothing else.
     int cells = 0;
     int shaped = 0;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
         cells++;
-        if (cell->Is_Tile_Clear() || MapClass::Is_Tile_Cliff(cell->IsoTileTypeIndex, cell->SubTileIndex))
-            shaped++;
+        // The ground's dressing lays its flat patches; the terraces' cliffs are the only other pieces.
+        bool const dressed = cell->Is_Tile_Clear() ||
+                             cell->IsoTileTypeIndex == IsometricTileTypeClass::RoughTile ||
+                             cell->IsoTileTypeIndex == IsometricTileTypeClass::GreenTile ||
+                             cell->Is_Tile_Clear_To_Green_LAT() ||
+                             (IsometricTileTypeClass::ClearToRoughLat >= 0 &&
+                              cell->IsoTileTypeIndex >= IsometricTileTypeClass::ClearToRoughLat &&
+                              cell->IsoTileTypeIndex < IsometricTileTypeClass::ClearToRoughLat + 16);
+        if (dressed || MapClass::Is_Tile_Cliff(cell->IsoTileTypeIndex, cell->SubTileIndex)) shaped++;
     }
     EXPECT_GT(cells, 0);
     EXPECT_EQ(shaped, cells);
@@ -214,10 +221,14 @@ TEST_F(Generation, TheFirstDrawIsWhetherWaterfallsMayFall) {
         CountedGenerator = &RMGRandom;
         CountedDraws = 0;
         Generate(true);
-        CountedGenerator = nullptr;
-        // The waterfalls' draw is the first; the terraces and their cliffs draw after it.
-        EXPECT_GT(CountedDraws, 1u) << c.seed;
+        unsigned const draws = CountedDraws;
         EXPECT_EQ(RandomMapGen.AllowWaterfalls, c.falls) << c.seed;
+        // The later passes draw as much again for the same seed.
+        CountedDraws = 0;
+        Generate(true);
+        CountedGenerator = nullptr;
+        EXPECT_EQ(CountedDraws, draws) << c.seed;
+        EXPECT_GT(draws, 1u) << c.seed;
     }
 }
 
@@ -394,6 +405,17 @@ TEST_F(Generation, ASeedFileLoadsAsAScenario) {
 
 namespace {
 
+// Bare clear ground again where the dressing laid its patches and rocks.
+void Clear_Ground() {
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        cell->IsoTileTypeIndex = 0;
+        cell->SubTileIndex = 0;
+        cell->OverlayTypeIndex = -1;
+        cell->OverlayData = 0;
+    }
+}
+
 // Fresh records over the generated map, as the first step leaves them, in no region.
 void Fill_Records() {
     MapRegionClass::Alloc_Cell_Data();
@@ -517,6 +539,7 @@ std::vector<uint8_t> const& Rock_File() {
 TEST_F(Generation, TilesAreLaidOnlyOnTheMapAndOnlyWhereTheBlockHasCells) {
     Settings(2, 0, 0);
     Generate(true);
+    Clear_Ground();
     Fill_Records();
     int const tile = IsometricTileTypes.Count() - 1;
     ASSERT_GE(tile, 1);
@@ -594,6 +617,7 @@ TEST_F(Generation, TilesAreLaidOnlyOnTheMapAndOnlyWhereTheBlockHasCells) {
 TEST_F(Generation, PavedRoadAreasNeedTheirCornersOnTheMapAndEndsOneLevel) {
     Settings(2, 0, 0);
     Generate(true);
+    Clear_Ground();
     EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{70, 70, 4, 3}, false, false));
     EXPECT_FALSE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{36, 38, 3, 3}, true, true))
         << "(36, 38) is off";
