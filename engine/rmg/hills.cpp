@@ -11,7 +11,7 @@
 
 namespace {
 
-unsigned short const NO_TILE = 0xFFFF;
+unsigned short const UNSET_TILE = 0xFFFF;
 
 bool Is_Origin(Cell const& cell) {
     return cell.X == 0 && cell.Y == 0;
@@ -39,7 +39,7 @@ bool Slopes_Are(CellClass* const (&block)[4], int a, int b, int c, int d) {
 
 void Flatten(CellClass* const (&block)[4], int raise) {
     for (CellClass* cell : block) {
-        cell->IsoTileTypeIndex = NO_TILE;
+        cell->IsoTileTypeIndex = UNSET_TILE;
         cell->SubTileIndex = 0;
         cell->SlopeIndex = 0;
         cell->Level = static_cast<signed char>(cell->Level + raise);

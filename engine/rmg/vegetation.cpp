@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/mouse.h"
+#include "foundation/globals.h"
 #include "foundation/fastmath.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"

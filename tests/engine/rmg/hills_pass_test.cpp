@@ -210,13 +210,21 @@ protected:
     void SetUp() override {
         HillsPass::SetUp();
         if (HasFatalFailure()) return;
+        // Regions as large as the map: the one dry region is not cut into terraces.
+        saved_region_size = RandomMapGen.Settings.RegionSize;
+        RandomMapGen.Settings.RegionSize = 100;
         Generate(3, 0, 1);
         IsometricTileTypes[IsometricTileTypeClass::ClearTile]->IsMorphable = true;
         centre = Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT);
         ramp = IsometricTileTypeClass::RampStart;
     }
+    void TearDown() override {
+        RandomMapGen.Settings.RegionSize = saved_region_size;
+        HillsPass::TearDown();
+    }
     Cell centre;
     int ramp = 0;
+    int saved_region_size = 0;
 };
 
 TEST_F(InPlayDeform, ALoweredCornerTakesTheFourCellsAroundIt) {
@@ -305,16 +313,21 @@ TEST_F(InPlayDeform, TheMapLowersOneDrawnCornerWhenTheNeighboursAreInTheRadar) {
     EXPECT_EQ(Map.Deform_Terrain(edge, false), 0);
     EXPECT_EQ(std::memcmp(&start, &Scen->RandomNumber, sizeof start), 0);
     EXPECT_TRUE(All_Ground() == before);
-    // Inside: one draw from 0 to 3 picks the corner.
+    // Inside: one draw from 0 to 3 picks the corner. Around the first start the ground is kept
+    // bare (no patches, trees or rocks), so every cell there may change shape.
+    Cell const home = Scen->Get_Waypoint_Cell(0);
     int const lowered[4] = {9, 10, 11, 12};
     for (int round = 0; round < 4; round++) {
-        Cell const at{short(centre.X + 3 * round), centre.Y};
+        Cell const at{short(home.X + 3 * round), home.Y};
         Random2Class copy = Scen->RandomNumber;
         int const corner = copy(0, 3);
+        int const level = Map[at].Level;
+        ASSERT_EQ(Map[at].SlopeIndex, 0);
         EXPECT_EQ(Map.Deform_Terrain(at, false), 1);
         EXPECT_EQ(std::memcmp(&copy, &Scen->RandomNumber, sizeof copy), 0);
         EXPECT_EQ(Map[at].SlopeIndex, lowered[corner]) << corner;
-        EXPECT_EQ(Map[at].Level, 3);
+        // A cell with one corner lowered sits a level down, as the flat lowered cells do.
+        EXPECT_EQ(Map[at].Level, level - 1);
     }
 }
 #endif
