@@ -22,6 +22,6 @@ bool tv2_native_scroll_map(int, int, int dx, int dy) {
         return true;
     }
     Point2D const position = TacticalMap->Get_Tactical_Position();
-    TacticalMap->Set_Tactical_Position(Point2D(position.X + dx, position.Y + dy));
+    TacticalMap->Set_Tactical_Position(Point2D{position.X + dx, position.Y + dy});
     return true;
 }

@@ -75,8 +75,8 @@ void Append(char* line, int& length, int size, char const* format, ...) {
 }
 
 Point2D Tactical_Centre() {
-    return Point2D(TacticalDimensions.X + TacticalDimensions.Width / 2,
-                   TacticalDimensions.Y + TacticalDimensions.Height / 2);
+    return Point2D{TacticalDimensions.X + TacticalDimensions.Width / 2,
+                   TacticalDimensions.Y + TacticalDimensions.Height / 2};
 }
 
 // ---- Acting commands ----
@@ -413,7 +413,7 @@ void Probe(char const* args) {
     Cell const cell{short(xy[0]), short(xy[1])};
     Coord coord = Cell_Centre(cell);
     if (Map.Is_Valid(cell)) coord = Map[cell].Center_Coord();
-    Point2D rel(0, 0);
+    Point2D rel{0, 0};
     bool const on = TacticalMap->Coord_To_Pixel(coord, rel);
     Point2D const abs = Tactical::Coord_To_Pixel_Absolute(coord);
     Point2D const view = TacticalMap->Get_Tactical_Position();

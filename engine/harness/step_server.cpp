@@ -517,40 +517,54 @@ void RB_Step_Compare_Technos(int tick, StepTechnoRecord const* current, int coun
         static bool kept_before[STEP_TECHNO_MAX];
         static bool kept_now[STEP_TECHNO_MAX];
         int const previous = rb_step_techno_count;
-        Identity_Order(rb_step_technos, previous, before);
-        Identity_Order(current, count, now);
-        std::fill(kept_before, kept_before + previous, false);
-        std::fill(kept_now, kept_now + count, false);
-        int a = 0;
-        int b = 0;
-        while (a < previous && b < count) {
-            AbstractClass const* x = rb_step_technos[before[a]].Identity;
-            AbstractClass const* y = current[now[b]].Identity;
-            if (x < y) {
-                a++;
-            } else if (y < x) {
-                b++;
-            } else {
-                // Every record of one identity on either side matches every other.
-                int a_end = a;
-                while (a_end < previous && rb_step_technos[before[a_end]].Identity == x)
-                    kept_before[before[a_end++]] = true;
-                while (b < count && current[now[b]].Identity == x) kept_now[now[b++]] = true;
-                a = a_end;
+        // The lists mostly agree place by place from either end (an object's identity is unique
+        // in the techno vector); only the part between is matched through the sorted merge.
+        int head = 0;
+        while (head < previous && head < count && rb_step_technos[head].Identity == current[head].Identity)
+            head++;
+        int tail = 0;
+        while (tail < previous - head && tail < count - head &&
+               rb_step_technos[previous - 1 - tail].Identity == current[count - 1 - tail].Identity)
+            tail++;
+        int const old_middle = previous - head - tail;
+        int const new_middle = count - head - tail;
+        if (old_middle > 0 || new_middle > 0) {
+            StepTechnoRecord const* old_list = rb_step_technos + head;
+            StepTechnoRecord const* new_list = current + head;
+            Identity_Order(old_list, old_middle, before);
+            Identity_Order(new_list, new_middle, now);
+            std::fill(kept_before, kept_before + old_middle, false);
+            std::fill(kept_now, kept_now + new_middle, false);
+            int a = 0;
+            int b = 0;
+            while (a < old_middle && b < new_middle) {
+                AbstractClass const* x = old_list[before[a]].Identity;
+                AbstractClass const* y = new_list[now[b]].Identity;
+                if (x < y) {
+                    a++;
+                } else if (y < x) {
+                    b++;
+                } else {
+                    // Every record of one identity on either side matches every other.
+                    while (a < old_middle && old_list[before[a]].Identity == x)
+                        kept_before[before[a++]] = true;
+                    while (b < new_middle && new_list[now[b]].Identity == x) kept_now[now[b++]] = true;
+                }
             }
+            for (int i = 0; i < old_middle; i++)
+                if (!kept_before[i]) {
+                    StepTechnoRecord const& r = old_list[i];
+                    RB_Step_News("news %d lost %s %s @%d,%d", tick, r.House, r.Type, r.X, r.Y);
+                }
+            for (int i = 0; i < new_middle; i++)
+                if (!kept_now[i]) {
+                    StepTechnoRecord const& r = new_list[i];
+                    RB_Step_News("news %d appeared %s %s @%d,%d", tick, r.House, r.Type, r.X, r.Y);
+                }
         }
-        for (int i = 0; i < previous; i++)
-            if (!kept_before[i]) {
-                StepTechnoRecord const& r = rb_step_technos[i];
-                RB_Step_News("news %d lost %s %s @%d,%d", tick, r.House, r.Type, r.X, r.Y);
-            }
-        for (int i = 0; i < count; i++)
-            if (!kept_now[i]) {
-                StepTechnoRecord const& r = current[i];
-                RB_Step_News("news %d appeared %s %s @%d,%d", tick, r.House, r.Type, r.X, r.Y);
-            }
     }
-    if (current != rb_step_technos) std::memmove(rb_step_technos, current, size_t(count) * sizeof *current);
+    if (count > 0 && current != rb_step_technos)
+        std::memmove(rb_step_technos, current, size_t(count) * sizeof *current);
     rb_step_techno_count = count;
 }
 

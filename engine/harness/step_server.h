@@ -16,7 +16,7 @@ int tv2port_step_listen(const char* path) __attribute__((weak));
 const char* tv2port_step_listen_detail() __attribute__((weak));
 int tv2port_step_getline_ex(char* buffer, int size, int no_wait) __attribute__((weak));
 void tv2port_step_reply(const char* text) __attribute__((weak));
-void tv2port_exit_now(int status) __attribute__((weak));
+[[noreturn]] void tv2port_exit_now(int status) __attribute__((weak));
 int tv2port_host_write_file(const char* path, const void* data, int length, int append) __attribute__((weak));
 char* tv2port_host_read_file_ex(const char* path, int* out_length, long cap) __attribute__((weak));
 int tv2port_script_add(int frame, const char* text) __attribute__((weak));

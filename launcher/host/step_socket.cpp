@@ -47,6 +47,12 @@ void step_socket_reset() {
     step_detail = "";
 }
 
+void step_socket_adopt(int listener, int client) {
+    step_socket_reset();
+    step_listener = listener;
+    step_client = client;
+}
+
 int step_socket_client() {
     return step_client;
 }

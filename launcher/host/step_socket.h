@@ -26,6 +26,9 @@ char* tv2port_host_read_file_ex(const char* path, int* out_length, long cap);
 namespace app {
 // Back to no listener, no client and nothing pending (the socket file stays).
 void step_socket_reset();
+// Serves an already connected descriptor (a socket pair's end) as the client, the listener
+// standing for a socket that is never accepted on while no-wait reads are made.
+void step_socket_adopt(int listener, int client);
 // The descriptor of the connected client or -1, for the tests.
 int step_socket_client();
 } // namespace app

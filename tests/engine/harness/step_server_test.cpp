@@ -177,6 +177,27 @@ TEST_F(StepFiles, TheWatchTellsLossesThenArrivalsInListOrder) {
     EXPECT_EQ(rb_step_techno_count, 3);
 }
 
+TEST_F(StepFiles, AChangeBetweenAgreeingEndsIsFoundAmongTheRest) {
+    std::vector<StepTechnoRecord> const first = {Record(1, "DTANK", 1), Record(2, "DHARV", 2),
+                                                 Record(3, "DGI", 3), Record(4, "DHELI", 4),
+                                                 Record(5, "DTANK", 5)};
+    RB_Step_Compare_Technos(0, first.data(), int(first.size()));
+    std::vector<StepTechnoRecord> const second = {Record(1, "DTANK", 1), Record(9, "DGI", 8),
+                                                  Record(3, "DGI", 3), Record(5, "DTANK", 5)};
+    RB_Step_Compare_Technos(4, second.data(), int(second.size()));
+    EXPECT_STREQ(rb_step_news, "news 4 lost DemoHouse DHARV @2,7\n"
+                               "news 4 lost DemoHouse DHELI @4,7\n"
+                               "news 4 appeared DemoHouse DGI @8,7\n");
+    rb_step_news_length = 0;
+    rb_step_news[0] = '\0';
+    // Everything gone at once, then everything new.
+    RB_Step_Compare_Technos(5, nullptr, 0);
+    EXPECT_EQ(Lines(rb_step_news).size(), 4u);
+    rb_step_news_length = 0;
+    RB_Step_Compare_Technos(6, first.data(), int(first.size()));
+    EXPECT_EQ(Lines(rb_step_news).size(), 5u);
+}
+
 // The demo map with a real client on the step socket: replies are read back from it.
 class StepWorld : public OrderWorld {
 protected:
