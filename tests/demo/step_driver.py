@@ -3,7 +3,8 @@
 socket client: ticks and loop frames of "advance", the state report against the object list,
 an order's news, queued input and the loop frames it plays at, the refusals, a client that leaves
 mid-line, game over by a forced end while an "advance" runs, and "quit" on a second run. The live
-run's record file then replays without a socket to the same frame checksums and harness lines.
+run's record file then replays without a socket to the same frame checksums and harness lines, and
+a run that steps a second scenario the demo does not have plays to the golden checksums.
 
 usage: step_driver.py TV2_DEMODATA TV2_NATIVE
 """
@@ -16,7 +17,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
-from demo_run_check import demo_environment  # noqa: E402
+from demo_run_check import SEEDS, demo_environment, golden  # noqa: E402
 
 REQUEST_SECONDS = 10
 MAX_REQUESTS = 400
@@ -273,6 +274,19 @@ def quit_run(program, edition, demo, work, expect):
     expect("app: WinMain returned" not in output, f"{edition}: quit ran the game's exit", output)
 
 
+def unheld_run(program, edition, demo, work, expect):
+    """The second scenario of a run of one is never held: the game plays as without a server, to
+    the golden checksums, and no driver is waited for."""
+    sock = os.path.join(work, f"{edition}-unheld.sock")
+    process, log = start(program, edition, demo, work, "unheld", {"TV2_NATIVE_STEP": sock, "TV2_NATIVE_STEP_MISSION": "2"})
+    status, output = finish(process, log)
+    expect(status == 0, f"{edition}: the unheld run ended with {status}", output)
+    expect(f"step: serving on {sock}" in output and "step: DEMO20.MAP from loop frame" not in output,
+           f"{edition}: the unheld run held a scenario", output)
+    expect(crc_lines(output) == golden(edition, SEEDS[0]), f"{edition}: the unheld run's crc lines are not the golden ones",
+           output)
+
+
 def main():
     demodata, program = sys.argv[1], sys.argv[2]
     failures = []
@@ -288,6 +302,7 @@ def main():
             live_output, record = live_run(program, edition, demo, work, expect)
             replay_run(program, edition, demo, work, live_output, record, expect)
             quit_run(program, edition, demo, work, expect)
+            unheld_run(program, edition, demo, work, expect)
     for failure in failures:
         print("FAIL:", failure)
     print(f"step_driver: {len(failures)} failures")
