@@ -230,6 +230,11 @@ protected:
         testing::internal::CaptureStderr();
         result = RB_Step_Command(tick, line, live);
         log = testing::internal::GetCapturedStderr();
+        return Replies();
+    }
+
+    // What the server has sent the client so far, as lines.
+    std::vector<std::string> Replies() {
         std::string got;
         pollfd p{client, POLLIN, 0};
         while (poll(&p, 1, 50) > 0) {
@@ -426,6 +431,45 @@ TEST_F(StepReplayFrame, AnEmptyReplayVariableMeansNoServer) {
     std::string const log = Frames(1, 2);
     EXPECT_EQ(rb_step_mode, 0);
     EXPECT_EQ(log.find("step"), std::string::npos) << log;
+}
+
+// Live: the preload's entries run at their ticks before the driver is read, both reach the
+// record, and the driver's "advance" is answered when its frames have run.
+class StepLiveFrame : public StepReplayFrame {
+protected:
+    void TearDown() override {
+        unsetenv("TV2_NATIVE_STEP");
+        unsetenv("TV2_NATIVE_STEP_PRELOAD");
+        unsetenv("TV2_NATIVE_STEP_RECORD");
+        StepReplayFrame::TearDown();
+    }
+};
+
+TEST_F(StepLiveFrame, PreloadRunsFirstThenTheDriverIsServed) {
+    std::string const preload = dir.write("preload.txt", "2 look 1 1\n4 order list\n");
+    std::string const record = dir.file("record.txt");
+    setenv("TV2_NATIVE_STEP", dir.file("live.sock").c_str(), 1);
+    setenv("TV2_NATIVE_STEP_PRELOAD", preload.c_str(), 1);
+    setenv("TV2_NATIVE_STEP_RECORD", record.c_str(), 1);
+    // The connected client stays the one served; its lines are waiting.
+    ASSERT_EQ(write(client, "advance 3\nstate\nrelease\n", 24), 24);
+    int const game = Frame;
+    std::string const log = Frames(1, 9);
+    EXPECT_EQ(rb_step_mode, 0) << log;
+    EXPECT_TRUE(Has_Line(log, "step: serving on " + dir.file("live.sock"))) << log;
+    EXPECT_TRUE(Has_Line(log, "step: preload done at tick 4")) << log;
+    EXPECT_EQ(tv2test::read_file(record), "# DEMO20.MAP: ticks are loop frames from the scenario's first\n"
+                                          "2 look 1 1\n"
+                                          "4 order list\n");
+    auto const replies = Replies();
+    ASSERT_GE(replies.size(), 4u);
+    // No frame runs the game here, so its frame counter stays.
+    EXPECT_EQ(replies[0], "tick 7 loop 8 game " + std::to_string(game));
+    EXPECT_EQ(replies[1], "news 0 planning off");
+    EXPECT_EQ(replies[2], ".");
+    EXPECT_EQ(replies[3].rfind("scenario DEMO20.MAP loop 7 ", 0), 0u) << replies[3];
+    EXPECT_EQ(replies[replies.size() - 2], "released at frame 7");
+    EXPECT_EQ(replies.back(), ".");
 }
 
 TEST_F(StepWorld, ThePanMovesTheViewUnlessInputIsLocked) {
