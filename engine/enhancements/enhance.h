@@ -63,6 +63,8 @@ void Qm_Timer_Corner(int& x, int& y);
 void RB_Dialog_Screen(bool on);
 // The map is in play (which also ends the loading state).
 void tv2_enh_in_play(bool on);
+// Pans the map view by a pixel delta; false without a view (the pointer position is not used).
+extern "C" bool tv2_native_scroll_map(int x, int y, int dx, int dy);
 
 // The modern mouse controls' filters of the map's clicks: a left release's action (the object may
 // change too) and its end, whether a right release gives an order, and a right release's action

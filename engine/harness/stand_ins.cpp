@@ -1,5 +1,5 @@
 // Stand-ins of the debug pages and the harness until the test harness is built: the pages are
-// made and cleared, but no window shows them; no script, soak or step server takes a frame, and
+// made and cleared, but no window shows them; no script or soak takes a frame, and
 // no soak run fixes a seed.
 #include <cstring>
 
@@ -54,10 +54,6 @@ void Mono_Window_Shutdown() {
 void qm_native_harness_frame(int) {
     STAND_IN("qm_native_harness_frame");
 }
-
-void qm_step_server_frame(int) {
-    STAND_IN("qm_step_server_frame");
-}
 #else
 void RB_Harness_Soak(int) {
     STAND_IN("RB_Harness_Soak");
@@ -75,10 +71,6 @@ void RB_Harness_Input_Frame(int) {
         installed = true;
         RB_Install_Resolver();
     }
-}
-
-void RB_Step_Server_Frame(int) {
-    STAND_IN("RB_Step_Server_Frame");
 }
 #endif
 

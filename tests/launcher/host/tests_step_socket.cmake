@@ -1,0 +1,2 @@
+# The step server's socket and files.
+list(APPEND TEST_SOURCES step_socket_test.cpp)
