@@ -3,16 +3,6 @@
 #include "foundation/standin.h"
 #include "rmg/mapgen.h"
 
-bool MapGeneratorClass::Seed_River(Cell const&, double, bool) {
-    NOT_CARRIED("MapGeneratorClass::Seed_River");
-    return false;
-}
-
-bool MapGeneratorClass::Seed_Lake(Cell const&) {
-    NOT_CARRIED("MapGeneratorClass::Seed_Lake");
-    return false;
-}
-
 void MapGeneratorClass::Init_Regions() {
     NOT_CARRIED("MapGeneratorClass::Init_Regions");
 }

@@ -1,0 +1,2 @@
+# The border-cell lists of the regions.
+list(APPEND AREA_SOURCES borders.cpp)
