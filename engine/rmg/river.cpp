@@ -30,7 +30,10 @@ bool River_Inside_Near_Edges(Cell const& cell) {
 // A branch is walked from inside its river's walk, and a branch never forks again.
 int RiverDepth = 0;
 struct DepthGuard {
-    DepthGuard() { assert(++RiverDepth <= 2); }
+    DepthGuard() {
+        ++RiverDepth;
+        assert(RiverDepth <= 2);
+    }
     ~DepthGuard() { --RiverDepth; }
 };
 

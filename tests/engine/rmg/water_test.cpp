@@ -219,6 +219,18 @@ void Expect_Plain(int level, char const* what) {
     }
 }
 
+// The cells holding a fall's first end piece, of any of the four falls.
+int Fall_Ends() {
+    int const sets[] = {IsometricTileTypeClass::WaterfallEast, IsometricTileTypeClass::WaterfallWest,
+                        IsometricTileTypeClass::WaterfallNorth, IsometricTileTypeClass::WaterfallSouth};
+    int count = 0;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+        for (int set : sets)
+            if (set >= 0 && cell->IsoTileTypeIndex == set) count++;
+    return count;
+}
+
 struct Snapshot {
     std::vector<int> cells;
     unsigned draws = 0;
@@ -772,6 +784,13 @@ TEST_F(Water, AShortRiverAndABlockedRiverLeaveNoWater) {
     Fill_Map(0);
     RandomMapGen.Settings.WaterAmount = 60;
     RandomMapGen.CurrentRegion = 4;
+    // The river it forked from shares its number: its cells go with the failed branch.
+    for (int x = 60; x < 100; x++) {
+        Record(x, 60).Region = 4;
+        At(x, 60).IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
+        At(x, 61).Level = 2;
+        Record(x, 61).Region = 4;
+    }
     Load_Stream({});
     EXPECT_FALSE(RandomMapGen.Seed_River(C(150, 80), 315.0 * M_PI / 180.0, true));
     ASSERT_NO_FATAL_FAILURE(Expect_Plain(4, "a short river"));
@@ -825,6 +844,8 @@ TEST_F(Water, TheWaterPassAddsUpItsRiverAndItsLake) {
 
 TEST_F(Water, InlandWaterIsTheSameEveryTime) {
     int rivers = 0;
+    int canyons = 0;
+    int fallen = 0;
     // The draws of the steps before the water: those of a map without water.
     unsigned runs_before_water[2][3] = {};
     for (int type : {3, 4}) {
@@ -864,11 +885,30 @@ TEST_F(Water, InlandWaterIsTheSameEveryTime) {
                         EXPECT_EQ(runs[0].draws, runs_before_water[type == 3 ? 0 : 1][players / 4]) << what;
                     }
                     if (water > 20 && RandomMapGen.CurrentRegion >= 3) rivers++;
+                    int const falls = Fall_Ends();
+                    EXPECT_LE(falls, 1) << what << ": never a second fall";
+                    if (falls > 0) {
+                        EXPECT_TRUE(RandomMapGen.AllowWaterfalls) << what;
+                        EXPECT_EQ(base[0], 4) << what << ": no canyon after a fall";
+                        fallen++;
+                    }
+                    if (base[0] == 8) {
+                        // The canyon: the plain 4 above the river's floor (region 1), shores 1 up.
+                        canyons++;
+                        Map.Reset_Iterator();
+                        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+                            int const region = MapGeneratorClass::Get_Cell_Data_Region(cell->CellID);
+                            if (region == 0) ASSERT_EQ(cell->Level, 8) << what;
+                            if (region == 1) ASSERT_LE(cell->Level, 5) << what;
+                        }
+                    }
                 }
             }
         }
     }
     EXPECT_GT(rivers, 0) << "some river holds";
+    EXPECT_GT(canyons, 0) << "some river is a canyon";
+    fprintf(stderr, "rivers %d canyons %d falls %d\n", rivers, canyons, fallen);
     // And whole maps with water come out the same twice.
     for (int seed = 1; seed <= 3; seed++) {
         Snapshot runs[2];
