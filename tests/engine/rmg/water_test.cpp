@@ -811,6 +811,38 @@ TEST_F(Water, AShortRiverAndABlockedRiverLeaveNoWater) {
     }
 }
 
+TEST_F(Water, AFallSplitsOnlyAMainRiverAndOnlyOnce) {
+    // A fall gives the river below it a new number, which stays taken even when the river fails.
+    Generate(3, 0, 2, 0);
+    RandomMapGen.Settings.WaterAmount = 21;
+    int main_falls = 0;
+    for (int seed = 1; seed <= 12; seed++) {
+        for (bool allowed : {false, true}) {
+            for (bool branch : {false, true}) {
+                Open_Records();
+                Fill_Map(0);
+                RandomMapGen.BaseLevel = 4;
+                RandomMapGen.WaterPlaced = 0;
+                RandomMapGen.AllowWaterfalls = allowed;
+                RandomMapGen.CurrentRegion = 1;
+                RMGRandom = Random2Class(unsigned(seed));
+                RMGGaussian = NormalDistribution(Random_Fraction);
+                // A branch starts inside the map, heading in from the side 0 rim.
+                Cell const start = branch ? C(30, 60) : C(0, 0);
+                RandomMapGen.Seed_River(start, 315.0 * M_PI / 180.0, branch);
+                int const falls = RandomMapGen.CurrentRegion - 1;
+                std::string const what =
+                    std::to_string(seed) + (allowed ? " allowed" : "") + (branch ? " branch" : "");
+                EXPECT_GE(falls, 0) << what;
+                EXPECT_LE(falls, allowed && !branch ? 1 : 0) << what;
+                if (!branch) main_falls += falls;
+            }
+        }
+    }
+    EXPECT_GT(main_falls, 0) << "some main river falls";
+    RandomMapGen.AllowWaterfalls = false;
+}
+
 TEST_F(Water, TheWaterPassAddsUpItsRiverAndItsLake) {
     // WaterAmount 0: nothing drawn, no water, and the region number still moves on.
     Water_Pass(3, 1, 2, 0);
