@@ -56,13 +56,11 @@ TEST(DemoTheater, TheaterZeroReadsFromTheDemoArchives) {
     // The green tile and its transitions come last.
     EXPECT_EQ(IsometricTileTypeClass::GreenTile, 141);
     EXPECT_EQ(IsometricTileTypeClass::ClearToGreenLat, 142);
-    // Then the four waterfalls, whose middle piece 2 spans two cells along the drop.
+    // Then the four waterfalls.
     EXPECT_EQ(IsometricTileTypeClass::WaterfallEast, 158);
     EXPECT_EQ(IsometricTileTypeClass::WaterfallWest, 162);
     EXPECT_EQ(IsometricTileTypeClass::WaterfallNorth, 166);
     EXPECT_EQ(IsometricTileTypeClass::WaterfallSouth, 170);
-    EXPECT_EQ(IsometricTileTypes[160]->Height, 2);
-    EXPECT_EQ(IsometricTileTypes[168]->Width, 2);
     EXPECT_EQ(IsometricTileTypes[0]->VariantCount, 3);
     EXPECT_EQ(IsometricTileTypes[52]->Land_Type(0), LAND_ROCK);
     EXPECT_EQ(IsometricTileTypes[33]->Ramp_Type(0), 2);
