@@ -285,7 +285,7 @@ struct PlainWorld {
         Start = Places[Places.size() / 2];
         RandomMapGen.MapWidth = SIDE;
         RandomMapGen.MapHeight = SIDE;
-        RandomMapGen.Settings.WaterAmount = 68;
+        RandomMapGen.Settings.WaterAmount = 30;
     }
     ~PlainWorld() {
         bench::QuietStderr const quiet;

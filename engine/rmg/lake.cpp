@@ -19,12 +19,9 @@ namespace {
 
 FacingType const LAKE_SIDES[] = {FACING_N, FACING_E, FACING_S, FACING_W};
 
+// Every record's mark, the map's among them: no pass reads the mark of a slot off the map.
 void Clear_Map_Spreads() {
-    Map.Reset_Iterator();
-    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
-        if (record != nullptr) record->Spread = 0;
-    }
+    if (RMGCellData != nullptr) MapGeneratorClass::Clear_Cell_Data_Spreads();
 }
 
 // A queue over a pool of its own capacity: every node stays put until the flood ends, and a node
@@ -88,18 +85,18 @@ bool MapGeneratorClass::Seed_Lake(Cell const& start) {
     if (!records && !own) return false;
 
     FloodQueue queue(std::max(2 * budget + 2, 100));
-    Clear_Map_Spreads();
 
     int const slots = records ? MapRegionClass::Cell_Data_Count() : 0;
     if (records && !own) {
+        Clear_Map_Spreads();
         for (int i = 0; i < slots; i++) RMGCellData[i].IsInterior = true;
     } else if (records) {
-        for (int i = 0; i < slots; i++) RMGCellData[i].IsInterior = false;
-        // Two rings of free ground around every other region stay dry.
+        // Two rings of free ground around every other region stay dry. The ring operation leaves
+        // every mark at 0, and the floodable marks are written whole afterwards.
         Clear_Region_Border(0, 2, -2);
         for (int i = 0; i < slots; i++) {
             MapRegionClass::CellData& record = RMGCellData[i];
-            if (record.Region == 0 || record.Region == CurrentRegion) record.IsInterior = true;
+            record.IsInterior = record.Region == 0 || record.Region == CurrentRegion;
             if (record.Region == -2) record.Region = 0;
         }
     }

@@ -48,12 +48,9 @@ bool MapGeneratorClass::Grow_Region(int region, int rings, TRect<int> rect, char
 
 bool MapGeneratorClass::Clear_Region_Border(int region, int depth, int new_region) {
     DynamicVectorClass<Cell>* ring = Build_Region_Border_Cell_List(region);
+    // Every record's mark, the map's among them: no pass reads the mark of a slot off the map.
     auto clear_marks = [] {
-        Map.Reset_Iterator();
-        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-            MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
-            if (record != nullptr) record->Spread = 0;
-        }
+        if (RMGCellData != nullptr) Clear_Cell_Data_Spreads();
     };
     if (depth >= 2) clear_marks();
     for (int i = 0; i < depth; i++) {

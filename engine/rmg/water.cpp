@@ -13,8 +13,8 @@ void Undo_Water_Region(int region, int level) {
     if (RMGCellData == nullptr) return;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
-        if (record == nullptr || record->Region != region) continue;
+        MapRegionClass::CellData* record = MapRegionClass::Get_Cell_Data(cell->CellID);
+        if (record->Region != region) continue;
         record->Region = 0;
         record->IsExpandable = false;
         cell->IsoTileTypeIndex = 0;
@@ -26,10 +26,10 @@ void Undo_Water_Region(int region, int level) {
 void Green_Clear_Cells_Of(int region) {
     int const green = IsometricTileTypeClass::GreenTile;
     // A theater without the green tile keeps its banks plain.
-    if (green == -1) return;
+    if (green == -1 || RMGCellData == nullptr) return;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        if (MapGeneratorClass::Get_Cell_Data_Region(cell->CellID) != region) continue;
+        if (MapRegionClass::Get_Cell_Data(cell->CellID)->Region != region) continue;
         if (cell->Is_Tile_Clear()) cell->IsoTileTypeIndex = green;
     }
 }

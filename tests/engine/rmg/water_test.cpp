@@ -35,6 +35,8 @@ namespace {
 constexpr bool QM = TV2_EDITION_QM != 0;
 TRect<int> const WHOLE{0, 0, 512, 512};
 
+} // namespace
+
 // The demo data's game after its start-up, its generator configured and its theater loaded.
 class Water : public testing::Test {
 protected:
@@ -117,6 +119,8 @@ protected:
     std::unique_ptr<DemoScreen> screen;
     int saved_base = 4;
 };
+
+namespace {
 
 Cell C(int x, int y) {
     return Cell{short(x), short(y)};
@@ -524,9 +528,11 @@ TEST_F(Water, ALakeNeedsSeventySixCellsOfBudget) {
     EXPECT_EQ(Record(41, 40).Region, 2);
     // The bank is green, every clear cell of the lake's region.
     Map.Reset_Iterator();
-    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
-        if (MapGeneratorClass::Get_Cell_Data_Region(cell->CellID) == 2)
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        if (MapGeneratorClass::Get_Cell_Data_Region(cell->CellID) == 2) {
             EXPECT_FALSE(cell->Is_Tile_Clear()) << cell->CellID.X << "," << cell->CellID.Y;
+        }
+    }
 }
 
 TEST_F(Water, ALakeEnclosedBelowSeventySixCellsLeavesNoWater) {
@@ -930,8 +936,12 @@ TEST_F(Water, InlandWaterIsTheSameEveryTime) {
                         Map.Reset_Iterator();
                         for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
                             int const region = MapGeneratorClass::Get_Cell_Data_Region(cell->CellID);
-                            if (region == 0) ASSERT_EQ(cell->Level, 8) << what;
-                            if (region == 1) ASSERT_LE(cell->Level, 5) << what;
+                            if (region == 0) {
+                                ASSERT_EQ(cell->Level, 8) << what;
+                            }
+                            if (region == 1) {
+                                ASSERT_LE(cell->Level, 5) << what;
+                            }
                         }
                     }
                 }
