@@ -11,6 +11,9 @@
 // labelling of the same cells by level and kind: at most 6 times.
 // The resource fields of a four-player 120 x 120 map beside a plain best-first fill with the same
 // pools and scores that only counts placements: at most 4 times.
+// One lake of about 3,000 cells on a 120 x 120 plain beside a plain best-first flood of as many
+// cells with the same queue and score, without the floodable marks, the shores and the bank: at
+// most 4 times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -569,5 +572,107 @@ void BM_Create_Verdite_Beside_Plain_Fill(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Create_Verdite_Beside_Plain_Fill)->Unit(benchmark::kMillisecond);
+
+// A plain of clear ground whose water budget asks for a lake of about 3,000 cells.
+struct PlainWorld {
+    PlainWorld() {
+        bench::QuietStderr const quiet;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
+        Map.Set_Local_Dimensions(TRect<int>(2, 5, SIDE - 4, SIDE - 12));
+        MapRegionClass::Alloc_Cell_Data();
+        IsometricTileTypeClass::WaterSet = BENCH_WATER;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            Places.push_back(cell->CellID);
+        Start = Places[Places.size() / 2];
+        RandomMapGen.MapWidth = SIDE;
+        RandomMapGen.MapHeight = SIDE;
+        RandomMapGen.Settings.WaterAmount = 30;
+    }
+    ~PlainWorld() {
+        bench::QuietStderr const quiet;
+        MapRegionClass::Free_Cell_Data();
+        Map.Free_Cells();
+    }
+    void Reset() {
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) {
+            RMGCellData[i].Region = -1;
+            RMGCellData[i].Spread = 0;
+        }
+        for (Cell const& at : Places) {
+            CellClass& cell = Map[at];
+            cell.IsoTileTypeIndex = 0;
+            cell.SubTileIndex = 0;
+            cell.Level = 4;
+            MapRegionClass::CellData* record = MapRegionClass::Get_Cell_Data(at);
+            record->Region = 0;
+            record->Position = at;
+        }
+        RandomMapGen.WaterPlaced = 0;
+        RandomMapGen.CurrentRegion = 1;
+        RandomMapGen.BaseLevel = 4;
+        RMGRandom = Random2Class(5);
+        RMGGaussian = NormalDistribution(Random_Fraction);
+    }
+    std::vector<Cell> Places;
+    Cell Start;
+};
+
+// The lake's flood alone: the cheapest frontier cell by the lake's score, `size` cells.
+int Plain_Lake_Flood(Cell const& start, int region, int size) {
+    int const pool_size = 2 * size + 2;
+    std::vector<CellNode> pool(static_cast<size_t>(pool_size));
+    PriorityQueueClass<CellNode> queue(pool_size);
+    int used = 0;
+    pool[size_t(used)] = CellNode{start, 0.0f};
+    MapRegionClass::Get_Cell_Data(start)->Spread = region;
+    queue.Insert(pool[size_t(used++)]);
+    int taken = 0;
+    static FacingType const SIDES[] = {FACING_N, FACING_E, FACING_S, FACING_W};
+    for (CellNode* node = queue.Extract_Min(); node != nullptr && taken < size; node = queue.Extract_Min()) {
+        Cell const here = node->Position;
+        MapRegionClass::Get_Cell_Data(here)->Region = region;
+        Map[here].IsoTileTypeIndex = BENCH_WATER;
+        for (FacingType facing : SIDES) {
+            Cell const next = Adjacent_Cell(here, facing);
+            if (!MapRegionClass::Is_On_Map(next) || used >= pool_size) continue;
+            MapRegionClass::CellData* record = MapRegionClass::Get_Cell_Data(next);
+            if (record->Region != 0 || record->Spread == region || !Map[next].Is_Tile_Clear()) continue;
+            pool[size_t(used)] = CellNode{next, float(RandomMapGen.Get_Spread_Score(start, next, taken))};
+            record->Spread = region;
+            queue.Insert(pool[size_t(used++)]);
+        }
+        taken++;
+    }
+    return taken;
+}
+
+void BM_Seed_Lake_Beside_Plain_Flood(benchmark::State& state) {
+    static PlainWorld world;
+    world.Reset();
+    {
+        bench::QuietStderr const quiet;
+        RandomMapGen.Seed_Lake(Cell{0, 0});
+    }
+    int const size = RandomMapGen.WaterPlaced;
+    state.counters["lake"] = size;
+    long long sum = 0;
+    bench::Side_By_Side(
+        state, double(size),
+        [&] {
+            world.Reset();
+            sum += RandomMapGen.Seed_Lake(Cell{0, 0}) ? RandomMapGen.WaterPlaced : 0;
+        },
+        [&] {
+            world.Reset();
+            sum += Plain_Lake_Flood(world.Start, 1, size);
+        },
+        "Mcells");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Seed_Lake_Beside_Plain_Flood)->Unit(benchmark::kMillisecond);
 
 } // namespace

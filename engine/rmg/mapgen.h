@@ -197,6 +197,30 @@ public:
     void Seed_Land();
     bool Seed_River(Cell const& start, double angle, bool branch);
     bool Seed_Lake(Cell const& centre);
+    // The water budget of the map: none for no water, else a share of its cells plus 100.
+    int Get_Target_Water_Amount();
+    // The river, then the lake, of an inland or mountainous map; whether the lake was made.
+    bool Seed_Water();
+    // Widens the region's ground inside `area` in a direction that wanders from `centre`; no
+    // tile changes and no undo.
+    bool Grow_Water_Region(int region, float rate, TRect<int> const& area, Cell const& centre, bool fill);
+    // Smaller is better: along `wanted` as seen from `from`, with one draw of noise.
+    double Get_Angle_Score(Cell const& from, Cell const& to, double wanted);
+    // A four-level drop across the cross-section from `first` to `last`, flowing in `facing`;
+    // `placed` and the moved centre only when the whole fall was built.
+    bool Place_Waterfall(int region, Cell const& first, Cell const& last, int facing, bool& placed,
+                         double& centre_x, double& centre_y);
+    // The cells of the region with a neighbour on the map outside it; the caller deletes the list.
+    DynamicVectorClass<Cell>* Build_Region_Border_Cell_List(int region);
+    // Ring by ring into free clear ground inside `rect`; with `take_lower` also over the region
+    // numbered one below, levelling the clear cells taken to `level`. False at the first ring
+    // that meets anything else; what was taken stays.
+    bool Grow_Region(int region, int rings, TRect<int> rect, char take_lower, int level);
+    // The region's outer `depth` rings become plain ground of `new_region`.
+    bool Clear_Region_Border(int region, int depth, int new_region);
+    void Set_Height_Of_ID(int region, char level);
+    void Increase_Height_Of_ID(int region, char amount);
+    void Increase_Height_Except_ID(int amount, int region);
     void Vary_Water_Tiles();
     void Init_Regions();
     void Make_Regions();

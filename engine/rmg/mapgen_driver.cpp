@@ -129,21 +129,7 @@ void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
     if (Settings.MapType != 3 && Settings.MapType != 4) {
         Seed_Land();
     } else if (Settings.WaterAmount != 0) {
-        CurrentRegion++;
-        if (Settings.WaterAmount > 20) {
-            for (int i = 0; i < 10; i++) {
-                if (Seed_River(Cell{0, 0}, 0.0, false)) {
-                    CurrentRegion++;
-                    break;
-                }
-            }
-        }
-        for (int i = 0; i < 10; i++) {
-            if (Seed_Lake(Cell{0, 0})) {
-                CurrentRegion++;
-                break;
-            }
-        }
+        Seed_Water();
     }
     Vary_Water_Tiles();
 

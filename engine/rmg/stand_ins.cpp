@@ -3,16 +3,6 @@
 #include "foundation/standin.h"
 #include "rmg/mapgen.h"
 
-bool MapGeneratorClass::Seed_River(Cell const&, double, bool) {
-    NOT_CARRIED("MapGeneratorClass::Seed_River");
-    return false;
-}
-
-bool MapGeneratorClass::Seed_Lake(Cell const&) {
-    NOT_CARRIED("MapGeneratorClass::Seed_Lake");
-    return false;
-}
-
 bool MapRegionClass::Connect_Regions_With_Bridge(MapRegionClass*, MapRegionClass*) {
     NOT_CARRIED("MapRegionClass::Connect_Regions_With_Bridge");
     return false;
@@ -22,4 +12,3 @@ bool MapRegionClass::Connect_Regions_With_Ramp(Cell const&, int, float) {
     NOT_CARRIED("MapRegionClass::Connect_Regions_With_Ramp");
     return false;
 }
-

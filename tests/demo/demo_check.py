@@ -146,7 +146,7 @@ def check_edition(folder, edition):
     known += sorted(debris_models)
     # The tile files the generated theater may hold: each set's files and their variants.
     for stem in ("CLEAR", "ROUGH", "RLAT", "WATER", "RAMP", "ROCK", "CLIFF", "SHORE", "DCLIFF", "SLOPE", "GREEN",
-                 "GLAT"):
+                 "GLAT", "FALLE", "FALLW", "FALLN", "FALLS"):
         for number in range(1, 43):
             known += [f"{stem}{number:02d}{variant}.HEA" for variant in ("", *"abcdefghijklmnopqrstuvwxyz")]
     known += ["ISOHEA.PAL", "C_SHADOW.SHP"] + [f"SLOP0{n}Z.HEA" for n in range(1, 5)]
@@ -842,8 +842,8 @@ def check_theater(control, tiles, names, edition):
     """Every tile the control file's sets name is in the tile archive with a sound header, every
     other tile file is a variant of one of them, and the theater's palette and shapes are there."""
     sets = sorted(s for s in control.sections() if s.startswith("TileSet"))
-    check([s[7:] for s in sets] == [f"{n:04d}" for n in range(len(sets))] and len(sets) == 12,
-          f"{edition}: twelve tile sets numbered from 0")
+    check([s[7:] for s in sets] == [f"{n:04d}" for n in range(len(sets))] and len(sets) == 16,
+          f"{edition}: sixteen tile sets numbered from 0")
     main = set()
     for section in sets:
         stem = control.get(section, "FileName")

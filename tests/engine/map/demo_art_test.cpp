@@ -57,7 +57,7 @@ constexpr unsigned short BACKGROUND = 0x0000;
 constexpr int SLOT_W = 64, SLOT_H = 84, COLUMNS = 16;
 
 fixtures::GoldenEntry const Hashes[] = {
-    {"demo-tiles", 0x0425469ac551626fULL},      // every cell of every tile of the demo theater
+    {"demo-tiles", 0xfb49cb1601d25d03ULL},      // every cell of every tile of the demo theater
     {"demo-resource", 0x2eefaedae4f4cf9aULL},   // twelve variants by twelve stages
     {"demo-buildings", 0x2fa171316a462b77ULL},  // every state of every building, in both houses' colours
     {"demo-animations", 0x783622ceb63d89f3ULL}, // every frame of every animation

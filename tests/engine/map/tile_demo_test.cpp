@@ -46,8 +46,8 @@ TEST(DemoTheater, TheaterZeroReadsFromTheDemoArchives) {
     EXPECT_EQ(std::vector<int>(IsometricTileTypeClass::TileSetIDLookup,
                                IsometricTileTypeClass::TileSetIDLookup +
                                    IsometricTileTypeClass::TileSetLookupCount),
-              (std::vector<int>{0, 1, 2, 18, 32, 52, 53, 93, 135, 137, 141, 142, 158}));
-    ASSERT_EQ(IsometricTileTypes.Count(), 158);
+              (std::vector<int>{0, 1, 2, 18, 32, 52, 53, 93, 135, 137, 141, 142, 158, 162, 166, 170, 174}));
+    ASSERT_EQ(IsometricTileTypes.Count(), 174);
     // The cliff and shore sets follow the default theater's own.
     EXPECT_EQ(IsometricTileTypeClass::CliffSet, 53);
     EXPECT_EQ(IsometricTileTypeClass::ShorePieces, 93);
@@ -56,6 +56,11 @@ TEST(DemoTheater, TheaterZeroReadsFromTheDemoArchives) {
     // The green tile and its transitions come last.
     EXPECT_EQ(IsometricTileTypeClass::GreenTile, 141);
     EXPECT_EQ(IsometricTileTypeClass::ClearToGreenLat, 142);
+    // Then the four waterfalls.
+    EXPECT_EQ(IsometricTileTypeClass::WaterfallEast, 158);
+    EXPECT_EQ(IsometricTileTypeClass::WaterfallWest, 162);
+    EXPECT_EQ(IsometricTileTypeClass::WaterfallNorth, 166);
+    EXPECT_EQ(IsometricTileTypeClass::WaterfallSouth, 170);
     EXPECT_EQ(IsometricTileTypes[0]->VariantCount, 3);
     EXPECT_EQ(IsometricTileTypes[52]->Land_Type(0), LAND_ROCK);
     EXPECT_EQ(IsometricTileTypes[33]->Ramp_Type(0), 2);
