@@ -283,8 +283,6 @@ public:
     bool Expand_All_High_Ground();
     // A level of -1 gives the base level.
     void Clear_Region_Cells(int region, int new_region, int level, IsometricTileType tile);
-    // The caller deletes the list.
-    DynamicVectorClass<Cell>* Build_Region_Border_Cell_List(int region);
     void Fixup_Cliff_Corners();
 #if TV2_EDITION_QM
     void Fixup_Cliff_Edges();
