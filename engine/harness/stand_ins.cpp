@@ -29,13 +29,6 @@ MonoClass* MonoClass::Get_Page(int page) {
 
 unsigned CustomSeed = 0;
 
-#if !TV2_EDITION_QM
-// No soak run yet: the seed stays unfixed.
-void RB_Soak_Seed() {
-    STAND_IN("RB_Soak_Seed");
-}
-#endif
-
 void Mono_Window_Init(HINSTANCE, HWND, bool) {
     STAND_IN("Mono_Window_Init");
     for (MonoClass*& page : Pages)
@@ -51,32 +44,10 @@ void Mono_Window_Shutdown() {
 }
 
 #if TV2_EDITION_QM
-void qm_native_harness_frame(int) {
-    STAND_IN("qm_native_harness_frame");
-}
-
 void qm_step_server_frame(int) {
     STAND_IN("qm_step_server_frame");
 }
 #else
-void RB_Harness_Soak(int) {
-    STAND_IN("RB_Harness_Soak");
-}
-
-void RB_Harness_Frame(int) {
-    STAND_IN("RB_Harness_Frame");
-}
-
-// Until the harness's input frame is built, its first call hands the point resolver to the port.
-void RB_Harness_Input_Frame(int) {
-    STAND_IN("RB_Harness_Input_Frame");
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
-        RB_Install_Resolver();
-    }
-}
-
 void RB_Step_Server_Frame(int) {
     STAND_IN("RB_Step_Server_Frame");
 }
