@@ -264,41 +264,44 @@ void Dump_Supers(int frame) {
 
 } // namespace
 
+void Fold_Techno(Fnv& fold, char const* name, int owner, Coord const& at, int strength, int mission) {
+    for (char const* c = name; *c != '\0'; c++) fold.Word(static_cast<unsigned char>(*c));
+    fold.Word(uint32_t(owner));
+    fold.Word(uint32_t(at.X));
+    fold.Word(uint32_t(at.Y));
+    fold.Word(uint32_t(at.Z));
+    fold.Word(uint32_t(strength));
+    fold.Word(uint32_t(mission));
+}
+
+uint32_t Fold_Generator(Random2Class const& random) {
+    Fnv rng;
+    rng.Byte(random.Halted ? 1 : 0);
+#if !TV2_EDITION_QM
+    // The record's three filler bytes carry no meaning: zero keeps the fold reproducible.
+    for (int i = 0; i < 3; i++) rng.Byte(0);
+#endif
+    rng.Word(uint32_t(random.Position));
+    rng.Word(uint32_t(random.TapPosition));
+    for (unsigned word : random.Table) rng.Word(word);
+    return rng.Hash;
+}
+
 SoakFold Soak_Fold() {
     Fnv game;
     SoakFold fold{};
     for (int i = 0; i < Technos.Count(); i++) {
         TechnoClass const* techno = Technos[i];
         if (techno == nullptr) continue;
-        for (char const* c = Soak_Type_Name(techno); *c != '\0'; c++)
-            game.Word(static_cast<unsigned char>(*c));
-        game.Word(uint32_t(Owner_Number(techno)));
-        Coord const at = techno->Center_Coord();
-        game.Word(uint32_t(at.X));
-        game.Word(uint32_t(at.Y));
-        game.Word(uint32_t(at.Z));
-        game.Word(uint32_t(techno->Strength));
-        game.Word(uint32_t(techno->Get_Mission()));
+        Fold_Techno(game, Soak_Type_Name(techno), Owner_Number(techno), techno->Center_Coord(), techno->Strength,
+                    techno->Get_Mission());
         if (PlayerPtr != nullptr && techno->House == PlayerPtr) fold.Player++;
     }
     for (int i = 0; i < Houses.Count(); i++)
         if (Houses[i] != nullptr) game.Word(uint32_t(Houses[i]->Balance));
     fold.Hash = game.Hash;
     fold.Technos = Technos.Count();
-
-    Fnv rng;
-    if (Scen != nullptr) {
-        Random2Class const& random = Scen->RandomNumber;
-        rng.Byte(random.Halted ? 1 : 0);
-#if !TV2_EDITION_QM
-        // The record's three filler bytes carry no meaning: zero keeps the fold reproducible.
-        for (int i = 0; i < 3; i++) rng.Byte(0);
-#endif
-        rng.Word(uint32_t(random.Position));
-        rng.Word(uint32_t(random.TapPosition));
-        for (unsigned word : random.Table) rng.Word(word);
-    }
-    fold.Rng = rng.Hash;
+    fold.Rng = Scen != nullptr ? Fold_Generator(Scen->RandomNumber) : Fnv().Hash;
     return fold;
 }
 

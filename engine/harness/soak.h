@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "foundation/coord.h"
+
+class Random2Class;
+
 // The seed a soak run fixes for the next game's random generators; 0 when none is fixed.
 extern unsigned CustomSeed;
 #if TV2_EDITION_QM
@@ -36,6 +40,13 @@ struct Fnv {
         for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<unsigned char>(value >> shift));
     }
 };
+
+// One techno's fields as the digest folds them: each character of the type name as a word of its
+// own, the owner's number, the centre, the strength and the mission.
+void Fold_Techno(Fnv& fold, char const* name, int owner, Coord const& at, int strength, int mission);
+// The generator's state byte by byte: the flag, (the base build's three zero filler bytes,) the
+// two indices and the table.
+uint32_t Fold_Generator(Random2Class const& random);
 
 // The generator hash and the game hash the digest line carries, with the counts it prints.
 struct SoakFold {
