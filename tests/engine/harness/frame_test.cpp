@@ -21,6 +21,7 @@
 #include "techno/techno.h"
 #include "triggers/trigger.h"
 #include "triggers/trigtype.h"
+#include "triggers/trigtype.h"
 #include "tests/engine/harness/order_world.h"
 #include "tests/engine/harness/scoped_env.h"
 
@@ -557,8 +558,13 @@ TEST_F(HarnessFrame, BaseExtrasWriteTheirLines) {
     }
     {
         Env const triggers("TV2_NATIVE_TRIGGERS", "1");
-        std::string const lines = Passes(1, 3);
-        EXPECT_EQ(lines, "harness-triggers DEMO20.MAP " + std::to_string(Triggers.Count()) + "\n");
+        auto* type = new TriggerTypeClass("TWATCH");
+        auto* trigger = new TriggerClass(type);
+        EXPECT_EQ(Passes(1, 3), "harness-triggers DEMO20.MAP " + std::to_string(Triggers.Count()) + "\n");
+        trigger->Flag_Event_Tripped(2);
+        EXPECT_EQ(Passes(4, 4), "harness-trigger 4 tripped TWATCH 4\n");
+        delete trigger;
+        EXPECT_EQ(Passes(5, 5), std::string("harness-trigger 5 gone TWATCH ") + type->Full_Name() + "\n");
     }
     harness::Frame_Reset();
     Passes(1, 1);

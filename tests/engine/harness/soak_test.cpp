@@ -277,21 +277,23 @@ TEST_F(SoakRun, TimerAndDefeatedHousesAreReportedOncePerMission) {
 
 TEST_F(SoakRun, TriggerEventsAreReported) {
     if (!QM) GTEST_SKIP() << "the base build has no trigger report";
-    if (Triggers.Count() == 0) GTEST_SKIP() << "the demo map has no triggers";
     Env const soak("TV2_NATIVE_SOAK", "1000");
+    auto* type = new TriggerTypeClass("TSOAK");
+    auto* trigger = new TriggerClass(type);
+    std::string const name = std::string("TSOAK ") + type->Full_Name() + "\n";
     Play(0, 1);
-    TriggerClass* trigger = Triggers[0];
-    unsigned const kept = trigger->EventsTripped;
     trigger->Flag_Event_Tripped(0);
     trigger->Flag_Event_Tripped(3);
-    std::string const lines = Play(2, 3);
-    unsigned mask = 0;
-    for (int k = 0; k < 32; k++)
-        if (trigger->Is_Event_Tripped(k)) mask |= 1u << k;
-    trigger->EventsTripped = kept;
-    char want[128];
-    std::snprintf(want, sizeof want, "soak-trigger 2 tripped %s %x\n", trigger->Class->ID_Name(), mask);
-    EXPECT_EQ(lines, want);
+    EXPECT_EQ(Play(2, 2), "soak-trigger 2 tripped TSOAK 9\n");
+    EXPECT_EQ(Play(3, 3), "");
+    auto* second = new TriggerClass(type);
+    EXPECT_EQ(Play(4, 4), "soak-trigger 4 new " + name);
+    delete trigger;
+    EXPECT_EQ(Play(5, 5), "soak-trigger 5 gone " + name);
+    // A paused game asks nothing.
+    second->Flag_Event_Tripped(1);
+    EXPECT_EQ(Play(5, 5), "");
+    delete second;
 }
 
 TEST_F(SoakRun, SpeedIsForcedOnEveryPass) {
