@@ -79,7 +79,8 @@ void Soak_Digest_Fold(benchmark::State& state) {
 #else
         int const owner = t->House->Fetch_Heap_ID();
 #endif
-        flat.push_back({t->Techno_Type_Class()->ID_Name(), owner, t->Center_Coord(), t->Strength, t->Get_Mission()});
+        flat.push_back(
+            {t->Techno_Type_Class()->ID_Name(), owner, t->Center_Coord(), t->Strength, t->Get_Mission()});
     }
     std::vector<int> balances;
     for (int i = 0; i < Houses.Count(); i++) balances.push_back(Houses[i]->Balance);
@@ -87,7 +88,8 @@ void Soak_Digest_Fold(benchmark::State& state) {
         state, double(Technos.Count()), [] { benchmark::DoNotOptimize(harness::Soak_Fold()); },
         [&] {
             harness::Fnv fold;
-            for (Flat const& f : flat) harness::Fold_Techno(fold, f.Name.c_str(), f.Owner, f.At, f.Strength, f.Mission);
+            for (Flat const& f : flat)
+                harness::Fold_Techno(fold, f.Name.c_str(), f.Owner, f.At, f.Strength, f.Mission);
             for (int balance : balances) fold.Word(uint32_t(balance));
             harness::Fnv rng;
             for (int i = 0; i < 1009; i++) rng.Byte(0);

@@ -216,7 +216,7 @@ void Camo_Check(int loop) {
                 file = path;
             } else if (!camo_path_logged) {
                 camo_path_logged = true;
-                std::fprintf(stderr, "harness-camo: the image path in %s does not fit: no images\n", folder);
+                std::fprintf(stderr, "harness-camo: the image folder's path does not fit: no images\n");
             }
         }
         if (camo_store == nullptr) camo_store = new unsigned short[size_t(CAMO_PHASES) * CAMO_PIXELS]();
@@ -597,7 +597,8 @@ void RB_Harness_Input_Frame(int loop) {
         char const* const value = std::getenv("TV2_NATIVE_INPUT_LOG");
         input_every = std::max(0, value != nullptr ? Read_Number(value) : 0);
     }
-    int const budget = tv2port_skirmish_frames();
+    // Only a skirmish run has a last frame; without one the port's budget only says when to stop.
+    int const budget = tv2port_skirmish_map() != nullptr ? tv2port_skirmish_frames() : 0;
     bool const last = budget > 0 && loop == budget;
     if (PlayerPtr != nullptr && ((input_every > 0 && loop % input_every == 0) || last)) {
         Input_Log(loop);

@@ -293,8 +293,8 @@ SoakFold Soak_Fold() {
     for (int i = 0; i < Technos.Count(); i++) {
         TechnoClass const* techno = Technos[i];
         if (techno == nullptr) continue;
-        Fold_Techno(game, Soak_Type_Name(techno), Owner_Number(techno), techno->Center_Coord(), techno->Strength,
-                    techno->Get_Mission());
+        Fold_Techno(game, Soak_Type_Name(techno), Owner_Number(techno), techno->Center_Coord(),
+                    techno->Strength, techno->Get_Mission());
         if (PlayerPtr != nullptr && techno->House == PlayerPtr) fold.Player++;
     }
     for (int i = 0; i < Houses.Count(); i++)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Soak runs and scheduled orders on the demo's recorded skirmish, for both editions: with
 TV2_NATIVE_SOAK=100 a run writes one soak-mission line and a digest at every game frame divisible
-by 100 that it plays, frame 0 included; a second run writes the same soak lines, the recording of
+by 100 that it plays (the harness's first pass follows the first logic frame, so a recorded game
+shows no frame 0); a second run writes the same soak lines, the recording of
 the other seed other digests, and the crc lines stay the golden file's (the soak changes no state).
 With TV2_NATIVE_SOAK_END=300 and --run-to=soak-end the run ends at that milestone with status 0.
 TV2_NATIVE_ORDERS runs order lines at their loop passes: the expansion writes a result line for
@@ -17,7 +18,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 import demo_run_check  # noqa: E402
-from demo_run_check import crc_lines, golden, run  # noqa: E402
+from demo_run_check import crc_lines, demo_environment, golden  # noqa: E402
 
 ARGS = ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"]
 ORDERS = {
@@ -25,6 +26,12 @@ ORDERS = {
     "tv2": "100 where DHARV;150 count DTANK;200 select DTANK;250 spawn DTANK 1 0",
 }
 ADDRESS = re.compile(r"&(0x[0-9a-fA-F]+|\(nil\))")
+
+
+def run(program, edition, demo, write, work, args, extra_env):
+    """A run with scripts/run.sh --demo's switches, so that both editions write their crc lines."""
+    return demo_run_check.run(program, edition, demo, write, work, args, extra_env,
+                              switches=demo_environment(edition))
 
 
 def soak_lines(output):
@@ -50,7 +57,7 @@ def check_soak(program, edition, demo, other, work, expect):
     frames = [int(line.split()[1]) for line in digests]
     crc = crc_lines(output)
     played = max((int(line.split()[1]) for line in crc), default=-1)
-    expect(frames == list(range(0, played + 1, 100)) and len(frames) >= 6,
+    expect(frames == list(range(100, played + 1, 100)) and len(frames) >= 5,
            f"{edition} soak: digests at frames {frames}, the run played to {played}", output)
     pattern = (r"soak-digest \d+ [0-9a-f]{8} technos \d+ player \d+ credits -?\d+ rng [0-9a-f]{8} " +
                (r"uid -?\d+" if edition == "qm" else r"view -?\d+,-?\d+"))
@@ -67,9 +74,9 @@ def check_soak(program, edition, demo, other, work, expect):
     os.makedirs(other_write, exist_ok=True)
     status, seeded = run(program, edition, other, other_write, work, ARGS, soak)
     seeded_digests = [line for line in soak_lines(seeded) if line.startswith("soak-digest ")]
-    expect(status == 0 and len(seeded_digests) >= 6, f"{edition} soak seed 4661: status {status}", seeded)
-    expect(all(a != b for a, b in zip(digests[1:], seeded_digests[1:])),
-           f"{edition} soak seed 4661: a digest after frame 0 the same as seed 4660's", seeded)
+    expect(status == 0 and len(seeded_digests) >= 5, f"{edition} soak seed 4661: status {status}", seeded)
+    expect(all(a != b for a, b in zip(digests, seeded_digests)),
+           f"{edition} soak seed 4661: a digest the same as seed 4660's", seeded)
 
     status, ended = run(program, edition, demo, write, work, ["--game-args=-ATTRACT -SPEEDCONTROL",
                                                               "--run-to=soak-end"],
@@ -78,7 +85,7 @@ def check_soak(program, edition, demo, other, work, expect):
     expect("soak-end DEMO20.MAP played at frame 300" in ended.splitlines(),
            f"{edition} soak-end: no soak-end line for frame 300", ended)
     ended_frames = [int(line.split()[1]) for line in soak_lines(ended) if line.startswith("soak-digest ")]
-    expect(ended_frames == [0, 100, 200, 300], f"{edition} soak-end: digests at {ended_frames}", ended)
+    expect(ended_frames == [100, 200, 300], f"{edition} soak-end: digests at {ended_frames}", ended)
 
 
 def check_orders(program, edition, demo, work, expect):

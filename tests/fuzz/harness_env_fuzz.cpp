@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     harness::Read_Force_End(values[1].c_str(), end);
     if (end.Count < 0 || end.Count > harness::FORCE_END_SLOTS) std::abort();
 
-    harness::SoakSettings const soak =
-        harness::Read_Soak_Settings(values[2].c_str(), values[2].c_str(), values[3].c_str(), values[4].c_str());
+    harness::SoakSettings const soak = harness::Read_Soak_Settings(values[2].c_str(), values[2].c_str(),
+                                                                   values[3].c_str(), values[4].c_str());
     if (soak.Period == 0 || soak.Period < -1) std::abort();
     return 0;
 }

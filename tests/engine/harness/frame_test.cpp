@@ -3,11 +3,14 @@
 // extra lines, each checked by the lines it writes on the demo map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,7 +32,6 @@ namespace {
 
 using harness_test::Env;
 using harness_test::QM;
-
 
 // The harness's own lines of the passes, stand-in notes left out.
 std::string Own(std::string const& all) {
@@ -103,12 +105,14 @@ protected:
         PlayerWins = PlayerLoses = false;
         OrderWorld::TearDown();
     }
+    std::string Disguised_Tank_Run();
     DSurface* saved_composite = nullptr;
     std::unique_ptr<DSurface> composite;
 
     TechnoClass* Player_Tank() {
         for (int i = 0; i < Technos.Count(); i++)
-            if (Technos[i]->House == PlayerPtr && std::strcmp(harness::Order_Type_Name(Technos[i]), "DTANK") == 0)
+            if (Technos[i]->House == PlayerPtr &&
+                std::strcmp(harness::Order_Type_Name(Technos[i]), "DTANK") == 0)
                 return Technos[i];
         return nullptr;
     }
@@ -120,7 +124,8 @@ protected:
         auto* base = static_cast<unsigned char*>(CompositeSurface->Lock(Point2D{0, 0}));
         ASSERT_NE(base, nullptr);
         for (int y = 0; y < CompositeSurface->Get_Height(); y++) {
-            auto* row = reinterpret_cast<unsigned short*>(base + size_t(y) * size_t(CompositeSurface->Stride()));
+            auto* row =
+                reinterpret_cast<unsigned short*>(base + size_t(y) * size_t(CompositeSurface->Stride()));
             for (int x = 0; x < CompositeSurface->Get_Width(); x++) row[x] = value;
         }
         CompositeSurface->Unlock();
@@ -129,7 +134,8 @@ protected:
         auto* base = static_cast<unsigned char*>(CompositeSurface->Lock(Point2D{0, 0}));
         int const width = CompositeSurface->Get_Width();
         for (int i = 0; i < count; i++) {
-            auto* row = reinterpret_cast<unsigned short*>(base + size_t(i / width) * size_t(CompositeSurface->Stride()));
+            auto* row = reinterpret_cast<unsigned short*>(base + size_t(i / width) *
+                                                                     size_t(CompositeSurface->Stride()));
             row[i % width] = value;
         }
         CompositeSurface->Unlock();
@@ -214,9 +220,14 @@ TEST(ForceEndGrammar, OnlyATokensFirstCharacterDecides) {
         bool flagged;
     };
     Case const cases[] = {
-        {"500", 1, 500, false, false},       {"500,l", 1, 500, true, false},   {"l,500", 1, 500, true, false},
-        {"500,f", 1, 500, false, true},      {"lose,fl,9x", 1, 9, true, true}, {"x500,,", 0, 0, false, false},
-        {"99999999999", 1, 2147483647, false, false}, {"", 0, 0, false, false},
+        {"500", 1, 500, false, false},
+        {"500,l", 1, 500, true, false},
+        {"l,500", 1, 500, true, false},
+        {"500,f", 1, 500, false, true},
+        {"lose,fl,9x", 1, 9, true, true},
+        {"x500,,", 0, 0, false, false},
+        {"99999999999", 1, 2147483647, false, false},
+        {"", 0, 0, false, false},
     };
     for (Case const& c : cases) {
         harness::ForceEnd end;
@@ -278,9 +289,11 @@ TEST(CamoBox, ComparesOnlyTheJudgedWindow) {
     EXPECT_EQ(image[0], static_cast<unsigned short>(45 * 7 + 15 * 131));
     EXPECT_EQ(harness::Camo_Box(&picture.surface, unit, image.data(), false, nullptr), 0);
     // Five pixels inside the window (columns 60 to 109, rows 30 to 99), three in the box outside it.
-    for (Point2D const& at : {Point2D{60, 30}, Point2D{109, 99}, Point2D{80, 50}, Point2D{100, 60}, Point2D{61, 98}})
+    for (Point2D const& at :
+         {Point2D{60, 30}, Point2D{109, 99}, Point2D{80, 50}, Point2D{100, 60}, Point2D{61, 98}})
         picture.Set(at.X, at.Y, 0xFFFF);
-    for (Point2D const& at : {Point2D{59, 30}, Point2D{110, 99}, Point2D{80, 100}}) picture.Set(at.X, at.Y, 0xFFFF);
+    for (Point2D const& at : {Point2D{59, 30}, Point2D{110, 99}, Point2D{80, 100}})
+        picture.Set(at.X, at.Y, 0xFFFF);
     EXPECT_EQ(harness::Camo_Box(&picture.surface, unit, image.data(), false, nullptr), 5);
     BSurface wide(4, 4, 4);
     EXPECT_EQ(harness::Camo_Box(&wide, unit, image.data(), false, nullptr), 0);
@@ -306,7 +319,8 @@ TEST(CamoBox, WritesTheBoxAsAPortablePixmap) {
     EXPECT_EQ(bytes.compare(0, header.size(), header), 0);
     // Row 0, column 0 is the surface's 0, 0: 0xF81F gives 248, 0, 248; column 60 lies outside.
     auto at = [&](int row, int column, int channel) {
-        return static_cast<unsigned char>(bytes[header.size() + size_t(row * 100 + column) * 3 + size_t(channel)]);
+        return static_cast<unsigned char>(
+            bytes[header.size() + size_t(row * 100 + column) * 3 + size_t(channel)]);
     };
     EXPECT_EQ(at(0, 0, 0), 248);
     EXPECT_EQ(at(0, 0, 1), 0);
@@ -454,36 +468,36 @@ TEST_F(HarnessFrame, CamoOnADestroyedUnitEndsAtTheNextPass) {
     ASSERT_TRUE(Technos.Delete(tank));
     std::string const lines = Passes(1, 5);
     Technos.Add(tank);
-    EXPECT_EQ(lines, "harness-camo seen 0 green 0 blue 0\nharness-camo-morph compared 0 differ 0 at frame -1\n");
+    EXPECT_EQ(lines,
+              "harness-camo seen 0 green 0 blue 0\nharness-camo-morph compared 0 differ 0 at frame -1\n");
 }
 
-TEST_F(HarnessFrame, CamoMorphComparesTheDisguisesSecondCycle) {
-    if (!QM) GTEST_SKIP() << "the base build has no camouflage check";
+// The player's tank disguised at game frame 1000 and shown at 300, 300 of the composite surface,
+// its camouflage check armed for 400 passes and run from game frame 999 (loop pass = game frame);
+// five pixels of the judged window change at frame 1200. The lines of the whole check.
+std::string HarnessFrame::Disguised_Tank_Run() {
     TechnoClass* tank = Player_Tank();
-    ASSERT_NE(tank, nullptr);
-    ASSERT_NO_FATAL_FAILURE(Fill_Composite(0x1234));
-    // The view placed so that the tank stands at 300, 300 of the composite surface.
+    EXPECT_NE(tank, nullptr);
+    if (tank == nullptr) return "";
+    Fill_Composite(0x1234);
     Point2D const kept_view = TacticalMap->TacticalPos;
     TacticalMap->TacticalPos = Tactical::Coord_To_Pixel_Absolute(tank->Center_Coord()) - Point2D{300, 300};
     Point2D pixel;
-    ASSERT_TRUE(TacticalMap->Coord_To_Pixel(tank->Center_Coord(), pixel));
-    ASSERT_EQ(pixel, (Point2D{300, 300}));
-    ASSERT_EQ(Order_Line("camo DTANK 400"), 1);
+    EXPECT_TRUE(TacticalMap->Coord_To_Pixel(tank->Center_Coord(), pixel));
+    EXPECT_EQ(pixel, (Point2D{300, 300}));
+    EXPECT_EQ(Order_Line("camo DTANK 400"), 1);
     harness::camo_unit = tank;
     tank->Disguised = true;
     tank->DisguiseFrame = 1000;
-    // Ages 63 to 462: 64 to 127 stored, 320 to 383 compared after five pixels of the judged window
-    // changed; the colour samples come while the player's own unit blends in (ages 72 to 119, 328
-    // to 375), each of the window's 50 x 70 pixels blue (16, 68, 160) or white.
     std::string lines;
     for (int frame = 999; frame < 999 + 400; frame++) {
         Frame = frame;
         if (frame == 1200) {
             auto* base = static_cast<unsigned char*>(CompositeSurface->Lock(Point2D{0, 0}));
-            for (Point2D const& at : {Point2D{260, 230}, Point2D{309, 299}, Point2D{300, 250}, Point2D{270, 280},
-                                      Point2D{290, 240}})
-                reinterpret_cast<unsigned short*>(base + size_t(at.Y) * size_t(CompositeSurface->Stride()))[at.X] =
-                    0xFFFF;
+            for (Point2D const& at : {Point2D{260, 230}, Point2D{309, 299}, Point2D{300, 250},
+                                      Point2D{270, 280}, Point2D{290, 240}})
+                reinterpret_cast<unsigned short*>(
+                    base + size_t(at.Y) * size_t(CompositeSurface->Stride()))[at.X] = 0xFFFF;
             CompositeSurface->Unlock();
         }
         lines += Passes(frame, frame);
@@ -491,7 +505,55 @@ TEST_F(HarnessFrame, CamoMorphComparesTheDisguisesSecondCycle) {
     tank->Disguised = false;
     tank->DisguiseFrame = 0;
     TacticalMap->TacticalPos = kept_view;
-    EXPECT_EQ(lines, "harness-camo seen 96 green 0 blue 3500\nharness-camo-morph compared 64 differ 5 at frame 1256\n");
+    return lines;
+}
+
+TEST_F(HarnessFrame, CamoMorphComparesTheDisguisesSecondCycle) {
+    if (!QM) GTEST_SKIP() << "the base build has no camouflage check";
+    // Ages 63 to 462: 64 to 127 stored, 320 to 383 compared; the colour samples come while the
+    // player's own unit blends in (ages 72 to 119 and 328 to 375), each of the window's 50 x 70
+    // pixels blue (16, 68, 160) or white.
+    EXPECT_EQ(
+        Disguised_Tank_Run(),
+        "harness-camo seen 96 green 0 blue 3500\nharness-camo-morph compared 64 differ 5 at frame 1256\n");
+}
+
+TEST_F(HarnessFrame, CamoImagesGoToTheDumpFolder) {
+    if (!QM) GTEST_SKIP() << "the base build has no camouflage check";
+    char folder[128];
+    std::snprintf(folder, sizeof folder, "/tmp/camo-%s-%d", QM ? "qm" : "tv2", int(getpid()));
+    ASSERT_EQ(mkdir(folder, 0700), 0);
+    std::string lines;
+    {
+        Env const dump("TV2_NATIVE_CAMO_DUMP", folder);
+        lines = Disguised_Tank_Run();
+    }
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder)) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    for (std::string const& name : names) std::remove((std::string(folder) + "/" + name).c_str());
+    rmdir(folder);
+    // Each stored and each compared box: loop pass, cycle and phase of the age.
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 128u) << lines;
+    EXPECT_EQ(names.front(), "f01000_c0_p064.ppm");
+    EXPECT_EQ(names[63], "f01063_c0_p127.ppm");
+    EXPECT_EQ(names[64], "f01256_c1_p064.ppm");
+    EXPECT_EQ(names.back(), "f01319_c1_p127.ppm");
+
+    // A folder whose image paths do not fit writes none and says so once.
+    harness::Frame_Reset();
+    harness::Reset_State();
+    std::string const long_folder(1100, 'd');
+    Env const dump("TV2_NATIVE_CAMO_DUMP", long_folder.c_str());
+    std::string const refused = Disguised_Tank_Run();
+    EXPECT_EQ(
+        refused,
+        "harness-camo: the image folder's path does not fit: no images\n"
+        "harness-camo seen 96 green 0 blue 3500\nharness-camo-morph compared 64 differ 5 at frame 1256\n");
 }
 
 TEST_F(HarnessFrame, CamoOfAVisibleUndisguisedUnitSeesNothing) {
@@ -499,7 +561,8 @@ TEST_F(HarnessFrame, CamoOfAVisibleUndisguisedUnitSeesNothing) {
     ASSERT_EQ(Order_Line("camo DTANK 3"), 1);
     ASSERT_FALSE(harness::camo_unit->IsDisguised());
     EXPECT_EQ(Passes(1, 2), "");
-    EXPECT_EQ(Passes(3, 3), "harness-camo seen 0 green 0 blue 0\nharness-camo-morph compared 0 differ 0 at frame -1\n");
+    EXPECT_EQ(Passes(3, 3),
+              "harness-camo seen 0 green 0 blue 0\nharness-camo-morph compared 0 differ 0 at frame -1\n");
 }
 
 TEST_F(HarnessFrame, ForceEndSetsTheOutcomeAtItsPass) {
@@ -525,7 +588,8 @@ TEST_F(HarnessFrame, ForceEndSetsTheOutcomeAtItsPass) {
     {
         // One line per number, a late pass catching up one number a pass.
         Env const end("TV2_NATIVE_FORCE_END", "10,20");
-        EXPECT_EQ(Passes(25, 26), "force-end: win at frame 25 in DEMO20.MAP\nforce-end: win at frame 26 in DEMO20.MAP\n");
+        EXPECT_EQ(Passes(25, 26),
+                  "force-end: win at frame 25 in DEMO20.MAP\nforce-end: win at frame 26 in DEMO20.MAP\n");
         EXPECT_TRUE(PlayerWins);
     }
 }
@@ -543,14 +607,16 @@ TEST_F(HarnessFrame, BaseExtrasWriteTheirLines) {
         EXPECT_EQ(lines.rfind("harness-speed 3\n", 0), 0u) << lines;
         Point2D const view = TacticalMap->TacticalPos;
         std::string const at = "@" + std::to_string(view.X) + "," + std::to_string(view.Y) + " msgs 0\n";
-        EXPECT_NE(lines.find("harness-view 50 " + at + "harness-state 50 selected 0; "), std::string::npos) << lines;
-        EXPECT_NE(lines.find("harness-view 100 " + at + "harness-state 100 selected 0; "), std::string::npos) << lines;
+        EXPECT_NE(lines.find("harness-view 50 " + at + "harness-state 50 selected 0; "), std::string::npos)
+            << lines;
+        EXPECT_NE(lines.find("harness-view 100 " + at + "harness-state 100 selected 0; "), std::string::npos)
+            << lines;
         EXPECT_EQ(lines.find("harness-view 75"), std::string::npos) << lines;
         // The player's technos, each with its mission and cell, and the factories' totals.
         TechnoClass* tank = Player_Tank();
         Cell const cell = tank->Get_Cell();
-        std::string const entry = " DTANK:m" + std::to_string(tank->Get_Mission()) + "@" + std::to_string(cell.X) + "," +
-                                  std::to_string(cell.Y);
+        std::string const entry = " DTANK:m" + std::to_string(tank->Get_Mission()) + "@" +
+                                  std::to_string(cell.X) + "," + std::to_string(cell.Y);
         EXPECT_NE(lines.find(entry), std::string::npos) << lines;
         std::string const factories = " inf=" + std::to_string(PlayerPtr->InfantryFactories) +
                                       " veh=" + std::to_string(PlayerPtr->UnitFactories) + "\n";

@@ -21,7 +21,6 @@ namespace {
 using harness_test::Env;
 using harness_test::QM;
 
-
 std::string Soak_Lines(std::string const& all) {
     std::string lines;
     for (size_t at = 0; at < all.size();) {
@@ -101,8 +100,8 @@ TEST(SoakSettings, TheGrammarAsTheVariablesGiveIt) {
     };
     for (Case const& c : cases) {
         harness::SoakSettings const got = harness::Read_Soak_Settings(c.soak, c.speed, c.dump, c.end);
-        std::string const what = std::string(c.soak ? c.soak : "-") + " " + (c.dump ? c.dump : "-") + " " +
-                                 (c.end ? c.end : "-");
+        std::string const what =
+            std::string(c.soak ? c.soak : "-") + " " + (c.dump ? c.dump : "-") + " " + (c.end ? c.end : "-");
         EXPECT_EQ(got.Period, c.want.Period) << what;
         EXPECT_EQ(got.Speed, c.want.Speed) << what;
         EXPECT_EQ(got.DumpFrom, c.want.DumpFrom) << what;
@@ -143,17 +142,17 @@ TEST_F(SoakRun, ADigestEveryPeriodFromFrameZero) {
     ASSERT_EQ(missions.size(), 1u) << lines;
     int live = 0;
     for (int i = 0; i < Triggers.Count(); i++) live += Triggers[i] != nullptr;
-    EXPECT_EQ(missions[0], "soak-mission DEMO20.MAP loop 1 triggers " + std::to_string(QM ? live : Triggers.Count()) +
-                               " types " + std::to_string(TriggerTypes.Count()));
+    EXPECT_EQ(missions[0], "soak-mission DEMO20.MAP loop 1 triggers " +
+                               std::to_string(QM ? live : Triggers.Count()) + " types " +
+                               std::to_string(TriggerTypes.Count()));
     std::vector<std::string> const digests = Lines_Of(lines, "soak-digest ");
     ASSERT_EQ(digests.size(), 3u) << lines;
     int const frames[] = {0, 500, 1000};
     int player = 0;
     for (int i = 0; i < Technos.Count(); i++) player += Technos[i]->House == PlayerPtr;
-    std::string const tail =
-        QM ? " uid " + std::to_string(Scen->UniqueIDCounter)
-           : " view " + std::to_string(TacticalMap->Get_Relative_Tactical_Position().X) + "," +
-                 std::to_string(TacticalMap->Get_Relative_Tactical_Position().Y);
+    std::string const tail = QM ? " uid " + std::to_string(Scen->UniqueIDCounter)
+                                : " view " + std::to_string(TacticalMap->Get_Relative_Tactical_Position().X) +
+                                      "," + std::to_string(TacticalMap->Get_Relative_Tactical_Position().Y);
     harness::SoakFold const fold = harness::Soak_Fold();
     for (int i = 0; i < 3; i++) {
         char head[64];
@@ -221,7 +220,8 @@ TEST_F(SoakRun, EndsOnlyInItsMission) {
     // The game frame went back, as after loading a save of an earlier frame: mission 2.
     std::string const lines = Play(5, 30);
     EXPECT_EQ(Lines_Of(lines, "soak-mission ").size(), 1u) << lines;
-    EXPECT_EQ(Lines_Of(lines, "soak-end "), std::vector<std::string>{"soak-end DEMO20.MAP played at frame 20"});
+    EXPECT_EQ(Lines_Of(lines, "soak-end "),
+              std::vector<std::string>{"soak-end DEMO20.MAP played at frame 20"});
 }
 
 TEST_F(SoakRun, DumpsTheTechnosOfItsFrames) {
@@ -240,10 +240,11 @@ TEST_F(SoakRun, DumpsTheTechnosOfItsFrames) {
     TechnoClass const* first = Technos[0];
     Coord const at = first->Center_Coord();
     std::string const line = Lines_Of(lines, "soak-techno 150 #0 ").at(0);
-    std::string const head = "soak-techno 150 #0 " + std::string(first->Techno_Type_Class()->ID_Name()) + " h" +
-                             std::to_string(QM ? first->House->Fetch_ID() : first->House->Fetch_Heap_ID()) + " " +
-                             std::to_string(at.X) + "," + std::to_string(at.Y) + "," + std::to_string(at.Z) + " s" +
-                             std::to_string(first->Strength) + " m" + std::to_string(first->Get_Mission());
+    std::string const head =
+        "soak-techno 150 #0 " + std::string(first->Techno_Type_Class()->ID_Name()) + " h" +
+        std::to_string(QM ? first->House->Fetch_ID() : first->House->Fetch_Heap_ID()) + " " +
+        std::to_string(at.X) + "," + std::to_string(at.Y) + "," + std::to_string(at.Z) + " s" +
+        std::to_string(first->Strength) + " m" + std::to_string(first->Get_Mission());
     EXPECT_EQ(line.rfind(head, 0), 0u) << line;
     if (QM) {
         EXPECT_EQ(line, head + " id" + std::to_string(first->Fetch_ID()));
@@ -260,7 +261,8 @@ TEST_F(SoakRun, TimerAndDefeatedHousesAreReportedOncePerMission) {
     EXPECT_EQ(Lines_Of(started, "soak-timer 2 started ").size(), 1u) << started;
     Scen->MissionTimer.Stop();
     std::string const stopped = Play(3, 3);
-    EXPECT_EQ(Lines_Of(stopped, "soak-timer ").at(0), "soak-timer 3 stopped " + std::to_string(Scen->MissionTimer.Value()));
+    EXPECT_EQ(Lines_Of(stopped, "soak-timer ").at(0),
+              "soak-timer 3 stopped " + std::to_string(Scen->MissionTimer.Value()));
 
     // Beyond the 64th house nothing is reported.
     int const real = Houses.Count();
@@ -303,4 +305,30 @@ TEST_F(SoakRun, SpeedIsForcedOnEveryPass) {
     EXPECT_EQ(Play(0, 0), "");
     EXPECT_EQ(Options.GameSpeed, 4);
     EXPECT_TRUE(GameControlsShown);
+}
+
+TEST(SoakSeed, TheSeedComesFromTheEnvironment) {
+    unsigned const kept = CustomSeed;
+    CustomSeed = 7;
+    auto seed = [] {
+#if TV2_EDITION_QM
+        Soak_Seed();
+#else
+        RB_Soak_Seed();
+#endif
+    };
+    seed();
+    EXPECT_EQ(CustomSeed, 7u);
+    {
+        Env const value("TV2_NATIVE_SOAK_SEED", "4661");
+        seed();
+        EXPECT_EQ(CustomSeed, 4661u);
+    }
+    {
+        // The base build takes no empty value; the expansion reads it as 0, no seed.
+        Env const value("TV2_NATIVE_SOAK_SEED", "");
+        seed();
+        EXPECT_EQ(CustomSeed, QM ? 0u : 4661u);
+    }
+    CustomSeed = kept;
 }
