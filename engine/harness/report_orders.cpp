@@ -29,6 +29,9 @@
 #include "map/map.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "triggers/script.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
 #include "units/airstrike.h"
 #include "units/infantry.h"
 
@@ -100,6 +103,75 @@ int Do_Owner(char const* type) {
     }
     return lines;
 }
+
+#if TV2_EDITION_QM
+int Do_Teams(OrderWords const& w) {
+    char const* filter = w.Count > 1 ? w.Word[1] : nullptr;
+    int lines = 0;
+    for (int i = 0; i < Teams.Count(); i++) {
+        TeamClass const* team = Teams[i];
+        if (team == nullptr) continue;
+        char const* name = team->Class != nullptr ? team->Class->Full_Name() : "?";
+        if (filter != nullptr && std::strstr(name, filter) == nullptr) continue;
+        int members = 0;
+        for (FootClass const* member = team->Member; member != nullptr; member = member->TeamNext) members++;
+        int const line = team->Script != nullptr ? team->Script->CurrentMission : -1;
+        int const mission = team->Script != nullptr ? int(team->Script->Get_Current_Mission().Mission) : -1;
+        std::fprintf(stderr, "harness-team %s h%d line %d,%d moving %d next %d members %d\n", name,
+                     Heap_Of(team->House), line, mission, team->IsInAction ? 1 : 0,
+                     team->IsNextMission ? 1 : 0, members);
+        lines++;
+        for (FootClass const* member = team->Member; member != nullptr; member = member->TeamNext) {
+            Cell const cell = Cell_Of(member->Center_Coord());
+            std::fprintf(stderr, "harness-team-member %s @%d,%d m%d limbo %d cargo %d nav %d s%d &%p\n",
+                         Order_Type_Name(member), cell.X, cell.Y, member->Get_Mission(),
+                         member->IsInLimbo ? 1 : 0, member->Cargo.How_Many(), member->NavigationQueue.Count(),
+                         member->Strength, Address_Of(member));
+            lines++;
+        }
+    }
+    return lines > 0 ? lines : 1;
+}
+
+int Do_Units(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (!techno->Is_Foot_Kind() || !Same_Word(Order_Type_Name(techno), type)) continue;
+        FootClass const* foot = static_cast<FootClass const*>(techno);
+        Cell const cell = Cell_Of(foot->Center_Coord());
+        char const* team =
+            foot->Team != nullptr && foot->Team->Class != nullptr ? foot->Team->Class->Full_Name() : "-";
+        std::fprintf(stderr,
+                     "harness-units %s @%d,%d m%d q%d limbo %d cargo %d link %d team %s recruit %d/%d threat "
+                     "%.2f s%d &%p\n",
+                     type, cell.X, cell.Y, foot->Get_Mission(), int(foot->MissionQueue),
+                     foot->IsInLimbo ? 1 : 0, foot->Cargo.How_Many(), foot->TeamJoined ? 1 : 0, team,
+                     foot->RecruitableA ? 1 : 0, foot->RecruitableB ? 1 : 0, foot->Threat_Avoidance_Value(),
+                     foot->Strength, Address_Of(foot));
+        lines++;
+    }
+    return lines > 0 ? lines : 1;
+}
+
+int Do_Absorb(char const* type) {
+    BuildingClass const* found = nullptr;
+    for (int i = 0; i < Buildings.Count() && found == nullptr; i++) {
+        BuildingClass const* building = Buildings[i];
+        if (PlayerPtr != nullptr && building->House == PlayerPtr && !building->IsInLimbo &&
+            Same_Word(Order_Type_Name(building), type))
+            found = building;
+    }
+    if (found == nullptr) {
+        std::fprintf(stderr, "harness-absorb %s none\n", type);
+        return -1;
+    }
+    std::fprintf(stderr, "harness-absorb %s cargo %d power %d drain %d infantry %d\n", type,
+                 found->Cargo.How_Many(), PlayerPtr->Power_Output(), PlayerPtr->Power_Drain(),
+                 PlayerPtr->InfantryCount);
+    return 1;
+}
+#endif
 
 int Do_Mission(char const* type) {
     TechnoClass const* techno = First_Of(type, PlayerPtr);
@@ -481,6 +553,9 @@ int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(key, "health")) return Do_Health();
     if (Same_Word(key, "weapon") && w.Count >= 2) return Do_Weapon(w.Word[1]);
     if (Same_Word(key, "owner") && w.Count >= 2) return Do_Owner(w.Word[1]);
+    if (Same_Word(key, "teams")) return Do_Teams(w);
+    if (Same_Word(key, "units") && w.Count >= 2) return Do_Units(w.Word[1]);
+    if (Same_Word(key, "absorb") && w.Count >= 2) return Do_Absorb(w.Word[1]);
     if (Same_Word(key, "waves")) {
         std::fprintf(stderr, "harness-waves %d lasers %d\n", 0, Laser_Draw_Count());
         return 1;

@@ -12,6 +12,8 @@
 #include "harness/orders.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
 #include "tests/engine/harness/order_world.h"
 
 namespace {
@@ -148,6 +150,52 @@ TEST_F(ReportOrders, ListPrintsEveryTechnoAndCountsThem) {
     EXPECT_EQ(Ask("money").lines, "harness-money " + std::to_string(PlayerPtr->Available_Money()) + "\n");
     EXPECT_EQ(Ask("scenario").lines, std::string("harness-scenario ") + Scen->FileName + "\n");
     EXPECT_EQ(Ask("rendercounts").lines, "harness-rendercounts laser 0 intent 0\n");
+}
+
+TEST_F(ReportOrders, TeamsUnitsAndAbsorb) {
+    // No team yet: nothing printed, still one.
+    EXPECT_EQ(Ask("teams").result, 1);
+    EXPECT_EQ(Ask("teams").lines, "");
+    FootClass* tank = nullptr;
+    for (int i = 0; i < Technos.Count() && tank == nullptr; i++)
+        if (Technos[i]->House == PlayerPtr && std::strcmp(harness::Order_Type_Name(Technos[i]), "DTANK") == 0)
+            tank = static_cast<FootClass*>(Technos[i]);
+    ASSERT_NE(tank, nullptr);
+    auto* type = new TeamTypeClass("TEAMHRN");
+    auto* team = new TeamClass(type, PlayerPtr, nullptr);
+    team->Member = tank;
+    tank->Team = team;
+    tank->TeamNext = nullptr;
+    Cell const cell = Cell_Of(tank->Center_Coord());
+    std::string const at = "@" + std::to_string(cell.X) + "," + std::to_string(cell.Y) + " m" +
+                           std::to_string(tank->Get_Mission());
+    Report const teams = Ask("teams HRN");
+    Report const others = Ask("teams ZZZ");
+    Report const units = Ask("units DTANK");
+    tank->Team = nullptr;
+    team->Member = nullptr;
+    delete team;
+    EXPECT_EQ(teams.result, 2);
+    EXPECT_EQ(teams.lines, "harness-team TEAMHRN h0 line -1,-1 moving 0 next 1 members 1\n"
+                           "harness-team-member DTANK " +
+                               at + " limbo 0 cargo 0 nav 0 s" + std::to_string(tank->Strength) + " &@\n");
+    EXPECT_EQ(others.result, 1);
+    EXPECT_EQ(others.lines, "");
+    // Both houses' two tanks; the first is the team's.
+    EXPECT_EQ(units.result, 4);
+    EXPECT_EQ(units.lines.rfind("harness-units DTANK " + at + " q", 0), 0u) << units.lines;
+    EXPECT_NE(units.lines.find(" team TEAMHRN recruit "), std::string::npos) << units.lines;
+    EXPECT_EQ(Ask("units NOSUCH").result, 1);
+
+    Report const absorb = Ask("absorb DEMOPOWR");
+    EXPECT_EQ(absorb.result, 1);
+    EXPECT_EQ(absorb.lines, "harness-absorb DEMOPOWR cargo 0 power " +
+                                std::to_string(PlayerPtr->Power_Output()) + " drain " +
+                                std::to_string(PlayerPtr->Power_Drain()) + " infantry " +
+                                std::to_string(PlayerPtr->InfantryCount) + "\n");
+    Report const none = Ask("absorb DTANK");
+    EXPECT_EQ(none.result, -1);
+    EXPECT_EQ(none.lines, "harness-absorb DTANK none\n");
 }
 
 TEST_F(ReportOrders, ProducedBridgeDeployedGroupsLocalsAndOccupants) {
