@@ -8,6 +8,7 @@
 #include "buildings/builtype.h"
 #include "buildings/beacon.h"
 #include "combat/cargo.h"
+#include "combat/slavemanager.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "display/viewhooks.h"
@@ -152,6 +153,63 @@ int Do_Units(char const* type) {
         lines++;
     }
     return lines > 0 ? lines : 1;
+}
+
+// The name of an object another one points at: its type while it is listed, "stale" once gone.
+char const* Linked_Name(TechnoClass const* linked) {
+    if (linked == nullptr) return "none";
+    return Is_Listed(linked) ? Order_Type_Name(linked) : "stale";
+}
+
+int Do_Bunker(char const* type) {
+    bool any = false;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (techno->IsInLimbo || !Same_Word(Order_Type_Name(techno), type)) continue;
+        any = true;
+        std::fprintf(stderr, "harness-bunker %s %s &%p\n", type, Linked_Name(techno->BunkerLink),
+                     Address_Of(techno));
+    }
+    if (!any) std::fprintf(stderr, "harness-bunker %s gone\n", type);
+    return 1;
+}
+
+int Do_Slaves(char const* type) {
+    bool any = false;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        bool const infantry = techno->Fetch_RTTI() == RTTI_INFANTRY;
+        if ((techno->IsInLimbo && !infantry) || !Same_Word(Order_Type_Name(techno), type)) continue;
+        any = true;
+        SlaveManagerClass const* manager = techno->SlaveManager;
+        if (manager != nullptr && manager->Owner != techno) {
+            std::fprintf(stderr, "harness-slaves %s manager-owner-mismatch &%p\n", type, Address_Of(techno));
+        } else {
+            int nodes = 0, live = 0, owned = 0;
+            char ids[161] = "-";
+            size_t used = 0;
+            for (int n = 0; manager != nullptr && n < manager->SlaveNodes.Count(); n++) {
+                SlaveManagerClass::SlaveControl const* node = manager->SlaveNodes[n];
+                nodes++;
+                if (node == nullptr || node->Slave == nullptr) continue;
+                live++;
+                if (node->Slave->SlaveOwner == techno) owned++;
+                char one[24];
+                int const length =
+                    std::snprintf(one, sizeof one, "%s%d", used > 0 ? "," : "", node->Slave->Fetch_ID());
+                if (length <= 0 || used + size_t(length) > sizeof ids - 1) continue;
+                std::memcpy(ids + used, one, size_t(length));
+                used += size_t(length);
+                ids[used] = '\0';
+            }
+            std::fprintf(stderr, "harness-slaves %s manager %s nodes %d live %d owned %d ids %s &%p\n", type,
+                         manager != nullptr ? "yes" : "no", nodes, live, owned, ids, Address_Of(techno));
+        }
+        std::fprintf(stderr, "harness-slave %s owner %s &%p\n", type, Linked_Name(techno->SlaveOwner),
+                     Address_Of(techno));
+    }
+    if (!any) std::fprintf(stderr, "harness-slaves %s gone\n", type);
+    return 1;
 }
 
 int Do_Absorb(char const* type) {
@@ -556,6 +614,8 @@ int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(key, "teams")) return Do_Teams(w);
     if (Same_Word(key, "units") && w.Count >= 2) return Do_Units(w.Word[1]);
     if (Same_Word(key, "absorb") && w.Count >= 2) return Do_Absorb(w.Word[1]);
+    if (Same_Word(key, "bunker") && w.Count >= 2) return Do_Bunker(w.Word[1]);
+    if (Same_Word(key, "slaves") && w.Count >= 2) return Do_Slaves(w.Word[1]);
     if (Same_Word(key, "waves")) {
         std::fprintf(stderr, "harness-waves %d lasers %d\n", 0, Laser_Draw_Count());
         return 1;

@@ -198,6 +198,37 @@ TEST_F(ReportOrders, TeamsUnitsAndAbsorb) {
     EXPECT_EQ(none.lines, "harness-absorb DTANK none\n");
 }
 
+TEST_F(ReportOrders, BunkerAndSlaveLinks) {
+    EXPECT_EQ(Ask("bunker NOSUCH").lines, "harness-bunker NOSUCH gone\n");
+    EXPECT_EQ(Ask("slaves NOSUCH").lines, "harness-slaves NOSUCH gone\n");
+    Report const bunker = Ask("bunker DHARV");
+    EXPECT_EQ(bunker.result, 1);
+    EXPECT_EQ(bunker.lines, "harness-bunker DHARV none &@\nharness-bunker DHARV none &@\n");
+    // A soldier whose owner is a harvester, and one whose owner went from the list.
+    TechnoClass* soldier = nullptr;
+    TechnoClass* harvester = nullptr;
+    for (int i = 0; i < Technos.Count(); i++) {
+        char const* name = harness::Order_Type_Name(Technos[i]);
+        if (Technos[i]->House != PlayerPtr) continue;
+        if (soldier == nullptr && std::strcmp(name, "DGI") == 0) soldier = Technos[i];
+        if (harvester == nullptr && std::strcmp(name, "DHARV") == 0) harvester = Technos[i];
+    }
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(harvester, nullptr);
+    soldier->SlaveOwner = harvester;
+    std::string const owned = Ask("slaves DGI").lines;
+    int stale_object = 0;
+    soldier->SlaveOwner = reinterpret_cast<TechnoClass*>(&stale_object);
+    std::string const stale = Ask("slaves DGI").lines;
+    soldier->SlaveOwner = nullptr;
+    EXPECT_EQ(owned.rfind("harness-slaves DGI manager no nodes 0 live 0 owned 0 ids - &@\n"
+                          "harness-slave DGI owner DHARV &@\n",
+                          0),
+              0u)
+        << owned;
+    EXPECT_NE(stale.find("harness-slave DGI owner stale &@\n"), std::string::npos) << stale;
+}
+
 TEST_F(ReportOrders, ProducedBridgeDeployedGroupsLocalsAndOccupants) {
     EXPECT_EQ(Ask("produced").lines, "harness-produced none\n");
     EXPECT_EQ(Ask("produced").result, -1);
