@@ -23,6 +23,7 @@
 #include "harness/harness_state.h"
 #include "harness/orders.h"
 #include "houses/house.h"
+#include "input/planning.h"
 #include "locomotion/astar.h"
 #include "locomotion/loco.h"
 #include "rules/rules.h"
@@ -614,6 +615,12 @@ int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(key, "teams")) return Do_Teams(w);
     if (Same_Word(key, "units") && w.Count >= 2) return Do_Units(w.Word[1]);
     if (Same_Word(key, "absorb") && w.Count >= 2) return Do_Absorb(w.Word[1]);
+    if (Same_Word(key, "plans")) {
+        std::fprintf(stderr, "harness-plans mode %d tokens %d nodes %d\n",
+                     PlanningNodeClass::PlanningModeActive ? 1 : 0, PlanningTokenClass::Array.Count(),
+                     PlanningNodeClass::Array.Count());
+        return 1;
+    }
     if (Same_Word(key, "bunker") && w.Count >= 2) return Do_Bunker(w.Word[1]);
     if (Same_Word(key, "slaves") && w.Count >= 2) return Do_Slaves(w.Word[1]);
     if (Same_Word(key, "waves")) {

@@ -10,6 +10,7 @@
 
 #include "graphics/bsurface.h"
 #include "harness/orders.h"
+#include "input/planning.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "triggers/team.h"
@@ -150,6 +151,12 @@ TEST_F(ReportOrders, ListPrintsEveryTechnoAndCountsThem) {
     EXPECT_EQ(Ask("money").lines, "harness-money " + std::to_string(PlayerPtr->Available_Money()) + "\n");
     EXPECT_EQ(Ask("scenario").lines, std::string("harness-scenario ") + Scen->FileName + "\n");
     EXPECT_EQ(Ask("rendercounts").lines, "harness-rendercounts laser 0 intent 0\n");
+    // Every techno of the map carries its planning token; no plan has a node.
+    std::string const tokens = " tokens " + std::to_string(Technos.Count()) + " nodes 0\n";
+    EXPECT_EQ(Ask("plans").lines, "harness-plans mode 0" + tokens);
+    PlanningNodeClass::PlanningModeActive = true;
+    EXPECT_EQ(Ask("plans").lines, "harness-plans mode 1" + tokens);
+    PlanningNodeClass::PlanningModeActive = false;
 }
 
 TEST_F(ReportOrders, TeamsUnitsAndAbsorb) {
