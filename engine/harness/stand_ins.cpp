@@ -1,6 +1,5 @@
 // Stand-ins of the debug pages and the harness until the test harness is built: the pages are
-// made and cleared, but no window shows them; no script, soak or step server takes a frame, and
-// no soak run fixes a seed.
+// made and cleared, but no window shows them; no script or step server takes a frame.
 #include <cstring>
 
 #include "foundation/standin.h"
