@@ -364,6 +364,60 @@ int Do_Bridge() {
     return -1;
 }
 
+#if TV2_EDITION_QM
+void Bridge_Cell_Fields(CellClass const& cell, int* under, int* was) {
+    *under = (cell.Flags >> 8) & 1;
+    *was = (cell.Flags >> 10) & 1;
+}
+
+int Do_Bridge_Cells() {
+    BuildingClass const* hut = nullptr;
+    for (int i = 0; i < Buildings.Count() && hut == nullptr; i++) {
+        BuildingClass const* building = Buildings[i];
+        if (!building->IsInLimbo && building->Class != nullptr && building->Class->BridgeRepairHut)
+            hut = building;
+    }
+    if (hut == nullptr) return -1;
+    Cell const at = hut->Get_Cell();
+    for (int dy = -3; dy <= 3; dy++) {
+        for (int dx = -3; dx <= 5; dx++) {
+            Cell const here{short(at.X + dx), short(at.Y + dy)};
+            if (!Map.Is_Valid(here)) continue;
+            CellClass const& cell = Map[here];
+            int under = 0, was = 0;
+            Bridge_Cell_Fields(cell, &under, &was);
+            std::fprintf(stderr, "harness-bridgecell %d,%d it %d sub %d ov %d under %d was %d%s\n", here.X,
+                         here.Y, cell.IsoTileTypeIndex, int(cell.SubTileIndex), cell.OverlayTypeIndex, under,
+                         was,
+                         cell.Is_Tile_Bridge()         ? " bridge"
+                         : cell.Is_Tile_Train_Bridge() ? " trainbridge"
+                                                       : "");
+        }
+    }
+    for (int i = 0; i < Map.ZoneConnections.Count(); i++) {
+        ZoneConnectionClass const& link = Map.ZoneConnections[i];
+        if (std::abs(link.From.X - at.X) > 999 || std::abs(link.From.Y - at.Y) > 999) continue;
+        std::fprintf(stderr, "harness-zonecon %d,%d -> %d,%d passable %d type %d\n", link.From.X, link.From.Y,
+                     link.To.X, link.To.Y, link.Active ? 1 : 0, link.IsTunnel);
+        // A connection spans a few cells; the walk is bounded whatever the map holds.
+        Cell step = link.From;
+        for (int n = 0; n < 1024; n++) {
+            if (Map.Is_Valid(step)) {
+                CellClass const& cell = Map[step];
+                int under = 0, was = 0;
+                Bridge_Cell_Fields(cell, &under, &was);
+                std::fprintf(stderr, "harness-span %d,%d under %d ov %d it %d sub %d\n", step.X, step.Y,
+                             under, cell.OverlayTypeIndex, cell.IsoTileTypeIndex, int(cell.SubTileIndex));
+            }
+            if (step.X == link.To.X && step.Y == link.To.Y) break;
+            step.X = short(step.X + (link.To.X > step.X) - (link.To.X < step.X));
+            step.Y = short(step.Y + (link.To.Y > step.Y) - (link.To.Y < step.Y));
+        }
+    }
+    return 1;
+}
+#endif
+
 int Do_Deployed(char const* type) {
     int deployed = 0, deploying = 0, dead = 0, all = 0;
     for (int i = 0; i < Technos.Count(); i++) {
@@ -647,6 +701,7 @@ int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(key, "zonemap") && w.Count >= 6) return Do_Zonemap(w);
     if (Same_Word(key, "produced")) return Do_Produced();
     if (Same_Word(key, "bridge")) return Do_Bridge();
+    if (Same_Word(key, "bridgecells")) return Do_Bridge_Cells();
     if (Same_Word(key, "deployed") && w.Count >= 2) return Do_Deployed(w.Word[1]);
     if (Same_Word(key, "groups") && w.Count >= 2) return Do_Groups(w.Word[1]);
     if (Same_Word(key, "locals") && w.Count >= 2) return Do_Locals(w);

@@ -8,9 +8,13 @@
 #include <regex>
 #include <string>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "graphics/bsurface.h"
 #include "harness/orders.h"
 #include "input/planning.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "triggers/team.h"
@@ -234,6 +238,36 @@ TEST_F(ReportOrders, BunkerAndSlaveLinks) {
               0u)
         << owned;
     EXPECT_NE(stale.find("harness-slave DGI owner stale &@\n"), std::string::npos) << stale;
+}
+
+TEST_F(ReportOrders, BridgeCellsAroundTheFirstRepairHut) {
+    Report const none = Ask("bridgecells");
+    EXPECT_EQ(none.result, -1);
+    EXPECT_EQ(none.lines, "");
+    // The player's yard taken for a hut: rows -3..3 and columns -3..5 round its cell.
+    BuildingClass* yard = PlayerPtr->Buildings[0];
+    BuildingTypeClass* type = const_cast<BuildingTypeClass*>(yard->Class);
+    ASSERT_NE(type, nullptr);
+    bool const kept = type->BridgeRepairHut;
+    type->BridgeRepairHut = true;
+    Report const cells = Ask("bridgecells");
+    type->BridgeRepairHut = kept;
+    EXPECT_EQ(cells.result, 1);
+    Cell const at = yard->Get_Cell();
+    CellClass const& first = Map[Cell{short(at.X - 3), short(at.Y - 3)}];
+    std::string const head = "harness-bridgecell " + std::to_string(at.X - 3) + "," +
+                             std::to_string(at.Y - 3) + " it " + std::to_string(first.IsoTileTypeIndex) +
+                             " sub " + std::to_string(int(first.SubTileIndex)) + " ov " +
+                             std::to_string(first.OverlayTypeIndex) + " under ";
+    EXPECT_EQ(cells.lines.rfind(head, 0), 0u) << cells.lines;
+    size_t count = 0;
+    for (size_t at_line = cells.lines.find("harness-bridgecell "); at_line != std::string::npos;
+         at_line = cells.lines.find("harness-bridgecell ", at_line + 1))
+        count++;
+    EXPECT_EQ(count, 63u);
+    std::string const last =
+        "harness-bridgecell " + std::to_string(at.X + 5) + "," + std::to_string(at.Y + 3) + " it ";
+    EXPECT_NE(cells.lines.find(last), std::string::npos) << cells.lines;
 }
 
 TEST_F(ReportOrders, ProducedBridgeDeployedGroupsLocalsAndOccupants) {
