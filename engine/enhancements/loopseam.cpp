@@ -111,6 +111,8 @@ void RB_Harness_Save(int frame) {
 #endif
 }
 
+#if !TV2_EDITION_QM
+// The expansion ends missions by force in its harness frame.
 void RB_Harness_Force_End(int frame) {
     static int end_at[FORCE_END_MAX] = {};
     static int end_count = -1;
@@ -139,6 +141,7 @@ void RB_Harness_Force_End(int frame) {
     std::fprintf(stderr, "force-end: %s at frame %d in %s\n", end_lose ? "loss" : "win", frame,
                  Scen != nullptr ? Scen->FileName : "?");
 }
+#endif
 
 void Harness_Turn(int frame) {
 #if TV2_EDITION_QM
@@ -457,7 +460,9 @@ bool Main_Loop_Seam() {
     tv2port_frame(frame);
 
     RB_Harness_Save(frame);
+#if !TV2_EDITION_QM
     RB_Harness_Force_End(frame);
+#endif
     RB_Harness_Message(frame);
     RB_Harness_Present_Count(frame, RB_Harness_Frame_Shot(frame));
     RB_Harness_Cell_Report(frame);

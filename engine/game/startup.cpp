@@ -53,7 +53,9 @@
 #include "graphics/scheme.h"
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
+#include "harness/harness_frame.h"
 #include "harness/mono.h"
+#include "harness/soak.h"
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "input/planning.h"
@@ -166,6 +168,7 @@ void Release_Services() {
     Map.DisposeOfArt();
     SchemeLibrary_Destroy();
     Mono_Window_Shutdown();
+    harness::Release_Camo_Store();
     Planning_Reset_Wrapper();
     Free_All_Art();
     Free_Type_Select_List();
@@ -594,6 +597,9 @@ extern "C" int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int sh
     MainThread = GetCurrentThreadId();
     if (!Single_Instance()) return 0;
     Autoplay_Hand_Over();
+#if TV2_EDITION_QM
+    Soak_Seed();
+#endif
 
     _controlfp(0x300, 0x300);
 #if !TV2_EDITION_QM

@@ -826,16 +826,6 @@ int Do_Centermap() {
     return 1;
 }
 
-int Do_Chat(OrderWords const& w) {
-    if (Same_Word(w.Word[1], "open")) {
-        Session.Messages.Add_Edit(Session.Color_Index_To_Scheme(Session.ColorIdx), 0x4046, u"", 0, -1);
-    } else {
-        Session.Messages.Remove_Edit();
-    }
-    std::fprintf(stderr, "harness-chat %s edit %d\n", w.Word[1], Session.Messages.IsEdit ? 1 : 0);
-    return 1;
-}
-
 int Do_Lights(OrderWords const& w) {
     if (w.Count > 1 && Same_Word(w.Word[1], "add") && PlayerPtr != nullptr) {
         TechnoClass* techno = Player_First_Techno();
@@ -893,6 +883,17 @@ int Do_Noise(OrderWords const& w) {
 }
 
 #endif
+
+// Both builds' chat edit line.
+int Do_Chat(OrderWords const& w) {
+    if (Same_Word(w.Word[1], "open")) {
+        Session.Messages.Add_Edit(Session.Color_Index_To_Scheme(Session.ColorIdx), 0x4046, u"", 0, -1);
+    } else {
+        Session.Messages.Remove_Edit();
+    }
+    std::fprintf(stderr, "harness-chat %s edit %d\n", w.Word[1], Session.Messages.IsEdit ? 1 : 0);
+    return 1;
+}
 
 #if !TV2_EDITION_QM
 // The base build's orders that differ from the expansion's.
@@ -1169,6 +1170,7 @@ int RB_Run_Order(char const* line) {
     if (Same_Word(key, "where") && w.Count >= 2) return Base_Where(w);
     if (Same_Word(key, "hunt")) return RB_Hunt();
     if (Same_Word(key, "state")) return Base_State();
+    if (Same_Word(key, "chat") && w.Count >= 2) return Do_Chat(w);
     int const input = RB_Run_Input_Order(w);
     if (input != -2) return input;
     std::fprintf(stderr, "harness: unknown order '%s'\n", key);

@@ -8,6 +8,7 @@
 #include "buildings/builtype.h"
 #include "buildings/beacon.h"
 #include "combat/cargo.h"
+#include "combat/slavemanager.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "display/viewhooks.h"
@@ -22,6 +23,7 @@
 #include "harness/harness_state.h"
 #include "harness/orders.h"
 #include "houses/house.h"
+#include "input/planning.h"
 #include "locomotion/astar.h"
 #include "locomotion/loco.h"
 #include "rules/rules.h"
@@ -29,6 +31,9 @@
 #include "map/map.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "triggers/script.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
 #include "units/airstrike.h"
 #include "units/infantry.h"
 
@@ -100,6 +105,132 @@ int Do_Owner(char const* type) {
     }
     return lines;
 }
+
+#if TV2_EDITION_QM
+int Do_Teams(OrderWords const& w) {
+    char const* filter = w.Count > 1 ? w.Word[1] : nullptr;
+    int lines = 0;
+    for (int i = 0; i < Teams.Count(); i++) {
+        TeamClass const* team = Teams[i];
+        if (team == nullptr) continue;
+        char const* name = team->Class != nullptr ? team->Class->Full_Name() : "?";
+        if (filter != nullptr && std::strstr(name, filter) == nullptr) continue;
+        int members = 0;
+        for (FootClass const* member = team->Member; member != nullptr; member = member->TeamNext) members++;
+        int const line = team->Script != nullptr ? team->Script->CurrentMission : -1;
+        int const mission = team->Script != nullptr ? int(team->Script->Get_Current_Mission().Mission) : -1;
+        std::fprintf(stderr, "harness-team %s h%d line %d,%d moving %d next %d members %d\n", name,
+                     Heap_Of(team->House), line, mission, team->IsInAction ? 1 : 0,
+                     team->IsNextMission ? 1 : 0, members);
+        lines++;
+        for (FootClass const* member = team->Member; member != nullptr; member = member->TeamNext) {
+            Cell const cell = Cell_Of(member->Center_Coord());
+            std::fprintf(stderr, "harness-team-member %s @%d,%d m%d limbo %d cargo %d nav %d s%d &%p\n",
+                         Order_Type_Name(member), cell.X, cell.Y, member->Get_Mission(),
+                         member->IsInLimbo ? 1 : 0, member->Cargo.How_Many(), member->NavigationQueue.Count(),
+                         member->Strength, Address_Of(member));
+            lines++;
+        }
+    }
+    return lines > 0 ? lines : 1;
+}
+
+int Do_Units(char const* type) {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (!techno->Is_Foot_Kind() || !Same_Word(Order_Type_Name(techno), type)) continue;
+        FootClass const* foot = static_cast<FootClass const*>(techno);
+        Cell const cell = Cell_Of(foot->Center_Coord());
+        char const* team =
+            foot->Team != nullptr && foot->Team->Class != nullptr ? foot->Team->Class->Full_Name() : "-";
+        std::fprintf(stderr,
+                     "harness-units %s @%d,%d m%d q%d limbo %d cargo %d link %d team %s recruit %d/%d threat "
+                     "%.2f s%d &%p\n",
+                     type, cell.X, cell.Y, foot->Get_Mission(), int(foot->MissionQueue),
+                     foot->IsInLimbo ? 1 : 0, foot->Cargo.How_Many(), foot->TeamJoined ? 1 : 0, team,
+                     foot->RecruitableA ? 1 : 0, foot->RecruitableB ? 1 : 0, foot->Threat_Avoidance_Value(),
+                     foot->Strength, Address_Of(foot));
+        lines++;
+    }
+    return lines > 0 ? lines : 1;
+}
+
+// The name of an object another one points at: its type while it is listed, "stale" once gone.
+char const* Linked_Name(TechnoClass const* linked) {
+    if (linked == nullptr) return "none";
+    return Is_Listed(linked) ? Order_Type_Name(linked) : "stale";
+}
+
+int Do_Bunker(char const* type) {
+    bool any = false;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (techno->IsInLimbo || !Same_Word(Order_Type_Name(techno), type)) continue;
+        any = true;
+        std::fprintf(stderr, "harness-bunker %s %s &%p\n", type, Linked_Name(techno->BunkerLink),
+                     Address_Of(techno));
+    }
+    if (!any) std::fprintf(stderr, "harness-bunker %s gone\n", type);
+    return 1;
+}
+
+int Do_Slaves(char const* type) {
+    bool any = false;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        bool const infantry = techno->Fetch_RTTI() == RTTI_INFANTRY;
+        if ((techno->IsInLimbo && !infantry) || !Same_Word(Order_Type_Name(techno), type)) continue;
+        any = true;
+        SlaveManagerClass const* manager = techno->SlaveManager;
+        if (manager != nullptr && manager->Owner != techno) {
+            std::fprintf(stderr, "harness-slaves %s manager-owner-mismatch &%p\n", type, Address_Of(techno));
+        } else {
+            int nodes = 0, live = 0, owned = 0;
+            char ids[161] = "-";
+            size_t used = 0;
+            for (int n = 0; manager != nullptr && n < manager->SlaveNodes.Count(); n++) {
+                SlaveManagerClass::SlaveControl const* node = manager->SlaveNodes[n];
+                nodes++;
+                if (node == nullptr || node->Slave == nullptr) continue;
+                live++;
+                if (node->Slave->SlaveOwner == techno) owned++;
+                char one[24];
+                int const length =
+                    std::snprintf(one, sizeof one, "%s%d", used > 0 ? "," : "", node->Slave->Fetch_ID());
+                if (length <= 0 || used + size_t(length) > sizeof ids - 1) continue;
+                std::memcpy(ids + used, one, size_t(length));
+                used += size_t(length);
+                ids[used] = '\0';
+            }
+            std::fprintf(stderr, "harness-slaves %s manager %s nodes %d live %d owned %d ids %s &%p\n", type,
+                         manager != nullptr ? "yes" : "no", nodes, live, owned, ids, Address_Of(techno));
+        }
+        std::fprintf(stderr, "harness-slave %s owner %s &%p\n", type, Linked_Name(techno->SlaveOwner),
+                     Address_Of(techno));
+    }
+    if (!any) std::fprintf(stderr, "harness-slaves %s gone\n", type);
+    return 1;
+}
+
+int Do_Absorb(char const* type) {
+    BuildingClass const* found = nullptr;
+    for (int i = 0; i < Buildings.Count() && found == nullptr; i++) {
+        BuildingClass const* building = Buildings[i];
+        if (PlayerPtr != nullptr && building->House == PlayerPtr && !building->IsInLimbo &&
+            Same_Word(Order_Type_Name(building), type))
+            found = building;
+    }
+    if (found == nullptr) {
+        std::fprintf(stderr, "harness-absorb %s none\n", type);
+        return -1;
+    }
+    std::fprintf(stderr, "harness-absorb %s cargo %d power %d drain %d infantry %d\n", type,
+                 found->Cargo.How_Many(), PlayerPtr->Power_Output(), PlayerPtr->Power_Drain(),
+                 PlayerPtr->InfantryCount);
+    return 1;
+}
+#endif
 
 int Do_Mission(char const* type) {
     TechnoClass const* techno = First_Of(type, PlayerPtr);
@@ -232,6 +363,60 @@ int Do_Bridge() {
     std::fprintf(stderr, "harness-bridge: no bridge repair hut\n");
     return -1;
 }
+
+#if TV2_EDITION_QM
+void Bridge_Cell_Fields(CellClass const& cell, int* under, int* was) {
+    *under = (cell.Flags >> 8) & 1;
+    *was = (cell.Flags >> 10) & 1;
+}
+
+int Do_Bridge_Cells() {
+    BuildingClass const* hut = nullptr;
+    for (int i = 0; i < Buildings.Count() && hut == nullptr; i++) {
+        BuildingClass const* building = Buildings[i];
+        if (!building->IsInLimbo && building->Class != nullptr && building->Class->BridgeRepairHut)
+            hut = building;
+    }
+    if (hut == nullptr) return -1;
+    Cell const at = hut->Get_Cell();
+    for (int dy = -3; dy <= 3; dy++) {
+        for (int dx = -3; dx <= 5; dx++) {
+            Cell const here{short(at.X + dx), short(at.Y + dy)};
+            if (!Map.Is_Valid(here)) continue;
+            CellClass const& cell = Map[here];
+            int under = 0, was = 0;
+            Bridge_Cell_Fields(cell, &under, &was);
+            std::fprintf(stderr, "harness-bridgecell %d,%d it %d sub %d ov %d under %d was %d%s\n", here.X,
+                         here.Y, cell.IsoTileTypeIndex, int(cell.SubTileIndex), cell.OverlayTypeIndex, under,
+                         was,
+                         cell.Is_Tile_Bridge()         ? " bridge"
+                         : cell.Is_Tile_Train_Bridge() ? " trainbridge"
+                                                       : "");
+        }
+    }
+    for (int i = 0; i < Map.ZoneConnections.Count(); i++) {
+        ZoneConnectionClass const& link = Map.ZoneConnections[i];
+        if (std::abs(link.From.X - at.X) > 999 || std::abs(link.From.Y - at.Y) > 999) continue;
+        std::fprintf(stderr, "harness-zonecon %d,%d -> %d,%d passable %d type %d\n", link.From.X, link.From.Y,
+                     link.To.X, link.To.Y, link.Active ? 1 : 0, link.IsTunnel);
+        // A connection spans a few cells; the walk is bounded whatever the map holds.
+        Cell step = link.From;
+        for (int n = 0; n < 1024; n++) {
+            if (Map.Is_Valid(step)) {
+                CellClass const& cell = Map[step];
+                int under = 0, was = 0;
+                Bridge_Cell_Fields(cell, &under, &was);
+                std::fprintf(stderr, "harness-span %d,%d under %d ov %d it %d sub %d\n", step.X, step.Y,
+                             under, cell.OverlayTypeIndex, cell.IsoTileTypeIndex, int(cell.SubTileIndex));
+            }
+            if (step.X == link.To.X && step.Y == link.To.Y) break;
+            step.X = short(step.X + (link.To.X > step.X) - (link.To.X < step.X));
+            step.Y = short(step.Y + (link.To.Y > step.Y) - (link.To.Y < step.Y));
+        }
+    }
+    return 1;
+}
+#endif
 
 int Do_Deployed(char const* type) {
     int deployed = 0, deploying = 0, dead = 0, all = 0;
@@ -481,6 +666,17 @@ int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(key, "health")) return Do_Health();
     if (Same_Word(key, "weapon") && w.Count >= 2) return Do_Weapon(w.Word[1]);
     if (Same_Word(key, "owner") && w.Count >= 2) return Do_Owner(w.Word[1]);
+    if (Same_Word(key, "teams")) return Do_Teams(w);
+    if (Same_Word(key, "units") && w.Count >= 2) return Do_Units(w.Word[1]);
+    if (Same_Word(key, "absorb") && w.Count >= 2) return Do_Absorb(w.Word[1]);
+    if (Same_Word(key, "plans")) {
+        std::fprintf(stderr, "harness-plans mode %d tokens %d nodes %d\n",
+                     PlanningNodeClass::PlanningModeActive ? 1 : 0, PlanningTokenClass::Array.Count(),
+                     PlanningNodeClass::Array.Count());
+        return 1;
+    }
+    if (Same_Word(key, "bunker") && w.Count >= 2) return Do_Bunker(w.Word[1]);
+    if (Same_Word(key, "slaves") && w.Count >= 2) return Do_Slaves(w.Word[1]);
     if (Same_Word(key, "waves")) {
         std::fprintf(stderr, "harness-waves %d lasers %d\n", 0, Laser_Draw_Count());
         return 1;
@@ -505,6 +701,7 @@ int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(key, "zonemap") && w.Count >= 6) return Do_Zonemap(w);
     if (Same_Word(key, "produced")) return Do_Produced();
     if (Same_Word(key, "bridge")) return Do_Bridge();
+    if (Same_Word(key, "bridgecells")) return Do_Bridge_Cells();
     if (Same_Word(key, "deployed") && w.Count >= 2) return Do_Deployed(w.Word[1]);
     if (Same_Word(key, "groups") && w.Count >= 2) return Do_Groups(w.Word[1]);
     if (Same_Word(key, "locals") && w.Count >= 2) return Do_Locals(w);

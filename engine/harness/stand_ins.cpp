@@ -1,6 +1,5 @@
 // Stand-ins of the debug pages and the harness until the test harness is built: the pages are
-// made and cleared, but no window shows them; no script or soak takes a frame, and
-// no soak run fixes a seed.
+// made and cleared, but no window shows them.
 #include <cstring>
 
 #include "foundation/standin.h"
@@ -29,13 +28,6 @@ MonoClass* MonoClass::Get_Page(int page) {
 
 unsigned CustomSeed = 0;
 
-#if !TV2_EDITION_QM
-// No soak run yet: the seed stays unfixed.
-void RB_Soak_Seed() {
-    STAND_IN("RB_Soak_Seed");
-}
-#endif
-
 void Mono_Window_Init(HINSTANCE, HWND, bool) {
     STAND_IN("Mono_Window_Init");
     for (MonoClass*& page : Pages)
@@ -49,30 +41,6 @@ void Mono_Window_Shutdown() {
         page = nullptr;
     }
 }
-
-#if TV2_EDITION_QM
-void qm_native_harness_frame(int) {
-    STAND_IN("qm_native_harness_frame");
-}
-#else
-void RB_Harness_Soak(int) {
-    STAND_IN("RB_Harness_Soak");
-}
-
-void RB_Harness_Frame(int) {
-    STAND_IN("RB_Harness_Frame");
-}
-
-// Until the harness's input frame is built, its first call hands the point resolver to the port.
-void RB_Harness_Input_Frame(int) {
-    STAND_IN("RB_Harness_Input_Frame");
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
-        RB_Install_Resolver();
-    }
-}
-#endif
 
 // Named points on the sidebar's strips, the command bar and planning mode: no point until those
 // are built.

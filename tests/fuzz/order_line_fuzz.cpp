@@ -124,6 +124,7 @@ FuzzSeeds tv2_fuzz_seeds() {
         "stormstart\nbolt x\nstormend\nsuper DEMONUKE home 1 1\nnoise 99999999999\ncamo DTANK -5\n",
         "path DTANK 40 12\npath &1234 1 1 nothreat\nrects\nview\nweapon DTANK\nowner DEMOYARD\n",
         "where DHARV\ncount DTANK\nselect DTANK\nstate\ndraws\nsupers\ngoto DTANK 9999 -9999\n",
+        "teams\nteams A\nunits DTANK\nabsorb DEMOPOWR\nbunker DHARV\nslaves DGI\nplans\nbridgecells\nchat open\n",
     });
 }
 

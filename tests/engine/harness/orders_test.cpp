@@ -508,6 +508,8 @@ TEST_F(Orders, BaseRunnerTable) {
         {"super 0 enemy", -1, "harness-super: no super weapon 0 or no enemy building\n"},
         {"super 0 home 1 1", -1, "harness-super: no super weapon 0 or no home\n"},
         {"super -1 5 5", -1, "harness-super: no super weapon -1\n"},
+        {"chat open", 1, "harness-chat open edit 1\n"},
+        {"chat close", 1, "harness-chat close edit 0\n"},
     };
     for (Row const& row : rows) {
         Ran const ran = Order(row.line);

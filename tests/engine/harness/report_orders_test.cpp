@@ -8,10 +8,17 @@
 #include <regex>
 #include <string>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "graphics/bsurface.h"
 #include "harness/orders.h"
+#include "input/planning.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
 #include "tests/engine/harness/order_world.h"
 
 namespace {
@@ -148,6 +155,119 @@ TEST_F(ReportOrders, ListPrintsEveryTechnoAndCountsThem) {
     EXPECT_EQ(Ask("money").lines, "harness-money " + std::to_string(PlayerPtr->Available_Money()) + "\n");
     EXPECT_EQ(Ask("scenario").lines, std::string("harness-scenario ") + Scen->FileName + "\n");
     EXPECT_EQ(Ask("rendercounts").lines, "harness-rendercounts laser 0 intent 0\n");
+    // Every techno of the map carries its planning token; no plan has a node.
+    std::string const tokens = " tokens " + std::to_string(Technos.Count()) + " nodes 0\n";
+    EXPECT_EQ(Ask("plans").lines, "harness-plans mode 0" + tokens);
+    PlanningNodeClass::PlanningModeActive = true;
+    EXPECT_EQ(Ask("plans").lines, "harness-plans mode 1" + tokens);
+    PlanningNodeClass::PlanningModeActive = false;
+}
+
+TEST_F(ReportOrders, TeamsUnitsAndAbsorb) {
+    // No team yet: nothing printed, still one.
+    EXPECT_EQ(Ask("teams").result, 1);
+    EXPECT_EQ(Ask("teams").lines, "");
+    FootClass* tank = nullptr;
+    for (int i = 0; i < Technos.Count() && tank == nullptr; i++)
+        if (Technos[i]->House == PlayerPtr && std::strcmp(harness::Order_Type_Name(Technos[i]), "DTANK") == 0)
+            tank = static_cast<FootClass*>(Technos[i]);
+    ASSERT_NE(tank, nullptr);
+    auto* type = new TeamTypeClass("TEAMHRN");
+    auto* team = new TeamClass(type, PlayerPtr, nullptr);
+    team->Member = tank;
+    tank->Team = team;
+    tank->TeamNext = nullptr;
+    Cell const cell = Cell_Of(tank->Center_Coord());
+    std::string const at = "@" + std::to_string(cell.X) + "," + std::to_string(cell.Y) + " m" +
+                           std::to_string(tank->Get_Mission());
+    Report const teams = Ask("teams HRN");
+    Report const others = Ask("teams ZZZ");
+    Report const units = Ask("units DTANK");
+    tank->Team = nullptr;
+    team->Member = nullptr;
+    delete team;
+    EXPECT_EQ(teams.result, 2);
+    EXPECT_EQ(teams.lines, "harness-team TEAMHRN h0 line -1,-1 moving 0 next 1 members 1\n"
+                           "harness-team-member DTANK " +
+                               at + " limbo 0 cargo 0 nav 0 s" + std::to_string(tank->Strength) + " &@\n");
+    EXPECT_EQ(others.result, 1);
+    EXPECT_EQ(others.lines, "");
+    // Both houses' two tanks; the first is the team's.
+    EXPECT_EQ(units.result, 4);
+    EXPECT_EQ(units.lines.rfind("harness-units DTANK " + at + " q", 0), 0u) << units.lines;
+    EXPECT_NE(units.lines.find(" team TEAMHRN recruit "), std::string::npos) << units.lines;
+    EXPECT_EQ(Ask("units NOSUCH").result, 1);
+
+    Report const absorb = Ask("absorb DEMOPOWR");
+    EXPECT_EQ(absorb.result, 1);
+    EXPECT_EQ(absorb.lines, "harness-absorb DEMOPOWR cargo 0 power " +
+                                std::to_string(PlayerPtr->Power_Output()) + " drain " +
+                                std::to_string(PlayerPtr->Power_Drain()) + " infantry " +
+                                std::to_string(PlayerPtr->InfantryCount) + "\n");
+    Report const none = Ask("absorb DTANK");
+    EXPECT_EQ(none.result, -1);
+    EXPECT_EQ(none.lines, "harness-absorb DTANK none\n");
+}
+
+TEST_F(ReportOrders, BunkerAndSlaveLinks) {
+    EXPECT_EQ(Ask("bunker NOSUCH").lines, "harness-bunker NOSUCH gone\n");
+    EXPECT_EQ(Ask("slaves NOSUCH").lines, "harness-slaves NOSUCH gone\n");
+    Report const bunker = Ask("bunker DHARV");
+    EXPECT_EQ(bunker.result, 1);
+    EXPECT_EQ(bunker.lines, "harness-bunker DHARV none &@\nharness-bunker DHARV none &@\n");
+    // A soldier whose owner is a harvester, and one whose owner went from the list.
+    TechnoClass* soldier = nullptr;
+    TechnoClass* harvester = nullptr;
+    for (int i = 0; i < Technos.Count(); i++) {
+        char const* name = harness::Order_Type_Name(Technos[i]);
+        if (Technos[i]->House != PlayerPtr) continue;
+        if (soldier == nullptr && std::strcmp(name, "DGI") == 0) soldier = Technos[i];
+        if (harvester == nullptr && std::strcmp(name, "DHARV") == 0) harvester = Technos[i];
+    }
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(harvester, nullptr);
+    soldier->SlaveOwner = harvester;
+    std::string const owned = Ask("slaves DGI").lines;
+    int stale_object = 0;
+    soldier->SlaveOwner = reinterpret_cast<TechnoClass*>(&stale_object);
+    std::string const stale = Ask("slaves DGI").lines;
+    soldier->SlaveOwner = nullptr;
+    EXPECT_EQ(owned.rfind("harness-slaves DGI manager no nodes 0 live 0 owned 0 ids - &@\n"
+                          "harness-slave DGI owner DHARV &@\n",
+                          0),
+              0u)
+        << owned;
+    EXPECT_NE(stale.find("harness-slave DGI owner stale &@\n"), std::string::npos) << stale;
+}
+
+TEST_F(ReportOrders, BridgeCellsAroundTheFirstRepairHut) {
+    Report const none = Ask("bridgecells");
+    EXPECT_EQ(none.result, -1);
+    EXPECT_EQ(none.lines, "");
+    // The player's yard taken for a hut: rows -3..3 and columns -3..5 round its cell.
+    BuildingClass* yard = PlayerPtr->Buildings[0];
+    BuildingTypeClass* type = const_cast<BuildingTypeClass*>(yard->Class);
+    ASSERT_NE(type, nullptr);
+    bool const kept = type->BridgeRepairHut;
+    type->BridgeRepairHut = true;
+    Report const cells = Ask("bridgecells");
+    type->BridgeRepairHut = kept;
+    EXPECT_EQ(cells.result, 1);
+    Cell const at = yard->Get_Cell();
+    CellClass const& first = Map[Cell{short(at.X - 3), short(at.Y - 3)}];
+    std::string const head = "harness-bridgecell " + std::to_string(at.X - 3) + "," +
+                             std::to_string(at.Y - 3) + " it " + std::to_string(first.IsoTileTypeIndex) +
+                             " sub " + std::to_string(int(first.SubTileIndex)) + " ov " +
+                             std::to_string(first.OverlayTypeIndex) + " under ";
+    EXPECT_EQ(cells.lines.rfind(head, 0), 0u) << cells.lines;
+    size_t count = 0;
+    for (size_t at_line = cells.lines.find("harness-bridgecell "); at_line != std::string::npos;
+         at_line = cells.lines.find("harness-bridgecell ", at_line + 1))
+        count++;
+    EXPECT_EQ(count, 63u);
+    std::string const last =
+        "harness-bridgecell " + std::to_string(at.X + 5) + "," + std::to_string(at.Y + 3) + " it ";
+    EXPECT_NE(cells.lines.find(last), std::string::npos) << cells.lines;
 }
 
 TEST_F(ReportOrders, ProducedBridgeDeployedGroupsLocalsAndOccupants) {
