@@ -2,6 +2,7 @@
 // and single water tiles, and shores get or lose their land-side strip.
 #include <cstdio>
 
+#include "display/mouse.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
