@@ -129,8 +129,7 @@ LRESULT CALLBACK Control_Proc(HWND window, UINT message, WPARAM wparam, LPARAM l
 }
 
 LRESULT CALLBACK Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_CREATE || message == WM_DESTROY)
-        return DefWindowProcA(window, message, wparam, lparam);
+    if (message == WM_CREATE || message == WM_DESTROY) return DefWindowProcA(window, message, wparam, lparam);
     return Map_Seed_Dialog_Proc(window, message, wparam, lparam);
 }
 
@@ -598,8 +597,15 @@ TEST_F(RandomMapDialog, WithoutATemplateTheDialogWritesOnlyAnEarlierPreview) {
     testing::internal::CaptureStderr();
     Do_Random_Map_Dialog(nullptr);
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(std::filesystem::exists(img));
-    EXPECT_GT(std::filesystem::file_size(img), 128u);
+    ASSERT_TRUE(std::filesystem::exists(img));
+    // The 16-bit preview goes out as three 8-bit planes, the writer's form for such a surface.
+    std::ifstream picture(img, std::ios::binary);
+    std::vector<unsigned char> header(128);
+    picture.read(reinterpret_cast<char*>(header.data()), 128);
+    ASSERT_EQ(picture.gcount(), 128);
+    EXPECT_EQ(header[0], 10);
+    EXPECT_EQ(header[3], 8);
+    EXPECT_EQ(header[65], 3);
     EXPECT_EQ(RandomMapGen.Preview, nullptr);
     EXPECT_EQ(RandomMapGen.LastSettings, nullptr);
     EXPECT_EQ(RMGCallback, MapGen_Call_Back);
