@@ -14,9 +14,19 @@
 // One lake of about 3,000 cells on a 120 x 120 plain beside a plain best-first flood of as many
 // cells with the same queue and score, without the floodable marks, the shores and the bank: at
 // most 4 times.
+// The preview cache's clean-up of 1,000 files down to 70 beside a plain list-once, sort and delete
+// of the same oldest 930 (both make and delete the same files): at most 3 times.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench/side_by_side.h"
@@ -28,8 +38,10 @@
 #include "map/map.h"
 #include "map/pqueue.h"
 #include "rmg/fills.h"
+#include "rmg/mapdialog.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
+#include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/theater_files.h"
 
 namespace {
@@ -674,5 +686,85 @@ void BM_Seed_Lake_Beside_Plain_Flood(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Seed_Lake_Beside_Plain_Flood)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+constexpr int CACHE_FILES = 1000;
+
+// The cache folder in a game tree's write folder, filled with files whose access times rise with
+// a scrambled order, so that the oldest are spread over the listing.
+struct CacheFolder {
+    tv2test::GameTree tree;
+    std::string folder = tree.write_dir() + "/rmcache";
+
+    void Fill() {
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < CACHE_FILES; i++) {
+            int const age = (i * 7919) % CACHE_FILES;
+            std::string const path = folder + "/" + std::to_string(i) + ".mmp";
+            int const fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+            if (fd < 0) continue;
+            timespec const times[2] = {{1000000000 + age, 0}, {1000000000 + age, 0}};
+            futimens(fd, times);
+            close(fd);
+        }
+    }
+};
+
+bool Earlier(FILETIME const& a, FILETIME const& b) {
+    return CompareFileTime(&a, &b) == -1;
+}
+
+// Lists once, sorts by the clean-up's time rule and deletes the oldest beyond the limit.
+void Reference_Clean_Up() {
+    std::vector<WIN32_FIND_DATAA> files;
+    WIN32_FIND_DATAA found;
+    HANDLE const search = FindFirstFileA("rmcache\\*.mmp", &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do files.push_back(found);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    auto age = [](WIN32_FIND_DATAA const& f) {
+        if (f.ftLastAccessTime.dwHighDateTime != 0) return f.ftLastAccessTime;
+        if (f.ftCreationTime.dwHighDateTime != 0) return f.ftCreationTime;
+        return f.ftLastWriteTime;
+    };
+    std::stable_sort(files.begin(), files.end(), [&](WIN32_FIND_DATAA const& a, WIN32_FIND_DATAA const& b) {
+        return Earlier(age(a), age(b));
+    });
+    for (size_t i = 0; i + RANDOM_MAP_CACHE_LIMIT < files.size(); i++) {
+        std::string const path = std::string("rmcache\\") + files[i].cFileName;
+        if (!DeleteFileA(path.c_str())) break;
+    }
+}
+
+void BM_Cache_Clean_Up_Beside_Sorted_Deletes(benchmark::State& state) {
+    CacheFolder cache;
+    int left_ours = 0;
+    int left_reference = 0;
+    auto count = [&] {
+        int n = 0;
+        for (auto const& e : std::filesystem::directory_iterator(cache.folder)) n += e.is_regular_file();
+        return n;
+    };
+    bench::Side_By_Side(
+        state, CACHE_FILES,
+        [&] {
+            cache.Fill();
+            Clean_Up_RMCache();
+            left_ours = count();
+        },
+        [&] {
+            cache.Fill();
+            Reference_Clean_Up();
+            left_reference = count();
+        },
+        "kfiles", 1e3);
+    if (left_ours != RANDOM_MAP_CACHE_LIMIT || left_reference != RANDOM_MAP_CACHE_LIMIT)
+        state.SkipWithError("the clean-ups left another number of files");
+}
+BENCHMARK(BM_Cache_Clean_Up_Beside_Sorted_Deletes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -22,6 +22,8 @@ bool Dialog_Message_Handler();
 void End_Dialog(HWND dialog);
 // The handling every menu procedure asks first; non-zero ends the procedure's own handling.
 INT_PTR Default_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The control is drawn disabled.
+bool Is_Control_Disabled(HWND control);
 // A single-line edit text in `rect`: the caret at `length`, the 24-bit colour, the scroll position
 // (in and out), the focus, password and highlight flags, and how many characters show (0 all).
 void Draw_Edit_Text(Surface* surface, TRect<int>& rect, unsigned short const* text, int length, BitFont* font,

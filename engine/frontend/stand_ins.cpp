@@ -159,6 +159,11 @@ INT_PTR OwnerDraw::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
+bool OwnerDraw::Is_Control_Disabled(HWND) {
+    NOT_CARRIED("OwnerDraw::Is_Control_Disabled");
+    return false;
+}
+
 // A template when one exists, else 0.
 int Dialog_Box(int id, DLGPROC procedure, bool) {
     STAND_IN("Dialog_Box");

@@ -2,6 +2,8 @@
 // from the loaded map's cells and start waypoints.
 #pragma once
 
+#include <windows.h>
+
 #include "foundation/point.h"
 
 class CellClass;
@@ -18,6 +20,10 @@ public:
     // A new image from the cells inside the visible map: two pixels a cell, terrain and overlay
     // tints, and a red square at each valid start waypoint 0 to 7.
     void Create_Preview();
+    // Draws the picture into the dialog's preview area.
+    void Blit_Preview(HWND window, int area);
+    // A picture file read as the picture; false when it does not read.
+    bool Read_PCX_Preview(char const* name);
 
     // A cell's preview column and row: its centre's map pixel divided by 60 and by 30.
     static Point2D Cell_To_Preview_Pixel(Cell const& cell);

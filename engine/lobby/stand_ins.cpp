@@ -3,6 +3,7 @@
 // does not give up.
 #include "foundation/standin.h"
 #include "lobby/lobby.h"
+#include "lobby/mappreview.h"
 #include "lobby/multiplayer.h"
 
 void Init_Game_Modes() {
@@ -153,4 +154,14 @@ void Set_Slot_Color(HWND, int) {
 
 void Set_Slot_Start(HWND, int) {
     STAND_IN("Set_Slot_Start");
+}
+
+// The preview's drawing and its picture reader come with the lobby's preview.
+void MapPreviewClass::Blit_Preview(HWND, int) {
+    NOT_CARRIED("MapPreviewClass::Blit_Preview");
+}
+
+bool MapPreviewClass::Read_PCX_Preview(char const*) {
+    NOT_CARRIED("MapPreviewClass::Read_PCX_Preview");
+    return false;
 }

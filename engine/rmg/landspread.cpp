@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/mouse.h"
 #include "foundation/fastmath.h"
 #include "map/cell.h"
 #include "map/isotype.h"

@@ -46,6 +46,13 @@ public:
     MapSeedClass& Fixup_Settings();
     // An online territory game takes its settings from the territory.
     void Fixup_VNS_Settings();
+    // Between the random map dialog's controls and the record; a read that finds a change draws
+    // new hidden settings and drops the preview.
+    void Get_Settings(HWND dialog);
+    void Set_Settings(HWND dialog);
+    // For slider and check-box controls the dialog's template does not have.
+    static void Set_Scroll_Bar(HWND control, unsigned low, unsigned high, int position, bool enable);
+    static void Set_Checkbox(HWND control, bool on, bool enable);
 #if TV2_EDITION_QM
     void Reload_Description();
 #else
