@@ -13,16 +13,6 @@ bool MapGeneratorClass::Seed_Lake(Cell const&) {
     return false;
 }
 
-bool MapRegionClass::Connect_Regions_With_Bridge(MapRegionClass*, MapRegionClass*) {
-    NOT_CARRIED("MapRegionClass::Connect_Regions_With_Bridge");
-    return false;
-}
-
-bool MapRegionClass::Connect_Regions_With_Ramp(Cell const&, int, float) {
-    NOT_CARRIED("MapRegionClass::Connect_Regions_With_Ramp");
-    return false;
-}
-
 void MapGeneratorClass::Scatter_Green_Tiles() {
     NOT_CARRIED("MapGeneratorClass::Scatter_Green_Tiles");
 }
