@@ -46,9 +46,14 @@ void Set_Ramp(int x, int y, int level, int type, int region = -2) {
     if (region != -2) MapRegionClass::CellData::Set_Region(C(x, y), region);
 }
 
+// A theater whose slope set is shorter than the ten end pieces gets none of the missing ones,
+// rather than a tile of whatever set follows it.
 void End_Piece(int offset, int x, int y, int lower, int level) {
-    if (IsometricTileTypeClass::SlopeSetPieces < 0) return;
-    RandomMapGen.Place_Tile(IsometricTileTypeClass::SlopeSetPieces + offset, C(x, y), lower, level);
+    int const first = IsometricTileTypeClass::SlopeSetPieces;
+    int const tile = first + offset;
+    if (first < 0 || !Is_Valid_Tile_Type(tile)) return;
+    if (IsometricTileTypes[tile]->SetStart != IsometricTileTypes[first]->SetStart) return;
+    RandomMapGen.Place_Tile(tile, C(x, y), lower, level);
 }
 
 // What tells the four straight ramps apart once their ends are checked: lines run along rows

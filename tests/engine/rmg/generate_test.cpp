@@ -178,16 +178,23 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
     EXPECT_EQ(Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT), centre);
     EXPECT_EQ(Scen->Get_Waypoint_Cell(Scen->HomeCell), centre);
     EXPECT_NE(Map[centre].Flags & CellClass::FLAG_WAYPOINT, 0u);
-    // The terraces are clear ground or cliff pieces, nothing else: no later pass lays a tile yet.
+    // The terraces are clear ground, cliff pieces, or the ramps' cells and their end pieces,
+    // nothing else: no later pass lays a tile yet.
     int cells = 0;
     int shaped = 0;
+    int ramps = 0;
+    int const ends = IsometricTileTypeClass::SlopeSetPieces;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
         cells++;
-        if (cell->Is_Tile_Clear() || MapClass::Is_Tile_Cliff(cell->IsoTileTypeIndex, cell->SubTileIndex))
+        int const tile = cell->IsoTileTypeIndex;
+        if (cell->Is_Tile_Ramp()) ramps++;
+        if (cell->Is_Tile_Clear() || MapClass::Is_Tile_Cliff(tile, cell->SubTileIndex) ||
+            cell->Is_Tile_Ramp() || (ends >= 0 && tile >= ends && tile < ends + 10))
             shaped++;
     }
     EXPECT_GT(cells, 0);
+    EXPECT_GT(ramps, 0);
     EXPECT_EQ(shaped, cells);
     // The clean-up's state.
     EXPECT_EQ(RMGCellData, nullptr);

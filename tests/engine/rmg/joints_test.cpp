@@ -493,12 +493,82 @@ void Expect_Ramp(int x, int y, int level, int type, char const* what) {
     }
 }
 
+// Whether the theater's slope set reaches this end piece (the demo's holds four).
+bool Has_End_Piece(int offset) {
+    int const first = IsometricTileTypeClass::SlopeSetPieces;
+    int const tile = first + offset;
+    return first >= 0 && Is_Valid_Tile_Type(tile) &&
+           IsometricTileTypes[tile]->SetStart == IsometricTileTypes[first]->SetStart;
+}
+
+// A piece the set lacks is not laid, so no tile of the next set lands there.
 void Expect_End_Piece(int offset, int x, int y) {
-    if (IsometricTileTypeClass::SlopeSetPieces < 0) return;
-    EXPECT_EQ(At(x, y).IsoTileTypeIndex, IsometricTileTypeClass::SlopeSetPieces + offset) << x << " " << y;
+    int const tile = IsometricTileTypeClass::SlopeSetPieces + offset;
+    if (Has_End_Piece(offset)) {
+        EXPECT_EQ(At(x, y).IsoTileTypeIndex, tile) << offset << ": " << x << " " << y;
+    } else {
+        EXPECT_NE(At(x, y).IsoTileTypeIndex, tile) << offset << ": " << x << " " << y;
+    }
 }
 
 } // namespace
+
+TEST_F(Joints, NorthAndEastHighMakeACornerRampWithoutADraw) {
+    Flat_Map(40, 40);
+    // High north-east of (40, 40): the north, north-east and east blocks (mask 131).
+    auto r = Terraces([](int x, int y) { return x >= 38 && y <= 42; });
+    bool ok = true;
+    ASSERT_EQ(r[1]->Build_Neighbor_Region_Mask(C(40, 40), ok, 0, 0.0f), 131);
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    EXPECT_TRUE(r[1]->Connect_Regions_With_Ramp(C(40, 40), 0, 0.0f));
+    CountedGenerator = nullptr;
+    EXPECT_EQ(CountedDraws, 0u);
+    // The south-west corner ramp from (39, 35) to (45, 41): its diagonal from (39, 41).
+    for (int k = 0; k < 4; k++) Expect_Ramp(39 - k, 41 + k, 7 - k, 8, "diagonal");
+    Expect_Ramp(39, 38, 7, 1, "west side");
+    Expect_Ramp(42, 41, 7, 4, "south side");
+}
+
+TEST_F(Joints, AFailedCornerGoesOnToTheStraightCases) {
+    Flat_Map(40, 40);
+    auto r = Terraces([](int x, int y) { return x >= 38 && y <= 42; });
+    // A third region's cell inside the corner ramp's area, outside the west ramp's.
+    MapRegionClass* third = new MapRegionClass(C(1, 1));
+    Rec(46, 32).Region = third->ID;
+    tv2test::Load_Draws({Word_For(0, 2), Word_For(0, 2)});
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    EXPECT_TRUE(r[1]->Connect_Regions_With_Ramp(C(40, 40), 0, 0.0f));
+    CountedGenerator = nullptr;
+    EXPECT_EQ(CountedDraws, 2u);
+    // North high: S at row 37 and E at row 45, so the band lies in rows 40 to 42.
+    for (int y = 40; y <= 42; y++)
+        for (int c = 0; c < 4; c++) Expect_Ramp(39 - c, y, 7 - c, 1, "band");
+    EXPECT_NE(At(39, 43).SlopeIndex, 1);
+}
+
+TEST_F(Joints, FallbacksOnlyAboveHalfTolerance) {
+    // Everything high but the south block: no case holds, the first fallback would build.
+    for (float tolerance : {0.5f, 0.51f}) {
+        Flat_Map(40, 40);
+        auto r = Terraces([](int x, int y) { return !(x >= 38 && x <= 42 && y >= 43 && y <= 47); });
+        Snapshot const before = Take();
+        CountedGenerator = &RMGRandom;
+        CountedDraws = 0;
+        bool const built = r[1]->Connect_Regions_With_Ramp(C(40, 40), 0, tolerance);
+        CountedGenerator = nullptr;
+        EXPECT_EQ(CountedDraws, 0u) << tolerance;
+        EXPECT_EQ(built, tolerance > 0.5f);
+        EXPECT_EQ(Take() == before, tolerance <= 0.5f);
+        if (built) {
+            // The south ramp from (36, 41) to (44, 41): band columns 39 to 41 from row 41 down.
+            for (int x = 39; x <= 41; x++)
+                for (int c = 0; c < 4; c++) Expect_Ramp(x, 41 + c, 7 - c, 4, "band");
+        }
+        MapRegionClass::Delete_All_Regions();
+    }
+}
 
 TEST_F(Joints, AWestRampWithoutAJog) {
     Flat_Map(40, 40);
@@ -560,11 +630,12 @@ TEST_F(Joints, AWestRampTooSkewOrTooShort) {
     MapRegionClass::Flatten_Area(TRect<int>{33, 33, 7, 7}, 0);
     again[1]->Flatten_Area(TRect<int>{40, 30, 3, 4});
     again[1]->Flatten_Area(TRect<int>{40, 33, 3, 3});
-    if (IsometricTileTypeClass::SlopeSetPieces >= 0) {
-        RandomMapGen.Place_Tile(IsometricTileTypeClass::SlopeSetPieces + 7, C(37, 30), 0, 8);
-        RandomMapGen.Place_Tile(IsometricTileTypeClass::SlopeSetPieces + 8, C(37, 33), 0, 8);
-        RandomMapGen.Place_Tile(IsometricTileTypeClass::SlopeSetPieces + 9, C(39, 34), 0, 8);
-    }
+    struct Piece {
+        int offset, x, y;
+    } const pieces[] = {{7, 37, 30}, {8, 37, 33}, {9, 39, 34}};
+    for (Piece const& p : pieces)
+        if (Has_End_Piece(p.offset))
+            RandomMapGen.Place_Tile(IsometricTileTypeClass::SlopeSetPieces + p.offset, C(p.x, p.y), 0, 8);
     EXPECT_TRUE(Take() == built);
 }
 
@@ -574,15 +645,16 @@ TEST_F(Joints, TheOtherStraightRamps) {
         bool (MapRegionClass::*build)(Cell const&, Cell const&, int);
         bool (*high)(int, int);
         Cell s, e;
-        // The first band cell and the way its four cells and its lines run.
+        // The first band cell and the way its four cells and its lines run; one end piece.
         int bx, by, cx, cy, lx, ly, type;
+        int piece, px, py;
     } const cases[] = {
         {"east", &MapRegionClass::Build_East_Ramp, [](int x, int) { return x <= 42; }, C(40, 46), C(40, 38),
-         40, 43, 1, 0, 0, -1, 3},
+         40, 43, 1, 0, 0, -1, 3, 2, 40, 44},
         {"north", &MapRegionClass::Build_North_Ramp, [](int, int y) { return y >= 38; }, C(46, 40), C(38, 40),
-         41, 40, 0, -1, 1, 0, 2},
+         41, 40, 0, -1, 1, 0, 2, 4, 38, 37},
         {"south", &MapRegionClass::Build_South_Ramp, [](int, int y) { return y <= 42; }, C(36, 40), C(44, 40),
-         39, 40, 0, 1, 1, 0, 4},
+         39, 40, 0, 1, 1, 0, 4, 0, 36, 40},
     };
     for (auto const& k : cases) {
         Flat_Map(40, 40);
@@ -600,6 +672,7 @@ TEST_F(Joints, TheOtherStraightRamps) {
                 EXPECT_EQ(Rec(x, y).Region, 0) << k.name;
             }
         }
+        Expect_End_Piece(k.piece, k.px, k.py);
         MapRegionClass::Delete_All_Regions();
     }
 }
