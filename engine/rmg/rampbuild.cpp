@@ -194,21 +194,21 @@ bool MapRegionClass::Build_West_Ramp(Cell const& S, Cell const& E, int lower) {
     End_Piece(7, S.X - 3, S.Y, lower, Level);
     End_Piece(8, E.X - 3, E.Y - 2, lower, Level);
     End_Piece(9, E.X - 1, E.Y - 1, lower, Level);
-    Straight const s{true,
-                     1,
-                     -1,
-                     1,
-                     ramp_tables::WestRampShapes,
-                     S.Y + 3,
-                     S.X,
-                     S.Y + ad + 3,
-                     S.X + d,
-                     S.Y + 3,
-                     E.Y - ad - 2,
-                     S.X,
-                     d > 0 ? 1 : 0,
-                     d > 0 ? 1 : -1,
-                     -1};
+    Straight const s{.Rows = true,
+                     .BandType = 1,
+                     .BandCross = -1,
+                     .LineStep = 1,
+                     .Shapes = ramp_tables::WestRampShapes,
+                     .BandLine0 = S.Y + 3,
+                     .BandCross0 = S.X,
+                     .BandLine1 = S.Y + ad + 3,
+                     .BandCross1 = S.X + d,
+                     .JogLine1 = S.Y + 3,
+                     .JogLine0 = E.Y - ad - 2,
+                     .JogBase = S.X,
+                     .JogS = d > 0 ? 1 : 0,
+                     .JogJ = d > 0 ? 1 : -1,
+                     .JogK = -1};
     Lay_Straight(s, d, span, Level, lower);
     return true;
 }
@@ -229,21 +229,21 @@ bool MapRegionClass::Build_East_Ramp(Cell const& S, Cell const& E, int lower) {
     Flatten_Area(R(xmin - 1, E.Y, E.X - xmin + 2, half));
     End_Piece(2, S.X, S.Y - 2, lower, Level);
     End_Piece(3, E.X, E.Y, lower, Level);
-    Straight const s{true,
-                     3,
-                     1,
-                     -1,
-                     ramp_tables::EastRampShapes,
-                     S.Y - 3,
-                     S.X,
-                     S.Y - ad - 3,
-                     S.X + d,
-                     S.Y - 3,
-                     E.Y + ad + 2,
-                     S.X,
-                     d < 0 ? -1 : 0,
-                     d > 0 ? 1 : -1,
-                     1};
+    Straight const s{.Rows = true,
+                     .BandType = 3,
+                     .BandCross = 1,
+                     .LineStep = -1,
+                     .Shapes = ramp_tables::EastRampShapes,
+                     .BandLine0 = S.Y - 3,
+                     .BandCross0 = S.X,
+                     .BandLine1 = S.Y - ad - 3,
+                     .BandCross1 = S.X + d,
+                     .JogLine1 = S.Y - 3,
+                     .JogLine0 = E.Y + ad + 2,
+                     .JogBase = S.X,
+                     .JogS = d < 0 ? -1 : 0,
+                     .JogJ = d > 0 ? 1 : -1,
+                     .JogK = 1};
     Lay_Straight(s, d, span, Level, lower);
     return true;
 }
@@ -265,21 +265,21 @@ bool MapRegionClass::Build_North_Ramp(Cell const& S, Cell const& E, int lower) {
     End_Piece(4, E.X, E.Y - 3, lower, Level);
     End_Piece(5, S.X - 2, S.Y - 3, lower, Level);
     End_Piece(6, S.X - 1, S.Y - 1, lower, Level);
-    Straight const s{false,
-                     2,
-                     -1,
-                     1,
-                     ramp_tables::NorthRampShapes,
-                     E.X + 3,
-                     E.Y,
-                     E.X + ad + 3,
-                     E.Y - d,
-                     E.X + 3,
-                     S.X - ad - 2,
-                     E.Y,
-                     d < 0 ? 1 : 0,
-                     d > 0 ? -1 : 1,
-                     -1};
+    Straight const s{.Rows = false,
+                     .BandType = 2,
+                     .BandCross = -1,
+                     .LineStep = 1,
+                     .Shapes = ramp_tables::NorthRampShapes,
+                     .BandLine0 = E.X + 3,
+                     .BandCross0 = E.Y,
+                     .BandLine1 = E.X + ad + 3,
+                     .BandCross1 = E.Y - d,
+                     .JogLine1 = E.X + 3,
+                     .JogLine0 = S.X - ad - 2,
+                     .JogBase = E.Y,
+                     .JogS = d < 0 ? 1 : 0,
+                     .JogJ = d > 0 ? -1 : 1,
+                     .JogK = -1};
     Lay_Straight(s, d, span, Level, lower);
     return true;
 }
@@ -300,21 +300,21 @@ bool MapRegionClass::Build_South_Ramp(Cell const& S, Cell const& E, int lower) {
     Flatten_Area(R(E.X - half - 1, ymin - 1, half + 2, E.Y - ymin + 2));
     End_Piece(0, S.X, S.Y, lower, Level);
     End_Piece(1, E.X - 2, E.Y, lower, Level);
-    Straight const s{false,
-                     4,
-                     1,
-                     1,
-                     ramp_tables::SouthRampShapes,
-                     S.X + 3,
-                     S.Y,
-                     S.X + ad + 3,
-                     S.Y + d,
-                     S.X + 3,
-                     E.X - ad - 2,
-                     S.Y,
-                     d < 0 ? -1 : 0,
-                     d > 0 ? 1 : -1,
-                     1};
+    Straight const s{.Rows = false,
+                     .BandType = 4,
+                     .BandCross = 1,
+                     .LineStep = 1,
+                     .Shapes = ramp_tables::SouthRampShapes,
+                     .BandLine0 = S.X + 3,
+                     .BandCross0 = S.Y,
+                     .BandLine1 = S.X + ad + 3,
+                     .BandCross1 = S.Y + d,
+                     .JogLine1 = S.X + 3,
+                     .JogLine0 = E.X - ad - 2,
+                     .JogBase = S.Y,
+                     .JogS = d < 0 ? -1 : 0,
+                     .JogJ = d > 0 ? 1 : -1,
+                     .JogK = 1};
     Lay_Straight(s, d, span, Level, lower);
     return true;
 }
