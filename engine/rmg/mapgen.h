@@ -134,6 +134,26 @@ public:
     // Farthest-point sampling over the candidates; null when there is nothing to pick from.
     DynamicVectorClass<Cell>* Pick_Spread_Cells(DynamicVectorClass<Cell>& candidates);
 
+    // The joints between regions: low bridges across water and ramps down a cliff. Each builder
+    // builds its whole joint or changes nothing.
+    bool Is_Bridge_Allowed(TRect<int> const& rect) const;
+    bool Place_Bridge_Hut(TRect<int> const& rect) const;
+    // Which of the eight 5 x 5 blocks around the cell are mostly this region's; 0 with `ok`
+    // cleared when the cell's own block is not.
+    int Build_Neighbor_Region_Mask(Cell const& cell, bool& ok, int unused, float tolerance);
+    bool Build_West_Ramp(Cell const& start, Cell const& end, int lower);
+    bool Build_East_Ramp(Cell const& start, Cell const& end, int lower);
+    bool Build_North_Ramp(Cell const& start, Cell const& end, int lower);
+    bool Build_South_Ramp(Cell const& start, Cell const& end, int lower);
+    bool Build_Corner_Ramp_SW(Cell const& start, Cell const& end, int lower);
+    bool Build_Corner_Ramp_NW(Cell const& start, Cell const& end, int lower);
+    bool Build_Corner_Ramp_NE(Cell const& start, Cell const& end, int lower);
+    bool Build_Corner_Ramp_SE(Cell const& start, Cell const& end, int lower);
+    bool Is_Ramp_Area_Clear(TRect<int>& rect, int lower);
+    // Gives the rectangle's map cells the region and its level; nothing without such a region.
+    static void Flatten_Area(TRect<int> const& rect, int region);
+    void Flatten_Area(TRect<int> const& rect);
+
     DynamicVectorClass<Cell>* SpreadCells;
     DynamicVectorClass<int>* Neighbors;
     int ID;
@@ -192,6 +212,8 @@ public:
     // Whether a rectangle of the map may take paved road, and also a level road end.
     bool Can_Place_Paved_Road(TRect<int> const& rect, bool roads, bool road_ends);
     bool Can_Place_Paved_Road_End(TRect<int> const& rect, bool roads);
+    // Whether at least `count` of the rectangle's map cells belong to the region.
+    static bool Region_Cell_Count_At_Least(TRect<int> const& rect, int region, int unused, int count);
 
     // The terrain passes, in the order the generation runs them.
     void Seed_Land();

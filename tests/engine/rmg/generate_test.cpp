@@ -178,23 +178,29 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
     EXPECT_EQ(Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT), centre);
     EXPECT_EQ(Scen->Get_Waypoint_Cell(Scen->HomeCell), centre);
     EXPECT_NE(Map[centre].Flags & CellClass::FLAG_WAYPOINT, 0u);
-    // The terraces are clear ground, cliff pieces or the dressing's patches, nothing else.
+    // The terraces are clear ground, cliff pieces, the ramps' cells and their end pieces, or the
+    // dressing's patches, nothing else.
     int cells = 0;
     int shaped = 0;
+    int ramps = 0;
+    int const ends = IsometricTileTypeClass::SlopeSetPieces;
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
         cells++;
-        // The ground's dressing lays its flat patches; the terraces' cliffs are the only other pieces.
-        bool const dressed = cell->Is_Tile_Clear() ||
-                             cell->IsoTileTypeIndex == IsometricTileTypeClass::RoughTile ||
-                             cell->IsoTileTypeIndex == IsometricTileTypeClass::GreenTile ||
+        int const tile = cell->IsoTileTypeIndex;
+        if (cell->Is_Tile_Ramp()) ramps++;
+        bool const dressed = cell->Is_Tile_Clear() || tile == IsometricTileTypeClass::RoughTile ||
+                             tile == IsometricTileTypeClass::GreenTile ||
                              cell->Is_Tile_Clear_To_Green_LAT() ||
                              (IsometricTileTypeClass::ClearToRoughLat >= 0 &&
-                              cell->IsoTileTypeIndex >= IsometricTileTypeClass::ClearToRoughLat &&
-                              cell->IsoTileTypeIndex < IsometricTileTypeClass::ClearToRoughLat + 16);
-        if (dressed || MapClass::Is_Tile_Cliff(cell->IsoTileTypeIndex, cell->SubTileIndex)) shaped++;
+                              tile >= IsometricTileTypeClass::ClearToRoughLat &&
+                              tile < IsometricTileTypeClass::ClearToRoughLat + 16);
+        if (dressed || MapClass::Is_Tile_Cliff(tile, cell->SubTileIndex) || cell->Is_Tile_Ramp() ||
+            (ends >= 0 && tile >= ends && tile < ends + 10))
+            shaped++;
     }
     EXPECT_GT(cells, 0);
+    EXPECT_GT(ramps, 0);
     EXPECT_EQ(shaped, cells);
     // The clean-up's state.
     EXPECT_EQ(RMGCellData, nullptr);

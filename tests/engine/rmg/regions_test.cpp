@@ -754,7 +754,7 @@ TEST_F(Regions, ThePlanDrawsForEachPairOfLevels) {
         unsigned first;
         unsigned draws;
     } const cases[] = {
-        {0, 0, 1 + 100},        // one ramp asked, 100 tries of the trap
+        {0, 0, 1 + 100},        // one ramp asked, 100 tries that all fail
         {100, 100, 1 + 100},    // a draw of 100 is not below 100: one ramp
         {100, 99, 1 + 1 + 100}, // else two or three
         {50, 49, 1 + 1 + 100},
@@ -779,7 +779,8 @@ TEST_F(Regions, ThePlanDrawsForEachPairOfLevels) {
         CountedGenerator = nullptr;
         EXPECT_EQ(CountedDraws, k.draws) << k.access << " " << k.first;
         EXPECT_TRUE(r[0]->IsConnected) << "a pair at one level is no pair";
-        EXPECT_FALSE(r[1]->IsConnected) << "no ramp is built yet";
+        // The low strip is five cells wide: every ramp's area reaches into region 0.
+        EXPECT_FALSE(r[1]->IsConnected) << "no room for a ramp";
         EXPECT_TRUE(r[2]->IsConnected) << "the pair belongs to its lower number";
         for (MapRegionClass* region : r) {
             delete region->Neighbors;
@@ -789,8 +790,9 @@ TEST_F(Regions, ThePlanDrawsForEachPairOfLevels) {
     }
 }
 
-TEST_F(Regions, WaterAsksNoDrawForItsBridges) {
-    // A water strip between two land regions at its level: the bridge's trap draws nothing.
+TEST_F(Regions, WaterIsBridgedBetweenTheLandAtItsLevel) {
+    // A water strip between two land regions at its level: one bridge, its start cell and one
+    // coin at each end.
     Flat_Map(40, 40);
     Cell const c = Centre();
     std::vector<MapRegionClass*> r;
@@ -799,13 +801,62 @@ TEST_F(Regions, WaterAsksNoDrawForItsBridges) {
     for (Cell const& at : Map_Cells()) {
         int const region = at.X < c.X ? 0 : at.X < c.X + 3 ? 1 : 2;
         Rec(at.X, at.Y).Region = region;
+        if (region == 1) At(at.X, at.Y).IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
     }
     for (MapRegionClass* region : r) region->Build_Neighbor_Regions();
+    unsigned const slots = unsigned(MapCellStride * MapCellStride);
+    tv2test::Load_Draws(
+        {Word_For(unsigned(c.X + 1 + c.Y * MapCellStride), slots), Word_For(0, 2), Word_For(0, 2)});
     CountedGenerator = &RMGRandom;
     CountedDraws = 0;
     for (MapRegionClass* region : r) region->Make_Region_Connections();
     CountedGenerator = nullptr;
-    EXPECT_EQ(CountedDraws, 0u);
+    EXPECT_EQ(CountedDraws, 3u);
+    EXPECT_EQ(At(c.X - 1, c.Y).OverlayTypeIndex, 94);
+    EXPECT_EQ(At(c.X + 3, c.Y).OverlayTypeIndex, 92);
+    EXPECT_EQ(At(c.X + 1, c.Y + 1).OverlayData, 2);
+    for (MapRegionClass* region : r) {
+        delete region->Neighbors;
+        region->Neighbors = nullptr;
+    }
+}
+
+TEST_F(Regions, ABuiltRampEndsThePairsTries) {
+    // Region 0 at 4 west of the centre, region 1 at 8 from it: the first border cell tried is
+    // the centre, where the west case holds and builds.
+    Flat_Map(40, 40);
+    Cell const c = Centre();
+    std::vector<MapRegionClass*> r;
+    for (int i = 0; i < 2; i++) r.push_back(new MapRegionClass(c));
+    for (Cell const& at : Map_Cells()) {
+        bool const high = at.X >= c.X;
+        Rec(at.X, at.Y).Region = high ? 1 : 0;
+        At(at.X, at.Y).Level = high ? 8 : 4;
+    }
+    r[0]->Level = 4;
+    r[1]->Level = 8;
+    for (MapRegionClass* region : r) region->Build_Neighbor_Regions();
+    DynamicVectorClass<Cell>* border = r[1]->Build_Border_Cell_List();
+    int at = -1;
+    for (int i = 0; i < border->Count(); i++)
+        if ((*border)[i] == c) at = i;
+    ASSERT_GE(at, 0);
+    tv2test::Load_Draws({Word_For(0, 101), Word_For(unsigned(at), unsigned(border->Count())), Word_For(0, 2),
+                         Word_For(0, 2)});
+    delete border;
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    for (MapRegionClass* region : r) region->Make_Region_Connections();
+    CountedGenerator = nullptr;
+    EXPECT_EQ(CountedDraws, 4u);
+    EXPECT_TRUE(r[0]->IsConnected);
+    // The band of the west ramp: rows around the centre, four cells from the column west of it.
+    for (int y = c.Y - 1; y <= c.Y + 1; y++) {
+        for (int k = 0; k < 4; k++) {
+            EXPECT_EQ(At(c.X - 1 - k, y).Level, 7 - k) << y << " " << k;
+            EXPECT_EQ(At(c.X - 1 - k, y).SlopeIndex, 1) << y << " " << k;
+        }
+    }
     for (MapRegionClass* region : r) {
         delete region->Neighbors;
         region->Neighbors = nullptr;
@@ -972,21 +1023,21 @@ Summary Take() {
 TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
     // Inland and mountainous maps of 2, 4 and 8 players at each region size, the seeds taken in
     // turn: a digest of every cell's level, tile and sub-tile, and the generation's draws, the
-    // same in both editions (recorded from this code; the bridge and ramp builders will move them).
+    // same in both editions (recorded from this code, ramps built).
     struct Case {
         int type, players, size, seed;
         uint32_t digest;
         unsigned draws;
     } const cases[] = {
-        {3, 2, 0, 1, 0xE4F6CB15u, 51152u},   {3, 2, 50, 2, 0x4FC91F83u, 32110u},
-        {3, 2, 100, 3, 0x4684FF63u, 30544u}, {3, 4, 0, 4, 0xC1E097ACu, 53352u},
-        {3, 4, 50, 5, 0xD2CFE77Fu, 31522u},  {3, 4, 100, 1, 0xAA78EEAFu, 26740u},
-        {3, 8, 0, 2, 0x31509645u, 90608u},   {3, 8, 50, 3, 0x7ACA6D37u, 65258u},
-        {3, 8, 100, 4, 0xA8DCC206u, 50448u}, {4, 2, 0, 5, 0x0B2E90A5u, 52224u},
-        {4, 2, 50, 1, 0x8F005B17u, 30938u},  {4, 2, 100, 2, 0x02720221u, 27541u},
-        {4, 4, 0, 3, 0xBC4F0B9Eu, 57253u},   {4, 4, 50, 4, 0x3872C545u, 32215u},
-        {4, 4, 100, 5, 0x92CC6001u, 26993u}, {4, 8, 0, 1, 0x651C056Fu, 91954u},
-        {4, 8, 50, 2, 0xEE4C214Fu, 55530u},  {4, 8, 100, 3, 0xE93C15CFu, 47926u},
+        {3, 2, 0, 1, 0xA440ACF9u, 50985u},   {3, 2, 50, 2, 0x60E10367u, 32095u},
+        {3, 2, 100, 3, 0x47B43FABu, 30584u}, {3, 4, 0, 4, 0x8A25DED5u, 52779u},
+        {3, 4, 50, 5, 0x4E2E2DDEu, 31191u},  {3, 4, 100, 1, 0x13661378u, 26292u},
+        {3, 8, 0, 2, 0xD0D86F87u, 90042u},   {3, 8, 50, 3, 0x032B449Du, 65044u},
+        {3, 8, 100, 4, 0xADF040D3u, 50290u}, {4, 2, 0, 5, 0x0B18B349u, 51994u},
+        {4, 2, 50, 1, 0x6FC71690u, 30845u},  {4, 2, 100, 2, 0xCF5239D8u, 27182u},
+        {4, 4, 0, 3, 0x76FA7FFFu, 56852u},   {4, 4, 50, 4, 0x4ADBAB58u, 31914u},
+        {4, 4, 100, 5, 0x90A9B8F2u, 26782u}, {4, 8, 0, 1, 0x976BA37Fu, 91249u},
+        {4, 8, 50, 2, 0x5A0C03DBu, 55273u},  {4, 8, 100, 3, 0x7509A875u, 47818u},
     };
     for (auto const& k : cases) {
         Summary runs[2];
@@ -1013,6 +1064,15 @@ TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
         std::sort(levels.begin(), levels.end());
         levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
         EXPECT_GT(levels.size(), 1u) << k.type << " " << k.seed;
+        // The ramps' eight-bit levels stay on the map's scale, and a ramp tile's cell slopes its way.
+        EXPECT_GE(levels.front(), 0) << k.type << " " << k.seed;
+        EXPECT_LE(levels.back(), 15) << k.type << " " << k.seed;
+        int const ramp = IsometricTileTypeClass::RampStart;
+        for (Cell const& at : Map_Cells()) {
+            CellClass const& cell = Map[at];
+            if (ramp < 0 || cell.IsoTileTypeIndex < ramp || cell.IsoTileTypeIndex >= ramp + 16) continue;
+            EXPECT_EQ(cell.IsoTileTypeIndex, ramp + cell.SlopeIndex - 1) << at.X << " " << at.Y;
+        }
 
         // The same terrain cut again: every dry region is final, and one above the limit only
         // took small pieces in after it was marked, so no cell is lost and none counted twice.

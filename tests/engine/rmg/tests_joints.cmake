@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES joints_test.cpp)
