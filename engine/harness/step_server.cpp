@@ -168,7 +168,7 @@ bool Load_Into(char const* path, StepReplayEntry*& list, int& count, int& capaci
     return true;
 }
 
-void Read_Environment() {
+void Step_Read_Environment() {
     char const* replay = std::getenv("TV2_NATIVE_STEP_REPLAY");
     rb_step_mode = 0;
     if (replay != nullptr) {
@@ -407,7 +407,7 @@ void Replay(int tick) {
 }
 
 void Step_Frame(int loop_frame) {
-    if (rb_step_mode < 0) Read_Environment();
+    if (rb_step_mode < 0) Step_Read_Environment();
     if (rb_step_mode == 0 || Scen == nullptr) return;
     Detect_Scenario(loop_frame);
     if (Base < 0) return;

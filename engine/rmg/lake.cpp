@@ -20,7 +20,7 @@ namespace {
 FacingType const LAKE_SIDES[] = {FACING_N, FACING_E, FACING_S, FACING_W};
 
 // Every record's mark, the map's among them: no pass reads the mark of a slot off the map.
-void Clear_Map_Spreads() {
+void Lake_Clear_All_Spreads() {
     if (RMGCellData != nullptr) MapGeneratorClass::Clear_Cell_Data_Spreads();
 }
 
@@ -88,7 +88,7 @@ bool MapGeneratorClass::Seed_Lake(Cell const& start) {
 
     int const slots = records ? MapRegionClass::Cell_Data_Count() : 0;
     if (records && !own) {
-        Clear_Map_Spreads();
+        Lake_Clear_All_Spreads();
         for (int i = 0; i < slots; i++) RMGCellData[i].IsInterior = true;
     } else if (records) {
         // Two rings of free ground around every other region stay dry. The ring operation leaves
@@ -182,7 +182,7 @@ bool MapGeneratorClass::Grow_Water_Region(int region, float rate, TRect<int> con
     if (RMGCellData == nullptr) return false;
     FloodQueue queue(std::max(2 * MapWidth * MapHeight, 100));
     double wanted = Water_Growth_Direction(area);
-    Clear_Map_Spreads();
+    Lake_Clear_All_Spreads();
 
     DynamicVectorClass<Cell>* border = Build_Region_Border_Cell_List(region);
     int const n = border->Count();

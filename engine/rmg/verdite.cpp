@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "display/mouse.h"
+#include "objects/object.h"
 #include "foundation/fastmath.h"
 #include "game/scenario.h"
 #include "locomotion/astar.h"
