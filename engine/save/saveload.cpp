@@ -592,7 +592,7 @@ bool Get_All(IStream* stream, bool) {
         Debug_Line("Reading Skirmish Session.Options\n");
         if (!Session.Options.Load(stream)) {
             Debug_Line("\t***** FAILED!\n");
-            return false;
+            return !Failed(GET, 75, false);
         }
     }
     if (Failed(GET, 76, Static_Sounds_Load(stream))) return false;
@@ -612,7 +612,13 @@ bool Get_All(IStream* stream, bool) {
 
 int Object_CRCs() {
     CRCEngine crc;
+    // The play-time clock counts wall-clock ticks, which two runs of one game never share: the
+    // checksum takes it as 0.
+    TTimerClass<SystemTimerClass> const elapsed = Scen->ElapsedTimer;
+    Scen->ElapsedTimer.StartedAt = -1;
+    Scen->ElapsedTimer.Accumulated = 0;
     Scen->Compute_CRC(crc);
+    Scen->ElapsedTimer = elapsed;
     auto add = [&](auto const& list) {
         for (int i = 0; i < list.Count(); i++) list[i]->Compute_CRC(crc);
         return true;
@@ -685,7 +691,8 @@ WCHAR const CONTENTS[] = u"CONTENTS";
 // A 16-bit text for a debug line: each unit outside 8 bits as '?'.
 std::string Narrow_For_Log(WCHAR const* text) {
     std::string out;
-    for (int i = 0; text != nullptr && text[i] != 0 && i < 512; i++) out += text[i] < 256 ? char(text[i]) : '?';
+    for (int i = 0; text != nullptr && text[i] != 0 && i < 512; i++)
+        out += text[i] < 256 ? char(text[i]) : '?';
     return out;
 }
 
@@ -847,7 +854,8 @@ std::vector<unsigned char> Save() {
 // do not fit the loaded map, keep what the load built.
 void Load(unsigned char const* data, size_t size, char const* file_name) {
     Reader in{data, size};
-    if (in.Get<uint32_t>() != MARK || in.Get<uint32_t>() != VERSION || in.Get<int32_t>() != Map_Cell_Count()) {
+    if (in.Get<uint32_t>() != MARK || in.Get<uint32_t>() != VERSION ||
+        in.Get<int32_t>() != Map_Cell_Count()) {
         std::fprintf(stderr, "save: %s: the resource queues do not fit this map: built again\n", file_name);
         return;
     }
@@ -861,8 +869,10 @@ void Load(unsigned char const* data, size_t size, char const* file_name) {
         VerditeClass* type = nullptr;
         for (int i = 0; i < Verdites.Count(); i++)
             if (Verdites[i]->HeapID == heap) type = Verdites[i];
-        CDTimerClass<FrameTimerClass> spread = type != nullptr ? type->SpreadTimer : CDTimerClass<FrameTimerClass>();
-        CDTimerClass<FrameTimerClass> growth = type != nullptr ? type->GrowthTimer : CDTimerClass<FrameTimerClass>();
+        CDTimerClass<FrameTimerClass> spread =
+            type != nullptr ? type->SpreadTimer : CDTimerClass<FrameTimerClass>();
+        CDTimerClass<FrameTimerClass> growth =
+            type != nullptr ? type->GrowthTimer : CDTimerClass<FrameTimerClass>();
         Get_Timer(in, spread);
         Get_Timer(in, growth);
         PriorityQueueClass<CellNode>* queue[2] = {nullptr, nullptr};
@@ -996,7 +1006,6 @@ public:
     }
 };
 
-
 // A loaded house's list of its super weapons starts empty (its field map empties embedded lists):
 // each house takes its own back, in the order of the loaded weapons.
 void Return_Supers_To_Houses() {
@@ -1047,7 +1056,8 @@ namespace {
 bool Write_Queues(IStorage* storage) {
     std::vector<unsigned char> const bytes = queues::Save();
     IStream* stream = nullptr;
-    if (FAILED(storage->CreateStream(QUEUES, STORAGE_CREATE, 0, 0, &stream)) || stream == nullptr) return false;
+    if (FAILED(storage->CreateStream(QUEUES, STORAGE_CREATE, 0, 0, &stream)) || stream == nullptr)
+        return false;
     ULONG put = 0;
     HRESULT const result = stream->Write(bytes.data(), ULONG(bytes.size()), &put);
     stream->Release();
@@ -1058,7 +1068,8 @@ bool Write_Queues(IStorage* storage) {
 std::vector<unsigned char> Read_Queues(IStorage* storage) {
     std::vector<unsigned char> bytes;
     IStream* stream = nullptr;
-    if (FAILED(storage->OpenStream(QUEUES, nullptr, CONTENTS_READ, 0, &stream)) || stream == nullptr) return bytes;
+    if (FAILED(storage->OpenStream(QUEUES, nullptr, CONTENTS_READ, 0, &stream)) || stream == nullptr)
+        return bytes;
     size_t const most = size_t(64) << 20;
     unsigned char chunk[65536];
     for (;;) {
@@ -1147,7 +1158,8 @@ bool Load_Game(char const* file_name) {
     Debug_Line("\nLOADING GAME [%s]\n", file_name != nullptr ? file_name : "");
     SaveVersionInfo info;
     if (!Get_Savefile_Info(file_name, &info)) {
-        std::fprintf(stderr, "save: %s: no save summary: not loaded\n", file_name != nullptr ? file_name : "(none)");
+        std::fprintf(stderr, "save: %s: no save summary: not loaded\n",
+                     file_name != nullptr ? file_name : "(none)");
         return false;
     }
     // A refused load leaves the running game as it was: it is kept in memory before the file's
@@ -1186,7 +1198,8 @@ bool Load_Game(char const* file_name) {
         Swizzler.Reset();
         Return_Supers_To_Houses();
     }
-    std::vector<unsigned char> const file_queues = loaded ? Read_Queues(storage) : std::vector<unsigned char>();
+    std::vector<unsigned char> const file_queues =
+        loaded ? Read_Queues(storage) : std::vector<unsigned char>();
     Let_Go(stream);
     Let_Go(link);
     Let_Go(contents);

@@ -404,6 +404,21 @@ protected:
         Map.Init_IO();
     }
 
+    // A save file's place in the write folder, and the file functions with their log in `log`.
+    static std::string Path(std::string const& name) { return tree->write_dir() + "/" + name; }
+    bool Save_To(std::string const& name, WCHAR const* description = u"A test save") {
+        testing::internal::CaptureStderr();
+        bool const saved = Save_Game(name.c_str(), description, false);
+        log = testing::internal::GetCapturedStderr();
+        return saved;
+    }
+    bool Load_From(std::string const& name) {
+        testing::internal::CaptureStderr();
+        bool const loaded = Load_Game(name.c_str());
+        log = testing::internal::GetCapturedStderr();
+        return loaded;
+    }
+
     static constexpr unsigned Seed_Of_Start = 0x5eed;
     static inline bool Seed_Starts = false;
     static inline tv2test::FakeClock* clock = nullptr;

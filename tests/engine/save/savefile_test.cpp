@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "files/cstream.h"
+#include "map/overlay.h"
 #include "frontend/shelldlg.h"
 #include "tests/fixtures/compound_file.h"
 #include "winport/core/hold.h"
@@ -19,7 +20,8 @@ inline int FailingWrite = 0;
 inline int Writes = 0;
 } // namespace savefault
 
-extern "C" HRESULT WINAPI __real_StgCreateDocfile(const WCHAR* name, DWORD mode, DWORD reserved, IStorage** out);
+extern "C" HRESULT WINAPI __real_StgCreateDocfile(const WCHAR* name, DWORD mode, DWORD reserved,
+                                                  IStorage** out);
 
 namespace {
 
@@ -57,7 +59,8 @@ public:
         return Inner->Seek(m, o, p);
     }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER s) override { return Inner->SetSize(s); }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream* t, ULARGE_INTEGER c, ULARGE_INTEGER* r, ULARGE_INTEGER* w) override {
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream* t, ULARGE_INTEGER c, ULARGE_INTEGER* r,
+                                     ULARGE_INTEGER* w) override {
         return Inner->CopyTo(t, c, r, w);
     }
     HRESULT STDMETHODCALLTYPE Commit(DWORD f) override { return Inner->Commit(f); }
@@ -112,7 +115,8 @@ public:
                                          IStream** out) override {
         return Inner->OpenStream(name, r, mode, a, out);
     }
-    HRESULT STDMETHODCALLTYPE CreateStorage(const WCHAR* n, DWORD m, DWORD a, DWORD b, IStorage** o) override {
+    HRESULT STDMETHODCALLTYPE CreateStorage(const WCHAR* n, DWORD m, DWORD a, DWORD b,
+                                            IStorage** o) override {
         return Inner->CreateStorage(n, m, a, b, o);
     }
     HRESULT STDMETHODCALLTYPE OpenStorage(const WCHAR* n, IStorage* p, DWORD m, SNB s, DWORD r,
@@ -152,7 +156,8 @@ private:
 
 } // namespace
 
-extern "C" HRESULT WINAPI __wrap_StgCreateDocfile(const WCHAR* name, DWORD mode, DWORD reserved, IStorage** out) {
+extern "C" HRESULT WINAPI __wrap_StgCreateDocfile(const WCHAR* name, DWORD mode, DWORD reserved,
+                                                  IStorage** out) {
     HRESULT const result = __real_StgCreateDocfile(name, mode, reserved, out);
     if (FAILED(result) || savefault::Fault == savefault::NONE) return result;
     *out = new FaultStorage(*out);
@@ -174,7 +179,8 @@ std::string Save_Name(char const* what) {
 
 std::vector<unsigned char> File_Bytes(std::string const& path) {
     std::ifstream file(path, std::ios::binary);
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)),
+                                      std::istreambuf_iterator<char>());
 }
 
 void Write_File(std::string const& path, std::vector<unsigned char> const& bytes) {
@@ -209,6 +215,68 @@ std::vector<unsigned char> Unpacked_Contents(std::string const& name) {
     return bytes;
 }
 
+// The raw bytes of one stream of a save file; empty when it has none.
+std::vector<unsigned char> Raw_Stream(std::string const& name, WCHAR const* stream_name) {
+    std::u16string const wide(name.begin(), name.end());
+    IStorage* storage = nullptr;
+    std::vector<unsigned char> bytes;
+    if (FAILED(StgOpenStorage(reinterpret_cast<WCHAR const*>(wide.c_str()), nullptr, STGM_SHARE_DENY_WRITE,
+                              nullptr, 0, &storage)))
+        return bytes;
+    IStream* stream = nullptr;
+    if (SUCCEEDED(storage->OpenStream(stream_name, nullptr, STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+        unsigned char chunk[4096];
+        for (;;) {
+            ULONG got = 0;
+            if (FAILED(stream->Read(chunk, sizeof chunk, &got)) || got == 0) break;
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+        stream->Release();
+    }
+    storage->Release();
+    return bytes;
+}
+
+// A save file made by hand: the summary, and the CONTENTS given packed, or unpacked to be packed
+// here; without CONTENTS when `with_contents` is false.
+void Make_Save(std::string const& name, SaveVersionInfo& info, std::vector<unsigned char> const* packed,
+               std::vector<unsigned char> const* unpacked, bool with_contents = true) {
+    std::u16string const wide(name.begin(), name.end());
+    IStorage* storage = nullptr;
+    ASSERT_EQ(StgCreateDocfile(reinterpret_cast<WCHAR const*>(wide.c_str()), 0x1012, 0, &storage), S_OK);
+    info.Save(storage);
+    if (with_contents) {
+        IStream* contents = nullptr;
+        ASSERT_EQ(storage->CreateStream(u"CONTENTS", 0x1012, 0, 0, &contents), S_OK);
+        if (packed != nullptr) {
+            contents->Write(packed->data(), ULONG(packed->size()), nullptr);
+        } else {
+            auto* stream = new CStreamClass;
+            stream->AddRef();
+            stream->Link_Stream(contents);
+            stream->Write(unpacked->data(), ULONG(unpacked->size()), nullptr);
+            stream->Unlink_Stream(nullptr);
+            stream->Release();
+        }
+        contents->Release();
+    }
+    ASSERT_EQ(storage->Commit(0), S_OK);
+    storage->Release();
+}
+
+size_t Find_Bytes(std::vector<unsigned char> const& in, void const* what, size_t size) {
+    auto const* from = static_cast<unsigned char const*>(what);
+    auto const at = std::search(in.begin(), in.end(), from, from + size);
+    return at == in.end() ? std::string::npos : size_t(at - in.begin());
+}
+
+std::string Timeless(std::string dump) {
+    // The frame rate depends on time.
+    size_t const at = dump.find("Average FPS:");
+    if (at != std::string::npos) dump.erase(at, dump.find('\n', at) - at);
+    return dump;
+}
+
 bool& Mission_Saved_Flag() {
 #if TV2_EDITION_QM
     return ScenarioClass::WasGameSaved;
@@ -219,22 +287,9 @@ bool& Mission_Saved_Flag() {
 
 } // namespace
 
-class SaveFiles : public SaveAll {
-protected:
-    std::string Path(std::string const& name) const { return tree->write_dir() + "/" + name; }
-    bool Save_To(std::string const& name, WCHAR const* description = u"A test save") {
-        testing::internal::CaptureStderr();
-        bool const saved = Save_Game(name.c_str(), description, false);
-        log = testing::internal::GetCapturedStderr();
-        return saved;
-    }
-    bool Load_From(std::string const& name) {
-        testing::internal::CaptureStderr();
-        bool const loaded = Load_Game(name.c_str());
-        log = testing::internal::GetCapturedStderr();
-        return loaded;
-    }
-    void TearDown() override {
+// Every fault asked of the storage ends with the case.
+struct FaultsCleared {
+    ~FaultsCleared() {
         savefault::Fault = savefault::NONE;
         savefault::Writes = 0;
     }
@@ -242,7 +297,7 @@ protected:
 
 // Both editions write the same summary from the running game, the internal version being the
 // edition's expected one.
-TEST_F(SaveFiles, TheSummaryCarriesTheGameThatWasSaved) {
+TEST_F(SaveAll, TheSummaryCarriesTheGameThatWasSaved) {
     struct Row {
         GameType Type;
         WCHAR const* Description;
@@ -283,7 +338,8 @@ TEST_F(SaveFiles, TheSummaryCarriesTheGameThatWasSaved) {
 
 // A save that fails gives false, lets go of every interface and leaves an older file of the name
 // as it was.
-TEST_F(SaveFiles, AFailedSaveKeepsTheOlderFileAndHoldsNothing) {
+TEST_F(SaveAll, AFailedSaveKeepsTheOlderFileAndHoldsNothing) {
+    FaultsCleared const cleared;
     std::string const name = Save_Name("FAILS");
     ASSERT_TRUE(Save_To(name)) << log;
     std::vector<unsigned char> const older = File_Bytes(Path(name));
@@ -334,7 +390,7 @@ TEST_F(SaveFiles, AFailedSaveKeepsTheOlderFileAndHoldsNothing) {
 }
 
 // The name buffer holds 63 characters and the terminator: a longer name is refused, not cut.
-TEST_F(SaveFiles, ANameOf63CharactersSavesAndLoadsAndOneOf64IsRefused) {
+TEST_F(SaveAll, ANameOf63CharactersSavesAndLoadsAndOneOf64IsRefused) {
     std::string const head = Save_Name("LONG");
     std::string const fits = head + std::string(63 - head.size(), 'A');
     std::string const over = head + std::string(64 - head.size(), 'A');
@@ -354,7 +410,7 @@ TEST_F(SaveFiles, ANameOf63CharactersSavesAndLoadsAndOneOf64IsRefused) {
 
 // The loaded file is the saved game: it plays on to the frames the saved one reached, the
 // resource's growth included, and saves again.
-TEST_F(SaveFiles, TheLoadedFilePlaysOnAsTheSavedGame) {
+TEST_F(SaveAll, TheLoadedFilePlaysOnAsTheSavedGame) {
     Play(40);
     std::string const name = Save_Name("PLAYON");
     ASSERT_TRUE(Save_To(name)) << log;
@@ -374,13 +430,231 @@ TEST_F(SaveFiles, TheLoadedFilePlaysOnAsTheSavedGame) {
 }
 
 // A campaign game loaded counts as saved: its mission-start save is not made again.
-TEST_F(SaveFiles, ALoadedCampaignSaveIsNotSavedAgainAtTheMissionStart) {
+TEST_F(SaveAll, ALoadedCampaignSaveIsNotSavedAgainAtTheMissionStart) {
     ASSERT_EQ(Session.Type, GAME_NORMAL);
     std::string const name = Save_Name("CAMPAIGN");
     ASSERT_TRUE(Save_To(name)) << log;
     Mission_Saved_Flag() = false;
     ASSERT_TRUE(Load_From(name)) << log;
     EXPECT_TRUE(Mission_Saved_Flag());
+    std::remove(Path(name).c_str());
+}
+
+// The game's checksum leaves out the play-time clock, which counts wall-clock ticks: a load that
+// takes time, or a peer on a slower machine, has the same game.
+TEST_F(SaveAll, TheChecksumLeavesOutThePlayTimeClock) {
+    Scen->ElapsedTimer.Start();
+    int const crc = Object_CRCs();
+    int const ticks = Scen->ElapsedTimer.Value();
+    clock->advance_ms(5000);
+    int const later = Scen->ElapsedTimer.Value();
+    ASSERT_GE(later, ticks + 5000 / 16) << "the clock runs in ticks of 16 ms";
+    EXPECT_EQ(Object_CRCs(), crc);
+    EXPECT_GE(Scen->ElapsedTimer.Value(), later) << "and keeps running";
+}
+
+// A hold timer saved stopped comes back stopped: started by the load, it would count the time
+// between the save and the load into the game.
+TEST_F(SaveAll, AStoppedHoldTimerStaysStoppedThroughASave) {
+    Scen->HoldTimer = 0;
+    Scen->HoldTimer.Stop();
+    ASSERT_EQ(Scen->HoldTimer.StartedAt, -1);
+    std::string const name = Save_Name("HOLD");
+    ASSERT_TRUE(Save_To(name)) << log;
+    ASSERT_TRUE(Load_From(name)) << log;
+    EXPECT_EQ(Scen->HoldTimer.StartedAt, -1);
+    EXPECT_EQ(Scen->HoldTimer.Value(), 0);
+    // A timed hold saved in progress ends at the next frame: started again with no delay left.
+    Scen->HoldTimer = 300;
+    ASSERT_TRUE(Save_To(name)) << log;
+    ASSERT_TRUE(Load_From(name)) << log;
+    EXPECT_NE(Scen->HoldTimer.StartedAt, -1);
+    EXPECT_EQ(Scen->HoldTimer.Value(), 0);
+    std::remove(Path(name).c_str());
+}
+
+// Files that are no good save are refused on the running game, which goes on as one that never
+// tried: the same checksum, synchronisation dump and game type, and the same frames after.
+TEST_F(SaveAll, ARefusedLoadLeavesTheRunningGameAsItWas) {
+    struct Seeded {
+        Seeded() { Seed_Starts = true; }
+        ~Seeded() { Seed_Starts = false; }
+    } const seeded;
+    constexpr int START = 600;
+    constexpr int STEP = 20;
+    struct Row {
+        char const* What;
+        char const* Refused_At; // a word of the log line of the refusal
+    };
+    std::vector<Row> const rows = {
+        {"not a storage", "no save summary"},
+        {"missing file", "no save summary"},
+        // The storage layer opens no compound file without its CONTENTS: the summary is not read.
+        {"storage without CONTENTS", "no save summary"},
+        {"CONTENTS cut at a quarter", "reading element"},
+        {"CONTENTS cut at half", "reading element"},
+        {"CONTENTS cut at the last byte", "reading element"},
+        // The first block's header is refused by the packed stream before the scenario is read.
+        {"packed size 69,700", "reading element 1 failed: 80004005"},
+        {"unpacked size 65,537", "reading element 1 failed: 80004005"},
+        // No factory for the class: REGDB_E_CLASSNOTREG.
+        {"unknown class in Units", "reading element 12 failed: 80040154"},
+        {"an overlay in Units", "reading element 12 failed: 80040154"},
+        {"a unit's owner naming no object", "1 saved pointers name no object"},
+        {"game type 5 on a type-0 save", "reading element 75 failed"},
+    };
+    // The run that never tried: its frames after START, and its state at each row's frame.
+    SetUp();
+    Play(START);
+    std::vector<int> frames_untried;
+    std::vector<std::string> dumps_untried;
+    for (size_t r = 0; r < rows.size(); r++) {
+        dumps_untried.push_back(Timeless(Sync_Dump()));
+        frames_untried.push_back(Object_CRCs());
+        for (int f = 0; f < STEP; f++) {
+            Play(1);
+            frames_untried.push_back(Object_CRCs());
+        }
+    }
+
+    SetUp();
+    Play(START);
+    std::string const good = Save_Name("GOOD");
+    std::string const bad = Save_Name("BAD");
+    for (size_t r = 0; r < rows.size(); r++) {
+        Row const& row = rows[r];
+        SCOPED_TRACE(row.What);
+        size_t const at = r * (STEP + 1);
+        ASSERT_EQ(Object_CRCs(), frames_untried[at]) << "before the row";
+        // A good save of this moment, and the bad file made from it.
+        HouseClass* const owner = Units[0]->House;
+        alignas(HouseClass) static unsigned char nobody[sizeof(HouseClass)];
+        if (r == 10) Units[0]->House = reinterpret_cast<HouseClass*>(nobody);
+        ASSERT_TRUE(Save_To(good)) << log;
+        Units[0]->House = owner;
+        SaveVersionInfo info;
+        ASSERT_TRUE(Get_Savefile_Info(good.c_str(), &info));
+        std::vector<unsigned char> const packed = Raw_Stream(good, u"CONTENTS");
+        ASSERT_GT(packed.size(), 16u);
+        std::vector<unsigned char> unpacked = Unpacked_Contents(good);
+        std::remove(Path(bad).c_str());
+        switch (r) {
+        case 0:
+            Write_File(Path(bad), std::vector<unsigned char>(4096, 'x'));
+            break;
+        case 1:
+            break;
+        case 2:
+            Make_Save(bad, info, nullptr, nullptr, false);
+            break;
+        case 3:
+        case 4:
+        case 5: {
+            size_t const keep = r == 3 ? packed.size() / 4 : r == 4 ? packed.size() / 2 : packed.size() - 1;
+            std::vector<unsigned char> const cut(packed.begin(), packed.begin() + long(keep));
+            Make_Save(bad, info, &cut, nullptr);
+            break;
+        }
+        case 6:
+        case 7: {
+            std::vector<unsigned char> header = packed;
+            uint32_t const value = r == 6 ? 69700u : 65537u;
+            std::memcpy(header.data() + (r == 6 ? 0 : 4), &value, 4);
+            Make_Save(bad, info, &header, nullptr);
+            break;
+        }
+        case 8:
+        case 9: {
+            size_t const first_unit = Find_Bytes(unpacked, &CLSID_UnitClass, sizeof CLSID_UnitClass);
+            ASSERT_NE(first_unit, std::string::npos);
+            GUID const stranger = {0x0badc0de, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+            GUID const& put = r == 8 ? stranger : CLSID_OverlayClass;
+            std::memcpy(unpacked.data() + first_unit, &put, sizeof put);
+            Make_Save(bad, info, nullptr, &unpacked);
+            break;
+        }
+        case 10:
+            std::rename(Path(good).c_str(), Path(bad).c_str());
+            break;
+        case 11:
+            info.Set_Game_Type(GAME_SKIRMISH);
+            Make_Save(bad, info, &packed, nullptr);
+            break;
+        }
+        GameType const type = Session.Type;
+        EXPECT_FALSE(Load_From(bad));
+        EXPECT_NE(log.find(row.Refused_At), std::string::npos) << log;
+        EXPECT_EQ(Session.Type, type);
+        EXPECT_EQ(Object_CRCs(), frames_untried[at]);
+        EXPECT_EQ(Timeless(Sync_Dump()), dumps_untried[r]);
+        for (int f = 1; f <= STEP; f++) {
+            Play(1);
+            ASSERT_EQ(Object_CRCs(), frames_untried[at + size_t(f)]) << "frame " << f << " after the refusal";
+        }
+    }
+    std::remove(Path(good).c_str());
+    std::remove(Path(bad).c_str());
+}
+
+// A game saved in the port's own container and the same game saved as a compound file in the
+// Windows release's layout load to the same game, which plays on as the unsaved one.
+TEST_F(SaveAll, ThePortContainerAndTheCompoundFileLoadToTheSameGame) {
+    Play(30);
+    std::string const port = Save_Name("PORTLAYOUT");
+    std::string const compound = Save_Name("WINLAYOUT");
+    setenv("TV2_NATIVE_TEST_PORT_SAVE", "1", 1);
+    bool const port_saved = Save_To(port);
+    unsetenv("TV2_NATIVE_TEST_PORT_SAVE");
+    ASSERT_TRUE(port_saved) << log;
+    ASSERT_TRUE(Save_To(compound)) << log;
+    std::vector<unsigned char> const head = File_Bytes(Path(compound));
+    ASSERT_GE(head.size(), 8u);
+    EXPECT_EQ(head[0], 0xD0) << "a compound file";
+    EXPECT_NE(File_Bytes(Path(port)), head);
+    int const saved = Object_CRCs();
+    Play(60);
+    int const ahead = Object_CRCs();
+    for (std::string const& name : {port, compound}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Load_From(name)) << log;
+        EXPECT_EQ(Object_CRCs(), saved);
+        Play(60);
+        EXPECT_EQ(Object_CRCs(), ahead);
+    }
+    std::remove(Path(port).c_str());
+    std::remove(Path(compound).c_str());
+}
+
+// The save the port names for resuming is loaded once, without the dialog; a second load, or a
+// save that is no good, goes to the dialog.
+TEST_F(SaveAll, TheResumeSaveLoadsOnceWithoutTheDialog) {
+    Play(10);
+    std::string const name = Save_Name("RESUME");
+    ASSERT_TRUE(Save_To(name)) << log;
+    int const saved = Object_CRCs();
+    Play(10);
+    tv2port::request_resume(name.c_str());
+    LoadOptionsClass first;
+    testing::internal::CaptureStderr();
+    bool const loaded = first.Load();
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(loaded);
+    EXPECT_NE(said.find("resume: loaded " + name + "\n"), std::string::npos) << said;
+    EXPECT_EQ(Object_CRCs(), saved);
+    EXPECT_FALSE(tv2port::resume_pending());
+    LoadOptionsClass second;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(second.Load()) << "no save pending: the dialog, which loads nothing yet";
+    testing::internal::GetCapturedStderr();
+
+    std::string const missing = Save_Name("NOSUCH");
+    tv2port::request_resume(missing.c_str());
+    LoadOptionsClass third;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(third.Load());
+    std::string const refused = testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("resume: could not load " + missing + "\n"), std::string::npos) << refused;
+    EXPECT_EQ(Object_CRCs(), saved);
     std::remove(Path(name).c_str());
 }
 
