@@ -1015,6 +1015,15 @@ void Return_Supers_To_Houses() {
     }
 }
 
+// Super weapons of a load that failed which no house took outlive the clearing of the game.
+void Drop_Orphan_Supers() {
+    for (int i = SuperWeapons.Count() - 1; i >= 0; i--) {
+        SuperClass* const weapon = SuperWeapons[i];
+        if (weapon->House == nullptr || Houses.ID(weapon->House) < 0 || weapon->House->Supers.ID(weapon) < 0)
+            delete weapon;
+    }
+}
+
 // The matching of the pointers read; false when some field found no object and the switch that
 // lets such a game go on is not raised.
 bool Match_Pointers() {
@@ -1162,6 +1171,12 @@ bool Load_Game(char const* file_name) {
                      file_name != nullptr ? file_name : "(none)");
         return false;
     }
+    // The summary is outside input: a game type the session has no place for loads nothing.
+    if (info.Get_Game_Type() < GAME_NORMAL || info.Get_Game_Type() > GAME_SKIRMISH) {
+        std::fprintf(stderr, "save: %s: game type %d in the summary: not loaded\n", file_name,
+                     info.Get_Game_Type());
+        return false;
+    }
     // A refused load leaves the running game as it was: it is kept in memory before the file's
     // storage is opened (no layout switch is raised yet), and read back if the file fails.
     KeptGame kept;
@@ -1213,6 +1228,7 @@ bool Load_Game(char const* file_name) {
         Swizzler.Reset();
         if (!kept.Read_Back() || !Match_Pointers())
             std::fprintf(stderr, "save: the running game could not be read back\n");
+        Drop_Orphan_Supers();
         Mission_Saved_Mark() = saved_mark;
     }
     After_Load(file_name);

@@ -5,8 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <tuple>
+
 #include "files/cstream.h"
 #include "map/overlay.h"
+#include "map/pqueue.h"
 #include "frontend/shelldlg.h"
 #include "tests/fixtures/compound_file.h"
 #include "winport/core/hold.h"
@@ -502,6 +505,7 @@ TEST_F(SaveAll, ARefusedLoadLeavesTheRunningGameAsItWas) {
         {"an overlay in Units", "reading element 12 failed: 80040154"},
         {"a unit's owner naming no object", "1 saved pointers name no object"},
         {"game type 5 on a type-0 save", "reading element 75 failed"},
+        {"game type 9 in the summary", "game type 9 in the summary"},
     };
     // The run that never tried: its frames after START, and its state at each row's frame.
     SetUp();
@@ -577,7 +581,8 @@ TEST_F(SaveAll, ARefusedLoadLeavesTheRunningGameAsItWas) {
             std::rename(Path(good).c_str(), Path(bad).c_str());
             break;
         case 11:
-            info.Set_Game_Type(GAME_SKIRMISH);
+        case 12:
+            info.Set_Game_Type(r == 11 ? GAME_SKIRMISH : 9);
             Make_Save(bad, info, &packed, nullptr);
             break;
         }
@@ -656,6 +661,63 @@ TEST_F(SaveAll, TheResumeSaveLoadsOnceWithoutTheDialog) {
     EXPECT_NE(refused.find("resume: could not load " + missing + "\n"), std::string::npos) << refused;
     EXPECT_EQ(Object_CRCs(), saved);
     std::remove(Path(name).c_str());
+}
+
+// The resource's queues in heap order, with the timers: what decides which cells grow next.
+struct QueueImage {
+    std::vector<std::tuple<int, int, float>> Growth, Spread;
+    int Growth_Left = 0, Spread_Left = 0;
+    bool operator==(QueueImage const&) const = default;
+};
+
+QueueImage Queue_Image(VerditeClass const& type) {
+    QueueImage image;
+    auto take = [](PriorityQueueClass<CellNode> const* queue, std::vector<std::tuple<int, int, float>>& out) {
+        for (int i = 1; queue != nullptr && i <= queue->Count; i++)
+            out.emplace_back(queue->Heap[i]->Position.X, queue->Heap[i]->Position.Y, queue->Heap[i]->Priority);
+    };
+    take(type.GrowthQueue, image.Growth);
+    take(type.SpreadQueue, image.Spread);
+    image.Growth_Left = type.GrowthTimer.Value();
+    image.Spread_Left = type.SpreadTimer.Value();
+    return image;
+}
+
+// A save of the project carries the resource's queues beside the game and the load puts them
+// back as they were; a file without them (as the Windows release writes) gets them built from
+// the cells, every node at the front, and the passes due at once.
+TEST_F(SaveAll, TheResourceQueuesComeBackAsSavedOrAreBuiltFromTheCells) {
+    ASSERT_GE(Verdites.Count(), 1);
+    Play(120);
+    QueueImage const saved = Queue_Image(*Verdites[0]);
+    ASSERT_FALSE(saved.Growth.empty());
+    bool keyed = false;
+    for (auto const& node : saved.Growth) keyed |= std::get<2>(node) != 0.0f;
+    ASSERT_TRUE(keyed) << "the running queue has nodes put back with their keys";
+    std::string const name = Save_Name("QUEUES");
+    ASSERT_TRUE(Save_To(name)) << log;
+    ASSERT_FALSE(Raw_Stream(name, u"Resource Queues").empty());
+    ASSERT_TRUE(Load_From(name)) << log;
+    EXPECT_EQ(Queue_Image(*Verdites[0]), saved);
+
+    // The same file without the stream.
+    SaveVersionInfo info;
+    ASSERT_TRUE(Get_Savefile_Info(name.c_str(), &info));
+    std::vector<unsigned char> const packed = Raw_Stream(name, u"CONTENTS");
+    std::string const bare = Save_Name("NOQUEUES");
+    Make_Save(bare, info, &packed, nullptr);
+    ASSERT_TRUE(Load_From(bare)) << log;
+    QueueImage const built = Queue_Image(*Verdites[0]);
+    size_t growing = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate())
+        growing += cell->Verdite_Type_Here() == Verdites[0]->HeapID && cell->Can_Verdite_Grow();
+    EXPECT_EQ(built.Growth.size(), growing) << "one node per cell that can grow";
+    for (auto const& node : built.Growth) EXPECT_EQ(std::get<2>(node), 0.0f);
+    EXPECT_EQ(built.Growth_Left, 0);
+    EXPECT_EQ(built.Spread_Left, 0);
+    std::remove(Path(name).c_str());
+    std::remove(Path(bare).c_str());
 }
 
 } // namespace saveall
