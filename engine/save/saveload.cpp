@@ -1196,6 +1196,8 @@ bool Load_Game(char const* file_name) {
         return false;
     }
     GameType const type_before = Session.Type;
+    // A campaign game read whole marks its mission as saved; a refused one leaves the mark.
+    bool const saved_mark = Mission_Saved_Mark();
     Session.Type = GameType(info.Get_Game_Type());
     Swizzler.Reset();
 
@@ -1223,8 +1225,6 @@ bool Load_Game(char const* file_name) {
     if (!loaded && keeping) {
         std::fprintf(stderr, "save: %s: not loaded: the running game goes on\n", file_name);
         Session.Type = type_before;
-        // The read-back is no load of a saved game: the mission's own save mark stays.
-        bool const saved_mark = Mission_Saved_Mark();
         Swizzler.Reset();
         if (!kept.Read_Back() || !Match_Pointers())
             std::fprintf(stderr, "save: the running game could not be read back\n");

@@ -587,7 +587,9 @@ TEST_F(SaveAll, ARefusedLoadLeavesTheRunningGameAsItWas) {
             break;
         }
         GameType const type = Session.Type;
+        Mission_Saved_Flag() = false;
         EXPECT_FALSE(Load_From(bad));
+        EXPECT_FALSE(Mission_Saved_Flag()) << "a refused load does not mark the mission as saved";
         EXPECT_NE(log.find(row.Refused_At), std::string::npos) << log;
         EXPECT_EQ(Session.Type, type);
         EXPECT_EQ(Object_CRCs(), frames_untried[at]);
@@ -674,7 +676,8 @@ QueueImage Queue_Image(VerditeClass const& type) {
     QueueImage image;
     auto take = [](PriorityQueueClass<CellNode> const* queue, std::vector<std::tuple<int, int, float>>& out) {
         for (int i = 1; queue != nullptr && i <= queue->Count; i++)
-            out.emplace_back(queue->Heap[i]->Position.X, queue->Heap[i]->Position.Y, queue->Heap[i]->Priority);
+            out.emplace_back(queue->Heap[i]->Position.X, queue->Heap[i]->Position.Y,
+                             queue->Heap[i]->Priority);
     };
     take(type.GrowthQueue, image.Growth);
     take(type.SpreadQueue, image.Spread);
