@@ -46,6 +46,8 @@ public:
     bool Delete();
     // True when at least one saved game exists.
     bool Files_Present();
+    // The dialog of the mode; true when a game was loaded from its list.
+    bool Dialog();
 
     virtual bool Load_File(char const* name);
     virtual bool Save_File(char const* name, WCHAR const* description);

@@ -193,8 +193,9 @@ bool Skirmish_Mode_Dialog() {
     return false;
 }
 
-bool LoadOptionsClass::Load() {
-    STAND_IN("LoadOptionsClass::Load");
+// No load dialog yet: nothing is loaded from a list.
+bool LoadOptionsClass::Dialog() {
+    STAND_IN("LoadOptionsClass::Dialog");
     return false;
 }
 
@@ -213,11 +214,6 @@ bool LoadOptionsClass::Delete() {
 }
 
 // The saved games' own file operations are not carried yet.
-bool LoadOptionsClass::Load_File(char const*) {
-    NOT_CARRIED("LoadOptionsClass::Load_File");
-    return false;
-}
-
 bool LoadOptionsClass::Save_File(char const*, WCHAR const*) {
     NOT_CARRIED("LoadOptionsClass::Save_File");
     return false;

@@ -503,6 +503,23 @@ void Write_Frame_Record() {
     TeamNumber = 0;
 }
 
+// One frame's record read past, nothing of it applied; false when the recording ends inside it.
+bool Skip_Frame_Record() {
+    int position[2];
+    int count = 0;
+    unsigned checksum = 0;
+    if (!Read_Bytes(position, sizeof position) || !Read_Bytes(&count, sizeof count) ||
+        !Read_Bytes(&checksum, sizeof checksum))
+        return false;
+    if (count < 0 || count > Bytes_Left() / 4) return false;
+    for (int i = 0; i < count; i++) {
+        unsigned word = 0;
+        if (!Read_Bytes(&word, sizeof word)) return false;
+    }
+    int team[2];
+    return Read_Bytes(team, sizeof team);
+}
+
 void Read_Frame_Record() {
     int position[2];
     if (Read_Bytes(position, sizeof position) && TacticalMap != nullptr)
@@ -597,6 +614,8 @@ bool Main_Loop() {
     if (!playing_back && SpecialDialog == 0 && GameInFocus) Read_Input();
     drag_select_aborted = false;
     if ((Session.RecordingFlag & RECORDING) != 0) Write_Frame_Record();
+    // A failed skip ends the playback; the frame itself goes on.
+    if (playing_back && PlaybackResumeFrame >= 0) Skip_Played_Frames();
     if (playing_back) Read_Frame_Record();
 
     DisplayClass::Layer[LAYER_GROUND].Sort();

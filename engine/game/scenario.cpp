@@ -521,7 +521,11 @@ HRESULT ScenarioClass::Load(IStream* stream) {
     AllowableUnitMaximums = maximums;
     DropshipCounts = counts;
     for (int i = 0; i < AllowableUnits.Count(); i++) Swizzle_Field(AllowableUnits[i]);
+    // A hold timer saved stopped stays stopped: started, it would count wall-clock time into
+    // the game that the saved one never had.
+    CDTimerClass<SystemTimerClass> const hold = HoldTimer;
     Rebuild_Unsaved();
+    if (hold.StartedAt == -1) HoldTimer = hold;
     Debug_Line("Scenario Load: ElapsedTimer = %ld\n", long(ElapsedTimer.StartedAt));
     if (!ElapsedTimer.Is_Active()) ElapsedTimer.Start();
     return S_OK;

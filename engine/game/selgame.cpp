@@ -22,6 +22,7 @@
 #include "frontend/options.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/shelldlg.h"
+#include "winport/core/hold.h"
 #include "frontend/winstub.h"
 #include "gadgets/tooltip.h"
 #include "game/campaign.h"
@@ -544,6 +545,15 @@ Outcome Menu_Step(PassState& pass) {
             if (Begin_Playback()) {
                 pass.KeepScreen = false;
                 pass.Loaded = false;
+                // A save to resume takes the scenario's start: the recording goes on after the
+                // save's frame.
+                if (tv2port::resume_pending()) {
+                    LoadOptionsClass load;
+                    if (load.Load()) {
+                        pass.Loaded = true;
+                        PlaybackResumeFrame = int(Frame);
+                    }
+                }
                 return Outcome::START;
             }
         }
@@ -565,7 +575,10 @@ Outcome Menu_Step(PassState& pass) {
 bool Start_Game(PassState const& pass) {
     if (Session.Type == GAME_INTERNET) Set_Away_Message(true, StringTable::LoadString("TXT_AWAY_LOADING"));
     if (Keyboard != nullptr) Keyboard->Clear();
+    // A loaded game goes on with the generator its save holds, as the saved game would have.
+    Random2Class const loaded_generator = Scen != nullptr ? Scen->RandomNumber : Random2Class(0);
     Init_Random();
+    if (pass.Loaded && Scen != nullptr) Scen->RandomNumber = loaded_generator;
     Planning_Reset();
     if (Session.Restoring || pass.Loaded) return true;
     if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();

@@ -30,9 +30,10 @@ void Copy_Name(char* to, size_t size, char const* from) {
 } // namespace
 
 AbstractTypeClass::AbstractTypeClass(char const* name) : AbstractClass() {
-    IDName[0] = '\0';
-    UIName[0] = '\0';
-    Name[0] = '\0';
+    // Whole texts cleared: a save writes every byte of them, so none is left as the heap had it.
+    std::memset(IDName, 0, sizeof IDName);
+    std::memset(UIName, 0, sizeof UIName);
+    std::memset(Name, 0, sizeof Name);
     if (name != nullptr) {
         Copy_Name(IDName, sizeof IDName, name);
     } else {

@@ -166,8 +166,10 @@ ObjectTypeClass::ObjectTypeClass(char const* id)
       Immune(false), JoinsLogicList(false), EntersCellContent(true), Voxel(false), NewTheater(false),
       HasRadialIndicator(false), IgnoresFirestorm(false), UseLineTrail(false), LineTrailColor(128, 128, 128),
       LineTrailColorDecrement(16) {
+    // Whole texts cleared, as the type's names are: a save writes every byte of them.
+    std::memset(ImageName, 0, sizeof ImageName);
+    std::memset(AlphaImageName, 0, sizeof AlphaImageName);
     Copy_Text(ImageName, sizeof ImageName, IDName);
-    AlphaImageName[0] = '\0';
     ObjectTypes.Add(this);
 }
 

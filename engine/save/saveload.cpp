@@ -50,6 +50,7 @@
 #include "game/init.h"
 #include "game/logic.h"
 #include "game/mainloop.h"
+#include "game/scenlife.h"
 #include "game/scenario.h"
 #include "game/startup.h"
 #include "game/vanquel.h"
@@ -66,12 +67,16 @@
 #include "map/terrtype.h"
 #include "map/tube.h"
 #include "map/vein.h"
+#include "map/pqueue.h"
 #include "map/verdite.h"
+#include "locomotion/astar.h"
 #include "objects/factory.h"
 #include "objects/mission.h"
 #include "objects/objtype.h"
 #include "objects/waypoint.h"
 #include "originalsave.h"
+#include "originalglobals.h"
+#include "comip.h"
 #include "rules/rules.h"
 #include "objidl.h"
 #include "save/saveload.h"
@@ -587,7 +592,7 @@ bool Get_All(IStream* stream, bool) {
         Debug_Line("Reading Skirmish Session.Options\n");
         if (!Session.Options.Load(stream)) {
             Debug_Line("\t***** FAILED!\n");
-            return false;
+            return !Failed(GET, 75, false);
         }
     }
     if (Failed(GET, 76, Static_Sounds_Load(stream))) return false;
@@ -607,7 +612,13 @@ bool Get_All(IStream* stream, bool) {
 
 int Object_CRCs() {
     CRCEngine crc;
+    // The play-time clock counts wall-clock ticks, which two runs of one game never share: the
+    // checksum takes it as 0.
+    TTimerClass<SystemTimerClass> const elapsed = Scen->ElapsedTimer;
+    Scen->ElapsedTimer.StartedAt = -1;
+    Scen->ElapsedTimer.Accumulated = 0;
     Scen->Compute_CRC(crc);
+    Scen->ElapsedTimer = elapsed;
     auto add = [&](auto const& list) {
         for (int i = 0; i < list.Count(); i++) list[i]->Compute_CRC(crc);
         return true;
@@ -658,4 +669,570 @@ bool Get_Savefile_Info(char const* file_name, SaveVersionInfo* info) {
     HRESULT const result = info->Load(storage);
     storage->Release();
     return SUCCEEDED(result);
+}
+
+// ---- Save files ----
+
+// The internal version the summary carries: the base edition's own; the expansion's comes with
+// the executable's global tables and keeps this value until the executable is identified.
+int ExpectedGameVersion = 166092;
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(ExpectedGameVersion, sizeof ExpectedGameVersion, 0)
+#endif
+
+namespace {
+
+constexpr DWORD STORAGE_CREATE = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD STORAGE_READ = STGM_SHARE_DENY_WRITE;
+constexpr DWORD CONTENTS_READ = STGM_SHARE_EXCLUSIVE;
+
+WCHAR const CONTENTS[] = u"CONTENTS";
+
+// A 16-bit text for a debug line: each unit outside 8 bits as '?'.
+std::string Narrow_For_Log(WCHAR const* text) {
+    std::string out;
+    for (int i = 0; text != nullptr && text[i] != 0 && i < 512; i++)
+        out += text[i] < 256 ? char(text[i]) : '?';
+    return out;
+}
+
+template <class T> void Let_Go(T*& pointer) {
+    if (pointer != nullptr) pointer->Release();
+    pointer = nullptr;
+}
+
+// The compressing stream as its link; a missing factory or interface ends the program, as the
+// save code cannot go on without it.
+ILinkStream* Make_Link() {
+    ILinkStream* link = nullptr;
+    HRESULT const result =
+        CoCreateInstance(CLSID_CompressStream, nullptr, 7, IID_ILinkStream, reinterpret_cast<void**>(&link));
+    if (FAILED(result) || link == nullptr) _com_raise_error(FAILED(result) ? result : E_POINTER);
+    return link;
+}
+
+IStream* Stream_Of(ILinkStream* link) {
+    IStream* stream = nullptr;
+    HRESULT const result = link->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream));
+    if (FAILED(result) || stream == nullptr) _com_raise_error(FAILED(result) ? result : E_POINTER);
+    return stream;
+}
+
+// The resource types' growth and spread queues and their timers. A save's game does not carry
+// them: a load builds the queues again from the cells, every node at the front, and starts the
+// passes at once, so the loaded game would grow other cells than the saved one. They go beside
+// the game in a stream of their own, which a file without it simply lacks.
+namespace queues {
+
+constexpr uint32_t MARK = 0x51524456; // "VDRQ"
+constexpr uint32_t VERSION = 1;
+
+struct Writer {
+    std::vector<unsigned char>& Bytes;
+    template <class T> void Put(T const& value) {
+        auto const* from = reinterpret_cast<unsigned char const*>(&value);
+        Bytes.insert(Bytes.end(), from, from + sizeof value);
+    }
+};
+
+struct Reader {
+    unsigned char const* Data;
+    size_t Size;
+    size_t At = 0;
+    bool Good = true;
+    template <class T> T Get() {
+        T value{};
+        if (!Good || Size - At < sizeof value) {
+            Good = false;
+            return value;
+        }
+        std::memcpy(&value, Data + At, sizeof value);
+        At += sizeof value;
+        return value;
+    }
+};
+
+void Put_Timer(Writer& out, CDTimerClass<FrameTimerClass> const& timer) {
+    out.Put(int32_t(timer.StartedAt == -1 ? 0 : 1));
+    out.Put(int32_t(timer.Value()));
+}
+
+void Put_Queue(Writer& out, PriorityQueueClass<CellNode> const* queue, CellNode const* nodes,
+               unsigned char const* state, int count) {
+    int const cells = Map_Cell_Count();
+    bool const whole = queue != nullptr && count >= 0 && count <= cells && (count == 0 || nodes != nullptr);
+    out.Put(int32_t(whole ? 1 : 0));
+    if (!whole) return;
+    out.Put(int32_t(count));
+    for (int i = 0; i < count; i++) {
+        out.Put(int32_t(nodes[i].Position.X));
+        out.Put(int32_t(nodes[i].Position.Y));
+        out.Put(nodes[i].Priority);
+    }
+    out.Put(int32_t(queue->Count));
+    for (int i = 1; i <= queue->Count; i++) out.Put(int32_t(queue->Heap[i] - nodes));
+    int marked = 0;
+    for (int i = 0; state != nullptr && i < cells; i++) marked += state[i] != 0;
+    out.Put(int32_t(marked));
+    for (int i = 0; state != nullptr && i < cells; i++)
+        if (state[i] != 0) out.Put(int32_t(i));
+}
+
+// One queue read back whole, or false with nothing changed.
+bool Get_Queue(Reader& in, PriorityQueueClass<CellNode>*& queue, CellNode*& nodes, unsigned char*& state,
+               int& count) {
+    int const cells = Map_Cell_Count();
+    if (in.Get<int32_t>() == 0) return in.Good;
+    int const n = in.Get<int32_t>();
+    if (!in.Good || n < 0 || n > cells) return false;
+    std::vector<CellNode> read_nodes(static_cast<size_t>(cells > 0 ? cells : 1));
+    for (int i = 0; i < n; i++) {
+        int const x = in.Get<int32_t>();
+        int const y = in.Get<int32_t>();
+        read_nodes[size_t(i)].Position = Cell(short(x), short(y));
+        read_nodes[size_t(i)].Priority = in.Get<float>();
+        if (!in.Good || x != short(x) || y != short(y)) return false;
+    }
+    int const heap = in.Get<int32_t>();
+    if (!in.Good || heap < 0 || heap > n || heap + 1 >= cells) return false;
+    std::vector<int> order(static_cast<size_t>(heap));
+    for (int& index : order) {
+        index = in.Get<int32_t>();
+        if (!in.Good || index < 0 || index >= n) return false;
+    }
+    int const marked = in.Get<int32_t>();
+    if (!in.Good || marked < 0 || marked > cells) return false;
+    std::vector<int> marks(static_cast<size_t>(marked));
+    for (int& index : marks) {
+        index = in.Get<int32_t>();
+        if (!in.Good || index < 0 || index >= cells) return false;
+    }
+    auto* made_queue = new PriorityQueueClass<CellNode>(cells);
+    auto* made_nodes = new CellNode[size_t(cells > 0 ? cells : 1)]();
+    auto* made_state = new unsigned char[size_t(cells > 0 ? cells : 1)]();
+    std::copy(read_nodes.begin(), read_nodes.begin() + n, made_nodes);
+    for (int i = 0; i < heap; i++) made_queue->Heap[i + 1] = &made_nodes[order[size_t(i)]];
+    made_queue->Count = heap;
+    for (int index : marks) made_state[index] = 1;
+    Free_Verdite_Queue(queue);
+    delete[] nodes;
+    delete[] state;
+    queue = made_queue;
+    nodes = made_nodes;
+    state = made_state;
+    count = n;
+    return true;
+}
+
+void Get_Timer(Reader& in, CDTimerClass<FrameTimerClass>& timer) {
+    bool const running = in.Get<int32_t>() != 0;
+    int const value = in.Get<int32_t>();
+    if (!in.Good) return;
+    timer = value;
+    if (!running) timer.Stop();
+}
+
+std::vector<unsigned char> Save() {
+    std::vector<unsigned char> bytes;
+    Writer out{bytes};
+    out.Put(MARK);
+    out.Put(VERSION);
+    out.Put(int32_t(Map_Cell_Count()));
+    out.Put(int32_t(Verdites.Count()));
+    for (int i = 0; i < Verdites.Count(); i++) {
+        VerditeClass const* type = Verdites[i];
+        out.Put(int32_t(type->HeapID));
+        Put_Timer(out, type->SpreadTimer);
+        Put_Timer(out, type->GrowthTimer);
+        Put_Queue(out, type->SpreadQueue, type->SpreadNodes, type->SpreadState, type->SpreadNodeCount);
+        Put_Queue(out, type->GrowthQueue, type->GrowthNodes, type->GrowthState, type->GrowthNodeCount);
+    }
+    return bytes;
+}
+
+// Puts the saved queues over the ones the load built; a type the bytes do not name, or bytes that
+// do not fit the loaded map, keep what the load built.
+void Load(unsigned char const* data, size_t size, char const* file_name) {
+    Reader in{data, size};
+    if (in.Get<uint32_t>() != MARK || in.Get<uint32_t>() != VERSION ||
+        in.Get<int32_t>() != Map_Cell_Count()) {
+        std::fprintf(stderr, "save: %s: the resource queues do not fit this map: built again\n", file_name);
+        return;
+    }
+    int const types = in.Get<int32_t>();
+    if (!in.Good || types < 0 || types > Verdites.Count()) {
+        std::fprintf(stderr, "save: %s: the resource queues name %d types: built again\n", file_name, types);
+        return;
+    }
+    for (int t = 0; t < types && in.Good; t++) {
+        int const heap = in.Get<int32_t>();
+        VerditeClass* type = nullptr;
+        for (int i = 0; i < Verdites.Count(); i++)
+            if (Verdites[i]->HeapID == heap) type = Verdites[i];
+        CDTimerClass<FrameTimerClass> spread =
+            type != nullptr ? type->SpreadTimer : CDTimerClass<FrameTimerClass>();
+        CDTimerClass<FrameTimerClass> growth =
+            type != nullptr ? type->GrowthTimer : CDTimerClass<FrameTimerClass>();
+        Get_Timer(in, spread);
+        Get_Timer(in, growth);
+        PriorityQueueClass<CellNode>* queue[2] = {nullptr, nullptr};
+        CellNode* nodes[2] = {nullptr, nullptr};
+        unsigned char* state[2] = {nullptr, nullptr};
+        int count[2] = {0, 0};
+        bool const whole = Get_Queue(in, queue[0], nodes[0], state[0], count[0]) &&
+                           Get_Queue(in, queue[1], nodes[1], state[1], count[1]);
+        if (whole && type != nullptr) {
+            type->SpreadTimer = spread;
+            type->GrowthTimer = growth;
+            if (queue[0] != nullptr) {
+                type->Clear_Spread();
+                type->SpreadQueue = queue[0];
+                type->SpreadNodes = nodes[0];
+                type->SpreadState = state[0];
+                type->SpreadNodeCount = count[0];
+                queue[0] = nullptr, nodes[0] = nullptr, state[0] = nullptr;
+            }
+            if (queue[1] != nullptr) {
+                type->Clear_Growth();
+                type->GrowthQueue = queue[1];
+                type->GrowthNodes = nodes[1];
+                type->GrowthState = state[1];
+                type->GrowthNodeCount = count[1];
+                queue[1] = nullptr, nodes[1] = nullptr, state[1] = nullptr;
+            }
+        } else if (!whole) {
+            std::fprintf(stderr, "save: %s: the resource queues are damaged: built again\n", file_name);
+        }
+        for (int i = 0; i < 2; i++) {
+            Free_Verdite_Queue(queue[i]);
+            delete[] nodes[i];
+            delete[] state[i];
+        }
+        if (!whole) return;
+    }
+}
+
+} // namespace queues
+
+WCHAR const QUEUES[] = u"Resource Queues";
+
+// The running game kept in memory while a load may still fail, in the project's own layout.
+class KeptGame : public IStream {
+public:
+    std::vector<unsigned char> Bytes;
+    size_t Position = 0;
+    std::vector<unsigned char> Queues;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IStream || iid == IID_ISequentialStream) {
+            *out = static_cast<IStream*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    // Lives on its owner's stack: the links' counts do not decide its life.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
+        size_t const left = Bytes.size() - std::min(Position, Bytes.size());
+        size_t const n = std::min<size_t>(count, left);
+        if (n > 0) std::memcpy(buffer, Bytes.data() + Position, n);
+        Position += n;
+        if (read != nullptr) *read = ULONG(n);
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Write(void const* data, ULONG count, ULONG* written) override {
+        if (Position > Bytes.size()) Bytes.resize(Position);
+        size_t const over = std::min<size_t>(count, Bytes.size() - Position);
+        auto const* from = static_cast<unsigned char const*>(data);
+        if (over > 0) std::memcpy(Bytes.data() + Position, from, over);
+        Bytes.insert(Bytes.end(), from + over, from + count);
+        Position += count;
+        if (written != nullptr) *written = count;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* at) override {
+        long long const base = origin == STREAM_SEEK_SET   ? 0
+                               : origin == STREAM_SEEK_CUR ? (long long)Position
+                               : origin == STREAM_SEEK_END ? (long long)Bytes.size()
+                                                           : -1;
+        if (base < 0) return STG_E_INVALIDFUNCTION;
+        long long const to = base + move.QuadPart;
+        if (to < 0) return STG_E_INVALIDFUNCTION;
+        Position = size_t(to);
+        if (at != nullptr) at->QuadPart = Position;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+    // Put_All through a compressing stream, as a file holds the game.
+    bool Keep() {
+        Bytes.clear();
+        Position = 0;
+        ILinkStream* link = Make_Link();
+        bool ok = SUCCEEDED(link->Link_Stream(static_cast<IStream*>(this)));
+        IStream* stream = Stream_Of(link);
+        if (ok) ok = Put_All(stream, 0);
+        if (FAILED(link->Unlink_Stream(nullptr))) ok = false;
+        Let_Go(stream);
+        Let_Go(link);
+        Position = 0;
+        Queues = queues::Save();
+        return ok;
+    }
+    bool Read_Back() {
+        Position = 0;
+        ILinkStream* link = Make_Link();
+        link->Link_Stream(static_cast<IStream*>(this));
+        IStream* stream = Stream_Of(link);
+        bool const ok = Get_All(stream, false);
+        link->Unlink_Stream(nullptr);
+        Let_Go(stream);
+        Let_Go(link);
+        return ok;
+    }
+};
+
+// A loaded house's list of its super weapons starts empty (its field map empties embedded lists):
+// each house takes its own back, in the order of the loaded weapons.
+void Return_Supers_To_Houses() {
+    for (int i = 0; i < SuperWeapons.Count(); i++) {
+        HouseClass* const house = SuperWeapons[i]->House;
+        if (house != nullptr && house->Supers.ID(SuperWeapons[i]) < 0) house->Supers.Add(SuperWeapons[i]);
+    }
+}
+
+// Super weapons of a load that failed which no house took outlive the clearing of the game.
+void Drop_Orphan_Supers() {
+    for (int i = SuperWeapons.Count() - 1; i >= 0; i--) {
+        SuperClass* const weapon = SuperWeapons[i];
+        if (weapon->House == nullptr || Houses.ID(weapon->House) < 0 || weapon->House->Supers.ID(weapon) < 0)
+            delete weapon;
+    }
+}
+
+// The matching of the pointers read; false when some field found no object and the switch that
+// lets such a game go on is not raised.
+bool Match_Pointers() {
+    Swizzler.Reset();
+    Return_Supers_To_Houses();
+    return Swizzler.Unmatched_Count() == 0 || std::getenv("TV2_NATIVE_SWIZZLE_CONTINUE") != nullptr;
+}
+
+bool& Mission_Saved_Mark() {
+#if TV2_EDITION_QM
+    return ScenarioClass::WasGameSaved;
+#else
+    return ScenarioSaveNameSet;
+#endif
+}
+
+// Steps the loaded game takes before it goes on, whether the file's game or the kept one.
+void After_Load(char const* file_name) {
+    Post_Load_Game();
+    Map.TabClass::Init_IO();
+    Map.TabClass::Activate(1);
+    Map.SidebarClass::Reposition_Sidebar();
+    VerditeClass::Init_Verdite_Growth_System();
+    VerditeClass::Init_Verdite_Spread_System();
+    Map.Complete_Radar_Refresh();
+    ScenarioActive = true;
+    TacticalActive = true;
+#if TV2_EDITION_QM
+    Toggle_Display_Mode(true);
+#endif
+    Free_Interface_Art();
+    Debug_Line("LOADING GAME [%s] - Complete\n\n", file_name);
+}
+
+} // namespace
+
+namespace {
+
+bool Write_Queues(IStorage* storage) {
+    std::vector<unsigned char> const bytes = queues::Save();
+    IStream* stream = nullptr;
+    if (FAILED(storage->CreateStream(QUEUES, STORAGE_CREATE, 0, 0, &stream)) || stream == nullptr)
+        return false;
+    ULONG put = 0;
+    HRESULT const result = stream->Write(bytes.data(), ULONG(bytes.size()), &put);
+    stream->Release();
+    return SUCCEEDED(result) && put == bytes.size();
+}
+
+// The whole queue stream of a file, or nothing when it has none; at most what a map can need.
+std::vector<unsigned char> Read_Queues(IStorage* storage) {
+    std::vector<unsigned char> bytes;
+    IStream* stream = nullptr;
+    if (FAILED(storage->OpenStream(QUEUES, nullptr, CONTENTS_READ, 0, &stream)) || stream == nullptr)
+        return bytes;
+    size_t const most = size_t(64) << 20;
+    unsigned char chunk[65536];
+    for (;;) {
+        ULONG got = 0;
+        if (FAILED(stream->Read(chunk, sizeof chunk, &got)) || got == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > most) {
+            bytes.clear();
+            break;
+        }
+    }
+    stream->Release();
+    return bytes;
+}
+
+} // namespace
+
+bool Save_Game(char const* file_name, WCHAR const* description, bool) {
+    Debug_Line("\nSAVING GAME [%s - %s]\n", file_name != nullptr ? file_name : "",
+               Narrow_For_Log(description).c_str());
+    WCHAR wide[NAME_UNITS];
+    if (!Wide_Name(file_name, wide)) {
+        std::fprintf(stderr, "save: %s: the name does not fit %d characters: not saved\n",
+                     file_name != nullptr ? file_name : "(none)", NAME_UNITS - 1);
+        return false;
+    }
+    IStorage* storage = nullptr;
+    if (FAILED(StgCreateDocfile(wide, STORAGE_CREATE, 0, &storage)) || storage == nullptr) {
+        std::fprintf(stderr, "save: %s: the storage could not be made: not saved\n", file_name);
+        return false;
+    }
+
+    SaveVersionInfo info;
+    info.Set_Internal_Version(ExpectedGameVersion);
+    info.Set_Scenario_Description(description != nullptr ? description : u"");
+    info.Set_Version(1);
+    HouseTypeClass const* const house = PlayerPtr != nullptr ? PlayerPtr->Class : nullptr;
+    info.Set_Player_House(house != nullptr && house->UINameText != nullptr ? house->UINameText : u"");
+    info.Set_Campaign_Number(Scen != nullptr ? int(Scen->CampaignID) : -1);
+    info.Set_Scenario_Number(Scen != nullptr ? Scen->ScenarioNumber : 0);
+    info.Set_Executable_Name("ORB.EXE");
+    info.Set_Game_Type(int(Session.Type));
+    FILETIME now{};
+    CoFileTimeNow(&now);
+    info.Set_Last_Time(now);
+    info.Set_Start_Time(now);
+    info.Set_Play_Time(now);
+    info.Save(storage);
+
+    bool result = false;
+    IStream* contents = nullptr;
+    ILinkStream* link = nullptr;
+    IStream* stream = nullptr;
+    if (SUCCEEDED(storage->CreateStream(CONTENTS, STORAGE_CREATE, 0, 0, &contents)) && contents != nullptr) {
+        link = Make_Link();
+        if (FAILED(link->Link_Stream(contents))) {
+            Debug_Line("\t***** FAILED!\n");
+        } else {
+            stream = Stream_Of(link);
+            result = Put_All(stream, 0);
+            if (FAILED(link->Unlink_Stream(nullptr))) {
+                result = false;
+            } else {
+                Let_Go(contents);
+                if (result) result = Write_Queues(storage);
+                if (result && FAILED(storage->Commit(0))) result = false;
+                if (result) Debug_Line("SAVING GAME [%s] - Complete\n\n", file_name);
+            }
+        }
+    } else {
+        contents = nullptr;
+    }
+    // Nothing of a failed save reaches the disk: an older file of the name stays as it was.
+    if (!result) {
+        storage->Revert();
+        std::fprintf(stderr, "save: %s: not saved\n", file_name);
+    }
+    Let_Go(stream);
+    Let_Go(link);
+    Let_Go(contents);
+    Let_Go(storage);
+    return result;
+}
+
+bool Load_Game(char const* file_name) {
+    Debug_Line("\nLOADING GAME [%s]\n", file_name != nullptr ? file_name : "");
+    SaveVersionInfo info;
+    if (!Get_Savefile_Info(file_name, &info)) {
+        std::fprintf(stderr, "save: %s: no save summary: not loaded\n",
+                     file_name != nullptr ? file_name : "(none)");
+        return false;
+    }
+    // The summary is outside input: a game type the session has no place for loads nothing.
+    if (info.Get_Game_Type() < GAME_NORMAL || info.Get_Game_Type() > GAME_SKIRMISH) {
+        std::fprintf(stderr, "save: %s: game type %d in the summary: not loaded\n", file_name,
+                     info.Get_Game_Type());
+        return false;
+    }
+    // A refused load leaves the running game as it was: it is kept in memory before the file's
+    // storage is opened (no layout switch is raised yet), and read back if the file fails.
+    KeptGame kept;
+    bool const keeping = ScenarioActive && Scen != nullptr && Rule != nullptr && kept.Keep();
+
+    WCHAR wide[NAME_UNITS];
+    Wide_Name(file_name, wide);
+    IStorage* storage = nullptr;
+    if (FAILED(StgOpenStorage(wide, nullptr, STORAGE_READ, nullptr, 0, &storage)) || storage == nullptr) {
+        std::fprintf(stderr, "save: %s: the storage could not be opened: not loaded\n", file_name);
+        return false;
+    }
+    IStream* contents = nullptr;
+    if (FAILED(storage->OpenStream(CONTENTS, nullptr, CONTENTS_READ, 0, &contents)) || contents == nullptr) {
+        std::fprintf(stderr, "save: %s: no CONTENTS stream: not loaded\n", file_name);
+        Let_Go(storage);
+        return false;
+    }
+    GameType const type_before = Session.Type;
+    // A campaign game read whole marks its mission as saved; a refused one leaves the mark.
+    bool const saved_mark = Mission_Saved_Mark();
+    Session.Type = GameType(info.Get_Game_Type());
+    Swizzler.Reset();
+
+    ILinkStream* link = Make_Link();
+    link->Link_Stream(contents);
+    IStream* stream = Stream_Of(link);
+    Progress.Initialize(100.0, 0, nullptr);
+    bool loaded = Get_All(stream, false);
+    link->Unlink_Stream(nullptr);
+    if (loaded && !Match_Pointers()) {
+        std::fprintf(stderr, "save: %s: %d saved pointers name no object: not loaded\n", file_name,
+                     Swizzler.Unmatched_Count());
+        loaded = false;
+    } else if (!loaded) {
+        Swizzler.Reset();
+        Return_Supers_To_Houses();
+    }
+    std::vector<unsigned char> const file_queues =
+        loaded ? Read_Queues(storage) : std::vector<unsigned char>();
+    Let_Go(stream);
+    Let_Go(link);
+    Let_Go(contents);
+    Let_Go(storage);
+
+    if (!loaded && keeping) {
+        std::fprintf(stderr, "save: %s: not loaded: the running game goes on\n", file_name);
+        Session.Type = type_before;
+        Swizzler.Reset();
+        if (!kept.Read_Back() || !Match_Pointers())
+            std::fprintf(stderr, "save: the running game could not be read back\n");
+        Drop_Orphan_Supers();
+        Mission_Saved_Mark() = saved_mark;
+    }
+    After_Load(file_name);
+    if (loaded && !file_queues.empty()) queues::Load(file_queues.data(), file_queues.size(), file_name);
+    if (!loaded && keeping) queues::Load(kept.Queues.data(), kept.Queues.size(), "the running game");
+    return loaded;
 }

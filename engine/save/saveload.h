@@ -10,6 +10,12 @@
 // Writes the game to the file; true when everything was written and committed. The flag has no
 // effect.
 bool Save_Game(char const* file_name, WCHAR const* description, bool flag);
+// Replaces the running game by the file's. False when the file is no good save: the running game
+// is then as it was (with no game running, the cleared one stays).
+bool Load_Game(char const* file_name);
+
+// The internal version new saves carry.
+extern int ExpectedGameVersion;
 
 class SaveVersionInfo;
 

@@ -494,22 +494,59 @@ void Queue_Record() {
 }
 
 bool Recorded_Frame_Has_Block() {
+    return Recorded_Frame_Has_Block(Frame);
+}
+
+bool Recorded_Frame_Has_Block(int frame) {
     switch (Session.Type) {
     case GAME_NORMAL:
         return true;
     case GAME_SKIRMISH:
-        return Frame >= 1;
+        return frame >= 1;
     case GAME_MODEM:
     case GAME_NULL_MODEM:
     case GAME_IPX:
     case GAME_INTERNET:
         // A send rate below one would divide by zero; every frame is then a send frame.
         if (Session.CommProtocol == 2 && Session.FrameSendRate > 1)
-            return Frame >= 1 && Frame % Session.FrameSendRate == 0;
-        return Frame >= 1;
+            return frame >= 1 && frame % Session.FrameSendRate == 0;
+        return frame >= 1;
     default:
         return false;
     }
+}
+
+int PlaybackResumeFrame = -1;
+
+// A game loaded from a save resumes the recording: the frames played before the save was made
+// are read past, none of their events applied. False when the recording ends or is cut first.
+bool Skip_Played_Frames() {
+    int const resume = PlaybackResumeFrame;
+    PlaybackResumeFrame = -1;
+    for (int frame = 0; frame < resume; frame++) {
+        if (!Skip_Frame_Record()) {
+            Stop_Playback("ends before the saved game's frame");
+            return false;
+        }
+        if (!Recorded_Frame_Has_Block(frame)) continue;
+        int count = 0;
+        if (Read_Record(&count, sizeof count) != int(sizeof count)) {
+            Stop_Playback("ends before the saved game's frame");
+            return false;
+        }
+        if (count < 0 || count > DoList.SIZE) {
+            Stop_Playback("claims more events than the queue holds before the saved game's frame");
+            return false;
+        }
+        for (int i = 0; i < count; i++) {
+            EventClass event;
+            if (Read_Record(&event, sizeof event) != int(sizeof event)) {
+                Stop_Playback("is cut before the saved game's frame");
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void Queue_Playback() {

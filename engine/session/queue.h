@@ -105,3 +105,11 @@ void Queue_Record();
 void Queue_Playback();
 // Whether the recording holds a block for the current frame of this game.
 bool Recorded_Frame_Has_Block();
+bool Recorded_Frame_Has_Block(int frame);
+// The frame a game loaded from a save resumes the recording at; -1 when none.
+extern int PlaybackResumeFrame;
+// Reads past the records of the frames before PlaybackResumeFrame and clears it; false (the
+// playback stopped) when the recording ends first.
+bool Skip_Played_Frames();
+// One frame's own record (view, selection, team event) read past; false at the recording's end.
+bool Skip_Frame_Record();

@@ -240,7 +240,11 @@ public:
         if (writable && port_version == 0) return save() ? S_OK : E_FAIL;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
+    // What was changed since the last commit never reaches the file, not even at the release.
+    HRESULT STDMETHODCALLTYPE Revert() override {
+        dirty = false;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** out) override {
         if (out) *out = nullptr;
         return E_NOTIMPL;

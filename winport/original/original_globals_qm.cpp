@@ -57,6 +57,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CLSID_Palemoor", 0},
     {"LIBID_Palemoor", 0},
     {"CLSID_CompressStream", 0},
+    // UNKNOWN: the internal version new saves carry; until read, the project's own.
+    {"ExpectedGameVersion", 0},
     {"CLSID_WaveClass", 0},
     {"CLSID_TerrainTypeClass", 0},
     {"CLSID_TerrainClass", 0},
