@@ -1023,21 +1023,21 @@ Summary Take() {
 TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
     // Inland and mountainous maps of 2, 4 and 8 players at each region size, the seeds taken in
     // turn: a digest of every cell's level, tile and sub-tile, and the generation's draws, the
-    // same in both editions (recorded from this code, ramps built).
+    // same in both editions (recorded from this code, with the water, ramps, hills and dressing).
     struct Case {
         int type, players, size, seed;
         uint32_t digest;
         unsigned draws;
     } const cases[] = {
-        {3, 2, 0, 1, 0xA440ACF9u, 50985u},   {3, 2, 50, 2, 0x60E10367u, 32095u},
-        {3, 2, 100, 3, 0x47B43FABu, 30584u}, {3, 4, 0, 4, 0x8A25DED5u, 52779u},
-        {3, 4, 50, 5, 0x4E2E2DDEu, 31191u},  {3, 4, 100, 1, 0x13661378u, 26292u},
-        {3, 8, 0, 2, 0xD0D86F87u, 90042u},   {3, 8, 50, 3, 0x032B449Du, 65044u},
-        {3, 8, 100, 4, 0xADF040D3u, 50290u}, {4, 2, 0, 5, 0x0B18B349u, 51994u},
-        {4, 2, 50, 1, 0x6FC71690u, 30845u},  {4, 2, 100, 2, 0xCF5239D8u, 27182u},
-        {4, 4, 0, 3, 0x76FA7FFFu, 56852u},   {4, 4, 50, 4, 0x4ADBAB58u, 31914u},
-        {4, 4, 100, 5, 0x90A9B8F2u, 26782u}, {4, 8, 0, 1, 0x976BA37Fu, 91249u},
-        {4, 8, 50, 2, 0x5A0C03DBu, 55273u},  {4, 8, 100, 3, 0x7509A875u, 47818u},
+        {3, 2, 0, 1, 0xC2B6339Du, 83613u},    {3, 2, 50, 2, 0x0257F896u, 67009u},
+        {3, 2, 100, 3, 0x5B27ABBAu, 67030u},  {3, 4, 0, 4, 0xEE8D6470u, 92200u},
+        {3, 4, 50, 5, 0x6318B617u, 70703u},   {3, 4, 100, 1, 0x4BE2FD98u, 61486u},
+        {3, 8, 0, 2, 0xFE155EBDu, 158172u},   {3, 8, 50, 3, 0x077CD4DCu, 136732u},
+        {3, 8, 100, 4, 0x72D5A2EEu, 124886u}, {4, 2, 0, 5, 0x266DBA68u, 87225u},
+        {4, 2, 50, 1, 0xF5E9179Au, 66152u},   {4, 2, 100, 2, 0xAAEF283Fu, 61685u},
+        {4, 4, 0, 3, 0x749420C5u, 97332u},    {4, 4, 50, 4, 0xBEC6B5CDu, 67816u},
+        {4, 4, 100, 5, 0x5928BDD7u, 63206u},  {4, 8, 0, 1, 0x14A4E603u, 165399u},
+        {4, 8, 50, 2, 0x36AFF395u, 130170u},  {4, 8, 100, 3, 0x90AB6E3Cu, 127523u},
     };
     for (auto const& k : cases) {
         Summary runs[2];
