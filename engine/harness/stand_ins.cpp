@@ -1,31 +1,12 @@
-// Stand-ins of the debug pages and the harness until the test harness is built: the pages are
-// made and cleared, but no window shows them; no script, soak or step server takes a frame, and
-// no soak run fixes a seed.
+// Stand-ins of the harness until the test harness is built: no script, soak or step server takes
+// a frame, and no soak run fixes a seed.
 #include <cstring>
 
 #include "foundation/standin.h"
 #include "harness/harness.h"
-#include "harness/mono.h"
 #include "harness/orders.h"
 #include "harness/resolve.h"
 #include "harness/soak.h"
-
-namespace {
-MonoClass* Pages[MonoClass::PAGES];
-}
-
-MonoClass::MonoClass() {
-    Clear();
-}
-
-void MonoClass::Clear() {
-    std::memset(Text, ' ', sizeof Text);
-}
-
-MonoClass* MonoClass::Get_Page(int page) {
-    if (page < 0 || page >= PAGES) return nullptr;
-    return Pages[page];
-}
 
 unsigned CustomSeed = 0;
 
@@ -35,20 +16,6 @@ void RB_Soak_Seed() {
     STAND_IN("RB_Soak_Seed");
 }
 #endif
-
-void Mono_Window_Init(HINSTANCE, HWND, bool) {
-    STAND_IN("Mono_Window_Init");
-    for (MonoClass*& page : Pages)
-        if (page == nullptr) page = new MonoClass;
-}
-
-void Mono_Window_Shutdown() {
-    STAND_IN("Mono_Window_Shutdown");
-    for (MonoClass*& page : Pages) {
-        delete page;
-        page = nullptr;
-    }
-}
 
 #if TV2_EDITION_QM
 void qm_native_harness_frame(int) {

@@ -19,6 +19,11 @@ public:
     std::vector<uint8_t> pixels;
 };
 
+// The one device context user32 hands out keeps its colours here; GDI starts with black text on
+// white.
+COLORREF dc_background = RGB(255, 255, 255);
+COLORREF dc_text = RGB(0, 0, 0);
+
 } // namespace
 
 } // namespace tv2port
@@ -96,6 +101,20 @@ BOOL WINAPI GetTextMetricsA(HDC, LPTEXTMETRICA metrics) {
 BOOL WINAPI TextOutA(HDC, int, int, LPCSTR, int) {
     unimplemented("TextOutA");
     return FALSE;
+}
+
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
+    if (dc != pseudo_dc()) return CLR_INVALID;
+    COLORREF const previous = dc_background;
+    dc_background = colour;
+    return previous;
+}
+
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
+    if (dc != pseudo_dc()) return CLR_INVALID;
+    COLORREF const previous = dc_text;
+    dc_text = colour;
+    return previous;
 }
 
 } // extern "C"
