@@ -96,6 +96,22 @@ TEST(Gdi, BrushesFontsAndTextAnswers) {
     EXPECT_EQ(old.y, 0);
 }
 
+TEST(Gdi, TheDeviceContextKeepsItsColours) {
+    HDC const dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    // Black on white until set; each call answers the colour it replaced.
+    COLORREF const background = SetBkColor(dc, RGB(10, 20, 30));
+    COLORREF const text = SetTextColor(dc, RGB(40, 50, 60));
+    EXPECT_EQ(background, RGB(255, 255, 255));
+    EXPECT_EQ(text, RGB(0, 0, 0));
+    EXPECT_EQ(SetBkColor(dc, background), RGB(10, 20, 30));
+    EXPECT_EQ(SetTextColor(dc, text), RGB(40, 50, 60));
+    EXPECT_EQ(SetBkColor(nullptr, RGB(1, 1, 1)), CLR_INVALID);
+    EXPECT_EQ(SetTextColor(reinterpret_cast<HDC>(uintptr_t{0x1234}), RGB(1, 1, 1)), CLR_INVALID);
+    EXPECT_EQ(SetBkColor(dc, background), background);
+    ReleaseDC(nullptr, dc);
+}
+
 TEST(Gdi, TheHandleTableNeverHandsOutAPseudoHandle) {
     std::vector<HBRUSH> brushes;
     bool passed = false;
