@@ -1,5 +1,6 @@
 // The debug pages and their window: printing, scrolling and panning on a page, drawing it cell by
 // cell in the window beside the game, and the window's page and audio test keys.
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -60,14 +61,13 @@ struct Area {
     int x0, y0, x1, y1;
 };
 
-Area Cut(int x, int y, int w, int h) {
+Area Cut(long long x, long long y, long long w, long long h) {
+    auto clamp = [](long long v, int top) { return int(v < 0 ? 0 : v > top ? top : v); };
     Area a;
-    a.x0 = High(x, 0);
-    a.y0 = High(y, 0);
-    a.x1 = Low(w > 0 ? x + w : x, MonoClass::COLUMNS);
-    a.y1 = Low(h > 0 ? y + h : y, MonoClass::ROWS);
-    if (a.x1 < a.x0) a.x1 = a.x0;
-    if (a.y1 < a.y0) a.y1 = a.y0;
+    a.x0 = clamp(x, MonoClass::COLUMNS);
+    a.y0 = clamp(y, MonoClass::ROWS);
+    a.x1 = High(clamp(x + (w > 0 ? w : 0), MonoClass::COLUMNS), a.x0);
+    a.y1 = High(clamp(y + (h > 0 ? h : 0), MonoClass::ROWS), a.y0);
     return a;
 }
 
@@ -261,7 +261,7 @@ void MonoClass::Set_Default_Attribute(MonoAttribute attribute) {
 
 void MonoClass::Fill_Attrib(int x, int y, int w, int h, MonoAttribute attribute) {
     if (!Enabled) return;
-    Area const a = Cut(SubX + x, SubY + y, w, h);
+    Area const a = Cut((long long)SubX + x, (long long)SubY + y, w, h);
     for (int row = a.y0; row < a.y1; row++)
         for (int column = a.x0; column < a.x1; column++) Attrib[row][column] = attribute;
     Refresh(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
@@ -342,27 +342,43 @@ char MonoClass::Map_Character(char c) {
 void MonoClass::Print(char const* text) {
     if (!Enabled || text == nullptr) return;
     Changed = false;
+    // Map_Character of every byte, made once: printing is the pages' hot path.
+    static char const* const mapped = [] {
+        static char table[256];
+        for (int c = 0; c < 256; c++) table[c] = Map_Character(char(c));
+        return table;
+    }();
+    int const length = int(std::strlen(text));
     Area const a = Cut(SubX, SubY, SubW, SubH);
-    int const row = SubY + CursorY;
-    bool const on_page = row >= 0 && row < ROWS;
-    int column = SubX + CursorX;
-    int first = COLUMNS;
-    int end = 0;
-    for (char const* c = text; *c != '\0'; c++, column++) {
-        if (on_page && column >= a.x0 && column < a.x1) {
-            Text[row][column] = Map_Character(*c);
-            Attrib[row][column] = DefaultAttribute;
-            first = Low(first, column);
-            end = High(end, column + 1);
-        }
-        if (*c == '\n') {
-            CursorX = 0;
-            CursorY++;
-        } else {
-            CursorX++;
-        }
+    // Wide enough that no cursor or sub-window value overflows.
+    long long const row = (long long)SubY + CursorY;
+    long long const column = (long long)SubX + CursorX;
+    int const first = int(column > a.x0 ? (column < a.x1 ? column : a.x1) : a.x0);
+    int const end =
+        row >= 0 && row < ROWS
+            ? int(column + length < a.x1 ? (column + length > first ? column + length : first) : a.x1)
+            : first;
+    for (int x = first; x < end; x++) {
+        Text[row][x] = mapped[static_cast<unsigned char>(text[x - column])];
+        Attrib[row][x] = DefaultAttribute;
     }
-    if (end > first) Refresh(first, row, end - first, 1);
+    // Each line feed starts the next row; the characters after the last one count from its start.
+    int feeds = 0;
+    int after = length;
+    for (int i = 0; i < length; i++)
+        if (text[i] == '\n') {
+            feeds++;
+            after = length - i - 1;
+        }
+    // The cursor stops at the end of the range rather than wrap round.
+    auto advance = [](int from, int by) { return int(from > INT_MAX - by ? INT_MAX : from + by); };
+    if (feeds > 0) {
+        CursorX = after;
+        CursorY = advance(CursorY, feeds);
+    } else {
+        CursorX = advance(CursorX, length);
+    }
+    if (end > first) Refresh(first, int(row), end - first, 1);
 }
 
 void MonoClass::Printf(char const* format, ...) {

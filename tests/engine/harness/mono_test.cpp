@@ -173,6 +173,18 @@ TEST_F(Page, ACursorOutsideThePageWritesNothing) {
     page.Set_Cursor(-3, 0);
     page.Print("ABCD");
     EXPECT_EQ(Row(page, 0, 0, 2), "D ");
+    // Values at the ends of the range neither wrap round nor reach outside the page.
+    page.Sub_Window(0x7FFFFFF0, 0, 0x7FFFFFFF, 1);
+    page.Set_Cursor(0x7FFFFFF0, 0);
+    page.Print("far");
+    page.Scroll(1);
+    page.Pan(-1);
+    page.Fill_Attrib(0x7FFFFFF0, 0, 0x7FFFFFFF, 1, 1);
+    page.Sub_Window(-0x7FFFFFFF, -5, 0x7FFFFFFF, 30);
+    page.Set_Cursor(0x7FFFFFFF, 5);
+    page.Print("far");
+    EXPECT_EQ(Row(page, 0, 0, 2), "D ");
+    EXPECT_EQ(page.Attrib[0][79], 0);
 }
 
 TEST_F(Page, WideTextAndLongFormats) {
