@@ -365,11 +365,12 @@ void MonoClass::Print(char const* text) {
     // Each line feed starts the next row; the characters after the last one count from its start.
     int feeds = 0;
     int after = length;
-    for (int i = 0; i < length; i++)
-        if (text[i] == '\n') {
-            feeds++;
-            after = length - i - 1;
-        }
+    for (char const* feed = static_cast<char const*>(std::memchr(text, '\n', size_t(length)));
+         feed != nullptr;
+         feed = static_cast<char const*>(std::memchr(feed + 1, '\n', size_t(text + length - feed - 1)))) {
+        feeds++;
+        after = int(text + length - feed - 1);
+    }
     // The cursor stops at the end of the range rather than wrap round.
     auto advance = [](int from, int by) { return int(from > INT_MAX - by ? INT_MAX : from + by); };
     if (feeds > 0) {
