@@ -108,6 +108,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
+int WINAPI GetObjectA(HGDIOBJ object, int size, void* out);
 HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                                 DWORD offset);
 BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);

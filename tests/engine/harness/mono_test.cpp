@@ -284,6 +284,13 @@ TEST_F(Window, ShowingMakesTheWindowBesideTheParent) {
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.right - rect.left, 79 * 7 + 20);
     EXPECT_EQ(rect.bottom - rect.top, 25 * 13 + 20);
+    // Eight points at 96 dots per inch.
+    LOGFONTA font{};
+    ASSERT_EQ(GetObjectA(MonoFont, sizeof font, &font), int(sizeof font));
+    EXPECT_EQ(font.lfHeight, -11);
+    EXPECT_EQ(font.lfWidth, 0);
+    EXPECT_EQ(font.lfWeight, 0);
+    EXPECT_STREQ(font.lfFaceName, "Courier");
     POINT const at = MonoClass::MonoPoint(3, 2);
     EXPECT_EQ(at.x, 31);
     EXPECT_EQ(at.y, 36);
@@ -296,9 +303,11 @@ TEST_F(Window, ShowingMakesTheWindowBesideTheParent) {
     EXPECT_FALSE(IsWindowVisible(MonoWindow));
     EXPECT_FALSE(Mono_Window_Is_Active());
     HWND const made = MonoWindow;
+    HFONT const font_made = MonoFont;
     Mono_Window_Shutdown();
     EXPECT_EQ(MonoWindow, nullptr);
     EXPECT_EQ(MonoFont, nullptr);
+    EXPECT_EQ(GetObjectA(font_made, sizeof font, &font), 0);
     EXPECT_FALSE(IsWindowVisible(made));
     EXPECT_FALSE(DestroyWindow(made));
 }
