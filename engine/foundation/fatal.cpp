@@ -6,17 +6,23 @@
 #include <cstdlib>
 
 void (*Fatal_Shutdown_Hook)() = nullptr;
+void (*Fatal_Print_Hook)(char const*) = nullptr;
 
 namespace {
 
 void Report(char const* format, va_list args) {
+    char message[1024];
+    std::vsnprintf(message, sizeof(message), format, args);
+    // The shutdown takes the debug pages down, so they get the message first.
+    void (*print)(char const*) = Fatal_Print_Hook;
+    Fatal_Print_Hook = nullptr;
+    if (print != nullptr) print(message);
+
     // A shutdown that fails fatally itself must not come back here.
     void (*shutdown)() = Fatal_Shutdown_Hook;
     Fatal_Shutdown_Hook = nullptr;
     if (shutdown != nullptr) shutdown();
 
-    char message[1024];
-    std::vsnprintf(message, sizeof(message), format, args);
     std::fputs(message, stderr);
     std::fflush(stderr);
 }

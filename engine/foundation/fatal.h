@@ -13,3 +13,5 @@
 
 // Game flow installs its emergency shutdown here, run before the message is written.
 extern void (*Fatal_Shutdown_Hook)();
+// The debug pages install their printer here; it sees the message before the shutdown runs.
+extern void (*Fatal_Print_Hook)(char const* message);

@@ -1,46 +1,13 @@
-// Stand-ins of the debug pages and the harness until the test harness is built: the pages are
-// made and cleared, but no window shows them.
+// Stand-ins of the harness: the named points of parts of the interface not built yet.
 #include <cstring>
 
 #include "foundation/standin.h"
 #include "harness/harness.h"
-#include "harness/mono.h"
 #include "harness/orders.h"
 #include "harness/resolve.h"
 #include "harness/soak.h"
 
-namespace {
-MonoClass* Pages[MonoClass::PAGES];
-}
-
-MonoClass::MonoClass() {
-    Clear();
-}
-
-void MonoClass::Clear() {
-    std::memset(Text, ' ', sizeof Text);
-}
-
-MonoClass* MonoClass::Get_Page(int page) {
-    if (page < 0 || page >= PAGES) return nullptr;
-    return Pages[page];
-}
-
 unsigned CustomSeed = 0;
-
-void Mono_Window_Init(HINSTANCE, HWND, bool) {
-    STAND_IN("Mono_Window_Init");
-    for (MonoClass*& page : Pages)
-        if (page == nullptr) page = new MonoClass;
-}
-
-void Mono_Window_Shutdown() {
-    STAND_IN("Mono_Window_Shutdown");
-    for (MonoClass*& page : Pages) {
-        delete page;
-        page = nullptr;
-    }
-}
 
 // Named points on the sidebar's strips, the command bar and planning mode: no point until those
 // are built.

@@ -17,7 +17,13 @@ public:
     explicit GdiObject(int object_kind) : kind(object_kind) { type = handle_type::gdi_object; }
     int kind;
     std::vector<uint8_t> pixels;
+    LOGFONTA font{};
 };
+
+// The one device context user32 hands out keeps its colours here; GDI starts with black text on
+// white.
+COLORREF dc_background = RGB(255, 255, 255);
+COLORREF dc_text = RGB(0, 0, 0);
 
 } // namespace
 
@@ -63,8 +69,20 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF) {
     return static_cast<HBRUSH>(handle_new(new GdiObject(OBJ_BRUSH)));
 }
 
-HFONT WINAPI CreateFontIndirectA(const LOGFONTA*) {
-    return static_cast<HFONT>(handle_new(new GdiObject(OBJ_FONT)));
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
+    auto* object = new GdiObject(OBJ_FONT);
+    if (font) object->font = *font;
+    return static_cast<HFONT>(handle_new(object));
+}
+
+// Only a font's description is kept; any other object answers 0 as a bad handle would.
+int WINAPI GetObjectA(HGDIOBJ handle, int size, void* out) {
+    auto* object = handle_get_as<GdiObject>(handle, handle_type::gdi_object);
+    if (!object || object->kind != OBJ_FONT) return 0;
+    if (!out) return int(sizeof(LOGFONTA));
+    if (size < int(sizeof(LOGFONTA))) return 0;
+    std::memcpy(out, &object->font, sizeof(LOGFONTA));
+    return int(sizeof(LOGFONTA));
 }
 
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
@@ -96,6 +114,20 @@ BOOL WINAPI GetTextMetricsA(HDC, LPTEXTMETRICA metrics) {
 BOOL WINAPI TextOutA(HDC, int, int, LPCSTR, int) {
     unimplemented("TextOutA");
     return FALSE;
+}
+
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
+    if (dc != pseudo_dc()) return CLR_INVALID;
+    COLORREF const previous = dc_background;
+    dc_background = colour;
+    return previous;
+}
+
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
+    if (dc != pseudo_dc()) return CLR_INVALID;
+    COLORREF const previous = dc_text;
+    dc_text = colour;
+    return previous;
 }
 
 } // extern "C"

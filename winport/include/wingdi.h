@@ -94,6 +94,7 @@ typedef struct tagTEXTMETRICA {
 #define DEFAULT_GUI_FONT 17
 
 #define DIB_RGB_COLORS 0
+#define CLR_INVALID 0xFFFFFFFFu
 #define BI_RGB 0
 
 #define RGB(r, g, b)                                                                                         \
@@ -107,9 +108,12 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
+int WINAPI GetObjectA(HGDIOBJ object, int size, void* out);
 HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                                 DWORD offset);
 BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
 BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour);
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour);
 }

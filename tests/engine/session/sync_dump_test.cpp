@@ -245,6 +245,28 @@ TEST_F(SyncWorld, TheFullDumpMatchesTheCrcTermsOfItsFrame) {
     EXPECT_NE(caught.output.find("term unit 0"), std::string::npos) << caught.output;
 }
 
+TEST_F(SyncWorld, WithTheWindowOnPageFourHoldsTheHouseLinesRowByRow) {
+    Populate();
+    Mono_Window_Init(nullptr, nullptr, false);
+    MonoClass* const page = MonoClass::Get_Page(4);
+    ASSERT_NE(page, nullptr);
+    page->Set_Cursor(7, 9);
+    MonoClass::Enabled = true;
+    Full_Dump();
+    MonoClass::Enabled = false;
+    int houses = 0;
+    for (int h = 0; h < Houses.Count(); h++) houses += Houses[h] != nullptr;
+    ASSERT_GT(houses, 1);
+    for (int row = 0; row < houses; row++) {
+        std::string const text(page->Text[row], MonoClass::COLUMNS);
+        EXPECT_EQ(text.rfind("House ", 0), 0u) << row << ": " << text;
+        // Each house's sum starts from nothing.
+        EXPECT_NE(text.find(":0 "), std::string::npos) << row << ": " << text;
+    }
+    EXPECT_NE(std::string(page->Text[houses], 6), "House ");
+    Mono_Window_Shutdown();
+}
+
 TEST_F(SyncWorld, WithoutTheVariableOrOnAnotherFrameNoTermsAreWritten) {
     Populate();
     for (char const* value : {"", "19", "x20", "-1"}) {
@@ -730,13 +752,15 @@ TEST(DebugPage, PrintfWritesAtTheCursorOnlyWhileTheWindowIsOn) {
     MonoClass::Enabled = true;
     page.Printf("House %s:%x\nLogic:%x", "Gold", 0, 0xBEEF);
     MonoClass::Enabled = false;
-    EXPECT_EQ(std::string(page.Text[1] + 3, 12), "House Gold:0");
-    EXPECT_EQ(std::string(page.Text[2], 10), "Logic:beef");
+    // Nothing wraps: the line feed prints a blank and the rest goes on along the same row, while
+    // the cursor moves to the next row's start.
+    EXPECT_EQ(std::string(page.Text[1] + 3, 23), "House Gold:0 Logic:beef");
+    EXPECT_EQ(std::string(page.Text[2], 10), "          ");
     EXPECT_EQ(page.CursorX, 10);
     EXPECT_EQ(page.CursorY, 2);
     page.Set_Cursor(200, -4);
-    EXPECT_EQ(page.CursorX, MonoClass::COLUMNS - 1);
-    EXPECT_EQ(page.CursorY, 0);
+    EXPECT_EQ(page.CursorX, 200);
+    EXPECT_EQ(page.CursorY, -4);
 }
 
 // ---- The [SyncBug] keys ----

@@ -81,6 +81,19 @@ TEST(Gdi, BrushesFontsAndTextAnswers) {
     ASSERT_NE(brush, nullptr);
     ASSERT_NE(font, nullptr);
     EXPECT_NE(static_cast<HANDLE>(brush), static_cast<HANDLE>(font));
+    LOGFONTA asked{};
+    asked.lfHeight = -11;
+    std::strcpy(asked.lfFaceName, "Courier");
+    HFONT courier = CreateFontIndirectA(&asked);
+    LOGFONTA kept{};
+    EXPECT_EQ(GetObjectA(courier, sizeof kept, nullptr), int(sizeof kept));
+    EXPECT_EQ(GetObjectA(courier, sizeof kept - 1, &kept), 0);
+    ASSERT_EQ(GetObjectA(courier, sizeof kept, &kept), int(sizeof kept));
+    EXPECT_EQ(kept.lfHeight, -11);
+    EXPECT_STREQ(kept.lfFaceName, "Courier");
+    EXPECT_EQ(GetObjectA(brush, sizeof kept, &kept), 0);
+    EXPECT_TRUE(DeleteObject(courier));
+    EXPECT_EQ(GetObjectA(courier, sizeof kept, &kept), 0);
     EXPECT_TRUE(DeleteObject(brush));
     EXPECT_TRUE(DeleteObject(font));
     EXPECT_TRUE(DeleteObject(font));
@@ -94,6 +107,22 @@ TEST(Gdi, BrushesFontsAndTextAnswers) {
     EXPECT_TRUE(SetWindowOrgEx(nullptr, 3, 4, &old));
     EXPECT_EQ(old.x, 0);
     EXPECT_EQ(old.y, 0);
+}
+
+TEST(Gdi, TheDeviceContextKeepsItsColours) {
+    HDC const dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    // Black on white until set; each call answers the colour it replaced.
+    COLORREF const background = SetBkColor(dc, RGB(10, 20, 30));
+    COLORREF const text = SetTextColor(dc, RGB(40, 50, 60));
+    EXPECT_EQ(background, RGB(255, 255, 255));
+    EXPECT_EQ(text, RGB(0, 0, 0));
+    EXPECT_EQ(SetBkColor(dc, background), RGB(10, 20, 30));
+    EXPECT_EQ(SetTextColor(dc, text), RGB(40, 50, 60));
+    EXPECT_EQ(SetBkColor(nullptr, RGB(1, 1, 1)), CLR_INVALID);
+    EXPECT_EQ(SetTextColor(reinterpret_cast<HDC>(uintptr_t{0x1234}), RGB(1, 1, 1)), CLR_INVALID);
+    EXPECT_EQ(SetBkColor(dc, background), background);
+    ReleaseDC(nullptr, dc);
 }
 
 TEST(Gdi, TheHandleTableNeverHandsOutAPseudoHandle) {
