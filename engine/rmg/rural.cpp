@@ -27,7 +27,8 @@ DirtRoadTile::DirtRoadTile() : LinkCount(0), Links(), Tile(0) {}
 
 DirtRoadTile::DirtRoadTile(DirtRoadLink const& a) : LinkCount(1), Links{a}, Tile(0) {}
 
-DirtRoadTile::DirtRoadTile(DirtRoadLink const& a, DirtRoadLink const& b) : LinkCount(2), Links{a, b}, Tile(0) {}
+DirtRoadTile::DirtRoadTile(DirtRoadLink const& a, DirtRoadLink const& b)
+    : LinkCount(2), Links{a, b}, Tile(0) {}
 
 DirtRoadTile::DirtRoadTile(DirtRoadLink const& a, DirtRoadLink const& b, DirtRoadLink const& c)
     : LinkCount(3), Links{a, b, c}, Tile(0) {}
@@ -195,8 +196,8 @@ DirtRoadNode RuralRing[DIRT_ROAD_RING_SIZE];
 
 } // namespace
 
-bool MapGeneratorClass::Find_Dirt_Road_Tile(FacingType facing, Cell const& cell, int most, IsometricTileType& tile,
-                                            Cell& origin, int& exit) {
+bool MapGeneratorClass::Find_Dirt_Road_Tile(FacingType facing, Cell const& cell, int most,
+                                            IsometricTileType& tile, Cell& origin, int& exit) {
     tile = DIRT_ROAD_NO_TILE;
     origin = Cell(0, 0);
     exit = -1;
@@ -274,7 +275,8 @@ bool MapGeneratorClass::Generate_Rural_Roads(Cell const& start) {
                 for (int l = 0; l < piece.LinkCount && whole; l++) {
                     if (l == node.EntryLink) continue;
                     DirtRoadLink const& link = piece.Links[l];
-                    Cell const beyond = Rural_Plus(Rural_Plus(node.Origin, link.Offset), AdjacentCell[link.Facing]);
+                    Cell const beyond =
+                        Rural_Plus(Rural_Plus(node.Origin, link.Offset), AdjacentCell[link.Facing]);
                     FacingType const back = FacingType(link.Facing ^ 4);
                     DirtRoadNode child;
                     int unused;
@@ -285,7 +287,8 @@ bool MapGeneratorClass::Generate_Rural_Roads(Cell const& start) {
                                 Mark_Tile(children[c].Tile, children[c].Origin, false);
                             Mark_Tile(children[c].EndTile, children[c].EndOrigin, false);
                         }
-                        if (node.EndTile != DIRT_ROAD_NO_TILE) Place_Tile(node.EndTile, node.EndOrigin, -1, -1);
+                        if (node.EndTile != DIRT_ROAD_NO_TILE)
+                            Place_Tile(node.EndTile, node.EndOrigin, -1, -1);
                         whole = false;
                         break;
                     }
@@ -365,7 +368,8 @@ bool Rural_Foundation_Fits(BuildingTypeClass const& type, Cell const& at, int le
         Cell const cell = Rural_Plus(at, *offset);
         if (!Map.In_Local_Radar(cell, true)) return false;
         CellClass const& here = Map[cell];
-        if (here.OccupierPtr != nullptr || !here.Is_Tile_Clear() || here.Level != level || here.Land == LAND_ROCK)
+        if (here.OccupierPtr != nullptr || !here.Is_Tile_Clear() || here.Level != level ||
+            here.Land == LAND_ROCK)
             return false;
     }
     return true;
