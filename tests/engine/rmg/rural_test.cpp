@@ -344,7 +344,8 @@ TEST_F(RuralRoads, AJunctionWhoseExitTakesNoEndIsTakenAway) {
 TEST_F(RuralRoads, OneSeedMakesOneNetwork) {
     Init_Dirt_Roads();
     int made = 0;
-    for (unsigned seed = 1; seed <= 12; seed++) {
+    Random2Class const base = RMGRandom;
+    for (unsigned seed = 0; seed < 12; seed++) {
         std::map<std::pair<int, int>, int> laid[2];
         bool result[2];
         Random2Class after[2];
@@ -354,7 +355,9 @@ TEST_F(RuralRoads, OneSeedMakesOneNetwork) {
                 cell->IsoTileTypeIndex = 0xFFFF;
             for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++)
                 MapRegionClass::Get_Cell_Data(i)->IsTileMarked = false;
-            RMGRandom = Random2Class(seed);
+            // The stream after the generation, moved on by a draw for every case.
+            RMGRandom = base;
+            for (unsigned k = 0; k < seed; k++) RMGRandom();
             RMGGaussian.HasSpare = false;
             result[run] = RandomMapGen.Generate_Rural_Roads(Cell(79, 78));
             laid[run] = Laid();
