@@ -202,17 +202,18 @@ bool MapGeneratorClass::Find_Dirt_Road_Tile(FacingType facing, Cell const& cell,
     origin = Cell(0, 0);
     exit = -1;
     if (facing < 0 || facing >= 8) return false;
+    // More exits than four name no list.
+    int const last = most < 1 ? 1 : (most > 4 ? 4 : most);
     int first = 1;
-    if (most >= 2) {
+    if (last >= 2) {
         for (;;) {
             double const value = 2.0 + 0.5 * RMGGaussian();
-            if (value >= 2.0 && value <= double(most)) {
+            if (value >= 2.0 && value <= double(last)) {
                 first = int(value);
                 break;
             }
         }
     }
-    int const last = most < 1 ? 1 : (most > 4 ? 4 : most);
     int count = first;
     do {
         int const* list = RoadTileLibrary[facing][count - 1];

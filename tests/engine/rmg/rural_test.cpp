@@ -393,3 +393,27 @@ TEST_F(RuralRoads, TheCliffTestCoversSevenCellsBeforeAndSixAfter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RuralRoads, TwentyPicksATryTenTriesAndNoneWithoutPresence) {
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++)
+        MapRegionClass::Get_Cell_Data(i)->IsInviolate = true;
+    Random2Class const base = RMGRandom;
+    RandomMapGen.Settings.UrbanPresence = 0;
+    RandomMapGen.Generate_Rural_Areas();
+    EXPECT_TRUE(Rural_Same_Place(RMGRandom, base)) << "no hamlet wanted, no draw";
+    // Every cell protected: each of the ten tries looks at nineteen cells and picks a twentieth.
+    for (int presence : {1, 5}) {
+        RMGRandom = base;
+        for (int k = 0; k < 200; k++) MapRegionClass::Pick_Random_Clear_Map_Cell();
+        Random2Class const after = RMGRandom;
+        RMGRandom = base;
+        RandomMapGen.Settings.UrbanPresence = presence;
+        RandomMapGen.Generate_Rural_Areas();
+        EXPECT_TRUE(Rural_Same_Place(RMGRandom, after)) << presence;
+        EXPECT_TRUE(Laid().empty()) << presence;
+    }
+}
+
+} // namespace
