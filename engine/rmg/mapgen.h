@@ -4,6 +4,7 @@
 #include "foundation/coord.h"
 #include "foundation/point.h"
 #include "foundation/vector.h"
+#include "foundation/defines.h"
 #include "rmg/mapseed.h"
 
 class BuildingTypeClass;
@@ -249,6 +250,15 @@ public:
     void Scatter_Green_Tiles();
     bool Init_Start_Points();
     void Generate_Neutral_Buildings();
+    // Hamlets of dirt roads with neutral buildings and people; no step of a generation runs them.
+    void Generate_Rural_Areas();
+    static bool Is_Area_Cliff_Free(Cell const& cell);
+    // True when the network holds more than its first junction.
+    bool Generate_Rural_Roads(Cell const& start);
+    static bool Find_Dirt_Road_Tile(FacingType facing, Cell const& cell, int most, IsometricTileType& tile,
+                                    Cell& origin, int& exit);
+    void Generate_Rural_Buildings(Cell const& centre);
+    void Generate_Rural_Units(Cell const& centre);
     void Create_Verdite();
     void Generate_Hills();
     // The hill pass's protected cells beside shores and cliffs, and its height field; false when

@@ -1,0 +1,2 @@
+# The hamlets: dirt roads, buildings and people.
+list(APPEND AREA_SOURCES rural.cpp)

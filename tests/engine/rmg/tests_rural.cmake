@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES rural_test.cpp)
