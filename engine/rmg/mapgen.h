@@ -228,6 +228,10 @@ public:
     void Generate_Crystals(Cell const& at);
     // The rectangle's corners on the map, and every cell clear, bare and (when asked) unprotected.
     bool Is_Cell_Area_Clear(TRect<int> const& rect, bool inviolate);
+    // Patches of one ice kind over the listed frozen cells.
+    void Seed_Ice(DynamicVectorClass<Cell>& cells, int tile);
+    float Get_Ice_Score(Cell const& a, Cell const& b, double weight) const;
+    void Smooth_Ice();
 #endif
 
     // Resource fields, tile patches and forests, each a best-first fill from one cell.
