@@ -186,6 +186,10 @@ public:
     bool Is_Tile_Train_Bridge() const;
     bool Is_Tile_Clear_To_Sand_LAT() const;
     bool Is_Tile_Clear_To_Green_LAT() const;
+#if !TV2_EDITION_QM
+    // Any tile of the three ice sets.
+    bool Is_Tile_Ice() const;
+#endif
     bool Is_Tile_Destroyable_Cliff() const;
     bool Is_Tile_Cliff() const;
     bool Fixup_LAT();

@@ -332,6 +332,13 @@ bool CellClass::Is_Tile_Clear_To_Green_LAT() const {
            In_Set(IsoTileTypeIndex, Tiles::ClearToGreenLat, 16);
 }
 
+#if !TV2_EDITION_QM
+bool CellClass::Is_Tile_Ice() const {
+    if (Tiles::Ice1Set < 0 || Tiles::Ice3Set < 0) return false;
+    return IsoTileTypeIndex >= Tiles::Ice1Set && IsoTileTypeIndex <= Tiles::Ice3Set + 63;
+}
+#endif
+
 bool CellClass::Is_Tile_Destroyable_Cliff() const {
     return In_Set(IsoTileTypeIndex, Tiles::DestroyableCliffs, 2);
 }

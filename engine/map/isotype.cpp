@@ -57,6 +57,15 @@ int IsometricTileTypeClass::TrainBridgeSet = -1;
 int IsometricTileTypeClass::CliffSet = -1;
 int IsometricTileTypeClass::ShorePieces = -1;
 int IsometricTileTypeClass::WaterSet = -1;
+#if !TV2_EDITION_QM
+int IsometricTileTypeClass::Ice1Set = -1;
+int IsometricTileTypeClass::Ice2Set = -1;
+int IsometricTileTypeClass::Ice3Set = -1;
+int IsometricTileTypeClass::SwampTile = -1;
+int IsometricTileTypeClass::BlueMoldTile = -1;
+int IsometricTileTypeClass::CrystalTile = -1;
+int IsometricTileTypeClass::CrystalCliff = -1;
+#endif
 int IsometricTileTypeClass::SlopeSetPieces = -1;
 int IsometricTileTypeClass::SlopeSetPieces2 = -1;
 int IsometricTileTypeClass::MonorailSlopes = -1;
@@ -165,6 +174,15 @@ SetKey const SetKeys[] = {
     {"DirtRoadSlopes", &IsometricTileTypeClass::DirtRoadSlopes, -1},
     {"Rocks", &IsometricTileTypeClass::Rocks, -1},
     {"WaterBridge", &IsometricTileTypeClass::WaterBridge, -1},
+#if !TV2_EDITION_QM
+    {"Ice1Set", &IsometricTileTypeClass::Ice1Set, -1},
+    {"Ice2Set", &IsometricTileTypeClass::Ice2Set, -1},
+    {"Ice3Set", &IsometricTileTypeClass::Ice3Set, -1},
+    {"SwampTile", &IsometricTileTypeClass::SwampTile, -1},
+    {"BlueMoldTile", &IsometricTileTypeClass::BlueMoldTile, -1},
+    {"CrystalTile", &IsometricTileTypeClass::CrystalTile, -1},
+    {"CrystalCliff", &IsometricTileTypeClass::CrystalCliff, -1},
+#endif
 };
 constexpr int SET_KEY_COUNT = int(sizeof SetKeys / sizeof SetKeys[0]);
 

@@ -199,6 +199,15 @@ public:
     static int CliffSet;
     static int ShorePieces;
     static int WaterSet;
+#if !TV2_EDITION_QM
+    static int Ice1Set;
+    static int Ice2Set;
+    static int Ice3Set;
+    static int SwampTile;
+    static int BlueMoldTile;
+    static int CrystalTile;
+    static int CrystalCliff;
+#endif
     static int SlopeSetPieces;
     static int SlopeSetPieces2;
     static int MonorailSlopes;

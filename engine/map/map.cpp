@@ -19,6 +19,7 @@
 #include "files/straw.h"
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
+#include "foundation/standin.h"
 #include "graphics/zbuffer.h"
 #include "houses/house.h"
 #include "locomotion/astar.h"
@@ -987,3 +988,10 @@ int Write_Map_Ground(MapClass& map, INIClass& ini) {
     delete[] buffer;
     return length;
 }
+
+#if !TV2_EDITION_QM
+// The map's ice fitting is later work.
+void MapClass::Smoothen_Ice(Cell const&, bool) {
+    NOT_CARRIED("MapClass::Smoothen_Ice");
+}
+#endif

@@ -165,6 +165,10 @@ public:
     inline bool Is_Valid(Cell const& cell) const;
     bool In_Radar(Cell const& cell) const;
     bool In_Radar(Coord const& coord) const;
+#if !TV2_EDITION_QM
+    // Fits the cell's ice tile to its neighbours.
+    void Smoothen_Ice(Cell const& cell, bool update);
+#endif
     bool In_Local_Radar(Cell const& cell, bool use_level = true) const;
     bool In_Local_Radar(CellClass const* cell, bool use_level = true) const;
     bool In_Local_Radar(Coord const& coord) const;

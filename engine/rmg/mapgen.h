@@ -7,6 +7,9 @@
 #include "foundation/defines.h"
 #include "rmg/mapseed.h"
 
+struct CellNode;
+template <class T> class PriorityQueueClass;
+
 class BuildingTypeClass;
 class CellClass;
 // As the tile types declare it.
@@ -270,6 +273,22 @@ public:
     void Seed_Vegetation();
     void Generate_Vegetation();
     void Generate_Arctic_Vegetation();
+    // Street lights around every start position at dusk and night; no generation step runs it.
+    void Generate_Lights();
+#if !TV2_EDITION_QM
+    // Swamp grown over water from a cell of the list; the pool and the queue are the caller's.
+    void Generate_Swamp(DynamicVectorClass<Cell>& list, int hint, CellNode* pool,
+                        PriorityQueueClass<CellNode>* queue);
+    void Generate_Mold();
+    // From a clear cell, or from the pair of cells beside a crystal piece laid on a cliff.
+    void Generate_Crystals(Cell const& at);
+    // The rectangle's corners on the map, and every cell clear, bare and (when asked) unprotected.
+    bool Is_Cell_Area_Clear(TRect<int> const& rect, bool inviolate);
+    // Patches of one ice kind over the listed frozen cells.
+    void Seed_Ice(DynamicVectorClass<Cell>& cells, int tile);
+    float Get_Ice_Score(Cell const& a, Cell const& b, double weight) const;
+    void Smooth_Ice();
+#endif
 
     // Resource fields, tile patches and forests, each a best-first fill from one cell.
     void Create_Verdite_Patch(Cell const& start, int size, int mark, bool second_kind);
@@ -350,6 +369,9 @@ public:
     int CurrentRegion;
     int BaseLevel;
     bool AllowWaterfalls;
+
+    // Lights per start position by time of day.
+    static int const _light_counts[4];
 };
 
 // The generator's configuration file.

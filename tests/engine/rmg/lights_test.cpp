@@ -1,0 +1,658 @@
+// The street lights around the start positions, on a bare map made by one generation of the demo
+// data with a light type and its owner added.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "foundation/drawcount.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "game/init.h"
+#include "game/scenario.h"
+#include "game/startup.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "rmg/mapgen.h"
+#include "rmg/rmgrand.h"
+#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/stream_draws.h"
+#include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_tree.h"
+
+namespace starts_cases {
+void Add_Generator_Types(std::string const& folder);
+}
+
+// Named: the suite's files share one unity source.
+namespace lights_cases {
+
+namespace {
+
+constexpr bool QM = TV2_EDITION_QM != 0;
+
+// Appends an entry at the end of a list section, so the earlier entries keep their indexes.
+void Append_To_List(std::string& text, std::string const& section, std::string const& entry) {
+    std::string const head = "[" + section + "]\r\n";
+    size_t const at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << section;
+    size_t end = text.find("\r\n[", at + head.size());
+    end = end == std::string::npos ? text.size() : end + 2;
+    text.insert(end, entry + "\r\n");
+}
+
+void Add_Light_Types(std::string const& folder) {
+    std::string const path = folder + (QM ? "/RULESMD.INI" : "/RULES.INI");
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good()) << path;
+        std::stringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    ASSERT_NO_FATAL_FAILURE(Append_To_List(text, "BuildingTypes", "L1=GALITE"));
+    ASSERT_NO_FATAL_FAILURE(Append_To_List(text, "Countries", "L2=Special"));
+    text += "\r\n[GALITE]\r\nName=Demo Light\r\n\r\n[Special]\r\nName=Special Folk\r\nSide=Civilian\r\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+HouseClass* Special() {
+    int const country = HouseTypeClass::From_Name("Special");
+    if (country < 0) return nullptr;
+    if (HouseClass* house = House_From_HousesType(HousesType(country))) return house;
+    return new HouseClass(HouseTypes[country]);
+}
+
+BuildingTypeClass* Light_Type() {
+    int const index = BuildingTypeClass::From_Name("GALITE");
+    return index >= 0 ? BuildingTypes[index] : nullptr;
+}
+
+// The lights standing on the map, by cell.
+std::vector<Cell> Light_Cells() {
+    std::vector<Cell> cells;
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass* b = Buildings[i];
+        if (b->Class == Light_Type() && !b->IsInLimbo) cells.push_back(b->Get_Cell());
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](Cell const& a, Cell const& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    return cells;
+}
+
+std::vector<Cell> Sorted(std::vector<Cell> cells) {
+    std::sort(cells.begin(), cells.end(),
+              [](Cell const& a, Cell const& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    return cells;
+}
+
+// The stream word whose fraction is 0.3 of a turn, rounded down.
+constexpr unsigned THREE_TENTHS = 1288490188u;
+
+} // namespace
+
+class Lights : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
+        ASSERT_NO_FATAL_FAILURE(starts_cases::Add_Generator_Types(tree.data()));
+        ASSERT_NO_FATAL_FAILURE(Add_Light_Types(tree.data()));
+        tree.data_file(RMG_INI_FILE, "[General]\n");
+        Init_Keys();
+        AudioAllowed = 0;
+        GameInFocus = true;
+        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
+        LastTheater = THEATER_NONE;
+        testing::internal::CaptureStderr();
+        int const result = Init_Game(0, nullptr);
+        FoundationFiles = &GameFiles;
+        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
+        std::string const output = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(texts) << output;
+        ASSERT_EQ(result, 0) << output;
+        ASSERT_NE(Scen, nullptr);
+        RMGCallback = nullptr;
+        MapSeedClass& s = RandomMapGen.Settings;
+        s.NumPlayers = 2;
+        s.Width = 0;
+        s.Height = 0;
+        s.Seed = 0;
+        s.Theater = 0;
+        s.Time = 0;
+        s.MapType = 3;
+        s.WaterAmount = 0;
+        Scen->IsReading = true;
+        testing::internal::CaptureStderr();
+        RandomMapGen.Generate_Random_Map(false, nullptr);
+        Scen->IsReading = false;
+        testing::internal::GetCapturedStderr();
+        GameActive = true;
+        Bare_Map();
+        ASSERT_NE(Light_Type(), nullptr);
+        ASSERT_GE(HouseTypeClass::From_Name("Special"), 0);
+    }
+    void TearDown() override {
+        RMGCallback = MapGen_Call_Back;
+        CountedGenerator = nullptr;
+        MapRegionClass::Delete_All_Regions();
+        MapRegionClass::Free_Cell_Data();
+        if (Scen != nullptr) Scen->IsReading = false;
+        ScenarioActive = TacticalActive = false;
+        GameActive = false;
+        screen.reset();
+        Prog_End();
+        GameInFocus = false;
+        AudioAllowed = 1;
+    }
+    // Flat clear ground with no objects, overlays or waypoints.
+    static void Bare_Map() {
+        for (int i = Buildings.Count() - 1; i >= 0; i--) delete Buildings[i];
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            cell->IsoTileTypeIndex = 0;
+            cell->SubTileIndex = 0;
+            cell->Level = 4;
+            cell->SlopeIndex = 0;
+            cell->OverlayTypeIndex = -1;
+            cell->OverlayData = 0;
+            cell->Flags &= ~unsigned(CellClass::FLAG_WAYPOINT);
+        }
+        for (int n = 0; n < 8; n++) Scen->Clear_Waypoint(n);
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            cell->Recalc_Attributes(-1);
+    }
+    // Runs the pass with the given draws and starts; the draws it made.
+    unsigned Run(int time, std::vector<Cell> const& starts, std::initializer_list<unsigned> draws,
+                 bool owner = true) {
+        if (owner) special = Special();
+        RandomMapGen.Settings.Time = time;
+        RandomMapGen.Settings.NumPlayers = int(starts.size());
+        for (size_t p = 0; p < starts.size(); p++) Scen->Set_Waypoint(int(p), starts[p]);
+        tv2test::Load_Draws(draws);
+        CountedGenerator = &RMGRandom;
+        CountedDraws = 0;
+        RandomMapGen.Generate_Lights();
+        CountedGenerator = nullptr;
+        return unsigned(CountedDraws);
+    }
+
+    tv2test::FakeClock clock;
+    tv2test::GameTree tree{false, true};
+    std::unique_ptr<DemoScreen> screen;
+    HouseClass* special = nullptr;
+};
+
+TEST(LightCounts, ByTimeOfDay) {
+    EXPECT_EQ(MapGeneratorClass::_light_counts[0], 0);
+    EXPECT_EQ(MapGeneratorClass::_light_counts[1], 0);
+    EXPECT_EQ(MapGeneratorClass::_light_counts[2], 2);
+    EXPECT_EQ(MapGeneratorClass::_light_counts[3], 4);
+}
+
+TEST_F(Lights, DayAndMorningHaveNoneButDrawOncePerPlayer) {
+    for (int time : {0, 1}) {
+        Debug_Map = false;
+        EXPECT_EQ(Run(time, {Cell{79, 78}, Cell{60, 90}}, {0, 0, 0}), 2u) << time;
+        EXPECT_TRUE(Light_Cells().empty()) << time;
+        EXPECT_FALSE(Debug_Map) << time;
+    }
+}
+
+// The cells worked out by a model of the angle, the 16-bit direction and the lepton arithmetic
+// (rmg lights model: a = 0 and a = 0.3 of a turn around cell 79, 78).
+TEST_F(Lights, NightRingsFourAndDuskTwoOnTheEightCellCircle) {
+    Cell const start{79, 78};
+    struct Case {
+        int time;
+        unsigned word;
+        std::vector<Cell> cells;
+    } const cases[] = {
+        {3, 0u, {{87, 78}, {79, 70}, {71, 78}, {79, 86}}},
+        {3, THREE_TENTHS, {{77, 70}, {71, 80}, {81, 86}, {87, 76}}},
+        {2, 0u, {{87, 78}, {71, 78}}},
+        {2, THREE_TENTHS, {{77, 70}, {81, 86}}},
+    };
+    for (Case const& c : cases) {
+        Bare_Map();
+        Debug_Map = false;
+        EXPECT_EQ(Run(c.time, {start}, {c.word}), 1u) << c.time << " " << c.word;
+        EXPECT_EQ(Light_Cells(), Sorted(c.cells)) << c.time << " " << c.word;
+        EXPECT_FALSE(Debug_Map) << "restored";
+        for (int i = 0; i < Buildings.Count(); i++) {
+            EXPECT_EQ(Buildings[i]->House, special);
+            EXPECT_EQ(Buildings[i]->Class, Light_Type());
+        }
+    }
+    // The saved flag comes back as it was, set or not.
+    Bare_Map();
+    Debug_Map = true;
+    Run(3, {start}, {0u});
+    EXPECT_TRUE(Debug_Map);
+    Debug_Map = false;
+}
+
+// A start in the map's top corner has no rotation that keeps its ring on the map: 21 draws and no
+// lights for it, and the next start still gets its own.
+TEST_F(Lights, AStartAtTheEdgeGetsNoneAndTheOthersAreUnaffected) {
+    short const half = short(Map.MapSize.Width / 2 + 1);
+    Cell const corner{half, half};
+    ASSERT_TRUE(Map.In_Radar(corner));
+    std::initializer_list<unsigned> const draws = {0,    7777, 0,   0, 99999, 0, 0, 0, 0, 0, 0,
+                                                   1234, 0,    555, 0, 0,     0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Run(3, {corner, Cell{79, 78}}, draws), 22u);
+    EXPECT_EQ(Light_Cells(), Sorted({{87, 78}, {79, 70}, {71, 78}, {79, 86}}));
+}
+
+// Without the owner house nothing is placed, nothing is drawn and the debug flag is untouched.
+TEST_F(Lights, NoOwnerLeavesEverythingAlone) {
+    HousesType const country = HousesType(HouseTypeClass::From_Name("Special"));
+    delete House_From_HousesType(country);
+    ASSERT_EQ(House_From_HousesType(country), nullptr);
+    for (bool flag : {false, true}) {
+        Debug_Map = flag;
+        EXPECT_EQ(Run(3, {Cell{79, 78}}, {0u}, false), 0u);
+        EXPECT_TRUE(Light_Cells().empty());
+        EXPECT_EQ(Debug_Map, flag);
+    }
+    Debug_Map = false;
+}
+
+// A second start on the first one's cell: its first ring falls on the first's lights and is
+// refused, so it turns again.
+TEST_F(Lights, LightsOnLightsAreRefused) {
+    Cell const start{79, 78};
+    EXPECT_EQ(Run(3, {start, start}, {0u, 0u, THREE_TENTHS}), 3u);
+    EXPECT_EQ(Light_Cells(),
+              Sorted({{87, 78}, {79, 70}, {71, 78}, {79, 86}, {77, 70}, {71, 80}, {81, 86}, {87, 76}}));
+}
+
+TEST_F(Lights, SameDrawsSameLights) {
+    std::vector<Cell> const starts{{79, 78}, {60, 95}};
+    Run(3, starts, {12345u, 987654321u});
+    std::vector<Cell> const first = Light_Cells();
+    EXPECT_EQ(first.size(), 8u);
+    Bare_Map();
+    Run(3, starts, {12345u, 987654321u});
+    EXPECT_EQ(Light_Cells(), first);
+}
+
+#if !TV2_EDITION_QM
+// The swamp, mold and crystal passes over one-cell flat tiles of the demo theater named as their
+// sets; the names come back afterwards.
+class Fields : public Lights {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Lights::SetUp());
+        using T = IsometricTileTypeClass;
+        saved = {T::SwampTile, T::BlueMoldTile, T::CrystalTile, T::CrystalCliff, T::CliffSet, T::GreenTile};
+        ASSERT_GE(T::RampStart, 0);
+        ASSERT_GE(T::WaterSet, 0);
+        int const ramps = T::RampStart;
+        T::SwampTile = ramps;
+        T::BlueMoldTile = ramps + 9;
+        T::CrystalTile = ramps + 10;
+        T::CrystalCliff = ramps + 12;
+        T::CliffSet = ramps;
+        T::GreenTile = T::RoughTile;
+        ASSERT_GE(IsometricTileTypes.Count(), ramps + 20);
+        Records();
+    }
+    void TearDown() override {
+        using T = IsometricTileTypeClass;
+        T::SwampTile = saved[0];
+        T::BlueMoldTile = saved[1];
+        T::CrystalTile = saved[2];
+        T::CrystalCliff = saved[3];
+        T::CliffSet = saved[4];
+        T::GreenTile = saved[5];
+        // The mold's decoration overlay is a number the demo's overlay list may not reach.
+        Bare_Map();
+        Lights::TearDown();
+    }
+    static void Records() {
+        MapRegionClass::Delete_All_Regions();
+        MapRegionClass::Free_Cell_Data();
+        MapRegionClass::Alloc_Cell_Data();
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) {
+            RMGCellData[i].Region = -1;
+            RMGCellData[i].Spread = -1;
+        }
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            MapRegionClass::Get_Cell_Data(cell->CellID)->Position = cell->CellID;
+    }
+    static std::vector<Cell> Cells_With(int low, int high) {
+        std::vector<Cell> cells;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            if (cell->IsoTileTypeIndex >= low && cell->IsoTileTypeIndex <= high)
+                cells.push_back(cell->CellID);
+        return cells;
+    }
+    // Whether the cells form one piece over the four sides.
+    static bool Joined(std::vector<Cell> const& cells) {
+        if (cells.empty()) return true;
+        std::vector<Cell> reached{cells.front()};
+        for (size_t i = 0; i < reached.size(); i++) {
+            for (int side = 0; side < 4; side++) {
+                Cell const next = ::Adjacent_Cell(reached[i], FacingType(2 * side));
+                bool const member = std::find(cells.begin(), cells.end(), next) != cells.end();
+                if (member && std::find(reached.begin(), reached.end(), next) == reached.end())
+                    reached.push_back(next);
+            }
+        }
+        return reached.size() == cells.size();
+    }
+    static void Water(int x, int y, int w, int h) {
+        for (int j = y; j < y + h; j++)
+            for (int i = x; i < x + w; i++)
+                Map[Cell{short(i), short(j)}].IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
+    }
+    unsigned Counted(void (*pass)()) {
+        CountedGenerator = &RMGRandom;
+        CountedDraws = 0;
+        pass();
+        CountedGenerator = nullptr;
+        return unsigned(CountedDraws);
+    }
+    std::vector<int> saved;
+};
+
+TEST_F(Fields, AreaClearNeedsClearBareGroundOnTheMap) {
+    Cell const c{79, 78};
+    TRect<int> const area(c.X - 1, c.Y - 1, 3, 3);
+    Cell const corner{short(c.X + 1), short(c.Y + 1)};
+    EXPECT_TRUE(RandomMapGen.Is_Cell_Area_Clear(area, true));
+    Map[corner].OverlayTypeIndex = 0;
+    EXPECT_FALSE(RandomMapGen.Is_Cell_Area_Clear(area, true)) << "overlay";
+    Map[corner].OverlayTypeIndex = -1;
+    Map[corner].IsoTileTypeIndex = IsometricTileTypeClass::RoughTile;
+    EXPECT_FALSE(RandomMapGen.Is_Cell_Area_Clear(area, false)) << "rough";
+    Map[corner].IsoTileTypeIndex = 0;
+    MapRegionClass::Get_Cell_Data(c)->IsInviolate = true;
+    EXPECT_FALSE(RandomMapGen.Is_Cell_Area_Clear(area, true)) << "inviolate";
+    EXPECT_TRUE(RandomMapGen.Is_Cell_Area_Clear(area, false)) << "inviolate, not asked";
+    MapRegionClass::Get_Cell_Data(c)->IsInviolate = false;
+    EXPECT_FALSE(RandomMapGen.Is_Cell_Area_Clear(TRect<int>(0, 0, 3, 3), false)) << "corner off the map";
+}
+
+TEST_F(Fields, SwampNeedsAStartThatIsNotGreen) {
+    DynamicVectorClass<Cell> list;
+    for (int i = 0; i < 5; i++) {
+        Cell const at{short(70 + i), 70};
+        Map[at].IsoTileTypeIndex = IsometricTileTypeClass::GreenTile;
+        list.Add(at);
+    }
+    std::vector<CellNode> pool(1000);
+    PriorityQueueClass<CellNode> queue(1000);
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    RandomMapGen.Generate_Swamp(list, 100, pool.data(), &queue);
+    CountedGenerator = nullptr;
+    EXPECT_EQ(CountedDraws, 200u);
+    EXPECT_TRUE(Cells_With(IsometricTileTypeClass::SwampTile, IsometricTileTypeClass::SwampTile + 8).empty());
+}
+
+// A hint of 100 draws the size from 12 to 50, a hint of 1,000 from 50 to 200. Along a strip of
+// water one cell wide every cell is reached once, so the swamp has exactly the drawn size; on a
+// lake a cell reached from two sides is queued and taken twice, and the size only bounds it.
+TEST_F(Fields, SwampSizeFollowsTheHint) {
+    struct Case {
+        bool strip;
+        int hint;
+        unsigned word;
+        size_t cells;
+    } const cases[] = {
+        {true, 100, 0u, 12},  {true, 100, 0xFFFFFFFEu, 50},  {true, 1000, 0u, 50},
+        {false, 100, 0u, 12}, {false, 100, 0xFFFFFFFEu, 50}, {false, 1000, 0xFFFFFFFEu, 200},
+    };
+    for (Case const& c : cases) {
+        Bare_Map();
+        Records();
+        if (c.strip) {
+            Water(75, 75, 60, 1);
+        } else {
+            Water(60, 60, 30, 30);
+        }
+        DynamicVectorClass<Cell> list;
+        list.Add(Cell{75, 75});
+        std::vector<CellNode> pool(4000);
+        PriorityQueueClass<CellNode> queue(4000);
+        RandomMapGen.CurrentRegion = 7;
+        tv2test::Load_Draws({0u, c.word});
+        RandomMapGen.Generate_Swamp(list, c.hint, pool.data(), &queue);
+        std::vector<Cell> const swamp =
+            Cells_With(IsometricTileTypeClass::SwampTile, IsometricTileTypeClass::SwampTile + 8);
+        if (c.strip) {
+            EXPECT_EQ(swamp.size(), c.cells) << c.hint << " " << c.word;
+        } else {
+            EXPECT_LE(swamp.size(), c.cells) << c.hint << " " << c.word;
+            EXPECT_GT(swamp.size(), c.cells / 2) << c.hint << " " << c.word;
+        }
+        EXPECT_TRUE(Joined(swamp)) << c.hint;
+        for (Cell const& at : swamp) {
+            EXPECT_TRUE(Map[at].IsoTileTypeIndex >= IsometricTileTypeClass::SwampTile) << "only over water";
+            EXPECT_EQ(MapRegionClass::Get_Cell_Data(at)->Spread == 7, !(at == Cell{75, 75}))
+                << "queued cells marked";
+        }
+        if (c.strip) {
+            for (Cell const& at : swamp) EXPECT_EQ(at.Y, 75);
+        } else {
+            for (Cell const& at : swamp) EXPECT_TRUE(at.X >= 60 && at.X < 90 && at.Y >= 60 && at.Y < 90);
+        }
+    }
+}
+
+TEST_F(Fields, MoldGrowsOverClearUnprotectedGround) {
+    Bare_Map();
+    Records();
+    // A protected band through the middle: the mold never takes it.
+    for (int x = 0; x < 200; x++) MapRegionClass::Get_Cell_Data(Cell{short(x), 80})->IsInviolate = true;
+    RMGRandom = Random2Class(5);
+    RandomMapGen.Generate_Mold();
+    std::vector<Cell> const mold =
+        Cells_With(IsometricTileTypeClass::BlueMoldTile, IsometricTileTypeClass::BlueMoldTile);
+    EXPECT_GE(mold.size(), 1u);
+    EXPECT_LE(mold.size(), 150u);
+    EXPECT_TRUE(Joined(mold));
+    for (Cell const& at : mold) EXPECT_NE(at.Y, 80);
+    // Everything protected: no start, nothing changes.
+    Bare_Map();
+    Records();
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) RMGCellData[i].IsInviolate = true;
+    RandomMapGen.Generate_Mold();
+    EXPECT_TRUE(
+        Cells_With(IsometricTileTypeClass::BlueMoldTile, IsometricTileTypeClass::BlueMoldTile).empty());
+}
+
+// The crystal cliff on each side of the two cliff runs, and the pair of cells beside it that the
+// field starts from; any other cliff piece is left alone without a draw.
+TEST_F(Fields, CrystalsFromACliff) {
+    Cell const c{79, 78};
+    struct Case {
+        int offset;
+        unsigned word;
+        int piece;
+        Cell first;
+        Cell second;
+    } const cases[] = {
+        {4, 0u, 0, {79, 77}, {80, 77}},
+        {5, 0xFFFFFFFEu, 1, {79, 80}, {80, 80}},
+        {16, 0u, 4, {78, 78}, {78, 79}},
+        {14, 0xFFFFFFFEu, 5, {81, 78}, {81, 79}},
+    };
+    for (Case const& k : cases) {
+        Bare_Map();
+        Records();
+        Map[c].IsoTileTypeIndex = IsometricTileTypeClass::CliffSet + k.offset;
+        tv2test::Load_Draws({k.word});
+        RandomMapGen.Generate_Crystals(c);
+        EXPECT_EQ(int(Map[c].IsoTileTypeIndex), IsometricTileTypeClass::CrystalCliff + k.piece) << k.offset;
+        EXPECT_EQ(int(Map[k.first].IsoTileTypeIndex), IsometricTileTypeClass::CrystalTile) << k.offset;
+        EXPECT_EQ(int(Map[k.second].IsoTileTypeIndex), IsometricTileTypeClass::CrystalTile) << k.offset;
+        std::vector<Cell> const field =
+            Cells_With(IsometricTileTypeClass::CrystalTile, IsometricTileTypeClass::CrystalTile);
+        EXPECT_GE(field.size(), 2u);
+        EXPECT_LE(field.size(), 150u);
+        EXPECT_TRUE(Joined(field)) << k.offset;
+    }
+    // The side the draw picks is blocked: the other side is used.
+    Bare_Map();
+    Records();
+    Map[c].IsoTileTypeIndex = IsometricTileTypeClass::CliffSet + 4;
+    Map[Cell{80, 77}].OverlayTypeIndex = 0;
+    tv2test::Load_Draws({0u});
+    RandomMapGen.Generate_Crystals(c);
+    EXPECT_EQ(int(Map[c].IsoTileTypeIndex), IsometricTileTypeClass::CrystalCliff + 1);
+    for (int offset : {0, 3, 7, 13, 17}) {
+        Bare_Map();
+        Records();
+        Map[c].IsoTileTypeIndex = IsometricTileTypeClass::CliffSet + offset;
+        CountedGenerator = &RMGRandom;
+        CountedDraws = 0;
+        RandomMapGen.Generate_Crystals(c);
+        CountedGenerator = nullptr;
+        EXPECT_EQ(CountedDraws, 0u) << offset;
+        EXPECT_EQ(int(Map[c].IsoTileTypeIndex), IsometricTileTypeClass::CliffSet + offset);
+        EXPECT_TRUE(
+            Cells_With(IsometricTileTypeClass::CrystalTile, IsometricTileTypeClass::CrystalTile).empty());
+    }
+}
+
+TEST_F(Fields, EachPassTwiceFromOneSeedIsTheSame) {
+    auto run = [&]() {
+        Bare_Map();
+        Records();
+        Water(60, 60, 30, 30);
+        DynamicVectorClass<Cell> list;
+        list.Add(Cell{75, 75});
+        std::vector<CellNode> pool(4000);
+        PriorityQueueClass<CellNode> queue(4000);
+        RMGRandom = Random2Class(9);
+        CountedGenerator = &RMGRandom;
+        CountedDraws = 0;
+        RandomMapGen.Generate_Swamp(list, 300, pool.data(), &queue);
+        RandomMapGen.Generate_Mold();
+        RandomMapGen.Generate_Crystals(Cell{100, 100});
+        CountedGenerator = nullptr;
+        std::vector<int> tiles;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            tiles.push_back(cell->IsoTileTypeIndex);
+            tiles.push_back(cell->SubTileIndex);
+            tiles.push_back(cell->OverlayTypeIndex);
+        }
+        tiles.push_back(int(CountedDraws));
+        return tiles;
+    };
+    std::vector<int> const first = run();
+    EXPECT_EQ(run(), first);
+}
+
+// Ice patches over a frozen block; the three ice sets named over the ramp tiles.
+class Ice : public Fields {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Fields::SetUp());
+        using T = IsometricTileTypeClass;
+        ice = {T::Ice1Set, T::Ice2Set, T::Ice3Set};
+        T::Ice1Set = T::Ice2Set = T::Ice3Set = T::RampStart;
+    }
+    void TearDown() override {
+        using T = IsometricTileTypeClass;
+        T::Ice1Set = ice[0];
+        T::Ice2Set = ice[1];
+        T::Ice3Set = ice[2];
+        Fields::TearDown();
+    }
+    // A frozen block listed row by row from its first corner.
+    static DynamicVectorClass<Cell> Frozen(int x, int y, int w, int h) {
+        DynamicVectorClass<Cell> list;
+        for (int j = y; j < y + h; j++)
+            for (int i = x; i < x + w; i++) {
+                Map[Cell{short(i), short(j)}].IsoTileTypeIndex = IsometricTileTypeClass::Ice1Set;
+                list.Add(Cell{short(i), short(j)});
+            }
+        return list;
+    }
+    std::vector<int> ice;
+};
+
+TEST_F(Ice, ScoreIsTheDistancePlusWeightedNoise) {
+    tv2test::Load_Draws({0x80000000u, 0u});
+    EXPECT_NEAR(RandomMapGen.Get_Ice_Score(Cell{10, 10}, Cell{13, 14}, 2.0), 6.0f, 1e-5);
+    EXPECT_FLOAT_EQ(RandomMapGen.Get_Ice_Score(Cell{10, 10}, Cell{10, 12}, 15.0), 2.0f);
+    Cell const c{79, 78};
+    Map[c].IsoTileTypeIndex = IsometricTileTypeClass::Ice1Set + 63;
+    EXPECT_TRUE(Map[c].Is_Tile_Ice());
+    Map[c].IsoTileTypeIndex = IsometricTileTypeClass::Ice1Set + 64;
+    EXPECT_FALSE(Map[c].Is_Tile_Ice());
+    Map[c].IsoTileTypeIndex = IsometricTileTypeClass::Ice1Set - 1;
+    EXPECT_FALSE(Map[c].Is_Tile_Ice());
+}
+
+// Patch counts from 0 to 15; a patch of 3 to 4 cells below 80 listed cells, up to a twentieth of
+// the list above, grown from its seed over ice only, nearest first.
+TEST_F(Ice, PatchesBySizeOfTheList) {
+    int const patch = IsometricTileTypeClass::Ice1Set + 16;
+    struct Case {
+        int w, h;
+        unsigned count_word, size_word;
+        size_t cells;
+    } const cases[] = {
+        {10, 5, 0u, 0u, 0},                   // no patch
+        {10, 5, 0x10000000u, 0u, 3},          // one patch of 3
+        {10, 5, 0x10000000u, 0xFFFFFFFEu, 4}, // one patch of 4
+        {10, 10, 0x10000000u, 0xFFFFFFFEu, 5} // 100 cells: up to 5
+    };
+    for (Case const& c : cases) {
+        Bare_Map();
+        Records();
+        DynamicVectorClass<Cell> list = Frozen(70, 70, c.w, c.h);
+        tv2test::Load_Draws({c.count_word, c.size_word, 0u});
+        RandomMapGen.Seed_Ice(list, patch);
+        std::vector<Cell> const laid = Cells_With(patch, patch);
+        EXPECT_EQ(laid.size(), c.cells) << c.w << "x" << c.h;
+        EXPECT_TRUE(Joined(laid));
+        if (c.cells >= 3) {
+            // Nearest the corner seed first: the corner and its two sides, then the diagonal.
+            EXPECT_NE(std::find(laid.begin(), laid.end(), Cell{70, 70}), laid.end());
+            EXPECT_NE(std::find(laid.begin(), laid.end(), Cell{71, 70}), laid.end());
+            EXPECT_NE(std::find(laid.begin(), laid.end(), Cell{70, 71}), laid.end());
+        }
+        if (c.cells >= 4) EXPECT_NE(std::find(laid.begin(), laid.end(), Cell{71, 71}), laid.end());
+        for (Cell const& at : laid)
+            EXPECT_TRUE(at.X >= 70 && at.X < 70 + c.w && at.Y >= 70 && at.Y < 70 + c.h);
+    }
+    // Fifteen patches from a seeded stream stay on the block.
+    Bare_Map();
+    Records();
+    DynamicVectorClass<Cell> list = Frozen(70, 70, 6, 6);
+    tv2test::Load_Draws({0xFFFFFFFEu});
+    RandomMapGen.Seed_Ice(list, patch);
+    std::vector<Cell> const laid = Cells_With(patch, patch);
+    EXPECT_GE(laid.size(), 3u);
+    for (Cell const& at : laid) EXPECT_TRUE(at.X >= 70 && at.X < 76 && at.Y >= 70 && at.Y < 76);
+    // An empty list: the count is drawn and nothing else happens.
+    DynamicVectorClass<Cell> none;
+    CountedGenerator = &RMGRandom;
+    CountedDraws = 0;
+    RandomMapGen.Seed_Ice(none, patch);
+    CountedGenerator = nullptr;
+    EXPECT_EQ(CountedDraws, 1u);
+}
+#endif
+
+} // namespace lights_cases

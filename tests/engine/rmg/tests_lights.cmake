@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES lights_test.cpp)
