@@ -711,6 +711,18 @@ ILinkStream* Make_Link() {
     return link;
 }
 
+// Whether the compressing stream can be made at all: a game whose start-up registered no factory
+// for it (a test world, or a peer's save order before start-up ends) saves and loads nothing rather
+// than ending the program.
+bool Link_Available() {
+    ILinkStream* link = nullptr;
+    HRESULT const result =
+        CoCreateInstance(CLSID_CompressStream, nullptr, 7, IID_ILinkStream, reinterpret_cast<void**>(&link));
+    if (FAILED(result) || link == nullptr) return false;
+    link->Release();
+    return true;
+}
+
 IStream* Stream_Of(ILinkStream* link) {
     IStream* stream = nullptr;
     HRESULT const result = link->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream));
@@ -1105,6 +1117,10 @@ bool Save_Game(char const* file_name, WCHAR const* description, bool) {
                      file_name != nullptr ? file_name : "(none)", NAME_UNITS - 1);
         return false;
     }
+    if (!Link_Available()) {
+        std::fprintf(stderr, "save: %s: no compressing stream is registered: not saved\n", file_name);
+        return false;
+    }
     IStorage* storage = nullptr;
     if (FAILED(StgCreateDocfile(wide, STORAGE_CREATE, 0, &storage)) || storage == nullptr) {
         std::fprintf(stderr, "save: %s: the storage could not be made: not saved\n", file_name);
@@ -1165,6 +1181,11 @@ bool Save_Game(char const* file_name, WCHAR const* description, bool) {
 
 bool Load_Game(char const* file_name) {
     Debug_Line("\nLOADING GAME [%s]\n", file_name != nullptr ? file_name : "");
+    if (!Link_Available()) {
+        std::fprintf(stderr, "save: %s: no compressing stream is registered: not loaded\n",
+                     file_name != nullptr ? file_name : "(none)");
+        return false;
+    }
     SaveVersionInfo info;
     if (!Get_Savefile_Info(file_name, &info)) {
         std::fprintf(stderr, "save: %s: no save summary: not loaded\n",

@@ -90,6 +90,10 @@ def play(program, data, work, name, extra_env, window):
                "--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return", "--run-seconds=600"]
     if window:
         env["SDL_VIDEODRIVER"] = "x11"
+        # The system's display libraries keep what they allocate to the end; the sanitizer build's
+        # leak check is for the program's own (the other runs keep it).
+        asan = env.get("ASAN_OPTIONS", "")
+        env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
         command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + command
     result = subprocess.run(command, env=env, capture_output=True, text=True, errors="replace", timeout=600)
     return result.returncode, result.stdout + result.stderr

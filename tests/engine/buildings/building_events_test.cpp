@@ -10,6 +10,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bomb.h"
+#include "files/cstream.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -28,6 +29,7 @@
 #include "objects/tracker.h"
 #include "objects/target.h"
 #include "rules/rules.h"
+#include "save/register.h"
 #include "session/event.h"
 #include "session/event_execute.h"
 #include "session/queue.h"
@@ -300,6 +302,7 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
     Session.Players.Add(ann);
     Session.Players.Add(bob);
 
+    DWORD save_cookie = 0;
     std::vector<Row> rows =
     { {EVENT_EMPTY, [&] { return EventClass(own, EVENT_EMPTY); }, nullptr},
       {EVENT_POWERON,
@@ -422,13 +425,18 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
        },
        [&] { EXPECT_EQ(Session.MaxAhead, 40); }},
       {EVENT_FRAMEINFO, [&] { return EventClass(own, EVENT_FRAMEINFO); }, nullptr},
-      // With a dialog pending the game is saved at once; the save is the save games' to make.
+      // With a dialog pending the game is saved at once, through the compressing stream the
+      // start-up registers (without it the save, as the Windows release's, cannot go on).
       {EVENT_SAVEGAME,
        [&] {
            SpecialDialog = 1;
+           EXPECT_EQ(Register_Class_Factory<CStreamClass>(CLSID_CompressStream, &save_cookie), S_OK);
            return EventClass(own, EVENT_SAVEGAME);
        },
-       [&] { EXPECT_EQ(SpecialDialog, 1); }},
+       [&] {
+           CoRevokeClassObject(save_cookie);
+           EXPECT_EQ(SpecialDialog, 1);
+       }},
       {EVENT_ARCHIVE,
        [&] { return EventClass(own, EVENT_ARCHIVE, TargetClass(weap), TargetClass(Cell(33, 30))); },
        [&] { EXPECT_EQ(weap->ArchiveTarget, &Map[Cell(33, 30)]); }},

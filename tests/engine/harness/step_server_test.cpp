@@ -474,9 +474,14 @@ TEST_F(StepLiveFrame, PreloadRunsFirstThenTheDriverIsServed) {
 
 TEST_F(StepWorld, ThePanMovesTheViewUnlessInputIsLocked) {
     ASSERT_NE(TacticalMap, nullptr);
+    // The pan sets the view's position moved by it, as the view itself keeps it on the map (the
+    // demo's small map may leave the view no room to move at all).
     Point2D const before = TacticalMap->Get_Tactical_Position();
-    EXPECT_TRUE(tv2_native_scroll_map(0, 0, 0, -30));
-    EXPECT_EQ(TacticalMap->Get_Tactical_Position().Y, before.Y - 30);
+    TacticalMap->Set_Tactical_Position(Point2D{before.X + 12, before.Y - 30});
+    Point2D const want = TacticalMap->Get_Tactical_Position();
+    TacticalMap->Set_Tactical_Position(before);
+    EXPECT_TRUE(tv2_native_scroll_map(0, 0, 12, -30));
+    EXPECT_EQ(TacticalMap->Get_Tactical_Position(), want);
     IgnoreInput = true;
     Frame = 100;
     testing::internal::CaptureStderr();
@@ -489,7 +494,7 @@ TEST_F(StepWorld, ThePanMovesTheViewUnlessInputIsLocked) {
     IgnoreInput = false;
     EXPECT_EQ(locked, "scroll: input locked (frame 100): the pan is ignored\n"
                       "scroll: input locked (frame 161): the pan is ignored\n");
-    EXPECT_EQ(TacticalMap->Get_Tactical_Position().Y, before.Y - 30) << "a locked pan does not move";
+    EXPECT_EQ(TacticalMap->Get_Tactical_Position(), want) << "a locked pan does not move";
     Tactical* const view = TacticalMap;
     TacticalMap = nullptr;
     EXPECT_FALSE(tv2_native_scroll_map(0, 0, 5, 5));

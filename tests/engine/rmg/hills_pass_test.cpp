@@ -65,6 +65,11 @@ protected:
         RMGCallback = nullptr;
     }
     void TearDown() override {
+        // The cases make the demo's clear tile morphable; the suites after them generate with
+        // the theater as it comes.
+        int const clear = IsometricTileTypeClass::ClearTile;
+        if (clear >= 0 && clear < IsometricTileTypes.Count() && IsometricTileTypes[clear] != nullptr)
+            IsometricTileTypes[clear]->IsMorphable = false;
         RMGCallback = MapGen_Call_Back;
         CountedGenerator = nullptr;
         RandomMapGen.Settings.Ruggedness = 0;
@@ -122,9 +127,13 @@ TEST_F(HillsPass, EveryMapTypeIsTheSameTwiceAndItsSlopesStayOneLevel) {
     ASSERT_NE(IsometricTileTypes[IsometricTileTypeClass::ClearTile], nullptr);
     IsometricTileTypes[IsometricTileTypeClass::ClearTile]->IsMorphable = true;
     for (int type = 0; type < 5; type++) {
+        // The ground of each seed without hills: a cell the same there (a ramp the terraces
+        // laid, say) is not the hills' work.
+        std::vector<uint32_t> level[6];
         for (int rugged : {0, 50, 100}) {
             for (int seed = 1; seed <= 5; seed++) {
                 Made const first = Generate(type, rugged, seed);
+                if (rugged == 0) level[seed] = first.Cells;
                 Made const second = Generate(type, rugged, seed);
                 EXPECT_EQ(first.Draws, second.Draws) << type << "/" << rugged << "/" << seed;
                 EXPECT_TRUE(first.Cells == second.Cells) << type << "/" << rugged << "/" << seed;
@@ -133,9 +142,15 @@ TEST_F(HillsPass, EveryMapTypeIsTheSameTwiceAndItsSlopesStayOneLevel) {
                 }
                 // A cell the commit rewrote has the shape its tile shows, never a steep one.
                 Map.Reset_Iterator();
-                for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+                size_t index = 0;
+                for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate(), index++) {
                     int const tile = cell->IsoTileTypeIndex;
                     int const slope = cell->SlopeIndex;
+                    std::vector<uint32_t> const& bare = level[seed];
+                    if (2 * index + 1 < bare.size() && first.Cells[2 * index] == bare[2 * index] &&
+                        first.Cells[2 * index + 1] == bare[2 * index + 1] &&
+                        tile != IsometricTileTypeClass::ClearTile)
+                        continue;
                     if (tile == IsometricTileTypeClass::ClearTile) {
                         ASSERT_EQ(slope, 0) << type << "/" << rugged << "/" << seed;
                     } else if (tile >= IsometricTileTypeClass::RampStart &&
