@@ -476,6 +476,8 @@ TEST_F(StepWorld, ThePanMovesTheViewUnlessInputIsLocked) {
     ASSERT_NE(TacticalMap, nullptr);
     // The pan sets the view's position moved by it, as the view itself keeps it on the map (the
     // demo's small map may leave the view no room to move at all).
+    // The input lock as a played game's start leaves it: off.
+    IgnoreInput = false;
     Point2D const before = TacticalMap->Get_Tactical_Position();
     TacticalMap->Set_Tactical_Position(Point2D{before.X + 12, before.Y - 30});
     Point2D const want = TacticalMap->Get_Tactical_Position();

@@ -86,6 +86,17 @@ protected:
 
     Made Generate(int type, int rugged, int seed) {
         MapSeedClass& s = RandomMapGen.Settings;
+        // The record's defaults for what the cases do not set: other suites leave their own.
+        s.Resources = 1;
+        s.Verdite = 0;
+        s.VerditeLayout = 0;
+        s.Vegetation = 0;
+        s.UrbanPresence = 0;
+        RandomMapGen.RMGMinimumVerdite = 2500;
+        RandomMapGen.RMGMaximumVerdite = 5500;
+        RandomMapGen.MaxTrees = 500;
+        RandomMapGen.RMGVegetationMinimums.Clear();
+        RandomMapGen.RMGVegetationMaximums.Clear();
         s.NumPlayers = 2;
         s.Width = 0;
         s.Height = 0;
@@ -230,7 +241,10 @@ protected:
         RandomMapGen.Settings.RegionSize = 100;
         Generate(3, 0, 1);
         IsometricTileTypes[IsometricTileTypeClass::ClearTile]->IsMorphable = true;
-        centre = Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT);
+        // Around the first start the ground is kept bare (no patches, trees or rocks, whatever
+        // types earlier cases left in the lists), so every cell there may change shape.
+        centre = Scen->Get_Waypoint_Cell(0);
+        level = At(centre.X, centre.Y).Level;
         ramp = IsometricTileTypeClass::RampStart;
     }
     void TearDown() override {
@@ -238,13 +252,14 @@ protected:
         HillsPass::TearDown();
     }
     Cell centre;
+    int level = 0;
     int ramp = 0;
     int saved_region_size = 0;
 };
 
 TEST_F(InPlayDeform, ALoweredCornerTakesTheFourCellsAroundIt) {
     int const x = centre.X, y = centre.Y;
-    ASSERT_EQ(At(x, y).Level, 4);
+    ASSERT_EQ(At(x, y).SlopeIndex, 0);
     Thing car(RTTI_UNIT, false);
     At(x, y).OccupierPtr = &car;
     // A 2 x 2 smudge over (x - 2, y - 2) to (x - 1, y - 1); (x - 1, y - 1) is its fourth piece.
@@ -267,7 +282,7 @@ TEST_F(InPlayDeform, ALoweredCornerTakesTheFourCellsAroundIt) {
     } const wants[] = {{0, 0, 9}, {-1, -1, 11}, {0, -1, 12}, {-1, 0, 10}};
     for (Want const& w : wants) {
         CellClass const& cell = At(x + w.dx, y + w.dy);
-        EXPECT_EQ(cell.Level, 3) << w.dx << "," << w.dy;
+        EXPECT_EQ(cell.Level, level - 1) << w.dx << "," << w.dy;
         EXPECT_EQ(cell.SlopeIndex, w.slope) << w.dx << "," << w.dy;
         EXPECT_EQ(cell.IsoTileTypeIndex, ramp + w.slope - 1) << w.dx << "," << w.dy;
         // The view redraws where the cell now lies.
@@ -277,7 +292,7 @@ TEST_F(InPlayDeform, ALoweredCornerTakesTheFourCellsAroundIt) {
             covered = covered || Intersect(Tactical::DirtyAreas[i].Rect, drawn) == drawn;
         EXPECT_TRUE(covered) << w.dx << "," << w.dy;
     }
-    EXPECT_EQ(At(x + 1, y + 1).Level, 4);
+    EXPECT_EQ(At(x + 1, y + 1).Level, level);
     EXPECT_EQ(At(x + 1, y + 1).SlopeIndex, 0);
     EXPECT_EQ(car.Marks, (std::vector<int>{MARK_UP, MARK_DOWN}));
     EXPECT_EQ(car.Heights, (std::vector<int>{0}));
@@ -307,7 +322,7 @@ TEST_F(InPlayDeform, AFailedDeformationLeavesTheMapAsItWas) {
     EXPECT_TRUE(Deform_Cell(centre, -1, true, 4));
     EXPECT_EQ(At(x, y).SlopeIndex, 11);
     EXPECT_EQ(At(x + 1, y + 1).SlopeIndex, 0);
-    EXPECT_EQ(At(x + 1, y + 1).Level, 4);
+    EXPECT_EQ(At(x + 1, y + 1).Level, level);
     At(x + 1, y + 1).OccupierPtr = nullptr;
 }
 
@@ -328,9 +343,8 @@ TEST_F(InPlayDeform, TheMapLowersOneDrawnCornerWhenTheNeighboursAreInTheRadar) {
     EXPECT_EQ(Map.Deform_Terrain(edge, false), 0);
     EXPECT_EQ(std::memcmp(&start, &Scen->RandomNumber, sizeof start), 0);
     EXPECT_TRUE(All_Ground() == before);
-    // Inside: one draw from 0 to 3 picks the corner. Around the first start the ground is kept
-    // bare (no patches, trees or rocks), so every cell there may change shape.
-    Cell const home = Scen->Get_Waypoint_Cell(0);
+    // Inside: one draw from 0 to 3 picks the corner.
+    Cell const home = centre;
     int const lowered[4] = {9, 10, 11, 12};
     for (int round = 0; round < 4; round++) {
         Cell const at{short(home.X + 3 * round), home.Y};

@@ -78,6 +78,18 @@ protected:
     }
     void Generate(int type, int players, int region_size, int seed) {
         MapSeedClass& s = RandomMapGen.Settings;
+        // The record's defaults for what the cases do not set: other suites leave their own.
+        s.Resources = 1;
+        s.Verdite = 0;
+        s.VerditeLayout = 0;
+        s.Vegetation = 0;
+        s.UrbanPresence = 0;
+        RandomMapGen.RMGMinimumVerdite = 2500;
+        RandomMapGen.RMGMaximumVerdite = 5500;
+        RandomMapGen.MaxTrees = 500;
+        RandomMapGen.RMGVegetationMinimums.Clear();
+        RandomMapGen.RMGVegetationMaximums.Clear();
+        s.Ruggedness = 0;
         s.NumPlayers = players;
         s.Width = 0;
         s.Height = 0;

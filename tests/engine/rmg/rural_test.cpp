@@ -234,6 +234,19 @@ protected:
         ASSERT_EQ(result, 0) << output;
         ASSERT_NE(Scen, nullptr);
         MapSeedClass& s = RandomMapGen.Settings;
+        // The record's defaults for what the case does not set (other suites leave their own),
+        // and no forest: tree types other suites made may still be listed.
+        s.Resources = 1;
+        s.Verdite = 0;
+        s.VerditeLayout = 0;
+        s.Vegetation = 0;
+        s.UrbanPresence = 0;
+        s.Ruggedness = 0;
+        s.RegionSize = 0;
+        s.Accessibility = 0;
+        RandomMapGen.RMGMinimumVerdite = 2500;
+        RandomMapGen.RMGMaximumVerdite = 5500;
+        RandomMapGen.MaxTrees = 0;
         s.NumPlayers = 2;
         s.Width = 0;
         s.Height = 0;
@@ -267,6 +280,7 @@ protected:
         sets.emplace(1, 25, 102);
     }
     void TearDown() override {
+        RandomMapGen.MaxTrees = 500;
         IsometricTileTypeClass::RampStart = ramps[0];
         IsometricTileTypeClass::RampSmooth = ramps[1];
         MapRegionClass::Free_Cell_Data();
