@@ -810,7 +810,9 @@ void Motion_Capture() {
 void Sync_Delay() {
     static CDTimerClass<SystemTimerClass> fps_timer(0);
     int const left = FrameTimer.Value();
-    SpareTicks += left;
+    // A count for the debug pages only: it wraps as the Windows build's does rather than
+    // overflowing (a timer read across a load can hold a long wait).
+    SpareTicks = int(unsigned(SpareTicks) + unsigned(left));
     if (Single_Player()) {
         if (FrameTimer.Value() > 0) {
             Wait_Blit();
