@@ -36,7 +36,7 @@
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "rules/rules.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/map/tile_digest.h"
 #include "tests/fixtures/child_process.h"
@@ -84,36 +84,11 @@ std::vector<int> Screen_Values(std::string const& output) {
 }
 
 // The demo data's game after its start-up, with the generator's configuration beside it.
-class Generation : public testing::Test {
+class Generation : public rmgtest::DemoGame {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        tree.data_file(RMG_INI_FILE, RMG_CONFIG);
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Start_Game(RMG_CONFIG));
         RMGCallback = MapGen_Call_Back;
-    }
-    void TearDown() override {
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        screen.reset();
-        Prog_End();
-        GameActive = false;
-        GameInFocus = false;
-        AudioAllowed = 1;
     }
     void Settings(int players, int width, int height, int seed = 0, int theater = 0, int time = 0) {
         MapSeedClass& s = RandomMapGen.Settings;
@@ -135,10 +110,6 @@ protected:
         Scen->IsReading = false;
         return testing::internal::GetCapturedStderr();
     }
-
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
 };
 
 } // namespace

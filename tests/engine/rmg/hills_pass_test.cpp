@@ -24,7 +24,7 @@
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "rmg/smartdeform.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/theater_files.h"
@@ -44,59 +44,22 @@ struct Made {
 
 } // namespace
 
-class HillsPass : public testing::Test {
+class HillsPass : public rmgtest::DemoGame {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
-        RMGCallback = nullptr;
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start_Game()); }
     void TearDown() override {
         // The cases make the demo's clear tile morphable; the suites after them generate with
         // the theater as it comes.
         int const clear = IsometricTileTypeClass::ClearTile;
         if (clear >= 0 && clear < IsometricTileTypes.Count() && IsometricTileTypes[clear] != nullptr)
             IsometricTileTypes[clear]->IsMorphable = false;
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
         RandomMapGen.Settings.Ruggedness = 0;
-        MapRegionClass::Delete_All_Regions();
-        MapRegionClass::Free_Cell_Data();
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        screen.reset();
-        Prog_End();
-        GameActive = false;
-        GameInFocus = false;
-        AudioAllowed = 1;
+        End_Game();
     }
 
     Made Generate(int type, int rugged, int seed) {
         MapSeedClass& s = RandomMapGen.Settings;
-        // The record's defaults for what the cases do not set: other suites leave their own.
-        s.Resources = 1;
-        s.Verdite = 0;
-        s.VerditeLayout = 0;
-        s.Vegetation = 0;
-        s.UrbanPresence = 0;
-        RandomMapGen.RMGMinimumVerdite = 2500;
-        RandomMapGen.RMGMaximumVerdite = 5500;
-        RandomMapGen.MaxTrees = 500;
-        RandomMapGen.RMGVegetationMinimums.Clear();
-        RandomMapGen.RMGVegetationMaximums.Clear();
+        rmgtest::Reset_Generator_Settings();
         s.NumPlayers = 2;
         s.Width = 0;
         s.Height = 0;
@@ -125,10 +88,6 @@ protected:
         }
         return made;
     }
-
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
 };
 
 TEST_F(HillsPass, EveryMapTypeIsTheSameTwiceAndItsSlopesStayOneLevel) {

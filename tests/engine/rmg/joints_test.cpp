@@ -19,7 +19,7 @@
 #include "map/map.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rmg/stream_draws.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
@@ -30,53 +30,17 @@ namespace joints_cases {
 
 constexpr bool QM = TV2_EDITION_QM != 0;
 
-class Joints : public testing::Test {
+class Joints : public rmgtest::DemoGame {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
-        RMGCallback = nullptr;
+        ASSERT_NO_FATAL_FAILURE(Start_Game());
         // The first map sizes the scenario and loads the theater.
         MapSeedClass& s = RandomMapGen.Settings;
         s = MapSeedClass{};
         s.NumPlayers = 2;
         s.MapType = 0;
-        Scen->IsReading = true;
-        testing::internal::CaptureStderr();
-        RandomMapGen.Generate_Random_Map(false, nullptr);
-        Scen->IsReading = false;
-        testing::internal::GetCapturedStderr();
+        rmgtest::Generate_Quietly();
     }
-    void TearDown() override {
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
-        MapRegionClass::Delete_All_Regions();
-        MapRegionClass::Free_Cell_Data();
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        screen.reset();
-        Prog_End();
-        GameActive = false;
-        GameInFocus = false;
-        AudioAllowed = 1;
-    }
-
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
 };
 
 namespace {

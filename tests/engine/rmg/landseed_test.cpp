@@ -21,7 +21,7 @@
 #include "map/map.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rmg/stream_draws.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
@@ -49,42 +49,17 @@ extern "C" bool __wrap__ZN8MapClass16Build_All_ShoresEib(MapClass* map, int regi
 namespace {
 
 // The demo data's game after its start-up, its generator configured.
-class LandSeed : public testing::Test {
+class LandSeed : public rmgtest::DemoGame {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
-        RMGCallback = nullptr;
+        ASSERT_NO_FATAL_FAILURE(Start_Game());
         ShoreMode = Shores::Real;
         // The first map sizes the scenario and loads the theater.
         Generate(3, 0);
     }
     void TearDown() override {
         ShoreMode = Shores::Real;
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
-        MapRegionClass::Delete_All_Regions();
-        MapRegionClass::Free_Cell_Data();
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        screen.reset();
-        Prog_End();
-        GameActive = false;
-        GameInFocus = false;
-        AudioAllowed = 1;
+        End_Game();
     }
     // A two-player map of the type, as a seed file's load makes it.
     void Generate(int type, int seed, int water = 0) {
@@ -97,16 +72,8 @@ protected:
         s.Time = 0;
         s.MapType = type;
         s.WaterAmount = water;
-        Scen->IsReading = true;
-        testing::internal::CaptureStderr();
-        RandomMapGen.Generate_Random_Map(false, nullptr);
-        Scen->IsReading = false;
-        testing::internal::GetCapturedStderr();
+        rmgtest::Generate_Quietly();
     }
-
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
 };
 
 CellClass& At(int x, int y) {

@@ -23,7 +23,7 @@
 #include "map/map.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rmg/stream_draws.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
@@ -102,27 +102,14 @@ constexpr unsigned THREE_TENTHS = 1288490188u;
 
 } // namespace
 
-class Lights : public testing::Test {
+class Lights : public rmgtest::DemoGame {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
+    void Add_Data() override {
         ASSERT_NO_FATAL_FAILURE(starts_cases::Add_Generator_Types(tree.data()));
         ASSERT_NO_FATAL_FAILURE(Add_Light_Types(tree.data()));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
-        RMGCallback = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Start_Game());
         MapSeedClass& s = RandomMapGen.Settings;
         s.NumPlayers = 2;
         s.Width = 0;
@@ -132,28 +119,11 @@ protected:
         s.Time = 0;
         s.MapType = 3;
         s.WaterAmount = 0;
-        Scen->IsReading = true;
-        testing::internal::CaptureStderr();
-        RandomMapGen.Generate_Random_Map(false, nullptr);
-        Scen->IsReading = false;
-        testing::internal::GetCapturedStderr();
+        rmgtest::Generate_Quietly();
         GameActive = true;
         Bare_Map();
         ASSERT_NE(Light_Type(), nullptr);
         ASSERT_GE(HouseTypeClass::From_Name("Special"), 0);
-    }
-    void TearDown() override {
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
-        MapRegionClass::Delete_All_Regions();
-        MapRegionClass::Free_Cell_Data();
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        GameActive = false;
-        screen.reset();
-        Prog_End();
-        GameInFocus = false;
-        AudioAllowed = 1;
     }
     // Flat clear ground with no objects, overlays or waypoints.
     static void Bare_Map() {
@@ -187,10 +157,6 @@ protected:
         CountedGenerator = nullptr;
         return unsigned(CountedDraws);
     }
-
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
     HouseClass* special = nullptr;
 };
 

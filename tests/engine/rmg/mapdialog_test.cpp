@@ -28,7 +28,7 @@
 #include "rmg/mapdialog.h"
 #include "rmg/mapgen.h"
 #include "rmg/mapseed.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/rmcache_listing.h"
@@ -164,24 +164,10 @@ void Pump() {
     }
 }
 
-class RandomMapDialog : public testing::Test {
+class RandomMapDialog : public rmgtest::DemoGame {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Start_Game());
         Scen->IsReading = false;
         RMGCallback = Hook;
         HookCalls = 0;
@@ -227,14 +213,8 @@ protected:
         RandomMapGen.Preview = nullptr;
         delete RandomMapGen.LastSettings;
         RandomMapGen.LastSettings = nullptr;
-        RMGCallback = MapGen_Call_Back;
         Debug_Map = false;
-        ScenarioActive = TacticalActive = false;
-        screen.reset();
-        Prog_End();
-        GameActive = false;
-        GameInFocus = false;
-        AudioAllowed = 1;
+        End_Game();
     }
 
     Control& At(int id) { return Controls[GetDlgItem(Dialog, id)]; }
@@ -253,9 +233,6 @@ protected:
     }
     std::string Write_File(char const* name) const { return tree.write_dir() + "/" + name; }
 
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
     int result_ = 0;
     std::string log_;
 };

@@ -22,7 +22,7 @@
 #include "map/map.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rmg/stream_draws.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
@@ -40,56 +40,20 @@ double Fixed_Uniform() {
     return 0.75;
 }
 
-class Regions : public testing::Test {
+class Regions : public rmgtest::DemoGame {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
-        RMGCallback = nullptr;
+        ASSERT_NO_FATAL_FAILURE(Start_Game());
         // The first map sizes the scenario and loads the theater.
         Generate(0, 2, 0, 0);
     }
     void TearDown() override {
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
         RMGGaussian = NormalDistribution(Random_Fraction);
-        MapRegionClass::Delete_All_Regions();
-        MapRegionClass::Free_Cell_Data();
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        screen.reset();
-        Prog_End();
-        GameActive = false;
-        GameInFocus = false;
-        AudioAllowed = 1;
+        End_Game();
     }
     void Generate(int type, int players, int region_size, int seed) {
         MapSeedClass& s = RandomMapGen.Settings;
-        // The record's defaults for what the cases do not set: other suites leave their own.
-        s.Resources = 1;
-        s.Verdite = 0;
-        s.VerditeLayout = 0;
-        s.Vegetation = 0;
-        s.UrbanPresence = 0;
-        RandomMapGen.RMGMinimumVerdite = 2500;
-        RandomMapGen.RMGMaximumVerdite = 5500;
-        RandomMapGen.MaxTrees = 500;
-        RandomMapGen.RMGVegetationMinimums.Clear();
-        RandomMapGen.RMGVegetationMaximums.Clear();
-        s.Ruggedness = 0;
+        rmgtest::Reset_Generator_Settings();
         s.NumPlayers = players;
         s.Width = 0;
         s.Height = 0;
@@ -100,16 +64,8 @@ protected:
         s.WaterAmount = 0;
         s.RegionSize = region_size;
         s.Accessibility = 50;
-        Scen->IsReading = true;
-        testing::internal::CaptureStderr();
-        RandomMapGen.Generate_Random_Map(false, nullptr);
-        Scen->IsReading = false;
-        testing::internal::GetCapturedStderr();
+        rmgtest::Generate_Quietly();
     }
-
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
 };
 
 Cell C(int x, int y) {

@@ -20,7 +20,7 @@
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "rmg/rural.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/theater_files.h"
@@ -28,8 +28,6 @@
 namespace {
 
 #include "tests/engine/rmg/rural_roads.inc"
-
-constexpr bool RuralQm = TV2_EDITION_QM != 0;
 
 // Two streams at the same place give the same next draws.
 bool Rural_Same_Place(Random2Class a, Random2Class b) {
@@ -219,33 +217,17 @@ std::vector<fixtures::TheaterBytes>& Rural_Piece_Files() {
 
 // The demo's game with the smallest generated map, and flat road pieces whose blocks cover their
 // exits, laid over the first tile types.
-class RuralRoads : public testing::Test {
+class RuralRoads : public rmgtest::DemoGame {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        screen = std::make_unique<DemoScreen>(RuralQm ? 800 : 640, RuralQm ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Start_Game());
+        RMGCallback = MapGen_Call_Back;
         MapSeedClass& s = RandomMapGen.Settings;
         // The record's defaults for what the case does not set (other suites leave their own),
         // and no forest: tree types other suites made may still be listed.
-        s.Resources = 1;
-        s.Verdite = 0;
-        s.VerditeLayout = 0;
-        s.Vegetation = 0;
-        s.UrbanPresence = 0;
-        s.Ruggedness = 0;
+        rmgtest::Reset_Generator_Settings();
         s.RegionSize = 0;
         s.Accessibility = 0;
-        RandomMapGen.RMGMinimumVerdite = 2500;
-        RandomMapGen.RMGMaximumVerdite = 5500;
         RandomMapGen.MaxTrees = 0;
         s.NumPlayers = 2;
         s.Width = 0;
@@ -283,13 +265,7 @@ protected:
         RandomMapGen.MaxTrees = 500;
         IsometricTileTypeClass::RampStart = ramps[0];
         IsometricTileTypeClass::RampSmooth = ramps[1];
-        MapRegionClass::Free_Cell_Data();
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        screen.reset();
-        Prog_End();
-        GameActive = false;
-        AudioAllowed = 1;
+        End_Game();
     }
     // The origins of the laid pieces, by their type.
     std::map<std::pair<int, int>, int> Laid() const {
@@ -307,9 +283,6 @@ protected:
         return tile >= 1 && tile <= DIRT_ROAD_TILE_COUNT;
     }
 
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
     // Set after the theater is read, which names the sets.
     std::optional<RuralSets> sets;
     int ramps[2] = {IsometricTileTypeClass::RampStart, IsometricTileTypeClass::RampSmooth};

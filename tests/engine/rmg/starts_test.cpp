@@ -34,7 +34,7 @@
 #include "rmg/rmgrand.h"
 #include "rmg/starts.h"
 #include "rules/rules.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rmg/stream_draws.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
@@ -101,44 +101,15 @@ void Add_Generator_Types(std::string const& folder) {
 }
 
 // The demo data's game after its start-up and one two-player inland map of flat ground.
-class Starts : public testing::Test {
+class Starts : public rmgtest::DemoGame {
 protected:
+    void Add_Data() override { ASSERT_NO_FATAL_FAILURE(Add_Generator_Types(tree.data())); }
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        ASSERT_NO_FATAL_FAILURE(Add_Generator_Types(tree.data()));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
-        RMGCallback = nullptr;
+        ASSERT_NO_FATAL_FAILURE(Start_Game());
         Generate(3, 2, 0);
         // Objects are put on the map only in a running game, as a generation's are; the first map
         // is made before, while its cells still hold the last start-up's drawers.
         GameActive = true;
-    }
-    void TearDown() override {
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
-        MapRegionClass::Delete_All_Regions();
-        MapRegionClass::Free_Cell_Data();
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        // The end of the program runs outside a game, as the launcher's does.
-        GameActive = false;
-        screen.reset();
-        Prog_End();
-        GameInFocus = false;
-        AudioAllowed = 1;
     }
     void Generate(int type, int players, int seed, int theater = 0) {
         MapSeedClass& s = RandomMapGen.Settings;
@@ -150,11 +121,7 @@ protected:
         s.Time = 0;
         s.MapType = type;
         s.WaterAmount = 0;
-        Scen->IsReading = true;
-        testing::internal::CaptureStderr();
-        RandomMapGen.Generate_Random_Map(false, nullptr);
-        Scen->IsReading = false;
-        testing::internal::GetCapturedStderr();
+        rmgtest::Generate_Quietly();
     }
     // Bare flat clear ground with no objects, waypoints or overlays, fresh records in no region.
     void Bare_Map() {
@@ -212,10 +179,6 @@ protected:
             for (int i = x; i < x + w; i++) cells.push_back(Cell{short(i), short(j)});
         return cells;
     }
-
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
 };
 
 TEST(StartArithmetic, MinimumSizesSharesAndOrder) {

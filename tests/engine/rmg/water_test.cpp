@@ -21,7 +21,7 @@
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "rmg/water.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rmg/stream_draws.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
@@ -38,43 +38,18 @@ TRect<int> const WHOLE{0, 0, 512, 512};
 } // namespace
 
 // The demo data's game after its start-up, its generator configured and its theater loaded.
-class Water : public testing::Test {
+class Water : public rmgtest::DemoGame {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
-        RMGCallback = nullptr;
+        ASSERT_NO_FATAL_FAILURE(Start_Game());
         Generate(3, 0, 2, 0);
         saved_base = RandomMapGen.BaseLevel;
     }
     void TearDown() override {
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
         RandomMapGen.BaseLevel = 4;
         RandomMapGen.WaterPlaced = 0;
         RandomMapGen.CurrentRegion = 0;
-        MapRegionClass::Delete_All_Regions();
-        MapRegionClass::Free_Cell_Data();
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        screen.reset();
-        Prog_End();
-        GameActive = false;
-        GameInFocus = false;
-        AudioAllowed = 1;
+        End_Game();
     }
     static void Settings(int type, int seed, int players, int water) {
         MapSeedClass& s = RandomMapGen.Settings;
@@ -90,11 +65,7 @@ protected:
     // A whole map, as a seed file's load makes it.
     static void Generate(int type, int seed, int players, int water) {
         Settings(type, seed, players, water);
-        Scen->IsReading = true;
-        testing::internal::CaptureStderr();
-        RandomMapGen.Generate_Random_Map(false, nullptr);
-        Scen->IsReading = false;
-        testing::internal::GetCapturedStderr();
+        rmgtest::Generate_Quietly();
     }
     // The generation up to and with its water, the records kept.
     static void Water_Pass(int type, int seed, int players, int water) {
@@ -114,9 +85,6 @@ protected:
         Scen->IsReading = false;
     }
 
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
     int saved_base = 4;
 };
 
