@@ -23,6 +23,7 @@
 #include "session/queue.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fuzz/order_world.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "winport/core/paths.h"
@@ -31,61 +32,9 @@ namespace {
 
 constexpr int LINES = 2000;
 
-// The orders' lines go nowhere while they run.
-struct Quiet {
-    Quiet() : saved(dup(2)) {
-        int const null = open("/dev/null", 1);
-        dup2(null, 2);
-        close(null);
-    }
-    ~Quiet() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
-
-void Stop_Engine() {
-    Quiet quiet;
-    Clear_Scenario();
-    ScenarioActive = TacticalActive = false;
-    Prog_End();
-    GameActive = false;
-}
-
-bool Engine() {
-    static bool const started = [] {
-        Quiet quiet;
-        static tv2test::GameTree tree(false, true);
-        std::string error;
-        if (!tv2demo::Write_Demo_Data(tree.data(),
-                                      TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
-                                      tv2demo::DemoOptions{}, error))
-            return false;
-        tv2port::paths_testing::forget_listings();
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        static DemoScreen screen(TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        if (Init_Game(0, nullptr) != 0) return false;
-        FoundationFiles = &GameFiles;
-        if (!StringTable::LoadFile(STRING_TABLE_FILE)) return false;
-        GameActive = true;
-        Options.GameSpeed = 0;
-        std::atexit(Stop_Engine);
-        return true;
-    }();
-    return started;
-}
-
-bool Fresh_World() {
-    Quiet quiet;
-    OutList.Clear();
-    harness::Reset_State();
-    GameActive = true;
-    return Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE);
-}
+using order_world::Engine;
+using order_world::Fresh_World;
+using order_world::Quiet;
 
 } // namespace
 
@@ -124,7 +73,8 @@ FuzzSeeds tv2_fuzz_seeds() {
         "stormstart\nbolt x\nstormend\nsuper DEMONUKE home 1 1\nnoise 99999999999\ncamo DTANK -5\n",
         "path DTANK 40 12\npath &1234 1 1 nothreat\nrects\nview\nweapon DTANK\nowner DEMOYARD\n",
         "where DHARV\ncount DTANK\nselect DTANK\nstate\ndraws\nsupers\ngoto DTANK 9999 -9999\n",
-        "teams\nteams A\nunits DTANK\nabsorb DEMOPOWR\nbunker DHARV\nslaves DGI\nplans\nbridgecells\nchat open\n",
+        "teams\nteams A\nunits DTANK\nabsorb DEMOPOWR\nbunker DHARV\nslaves DGI\nplans\nbridgecells\nchat "
+        "open\n",
     });
 }
 

@@ -26,6 +26,7 @@
 #include "session/queue.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fuzz/order_world.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "winport/core/paths.h"
@@ -36,60 +37,9 @@ namespace {
 // lines); the reader and the parser are covered well before this many lines of an input.
 constexpr int LINES = 64;
 
-struct Quiet {
-    Quiet() : saved(dup(2)) {
-        int const null = open("/dev/null", 1);
-        dup2(null, 2);
-        close(null);
-    }
-    ~Quiet() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
-
-void Stop_Engine() {
-    Quiet quiet;
-    Clear_Scenario();
-    ScenarioActive = TacticalActive = false;
-    Prog_End();
-    GameActive = false;
-}
-
-bool Engine() {
-    static bool const started = [] {
-        Quiet quiet;
-        static tv2test::GameTree tree(false, true);
-        std::string error;
-        if (!tv2demo::Write_Demo_Data(tree.data(),
-                                      TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
-                                      tv2demo::DemoOptions{}, error))
-            return false;
-        tv2port::paths_testing::forget_listings();
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        static DemoScreen screen(TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        if (Init_Game(0, nullptr) != 0) return false;
-        FoundationFiles = &GameFiles;
-        if (!StringTable::LoadFile(STRING_TABLE_FILE)) return false;
-        GameActive = true;
-        Options.GameSpeed = 0;
-        std::atexit(Stop_Engine);
-        return true;
-    }();
-    return started;
-}
-
-bool Fresh_World() {
-    Quiet quiet;
-    OutList.Clear();
-    harness::Reset_State();
-    GameActive = true;
-    return Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE);
-}
+using order_world::Engine;
+using order_world::Fresh_World;
+using order_world::Quiet;
 
 bool Runs_Here(char const* line) {
     while (*line == ' ') line++;
