@@ -785,7 +785,9 @@ void RadarClass::Render_Radar() {
                                         DirtyRect.Height);
                 SidebarSurface->Blit_From(DirtyRect, *RadarSurface, source, false, false);
             }
-            SidebarSurface->Draw_Rect(ViewBox, int(BoxColor));
+            // A view taller or wider than the map's picture would outline the panel around it.
+            TRect<int> const shown = Intersect(ViewBox, ImageRect);
+            if (!Rect_Empty(shown)) SidebarSurface->Draw_Rect(shown, int(BoxColor));
             SidebarSurface->Draw_Rect(
                 TRect<int>(ImageRect.X - 1, ImageRect.Y - 1, ImageRect.Width + 2, ImageRect.Height + 2),
                 int(BoxColor));

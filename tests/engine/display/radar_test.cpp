@@ -737,6 +737,28 @@ TEST_F(RadarPanel, MovingTheViewReplotsTheOldBoxAndDrawsTheNewOneAndTheBorder) {
     }
 }
 
+TEST_F(RadarPanel, AViewLargerThanThePictureIsOutlinedOnThePictureOnly) {
+    // Four times the usual view's height: the box's arithmetic puts its top above the picture.
+    TacticalRect = TRect<int>(0, 16, 472, 464 * 4);
+    view.Set_Tactical_Position(Cell_Centre(Cell(12, 14)));
+    Map.IsFullRedraw = true;
+    Map.Render_Radar();
+    TRect<int> const box = Map.ViewBox;
+    TRect<int> const image = Map.ImageRect;
+    ASSERT_LT(box.Y, image.Y) << "the case needs a box that starts above the picture";
+    unsigned const green = Map.BoxColor;
+    TRect<int> const border(image.X - 1, image.Y - 1, image.Width + 2, image.Height + 2);
+    for (int y = 0; y < sidebar->Get_Height(); ++y)
+        for (int x = 0; x < sidebar->Get_Width(); ++x) {
+            bool const inside =
+                x >= border.X && y >= border.Y && x < border.X + border.Width && y < border.Y + border.Height;
+            if (!inside) ASSERT_NE(Sidebar_At(x, y), green) << x << "," << y;
+        }
+    // The box's sides that fall on the picture are drawn, its top and bottom on the picture's edge.
+    TRect<int> const shown = Intersect(box, image);
+    for (Point2D const& q : Outline(shown)) ASSERT_EQ(Sidebar_At(q.X, q.Y), green) << q.X << "," << q.Y;
+}
+
 TEST_F(RadarPanel, ALeftUpWithAVehicleSelectedOrdersItToTheClickedCellAndTheViewStays) {
     UnitClass* own = Make(Human);
     ASSERT_TRUE(own->Unlimbo(Coord(8 * 256 + 128, 8 * 256 + 128, 0), DirType{0, 0}));
