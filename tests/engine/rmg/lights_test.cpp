@@ -676,6 +676,8 @@ protected:
         g.BaseLevel = saved_gen[2];
         g.Settings.WaterAmount = saved_gen[3];
         g.Settings.Theater = saved_gen[4];
+        // The cases script the stream; the suites after them draw from a seeded one.
+        RMGRandom = Random2Class();
         RMGGaussian.HasSpare = false;
         Map.Reset_Iterator();
         for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) cell->IceGrowth = 0;

@@ -1134,6 +1134,11 @@ TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
 // cells along Y or along X instead of one.
 class TallCliffs : public Regions {
 protected:
+    // The cases script the stream; the suites after them draw from a seeded one.
+    void TearDown() override {
+        RMGRandom = Random2Class();
+        Regions::TearDown();
+    }
     void Prepare_Tree() override {
         for (auto const& file :
              fixtures::four_level_cliff_files(tv2demo::DEMO_THEATER.extension, Tall(), Wide()))
