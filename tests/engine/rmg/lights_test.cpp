@@ -924,6 +924,34 @@ TEST_F(Arctic, ARiverIsNeverBlocked) {
     EXPECT_TRUE(made);
 }
 
+// A river that ends by chance on the map freezes a lake at its mouth: the lake's cells, the only
+// ones with the ice byte, join the river's region in one piece, and both add to the water placed.
+TEST_F(Arctic, ARiverEndingOnTheMapFreezesALakeAtItsMouth) {
+    MapGeneratorClass& g = RandomMapGen;
+    bool found = false;
+    for (unsigned seed = 1; seed < 400 && !found; seed++) {
+        Free_Ground();
+        g.WaterPlaced = 0;
+        Seed_Stream(seed);
+        if (!g.Seed_Arctic_River(Middle(), 0.0)) continue;
+        std::vector<Cell> lake;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            if (cell->IceGrowth == 1) lake.push_back(cell->CellID);
+        if (lake.empty()) continue;
+        found = true;
+        EXPECT_GE(lake.size(), 75u) << seed;
+        EXPECT_TRUE(Joined(lake)) << seed;
+        for (Cell const& at : lake) {
+            EXPECT_EQ(MapRegionClass::Get_Cell_Data(at)->Region, g.CurrentRegion) << seed;
+            EXPECT_TRUE(Frozen_Tile(Map[at].IsoTileTypeIndex)) << seed;
+        }
+        EXPECT_GE(g.WaterPlaced, 40 + int(lake.size())) << seed;
+        EXPECT_GT(Region_Cells(g.CurrentRegion).size(), lake.size()) << seed;
+    }
+    EXPECT_TRUE(found);
+}
+
 // Each pass twice from one seed: the same cells, the same draws.
 TEST_F(Arctic, EachPassTwiceFromOneSeedIsTheSame) {
     MapGeneratorClass& g = RandomMapGen;
