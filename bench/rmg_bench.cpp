@@ -14,6 +14,8 @@
 // One lake of about 3,000 cells on a 120 x 120 plain beside a plain best-first flood of as many
 // cells with the same queue and score, without the floodable marks, the shores and the bank: at
 // most 4 times.
+// Base edition: a patch of blue mold of 150 cells on a 120 x 120 plain beside a plain best-first
+// flood of as many cells with the same pool, queue and score: at most 4 times.
 // The preview cache's clean-up of 1,000 files down to 70 beside a plain list-once, sort and delete
 // of the same oldest 930 (both make and delete the same files): at most 3 times.
 #include <benchmark/benchmark.h>
@@ -686,6 +688,103 @@ void BM_Seed_Lake_Beside_Plain_Flood(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Seed_Lake_Beside_Plain_Flood)->Unit(benchmark::kMillisecond);
+
+#if !TV2_EDITION_QM
+constexpr int BENCH_MOLD = 7;
+
+// The plain of the lake's case with the mold tile named; the stream seed is the first whose mold
+// draws the largest size, 150 (the size draw follows the start search, which changes nothing).
+struct MoldWorld {
+    MoldWorld() {
+        IsometricTileTypeClass::BlueMoldTile = BENCH_MOLD;
+        bench::QuietStderr const quiet;
+        for (unsigned seed = 1; seed < 20000 && Seed == 0; seed++) {
+            Reset(seed);
+            bool found = false;
+            for (int attempt = 0; attempt < 200 && !found; attempt++) {
+                Start = MapRegionClass::Pick_Random_Clear_Map_Cell();
+                found = RandomMapGen.Is_Cell_Area_Clear(TRect<int>(Start.X - 1, Start.Y - 1, 3, 3), true);
+            }
+            if (found && Pick_Random_UInt(30, 150) == 150) Seed = seed;
+        }
+        if (Seed == 0) std::abort();
+    }
+    void Reset(unsigned seed) {
+        Plain.Reset();
+        for (Cell const& at : Plain.Places) Map[at].OverlayTypeIndex = -1;
+        RMGRandom = Random2Class(seed);
+    }
+    // Between timed calls only the square the patch can reach is put back, so that the reset does
+    // not outweigh a fill of 150 cells.
+    void Reset_Around_Start() {
+        for (int y = Start.Y - 20; y <= Start.Y + 20; y++)
+            for (int x = Start.X - 20; x <= Start.X + 20; x++) {
+                Cell const at{short(x), short(y)};
+                CellClass& cell = Map[at];
+                cell.IsoTileTypeIndex = 0;
+                cell.SubTileIndex = 0;
+                cell.OverlayTypeIndex = -1;
+                cell.OverlayData = 0;
+                if (MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(at)) record->Spread = 0;
+            }
+        RMGRandom = Random2Class(Seed);
+    }
+    PlainWorld Plain;
+    unsigned Seed = 0;
+    Cell Start{0, 0};
+};
+
+// The mold's growth alone: the cheapest frontier cell by the spread score, 150 cells, each cell
+// queued once.
+int Plain_Mold_Flood(Cell const& start, int size) {
+    int const pool_size = 6 * size;
+    std::vector<CellNode> pool(static_cast<size_t>(pool_size));
+    PriorityQueueClass<CellNode> queue(pool_size);
+    int used = 0;
+    pool[size_t(used)] = CellNode{start, 0.0f};
+    MapRegionClass::Get_Cell_Data(start)->Spread = 1;
+    queue.Insert(pool[size_t(used++)]);
+    int taken = 0;
+    static FacingType const SIDES[] = {FACING_N, FACING_E, FACING_S, FACING_W};
+    for (CellNode* node = queue.Extract_Min(); node != nullptr && taken < size; node = queue.Extract_Min()) {
+        Cell const here = node->Position;
+        Map[here].IsoTileTypeIndex = BENCH_MOLD;
+        taken++;
+        for (FacingType facing : SIDES) {
+            Cell const next = Adjacent_Cell(here, facing);
+            if (!MapRegionClass::Is_On_Map(next) || used >= pool_size) continue;
+            MapRegionClass::CellData* record = MapRegionClass::Get_Cell_Data(next);
+            if (record->Spread == 1 || !Map[next].Is_Tile_Clear()) continue;
+            pool[size_t(used)] = CellNode{next, float(RandomMapGen.Get_Spread_Score(start, next, taken))};
+            record->Spread = 1;
+            queue.Insert(pool[size_t(used++)]);
+        }
+    }
+    return taken;
+}
+
+void BM_Generate_Mold_Beside_Plain_Flood(benchmark::State& state) {
+    static MoldWorld world;
+    state.counters["seed"] = world.Seed;
+    world.Reset(world.Seed);
+    long long sum = 0;
+    bench::QuietStderr const quiet;
+    bench::Side_By_Side(
+        state, 150.0,
+        [&] {
+            world.Reset_Around_Start();
+            RandomMapGen.Generate_Mold();
+            sum += Map[world.Start].IsoTileTypeIndex;
+        },
+        [&] {
+            world.Reset_Around_Start();
+            sum += Plain_Mold_Flood(world.Start, 150);
+        },
+        "Mcells");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Generate_Mold_Beside_Plain_Flood)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

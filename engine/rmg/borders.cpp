@@ -20,10 +20,17 @@ bool Touches_Other(Cell const& at, int region) {
 DynamicVectorClass<Cell>* MapRegionClass::Build_Border_Cell_List() {
     auto* list = new DynamicVectorClass<Cell>;
     list->Set_Growth_Step(10);
+    // The map's walk gives the order, and a cell's position is its slot's: the cells themselves,
+    // scattered and large, are never read.
+    CellClass* const* const table = Map.Cells.Vector;
     Map.Reset_Iterator();
-    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
-        if (CellData::Get_Region(cell->CellID) != ID) continue;
-        if (region_borders::Touches_Other(cell->CellID, ID)) list->Add(cell->CellID);
+    for (;;) {
+        CellClass* const* const slot = Map.IterSlot;
+        if (Map.Iterate() == nullptr) break;
+        int const index = int(slot - table);
+        Cell const at{short(index % MapClass::MAP_CELL_W), short(index / MapClass::MAP_CELL_W)};
+        if (CellData::Get_Region(at) != ID) continue;
+        if (region_borders::Touches_Other(at, ID)) list->Add(at);
     }
     return list;
 }

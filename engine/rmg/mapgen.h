@@ -284,6 +284,10 @@ public:
     void Generate_Crystals(Cell const& at);
     // The rectangle's corners on the map, and every cell clear, bare and (when asked) unprotected.
     bool Is_Cell_Area_Clear(TRect<int> const& rect, bool inviolate);
+    // A river and a lake laid as ice: no shores, falls or canyons, and a river is never blocked.
+    // A start of (0, 0) draws one, on the rim for the river.
+    bool Seed_Arctic_River(Cell const& start, double direction);
+    bool Seed_Arctic_Lake(Cell const& start);
     // Patches of one ice kind over the listed frozen cells.
     void Seed_Ice(DynamicVectorClass<Cell>& cells, int tile);
     float Get_Ice_Score(Cell const& a, Cell const& b, double weight) const;

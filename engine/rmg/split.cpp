@@ -15,6 +15,7 @@ namespace region_split {
 // Every cell of the piece moves by `shift` levels, in 8-bit arithmetic. The map cells numbered
 // for a piece are exactly those of its list, so the list stands for a scan of the map.
 void Shift_Levels(MapRegionClass const* piece, int shift) {
+    if (shift == 0) return;
     for (int i = 0; i < piece->Cells.Count(); i++) {
         CellClass& cell = Map[piece->Cells[i]];
         cell.Level = static_cast<signed char>(cell.Level + shift);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "buildings/building.h"
@@ -619,6 +620,338 @@ TEST_F(Ice, PatchesBySizeOfTheList) {
     CountedGenerator = nullptr;
     EXPECT_EQ(CountedDraws, 1u);
 }
+
+// The frozen river and lake on free flat ground; the ice sets named as in the patch cases.
+class Arctic : public Ice {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Ice::SetUp());
+        MapGeneratorClass& g = RandomMapGen;
+        saved_gen = {g.WaterPlaced, g.CurrentRegion, g.BaseLevel, g.Settings.WaterAmount, g.Settings.Theater};
+        Free_Ground();
+        g.WaterPlaced = 0;
+        g.CurrentRegion = 3;
+        g.BaseLevel = 4;
+        g.Settings.WaterAmount = 50;
+        g.Settings.Theater = 0;
+    }
+    void TearDown() override {
+        MapGeneratorClass& g = RandomMapGen;
+        g.WaterPlaced = saved_gen[0];
+        g.CurrentRegion = saved_gen[1];
+        g.BaseLevel = saved_gen[2];
+        g.Settings.WaterAmount = saved_gen[3];
+        g.Settings.Theater = saved_gen[4];
+        // The cases script the stream; the suites after them draw from a seeded one.
+        RMGRandom = Random2Class();
+        RMGGaussian.HasSpare = false;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) cell->IceGrowth = 0;
+        Ice::TearDown();
+    }
+    // Bare ground whose every map cell is free.
+    static void Free_Ground() {
+        Bare_Map();
+        Records();
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            MapRegionClass::Get_Cell_Data(cell->CellID)->Region = 0;
+            cell->IceGrowth = 0;
+        }
+    }
+    static std::vector<Cell> Region_Cells(int region) {
+        std::vector<Cell> cells;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            if (MapRegionClass::Get_Cell_Data(cell->CellID)->Region == region) cells.push_back(cell->CellID);
+        return cells;
+    }
+    static bool Frozen_Tile(int tile) {
+        int const ice = IsometricTileTypeClass::Ice1Set;
+        return tile == ice || tile == ice + 16 || tile == ice + 17;
+    }
+    // Every cell's tile, sub-tile, level, ice byte and region, for comparing two runs.
+    static std::vector<int> Snapshot() {
+        std::vector<int> all;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            all.push_back(cell->IsoTileTypeIndex);
+            all.push_back(cell->SubTileIndex);
+            all.push_back(cell->Level);
+            all.push_back(cell->IceGrowth);
+            all.push_back(MapRegionClass::Get_Cell_Data(cell->CellID)->Region);
+        }
+        return all;
+    }
+    template <class Pass> unsigned Counting(Pass pass) {
+        CountedGenerator = &RMGRandom;
+        CountedDraws = 0;
+        pass();
+        CountedGenerator = nullptr;
+        return unsigned(CountedDraws);
+    }
+    static void Seed_Stream(unsigned seed) {
+        RMGRandom = Random2Class(seed);
+        RMGGaussian.HasSpare = false;
+    }
+    // Well inside the map.
+    static Cell Middle() { return Cell{79, 78}; }
+    std::vector<int> saved_gen;
+};
+
+// The budget trunc(f x 70 x 70 x WaterAmount x 0.02 + 100), f 0.4 temperate and 0.35 snow, worked
+// out by hand: the lake gives up at once with no budget left and draws with one cell of it.
+TEST_F(Arctic, TheLakeBudgetIsAShareOfTheMapPlusOneHundred) {
+    MapGeneratorClass& g = RandomMapGen;
+    ASSERT_EQ(g.MapWidth, 70);
+    ASSERT_EQ(g.MapHeight, 70);
+    struct Case {
+        int water, theater, budget;
+    } const cases[] = {{50, 0, 2060}, {50, 1, 1815}, {100, 0, 4020}, {7, 1, 340}};
+    for (Case const& c : cases) {
+        g.Settings.WaterAmount = c.water;
+        g.Settings.Theater = c.theater;
+        int const budget = c.budget;
+        Free_Ground();
+        g.WaterPlaced = budget;
+        std::vector<int> const before = Snapshot();
+        EXPECT_EQ(Counting([&] { EXPECT_FALSE(g.Seed_Arctic_Lake(Cell{0, 0})); }), 0u) << c.water;
+        EXPECT_EQ(Snapshot(), before) << c.water;
+        g.WaterPlaced = budget - 1;
+        Seed_Stream(11);
+        bool made = false;
+        EXPECT_GT(Counting([&] {
+                      made = g.Seed_Arctic_Lake(Cell{0, 0});
+                  }),
+                  0u)
+            << c.water << " " << c.theater;
+        // One cell of budget still sizes the lake at 75 (the sample's floor), and its queue of 100
+        // nodes bounds the frontier taken after it.
+        EXPECT_TRUE(made) << c.water;
+        size_t const lake = Region_Cells(g.CurrentRegion).size();
+        EXPECT_GE(lake, 75u) << c.water;
+        EXPECT_LE(lake, 175u) << c.water;
+        EXPECT_EQ(g.WaterPlaced, budget - 1 + int(lake));
+    }
+    // No water at all: nothing to spend.
+    g.Settings.WaterAmount = 0;
+    g.WaterPlaced = 0;
+    Free_Ground();
+    EXPECT_EQ(Counting([&] { EXPECT_FALSE(g.Seed_Arctic_Lake(Cell{0, 0})); }), 0u);
+}
+
+// A frozen lake: its cells are ice of the region with the ice byte set, all in one piece, and the
+// water placed grows by its size; a neighbouring region neither stops it nor loses a cell.
+TEST_F(Arctic, ALakeFreezesItsCellsAndFloodsPastOtherRegions) {
+    MapGeneratorClass& g = RandomMapGen;
+    for (bool fenced : {false, true}) {
+        Free_Ground();
+        Cell const start = Middle();
+        std::vector<Cell> fence;
+        if (fenced) {
+            // A region of its own two cells north of the start, across ten cells.
+            for (int x = start.X - 5; x < start.X + 5; x++) {
+                Cell const at{short(x), short(start.Y - 2)};
+                MapRegionClass::Get_Cell_Data(at)->Region = 9;
+                fence.push_back(at);
+            }
+        }
+        g.WaterPlaced = 0;
+        Seed_Stream(5);
+        ASSERT_TRUE(g.Seed_Arctic_Lake(start)) << fenced;
+        std::vector<Cell> const lake = Region_Cells(g.CurrentRegion);
+        EXPECT_EQ(int(lake.size()), g.WaterPlaced);
+        EXPECT_GE(lake.size(), 75u);
+        EXPECT_TRUE(Joined(lake));
+        EXPECT_NE(std::find(lake.begin(), lake.end(), start), lake.end());
+        for (Cell const& at : lake) {
+            EXPECT_TRUE(Frozen_Tile(Map[at].IsoTileTypeIndex)) << at.X << "," << at.Y;
+            EXPECT_EQ(Map[at].IceGrowth, 1) << at.X << "," << at.Y;
+            EXPECT_EQ(Map[at].Level, 4);
+        }
+        // Nothing outside the lake is ice: no shore, no bank.
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            if (MapRegionClass::Get_Cell_Data(cell->CellID)->Region == g.CurrentRegion) continue;
+            EXPECT_EQ(cell->IsoTileTypeIndex, 0);
+            EXPECT_EQ(cell->IceGrowth, 0);
+        }
+        for (Cell const& at : fence) EXPECT_EQ(MapRegionClass::Get_Cell_Data(at)->Region, 9);
+        if (fenced) {
+            // The lake went round the fence: frozen cells on both of its sides.
+            bool north = false;
+            for (Cell const& at : lake) north = north || at.Y < start.Y - 2;
+            EXPECT_TRUE(north);
+        }
+    }
+}
+
+// A drawn start needs a free cell with a clear tile: on ground that is all taken the two hundredth
+// pair ends the search, and a given start needs the records.
+TEST_F(Arctic, ALakeWithoutAFreeStartDrawsTwoHundredPairs) {
+    MapGeneratorClass& g = RandomMapGen;
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) RMGCellData[i].Region = 1;
+    std::vector<int> const before = Snapshot();
+    Seed_Stream(3);
+    EXPECT_EQ(Counting([&] { EXPECT_FALSE(g.Seed_Arctic_Lake(Cell{0, 0})); }), 400u);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(g.WaterPlaced, 0);
+    MapRegionClass::Free_Cell_Data();
+    EXPECT_EQ(Counting([&] { EXPECT_FALSE(g.Seed_Arctic_Lake(Middle())); }), 0u);
+}
+
+// The starting width from Pick_Random_UInt(3, M), M the water amount times 0.09 but at least 4:
+// the walk ends by chance after one cross-section, and the undo lays the base level on exactly
+// its cells. One step draws the width, the fork, the two drifts and the end, and no fall.
+TEST_F(Arctic, TheStartingWidthAndAShortRiverThatLeavesNothing) {
+    MapGeneratorClass& g = RandomMapGen;
+    struct Case {
+        int water;
+        unsigned word;
+        int width;
+    } const cases[] = {
+        {0, 0u, 3}, {0, 0xFFFFFFFEu, 4}, {55, 0xFFFFFFFEu, 4}, {56, 0xFFFFFFFEu, 5}, {100, 0xFFFFFFFEu, 9},
+    };
+    for (Case const& c : cases) {
+        Free_Ground();
+        g.Settings.WaterAmount = c.water;
+        g.BaseLevel = 7;
+        g.WaterPlaced = 0;
+        Cell const start = Middle();
+        // Width, no fork, a normal pair of 1.665 and a spare near 0, then the end by chance.
+        tv2test::Load_Draws({c.word, 0xFFFFFFFEu, 0xC0000000u, 0x80000000u, 0u});
+        RMGGaussian.HasSpare = false;
+        EXPECT_EQ(Counting([&] { EXPECT_FALSE(g.Seed_Arctic_River(start, 0.0)); }), 5u) << c.water;
+        std::vector<Cell> section;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            if (cell->Level == 7) section.push_back(cell->CellID);
+            EXPECT_FALSE(Frozen_Tile(cell->IsoTileTypeIndex));
+            EXPECT_EQ(MapRegionClass::Get_Cell_Data(cell->CellID)->Region, 0);
+        }
+        ASSERT_EQ(int(section.size()), c.width) << c.water << " " << c.word;
+        // Direction 0 lays the section along Y through the start's column, centred on the start.
+        int const top = int(start.Y + 0.5 - (c.width - 1) / 2.0);
+        for (int i = 0; i < c.width; i++)
+            EXPECT_EQ(section[size_t(i)], (Cell{start.X, short(top + i)})) << c.water << " " << i;
+        EXPECT_EQ(g.WaterPlaced, 0);
+    }
+    // A start off the map draws nothing.
+    EXPECT_EQ(Counting([&] { EXPECT_FALSE(g.Seed_Arctic_River(Cell{1, 1}, 0.0)); }), 0u);
+}
+
+// A frozen river crosses another region's cells instead of stopping there, lays only ice, no
+// shore, bank or canyon, and adds its steps to the water placed.
+TEST_F(Arctic, ARiverIsNeverBlocked) {
+    MapGeneratorClass& g = RandomMapGen;
+    Cell const start = Middle();
+    int const wall_x = start.X + 6;
+    bool made = false;
+    for (unsigned seed = 1; seed < 60 && !made; seed++) {
+        Free_Ground();
+        std::vector<Cell> wall;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            if (cell->CellID.X == wall_x) {
+                MapRegionClass::Get_Cell_Data(cell->CellID)->Region = 9;
+                wall.push_back(cell->CellID);
+            }
+        g.WaterPlaced = 0;
+        g.BaseLevel = 4;
+        Seed_Stream(seed);
+        if (!g.Seed_Arctic_River(start, 0.0)) {
+            // A failed river leaves no ice and no cell of its region, and the wall stands.
+            EXPECT_TRUE(Region_Cells(g.CurrentRegion).empty()) << seed;
+            for (Cell const& at : wall) EXPECT_EQ(MapRegionClass::Get_Cell_Data(at)->Region, 9) << seed;
+            EXPECT_EQ(g.WaterPlaced, 0);
+            continue;
+        }
+        made = true;
+        EXPECT_GE(g.WaterPlaced, 40) << seed;
+        EXPECT_EQ(g.BaseLevel, 4);
+        int crossed = 0;
+        for (Cell const& at : wall) {
+            int const region = MapRegionClass::Get_Cell_Data(at)->Region;
+            EXPECT_TRUE(region == 9 || region == g.CurrentRegion);
+            if (region == g.CurrentRegion) {
+                crossed++;
+                EXPECT_TRUE(Frozen_Tile(Map[at].IsoTileTypeIndex));
+            }
+        }
+        EXPECT_GT(crossed, 0) << seed;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+            bool const own = MapRegionClass::Get_Cell_Data(cell->CellID)->Region == g.CurrentRegion;
+            EXPECT_EQ(cell->Level, 4);
+            if (!own) EXPECT_EQ(cell->IsoTileTypeIndex, 0);
+            if (own) EXPECT_TRUE(Frozen_Tile(cell->IsoTileTypeIndex));
+        }
+    }
+    EXPECT_TRUE(made);
+}
+
+// A river that ends by chance on the map freezes a lake at its mouth: the lake's cells, the only
+// ones with the ice byte, join the river's region in one piece, and both add to the water placed.
+TEST_F(Arctic, ARiverEndingOnTheMapFreezesALakeAtItsMouth) {
+    MapGeneratorClass& g = RandomMapGen;
+    bool found = false;
+    for (unsigned seed = 1; seed < 400 && !found; seed++) {
+        Free_Ground();
+        g.WaterPlaced = 0;
+        Seed_Stream(seed);
+        if (!g.Seed_Arctic_River(Middle(), 0.0)) continue;
+        std::vector<Cell> lake;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            if (cell->IceGrowth == 1) lake.push_back(cell->CellID);
+        if (lake.empty()) continue;
+        found = true;
+        EXPECT_GE(lake.size(), 75u) << seed;
+        EXPECT_TRUE(Joined(lake)) << seed;
+        for (Cell const& at : lake) {
+            EXPECT_EQ(MapRegionClass::Get_Cell_Data(at)->Region, g.CurrentRegion) << seed;
+            EXPECT_TRUE(Frozen_Tile(Map[at].IsoTileTypeIndex)) << seed;
+        }
+        EXPECT_GE(g.WaterPlaced, 40 + int(lake.size())) << seed;
+        EXPECT_GT(Region_Cells(g.CurrentRegion).size(), lake.size()) << seed;
+    }
+    EXPECT_TRUE(found);
+}
+
+// Each pass twice from one seed: the same cells, the same draws.
+TEST_F(Arctic, EachPassTwiceFromOneSeedIsTheSame) {
+    MapGeneratorClass& g = RandomMapGen;
+    auto run = [&](unsigned seed, bool river) {
+        Free_Ground();
+        g.WaterPlaced = 0;
+        Seed_Stream(seed);
+        unsigned const draws = Counting([&] {
+            if (river) {
+                g.Seed_Arctic_River(Cell{0, 0}, 0.0);
+            } else {
+                g.Seed_Arctic_Lake(Cell{0, 0});
+            }
+        });
+        std::vector<int> all = Snapshot();
+        all.push_back(int(draws));
+        all.push_back(g.WaterPlaced);
+        return all;
+    };
+    for (unsigned seed : {2u, 9u, 21u})
+        for (bool river : {false, true}) EXPECT_EQ(run(seed, river), run(seed, river)) << seed << river;
+}
 #endif
+
+namespace {
+template <class T, class = void> struct HasArcticRiver : std::false_type {};
+template <class T> struct HasArcticRiver<T, std::void_t<decltype(&T::Seed_Arctic_River)>> : std::true_type {};
+template <class T, class = void> struct HasArcticLake : std::false_type {};
+template <class T> struct HasArcticLake<T, std::void_t<decltype(&T::Seed_Arctic_Lake)>> : std::true_type {};
+} // namespace
+
+TEST(ArcticEdition, OnlyTheBaseEditionHasTheFrozenPasses) {
+    EXPECT_EQ(HasArcticRiver<MapGeneratorClass>::value, !QM);
+    EXPECT_EQ(HasArcticLake<MapGeneratorClass>::value, !QM);
+}
 
 } // namespace lights_cases

@@ -24,6 +24,7 @@
 #include "rmg/rmgrand.h"
 #include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rmg/stream_draws.h"
+#include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/theater_files.h"
@@ -988,31 +989,24 @@ Summary Take() {
 
 } // namespace
 
-TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
-    // Inland and mountainous maps of 2, 4 and 8 players at each region size, the seeds taken in
-    // turn: a digest of every cell's level, tile and sub-tile, and the generation's draws, the
-    // same in both editions (recorded from this code, with the water, ramps, hills and dressing).
-    struct Case {
-        int type, players, size, seed;
-        uint32_t digest;
-        unsigned draws;
-    } const cases[] = {
-        {3, 2, 0, 1, 0xC2B6339Du, 83613u},    {3, 2, 50, 2, 0x0257F896u, 67009u},
-        {3, 2, 100, 3, 0x5B27ABBAu, 67030u},  {3, 4, 0, 4, 0xEE8D6470u, 92200u},
-        {3, 4, 50, 5, 0x6318B617u, 70703u},   {3, 4, 100, 1, 0x4BE2FD98u, 61486u},
-        {3, 8, 0, 2, 0xFE155EBDu, 158172u},   {3, 8, 50, 3, 0x077CD4DCu, 136732u},
-        {3, 8, 100, 4, 0x72D5A2EEu, 124886u}, {4, 2, 0, 5, 0x266DBA68u, 87225u},
-        {4, 2, 50, 1, 0xF5E9179Au, 66152u},   {4, 2, 100, 2, 0xAAEF283Fu, 61685u},
-        {4, 4, 0, 3, 0x749420C5u, 97332u},    {4, 4, 50, 4, 0xBEC6B5CDu, 67816u},
-        {4, 4, 100, 5, 0x5928BDD7u, 63206u},  {4, 8, 0, 1, 0x14A4E603u, 165399u},
-        {4, 8, 50, 2, 0x36AFF395u, 130170u},  {4, 8, 100, 3, 0x90AB6E3Cu, 127523u},
-    };
+namespace {
+
+struct WholeCase {
+    int type, players, size, seed;
+    uint32_t digest;
+    unsigned draws;
+};
+
+// Each case generated twice: the same cells and draws, the recorded digest of every cell's level,
+// tile and sub-tile and the recorded draw count, terraces on the map's scale, and the terrain cut
+// again into final regions that hold every cell once.
+template <class Generate> void Whole_Step_Cases(Generate generate, std::vector<WholeCase> const& cases) {
     for (auto const& k : cases) {
         Summary runs[2];
         for (Summary& run : runs) {
             CountedGenerator = &RMGRandom;
             CountedDraws = 0;
-            Generate(k.type, k.players, k.size, k.seed);
+            generate(k.type, k.players, k.size, k.seed);
             CountedGenerator = nullptr;
             run = Take();
         }
@@ -1064,6 +1058,217 @@ TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
         EXPECT_EQ(total, int(Map_Cells().size()));
         MapRegionClass::Delete_All_Regions();
         MapRegionClass::Free_Cell_Data();
+    }
+}
+
+} // namespace
+
+TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
+    // Inland and mountainous maps of 2, 4 and 8 players at each region size, the seeds taken in
+    // turn: a digest of every cell's level, tile and sub-tile, and the generation's draws, the
+    // same in both editions (recorded from this code, with the water, ramps, hills and dressing).
+    std::vector<WholeCase> const cases = {
+        {3, 2, 0, 1, 0xC2B6339Du, 83613u},    {3, 2, 50, 2, 0x0257F896u, 67009u},
+        {3, 2, 100, 3, 0x5B27ABBAu, 67030u},  {3, 4, 0, 4, 0xEE8D6470u, 92200u},
+        {3, 4, 50, 5, 0x6318B617u, 70703u},   {3, 4, 100, 1, 0x4BE2FD98u, 61486u},
+        {3, 8, 0, 2, 0xFE155EBDu, 158172u},   {3, 8, 50, 3, 0x077CD4DCu, 136732u},
+        {3, 8, 100, 4, 0x72D5A2EEu, 124886u}, {4, 2, 0, 5, 0x266DBA68u, 87225u},
+        {4, 2, 50, 1, 0xF5E9179Au, 66152u},   {4, 2, 100, 2, 0xAAEF283Fu, 61685u},
+        {4, 4, 0, 3, 0x749420C5u, 97332u},    {4, 4, 50, 4, 0xBEC6B5CDu, 67816u},
+        {4, 4, 100, 5, 0x5928BDD7u, 63206u},  {4, 8, 0, 1, 0x14A4E603u, 165399u},
+        {4, 8, 50, 2, 0x36AFF395u, 130170u},  {4, 8, 100, 3, 0x90AB6E3Cu, 127523u},
+    };
+    Whole_Step_Cases(
+        [this](int type, int players, int size, int seed) { Generate(type, players, size, seed); }, cases);
+}
+
+// The terraced test theater: the demo data with its cliff pieces 4 levels high, one whole cliff,
+// laid loose beside the theater's archives. `Tall` and `Wide` list the pieces that stand two
+// cells along Y or along X instead of one.
+class TallCliffs : public Regions {
+protected:
+    // The cases script the stream; the suites after them draw from a seeded one.
+    void TearDown() override {
+        RMGRandom = Random2Class();
+        Regions::TearDown();
+    }
+    void Add_Data() override {
+        for (auto const& file :
+             fixtures::four_level_cliff_files(tv2demo::DEMO_THEATER.extension, Tall(), Wide()))
+            tree.data_file(file.first, std::string(file.second.begin(), file.second.end()));
+    }
+    virtual std::vector<int> Tall() const { return {}; }
+    virtual std::vector<int> Wide() const { return {}; }
+    static IsometricTileTypeClass::TileFileHeader Header(int tile) {
+        IsometricTileTypeClass::TileFileHeader header{};
+        std::memcpy(&header, IsometricTileTypes[tile]->Tile_Data(), sizeof header);
+        return header;
+    }
+};
+
+TEST_F(TallCliffs, TheTheatersCliffPiecesAreOneCellFourLevelsHigh) {
+    int const set = IsometricTileTypeClass::CliffSet;
+    ASSERT_GE(set, 0);
+    for (int offset = 0; offset < 40; offset++) {
+        ASSERT_TRUE(Is_Valid_Tile_Type(set + offset));
+        ASSERT_NE(IsometricTileTypes[set + offset]->Tile_Data(), nullptr) << offset;
+        EXPECT_EQ(Header(set + offset).Width, 1) << offset;
+        EXPECT_EQ(Header(set + offset).Height, 1) << offset;
+        IsometricTileTypeClass::TileCellHeader cell{};
+        ASSERT_NE(IsometricTileTypes[set + offset]->Cell_Record(0, &cell), nullptr) << offset;
+        EXPECT_EQ(int(cell.HeightLevel), 4) << offset;
+    }
+}
+
+// High ground north-east of the diagonal Y - X = c.Y - c.X: the cells on it see N, NE and E one
+// cliff up (131), and so does each one's south-east neighbour. A draw of 0 lowers the clear east
+// neighbour, which joins the corner's region; a draw of 1 leaves it; a tiled east neighbour
+// stays without a draw.
+TEST_F(TallCliffs, ACornerSeenFromTheNorthEastLowersItsEastNeighbour) {
+    Cell const c = Centre();
+    auto high = [&](Cell const& at) { return at.Y - at.X < c.Y - c.X; };
+    auto corner = [] {
+        for (Cell const& at : Map_Cells()) {
+            CellClass& cell = Map[at];
+            if (Map.Get_High_Ground_Mask(&cell) != 131) continue;
+            if (Map.Get_High_Ground_Mask(&cell.Adjacent_Cell(FACING_SE)) != 131) continue;
+            return at;
+        }
+        return Cell{0, 0};
+    };
+    struct Case {
+        bool clear;
+        unsigned draw;
+        int east_level;
+        unsigned draws;
+    } const cases[] = {{true, 0, 4, 1}, {true, 1, 8, 1}, {false, 0, 8, 0}};
+    for (Case const& k : cases) {
+        Flat_Map(40, 40);
+        for (Cell const& at : Map_Cells()) {
+            if (!high(at)) continue;
+            At(at.X, at.Y).Level = 8;
+            if (!k.clear) At(at.X, at.Y).IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
+        }
+        Cell const first = corner();
+        ASSERT_NE(first, (Cell{0, 0}));
+        ASSERT_EQ(Map.Get_High_Ground_Mask(&At(first.X, first.Y)), 131);
+        Rec(first.X, first.Y).Region = 5;
+        Rec(first.X + 1, first.Y).Region = 2;
+        // The first corner draws once; with a draw of 0 its lowered neighbour changes the masks
+        // after it, so only the first draw is given and later ones (all 0) are not counted.
+        tv2test::Load_Draws({Word_For(k.draw, 2)});
+        CountedGenerator = &RMGRandom;
+        CountedDraws = 0;
+        RandomMapGen.Fixup_Cliff_Corners();
+        CountedGenerator = nullptr;
+        EXPECT_EQ(At(first.X + 1, first.Y).Level, k.east_level) << k.clear << " " << k.draw;
+        EXPECT_EQ(Rec(first.X + 1, first.Y).Region, k.east_level == 4 ? 5 : 2) << k.clear << " " << k.draw;
+        if (k.draws == 0) {
+            EXPECT_EQ(CountedDraws, 0u) << "an east neighbour that is not clear stays, without a draw";
+        } else {
+            EXPECT_GE(CountedDraws, 1u);
+        }
+        // The corner itself and its other neighbours keep their levels.
+        EXPECT_EQ(At(first.X, first.Y).Level, 4);
+        EXPECT_EQ(At(first.X, first.Y - 1).Level, 8);
+    }
+}
+
+// Whole terraced maps on the tall cliffs, the same cases as on the demo theater's: the digests
+// and draw counts recorded from this code, the same in both editions.
+TEST_F(TallCliffs, TerracedMapsComeOutTheSameTwice) {
+    std::vector<WholeCase> const cases = {
+        {3, 2, 0, 1, 0xBF190176u, 85193u},    {3, 2, 50, 2, 0x54C49F32u, 66985u},
+        {3, 2, 100, 3, 0xF2E44BEEu, 67302u},  {3, 4, 0, 4, 0xFB307A11u, 92722u},
+        {3, 4, 50, 5, 0x3C0CD718u, 70200u},   {3, 4, 100, 1, 0x9A3C398Du, 68023u},
+        {3, 8, 0, 2, 0x0192B14Bu, 162034u},   {3, 8, 50, 3, 0x311F4F06u, 140788u},
+        {3, 8, 100, 4, 0x9917B21Fu, 121694u}, {4, 2, 0, 5, 0xBB861B2Au, 83076u},
+        {4, 2, 50, 1, 0xD303FE37u, 70517u},   {4, 2, 100, 2, 0x26A65DB7u, 60727u},
+        {4, 4, 0, 3, 0x86FF9911u, 97912u},    {4, 4, 50, 4, 0x56BF0ADCu, 71292u},
+        {4, 4, 100, 5, 0x642ACB84u, 65840u},  {4, 8, 0, 1, 0xC8FCD7FCu, 165606u},
+        {4, 8, 50, 2, 0xD93EBA43u, 130917u},  {4, 8, 100, 3, 0x4B50FEF4u, 121595u},
+    };
+    Whole_Step_Cases(
+        [this](int type, int players, int size, int seed) { Generate(type, players, size, seed); }, cases);
+}
+
+// Pieces of more than one cell: 0 and 4 to 6 stand two cells along Y, 8 to 10, 28 and 29 two along X.
+class WideCliffs : public TallCliffs {
+protected:
+    std::vector<int> Tall() const override { return {0, 4, 5, 6}; }
+    std::vector<int> Wide() const override { return {8, 9, 10, 28, 29}; }
+    // Two instances of the piece, the second touching the first's last cell to the south (along
+    // Y) or the east; the second's origin record holds region 7 and its other cell region 3.
+    static Cell Lay_Pair(int tile, bool along_y) {
+        Cell const c = Centre();
+        for (int i = 0; i < 4; i++) {
+            Cell const at = along_y ? C(c.X, c.Y + i) : C(c.X + i, c.Y);
+            Map[at].IsoTileTypeIndex = tile;
+            Map[at].SubTileIndex = static_cast<unsigned char>(i % 2);
+            Map[at].Level = 8;
+        }
+        Cell const second = along_y ? C(c.X, c.Y + 2) : C(c.X + 2, c.Y);
+        Rec(second.X, second.Y).Region = 7;
+        Cell const rest = along_y ? C(c.X, c.Y + 3) : C(c.X + 3, c.Y);
+        Rec(rest.X, rest.Y).Region = 3;
+        return second;
+    }
+    static unsigned Vary() {
+        CountedGenerator = &RMGRandom;
+        CountedDraws = 0;
+#if TV2_EDITION_QM
+        RandomMapGen.Fixup_Cliff_Edges();
+#else
+        RandomMapGen.Vary_Cliff_Runs();
+#endif
+        CountedGenerator = nullptr;
+        return unsigned(CountedDraws);
+    }
+};
+
+// The second of two touching instances of a grouped piece gets the drawn alternate over its whole
+// block, laid at its origin with the origin's region and the cells' own levels; the first stays.
+// A piece without a group is never replaced, and 28 becomes 29 without a draw.
+TEST_F(WideCliffs, TheSecondOfTwoTouchingInstancesIsVaried) {
+    int const set = IsometricTileTypeClass::CliffSet;
+    ASSERT_GE(set, 0);
+    ASSERT_EQ(Header(set + 4).Height, 2);
+    ASSERT_EQ(Header(set + 8).Width, 2);
+    struct Case {
+        int offset;
+        bool along_y;
+        unsigned word;
+        int result;
+        unsigned draws;
+    } const cases[] = {
+        {4, true, Word_For(0, 2), 5, 1},
+        {4, true, Word_For(1, 2), 6, 1},
+        {5, true, Word_For(1, 2), 6, 1},
+        {6, true, Word_For(0, 2), 4, 1},
+        {8, false, Word_For(1, 2), 10, 1},
+        {9, false, Word_For(0, 2), 8, 1},
+        {28, false, 0u, 29, 0},
+        {29, false, 0u, 28, 0},
+        {0, true, 0u, 0, 0},
+    };
+    for (Case const& k : cases) {
+        Flat_Map(40, 40);
+        Cell const second = Lay_Pair(set + k.offset, k.along_y);
+        Cell const first = Centre();
+        tv2test::Load_Draws({k.word});
+        EXPECT_EQ(Vary(), k.draws) << k.offset;
+        Cell const rest = k.along_y ? C(second.X, second.Y + 1) : C(second.X + 1, second.Y);
+        for (int i = 0; i < 2; i++) {
+            Cell const at = i == 0 ? second : rest;
+            EXPECT_EQ(int(Map[at].IsoTileTypeIndex), set + k.result) << k.offset << " " << i;
+            EXPECT_EQ(int(Map[at].SubTileIndex), i) << k.offset << " " << i;
+            EXPECT_EQ(Map[at].Level, 8) << k.offset << " " << i;
+        }
+        bool const replaced = k.result != k.offset;
+        EXPECT_EQ(Rec(rest.X, rest.Y).Region, replaced ? 7 : 3) << k.offset;
+        Cell const first_rest = k.along_y ? C(first.X, first.Y + 1) : C(first.X + 1, first.Y);
+        EXPECT_EQ(int(Map[first].IsoTileTypeIndex), set + k.offset) << k.offset;
+        EXPECT_EQ(int(Map[first_rest].IsoTileTypeIndex), set + k.offset) << k.offset;
     }
 }
 
