@@ -125,6 +125,7 @@ FuzzSeeds tv2_fuzz_seeds() {
         "path DTANK 40 12\npath &1234 1 1 nothreat\nrects\nview\nweapon DTANK\nowner DEMOYARD\n",
         "where DHARV\ncount DTANK\nselect DTANK\nstate\ndraws\nsupers\ngoto DTANK 9999 -9999\n",
         "teams\nteams A\nunits DTANK\nabsorb DEMOPOWR\nbunker DHARV\nslaves DGI\nplans\nbridgecells\nchat open\n",
+        "planloop\nrobots\nbanims DEMOYARD\nbanims DEMOPOWR\nthumb\nproduce DEMOWEAP DTANK\nrobots\nhunt\n",
     });
 }
 
