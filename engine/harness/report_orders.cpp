@@ -795,6 +795,13 @@ int Bar_Drawn(Surface* surface, TRect<int> const& rect) {
     return samples > 0 ? drawn * 100 / samples : -1;
 }
 
+// The command bar is laid out once the sidebar's art has given it a size.
+bool Command_Bar_Rect(TRect<int>* rect) {
+    if (!Is_Sidebar_Art_Loaded() || TabBarRect.Width <= 0 || TabBarRect.Height <= 0) return false;
+    if (rect != nullptr) *rect = TabBarRect;
+    return true;
+}
+
 int Bar_Drawn(TRect<int> const& rect) {
     return Bar_Drawn(VisibleSurface, rect);
 }

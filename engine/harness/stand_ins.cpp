@@ -68,10 +68,4 @@ bool Toggle_Beacon_Mode() {
     STAND_IN("Command_Beacon");
     return false;
 }
-
-// No command bar is laid out until it is built.
-bool Command_Bar_Rect(TRect<int>*) {
-    STAND_IN("Command_Bar_Rect");
-    return false;
-}
 } // namespace harness

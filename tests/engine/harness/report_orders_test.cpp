@@ -360,12 +360,24 @@ TEST_F(ReportOrders, DisguiseArtKeysAndOccupiableTypes) {
     EXPECT_EQ(occupiable.lines, "");
 }
 
-TEST_F(ReportOrders, RectsBeforeTheCommandBarShowsNoBar) {
-    Report const rects = Ask("rects");
-    EXPECT_EQ(rects.result, 1);
-    size_t const second = rects.lines.find('\n') + 1;
-    EXPECT_NE(rects.lines.find("commandbar 0,0 0x0 (not laid out)"), std::string::npos) << rects.lines;
-    EXPECT_EQ(rects.lines.substr(second), "harness-rects commandbar on screen -1% drawn\n");
+TEST_F(ReportOrders, RectsShowTheCommandBarOnceItIsLaidOut) {
+    // Before the layout gives the bar a size: zero rectangles and nothing drawn.
+    TRect<int> const bar = TabBarRect;
+    TabBarRect = TRect<int>(0, 0, 0, 0);
+    Report const before = Ask("rects");
+    TabBarRect = bar;
+    EXPECT_EQ(before.result, 1);
+    size_t const second = before.lines.find('\n') + 1;
+    EXPECT_NE(before.lines.find("commandbar 0,0 0x0 (not laid out)"), std::string::npos) << before.lines;
+    EXPECT_EQ(before.lines.substr(second), "harness-rects commandbar on screen -1% drawn\n");
+    // Laid out, the bar lies above this world's visible surface, so nothing is sampled.
+    ASSERT_GT(bar.Width, 0);
+    Report const after = Ask("rects");
+    std::string const laid = "commandbar " + std::to_string(bar.X) + "," + std::to_string(bar.Y) + " " +
+                             std::to_string(bar.Width) + "x" + std::to_string(bar.Height) + " (laid out)";
+    EXPECT_NE(after.lines.find(laid), std::string::npos) << after.lines;
+    EXPECT_EQ(after.lines.substr(after.lines.find('\n') + 1),
+              "harness-rects commandbar on screen -1% drawn\n");
 }
 
 TEST_F(ReportOrders, PathLeavesTheTanksOwnPathAsItWas) {
