@@ -26,6 +26,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "input/command.h"
+#include "input/uicmnds.h"
 #include "map/cell.h"
 #include "objects/objtype.h"
 #include "rules/rules.h"
@@ -192,6 +193,13 @@ void Spawn_Ring_Offset(int ring, int index, int* dx, int* dy) {
         *dx = -ring, *dy = t + 1;
         break;
     }
+}
+
+// The command bar's beacon button: the display's mode, which a player who may place no beacon
+// never enters.
+bool Toggle_Beacon_Mode() {
+    Command_Beacon();
+    return Map.IsPlaceBeaconMode;
 }
 
 } // namespace harness

@@ -62,10 +62,4 @@ int Laser_Draw_Count() {
 void Start_Time_Warp(int) {
     STAND_IN("Start_Time_Warp");
 }
-
-// The beacon mode belongs to the command bar: it stays off until the bar is built.
-bool Toggle_Beacon_Mode() {
-    STAND_IN("Command_Beacon");
-    return false;
-}
 } // namespace harness

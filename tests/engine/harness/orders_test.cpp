@@ -7,7 +7,9 @@
 #include <regex>
 #include <string>
 
+#include "buildings/beacon.h"
 #include "buildings/building.h"
+#include "display/mouse.h"
 #include "harness/orders.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -449,7 +451,12 @@ TEST_F(Orders, ChatLightsBuildingAnimationsTimewarpAndBeaconMode) {
     EXPECT_EQ(Order("banimhide NOSUCH 0").result, -1);
     EXPECT_EQ(Order("timewarp").lines, "harness-timewarp 60\n");
     EXPECT_EQ(Order("timewarp -5").lines, "harness-timewarp 0\n");
+    // The command bar's beacon button: on when the player may place a beacon, off again after.
+    bool const can = BeaconManager.CanPlaceBeacon(PlayerPtr->ID);
+    EXPECT_EQ(Order("beaconmode").lines, std::string("harness-beaconmode ") + (can ? "on" : "off") + "\n");
+    EXPECT_EQ(Map.IsPlaceBeaconMode, can);
     EXPECT_EQ(Order("beaconmode").lines, "harness-beaconmode off\n");
+    EXPECT_FALSE(Map.IsPlaceBeaconMode);
 }
 
 TEST_F(Orders, NoiseAndCamoArmTheirChecks) {
