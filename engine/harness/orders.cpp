@@ -26,6 +26,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "input/command.h"
+#include "input/uicmnds.h"
 #include "map/cell.h"
 #include "objects/objtype.h"
 #include "rules/rules.h"
@@ -192,6 +193,13 @@ void Spawn_Ring_Offset(int ring, int index, int* dx, int* dy) {
         *dx = -ring, *dy = t + 1;
         break;
     }
+}
+
+// The command bar's beacon button: the display's mode, which a player who may place no beacon
+// never enters.
+bool Toggle_Beacon_Mode() {
+    Command_Beacon();
+    return Map.IsPlaceBeaconMode;
 }
 
 } // namespace harness
@@ -1009,7 +1017,7 @@ int Base_Deploy(OrderWords const& w) {
         if (PlayerPtr == nullptr || techno->House != PlayerPtr || techno->Fetch_RTTI() != RTTI_UNIT) continue;
         if (type == nullptr || type->DeploysInto == nullptr || !Same_Word(Order_Type_Name(techno), w.Word[1]))
             continue;
-        techno->Assign_Mission(MISSION_UNLOAD);
+        techno->QueueMission(MISSION_UNLOAD, false);
         count++;
     }
     std::fprintf(stderr, "harness-deploy %s %d\n", w.Word[1], count);
@@ -1130,6 +1138,8 @@ extern "C" int qm_harness_run_order(int frame, char const* line) {
     return result;
 }
 #else
+// The base orders give their missions through the mission layer's queue: the object's own
+// Assign_Mission is the empty one of ObjectClass here.
 int RB_Hunt() {
     int count = 0;
     for (int i = 0; i < Technos.Count(); i++) {
@@ -1141,7 +1151,7 @@ int RB_Hunt() {
         if (Same_Word(Order_Type_Name(techno), "TANY") || Same_Word(Order_Type_Name(techno), "ENGINEER"))
             continue;
         if (type != nullptr && type->DeploysInto != nullptr) continue;
-        techno->Assign_Mission(MISSION_HUNT);
+        techno->QueueMission(MISSION_HUNT, false);
         count++;
     }
     std::fprintf(stderr, "harness-hunt %d\n", count);

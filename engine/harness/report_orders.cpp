@@ -7,8 +7,12 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "buildings/beacon.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
 #include "combat/cargo.h"
 #include "combat/slavemanager.h"
+#include "display/bkmous.h"
+#include "display/display.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "display/viewhooks.h"
@@ -17,9 +21,11 @@
 #include "game/init.h"
 #include "game/scenario.h"
 #include "game/vanquel.h"
+#include "gadgets/toggle.h"
 #include "graphics/dsurface.h"
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
+#include "frontend/sidebar_art.h"
 #include "harness/harness_state.h"
 #include "harness/orders.h"
 #include "houses/house.h"
@@ -627,6 +633,140 @@ int Do_Rects() {
     return 1;
 }
 
+#if TV2_EDITION_QM
+int Node_Index(PlanningNodeClass const* node) {
+    for (int i = 0; node != nullptr && i < PlanningNodeClass::Array.Count(); i++)
+        if (PlanningNodeClass::Array[i] == node) return i;
+    return -1;
+}
+
+int Do_Planloop() {
+    DynamicVectorClass<PlanningNodeClass*> const& nodes = PlanningNodeClass::Array;
+    PlanningNodeClass const* first = nodes.Count() > 0 ? nodes[0] : nullptr;
+    // The loop and path of the first node's lead unit, as its plan holds them.
+    TechnoClass const* owner = first != nullptr && first->Get_Count() > 0 ? first->Member_Owner(0) : nullptr;
+    PlanningTokenClass const* token = owner != nullptr && Is_Listed(owner) ? owner->PlanningToken : nullptr;
+    Point2D const at = first != nullptr ? first->Lead_Pixel() : Point2D{-1, -1};
+    Point2D const mouse = MouseCursor != nullptr ? MouseCursor->Get_Mouse_Point() : Point2D{-1, -1};
+    std::fprintf(stderr,
+                 "harness-planloop picked %d hover %d refused %d loop %d %d path %d (node 0 at %d,%d, mouse "
+                 "%d,%d)\n",
+                 Node_Index(PlanningPickedNode), Node_Index(PlanningHoverNode), PlanningRefusalShown ? 1 : 0,
+                 token != nullptr ? token->Get_Loop_Count() : -2,
+                 token != nullptr ? token->Get_Loop_Start() : -2, token != nullptr ? token->Node_Count() : -2,
+                 at.X, at.Y, mouse.X, mouse.Y);
+    for (int i = 0; i < nodes.Count(); i++) {
+        if (nodes[i] == nullptr) continue;
+        Point2D const pixel = nodes[i]->Lead_Pixel();
+        std::fprintf(stderr, "harness-planloop node %d at %d,%d state %d\n", i, pixel.X, pixel.Y,
+                     Planning_Selection_Node_State(nodes[i]));
+    }
+    return 1;
+}
+
+// The display layer whose list holds the object, -1 for none.
+int Layer_Holding(ObjectClass const* object) {
+    for (int layer = 0; layer < LAYER_COUNT; layer++) {
+        LayerClass const& list = DisplayClass::Layer[layer];
+        for (int i = 0; i < list.Count(); i++)
+            if (list[i] == object) return layer;
+    }
+    return -1;
+}
+
+bool Is_Live_Anim(AnimClass const* anim) {
+    for (int i = 0; anim != nullptr && i < Anims.Count(); i++)
+        if (Anims[i] == anim) return true;
+    return false;
+}
+
+int Do_Banims(char const* type) {
+    BuildingClass const* found = nullptr;
+    for (int i = 0; i < Buildings.Count() && found == nullptr; i++)
+        if (!Buildings[i]->IsInLimbo && Same_Word(Order_Type_Name(Buildings[i]), type)) found = Buildings[i];
+    if (found == nullptr || found->Class == nullptr) return -1;
+    int listed = 0;
+    for (int slot = 0; slot < BANIM_COUNT; slot++) {
+        BuildingAnimData const& data = found->Class->BuildingAnim[slot];
+        AnimClass const* anim = found->Anims[slot];
+        if (data.Name[0] == '\0' && anim == nullptr) continue;
+        // A slot's pointer is only followed once the animation list still holds it.
+        bool const live = Is_Live_Anim(anim);
+        char line[512];
+        int at = std::snprintf(line, sizeof line, "harness-banim %s %d %s live %d powered %d", type, slot,
+                               data.Name[0] != '\0' ? data.Name : "-", live ? 1 : 0, data.Powered ? 1 : 0);
+        if (live) {
+            Cell const cell = Cell_Of(anim->Center_Coord());
+            AnimTypeClass const* kind = anim->Type;
+            at += std::snprintf(line + at, sizeof line - at,
+                                " stage %d/%d invisible %d poweroff %d paused %d limbo %d @%d,%d",
+                                anim->Fetch_Stage(), anim->Stage_Count(), anim->IsInvisible ? 1 : 0,
+                                anim->IsDisabled ? 1 : 0, anim->IsPaused ? 1 : 0, anim->IsInLimbo ? 1 : 0,
+                                cell.X, cell.Y);
+            at += std::snprintf(
+                line + at, sizeof line - at, " delay %d fogged %d detail %d image %d layer %d", anim->Delay,
+                anim->IsFogged ? 1 : 0, kind != nullptr ? kind->DetailLevel : -1,
+                kind != nullptr && kind->ImageData != nullptr ? 1 : 0, int(anim->In_Which_Layer()));
+            std::snprintf(line + at, sizeof line - at, " in-layer %d owner %d", Layer_Holding(anim),
+                          Heap_Of(anim->OwnerHouse));
+        }
+        std::fprintf(stderr, "%s\n", line);
+        listed++;
+    }
+    std::fprintf(stderr, "harness-banim %s slots %d\n", type, listed);
+    return 1;
+}
+
+// The robot control of the engine: the buildings whose type powers a unit type, the house's count
+// of those online, and the unit's own switch.
+int Do_Robots() {
+    if (PlayerPtr == nullptr) return -1;
+    TechnoClass const* object = produced;
+    int const deactivated = Is_Listed(object) && !object->IsInLimbo && object->Fetch_RTTI() == RTTI_UNIT
+                                ? (object->Deactivated ? 1 : 0)
+                                : -1;
+    char online[473] = "";
+    size_t used = 0;
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass const* building = Buildings[i];
+        if (building->House != PlayerPtr || building->Class == nullptr ||
+            building->Class->PowersUnit == nullptr)
+            continue;
+        char one[64];
+        int const length = std::snprintf(one, sizeof one, " %s:%d", Order_Type_Name(building),
+                                         building->PoweredUnitRegistered ? 1 : 0);
+        if (length <= 0 || used + size_t(length) > sizeof online - 1) break;
+        std::memcpy(online + used, one, size_t(length) + 1);
+        used += size_t(length);
+    }
+    std::fprintf(stderr, "harness-robots centres %d deactivated %d online%s\n", PlayerPtr->PoweredCenters,
+                 deactivated, online);
+    return 1;
+}
+#endif
+
+int Do_Thumb() {
+    bool const open = Map.IsThumbOpen;
+    ShapeButtonClass& close_button = CommandBarStatics::ButtonA;
+    ShapeButtonClass& open_button = CommandBarStatics::ButtonB;
+    char const* close_listed = Map.SetButtons(close_button) ? " listed" : "";
+    char const* open_listed = Map.SetButtons(open_button) ? " listed" : "";
+#if TV2_EDITION_QM
+    std::fprintf(
+        stderr, "harness-thumb %s close %d,%d %dx%d%s open %d,%d %dx%d%s bar %d,%d %dx%d drawn %d%%\n",
+        open ? "open" : "closed", close_button.X, close_button.Y, close_button.Width, close_button.Height,
+        close_listed, open_button.X, open_button.Y, open_button.Width, open_button.Height, open_listed,
+        TabBarRect.X, TabBarRect.Y, TabBarRect.Width, TabBarRect.Height, Bar_Drawn(TabBarRect));
+#else
+    std::fprintf(
+        stderr, "harness-thumb %s close %d,%d %dx%d%s open %d,%d %dx%d%s bar %d,%d %dx%d end %d,%d\n",
+        open ? "open" : "closed", close_button.X, close_button.Y, close_button.Width, close_button.Height,
+        close_listed, open_button.X, open_button.Y, open_button.Width, open_button.Height, open_listed,
+        TabBarRect.X, TabBarRect.Y, TabBarRect.Width, TabBarRect.Height, TabEndRect.X, TabEndRect.Y);
+#endif
+    return 1;
+}
+
 } // namespace
 
 char Zone_Char(int value) {
@@ -655,6 +795,13 @@ int Bar_Drawn(Surface* surface, TRect<int> const& rect) {
     return samples > 0 ? drawn * 100 / samples : -1;
 }
 
+// The command bar is laid out once the sidebar's art has given it a size.
+bool Command_Bar_Rect(TRect<int>* rect) {
+    if (!Is_Sidebar_Art_Loaded() || TabBarRect.Width <= 0 || TabBarRect.Height <= 0) return false;
+    if (rect != nullptr) *rect = TabBarRect;
+    return true;
+}
+
 int Bar_Drawn(TRect<int> const& rect) {
     return Bar_Drawn(VisibleSurface, rect);
 }
@@ -669,6 +816,10 @@ int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(key, "teams")) return Do_Teams(w);
     if (Same_Word(key, "units") && w.Count >= 2) return Do_Units(w.Word[1]);
     if (Same_Word(key, "absorb") && w.Count >= 2) return Do_Absorb(w.Word[1]);
+    if (Same_Word(key, "planloop")) return Do_Planloop();
+    if (Same_Word(key, "robots")) return Do_Robots();
+    if (Same_Word(key, "banims") && w.Count >= 2) return Do_Banims(w.Word[1]);
+    if (Same_Word(key, "thumb")) return Do_Thumb();
     if (Same_Word(key, "plans")) {
         std::fprintf(stderr, "harness-plans mode %d tokens %d nodes %d\n",
                      PlanningNodeClass::PlanningModeActive ? 1 : 0, PlanningTokenClass::Array.Count(),
@@ -739,6 +890,7 @@ int RB_Run_Input_Order(harness::OrderWords const& w) {
                      TacticalMap->TacticalPos.Y, IgnoreInput ? 1 : 0, MapZoom.ViewZoom, Frame);
         return 1;
     }
+    if (std::strcmp(w.Word[0], "thumb") == 0) return harness::Do_Thumb();
     return -2;
 }
 #endif

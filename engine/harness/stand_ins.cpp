@@ -62,16 +62,4 @@ int Laser_Draw_Count() {
 void Start_Time_Warp(int) {
     STAND_IN("Start_Time_Warp");
 }
-
-// The beacon mode belongs to the command bar: it stays off until the bar is built.
-bool Toggle_Beacon_Mode() {
-    STAND_IN("Command_Beacon");
-    return false;
-}
-
-// No command bar is laid out until it is built.
-bool Command_Bar_Rect(TRect<int>*) {
-    STAND_IN("Command_Bar_Rect");
-    return false;
-}
 } // namespace harness

@@ -75,6 +75,7 @@ FuzzSeeds tv2_fuzz_seeds() {
         "where DHARV\ncount DTANK\nselect DTANK\nstate\ndraws\nsupers\ngoto DTANK 9999 -9999\n",
         "teams\nteams A\nunits DTANK\nabsorb DEMOPOWR\nbunker DHARV\nslaves DGI\nplans\nbridgecells\nchat "
         "open\n",
+        "planloop\nrobots\nbanims DEMOYARD\nbanims DEMOPOWR\nthumb\nproduce DEMOWEAP DTANK\nrobots\nhunt\n",
     });
 }
 

@@ -23,7 +23,8 @@ std::string clamp_conversion(const std::string& conversion) {
         size_t start = i;
         unsigned long value = 0;
         for (; i < conversion.size() && conversion[i] >= '0' && conversion[i] <= '9'; ++i)
-            value = std::min(value * 10 + static_cast<unsigned long>(conversion[i] - '0'), conversion_number_cap + 1);
+            value = std::min(value * 10 + static_cast<unsigned long>(conversion[i] - '0'),
+                             conversion_number_cap + 1);
         if (value > conversion_number_cap)
             r += std::to_string(conversion_number_cap);
         else
@@ -159,6 +160,23 @@ template <typename Char> int unbounded(Char* dest, const Char* format, va_list a
 
 template <typename Char> int bounded(Char* dest, size_t count, const Char* format, va_list args) {
     if (!dest && count) return -1;
+    if constexpr (sizeof(Char) == 1) {
+        // A short call keeps its text on the stack, with no allocation; not in the destination
+        // itself, for callers print a buffer into itself.
+        char text[1024];
+        if (count <= sizeof text) {
+            Out out(0, count);
+            out.direct = text;
+            VaArgs source(args);
+            tv2port::format(out, format, source);
+            if (count) std::memcpy(dest, text, std::min(out.length, count));
+            if (out.length < count) {
+                dest[out.length] = 0;
+                return static_cast<int>(out.length);
+            }
+            return -1;
+        }
+    }
     Out out = run(count, format, args);
     const auto& text = text_of<Char>(out);
     std::copy(text.begin(), text.end(), dest);

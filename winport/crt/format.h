@@ -1,5 +1,6 @@
 // The Windows C runtime's printf engine, shared by the 8-bit and 16-bit entry points: one loop over
-// the format that hands single numbers to the host's snprintf. Also the scanf format rewrite.
+// the format that writes integers itself and hands other numbers to the host's snprintf. Also the
+// scanf format rewrite.
 #pragma once
 
 #include <algorithm>
@@ -7,42 +8,71 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace tv2port {
 
 // The text of one formatting call. Only the first `limit` characters are kept, but `length`
 // counts them all, so a bounded call costs no more than its count whatever widths the format asks.
+// An 8-bit call may keep its text in a caller's buffer of at least `limit` characters instead
+// (`direct`).
 struct Out {
     uint8_t kind = 0; // 0: 8-bit, 1: 16-bit
     std::u16string wide;
     std::string narrow;
     size_t limit = SIZE_MAX;
     size_t length = 0;
+    char* direct = nullptr;
 
     explicit Out(uint8_t k, size_t lim = SIZE_MAX) : kind(k), limit(lim) {}
 
     void put8(unsigned char c) {
-        if (length++ >= limit) return;
-        if (kind)
+        if (length >= limit) {
+            ++length;
+            return;
+        }
+        if (direct)
+            direct[length] = static_cast<char>(c);
+        else if (kind)
             wide.push_back(c);
         else
             narrow.push_back(static_cast<char>(c));
+        ++length;
     }
     void put16(char16_t c) {
-        if (length++ >= limit) return;
         if (kind)
-            wide.push_back(c);
+            put8_wide(c);
         else
-            narrow.push_back(c < 256 ? static_cast<char>(c) : '?');
+            put8(c < 256 ? static_cast<unsigned char>(c) : '?');
     }
-    void spaces(size_t n) {
+    // Eight-bit characters as they are.
+    void put8s(const char* s, size_t n) {
         size_t keep = length >= limit ? 0 : std::min(n, limit - length);
-        if (kind)
-            wide.append(keep, u' ');
+        if (direct)
+            std::memcpy(direct + length, s, keep);
+        else if (kind)
+            for (size_t i = 0; i < keep; ++i) wide.push_back(static_cast<unsigned char>(s[i]));
         else
-            narrow.append(keep, ' ');
+            narrow.append(s, keep);
         length += n;
+    }
+    void fill(char c, size_t n) {
+        size_t keep = length >= limit ? 0 : std::min(n, limit - length);
+        if (direct)
+            std::memset(direct + length, c, keep);
+        else if (kind)
+            wide.append(keep, static_cast<char16_t>(static_cast<unsigned char>(c)));
+        else
+            narrow.append(keep, c);
+        length += n;
+    }
+    void spaces(size_t n) { fill(' ', n); }
+
+private:
+    void put8_wide(char16_t c) {
+        if (length++ >= limit) return;
+        wide.push_back(c);
     }
 };
 
@@ -64,32 +94,130 @@ template <typename T> void put_number(Out& out, const std::string& conversion, c
     int n = std::snprintf(buf, sizeof buf, host.c_str(), value);
     if (n < 0) return;
     size_t len = std::min(static_cast<size_t>(n), sizeof buf - 1);
-    for (size_t i = 0; i < len; ++i) out.put8(static_cast<unsigned char>(buf[i]));
+    out.put8s(buf, len);
 }
 
-template <typename S> void put_string(Out& out, const std::string& conversion, const S* s) {
+// The flags, width and precision of one conversion as the host's printf reads them once
+// clamp_conversion has capped its numbers; only for conversions without "*".
+struct Spec {
+    bool left = false, plus = false, space = false, alternate = false, zero = false;
+    unsigned width = 0;
+    int precision = -1; // none
+};
+
+// What snprintf makes of one integer conversion ("d", "u", "o", "x" or "X" on 64 bits) with the
+// spec, cut to the 511 characters put_number keeps, without a trip through the host's printf.
+inline void put_integer(Out& out, const Spec& spec, char letter, unsigned long long magnitude,
+                        bool negative) {
+    char digits[24];
+    size_t nd = 0;
+    bool const nonzero = magnitude != 0;
+    if (spec.precision != 0 || nonzero) {
+        char* end = digits + sizeof digits;
+        char* p = end;
+        if (letter == 'd' || letter == 'u') {
+            do *--p = static_cast<char>('0' + magnitude % 10);
+            while (magnitude /= 10);
+        } else if (letter == 'o') {
+            do *--p = static_cast<char>('0' + (magnitude & 7));
+            while (magnitude >>= 3);
+        } else {
+            const char* hex = letter == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+            do *--p = hex[magnitude & 15];
+            while (magnitude >>= 4);
+        }
+        nd = static_cast<size_t>(end - p);
+        std::memmove(digits, p, nd);
+    }
+    char prefix[2];
+    size_t np = 0;
+    if (letter == 'd') {
+        if (negative)
+            prefix[np++] = '-';
+        else if (spec.plus)
+            prefix[np++] = '+';
+        else if (spec.space)
+            prefix[np++] = ' ';
+    } else if (spec.alternate && (letter == 'x' || letter == 'X') && nonzero) {
+        prefix[np++] = '0';
+        prefix[np++] = letter;
+    }
+    size_t zeros = spec.precision > 0 && static_cast<size_t>(spec.precision) > nd ? spec.precision - nd : 0;
+    if (letter == 'o' && spec.alternate && zeros == 0 && (nd == 0 || digits[0] != '0')) zeros = 1;
+    size_t const body = np + zeros + nd;
+    size_t pad = spec.width > body ? spec.width - body : 0;
+    if (!spec.left && spec.zero && spec.precision < 0) {
+        zeros += pad;
+        pad = 0;
+    }
+    // The host's text is kept to 511 characters.
+    size_t room = 511;
+    auto piece = [&](auto&& emit, size_t n) {
+        n = std::min(n, room);
+        room -= n;
+        if (n) emit(n);
+    };
+    if (!spec.left) piece([&](size_t n) { out.fill(' ', n); }, pad);
+    piece([&](size_t n) { out.put8s(prefix, n); }, np);
+    piece([&](size_t n) { out.fill('0', n); }, zeros);
+    piece([&](size_t n) { out.put8s(digits, n); }, nd);
+    if (spec.left) piece([&](size_t n) { out.fill(' ', n); }, pad);
+}
+
+// `conversion` is the collected "%" flags, width and precision, ended by a zero.
+template <typename S> void put_string(Out& out, const char* conversion, const S* s) {
     static const S null_text[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
     if (!s) s = null_text;
-    bool left = conversion.find('-') != std::string::npos;
-    int width = conversion_atoi(conversion.c_str() + (left ? 2 : 1));
+    bool left = std::strchr(conversion, '-') != nullptr;
+    int width = conversion_atoi(conversion + (left ? 2 : 1));
     size_t limit = SIZE_MAX;
-    size_t dot = conversion.find('.');
-    if (dot != std::string::npos) {
-        int precision = conversion_atoi(conversion.c_str() + dot + 1);
+    const char* dot = std::strchr(conversion, '.');
+    if (dot != nullptr) {
+        int precision = conversion_atoi(dot + 1);
         if (precision >= 0) limit = static_cast<size_t>(precision);
     }
     size_t k = 0;
     while (k < limit && s[k]) ++k;
     size_t pad = width > 0 && static_cast<size_t>(width) > k ? static_cast<size_t>(width) - k : 0;
     if (!left) out.spaces(pad);
-    for (size_t i = 0; i < k; ++i) {
-        if constexpr (sizeof(S) == 1)
-            out.put8(static_cast<unsigned char>(s[i]));
-        else
-            out.put16(static_cast<char16_t>(s[i]));
+    if constexpr (sizeof(S) == 1) {
+        out.put8s(s, k);
+    } else {
+        for (size_t i = 0; i < k; ++i) out.put16(static_cast<char16_t>(s[i]));
     }
     if (left) out.spaces(pad);
 }
+
+template <typename S> void put_string(Out& out, const std::string& conversion, const S* s) {
+    put_string(out, conversion.c_str(), s);
+}
+
+// The "%" flags, width and precision as collected, in a buffer that only a very long run of
+// digits outgrows.
+class Conversion {
+public:
+    Conversion() { small_[0] = '%', small_[1] = 0; }
+    void add(char c) {
+        if (size_ + 1 < sizeof small_) {
+            small_[size_++] = c;
+            small_[size_] = 0;
+            return;
+        }
+        if (big_.empty()) big_.assign(small_, size_);
+        big_ += c;
+        ++size_;
+    }
+    void add(const std::string& s) {
+        for (char c : s) add(c);
+    }
+    const char* c_str() const { return big_.empty() ? small_ : big_.c_str(); }
+    std::string str() const { return c_str(); }
+
+private:
+    char small_[64];
+    size_t size_ = 1;
+    std::string big_;
+};
 
 // The arguments of a C variable argument list, in the order format() asks for them.
 struct VaArgs {
@@ -114,8 +242,18 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             out.put8(static_cast<unsigned char>(c));
     };
     auto is_digit = [](Char c) { return c >= '0' && c <= '9'; };
+    // A number of the format as clamp_conversion leaves it.
+    auto capped = [](unsigned long value, Char digit) {
+        return std::min(value * 10 + static_cast<unsigned long>(digit - '0'), conversion_number_cap + 1);
+    };
     if (!f) return;
     for (;;) {
+        if constexpr (!wide_format) {
+            // The text up to the next conversion in one piece.
+            const Char* run = f;
+            while (*f != 0 && *f != '%') ++f;
+            if (f != run) out.put8s(run, static_cast<size_t>(f - run));
+        }
         Char c = *f++;
         if (c == 0) return;
         if (c != '%') {
@@ -127,30 +265,45 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             put_format(c);
             continue;
         }
-        std::string conversion = "%";
+        Conversion conversion;
+        Spec spec;
+        bool starred = false;
         while (c == '-' || c == '+' || c == ' ' || c == '#' || c == '0') {
-            conversion += static_cast<char>(c);
+            conversion.add(static_cast<char>(c));
+            spec.left |= c == '-';
+            spec.plus |= c == '+';
+            spec.space |= c == ' ';
+            spec.alternate |= c == '#';
+            spec.zero |= c == '0';
             c = *f++;
         }
         if (c == '*') {
-            conversion += std::to_string(args.next_int());
+            conversion.add(std::to_string(args.next_int()));
+            starred = true;
             c = *f++;
         }
+        unsigned long width = 0;
         while (is_digit(c)) {
-            conversion += static_cast<char>(c);
+            conversion.add(static_cast<char>(c));
+            width = capped(width, c);
             c = *f++;
         }
+        spec.width = static_cast<unsigned>(std::min(width, conversion_number_cap));
         if (c == '.') {
-            conversion += '.';
+            conversion.add('.');
             c = *f++;
             if (c == '*') {
-                conversion += std::to_string(args.next_int());
+                conversion.add(std::to_string(args.next_int()));
+                starred = true;
                 c = *f++;
             } else {
+                unsigned long precision = 0;
                 while (is_digit(c)) {
-                    conversion += static_cast<char>(c);
+                    conversion.add(static_cast<char>(c));
+                    precision = capped(precision, c);
                     c = *f++;
                 }
+                spec.precision = static_cast<int>(std::min(precision, conversion_number_cap));
             }
         }
         int size = 32;
@@ -184,7 +337,13 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
         case 'i': {
             long long v = size == 64 ? args.next_int64() : args.next_int();
             if (size == 16) v = static_cast<int16_t>(v);
-            put_number(out, conversion, "lld", v);
+            if (starred) {
+                put_number(out, conversion.str(), "lld", v);
+            } else {
+                unsigned long long const magnitude =
+                    v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+                put_integer(out, spec, 'd', magnitude, v < 0);
+            }
             break;
         }
         case 'u':
@@ -194,8 +353,12 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             unsigned long long v = size == 64 ? static_cast<unsigned long long>(args.next_int64())
                                               : static_cast<uint32_t>(args.next_int());
             if (size == 16) v = static_cast<uint16_t>(v);
-            const char tail[] = {'l', 'l', static_cast<char>(c), 0};
-            put_number(out, conversion, tail, v);
+            if (starred) {
+                const char tail[] = {'l', 'l', static_cast<char>(c), 0};
+                put_number(out, conversion.str(), tail, v);
+            } else {
+                put_integer(out, spec, static_cast<char>(c), v, false);
+            }
             break;
         }
         case 'e':
@@ -205,13 +368,18 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
         case 'g':
         case 'G': {
             const char tail[] = {static_cast<char>(c), 0};
-            put_number(out, conversion, tail, args.next_double());
+            put_number(out, conversion.str(), tail, args.next_double());
             break;
         }
-        case 'p':
-            put_number(out, "%08", "llX",
-                       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(args.next_pointer())));
+        case 'p': {
+            Spec pointer;
+            pointer.zero = true;
+            pointer.width = 8;
+            put_integer(out, pointer, 'X',
+                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(args.next_pointer())),
+                        false);
             break;
+        }
         case 'c':
         case 'C': {
             int v = args.next_int();
@@ -230,9 +398,9 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             bool wide_string = wide_mark || (!narrow_mark && (c == 'S') != wide_format);
             void* p = args.next_pointer();
             if (wide_string)
-                put_string(out, conversion, static_cast<const char16_t*>(p));
+                put_string(out, conversion.c_str(), static_cast<const char16_t*>(p));
             else
-                put_string(out, conversion, static_cast<const char*>(p));
+                put_string(out, conversion.c_str(), static_cast<const char*>(p));
             break;
         }
         case 'n':

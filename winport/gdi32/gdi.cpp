@@ -1,10 +1,13 @@
 // GDI objects that draw nothing: brushes, fonts and DIB sections the engine can select and
 // delete, stock pseudo objects, and the capabilities of an 800 x 600, 16-bit screen.
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "wingdi.h"
 #include "winport/core/handles.h"
+#include "winport/gdi32/gdi_testing.h"
 #include "winport/core/unimplemented.h"
 #include "winport/user32/pseudo_handles.h"
 
@@ -25,7 +28,27 @@ public:
 COLORREF dc_background = RGB(255, 255, 255);
 COLORREF dc_text = RGB(0, 0, 0);
 
+bool recording = false;
+std::vector<gdi_testing::Call> recorded;
+
+void record(gdi_testing::Call call) {
+    if (recording) recorded.push_back(std::move(call));
+}
+
 } // namespace
+
+namespace gdi_testing {
+
+void record_calls(bool on) {
+    recording = on;
+    recorded.clear();
+}
+
+std::vector<Call> const& calls() {
+    return recorded;
+}
+
+} // namespace gdi_testing
 
 } // namespace tv2port
 
@@ -111,13 +134,16 @@ BOOL WINAPI GetTextMetricsA(HDC, LPTEXTMETRICA metrics) {
     return FALSE;
 }
 
-BOOL WINAPI TextOutA(HDC, int, int, LPCSTR, int) {
+BOOL WINAPI TextOutA(HDC, int x, int y, LPCSTR text, int count) {
+    record({gdi_testing::Call::text_out, 0, x, y,
+            text != nullptr && count > 0 ? std::string(text, size_t(count)) : ""});
     unimplemented("TextOutA");
     return FALSE;
 }
 
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
     if (dc != pseudo_dc()) return CLR_INVALID;
+    record({gdi_testing::Call::background, colour, 0, 0, {}});
     COLORREF const previous = dc_background;
     dc_background = colour;
     return previous;
@@ -125,6 +151,7 @@ COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
 
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
     if (dc != pseudo_dc()) return CLR_INVALID;
+    record({gdi_testing::Call::text_colour, colour, 0, 0, {}});
     COLORREF const previous = dc_text;
     dc_text = colour;
     return previous;

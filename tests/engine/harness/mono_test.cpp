@@ -3,13 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/fatal.h"
 #include "harness/mono.h"
+#include "mxaudio/audiodsd.h"
+#include "mxaudio/audtimer.h"
+#include "mxaudio/streamer.h"
+#include "sound/audio.h"
 #include "sound/vox.h"
 #include "tests/fixtures/dialog_fixtures.h"
+#include "tests/fixtures/game_sound.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/sound_events.h"
+#include "tests/fixtures/wav_files.h"
+#include "winport/core/host.h"
+#include "winport/core/paths.h"
+#include "winport/gdi32/gdi_testing.h"
 
 namespace {
 
@@ -338,6 +352,51 @@ TEST_F(Window, DrawingSetsTheColoursOfTheLastCell) {
     ReleaseDC(MonoWindow, dc);
 }
 
+// A row of three normal cells and an inverted one: normal colours once at the start, inverted
+// ones once for the last cell, and one character drawn per cell at its pixel.
+TEST_F(Window, ARowSetsTheColoursTwiceAndDrawsEachCell) {
+    namespace rec = tv2port::gdi_testing;
+    Mono_Window_Init(nullptr, parent, true);
+    Mono_Window_Show();
+    ASSERT_TRUE(MonoClass::Enabled);
+    MonoBackColor = RGB(1, 2, 3);
+    MonoTextColor = RGB(4, 5, 6);
+    MonoClass* const page = Mono_Viewed_Page();
+    std::memcpy(page->Text[0], "abcd", 4);
+    page->Attrib[0][3] = 1;
+    rec::record_calls(true);
+    page->Refresh(0, 0, 4, 1);
+    std::vector<rec::Call> const calls = rec::calls();
+    rec::record_calls(false);
+    struct Want {
+        rec::Call::Kind kind;
+        COLORREF colour;
+        int x;
+        char const* text;
+    } const want[] = {
+        {rec::Call::background, RGB(1, 2, 3), 0, ""},
+        {rec::Call::text_colour, RGB(4, 5, 6), 0, ""},
+        {rec::Call::text_out, 0, 10, "a"},
+        {rec::Call::text_out, 0, 17, "b"},
+        {rec::Call::text_out, 0, 24, "c"},
+        {rec::Call::background, RGB(4, 5, 6), 0, ""},
+        {rec::Call::text_colour, RGB(1, 2, 3), 0, ""},
+        {rec::Call::text_out, 0, 31, "d"},
+    };
+    ASSERT_EQ(calls.size(), std::size(want));
+    for (size_t i = 0; i < calls.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].kind, want[i].kind);
+        if (want[i].kind == rec::Call::text_out) {
+            EXPECT_EQ(calls[i].x, want[i].x);
+            EXPECT_EQ(calls[i].y, 10);
+            EXPECT_EQ(calls[i].text, want[i].text);
+        } else {
+            EXPECT_EQ(calls[i].colour, want[i].colour);
+        }
+    }
+}
+
 TEST_F(Window, ACommandHidesTheWindow) {
     Mono_Window_Init(nullptr, parent, true);
     Mono_Window_Show();
@@ -488,6 +547,211 @@ TEST_F(Keys, SoundKeysWithoutSoundDoNothing) {
     EXPECT_EQ(MonoTestController.GetEvent(), nullptr);
     EXPECT_EQ(MonoStreamCount, 0);
     EXPECT_EQ(Shown(), 0);
+}
+
+// The keys with sound behind them: the test events on a bank in memory (their device has no
+// channels, so nothing is mixed), the main device with 16 channels for the streams, and
+// "intro.wav" among the game's files.
+bool Open_No_Device(int, void (*)(int16_t*, int)) {
+    return true;
+}
+
+struct SoundKeys : Keys {
+    void SetUp() override {
+        saved_host = tv2port::host();
+        host.open_audio = Open_No_Device;
+        tv2port::set_host(&host);
+        Keys::SetUp();
+        events = std::make_unique<tv2test::SilentSoundEvents>();
+        for (char const* name : {"TestEnvelopeFShift", "TestEffect"})
+            ASSERT_EQ(AudioEventTypeAddSample(AudioEventTypeFind(name), "tone"), 1) << name;
+        InitAudioTimer();
+        AudioSetUp();
+        for (AudioAttribs* a : {&AudioMasterData, &AudioScoreData, &AudioVoiceData, &AudioSoundData,
+                                &AudioCompData, &AudioFadeData, &AudioGroupData1, &AudioGroupData2})
+            AudioAttribsInit(a);
+        ASSERT_NE(AudioLoadSystem(AudioSystemDSD), nullptr);
+        AudioFormat f{};
+        f.kind = 4;
+        f.rate = 22050;
+        f.channels = 2;
+        f.bytesPerSample = 2;
+        AudioFormatUpdate(&f);
+        AudioMainDevice = AudioOpenDevice(-1, &f);
+        ASSERT_NE(AudioMainDevice, nullptr);
+        driverThread.serviced = nullptr;
+        ASSERT_EQ(AudioDeviceCreateChannels(AudioMainDevice, 16), 16);
+        // The streams are started and stopped only: their thread is not needed.
+        ASSERT_EQ(AudioStreamerInit(), 1);
+        thread.quit = 1;
+        SetEvent(threadWake);
+        while (!thread.exited) Sleep(0);
+        WaitForSingleObject(threadHandle, 5000);
+        CloseHandle(threadHandle);
+        threadHandle = nullptr;
+        threadCreated = 0;
+    }
+    void TearDown() override {
+        while (MonoStreamCount > 0) Key(']');
+        MonoTestController.Init();
+        events.reset();
+        AudioStreamerDeinit();
+        AudioCloseDown();
+        AudioMainDevice = nullptr;
+        Keys::TearDown();
+        tv2port::set_host(saved_host);
+    }
+    void Intro(std::string const& bytes) {
+        tree.data_file("intro.wav", bytes);
+        tv2port::paths_testing::forget_listings();
+    }
+    static std::string Intro_Wav() {
+        std::vector<uint8_t> const data(22050 * 4, 0);
+        std::vector<uint8_t> const file =
+            tv2test::wav_file({{"fmt ", tv2test::wav_format_record(1, 2, 22050, 4, 16, 16)}, {"data", data}});
+        return std::string(file.begin(), file.end());
+    }
+    // The live events, oldest first: name, the volume (0 to 16384) and the pan they aim at.
+    static std::vector<tv2test::LiveSound> Live() { return tv2test::GameSound::Live(); }
+
+    tv2port::Host const* saved_host = nullptr;
+    tv2port::Host host{};
+    tv2test::GameTree tree;
+    std::unique_ptr<tv2test::SilentSoundEvents> events;
+};
+
+TEST_F(SoundKeys, LPlaysTheLoopingTestSoundAndEndsIt) {
+    Key('l');
+    AudioEvent* const event = MonoTestController.GetEvent();
+    ASSERT_NE(event, nullptr);
+    EXPECT_STREQ(AudioEventName(event), "TestEnvelopeFShift");
+    std::vector<tv2test::LiveSound> const live = Live();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].volume, 16384);
+    EXPECT_EQ(live[0].pan, 8192);
+    EXPECT_FALSE(tv2test::SilentSoundEvents::Ending(event));
+    // A sound is playing: the second stroke ends it.
+    Key('L');
+    EXPECT_TRUE(tv2test::SilentSoundEvents::Ending(event) || tv2test::SilentSoundEvents::Dead(event));
+    EXPECT_EQ(Live().size() <= 1u, true);
+}
+
+TEST_F(SoundKeys, TPlaysTheTestEffectWithoutTheControllerAndSStopsEverything) {
+    Key('t');
+    Key('T');
+    std::vector<tv2test::LiveSound> const live = Live();
+    ASSERT_EQ(live.size(), 2u);
+    for (tv2test::LiveSound const& sound : live) {
+        EXPECT_EQ(sound.name, "TestEffect");
+        EXPECT_EQ(sound.volume, 16384);
+        EXPECT_EQ(sound.pan, 8192);
+    }
+    EXPECT_EQ(MonoTestController.GetEvent(), nullptr);
+    Intro(Intro_Wav());
+    Key('l');
+    Key('[');
+    ASSERT_EQ(MonoStreamCount, 1);
+    ASSERT_TRUE(AudioStreamerIsPlaying(MonoStreams[0]));
+    Key('s');
+    EXPECT_TRUE(Live().empty());
+    EXPECT_EQ(MonoTestController.GetEvent(), nullptr);
+    EXPECT_FALSE(AudioStreamerIsPlaying(MonoStreams[0]));
+    // Stopping ends the sound but keeps the stream for "]".
+    EXPECT_EQ(MonoStreamCount, 1);
+}
+
+TEST_F(SoundKeys, FiveStreamsRunAndASixthIsRefused) {
+    Intro(Intro_Wav());
+    for (int i = 0; i < 5; i++) {
+        Key('[');
+        ASSERT_EQ(MonoStreamCount, i + 1);
+        ASSERT_NE(MonoStreams[i], nullptr);
+        EXPECT_TRUE(AudioStreamerIsPlaying(MonoStreams[i])) << i;
+        EXPECT_STREQ(MonoStreams[i]->name, "Audio Stream");
+    }
+    AudioStreamer* const five[5] = {MonoStreams[0], MonoStreams[1], MonoStreams[2], MonoStreams[3],
+                                    MonoStreams[4]};
+    // Ten channels are left: only the count keeps the sixth out.
+    Key('[');
+    EXPECT_EQ(MonoStreamCount, 5);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(MonoStreams[i], five[i]);
+    AudioStreamer* probe = AudioStreamerCreate(AudioMainDevice, 5000);
+    EXPECT_NE(probe, nullptr);
+    AudioStreamerDestroy(probe);
+    // "]" stops and destroys the last one started.
+    Key(']');
+    EXPECT_EQ(MonoStreamCount, 4);
+    EXPECT_EQ(MonoStreams[4], nullptr);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(MonoStreams[i], five[i]);
+    Key('[');
+    EXPECT_EQ(MonoStreamCount, 5);
+}
+
+TEST_F(SoundKeys, AStreamThatDoesNotStartIsDestroyed) {
+    // No "intro.wav", then one that is not a wave file: nothing is counted, and every channel is
+    // free again afterwards.
+    Key('[');
+    EXPECT_EQ(MonoStreamCount, 0);
+    Intro(std::string(100, 'x'));
+    Key('[');
+    EXPECT_EQ(MonoStreamCount, 0);
+    EXPECT_EQ(MonoStreams[0], nullptr);
+    std::vector<AudioStreamer*> all;
+    for (AudioStreamer* s = AudioStreamerCreate(AudioMainDevice, 5000); s != nullptr && all.size() < 20;
+         s = AudioStreamerCreate(AudioMainDevice, 5000))
+        all.push_back(s);
+    EXPECT_EQ(all.size(), 16u);
+    for (AudioStreamer* s : all) AudioStreamerDestroy(s);
+}
+
+// The speech keys queue the entries on the announcer's queue, each with its mode and priority:
+// "w", "q" and "e" the key's mode at the set priority, "o" the entry's own (a QUEUE line of NORMAL
+// priority here).
+TEST_F(Keys, SpeechKeysQueueTheEntriesWithTheirModeAndPriority) {
+    tv2test::QueuedSpeech speech;
+    struct Queued {
+        std::string name;
+        int type;
+        int priority;
+        bool operator==(Queued const& o) const {
+            return name == o.name && type == o.type && priority == o.priority;
+        }
+    };
+    auto waiting = [] {
+        std::vector<Queued> out;
+        auto take = [&](ListNode& head) {
+            for (ListNode* n = ListFirstItem(&head); n != nullptr; n = ListNodeNext(n)) {
+                auto const* entry = reinterpret_cast<SpeechEntry const*>(n);
+                out.push_back({entry->Line->Name, entry->Type, entry->Priority});
+            }
+        };
+        take(SpeechQueuedList);
+        take(SpeechUrgentList);
+        if (SpeechPending != nullptr)
+            out.push_back({SpeechPending->Line->Name, SpeechPending->Type, SpeechPending->Priority});
+        for (int p = 3; p >= 0; --p) take(SpeechLists[p]);
+        Flush_Speech();
+        return out;
+    };
+    std::vector<std::string> const& names = tv2test::Game_Speech_Lines();
+    Key('3');
+    for (int i = 0; i < 18; i++) {
+        SCOPED_TRACE(i);
+        Key('w');
+        std::vector<Queued> const got = waiting();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(got[0] == (Queued{names[size_t(i <= 16 ? i : 0)], 0, 2}))
+            << got[0].name << " " << got[0].type << " " << got[0].priority;
+    }
+    Key('1');
+    for (char key : {'q', 'o'}) {
+        SCOPED_TRACE(key);
+        Key(key);
+        std::vector<Queued> const got = waiting();
+        ASSERT_EQ(got.size(), 1u);
+        Queued const expected = key == 'q' ? Queued{names[1], 1, 0} : Queued{names[2], VOX_QUEUE, VOX_NORMAL};
+        EXPECT_TRUE(got[0] == expected) << got[0].name << " " << got[0].type << " " << got[0].priority;
+    }
 }
 
 TEST_F(Keys, EveryByteKeepsThePageInRange) {

@@ -7,7 +7,9 @@
 #include <regex>
 #include <string>
 
+#include "buildings/beacon.h"
 #include "buildings/building.h"
+#include "display/mouse.h"
 #include "harness/orders.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -449,7 +451,12 @@ TEST_F(Orders, ChatLightsBuildingAnimationsTimewarpAndBeaconMode) {
     EXPECT_EQ(Order("banimhide NOSUCH 0").result, -1);
     EXPECT_EQ(Order("timewarp").lines, "harness-timewarp 60\n");
     EXPECT_EQ(Order("timewarp -5").lines, "harness-timewarp 0\n");
+    // The command bar's beacon button: on when the player may place a beacon, off again after.
+    bool const can = BeaconManager.CanPlaceBeacon(PlayerPtr->ID);
+    EXPECT_EQ(Order("beaconmode").lines, std::string("harness-beaconmode ") + (can ? "on" : "off") + "\n");
+    EXPECT_EQ(Map.IsPlaceBeaconMode, can);
     EXPECT_EQ(Order("beaconmode").lines, "harness-beaconmode off\n");
+    EXPECT_FALSE(Map.IsPlaceBeaconMode);
 }
 
 TEST_F(Orders, NoiseAndCamoArmTheirChecks) {
@@ -527,5 +534,62 @@ TEST_F(Orders, BaseRunnerTable) {
     EXPECT_EQ(fire.lines.rfind("harness-fire DTANK -> DTANK s", 0), 0u) << fire.lines;
     EXPECT_NE(harness::shoot_target, nullptr);
     EXPECT_NE(harness::shoot_target->House, PlayerPtr);
+}
+
+// Hunt leaves out the "TANY" and "ENGINEER" types and every type that deploys into a building:
+// the demo's soldier type renamed each way in turn, then its tanks made to deploy. The hunt is
+// the queued mission.
+TEST_F(Orders, BaseHuntLeavesOutTanyEngineersAndDeployers) {
+    auto players = [](char const* type) {
+        int count = 0;
+        for (int i = 0; i < Technos.Count(); i++)
+            if (Technos[i]->House == PlayerPtr && !Technos[i]->IsInLimbo &&
+                std::strcmp(harness::Order_Type_Name(Technos[i]), type) == 0)
+                count++;
+        return count;
+    };
+    auto hunting = [](char const* type) {
+        int count = 0;
+        for (int i = 0; i < Technos.Count(); i++)
+            if (Technos[i]->House == PlayerPtr &&
+                std::strcmp(harness::Order_Type_Name(Technos[i]), type) == 0 &&
+                Technos[i]->MissionQueue == MISSION_HUNT)
+                count++;
+        return count;
+    };
+    TechnoClass* soldier = Own_Nth("DGI", 0);
+    TechnoClass* tank = Own_Nth("DTANK", 0);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(tank, nullptr);
+    auto* soldiers = const_cast<TechnoTypeClass*>(soldier->Techno_Type_Class());
+    auto* tanks = const_cast<TechnoTypeClass*>(tank->Techno_Type_Class());
+    int const gis = players("DGI"), dtanks = players("DTANK");
+    ASSERT_GT(gis, 0);
+    ASSERT_EQ(dtanks, 2);
+    Ran const all = Order("hunt");
+    int const everyone = all.result;
+    EXPECT_EQ(hunting("DGI"), gis);
+    for (char const* name : {"TANY", "ENGINEER"}) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < Technos.Count(); i++)
+            if (Technos[i]->House == PlayerPtr) Technos[i]->QueueMission(MISSION_GUARD, false);
+        std::strcpy(soldiers->IDName, name);
+        Ran const ran = Order("hunt");
+        int const left_out = hunting(name);
+        std::strcpy(soldiers->IDName, "DGI");
+        EXPECT_EQ(ran.result, everyone - gis);
+        EXPECT_EQ(ran.lines, "harness-hunt " + std::to_string(everyone - gis) + "\n");
+        EXPECT_EQ(left_out, 0);
+    }
+    ASSERT_GT(BuildingTypes.Count(), 0);
+    for (int i = 0; i < Technos.Count(); i++)
+        if (Technos[i]->House == PlayerPtr) Technos[i]->QueueMission(MISSION_GUARD, false);
+    BuildingTypeClass* const kept = tanks->DeploysInto;
+    tanks->DeploysInto = BuildingTypes[0];
+    Ran const deployers = Order("hunt");
+    int const tanks_hunting = hunting("DTANK");
+    tanks->DeploysInto = kept;
+    EXPECT_EQ(deployers.result, everyone - dtanks);
+    EXPECT_EQ(tanks_hunting, 0);
 }
 #endif

@@ -10,11 +10,18 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "frontend/sidebar_art.h"
 #include "graphics/bsurface.h"
 #include "harness/orders.h"
 #include "input/planning.h"
+#include "graphics/surface.h"
+#include "units/unittype.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "objects/target.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "triggers/team.h"
@@ -353,12 +360,24 @@ TEST_F(ReportOrders, DisguiseArtKeysAndOccupiableTypes) {
     EXPECT_EQ(occupiable.lines, "");
 }
 
-TEST_F(ReportOrders, RectsBeforeTheCommandBarShowsNoBar) {
-    Report const rects = Ask("rects");
-    EXPECT_EQ(rects.result, 1);
-    size_t const second = rects.lines.find('\n') + 1;
-    EXPECT_NE(rects.lines.find("commandbar 0,0 0x0 (not laid out)"), std::string::npos) << rects.lines;
-    EXPECT_EQ(rects.lines.substr(second), "harness-rects commandbar on screen -1% drawn\n");
+TEST_F(ReportOrders, RectsShowTheCommandBarOnceItIsLaidOut) {
+    // Before the layout gives the bar a size: zero rectangles and nothing drawn.
+    TRect<int> const bar = TabBarRect;
+    TabBarRect = TRect<int>(0, 0, 0, 0);
+    Report const before = Ask("rects");
+    TabBarRect = bar;
+    EXPECT_EQ(before.result, 1);
+    size_t const second = before.lines.find('\n') + 1;
+    EXPECT_NE(before.lines.find("commandbar 0,0 0x0 (not laid out)"), std::string::npos) << before.lines;
+    EXPECT_EQ(before.lines.substr(second), "harness-rects commandbar on screen -1% drawn\n");
+    // Laid out, the bar lies above this world's visible surface, so nothing is sampled.
+    ASSERT_GT(bar.Width, 0);
+    Report const after = Ask("rects");
+    std::string const laid = "commandbar " + std::to_string(bar.X) + "," + std::to_string(bar.Y) + " " +
+                             std::to_string(bar.Width) + "x" + std::to_string(bar.Height) + " (laid out)";
+    EXPECT_NE(after.lines.find(laid), std::string::npos) << after.lines;
+    EXPECT_EQ(after.lines.substr(after.lines.find('\n') + 1),
+              "harness-rects commandbar on screen -1% drawn\n");
 }
 
 TEST_F(ReportOrders, PathLeavesTheTanksOwnPathAsItWas) {
@@ -399,5 +418,187 @@ TEST_F(ReportOrders, PathLeavesTheTanksOwnPathAsItWas) {
     Report const nothing = Ask("path &1234 40 12");
     EXPECT_EQ(nothing.result, -1);
     EXPECT_EQ(nothing.lines, "harness-path: no foot object at &1234\n");
+}
+
+TEST_F(ReportOrders, PlanloopReportsTheFirstNodesPlanAndEachNode) {
+    Report const empty = Ask("planloop");
+    EXPECT_EQ(empty.result, 1);
+    EXPECT_EQ(empty.lines.rfind(
+                  "harness-planloop picked -1 hover -1 refused 0 loop -2 -2 path -2 (node 0 at -1,-1, "
+                  "mouse ",
+                  0),
+              0u)
+        << empty.lines;
+    EXPECT_EQ(std::count(empty.lines.begin(), empty.lines.end(), '\n'), 1);
+
+    // One planned move of a player tank and a second node nobody plans through.
+    TechnoClass* tank = nullptr;
+    for (int i = 0; i < Technos.Count() && tank == nullptr; i++)
+        if (Technos[i]->House == PlayerPtr && std::strcmp(harness::Order_Type_Name(Technos[i]), "DTANK") == 0)
+            tank = Technos[i];
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(tank->Get_Planning_Token(), nullptr);
+    auto* node = new PlanningNodeClass(1);
+    Planning_Add_To_Nodes(node);
+    PlanningTokenClass::Technos.Add(tank);
+    node->Add_Member(tank, EventClass(PlayerPtr->ID, TargetClass(tank), MISSION_MOVE, TargetClass(),
+                                      TargetClass(Cell(12, 22)), TargetClass()));
+    auto* spare = new PlanningNodeClass(2);
+    Planning_Add_To_Nodes(spare);
+    PlanningHoverNode = spare;
+    PlanningRefusalShown = true;
+    tank->Select();
+    Point2D const at = node->Lead_Pixel();
+    Point2D const spare_at = spare->Lead_Pixel();
+    Report const one = Ask("planloop");
+    PlanningHoverNode = nullptr;
+    PlanningRefusalShown = false;
+    Planning_Reset_State();
+    auto pixel = [](Point2D p) { return std::to_string(p.X) + "," + std::to_string(p.Y); };
+    EXPECT_EQ(one.result, 1);
+    // The tank's plan: no loop (count and start -1) and one node; its own last node ends the
+    // selected plan (state 2), and the plan lacks the spare one (state 5).
+    std::string const head =
+        "harness-planloop picked -1 hover 1 refused 1 loop -1 -1 path 1 (node 0 at " + pixel(at) + ", mouse ";
+    EXPECT_EQ(one.lines.rfind(head, 0), 0u) << one.lines;
+    EXPECT_NE(one.lines.find(")\nharness-planloop node 0 at " + pixel(at) +
+                             " state 2\nharness-planloop node 1 at " + pixel(spare_at) + " state 5\n"),
+              std::string::npos)
+        << one.lines;
+}
+
+TEST_F(ReportOrders, BanimsListsNamedAndLiveSlotsOnly) {
+    EXPECT_EQ(Ask("banims NOSUCH").result, -1);
+    EXPECT_EQ(Ask("banims NOSUCH").lines, "");
+    BuildingClass* yard = PlayerPtr->Buildings[0];
+    auto* type = const_cast<BuildingTypeClass*>(yard->Class);
+    ASSERT_NE(type, nullptr);
+    char const* name = harness::Order_Type_Name(yard);
+    std::string const order = std::string("banims ") + name;
+    EXPECT_EQ(Ask(order.c_str()).lines, "harness-banim " + std::string(name) + " slots 0\n");
+
+    // Slot 3 named and powered, slot 5 holding a live animation, slot 7 a pointer the animation
+    // list no longer holds.
+    BuildingAnimData const kept3 = type->BuildingAnim[3];
+    std::strcpy(type->BuildingAnim[3].Name, "DEMOSPIN");
+    type->BuildingAnim[3].Powered = true;
+    ASSERT_GT(AnimTypes.Count(), 0);
+    auto* anim = new AnimClass(AnimTypes[0], yard->Center_Coord());
+    anim->Set_Owner(PlayerPtr);
+    int stale = 0;
+    yard->Anims[5] = anim;
+    yard->Anims[7] = reinterpret_cast<AnimClass*>(&stale);
+    Cell const cell = Cell_Of(anim->Center_Coord());
+    int const layer = int(anim->In_Which_Layer());
+    int held = -1;
+    for (int l = 0; l < LAYER_COUNT && held < 0; l++)
+        for (int i = 0; i < DisplayClass::Layer[l].Count(); i++)
+            if (DisplayClass::Layer[l][i] == anim) held = l;
+    Report const slots = Ask(order.c_str());
+    yard->Anims[5] = nullptr;
+    yard->Anims[7] = nullptr;
+    type->BuildingAnim[3] = kept3;
+    auto powered = [&](int slot) { return std::string(type->BuildingAnim[slot].Powered ? "1" : "0"); };
+    std::string const live =
+        "harness-banim " + std::string(name) + " 5 - live 1 powered " + powered(5) + " stage " +
+        std::to_string(anim->Fetch_Stage()) + "/" + std::to_string(anim->Stage_Count()) +
+        " invisible 0 poweroff 0 paused 0 limbo 0 @" + std::to_string(cell.X) + "," + std::to_string(cell.Y) +
+        " delay " + std::to_string(anim->Delay) + " fogged " + std::to_string(anim->IsFogged ? 1 : 0) +
+        " detail " + std::to_string(AnimTypes[0]->DetailLevel) + " image " +
+        std::to_string(AnimTypes[0]->ImageData != nullptr ? 1 : 0) + " layer " + std::to_string(layer) +
+        " in-layer " + std::to_string(held) + " owner 0\n";
+    anim->Delete_Me();
+    EXPECT_EQ(slots.result, 1);
+    EXPECT_EQ(slots.lines, "harness-banim " + std::string(name) + " 3 DEMOSPIN live 0 powered 1\n" + live +
+                               "harness-banim " + std::string(name) + " 7 - live 0 powered " + powered(7) +
+                               "\n" + "harness-banim " + std::string(name) + " slots 3\n");
+}
+
+TEST_F(ReportOrders, RobotsCountsTheCentresThatPowerAUnit) {
+    UnitTypeClass* tank_type = nullptr;
+    for (int i = 0; i < UnitTypes.Count() && tank_type == nullptr; i++)
+        if (std::strcmp(UnitTypes[i]->ID_Name(), "DTANK") == 0) tank_type = UnitTypes[i];
+    ASSERT_NE(tank_type, nullptr);
+    EXPECT_EQ(Ask("robots").lines, "harness-robots centres 0 deactivated -1 online\n");
+
+    // The player's power plant made a control centre for tanks: on power it counts itself in.
+    BuildingClass* plant = nullptr;
+    for (int i = 0; i < PlayerPtr->Buildings.Count() && plant == nullptr; i++)
+        if (std::strcmp(harness::Order_Type_Name(PlayerPtr->Buildings[i]), "DEMOPOWR") == 0)
+            plant = PlayerPtr->Buildings[i];
+    ASSERT_NE(plant, nullptr);
+    auto* type = const_cast<BuildingTypeClass*>(plant->Class);
+    type->PowersUnit = tank_type;
+    plant->Update_Power_State();
+    bool const online = plant->PoweredUnitRegistered;
+    Report const centre = Ask("robots");
+    // The last produced object is a player tank, switched off.
+    ASSERT_EQ(Ask("produce DEMOWEAP DTANK").result != 0, true);
+    TechnoClass* made = harness::produced;
+    bool const placed = made != nullptr && !made->IsInLimbo;
+    if (made != nullptr) made->Deactivated = true;
+    Report const switched = Ask("robots");
+    if (plant->PoweredUnitRegistered) PlayerPtr->LostPoweredCenter(tank_type);
+    plant->PoweredUnitRegistered = false;
+    type->PowersUnit = nullptr;
+    ASSERT_TRUE(online) << "the plant is not powered";
+    EXPECT_EQ(centre.result, 1);
+    EXPECT_EQ(centre.lines, "harness-robots centres 1 deactivated -1 online DEMOPOWR:1\n");
+    EXPECT_EQ(switched.lines, std::string("harness-robots centres 1 deactivated ") + (placed ? "1" : "-1") +
+                                  " online DEMOPOWR:1\n");
+}
+
+#endif
+
+// The command bar's thumbs: the open bar lists the thumb that closes it, the closed bar the one
+// that opens it; the drawn share is the bar's strip on the visible surface.
+class ThumbOrder : public OrderWorld {};
+
+TEST_F(ThumbOrder, EachStateListsItsOwnThumb) {
+    auto rect_text = [](ShapeButtonClass const& b) {
+        return std::to_string(b.X) + "," + std::to_string(b.Y) + " " + std::to_string(b.Width) + "x" +
+               std::to_string(b.Height);
+    };
+    ShapeButtonClass const& close = CommandBarStatics::ButtonA;
+    ShapeButtonClass const& open = CommandBarStatics::ButtonB;
+    // The thumbs sit where the layout put them.
+    EXPECT_EQ(close.X, ThumbOpenRect.X);
+    EXPECT_EQ(open.X, ThumbClosedRect.X);
+    std::string const bar = " bar " + std::to_string(TabBarRect.X) + "," + std::to_string(TabBarRect.Y) +
+                            " " + std::to_string(TabBarRect.Width) + "x" + std::to_string(TabBarRect.Height);
+#if TV2_EDITION_QM
+    // The bar lies above the visible surface here: nothing is sampled.
+    std::string const tail = " drawn -1%\n";
+#else
+    std::string const tail =
+        " end " + std::to_string(TabEndRect.X) + "," + std::to_string(TabEndRect.Y) + "\n";
+#endif
+    ASSERT_TRUE(Map.IsThumbOpen);
+    Report const shown = Ask("thumb");
+    EXPECT_EQ(shown.result, 1);
+    EXPECT_EQ(shown.lines, "harness-thumb open close " + rect_text(close) + " listed open " +
+                               rect_text(open) + bar + tail);
+    Map.Close_Thumb();
+    Report const folded = Ask("thumb");
+    Map.Open_Thumb();
+    EXPECT_EQ(folded.lines, "harness-thumb closed close " + rect_text(close) + " open " + rect_text(open) +
+                                " listed" + bar + tail);
+    EXPECT_EQ(Ask("thumb").lines, shown.lines);
+}
+
+#if TV2_EDITION_QM
+TEST_F(ThumbOrder, TheDrawnShareIsTheBarsStripOnTheVisibleSurface) {
+    // The worked strip of the drawn-share cases: columns 0 to 4 of a 10 x 8 bar white, 60%.
+    Strip strip(10, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x <= 4; x++) strip.Set(x, y, 0xFFFF);
+    Surface* const visible = VisibleSurface;
+    TRect<int> const bar = TabBarRect;
+    VisibleSurface = &strip.surface;
+    TabBarRect = TRect<int>(0, 0, 10, 8);
+    Report const thumb = Ask("thumb");
+    VisibleSurface = visible;
+    TabBarRect = bar;
+    EXPECT_EQ(thumb.lines.substr(thumb.lines.find(" bar ")), " bar 0,0 10x8 drawn 60%\n") << thumb.lines;
 }
 #endif

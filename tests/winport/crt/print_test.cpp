@@ -175,6 +175,103 @@ TEST(Format, HugeWidthsFromDataStayCheapWhenBounded) {
     }
 }
 
+// The formatter writes integers itself: the host's snprintf is the oracle for every flag, width
+// and precision, in both formatters, and at a bound that cuts the text.
+TEST(Format, IntegersMatchTheHostPrintf) {
+    const char* const flag_sets[] = {"",   "-",  "+",  " ",  "#",  "0",    "-0",
+                                     "+0", " 0", "#0", "-#", "+ ", "-+#0 "};
+    const char* const widths[] = {"", "1", "5", "12", "30"};
+    const char* const precisions[] = {"", ".", ".0", ".1", ".3", ".12", ".0007"};
+    const long long values[] = {0,   1,    -1,        7,         8,         42,       -42,
+                                255, 4096, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};
+    int checked = 0;
+    for (char letter : std::string("diuoxX"))
+        for (const char* flags : flag_sets)
+            for (const char* width : widths)
+                for (const char* precision : precisions)
+                    for (long long value : values) {
+                        std::string const conversion = std::string("%") + flags + width + precision;
+                        std::string const ours = conversion + "I64" + letter;
+                        std::string const host = conversion + "ll" + letter;
+                        SCOPED_TRACE(ours + " of " + std::to_string(value));
+                        char expected[128], out8[128];
+                        char16_t out16[128];
+                        int const n = std::snprintf(expected, sizeof expected, host.c_str(), value);
+                        ASSERT_EQ(tv2_sprintf(out8, ours.c_str(), value), n);
+                        ASSERT_STREQ(out8, expected);
+                        ASSERT_EQ(tv2_swprintf(out16, widen(ours).c_str(), value), n);
+                        ASSERT_EQ(std::u16string(out16), widen(expected));
+                        // A bound inside the text keeps its first characters.
+                        std::memset(out8, '#', sizeof out8);
+                        ASSERT_EQ(tv2__snprintf(out8, 3, ours.c_str(), value), n < 3 ? n : -1);
+                        ASSERT_EQ(std::string(out8, size_t(n < 3 ? n : 3)),
+                                  std::string(expected, size_t(n < 3 ? n : 3)));
+                        checked++;
+                    }
+    EXPECT_GT(checked, 0);
+}
+
+// Worked by hand where the rules meet.
+TEST(Format, IntegerRulesWhereTheyMeet) {
+    struct Case {
+        const char* format;
+        int value;
+        const char* expected;
+    } const cases[] = {
+        {"%#o", 0, "0"},
+        {"%#.0o", 0, "0"},
+        {"%#o", 8, "010"},
+        {"%#.3o", 8, "010"},
+        {"%#x", 0, "0"},
+        {"%#X", 255, "0XFF"},
+        {"%-#8x|", 255, "0xff    |"},
+        {"%#08x", 255, "0x0000ff"},
+        {"%.0d", 0, ""},
+        {"%+.0d", 0, "+"},
+        {"%5.0d|", 0, "     |"},
+        {"%08.3d", -5, "    -005"},
+        {"% 05d", 42, " 0042"},
+        {"%+ d", 42, "+42"},
+        {"%+u", 5, "5"},
+        {"% x", 5, "5"},
+        {"%-05d|", -3, "-3   |"},
+        {"%hd", 0x18000, "-32768"},
+        {"%#u", 9, "9"},
+        {"%.3x", 0xA, "00a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        char out8[64];
+        EXPECT_EQ(tv2_sprintf(out8, c.format, c.value), int(std::strlen(c.expected)));
+        EXPECT_STREQ(out8, c.expected);
+    }
+    // The widest integer text is cut at 511 characters, as the host's number buffer cuts it.
+    char wide[600];
+    EXPECT_EQ(tv2_sprintf(wide, "%-4096x|", 1), 512);
+    EXPECT_EQ(std::string(wide), "1" + std::string(510, ' ') + "|");
+    EXPECT_EQ(tv2_sprintf(wide, "%-#0999999999.700X", 1), 511);
+    EXPECT_EQ(std::string(wide), "0X" + std::string(509, '0'));
+}
+
+// Bounded calls up to 1,024 characters keep the text on the stack, longer ones in a string: both
+// keep the bounded rule, and a buffer printed into itself reads as it was before the call.
+TEST(Format, ShortAndLongBoundedCallsAgree) {
+    for (size_t count : {size_t(1023), size_t(1024), size_t(1025), size_t(3000)}) {
+        SCOPED_TRACE(count);
+        std::vector<char> out(count + 8, '#');
+        std::string const text(1500, 'q');
+        int const result = tv2__snprintf(out.data(), count, "%s%d", text.c_str(), 77);
+        size_t const full = text.size() + 2;
+        EXPECT_EQ(result, full < count ? int(full) : -1);
+        size_t const kept = std::min(full, count);
+        EXPECT_EQ(std::string(out.data(), kept), (text + "77").substr(0, kept));
+        EXPECT_EQ(out[kept], full < count ? '\0' : '#');
+    }
+    char buffer[64] = "abc";
+    EXPECT_EQ(tv2__snprintf(buffer, sizeof buffer, "%s-%s!", buffer, buffer), 8);
+    EXPECT_STREQ(buffer, "abc-abc!");
+}
+
 TEST(Format, CountConversionStoresNothing) {
     char out8[16];
     int stored = -7;

@@ -8,6 +8,7 @@
 #include "tests/fixtures/icon_fixtures.h"
 #include "windows.h"
 #include "winport/core/handles.h"
+#include "winport/gdi32/gdi_testing.h"
 #include "winport/user32/icons.h"
 
 namespace {
@@ -123,6 +124,35 @@ TEST(Gdi, TheDeviceContextKeepsItsColours) {
     EXPECT_EQ(SetTextColor(reinterpret_cast<HDC>(uintptr_t{0x1234}), RGB(1, 1, 1)), CLR_INVALID);
     EXPECT_EQ(SetBkColor(dc, background), background);
     ReleaseDC(nullptr, dc);
+}
+
+// The suites' record of the drawing calls: nothing while off, each good call in order while on.
+TEST(Gdi, TheCallRecordKeepsColoursAndTextInOrder) {
+    namespace rec = tv2port::gdi_testing;
+    HDC const dc = GetDC(nullptr);
+    SetBkColor(dc, RGB(1, 2, 3));
+    TextOutA(dc, 1, 2, "x", 1);
+    EXPECT_TRUE(rec::calls().empty());
+    rec::record_calls(true);
+    COLORREF const background = SetBkColor(dc, RGB(4, 5, 6));
+    COLORREF const text = SetTextColor(dc, RGB(7, 8, 9));
+    EXPECT_EQ(SetBkColor(nullptr, RGB(1, 1, 1)), CLR_INVALID);
+    TextOutA(dc, 17, 10, "abc", 2);
+    std::vector<rec::Call> const calls = rec::calls();
+    rec::record_calls(false);
+    SetBkColor(dc, background);
+    SetTextColor(dc, text);
+    EXPECT_TRUE(rec::calls().empty());
+    ReleaseDC(nullptr, dc);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, rec::Call::background);
+    EXPECT_EQ(calls[0].colour, RGB(4, 5, 6));
+    EXPECT_EQ(calls[1].kind, rec::Call::text_colour);
+    EXPECT_EQ(calls[1].colour, RGB(7, 8, 9));
+    EXPECT_EQ(calls[2].kind, rec::Call::text_out);
+    EXPECT_EQ(calls[2].x, 17);
+    EXPECT_EQ(calls[2].y, 10);
+    EXPECT_EQ(calls[2].text, "ab");
 }
 
 TEST(Gdi, TheHandleTableNeverHandsOutAPseudoHandle) {
