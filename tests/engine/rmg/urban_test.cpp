@@ -567,14 +567,15 @@ TEST_F(Towns, AnOpenTownKeepsItsInteriorAndLaysMiscPavement) {
 
 TEST_F(Towns, TwoTownsNeverOverlap) {
     Cell const seed = Middle();
-    std::unique_ptr<DynamicVectorClass<Cell>> first(RandomMapGen.Create_Urban_Area(seed, 250));
+    RMGRandom = Random2Class(21);
+    std::unique_ptr<DynamicVectorClass<Cell>> first(RandomMapGen.Create_Urban_Area(seed, 350));
     ASSERT_NE(first, nullptr);
     std::map<std::pair<int, int>, int> const before = Tiles();
     // Seeded just outside the first one's border.
     int edge = seed.X;
     while (Town_Tile(Tile(edge, seed.Y))) edge++;
     std::unique_ptr<DynamicVectorClass<Cell>> second(
-        RandomMapGen.Create_Urban_Area(Cell(short(edge), seed.Y), 150));
+        RandomMapGen.Create_Urban_Area(Cell(short(edge), seed.Y), 110));
     for (auto const& [at, tile] : before) EXPECT_EQ(Tile(at.first, at.second), tile) << "first town kept";
     ASSERT_NE(second, nullptr) << "grown beside the first";
     {
@@ -785,6 +786,23 @@ TEST_F(Towns, NoStreetsInALowTownAndOnlyRowsInANarrowOne) {
     DynamicVectorClass<Cell> none;
     EXPECT_EQ(Draws_Of([&] { RandomMapGen.Generate_Urban_Roads(none); }), 0u);
     EXPECT_TRUE(Tiles().empty());
+}
+
+TEST_F(Towns, AWideTownCountsItsColumnsAgainstItsHeight) {
+    Cell const m = Middle();
+    // 40 wide, 12 high: Height - 5 = 7 leaves room for one column, or two when the first fails.
+    int const bx = m.X - 20, by = m.Y - 6;
+    DynamicVectorClass<Cell> town = Paved(bx, by, 40, 12);
+    RandomMapGen.Generate_Urban_Roads(town);
+    int columns = 0;
+    for (auto const& [at, tile] : Tiles()) {
+        if (tile != ROADS.first + 1 && tile != ENDS.first + 1 && tile != ENDS.first + 3) continue;
+        // A column's pieces reach at most three cells right of its own x.
+        EXPECT_LT(at.first, bx + 5 + 2 + 3) << at.first - bx;
+        columns++;
+    }
+    EXPECT_GT(columns, 0);
+    EXPECT_GT(Count_Tiles(ROADS, 0), 0);
 }
 
 TEST_F(Towns, ASquareTownGetsRowsAndColumnsThatCross) {
