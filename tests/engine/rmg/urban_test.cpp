@@ -571,19 +571,24 @@ TEST_F(Towns, TwoTownsNeverOverlap) {
     std::unique_ptr<DynamicVectorClass<Cell>> first(RandomMapGen.Create_Urban_Area(seed, 350));
     ASSERT_NE(first, nullptr);
     std::map<std::pair<int, int>, int> const before = Tiles();
-    // Seeded just outside the first one's border.
+    // Seeded eight cells east of the first one's edge, and large enough to grow up to it.
     int edge = seed.X;
     while (Town_Tile(Tile(edge, seed.Y))) edge++;
     std::unique_ptr<DynamicVectorClass<Cell>> second(
-        RandomMapGen.Create_Urban_Area(Cell(short(edge), seed.Y), 110));
+        RandomMapGen.Create_Urban_Area(Cell(short(edge + 8), seed.Y), 300));
+    ASSERT_NE(second, nullptr);
     for (auto const& [at, tile] : before) EXPECT_EQ(Tile(at.first, at.second), tile) << "first town kept";
-    ASSERT_NE(second, nullptr) << "grown beside the first";
-    {
-        for (int i = 0; i < second->Count(); i++)
-            EXPECT_EQ(before.count({(*second)[i].X, (*second)[i].Y}), 0u);
+    for (int i = 0; i < second->Count(); i++) EXPECT_EQ(before.count({(*second)[i].X, (*second)[i].Y}), 0u);
+    // The second one's pavement meets the first one's somewhere.
+    bool meets = false;
+    for (auto const& [at, tile] : Tiles()) {
+        if (before.count(at) != 0) continue;
+        for (int f = 0; f < 8; f++) {
+            Cell const n = Adjacent_Cell(Cell(short(at.first), short(at.second)), FacingType(f));
+            meets = meets || before.count({n.X, n.Y}) != 0;
+        }
     }
-    std::map<std::pair<int, int>, int> const after = Tiles();
-    EXPECT_GT(after.size(), before.size());
+    EXPECT_TRUE(meets);
 }
 
 TEST_F(Towns, TheTargetFollowsThePresenceAndTenAttemptsAtMost) {
