@@ -175,6 +175,8 @@ double Constant_Uniform() {
     return 0.8;
 }
 
+} // namespace
+
 struct Saved_Sets {
     int values[12] = {IsometricTileTypeClass::PaveTile,       IsometricTileTypeClass::MiscPaveTile,
                       IsometricTileTypeClass::PavedRoads,     IsometricTileTypeClass::PavedRoadEnds,
@@ -197,8 +199,6 @@ struct Saved_Sets {
         IsometricTileTypeClass::BridgeSet = values[11];
     }
 };
-
-} // namespace
 
 // The smallest generated map, then flat clear ground at level 4 with no objects, the town sets
 // from type 1 and a neutral house.
@@ -481,7 +481,9 @@ TEST_F(Towns, AHundredAndOneCellsNeedEveryOneReached) {
         for (int y = seed.Y - 6; y <= seed.Y + 5; y++) At(seed.X - 4 + w, y).IsoTileTypeIndex = WALL;
     };
     pocket(10, 0);
-    EXPECT_EQ(RandomMapGen.Create_Urban_Area(seed, 101), nullptr) << "100 cells";
+    // One score for every cell taken after the seed, and no misc pavement for a refused town.
+    EXPECT_EQ(Draws_Of([&] { EXPECT_EQ(RandomMapGen.Create_Urban_Area(seed, 101), nullptr) << "100 cells"; }),
+              99u);
     EXPECT_EQ(Count_Tiles(PAVE), 0) << "the cells are cleared again";
     pocket(10, 1);
     std::unique_ptr<DynamicVectorClass<Cell>> town(RandomMapGen.Create_Urban_Area(seed, 101));
@@ -489,7 +491,8 @@ TEST_F(Towns, AHundredAndOneCellsNeedEveryOneReached) {
     EXPECT_EQ(Count_Tiles(PAVE) + Count_Tiles(MISC), 101);
     // All of an 11 x 10 pocket: its interior is the inner 9 x 8.
     pocket(11, 0);
-    town.reset(RandomMapGen.Create_Urban_Area(seed, 110));
+    // 109 scores, then a third of the 72 interior cells drawn with a piece each.
+    EXPECT_EQ(Draws_Of([&] { town.reset(RandomMapGen.Create_Urban_Area(seed, 110)); }), 109u + 2u * 24u);
     ASSERT_NE(town, nullptr);
     EXPECT_EQ(town->Count(), 9 * 8);
     for (int i = 0; i < town->Count(); i++) {
@@ -1010,7 +1013,9 @@ TEST_F(Towns, HamletBuildingsStandOnOneLevelOfClearGround) {
                 std::string const id = b->Class->IDName;
                 EXPECT_TRUE(types.insert(id).second) << id << " twice";
                 all.insert(id);
-                if (theater == 0) EXPECT_NE(id.substr(0, 4), "ABAN");
+                if (theater == 0) {
+                    EXPECT_NE(id.substr(0, 4), "ABAN");
+                }
                 Cell const o = b->Get_Cell();
                 EXPECT_LE(std::abs(o.X - c.X), 7);
                 EXPECT_LE(std::abs(o.Y - c.Y), 7);
@@ -1028,7 +1033,9 @@ TEST_F(Towns, HamletBuildingsStandOnOneLevelOfClearGround) {
         }
         bool aban = false;
         for (std::string const& id : all) aban = aban || id.substr(0, 4) == "ABAN";
-        if (theater == 1) EXPECT_TRUE(aban) << "snow takes any of the 36";
+        if (theater == 1) {
+            EXPECT_TRUE(aban) << "snow takes any of the 36";
+        }
     }
 }
 
