@@ -18,6 +18,9 @@
 // flood of as many cells with the same pool, queue and score: at most 4 times.
 // The preview cache's clean-up of 1,000 files down to 70 beside a plain list-once, sort and delete
 // of the same oldest 930 (both make and delete the same files): at most 3 times.
+// One town of 2,000 cells on a 120 x 120 plain beside a plain best-first flood of as many cells
+// with the same queue and score, without the refusal test, the border strip and the misc
+// pavement: at most 3 times.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -865,5 +868,103 @@ void BM_Cache_Clean_Up_Beside_Sorted_Deletes(benchmark::State& state) {
         state.SkipWithError("the clean-ups left another number of files");
 }
 BENCHMARK(BM_Cache_Clean_Up_Beside_Sorted_Deletes)->Unit(benchmark::kMillisecond);
+
+// Tile numbers of their own: no tile types are loaded, so the misc pieces lay nothing.
+constexpr int BENCH_PAVE = 7;
+constexpr int BENCH_MISC = 9;
+constexpr int TOWN = 2000;
+
+struct TownWorld {
+    TownWorld() {
+        bench::QuietStderr const quiet;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
+        Map.Set_Local_Dimensions(TRect<int>(2, 5, SIDE - 4, SIDE - 12));
+        MapRegionClass::Alloc_Cell_Data();
+        IsometricTileTypeClass::PaveTile = BENCH_PAVE;
+        IsometricTileTypeClass::MiscPaveTile = BENCH_MISC;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            Places.push_back(cell->CellID);
+        // The middle of the diamond.
+        Start = Cell{short(SIDE), short(SIDE)};
+    }
+    ~TownWorld() {
+        bench::QuietStderr const quiet;
+        MapRegionClass::Free_Cell_Data();
+        Map.Free_Cells();
+    }
+    void Reset() {
+        for (Cell const& at : Places) {
+            Map[at].IsoTileTypeIndex = 0xFFFF;
+            MapRegionClass::Get_Cell_Data(at)->IsInviolate = false;
+        }
+        RMGRandom = Random2Class(9);
+    }
+    std::vector<Cell> Places;
+    Cell Start;
+};
+
+// The town's growth alone: the cheapest frontier cell by the town's score, `size` cells.
+int Plain_Town_Flood(Cell const& seed, int size) {
+    int const capacity = 10 * size;
+    std::vector<CellNode> pool(static_cast<size_t>(capacity));
+    PriorityQueueClass<CellNode> queue(capacity);
+    RandomMapGen.Clear_Cell_Data_Spreads();
+    int used = 0;
+    pool[size_t(used)] = CellNode{seed, 0.0f};
+    queue.Insert(pool[size_t(used++)]);
+    MapRegionClass::Get_Cell_Data(seed)->Spread = 1;
+    std::vector<Cell> cells;
+    cells.reserve(size_t(size));
+    for (CellNode* node = queue.Extract_Min(); node != nullptr; node = queue.Extract_Min()) {
+        Cell const here = node->Position;
+        Map[here].IsoTileTypeIndex = BENCH_PAVE;
+        cells.push_back(here);
+        for (int facing = 0; facing < 8; facing++) {
+            Cell const next = Adjacent_Cell(here, FacingType(facing));
+            if (!MapRegionClass::Is_On_Map(next)) continue;
+            MapRegionClass::CellData* record = MapRegionClass::Get_Cell_Data(next);
+            CellClass const& cell = Map[next];
+            if (!cell.Is_Tile_Clear() || cell.OverlayTypeIndex != -1 || record->Spread == 1 ||
+                record->IsInviolate)
+                continue;
+            float const score = float(std::max(std::abs(next.X - seed.X), std::abs(next.Y - seed.Y)) +
+                                      3.0 * Random_Fraction());
+            record->Spread = 1;
+            if (used >= capacity) continue;
+            pool[size_t(used)] = CellNode{next, score};
+            if (queue.Insert(pool[size_t(used)])) used++;
+        }
+        if (int(cells.size()) >= size) break;
+    }
+    return int(cells.size());
+}
+
+void BM_Create_Urban_Area_Beside_Plain_Flood(benchmark::State& state) {
+    static TownWorld world;
+    long long sum = 0;
+    bench::Side_By_Side(
+        state, double(TOWN),
+        [&] {
+            world.Reset();
+            DynamicVectorClass<Cell>* town = RandomMapGen.Create_Urban_Area(world.Start, TOWN);
+            if (town == nullptr) {
+                std::fprintf(stderr, "no town at %d,%d\n", world.Start.X, world.Start.Y);
+                std::abort();
+            }
+            sum += town->Count();
+            delete town;
+        },
+        [&] {
+            world.Reset();
+            sum += Plain_Town_Flood(world.Start, TOWN);
+        },
+        "Mcells");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Create_Urban_Area_Beside_Plain_Flood)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -262,6 +262,24 @@ public:
                                     Cell& origin, int& exit);
     void Generate_Rural_Buildings(Cell const& centre);
     void Generate_Rural_Units(Cell const& centre);
+    // Towns of pavement with streets, buildings and people; no step of a generation runs them.
+    void Generate_Urban_Areas();
+    // The town's interior cells, possibly none; null when it is refused. The caller owns the list.
+    DynamicVectorClass<Cell>* Create_Urban_Area(Cell const& seed, int size);
+    double Get_Urban_Score(Cell const& cell, Cell const& seed) const;
+#if !TV2_EDITION_QM
+    TRect<int> Get_Cell_Bounding_Rect(DynamicVectorClass<Cell> const& list);
+#endif
+    bool Can_Place_Paved_Road_Junction(TRect<int>& rect);
+    bool Can_Place_Misc_Pavement(TRect<int> const& rect);
+    // The last cell of the street that can run from the start.
+    Cell Plan_Paved_Road(Cell const& start, TRect<int> const& bounds, FacingType facing);
+    // Where a street can begin on the line from the start; (0, 0) when nowhere.
+    Cell Plan_Paved_Road_Junction(Cell const& start, TRect<int> const& bounds, FacingType facing);
+    void Generate_Urban_Roads(DynamicVectorClass<Cell> const& list);
+    void Generate_Urban_Pavement(DynamicVectorClass<Cell>& list);
+    void Generate_Urban_Buildings(DynamicVectorClass<Cell> const& list);
+    void Generate_Urban_Units(DynamicVectorClass<Cell> const& list);
     void Create_Verdite();
     void Generate_Hills();
     // The hill pass's protected cells beside shores and cliffs, and its height field; false when

@@ -365,7 +365,7 @@ char const* const RuralBuildingNames[36] = {
 char const* const RuralUnitNames[6] = {"CIV1", "CIV2", "CIV3", "PICK", "WINI", "CAR"};
 
 bool Rural_Foundation_Fits(BuildingTypeClass const& type, Cell const& at, int level) {
-    for (Cell const* offset = type.Occupy_List(); *offset != CELL_LIST_END; offset++) {
+    for (Cell const* offset = type.Occupy_List(true); *offset != CELL_LIST_END; offset++) {
         Cell const cell = Rural_Plus(at, *offset);
         if (!Map.In_Local_Radar(cell, true)) return false;
         CellClass const& here = Map[cell];

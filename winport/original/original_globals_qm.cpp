@@ -173,6 +173,9 @@ const tv2_original_address tv2_original_addresses[] = {
     {"_access_max", 0},
     {"_region_size_min", 0},
     {"_region_size_max", 0},
+    // UNKNOWN: the town pass's 18 building and 7 unit names (pointers to texts); until read, the base's
+    {"UrbanBuildingNames", 0},
+    {"UrbanUnitNames", 0},
     // UNKNOWN: the factor on the sound INI's percentages; until read, 0.01
     {"VocPercentFactor", 0},
     // UNKNOWN: the meteor shower's size table, three ints; until read, 3, 6, 9

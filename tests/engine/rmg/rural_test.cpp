@@ -250,6 +250,10 @@ protected:
             cell->SlopeIndex = 0;
         }
         MapRegionClass::Alloc_Cell_Data();
+        // The records know their cells, as a generation's set-up leaves them: the picks need it.
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            MapRegionClass::Get_Cell_Data(cell->CellID)->Position = cell->CellID;
         // No ramp among the pieces' types: a ramp cell counts as free ground.
         ramps[0] = IsometricTileTypeClass::RampStart;
         ramps[1] = IsometricTileTypeClass::RampSmooth;
@@ -399,6 +403,7 @@ TEST_F(RuralRoads, TwentyPicksATryTenTriesAndNoneWithoutPresence) {
         RandomMapGen.Settings.UrbanPresence = presence;
         RandomMapGen.Generate_Rural_Areas();
         EXPECT_TRUE(Rural_Same_Place(RMGRandom, after)) << presence;
+        EXPECT_FALSE(Rural_Same_Place(RMGRandom, base)) << presence << ": the picks drew";
         EXPECT_TRUE(Laid().empty()) << presence;
     }
 }

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "display/mouse.h"
+#include "files/gamefiles.h"
 #include "foundation/drawcount.h"
+#include "foundation/filesource.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "game/init.h"
 #include "game/scenario.h"
 #include "game/startup.h"
+#include "game/vanquel.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
@@ -23,6 +27,7 @@
 #include "rmg/water.h"
 #include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rmg/stream_draws.h"
+#include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/theater_files.h"

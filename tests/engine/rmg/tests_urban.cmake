@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES urban_test.cpp)
