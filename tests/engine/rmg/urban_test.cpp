@@ -33,7 +33,7 @@
 #include "rmg/rmgrand.h"
 #include "rmg/rural.h"
 #include "rmg/urban.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rmg/stream_draws.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
@@ -202,30 +202,13 @@ struct Saved_Sets {
 
 // The smallest generated map, then flat clear ground at level 4 with no objects, the town sets
 // from type 1 and a neutral house.
-class Towns : public testing::Test {
+class Towns : public rmgtest::DemoGame {
 protected:
+    void Add_Data() override { ASSERT_NO_FATAL_FAILURE(Add_Civilian_Types(tree.data())); }
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        ASSERT_NO_FATAL_FAILURE(Add_Civilian_Types(tree.data()));
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
-        RMGCallback = nullptr;
+        ASSERT_NO_FATAL_FAILURE(Start_Game());
         MapSeedClass& s = RandomMapGen.Settings;
-        s.Resources = 1;
-        s.Verdite = 0;
-        s.VerditeLayout = 0;
-        s.Vegetation = 0;
-        s.UrbanPresence = 0;
-        s.Ruggedness = 0;
+        rmgtest::Reset_Generator_Settings();
         s.RegionSize = 0;
         s.Accessibility = 0;
         RandomMapGen.MaxTrees = 0;
@@ -236,11 +219,7 @@ protected:
         s.Theater = 0;
         s.MapType = 3;
         s.WaterAmount = 0;
-        Scen->IsReading = true;
-        testing::internal::CaptureStderr();
-        RandomMapGen.Generate_Random_Map(false, nullptr);
-        testing::internal::GetCapturedStderr();
-        Scen->IsReading = false;
+        rmgtest::Generate_Quietly();
         GameActive = true;
         ASSERT_GT(IsometricTileTypes.Count(), TOWN_TYPES);
         std::vector<fixtures::TheaterBytes>& files = Town_Piece_Files();
@@ -274,17 +253,7 @@ protected:
         RMGGaussian = gaussian;
         sets.Restore();
         RandomMapGen.MaxTrees = 500;
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
-        MapRegionClass::Delete_All_Regions();
-        MapRegionClass::Free_Cell_Data();
-        if (Scen != nullptr) Scen->IsReading = false;
-        ScenarioActive = TacticalActive = false;
-        GameActive = false;
-        screen.reset();
-        Prog_End();
-        GameInFocus = false;
-        AudioAllowed = 1;
+        End_Game();
     }
     static void Bare_Map() {
         for (int i = Buildings.Count() - 1; i >= 0; i--) delete Buildings[i];
@@ -375,9 +344,6 @@ protected:
         return CountedDraws;
     }
 
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
     Saved_Sets sets;
     HouseClass* neutral = nullptr;
     NormalDistribution gaussian;
