@@ -145,6 +145,9 @@ public:
         bool Recalc();
         bool Factory_Link(FactoryClass* factory, RTTIType kind, int index);
         bool Abandon_Production(FactoryClass* factory);
+        // The frames per step of a cameo's estimate for a build time: its 54 steps take at least
+        // the event lead, at most 255 frames each.
+        static int Estimate_Delay(int build_time);
         // The progress shown for the entry at that position (0 to 54).
         int Get_Progress(int entry) const;
         void Set_Flash(int index, int frames);

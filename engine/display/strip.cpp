@@ -141,14 +141,17 @@ int Wall_Adjusted_Time(TechnoTypeClass const* type) {
     return time;
 }
 
-// The frames per estimate step: the longer of the build time and the event lead, in 54 steps.
-int Estimate_Rate(int time) {
+} // namespace
+
+int SidebarClass::StripClass::Estimate_Delay(int time) {
     int const lead = Session.MaxAhead + 15;
     int const longer = time > lead ? time : lead;
     int rate = longer / 54;
     if (rate * 54 < lead) rate++;
     return rate < 1 ? 1 : rate > 255 ? 255 : rate;
 }
+
+namespace {
 
 void Restart(SidebarClass::StageClass& stage, int frames, int rate) {
     stage.StartFrame = Frame;
@@ -745,7 +748,7 @@ bool SidebarClass::StripClass::SelectClass::Action(unsigned flags, KeyNumType& k
                     int const cost = type->Cost_Of(PlayerPtr);
                     bool const affordable = PlayerPtr->Available_Money() >= cost * Session.MaxAhead / 54;
                     if (affordable && type->Who_Can_Build_Me(true, false, true, PlayerPtr) != nullptr) {
-                        int const rate = Estimate_Rate(Wall_Adjusted_Time(type));
+                        int const rate = Estimate_Delay(Wall_Adjusted_Time(type));
                         entry.EstimateStage.Stage = 0;
                         Restart(entry.EstimateStage, rate, rate);
                     }
