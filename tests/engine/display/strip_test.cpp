@@ -348,11 +348,12 @@ TEST_F(Strips, ARecheckWhileScrolledKeepsTheFirstSurvivingCameoInView) {
         types.push_back(Type<InfantryTypeClass>(("STR" + std::to_string(i)).c_str(), u"Soldier", 100 + i));
     Strip& strip = Map.Column[2];
     for (int i = 0; i < 30; ++i) strip.Insert_Buildable(RTTI_INFANTRYTYPE, i);
-    // Entries 0, 1, 2 and the cameo of old slot 0 (position 6) go: position 7 moves to 4.
+    // Entries 0, 1 and the cameo of old slot 0 (position 6) go: old slot 1, position 7, moves to 4
+    // and stays in the top row.
     strip.TopRow = 3;
-    for (int gone : {0, 1, 2, 6}) types[size_t(gone)]->TechLevel = 99;
+    for (int gone : {0, 1, 6}) types[size_t(gone)]->TechLevel = 99;
     ASSERT_TRUE(strip.Recalc());
-    EXPECT_EQ(strip.CameoCount, 26);
+    EXPECT_EQ(strip.CameoCount, 27);
     EXPECT_EQ(strip.Cameos[4].TypeIndex, 7);
     EXPECT_EQ(strip.TopRow, 2);
     // Nothing of the shown cameos survives: back to the top.
@@ -665,20 +666,33 @@ TEST_F(Strips, AQueuedSlideMovesOneRowPerTick) {
 }
 
 TEST_F(Strips, TwoTabsStartedOnDifferentFramesBlinkTogether) {
-    SidebarClass::TabButtons[0].Enable();
-    SidebarClass::TabButtons[1].Enable();
-    Frame = 1003;
-    Map.Start_Tab_Flash(0);
-    Frame = 1017;
-    Map.Start_Tab_Flash(1);
     ShapeButtonClass& first = SidebarClass::TabButtons[0];
     ShapeButtonClass& second = SidebarClass::TabButtons[1];
+    first.Enable();
+    second.Enable();
+    Frame = 1003;
+    Map.Start_Tab_Flash(0);
     EXPECT_EQ(first.FlashRate, 10);
-    for (int i = 0; i < 40; ++i) {
+    // The first change comes after the rate and the delay, on a multiple of ten: the state held
+    // until then is the one of the decade after the start.
+    EXPECT_FALSE(first.IsFlashOn());
+    while (Frame < 1017) {
         ++Frame;
+        first.AI();
+    }
+    Map.Start_Tab_Flash(1);
+    EXPECT_TRUE(second.IsFlashOn());
+    for (; Frame < 1020; ++Frame) {
+        first.AI();
+        second.AI();
+    }
+    for (int i = 0; i < 40; ++i) {
         first.AI();
         second.AI();
         EXPECT_EQ(first.IsFlashOn(), second.IsFlashOn()) << Frame;
+        // Both change together every ten ticks.
+        EXPECT_EQ(first.IsFlashOn(), ((Frame + 1) / 10) % 2 == 0) << Frame;
+        ++Frame;
     }
     EXPECT_TRUE(Map.Stop_Tab_Flash(0));
     EXPECT_FALSE(Map.Stop_Tab_Flash(0));
