@@ -33,6 +33,8 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "save/swizzle.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/shape_files.h"
@@ -714,6 +716,91 @@ TEST_F(Strips, ACameosTooltipNeedsAnEntryAndARunningGame) {
     // Without a string table the format is its own label, a blank turned into a line break.
     for (WCHAR const* c = text; *c != 0; ++c) EXPECT_NE(*c, u' ');
     GameActive = active;
+}
+
+// ---- saving ----
+
+struct SavedStrips : Strips {
+    // Two linked cameos, a held one, a blinking special and a scrolled strip.
+    void Fill() {
+        Type<UnitTypeClass>("STTANK", u"Tank", 700);
+        Type<UnitTypeClass>("STJEEP", u"Jeep", 300);
+        Type<InfantryTypeClass>("STGI", u"Soldier", 100);
+        new SuperWeaponTypeClass("STNUKE");
+        Strip& units = Map.Column[3];
+        units.Insert_Buildable(RTTI_UNITTYPE, 0);
+        units.Insert_Buildable(RTTI_UNITTYPE, 1);
+        line = Line(RTTI_UNITTYPE, 0, true);
+        units.Factory_Link(line, RTTI_UNITTYPE, 0);
+        SidebarClass::StripEntry& tank = units.Cameos[units.Find(RTTI_UNITTYPE, 0)];
+        tank.RequestState = 1;
+        tank.EstimateStage.Stage = 20;
+        units.Cameos[units.Find(RTTI_UNITTYPE, 1)].RequestState = 2;
+        units.TopRow = 1;
+        units.RowsToScroll = -2;
+        Map.Column[2].Insert_Buildable(RTTI_INFANTRYTYPE, 0);
+        Map.Column[1].Insert_Buildable(RTTI_SPECIAL, 0);
+        Map.Column[1].Cameos[0].FlashUntil = Frame + 40;
+    }
+    std::vector<unsigned char> Saved() {
+        tv2test::MemoryStream stream;
+        EXPECT_TRUE(Map.Save_Strips(&stream));
+        return stream.bytes();
+    }
+    FactoryClass* line = nullptr;
+};
+
+TEST_F(SavedStrips, ALoadGivesTheSameEntriesAndLinks) {
+    Fill();
+    std::vector<unsigned char> const bytes = Saved();
+    Strip const saved = Map.Column[3];
+    FactoryClass* const loaded_line = new FactoryClass;
+    for (Strip& strip : Map.Column) strip.Init_Clear();
+    Swizzler.Reset();
+    tv2test::MemoryStream stream(bytes);
+    ASSERT_TRUE(Map.Load_Strips(&stream));
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<intptr_t>(line)), loaded_line);
+    Swizzler.Process_Tables();
+    Swizzler.Reset();
+    Strip const& units = Map.Column[3];
+    EXPECT_EQ(units.CameoCount, 2);
+    EXPECT_EQ(units.TopRow, 1);
+    EXPECT_EQ(units.RowsToScroll, -2);
+    EXPECT_TRUE(units.IsBuilding);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(units.Cameos[i].Kind, saved.Cameos[i].Kind);
+        EXPECT_EQ(units.Cameos[i].TypeIndex, saved.Cameos[i].TypeIndex);
+        EXPECT_EQ(units.Cameos[i].RequestState, saved.Cameos[i].RequestState);
+    }
+    SidebarClass::StripEntry const& tank = units.Cameos[units.Find(RTTI_UNITTYPE, 0)];
+    EXPECT_EQ(tank.Factory, loaded_line);
+    EXPECT_EQ(tank.RequestState, 1);
+    EXPECT_EQ(units.Cameos[units.Find(RTTI_UNITTYPE, 1)].Factory, nullptr);
+    EXPECT_EQ(tank.EstimateStage.Stage, 0) << "the estimate starts again";
+    EXPECT_EQ(Map.Column[1].Cameos[0].FlashUntil, Frame + 40);
+    EXPECT_EQ(Map.Column[2].CameoCount, 1);
+}
+
+TEST_F(SavedStrips, ACutOrABadEntryFailsAndChangesNothing) {
+    Fill();
+    std::vector<unsigned char> const bytes = Saved();
+    testing::internal::CaptureStderr();
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        tv2test::MemoryStream stream(std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(cut)));
+        ASSERT_FALSE(Map.Load_Strips(&stream)) << cut;
+        ASSERT_EQ(Map.Column[3].CameoCount, 2) << cut;
+        ASSERT_EQ(Map.Column[3].Cameos[Map.Column[3].Find(RTTI_UNITTYPE, 0)].Factory, line) << cut;
+    }
+    // The first strip's count, then the unit strip's first kind made a building's.
+    std::vector<unsigned char> bad = bytes;
+    int const too_many = 76;
+    std::memcpy(&bad[7 * sizeof(int)], &too_many, sizeof too_many);
+    tv2test::MemoryStream count_stream(bad);
+    EXPECT_FALSE(Map.Load_Strips(&count_stream));
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("a sidebar strip's count"), std::string::npos);
+    EXPECT_EQ(Map.Column[3].CameoCount, 2);
+    Swizzler.Reset();
 }
 
 } // namespace display_strip_test
