@@ -34,6 +34,11 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "save/swizzle.h"
+#include "files/ramfile.h"
+#include "gadgets/tooltip.h"
+#include "graphics/bitfont.h"
+#include "graphics/bittext.h"
+#include "tests/fixtures/font_files.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/rules/rules_test_support.h"
@@ -801,6 +806,224 @@ TEST_F(SavedStrips, ACutOrABadEntryFailsAndChangesNothing) {
     EXPECT_NE(said.find("a sidebar strip's count"), std::string::npos);
     EXPECT_EQ(Map.Column[3].CameoCount, 2);
     Swizzler.Reset();
+}
+
+// ---- drawing ----
+
+// The unit strip shown on a memory sidebar surface: generated cameos of one colour, a darkening
+// overlay of another, no clock, the solid test font.
+struct CameoPicture : Strips {
+    void SetUp() override {
+        Strips::SetUp();
+        saved_format = DSurface::PixelFormat;
+        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+        saved_dd = DirectDrawObject;
+        DirectDrawObject = &dd;
+        saved_focus = GameInFocus;
+        GameInFocus = true;
+        saved_surface = SidebarSurface;
+        surface = new DSurface(168, 600, 1);
+        surface->Fill(0);
+        SidebarSurface = surface;
+        for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t((i & 31) << 3), uint8_t((i >> 5) << 5), 0);
+        drawer = new ConvertClass(palette, palette, *surface, 1, false);
+        saved_cameo_drawer = CameoDrawer;
+        CameoDrawer = drawer;
+        fixtures::ShapeFrame frame;
+        frame.width = 60;
+        frame.height = 48;
+        frame.pixels.assign(60 * 48, CAMEO);
+        cameo = fixtures::make_shape_file(60, 48, {frame});
+        frame.pixels.assign(60 * 48, SHADE);
+        darken = fixtures::make_shape_file(60, 48, {frame});
+        Strip::DarkenShapes = reinterpret_cast<ShapeSet const*>(darken.data());
+        saved_clock = SidebarClass::ClockShapes;
+        SidebarClass::ClockShapes = nullptr;
+        saved_font = BitFont::Instance;
+        saved_printer = BitText::Instance;
+        BitFont::Instance = nullptr;
+        printer = new BitText;
+        Release_Font(BitFont::Instance);
+        font = new BitFont(nullptr);
+        std::vector<uint8_t> bytes = fixtures::font_file_solid();
+        RAMFileClass file(bytes.data(), int(bytes.size()));
+        ASSERT_TRUE(font->Load(file));
+        BitFont::Instance = font;
+        BitText::Instance = printer;
+        saved_tip = TooltipColor;
+        TooltipColor = RGBClass(255, 255, 255);
+        tank = Type<UnitTypeClass>("STTANK", u"Tank", 700);
+        jeep = Type<UnitTypeClass>("STJEEP", u"Jeep", 900);
+        tank->CameoData = jeep->CameoData = reinterpret_cast<ShapeSet const*>(cameo.data());
+        Builder(RTTI_UNITTYPE);
+        Map.Column[3].Insert_Buildable(RTTI_UNITTYPE, 0);
+        Map.Column[3].Insert_Buildable(RTTI_UNITTYPE, 1);
+        Map.Select_Tab(3);
+        ASSERT_TRUE(Map.Column[3].IsActive);
+    }
+    void TearDown() override {
+        TooltipColor = saved_tip;
+        // The printer lets go of the font.
+        delete printer;
+        BitFont::Instance = saved_font;
+        BitText::Instance = saved_printer;
+        SidebarClass::ClockShapes = saved_clock;
+        Strip::DarkenShapes = nullptr;
+        CameoDrawer = saved_cameo_drawer;
+        SidebarSurface = saved_surface;
+        Strips::TearDown();
+        delete drawer;
+        delete surface;
+        GameInFocus = saved_focus;
+        DirectDrawObject = saved_dd;
+        DSurface::Set_Pixel_Format(saved_format);
+    }
+    int Pixel_Of(int index) const {
+        return int(DSurface::Pack(palette[index].Red, palette[index].Green, palette[index].Blue));
+    }
+    // The cell of cameo c (0 left, 1 right) in the first row on the surface.
+    Point2D Cell_Of(int c) const {
+        Strip const& strip = Map.Column[3];
+        return Point2D{strip.Origin.X + c * SidebarClass::CameoWidth - SidebarRect.X, strip.Origin.Y + 1};
+    }
+    int Drawn(int c, int dx, int dy) const {
+        Point2D const at = Cell_Of(c);
+        return int(surface->Get_Pixel({at.X + dx, at.Y + dy}));
+    }
+    // Pixels of the text colour inside part of a cell.
+    int Text_Pixels(int c, TRect<int> const& part) const {
+        Point2D const at = Cell_Of(c);
+        int const white = int(DSurface::Pack(255, 255, 255));
+        int n = 0;
+        for (int y = part.Y; y < part.Y + part.Height; ++y)
+            for (int x = part.X; x < part.X + part.Width; ++x)
+                n += int(surface->Get_Pixel({at.X + x, at.Y + y})) == white;
+        return n;
+    }
+    void Draw(bool complete) {
+        surface->Fill(0);
+        Map.Column[3].IsToRedraw = true;
+        Map.Column[3].Draw_It(complete);
+    }
+
+    static constexpr int CAMEO = 100;
+    static constexpr int SHADE = 3;
+    UnitTypeClass* tank = nullptr;
+    UnitTypeClass* jeep = nullptr;
+    std::vector<uint8_t> cameo, darken;
+    PaletteClass palette;
+    DSurface* surface = nullptr;
+    ConvertClass* drawer = nullptr;
+    ConvertClass* saved_cameo_drawer = nullptr;
+    DSurface* saved_surface = nullptr;
+    ShapeSet const* saved_clock = nullptr;
+    BitFont* saved_font = nullptr;
+    BitText* saved_printer = nullptr;
+    BitFont* font = nullptr;
+    BitText* printer = nullptr;
+    RGBClass saved_tip;
+    gfxtest::FakeDirectDraw dd;
+    DSurfacePixelFormat saved_format{};
+    decltype(DirectDrawObject) saved_dd = nullptr;
+    bool saved_focus = false;
+};
+
+TEST_F(CameoPicture, ABlinkingCameoIsDimmedOnFrames9To15OfEvery16) {
+    Map.Column[3].Cameos[0].FlashUntil = 5000;
+    for (int frame = 1600; frame < 1632; ++frame) {
+        Frame = frame;
+        Draw(true);
+        bool const dim = frame % 16 > 8;
+        EXPECT_EQ(Drawn(0, 30, 40) != Pixel_Of(CAMEO), dim) << frame;
+        EXPECT_EQ(Drawn(1, 30, 40), Pixel_Of(CAMEO)) << "the other cameo does not blink";
+    }
+    Frame = 5009;
+    Draw(true);
+    EXPECT_EQ(Drawn(0, 30, 40), Pixel_Of(CAMEO)) << "past its end";
+}
+
+TEST_F(CameoPicture, QueuedCopiesAreCountedAtTheTopRight) {
+    FactoryClass* line = Line(RTTI_UNITTYPE, 0, true, tank, 2);
+    Draw(true);
+    // Two tanks queued: a count at the top right of the tank; no count on the jeep.
+    TRect<int> const right(40, 1, 20, 12);
+    EXPECT_GT(Text_Pixels(0, right), 0);
+    EXPECT_EQ(Text_Pixels(1, right), 0);
+    EXPECT_EQ(Text_Pixels(0, TRect<int>(0, 14, 60, 34)), 0) << "nothing below the count";
+    // One jeep queued while a tank is built shows "1" on the jeep.
+    line->QueuedObjects.Clear();
+    line->QueuedObjects.Add(jeep);
+    UnitClass* unit = new UnitClass(tank, PlayerPtr);
+    objects.push_back(unit);
+    line->Object = unit;
+    Draw(true);
+    EXPECT_GT(Text_Pixels(1, right), 0);
+    EXPECT_EQ(Text_Pixels(0, right), 0) << "the one in production alone is not counted";
+    line->Object = nullptr;
+}
+
+TEST_F(CameoPicture, AHeldRequestIsDarkenedWithItsHoldTextCentred) {
+    SidebarClass::StripEntry& entry = Map.Column[3].Cameos[0];
+    entry.RequestState = 2;
+    Draw(true);
+    EXPECT_NE(Drawn(0, 30, 40), Pixel_Of(CAMEO)) << "darkened";
+    EXPECT_GT(Text_Pixels(0, TRect<int>(10, 1, 40, 12)), 0) << "the hold text at the top centre";
+    // A partial redraw leaves a held cameo's pixels alone.
+    surface->Fill(0);
+    Map.Column[3].IsToRedraw = true;
+    Map.Column[3].Draw_It(false);
+    EXPECT_EQ(Drawn(0, 30, 40), 0);
+}
+
+TEST_F(CameoPicture, EveryBuildingCameoDarkensWhileABuildingIsProduced) {
+    BuildingTypeClass* power = Type<BuildingTypeClass>("STPOWR", u"Power", 300);
+    BuildingTypeClass* refinery = Type<BuildingTypeClass>("STREFN", u"Refinery", 600);
+    power->CameoData = refinery->CameoData = reinterpret_cast<ShapeSet const*>(cameo.data());
+    Builder(RTTI_BUILDINGTYPE);
+    Strip& strip = Map.Column[0];
+    strip.Insert_Buildable(RTTI_BUILDINGTYPE, power->Fetch_Heap_ID());
+    strip.Insert_Buildable(RTTI_BUILDINGTYPE, refinery->Fetch_Heap_ID());
+    Map.Select_Tab(0);
+    surface->Fill(0);
+    strip.Draw_It(true);
+    int const plain = int(surface->Get_Pixel({Cell_Of(1).X + 30, Cell_Of(1).Y + 40}));
+    EXPECT_EQ(plain, Pixel_Of(CAMEO));
+    strip.Cameos[0].RequestState = 1;
+    surface->Fill(0);
+    strip.Draw_It(true);
+    EXPECT_NE(int(surface->Get_Pixel({Cell_Of(1).X + 30, Cell_Of(1).Y + 40})), Pixel_Of(CAMEO));
+    EXPECT_EQ(int(surface->Get_Pixel({Cell_Of(0).X + 30, Cell_Of(0).Y + 40})), Pixel_Of(CAMEO))
+        << "the one requested shows its estimate, not darkened";
+}
+
+TEST_F(CameoPicture, AFinishedItemSaysReadyAndIsNotRepaintedByPartialRedraws) {
+    FactoryClass* line = Line(RTTI_UNITTYPE, 0, false);
+    UnitClass* unit = new UnitClass(tank, PlayerPtr);
+    objects.push_back(unit);
+    line->Object = unit;
+    line->Production.Set_Stage(FactoryClass::STEP_COUNT);
+    Map.Factory_Link(line, RTTI_UNITTYPE, 0);
+    int const at = Map.Column[3].Find(RTTI_UNITTYPE, 0);
+    Draw(true);
+    EXPECT_EQ(Drawn(at, 30, 40), Pixel_Of(CAMEO));
+    EXPECT_GT(Text_Pixels(at, TRect<int>(10, 1, 40, 12)), 0);
+    surface->Fill(0);
+    Map.Column[3].IsToRedraw = true;
+    Map.Column[3].Draw_It(false);
+    EXPECT_EQ(Drawn(at, 30, 40), 0);
+    line->Object = nullptr;
+}
+
+TEST_F(CameoPicture, TheNameUnderACameoIsPrintedOnlyWhenAsked) {
+    ASSERT_FALSE(Map.IsCameoTextShown);
+    Draw(true);
+    EXPECT_EQ(Text_Pixels(0, TRect<int>(0, 30, 60, 18)), 0);
+    Map.IsCameoTextShown = true;
+    Draw(true);
+    Map.IsCameoTextShown = false;
+    // No colour schemes here: the name prints in white, low in the cameo.
+    EXPECT_GT(Text_Pixels(0, TRect<int>(0, 30, 60, 18)), 0);
+    EXPECT_EQ(Text_Pixels(0, TRect<int>(0, 0, 60, 30)), 0);
 }
 
 } // namespace display_strip_test
