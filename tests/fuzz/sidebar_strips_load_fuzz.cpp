@@ -15,14 +15,15 @@ namespace {
 
 // A few types of each listed kind, made once, and a known cameo in the unit strip.
 void Prepare() {
-    static bool const made = [] {
-        new InfantryTypeClass("FZGI");
-        new UnitTypeClass("FZTANK");
-        new UnitTypeClass("FZJEEP");
-        new SuperWeaponTypeClass("FZNUKE");
-        return true;
-    }();
-    (void)made;
+    // Held for the run.
+    static InfantryTypeClass* const soldier = new InfantryTypeClass("FZGI");
+    static UnitTypeClass* const tank = new UnitTypeClass("FZTANK");
+    static UnitTypeClass* const jeep = new UnitTypeClass("FZJEEP");
+    static SuperWeaponTypeClass* const weapon = new SuperWeaponTypeClass("FZNUKE");
+    (void)soldier;
+    (void)tank;
+    (void)jeep;
+    (void)weapon;
     for (SidebarClass::StripClass& strip : Map.Column) strip.Init_Clear();
     Map.Column[3].Insert_Buildable(RTTI_UNITTYPE, 1);
 }

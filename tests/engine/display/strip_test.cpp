@@ -1026,4 +1026,48 @@ TEST_F(CameoPicture, TheNameUnderACameoIsPrintedOnlyWhenAsked) {
     EXPECT_EQ(Text_Pixels(0, TRect<int>(0, 0, 60, 30)), 0);
 }
 
+// ---- the observer's panel ----
+
+#if TV2_EDITION_QM
+TEST_F(CameoPicture, TheObserverPanelDrawsHalfTheRowsInHousesAndScrollsByHouses) {
+    Session.Type = GAME_IPX;
+    for (int i = 0; i < 8; ++i) {
+        HouseClass* house = new HouseClass(house_type);
+        house->IsHuman = true;
+    }
+    HouseClass* const player = PlayerPtr;
+    ObserverPtr = PlayerPtr;
+    Map.Gather_Observer_Statistics();
+    ASSERT_EQ(Map.ObserverCount, 8) << "the observer is not watched";
+    Strip& strip = Map.Column[3];
+    Draw(true);
+    int const rows = SidebarClass::Max_Visible();
+    ASSERT_EQ(rows, 6);
+    auto block_text = [&](int block) {
+        int n = 0;
+        int const white = int(DSurface::Pack(255, 255, 255));
+        for (int y = strip.Origin.Y + 100 * block + 1; y < strip.Origin.Y + 100 * (block + 1) + 1 && y < 600; ++y)
+            for (int x = 0; x < 168; ++x) n += int(surface->Get_Pixel({x, y})) == white;
+        return n;
+    };
+    for (int block = 0; block < 3; ++block) EXPECT_GT(block_text(block), 0) << block;
+    EXPECT_EQ(block_text(3), 0) << "rows / 2 houses at most";
+    // One house less than fits: its block stays empty.
+    Map.ObserverCount = 2;
+    Draw(true);
+    EXPECT_GT(block_text(1), 0);
+    EXPECT_EQ(block_text(2), 0);
+    // A page is one house, and the list stops when the last house shows.
+    Map.Gather_Observer_Statistics();
+    strip.RowsToScroll = 10;
+    int key = 0;
+    for (int i = 0; i < 10; ++i) strip.AI(key, Point2D{0, 0});
+    EXPECT_EQ(strip.TopRow, 5);
+    EXPECT_EQ(strip.RowsToScroll, 0);
+    ObserverPtr = nullptr;
+    PlayerPtr = player;
+    Session.Type = GAME_NORMAL;
+}
+#endif
+
 } // namespace display_strip_test
