@@ -167,17 +167,24 @@ bool Is_Strip_Flag(int value) {
 bool SidebarClass::Save_Strips(IStream* stream) const {
     if (tv2port_original_write_mode > 0) return true;
     for (StripClass const& strip : Column) {
-        int const head[] = {strip.TopRow,        strip.RowsToScroll,  strip.SlidePixels,
-                            strip.DrawnSlidePixels, strip.IsSlideDown ? 1 : 0, strip.IsSliding ? 1 : 0,
-                            strip.IsBuilding ? 1 : 0, strip.CameoCount};
+        int const head[] = {strip.TopRow,
+                            strip.RowsToScroll,
+                            strip.SlidePixels,
+                            strip.DrawnSlidePixels,
+                            strip.IsSlideDown ? 1 : 0,
+                            strip.IsSliding ? 1 : 0,
+                            strip.IsBuilding ? 1 : 0,
+                            strip.CameoCount};
         for (int value : head)
             if (FAILED(Write_Value(stream, value))) return false;
         for (int i = 0; i < strip.CameoCount; ++i) {
             StripEntry const& entry = strip.Cameos[i];
             int const kind = int(entry.Kind);
             if (FAILED(Write_Value(stream, entry.TypeIndex)) || FAILED(Write_Value(stream, kind)) ||
-                FAILED(Write_Value(stream, entry.BuildCategory)) || FAILED(Write_Value(stream, entry.Factory)) ||
-                FAILED(Write_Value(stream, entry.RequestState)) || FAILED(Write_Value(stream, entry.FlashUntil)))
+                FAILED(Write_Value(stream, entry.BuildCategory)) ||
+                FAILED(Write_Value(stream, entry.Factory)) ||
+                FAILED(Write_Value(stream, entry.RequestState)) ||
+                FAILED(Write_Value(stream, entry.FlashUntil)))
                 return false;
         }
     }
@@ -210,8 +217,9 @@ bool SidebarClass::Load_Strips(IStream* stream) {
             StripEntry& entry = strip.Cameos[i];
             int kind = 0;
             if (FAILED(Read_Value(stream, entry.TypeIndex)) || FAILED(Read_Value(stream, kind)) ||
-                FAILED(Read_Value(stream, entry.BuildCategory)) || FAILED(Read_Value(stream, entry.Factory)) ||
-                FAILED(Read_Value(stream, entry.RequestState)) || FAILED(Read_Value(stream, entry.FlashUntil)))
+                FAILED(Read_Value(stream, entry.BuildCategory)) ||
+                FAILED(Read_Value(stream, entry.Factory)) || FAILED(Read_Value(stream, entry.RequestState)) ||
+                FAILED(Read_Value(stream, entry.FlashUntil)))
                 return false;
             entry.Kind = RTTIType(kind);
             int const types = Strip_Kind_Count(entry.Kind);

@@ -78,7 +78,8 @@ void Speak(char const* name) {
 }
 
 void Click_Sound() {
-    if (Rule != nullptr && Rule->GUIBuildSound >= 0) VocClass::PlayGlobal(Rule->GUIBuildSound, 1.0f, 8192, nullptr);
+    if (Rule != nullptr && Rule->GUIBuildSound >= 0)
+        VocClass::PlayGlobal(Rule->GUIBuildSound, 1.0f, 8192, nullptr);
 }
 
 int Player_Id() {
@@ -192,8 +193,9 @@ int SidebarClass::Which_Tab(RTTIType kind, int index) {
         return 3;
     case RTTI_BUILDING:
     case RTTI_BUILDINGTYPE: {
-        int const category =
-            index >= 0 && index < BuildingTypes.Count() && BuildingTypes[index] != nullptr ? int(BuildingTypes[index]->BuildCat) : 0;
+        int const category = index >= 0 && index < BuildingTypes.Count() && BuildingTypes[index] != nullptr
+                                 ? int(BuildingTypes[index]->BuildCat)
+                                 : 0;
         return category == 5 ? 1 : 0;
     }
     case RTTI_SPECIAL:
@@ -294,8 +296,7 @@ bool SidebarClass::StripClass::SortsBefore(RTTIType kind1, int index1, RTTIType 
     TechnoTypeClass const* const a = Fetch_Techno_Type(kind1, index1);
     TechnoTypeClass const* const b = Fetch_Techno_Type(kind2, index2);
     if (a == nullptr || b == nullptr) return b == nullptr && a != nullptr;
-    int const side =
-        PlayerPtr != nullptr && PlayerPtr->Class != nullptr ? PlayerPtr->Class->Side : -1;
+    int const side = PlayerPtr != nullptr && PlayerPtr->Class != nullptr ? PlayerPtr->Class->Side : -1;
     bool const own1 = a->AIBasePlanningSide == side;
     bool const own2 = b->AIBasePlanningSide == side;
     if (own1 != own2) return own1;
@@ -366,9 +367,11 @@ bool SidebarClass::StripClass::Recalc() {
             keep = weapon != nullptr && weapon->IsGranted;
         } else {
             type = Fetch_Techno_Type(entry.Kind, entry.TypeIndex);
-            BuildingClass const* const builder =
-                type != nullptr && PlayerPtr != nullptr ? type->Who_Can_Build_Me(true, false, true, PlayerPtr) : nullptr;
-            keep = builder != nullptr && builder->House != nullptr && builder->House->Can_Build(type, false, true) != 0;
+            BuildingClass const* const builder = type != nullptr && PlayerPtr != nullptr
+                                                     ? type->Who_Can_Build_Me(true, false, true, PlayerPtr)
+                                                     : nullptr;
+            keep = builder != nullptr && builder->House != nullptr &&
+                   builder->House->Can_Build(type, false, true) != 0;
         }
         if (keep) {
             ++i;
@@ -380,10 +383,12 @@ bool SidebarClass::StripClass::Recalc() {
             if (Is_Building(entry.Kind)) Leave_Placement();
         }
         if (type != nullptr && PlayerPtr != nullptr) {
-            FactoryClass const* const factory = PlayerPtr->Fetch_Factory(entry.Kind, naval, entry.BuildCategory);
+            FactoryClass const* const factory =
+                PlayerPtr->Fetch_Factory(entry.Kind, naval, entry.BuildCategory);
             if (factory != nullptr) {
 #if TV2_EDITION_QM
-                if (factory->Is_Queued(type)) Out_Add(Order(EVENT_ABANDON_ALL, entry.Kind, entry.TypeIndex, naval));
+                if (factory->Is_Queued(type))
+                    Out_Add(Order(EVENT_ABANDON_ALL, entry.Kind, entry.TypeIndex, naval));
 #else
                 // One cancel per copy: the base has no event that drops them all.
                 for (int n = 0; n < factory->QueuedObjects.Count(); ++n)
@@ -393,7 +398,8 @@ bool SidebarClass::StripClass::Recalc() {
             }
         }
         for (int s = 0; s < snapshots; ++s)
-            if (snapshot[s].Kind == entry.Kind && snapshot[s].TypeIndex == entry.TypeIndex) snapshot[s] = StripEntry();
+            if (snapshot[s].Kind == entry.Kind && snapshot[s].TypeIndex == entry.TypeIndex)
+                snapshot[s] = StripEntry();
         for (int n = i; n < CameoCount - 1; ++n) Cameos[n] = Cameos[n + 1];
         Cameos[CameoCount - 1] = StripEntry();
         Cameos[CameoCount - 1].EstimateStage.StartFrame = Frame;
@@ -542,7 +548,8 @@ void SidebarClass::Notice_Object_Change(TechnoClass const* techno) {
     if (tab < 0) return;
     if (tab == ActiveColumn) {
         if (PlayerPtr->Is_Build_Limited(type)) Request_Redraw();
-    } else if (kind == RTTI_BUILDING && static_cast<BuildingTypeClass const*>(type)->Helipad && ActiveColumn == 3) {
+    } else if (kind == RTTI_BUILDING && static_cast<BuildingTypeClass const*>(type)->Helipad &&
+               ActiveColumn == 3) {
         Request_Redraw();
     }
 }
@@ -552,13 +559,16 @@ void SidebarClass::Flash_Cameo(TechnoTypeClass const* type, int frames) {
     int index = -1;
     RTTIType kind = RTTI_NONE;
     for (int i = 0; i < InfantryTypes.Count() && index < 0; ++i)
-        if (static_cast<TechnoTypeClass const*>(InfantryTypes[i]) == type) index = i, kind = RTTI_INFANTRYTYPE;
+        if (static_cast<TechnoTypeClass const*>(InfantryTypes[i]) == type)
+            index = i, kind = RTTI_INFANTRYTYPE;
     for (int i = 0; i < UnitTypes.Count() && index < 0; ++i)
         if (static_cast<TechnoTypeClass const*>(UnitTypes[i]) == type) index = i, kind = RTTI_UNITTYPE;
     for (int i = 0; i < AircraftTypes.Count() && index < 0; ++i)
-        if (static_cast<TechnoTypeClass const*>(AircraftTypes[i]) == type) index = i, kind = RTTI_AIRCRAFTTYPE;
+        if (static_cast<TechnoTypeClass const*>(AircraftTypes[i]) == type)
+            index = i, kind = RTTI_AIRCRAFTTYPE;
     for (int i = 0; i < BuildingTypes.Count() && index < 0; ++i)
-        if (static_cast<TechnoTypeClass const*>(BuildingTypes[i]) == type) index = i, kind = RTTI_BUILDINGTYPE;
+        if (static_cast<TechnoTypeClass const*>(BuildingTypes[i]) == type)
+            index = i, kind = RTTI_BUILDINGTYPE;
     if (index < 0) return;
     int const tab = Which_Tab(kind, index);
     if (tab < 0) return;
@@ -652,7 +662,8 @@ bool SidebarClass::StripClass::SelectClass::Action(unsigned flags, KeyNumType& k
                         Unselect_All();
                         Speak("EVA_SelectTarget");
                     } else {
-                        int const number = weapon->Type != nullptr ? weapon->Type->Fetch_Heap_ID() : entry.TypeIndex;
+                        int const number =
+                            weapon->Type != nullptr ? weapon->Type->Fetch_Heap_ID() : entry.TypeIndex;
                         Out_Add(EventClass(Player_Id(), EVENT_SPECIAL_PLACE, number, CELL_NONE));
                     }
                 }
@@ -696,13 +707,15 @@ bool SidebarClass::StripClass::SelectClass::Action(unsigned flags, KeyNumType& k
                 }
             }
         } else {
-            if (entry.RequestState == 1 && Out_Add(Order(EVENT_SUSPEND, entry.Kind, entry.TypeIndex, naval))) {
+            if (entry.RequestState == 1 &&
+                Out_Add(Order(EVENT_SUSPEND, entry.Kind, entry.TypeIndex, naval))) {
                 entry.RequestState = 2;
                 strip.IsToRedraw = true;
                 Click_Sound();
                 Speak("EVA_OnHold");
             }
-            FactoryClass const* const factory = PlayerPtr->Fetch_Factory(entry.Kind, naval, entry.BuildCategory);
+            FactoryClass const* const factory =
+                PlayerPtr->Fetch_Factory(entry.Kind, naval, entry.BuildCategory);
             if (factory != nullptr && factory->Is_Queued(type)) {
                 EventClass const order = Order(cancel, entry.Kind, entry.TypeIndex, naval);
 #if TV2_EDITION_QM
@@ -714,7 +727,8 @@ bool SidebarClass::StripClass::SelectClass::Action(unsigned flags, KeyNumType& k
         }
     } else if (left) {
         if (linked == nullptr || Is_Active(linked)) {
-            FactoryClass const* const factory = PlayerPtr->Fetch_Factory(entry.Kind, naval, entry.BuildCategory);
+            FactoryClass const* const factory =
+                PlayerPtr->Fetch_Factory(entry.Kind, naval, entry.BuildCategory);
             bool const limited = PlayerPtr->Is_Build_Limited(type);
             bool const busy = Is_Busy(factory);
             bool refused = false;
@@ -767,7 +781,8 @@ bool SidebarClass::StripClass::SelectClass::Action(unsigned flags, KeyNumType& k
                 } else if (object->What_Am_I() == RTTI_BUILDING) {
                     if (owner != nullptr) owner->Manual_Place(builder, static_cast<BuildingClass*>(object));
                 } else {
-                    Out_Add(EventClass(owner_id, EVENT_PLACE, object->What_Am_I(), -1, naval ? 1 : 0, CELL_NONE));
+                    Out_Add(
+                        EventClass(owner_id, EVENT_PLACE, object->What_Am_I(), -1, naval ? 1 : 0, CELL_NONE));
                 }
             } else if (Is_Special(entry.Kind)) {
                 Map.PendingTargetIndex = 1;
@@ -875,8 +890,8 @@ void SidebarClass::StripClass::AI(int&, Point2D const&) {
                 HouseClass const* const owner = object->Owner_HouseClass();
                 TechnoTypeClass const* const type = object->Techno_Type_Class();
                 bool const naval = type != nullptr && type->Naval;
-                Out_Add(EventClass(owner != nullptr ? owner->ID : Player_Id(), EVENT_PLACE, what, -1, naval ? 1 : 0,
-                                   CELL_NONE));
+                Out_Add(EventClass(owner != nullptr ? owner->ID : Player_Id(), EVENT_PLACE, what, -1,
+                                   naval ? 1 : 0, CELL_NONE));
                 entry.RequestState = 0;
             } else if (what == RTTI_BUILDING) {
                 Speak("EVA_ConstructionComplete");
@@ -943,7 +958,8 @@ void SidebarClass::StripClass::AI(int&, Point2D const&) {
 
 // ---- Drawing.
 
-void SidebarClass::Print_Cameo_Text(WCHAR const* text, Point2D const& point, TRect<int> const& rect, int width) {
+void SidebarClass::Print_Cameo_Text(WCHAR const* text, Point2D const& point, TRect<int> const& rect,
+                                    int width) {
     if (text == nullptr || SidebarSurface == nullptr) return;
     ColorScheme const* const scheme = Fetch_Scheme_By_Name("DarkRed", 53);
     TRect<int> window(rect.X + point.X, rect.Y, width, rect.Height);
@@ -978,19 +994,21 @@ void SidebarClass::StripClass::Draw_It(bool complete) {
                                                       : nullptr;
                 auto print = [&](WCHAR const* text) {
                     Point2D const p{x + 8, line};
-                    Simple_Text_Print(reinterpret_cast<unsigned short const*>(text), &surface, &clip, &p, scheme,
-                                      0, TEXT_LEFT);
+                    Simple_Text_Print(reinterpret_cast<unsigned short const*>(text), &surface, &clip, &p,
+                                      scheme, 0, TEXT_LEFT);
                     line += 17;
                 };
                 auto number = [&](char const* label, int value) {
                     unsigned short out[64];
                     TextArg const arg(value);
-                    Format_Text(out, std::size(out), reinterpret_cast<unsigned short const*>(StringTable::LoadString(label)),
-                                &arg, 1);
+                    Format_Text(out, std::size(out),
+                                reinterpret_cast<unsigned short const*>(StringTable::LoadString(label)), &arg,
+                                1);
                     print(reinterpret_cast<WCHAR const*>(out));
                 };
                 WCHAR name[32] = {};
-                for (int c = 0; c < 31 && house->IniName[c] != 0; ++c) name[c] = WCHAR((unsigned char)house->IniName[c]);
+                for (int c = 0; c < 31 && house->IniName[c] != 0; ++c)
+                    name[c] = WCHAR((unsigned char)house->IniName[c]);
                 print(name);
                 if (Session.Type == GAME_INTERNET) {
                     if (Map.ObserverRanks[at] > 0) {
@@ -1010,7 +1028,8 @@ void SidebarClass::StripClass::Draw_It(bool complete) {
     }
     ConvertClass* const drawer = CameoDrawer != nullptr ? CameoDrawer : SidebarDrawer;
     bool busy = false;
-    for (int i = 0; i < CameoCount; ++i) busy = busy || Cameos[i].RequestState == 1 || Cameos[i].RequestState == 2;
+    for (int i = 0; i < CameoCount; ++i)
+        busy = busy || Cameos[i].RequestState == 1 || Cameos[i].RequestState == 2;
     int const drawn_rows = rows + (IsSliding ? 1 : 0);
     for (int r = 0; r < drawn_rows; ++r) {
         for (int c = 0; c < 2; ++c) {
@@ -1050,8 +1069,7 @@ void SidebarClass::StripClass::Draw_It(bool complete) {
             } else {
                 type = Fetch_Techno_Type(entry.Kind, entry.TypeIndex);
                 if (type == nullptr) {
-                    if (complete && hover)
-                        surface.Draw_Rect(TRect<int>(x, y, 60, 48), int(Tooltip_Pixel()));
+                    if (complete && hover) surface.Draw_Rect(TRect<int>(x, y, 60, 48), int(Tooltip_Pixel()));
                     continue;
                 }
                 art = type->Get_Cameo_Data();
@@ -1059,8 +1077,10 @@ void SidebarClass::StripClass::Draw_It(bool complete) {
                 if (entry.Kind == RTTI_BUILDINGTYPE && busy) {
                     darken = true;
                 } else {
-                    darken = PlayerPtr == nullptr || type->Who_Can_Build_Me(true, false, true, PlayerPtr) == nullptr ||
-                             PlayerPtr->Can_Build(type, false, false) == -1 || PlayerPtr->Is_Build_Limited(type);
+                    darken = PlayerPtr == nullptr ||
+                             type->Who_Can_Build_Me(true, false, true, PlayerPtr) == nullptr ||
+                             PlayerPtr->Can_Build(type, false, false) == -1 ||
+                             PlayerPtr->Is_Build_Limited(type);
                 }
                 FactoryClass* const factory = entry.Factory;
                 if (factory != nullptr) {
@@ -1103,7 +1123,8 @@ void SidebarClass::StripClass::Draw_It(bool complete) {
                 if (factory != nullptr) {
                     int const total = factory->Total(type);
                     TechnoClass const* const object = factory->Get_Object();
-                    if (total > 1 || (total == 1 && (object == nullptr || object->Techno_Type_Class() != type))) {
+                    if (total > 1 ||
+                        (total == 1 && (object == nullptr || object->Techno_Type_Class() != type))) {
                         WCHAR count[16] = {};
                         char digits[16];
                         std::snprintf(digits, sizeof digits, "%d", total);
@@ -1117,7 +1138,8 @@ void SidebarClass::StripClass::Draw_It(bool complete) {
                 Boxed_Text(surface, text, Point2D{x + 30, y + 1}, TEXT_CENTRE);
                 if (!no_clock) {
                     if (ClockShapes != nullptr && drawer != nullptr)
-                        Draw_Shape(surface, *drawer, ClockShapes, progress + 1, Point2D{x, y}, clip, HALF_FLAGS);
+                        Draw_Shape(surface, *drawer, ClockShapes, progress + 1, Point2D{x, y}, clip,
+                                   HALF_FLAGS);
                     if (held || entry.RequestState == 2) {
                         WCHAR const* const hold = StringTable::LoadString("TXT_HOLD");
                         if (counted) {
@@ -1146,11 +1168,13 @@ WCHAR const* SidebarClass::StripClass::Help_Text(int slot) {
     if (Map.IsCameoTextShown) {
         TextArg const args[] = {TextArg(cost)};
         Format_Text(out, std::size(CameoHelpBuffer),
-                    reinterpret_cast<unsigned short const*>(StringTable::LoadString("TXT_MONEY_FORMAT_1")), args, 1);
+                    reinterpret_cast<unsigned short const*>(StringTable::LoadString("TXT_MONEY_FORMAT_1")),
+                    args, 1);
     } else {
         TextArg const args[] = {TextArg(Type_Name(type)), TextArg(cost)};
         Format_Text(out, std::size(CameoHelpBuffer),
-                    reinterpret_cast<unsigned short const*>(StringTable::LoadString("TXT_MONEY_FORMAT_2")), args, 2);
+                    reinterpret_cast<unsigned short const*>(StringTable::LoadString("TXT_MONEY_FORMAT_2")),
+                    args, 2);
     }
     for (WCHAR& c : CameoHelpBuffer) {
         if (c == 0) break;

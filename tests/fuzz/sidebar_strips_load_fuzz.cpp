@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (strip.CameoCount < 0 || strip.CameoCount > SidebarClass::MAX_ENTRIES) __builtin_trap();
             for (int i = 0; i < strip.CameoCount; ++i) {
                 SidebarClass::StripEntry const& entry = strip.Cameos[i];
-                if (SidebarClass::Which_Tab(entry.Kind, entry.TypeIndex) != strip.ColumnIndex) __builtin_trap();
+                if (SidebarClass::Which_Tab(entry.Kind, entry.TypeIndex) != strip.ColumnIndex)
+                    __builtin_trap();
                 if (entry.RequestState < 0 || entry.RequestState > 2) __builtin_trap();
             }
         }

@@ -236,14 +236,19 @@ TEST_F(Strips, EachKindHasItsTab) {
         int index;
         int tab;
     } const cases[] = {
-        {RTTI_INFANTRYTYPE, 0, 2},   {RTTI_INFANTRY, 0, 2},
-        {RTTI_UNITTYPE, 0, 3},       {RTTI_UNIT, 0, 3},
-        {RTTI_AIRCRAFTTYPE, 0, 3},   {RTTI_AIRCRAFT, 0, 3},
+        {RTTI_INFANTRYTYPE, 0, 2},
+        {RTTI_INFANTRY, 0, 2},
+        {RTTI_UNITTYPE, 0, 3},
+        {RTTI_UNIT, 0, 3},
+        {RTTI_AIRCRAFTTYPE, 0, 3},
+        {RTTI_AIRCRAFT, 0, 3},
         {RTTI_BUILDINGTYPE, plain->Fetch_Heap_ID(), 0},
         {RTTI_BUILDING, plain->Fetch_Heap_ID(), 0},
         {RTTI_BUILDINGTYPE, combat->Fetch_Heap_ID(), 1},
-        {RTTI_SPECIAL, 0, 1},        {RTTI_SUPERWEAPONTYPE, 0, 1},
-        {RTTI_SUPERWEAPON, 0, 1},    {RTTI_ANIM, 0, -1},
+        {RTTI_SPECIAL, 0, 1},
+        {RTTI_SUPERWEAPONTYPE, 0, 1},
+        {RTTI_SUPERWEAPON, 0, 1},
+        {RTTI_ANIM, 0, -1},
         {RTTI_NONE, 0, -1},
     };
     EXPECT_EQ(int(RTTI_SPECIAL), 31);
@@ -271,7 +276,8 @@ TEST_F(Strips, TheFirstAddSelectsItsTabAndShowsTheSidebarAndALaterOneLeavesIt) {
 }
 
 TEST_F(Strips, AStripHoldsSeventyFiveAndASpecialSpeaksNothing) {
-    for (int i = 0; i < 76; ++i) Type<InfantryTypeClass>(("STI" + std::to_string(i)).c_str(), u"Soldier", 100 + i);
+    for (int i = 0; i < 76; ++i)
+        Type<InfantryTypeClass>(("STI" + std::to_string(i)).c_str(), u"Soldier", 100 + i);
     for (int i = 0; i < 75; ++i) ASSERT_TRUE(Map.Add(RTTI_INFANTRYTYPE, i)) << i;
     EXPECT_FALSE(Map.Add(RTTI_INFANTRYTYPE, 75));
     EXPECT_EQ(Map.Column[2].CameoCount, 75);
@@ -303,7 +309,8 @@ TEST_F(Strips, SpecialsComeFirstByRechargeTimeThenName) {
     defence->BuildCat = BuildCat(5);
     Strip& strip = Map.Column[1];
     strip.Insert_Buildable(RTTI_BUILDINGTYPE, defence->Fetch_Heap_ID());
-    for (SuperWeaponTypeClass* type : {slow, same_b, fast, same_a}) strip.Insert_Buildable(RTTI_SPECIAL, type->HeapIndex);
+    for (SuperWeaponTypeClass* type : {slow, same_b, fast, same_a})
+        strip.Insert_Buildable(RTTI_SPECIAL, type->HeapIndex);
     std::vector<int> order;
     for (int i = 0; i < strip.CameoCount; ++i) order.push_back(strip.Cameos[i].TypeIndex);
     EXPECT_EQ(order, (std::vector<int>{fast->HeapIndex, same_a->HeapIndex, same_b->HeapIndex, slow->HeapIndex,
@@ -314,7 +321,8 @@ TEST_F(Strips, SpecialsComeFirstByRechargeTimeThenName) {
     twin->UINameText = fast->UINameText;
     EXPECT_TRUE(Strip::SortsBefore(RTTI_SPECIAL, twin->HeapIndex, RTTI_SPECIAL, fast->HeapIndex));
     EXPECT_TRUE(Strip::SortsBefore(RTTI_SPECIAL, fast->HeapIndex, RTTI_SPECIAL, twin->HeapIndex));
-    EXPECT_FALSE(Strip::SortsBefore(RTTI_BUILDINGTYPE, defence->Fetch_Heap_ID(), RTTI_SPECIAL, fast->HeapIndex));
+    EXPECT_FALSE(
+        Strip::SortsBefore(RTTI_BUILDINGTYPE, defence->Fetch_Heap_ID(), RTTI_SPECIAL, fast->HeapIndex));
 }
 
 TEST_F(Strips, TheSideThenPlainAircraftAndNavalThenTechCostAndName) {
@@ -331,14 +339,16 @@ TEST_F(Strips, TheSideThenPlainAircraftAndNavalThenTechCostAndName) {
     UnitTypeClass* cheap_b = Type<UnitTypeClass>("STCHEAPB", u"Bee", 300);
     UnitTypeClass* cheap_a = Type<UnitTypeClass>("STCHEAPA", u"Ant", 300);
     UnitTypeClass* high = Type<UnitTypeClass>("STHIGH", u"High", 10, 5);
-    for (UnitTypeClass* type : {ship, jet, dear, cheap_b, cheap_a, high, own}) type->AIBasePlanningSide = type == own ? 1 : 0;
+    for (UnitTypeClass* type : {ship, jet, dear, cheap_b, cheap_a, high, own})
+        type->AIBasePlanningSide = type == own ? 1 : 0;
     Strip& strip = Map.Column[3];
     for (UnitTypeClass* type : {ship, high, jet, dear, own, cheap_b, cheap_a})
         strip.Insert_Buildable(RTTI_UNITTYPE, type->Fetch_Heap_ID());
     std::vector<int> order;
     for (int i = 0; i < strip.CameoCount; ++i) order.push_back(strip.Cameos[i].TypeIndex);
     std::vector<int> expected;
-    for (UnitTypeClass* type : {own, cheap_a, cheap_b, dear, high, jet, ship}) expected.push_back(type->Fetch_Heap_ID());
+    for (UnitTypeClass* type : {own, cheap_a, cheap_b, dear, high, jet, ship})
+        expected.push_back(type->Fetch_Heap_ID());
     EXPECT_EQ(order, expected);
     // Only buildings keep a category.
     for (int i = 0; i < strip.CameoCount; ++i) EXPECT_EQ(strip.Cameos[i].BuildCategory, 0);
@@ -381,10 +391,12 @@ TEST_F(Strips, ADroppedLinkedCameoCancelsItsProductionAndEveryQueuedCopy) {
     EXPECT_TRUE(strip.IsBuilding);
     ASSERT_TRUE(strip.Recalc()) << "no building builds the tank";
 #if TV2_EDITION_QM
-    EXPECT_EQ(Events(), (std::vector<std::string>{E("ABANDON", RTTI_UNITTYPE, 0), E("ABANDON_ALL", RTTI_UNITTYPE, 0)}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{E("ABANDON", RTTI_UNITTYPE, 0), E("ABANDON_ALL", RTTI_UNITTYPE, 0)}));
 #else
-    EXPECT_EQ(Events(), (std::vector<std::string>{E("ABANDON", RTTI_UNITTYPE, 0), E("ABANDON", RTTI_UNITTYPE, 0),
-                                                  E("ABANDON", RTTI_UNITTYPE, 0)}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{E("ABANDON", RTTI_UNITTYPE, 0), E("ABANDON", RTTI_UNITTYPE, 0),
+                                        E("ABANDON", RTTI_UNITTYPE, 0)}));
 #endif
     EXPECT_EQ(strip.CameoCount, 0);
     EXPECT_TRUE(SidebarClass::TabButtons[3].IsDisabled);
@@ -649,7 +661,8 @@ TEST_F(Strips, AFinishedSoldierLeavesOnceAndAFinishedBuildingWaits) {
 }
 
 TEST_F(Strips, AQueuedSlideMovesOneRowPerTick) {
-    for (int i = 0; i < 30; ++i) Type<InfantryTypeClass>(("STS" + std::to_string(i)).c_str(), u"Soldier", 100 + i);
+    for (int i = 0; i < 30; ++i)
+        Type<InfantryTypeClass>(("STS" + std::to_string(i)).c_str(), u"Soldier", 100 + i);
     Strip& strip = Map.Column[2];
     for (int i = 0; i < 30; ++i) strip.Insert_Buildable(RTTI_INFANTRYTYPE, i);
     ASSERT_EQ(SidebarClass::SidebarEdgeStep, 50);
@@ -825,7 +838,8 @@ struct CameoPicture : Strips {
         surface = new DSurface(168, 600, 1);
         surface->Fill(0);
         SidebarSurface = surface;
-        for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t((i & 31) << 3), uint8_t((i >> 5) << 5), 0);
+        for (int i = 0; i < 256; ++i)
+            palette[i] = RGBClass(uint8_t((i & 31) << 3), uint8_t((i >> 5) << 5), 0);
         drawer = new ConvertClass(palette, palette, *surface, 1, false);
         saved_cameo_drawer = CameoDrawer;
         CameoDrawer = drawer;
@@ -1046,7 +1060,8 @@ TEST_F(CameoPicture, TheObserverPanelDrawsHalfTheRowsInHousesAndScrollsByHouses)
     auto block_text = [&](int block) {
         int n = 0;
         int const white = int(DSurface::Pack(255, 255, 255));
-        for (int y = strip.Origin.Y + 100 * block + 1; y < strip.Origin.Y + 100 * (block + 1) + 1 && y < 600; ++y)
+        for (int y = strip.Origin.Y + 100 * block + 1; y < strip.Origin.Y + 100 * (block + 1) + 1 && y < 600;
+             ++y)
             for (int x = 0; x < 168; ++x) n += int(surface->Get_Pixel({x, y})) == white;
         return n;
     };

@@ -291,7 +291,8 @@ TEST_F(DemoCameos, AFinishedSoldierLeavesWithOnePlace) {
     // is idle again and one soldier more stands on the map.
     auto out = [&] {
         int now = 0;
-        for (int i = 0; i < Infantry.Count(); ++i) now += Infantry[i]->House == PlayerPtr && !Infantry[i]->IsInLimbo;
+        for (int i = 0; i < Infantry.Count(); ++i)
+            now += Infantry[i]->House == PlayerPtr && !Infantry[i]->IsInLimbo;
         return now;
     };
     EXPECT_TRUE(Play_Until([&] { return out() > soldiers; }, 4000)) << log;
