@@ -221,6 +221,29 @@ namespace demo_orders {
 // The player's cameos on the demo map, clicked through the keyboard buffer and the gadget list.
 class DemoCameos : public DemoOrders {
 protected:
+    void SetUp() override {
+        DemoOrders::SetUp();
+        if (Keyboard == nullptr) {
+            keyboard = std::make_unique<BKKeyboardClass>();
+            Keyboard = keyboard.get();
+        }
+    }
+    void TearDown() override {
+        if (keyboard != nullptr) Keyboard = nullptr;
+        keyboard.reset();
+        DemoOrders::TearDown();
+    }
+    // The demo's data keeps every type out of the player's reach (tech level 255): the type is let
+    // in at the house's level for every owner, and the house looks at its buildings again.
+    void Offer(RTTIType kind, char const* name) {
+        for (int i = 0; i < TechnoTypes.Count(); ++i) {
+            if (TechnoTypes[i]->Fetch_RTTI() != kind || std::strcmp(TechnoTypes[i]->IDName, name) != 0)
+                continue;
+            TechnoTypes[i]->TechLevel = PlayerPtr->Static.TechLevel;
+            TechnoTypes[i]->Owner = -1;
+        }
+        PlayerPtr->IsRecalcNeeded = true;
+    }
     // The strip and entry of the type of that kind and name, once the strips list it.
     bool Listed(RTTIType kind, char const* name, int& tab, int& at) {
         TechnoTypeClass const* type = nullptr;
@@ -248,10 +271,12 @@ protected:
         Map.Buttons->Input();
     }
     int index = -1;
+    std::unique_ptr<BKKeyboardClass> keyboard;
 };
 
 TEST_F(DemoCameos, TheRefineryCameoStartsItsProductionShowsItsClockAndEntersPlacement) {
     int tab = -1, at = -1;
+    Offer(RTTI_BUILDINGTYPE, "DEMOREFN");
     ASSERT_TRUE(Play_Until([&] { return Listed(RTTI_BUILDINGTYPE, "DEMOREFN", tab, at); }, 30)) << log;
     OutList.Clear();
     Press(tab, at);
@@ -278,6 +303,7 @@ TEST_F(DemoCameos, TheRefineryCameoStartsItsProductionShowsItsClockAndEntersPlac
 
 TEST_F(DemoCameos, AFinishedSoldierLeavesWithOnePlace) {
     int tab = -1, at = -1;
+    Offer(RTTI_INFANTRYTYPE, "DGI");
     ASSERT_TRUE(Play_Until([&] { return Listed(RTTI_INFANTRYTYPE, "DGI", tab, at); }, 30)) << log;
     int soldiers = 0;
     for (int i = 0; i < Infantry.Count(); ++i) soldiers += Infantry[i]->House == PlayerPtr;
