@@ -522,7 +522,7 @@ void Strip_Twelve_Cameos(benchmark::State& state) {
     ConvertClass* const saved_drawer = CameoDrawer;
     CameoDrawer = &drawer;
     std::vector<uint8_t> const art =
-        fixtures::make_shape_file(60, 48, {fixtures::pattern_frame(0, 0, 60, 48, 7, true)});
+        fixtures::make_shape_file(60, 48, {fixtures::pattern_frame(0, 0, 60, 48, 7, false)});
     HouseTypeClass* const side_type = new HouseTypeClass("BenchStrips");
     HouseClass* const saved_player = PlayerPtr;
     PlayerPtr = new HouseClass(side_type);

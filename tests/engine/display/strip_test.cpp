@@ -25,6 +25,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "input/keyboard.h"
+#include "input/uicmnds.h"
 #include "objects/factory.h"
 #include "rules/rules.h"
 #include "session/queue.h"
@@ -656,7 +657,12 @@ TEST_F(Strips, AFinishedSoldierLeavesOnceAndAFinishedBuildingWaits) {
     EXPECT_EQ(OutList.Count, 0);
     EXPECT_EQ(Said(), std::vector<std::string>{"EVA_ConstructionComplete"});
     EXPECT_TRUE(SidebarClass::TabButtons[0].IsFlashing());
-    site->Object = nullptr;
+    // It waits on the structure tab's key until its production is abandoned, which frees it.
+    EXPECT_EQ(Structure_Tab_Building(), house);
+    EXPECT_TRUE(Map.Abandon_Production(RTTI_BUILDINGTYPE, power->Fetch_Heap_ID(), site));
+    EXPECT_EQ(Structure_Tab_Building(), nullptr);
+    EXPECT_EQ(site->Get_Object(), nullptr);
+    made.pop_back();
     line->Object = nullptr;
 }
 

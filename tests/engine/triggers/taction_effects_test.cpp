@@ -748,6 +748,12 @@ TEST_F(ActionEffects, SwitchTabNeedsATabWithBuildables) {
     for (int tab : {4, -1, 1 << 30}) EXPECT_FALSE(Act(114, tab)) << tab;
     Map.Column[1].CameoCount = 0;
     EXPECT_FALSE(Act(114, 1));
+    // A tab with a cameo is shown.
+    Map.Column[2].Insert_Buildable(RTTI_INFANTRYTYPE, 0);
+    Map.Activate(1);
+    EXPECT_TRUE(Act(114, 2));
+    EXPECT_EQ(Map.ActiveColumn, 2);
+    EXPECT_TRUE(Map.Column[2].IsActive);
 }
 
 TEST_F(ActionEffects, FlashCameoOfAType) {
