@@ -31,6 +31,7 @@
 #include "input/command.h"
 #include "input/uicmnds.h"
 #include "objects/factory.h"
+#include "objects/objtype.h"
 #include "rules/rules.h"
 #include "session/queue.h"
 #include "session/session.h"
@@ -1006,6 +1007,26 @@ void SidebarClass::StripClass::Draw_It(bool complete) {
                                 1);
                     print(reinterpret_cast<WCHAR const*>(out));
                 };
+                // The side's icon and the country's flag: the panel's art, the expansion's own
+                // country through the sidebar's drawer.
+                HouseTypeClass const* const country = house->Class;
+                if (country != nullptr && SidebarDrawer != nullptr) {
+                    static char const* const SIDE_ICONS[] = {"OBSALLI.SHP", "OBSSOVI.SHP", "OBSKALDOR.SHP"};
+                    if (country->Side >= 0 && country->Side < 3)
+                        Draw_Shape(surface, *SidebarDrawer, Cached_Shape(SIDE_ICONS[country->Side], true), 0,
+                                   Point2D{x, y}, clip, CAMEO_FLAGS);
+                    static char const* const FLAGS[] = {"USAI.SHP", "JAPI.SHP", "FRAI.SHP", "GERI.SHP",
+                                                        "GBRI.SHP", "DJBI.SHP", "ARBI.SHP", "LATI.SHP",
+                                                        "RUSI.SHP", "QMII.SHP"};
+                    int const number = int(country->CountryIndex);
+                    char const* const flag = number >= 0 && number < 10 ? FLAGS[number]
+                                             : number == -2             ? "RANI.SHP"
+                                             : number == -3             ? "OBSI.SHP"
+                                                                        : nullptr;
+                    if (flag != nullptr)
+                        Draw_Shape(surface, *SidebarDrawer, Cached_Shape(flag, true), 0,
+                                   Point2D{x + 70, y + 70}, clip, CAMEO_FLAGS);
+                }
                 WCHAR name[32] = {};
                 for (int c = 0; c < 31 && house->IniName[c] != 0; ++c)
                     name[c] = WCHAR((unsigned char)house->IniName[c]);
