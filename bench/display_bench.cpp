@@ -507,6 +507,64 @@ void Radar_Panel_Unchanged(benchmark::State& state) {
 }
 BENCHMARK(Radar_Panel_Unchanged);
 
+// A forced draw of the unit strip's twelve shown cameos (idle, plain art) beside plain copies of
+// the same twelve 60 x 48 rectangles: the goal is at most 6 times the copies' time.
+void Strip_Twelve_Cameos(benchmark::State& state) {
+    bench::QuietStderr const quiet;
+    Display d;
+    std::unique_ptr<DSurface> const side = std::make_unique<DSurface>(168, 600, 1);
+    side->Fill(0);
+    DSurface* const saved_side = SidebarSurface;
+    SidebarSurface = side.get();
+    PaletteClass palette;
+    for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t(i), uint8_t(255 - i), uint8_t(i / 2));
+    ConvertClass drawer(palette, palette, *side, 1, false);
+    ConvertClass* const saved_drawer = CameoDrawer;
+    CameoDrawer = &drawer;
+    std::vector<uint8_t> const art =
+        fixtures::make_shape_file(60, 48, {fixtures::pattern_frame(0, 0, 60, 48, 7, false)});
+    HouseTypeClass* const side_type = new HouseTypeClass("BenchStrips");
+    HouseClass* const saved_player = PlayerPtr;
+    PlayerPtr = new HouseClass(side_type);
+    TRect<int> const saved_rect = SidebarRect;
+    SidebarRect = TRect<int>(632, 158, 168, 442);
+    SidebarClass::StripTop = 227;
+    SidebarClass::CameoWidth = 63;
+    SidebarClass::CameoHeight = 50;
+    SidebarClass::StripClass& strip = Map.Column[3];
+    strip.Init_Clear();
+    strip.Origin = Point2D{654, 227};
+    strip.IsActive = true;
+    for (int i = 0; i < 12; ++i) {
+        UnitTypeClass* type = new UnitTypeClass(("BENCHCAMEO" + std::to_string(i)).c_str());
+        type->CameoData = reinterpret_cast<ShapeSet const*>(art.data());
+        strip.Insert_Buildable(RTTI_UNITTYPE, type->Fetch_Heap_ID());
+    }
+    std::vector<unsigned short> const source(size_t(60) * 48, 0x1234);
+    auto* const to = static_cast<unsigned char*>(d.dst->Lock({0, 0}));
+    int const pitch = d.dst->Stride();
+    bench::Side_By_Side(
+        state, 12 * 60 * 48, [&] { strip.Draw_It(true); },
+        [&] {
+            for (int n = 0; n < 12; ++n) {
+                int const x = (n % 2) * 63, y = (n / 2) * 50;
+                for (int row = 0; row < 48; ++row)
+                    std::memcpy(to + long(y + row) * pitch + long(x) * 2, source.data() + row * 60, 120);
+            }
+            benchmark::ClobberMemory();
+        },
+        "Mpixels");
+    d.dst->Unlock();
+    strip.Init_Clear();
+    strip.IsActive = false;
+    SidebarRect = saved_rect;
+    delete PlayerPtr;
+    PlayerPtr = saved_player;
+    CameoDrawer = saved_drawer;
+    SidebarSurface = saved_side;
+}
+BENCHMARK(Strip_Twelve_Cameos);
+
 // One update of the software cursor while the pointer moves 40 pixels back and forth: the pixels
 // under the old place come back and those under the new one are saved before the 32 x 24 frame is
 // drawn, beside two plain copies of the cursor's rectangle (save and restore); the goal is at most

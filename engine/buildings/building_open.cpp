@@ -160,7 +160,7 @@ void BuildingClass::Grand_Opening(bool reopening) {
 #endif
         if (type->Helipad) {
             House->AirportDocks += type->NumberOfDocks;
-            STAND_IN("SidebarClass::Flag_Strip_To_Redraw");
+            if (House == PlayerPtr) Map.Flag_Strip_To_Redraw(RTTI_AIRCRAFTTYPE);
         }
 
         if (type->SuperWeapon != -1 && type->SuperWeapon < SuperWeaponTypes.Count()) {

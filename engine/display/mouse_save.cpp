@@ -12,8 +12,10 @@
 #include "display/tactical.h"
 #include "effects/animtype.h"
 #include "foundation/globals.h"
+#include "game/init.h"
 #include "game/scenario.h"
 #include "map/cell.h"
+#include "objects/factory.h"
 #include "map/isotype.h"
 #include "map/overtype.h"
 #include "map/smudtype.h"
@@ -135,6 +137,125 @@ HRESULT Load_Radar_Part(IStream* stream, RadarClass& radar) {
 
 } // namespace
 
+namespace {
+
+// The kinds a strip lists, each with the length of its type list.
+int Strip_Kind_Count(RTTIType kind) {
+    switch (kind) {
+    case RTTI_BUILDINGTYPE:
+        return BuildingTypes.Count();
+    case RTTI_INFANTRYTYPE:
+        return InfantryTypes.Count();
+    case RTTI_UNITTYPE:
+        return UnitTypes.Count();
+    case RTTI_AIRCRAFTTYPE:
+        return AircraftTypes.Count();
+    case RTTI_SPECIAL:
+        return SuperWeaponTypes.Count();
+    default:
+        return -1;
+    }
+}
+
+bool Is_Strip_Flag(int value) {
+    return value == 0 || value == 1;
+}
+
+} // namespace
+
+// Only this port's own layout carries the strips: the Windows release's saves refill them.
+bool SidebarClass::Save_Strips(IStream* stream) const {
+    if (tv2port_original_write_mode > 0) return true;
+    for (StripClass const& strip : Column) {
+        int const head[] = {strip.TopRow,
+                            strip.RowsToScroll,
+                            strip.SlidePixels,
+                            strip.DrawnSlidePixels,
+                            strip.IsSlideDown ? 1 : 0,
+                            strip.IsSliding ? 1 : 0,
+                            strip.IsBuilding ? 1 : 0,
+                            strip.CameoCount};
+        for (int value : head)
+            if (FAILED(Write_Value(stream, value))) return false;
+        for (int i = 0; i < strip.CameoCount; ++i) {
+            StripEntry const& entry = strip.Cameos[i];
+            int const kind = int(entry.Kind);
+            if (FAILED(Write_Value(stream, entry.TypeIndex)) || FAILED(Write_Value(stream, kind)) ||
+                FAILED(Write_Value(stream, entry.BuildCategory)) ||
+                FAILED(Write_Value(stream, entry.Factory)) ||
+                FAILED(Write_Value(stream, entry.RequestState)) ||
+                FAILED(Write_Value(stream, entry.FlashUntil)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SidebarClass::Load_Strips(IStream* stream) {
+    if (tv2port_original_save_mode > 0) return true;
+    auto read = std::make_unique<StripClass[]>(COLUMNS);
+    for (int column = 0; column < COLUMNS; ++column) {
+        StripClass& strip = read[size_t(column)];
+        int head[8] = {};
+        for (int& value : head)
+            if (FAILED(Read_Value(stream, value))) return false;
+        int const count = head[7];
+        if (count < 0 || count > MAX_ENTRIES) return SUCCEEDED(Refuse("a sidebar strip's count"));
+        if (head[0] < 0 || head[0] > MAX_ENTRIES / 2 || head[1] < -MAX_ENTRIES || head[1] > MAX_ENTRIES ||
+            head[2] < 0 || head[2] > 255 || head[3] < 0 || head[3] > 255 || !Is_Strip_Flag(head[4]) ||
+            !Is_Strip_Flag(head[5]) || !Is_Strip_Flag(head[6]))
+            return SUCCEEDED(Refuse("a sidebar strip's scroll state"));
+        strip.TopRow = head[0];
+        strip.RowsToScroll = head[1];
+        strip.SlidePixels = head[2];
+        strip.DrawnSlidePixels = head[3];
+        strip.IsSlideDown = head[4] != 0;
+        strip.IsSliding = head[5] != 0;
+        strip.IsBuilding = head[6] != 0;
+        strip.CameoCount = count;
+        for (int i = 0; i < count; ++i) {
+            StripEntry& entry = strip.Cameos[i];
+            int kind = 0;
+            if (FAILED(Read_Value(stream, entry.TypeIndex)) || FAILED(Read_Value(stream, kind)) ||
+                FAILED(Read_Value(stream, entry.BuildCategory)) ||
+                FAILED(Read_Value(stream, entry.Factory)) || FAILED(Read_Value(stream, entry.RequestState)) ||
+                FAILED(Read_Value(stream, entry.FlashUntil)))
+                return false;
+            entry.Kind = RTTIType(kind);
+            int const types = Strip_Kind_Count(entry.Kind);
+            if (types < 0 || entry.TypeIndex < 0 || entry.TypeIndex >= types ||
+                Which_Tab(entry.Kind, entry.TypeIndex) != column)
+                return SUCCEEDED(Refuse("a sidebar cameo's kind or index"));
+            if (entry.BuildCategory < 0 || entry.BuildCategory > 5 || entry.RequestState < 0 ||
+                entry.RequestState > 2)
+                return SUCCEEDED(Refuse("a sidebar cameo's state"));
+        }
+    }
+    // Everything read: the strips take it, the factories through the fix-ups and the estimates
+    // started afresh.
+    for (int column = 0; column < COLUMNS; ++column) {
+        StripClass& strip = Column[column];
+        StripClass const& from = read[size_t(column)];
+        strip.TopRow = from.TopRow;
+        strip.RowsToScroll = from.RowsToScroll;
+        strip.SlidePixels = from.SlidePixels;
+        strip.DrawnSlidePixels = from.DrawnSlidePixels;
+        strip.IsSlideDown = from.IsSlideDown;
+        strip.IsSliding = from.IsSliding;
+        strip.IsBuilding = from.IsBuilding;
+        strip.CameoCount = from.CameoCount;
+        strip.IsToRedraw = true;
+        for (int i = 0; i < MAX_ENTRIES; ++i) {
+            StripEntry& entry = strip.Cameos[i];
+            entry = i < from.CameoCount ? from.Cameos[i] : StripEntry();
+            entry.EstimateStage = StageClass();
+            entry.EstimateStage.StartFrame = Frame;
+            if (entry.Factory != nullptr) Swizzler.Swizzle(reinterpret_cast<void**>(&entry.Factory));
+        }
+    }
+    return true;
+}
+
 HRESULT MouseClass::Save(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     HRESULT result = DisplayClass::Save(stream);
@@ -232,6 +353,7 @@ HRESULT MouseClass::Save(IStream* stream) {
 
     result = Write_List(stream, TaggedCells);
     if (SUCCEEDED(result)) result = Write_List(stream, BridgeCollapseList);
+    if (SUCCEEDED(result) && !Save_Strips(stream)) result = E_FAIL;
     return result;
 }
 
@@ -441,6 +563,7 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     result = Read_List(stream, tagged);
     if (SUCCEEDED(result)) result = Read_List(stream, collapse);
     if (FAILED(result)) return result;
+    if (!Load_Strips(stream)) return E_FAIL;
     for (Cell const& cell : tagged) TaggedCells.Add(cell);
     for (Cell const& cell : collapse) BridgeCollapseList.Add(cell);
 

@@ -634,7 +634,11 @@ void SidebarClass::AI(int& key, int x, int y) {
         }
         int const plain = key & ~KEY_RIGHT_BIT;
         StripClass& strip = Column[ActiveColumn];
-        int const page = Max_Visible();
+        // The observer's panel pages by one house of two rows.
+        bool const observer = PlayerPtr != nullptr && PlayerPtr == ObserverPtr;
+        int const page = observer ? 1 : Max_Visible();
+        bool const more = observer ? strip.TopRow + Max_Visible() / 2 < ObserverCount
+                                   : (page + strip.TopRow) * 2 < strip.CameoCount;
         if (key == KEY_REPAIR) {
             Play(Sound_Of(&RulesClass::GUIMainButtonSound));
             Repair_Mode_Control(-1);
@@ -646,7 +650,7 @@ void SidebarClass::AI(int& key, int x, int y) {
             Play(Sound_Of(&RulesClass::GUITabSound));
         } else if (plain == int(KEY_BUTTON_BIT | SCROLL_DOWN_ID)) {
             ScrollDownButton.IsPressed = false;
-            if ((page + strip.TopRow) * 2 < strip.CameoCount) {
+            if (more) {
                 strip.RowsToScroll += page;
                 Play(Sound_Of(&RulesClass::GUITabSound));
             } else {

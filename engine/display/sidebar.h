@@ -61,44 +61,6 @@ public:
 // The bar's height in pixels, a multiple of 50, set with the sidebar's layout.
 extern int PowerBarHeight;
 
-// What the sidebar was asked to offer, in order, until its strips exist.
-struct SidebarAddCall {
-    RTTIType Kind;
-    int Index;
-    bool operator==(SidebarAddCall const& other) const { return Kind == other.Kind && Index == other.Index; }
-};
-extern DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
-// The tabs the stand-in sidebar was asked to draw again, in order.
-extern DynamicVectorClass<int> SidebarTabRedraws;
-// The cameos the stand-in sidebar was asked to flash, in order.
-struct SidebarCameoFlash {
-    TechnoTypeClass const* Type;
-    int Frames;
-    bool operator==(SidebarCameoFlash const& other) const {
-        return Type == other.Type && Frames == other.Frames;
-    }
-};
-extern DynamicVectorClass<SidebarCameoFlash> SidebarCameoFlashes;
-// How often the stand-in sidebar was asked to refresh its lists.
-extern int SidebarRecalcs;
-
-// What the sidebar was told of the house's production, in order, until its strips exist: a
-// factory tied to the cameo of a kind and index (Link), or a cameo's production dropped.
-struct SidebarFactoryCall {
-    bool Link;
-    FactoryClass const* Factory;
-    RTTIType Kind;
-    int Index;
-    bool operator==(SidebarFactoryCall const& other) const {
-        return Link == other.Link && Factory == other.Factory && Kind == other.Kind && Index == other.Index;
-    }
-};
-extern DynamicVectorClass<SidebarFactoryCall> SidebarFactoryCalls;
-#if TV2_EDITION_QM
-// The technos the stand-in of OnTechnoDestroyed was told of, in order.
-extern DynamicVectorClass<TechnoClass const*> SidebarDestroyedTechnos;
-#endif
-
 class SidebarClass : public PowerClass {
 public:
     enum {
@@ -140,6 +102,15 @@ public:
         class SelectClass : public ControlClass {
         public:
             SelectClass();
+            void Set_Owner(StripClass& strip, int slot);
+            // Hovered and input not locked.
+            bool Is_Hovered() const;
+            void Mouse_Enter();
+            void Mouse_Leave();
+            void OnMouseEnter() override { Mouse_Enter(); }
+            void OnMouseLeave() override { Mouse_Leave(); }
+            // The production order of a click on the cameo; always true.
+            bool Action(unsigned flags, KeyNumType& key, int modifiers = 0) override;
             StripClass* Strip;
             int Slot;
             bool IsHovering;
@@ -164,6 +135,26 @@ public:
         void Init_Clear();
         // The strip lists at least one buildable.
         bool Has_Buildables() const;
+        // Refuses a full strip or an item already listed; speaks, inserts in order and flags.
+        bool Add(RTTIType kind, int index);
+        // Inserts in sort order without checks (the caller checked room and duplicates).
+        void Insert_Buildable(RTTIType kind, int index);
+        // Whether the candidate goes before the listed entry.
+        static bool SortsBefore(RTTIType kind1, int index1, RTTIType kind2, int index2);
+        // Drops what can no longer be built; true when the strip changed.
+        bool Recalc();
+        bool Factory_Link(FactoryClass* factory, RTTIType kind, int index);
+        bool Abandon_Production(FactoryClass* factory);
+        // The frames per step of a cameo's estimate for a build time: its 54 steps take at least
+        // the event lead, at most 255 frames each.
+        static int Estimate_Delay(int build_time);
+        // The progress shown for the entry at that position (0 to 54).
+        int Get_Progress(int entry) const;
+        void Set_Flash(int index, int frames);
+        static ShapeSet const* Get_Special_Cameo(int super_type);
+        void Flag_To_Redraw();
+        // The entry of a kind and index, or -1.
+        int Find(RTTIType kind, int index) const;
 
         int ColumnIndex = 0;
         Point2D Origin = Point2D{0, 0};
@@ -245,19 +236,35 @@ public:
     bool Add(RTTIType kind, int index);
     // Ties the factory to the cameo of that kind and index; false when no cameo is listed.
     bool Factory_Link(FactoryClass* factory, RTTIType kind, int index);
-    // The cameo of that kind and index lets go of its factory.
-    void Abandon_Production(RTTIType kind, int index, FactoryClass* factory);
-    // The tab that shows buildables of the kind and index, and a tab to be drawn again.
+    // The cameo of that kind and index lets go of its factory; true when one held it.
+    bool Abandon_Production(RTTIType kind, int index, FactoryClass* factory);
+    // The tab that shows buildables of the kind and index (-1 for none), and a tab to be drawn
+    // again.
     static int Which_Tab(RTTIType kind, int index);
+    // The tab of a factory's kind and category.
+    static int Which_Tab_By_Category(RTTIType kind, int category);
     void Flag_Tab_To_Redraw(int tab);
+    void Request_Column_Redraw(int tab);
+    void Request_Redraw();
+    // The strip of the kind's tab is to be drawn again.
+    void Flag_Strip_To_Redraw(RTTIType kind);
     // The type's cameo flashes for that many frames.
     void Flash_Cameo(TechnoTypeClass const* type, int frames);
     // The strips' lists made afresh after the house's buildings changed.
     void Recalc();
-#if TV2_EDITION_QM
-    // A techno of the house left the map: a cameo that showed it lets it go.
-    void OnTechnoDestroyed(TechnoClass const* techno);
-#endif
+    // A techno of the player's left the map: a limited type's cameo may be buildable again.
+    void Notice_Object_Change(TechnoClass const* techno);
+    // The first tab with cameos, or -1.
+    int First_Used_Column() const;
+    // The tab button blinks in step with every other one; Stop answers whether it blinked.
+    void Start_Tab_Flash(int column);
+    bool Stop_Tab_Flash(int column);
+    // Prints an item's name under its cameo.
+    static void Print_Cameo_Text(WCHAR const* text, Point2D const& point, TRect<int> const& rect, int width);
+    // The strips' entries for the display object's save: scroll state and cameos, the factories
+    // as save pointers. Read fails (nothing changed) on a count or kind out of range.
+    bool Save_Strips(IStream* stream) const;
+    bool Load_Strips(IStream* stream);
     // The credits counter changed: the top of the sidebar is to be copied to the screen.
     void Flag_Credits_Blit();
 
@@ -313,6 +320,7 @@ public:
     static bool IsToBlitSidebar;
     static bool IsToEraseSidebarMouse;
     static WCHAR ButtonHelpBuffer[256];
+    static WCHAR CameoHelpBuffer[256];
 };
 
 // The sidebar art's drawer, rebuilt for each side.

@@ -79,3 +79,11 @@ bool tv2_enh_modern_controls();
 // The radar's gadget flags with the left and right buttons' press and release traded under the
 // modern controls; unchanged under the game's own.
 unsigned RB_Modern_Radar_Flags(unsigned flags);
+
+// The five-item queue setting (off by default) and the build icons' way of sending an order: the
+// event into the outgoing list, with the setting on and Shift held up to five copies as room
+// allows. False when the list had no room for the first.
+class EventClass;
+bool tv2_enh_queue_five();
+void tv2_enh_set_queue_five(bool on);
+bool RB_Queue_Five_Add(EventClass const& event);

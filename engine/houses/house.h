@@ -1119,9 +1119,6 @@ void Player_Position_House_List(HWND combo);
 // Makes the factory the primary factory of the house's queue for the kind.
 void Assign_Primary_Factory(HouseClass* house, RTTIType kind, bool naval, int category,
                             FactoryClass* factory);
-// The sidebar repaints the tab of a type the local player's house queued or dropped; counted for
-// the tests of the callers until the sidebar is built.
-extern int HouseSidebarRepaints;
 
 // The calls of Update_Factories, in order, for the tests of its callers.
 struct HouseFactoryUpdate {

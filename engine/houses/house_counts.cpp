@@ -630,7 +630,7 @@ void HouseClass::Tracking_Active_Remove(TechnoClass* techno, bool) {
 #if TV2_EDITION_QM
     if (type->ResourceGatherer) ResourceGatherers--;
     if (type->ResourceDestination) ResourceDestinations--;
-    Map.OnTechnoDestroyed(techno);
+    Map.Notice_Object_Change(techno);
     if (techno->Fetch_RTTI() == RTTI_BUILDING) {
         BuildingClass* const building = static_cast<BuildingClass*>(techno);
         if (type->PowersUnit != nullptr && building->PoweredUnitRegistered) {

@@ -27,7 +27,6 @@
 
 #include <cstdio>
 
-int HouseSidebarRepaints = 0;
 DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
 
 namespace {
@@ -57,10 +56,10 @@ int Queue_Slot(RTTIType kind, bool naval, int category) {
     }
 }
 
-// Stands in for the sidebar's repaint of a type's tab until the sidebar is built.
-void Repaint_Sidebar_Tab(HouseClass const* house) {
+// The local player's tab of the kind shows the change.
+void Repaint_Sidebar_Tab(HouseClass const* house, RTTIType kind, int heap_index) {
     if (house != PlayerPtr) return;
-    HouseSidebarRepaints++;
+    Map.Flag_Tab_To_Redraw(SidebarClass::Which_Tab(kind, heap_index));
 }
 
 void Refused(TechnoTypeClass const* type, char const* why) {
@@ -162,7 +161,7 @@ int HouseClass::Begin_Production(RTTIType kind, int heap_index, bool naval, bool
             return 3;
         }
         if (!from_queue && factory->QueuedObjects.Count() > 0) {
-            Repaint_Sidebar_Tab(this);
+            Repaint_Sidebar_Tab(this, kind, heap_index);
             return 0;
         }
     }
@@ -190,7 +189,7 @@ int HouseClass::Suspend_Production(RTTIType kind, int heap_index, bool naval) {
     FactoryClass* const factory = slot >= 0 ? Factories[slot] : nullptr;
     if (factory == nullptr) return 3;
     factory->Suspend(true);
-    Repaint_Sidebar_Tab(this);
+    Repaint_Sidebar_Tab(this, kind, heap_index);
     return 0;
 }
 
@@ -212,7 +211,7 @@ int HouseClass::Abandon_Production(RTTIType kind, int heap_index, bool naval, bo
             if (!all) break;
         }
         if (removed) {
-            Repaint_Sidebar_Tab(this);
+            Repaint_Sidebar_Tab(this, kind, heap_index);
             if (!all) return 0;
         }
     }
@@ -265,7 +264,7 @@ void HouseClass::Update_Factories(RTTIType kind, bool naval, int category) {
             factory->Resume_Queue();
         } else if (type->Who_Can_Build_Me(true, true, true, this) == nullptr) {
             factory->Suspend(false);
-            Repaint_Sidebar_Tab(this);
+            Repaint_Sidebar_Tab(this, kind, type->Fetch_Heap_ID());
         } else if (factory->IsSuspended && !factory->ManualHold) {
             factory->Start(false);
         }

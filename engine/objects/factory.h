@@ -43,6 +43,8 @@ public:
     // The owner took the finished object or fired the special item.
     bool Completed();
     bool Has_Completed() const;
+    // The progress of production, 0 to 54.
+    int Completion() const { return Production.Fetch_Stage(); }
     int Cost_Per_Tick() const;
     int Build_Rate() const;
     bool Is_On_Hold() const { return IsOnHold; }

@@ -109,7 +109,6 @@ struct Events : tv2test::UnitsWorld {
         Flash = new AnimTypeClass("EFLASH");
         Rule->MoveFlash = Flash;
         Rule->MessageDelay = 0.5;
-        HouseSidebarRepaints = 0;
         message_lines::Stage::Clear();
         OutList.Clear();
         SpecialDialog = 0;

@@ -93,6 +93,17 @@ Cell Exit_Cell(BuildingClass const& building, TechnoClass const* techno) {
 #endif
 }
 
+// The unit tab is the shown one: a repaint of it flags its strip, and reading the flag clears it.
+void Watch_Unit_Tab() {
+    Map.ActiveColumn = 3;
+    Map.Column[3].IsToRedraw = false;
+}
+bool Unit_Tab_Repainted() {
+    bool const repainted = Map.Column[3].IsToRedraw;
+    Map.Column[3].IsToRedraw = false;
+    return repainted;
+}
+
 struct Factories : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
@@ -126,7 +137,7 @@ struct Factories : tv2test::UnitsWorld {
         PowA->Cost = 1000;
         PowB = Type("FPOWB", RTTI_NONE);
         PowB->Cost = 800;
-        HouseSidebarRepaints = 0;
+        Watch_Unit_Tab();
         Announcer().Clear();
         Frame = 1000;
     }
@@ -867,7 +878,7 @@ TEST_F(Factories, AVehicleOrderWhileOneBuildsIsQueued) {
     EXPECT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
     EXPECT_EQ(factory->QueuedObjects.Count(), 1);
     EXPECT_EQ(factory->Get_Object(), first);
-    EXPECT_EQ(HouseSidebarRepaints, 1);
+    EXPECT_TRUE(Unit_Tab_Repainted());
 
     // Abandon of the queued type removes the copy only.
     EXPECT_EQ(Human->Abandon_Production(RTTI_UNITTYPE, tank, false, false), 0);
@@ -887,25 +898,31 @@ TEST_F(Factories, ThePlayersProductionIsLinkedToItsCameoAndUnlinkedWhenAbandoned
     PlayerPtr = Human;
     Human->Balance = 5000;
     Computer->Balance = 5000;
-    SidebarFactoryCalls.Clear();
     int const tank = Tank->Fetch_Heap_ID();
+    SidebarClass::StripClass& strip = Map.Column[3];
+    strip.Init_Clear();
+    strip.Insert_Buildable(RTTI_UNITTYPE, tank);
+    SidebarClass::StripEntry const& cameo = strip.Cameos[0];
     ASSERT_EQ(Computer->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
-    EXPECT_EQ(SidebarFactoryCalls.Count(), 0);
+    EXPECT_EQ(cameo.Factory, nullptr);
+    EXPECT_FALSE(strip.IsBuilding);
     ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
     FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
-    ASSERT_EQ(SidebarFactoryCalls.Count(), 1);
-    EXPECT_TRUE(SidebarFactoryCalls[0] == (SidebarFactoryCall{true, factory, RTTI_UNITTYPE, tank}));
-    // A queued order links nothing more.
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(cameo.Factory, factory);
+    EXPECT_TRUE(strip.IsBuilding);
+    // A queued order links nothing more; dropping the queued copy keeps the object and the link.
     ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
-    EXPECT_EQ(SidebarFactoryCalls.Count(), 1);
-    // Dropping the queued copy keeps the object in production and its cameo's link.
     ASSERT_EQ(Human->Abandon_Production(RTTI_UNITTYPE, tank, false, false), 0);
-    EXPECT_EQ(SidebarFactoryCalls.Count(), 1);
+    EXPECT_EQ(cameo.Factory, factory);
     ASSERT_EQ(Human->Abandon_Production(RTTI_UNITTYPE, -1, false, false), 0);
-    ASSERT_EQ(SidebarFactoryCalls.Count(), 2);
-    EXPECT_TRUE(SidebarFactoryCalls[1] == (SidebarFactoryCall{false, factory, RTTI_UNITTYPE, -1}));
+    EXPECT_EQ(cameo.Factory, nullptr);
+    EXPECT_EQ(cameo.RequestState, 0);
+    EXPECT_FALSE(strip.IsBuilding);
+    // The refund is made once.
+    EXPECT_EQ(Human->Balance, 5000);
     ASSERT_EQ(Computer->Abandon_Production(RTTI_UNITTYPE, -1, false, false), 0);
-    EXPECT_EQ(SidebarFactoryCalls.Count(), 2);
+    strip.Init_Clear();
 }
 
 TEST_F(Factories, AVehicleOutOfItsFactoryRaisesTheLocalPlayersRadarEvent) {
@@ -1212,12 +1229,12 @@ TEST_F(Factories, ALineHoldsOnlyWhenEveryProducingBuildingIsOffAndResumesUnlessT
     first->IsOn = false;
     Human->Update_Factories(RTTI_UNITTYPE, false, 0);
     EXPECT_FALSE(factory->IsSuspended);
-    EXPECT_EQ(HouseSidebarRepaints, 0);
+    EXPECT_FALSE(Unit_Tab_Repainted());
     second->IsOn = false;
     Human->Update_Factories(RTTI_UNITTYPE, false, 0);
     EXPECT_TRUE(factory->IsSuspended);
     EXPECT_FALSE(factory->ManualHold);
-    EXPECT_EQ(HouseSidebarRepaints, 1);
+    EXPECT_TRUE(Unit_Tab_Repainted());
     second->IsOn = true;
     Human->Update_Factories(RTTI_UNITTYPE, false, 0);
     EXPECT_FALSE(factory->IsSuspended);
@@ -1230,14 +1247,14 @@ TEST_F(Factories, ALineHoldsOnlyWhenEveryProducingBuildingIsOffAndResumesUnlessT
     Human->Update_Factories(RTTI_UNITTYPE, false, 0);
     EXPECT_TRUE(factory->IsSuspended);
     // A computer house's hold repaints nothing.
-    HouseSidebarRepaints = 0;
+    Watch_Unit_Tab();
     BuildingClass* theirs = Stand(Weap, Computer, 40, 30);
     Computer->Balance = 5000;
     ASSERT_EQ(Computer->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
     theirs->IsOn = false;
     Computer->Update_Factories(RTTI_UNITTYPE, false, 0);
     EXPECT_TRUE(Computer->Fetch_Factory(RTTI_UNITTYPE, false, 0)->IsSuspended);
-    EXPECT_EQ(HouseSidebarRepaints, 0);
+    EXPECT_FALSE(Unit_Tab_Repainted());
 }
 
 TEST_F(Factories, QueuedTypesNoBuildingCouldMakeDropOutOfTheQueue) {
@@ -1325,7 +1342,7 @@ TEST_F(Factories, SuspendAnswersThreeWithoutALineAndHoldsOne) {
     EXPECT_EQ(Human->Suspend_Production(RTTI_UNITTYPE, tank, false), 0);
     EXPECT_TRUE(factory->IsSuspended);
     EXPECT_TRUE(factory->ManualHold);
-    EXPECT_EQ(HouseSidebarRepaints, 1);
+    EXPECT_TRUE(Unit_Tab_Repainted());
     // A building type outside the list has no queue, even with a building line running.
     ASSERT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, PowA->Fetch_Heap_ID(), false, false), 0);
     FactoryClass* buildings = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);

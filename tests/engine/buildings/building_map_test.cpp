@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "buildings/building.h"
@@ -1049,15 +1050,22 @@ TEST_F(PlacedBuildings, AFactoryOffersItsKindOnTheSidebar) {
     new InfantryTypeClass("MOFFERED");
     new UnitTypeClass("MOFFEREDU");
     PlayerPtr = First;
+    using Item = std::pair<int, int>;
     auto offered = [](RTTIType kind, int count) {
-        std::vector<SidebarAddCall> all;
-        for (int i = 0; i < count; ++i) all.push_back({kind, i});
+        std::set<Item> all;
+        for (int i = 0; i < count; ++i) all.insert({int(kind), i});
         return all;
     };
-    auto calls = [] {
-        std::vector<SidebarAddCall> out;
-        for (int i = 0; i < SidebarAddCalls.Count(); ++i) out.push_back(SidebarAddCalls[i]);
+    // What the sidebar's strips list.
+    auto listed = [] {
+        std::set<Item> out;
+        for (SidebarClass::StripClass const& strip : Map.Column)
+            for (int i = 0; i < strip.CameoCount; ++i)
+                out.insert({int(strip.Cameos[i].Kind), strip.Cameos[i].TypeIndex});
         return out;
+    };
+    auto clear = [] {
+        for (SidebarClass::StripClass& strip : Map.Column) strip.Init_Clear();
     };
     struct Case {
         char const* name;
@@ -1084,16 +1092,17 @@ TEST_F(PlacedBuildings, AFactoryOffersItsKindOnTheSidebar) {
         if (c.in_limbo) building->Limbo();
         // Every type here is of tech level 255: the house's level lets it all through or none.
         First->Static.TechLevel = c.answer > 0 ? 255 : 0;
-        SidebarAddCalls.Clear();
+        clear();
         building->Update_Buildables();
-        std::vector<SidebarAddCall> expected;
+        std::set<Item> expected;
         if (c.offers)
             expected = c.type == barracks ? offered(RTTI_INFANTRYTYPE, InfantryTypes.Count())
                                           : offered(RTTI_UNITTYPE, UnitTypes.Count());
-        EXPECT_EQ(calls(), expected) << c.name;
+        EXPECT_EQ(listed(), expected) << c.name;
     }
     First->Static.TechLevel = 1;
-    SidebarAddCalls.Clear();
+    clear();
+    Map.Activate(0);
     PlayerPtr = nullptr;
     barracks->Factory = RTTI_NONE;
     shop->Factory = RTTI_NONE;

@@ -23,6 +23,9 @@
 #include "game/vanquel.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "input/keyboard.h"
+#include "objects/factory.h"
+#include "units/infantry.h"
 #include "map/cell.h"
 #include "session/queue.h"
 #include "combat/weapon.h"
@@ -209,6 +212,119 @@ TEST_F(DemoOrders, TheFirstHitOnThePlayersBaseIsARadarEventAndNearbyHitsAreFolde
     EXPECT_TRUE(weap->IsAlive);
     EXPECT_TRUE(plant->IsAlive);
     tv2test::LiveRadarEvents.Clear();
+}
+
+} // namespace demo_orders
+
+namespace demo_orders {
+
+// The player's cameos on the demo map, clicked through the keyboard buffer and the gadget list.
+class DemoCameos : public DemoOrders {
+protected:
+    void SetUp() override {
+        DemoOrders::SetUp();
+        if (Keyboard == nullptr) {
+            keyboard = std::make_unique<BKKeyboardClass>();
+            Keyboard = keyboard.get();
+        }
+    }
+    void TearDown() override {
+        if (keyboard != nullptr) Keyboard = nullptr;
+        keyboard.reset();
+        DemoOrders::TearDown();
+    }
+    // The demo's data keeps every type out of the player's reach (tech level 255): the type is let
+    // in at the house's level for every owner, and the house looks at its buildings again.
+    void Offer(RTTIType kind, char const* name) {
+        for (int i = 0; i < TechnoTypes.Count(); ++i) {
+            if (TechnoTypes[i]->Fetch_RTTI() != kind || std::strcmp(TechnoTypes[i]->IDName, name) != 0)
+                continue;
+            TechnoTypes[i]->TechLevel = PlayerPtr->Static.TechLevel;
+            TechnoTypes[i]->Owner = -1;
+        }
+        PlayerPtr->IsRecalcNeeded = true;
+    }
+    // The strip and entry of the type of that kind and name, once the strips list it.
+    bool Listed(RTTIType kind, char const* name, int& tab, int& at) {
+        TechnoTypeClass const* type = nullptr;
+        for (int i = 0; i < TechnoTypes.Count() && type == nullptr; ++i)
+            if (TechnoTypes[i]->Fetch_RTTI() == kind && std::strcmp(TechnoTypes[i]->IDName, name) == 0)
+                type = TechnoTypes[i];
+        if (type == nullptr) return false;
+        index = type->Fetch_Heap_ID();
+        tab = SidebarClass::Which_Tab(kind, index);
+        if (tab < 0) return false;
+        at = Map.Column[tab].Find(kind, index);
+        return at >= 0;
+    }
+    // A left press on the cameo, as the mouse gives it.
+    void Press(int tab, int at) {
+        Map.Select_Tab(tab);
+        SidebarClass::StripClass& strip = Map.Column[tab];
+        int const slot = at - 2 * strip.TopRow;
+        ASSERT_GE(slot, 0);
+        ASSERT_LT(slot, SidebarClass::Get_Doubled_Row_Count());
+        GadgetClass const& button = SidebarClass::StripClass::SelectButton[tab * 60 + slot];
+        ASSERT_NE(Keyboard, nullptr);
+        Keyboard->Put_Mouse_Message(KN_LMOUSE, button.X + 10, button.Y + 10, false);
+        ASSERT_NE(Map.Buttons, nullptr);
+        Map.Buttons->Input();
+    }
+    int index = -1;
+    std::unique_ptr<BKKeyboardClass> keyboard;
+};
+
+TEST_F(DemoCameos, TheRefineryCameoStartsItsProductionShowsItsClockAndEntersPlacement) {
+    int tab = -1, at = -1;
+    Offer(RTTI_BUILDINGTYPE, "DEMOREFN");
+    ASSERT_TRUE(Play_Until([&] { return Listed(RTTI_BUILDINGTYPE, "DEMOREFN", tab, at); }, 30)) << log;
+    OutList.Clear();
+    Press(tab, at);
+    ASSERT_EQ(OutList.Count, 1);
+    EventClass const& order = OutList[0];
+    EXPECT_EQ(order.Type, EVENT_PRODUCE);
+    EXPECT_EQ(order.ID, PlayerPtr->ID);
+    SidebarClass::StripEntry& entry = Map.Column[tab].Cameos[at];
+    EXPECT_EQ(entry.RequestState, 1);
+    // The order runs: the house's factory is tied to the cameo, whose clock follows it.
+    ASSERT_TRUE(Play_Until([&] { return entry.Factory != nullptr; }, 60)) << log;
+    FactoryClass* const factory = entry.Factory;
+    EXPECT_EQ(factory, PlayerPtr->Fetch_Factory(RTTI_BUILDINGTYPE, false, entry.BuildCategory));
+    ASSERT_TRUE(Play_Until([&] { return factory->Has_Completed(); }, 4000)) << log;
+    EXPECT_EQ(Map.Column[tab].Get_Progress(at), FactoryClass::STEP_COUNT);
+    // A finished building waits for the click that picks it up.
+    OutList.Clear();
+    EXPECT_EQ(Map.PendingObject, nullptr);
+    Press(tab, Map.Column[tab].Find(RTTI_BUILDINGTYPE, index));
+    EXPECT_EQ(OutList.Count, 0);
+    EXPECT_NE(Map.PendingObject, nullptr);
+    EXPECT_EQ(Map.PendingObject, factory->Get_Object());
+}
+
+TEST_F(DemoCameos, AFinishedSoldierLeavesWithOnePlace) {
+    int tab = -1, at = -1;
+    Offer(RTTI_INFANTRYTYPE, "DGI");
+    ASSERT_TRUE(Play_Until([&] { return Listed(RTTI_INFANTRYTYPE, "DGI", tab, at); }, 30)) << log;
+    int soldiers = 0;
+    for (int i = 0; i < Infantry.Count(); ++i) soldiers += Infantry[i]->House == PlayerPtr;
+    OutList.Clear();
+    Press(tab, at);
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].Type, EVENT_PRODUCE);
+    SidebarClass::StripEntry& entry = Map.Column[tab].Cameos[at];
+    ASSERT_TRUE(Play_Until([&] { return entry.Factory != nullptr; }, 60)) << log;
+    // The strips' tick sends the soldier out with a PLACE, which a later frame executes; the cameo
+    // is idle again and one soldier more stands on the map.
+    auto out = [&] {
+        int now = 0;
+        for (int i = 0; i < Infantry.Count(); ++i)
+            now += Infantry[i]->House == PlayerPtr && !Infantry[i]->IsInLimbo;
+        return now;
+    };
+    EXPECT_TRUE(Play_Until([&] { return out() > soldiers; }, 4000)) << log;
+    EXPECT_EQ(entry.RequestState, 0);
+    Play_Until([] { return false; }, 30);
+    EXPECT_EQ(out(), soldiers + 1) << "one soldier for one order";
 }
 
 } // namespace demo_orders

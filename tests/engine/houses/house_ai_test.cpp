@@ -174,7 +174,7 @@ struct HouseTurn : RulesWorld {
         Announcer().Set_Playing(false);
         PlayerWins = PlayerLoses = false;
         Map.MoneyFlashTimer = 0;
-        SidebarRecalcs = 0;
+        for (SidebarClass::StripClass& strip : Map.Column) strip.Init_Clear();
         saved_speed = Options.GameSpeed;
         Options.GameSpeed = 3;
         messages = std::make_unique<message_lines::Stage>();
@@ -835,9 +835,12 @@ TEST_F(HouseTurn, ThePlayersBuildingsRefreshTheirBuildablesAfterAChange) {
     }
     selling->QueueMission(MISSION_SELLING, false);
     wrecked->Strength = 0;
+    // A special the player does not hold: a recheck of the sidebar drops it.
+    SidebarClass::StripClass& specials = Map.Column[1];
+    specials.Insert_Buildable(RTTI_SPECIAL, 99);
     Turns_To(Own, 1);
     EXPECT_EQ(working->Updates, 0) << "nothing changed";
-    EXPECT_EQ(SidebarRecalcs, 0);
+    EXPECT_EQ(specials.CameoCount, 1);
     Own->IsRecalcNeeded = true;
     Turns_To(Own, 2);
     EXPECT_FALSE(Own->IsRecalcNeeded);
@@ -845,13 +848,15 @@ TEST_F(HouseTurn, ThePlayersBuildingsRefreshTheirBuildablesAfterAChange) {
     EXPECT_EQ(selling->Updates, 0);
     EXPECT_EQ(wrecked->Updates, 0);
     EXPECT_EQ(theirs->Updates, 0);
-    EXPECT_EQ(SidebarRecalcs, 1);
+    EXPECT_EQ(specials.CameoCount, 0);
+    specials.Insert_Buildable(RTTI_SPECIAL, 99);
     Other->IsRecalcNeeded = true;
     Other->BuildingCount = 1;
     Other->AI();
     EXPECT_FALSE(Other->IsRecalcNeeded);
     EXPECT_EQ(theirs->Updates, 0) << "only the player's sidebar";
-    EXPECT_EQ(SidebarRecalcs, 1);
+    EXPECT_EQ(specials.CameoCount, 1);
+    specials.Init_Clear();
 }
 
 TEST_F(HouseTurn, NegativePowerTotalsAreSetToZero) {

@@ -100,7 +100,6 @@ struct HouseCounts : RulesWorld {
         while (SuperWeapons.Count() > 0) delete SuperWeapons[SuperWeapons.Count() - 1];
 #if TV2_EDITION_QM
         Unsorted::SWAllowed = true;
-        SidebarDestroyedTechnos.Clear();
 #else
         AllowDisableableSupers = true;
 #endif
@@ -550,11 +549,22 @@ TEST_F(HouseCounts, PresenceOnTheMapKeepsActiveCountsStorageAndArmyValues) {
     yard->Naval = true;
     Human->Tracking_Active_Add(Make<BuildingClass>(yard, Human), false);
     EXPECT_EQ(Human->WeaponsFactories, 1) << "land factories only";
+    // The sidebar hears of the loss: a helipad gone while the aircraft tab shows redraws it.
+    HouseClass* const player = PlayerPtr;
+    PlayerPtr = Human;
+    Map.IsOpen = true;
+    Map.ActiveColumn = 3;
+    Map.RedrawUntilFrame = 0;
+    refinery->Helipad = true;
     Human->Tracking_Active_Remove(plant, false);
+    refinery->Helipad = false;
+    PlayerPtr = player;
+    Map.IsOpen = false;
+    Map.ActiveColumn = 0;
     EXPECT_EQ(Human->ResourceDestinations, 0);
     EXPECT_EQ(Human->WeaponsFactories, 0);
-    ASSERT_GE(SidebarDestroyedTechnos.Count(), 1);
-    EXPECT_EQ(SidebarDestroyedTechnos[SidebarDestroyedTechnos.Count() - 1], plant);
+    EXPECT_EQ(Map.RedrawUntilFrame, Frame + 2);
+    Map.RedrawUntilFrame = 0;
 
     UnitTypeClass* tank = Unit_Type("CNARMYTANK");
     tank->Cost = 900;
@@ -892,9 +902,6 @@ struct HouseCountsOnMap : RulesWorld {
         for (HouseClass* house : Owners) delete house;
         Owners.clear();
         PlayerPtr = nullptr;
-#if TV2_EDITION_QM
-        SidebarDestroyedTechnos.Clear();
-#endif
         Announcer().Clear();
         scenario.Stop();
         Map.Free_Cells();

@@ -526,14 +526,13 @@ struct SupersWorld : PowerWorld {
         PowerWorld::SetUp();
         Session.Type = GAME_SKIRMISH;
         GameActive = true;
-        SidebarAddCalls.Clear();
-        SidebarTabRedraws.Clear();
+        for (SidebarClass::StripClass& strip : Map.Column) strip.Init_Clear();
         Aimed() = -1;
     }
     void TearDown() override {
         Aimed() = -1;
-        SidebarAddCalls.Clear();
-        SidebarTabRedraws.Clear();
+        for (SidebarClass::StripClass& strip : Map.Column) strip.Init_Clear();
+        Map.Activate(0);
 #if TV2_EDITION_QM
         Unsorted::SWAllowed = true;
 #endif
@@ -575,28 +574,32 @@ TEST_F(HouseSupers, ABuildingGrantsItsWeaponAndTheLastOneGoneLosesItAndEndsTheAi
     EXPECT_TRUE(weapon->IsGranted);
     EXPECT_TRUE(weapon->CanHold);
     EXPECT_FALSE(Of(Own, Powered)->IsGranted);
-    ASSERT_EQ(SidebarAddCalls.Count(), 1);
-    EXPECT_EQ(SidebarAddCalls[0], (SidebarAddCall{RTTI_SPECIAL, Plain->HeapIndex}));
+    SidebarClass::StripClass& specials = Map.Column[1];
+    ASSERT_EQ(specials.CameoCount, 1);
+    EXPECT_EQ(specials.Cameos[0].Kind, RTTI_SPECIAL);
+    EXPECT_EQ(specials.Cameos[0].TypeIndex, Plain->HeapIndex);
     // A weapon granted for good is passed over; a computer house's grant touches no sidebar.
     Grant_Pass(Own);
-    EXPECT_EQ(SidebarAddCalls.Count(), 1);
+    EXPECT_EQ(specials.CameoCount, 1);
     Provider(Plain, Rival, "SWSITE");
     Grant_Pass(Rival);
     EXPECT_TRUE(Of(Rival, Plain)->IsGranted);
-    EXPECT_EQ(SidebarAddCalls.Count(), 1);
+    EXPECT_EQ(specials.CameoCount, 1);
 
     Own->IsRecalcNeeded = false;
-    SidebarTabRedraws.Clear();
+    ASSERT_EQ(Map.ActiveColumn, 1);
+    specials.IsToRedraw = false;
     Aimed() = Plain->HeapIndex;
     Own->Update_Present_Super_Weapons();
     EXPECT_TRUE(weapon->IsGranted) << "its building still stands";
+    EXPECT_FALSE(specials.IsToRedraw);
     EXPECT_EQ(Aimed(), Plain->HeapIndex);
     site->IsInLimbo = true;
     Own->Update_Present_Super_Weapons();
     EXPECT_FALSE(weapon->IsGranted);
     EXPECT_EQ(Aimed(), -1);
     EXPECT_TRUE(Own->IsRecalcNeeded);
-    EXPECT_EQ(SidebarTabRedraws.Count(), 1);
+    EXPECT_TRUE(specials.IsToRedraw);
     // Without a running game nothing is brought in line.
     Rival->Buildings[0]->IsInLimbo = true;
     GameActive = false;

@@ -80,9 +80,7 @@ struct ActionEffects : TagWorld {
         TagWorld::SetUp();
         RecordActions = false;
         PlayerPtr = nullptr;
-        SidebarAddCalls.Clear();
-        SidebarTabRedraws.Clear();
-        SidebarCameoFlashes.Clear();
+        for (SidebarClass::StripClass& strip : Map.Column) strip.Init_Clear();
         SchemeIndexes.clear();
         AddedMessages.clear();
         ActionSounds.clear();
@@ -94,6 +92,9 @@ struct ActionEffects : TagWorld {
         }
     }
     void TearDown() override {
+        for (SidebarClass::StripClass& strip : Map.Column) strip.Init_Clear();
+        Map.Activate(0);
+        Map.RedrawUntilFrame = 0;
         for (HouseClass* house : {Houses[0], Houses[1], Houses[2]}) {
             for (int i = 0; i < house->Supers.Count(); i++) delete house->Supers[i];
             house->Supers.Clear();
@@ -258,23 +259,25 @@ TEST_F(ActionEffects, SuperWeaponsAreGrantedAndTheirChargeSet) {
     EXPECT_TRUE(Act(33, 0, computer));
     EXPECT_TRUE(theirs->IsGranted);
     EXPECT_TRUE(theirs->IsOneTime);
-    EXPECT_EQ(SidebarAddCalls.Count(), 0) << "a computer house has no sidebar";
+    EXPECT_EQ(Map.First_Used_Column(), -1) << "a computer house has no sidebar";
     EXPECT_TRUE(Act(34, 0, player));
     EXPECT_TRUE(own->IsGranted);
     EXPECT_FALSE(own->IsOneTime);
     EXPECT_FALSE(own->CanHold);
-    ASSERT_EQ(SidebarAddCalls.Count(), 1);
     EXPECT_EQ(int(RTTI_SPECIAL), 31);
-    EXPECT_EQ(SidebarAddCalls[0], (SidebarAddCall{RTTI_SPECIAL, 0}));
-    ASSERT_EQ(SidebarTabRedraws.Count(), 1);
-    EXPECT_EQ(SidebarTabRedraws[0], SidebarClass::Which_Tab(RTTI_SPECIAL, 0));
+    SidebarClass::StripClass const& specials = Map.Column[SidebarClass::Which_Tab(RTTI_SPECIAL, 0)];
+    ASSERT_EQ(specials.CameoCount, 1);
+    EXPECT_EQ(specials.Cameos[0].Kind, RTTI_SPECIAL);
+    EXPECT_EQ(specials.Cameos[0].TypeIndex, 0);
+    EXPECT_EQ(Map.ActiveColumn, 1);
+    EXPECT_TRUE(specials.IsToRedraw);
     // Outside the house's weapons nothing is reached.
     for (int outside : {1, -1, 1 << 30}) {
         EXPECT_TRUE(Act(33, outside, computer)) << outside;
         EXPECT_TRUE(Act(34, outside, computer)) << outside;
     }
     EXPECT_TRUE(Act(33, 0, nullptr));
-    EXPECT_EQ(SidebarAddCalls.Count(), 1);
+    EXPECT_EQ(specials.CameoCount, 1);
 #if TV2_EDITION_QM
     SuperClass* spare = Weapon(computer);
     struct Case {
@@ -745,10 +748,18 @@ TEST_F(ActionEffects, SwitchTabNeedsATabWithBuildables) {
     for (int tab : {4, -1, 1 << 30}) EXPECT_FALSE(Act(114, tab)) << tab;
     Map.Column[1].CameoCount = 0;
     EXPECT_FALSE(Act(114, 1));
+    // A tab with a cameo is shown.
+    Map.Column[2].Insert_Buildable(RTTI_INFANTRYTYPE, 0);
+    Map.Activate(1);
+    EXPECT_TRUE(Act(114, 2));
+    EXPECT_EQ(Map.ActiveColumn, 2);
+    EXPECT_TRUE(Map.Column[2].IsActive);
 }
 
 TEST_F(ActionEffects, FlashCameoOfAType) {
     BuildingTypeClass* power = new BuildingTypeClass("GAPOWR");
+    Map.Column[0].Insert_Buildable(RTTI_BUILDINGTYPE, power->Fetch_Heap_ID());
+    int const now = Frame;
 #if TV2_EDITION_QM
     EXPECT_FALSE(Act(115, 30, nullptr, nullptr, 0, 0, "NOSUCH"));
     EXPECT_FALSE(Act(115, 30, nullptr, nullptr, 0, 0, "gapowr"));
@@ -758,9 +769,9 @@ TEST_F(ActionEffects, FlashCameoOfAType) {
     EXPECT_FALSE(Act(115, -1, nullptr, nullptr, 30));
     EXPECT_TRUE(Act(115, TechnoTypes.ID(power), nullptr, nullptr, 30));
 #endif
-    ASSERT_EQ(SidebarCameoFlashes.Count(), 1);
-    EXPECT_EQ(SidebarCameoFlashes[0].Type, power);
-    EXPECT_EQ(SidebarCameoFlashes[0].Frames, 30);
+    EXPECT_EQ(Map.Column[0].Cameos[0].FlashUntil, now + 30);
+    EXPECT_EQ(Map.RedrawUntilFrame, now + 31);
+    Map.Column[0].Init_Clear();
 }
 
 // ---- Seeded scenarios ----
