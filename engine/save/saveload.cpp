@@ -1201,7 +1201,9 @@ bool Load_Game(char const* file_name) {
     // A refused load leaves the running game as it was: it is kept in memory before the file's
     // storage is opened (no layout switch is raised yet), and read back if the file fails.
     KeptGame kept;
-    bool const keeping = ScenarioActive && Scen != nullptr && Rule != nullptr && kept.Keep();
+    // The load dialog has cleared the running mark by now: a game with houses is running too.
+    bool const running = ScenarioActive || Houses.Count() > 0;
+    bool const keeping = running && Scen != nullptr && Rule != nullptr && kept.Keep();
 
     WCHAR wide[NAME_UNITS];
     Wide_Name(file_name, wide);
