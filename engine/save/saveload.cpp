@@ -256,8 +256,14 @@ template <class T> HRESULT Load_List_Order(IStream* stream, DynamicVectorClass<T
         auto const found = rank.find(object);
         if (found != rank.end()) {
             key[object] = found->second;
+        } else if (next < free_places.size()) {
+            // The type takes the saved identity of its place too: saved again, it is written as
+            // the file had it.
+            int const place = free_places[next++];
+            key[object] = place;
+            tv2port_original_note_id(saved[size_t(place)], const_cast<void*>(object));
         } else {
-            key[object] = next < free_places.size() ? free_places[next++] : INT_MAX;
+            key[object] = INT_MAX;
         }
     }
     std::stable_sort(list.Vector, list.Vector + list.Count(), [&](T const* a, T const* b) {

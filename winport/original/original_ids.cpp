@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -32,6 +33,15 @@ struct Identities {
     // later load starts a new game, whose addresses may be those of the game before.
     uint64_t loads = 0;
     uint64_t noted_load = 0;
+    // The identities the pointer fields of the records of the last load were read with, by field:
+    // a field that the load points at a target of no save (a text, a drawer made again) gives
+    // that target the identity the file had for it, so that the game saved at once is the file.
+    std::unordered_map<uintptr_t, uint32_t> read_fields;
+    // The fields the load set to null that the file had set, and that no loader reads: written
+    // with the identity they were read with while they stay null.
+    std::unordered_set<uintptr_t> kept_fields;
+    // The pointer fields of the record read last, where it was read.
+    std::vector<std::pair<const void*, uint32_t>> pending_fields;
     ~Identities() { identities_gone = true; }
 };
 Identities& identities() {
@@ -79,6 +89,40 @@ uint32_t pointer_id(const void* pointer) {
     return id;
 }
 
+uint32_t field_pointer_id(const void* pointer, const void* field) {
+    Identities& ids = identities();
+    const auto at = reinterpret_cast<uintptr_t>(field);
+    if (!pointer) {
+        if (ids.kept_fields.empty()) return 0;
+        std::lock_guard<std::mutex> guard(ids.lock);
+        if (ids.kept_fields.count(at) == 0) return 0;
+        const auto found = ids.read_fields.find(at);
+        return found == ids.read_fields.end() ? 0 : found->second;
+    }
+    if (!ids.read_fields.empty() && original_address_of(pointer) == 0) {
+        std::lock_guard<std::mutex> guard(ids.lock);
+        const auto key = reinterpret_cast<uintptr_t>(pointer);
+        if (ids.by_object.count(key) == 0) {
+            const auto found = ids.read_fields.find(at);
+            // Only an identity no object ever held: an old object's stays its own.
+            if (found != ids.read_fields.end() && ids.used.count(found->second) == 0) {
+                ids.by_object[key] = found->second;
+                ids.used[found->second].insert(key);
+                return found->second;
+            }
+        }
+    }
+    return pointer_id(pointer);
+}
+
+void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields) {
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    // The record read before stays where it was read, unless it was moved since.
+    for (const auto& [field, id] : ids.pending_fields) ids.read_fields[reinterpret_cast<uintptr_t>(field)] = id;
+    ids.pending_fields = std::move(fields);
+}
+
 void index_note(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
                 uint32_t count) {
     SaveIndex& index = save_index();
@@ -102,6 +146,9 @@ void reset_original_save() {
         ids.next = first_identity;
         ids.loads = 0;
         ids.noted_load = 0;
+        ids.read_fields.clear();
+        ids.kept_fields.clear();
+        ids.pending_fields.clear();
     }
     SaveIndex& index = save_index();
     std::lock_guard<std::mutex> guard(index.lock);
@@ -154,6 +201,36 @@ extern "C" void tv2port_original_load_begins() {
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
     ids.loads++;
+    ids.read_fields.clear();
+    ids.kept_fields.clear();
+    ids.pending_fields.clear();
+}
+
+extern "C" void tv2port_original_record_moved(const void* from, void* to, uint32_t size) {
+    using namespace tv2port;
+    if (identities_gone || !from || !to) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    const auto low = reinterpret_cast<uintptr_t>(from);
+    for (const auto& [field, id] : ids.pending_fields) {
+        const auto at = reinterpret_cast<uintptr_t>(field);
+        const uintptr_t place = at >= low && at - low < size ? reinterpret_cast<uintptr_t>(to) + (at - low) : at;
+        ids.read_fields[place] = id;
+    }
+    ids.pending_fields.clear();
+}
+
+extern "C" void tv2port_original_keep_read_id(const void* field) {
+    using namespace tv2port;
+    if (identities_gone || !field) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    const auto at = reinterpret_cast<uintptr_t>(field);
+    const auto found = ids.read_fields.find(at);
+    if (found == ids.read_fields.end()) return;
+    ids.kept_fields.insert(at);
+    // No later object takes the identity the field keeps.
+    ids.used[found->second];
 }
 
 extern "C" void tv2port_original_forget_id(const void* object) {

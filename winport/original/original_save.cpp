@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "winerror.h"
@@ -278,6 +279,7 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
     const HRESULT result = total > 0 ? read(stream, buffer.data(), ULONG(total), &n) : read(stream, dest, 0, &n);
     const OriginalOp* ops = row_ops(row);
     auto* native_base = static_cast<uint8_t*>(dest);
+    std::vector<std::pair<const void*, uint32_t>> fields;
     for (uint32_t i = 0; i < count; i++) {
         const uint8_t* windows = buffer.data() + uint64_t(i) * row.i686_size;
         uint8_t* native = native_base + uint64_t(i) * row.native_size;
@@ -294,6 +296,7 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
                     const uint32_t word = uint32_t(load_le(windows + op.i686_offset + 4 * k, 4));
                     const uint64_t wide = op.kind == 2 ? uint64_t(int64_t(int32_t(word))) : uint64_t(word);
                     store_le(native + op.native_offset + 8 * k, 8, wide);
+                    if (op.kind == 4 && word != 0) fields.emplace_back(native + op.native_offset + 8 * k, word);
                 }
                 break;
             case 3:
@@ -305,6 +308,7 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
             }
         }
     }
+    note_read_fields(std::move(fields));
     if (log_on()) {
         olog("%s: %u x %u i686 bytes to %u (read asked %u)", row.name, count, row.i686_size, row.native_size,
              size);
@@ -367,8 +371,9 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
             case 4:
                 for (uint32_t k = 0; k < op.count; k++) {
                     const void* pointer;
-                    std::memcpy(&pointer, native + op.native_offset + 8 * k, sizeof pointer);
-                    store_le(windows + op.i686_offset + 4 * k, 4, pointer_id(pointer));
+                    const uint8_t* const field = native + op.native_offset + 8 * k;
+                    std::memcpy(&pointer, field, sizeof pointer);
+                    store_le(windows + op.i686_offset + 4 * k, 4, field_pointer_id(pointer, field));
                 }
                 break;
             case 3:

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "files/cstream.h"
+#include "display/bkmous.h"
 #include "map/overlay.h"
 #include "map/pqueue.h"
 #include "frontend/shelldlg.h"
@@ -721,6 +722,122 @@ TEST_F(SaveAll, TheResourceQueuesComeBackAsSavedOrAreBuiltFromTheCells) {
     EXPECT_EQ(built.Spread_Left, 0);
     std::remove(Path(name).c_str());
     std::remove(Path(bare).c_str());
+}
+
+} // namespace saveall
+
+namespace saveall {
+
+// A loaded game saved again at once writes its records as it read them: the cells with the
+// drawer and glint identities they were read with, the view, the countries with no stray bytes,
+// the locomotors under the identities they were saved under, and the type lists in the file's
+// order under its identities.
+TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesItsRecordsAsRead) {
+    Play(300);
+    std::string const first = Save_Name("FIRST");
+    std::string const again = Save_Name("RESAVE");
+    ASSERT_TRUE(Save_To(first)) << log;
+    ASSERT_TRUE(Load_From(first)) << log;
+    ASSERT_TRUE(Save_To(again)) << log;
+    std::vector<unsigned char> const saved = Unpacked_Contents(first);
+    std::vector<unsigned char> const resaved = Unpacked_Contents(again);
+    ASSERT_GT(saved.size(), 100000u) << "the whole demo game";
+    ASSERT_EQ(resaved.size(), saved.size());
+    // Each record: its class identifier, its saved identity, and its image in the Windows layout.
+    struct Kind {
+        char const* What;
+        GUID const& Class;
+        size_t Bytes; // after the class identifier
+        int Least;    // records the demo has at least
+    };
+    Kind const kinds[] = {
+        {"cell", CLSID_CellClass, 4 + 328, 700},
+        {"view", CLSID_TacticalMapClass, 4, 1},
+        {"country", CLSID_HouseTypeClass, 4 + 416, 3},
+        {"drive locomotor", LocomotionClass::CLSIDs::Drive, 4, 1},
+    };
+    for (Kind const& kind : kinds) {
+        SCOPED_TRACE(kind.What);
+        auto const* id = reinterpret_cast<unsigned char const*>(&kind.Class);
+        int records = 0;
+        for (auto at = saved.begin();
+             (at = std::search(at, saved.end(), id, id + sizeof(GUID))) != saved.end(); ++at) {
+            size_t const from = size_t(at - saved.begin());
+            ASSERT_LE(from + sizeof(GUID) + kind.Bytes, saved.size());
+            std::vector<unsigned char> const was(at, at + long(sizeof(GUID) + kind.Bytes));
+            std::vector<unsigned char> const is(resaved.begin() + long(from),
+                                                resaved.begin() + long(from + sizeof(GUID) + kind.Bytes));
+            EXPECT_EQ(is, was) << "the record at byte " << from;
+            records++;
+        }
+        EXPECT_GE(records, kind.Least);
+    }
+    // The last element: both type lists, each a count and its entries' identities.
+    size_t const tail = 8 + 4 * size_t(AbstractTypes.Count() + ObjectTypeClass::ObjectTypes.Count());
+    ASSERT_LT(tail, saved.size());
+    EXPECT_TRUE(std::equal(saved.end() - long(tail), saved.end(), resaved.end() - long(tail)));
+    std::remove(Path(first).c_str());
+    std::remove(Path(again).c_str());
+}
+
+} // namespace saveall
+
+namespace saveall {
+
+// The load dialog's file load leaves the running game (the session is no longer in a game) and
+// gives the mouse back with the hide count it had, shown or hidden, loaded or refused.
+TEST_F(SaveAll, TheDialogsFileLoadLeavesTheGameAndPutsTheMouseBack) {
+    // The cursor the game's start-up makes, where this start made none.
+    struct Cursor {
+        BKMouseClass* Made = nullptr;
+        Cursor() {
+            if (MouseCursor == nullptr) MouseCursor = Made = new BKMouseClass(VisibleSurface, MainWindow);
+        }
+        ~Cursor() {
+            if (Made == nullptr) return;
+            MouseCursor = nullptr;
+            delete Made;
+        }
+    } const cursor;
+    Play(10);
+    std::string const name = Save_Name("LOADFILE");
+    ASSERT_TRUE(Save_To(name)) << log;
+    int const saved = Object_CRCs();
+    // The same save cut in half: refused while the game is read, after the game was left.
+    SaveVersionInfo info;
+    ASSERT_TRUE(Get_Savefile_Info(name.c_str(), &info));
+    std::vector<unsigned char> packed = Raw_Stream(name, u"CONTENTS");
+    packed.resize(packed.size() / 2);
+    std::string const cut = Save_Name("LOADCUT");
+    Make_Save(cut, info, &packed, nullptr);
+    Play(10);
+    struct Row {
+        char const* What;
+        int Hides; // from shown
+        bool Good;
+    };
+    for (Row const row :
+         {Row{"shown", 0, true}, Row{"hidden twice", 2, true}, Row{"hidden, refused", 1, false}}) {
+        SCOPED_TRACE(row.What);
+        while (MouseCursor->Get_Mouse_State() < 0) MouseCursor->Show_Mouse();
+        for (int i = 0; i < row.Hides; i++) MouseCursor->Hide_Mouse();
+        ASSERT_EQ(MouseCursor->Get_Mouse_State(), -row.Hides);
+        Session.InGame = 1;
+        LoadOptionsClass dialog;
+        testing::internal::CaptureStderr();
+        int const before = Object_CRCs();
+        bool const loaded = dialog.Load_File(row.Good ? name.c_str() : cut.c_str());
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded, row.Good) << log;
+        EXPECT_EQ(Session.InGame, 0) << "the running game was left";
+        EXPECT_EQ(MouseCursor->Get_Mouse_State(), -row.Hides);
+        EXPECT_EQ(Object_CRCs(), row.Good ? saved : before);
+        EXPECT_TRUE(ScenarioActive);
+        EXPECT_TRUE(TacticalActive);
+        if (!row.Good) EXPECT_NE(log.find("the running game goes on"), std::string::npos) << log;
+    }
+    std::remove(Path(name).c_str());
+    std::remove(Path(cut).c_str());
 }
 
 } // namespace saveall
