@@ -261,7 +261,7 @@ template <class T> HRESULT Load_List_Order(IStream* stream, DynamicVectorClass<T
             // the file had it.
             int const place = free_places[next++];
             key[object] = place;
-            tv2port_original_note_id(saved[size_t(place)], const_cast<void*>(object));
+            tv2port_original_note_free_id(saved[size_t(place)], const_cast<void*>(object));
         } else {
             key[object] = INT_MAX;
         }

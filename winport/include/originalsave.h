@@ -29,6 +29,9 @@ void tv2port_original_note_id(int64_t identity, void* object);
 // A save of the Windows release is opened for reading: the identities its objects note start a
 // new game, and those of the game before are forgotten.
 void tv2port_original_load_begins();
+// The same for an object no load made, with an identity no object of this load holds; nothing
+// otherwise.
+void tv2port_original_note_free_id(int64_t identity, void* object);
 // An object that is destroyed leaves its identity, which no later object at its address takes.
 void tv2port_original_forget_id(const void* object);
 // The record read last was read aside at `from` and copied to `to`: its pointer fields are
