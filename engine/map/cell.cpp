@@ -51,6 +51,9 @@ CellClass::CellClass(NoInitClass const& noinit) : AbstractClass(noinit) {
 }
 
 CellClass::~CellClass() {
+    // What comes to lie where the cell was keeps no identity of the cell's load.
+    tv2port_original_forget_kept_id(&Drawer);
+    tv2port_original_forget_kept_id(&PixelFX);
     delete FoggedObjects;
     FoggedObjects = nullptr;
     delete PixelFX;

@@ -40,6 +40,8 @@ void tv2port_original_record_moved(const void* from, void* to, uint32_t size);
 // A pointer field of a loaded record that the load set to null and no loader reads: while it
 // stays null it is written with the identity it was read with, as the file had it.
 void tv2port_original_keep_read_id(const void* field);
+// The field's object is destroyed: whatever comes to lie there is written as it is.
+void tv2port_original_forget_kept_id(const void* field);
 // Bytes moved through a stream, for the save index's running totals.
 void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write);
 }

@@ -262,6 +262,15 @@ extern "C" void tv2port_original_record_moved(const void* from, void* to, uint32
     ids.pending_fields.clear();
 }
 
+extern "C" void tv2port_original_forget_kept_id(const void* field) {
+    using namespace tv2port;
+    if (identities_gone || !field) return;
+    Identities& ids = identities();
+    if (ids.kept_fields.empty()) return;
+    std::lock_guard<std::mutex> guard(ids.lock);
+    ids.kept_fields.erase(reinterpret_cast<uintptr_t>(field));
+}
+
 extern "C" void tv2port_original_keep_read_id(const void* field) {
     using namespace tv2port;
     if (identities_gone || !field) return;

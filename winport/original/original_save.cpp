@@ -358,7 +358,8 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
                     const uint32_t word = uint32_t(load_le(windows + op.i686_offset + 4 * k, 4));
                     const uint64_t wide = op.kind == 2 ? uint64_t(int64_t(int32_t(word))) : uint64_t(word);
                     store_le(native + op.native_offset + 8 * k, 8, wide);
-                    if (op.kind == 4 && word != 0) fields.emplace_back(native + op.native_offset + 8 * k, word);
+                    if (op.kind == 4 && word != 0)
+                        fields.emplace_back(native + op.native_offset + 8 * k, word);
                 }
                 break;
             case 3:
@@ -437,7 +438,8 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
                     const void* pointer;
                     const uint8_t* const field = native + op.native_offset + 8 * k;
                     std::memcpy(&pointer, field, sizeof pointer);
-                    store_le(windows + op.i686_offset + 4 * k, 4, field_pointer_id_held(pointer, field));
+                    store_le(windows + op.i686_offset + 4 * k, 4,
+                             field_pointer_id_held(pointer, field));
                 }
                 break;
             case 3:
