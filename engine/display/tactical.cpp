@@ -30,6 +30,7 @@
 #include "graphics/pixelfx.h"
 #include "game/scenario.h"
 #include "originalsave.h"
+#include "save/swizzle.h"
 #include "combat/super.h"
 #include "foundation/strtable.h"
 #include "graphics/bitfont.h"
@@ -1537,5 +1538,7 @@ HRESULT Tactical::Load(IStream* stream) {
     WaypointTimer = 0;
     SelectableCount = 0;
     Set_Tactical_Position(Position);
+    // The view keeps the identity it was saved under, as every loaded object does.
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(address)), this);
     return S_OK;
 }

@@ -4,9 +4,13 @@
 
 #include <cstdio>
 
+#include "display/bkmous.h"
 #include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "frontend/ownerdraw.h"
 #include "frontend/shelldlg.h"
 #include "save/saveload.h"
+#include "session/session.h"
 #include "winport/core/hold.h"
 
 LoadOptionsClass::LoadOptionsClass()
@@ -30,8 +34,38 @@ bool LoadOptionsClass::Load() {
     return Dialog();
 }
 
+// The load behind a "loading" box, with the running game left first; the mouse is put back to
+// the hide count it had, whatever the load did to it.
 bool LoadOptionsClass::Load_File(char const* name) {
+    int const hidden = MouseCursor != nullptr ? MouseCursor->Get_Mouse_State() : 0;
+    HWND const box = OwnerDraw::Custom_Message_Box(StringTable::LoadString("TXT_LOADING"), nullptr, nullptr);
+    if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
+    OwnerDraw::Display_Dialog(box);
+    bool const scenario_was = ScenarioActive;
+    bool const tactical_was = TacticalActive;
     ScenarioActive = false;
     TacticalActive = false;
-    return Load_Game(name);
+#if TV2_EDITION_QM
+    Session.Pause();
+#else
+    Session.Leave_Game();
+#endif
+    bool const loaded = Load_Game(name);
+    // A refused file leaves the running game as it was, the view included.
+    if (!loaded && scenario_was) {
+        ScenarioActive = true;
+        TacticalActive = tactical_was;
+    }
+    // One step at a time, as the counts nest; bounded, as a show at 0 changes nothing.
+    for (int step = 0; MouseCursor != nullptr && step < 64; step++) {
+        int const state = MouseCursor->Get_Mouse_State();
+        if (state == hidden) break;
+        if (state < hidden) {
+            MouseCursor->Show_Mouse();
+        } else {
+            MouseCursor->Hide_Mouse();
+        }
+    }
+    OwnerDraw::End_Dialog(box);
+    return loaded;
 }

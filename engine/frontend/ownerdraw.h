@@ -20,6 +20,9 @@ void Display_Dialog(HWND dialog);
 // One pump step; true when the application is closing.
 bool Dialog_Message_Handler();
 void End_Dialog(HWND dialog);
+// A modeless message box with the text and, when `cancel_caption` is set, a button that raises
+// `cancelled`; the caller shows it, waits in its own loop and ends it. Null when none was made.
+HWND Custom_Message_Box(WCHAR const* text, WCHAR const* cancel_caption, bool* cancelled);
 // The handling every menu procedure asks first; non-zero ends the procedure's own handling.
 INT_PTR Default_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The control is drawn disabled.

@@ -155,6 +155,12 @@ void OwnerDraw::End_Dialog(HWND dialog) {
     DestroyWindow(dialog);
 }
 
+// No owner-drawn box yet: the wait it shows goes unseen.
+HWND OwnerDraw::Custom_Message_Box(WCHAR const*, WCHAR const*, bool*) {
+    STAND_IN("OwnerDraw::Custom_Message_Box");
+    return nullptr;
+}
+
 INT_PTR OwnerDraw::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
 }

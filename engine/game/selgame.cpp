@@ -804,7 +804,10 @@ bool Select_Game(bool) {
                 Delete_Transport();
                 Start_Network_Session();
             }
-            if (pass.Selection == SEL_MAIN_MENU) pass.Selection = Main_Menu();
+            // A save to resume goes straight to the load: a program without its menus (the demo)
+            // would leave at the menu it cannot open.
+            if (pass.Selection == SEL_MAIN_MENU)
+                pass.Selection = tv2port::resume_pending() ? SEL_LOAD : Main_Menu();
             if (pass.Selection == SEL_EXIT) {
                 Leave_Program();
                 return false;

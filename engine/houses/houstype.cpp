@@ -157,8 +157,10 @@ HouseTypeClass::HouseTypeClass(char const* name)
       BuildTimeAircraftMult(1.0f), BuildTimeBuildingsMult(1.0f), BuildTimeDefensesMult(1.0f),
       IncomeMult(1.0f), Prefix('A'), Multiplay(false), MultiplayPassive(false), WallOwner(true),
       SmartAI(false) {
+    // Whole, so that a save writes no bytes past the texts that nothing set.
+    std::memset(ParentCountry, 0, sizeof ParentCountry);
+    std::memset(Suffix, 0, sizeof Suffix);
     Copy_Bounded(ParentCountry, sizeof ParentCountry, IDName);
-    Suffix[0] = '\0';
     Enter_Type_List(this, HouseTypes);
     HeapIndex = Entered_Index(this, HouseTypes);
     CountryIndex = HousesType(HeapIndex);

@@ -3,6 +3,7 @@
 // and interface identifiers; the expansion's come from its executable, and both editions start
 // with the base edition's values (the two only the executable gives are null).
 #include "locomotion/loco.h"
+#include "originalsave.h"
 
 #include <initializer_list>
 
@@ -143,8 +144,9 @@ HRESULT LocomotionClass::Load(IStream* stream) {
     // A cut record leaves the locomotor as it was and nothing in the fix-up tables.
     if (FAILED(result)) return result;
     // The saved identity is read but not announced: only the game's own objects are fix-up
-    // targets, so no saved pointer of another object can come to name a locomotor.
-    (void)saved;
+    // targets, so no saved pointer of another object can come to name a locomotor. The converter
+    // still keeps it, so that a save writes the locomotor as the file had it.
+    tv2port_original_note_id(saved, static_cast<IPersistStream*>(this));
     // The image's two links hold the moved object's saved identity, which the fix-up turns back
     // into the object.
     Swizzle_Saved(image, DrivenObject);

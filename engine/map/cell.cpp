@@ -51,6 +51,9 @@ CellClass::CellClass(NoInitClass const& noinit) : AbstractClass(noinit) {
 }
 
 CellClass::~CellClass() {
+    // What comes to lie where the cell was keeps no identity of the cell's load.
+    tv2port_original_forget_kept_id(&Drawer);
+    tv2port_original_forget_kept_id(&PixelFX);
     delete FoggedObjects;
     FoggedObjects = nullptr;
     delete PixelFX;
@@ -220,6 +223,10 @@ HRESULT CellClass::Load(IStream* stream) {
     HRESULT result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
     bool const had_fog = Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(&FoggedObjects));
+    // The drawer and the glint are made again when the cell is drawn: until then a save writes
+    // what the file held for them.
+    tv2port_original_keep_read_id(&Drawer);
+    tv2port_original_keep_read_id(&PixelFX);
     // What the rebuilding constructor resets, set in place: the image keeps the dispatch tables,
     // and a constructor run over loaded bytes lets an optimiser treat them as undefined.
     Drawer = nullptr;

@@ -256,8 +256,14 @@ template <class T> HRESULT Load_List_Order(IStream* stream, DynamicVectorClass<T
         auto const found = rank.find(object);
         if (found != rank.end()) {
             key[object] = found->second;
+        } else if (next < free_places.size()) {
+            // The type takes the saved identity of its place too: saved again, it is written as
+            // the file had it.
+            int const place = free_places[next++];
+            key[object] = place;
+            tv2port_original_note_free_id(saved[size_t(place)], const_cast<void*>(object));
         } else {
-            key[object] = next < free_places.size() ? free_places[next++] : INT_MAX;
+            key[object] = INT_MAX;
         }
     }
     std::stable_sort(list.Vector, list.Vector + list.Count(), [&](T const* a, T const* b) {
@@ -1201,7 +1207,9 @@ bool Load_Game(char const* file_name) {
     // A refused load leaves the running game as it was: it is kept in memory before the file's
     // storage is opened (no layout switch is raised yet), and read back if the file fails.
     KeptGame kept;
-    bool const keeping = ScenarioActive && Scen != nullptr && Rule != nullptr && kept.Keep();
+    // The load dialog has cleared the running mark by now: a game with houses is running too.
+    bool const running = ScenarioActive || Houses.Count() > 0;
+    bool const keeping = running && Scen != nullptr && Rule != nullptr && kept.Keep();
 
     WCHAR wide[NAME_UNITS];
     Wide_Name(file_name, wide);

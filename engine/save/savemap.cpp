@@ -211,6 +211,7 @@ HRESULT Load_Mapped(IStream* stream, void* object, SavedMapStruct const* map, vo
         std::memset(image.data(), 0, image.size());
         result = tv2port_original_read(&tv2port::original_stream_read, stream, image.data(), map->Size, &got,
                                        3, table, type_text);
+        if (SUCCEEDED(result)) tv2port_original_record_moved(image.data(), object, map->Size);
     } else {
         result = stream->Read(image.data(), map->Size, &got);
     }

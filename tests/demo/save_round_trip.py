@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The demo saved at a frame plays on as the unsaved one: for both editions and each frame S, a run
+"""The demo saved at a frame plays on as the unsaved one: for both editions and each frame S (the
+frames follow the recording's length, which the golden lines give), a run
 with TV2_NATIVE_SAVE_AT=S saves SAVE0001.SAV and prints the golden crc lines unchanged, and a run
 with --load-save=SAVE0001.SAV prints "resume: loaded SAVE0001.SAV" and exactly the golden lines S to
 the end. A chain (load the save of 300, save again 150 frames later, load that) prints the lines
@@ -19,9 +20,25 @@ from demo_check import report  # noqa: E402
 from demo_run_check import EDITIONS, SYNC_DIFF, crc_lines, demo_environment, golden, run  # noqa: E402
 
 SEED = 0x1234
-# The first frame, one inside, and the last recorded frame (the loaded run plays it and the ending).
-FRAMES = (1, 300, 599)
+# Frames inside the recording that are saved at when the recording is long enough, beside the
+# first frame and the last recorded one (the loaded run plays it and the ending). The first kill's
+# frame, which the run does not print, is added when TV2_DEMO_FIRST_KILL names it.
+INSIDE = (300, 900, 1500)
+# The chain: the save of CHAIN_FROM loaded, saved again CHAIN_STEP frames on, and that loaded.
+CHAIN_FROM, CHAIN_STEP = 300, 150
 PLAYBACK = ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"]
+
+
+def frames_of(lines):
+    """The frames saved at, from the golden lines of a whole run: the recording plays frames 0 to
+    N - 1 and the run prints one more line for frame N, which finds it ended."""
+    last = len(lines) - 1
+    frames = [1] + [f for f in INSIDE if f < last - 1]
+    kill = os.environ.get("TV2_DEMO_FIRST_KILL", "")
+    if kill.isdigit() and 0 < int(kill) < last:
+        frames.append(int(kill))
+    frames.append(last - 1)
+    return sorted(set(frames))
 
 
 def first_difference(program, edition, demo, work, frame, save):
@@ -56,8 +73,11 @@ def main():
         for edition in EDITIONS:
             switches = demo_environment(edition)
             lines = golden(edition, SEED)
-            if not expect(len(lines) > max(FRAMES), f"{edition}: no golden lines", ""):
+            if not expect(len(lines) > CHAIN_FROM + CHAIN_STEP + 1, f"{edition}: no golden lines", ""):
                 continue
+            frames = frames_of(lines)
+            if "TV2_DEMO_FIRST_KILL" not in os.environ:
+                print(f"save_round_trip: {edition}: no first kill's frame given (TV2_DEMO_FIRST_KILL): not saved at")
 
             def loaded_run(write, save, extra_env=None):
                 status, output = run(program, edition, demo, write, work, PLAYBACK + [f"--load-save={save}"],
@@ -66,7 +86,7 @@ def main():
                 expect(f"resume: loaded {save}" in output, f"{edition} load {save}: not loaded", output)
                 return output
 
-            for frame in FRAMES:
+            for frame in frames:
                 write = os.path.join(work, "write", edition, str(frame))
                 os.makedirs(write)
                 status, output = run(program, edition, demo, write, work, PLAYBACK,
@@ -84,11 +104,13 @@ def main():
 
             write = os.path.join(work, "write", edition, "chain")
             os.makedirs(write)
-            run(program, edition, demo, write, work, PLAYBACK, {"TV2_NATIVE_SAVE_AT": "300"}, switches)
-            output = loaded_run(write, "SAVE0001.SAV", {"TV2_NATIVE_SAVE_AT": "150,SAVE0002.SAV"})
-            expect("frame 150: saved SAVE0002.SAV" in output, f"{edition} chain: the second save", output)
+            run(program, edition, demo, write, work, PLAYBACK, {"TV2_NATIVE_SAVE_AT": str(CHAIN_FROM)}, switches)
+            output = loaded_run(write, "SAVE0001.SAV", {"TV2_NATIVE_SAVE_AT": f"{CHAIN_STEP},SAVE0002.SAV"})
+            expect(f"frame {CHAIN_STEP}: saved SAVE0002.SAV" in output, f"{edition} chain: the second save", output)
             output = loaded_run(write, "SAVE0002.SAV")
-            expect(crc_lines(output) == lines[450:], f"{edition} chain: not the golden lines 450 on", output)
+            chained = CHAIN_FROM + CHAIN_STEP
+            expect(crc_lines(output) == lines[chained:], f"{edition} chain: not the golden lines {chained} on",
+                   output)
     return report("save_round_trip", failures)
 
 

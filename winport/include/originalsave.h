@@ -29,8 +29,19 @@ void tv2port_original_note_id(int64_t identity, void* object);
 // A save of the Windows release is opened for reading: the identities its objects note start a
 // new game, and those of the game before are forgotten.
 void tv2port_original_load_begins();
+// The same for an object no load made, with an identity no object of this load holds; nothing
+// otherwise.
+void tv2port_original_note_free_id(int64_t identity, void* object);
 // An object that is destroyed leaves its identity, which no later object at its address takes.
 void tv2port_original_forget_id(const void* object);
+// The record read last was read aside at `from` and copied to `to`: its pointer fields are
+// noted where they now lie.
+void tv2port_original_record_moved(const void* from, void* to, uint32_t size);
+// A pointer field of a loaded record that the load set to null and no loader reads: while it
+// stays null it is written with the identity it was read with, as the file had it.
+void tv2port_original_keep_read_id(const void* field);
+// The field's object is destroyed: whatever comes to lie there is written as it is.
+void tv2port_original_forget_kept_id(const void* field);
 // Bytes moved through a stream, for the save index's running totals.
 void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write);
 }

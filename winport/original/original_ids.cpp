@@ -1,9 +1,11 @@
 // The 32-bit identities that stand for pointers in a save of the Windows release, and the save
 // index: one line per converted read or write, for comparing two saves.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -32,6 +34,15 @@ struct Identities {
     // later load starts a new game, whose addresses may be those of the game before.
     uint64_t loads = 0;
     uint64_t noted_load = 0;
+    // The identities the pointer fields of the records of the last load were read with, by field:
+    // a field that the load points at a target of no save (a text, a drawer made again) gives
+    // that target the identity the file had for it, so that the game saved at once is the file.
+    std::unordered_map<uintptr_t, uint32_t> read_fields;
+    // The fields the load set to null that the file had set, and that no loader reads: written
+    // with the identity they were read with while they stay null.
+    std::unordered_set<uintptr_t> kept_fields;
+    // The pointer fields of the record read last, where it was read.
+    std::vector<std::pair<const void*, uint32_t>> pending_fields;
     ~Identities() { identities_gone = true; }
 };
 Identities& identities() {
@@ -41,6 +52,8 @@ Identities& identities() {
 
 struct SaveIndex {
     std::mutex lock;
+    // Set once the index was looked for and is not on; cleared when it is looked for again.
+    std::atomic<bool> off{false};
     bool tried = false;
     std::FILE* file = nullptr;
     std::map<std::pair<uintptr_t, int>, uint64_t> totals;
@@ -56,8 +69,26 @@ bool index_open(SaveIndex& index) {
         index.tried = true;
         const char* path = std::getenv("TV2_NATIVE_SAVE_INDEX");
         if (path && *path) index.file = std::fopen(path, "w");
+        index.off.store(index.file == nullptr, std::memory_order_release);
     }
     return index.file != nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The identity of a native object, the identities' lock held.
+uint32_t pointer_id_held(Identities& ids, const void* pointer, uintptr_t key) {
+    auto found = ids.by_object.find(key);
+    if (found != ids.by_object.end()) return found->second;
+    while (ids.used.count(ids.next) != 0) ids.next += 8;
+    const uint32_t id = ids.next;
+    ids.next = id + 8;
+    ids.by_object.emplace(key, id);
+    ids.used[id].insert(key);
+    (void)pointer;
+    return id;
 }
 
 } // namespace
@@ -68,20 +99,57 @@ uint32_t pointer_id(const void* pointer) {
     if (windows != 0) return windows;
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
+    return pointer_id_held(ids, pointer, reinterpret_cast<uintptr_t>(pointer));
+}
+
+std::unique_lock<std::mutex> hold_identities() {
+    return std::unique_lock<std::mutex>(identities().lock);
+}
+
+uint32_t field_pointer_id_held(const void* pointer, const void* field) {
+    Identities& ids = identities();
+    const auto at = reinterpret_cast<uintptr_t>(field);
+    if (!pointer) {
+        if (ids.kept_fields.empty() || ids.kept_fields.count(at) == 0) return 0;
+        const auto found = ids.read_fields.find(at);
+        return found == ids.read_fields.end() ? 0 : found->second;
+    }
+    const uint32_t windows = original_address_of(pointer);
+    if (windows != 0) return windows;
     const auto key = reinterpret_cast<uintptr_t>(pointer);
-    auto found = ids.by_object.find(key);
-    if (found != ids.by_object.end()) return found->second;
-    while (ids.used.count(ids.next) != 0) ids.next += 8;
-    const uint32_t id = ids.next;
-    ids.next = id + 8;
-    ids.by_object[key] = id;
-    ids.used[id].insert(key);
-    return id;
+    auto known = ids.by_object.find(key);
+    if (known != ids.by_object.end()) return known->second;
+    if (!ids.read_fields.empty()) {
+        const auto found = ids.read_fields.find(at);
+        // Only an identity no object ever held: an old object's stays its own.
+        if (found != ids.read_fields.end() && ids.used.count(found->second) == 0) {
+            ids.by_object.emplace(key, found->second);
+            ids.used[found->second].insert(key);
+            return found->second;
+        }
+    }
+    return pointer_id_held(ids, pointer, key);
+}
+
+uint32_t field_pointer_id(const void* pointer, const void* field) {
+    std::unique_lock<std::mutex> const hold = hold_identities();
+    return field_pointer_id_held(pointer, field);
+}
+
+void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields) {
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    // The record read before stays where it was read, unless it was moved since.
+    for (const auto& [field, id] : ids.pending_fields)
+        ids.read_fields[reinterpret_cast<uintptr_t>(field)] = id;
+    ids.pending_fields = std::move(fields);
 }
 
 void index_note(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
                 uint32_t count) {
     SaveIndex& index = save_index();
+    // Off, as it nearly always is: no lock for each record.
+    if (index.off.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> guard(index.lock);
     if (!index_open(index)) return;
     const auto key = std::make_pair(reinterpret_cast<uintptr_t>(stream), direction == 'W' ? 1 : 0);
@@ -102,12 +170,16 @@ void reset_original_save() {
         ids.next = first_identity;
         ids.loads = 0;
         ids.noted_load = 0;
+        ids.read_fields.clear();
+        ids.kept_fields.clear();
+        ids.pending_fields.clear();
     }
     SaveIndex& index = save_index();
     std::lock_guard<std::mutex> guard(index.lock);
     if (index.file) std::fclose(index.file);
     index.file = nullptr;
     index.tried = false;
+    index.off.store(false, std::memory_order_release);
     index.totals.clear();
 }
 
@@ -154,6 +226,62 @@ extern "C" void tv2port_original_load_begins() {
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
     ids.loads++;
+    ids.read_fields.clear();
+    ids.kept_fields.clear();
+    ids.pending_fields.clear();
+}
+
+extern "C" void tv2port_original_note_free_id(int64_t identity, void* object) {
+    using namespace tv2port;
+    if (identities_gone || identity < 1 || identity > int64_t(0xFFFFFFFFu) || !object ||
+        tv2port_original_save_mode <= 0)
+        return;
+    Identities& ids = identities();
+    {
+        std::lock_guard<std::mutex> guard(ids.lock);
+        // Only a load's own identities: one from the game before, or one held, is left alone.
+        if (ids.noted_load != ids.loads || ids.used.count(uint32_t(identity)) != 0 ||
+            ids.by_object.count(reinterpret_cast<uintptr_t>(object)) != 0)
+            return;
+    }
+    tv2port_original_note_id(identity, object);
+}
+
+extern "C" void tv2port_original_record_moved(const void* from, void* to, uint32_t size) {
+    using namespace tv2port;
+    if (identities_gone || !from || !to) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    const auto low = reinterpret_cast<uintptr_t>(from);
+    for (const auto& [field, id] : ids.pending_fields) {
+        const auto at = reinterpret_cast<uintptr_t>(field);
+        const uintptr_t place =
+            at >= low && at - low < size ? reinterpret_cast<uintptr_t>(to) + (at - low) : at;
+        ids.read_fields[place] = id;
+    }
+    ids.pending_fields.clear();
+}
+
+extern "C" void tv2port_original_forget_kept_id(const void* field) {
+    using namespace tv2port;
+    if (identities_gone || !field) return;
+    Identities& ids = identities();
+    if (ids.kept_fields.empty()) return;
+    std::lock_guard<std::mutex> guard(ids.lock);
+    ids.kept_fields.erase(reinterpret_cast<uintptr_t>(field));
+}
+
+extern "C" void tv2port_original_keep_read_id(const void* field) {
+    using namespace tv2port;
+    if (identities_gone || !field) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    const auto at = reinterpret_cast<uintptr_t>(field);
+    const auto found = ids.read_fields.find(at);
+    if (found == ids.read_fields.end()) return;
+    ids.kept_fields.insert(at);
+    // No later object takes the identity the field keeps.
+    ids.used[found->second];
 }
 
 extern "C" void tv2port_original_forget_id(const void* object) {
@@ -172,6 +300,7 @@ extern "C" void tv2port_original_forget_id(const void* object) {
 extern "C" void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write) {
     using namespace tv2port;
     SaveIndex& index = save_index();
+    if (index.off.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> guard(index.lock);
     if (!index_open(index)) return;
     index.totals[std::make_pair(reinterpret_cast<uintptr_t>(stream), is_write != 0 ? 1 : 0)] += bytes;

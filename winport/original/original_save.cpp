@@ -2,6 +2,7 @@
 // narrowed to 32-bit words, objects converted step by step through their field maps.
 #include "winport/original/original_save.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "winerror.h"
@@ -52,6 +54,8 @@ struct Reports {
     std::set<std::string> seen;
     // The steps already reported, so that a step met again builds no message.
     std::set<std::pair<const OriginalLayout*, uint32_t>> steps;
+    // Counts the times the steps were forgotten.
+    std::atomic<uint64_t> generation{0};
 };
 Reports& read_reports() {
     static Reports reports;
@@ -64,9 +68,27 @@ Reports& write_reports() {
 
 // Whether the step of the row was reported before; marks it reported.
 bool step_reported(const OriginalLayout& row, uint32_t step) {
+    // A save writes thousands of records of a few rows: the steps reported last are known without
+    // the set. The reports forget their steps only when the conversion starts anew.
+    struct Seen {
+        const OriginalLayout* row;
+        uint32_t step;
+        uint64_t generation;
+    };
+    thread_local Seen recent[8] = {};
+    thread_local unsigned next = 0;
     Reports& reports = write_reports();
-    std::lock_guard<std::mutex> guard(reports.lock);
-    return !reports.steps.insert({&row, step}).second;
+    const uint64_t generation = reports.generation.load(std::memory_order_relaxed);
+    for (const Seen& seen : recent) {
+        if (seen.row == &row && seen.step == step && seen.generation == generation) return true;
+    }
+    bool reported;
+    {
+        std::lock_guard<std::mutex> guard(reports.lock);
+        reported = !reports.steps.insert({&row, step}).second;
+    }
+    recent[next++ % 8] = {&row, step, generation};
+    return reported;
 }
 
 // The rows that static type texts, tables and sizes found, since the tables were installed: a save
@@ -76,6 +98,9 @@ struct RowKey {
     const void* vtable;
     uint32_t size;
     bool reading;
+    bool operator==(const RowKey& o) const {
+        return type_text == o.type_text && vtable == o.vtable && size == o.size && reading == o.reading;
+    }
     bool operator<(const RowKey& o) const {
         if (type_text != o.type_text) return std::less<const char*>()(type_text, o.type_text);
         if (vtable != o.vtable) return std::less<const void*>()(vtable, o.vtable);
@@ -168,17 +193,48 @@ const char* row_fault(const OriginalTables& tables, const OriginalLayout& row, b
 }
 
 // Checks a row once per use; a broken one is reported once and fails the call.
+// Counts the installs of the tables: what a thread keeps of them is good while it stands.
+std::atomic<uint64_t> tables_generation{1};
+
+// The last few answers of a lookup that a save asks for every record, kept by each thread.
+template <class Key, class Value, unsigned N = 8> struct RecentAnswers {
+    struct Entry {
+        Key key{};
+        Value value{};
+        uint64_t generation = 0;
+    };
+    Entry entries[N];
+    unsigned next = 0;
+    const Value* find(const Key& key, uint64_t generation) const {
+        for (const Entry& entry : entries) {
+            if (entry.generation == generation && entry.key == key) return &entry.value;
+        }
+        return nullptr;
+    }
+    void add(const Key& key, const Value& value, uint64_t generation) {
+        entries[next++ % N] = Entry{key, value, generation};
+    }
+};
+
 bool row_usable(const OriginalLayout& row, bool has_vtable, Reports& reports) {
+    using Key = std::pair<const OriginalLayout*, bool>;
+    thread_local RecentAnswers<Key, bool> recent;
+    const uint64_t generation = tables_generation.load(std::memory_order_acquire);
+    if (recent.find(Key{&row, has_vtable}, generation) != nullptr) return true;
     const OriginalTables* tables;
     {
         std::lock_guard<std::mutex> guard(layouts().lock);
-        if (layouts().sound.count({&row, has_vtable}) != 0) return true;
+        if (layouts().sound.count({&row, has_vtable}) != 0) {
+            recent.add(Key{&row, has_vtable}, true, generation);
+            return true;
+        }
         tables = layouts().tables;
     }
     const char* fault = row_fault(*tables, row, has_vtable);
     if (fault == nullptr) {
         std::lock_guard<std::mutex> guard(layouts().lock);
         layouts().sound.insert({&row, has_vtable});
+        recent.add(Key{&row, has_vtable}, true, generation);
         return true;
     }
     report_once(reports, std::string("bad field map for ") + row.name + ": " + fault);
@@ -186,8 +242,15 @@ bool row_usable(const OriginalLayout& row, bool has_vtable, Reports& reports) {
 }
 
 const OriginalOp* row_ops(const OriginalLayout& row) {
-    std::lock_guard<std::mutex> guard(layouts().lock);
-    return layouts().tables->ops + row.first_op;
+    thread_local const OriginalOp* ops = nullptr;
+    thread_local uint64_t ops_generation = 0;
+    const uint64_t generation = tables_generation.load(std::memory_order_acquire);
+    if (ops_generation != generation || ops == nullptr) {
+        std::lock_guard<std::mutex> guard(layouts().lock);
+        ops = layouts().tables->ops;
+        ops_generation = generation;
+    }
+    return ops + row.first_op;
 }
 
 const char* vtable_name(uint32_t index) {
@@ -278,6 +341,7 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
     const HRESULT result = total > 0 ? read(stream, buffer.data(), ULONG(total), &n) : read(stream, dest, 0, &n);
     const OriginalOp* ops = row_ops(row);
     auto* native_base = static_cast<uint8_t*>(dest);
+    std::vector<std::pair<const void*, uint32_t>> fields;
     for (uint32_t i = 0; i < count; i++) {
         const uint8_t* windows = buffer.data() + uint64_t(i) * row.i686_size;
         uint8_t* native = native_base + uint64_t(i) * row.native_size;
@@ -294,6 +358,8 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
                     const uint32_t word = uint32_t(load_le(windows + op.i686_offset + 4 * k, 4));
                     const uint64_t wide = op.kind == 2 ? uint64_t(int64_t(int32_t(word))) : uint64_t(word);
                     store_le(native + op.native_offset + 8 * k, 8, wide);
+                    if (op.kind == 4 && word != 0)
+                        fields.emplace_back(native + op.native_offset + 8 * k, word);
                 }
                 break;
             case 3:
@@ -305,6 +371,7 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
             }
         }
     }
+    note_read_fields(std::move(fields));
     if (log_on()) {
         olog("%s: %u x %u i686 bytes to %u (read asked %u)", row.name, count, row.i686_size, row.native_size,
              size);
@@ -343,6 +410,8 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
     uint8_t* const bytes = scratch.zeroed(total);
     const OriginalOp* ops = row_ops(row);
     const auto* native_base = static_cast<const uint8_t*>(src);
+    // One hold of the identities for the record's pointers, not one for each.
+    std::unique_lock<std::mutex> identities = hold_identities();
     for (uint32_t i = 0; i < count; i++) {
         uint8_t* windows = bytes + uint64_t(i) * row.i686_size;
         const uint8_t* native = native_base + uint64_t(i) * row.native_size;
@@ -367,8 +436,10 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
             case 4:
                 for (uint32_t k = 0; k < op.count; k++) {
                     const void* pointer;
-                    std::memcpy(&pointer, native + op.native_offset + 8 * k, sizeof pointer);
-                    store_le(windows + op.i686_offset + 4 * k, 4, pointer_id(pointer));
+                    const uint8_t* const field = native + op.native_offset + 8 * k;
+                    std::memcpy(&pointer, field, sizeof pointer);
+                    store_le(windows + op.i686_offset + 4 * k, 4,
+                             field_pointer_id_held(pointer, field));
                 }
                 break;
             case 3:
@@ -402,6 +473,7 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
             }
         }
     }
+    identities.unlock();
     ULONG m = 0;
     const HRESULT result = write(stream, bytes, ULONG(total), &m);
     if (log_on()) {
@@ -466,12 +538,19 @@ const OriginalLayout* find_row_uncached(uint32_t size, const void* vtable, const
 const OriginalLayout* find_row(uint32_t size, const void* vtable, const char* type_text, bool reading,
                                uint32_t& count, std::string& report_name) {
     const RowKey key{type_text, vtable, size, reading};
+    thread_local RecentAnswers<RowKey, RowFound> recent;
+    const uint64_t generation = tables_generation.load(std::memory_order_acquire);
+    if (const RowFound* known = recent.find(key, generation)) {
+        count = known->count;
+        return known->row;
+    }
     RowCache& cache = row_cache();
     {
         std::lock_guard<std::mutex> guard(cache.lock);
         auto found = cache.rows.find(key);
         if (found != cache.rows.end()) {
             count = found->second.count;
+            recent.add(key, found->second, generation);
             return found->second.row;
         }
     }
@@ -480,6 +559,7 @@ const OriginalLayout* find_row(uint32_t size, const void* vtable, const char* ty
     if (row != nullptr) {
         std::lock_guard<std::mutex> guard(cache.lock);
         cache.rows[key] = RowFound{row, count};
+        recent.add(key, RowFound{row, count}, generation);
     }
     return row;
 }
@@ -548,8 +628,11 @@ void install_original_tables(const OriginalTables* tables) {
         layouts().rows.clear();
         layouts().sound.clear();
     }
-    std::lock_guard<std::mutex> guard(row_cache().lock);
-    row_cache().rows.clear();
+    {
+        std::lock_guard<std::mutex> guard(row_cache().lock);
+        row_cache().rows.clear();
+    }
+    tables_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string canonical(const char* text) {
@@ -633,6 +716,7 @@ void reset_original_save_conversion() {
         std::lock_guard<std::mutex> guard(reports->lock);
         reports->seen.clear();
         reports->steps.clear();
+        reports->generation++;
     }
     log_switch = -1;
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "originalsave.h"
 
@@ -69,6 +72,14 @@ bool in_image(uintptr_t address);
 
 // The 32-bit identity under which a native object is written.
 uint32_t pointer_id(const void* pointer);
+// The identity under which a pointer held in `field` is written: a target of no save that a
+// loaded field points at takes the identity the field was read with.
+uint32_t field_pointer_id(const void* pointer, const void* field);
+// The same with the identities' lock, which hold_identities takes for a whole record, held.
+std::unique_lock<std::mutex> hold_identities();
+uint32_t field_pointer_id_held(const void* pointer, const void* field);
+// The pointer fields a load read, with the identities read.
+void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields);
 // One line of the save index, when it is on.
 void index_note(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
                 uint32_t count);

@@ -7,6 +7,7 @@
 #include "foundation/timer.h"
 #include "game/scenario.h"
 #include "tests/engine/game/front_calls.h"
+#include "winport/core/hold.h"
 
 FrontCalls Front;
 
@@ -82,7 +83,9 @@ bool __wrap__Z20Skirmish_Mode_Dialogv() {
 
 bool __wrap__ZN16LoadOptionsClass4LoadEv(void* self) {
     if (!Front.Active) return __real__ZN16LoadOptionsClass4LoadEv(self);
-    Front.Steps.push_back("load");
+    // The pending resume is handed out once, as the real load takes it.
+    char const* const resume = tv2port_take_resume();
+    Front.Steps.push_back(resume != nullptr ? std::string("load ") + resume : std::string("load"));
     return Front.Loaded;
 }
 

@@ -24,6 +24,7 @@
 #include "net/transport.h"
 #include "session/session.h"
 #include "graphics/videomode.h"
+#include "winport/core/hold.h"
 #include "winport/user32/window.h"
 #include "tests/engine/game/frame_world.h"
 #include "tests/engine/game/front_calls.h"
@@ -220,6 +221,32 @@ TEST_F(FrontEnd, ALoadedOrRestoredGameSkipsTheScenarioStart) {
     EXPECT_TRUE(Select_Game(true));
     EXPECT_EQ(Front.Steps, (Steps{"skirmish", "sidebar 1"}));
     EXPECT_EQ(Special.IsFirstRun, 1u);
+}
+
+// A save to resume skips the main menu for the load; refused, the single-player menu follows and
+// the main menu opens again, the save no longer pending.
+TEST_F(FrontEnd, APendingResumeTakesTheLoadInsteadOfTheMainMenu) {
+    tv2port::request_resume("SAVE0001.SAV");
+    Front.Loaded = true;
+    EXPECT_TRUE(Select_Game(true));
+    EXPECT_EQ(Front.Steps, (Steps{"load SAVE0001.SAV", "sidebar 1"}));
+    EXPECT_FALSE(tv2port::resume_pending());
+
+    Front.Reset();
+    Front.Active = true;
+    tv2port::request_resume("SAVE0001.SAV");
+    Front.Dialogs = {18};
+    EXPECT_FALSE(Select_Game(true));
+    EXPECT_EQ(Front.Steps, (Steps{"load SAVE0001.SAV", "dialog 256 18", "menu 7"}));
+
+    // Without one the menu opens first, as before.
+    Front.Reset();
+    Front.Active = true;
+    Front.Menus = {1};
+    Front.Dialogs = {9};
+    Front.Loaded = true;
+    EXPECT_TRUE(Select_Game(true));
+    EXPECT_EQ(Front.Steps, (Steps{"menu 1", "dialog 256 9", "load", "sidebar 1"}));
 }
 
 TEST_F(FrontEnd, AStartedScenarioClearsTheFirstRunBit) {

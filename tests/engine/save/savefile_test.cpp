@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "files/cstream.h"
+#include "display/bkmous.h"
 #include "map/overlay.h"
 #include "map/pqueue.h"
 #include "frontend/shelldlg.h"
@@ -203,12 +204,13 @@ std::vector<unsigned char> Unpacked_Contents(std::string const& name) {
         auto* packed = new CStreamClass;
         packed->AddRef();
         packed->Link_Stream(contents);
-        unsigned char chunk[4096];
+        // A read past the end fails whole and gives nothing of the last block it took: byte by
+        // byte, the end is where a read fails.
+        unsigned char byte = 0;
         for (;;) {
             ULONG got = 0;
-            if (FAILED(packed->Read(chunk, sizeof chunk, &got)) || got == 0) break;
-            bytes.insert(bytes.end(), chunk, chunk + got);
-            if (got < sizeof chunk) break;
+            if (FAILED(packed->Read(&byte, 1, &got)) || got != 1) break;
+            bytes.push_back(byte);
         }
         packed->Unlink_Stream(nullptr);
         packed->Release();
@@ -721,6 +723,137 @@ TEST_F(SaveAll, TheResourceQueuesComeBackAsSavedOrAreBuiltFromTheCells) {
     EXPECT_EQ(built.Spread_Left, 0);
     std::remove(Path(name).c_str());
     std::remove(Path(bare).c_str());
+}
+
+} // namespace saveall
+
+namespace saveall {
+
+// A loaded game saved again at once writes its records as it read them: the cells with the
+// drawer and glint identities they were read with, the view, the countries with no stray bytes,
+// the locomotors under the identities they were saved under, and the list of all types in the
+// file's order under its identities.
+TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesItsRecordsAsRead) {
+    Play(300);
+    std::string const first = Save_Name("FIRST");
+    std::string const again = Save_Name("RESAVE");
+    // The last element: both type lists, each a count and its entries' identities.
+    int const types = AbstractTypes.Count();
+    int const object_types = ObjectTypeClass::ObjectTypes.Count();
+    ASSERT_TRUE(Save_To(first)) << log;
+    ASSERT_TRUE(Load_From(first)) << log;
+    ASSERT_TRUE(Save_To(again)) << log;
+    std::vector<unsigned char> const saved = Unpacked_Contents(first);
+    std::vector<unsigned char> const resaved = Unpacked_Contents(again);
+    ASSERT_GT(saved.size(), 100000u) << "the whole demo game";
+    ASSERT_EQ(resaved.size(), saved.size());
+    // Each record: its class identifier, its saved identity, and its image in the Windows layout.
+    struct Kind {
+        char const* What;
+        GUID const& Class;
+        size_t Bytes; // after the class identifier
+        int Least;    // records the demo has at least
+    };
+    Kind const kinds[] = {
+        {"cell", CLSID_CellClass, 4 + 328, 700},
+        {"view", CLSID_TacticalMapClass, 4, 1},
+        {"country", CLSID_HouseTypeClass, 4 + 416, 3},
+        {"drive locomotor", LocomotionClass::CLSIDs::Drive, 4, 1},
+    };
+    for (Kind const& kind : kinds) {
+        SCOPED_TRACE(kind.What);
+        auto const* id = reinterpret_cast<unsigned char const*>(&kind.Class);
+        int records = 0;
+        for (auto at = saved.begin();
+             (at = std::search(at, saved.end(), id, id + sizeof(GUID))) != saved.end(); ++at) {
+            size_t const from = size_t(at - saved.begin());
+            ASSERT_LE(from + sizeof(GUID) + kind.Bytes, saved.size());
+            std::vector<unsigned char> const was(at, at + long(sizeof(GUID) + kind.Bytes));
+            std::vector<unsigned char> const is(resaved.begin() + long(from),
+                                                resaved.begin() + long(from + sizeof(GUID) + kind.Bytes));
+            EXPECT_EQ(is, was) << "the record at byte " << from;
+            records++;
+        }
+        EXPECT_GE(records, kind.Least);
+    }
+    // The stream's last block may end in padding: the lists are found by their two counts.
+    size_t const lists = 8 + 4 * size_t(types + object_types);
+    size_t at = saved.size() >= lists ? saved.size() - lists + 1 : 0;
+    int32_t count = -1;
+    int32_t second = -1;
+    while (at-- > 0) {
+        std::memcpy(&count, saved.data() + at, 4);
+        std::memcpy(&second, saved.data() + at + 4 + 4 * size_t(types), 4);
+        if (count == types && second == object_types) break;
+    }
+    ASSERT_NE(at, size_t(-1)) << "the type lists";
+    // The first list, every type in the order and under the identity the file gave it.
+    size_t const first_list = 4 + 4 * size_t(types);
+    EXPECT_TRUE(std::equal(saved.begin() + long(at), saved.begin() + long(at + first_list),
+                           resaved.begin() + long(at)));
+
+    std::remove(Path(first).c_str());
+    std::remove(Path(again).c_str());
+}
+
+} // namespace saveall
+
+namespace saveall {
+
+// The load dialog's file load leaves the running game (the session is no longer in a game) and
+// gives the mouse back with the hide count it had, shown or hidden, loaded or refused.
+TEST_F(SaveAll, TheDialogsFileLoadLeavesTheGameAndPutsTheMouseBack) {
+    // The cursor the game's start-up makes, where this start made none.
+    struct Cursor {
+        BKMouseClass* Made = nullptr;
+        Cursor() {
+            if (MouseCursor == nullptr) MouseCursor = Made = new BKMouseClass(VisibleSurface, MainWindow);
+        }
+        ~Cursor() {
+            if (Made == nullptr) return;
+            MouseCursor = nullptr;
+            delete Made;
+        }
+    } const cursor;
+    Play(10);
+    std::string const name = Save_Name("LOADFILE");
+    ASSERT_TRUE(Save_To(name)) << log;
+    int const saved = Object_CRCs();
+    // The same save cut in half: refused while the game is read, after the game was left.
+    SaveVersionInfo info;
+    ASSERT_TRUE(Get_Savefile_Info(name.c_str(), &info));
+    std::vector<unsigned char> packed = Raw_Stream(name, u"CONTENTS");
+    packed.resize(packed.size() / 2);
+    std::string const cut = Save_Name("LOADCUT");
+    Make_Save(cut, info, &packed, nullptr);
+    Play(10);
+    struct Row {
+        char const* What;
+        int Hides; // from shown
+        bool Good;
+    };
+    for (Row const row :
+         {Row{"shown", 0, true}, Row{"hidden twice", 2, true}, Row{"hidden, refused", 1, false}}) {
+        SCOPED_TRACE(row.What);
+        while (MouseCursor->Get_Mouse_State() < 0) MouseCursor->Show_Mouse();
+        for (int i = 0; i < row.Hides; i++) MouseCursor->Hide_Mouse();
+        ASSERT_EQ(MouseCursor->Get_Mouse_State(), -row.Hides);
+        Session.InGame = 1;
+        LoadOptionsClass dialog;
+        testing::internal::CaptureStderr();
+        int const before = Object_CRCs();
+        bool const loaded = dialog.Load_File(row.Good ? name.c_str() : cut.c_str());
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded, row.Good) << log;
+        EXPECT_EQ(Session.InGame, 0) << "the running game was left";
+        EXPECT_EQ(MouseCursor->Get_Mouse_State(), -row.Hides);
+        EXPECT_EQ(Object_CRCs(), row.Good ? saved : before);
+        EXPECT_TRUE(ScenarioActive);
+        EXPECT_TRUE(TacticalActive);
+        if (!row.Good) EXPECT_NE(log.find("the running game goes on"), std::string::npos) << log;
+    }
+    std::remove(Path(name).c_str());
+    std::remove(Path(cut).c_str());
 }
 
 } // namespace saveall
