@@ -152,8 +152,11 @@ void Deploy() {
             place(new UnitClass(tank, house), side, 0, front + back * (i / 50) * 2, 14 + (i % 50) * 2);
         for (int i = 0; i < SOLDIERS; ++i)
             place(new InfantryClass(soldier, house), side, 1, front + back * (10 + i / 100), 14 + (i % 100));
+        // Placed as a scenario places them: a flyer asks no cell of the player's shrouded ground.
+        ++ScenarioInit;
         for (int i = 0; i < AIRCRAFT; ++i)
-            place(new AircraftClass(heli, house), side, 2, front + back * 14, 14 + i * 2);
+            place(new AircraftClass(heli, house), side, 2, front + back * 16, 15 + i * 2);
+        --ScenarioInit;
     }
     for (int side = 0; side < 2; ++side) {
         std::vector<TechnoClass*> const& foes = army[1 - side];

@@ -350,6 +350,71 @@ void BM_Idle_Guards(benchmark::State& state) {
 }
 BENCHMARK(BM_Idle_Guards);
 
+// The idle goal restated against the work the Parts ask of an idle vehicle each frame, where the
+// loop above reads one timer (1.5 ns an object): its timers, the cell under it and that cell's
+// occupiers (the test before a mission commences), its cell against the local area, the place of
+// its sound on the screen, and of the map every 120 frames the shroud's refresh, which works out
+// each cell's shadow from its neighbours. The reference does that in plain loops over the same
+// vehicles and cells; whatever else the logic layer holds (the landing search's aircraft) leaves
+// it while both run, so that only the vehicles are timed.
+template <class T> void Idle_Beside_Required_Work(benchmark::State& state, std::vector<T*> const& guards) {
+    std::vector<ObjectClass*> others;
+    for (int i = 0; i < Logic.Count(); ++i)
+        if (std::find(guards.begin(), guards.end(), Logic[i]) == guards.end()) others.push_back(Logic[i]);
+    for (ObjectClass* other : others) Logic.Remove(other);
+    struct Plain {
+        Coord At;
+        int Timers[4];
+    };
+    std::vector<Plain> plain;
+    for (T const* unit : guards)
+        plain.push_back({unit->Center_Coord(), {int(unit->MissionTimer), 1 << 30, 1 << 30, 1 << 30}});
+    std::vector<CellClass const*> cells;
+    Map.Reset_Iterator();
+    while (CellClass const* cell = Map.Iterate()) cells.push_back(cell);
+    int frame = 0;
+    long found = 0;
+    bench::Side_By_Side(
+        state, GUARDS,
+        [&] {
+            Logic.AI();
+            ++Frame;
+        },
+        [&] {
+            for (Plain const& p : plain) {
+                for (int timer : p.Timers) found += timer <= frame;
+                Cell const cell(short(p.At.X / 256), short(p.At.Y / 256));
+                CellClass const& here = Map[cell];
+                for (ObjectClass const* o = here.OccupierPtr; o != nullptr; o = o->NextObject) found++;
+                found += Map.In_Local_Radar(cell, true);
+                int const sx = (p.At.X - p.At.Y) * 30 / 256, sy = (p.At.X + p.At.Y) * 15 / 256 - p.At.Z;
+                found += sx > 0 && sx < 800 && sy > 0 && sy < 600;
+            }
+            if (frame % 120 == 0) {
+                for (CellClass const* cell : cells) {
+                    Cell const at = cell->CellID;
+                    int shadow = 0;
+                    for (int d = 0; d < 8; ++d) {
+                        static constexpr short DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+                        static constexpr short DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+                        CellClass const& next = Map[Cell(short(at.X + DX[d]), short(at.Y + DY[d]))];
+                        shadow = shadow * 2 + (next.ShroudCounter > 0 ? 1 : 0);
+                    }
+                    found += shadow != cell->ShroudFrame;
+                }
+            }
+            ++frame;
+            benchmark::DoNotOptimize(found);
+        },
+        "Mvehicles");
+    for (ObjectClass* other : others) Logic.Submit(other);
+}
+
+void BM_Idle_Guards_Beside_Required_Work(benchmark::State& state) {
+    Idle_Beside_Required_Work(state, The_Guards());
+}
+BENCHMARK(BM_Idle_Guards_Beside_Required_Work);
+
 // Soldiers in Guard on cells of their own beside the vehicles, with far mission timers; the
 // vehicles leave the logic layer while the soldiers are timed.
 std::vector<InfantryClass*> const& The_Soldiers() {
@@ -406,6 +471,17 @@ void BM_Idle_Soldiers(benchmark::State& state) {
     for (UnitClass* unit : guards) Logic.Submit(unit);
 }
 BENCHMARK(BM_Idle_Soldiers);
+
+void BM_Idle_Soldiers_Beside_Required_Work(benchmark::State& state) {
+    std::vector<UnitClass*> const& guards = The_Guards();
+    std::vector<InfantryClass*> const& soldiers = The_Soldiers();
+    for (UnitClass* unit : guards) Logic.Remove(unit);
+    for (InfantryClass* soldier : soldiers) Logic.Submit(soldier);
+    Idle_Beside_Required_Work(state, soldiers);
+    for (InfantryClass* soldier : soldiers) Logic.Remove(soldier);
+    for (UnitClass* unit : guards) Logic.Submit(unit);
+}
+BENCHMARK(BM_Idle_Soldiers_Beside_Required_Work);
 
 // ---- the tank's picture ----
 
