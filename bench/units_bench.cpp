@@ -188,6 +188,88 @@ void BM_Landing_Zone_Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Landing_Zone_Search);
 
+// What the machine sets: the search must also keep off the cells other foot objects head for,
+// which no cell's list of occupiers shows, so each search walks every foot object once. Here the
+// reference does that walk too, over plain records of the same objects' cells and destinations
+// made beforehand, marking them in a flat grid that it clears after each search.
+void BM_Landing_Zone_Search_Beside_Foot_Walk(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    LandingWorld const& world = The_Landing_World();
+    struct Held {
+        Cell At;
+        Cell Heading;
+        FootClass const* Who;
+    };
+    std::vector<Held> feet;
+    for (int i = 0; i < Feet.Count(); ++i) {
+        FootClass const* const foot = Feet[i];
+        if (foot == nullptr || foot->IsInLimbo) continue;
+        Cell heading = CELL_NONE;
+        if (foot->Destination != nullptr && foot->Destination->Fetch_RTTI() == RTTI_CELL)
+            heading = static_cast<CellClass const*>(foot->Destination)->CellID;
+        feet.push_back({foot->Get_Cell(), heading, foot});
+    }
+    std::vector<unsigned char> marks(size_t(1) << 16, 0);
+    auto const key = [](Cell const& cell) { return size_t(uint8_t(cell.Y)) << 8 | uint8_t(cell.X); };
+    std::vector<AbstractClass*> ours(LZ_QUERIES), reference(LZ_QUERIES);
+    auto const reference_search = [&](BenchFlyer const* plane, CellClass* lz) -> AbstractClass* {
+        for (Held const& held : feet) {
+            if (held.Who == plane) continue;
+            marks[key(held.At)] = 1;
+            if (held.Heading != CELL_NONE) marks[key(held.Heading)] = 1;
+        }
+        auto const free = [&](Cell const& cell) {
+            return !Map.In_Local_Radar(cell, true) || marks[key(cell)] == 0;
+        };
+        AbstractClass* found = lz;
+        if (!(plane->Is_LZ_Clear(lz) && free(lz->CellID))) {
+            Cell last = CELL_NONE;
+            bool done = false;
+            for (int r = 0; r < Rule->LZSearchDistance / 256 && !done; ++r) {
+                int const first = Scen->RandomNumber(0, 7);
+                for (int i = 0; i < 8; ++i) {
+                    short const dir = short(((first + i) & 7) * 0x2000);
+                    double const angle = (double(dir) - double(0x3FFF)) * -9.587672516830327e-05;
+                    Cell const cell(short(lz->CellID.X + int(double(r) * fastmath::cos(angle))),
+                                    short(lz->CellID.Y - int(double(r) * fastmath::sin(angle))));
+                    bool const repeat = cell == last;
+                    last = cell;
+                    if (repeat || !Map.In_Local_Radar(cell, true)) continue;
+                    if (plane->Is_LZ_Clear(&Map[cell]) && free(cell)) {
+                        found = &Map[cell];
+                        done = true;
+                        break;
+                    }
+                }
+            }
+        }
+        for (Held const& held : feet) {
+            marks[key(held.At)] = 0;
+            if (held.Heading != CELL_NONE) marks[key(held.Heading)] = 0;
+        }
+        return found;
+    };
+    auto run = [&](std::vector<AbstractClass*>& found, bool reference_side) {
+        Scen->RandomNumber = world.start;
+        for (int q = 0; q < LZ_QUERIES; ++q) {
+            BenchFlyer const* plane = world.planes[size_t(q) % world.planes.size()];
+            CellClass* lz = &Map[world.asked[size_t(q)]];
+            found[size_t(q)] = reference_side ? reference_search(plane, lz) : plane->New_LZ(lz);
+        }
+        benchmark::DoNotOptimize(found.data());
+    };
+    run(ours, false);
+    run(reference, true);
+    if (ours != reference) {
+        state.SkipWithError("the search and the reference found different cells");
+        return;
+    }
+    bench::Side_By_Side(
+        state, LZ_QUERIES, [&] { run(ours, false); }, [&] { run(reference, true); }, "Msearches");
+    state.counters["feet"] = double(feet.size());
+}
+BENCHMARK(BM_Landing_Zone_Search_Beside_Foot_Walk);
+
 // ---- the tracker and the idle frame ----
 
 constexpr int FLYERS = 1000;
