@@ -35,9 +35,11 @@
 #include "game/startup.h"
 #include "graphics/dsurface.h"
 #include "houses/house.h"
+#include "map/cell.h"
 #include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "save/register.h"
 #include "session/queue.h"
 #include "session/session.h"
 #include "techno/techno.h"
@@ -67,6 +69,8 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 HouseClass* Sides[2] = {nullptr, nullptr};
+// The middle of the playable area: the armies stand about it.
+int MidX = MAP / 2, MidY = MAP / 2;
 
 template <class List> int Type_Named(List const& list, char const* name) {
     for (int i = 0; i < list.Count(); ++i)
@@ -90,6 +94,8 @@ bool Game() {
         GameInFocus = true;
         static DemoScreen screen(1920, 1080);
         LastTheater = THEATER_NONE;
+        // The classes the game makes through their factories: bullets, animations, locomotors.
+        if (RegisterClasses() != 0) return false;
         if (Init_Game(0, nullptr) != 0) return false;
         FoundationFiles = &GameFiles;
         if (!StringTable::LoadFile(STRING_TABLE_FILE)) return false;
@@ -102,11 +108,28 @@ bool Game() {
         Map.Free_Cells();
         Map.Set_Map_Dimensions(TRect<int>(0, 0, MAP, MAP));
         Map.Set_Local_Dimensions(TRect<int>(1, 1, MAP - 2, MAP - 2));
-        // Every mover may cross the clear ground.
+        // Every mover may cross the clear ground; the cells, zones and subzones as a scenario's
+        // start leaves them.
         for (GroundType& ground : Ground) {
             for (float& cost : ground.Cost) cost = 1.0f;
             ground.Build = true;
         }
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+        long sum_x = 0, sum_y = 0, count = 0;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            if (!Map.In_Local_Radar(cell->CellID, true)) continue;
+            sum_x += cell->CellID.X;
+            sum_y += cell->CellID.Y;
+            count++;
+        }
+        if (count == 0) return false;
+        MidX = int(sum_x / count);
+        MidY = int(sum_y / count);
         Sides[0] = PlayerPtr;
         for (int i = 0; i < Houses.Count(); ++i)
             if (Houses[i] != PlayerPtr && !PlayerPtr->Is_Ally(Houses[i])) Sides[1] = Houses[i];
@@ -119,7 +142,7 @@ Coord Centre(int x, int y) {
     return Coord(x * 256 + 128, y * 256 + 128, 0);
 }
 
-// Both armies placed, their fronts 16 cells apart, and each techno ordered to attack one of the
+// Both armies placed, their fronts 24 cells apart, and each techno ordered to attack one of the
 // other side's: they close in, turn, aim and fire.
 int Placed[2][3] = {};
 
@@ -136,7 +159,8 @@ void Deploy() {
     std::vector<TechnoClass*> army[2];
     for (auto& side : Placed) side[0] = side[1] = side[2] = 0;
     auto const place = [&](TechnoClass* techno, int side, int kind, int x, int y) {
-        if (!techno->Unlimbo(Centre(x, y),
+        if (!Map.In_Local_Radar(Cell(short(x), short(y)), true) ||
+            !techno->Unlimbo(Centre(x, y),
                              DirType{static_cast<unsigned short>(side == 0 ? 16384 : 49152), 0})) {
             delete techno;
             return;
@@ -146,16 +170,17 @@ void Deploy() {
     };
     for (int side = 0; side < 2; ++side) {
         HouseClass* house = Sides[side];
-        int const front = side == 0 ? 56 : 72;
+        int const front = side == 0 ? MidX - 12 : MidX + 12;
         int const back = side == 0 ? -1 : 1;
         for (int i = 0; i < VEHICLES; ++i)
-            place(new UnitClass(tank, house), side, 0, front + back * (i / 50) * 2, 14 + (i % 50) * 2);
+            place(new UnitClass(tank, house), side, 0, front + back * (i / 50) * 2, MidY - 50 + (i % 50) * 2);
         for (int i = 0; i < SOLDIERS; ++i)
-            place(new InfantryClass(soldier, house), side, 1, front + back * (10 + i / 100), 14 + (i % 100));
+            place(new InfantryClass(soldier, house), side, 1, front + back * (10 + i / 100),
+                  MidY - 50 + (i % 100));
         // Placed as a scenario places them: a flyer asks no cell of the player's shrouded ground.
         ++ScenarioInit;
         for (int i = 0; i < AIRCRAFT; ++i)
-            place(new AircraftClass(heli, house), side, 2, front + back * 16, 15 + i * 2);
+            place(new AircraftClass(heli, house), side, 2, front + back * 16, MidY - 49 + i * 2);
         --ScenarioInit;
     }
     for (int side = 0; side < 2; ++side) {
@@ -163,9 +188,8 @@ void Deploy() {
         if (foes.empty()) continue;
         for (size_t i = 0; i < army[side].size(); ++i) {
             TechnoClass* techno = army[side][i];
+            techno->Set_Mission(MISSION_ATTACK);
             techno->Assign_Target(foes[i % foes.size()]);
-            techno->Assign_Mission(MISSION_ATTACK);
-            techno->Commence();
         }
     }
 }
@@ -247,7 +271,7 @@ void BM_Battle_Logic(benchmark::State& state) {
     bench::QuietStderr quiet;
     Parts parts;
     double reference = 0;
-    int technos = 0, survivors = 0, bullets = 0;
+    int technos = 0, survivors = 0, bullets = 0, moved = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Deploy();
@@ -275,6 +299,10 @@ void BM_Battle_Logic(benchmark::State& state) {
             state.ResumeTiming();
         }
         survivors = Technos.Count();
+        moved = 0;
+        for (Step const& first : record.Frames.front())
+            for (Step const& last : record.Frames.back())
+                if (last.Who == first.Who && (last.At.X != first.At.X || last.At.Y != first.At.Y)) moved++;
         state.PauseTiming();
         std::vector<Plain> plain;
         Replay(record, plain);
@@ -294,6 +322,7 @@ void BM_Battle_Logic(benchmark::State& state) {
     state.counters["technos"] = technos;
     state.counters["left"] = survivors;
     state.counters["most_bullets"] = bullets;
+    state.counters["moved"] = moved;
     state.counters["vehicles"] = Placed[0][0] + Placed[1][0];
     state.counters["soldiers"] = Placed[0][1] + Placed[1][1];
     state.counters["aircraft0"] = Placed[0][2];
@@ -325,7 +354,7 @@ void BM_Battle_Draw(benchmark::State& state) {
                       TRect<int>(0, 0, width, height), TRect<int>(0, 0, 1, height), true);
     LogicalSurface = HiddenSurface;
     Map.Set_View_Dimensions(TRect<int>(0, 0, width, height));
-    if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(Centre(MAP / 2, MAP / 2));
+    if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(Centre(MidX, MidY));
     TRect<int> const view = TacticalRect;
     // The reference's frames: a cell's tile and an object's picture, copied as the view has them.
     constexpr int TILE_W = 60, TILE_H = 30, PICTURE = 48;
@@ -351,8 +380,8 @@ void BM_Battle_Draw(benchmark::State& state) {
         int const sx = (c.X - c.Y) * 30 / 256, sy = (c.X + c.Y) * 15 / 256 - c.Z * 15 / 256;
         places.emplace_back(sx, sy);
     }
-    int const origin_x = (MAP / 2 * 256 - MAP / 2 * 256) * 30 / 256 - view.Width / 2;
-    int const origin_y = (MAP * 256) * 15 / 256 - view.Height / 2;
+    int const origin_x = (MidX - MidY) * 30 - view.Width / 2;
+    int const origin_y = (MidX + MidY) * 15 - view.Height / 2;
     int drawn_objects = 0;
     for (auto const& [sx, sy] : places) {
         int const x = sx - origin_x, y = sy - origin_y;
@@ -379,6 +408,11 @@ void BM_Battle_Draw(benchmark::State& state) {
         },
         "Mpixels");
     state.counters["objects_in_view"] = drawn_objects;
+    // Microseconds a drawing of the view, and the reference's.
+    state.counters["draw_us"] = double(view.Width) * view.Height / state.counters["ours_Mpixels"];
+    state.counters["ref_us"] = double(view.Width) * view.Height / state.counters["ref_Mpixels"];
+    state.counters["view_w"] = view.Width;
+    state.counters["view_h"] = view.Height;
 }
 BENCHMARK(BM_Battle_Draw)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
