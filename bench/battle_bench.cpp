@@ -1,9 +1,9 @@
 // A whole battle frame: two houses of 250 vehicles, 200 soldiers and 50 aircraft each on a 128 x
 // 128 map of the demo theater, each ordered to attack one of the other side's and run 300 frames.
 // The logic is timed in its parts (the logic tick, the removals at the end of the frame, the CRC;
-// the tick's own split is a profiler's, scripts' perf) and beside a plain
-// reference that moves the same objects along the same paths, turns them the same way and applies
-// the same hits from records made during the run, without the decisions. The view is drawn at
+// a profiler splits the tick further) and beside a plain reference that moves the same objects
+// along the same paths, turns them the same way and applies the same hits from records made
+// during the run, without the decisions. The view is drawn at
 // 800 x 600 and 1920 x 1080 beside a plain blitter that copies the same tiles and the same object
 // frames to the same places. Goals: the logic at most 5 times its reference, drawing at most 3
 // times, and a whole frame at 800 x 600 (logic and drawing) within 3.3 ms.
