@@ -188,6 +188,88 @@ void BM_Landing_Zone_Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Landing_Zone_Search);
 
+// What the machine sets: the search must also keep off the cells other foot objects head for,
+// which no cell's list of occupiers shows, so each search walks every foot object once. Here the
+// reference does that walk too, over plain records of the same objects' cells and destinations
+// made beforehand, marking them in a flat grid that it clears after each search.
+void BM_Landing_Zone_Search_Beside_Foot_Walk(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    LandingWorld const& world = The_Landing_World();
+    struct Held {
+        Cell At;
+        Cell Heading;
+        FootClass const* Who;
+    };
+    std::vector<Held> feet;
+    for (int i = 0; i < Feet.Count(); ++i) {
+        FootClass const* const foot = Feet[i];
+        if (foot == nullptr || foot->IsInLimbo) continue;
+        Cell heading = CELL_NONE;
+        if (foot->Destination != nullptr && foot->Destination->Fetch_RTTI() == RTTI_CELL)
+            heading = static_cast<CellClass const*>(foot->Destination)->CellID;
+        feet.push_back({foot->Get_Cell(), heading, foot});
+    }
+    std::vector<unsigned char> marks(size_t(1) << 16, 0);
+    auto const key = [](Cell const& cell) { return size_t(uint8_t(cell.Y)) << 8 | uint8_t(cell.X); };
+    std::vector<AbstractClass*> ours(LZ_QUERIES), reference(LZ_QUERIES);
+    auto const reference_search = [&](BenchFlyer const* plane, CellClass* lz) -> AbstractClass* {
+        for (Held const& held : feet) {
+            if (held.Who == plane) continue;
+            marks[key(held.At)] = 1;
+            if (held.Heading != CELL_NONE) marks[key(held.Heading)] = 1;
+        }
+        auto const free = [&](Cell const& cell) {
+            return !Map.In_Local_Radar(cell, true) || marks[key(cell)] == 0;
+        };
+        AbstractClass* found = lz;
+        if (!(plane->Is_LZ_Clear(lz) && free(lz->CellID))) {
+            Cell last = CELL_NONE;
+            bool done = false;
+            for (int r = 0; r < Rule->LZSearchDistance / 256 && !done; ++r) {
+                int const first = Scen->RandomNumber(0, 7);
+                for (int i = 0; i < 8; ++i) {
+                    short const dir = short(((first + i) & 7) * 0x2000);
+                    double const angle = (double(dir) - double(0x3FFF)) * -9.587672516830327e-05;
+                    Cell const cell(short(lz->CellID.X + int(double(r) * fastmath::cos(angle))),
+                                    short(lz->CellID.Y - int(double(r) * fastmath::sin(angle))));
+                    bool const repeat = cell == last;
+                    last = cell;
+                    if (repeat || !Map.In_Local_Radar(cell, true)) continue;
+                    if (plane->Is_LZ_Clear(&Map[cell]) && free(cell)) {
+                        found = &Map[cell];
+                        done = true;
+                        break;
+                    }
+                }
+            }
+        }
+        for (Held const& held : feet) {
+            marks[key(held.At)] = 0;
+            if (held.Heading != CELL_NONE) marks[key(held.Heading)] = 0;
+        }
+        return found;
+    };
+    auto run = [&](std::vector<AbstractClass*>& found, bool reference_side) {
+        Scen->RandomNumber = world.start;
+        for (int q = 0; q < LZ_QUERIES; ++q) {
+            BenchFlyer const* plane = world.planes[size_t(q) % world.planes.size()];
+            CellClass* lz = &Map[world.asked[size_t(q)]];
+            found[size_t(q)] = reference_side ? reference_search(plane, lz) : plane->New_LZ(lz);
+        }
+        benchmark::DoNotOptimize(found.data());
+    };
+    run(ours, false);
+    run(reference, true);
+    if (ours != reference) {
+        state.SkipWithError("the search and the reference found different cells");
+        return;
+    }
+    bench::Side_By_Side(
+        state, LZ_QUERIES, [&] { run(ours, false); }, [&] { run(reference, true); }, "Msearches");
+    state.counters["feet"] = double(feet.size());
+}
+BENCHMARK(BM_Landing_Zone_Search_Beside_Foot_Walk);
+
 // ---- the tracker and the idle frame ----
 
 constexpr int FLYERS = 1000;
@@ -350,6 +432,71 @@ void BM_Idle_Guards(benchmark::State& state) {
 }
 BENCHMARK(BM_Idle_Guards);
 
+// The idle goal restated against the work the Parts ask of an idle vehicle each frame, where the
+// loop above reads one timer (1.5 ns an object): its timers, the cell under it and that cell's
+// occupiers (the test before a mission commences), its cell against the local area, the place of
+// its sound on the screen, and of the map every 120 frames the shroud's refresh, which works out
+// each cell's shadow from its neighbours. The reference does that in plain loops over the same
+// vehicles and cells; whatever else the logic layer holds (the landing search's aircraft) leaves
+// it while both run, so that only the vehicles are timed.
+template <class T> void Idle_Beside_Required_Work(benchmark::State& state, std::vector<T*> const& guards) {
+    std::vector<ObjectClass*> others;
+    for (int i = 0; i < Logic.Count(); ++i)
+        if (std::find(guards.begin(), guards.end(), Logic[i]) == guards.end()) others.push_back(Logic[i]);
+    for (ObjectClass* other : others) Logic.Remove(other);
+    struct Plain {
+        Coord At;
+        int Timers[4];
+    };
+    std::vector<Plain> plain;
+    for (T const* unit : guards)
+        plain.push_back({unit->Center_Coord(), {int(unit->MissionTimer), 1 << 30, 1 << 30, 1 << 30}});
+    std::vector<CellClass const*> cells;
+    Map.Reset_Iterator();
+    while (CellClass const* cell = Map.Iterate()) cells.push_back(cell);
+    int frame = 0;
+    long found = 0;
+    bench::Side_By_Side(
+        state, GUARDS,
+        [&] {
+            Logic.AI();
+            ++Frame;
+        },
+        [&] {
+            for (Plain const& p : plain) {
+                for (int timer : p.Timers) found += timer <= frame;
+                Cell const cell(short(p.At.X / 256), short(p.At.Y / 256));
+                CellClass const& here = Map[cell];
+                for (ObjectClass const* o = here.OccupierPtr; o != nullptr; o = o->NextObject) found++;
+                found += Map.In_Local_Radar(cell, true);
+                int const sx = (p.At.X - p.At.Y) * 30 / 256, sy = (p.At.X + p.At.Y) * 15 / 256 - p.At.Z;
+                found += sx > 0 && sx < 800 && sy > 0 && sy < 600;
+            }
+            if (frame % 120 == 0) {
+                for (CellClass const* cell : cells) {
+                    Cell const at = cell->CellID;
+                    int shadow = 0;
+                    for (int d = 0; d < 8; ++d) {
+                        static constexpr short DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+                        static constexpr short DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+                        CellClass const& next = Map[Cell(short(at.X + DX[d]), short(at.Y + DY[d]))];
+                        shadow = shadow * 2 + (next.ShroudCounter > 0 ? 1 : 0);
+                    }
+                    found += shadow != cell->ShroudFrame;
+                }
+            }
+            ++frame;
+            benchmark::DoNotOptimize(found);
+        },
+        "Mvehicles");
+    for (ObjectClass* other : others) Logic.Submit(other);
+}
+
+void BM_Idle_Guards_Beside_Required_Work(benchmark::State& state) {
+    Idle_Beside_Required_Work(state, The_Guards());
+}
+BENCHMARK(BM_Idle_Guards_Beside_Required_Work);
+
 // Soldiers in Guard on cells of their own beside the vehicles, with far mission timers; the
 // vehicles leave the logic layer while the soldiers are timed.
 std::vector<InfantryClass*> const& The_Soldiers() {
@@ -406,6 +553,17 @@ void BM_Idle_Soldiers(benchmark::State& state) {
     for (UnitClass* unit : guards) Logic.Submit(unit);
 }
 BENCHMARK(BM_Idle_Soldiers);
+
+void BM_Idle_Soldiers_Beside_Required_Work(benchmark::State& state) {
+    std::vector<UnitClass*> const& guards = The_Guards();
+    std::vector<InfantryClass*> const& soldiers = The_Soldiers();
+    for (UnitClass* unit : guards) Logic.Remove(unit);
+    for (InfantryClass* soldier : soldiers) Logic.Submit(soldier);
+    Idle_Beside_Required_Work(state, soldiers);
+    for (InfantryClass* soldier : soldiers) Logic.Remove(soldier);
+    for (UnitClass* unit : guards) Logic.Submit(unit);
+}
+BENCHMARK(BM_Idle_Soldiers_Beside_Required_Work);
 
 // ---- the tank's picture ----
 

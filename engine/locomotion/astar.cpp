@@ -129,12 +129,27 @@ template <class T> void Release(std::vector<T>& table) {
 
 } // namespace
 
+namespace {
+
+// A map that keeps asking for corridors too long to keep says so once.
+bool Corridor_Said = false;
+
+void Say_Corridor_Too_Long(int count) {
+    if (!Corridor_Said)
+        std::fprintf(stderr, "astar: a corridor of %d subzones passes the %d kept; the search fails\n", count,
+                     int(AStarClass::CORRIDOR_LENGTH));
+    Corridor_Said = true;
+}
+
+} // namespace
+
 // The tables take their memory at the first search: a map loads without them. Until then every
 // read of them is range-checked and answers as a table of zeros does, since no search's epoch is
 // zero.
 void AStarClass::Update_Map_Dimensions(TRect<int> const& map_rect) {
     MapCellStride = map_rect.Width + map_rect.Height + 1;
     Stride = MapCellStride > 0 ? MapCellStride : 0;
+    Corridor_Said = false;
     Release(GroundVisited);
     Release(BridgeVisited);
     Release(BridgeCost);
@@ -520,11 +535,7 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
 bool AStarClass::Corridor_Chain(HierNodeStruct const& found, int level) {
     int const count = found.Depth + 1;
     if (count > CORRIDOR_LENGTH) {
-        static bool said;
-        if (!said)
-            std::fprintf(stderr, "astar: a corridor of %d subzones passes the %d kept; the search fails\n",
-                         count, int(CORRIDOR_LENGTH));
-        said = true;
+        Say_Corridor_Too_Long(count);
         return false;
     }
     HierNodeStruct const* at = &found;
@@ -566,9 +577,13 @@ bool AStarClass::Find_Path_Hierarchical(Cell const& start, Cell const& goal, MZo
         SubzoneVisited[level][size_t(s)] = Epoch;
         SubzoneCost[level][size_t(s)] = 0.0f;
         HierNodeStruct const* found = nullptr;
+        // The queued nodes whose chains are still short enough to keep: once none is, whatever
+        // the search finds is too long, and building on is wasted.
+        int keepable = 1;
         while (found == nullptr) {
             HierNodeStruct* n = HierQueue.Extract_Min();
             if (n == nullptr) return false;
+            if (n->Depth < CORRIDOR_LENGTH) keepable--;
             if (n->Subzone == unsigned(g)) {
                 found = n;
                 break;
@@ -606,8 +621,13 @@ bool AStarClass::Find_Path_Hierarchical(Cell const& start, Cell const& goal, MZo
                 HierNodeStruct& next = HierNodes[size_t(HierNodeCount++)];
                 next = {n_index, t, cost, n->Depth + 1};
                 HierQueue.Insert(next);
+                if (next.Depth < CORRIDOR_LENGTH) keepable++;
                 SubzoneVisited[level][t] = Epoch;
                 SubzoneCost[level][t] = cost;
+            }
+            if (keepable == 0 && HierQueue.Count > 0) {
+                Say_Corridor_Too_Long(CORRIDOR_LENGTH + 1);
+                return false;
             }
         }
         if (!Corridor_Chain(*found, level)) return false;

@@ -14,6 +14,7 @@
 #include "combat/radbeam.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "effects/anim.h"
 #include "effects/psys.h"
 #include "foundation/globals.h"
 #include "game/logic.h"
@@ -23,6 +24,7 @@
 #include "objects/object.h"
 #include "rules/rules.h"
 #include "techno/foot.h"
+#include "triggers/tag.h"
 #include "triggers/team.h"
 #include "units/atracker.h"
 #include "effects/kamikaze.h"
@@ -39,6 +41,7 @@ TrackerClass TeamPtrTracker;
 TrackerClass HousePtrTracker;
 TrackerClass NeuronPtrTracker;
 TrackerClass ObjectsToDelete;
+TrackerClass ParticlePtrTracker;
 
 namespace PointerExpiredNotification {
 TrackerClass& NotifyInvalidObject = ObjectPtrTracker;
@@ -74,8 +77,30 @@ bool Is_Techno_In_Air_Kind(RTTIType kind) {
     return kind == RTTI_UNIT || kind == RTTI_AIRCRAFT || kind == RTTI_INFANTRY;
 }
 
+// A particle's Detach is the object's: it lets go of the thing only where one of these names it.
+bool Particle_Holds(AbstractClass const* listener, AbstractClass const* thing) {
+    ObjectClass const* const particle = static_cast<ObjectClass const*>(listener);
+    if (particle->AttachedTag == thing || particle->NextObject == thing) return true;
+#if TV2_EDITION_QM
+    if (particle->Parachute == thing) return true;
+#endif
+    return false;
+}
+
+void Tell_Particles(AbstractClass const* thing, bool all) {
+    for (int i = 0; i < ParticlePtrTracker.Count();) {
+        AbstractClass* listener = ParticlePtrTracker[i];
+        if (Particle_Holds(listener, thing)) {
+            ++ObjectsLeaving::Entries_Visited;
+            listener->Detach(thing, all);
+        }
+        if (i < ParticlePtrTracker.Count() && ParticlePtrTracker[i] == listener) i++;
+    }
+}
+
 void Detach_Object(AbstractClass const* thing, RTTIType kind, bool all) {
     ObjectsLeaving::Tell_Objects(thing, all);
+    Tell_Particles(thing, all);
 #if TV2_EDITION_QM
     BombListInstance.PointerGotInvalid(thing);
     KamikazeInstance.Remove(thing);

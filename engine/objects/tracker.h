@@ -25,6 +25,10 @@ extern TrackerClass TeamPtrTracker;
 extern TrackerClass HousePtrTracker;
 extern TrackerClass NeuronPtrTracker;
 extern TrackerClass ObjectsToDelete;
+// Particles listen for the ends of objects apart from the others: of what an object's end reaches
+// (a tag, the next object in a cell, a parachute) a particle can hold only what its own fields
+// name, so only those whose fields name the thing are told, after the object list.
+extern TrackerClass ParticlePtrTracker;
 
 // The same lists under their second names.
 namespace PointerExpiredNotification {

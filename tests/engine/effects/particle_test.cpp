@@ -308,6 +308,58 @@ TEST_F(Particles_, SystemLifetimesAndSpawningRules) {
     }
 }
 
+// Particles hear of other objects' ends on a list of their own: one whose link names the dying
+// object is told (and relinks past it), the others are not, and a particle that ends leaves both
+// lists. Many particles ending together leave their system's list and every listener list.
+TEST_F(Particles_, ParticlesAreToldOfAnEndOnlyWhereTheirOwnLinksNameIt) {
+    ParticleTypeClass* puff = Kind("DLINK", PARTICLE_BEHAVIOR_SMOKE, 6);
+    ParticleSystemClass* holder = Make(System_Kind("DLINKS", PSYSTEM_BEHAVIOR_NONE, puff), where);
+    std::vector<ParticleClass*> made;
+    for (int i = 0; i < 300; ++i) made.push_back(holder->Spawn_Held_Particle(where, where));
+    ASSERT_EQ(holder->ParticleList.Count(), 300);
+    auto const listed = [](TrackerClass const& list, void const* thing) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (static_cast<void const*>(list[i]) == thing) return true;
+        return false;
+    };
+    for (ParticleClass* particle : made) {
+        EXPECT_FALSE(listed(ObjectPtrTracker, particle));
+        EXPECT_TRUE(listed(ParticlePtrTracker, particle));
+    }
+    // A linked particle: the dying one's successor takes its place in the link.
+    ParticleClass* const linked = made[5];
+    ParticleClass* const dying = made[6];
+    ParticleClass* const after = made[7];
+    linked->NextObject = dying;
+    dying->NextObject = after;
+    unsigned long long const before = ObjectsLeaving::Entries_Visited;
+    Detach_This_From_All(dying, true);
+    EXPECT_EQ(linked->NextObject, after);
+    EXPECT_EQ(made[4]->NextObject, nullptr);
+    EXPECT_LT(ObjectsLeaving::Entries_Visited - before, 300ull) << "particles are not told one by one";
+    EXPECT_EQ(holder->ParticleList.Count(), 299) << "its system let go of it";
+    dying->NextObject = nullptr;
+    linked->NextObject = nullptr;
+    delete dying;
+    EXPECT_FALSE(listed(ParticlePtrTracker, dying));
+    EXPECT_FALSE(listed(ObjectPtrTracker, dying));
+    // Every other one ends in one frame.
+    std::vector<ParticleClass*> ending;
+    for (size_t i = 0; i < made.size(); i += 2)
+        if (made[i] != dying) ending.push_back(made[i]);
+    for (ParticleClass* particle : ending) particle->Delete_Me();
+    Process_Deferred_Deletion();
+    EXPECT_EQ(holder->ParticleList.Count(), 299 - int(ending.size()));
+    for (ParticleClass* particle : ending) {
+        EXPECT_FALSE(listed(ParticlePtrTracker, particle));
+        EXPECT_FALSE(listed(ObjectPtrTracker, particle));
+        EXPECT_FALSE(listed(ObjectsToDelete, particle));
+        EXPECT_FALSE(listed(TagPtrTracker, particle));
+        EXPECT_FALSE(listed(AbstractTypePtrTracker, particle));
+    }
+    EXPECT_EQ(ParticlePtrTracker.Count(), ::Particles.Count());
+}
+
 TEST_F(Particles_, AnOwnersDeathPlaysTheParticlesOutAndAPlumeFollowsItsOwner) {
     ParticleTypeClass* puff = Kind("DPUFF", PARTICLE_BEHAVIOR_SMOKE, 6);
     puff->EndStateAI = 100;

@@ -812,4 +812,55 @@ TEST_F(Corridors, TrainsAndObjectsLeavingTheMapGetThePlainSearch) {
     EXPECT_EQ(Search.RegularSearches, 1);
 }
 
+// A corridor too long to keep: the search gives up on it once every chain it could still build
+// has passed the 500 kept, the plain search finds the way, and the map says so once.
+TEST_F(Corridors, ACorridorPastTheKeptLengthFallsToThePlainSearchAndIsToldOncePerMap) {
+    Grid const grid = Serpentine();
+    Build(grid);
+    GridFoot foot(grid);
+    std::vector<FacingType> plain_buffer(3000, FACING_NONE);
+    Search.Clear();
+    Search.Avoidance = AVOID_NONE;
+    PathStruct* plain =
+        Search.Find_Path_Regular(foot.At(0, 0), foot.At(70, 0), &foot, plain_buffer.data(), 3000, -1, false);
+    ASSERT_NE(plain, nullptr);
+    std::vector<int> const expected = Facings_Of(plain);
+
+    auto const find = [&] {
+        Buffer.assign(3000, FACING_NONE);
+        foot.Location = Coord(foot.At(0, 0).X * 256 + 128, foot.At(0, 0).Y * 256 + 128, 0);
+        return Search.Find_Path(foot.At(0, 0), foot.At(70, 0), &foot, Buffer.data(), 3000);
+    };
+    auto const told = [](std::string const& text) {
+        int count = 0;
+        for (size_t at = text.find("astar: a corridor of"); at != std::string::npos;
+             at = text.find("astar: a corridor of", at + 1))
+            count++;
+        return count;
+    };
+    Search.Update_Map_Dimensions(Map.MapSize);
+    testing::internal::CaptureStderr();
+    PathStruct* first = find();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Facings_Of(first), expected);
+    EXPECT_EQ(Search.RegularSearches, 1) << "no corridor, so only the plain search";
+    PathStruct* second = find();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Facings_Of(second), expected);
+    std::string const one_map = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told(one_map), 1) << one_map;
+    // The search stopped at the first chain too long to keep: 501 subzones, not the serpentine's
+    // whole length.
+    EXPECT_NE(one_map.find("astar: a corridor of 501 subzones passes the 500 kept; the search fails"),
+              std::string::npos)
+        << one_map;
+
+    // A map sized again is another map: it says so once more.
+    Search.Update_Map_Dimensions(Map.MapSize);
+    testing::internal::CaptureStderr();
+    ASSERT_NE(find(), nullptr);
+    ASSERT_NE(find(), nullptr);
+    EXPECT_EQ(told(testing::internal::GetCapturedStderr()), 1);
+}
+
 } // namespace astar_test

@@ -19,7 +19,9 @@
 #include "effects/anim.h"
 #include "files/crc.h"
 #include "files/hxini.h"
+#include "game/logic.h"
 #include "game/scenario.h"
+#include "display/display.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/map.h"
@@ -919,6 +921,59 @@ TEST_F(Vehicles, VehiclesEndingTogetherHearOfWhatTheyHoldInTheOrderOneByOneGives
         EXPECT_EQ(Units.Count(), 2);
         delete s;
         delete t;
+    }
+}
+
+// A frame that kills hundreds: each is told to all as it dies and all are freed at the frame's
+// end. One of them is then on no list the notices cleared (the object lists, the logic layer, the
+// ground layer, its cell, the deletion list, the listeners) and no survivor still names it.
+TEST_F(Vehicles, AVehicleKilledAmongManyInOneFrameIsGoneFromEveryListItWasOn) {
+    Map_Of(64, 64);
+    std::vector<UnitClass*> placed;
+    for (int y = 2; y < 62; y += 2)
+        for (int x = 2; x < 62; x += 2) {
+            UnitClass* unit = Place(x, y, nullptr, (x + y) % 4 == 0 ? Own : Other);
+            Logic.Submit(unit, false);
+            placed.push_back(unit);
+        }
+    ASSERT_GE(placed.size(), 800u);
+    // Every third one dies; each survivor aims at a dying one, as the fight had it.
+    std::vector<UnitClass*> dying, staying;
+    for (size_t i = 0; i < placed.size(); ++i) (i % 3 == 0 ? dying : staying).push_back(placed[i]);
+    UnitClass* const victim = dying[dying.size() / 2];
+    Cell const victim_cell = victim->Get_Cell();
+    for (size_t i = 0; i < staying.size(); ++i) {
+        staying[i]->Target = dying[i % dying.size()];
+        staying[i]->ArchiveTarget = victim;
+    }
+    int const listeners = ObjectPtrTracker.Count();
+    for (UnitClass* unit : dying) unit->Delete_Me();
+    EXPECT_EQ(ObjectsToDelete.Count(), int(dying.size()));
+    Process_Deferred_Deletion();
+
+    auto const absent = [victim](auto const& list) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (static_cast<void const*>(list[i]) == static_cast<void const*>(victim)) return false;
+        return true;
+    };
+    EXPECT_TRUE(absent(ObjectPtrTracker));
+    EXPECT_TRUE(absent(AbstractTypePtrTracker));
+    EXPECT_TRUE(absent(TagPtrTracker));
+    EXPECT_TRUE(absent(ObjectsToDelete));
+    EXPECT_TRUE(absent(Objects));
+    EXPECT_TRUE(absent(Technos));
+    EXPECT_TRUE(absent(Feet));
+    EXPECT_TRUE(absent(Units));
+    EXPECT_TRUE(absent(Logic));
+    for (LayerClass const& layer : DisplayClass::Layer) EXPECT_TRUE(absent(layer));
+    for (ObjectClass const* at = Map[victim_cell].OccupierPtr; at != nullptr; at = at->NextObject)
+        EXPECT_NE(static_cast<void const*>(at), static_cast<void const*>(victim));
+    EXPECT_EQ(ObjectPtrTracker.Count(), listeners - int(dying.size()));
+    EXPECT_EQ(Units.Count(), int(staying.size()));
+    for (UnitClass const* unit : staying) {
+        EXPECT_EQ(unit->Target, nullptr);
+        EXPECT_NE(static_cast<void const*>(unit->ArchiveTarget), static_cast<void const*>(victim));
+        EXPECT_TRUE(Units.ID(const_cast<UnitClass*>(unit)) != -1);
     }
 }
 

@@ -1,0 +1,422 @@
+// A whole battle frame: two houses of 250 vehicles, 200 soldiers and 50 aircraft each on a 128 x
+// 128 map of the demo theater, each ordered to attack one of the other side's and run 300 frames.
+// The logic is timed in its parts (the logic tick, the removals at the end of the frame, the CRC;
+// a profiler splits the tick further) and beside a plain reference that moves the same objects
+// along the same paths, turns them the same way and applies the same hits from records made
+// during the run, without the decisions. The view is drawn at
+// 800 x 600 and 1920 x 1080 beside a plain blitter that copies the same tiles and the same object
+// frames to the same places. Goals: the logic at most 5 times its reference, drawing at most 3
+// times, and a whole frame at 800 x 600 (logic and drawing) within 3.3 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/side_by_side.h"
+#include "combat/bullet.h"
+#include "display/display.h"
+#include "display/tactical.h"
+#include "effects/anim.h"
+#include "effects/particle.h"
+#include "effects/psys.h"
+#include "files/gamefiles.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "frontend/options.h"
+#include "game/init.h"
+#include "game/logic.h"
+#include "game/scenario.h"
+#include "game/scenlife.h"
+#include "game/startup.h"
+#include "graphics/dsurface.h"
+#include "houses/house.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "save/register.h"
+#include "session/queue.h"
+#include "session/session.h"
+#include "techno/techno.h"
+#include "tests/engine/game/demo_screen.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/game_tree.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "winport/core/paths.h"
+
+namespace {
+
+constexpr int MAP = 128;
+constexpr int VEHICLES = 250;
+constexpr int SOLDIERS = 200;
+constexpr int AIRCRAFT = 50;
+constexpr int FRAMES = 300;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+HouseClass* Sides[2] = {nullptr, nullptr};
+// The middle of the playable area: the armies stand about it.
+int MidX = MAP / 2, MidY = MAP / 2;
+
+template <class List> int Type_Named(List const& list, char const* name) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (std::strcmp(list[i]->ID_Name(), name) == 0) return i;
+    return list.Count() > 0 ? 0 : -1;
+}
+
+// The demo game on a screen as wide as the larger view, its map made 128 x 128 of clear ground.
+bool Game() {
+    static bool const started = [] {
+        bench::QuietStderr quiet;
+        static tv2test::GameTree tree(false, true);
+        std::string error;
+        if (!tv2demo::Write_Demo_Data(tree.data(),
+                                      TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
+                                      tv2demo::DemoOptions{}, error))
+            return false;
+        tv2port::paths_testing::forget_listings();
+        Init_Keys();
+        AudioAllowed = 0;
+        GameInFocus = true;
+        static DemoScreen screen(1920, 1080);
+        LastTheater = THEATER_NONE;
+        // The classes the game makes through their factories: bullets, animations, locomotors.
+        if (RegisterClasses() != 0) return false;
+        if (Init_Game(0, nullptr) != 0) return false;
+        FoundationFiles = &GameFiles;
+        if (!StringTable::LoadFile(STRING_TABLE_FILE)) return false;
+        GameActive = true;
+        if (!Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE) || UnitTypes.Count() == 0 ||
+            InfantryTypes.Count() == 0 || AircraftTypes.Count() == 0 || Houses.Count() < 2)
+            return false;
+        while (Technos.Count() > 0) delete Technos[0];
+        Process_Deferred_Deletion();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, MAP, MAP));
+        Map.Set_Local_Dimensions(TRect<int>(1, 1, MAP - 2, MAP - 2));
+        // Every mover may cross the clear ground; the cells, zones and subzones as a scenario's
+        // start leaves them.
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+        long sum_x = 0, sum_y = 0, count = 0;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            if (!Map.In_Local_Radar(cell->CellID, true)) continue;
+            sum_x += cell->CellID.X;
+            sum_y += cell->CellID.Y;
+            count++;
+        }
+        if (count == 0) return false;
+        MidX = int(sum_x / count);
+        MidY = int(sum_y / count);
+        Sides[0] = PlayerPtr;
+        for (int i = 0; i < Houses.Count(); ++i)
+            if (Houses[i] != PlayerPtr && !PlayerPtr->Is_Ally(Houses[i])) Sides[1] = Houses[i];
+        return Sides[1] != nullptr;
+    }();
+    return started;
+}
+
+Coord Centre(int x, int y) {
+    return Coord(x * 256 + 128, y * 256 + 128, 0);
+}
+
+// Both armies placed, their fronts 24 cells apart, and each techno ordered to attack one of the
+// other side's: they close in, turn, aim and fire.
+int Placed[2][3] = {};
+
+void Deploy() {
+    while (Technos.Count() > 0) delete Technos[0];
+    while (Bullets.Count() > 0) delete Bullets[0];
+    while (Anims.Count() > 0) delete Anims[0];
+    Process_Deferred_Deletion();
+    Scen->RandomNumber = Random2Class(0xBA77);
+    Frame = 0;
+    UnitTypeClass* tank = UnitTypes[Type_Named(UnitTypes, "DTANK")];
+    InfantryTypeClass* soldier = InfantryTypes[Type_Named(InfantryTypes, "DGI")];
+    AircraftTypeClass* heli = AircraftTypes[Type_Named(AircraftTypes, "DHELI")];
+    std::vector<TechnoClass*> army[2];
+    for (auto& side : Placed) side[0] = side[1] = side[2] = 0;
+    auto const place = [&](TechnoClass* techno, int side, int kind, int x, int y) {
+        if (!Map.In_Local_Radar(Cell(short(x), short(y)), true) ||
+            !techno->Unlimbo(Centre(x, y),
+                             DirType{static_cast<unsigned short>(side == 0 ? 16384 : 49152), 0})) {
+            delete techno;
+            return;
+        }
+        army[side].push_back(techno);
+        Placed[side][kind]++;
+    };
+    for (int side = 0; side < 2; ++side) {
+        HouseClass* house = Sides[side];
+        int const front = side == 0 ? MidX - 12 : MidX + 12;
+        int const back = side == 0 ? -1 : 1;
+        for (int i = 0; i < VEHICLES; ++i)
+            place(new UnitClass(tank, house), side, 0, front + back * (i / 50) * 2, MidY - 50 + (i % 50) * 2);
+        for (int i = 0; i < SOLDIERS; ++i)
+            place(new InfantryClass(soldier, house), side, 1, front + back * (10 + i / 100),
+                  MidY - 50 + (i % 100));
+        // Placed as a scenario places them: a flyer asks no cell of the player's shrouded ground.
+        ++ScenarioInit;
+        for (int i = 0; i < AIRCRAFT; ++i)
+            place(new AircraftClass(heli, house), side, 2, front + back * 16, MidY - 49 + i * 2);
+        --ScenarioInit;
+    }
+    for (int side = 0; side < 2; ++side) {
+        std::vector<TechnoClass*> const& foes = army[1 - side];
+        if (foes.empty()) continue;
+        for (size_t i = 0; i < army[side].size(); ++i) {
+            TechnoClass* techno = army[side][i];
+            techno->Set_Mission(MISSION_ATTACK);
+            techno->Assign_Target(foes[i % foes.size()]);
+        }
+    }
+}
+
+// What each techno did in one frame, as the reference replays it.
+struct Step {
+    int Who;
+    Coord At;
+    unsigned short Facing;
+    int Strength;
+};
+
+struct Record {
+    std::vector<std::vector<Step>> Frames;
+    int Objects = 0;
+};
+
+// Numbers stand for the objects across frames; no techno is made during the battle, so an
+// address names one techno throughout.
+void Note_Frame(Record& record, std::unordered_map<TechnoClass const*, int>& known) {
+    std::vector<Step> steps;
+    steps.reserve(size_t(Technos.Count()));
+    for (int i = 0; i < Technos.Count(); ++i) {
+        TechnoClass const* techno = Technos[i];
+        int const who = known.emplace(techno, int(known.size())).first->second;
+        steps.push_back({who, techno->Center_Coord(), techno->PrimaryFacing.Current().Raw, techno->Strength});
+    }
+    record.Frames.push_back(std::move(steps));
+    record.Objects = int(known.size());
+}
+
+struct Plain {
+    int X, Y, Z;
+    unsigned short Facing;
+    int Strength;
+    bool Alive;
+};
+
+// The reference: each object walks to where the record has it, turns towards it and takes the
+// recorded hits, and the frame's checksum folds the same fields.
+uint32_t Replay(Record const& record, std::vector<Plain>& objects) {
+    objects.assign(size_t(record.Objects), Plain{0, 0, 0, 0, 0, true});
+    for (Step const& s : record.Frames.front())
+        objects[size_t(s.Who)] = Plain{s.At.X, s.At.Y, s.At.Z, s.Facing, s.Strength, true};
+    uint32_t crc = 0;
+    for (auto const& frame : record.Frames) {
+        for (Plain& p : objects) p.Alive = false;
+        for (Step const& s : frame) {
+            Plain& p = objects[size_t(s.Who)];
+            int const dx = s.At.X - p.X, dy = s.At.Y - p.Y;
+            if (dx != 0 || dy != 0) {
+                double const angle = std::atan2(double(-dy), double(dx));
+                p.Facing = (unsigned short)(int(angle * 10430.378) + 16384);
+            }
+            p.X += dx;
+            p.Y += dy;
+            p.Z = s.At.Z;
+            if (s.Strength < p.Strength) p.Strength = s.Strength;
+            p.Alive = true;
+        }
+        for (Plain const& p : objects) {
+            if (!p.Alive) continue;
+            crc = (crc << 1 | crc >> 31) ^ uint32_t(p.X) ^ uint32_t(p.Y) * 31u ^ uint32_t(p.Facing) ^
+                  uint32_t(p.Strength) * 7u;
+        }
+    }
+    return crc;
+}
+
+struct Parts {
+    double Logic = 0, Removals = 0, Crc = 0;
+};
+
+void BM_Battle_Logic(benchmark::State& state) {
+    if (!Game()) {
+        state.SkipWithError("the demo game did not start");
+        return;
+    }
+    bench::QuietStderr quiet;
+    Parts parts;
+    double reference = 0;
+    int technos = 0, survivors = 0, bullets = 0, moved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Deploy();
+        technos = Technos.Count();
+        Record record;
+        std::unordered_map<TechnoClass const*, int> known;
+        Note_Frame(record, known);
+        state.ResumeTiming();
+        for (int frame = 0; frame < FRAMES; ++frame) {
+            auto const t0 = Clock::now();
+            Logic.AI();
+            auto const t1 = Clock::now();
+            Process_Deferred_Deletion();
+            Frame++;
+            auto const t2 = Clock::now();
+            Compute_Game_CRC();
+            benchmark::DoNotOptimize(GameCRC);
+            auto const t3 = Clock::now();
+            parts.Logic += Seconds(t0, t1);
+            parts.Removals += Seconds(t1, t2);
+            parts.Crc += Seconds(t2, t3);
+            bullets = std::max(bullets, Bullets.Count());
+            state.PauseTiming();
+            Note_Frame(record, known);
+            state.ResumeTiming();
+        }
+        survivors = Technos.Count();
+        moved = 0;
+        for (Step const& first : record.Frames.front())
+            for (Step const& last : record.Frames.back())
+                if (last.Who == first.Who && (last.At.X != first.At.X || last.At.Y != first.At.Y)) moved++;
+        state.PauseTiming();
+        std::vector<Plain> plain;
+        Replay(record, plain);
+        auto const r0 = Clock::now();
+        benchmark::DoNotOptimize(Replay(record, plain));
+        reference += Seconds(r0, Clock::now());
+        state.ResumeTiming();
+    }
+    double const frames = double(FRAMES) * double(state.iterations());
+    double const ours = parts.Logic + parts.Removals + parts.Crc;
+    state.counters["logic_us"] = parts.Logic / frames * 1e6;
+    state.counters["removals_us"] = parts.Removals / frames * 1e6;
+    state.counters["crc_us"] = parts.Crc / frames * 1e6;
+    state.counters["frame_us"] = ours / frames * 1e6;
+    state.counters["ref_us"] = reference / frames * 1e6;
+    state.counters["ratio"] = reference / ours;
+    state.counters["technos"] = technos;
+    state.counters["left"] = survivors;
+    state.counters["most_bullets"] = bullets;
+    state.counters["moved"] = moved;
+    state.counters["vehicles"] = Placed[0][0] + Placed[1][0];
+    state.counters["soldiers"] = Placed[0][1] + Placed[1][1];
+    state.counters["aircraft0"] = Placed[0][2];
+    state.counters["aircraft1"] = Placed[1][2];
+}
+BENCHMARK(BM_Battle_Logic)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The view over the middle of the battle after 150 frames, drawn whole each time.
+void BM_Battle_Draw(benchmark::State& state) {
+    if (!Game()) {
+        state.SkipWithError("the demo game did not start");
+        return;
+    }
+    bench::QuietStderr quiet;
+    int const width = int(state.range(0));
+    int const height = int(state.range(1));
+    static bool fought = false;
+    if (!fought) {
+        Deploy();
+        for (int frame = 0; frame < FRAMES / 2; ++frame) {
+            Logic.AI();
+            Process_Deferred_Deletion();
+            Frame++;
+        }
+        fought = true;
+    }
+    // The game's surfaces at the view's size, the whole of it the tactical view.
+    Allocate_Surfaces(TRect<int>(0, 0, width, height), TRect<int>(0, 0, width, height),
+                      TRect<int>(0, 0, width, height), TRect<int>(0, 0, 1, height), true);
+    LogicalSurface = HiddenSurface;
+    Map.Set_View_Dimensions(TRect<int>(0, 0, width, height));
+    if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(Centre(MidX, MidY));
+    TRect<int> const view = TacticalRect;
+    // The reference's frames: a cell's tile and an object's picture, copied as the view has them.
+    constexpr int TILE_W = 60, TILE_H = 30, PICTURE = 48;
+    std::vector<uint16_t> tile(size_t(TILE_W * TILE_H), 0x1234);
+    std::vector<uint16_t> picture(size_t(PICTURE * PICTURE), 0);
+    for (int i = 0; i < PICTURE * PICTURE; ++i) picture[size_t(i)] = (i % 7 == 0) ? 0 : uint16_t(i);
+    std::vector<uint16_t> target(size_t(view.Width) * size_t(view.Height));
+    auto const blit = [&](uint16_t const* from, int w, int h, int x, int y, bool keyed) {
+        for (int row = 0; row < h; ++row) {
+            int const ty = y + row;
+            if (ty < 0 || ty >= view.Height) continue;
+            for (int col = 0; col < w; ++col) {
+                int const tx = x + col;
+                if (tx < 0 || tx >= view.Width) continue;
+                uint16_t const pixel = from[row * w + col];
+                if (!keyed || pixel != 0) target[size_t(ty) * size_t(view.Width) + size_t(tx)] = pixel;
+            }
+        }
+    };
+    std::vector<std::pair<int, int>> places;
+    for (int i = 0; i < Technos.Count(); ++i) {
+        Coord const c = Technos[i]->Center_Coord();
+        int const sx = (c.X - c.Y) * 30 / 256, sy = (c.X + c.Y) * 15 / 256 - c.Z * 15 / 256;
+        places.emplace_back(sx, sy);
+    }
+    int const origin_x = (MidX - MidY) * 30 - view.Width / 2;
+    int const origin_y = (MidX + MidY) * 15 - view.Height / 2;
+    int drawn_objects = 0;
+    for (auto const& [sx, sy] : places) {
+        int const x = sx - origin_x, y = sy - origin_y;
+        if (x > -PICTURE && x < view.Width && y > -PICTURE && y < view.Height) drawn_objects++;
+    }
+    bench::Side_By_Side(
+        state, double(view.Width) * view.Height,
+        [] {
+            Map.Flag_To_Redraw(2);
+            Map.Render();
+        },
+        [&] {
+            for (int y = -TILE_H; y < view.Height + TILE_H; y += TILE_H / 2) {
+                int const shift = ((y / (TILE_H / 2)) & 1) * (TILE_W / 2);
+                for (int x = -TILE_W + shift; x < view.Width + TILE_W; x += TILE_W)
+                    blit(tile.data(), TILE_W, TILE_H, x, y, false);
+            }
+            for (auto const& [sx, sy] : places) {
+                int const x = sx - origin_x - PICTURE / 2, y = sy - origin_y - PICTURE / 2;
+                if (x > -PICTURE && x < view.Width && y > -PICTURE && y < view.Height)
+                    blit(picture.data(), PICTURE, PICTURE, x, y, true);
+            }
+            benchmark::DoNotOptimize(target.data());
+        },
+        "Mpixels");
+    state.counters["objects_in_view"] = drawn_objects;
+    // Microseconds a drawing of the view, and the reference's.
+    state.counters["draw_us"] = double(view.Width) * view.Height / state.counters["ours_Mpixels"];
+    state.counters["ref_us"] = double(view.Width) * view.Height / state.counters["ref_Mpixels"];
+    state.counters["view_w"] = view.Width;
+    state.counters["view_h"] = view.Height;
+}
+BENCHMARK(BM_Battle_Draw)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
