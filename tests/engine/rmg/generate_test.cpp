@@ -191,7 +191,8 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
         if (cell->Is_Tile_Ramp()) ramps++;
         bool const dressed = cell->Is_Tile_Clear() || tile == IsometricTileTypeClass::RoughTile ||
                              tile == IsometricTileTypeClass::GreenTile ||
-                             cell->Is_Tile_Clear_To_Green_LAT() ||
+                             cell->Is_Tile_Clear_To_Green_LAT() || tile == IsometricTileTypeClass::SandTile ||
+                             cell->Is_Tile_Clear_To_Sand_LAT() ||
                              (IsometricTileTypeClass::ClearToRoughLat >= 0 &&
                               tile >= IsometricTileTypeClass::ClearToRoughLat &&
                               tile < IsometricTileTypeClass::ClearToRoughLat + 16);

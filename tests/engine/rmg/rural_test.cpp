@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
 #include "foundation/globals.h"
 #include "game/init.h"
 #include "game/scenario.h"
@@ -17,6 +18,7 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/terrain.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "rmg/rural.h"
@@ -266,7 +268,13 @@ protected:
             cell->SubTileIndex = 0;
             cell->Level = 4;
             cell->SlopeIndex = 0;
+            // Nor the dressing's rocks, which block the way.
+            cell->OverlayTypeIndex = -1;
+            cell->OverlayData = 0;
         }
+        // Nor the neutral buildings and the resource's trees.
+        for (int i = Buildings.Count() - 1; i >= 0; i--) delete Buildings[i];
+        for (int i = Terrains.Count() - 1; i >= 0; i--) delete Terrains[i];
         MapRegionClass::Alloc_Cell_Data();
         // No ramp among the pieces' types: a ramp cell counts as free ground.
         ramps[0] = IsometricTileTypeClass::RampStart;
