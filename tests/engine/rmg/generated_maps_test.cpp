@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "houses/houstype.h"
 #include "lobby/mappreview.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
 #include "map/terrain.h"
@@ -54,6 +56,17 @@
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/png_writer.h"
+
+// The terraces' step, wrapped so a case can look at the regions it leaves before the next pass
+// takes them apart (tests/engine/rmg/CMakeLists.txt).
+namespace generated_maps_cases {
+void (*AfterTerraces)() = nullptr;
+} // namespace generated_maps_cases
+extern "C" void __real__ZN17MapGeneratorClass12Make_RegionsEv(MapGeneratorClass* self);
+extern "C" void __wrap__ZN17MapGeneratorClass12Make_RegionsEv(MapGeneratorClass* self) {
+    __real__ZN17MapGeneratorClass12Make_RegionsEv(self);
+    if (generated_maps_cases::AfterTerraces != nullptr) generated_maps_cases::AfterTerraces();
+}
 
 // Named: the suite's files share one unity source.
 namespace generated_maps_cases {
@@ -173,6 +186,14 @@ protected:
         ASSERT_EQ(result, 0) << output;
         ASSERT_NE(Scen, nullptr);
         RMGCallback = nullptr;
+        // A first map outside a running game: its cells still hold the last start-up's drawers,
+        // which only a game that is not running lets go of.
+        ASSERT_TRUE(RandomMapGen.Settings.Load(Seed_File(0).c_str()));
+        Scen->IsReading = true;
+        testing::internal::CaptureStderr();
+        RandomMapGen.Generate_Random_Map(false, nullptr);
+        testing::internal::GetCapturedStderr();
+        Scen->IsReading = false;
     }
     void TearDown() override {
         RMGCallback = MapGen_Call_Back;
@@ -476,6 +497,119 @@ TEST_F(GeneratedMaps, EachMapsPreviewIsWrittenAsAPictureThatShowsTheMap) {
         EXPECT_EQ(check.status, 0) << check.output;
         std::printf("%s", check.output.c_str());
     }
+}
+
+namespace {
+
+// What the terraces' step left, taken while its regions live.
+struct StepRecord {
+    int pairs = 0;       // land regions side by side at different levels
+    int ramped = 0;      // of them, joined by a ramp
+    int unconnected = 0; // of them, without a ramp and with the lower-numbered region's flag clear
+    int missed = 0;      // without a ramp and with the flag still set
+    int wrong_tiles = 0; // ramp cells whose tile is not the ramp set's for their ramp type
+    int levels_out = 0;  // cells outside levels 0 to 15
+    std::string first_miss;
+};
+StepRecord Step;
+
+void Take_Step() {
+    // Which regions a ramp cell touches: the ramp's cells are the lower region's.
+    std::set<std::pair<int, int>> joined;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        if (cell->Level < 0 || cell->Level > 15) Step.levels_out++;
+        if (cell->SlopeIndex == 0 || !cell->Is_Tile_Ramp()) continue;
+        int const ramp_tile = IsometricTileTypeClass::RampStart + cell->SlopeIndex - 1;
+        if (cell->IsoTileTypeIndex != ramp_tile) Step.wrong_tiles++;
+        int const own = MapRegionClass::CellData::Get_Region(cell->CellID);
+        for (int f = 0; f < 8; f++) {
+            int const other =
+                MapRegionClass::CellData::Get_Region(Adjacent_Cell(cell->CellID, FacingType(f)));
+            if (other >= 0 && other != own) joined.insert({std::min(own, other), std::max(own, other)});
+        }
+    }
+    for (int i = 0; i < MapRegionClass::MapRegions.Count(); i++) {
+        MapRegionClass const* a = MapRegionClass::MapRegions[i];
+        if (a == nullptr || a->IsWater || a->Neighbors == nullptr) continue;
+        for (int n = 0; n < a->Neighbors->Count(); n++) {
+            MapRegionClass const* b = MapRegionClass::From_ID((*a->Neighbors)[n]);
+            if (b == nullptr || b->IsWater || b->ID <= a->ID || b->Level == a->Level) continue;
+            Step.pairs++;
+            if (joined.count({a->ID, b->ID}) != 0) {
+                Step.ramped++;
+            } else if (!a->IsConnected) {
+                Step.unconnected++;
+            } else {
+                Step.missed++;
+                if (Step.first_miss.empty())
+                    Step.first_miss = "regions " + std::to_string(a->ID) + " and " + std::to_string(b->ID);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(GeneratedMaps, EveryTerracePairGetsARampOrIsMarkedUnconnected) {
+    // Inland and mountainous maps of 2, 4 and 8 players, each accessibility, seeds 1 to 5, twice:
+    // the same map both times; each pair of neighbouring land regions at different levels has a
+    // ramp between them, or the lower-numbered region says it is not connected.
+    GameActive = true;
+    int pairs = 0, ramped = 0, unconnected = 0, huts = 0, bridges = 0;
+    for (int type : {3, 4}) {
+        for (int players : {2, 4, 8}) {
+            for (int access : {0, 50, 100}) {
+                for (int seed = 1; seed <= 5; seed++) {
+                    std::string const what = "type " + std::to_string(type) + ", " + std::to_string(players) +
+                                             " players, accessibility " + std::to_string(access) + ", seed " +
+                                             std::to_string(seed);
+                    MapRecord runs[2];
+                    for (MapRecord& run : runs) {
+                        MapSeedClass& s = RandomMapGen.Settings;
+                        ASSERT_TRUE(s.Load(Seed_File(type).c_str()));
+                        s.NumPlayers = players;
+                        s.Accessibility = access;
+                        s.Seed = seed;
+                        Step = StepRecord{};
+                        AfterTerraces = Take_Step;
+                        CountedGenerator = &RMGRandom;
+                        CountedDraws = 0;
+                        Scen->IsReading = true;
+                        testing::internal::CaptureStderr();
+                        RandomMapGen.Generate_Random_Map(false, nullptr);
+                        testing::internal::GetCapturedStderr();
+                        Scen->IsReading = false;
+                        CountedGenerator = nullptr;
+                        AfterTerraces = nullptr;
+                        run = Record(CountedDraws);
+                    }
+                    EXPECT_TRUE(runs[0] == runs[1]) << what << ": " << First_Difference(runs[0], runs[1]);
+                    EXPECT_EQ(Step.missed, 0) << what << ": " << Step.first_miss;
+                    EXPECT_EQ(Step.wrong_tiles, 0) << what;
+                    EXPECT_EQ(Step.levels_out, 0) << what;
+                    pairs += Step.pairs;
+                    ramped += Step.ramped;
+                    unconnected += Step.unconnected;
+                    for (std::string const& object : runs[1].objects)
+                        if (object.rfind("building CABHUT ", 0) == 0) huts++;
+                    Map.Reset_Iterator();
+                    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+                        int const o = cell->OverlayTypeIndex;
+                        if (o >= 74 && o <= 98) {
+                            bridges++;
+                            EXPECT_EQ(cell->Cell_Building(), nullptr) << what << ": a hut on a bridge";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    std::printf("%s: %d level pairs, %d with ramps, %d marked unconnected; %d bridge cells, %d huts\n",
+                EDITION, pairs, ramped, unconnected, bridges, huts);
+    EXPECT_GT(ramped, 0);
+    EXPECT_GT(bridges, 0) << "the inland maps' water is bridged";
+    EXPECT_GT(huts, 0) << "bridges get their huts";
 }
 
 } // namespace generated_maps_cases

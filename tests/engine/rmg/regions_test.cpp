@@ -1035,21 +1035,22 @@ Summary Take() {
 TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
     // Inland and mountainous maps of 2, 4 and 8 players at each region size, the seeds taken in
     // turn: a digest of every cell's level, tile and sub-tile, and the generation's draws, the
-    // same in both editions (recorded from this code, with the water, ramps, hills and dressing).
+    // same in both editions (recorded from this code, with the water, ramps, hills and dressing, on
+    // the demo theater with its sand and slope pieces and the demo rules' neutral building).
     struct Case {
         int type, players, size, seed;
         uint32_t digest;
         unsigned draws;
     } const cases[] = {
-        {3, 2, 0, 1, 0xC2B6339Du, 83613u},    {3, 2, 50, 2, 0x0257F896u, 67009u},
-        {3, 2, 100, 3, 0x5B27ABBAu, 67030u},  {3, 4, 0, 4, 0xEE8D6470u, 92200u},
-        {3, 4, 50, 5, 0x6318B617u, 70703u},   {3, 4, 100, 1, 0x4BE2FD98u, 61486u},
-        {3, 8, 0, 2, 0xFE155EBDu, 158172u},   {3, 8, 50, 3, 0x077CD4DCu, 136732u},
-        {3, 8, 100, 4, 0x72D5A2EEu, 124886u}, {4, 2, 0, 5, 0x266DBA68u, 87225u},
-        {4, 2, 50, 1, 0xF5E9179Au, 66152u},   {4, 2, 100, 2, 0xAAEF283Fu, 61685u},
-        {4, 4, 0, 3, 0x749420C5u, 97332u},    {4, 4, 50, 4, 0xBEC6B5CDu, 67816u},
-        {4, 4, 100, 5, 0x5928BDD7u, 63206u},  {4, 8, 0, 1, 0x14A4E603u, 165399u},
-        {4, 8, 50, 2, 0x36AFF395u, 130170u},  {4, 8, 100, 3, 0x90AB6E3Cu, 127523u},
+        {3, 2, 0, 1, 0xC4EB035Au, 91406u},    {3, 2, 50, 2, 0x7D0B3E7Au, 78358u},
+        {3, 2, 100, 3, 0xBF23ACE1u, 78426u},  {3, 4, 0, 4, 0xD1828BBCu, 103896u},
+        {3, 4, 50, 5, 0xFC690AD7u, 84480u},   {3, 4, 100, 1, 0x44C92C0Au, 81943u},
+        {3, 8, 0, 2, 0x3FB97ADCu, 197843u},   {3, 8, 50, 3, 0xB8EBD6D8u, 176732u},
+        {3, 8, 100, 4, 0x9E87546Au, 164150u}, {4, 2, 0, 5, 0xBE191CF5u, 92878u},
+        {4, 2, 50, 1, 0x76E94314u, 77058u},   {4, 2, 100, 2, 0x6E4C3910u, 71517u},
+        {4, 4, 0, 3, 0xEA24DDC6u, 107459u},   {4, 4, 50, 4, 0xBD2914B3u, 86109u},
+        {4, 4, 100, 5, 0x921416F5u, 83017u},  {4, 8, 0, 1, 0x1C69E3ECu, 197620u},
+        {4, 8, 50, 2, 0xDF4DBEF6u, 166488u},  {4, 8, 100, 3, 0x31C810E7u, 162944u},
     };
     for (auto const& k : cases) {
         Summary runs[2];

@@ -326,6 +326,8 @@ protected:
 TEST_F(RuralRoads, ANetworkOnOpenGroundClosesEveryExit) {
     Init_Dirt_Roads();
     Cell const start(79, 78);
+    // Draws of its own, not the generation's last: a network may end at its first junction.
+    RMGRandom = Random2Class(4);
     ASSERT_TRUE(RandomMapGen.Generate_Rural_Roads(start));
     std::map<std::pair<int, int>, int> const laid = Laid();
     ASSERT_GT(laid.size(), 3u);

@@ -257,22 +257,21 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // Then every frame of both editions: the radar panel now draws (the demo's map gives the player a
 // free radar), and its opening counts system ticks, not frames, so these pictures leave out the
 // sidebar's top down to the radar's bottom (y 0 to 157), which RADAR_GOLDEN checks where it rests.
-// Then frames 100, 200, 300 and 600 of both editions (frame 1 as it was) and the expansion's radar
-// at 600: the demo rules gained the random map's types (28 trees, two buildings, the "Special"
-// country); every type takes the scenario's next number as it enters its list, so every object
-// of the demo is numbered 31 higher, and the fight, whose choices and rockets go by those
-// numbers, moves from frame 21.
+// Then frame 200 of both editions: the demo rules gained the random map's 31 types, and every type
+// takes the scenario's next number, so every object is numbered 31 higher; the rockets' turn rates
+// wobble with their numbers, and their smoke trails lie elsewhere at frame 200 (the other frames
+// as they were).
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xc28acafd73b3de79ULL},   {"frame_100", 0xe9e79d4d3232435bULL},
-    {"frame_200", 0xf43532491e10db1aULL}, {"frame_300", 0xf81c12d390236364ULL},
-    {"frame_600", 0x77e9d4a893330012ULL},
+    {"frame_1", 0xc28acafd73b3de79ULL},   {"frame_100", 0x6a70f1be1d8cec0aULL},
+    {"frame_200", 0xfba58501fc81c92dULL}, {"frame_300", 0xb1d14090f286e859ULL},
+    {"frame_600", 0xc3c3c3840a57eff2ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x5b1379d64e52ce38ULL},   {"frame_100", 0xf9f4a448767fb1a8ULL},
-    {"frame_200", 0x05c28dd47fb977f2ULL}, {"frame_300", 0xa18966e2aaa4801eULL},
-    {"frame_600", 0x014d29948360e9caULL},
+    {"frame_1", 0x5b1379d64e52ce38ULL},   {"frame_100", 0xe5557d2cc5511149ULL},
+    {"frame_200", 0x741ed9e1e28f300aULL}, {"frame_300", 0x69315896790c8299ULL},
+    {"frame_600", 0xc9acc6617e12129aULL},
 };
 #endif
 
@@ -285,7 +284,7 @@ fixtures::GoldenEntry const GOLDEN[] = {
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
     {"radar_200", 0x38e166f9aac66b67ULL},
     {"radar_300", 0xc45edadaf7b09016ULL},
-    {"radar_600", 0x4f3df61fed02e293ULL},
+    {"radar_600", 0x8033fcfac4b55970ULL},
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
