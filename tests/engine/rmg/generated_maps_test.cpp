@@ -322,6 +322,9 @@ TEST_F(GeneratedMaps, EachSeedFileMakesTheSameMapTwiceWithBothStartsApart) {
 }
 
 TEST_F(GeneratedMaps, EachSeedFileLoadsAsASkirmishThatStartsAtTheGeneratedStarts) {
+    // No preview from an earlier case: the loads must make none.
+    delete RandomMapGen.Preview;
+    RandomMapGen.Preview = nullptr;
     for (int type = 0; type < MAP_TYPES; type++) {
         SCOPED_TRACE(Seed_File(type));
         std::vector<std::string> objects[2];
@@ -339,8 +342,7 @@ TEST_F(GeneratedMaps, EachSeedFileLoadsAsASkirmishThatStartsAtTheGeneratedStarts
             ASSERT_TRUE(started) << output;
             EXPECT_TRUE(Scen->IsRandom);
             EXPECT_STREQ(Scen->FileName, Seed_File(type).c_str());
-            EXPECT_EQ(RandomMapGen.Preview == nullptr || RandomMapGen.Preview->Image == nullptr, true)
-                << "a seed file's load makes no preview";
+            EXPECT_EQ(RandomMapGen.Preview, nullptr) << "a seed file's load makes no preview";
             Cell const starts[2] = {Scen->Get_Waypoint_Cell(0), Scen->Get_Waypoint_Cell(1)};
             HouseClass* demo = nullptr;
             HouseClass* rival = nullptr;
