@@ -21,6 +21,9 @@
 // One town of 2,000 cells on a 120 x 120 plain beside a plain best-first flood of as many cells
 // with the same queue and score, without the refusal test, the border strip and the misc
 // pavement: at most 3 times.
+// The connection step of a 120 x 120 mountainous map (the ramps between its terraces) beside a
+// plain count of the same 5 x 5 blocks around the same border cells without building: at most 5
+// times.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -28,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -966,5 +970,89 @@ void BM_Create_Urban_Area_Beside_Plain_Flood(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Create_Urban_Area_Beside_Plain_Flood)->Unit(benchmark::kMillisecond);
+// The terraces of the mountainous map with their neighbour lists, as the connection step finds
+// them; the draws from a fixed seed.
+void Prepare_Connections(TerraceWorld& world) {
+    world.Reset();
+    MapRegionClass::Make_Ice_Regions();
+    RandomMapGen.Expand_All_High_Ground();
+    MapRegionClass::Destroy_Cell_Regions();
+    MapRegionClass::Create_Land_Regions(false);
+    for (int i = 0; i < MapRegionClass::MapRegions.Count(); i++)
+        MapRegionClass::MapRegions[i]->Build_Neighbor_Regions();
+    RMGRandom = Random2Class(9);
+}
+
+void Drop_Neighbours() {
+    for (int i = 0; i < MapRegionClass::MapRegions.Count(); i++) {
+        delete MapRegionClass::MapRegions[i]->Neighbors;
+        MapRegionClass::MapRegions[i]->Neighbors = nullptr;
+    }
+}
+
+// For each pair of land regions at different levels, the step's hundred border cells of the high
+// one, each with its nine 5 x 5 blocks counted for the high region's cells; nothing is built.
+long long Plain_Block_Counts() {
+    long long counted = 0;
+    for (int i = 0; i < MapRegionClass::MapRegions.Count(); i++) {
+        MapRegionClass* region = MapRegionClass::MapRegions[i];
+        if (region->IsWater || region->Neighbors == nullptr) continue;
+        for (int n = 0; n < region->Neighbors->Count(); n++) {
+            MapRegionClass* other = MapRegionClass::From_ID((*region->Neighbors)[n]);
+            if (other == nullptr || other->ID <= region->ID || other->Level == region->Level) continue;
+            if (int(Pick_Random_UInt(0, 100)) < RandomMapGen.Settings.Accessibility) Pick_Random_UInt(1, 2);
+            MapRegionClass* high = other->Level > region->Level ? other : region;
+            DynamicVectorClass<Cell>* border = high->Build_Border_Cell_List();
+            for (int k = 0; k < 100 && border->Count() > 0; k++) {
+                Cell const at = (*border)[int(Pick_Random_UInt(0, unsigned(border->Count() - 1)))];
+                if (!Map.In_Local_Radar(at, true)) continue;
+                for (int b = 0; b < 9; b++) {
+                    int const cx = at.X + (b % 3 - 1) * 5, cy = at.Y + (b / 3 - 1) * 5;
+                    for (int y = cy - 2; y <= cy + 2; y++)
+                        for (int x = cx - 2; x <= cx + 2; x++) {
+                            Cell const c{short(x), short(y)};
+                            if (MapRegionClass::Is_On_Map(c) &&
+                                MapRegionClass::CellData::Get_Region(c) == high->ID)
+                                counted++;
+                        }
+                }
+            }
+            delete border;
+        }
+    }
+    return counted;
+}
+
+// The connection step of the 120 x 120 mountainous map beside the plain count of the same blocks
+// for the same border cells: at most 5 times. The terraces are made again, untimed, before each.
+void BM_Connections_Beside_Plain_Block_Counts(benchmark::State& state) {
+    static TerraceWorld world;
+    bench::QuietStderr const quiet;
+    using Clock = std::chrono::steady_clock;
+    double ours = 0, reference = 0;
+    long long sum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Prepare_Connections(world);
+        auto t0 = Clock::now();
+        for (int i = 0; i < MapRegionClass::MapRegions.Count(); i++)
+            MapRegionClass::MapRegions[i]->Make_Region_Connections();
+        auto t1 = Clock::now();
+        Drop_Neighbours();
+        Prepare_Connections(world);
+        auto t2 = Clock::now();
+        sum += Plain_Block_Counts();
+        auto t3 = Clock::now();
+        Drop_Neighbours();
+        state.ResumeTiming();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        reference += std::chrono::duration<double>(t3 - t2).count();
+    }
+    state.counters["ours_ms"] = 1000.0 * ours / double(state.iterations());
+    state.counters["ref_ms"] = 1000.0 * reference / double(state.iterations());
+    state.counters["ratio"] = reference / ours;
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Connections_Beside_Plain_Block_Counts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -121,7 +121,7 @@ def check_edition(folder, edition):
                 "VANQUEL.MIX", "CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", f"MAPS{md}01.MIX",
                 "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
                 "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest", f"AUDIO{md}.MIX",
-                f"THEME{md}.MIX"}
+                f"THEME{md}.MIX", f"RMG{md}.INI"} | {f"DEMORMG{t}.SED" for t in range(5)}
     if qm:
         expected.update({"TV2.MIX", "VANQMD.MIX"})
     else:
@@ -146,12 +146,17 @@ def check_edition(folder, edition):
     known += sorted(debris_models)
     # The tile files the generated theater may hold: each set's files and their variants.
     for stem in ("CLEAR", "ROUGH", "RLAT", "WATER", "RAMP", "ROCK", "CLIFF", "SHORE", "DCLIFF", "SLOPE", "GREEN",
-                 "GLAT", "FALLE", "FALLW", "FALLN", "FALLS"):
+                 "GLAT", "FALLE", "FALLW", "FALLN", "FALLS", "SAND", "SLAT", "PAVE", "PVEND", "SLEND"):
         for number in range(1, 43):
             known += [f"{stem}{number:02d}{variant}.HEA" for variant in ("", *"abcdefghijklmnopqrstuvwxyz")]
     known += ["ISOHEA.PAL", "C_SHADOW.SHP"] + [f"SLOP0{n}Z.HEA" for n in range(1, 5)]
     resource = {f"DVERD{n}.HEA" for n in range(1, 13)}
     known += sorted(resource)
+    # The random map's overlays: the low bridges' pieces, the second resource run and the rocks;
+    # and its bridge hut and neutral tech building.
+    random_map_art = {f"DOVL{n}.HEA" for n in (*range(74, 99), *range(102, 114), *range(168, 178))}
+    random_map_art |= {f"GH{stem}{mark}.SHP" for stem in ("HUT", "TECH") for mark in ("", "MK")}
+    known += sorted(random_map_art)
     # The buildings' pictures: image and buildup under the theater's letter H, the bib under G;
     # each as wide as its foundation's diamond.
     buildings = {"YARD": 3 + 3, "POWR": 2 + 2, "BARR": 2 + 2, "WEAP": 3 + 3, "REFN": 3 + 3}
@@ -217,7 +222,9 @@ def check_edition(folder, edition):
         check_logo(loose["LOGO.BIK"], names["LOGO.VQA"][1], loose["BINKW32.DLL"], edition)
     check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP"}, f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
-    check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures), f"{edition}: HEA.MIX contents")
+    check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures) | random_map_art,
+          f"{edition}: HEA.MIX contents")
+    check_random_maps(loose, edition)
     for name, size in sorted(pictures.items()):
         _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
         check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")
@@ -838,12 +845,38 @@ def check_harvest(rules, stages, edition):
           f"{frame:.0f}, within the recording's {demo_orders.FRAMES} frames")
 
 
+def check_random_maps(loose, edition):
+    """The generator's configuration and a seed file for each map type, as the seed file's writer
+    lays it out: the settings record's keys in its order, two players, the demo's one theater."""
+    md = "MD" if edition == "qm" else ""
+    config = parse_ini(ini_text(loose[f"RMG{md}.INI"]), f"{edition}/RMG{md}.INI")
+    lists = {"TemperateAmbientLight": 4, "SnowAmbientLight": 4, "RMGLevelLightSettings": 4,
+             "TemperateAmbientRed": 4, "TemperateAmbientGreen": 4, "TemperateAmbientBlue": 4,
+             "SnowAmbientRed": 4, "SnowAmbientGreen": 4, "SnowAmbientBlue": 4,
+             "RMGVegetationMinimums": 5, "RMGVegetationMaximums": 5}
+    for key, count in lists.items():
+        check(len(config.get("General", key, fallback="").split(",")) == count, f"{edition}: RMG {key}")
+    check(all(config.has_option("General", k) for k in ("MaxTrees", "RMGMinimumVerdite", "RMGMaximumVerdite")),
+          f"{edition}: RMG counts")
+    keys = ["Description", "Width", "Height", "NumPlayers", "Seed", "MapType", "Theater", "Time", "RegionSize",
+            "Ruggedness", "Accessibility", "WaterAmount", "Verdite", "VerditeLayout", "Vegetation", "UrbanPresence",
+            "Resources"]
+    for kind, water in enumerate((80, 20, 70, 40, 30)):
+        name = f"DEMORMG{kind}.SED"
+        seed = parse_ini(ini_text(loose[name]), f"{edition}/{name}")
+        check(seed.sections() == ["RandomMap"] and seed.options("RandomMap") == keys, f"{edition}/{name}: layout")
+        values = {k: seed.get("RandomMap", k) for k in keys[1:]}
+        check((values["MapType"], values["NumPlayers"], values["Width"], values["Theater"], values["WaterAmount"],
+               values["Ruggedness"], values["Resources"], values["Verdite"], values["Vegetation"]) ==
+              (str(kind), "2", "0", "0", str(water), "50", "1", "20", "40"), f"{edition}/{name}: settings")
+
+
 def check_theater(control, tiles, names, edition):
     """Every tile the control file's sets name is in the tile archive with a sound header, every
     other tile file is a variant of one of them, and the theater's palette and shapes are there."""
     sets = sorted(s for s in control.sections() if s.startswith("TileSet"))
-    check([s[7:] for s in sets] == [f"{n:04d}" for n in range(len(sets))] and len(sets) == 16,
-          f"{edition}: sixteen tile sets numbered from 0")
+    check([s[7:] for s in sets] == [f"{n:04d}" for n in range(len(sets))] and len(sets) == 21,
+          f"{edition}: twenty-one tile sets numbered from 0")
     main = set()
     for section in sets:
         stem = control.get(section, "FileName")

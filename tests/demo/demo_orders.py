@@ -12,10 +12,10 @@ KIND_CELL, KIND_ABSTRACT = 11, 52
 ATTACK, MOVE, HARVEST = 1, 2, 10
 BUILDINGTYPE = 7
 
-# Clearing sets the counter to 1,000,000; the types and cells made before the objects take 1,071
-# numbers, the theater's set-up skips 10,000, one more cell takes one and the two houses' planning
-# paths, twelve each, take 24.
-FIRST_OBJECT = 1_000_000 + 1_071 + 10_000 + 1 + 24 + 1
+# Clearing sets the counter to 1,000,000; the types and cells made before the objects take 1,102
+# numbers (1,071 and the random map's 31 types), the theater's set-up skips 10,000, one more cell
+# takes one and the two houses' planning paths, twelve each, take 24.
+FIRST_OBJECT = 1_000_000 + 1_102 + 10_000 + 1 + 24 + 1
 HOUSES = ("DemoHouse", "DemoRival")
 # Per house, in the order the skirmish's sections list them.
 UNITS = ("DTANK", "DTANK", "DHARV")

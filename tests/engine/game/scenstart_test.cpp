@@ -457,10 +457,14 @@ TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
     // art: a quarter of a MiB beside the map's 64. The radar keeps the visible part's ground
     // colours at full resolution, three bytes for each of 504 x 499 pixels: under 3/4 MiB more. The
     // expansion draws the radar frame's two buttons in the first frame with the sidebar shown, the
-    // first shapes drawn: their drawing takes the shapes' shared buffer, 3 MiB more.
+    // first shapes drawn: their drawing takes the shapes' shared buffer, 3 MiB more. The random
+    // maps' tile sets (some 270 cells of pictures and depths, about 1.8 KiB each) and their overlay
+    // and building pictures and types, read with the theater and the rules: under 5/8 MiB more.
     size_t const empty = peak_of("DEMOEMPTY.MAP");
     size_t const first_shapes = TV2_EDITION_QM ? size_t{3} << 20 : 0;
-    EXPECT_LE(empty, (size_t{64} << 20) + (size_t{256} << 10) + (size_t{768} << 10) + first_shapes)
+    size_t const random_maps = size_t{640} << 10;
+    EXPECT_LE(empty,
+              (size_t{64} << 20) + (size_t{256} << 10) + (size_t{768} << 10) + first_shapes + random_maps)
         << "bytes of the first load above the start-up";
     size_t const covered = peak_of("DEMOFULL.MAP");
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 256, 255));

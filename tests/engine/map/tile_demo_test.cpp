@@ -46,13 +46,13 @@ TEST(DemoTheater, TheaterZeroReadsFromTheDemoArchives) {
     EXPECT_EQ(std::vector<int>(IsometricTileTypeClass::TileSetIDLookup,
                                IsometricTileTypeClass::TileSetIDLookup +
                                    IsometricTileTypeClass::TileSetLookupCount),
-              (std::vector<int>{0, 1, 2, 18, 32, 52, 53, 93, 135, 137, 141, 142, 158, 162, 166, 170, 174}));
-    ASSERT_EQ(IsometricTileTypes.Count(), 174);
+              (std::vector<int>{0,   1,   2,   18,  32,  52,  53,  93,  135, 137, 141,
+                                142, 158, 162, 166, 170, 174, 175, 191, 206, 210, 220}));
+    ASSERT_EQ(IsometricTileTypes.Count(), 220);
     // The cliff and shore sets follow the default theater's own.
     EXPECT_EQ(IsometricTileTypeClass::CliffSet, 53);
     EXPECT_EQ(IsometricTileTypeClass::ShorePieces, 93);
     EXPECT_EQ(IsometricTileTypeClass::DestroyableCliffs, 135);
-    EXPECT_EQ(IsometricTileTypeClass::SlopeSetPieces, 137);
     // The green tile and its transitions come last.
     EXPECT_EQ(IsometricTileTypeClass::GreenTile, 141);
     EXPECT_EQ(IsometricTileTypeClass::ClearToGreenLat, 142);
@@ -61,6 +61,15 @@ TEST(DemoTheater, TheaterZeroReadsFromTheDemoArchives) {
     EXPECT_EQ(IsometricTileTypeClass::WaterfallWest, 162);
     EXPECT_EQ(IsometricTileTypeClass::WaterfallNorth, 166);
     EXPECT_EQ(IsometricTileTypeClass::WaterfallSouth, 170);
+    // Then the random map's: sand and its transitions, the paved roads and their ends, and the ten
+    // slope pieces, which the slope key names in place of the collapse's four at 137.
+    EXPECT_EQ(IsometricTileTypeClass::SandTile, 174);
+    EXPECT_EQ(IsometricTileTypeClass::ClearToSandLat, 175);
+    EXPECT_EQ(IsometricTileTypeClass::PavedRoads, 191);
+    EXPECT_EQ(IsometricTileTypeClass::PavedRoadEnds, 206);
+    EXPECT_EQ(IsometricTileTypeClass::SlopeSetPieces, 210);
+    EXPECT_EQ(IsometricTileTypes[210 + 5]->Width, 3);
+    EXPECT_EQ(IsometricTileTypes[210 + 5]->Height, 4);
     EXPECT_EQ(IsometricTileTypes[0]->VariantCount, 3);
     EXPECT_EQ(IsometricTileTypes[52]->Land_Type(0), LAND_ROCK);
     EXPECT_EQ(IsometricTileTypes[33]->Ramp_Type(0), 2);

@@ -162,7 +162,8 @@ TEST_F(Generation, TwoPlayersMakeTheSmallestFrameOfFlatClearGround) {
         if (cell->Is_Tile_Ramp()) ramps++;
         bool const dressed = cell->Is_Tile_Clear() || tile == IsometricTileTypeClass::RoughTile ||
                              tile == IsometricTileTypeClass::GreenTile ||
-                             cell->Is_Tile_Clear_To_Green_LAT() ||
+                             cell->Is_Tile_Clear_To_Green_LAT() || tile == IsometricTileTypeClass::SandTile ||
+                             cell->Is_Tile_Clear_To_Sand_LAT() ||
                              (IsometricTileTypeClass::ClearToRoughLat >= 0 &&
                               tile >= IsometricTileTypeClass::ClearToRoughLat &&
                               tile < IsometricTileTypeClass::ClearToRoughLat + 16);
@@ -747,6 +748,9 @@ TEST_F(Generation, TheMapEditorsGenerationReadsBackFromItsMapFileCellForCell) {
     Cell const places[] = {{79, 78}, {85, 80}, {70, 90}};
     int base = 4;
     for (Cell const& at : places) RandomMapGen.Place_Tile(ramp, at, 0, base++);
+    // The sand and green edges beside them as a map's reader fixes them.
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) cell->Fixup_LAT();
     EXPECT_NE(Map[places[0]].SlopeIndex, 0);
     std::string const digest = tv2test::Tile_Digest();
 

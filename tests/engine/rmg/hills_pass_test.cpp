@@ -204,6 +204,18 @@ protected:
         // types earlier cases left in the lists), so every cell there may change shape.
         centre = Scen->Get_Waypoint_Cell(0);
         level = At(centre.X, centre.Y).Level;
+        // The cells the cases change and their neighbours are flat clear ground at the start's
+        // level, whatever terraces, cliffs and patches the demo data's theater put there.
+        for (int y = centre.Y - 4; y <= centre.Y + 4; y++) {
+            for (int x = centre.X - 4; x <= centre.X + 13; x++) {
+                CellClass& cell = At(x, y);
+                cell.IsoTileTypeIndex = 0;
+                cell.SubTileIndex = 0;
+                cell.SlopeIndex = 0;
+                cell.Level = static_cast<signed char>(level);
+                cell.OverlayTypeIndex = -1;
+            }
+        }
         ramp = IsometricTileTypeClass::RampStart;
     }
     void TearDown() override {

@@ -1066,17 +1066,18 @@ template <class Generate> void Whole_Step_Cases(Generate generate, std::vector<W
 TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
     // Inland and mountainous maps of 2, 4 and 8 players at each region size, the seeds taken in
     // turn: a digest of every cell's level, tile and sub-tile, and the generation's draws, the
-    // same in both editions (recorded from this code, with the water, ramps, hills and dressing).
+    // same in both editions (recorded from this code, with the water, ramps, hills and dressing, on
+    // the demo theater with its sand and slope pieces and the demo rules' neutral building).
     std::vector<WholeCase> const cases = {
-        {3, 2, 0, 1, 0xC2B6339Du, 83613u},    {3, 2, 50, 2, 0x0257F896u, 67009u},
-        {3, 2, 100, 3, 0x5B27ABBAu, 67030u},  {3, 4, 0, 4, 0xEE8D6470u, 92200u},
-        {3, 4, 50, 5, 0x6318B617u, 70703u},   {3, 4, 100, 1, 0x4BE2FD98u, 61486u},
-        {3, 8, 0, 2, 0xFE155EBDu, 158172u},   {3, 8, 50, 3, 0x077CD4DCu, 136732u},
-        {3, 8, 100, 4, 0x72D5A2EEu, 124886u}, {4, 2, 0, 5, 0x266DBA68u, 87225u},
-        {4, 2, 50, 1, 0xF5E9179Au, 66152u},   {4, 2, 100, 2, 0xAAEF283Fu, 61685u},
-        {4, 4, 0, 3, 0x749420C5u, 97332u},    {4, 4, 50, 4, 0xBEC6B5CDu, 67816u},
-        {4, 4, 100, 5, 0x5928BDD7u, 63206u},  {4, 8, 0, 1, 0x14A4E603u, 165399u},
-        {4, 8, 50, 2, 0x36AFF395u, 130170u},  {4, 8, 100, 3, 0x90AB6E3Cu, 127523u},
+        {3, 2, 0, 1, 0x45C20920u, 92415u},    {3, 2, 50, 2, 0x3D3EED79u, 77847u},
+        {3, 2, 100, 3, 0xBF23ACE1u, 78426u},  {3, 4, 0, 4, 0x6BD3F24Fu, 101605u},
+        {3, 4, 50, 5, 0x4280EDB4u, 85021u},   {3, 4, 100, 1, 0x44C92C0Au, 81943u},
+        {3, 8, 0, 2, 0x4D8CDB15u, 197580u},   {3, 8, 50, 3, 0x2C308CF3u, 177726u},
+        {3, 8, 100, 4, 0x3D6BCA4Au, 164515u}, {4, 2, 0, 5, 0xD9029445u, 92519u},
+        {4, 2, 50, 1, 0x282FB1B3u, 76288u},   {4, 2, 100, 2, 0x026E5A14u, 71992u},
+        {4, 4, 0, 3, 0x2880581Fu, 102730u},   {4, 4, 50, 4, 0xB23E8103u, 86078u},
+        {4, 4, 100, 5, 0xE74C1E01u, 83631u},  {4, 8, 0, 1, 0x813C2B5Eu, 196311u},
+        {4, 8, 50, 2, 0x1BEC1EDDu, 166738u},  {4, 8, 100, 3, 0x36E3CB7Bu, 163568u},
     };
     Whole_Step_Cases(
         [this](int type, int players, int size, int seed) { Generate(type, players, size, seed); }, cases);

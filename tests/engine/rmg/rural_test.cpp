@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
 #include "foundation/globals.h"
 #include "game/init.h"
 #include "game/scenario.h"
@@ -17,6 +18,7 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/terrain.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "rmg/rural.h"
@@ -248,7 +250,13 @@ protected:
             cell->SubTileIndex = 0;
             cell->Level = 4;
             cell->SlopeIndex = 0;
+            // Nor the dressing's rocks, which block the way.
+            cell->OverlayTypeIndex = -1;
+            cell->OverlayData = 0;
         }
+        // Nor the neutral buildings and the resource's trees.
+        for (int i = Buildings.Count() - 1; i >= 0; i--) delete Buildings[i];
+        for (int i = Terrains.Count() - 1; i >= 0; i--) delete Terrains[i];
         MapRegionClass::Alloc_Cell_Data();
         // The records know their cells, as a generation's set-up leaves them: the picks need it.
         Map.Reset_Iterator();
@@ -295,6 +303,8 @@ protected:
 TEST_F(RuralRoads, ANetworkOnOpenGroundClosesEveryExit) {
     Init_Dirt_Roads();
     Cell const start(79, 78);
+    // Draws of its own, not the generation's last: a network may end at its first junction.
+    RMGRandom = Random2Class(4);
     ASSERT_TRUE(RandomMapGen.Generate_Rural_Roads(start));
     std::map<std::pair<int, int>, int> const laid = Laid();
     ASSERT_GT(laid.size(), 3u);

@@ -1023,11 +1023,12 @@ TEST_F(Starts, TheDressingByTheaterAndVegetation) {
     EXPECT_EQ(count(trees), 0);
     EXPECT_GT(count(greens), 0);
     EXPECT_LE(count(rocks), 63);
-    // Rocks lie only where the ground was clear or green.
+    // Rocks lie only where the ground was clear or green (173 on), or on sand's edges (168 to 172).
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
         if (rocks(*cell)) {
-            EXPECT_GE(cell->OverlayTypeIndex, 173);
+            EXPECT_EQ(cell->OverlayTypeIndex >= 173, !cell->Is_Tile_Clear_To_Sand_LAT())
+                << cell->OverlayTypeIndex;
         }
 
     // Vegetation 50: forests up to the budget of 175 trees, rough patches too.

@@ -112,10 +112,12 @@ TEST_F(DemoRules, TheFilesAreTheRulesTextsAndReadIntoTheDemoWorld) {
     RulesClass::Load_Art_INI();
     EXPECT_EQ(Rules_Part(Saved_Text(ArtINI), texts.art), texts.art.text());
     Rule->Initialize(rules);
-    ASSERT_EQ(HouseTypes.Count(), 3);
+    // The random maps' country of the lights comes last.
+    ASSERT_EQ(HouseTypes.Count(), 4);
     EXPECT_STREQ(HouseTypes[0]->IDName, "DemoHouse");
     EXPECT_STREQ(HouseTypes[0]->Name, "Demo House");
     EXPECT_STREQ(HouseTypes[2]->IDName, "DemoRival");
+    EXPECT_STREQ(HouseTypes[3]->IDName, "Special");
     ASSERT_EQ(Sides.Count(), 2);
     EXPECT_EQ(HouseTypes[0]->Side, 0);
     EXPECT_EQ(HouseTypes[1]->Side, 1);

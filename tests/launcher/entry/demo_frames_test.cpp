@@ -257,16 +257,20 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // Then every frame of both editions: the radar panel now draws (the demo's map gives the player a
 // free radar), and its opening counts system ticks, not frames, so these pictures leave out the
 // sidebar's top down to the radar's bottom (y 0 to 157), which RADAR_GOLDEN checks where it rests.
+// Then frame 200 of both editions: the demo rules gained the random map's 31 types, and every type
+// takes the scenario's next number, so every object is numbered 31 higher; the rockets' turn rates
+// wobble with their numbers, and their smoke trails lie elsewhere at frame 200 (the other frames
+// as they were).
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0xc28acafd73b3de79ULL},   {"frame_100", 0x6a70f1be1d8cec0aULL},
-    {"frame_200", 0x5e572b5567ea06caULL}, {"frame_300", 0xb1d14090f286e859ULL},
+    {"frame_200", 0xfba58501fc81c92dULL}, {"frame_300", 0xb1d14090f286e859ULL},
     {"frame_600", 0xc3c3c3840a57eff2ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x5b1379d64e52ce38ULL},   {"frame_100", 0xe5557d2cc5511149ULL},
-    {"frame_200", 0x4d8477171ae9dbb6ULL}, {"frame_300", 0x69315896790c8299ULL},
+    {"frame_200", 0x741ed9e1e28f300aULL}, {"frame_300", 0x69315896790c8299ULL},
     {"frame_600", 0xc9acc6617e12129aULL},
 };
 #endif
