@@ -87,7 +87,7 @@ def play(program, data, work, name, extra_env, window):
     env.update(d.demo_environment(edition))
     env.update(extra_env)
     command = [program, f"--game={edition}", "--data-dir", data, f"--write-dir={write}",
-               "--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return", "--run-seconds=600"]
+               "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", "--run-to=menu-return", "--run-seconds=600"]
     if window:
         env["SDL_VIDEODRIVER"] = "x11"
         # The system's display libraries keep what they allocate to the end; the sanitizer build's

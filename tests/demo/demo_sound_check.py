@@ -3,7 +3,7 @@
 audio driver, as scripts/run.sh --demo plays it, the driver's file covers the run; sox finds sound
 over the fighting seconds (from the recorded attack orders at frame 40 to the end, RMS above
 -40 dB) and the die sound's 2,400 Hz crack after frame 40 and never before it, while the dump at
-frame 600 lists fewer objects than the one at frame 40 (units died). The theme's 1,250 Hz tone
+frame 2,700 lists fewer tanks and soldiers than the one at frame 40 (units died). The theme's 1,250 Hz tone
 starts within the first 10 s of the skirmish and holds in every half second to its end. The
 announcer's lines the skirmish asks for (its harvester under fire, then a unit lost) are heard
 after the attack and in that order, each at the pitch of its file in the player's voice set (the
@@ -69,7 +69,7 @@ def paced_run(program, edition, demo, write, work, raw, switches):
         env.pop(key, None)
     env.update(switches)
     command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
-               "--run-seconds=600", "--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"]
+               "--run-seconds=600", "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", "--run-to=menu-return"]
     start = time.monotonic()
     opened, times, lines = None, {}, []
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
@@ -154,8 +154,9 @@ def check_speech(raw, fight, end, pitches, edition, expect):
 
 
 def objects_in_dump(path):
-    with open(path, encoding="latin-1") as f:
-        return sum(1 for line in f if "Type:" in line)
+    """The tanks and soldiers of the dump's object sections: the factories add some, the fight
+    takes more."""
+    return sum(kind in ("DTANK", "DGI") for found in d.objects_in_dump(path).values() for kind, _, _ in found)
 
 
 def main():
@@ -207,7 +208,8 @@ def main():
             else:
                 expect(False, f"{edition}: no crc line of frame 0", output)
             check_speech(raw, fight, end, line_pitches(os.path.join(demo, edition), edition), edition, expect)
-            # Something died: the dump at the end lists fewer objects than the one at the first attack.
+            # Something died: the dump at the end lists fewer tanks and soldiers than the one at the
+            # first attack.
             counts = []
             for frame in (ATTACK_FRAME, d.FRAMES):
                 dumped, dump_output, _ = d.dump_run(program, edition, demo, work, f"sound-{frame}", frame, switches,
@@ -215,13 +217,13 @@ def main():
                 path = os.path.join(dumped, "SYNC0.TXT")
                 expect(os.path.isfile(path), f"{edition}: no dump at frame {frame}", dump_output)
                 counts.append(objects_in_dump(path) if os.path.isfile(path) else 0)
-            expect(counts[1] < counts[0], f"{edition}: {counts[0]} objects at frame {ATTACK_FRAME}, {counts[1]} at "
+            expect(counts[1] < counts[0], f"{edition}: {counts[0]} tanks and soldiers at frame {ATTACK_FRAME}, {counts[1]} at "
                    f"{d.FRAMES}: nothing died")
             # Without sound the game is the same game.
             quiet_write = os.path.join(work, "write-quiet", edition)
             os.makedirs(quiet_write)
             status, quiet = d.run(program, edition, demo, quiet_write, work,
-                                  ["--game-args=-ATTRACT -SPEEDCONTROL -NOAUDIO", "--run-to=menu-return"],
+                                  ["--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI -NOAUDIO", "--run-to=menu-return"],
                                   switches=switches)
             expect(status == 0 and d.crc_lines(quiet) == kept, f"{edition}: -NOAUDIO gave other crc lines", quiet)
             if "audio: playing on" in quiet:

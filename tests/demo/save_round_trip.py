@@ -16,12 +16,13 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 from demo_check import report  # noqa: E402
-from demo_run_check import EDITIONS, SYNC_DIFF, crc_lines, demo_environment, golden, run  # noqa: E402
+from demo_run_check import DEMO_ARGS, EDITIONS, FRAMES as RECORDED, SYNC_DIFF, crc_lines, demo_environment, golden, run  # noqa: E402
 
 SEED = 0x1234
 # The first frame, one inside, and the last recorded frame (the loaded run plays it and the ending).
-FRAMES = (1, 300, 599)
-PLAYBACK = ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"]
+FRAMES = (1, 300, RECORDED - 1)
+# scripts/run.sh --demo's: both houses the computer's.
+PLAYBACK = DEMO_ARGS
 
 
 def first_difference(program, edition, demo, work, frame, save):

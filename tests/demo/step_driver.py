@@ -94,7 +94,7 @@ def start(program, edition, demo, work, name, extra):
     os.makedirs(write)
     log = open(os.path.join(work, f"{edition}-{name}.log"), "w+")
     command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
-               "--run-seconds=600", "--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"]
+               "--run-seconds=600", "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", "--run-to=menu-return"]
     process = subprocess.Popen(command, env=environment(edition, work, extra), stdout=log, stderr=subprocess.STDOUT)
     return process, log
 
