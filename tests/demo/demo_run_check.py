@@ -16,6 +16,7 @@ recording with one added move of the player's harvester, played with the player'
 makes sync_diff.py name the harvester as the first difference a frame later.
 
 usage: demo_run_check.py TV2_DEMODATA TV2_NATIVE
+       demo_run_check.py --write-golden TV2_DEMODATA TV2_NATIVE   (writes skirmish_crc.txt's lines anew)
 """
 import configparser
 import os
@@ -422,7 +423,39 @@ def settings_of(write, name):
     return parser
 
 
+def write_golden(demodata, program):
+    """Writes skirmish_crc.txt's lines anew from runs as scripts/run.sh --demo plays them, every
+    edition and seed in the file's order; its comment lines (the notes of what moved) stay."""
+    with open(GOLDEN) as f:
+        kept = f.readlines()
+    header = [line for line in kept if line.startswith("#")]
+    runs = []
+    for line in kept:
+        fields = line.split()
+        if not line.startswith("#") and len(fields) == 5 and (fields[0], fields[1]) not in runs:
+            runs.append((fields[0], fields[1]))
+    lines = []
+    with tempfile.TemporaryDirectory() as work:
+        for edition, seed in runs:
+            demo = os.path.join(work, "demo-" + seed)
+            if not os.path.isdir(demo):
+                subprocess.run([demodata, demo, "--seed", seed], check=True, capture_output=True)
+            write = os.path.join(work, "write", edition + seed)
+            os.makedirs(write)
+            status, output = run(program, edition, demo, write, work, DEMO_ARGS, switches=demo_environment(edition))
+            crc = crc_lines(output)
+            if status != 0 or len(crc) != LINES:
+                print(f"{edition} seed {seed}: status {status}, {len(crc)} lines", file=sys.stderr)
+                return 1
+            lines += [f"{edition} {seed} {line}\n" for line in crc]
+    with open(GOLDEN, "w") as f:
+        f.writelines(header + lines)
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--write-golden":
+        return write_golden(sys.argv[2], sys.argv[3])
     demodata, program = sys.argv[1], sys.argv[2]
     failures = []
 
