@@ -239,14 +239,23 @@ TEST_F(CellsWithObjects, ACrowdedCellAnswersItsBuildingAndTreeAsItsChainDoes) {
     std::vector<std::unique_ptr<ObjectClass>> objects;
     for (int i = 0; i < 120; ++i) {
         switch (i % 6) {
-        case 0: objects.emplace_back(new BuildingClass(Hut, Own)); break;
-        case 1: objects.emplace_back(new TerrainClass(tree, CELL_NONE)); break;
-        case 2: objects.emplace_back(new InfantryClass(Rifle, Own)); break;
-        default: objects.emplace_back(new UnitClass(Tank, Own)); break;
+        case 0:
+            objects.emplace_back(new BuildingClass(Hut, Own));
+            break;
+        case 1:
+            objects.emplace_back(new TerrainClass(tree, CELL_NONE));
+            break;
+        case 2:
+            objects.emplace_back(new InfantryClass(Rifle, Own));
+            break;
+        default:
+            objects.emplace_back(new UnitClass(Tank, Own));
+            break;
         }
     }
     auto const walk = [](CellClass const& cell, bool alt, RTTIType kind) -> ObjectClass* {
-        for (ObjectClass* at = alt ? cell.AltOccupierPtr : cell.OccupierPtr; at != nullptr; at = at->NextObject)
+        for (ObjectClass* at = alt ? cell.AltOccupierPtr : cell.OccupierPtr; at != nullptr;
+             at = at->NextObject)
             if (at->Fetch_RTTI() == kind) return at;
         return nullptr;
     };

@@ -57,7 +57,7 @@ constexpr unsigned short BACKGROUND = 0x0000;
 constexpr int SLOT_W = 64, SLOT_H = 84, COLUMNS = 16;
 
 fixtures::GoldenEntry const Hashes[] = {
-    {"demo-tiles", 0xfb49cb1601d25d03ULL},      // every cell of every tile of the demo theater
+    {"demo-tiles", 0x387ae7f0977caa72ULL},      // every cell of every tile of the demo theater
     {"demo-resource", 0x2eefaedae4f4cf9aULL},   // twelve variants by twelve stages
     {"demo-buildings", 0x2fa171316a462b77ULL},  // every state of every building, in both houses' colours
     {"demo-animations", 0x783622ceb63d89f3ULL}, // every frame of every animation
@@ -342,8 +342,8 @@ TEST_F(DemoArt, SoldiersInFrontOfTheGroundAndBehindABuilding) {
     ShapeFlags_Type const flags = ShapeFlags_Type(0x2000 | 0x4000 | 0x800 | 0x600);
     ShapeFlags_Type const body_flags = ShapeFlags_Type(0x2000 | 0x800 | 0x600);
     auto const draw_soldier = [&](Point2D const& at) {
-        Draw_Shape(*surface, bodies, reinterpret_cast<ShapeSet const*>(soldier.data()), 0, at, surface->Get_Rect(),
-                   body_flags, nullptr, -12, ZGRADIENT_2, 1000);
+        Draw_Shape(*surface, bodies, reinterpret_cast<ShapeSet const*>(soldier.data()), 0, at,
+                   surface->Get_Rect(), body_flags, nullptr, -12, ZGRADIENT_2, 1000);
     };
     auto const clear = [&]() {
         surface->Fill(BACKGROUND);
@@ -359,11 +359,14 @@ TEST_F(DemoArt, SoldiersInFrontOfTheGroundAndBehindABuilding) {
                 cell.Draw_It(Point2D{OX + 30 * (i - j), OY + 15 * (i + j)}, TacticalRect, false);
         if (with_building)
             Draw_Shape(*surface, bodies, reinterpret_cast<ShapeSet const*>(building.data()), 0,
-                       Point2D{OX + 30, OY + 135}, surface->Get_Rect(), flags, nullptr, -2, ZGRADIENT_2, 1000);
+                       Point2D{OX + 30, OY + 135}, surface->Get_Rect(), flags, nullptr, -2, ZGRADIENT_2,
+                       1000);
         if (man != nullptr) draw_soldier(*man);
         return Sheet();
     };
-    auto const pixel = [](fixtures::Frame const& f, size_t k) { return f.pixels[2 * k] | f.pixels[2 * k + 1] << 8; };
+    auto const pixel = [](fixtures::Frame const& f, size_t k) {
+        return f.pixels[2 * k] | f.pixels[2 * k + 1] << 8;
+    };
     size_t const count = size_t(width) * size_t(height);
     fixtures::Frame const ground = scene(false, nullptr);
     fixtures::Frame const built = scene(true, nullptr);
@@ -409,9 +412,15 @@ TEST_F(DemoArt, SoldiersInFrontOfTheGroundAndBehindABuilding) {
             bool const over_building = pixel(built, k) != pixel(ground, k);
             over += over_building;
             if (c.behind && over_building) {
-                if (pixel(drawn, k) == pixel(built, k)) ++hidden; else ++wrong;
+                if (pixel(drawn, k) == pixel(built, k))
+                    ++hidden;
+                else
+                    ++wrong;
             } else {
-                if (pixel(drawn, k) == pixel(own, k)) ++shown; else ++wrong;
+                if (pixel(drawn, k) == pixel(own, k))
+                    ++shown;
+                else
+                    ++wrong;
             }
         }
         EXPECT_EQ(wrong, 0);

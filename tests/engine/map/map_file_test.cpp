@@ -384,9 +384,10 @@ TEST_F(MapFile, PreviewPixelsComeFromBuildingsBridgesAndTheTilesPreview) {
 // crossing marks follow the real tag's chain.
 TEST_F(MapFile, CellTagsReadWriteAndReadBackWithTheirPositionsAndCounts) {
     HXINIClass triggers;
-    Load_Rules_Text(triggers, "[Triggers]\nENTER=<none>,<none>,Enter,0,1,1,1,0\nCROSS=<none>,<none>,Cross,0,1,1,1,0\n"
-                              "[Events]\nENTER=1,1,0,-1\nCROSS=1,25,0,-1\n"
-                              "[Tags]\nCT1=2,entered,ENTER\nCT2=0,crossed,CROSS\n");
+    Load_Rules_Text(triggers,
+                    "[Triggers]\nENTER=<none>,<none>,Enter,0,1,1,1,0\nCROSS=<none>,<none>,Cross,0,1,1,1,0\n"
+                    "[Events]\nENTER=1,1,0,-1\nCROSS=1,25,0,-1\n"
+                    "[Tags]\nCT1=2,entered,ENTER\nCT2=0,crossed,CROSS\n");
     TriggerTypeClass::Read_All(triggers);
     TagTypeClass::Read_All(triggers);
     tv2test::Make_Map(10, 8);
@@ -398,11 +399,10 @@ TEST_F(MapFile, CellTagsReadWriteAndReadBackWithTheirPositionsAndCounts) {
     }
     ASSERT_EQ(cells.size(), 3u);
     // In the order the writer goes: by row, then column.
-    std::sort(cells.begin(), cells.end(),
-              [](Cell a, Cell b) { return a.Y * 1000 + a.X < b.Y * 1000 + b.X; });
+    std::sort(cells.begin(), cells.end(), [](Cell a, Cell b) { return a.Y * 1000 + a.X < b.Y * 1000 + b.X; });
     auto key = [](Cell cell) { return std::to_string(cell.Y * 1000 + cell.X); };
-    std::string const text = "[Map]\nSize=0,0,10,8\nLevel=0\nFill=Clear\n[CellTags]\n" + key(cells[0]) + "=CT1\n" +
-                             key(cells[1]) + "=CT1\n" + key(cells[2]) + "=CT2\n" + "99999=CT1\n";
+    std::string const text = "[Map]\nSize=0,0,10,8\nLevel=0\nFill=Clear\n[CellTags]\n" + key(cells[0]) +
+                             "=CT1\n" + key(cells[1]) + "=CT1\n" + key(cells[2]) + "=CT2\n" + "99999=CT1\n";
     auto check = [&](char const* when) {
         SCOPED_TRACE(when);
         ASSERT_EQ(Tags.Count(), 2);
@@ -423,8 +423,8 @@ TEST_F(MapFile, CellTagsReadWriteAndReadBackWithTheirPositionsAndCounts) {
     std::string const written = Write();
     std::string lines = written;
     lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
-    EXPECT_NE(lines.find("[CellTags]\n" + key(cells[0]) + "=CT1\n" + key(cells[1]) + "=CT1\n" + key(cells[2]) +
-                           "=CT2\n"),
+    EXPECT_NE(lines.find("[CellTags]\n" + key(cells[0]) + "=CT1\n" + key(cells[1]) + "=CT1\n" +
+                         key(cells[2]) + "=CT2\n"),
               std::string::npos)
         << written;
     TagClass::Init_All();

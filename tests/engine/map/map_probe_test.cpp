@@ -217,10 +217,10 @@ TEST_F(MapProbe, SixHundredFramesOfGrowthRepeatAndAreTheModels) {
 // the resource field and the edge of the playing area each refuse some.
 TEST_F(MapProbe, BuildingPlacementOverDemo40IsTheModels) {
     std::vector<std::string> lines = Run({"DEMO40.MAP", "--placement"});
-    ASSERT_EQ(lines.size(), 8u + 7u);
+    ASSERT_EQ(lines.size(), 8u + 9u);
     std::vector<std::string> const placement(lines.begin() + 8, lines.end());
-    std::vector<std::string> const names = {"DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP",
-                                            "DEMOREFN", "DEMOTOWR", "DEMOPRSM"};
+    std::vector<std::string> const names = {"DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOREFN",
+                                            "DEMOTOWR", "DEMOPRSM", "CABHUT",   "DEMOTECH"};
     std::map<std::string, int> counts;
     for (size_t i = 0; i < placement.size(); ++i) {
         std::string const& line = placement[i];

@@ -68,6 +68,8 @@ TEST(DemoTheater, TheaterZeroReadsFromTheDemoArchives) {
     EXPECT_EQ(IsometricTileTypeClass::PavedRoads, 191);
     EXPECT_EQ(IsometricTileTypeClass::PavedRoadEnds, 206);
     EXPECT_EQ(IsometricTileTypeClass::SlopeSetPieces, 210);
+    // Read on demand: the piece's size comes with its file.
+    EXPECT_GT(IsometricTileTypes[210 + 5]->Load_Tile_Data(), 0);
     EXPECT_EQ(IsometricTileTypes[210 + 5]->Width, 3);
     EXPECT_EQ(IsometricTileTypes[210 + 5]->Height, 4);
     EXPECT_EQ(IsometricTileTypes[0]->VariantCount, 3);

@@ -52,11 +52,12 @@ inline void Generate_Quietly() {
 class DemoGame : public testing::Test {
 protected:
     // Writes the demo tree, lets the suite add its own data, and starts the game with the
-    // generator's configuration file holding `rmg_ini`. Call through ASSERT_NO_FATAL_FAILURE.
+    // generator's configuration file holding `rmg_ini` (null: the demo data's own). Call through
+    // ASSERT_NO_FATAL_FAILURE.
     void Start_Game(char const* rmg_ini = "[General]\n") {
         ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         ASSERT_NO_FATAL_FAILURE(Add_Data());
-        tree.data_file(RMG_INI_FILE, rmg_ini);
+        if (rmg_ini != nullptr) tree.data_file(RMG_INI_FILE, rmg_ini);
         Init_Keys();
         AudioAllowed = 0;
         GameInFocus = true;

@@ -49,7 +49,7 @@
 #include "rmg/rmgrand.h"
 #include "rules/rules.h"
 #include "session/session.h"
-#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/map/tile_digest.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
@@ -157,24 +157,10 @@ double Distance(Cell const& a, Cell const& b) {
 
 // The demo data's game after its start-up, the seed files and the generator's configuration its
 // own.
-class GeneratedMaps : public testing::Test {
+class GeneratedMaps : public rmgtest::DemoGame {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        testing::internal::CaptureStderr();
-        int const result = Init_Game(0, nullptr);
-        FoundationFiles = &GameFiles;
-        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
-        std::string const output = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(texts) << output;
-        ASSERT_EQ(result, 0) << output;
-        ASSERT_NE(Scen, nullptr);
-        RMGCallback = nullptr;
+        ASSERT_NO_FATAL_FAILURE(Start_Game(nullptr));
         // A first map outside a running game: its cells still hold the last start-up's drawers,
         // which only a game that is not running lets go of.
         ASSERT_TRUE(RandomMapGen.Settings.Load(Seed_File(0).c_str()));
@@ -185,23 +171,16 @@ protected:
         Scen->IsReading = false;
     }
     void TearDown() override {
-        RMGCallback = MapGen_Call_Back;
-        CountedGenerator = nullptr;
         Debug_Map = false;
         if (Scen != nullptr) Scen->IsReading = false;
         testing::internal::CaptureStderr();
         Clear_Scenario();
         testing::internal::GetCapturedStderr();
-        ScenarioActive = TacticalActive = false;
         for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
         Session.Players.Clear();
         Session.Options = GameOptionsType{};
         Session.Type = GAME_NORMAL;
-        GameActive = false;
-        screen.reset();
-        Prog_End();
-        GameInFocus = false;
-        AudioAllowed = 1;
+        End_Game();
     }
 
     // A seed file's map, as its load generates it (no preview), with objects placed as in a
@@ -256,10 +235,6 @@ protected:
         Session.Options.AIDifficulties[0] = 0;
         Session.Options.Credits = 5000;
     }
-
-    tv2test::FakeClock clock;
-    tv2test::GameTree tree{false, true};
-    std::unique_ptr<DemoScreen> screen;
 };
 
 TEST_F(GeneratedMaps, EachSeedFileMakesTheSameMapTwiceWithBothStartsApart) {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
 #include "foundation/drawcount.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
@@ -321,6 +325,30 @@ TEST_F(Joints, AHutNeedsAClearEmptyCellWithoutOverlay) {
     for (int y = 30; y <= 32; y++)
         for (int x = 30; x <= 32; x++) At(x, y).OverlayTypeIndex = 74;
     EXPECT_FALSE(region.Place_Bridge_Hut(TRect<int>{30, 30, 2, 2}));
+}
+
+TEST_F(Joints, AHutStandsOnTheNorthernmostThenWesternmostFreeCellOwnedByTheNeutralHouse) {
+    Flat_Map(40, 40);
+    GameActive = true;
+    int const country = HouseTypeClass::From_Name("Neutral");
+    ASSERT_GE(country, 0) << "the demo rules' country";
+    ASSERT_GE(BuildingTypeClass::From_Name("CABHUT"), 0) << "the demo rules' hut";
+    HouseClass* neutral = House_From_HousesType(HousesType(country));
+    if (neutral == nullptr) neutral = new HouseClass(HouseTypes[country]);
+    MapRegionClass region(C(1, 1));
+    // The area's top row and the west cell of its second row are taken.
+    for (int x = 30; x <= 32; x++) At(x, 30).OverlayTypeIndex = 74;
+    At(30, 31).OverlayTypeIndex = 74;
+    int const before = Buildings.Count();
+    EXPECT_TRUE(region.Place_Bridge_Hut(TRect<int>{30, 30, 2, 2}));
+    ASSERT_EQ(Buildings.Count(), before + 1);
+    BuildingClass* const hut = Buildings[Buildings.Count() - 1];
+    EXPECT_STREQ(hut->Class->ID_Name(), "CABHUT");
+    EXPECT_EQ(hut->House, neutral);
+    EXPECT_FALSE(hut->IsInLimbo);
+    EXPECT_EQ(hut->Get_Cell(), C(31, 31));
+    delete hut;
+    GameActive = false;
 }
 
 // Ramp picking ----------------------------------------------------------------------------------
