@@ -265,17 +265,20 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // from frame 0 (the refineries stand from about frame 60), the first team leaves from about frame
 // 400 and the fight moves to the rival's base; frame 2700, the recording's last, shows both bases
 // grown, the player's damaged factory and the rival's new buildings by the field.
+// Then every frame of both editions: the random map's tile sets and types join the demo data, the
+// sidebar's strips tell the tabs what can be built (the first tab lit), and the radar's view box
+// keeps to the map's picture (it stood above it where the view is taller than the map).
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xc28acafd73b3de79ULL},   {"frame_100", 0x53f73a80729dfc20ULL},
-    {"frame_200", 0x3596b6239f9aaea2ULL}, {"frame_300", 0xe2f6b58fde73c996ULL},
-    {"frame_600", 0x31e5da9d653ce2c0ULL}, {"frame_2700", 0x80e8814c13363be8ULL},
+    {"frame_1", 0xe56e19b6d40a08c3ULL},   {"frame_100", 0x06713443f24a7d8eULL},
+    {"frame_200", 0xfe4e57c24d89cb30ULL}, {"frame_300", 0x5e187767f2082ffcULL},
+    {"frame_600", 0x99a37e0df4bcac7aULL}, {"frame_2700", 0x0cdece2b72352892ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x5b1379d64e52ce38ULL},   {"frame_100", 0xc939c718dcbca6b9ULL},
-    {"frame_200", 0xb8c89a0188c514f7ULL}, {"frame_300", 0x7b8e4d00186272a9ULL},
-    {"frame_600", 0xc0de996bf1e8829fULL}, {"frame_2700", 0x823615a71b7e2f24ULL},
+    {"frame_1", 0x9b44de1ed30f7e62ULL},   {"frame_100", 0x0df1bfca677c44c7ULL},
+    {"frame_200", 0x0bb80f5e16c5952dULL}, {"frame_300", 0x3e483d68a291da2fULL},
+    {"frame_600", 0xc6b6188bb2f803b5ULL}, {"frame_2700", 0x6ccacb16517f93c2ULL},
 };
 #endif
 
@@ -283,22 +286,23 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // (TV2_GOLDEN_PRINT=1 prints them; regenerated only with a note). Frames 1 and 100 fall within the
 // panel's opening on the machines these were made on, paced or not, so they have none. Frame 600's
 // (and the expansion's 300) regenerated and frame 2700's added with the demo playing itself: the
-// dots of both houses' new buildings and units. First made:
+// dots of both houses' new buildings and units. Then all four again: the view box keeps to the
+// map's picture. First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0x38e166f9aac66b67ULL},
-    {"radar_300", 0xefe37f635a3fbbd8ULL},
-    {"radar_600", 0x58d0a64fa516391dULL},
-    {"radar_2700", 0x357e0d3e5bc6851eULL},
+    {"radar_200", 0xfec07650c4716ae2ULL},
+    {"radar_300", 0xad7a90a3131622ccULL},
+    {"radar_600", 0x847a2fe5dc8347f5ULL},
+    {"radar_2700", 0xcb7a61aa3b7f95baULL},
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0x209a12de133f94faULL},
-    {"radar_300", 0xc90ff35a7658f887ULL},
-    {"radar_600", 0xb754cb4dc41e9875ULL},
-    {"radar_2700", 0x3c94ca9c01a11e00ULL},
+    {"radar_200", 0x8f327e77b377a49eULL},
+    {"radar_300", 0x57b3c1b81313ee58ULL},
+    {"radar_600", 0x71fec6d0ff52bdd8ULL},
+    {"radar_2700", 0x2de30d128eed7ea1ULL},
 };
 #endif
 
