@@ -57,7 +57,7 @@ if [ "$demo" = 1 ]; then
     mkdir -p "$(dirname "$log")"
     if [ -f "$log" ]; then mv -f "$log" "${log%.log}.previous.log"; fi
     command=("$ROOT/build/tv2-native" "--game=$edition" --data-dir "$ROOT/build/demo/$edition"
-        "--write-dir=$ROOT/build/demo-write/$edition" "--game-args=-ATTRACT -SPEEDCONTROL"
+        "--write-dir=$ROOT/build/demo-write/$edition" "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI"
         --run-to=menu-return --run-seconds=600 ${args[@]+"${args[@]}"})
     if [ "$verbose" = 1 ]; then
         set +e

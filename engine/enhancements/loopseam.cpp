@@ -20,6 +20,7 @@
 #include "game/scenario.h"
 #include "gadgets/textlabel.h"
 #include "houses/house.h"
+#include "houses/houstype.h"
 #include "input/msglist.h"
 #include "units/infantry.h"
 #include "units/unit.h"
@@ -236,7 +237,8 @@ void Report_Objects(int frame) {
     TRect<int> const view = TacticalRect;
     auto const report = [&](ObjectClass const* object, char const* kind, HouseClass const* house) {
         // A dying soldier is its falling animation, not its body.
-        if (object == nullptr || object->IsInLimbo || !object->IsAlive || object->Strength <= 0 || house == nullptr)
+        if (object == nullptr || object->IsInLimbo || !object->IsAlive || object->Strength <= 0 ||
+            house == nullptr)
             return;
         Cell const at = Cell_Of(object->Center_Coord());
         if (!Map.In_Radar(at)) return;
@@ -248,8 +250,10 @@ void Report_Objects(int frame) {
         if (!area.Is_Valid() && TacticalMap->Coord_To_Pixel(object->Center_Coord(), centre))
             area = TRect<int>{centre.X + view.X - 24, centre.Y + view.Y - 24, 48, 48};
         if (!area.Is_Valid() || !area.Is_Overlapping(view)) return;
+        // The country's name: a house the computer took over is named "Computer" in the game.
         std::fprintf(stderr, "frame-shot: frame %d object %s of %s at %d,%d size %d,%d\n", frame, kind,
-                     house->IniName, area.X, area.Y, area.Width, area.Height);
+                     house->Class != nullptr ? house->Class->IDName : house->IniName, area.X, area.Y,
+                     area.Width, area.Height);
     };
     for (int i = 0; i < Infantry.Count(); ++i) report(Infantry[i], "soldier", Infantry[i]->House);
     for (int i = 0; i < Units.Count(); ++i) report(Units[i], "vehicle", Units[i]->House);
@@ -406,15 +410,16 @@ void RB_Harness_Cell_Report(int frame) {
             if (comma == nullptr) break;
             at = comma + 1;
         }
-        for (size_t i = 0; i + 1 < numbers.size(); i += 2) cells.emplace_back(short(numbers[i]), short(numbers[i + 1]));
+        for (size_t i = 0; i + 1 < numbers.size(); i += 2)
+            cells.emplace_back(short(numbers[i]), short(numbers[i + 1]));
         from = std::atoi(start);
     }
     if (from < 0 || frame < from) return;
     for (Cell const& at : cells) {
         if (!Map.In_Radar(at)) continue;
         CellClass const& cell = Map[at];
-        std::fprintf(stderr, "cell-report: frame %d cell %d,%d overlay %d smudge %d rubble %s\n", frame, at.X, at.Y,
-                     cell.OverlayTypeIndex, cell.SmudgeTypeIndex,
+        std::fprintf(stderr, "cell-report: frame %d cell %d,%d overlay %d smudge %d rubble %s\n", frame, at.X,
+                     at.Y, cell.OverlayTypeIndex, cell.SmudgeTypeIndex,
                      cell.Rubble != nullptr ? cell.Rubble->ID_Name() : "none");
     }
 }

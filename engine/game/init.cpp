@@ -113,6 +113,7 @@ int AudioAllowed = 1;
 int RecordPlayRequest = 0;
 bool ExtraSyncInfo = false;
 bool GameControlsShown = false;
+bool DemoAITakeover = false;
 int RouterType = 0;
 
 unsigned& Game::RecordingFlag = Session.RecordingFlag;
@@ -236,6 +237,7 @@ bool Video_Back_Buffer() {
 bool Parse_Command_Line(int argc, char** argv) {
     Special.Init();
     Debug_Map = false;
+    DemoAITakeover = false;
 
     bool help = false;
     for (int index = 1; index < argc && !help; ++index) {
@@ -281,6 +283,7 @@ bool Parse_Command_Line(int argc, char** argv) {
                 continue;
             }
             if (Contains(argument, "-SPEEDCONTROL")) GameControlsShown = true;
+            if (Contains(argument, "-DEMOAI")) DemoAITakeover = true;
             if (Contains(argument, "-DLINK1")) RouterType = 1;
             if (Contains(argument, "-NETGEAR")) RouterType = 2;
             if (Contains(argument, "-NOROUTER")) Session.RouterAllowed = 0;

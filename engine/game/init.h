@@ -171,6 +171,8 @@ extern int AudioAllowed;
 extern int RecordPlayRequest;
 extern bool ExtraSyncInfo;
 extern bool GameControlsShown;
+// "-DEMOAI": the player's house goes to the computer once the scenario has started.
+extern bool DemoAITakeover;
 // 1 "-DLINK1", 2 "-NETGEAR".
 extern int RouterType;
 

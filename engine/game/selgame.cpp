@@ -643,6 +643,16 @@ void Finish_Start() {
 
 } // namespace
 
+// The demo plays itself: its player's house is the computer's from the first frame on, so the
+// mission-start save and every later save hold it so. A house the computer already has (a loaded
+// demo) stays as it is.
+void Demo_AI_Takeover() {
+    if (!DemoAITakeover || PlayerPtr == nullptr || !PlayerPtr->Is_Human_Player()) return;
+    PlayerPtr->AI_Takeover();
+    std::fprintf(stderr, "game: -DEMOAI: %s plays as the computer\n",
+                 PlayerPtr->Class != nullptr ? PlayerPtr->Class->IDName : "the player's house");
+}
+
 void Difficulty_From_Index(int index, int& difficulty, int& computer) {
     static int const human[5] = {0, 1, 1, 1, 2};
     static int const machine[5] = {2, 2, 1, 0, 0};
@@ -816,6 +826,7 @@ bool Select_Game(bool) {
         }
         if (outcome == Outcome::QUIT) return false;
         if (!Start_Game(pass)) continue;
+        Demo_AI_Takeover();
         Finish_Start();
         return true;
     }

@@ -13,6 +13,10 @@ bool Select_Game(bool fade);
 // The run's first pass has offered the attract playback (it is offered once).
 extern bool AttractOffered;
 
+// With "-DEMOAI", once the scenario has started: the player's house goes to the computer
+// (AI_Takeover), logged once; a house the computer has already is left alone.
+void Demo_AI_Takeover();
+
 // The network side of the session before an internet game; the result of Init_Network.
 bool Start_Network_Session();
 

@@ -86,9 +86,10 @@ TagTypeClass::~TagTypeClass() {
     for (int i = 0; i < Tags.Count(); i++)
         if (Tags[i] != nullptr && Tags[i]->Class == this) tags.Add(Tags[i]);
     Detach_This_From_All(this, true);
-    // The type owns its chain of trigger types and its live tags.
+    // The type owns its chain of trigger types and its live tags. A chain that goes in the same
+    // sweep of all types is the sweep's to delete (and may be gone already): it is not touched.
     int steps = TriggerTypes.Count() + 1;
-    while (FirstTrigger != nullptr && steps-- > 0) {
+    while (FirstTrigger != nullptr && steps-- > 0 && !AbstractTypesLeaving::Has_Left(FirstTrigger)) {
         TriggerTypeClass* const type = FirstTrigger;
         FirstTrigger = type->Link;
         type->Link = nullptr;
@@ -111,7 +112,8 @@ void TagTypeClass::Delete_All() {
     for (TagTypeClass* type : doomed) type->FirstTrigger = nullptr;
     // Actions let go of the dying types, which hear of no other's end.
     for (int i = 0; i < Actions.Count(); i++)
-        if (Actions[i]->TagType != nullptr && dying.count(Actions[i]->TagType) != 0) Actions[i]->TagType = nullptr;
+        if (Actions[i]->TagType != nullptr && dying.count(Actions[i]->TagType) != 0)
+            Actions[i]->TagType = nullptr;
     {
         AbstractTypesLeaving const leaving(std::move(dying));
         TagTypes.Set_Active(0);
@@ -233,7 +235,8 @@ int TagTypeClass::Attaches_To() const {
 }
 
 bool TagTypeClass::Is_Allow_Win() const {
-    return tagtype_steps::Any_Trigger(FirstTrigger, [](TriggerTypeClass const& t) { return t.Is_Allow_Win(); });
+    return tagtype_steps::Any_Trigger(FirstTrigger,
+                                      [](TriggerTypeClass const& t) { return t.Is_Allow_Win(); });
 }
 
 bool TagTypeClass::Is_Cross_Horizontal() const {
@@ -247,7 +250,8 @@ bool TagTypeClass::Is_Cross_Vertical() const {
 }
 
 bool TagTypeClass::Is_Enters_Zone() const {
-    return tagtype_steps::Any_Trigger(FirstTrigger, [](TriggerTypeClass const& t) { return t.Is_Enters_Zone(); });
+    return tagtype_steps::Any_Trigger(FirstTrigger,
+                                      [](TriggerTypeClass const& t) { return t.Is_Enters_Zone(); });
 }
 
 bool TagTypeClass::Is_Linked(TriggerTypeClass const* type) const {

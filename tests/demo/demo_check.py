@@ -799,13 +799,14 @@ def check_skirmish(demo, rules, edition):
 
 
 def check_harvest(rules, stages, edition):
-    """python3's estimate of the player's harvester from the generated values: sent at the harvest
-    order's frame from its cell (18, 18) to (18, 21), it drives at half its top speed (the rules'
-    Speed as a percentage of 256 leptons x 5 / 64, the drive's starts and turns), gathers a unit every
-    9 stages of the load rate plus the mission's frame, the cell's stage in units before it moves one
-    cell on, drives to the dock of the refinery placed at (19, 24), (21, 25), turns east (at most 4
-    looks 5 frames apart) and unloads its whole hold of the one kind in one stage of the dump rate.
-    It fills and unloads once within the recording."""
+    """python3's estimate of a computer house's harvester from the generated values: sent on its
+    house's first turn (frame 0) from the player's harvester's cell (18, 18) to the field's edge
+    (18, 20), it drives at half its top speed (the rules' Speed as a percentage of 256 leptons x
+    5 / 64, the drive's starts and turns), gathers a unit every 9 stages of the load rate plus the
+    mission's frame, the cell's stage in units before it moves one cell on, drives back to a
+    refinery of its base at most REFINERY_REACH cells from the field, turns (at most 4 looks 5
+    frames apart) and unloads its whole hold of the one kind in one stage of the dump rate. It fills
+    and unloads once within the first half of the recording."""
     general = {k: rules.get("General", k, fallback="") for k in
                ("HarvesterLoadRate", "HarvesterDumpRate", "VerditeShortScan", "VerditeLongScan",
                 "HarvesterTooFarDistance")}
@@ -823,8 +824,8 @@ def check_harvest(rules, stages, edition):
         straight = abs(abs(a[0] - b[0]) - abs(a[1] - b[1]))
         return ((steps - straight) * 362 + straight * 256) / speed
 
-    frame = demo_orders.HARVEST_FRAME + drive((18, 18), (18, 21))
-    held, cell = 0, (18, 21)
+    frame = drive((18, 18), (18, 20))
+    held, cell = 0, (18, 20)
     while held < storage:
         take = min(stages[cell[1] * 512 + cell[0]], storage - held)
         frame += take * (9 * load + 1)
@@ -833,9 +834,14 @@ def check_harvest(rules, stages, edition):
             cell = (cell[0], cell[1] + 1)
             frame += drive((0, 0), (0, 1))
     full = frame
-    frame += drive(cell, (21, 25)) + 4 * 5 + dump + 1
-    check(full < frame < demo_orders.FRAMES, f"{edition}: the harvester fills by {full:.0f} and unloads by "
-          f"{frame:.0f}, within the recording's {demo_orders.FRAMES} frames")
+    frame += drive(cell, (cell[0] - REFINERY_REACH, cell[1])) + 4 * 5 + dump + 1
+    check(full < frame < demo_orders.FRAMES // 2, f"{edition}: the harvester fills by {full:.0f} and unloads by "
+          f"{frame:.0f}, within the first half of the recording's {demo_orders.FRAMES} frames")
+
+
+# The farthest a computer base's refinery stands from the field, in cells: the yard's reach on the
+# demo map.
+REFINERY_REACH = 15
 
 
 def check_theater(control, tiles, names, edition):
@@ -896,7 +902,7 @@ def check_recording(data, qm, frames, seed, where):
     check(dest + 64 + 24 == options, f"{where}: the record ends after the keys")
     check(data[o + options:head] == bytes(8), f"{where}: 8 zero bytes after the record")
     # Each frame keeps the view on the battlefield's middle (x 0, y 532), selects nothing and
-    # carries DemoHouse's orders of that frame, stamped with it, as python works them out.
+    # carries DemoHouse's orders of that frame (none), as python works them out.
     records = demo_orders.read_frames(data, qm)
     check(records is not None and len(records) == frames, f"{where}: {frames} whole frame records")
     at = head
@@ -912,8 +918,7 @@ def check_recording(data, qm, frames, seed, where):
         for kind, _, _, fields, _ in events:
             if kind == demo_orders.MEGAMISSION:
                 check(fields[4:] == ((0, 0), 0, 0), f"{where}: frame {frame}: a follow target or flags")
-    # The refinery is placed once it is finished, and the harvest comes after it.
-    check(demo_orders.REFINERY_DONE == 64 and demo_orders.PLACE_FRAME == 84, f"{where}: production model")
+    check(sum(len(events) for events in records or []) == 0, f"{where}: the recording carries orders")
 
 
 def main():

@@ -87,7 +87,7 @@ def play(program, data, work, name, extra_env, window):
     env.update(d.demo_environment(edition))
     env.update(extra_env)
     command = [program, f"--game={edition}", "--data-dir", data, f"--write-dir={write}",
-               "--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return", "--run-seconds=600"]
+               "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", "--run-to=menu-return", "--run-seconds=600"]
     if window:
         env["SDL_VIDEODRIVER"] = "x11"
         # The system's display libraries keep what they allocate to the end; the sanitizer build's
@@ -171,9 +171,19 @@ def main():
         expect("Play_Movie() as Bink!" not in output, "VQA run: no Bink line", output)
         expect(d.crc_lines(output) == golden, "VQA run: the crc lines are the golden file's", output)
         heard = tone_windows(raw) if os.path.exists(raw) else []
-        expect(len(heard) >= HEARD_WINDOWS, f"VQA run: the logo's tone heard in {len(heard)} quarter seconds")
-        if heard:
-            expect(heard[-1] - heard[0] <= 2.5, f"VQA run: the tone only while the logo plays ({heard})")
+        # The logo's tone is one run of quarter seconds; the skirmish's fight later touches the band
+        # only in a quarter second here and there (a shot's crack), never two in a row.
+        runs = []
+        for at in heard:
+            if runs and at - runs[-1][-1] <= WINDOW + 1e-6:
+                runs[-1].append(at)
+            else:
+                runs.append([at])
+        logo = runs[0] if runs else []
+        expect(len(logo) >= HEARD_WINDOWS, f"VQA run: the logo's tone heard in {len(logo)} quarter seconds")
+        if logo:
+            expect(logo[-1] - logo[0] <= 2.5 and all(len(run) == 1 for run in runs[1:]),
+                   f"VQA run: the tone only while the logo plays ({heard})")
 
         # The expansion: no start-up movie.
         status, output = play(program, os.path.join(demo, "qm"), work, "qm",

@@ -1,7 +1,8 @@
-"""The demo skirmish's recorded orders as python3 works them out on its own: the objects' unique
-numbers from the scenario's reading order, the refinery's production time, and the orders each
-frame of RECORD.BIN must carry. demo_check.py compares the generated recording with them and
-demo_run_check.py the played-back game's trace and dumps."""
+"""The demo skirmish's recording as python3 works it out on its own: the objects' unique numbers
+from the scenario's reading order, the production time of a building, the orders each frame of
+RECORD.BIN carries (none: the computer plays both houses) and an order a check adds to a copy.
+demo_check.py compares the generated recording with them and demo_run_check.py the played-back
+game's trace and dumps."""
 import struct
 
 HEADER = {False: 452, True: 464}  # the recording values before the first frame record
@@ -14,8 +15,11 @@ BUILDINGTYPE = 7
 
 # Clearing sets the counter to 1,000,000; the types and cells made before the objects take 1,071
 # numbers, the theater's set-up skips 10,000, one more cell takes one and the two houses' planning
-# paths, twelve each, take 24.
-FIRST_OBJECT = 1_000_000 + 1_071 + 10_000 + 1 + 24 + 1
+# paths, twelve each, take 24. The computer player's file adds four types (task force, script, team
+# type, AI trigger) and the scenario's triggers ten (two trigger types, two tags, their two events
+# and four actions).
+COMPUTER_TYPES = 4 + 2 + 2 + 2 + 4
+FIRST_OBJECT = 1_000_000 + 1_071 + 10_000 + 1 + 24 + COMPUTER_TYPES + 1
 HOUSES = ("DemoHouse", "DemoRival")
 # Per house, in the order the skirmish's sections list them.
 UNITS = ("DTANK", "DTANK", "DHARV")
@@ -52,35 +56,41 @@ def production_frames(cost, build_speed=1.0, power=1.0, factories=1, steps=54):
     return steps * rate
 
 
-FRAMES = 600  # the frames the demo data's recording holds
-PRODUCE_FRAME = 10
-REFINERY_DONE = PRODUCE_FRAME + production_frames(100)
-PLACE_FRAME = REFINERY_DONE + 20
-HARVEST_FRAME = PLACE_FRAME + 10
+FRAMES = 2700  # the frames the demo data's recording holds
 REFINERY_TYPE = 4  # DEMOYARD, DEMOPOWR, DEMOBARR, DEMOWEAP, DEMOREFN
 
 
 def expected_orders():
-    """{frame: [(type, fields)]}: MEGAMISSION fields are (whom, mission, target, dest) with targets
-    as (value, kind); PRODUCE and PLACE fields (kind, type index, flag[, cell])."""
-    us, them = HOUSES
-    none = (0, 0)
+    """{frame: [(type, fields)]}: no frame carries an order. Both houses play as the computer
+    ("-DEMOAI"), and a recorded order acts only for a human or player-controlled house."""
+    return {}
 
-    def obj(house, kind, n=0):
-        return (number(house, kind, n), KIND_ABSTRACT)
 
-    def cell(x, y):
-        return (x + 1000 * y, KIND_CELL)
+def target_bytes(value, kind):
+    return struct.pack("<iB", value, kind)
 
-    return {
-        PRODUCE_FRAME: [(PRODUCE, (BUILDINGTYPE, REFINERY_TYPE, 0))],
-        20: [(MEGAMISSION, (obj(us, "DTANK", n), MOVE, none, cell(23, 17))) for n in (0, 1)],
-        40: [(MEGAMISSION, (obj(us, "DGI", n), ATTACK, obj(them, "DGI", n), none)) for n in range(5)],
-        60: [(MEGAMISSION, (obj(us, "DTANK", n), ATTACK, obj(them, "DEMOPOWR"), none)) for n in (0, 1)],
-        80: [(MEGAMISSION, (obj(us, "DHELI"), ATTACK, obj(them, "DTANK"), none))],
-        PLACE_FRAME: [(PLACE, (BUILDINGTYPE, REFINERY_TYPE, 0, (19, 24)))],
-        HARVEST_FRAME: [(MEGAMISSION, (obj(us, "DHARV"), HARVEST, none, cell(18, 21)))],
-    }
+
+def move_order(frame, whom, cell):
+    """DemoHouse's MEGAMISSION record that sends the object numbered `whom` to the (x, y) cell on
+    `frame`: type, executed flag, house, frame, then whom, mission, a spare byte, target, destination
+    and follow target, a flag byte, zero to its 111 bytes."""
+    out = struct.pack("<BBbi", MEGAMISSION, 0, 0, frame)
+    out += target_bytes(whom, KIND_ABSTRACT) + bytes((MOVE, 0))
+    out += target_bytes(0, 0) + target_bytes(cell[0] + 1000 * cell[1], KIND_CELL) + target_bytes(0, 0) + b"\0"
+    return out.ljust(EVENT_SIZE, b"\0")
+
+
+def with_order(data, qm, frame, event):
+    """The recording with `event` added to the orders of `frame` (the frame's event count one more)."""
+    at = HEADER[qm]
+    for n in range(frame + 1):
+        count = struct.unpack_from("<i", data, at + FRAME_HEAD - 4)[0]
+        if n == frame:
+            head = at + FRAME_HEAD
+            return (data[:head - 4] + struct.pack("<i", count + 1) + data[head:head + EVENT_SIZE * count] + event +
+                    data[head + EVENT_SIZE * count:])
+        at += FRAME_HEAD + EVENT_SIZE * count
+    raise ValueError(f"the recording has no frame {frame}")
 
 
 def read_target(data, at):

@@ -2,18 +2,21 @@
 """Runs the program on the demo data the way scripts/run.sh --demo does, for both editions: the
 engine's WinMain comes up to the window and the first picture, runs the start-up (the base edition's
 debug lines name its steps in order; the expansion's run report names the files it opened in order),
-plays the demo's skirmish recording to its end with the frame CRCs of the golden file
-skirmish_crc.txt (also for a recording of another seed, and the same on a second run), stops with a synchronisation dump at the settings'
-[SyncBug] PrintCRC frame that scripts/sync_diff.py finds folding to its CRC and the same on a second run, leaves at the main menu that cannot open and ends
-with status 0; an unknown "-X" switch ends it with status 1 and the demo's
+plays the demo's skirmish recording to its end with both houses played by the computer ("-DEMOAI")
+and the frame CRCs of the golden file skirmish_crc.txt (also for a recording of another seed, and
+the same on a second run), stops with a synchronisation dump at the settings' [SyncBug] PrintCRC
+frame that scripts/sync_diff.py finds folding to its CRC and the same on a second run, leaves at
+the main menu that cannot open and ends with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
 runs the expansion, the base edition and the expansion again; the data folder is left as it was.
-The recorded mission orders are each taken on their frame by the unit they name (the trace beside
-the checksums), the objects' numbers are python's model's (demo_orders.py) as the base edition's
-dump prints them, and a copy of the recording whose harvest order names the next cell makes
-sync_diff.py name the harvester as the first difference a frame later.
+The recording carries no order and the computer's run takes none (the trace beside the
+checksums), the objects' numbers are python's model's (demo_orders.py) as the base edition's dump
+prints them, the dumps at frames 900, 1,800 and 2,700 show both bases grown, and a copy of the
+recording with one added move of the player's harvester, played with the player's house human,
+makes sync_diff.py name the harvester as the first difference a frame later.
 
 usage: demo_run_check.py TV2_DEMODATA TV2_NATIVE
+       demo_run_check.py --write-golden TV2_DEMODATA TV2_NATIVE   (writes skirmish_crc.txt's lines anew)
 """
 import configparser
 import os
@@ -43,11 +46,14 @@ FRONT_END = ["game: the main menu cannot be opened: leaving"]
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "skirmish_crc.txt")
 # The seeds the demo data is generated with: its own and the one of the other recording.
 SEEDS = (0x1234, 4661)
-# The overlay a fallen building leaves in each of its cells.
-BUILDING_RUBBLE_OVERLAY = 239
 # The recording's frames; a run prints one line for each and one for the frame that finds it ended.
-FRAMES = 600
+FRAMES = 2700
 LINES = FRAMES + 1
+# scripts/run.sh --demo's switches of the game: the recording, the speed control, and both houses
+# played by the computer.
+DEMO_SWITCHES = "-ATTRACT -SPEEDCONTROL -DEMOAI"
+DEMO_ARGS = [f"--game-args={DEMO_SWITCHES}", "--run-to=menu-return"]
+TAKEOVER = "game: -DEMOAI: DemoHouse plays as the computer"
 
 
 def crc_lines(output):
@@ -138,9 +144,10 @@ def run(program, edition, demo, write, work, args, extra_env=None, switches=None
     return result.returncode, result.stdout + result.stderr
 
 
-def dump_run(program, edition, demo, work, name, frame, switches, expect, extra_args=""):
-    """A playback that the settings' [SyncBug] PrintCRC stops at `frame` with its dump; the write
-    folder, the output and the crc lines."""
+def dump_run(program, edition, demo, work, name, frame, switches, expect, extra_args="", takeover=True):
+    """A playback that the settings' [SyncBug] PrintCRC stops at `frame` with its dump, with both
+    houses the computer's unless `takeover` is false; the write folder, the output and the crc
+    lines."""
     write = os.path.join(work, "dumps", edition, name)
     os.makedirs(write)
     with open(os.path.join(write, EDITIONS[edition]["settings"]), "w") as f:
@@ -148,7 +155,8 @@ def dump_run(program, edition, demo, work, name, frame, switches, expect, extra_
     # The game ends from inside the playback with its files open, which the leak check would count.
     asan = os.environ.get("ASAN_OPTIONS", "")
     status, output = run(program, edition, demo, write, work,
-                         [f"--game-args=-ATTRACT -SPEEDCONTROL{extra_args}", "--run-to=menu-return"],
+                         [f"--game-args=-ATTRACT -SPEEDCONTROL{' -DEMOAI' if takeover else ''}{extra_args}",
+                          "--run-to=menu-return"],
                          {"TV2_NATIVE_CRC_TERMS": str(frame), "ASAN_OPTIONS": (asan + ":" if asan else "") + "detect_leaks=0"},
                          switches=switches)
     expect(status == 0, f"{edition} dump at {frame}{extra_args}: status {status}, not 0", output)
@@ -187,69 +195,96 @@ def check_dumps(program, edition, demo, work, switches, lines, expect):
            f"{edition} -MPDEBUG: SYNC0_100.TXT does not hold frame 100's capture", output)
 
 
-def buildings_in_dump(path, house):
-    """The building types the dump lists under the house's buildings."""
-    types, inside = [], False
-    with open(path, encoding="latin-1") as f:
-        for line in f:
-            if line.startswith("--------------------"):
-                # The expansion names the house with its number: "DemoRival (1) Buildings".
-                words = line.strip("- \n").split()
-                inside = len(words) >= 2 and words[0] == house and words[-1] == "Buildings"
+def objects_in_dump(path):
+    """{house: [(type, x, y)]} of the dump's object sections, positions in leptons: the base
+    edition prints the packed position (tens of leptons, Y in the top half), the expansion X,Y."""
+    import sync_diff  # noqa: E402  (from scripts/)
+    sections, _ = sync_diff.parse(path)
+    found = {}
+    for section in sections:
+        if section.group != "objects":
+            continue
+        house = section.house.split(" ")[0]
+        for _, text in section.lines:
+            if "Type:" not in text or not text.startswith("COORD:"):
                 continue
-            if inside and "Type:" in line:
-                types.append(line.split("Type:")[1].split()[0])
-    return types
+            kind = text.split("Type:")[1].split("(")[1].split(")")[0]
+            coord = text[len("COORD:"):].split()[0]
+            if "," in coord:
+                x, y = (int(v) for v in coord.split(","))
+            else:
+                packed = int(coord, 16)
+                x, y = (packed & 0xFFFF) * 10, (packed >> 16) * 10
+            found.setdefault(house, []).append((kind, x, y))
+    return found
 
 
-def plant_cells(demo, edition):
-    """The rival's power plant's cells: its [Structures] line's cell and the 2 x 2 footprint the demo's
-    rules give the type."""
+# The demo's buildings; the attack team's types.
+BUILDING_TYPES = ("DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOREFN")
+HARVESTERS_PER_REFINERY = 2
+
+
+def base_zone(objects):
+    """The centre and radius of a house's base: the middle of its buildings and the farthest of
+    them from it, two cells more (the zone C3's Which_Zone calls the base)."""
+    buildings = [(x, y) for kind, x, y in objects if kind in BUILDING_TYPES]
+    if not buildings:
+        return None
+    cx, cy = sum(x for x, _ in buildings) / len(buildings), sum(y for _, y in buildings) / len(buildings)
+    radius = max(((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 for x, y in buildings) + 512
+    return cx, cy, radius
+
+
+def check_growth(program, edition, demo, seed, work, switches, expect):
+    """The computer plays both houses: by frame 1,800 each house's buildings hold a refinery and
+    more buildings than it started with; by 2,700 each has reached two harvesters a refinery (the
+    one it started with and the one its factory adds for the quota of two), and by then an attack
+    team has gone out: at one of the three dumps a tank or soldier of a house stands in the other
+    house's base zone, nearer that base than its own."""
     with open(os.path.join(demo, edition, MAPS[edition]), "rb") as f:
         maps = read_mix(f.read(), MAPS[edition])
     parser = configparser.ConfigParser(interpolation=None, strict=False)
     parser.optionxform = str
     parser.read_string(maps.get(mix_id("DEMO20.MAP"), b"").decode("latin-1"))
+    started = {}
     for _, line in parser.items("Structures"):
-        fields = line.split(",")
-        if fields[:2] == ["DemoRival", "DEMOPOWR"]:
-            x, y = int(fields[3]), int(fields[4])
-            return [(x + dx, y + dy) for dy in (0, 1) for dx in (0, 1)]
-    return []
-
-
-def check_plant_falls(program, edition, demo, work, switches, expect):
-    """The tanks' recorded attack brings the rival's power plant down: it stands at frame 200 and is
-    gone from the dump of the recording's last frame, the player's own still standing, and its cells
-    hold its rubble then (the rubble overlay in each, the plant's type named at the origin), which
-    the program's cell report tells as the dump lists objects only."""
-    cells = plant_cells(demo, edition)
-    expect(len(cells) == 4, f"{edition}: the rival's plant is not on the map", "")
-    for frame, standing in ((200, True), (FRAMES - 1, False)):
-        report = {"TV2_NATIVE_CELL_REPORT": ",".join(f"{x},{y}" for x, y in cells),
-                  "TV2_NATIVE_CELL_REPORT_FROM": str(frame - 10)}
-        write, output, _ = dump_run(program, edition, demo, work, f"plant-{frame}", frame, dict(switches, **report),
-                                    expect)
-        last = {}
-        for line in output.splitlines():
-            # "cell-report: frame N cell X,Y overlay O smudge S rubble TYPE"
-            words = line.split()
-            if len(words) == 11 and words[0] == "cell-report:":
-                last[words[4]] = (int(words[6]), words[10])
-        rubble = [cell for cell, (overlay, _) in last.items() if overlay == BUILDING_RUBBLE_OVERLAY]
-        origin = last.get("%d,%d" % cells[0], (None, None))[1]
-        expect(len(last) == 4, f"{edition} at {frame}: the cell report names {sorted(last)}", output)
-        expect(len(rubble) == (0 if standing else 4) and (origin == "DEMOPOWR") != standing,
-               f"{edition} at {frame}: the plant's cells hold {last}", output)
-        dump = os.path.join(write, "SYNC0.TXT")
-        if not os.path.isfile(dump):
-            expect(False, f"{edition} dump at {frame}: no SYNC0.TXT", output)
-            continue
-        rival, own = buildings_in_dump(dump, "DemoRival"), buildings_in_dump(dump, "DemoHouse")
-        expect(any("DEMOPOWR" in t for t in own), f"{edition} dump at {frame}: the player's plant is gone {own}",
-               output)
-        expect(any("DEMOPOWR" in t for t in rival) == standing,
-               f"{edition} dump at {frame}: the rival's buildings {rival}", output)
+        started[line.split(",")[0]] = started.get(line.split(",")[0], 0) + 1
+    dumps = {}
+    for frame in (900, 1800, 2700):
+        write, output, _ = dump_run(program, edition, demo, work, f"growth-{seed}-{frame}", frame, switches, expect)
+        path = os.path.join(write, "SYNC0.TXT")
+        expect(os.path.isfile(path), f"{edition} seed {seed}: no dump at {frame}", output)
+        dumps[frame] = objects_in_dump(path) if os.path.isfile(path) else {}
+    houses = demo_orders.HOUSES
+    out = set()
+    for frame, found in dumps.items():
+        zones = {house: base_zone(found.get(house, [])) for house in houses}
+        for house in houses:
+            other = houses[1 - houses.index(house)]
+            own, theirs = zones[house], zones[other]
+            if own is None or theirs is None:
+                continue
+            for kind, x, y in found.get(house, []):
+                if kind not in ("DTANK", "DGI"):
+                    continue
+                near_own = ((x - own[0]) ** 2 + (y - own[1]) ** 2) ** 0.5
+                near_theirs = ((x - theirs[0]) ** 2 + (y - theirs[1]) ** 2) ** 0.5
+                if near_theirs < theirs[2] and near_theirs < near_own:
+                    out.add(house)
+    for house in houses:
+        at_1800 = [kind for kind, _, _ in dumps[1800].get(house, [])]
+        at_2700 = [kind for kind, _, _ in dumps[2700].get(house, [])]
+        expect("DEMOREFN" in at_1800, f"{edition} seed {seed}: {house} has no refinery by 1800: {at_1800}", "")
+        expect(sum(k in BUILDING_TYPES for k in at_1800) > started.get(house, 0),
+               f"{edition} seed {seed}: {house}'s base has not grown by 1800: {at_1800}", "")
+        quota = [(kinds.count("DHARV"), kinds.count("DEMOREFN")) for kinds in
+                 ([kind for kind, _, _ in dumps[frame].get(house, [])] for frame in (900, 1800, 2700))]
+        expect(any(refineries >= 1 and harvesters >= refineries * HARVESTERS_PER_REFINERY
+                   for harvesters, refineries in quota),
+               f"{edition} seed {seed}: {house}'s harvesters and refineries at 900, 1800, 2700: {quota}", "")
+    # The rival's teams fight at its own base's edge, which the player's base reaches on this map:
+    # one house's attack at the other's base is what every run shows.
+    expect(out, f"{edition} seed {seed}: no house's team reached the other's base", str(dumps))
 
 
 def order_lines(output):
@@ -262,9 +297,10 @@ def order_lines(output):
     return taken
 
 
-def check_orders(edition, demo, output, expect):
-    """Every MEGAMISSION of the recording is taken on its own frame by the unit it names, the one
-    python's model of the reading order gives that number, and no unit takes another order."""
+def check_orders(edition, demo, output, expect, added=None):
+    """The recording carries no order, and the run's trace shows none taken; a copy's run with one
+    added MEGAMISSION (`added`: frame, house, number, mission) takes exactly that one, by the unit
+    python's model of the reading order gives that number."""
     qm = edition == "qm"
     with open(os.path.join(demo, edition, "RECORD.BIN"), "rb") as f:
         frames = demo_orders.read_frames(f.read(), qm)
@@ -276,10 +312,11 @@ def check_orders(edition, demo, output, expect):
             if kind == demo_orders.MEGAMISSION:
                 expect(stamped == frame, f"{edition}: an order of frame {frame} stamped {stamped}", "")
                 recorded.append((frame, house, fields[0][0], fields[1]))
-    expect(len(recorded) == 11, f"{edition}: {len(recorded)} recorded MEGAMISSION orders, not 11", "")
+    want = [] if added is None else [added]
+    expect(recorded == want, f"{edition}: the recording's orders {recorded}, not {want}", "")
     taken = order_lines(output)
-    expect([t[:4] for t in taken] == recorded, f"{edition}: the orders taken are not the recorded ones",
-           "\n".join(map(str, taken)) + "\n--- recorded:\n" + "\n".join(map(str, recorded)))
+    expect([t[:4] for t in taken] == want, f"{edition}: the orders taken are not {want}",
+           "\n".join(map(str, taken)) + "\n--- output:\n" + output[-3000:])
     for frame, house, unit, mission, kind, cell in taken:
         owner, named = made.get(unit, (None, None))
         expect(owner == demo_orders.HOUSES[house] and kind == named,
@@ -296,10 +333,11 @@ PARTICLE_SYSTEM = 24
 def check_placed(edition, demo, seed, output, lines, expect):
     """python's model of the scenario's placed objects (frame_crc_oracle.scene_lines: positions,
     facings, kinds, the order they were made in, the sorted ground layer and the logic) gives the
-    crc lines of every frame before the recording's first order acts and of the frame after it,
-    when the ordered building waits in its factory, from the draw counts the run logged; and
-    nothing is drawn from the generator while everything stands, but the computer house's choices
-    every 8 frames and the ordered building's own draw."""
+    crc lines of the frames up to the first one at which a computer choice starts production, and
+    of the frame after it, when the chosen building waits in its factory, from the draw counts the
+    run logged. Both houses take their first strategic turn on frame 0 (the oracle's model of the
+    computer's turns): the yard of one of them starts the first building its plan names there, as
+    the oracle's plans and choices give (frame_crc_oracle.first_production)."""
     with open(os.path.join(demo, edition, MAPS[edition]), "rb") as f:
         maps = read_mix(f.read(), MAPS[edition])
     text = maps.get(mix_id("DEMO20.MAP"), b"").decode("latin-1")
@@ -310,19 +348,12 @@ def check_placed(edition, demo, seed, output, lines, expect):
     gas = ((width // 2) * 256 + 128, (height // 2) * 256 + 128, PARTICLE_SYSTEM)
     with open(os.path.join(demo, edition, "RECORD.BIN"), "rb") as f:
         frames = demo_orders.read_frames(f.read(), edition == "qm") or []
-    produced = [n for n, events in enumerate(frames) if any(e[0] == demo_orders.PRODUCE for e in events)]
-    first = min(n for n, events in enumerate(frames) if events)
-    expect(produced[:1] == [first], f"{edition} seed {seed}: the first order is not the production order", "")
+    expect(not any(frames), f"{edition} seed {seed}: the recording carries orders", "")
+    first = frame_crc_oracle.first_production()
     last = first + 1
     draws = frame_crc_oracle.read_draws(output)
-    # The computer house's vehicle, soldier and aircraft choices draw their fill rolls every 8
-    # frames: nothing fills its teams yet, so each stays unchosen.
-    choices = {n: 3 for n in range(8, last + 1, 8)}
-    expect(all(draws.get(n) == choices.get(n, 0) for n in range(1, last + 1) if n != last),
-           f"{edition} seed {seed}: draws while everything stands", str(draws))
-    expect(draws.get(last) == 1, f"{edition} seed {seed}: the ordered building's draw is not the only one", str(draws))
     try:
-        model = frame_crc_oracle.scene_lines(edition, seed, text, last, draws, produced, [gas])
+        model = frame_crc_oracle.scene_lines(edition, seed, text, last, draws, [first], [gas])
     except ValueError as error:
         model = [str(error)]
     expect(model == lines[:last + 1], f"{edition} seed {seed}: the model's crc lines 0 to {last} are not the run's",
@@ -346,30 +377,32 @@ def check_numbers(dump, expect):
                lines[n] if n < len(lines) else "(no line)")
 
 
+# The frame of the order a copy of the recording adds, and the cell it sends the player's
+# harvester to, by the field.
+ADDED_FRAME = 20
+ADDED_CELL = (18, 21)
+
+
 def check_desync(program, edition, demo, work, switches, expect):
-    """A copy of the recording whose harvest order, alone in its frame, names the next cell: the
-    frame after it acts, scripts/sync_diff.py names the harvester first, with both lines."""
+    """Both copies played without "-DEMOAI" (the player's house human, the rival the computer's),
+    the second with one order added: a move of the player's harvester, alone in its frame. The
+    copy's run takes exactly that order, and the frame after it scripts/sync_diff.py names the
+    harvester first, with both lines."""
     moved = os.path.join(work, "moved-" + edition)
     shutil.copytree(os.path.join(demo, edition), os.path.join(moved, edition))
     path = os.path.join(moved, edition, "RECORD.BIN")
     with open(path, "rb") as f:
-        data = bytearray(f.read())
-    frames = demo_orders.read_frames(bytes(data), edition == "qm")
-    harvest = [(frame, events, at) for frame, events in enumerate(frames)
-               for kind, _, _, fields, at in events
-               if kind == demo_orders.MEGAMISSION and fields[1] == demo_orders.HARVEST]
-    expect(len(harvest) == 1 and len(harvest[0][1]) == 1, f"{edition}: the harvest order is not alone in its frame", "")
-    frame, _, at = harvest[0]
-    dest = at + 7 + 12  # the destination's number in the mission payload
-    cell = int.from_bytes(data[dest:dest + 4], "little")
-    data[dest:dest + 4] = (cell + 1).to_bytes(4, "little")
+        data = f.read()
+    harvester = demo_orders.number("DemoHouse", "DHARV")
+    event = demo_orders.move_order(ADDED_FRAME, harvester, ADDED_CELL)
     with open(path, "wb") as f:
-        f.write(data)
-    # The frame after: later the harvester drives off on a different way, and a rival soldier that
-    # aims at it shows the other place first in the expansion's dump.
-    at_frame = frame + 1
-    first, _, _ = dump_run(program, edition, demo, work, f"desync-a-{at_frame}", at_frame, switches, expect)
-    second, _, _ = dump_run(program, edition, moved, work, f"desync-b-{at_frame}", at_frame, switches, expect)
+        f.write(demo_orders.with_order(data, edition == "qm", ADDED_FRAME, event))
+    at_frame = ADDED_FRAME + 1
+    first, _, _ = dump_run(program, edition, demo, work, f"desync-a-{at_frame}", at_frame, switches, expect,
+                           takeover=False)
+    second, output, _ = dump_run(program, edition, moved, work, f"desync-b-{at_frame}", at_frame, switches, expect,
+                                 takeover=False)
+    check_orders(edition, moved, output, expect, (ADDED_FRAME, 0, harvester, demo_orders.MOVE))
     a, b = os.path.join(first, "SYNC0.TXT"), os.path.join(second, "SYNC0.TXT")
     compared = subprocess.run([sys.executable, SYNC_DIFF, a, b], capture_output=True, text=True)
     house = "DemoHouse (0)" if edition == "qm" else "DemoHouse (#0)"
@@ -390,7 +423,39 @@ def settings_of(write, name):
     return parser
 
 
+def write_golden(demodata, program):
+    """Writes skirmish_crc.txt's lines anew from runs as scripts/run.sh --demo plays them, every
+    edition and seed in the file's order; its comment lines (the notes of what moved) stay."""
+    with open(GOLDEN) as f:
+        kept = f.readlines()
+    header = [line for line in kept if line.startswith("#")]
+    runs = []
+    for line in kept:
+        fields = line.split()
+        if not line.startswith("#") and len(fields) == 5 and (fields[0], fields[1]) not in runs:
+            runs.append((fields[0], fields[1]))
+    lines = []
+    with tempfile.TemporaryDirectory() as work:
+        for edition, seed in runs:
+            demo = os.path.join(work, "demo-" + seed)
+            if not os.path.isdir(demo):
+                subprocess.run([demodata, demo, "--seed", seed], check=True, capture_output=True)
+            write = os.path.join(work, "write", edition + seed)
+            os.makedirs(write)
+            status, output = run(program, edition, demo, write, work, DEMO_ARGS, switches=demo_environment(edition))
+            crc = crc_lines(output)
+            if status != 0 or len(crc) != LINES:
+                print(f"{edition} seed {seed}: status {status}, {len(crc)} lines", file=sys.stderr)
+                return 1
+            lines += [f"{edition} {seed} {line}\n" for line in crc]
+    with open(GOLDEN, "w") as f:
+        f.writelines(header + lines)
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--write-golden":
+        return write_golden(sys.argv[2], sys.argv[3])
     demodata, program = sys.argv[1], sys.argv[2]
     failures = []
 
@@ -417,12 +482,11 @@ def main():
 
             # scripts/run.sh's command line and switches of the demo, at the game's own pace.
             switches = demo_environment(edition)
-            status, output = run(program, edition, demo, write, work,
-                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
-                                 {"TV2_NATIVE_DRAW_LOG": "1"}, switches=switches, paced=True)
+            status, output = run(program, edition, demo, write, work, DEMO_ARGS, {"TV2_NATIVE_DRAW_LOG": "1"},
+                                 switches=switches, paced=True)
             expect(status == 0, f"{edition} menu-return: status {status}, not 0", output)
             expect(SKIPPED_HOLD not in output, f"{edition} menu-return: the start-up picture's hold was skipped", output)
-            for line in FRONT_END + ["app: WinMain returned 0: exit"]:
+            for line in FRONT_END + ["app: WinMain returned 0: exit", TAKEOVER]:
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
             lines = crc_lines(output)
@@ -431,22 +495,20 @@ def main():
             expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[0]} in {GOLDEN}", "")
             expect(lines == kept, f"{edition} menu-return: the CRC lines are not the golden file's", output)
             check_placed(edition, demo, SEEDS[0], output, lines, expect)
-            status, again = run(program, edition, demo, write, work,
-                                ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
+            status, again = run(program, edition, demo, write, work, DEMO_ARGS, switches=switches)
             expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run, unpaced, gave other lines",
                    again)
             expect(SKIPPED_HOLD in again, f"{edition}: the unpaced run kept the start-up picture's hold", again)
             check_orders(edition, demo, output, expect)
             check_dumps(program, edition, demo, work, switches, lines, expect)
-            check_plant_falls(program, edition, demo, work, switches, expect)
+            check_growth(program, edition, demo, SEEDS[0], work, switches, expect)
             check_desync(program, edition, demo, work, switches, expect)
             other = os.path.join(work, "demo-4661")
             if not os.path.isdir(other):
                 subprocess.run([demodata, other, "--seed", "4661"], check=True)
             other_write = os.path.join(work, "demo-write-4661", edition)
             os.makedirs(other_write)
-            status, seeded = run(program, edition, other, other_write, work,
-                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
+            status, seeded = run(program, edition, other, other_write, work, DEMO_ARGS,
                                  {"TV2_NATIVE_DRAW_LOG": "1"}, switches=switches)
             seeded_lines = crc_lines(seeded)
             check_placed(edition, other, SEEDS[1], seeded, seeded_lines, expect)
@@ -455,6 +517,7 @@ def main():
             expect(status == 0 and seeded_lines == kept, f"{edition} seed 4661: the CRC lines are not the golden file's",
                    seeded)
             expect(all(a != b for a, b in zip(lines, seeded_lines)), f"{edition} seed 4661: a line kept", seeded)
+            check_growth(program, edition, other, SEEDS[1], work, switches, expect)
             if edition == "tv2":
                 for line in ("Loaded recording values for scenario : DEMO20.MAP\n", "Seed is 00001234\n"):
                     expect(line in output, f"{edition} menu-return: no {line!r}", output)
@@ -462,8 +525,7 @@ def main():
                 expect(missing is None, f"{edition} menu-return: no {missing!r} in the start-up's order", output)
                 # With the debug switch off the same run writes none of its debug lines, nor its
                 # checksums, which go through the debug output.
-                status, quiet = run(program, edition, demo, write, work,
-                                    ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"])
+                status, quiet = run(program, edition, demo, write, work, DEMO_ARGS)
                 expect(status == 0, f"{edition} quiet: status {status}, not 0", quiet)
                 for line in DEBUG_LINES:
                     expect(line in output, f"{edition} menu-return: no debug line {line!r}", output)

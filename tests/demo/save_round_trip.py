@@ -17,7 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 from demo_check import report  # noqa: E402
-from demo_run_check import EDITIONS, SYNC_DIFF, crc_lines, demo_environment, golden, run  # noqa: E402
+from demo_run_check import DEMO_ARGS, EDITIONS, SYNC_DIFF, crc_lines, demo_environment, golden, run  # noqa: E402
 
 SEED = 0x1234
 # Frames inside the recording that are saved at when the recording is long enough, beside the
@@ -26,7 +26,8 @@ SEED = 0x1234
 INSIDE = (300, 900, 1500)
 # The chain: the save of CHAIN_FROM loaded, saved again CHAIN_STEP frames on, and that loaded.
 CHAIN_FROM, CHAIN_STEP = 300, 150
-PLAYBACK = ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"]
+# scripts/run.sh --demo's: both houses the computer's.
+PLAYBACK = DEMO_ARGS
 
 
 def frames_of(lines):

@@ -20,7 +20,7 @@ sys.dont_write_bytecode = True  # nothing lands in the source tree
 import demo_run_check  # noqa: E402
 from demo_run_check import crc_lines, demo_environment, golden  # noqa: E402
 
-ARGS = ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"]
+ARGS = ["--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", "--run-to=menu-return"]
 ORDERS = {
     "qm": "100 where DHARV;150 list;200 select DTANK all;250 spawn DTANK near DHARV 1 0",
     "tv2": "100 where DHARV;150 count DTANK;200 select DTANK;250 spawn DTANK 1 0",
@@ -78,7 +78,7 @@ def check_soak(program, edition, demo, other, work, expect):
     expect(all(a != b for a, b in zip(digests, seeded_digests)),
            f"{edition} soak seed 4661: a digest the same as seed 4660's", seeded)
 
-    status, ended = run(program, edition, demo, write, work, ["--game-args=-ATTRACT -SPEEDCONTROL",
+    status, ended = run(program, edition, demo, write, work, ["--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI",
                                                               "--run-to=soak-end"],
                         {"TV2_NATIVE_SOAK": "100", "TV2_NATIVE_SOAK_END": "300"})
     expect(status == 0, f"{edition} soak-end: status {status}, not 0", ended)

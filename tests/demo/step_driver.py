@@ -19,6 +19,9 @@ import time
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 from demo_run_check import SEEDS, demo_environment, golden  # noqa: E402
 
+# The name the player's house goes by once the computer has taken it over.
+PLAYER = "Computer"
+
 REQUEST_SECONDS = 10
 MAX_REQUESTS = 400
 RUN_SECONDS = 300
@@ -94,7 +97,7 @@ def start(program, edition, demo, work, name, extra):
     os.makedirs(write)
     log = open(os.path.join(work, f"{edition}-{name}.log"), "w+")
     command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
-               "--run-seconds=600", "--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"]
+               "--run-seconds=600", "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", "--run-to=menu-return"]
     process = subprocess.Popen(command, env=environment(edition, work, extra), stdout=log, stderr=subprocess.STDOUT)
     return process, log
 
@@ -153,7 +156,8 @@ def live_run(program, edition, demo, work, expect):
         state = ask(d, "state")
         head = f"scenario DEMO20.MAP loop 13 game {game0 + 13} over 0 win 0 lose 0 clock "
         expect(state and state[0].startswith(head), f"{edition}: state begins {state[:1]}, not {head!r}")
-        expect(any(line.startswith("house h0 DemoHouse player ") for line in state),
+        # The player's house, which "-DEMOAI" hands to the computer, goes by the computer's name.
+        expect(any(line.startswith(f"house h0 {PLAYER} player ") for line in state),
                f"{edition}: no player house line in {state}")
         expect(any(line.startswith("house h1 DemoRival enemy ") for line in state),
                f"{edition}: no rival house line in {state}")
@@ -170,7 +174,7 @@ def live_run(program, edition, demo, work, expect):
         expect(got == ["order run (its harness- line is in the game's log)"], f"{edition}: {order} answered {got}")
         got = ask(d, "advance 1")
         expect(got[:1] == [f"tick 14 loop {loop10 + 4} game {game0 + 14}"], f"{edition}: advance after the order: {got}")
-        expect(any(re.fullmatch(r"news 14 appeared DemoHouse DTANK @\d+,\d+", line) for line in got),
+        expect(any(re.fullmatch(rf"news 14 appeared {PLAYER} DTANK @\d+,\d+", line) for line in got),
                f"{edition}: no news of the spawned tank in {got}")
         # 5. A click eleven frames on: four events from tick 25.
         got = ask(d, "input +10 click @DTANK")

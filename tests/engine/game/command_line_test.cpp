@@ -64,6 +64,7 @@ protected:
         Game::EnableMPSyncDebug = false;
 #endif
         GameControlsShown = false;
+        DemoAITakeover = false;
         RouterType = 0;
         Set_Packet_Loss_Percent(0);
         Set_Jabber_Option(0);
@@ -154,7 +155,8 @@ TEST_F(StartupSwitchTest, DestinationNetworkNeedsFourTokens) {
 
 TEST_F(StartupSwitchTest, SwitchesSetTheirGlobals) {
     ASSERT_TRUE(Parse({"-noaudio", "-Record", "-SPEEDCONTROL", "-DLINK1", "-NOROUTER", "-ATTRACT", "-WIN",
-                       "-1024x768", "-MPDEBUG", "-JABBER", "-NOSTR"}));
+                       "-1024x768", "-MPDEBUG", "-JABBER", "-NOSTR", "-demoai"}));
+    EXPECT_TRUE(DemoAITakeover);
     EXPECT_EQ(AudioAllowed, 0);
     EXPECT_EQ(RecordPlayRequest, 1);
     EXPECT_TRUE(GameControlsShown);

@@ -312,7 +312,7 @@ for house in ('DemoHouse', 'DemoRival'):
               "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
                   std::string(QM ? "None" : "NorthEdge") +
                   " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=0\n"
-                  "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=0 Edge=" +
+                  "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=5 Edge=" +
                   std::string(QM ? "None" : "NorthEdge") +
                   " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=0\n"
                   "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");

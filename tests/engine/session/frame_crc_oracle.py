@@ -218,6 +218,31 @@ def scene_lines(edition, seed, scenario_text, frames, draws, produced=(), still=
     return lines
 
 
+# A computer house's base plan on the demo's rules ([AI] names one type for each role): the yard,
+# power, barracks, war factory, power again (the plan's second plant) and the refinery.
+PLAN = ("DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOPOWR", "DEMOREFN")
+
+
+def open_nodes(plan, standing, matched):
+    """The plan's nodes no building fills: with `matched` (a house the computer took over keeps its
+    buildings as the plan's nodes of their types, every node of a type it has) the types it stands
+    with fill theirs, else only the yard the plan starts from is there."""
+    if matched:
+        return [kind for kind in plan if kind not in standing]
+    return list(plan[1:])
+
+
+def first_production(houses=(("DemoRival", False), ("DemoHouse", True)), standing=None):
+    """The first frame at which a computer house's yard starts a building of its plan: the strategic
+    step of every computer house runs on its first turn, frame 0, and chooses the first open node
+    of its plan; the yard's factory starts it on the same turn. `houses` are (name, whether the
+    takeover matched its buildings to the plan); `standing` the types each has (the demo's four).
+    None when no house has a node open."""
+    standing = standing or {name: ("DEMOYARD", "DEMOWEAP", "DEMOPOWR", "DEMOBARR") for name, _ in houses}
+    opens = [open_nodes(PLAN, standing[name], matched) for name, matched in houses]
+    return 0 if any(opens) else None
+
+
 def parse_still(text):
     """X,Y,KIND triples joined by "/"."""
     return [tuple(int(v) for v in triple.split(",")) for triple in text.split("/")] if text else []

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/random.h"
+#include "objects/abstype.h"
 #include "save/swizzle.h"
 #include "tests/engine/triggers/tag_world.h"
 #include "triggers/taction.h"
@@ -60,6 +61,26 @@ TriggerTypeClass* Type(char const* id) {
 }
 
 using TagSpring = TagWorld;
+
+// The program's end deletes every type in one sweep, the last made first: a tag type there leaves
+// its chain of trigger types to the sweep, which deletes each once.
+TEST_F(TagSpring, ASweepOfAllTypesDeletesATagTypesTriggersOnce) {
+    Load(Trigger("T1", "1,13,0,0") + "[Tags]\nW1=0,Swept,T1\n");
+    TagTypeClass* const tag = TagTypeClass::From_Name("W1");
+    TriggerTypeClass* const trigger = Type("T1");
+    ASSERT_NE(tag, nullptr);
+    ASSERT_NE(trigger, nullptr);
+    ASSERT_EQ(tag->FirstTrigger, trigger);
+    int const triggers = TriggerTypes.Count();
+    {
+        AbstractTypesLeaving const leaving({tag, trigger});
+        delete tag;
+        // Still whole: its own delete is the sweep's.
+        EXPECT_GE(TriggerTypes.ID(trigger), 0);
+        delete trigger;
+    }
+    EXPECT_EQ(TriggerTypes.Count(), triggers - 1);
+}
 
 TEST_F(TagSpring, AVolatileTagOnTwoCarriersFiresOnceAndLeavesBoth) {
     Load(Trigger("T1", "1,7,0,0") + "[Tags]\nV1=0,Volatile,T1\n");

@@ -33,7 +33,10 @@ tv2demo::Edition const EDITION = tv2demo::Edition::Expansion;
 constexpr int WIDTH = 640, HEIGHT = 480;
 tv2demo::Edition const EDITION = tv2demo::Edition::Base;
 #endif
-constexpr int FRAMES[] = {1, 100, 200, 300, 600};
+constexpr int FRAMES[] = {1, 100, 200, 300, 600, 2700};
+// The shots up to this frame find each house's army at its own base: later its teams fight at the
+// other base, whose walls show in the boxes round its vehicles.
+constexpr int HOME_FRAMES = 100;
 // The sidebar's strip at the right of the screen.
 constexpr int SIDEBAR_WIDTH = 168;
 
@@ -257,36 +260,45 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // Then every frame of both editions: the radar panel now draws (the demo's map gives the player a
 // free radar), and its opening counts system ticks, not frames, so these pictures leave out the
 // sidebar's top down to the radar's bottom (y 0 to 157), which RADAR_GOLDEN checks where it rests.
+// Then frames 100 to 600 of both editions, and frame 2700 added (frame 1 as it was): the demo plays
+// itself ("-DEMOAI"): the recording has no orders, both houses are the computer's, their yards build
+// from frame 0 (the refineries stand from about frame 60), the first team leaves from about frame
+// 400 and the fight moves to the rival's base; frame 2700, the recording's last, shows both bases
+// grown, the player's damaged factory and the rival's new buildings by the field.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xc28acafd73b3de79ULL},   {"frame_100", 0x6a70f1be1d8cec0aULL},
-    {"frame_200", 0x5e572b5567ea06caULL}, {"frame_300", 0xb1d14090f286e859ULL},
-    {"frame_600", 0xc3c3c3840a57eff2ULL},
+    {"frame_1", 0xc28acafd73b3de79ULL},   {"frame_100", 0x53f73a80729dfc20ULL},
+    {"frame_200", 0x3596b6239f9aaea2ULL}, {"frame_300", 0xe2f6b58fde73c996ULL},
+    {"frame_600", 0x31e5da9d653ce2c0ULL}, {"frame_2700", 0x80e8814c13363be8ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x5b1379d64e52ce38ULL},   {"frame_100", 0xe5557d2cc5511149ULL},
-    {"frame_200", 0x4d8477171ae9dbb6ULL}, {"frame_300", 0x69315896790c8299ULL},
-    {"frame_600", 0xc9acc6617e12129aULL},
+    {"frame_1", 0x5b1379d64e52ce38ULL},   {"frame_100", 0xc939c718dcbca6b9ULL},
+    {"frame_200", 0xb8c89a0188c514f7ULL}, {"frame_300", 0x7b8e4d00186272a9ULL},
+    {"frame_600", 0xc0de996bf1e8829fULL}, {"frame_2700", 0x823615a71b7e2f24ULL},
 };
 #endif
 
 // The radar panel and its frame, in the shots from frame 200 where the panel rests
 // (TV2_GOLDEN_PRINT=1 prints them; regenerated only with a note). Frames 1 and 100 fall within the
-// panel's opening on the machines these were made on, paced or not, so they have none. First made:
+// panel's opening on the machines these were made on, paced or not, so they have none. Frame 600's
+// (and the expansion's 300) regenerated and frame 2700's added with the demo playing itself: the
+// dots of both houses' new buildings and units. First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
     {"radar_200", 0x38e166f9aac66b67ULL},
-    {"radar_300", 0xc45edadaf7b09016ULL},
-    {"radar_600", 0x8033fcfac4b55970ULL},
+    {"radar_300", 0xefe37f635a3fbbd8ULL},
+    {"radar_600", 0x58d0a64fa516391dULL},
+    {"radar_2700", 0x357e0d3e5bc6851eULL},
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
     {"radar_200", 0x209a12de133f94faULL},
     {"radar_300", 0xc90ff35a7658f887ULL},
-    {"radar_600", 0xf59b4e8750bab99dULL},
+    {"radar_600", 0xb754cb4dc41e9875ULL},
+    {"radar_2700", 0x3c94ca9c01a11e00ULL},
 };
 #endif
 
@@ -301,22 +313,23 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, EDITION, tv2demo::DemoOptions{}, error)) << error;
     ASSERT_EQ(std::system(("mkdir -p '" + tmp.file("write") + "'").c_str()), 0);
     std::string const output = tmp.file("run.out");
-    int const pid = tv2test::spawn_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--data-dir", demo,
-                                          "--write-dir=" + tmp.file("write"), "--run-seconds=600",
-                                          "--run-to=menu-return", "--game-args=-ATTRACT -SPEEDCONTROL"},
-                                         {{"DISPLAY", xvfb.display},
-                                          {"SDL_VIDEODRIVER", "x11"},
-                                          {"SDL_AUDIODRIVER", "dummy"},
-                                          {"HOME", tmp.path()},
-                                          {"TMPDIR", tmp.path()},
-                                          {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
-                                          {"TV2_NATIVE_FRAME_SHOTS", tmp.file("shot")},
-                                          {"TV2_NATIVE_FRAME_SHOT_AT", "1,100,200,300,600"},
-                                          {"TV2_NATIVE_SOFT_CURSOR", "1"},
-                                          // The pictures, not their pace: no frame floor, no hold.
-                                          {"TV2_NATIVE_UNCAPPED", "1"},
-                                          {"ASAN_OPTIONS", "detect_leaks=0"}},
-                                         output);
+    int const pid =
+        tv2test::spawn_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--data-dir", demo,
+                              "--write-dir=" + tmp.file("write"), "--run-seconds=600", "--run-to=menu-return",
+                              "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI"},
+                             {{"DISPLAY", xvfb.display},
+                              {"SDL_VIDEODRIVER", "x11"},
+                              {"SDL_AUDIODRIVER", "dummy"},
+                              {"HOME", tmp.path()},
+                              {"TMPDIR", tmp.path()},
+                              {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
+                              {"TV2_NATIVE_FRAME_SHOTS", tmp.file("shot")},
+                              {"TV2_NATIVE_FRAME_SHOT_AT", "1,100,200,300,600,2700"},
+                              {"TV2_NATIVE_SOFT_CURSOR", "1"},
+                              // The pictures, not their pace: no frame floor, no hold.
+                              {"TV2_NATIVE_UNCAPPED", "1"},
+                              {"ASAN_OPTIONS", "detect_leaks=0"}},
+                             output);
     ASSERT_GT(pid, 0);
     int status = -1;
     bool const ended = tv2test::wait_child(pid, 240, &status);
@@ -448,9 +461,11 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
                     if (under_cursor(x, y)) continue;
                     Hsv const hsv = To_Hsv(Pixel(shot.frame, x, y));
                     if (!Remapped_Like(hsv)) continue;
-                    hue_sums[object.house].first += std::cos(hsv.hue * M_PI / 180);
-                    hue_sums[object.house].second += std::sin(hsv.hue * M_PI / 180);
-                    ++hue_counts[object.house];
+                    if (n <= HOME_FRAMES) {
+                        hue_sums[object.house].first += std::cos(hsv.hue * M_PI / 180);
+                        hue_sums[object.house].second += std::sin(hsv.hue * M_PI / 180);
+                        ++hue_counts[object.house];
+                    }
                     double const own_hue = object.house == "DemoHouse" ? RED_HUE : BLUE_HUE;
                     shirt += Hue_Distance(hsv.hue, own_hue) <= 35;
                 }
@@ -485,7 +500,7 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     EXPECT_GE(still, 3) << "too few soldiers stood still between two shots";
     EXPECT_GE(4 * still_shown, 3 * still) << still_shown << " of " << still << " still soldiers shown again";
     // The two houses draw in their own colours: the mean hues of their objects' remapped pixels lie
-    // at least 60 degrees apart.
+    // at least 60 degrees apart, in the shots that find them at home.
     ASSERT_GT(hue_counts["DemoHouse"], 0);
     ASSERT_GT(hue_counts["DemoRival"], 0);
     auto const mean_hue = [&](std::string const& house) {
