@@ -556,7 +556,8 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
             return result;
         }
     }
-    // What a cell's load resets is worked out again from the loaded cells.
+    // What a cell's load resets is worked out again from the loaded cells; a whole game's load
+    // does it once more when the land table and the occupiers are in (Post_Load_Game).
     Reset_Iterator();
     while (CellClass* cell = Iterate()) cell->Recalc_Passability();
     std::vector<Cell> tagged, collapse;

@@ -490,6 +490,11 @@ void Post_Load_Game() {
         SmudgeTypeClass::Init(Scen->Theater);
 #endif
     }
+    // A cell's passability comes from the land table and from what stands on it: the map's own
+    // load works it out before the table is read and while every occupier is still a saved
+    // address, so a program that had no game running before would find its ground impassable.
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Recalc_Passability();
     Map.Post_Load_Radar_Fixup();
     int const action_lines_left = TechnoClass::ActionLineTimer.Value();
     TechnoClass::ActionLineTimer = action_lines_left;

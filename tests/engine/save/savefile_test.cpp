@@ -14,6 +14,7 @@
 #include "frontend/shelldlg.h"
 #include "tests/fixtures/compound_file.h"
 #include "winport/core/hold.h"
+#include "game/selgame.h"
 
 // Faults a case asks of the storage a save creates.
 namespace savefault {
@@ -854,6 +855,153 @@ TEST_F(SaveAll, TheDialogsFileLoadLeavesTheGameAndPutsTheMouseBack) {
     }
     std::remove(Path(name).c_str());
     std::remove(Path(cut).c_str());
+}
+
+namespace {
+
+// The first factory with an object of the kind in production, not yet finished; null when none.
+FactoryClass* Factory_Making(RTTIType kind) {
+    for (int i = 0; i < Factories.Count(); i++) {
+        TechnoClass const* const object = Factories[i]->Get_Object();
+        if (object != nullptr && object->Fetch_RTTI() == kind && !Factories[i]->Has_Completed())
+            return Factories[i];
+    }
+    return nullptr;
+}
+
+FactoryClass* Factory_Numbered(int id) {
+    for (int i = 0; i < Factories.Count(); i++)
+        if (Factories[i]->ID == id) return Factories[i];
+    return nullptr;
+}
+
+// Every cell's passability, in the map's order: where a computer house can place what it built.
+std::vector<int> Cell_Passabilities() {
+    std::vector<int> all;
+    Map.Reset_Iterator();
+    while (CellClass const* cell = Map.Iterate()) all.push_back(cell->Passability);
+    return all;
+}
+
+// The game's objects by unique number, list by list, with the checksum: what two runs compare.
+struct PlayedState {
+    std::vector<int> Buildings_, Units_, Infantry_, Technos_, Factories_;
+    int Frame_ = 0;
+    int CRC = 0;
+    static PlayedState Now() {
+        return {IDs(Buildings), IDs(Units), IDs(Infantry), IDs(Technos),
+                IDs(Factories), int(Frame), Object_CRCs()};
+    }
+    bool operator==(PlayedState const& o) const {
+        return Buildings_ == o.Buildings_ && Units_ == o.Units_ && Infantry_ == o.Infantry_ &&
+               Technos_ == o.Technos_ && Factories_ == o.Factories_ && Frame_ == o.Frame_ && CRC == o.CRC;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, std::vector<int> const& ids) {
+    for (int id : ids) out << id << ' ';
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, PlayedState const& state) {
+    return out << "frame " << state.Frame_ << " crc " << state.CRC << "\n buildings " << state.Buildings_
+               << "\n units " << state.Units_ << "\n infantry " << state.Infantry_ << "\n factories "
+               << state.Factories_;
+}
+
+} // namespace
+
+// A save made while a factory works on an object, held in limbo off the map, loads with that
+// very object in the factory, and the game plays on as the one never saved: production does not
+// start over under a new number.
+TEST_F(SaveAll, AnObjectInProductionComesBackInItsFactory) {
+    struct Row {
+        RTTIType Kind;
+        bool Takeover;
+    };
+    bool first = true;
+    for (Row const row :
+         {Row{RTTI_BUILDING, false}, Row{RTTI_UNIT, false}, Row{RTTI_BUILDING, true}, Row{RTTI_UNIT, true}}) {
+        RTTIType const kind = row.Kind;
+        SCOPED_TRACE(kind == RTTI_BUILDING ? "a building" : "a unit");
+        SCOPED_TRACE(row.Takeover ? "both houses the computer's" : "the player's house human");
+        if (!first) SetUp();
+        first = false;
+        if (row.Takeover) {
+            DemoAITakeover = true;
+            testing::internal::CaptureStderr();
+            Demo_AI_Takeover();
+            testing::internal::GetCapturedStderr();
+            DemoAITakeover = false;
+            ASSERT_FALSE(PlayerPtr->Is_Human_Player());
+        }
+        FactoryClass* factory = nullptr;
+        for (int i = 0; i < 2000 && factory == nullptr; i++) {
+            Play(1);
+            factory = Factory_Making(kind);
+        }
+        ASSERT_NE(factory, nullptr) << "nothing of the kind went into production";
+        // Part-way through, so that the loaded game has steps left to pay for.
+        Play(3);
+        factory = Factory_Making(kind);
+        ASSERT_NE(factory, nullptr);
+        TechnoClass const* const object = factory->Get_Object();
+        int const factory_id = factory->ID;
+        int const object_id = object->ID;
+        int const stage = factory->Completion();
+        int const house_id = factory->House->ID;
+        std::string const type = object->Techno_Type_Class()->ID_Name();
+        ASSERT_TRUE(object->IsInLimbo);
+
+        std::string const name = Save_Name(kind == RTTI_BUILDING ? "MAKEBLD" : "MAKEUNIT");
+        ASSERT_TRUE(Save_To(name)) << log;
+        std::vector<int> const passability = Cell_Passabilities();
+        // Until the object has left its factory (placed, or sent out of its maker), then 50 more.
+        std::vector<PlayedState> uninterrupted;
+        auto still_held = [&] {
+            FactoryClass const* const line = Factory_Numbered(factory_id);
+            return line != nullptr && line->Get_Object() != nullptr && line->Get_Object()->ID == object_id;
+        };
+        for (int f = 0; f < 2000 && still_held(); f++) {
+            Play(1);
+            uninterrupted.push_back(PlayedState::Now());
+        }
+        ASSERT_FALSE(still_held()) << "the object never left its factory";
+        TechnoClass const* const out = [&]() -> TechnoClass const* {
+            for (int i = 0; i < Technos.Count(); i++)
+                if (Technos[i]->ID == object_id) return Technos[i];
+            return nullptr;
+        }();
+        ASSERT_NE(out, nullptr) << "the object was dropped rather than placed";
+        EXPECT_FALSE(out->IsInLimbo);
+        for (int f = 0; f < 50; f++) {
+            Play(1);
+            uninterrupted.push_back(PlayedState::Now());
+        }
+
+        // A program that starts with the save has read no land table yet: the load brings it.
+        GroundType const ground[LAND_COUNT] = {};
+        std::memcpy(Ground, ground, sizeof ground);
+        ASSERT_TRUE(Load_From(name)) << log;
+        std::remove(Path(name).c_str());
+        EXPECT_EQ(Cell_Passabilities(), passability) << "the cells' passability as saved";
+        FactoryClass const* const loaded = Factory_Numbered(factory_id);
+        ASSERT_NE(loaded, nullptr) << "the factory did not come back";
+        TechnoClass const* const held = loaded->Get_Object();
+        ASSERT_NE(held, nullptr) << "the factory came back empty";
+        EXPECT_EQ(held->ID, object_id);
+        EXPECT_EQ(held->Fetch_RTTI(), kind);
+        EXPECT_EQ(held->Techno_Type_Class()->ID_Name(), type);
+        EXPECT_TRUE(held->IsInLimbo);
+        EXPECT_EQ(loaded->Completion(), stage);
+        ASSERT_NE(loaded->House, nullptr);
+        EXPECT_EQ(loaded->House->ID, house_id);
+        EXPECT_GE(Technos.ID(const_cast<TechnoClass*>(held)), 0);
+        for (size_t f = 0; f < uninterrupted.size(); f++) {
+            Play(1);
+            ASSERT_EQ(PlayedState::Now(), uninterrupted[f]) << "frame " << f + 1 << " after the load";
+        }
+    }
 }
 
 } // namespace saveall
