@@ -222,9 +222,11 @@ bool SidebarClass::Load_Strips(IStream* stream) {
                 FAILED(Read_Value(stream, entry.FlashUntil)))
                 return false;
             entry.Kind = RTTIType(kind);
-            int const types = Strip_Kind_Count(entry.Kind);
-            if (types < 0 || entry.TypeIndex < 0 || entry.TypeIndex >= types ||
-                Which_Tab(entry.Kind, entry.TypeIndex) != column)
+            // The type lists are read after the map: here only what the kind alone decides, the
+            // rest once they are in (Strips_Fit_Types).
+            bool const building = entry.Kind == RTTI_BUILDING || entry.Kind == RTTI_BUILDINGTYPE;
+            bool const placed = building ? column == 0 || column == 1 : Which_Tab(entry.Kind, 0) == column;
+            if (Strip_Kind_Count(entry.Kind) < 0 || entry.TypeIndex < 0 || !placed)
                 return SUCCEEDED(Refuse("a sidebar cameo's kind or index"));
             if (entry.BuildCategory < 0 || entry.BuildCategory > 5 || entry.RequestState < 0 ||
                 entry.RequestState > 2)
@@ -251,6 +253,20 @@ bool SidebarClass::Load_Strips(IStream* stream) {
             entry.EstimateStage = StageClass();
             entry.EstimateStage.StartFrame = Frame;
             if (entry.Factory != nullptr) Swizzler.Swizzle(reinterpret_cast<void**>(&entry.Factory));
+        }
+    }
+    return true;
+}
+
+bool SidebarClass::Strips_Fit_Types() const {
+    for (int column = 0; column < COLUMNS; ++column) {
+        StripClass const& strip = Column[column];
+        for (int i = 0; i < strip.CameoCount; ++i) {
+            StripEntry const& entry = strip.Cameos[i];
+            int const types = Strip_Kind_Count(entry.Kind);
+            if (types < 0 || entry.TypeIndex < 0 || entry.TypeIndex >= types ||
+                Which_Tab(entry.Kind, entry.TypeIndex) != column)
+                return false;
         }
     }
     return true;

@@ -265,6 +265,9 @@ public:
     // as save pointers. Read fails (nothing changed) on a count or kind out of range.
     bool Save_Strips(IStream* stream) const;
     bool Load_Strips(IStream* stream);
+    // Whether every loaded cameo names a type of its kind on its own strip: the strips are read
+    // before the type lists, so a load asks this once every list is in.
+    bool Strips_Fit_Types() const;
     // The credits counter changed: the top of the sidebar is to be copied to the screen.
     void Flag_Credits_Blit();
 

@@ -605,6 +605,8 @@ bool Get_All(IStream* stream, bool) {
     if (Failed(GET, 77, Speech_Load(stream))) return false;
     if (Failed(GET, 78, Theme.Load(stream))) return false;
     if (Failed(GET, 79, Load_List_Orders(stream))) return false;
+    // The sidebar's strips came with the map, before the types they name.
+    if (Failed(GET, 5, Map.Strips_Fit_Types())) return false;
 
     Restore_Creation_Order();
     Map.Flag_To_Redraw(2);

@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SidebarClass::StripClass const& units = Map.Column[3];
         if (units.CameoCount != 1 || units.Cameos[0].TypeIndex != 1 || Map.Column[0].CameoCount != 0)
             __builtin_trap();
-    } else {
+    } else if (Map.Strips_Fit_Types()) {
+        // What a game's load takes: the cameos checked again once the type lists are in.
         for (SidebarClass::StripClass const& strip : Map.Column) {
             if (strip.CameoCount < 0 || strip.CameoCount > SidebarClass::MAX_ENTRIES) __builtin_trap();
             for (int i = 0; i < strip.CameoCount; ++i) {

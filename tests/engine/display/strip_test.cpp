@@ -827,6 +827,30 @@ TEST_F(SavedStrips, ACutOrABadEntryFailsAndChangesNothing) {
     Swizzler.Reset();
 }
 
+TEST_F(SavedStrips, TheTypesACameoNamesAreCheckedOnceTheyAreIn) {
+    Fill();
+    EXPECT_TRUE(Map.Strips_Fit_Types());
+    // A game's load reads the strips before the type lists: an index the lists do not hold yet
+    // passes the strips' own read and is refused when the lists are in.
+    Strip& units = Map.Column[3];
+    int const kept = units.Cameos[0].TypeIndex;
+    units.Cameos[0].TypeIndex = UnitTypes.Count();
+    EXPECT_FALSE(Map.Strips_Fit_Types());
+    units.Cameos[0].TypeIndex = kept;
+    // An infantry cameo on the unit strip is refused by its kind alone.
+    RTTIType const kind = units.Cameos[0].Kind;
+    units.Cameos[0].Kind = RTTI_INFANTRYTYPE;
+    std::vector<unsigned char> const bad = Saved();
+    units.Cameos[0].Kind = kind;
+    testing::internal::CaptureStderr();
+    tv2test::MemoryStream stream(bad);
+    EXPECT_FALSE(Map.Load_Strips(&stream));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("a sidebar cameo's kind or index"),
+              std::string::npos);
+    EXPECT_EQ(units.Cameos[0].Kind, kind) << "a refused load changes nothing";
+    Swizzler.Reset();
+}
+
 // ---- drawing ----
 
 // The unit strip shown on a memory sidebar surface: generated cameos of one colour, a darkening
