@@ -584,7 +584,7 @@ TEST_F(SaveAll, GameTypeDecidesTheOptionsElementAndTheSavedMark) {
     ASSERT_TRUE(Save(skirmish)) << log;
     unsigned const record = QM ? 300 : 236;
     // The options record is the save's one write of its size; earlier elements write numbers of
-    // its size word's value (the demo's team delays), so the word is the write before the record.
+    // its size word's value, so the word is found as the write before the record.
     size_t index = 0;
     while (index < skirmish.Writes.size() && skirmish.Writes[index].Size != record) index++;
     ASSERT_LT(index, skirmish.Writes.size());
