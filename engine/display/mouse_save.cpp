@@ -139,21 +139,21 @@ HRESULT Load_Radar_Part(IStream* stream, RadarClass& radar) {
 
 namespace {
 
-// The kinds a strip lists, each with the length of its type list.
-int Strip_Kind_Count(RTTIType kind) {
+// Whether a saved cameo's kind and tab go together. The strips are read with the display chain,
+// before the saved type lists: an entry's type is not known yet, so a building may be in either
+// of the two tabs its category picks between. The index is checked against the lists wherever
+// an entry is used.
+bool Is_Strip_Place(RTTIType kind, int column) {
     switch (kind) {
     case RTTI_BUILDINGTYPE:
-        return BuildingTypes.Count();
+        return column == 0 || column == 1;
     case RTTI_INFANTRYTYPE:
-        return InfantryTypes.Count();
     case RTTI_UNITTYPE:
-        return UnitTypes.Count();
     case RTTI_AIRCRAFTTYPE:
-        return AircraftTypes.Count();
     case RTTI_SPECIAL:
-        return SuperWeaponTypes.Count();
+        return SidebarClass::Which_Tab(kind, -1) == column;
     default:
-        return -1;
+        return false;
     }
 }
 
@@ -224,9 +224,7 @@ bool SidebarClass::Load_Strips(IStream* stream) {
             entry.Kind = RTTIType(kind);
             // The type lists are read after the map: here only what the kind alone decides, the
             // rest once they are in (Strips_Fit_Types).
-            bool const building = entry.Kind == RTTI_BUILDING || entry.Kind == RTTI_BUILDINGTYPE;
-            bool const placed = building ? column == 0 || column == 1 : Which_Tab(entry.Kind, 0) == column;
-            if (Strip_Kind_Count(entry.Kind) < 0 || entry.TypeIndex < 0 || !placed)
+            if (entry.TypeIndex < 0 || !Is_Strip_Place(entry.Kind, column))
                 return SUCCEEDED(Refuse("a sidebar cameo's kind or index"));
             if (entry.BuildCategory < 0 || entry.BuildCategory > 5 || entry.RequestState < 0 ||
                 entry.RequestState > 2)

@@ -294,6 +294,10 @@ void TagClass::Init_All() {
         // A tag that failed to leave is taken off, so the loop ends.
         if (Tags.Count() > 0 && Tags[0] == tag) Tags.Delete_Index(0);
     }
+    // The logic and map lists hold tags only, and each tag took itself off as it went: what is
+    // left are the empty places a refused load read, which the next scenario's tags would follow.
+    LogicTags.Clear();
+    MapTags.Clear();
 }
 
 void TagClass::Mark_To_Delete() {

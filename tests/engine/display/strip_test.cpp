@@ -1115,4 +1115,64 @@ TEST_F(CameoPicture, TheObserverPanelDrawsHalfTheRowsInHousesAndScrollsByHouses)
 }
 #endif
 
+// A whole game's load reads the strips with the display chain, before the saved type lists: the
+// entries name types that do not exist yet. A building's tab follows its category, known only then.
+TEST_F(SavedStrips, EntriesLoadBeforeTheirTypesButNotInAnotherKindsTab) {
+    Fill();
+    ASSERT_EQ(BuildingTypes.Count(), 0);
+    Strip& structures = Map.Column[0];
+    structures.Cameos[0] = SidebarClass::StripEntry();
+    structures.Cameos[0].Kind = RTTI_BUILDINGTYPE;
+    structures.Cameos[0].TypeIndex = 3;
+    structures.CameoCount = 1;
+    Strip& specials = Map.Column[1];
+    specials.Cameos[1] = SidebarClass::StripEntry();
+    specials.Cameos[1].Kind = RTTI_BUILDINGTYPE;
+    specials.Cameos[1].TypeIndex = 4;
+    specials.Cameos[1].BuildCategory = 5;
+    specials.CameoCount = 2;
+    Map.Column[3].Cameos[1].TypeIndex = 40;
+    std::vector<unsigned char> const bytes = Saved();
+    for (Strip& strip : Map.Column) strip.Init_Clear();
+    Swizzler.Reset();
+    tv2test::MemoryStream stream(bytes);
+    ASSERT_TRUE(Map.Load_Strips(&stream));
+    Swizzler.Reset();
+    ASSERT_EQ(Map.Column[0].CameoCount, 1);
+    EXPECT_EQ(Map.Column[0].Cameos[0].Kind, RTTI_BUILDINGTYPE);
+    EXPECT_EQ(Map.Column[0].Cameos[0].TypeIndex, 3);
+    ASSERT_EQ(Map.Column[1].CameoCount, 2);
+    EXPECT_EQ(Map.Column[1].Cameos[1].TypeIndex, 4);
+    EXPECT_EQ(Map.Column[3].Cameos[1].TypeIndex, 40);
+
+    // A soldier in the vehicles' tab, a building among the soldiers, a kind no strip lists and a
+    // negative index are refused, and the strips stay as they were.
+    struct Bad {
+        int column;
+        RTTIType kind;
+        int index;
+    } const bad[] = {
+        {3, RTTI_INFANTRYTYPE, 0}, {2, RTTI_BUILDINGTYPE, 0}, {3, RTTI_UNIT, 0},
+        {3, RTTI_NONE, 0},         {3, RTTI_UNITTYPE, -1},
+    };
+    for (Bad const& b : bad) {
+        SidebarClass::StripEntry& entry = Map.Column[b.column].Cameos[0];
+        SidebarClass::StripEntry const kept = entry;
+        entry.Kind = b.kind;
+        entry.TypeIndex = b.index;
+        std::vector<unsigned char> const wrong = Saved();
+        entry = kept;
+        testing::internal::CaptureStderr();
+        tv2test::MemoryStream refused(wrong);
+        EXPECT_FALSE(Map.Load_Strips(&refused)) << b.column << " " << int(b.kind) << " " << b.index;
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("a sidebar cameo's kind or index"), std::string::npos) << said;
+        EXPECT_EQ(Map.Column[b.column].Cameos[0].Kind, kept.Kind);
+        EXPECT_EQ(Map.Column[b.column].Cameos[0].TypeIndex, kept.TypeIndex);
+        EXPECT_EQ(Map.Column[3].CameoCount, 2);
+        EXPECT_EQ(Map.Column[0].CameoCount, 1);
+        Swizzler.Reset();
+    }
+}
+
 } // namespace display_strip_test

@@ -313,12 +313,19 @@ TEST_F(StepWorld, ReportsWithoutAPlayerMarkEveryHouseAnEnemy) {
     EXPECT_GE(houses, 2);
 }
 
-TEST_F(StepWorld, TheStateEndsWithTheObjectList) {
+// The object list, then one line for each of the demo map's triggers.
+TEST_F(StepWorld, TheStateEndsWithTheObjectListAndTheTriggers) {
     auto const state = Ask("state");
     auto const objects = Ask("objects");
     ASSERT_FALSE(objects.empty());
-    ASSERT_GE(state.size(), objects.size());
-    EXPECT_TRUE(std::equal(objects.begin(), objects.end(), state.end() - long(objects.size())));
+    auto const triggers = Ask("triggers");
+    ASSERT_EQ(triggers.size(), 2u);
+    EXPECT_EQ(triggers[0].rfind("trig DEMOTR01 \"Demo House Base\" ", 0), 0u) << triggers[0];
+    EXPECT_EQ(triggers[1].rfind("trig DEMOTR02 \"Demo Rival Base\" ", 0), 0u) << triggers[1];
+    std::vector<std::string> tail = objects;
+    tail.insert(tail.end(), triggers.begin(), triggers.end());
+    ASSERT_GE(state.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), state.end() - long(tail.size())));
     auto const mine = Ask("objects mine");
     auto const enemy = Ask("objects enemy");
     EXPECT_EQ(mine.size() + enemy.size(), objects.size());

@@ -583,10 +583,18 @@ TEST_F(SaveAll, GameTypeDecidesTheOptionsElementAndTheSavedMark) {
     Session.Options.Credits = 7777;
     ASSERT_TRUE(Save(skirmish)) << log;
     unsigned const record = QM ? 300 : 236;
-    long const size_word = skirmish.Find_Write(&record, sizeof record);
-    ASSERT_GE(size_word, 0);
-    long const record_at = skirmish.Find_Write(skirmish.Bytes.data() + size_word + 4, record);
-    EXPECT_EQ(record_at, size_word + 4) << "the record follows its size word";
+    // The options record is the save's one write of its size; earlier elements write numbers of
+    // its size word's value, so the word is found as the write before the record.
+    size_t index = 0;
+    while (index < skirmish.Writes.size() && skirmish.Writes[index].Size != record) index++;
+    ASSERT_LT(index, skirmish.Writes.size());
+    ASSERT_GT(index, 0u);
+    auto const& word = skirmish.Writes[index - 1];
+    ASSERT_EQ(word.Size, sizeof record);
+    unsigned size_word = 0;
+    std::memcpy(&size_word, skirmish.Bytes.data() + word.At, sizeof size_word);
+    EXPECT_EQ(size_word, record) << "the record follows its size word";
+    EXPECT_EQ(skirmish.Writes[index].At, word.At + sizeof record);
     Session.Options.Credits = 0;
     ASSERT_TRUE(Load(skirmish)) << log;
     EXPECT_EQ(Session.Options.Credits, 7777);
@@ -680,6 +688,35 @@ TEST_F(SaveAll, DamagedStreamsAreRefusedAtTheirElement) {
     SeekStream again;
     again.Bytes = good;
     EXPECT_TRUE(Load(again)) << log;
+}
+
+// A load refused after the misc block read the tag lists leaves empty places in them; the next
+// game's tags must not come after those, or its first frame springs a tag that is not there.
+TEST_F(SaveAll, ARefusedLoadLeavesNoEmptyTagPlacesInTheGameLoadedNext) {
+    int const logic = LogicTags.Count();
+    int const map = MapTags.Count();
+    ASSERT_GT(logic + map, 0) << "the demo map's triggers";
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    std::vector<unsigned char> const good = stream.Bytes;
+    // The units come after the misc block.
+    long const unit_class = stream.Find_Write(&CLSID_UnitClass, sizeof(GUID));
+    ASSERT_GT(unit_class, 4);
+    GUID const unknown = {0x01020304, 0x0506, 0x0708, {1, 2, 3, 4, 5, 6, 7, 8}};
+    SeekStream damaged;
+    damaged.Bytes = good;
+    std::memcpy(damaged.Bytes.data() + unit_class, &unknown, sizeof unknown);
+    ASSERT_FALSE(Load(damaged)) << log;
+    SeekStream again;
+    again.Bytes = good;
+    ASSERT_TRUE(Load(again)) << log;
+    EXPECT_EQ(LogicTags.Count(), logic);
+    EXPECT_EQ(MapTags.Count(), map);
+    for (int i = 0; i < LogicTags.Count(); i++) EXPECT_GE(Tags.ID(LogicTags[i]), 0) << i;
+    for (int i = 0; i < MapTags.Count(); i++) EXPECT_GE(Tags.ID(MapTags[i]), 0) << i;
+    Finish_Load();
+    Play(3);
+    EXPECT_TRUE(GameActive);
 }
 
 // A count too big for the bytes left fails before any object is made.

@@ -57,6 +57,10 @@ struct Battle : Battlefield {
         Rule->Initialize(ini);
         Rule->Objects(ini);
         testing::internal::GetCapturedStderr();
+        // The demo's computer houses wait 300 frames between team rolls. The logs kept beside
+        // these cases were written with no wait, a roll and its draw every frame: the checksums
+        // follow the generator, and the fights and bases do not test the demo's tuning.
+        Rule->TeamDelays.Clear();
         // The demo rules price no land yet: clear land the tanks may cross everywhere.
         tv2test::Clear_Land();
         Own = new HouseClass(nullptr);
@@ -476,6 +480,9 @@ TEST_F(Battle, DISABLED_TwoComputerBasesTakeTheirTurns) {
         Random2Class next = Scen->RandomNumber;
         crc(next());
         std::printf("bases %d %08X\n", frame + 1, unsigned(crc.Value()));
+        // The parent reads these lines from output it shares with the engine's messages, which
+        // must not land inside one.
+        std::fflush(stdout);
     }
     EXPECT_FALSE(Own->IsDefeated);
     EXPECT_FALSE(Enemy->IsDefeated);

@@ -60,6 +60,9 @@ struct PlanRecording : Battlefield {
         Rule->Initialize(ini);
         Rule->Objects(ini);
         testing::internal::GetCapturedStderr();
+        // The demo's computer houses wait 300 frames between team rolls; the kept log was
+        // written with a roll and its draw every frame, and the loop does not test the tuning.
+        Rule->TeamDelays.Clear();
         tv2test::Clear_Land();
         // The rules' reading deleted the houses.
         Own = new HouseClass(nullptr);
