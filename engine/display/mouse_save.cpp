@@ -139,10 +139,28 @@ HRESULT Load_Radar_Part(IStream* stream, RadarClass& radar) {
 
 namespace {
 
+// The kinds a strip lists, each with the length of its type list.
+int Strip_Kind_Count(RTTIType kind) {
+    switch (kind) {
+    case RTTI_BUILDINGTYPE:
+        return BuildingTypes.Count();
+    case RTTI_INFANTRYTYPE:
+        return InfantryTypes.Count();
+    case RTTI_UNITTYPE:
+        return UnitTypes.Count();
+    case RTTI_AIRCRAFTTYPE:
+        return AircraftTypes.Count();
+    case RTTI_SPECIAL:
+        return SuperWeaponTypes.Count();
+    default:
+        return -1;
+    }
+}
+
 // Whether a saved cameo's kind and tab go together. The strips are read with the display chain,
 // before the saved type lists: an entry's type is not known yet, so a building may be in either
-// of the two tabs its category picks between. The index is checked against the lists wherever
-// an entry is used.
+// of the two tabs its category picks between; the load checks the index against the lists once
+// they are in (Strips_Fit_Types).
 bool Is_Strip_Place(RTTIType kind, int column) {
     switch (kind) {
     case RTTI_BUILDINGTYPE:
