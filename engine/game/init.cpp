@@ -87,7 +87,9 @@
 #include "session/queue.h"
 #include "session/session.h"
 #include "rules/techtype.h"
+#include "triggers/taction.h"
 #include "triggers/team.h"
+#include "triggers/tevent.h"
 #include "units/airctype.h"
 #include "units/airstrike.h"
 #include "units/unittype.h"
@@ -204,6 +206,18 @@ void Delete_All_Types() {
     {
         AbstractTypesLeaving const leaving(std::move(dying));
         for (auto at = order.rbegin(); at != order.rend(); ++at) delete *at;
+    }
+    // A trigger type deletes the events and actions of its chains: one that no chain held (a
+    // save or a scenario may list one) goes here.
+    while (Actions.Count() > 0) {
+        int const count = Actions.Count();
+        delete Actions[count - 1];
+        if (Actions.Count() == count) Actions.Delete_Index(count - 1);
+    }
+    while (Events.Count() > 0) {
+        int const count = Events.Count();
+        delete Events[count - 1];
+        if (Events.Count() == count) Events.Delete_Index(count - 1);
     }
     Destroy_All(AbstractTypes, "AbstractTypes");
 }

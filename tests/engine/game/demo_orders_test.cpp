@@ -233,8 +233,8 @@ protected:
         keyboard.reset();
         DemoOrders::TearDown();
     }
-    // The demo's data keeps every type out of the player's reach (tech level 255): the type is let
-    // in at the house's level for every owner, and the house looks at its buildings again.
+    // The type let in at the house's level for every owner, whatever the demo's data gives it, and
+    // the house looks at its buildings again.
     void Offer(RTTIType kind, char const* name) {
         for (int i = 0; i < TechnoTypes.Count(); ++i) {
             if (TechnoTypes[i]->Fetch_RTTI() != kind || std::strcmp(TechnoTypes[i]->IDName, name) != 0)
@@ -261,6 +261,10 @@ protected:
     void Press(int tab, int at) {
         Map.Select_Tab(tab);
         SidebarClass::StripClass& strip = Map.Column[tab];
+        // A cameo below the strip's visible rows is brought up first, as the scroll buttons do.
+        int const rows = SidebarClass::Get_Doubled_Row_Count() / 2;
+        if (at / 2 >= strip.TopRow + rows) strip.TopRow = at / 2 - rows + 1;
+        if (at / 2 < strip.TopRow) strip.TopRow = at / 2;
         int const slot = at - 2 * strip.TopRow;
         ASSERT_GE(slot, 0);
         ASSERT_LT(slot, SidebarClass::Get_Doubled_Row_Count());

@@ -1179,15 +1179,15 @@ TEST_F(TallCliffs, ACornerSeenFromTheNorthEastLowersItsEastNeighbour) {
 // and draw counts recorded from this code, the same in both editions.
 TEST_F(TallCliffs, TerracedMapsComeOutTheSameTwice) {
     std::vector<WholeCase> const cases = {
-        {3, 2, 0, 1, 0xBF190176u, 85193u},    {3, 2, 50, 2, 0x54C49F32u, 66985u},
-        {3, 2, 100, 3, 0xF2E44BEEu, 67302u},  {3, 4, 0, 4, 0xFB307A11u, 92722u},
-        {3, 4, 50, 5, 0x3C0CD718u, 70200u},   {3, 4, 100, 1, 0x9A3C398Du, 68023u},
-        {3, 8, 0, 2, 0x0192B14Bu, 162034u},   {3, 8, 50, 3, 0x311F4F06u, 140788u},
-        {3, 8, 100, 4, 0x9917B21Fu, 121694u}, {4, 2, 0, 5, 0xBB861B2Au, 83076u},
-        {4, 2, 50, 1, 0xD303FE37u, 70517u},   {4, 2, 100, 2, 0x26A65DB7u, 60727u},
-        {4, 4, 0, 3, 0x86FF9911u, 97912u},    {4, 4, 50, 4, 0x56BF0ADCu, 71292u},
-        {4, 4, 100, 5, 0x642ACB84u, 65840u},  {4, 8, 0, 1, 0xC8FCD7FCu, 165606u},
-        {4, 8, 50, 2, 0xD93EBA43u, 130917u},  {4, 8, 100, 3, 0x4B50FEF4u, 121595u},
+        {3, 2, 0, 1, 0x53035B1Du, 92837u},    {3, 2, 50, 2, 0x76306F5Du, 76775u},
+        {3, 2, 100, 3, 0x47D6BCF4u, 78848u},  {3, 4, 0, 4, 0xA383BDB0u, 104924u},
+        {3, 4, 50, 5, 0x9A7C7D7Du, 84854u},   {3, 4, 100, 1, 0x11F5D335u, 79971u},
+        {3, 8, 0, 2, 0x849F0F79u, 198754u},   {3, 8, 50, 3, 0x8673FE81u, 180240u},
+        {3, 8, 100, 4, 0x473FCB27u, 164899u}, {4, 2, 0, 5, 0x6F0B3BAFu, 92037u},
+        {4, 2, 50, 1, 0x302B06FAu, 77999u},   {4, 2, 100, 2, 0xBD700C29u, 70853u},
+        {4, 4, 0, 3, 0x28BCFE52u, 104827u},   {4, 4, 50, 4, 0x7862AD74u, 86547u},
+        {4, 4, 100, 5, 0xC0B6243Du, 82929u},  {4, 8, 0, 1, 0x6F47767Eu, 197069u},
+        {4, 8, 50, 2, 0x2CE26A7Cu, 165902u},  {4, 8, 100, 3, 0x34B90AF6u, 164300u},
     };
     Whole_Step_Cases(
         [this](int type, int players, int size, int seed) { Generate(type, players, size, seed); }, cases);

@@ -591,6 +591,9 @@ TEST_F(Towns, TheTargetFollowsThePresenceAndTenAttemptsAtMost) {
     }
 }
 
+// A fixed stream start (any of the first twelve keeps the towns of both presences apart).
+constexpr unsigned TOWN_SEED = 1;
+
 TEST_F(Towns, TownsAreMadeUpToTheTarget) {
     // Every size draw the same: about 350 cells.
     RMGGaussian = NormalDistribution(Constant_Uniform);
@@ -604,6 +607,9 @@ TEST_F(Towns, TownsAreMadeUpToTheTarget) {
             MapRegionClass::Get_Cell_Data(i)->IsInviolate = false;
         for (int i = Buildings.Count() - 1; i >= 0; i--) delete Buildings[i];
         RandomMapGen.Settings.UrbanPresence = presence;
+        // A stream of its own: where the picks fall decides whether towns touch, and what the
+        // generation before left the stream at is the demo data's.
+        RMGRandom = Random2Class(TOWN_SEED);
         RandomMapGen.Generate_Urban_Areas();
         // The towns: the 8-connected groups of inviolate cells.
         std::set<std::pair<int, int>> left;
