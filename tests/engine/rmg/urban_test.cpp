@@ -591,8 +591,10 @@ TEST_F(Towns, TheTargetFollowsThePresenceAndTenAttemptsAtMost) {
     }
 }
 
-// A fixed stream start (any of the first twelve keeps the towns of both presences apart).
-constexpr unsigned TOWN_SEED = 1;
+// The towns are counted as groups of inviolate cells, so the case needs a stream start whose towns
+// stand apart and keep their interiors whole on this map (touching towns count as one, a cut
+// interior as two): about half the starts do; this one for both presences.
+constexpr unsigned TOWN_SEED = 4;
 
 TEST_F(Towns, TownsAreMadeUpToTheTarget) {
     // Every size draw the same: about 350 cells.
