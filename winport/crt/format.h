@@ -99,20 +99,20 @@ template <typename T> void put_number(Out& out, const std::string& conversion, c
 
 // The flags, width and precision of one conversion as the host's printf reads them once
 // clamp_conversion has capped its numbers; only for conversions without "*".
-struct Spec {
+struct Layout {
     bool left = false, plus = false, space = false, alternate = false, zero = false;
     unsigned width = 0;
     int precision = -1; // none
 };
 
 // What snprintf makes of one integer conversion ("d", "u", "o", "x" or "X" on 64 bits) with the
-// spec, cut to the 511 characters put_number keeps, without a trip through the host's printf.
-inline void put_integer(Out& out, const Spec& spec, char letter, unsigned long long magnitude,
+// layout, cut to the 511 characters put_number keeps, without a trip through the host's printf.
+inline void put_integer(Out& out, const Layout& layout, char letter, unsigned long long magnitude,
                         bool negative) {
     char digits[24];
     size_t nd = 0;
     bool const nonzero = magnitude != 0;
-    if (spec.precision != 0 || nonzero) {
+    if (layout.precision != 0 || nonzero) {
         char* end = digits + sizeof digits;
         char* p = end;
         if (letter == 'd' || letter == 'u') {
@@ -134,19 +134,20 @@ inline void put_integer(Out& out, const Spec& spec, char letter, unsigned long l
     if (letter == 'd') {
         if (negative)
             prefix[np++] = '-';
-        else if (spec.plus)
+        else if (layout.plus)
             prefix[np++] = '+';
-        else if (spec.space)
+        else if (layout.space)
             prefix[np++] = ' ';
-    } else if (spec.alternate && (letter == 'x' || letter == 'X') && nonzero) {
+    } else if (layout.alternate && (letter == 'x' || letter == 'X') && nonzero) {
         prefix[np++] = '0';
         prefix[np++] = letter;
     }
-    size_t zeros = spec.precision > 0 && static_cast<size_t>(spec.precision) > nd ? spec.precision - nd : 0;
-    if (letter == 'o' && spec.alternate && zeros == 0 && (nd == 0 || digits[0] != '0')) zeros = 1;
+    size_t zeros =
+        layout.precision > 0 && static_cast<size_t>(layout.precision) > nd ? layout.precision - nd : 0;
+    if (letter == 'o' && layout.alternate && zeros == 0 && (nd == 0 || digits[0] != '0')) zeros = 1;
     size_t const body = np + zeros + nd;
-    size_t pad = spec.width > body ? spec.width - body : 0;
-    if (!spec.left && spec.zero && spec.precision < 0) {
+    size_t pad = layout.width > body ? layout.width - body : 0;
+    if (!layout.left && layout.zero && layout.precision < 0) {
         zeros += pad;
         pad = 0;
     }
@@ -157,11 +158,11 @@ inline void put_integer(Out& out, const Spec& spec, char letter, unsigned long l
         room -= n;
         if (n) emit(n);
     };
-    if (!spec.left) piece([&](size_t n) { out.fill(' ', n); }, pad);
+    if (!layout.left) piece([&](size_t n) { out.fill(' ', n); }, pad);
     piece([&](size_t n) { out.put8s(prefix, n); }, np);
     piece([&](size_t n) { out.fill('0', n); }, zeros);
     piece([&](size_t n) { out.put8s(digits, n); }, nd);
-    if (spec.left) piece([&](size_t n) { out.fill(' ', n); }, pad);
+    if (layout.left) piece([&](size_t n) { out.fill(' ', n); }, pad);
 }
 
 // `conversion` is the collected "%" flags, width and precision, ended by a zero.
@@ -266,15 +267,15 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             continue;
         }
         Conversion conversion;
-        Spec spec;
+        Layout layout;
         bool starred = false;
         while (c == '-' || c == '+' || c == ' ' || c == '#' || c == '0') {
             conversion.add(static_cast<char>(c));
-            spec.left |= c == '-';
-            spec.plus |= c == '+';
-            spec.space |= c == ' ';
-            spec.alternate |= c == '#';
-            spec.zero |= c == '0';
+            layout.left |= c == '-';
+            layout.plus |= c == '+';
+            layout.space |= c == ' ';
+            layout.alternate |= c == '#';
+            layout.zero |= c == '0';
             c = *f++;
         }
         if (c == '*') {
@@ -288,7 +289,7 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             width = capped(width, c);
             c = *f++;
         }
-        spec.width = static_cast<unsigned>(std::min(width, conversion_number_cap));
+        layout.width = static_cast<unsigned>(std::min(width, conversion_number_cap));
         if (c == '.') {
             conversion.add('.');
             c = *f++;
@@ -303,7 +304,7 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
                     precision = capped(precision, c);
                     c = *f++;
                 }
-                spec.precision = static_cast<int>(std::min(precision, conversion_number_cap));
+                layout.precision = static_cast<int>(std::min(precision, conversion_number_cap));
             }
         }
         int size = 32;
@@ -342,7 +343,7 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             } else {
                 unsigned long long const magnitude =
                     v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-                put_integer(out, spec, 'd', magnitude, v < 0);
+                put_integer(out, layout, 'd', magnitude, v < 0);
             }
             break;
         }
@@ -357,7 +358,7 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
                 const char tail[] = {'l', 'l', static_cast<char>(c), 0};
                 put_number(out, conversion.str(), tail, v);
             } else {
-                put_integer(out, spec, static_cast<char>(c), v, false);
+                put_integer(out, layout, static_cast<char>(c), v, false);
             }
             break;
         }
@@ -372,7 +373,7 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             break;
         }
         case 'p': {
-            Spec pointer;
+            Layout pointer;
             pointer.zero = true;
             pointer.width = 8;
             put_integer(out, pointer, 'X',
