@@ -46,6 +46,7 @@
 #include "techno/techno.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_engine.h"
 #include "tests/fixtures/game_tree.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -83,23 +84,12 @@ template <class List> int Type_Named(List const& list, char const* name) {
 bool Game() {
     static bool const started = [] {
         bench::QuietStderr quiet;
-        static tv2test::GameTree tree(false, true);
-        std::string error;
-        if (!tv2demo::Write_Demo_Data(tree.data(),
-                                      TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
-                                      tv2demo::DemoOptions{}, error))
-            return false;
-        tv2port::paths_testing::forget_listings();
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        static DemoScreen screen(1920, 1080);
-        LastTheater = THEATER_NONE;
         // The classes the game makes through their factories: bullets, animations, locomotors.
         if (RegisterClasses() != 0) return false;
-        if (Init_Game(0, nullptr) != 0) return false;
-        FoundationFiles = &GameFiles;
-        if (!StringTable::LoadFile(STRING_TABLE_FILE)) return false;
+        tv2test::DemoEngineOptions options;
+        options.Width = 1920;
+        options.Height = 1080;
+        if (!tv2test::Start_Demo_Engine(options)) return false;
         GameActive = true;
         if (!Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE) || UnitTypes.Count() == 0 ||
             InfantryTypes.Count() == 0 || AircraftTypes.Count() == 0 || Houses.Count() < 2)

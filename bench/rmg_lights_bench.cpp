@@ -31,6 +31,7 @@
 #include "rmg/rmgrand.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_engine.h"
 #include "tests/fixtures/game_tree.h"
 #include "winport/core/paths.h"
 
@@ -76,23 +77,14 @@ std::vector<Cell> Starts;
 bool World() {
     static bool const ready = [] {
         bench::QuietStderr quiet;
-        static tv2test::GameTree tree(false, true);
-        std::string error;
-        if (!tv2demo::Write_Demo_Data(tree.data(),
-                                      TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
-                                      tv2demo::DemoOptions{}, error))
-            return false;
-        if (!Add_Light_Types(tree.data())) return false;
-        tree.data_file(RMG_INI_FILE, "[General]\n");
-        tv2port::paths_testing::forget_listings();
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        static DemoScreen screen(TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        if (Init_Game(0, nullptr) != 0) return false;
-        FoundationFiles = &GameFiles;
-        if (!StringTable::LoadFile(STRING_TABLE_FILE)) return false;
+        tv2test::DemoEngineOptions options;
+        options.Add_Data = [](std::string const& folder) {
+            if (!Add_Light_Types(folder)) return false;
+            std::ofstream config(folder + "/" + RMG_INI_FILE, std::ios::binary | std::ios::trunc);
+            config << "[General]\n";
+            return config.good();
+        };
+        if (!tv2test::Start_Demo_Engine(options)) return false;
         RMGCallback = nullptr;
         MapSeedClass& s = RandomMapGen.Settings;
         s.NumPlayers = 2;

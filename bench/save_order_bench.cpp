@@ -28,6 +28,7 @@
 #include "save/swizzle.h"
 #include "tests/engine/game/demo_screen.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_engine.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/memory_stream.h"
 #include "units/unit.h"
@@ -42,21 +43,7 @@ constexpr int OBJECTS = 2000;
 bool Game() {
     static bool const started = [] {
         bench::QuietStderr quiet;
-        static tv2test::GameTree tree(false, true);
-        std::string error;
-        if (!tv2demo::Write_Demo_Data(tree.data(),
-                                      TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
-                                      tv2demo::DemoOptions{}, error))
-            return false;
-        tv2port::paths_testing::forget_listings();
-        Init_Keys();
-        AudioAllowed = 0;
-        GameInFocus = true;
-        static DemoScreen screen(TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480);
-        LastTheater = THEATER_NONE;
-        if (Init_Game(0, nullptr) != 0) return false;
-        FoundationFiles = &GameFiles;
-        if (!StringTable::LoadFile(STRING_TABLE_FILE)) return false;
+        if (!tv2test::Start_Demo_Engine()) return false;
         RegisterClasses();
         GameActive = true;
         if (!Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE) || UnitTypes.Count() == 0) return false;
