@@ -39,6 +39,28 @@ struct DepthGuard {
 
 } // namespace
 
+Cell River_Rim_Start(double& base) {
+    int const W = Map.MapSize.Width;
+    int const H = Map.MapSize.Height;
+    unsigned const side = Pick_Random_UInt(0, 3);
+    int const a = int(Pick_Random_UInt(0, unsigned(W - 1)));
+    int const b = int(Pick_Random_UInt(0, unsigned(H - 1)));
+    switch (side) {
+    case 0:
+        base = 315.0 * M_PI / 180.0;
+        return Cell{short(a + 1), short(W - a)};
+    case 1:
+        base = 225.0 * M_PI / 180.0;
+        return Cell{short(W + H - 1 - b), short(H - b)};
+    case 2:
+        base = 135.0 * M_PI / 180.0;
+        return Cell{short(W + H - 1 - a), short(H + a)};
+    default:
+        base = 45.0 * M_PI / 180.0;
+        return Cell{short(b + 1), short(W + b)};
+    }
+}
+
 int River_Widest_Start(int water_amount) {
     return std::max(1, int(double(water_amount) * 0.07));
 }
@@ -47,30 +69,8 @@ bool MapGeneratorClass::Seed_River(Cell const& start, double direction, bool bra
     DepthGuard const depth;
     Cell origin = start;
     if (start.X == 0 && start.Y == 0) {
-        int const W = Map.MapSize.Width;
-        int const H = Map.MapSize.Height;
-        unsigned const side = Pick_Random_UInt(0, 3);
-        int const a = int(Pick_Random_UInt(0, unsigned(W - 1)));
-        int const b = int(Pick_Random_UInt(0, unsigned(H - 1)));
         double base = 0.0;
-        switch (side) {
-        case 0:
-            origin = Cell{short(a + 1), short(W - a)};
-            base = 315.0 * M_PI / 180.0;
-            break;
-        case 1:
-            origin = Cell{short(W + H - 1 - b), short(H - b)};
-            base = 225.0 * M_PI / 180.0;
-            break;
-        case 2:
-            origin = Cell{short(W + H - 1 - a), short(H + a)};
-            base = 135.0 * M_PI / 180.0;
-            break;
-        default:
-            origin = Cell{short(b + 1), short(W + b)};
-            base = 45.0 * M_PI / 180.0;
-            break;
-        }
+        origin = River_Rim_Start(base);
         direction = Sample_Truncated_Normal(base, M_PI / 6, base - M_PI / 4, base + M_PI / 4);
     }
     if (!MapRegionClass::Is_On_Map(origin)) return false;

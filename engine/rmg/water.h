@@ -16,6 +16,9 @@ inline bool Cell_In_Rect(Cell const& cell, TRect<int> const& rect) {
 int Water_Growth_Base(int border_cells, float rate);
 // The direction a water region first grows in, from the rectangle it grows in.
 double Water_Growth_Direction(TRect<int> const& area);
+// A river's start on the map's rim: one of the four sides and a place along it drawn, `base` the
+// direction straight into the map from that side.
+Cell River_Rim_Start(double& base);
 // The widest a river may start, from the water setting.
 int River_Widest_Start(int water_amount);
 
