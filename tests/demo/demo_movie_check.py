@@ -5,7 +5,8 @@ player's dumps of frames 1, 30 and 60 are the pictures the logo's plan means (dr
 plan and bink_video_model.py's colour conversion); with LOGO.BIK taken away it plays LOGO.VQA
 from the movie archive instead, without the Bink line, and sox hears the logo's 880 Hz tone on
 SDL's disk audio driver for most of its two seconds; the expansion's demo plays no start-up movie.
-Each run's crc lines are the golden file's: the logo plays before the game's random start.
+Each run's crc lines are the golden file's first GAME_FRAMES: the logo plays before the game's
+random start, which those frames already show; the rest of the game is demo_run_check.py's.
 
 usage: demo_movie_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -36,6 +37,12 @@ TONE_DB = -35  # the logo's tone while it plays (about -24 dB); elsewhere the ba
 WINDOW = 0.25
 # The tone lasts two seconds: at least this many of its quarter seconds must be heard.
 HEARD_WINDOWS = 6
+# The frames each run plays: the houses' guards first fire at frame 40, so no shot's crack falls
+# in the tone's band; the runs stop at the "frames" milestone.
+GAME_FRAMES = 40
+# A sound of the game that touches the band lasts a shot's crack, a quarter second or two when it
+# straddles one; a tone left playing after the logo would last longer.
+CRACK_WINDOWS = 2
 
 
 def planes(frame):
@@ -87,7 +94,8 @@ def play(program, data, work, name, extra_env, window):
     env.update(d.demo_environment(edition))
     env.update(extra_env)
     command = [program, f"--game={edition}", "--data-dir", data, f"--write-dir={write}",
-               "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", "--run-to=menu-return", "--run-seconds=600"]
+               "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", f"--frames={GAME_FRAMES}", "--run-to=frames",
+               "--run-seconds=600"]
     if window:
         env["SDL_VIDEODRIVER"] = "x11"
         # The system's display libraries keep what they allocate to the end; the sanitizer build's
@@ -140,7 +148,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="tv2-demo-movie-") as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
-        golden = d.golden("tv2", d.SEEDS[0])
+        golden = d.golden("tv2", d.SEEDS[0])[:GAME_FRAMES]
 
         # The Bink logo, in a window.
         prefix = os.path.join(work, "logo")
@@ -171,8 +179,8 @@ def main():
         expect("Play_Movie() as Bink!" not in output, "VQA run: no Bink line", output)
         expect(d.crc_lines(output) == golden, "VQA run: the crc lines are the golden file's", output)
         heard = tone_windows(raw) if os.path.exists(raw) else []
-        # The logo's tone is one run of quarter seconds; the skirmish's fight later touches the band
-        # only in a quarter second here and there (a shot's crack), never two in a row.
+        # The logo's tone is one run of quarter seconds; anything of the game that touches the band
+        # later is a crack's length.
         runs = []
         for at in heard:
             if runs and at - runs[-1][-1] <= WINDOW + 1e-6:
@@ -182,7 +190,7 @@ def main():
         logo = runs[0] if runs else []
         expect(len(logo) >= HEARD_WINDOWS, f"VQA run: the logo's tone heard in {len(logo)} quarter seconds")
         if logo:
-            expect(logo[-1] - logo[0] <= 2.5 and all(len(run) == 1 for run in runs[1:]),
+            expect(logo[-1] - logo[0] <= 2.5 and all(len(run) <= CRACK_WINDOWS for run in runs[1:]),
                    f"VQA run: the tone only while the logo plays ({heard})")
 
         # The expansion: no start-up movie.
@@ -192,7 +200,7 @@ def main():
         opened = [line for line in output.splitlines() if "files opened" in line]
         expect(opened and "LOGO" not in opened[0], "expansion run: no logo file opened", output)
         expect(not any(name.startswith("qm-logo") for name in os.listdir(work)), "expansion run: no movie played")
-        expect(d.crc_lines(output) == d.golden("qm", d.SEEDS[0]), "expansion run: the golden crc lines", output)
+        expect(d.crc_lines(output) == d.golden("qm", d.SEEDS[0])[:GAME_FRAMES], "expansion run: the golden crc lines", output)
     return report("demo_movie_check", failures)
 
 

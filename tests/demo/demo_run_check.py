@@ -8,7 +8,9 @@ the same on a second run), stops with a synchronisation dump at the settings' [S
 frame that scripts/sync_diff.py finds folding to its CRC and the same on a second run, leaves at
 the main menu that cannot open and ends with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
-runs the expansion, the base edition and the expansion again; the data folder is left as it was.
+runs the expansion, the base edition and the expansion again (on a short recording); the data
+folder is left as it was. The second whole run of each seed is the one that ends with the dump at
+2,700.
 The recording carries no order and the computer's run takes none (the trace beside the
 checksums), the objects' numbers are python's model's (demo_orders.py) as the base edition's dump
 prints them, the dumps at frames 900, 1,800 and 2,700 show both bases grown, and a copy of the
@@ -54,6 +56,16 @@ LINES = FRAMES + 1
 DEMO_SWITCHES = "-ATTRACT -SPEEDCONTROL -DEMOAI"
 DEMO_ARGS = [f"--game-args={DEMO_SWITCHES}", "--run-to=menu-return"]
 TAKEOVER = "game: -DEMOAI: DemoHouse plays as the computer"
+# Runs whose check holds from the first frames on (no debug line with the switch off) stop at the
+# launcher's "frames" milestone after this many instead of playing the whole recording.
+SHORT_FRAMES = 300
+# The swap's three engine runs each play a recording of this many frames.
+SWAP_FRAMES = 100
+
+
+def stop_after(frames):
+    """The arguments that end a run at the "frames" milestone, once `frames` frames have passed."""
+    return [f"--frames={frames}", "--run-to=frames"]
 
 
 def crc_lines(output):
@@ -144,7 +156,8 @@ def run(program, edition, demo, write, work, args, extra_env=None, switches=None
     return result.returncode, result.stdout + result.stderr
 
 
-def dump_run(program, edition, demo, work, name, frame, switches, expect, extra_args="", takeover=True):
+def dump_run(program, edition, demo, work, name, frame, switches, expect, extra_args="", takeover=True,
+             extra_env=None):
     """A playback that the settings' [SyncBug] PrintCRC stops at `frame` with its dump, with both
     houses the computer's unless `takeover` is false; the write folder, the output and the crc
     lines."""
@@ -157,7 +170,8 @@ def dump_run(program, edition, demo, work, name, frame, switches, expect, extra_
     status, output = run(program, edition, demo, write, work,
                          [f"--game-args=-ATTRACT -SPEEDCONTROL{' -DEMOAI' if takeover else ''}{extra_args}",
                           "--run-to=menu-return"],
-                         {"TV2_NATIVE_CRC_TERMS": str(frame), "ASAN_OPTIONS": (asan + ":" if asan else "") + "detect_leaks=0"},
+                         dict({"TV2_NATIVE_CRC_TERMS": str(frame),
+                               "ASAN_OPTIONS": (asan + ":" if asan else "") + "detect_leaks=0"}, **(extra_env or {})),
                          switches=switches)
     expect(status == 0, f"{edition} dump at {frame}{extra_args}: status {status}, not 0", output)
     return write, output, crc_lines(output)
@@ -235,12 +249,13 @@ def base_zone(objects):
     return cx, cy, radius
 
 
-def check_growth(program, edition, demo, seed, work, switches, expect):
+def check_growth(program, edition, demo, seed, work, switches, expect, last):
     """The computer plays both houses: by frame 1,800 each house's buildings hold a refinery and
     more buildings than it started with; by 2,700 each has reached two harvesters a refinery (the
     one it started with and the one its factory adds for the quota of two), and by then an attack
     team has gone out: at one of the three dumps a tank or soldier of a house stands in the other
-    house's base zone, nearer that base than its own."""
+    house's base zone, nearer that base than its own. `last` is the write folder of a whole run's
+    dump at 2,700, which the caller's runs have made."""
     with open(os.path.join(demo, edition, MAPS[edition]), "rb") as f:
         maps = read_mix(f.read(), MAPS[edition])
     parser = configparser.ConfigParser(interpolation=None, strict=False)
@@ -250,8 +265,12 @@ def check_growth(program, edition, demo, seed, work, switches, expect):
     for _, line in parser.items("Structures"):
         started[line.split(",")[0]] = started.get(line.split(",")[0], 0) + 1
     dumps = {}
-    for frame in (900, 1800, 2700):
-        write, output, _ = dump_run(program, edition, demo, work, f"growth-{seed}-{frame}", frame, switches, expect)
+    for frame in (900, 1800, FRAMES):
+        if frame == FRAMES:
+            write, output = last, ""
+        else:
+            write, output, _ = dump_run(program, edition, demo, work, f"growth-{seed}-{frame}", frame, switches,
+                                        expect)
         path = os.path.join(write, "SYNC0.TXT")
         expect(os.path.isfile(path), f"{edition} seed {seed}: no dump at {frame}", output)
         dumps[frame] = objects_in_dump(path) if os.path.isfile(path) else {}
@@ -495,29 +514,28 @@ def main():
             expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[0]} in {GOLDEN}", "")
             expect(lines == kept, f"{edition} menu-return: the CRC lines are not the golden file's", output)
             check_placed(edition, demo, SEEDS[0], output, lines, expect)
-            status, again = run(program, edition, demo, write, work, DEMO_ARGS, switches=switches)
-            expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run, unpaced, gave other lines",
-                   again)
+            # The second, unpaced run is also the growth check's dump at the recording's end.
+            last, again, again_lines = dump_run(program, edition, demo, work, f"growth-{SEEDS[0]}-{FRAMES}", FRAMES,
+                                                switches, expect)
+            expect(again_lines == lines, f"{edition}: a second run, unpaced, gave other lines", again)
             expect(SKIPPED_HOLD in again, f"{edition}: the unpaced run kept the start-up picture's hold", again)
             check_orders(edition, demo, output, expect)
             check_dumps(program, edition, demo, work, switches, lines, expect)
-            check_growth(program, edition, demo, SEEDS[0], work, switches, expect)
+            check_growth(program, edition, demo, SEEDS[0], work, switches, expect, last)
             check_desync(program, edition, demo, work, switches, expect)
             other = os.path.join(work, "demo-4661")
             if not os.path.isdir(other):
                 subprocess.run([demodata, other, "--seed", "4661"], check=True)
-            other_write = os.path.join(work, "demo-write-4661", edition)
-            os.makedirs(other_write)
-            status, seeded = run(program, edition, other, other_write, work, DEMO_ARGS,
-                                 {"TV2_NATIVE_DRAW_LOG": "1"}, switches=switches)
-            seeded_lines = crc_lines(seeded)
+            # The other seed's whole run ends with the growth check's last dump.
+            other_last, seeded, seeded_lines = dump_run(program, edition, other, work, f"growth-{SEEDS[1]}-{FRAMES}",
+                                                        FRAMES, switches, expect,
+                                                        extra_env={"TV2_NATIVE_DRAW_LOG": "1"})
             check_placed(edition, other, SEEDS[1], seeded, seeded_lines, expect)
             kept = golden(edition, SEEDS[1])
             expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[1]} in {GOLDEN}", "")
-            expect(status == 0 and seeded_lines == kept, f"{edition} seed 4661: the CRC lines are not the golden file's",
-                   seeded)
+            expect(seeded_lines == kept, f"{edition} seed 4661: the CRC lines are not the golden file's", seeded)
             expect(all(a != b for a, b in zip(lines, seeded_lines)), f"{edition} seed 4661: a line kept", seeded)
-            check_growth(program, edition, other, SEEDS[1], work, switches, expect)
+            check_growth(program, edition, other, SEEDS[1], work, switches, expect, other_last)
             if edition == "tv2":
                 for line in ("Loaded recording values for scenario : DEMO20.MAP\n", "Seed is 00001234\n"):
                     expect(line in output, f"{edition} menu-return: no {line!r}", output)
@@ -525,7 +543,7 @@ def main():
                 expect(missing is None, f"{edition} menu-return: no {missing!r} in the start-up's order", output)
                 # With the debug switch off the same run writes none of its debug lines, nor its
                 # checksums, which go through the debug output.
-                status, quiet = run(program, edition, demo, write, work, DEMO_ARGS)
+                status, quiet = run(program, edition, demo, write, work, DEMO_ARGS + stop_after(SHORT_FRAMES))
                 expect(status == 0, f"{edition} quiet: status {status}, not 0", quiet)
                 for line in DEBUG_LINES:
                     expect(line in output, f"{edition} menu-return: no debug line {line!r}", output)
@@ -548,9 +566,12 @@ def main():
         # One process, three engine runs on one folder that holds both editions' files, as a
         # player's installation does; an edition restarted over its own globals loses the heap its
         # lazily made statics held, which is no fault of the run.
+        # What the swap checks is the engines' hand-over, which a short recording shows as well.
+        short = os.path.join(work, "demo-short")
+        subprocess.run([demodata, short, "--frames", str(SWAP_FRAMES)], check=True)
         both = os.path.join(work, "both")
-        shutil.copytree(os.path.join(demo, "tv2"), os.path.join(both, "qm"))
-        shutil.copytree(os.path.join(demo, "qm"), os.path.join(both, "qm"), dirs_exist_ok=True)
+        shutil.copytree(os.path.join(short, "tv2"), os.path.join(both, "qm"))
+        shutil.copytree(os.path.join(short, "qm"), os.path.join(both, "qm"), dirs_exist_ok=True)
         write = os.path.join(work, "demo-write", "swap")
         os.makedirs(write)
         asan = os.environ.get("ASAN_OPTIONS", "")

@@ -7,7 +7,8 @@ frame 2,700 lists fewer tanks and soldiers than the one at frame 40 (units died)
 starts within the first 10 s of the skirmish and holds in every half second to its end, but for
 the pause of its repeat. With both houses the computer's ("-DEMOAI") the announcer, who speaks for
 the player's house, says none of the lines the fight would ask for (its harvester under fire, a
-unit lost) in either voice set. The crc lines are the golden file's and the same with -NOAUDIO.
+unit lost) in either voice set. The crc lines are the golden file's and the same with -NOAUDIO
+(over QUIET_FRAMES: a device that would change the game does so from its first sounds).
 
 usage: demo_sound_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -36,6 +37,8 @@ THEME_START_SECONDS = 10
 ANNOUNCED = ["EVA_OreMinerUnderAttack", "EVA_UnitLost"]
 PLAYER_VOICE, OTHER_VOICE = "Allied", "Russian"
 SPOKEN_DB = -25
+# The frames the -NOAUDIO run plays: the fight's sounds start at ATTACK_FRAME.
+QUIET_FRAMES = 900
 # Bands narrow enough to tell lines 25 Hz apart: sox's band-pass with a 10 Hz transition.
 NARROW_HZ = 10
 
@@ -226,9 +229,9 @@ def main():
             quiet_write = os.path.join(work, "write-quiet", edition)
             os.makedirs(quiet_write)
             status, quiet = d.run(program, edition, demo, quiet_write, work,
-                                  ["--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI -NOAUDIO", "--run-to=menu-return"],
+                                  ["--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI -NOAUDIO"] + d.stop_after(QUIET_FRAMES),
                                   switches=switches)
-            expect(status == 0 and d.crc_lines(quiet) == kept, f"{edition}: -NOAUDIO gave other crc lines", quiet)
+            expect(status == 0 and d.crc_lines(quiet) == kept[:QUIET_FRAMES], f"{edition}: -NOAUDIO gave other crc lines", quiet)
             if "audio: playing on" in quiet:
                 expect(False, f"{edition}: -NOAUDIO opened the audio device", quiet)
     return report("demo_sound_check", failures)

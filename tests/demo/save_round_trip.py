@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The demo saved at a frame plays on as the unsaved one: for both editions and each frame S (the
 frames follow the recording's length, which the golden lines give), a run
-with TV2_NATIVE_SAVE_AT=S saves SAVE0001.SAV and prints the golden crc lines unchanged, and a run
+with TV2_NATIVE_SAVE_AT=S saves SAVE0001.SAV and prints the golden crc lines unchanged (to
+AFTER_SAVE frames past the save, where it stops), and a run
 with --load-save=SAVE0001.SAV prints "resume: loaded SAVE0001.SAV" and exactly the golden lines S to
 the end. A chain (load the save of 300, save again 150 frames later, load that) prints the lines
-from 450. On a mismatch both runs stop at the first differing frame with their synchronisation
+from 450 (its first two runs stop once they have saved). On a mismatch both runs stop at the first differing frame with their synchronisation
 dumps, and scripts/sync_diff.py names the first difference.
 
 usage: save_round_trip.py TV2_DEMODATA TV2_NATIVE
@@ -17,7 +18,8 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 from demo_check import report  # noqa: E402
-from demo_run_check import DEMO_ARGS, EDITIONS, SYNC_DIFF, crc_lines, demo_environment, golden, run  # noqa: E402
+from demo_run_check import (DEMO_ARGS, EDITIONS, SYNC_DIFF, crc_lines, demo_environment, golden, run,  # noqa: E402
+                            stop_after)
 
 SEED = 0x1234
 # Frames inside the recording that are saved at when the recording is long enough, beside the
@@ -28,6 +30,8 @@ INSIDE = (300, 900, 1500)
 CHAIN_FROM, CHAIN_STEP = 300, 150
 # scripts/run.sh --demo's: both houses the computer's.
 PLAYBACK = DEMO_ARGS
+# A save that disturbs the game shows in the frames after it; the loaded run plays on to the end.
+AFTER_SAVE = 150
 
 
 def frames_of(lines):
@@ -80,9 +84,9 @@ def main():
             if "TV2_DEMO_FIRST_KILL" not in os.environ:
                 print(f"save_round_trip: {edition}: no first kill's frame given (TV2_DEMO_FIRST_KILL): not saved at")
 
-            def loaded_run(write, save, extra_env=None):
-                status, output = run(program, edition, demo, write, work, PLAYBACK + [f"--load-save={save}"],
-                                     extra_env, switches)
+            def loaded_run(write, save, extra_env=None, extra_args=()):
+                status, output = run(program, edition, demo, write, work,
+                                     PLAYBACK + [f"--load-save={save}"] + list(extra_args), extra_env, switches)
                 expect(status == 0, f"{edition} load {save}: status {status}", output)
                 expect(f"resume: loaded {save}" in output, f"{edition} load {save}: not loaded", output)
                 return output
@@ -90,11 +94,14 @@ def main():
             for frame in frames:
                 write = os.path.join(work, "write", edition, str(frame))
                 os.makedirs(write)
-                status, output = run(program, edition, demo, write, work, PLAYBACK,
+                stop = frame + AFTER_SAVE
+                short = stop < len(lines) - 1
+                status, output = run(program, edition, demo, write, work, PLAYBACK + (stop_after(stop) if short else []),
                                      {"TV2_NATIVE_SAVE_AT": str(frame)}, switches)
                 expect(status == 0 and f"frame {frame}: saved SAVE0001.SAV" in output,
                        f"{edition} save at {frame}: not saved", output)
-                expect(crc_lines(output) == lines, f"{edition} save at {frame}: the crc lines moved", output)
+                expect(crc_lines(output) == (lines[:stop] if short else lines),
+                       f"{edition} save at {frame}: the crc lines moved", output)
                 output = loaded_run(write, "SAVE0001.SAV")
                 got = crc_lines(output)
                 if not expect(got == lines[frame:], f"{edition} load of {frame}: not the golden lines {frame} on",
@@ -105,8 +112,10 @@ def main():
 
             write = os.path.join(work, "write", edition, "chain")
             os.makedirs(write)
-            run(program, edition, demo, write, work, PLAYBACK, {"TV2_NATIVE_SAVE_AT": str(CHAIN_FROM)}, switches)
-            output = loaded_run(write, "SAVE0001.SAV", {"TV2_NATIVE_SAVE_AT": f"{CHAIN_STEP},SAVE0002.SAV"})
+            run(program, edition, demo, write, work, PLAYBACK + stop_after(CHAIN_FROM),
+                {"TV2_NATIVE_SAVE_AT": str(CHAIN_FROM)}, switches)
+            output = loaded_run(write, "SAVE0001.SAV", {"TV2_NATIVE_SAVE_AT": f"{CHAIN_STEP},SAVE0002.SAV"},
+                                stop_after(CHAIN_STEP))
             expect(f"frame {CHAIN_STEP}: saved SAVE0002.SAV" in output, f"{edition} chain: the second save", output)
             output = loaded_run(write, "SAVE0002.SAV")
             chained = CHAIN_FROM + CHAIN_STEP

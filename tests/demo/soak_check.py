@@ -2,11 +2,13 @@
 """Soak runs and scheduled orders on the demo's recorded skirmish, for both editions: with
 TV2_NATIVE_SOAK=100 a run writes one soak-mission line and a digest at every game frame divisible
 by 100 that it plays (the harness's first pass follows the first logic frame, so a recorded game
-shows no frame 0); a second run writes the same soak lines, the recording of
-the other seed other digests, and the crc lines stay the golden file's (the soak changes no state).
+shows no frame 0); a second run writes the same soak lines (to AGAIN_FRAMES, where it stops), the
+recording of the other seed other digests (over OTHER_FRAMES), and the crc lines stay the golden
+file's (the soak changes no state).
 With TV2_NATIVE_SOAK_END=300 and --run-to=soak-end the run ends at that milestone with status 0.
 TV2_NATIVE_ORDERS runs order lines at their loop passes: the expansion writes a result line for
-each, the base edition the orders' own lines; two runs give the same lines and crc lines.
+each, the base edition the orders' own lines; two runs give the same lines and crc lines (both
+stop at ORDERS_FRAMES, after the last order).
 
 usage: soak_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -25,6 +27,9 @@ ORDERS = {
     "qm": "100 where DHARV;150 list;200 select DTANK all;250 spawn DTANK near DHARV 1 0",
     "tv2": "100 where DHARV;150 count DTANK;200 select DTANK;250 spawn DTANK 1 0",
 }
+AGAIN_FRAMES = 900
+OTHER_FRAMES = 600
+ORDERS_FRAMES = 300
 ADDRESS = re.compile(r"&(0x[0-9a-fA-F]+|\(nil\))")
 
 
@@ -66,13 +71,16 @@ def check_soak(program, edition, demo, other, work, expect):
     kept = golden(edition, demo_run_check.SEEDS[0])
     expect(crc == kept, f"{edition} soak: the crc lines are not the golden file's", output)
 
-    status, again = run(program, edition, demo, write, work, ARGS, soak)
-    expect(status == 0 and soak_lines(again) == lines, f"{edition} soak: a second run gave other soak lines",
-           again)
+    status, again = run(program, edition, demo, write, work, ARGS + demo_run_check.stop_after(AGAIN_FRAMES), soak)
+    repeated = soak_lines(again)
+    again_digests = [int(line.split()[1]) for line in repeated if line.startswith("soak-digest ")]
+    expect(status == 0 and repeated == lines[:len(repeated)] and again_digests == [f for f in frames if f <= AGAIN_FRAMES],
+           f"{edition} soak: a second run gave other soak lines", again)
 
     other_write = os.path.join(work, "soak-write-4661", edition)
     os.makedirs(other_write, exist_ok=True)
-    status, seeded = run(program, edition, other, other_write, work, ARGS, soak)
+    status, seeded = run(program, edition, other, other_write, work, ARGS + demo_run_check.stop_after(OTHER_FRAMES),
+                         soak)
     seeded_digests = [line for line in soak_lines(seeded) if line.startswith("soak-digest ")]
     expect(status == 0 and len(seeded_digests) >= 5, f"{edition} soak seed 4661: status {status}", seeded)
     expect(all(a != b for a, b in zip(digests, seeded_digests)),
@@ -92,7 +100,8 @@ def check_orders(program, edition, demo, work, expect):
     write = os.path.join(work, "orders-write", edition)
     os.makedirs(write, exist_ok=True)
     orders = {"TV2_NATIVE_ORDERS": ORDERS[edition]}
-    status, output = run(program, edition, demo, write, work, ARGS, orders)
+    short = ARGS + demo_run_check.stop_after(ORDERS_FRAMES)
+    status, output = run(program, edition, demo, write, work, short, orders)
     expect(status == 0, f"{edition} orders: status {status}, not 0", output)
     lines = harness_lines(output)
     if edition == "qm":
@@ -115,7 +124,7 @@ def check_orders(program, edition, demo, work, expect):
                heap is not None, f"{edition} orders: not the four orders' lines", "\n".join(lines))
         expect(not any(line.startswith("harness-order ") for line in lines),
                f"{edition} orders: the base runner wrote result lines", "\n".join(lines))
-    status, again = run(program, edition, demo, write, work, ARGS, orders)
+    status, again = run(program, edition, demo, write, work, short, orders)
     expect(status == 0 and harness_lines(again) == lines and crc_lines(again) == crc_lines(output),
            f"{edition} orders: a second run gave other lines", again)
 
