@@ -238,6 +238,17 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
         return true;
     }
 
+#if TV2_EDITION_QM
+    const bool untinted = tint == 0;
+#else
+    const bool untinted = true;
+#endif
+    if (!backwards && untinted && blitter.Blit_Rows(dst_row, dst_pitch, src_row, src_pitch, rows, width)) {
+        dest.Unlock();
+        source.Unlock();
+        return true;
+    }
+
     Scratch scratch(width, Touches_Buffers(blitter));
     BufferCursor alpha = scratch.alpha;
     if (aring != nullptr) alpha = aring->Cursor_At({x0, y0 - aring->Area.Y});

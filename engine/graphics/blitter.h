@@ -62,6 +62,13 @@ public:
                                   unsigned short tint) const = 0;
 #endif
 
+    // Draws `rows` spans of `length` pixels, the destination's and the source's rows each their
+    // pitch apart, top to bottom, for a blitter that reads no depth, alpha or displacement; false
+    // leaves them to the caller's loop of one span per row.
+    virtual bool Blit_Rows(unsigned char*, long, unsigned char const*, long, int, int) const {
+        return false;
+    }
+
     bool Writes_Buffers() const {
         return WritesBuffers;
     }

@@ -194,6 +194,18 @@ public:
     }
 #endif
 
+    bool Blit_Rows(unsigned char* dest, long dest_pitch, unsigned char const* source, long source_pitch,
+                   int rows, int length) const override {
+        if constexpr (sizeof(T) == 2 && Op == BLITOP_XLAT && !Plain && !Lit && !Kernel::Has_Depth && !Tints) {
+            auto const fast = Span_Kernels().Trans_Xlat16_Rows;
+            if (fast == nullptr) return false;
+            fast(dest, dest_pitch, source, source_pitch, rows, length, this->Begin(0).xlat);
+            return true;
+        } else {
+            return false;
+        }
+    }
+
 private:
     void Span(void* dest, void const* source, int length, int depth, BufferCursor zc, BufferCursor ac,
               int intensity, int warp, unsigned tint) const {

@@ -16,7 +16,8 @@
 
 namespace {
 
-const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr,
+                              nullptr,    nullptr, nullptr, nullptr};
 
 #if TV2_SPANS_VECTOR
 
@@ -132,6 +133,14 @@ TV2_INLINE void Trans_Xlat_Body(unsigned short* d, unsigned char const* s, int n
         if (s[i] != 0) d[i] = xlat[s[i]];
 }
 
+// A rectangle's rows through one span loop, without a call per row.
+template <class W>
+TV2_INLINE void Trans_Xlat_Rows_Body(unsigned char* dest, long dest_pitch, unsigned char const* source,
+                                     long source_pitch, int rows, int length, unsigned short const* xlat) {
+    for (int row = 0; row < rows; ++row, dest += dest_pitch, source += source_pitch)
+        Trans_Xlat_Body<W>(reinterpret_cast<unsigned short*>(dest), source, length, xlat);
+}
+
 template <class W>
 TV2_INLINE void Lucent50_Body(unsigned short* d, unsigned char const* s, int n, unsigned short const* xlat,
                               unsigned mask) {
@@ -173,6 +182,10 @@ void Lucent50_16_16(unsigned short* d, unsigned char const* s, int n, unsigned s
                     unsigned mask) {
     Lucent50_Body<Width16>(d, s, n, xlat, mask);
 }
+void Trans_Xlat16_Rows_16(unsigned char* d, long dp, unsigned char const* s, long sp, int rows, int n,
+                          unsigned short const* xlat) {
+    Trans_Xlat_Rows_Body<Width16>(d, dp, s, sp, rows, n, xlat);
+}
 
 #if TV2_SPANS_X86
 #define TV2_AVX2 __attribute__((target("avx2")))
@@ -191,6 +204,10 @@ TV2_AVX2 void Trans_Xlat16_32(unsigned short* d, unsigned char const* s, int n, 
 TV2_AVX2 void Lucent50_16_32(unsigned short* d, unsigned char const* s, int n, unsigned short const* xlat,
                              unsigned mask) {
     Lucent50_Body<Width32>(d, s, n, xlat, mask);
+}
+TV2_AVX2 void Trans_Xlat16_Rows_32(unsigned char* d, long dp, unsigned char const* s, long sp, int rows,
+                                   int n, unsigned short const* xlat) {
+    Trans_Xlat_Rows_Body<Width32>(d, dp, s, sp, rows, n, xlat);
 }
 
 // Whole cache lines go out with streaming stores; the partial lines at either end are ordinary.
@@ -226,14 +243,26 @@ struct Colour_Bytes {
     __m512i low[4], high[4];
 };
 
+// Where each byte of a split table comes from in the pair of 32-entry blocks: the low bytes are
+// the even ones, the high bytes the odd ones.
+struct Byte_Picks {
+    unsigned char even[64], odd[64];
+};
+constexpr Byte_Picks PICKS = [] {
+    Byte_Picks picks{};
+    for (int j = 0; j < 64; ++j) {
+        picks.even[j] = static_cast<unsigned char>(2 * j);
+        picks.odd[j] = static_cast<unsigned char>(2 * j + 1);
+    }
+    return picks;
+}();
+
 TV2_AVX512 TV2_INLINE void Split_Colours(Colour_Bytes& bytes, unsigned short const* xlat) {
+    const __m512i even = _mm512_loadu_si512(PICKS.even), odd = _mm512_loadu_si512(PICKS.odd);
     for (int k = 0; k < 4; ++k) {
         const __m512i a = _mm512_loadu_si512(xlat + 64 * k), b = _mm512_loadu_si512(xlat + 64 * k + 32);
-        bytes.low[k] =
-            _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(a)), _mm512_cvtepi16_epi8(b), 1);
-        bytes.high[k] =
-            _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(_mm512_srli_epi16(a, 8))),
-                               _mm512_cvtepi16_epi8(_mm512_srli_epi16(b, 8)), 1);
+        bytes.low[k] = _mm512_permutex2var_epi8(a, even, b);
+        bytes.high[k] = _mm512_permutex2var_epi8(a, odd, b);
     }
 }
 
@@ -318,21 +347,52 @@ TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char con
         dest += pitch;
     }
 }
+
+// 64 indices at a time, their colours looked up as in the run-length line and stored where the
+// index is not 0; the table is split once for the whole rectangle. A row whose destination
+// overlaps its source goes pixel by pixel, as the portable loop does.
+TV2_AVX512 void Trans_Xlat16_Rows_64(unsigned char* dest, long dest_pitch, unsigned char const* source,
+                                     long source_pitch, int rows, int length, unsigned short const* xlat) {
+    if (rows <= 0 || length <= 0) return;
+    Colour_Bytes colours;
+    Split_Colours(colours, xlat);
+    for (int row = 0; row < rows; ++row, dest += dest_pitch, source += source_pitch) {
+        unsigned short* const d = reinterpret_cast<unsigned short*>(dest);
+        if (!Disjoint(d, size_t(length) * 2, source, size_t(length))) {
+            for (int i = 0; i < length; ++i)
+                if (source[i] != 0) d[i] = xlat[source[i]];
+            continue;
+        }
+        for (int i = 0; i < length; i += 64) {
+            // Indices past the row's end load as 0 and are not stored.
+            const int rest = length - i;
+            const __mmask64 loaded = rest >= 64 ? __mmask64(~0ULL) : __mmask64((1ULL << rest) - 1);
+            const __m512i index = _mm512_maskz_loadu_epi8(loaded, source + i);
+            const unsigned long long shown = _mm512_test_epi8_mask(index, index);
+            if (shown == 0) continue;
+            __m512i first, second;
+            Lookup_64(index, colours, first, second);
+            _mm512_mask_storeu_epi16(d + i, __mmask32(shown), first);
+            _mm512_mask_storeu_epi16(d + i + 32, __mmask32(shown >> 32), second);
+        }
+    }
+}
 #else
 #define TV2_STREAM_COPY nullptr
 #endif
 
 #if TV2_SPANS_X86
-const SpanKernels Sse2 = {"sse2",          Trans8_16,      Trans16_16,      Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr};
-const SpanKernels Avx2 = {"avx2",          Trans8_32,      Trans16_32,      Xlat16_32,
-                          Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, nullptr};
-// AVX2's loops with the run-length line of 512-bit registers.
-const SpanKernels Avx512 = {"avx512",        Trans8_32,      Trans16_32,      Xlat16_32,
-                            Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, Rle_Xlat16_64};
+const SpanKernels Sse2 = {"sse2",         Trans8_16,       Trans16_16, Xlat16_16,           Trans_Xlat16_16,
+                          Lucent50_16_16, TV2_STREAM_COPY, nullptr,    Trans_Xlat16_Rows_16};
+const SpanKernels Avx2 = {"avx2",         Trans8_32,       Trans16_32, Xlat16_32,           Trans_Xlat16_32,
+                          Lucent50_16_32, TV2_STREAM_COPY, nullptr,    Trans_Xlat16_Rows_32};
+// AVX2's loops with the run-length line and the translated rectangle of 512-bit registers.
+const SpanKernels Avx512 = {"avx512",        Trans8_32,       Trans16_32,
+                            Xlat16_32,       Trans_Xlat16_32, Lucent50_16_32,
+                            TV2_STREAM_COPY, Rle_Xlat16_64,   Trans_Xlat16_Rows_64};
 #else
-const SpanKernels Neon = {"neon",          Trans8_16,      Trans16_16,      Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr};
+const SpanKernels Neon = {"neon",         Trans8_16,       Trans16_16, Xlat16_16,           Trans_Xlat16_16,
+                          Lucent50_16_16, TV2_STREAM_COPY, nullptr,    Trans_Xlat16_Rows_16};
 #endif
 
 #endif // TV2_SPANS_VECTOR

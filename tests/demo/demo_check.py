@@ -165,6 +165,10 @@ def check_edition(folder, edition):
         for name, frames in ((f"GH{stem}.SHP", 8), (f"GH{stem}MK.SHP", 10), (f"GG{stem}BB.SHP", 1)):
             pictures[name] = (cells * 30, cells * 15 + 30, frames)
     known += sorted(pictures)
+    # The sidebar's cameos, one 60 x 48 frame each: the buildings' under their picture's stem less
+    # its two leading letters, the units' under their image's name.
+    cameos = {f"{stem}ICON.SHP" for stem in ("YARD", "POWR", "BARR", "WEAP", "REFN", "DGI", "DTANK", "DHARV", "DHELI")}
+    known += sorted(cameos)
     # The animations' pictures, in the cache archive.
     known += [f"{stem}.SHP" for stem in ("DPIFF", "DEXPS", "DEXPM", "DEXPL", "DMUZZLE", "DGUNFIRE", "DSMOKE", "DFIRE",
                                           "DSPLASH", "DWAKE")]
@@ -215,8 +219,12 @@ def check_edition(folder, edition):
     for name, size in sorted(sidebar_art.items()):
         _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
         check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")
-    for empty in ["CAMEO.MIX", f"MULTI{md}.MIX"] + (["MOVMD01.MIX", "VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
+    for empty in [f"MULTI{md}.MIX"] + (["MOVMD01.MIX", "VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
         check(contents[empty] == set(), f"{edition}: {empty} is empty")
+    check(contents["CAMEO.MIX"] == cameos, f"{edition}: CAMEO.MIX contents")
+    for name in sorted(cameos):
+        _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
+        check((width, height, frames) == (60, 48, 1), f"{edition}/{name}: one 60 x 48 frame")
     if not qm:
         check(contents["MOVIES01.MIX"] == {"LOGO.VQA"}, f"{edition}: MOVIES01.MIX holds the VQA logo")
         check_logo(loose["LOGO.BIK"], names["LOGO.VQA"][1], loose["BINKW32.DLL"], edition)

@@ -15,6 +15,7 @@
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "frontend/options.h"
+#include "game/helpers.h"
 #include "game/init.h"
 #include "game/mainloop.h"
 #include "game/scenario.h"
@@ -25,6 +26,7 @@
 #include "houses/houstype.h"
 #include "input/keyboard.h"
 #include "objects/factory.h"
+#include "rules/techtype.h"
 #include "units/infantry.h"
 #include "map/cell.h"
 #include "session/queue.h"
@@ -329,6 +331,38 @@ TEST_F(DemoCameos, AFinishedSoldierLeavesWithOnePlace) {
     EXPECT_EQ(entry.RequestState, 0);
     Play_Until([] { return false; }, 30);
     EXPECT_EQ(out(), soldiers + 1) << "one soldier for one order";
+}
+
+// The player's strips list the demo's buildings and units with the cameos the demo data name for
+// them: each its own 60 x 48 picture from the cameo archive, none the missing default.
+TEST_F(DemoCameos, TheStripsShowTheDemoTypesOwnCameos) {
+    struct Row {
+        RTTIType kind;
+        char const* type;
+        char const* cameo;
+    };
+    Row const rows[] = {
+        {RTTI_BUILDINGTYPE, "DEMOPOWR", "POWRICON"}, {RTTI_BUILDINGTYPE, "DEMOBARR", "BARRICON"},
+        {RTTI_BUILDINGTYPE, "DEMOWEAP", "WEAPICON"}, {RTTI_BUILDINGTYPE, "DEMOREFN", "REFNICON"},
+        {RTTI_BUILDINGTYPE, "DEMOYARD", "YARDICON"}, {RTTI_INFANTRYTYPE, "DGI", "DGIICON"},
+        {RTTI_UNITTYPE, "DTANK", "DTANKICON"},       {RTTI_UNITTYPE, "DHARV", "DHARVICON"}};
+    for (Row const& row : rows) Offer(row.kind, row.type);
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.type);
+        int tab = -1, at = -1;
+        ASSERT_TRUE(Play_Until([&] { return Listed(row.kind, row.type, tab, at); }, 30)) << log;
+        TechnoTypeClass const* const type = Fetch_Techno_Type(row.kind, index);
+        ASSERT_NE(type, nullptr);
+        EXPECT_STREQ(type->CameoName, row.cameo);
+        ShapeSet const* const cameo = type->Get_Cameo_Data();
+        ASSERT_NE(cameo, nullptr);
+        EXPECT_EQ(cameo, ObjectTypeClass::Load_Cached_Shape((std::string(row.cameo) + ".SHP").c_str()));
+        int frames = 0;
+        ASSERT_TRUE(cameo->Count_Frames(frames));
+        EXPECT_EQ(frames, 1);
+        EXPECT_EQ(cameo->Width, 60);
+        EXPECT_EQ(cameo->Height, 48);
+    }
 }
 
 } // namespace demo_orders

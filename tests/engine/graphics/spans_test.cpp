@@ -214,6 +214,111 @@ TEST(SpanKernels, TranslatingBlittersMatch) {
     }
 }
 
+// The transparent translation over whole rectangles, wider than the vector blocks and clipped on
+// every side, under every set: each pixel is its index's colour or, where the index is 0, the pixel
+// that was there. The source's bytes fill a buffer of exactly their size, so that a read past the
+// last row is a fault.
+TEST(SpanKernels, TranslatedRectanglesMatchTheIndices) {
+    gfxtest::Use_565();
+    KeepSpans keep;
+    std::mt19937 rng(53);
+    std::vector<unsigned short> xlat(256);
+    for (auto& v : xlat) v = static_cast<unsigned short>(1 + rng() % 0xFFFF);
+    const BlitTransXlat<unsigned short> blitter(xlat.data());
+    std::vector<SpanKernels const*> sets = Fast_Sets();
+    sets.insert(sets.begin(), &Portable_Set());
+    for (int round = 0; round < 120; ++round) {
+        const int width = 1 + int(rng() % 200), height = 1 + int(rng() % 9);
+        auto bytes = std::make_unique<unsigned char[]>(size_t(width) * size_t(height));
+        Fill_Indices(rng, bytes.get(), size_t(width) * size_t(height), int(rng() % 4));
+        BSurface source(width, height, 1, bytes.get());
+        BSurface dest(210, 12, 2);
+        Fill_Surface(rng, dest, 3);
+        const auto start = Bytes_Of(dest);
+        const TRect<int> dr = Random_Rect(rng, 210, 12);
+        const TRect<int> sr = Random_Rect(rng, width, height);
+        TRect<int> d = dr, s2 = sr;
+        const bool any = Blit_Clip(d, dest.Get_Rect(), s2, source.Get_Rect());
+        std::vector<unsigned char> expected = start;
+        if (any) {
+            const int w = s2.Width < d.Width ? s2.Width : d.Width;
+            const int h = s2.Height < d.Height ? s2.Height : d.Height;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const unsigned char index = bytes[size_t(s2.Y + y) * size_t(width) + size_t(s2.X + x)];
+                    if (index == 0) continue;
+                    const size_t at = size_t(d.Y + y) * size_t(dest.Stride()) + 2 * size_t(d.X + x);
+                    std::memcpy(&expected[at], &xlat[index], 2);
+                }
+        }
+        for (SpanKernels const* set : sets) {
+            Use_Span_Kernels(*set);
+            Set_Bytes(dest, start);
+            EXPECT_EQ(Bit_Blit(dest, dr, source, sr, blitter, 0, ZGRADIENT_3, 1000, 0), any)
+                << set->Name << " round " << round;
+            ASSERT_EQ(Bytes_Of(dest), expected) << set->Name << " round " << round;
+        }
+    }
+}
+
+// Rows whose source lies inside their own destination row: each set's rectangle loop gives what
+// the pixel-by-pixel loop gives, front to back, each row after the one above.
+TEST(SpanKernels, TranslatedRowsOverlappingTheirSource) {
+    std::mt19937 rng(61);
+    std::vector<unsigned short> xlat(256);
+    for (auto& v : xlat) v = static_cast<unsigned short>(rng() % 0x10000);
+    for (SpanKernels const* set : Fast_Sets()) {
+        ASSERT_NE(set->Trans_Xlat16_Rows, nullptr) << set->Name;
+        for (int length = 1; length < 150; length += 1 + int(rng() % 7))
+            for (int offset : {-3, 0, 1, 5, 64}) {
+                std::vector<unsigned char> start(4 * 400);
+                Fill_Indices(rng, start.data(), start.size(), int(rng() % 4));
+                std::vector<unsigned char> expected = start, buffer = start;
+                const long pitch = 400;
+                auto run = [&](unsigned char* base, bool model) {
+                    unsigned char* dest = base + 100;
+                    unsigned char const* source = dest + offset;
+                    if (!model)
+                        return set->Trans_Xlat16_Rows(dest, pitch, source, pitch, 3, length, xlat.data());
+                    for (int row = 0; row < 3; ++row)
+                        for (int i = 0; i < length; ++i) {
+                            unsigned char const* s = source + row * pitch;
+                            unsigned char* d = dest + row * pitch + 2 * i;
+                            if (s[i] == 0) continue;
+                            std::memcpy(d, &xlat[s[i]], 2);
+                        }
+                };
+                run(expected.data(), true);
+                run(buffer.data(), false);
+                ASSERT_EQ(buffer, expected) << set->Name << " length " << length << " offset " << offset;
+            }
+    }
+}
+
+// A few pixels by hand: index 0 leaves the pixel, the others take their colours, on both sides of
+// a block's end.
+TEST(SpanKernels, TranslatedRowsKnownValues) {
+    unsigned short xlat[256] = {0x1111, 0xF800, 0x07E0};
+    xlat[255] = 0x001F;
+    for (SpanKernels const* set : Fast_Sets()) {
+        std::vector<unsigned char> source(2 * 70, 0);
+        source[0] = 1;
+        source[63] = 2;
+        source[64] = 255;
+        source[70 + 69] = 1;
+        std::vector<unsigned short> dest(2 * 80, 0x4444);
+        set->Trans_Xlat16_Rows(reinterpret_cast<unsigned char*>(dest.data()), 160, source.data(), 70, 2, 70,
+                               xlat);
+        EXPECT_EQ(dest[0], 0xF800) << set->Name;
+        EXPECT_EQ(dest[1], 0x4444) << set->Name;
+        EXPECT_EQ(dest[63], 0x07E0) << set->Name;
+        EXPECT_EQ(dest[64], 0x001F) << set->Name;
+        EXPECT_EQ(dest[69], 0x4444) << set->Name;
+        EXPECT_EQ(dest[80 + 69], 0xF800) << set->Name;
+        EXPECT_EQ(dest[70], 0x4444) << set->Name; // past the first row's span
+    }
+}
+
 // Encoded rows of `width` pixels, each led by its two-byte length: clear runs as 0 n (long ones
 // split, now and then an empty 0 0), pixels as their index; `indices` gets the decoded pixels.
 std::vector<unsigned char> Encode_Rows(std::mt19937& rng, int width, int height, int pattern,

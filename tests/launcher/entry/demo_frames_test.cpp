@@ -268,17 +268,20 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // Then every frame of both editions: the random map's tile sets and types join the demo data, the
 // sidebar's strips tell the tabs what can be built (the first tab lit), and the radar's view box
 // keeps to the map's picture (it stood above it where the view is taller than the map).
+// Then every frame of both editions: the demo data hold cameos, so the first tab's strip shows the
+// player's five buildings' (each its picture made small over sky and ground) where its slots were
+// empty; nothing outside the strip's cells differs.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xe56e19b6d40a08c3ULL},   {"frame_100", 0x06713443f24a7d8eULL},
-    {"frame_200", 0xfe4e57c24d89cb30ULL}, {"frame_300", 0x5e187767f2082ffcULL},
-    {"frame_600", 0x99a37e0df4bcac7aULL}, {"frame_2700", 0x0cdece2b72352892ULL},
+    {"frame_1", 0x1cd3ed928a75cb7dULL},   {"frame_100", 0x7028c897b6781a7cULL},
+    {"frame_200", 0xf03e8bf32bbf1b32ULL}, {"frame_300", 0x32618fba374c9aaaULL},
+    {"frame_600", 0x984f3d6c075e38fcULL}, {"frame_2700", 0xaed1b7af6feb0684ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x9b44de1ed30f7e62ULL},   {"frame_100", 0x0df1bfca677c44c7ULL},
-    {"frame_200", 0x0bb80f5e16c5952dULL}, {"frame_300", 0x3e483d68a291da2fULL},
-    {"frame_600", 0xc6b6188bb2f803b5ULL}, {"frame_2700", 0x6ccacb16517f93c2ULL},
+    {"frame_1", 0x4556ad262dc9327cULL},   {"frame_100", 0xf1ff93c1c39fbd99ULL},
+    {"frame_200", 0x0fc638845e5e2d4bULL}, {"frame_300", 0xa4bff8d6eb19ee25ULL},
+    {"frame_600", 0x9d04e719da999317ULL}, {"frame_2700", 0xbaa90c99939ea808ULL},
 };
 #endif
 
