@@ -256,23 +256,41 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
 
     if (!backwards) {
         BlitRowPixels = dest.Get_Width() - x0;
-        for (int row = 0; row < rows; ++row) {
+#if TV2_EDITION_QM
+        const bool plain_rows = zring == nullptr && aring == nullptr && tint == 0;
+#else
+        const bool plain_rows = zring == nullptr && aring == nullptr;
+#endif
+        const bool whole = plain_rows && blitter.Blit_Rows(dst_row, dst_pitch, src_row, src_pitch, rows, width);
+        // The cursors' positions are stepped apart from their rings, so that each row's cursors are
+        // built afresh rather than read back from the entries just stored.
+        unsigned short* depth_at = depth_cursor.Position;
+        unsigned short* alpha_at = alpha.Position;
+        for (int row = 0; row < rows && !whole; ++row) {
             scratch.Before_Span();
+            const BufferCursor zc{depth_at, depth_cursor.Start, depth_cursor.End};
+            const BufferCursor ac{alpha_at, alpha.Start, alpha.End};
 #if TV2_EDITION_QM
             if (tint != 0)
-                blitter.Blit_Copy_Tinted(dst_row, src_row, width, row_depth.depth, depth_cursor, alpha,
-                                         alpha_level, displacement, tint);
+                blitter.Blit_Copy_Tinted(dst_row, src_row, width, row_depth.depth, zc, ac, alpha_level,
+                                         displacement, tint);
             else
 #endif
-                blitter.BlitForward(dst_row, src_row, width, row_depth.depth, depth_cursor, alpha,
-                                    alpha_level, displacement);
+                blitter.BlitForward(dst_row, src_row, width, row_depth.depth, zc, ac, alpha_level,
+                                    displacement);
             dst_row += dst_pitch;
             src_row += src_pitch;
             if (zring != nullptr) {
-                depth_cursor.Advance(long(zring->Width));
+                BufferCursor next = zc;
+                next.Advance(long(zring->Width));
+                depth_at = next.Position;
                 row_depth.Next_Row();
             }
-            if (aring != nullptr) alpha.Advance(long(aring->Width));
+            if (aring != nullptr) {
+                BufferCursor next = ac;
+                next.Advance(long(aring->Width));
+                alpha_at = next.Position;
+            }
 #if TV2_EDITION_QM
             displacement ^= 3;
 #endif

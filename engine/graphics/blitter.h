@@ -22,8 +22,17 @@ struct BufferCursor {
     void Advance(long entries) {
         long size = End - Start;
         if (size <= 0) return;
-        long at = (Position - Start + entries) % size;
-        if (at < 0) at += size;
+        long at = Position - Start + entries;
+        // A step of a row or less, the rectangle blits' own, wraps without a division.
+        if (at >= size) {
+            at -= size;
+        } else if (at < 0) {
+            at += size;
+        }
+        if (at < 0 || at >= size) {
+            at %= size;
+            if (at < 0) at += size;
+        }
         Position = Start + at;
     }
 };
@@ -61,6 +70,11 @@ public:
                                   BufferCursor depth_cursor, BufferCursor alpha_cursor, int intensity,
                                   unsigned short tint) const = 0;
 #endif
+
+    // Draws `rows` spans of `length` pixels, the rows `dest_pitch` and `source_pitch` bytes apart,
+    // for a blitter that reads no depth, alpha or displacement; false leaves them to the caller's
+    // row-by-row loop.
+    virtual bool Blit_Rows(void*, long, void const*, long, int, int) const { return false; }
 
     bool Writes_Buffers() const {
         return WritesBuffers;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 #if TV2_SPANS_VECTOR
 
@@ -318,21 +318,50 @@ TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char con
         dest += pitch;
     }
 }
+
+// 64 indices at a time through the split colours, stored where the index is not 0: the masked
+// stores leave the clear pixels untouched, as the portable loop does.
+TV2_AVX512 void Trans_Xlat16_Rows_64(unsigned char* dest, long dest_pitch, unsigned char const* source,
+                                     long source_pitch, int rows, int length, unsigned short const* xlat) {
+    if (length <= 0 || rows <= 0) return;
+    Colour_Bytes colours;
+    Split_Colours(colours, xlat);
+    for (int row = 0; row < rows; ++row, dest += dest_pitch, source += source_pitch) {
+        unsigned short* const d = reinterpret_cast<unsigned short*>(dest);
+        if (!Disjoint(d, size_t(length) * 2, source, size_t(length))) {
+            Trans_Xlat16_32(d, source, length, xlat);
+            continue;
+        }
+        for (int i = 0; i < length; i += 64) {
+            const int rest = length - i;
+            const __mmask64 loaded = rest >= 64 ? __mmask64(~0ULL) : __mmask64((1ULL << rest) - 1);
+            const __m512i index = _mm512_maskz_loadu_epi8(loaded, source + i);
+            const unsigned long long shown = _mm512_test_epi8_mask(index, index);
+            if (shown == 0) continue;
+            __m512i first, second;
+            Lookup_64(index, colours, first, second);
+            _mm512_mask_storeu_epi16(d + i, __mmask32(shown), first);
+            if (rest > 32) _mm512_mask_storeu_epi16(d + i + 32, __mmask32(shown >> 32), second);
+        }
+    }
+}
+#define TV2_TRANS_XLAT_ROWS Trans_Xlat16_Rows_64
 #else
 #define TV2_STREAM_COPY nullptr
+#define TV2_TRANS_XLAT_ROWS nullptr
 #endif
 
 #if TV2_SPANS_X86
 const SpanKernels Sse2 = {"sse2",          Trans8_16,      Trans16_16,      Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr};
+                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr, nullptr};
 const SpanKernels Avx2 = {"avx2",          Trans8_32,      Trans16_32,      Xlat16_32,
-                          Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, nullptr};
-// AVX2's loops with the run-length line of 512-bit registers.
-const SpanKernels Avx512 = {"avx512",        Trans8_32,      Trans16_32,      Xlat16_32,
-                            Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, Rle_Xlat16_64};
+                          Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, nullptr, nullptr};
+// AVX2's loops with the run-length line and the translated rectangle of 512-bit registers.
+const SpanKernels Avx512 = {"avx512",        Trans8_32,      Trans16_32,      Xlat16_32,     Trans_Xlat16_32,
+                            Lucent50_16_32,  TV2_STREAM_COPY, Rle_Xlat16_64, TV2_TRANS_XLAT_ROWS};
 #else
 const SpanKernels Neon = {"neon",          Trans8_16,      Trans16_16,      Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr};
+                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr, nullptr};
 #endif
 
 #endif // TV2_SPANS_VECTOR

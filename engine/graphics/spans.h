@@ -27,6 +27,11 @@ struct SpanKernels {
     // pixels (RLEBlitTransXlat, 16-bit pixels).
     void (*Rle_Xlat16)(unsigned char* dest, long pitch, unsigned char const* encoded, int rows, int length,
                        int skip, unsigned short const* xlat);
+    // Trans_Xlat16 over `rows` spans of `length` pixels, `dest_pitch` and `source_pitch` bytes
+    // apart (TransXlat over a rectangle); each span that shares bytes with its source is left to
+    // Trans_Xlat16's own rule.
+    void (*Trans_Xlat16_Rows)(unsigned char* dest, long dest_pitch, unsigned char const* source,
+                              long source_pitch, int rows, int length, unsigned short const* xlat);
 };
 
 constexpr size_t Stream_Copy_Bytes = size_t(1) << 20;
