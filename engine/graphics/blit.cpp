@@ -238,6 +238,23 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
         return true;
     }
 
+#if TV2_EDITION_QM
+    const bool plain_rows = !backwards && zring == nullptr && aring == nullptr && tint == 0;
+#else
+    const bool plain_rows = !backwards && zring == nullptr && aring == nullptr;
+#endif
+    if (plain_rows) {
+        // Rows that read no depth, alpha or displacement need no scratch entries either.
+        BlitRowPixels = dest.Get_Width() - x0;
+        const bool whole = blitter.Blit_Rows(dst_row, dst_pitch, src_row, src_pitch, rows, width);
+        BlitRowPixels = 0;
+        if (whole) {
+            dest.Unlock();
+            source.Unlock();
+            return true;
+        }
+    }
+
     Scratch scratch(width, Touches_Buffers(blitter));
     BufferCursor alpha = scratch.alpha;
     if (aring != nullptr) alpha = aring->Cursor_At({x0, y0 - aring->Area.Y});
@@ -256,17 +273,11 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
 
     if (!backwards) {
         BlitRowPixels = dest.Get_Width() - x0;
-#if TV2_EDITION_QM
-        const bool plain_rows = zring == nullptr && aring == nullptr && tint == 0;
-#else
-        const bool plain_rows = zring == nullptr && aring == nullptr;
-#endif
-        const bool whole = plain_rows && blitter.Blit_Rows(dst_row, dst_pitch, src_row, src_pitch, rows, width);
         // The cursors' positions are stepped apart from their rings, so that each row's cursors are
         // built afresh rather than read back from the entries just stored.
         unsigned short* depth_at = depth_cursor.Position;
         unsigned short* alpha_at = alpha.Position;
-        for (int row = 0; row < rows && !whole; ++row) {
+        for (int row = 0; row < rows; ++row) {
             scratch.Before_Span();
             const BufferCursor zc{depth_at, depth_cursor.Start, depth_cursor.End};
             const BufferCursor ac{alpha_at, alpha.Start, alpha.End};

@@ -74,7 +74,9 @@ public:
     // Draws `rows` spans of `length` pixels, the rows `dest_pitch` and `source_pitch` bytes apart,
     // for a blitter that reads no depth, alpha or displacement; false leaves them to the caller's
     // row-by-row loop.
-    virtual bool Blit_Rows(void*, long, void const*, long, int, int) const { return false; }
+    virtual bool Blit_Rows(void*, long, void const*, long, int, int) const {
+        return false;
+    }
 
     bool Writes_Buffers() const {
         return WritesBuffers;

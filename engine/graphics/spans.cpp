@@ -16,7 +16,8 @@
 
 namespace {
 
-const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr,
+                              nullptr,    nullptr, nullptr, nullptr};
 
 #if TV2_SPANS_VECTOR
 
@@ -352,16 +353,17 @@ TV2_AVX512 void Trans_Xlat16_Rows_64(unsigned char* dest, long dest_pitch, unsig
 #endif
 
 #if TV2_SPANS_X86
-const SpanKernels Sse2 = {"sse2",          Trans8_16,      Trans16_16,      Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr, nullptr};
-const SpanKernels Avx2 = {"avx2",          Trans8_32,      Trans16_32,      Xlat16_32,
-                          Trans_Xlat16_32, Lucent50_16_32, TV2_STREAM_COPY, nullptr, nullptr};
+const SpanKernels Sse2 = {"sse2",         Trans8_16,       Trans16_16, Xlat16_16, Trans_Xlat16_16,
+                          Lucent50_16_16, TV2_STREAM_COPY, nullptr,    nullptr};
+const SpanKernels Avx2 = {"avx2",         Trans8_32,       Trans16_32, Xlat16_32, Trans_Xlat16_32,
+                          Lucent50_16_32, TV2_STREAM_COPY, nullptr,    nullptr};
 // AVX2's loops with the run-length line and the translated rectangle of 512-bit registers.
-const SpanKernels Avx512 = {"avx512",        Trans8_32,      Trans16_32,      Xlat16_32,     Trans_Xlat16_32,
-                            Lucent50_16_32,  TV2_STREAM_COPY, Rle_Xlat16_64, TV2_TRANS_XLAT_ROWS};
+const SpanKernels Avx512 = {"avx512",        Trans8_32,       Trans16_32,
+                            Xlat16_32,       Trans_Xlat16_32, Lucent50_16_32,
+                            TV2_STREAM_COPY, Rle_Xlat16_64,   TV2_TRANS_XLAT_ROWS};
 #else
-const SpanKernels Neon = {"neon",          Trans8_16,      Trans16_16,      Xlat16_16,
-                          Trans_Xlat16_16, Lucent50_16_16, TV2_STREAM_COPY, nullptr, nullptr};
+const SpanKernels Neon = {"neon",         Trans8_16,       Trans16_16, Xlat16_16, Trans_Xlat16_16,
+                          Lucent50_16_16, TV2_STREAM_COPY, nullptr,    nullptr};
 #endif
 
 #endif // TV2_SPANS_VECTOR
