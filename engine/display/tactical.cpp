@@ -286,12 +286,23 @@ Cell Tactical::Pixel_To_Cell(Point2D const& point) const {
     };
     auto has_deck = [](Cell const& at) { return (Map[at].Flags & CellClass::FLAG_BRIDGE_OWNER) != 0; };
     Cell const fallback = ground(view.X, view.Y);
+    // About thirty rows in turn fall in one cell: its level and deck are looked up once for them.
+    CellClass const* looked = nullptr;
+    Cell looked_at{};
+    bool deck = false;
     for (int row = view.Y + 180; row > view.Y; --row) {
         Cell const at = ground(view.X, row);
-        CellClass const& cell = Map[at];
+        if (looked == nullptr || at.X != looked_at.X || at.Y != looked_at.Y) {
+            looked = &Map[at];
+            looked_at = at;
+            deck = has_deck(at);
+        }
+        CellClass const& cell = *looked;
         int const level = cell.Level;
         int top = row - 15 * level;
-        if (has_deck(at)) {
+        if (deck) {
+            // The neighbours' look-ups reuse the map's stand-in cell: the next row looks again.
+            looked = nullptr;
             Cell const north = Adjacent_Cell(at, FACING_N), east = Adjacent_Cell(at, FACING_E);
             Cell const south = Adjacent_Cell(at, FACING_S), west = Adjacent_Cell(at, FACING_W);
             auto near_level = [level](Cell const& other) {

@@ -239,14 +239,20 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
     }
 
 #if TV2_EDITION_QM
-    const bool untinted = tint == 0;
+    const bool plain_rows = !backwards && zring == nullptr && aring == nullptr && tint == 0;
 #else
-    const bool untinted = true;
+    const bool plain_rows = !backwards && zring == nullptr && aring == nullptr;
 #endif
-    if (!backwards && untinted && blitter.Blit_Rows(dst_row, dst_pitch, src_row, src_pitch, rows, width)) {
-        dest.Unlock();
-        source.Unlock();
-        return true;
+    if (plain_rows) {
+        // Rows that read no depth, alpha or displacement need no scratch entries either.
+        BlitRowPixels = dest.Get_Width() - x0;
+        const bool whole = blitter.Blit_Rows(dst_row, dst_pitch, src_row, src_pitch, rows, width);
+        BlitRowPixels = 0;
+        if (whole) {
+            dest.Unlock();
+            source.Unlock();
+            return true;
+        }
     }
 
     Scratch scratch(width, Touches_Buffers(blitter));
@@ -267,23 +273,38 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
 
     if (!backwards) {
         BlitRowPixels = dest.Get_Width() - x0;
+        // The cursors are passed as values built in the call from their parts kept apart: a copy
+        // of a cursor whose position was just stored reads it back at a stall, row after row.
+        unsigned short* depth_at = depth_cursor.Position;
+        unsigned short* alpha_at = alpha.Position;
+        unsigned short* const depth_start = depth_cursor.Start;
+        unsigned short* const depth_end = depth_cursor.End;
+        unsigned short* const alpha_start = alpha.Start;
+        unsigned short* const alpha_end = alpha.End;
+        auto step = [](unsigned short* at, unsigned short* start, unsigned short* end, long entries) {
+            BufferCursor cursor{at, start, end};
+            cursor.Advance(entries);
+            return cursor.Position;
+        };
         for (int row = 0; row < rows; ++row) {
             scratch.Before_Span();
 #if TV2_EDITION_QM
             if (tint != 0)
-                blitter.Blit_Copy_Tinted(dst_row, src_row, width, row_depth.depth, depth_cursor, alpha,
-                                         alpha_level, displacement, tint);
+                blitter.Blit_Copy_Tinted(
+                    dst_row, src_row, width, row_depth.depth, BufferCursor{depth_at, depth_start, depth_end},
+                    BufferCursor{alpha_at, alpha_start, alpha_end}, alpha_level, displacement, tint);
             else
 #endif
-                blitter.BlitForward(dst_row, src_row, width, row_depth.depth, depth_cursor, alpha,
-                                    alpha_level, displacement);
+                blitter.BlitForward(
+                    dst_row, src_row, width, row_depth.depth, BufferCursor{depth_at, depth_start, depth_end},
+                    BufferCursor{alpha_at, alpha_start, alpha_end}, alpha_level, displacement);
             dst_row += dst_pitch;
             src_row += src_pitch;
             if (zring != nullptr) {
-                depth_cursor.Advance(long(zring->Width));
+                depth_at = step(depth_at, depth_start, depth_end, long(zring->Width));
                 row_depth.Next_Row();
             }
-            if (aring != nullptr) alpha.Advance(long(aring->Width));
+            if (aring != nullptr) alpha_at = step(alpha_at, alpha_start, alpha_end, long(aring->Width));
 #if TV2_EDITION_QM
             displacement ^= 3;
 #endif

@@ -22,8 +22,17 @@ struct BufferCursor {
     void Advance(long entries) {
         long size = End - Start;
         if (size <= 0) return;
-        long at = (Position - Start + entries) % size;
-        if (at < 0) at += size;
+        long at = Position - Start + entries;
+        // A step of a row or less, the rectangle blits' own, wraps without a division.
+        if (at >= size) {
+            at -= size;
+        } else if (at < 0) {
+            at += size;
+        }
+        if (at < 0 || at >= size) {
+            at %= size;
+            if (at < 0) at += size;
+        }
         Position = Start + at;
     }
 };
@@ -62,10 +71,10 @@ public:
                                   unsigned short tint) const = 0;
 #endif
 
-    // Draws `rows` spans of `length` pixels, the destination's and the source's rows each their
-    // pitch apart, top to bottom, for a blitter that reads no depth, alpha or displacement; false
-    // leaves them to the caller's loop of one span per row.
-    virtual bool Blit_Rows(unsigned char*, long, unsigned char const*, long, int, int) const {
+    // Draws `rows` spans of `length` pixels, the rows `dest_pitch` and `source_pitch` bytes apart,
+    // for a blitter that reads no depth, alpha or displacement; false leaves them to the caller's
+    // row-by-row loop.
+    virtual bool Blit_Rows(void*, long, void const*, long, int, int) const {
         return false;
     }
 

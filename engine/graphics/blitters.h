@@ -175,6 +175,24 @@ public:
                      BufferCursor alpha_cursor, int intensity, int warp_offset) const override {
         Span(dest, source, length, depth, depth_cursor, alpha_cursor, intensity, warp_offset, 0);
     }
+    bool Blit_Rows(void* dest, long dest_pitch, void const* source, long source_pitch, int rows,
+                   int length) const override {
+        if constexpr (Kernel::Has_Depth || Kernel::Reads_Alpha) {
+            return false;
+        } else {
+            auto* d = static_cast<unsigned char*>(dest);
+            auto const* s = static_cast<unsigned char const*>(source);
+            if constexpr (sizeof(T) == 2 && Op == BLITOP_XLAT && !Plain && !Lit && !Tints) {
+                if (auto fast = Span_Kernels().Trans_Xlat16_Rows; fast != nullptr) {
+                    fast(d, dest_pitch, s, source_pitch, rows, length, this->Begin(0).xlat);
+                    return true;
+                }
+            }
+            for (int row = 0; row < rows; ++row, d += dest_pitch, s += source_pitch)
+                Span(d, s, length, 0, BufferCursor{}, BufferCursor{}, 1000, 0, 0);
+            return true;
+        }
+    }
     void BlitBackward(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
                       BufferCursor alpha_cursor, int intensity) const override {
         Span(dest, source, length, depth, depth_cursor, alpha_cursor, intensity, 0, 0);
@@ -193,18 +211,6 @@ public:
         Span(dest, source, length, depth, depth_cursor, alpha_cursor, intensity, 0, Tints ? tint : 0);
     }
 #endif
-
-    bool Blit_Rows(unsigned char* dest, long dest_pitch, unsigned char const* source, long source_pitch,
-                   int rows, int length) const override {
-        if constexpr (sizeof(T) == 2 && Op == BLITOP_XLAT && !Plain && !Lit && !Kernel::Has_Depth && !Tints) {
-            auto const fast = Span_Kernels().Trans_Xlat16_Rows;
-            if (fast == nullptr) return false;
-            fast(dest, dest_pitch, source, source_pitch, rows, length, this->Begin(0).xlat);
-            return true;
-        } else {
-            return false;
-        }
-    }
 
 private:
     void Span(void* dest, void const* source, int length, int depth, BufferCursor zc, BufferCursor ac,
@@ -263,6 +269,20 @@ private:
                 if (word == 0) continue;
                 for (int k = i; k < i + 8; ++k)
                     this->Pixel(d, k, k, s[k], depth, intensity, zc, ac, state, tint);
+            }
+        }
+        if constexpr (Kernel::Has_Depth || Kernel::Reads_Alpha) {
+            // Where neither ring wraps within the span, the entries are stepped without the test.
+            const bool flat = (!Kernel::Has_Depth || zc.End - zc.Position >= length - i) &&
+                              (!Kernel::Reads_Alpha || ac.End - ac.Position >= length - i);
+            if (flat) {
+                for (; i < length; ++i) {
+                    const int w = i + warp > last ? last : i + warp;
+                    this->Pixel(d, i, w, s[i], depth, intensity, zc, ac, state, tint);
+                    if constexpr (Kernel::Has_Depth) ++zc.Position;
+                    if constexpr (Kernel::Reads_Alpha) ++ac.Position;
+                }
+                return;
             }
         }
         for (; i < length; ++i) {

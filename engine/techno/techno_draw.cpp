@@ -593,8 +593,11 @@ void TechnoClass::Techno_Blit_Voxel(StaticBufferClass::Entry const* entry, Point
     if (composing) Grow_Composite_Rect(Intersect(Intersect(dest, clip), LogicalSurface->Get_Rect()));
     BSurface encoded(size, 1, 1, entry->Rows);
     TRect<int> const whole(0, 0, entry->Width, entry->Height);
-    RLE_Blit(*LogicalSurface, clip, dest, encoded, whole, whole, *blitter, Get_Z_Adjust(), Get_Z_Gradient(),
-             intensity, warp, nullptr, Point2D{0, 0}
+    // The scratch surface's blitter tests no depth: the final blit out of it takes the object's.
+    int const depth = composing ? 0 : Get_Z_Adjust();
+    ZGradientType const gradient = composing ? ZGRADIENT_0 : Get_Z_Gradient();
+    RLE_Blit(*LogicalSurface, clip, dest, encoded, whole, whole, *blitter, depth, gradient, intensity, warp,
+             nullptr, Point2D{0, 0}
 #if TV2_EDITION_QM
              ,
              (unsigned short)tint

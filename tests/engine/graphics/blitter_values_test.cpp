@@ -100,6 +100,22 @@ TEST(BlitterValues, TheCursorWrapsAtTheLastElement) {
     EXPECT_EQ(ring.entries[0], 10);
 }
 
+// The rectangle blits step their rings a row at a time; any step lands inside the ring.
+TEST(BlitterValues, TheCursorStepsAnyDistanceWithinItsRing) {
+    u16 entries[5] = {};
+    struct Case {
+        int from;
+        long step;
+        int to;
+    } cases[] = {{0, 3, 3},  {4, 1, 0},   {3, 5, 3},  {1, -2, 4},
+                 {2, 12, 4}, {2, -11, 1}, {0, -5, 0}, {4, -4, 0}};
+    for (const Case& c : cases) {
+        BufferCursor cursor{entries + c.from, entries, entries + 5};
+        cursor.Advance(c.step);
+        EXPECT_EQ(cursor.Position - entries, c.to) << c.from << " by " << c.step;
+    }
+}
+
 TEST(BlitterValues, LightingRowsOfAThreeRowDrawer) {
     // Row k of the shade table holds 0x100 * (k + 1) + index, so a pixel names its row.
     std::vector<u16> shades(3 * 256);
