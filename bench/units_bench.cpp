@@ -384,6 +384,8 @@ std::vector<UnitClass*> const& The_Guards() {
             for (float& cost : ground.Cost) cost = 1.0f;
             ground.Build = true;
         }
+        // Run alone, no earlier world has made the rules the guards' frames read.
+        if (Rule == nullptr) Rule = new RulesClass;
         if (Scen == nullptr) Scen = new ScenarioClass;
         Scen->RandomNumber = Random2Class(500);
         GameActive = true;

@@ -58,6 +58,7 @@
 #include "game/vanquel.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
+#include "harness/harness_state.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "input/keyboard.h"
@@ -461,6 +462,8 @@ void Clear_Scenario() {
     VerditeClass::Deinit_Verdite_Spread_System();
     VerditeClass::Deinit_Verdite_Growth_System();
     Planning_Reset_State();
+    // The harness remembers objects of the game it watched; the next game's may take their places.
+    harness::Reset_State();
 
     Debug_Line("Map.Init_Clear()\n");
     Map.Init_Clear();

@@ -182,15 +182,25 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
         }
     }
 
+    // A shore piece stands its cell on the ground beside it raised by the piece's height: the
+    // trial's pieces give their cells back their levels as well as their tiles, or every later
+    // trial would stamp its pieces one step higher than the last, past the top level on a map of
+    // many islands.
+    static std::vector<signed char> levels;
+    levels.clear();
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) levels.push_back(cell->Level);
     bool const fits = Map.Build_All_Shores(CurrentRegion, true);
     // The trial's shores go whatever it says: the final build lays them once all land is down.
     // One walk does both: a failed trial's cells are water again whether or not they held shore.
     int const shores = IsometricTileTypeClass::ShorePieces;
+    size_t walked = 0;
     Map.Reset_Iterator();
-    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate(), walked++) {
         if (shores >= 0 && cell->IsoTileTypeIndex >= shores && cell->IsoTileTypeIndex < shores + 42) {
             cell->IsoTileTypeIndex = 0;
             cell->SubTileIndex = 0;
+            if (walked < levels.size()) cell->Level = levels[walked];
         }
         if (fits) continue;
         MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);

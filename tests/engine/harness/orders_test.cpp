@@ -10,6 +10,7 @@
 #include "buildings/beacon.h"
 #include "buildings/building.h"
 #include "display/mouse.h"
+#include "harness/harness_state.h"
 #include "harness/orders.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -593,3 +594,47 @@ TEST_F(Orders, BaseHuntLeavesOutTanyEngineersAndDeployers) {
     EXPECT_EQ(tanks_hunting, 0);
 }
 #endif
+
+// Every object the harness remembers belongs to the game it watched: a new game in the same
+// process (or a loaded one, which clears the same way) starts with nothing watched, tracked,
+// produced or armed, where a remembered address could name an object of the next game.
+TEST_F(Orders, ANewGameStartsWithNothingWatchedTrackedProducedOrArmed) {
+    TechnoClass* tank = Own_Nth("DTANK", 0);
+    ASSERT_NE(tank, nullptr);
+    harness::Track("DTANK", tank);
+    harness::shoot_target = tank;
+    std::snprintf(harness::shoot_type, sizeof harness::shoot_type, "%s", "DTANK");
+    harness::watching = harness::killed = true;
+    harness::produced = harness::produced_from = tank;
+    harness::camo_unit = tank;
+    harness::camo_frames = harness::camo_created = harness::camo_seen = 7;
+    harness::camo_kept[3] = true;
+    harness::camo_diff_max = harness::camo_diff_frame = 9;
+    harness::noise_frames = harness::noise_total = harness::noise_max = 5;
+    testing::internal::CaptureStderr();
+    bool const started = Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE);
+    std::string const output = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << output;
+    EXPECT_EQ(harness::shoot_target, nullptr);
+    EXPECT_STREQ(harness::shoot_type, "");
+    EXPECT_FALSE(harness::watching);
+    EXPECT_FALSE(harness::killed);
+    EXPECT_EQ(harness::deploy_count, 0);
+    EXPECT_EQ(harness::deploy_last[0], nullptr);
+    EXPECT_STREQ(harness::deploy_type[0], "");
+    EXPECT_EQ(harness::produced, nullptr);
+    EXPECT_EQ(harness::produced_from, nullptr);
+    EXPECT_EQ(harness::camo_unit, nullptr);
+    EXPECT_EQ(harness::camo_frames, 0);
+    EXPECT_EQ(harness::camo_created, 0);
+    EXPECT_EQ(harness::camo_seen, 0);
+    EXPECT_FALSE(harness::camo_kept[3]);
+    EXPECT_EQ(harness::camo_diff_max, 0);
+    EXPECT_EQ(harness::camo_diff_frame, 0);
+    EXPECT_EQ(harness::noise_frames, 0);
+    EXPECT_EQ(harness::noise_total, 0);
+    EXPECT_EQ(harness::noise_max, 0);
+    bool gone = false;
+    EXPECT_EQ(harness::Tracked("DTANK", gone), nullptr);
+    EXPECT_FALSE(gone) << "nothing tracked, so nothing gone";
+}

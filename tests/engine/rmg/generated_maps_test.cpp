@@ -280,8 +280,8 @@ TEST_F(GeneratedMaps, EachSeedFileMakesTheSameMapTwiceWithBothStartsApart) {
             EXPECT_GT(water, 0);
         }
         EXPECT_GT(resource, 0);
-        // The terraces and their ramps keep levels in 0 to 15 (the ramp builders sum them in 8
-        // bits); the hills of the water maps are only printed: the islands' seed raises some to 23.
+        // Every map keeps its levels in 0 to 15 (the ramp builders sum them in 8 bits), the water
+        // maps' hills above their shores as much as the terraces and their ramps.
         int high = 0, low = 0, top = 0;
         for (auto const& c : first.cells) {
             if (c[2] > 15) high++;
@@ -290,9 +290,7 @@ TEST_F(GeneratedMaps, EachSeedFileMakesTheSameMapTwiceWithBothStartsApart) {
         }
         std::printf("  levels: top %d, %d above 15, %d below 0\n", top, high, low);
         EXPECT_EQ(low, 0);
-        if (type >= 3) {
-            EXPECT_EQ(high, 0);
-        }
+        EXPECT_EQ(high, 0);
     }
 }
 

@@ -278,6 +278,25 @@ TEST_F(LandSeed, ALandWhoseShoresDoNotFitIsWaterAgain) {
               1);
 }
 
+TEST_F(LandSeed, TheShoreTrialLeavesEveryLevelAsItFoundIt) {
+    // The demo's shore pieces stand a level above the ground they border: a trial that kept the
+    // levels its pieces gave would stand the next trial's pieces a level higher again, and a map
+    // of many spreads would climb past the top level.
+    Water_Map();
+    RandomMapGen.CurrentRegion = 3;
+    RandomMapGen.BaseLevel = 4;
+    Load_Model_Words();
+    int fitted = 0;
+    for (int n = 0; n < 4; n++) {
+        TPoint2D<int> const start = n == 0 ? TPoint2D<int>{31, 30} : TPoint2D<int>{0, 0};
+        if (RandomMapGen.Spread_Land(30, RECT_NONE, start, false, Cell{0, 0}, 0.75, false) > 0) fitted++;
+        Map.Reset_Iterator();
+        for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+            ASSERT_EQ(cell->Level, 4) << "spread " << n << ", cell " << cell->CellID.X << "," << cell->CellID.Y;
+    }
+    EXPECT_GE(fitted, 2) << "the trials whose shores fit are the ones that raised them";
+}
+
 TEST_F(LandSeed, ARandomStartGivesUpAtItsTwoHundredthCandidate) {
     ShoreMode = Shores::Fit;
     Water_Map();
