@@ -444,8 +444,10 @@ void Read_Force_End(char const* value, ForceEnd& into) {
         } else if (*token == 'f') {
             into.Flagged = true;
         }
-        char const* const comma = std::strchr(token, ',');
-        token = comma != nullptr ? comma + 1 : nullptr;
+        // Walked by hand: a strchr from each token measures the rest under the sanitizer.
+        char const* comma = token;
+        while (*comma != '\0' && *comma != ',') comma++;
+        token = *comma == ',' ? comma + 1 : nullptr;
     }
 }
 

@@ -3,7 +3,6 @@
 // generator or reads a clock, so a digest is the same in every run and every build.
 #include "harness/soak.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +32,22 @@ int Read_Number(char const* text, char const** end) {
         if (end != nullptr) *end = nullptr;
         return 0;
     }
-    char* stop = nullptr;
-    errno = 0;
-    long const value = std::strtol(text, &stop, 10);
-    if (end != nullptr) *end = stop;
+    // As strtol reads base 10 in the C locale, by hand: the sanitizer's string checks measure the
+    // whole rest of the text at every strtol, which made reading a long list quadratic.
+    char const* at = text;
+    while (*at == ' ' || (*at >= '\t' && *at <= '\r')) at++;
+    bool const negative = *at == '-';
+    if (*at == '+' || *at == '-') at++;
+    if (*at < '0' || *at > '9') {
+        if (end != nullptr) *end = text;
+        return 0;
+    }
+    // The magnitude stops growing once past int's range, where the answer is its bound.
+    long long value = 0;
+    for (; *at >= '0' && *at <= '9'; at++)
+        if (value <= INT_MAX) value = value * 10 + (*at - '0');
+    if (end != nullptr) *end = at;
+    if (negative) value = -value;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return int(value);
@@ -314,14 +325,15 @@ SoakSettings Read_Soak_Settings(char const* soak, char const* speed, char const*
     if (!Soak_Empty(speed)) read.Speed = Read_Number(speed);
     if (!Soak_Empty(dump)) {
         read.DumpFrom = read.DumpTo = Read_Number(dump);
-        for (char const* dash = std::strchr(dump, '-'); dash != nullptr; dash = std::strchr(dash + 1, '-'))
-            read.DumpTo = Read_Number(dash + 1);
+        // The text walked once: a strchr from each mark measures the rest under the sanitizer.
+        for (char const* c = dump; *c != '\0'; c++)
+            if (*c == '-') read.DumpTo = Read_Number(c + 1);
     }
     if (!Soak_Empty(end)) {
         read.EndFrame = Read_Number(end);
         read.EndMission = 1;
-        for (char const* at = std::strchr(end, '@'); at != nullptr; at = std::strchr(at + 1, '@'))
-            read.EndMission = Read_Number(at + 1);
+        for (char const* at = end; *at != '\0'; at++)
+            if (*at == '@') read.EndMission = Read_Number(at + 1);
     }
     return read;
 }

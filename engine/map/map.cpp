@@ -426,14 +426,19 @@ void MapClass::Release_Cell(CellClass* cell) {
 }
 
 void MapClass::Release_All_Cells() {
+    // The first pass notes the slots that hold cells, so the second ends only those: the table
+    // has room for the largest map, and a scenario's clear empties it more than once.
+    int first = Cells.VectorMax, last = -1;
     for (int i = 0; i < Cells.VectorMax; ++i) {
         if (Cells.Vector[i] != nullptr) {
             Cells.Vector[i]->BridgeOwnerCell = nullptr;
             Cells.Vector[i]->ReservedObject = nullptr;
+            if (first > i) first = i;
+            last = i;
         }
     }
     // A block cell whose slot a loaded cell took was ended then: only the table's cells end here.
-    for (int i = 0; i < Cells.VectorMax; ++i) {
+    for (int i = first; i <= last; ++i) {
         Release_Cell(Cells.Vector[i]);
         Cells.Vector[i] = nullptr;
     }

@@ -226,4 +226,34 @@ TEST(DemoFolder, WritesOnlyIntoAnEmptyFolderOrItsOwnOutput) {
     EXPECT_EQ(error, "tv2_demodata: " + plain + " is not a folder");
 }
 
+// A set is written again from the one built first in the program, which holds only if a build
+// depends on nothing but the edition and the options: a fresh build after a first gives the same
+// files, and the second write of the same set puts those files on disk.
+TEST(DemoFolder, TheSameSetIsBuiltAndWrittenAgainByteForByte) {
+    for (tv2demo::Edition const edition : {tv2demo::Edition::Base, tv2demo::Edition::Expansion}) {
+        SCOPED_TRACE(tv2demo::Edition_Folder(edition));
+        tv2demo::DemoOptions options;
+        options.frames = 30;
+        tv2test::TempDir dir;
+        std::string error;
+        ASSERT_TRUE(tv2demo::Write_Demo_Data(dir.file("first"), edition, options, error)) << error;
+        DemoFiles fresh;
+        ASSERT_TRUE(tv2demo::Build_Demo_Data(edition, options, tv2demo::Demo_Contributors(), fresh, error))
+            << error;
+        ASSERT_TRUE(tv2demo::Write_Demo_Data(dir.file("again"), edition, options, error)) << error;
+        ASSERT_FALSE(fresh.empty());
+        for (auto const& [name, bytes] : fresh) {
+            for (char const* folder : {"first", "again"}) {
+                std::string const path = dir.file(folder) + "/" + name;
+                EXPECT_TRUE(tv2test::read_file(path) == Text(bytes)) << folder << "/" << name;
+            }
+        }
+        // Another recording length is a set of its own.
+        options.frames = 31;
+        ASSERT_TRUE(tv2demo::Write_Demo_Data(dir.file("longer"), edition, options, error)) << error;
+        EXPECT_NE(tv2test::read_file(dir.file("longer") + "/RECORD.BIN"),
+                  tv2test::read_file(dir.file("first") + "/RECORD.BIN"));
+    }
+}
+
 } // namespace

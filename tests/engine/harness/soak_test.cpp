@@ -2,6 +2,7 @@
 // the soak step on the demo map with the game frame driven by the test.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -109,6 +110,46 @@ TEST(SoakSettings, TheGrammarAsTheVariablesGiveIt) {
         EXPECT_EQ(got.EndFrame, c.want.EndFrame) << what;
         EXPECT_EQ(got.EndMission, c.want.EndMission) << what;
     }
+}
+
+// The settings' numbers read as strtol reads base 10 (the oracle here), held to int's range, with
+// where the number ended: the start when no digit came.
+TEST(SoakSettings, NumbersReadAsTheCLibraryReadsThemHeldToIntsRange) {
+    char const* const texts[] = {"0",
+                                 "42",
+                                 "  42x",
+                                 "\t\n\v\f\r7",
+                                 "+7",
+                                 "-7",
+                                 "--7",
+                                 "+-7",
+                                 "-",
+                                 "+",
+                                 "",
+                                 " ",
+                                 "x1",
+                                 "0009",
+                                 "2147483647",
+                                 "2147483648",
+                                 "-2147483648",
+                                 "-2147483649",
+                                 "99999999999",
+                                 "-99999999999",
+                                 "99999999999999999999999999",
+                                 "-99999999999999999999999999",
+                                 "12-3",
+                                 "5,6"};
+    for (char const* text : texts) {
+        char* stop = nullptr;
+        long const wide = std::strtol(text, &stop, 10);
+        int const want = wide > INT_MAX ? INT_MAX : wide < INT_MIN ? INT_MIN : int(wide);
+        char const* end = nullptr;
+        EXPECT_EQ(harness::Read_Number(text, &end), want) << "\"" << text << "\"";
+        EXPECT_EQ(end, stop) << "\"" << text << "\"";
+    }
+    char const* end = "";
+    EXPECT_EQ(harness::Read_Number(nullptr, &end), 0);
+    EXPECT_EQ(end, nullptr);
 }
 
 class SoakRun : public OrderWorld {

@@ -70,10 +70,13 @@ struct DemoRun {
     std::string output = tmp.file("run.out");
     int pid = -1;
 
-    void Start(std::vector<std::string> const& more) {
+    // A played recording of `frames` frames.
+    void Start(std::vector<std::string> const& more, int frames = tv2demo::DemoOptions{}.frames) {
         std::string error;
         std::string const demo = tmp.file("demo");
-        ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, EDITION, tv2demo::DemoOptions{}, error)) << error;
+        tv2demo::DemoOptions recording;
+        recording.frames = frames;
+        ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, EDITION, recording, error)) << error;
         ASSERT_EQ(std::system(("mkdir -p '" + tmp.file("write") + "'").c_str()), 0);
         ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
         std::vector<std::string> argv = {TV2_NATIVE_PROGRAM,
@@ -209,7 +212,7 @@ TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
 TEST(LoadingPicture, TheDemoStartShowsThePictureThenTheViewThenClosesTheWindow) {
     ASSERT_NO_FATAL_FAILURE(Need_Tools());
     DemoRun run;
-    ASSERT_NO_FATAL_FAILURE(run.Start({"--game-args=-ATTRACT -SPEEDCONTROL"}));
+    ASSERT_NO_FATAL_FAILURE(run.Start({"--game-args=-ATTRACT -SPEEDCONTROL"}, 300));
     int const left = Wait_For_Hold(run.output);
     std::string const picture = run.tmp.file("held.png"), after = run.tmp.file("playing.png");
     std::string held_error = "not taken", playing_error = "not taken";

@@ -125,7 +125,11 @@ TEST(MessagePicture, ATimedLineShowsUntilItsTicksHavePassed) {
     ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
     std::string error;
     std::string const demo = tmp.file("demo");
-    ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, EDITION, tv2demo::DemoOptions{}, error)) << error;
+    // The line is gone by frame 300 at the fastest pace, so the recording need not play on for
+    // its usual 2,700 frames (45 s of paced frames) before the program ends.
+    tv2demo::DemoOptions recording;
+    recording.frames = 450;
+    ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, EDITION, recording, error)) << error;
     {
         std::vector<uint8_t> const font = fixtures::font_file_solid();
         std::ofstream out(demo + "/GAME.FNT", std::ios::binary);
