@@ -687,7 +687,12 @@ void RadarClass::Drop_Loaded_Pointers() {
 
 // The load dropped the image's pointers, so whatever the radar holds now is this run's own.
 void RadarClass::Post_Load_Radar_Fixup() {
+    // The cells the saved game had queued for colouring again are the loaded game's: they outlast
+    // the freeing of the buffers.
+    DynamicVectorClass<Cell> queued;
+    for (int i = 0; i < RadarQueue.Count(); ++i) queued.Add(RadarQueue[i]);
     Clear_Radar();
+    for (int i = 0; i < queued.Count(); ++i) RadarQueue.Add(queued[i]);
     Reset_Radar();
     // A movie saved while it played is not in the save: the panel goes back to what it showed.
     if (Mode == 3) {
