@@ -52,8 +52,7 @@ int Last_Ring_In_Radar(Cell const& centre) {
     long long const diff_high = 2LL * (area.X + area.Width) - w - 1;
     long long const sum = (long long)centre.X + centre.Y;
     long long const diff = (long long)centre.X - centre.Y;
-    long long const last =
-        std::max({sum - sum_low, sum_high - sum, diff - diff_low, diff_high - diff, 0LL});
+    long long const last = std::max({sum - sum_low, sum_high - sum, diff - diff_low, diff_high - diff, 0LL});
     return int(std::min<long long>(last, INT32_MAX));
 }
 
@@ -151,12 +150,14 @@ Cell TechnoClass::ScanForVerdite(int radius, unsigned) {
 
 Cell FootClass::ScanForVerdite(int radius, unsigned) {
     Cell const centre = Verdite_Cell_Of_Coord(Center_Coord());
-    return Ring_Scan(centre, radius, Last_Ring_In_Radar(centre), [this](Cell& cell) { return Verdite_Check(cell); });
+    return Ring_Scan(centre, radius, Last_Ring_In_Radar(centre),
+                     [this](Cell& cell) { return Verdite_Check(cell); });
 }
 #else
 Cell FootClass::Search_For_Verdite(int radius, bool) {
     Cell const centre = Verdite_Cell_Of_Coord(Center_Coord());
-    return Ring_Scan(centre, radius, Last_Ring_In_Radar(centre), [this](Cell& cell) { return Verdite_Check(cell); });
+    return Ring_Scan(centre, radius, Last_Ring_In_Radar(centre),
+                     [this](Cell& cell) { return Verdite_Check(cell); });
 }
 #endif
 

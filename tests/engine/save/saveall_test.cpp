@@ -1335,7 +1335,8 @@ TEST_F(SaveAll, ATeamsNearestMemberThatLeftItComesBackWithTheLoad) {
     Finish_Load();
     TeamClass const* loaded = nullptr;
     for (int i = 0; i < Teams.Count(); i++)
-        if (Teams[i]->Class != nullptr && std::strcmp(Teams[i]->Class->IDName, "LEFTT") == 0) loaded = Teams[i];
+        if (Teams[i]->Class != nullptr && std::strcmp(Teams[i]->Class->IDName, "LEFTT") == 0)
+            loaded = Teams[i];
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->ClosestMember, nullptr);
     EXPECT_EQ(loaded->ClosestMember->Fetch_ID(), id);
