@@ -697,7 +697,8 @@ void RadarClass::Post_Load_Radar_Fixup() {
     // Each techno's in-view flag is as saved: the running game sets it as an object enters the
     // view and keeps it after, so the visible rectangle's test would change the loaded game.
     std::vector<bool> inside;
-    for (int i = 0; i < Technos.Count(); ++i) inside.push_back(Technos[i] != nullptr && Technos[i]->IsInsideMap);
+    for (int i = 0; i < Technos.Count(); ++i)
+        inside.push_back(Technos[i] != nullptr && Technos[i]->IsInsideMap);
     Reset_Radar();
     for (int i = 0; i < Technos.Count() && i < int(inside.size()); ++i)
         if (Technos[i] != nullptr) Technos[i]->IsInsideMap = inside[size_t(i)];

@@ -1368,7 +1368,8 @@ TEST_F(SaveAll, EachTechnosInViewFlagComesBackAsSaved) {
     Finish_Load();
     ASSERT_EQ(size_t(Technos.Count()), flags.size());
     for (int i = 0; i < Technos.Count(); i++)
-        EXPECT_EQ(Technos[i]->IsInsideMap, flags[Technos[i]->Fetch_ID()]) << "techno " << Technos[i]->Fetch_ID();
+        EXPECT_EQ(Technos[i]->IsInsideMap, flags[Technos[i]->Fetch_ID()])
+            << "techno " << Technos[i]->Fetch_ID();
     EXPECT_EQ(Object_CRCs(), crc);
 }
 
