@@ -1,5 +1,8 @@
 // Harvesters looking for work: which nearby cell holds resource or weeds ripe to cut, whether a
 // cell is worth driving to, and the order to drive there.
+#include <algorithm>
+#include <cstdint>
+
 #include "foundation/globals.h"
 #include "foundation/vector.h"
 #include "game/scenario.h"
@@ -35,17 +38,36 @@ void Ring_Cells(Cell const& centre, int d, int j, Cell out[4]) {
     out[3] = Offset(centre, d, j);
 }
 
+// The last ring round `centre` that can hold a cell of the local radar area, whatever the
+// cell's height: every cell of ring d differs from the centre by at least d in x + y or in x - y,
+// which the view's test bounds. A scan that asks the area first ends its rings here with the same
+// answer, where a long scan radius would otherwise run its rings far off the map.
+int Last_Ring_In_Radar(Cell const& centre) {
+    TRect<int> const& area = Map.LocalSize;
+    long long const w = Map.MapSize.Width;
+    // A cell's height is a signed byte, one more on a slope.
+    long long const sum_low = w + 2LL * area.Y - 127;
+    long long const sum_high = w + 2LL * (area.Y + area.Height) + 2 + 128;
+    long long const diff_low = 2LL * area.X - w + 1;
+    long long const diff_high = 2LL * (area.X + area.Width) - w - 1;
+    long long const sum = (long long)centre.X + centre.Y;
+    long long const diff = (long long)centre.X - centre.Y;
+    long long const last = std::max({sum - sum_low, sum_high - sum, diff - diff_low, diff_high - diff, 0LL});
+    return int(std::min<long long>(last, INT32_MAX));
+}
+
 bool Is_Land(Cell const& cell, LandType land) {
     return Map.Is_Valid(cell) && Map[cell].Land == land;
 }
 
 // The richest counting cell of the first ring that has one; the first met among equals.
-template <class Counts> Cell Ring_Scan(Cell const& centre, int radius, Counts counts) {
+// `last` is the last ring that can hold a counting cell.
+template <class Counts> Cell Ring_Scan(Cell const& centre, int radius, int last, Counts counts) {
     if (Is_Land(centre, LAND_VERDITE)) return centre;
     if (radius < 2) return CELL_NONE;
     Cell best_cell = CELL_NONE;
     int best = -1;
-    for (int d = 1; d < radius; d++) {
+    for (int d = 1; d < radius && d <= last; d++) {
         for (int j = -d; j <= d; j++) {
             Cell ring[4];
             Ring_Cells(centre, d, j, ring);
@@ -122,17 +144,19 @@ bool FootClass::Weed_Check(Cell& cell, int dx, int dy) {
 
 #if TV2_EDITION_QM
 Cell TechnoClass::ScanForVerdite(int radius, unsigned) {
-    return Ring_Scan(Verdite_Cell_Of_Coord(Center_Coord()), radius,
+    return Ring_Scan(Verdite_Cell_Of_Coord(Center_Coord()), radius, INT32_MAX,
                      [](Cell const& cell) { return Is_Land(cell, LAND_VERDITE); });
 }
 
 Cell FootClass::ScanForVerdite(int radius, unsigned) {
-    return Ring_Scan(Verdite_Cell_Of_Coord(Center_Coord()), radius,
+    Cell const centre = Verdite_Cell_Of_Coord(Center_Coord());
+    return Ring_Scan(centre, radius, Last_Ring_In_Radar(centre),
                      [this](Cell& cell) { return Verdite_Check(cell); });
 }
 #else
 Cell FootClass::Search_For_Verdite(int radius, bool) {
-    return Ring_Scan(Verdite_Cell_Of_Coord(Center_Coord()), radius,
+    Cell const centre = Verdite_Cell_Of_Coord(Center_Coord());
+    return Ring_Scan(centre, radius, Last_Ring_In_Radar(centre),
                      [this](Cell& cell) { return Verdite_Check(cell); });
 }
 #endif
@@ -155,7 +179,8 @@ Cell FootClass::Search_For_Weed(int radius) {
     Cell here = centre;
     if (Weed_Check(here, 0, 0)) return here;
     Cell answer = CELL_NONE;
-    for (int d = 1; d < radius; d++) {
+    int const last = Last_Ring_In_Radar(centre);
+    for (int d = 1; d < radius && d <= last; d++) {
         for (int j = -d; j <= d; j++) {
             int const offsets[4][2] = {{j, -d}, {j, d}, {-d, j}, {d, j}};
             for (auto const& offset : offsets) {
@@ -184,7 +209,8 @@ Cell FootClass::Search_For_Verdite_Weighted(int radius) {
     DynamicVectorClass<WeightedCell> entries;
     entries.Set_Growth_Step(10);
     int total = 0;
-    for (int g = 1; g < radius; g++) {
+    int const last = Last_Ring_In_Radar(centre);
+    for (int g = 1; g < radius && g <= last; g++) {
         int share = (3 * g) / divisor;
         if (share < 1) share = 1;
         double const factor = 1.0 / share;

@@ -865,7 +865,9 @@ void TeamClass::Post_Load_Game() {
             Keep_Loaded_Foot(at->TeamNext);
             link = &at->TeamNext;
         }
-        if (team->ClosestMember != nullptr && !team->Is_A_Member(team->ClosestMember))
+        // The nearest member found last stays the team's until its next count, also once it has
+        // left the team: only a pointer to no live object goes.
+        if (team->ClosestMember != nullptr && !Is_Live_Foot(team->ClosestMember))
             team->ClosestMember = nullptr;
         // The house counted the team when its type defends the base, whatever the image says.
         team->IsCountedDefense =

@@ -1249,9 +1249,10 @@ public:
 };
 
 TEST_F(SaveAll, FiftySeededTeamsKeepTheirBooksAndPlayOnAlikeFromASaveAtFrame1000) {
-    // Since the demo's houses build by themselves, the game loaded from this save no longer
-    // checks the same as the one saved: a fault of the save of a building computer house, open.
-    GTEST_SKIP() << "known fault: a computer house building while saved loads with another checksum";
+    // The loaded game checks as the saved one, but plays on otherwise late in the run: in the
+    // expansion from frame 2,558 (a harvester heads for another cell), in the base edition after
+    // the suite's earlier cases from frame 2,977; open.
+    GTEST_SKIP() << "known fault: the loaded team run leaves the unsaved one late in the run";
     TeamRun run;
     testing::internal::CaptureStderr();
     run.Make_Run(0x7EA450);
@@ -1292,6 +1293,84 @@ TEST_F(SaveAll, FiftySeededTeamsKeepTheirBooksAndPlayOnAlikeFromASaveAtFrame1000
         ASSERT_EQ(loaded[i].Crc, unsaved[TeamRun::SAVED_AT + i].Crc) << "frame " << TeamRun::SAVED_AT + i;
         ASSERT_EQ(loaded[i].Teams, unsaved[TeamRun::SAVED_AT + i].Teams) << "frame " << TeamRun::SAVED_AT + i;
     }
+}
+
+// A team keeps the member it last found nearest after that member leaves it, until it counts
+// again; the save carries that and the load keeps it, so the loaded game checks as the saved one.
+TEST_F(SaveAll, ATeamsNearestMemberThatLeftItComesBackWithTheLoad) {
+    HouseClass* house = nullptr;
+    for (int i = 0; i < Houses.Count() && house == nullptr; i++)
+        if (!Houses[i]->Is_Human_Player()) house = Houses[i];
+    ASSERT_NE(house, nullptr);
+    UnitTypeClass* kind = nullptr;
+    for (int i = 0; i < UnitTypes.Count() && kind == nullptr; i++)
+        if (std::strcmp(UnitTypes[i]->IDName, "DTANK") == 0) kind = UnitTypes[i];
+    ASSERT_NE(kind, nullptr);
+    TaskForceClass* force = TaskForceClass::Find_Or_Make("LEFTF");
+    force->Count = 0;
+    force->Members[force->Count++] = EnlistedMemberClass(2, kind);
+    TeamTypeClass* type = TeamTypeClass::Find_Or_Make("LEFTT");
+    type->TaskForce = force;
+    type->Script = ScriptTypeClass::Find_Or_Make("LEFTS");
+    TeamClass* team = new TeamClass(type, house, nullptr);
+    FootClass* feet[2] = {};
+    for (FootClass*& foot : feet) {
+        foot = static_cast<FootClass*>(kind->Create_One_Of(house));
+        ASSERT_NE(foot, nullptr);
+        bool placed = false;
+        for (short x = 56; x < 72 && !placed; x += 2)
+            placed = Map[Cell(x, 60)].Cell_Techno(Point2D{0, 0}) == nullptr &&
+                     foot->Unlimbo(Cell_Centre(Cell(x, 60)), DirType{0, 0});
+        ASSERT_TRUE(placed);
+        foot->RecruitableA = foot->RecruitableB = true;
+        ASSERT_TRUE(team->AddMember(foot, false));
+    }
+    team->Calc_Center(team->Zone, team->ClosestMember);
+    FootClass* const nearest = team->ClosestMember;
+    ASSERT_NE(nearest, nullptr);
+    ASSERT_TRUE(team->Remove(nearest, -1, true));
+    ASSERT_EQ(team->ClosestMember, nearest) << "kept after it left";
+    int const id = nearest->Fetch_ID();
+    int const crc = Object_CRCs();
+
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    ASSERT_TRUE(Load(stream)) << log;
+    Finish_Load();
+    TeamClass const* loaded = nullptr;
+    for (int i = 0; i < Teams.Count(); i++)
+        if (Teams[i]->Class != nullptr && std::strcmp(Teams[i]->Class->IDName, "LEFTT") == 0)
+            loaded = Teams[i];
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->ClosestMember, nullptr);
+    EXPECT_EQ(loaded->ClosestMember->Fetch_ID(), id);
+    EXPECT_EQ(loaded->ClosestMember->Team, nullptr) << "no longer a member";
+    EXPECT_EQ(Object_CRCs(), crc);
+}
+
+// A techno's in-view flag is set as it enters the view and kept after it leaves: the load keeps
+// each flag as saved rather than testing the view again.
+TEST_F(SaveAll, EachTechnosInViewFlagComesBackAsSaved) {
+    ASSERT_GT(Technos.Count(), 1);
+    std::map<int, bool> flags;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* const techno = Technos[i];
+        Cell const cell(short(techno->Location.X / 256), short(techno->Location.Y / 256));
+        // Every other one the opposite of what the view's test gives.
+        bool const in_view = Map.In_Local_Radar(cell, true);
+        techno->IsInsideMap = i % 2 == 0 ? !in_view : in_view;
+        flags[techno->Fetch_ID()] = techno->IsInsideMap;
+    }
+    int const crc = Object_CRCs();
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    ASSERT_TRUE(Load(stream)) << log;
+    Finish_Load();
+    ASSERT_EQ(size_t(Technos.Count()), flags.size());
+    for (int i = 0; i < Technos.Count(); i++)
+        EXPECT_EQ(Technos[i]->IsInsideMap, flags[Technos[i]->Fetch_ID()])
+            << "techno " << Technos[i]->Fetch_ID();
+    EXPECT_EQ(Object_CRCs(), crc);
 }
 
 // One run of the fifty teams in a process of its own, its game checksum after every frame written

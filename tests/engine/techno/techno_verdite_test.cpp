@@ -2,6 +2,8 @@
 // drive there; and the same cells as the python3 model beside the test on seeded fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +125,42 @@ TEST_F(Harvesting, TheRingScanAnswersTheRichestCellOfTheNearestRingWithAny) {
 #endif
         delete unit;
     }
+}
+
+// A scan radius far beyond the map still reaches the farthest cell the harvester could take, and
+// a scan that finds nothing answers so: the rings end past the visible map, not at the radius.
+TEST_F(Harvesting, AScanFarBeyondTheMapReachesItsFarthestCell) {
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) Bare(*cell);
+    UnitClass* unit = Harvester(0, 0);
+    Cell const centre = C(0, 0);
+    // The oracle: every cell of the map laid in turn, the farthest ring among those that pass.
+    Cell farthest = CELL_NONE;
+    int distance = -1;
+    std::vector<Cell> cells;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cells.push_back(cell->CellID);
+    for (Cell const& where : cells) {
+        int const ring = std::max(std::abs(where.X - centre.X), std::abs(where.Y - centre.Y));
+        if (ring <= distance) continue;
+        Resource(where.X - O, where.Y - O, 3);
+        Cell probe = where;
+        if (unit->Verdite_Check(probe)) {
+            farthest = where;
+            distance = ring;
+        }
+        Bare(Map[where]);
+    }
+    ASSERT_GT(distance, 8);
+    EXPECT_EQ(Ring_Scan(unit, 4096), CELL_NONE) << "nothing on the map";
+    Resource(farthest.X - O, farthest.Y - O, 3);
+    EXPECT_EQ(Ring_Scan(unit, 4096), farthest);
+    EXPECT_EQ(Ring_Scan(unit, distance + 1), farthest) << "the radius that just reaches it";
+    EXPECT_EQ(Ring_Scan(unit, distance), CELL_NONE) << "one short";
+    Bare(Map[farthest]);
+    Weeds(farthest.X - O, farthest.Y - O, 60);
+    EXPECT_EQ(unit->Search_For_Weed(4096), farthest);
+    delete unit;
 }
 
 TEST_F(Harvesting, APlayersHarvesterInASinglePlayerGameIgnoresShroudedResource) {

@@ -791,7 +791,12 @@ TEST_F(Team, ALoadedTeamKeepsOnlyPointersOfTheirKindAndAFiniteMemberList) {
     EXPECT_EQ(team->Member, a);
     EXPECT_EQ(a->TeamNext, b);
     EXPECT_EQ(b->TeamNext, nullptr) << "cut where it came round";
-    EXPECT_EQ(team->ClosestMember, nullptr) << "not a member";
+    // A running team keeps its last nearest member after it leaves, until the next count: a live
+    // foot object stays; one of another kind goes.
+    EXPECT_EQ(team->ClosestMember, stranger) << "a live foot object";
+    team->ClosestMember = reinterpret_cast<FootClass*>(Own);
+    TeamClass::Post_Load_Game();
+    EXPECT_EQ(team->ClosestMember, nullptr) << "a house";
     // A member naming another team, or a tag in the list, ends it there.
     TeamClass* other = new TeamClass(type, Own, nullptr);
     b->Team = other;
