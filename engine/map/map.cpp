@@ -44,10 +44,14 @@ int Floor_Half(int v) {
     return v >= 0 ? v / 2 : -((1 - v) / 2);
 }
 
-// One cell constructed again in place: what the old state owned is released first.
+// One cell constructed again in place: what the old state owned is released first. The dummy
+// cell is no part of the game and no save holds it: it draws an identity as every cell does (the
+// counter moves as before) but keeps none, else a loaded game names it by the counter of the
+// game that ran before the load and checks otherwise than the one it was saved from.
 void Reinitialise(CellClass* cell) {
     cell->~CellClass();
     ::new (static_cast<void*>(cell)) CellClass();
+    if (cell == &InvalidCell) cell->ID = 0;
 }
 
 } // namespace

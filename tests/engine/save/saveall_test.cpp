@@ -2,6 +2,7 @@
 // Get_All in memory, the misc block's layout, the refusals of damaged streams, and the fix-up's
 // reports and count of unmatched fields.
 #include "tests/engine/save/demo_game.h"
+#include "winport/core/hold.h"
 
 namespace saveall {
 
@@ -1227,6 +1228,7 @@ public:
             }
             Events(frame);
             Main_Loop();
+            for (int s = 0; s < ClockSteps; s++) tv2port::frame_clock(tv2port::frame_clock_kind::advance);
             std::string const books = Books();
             if (!books.empty()) {
                 log = testing::internal::GetCapturedStderr();
@@ -1239,6 +1241,8 @@ public:
     }
 
     std::string log;
+    // Loop frames of 16 ms the game clock moves after each frame, with the frame clock on.
+    int ClockSteps = 0;
     std::mt19937 rng;
     std::mt19937 saved_rng;
     std::vector<HouseClass*> computers;
@@ -1250,8 +1254,9 @@ public:
 
 TEST_F(SaveAll, FiftySeededTeamsKeepTheirBooksAndPlayOnAlikeFromASaveAtFrame1000) {
     // The loaded game checks as the saved one, but plays on otherwise late in the run: in the
-    // expansion from frame 2,558 (a harvester heads for another cell), in the base edition after
-    // the suite's earlier cases from frame 2,977; open.
+    // expansion from frame 2,879 (a tank's mission timer holds 13 frames where the unsaved run's
+    // holds 15), in the base edition after the suite's earlier cases from frame 2,955 (alone it
+    // plays on alike); open.
     GTEST_SKIP() << "known fault: the loaded team run leaves the unsaved one late in the run";
     TeamRun run;
     testing::internal::CaptureStderr();
@@ -1290,6 +1295,7 @@ TEST_F(SaveAll, FiftySeededTeamsKeepTheirBooksAndPlayOnAlikeFromASaveAtFrame1000
     if (HasFatalFailure()) return;
     ASSERT_EQ(loaded.size(), unsaved.size() - TeamRun::SAVED_AT);
     for (size_t i = 0; i < loaded.size(); i++) {
+        ASSERT_EQ(loaded[i].Game, unsaved[TeamRun::SAVED_AT + i].Game) << "frame " << TeamRun::SAVED_AT + i;
         ASSERT_EQ(loaded[i].Crc, unsaved[TeamRun::SAVED_AT + i].Crc) << "frame " << TeamRun::SAVED_AT + i;
         ASSERT_EQ(loaded[i].Teams, unsaved[TeamRun::SAVED_AT + i].Teams) << "frame " << TeamRun::SAVED_AT + i;
     }
@@ -1384,7 +1390,15 @@ TEST_F(SaveAll, OneRunOfTheSeededTeamsWritesItsLines) {
     log = testing::internal::GetCapturedStderr();
     if (HasFatalFailure()) return;
     std::vector<TeamRun::FrameState> states;
+    // With a pace the game clock moves only by the frames played: 0 is a run of no length in
+    // time, 30 one of about half a second a frame.
+    char const* const steps = std::getenv("TV2_TEAM_RUN_CLOCK_STEPS");
+    if (steps != nullptr) {
+        run.ClockSteps = std::atoi(steps);
+        tv2port::frame_clock(tv2port::frame_clock_kind::start);
+    }
     run.Play_Run(0, states);
+    if (steps != nullptr) tv2port::frame_clock(tv2port::frame_clock_kind::stop);
     if (HasFatalFailure()) return;
     std::ofstream file(out);
     for (size_t i = 0; i < states.size(); i++) file << "crc " << i << " " << states[i].Game << "\n";
@@ -1408,6 +1422,42 @@ TEST_F(SaveAll, TwoRunsOfTheSeededTeamsGiveTheSameLines) {
     }
     EXPECT_EQ(std::count(texts[0].begin(), texts[0].end(), '\n'), TeamRun::FRAMES);
     EXPECT_TRUE(texts[0] == texts[1]) << "the two runs' lines differ";
+}
+
+// The lines follow the game's inputs alone, not its speed: a run whose clock stands still and one
+// whose clock moves about half a second a frame write the same lines.
+TEST_F(SaveAll, TheSeededTeamsGiveTheSameLinesAtAnySpeed) {
+    std::string const base =
+        "/tmp/tv2-team-pace-" + std::string(QM ? "qm" : "tv2") + "-" + std::to_string(getpid());
+    std::vector<std::string> texts;
+    for (char const* steps : {"0", "30"}) {
+        std::string const path = base + "-" + steps + ".txt";
+        tv2test::ChildResult const child = tv2test::run_child(
+            {"/proc/self/exe", "--gtest_filter=SaveAll.OneRunOfTheSeededTeamsWritesItsLines"},
+            {{"TV2_TEAM_RUN_LINES", path}, {"TV2_TEAM_RUN_CLOCK_STEPS", steps}});
+        ASSERT_EQ(child.status, 0) << child.output;
+        std::ifstream file(path);
+        texts.emplace_back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::remove(path.c_str());
+    }
+    EXPECT_EQ(std::count(texts[0].begin(), texts[0].end(), '\n'), TeamRun::FRAMES);
+    EXPECT_TRUE(texts[0] == texts[1]) << "the paced and the unpaced run's lines differ";
+}
+
+// The dummy cell that lookups off the map hand out is in no save: a load gives it no identity
+// drawn from the counter of the game that ran before, which a unit heading for it would check.
+TEST_F(SaveAll, TheDummyCellKeepsNoIdentityOfTheGameBeforeALoad) {
+    int const before = InvalidCell.Fetch_ID();
+    int const counter = Scen->UniqueIDCounter;
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    // The game played on before the load drew more identities.
+    for (int i = 0; i < 2000; i++) Scen->Get_Unique_ID();
+    ASSERT_TRUE(Load(stream)) << log;
+    Finish_Load();
+    EXPECT_EQ(Scen->UniqueIDCounter, counter);
+    EXPECT_EQ(InvalidCell.Fetch_ID(), before);
+    EXPECT_EQ(before, 0);
 }
 
 } // namespace saveall
