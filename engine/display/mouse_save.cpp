@@ -103,31 +103,22 @@ HRESULT Save_Radar_Part(IStream* stream, RadarClass const& radar) {
 }
 
 HRESULT Load_Radar_Part(IStream* stream, RadarClass& radar) {
-    // The queues are read aside and stand only once the whole part is sound; their entries stay
-    // queued, so that the loaded game draws them as the saved one would and a save made at once
-    // writes them again.
     int count = 0;
     HRESULT result = Read_Value(stream, count);
     if (FAILED(result)) return result;
     if (count < 0 || count > 140 * 108) return Refuse("the radar's pixel count");
-    std::vector<Point2D> pixels;
-    pixels.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         int xy[2] = {};
         result = Read_Value(stream, xy);
         if (FAILED(result)) return result;
-        pixels.push_back(Point2D{xy[0], xy[1]});
     }
     result = Read_Value(stream, count);
     if (FAILED(result)) return result;
     if (count < 0 || count > MapClass::MAP_CELL_TOTAL) return Refuse("the radar's cell count");
-    std::vector<Cell> cells;
-    cells.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         short xy[2] = {};
         result = Read_Value(stream, xy);
         if (FAILED(result)) return result;
-        cells.push_back(Cell(xy[0], xy[1]));
     }
     int modes[4] = {};
     result = Read_Value(stream, modes);
@@ -137,10 +128,6 @@ HRESULT Load_Radar_Part(IStream* stream, RadarClass& radar) {
         return Refuse("the radar's mode");
     radar.PendingPixels.Clear();
     radar.RadarQueue.Clear();
-    radar.PendingPixels.Set_Growth_Step(10);
-    radar.RadarQueue.Set_Growth_Step(10);
-    for (Point2D const& pixel : pixels) radar.PendingPixels.Add(pixel);
-    for (Cell const& cell : cells) radar.RadarQueue.Add(cell);
     radar.Mode = modes[0];
     radar.ActivationState = modes[1];
     radar.ReturnMode = modes[2];

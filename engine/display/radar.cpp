@@ -688,12 +688,7 @@ void RadarClass::Drop_Loaded_Pointers() {
 
 // The load dropped the image's pointers, so whatever the radar holds now is this run's own.
 void RadarClass::Post_Load_Radar_Fixup() {
-    // The cells the saved game had queued for colouring again are the loaded game's: they outlast
-    // the freeing of the buffers.
-    DynamicVectorClass<Cell> queued;
-    for (int i = 0; i < RadarQueue.Count(); ++i) queued.Add(RadarQueue[i]);
     Clear_Radar();
-    for (int i = 0; i < queued.Count(); ++i) RadarQueue.Add(queued[i]);
     // Each techno's in-view flag is as saved: the running game sets it as an object enters the
     // view and keeps it after, so the visible rectangle's test would change the loaded game.
     std::vector<bool> inside;
