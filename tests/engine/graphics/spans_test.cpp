@@ -31,6 +31,20 @@ SpanKernels const& Portable_Set() {
     return *sets[0];
 }
 
+// Every set, the portable loops first.
+std::vector<SpanKernels const*> Every_Set() {
+    std::vector<SpanKernels const*> sets = Fast_Sets();
+    sets.insert(sets.begin(), &Portable_Set());
+    return sets;
+}
+
+// A colour table without 0, so that a stored pixel can be told from one left alone.
+std::vector<unsigned short> Random_Colours(std::mt19937& rng) {
+    std::vector<unsigned short> xlat(256);
+    for (auto& v : xlat) v = static_cast<unsigned short>(1 + rng() % 0xFFFF);
+    return xlat;
+}
+
 // Puts back the set that was in use when the test began.
 struct KeepSpans {
     SpanKernels const& before = Span_Kernels();
@@ -78,6 +92,25 @@ std::vector<unsigned char> Bytes_Of(BSurface& s) {
 void Set_Bytes(BSurface& s, std::vector<unsigned char> const& bytes) {
     std::memcpy(s.Lock({0, 0}), bytes.data(), bytes.size());
     s.Unlock();
+}
+
+// The model of a translated transparent copy into `expected` (the destination's bytes before it):
+// the rectangles clipped as the copy clips them, each pixel its index's colour or, where the index
+// is 0, what was there. `indices` holds the source's rows `width` apart; false when nothing shows.
+bool Translated_Model(std::vector<unsigned char>& expected, BSurface& dest, TRect<int> d, BSurface& source,
+                      TRect<int> s, unsigned char const* indices, int width,
+                      std::vector<unsigned short> const& xlat) {
+    if (!Blit_Clip(d, dest.Get_Rect(), s, source.Get_Rect())) return false;
+    const int w = s.Width < d.Width ? s.Width : d.Width;
+    const int h = s.Height < d.Height ? s.Height : d.Height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char index = indices[size_t(s.Y + y) * size_t(width) + size_t(s.X + x)];
+            if (index == 0) continue;
+            const size_t at = size_t(d.Y + y) * size_t(dest.Stride()) + 2 * size_t(d.X + x);
+            std::memcpy(&expected[at], &xlat[index], 2);
+        }
+    return true;
 }
 
 TRect<int> Random_Rect(std::mt19937& rng, int w, int h) {
@@ -222,11 +255,9 @@ TEST(SpanKernels, TranslatedRectanglesMatchTheIndices) {
     gfxtest::Use_565();
     KeepSpans keep;
     std::mt19937 rng(53);
-    std::vector<unsigned short> xlat(256);
-    for (auto& v : xlat) v = static_cast<unsigned short>(1 + rng() % 0xFFFF);
+    const std::vector<unsigned short> xlat = Random_Colours(rng);
     const BlitTransXlat<unsigned short> blitter(xlat.data());
-    std::vector<SpanKernels const*> sets = Fast_Sets();
-    sets.insert(sets.begin(), &Portable_Set());
+    const std::vector<SpanKernels const*> sets = Every_Set();
     for (int round = 0; round < 120; ++round) {
         const int width = 1 + int(rng() % 200), height = 1 + int(rng() % 9);
         auto bytes = std::make_unique<unsigned char[]>(size_t(width) * size_t(height));
@@ -237,20 +268,8 @@ TEST(SpanKernels, TranslatedRectanglesMatchTheIndices) {
         const auto start = Bytes_Of(dest);
         const TRect<int> dr = Random_Rect(rng, 210, 12);
         const TRect<int> sr = Random_Rect(rng, width, height);
-        TRect<int> d = dr, s2 = sr;
-        const bool any = Blit_Clip(d, dest.Get_Rect(), s2, source.Get_Rect());
         std::vector<unsigned char> expected = start;
-        if (any) {
-            const int w = s2.Width < d.Width ? s2.Width : d.Width;
-            const int h = s2.Height < d.Height ? s2.Height : d.Height;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const unsigned char index = bytes[size_t(s2.Y + y) * size_t(width) + size_t(s2.X + x)];
-                    if (index == 0) continue;
-                    const size_t at = size_t(d.Y + y) * size_t(dest.Stride()) + 2 * size_t(d.X + x);
-                    std::memcpy(&expected[at], &xlat[index], 2);
-                }
-        }
+        const bool any = Translated_Model(expected, dest, dr, source, sr, bytes.get(), width, xlat);
         for (SpanKernels const* set : sets) {
             Use_Span_Kernels(*set);
             Set_Bytes(dest, start);
@@ -359,11 +378,9 @@ TEST(SpanKernels, RunLengthTranslationMatchesTheDecodedShape) {
     gfxtest::Use_565();
     KeepSpans keep;
     std::mt19937 rng(29);
-    std::vector<unsigned short> xlat(256);
-    for (auto& v : xlat) v = static_cast<unsigned short>(1 + rng() % 0xFFFF);
+    const std::vector<unsigned short> xlat = Random_Colours(rng);
     const RLEBlitTransXlat<unsigned short> blitter(xlat.data());
-    std::vector<SpanKernels const*> sets = Fast_Sets();
-    sets.insert(sets.begin(), &Portable_Set());
+    const std::vector<SpanKernels const*> sets = Every_Set();
     for (int round = 0; round < 200; ++round) {
         const int width = 1 + int(rng() % 150), height = 1 + int(rng() % 9);
         std::vector<unsigned char> indices;
@@ -380,23 +397,9 @@ TEST(SpanKernels, RunLengthTranslationMatchesTheDecodedShape) {
             Use_Span_Kernels(*set);
             Set_Bytes(dest, start);
             const bool drawn = RLE_Blit(dest, dr, source, sr, blitter, 0, ZGRADIENT_3, 1000, 0);
-            // The model: the clipped rectangles as the copy clips them, pixel by pixel.
-            TRect<int> d = dr, s2 = sr;
-            const bool any = Blit_Clip(d, dest.Get_Rect(), s2, source.Get_Rect());
-            ASSERT_EQ(drawn, any) << set->Name << " round " << round;
             std::vector<unsigned char> expected = start;
-            if (any) {
-                const int w = s2.Width < d.Width ? s2.Width : d.Width;
-                const int h = s2.Height < d.Height ? s2.Height : d.Height;
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        const unsigned char index =
-                            indices[size_t(s2.Y + y) * size_t(width) + size_t(s2.X + x)];
-                        if (index == 0) continue;
-                        const size_t at = size_t(d.Y + y) * size_t(dest.Stride()) + 2 * size_t(d.X + x);
-                        std::memcpy(&expected[at], &xlat[index], 2);
-                    }
-            }
+            const bool any = Translated_Model(expected, dest, dr, source, sr, indices.data(), width, xlat);
+            ASSERT_EQ(drawn, any) << set->Name << " round " << round;
             ASSERT_EQ(Bytes_Of(dest), expected) << set->Name << " round " << round;
         }
     }
