@@ -423,8 +423,10 @@ void RadarClass::Plot_Radar_Background() {
 
 void RadarClass::Radar_Pixel(Point2D const& pixel) {
     if (RadarSurface == nullptr || PendingBits == nullptr) return;
-    int const width = RadarSurface->Get_Width();
-    if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= width || pixel.Y >= RadarSurface->Get_Height()) return;
+    // No surface sizes itself otherwise: the plain reads keep this per-pixel path free of calls.
+    int const width = RadarSurface->Surface::Get_Width();
+    if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= width || pixel.Y >= RadarSurface->Surface::Get_Height())
+        return;
     int const bit = pixel.X + width * pixel.Y;
     unsigned char const mask = (unsigned char)(1u << (bit & 7));
     if ((PendingBits[bit >> 3] & mask) != 0) return;
@@ -510,10 +512,10 @@ void Plot_Into(RadarClass& radar, Point2D const& pixel, unsigned short* image, u
         HouseClass const* house = found->Disguised ? found->DisguisedAsHouse : found->House;
         colour = house != nullptr ? Pack(house->RadarColor) : Light_Grey();
         int const left = found->RadarFlashTimer.Value();
-        int const step = Rule != nullptr ? Rule->FlashFrameTime : 0;
-        int const quotient = step != 0 ? (left - 1) / step : 0;
-        if (left > 0 && quotient > 0 && (quotient & 1) != 0 && found->House == PlayerPtr) {
-            colour = ~colour & 0xFFFF;
+        if (left > 0 && found->House == PlayerPtr) {
+            int const step = Rule != nullptr ? Rule->FlashFrameTime : 0;
+            int const quotient = step != 0 ? (left - 1) / step : 0;
+            if (quotient > 0 && (quotient & 1) != 0) colour = ~colour & 0xFFFF;
         }
     } else {
         colour = ground[index];
@@ -593,8 +595,8 @@ void RadarClass::Plot_Radar_Pixel(Point2D const& pixel) {
 void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
     if (techno == nullptr || TrackingTable == nullptr) return;
     Point2D at = pixel;
-    int const width = RadarSurface != nullptr ? RadarSurface->Get_Width() : 0;
-    int const height = RadarSurface != nullptr ? RadarSurface->Get_Height() : 0;
+    int const width = RadarSurface != nullptr ? RadarSurface->Surface::Get_Width() : 0;
+    int const height = RadarSurface != nullptr ? RadarSurface->Surface::Get_Height() : 0;
     if (at.X < 0 || at.Y < 0 || at.X >= width || at.Y >= height) {
         if (techno->What_Am_I() == RTTI_BUILDING || width <= 0 || height <= 0) return;
         at.X = Max(0, Min(at.X, width - 1));
@@ -607,10 +609,11 @@ void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
         if (bucket[i].Key == key) return;
     }
     HashObject<RadarTrackingStruct, TechnoClass*> const entry(key, techno);
-    if (techno->House != nullptr && techno->House == PlayerPtr) {
-        bucket.Add_Head(entry);
-    } else {
-        bucket.Add(entry);
+    // The player's goes to the front. A bucket holds a few entries, moved one by one: cheaper
+    // than a call to move their bytes.
+    if (bucket.Add(entry) && techno->House != nullptr && techno->House == PlayerPtr) {
+        for (int i = bucket.Count() - 1; i > 0; --i) bucket[i] = bucket[i - 1];
+        bucket[0] = entry;
     }
     Radar_Pixel(at);
     IsRadarToRedraw = true;
