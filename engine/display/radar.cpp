@@ -422,14 +422,19 @@ void RadarClass::Plot_Radar_Background() {
 }
 
 void RadarClass::Radar_Pixel(Point2D const& pixel) {
+    Queue_Pixel(pixel.X, pixel.Y);
+}
+
+void RadarClass::Queue_Pixel(int x, int y) {
     if (RadarSurface == nullptr || PendingBits == nullptr) return;
-    int const width = RadarSurface->Get_Width();
-    if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= width || pixel.Y >= RadarSurface->Get_Height()) return;
-    int const bit = pixel.X + width * pixel.Y;
+    // No surface sizes itself otherwise: the plain reads keep this per-pixel path free of calls.
+    int const width = RadarSurface->Surface::Get_Width();
+    if (x < 0 || y < 0 || x >= width || y >= RadarSurface->Surface::Get_Height()) return;
+    int const bit = x + width * y;
     unsigned char const mask = (unsigned char)(1u << (bit & 7));
     if ((PendingBits[bit >> 3] & mask) != 0) return;
     PendingBits[bit >> 3] |= mask;
-    PendingPixels.Add(pixel);
+    PendingPixels.Add(Point2D{x, y});
     IsRadarToRedraw = true;
 }
 
@@ -510,10 +515,10 @@ void Plot_Into(RadarClass& radar, Point2D const& pixel, unsigned short* image, u
         HouseClass const* house = found->Disguised ? found->DisguisedAsHouse : found->House;
         colour = house != nullptr ? Pack(house->RadarColor) : Light_Grey();
         int const left = found->RadarFlashTimer.Value();
-        int const step = Rule != nullptr ? Rule->FlashFrameTime : 0;
-        int const quotient = step != 0 ? (left - 1) / step : 0;
-        if (left > 0 && quotient > 0 && (quotient & 1) != 0 && found->House == PlayerPtr) {
-            colour = ~colour & 0xFFFF;
+        if (left > 0 && found->House == PlayerPtr) {
+            int const step = Rule != nullptr ? Rule->FlashFrameTime : 0;
+            int const quotient = step != 0 ? (left - 1) / step : 0;
+            if (quotient > 0 && (quotient & 1) != 0) colour = ~colour & 0xFFFF;
         }
     } else {
         colour = ground[index];
@@ -592,38 +597,51 @@ void RadarClass::Plot_Radar_Pixel(Point2D const& pixel) {
 
 void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
     if (techno == nullptr || TrackingTable == nullptr) return;
-    Point2D at = pixel;
-    int const width = RadarSurface != nullptr ? RadarSurface->Get_Width() : 0;
-    int const height = RadarSurface != nullptr ? RadarSurface->Get_Height() : 0;
-    if (at.X < 0 || at.Y < 0 || at.X >= width || at.Y >= height) {
+    // The point's halves are read, compared and stored one by one: a caller's point is often
+    // built just before the call, and a whole-point copy of it would wait for both stores.
+    int x = pixel.X;
+    int y = pixel.Y;
+    int const width = RadarSurface != nullptr ? RadarSurface->Surface::Get_Width() : 0;
+    int const height = RadarSurface != nullptr ? RadarSurface->Surface::Get_Height() : 0;
+    if (x < 0 || y < 0 || x >= width || y >= height) {
         if (techno->What_Am_I() == RTTI_BUILDING || width <= 0 || height <= 0) return;
-        at.X = Max(0, Min(at.X, width - 1));
-        at.Y = Max(0, Min(at.Y, height - 1));
-        techno->RadarPosition = at;
+        x = Max(0, Min(x, width - 1));
+        y = Max(0, Min(y, height - 1));
+        techno->RadarPosition.X = x;
+        techno->RadarPosition.Y = y;
     }
-    RadarTrackingStruct const key{techno, at};
-    RadarTrackingTable::BucketType& bucket = Bucket_At(*TrackingTable, key.Pixel);
+    RadarTrackingTable::BucketType& bucket = Bucket_At(*TrackingTable, Point2D{x, y});
     for (int i = 0; i < bucket.Count(); ++i) {
-        if (bucket[i].Key == key) return;
+        RadarTrackingStruct const& held = bucket[i].Key;
+        if (held.Techno == techno && held.Pixel.X == x && held.Pixel.Y == y) return;
     }
-    HashObject<RadarTrackingStruct, TechnoClass*> const entry(key, techno);
-    if (techno->House != nullptr && techno->House == PlayerPtr) {
-        bucket.Add_Head(entry);
-    } else {
-        bucket.Add(entry);
+    // The table's buckets own their storage, so this grows as Add would. The player's goes to
+    // the front; the few entries of a bucket are moved one by one.
+    if (bucket.Uninitialized_Add() != nullptr) {
+        int place = bucket.Count() - 1;
+        if (techno->House != nullptr && techno->House == PlayerPtr) {
+            for (; place > 0; --place) bucket[place] = bucket[place - 1];
+        }
+        HashObject<RadarTrackingStruct, TechnoClass*>& entry = bucket[place];
+        entry.Key.Techno = techno;
+        entry.Key.Pixel.X = x;
+        entry.Key.Pixel.Y = y;
+        entry.Value = techno;
     }
-    Radar_Pixel(at);
+    Queue_Pixel(x, y);
     IsRadarToRedraw = true;
 }
 
 void RadarClass::Radar_Untrack(TechnoClass* techno, Point2D const& pixel) {
     if (TrackingTable == nullptr) return;
-    RadarTrackingStruct const key{techno, pixel};
-    RadarTrackingTable::BucketType& bucket = Bucket_At(*TrackingTable, key.Pixel);
+    int const x = pixel.X;
+    int const y = pixel.Y;
+    RadarTrackingTable::BucketType& bucket = Bucket_At(*TrackingTable, Point2D{x, y});
     for (int i = 0; i < bucket.Count(); ++i) {
-        if (bucket[i].Key == key) {
+        RadarTrackingStruct const& held = bucket[i].Key;
+        if (held.Techno == techno && held.Pixel.X == x && held.Pixel.Y == y) {
             bucket.Delete_Index(i);
-            Radar_Pixel(pixel);
+            Queue_Pixel(x, y);
             IsRadarToRedraw = true;
             return;
         }

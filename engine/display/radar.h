@@ -115,6 +115,8 @@ public:
     void Radar_Track(TechnoClass* techno, Point2D const& pixel);
     void Radar_Untrack(TechnoClass* techno, Point2D const& pixel);
     void Radar_Pixel(Point2D const& pixel);
+    // Radar_Pixel from the point's halves, for callers that hold them apart.
+    void Queue_Pixel(int x, int y);
     // A building type's dots, as pixel offsets from its radar pixel.
     DynamicVectorClass<Point2D> const& Get_Foundation(BuildingTypeClass const* type) const;
     // The image pixel lies inside the radar's picture as it stands.

@@ -236,8 +236,10 @@ void Stream_Copy_Sse2(void* dest, void const* source, size_t bytes) {
 // 64 pixel bytes at a time: the first 0 among them ends the run of pixels. The colours' low and
 // high bytes sit in four registers each, two pairs of 128 picked by the index's low seven bits and
 // one pair chosen by its top bit; the bytes are then paired into pixels. A line's bytes up to the
-// next line's length, which is read anyway, may be loaded whole; the last line reads only its own
-// tokens.
+// next line's length, which is read anyway, may be loaded whole. Nothing reads the last line's
+// length past it, so its blocks also stop at the end of the page they start in: a length beyond
+// the shape's bytes then loads nothing that could fault, and only the tokens the portable loop
+// reads are decoded.
 #define TV2_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 struct Colour_Bytes {
     __m512i low[4], high[4];
@@ -286,10 +288,30 @@ TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char con
     if (length <= 0) return;
     Colour_Bytes colours;
     Split_Colours(colours, xlat);
+    // A line of one block whose pixels are all shown, the common case of a small opaque shape,
+    // is stored whole without walking its tokens.
+    const bool one_block = skip == 0 && length <= 64;
+    const __mmask64 line_bytes = length >= 64 ? __mmask64(~0ULL) : __mmask64((1ULL << length) - 1);
+    const __mmask32 line_low = __mmask32(line_bytes), line_high = __mmask32(line_bytes >> 32);
     for (int row = 0; row < rows; ++row) {
         const int size = encoded[0] | encoded[1] << 8;
-        unsigned char const* const readable = row + 1 < rows ? encoded + size : encoded;
+        const bool last = row + 1 == rows;
+        unsigned char const* const readable = encoded + size;
         unsigned char const* s = encoded + 2;
+        if (one_block && size - 2 >= length &&
+            (!last || 4096 - long(reinterpret_cast<uintptr_t>(s) & 4095) >= length)) {
+            const __m512i bytes = _mm512_maskz_loadu_epi8(line_bytes, s);
+            if (_mm512_mask_testn_epi8_mask(line_bytes, bytes, bytes) == 0) {
+                __m512i first, second;
+                Lookup_64(bytes, colours, first, second);
+                unsigned short* const d = reinterpret_cast<unsigned short*>(dest);
+                _mm512_mask_storeu_epi16(d, line_low, first);
+                if (line_high != 0) _mm512_mask_storeu_epi16(d + 32, line_high, second);
+                encoded += size;
+                dest += pitch;
+                continue;
+            }
+        }
         int k = skip;
         while (k > 0) {
             const unsigned v = *s++;
@@ -298,7 +320,11 @@ TV2_AVX512 void Rle_Xlat16_64(unsigned char* dest, long pitch, unsigned char con
         unsigned short* const d = reinterpret_cast<unsigned short*>(dest);
         int i = -k;
         while (i < length) {
-            const long room = long(readable - s);
+            long room = long(readable - s);
+            if (last) {
+                const long page = 4096 - long(reinterpret_cast<uintptr_t>(s) & 4095);
+                if (page < room) room = page;
+            }
             if (room >= 2) {
                 // Bytes past the readable part load as 0 and end the run there.
                 const __mmask64 loaded = room >= 64 ? __mmask64(~0ULL) : __mmask64((1ULL << room) - 1);

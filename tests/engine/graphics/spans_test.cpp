@@ -3,6 +3,9 @@
 // the surface copies and the drawer's blitters, and spans that overlap their source.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <random>
@@ -403,6 +406,57 @@ TEST(SpanKernels, RunLengthTranslationMatchesTheDecodedShape) {
             ASSERT_EQ(Bytes_Of(dest), expected) << set->Name << " round " << round;
         }
     }
+}
+
+// Shapes whose last line ends where a page ends and the next page cannot be read: opaque lines
+// of one block and lines with clear runs, the last line's length honest or claiming hundreds of
+// bytes more than the shape has. A read past the shape's bytes faults; every set draws the model.
+TEST(SpanKernels, RunLengthLastLineAtTheEndOfAPage) {
+    gfxtest::Use_565();
+    KeepSpans keep;
+    std::mt19937 rng(31);
+    const std::vector<unsigned short> xlat = Random_Colours(rng);
+    const RLEBlitTransXlat<unsigned short> blitter(xlat.data());
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void* const memory = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<unsigned char*>(memory) + page, page, PROT_NONE), 0);
+    struct Case {
+        int width, height, pattern, overstated;
+    };
+    const Case cases[] = {{1, 1, 3, 0},    {16, 3, 3, 0},   {48, 32, 3, 0},   {64, 4, 3, 0},
+                          {65, 2, 3, 0},   {48, 8, 3, 300}, {64, 2, 3, 300},  {40, 6, 0, 0},
+                          {40, 6, 0, 300}, {130, 3, 1, 0},  {130, 3, 1, 300}, {7, 5, 2, 300}};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 8; ++round) {
+            std::vector<unsigned char> indices;
+            std::vector<unsigned char> encoded = Encode_Rows(rng, c.width, c.height, c.pattern, indices);
+            size_t last = 0;
+            for (int y = 0; y + 1 < c.height; ++y) last += size_t(encoded[last] | encoded[last + 1] << 8);
+            const size_t size = (encoded.size() - last) + size_t(c.overstated);
+            encoded[last] = static_cast<unsigned char>(size & 0xFF);
+            encoded[last + 1] = static_cast<unsigned char>(size >> 8);
+            ASSERT_LE(encoded.size(), page);
+            unsigned char* const bytes = static_cast<unsigned char*>(memory) + page - encoded.size();
+            std::memcpy(bytes, encoded.data(), encoded.size());
+            BSurface source(c.width, c.height, 1, bytes);
+            BSurface dest(160, 40, 2);
+            Fill_Surface(rng, dest, 3);
+            const auto start = Bytes_Of(dest);
+            const TRect<int> dr{int(rng() % 8), int(rng() % 4), c.width, c.height};
+            const TRect<int> sr{0, 0, c.width, c.height};
+            std::vector<unsigned char> expected = start;
+            Translated_Model(expected, dest, dr, source, sr, indices.data(), c.width, xlat);
+            for (SpanKernels const* set : Every_Set()) {
+                Use_Span_Kernels(*set);
+                Set_Bytes(dest, start);
+                RLE_Blit(dest, dr, source, sr, blitter, 0, ZGRADIENT_3, 1000, 0);
+                ASSERT_EQ(Bytes_Of(dest), expected) << set->Name << " width " << c.width << " overstated "
+                                                    << c.overstated << " round " << round;
+            }
+        }
+    }
+    munmap(memory, 2 * page);
 }
 
 // The half-and-half blend by hand on a few pixels, so that the comparison above has a fixed
