@@ -52,9 +52,21 @@ void Each_Frame_Pixel(ShapeSet const* shapes, int frame, Point2D const& point, T
         BufferCursor at = AlphaBuffer->Cursor_At(Point2D{x0, y - TacticalRect.Y});
         if (!at.Is_Valid()) return;
         unsigned char const* row = pixels + (y - top) * bounds.Width + (x0 - left);
-        for (int x = x0; x < x1; x++) {
-            pixel(*row++, *at);
-            at.Advance();
+        // The row in the pieces the ring holds without a wrap, each a plain loop the compiler
+        // can widen.
+        for (long left_over = x1 - x0; left_over > 0;) {
+            long room = at.End - at.Position;
+            if (room <= 0) {
+                at.Position = at.Start;
+                room = at.End - at.Start;
+                if (room <= 0) return;
+            }
+            long const run = room < left_over ? room : left_over;
+            unsigned short* const alpha = at.Position;
+            for (long k = 0; k < run; ++k) pixel(row[k], alpha[k]);
+            row += run;
+            at.Position += run;
+            left_over -= run;
         }
     }
 }
@@ -82,7 +94,7 @@ void CellClass::Draw_Shroud_Or_Fog_Shape(Point2D const& point, TRect<int> const&
     }
     ShapeSet const* shapes = Veil_Fog_Of_War() ? fog_shapes : shadow_shapes;
     Each_Frame_Pixel(shapes, frame, point, clip, [](unsigned char source, unsigned short& alpha) {
-        if (source != 254) alpha = source;
+        alpha = source != 254 ? source : alpha;
     });
 }
 

@@ -190,6 +190,9 @@ void Draw_Diamond(Box const& box, unsigned short* dst, long stride, Ring z, Ring
     unsigned char const* runs = _iso_run_lengths + box.Last * DIAMOND_ROWS * MASK_W + offset;
     unsigned short* zrow = z.At;
     unsigned short* arow = a.At;
+    // The tables in registers: the stores below would otherwise reload them pixel by pixel.
+    unsigned short const* const table = shade.Table;
+    unsigned short const* const remap = shade.Remap;
     for (int i = 0; i < box.Rows; ++i, starts += MASK_W, offsets += MASK_W, runs += MASK_W) {
         int const skip = *starts;
         int const count = *runs;
@@ -203,12 +206,12 @@ void Draw_Diamond(Box const& box, unsigned short* dst, long stride, Ring z, Ring
                 for (int k = 0; k < count; ++k) {
                     unsigned const value = unsigned(base + dsrc[k]) & 0xFFFF;
                     if (zp[k] >= value) {
-                        out[k] = shade.Pixel(src[k], ap[k]);
+                        out[k] = table[(remap[ap[k] & 0xFF] | src[k]) & 0xFFFF];
                         zp[k] = static_cast<unsigned short>(value);
                     }
                 }
             } else {
-                for (int k = 0; k < count; ++k) out[k] = shade.Pixel(src[k], ap[k]);
+                for (int k = 0; k < count; ++k) out[k] = table[(remap[ap[k] & 0xFF] | src[k]) & 0xFFFF];
             }
             zrow += z.RowStep;
             arow += a.RowStep;
