@@ -442,24 +442,30 @@ bool RLE_Blit(Surface& dest, TRect<int> const& dst_window_in, TRect<int> const& 
     const bool plain_rows = zring == nullptr && aring == nullptr;
 #endif
     const bool whole = plain_rows && blitter.Blit_Rows(dst_row, dst_pitch, encoded, rows, width, lead_skip);
+    // As in the line blit: each row's cursors are written a row ahead, into the other pair.
+    BufferCursor cursors[2][2] = {{depth_cursor, alpha}, {depth_cursor, alpha}};
     for (int row = 0; row < rows && !whole; ++row) {
+        BufferCursor const* const now = cursors[row & 1];
+        BufferCursor* const next = cursors[(row + 1) & 1];
+        next[0].Position = now[0].Position;
+        next[1].Position = now[1].Position;
+        if (zring != nullptr) next[0].Advance(long(zring->Width));
+        if (aring != nullptr) next[1].Advance(long(aring->Width));
         scratch.Before_Span();
 #if TV2_EDITION_QM
         if (tint != 0)
-            blitter.Blit_Copy_Tinted(dst_row, encoded + 2, width, lead_skip, row_depth.depth, depth_cursor,
-                                     alpha, alpha_level, displacement, zadjust, tint);
+            blitter.Blit_Copy_Tinted(dst_row, encoded + 2, width, lead_skip, row_depth.depth, now[0], now[1],
+                                     alpha_level, displacement, zadjust, tint);
         else
 #endif
-            blitter.Blit(dst_row, encoded + 2, width, lead_skip, row_depth.depth, depth_cursor, alpha,
-                         alpha_level, displacement, zadjust);
+            blitter.Blit(dst_row, encoded + 2, width, lead_skip, row_depth.depth, now[0], now[1], alpha_level,
+                         displacement, zadjust);
         if (zring != nullptr) {
-            depth_cursor.Advance(long(zring->Width));
             if (shape_pitch != 0)
                 zadjust += shape_pitch;
             else
                 row_depth.Next_Row();
         }
-        if (aring != nullptr) alpha.Advance(long(aring->Width));
 #if TV2_EDITION_QM
         displacement ^= 3;
 #endif
