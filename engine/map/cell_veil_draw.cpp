@@ -48,9 +48,11 @@ void Each_Frame_Pixel(ShapeSet const* shapes, int frame, Point2D const& point, T
     int const x1 = left + bounds.Width < clip.X + clip.Width ? left + bounds.Width : clip.X + clip.Width;
     int const y1 = top + bounds.Height < clip.Y + clip.Height ? top + bounds.Height : clip.Y + clip.Height;
     if (x0 >= x1 || y0 >= y1) return;
-    for (int y = y0; y < y1; y++) {
-        BufferCursor at = AlphaBuffer->Cursor_At(Point2D{x0, y - TacticalRect.Y});
-        if (!at.Is_Valid()) return;
+    // The first row's entry found once; each next row's lies one ring row on.
+    BufferCursor row_start = AlphaBuffer->Cursor_At(Point2D{x0, y0 - TacticalRect.Y});
+    if (!row_start.Is_Valid()) return;
+    for (int y = y0; y < y1; y++, row_start.Advance(long(AlphaBuffer->Width))) {
+        BufferCursor at = row_start;
         unsigned char const* row = pixels + (y - top) * bounds.Width + (x0 - left);
         // The row in the pieces the ring holds without a wrap, each a plain loop the compiler
         // can widen.
