@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "files/shpref.h"
 #include "foundation/globals.h"
@@ -16,6 +17,7 @@
 #include "graphics/convert.h"
 #include "graphics/dsurface.h"
 #include "graphics/shape.h"
+#include "graphics/zbuffer.h"
 #include "input/recorder.h"
 #include "winport/native/debug_output.h"
 
@@ -58,9 +60,78 @@ bool Is_Empty(TRect<int> const& rect) {
     return rect.Width <= 0 || rect.Height <= 0;
 }
 
+bool Inside(TRect<int> const& rect, TRect<int> const& area) {
+    return rect.X >= area.X && rect.Y >= area.Y && rect.Width <= area.Width - (rect.X - area.X) &&
+           rect.Height <= area.Height - (rect.Y - area.Y);
+}
+
+// One row as a move: a cursor's row of 16 to 64 bytes in pieces of 16, all read before any is
+// written (the last pieces may overlap the first), without a call per row.
+void Move_Row(unsigned char* out, unsigned char const* in, size_t bytes) {
+    if (bytes < 16 || bytes > 64) {
+        std::memmove(out, in, bytes);
+        return;
+    }
+    unsigned char a[16], b[16], c[16], d[16];
+    size_t const second = bytes >= 32 ? 16 : bytes - 16;
+    size_t const third = bytes >= 32 ? bytes - 32 : 0;
+    std::memcpy(a, in, 16);
+    std::memcpy(b, in + second, 16);
+    std::memcpy(c, in + third, 16);
+    std::memcpy(d, in + bytes - 16, 16);
+    std::memcpy(out, a, 16);
+    std::memcpy(out + second, b, 16);
+    std::memcpy(out + third, c, 16);
+    std::memcpy(out + bytes - 16, d, 16);
+}
+
 // Copies `rect` of `from` (its own coordinates) to `to` at `at`; the copy is clipped to both.
+// Between two memory surfaces with nothing to clip, the rows are moved here: the cursor does this
+// three times a step, and the general blit's clipping costs more than the copy.
 void Copy_Pixels(Surface& to, Point2D at, Surface& from, TRect<int> const& rect) {
-    to.Blit_From(TRect<int>{at.X, at.Y, rect.Width, rect.Height}, from, rect, false, false);
+    TRect<int> const place{at.X, at.Y, rect.Width, rect.Height};
+    int const bytes = to.Bytes_Per_Pixel();
+    if (&to != &from && !to.Is_Direct_Draw() && !from.Is_Direct_Draw() && from.Bytes_Per_Pixel() == bytes &&
+        !Is_Empty(rect) && Inside(place, to.Get_Rect()) && Inside(rect, from.Get_Rect())) {
+        auto* out = static_cast<unsigned char*>(to.Lock(at));
+        if (out == nullptr) return;
+        auto const* in = static_cast<unsigned char const*>(from.Lock(Point2D{rect.X, rect.Y}));
+        if (in != nullptr) {
+            int const out_pitch = to.Stride(), in_pitch = from.Stride();
+            size_t const row = size_t(rect.Width) * size_t(bytes);
+            for (int y = 0; y < rect.Height; ++y, out += out_pitch, in += in_pitch) Move_Row(out, in, row);
+            from.Unlock();
+        }
+        to.Unlock();
+        return;
+    }
+    to.Blit_From(place, from, rect, false, false);
+}
+
+bool Has_Ring(ZBuffer const* ring) {
+    return ring != nullptr && ring->StoreStart != nullptr && ring->StoreSize > 0;
+}
+
+// A 16-bit target's frame through the drawer's row blitter when the frame lies inside its window,
+// the window inside the surface and no depth or alpha ring is set: where the general blit ends,
+// without its clipping. False leaves the frame to the general blit.
+bool Draw_Unclipped(Surface& target, unsigned char const* pixels, int width, int height, Point2D point,
+                    TRect<int> const& clip) {
+    if (target.Bytes_Per_Pixel() != 2 || Has_Ring(DepthBuffer) || Has_Ring(AlphaBuffer)) return false;
+    if (!Inside(clip, target.Get_Rect()) ||
+        !Inside(TRect<int>{point.X, point.Y, width, height}, TRect<int>{0, 0, clip.Width, clip.Height}))
+        return false;
+    MouseDrawer->CurrentRemap = nullptr;
+    Blitter* const blitter = MouseDrawer->Blitter_From_Flags(SHAPE_FLAG_NORMAL);
+    if (blitter == nullptr || blitter->Copy_Bytes() != 0) return false;
+    int const x = clip.X + point.X, y = clip.Y + point.Y;
+    void* const out = target.Lock(Point2D{x, y});
+    if (out == nullptr) return false;
+    BlitRowPixels = target.Get_Width() - x;
+    bool const drawn = blitter->Blit_Rows(out, target.Stride(), pixels, width, height, width);
+    BlitRowPixels = 0;
+    target.Unlock();
+    return drawn;
 }
 
 void Stop_Thread() {
@@ -323,10 +394,11 @@ void BKMouseClass::Raw_Draw_Mouse(Surface* target, int dx, int dy) {
     unsigned char const* pixels = data->GetPixels(CursorFrame);
     // A packed frame's bytes are not a block of its rectangle's size.
     if (pixels == nullptr || data->HasCompression(CursorFrame) || Is_Empty(SavedRect)) return;
-    BSurface block(SavedRect.Width, SavedRect.Height, 1, const_cast<unsigned char*>(pixels));
     // The point is taken within the clipping window: on the screen, the client area.
     Point2D const point{SavedRect.X + dx, SavedRect.Y + dy};
     TRect<int> const clip = target == ScreenSurface ? ConfiningRect : target->Get_Rect();
+    if (Draw_Unclipped(*target, pixels, SavedRect.Width, SavedRect.Height, point, clip)) return;
+    BSurface block(SavedRect.Width, SavedRect.Height, 1, const_cast<unsigned char*>(pixels));
     Blit_Block(*target, *MouseDrawer, block, TRect<int>{0, 0, SavedRect.Width, SavedRect.Height}, point,
                clip);
 }

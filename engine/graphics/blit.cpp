@@ -273,38 +273,31 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
 
     if (!backwards) {
         BlitRowPixels = dest.Get_Width() - x0;
-        // The cursors are passed as values built in the call from their parts kept apart: a copy
-        // of a cursor whose position was just stored reads it back at a stall, row after row.
-        unsigned short* depth_at = depth_cursor.Position;
-        unsigned short* alpha_at = alpha.Position;
-        unsigned short* const depth_start = depth_cursor.Start;
-        unsigned short* const depth_end = depth_cursor.End;
-        unsigned short* const alpha_start = alpha.Start;
-        unsigned short* const alpha_end = alpha.End;
-        auto step = [](unsigned short* at, unsigned short* start, unsigned short* end, long entries) {
-            BufferCursor cursor{at, start, end};
-            cursor.Advance(entries);
-            return cursor.Position;
-        };
+        // The cursors a row passes by value are written a row ahead, into the other of two pairs:
+        // a copy of a cursor whose position was just stored reads it back at a stall, row after
+        // row, whichever way the call is written.
+        BufferCursor cursors[2][2] = {{depth_cursor, alpha}, {depth_cursor, alpha}};
+        long const depth_step = zring != nullptr ? long(zring->Width) : 0;
+        long const alpha_step = aring != nullptr ? long(aring->Width) : 0;
         for (int row = 0; row < rows; ++row) {
+            BufferCursor const* const now = cursors[row & 1];
+            BufferCursor* const next = cursors[(row + 1) & 1];
+            next[0].Position = now[0].Position;
+            next[1].Position = now[1].Position;
+            if (zring != nullptr) next[0].Advance(depth_step);
+            if (aring != nullptr) next[1].Advance(alpha_step);
             scratch.Before_Span();
 #if TV2_EDITION_QM
             if (tint != 0)
-                blitter.Blit_Copy_Tinted(
-                    dst_row, src_row, width, row_depth.depth, BufferCursor{depth_at, depth_start, depth_end},
-                    BufferCursor{alpha_at, alpha_start, alpha_end}, alpha_level, displacement, tint);
+                blitter.Blit_Copy_Tinted(dst_row, src_row, width, row_depth.depth, now[0], now[1],
+                                         alpha_level, displacement, tint);
             else
 #endif
-                blitter.BlitForward(
-                    dst_row, src_row, width, row_depth.depth, BufferCursor{depth_at, depth_start, depth_end},
-                    BufferCursor{alpha_at, alpha_start, alpha_end}, alpha_level, displacement);
+                blitter.BlitForward(dst_row, src_row, width, row_depth.depth, now[0], now[1], alpha_level,
+                                    displacement);
             dst_row += dst_pitch;
             src_row += src_pitch;
-            if (zring != nullptr) {
-                depth_at = step(depth_at, depth_start, depth_end, long(zring->Width));
-                row_depth.Next_Row();
-            }
-            if (aring != nullptr) alpha_at = step(alpha_at, alpha_start, alpha_end, long(aring->Width));
+            if (zring != nullptr) row_depth.Next_Row();
 #if TV2_EDITION_QM
             displacement ^= 3;
 #endif
@@ -449,24 +442,30 @@ bool RLE_Blit(Surface& dest, TRect<int> const& dst_window_in, TRect<int> const& 
     const bool plain_rows = zring == nullptr && aring == nullptr;
 #endif
     const bool whole = plain_rows && blitter.Blit_Rows(dst_row, dst_pitch, encoded, rows, width, lead_skip);
+    // As in the line blit: each row's cursors are written a row ahead, into the other pair.
+    BufferCursor cursors[2][2] = {{depth_cursor, alpha}, {depth_cursor, alpha}};
     for (int row = 0; row < rows && !whole; ++row) {
+        BufferCursor const* const now = cursors[row & 1];
+        BufferCursor* const next = cursors[(row + 1) & 1];
+        next[0].Position = now[0].Position;
+        next[1].Position = now[1].Position;
+        if (zring != nullptr) next[0].Advance(long(zring->Width));
+        if (aring != nullptr) next[1].Advance(long(aring->Width));
         scratch.Before_Span();
 #if TV2_EDITION_QM
         if (tint != 0)
-            blitter.Blit_Copy_Tinted(dst_row, encoded + 2, width, lead_skip, row_depth.depth, depth_cursor,
-                                     alpha, alpha_level, displacement, zadjust, tint);
+            blitter.Blit_Copy_Tinted(dst_row, encoded + 2, width, lead_skip, row_depth.depth, now[0], now[1],
+                                     alpha_level, displacement, zadjust, tint);
         else
 #endif
-            blitter.Blit(dst_row, encoded + 2, width, lead_skip, row_depth.depth, depth_cursor, alpha,
-                         alpha_level, displacement, zadjust);
+            blitter.Blit(dst_row, encoded + 2, width, lead_skip, row_depth.depth, now[0], now[1], alpha_level,
+                         displacement, zadjust);
         if (zring != nullptr) {
-            depth_cursor.Advance(long(zring->Width));
             if (shape_pitch != 0)
                 zadjust += shape_pitch;
             else
                 row_depth.Next_Row();
         }
-        if (aring != nullptr) alpha.Advance(long(aring->Width));
 #if TV2_EDITION_QM
         displacement ^= 3;
 #endif

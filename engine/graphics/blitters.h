@@ -276,11 +276,28 @@ private:
             const bool flat = (!Kernel::Has_Depth || zc.End - zc.Position >= length - i) &&
                               (!Kernel::Reads_Alpha || ac.End - ac.Position >= length - i);
             if (flat) {
-                for (; i < length; ++i) {
-                    const int w = i + warp > last ? last : i + warp;
-                    this->Pixel(d, i, w, s[i], depth, intensity, zc, ac, state, tint);
-                    if constexpr (Kernel::Has_Depth) ++zc.Position;
-                    if constexpr (Kernel::Reads_Alpha) ++ac.Position;
+                while (i < length) {
+                    int stop = length;
+                    if constexpr (!Plain) {
+                        // Eight clear indices touch nothing: they are passed over in one test.
+                        if (i + 8 <= length) {
+                            unsigned long long word;
+                            std::memcpy(&word, s + i, 8);
+                            if (word == 0) {
+                                i += 8;
+                                if constexpr (Kernel::Has_Depth) zc.Position += 8;
+                                if constexpr (Kernel::Reads_Alpha) ac.Position += 8;
+                                continue;
+                            }
+                            stop = i + 8;
+                        }
+                    }
+                    for (; i < stop; ++i) {
+                        const int w = i + warp > last ? last : i + warp;
+                        this->Pixel(d, i, w, s[i], depth, intensity, zc, ac, state, tint);
+                        if constexpr (Kernel::Has_Depth) ++zc.Position;
+                        if constexpr (Kernel::Reads_Alpha) ++ac.Position;
+                    }
                 }
                 return;
             }

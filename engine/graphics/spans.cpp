@@ -382,7 +382,31 @@ TV2_AVX512 void Trans_Xlat16_Rows_64(unsigned char* dest, long dest_pitch, unsig
     if (rows <= 0 || length <= 0) return;
     Colour_Bytes colours;
     Split_Colours(colours, xlat);
-    for (int row = 0; row < rows; ++row, dest += dest_pitch, source += source_pitch) {
+    int row = 0;
+    if (length <= 32) {
+        // Narrow rows (a cursor, a pip) go two to a register: the lookup's first 32 colours are
+        // one row's, the second 32 the next row's. Both rows are read before either is written,
+        // so a pair is taken only where no destination touches either source.
+        const __mmask32 part = length >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << length) - 1);
+        const size_t bytes = size_t(length);
+        for (; row + 2 <= rows; row += 2, dest += 2 * dest_pitch, source += 2 * source_pitch) {
+            unsigned char* const below = dest + dest_pitch;
+            unsigned char const* const next = source + source_pitch;
+            if (!Disjoint(dest, bytes * 2, source, bytes) || !Disjoint(dest, bytes * 2, next, bytes) ||
+                !Disjoint(below, bytes * 2, source, bytes) || !Disjoint(below, bytes * 2, next, bytes))
+                break;
+            const __m512i index =
+                _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(part, source)),
+                                   _mm256_maskz_loadu_epi8(part, next), 1);
+            const unsigned long long shown = _mm512_test_epi8_mask(index, index);
+            if (shown == 0) continue;
+            __m512i first, second;
+            Lookup_64(index, colours, first, second);
+            _mm512_mask_storeu_epi16(dest, __mmask32(shown), first);
+            _mm512_mask_storeu_epi16(below, __mmask32(shown >> 32), second);
+        }
+    }
+    for (; row < rows; ++row, dest += dest_pitch, source += source_pitch) {
         unsigned short* const d = reinterpret_cast<unsigned short*>(dest);
         if (!Disjoint(d, size_t(length) * 2, source, size_t(length))) {
             for (int i = 0; i < length; ++i)

@@ -48,13 +48,27 @@ void Each_Frame_Pixel(ShapeSet const* shapes, int frame, Point2D const& point, T
     int const x1 = left + bounds.Width < clip.X + clip.Width ? left + bounds.Width : clip.X + clip.Width;
     int const y1 = top + bounds.Height < clip.Y + clip.Height ? top + bounds.Height : clip.Y + clip.Height;
     if (x0 >= x1 || y0 >= y1) return;
-    for (int y = y0; y < y1; y++) {
-        BufferCursor at = AlphaBuffer->Cursor_At(Point2D{x0, y - TacticalRect.Y});
-        if (!at.Is_Valid()) return;
+    // The first row's entry found once; each next row's lies one ring row on.
+    BufferCursor row_start = AlphaBuffer->Cursor_At(Point2D{x0, y0 - TacticalRect.Y});
+    if (!row_start.Is_Valid()) return;
+    for (int y = y0; y < y1; y++, row_start.Advance(long(AlphaBuffer->Width))) {
+        BufferCursor at = row_start;
         unsigned char const* row = pixels + (y - top) * bounds.Width + (x0 - left);
-        for (int x = x0; x < x1; x++) {
-            pixel(*row++, *at);
-            at.Advance();
+        // The row in the pieces the ring holds without a wrap, each a plain loop the compiler
+        // can widen.
+        for (long left_over = x1 - x0; left_over > 0;) {
+            long room = at.End - at.Position;
+            if (room <= 0) {
+                at.Position = at.Start;
+                room = at.End - at.Start;
+                if (room <= 0) return;
+            }
+            long const run = room < left_over ? room : left_over;
+            unsigned short* const alpha = at.Position;
+            for (long k = 0; k < run; ++k) pixel(row[k], alpha[k]);
+            row += run;
+            at.Position += run;
+            left_over -= run;
         }
     }
 }
@@ -82,7 +96,7 @@ void CellClass::Draw_Shroud_Or_Fog_Shape(Point2D const& point, TRect<int> const&
     }
     ShapeSet const* shapes = Veil_Fog_Of_War() ? fog_shapes : shadow_shapes;
     Each_Frame_Pixel(shapes, frame, point, clip, [](unsigned char source, unsigned short& alpha) {
-        if (source != 254) alpha = source;
+        alpha = source != 254 ? source : alpha;
     });
 }
 

@@ -190,6 +190,9 @@ void Draw_Diamond(Box const& box, unsigned short* dst, long stride, Ring z, Ring
     unsigned char const* runs = _iso_run_lengths + box.Last * DIAMOND_ROWS * MASK_W + offset;
     unsigned short* zrow = z.At;
     unsigned short* arow = a.At;
+    // The tables in registers: the stores below would otherwise reload them pixel by pixel.
+    unsigned short const* const table = shade.Table;
+    unsigned short const* const remap = shade.Remap;
     for (int i = 0; i < box.Rows; ++i, starts += MASK_W, offsets += MASK_W, runs += MASK_W) {
         int const skip = *starts;
         int const count = *runs;
@@ -200,15 +203,34 @@ void Draw_Diamond(Box const& box, unsigned short* dst, long stride, Ring z, Ring
             if (Depth) {
                 unsigned char const* dsrc = depth + *offsets;
                 unsigned short* zp = zrow + skip;
-                for (int k = 0; k < count; ++k) {
+                int k = 0;
+                // Four pixels' bytes and entries in one load each: the lookups are what is left.
+                for (; k + 4 <= count; k += 4) {
+                    uint32_t depths, indices;
+                    uint64_t held, alphas;
+                    std::memcpy(&depths, dsrc + k, 4);
+                    std::memcpy(&indices, src + k, 4);
+                    std::memcpy(&held, zp + k, 8);
+                    std::memcpy(&alphas, ap + k, 8);
+                    for (int j = 0; j < 4; ++j) {
+                        unsigned const value = unsigned(base + int((depths >> (8 * j)) & 0xFF)) & 0xFFFF;
+                        if ((unsigned(held >> (16 * j)) & 0xFFFF) >= value) {
+                            out[k + j] =
+                                table[(remap[(alphas >> (16 * j)) & 0xFF] | ((indices >> (8 * j)) & 0xFF)) &
+                                      0xFFFF];
+                            zp[k + j] = static_cast<unsigned short>(value);
+                        }
+                    }
+                }
+                for (; k < count; ++k) {
                     unsigned const value = unsigned(base + dsrc[k]) & 0xFFFF;
                     if (zp[k] >= value) {
-                        out[k] = shade.Pixel(src[k], ap[k]);
+                        out[k] = table[(remap[ap[k] & 0xFF] | src[k]) & 0xFFFF];
                         zp[k] = static_cast<unsigned short>(value);
                     }
                 }
             } else {
-                for (int k = 0; k < count; ++k) out[k] = shade.Pixel(src[k], ap[k]);
+                for (int k = 0; k < count; ++k) out[k] = table[(remap[ap[k] & 0xFF] | src[k]) & 0xFFFF];
             }
             zrow += z.RowStep;
             arow += a.RowStep;

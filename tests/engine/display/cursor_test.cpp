@@ -392,6 +392,49 @@ TEST_F(SoftCursor, OnTheScreenItDrawsMovesAndRestores) {
     EXPECT_EQ(Pixels(screen), background);
 }
 
+// Along the client area's edges and past the screen's: where the frame fits it is drawn whole,
+// where it does not only its part inside the client area shows, and each move and the last hide
+// give the pixels back.
+TEST_F(SoftCursor, AtTheEdgesOnlyThePartInsideShows) {
+    std::vector<uint16_t> const background = Pixels(screen);
+    struct Case {
+        TRect<int> area;
+        Point2D hot, at;
+    } const cases[] = {
+        {{20, 10, 100, 80}, {0, 0}, {90, 72}},  // touching the right and bottom edges
+        {{20, 10, 100, 80}, {0, 0}, {95, 76}},  // past them
+        {{20, 10, 100, 80}, {3, 3}, {0, 0}},    // before the left and top edges
+        {{20, 10, 100, 80}, {3, 3}, {3, 3}},    // touching them
+        {{0, 0, 160, 120}, {0, 0}, {155, 117}}, // past the screen's own corner
+        {{0, 0, 160, 120}, {5, 5}, {2, 1}},     // before the screen's first row and column
+    };
+    for (Case const& c : cases) {
+        BKMouseClass cursor(&screen, nullptr);
+        cursor.ConfiningRect = c.area;
+        cursor.Set_Cursor(c.hot, Large(), 1);
+        cursor.Update_Mouse_Position(c.at.X, c.at.Y, false);
+        cursor.Show_Mouse();
+        cursor.Capture_Mouse();
+        std::vector<uint16_t> expected = background;
+        for (int y = 0; y < large_frame.height; ++y)
+            for (int x = 0; x < large_frame.width; ++x) {
+                uint8_t const index = large_frame.pixels[size_t(y * large_frame.width + x)];
+                int const px = c.area.X + c.at.X - c.hot.X + x, py = c.area.Y + c.at.Y - c.hot.Y + y;
+                if (index == 0 || px < c.area.X || py < c.area.Y || px >= c.area.X + c.area.Width ||
+                    py >= c.area.Y + c.area.Height)
+                    continue;
+                expected[size_t(py * screen.Get_Width() + px)] = Pack565(palette[index]);
+            }
+        EXPECT_EQ(Pixels(screen), expected) << c.at.X << "," << c.at.Y;
+        cursor.Update_Mouse_Position(40, 30, false);
+        cursor.Update_Mouse_Position(c.at.X, c.at.Y, false);
+        EXPECT_EQ(Pixels(screen), expected) << c.at.X << "," << c.at.Y << " after a move";
+        cursor.Hide_Mouse();
+        EXPECT_EQ(Pixels(screen), background) << c.at.X << "," << c.at.Y;
+        cursor.Release_Mouse();
+    }
+}
+
 TEST_F(SoftCursor, DrawThenEraseRestoresThePictureByteForByte) {
     BKMouseClass cursor(&screen, nullptr);
     Place(cursor);

@@ -340,8 +340,10 @@ template <class T> Scene<T> Random_Scene(Rng& rng, bool rle, bool write_alpha) {
     sc.intensity = write_alpha ? rng.Range(-4, 4) : intensities[rng.Range(0, 8)];
     sc.warp = rng.Range(0, 3);
     // Half the spans start near the rings' end, so that they wrap.
-    sc.depth_at = rng.Range(0, 1) ? rng.Range(Ring_Length - 4, Ring_Length - 1) : rng.Range(0, Ring_Length - 1);
-    sc.alpha_at = rng.Range(0, 1) ? rng.Range(Ring_Length - 4, Ring_Length - 1) : rng.Range(0, Ring_Length - 1);
+    sc.depth_at =
+        rng.Range(0, 1) ? rng.Range(Ring_Length - 4, Ring_Length - 1) : rng.Range(0, Ring_Length - 1);
+    sc.alpha_at =
+        rng.Range(0, 1) ? rng.Range(Ring_Length - 4, Ring_Length - 1) : rng.Range(0, Ring_Length - 1);
     sc.tint = static_cast<unsigned short>(rng.Range(0, 1) ? 0x0821 : rng.Next());
     return sc;
 }
@@ -352,7 +354,18 @@ template <class T> BufferCursor Cursor(std::vector<unsigned short>& ring, int at
 
 enum class Call { Forward, Backward, CopyTinted, MoveTinted };
 
-template <class T> void Run_Family(std::vector<Case<T>> const& cases, unsigned seed) {
+// Clear runs of 8 to 20 indices at random places in a line span, so that whole clear blocks of
+// eight occur both on and off the blocks' boundaries.
+template <class T> void Add_Clear_Runs(Rng& rng, Scene<T>& sc) {
+    const int n = int(sc.source.size());
+    for (int runs = rng.Range(1, 3); runs > 0 && n > 0; --runs) {
+        const int at = rng.Range(0, n - 1), length = rng.Range(8, 20);
+        for (int i = at; i < at + length && i < n; ++i) sc.source[size_t(i)] = 0;
+    }
+}
+
+template <class T>
+void Run_Family(std::vector<Case<T>> const& cases, unsigned seed, bool clear_runs = false) {
     Use_565();
     Rng rng{seed};
     Tables tables(rng);
@@ -365,6 +378,7 @@ template <class T> void Run_Family(std::vector<Case<T>> const& cases, unsigned s
         for (int trial = 0; trial < 300; ++trial) {
             tables.current = trial % 2 ? tables.remap : tables.other_remap;
             Scene<T> ours = Random_Scene<T>(rng, rule.rle, write_alpha);
+            if (clear_runs && !rule.rle) Add_Clear_Runs(rng, ours);
             Scene<T> model = ours;
             Call call = Call::Forward;
 #if TV2_EDITION_QM
@@ -425,6 +439,12 @@ TEST(BlitterModel, EveryEightBitClassFollowsItsRule) {
 
 TEST(BlitterModel, EverySixteenBitClassFollowsItsRule) {
     Run_Family(Cases16(), 23);
+}
+
+// Line spans with long clear runs, which the blitters may pass over a block at a time.
+TEST(BlitterModel, LineClassesOverLongClearRuns) {
+    Run_Family(Cases8(), 31, true);
+    Run_Family(Cases16(), 37, true);
 }
 
 // The family is complete: 57 line classes and 51 run-length ones, counted over both widths.

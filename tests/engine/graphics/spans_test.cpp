@@ -317,6 +317,45 @@ TEST(SpanKernels, TranslatedRowsOverlappingTheirSource) {
     }
 }
 
+// Rows of 32 pixels or fewer, an odd and an even number of them, whose destinations lie over the
+// sources of the rows below or above them: each set gives what the pixel-by-pixel loop gives, each
+// row drawn before the next is read.
+TEST(SpanKernels, NarrowRowsOverTheirNeighboursSources) {
+    std::mt19937 rng(67);
+    std::vector<unsigned short> xlat(256);
+    for (auto& v : xlat) v = static_cast<unsigned short>(rng() % 0x10000);
+    for (SpanKernels const* set : Fast_Sets()) {
+        for (int length : {1, 7, 16, 31, 32})
+            for (int rows : {2, 5, 8})
+                for (long shift : {0L, 1L, 2L * length - 3})
+                    for (long lift : {0L, 2L}) {
+                        // The rows `pitch` apart, each source row `shift` bytes on from the start of
+                        // the row below its destination row, or of the row above.
+                        const long pitch = 2L * length + 6;
+                        std::vector<unsigned char> start(size_t(pitch) * size_t(rows + 4));
+                        Fill_Indices(rng, start.data(), start.size(), int(rng() % 4));
+                        std::vector<unsigned char> expected = start, buffer = start;
+                        auto run = [&](unsigned char* base, bool model) {
+                            unsigned char* dest = base + lift * pitch;
+                            unsigned char const* source = base + pitch + shift;
+                            if (!model) {
+                                set->Trans_Xlat16_Rows(dest, pitch, source, pitch, rows, length, xlat.data());
+                                return;
+                            }
+                            for (int row = 0; row < rows; ++row)
+                                for (int i = 0; i < length; ++i) {
+                                    unsigned char const s = source[row * pitch + i];
+                                    if (s != 0) std::memcpy(dest + row * pitch + 2 * i, &xlat[s], 2);
+                                }
+                        };
+                        run(expected.data(), true);
+                        run(buffer.data(), false);
+                        ASSERT_EQ(buffer, expected) << set->Name << " length " << length << " rows " << rows
+                                                    << " shift " << shift << " lift " << lift;
+                    }
+    }
+}
+
 // A few pixels by hand: index 0 leaves the pixel, the others take their colours, on both sides of
 // a block's end.
 TEST(SpanKernels, TranslatedRowsKnownValues) {

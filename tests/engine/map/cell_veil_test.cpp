@@ -119,4 +119,25 @@ TEST_F(Veils, FogBlendsWithTheAlpha) {
     EXPECT_EQ(Alpha(3, 1), 0);
 }
 
+// The view's corner three entries before the storage's end: the first row of a frame at the
+// corner runs on from the storage's start, and every pixel lands at its own place in the view.
+TEST_F(Veils, EdgesAcrossTheRingsEnd) {
+    TRect<int> const clip(0, 0, 16, 8);
+    AlphaBuffer->StartOffset = 2 * (16 * 8 - 3);
+    AlphaBuffer->Fill(127);
+    CellClass::Draw_Shroud_Or_Fog_Shape(Point2D{0, 0}, clip, 1);
+    unsigned short const shroud[2][4] = {{10, 11, 12, 13}, {14, 15, 16, 17}};
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 4; x++) EXPECT_EQ(Alpha(x, y), shroud[y][x]) << x << "," << y;
+    EXPECT_EQ(Alpha(4, 0), 127);
+    auto const* store = reinterpret_cast<unsigned short const*>(AlphaBuffer->StoreStart);
+    EXPECT_EQ(store[0], 13);
+    EXPECT_EQ(store[16 * 8 - 3], 10);
+    // The fog's blend across the same end: a + s - 127, 128 and above transparent.
+    AlphaBuffer->Fill(100);
+    CellClass::Draw_Fog_Shape(Point2D{0, 0}, clip, 3);
+    unsigned short const fog[4] = {0, 100, 100, 0};
+    for (int x = 0; x < 4; x++) EXPECT_EQ(Alpha(x, 0), fog[x]) << x;
+}
+
 } // namespace

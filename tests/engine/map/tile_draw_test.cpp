@@ -238,6 +238,32 @@ TEST_F(TileDraw, LightLevelAndAlphaChooseTheShade) {
     EXPECT_TRUE(Surface_Frame() == Expected(raster, image, 26));
 }
 
+// Over depth as well each pixel takes the shade of its own alpha entry, within a run of four
+// pixels and across two, and a nearer depth entry inside the run keeps its pixel alone.
+TEST_F(TileDraw, AlphaEntriesShadeEachPixelOverDepth) {
+    auto const* table = static_cast<unsigned short const*>(drawer->ShadeTable);
+    std::vector<uint8_t> const image = fixtures::tile_cell_pixels(with_depth);
+    // Row 1 holds 8 pixels from column 26, bytes 4 to 11.
+    auto* entries = static_cast<unsigned short*>(alpha.Get_Buffer_Offset({20 + 26, 11}));
+    unsigned short const alphas[8] = {0, 64, 255, 127, 1, 127, 200, 30};
+    for (int i = 0; i < 8; ++i) entries[i] = alphas[i];
+    depth.Fill(0xFFFF);
+    auto* z = static_cast<unsigned short*>(depth.Get_Buffer_Offset({20 + 26, 11}));
+    z[2] = 0;
+    surface.Fill(BACKGROUND);
+    Draw(20, 10, all);
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2) {
+            EXPECT_EQ(Pixel(20 + 26 + i, 11), BACKGROUND);
+            EXPECT_EQ(Z(20 + 26 + i, 11), 0);
+            continue;
+        }
+        EXPECT_EQ(Pixel(20 + 26 + i, 11), table[Shade(53, 1000, alphas[i]) * 256 + image[size_t(4 + i)]])
+            << i;
+        EXPECT_NE(Z(20 + 26 + i, 11), 0xFFFF) << i;
+    }
+}
+
 TEST_F(TileDraw, DepthIsSixteenBitsAndNearerWins) {
     std::vector<uint8_t> const depths = fixtures::tile_cell_depths(with_depth);
     for (int level : {0, 3, -2}) {
