@@ -73,6 +73,7 @@
 #include "objects/factory.h"
 #include "objects/mission.h"
 #include "objects/objtype.h"
+#include "objects/tracker.h"
 #include "objects/waypoint.h"
 #include "originalsave.h"
 #include "originalglobals.h"
@@ -199,11 +200,33 @@ template <class T> void Sort_By_ID(DynamicVectorClass<T*>& list) {
 
 // The lists the constructors fill come back in the order of the vectors (all vehicles before all
 // soldiers); the unique numbers give back the order of creation the saved game had.
+// A listener list fills as the loaded things are made, vector by vector, where the running game
+// appended each as it was made; the listeners a death reaches may draw from the generator, so
+// they are told in that order again. The numbered ones take back their order of creation among
+// the places they hold; the unnumbered types keep theirs.
+void Restore_Listener_Order(TrackerClass& list) {
+    std::vector<int> places;
+    std::vector<AbstractClass*> numbered;
+    for (int i = 0; i < list.Count(); i++) {
+        if (list[i] == nullptr || list[i]->ID <= 0) continue;
+        places.push_back(i);
+        numbered.push_back(list[i]);
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](AbstractClass const* a, AbstractClass const* b) { return a->ID < b->ID; });
+    for (size_t i = 0; i < places.size(); i++) list[places[i]] = numbered[i];
+}
+
 void Restore_Creation_Order() {
     Sort_By_ID(Objects);
     Sort_By_ID(Technos);
     Sort_By_ID(Feet);
     Sort_By_ID(TechnoTypes);
+    for (TrackerClass* list :
+         {&ObjectPtrTracker, &AbstractTypePtrTracker, &TagPtrTracker, &TriggerPtrTracker, &AnimPtrTracker,
+          &FactoryPtrTracker, &EventActionPtrTracker, &WaypointPathPtrTracker, &TeamPtrTracker,
+          &HousePtrTracker, &NeuronPtrTracker, &ParticlePtrTracker})
+        Restore_Listener_Order(*list);
 }
 
 // The type lists hold types no save carries (the campaigns, the theater's tiles, each without a

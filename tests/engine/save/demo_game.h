@@ -338,7 +338,8 @@ protected:
         // Seeded as a game's start seeds its generators before the scenario is read, for the
         // case that compares two starts. The other cases keep the generator a new scenario has:
         // with this seed the expansion's fifty-team run, loaded at frame 1,000, leaves the unsaved
-        // run at frame 1,101 (some state the save does not carry; not found yet).
+        // run at frame 1,127, where a path search goes another way: a load builds the subzones
+        // whole, as it must, where the running game kept them up piece by piece.
         if (Seed_Starts) {
             Scen->RandomNumber = Random2Class(Seed_Of_Start);
             NonCriticalRandomNumber = Random2Class(Seed_Of_Start);

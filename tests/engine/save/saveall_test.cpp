@@ -1253,11 +1253,6 @@ public:
 };
 
 TEST_F(SaveAll, FiftySeededTeamsKeepTheirBooksAndPlayOnAlikeFromASaveAtFrame1000) {
-    // The loaded game checks as the saved one, but plays on otherwise late in the run: in the
-    // expansion from frame 2,879 (a tank's mission timer holds 13 frames where the unsaved run's
-    // holds 15), in the base edition after the suite's earlier cases from frame 2,955 (alone it
-    // plays on alike); open.
-    GTEST_SKIP() << "known fault: the loaded team run leaves the unsaved one late in the run";
     TeamRun run;
     testing::internal::CaptureStderr();
     run.Make_Run(0x7EA450);
@@ -1299,6 +1294,127 @@ TEST_F(SaveAll, FiftySeededTeamsKeepTheirBooksAndPlayOnAlikeFromASaveAtFrame1000
         ASSERT_EQ(loaded[i].Crc, unsaved[TeamRun::SAVED_AT + i].Crc) << "frame " << TeamRun::SAVED_AT + i;
         ASSERT_EQ(loaded[i].Teams, unsaved[TeamRun::SAVED_AT + i].Teams) << "frame " << TeamRun::SAVED_AT + i;
     }
+}
+
+// The lists that hear of a thing's end hold it in the order the game made it, where a load would
+// make them vector by vector (all vehicles before all soldiers): the listeners a death reaches
+// draw from the generator in turn, so a loaded game draws as the saved one would. A loaded team
+// is on the lists a made team joins, in its place, and hears of the end of its tag.
+TEST_F(SaveAll, TheListenersOfAnEndComeBackInTheOrderOfTheirMaking) {
+    HouseClass* ours = nullptr;
+    HouseClass* theirs = nullptr;
+    for (int i = 0; i < Houses.Count(); i++) {
+        if (ours == nullptr && !Houses[i]->Is_Human_Player())
+            ours = Houses[i];
+        else if (theirs == nullptr)
+            theirs = Houses[i];
+    }
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    TechnoTypeClass* tank = nullptr;
+    TechnoTypeClass* soldier = nullptr;
+    for (int i = 0; i < UnitTypes.Count() && tank == nullptr; i++)
+        if (std::strcmp(UnitTypes[i]->IDName, "DTANK") == 0) tank = UnitTypes[i];
+    for (int i = 0; i < InfantryTypes.Count() && soldier == nullptr; i++)
+        if (std::strcmp(InfantryTypes[i]->IDName, "DGI") == 0) soldier = InfantryTypes[i];
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(soldier, nullptr);
+    // Off the map is enough: the lists hold what is made, wherever it stands.
+    auto place = [&](TechnoTypeClass* kind, HouseClass* house) {
+        return static_cast<TechnoClass*>(kind->Create_One_Of(house));
+    };
+    // A vehicle, a soldier and a vehicle, made in that order, all on one target of the other house.
+    TechnoClass* const victim = place(tank, theirs);
+    ASSERT_NE(victim, nullptr);
+    int const victim_id = victim->ID;
+    std::vector<int> hunters;
+    for (TechnoTypeClass* kind : {tank, soldier, tank}) {
+        TechnoClass* const hunter = place(kind, ours);
+        ASSERT_NE(hunter, nullptr) << kind->IDName;
+        hunters.push_back(hunter->ID);
+    }
+    auto* tag = new TagClass(new TagTypeClass("ENDTAG"));
+    TeamTypeClass* type = TeamTypeClass::Find_Or_Make("ENDT");
+    type->TaskForce = TaskForceClass::Find_Or_Make("ENDF");
+    type->Script = ScriptTypeClass::Find_Or_Make("ENDS");
+    auto* team = new TeamClass(type, ours, nullptr);
+    team->Tag = tag;
+    int const team_id = team->ID;
+
+    // The numbered entries of each list, in their order.
+    TrackerClass* const lists[] = {&ObjectPtrTracker, &AbstractTypePtrTracker, &TagPtrTracker,
+                                   &NeuronPtrTracker, &HousePtrTracker,        &TeamPtrTracker};
+    auto numbers = [](TrackerClass const& list) {
+        std::vector<int> ids;
+        for (int i = 0; i < list.Count(); i++)
+            if (list[i] != nullptr && list[i]->ID > 0) ids.push_back(list[i]->ID);
+        return ids;
+    };
+    std::vector<std::vector<int>> before;
+    for (TrackerClass* list : lists) before.push_back(numbers(*list));
+    // A made team is on the first four.
+    for (size_t l = 0; l < 4; l++)
+        ASSERT_NE(std::find(before[l].begin(), before[l].end(), team_id), before[l].end()) << "list " << l;
+
+    // The targets go as the death of the victim tells its hunters, in the saved game itself.
+    auto end_of_victim = [&](std::vector<int>& timers) {
+        TechnoClass* target = nullptr;
+        std::vector<TechnoClass*> on;
+        for (int i = 0; i < Technos.Count(); i++) {
+            if (Technos[i]->ID == victim_id) target = Technos[i];
+            for (int id : hunters)
+                if (Technos[i]->ID == id) on.push_back(Technos[i]);
+        }
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(on.size(), hunters.size());
+        for (TechnoClass* hunter : on) {
+            hunter->Target = target;
+            hunter->TargetingTimer = 30;
+        }
+        Detach_This_From_All(target, true);
+        for (int id : hunters)
+            for (TechnoClass* hunter : on)
+                if (hunter->ID == id) {
+                    EXPECT_EQ(hunter->Target, nullptr);
+                    timers.push_back(hunter->TargetingTimer.Value());
+                }
+    };
+    SeekStream stream;
+    ASSERT_TRUE(Save(stream)) << log;
+    std::vector<int> unsaved;
+    end_of_victim(unsaved);
+    if (HasFatalFailure()) return;
+
+    ASSERT_TRUE(Load(stream)) << log;
+    Finish_Load();
+    for (size_t l = 0; l < std::size(lists); l++) {
+        std::vector<int> const after = numbers(*lists[l]);
+        // What the save does not carry is left out on both sides.
+        std::vector<int> kept_before, kept_after;
+        for (int id : before[l])
+            if (std::find(after.begin(), after.end(), id) != after.end()) kept_before.push_back(id);
+        for (int id : after)
+            if (std::find(before[l].begin(), before[l].end(), id) != before[l].end())
+                kept_after.push_back(id);
+        EXPECT_EQ(kept_after, kept_before) << "list " << l;
+        if (l < 4) EXPECT_NE(std::find(after.begin(), after.end(), team_id), after.end()) << "list " << l;
+    }
+    std::vector<int> loaded;
+    end_of_victim(loaded);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(loaded, unsaved) << "the hunters draw their new delays in the order of their making";
+    for (int timer : loaded) {
+        EXPECT_GE(timer, 4);
+        EXPECT_LE(timer, 8);
+    }
+
+    TeamClass* loaded_team = nullptr;
+    for (int i = 0; i < Teams.Count(); i++)
+        if (Teams[i]->ID == team_id) loaded_team = Teams[i];
+    ASSERT_NE(loaded_team, nullptr);
+    ASSERT_NE(loaded_team->Tag, nullptr);
+    delete loaded_team->Tag;
+    EXPECT_EQ(loaded_team->Tag, nullptr) << "the loaded team forgets the tag that ended";
 }
 
 // A team keeps the member it last found nearest after that member leaves it, until it counts
