@@ -141,6 +141,47 @@ void Say_Corridor_Too_Long(int count) {
     Corridor_Said = true;
 }
 
+// The fewest links between two subzones, over every link the search may follow, is at least
+// `limit`: then every corridor the search could find is too long to keep. Breadth first, without
+// the costs and the queue of the search itself.
+std::vector<int> HopStamp;
+std::vector<unsigned> HopQueue;
+int HopEpoch = 0;
+
+bool Hops_At_Least(DynamicVectorClass<SubzoneTrackingStruct> const& records, size_t usable, int s, int g,
+                   int limit) {
+    size_t const count = std::min(size_t(records.Count()), usable);
+    if (HopStamp.size() < count) {
+        HopStamp.assign(count, 0);
+        HopEpoch = 0;
+    }
+    if (HopEpoch == INT_MAX) {
+        std::fill(HopStamp.begin(), HopStamp.end(), 0);
+        HopEpoch = 0;
+    }
+    int const epoch = ++HopEpoch;
+    HopQueue.clear();
+    HopQueue.push_back(unsigned(s));
+    HopStamp[size_t(s)] = epoch;
+    size_t head = 0;
+    for (int depth = 0; head < HopQueue.size(); ++depth) {
+        // What is found from here lies `depth` + 1 links away.
+        if (depth + 1 >= limit) return true;
+        for (size_t const end = HopQueue.size(); head < end; ++head) {
+            auto const& links = records[int(HopQueue[head])].Connections;
+            for (int j = 0; j < links.Count(); ++j) {
+                unsigned const t = links[j].Subzone;
+                if (t >= count) continue;
+                if (t == unsigned(g)) return false;
+                if (HopStamp[t] == epoch) continue;
+                HopStamp[t] = epoch;
+                HopQueue.push_back(t);
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The tables take their memory at the first search: a map loads without them. Until then every
@@ -570,6 +611,12 @@ bool AStarClass::Find_Path_Hierarchical(Cell const& start, Cell const& goal, MZo
             Corridor[level][0] = unsigned(s);
             CorridorCount[level] = 1;
             continue;
+        }
+        // On a map that has asked for too long a corridor already, one that cannot be short enough
+        // is known before the search: it could only fail the same way.
+        if (Corridor_Said && Hops_At_Least(records, SubzoneVisited[level].size(), s, g, CORRIDOR_LENGTH)) {
+            Say_Corridor_Too_Long(CORRIDOR_LENGTH + 1);
+            return false;
         }
         HierNodes[0] = {-1, unsigned(s), 0.0f, 0};
         HierNodeCount = 1;
