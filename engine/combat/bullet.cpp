@@ -373,7 +373,8 @@ void BulletClass::Set_Bullet_Data(BulletTypeClass const* type, AbstractClass* ta
     AnimFrame = 0;
     AnimRateCounter = type != nullptr ? type->AnimRate : 0;
     HouseClass const* house = House_Of(owner);
-    ColorSchemeIndex = house != nullptr && type != nullptr && type->FirersPalette ? house->ColorScheme : -1;
+    ColorSchemeIndex =
+        house != nullptr && type != nullptr && type->FirersPalette ? house->ColorScheme : -1;
     DamageMultiplier = 256;
     NukeAnim = nullptr;
     IsWaitingForNukeAnim = false;

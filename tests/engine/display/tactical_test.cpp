@@ -40,9 +40,9 @@ Coord Centre(int x, int y) {
 // The cells python's model maps around a viewer of radius 3 at the centre of (30, 30) of a 40 x 40
 // map: "x y counter mapped" a line.
 std::set<std::pair<int, int>> Modelled_Sight() {
-    tv2test::ChildResult const model = tv2test::run_child(
-        {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/sight_model.py", "40", "40",
-         "0", "0,0,0,0,0", "30,30,3"});
+    tv2test::ChildResult const model =
+        tv2test::run_child({"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/sight_model.py",
+                            "40", "40", "0", "0,0,0,0,0", "30,30,3"});
     EXPECT_EQ(model.status, 0) << model.output;
     std::set<std::pair<int, int>> mapped;
     std::istringstream lines(model.output);
