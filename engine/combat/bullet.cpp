@@ -59,6 +59,25 @@ GUID CLSID_BulletClass = {0x0E272DC9, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0
 
 DynamicVectorClass<BulletClass*> BulletClass::ScalableBullets;
 
+namespace {
+
+// Off the object list, onto the bullets' own: a new bullet is the object list's newest entry.
+void Join_Bullet_List(BulletClass* bullet) {
+    int const last = ObjectPtrTracker.Count() - 1;
+    if (last < 0 || ObjectPtrTracker[last] != bullet) return;
+    ObjectPtrTracker.Delete_Index(last);
+    BulletPtrTracker.Add(bullet);
+}
+
+// Off the bullets' list, from its end; true when it was on it.
+bool Leave_Bullet_List(BulletClass const* bullet) {
+    int const before = BulletPtrTracker.Count();
+    Leave_List(BulletPtrTracker, static_cast<AbstractClass const*>(bullet));
+    return BulletPtrTracker.Count() < before;
+}
+
+} // namespace
+
 BulletClass::BulletClass()
     : ObjectClass(), Type(nullptr), Owner(nullptr), SkipsDamageEstimate(false), Fuse(), IsBright(false),
       Velocity(0.0, 0.0, 0.0), ReservedCounter(0), ReservedFlag(true), IsCourseLocked(true),
@@ -71,6 +90,7 @@ BulletClass::BulletClass()
 #endif
     Create_ID();
     Bullets.Add(this);
+    Join_Bullet_List(this);
 }
 
 BulletClass::BulletClass(NoInitClass const& noinit) : ObjectClass(noinit), Fuse(noinit) {}
@@ -86,6 +106,8 @@ BulletClass::~BulletClass() {
     Type = nullptr;
     Owner = nullptr;
     Bullets.Delete(this);
+    // Back on the object list's end, where the object's own end finds it at once.
+    if (Leave_Bullet_List(this)) ObjectPtrTracker.Add(this);
 }
 
 ULONG BulletClass::AddRef() {
@@ -233,6 +255,20 @@ void BulletClass::Detach(AbstractClass const* thing, bool all) {
     if (all && ScalableBullets.Count() > 0 && thing->Fetch_RTTI() == RTTI_BULLET) {
         ScalableBullets.Delete(static_cast<BulletClass*>(const_cast<AbstractClass*>(thing)));
     }
+}
+
+bool BulletClass::Holds(AbstractClass const* thing) const {
+    if (thing == nullptr) return false;
+    void const* const gone = thing;
+    if (AttachedTag == thing || NextObject == thing || Target == thing) return true;
+#if TV2_EDITION_QM
+    if (Parachute == thing) return true;
+#endif
+    if (gone == static_cast<void const*>(Owner) || gone == static_cast<void const*>(Type) ||
+        gone == static_cast<void const*>(WeaponType) || gone == static_cast<void const*>(NukeAnim))
+        return true;
+    // A dying bullet leaves the scaled ones through any bullet's notice.
+    return ScalableBullets.Count() > 0 && thing->Fetch_RTTI() == RTTI_BULLET;
 }
 
 void BulletClass::LoseTarget() {

@@ -34,6 +34,8 @@ public:
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
     HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
     void Detach(AbstractClass const* thing, bool all) override;
+    // Whether the end of `thing` changes anything this bullet holds.
+    bool Holds(AbstractClass const* thing) const;
     RTTIType Fetch_RTTI() const override;
     int Fetch_Object_Size() const override;
     void AI() override;

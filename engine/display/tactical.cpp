@@ -2,6 +2,7 @@
 // lists, the edge frames of shroud and fog, the frame's drawing stages and its saved image.
 #include "display/tactical.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -286,6 +287,45 @@ Cell Tactical::Pixel_To_Cell(Point2D const& point) const {
     };
     auto has_deck = [](Cell const& at) { return (Map[at].Flags & CellClass::FLAG_BRIDGE_OWNER) != 0; };
     Cell const fallback = ground(view.X, view.Y);
+    // Both cell coordinates only grow with the row, so the rows that fall in one cell are a run,
+    // and a cell whose run's lowest row does not reach the point is passed in one step. That
+    // holds while the cells stay whole numbers a cell can name; otherwise every row is looked at.
+    auto cell_at = [this, &view](int y) {
+        TPoint2D<int> const leptons =
+            Pixel_To_Lepton(TPoint2D<int>{view.X + TacticalPos.X, y + TacticalPos.Y});
+        return TPoint2D<int>{leptons.X / 256, leptons.Y / 256};
+    };
+    auto nameable = [](TPoint2D<int> const& cell) {
+        return cell.X >= -32767 && cell.X <= 32767 && cell.Y >= -32767 && cell.Y <= 32767;
+    };
+    bool const runs = nameable(cell_at(view.Y + 1)) && nameable(cell_at(view.Y + 180));
+    // The lowest row above the point that still falls in the cell of `row`: first a guess from the
+    // leptons left in the cell (both move about 8.53 a row), then a search that makes it exact.
+    auto run_start = [&](int row) {
+        TPoint2D<int> const here = cell_at(row);
+        TPoint2D<int> const leptons =
+            Pixel_To_Lepton(TPoint2D<int>{view.X + TacticalPos.X, row + TacticalPos.Y});
+        auto same = [&](int y) {
+            TPoint2D<int> const c = cell_at(y);
+            return c.X == here.X && c.Y == here.Y;
+        };
+        int const first = view.Y + 1;
+        int const left = std::min(leptons.X - here.X * 256, leptons.Y - here.Y * 256);
+        int guess = row - std::max(0, int(double(left) / double(LEPTON_XY)));
+        guess = std::clamp(guess, first, row);
+        int outside = first - 1, inside = row;
+        if (same(guess)) {
+            if (guess == first || !same(guess - 1)) return guess;
+            inside = guess - 1;
+        } else {
+            outside = guess;
+        }
+        while (inside - outside > 1) {
+            int const middle = outside + (inside - outside) / 2;
+            (same(middle) ? inside : outside) = middle;
+        }
+        return inside;
+    };
     // About thirty rows in turn fall in one cell: its level and deck are looked up once for them.
     CellClass const* looked = nullptr;
     Cell looked_at{};
@@ -329,6 +369,12 @@ Cell Tactical::Pixel_To_Cell(Point2D const& point) const {
             if ((!end_n && !end_w) || (end_n && d - dx / 2 > 15) || (end_w && d + dx / 2 > 15)) top -= 60;
         }
         if (top <= view.Y) return at;
+        if (runs) {
+            // The rest of the run gives the same answers a row lower each.
+            int const low = run_start(row);
+            if (top - (row - low) <= view.Y) return at;
+            row = low;
+        }
     }
     return fallback;
 }

@@ -142,11 +142,6 @@ void FastMath_Report_Tables() {
 
 namespace fastmath {
 
-int Trunc32(double x) {
-    if (!(x > -2147483649.0 && x < 2147483648.0)) return INT32_MIN;
-    return static_cast<int>(x);
-}
-
 double sqrt(double x) {
     return Table_Sqrt(static_cast<float>(x));
 }

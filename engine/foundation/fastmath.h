@@ -2,6 +2,8 @@
 // lookup rules, so nothing here may fall back to the standard library.
 #pragma once
 
+#include <cstdint>
+
 // The lookup tables. They hold the engine's own values until the copy from the player's game
 // executable overwrites them; the arrays are as large as that copy.
 extern float sin_tab[10244]; // 10241 read: one turn in 8192 steps and a further quarter
@@ -37,7 +39,11 @@ float atanf(float x);
 float atan2f(float y, float x);
 
 // A double truncated toward zero as the processor does it: NaN and values outside the signed
-// 32-bit range give the integer indefinite 0x80000000 instead of undefined behaviour.
-int Trunc32(double x);
+// 32-bit range give the integer indefinite 0x80000000 instead of undefined behaviour. Inline:
+// the picture and pick code call it per pixel row.
+inline int Trunc32(double x) {
+    if (!(x > -2147483649.0 && x < 2147483648.0)) return INT32_MIN;
+    return static_cast<int>(x);
+}
 
 } // namespace fastmath

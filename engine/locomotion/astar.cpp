@@ -141,6 +141,49 @@ void Say_Corridor_Too_Long(int count) {
     Corridor_Said = true;
 }
 
+// The fewest links between two subzones, over every link the search may follow, is at least
+// `limit`: then every corridor the search could find is too long to keep. Breadth first over the
+// subzones the search may enter (its bans aside), without its costs and its queue.
+std::vector<int> HopStamp;
+std::vector<unsigned> HopQueue;
+int HopEpoch = 0;
+
+template <class Open>
+bool Hops_At_Least(DynamicVectorClass<SubzoneTrackingStruct> const& records, size_t usable, int s, int g,
+                   int limit, Open const& open) {
+    size_t const count = std::min(size_t(records.Count()), usable);
+    if (HopStamp.size() < count) {
+        HopStamp.assign(count, 0);
+        HopEpoch = 0;
+    }
+    if (HopEpoch == INT_MAX) {
+        std::fill(HopStamp.begin(), HopStamp.end(), 0);
+        HopEpoch = 0;
+    }
+    int const epoch = ++HopEpoch;
+    HopQueue.clear();
+    HopQueue.push_back(unsigned(s));
+    HopStamp[size_t(s)] = epoch;
+    size_t head = 0;
+    for (int depth = 0; head < HopQueue.size(); ++depth) {
+        // What is found from here lies `depth` + 1 links away.
+        if (depth + 1 >= limit) return true;
+        for (size_t const end = HopQueue.size(); head < end; ++head) {
+            auto const& links = records[int(HopQueue[head])].Connections;
+            for (int j = 0; j < links.Count(); ++j) {
+                unsigned const t = links[j].Subzone;
+                // One closed to the search is looked at once too.
+                if (t >= count || HopStamp[t] == epoch) continue;
+                HopStamp[t] = epoch;
+                if (!open(t)) continue;
+                if (t == unsigned(g)) return false;
+                HopQueue.push_back(t);
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The tables take their memory at the first search: a map loads without them. Until then every
@@ -556,6 +599,25 @@ bool AStarClass::Find_Path_Hierarchical(Cell const& start, Cell const& goal, MZo
     double const weight = Threat_Weight(object, house);
     bool const threat_counts = weight > 0.00001;
     int const row = int(zone) >= 0 && int(zone) < MapClass::MZONE_COUNT ? int(zone) : int(MZONE_NORMAL);
+    // On a map that has asked for too long a corridor already, the finest level is counted first:
+    // when no way over the subzones the search may enter there is short enough, the levels above
+    // would be searched for a corridor that could only fail the same way.
+    if (Corridor_Said) {
+        auto const& records = Map.SubzoneTracking[0];
+        int const s = Subzone_Of(start, 0), g = Subzone_Of(goal, 0);
+        auto const open = [&](unsigned t) {
+            int const c = records[int(t)].Passability >= 0 && records[int(t)].Passability < 8
+                              ? records[int(t)].Passability
+                              : 7;
+            return MZonePassability[row][c] == 1;
+        };
+        if (s >= 0 && g >= 0 && s != g && s < records.Count() && g < records.Count() &&
+            size_t(std::max(s, g)) < SubzoneVisited[0].size() &&
+            Hops_At_Least(records, SubzoneVisited[0].size(), s, g, CORRIDOR_LENGTH, open)) {
+            Say_Corridor_Too_Long(CORRIDOR_LENGTH + 1);
+            return false;
+        }
+    }
     for (int level = LEVELS - 1; level >= 0; --level) {
         HierQueue.Clear();
         HierNodeCount = 0;

@@ -10,6 +10,7 @@
 
 #include "buildings/building.h"
 #include "combat/bomb.h"
+#include "combat/bullet.h"
 #include "combat/disklaser.h"
 #include "combat/radbeam.h"
 #include "display/mouse.h"
@@ -42,6 +43,7 @@ TrackerClass HousePtrTracker;
 TrackerClass NeuronPtrTracker;
 TrackerClass ObjectsToDelete;
 TrackerClass ParticlePtrTracker;
+TrackerClass BulletPtrTracker;
 
 namespace PointerExpiredNotification {
 TrackerClass& NotifyInvalidObject = ObjectPtrTracker;
@@ -98,9 +100,21 @@ void Tell_Particles(AbstractClass const* thing, bool all) {
     }
 }
 
+void Tell_Bullets(AbstractClass const* thing, bool all) {
+    for (int i = 0; i < BulletPtrTracker.Count();) {
+        AbstractClass* listener = BulletPtrTracker[i];
+        if (static_cast<BulletClass const*>(listener)->Holds(thing)) {
+            ++ObjectsLeaving::Entries_Visited;
+            listener->Detach(thing, all);
+        }
+        if (i < BulletPtrTracker.Count() && BulletPtrTracker[i] == listener) i++;
+    }
+}
+
 void Detach_Object(AbstractClass const* thing, RTTIType kind, bool all) {
     ObjectsLeaving::Tell_Objects(thing, all);
     Tell_Particles(thing, all);
+    Tell_Bullets(thing, all);
 #if TV2_EDITION_QM
     BombListInstance.PointerGotInvalid(thing);
     KamikazeInstance.Remove(thing);

@@ -29,6 +29,9 @@ extern TrackerClass ObjectsToDelete;
 // (a tag, the next object in a cell, a parachute) a particle can hold only what its own fields
 // name, so only those whose fields name the thing are told, after the object list.
 extern TrackerClass ParticlePtrTracker;
+// Bullets too: one is told of an object's end only where what it holds names the thing (its
+// links, owner, types, target), after the particles.
+extern TrackerClass BulletPtrTracker;
 
 // The same lists under their second names.
 namespace PointerExpiredNotification {

@@ -109,6 +109,68 @@ TEST_F(Bullets_, ADepartingThingIsForgotten) {
     delete scaled;
 }
 
+// A bullet that counts the notices it is given.
+class CountedBullet : public BulletClass {
+public:
+    void Detach(AbstractClass const* thing, bool all) override {
+        ++Told;
+        BulletClass::Detach(thing, all);
+    }
+    int Told = 0;
+};
+
+bool Listed(TrackerClass const& list, AbstractClass const* thing) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (list[i] == thing) return true;
+    return false;
+}
+
+TEST_F(Bullets_, AnEndReachesTheBulletsThatHoldTheThingAndOnlyThem) {
+    auto* owning = new CountedBullet;
+    auto* aiming = new CountedBullet;
+    auto* other = new CountedBullet;
+    auto* dying = new BulletClass;
+    auto* elsewhere = new BulletClass;
+    dying->Location = elsewhere->Location = Coord(40000, 40000, 0);
+    for (BulletClass* b : {static_cast<BulletClass*>(owning), static_cast<BulletClass*>(aiming),
+                           static_cast<BulletClass*>(other), dying}) {
+        EXPECT_TRUE(Listed(BulletPtrTracker, b));
+        EXPECT_FALSE(Listed(ObjectPtrTracker, b));
+    }
+    owning->Owner = reinterpret_cast<TechnoClass*>(dying);
+    aiming->Assign_Target(dying);
+    other->Assign_Target(elsewhere);
+    delete dying;
+    EXPECT_EQ(owning->Owner, nullptr);
+    EXPECT_EQ(owning->Told, 1);
+    // Off the map a target leaves no cell behind.
+    EXPECT_EQ(aiming->Target, nullptr);
+    EXPECT_EQ(aiming->Told, 1);
+    EXPECT_EQ(other->Told, 0);
+    EXPECT_EQ(other->Target, elsewhere);
+    EXPECT_FALSE(Listed(BulletPtrTracker, dying));
+    EXPECT_FALSE(Listed(ObjectPtrTracker, dying));
+
+    // A scaled bullet's end reaches the bullets until the scaled list has let go of it.
+    auto* scaled = new BulletClass;
+    BulletClass::ScalableBullets.Add(scaled);
+    Detach_This_From_All(scaled, true);
+    EXPECT_EQ(BulletClass::ScalableBullets.Count(), 0);
+    EXPECT_EQ(owning->Told, 2);
+    scaled->IsAlive = false;
+    delete scaled;
+
+    delete elsewhere;
+    EXPECT_EQ(other->Target, nullptr);
+    EXPECT_EQ(other->Told, 1);
+    for (BulletClass* b : {static_cast<BulletClass*>(owning), static_cast<BulletClass*>(aiming),
+                           static_cast<BulletClass*>(other)}) {
+        delete b;
+        EXPECT_FALSE(Listed(BulletPtrTracker, b));
+        EXPECT_FALSE(Listed(ObjectPtrTracker, b));
+    }
+}
+
 TEST_F(Bullets_, BulletsComeFromTheClassFactoryOnly) {
     BulletTypeClass type("DSHELLTEST");
     BulletClass target;

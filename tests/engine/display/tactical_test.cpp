@@ -3,6 +3,7 @@
 // out on its own), and a cloaked one is handed to its own drawing like any other.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -114,6 +116,94 @@ TEST(ObjectStage, AFootObjectInAFoggedCellIsLeftOutAndACloakedOneHandedOn) {
     delete Scen;
     Scen = saved_scenario;
     Map.Free_Cells();
+}
+
+// The cell drawn under a pixel, worked row by row as the definition reads: from 180 rows below the
+// pixel upward, the first row whose cell, raised by its level (and by a deck where its bridge's
+// ends allow), reaches the pixel.
+Cell Row_By_Row_Cell(Tactical const& view, Point2D const& point) {
+    Point2D const at_view{point.X - TacticalRect.X, point.Y - TacticalRect.Y};
+    auto ground = [&](int y) {
+        float const fx = float(at_view.X + view.TacticalPos.X), fy = float(y + view.TacticalPos.Y);
+        int const lx = fastmath::Trunc32(4.2667f * fx + 8.5334f * fy);
+        int const ly = fastmath::Trunc32(-4.2667f * fx + 8.5334f * fy);
+        return Cell(short(lx / 256), short(ly / 256));
+    };
+    auto deck_at = [](Cell const& c) { return (Map[c].Flags & CellClass::FLAG_BRIDGE_OWNER) != 0; };
+    for (int row = at_view.Y + 180; row > at_view.Y; --row) {
+        Cell const at = ground(row);
+        int const level = Map[at].Level;
+        bool const east_west = (Map[at].Flags & CellClass::FLAG_EAST_WEST_BRIDGE) != 0;
+        int top = row - 15 * level;
+        if (deck_at(at)) {
+            auto near_level = [level](Cell const& other) { return std::abs(Map[other].Level - level) <= 1; };
+            Cell const n = Adjacent_Cell(at, FACING_N), e = Adjacent_Cell(at, FACING_E);
+            Cell const s = Adjacent_Cell(at, FACING_S), w = Adjacent_Cell(at, FACING_W);
+            bool const end_n = east_west && !deck_at(n), end_w = !east_west && !deck_at(w);
+            bool const end_s = east_west ? !deck_at(s) : !deck_at(s) && near_level(s);
+            bool const end_e = east_west ? !deck_at(e) && near_level(e) : !deck_at(e);
+            int const d = at_view.Y - (15 * (at.X + at.Y) - 15 * level - view.TacticalPos.Y);
+            if (d >= 0 && end_s) return Cell(at.X, short(at.Y + 1));
+            if (d >= 0 && end_e) return Cell(short(at.X + 1), at.Y);
+            int const dx = at_view.X + view.TacticalPos.X - 30 * (at.X - at.Y);
+            if ((!end_n && !end_w) || (end_n && d - dx / 2 > 15) || (end_w && d + dx / 2 > 15)) top -= 60;
+        }
+        if (top <= at_view.Y) return at;
+    }
+    return ground(at_view.Y);
+}
+
+// Hills of every level, cliffs and two bridges, one each way: every pixel of a view over them
+// names the cell the row-by-row reading names, and on flat ground the pixel's own ground cell.
+TEST(PixelToCell, EveryPixelOverHillsAndBridgesNamesTheCellTheRowsReach) {
+    tv2test::Make_Map(40, 40);
+    TRect<int> const saved_rect = TacticalRect, saved_dimensions = TacticalDimensions;
+    TacticalRect = TacticalDimensions = TRect<int>(0, 0, 200, 150);
+    Tactical* const view = new Tactical;
+    // The map pixel of cell (20, 20)'s corner at the view's centre.
+    view->TacticalPos = Point2D{30 * (20 - 20) - 100, 15 * (20 + 20) - 75};
+    Point2D const probes[] = {{0, 0}, {100, 75}, {199, 149}, {37, 91}};
+    for (Point2D const& p : probes) {
+        Cell const flat = Row_By_Row_Cell(*view, p);
+        TPoint2D<int> const leptons = Tactical::Pixel_To_Lepton(TPoint2D<int>{p.X, p.Y} + view->TacticalPos);
+        EXPECT_EQ(flat, Cell(short(leptons.X / 256), short(leptons.Y / 256))) << p.X << "," << p.Y;
+        EXPECT_EQ(view->Pixel_To_Cell(p), flat) << p.X << "," << p.Y;
+    }
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x)
+            Map[Cell(short(x), short(y))].Level = (x * 7 + y * 3) % 15 < 5 ? (x + y) % 5 : 0;
+    for (int x = 14; x < 19; ++x) {
+        CellClass& deck = Map[Cell(short(x), 22)];
+        deck.Flags |= CellClass::FLAG_BRIDGE_OWNER | CellClass::FLAG_EAST_WEST_BRIDGE;
+        deck.Level = 1;
+    }
+    for (int y = 14; y < 19; ++y) {
+        CellClass& deck = Map[Cell(24, short(y))];
+        deck.Flags |= CellClass::FLAG_BRIDGE_OWNER;
+        deck.Level = 2;
+    }
+    int raised = 0;
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            Point2D const p{x, y};
+            Cell const expected = Row_By_Row_Cell(*view, p);
+            TPoint2D<int> const leptons = Tactical::Pixel_To_Lepton(TPoint2D<int>{x, y} + view->TacticalPos);
+            if (expected != Cell(short(leptons.X / 256), short(leptons.Y / 256))) ++raised;
+            ASSERT_EQ(view->Pixel_To_Cell(p), expected) << x << "," << y;
+        }
+    }
+    // The hills hide a share of the ground behind them: the case reads raised cells.
+    EXPECT_GT(raised, 1000);
+    for (int y = 10; y < 30; ++y) {
+        for (int x = 10; x < 30; ++x) {
+            CellClass& cell = Map[Cell(short(x), short(y))];
+            cell.Level = 0;
+            cell.Flags &= ~(CellClass::FLAG_BRIDGE_OWNER | CellClass::FLAG_EAST_WEST_BRIDGE);
+        }
+    }
+    delete view;
+    TacticalRect = saved_rect;
+    TacticalDimensions = saved_dimensions;
 }
 
 } // namespace display_tactical_test

@@ -861,6 +861,28 @@ TEST_F(Corridors, ACorridorPastTheKeptLengthFallsToThePlainSearchAndIsToldOncePe
     ASSERT_NE(find(), nullptr);
     ASSERT_NE(find(), nullptr);
     EXPECT_EQ(told(testing::internal::GetCapturedStderr()), 1);
+
+    // Once a map has said so, a trip down the first lane still takes its short corridor: the same
+    // path as on a map that never asked for a long one, through the one cell search.
+    auto const short_trip = [&] {
+        Buffer.assign(3000, FACING_NONE);
+        foot.Location = Coord(foot.At(0, 0).X * 256 + 128, foot.At(0, 0).Y * 256 + 128, 0);
+        return Search.Find_Path(foot.At(0, 0), foot.At(0, 60), &foot, Buffer.data(), 3000);
+    };
+    Search.Update_Map_Dimensions(Map.MapSize);
+    PathStruct* fresh = short_trip();
+    ASSERT_NE(fresh, nullptr);
+    std::vector<int> const fresh_facings = Facings_Of(fresh);
+    EXPECT_EQ(fresh_facings, std::vector<int>(60, S));
+    EXPECT_GT(Search.CorridorCount[0], 1);
+    testing::internal::CaptureStderr();
+    ASSERT_NE(find(), nullptr);
+    EXPECT_EQ(told(testing::internal::GetCapturedStderr()), 1);
+    PathStruct* later = short_trip();
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(Facings_Of(later), fresh_facings);
+    EXPECT_GT(Search.CorridorCount[0], 1);
+    EXPECT_EQ(Search.RegularSearches, 1);
 }
 
 } // namespace astar_test
