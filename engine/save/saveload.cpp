@@ -225,7 +225,7 @@ void Restore_Creation_Order() {
     for (TrackerClass* list :
          {&ObjectPtrTracker, &AbstractTypePtrTracker, &TagPtrTracker, &TriggerPtrTracker, &AnimPtrTracker,
           &FactoryPtrTracker, &EventActionPtrTracker, &WaypointPathPtrTracker, &TeamPtrTracker,
-          &HousePtrTracker, &NeuronPtrTracker, &ParticlePtrTracker})
+          &HousePtrTracker, &NeuronPtrTracker, &ParticlePtrTracker, &BulletPtrTracker})
         Restore_Listener_Order(*list);
 }
 
