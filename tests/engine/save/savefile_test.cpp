@@ -1010,3 +1010,35 @@ TEST_F(SaveAll, AnObjectInProductionComesBackInItsFactory) {
 }
 
 } // namespace saveall
+
+namespace saveall {
+
+// The demo's game at frame 300 saved, loaded and saved again at once, with no frame and no redraw
+// between, in the Windows release's layout: the unpacked CONTENTS are the file's, byte for byte.
+// What the load sets anew (restarted timers, caches, the redraw its own steps ask for, the
+// sound and radar state) is written as the file had it until the game changes it.
+TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesTheFilesContents) {
+    Play(300);
+    ASSERT_EQ(int(Frame), 300) << log;
+    std::string const first = Save_Name("WHOLE");
+    std::string const again = Save_Name("WHOLEAGAIN");
+    // The radar's queues, which a load starts empty, are emptied by its draw in a game; no radar
+    // draws here.
+    Map.PendingPixels.Clear();
+    Map.RadarQueue.Clear();
+    ASSERT_TRUE(Save_To(first)) << log;
+    ASSERT_TRUE(Load_From(first)) << log;
+    ASSERT_TRUE(Save_To(again)) << log;
+    std::vector<unsigned char> const saved = Unpacked_Contents(first);
+    std::vector<unsigned char> const resaved = Unpacked_Contents(again);
+    ASSERT_GT(saved.size(), 100000u) << "the whole demo game";
+    ASSERT_EQ(resaved.size(), saved.size());
+    auto const differs = std::mismatch(saved.begin(), saved.end(), resaved.begin());
+    EXPECT_TRUE(differs.first == saved.end())
+        << "first difference at byte " << (differs.first - saved.begin()) << ": " << int(*differs.first)
+        << " then " << int(*differs.second);
+    std::remove(Path(first).c_str());
+    std::remove(Path(again).c_str());
+}
+
+} // namespace saveall
