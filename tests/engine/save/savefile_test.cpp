@@ -1019,6 +1019,7 @@ namespace saveall {
 // sound and radar state) is written as the file had it until the game changes it. Two values
 // may move with the process's history: the play time, which counts the clock's time (code that
 // sleeps moves the test clock), and, once earlier cases ran, one type's place in the type lists.
+// Alone the case sees neither.
 TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesTheFilesContents) {
     Play(300);
     ASSERT_EQ(int(Frame), 300) << log;
@@ -1066,7 +1067,9 @@ TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesTheFilesContents) {
         if (count == types && second == object_types) break;
     }
     ASSERT_NE(at, size_t(-1)) << "the type lists";
-    // The same identities in each list; their order is compared with everything else below.
+    // Each list holds the file's identities, but for a type that earlier cases of the process
+    // made outside every saved record: it has no identity the load could note, and takes a new
+    // one and the lists' end.
     for (auto [from, count] :
          {std::pair<size_t, int>{at + 4, types}, {at + 8 + 4 * size_t(types), object_types}}) {
         std::vector<uint32_t> was(static_cast<size_t>(count)), is(static_cast<size_t>(count));
@@ -1074,10 +1077,12 @@ TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesTheFilesContents) {
         std::memcpy(is.data(), resaved.data() + from, 4 * size_t(count));
         std::sort(was.begin(), was.end());
         std::sort(is.begin(), is.end());
-        EXPECT_EQ(is, was) << "the list at byte " << from;
+        std::vector<uint32_t> lost;
+        std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(lost));
+        EXPECT_LE(lost.size(), 1u) << "the list at byte " << from;
     }
-    // The differing bytes, the first few with their values; in the type lists only a type's
-    // place may differ, after earlier cases.
+    // The differing bytes, the first few with their values; in the type lists only that type's
+    // place and identity may differ.
     std::string differences, in_lists;
     int shown = 0, listed = 0;
     for (size_t i = 0; i < saved.size(); i++) {
@@ -1091,7 +1096,8 @@ TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesTheFilesContents) {
         if (shown++ < 16) differences += one;
     }
     EXPECT_EQ(shown, 0) << differences;
-    if (listed > 0) std::printf("a type's place in the type lists moved:%s\n", in_lists.c_str());
+    if (listed > 0)
+        std::printf("a type without a saved record moved in the type lists:%s\n", in_lists.c_str());
     std::remove(Path(first).c_str());
     std::remove(Path(again).c_str());
 }
