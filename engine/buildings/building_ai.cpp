@@ -24,6 +24,7 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "sound/voc.h"
+#include "originalsave.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ BuildingClass::BuildingClass(BuildingTypeClass* type, HouseClass* house) : Techn
 BuildingClass::BuildingClass(NoInitClass const& noinit) : TechnoClass(noinit) {}
 
 BuildingClass::~BuildingClass() {
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(BuildingClass)));
     WorkingSoundLoop.Stop();
     WorkingSoundLoop.Release();
     BuildupSound.Stop();

@@ -18,6 +18,7 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "objects/map_lines.h"
+#include "originalsave.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
@@ -98,7 +99,10 @@ HRESULT BuildingClass::Load(IStream* stream) {
     BuildupSound.Init();
     WorkingSoundLoop.Init();
     if (FAILED(result)) return result;
+    StageClass const repair_read = RepairProgress;
     RepairProgress = StageClass();
+    // The repair's steps start again; the file's are written until the building takes one.
+    tv2port_original_keep_read_value(&RepairProgress, &repair_read, sizeof repair_read);
     Swizzle_Saved(this, Class);
     Swizzle_Saved(this, ActiveFactory);
     Swizzle_Saved(this, C4Planter);

@@ -288,6 +288,28 @@ bool SidebarClass::Strips_Fit_Types() const {
     return true;
 }
 
+namespace {
+
+// The redraw state the last load read, for the steps after it.
+struct LoadedRedraw {
+    bool Set;
+    int IsToRedraw;
+    unsigned char RedrawCounter;
+    bool IsSidebarRedrawPending;
+} Loaded_Redraw = {};
+
+} // namespace
+
+void Keep_Loaded_Redraw_State(MouseClass& map) {
+    if (!Loaded_Redraw.Set) return;
+    Loaded_Redraw.Set = false;
+    tv2port_original_keep_read_value(&map.IsToRedraw, &Loaded_Redraw.IsToRedraw, sizeof map.IsToRedraw);
+    tv2port_original_keep_read_value(&map.RedrawCounter, &Loaded_Redraw.RedrawCounter,
+                                     sizeof map.RedrawCounter);
+    tv2port_original_keep_read_value(&map.IsSidebarRedrawPending, &Loaded_Redraw.IsSidebarRedrawPending,
+                                     sizeof map.IsSidebarRedrawPending);
+}
+
 HRESULT MouseClass::Save(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     HRESULT result = DisplayClass::Save(stream);
@@ -301,12 +323,15 @@ HRESULT MouseClass::Save(IStream* stream) {
     MouseSavedFields fields{};
     fields.ShakeX = ShakeX;
     fields.ShakeY = ShakeY;
-    fields.IsToRedraw = IsToRedraw;
+    // The redraw a load's own steps ask for is written as the file had it until a frame draws.
+    tv2port_original_saved_value(&IsToRedraw, &fields.IsToRedraw, sizeof fields.IsToRedraw);
     fields.MapSize = MapSize;
     fields.LocalSize = LocalSize;
     fields.MaxLevel = MaxLevel;
     fields.TotalValue = TotalValue;
-    fields.RedrawCounter = RedrawCounter;
+    unsigned char counter = 0;
+    tv2port_original_saved_value(&RedrawCounter, &counter, sizeof counter);
+    fields.RedrawCounter = counter;
     fields.ZoneCell = ZoneCell;
     fields.ZoneOffset = ZoneOffset;
     fields.ProximityCheck = ProximityCheck;
@@ -329,7 +354,9 @@ HRESULT MouseClass::Save(IStream* stream) {
     fields.IsTentative = IsTentative;
     fields.BandPressPoint = BandPressPoint;
     fields.BandLastPoint = BandLastPoint;
-    fields.IsSidebarRedrawPending = IsSidebarRedrawPending;
+    bool sidebar_pending = false;
+    tv2port_original_saved_value(&IsSidebarRedrawPending, &sidebar_pending, sizeof sidebar_pending);
+    fields.IsSidebarRedrawPending = sidebar_pending;
     fields.IsThumbOpen = IsThumbOpen ? 1 : 0;
     fields.EdgeAccel = EdgeAccel;
     fields.CoastLatched = CoastLatched;
@@ -637,6 +664,7 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     BandPressPoint = fields.BandPressPoint;
     BandLastPoint = fields.BandLastPoint;
     IsSidebarRedrawPending = fields.IsSidebarRedrawPending != 0;
+    Loaded_Redraw = {true, IsToRedraw, RedrawCounter, IsSidebarRedrawPending};
     IsThumbOpen = fields.IsThumbOpen != 0;
     EdgeAccel = fields.EdgeAccel;
     CoastLatched = fields.CoastLatched != 0;

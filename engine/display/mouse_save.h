@@ -43,6 +43,11 @@ struct SavedZoneConnection {
 };
 static_assert(sizeof(SavedZoneConnection) == 16, "a saved zone connection is 16 bytes");
 
+class MouseClass;
+// Once a load's own steps have redrawn: the redraw flags and counter they set are written as the
+// file had them until a frame draws (a Windows-layout save only).
+void Keep_Loaded_Redraw_State(MouseClass& map);
+
 TV2_ORIGINAL_NAME(MouseSavedFields, "MouseSavedFields");
 TV2_ORIGINAL_NAME(SavedZoneConnection, "SavedZoneConnection");
 TV2_ORIGINAL_NAME(CellStruct, "CellStruct");

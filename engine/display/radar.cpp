@@ -30,6 +30,7 @@
 #include "rules/rules.h"
 #include "rules/techtype.h"
 #include "techno/techno.h"
+#include "originalsave.h"
 #if TV2_EDITION_QM
 #include "input/planning.h"
 #endif
@@ -709,12 +710,19 @@ void RadarClass::Post_Load_Radar_Fixup() {
     Clear_Radar();
     // Each techno's in-view flag is as saved: the running game sets it as an object enters the
     // view and keeps it after, so the visible rectangle's test would change the loaded game.
-    std::vector<bool> inside;
-    for (int i = 0; i < Technos.Count(); ++i)
+    std::vector<bool> inside, tracked;
+    for (int i = 0; i < Technos.Count(); ++i) {
         inside.push_back(Technos[i] != nullptr && Technos[i]->IsInsideMap);
+        tracked.push_back(Technos[i] != nullptr && Technos[i]->IsRadarTracked);
+    }
     Reset_Radar();
-    for (int i = 0; i < Technos.Count() && i < int(inside.size()); ++i)
-        if (Technos[i] != nullptr) Technos[i]->IsInsideMap = inside[size_t(i)];
+    for (int i = 0; i < Technos.Count() && i < int(inside.size()); ++i) {
+        if (Technos[i] == nullptr) continue;
+        Technos[i]->IsInsideMap = inside[size_t(i)];
+        // Each registers again at its next radar update; until then the file's flag is written.
+        bool const was = tracked[size_t(i)];
+        tv2port_original_keep_read_value(&Technos[i]->IsRadarTracked, &was, sizeof was);
+    }
     // A movie saved while it played is not in the save: the panel goes back to what it showed.
     if (Mode == 3) {
         ActivationState = 5;

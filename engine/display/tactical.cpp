@@ -132,6 +132,7 @@ Tactical::Tactical()
 
 Tactical::~Tactical() {
     if (TacticalMap == this) TacticalMap = nullptr;
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(Tactical)));
 }
 
 // The base edition's image ends at the last matrix; the expansion pads it to 8 bytes.
@@ -1518,9 +1519,14 @@ HRESULT Tactical::Save(IStream* stream, BOOL) {
     Put_Point(image, OFF_BAND_START, BandStart);
     Put_Point(image, OFF_BAND_END, BandEnd);
     Put<int>(image, OFF_WAYPOINT_FRAME, WaypointFrame);
-    Put<int>(image, OFF_WAYPOINT_TIMER, WaypointTimer.StartedAt);
-    Put<int>(image, OFF_WAYPOINT_TIMER + 8, WaypointTimer.Delay);
-    Put<int>(image, OFF_SELECTABLE, SelectableCount);
+    // What the load set anew and nothing changed since is written as the file had it.
+    int waypoint_started = 0, waypoint_delay = 0, selectable = 0;
+    tv2port_original_saved_value(&WaypointTimer.StartedAt, &waypoint_started, sizeof waypoint_started);
+    tv2port_original_saved_value(&WaypointTimer.Delay, &waypoint_delay, sizeof waypoint_delay);
+    tv2port_original_saved_value(&SelectableCount, &selectable, sizeof selectable);
+    Put<int>(image, OFF_WAYPOINT_TIMER, waypoint_started);
+    Put<int>(image, OFF_WAYPOINT_TIMER + 8, waypoint_delay);
+    Put<int>(image, OFF_SELECTABLE, selectable);
     Tactical const* self = this;
     ULONG wrote = 0;
     HRESULT result = tv2port::typed_write(stream, &self, sizeof self, &wrote);
@@ -1594,6 +1600,11 @@ HRESULT Tactical::Load(IStream* stream) {
     WaypointFrame = Get<int>(image, OFF_WAYPOINT_FRAME);
     WaypointTimer = 0;
     SelectableCount = 0;
+    int const read[] = {Get<int>(image, OFF_WAYPOINT_TIMER), Get<int>(image, OFF_WAYPOINT_TIMER + 8),
+                        Get<int>(image, OFF_SELECTABLE)};
+    tv2port_original_keep_read_value(&WaypointTimer.StartedAt, &read[0], sizeof read[0]);
+    tv2port_original_keep_read_value(&WaypointTimer.Delay, &read[1], sizeof read[1]);
+    tv2port_original_keep_read_value(&SelectableCount, &read[2], sizeof read[2]);
     Set_Tactical_Position(Position);
     // The view keeps the identity it was saved under, as every loaded object does.
     Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(address)), this);

@@ -22,6 +22,7 @@
 #include "rules/rules.h"
 #include "save/savemap.h"
 #include "sound/voc.h"
+#include "originalsave.h"
 
 GUID CLSID_AnimTypeClass = {0xAE8B33DA, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
@@ -109,6 +110,7 @@ AnimTypeClass::AnimTypeClass(char const* name)
 AnimTypeClass::AnimTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}
 
 AnimTypeClass::~AnimTypeClass() {
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(AnimTypeClass)));
     if (!AbstractTypesLeaving::Has_Left(this)) AbstractTypePtrTracker.Delete(this);
     Leave_Type_List(this, AnimTypes, AnimTypeClass_Names);
 }
@@ -468,7 +470,15 @@ HRESULT AnimTypeClass::Load(IStream* stream) {
         if (Theater) {
             Fetch_Theater_Image(Scenario_Theater(), false);
         } else {
+#if TV2_EDITION_QM
+            int const middle_read[] = {MiddleFrameWidth, MiddleFrameHeight};
+#endif
             Load_Image(Scenario_Theater());
+#if TV2_EDITION_QM
+            // The image leaves the middle frame's size to its first draw: the file's stands until then.
+            tv2port_original_keep_read_value(&MiddleFrameWidth, &middle_read[0], sizeof middle_read[0]);
+            tv2port_original_keep_read_value(&MiddleFrameHeight, &middle_read[1], sizeof middle_read[1]);
+#endif
         }
     }
     return S_OK;

@@ -18,6 +18,7 @@
 #include "graphics/voxel.h"
 #include "objects/tracker.h"
 #include "rules/techtype.h"
+#include "originalsave.h"
 #include "save/savemap.h"
 #include "sound/voc.h"
 
@@ -108,6 +109,7 @@ VoxelAnimTypeClass::VoxelAnimTypeClass(char const* name)
 VoxelAnimTypeClass::VoxelAnimTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}
 
 VoxelAnimTypeClass::~VoxelAnimTypeClass() {
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(VoxelAnimTypeClass)));
     if (SharesVoxelData) {
         BodyVoxel.VoxelLibrary = nullptr;
         BodyVoxel.MotionLibrary = nullptr;
@@ -239,7 +241,18 @@ HRESULT VoxelAnimTypeClass::Load(IStream* stream) {
     Swizzle_Saved(this, Spawns);
     Swizzle_Saved(this, AttachedSystem);
     // The source of a shared pair is not saved: such a type draws nothing until the rules are read.
-    if (!SharesVoxelData) Fetch_Voxel_Image();
+    if (!SharesVoxelData) {
+        // The rules read only the model; the load takes its motion too. A file without it is
+        // written as it was until the type changes its model.
+        MotionLibrary* const motion_read = nullptr;
+        bool const had_motion =
+            Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(&BodyVoxel.MotionLibrary));
+        int const size_read = MaxDimension;
+        Fetch_Voxel_Image();
+        if (!had_motion)
+            tv2port_original_keep_read_value(&BodyVoxel.MotionLibrary, &motion_read, sizeof motion_read);
+        tv2port_original_keep_read_value(&MaxDimension, &size_read, sizeof size_read);
+    }
     return S_OK;
 }
 

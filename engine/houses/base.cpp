@@ -286,10 +286,18 @@ HRESULT Get_Count(IStream* stream, int& count, char const* what) {
     return S_OK;
 }
 
-HRESULT Get_Cells(IStream* stream, DynamicVectorClass<Cell>& cells, char const* what) {
+// The running game grows a list by its step and keeps the storage as entries go: a loaded list
+// takes the room the file says it had, so that the game saved again writes the same record. Room
+// far beyond the count is no list of a game and is not taken.
+template <class T> void Take_Saved_Room(DynamicVectorClass<T>& list, int count, int room) {
+    if (room > count && room - count <= 65536) list.Resize(room);
+}
+
+HRESULT Get_Cells(IStream* stream, DynamicVectorClass<Cell>& cells, char const* what, int room) {
     int count = 0;
     HRESULT result = Get_Count(stream, count, what);
     if (FAILED(result)) return result;
+    Take_Saved_Room(cells, count, room);
     for (int i = 0; i < count; i++) {
         Cell cell;
         if (FAILED(result = Get(stream, cell))) {
@@ -332,11 +340,21 @@ HRESULT BaseClass::Load(IStream* stream) {
     PlacementCells.Clear();
     DefenseCells.Clear();
     HRESULT result;
+    int room[3] = {};
     {
         // The house that loads the plan hands on its own fields from its image afterwards.
         SavedImageScope keep;
         result = Load_Record_Image(stream, this, "BaseClass", sizeof(BaseClass),
                                    tv2port::original_type_name<BaseClass>());
+        // The field map has emptied the lists' headers: their room comes from the image read.
+        if (SUCCEEDED(result)) {
+            Saved_Raw_Field(this, &Nodes.VectorMax, sizeof room[0]);
+            Saved_Raw_Field(this, &PlacementCells.VectorMax, sizeof room[1]);
+            Saved_Raw_Field(this, &DefenseCells.VectorMax, sizeof room[2]);
+            room[0] = Nodes.VectorMax;
+            room[1] = PlacementCells.VectorMax;
+            room[2] = DefenseCells.VectorMax;
+        }
         ::new (static_cast<void*>(&Nodes)) DynamicVectorClass<BaseNodeClass>();
         ::new (static_cast<void*>(&PlacementCells)) DynamicVectorClass<Cell>();
         ::new (static_cast<void*>(&DefenseCells)) DynamicVectorClass<Cell>();
@@ -353,6 +371,7 @@ HRESULT BaseClass::Load(IStream* stream) {
         if (result == E_FAIL) Nodes.Clear();
         return result;
     }
+    Take_Saved_Room(Nodes, count, room[0]);
     for (int i = 0; i < count; i++) {
         alignas(BaseNodeClass) unsigned char bytes[sizeof(BaseNodeClass)];
         ULONG got = 0;
@@ -372,8 +391,9 @@ HRESULT BaseClass::Load(IStream* stream) {
         if (!Nodes.Add_Read(node)) return E_OUTOFMEMORY;
     }
     for (DynamicVectorClass<Cell>* cells : {&PlacementCells, &DefenseCells}) {
-        result =
-            Get_Cells(stream, *cells, cells == &PlacementCells ? "its placement cells" : "its defence cells");
+        bool const placement = cells == &PlacementCells;
+        result = Get_Cells(stream, *cells, placement ? "its placement cells" : "its defence cells",
+                           placement ? room[1] : room[2]);
         if (result == E_FAIL) {
             // A negative count is no save this program wrote: nothing of the plan is kept.
             Nodes.Clear();

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "com/app.h"
+#include "originalsave.h"
 #include "com/com.h"
 #include "com/cpoint.h"
 #include "buildings/building.h"
@@ -196,6 +197,10 @@ template <class T> static void Forget_Entries(DynamicVectorClass<T> const& list)
 
 HouseClass::~HouseClass() {
     Swizzler.Forget(this, this, unsigned(sizeof(HouseClass)));
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(HouseClass)));
+    tv2port_original_forget_kept_id(&ConnectionPoints.Vector);
+    tv2port_original_forget_kept_id(&PowerEventsPoint);
+    tv2port_original_forget_kept_id(&PrimaryConstructionYard);
     Forget_Entries(Tags);
     Forget_Entries(Supers);
     Forget_Entries(AngerNodes);
@@ -738,7 +743,31 @@ HRESULT HouseClass::Load(IStream* stream) {
 
     HRESULT result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
+    decltype(RepairTimer) const repair_read = RepairTimer;
+    // The field map has emptied the list's header: the file's is taken from the image read.
+    int points_read[] = {0, 0};
+    bool points_allocated = false;
+    if (Saved_Raw_Field(this, &ConnectionPoints.VectorMax, sizeof ConnectionPoints.VectorMax))
+        points_read[0] = ConnectionPoints.VectorMax;
+    if (Saved_Raw_Field(this, &ConnectionPoints.ActiveCount, sizeof ConnectionPoints.ActiveCount))
+        points_read[1] = ConnectionPoints.ActiveCount;
+    unsigned char allocated_byte = 0;
+    if (Saved_Raw_Field(this, &ConnectionPoints.IsAllocated, 1))
+        std::memcpy(&allocated_byte, &ConnectionPoints.IsAllocated, 1);
+    points_allocated = allocated_byte != 0;
     Renew_Containers();
+    // The load restarts the repair lock's timer and offers no connection point: until the house
+    // changes them, a save writes what the file held for them.
+    tv2port_original_keep_read_value(&RepairTimer, &repair_read, sizeof RepairTimer);
+    tv2port_original_keep_read_id(&ConnectionPoints.Vector);
+    tv2port_original_keep_read_value(&ConnectionPoints.VectorMax, &points_read[0], sizeof points_read[0]);
+    tv2port_original_keep_read_value(&ConnectionPoints.IsAllocated, &points_allocated,
+                                     sizeof points_allocated);
+    tv2port_original_keep_read_value(&ConnectionPoints.ActiveCount, &points_read[1], sizeof points_read[1]);
+    tv2port_original_keep_read_id(&PowerEventsPoint);
+    // The load's steps ask for the radar's recount (the storm's lighting is applied again).
+    bool const radar_recalc_read = IsRadarRecalcNeeded;
+    tv2port_original_keep_read_value(&IsRadarRecalcNeeded, &radar_recalc_read, sizeof radar_recalc_read);
 
     // Values only a sound save holds; anything else is refused whole.
     bool const sane = Difficulty >= DIFF_EASY && Difficulty <= DIFF_HARD && Side >= -1 && Side <= 2 &&
@@ -757,6 +786,8 @@ HRESULT HouseClass::Load(IStream* stream) {
     DefenseData = nullptr;
     AIHouse = nullptr;
     CaptureTarget = nullptr;
+    // Nothing reads the yard: it is set again as one is placed, and written as read until then.
+    tv2port_original_keep_read_id(&PrimaryConstructionYard);
     PrimaryConstructionYard = nullptr;
 
     Base.Load(stream);

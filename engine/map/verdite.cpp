@@ -12,6 +12,7 @@
 #include "map/overtype.h"
 #include "rules/typeclass.h"
 #include "save/savemap.h"
+#include "originalsave.h"
 #include "save/swizzle.h"
 
 GUID CLSID_VerditeClass = {0xC53DD373, 0x151E, 0x11D2, {0x81, 0x75, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
@@ -47,6 +48,7 @@ VerditeClass::VerditeClass(NoInitClass const& noinit)
     : AbstractTypeClass(noinit), Debris(noinit), SpreadTimer(noinit), GrowthTimer(noinit) {}
 
 VerditeClass::~VerditeClass() {
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(VerditeClass)));
     Detach_This_From_All(this, true);
     Verdites.Delete(this);
     Clear_Spread();
@@ -162,13 +164,26 @@ HRESULT VerditeClass::Load(IStream* stream) {
     SwizzleLoadScope scope;
     HRESULT const result = AbstractTypeClass::Load(stream);
     if (FAILED(result)) return result;
-    // The field map emptied the list and the queues; the list follows the image.
+    // The field map emptied the list and the queues; the list follows the image. The arrays the
+    // load's steps hand out where the file had none are written as none until they change.
+    for (void* const* field :
+         {reinterpret_cast<void* const*>(&SpreadState), reinterpret_cast<void* const*>(&SpreadNodes),
+          reinterpret_cast<void* const*>(&GrowthState), reinterpret_cast<void* const*>(&GrowthNodes)}) {
+        void* const none = nullptr;
+        if (!Saved_Pointer_Was_Set(this, field)) tv2port_original_keep_read_value(field, &none, sizeof none);
+    }
     SpreadQueue = GrowthQueue = nullptr;
     SpreadState = GrowthState = nullptr;
     SpreadNodes = GrowthNodes = nullptr;
     SpreadNodeCount = GrowthNodeCount = 0;
+    // The passes' timers start again (the port's own queue stream sets them as saved); until
+    // they change, a save writes the file's.
+    decltype(SpreadTimer) const spread_read = SpreadTimer;
+    decltype(GrowthTimer) const growth_read = GrowthTimer;
     SpreadTimer = 0;
     GrowthTimer = 0;
+    tv2port_original_keep_read_value(&SpreadTimer, &spread_read, sizeof spread_read);
+    tv2port_original_keep_read_value(&GrowthTimer, &growth_read, sizeof growth_read);
     if (!Debris.Load(stream)) return E_FAIL;
     for (int i = 0; i < Debris.Count(); ++i) {
         if (Debris[i] != nullptr)

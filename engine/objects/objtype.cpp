@@ -19,6 +19,8 @@
 #include "game/scenario.h"
 #include "graphics/motlib.h"
 #include "houses/house.h"
+#include "originalsave.h"
+#include "save/savemap.h"
 #include "graphics/voxel.h"
 #include "rules/rules.h"
 #include "sound/voc.h"
@@ -176,6 +178,11 @@ ObjectTypeClass::ObjectTypeClass(char const* id)
 ObjectTypeClass::ObjectTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit), ImageData(nullptr) {}
 
 ObjectTypeClass::~ObjectTypeClass() {
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(ObjectTypeClass)));
+    for (FrameCacheType const& cache : VoxelFrameCaches) {
+        tv2port_original_forget_kept_id(&cache.IndexTable);
+        tv2port_original_forget_kept_id(&cache.Archive);
+    }
     if (!AbstractTypesLeaving::Has_Left(this)) ObjectTypes.Delete(this);
     if (ImageAllocated) delete[] reinterpret_cast<char const*>(ImageData);
     ImageData = nullptr;
@@ -219,9 +226,25 @@ HRESULT ObjectTypeClass::Load(IStream* stream) {
         ChargerBarrels[i].MotionLibrary = nullptr;
     }
     for (FrameCacheType& cache : VoxelFrameCaches) {
+        // The field map has emptied the caches: the file's counts come from the image read.
+        int sizes_read[] = {0, 0, 0};
+        unsigned char sorted_read = 0;
+        if (Saved_Raw_Field(this, &cache.IndexCount, sizeof cache.IndexCount))
+            sizes_read[0] = cache.IndexCount;
+        if (Saved_Raw_Field(this, &cache.IndexSize, sizeof cache.IndexSize)) sizes_read[1] = cache.IndexSize;
+        if (Saved_Raw_Field(this, &cache.SortedCount, sizeof cache.SortedCount))
+            sizes_read[2] = cache.SortedCount;
+        if (Saved_Raw_Field(this, &cache.IsSorted, 1)) std::memcpy(&sorted_read, &cache.IsSorted, 1);
         cache.IndexTable = nullptr;
         cache.Archive = nullptr;
         cache.Clear();
+        // The drawn frames are cached again as they are drawn: until then a save writes the file's.
+        tv2port_original_keep_read_id(&cache.IndexTable);
+        tv2port_original_keep_read_id(&cache.Archive);
+        tv2port_original_keep_read_value(&cache.IndexCount, &sizes_read[0], sizeof sizes_read[0]);
+        tv2port_original_keep_read_value(&cache.IndexSize, &sizes_read[1], sizeof sizes_read[1]);
+        tv2port_original_keep_read_value(&cache.SortedCount, &sizes_read[2], sizeof sizes_read[2]);
+        tv2port_original_keep_read_value(&cache.IsSorted, &sorted_read, sizeof sorted_read);
     }
     Load_Alpha_Image();
     return result;

@@ -28,6 +28,7 @@
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "display/tactical.h"
+#include "display/mouse_save.h"
 #include "effects/alphashp.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -1098,6 +1099,7 @@ void After_Load(char const* file_name) {
     Toggle_Display_Mode(true);
 #endif
     Free_Interface_Art();
+    Keep_Loaded_Redraw_State(Map);
     Debug_Line("LOADING GAME [%s] - Complete\n\n", file_name);
 }
 
@@ -1271,6 +1273,8 @@ bool Load_Game(char const* file_name) {
     }
     std::vector<unsigned char> const file_queues =
         loaded ? Read_Queues(storage) : std::vector<unsigned char>();
+    // Read in the Windows release's layout: the steps below may keep what they set anew as read.
+    bool const windows_layout = tv2port_original_save_mode > 0;
     Let_Go(stream);
     Let_Go(link);
     Let_Go(contents);
@@ -1285,8 +1289,10 @@ bool Load_Game(char const* file_name) {
         Drop_Orphan_Supers();
         Mission_Saved_Mark() = saved_mark;
     }
+    if (loaded && windows_layout) tv2port_original_hold_read_values(1);
     After_Load(file_name);
     if (loaded && !file_queues.empty()) queues::Load(file_queues.data(), file_queues.size(), file_name);
+    tv2port_original_hold_read_values(loaded && windows_layout ? 0 : -1);
     if (!loaded && keeping) queues::Load(kept.Queues.data(), kept.Queues.size(), "the running game");
     return loaded;
 }

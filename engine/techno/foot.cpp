@@ -10,6 +10,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "originalsave.h"
 #include "combat/capturemanager.h"
 #include "combat/parasite.h"
 #include "display/mouse.h"
@@ -151,6 +152,9 @@ FootClass::FootClass(NoInitClass const& noinit)
 }
 
 FootClass::~FootClass() {
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(FootClass)));
+    tv2port_original_forget_kept_id(&MoveSound.EventType);
+    tv2port_original_forget_kept_id(&MoveSound.Event);
     if (Team != nullptr && Scen != nullptr) Team->Remove(this, -1, false);
 #if TV2_EDITION_QM
     // A plane of a strike leaves its list, which may end the strike.
@@ -216,9 +220,16 @@ HRESULT FootClass::Load(IStream* stream) {
     Swizzle_Saved(this, InfestedBy);
     Swizzle_Saved(this, Parasite);
     FollowTarget = nullptr;
+    // No sound survives a load; the file's sound state is written until the unit changes it.
+    bool const playing_read = MoveSoundPlaying;
+    int const delay_read = MoveSoundDelay;
     MoveSound.Init();
     MoveSoundPlaying = false;
     MoveSoundDelay = 0;
+    tv2port_original_keep_read_id(&MoveSound.EventType);
+    tv2port_original_keep_read_id(&MoveSound.Event);
+    tv2port_original_keep_read_value(&MoveSoundPlaying, &playing_read, sizeof playing_read);
+    tv2port_original_keep_read_value(&MoveSoundDelay, &delay_read, sizeof delay_read);
 
     result = Load_List(stream, PlannedRoute);
     if (SUCCEEDED(result)) result = Load_List(stream, NavigationQueue);

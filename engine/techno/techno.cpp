@@ -38,6 +38,7 @@
 #include "units/airstrike.h"
 #include "units/infatype.h"
 #include "winerror.h"
+#include "originalsave.h"
 
 #if TV2_EDITION_QM
 #define TECHNO_BOMB_LIST BombListInstance
@@ -211,6 +212,8 @@ TechnoClass::TechnoClass(NoInitClass const& noinit)
 }
 
 TechnoClass::~TechnoClass() {
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(TechnoClass)));
+    tv2port_original_forget_kept_id(&PlanningToken);
     if (TalkBubbleOwner == this) TalkBubbleOwner = nullptr;
 #if !TV2_EDITION_QM
     AnimPtrTracker.Delete(this);
@@ -354,6 +357,8 @@ HRESULT TechnoClass::Load(IStream* stream) {
     new (&CurrentTargetThreatValues) DynamicVectorClass<int>();
     new (&CurrentTargets) DynamicVectorClass<AbstractClass*>();
     new (&AttackedTargets) DynamicVectorClass<AbstractClass*>();
+    // A loaded techno has no planning token: written as read while it has none.
+    tv2port_original_keep_read_id(&PlanningToken);
     PlanningToken = nullptr;
     Swizzle_Saved(this, House);
     Swizzle_Saved(this, FireParticleSystem);

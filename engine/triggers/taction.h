@@ -17,10 +17,11 @@ class TriggerClass;
 class TriggerTypeClass;
 
 // A label of at most N characters in N + 1 bytes. Against a C string it compares without regard
-// to case, against another label with it.
+// to case, against another label with it. The bytes after the text are zero: a save writes all
+// N + 1, and a load ends the array with a zero.
 template <int N> class TStringID {
 public:
-    TStringID() { Text[0] = '\0'; }
+    TStringID() : Text{} {}
     TStringID(char const* text) { Assign(text); }
     TStringID& operator=(char const* text) {
         Assign(text);
@@ -42,8 +43,8 @@ public:
 private:
     void Assign(char const* text) {
         size_t const length = text != nullptr ? strnlen(text, N) : 0;
-        if (length > 0) std::memcpy(Text, text, length);
-        Text[length] = '\0';
+        if (length > 0) std::memmove(Text, text, length);
+        std::memset(Text + length, 0, size_t(N + 1) - length);
     }
 };
 

@@ -42,6 +42,19 @@ void tv2port_original_record_moved(const void* from, void* to, uint32_t size);
 void tv2port_original_keep_read_id(const void* field);
 // The field's object is destroyed: whatever comes to lie there is written as it is.
 void tv2port_original_forget_kept_id(const void* field);
+// A plain field of a loaded record that the load sets anew (a timer restarted, a count the next
+// frame makes again), with the bytes the file had: once the load's steps are over, and while it
+// holds what they left, a Windows-layout save writes it as the file had it. Only the saves
+// differ: every load sets the field anew.
+void tv2port_original_keep_read_value(const void* field, const void* read, uint32_t size);
+// Lets the steps after a Windows-layout load keep read values once the file's storage is let go
+// (above 0); 0 ends the load's steps, and each kept field takes what they left as set; below 0
+// ends a load that failed, which keeps nothing.
+void tv2port_original_hold_read_values(int hold);
+// The bytes a Windows-layout save writes for such a field, into `out`; the field's own otherwise.
+void tv2port_original_saved_value(const void* field, void* out, uint32_t size);
+// The object of `size` bytes at `object` is destroyed: its fields keep no read values.
+void tv2port_original_forget_kept_values(const void* object, uint32_t size);
 // Bytes moved through a stream, for the save index's running totals.
 void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write);
 }

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "winport/original/original_image.h"
 #include "winport/original/original_save.h"
@@ -43,6 +45,14 @@ struct Identities {
     std::unordered_set<uintptr_t> kept_fields;
     // The pointer fields of the record read last, where it was read.
     std::vector<std::pair<const void*, uint32_t>> pending_fields;
+    // The plain fields of loaded records that the load set anew, by field: the bytes read and the
+    // bytes the load set. Ordered, so that a record finds its own by its range.
+    struct KeptValue {
+        std::vector<uint8_t> read, set;
+        // Whether the load's steps are over and `set` holds what they left.
+        bool settled = false;
+    };
+    std::map<uintptr_t, KeptValue> kept_values;
     ~Identities() { identities_gone = true; }
 };
 Identities& identities() {
@@ -136,6 +146,30 @@ uint32_t field_pointer_id(const void* pointer, const void* field) {
     return field_pointer_id_held(pointer, field);
 }
 
+bool kept_values_held() {
+    return !identities().kept_values.empty();
+}
+
+void swap_kept_values_held(const void* record, uint64_t size, KeptSwap& undo) {
+    Identities& ids = identities();
+    const auto low = reinterpret_cast<uintptr_t>(record);
+    for (auto at = ids.kept_values.lower_bound(low); at != ids.kept_values.end() && at->first - low < size;
+         ++at) {
+        const auto& [read, set, settled] = at->second;
+        auto* const field = reinterpret_cast<uint8_t*>(at->first);
+        if (!settled || at->first - low + read.size() > size ||
+            std::memcmp(field, set.data(), set.size()) != 0)
+            continue;
+        undo.emplace_back(field, set);
+        std::memcpy(field, read.data(), read.size());
+    }
+}
+
+void restore_kept_values(KeptSwap& undo) {
+    for (auto& [field, bytes] : undo) std::memcpy(field, bytes.data(), bytes.size());
+    undo.clear();
+}
+
 void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields) {
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
@@ -173,6 +207,7 @@ void reset_original_save() {
         ids.read_fields.clear();
         ids.kept_fields.clear();
         ids.pending_fields.clear();
+        ids.kept_values.clear();
     }
     SaveIndex& index = save_index();
     std::lock_guard<std::mutex> guard(index.lock);
@@ -229,6 +264,7 @@ extern "C" void tv2port_original_load_begins() {
     ids.read_fields.clear();
     ids.kept_fields.clear();
     ids.pending_fields.clear();
+    ids.kept_values.clear();
 }
 
 extern "C" void tv2port_original_note_free_id(int64_t identity, void* object) {
@@ -295,6 +331,77 @@ extern "C" void tv2port_original_forget_id(const void* object) {
     if (found == ids.by_object.end()) return;
     ids.used[found->second].erase(key);
     ids.by_object.erase(found);
+}
+
+namespace {
+// Raised for the steps that follow a Windows-layout load once its storage is let go.
+int read_values_held = 0;
+} // namespace
+
+extern "C" void tv2port_original_hold_read_values(int hold) {
+    using namespace tv2port;
+    read_values_held = hold > 0 ? 1 : 0;
+    if (hold > 0 || identities_gone) return;
+    // The load's steps are over: what each field holds now is what the load set. A load that
+    // failed keeps nothing.
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    for (auto at = ids.kept_values.begin(); at != ids.kept_values.end();) {
+        Identities::KeptValue& kept = at->second;
+        if (!kept.settled && hold < 0) {
+            at = ids.kept_values.erase(at);
+            continue;
+        }
+        if (!kept.settled) {
+            const auto* const field = reinterpret_cast<const uint8_t*>(at->first);
+            kept.set.assign(field, field + kept.read.size());
+            kept.settled = true;
+            if (kept.set == kept.read) {
+                at = ids.kept_values.erase(at);
+                continue;
+            }
+        }
+        ++at;
+    }
+}
+
+extern "C" void tv2port_original_keep_read_value(const void* field, const void* read, uint32_t size) {
+    using namespace tv2port;
+    if (identities_gone || !field || !read || size == 0) return;
+    if (tv2port_original_save_mode <= 0 && read_values_held <= 0) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    const auto* const was = static_cast<const uint8_t*>(read);
+    Identities::KeptValue& kept = ids.kept_values[reinterpret_cast<uintptr_t>(field)];
+    // A field kept twice in one load keeps what the file had.
+    if (kept.read.size() != size || kept.settled) kept.read.assign(was, was + size);
+    kept.set.clear();
+    kept.settled = false;
+}
+
+extern "C" void tv2port_original_saved_value(const void* field, void* out, uint32_t size) {
+    using namespace tv2port;
+    if (!field || !out || size == 0) return;
+    std::memcpy(out, field, size);
+    if (identities_gone || tv2port_original_write_mode <= 0) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    if (ids.kept_values.empty()) return;
+    const auto found = ids.kept_values.find(reinterpret_cast<uintptr_t>(field));
+    if (found == ids.kept_values.end() || !found->second.settled || found->second.set.size() != size ||
+        std::memcmp(field, found->second.set.data(), size) != 0)
+        return;
+    std::memcpy(out, found->second.read.data(), size);
+}
+
+extern "C" void tv2port_original_forget_kept_values(const void* object, uint32_t size) {
+    using namespace tv2port;
+    if (identities_gone || !object) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    if (ids.kept_values.empty()) return;
+    const auto low = reinterpret_cast<uintptr_t>(object);
+    ids.kept_values.erase(ids.kept_values.lower_bound(low), ids.kept_values.lower_bound(low + size));
 }
 
 extern "C" void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write) {

@@ -412,6 +412,12 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
     const auto* native_base = static_cast<const uint8_t*>(src);
     // One hold of the identities for the record's pointers, not one for each.
     std::unique_lock<std::mutex> identities = hold_identities();
+    // Fields the load set anew are written as they were read, and put back before the lock goes.
+    struct Kept {
+        KeptSwap undo;
+        ~Kept() { restore_kept_values(undo); }
+    } kept;
+    if (kept_values_held()) swap_kept_values_held(native_base, uint64_t(row.native_size) * count, kept.undo);
     for (uint32_t i = 0; i < count; i++) {
         uint8_t* windows = bytes + uint64_t(i) * row.i686_size;
         const uint8_t* native = native_base + uint64_t(i) * row.native_size;
@@ -473,6 +479,7 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
             }
         }
     }
+    restore_kept_values(kept.undo);
     identities.unlock();
     ULONG m = 0;
     const HRESULT result = write(stream, bytes, ULONG(total), &m);

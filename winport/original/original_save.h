@@ -80,6 +80,13 @@ std::unique_lock<std::mutex> hold_identities();
 uint32_t field_pointer_id_held(const void* pointer, const void* field);
 // The pointer fields a load read, with the identities read.
 void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields);
+// The identities' lock held: whether any loaded field keeps the value it was read with; puts the
+// read bytes into each such field of a record that still holds what the load set, noting in
+// `undo` what to put back once the record is written; and puts it back.
+using KeptSwap = std::vector<std::pair<uint8_t*, std::vector<uint8_t>>>;
+bool kept_values_held();
+void swap_kept_values_held(const void* record, uint64_t size, KeptSwap& undo);
+void restore_kept_values(KeptSwap& undo);
 // One line of the save index, when it is on.
 void index_note(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
                 uint32_t count);

@@ -1010,3 +1010,96 @@ TEST_F(SaveAll, AnObjectInProductionComesBackInItsFactory) {
 }
 
 } // namespace saveall
+
+namespace saveall {
+
+// The demo's game at frame 300 saved, loaded and saved again at once, with no frame and no redraw
+// between, in the Windows release's layout: the unpacked CONTENTS are the file's, byte for byte.
+// What the load sets anew (restarted timers, caches, the redraw its own steps ask for, the
+// sound and radar state) is written as the file had it until the game changes it. Two values
+// may move with the process's history: the play time, which counts the clock's time (code that
+// sleeps moves the test clock), and, once earlier cases ran, one type's place in the type lists.
+// Alone the case sees neither.
+TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesTheFilesContents) {
+    Play(300);
+    ASSERT_EQ(int(Frame), 300) << log;
+    std::string const first = Save_Name("WHOLE");
+    std::string const again = Save_Name("WHOLEAGAIN");
+    // The radar's queues, which a load starts empty, are emptied by its draw in a game; no radar
+    // draws here.
+    Map.PendingPixels.Clear();
+    Map.RadarQueue.Clear();
+    int const types = AbstractTypes.Count();
+    int const object_types = ObjectTypeClass::ObjectTypes.Count();
+    ASSERT_TRUE(Save_To(first)) << log;
+    int const played_saved = Scen->ElapsedTimer.Accumulated;
+    ASSERT_TRUE(Load_From(first)) << log;
+    ASSERT_TRUE(Save_To(again)) << log;
+    int const played_resaved = Scen->ElapsedTimer.Accumulated;
+    std::vector<unsigned char> const saved = Unpacked_Contents(first);
+    std::vector<unsigned char> resaved = Unpacked_Contents(again);
+    ASSERT_GT(saved.size(), 100000u) << "the whole demo game";
+    ASSERT_EQ(resaved.size(), saved.size());
+    EXPECT_EQ(AbstractTypes.Count(), types);
+    EXPECT_EQ(ObjectTypeClass::ObjectTypes.Count(), object_types);
+
+    // The play time as each save counted it, where the first save has its value and the second
+    // its own; the re-save is compared with the file's value put there.
+    if (played_resaved != played_saved) {
+        std::vector<size_t> places;
+        for (size_t i = 0; i + 4 <= saved.size(); i++) {
+            int32_t was = 0, is = 0;
+            std::memcpy(&was, saved.data() + i, 4);
+            std::memcpy(&is, resaved.data() + i, 4);
+            if (was == played_saved && is == played_resaved) places.push_back(i);
+        }
+        ASSERT_EQ(places.size(), 1u) << "the play time " << played_saved << " then " << played_resaved;
+        std::memcpy(resaved.data() + places[0], &played_saved, 4);
+    }
+    // The type lists end the stream, each a count and its entries' identities; the last block
+    // may end in padding, so they are found by their two counts.
+    size_t const lists = 8 + 4 * size_t(types + object_types);
+    size_t at = saved.size() >= lists ? saved.size() - lists + 1 : 0;
+    while (at-- > 0) {
+        int32_t count = -1, second = -1;
+        std::memcpy(&count, saved.data() + at, 4);
+        std::memcpy(&second, saved.data() + at + 4 + 4 * size_t(types), 4);
+        if (count == types && second == object_types) break;
+    }
+    ASSERT_NE(at, size_t(-1)) << "the type lists";
+    // Each list holds the file's identities, but for a type that earlier cases of the process
+    // made outside every saved record: it has no identity the load could note, and takes a new
+    // one and the lists' end.
+    for (auto [from, count] :
+         {std::pair<size_t, int>{at + 4, types}, {at + 8 + 4 * size_t(types), object_types}}) {
+        std::vector<uint32_t> was(static_cast<size_t>(count)), is(static_cast<size_t>(count));
+        std::memcpy(was.data(), saved.data() + from, 4 * size_t(count));
+        std::memcpy(is.data(), resaved.data() + from, 4 * size_t(count));
+        std::sort(was.begin(), was.end());
+        std::sort(is.begin(), is.end());
+        std::vector<uint32_t> lost;
+        std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(lost));
+        EXPECT_LE(lost.size(), 1u) << "the list at byte " << from;
+    }
+    // The differing bytes, the first few with their values; in the type lists only that type's
+    // place and identity may differ.
+    std::string differences, in_lists;
+    int shown = 0, listed = 0;
+    for (size_t i = 0; i < saved.size(); i++) {
+        if (saved[i] == resaved[i]) continue;
+        std::string const one =
+            " " + std::to_string(i) + ":" + std::to_string(saved[i]) + ">" + std::to_string(resaved[i]);
+        if (i >= at && i < at + lists) {
+            if (listed++ < 4) in_lists += one;
+            continue;
+        }
+        if (shown++ < 16) differences += one;
+    }
+    EXPECT_EQ(shown, 0) << differences;
+    if (listed > 0)
+        std::printf("a type without a saved record moved in the type lists:%s\n", in_lists.c_str());
+    std::remove(Path(first).c_str());
+    std::remove(Path(again).c_str());
+}
+
+} // namespace saveall

@@ -2,6 +2,8 @@
 // the chains, and what detaching and deleting leave of a chain.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -416,6 +418,25 @@ TEST(TriggerLabels, CompareByKind) {
     EXPECT_EQ(label[1], 'i');
     EXPECT_FALSE(bool(TStringID<31>(nullptr)));
     EXPECT_EQ(TStringID<31>(std::string(50, 'y').c_str()).Length(), 31);
+}
+
+// A save writes the whole array: no byte after the text is left from the memory the label was made
+// in or from a longer text it held before.
+TEST(TriggerLabels, HoldNothingAfterTheirText) {
+    alignas(TStringID<31>) unsigned char memory[sizeof(TStringID<31>)];
+    std::memset(memory, 0xbe, sizeof memory);
+    auto* label = new (memory) TStringID<31>();
+    std::vector<unsigned char> const zeros(32, 0);
+    EXPECT_EQ(std::vector<unsigned char>(label->Text, label->Text + 32), zeros);
+    *label = std::string(40, 'x').c_str();
+    *label = "Go";
+    std::vector<unsigned char> expected = zeros;
+    expected[0] = 'G';
+    expected[1] = 'o';
+    EXPECT_EQ(std::vector<unsigned char>(label->Text, label->Text + 32), expected);
+    std::memset(memory, 0xbe, sizeof memory);
+    label = new (memory) TStringID<31>("Go");
+    EXPECT_EQ(std::vector<unsigned char>(label->Text, label->Text + 32), expected);
 }
 
 } // namespace
