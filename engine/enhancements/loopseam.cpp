@@ -112,6 +112,23 @@ void RB_Harness_Save(int frame) {
 #endif
 }
 
+// With TV2_NATIVE_REPORT_KILL=1 the harness names, once a run, the first frame whose play ends with
+// a loss counted by a house: a check can then save the game just before that frame is played.
+void RB_Harness_First_Kill() {
+    static int report = -1;
+    static bool told = false;
+    if (report < 0) {
+        char const* const value = std::getenv("TV2_NATIVE_REPORT_KILL");
+        report = value != nullptr && value[0] == '1' ? 1 : 0;
+    }
+    if (report == 0 || told) return;
+    long lost = 0;
+    for (int i = 0; i < Houses.Count(); i++) lost += long(Houses[i]->UnitsLost) + Houses[i]->BuildingsLost;
+    if (lost == 0) return;
+    told = true;
+    std::fprintf(stderr, "harness-kill: the first kill falls in frame %d\n", int(Frame));
+}
+
 #if !TV2_EDITION_QM
 // The expansion ends missions by force in its harness frame.
 void RB_Harness_Force_End(int frame) {
@@ -465,6 +482,7 @@ bool Main_Loop_Seam() {
     tv2port_frame(frame);
 
     RB_Harness_Save(frame);
+    RB_Harness_First_Kill();
 #if !TV2_EDITION_QM
     RB_Harness_Force_End(frame);
 #endif

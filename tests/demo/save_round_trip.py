@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The demo saved at a frame plays on as the unsaved one: for both editions and each frame S (the
-frames follow the recording's length, which the golden lines give), a run
+frames follow the recording's length, which the golden lines give, and the first kill's frame,
+which the run from frame 1 names), a run
 with TV2_NATIVE_SAVE_AT=S saves SAVE0001.SAV and prints the golden crc lines unchanged (to
 AFTER_SAVE frames past the save, where it stops), and a run
 with --load-save=SAVE0001.SAV prints "resume: loaded SAVE0001.SAV" and exactly the golden lines S to
@@ -23,8 +24,9 @@ from demo_run_check import (DEMO_ARGS, EDITIONS, SYNC_DIFF, crc_lines, demo_envi
 
 SEED = 0x1234
 # Frames inside the recording that are saved at when the recording is long enough, beside the
-# first frame and the last recorded one (the loaded run plays it and the ending). The first kill's
-# frame, which the run does not print, is added when TV2_DEMO_FIRST_KILL names it.
+# first frame and the last recorded one (the loaded run plays it and the ending). The game saved
+# just before its first kill is played is added once the loaded run of frame 1 names that frame
+# (TV2_NATIVE_REPORT_KILL).
 INSIDE = (300, 900, 1500)
 # The chain: the save of CHAIN_FROM loaded, saved again CHAIN_STEP frames on, and that loaded.
 CHAIN_FROM, CHAIN_STEP = 300, 150
@@ -39,11 +41,17 @@ def frames_of(lines):
     N - 1 and the run prints one more line for frame N, which finds it ended."""
     last = len(lines) - 1
     frames = [1] + [f for f in INSIDE if f < last - 1]
-    kill = os.environ.get("TV2_DEMO_FIRST_KILL", "")
-    if kill.isdigit() and 0 < int(kill) < last:
-        frames.append(int(kill))
     frames.append(last - 1)
     return sorted(set(frames))
+
+
+KILL = "harness-kill: the first kill falls in frame "
+
+
+def first_kill(output):
+    """The frame whose play first destroyed an object, as the run names it; None without one."""
+    named = [line[len(KILL):].strip() for line in output.splitlines() if line.startswith(KILL)]
+    return int(named[0]) if len(named) == 1 and named[0].isdigit() else None
 
 
 def first_difference(program, edition, demo, work, frame, save):
@@ -81,8 +89,8 @@ def main():
             if not expect(len(lines) > CHAIN_FROM + CHAIN_STEP + 1, f"{edition}: no golden lines", ""):
                 continue
             frames = frames_of(lines)
-            if "TV2_DEMO_FIRST_KILL" not in os.environ:
-                print(f"save_round_trip: {edition}: no first kill's frame given (TV2_DEMO_FIRST_KILL): not saved at")
+            switches = dict(switches, TV2_NATIVE_REPORT_KILL="1")
+            kill = None
 
             def loaded_run(write, save, extra_env=None, extra_args=()):
                 status, output = run(program, edition, demo, write, work,
@@ -91,7 +99,8 @@ def main():
                 expect(f"resume: loaded {save}" in output, f"{edition} load {save}: not loaded", output)
                 return output
 
-            for frame in frames:
+            while frames:
+                frame = frames.pop(0)
                 write = os.path.join(work, "write", edition, str(frame))
                 os.makedirs(write)
                 stop = frame + AFTER_SAVE
@@ -102,7 +111,20 @@ def main():
                        f"{edition} save at {frame}: not saved", output)
                 expect(crc_lines(output) == (lines[:stop] if short else lines),
                        f"{edition} save at {frame}: the crc lines moved", output)
+                if kill is not None and frame == kill - 1:
+                    expect(first_kill(output) == kill, f"{edition} save at {frame}: the first kill not at {kill}",
+                           output)
                 output = loaded_run(write, "SAVE0001.SAV")
+                if frame == 1:
+                    # No object is lost by frame 1, so the loaded game's first kill is the game's.
+                    kill = first_kill(output)
+                    if expect(kill is not None and 2 < kill < len(lines) - 1,
+                              f"{edition}: no first kill named inside the recording", output):
+                        print(f"save_round_trip: {edition}: the first kill falls in frame {kill}: saved at {kill - 1}")
+                        frames = sorted(set(frames + [kill - 1]))
+                elif kill is not None and frame < kill:
+                    expect(first_kill(output) == kill, f"{edition} load of {frame}: the first kill not at {kill}",
+                           output)
                 got = crc_lines(output)
                 if not expect(got == lines[frame:], f"{edition} load of {frame}: not the golden lines {frame} on",
                               output):
