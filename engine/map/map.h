@@ -316,9 +316,6 @@ public:
     void Prune_Water(CellClass* cell, int region, bool ignore_regions);
     bool Place_Shore(CellClass* cell, int side, int region, bool ignore_regions);
     bool Build_All_Shores(int region, bool ignore_regions);
-    // The cells of the last shore build, in the walk's order, until the next build or change of
-    // the map's cells.
-    static CellClass* const* Shore_Walk(size_t& count);
     void Collapse_Cliff(CellClass* cell);
     void Area_Reduce_Verdite(Cell const& centre);
 #if !TV2_EDITION_QM

@@ -532,18 +532,6 @@ bool MapClass::Place_Shore(CellClass* cell, int side, int region, bool ignore_re
     return ok;
 }
 
-namespace {
-
-// The walk's order once, for all four passes; the buffer outlives the call.
-std::vector<CellClass*> ShoreOrder;
-
-} // namespace
-
-CellClass* const* MapClass::Shore_Walk(size_t& count) {
-    count = ShoreOrder.size();
-    return ShoreOrder.data();
-}
-
 bool MapClass::Build_All_Shores(int region, bool ignore_regions) {
     Map.Set_Cursor_Shape(nullptr);
     OwnRecords records;
@@ -559,7 +547,8 @@ bool MapClass::Build_All_Shores(int region, bool ignore_regions) {
         MapRegionClass::CellData* const row = all + size_t(y) * size_t(stride);
         for (int x = low; x <= high; x++) row[x].WaterMask = -1;
     }
-    std::vector<CellClass*>& order = ShoreOrder;
+    // The walk's order once, for all four passes; the buffer outlives the call.
+    static std::vector<CellClass*> order;
     static std::vector<MapRegionClass::CellData*> cell_records;
     order.clear();
     cell_records.clear();

@@ -235,12 +235,8 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
     }
     // The trial's shores go whatever it says: the final build lays them once all land is down.
     // One walk does both: a failed trial's cells are water again whether or not they held shore.
-    // The build walked every cell of the map just now: its list saves walking them again.
-    size_t count = 0;
-    CellClass* const* const walk = MapClass::Shore_Walk(count);
-    for (size_t i = 0; i < count; i++) {
-        CellClass* const cell = walk[i];
-        if (i + 8 < count) __builtin_prefetch(&walk[i + 8]->IsoTileTypeIndex);
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
         if (is_shore(cell)) {
             cell->IsoTileTypeIndex = 0;
             cell->SubTileIndex = 0;
