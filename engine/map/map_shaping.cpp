@@ -532,7 +532,25 @@ bool MapClass::Place_Shore(CellClass* cell, int side, int region, bool ignore_re
     return ok;
 }
 
+namespace {
+
+// The walk's order once, for all four passes; the buffer outlives the call.
+std::vector<CellClass*> ShoreOrder;
+unsigned ShoreBuilds = 0;
+
+} // namespace
+
+unsigned MapClass::Shore_Builds() {
+    return ShoreBuilds;
+}
+
+CellClass* const* MapClass::Shore_Walk(size_t& count) {
+    count = ShoreOrder.size();
+    return ShoreOrder.data();
+}
+
 bool MapClass::Build_All_Shores(int region, bool ignore_regions) {
+    ShoreBuilds++;
     Map.Set_Cursor_Shape(nullptr);
     OwnRecords records;
     // Get_Water_Mask reads the cache only inside the diamond, a quarter of the records' square:
@@ -547,8 +565,7 @@ bool MapClass::Build_All_Shores(int region, bool ignore_regions) {
         MapRegionClass::CellData* const row = all + size_t(y) * size_t(stride);
         for (int x = low; x <= high; x++) row[x].WaterMask = -1;
     }
-    // The walk's order once, for all four passes; the buffer outlives the call.
-    static std::vector<CellClass*> order;
+    std::vector<CellClass*>& order = ShoreOrder;
     static std::vector<MapRegionClass::CellData*> cell_records;
     order.clear();
     cell_records.clear();

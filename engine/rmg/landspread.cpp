@@ -219,7 +219,9 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
     static std::vector<LevelMark> marks;
     marks.clear();
     ShoreTrialLevels = &marks;
+    unsigned const builds = MapClass::Shore_Builds();
     bool const fits = Map.Build_All_Shores(CurrentRegion, true);
+    bool const walked = MapClass::Shore_Builds() != builds;
     ShoreTrialLevels = nullptr;
     int const shores = IsometricTileTypeClass::ShorePieces;
     auto is_shore = [shores](CellClass const* cell) {
@@ -235,8 +237,17 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
     }
     // The trial's shores go whatever it says: the final build lays them once all land is down.
     // One walk does both: a failed trial's cells are water again whether or not they held shore.
-    Map.Reset_Iterator();
-    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+    // The build walked every cell of the map just now: its list, when it made one, saves walking
+    // them again.
+    size_t listed = 0;
+    CellClass* const* const list = walked ? MapClass::Shore_Walk(listed) : nullptr;
+    size_t next = 0;
+    if (list == nullptr) Map.Reset_Iterator();
+    auto advance = [&]() -> CellClass* {
+        if (list == nullptr) return Map.Iterate();
+        return next < listed ? list[next++] : nullptr;
+    };
+    for (CellClass* cell = advance(); cell != nullptr; cell = advance()) {
         if (is_shore(cell)) {
             cell->IsoTileTypeIndex = 0;
             cell->SubTileIndex = 0;
