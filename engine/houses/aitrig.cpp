@@ -210,8 +210,6 @@ bool Below_Max(HouseClass const& house, TeamTypeClass const* team) {
     return team == nullptr || team->Max < 0 || house.Owned_Team_Count(team) < team->Max;
 }
 
-AITriggerTeamTestScope* ActiveTeamTests = nullptr;
-
 } // namespace aitrig_steps
 
 AITriggerTypeClass::AITriggerTypeClass(char const* name) : AbstractTypeClass(name) {
@@ -381,71 +379,55 @@ void AITriggerTypeClass::Write_All(HXINIClass& ini, int scope) {
     }
 }
 
-bool AITriggerTypeClass::ConditionMet(HouseClass* house, HouseClass* enemy, bool too_many_defenders) const {
+AITriggerHouseTerms::AITriggerHouseTerms(HouseClass const* house, HouseClass const* enemy,
+                                         bool too_many_defenders) {
     using namespace aitrig_steps;
-    if (FirstTeamType == nullptr || house == nullptr) return false;
-#if TV2_EDITION_QM
-    bool const defence =
-        FirstTeamType->IsBaseDefense || (SecondTeamType != nullptr && SecondTeamType->IsBaseDefense);
-#else
-    bool const defence =
-        FirstTeamType->IsBaseDefense && (SecondTeamType == nullptr || SecondTeamType->IsBaseDefense);
-#endif
-    if (enemy != nullptr) {
-        if (defence) {
-            if (too_many_defenders) return false;
-        } else if (Rule != nullptr && Rule->UseMinDefenseRule &&
-                   house->BaseDefenseTeamCount <
-                       By_Difficulty(Rule->MinimumAIDefensiveTeams, house->Difficulty)) {
-            return false;
-        }
-    } else if (too_many_defenders || !defence) {
-        return false;
-    }
-    if (Scope == 1 && Scen != nullptr && Scen->IgnoreGlobalAITriggers) return false;
-    if (!IsEnabled) return false;
-
+    if (house == nullptr) return;
+    HasHouse = true;
+    DefenceAllowed = !too_many_defenders;
+    AttackAllowed =
+        enemy != nullptr &&
+        !(Rule != nullptr && Rule->UseMinDefenseRule &&
+          house->BaseDefenseTeamCount < By_Difficulty(Rule->MinimumAIDefensiveTeams, house->Difficulty));
+    IgnoreGlobal = Scen != nullptr && Scen->IgnoreGlobalAITriggers;
     if (Session.Type != GAME_NORMAL) {
-        if (!IsForSkirmish) return false;
+        SkirmishOnly = true;
+        // A house's difficulty runs the other way from the scenario's.
         switch (int(house->Difficulty)) {
         case 0:
-            if (!IsDifficult) return false;
+            DifficultyFlag = 2;
             break;
         case 1:
-            if (!IsNormal) return false;
+            DifficultyFlag = 1;
             break;
         case 2:
-            if (!IsEasy) return false;
+            DifficultyFlag = 0;
             break;
         default:
             break;
         }
     } else {
-        switch (Scen != nullptr ? Scen->Difficulty : -1) {
-        case 0:
-            if (!IsEasy) return false;
-            break;
-        case 1:
-            if (!IsNormal) return false;
-            break;
-        case 2:
-            if (!IsDifficult) return false;
-            break;
-        default:
-            break;
-        }
+        int const level = Scen != nullptr ? Scen->Difficulty : -1;
+        if (level >= 0 && level <= 2) DifficultyFlag = level;
     }
+    HasCountry = house->Class != nullptr;
+    if (HasCountry) Country = int(house->Class->CountryIndex);
+    Side = house->Side;
+    TechLevel = house->Static.TechLevel;
+}
 
-    if (OwnerKind == 0) return false;
-    if (OwnerKind == 1 && (house->Class == nullptr || int(house->Class->CountryIndex) != OwnerHouse))
-        return false;
-#if TV2_EDITION_QM
-    if (Side >= 1 && Side <= 3 && house->Side != Side - 1) return false;
-#else
-    if (Side >= 1 && Side <= 2 && house->Side != Side - 1) return false;
-#endif
-    if (TechLevel > house->Static.TechLevel) return false;
+bool AITriggerTypeClass::ConditionMet(HouseClass* house, HouseClass* enemy, bool too_many_defenders) const {
+    if (FirstTeamType == nullptr || house == nullptr) return false;
+    AITriggerTeamTestScope const* const draw = AITriggerTeamTestScope::Active;
+    bool const terms_met = draw != nullptr && draw->House == house && draw->Enemy == enemy &&
+                                   draw->TooManyDefenders == too_many_defenders
+                               ? draw->Terms.Passes(*this)
+                               : AITriggerHouseTerms(house, enemy, too_many_defenders).Passes(*this);
+    return terms_met && Condition_And_Team_Tests(house, enemy);
+}
 
+bool AITriggerTypeClass::Condition_Holds(HouseClass* house, HouseClass* enemy) const {
+    using namespace aitrig_steps;
     bool met;
     switch (ConditionType) {
     case -1:
@@ -479,44 +461,47 @@ bool AITriggerTypeClass::ConditionMet(HouseClass* house, HouseClass* enemy, bool
         met = false;
         break;
     }
-    if (!met) return false;
-
-    // Each test is a pure question of one team type, so asking them type by type gives the
-    // answer the steps' order gives.
-    if (!Team_Tests(FirstTeamType, house, enemy)) return false;
-    return SecondTeamType == nullptr || Team_Tests(SecondTeamType, house, enemy);
+    return met;
 }
 
-bool AITriggerTypeClass::Team_Tests(TeamTypeClass const* team, HouseClass* house, HouseClass* enemy) const {
-    AITriggerTeamTestScope* const memo = aitrig_steps::ActiveTeamTests;
+bool AITriggerTypeClass::Team_Tests_Asked(TeamTypeClass const* team, HouseClass* house,
+                                          HouseClass* enemy) const {
+    AITriggerTeamTestScope* const memo = AITriggerTeamTestScope::Active;
     if (memo == nullptr || memo->House != house || memo->Enemy != enemy || team == nullptr)
         return Can_Reach_Enemy(team, house, enemy) && house->Can_Create_Team(team) &&
                aitrig_steps::Below_Max(*house, team);
-    auto const key = reinterpret_cast<uintptr_t>(team);
-    int slot = int((key >> 4) ^ (key >> 11)) & (AITriggerTeamTestScope::SLOTS - 1);
+    AITriggerTeamTestScope::Entry* const table = AITriggerTeamTestScope::Table;
+    unsigned long long const stamp = memo->Stamp;
+    int slot = AITriggerTeamTestScope::Slot_Of(team);
     for (int probe = 0; probe < AITriggerTeamTestScope::SLOTS; probe++) {
-        if (memo->Keys[slot] == team) return memo->Answers[slot];
-        if (memo->Keys[slot] == nullptr) break;
+        AITriggerTeamTestScope::Entry const& entry = table[slot];
+        if (entry.Stamp != stamp) break;
+        if (entry.Key == team) return entry.Answer;
         slot = (slot + 1) & (AITriggerTeamTestScope::SLOTS - 1);
     }
     bool const answer = Can_Reach_Enemy(team, house, enemy) && house->Can_Create_Team(team) &&
                         aitrig_steps::Below_Max(*house, team);
     // A table three-quarters full keeps what it holds and answers the rest afresh.
-    if (memo->Keys[slot] == nullptr && memo->Used < AITriggerTeamTestScope::SLOTS * 3 / 4) {
-        memo->Keys[slot] = team;
-        memo->Answers[slot] = answer;
+    if (table[slot].Stamp != stamp && memo->Used < AITriggerTeamTestScope::SLOTS * 3 / 4) {
+        table[slot] = AITriggerTeamTestScope::Entry{team, stamp, answer};
         memo->Used++;
     }
     return answer;
 }
 
-AITriggerTeamTestScope::AITriggerTeamTestScope(HouseClass const* house, HouseClass const* enemy)
-    : House(house), Enemy(enemy), Outer(aitrig_steps::ActiveTeamTests) {
-    aitrig_steps::ActiveTeamTests = this;
+AITriggerTeamTestScope* AITriggerTeamTestScope::Active = nullptr;
+AITriggerTeamTestScope::Entry AITriggerTeamTestScope::Table[SLOTS] = {};
+unsigned long long AITriggerTeamTestScope::LastStamp = 0;
+
+AITriggerTeamTestScope::AITriggerTeamTestScope(HouseClass const* house, HouseClass const* enemy,
+                                               bool too_many_defenders)
+    : House(house), Enemy(enemy), TooManyDefenders(too_many_defenders),
+      Terms(house, enemy, too_many_defenders), Stamp(++LastStamp), Outer(Active) {
+    Active = this;
 }
 
 AITriggerTeamTestScope::~AITriggerTeamTestScope() {
-    aitrig_steps::ActiveTeamTests = Outer;
+    Active = Outer;
 }
 
 bool AITriggerTypeClass::EnemyHouseOwns(HouseClass*, HouseClass* enemy) const {

@@ -316,6 +316,10 @@ public:
     void Prune_Water(CellClass* cell, int region, bool ignore_regions);
     bool Place_Shore(CellClass* cell, int side, int region, bool ignore_regions);
     bool Build_All_Shores(int region, bool ignore_regions);
+    // How many shore builds have run, and the cells of the latest in its walk's order: a caller
+    // that saw the count move over its own call may walk the list instead of the map.
+    static unsigned Shore_Builds();
+    static CellClass* const* Shore_Walk(size_t& count);
     void Collapse_Cliff(CellClass* cell);
     void Area_Reduce_Verdite(Cell const& centre);
 #if !TV2_EDITION_QM

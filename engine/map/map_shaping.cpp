@@ -8,6 +8,7 @@
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -296,6 +297,7 @@ bool MapClass::Pick_Random_Tile_Variant(IsometricTileType lowest, int highest, i
             if (c.Is_Tile_Clear() || (c.IsoTileTypeIndex >= int(lowest) && c.IsoTileTypeIndex <= highest)) {
                 c.IsoTileTypeIndex = stamped;
                 c.SubTileIndex = static_cast<unsigned char>(u);
+                if (auto* marks = MapGeneratorClass::ShoreTrialLevels) marks->push_back({&c, c.Level, 0});
                 c.Level = static_cast<signed char>(level + piece.HeightLevel);
                 continue;
             }
@@ -530,14 +532,40 @@ bool MapClass::Place_Shore(CellClass* cell, int side, int region, bool ignore_re
     return ok;
 }
 
+namespace {
+
+// The walk's order once, for all four passes; the buffer outlives the call.
+std::vector<CellClass*> ShoreOrder;
+unsigned ShoreBuilds = 0;
+
+} // namespace
+
+unsigned MapClass::Shore_Builds() {
+    return ShoreBuilds;
+}
+
+CellClass* const* MapClass::Shore_Walk(size_t& count) {
+    count = ShoreOrder.size();
+    return ShoreOrder.data();
+}
+
 bool MapClass::Build_All_Shores(int region, bool ignore_regions) {
+    ShoreBuilds++;
     Map.Set_Cursor_Shape(nullptr);
     OwnRecords records;
+    // Get_Water_Mask reads the cache only inside the diamond, a quarter of the records' square:
+    // the rest are never asked and need no reset.
     MapRegionClass::CellData* const all = RMGCellData;
-    int const total = MapRegionClass::Cell_Data_Count();
-    for (int i = 0; i < total; i++) all[i].WaterMask = -1;
-    // The walk's order once, for all four passes; the buffer outlives the call.
-    static std::vector<CellClass*> order;
+    int const stride = MapCellStride;
+    int const start = MapRegionClass::MapStartDiagonal;
+    int const end = MapRegionClass::MapEndDiagonal;
+    for (int y = 0; y < stride; y++) {
+        int const low = std::max({0, y - start + 1, start - y + 1});
+        int const high = std::min({stride - 1, start + y - 1, end - y});
+        MapRegionClass::CellData* const row = all + size_t(y) * size_t(stride);
+        for (int x = low; x <= high; x++) row[x].WaterMask = -1;
+    }
+    std::vector<CellClass*>& order = ShoreOrder;
     static std::vector<MapRegionClass::CellData*> cell_records;
     order.clear();
     cell_records.clear();

@@ -35,6 +35,33 @@ double Spread_Distance(Cell const& a, Cell const& b) {
     return fastmath::sqrt(dx * dx + dy * dy);
 }
 
+// The records', the diamond's and the water tests inline: the growth asks them of four
+// neighbours for every cell it takes.
+MapRegionClass::CellData* Record_At(Cell const& cell) {
+    int const stride = MapCellStride;
+    if (cell.X < 0 || cell.Y < 0 || cell.X >= stride || cell.Y >= stride) return nullptr;
+    return &RMGCellData[cell.X + cell.Y * stride];
+}
+
+bool On_Map(Cell const& cell) {
+    int const x = cell.X;
+    int const y = cell.Y;
+    int const start = MapRegionClass::MapStartDiagonal;
+    return start < x + y && x - y < start && y - x < start && x + y <= MapRegionClass::MapEndDiagonal;
+}
+
+bool In_Tile_Set(int tile, int first, int count) {
+    return first >= 0 && tile >= first && tile < first + count;
+}
+
+bool Holds_Water(CellClass const& cell) {
+    using Tiles = IsometricTileTypeClass;
+    int const tile = cell.IsoTileTypeIndex;
+    return In_Tile_Set(tile, Tiles::ShorePieces, 42) || In_Tile_Set(tile, Tiles::WaterSet, 14) ||
+           In_Tile_Set(tile, Tiles::WaterfallEast, 4) || In_Tile_Set(tile, Tiles::WaterfallWest, 4) ||
+           In_Tile_Set(tile, Tiles::WaterfallSouth, 4) || In_Tile_Set(tile, Tiles::WaterfallNorth, 4);
+}
+
 // Arithmetic halving, as the map's axes are counted.
 int Halved(int value) {
     return value >> 1;
@@ -72,6 +99,8 @@ double MapGeneratorClass::Get_Spread_Score(Cell const& a, Cell const& b, int bia
     float const score = 0.5f * distance + float(10.0 * Random_Fraction()) - 0.02f * float(bias);
     return score;
 }
+
+std::vector<MapGeneratorClass::LevelMark>* MapGeneratorClass::ShoreTrialLevels = nullptr;
 
 int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<int> const& start,
                                    bool ellipse, Cell const& shape_centre, double step, bool weighted) {
@@ -140,18 +169,19 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
     static FacingType const SIDES[] = {FACING_N, FACING_E, FACING_S, FACING_W};
     CellNode* current = queue.Extract_Min();
     bool drain = false;
+    bool const no_shape = Is_No_Shape(shape);
     while (current != nullptr) {
         Cell const here = current->Position;
-        MapRegionClass::CellData::Set_Region(here, CurrentRegion);
+        if (MapRegionClass::CellData* record = Record_At(here)) record->Region = CurrentRegion;
         Map[here].IsoTileTypeIndex = 0;
         Cell const centre{short(int(centre_x + 0.5)), short(int(centre_y + 0.5))};
         for (FacingType facing : SIDES) {
             Cell const next = ::Adjacent_Cell(here, facing);
-            if (!MapRegionClass::Is_On_Map(next)) continue;
-            MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(next);
+            if (!On_Map(next)) continue;
+            MapRegionClass::CellData* record = Record_At(next);
             if (record == nullptr || record->Region != 0 || record->Spread == CurrentRegion) continue;
-            if (!Map[next].Is_Tile_With_Water() || used >= pool_size) continue;
-            if (!Cell_In_Generation_Shape(next, shape, ellipse, a, b)) continue;
+            if (!Holds_Water(Map[next]) || used >= pool_size) continue;
+            if (!no_shape && !Cell_In_Generation_Shape(next, shape, ellipse, a, b)) continue;
             double const score = weighted ? Direction_Weighted_Cell_Distance(centre, next, shape,
                                                                              shape_centre, x_weight, y_weight)
                                           : Spread_Distance(centre, next) + 5.0 * Random_Fraction();
@@ -172,9 +202,9 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
     if (drain) {
         // The frontier closes the outline; a node whose cell was taken meanwhile still counts.
         for (CellNode* node = queue.Extract_Min(); node != nullptr; node = queue.Extract_Min()) {
-            MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(node->Position);
+            MapRegionClass::CellData* record = Record_At(node->Position);
             CellClass& cell = Map[node->Position];
-            if (record != nullptr && record->Region == 0 && cell.Is_Tile_With_Water()) {
+            if (record != nullptr && record->Region == 0 && Holds_Water(cell)) {
                 cell.IsoTileTypeIndex = 0;
                 record->Region = CurrentRegion;
             }
@@ -185,22 +215,42 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
     // A shore piece stands its cell on the ground beside it raised by the piece's height: the
     // trial's pieces give their cells back their levels as well as their tiles, or every later
     // trial would stamp its pieces one step higher than the last, past the top level on a map of
-    // many islands.
-    static std::vector<signed char> levels;
-    levels.clear();
-    Map.Reset_Iterator();
-    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) levels.push_back(cell->Level);
+    // many islands. Only the levels the trial wrote can differ from what they were.
+    static std::vector<LevelMark> marks;
+    marks.clear();
+    ShoreTrialLevels = &marks;
+    unsigned const builds = MapClass::Shore_Builds();
     bool const fits = Map.Build_All_Shores(CurrentRegion, true);
+    bool const walked = MapClass::Shore_Builds() != builds;
+    ShoreTrialLevels = nullptr;
+    int const shores = IsometricTileTypeClass::ShorePieces;
+    auto is_shore = [shores](CellClass const* cell) {
+        return shores >= 0 && cell->IsoTileTypeIndex >= shores && cell->IsoTileTypeIndex < shores + 42;
+    };
+    // Each shore cell the walk below resets takes its level from before the trial: latest write
+    // first, so a cell written twice ends with its first record's.
+    for (size_t i = marks.size(); i-- > 0;) {
+        LevelMark& mark = marks[i];
+        if (!is_shore(mark.Where)) continue;
+        mark.After = mark.Where->Level;
+        mark.Where->Level = mark.Before;
+    }
     // The trial's shores go whatever it says: the final build lays them once all land is down.
     // One walk does both: a failed trial's cells are water again whether or not they held shore.
-    int const shores = IsometricTileTypeClass::ShorePieces;
-    size_t walked = 0;
-    Map.Reset_Iterator();
-    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate(), walked++) {
-        if (shores >= 0 && cell->IsoTileTypeIndex >= shores && cell->IsoTileTypeIndex < shores + 42) {
+    // The build walked every cell of the map just now: its list, when it made one, saves walking
+    // them again.
+    size_t listed = 0;
+    CellClass* const* const list = walked ? MapClass::Shore_Walk(listed) : nullptr;
+    size_t next = 0;
+    if (list == nullptr) Map.Reset_Iterator();
+    auto advance = [&]() -> CellClass* {
+        if (list == nullptr) return Map.Iterate();
+        return next < listed ? list[next++] : nullptr;
+    };
+    for (CellClass* cell = advance(); cell != nullptr; cell = advance()) {
+        if (is_shore(cell)) {
             cell->IsoTileTypeIndex = 0;
             cell->SubTileIndex = 0;
-            if (walked < levels.size()) cell->Level = levels[walked];
         }
         if (fits) continue;
         MapRegionClass::CellData* record = MapRegionClass::Find_Cell_Data(cell->CellID);
@@ -210,6 +260,10 @@ int MapGeneratorClass::Spread_Land(int size, TRect<int> const& shape, TPoint2D<i
         cell->IsoTileTypeIndex = IsometricTileTypeClass::WaterSet;
         cell->SubTileIndex = 0;
         cell->Level = static_cast<signed char>(BaseLevel);
+    }
+    // A piece the walk did not reach keeps its tile, and so the level it was stamped with.
+    for (LevelMark const& mark : marks) {
+        if (is_shore(mark.Where)) mark.Where->Level = mark.After;
     }
     if (!fits) return 0;
     CurrentRegion++;

@@ -1,6 +1,8 @@
 // The random map generator object, its configuration and its per-cell scratch records.
 #pragma once
 
+#include <vector>
+
 #include "foundation/coord.h"
 #include "foundation/point.h"
 #include "foundation/vector.h"
@@ -351,6 +353,15 @@ public:
     static int Get_Cell_Data_Spread(Cell const& cell);
     static void Set_Cell_Data_Spread(Cell const& cell, int spread);
     static void Clear_Cell_Data_Spreads();
+    // While a land spread tries its shores, each level a shore piece overwrites, in the order
+    // written: the trial's reset puts back only these instead of keeping the whole map's. Null
+    // outside a trial.
+    struct LevelMark {
+        CellClass* Where;
+        signed char Before;
+        signed char After;
+    };
+    static std::vector<LevelMark>* ShoreTrialLevels;
 
     // The region step of the terraced maps and the region operations the passes share.
     bool Expand_All_High_Ground();

@@ -41,8 +41,9 @@ unsigned Pick_Random_UInt(unsigned low, unsigned high) {
     unsigned value;
     do {
         double fraction = double(unsigned(RMGRandom())) * RMG_DRAW_SCALE;
-        // One rounding: the product and the sum are a single fused operation.
-        value = Saturate_UInt(std::fma(fraction, count, double(low)));
+        // One rounding: the product and the sum are a single fused operation. From 0 the sum
+        // adds nothing and the product alone rounds the same, without the library's call.
+        value = Saturate_UInt(low == 0 ? fraction * count : std::fma(fraction, count, double(low)));
     } while (value > high);
     return value;
 }

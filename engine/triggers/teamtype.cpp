@@ -509,7 +509,9 @@ TypeList<TeamTypeClass*> TeamTypeClass::Suggested_New_Team(HouseClass* house, bo
             // The conditions make or end no trigger: the list is walked as it stands.
             int const count = AITriggerTypes.Count();
             AITriggerTypeClass* const* const triggers = AITriggerTypes.Vector;
-            AITriggerTeamTestScope const team_tests(house, enemy);
+            // The house's side of every condition is worked out once for the draw, and each team
+            // type's tests are asked once.
+            AITriggerTeamTestScope const team_tests(house, enemy, too_many_defenders);
             for (int i = 0; i < count; i++) {
                 AITriggerTypeClass* const trigger = triggers[i];
                 if (trigger == nullptr || !trigger->ConditionMet(house, enemy, too_many_defenders)) continue;

@@ -297,6 +297,31 @@ TEST_F(LandSeed, TheShoreTrialLeavesEveryLevelAsItFoundIt) {
     EXPECT_GE(fitted, 2) << "the trials whose shores fit are the ones that raised them";
 }
 
+TEST_F(LandSeed, AShorePieceFromBeforeTheTrialIsClearedAtItsOwnLevel) {
+    // The reset clears every shore piece on the map, the trial's or not, and gives each the level
+    // it stood at before the trial: one laid earlier keeps its own.
+    ASSERT_GE(IsometricTileTypeClass::ShorePieces, 0);
+    Water_Map();
+    RandomMapGen.CurrentRegion = 3;
+    RandomMapGen.BaseLevel = 4;
+    Load_Model_Words();
+    Map.Reset_Iterator();
+    CellClass* early = nullptr;
+    for (int i = 0; i < 40; i++) early = Map.Iterate();
+    ASSERT_NE(early, nullptr);
+    early->IsoTileTypeIndex = IsometricTileTypeClass::ShorePieces + 3;
+    early->SubTileIndex = 1;
+    early->Level = 6;
+    // Whether its shores fit or not, the trial's reset runs.
+    RandomMapGen.Spread_Land(30, RECT_NONE, TPoint2D<int>{31, 30}, false, Cell{0, 0}, 0.75, false);
+    EXPECT_EQ(early->IsoTileTypeIndex, 0);
+    EXPECT_EQ(early->SubTileIndex, 0);
+    EXPECT_EQ(early->Level, 6);
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
+        if (cell != early) ASSERT_EQ(cell->Level, 4) << cell->CellID.X << "," << cell->CellID.Y;
+}
+
 TEST_F(LandSeed, ARandomStartGivesUpAtItsTwoHundredthCandidate) {
     ShoreMode = Shores::Fit;
     Water_Map();
