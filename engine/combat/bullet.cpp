@@ -59,25 +59,6 @@ GUID CLSID_BulletClass = {0x0E272DC9, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0
 
 DynamicVectorClass<BulletClass*> BulletClass::ScalableBullets;
 
-namespace {
-
-// Off the object list, onto the bullets' own: a new bullet is the object list's newest entry.
-void Join_Bullet_List(BulletClass* bullet) {
-    int const last = ObjectPtrTracker.Count() - 1;
-    if (last < 0 || ObjectPtrTracker[last] != bullet) return;
-    ObjectPtrTracker.Delete_Index(last);
-    BulletPtrTracker.Add(bullet);
-}
-
-// Off the bullets' list, from its end; true when it was on it.
-bool Leave_Bullet_List(BulletClass const* bullet) {
-    int const before = BulletPtrTracker.Count();
-    Leave_List(BulletPtrTracker, static_cast<AbstractClass const*>(bullet));
-    return BulletPtrTracker.Count() < before;
-}
-
-} // namespace
-
 BulletClass::BulletClass()
     : ObjectClass(), Type(nullptr), Owner(nullptr), SkipsDamageEstimate(false), Fuse(), IsBright(false),
       Velocity(0.0, 0.0, 0.0), ReservedCounter(0), ReservedFlag(true), IsCourseLocked(true),
@@ -90,7 +71,7 @@ BulletClass::BulletClass()
 #endif
     Create_ID();
     Bullets.Add(this);
-    Join_Bullet_List(this);
+    Join_Own_List(BulletPtrTracker, this);
 }
 
 BulletClass::BulletClass(NoInitClass const& noinit) : ObjectClass(noinit), Fuse(noinit) {}
@@ -107,7 +88,7 @@ BulletClass::~BulletClass() {
     Owner = nullptr;
     Bullets.Delete(this);
     // Back on the object list's end, where the object's own end finds it at once.
-    if (Leave_Bullet_List(this)) ObjectPtrTracker.Add(this);
+    if (Leave_Own_List(BulletPtrTracker, this)) ObjectPtrTracker.Add(this);
 }
 
 ULONG BulletClass::AddRef() {
@@ -373,8 +354,7 @@ void BulletClass::Set_Bullet_Data(BulletTypeClass const* type, AbstractClass* ta
     AnimFrame = 0;
     AnimRateCounter = type != nullptr ? type->AnimRate : 0;
     HouseClass const* house = House_Of(owner);
-    ColorSchemeIndex =
-        house != nullptr && type != nullptr && type->FirersPalette ? house->ColorScheme : -1;
+    ColorSchemeIndex = house != nullptr && type != nullptr && type->FirersPalette ? house->ColorScheme : -1;
     DamageMultiplier = 256;
     NukeAnim = nullptr;
     IsWaitingForNukeAnim = false;

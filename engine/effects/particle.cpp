@@ -39,18 +39,6 @@ int ParticleClass::SmokeWindY[8] = {-2, -2, 0, 2, 2, 2, 0, -2};
 int ParticleClass::GasWindX[8] = {0, 2, 2, 2, 0, -2, -2, -2};
 int ParticleClass::GasWindY[8] = {-2, -2, 0, 2, 2, 2, 0, -2};
 
-namespace {
-
-// Off the object list, onto the particles' own: a new particle is the object list's newest entry.
-void Join_Particle_List(ParticleClass* particle) {
-    int const last = ObjectPtrTracker.Count() - 1;
-    if (last < 0 || ObjectPtrTracker[last] != particle) return;
-    ObjectPtrTracker.Delete_Index(last);
-    ParticlePtrTracker.Add(particle);
-}
-
-} // namespace
-
 ParticleClass::ParticleClass()
     : ObjectClass(), Type(nullptr), Color(), ColorIndex(0), ColorFraction(0.0), Drift(0, 0, 0),
       GasVelocity(0.0f, 0.0f, -1.0f), Velocity(0.0f), TargetCoord(COORD_NONE), StartCoord(COORD_NONE),
@@ -58,21 +46,10 @@ ParticleClass::ParticleClass()
       System(nullptr), Lifetime(0), DamageCountdown(0), StateAdvance(0), State(0), Translucency(0),
       ToDelete(false) {
     Particles.Add(this);
-    Join_Particle_List(this);
+    Join_Own_List(ParticlePtrTracker, this);
 }
 
 ParticleClass::ParticleClass(NoInitClass const& noinit) : ObjectClass(noinit) {}
-
-namespace {
-
-// Off the particles' list, from its end; true when it was on it.
-bool Leave_Particle_List(ParticleClass const* particle) {
-    int const before = ParticlePtrTracker.Count();
-    Leave_List(ParticlePtrTracker, static_cast<AbstractClass const*>(particle));
-    return ParticlePtrTracker.Count() < before;
-}
-
-} // namespace
 
 ParticleClass::~ParticleClass() {
     Limbo();
@@ -80,7 +57,7 @@ ParticleClass::~ParticleClass() {
     Type = nullptr;
     Particles.Delete(this);
     // Back on the object list's end, where the object's own end finds it at once.
-    if (Leave_Particle_List(this)) ObjectPtrTracker.Add(this);
+    if (Leave_Own_List(ParticlePtrTracker, this)) ObjectPtrTracker.Add(this);
 }
 
 HRESULT ParticleClass::GetClassID(CLSID* clsid) {
@@ -154,7 +131,7 @@ ParticleClass::ParticleClass(ParticleTypeClass const* type, Coord const& start, 
       Translucency(static_cast<unsigned char>(type->Translucency)), ToDelete(false) {
     Create_ID();
     Particles.Add(this);
-    Join_Particle_List(this);
+    Join_Own_List(ParticlePtrTracker, this);
     if (type->BehavesLike == PARTICLE_BEHAVIOR_SMOKE) Velocity = float(Velocity + Rem(Draw_Random(), 2));
     DamageCountdown = static_cast<unsigned short>(type->MaxDC);
     long long life = 0;

@@ -122,5 +122,19 @@ template <class T> void Leave_List(DynamicVectorClass<T*>& list, T const* thing)
     }
 }
 
+// A kind with a listener list of its own: a new object is the object list's newest entry and moves
+// to the kind's list; a dying one leaves it from its end, true when it was on it.
+inline void Join_Own_List(TrackerClass& own, AbstractClass* thing) {
+    int const last = ObjectPtrTracker.Count() - 1;
+    if (last < 0 || ObjectPtrTracker[last] != thing) return;
+    ObjectPtrTracker.Delete_Index(last);
+    own.Add(thing);
+}
+inline bool Leave_Own_List(TrackerClass& own, AbstractClass const* thing) {
+    int const before = own.Count();
+    Leave_List(own, thing);
+    return own.Count() < before;
+}
+
 // Deletes those of the things that may leave together, together; the others stay as they are.
 void Delete_Together(std::vector<AbstractClass*> const& things);
