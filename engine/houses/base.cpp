@@ -288,9 +288,11 @@ HRESULT Get_Count(IStream* stream, int& count, char const* what) {
 
 // The running game grows a list by its step and keeps the storage as entries go: a loaded list
 // takes the room the file says it had, so that the game saved again writes the same record. Room
-// far beyond the count is no list of a game and is not taken.
+// far beyond the count is no plan of a game and is not taken (a crafted file asking for tens of
+// thousands of spare entries in every list of every house made each load cost megabytes).
+constexpr int SPARE_ROOM_TAKEN = 1024;
 template <class T> void Take_Saved_Room(DynamicVectorClass<T>& list, int count, int room) {
-    if (room > count && room - count <= 65536) list.Resize(room);
+    if (room > count && room - count <= SPARE_ROOM_TAKEN) list.Resize(room);
 }
 
 HRESULT Get_Cells(IStream* stream, DynamicVectorClass<Cell>& cells, char const* what, int room) {
