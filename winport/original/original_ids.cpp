@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <mutex>
@@ -24,10 +26,77 @@ constexpr uint32_t first_identity = 0x10000000u;
 // still forget theirs.
 bool identities_gone = false;
 
+// The identities by object: open addressing with linear probing, as a save looks up thousands of
+// objects once each and a node for each would cost a cache miss more. Objects are never null.
+class ObjectIds {
+public:
+    uint32_t* find(uintptr_t key) {
+        if (count_ == 0) return nullptr;
+        for (std::size_t at = home(key);; at = (at + 1) & mask()) {
+            Slot& slot = slots_[at];
+            if (slot.key == key) return &slot.id;
+            if (slot.key == 0) return nullptr;
+        }
+    }
+    std::size_t count(uintptr_t key) { return find(key) != nullptr ? 1 : 0; }
+    // The identity held for the object, and whether it was added.
+    std::pair<uint32_t*, bool> try_emplace(uintptr_t key, uint32_t id) {
+        if (uint32_t* known = find(key)) return {known, false};
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        std::size_t at = home(key);
+        while (slots_[at].key != 0) at = (at + 1) & mask();
+        slots_[at] = Slot{key, id};
+        count_++;
+        return {&slots_[at].id, true};
+    }
+    void erase(uintptr_t key) {
+        if (count_ == 0) return;
+        std::size_t at = home(key);
+        while (slots_[at].key != key) {
+            if (slots_[at].key == 0) return;
+            at = (at + 1) & mask();
+        }
+        // Later slots of the run move back, so that no search stops at the hole.
+        for (std::size_t next = (at + 1) & mask(); slots_[next].key != 0; next = (next + 1) & mask()) {
+            const std::size_t wanted = home(slots_[next].key);
+            // The slot may fill the hole when its home does not lie in (at, next].
+            if (((next - wanted) & mask()) >= ((next - at) & mask())) {
+                slots_[at] = slots_[next];
+                at = next;
+            }
+        }
+        slots_[at] = Slot{};
+        count_--;
+    }
+    void clear() {
+        slots_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        uintptr_t key = 0;
+        uint32_t id = 0;
+    };
+    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t home(uintptr_t key) const {
+        return std::size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask();
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+        count_ = 0;
+        for (const Slot& slot : old)
+            if (slot.key != 0) try_emplace(slot.key, slot.id);
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 struct Identities {
     std::mutex lock;
-    // Looked up for every pointer a save writes: hashed, as its order is never walked.
-    std::unordered_map<uintptr_t, uint32_t> by_object;
+    // Looked up for every pointer a save writes.
+    ObjectIds by_object;
     // Every identity given or noted, with the objects holding it (none once they are gone), so
     // that a second holder is found without a search of every object.
     std::map<uint32_t, std::set<uintptr_t>> used;
@@ -90,16 +159,70 @@ namespace {
 
 // The identity of a native object, the identities' lock held.
 uint32_t pointer_id_held(Identities& ids, const void* pointer, uintptr_t key) {
-    auto found = ids.by_object.find(key);
-    if (found != ids.by_object.end()) return found->second;
+    if (const uint32_t* found = ids.by_object.find(key)) return *found;
     while (ids.used.count(ids.next) != 0) ids.next += 8;
     const uint32_t id = ids.next;
     ids.next = id + 8;
-    ids.by_object.emplace(key, id);
+    ids.by_object.try_emplace(key, id);
     ids.used[id].insert(key);
     (void)pointer;
     return id;
 }
+
+// The identity of a non-null native object outside the executable's image, the lock held; as
+// field_pointer_id_held gives it.
+uint32_t object_field_id_held(Identities& ids, uintptr_t key, uintptr_t at) {
+    if (const uint32_t* known = ids.by_object.find(key)) return *known;
+    if (!ids.read_fields.empty()) {
+        const auto found = ids.read_fields.find(at);
+        // Only an identity no object ever held: an old object's stays its own.
+        if (found != ids.read_fields.end() && ids.used.count(found->second) == 0) {
+            ids.by_object.try_emplace(key, found->second);
+            ids.used[found->second].insert(key);
+            return found->second;
+        }
+    }
+    return pointer_id_held(ids, reinterpret_cast<const void*>(key), key);
+}
+
+// A null field's identity, the lock held: the one it was read with while it is kept.
+uint32_t null_field_id_held(Identities& ids, uintptr_t at) {
+    if (ids.kept_fields.empty() || ids.kept_fields.count(at) == 0) return 0;
+    const auto found = ids.read_fields.find(at);
+    return found == ids.read_fields.end() ? 0 : found->second;
+}
+
+} // namespace
+
+namespace {
+
+// Counts the changes of the identities that objects already had (forgotten, replaced, all
+// dropped): what a thread found before stands while the count does.
+std::atomic<uint64_t> identities_changed{1};
+
+void identities_change() {
+    identities_changed.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// The identities a thread found last, without the lock: a save writes the address of every
+// object it saves, a few thousand each once.
+struct RecentIds {
+    struct Slot {
+        uintptr_t key;
+        uint32_t id;
+    };
+    static constexpr std::size_t slots = 8192;
+    std::unique_ptr<Slot[]> slot;
+    uint64_t generation = 0;
+    Slot& of(uintptr_t key, uint64_t now) {
+        if (generation != now || !slot) {
+            if (!slot) slot = std::make_unique<Slot[]>(slots);
+            std::fill(slot.get(), slot.get() + slots, Slot{0, 0});
+            generation = now;
+        }
+        return slot[std::size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1)];
+    }
+};
 
 } // namespace
 
@@ -107,9 +230,19 @@ uint32_t pointer_id(const void* pointer) {
     if (!pointer) return 0;
     const uint32_t windows = original_address_of(pointer);
     if (windows != 0) return windows;
+    const auto key = reinterpret_cast<uintptr_t>(pointer);
+    thread_local RecentIds recent;
+    // Read before the lock: a change made meanwhile drops the slot at the next use.
+    RecentIds::Slot& slot = recent.of(key, identities_changed.load(std::memory_order_acquire));
+    if (slot.key == key) return slot.id;
     Identities& ids = identities();
-    std::lock_guard<std::mutex> guard(ids.lock);
-    return pointer_id_held(ids, pointer, reinterpret_cast<uintptr_t>(pointer));
+    uint32_t id;
+    {
+        std::lock_guard<std::mutex> guard(ids.lock);
+        id = pointer_id_held(ids, pointer, key);
+    }
+    slot = RecentIds::Slot{key, id};
+    return id;
 }
 
 std::unique_lock<std::mutex> hold_identities() {
@@ -119,26 +252,14 @@ std::unique_lock<std::mutex> hold_identities() {
 uint32_t field_pointer_id_held(const void* pointer, const void* field) {
     Identities& ids = identities();
     const auto at = reinterpret_cast<uintptr_t>(field);
-    if (!pointer) {
-        if (ids.kept_fields.empty() || ids.kept_fields.count(at) == 0) return 0;
-        const auto found = ids.read_fields.find(at);
-        return found == ids.read_fields.end() ? 0 : found->second;
-    }
+    if (!pointer) return null_field_id_held(ids, at);
     const uint32_t windows = original_address_of(pointer);
     if (windows != 0) return windows;
-    const auto key = reinterpret_cast<uintptr_t>(pointer);
-    auto known = ids.by_object.find(key);
-    if (known != ids.by_object.end()) return known->second;
-    if (!ids.read_fields.empty()) {
-        const auto found = ids.read_fields.find(at);
-        // Only an identity no object ever held: an old object's stays its own.
-        if (found != ids.read_fields.end() && ids.used.count(found->second) == 0) {
-            ids.by_object.emplace(key, found->second);
-            ids.used[found->second].insert(key);
-            return found->second;
-        }
-    }
-    return pointer_id_held(ids, pointer, key);
+    return object_field_id_held(ids, reinterpret_cast<uintptr_t>(pointer), at);
+}
+
+bool kept_ids_held() {
+    return !identities().kept_fields.empty();
 }
 
 uint32_t field_pointer_id(const void* pointer, const void* field) {
@@ -200,6 +321,7 @@ void reset_original_save() {
         Identities& ids = identities();
         std::lock_guard<std::mutex> guard(ids.lock);
         ids.by_object.clear();
+        identities_change();
         ids.used.clear();
         ids.next = first_identity;
         ids.loads = 0;
@@ -232,6 +354,7 @@ extern "C" void tv2port_original_note_id(int64_t identity, void* object) {
         if (ids.noted_load != ids.loads) {
             // The game before is gone: none of its objects is written again.
             ids.by_object.clear();
+            identities_change();
             ids.used.clear();
             ids.next = first_identity;
             ids.noted_load = ids.loads;
@@ -244,10 +367,11 @@ extern "C" void tv2port_original_note_id(int64_t identity, void* object) {
             }
         }
         auto [place, added] = ids.by_object.try_emplace(key, id);
-        if (!added && place->second != id) {
+        if (!added && *place != id) {
             // The object takes a new identity and leaves its old one.
-            ids.used[place->second].erase(key);
-            place->second = id;
+            ids.used[*place].erase(key);
+            *place = id;
+            identities_change();
         }
         holders.insert(key);
     }
@@ -327,10 +451,11 @@ extern "C" void tv2port_original_forget_id(const void* object) {
     std::lock_guard<std::mutex> guard(ids.lock);
     // The identity stays used: references saved to the old object never resolve to a new one.
     const auto key = reinterpret_cast<uintptr_t>(object);
-    const auto found = ids.by_object.find(key);
-    if (found == ids.by_object.end()) return;
-    ids.used[found->second].erase(key);
-    ids.by_object.erase(found);
+    const uint32_t* found = ids.by_object.find(key);
+    if (found == nullptr) return;
+    ids.used[*found].erase(key);
+    ids.by_object.erase(key);
+    identities_change();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "winport/original/original_image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,9 @@ Image& state() {
     static Image image;
     return image;
 }
+
+// Counts the images laid out and dropped: what was looked up in one stands while it stands.
+std::atomic<uint64_t> image_generation{1};
 
 // Little-endian reads of the file that answer 0 where it was not kept.
 uint32_t read32(const tv2build::ExeFile& file, uint64_t offset) {
@@ -159,6 +163,7 @@ void load(Image& im) {
             path, length, file.digest.c_str());
     lay_out(im, file, id);
     im.loaded = true;
+    image_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 Image& image() {
@@ -416,6 +421,12 @@ void install_original_places(const tv2_original_place* places) {
 
 void reset_original_image() {
     state() = Image{};
+    image_generation.fetch_add(1, std::memory_order_acq_rel);
+}
+
+uint64_t original_image_generation() {
+    image();
+    return image_generation.load(std::memory_order_acquire);
 }
 
 } // namespace tv2port

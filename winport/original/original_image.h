@@ -29,6 +29,9 @@ bool original_image_loaded();
 uint32_t original_image_base();
 uint32_t original_image_size();
 
+// Changes whenever the image is laid out or dropped, so that what was looked up in it can be kept.
+uint64_t original_image_generation();
+
 // Installs the places table through which addresses translate (null: none).
 void install_original_places(const tv2_original_place* places);
 

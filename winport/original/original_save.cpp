@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -27,6 +28,31 @@ const OriginalTables edition_tables = {tv2port_original_layouts,    tv2port_orig
                                        tv2port_original_ops,        tv2port_original_op_count,
                                        tv2port_original_vtable_names, tv2port_original_vtable_name_count};
 
+// A row's steps as a write takes them: runs of bytes, of wide integers and of pointers that lie
+// one after another in both layouts are one step, and the virtual table words are looked up once
+// for each image.
+struct WritePlan {
+    std::vector<OriginalOp> steps;
+    // Each step's first step in the row, by which its report is known.
+    std::vector<uint32_t> origin;
+    bool has_tables = false;
+    // Where no two steps write the same Windows byte and none can fail, the steps go kind by kind
+    // (each kind in its order), which is what they write in their order.
+    bool grouped = false;
+    struct Move {
+        uint32_t to, from, count;
+    };
+    std::vector<Move> copies, pointers;
+    // The other steps, by their number.
+    std::vector<uint32_t> rest;
+    std::mutex lock;
+    // The image the words were looked up in, and the words (0: none found).
+    std::atomic<uint64_t> image_for{0};
+    std::unique_ptr<std::atomic<uint32_t>[]> words;
+    // The generation of the write reports in which each step's missing table was reported.
+    std::unique_ptr<std::atomic<uint64_t>[]> reported;
+};
+
 struct LayoutIndex {
     std::mutex lock;
     const OriginalTables* tables = &edition_tables;
@@ -34,6 +60,8 @@ struct LayoutIndex {
     std::map<std::string, const OriginalLayout*> rows;
     // The rows found sound, with and without a virtual table, since the tables were installed.
     std::set<std::pair<const OriginalLayout*, bool>> sound;
+    // How each row is written, made once for it since the tables were installed.
+    std::map<const OriginalLayout*, std::unique_ptr<WritePlan>> plans;
 };
 LayoutIndex& layouts() {
     static LayoutIndex index;
@@ -259,6 +287,128 @@ const char* vtable_name(uint32_t index) {
     return index < tables->vtable_name_count ? tables->vtable_names[index] : nullptr;
 }
 
+bool joins(const OriginalOp& run, const OriginalOp& op) {
+    if (op.kind != run.kind) return false;
+    uint64_t windows, native;
+    switch (op.kind) {
+    case 0:
+        windows = native = 1;
+        break;
+    case 1:
+    case 2:
+    case 4:
+        windows = 4;
+        native = 8;
+        break;
+    default:
+        return false;
+    }
+    return uint64_t(run.i686_offset) + windows * run.count == op.i686_offset &&
+           uint64_t(run.native_offset) + native * run.count == op.native_offset &&
+           uint64_t(run.count) + op.count <= UINT32_MAX;
+}
+
+std::unique_ptr<WritePlan> make_plan(const OriginalLayout& row, const OriginalOp* ops) {
+    auto plan = std::make_unique<WritePlan>();
+    for (uint32_t s = 0; s < row.op_count; s++) {
+        const OriginalOp& op = ops[s];
+        if (!plan->steps.empty() && joins(plan->steps.back(), op)) {
+            plan->steps.back().count += op.count;
+            continue;
+        }
+        plan->steps.push_back(op);
+        plan->origin.push_back(s);
+        if (op.kind == 5 || op.kind == 6) plan->has_tables = true;
+    }
+    const std::size_t n = plan->steps.size();
+    // The Windows bytes each step writes: a bit field's whole unit.
+    std::vector<uint8_t> written(row.i686_size, 0);
+    bool apart = true;
+    for (std::size_t s = 0; s < n && apart; s++) {
+        const OriginalOp& op = plan->steps[s];
+        uint64_t bytes = 0;
+        switch (op.kind) {
+        case 0:
+            bytes = op.count;
+            break;
+        case 3:
+            bytes = op.i686_bytes;
+            break;
+        case 4:
+            bytes = 4ull * op.count;
+            break;
+        case 5:
+        case 6:
+            bytes = 4;
+            break;
+        default:
+            apart = false; // wide integers may fail the write half way
+            continue;
+        }
+        for (uint64_t b = op.i686_offset; b < op.i686_offset + bytes && apart; b++) {
+            // Bit fields share their units among themselves, in their order.
+            const uint8_t mark = op.kind == 3 ? 2 : 1;
+            if (b >= written.size() || (written[b] != 0 && (written[b] != 2 || mark != 2)))
+                apart = false;
+            else
+                written[b] = mark;
+        }
+    }
+    if (apart) {
+        plan->grouped = true;
+        for (std::size_t s = 0; s < n; s++) {
+            const OriginalOp& op = plan->steps[s];
+            if (op.kind == 0)
+                plan->copies.push_back({op.i686_offset, op.native_offset, op.count});
+            else if (op.kind == 4)
+                plan->pointers.push_back({op.i686_offset, op.native_offset, op.count});
+            else
+                plan->rest.push_back(uint32_t(s));
+        }
+    }
+    plan->words = std::make_unique<std::atomic<uint32_t>[]>(n);
+    plan->reported = std::make_unique<std::atomic<uint64_t>[]>(n);
+    for (std::size_t i = 0; i < n; i++) {
+        plan->words[i].store(0, std::memory_order_relaxed);
+        plan->reported[i].store(UINT64_MAX, std::memory_order_relaxed);
+    }
+    return plan;
+}
+
+// The plan of a sound row.
+WritePlan& write_plan(const OriginalLayout& row) {
+    thread_local RecentAnswers<const OriginalLayout*, WritePlan*> recent;
+    const uint64_t generation = tables_generation.load(std::memory_order_acquire);
+    if (WritePlan* const* known = recent.find(&row, generation)) return **known;
+    const OriginalOp* ops = row_ops(row);
+    LayoutIndex& index = layouts();
+    std::lock_guard<std::mutex> guard(index.lock);
+    std::unique_ptr<WritePlan>& plan = index.plans[&row];
+    if (!plan) plan = make_plan(row, ops);
+    recent.add(&row, plan.get(), generation);
+    return *plan;
+}
+
+// The plan's virtual table words for the image as it is now.
+void look_up_tables(WritePlan& plan) {
+    const uint64_t image = original_image_generation();
+    if (plan.image_for.load(std::memory_order_acquire) == image) return;
+    std::lock_guard<std::mutex> guard(plan.lock);
+    if (plan.image_for.load(std::memory_order_acquire) == image) return;
+    for (std::size_t s = 0; s < plan.steps.size(); s++) {
+        const OriginalOp& op = plan.steps[s];
+        uint32_t word = 0;
+        if (op.kind == 5) {
+            word = original_vtable(op.count, op.native_offset);
+        } else if (op.kind == 6) {
+            const char* name = vtable_name(op.count);
+            word = name ? original_vtable_named(name, op.native_offset) : 0;
+        }
+        plan.words[s].store(word, std::memory_order_relaxed);
+    }
+    plan.image_for.store(image, std::memory_order_release);
+}
+
 const char* kind_word(uint32_t kind) {
     switch (kind) {
     case 1:
@@ -286,6 +436,41 @@ struct Scratch {
         return large.data();
     }
 };
+
+// Bytes for a record's conversion, kept by each thread for the next record: a stream's write may
+// itself write converted values, so each depth of calls has its own.
+class RecordBytes {
+public:
+    explicit RecordBytes(uint64_t n) {
+        if (n > kept_limit) {
+            own_.assign(size_t(n), 0);
+            bytes_ = own_.data();
+            return;
+        }
+        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<std::vector<uint8_t>>());
+        std::vector<uint8_t>& bytes = *pool_[depth_++];
+        held_ = true;
+        bytes.assign(size_t(n), 0);
+        bytes_ = bytes.data();
+    }
+    ~RecordBytes() {
+        if (held_) depth_--;
+    }
+    RecordBytes(const RecordBytes&) = delete;
+    RecordBytes& operator=(const RecordBytes&) = delete;
+    uint8_t* data() const { return bytes_; }
+
+private:
+    // Larger calls (whole arrays) are rare: their bytes are not kept.
+    static constexpr uint64_t kept_limit = 64 * 1024;
+    static thread_local std::vector<std::unique_ptr<std::vector<uint8_t>>> pool_;
+    static thread_local std::size_t depth_;
+    std::vector<uint8_t> own_;
+    uint8_t* bytes_ = nullptr;
+    bool held_ = false;
+};
+thread_local std::vector<std::unique_ptr<std::vector<uint8_t>>> RecordBytes::pool_;
+thread_local std::size_t RecordBytes::depth_ = 0;
 
 // Objects of one row take at most this many Windows bytes in one call.
 constexpr uint64_t call_limit = 0x40000000u;
@@ -398,18 +583,117 @@ HRESULT read_wide(tv2port_stream_read_fn read, void* stream, void* dest, uint32_
     return result;
 }
 
-HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size, uint32_t* put,
-                     const OriginalLayout& row, uint32_t count, bool has_vtable) {
+// Copies a step's bytes; most steps are a few bytes, which need no call.
+inline void copy_bytes(uint8_t* to, const uint8_t* from, uint32_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n >= 2) {
+        uint16_t a, b;
+        std::memcpy(&a, from, 2);
+        std::memcpy(&b, from + n - 2, 2);
+        std::memcpy(to, &a, 2);
+        std::memcpy(to + n - 2, &b, 2);
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
+// The identities of `count` pointer fields into zeroed Windows words, the identities' lock held.
+inline void write_pointers(uint8_t* windows, const uint8_t* native, uint32_t count, bool kept_ids) {
+    for (uint32_t k = 0; k < count; k++) {
+        const uint8_t* const field = native + 8 * k;
+        const void* pointer;
+        std::memcpy(&pointer, field, sizeof pointer);
+        // A null field no load kept is the 0 already there.
+        if (pointer == nullptr && !kept_ids) continue;
+        store_le(windows + 4 * k, 4, field_pointer_id_held(pointer, field));
+    }
+}
+
+// A virtual table word the image does not have, reported once for each step until the reports
+// start anew.
+void report_missing_table(const OriginalLayout& row, WritePlan& plan, std::size_t s, uint64_t generation) {
+    const OriginalOp& op = plan.steps[s];
+    if (!step_reported(row, plan.origin[s])) {
+        std::string message =
+            std::string("write: no original vtable for ") + row.name + " +" + std::to_string(op.i686_offset);
+        if (op.kind == 6) {
+            const char* name = vtable_name(op.count);
+            message += " (" + std::string(name ? name : "?") + " +" + std::to_string(op.native_offset) + ")";
+        }
+        report_once(write_reports(), message);
+    }
+    plan.reported[s].store(generation, std::memory_order_relaxed);
+}
+
+// One step of a plan; false when the write fails. `generation` is that of the write reports.
+inline bool write_step(const OriginalLayout& row, WritePlan& plan, std::size_t s, uint8_t* windows,
+                       const uint8_t* native, uint64_t generation) {
+    const OriginalOp& op = plan.steps[s];
+    switch (op.kind) {
+    case 0:
+        copy_bytes(windows + op.i686_offset, native + op.native_offset, op.count);
+        break;
+    case 1:
+    case 2:
+        for (uint32_t k = 0; k < op.count; k++) {
+            const uint64_t wide = load_le(native + op.native_offset + 8 * k, 8);
+            if (!fits_32(wide, op.kind == 2)) {
+                report_too_wide(row.name, wide, op.kind == 2);
+                return false;
+            }
+            store_le(windows + op.i686_offset + 4 * k, 4, wide);
+        }
+        break;
+    case 4:
+        write_pointers(windows + op.i686_offset, native + op.native_offset, op.count, kept_ids_held());
+        break;
+    case 3:
+        move_bits(native + op.native_offset, op.native_bytes, op.native_shift, windows + op.i686_offset,
+                  op.i686_bytes, op.i686_shift, op.bit_width);
+        break;
+    case 5:
+    case 6: {
+        const uint32_t table = plan.words[s].load(std::memory_order_relaxed);
+        if (table != 0) {
+            store_le(windows + op.i686_offset, 4, table);
+        } else if (plan.reported[s].load(std::memory_order_relaxed) != generation) {
+            report_missing_table(row, plan, s, generation);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size,
+                     uint32_t* put, const OriginalLayout& row, uint32_t count, bool has_vtable) {
     const uint64_t total = uint64_t(row.i686_size) * count;
     if (total > call_limit || !row_usable(row, has_vtable, write_reports())) {
         if (put) *put = 0;
         return E_FAIL;
     }
     index_note('W', stream, total, "object", row.name, count);
-    Scratch scratch;
-    uint8_t* const bytes = scratch.zeroed(total);
-    const OriginalOp* ops = row_ops(row);
+    WritePlan& plan = write_plan(row);
+    if (plan.has_tables) look_up_tables(plan);
+    RecordBytes record(total);
+    uint8_t* const bytes = record.data();
     const auto* native_base = static_cast<const uint8_t*>(src);
+    const std::size_t steps = plan.steps.size();
     // One hold of the identities for the record's pointers, not one for each.
     std::unique_lock<std::mutex> identities = hold_identities();
     // Fields the load set anew are written as they were read, and put back before the lock goes.
@@ -418,64 +702,23 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
         ~Kept() { restore_kept_values(undo); }
     } kept;
     if (kept_values_held()) swap_kept_values_held(native_base, uint64_t(row.native_size) * count, kept.undo);
+    const bool kept_ids = kept_ids_held();
+    const uint64_t generation = write_reports().generation.load(std::memory_order_relaxed);
     for (uint32_t i = 0; i < count; i++) {
         uint8_t* windows = bytes + uint64_t(i) * row.i686_size;
         const uint8_t* native = native_base + uint64_t(i) * row.native_size;
-        for (uint32_t s = 0; s < row.op_count; s++) {
-            const OriginalOp& op = ops[s];
-            switch (op.kind) {
-            case 0:
-                std::memcpy(windows + op.i686_offset, native + op.native_offset, op.count);
-                break;
-            case 1:
-            case 2:
-                for (uint32_t k = 0; k < op.count; k++) {
-                    const uint64_t wide = load_le(native + op.native_offset + 8 * k, 8);
-                    if (!fits_32(wide, op.kind == 2)) {
-                        report_too_wide(row.name, wide, op.kind == 2);
-                        if (put) *put = 0;
-                        return E_FAIL;
-                    }
-                    store_le(windows + op.i686_offset + 4 * k, 4, wide);
-                }
-                break;
-            case 4:
-                for (uint32_t k = 0; k < op.count; k++) {
-                    const void* pointer;
-                    const uint8_t* const field = native + op.native_offset + 8 * k;
-                    std::memcpy(&pointer, field, sizeof pointer);
-                    store_le(windows + op.i686_offset + 4 * k, 4,
-                             field_pointer_id_held(pointer, field));
-                }
-                break;
-            case 3:
-                move_bits(native + op.native_offset, op.native_bytes, op.native_shift, windows + op.i686_offset,
-                          op.i686_bytes, op.i686_shift, op.bit_width);
-                break;
-            case 5: {
-                const uint32_t table = original_vtable(op.count, op.native_offset);
-                if (table != 0) {
-                    store_le(windows + op.i686_offset, 4, table);
-                } else if (!step_reported(row, s)) {
-                    report_once(write_reports(), std::string("write: no original vtable for ") + row.name + " +" +
-                                                     std::to_string(op.i686_offset));
-                }
-                break;
-            }
-            case 6: {
-                const char* name = vtable_name(op.count);
-                const uint32_t table = name ? original_vtable_named(name, op.native_offset) : 0;
-                if (table != 0) {
-                    store_le(windows + op.i686_offset, 4, table);
-                } else if (!step_reported(row, s)) {
-                    report_once(write_reports(), std::string("write: no original vtable for ") + row.name + " +" +
-                                                     std::to_string(op.i686_offset) + " (" + (name ? name : "?") +
-                                                     " +" + std::to_string(op.native_offset) + ")");
-                }
-                break;
-            }
-            default:
-                break;
+        if (plan.grouped) {
+            for (const WritePlan::Move& move : plan.copies)
+                copy_bytes(windows + move.to, native + move.from, move.count);
+            for (const WritePlan::Move& move : plan.pointers)
+                write_pointers(windows + move.to, native + move.from, move.count, kept_ids);
+            for (const uint32_t s : plan.rest) write_step(row, plan, s, windows, native, generation);
+            continue;
+        }
+        for (std::size_t s = 0; s < steps; s++) {
+            if (!write_step(row, plan, s, windows, native, generation)) {
+                if (put) *put = 0;
+                return E_FAIL;
             }
         }
     }
@@ -634,6 +877,7 @@ void install_original_tables(const OriginalTables* tables) {
         layouts().built = false;
         layouts().rows.clear();
         layouts().sound.clear();
+        layouts().plans.clear();
     }
     {
         std::lock_guard<std::mutex> guard(row_cache().lock);

@@ -78,6 +78,9 @@ uint32_t field_pointer_id(const void* pointer, const void* field);
 // The same with the identities' lock, which hold_identities takes for a whole record, held.
 std::unique_lock<std::mutex> hold_identities();
 uint32_t field_pointer_id_held(const void* pointer, const void* field);
+// The identities' lock held: whether any null field keeps the identity it was read with (else
+// every null field is written as 0).
+bool kept_ids_held();
 // The pointer fields a load read, with the identities read.
 void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields);
 // The identities' lock held: whether any loaded field keeps the value it was read with; puts the
