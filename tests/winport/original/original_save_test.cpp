@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "tests/fixtures/memory_stream.h"
@@ -585,6 +586,53 @@ TEST_F(OriginalSave, AForgottenObjectsAddressGetsANewIdentity) {
     EXPECT_NE(again, first);
     EXPECT_NE(again, first + 8);
     EXPECT_EQ(tv2port::pointer_id(&b), first + 8);
+}
+
+// Thousands of objects, as a save of a game has: the identities' table grows and objects leave
+// it from the middle of runs of neighbours; each object that stays keeps its identity, and each
+// that left gets the next unused one.
+TEST_F(OriginalSave, IdentitiesOfManyObjectsSurviveOthersLeaving) {
+    // Objects scattered over a large block, as the heap has them (evenly spaced ones would
+    // never share a place in the table).
+    constexpr int count = 6000;
+    std::vector<uint64_t> block(1 << 20);
+    std::vector<uint64_t*> objects;
+    std::set<std::size_t> taken;
+    for (uint32_t x = 12345; objects.size() < std::size_t(count);) {
+        x = x * 1103515245u + 12345u;
+        const std::size_t at = (x >> 8) % block.size();
+        if (taken.insert(at).second) objects.push_back(&block[at]);
+    }
+    for (int i = 0; i < count; i++)
+        ASSERT_EQ(tv2port::pointer_id(objects[i]), 0x10000000u + 8u * uint32_t(i)) << i;
+    for (int i = 0; i < count; i += 3) tv2port_original_forget_id(objects[i]);
+    for (int i = 0; i < count; i++) {
+        if (i % 3 == 0) continue;
+        ASSERT_EQ(tv2port::pointer_id(objects[i]), 0x10000000u + 8u * uint32_t(i)) << i;
+    }
+    uint32_t next = 0x10000000u + 8u * count;
+    for (int i = 0; i < count; i += 3) {
+        ASSERT_EQ(tv2port::pointer_id(objects[i]), next) << i;
+        next += 8;
+    }
+    // Asked again, each keeps the one it got.
+    for (int i = 0; i < count; i += 3)
+        ASSERT_EQ(tv2port::pointer_id(objects[i]), 0x10000000u + 8u * uint32_t(count + i / 3)) << i;
+}
+
+// An identity that a load gives an object already known replaces the one found before, however
+// recently it was asked for.
+TEST_F(OriginalSave, ANotedIdentityReplacesTheOneFoundBefore) {
+    int a = 0, b = 0;
+    EXPECT_EQ(tv2port::pointer_id(&a), 0x10000000u);
+    EXPECT_EQ(tv2port::pointer_id(&b), 0x10000008u);
+    tv2port_original_save_mode = 1;
+    tv2port_original_note_id(0x500, &a);
+    tv2port_original_save_mode = 0;
+    EXPECT_EQ(tv2port::pointer_id(&a), 0x500u);
+    EXPECT_EQ(tv2port::pointer_id(&b), 0x10000008u);
+    tv2port_original_forget_id(&a);
+    EXPECT_EQ(tv2port::pointer_id(&a), 0x10000010u);
 }
 
 TEST_F(OriginalSave, TheIndexHasOneLinePerConversion) {
