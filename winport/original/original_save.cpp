@@ -43,8 +43,9 @@ struct WritePlan {
         uint32_t to, from, count;
     };
     std::vector<Move> copies, pointers;
-    // The other steps, by their number.
-    std::vector<uint32_t> rest;
+    // The bit fields, and the virtual table words by their step's number.
+    std::vector<OriginalOp> bits;
+    std::vector<uint32_t> tables;
     std::mutex lock;
     // The image the words were looked up in, and the words (0: none found).
     std::atomic<uint64_t> image_for{0};
@@ -362,8 +363,10 @@ std::unique_ptr<WritePlan> make_plan(const OriginalLayout& row, const OriginalOp
                 plan->copies.push_back({op.i686_offset, op.native_offset, op.count});
             else if (op.kind == 4)
                 plan->pointers.push_back({op.i686_offset, op.native_offset, op.count});
+            else if (op.kind == 3)
+                plan->bits.push_back(op);
             else
-                plan->rest.push_back(uint32_t(s));
+                plan->tables.push_back(uint32_t(s));
         }
     }
     plan->words = std::make_unique<std::atomic<uint32_t>[]>(n);
@@ -712,7 +715,16 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
                 copy_bytes(windows + move.to, native + move.from, move.count);
             for (const WritePlan::Move& move : plan.pointers)
                 write_pointers(windows + move.to, native + move.from, move.count, kept_ids);
-            for (const uint32_t s : plan.rest) write_step(row, plan, s, windows, native, generation);
+            for (const OriginalOp& op : plan.bits)
+                move_bits(native + op.native_offset, op.native_bytes, op.native_shift,
+                          windows + op.i686_offset, op.i686_bytes, op.i686_shift, op.bit_width);
+            for (const uint32_t s : plan.tables) {
+                const uint32_t table = plan.words[s].load(std::memory_order_relaxed);
+                if (table != 0)
+                    store_le(windows + plan.steps[s].i686_offset, 4, table);
+                else if (plan.reported[s].load(std::memory_order_relaxed) != generation)
+                    report_missing_table(row, plan, s, generation);
+            }
             continue;
         }
         for (std::size_t s = 0; s < steps; s++) {
