@@ -493,8 +493,15 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
         bool pool_full = false;
         // A cell reached before is looked at again only when this way there is cheaper.
         double const revisit = double(node->G) + 1.009;
+        // Nothing the loop calls changes the search's own state: it is read once per expansion.
         CellClass* const* const cells = Map.Cells.Vector;
         int const cell_max = Map.Cells.VectorMax;
+        int const epoch = Epoch, level = Level, stride = Stride;
+        bool const enter_check = EnterCheck;
+        int* const ground_visited = GroundVisited.data();
+        int* const bridge_visited = BridgeVisited.data();
+        float* const ground_cost = GroundCost.data();
+        float* const bridge_cost = BridgeCost.data();
         for (int f = 0; f <= FACING_COUNT; ++f) {
             Cell next;
             int next_slot;
@@ -506,23 +513,23 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
                 next = Slot_Cell(next_slot);
             }
             CellClass* cell = next_slot >= 0 && next_slot < cell_max ? cells[next_slot] : nullptr;
-            int const index = Cell_Index(next);
-            if (cell == nullptr || index < 0) continue;
-            bool const bridge = cell->Is_Bridge_Here() && std::abs(Level - cell->Level) >= 2;
+            if (cell == nullptr || next.X < 0 || next.Y < 0 || next.X >= stride || next.Y >= stride) continue;
+            int const index = next.X + next.Y * stride;
+            bool const bridge = cell->Is_Bridge_Here() && std::abs(level - cell->Level) >= 2;
             if (in_corridor && !bridge) {
                 int const sub = Subzone_Of(next, 0);
                 bool const on =
-                    sub >= 0 && size_t(sub) < SubzoneMark[0].size() && SubzoneMark[0][size_t(sub)] == Epoch;
+                    sub >= 0 && size_t(sub) < SubzoneMark[0].size() && SubzoneMark[0][size_t(sub)] == epoch;
                 if (!on && cell->NeighbourCount == 0) continue;
             }
-            int* const visited_at = bridge ? &BridgeVisited[size_t(index)] : &GroundVisited[size_t(index)];
-            float* const cost_at = bridge ? &BridgeCost[size_t(index)] : &GroundCost[size_t(index)];
-            bool const visited = *visited_at == Epoch;
+            int* const visited_at = (bridge ? bridge_visited : ground_visited) + index;
+            float* const cost_at = (bridge ? bridge_cost : ground_cost) + index;
+            bool const visited = *visited_at == epoch;
             if (visited && revisit > double(*cost_at)) continue;
-            MoveType move = object->Can_Enter_Cell(cell, FacingType(f), Level, here_cell, EnterCheck);
+            MoveType move = object->Can_Enter_Cell(cell, FacingType(f), level, here_cell, enter_check);
             if (train && move < MOVE_NO) move = MOVE_OK;
             if (move > MOVE_TEMP) {
-                if (next == goal && !passive_unit && std::abs(Level - GoalLevel) <= 1) {
+                if (next == goal && !passive_unit && std::abs(level - GoalLevel) <= 1) {
                     finish = node;
                     break;
                 }
@@ -555,7 +562,7 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
             } else {
                 OpenQueue.Insert(*child);
             }
-            *visited_at = Epoch;
+            *visited_at = epoch;
             *cost_at = child->G;
             if (Progress + 1 < CorridorCount[0] &&
                 unsigned(Subzone_Of(next, 0)) == Corridor[0][Progress + 1]) {
