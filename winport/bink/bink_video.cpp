@@ -97,8 +97,12 @@ struct WorkList {
     // Drops the finished entries (0, 0), which read nothing, keeping the others' order.
     void compact() {
         int w = first_finished;
-        for (int i = first_finished; i < last; ++i)
-            if (at[i].index != 0 || at[i].mode != 0) at[w++] = at[i];
+        // Every entry is written and only the live ones advance: no branch on the data.
+        for (int i = first_finished; i < last; ++i) {
+            const Entry e = at[i];
+            at[w] = e;
+            w += (e.index | e.mode) != 0;
+        }
         if (first_finished < last) last = w;
         first_finished = 128;
     }
@@ -491,6 +495,81 @@ int read_symbol(Bits& bits, const Tree& tree) {
     return symbol(bits, tree);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Four lanes of the same wrapping arithmetic: the columns' pass runs on four columns at once,
+// the rows' pass on four rows at once after a transpose.
+typedef uint32_t Lanes __attribute__((vector_size(16)));
+
+inline Lanes lanes_of(int32_t k) {
+    return Lanes{uint32_t(k), uint32_t(k), uint32_t(k), uint32_t(k)};
+}
+// The product's arithmetic shift by 11, as the scalar transform takes it.
+inline Lanes scaled(int32_t k, Lanes x) {
+    return Lanes(__m128i(_mm_srai_epi32(__m128i(x * lanes_of(k)), 11)));
+}
+
+inline void transform4(const Lanes s[8], Lanes d[8]) {
+    const Lanes a0 = s[0] + s[4], a1 = s[0] - s[4];
+    const Lanes a2 = s[2] + s[6], a3 = scaled(A1, s[2] - s[6]);
+    const Lanes a4 = s[5] + s[3], a5 = s[5] - s[3];
+    const Lanes a6 = s[1] + s[7], a7 = s[1] - s[7];
+    const Lanes b0 = a4 + a6;
+    const Lanes b1 = scaled(A3, a5 + a7);
+    const Lanes b2 = scaled(A4, a5) - b0 + b1;
+    const Lanes b3 = scaled(A1, a6 - a4) - b2;
+    const Lanes b4 = scaled(A2, a7) + b3 - b1;
+    d[0] = a0 + a2 + b0;
+    d[1] = a1 + a3 - a2 + b2;
+    d[2] = a1 - a3 + a2 + b3;
+    d[3] = a0 - a2 - b4;
+    d[4] = a0 - a2 + b4;
+    d[5] = a1 - a3 + a2 - b3;
+    d[6] = a1 + a3 - a2 - b2;
+    d[7] = a0 + a2 - b0;
+}
+
+inline void transpose4(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
+    const __m128i t0 = _mm_unpacklo_epi32(__m128i(r0), __m128i(r1));
+    const __m128i t1 = _mm_unpacklo_epi32(__m128i(r2), __m128i(r3));
+    const __m128i t2 = _mm_unpackhi_epi32(__m128i(r0), __m128i(r1));
+    const __m128i t3 = _mm_unpackhi_epi32(__m128i(r2), __m128i(r3));
+    r0 = Lanes(_mm_unpacklo_epi64(t0, t1));
+    r1 = Lanes(_mm_unpackhi_epi64(t0, t1));
+    r2 = Lanes(_mm_unpacklo_epi64(t2, t3));
+    r3 = Lanes(_mm_unpackhi_epi64(t2, t3));
+}
+
+} // namespace
+
+void inverse_dct(const int32_t in[64], int32_t out[64]) {
+    // rows[r][h]: row r's columns 4h to 4h + 3.
+    Lanes rows[8][2];
+    for (int h = 0; h < 2; ++h) {
+        Lanes s[8], d[8];
+        for (int k = 0; k < 8; ++k) std::memcpy(&s[k], in + 8 * k + 4 * h, 16);
+        transform4(s, d);
+        for (int k = 0; k < 8; ++k) rows[k][h] = d[k];
+    }
+    for (int g = 0; g < 2; ++g) {
+        // s[j]: entry j of rows 4g to 4g + 3.
+        Lanes s[8] = {rows[4 * g][0], rows[4 * g + 1][0], rows[4 * g + 2][0], rows[4 * g + 3][0],
+                      rows[4 * g][1], rows[4 * g + 1][1], rows[4 * g + 2][1], rows[4 * g + 3][1]};
+        transpose4(s[0], s[1], s[2], s[3]);
+        transpose4(s[4], s[5], s[6], s[7]);
+        Lanes d[8];
+        transform4(s, d);
+        for (Lanes& x : d) x = Lanes(__m128i(_mm_srai_epi32(__m128i(x + lanes_of(127)), 8)));
+        transpose4(d[0], d[1], d[2], d[3]);
+        transpose4(d[4], d[5], d[6], d[7]);
+        for (int r = 0; r < 4; ++r) {
+            std::memcpy(out + 8 * (4 * g + r), &d[r], 16);
+            std::memcpy(out + 8 * (4 * g + r) + 4, &d[4 + r], 16);
+        }
+    }
+}
+#else
 void inverse_dct(const int32_t in[64], int32_t out[64]) {
     int32_t temp[64];
     for (int c = 0; c < 8; ++c) {
@@ -510,6 +589,7 @@ void inverse_dct(const int32_t in[64], int32_t out[64]) {
         for (int k = 0; k < 8; ++k) out[8 * r + k] = add(d[k], 127) >> 8;
     }
 }
+#endif
 
 bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantisers)[16][64]) {
     Cached bits(stream);
@@ -525,15 +605,17 @@ bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantise
     int coded_count = 0;
     const int b = int(bits.get(4));
     for (int k = b - 1; k >= 0; --k) {
+        // A value is its k low bits, then its sign (k = 0: the sign alone, of a magnitude 1).
+        const uint32_t low = (1u << k) - 1, top = 1u << k;
+        auto value_of = [&](uint64_t word) {
+            const int32_t v = int32_t((uint32_t(word) & low) | top);
+            const int32_t sign = -int32_t((word >> k) & 1);
+            return (v ^ sign) - sign;
+        };
         auto value = [&](int c) {
-            int32_t v;
-            if (k == 0) {
-                v = bits.bit() ? -1 : 1;
-            } else {
-                v = int32_t(bits.get(k)) + (1 << k);
-                if (bits.bit()) v = -v;
-            }
-            block[dct_order[c]] = v;
+            bits.need(25);
+            block[dct_order[c]] = value_of(bits.cache);
+            bits.skip(k + 1);
             if (coded_count < 64) coded[coded_count++] = uint8_t(c);
         };
         auto code = [&](int c) {
