@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "winport/bink/bink_tables.h"
 #include "winport/core/unimplemented.h"
@@ -839,6 +842,57 @@ bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
     return true;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// The sums' shift by 8 and limit to 0..255, in 16 bits.
+__attribute__((target("avx2"), always_inline)) inline __m256i channel_avx2(__m256i lo, __m256i hi) {
+    const __m256i c = _mm256_packs_epi32(_mm256_srai_epi32(lo, 8), _mm256_srai_epi32(hi, 8));
+    return _mm256_min_epi16(_mm256_max_epi16(c, _mm256_setzero_si256()), _mm256_set1_epi16(255));
+}
+
+// Eight chroma samples, sixteen pixels at a time, on processors that have AVX2: the same steps as
+// the SSE2 loop below, so the same pixels. The lane-wise unpacks and packs undo each other, so
+// the pixels come out in order. Returns the pairs done.
+__attribute__((target("avx2"))) int row_565_avx2(const uint8_t* ys, const uint8_t* us, const uint8_t* vs,
+                                                 uint8_t* row, int pairs) {
+    const __m256i bias = _mm256_set1_epi16(128);
+    const __m256i k_r = _mm256_set1_epi32(298 | (409 << 16)), k_g = _mm256_set1_epi32(298 | (-100 * 65536));
+    const __m256i k_gv = _mm256_set1_epi32(uint16_t(-208) | (-4640 * 65536));
+    const __m256i k_b = _mm256_set1_epi32(298 | (516 << 16)), offset = _mm256_set1_epi32(-4640);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i red = _mm256_set1_epi16(int16_t(0xF800));
+    int p = 0;
+    for (; p + 8 <= pairs; p += 8) {
+        const __m256i y16 =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + 2 * p)));
+        const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + p));
+        const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + p));
+        const __m256i u16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u8, u8)), bias);
+        const __m256i v16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v8, v8)), bias);
+        const __m256i yv_lo = _mm256_unpacklo_epi16(y16, v16), yv_hi = _mm256_unpackhi_epi16(y16, v16);
+        const __m256i yu_lo = _mm256_unpacklo_epi16(y16, u16), yu_hi = _mm256_unpackhi_epi16(y16, u16);
+        const __m256i v1_lo = _mm256_unpacklo_epi16(v16, ones), v1_hi = _mm256_unpackhi_epi16(v16, ones);
+        const __m256i r = channel_avx2(_mm256_add_epi32(_mm256_madd_epi16(yv_lo, k_r), offset),
+                                       _mm256_add_epi32(_mm256_madd_epi16(yv_hi, k_r), offset));
+        const __m256i g =
+            channel_avx2(_mm256_add_epi32(_mm256_madd_epi16(yu_lo, k_g), _mm256_madd_epi16(v1_lo, k_gv)),
+                         _mm256_add_epi32(_mm256_madd_epi16(yu_hi, k_g), _mm256_madd_epi16(v1_hi, k_gv)));
+        const __m256i b = channel_avx2(_mm256_add_epi32(_mm256_madd_epi16(yu_lo, k_b), offset),
+                                       _mm256_add_epi32(_mm256_madd_epi16(yu_hi, k_b), offset));
+        const __m256i out = _mm256_or_si256(
+            _mm256_and_si256(_mm256_slli_epi16(r, 8), red),
+            _mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5), _mm256_srli_epi16(b, 3)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 4 * p), out);
+    }
+    return p;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+
+} // namespace
+#endif
+
 void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int dest_height, int x, int y) {
     if (!video || !video->has_frame || !dest || x < 0 || y < 0 || pitch <= 0) return;
     // Columns cut at the row's end: no pixel is written past the pitch.
@@ -855,6 +909,9 @@ void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int d
         // loop the compiler turns into vector code).
         const int pairs = columns / 2;
         int p = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (has_avx2) p = row_565_avx2(ys, us, vs, row, pairs);
+#endif
 #if defined(__SSE2__)
         // Four chroma samples, eight pixels at a time: the products in 32 bits (exact, as below),
         // then the limit to 0..255 in 16 bits.
