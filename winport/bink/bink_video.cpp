@@ -160,27 +160,27 @@ struct Cached {
         return v;
     }
     bool bit() { return get(1) != 0; }
-    // One symbol through a table whose entries hold the code's length above the symbol itself.
-    int symbol(const uint8_t* table) {
+    // One symbol through a table whose entries hold the symbol above the bits to pass (the shift
+    // takes the entry as it is: its low six bits are the count).
+    int symbol(const uint16_t* table) {
         need(16);
-        const uint8_t e = table[cache & 0xFF];
-        if (e == 0) {
-            skip(16);
-            return 0;
-        }
-        skip(e >> 4);
-        return e & 15;
+        const uint32_t e = table[cache & 0xFF];
+        cache >>= (e & 63);
+        left -= int(e & 31);
+        position += e & 31;
+        return int(e >> 8);
     }
 };
 
 // Per tree, the look-up with the tree's symbols already in place of the code indices.
+// No code within 8 bits (a checked table always has one) passes 16 bits and reads 0.
 struct SymbolTable {
-    uint8_t at[256];
+    uint16_t at[256];
     void build(const Tree& tree) {
         const uint8_t* lookup = symbol_lookup[tree.vlc & 15];
         for (int i = 0; i < 256; ++i) {
             const uint8_t e = lookup[i];
-            at[i] = e == 0 ? 0 : uint8_t((e & 0xF0) | tree.syms[e & 15]);
+            at[i] = e == 0 ? uint16_t(16) : uint16_t(tree.syms[e & 15] << 8 | e >> 4);
         }
     }
 };
@@ -227,8 +227,8 @@ void refill(Bits& stream, BinkVideo& v, const PlaneTables& tabs, int b) {
     bundle.next = 0;
     Cached bits(stream);
     auto room = [&] { return n < t && bits.position <= bits.end; };
-    const uint8_t* table = tabs.bundle[b].at;
-    const uint8_t* low_table = tabs.bundle[COLOURS].at;
+    const uint16_t* table = tabs.bundle[b].at;
+    const uint16_t* low_table = tabs.bundle[COLOURS].at;
     int last_high = v.col_last;
     auto colour = [&] {
         const int h = bits.symbol(tabs.high[last_high].at);
@@ -322,6 +322,35 @@ bool decode_simple(BinkVideo& v, Bits& bits, int type, int32_t out[64]) {
     case 3: {
         const uint8_t* pattern = tables.patterns[bits.get(4)];
         int i = 0;
+        BinkBundle& runs = b[RUNS];
+        BinkBundle& colours = b[COLOURS];
+        if (runs.size - runs.next >= 64 && colours.size - colours.next >= 64) {
+            // A block takes at most 64 of each: enough are left, so that no take needs its check.
+            const int32_t* run = runs.values.data() + runs.next;
+            const int32_t* colour = colours.values.data() + colours.next;
+            const int32_t* const run_start = run;
+            const int32_t* const colour_start = colour;
+            while (i < 63) {
+                const int r = *run++ + 1;
+                if (i + r > 64) {
+                    runs.next += size_t(run - run_start);
+                    colours.next += size_t(colour - colour_start);
+                    return false;
+                }
+                if (bits.bit()) {
+                    const int c = *colour++;
+                    for (int k = 0; k < r; ++k) out[pattern[i + k]] = c;
+                } else {
+                    for (int k = 0; k < r; ++k) out[pattern[i + k]] = colour[k];
+                    colour += r;
+                }
+                i += r;
+            }
+            if (i == 63) out[pattern[63]] = *colour++;
+            runs.next += size_t(run - run_start);
+            colours.next += size_t(colour - colour_start);
+            return true;
+        }
         while (i < 63) {
             const int r = take(b[RUNS]) + 1;
             if (i + r > 64) return false;
@@ -357,9 +386,16 @@ bool decode_simple(BinkVideo& v, Bits& bits, int type, int32_t out[64]) {
         }
         return true;
     }
-    case 9:
-        for (int i = 0; i < 64; ++i) out[i] = take(b[COLOURS]);
+    case 9: {
+        BinkBundle& colours = b[COLOURS];
+        if (colours.size - colours.next >= 64) {
+            std::memcpy(out, colours.values.data() + colours.next, 64 * sizeof(int32_t));
+            colours.next += 64;
+            return true;
+        }
+        for (int i = 0; i < 64; ++i) out[i] = take(colours);
         return true;
+    }
     default:
         return false;
     }
