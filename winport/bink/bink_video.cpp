@@ -544,9 +544,16 @@ typedef uint32_t Lanes __attribute__((vector_size(16)));
 inline Lanes lanes_of(int32_t k) {
     return Lanes{uint32_t(k), uint32_t(k), uint32_t(k), uint32_t(k)};
 }
-// The product's arithmetic shift by 11, as the scalar transform takes it.
+// The product's arithmetic shift by 11, as the scalar transform takes it. The low halves of the
+// 64-bit products are the wrapped 32-bit ones: two multiplies, fewer steps than the shifts and
+// adds a compiler makes of a constant.
 inline Lanes scaled(int32_t k, Lanes x) {
-    return Lanes(__m128i(_mm_srai_epi32(__m128i(x * lanes_of(k)), 11)));
+    const __m128i factor = _mm_set1_epi32(k), v = __m128i(x);
+    const __m128i even = _mm_mul_epu32(v, factor);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), factor);
+    const __m128i product = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    return Lanes(_mm_srai_epi32(product, 11));
 }
 
 inline void transform4(const Lanes s[8], Lanes d[8]) {
