@@ -673,18 +673,25 @@ bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantise
             }
             return true;
         };
-        for (int i = list.first; i < list.last;) {
+        for (int i = list.first;;) {
             // Entries from i on are all live (the finished ones lie behind, or were dropped), so
-            // a run of 0 bits passes that many entries at once.
+            // a run of 0 bits passes that many entries at once; the run and the 1 after it are
+            // taken in one step, with no branch on whether the run was empty.
             bits.need(25);
-            const int zeros =
-                std::min({bits.cache == 0 ? 64 : std::countr_zero(bits.cache), bits.left, list.last - i});
-            if (zeros > 0) {
-                bits.skip(zeros);
-                i += zeros;
+            const int zeros = bits.cache == 0 ? 64 : std::countr_zero(bits.cache);
+            const int room = list.last - i;
+            if (zeros >= bits.left && bits.left < room) {
+                // No 1 among the cached bits: all of them are 0 entries.
+                i += bits.left;
+                bits.skip(bits.left);
                 continue;
             }
-            bits.skip(1);
+            if (zeros >= room) {
+                bits.skip(room);
+                break;
+            }
+            bits.skip(zeros + 1);
+            i += zeros;
             WorkList::Entry& e = list.at[i];
             const int index = e.index;
             switch (e.mode) {
