@@ -594,7 +594,12 @@ void inverse_dct(const int32_t in[64], int32_t out[64]) {
     Lanes rows[8][2];
     for (int h = 0; h < 2; ++h) {
         Lanes s[8], d[8];
-        for (int k = 0; k < 8; ++k) std::memcpy(&s[k], in + 8 * k + 4 * h, 16);
+        // Built from 32-bit loads: the coefficients were just stored one by one, and a wider
+        // load of them would wait for those stores to finish.
+        for (int k = 0; k < 8; ++k) {
+            const int32_t* row = in + 8 * k + 4 * h;
+            s[k] = Lanes(_mm_set_epi32(row[3], row[2], row[1], row[0]));
+        }
         transform4(s, d);
         for (int k = 0; k < 8; ++k) rows[k][h] = d[k];
     }
