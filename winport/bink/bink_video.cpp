@@ -207,10 +207,34 @@ enum Bundle { TYPES, SUB_TYPES, COLOURS, PATTERNS, X_OFF, Y_OFF, INTRA_DC, INTER
 struct PlaneTables {
     SymbolTable high[16];
     SymbolTable bundle[9];
+    // Per previous high nibble, both codes of a colour in one look where they lie within the
+    // next 9 bits: the colour above the bits to pass, else 0. Each built when first needed.
+    static constexpr int pair_bits = 9;
+    uint16_t pairs[16][1 << pair_bits];
+    uint32_t pairs_built = 0;
+    const uint16_t* pair_table(int high_before) {
+        uint16_t* pair = pairs[high_before];
+        if (!(pairs_built >> high_before & 1)) {
+            pairs_built |= 1u << high_before;
+            const uint16_t* first = high[high_before].at;
+            const uint16_t* second = bundle[COLOURS].at;
+            for (int i = 0; i < 1 << pair_bits; ++i) {
+                const uint32_t e1 = first[i & 0xFF], n1 = e1 & 31;
+                uint16_t entry = 0;
+                if (n1 < pair_bits) {
+                    // A code is fixed by its own bits alone: the bits past the 9 do not matter.
+                    const uint32_t e2 = second[(i >> n1) & 0xFF], n2 = e2 & 31;
+                    if (n1 + n2 <= pair_bits) entry = uint16_t(((e1 >> 8) * 16 + (e2 >> 8)) << 8 | (n1 + n2));
+                }
+                pair[i] = entry;
+            }
+        }
+        return pair;
+    }
 };
 
 // One refill of bundle b: nothing while values are left or after its count was 0.
-void refill(Bits& stream, BinkVideo& v, const PlaneTables& tabs, int b) {
+void refill(Bits& stream, BinkVideo& v, PlaneTables& tabs, int b) {
     BinkBundle& bundle = v.bundles[b];
     if (bundle.done || bundle.next < bundle.size) return;
     const uint32_t t = stream.get(bundle.count_width);
@@ -261,7 +285,18 @@ void refill(Bits& stream, BinkVideo& v, const PlaneTables& tabs, int b) {
         if (bits.bit()) {
             fill(colour());
         } else {
-            while (room()) out[n++] = colour();
+            while (room()) {
+                bits.need(25);
+                const uint32_t e =
+                    tabs.pair_table(last_high)[bits.cache & ((1u << PlaneTables::pair_bits) - 1)];
+                if (e != 0) {
+                    bits.skip(int(e & 31));
+                    last_high = int(e >> 12);
+                    out[n++] = int32_t(e >> 8);
+                } else {
+                    out[n++] = colour();
+                }
+            }
         }
         break;
     case PATTERNS:
@@ -803,6 +838,7 @@ bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
             continue;
         }
         for (int i = 0; i < 16; ++i) tabs.high[i].build(v.col_high[i]);
+        tabs.pairs_built = 0;
         for (int b = 0; b < 9; ++b)
             if (b != INTRA_DC && b != INTER_DC) tabs.bundle[b].build(v.bundles[b].tree);
         for (int by = 0; by < bh; ++by) {
