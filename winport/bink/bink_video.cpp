@@ -979,7 +979,15 @@ __attribute__((target("avx2"))) int row_565_avx2(const uint8_t* ys, const uint8_
     return p;
 }
 
-const bool has_avx2 = __builtin_cpu_supports("avx2");
+// Asked once, on the first conversion: the processor's features are read first, since a
+// constructor may run before the run time's own.
+bool has_avx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
 
 } // namespace
 #endif
@@ -991,6 +999,9 @@ void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int d
     if (columns <= 0) return;
     const BinkPlane* set = video->planes[video->cur];
     const int rows = std::min(video->height, dest_height - y);
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = has_avx2();
+#endif
     for (int i = 0; i < rows; ++i) {
         const uint8_t* ys = set[0].pixels.data() + size_t(i) * size_t(set[0].stride);
         const uint8_t* us = set[1].pixels.data() + size_t(i / 2) * size_t(set[1].stride);
@@ -1001,7 +1012,7 @@ void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int d
         const int pairs = columns / 2;
         int p = 0;
 #if defined(__x86_64__) || defined(__i386__)
-        if (has_avx2) p = row_565_avx2(ys, us, vs, row, pairs);
+        if (avx2) p = row_565_avx2(ys, us, vs, row, pairs);
 #endif
 #if defined(__SSE2__)
         // Four chroma samples, eight pixels at a time: the products in 32 bits (exact, as below),
