@@ -7,11 +7,6 @@
 // 800 x 600 and 1920 x 1080 beside a plain blitter that copies the same tiles and the same object
 // frames to the same places. Goals: the logic at most 5 times its reference, drawing at most 3
 // times, and a whole frame at 800 x 600 (logic and drawing) within 3.3 ms.
-// The replay does none of the work the game must do for an ended bullet: every listener is told
-// of its end, a thousand of them, twice (as it leaves the map and as it is deleted). A second
-// reference adds those walks, at the list entries the frame's ends visited, over plain records
-// laid out as the game's objects are (2 KB each, the fields a notice compares spread over it, its
-// radio slot apart), so that the logic is printed beside both.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -255,31 +250,6 @@ uint32_t Replay(Record const& record, std::vector<Plain>& objects) {
     return crc;
 }
 
-// A listener as the broadcast reaches one: a record as large as a vehicle, the fields a notice
-// compares spread over it, and its radio slot in a block of its own.
-struct PlainListener {
-    static constexpr int WORDS = 2048 / sizeof(void*);
-    static constexpr int FIELDS = 40;
-    void const* Words[WORDS];
-    void const** Slot;
-};
-
-// Each listener lets go of the thing where a field names it; the walk visits them in turn.
-size_t Plain_Broadcast(std::vector<PlainListener*> const& listeners, void const* thing,
-                       unsigned long long visits, size_t at) {
-    if (listeners.empty()) return at;
-    for (unsigned long long v = 0; v < visits; ++v) {
-        PlainListener& listener = *listeners[at];
-        for (int f = 0; f < PlainListener::FIELDS; ++f) {
-            void const*& field = listener.Words[f * (PlainListener::WORDS / PlainListener::FIELDS)];
-            if (field == thing) field = nullptr;
-        }
-        if (*listener.Slot == thing) *listener.Slot = nullptr;
-        if (++at == listeners.size()) at = 0;
-    }
-    return at;
-}
-
 struct Parts {
     double Logic = 0, Removals = 0, Crc = 0;
 };
@@ -291,17 +261,8 @@ void BM_Battle_Logic(benchmark::State& state) {
     }
     bench::QuietStderr quiet;
     Parts parts;
-    double reference = 0, walks = 0, visits_total = 0;
+    double reference = 0, visits = 0;
     int technos = 0, survivors = 0, bullets = 0, moved = 0;
-    // The plain listeners, made one by one as the game makes its objects.
-    std::vector<PlainListener*> listeners;
-    int const dying_mark = 0;
-    for (int i = 0; i < VEHICLES * 2 + SOLDIERS * 2 + AIRCRAFT * 2; ++i) {
-        PlainListener* listener = new PlainListener;
-        for (auto& word : listener->Words) word = listener;
-        listener->Slot = new void const*(listener);
-        listeners.push_back(listener);
-    }
     for (auto _ : state) {
         state.PauseTiming();
         Deploy();
@@ -309,10 +270,9 @@ void BM_Battle_Logic(benchmark::State& state) {
         Record record;
         std::unordered_map<TechnoClass const*, int> known;
         Note_Frame(record, known);
-        std::vector<unsigned long long> visits;
+        unsigned long long const visited = ObjectsLeaving::Entries_Visited;
         state.ResumeTiming();
         for (int frame = 0; frame < FRAMES; ++frame) {
-            unsigned long long const visited = ObjectsLeaving::Entries_Visited;
             auto const t0 = Clock::now();
             Logic.AI();
             auto const t1 = Clock::now();
@@ -327,11 +287,11 @@ void BM_Battle_Logic(benchmark::State& state) {
             parts.Crc += Seconds(t2, t3);
             bullets = std::max(bullets, Bullets.Count());
             state.PauseTiming();
-            visits.push_back(ObjectsLeaving::Entries_Visited - visited);
             Note_Frame(record, known);
             state.ResumeTiming();
         }
         survivors = Technos.Count();
+        visits += double(ObjectsLeaving::Entries_Visited - visited);
         moved = 0;
         for (Step const& first : record.Frames.front())
             for (Step const& last : record.Frames.back())
@@ -341,19 +301,7 @@ void BM_Battle_Logic(benchmark::State& state) {
         Replay(record, plain);
         auto const r0 = Clock::now();
         benchmark::DoNotOptimize(Replay(record, plain));
-        auto const r1 = Clock::now();
-        reference += Seconds(r0, r1);
-        // The replay again with the walks the frames' ends required, frame by frame.
-        size_t at = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            auto const w0 = Clock::now();
-            benchmark::DoNotOptimize(Replay(record, plain));
-            for (unsigned long long const frame_visits : visits)
-                at = Plain_Broadcast(listeners, &dying_mark, frame_visits, at);
-            benchmark::DoNotOptimize(at);
-            if (pass == 1) walks += Seconds(w0, Clock::now());
-        }
-        for (unsigned long long const frame_visits : visits) visits_total += double(frame_visits);
+        reference += Seconds(r0, Clock::now());
         state.ResumeTiming();
     }
     double const frames = double(FRAMES) * double(state.iterations());
@@ -364,9 +312,9 @@ void BM_Battle_Logic(benchmark::State& state) {
     state.counters["frame_us"] = ours / frames * 1e6;
     state.counters["ref_us"] = reference / frames * 1e6;
     state.counters["ratio"] = reference / ours;
-    state.counters["ref_walks_us"] = walks / frames * 1e6;
-    state.counters["ratio_walks"] = walks / ours;
-    state.counters["visits_per_frame"] = visits_total / frames;
+    // The list entries the ends of the frame's bullets, animations and objects looked at: each
+    // ended bullet is told to every listener as it leaves the map and again as it is deleted.
+    state.counters["visits_per_frame"] = visits / frames;
     state.counters["technos"] = technos;
     state.counters["left"] = survivors;
     state.counters["most_bullets"] = bullets;
@@ -375,10 +323,6 @@ void BM_Battle_Logic(benchmark::State& state) {
     state.counters["soldiers"] = Placed[0][1] + Placed[1][1];
     state.counters["aircraft0"] = Placed[0][2];
     state.counters["aircraft1"] = Placed[1][2];
-    for (PlainListener* listener : listeners) {
-        delete listener->Slot;
-        delete listener;
-    }
 }
 BENCHMARK(BM_Battle_Logic)->Unit(benchmark::kMillisecond)->Iterations(3);
 
