@@ -16,7 +16,7 @@
 
 namespace {
 
-const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr,
+const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr,
                               nullptr,    nullptr, nullptr, nullptr, nullptr};
 
 #if TV2_SPANS_VECTOR
@@ -484,6 +484,17 @@ TV2_AVX512 void Lit_Depth16_64(unsigned short* d, unsigned short* z, unsigned sh
         _mm512_mask_storeu_epi16(z + k, pass, value);
     }
 }
+
+TV2_AVX512 void Keyed_Widen16_64(unsigned short* d, unsigned char const* s, int n, unsigned char keep) {
+    const __m256i kept = _mm256_set1_epi8(char(keep));
+    for (int k = 0; k < n; k += 32) {
+        const int rest = n - k;
+        const __mmask32 lanes = rest >= 32 ? __mmask32(~0u) : __mmask32((1u << rest) - 1);
+        const __m256i bytes = _mm256_maskz_loadu_epi8(lanes, s + k);
+        const __mmask32 stored = _mm256_mask_cmpneq_epi8_mask(lanes, bytes, kept);
+        _mm512_mask_storeu_epi16(d + k, stored, _mm512_cvtepu8_epi16(bytes));
+    }
+}
 #else
 #define TV2_STREAM_COPY nullptr
 #endif
@@ -491,18 +502,18 @@ TV2_AVX512 void Lit_Depth16_64(unsigned short* d, unsigned short* z, unsigned sh
 #if TV2_SPANS_X86
 const SpanKernels Sse2 = {
     "sse2",          Trans8_16, Trans16_16,           Xlat16_16, Trans_Xlat16_16, Lucent50_16_16,
-    TV2_STREAM_COPY, nullptr,   Trans_Xlat16_Rows_16, nullptr};
+    TV2_STREAM_COPY, nullptr,   Trans_Xlat16_Rows_16, nullptr,   nullptr};
 const SpanKernels Avx2 = {
     "avx2",          Trans8_32, Trans16_32,           Xlat16_32, Trans_Xlat16_32, Lucent50_16_32,
-    TV2_STREAM_COPY, nullptr,   Trans_Xlat16_Rows_32, nullptr};
+    TV2_STREAM_COPY, nullptr,   Trans_Xlat16_Rows_32, nullptr,   nullptr};
 // AVX2's loops with the run-length line and the translated rectangle of 512-bit registers.
 const SpanKernels Avx512 = {
-    "avx512",        Trans8_32,     Trans16_32,           Xlat16_32,     Trans_Xlat16_32, Lucent50_16_32,
-    TV2_STREAM_COPY, Rle_Xlat16_64, Trans_Xlat16_Rows_64, Lit_Depth16_64};
+    "avx512",        Trans8_32,     Trans16_32,           Xlat16_32,      Trans_Xlat16_32, Lucent50_16_32,
+    TV2_STREAM_COPY, Rle_Xlat16_64, Trans_Xlat16_Rows_64, Lit_Depth16_64, Keyed_Widen16_64};
 #else
 const SpanKernels Neon = {
     "neon",          Trans8_16, Trans16_16,           Xlat16_16, Trans_Xlat16_16, Lucent50_16_16,
-    TV2_STREAM_COPY, nullptr,   Trans_Xlat16_Rows_16, nullptr};
+    TV2_STREAM_COPY, nullptr,   Trans_Xlat16_Rows_16, nullptr,   nullptr};
 #endif
 
 #endif // TV2_SPANS_VECTOR

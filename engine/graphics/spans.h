@@ -39,6 +39,9 @@ struct SpanKernels {
                         unsigned char const* source, unsigned char const* source_depth, int length,
                         unsigned base, unsigned short const* shades, unsigned shade_entries,
                         unsigned short const* remap);
+    // Each source byte but `keep` stored as a 16-bit entry; a `keep` byte leaves its entry as it
+    // is (the shroud's edges into the alpha ring).
+    void (*Keyed_Widen16)(unsigned short* dest, unsigned char const* source, int length, unsigned char keep);
 };
 
 constexpr size_t Stream_Copy_Bytes = size_t(1) << 20;

@@ -590,4 +590,36 @@ TEST(SpanKernels, LitDepthRowsMatchTheFormula) {
     if (checked == 0) GTEST_SKIP() << "no set of this processor has the lit row";
 }
 
+// The veil edge's widening against its formula: rows of many lengths with every byte kept, none
+// kept and a mix, the kept byte's neighbours (253, 255) stored, and a hand-checked row.
+TEST(SpanKernels, KeyedWideningMatchesTheFormula) {
+    std::mt19937 rng(254);
+    for (SpanKernels const* set : Fast_Sets()) {
+        if (set->Keyed_Widen16 == nullptr) continue;
+        for (int length : {0, 1, 7, 31, 32, 33, 60, 64, 65, 97}) {
+            for (int pattern = 0; pattern < 4; ++pattern) {
+                std::vector<unsigned short> d(size_t(length) + 2);
+                std::vector<unsigned char> s(size_t(length) + 2);
+                for (size_t i = 0; i < d.size(); ++i) {
+                    d[i] = static_cast<unsigned short>(rng());
+                    const unsigned r = rng();
+                    s[i] = static_cast<unsigned char>(pattern == 0   ? 254
+                                                      : pattern == 1 ? 253 + r % 3 * (r % 2)
+                                                      : pattern == 2 ? r
+                                                                     : (r % 3 == 0 ? 254 : 127));
+                }
+                std::vector<unsigned short> want = d;
+                for (int i = 0; i < length; ++i)
+                    if (s[size_t(i)] != 254) want[size_t(i)] = s[size_t(i)];
+                set->Keyed_Widen16(d.data(), s.data(), length, 254);
+                EXPECT_EQ(d, want) << set->Name << " length " << length << " pattern " << pattern;
+            }
+        }
+        std::vector<unsigned short> d = {1, 2, 3, 4, 5};
+        const unsigned char s[5] = {254, 0, 127, 255, 254};
+        set->Keyed_Widen16(d.data(), s, 5, 254);
+        EXPECT_EQ(d, (std::vector<unsigned short>{1, 0, 127, 255, 5})) << set->Name;
+    }
+}
+
 } // namespace
