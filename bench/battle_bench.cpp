@@ -261,7 +261,7 @@ void BM_Battle_Logic(benchmark::State& state) {
     }
     bench::QuietStderr quiet;
     Parts parts;
-    double reference = 0;
+    double reference = 0, visits = 0;
     int technos = 0, survivors = 0, bullets = 0, moved = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -270,6 +270,7 @@ void BM_Battle_Logic(benchmark::State& state) {
         Record record;
         std::unordered_map<TechnoClass const*, int> known;
         Note_Frame(record, known);
+        unsigned long long const visited = ObjectsLeaving::Entries_Visited;
         state.ResumeTiming();
         for (int frame = 0; frame < FRAMES; ++frame) {
             auto const t0 = Clock::now();
@@ -290,6 +291,7 @@ void BM_Battle_Logic(benchmark::State& state) {
             state.ResumeTiming();
         }
         survivors = Technos.Count();
+        visits += double(ObjectsLeaving::Entries_Visited - visited);
         moved = 0;
         for (Step const& first : record.Frames.front())
             for (Step const& last : record.Frames.back())
@@ -310,6 +312,9 @@ void BM_Battle_Logic(benchmark::State& state) {
     state.counters["frame_us"] = ours / frames * 1e6;
     state.counters["ref_us"] = reference / frames * 1e6;
     state.counters["ratio"] = reference / ours;
+    // The list entries the ends of the frame's bullets, animations and objects looked at: each
+    // ended bullet is told to every listener as it leaves the map and again as it is deleted.
+    state.counters["visits_per_frame"] = visits / frames;
     state.counters["technos"] = technos;
     state.counters["left"] = survivors;
     state.counters["most_bullets"] = bullets;

@@ -2,7 +2,9 @@
 // call, Find_Path and Find_Path_Regular beside a plain breadth-first search over the same cells
 // that asks the same Can_Enter_Cell. Goals: at most 0.3 x the breadth-first time on open and
 // scattered grids (ratio 3.3 or more), at most 3 x on mazes and the serpentine (ratio 0.33 or
-// more). Expansions, ns per expansion and nulls by cause are printed as counters.
+// more). Expansions, ns per expansion and nulls by cause are printed as counters. A bare best-first
+// search beside the same breadth-first one shows, on the maze and the serpentine, what searching
+// best first costs there at all.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,9 +14,11 @@
 
 #include "bench/side_by_side.h"
 #include "display/mouse.h"
+#include "foundation/fastmath.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/pqueue.h"
 #include "tests/fixtures/test_feet.h"
 
 namespace {
@@ -162,6 +166,55 @@ int Breadth_First(BenchFoot const& foot, Cell const& start, Cell const& goal, st
     return -1;
 }
 
+// What any best-first search pays on top of the breadth-first one: the same cells, asks and
+// neighbours, with g costs, a straight-line estimate and the engine's binary heap, and nothing
+// else (no levels, bridges, tubes, corridor, smoothing). On a maze the estimate prunes nothing,
+// so this bare search's ratio is the floor under Find_Path's.
+struct BareNode {
+    int At; // y x SIDE + x
+    float G;
+    float Priority;
+};
+
+int Bare_Best_First(BenchFoot const& foot, Cell const& start, Cell const& goal, std::vector<int>& seen,
+                    std::vector<float>& cost, int& epoch, std::vector<BareNode>& pool,
+                    PriorityQueueClass<BareNode>& open) {
+    ++epoch;
+    open.Clear();
+    size_t used = 0;
+    auto push = [&](int at, float g) {
+        int const dx = at % SIDE - (goal.X - ORIGIN), dy = at / SIDE - (goal.Y - ORIGIN);
+        pool[used] = {at, g, float(double(g) + fastmath::sqrt(double(dx * dx + dy * dy)))};
+        open.Insert(pool[used++]);
+    };
+    int const first = (start.Y - ORIGIN) * SIDE + start.X - ORIGIN;
+    seen[size_t(first)] = epoch;
+    cost[size_t(first)] = 0.0f;
+    push(first, 0.0f);
+    int expansions = 0;
+    int const goal_at = (goal.Y - ORIGIN) * SIDE + goal.X - ORIGIN;
+    while (BareNode* node = open.Extract_Min()) {
+        if (node->At == goal_at) return expansions;
+        if (node->G > cost[size_t(node->At)]) continue;
+        ++expansions;
+        Cell const at(short(ORIGIN + node->At % SIDE), short(ORIGIN + node->At / SIDE));
+        for (int f = 0; f < FACING_COUNT; ++f) {
+            Cell const next = Adjacent_Cell(at, FacingType(f));
+            int const x = next.X - ORIGIN, y = next.Y - ORIGIN;
+            if (x < 0 || y < 0 || x >= SIDE || y >= SIDE) continue;
+            size_t const i = size_t(y * SIDE + x);
+            float const g = float(double(node->G) + ((f & 1) != 0 ? 1.414 : 1.0));
+            if (seen[i] == epoch && g >= cost[i]) continue;
+            if (foot.Can_Enter_Cell(&Map[next], FacingType(f), 0, &Map[at], true) != MOVE_OK) continue;
+            if (used >= pool.size()) return -1;
+            seen[i] = epoch;
+            cost[i] = g;
+            push(int(i), g);
+        }
+    }
+    return -1;
+}
+
 void Run(benchmark::State& state, bool hierarchical) {
     Make_World();
     int const kind = int(state.range(0));
@@ -209,6 +262,33 @@ void Run(benchmark::State& state, bool hierarchical) {
     state.counters["last_fail"] = double(Search.LastFail);
 }
 
+// The bare best-first search beside the breadth-first one: the part of Find_Path's ratio that
+// comes with searching best first at all.
+void BM_Bare_Best_First(benchmark::State& state) {
+    Make_World();
+    int const kind = int(state.range(0));
+    Grid const grid = Make_Grid(kind, 7u + unsigned(kind));
+    BenchFoot foot(grid);
+    Cell start, goal;
+    Ends(grid, start, goal);
+    std::vector<int> seen(SIDE * SIDE, 0), bare_seen(SIDE * SIDE, 0);
+    std::vector<float> cost(SIDE * SIDE, 0.0f);
+    std::vector<BareNode> pool(SIDE * SIDE * 8);
+    PriorityQueueClass<BareNode> open(SIDE * SIDE * 8 + 1);
+    int epoch = 0, bare_epoch = 0;
+    long expansions = 0, calls = 0;
+    bench::Side_By_Side(
+        state, 1.0,
+        [&] {
+            int const done = Bare_Best_First(foot, start, goal, bare_seen, cost, bare_epoch, pool, open);
+            benchmark::DoNotOptimize(done);
+            expansions += done;
+            calls++;
+        },
+        [&] { benchmark::DoNotOptimize(Breadth_First(foot, start, goal, seen, epoch)); }, "calls_per_s", 1.0);
+    state.counters["expansions"] = double(expansions) / double(std::max(1L, calls));
+}
+
 void BM_Find_Path(benchmark::State& state) {
     Run(state, true);
 }
@@ -219,6 +299,7 @@ void BM_Find_Path_Regular(benchmark::State& state) {
 // 0 open, 1 scattered, 2 rooms, 3 maze, 4 serpentine.
 BENCHMARK(BM_Find_Path)->DenseRange(0, 4);
 BENCHMARK(BM_Find_Path_Regular)->DenseRange(0, 4);
+BENCHMARK(BM_Bare_Best_First)->DenseRange(3, 4);
 
 } // namespace
 

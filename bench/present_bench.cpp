@@ -92,7 +92,10 @@ double Seconds(std::chrono::steady_clock::duration d) {
 //   the host's texture (widened to the window's format on a software renderer), `draw` of that
 //   texture into the window by the renderer with the present;
 // - original: the hand-over copy a frame costs when it must wait for the main thread, with an
-//   upload of that copy into a 5-6-5 texture (the measure this benchmark began with).
+//   upload of that copy into a 5-6-5 texture (the measure this benchmark began with);
+// - sdl_copy: SDL's own blit of a picture already in the window's format into the window's
+//   surface, the copy the software renderer makes of its texture at every draw: the floor of
+//   `draw`, and with the widening into the texture, of `renderer`.
 void present_frame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     screen();
@@ -124,8 +127,11 @@ void present_frame(benchmark::State& state) {
     auto* out = window && s.bands.black ? static_cast<unsigned char*>(window->pixels) +
                                               ptrdiff_t(dest.y) * window->pitch + ptrdiff_t(dest.x) * 4
                                         : nullptr;
+    SDL_Surface* same =
+        window ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, window->format->format) : nullptr;
+    if (same) SDL_SetSurfaceBlendMode(same, SDL_BLENDMODE_NONE);
     double whole = 0, bare_upload = 0, handover = 0, convert = 0, shown = 0, renderer = 0, upload = 0,
-           draw = 0;
+           draw = 0, sdl_copy = 0;
     auto timed = [](auto&& f) {
         // Each timed call follows an untimed one of its own kind.
         f();
@@ -159,6 +165,10 @@ void present_frame(benchmark::State& state) {
                 }
             });
             shown += timed([&] { SDL_RenderPresent(s.renderer); });
+            if (same) {
+                SDL_Rect to{dest.x, dest.y, w, h};
+                sdl_copy += timed([&] { SDL_BlitSurface(same, nullptr, window, &to); });
+            }
         }
         s.window_draw = false;
         renderer += timed([&] { present(true); });
@@ -170,6 +180,7 @@ void present_frame(benchmark::State& state) {
     tv2_host_set_picture_scaling(0);
     SDL_DestroyTexture(bare);
     SDL_DestroyTexture(handed);
+    if (same) SDL_FreeSurface(same);
     const double n = double(state.iterations());
     state.counters["bare_us"] = bare_upload / n * 1e6;
     state.counters["whole_us"] = whole / n * 1e6;
@@ -179,6 +190,8 @@ void present_frame(benchmark::State& state) {
     state.counters["upload_us"] = upload / n * 1e6;
     state.counters["draw_us"] = draw / n * 1e6;
     state.counters["original_us"] = handover / n * 1e6;
+    state.counters["sdl_copy_us"] = sdl_copy / n * 1e6;
+    state.counters["sdl_copy_x_bare"] = sdl_copy / bare_upload;
     state.counters["whole_x_bare"] = whole / bare_upload;
     state.counters["renderer_x_bare"] = renderer / bare_upload;
     state.counters["original_x_bare"] = handover / bare_upload;

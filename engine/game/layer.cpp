@@ -18,8 +18,10 @@ void LayerClass::One_Time() {}
 
 bool LayerClass::Sorted_Add(ObjectClass const* object) {
     ObjectClass* const entry = const_cast<ObjectClass*>(object);
+    // The newcomer's place in the order does not move during the walk: asked once, not per entry.
+    int const y = object->Sort_Y();
     for (int i = 0; i < Count(); i++) {
-        if (*(*this)[i] > *object) return Insert(i, entry);
+        if ((*this)[i]->Sort_Y() > y) return Insert(i, entry);
     }
     return Add(entry);
 }

@@ -436,10 +436,12 @@ bool RLE_Blit(Surface& dest, TRect<int> const& dst_window_in, TRect<int> const& 
     for (int r = 0; r < row_skip; ++r) encoded += row_length(encoded);
     const int dst_pitch = dest.Stride();
     BlitRowPixels = dest.Get_Width() - x0;
+    // Blit_Rows takes only blitters that read no depth, alpha or destination, so the rings in place
+    // change nothing for them (the vehicles' scratch surface draws so with both rings present).
 #if TV2_EDITION_QM
-    const bool plain_rows = zring == nullptr && aring == nullptr && tint == 0;
+    const bool plain_rows = tint == 0;
 #else
-    const bool plain_rows = zring == nullptr && aring == nullptr;
+    const bool plain_rows = true;
 #endif
     const bool whole = plain_rows && blitter.Blit_Rows(dst_row, dst_pitch, encoded, rows, width, lead_skip);
     // As in the line blit: each row's cursors are written a row ahead, into the other pair.

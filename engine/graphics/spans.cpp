@@ -16,8 +16,8 @@
 
 namespace {
 
-const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr,
-                              nullptr,    nullptr, nullptr, nullptr};
+const SpanKernels Portable = {"portable", nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr,    nullptr, nullptr, nullptr, nullptr};
 
 #if TV2_SPANS_VECTOR
 
@@ -427,22 +427,93 @@ TV2_AVX512 void Trans_Xlat16_Rows_64(unsigned char* dest, long dest_pitch, unsig
         }
     }
 }
+
+// The pixels of one lit row one at a time: the portable loop, for the blocks the vectors leave.
+TV2_INLINE void Lit_Depth_Pixels(unsigned short* d, unsigned short* z, unsigned short const* a,
+                                 unsigned char const* s, unsigned char const* sz, int from, int to,
+                                 unsigned base, unsigned short const* shades, unsigned short const* remap) {
+    for (int j = from; j < to; ++j) {
+        unsigned const v = (base + sz[j]) & 0xFFFF;
+        if (z[j] >= v) {
+            d[j] = shades[(remap[a[j] & 0xFF] | s[j]) & 0xFFFF];
+            z[j] = static_cast<unsigned short>(v);
+        }
+    }
+}
+
+// Thirty-two pixels a step, the row's end under a mask. Where a block's alpha bytes are all one
+// value, its remap entry picks one 256-entry row of the shade table, and the row's 512 bytes in
+// eight registers are the lookup (four two-register word permutations and two selections); other
+// blocks go pixel by pixel.
+TV2_AVX512 void Lit_Depth16_64(unsigned short* d, unsigned short* z, unsigned short const* a,
+                               unsigned char const* s, unsigned char const* sz, int n, unsigned base,
+                               unsigned short const* shades, unsigned entries, unsigned short const* remap) {
+    const __m512i bases = _mm512_set1_epi16(short(base));
+    const __m512i bytes = _mm512_set1_epi16(0xFF);
+    for (int k = 0; k < n; k += 32) {
+        const int rest = n - k;
+        const __mmask32 lanes = rest >= 32 ? __mmask32(~0u) : __mmask32((1u << rest) - 1);
+        const __m512i value =
+            _mm512_add_epi16(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, sz + k)), bases);
+        const __m512i held = _mm512_maskz_loadu_epi16(lanes, z + k);
+        const __mmask32 pass = _mm512_mask_cmpge_epu16_mask(lanes, held, value);
+        if (pass == 0) continue;
+        const unsigned first = a[k] & 0xFFu;
+        const __m512i alpha = _mm512_and_si512(_mm512_maskz_loadu_epi16(lanes, a + k), bytes);
+        const unsigned entry = remap[first];
+        if (_mm512_mask_cmpneq_epi16_mask(lanes, alpha, _mm512_set1_epi16(short(first))) != 0 ||
+            (entry & 0xFF) != 0 || entry + 256 > entries) {
+            Lit_Depth_Pixels(d, z, a, s, sz, k, rest >= 32 ? k + 32 : n, base, shades, remap);
+            continue;
+        }
+        unsigned short const* row = shades + entry;
+        const __m512i index = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, s + k));
+        const __m512i q0 =
+            _mm512_permutex2var_epi16(_mm512_loadu_si512(row), index, _mm512_loadu_si512(row + 32));
+        const __m512i q1 =
+            _mm512_permutex2var_epi16(_mm512_loadu_si512(row + 64), index, _mm512_loadu_si512(row + 96));
+        const __m512i q2 =
+            _mm512_permutex2var_epi16(_mm512_loadu_si512(row + 128), index, _mm512_loadu_si512(row + 160));
+        const __m512i q3 =
+            _mm512_permutex2var_epi16(_mm512_loadu_si512(row + 192), index, _mm512_loadu_si512(row + 224));
+        const __mmask32 second = _mm512_test_epi16_mask(index, _mm512_set1_epi16(64));
+        const __mmask32 upper = _mm512_test_epi16_mask(index, _mm512_set1_epi16(128));
+        const __m512i pixels = _mm512_mask_mov_epi16(_mm512_mask_mov_epi16(q0, second, q1), upper,
+                                                     _mm512_mask_mov_epi16(q2, second, q3));
+        _mm512_mask_storeu_epi16(d + k, pass, pixels);
+        _mm512_mask_storeu_epi16(z + k, pass, value);
+    }
+}
+
+TV2_AVX512 void Keyed_Widen16_64(unsigned short* d, unsigned char const* s, int n, unsigned char keep) {
+    const __m256i kept = _mm256_set1_epi8(char(keep));
+    for (int k = 0; k < n; k += 32) {
+        const int rest = n - k;
+        const __mmask32 lanes = rest >= 32 ? __mmask32(~0u) : __mmask32((1u << rest) - 1);
+        const __m256i bytes = _mm256_maskz_loadu_epi8(lanes, s + k);
+        const __mmask32 stored = _mm256_mask_cmpneq_epi8_mask(lanes, bytes, kept);
+        _mm512_mask_storeu_epi16(d + k, stored, _mm512_cvtepu8_epi16(bytes));
+    }
+}
 #else
 #define TV2_STREAM_COPY nullptr
 #endif
 
 #if TV2_SPANS_X86
-const SpanKernels Sse2 = {"sse2",         Trans8_16,       Trans16_16, Xlat16_16,           Trans_Xlat16_16,
-                          Lucent50_16_16, TV2_STREAM_COPY, nullptr,    Trans_Xlat16_Rows_16};
-const SpanKernels Avx2 = {"avx2",         Trans8_32,       Trans16_32, Xlat16_32,           Trans_Xlat16_32,
-                          Lucent50_16_32, TV2_STREAM_COPY, nullptr,    Trans_Xlat16_Rows_32};
+const SpanKernels Sse2 = {
+    "sse2",          Trans8_16, Trans16_16,           Xlat16_16, Trans_Xlat16_16, Lucent50_16_16,
+    TV2_STREAM_COPY, nullptr,   Trans_Xlat16_Rows_16, nullptr,   nullptr};
+const SpanKernels Avx2 = {
+    "avx2",          Trans8_32, Trans16_32,           Xlat16_32, Trans_Xlat16_32, Lucent50_16_32,
+    TV2_STREAM_COPY, nullptr,   Trans_Xlat16_Rows_32, nullptr,   nullptr};
 // AVX2's loops with the run-length line and the translated rectangle of 512-bit registers.
-const SpanKernels Avx512 = {"avx512",        Trans8_32,       Trans16_32,
-                            Xlat16_32,       Trans_Xlat16_32, Lucent50_16_32,
-                            TV2_STREAM_COPY, Rle_Xlat16_64,   Trans_Xlat16_Rows_64};
+const SpanKernels Avx512 = {
+    "avx512",        Trans8_32,     Trans16_32,           Xlat16_32,      Trans_Xlat16_32, Lucent50_16_32,
+    TV2_STREAM_COPY, Rle_Xlat16_64, Trans_Xlat16_Rows_64, Lit_Depth16_64, Keyed_Widen16_64};
 #else
-const SpanKernels Neon = {"neon",         Trans8_16,       Trans16_16, Xlat16_16,           Trans_Xlat16_16,
-                          Lucent50_16_16, TV2_STREAM_COPY, nullptr,    Trans_Xlat16_Rows_16};
+const SpanKernels Neon = {
+    "neon",          Trans8_16, Trans16_16,           Xlat16_16, Trans_Xlat16_16, Lucent50_16_16,
+    TV2_STREAM_COPY, nullptr,   Trans_Xlat16_Rows_16, nullptr,   nullptr};
 #endif
 
 #endif // TV2_SPANS_VECTOR

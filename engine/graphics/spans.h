@@ -31,6 +31,17 @@ struct SpanKernels {
     // apart and the source's `source_pitch`, top to bottom: one call for a whole rectangle.
     void (*Trans_Xlat16_Rows)(unsigned char* dest, long dest_pitch, unsigned char const* source,
                               long source_pitch, int rows, int length, unsigned short const* xlat);
+    // A lit cell image's row through the depth buffer: for each pixel whose depth entry is at least
+    // v = (base + source_depth[i]) & 0xFFFF, shades[(remap[alpha[i] & 0xFF] | source[i]) & 0xFFFF]
+    // and v are stored. `remap` holds 256 entries; every entry looked up lies below
+    // `shade_entries`, the size of `shades`.
+    void (*Lit_Depth16)(unsigned short* dest, unsigned short* depth, unsigned short const* alpha,
+                        unsigned char const* source, unsigned char const* source_depth, int length,
+                        unsigned base, unsigned short const* shades, unsigned shade_entries,
+                        unsigned short const* remap);
+    // Each source byte but `keep` stored as a 16-bit entry; a `keep` byte leaves its entry as it
+    // is (the shroud's edges into the alpha ring).
+    void (*Keyed_Widen16)(unsigned short* dest, unsigned char const* source, int length, unsigned char keep);
 };
 
 constexpr size_t Stream_Copy_Bytes = size_t(1) << 20;

@@ -55,6 +55,11 @@ void ZBuffer::Fill(unsigned short value, TRect<int> const& rect) {
 void ZBuffer::Set(void* address, int count, unsigned short value) {
     unsigned char* p = static_cast<unsigned char*>(address);
     if (p == nullptr || count <= 0) return;
+    // A value of two equal bytes (the farthest depth) is those bytes, whatever the alignment.
+    if ((value >> 8) == (value & 0xFF)) {
+        std::memset(p, value & 0xFF, size_t(count) * 2);
+        return;
+    }
     if ((reinterpret_cast<uintptr_t>(p) & 3) != 0) {
         std::memcpy(p, &value, 2);
         p += 2;

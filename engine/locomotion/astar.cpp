@@ -308,6 +308,31 @@ AStarClass::OpenNodeStruct* AStarClass::Create_Node(OpenNodeStruct const* parent
     return open;
 }
 
+// Create_Node for a neighbour of the node expanded, whose cell and the parent's the caller holds.
+inline AStarClass::OpenNodeStruct* AStarClass::Create_Child(OpenNodeStruct const* parent, int slot,
+                                                            CellClass const* cell, CellClass const* from,
+                                                            Cell const& goal, double step_cost) {
+    OpenNodeStruct* open = nullptr;
+    PathNodeStruct* path = nullptr;
+    if (!Take_Nodes(open, path)) return nullptr;
+    int const cell_level = cell->Level;
+    PathNodeStruct const* up = parent->Node;
+    path->Slot = slot;
+    path->Parent = const_cast<PathNodeStruct*>(up);
+    path->Level = cell_level;
+    open->Node = path;
+    if (cell->Is_Bridge_Here() && from != nullptr) {
+        bool const on_deck = from->Is_Bridge_Here() && up->Level == from->Level + 4;
+        int const drop = up->Level - cell_level;
+        if (on_deck || (!from->Is_Bridge_Here() && drop >= 2 && drop <= 4)) path->Level = cell_level + 4;
+    }
+    open->G = float(double(parent->G) + step_cost);
+    open->Depth = parent->Depth + 1;
+    int const dx = (slot & 511) - goal.X, dy = (slot >> 9) - goal.Y;
+    open->Priority = float(double(open->G) + fastmath::sqrt(double(dx * dx + dy * dy)));
+    return open;
+}
+
 double AStarClass::Get_Movement_Cost(int, int to_slot, bool bridge, MoveType move) {
     int const index = int(move) >= 0 && int(move) < MOVE_COUNT ? int(move) : MOVE_NO;
     double cost = MoveCosts[index];
@@ -466,6 +491,17 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
         CellClass* here_cell = Cell_Ptr(here);
         OpenNodeStruct* best = nullptr;
         bool pool_full = false;
+        // A cell reached before is looked at again only when this way there is cheaper.
+        double const revisit = double(node->G) + 1.009;
+        // Nothing the loop calls changes the search's own state: it is read once per expansion.
+        CellClass* const* const cells = Map.Cells.Vector;
+        int const cell_max = Map.Cells.VectorMax;
+        int const epoch = Epoch, level = Level, stride = Stride;
+        bool const enter_check = EnterCheck;
+        int* const ground_visited = GroundVisited.data();
+        int* const bridge_visited = BridgeVisited.data();
+        float* const ground_cost = GroundCost.data();
+        float* const bridge_cost = BridgeCost.data();
         for (int f = 0; f <= FACING_COUNT; ++f) {
             Cell next;
             int next_slot;
@@ -476,39 +512,44 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
                 next_slot = slot + SlotOffsets[f];
                 next = Slot_Cell(next_slot);
             }
-            CellClass* cell =
-                next_slot >= 0 && next_slot < Map.Cells.VectorMax ? Map.Cells.Vector[next_slot] : nullptr;
-            int const index = Cell_Index(next);
-            if (cell == nullptr || index < 0) continue;
-            bool const bridge = cell->Is_Bridge_Here() && std::abs(Level - cell->Level) >= 2;
+            CellClass* cell = next_slot >= 0 && next_slot < cell_max ? cells[next_slot] : nullptr;
+            if (cell == nullptr || next.X < 0 || next.Y < 0 || next.X >= stride || next.Y >= stride) continue;
+            int const index = next.X + next.Y * stride;
+            bool const bridge = cell->Is_Bridge_Here() && std::abs(level - cell->Level) >= 2;
             if (in_corridor && !bridge) {
                 int const sub = Subzone_Of(next, 0);
                 bool const on =
-                    sub >= 0 && size_t(sub) < SubzoneMark[0].size() && SubzoneMark[0][size_t(sub)] == Epoch;
+                    sub >= 0 && size_t(sub) < SubzoneMark[0].size() && SubzoneMark[0][size_t(sub)] == epoch;
                 if (!on && cell->NeighbourCount == 0) continue;
             }
-            int const visited = bridge ? BridgeVisited[size_t(index)] : GroundVisited[size_t(index)];
-            float const stored = bridge ? BridgeCost[size_t(index)] : GroundCost[size_t(index)];
-            if (visited == Epoch && double(node->G) + 1.009 > double(stored)) continue;
-            MoveType move = object->Can_Enter_Cell(cell, FacingType(f), Level, here_cell, EnterCheck);
+            int* const visited_at = (bridge ? bridge_visited : ground_visited) + index;
+            float* const cost_at = (bridge ? bridge_cost : ground_cost) + index;
+            bool const visited = *visited_at == epoch;
+            if (visited && revisit > double(*cost_at)) continue;
+            MoveType move = object->Can_Enter_Cell(cell, FacingType(f), level, here_cell, enter_check);
             if (train && move < MOVE_NO) move = MOVE_OK;
             if (move > MOVE_TEMP) {
-                if (next == goal && !passive_unit && std::abs(Level - GoalLevel) <= 1) {
+                if (next == goal && !passive_unit && std::abs(level - GoalLevel) <= 1) {
                     finish = node;
                     break;
                 }
                 continue;
             }
-            if (visited == Epoch) continue;
+            if (visited) continue;
             // The cost of a step matters only for a cell that gets a node.
             double step;
             if (f == FACING_COUNT) {
                 step = Chebyshev(next.X - here.X, next.Y - here.Y);
-            } else {
+            } else if (move == MOVE_MOVING_BLOCK) {
                 step = Get_Movement_Cost(slot, next_slot, bridge, move) * double(CostScale) +
                        double(FacingCosts[f]);
+            } else {
+                // Get_Movement_Cost's answer for every other kind of step, without the call.
+                double cost = MoveCosts[int(move) >= 0 ? int(move) : int(MOVE_NO)];
+                if ((cell->Flags & CellClass::FLAG_PATH_AVOIDANCE) != 0) cost *= 4;
+                step = cost * double(CostScale) + double(FacingCosts[f]);
             }
-            OpenNodeStruct* child = Create_Node(node, next_slot, goal, step);
+            OpenNodeStruct* child = Create_Child(node, next_slot, cell, here_cell, goal, step);
             if (child == nullptr) {
                 pool_full = true;
                 break;
@@ -521,13 +562,8 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
             } else {
                 OpenQueue.Insert(*child);
             }
-            if (bridge) {
-                BridgeVisited[size_t(index)] = Epoch;
-                BridgeCost[size_t(index)] = child->G;
-            } else {
-                GroundVisited[size_t(index)] = Epoch;
-                GroundCost[size_t(index)] = child->G;
-            }
+            *visited_at = epoch;
+            *cost_at = child->G;
             if (Progress + 1 < CorridorCount[0] &&
                 unsigned(Subzone_Of(next, 0)) == Corridor[0][Progress + 1]) {
                 Progress++;

@@ -166,6 +166,8 @@ private:
     void Make_Tables();
     bool Take_Nodes(OpenNodeStruct*& open, PathNodeStruct*& path);
     OpenNodeStruct* Create_Node(OpenNodeStruct const* parent, int slot, Cell const& goal, double step_cost);
+    OpenNodeStruct* Create_Child(OpenNodeStruct const* parent, int slot, CellClass const* cell,
+                                 CellClass const* from, Cell const& goal, double step_cost);
     PathStruct* Build_Final_Path(OpenNodeStruct const* goal, FacingType* facings, int capacity);
     int Cell_Index(Cell const& cell) const;
     bool Corridor_Chain(HierNodeStruct const& found, int level);

@@ -1,10 +1,14 @@
 // The soft edges of shroud and fog over a cell: edge frames written into, or blended with, the
 // tactical view's alpha ring.
+#include <cstddef>
+#include <type_traits>
+
 #include "display/tactical.h"
 #include "files/loaddata.h"
 #include "files/mixfile.h"
 #include "files/shpref.h"
 #include "game/scenario.h"
+#include "graphics/spans.h"
 #include "graphics/zbuffer.h"
 #include "houses/house.h"
 #include "map/cell.h"
@@ -32,9 +36,10 @@ int Edge_Frame(int shadow) {
 
 // Visits every pixel of a frame placed at `point` and clipped to `clip` with the frame's byte
 // and its entry of the alpha ring (rows wrap at the ring's end).
-template <class Pixel>
+// `run`, where given, does a whole piece of a row as `pixel` would.
+template <class Pixel, class Run = std::nullptr_t>
 void Each_Frame_Pixel(ShapeSet const* shapes, int frame, Point2D const& point, TRect<int> const& clip,
-                      Pixel pixel) {
+                      Pixel pixel, Run run_of = nullptr) {
     if (shapes == nullptr || AlphaBuffer == nullptr) return;
     // Run-length frames are not edge shapes: only plain rows are drawn.
     if (shapes->HasCompression(frame)) return;
@@ -65,7 +70,11 @@ void Each_Frame_Pixel(ShapeSet const* shapes, int frame, Point2D const& point, T
             }
             long const run = room < left_over ? room : left_over;
             unsigned short* const alpha = at.Position;
-            for (long k = 0; k < run; ++k) pixel(row[k], alpha[k]);
+            if constexpr (std::is_same_v<Run, std::nullptr_t>) {
+                for (long k = 0; k < run; ++k) pixel(row[k], alpha[k]);
+            } else {
+                run_of(alpha, row, run);
+            }
             row += run;
             at.Position += run;
             left_over -= run;
@@ -95,9 +104,17 @@ void CellClass::Draw_Shroud_Or_Fog_Shape(Point2D const& point, TRect<int> const&
         fog_shapes = Find_Shape("FOG.SHP");
     }
     ShapeSet const* shapes = Veil_Fog_Of_War() ? fog_shapes : shadow_shapes;
-    Each_Frame_Pixel(shapes, frame, point, clip, [](unsigned char source, unsigned short& alpha) {
+    auto const keep_254 = [](unsigned char source, unsigned short& alpha) {
         alpha = source != 254 ? source : alpha;
-    });
+    };
+    if (auto const widen = Span_Kernels().Keyed_Widen16; widen != nullptr) {
+        Each_Frame_Pixel(shapes, frame, point, clip, keep_254,
+                         [widen](unsigned short* alpha, unsigned char const* row, long run) {
+                             widen(alpha, row, int(run), 254);
+                         });
+    } else {
+        Each_Frame_Pixel(shapes, frame, point, clip, keep_254);
+    }
 }
 
 void CellClass::Draw_Fog_Shape(Point2D const& point, TRect<int> const& clip, int frame) {

@@ -12,6 +12,7 @@
 #include "graphics/lightconvert.h"
 #include "graphics/lightremap.h"
 #include "graphics/shape.h"
+#include "graphics/spans.h"
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
@@ -175,6 +176,7 @@ bool Clip_Box(Box& box, TRect<int> const& clip) {
 struct Shade {
     unsigned short const* Table;
     unsigned short const* Remap;
+    unsigned Entries; // of Table
     unsigned short Pixel(unsigned char index, unsigned short alpha) const {
         return Table[(Remap[alpha & 0xFF] | index) & 0xFFFF];
     }
@@ -193,6 +195,7 @@ void Draw_Diamond(Box const& box, unsigned short* dst, long stride, Ring z, Ring
     // The tables in registers: the stores below would otherwise reload them pixel by pixel.
     unsigned short const* const table = shade.Table;
     unsigned short const* const remap = shade.Remap;
+    auto const lit = Depth && !Wrap ? Span_Kernels().Lit_Depth16 : nullptr;
     for (int i = 0; i < box.Rows; ++i, starts += MASK_W, offsets += MASK_W, runs += MASK_W) {
         int const skip = *starts;
         int const count = *runs;
@@ -204,6 +207,10 @@ void Draw_Diamond(Box const& box, unsigned short* dst, long stride, Ring z, Ring
                 unsigned char const* dsrc = depth + *offsets;
                 unsigned short* zp = zrow + skip;
                 int k = 0;
+                if (lit != nullptr) {
+                    lit(out, zp, ap, src, dsrc, count, unsigned(base), table, shade.Entries, remap);
+                    k = count;
+                }
                 // Four pixels' bytes and entries in one load each: the lookups are what is left.
                 for (; k + 4 <= count; k += 4) {
                     uint32_t depths, indices;
@@ -335,7 +342,9 @@ void IsometricTileTypeClass::Draw_Tile(LightConvertClass* drawer, int icon, Surf
     RemapHold remap(drawer->ShadeCount);
     if (remap.Table == nullptr) return;
     Shade const shade{static_cast<unsigned short const*>(drawer->ShadeTable),
-                      remap.Table->Remap + Alpha_Lighting_Row(intensity) * 256};
+                      remap.Table->Remap + Alpha_Lighting_Row(intensity) * 256,
+                      unsigned(drawer->ShadeCount < 1 ? 1 : drawer->ShadeCount) * 128u *
+                          unsigned(drawer->BytesPerPixel == 2 ? 2 : 1)};
 
     if (!IsoSpanTablesBuilt) Build_Span_Tables();
 

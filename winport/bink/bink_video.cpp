@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "winport/bink/bink_tables.h"
 #include "winport/core/unimplemented.h"
@@ -97,8 +100,12 @@ struct WorkList {
     // Drops the finished entries (0, 0), which read nothing, keeping the others' order.
     void compact() {
         int w = first_finished;
-        for (int i = first_finished; i < last; ++i)
-            if (at[i].index != 0 || at[i].mode != 0) at[w++] = at[i];
+        // Every entry is written and only the live ones advance: no branch on the data.
+        for (int i = first_finished; i < last; ++i) {
+            const Entry e = at[i];
+            at[w] = e;
+            w += (e.index | e.mode) != 0;
+        }
         if (first_finished < last) last = w;
         first_finished = 128;
     }
@@ -153,27 +160,27 @@ struct Cached {
         return v;
     }
     bool bit() { return get(1) != 0; }
-    // One symbol through a table whose entries hold the code's length above the symbol itself.
-    int symbol(const uint8_t* table) {
+    // One symbol through a table whose entries hold the symbol above the bits to pass (the shift
+    // takes the entry as it is: its low six bits are the count).
+    int symbol(const uint16_t* table) {
         need(16);
-        const uint8_t e = table[cache & 0xFF];
-        if (e == 0) {
-            skip(16);
-            return 0;
-        }
-        skip(e >> 4);
-        return e & 15;
+        const uint32_t e = table[cache & 0xFF];
+        cache >>= (e & 63);
+        left -= int(e & 31);
+        position += e & 31;
+        return int(e >> 8);
     }
 };
 
 // Per tree, the look-up with the tree's symbols already in place of the code indices.
+// No code within 8 bits (a checked table always has one) passes 16 bits and reads 0.
 struct SymbolTable {
-    uint8_t at[256];
+    uint16_t at[256];
     void build(const Tree& tree) {
         const uint8_t* lookup = symbol_lookup[tree.vlc & 15];
         for (int i = 0; i < 256; ++i) {
             const uint8_t e = lookup[i];
-            at[i] = e == 0 ? 0 : uint8_t((e & 0xF0) | tree.syms[e & 15]);
+            at[i] = e == 0 ? uint16_t(16) : uint16_t(tree.syms[e & 15] << 8 | e >> 4);
         }
     }
 };
@@ -200,10 +207,34 @@ enum Bundle { TYPES, SUB_TYPES, COLOURS, PATTERNS, X_OFF, Y_OFF, INTRA_DC, INTER
 struct PlaneTables {
     SymbolTable high[16];
     SymbolTable bundle[9];
+    // Per previous high nibble, both codes of a colour in one look where they lie within the
+    // next 9 bits: the colour above the bits to pass, else 0. Each built when first needed.
+    static constexpr int pair_bits = 9;
+    uint16_t pairs[16][1 << pair_bits];
+    uint32_t pairs_built = 0;
+    const uint16_t* pair_table(int high_before) {
+        uint16_t* pair = pairs[high_before];
+        if (!(pairs_built >> high_before & 1)) {
+            pairs_built |= 1u << high_before;
+            const uint16_t* first = high[high_before].at;
+            const uint16_t* second = bundle[COLOURS].at;
+            for (int i = 0; i < 1 << pair_bits; ++i) {
+                const uint32_t e1 = first[i & 0xFF], n1 = e1 & 31;
+                uint16_t entry = 0;
+                if (n1 < pair_bits) {
+                    // A code is fixed by its own bits alone: the bits past the 9 do not matter.
+                    const uint32_t e2 = second[(i >> n1) & 0xFF], n2 = e2 & 31;
+                    if (n1 + n2 <= pair_bits) entry = uint16_t(((e1 >> 8) * 16 + (e2 >> 8)) << 8 | (n1 + n2));
+                }
+                pair[i] = entry;
+            }
+        }
+        return pair;
+    }
 };
 
 // One refill of bundle b: nothing while values are left or after its count was 0.
-void refill(Bits& stream, BinkVideo& v, const PlaneTables& tabs, int b) {
+void refill(Bits& stream, BinkVideo& v, PlaneTables& tabs, int b) {
     BinkBundle& bundle = v.bundles[b];
     if (bundle.done || bundle.next < bundle.size) return;
     const uint32_t t = stream.get(bundle.count_width);
@@ -220,8 +251,8 @@ void refill(Bits& stream, BinkVideo& v, const PlaneTables& tabs, int b) {
     bundle.next = 0;
     Cached bits(stream);
     auto room = [&] { return n < t && bits.position <= bits.end; };
-    const uint8_t* table = tabs.bundle[b].at;
-    const uint8_t* low_table = tabs.bundle[COLOURS].at;
+    const uint16_t* table = tabs.bundle[b].at;
+    const uint16_t* low_table = tabs.bundle[COLOURS].at;
     int last_high = v.col_last;
     auto colour = [&] {
         const int h = bits.symbol(tabs.high[last_high].at);
@@ -254,7 +285,18 @@ void refill(Bits& stream, BinkVideo& v, const PlaneTables& tabs, int b) {
         if (bits.bit()) {
             fill(colour());
         } else {
-            while (room()) out[n++] = colour();
+            while (room()) {
+                bits.need(25);
+                const uint32_t e =
+                    tabs.pair_table(last_high)[bits.cache & ((1u << PlaneTables::pair_bits) - 1)];
+                if (e != 0) {
+                    bits.skip(int(e & 31));
+                    last_high = int(e >> 12);
+                    out[n++] = int32_t(e >> 8);
+                } else {
+                    out[n++] = colour();
+                }
+            }
         }
         break;
     case PATTERNS:
@@ -315,6 +357,35 @@ bool decode_simple(BinkVideo& v, Bits& bits, int type, int32_t out[64]) {
     case 3: {
         const uint8_t* pattern = tables.patterns[bits.get(4)];
         int i = 0;
+        BinkBundle& runs = b[RUNS];
+        BinkBundle& colours = b[COLOURS];
+        if (runs.size - runs.next >= 64 && colours.size - colours.next >= 64) {
+            // A block takes at most 64 of each: enough are left, so that no take needs its check.
+            const int32_t* run = runs.values.data() + runs.next;
+            const int32_t* colour = colours.values.data() + colours.next;
+            const int32_t* const run_start = run;
+            const int32_t* const colour_start = colour;
+            while (i < 63) {
+                const int r = *run++ + 1;
+                if (i + r > 64) {
+                    runs.next += size_t(run - run_start);
+                    colours.next += size_t(colour - colour_start);
+                    return false;
+                }
+                if (bits.bit()) {
+                    const int c = *colour++;
+                    for (int k = 0; k < r; ++k) out[pattern[i + k]] = c;
+                } else {
+                    for (int k = 0; k < r; ++k) out[pattern[i + k]] = colour[k];
+                    colour += r;
+                }
+                i += r;
+            }
+            if (i == 63) out[pattern[63]] = *colour++;
+            runs.next += size_t(run - run_start);
+            colours.next += size_t(colour - colour_start);
+            return true;
+        }
         while (i < 63) {
             const int r = take(b[RUNS]) + 1;
             if (i + r > 64) return false;
@@ -350,9 +421,16 @@ bool decode_simple(BinkVideo& v, Bits& bits, int type, int32_t out[64]) {
         }
         return true;
     }
-    case 9:
-        for (int i = 0; i < 64; ++i) out[i] = take(b[COLOURS]);
+    case 9: {
+        BinkBundle& colours = b[COLOURS];
+        if (colours.size - colours.next >= 64) {
+            std::memcpy(out, colours.values.data() + colours.next, 64 * sizeof(int32_t));
+            colours.next += 64;
+            return true;
+        }
+        for (int i = 0; i < 64; ++i) out[i] = take(colours);
         return true;
+    }
     default:
         return false;
     }
@@ -491,6 +569,93 @@ int read_symbol(Bits& bits, const Tree& tree) {
     return symbol(bits, tree);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Four lanes of the same wrapping arithmetic: the columns' pass runs on four columns at once,
+// the rows' pass on four rows at once after a transpose.
+typedef uint32_t Lanes __attribute__((vector_size(16)));
+
+inline Lanes lanes_of(int32_t k) {
+    return Lanes{uint32_t(k), uint32_t(k), uint32_t(k), uint32_t(k)};
+}
+// The product's arithmetic shift by 11, as the scalar transform takes it. The low halves of the
+// 64-bit products are the wrapped 32-bit ones: two multiplies, fewer steps than the shifts and
+// adds a compiler makes of a constant.
+inline Lanes scaled(int32_t k, Lanes x) {
+    const __m128i factor = _mm_set1_epi32(k), v = __m128i(x);
+    const __m128i even = _mm_mul_epu32(v, factor);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), factor);
+    const __m128i product = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    return Lanes(_mm_srai_epi32(product, 11));
+}
+
+inline void transform4(const Lanes s[8], Lanes d[8]) {
+    const Lanes a0 = s[0] + s[4], a1 = s[0] - s[4];
+    const Lanes a2 = s[2] + s[6], a3 = scaled(A1, s[2] - s[6]);
+    const Lanes a4 = s[5] + s[3], a5 = s[5] - s[3];
+    const Lanes a6 = s[1] + s[7], a7 = s[1] - s[7];
+    const Lanes b0 = a4 + a6;
+    const Lanes b1 = scaled(A3, a5 + a7);
+    const Lanes b2 = scaled(A4, a5) - b0 + b1;
+    const Lanes b3 = scaled(A1, a6 - a4) - b2;
+    const Lanes b4 = scaled(A2, a7) + b3 - b1;
+    d[0] = a0 + a2 + b0;
+    d[1] = a1 + a3 - a2 + b2;
+    d[2] = a1 - a3 + a2 + b3;
+    d[3] = a0 - a2 - b4;
+    d[4] = a0 - a2 + b4;
+    d[5] = a1 - a3 + a2 - b3;
+    d[6] = a1 + a3 - a2 - b2;
+    d[7] = a0 + a2 - b0;
+}
+
+inline void transpose4(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
+    const __m128i t0 = _mm_unpacklo_epi32(__m128i(r0), __m128i(r1));
+    const __m128i t1 = _mm_unpacklo_epi32(__m128i(r2), __m128i(r3));
+    const __m128i t2 = _mm_unpackhi_epi32(__m128i(r0), __m128i(r1));
+    const __m128i t3 = _mm_unpackhi_epi32(__m128i(r2), __m128i(r3));
+    r0 = Lanes(_mm_unpacklo_epi64(t0, t1));
+    r1 = Lanes(_mm_unpackhi_epi64(t0, t1));
+    r2 = Lanes(_mm_unpacklo_epi64(t2, t3));
+    r3 = Lanes(_mm_unpackhi_epi64(t2, t3));
+}
+
+} // namespace
+
+void inverse_dct(const int32_t in[64], int32_t out[64]) {
+    // rows[r][h]: row r's columns 4h to 4h + 3.
+    Lanes rows[8][2];
+    for (int h = 0; h < 2; ++h) {
+        Lanes s[8], d[8];
+        // Built from 32-bit loads: the coefficients were just stored one by one, and a wider
+        // load of them would wait for those stores to finish.
+        for (int k = 0; k < 8; ++k) {
+            const int32_t* row = in + 8 * k + 4 * h;
+            s[k] = Lanes(_mm_set_epi32(row[3], row[2], row[1], row[0]));
+        }
+        transform4(s, d);
+        for (int k = 0; k < 8; ++k) rows[k][h] = d[k];
+    }
+    for (int g = 0; g < 2; ++g) {
+        // s[j]: entry j of rows 4g to 4g + 3.
+        Lanes s[8] = {rows[4 * g][0], rows[4 * g + 1][0], rows[4 * g + 2][0], rows[4 * g + 3][0],
+                      rows[4 * g][1], rows[4 * g + 1][1], rows[4 * g + 2][1], rows[4 * g + 3][1]};
+        transpose4(s[0], s[1], s[2], s[3]);
+        transpose4(s[4], s[5], s[6], s[7]);
+        Lanes d[8];
+        transform4(s, d);
+        for (Lanes& x : d) x = Lanes(__m128i(_mm_srai_epi32(__m128i(x + lanes_of(127)), 8)));
+        transpose4(d[0], d[1], d[2], d[3]);
+        transpose4(d[4], d[5], d[6], d[7]);
+        for (int r = 0; r < 4; ++r) {
+            std::memcpy(out + 8 * (4 * g + r), &d[r], 16);
+            std::memcpy(out + 8 * (4 * g + r) + 4, &d[4 + r], 16);
+        }
+    }
+}
+#else
 void inverse_dct(const int32_t in[64], int32_t out[64]) {
     int32_t temp[64];
     for (int c = 0; c < 8; ++c) {
@@ -510,6 +675,7 @@ void inverse_dct(const int32_t in[64], int32_t out[64]) {
         for (int k = 0; k < 8; ++k) out[8 * r + k] = add(d[k], 127) >> 8;
     }
 }
+#endif
 
 bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantisers)[16][64]) {
     Cached bits(stream);
@@ -525,15 +691,17 @@ bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantise
     int coded_count = 0;
     const int b = int(bits.get(4));
     for (int k = b - 1; k >= 0; --k) {
+        // A value is its k low bits, then its sign (k = 0: the sign alone, of a magnitude 1).
+        const uint32_t low = (1u << k) - 1, top = 1u << k;
+        auto value_of = [&](uint64_t word) {
+            const int32_t v = int32_t((uint32_t(word) & low) | top);
+            const int32_t sign = -int32_t((word >> k) & 1);
+            return (v ^ sign) - sign;
+        };
         auto value = [&](int c) {
-            int32_t v;
-            if (k == 0) {
-                v = bits.bit() ? -1 : 1;
-            } else {
-                v = int32_t(bits.get(k)) + (1 << k);
-                if (bits.bit()) v = -v;
-            }
-            block[dct_order[c]] = v;
+            bits.need(25);
+            block[dct_order[c]] = value_of(bits.cache);
+            bits.skip(k + 1);
             if (coded_count < 64) coded[coded_count++] = uint8_t(c);
         };
         auto code = [&](int c) {
@@ -545,18 +713,25 @@ bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantise
             }
             return true;
         };
-        for (int i = list.first; i < list.last;) {
+        for (int i = list.first;;) {
             // Entries from i on are all live (the finished ones lie behind, or were dropped), so
-            // a run of 0 bits passes that many entries at once.
+            // a run of 0 bits passes that many entries at once; the run and the 1 after it are
+            // taken in one step, with no branch on whether the run was empty.
             bits.need(25);
-            const int zeros =
-                std::min({bits.cache == 0 ? 64 : std::countr_zero(bits.cache), bits.left, list.last - i});
-            if (zeros > 0) {
-                bits.skip(zeros);
-                i += zeros;
+            const int zeros = bits.cache == 0 ? 64 : std::countr_zero(bits.cache);
+            const int room = list.last - i;
+            if (zeros >= bits.left && bits.left < room) {
+                // No 1 among the cached bits: all of them are 0 entries.
+                i += bits.left;
+                bits.skip(bits.left);
                 continue;
             }
-            bits.skip(1);
+            if (zeros >= room) {
+                bits.skip(room);
+                break;
+            }
+            bits.skip(zeros + 1);
+            i += zeros;
             WorkList::Entry& e = list.at[i];
             const int index = e.index;
             switch (e.mode) {
@@ -663,6 +838,7 @@ bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
             continue;
         }
         for (int i = 0; i < 16; ++i) tabs.high[i].build(v.col_high[i]);
+        tabs.pairs_built = 0;
         for (int b = 0; b < 9; ++b)
             if (b != INTRA_DC && b != INTER_DC) tabs.bundle[b].build(v.bundles[b].tree);
         for (int by = 0; by < bh; ++by) {
@@ -757,6 +933,65 @@ bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
     return true;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// The sums' shift by 8 and limit to 0..255, in 16 bits.
+__attribute__((target("avx2"), always_inline)) inline __m256i channel_avx2(__m256i lo, __m256i hi) {
+    const __m256i c = _mm256_packs_epi32(_mm256_srai_epi32(lo, 8), _mm256_srai_epi32(hi, 8));
+    return _mm256_min_epi16(_mm256_max_epi16(c, _mm256_setzero_si256()), _mm256_set1_epi16(255));
+}
+
+// Eight chroma samples, sixteen pixels at a time, on processors that have AVX2: the same steps as
+// the SSE2 loop below, so the same pixels. The lane-wise unpacks and packs undo each other, so
+// the pixels come out in order. Returns the pairs done.
+__attribute__((target("avx2"))) int row_565_avx2(const uint8_t* ys, const uint8_t* us, const uint8_t* vs,
+                                                 uint8_t* row, int pairs) {
+    const __m256i bias = _mm256_set1_epi16(128);
+    const __m256i k_r = _mm256_set1_epi32(298 | (409 << 16)), k_g = _mm256_set1_epi32(298 | (-100 * 65536));
+    const __m256i k_gv = _mm256_set1_epi32(uint16_t(-208) | (-4640 * 65536));
+    const __m256i k_b = _mm256_set1_epi32(298 | (516 << 16)), offset = _mm256_set1_epi32(-4640);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i red = _mm256_set1_epi16(int16_t(0xF800));
+    int p = 0;
+    for (; p + 8 <= pairs; p += 8) {
+        const __m256i y16 =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + 2 * p)));
+        const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + p));
+        const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + p));
+        const __m256i u16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u8, u8)), bias);
+        const __m256i v16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v8, v8)), bias);
+        const __m256i yv_lo = _mm256_unpacklo_epi16(y16, v16), yv_hi = _mm256_unpackhi_epi16(y16, v16);
+        const __m256i yu_lo = _mm256_unpacklo_epi16(y16, u16), yu_hi = _mm256_unpackhi_epi16(y16, u16);
+        const __m256i v1_lo = _mm256_unpacklo_epi16(v16, ones), v1_hi = _mm256_unpackhi_epi16(v16, ones);
+        const __m256i r = channel_avx2(_mm256_add_epi32(_mm256_madd_epi16(yv_lo, k_r), offset),
+                                       _mm256_add_epi32(_mm256_madd_epi16(yv_hi, k_r), offset));
+        const __m256i g =
+            channel_avx2(_mm256_add_epi32(_mm256_madd_epi16(yu_lo, k_g), _mm256_madd_epi16(v1_lo, k_gv)),
+                         _mm256_add_epi32(_mm256_madd_epi16(yu_hi, k_g), _mm256_madd_epi16(v1_hi, k_gv)));
+        const __m256i b = channel_avx2(_mm256_add_epi32(_mm256_madd_epi16(yu_lo, k_b), offset),
+                                       _mm256_add_epi32(_mm256_madd_epi16(yu_hi, k_b), offset));
+        const __m256i out = _mm256_or_si256(
+            _mm256_and_si256(_mm256_slli_epi16(r, 8), red),
+            _mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5), _mm256_srli_epi16(b, 3)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 4 * p), out);
+    }
+    return p;
+}
+
+// Asked once, on the first conversion: the processor's features are read first, since a
+// constructor may run before the run time's own.
+bool has_avx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+} // namespace
+#endif
+
 void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int dest_height, int x, int y) {
     if (!video || !video->has_frame || !dest || x < 0 || y < 0 || pitch <= 0) return;
     // Columns cut at the row's end: no pixel is written past the pitch.
@@ -764,6 +999,9 @@ void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int d
     if (columns <= 0) return;
     const BinkPlane* set = video->planes[video->cur];
     const int rows = std::min(video->height, dest_height - y);
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = has_avx2();
+#endif
     for (int i = 0; i < rows; ++i) {
         const uint8_t* ys = set[0].pixels.data() + size_t(i) * size_t(set[0].stride);
         const uint8_t* us = set[1].pixels.data() + size_t(i / 2) * size_t(set[1].stride);
@@ -773,6 +1011,9 @@ void bink_video_copy_565(const BinkVideo* video, uint8_t* dest, int pitch, int d
         // loop the compiler turns into vector code).
         const int pairs = columns / 2;
         int p = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2) p = row_565_avx2(ys, us, vs, row, pairs);
+#endif
 #if defined(__SSE2__)
         // Four chroma samples, eight pixels at a time: the products in 32 bits (exact, as below),
         // then the limit to 0..255 in 16 bits.

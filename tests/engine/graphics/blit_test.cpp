@@ -581,4 +581,57 @@ TEST(RLEBlit, SkipsTheClippedCornerLessTheSourceWindows) {
     EXPECT_TRUE(r.calls.empty());
 }
 
+// A run-length blitter that reads no depth, alpha or destination draws the same pixels whether
+// the depth and alpha rings are in place or not, and leaves both rings as they were: the
+// vehicles' scratch surface is drawn so while the view's rings exist.
+TEST(RLEBlit, RowsThatReadNoBufferIgnoreTheRings) {
+    BSurface image(12, 9, 1);
+    gfxtest::Fill_Pattern(image, 33);
+    StaticBufferClass arena(4096);
+    StaticBufferClass::Entry* entry = arena.Add(image, image.Get_Rect(), 0, 0);
+    ASSERT_NE(entry, nullptr);
+    BSurface encoded(int(arena.FillPoint - entry->Rows), 1, 1, entry->Rows);
+    unsigned char xlat[256];
+    for (int i = 0; i < 256; ++i) xlat[i] = static_cast<unsigned char>(255 - i);
+    const RLELineBlitter<unsigned char, BLITOP_XLAT, BLITZ_NONE, false> blitter(xlat);
+    auto draw = [&](TRect<int> const& dst_rect) {
+        auto dst = std::make_unique<BSurface>(30, 30, 1);
+        dst->Fill(7);
+        EXPECT_TRUE(RLE_Blit(*dst, dst->Get_Rect(), dst_rect, encoded, image.Get_Rect(), image.Get_Rect(),
+                             blitter, 40, ZGRADIENT_3, 1000, 0, nullptr, Point2D{0, 0}
+#if TV2_EDITION_QM
+                             ,
+                             0
+#endif
+                             ));
+        return gfxtest::Frame_Of(*dst);
+    };
+    const unsigned char* pixels = static_cast<const unsigned char*>(image.Lock({0, 0}));
+    const int pitch = image.Stride();
+    for (TRect<int> const dst_rect :
+         {TRect<int>{5, 4, 12, 9}, TRect<int>{-4, -3, 12, 9}, TRect<int>{22, 25, 12, 9}}) {
+        // The image translated where it is not clear, the fill elsewhere.
+        std::vector<uint8_t> want(30 * 30, 7);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const int tx = dst_rect.X + x, ty = dst_rect.Y + y;
+                const unsigned char v = pixels[y * pitch + x];
+                if (tx >= 0 && tx < 30 && ty >= 0 && ty < 30 && v != 0) want[size_t(ty * 30 + tx)] = 255 - v;
+            }
+        EXPECT_EQ(draw(dst_rect).pixels, want) << dst_rect.X << "," << dst_rect.Y;
+        Rings rings({0, 0, 30, 30});
+        rings.depth->Fill(0x1234);
+        rings.alpha->Fill(99);
+        auto ring = [](ZBuffer const* b) {
+            auto const* p = reinterpret_cast<unsigned short const*>(b->StoreStart);
+            return std::vector<unsigned short>(p, p + b->StoreSize / 2);
+        };
+        const std::vector<unsigned short> depth_before = ring(DepthBuffer), alpha_before = ring(AlphaBuffer);
+        EXPECT_EQ(draw(dst_rect).pixels, want) << dst_rect.X << "," << dst_rect.Y << " with the rings";
+        EXPECT_EQ(ring(DepthBuffer), depth_before);
+        EXPECT_EQ(ring(AlphaBuffer), alpha_before);
+    }
+    image.Unlock();
+}
+
 } // namespace

@@ -520,4 +520,106 @@ TEST(SpanKernels, HalfBlendKnownValues) {
     }
 }
 
+// The lit, depth-tested cell row against its formula, written out here: rows of every length a
+// diamond has and past it, depth entries that pass, fail and tie, alpha bytes uniform, varied and
+// differing only in their high byte, remap rows up to the shade table's last row (the last entry
+// looked up), and the base wrapping past 16 bits.
+TEST(SpanKernels, LitDepthRowsMatchTheFormula) {
+    std::mt19937 rng(235);
+    constexpr int shades_count = 9;
+    const unsigned entries = shades_count * 256;
+    std::vector<unsigned short> shades(entries);
+    for (auto& v : shades) v = static_cast<unsigned short>(1 + rng() % 0xFFFF);
+    // Two remap rows in a larger table, as the alpha-lighting table holds them: multiples of 256
+    // up to the last shade row, and a final row that one more entry follows.
+    std::vector<unsigned short> remap(3 * 256);
+    for (size_t i = 0; i < remap.size(); ++i)
+        remap[i] = static_cast<unsigned short>((i * 7 / 5 % shades_count) * 256);
+    for (int i = 0; i < 256; ++i)
+        remap[size_t(256 + i)] = static_cast<unsigned short>((shades_count - 1) * 256);
+    int checked = 0;
+    for (SpanKernels const* set : Fast_Sets()) {
+        if (set->Lit_Depth16 == nullptr) continue;
+        for (int length : {0, 1, 4, 15, 16, 17, 31, 32, 33, 60, 64, 65, 100}) {
+            for (int pattern = 0; pattern < 6; ++pattern) {
+                std::vector<unsigned short> d(size_t(length) + 2), z(size_t(length) + 2),
+                    alpha(size_t(length) + 2);
+                std::vector<unsigned char> source(size_t(length) + 2), depth(size_t(length) + 2);
+                for (int i = 0; i < length + 2; ++i) {
+                    d[size_t(i)] = static_cast<unsigned short>(rng());
+                    z[size_t(i)] =
+                        static_cast<unsigned short>(pattern == 4 ? 0xFFFF : 0x7F00 + rng() % 0x200);
+                    source[size_t(i)] = static_cast<unsigned char>(pattern == 5 ? 255 : rng());
+                    depth[size_t(i)] = static_cast<unsigned char>(rng());
+                    const unsigned high = (rng() & 1) << 8;
+                    alpha[size_t(i)] = static_cast<unsigned short>(
+                        pattern == 1 ? rng()
+                                     : (pattern == 2 && i % 7 == 3 ? 40 : 127) | (pattern == 3 ? high : 0));
+                }
+                const unsigned base = pattern == 4 ? 0xFFF0u : 0x7F00u;
+                unsigned short const* row = remap.data() + (pattern >= 4 ? 256 : 0);
+                std::vector<unsigned short> want_d = d, want_z = z;
+                for (int i = 0; i < length; ++i) {
+                    const unsigned v = (base + depth[size_t(i)]) & 0xFFFF;
+                    if (want_z[size_t(i)] < v) continue;
+                    want_d[size_t(i)] = shades[(row[alpha[size_t(i)] & 0xFF] | source[size_t(i)]) & 0xFFFF];
+                    want_z[size_t(i)] = static_cast<unsigned short>(v);
+                }
+                set->Lit_Depth16(d.data(), z.data(), alpha.data(), source.data(), depth.data(), length, base,
+                                 shades.data(), entries, row);
+                EXPECT_EQ(d, want_d) << set->Name << " length " << length << " pattern " << pattern;
+                EXPECT_EQ(z, want_z) << set->Name << " length " << length << " pattern " << pattern;
+                ++checked;
+            }
+        }
+    }
+    // One pixel by hand: depth 0x7F05 against an entry of 0x7F05 passes (a tie), alpha 127 takes
+    // remap row 127's entry, and the shade is that row's index 9.
+    for (SpanKernels const* set : Fast_Sets()) {
+        if (set->Lit_Depth16 == nullptr) continue;
+        std::vector<unsigned short> d(40, 0x1234), z(40, 0x7F04), alpha(40, 127);
+        std::vector<unsigned char> source(40, 9), depth(40, 5);
+        z[6] = 0x7F05;
+        set->Lit_Depth16(d.data(), z.data(), alpha.data(), source.data(), depth.data(), 40, 0x7F00,
+                         shades.data(), entries, remap.data());
+        EXPECT_EQ(d[6], shades[remap[127] + 9u]) << set->Name;
+        EXPECT_EQ(z[6], 0x7F05) << set->Name;
+        EXPECT_EQ(d[5], 0x1234) << set->Name;
+        EXPECT_EQ(z[5], 0x7F04) << set->Name;
+    }
+    if (checked == 0) GTEST_SKIP() << "no set of this processor has the lit row";
+}
+
+// The veil edge's widening against its formula: rows of many lengths with every byte kept, none
+// kept and a mix, the kept byte's neighbours (253, 255) stored, and a hand-checked row.
+TEST(SpanKernels, KeyedWideningMatchesTheFormula) {
+    std::mt19937 rng(254);
+    for (SpanKernels const* set : Fast_Sets()) {
+        if (set->Keyed_Widen16 == nullptr) continue;
+        for (int length : {0, 1, 7, 31, 32, 33, 60, 64, 65, 97}) {
+            for (int pattern = 0; pattern < 4; ++pattern) {
+                std::vector<unsigned short> d(size_t(length) + 2);
+                std::vector<unsigned char> s(size_t(length) + 2);
+                for (size_t i = 0; i < d.size(); ++i) {
+                    d[i] = static_cast<unsigned short>(rng());
+                    const unsigned r = rng();
+                    s[i] = static_cast<unsigned char>(pattern == 0   ? 254
+                                                      : pattern == 1 ? 253 + r % 3 * (r % 2)
+                                                      : pattern == 2 ? r
+                                                                     : (r % 3 == 0 ? 254 : 127));
+                }
+                std::vector<unsigned short> want = d;
+                for (int i = 0; i < length; ++i)
+                    if (s[size_t(i)] != 254) want[size_t(i)] = s[size_t(i)];
+                set->Keyed_Widen16(d.data(), s.data(), length, 254);
+                EXPECT_EQ(d, want) << set->Name << " length " << length << " pattern " << pattern;
+            }
+        }
+        std::vector<unsigned short> d = {1, 2, 3, 4, 5};
+        const unsigned char s[5] = {254, 0, 127, 255, 254};
+        set->Keyed_Widen16(d.data(), s, 5, 254);
+        EXPECT_EQ(d, (std::vector<unsigned short>{1, 0, 127, 255, 5})) << set->Name;
+    }
+}
+
 } // namespace

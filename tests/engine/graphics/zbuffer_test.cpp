@@ -148,6 +148,18 @@ TEST(DepthRing, FillSetAndCopy) {
     EXPECT_EQ(row[0], 0);
     for (int i = 1; i < 8; ++i) EXPECT_EQ(row[i], 0x1234);
     EXPECT_EQ(row[8], 0);
+    // Values of two equal bytes and of two different ones, from even and odd entries and over
+    // counts of one to several: the entries named and no byte beside them.
+    for (unsigned short const value : {0xFFFF, 0x0000, 0x7F7F, 0x007F, 0xFF00})
+        for (int first : {0, 1, 3})
+            for (int count : {1, 2, 5, 8}) {
+                unsigned short entries[16];
+                for (unsigned short& e : entries) e = 0x5A5A;
+                ZBuffer::Set(entries + first, count, value);
+                for (int i = 0; i < 16; ++i)
+                    EXPECT_EQ(entries[i], i >= first && i < first + count ? value : 0x5A5A)
+                        << value << " from " << first << " for " << count << " at " << i;
+            }
 
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
