@@ -215,13 +215,22 @@ int Bare_Best_First(BenchFoot const& foot, Cell const& start, Cell const& goal, 
     return -1;
 }
 
+// The benchmark's grid, its foot and the two ends of its trip.
+struct Trip {
+    explicit Trip(int kind) : grid(Make_Grid(kind, 7u + unsigned(kind))), foot(grid) {
+        Ends(grid, start, goal);
+    }
+    Grid const grid;
+    BenchFoot foot;
+    Cell start, goal;
+};
+
 void Run(benchmark::State& state, bool hierarchical) {
     Make_World();
-    int const kind = int(state.range(0));
-    Grid const grid = Make_Grid(kind, 7u + unsigned(kind));
-    BenchFoot foot(grid);
-    Cell start, goal;
-    Ends(grid, start, goal);
+    Trip trip(int(state.range(0)));
+    Grid const& grid = trip.grid;
+    BenchFoot& foot = trip.foot;
+    Cell const start = trip.start, goal = trip.goal;
     foot.Location = Coord(start.X * 256 + 128, start.Y * 256 + 128, 0);
     // The subzones as every cell of the grid were clear ground; the rest rock.
     Map.Reset_Iterator();
@@ -266,11 +275,9 @@ void Run(benchmark::State& state, bool hierarchical) {
 // comes with searching best first at all.
 void BM_Bare_Best_First(benchmark::State& state) {
     Make_World();
-    int const kind = int(state.range(0));
-    Grid const grid = Make_Grid(kind, 7u + unsigned(kind));
-    BenchFoot foot(grid);
-    Cell start, goal;
-    Ends(grid, start, goal);
+    Trip trip(int(state.range(0)));
+    BenchFoot& foot = trip.foot;
+    Cell const start = trip.start, goal = trip.goal;
     std::vector<int> seen(SIDE * SIDE, 0), bare_seen(SIDE * SIDE, 0);
     std::vector<float> cost(SIDE * SIDE, 0.0f);
     std::vector<BareNode> pool(SIDE * SIDE * 8);

@@ -586,28 +586,26 @@ HRESULT read_wide(tv2port_stream_read_fn read, void* stream, void* dest, uint32_
     return result;
 }
 
+// Copies n bytes, sizeof(T) <= n <= 2 * sizeof(T), as two words that may overlap.
+template <typename T>
+inline void copy_two_words(uint8_t* to, const uint8_t* from, uint32_t n) {
+    T a, b;
+    std::memcpy(&a, from, sizeof a);
+    std::memcpy(&b, from + n - sizeof b, sizeof b);
+    std::memcpy(to, &a, sizeof a);
+    std::memcpy(to + n - sizeof b, &b, sizeof b);
+}
+
 // Copies a step's bytes; most steps are a few bytes, which need no call.
 inline void copy_bytes(uint8_t* to, const uint8_t* from, uint32_t n) {
     if (n > 16) {
         std::memcpy(to, from, n);
     } else if (n >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, from, 8);
-        std::memcpy(&b, from + n - 8, 8);
-        std::memcpy(to, &a, 8);
-        std::memcpy(to + n - 8, &b, 8);
+        copy_two_words<uint64_t>(to, from, n);
     } else if (n >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, from, 4);
-        std::memcpy(&b, from + n - 4, 4);
-        std::memcpy(to, &a, 4);
-        std::memcpy(to + n - 4, &b, 4);
+        copy_two_words<uint32_t>(to, from, n);
     } else if (n >= 2) {
-        uint16_t a, b;
-        std::memcpy(&a, from, 2);
-        std::memcpy(&b, from + n - 2, 2);
-        std::memcpy(to, &a, 2);
-        std::memcpy(to + n - 2, &b, 2);
+        copy_two_words<uint16_t>(to, from, n);
     } else if (n == 1) {
         *to = *from;
     }
