@@ -331,7 +331,9 @@ BOOL WINAPI PeekMessageA(LPMSG record, HWND, UINT first, UINT last, UINT remove)
     }
 
     const uint64_t now = os::monotonic_ns();
-    if (now >= next_pump) {
+    // A due time beyond one interval comes from a clock that was replaced by one that is behind
+    // it (a test's clock going away): waiting for it would starve the host of pumps.
+    if (now >= next_pump || next_pump - now > pump_interval_ns) {
         call_host(&Host::pump_events);
         next_pump = now + pump_interval_ns;
     }

@@ -290,6 +290,21 @@ TEST_F(WindowTest, TheHostIsPumpedAtMostOncePerMillisecond) {
     EXPECT_GE(host_record().pumps, after_first + 1);
 }
 
+// A clock that takes over behind the one before (a case's own clock leaving) still pumps the host
+// at the next peek, not only once it has caught up with the old clock's time.
+TEST_F(WindowTest, AClockThatStartsOverBehindStillPumpsTheHost) {
+    top();
+    MSG m;
+    clock.advance_ms(100000);
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+    const int pumped = host_record().pumps;
+    FakeClock behind{clock.now() - 60'000'000'000ull};
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(host_record().pumps, pumped + 1);
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(host_record().pumps, pumped + 1) << "once a millisecond still";
+}
+
 TEST_F(WindowTest, AQuickEmptyLoopSleepsAfterSixtyFourCallsAndAMessageEndsIt) {
     HWND main = top();
     MSG m;
