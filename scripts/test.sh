@@ -26,6 +26,18 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 
+# run_suite BUILD_DIR [ctest options...]: a failure ends with a summary of what failed, which a log
+# cut to its start and its end still shows.
+run_suite() {
+    local dir="$1" status=0
+    shift
+    (cd "$dir" && ctest --output-on-failure "$@") || status=$?
+    if [ "$status" -ne 0 ]; then
+        python3 "$ROOT/scripts/failures.py" "$dir" || true
+        exit "$status"
+    fi
+}
+
 run_shipped() {
     # The product and its test programs as scripts/run.sh builds them: the test code takes the
     # shipped flags too, so the product's inline code that tests instantiate runs as it ships
@@ -33,7 +45,7 @@ run_shipped() {
     # unsanitized they cost a quarter less to compile and link.
     configure_and_build "$ROOT/build-rel" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=ON \
         "-DTV2_TEST_FLAGS="
-    (cd "$ROOT/build-rel" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
+    run_suite "$ROOT/build-rel" -j "$TEST_JOBS" -LE '^fuzz$'
 }
 
 case "$mode" in
@@ -45,15 +57,14 @@ asan)
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
         "-DTV2_TEST_FLAGS=-O0 -fno-sanitize=alignment,null --param=asan-instrumentation-with-call-threshold=0" \
         -DTV2_SANITIZE=ON -DTV2_BUILD_BENCH=OFF
-    (cd "$ROOT/build-asan" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
+    run_suite "$ROOT/build-asan" -j "$TEST_JOBS" -LE '^fuzz$'
     if [ "$shipped" = 1 ]; then run_shipped; fi
     ;;
 shipped) run_shipped ;;
 tsan)
     configure_and_build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
         -DTV2_TSAN=ON -DTV2_BUILD_BENCH=OFF
-    cd "$ROOT/build-tsan"
-    ctest --output-on-failure -j "$JOBS" -L '^tsan$'
+    run_suite "$ROOT/build-tsan" -j "$JOBS" -L '^tsan$'
     ;;
 fuzz)
     export TV2_FUZZ_SECONDS="$fuzz_seconds"
