@@ -75,7 +75,12 @@ ScenarioClass::ScenarioClass()
       SaveDescription(),
 #endif
       BriefingText(), BriefingLabel(), GlobalFlags(), LocalFlags(), ViewCells(), AllowableUnits(),
-      AllowableUnitMaximums(), DropshipCounts(), Unnamed() {
+      AllowableUnitMaximums(), DropshipCounts(), UnderParTitle(), UnderParMessage(), OverParTitle(),
+      OverParMessage(), LSLoadMessage(), LSLoadBriefing(), LS640BkgdName(), LS800BkgdName(),
+#if TV2_EDITION_QM
+      LS800BkgdPal(),
+#endif
+      Unnamed() {
     Reset();
     IsReading = false;
     IsRandom = false;

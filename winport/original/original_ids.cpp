@@ -108,12 +108,15 @@ struct Identities {
     // The identities the pointer fields of the records of the last load were read with, by field:
     // a field that the load points at a target of no save (a text, a drawer made again) gives
     // that target the identity the file had for it, so that the game saved at once is the file.
-    std::unordered_map<uintptr_t, uint32_t> read_fields;
+    // Ordered: a record read again drops what was read at its place before.
+    std::map<uintptr_t, uint32_t> read_fields;
     // The fields the load set to null that the file had set, and that no loader reads: written
     // with the identity they were read with while they stay null.
     std::unordered_set<uintptr_t> kept_fields;
-    // The pointer fields of the record read last, where it was read.
+    // The pointer fields of the record read last, where it was read, and its bytes there.
     std::vector<std::pair<const void*, uint32_t>> pending_fields;
+    uintptr_t pending_place = 0;
+    uint64_t pending_size = 0;
     // The plain fields of loaded records that the load set anew, by field: the bytes read and the
     // bytes the load set. Ordered, so that a record finds its own by its range.
     struct KeptValue {
@@ -291,13 +294,35 @@ void restore_kept_values(KeptSwap& undo) {
     undo.clear();
 }
 
-void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields) {
+namespace {
+
+// The identities read at [place, place + size) are gone, the lock held: the place was read anew, and
+// a field read as null there has none (an object made where another was loaded keeps none of its).
+void drop_read_fields_held(Identities& ids, uintptr_t place, uint64_t size) {
+    if (size == 0 || ids.read_fields.empty()) return;
+    const uintptr_t end = place + size < place ? UINTPTR_MAX : uintptr_t(place + size);
+    ids.read_fields.erase(ids.read_fields.lower_bound(place), ids.read_fields.lower_bound(end));
+}
+
+void clear_pending_held(Identities& ids) {
+    ids.pending_fields.clear();
+    ids.pending_place = 0;
+    ids.pending_size = 0;
+}
+
+} // namespace
+
+void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields, const void* place,
+                      uint64_t size) {
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
     // The record read before stays where it was read, unless it was moved since.
+    drop_read_fields_held(ids, ids.pending_place, ids.pending_size);
     for (const auto& [field, id] : ids.pending_fields)
         ids.read_fields[reinterpret_cast<uintptr_t>(field)] = id;
     ids.pending_fields = std::move(fields);
+    ids.pending_place = reinterpret_cast<uintptr_t>(place);
+    ids.pending_size = size;
 }
 
 void index_note(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
@@ -328,7 +353,7 @@ void reset_original_save() {
         ids.noted_load = 0;
         ids.read_fields.clear();
         ids.kept_fields.clear();
-        ids.pending_fields.clear();
+        clear_pending_held(ids);
         ids.kept_values.clear();
     }
     SaveIndex& index = save_index();
@@ -387,7 +412,7 @@ extern "C" void tv2port_original_load_begins() {
     ids.loads++;
     ids.read_fields.clear();
     ids.kept_fields.clear();
-    ids.pending_fields.clear();
+    clear_pending_held(ids);
     ids.kept_values.clear();
 }
 
@@ -413,13 +438,16 @@ extern "C" void tv2port_original_record_moved(const void* from, void* to, uint32
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
     const auto low = reinterpret_cast<uintptr_t>(from);
+    // Both the place read and the one moved to were read anew.
+    drop_read_fields_held(ids, ids.pending_place, ids.pending_size);
+    drop_read_fields_held(ids, reinterpret_cast<uintptr_t>(to), size);
     for (const auto& [field, id] : ids.pending_fields) {
         const auto at = reinterpret_cast<uintptr_t>(field);
         const uintptr_t place =
             at >= low && at - low < size ? reinterpret_cast<uintptr_t>(to) + (at - low) : at;
         ids.read_fields[place] = id;
     }
-    ids.pending_fields.clear();
+    clear_pending_held(ids);
 }
 
 extern "C" void tv2port_original_forget_kept_id(const void* field) {

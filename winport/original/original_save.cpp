@@ -559,7 +559,7 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
             }
         }
     }
-    note_read_fields(std::move(fields));
+    note_read_fields(std::move(fields), dest, uint64_t(row.native_size) * count);
     if (log_on()) {
         olog("%s: %u x %u i686 bytes to %u (read asked %u)", row.name, count, row.i686_size, row.native_size,
              size);

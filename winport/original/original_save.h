@@ -81,8 +81,10 @@ uint32_t field_pointer_id_held(const void* pointer, const void* field);
 // The identities' lock held: whether any null field keeps the identity it was read with (else
 // every null field is written as 0).
 bool kept_ids_held();
-// The pointer fields a load read, with the identities read.
-void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields);
+// The non-null pointer fields of a record a load read into `size` bytes at `place`, with the
+// identities read: the record's other fields have none, whatever was read there before.
+void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields, const void* place,
+                      uint64_t size);
 // The identities' lock held: whether any loaded field keeps the value it was read with; puts the
 // read bytes into each such field of a record that still holds what the load set, noting in
 // `undo` what to put back once the record is written; and puts it back.

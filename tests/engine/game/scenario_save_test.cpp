@@ -2,6 +2,9 @@
 // stream it does not trust, and the record's size in the Windows release's layout.
 #include "tests/engine/game/scenario_test.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "save/savemap.h"
@@ -72,6 +75,34 @@ TEST_F(ScenarioSaves, ALoadKeepsThePlayTimeAndTheGeneratorsPlace) {
     EXPECT_EQ(loaded.NormalLighting.Level, 250);
     EXPECT_EQ(loaded.CarryOverCap, 3000);
     EXPECT_EQ(loaded.MissionTimerText[0], 0) << "an empty label gives an empty text";
+}
+
+// Every save writes the texts whole: a new scenario's texts are empty past their first byte too,
+// whatever memory it was made in, so that two saves of one game hold the same bytes.
+TEST_F(ScenarioSaves, ANewScenariosTextsHoldNothingOfTheMemoryItWasMadeIn) {
+    for (unsigned char const fill : {0x00, 0xFF, 0xA5}) {
+        SCOPED_TRACE(int(fill));
+        alignas(ScenarioClass) unsigned char storage[sizeof(ScenarioClass)];
+        std::memset(storage, fill, sizeof storage);
+        ScenarioClass* const scen = new (storage) ScenarioClass;
+        std::pair<char const*, size_t> const texts[] = {
+            {scen->UnderParTitle, sizeof scen->UnderParTitle},
+            {scen->UnderParMessage, sizeof scen->UnderParMessage},
+            {scen->OverParTitle, sizeof scen->OverParTitle},
+            {scen->OverParMessage, sizeof scen->OverParMessage},
+            {scen->LSLoadMessage, sizeof scen->LSLoadMessage},
+            {scen->LSLoadBriefing, sizeof scen->LSLoadBriefing},
+            {scen->LS640BkgdName, sizeof scen->LS640BkgdName},
+            {scen->LS800BkgdName, sizeof scen->LS800BkgdName},
+#if TV2_EDITION_QM
+            {scen->LS800BkgdPal, sizeof scen->LS800BkgdPal},
+#endif
+        };
+        for (auto const& [text, size] : texts)
+            EXPECT_EQ(std::count(text, text + size, 0), long(size))
+                << "the text at " << Offset_Of(*scen, *text);
+        scen->~ScenarioClass();
+    }
 }
 
 TEST_F(ScenarioSaves, TheListsFollowTheRecordAsCountsAndValues) {

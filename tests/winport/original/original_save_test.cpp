@@ -635,6 +635,36 @@ TEST_F(OriginalSave, ANotedIdentityReplacesTheOneFoundBefore) {
     EXPECT_EQ(tv2port::pointer_id(&a), 0x10000010u);
 }
 
+// A place read again as null has no identity from what was read there before: a new object made
+// where an old one was loaded keeps no identity for a field it reads as null.
+TEST_F(OriginalSave, AFieldReadAsNullKeepsNoIdentityOfAnEarlierReadAtItsPlace) {
+    LayoutPointers target{};
+    LayoutNested set{{3, &target}, {{4, &target}, {5, &target}}, 'z'};
+    LayoutNested null{{3, nullptr}, {{4, nullptr}, {5, nullptr}}, 'y'};
+    const uint32_t target_id = tv2port::pointer_id(&target);
+    tv2test::MemoryStream stream;
+    uint32_t done = 0;
+    for (const LayoutNested* record : {&set, &null, &set})
+        ASSERT_EQ(put(&stream, record, sizeof *record, &done, 3, name_of<LayoutNested>()), S_OK);
+    stream.rewind();
+    // Read into a buffer and moved into the object, as a class's load reads its image.
+    LayoutNested image{};
+    LayoutNested place{};
+    for (int record = 0; record < 2; record++) {
+        ASSERT_EQ(get(&stream, &image, sizeof image, &done, 3, name_of<LayoutNested>()), S_OK);
+        tv2port_original_record_moved(&image, &place, sizeof place);
+    }
+    tv2port_original_keep_read_id(&place.one.back);
+    tv2port_original_keep_read_id(&place.many[1].back);
+    EXPECT_EQ(tv2port::field_pointer_id(nullptr, &place.one.back), 0u);
+    EXPECT_EQ(tv2port::field_pointer_id(nullptr, &place.many[1].back), 0u);
+    // Read as set once more, a kept field writes the identity it was read with.
+    ASSERT_EQ(get(&stream, &image, sizeof image, &done, 3, name_of<LayoutNested>()), S_OK);
+    tv2port_original_record_moved(&image, &place, sizeof place);
+    tv2port_original_keep_read_id(&place.many[1].back);
+    EXPECT_EQ(tv2port::field_pointer_id(nullptr, &place.many[1].back), target_id);
+}
+
 TEST_F(OriginalSave, TheIndexHasOneLinePerConversion) {
     tv2test::TempDir dir;
     const std::string path = dir.file("index.txt");
