@@ -745,9 +745,11 @@ template <bool Checked, bool Whole = false>
             return (magnitude ^ sign) - sign;
         };
         // The coefficients index to index + 3, each in the same steps whatever its code bit says
-        // (1: it goes in front of the list, 0: its value follows), all in arithmetic.
-        auto group = [&](int index) {
-            uint64_t cache = window.at(position);
+        // (1: it goes in front of the list, 0: its value follows), all in arithmetic. The bits
+        // already cached serve when they hold four codes and values.
+        const int group_bits = 4 * (value_bits + 1);
+        auto group = [&](int index, uint64_t rest, int rest_bits) {
+            uint64_t cache = rest_bits >= group_bits ? rest : window.at(position);
             int used = 0;
             for (int j = 0; j < 4; ++j) {
                 if (j == 2 && k >= 12) {
@@ -790,18 +792,20 @@ template <bool Checked, bool Whole = false>
             }
             position += uint64_t(zeros + 1);
             i += zeros;
+            const uint64_t rest = cache >> zeros >> 1;
+            const int rest_bits = left - zeros - 1;
             const int index = at[i] & 0xFF, mode = at[i] >> 8;
             if (mode == 3) {
                 if (!drop(i)) ++i;
-                block[dct_order[index]] = value_of(window.at(position));
+                block[dct_order[index]] = value_of(rest_bits >= value_bits ? rest : window.at(position));
                 if constexpr (!Whole) coded[coded_count++] = uint16_t(index);
                 position += uint64_t(value_bits);
             } else if (mode == 2) {
                 if (!drop(i)) ++i;
-                group(index);
+                group(index, rest, rest_bits);
             } else if (mode == 0) {
                 at[i] = uint16_t((index + 4) | 1 << 8);
-                group(index);
+                group(index, rest, rest_bits);
             } else {
                 at[i] = uint16_t(index | 2 << 8);
                 put(index + 4, 2);
