@@ -606,9 +606,8 @@ inline void transpose4(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
     r3 = Lanes(_mm_unpackhi_epi64(t2, t3));
 }
 
-} // namespace
-
-void inverse_dct(const int32_t in[64], int32_t out[64]) {
+// The transform, each row of the result handed to out(r, columns 0 to 3, columns 4 to 7).
+template <class Out> inline void inverse_dct_rows(const int32_t in[64], Out out) {
     // rows[r][h]: row r's columns 4h to 4h + 3.
     Lanes rows[8][2];
     for (int h = 0; h < 2; ++h) {
@@ -633,11 +632,26 @@ void inverse_dct(const int32_t in[64], int32_t out[64]) {
         for (Lanes& x : d) x = Lanes(__m128i(_mm_srai_epi32(__m128i(x + lanes_of(127)), 8)));
         transpose4(d[0], d[1], d[2], d[3]);
         transpose4(d[4], d[5], d[6], d[7]);
-        for (int r = 0; r < 4; ++r) {
-            std::memcpy(out + 8 * (4 * g + r), &d[r], 16);
-            std::memcpy(out + 8 * (4 * g + r) + 4, &d[4 + r], 16);
-        }
+        for (int r = 0; r < 4; ++r) out(4 * g + r, __m128i(d[r]), __m128i(d[4 + r]));
     }
+}
+
+// An intra block's pixels straight from the transform: the two saturating packs limit each
+// value to 0..255 as limit() does.
+void inverse_dct_pixels(const int32_t in[64], uint8_t* dst, int stride) {
+    inverse_dct_rows(in, [&](int r, __m128i low, __m128i high) {
+        const __m128i words = _mm_packs_epi32(low, high);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + r * stride), _mm_packus_epi16(words, words));
+    });
+}
+
+} // namespace
+
+void inverse_dct(const int32_t in[64], int32_t out[64]) {
+    inverse_dct_rows(in, [&](int r, __m128i low, __m128i high) {
+        std::memcpy(out + 8 * r, &low, 16);
+        std::memcpy(out + 8 * r + 4, &high, 16);
+    });
 }
 #else
 void inverse_dct(const int32_t in[64], int32_t out[64]) {
@@ -659,6 +673,15 @@ void inverse_dct(const int32_t in[64], int32_t out[64]) {
         for (int k = 0; k < 8; ++k) out[8 * r + k] = add(d[k], 127) >> 8;
     }
 }
+
+namespace {
+void inverse_dct_pixels(const int32_t in[64], uint8_t* dst, int stride) {
+    int32_t out[64];
+    inverse_dct(in, out);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) dst[r * stride + c] = limit(out[r * 8 + c]);
+}
+} // namespace
 #endif
 
 namespace {
@@ -1009,8 +1032,17 @@ bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
                         }
                     break;
                 }
+                case 5: {
+                    int32_t block[64] = {};
+                    block[0] = take(v.bundles[INTRA_DC]);
+                    if (!read_coefficients(bits, block, tables.intra)) {
+                        report(bits);
+                        return false;
+                    }
+                    inverse_dct_pixels(block, dst, stride);
+                    break;
+                }
                 case 3:
-                case 5:
                 case 6:
                 case 8:
                 case 9:
