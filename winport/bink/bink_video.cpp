@@ -26,6 +26,8 @@ namespace {
 
 // Bad frames seen by this process; the first four are traced.
 unsigned reported = 0;
+// Set by tests: the coefficients read without the wider instruction sets even where present.
+bool base_instructions = false;
 
 // Signed 32-bit arithmetic that wraps, so that crafted coefficients give defined results.
 inline int32_t add(int32_t a, int32_t b) {
@@ -77,7 +79,7 @@ int bit_count(uint32_t x) {
     return n;
 }
 
-// The coefficients' work list: entries (index, mode) between first and last, room both ways.
+// The residue's work list: entries (index, mode) between first and last, room both ways.
 struct WorkList {
     struct Entry {
         int8_t index;
@@ -90,24 +92,6 @@ struct WorkList {
     void put(int index, int mode) {
         at[last++] = {int8_t(index), int8_t(mode)};
         ++kept_last;
-    }
-    // The first entry finished since the last compact, or 128.
-    int first_finished = 128;
-    void finish(Entry& e) {
-        e = {0, 0};
-        first_finished = std::min(first_finished, int(&e - at));
-    }
-    // Drops the finished entries (0, 0), which read nothing, keeping the others' order.
-    void compact() {
-        int w = first_finished;
-        // Every entry is written and only the live ones advance: no branch on the data.
-        for (int i = first_finished; i < last; ++i) {
-            const Entry e = at[i];
-            at[w] = e;
-            w += (e.index | e.mode) != 0;
-        }
-        if (first_finished < last) last = w;
-        first_finished = 128;
     }
 };
 
@@ -622,9 +606,8 @@ inline void transpose4(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
     r3 = Lanes(_mm_unpackhi_epi64(t2, t3));
 }
 
-} // namespace
-
-void inverse_dct(const int32_t in[64], int32_t out[64]) {
+// The transform, each row of the result handed to out(r, columns 0 to 3, columns 4 to 7).
+template <class Out> inline void inverse_dct_rows(const int32_t in[64], Out out) {
     // rows[r][h]: row r's columns 4h to 4h + 3.
     Lanes rows[8][2];
     for (int h = 0; h < 2; ++h) {
@@ -649,11 +632,26 @@ void inverse_dct(const int32_t in[64], int32_t out[64]) {
         for (Lanes& x : d) x = Lanes(__m128i(_mm_srai_epi32(__m128i(x + lanes_of(127)), 8)));
         transpose4(d[0], d[1], d[2], d[3]);
         transpose4(d[4], d[5], d[6], d[7]);
-        for (int r = 0; r < 4; ++r) {
-            std::memcpy(out + 8 * (4 * g + r), &d[r], 16);
-            std::memcpy(out + 8 * (4 * g + r) + 4, &d[4 + r], 16);
-        }
+        for (int r = 0; r < 4; ++r) out(4 * g + r, __m128i(d[r]), __m128i(d[4 + r]));
     }
+}
+
+// An intra block's pixels straight from the transform: the two saturating packs limit each
+// value to 0..255 as limit() does.
+void inverse_dct_pixels(const int32_t in[64], uint8_t* dst, int stride) {
+    inverse_dct_rows(in, [&](int r, __m128i low, __m128i high) {
+        const __m128i words = _mm_packs_epi32(low, high);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + r * stride), _mm_packus_epi16(words, words));
+    });
+}
+
+} // namespace
+
+void inverse_dct(const int32_t in[64], int32_t out[64]) {
+    inverse_dct_rows(in, [&](int r, __m128i low, __m128i high) {
+        std::memcpy(out + 8 * r, &low, 16);
+        std::memcpy(out + 8 * r + 4, &high, 16);
+    });
 }
 #else
 void inverse_dct(const int32_t in[64], int32_t out[64]) {
@@ -675,96 +673,183 @@ void inverse_dct(const int32_t in[64], int32_t out[64]) {
         for (int k = 0; k < 8; ++k) out[8 * r + k] = add(d[k], 127) >> 8;
     }
 }
+
+namespace {
+void inverse_dct_pixels(const int32_t in[64], uint8_t* dst, int stride) {
+    int32_t out[64];
+    inverse_dct(in, out);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) dst[r * stride + c] = limit(out[r * 8 + c]);
+}
+} // namespace
 #endif
 
-bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantisers)[16][64]) {
-    Cached bits(stream);
-    const Synced<Cached> synced{stream, bits};
-    WorkList list;
-    list.put(4, 0);
-    list.put(24, 0);
-    list.put(44, 0);
-    list.put(1, 3);
-    list.put(2, 3);
-    list.put(3, 3);
-    uint8_t coded[64];
+namespace {
+
+// The coefficients' bits, 57 or more at a time from any position: unchecked where the caller
+// proved that the block's reads stay inside the data, else bits past the end read as 0.
+template <bool Checked> struct Window {
+    const uint8_t* data;
+    size_t length;
+    uint64_t at(uint64_t position) const {
+        const uint64_t byte = position >> 3;
+        uint64_t word = 0;
+        if (!Checked || byte + 8 <= length) {
+            std::memcpy(&word, data + byte, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        } else {
+            for (uint64_t i = 0; i < 8 && byte + i < length; ++i) word |= uint64_t(data[byte + i]) << (8 * i);
+        }
+        return word >> (position & 7);
+    }
+};
+
+// The most bits one block's coefficients can take. Every entry of the work list comes from the
+// fixed tree: three groups of mode 0, each giving one of mode 1, whose three more and itself make
+// twelve of mode 2; so 60 coefficients are coded at most, each coefficient gets at most one
+// value, at most 60 entries go in front of the first (which stays at 4 or above) and 9 behind
+// the initial 6 (the last stays at 79 or below). Per plane at most 75 entries are visited, plus
+// one visit more for each of the 6 changes of mode 0 to 1 and 1 to 2 made in place; 15 planes.
+// The count and the quantiser take 4 bits each, the 60 codes a bit each, the 63 values 15 each.
+constexpr uint64_t most_coefficient_bits = 4 + 15 * (75 + 6) + 60 + 63 * 15 + 4;
+
+// One body for each instruction set: inlined into the callers below, each compiled for its own.
+// The work list holds entries index | mode << 8 from first to last without holes: a finished
+// entry is closed up from whichever side is shorter, 16 entries a step, the room both ways (at
+// least 20 free entries below first and 64 above last, by the counts above) taking the spill.
+// Its words and the list of coded entries are 16-bit, and first and last plain locals, so that
+// no store of a byte makes the compiler read them back from memory.
+template <bool Checked, bool Whole = false>
+[[gnu::always_inline]] inline bool read_coefficients_in(Bits& stream, int32_t block[64],
+                                                        const int32_t (&quantisers)[16][64]) {
+    const Window<Checked> window{stream.data, stream.length};
+    uint64_t position = stream.position;
+    constexpr int start = 80;
+    uint16_t at[start + 80];
+    int first = start, last = start;
+    auto put = [&](int index, int mode) { at[last++] = uint16_t(index | mode << 8); };
+    // Drops entry h; true when those after it moved down (h then holds the next).
+    auto drop = [&](int h) {
+        uint16_t step[16];
+        if (h - first <= last - 1 - h) {
+            for (int p = h; p > first; p -= 16) {
+                std::memcpy(step, at + p - 16, sizeof step);
+                std::memcpy(at + p - 15, step, sizeof step);
+            }
+            ++first;
+            return false;
+        }
+        for (int p = h; p < last - 1; p += 16) {
+            std::memcpy(step, at + p + 1, sizeof step);
+            std::memcpy(at + p, step, sizeof step);
+        }
+        --last;
+        return true;
+    };
+    put(4, 0);
+    put(24, 0);
+    put(44, 0);
+    put(1, 3);
+    put(2, 3);
+    put(3, 3);
+    // Entry 0 is never coded here: the steps that give no value write there, and it is put back.
+    const int32_t dc = block[0];
+    uint16_t coded[64];
     int coded_count = 0;
-    const int b = int(bits.get(4));
+    const int b = int(window.at(position) & 15);
+    position += 4;
     for (int k = b - 1; k >= 0; --k) {
         // A value is its k low bits, then its sign (k = 0: the sign alone, of a magnitude 1).
         const uint32_t low = (1u << k) - 1, top = 1u << k;
+        const int value_bits = k + 1;
         auto value_of = [&](uint64_t word) {
-            const int32_t v = int32_t((uint32_t(word) & low) | top);
-            const int32_t sign = -int32_t((word >> k) & 1);
-            return (v ^ sign) - sign;
+            const int32_t magnitude = int32_t((uint32_t(word) & low) | top);
+            const int32_t sign = -int32_t((uint32_t(word) & top) != 0);
+            return (magnitude ^ sign) - sign;
         };
-        auto value = [&](int c) {
-            bits.need(25);
-            block[dct_order[c]] = value_of(bits.cache);
-            bits.skip(k + 1);
-            if (coded_count < 64) coded[coded_count++] = uint8_t(c);
-        };
-        auto code = [&](int c) {
-            if (bits.bit()) {
-                if (list.first == 0) return false;
-                list.at[--list.first] = {int8_t(c), 3};
-            } else {
-                value(c);
+        // The coefficients index to index + 3, each in the same steps whatever its code bit says
+        // (1: it goes in front of the list, 0: its value follows), all in arithmetic. The bits
+        // already cached serve when they hold four codes and values.
+        const int group_bits = 4 * (value_bits + 1);
+        auto group = [&](int index, uint64_t rest, int rest_bits) {
+            uint64_t cache = rest_bits >= group_bits ? rest : window.at(position);
+            int used = 0;
+            for (int j = 0; j < 4; ++j) {
+                if (j == 2 && k >= 12) {
+                    // Four codes and values of 15 or 16 bits pass the 57 bits surely cached.
+                    position += uint64_t(used);
+                    used = 0;
+                    cache = window.at(position);
+                }
+                const unsigned later = unsigned(cache) & 1, give = later ^ 1;
+                const int c = index + j;
+                block[dct_order[c] & -int(give)] = value_of(cache >> 1);
+                if constexpr (!Whole) {
+                    coded[coded_count] = uint16_t(c);
+                    coded_count += int(give);
+                }
+                at[first - 1] = uint16_t(c | 3 << 8);
+                first -= int(later);
+                const int length = 1 + (value_bits & -int(give));
+                cache >>= length;
+                used += length;
             }
-            return true;
+            position += uint64_t(used);
         };
-        for (int i = list.first;;) {
-            // Entries from i on are all live (the finished ones lie behind, or were dropped), so
-            // a run of 0 bits passes that many entries at once; the run and the 1 after it are
-            // taken in one step, with no branch on whether the run was empty.
-            bits.need(25);
-            const int zeros = bits.cache == 0 ? 64 : std::countr_zero(bits.cache);
-            const int room = list.last - i;
-            if (zeros >= bits.left && bits.left < room) {
+        for (int i = first;;) {
+            // Entries from i on are all live (the finished ones were dropped), so a run of 0 bits
+            // passes that many entries at once; the run and the 1 after it are taken in one step.
+            const uint64_t cache = window.at(position);
+            const int left = 64 - int(position & 7);
+            const int zeros = cache == 0 ? 64 : std::countr_zero(cache);
+            const int room = last - i;
+            if (zeros >= left && left < room) {
                 // No 1 among the cached bits: all of them are 0 entries.
-                i += bits.left;
-                bits.skip(bits.left);
+                i += left;
+                position += uint64_t(left);
                 continue;
             }
             if (zeros >= room) {
-                bits.skip(room);
+                position += uint64_t(room);
                 break;
             }
-            bits.skip(zeros + 1);
+            position += uint64_t(zeros + 1);
             i += zeros;
-            WorkList::Entry& e = list.at[i];
-            const int index = e.index;
-            switch (e.mode) {
-            case 0:
-                e = {int8_t(index + 4), 1};
-                for (int c = index; c < index + 4; ++c)
-                    if (!code(c)) return false;
-                break;
-            case 1:
-                e.mode = 2;
-                if (list.kept_last + 3 > 128) return false;
-                list.put(index + 4, 2);
-                list.put(index + 8, 2);
-                list.put(index + 12, 2);
-                break;
-            case 2:
-                list.finish(e);
-                for (int c = index; c < index + 4; ++c)
-                    if (!code(c)) return false;
-                ++i;
-                break;
-            default:
-                list.finish(e);
-                value(index);
-                ++i;
-                break;
+            const uint64_t rest = cache >> zeros >> 1;
+            const int rest_bits = left - zeros - 1;
+            const int index = at[i] & 0xFF, mode = at[i] >> 8;
+            if (mode == 3) {
+                if (!drop(i)) ++i;
+                block[dct_order[index]] = value_of(rest_bits >= value_bits ? rest : window.at(position));
+                if constexpr (!Whole) coded[coded_count++] = uint16_t(index);
+                position += uint64_t(value_bits);
+            } else if (mode == 2) {
+                if (!drop(i)) ++i;
+                group(index, rest, rest_bits);
+            } else if (mode == 0) {
+                at[i] = uint16_t((index + 4) | 1 << 8);
+                group(index, rest, rest_bits);
+            } else {
+                at[i] = uint16_t(index | 2 << 8);
+                put(index + 4, 2);
+                put(index + 8, 2);
+                put(index + 12, 2);
             }
         }
-        if (bits.position > bits.end) return false;
-        list.compact();
+        if (position > stream.end) {
+            stream.position = position;
+            return false;
+        }
     }
-    const int q = int(bits.get(4));
-    block[0] = int32_t(int64_t(block[0]) * quantisers[q][0] >> 11);
+    const int q = int(window.at(position) & 15);
+    stream.position = position + 4;
+    block[0] = dc;
+    if constexpr (Whole) {
+        // The entries never given a value are 0 and stay 0: all 64 in vector steps.
+        for (int p = 0; p < 64; ++p) block[p] = int32_t(int64_t(block[p]) * quantisers[q][p] >> 11);
+        return true;
+    }
+    block[0] = int32_t(int64_t(dc) * quantisers[q][0] >> 11);
     for (int i = 0; i < coded_count; ++i) {
         const int p = dct_order[coded[i]];
         block[p] = int32_t(int64_t(block[p]) * quantisers[q][p] >> 11);
@@ -772,9 +857,47 @@ bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantise
     return true;
 }
 
+bool read_unchecked(Bits& stream, int32_t block[64], const int32_t (&quantisers)[16][64]) {
+    return read_coefficients_in<false>(stream, block, quantisers);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// With BMI2 the variable shifts and bit counts take no fixed register: fewer moves and spills.
+__attribute__((target("avx2,bmi,bmi2,lzcnt"))) bool read_unchecked_bmi2(Bits& stream, int32_t block[64],
+                                                                        const int32_t (&quantisers)[16][64]) {
+    return read_coefficients_in<false, true>(stream, block, quantisers);
+}
+
+bool has_bmi2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("bmi2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+               __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+} // namespace
+
+bool read_coefficients(Bits& stream, int32_t block[64], const int32_t (&quantisers)[16][64]) {
+    // The unchecked reader's last 64-bit load starts at most that many bits on.
+    const uint64_t byte = stream.position >> 3;
+    if (byte <= stream.length && stream.length - byte >= (most_coefficient_bits + 7) / 8 + 8) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (!base_instructions && has_bmi2()) return read_unchecked_bmi2(stream, block, quantisers);
+#endif
+        return read_unchecked(stream, block, quantisers);
+    }
+    return read_coefficients_in<true>(stream, block, quantisers);
+}
+
 namespace testing {
 void reset_reported() {
     reported = 0;
+}
+void use_base_instructions(bool on) {
+    base_instructions = on;
 }
 } // namespace testing
 
@@ -909,8 +1032,17 @@ bool bink_video_decode(BinkVideo* video, const uint8_t* data, size_t length) {
                         }
                     break;
                 }
+                case 5: {
+                    int32_t block[64] = {};
+                    block[0] = take(v.bundles[INTRA_DC]);
+                    if (!read_coefficients(bits, block, tables.intra)) {
+                        report(bits);
+                        return false;
+                    }
+                    inverse_dct_pixels(block, dst, stride);
+                    break;
+                }
                 case 3:
-                case 5:
                 case 6:
                 case 8:
                 case 9:

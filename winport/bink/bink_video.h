@@ -51,7 +51,8 @@ void read_tree(Bits& bits, Tree& tree);
 int read_symbol(Bits& bits, const Tree& tree);
 // The integer inverse transform of 64 coefficients (by block position) into 64 values.
 void inverse_dct(const int32_t in[64], int32_t out[64]);
-// The coefficients of one DCT block after its entry 0; false when the data fail the block.
+// The coefficients of one DCT block after its entry 0 (entries 1 to 63 given as 0); false when
+// the data fail the block.
 bool read_coefficients(Bits& bits, int32_t block[64], const int32_t (&quantisers)[16][64]);
 
 extern const int type_repeat[4];
@@ -95,6 +96,8 @@ void bink_video_close(std::unique_ptr<BinkVideo> video);
 namespace bink::testing {
 // Forgets how many bad frames were reported, so that a test sees the first four again.
 void reset_reported();
+// Reads the coefficients with the base instruction set alone (false: the widest present).
+void use_base_instructions(bool on);
 } // namespace bink::testing
 
 } // namespace tv2port

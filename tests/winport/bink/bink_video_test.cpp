@@ -443,6 +443,8 @@ void Expect_Model(const ModelCases& cases) {
     EXPECT_EQ(wrong, 0u);
 }
 
+// Each frame twice where the processor has wider instructions: the coefficient reader has a
+// version for them and one for the base set.
 TEST_F(BinkVideoTest, DctBlocksAndResiduesAgreeWithTheModel) {
     ModelCases cases;
     struct Frame {
@@ -460,18 +462,23 @@ TEST_F(BinkVideoTest, DctBlocksAndResiduesAgreeWithTheModel) {
                             {BinkKind::scaled, 48, 32, {BinkKind::intra}},
                             {BinkKind::intra, 48, 32, {BinkKind::intra}, true},
                             {BinkKind::inter, 48, 32, {BinkKind::inter}, true}};
-    for (const Frame& f : frames) {
-        std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(f.width, f.height);
-        BinkFramePlan first = Frame_Of(BinkKind::raw, f.width, f.height, 21);
-        const std::vector<uint8_t> a = tv2test::bink_video_frame(Set(), first);
-        ASSERT_TRUE(tv2port::bink_video_decode(v.get(), a.data(), a.size()));
-        const BinkVideo before = *v;
-        BinkFramePlan plan = f.subs.empty() ? Frame_Of(f.kind, f.width, f.height, 22)
-                                            : Frame_Of(f.kind, f.width, f.height, 22, f.uniform, f.subs);
-        const std::vector<uint8_t> b = tv2test::bink_video_frame(Set(), plan);
-        ASSERT_TRUE(tv2port::bink_video_decode(v.get(), b.data(), b.size()));
-        Add_Frame(cases, before, plan, *v);
-    }
+    struct Widest {
+        ~Widest() { bink::testing::use_base_instructions(false); }
+    } const widest_after;
+    for (const bool base : {false, true})
+        for (const Frame& f : frames) {
+            bink::testing::use_base_instructions(base);
+            std::unique_ptr<BinkVideo> v = tv2port::bink_video_open(f.width, f.height);
+            BinkFramePlan first = Frame_Of(BinkKind::raw, f.width, f.height, 21);
+            const std::vector<uint8_t> a = tv2test::bink_video_frame(Set(), first);
+            ASSERT_TRUE(tv2port::bink_video_decode(v.get(), a.data(), a.size()));
+            const BinkVideo before = *v;
+            BinkFramePlan plan = f.subs.empty() ? Frame_Of(f.kind, f.width, f.height, 22)
+                                                : Frame_Of(f.kind, f.width, f.height, 22, f.uniform, f.subs);
+            const std::vector<uint8_t> b = tv2test::bink_video_frame(Set(), plan);
+            ASSERT_TRUE(tv2port::bink_video_decode(v.get(), b.data(), b.size()));
+            Add_Frame(cases, before, plan, *v);
+        }
     EXPECT_GE(cases.decoded.size(), 2000u);
     Expect_Model(cases);
 }
