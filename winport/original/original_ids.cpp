@@ -132,10 +132,18 @@ Identities& identities() {
     return ids;
 }
 
+// Whether no load left fields that are written as they were read (no read, kept or valued
+// fields): each pointer of a record is then its object's identity alone, which a writer finds
+// without the lock. Set, the lock held, after each change of those fields.
+std::atomic<bool> identities_plain_now{true};
+
+void settle_plain(Identities& ids) {
+    identities_plain_now.store(ids.read_fields.empty() && ids.kept_fields.empty() && ids.kept_values.empty(),
+                               std::memory_order_release);
+}
+
 struct SaveIndex {
     std::mutex lock;
-    // Set once the index was looked for and is not on; cleared when it is looked for again.
-    std::atomic<bool> off{false};
     bool tried = false;
     std::FILE* file = nullptr;
     std::map<std::pair<uintptr_t, int>, uint64_t> totals;
@@ -151,7 +159,7 @@ bool index_open(SaveIndex& index) {
         index.tried = true;
         const char* path = std::getenv("TV2_NATIVE_SAVE_INDEX");
         if (path && *path) index.file = std::fopen(path, "w");
-        index.off.store(index.file == nullptr, std::memory_order_release);
+        save_index_off.store(index.file == nullptr, std::memory_order_release);
     }
     return index.file != nullptr;
 }
@@ -209,23 +217,37 @@ void identities_change() {
 
 // The identities a thread found last, without the lock: a save writes the address of every
 // object it saves, a few thousand each once.
+// Two ways for each place, the newer first, so that two objects of one place do not push each
+// other out at every record.
 struct RecentIds {
     struct Slot {
         uintptr_t key;
         uint32_t id;
     };
-    static constexpr std::size_t slots = 8192;
+    static constexpr std::size_t places = 4096;
     std::unique_ptr<Slot[]> slot;
     uint64_t generation = 0;
-    Slot& of(uintptr_t key, uint64_t now) {
+    Slot* place = nullptr;
+    // The identity found for `key` while the changes counted `now`, or 0; add() puts one there.
+    uint32_t find(uintptr_t key, uint64_t now) {
         if (generation != now || !slot) {
-            if (!slot) slot = std::make_unique<Slot[]>(slots);
-            std::fill(slot.get(), slot.get() + slots, Slot{0, 0});
+            if (!slot) slot = std::make_unique<Slot[]>(2 * places);
+            std::fill(slot.get(), slot.get() + 2 * places, Slot{0, 0});
             generation = now;
         }
-        return slot[std::size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1)];
+        place = &slot[2 * (std::size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & (places - 1))];
+        if (place[0].key == key) return place[0].id;
+        if (place[1].key == key) return place[1].id;
+        return 0;
+    }
+    // The identity of the key find() looked for last.
+    void add(uintptr_t key, uint32_t id) {
+        place[1] = place[0];
+        place[0] = Slot{key, id};
     }
 };
+
+thread_local RecentIds recent_ids;
 
 } // namespace
 
@@ -234,17 +256,29 @@ uint32_t pointer_id(const void* pointer) {
     const uint32_t windows = original_address_of(pointer);
     if (windows != 0) return windows;
     const auto key = reinterpret_cast<uintptr_t>(pointer);
-    thread_local RecentIds recent;
-    // Read before the lock: a change made meanwhile drops the slot at the next use.
-    RecentIds::Slot& slot = recent.of(key, identities_changed.load(std::memory_order_acquire));
-    if (slot.key == key) return slot.id;
+    // Read before the lock: a change made meanwhile drops the answer at the next use.
+    if (const uint32_t known = recent_ids.find(key, identities_changed.load(std::memory_order_acquire)))
+        return known;
     Identities& ids = identities();
     uint32_t id;
     {
         std::lock_guard<std::mutex> guard(ids.lock);
         id = pointer_id_held(ids, pointer, key);
     }
-    slot = RecentIds::Slot{key, id};
+    recent_ids.add(key, id);
+    return id;
+}
+
+uint32_t record_pointer_id(const void* pointer, std::unique_lock<std::mutex>& hold) {
+    if (!pointer) return 0;
+    const uint32_t windows = original_address_of(pointer);
+    if (windows != 0) return windows;
+    const auto key = reinterpret_cast<uintptr_t>(pointer);
+    if (const uint32_t known = recent_ids.find(key, identities_changed.load(std::memory_order_acquire)))
+        return known;
+    if (!hold.owns_lock()) hold = hold_identities();
+    const uint32_t id = pointer_id_held(identities(), pointer, key);
+    recent_ids.add(key, id);
     return id;
 }
 
@@ -259,6 +293,10 @@ uint32_t field_pointer_id_held(const void* pointer, const void* field) {
     const uint32_t windows = original_address_of(pointer);
     if (windows != 0) return windows;
     return object_field_id_held(ids, reinterpret_cast<uintptr_t>(pointer), at);
+}
+
+bool identities_plain() {
+    return identities_plain_now.load(std::memory_order_acquire);
 }
 
 bool kept_ids_held() {
@@ -323,13 +361,14 @@ void note_read_fields(std::vector<std::pair<const void*, uint32_t>>&& fields, co
     ids.pending_fields = std::move(fields);
     ids.pending_place = reinterpret_cast<uintptr_t>(place);
     ids.pending_size = size;
+    settle_plain(ids);
 }
 
-void index_note(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
-                uint32_t count) {
+std::atomic<bool> save_index_off{false};
+
+void index_note_on(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
+                   uint32_t count) {
     SaveIndex& index = save_index();
-    // Off, as it nearly always is: no lock for each record.
-    if (index.off.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> guard(index.lock);
     if (!index_open(index)) return;
     const auto key = std::make_pair(reinterpret_cast<uintptr_t>(stream), direction == 'W' ? 1 : 0);
@@ -355,13 +394,14 @@ void reset_original_save() {
         ids.kept_fields.clear();
         clear_pending_held(ids);
         ids.kept_values.clear();
+        settle_plain(ids);
     }
     SaveIndex& index = save_index();
     std::lock_guard<std::mutex> guard(index.lock);
     if (index.file) std::fclose(index.file);
     index.file = nullptr;
     index.tried = false;
-    index.off.store(false, std::memory_order_release);
+    save_index_off.store(false, std::memory_order_release);
     index.totals.clear();
 }
 
@@ -414,6 +454,7 @@ extern "C" void tv2port_original_load_begins() {
     ids.kept_fields.clear();
     clear_pending_held(ids);
     ids.kept_values.clear();
+    settle_plain(ids);
 }
 
 extern "C" void tv2port_original_note_free_id(int64_t identity, void* object) {
@@ -448,15 +489,18 @@ extern "C" void tv2port_original_record_moved(const void* from, void* to, uint32
         ids.read_fields[place] = id;
     }
     clear_pending_held(ids);
+    settle_plain(ids);
 }
 
 extern "C" void tv2port_original_forget_kept_id(const void* field) {
     using namespace tv2port;
     if (identities_gone || !field) return;
+    // No field is kept, as nearly always: no lock for each destroyed object.
+    if (identities_plain_now.load(std::memory_order_acquire)) return;
     Identities& ids = identities();
-    if (ids.kept_fields.empty()) return;
     std::lock_guard<std::mutex> guard(ids.lock);
     ids.kept_fields.erase(reinterpret_cast<uintptr_t>(field));
+    settle_plain(ids);
 }
 
 extern "C" void tv2port_original_keep_read_id(const void* field) {
@@ -470,6 +514,7 @@ extern "C" void tv2port_original_keep_read_id(const void* field) {
     ids.kept_fields.insert(at);
     // No later object takes the identity the field keeps.
     ids.used[found->second];
+    settle_plain(ids);
 }
 
 extern "C" void tv2port_original_forget_id(const void* object) {
@@ -516,6 +561,7 @@ extern "C" void tv2port_original_hold_read_values(int hold) {
         }
         ++at;
     }
+    settle_plain(ids);
 }
 
 extern "C" void tv2port_original_keep_read_value(const void* field, const void* read, uint32_t size) {
@@ -530,13 +576,16 @@ extern "C" void tv2port_original_keep_read_value(const void* field, const void* 
     if (kept.read.size() != size || kept.settled) kept.read.assign(was, was + size);
     kept.set.clear();
     kept.settled = false;
+    settle_plain(ids);
 }
 
 extern "C" void tv2port_original_saved_value(const void* field, void* out, uint32_t size) {
     using namespace tv2port;
     if (!field || !out || size == 0) return;
     std::memcpy(out, field, size);
-    if (identities_gone || tv2port_original_write_mode <= 0) return;
+    if (identities_gone || tv2port_original_write_mode <= 0 ||
+        identities_plain_now.load(std::memory_order_acquire))
+        return;
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
     if (ids.kept_values.empty()) return;
@@ -555,12 +604,13 @@ extern "C" void tv2port_original_forget_kept_values(const void* object, uint32_t
     if (ids.kept_values.empty()) return;
     const auto low = reinterpret_cast<uintptr_t>(object);
     ids.kept_values.erase(ids.kept_values.lower_bound(low), ids.kept_values.lower_bound(low + size));
+    settle_plain(ids);
 }
 
 extern "C" void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write) {
     using namespace tv2port;
     SaveIndex& index = save_index();
-    if (index.off.load(std::memory_order_acquire)) return;
+    if (save_index_off.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> guard(index.lock);
     if (!index_open(index)) return;
     index.totals[std::make_pair(reinterpret_cast<uintptr_t>(stream), is_write != 0 ? 1 : 0)] += bytes;

@@ -24,8 +24,8 @@
 namespace tv2port {
 namespace {
 
-const OriginalTables edition_tables = {tv2port_original_layouts,    tv2port_original_layout_count,
-                                       tv2port_original_ops,        tv2port_original_op_count,
+const OriginalTables edition_tables = {tv2port_original_layouts,      tv2port_original_layout_count,
+                                       tv2port_original_ops,          tv2port_original_op_count,
                                        tv2port_original_vtable_names, tv2port_original_vtable_name_count};
 
 // A row's steps as a write takes them: runs of bytes, of wide integers and of pointers that lie
@@ -61,8 +61,9 @@ struct LayoutIndex {
     std::map<std::string, const OriginalLayout*> rows;
     // The rows found sound, with and without a virtual table, since the tables were installed.
     std::set<std::pair<const OriginalLayout*, bool>> sound;
-    // How each row is written, made once for it since the tables were installed.
-    std::map<const OriginalLayout*, std::unique_ptr<WritePlan>> plans;
+    // How each row is written, made once for it since the tables were installed; shared with the
+    // writers, so that an install while one writes leaves it its plan.
+    std::map<const OriginalLayout*, std::shared_ptr<WritePlan>> plans;
 };
 LayoutIndex& layouts() {
     static LayoutIndex index;
@@ -216,7 +217,8 @@ const char* row_fault(const OriginalTables& tables, const OriginalLayout& row, b
         }
         if (uint64_t(op.i686_offset) + windows > row.i686_size) return "step outside the Windows object";
         if (uint64_t(op.native_offset) + native > row.native_size) return "step outside the native object";
-        if (has_vtable && native > 0 && op.native_offset < sizeof(void*)) return "step over the virtual table";
+        if (has_vtable && native > 0 && op.native_offset < sizeof(void*))
+            return "step over the virtual table";
     }
     return nullptr;
 }
@@ -227,6 +229,7 @@ std::atomic<uint64_t> tables_generation{1};
 
 // The last few answers of a lookup that a save asks for every record, kept by each thread.
 template <class Key, class Value, unsigned N = 8> struct RecentAnswers {
+    static_assert((N & (N - 1)) == 0, "the ring wraps with its counter");
     struct Entry {
         Key key{};
         Value value{};
@@ -234,8 +237,10 @@ template <class Key, class Value, unsigned N = 8> struct RecentAnswers {
     };
     Entry entries[N];
     unsigned next = 0;
+    // The newest first: a save asks for the same answer many times in a row.
     const Value* find(const Key& key, uint64_t generation) const {
-        for (const Entry& entry : entries) {
+        for (unsigned back = 1; back <= N; back++) {
+            const Entry& entry = entries[(next - back) % N];
             if (entry.generation == generation && entry.key == key) return &entry.value;
         }
         return nullptr;
@@ -309,8 +314,8 @@ bool joins(const OriginalOp& run, const OriginalOp& op) {
            uint64_t(run.count) + op.count <= UINT32_MAX;
 }
 
-std::unique_ptr<WritePlan> make_plan(const OriginalLayout& row, const OriginalOp* ops) {
-    auto plan = std::make_unique<WritePlan>();
+std::shared_ptr<WritePlan> make_plan(const OriginalLayout& row, const OriginalOp* ops) {
+    auto plan = std::make_shared<WritePlan>();
     for (uint32_t s = 0; s < row.op_count; s++) {
         const OriginalOp& op = ops[s];
         if (!plan->steps.empty() && joins(plan->steps.back(), op)) {
@@ -379,17 +384,13 @@ std::unique_ptr<WritePlan> make_plan(const OriginalLayout& row, const OriginalOp
 }
 
 // The plan of a sound row.
-WritePlan& write_plan(const OriginalLayout& row) {
-    thread_local RecentAnswers<const OriginalLayout*, WritePlan*> recent;
-    const uint64_t generation = tables_generation.load(std::memory_order_acquire);
-    if (WritePlan* const* known = recent.find(&row, generation)) return **known;
+std::shared_ptr<WritePlan> write_plan(const OriginalLayout& row) {
     const OriginalOp* ops = row_ops(row);
     LayoutIndex& index = layouts();
     std::lock_guard<std::mutex> guard(index.lock);
-    std::unique_ptr<WritePlan>& plan = index.plans[&row];
+    std::shared_ptr<WritePlan>& plan = index.plans[&row];
     if (!plan) plan = make_plan(row, ops);
-    recent.add(&row, plan.get(), generation);
-    return *plan;
+    return plan;
 }
 
 // The plan's virtual table words for the image as it is now.
@@ -526,7 +527,8 @@ HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint3
     index_note('R', stream, total, "object", row.name, count);
     std::vector<uint8_t> buffer(total);
     ULONG n = 0;
-    const HRESULT result = total > 0 ? read(stream, buffer.data(), ULONG(total), &n) : read(stream, dest, 0, &n);
+    const HRESULT result =
+        total > 0 ? read(stream, buffer.data(), ULONG(total), &n) : read(stream, dest, 0, &n);
     const OriginalOp* ops = row_ops(row);
     auto* native_base = static_cast<uint8_t*>(dest);
     std::vector<std::pair<const void*, uint32_t>> fields;
@@ -587,8 +589,7 @@ HRESULT read_wide(tv2port_stream_read_fn read, void* stream, void* dest, uint32_
 }
 
 // Copies n bytes, sizeof(T) <= n <= 2 * sizeof(T), as two words that may overlap.
-template <typename T>
-inline void copy_two_words(uint8_t* to, const uint8_t* from, uint32_t n) {
+template <typename T> inline void copy_two_words(uint8_t* to, const uint8_t* from, uint32_t n) {
     T a, b;
     std::memcpy(&a, from, sizeof a);
     std::memcpy(&b, from + n - sizeof b, sizeof b);
@@ -611,15 +612,25 @@ inline void copy_bytes(uint8_t* to, const uint8_t* from, uint32_t n) {
     }
 }
 
-// The identities of `count` pointer fields into zeroed Windows words, the identities' lock held.
-inline void write_pointers(uint8_t* windows, const uint8_t* native, uint32_t count, bool kept_ids) {
+// How a record finds the identities of its pointers: while the identities are plain, each
+// object's own (the lock taken only for one this thread has not met lately); otherwise with the
+// lock held for the whole record, by field.
+struct RecordIdentities {
+    bool plain;
+    bool kept_ids;
+    std::unique_lock<std::mutex> hold;
+};
+
+// The identities of `count` pointer fields into zeroed Windows words.
+inline void write_pointers(uint8_t* windows, const uint8_t* native, uint32_t count, RecordIdentities& ids) {
     for (uint32_t k = 0; k < count; k++) {
         const uint8_t* const field = native + 8 * k;
         const void* pointer;
         std::memcpy(&pointer, field, sizeof pointer);
         // A null field no load kept is the 0 already there.
-        if (pointer == nullptr && !kept_ids) continue;
-        store_le(windows + 4 * k, 4, field_pointer_id_held(pointer, field));
+        if (pointer == nullptr && !ids.kept_ids) continue;
+        store_le(windows + 4 * k, 4,
+                 ids.plain ? record_pointer_id(pointer, ids.hold) : field_pointer_id_held(pointer, field));
     }
 }
 
@@ -641,7 +652,7 @@ void report_missing_table(const OriginalLayout& row, WritePlan& plan, std::size_
 
 // One step of a plan; false when the write fails. `generation` is that of the write reports.
 inline bool write_step(const OriginalLayout& row, WritePlan& plan, std::size_t s, uint8_t* windows,
-                       const uint8_t* native, uint64_t generation) {
+                       const uint8_t* native, uint64_t generation, RecordIdentities& ids) {
     const OriginalOp& op = plan.steps[s];
     switch (op.kind) {
     case 0:
@@ -659,7 +670,7 @@ inline bool write_step(const OriginalLayout& row, WritePlan& plan, std::size_t s
         }
         break;
     case 4:
-        write_pointers(windows + op.i686_offset, native + op.native_offset, op.count, kept_ids_held());
+        write_pointers(windows + op.i686_offset, native + op.native_offset, op.count, ids);
         break;
     case 3:
         move_bits(native + op.native_offset, op.native_bytes, op.native_shift, windows + op.i686_offset,
@@ -681,29 +692,31 @@ inline bool write_step(const OriginalLayout& row, WritePlan& plan, std::size_t s
     return true;
 }
 
-HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size,
-                     uint32_t* put, const OriginalLayout& row, uint32_t count, bool has_vtable) {
+// Writes `count` records of a sound row, whose plan is `plan`, in no more than the call limit.
+HRESULT write_planned(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size,
+                      uint32_t* put, const OriginalLayout& row, uint32_t count, WritePlan& plan) {
     const uint64_t total = uint64_t(row.i686_size) * count;
-    if (total > call_limit || !row_usable(row, has_vtable, write_reports())) {
-        if (put) *put = 0;
-        return E_FAIL;
-    }
     index_note('W', stream, total, "object", row.name, count);
-    WritePlan& plan = write_plan(row);
     if (plan.has_tables) look_up_tables(plan);
     RecordBytes record(total);
     uint8_t* const bytes = record.data();
     const auto* native_base = static_cast<const uint8_t*>(src);
     const std::size_t steps = plan.steps.size();
-    // One hold of the identities for the record's pointers, not one for each.
-    std::unique_lock<std::mutex> identities = hold_identities();
+    // Unless the identities are plain, one hold of them for the record's pointers, not one for each.
+    RecordIdentities ids{identities_plain(), false, {}};
+    if (!ids.plain) ids.hold = hold_identities();
     // Fields the load set anew are written as they were read, and put back before the lock goes.
     struct Kept {
         KeptSwap undo;
-        ~Kept() { restore_kept_values(undo); }
+        ~Kept() {
+            if (!undo.empty()) restore_kept_values(undo);
+        }
     } kept;
-    if (kept_values_held()) swap_kept_values_held(native_base, uint64_t(row.native_size) * count, kept.undo);
-    const bool kept_ids = kept_ids_held();
+    if (!ids.plain) {
+        if (kept_values_held())
+            swap_kept_values_held(native_base, uint64_t(row.native_size) * count, kept.undo);
+        ids.kept_ids = kept_ids_held();
+    }
     const uint64_t generation = write_reports().generation.load(std::memory_order_relaxed);
     for (uint32_t i = 0; i < count; i++) {
         uint8_t* windows = bytes + uint64_t(i) * row.i686_size;
@@ -712,7 +725,7 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
             for (const WritePlan::Move& move : plan.copies)
                 copy_bytes(windows + move.to, native + move.from, move.count);
             for (const WritePlan::Move& move : plan.pointers)
-                write_pointers(windows + move.to, native + move.from, move.count, kept_ids);
+                write_pointers(windows + move.to, native + move.from, move.count, ids);
             for (const OriginalOp& op : plan.bits)
                 move_bits(native + op.native_offset, op.native_bytes, op.native_shift,
                           windows + op.i686_offset, op.i686_bytes, op.i686_shift, op.bit_width);
@@ -726,14 +739,14 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
             continue;
         }
         for (std::size_t s = 0; s < steps; s++) {
-            if (!write_step(row, plan, s, windows, native, generation)) {
+            if (!write_step(row, plan, s, windows, native, generation, ids)) {
                 if (put) *put = 0;
                 return E_FAIL;
             }
         }
     }
-    restore_kept_values(kept.undo);
-    identities.unlock();
+    if (!kept.undo.empty()) restore_kept_values(kept.undo);
+    if (ids.hold.owns_lock()) ids.hold.unlock();
     ULONG m = 0;
     const HRESULT result = write(stream, bytes, ULONG(total), &m);
     if (log_on()) {
@@ -743,8 +756,20 @@ HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* sr
     return result;
 }
 
-HRESULT write_narrowed(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size, uint32_t* put,
-                       bool is_pointer, bool is_signed, const char* type_text) {
+HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size,
+                     uint32_t* put, const OriginalLayout& row, uint32_t count, bool has_vtable,
+                     std::shared_ptr<WritePlan>& plan) {
+    const uint64_t total = uint64_t(row.i686_size) * count;
+    if (total > call_limit || !row_usable(row, has_vtable, write_reports())) {
+        if (put) *put = 0;
+        return E_FAIL;
+    }
+    plan = write_plan(row);
+    return write_planned(write, stream, src, size, put, row, count, *plan);
+}
+
+HRESULT write_narrowed(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size,
+                       uint32_t* put, bool is_pointer, bool is_signed, const char* type_text) {
     const uint32_t n = size / 8;
     const auto* in = static_cast<const uint8_t*>(src);
     if (!is_pointer) {
@@ -851,16 +876,19 @@ std::string const_first(const std::string& text) {
     std::string out = text;
     for (std::size_t at = out.find(" const"); at != std::string::npos; at = out.find(" const", at + 1)) {
         const std::size_t after = at + 6;
-        if (after < out.size() && (std::isalnum(static_cast<unsigned char>(out[after])) || out[after] == '_')) continue;
+        if (after < out.size() && (std::isalnum(static_cast<unsigned char>(out[after])) || out[after] == '_'))
+            continue;
         std::size_t start = at;
         int depth = 0;
         while (start > 0) {
             const char c = out[start - 1];
-            if (c == '>') depth++;
+            if (c == '>')
+                depth++;
             else if (c == '<') {
                 if (depth == 0) break;
                 depth--;
-            } else if (depth == 0 && (c == ',' || c == '(' || c == ' ')) break;
+            } else if (depth == 0 && (c == ',' || c == '(' || c == ' '))
+                break;
             start--;
         }
         const std::string word = out.substr(start, at - start);
@@ -985,7 +1013,8 @@ void reset_original_save_conversion() {
 } // namespace tv2port
 
 extern "C" HRESULT tv2port_original_read(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size,
-                                         uint32_t* got, uint32_t kind, const void* vtable, const char* type_text) {
+                                         uint32_t* got, uint32_t kind, const void* vtable,
+                                         const char* type_text) {
     using namespace tv2port;
     // A value of the Windows size is read as it is: a wider store would write past it.
     if ((kind == 1 || kind == 2 || kind == 4) && size != 0 && size % 8 == 0) {
@@ -1027,12 +1056,33 @@ extern "C" HRESULT tv2port_original_write(tv2port_stream_write_fn write, void* s
         report_once(write_reports(),
                     "write: no layout for void (" + std::to_string(size) + " bytes): written as is");
     } else if (kind == 3) {
+        // A save writes thousands of records of a few types: the row, count and plan found for
+        // the same call before are taken as they are.
+        struct Route {
+            const OriginalLayout* row = nullptr;
+            uint32_t count = 0;
+            std::shared_ptr<WritePlan> plan;
+        };
+        thread_local RecentAnswers<RowKey, Route> routes;
+        const RowKey key{type_text, vtable, size, false};
+        const uint64_t generation = tables_generation.load(std::memory_order_acquire);
+        if (const Route* known = routes.find(key, generation)) {
+            // The entry holds the plan through an install: only this thread replaces it, and a
+            // write nested in the stream's comes after the plan's last use.
+            return write_planned(write, stream, src, size, put, *known->row, known->count, *known->plan);
+        }
         uint32_t count = 1;
         std::string report_name;
         const OriginalLayout* row = find_row(size, vtable, type_text, false, count, report_name);
-        if (row) return write_object(write, stream, src, size, put, *row, count, vtable != nullptr);
-        report_once(write_reports(),
-                    "write: no layout for " + report_name + " (" + std::to_string(size) + " bytes): written as is");
+        if (row) {
+            std::shared_ptr<WritePlan> plan;
+            const HRESULT result =
+                write_object(write, stream, src, size, put, *row, count, vtable != nullptr, plan);
+            if (plan) routes.add(key, Route{row, count, plan}, generation);
+            return result;
+        }
+        report_once(write_reports(), "write: no layout for " + report_name + " (" + std::to_string(size) +
+                                         " bytes): written as is");
     }
     return write(stream, src, size, put);
 }

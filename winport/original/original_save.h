@@ -2,6 +2,7 @@
 // one: the field-map tables, how a type finds its map, pointer identities and the save index.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -75,6 +76,12 @@ uint32_t pointer_id(const void* pointer);
 // The identity under which a pointer held in `field` is written: a target of no save that a
 // loaded field points at takes the identity the field was read with.
 uint32_t field_pointer_id(const void* pointer, const void* field);
+// Whether no load left a field that is written as it was read: every pointer of a record is then
+// written as pointer_id gives it, and no record needs the identities' lock.
+bool identities_plain();
+// pointer_id for the pointers of one record while identities_plain holds: `hold` takes the
+// identities' lock at the first object this thread has not met lately and keeps it for the rest.
+uint32_t record_pointer_id(const void* pointer, std::unique_lock<std::mutex>& hold);
 // The same with the identities' lock, which hold_identities takes for a whole record, held.
 std::unique_lock<std::mutex> hold_identities();
 uint32_t field_pointer_id_held(const void* pointer, const void* field);
@@ -92,9 +99,17 @@ using KeptSwap = std::vector<std::pair<uint8_t*, std::vector<uint8_t>>>;
 bool kept_values_held();
 void swap_kept_values_held(const void* record, uint64_t size, KeptSwap& undo);
 void restore_kept_values(KeptSwap& undo);
-// One line of the save index, when it is on.
-void index_note(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
-                uint32_t count);
+// Set once the save index was looked for and is not on; cleared when it is looked for again.
+extern std::atomic<bool> save_index_off;
+// One line of the save index, when it is on; index_note_on the same without the look at the switch.
+void index_note_on(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
+                   uint32_t count);
+inline void index_note(char direction, const void* stream, uint64_t bytes, const char* what,
+                       const char* detail, uint32_t count) {
+    // Off, as it nearly always is: no call and no lock for each record.
+    if (save_index_off.load(std::memory_order_acquire)) return;
+    index_note_on(direction, stream, bytes, what, detail, count);
+}
 
 // Writes "original-save: ", the text and a line feed to the standard error stream.
 void olog(const char* format, ...) __attribute__((format(printf, 1, 2)));
