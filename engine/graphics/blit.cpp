@@ -2,6 +2,7 @@
 // depth of each row, and one blitter call per row (or per contiguous block).
 #include "graphics/blit.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/safediv.h"
@@ -25,6 +26,22 @@ ZGradientClass ZGradients[ZGRADIENT_COUNT] = {
 };
 
 namespace {
+
+// Whether two blocks of rows (first row, pitch, row count, bytes a row) share no byte.
+bool Blocks_Apart(unsigned char const* a, int a_pitch, unsigned char const* b, int b_pitch, int rows,
+                  size_t bytes) {
+    if (rows <= 0 || bytes == 0) return true;
+    auto const span = [rows, bytes](unsigned char const* first, int pitch, uintptr_t& low, uintptr_t& high) {
+        uintptr_t const start = reinterpret_cast<uintptr_t>(first);
+        intptr_t const last = intptr_t(rows - 1) * pitch;
+        low = last < 0 ? start + last : start;
+        high = (last < 0 ? start : start + last) + bytes;
+    };
+    uintptr_t a_low = 0, a_high = 0, b_low = 0, b_high = 0;
+    span(a, a_pitch, a_low, a_high);
+    span(b, b_pitch, b_low, b_high);
+    return a_high <= b_low || b_high <= a_low;
+}
 
 // Stands in for a depth shape: blitters that read per-pixel depth adjustments read zeros.
 const unsigned char ZeroDepthShape[65536] = {};
@@ -231,8 +248,15 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
         // A plain copy ignores depth, alpha and tint: the rows are moved here, in the order the
         // blitter would move them, without a call per row.
         const size_t bytes = size_t(width) * size_t(blitter.Copy_Bytes());
-        for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch)
-            std::memmove(dst_row, src_row, bytes);
+        // Blocks that share no byte (two surfaces) take memcpy: AddressSanitizer's memmove is a
+        // byte-at-a-time loop, a quarter of a sanitized demo run. Rows of one surface may overlap.
+        if (Blocks_Apart(dst_row, dst_pitch, src_row, src_pitch, rows, bytes)) {
+            for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch)
+                std::memcpy(dst_row, src_row, bytes);
+        } else {
+            for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch)
+                std::memmove(dst_row, src_row, bytes);
+        }
         dest.Unlock();
         source.Unlock();
         return true;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "enhancements/enhance.h"
 #include "files/hxfile.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
@@ -125,7 +126,9 @@ void ThemeClass::Free_Themes() {
     }
     if (Stream != nullptr) {
         AudioStreamerFadeOut(Stream);
-        AudioStreamerWaitForFade(Stream);
+        // A harness run waits on no wall clock of the game's: its music stops without the second
+        // of the fade, which the wait spent polling the clock.
+        if (!RB_Uncapped()) AudioStreamerWaitForFade(Stream);
         AudioStreamerStop(Stream);
         AudioStreamerDestroy(Stream);
         Stream = nullptr;
