@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,15 +42,33 @@ struct Image {
 
     const tv2_original_place* places = nullptr;
     std::size_t place_count = 0;
-    const tv2_original_place* index_for = nullptr;
-    bool index_built = false;
     std::vector<std::size_t> index; // row numbers ordered by native pointer
 
-    bool by_type_built = false;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> by_type;
-    bool by_name_built = false;
     std::map<std::pair<std::string, uint32_t>, uint32_t> by_name;
 };
+
+// The look-up tables are made at their first use, which a save's writers on several threads may
+// reach at once, and read without a lock once made; a reset makes them again.
+struct Built {
+    std::mutex lock;
+    std::atomic<bool> index{false};
+    std::atomic<const tv2_original_place*> index_for{nullptr};
+    std::atomic<bool> by_type{false};
+    std::atomic<bool> by_name{false};
+};
+Built& built() {
+    static Built b;
+    return b;
+}
+
+template <class Make> void make_once(std::atomic<bool>& made, Make make) {
+    if (made.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(built().lock);
+    if (made.load(std::memory_order_relaxed)) return;
+    make();
+    made.store(true, std::memory_order_release);
+}
 
 #if TV2_EDITION_QM
 constexpr const char* exe_variable = "TV2_GAMEMD_EXE";
@@ -190,7 +209,6 @@ bool locator(const Image& im, uint32_t l, uint32_t& type, uint32_t& offset) {
 }
 
 void build_by_type(Image& im) {
-    im.by_type_built = true;
     for (uint64_t v = 4; v + 4 <= im.image_size; v += 4) {
         uint32_t type, offset;
         if (locator(im, tv2build::le32(im.bytes.data() + v - 4), type, offset))
@@ -205,7 +223,6 @@ const Section* section_of(const Image& im, uint32_t address, bool loaded_part) {
 }
 
 void build_by_name(Image& im) {
-    im.by_name_built = true;
     for (const Section& s : im.sections) {
         if (s.executable) continue;
         for (uint64_t v = (static_cast<uint64_t>(s.start) + 4 + 3) & ~uint64_t{3}; v + 4 <= s.loaded_end;
@@ -231,8 +248,6 @@ void build_index(Image& im) {
         return reinterpret_cast<uintptr_t>(im.places[a].native) <
                reinterpret_cast<uintptr_t>(im.places[b].native);
     });
-    im.index_for = im.places;
-    im.index_built = true;
 }
 
 unsigned char upper(unsigned char c) {
@@ -339,7 +354,17 @@ uint32_t original_address_of(const void* pointer) {
     auto p = reinterpret_cast<uintptr_t>(pointer);
     auto bytes = reinterpret_cast<uintptr_t>(im.bytes.data());
     if (p >= bytes && p < bytes + im.bytes.size()) return static_cast<uint32_t>(im.image_base + (p - bytes));
-    if (!im.index_built || im.index_for != im.places) build_index(im);
+    Built& b = built();
+    if (!b.index.load(std::memory_order_acquire) ||
+        b.index_for.load(std::memory_order_acquire) != im.places) {
+        std::lock_guard<std::mutex> guard(b.lock);
+        if (!b.index.load(std::memory_order_relaxed) ||
+            b.index_for.load(std::memory_order_relaxed) != im.places) {
+            build_index(im);
+            b.index_for.store(im.places, std::memory_order_release);
+            b.index.store(true, std::memory_order_release);
+        }
+    }
     auto row = std::upper_bound(im.index.begin(), im.index.end(), p, [&](uintptr_t value, std::size_t i) {
         return value < reinterpret_cast<uintptr_t>(im.places[i].native);
     });
@@ -373,7 +398,7 @@ uint32_t original_vtable(uint32_t vtable, uint32_t offset) {
     const unsigned char* record = at(im, l, 20);
     if (!record) return 0;
     uint32_t type = tv2build::le32(record + 12);
-    if (!im.by_type_built) build_by_type(im);
+    make_once(built().by_type, [&] { build_by_type(im); });
     auto found = im.by_type.find({type, offset});
     return found == im.by_type.end() ? 0 : found->second;
 }
@@ -382,7 +407,7 @@ uint32_t original_vtable_named(const char* decorated_name, uint32_t offset) {
     if (!decorated_name) return 0;
     Image& im = image();
     if (!im.loaded) return 0;
-    if (!im.by_name_built) build_by_name(im);
+    make_once(built().by_name, [&] { build_by_name(im); });
     auto found = im.by_name.find({std::string(decorated_name), offset});
     return found == im.by_name.end() ? 0 : found->second;
 }
@@ -420,7 +445,15 @@ void install_original_places(const tv2_original_place* places) {
 }
 
 void reset_original_image() {
-    state() = Image{};
+    Built& b = built();
+    {
+        std::lock_guard<std::mutex> guard(b.lock);
+        state() = Image{};
+        b.index.store(false, std::memory_order_release);
+        b.index_for.store(nullptr, std::memory_order_release);
+        b.by_type.store(false, std::memory_order_release);
+        b.by_name.store(false, std::memory_order_release);
+    }
     image_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 

@@ -151,10 +151,15 @@ RowCache& row_cache() {
     return cache;
 }
 
-int log_switch = -1;
+// Read by writers on any thread: the first to look sets it, to the same value for all.
+std::atomic<int> log_switch{-1};
 bool log_on() {
-    if (log_switch < 0) log_switch = std::getenv("TV2_NATIVE_ORIGINAL_LOG") != nullptr ? 1 : 0;
-    return log_switch == 1;
+    int on = log_switch.load(std::memory_order_relaxed);
+    if (on < 0) {
+        on = std::getenv("TV2_NATIVE_ORIGINAL_LOG") != nullptr ? 1 : 0;
+        log_switch.store(on, std::memory_order_relaxed);
+    }
+    return on == 1;
 }
 
 void report_once(Reports& reports, const std::string& message) {
@@ -1007,7 +1012,7 @@ void reset_original_save_conversion() {
         reports->steps.clear();
         reports->generation++;
     }
-    log_switch = -1;
+    log_switch.store(-1, std::memory_order_relaxed);
 }
 
 } // namespace tv2port

@@ -2,8 +2,11 @@
 // installs and the milestone it reports.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "tests/winport/original/exe_tables.h"
 #include "winport/original/original_data.h"
@@ -117,6 +120,25 @@ TEST_F(OriginalData, EveryKindFillsItsNativeLayout) {
     EXPECT_EQ(log, milestone(7, 1));
     // The places are installed for the rest of the run.
     EXPECT_EQ(tv2port::original_address_of(numbers_place + 2), exe.numbers + 8);
+}
+
+// Writers on several threads may meet the address index first at once: each finds its place.
+TEST_F(OriginalData, ThreadsMeetingTheAddressIndexFirstEachFindTheirPlace) {
+    uint32_t numbers_place[16] = {};
+    const tv2_original_place places[] = {{exe.numbers, 64, numbers_place, 0}, {0, 0, nullptr, 0}};
+    tv2port::install_original_places(places);
+    constexpr int count = 8;
+    std::atomic<int> waiting{count};
+    uint32_t found[count] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < count; t++)
+        threads.emplace_back([&, t] {
+            waiting--;
+            while (waiting.load() > 0) std::this_thread::yield();
+            found[t] = tv2port::original_address_of(numbers_place + 2 * t);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < count; t++) EXPECT_EQ(found[t], exe.numbers + 8 * uint32_t(t)) << t;
 }
 
 TEST_F(OriginalData, StructureLayoutsAlignPointersToEight) {
