@@ -251,7 +251,7 @@ thread_local RecentIds recent_ids;
 
 } // namespace
 
-uint32_t pointer_id(const void* pointer) {
+uint32_t record_pointer_id(const void* pointer, std::unique_lock<std::mutex>& hold) {
     if (!pointer) return 0;
     const uint32_t windows = original_address_of(pointer);
     if (windows != 0) return windows;
@@ -259,27 +259,15 @@ uint32_t pointer_id(const void* pointer) {
     // Read before the lock: a change made meanwhile drops the answer at the next use.
     if (const uint32_t known = recent_ids.find(key, identities_changed.load(std::memory_order_acquire)))
         return known;
-    Identities& ids = identities();
-    uint32_t id;
-    {
-        std::lock_guard<std::mutex> guard(ids.lock);
-        id = pointer_id_held(ids, pointer, key);
-    }
-    recent_ids.add(key, id);
-    return id;
-}
-
-uint32_t record_pointer_id(const void* pointer, std::unique_lock<std::mutex>& hold) {
-    if (!pointer) return 0;
-    const uint32_t windows = original_address_of(pointer);
-    if (windows != 0) return windows;
-    const auto key = reinterpret_cast<uintptr_t>(pointer);
-    if (const uint32_t known = recent_ids.find(key, identities_changed.load(std::memory_order_acquire)))
-        return known;
     if (!hold.owns_lock()) hold = hold_identities();
     const uint32_t id = pointer_id_held(identities(), pointer, key);
     recent_ids.add(key, id);
     return id;
+}
+
+uint32_t pointer_id(const void* pointer) {
+    std::unique_lock<std::mutex> hold;
+    return record_pointer_id(pointer, hold);
 }
 
 std::unique_lock<std::mutex> hold_identities() {
