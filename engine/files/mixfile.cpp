@@ -227,6 +227,7 @@ void MixFileClass::Release_Image() {
 #if !TV2_EDITION_QM
     Mended.clear();
     MendedBytes = 0;
+    Clean.clear();
 #endif
     if (OwnsImage) delete[] Image;
     Image = nullptr;
@@ -327,7 +328,11 @@ void const* MixFileClass::Retrieve(char const* name, bool shape) {
     auto const key = std::make_pair(start, size);
     auto const found = mix->Mended.find(key);
     if (found != mix->Mended.end()) return found->second.get();
-    if (Check_Shape_Data(image, size_t(size), name, false) == ShapeCheck::CLEAN) return image;
+    if (mix->Clean.count(key) != 0) return image;
+    if (Check_Shape_Data(image, size_t(size), name, false) == ShapeCheck::CLEAN) {
+        mix->Clean.insert(key);
+        return image;
+    }
     // Honest archives hold each shape's bytes once: copies beyond the body's size come only from
     // entries laid over each other.
     if (mix->MendedBytes + size > (long long)mix->BodySize + (16LL << 20)) {

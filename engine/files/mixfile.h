@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "files/buff.h"
@@ -110,5 +111,8 @@ private:
     // Mended copies of the image's shapes by entry start and length; they go with the image.
     std::map<std::pair<long, long>, std::unique_ptr<unsigned char[]>> Mended;
     long long MendedBytes = 0;
+    // Entries whose shapes checked clean: the image does not change under them, and a scenario
+    // start fetches the same shapes again.
+    std::set<std::pair<long, long>> Clean;
 #endif
 };

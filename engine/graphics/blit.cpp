@@ -43,6 +43,17 @@ bool Blocks_Apart(unsigned char const* a, int a_pitch, unsigned char const* b, i
     return a_high <= b_low || b_high <= a_low;
 }
 
+// Whether every row of one block shares no byte with the same row of the other. The distance
+// between the rows changes by the same step each row, so its first and last values bound it.
+bool Rows_Apart(unsigned char const* a, int a_pitch, unsigned char const* b, int b_pitch, int rows,
+                size_t bytes) {
+    if (rows <= 0 || bytes == 0) return true;
+    intptr_t const first = reinterpret_cast<intptr_t>(a) - reinterpret_cast<intptr_t>(b);
+    intptr_t const last = first + intptr_t(rows - 1) * (intptr_t(a_pitch) - intptr_t(b_pitch));
+    intptr_t const n = intptr_t(bytes);
+    return (first >= n && last >= n) || (first <= -n && last <= -n);
+}
+
 // Stands in for a depth shape: blitters that read per-pixel depth adjustments read zeros.
 const unsigned char ZeroDepthShape[65536] = {};
 
@@ -250,7 +261,11 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
         const size_t bytes = size_t(width) * size_t(blitter.Copy_Bytes());
         // Blocks that share no byte (two surfaces) take memcpy: AddressSanitizer's memmove is a
         // byte-at-a-time loop, a quarter of a sanitized demo run. Rows of one surface may overlap.
-        if (Blocks_Apart(dst_row, dst_pitch, src_row, src_pitch, rows, bytes)) {
+        // Rows of one surface side by side interleave as blocks but not row by row; a block
+        // copied onto itself moves nothing.
+        if (dst_row == src_row && dst_pitch == src_pitch) {
+        } else if (Blocks_Apart(dst_row, dst_pitch, src_row, src_pitch, rows, bytes) ||
+                   Rows_Apart(dst_row, dst_pitch, src_row, src_pitch, rows, bytes)) {
             for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch)
                 std::memcpy(dst_row, src_row, bytes);
         } else {

@@ -118,12 +118,15 @@ public:
     BlitPlain() : Blitter(false, int(sizeof(T))) {}
     void BlitForward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor, int,
                      int) const override {
-        if (length <= 0) return;
+        if (length <= 0 || dest == source) return;
         const size_t bytes = sizeof(T) * unsigned(length);
-        if (bytes >= Stream_Copy_Bytes && Span_Kernels().Stream_Copy && Disjoint(dest, bytes, source, bytes))
+        // AddressSanitizer's memmove moves a byte at a time: blocks apart take memcpy.
+        if (!Disjoint(dest, bytes, source, bytes))
+            std::memmove(dest, source, bytes);
+        else if (bytes >= Stream_Copy_Bytes && Span_Kernels().Stream_Copy)
             Span_Kernels().Stream_Copy(dest, source, bytes);
         else
-            std::memmove(dest, source, bytes);
+            std::memcpy(dest, source, bytes);
     }
 #if TV2_EDITION_QM
     void Blit_Copy_Tinted(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
