@@ -5,6 +5,7 @@
 
 #include "files/hxfile.h"
 #include "files/mixfile.h"
+#include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/mix_builder.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             file.Read(buffer, sizeof buffer);
         }
         mix.Cache();
+        // A shape fetched twice from the cached image: the second takes the first's verdict.
+        for (int again = 0; again < 2; again++) MixFileClass::Retrieve_Shape("RULES.INI");
         HXFileClass cached("RULES.INI");
         char buffer[64];
         cached.Read(buffer, sizeof buffer);
@@ -44,7 +47,12 @@ FuzzSeeds tv2_fuzz_seeds() {
     digest.form(MixBuilder::Form::Flagged).digest().add("RULES.INI", std::string(300, 'r'));
     MixBuilder unsorted;
     unsorted.keep_order().add("Z.BIN", "z").add("A.BIN", "a").add("RULES.INI", "x");
-    return {plain.build(), digest.build(), unsorted.build()};
+    // A clean shape where the shape fetch looks.
+    std::vector<uint8_t> const shape = fixtures::make_shape_file(
+        8, 6, {fixtures::pattern_frame(0, 0, 8, 6, 3, false), fixtures::pattern_frame(1, 1, 5, 4, 4, true)});
+    MixBuilder shapes;
+    shapes.add("RULES.INI", std::string(shape.begin(), shape.end()));
+    return {plain.build(), digest.build(), unsorted.build(), shapes.build()};
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
