@@ -263,14 +263,15 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
         // byte-at-a-time loop, a quarter of a sanitized demo run. Rows of one surface may overlap.
         // Rows of one surface side by side interleave as blocks but not row by row; a block
         // copied onto itself moves nothing.
-        if (dst_row == src_row && dst_pitch == src_pitch) {
-        } else if (Blocks_Apart(dst_row, dst_pitch, src_row, src_pitch, rows, bytes) ||
-                   Rows_Apart(dst_row, dst_pitch, src_row, src_pitch, rows, bytes)) {
-            for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch)
-                std::memcpy(dst_row, src_row, bytes);
-        } else {
-            for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch)
-                std::memmove(dst_row, src_row, bytes);
+        if (dst_row != src_row || dst_pitch != src_pitch) {
+            bool const apart = Blocks_Apart(dst_row, dst_pitch, src_row, src_pitch, rows, bytes) ||
+                               Rows_Apart(dst_row, dst_pitch, src_row, src_pitch, rows, bytes);
+            for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch) {
+                if (apart)
+                    std::memcpy(dst_row, src_row, bytes);
+                else
+                    std::memmove(dst_row, src_row, bytes);
+            }
         }
         dest.Unlock();
         source.Unlock();

@@ -734,13 +734,8 @@ HRESULT write_planned(tv2port_stream_write_fn write, void* stream, const void* s
             for (const OriginalOp& op : plan.bits)
                 move_bits(native + op.native_offset, op.native_bytes, op.native_shift,
                           windows + op.i686_offset, op.i686_bytes, op.i686_shift, op.bit_width);
-            for (const uint32_t s : plan.tables) {
-                const uint32_t table = plan.words[s].load(std::memory_order_relaxed);
-                if (table != 0)
-                    store_le(windows + plan.steps[s].i686_offset, 4, table);
-                else if (plan.reported[s].load(std::memory_order_relaxed) != generation)
-                    report_missing_table(row, plan, s, generation);
-            }
+            // A table step cannot fail.
+            for (const uint32_t s : plan.tables) write_step(row, plan, s, windows, native, generation, ids);
             continue;
         }
         for (std::size_t s = 0; s < steps; s++) {
