@@ -154,7 +154,7 @@ function(tv2_link_edition name)
     set(out ${dir}/${name}.o)
     add_custom_command(
         OUTPUT ${out}
-        COMMAND ${TV2_LD} -r --force-group-allocation -T ${script} -o ${rel}
+        COMMAND ${TV2_LD} -r --force-group-allocation --compress-debug-sections=zlib -T ${script} -o ${rel}
                 $<TARGET_OBJECTS:tv2_marker_begin_${ed}>
                 --whole-archive ${archives} --no-whole-archive
                 $<TARGET_OBJECTS:tv2_marker_end_${ed}>
@@ -162,6 +162,9 @@ function(tv2_link_edition name)
                 --redefine-sym __cxa_atexit=one_game_cxa_atexit_${ed}
                 --redefine-sym atexit=one_game_atexit_${ed}
                 ${rel} ${out}
+        # The partial object was as large as the edition object: a sanitized build kept four of
+        # them for nothing.
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${rel}
         # The edition's own table of routine and virtual-table names, which the partial link
         # hides from the dynamic linker (winport/core/symbol_names.cpp reads it).
         COMMAND ${TV2_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/edition_names.py ${out} ${ed} ${dir}/names.bin

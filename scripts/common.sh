@@ -54,5 +54,12 @@ configure_and_build() {
     else
         cmake "$dir" "$@" >/dev/null
     fi
-    cmake --build "$dir" -j "$JOBS"
+    local status=0
+    cmake --build "$dir" -j "$JOBS" || status=$?
+    if [ "$status" -ne 0 ]; then
+        # A full disk fails a compile far from its cause: the log then says how much there was.
+        echo "scripts: the build in $dir failed; free space:" >&2
+        df -h "$dir" "${TMPDIR:-/tmp}" >&2 || true
+        return "$status"
+    fi
 }

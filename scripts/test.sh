@@ -2,7 +2,9 @@
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the tests. --tsan runs the thread tests under ThreadSanitizer in a build of their own;
 # --fuzz SECONDS builds the fuzz targets with clang and runs each for that long (inputs up to
-# 1 MiB, a memory limit); it fails when any target finds a fault.
+# 1 MiB, a memory limit); it fails when any target finds a fault. --discard removes the sanitizer
+# build once its suite passed, before the shipped build starts (CI: both at once need more disk
+# than some machines have).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # The sanitizer run is followed by the suite in the shipped configuration (--asan skips it,
 # --shipped runs it alone): optimisation shows faults that the sanitizer build hides.
@@ -10,9 +12,11 @@ shipped=1
 
 mode=asan
 fuzz_seconds=0
+discard=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --asan) shipped=0 ;;
+    --discard) discard=1 ;;
     --shipped) mode=shipped ;;
     --tsan) mode=tsan ;;
     --fuzz) mode=fuzz; fuzz_seconds="${2:?--fuzz takes a number of seconds}"; shift ;;
@@ -38,6 +42,21 @@ run_suite() {
     fi
 }
 
+# discard_build BUILD_DIR: all but the records scripts/build_times.py reads (the steps' times and
+# the tests' log).
+discard_build() {
+    local keep
+    keep="$(mktemp -d)"
+    cp -p "$1/.ninja_log" "$keep/" 2>/dev/null || true
+    cp -p "$1/.step_times" "$keep/" 2>/dev/null || true
+    cp -p "$1/Testing/Temporary/LastTest.log" "$keep/" 2>/dev/null || true
+    rm -rf "$1"
+    mkdir -p "$1/Testing/Temporary"
+    mv "$keep"/.??* "$1/" 2>/dev/null || true
+    if [ -f "$keep/LastTest.log" ]; then mv "$keep/LastTest.log" "$1/Testing/Temporary/"; fi
+    rm -rf "$keep"
+}
+
 run_shipped() {
     # The product and its test programs as scripts/run.sh builds them: the test code takes the
     # shipped flags too, so the product's inline code that tests instantiate runs as it ships
@@ -58,6 +77,7 @@ asan)
         "-DTV2_TEST_FLAGS=-O0 -fno-sanitize=alignment,null --param=asan-instrumentation-with-call-threshold=0" \
         -DTV2_SANITIZE=ON -DTV2_BUILD_BENCH=OFF
     run_suite "$ROOT/build-asan" -j "$TEST_JOBS" -LE '^fuzz$'
+    if [ "$discard" = 1 ]; then discard_build "$ROOT/build-asan"; fi
     if [ "$shipped" = 1 ]; then run_shipped; fi
     ;;
 shipped) run_shipped ;;
