@@ -12,3 +12,4 @@ list(APPEND TEST_SOURCES vqa_play_test.cpp)
 list(APPEND TEST_SOURCES vqa_heard_test.cpp)
 # The game's audio hook of the VQA player on a fake DirectSound.
 list(APPEND TEST_SOURCES ahandle2_test.cpp)
+list(APPEND TEST_ONCE_SOURCES vqa_forms_test.cpp vqa_pixels_test.cpp vqa_roundtrip_test.cpp vqa_load_test.cpp vqa_audio_test.cpp vqa_play_test.cpp)

@@ -4,3 +4,4 @@ list(APPEND TEST_SOURCES audlib_test.cpp clock_hooks.cpp)
 list(APPEND TEST_SOURCES audwave_test.cpp)
 # Systems, devices and channels over a recording driver.
 list(APPEND TEST_SOURCES audio_test.cpp)
+list(APPEND TEST_ONCE_SOURCES clock_hooks.cpp)

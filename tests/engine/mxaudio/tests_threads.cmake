@@ -8,3 +8,4 @@ list(APPEND TEST_SOURCES audidx_test.cpp audcache_test.cpp audevent_test.cpp)
 list(APPEND TEST_EXTRA_LABELS tsan)
 # The streamers on the driver and the mixer, in step with their thread's pass and beside the real thread.
 list(APPEND TEST_SOURCES streamer_test.cpp)
+list(APPEND TEST_ONCE_SOURCES audtimer_test.cpp)

@@ -1,2 +1,3 @@
 # The swizzle manager of loads.
 list(APPEND TEST_SOURCES swizzle_test.cpp)
+list(APPEND TEST_ONCE_SOURCES swizzle_test.cpp)
