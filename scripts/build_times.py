@@ -111,9 +111,15 @@ def read_tests(build):
     # Listing the tests rewrites the log: it is read first and put back.
     with open(log, encoding="utf-8", errors="replace") as text:
         lines = text.readlines()
+    # A discarded build (scripts/test.sh --discard) kept its listing of the tests beside the log.
+    kept = os.path.join(build, "Testing", "tests.json")
     try:
-        shown = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True, text=True,
-                               check=True).stdout
+        if os.path.isfile(kept):
+            with open(kept, encoding="utf-8") as listing:
+                shown = listing.read()
+        else:
+            shown = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True, text=True,
+                                   check=True).stdout
         tests = json.loads(shown).get("tests", [])
     except (OSError, subprocess.CalledProcessError, ValueError):
         tests = []

@@ -42,18 +42,21 @@ run_suite() {
     fi
 }
 
-# discard_build BUILD_DIR: all but the records scripts/build_times.py reads (the steps' times and
-# the tests' log).
+# discard_build BUILD_DIR: all but the records scripts/build_times.py reads (the steps' times, the
+# tests' log and their listing).
 discard_build() {
     local keep
     keep="$(mktemp -d)"
     cp -p "$1/.ninja_log" "$keep/" 2>/dev/null || true
     cp -p "$1/.step_times" "$keep/" 2>/dev/null || true
     cp -p "$1/Testing/Temporary/LastTest.log" "$keep/" 2>/dev/null || true
+    # After the log is kept: listing the tests rewrites it.
+    (cd "$1" && ctest --show-only=json-v1 > "$keep/tests.json") || true
     rm -rf "$1"
     mkdir -p "$1/Testing/Temporary"
     mv "$keep"/.??* "$1/" 2>/dev/null || true
     if [ -f "$keep/LastTest.log" ]; then mv "$keep/LastTest.log" "$1/Testing/Temporary/"; fi
+    mv "$keep/tests.json" "$1/Testing/" 2>/dev/null || true
     rm -rf "$keep"
 }
 
