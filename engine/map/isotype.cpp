@@ -716,7 +716,8 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
             inserted += tiles;
         } else {
             inserted += last_tiles;
-            TileInsertTypes.Add(new TileInsertType{inserted, tiles - last_tiles});
+            // An insert past the numbers a map holds never applies: no map's tile reaches it.
+            if (inserted <= MOST_TILE_TYPES) TileInsertTypes.Add(new TileInsertType{inserted, tiles - last_tiles});
         }
 
         char set_name[64];

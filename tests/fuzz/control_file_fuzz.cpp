@@ -104,6 +104,8 @@ FuzzSeeds tv2_fuzz_seeds() {
         "[General]\nClearTile=0\n[TileSet0000]\nSetName=Clear\nFileName=CLEAR\nTilesInSet=-7\n"
         "[TileSet0001]\nFileName=ROUGH\nTilesInSet=2000000000\nLastTilesInSet=-9\n",
         "[TileSet0000]\nFileName=NO/FILES\nTilesInSet=65535\nLastTilesInSet=1\n[TileSet0001]\nTilesInSet=3\n",
+        // Older maps' numbers that pass what a map holds: the second insert could never apply.
+        "[TileSet0000]\nTilesInSet=1\nLastTilesInSet=65535\n[TileSet0001]\nTilesInSet=1\nLastTilesInSet=65535\n",
     });
 }
 
