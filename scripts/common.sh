@@ -4,8 +4,8 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${TV2_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-# Tests wait on files, clocks and child programs: three jobs per core keep the cores busy at no cost
-# in processor time, and beyond eight the run took no less time (cmake/README.md).
+# Tests wait on files, clocks and child programs: three jobs per core keep the cores busy for a few
+# percent more processor time, and beyond eight the run took no less time (cmake/README.md).
 TEST_JOBS="${TV2_TEST_JOBS:-$((JOBS * 3 < 8 ? JOBS * 3 : 8))}"
 
 # The configuration scripts/run.sh ships; scripts/test.sh passes the suite in it as well.
