@@ -11,10 +11,6 @@ namespace {
 
 tv2test::TempDir* Kept = nullptr; // a fixture kept for the whole run, as the fuzz targets keep theirs
 
-bool Is_Empty(const std::string& folder) {
-    return std::filesystem::is_empty(folder);
-}
-
 // A process that ends through exit() (the game's own end, a fuzz run's) with folders that were
 // never destroyed: the folders go with it.
 TEST(TempDirs, FoldersNeverDestroyedGoWhenTheirProcessExits) {
@@ -25,11 +21,11 @@ TEST(TempDirs, FoldersNeverDestroyedGoWhenTheirProcessExits) {
         Kept->write("data/RECORD.BIN", "kept");
         static tv2test::TempDir* const in_a_static = new tv2test::TempDir;
         in_a_static->mkdir("write");
-        if (Is_Empty(outer.path())) return 2;
+        if (std::filesystem::is_empty(outer.path())) return 2;
         std::exit(0);
     });
     ASSERT_EQ(run.status, 0);
-    EXPECT_TRUE(Is_Empty(outer.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(outer.path()));
 }
 
 // A forked copy of a test that exits removes only what it made itself.
