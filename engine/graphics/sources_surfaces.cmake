@@ -1,1 +1,1 @@
-list(APPEND AREA_SOURCES surface.cpp bsurface.cpp blit.cpp)
+list(APPEND AREA_SOURCES surface.cpp bsurface.cpp blit.cpp dib8.cpp)
