@@ -20,8 +20,12 @@
 #include "rmg/rmgrand.h"
 #include "session/session.h"
 
-// The expansion's executable holds its own first value; without one it is the base edition's.
+// The expansion starts with none: its long steps call back only once a caller has set one.
+#if TV2_EDITION_QM
+int (*RMGCallback)() = nullptr;
+#else
 int (*RMGCallback)() = MapGen_Call_Back;
+#endif
 
 namespace {
 
@@ -81,8 +85,8 @@ void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
         if (!preview) return;
         if (Preview != nullptr) Preview->Create_Preview();
         if (window != nullptr) SendMessageA(window, WM_PAINT, 0, 0);
-        // The lobby's sending, which comes with the lobby, also asks for the territory campaign's
-        // online mode, which the session does not keep yet.
+            // The lobby's sending, which comes with the lobby, also asks for the territory campaign's
+            // online mode, which the session does not keep yet.
 #if TV2_EDITION_QM
         if (Session.Type == GAME_INTERNET) NOT_CARRIED("Send_Preview_To_Guests");
 #else

@@ -1,16 +1,27 @@
 // The entry of a small edition made of the port and engine layers alone: reports what the
-// object roots' lists and the technos' timers hold at its start, fills or starts every one of
-// them, and asks for a swap while OBJECTS_SWAP_TEST_SWAPS is above 0.
+// object roots' lists, the technos' timers and the generator's, sound and movie globals hold at
+// its start, fills or starts every one of them, and asks for a swap while OBJECTS_SWAP_TEST_SWAPS
+// is above 0.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "foundation/globals.h"
+#include "game/vanquel.h"
 #include "launcher/engine_link.h"
+#include "movies/movie.h"
+#include "movies/movies.h"
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "objects/waypoint.h"
+#include "rmg/mapgen.h"
+#include "rmg/rmgrand.h"
+#include "rmg/rural.h"
+#include "rmg/smartdeform.h"
+#include "sound/voc.h"
+#include "sound/vox.h"
 #include "techno/foot.h"
+#include "units/atracker.h"
 #include "winport/core/initterm.h"
 
 #if TV2_EDITION_QM
@@ -26,6 +37,64 @@ TrackerClass* const Trackers[] = {&ObjectPtrTracker,      &AbstractTypePtrTracke
                                   &EventActionPtrTracker, &WaypointPathPtrTracker, &TeamPtrTracker,
                                   &HousePtrTracker,       &NeuronPtrTracker,       &ObjectsToDelete};
 
+// Count, block length and growth step; then the eleventh entry's growth, the list left full.
+template <class T> std::string Vector_Start(DynamicVectorClass<T>& list) {
+    std::string text = std::to_string(list.Count()) + "/" + std::to_string(list.Length()) + "/" +
+                       std::to_string(list.Growth_Step());
+    for (int i = 0; i < 10; i++) list.Add(T());
+    int const ten = list.Length();
+    list.Add(T());
+    return text + "->" + std::to_string(ten) + "," + std::to_string(list.Length());
+}
+
+std::string Generator_Sound_And_Movie_Starts() {
+    std::string text;
+    int tiles = 0;
+    for (DirtRoadTile const& row : DirtRoadTiles) tiles += row.Tile != 0;
+    text += "dirt-tiles " + std::to_string(tiles);
+    // Seed 0 at every start: the first draws are those of a fresh seed-0 stream.
+    Random2Class fresh(0);
+    bool same = true;
+    for (int i = 0; i < 4; i++) same = same && RMGRandom() == fresh();
+    text += std::string(" rmg-seed-0 ") + (same ? "yes" : "no");
+    text += std::string(" spare ") + (RMGGaussian.HasSpare ? "1" : "0") + " " +
+            std::to_string(RMGGaussian.Spare) +
+            (RMGGaussian.Uniform == Random_Fraction ? " fraction" : " other");
+    char normal[32];
+    std::snprintf(normal, sizeof normal, " normal %.6f", Sample_Normal(0.0, 1.0));
+    text += normal;
+    text += " regions " + Vector_Start(MapRegionClass::MapRegions);
+    text += " undo " + Vector_Start(UndoRecords);
+#if TV2_EDITION_QM
+    text += " sounds " + Vector_Start(VocArray);
+    text += " speech " + Vector_Start(VoxArray);
+    text += std::string(" callback ") + (RMGCallback == nullptr ? "none" : "other");
+#else
+    text += " sounds " + Vector_Start(Vocs);
+    text += " speech " + Vector_Start(Voxs);
+    text += std::string(" callback ") + (RMGCallback == MapGen_Call_Back ? "MapGen_Call_Back" : "other");
+#endif
+    text += " movie-index " + std::to_string(VQ_From_Name("INTRO"));
+    text += std::string(" ingame ") + (Has_Ingame_Movies() ? "1" : "0");
+    text += " movies " + Vector_Start(Movies);
+    text += " ingame-list " + Vector_Start(IngameVQ);
+    int filled = 0, other = 0;
+    for (auto& bin : AircraftTracker.Bins) {
+        filled += bin.Count() != 0 || bin.Length() != 0;
+        other += bin.Growth_Step() != 10;
+    }
+    text += " tracker-bins " + std::to_string(std::size(AircraftTracker.Bins)) + " filled " +
+            std::to_string(filled) + " steps " + std::to_string(other) + " current " +
+            Vector_Start(AircraftTracker.Current);
+    // What the run leaves behind for the next start to undo.
+    Init_Dirt_Roads();
+    for (DirtRoadTile& row : DirtRoadTiles) row.Tile = 1;
+    AircraftTracker.Bins[7].Add(nullptr);
+    RMGCallback = nullptr;
+    Sample_Normal(0.0, 1.0);
+    return text;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineLink* link) {
@@ -38,6 +107,8 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineL
                 TV2_EDITION_WORD, counts.c_str(), WaypointPaths.Count(), TargetIndex.Count(), Objects.Count(),
                 AbstractTypes.Count(), Feet.Count(), Technos.Count(), TechnoClass::ActionLineTimer.Value(),
                 TechnoClass::TalkBubbleTimer.Value(), link->after_swap);
+    std::printf("starts-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD,
+                Generator_Sound_And_Movie_Starts().c_str(), link->after_swap);
     // Things that are never dereferenced: only the lists' contents count.
     static char things[3];
     for (TrackerClass* list : Trackers) {

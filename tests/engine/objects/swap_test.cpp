@@ -1,5 +1,5 @@
-// The object roots' lists and the technos' timers after edition swaps: each start finds the lists
-// empty and the timers expired, however the run before left them.
+// Engine globals after edition swaps: each start finds the object roots' lists empty and the
+// technos' timers expired, and the generator's, sound and movie globals as the game built them.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -30,4 +30,53 @@ TEST(ObjectsSwap, EveryStartFindsTheListsEmpty) {
                 "timers 0 0 after_swap=" +
                 (i == 0 ? "0" : "1"));
     }
+}
+
+// The random map generator's, the sound's and the movies' globals: every start of either edition
+// finds them as the game built them, however the run before left them (it sets every tile, draws,
+// fills every list and files a flyer).
+TEST(GlobalsSwap, EveryStartFindsTheGeneratorSoundAndMovieGlobalsFresh) {
+    tv2test::TempDir dir;
+    auto run =
+        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
+                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
+    EXPECT_EQ(run.status, 5) << run.output;
+    std::vector<std::string> starts;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("starts-swap: ", 0) == 0) starts.push_back(line);
+    }
+    ASSERT_EQ(starts.size(), 4u) << run.output;
+    // Empty with growth step 10; the eleventh entry grows the block from 10 to 20.
+    std::string const fresh_list = "0/0/10->10,20";
+    const char* editions[] = {"tv2", "qm", "tv2", "qm"};
+    std::string normal[2];
+    for (size_t i = 0; i < 4; i++) {
+        bool const qm = i % 2 == 1;
+        std::string const& line = starts[i];
+        std::string const head = std::string("starts-swap: ") + editions[i] + " start: ";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        // No tile set before the dirt roads are initialised; seed 0; no spare normal value.
+        EXPECT_NE(line.find("dirt-tiles 0 rmg-seed-0 yes spare 0 0.000000 fraction normal "),
+                  std::string::npos)
+            << line;
+        for (char const* list : {"regions", "undo", "sounds", "speech", "movies", "ingame-list"})
+            EXPECT_NE(line.find(std::string(" ") + list + " " + fresh_list), std::string::npos)
+                << list << ": " << line;
+        // Before the rules are read no movie has a number and none plays in the game.
+        EXPECT_NE(line.find(" movie-index -1 ingame 0 "), std::string::npos) << line;
+        EXPECT_NE(line.find(" tracker-bins 400 filled 0 steps 0 current " + fresh_list), std::string::npos)
+            << line;
+        EXPECT_NE(line.find(qm ? " callback none " : " callback MapGen_Call_Back "), std::string::npos)
+            << line;
+        EXPECT_NE(line.find(std::string(" after_swap=") + (i == 0 ? "0" : "1")), std::string::npos) << line;
+        // The same first normal sample at every start of an edition: a fresh pair from seed 0.
+        std::string const value = line.substr(line.find(" normal ") + 8, 9);
+        if (i < 2) {
+            normal[i % 2] = value;
+        } else {
+            EXPECT_EQ(value, normal[i % 2]) << line;
+        }
+    }
+    EXPECT_EQ(normal[0], normal[1]) << "both editions draw from the same seed";
 }
