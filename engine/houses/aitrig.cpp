@@ -34,17 +34,41 @@
 #include "units/airctype.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
+#include "originalglobals.h"
 #include "winerror.h"
 
-char const AITriggerTypeClass::INI_NAME[] = "AITriggerTypes";
-char const AITriggerTypeClass::INI_NAME_ENABLE[] = "AITriggerTypesEnable";
+namespace {
+char const BASE_INI_NAME[] = "AITriggerTypes";
+} // namespace
+
+char const* AITriggerTypeClass::INI_NAME = BASE_INI_NAME;
+char const* AITriggerTypeClass::INI_NAME_ENABLE = "AITriggerTypesEnable";
+char const* NONE_STRING = "<none>";
+char const* ALL_STRING = "<all>";
+#if TV2_EDITION_QM
+// The expansion takes these texts from its executable, copied before the initialisers run.
+TV2_ORIGINAL_GLOBAL(AITriggerTypeClass::INI_NAME, 4, 1)
+TV2_ORIGINAL_GLOBAL(AITriggerTypeClass::INI_NAME_ENABLE, 4, 1)
+TV2_ORIGINAL_GLOBAL(NONE_STRING, 4, 1)
+TV2_ORIGINAL_GLOBAL(ALL_STRING, 4, 1)
+
+namespace {
+// Still the texts above after the copy: no identified executable named them, and the readers
+// cannot run without section names.
+struct SectionNameFallback {
+    SectionNameFallback() {
+        if (AITriggerTypeClass::INI_NAME == BASE_INI_NAME)
+            std::fprintf(stderr,
+                         "aitrig: the executable names no AI trigger, tag or trigger sections; the base "
+                         "edition's names are used\n");
+    }
+} SectionNameFallbackAtStart;
+} // namespace
+#endif
 
 static TypeNameIndex<AITriggerTypeClass> AITriggerTypeClass_Names;
 
 namespace aitrig_steps {
-
-char const NONE[] = "<none>";
-char const ALL[] = "<all>";
 
 // The next field of a line split with strtok's rules: commas in a row count as one, so an empty
 // field is no field. Null at the end.
@@ -67,7 +91,7 @@ void Name_Field(char const* field, char (&name)[AbstractTypeClass::IDNAME_SIZE])
 TeamTypeClass* Team_Field(char const* field) {
     char name[AbstractTypeClass::IDNAME_SIZE];
     Name_Field(field, name);
-    if (strcasecmp(name, NONE) == 0) return nullptr;
+    if (strcasecmp(name, NONE_STRING) == 0) return nullptr;
     return TeamTypeClass::From_Name(name);
 }
 
@@ -276,10 +300,10 @@ bool AITriggerTypeClass::Read_INI(HXINIClass& ini) {
     if ((field = Next_Field(at)) == nullptr) return false;
     char owner[IDNAME_SIZE];
     Name_Field(field, owner);
-    if (strcasecmp(owner, ALL) == 0) {
+    if (strcasecmp(owner, ALL_STRING) == 0) {
         OwnerKind = 2;
     } else {
-        int const country = strcasecmp(owner, NONE) == 0 ? -1 : HouseTypeClass::From_Name(owner);
+        int const country = strcasecmp(owner, NONE_STRING) == 0 ? -1 : HouseTypeClass::From_Name(owner);
         if (Type_Or_None(HouseTypes, country) != nullptr) {
             OwnerKind = 1;
             OwnerHouse = country;
@@ -323,9 +347,9 @@ bool AITriggerTypeClass::Read_INI(HXINIClass& ini) {
 
 bool AITriggerTypeClass::Write_INI(HXINIClass& ini) const {
     using namespace aitrig_steps;
-    char const* owner = NONE;
+    char const* owner = NONE_STRING;
     if (OwnerKind == 2) {
-        owner = ALL;
+        owner = ALL_STRING;
     } else if (OwnerKind == 1) {
         if (HouseTypeClass const* country = Type_Or_None(HouseTypes, OwnerHouse)) owner = country->IDName;
     }
@@ -334,11 +358,11 @@ bool AITriggerTypeClass::Write_INI(HXINIClass& ini) const {
     // Weights a saved game brought may print hundreds of digits.
     char line[1024];
     std::snprintf(line, sizeof line, "%s,%s,%s,%d,%d,%s,%s,%lf,%lf,%lf,%d,%d,%d,%d,%s,%d,%d,%d", Name,
-                  FirstTeamType != nullptr ? FirstTeamType->IDName : NONE, owner, TechLevel, ConditionType,
-                  ConditionObject != nullptr ? ConditionObject->IDName : NONE, digits, Weight, MinWeight,
-                  MaxWeight, int(IsForSkirmish), 0, Side, int(IsBaseDefense),
-                  SecondTeamType != nullptr ? SecondTeamType->IDName : NONE, int(IsEasy), int(IsNormal),
-                  int(IsDifficult));
+                  FirstTeamType != nullptr ? FirstTeamType->IDName : NONE_STRING, owner, TechLevel,
+                  ConditionType, ConditionObject != nullptr ? ConditionObject->IDName : NONE_STRING, digits,
+                  Weight, MinWeight, MaxWeight, int(IsForSkirmish), 0, Side, int(IsBaseDefense),
+                  SecondTeamType != nullptr ? SecondTeamType->IDName : NONE_STRING, int(IsEasy),
+                  int(IsNormal), int(IsDifficult));
     return ini.Put_String(INI_NAME, IDName, line);
 }
 

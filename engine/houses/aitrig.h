@@ -73,11 +73,18 @@ public:
     AITriggerTeamTestScope* Outer;
 };
 
+// The words of the AI trigger lines for no type and for every house; the expansion's executable
+// holds its own.
+extern char const* NONE_STRING;
+extern char const* ALL_STRING;
+
 class AITriggerTypeClass : public AbstractTypeClass {
 public:
     enum { COMPARATOR_SIZE = 32, LINE_SIZE = 512 };
-    static char const INI_NAME[];
-    static char const INI_NAME_ENABLE[];
+    // The scenario sections of the AI trigger types and of their switches; the expansion's
+    // executable names its own.
+    static char const* INI_NAME;
+    static char const* INI_NAME_ENABLE;
 
     AITriggerTypeClass(char const* name);
     AITriggerTypeClass(NoInitClass const& noinit);

@@ -17,12 +17,13 @@
 #include "techno/techno.h"
 
 bool PlanningNodeClass::PlanningModeActive = false;
-DynamicVectorClass<PlanningNodeClass*> PlanningNodeClass::Array;
+// In the game's order of construction; they are destroyed the other way round.
+DynamicVectorClass<EventClass*> PlanningTokenClass::Events;
 DynamicVectorClass<PlanningNodeClass*> PlanningNodeClass::QueuedNodes;
+DynamicVectorClass<TechnoClass*> PlanningTokenClass::Technos;
+DynamicVectorClass<PlanningNodeClass*> PlanningNodeClass::Array;
 DynamicVectorClass<PlanningNodeClass*> PlanningNodeClass::DrawnNodes;
 DynamicVectorClass<PlanningTokenClass*> PlanningTokenClass::Array;
-DynamicVectorClass<TechnoClass*> PlanningTokenClass::Technos;
-DynamicVectorClass<EventClass*> PlanningTokenClass::Events;
 
 INoticeSink* PlanningSink = nullptr;
 int PlanningUnitCounts[PLANNING_HOUSES] = {};

@@ -49,6 +49,7 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "winport/crt/crt_string.h"
+#include "originalglobals.h"
 
 DynamicVectorClass<TechnoClass*>* TypeSelectList = nullptr;
 int TypeSelectMode = 0;
@@ -66,6 +67,16 @@ int CheerFrame = 0;
 int RadarJumpFrame = -100;
 BuildingClass* SidebarStructureTabObject = nullptr;
 BuildingClass* SidebarDefenseTabObject = nullptr;
+#if TV2_EDITION_QM
+// The expansion's executable holds the start values of the selection memory; until one is
+// identified they are the base edition's.
+TV2_ORIGINAL_GLOBAL(GroupSelectFrame, 4, 0)
+TV2_ORIGINAL_GLOBAL(GroupSelectGroup, 4, 0)
+TV2_ORIGINAL_GLOBAL(RadarJumpFrame, 4, 0)
+TV2_ORIGINAL_GLOBAL(LastHealthKind, 4, 0)
+TV2_ORIGINAL_GLOBAL(LastRankKind, 4, 0)
+TV2_ORIGINAL_GLOBAL(TypeSelectKeyTime, 4, 0)
+#endif
 
 namespace {
 

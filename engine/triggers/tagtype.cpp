@@ -26,8 +26,14 @@
 #include "triggers/tag.h"
 #include "triggers/taction.h"
 #include "triggers/trigline.h"
+#include "originalglobals.h"
 
 DynamicVectorClass<TagTypeClass*> TagTypes;
+
+char const* TagTypeClass::INI_NAME = "Tags";
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(TagTypeClass::INI_NAME, 4, 1)
+#endif
 
 static TypeNameIndex<TagTypeClass> TagTypeClass_Names;
 
@@ -56,8 +62,6 @@ int Name_Position(char const* name) {
     auto const found = FirstByName.find(Folded(name));
     return found != FirstByName.end() ? found->second : -1;
 }
-
-constexpr char TAGS[] = "Tags";
 
 // Walks the chain of trigger types with a bound, so that links that loop still end.
 template <class Test> bool Any_Trigger(TriggerTypeClass const* first, Test test) {
@@ -179,12 +183,12 @@ TagTypeClass* TagTypeClass::Find_Or_Make(char const* name) {
 }
 
 void TagTypeClass::Read_All(HXINIClass& ini) {
-    int const count = ini.Entry_Count(tagtype_steps::TAGS);
+    int const count = ini.Entry_Count(TagTypeClass::INI_NAME);
     for (int i = 0; i < count; i++) {
-        char const* const key = ini.Get_Entry(tagtype_steps::TAGS, i);
+        char const* const key = ini.Get_Entry(TagTypeClass::INI_NAME, i);
         if (key == nullptr) continue;
         char value[24];
-        if (ini.Get_String(tagtype_steps::TAGS, key, "", value, sizeof value) <= 0) continue;
+        if (ini.Get_String(TagTypeClass::INI_NAME, key, "", value, sizeof value) <= 0) continue;
         TagTypeClass* const type = Find_Or_Make(key);
         if (type == nullptr) continue;
         // References stored as the number the key spells find the type.
@@ -197,9 +201,9 @@ bool TagTypeClass::Read_INI(HXINIClass& ini) {
 #if TV2_EDITION_QM
     ini.Reset();
 #endif
-    if (ini.Find_Entry(tagtype_steps::TAGS, IDName) == nullptr) return false;
+    if (ini.Find_Entry(TagTypeClass::INI_NAME, IDName) == nullptr) return false;
     char line[128];
-    ini.Get_String(tagtype_steps::TAGS, IDName, "", line, sizeof line);
+    ini.Get_String(TagTypeClass::INI_NAME, IDName, "", line, sizeof line);
     char* rest = line;
     char const* const persistence = INI_Token(rest);
     IsPersistant = PersistentType(persistence != nullptr ? trigger_line::Number(persistence) : 0);
@@ -216,7 +220,7 @@ bool TagTypeClass::Read_INI(HXINIClass& ini) {
 
 void TagTypeClass::Write_All(HXINIClass& ini) {
     // Only [Tags] goes: a section named by an old value (a malformed line could name [Basic]) stays.
-    ini.Clear(tagtype_steps::TAGS);
+    ini.Clear(TagTypeClass::INI_NAME);
     for (int i = 0; i < TagTypes.Count(); i++)
         if (TagTypes[i] != nullptr) TagTypes[i]->Write_INI(ini);
 }
@@ -226,7 +230,7 @@ bool TagTypeClass::Write_INI(HXINIClass& ini) const {
     // An empty name would vanish on reading and shift the trigger type into its place.
     std::snprintf(text, sizeof text, "%d,%s,%s", int(IsPersistant), Name[0] != '\0' ? Name : "<none>",
                   FirstTrigger != nullptr ? FirstTrigger->IDName : "<none>");
-    ini.Put_String(tagtype_steps::TAGS, IDName, text);
+    ini.Put_String(TagTypeClass::INI_NAME, IDName, text);
     return true;
 }
 

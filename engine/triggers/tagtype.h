@@ -10,6 +10,9 @@ class HXINIClass;
 
 class TagTypeClass : public AbstractTypeClass {
 public:
+    // The scenario section of the tags; the expansion's executable names its own.
+    static char const* INI_NAME;
+
     TagTypeClass(char const* name);
     TagTypeClass(NoInitClass const& noinit);
     ~TagTypeClass() override;

@@ -26,6 +26,16 @@
 #include "triggers/teamtype.h"
 #include "triggers/trigger.h"
 #include "triggers/trigline.h"
+#include "originalglobals.h"
+
+char const* TriggerTypeClass::INI_NAME = "Triggers";
+char const* TriggerTypeClass::INI_ACTION_NAME = "Actions";
+char const* TriggerTypeClass::INI_EVENT_NAME = "Events";
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(TriggerTypeClass::INI_NAME, 4, 1)
+TV2_ORIGINAL_GLOBAL(TriggerTypeClass::INI_ACTION_NAME, 4, 1)
+TV2_ORIGINAL_GLOBAL(TriggerTypeClass::INI_EVENT_NAME, 4, 1)
+#endif
 
 static TypeNameIndex<TriggerTypeClass> TriggerTypeClass_Names;
 std::unordered_map<TriggerTypeClass const*, int>* TriggerTypeClass::LinkOrder = nullptr;
@@ -35,9 +45,6 @@ using trigger_line::Number;
 
 int LinkReads = 0;
 
-constexpr char TRIGGERS[] = "Triggers";
-constexpr char EVENTS[] = "Events";
-constexpr char ACTIONS[] = "Actions";
 // A line is read into 512 characters, as the Windows release reads it.
 constexpr int LINE_SIZE = 512;
 
@@ -387,14 +394,14 @@ TriggerTypeClass* TriggerTypeClass::Find_Or_Make(char const* name) {
 }
 
 void TriggerTypeClass::Read_All(HXINIClass& ini) {
-    int const count = ini.Entry_Count(trigtype_steps::TRIGGERS);
+    int const count = ini.Entry_Count(TriggerTypeClass::INI_NAME);
     // A walk over the links at every link read would cost a long chain its length squared.
     std::unordered_map<TriggerTypeClass const*, int> order;
     LinkOrder = &order;
     trigtype_steps::Complaints houses;
     trigtype_steps::HouseComplaints = &houses;
     for (int i = 0; i < count; i++) {
-        char const* const key = ini.Get_Entry(trigtype_steps::TRIGGERS, i);
+        char const* const key = ini.Get_Entry(TriggerTypeClass::INI_NAME, i);
         if (key == nullptr) continue;
         TriggerTypeClass* const type = Find_Or_Make(key);
         if (type != nullptr) type->Read_Lines(ini, key);
@@ -457,9 +464,9 @@ bool TriggerTypeClass::Read_Lines(HXINIClass& ini, char const* key) {
 #if TV2_EDITION_QM
     ini.Reset();
 #endif
-    if (ini.Find_Entry(TRIGGERS, key) == nullptr) return false;
+    if (ini.Find_Entry(TriggerTypeClass::INI_NAME, key) == nullptr) return false;
     char line[LINE_SIZE];
-    ini.Get_String(TRIGGERS, key, "", line, sizeof line);
+    ini.Get_String(TriggerTypeClass::INI_NAME, key, "", line, sizeof line);
     char* rest = line;
     House = House_Field(key, INI_Token(rest));
 
@@ -493,8 +500,8 @@ bool TriggerTypeClass::Read_Lines(HXINIClass& ini, char const* key) {
     field = INI_Token(rest);
     if (field != nullptr && Number(field) != 0) IsInherit = true;
 
-    if (ini.Find_Entry(EVENTS, key) != nullptr) {
-        ini.Get_String(EVENTS, key, "", line, sizeof line);
+    if (ini.Find_Entry(TriggerTypeClass::INI_EVENT_NAME, key) != nullptr) {
+        ini.Get_String(TriggerTypeClass::INI_EVENT_NAME, key, "", line, sizeof line);
         rest = line;
         int const count = Number(INI_Token(rest));
         for (int i = 0; i < count && rest != nullptr; i++) {
@@ -508,8 +515,8 @@ bool TriggerTypeClass::Read_Lines(HXINIClass& ini, char const* key) {
         }
     }
 
-    if (ini.Find_Entry(ACTIONS, key) != nullptr) {
-        ini.Get_String(ACTIONS, key, "", line, sizeof line);
+    if (ini.Find_Entry(TriggerTypeClass::INI_ACTION_NAME, key) != nullptr) {
+        ini.Get_String(TriggerTypeClass::INI_ACTION_NAME, key, "", line, sizeof line);
         rest = line;
         int const count = Number(INI_Token(rest));
         // A second reading replaces the chain; the old actions go rather than linger unlinked.
@@ -533,9 +540,9 @@ bool TriggerTypeClass::Read_Lines(HXINIClass& ini, char const* key) {
 }
 
 void TriggerTypeClass::Write_All(HXINIClass& ini) {
-    ini.Clear(trigtype_steps::TRIGGERS);
-    ini.Clear(trigtype_steps::EVENTS);
-    ini.Clear(trigtype_steps::ACTIONS);
+    ini.Clear(TriggerTypeClass::INI_NAME);
+    ini.Clear(TriggerTypeClass::INI_EVENT_NAME);
+    ini.Clear(TriggerTypeClass::INI_ACTION_NAME);
     trigtype_steps::Complaints lines;
     trigtype_steps::LineComplaints = &lines;
     for (int i = 0; i < TriggerTypes.Count(); i++)
@@ -550,7 +557,7 @@ bool TriggerTypeClass::Write_INI(HXINIClass& ini) const {
     std::snprintf(text, sizeof text, "%s,%s,%s,%d,%d,%d,%d,%d", House != nullptr ? House->IDName : "<none>",
                   Link != nullptr ? Link->IDName : "<none>", Name[0] != '\0' ? Name : "<none>",
                   IsEnabled ? 0 : 1, IsEasy ? 1 : 0, IsNormal ? 1 : 0, IsHard ? 1 : 0, IsInherit ? 1 : 0);
-    Put_Line(ini, TRIGGERS, IDName, text);
+    Put_Line(ini, TriggerTypeClass::INI_NAME, IDName, text);
 
     char entry[160];
     int count = 0;
@@ -563,7 +570,7 @@ bool TriggerTypeClass::Write_INI(HXINIClass& ini) const {
         events += entry;
         count++;
     }
-    Put_Line(ini, EVENTS, IDName, std::to_string(count) + events);
+    Put_Line(ini, TriggerTypeClass::INI_EVENT_NAME, IDName, std::to_string(count) + events);
 
     count = 0;
     std::string actions;
@@ -575,7 +582,7 @@ bool TriggerTypeClass::Write_INI(HXINIClass& ini) const {
         actions += entry;
         count++;
     }
-    Put_Line(ini, ACTIONS, IDName, std::to_string(count) + actions);
+    Put_Line(ini, TriggerTypeClass::INI_ACTION_NAME, IDName, std::to_string(count) + actions);
     return true;
 }
 

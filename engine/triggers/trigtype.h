@@ -25,6 +25,12 @@ char const* Name_From_Persistence(PersistentType persistence);
 
 class TriggerTypeClass : public AbstractTypeClass {
 public:
+    // The scenario sections of the triggers, their events and their actions; the expansion's
+    // executable names its own.
+    static char const* INI_NAME;
+    static char const* INI_ACTION_NAME;
+    static char const* INI_EVENT_NAME;
+
     TriggerTypeClass(char const* name);
     TriggerTypeClass(NoInitClass const& noinit);
     ~TriggerTypeClass() override;

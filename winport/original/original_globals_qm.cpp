@@ -180,6 +180,24 @@ const tv2_original_address tv2_original_addresses[] = {
     {"VocPercentFactor", 0},
     // UNKNOWN: the meteor shower's size table, three ints; until read, 3, 6, 9
     {"MeteorShowerSizes", 0},
+    // UNKNOWN: the section names of the AI trigger types, tags, triggers, events and actions and the
+    // words "<none>" and "<all>" (pointers to texts); until read, the base edition's
+    {"AITriggerTypeClass::INI_NAME", 0},
+    {"AITriggerTypeClass::INI_NAME_ENABLE", 0},
+    {"NONE_STRING", 0},
+    {"ALL_STRING", 0},
+    {"TagTypeClass::INI_NAME", 0},
+    {"TriggerTypeClass::INI_NAME", 0},
+    {"TriggerTypeClass::INI_ACTION_NAME", 0},
+    {"TriggerTypeClass::INI_EVENT_NAME", 0},
+    // UNKNOWN: the selection commands' start values (last group select and radar jump, the group,
+    // the last health and rank kinds, the type-select key's time); until read, the base edition's
+    {"GroupSelectFrame", 0},
+    {"GroupSelectGroup", 0},
+    {"RadarJumpFrame", 0},
+    {"LastHealthKind", 0},
+    {"LastRankKind", 0},
+    {"TypeSelectKeyTime", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

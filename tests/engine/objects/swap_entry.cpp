@@ -8,6 +8,9 @@
 
 #include "foundation/globals.h"
 #include "game/vanquel.h"
+#include "houses/aitrig.h"
+#include "input/planning.h"
+#include "input/uicmnds.h"
 #include "launcher/engine_link.h"
 #include "movies/movie.h"
 #include "movies/movies.h"
@@ -21,6 +24,11 @@
 #include "sound/voc.h"
 #include "sound/vox.h"
 #include "techno/foot.h"
+#include "triggers/taction.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
+#include "triggers/tevent.h"
+#include "triggers/trigtype.h"
 #include "units/atracker.h"
 #include "winport/core/initterm.h"
 
@@ -95,6 +103,49 @@ std::string Generator_Sound_And_Movie_Starts() {
     return text;
 }
 
+// The trigger lists, the section names, the planning lists and state and the selection memory.
+std::string Trigger_Planning_And_Selection_Starts() {
+    std::string text = "lists " + Vector_Start(Actions) + " " + Vector_Start(Tags) + " " +
+                       Vector_Start(TagTypes) + " " + Vector_Start(Events);
+    text += " planning " + Vector_Start(PlanningTokenClass::Events) + " " +
+            Vector_Start(PlanningNodeClass::QueuedNodes) + " " + Vector_Start(PlanningTokenClass::Technos) +
+            " " + Vector_Start(PlanningNodeClass::Array) + " " + Vector_Start(PlanningNodeClass::DrawnNodes) +
+            " " + Vector_Start(PlanningTokenClass::Array);
+    text += std::string(" names ") + AITriggerTypeClass::INI_NAME + "," +
+            AITriggerTypeClass::INI_NAME_ENABLE + "," + TagTypeClass::INI_NAME + "," +
+            TriggerTypeClass::INI_NAME + "," + TriggerTypeClass::INI_ACTION_NAME + "," +
+            TriggerTypeClass::INI_EVENT_NAME + "," + NONE_STRING + "," + ALL_STRING;
+    // The notice sink is the command bar's, registered as it is built at start.
+    int set = PlanningHoverNode != nullptr || PlanningPickedNode != nullptr ||
+              PlanningSelectedNode != nullptr || PlanningMouseDown.X != 0 || PlanningMouseDown.Y != 0;
+    set += PlanningRefusalShown + PlanningLoopClosed + PlanningCommandFlag + PlanningTearDown +
+           PlanningDragging + PlanningBusy + PlanningNodeClass::PlanningModeActive;
+    for (int count : PlanningUnitCounts) set += count != 0;
+    for (int count : PlanningHelpCounts) set += count != 0;
+    text += " planning-state " + std::to_string(set);
+    text +=
+        " selection " + std::to_string(GroupSelectFrame) + " " + std::to_string(GroupSelectGroup) + " " +
+        std::to_string(RadarJumpFrame) + " " + std::to_string(LastHealthKind) + " " +
+        std::to_string(LastRankKind) + " " + std::to_string(TypeSelectKeyTime) + " " +
+        std::to_string(CheerFrame) + " " + std::to_string(TypeSelectMode) + " " +
+        std::to_string(LastTypeCost) + " " +
+        std::to_string(int(AttackMoveMode) + int(SelectAcrossMap) + int(TypeSelectKeyHeld)) +
+        (TypeSelectList == nullptr ? " no-list" : " list") + " name '" + LastTypeName + "'" +
+        (SidebarStructureTabObject == nullptr && SidebarDefenseTabObject == nullptr ? " no-tabs" : " tabs");
+    // What the run leaves behind for the next start to undo.
+    PlanningNodeClass::PlanningModeActive = true;
+    PlanningBusy = PlanningDragging = PlanningTearDown = true;
+    PlanningUnitCounts[0] = PlanningHelpCounts[0] = 3;
+    PlanningMouseDown = Point2D{4, 5};
+    GroupSelectFrame = GroupSelectGroup = RadarJumpFrame = LastHealthKind = LastRankKind = 7;
+    TypeSelectKeyTime = 7;
+    LastTypeCost = CheerFrame = TypeSelectMode = 7;
+    AttackMoveMode = SelectAcrossMap = TypeSelectKeyHeld = true;
+    LastTypeName[0] = 'X';
+    LastTypeName[1] = '\0';
+    return text;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineLink* link) {
@@ -107,6 +158,8 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineL
                 TV2_EDITION_WORD, counts.c_str(), WaypointPaths.Count(), TargetIndex.Count(), Objects.Count(),
                 AbstractTypes.Count(), Feet.Count(), Technos.Count(), TechnoClass::ActionLineTimer.Value(),
                 TechnoClass::TalkBubbleTimer.Value(), link->after_swap);
+    std::printf("triggers-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD,
+                Trigger_Planning_And_Selection_Starts().c_str(), link->after_swap);
     std::printf("starts-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD,
                 Generator_Sound_And_Movie_Starts().c_str(), link->after_swap);
     // Things that are never dereferenced: only the lists' contents count.

@@ -80,3 +80,37 @@ TEST(GlobalsSwap, EveryStartFindsTheGeneratorSoundAndMovieGlobalsFresh) {
     }
     EXPECT_EQ(normal[0], normal[1]) << "both editions draw from the same seed";
 }
+
+// The trigger and planning lists, the section names and the selection commands' memory: fresh at
+// every start of either edition, though the run before filled and set them all.
+TEST(GlobalsSwap, EveryStartFindsTheTriggerPlanningAndSelectionGlobalsFresh) {
+    tv2test::TempDir dir;
+    auto run =
+        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
+                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
+    EXPECT_EQ(run.status, 5) << run.output;
+    std::vector<std::string> starts;
+    int fallbacks = 0;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("triggers-swap: ", 0) == 0) starts.push_back(line);
+        if (line.rfind("aitrig: the executable names no AI trigger, tag or trigger sections", 0) == 0)
+            fallbacks++;
+    }
+    ASSERT_EQ(starts.size(), 4u) << run.output;
+    // Only the expansion takes the names from its executable; without one it says so once a start.
+    EXPECT_EQ(fallbacks, 2) << run.output;
+    std::string const fresh = "0/0/10->10,20";
+    const char* editions[] = {"tv2", "qm", "tv2", "qm"};
+    for (size_t i = 0; i < 4; i++) {
+        std::string const expected =
+            std::string("triggers-swap: ") + editions[i] + " start: lists " + fresh + " " + fresh + " " +
+            fresh + " " + fresh + " planning " + fresh + " " + fresh + " " + fresh + " " + fresh + " " +
+            fresh + " " + fresh +
+            " names AITriggerTypes,AITriggerTypesEnable,Tags,Triggers,Actions,Events,<none>,<all>"
+            " planning-state 0 selection -100 -1 -100 -1 -1 0 0 0 0 0 no-list name '' no-tabs"
+            " after_swap=" +
+            (i == 0 ? "0" : "1");
+        EXPECT_EQ(starts[i], expected);
+    }
+}
