@@ -7,7 +7,6 @@
 #include "net/transport.h"
 
 WinsockInterfaceClass* PacketTransport = nullptr;
-int IPXProtocol = 0;
 FirewallHelperClass FirewallHelper;
 OwnerTalkClass OwnerTalk;
 
@@ -161,10 +160,6 @@ IPXInterfaceClass::IPXInterfaceClass() {
 }
 
 IPXInterfaceClass::~IPXInterfaceClass() = default;
-
-void Set_Address_Protocol(int protocol) {
-    IPXProtocol = protocol;
-}
 
 // Without connections the measured response time is none.
 unsigned long IPXManagerClass::Global_Response_Time() {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "net/ipxaddr.h"
+
 class WinsockInterfaceClass {
 public:
     WinsockInterfaceClass();
@@ -35,10 +37,6 @@ public:
 };
 
 extern WinsockInterfaceClass* PacketTransport;
-
-// The address form of the transports: 1 IPX, 2 UDP/IP.
-extern int IPXProtocol;
-void Set_Address_Protocol(int protocol);
 
 // The address-translation prober, whose port pool the settings file keeps.
 class FirewallHelperClass {

@@ -166,7 +166,7 @@ EventClass::EventClass(int house, EventType type, RTTIType rtti, int value) {
 EventClass::EventClass(int house, IPXAddressClass& address, signed char index) {
     if (Begin(house, EVENT_ADDRESSCHANGE)) {
         EventData.AddressChange.PlayerIndex = index;
-        std::memcpy(EventData.AddressChange.Address, address.NodeAddress,
+        std::memcpy(EventData.AddressChange.Address, address.Node,
                     sizeof EventData.AddressChange.Address);
     }
 }

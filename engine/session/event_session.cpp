@@ -50,8 +50,8 @@ NodeNameType* Player_Of_House(int house) {
 
 // "network:node" in hex, for the debug lines.
 void Address_Text(IPXAddressClass const& address, char* text, int size) {
-    unsigned char const* const n = address.NetworkNumber;
-    unsigned char const* const a = address.NodeAddress;
+    unsigned char const* const n = address.Net;
+    unsigned char const* const a = address.Node;
     std::snprintf(text, size_t(size), "%02x%02x%02x%02x:%02x%02x%02x%02x%02x%02x", n[0], n[1], n[2], n[3],
                   a[0], a[1], a[2], a[3], a[4], a[5]);
 }

@@ -103,7 +103,7 @@ void Receive(uint8_t const* data, size_t size) {
     for (char const* name : {"Ann", "Bob"}) {
         auto* node = new NodeNameType;
         for (int i = 0; name[i] != 0; i++) node->Name[i] = WCHAR(name[i]);
-        node->Address.NodeAddress[5] = static_cast<unsigned char>(Session.Players.Count() + 1);
+        node->Address.Node[5] = static_cast<unsigned char>(Session.Players.Count() + 1);
         Session.Players.Add(node);
     }
 #if TV2_EDITION_QM
@@ -116,7 +116,7 @@ void Receive(uint8_t const* data, size_t size) {
     ScoreStartAcks = 0;
 #endif
     IPXAddressClass from;
-    from.NodeAddress[5] = size > 0 ? data[0] % 3 : 0;
+    from.Node[5] = size > 0 ? data[0] % 3 : 0;
     WCHAR chat[200];
     Campaign_Score_Receive(size > 0 ? data + 1 : data, size > 0 ? int(size - 1) : 0, from, chat, 200);
     if (Session.Players.Count() < 1 || Session.Players.Count() > 2) __builtin_trap();

@@ -505,7 +505,7 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
        },
        [&] {
            unsigned char const expected[6] = {10, 0, 0, 7, 0, 0};
-           EXPECT_EQ(std::memcmp(bob->Address.NodeAddress, expected, 6), 0);
+           EXPECT_EQ(std::memcmp(bob->Address.Node, expected, 6), 0);
        }},
       // Planning mode and the soldiers' cheer answer for themselves once they are built.
       {EVENT_PLANCONNECT, [&] { return EventClass(own, EVENT_PLANCONNECT); }, nullptr},

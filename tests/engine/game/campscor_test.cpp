@@ -65,7 +65,7 @@ std::u16string Text(WCHAR const* text) {
 NodeNameType* Player(char const* name, unsigned char node_byte) {
     auto* node = new NodeNameType;
     for (int i = 0; name[i] != 0; i++) node->Name[i] = WCHAR(name[i]);
-    node->Address.NodeAddress[5] = node_byte;
+    node->Address.Node[5] = node_byte;
     Session.Players.Add(node);
 #if TV2_EDITION_QM
     // The players hold the lobby's slots in the session's order.
@@ -83,7 +83,7 @@ std::vector<unsigned char> Packet(int command, char const* sender, int length = 
 
 IPXAddressClass Address(unsigned char node_byte) {
     IPXAddressClass address;
-    address.NodeAddress[5] = node_byte;
+    address.Node[5] = node_byte;
     return address;
 }
 

@@ -201,7 +201,7 @@ public:
         auto* node = new NodeNameType;
         for (int i = 0; name[i] != 0 && i < NodeNameType::NAME_LENGTH; i++) node->Name[i] = name[i];
         node->Country = country;
-        node->Address.NodeAddress[5] = static_cast<unsigned char>(nodes.size() + 1);
+        node->Address.Node[5] = static_cast<unsigned char>(nodes.size() + 1);
         nodes.push_back(node);
         return node;
     }
@@ -538,7 +538,7 @@ public:
     }
     static IPXAddressClass Address(int node) {
         IPXAddressClass address;
-        address.NodeAddress[5] = static_cast<unsigned char>(node);
+        address.Node[5] = static_cast<unsigned char>(node);
         return address;
     }
     // The packet as the table of its bytes gives it, the rest zero.

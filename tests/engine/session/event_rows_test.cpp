@@ -43,7 +43,7 @@ protected:
         for (int house : {2, 0, 1}) {
             NodeNameType* player = new NodeNameType;
             player->HouseIndex = house;
-            player->Address.NodeAddress[0] = static_cast<unsigned char>(0x10 + house);
+            player->Address.Node[0] = static_cast<unsigned char>(0x10 + house);
             Session.Players.Add(player);
         }
         for (int i = 0; i < 8; i++) Session.PlayerPorts[i] = static_cast<unsigned short>(4000 + i);
@@ -144,7 +144,7 @@ TEST_F(Rows, TheHostHandsOverToThePlayerTheRouterNames) {
         // The new host's list entry (the third house is the first entry) gives port and address.
         int const entry = c.new_host == 0 ? 1 : 2;
         EXPECT_EQ(Session.PacketRouterPort, 4000 + entry);
-        EXPECT_EQ(Session.PacketRouterAddress.NodeAddress[0], 0x10 + c.new_host);
+        EXPECT_EQ(Session.PacketRouterAddress.Node[0], 0x10 + c.new_host);
         EXPECT_EQ(Session.HostID, c.new_host);
         EXPECT_EQ(Session.HostName[0], c.new_host == 0 ? u'A' : u'B');
         EXPECT_EQ(Seen.PlayerLists, c.master ? 1 : 0);
@@ -205,10 +205,10 @@ TEST_F(Rows, ANewAddressGoesToTheConnectionTheRouterAndThePlayer) {
               (std::vector<std::string>{"connection 1 192.168.1.20.0.0", "router 1 192.168.1.20.0.0"}));
     IPXAddressClass const& kept = Session.Players[2]->Address;
     unsigned char const expected_node[6] = {192, 168, 1, 20, 0, 0};
-    EXPECT_EQ(std::memcmp(kept.NodeAddress, expected_node, 6), 0);
+    EXPECT_EQ(std::memcmp(kept.Node, expected_node, 6), 0);
     unsigned char const zero[4] = {};
-    EXPECT_EQ(std::memcmp(kept.NetworkNumber, zero, 4), 0);
-    EXPECT_EQ(Session.Players[0]->Address.NodeAddress[0], 0x12);
+    EXPECT_EQ(std::memcmp(kept.Net, zero, 4), 0);
+    EXPECT_EQ(Session.Players[0]->Address.Node[0], 0x12);
 }
 
 TEST_F(Rows, TheSavedGameShowsItsNoticeForASecondUnlessADialogIsPending) {

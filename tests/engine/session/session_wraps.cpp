@@ -97,7 +97,7 @@ std::string Wrapped_Text(WCHAR const* text) {
 
 std::string Wrapped_Address(char const* who, int index, IPXAddressClass const& address) {
     char text[64];
-    unsigned char const* const a = address.NodeAddress;
+    unsigned char const* const a = address.Node;
     std::snprintf(text, sizeof text, "%s %d %u.%u.%u.%u.%u.%u", who, index, a[0], a[1], a[2], a[3], a[4],
                   a[5]);
     return text;
