@@ -303,7 +303,7 @@ void CommBufferClass::Print_Entry(char const* packet, int length, int count, int
 }
 
 void CommBufferClass::Mono_Debug_Print(int refresh) {
-    MonoClass* mono = MonoClass::Get_Page(0);
+    MonoClass* mono = Mono_Viewed_Page();
     if (mono == nullptr) return;
     bool const detailed = SendSlots <= 16;
     if (refresh) {

@@ -141,8 +141,8 @@ TEST_F(StartupSwitchTest, DestinationNetworkNeedsFourTokens) {
         Session.DestNet = IPXAddressClass();
         Parse_Destination_Network(c.text);
         EXPECT_EQ(Session.IsBridge, c.bridged ? 1 : 0) << c.text;
-        unsigned char const none[6] = {};
-        IPXAddressClass const expected(c.network, c.bridged ? BROADCAST : none);
+        // A text of fewer than four numbers leaves the address as it was.
+        IPXAddressClass const expected = c.bridged ? IPXAddressClass(c.network, BROADCAST) : IPXAddressClass();
         EXPECT_TRUE(Session.DestNet == expected) << c.text;
     }
 

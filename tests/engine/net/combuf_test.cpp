@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "harness/mono.h"
 #include "net/combuf.h"
 
 namespace {
@@ -109,6 +111,40 @@ TEST(CommBuffer, SizesOutsideTheLimitsMakeAQueueThatTakesNothing) {
         EXPECT_FALSE(queue.Queue_Receive(&b, 1, nullptr, 0));
         EXPECT_EQ(queue.Get_Send(0), nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string Mono_Row(int row, int column, int count) {
+    return std::string(Mono_Viewed_Page()->Text[row] + column, size_t(count));
+}
+
+TEST(CommBuffer, TheDebugPrintDrawsBothQueuesOnTheShownPage) {
+    Mono_Window_Init(nullptr, nullptr, false);
+    MonoClass::Enabled = true;
+    ASSERT_NE(Mono_Viewed_Page(), nullptr);
+    CommBufferClass queue(4, 4, 32, 0);
+    // A connection packet: magic, code 1 (unacknowledged), mask, number 7.
+    char packet[16] = {0x34, 0x12, 1, 0, 7, 0, 0, 0};
+    queue.Queue_Send(packet, 16, nullptr, 0, 0);
+    queue.Queue_Receive(packet, 16, nullptr, 0);
+    queue.Mono_Debug_Print(1);
+    EXPECT_EQ(Mono_Row(5, 2, 10), "Send Queue");
+    EXPECT_EQ(Mono_Row(5, 41, 13), "Receive Queue");
+    EXPECT_EQ(Mono_Row(7, 1, 12), "ID  Ct Type ");
+    EXPECT_EQ(Mono_Row(8, 1, 14), "   7  0 NDATA ");
+    EXPECT_EQ(Mono_Row(9, 1, 7), "____ __");
+    EXPECT_EQ(Mono_Row(8, 40, 14), "   7  0 NDATA ");
+    // More than sixteen send slots: the compact layout.
+    CommBufferClass wide(20, 20, 32, 0);
+    wide.Queue_Send(packet, 16, nullptr, 0, 0);
+    wide.Mono_Debug_Print(1);
+    EXPECT_EQ(Mono_Row(7, 1, 9), "ID  Ct AC");
+    EXPECT_EQ(Mono_Row(8, 1, 11), "   7  0  0 ");
+    EXPECT_EQ(Mono_Row(8, 14, 11), "____ __  _ ");
+    MonoClass::Enabled = false;
 }
 
 } // namespace
