@@ -14,4 +14,4 @@ list(APPEND TEST_SOURCES teamstep_test.cpp)
 # The actions' effects on objects and teams.
 list(APPEND TEST_SOURCES taction_object_test.cpp)
 # The actions' effects on the map, the view and the world.
-list(APPEND TEST_SOURCES taction_map_test.cpp ${PROJECT_SOURCE_DIR}/tests/winport/original/exe_tables.cpp)
+list(APPEND TEST_SOURCES taction_map_test.cpp section_names_test.cpp ${PROJECT_SOURCE_DIR}/tests/winport/original/exe_tables.cpp)
