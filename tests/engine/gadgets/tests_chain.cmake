@@ -10,3 +10,5 @@ list(APPEND TEST_SOURCES tooltip_test.cpp)
 list(APPEND TEST_SOURCES credits_test.cpp)
 # The text label.
 list(APPEND TEST_SOURCES textlabel_test.cpp)
+# Gauges, sliders and the direction dial.
+list(APPEND TEST_SOURCES gauge_test.cpp)

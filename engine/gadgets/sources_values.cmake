@@ -1,0 +1,2 @@
+# Gauges, sliders and the direction dial.
+list(APPEND AREA_SOURCES gauge.cpp dial8.cpp)
