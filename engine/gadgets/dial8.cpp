@@ -15,16 +15,6 @@ namespace {
 // A press on a dial is being followed; one flag for every dial, as the game has it.
 bool is_sel = false;
 
-int Scheme_Position_Pixel(int position) {
-    int const number = GadgetClass::Get_Color_Scheme();
-    if (number < 0 || number >= ColorSchemes.Count() || ColorSchemes[number] == nullptr) return 0;
-    ConvertClass const* const drawer = NormalDrawer;
-    if (drawer == nullptr || drawer->MidShadeTable == nullptr) return 0;
-    int const index = ColorSchemes[number]->Indices[position] & 0xFF;
-    if (drawer->BytesPerPixel == 1) return static_cast<unsigned char const*>(drawer->MidShadeTable)[index];
-    return static_cast<unsigned short const*>(drawer->MidShadeTable)[index];
-}
-
 } // namespace
 
 Dial8Class::Dial8Class(unsigned id, int x, int y, int width, int height, int direction)

@@ -12,22 +12,6 @@
 
 namespace {
 
-// A palette index through the normal drawer.
-int Normal_Pixel(int index) {
-    ConvertClass const* const drawer = NormalDrawer;
-    if (drawer == nullptr || drawer->MidShadeTable == nullptr) return 0;
-    index &= 0xFF;
-    if (drawer->BytesPerPixel == 1) return static_cast<unsigned char const*>(drawer->MidShadeTable)[index];
-    return static_cast<unsigned short const*>(drawer->MidShadeTable)[index];
-}
-
-// A colour position of the gadgets' scheme, through the normal drawer.
-int Scheme_Position_Pixel(int position) {
-    int const number = GadgetClass::Get_Color_Scheme();
-    if (number < 0 || number >= ColorSchemes.Count() || ColorSchemes[number] == nullptr) return 0;
-    return Normal_Pixel(ColorSchemes[number]->Indices[position]);
-}
-
 ShapeSet const* Slider_Shapes(char const* name) {
 #if TV2_EDITION_QM
     return static_cast<ShapeSet const*>(FileSystem::LoadFile(name, true));

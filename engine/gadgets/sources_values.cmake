@@ -1,2 +1,2 @@
-# Gauges, sliders and the direction dial.
-list(APPEND AREA_SOURCES gauge.cpp dial8.cpp)
+# Gauges, sliders, the direction dial, text buttons, check boxes and static texts.
+list(APPEND AREA_SOURCES gauge.cpp dial8.cpp textbtn.cpp)

@@ -127,8 +127,7 @@ unsigned char* Font_Palette(int colour) {
 
 namespace {
 
-int Scheme_Pixel(ColorScheme const& scheme, int index) {
-    ConvertClass const* const drawer = scheme.Drawer;
+int Drawer_Pixel(ConvertClass const* drawer, int index) {
     if (drawer == nullptr || drawer->MidShadeTable == nullptr) return 0;
     index &= 0xFF;
     if (drawer->BytesPerPixel == 1) return static_cast<unsigned char const*>(drawer->MidShadeTable)[index];
@@ -136,6 +135,27 @@ int Scheme_Pixel(ColorScheme const& scheme, int index) {
 }
 
 } // namespace
+
+int Scheme_Pixel(ColorScheme const& scheme, int index) {
+    return Drawer_Pixel(scheme.Drawer, index);
+}
+
+int Normal_Pixel(int index) {
+    return Drawer_Pixel(NormalDrawer, index);
+}
+
+ColorScheme const* Gadget_Scheme() {
+    int const number = GadgetClass::Get_Color_Scheme();
+    if (number < 0 || number >= ColorSchemes.Count()) return nullptr;
+    return ColorSchemes[number];
+}
+
+int Scheme_Position_Pixel(int position) {
+    ColorScheme const* const scheme = Gadget_Scheme();
+    return scheme != nullptr && position >= 0 && position < ColorScheme::INDEX_COUNT
+               ? Normal_Pixel(scheme->Indices[position])
+               : 0;
+}
 
 void Draw_Box(TRect<int> const& rect, BoxStyleEnum style, bool fill) {
     Surface* const surface = LogicalSurface;

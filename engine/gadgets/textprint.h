@@ -80,3 +80,11 @@ enum BoxStyleEnum {
 };
 // A bevelled, outlined or filled box on LogicalSurface in the gadgets' colour scheme.
 void Draw_Box(TRect<int> const& rect, BoxStyleEnum style, bool fill);
+
+// The scheme the gadgets draw with (the entry their scheme number names), or null.
+ColorScheme const* Gadget_Scheme();
+// A palette index through the scheme's own drawer, and through the normal drawer.
+int Scheme_Pixel(ColorScheme const& scheme, int index);
+int Normal_Pixel(int index);
+// A colour position of the gadgets' scheme through the normal drawer; 0 without a scheme.
+int Scheme_Position_Pixel(int position);

@@ -12,3 +12,5 @@ list(APPEND TEST_SOURCES credits_test.cpp)
 list(APPEND TEST_SOURCES textlabel_test.cpp)
 # Gauges, sliders and the direction dial.
 list(APPEND TEST_SOURCES gauge_test.cpp)
+# Text buttons, check boxes and static texts.
+list(APPEND TEST_SOURCES textbtn_test.cpp)
