@@ -1,2 +1,2 @@
-# Gauges, sliders, the direction dial, text buttons, check boxes and static texts.
-list(APPEND AREA_SOURCES gauge.cpp dial8.cpp textbtn.cpp)
+# Gauges, sliders, the direction dial, text buttons, check boxes, static texts, lists and edit lines.
+list(APPEND AREA_SOURCES gauge.cpp dial8.cpp textbtn.cpp list.cpp edit.cpp)

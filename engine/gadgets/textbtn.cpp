@@ -13,16 +13,6 @@
 
 namespace {
 
-int Text_Width(unsigned short const* text, unsigned style) {
-    BitFont const* font = Font_From_TPF(style);
-    return font != nullptr && text != nullptr ? font->String_Pixel_Width(text) : 0;
-}
-
-int Line_Height(unsigned style) {
-    BitFont const* font = Font_From_TPF(style);
-    return font != nullptr ? font->Get_Line_Height() : 0;
-}
-
 // The scheme a caption prints in: the gadgets' own, or the first when that number is out of range.
 ColorScheme const* Caption_Scheme() {
     if (ColorSchemes.Count() == 0) return nullptr;
@@ -40,16 +30,16 @@ TextButtonClass::TextButtonClass(unsigned id, unsigned short const* text, unsign
                                  int width, int height, bool black_border, bool no_background)
     : ToggleClass(id, x, y, width, height), IsBlackBorder(black_border), IsNoBackground(no_background),
       String(text), PrintFlags(style) {
-    if (width == -1) Width = Text_Width(text, style) + 8;
-    if (height == -1) Height = Line_Height(style) + 2;
+    if (width == -1) Width = Text_Pixel_Width(text, style) + 8;
+    if (height == -1) Height = Font_Line_Height(style) + 2;
 }
 
 void TextButtonClass::Set_Text(unsigned short const* text, bool resize) {
     String = text;
     Flag_To_Redraw();
     if (resize && text != nullptr) {
-        Width = Text_Width(text, PrintFlags) + 8;
-        Height = Line_Height(PrintFlags) + 2;
+        Width = Text_Pixel_Width(text, PrintFlags) + 8;
+        Height = Font_Line_Height(PrintFlags) + 2;
     }
 }
 
@@ -115,8 +105,8 @@ StaticButtonClass::StaticButtonClass(unsigned, unsigned short const* text, unsig
                                      int width, int height)
     : GadgetClass(x, y, width, height, 0, false), TextCopy(nullptr), TextFlags(flags), BufferDepth(0) {
     Set_Text(text, false);
-    if (width == -1) Width = Text_Width(text, flags);
-    if (height == -1) Height = Line_Height(flags);
+    if (width == -1) Width = Text_Pixel_Width(text, flags);
+    if (height == -1) Height = Font_Line_Height(flags);
 }
 
 StaticButtonClass::~StaticButtonClass() {
@@ -136,8 +126,8 @@ void StaticButtonClass::Set_Text(unsigned short const* text, bool resize) {
     Flag_To_Redraw();
     if (resize && text != nullptr) {
         Draw_Background();
-        Width = Text_Width(text, TextFlags);
-        Height = Line_Height(TextFlags);
+        Width = Text_Pixel_Width(text, TextFlags);
+        Height = Font_Line_Height(TextFlags);
         Forget_Background();
     }
 }

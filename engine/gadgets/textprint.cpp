@@ -150,6 +150,21 @@ ColorScheme const* Gadget_Scheme() {
     return ColorSchemes[number];
 }
 
+ColorScheme const* Scheme_By_Number(int number) {
+    if (number < 0 || number >= ColorSchemes.Count()) return nullptr;
+    return ColorSchemes[number];
+}
+
+int Font_Line_Height(unsigned style) {
+    BitFont const* font = Font_From_TPF(style);
+    return font != nullptr ? font->Get_Line_Height() : 0;
+}
+
+int Text_Pixel_Width(unsigned short const* text, unsigned style) {
+    BitFont const* font = Font_From_TPF(style);
+    return font != nullptr && text != nullptr ? font->String_Pixel_Width(text) : 0;
+}
+
 int Scheme_Position_Pixel(int position) {
     ColorScheme const* const scheme = Gadget_Scheme();
     return scheme != nullptr && position >= 0 && position < ColorScheme::INDEX_COUNT

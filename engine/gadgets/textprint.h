@@ -88,3 +88,8 @@ int Scheme_Pixel(ColorScheme const& scheme, int index);
 int Normal_Pixel(int index);
 // A colour position of the gadgets' scheme through the normal drawer; 0 without a scheme.
 int Scheme_Position_Pixel(int position);
+// The scheme of that number, or null.
+ColorScheme const* Scheme_By_Number(int number);
+// The line height of the style's font, and a text's pixel width in it (0 without a font).
+int Font_Line_Height(unsigned style);
+int Text_Pixel_Width(unsigned short const* text, unsigned style);

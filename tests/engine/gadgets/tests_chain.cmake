@@ -14,3 +14,5 @@ list(APPEND TEST_SOURCES textlabel_test.cpp)
 list(APPEND TEST_SOURCES gauge_test.cpp)
 # Text buttons, check boxes and static texts.
 list(APPEND TEST_SOURCES textbtn_test.cpp)
+# Lists, check and colour lists, edit lines and drop lists.
+list(APPEND TEST_SOURCES list_test.cpp)
