@@ -9,6 +9,7 @@
 
 #include "files/ramfile.h"
 #include "gadgets/textbtn.h"
+#include "gadgets/textlabel.h"
 #include "gadgets/textprint.h"
 #include "graphics/bitfont.h"
 #include "graphics/bittext.h"
@@ -18,6 +19,8 @@
 #include "graphics/scheme.h"
 #include "graphics/surface.h"
 #include "graphics/textprint.h"
+#include "rules/rules.h"
+#include "tests/fixtures/fake_clock.h"
 #include "tests/engine/gadgets/gadget_fixture.h"
 #include "tests/fixtures/font_files.h"
 
@@ -170,6 +173,31 @@ TEST_F(Captions, AShorterTextRestoresTheLongerOnesArea) {
     for (int y = 20; y < 20 + label.Height; y++)
         for (int x = 20 + label.Width; x < 20 + long_width; x++)
             ASSERT_EQ(Pixel(x, y), Normal(77)) << "a pixel of the long text at " << x << "," << y;
+}
+
+TEST_F(Captions, AButtonAndATypingLabelShareOneChain) {
+    tv2test::FakeClock clock;
+    RulesClass* const saved_rule = Rule;
+    Rule = new RulesClass;
+    unsigned short text[] = {'I', 'N', 'C', 'O', 'M', 'I', 'N', 'G', 0};
+    TextLabelClass label(text, 5, 40, 0, 0);
+    label.IsTypedOut = true;
+    std::u16string const ok = u"OK";
+    TextButtonClass button(3, U16(ok), 0, 10, 10);
+    button.Add_Tail(label);
+    ASSERT_EQ(label.Get_Next(), &button);
+    ASSERT_TRUE(label.Draw_Me(true));
+    int const first = label.TypedCount;
+    Press(KN_LMOUSE, 12, 12);
+    EXPECT_EQ(unsigned(label.Input()), 0u);
+    Release(KN_LMOUSE, 12, 12);
+    EXPECT_EQ(unsigned(label.Input()), 0x8003u) << "the click is the button's";
+    clock.advance_ms(48);
+    ASSERT_TRUE(label.Draw_Me(true));
+    EXPECT_EQ(label.TypedCount, first + 3) << "the label goes on typing";
+    button.Remove();
+    delete Rule;
+    Rule = saved_rule;
 }
 
 } // namespace gadget_textbtn_test
