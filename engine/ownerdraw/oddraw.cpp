@@ -19,12 +19,12 @@ void ODInitMasks() {
 namespace OwnerDraw {
 
 // Blue is kept to its mask as well: where blue holds the lowest bits, as in every format the
-// display sets up, the shifted sum never leaves them, and elsewhere it would spill into green.
+// display sets up, the shifted sum never leaves them, and elsewhere it would spill into its neighbour.
 unsigned short Blend_Color(unsigned short old_pixel, unsigned short new_pixel, int weight) {
     unsigned const a = unsigned(weight) & 0xFF;
+    unsigned const masks[3] = {ODRComponentMask, ODGComponentMask, ODBComponentMask};
     unsigned result = 0;
-    for (unsigned const mask :
-         {unsigned(ODRComponentMask), unsigned(ODGComponentMask), unsigned(ODBComponentMask)}) {
+    for (unsigned const mask : masks) {
         result |= ((a * (new_pixel & mask) + (255 - a) * (old_pixel & mask)) >> 8) & mask;
     }
     return static_cast<unsigned short>(result);
