@@ -131,6 +131,22 @@ int Clamp_Channel(int value) {
     return value < 0 ? 0 : value > 255 ? 255 : value;
 }
 
+// A 16-bit target and an image of `image_bytes` a pixel locked, the target first; on a failure
+// what was locked is unlocked again.
+bool Lock_Both(Surface* target, Surface* image, int image_bytes, unsigned char*& dst,
+               unsigned char const*& src) {
+    if (target == nullptr || image == nullptr) return false;
+    if (target->Bytes_Per_Pixel() != 2 || image->Bytes_Per_Pixel() != image_bytes) return false;
+    dst = static_cast<unsigned char*>(target->Lock(Point2D{0, 0}));
+    if (dst == nullptr) return false;
+    src = static_cast<unsigned char const*>(image->Lock(Point2D{0, 0}));
+    if (src == nullptr) {
+        target->Unlock();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 unsigned SurfaceCache_Wstring_Hash(Wstring const& key) {
@@ -330,15 +346,9 @@ void SurfaceCacheClass::Remove(char const* name) {
 
 bool SurfaceCacheClass::Draw(TRect<int> const& rect, Surface* target, Surface* image, int x_offset,
                              int y_offset) {
-    if (target == nullptr || image == nullptr) return false;
-    if (target->Bytes_Per_Pixel() != 2 || image->Bytes_Per_Pixel() != 2) return false;
-    auto* dst = static_cast<unsigned char*>(target->Lock(Point2D{0, 0}));
-    if (dst == nullptr) return false;
-    auto const* src = static_cast<unsigned char const*>(image->Lock(Point2D{0, 0}));
-    if (src == nullptr) {
-        target->Unlock();
-        return false;
-    }
+    unsigned char* dst;
+    unsigned char const* src;
+    if (!Lock_Both(target, image, 2, dst, src)) return false;
     int const w = image->Get_Width(), h = image->Get_Height();
     long long start_x = x_offset, start_y = y_offset;
     if (w - rect.Width >= 2) start_x += (w - rect.Width) / 2;
@@ -371,15 +381,9 @@ bool SurfaceCacheClass::Draw(TRect<int> const& rect, Surface* target, Surface* i
 
 bool SurfaceCacheClass::DrawTrans(TRect<int> const& rect, Surface* target, Surface* image,
                                   unsigned short key) {
-    if (target == nullptr || image == nullptr) return false;
-    if (target->Bytes_Per_Pixel() != 2 || image->Bytes_Per_Pixel() != 2) return false;
-    auto* dst = static_cast<unsigned char*>(target->Lock(Point2D{0, 0}));
-    if (dst == nullptr) return false;
-    auto const* src = static_cast<unsigned char const*>(image->Lock(Point2D{0, 0}));
-    if (src == nullptr) {
-        target->Unlock();
-        return false;
-    }
+    unsigned char* dst;
+    unsigned char const* src;
+    if (!Lock_Both(target, image, 2, dst, src)) return false;
     int const w = image->Get_Width(), h = image->Get_Height();
     // The rectangle's size is not used: the whole image is copied, as far as the target reaches.
     int const c0 = rect.X < 0 ? -rect.X : 0;
@@ -400,24 +404,16 @@ bool SurfaceCacheClass::DrawTrans(TRect<int> const& rect, Surface* target, Surfa
 
 bool SurfaceCacheClass::DrawMasked(TRect<int> const& rect, Surface* target, Surface* image, Surface* mask,
                                    unsigned char const* palette, bool centre, int x_offset, int y_offset) {
-    if (target == nullptr || image == nullptr || mask == nullptr) return false;
+    if (image == nullptr || mask == nullptr || mask->Bytes_Per_Pixel() != 1) return false;
     int const image_bytes = palette != nullptr ? 1 : 2;
-    if (target->Bytes_Per_Pixel() != 2 || image->Bytes_Per_Pixel() != image_bytes ||
-        mask->Bytes_Per_Pixel() != 1) {
-        return false;
-    }
     unsigned short table[256];
     if (palette != nullptr) Palette_Pixels(palette, table);
     Span const cols = Masked_Span(image->Get_Width(), rect.Width, centre, x_offset, mask->Get_Width());
     Span const rows = Masked_Span(image->Get_Height(), rect.Height, centre, y_offset, mask->Get_Height());
 
-    auto* dst = static_cast<unsigned char*>(target->Lock(Point2D{0, 0}));
-    if (dst == nullptr) return false;
-    auto const* src = static_cast<unsigned char const*>(image->Lock(Point2D{0, 0}));
-    if (src == nullptr) {
-        target->Unlock();
-        return false;
-    }
+    unsigned char* dst;
+    unsigned char const* src;
+    if (!Lock_Both(target, image, image_bytes, dst, src)) return false;
     auto const* weights = static_cast<unsigned char const*>(mask->Lock(Point2D{0, 0}));
     if (weights == nullptr) {
         image->Unlock();

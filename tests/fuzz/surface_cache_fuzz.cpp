@@ -1,6 +1,7 @@
 // Arbitrary bytes as a dialog picture in the game folder, cached in every kind with the mask flag
 // on and off, and as a bitmap in memory at both pixel sizes: each call caches a sound surface that
 // the copies draw from, or refuses with the older entry of the name in place.
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ownerdraw/oddraw.h"
 #include "ownerdraw/surfcache.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/picture_files.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "winport/core/paths.h"
 
@@ -23,27 +25,17 @@ __attribute__((weak)) int _CosineTab[256];
 
 namespace {
 
+// A bitmap of random colours and indices.
 std::vector<uint8_t> Bitmap(int width, int height, int colours, unsigned seed) {
-    int const row = (width + 3) & ~3;
-    std::vector<uint8_t> b(size_t(54 + 4 * colours + row * height), 0);
-    auto put32 = [&](size_t at, unsigned v) {
-        for (int i = 0; i < 4; i++) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, unsigned(b.size()));
-    put32(10, unsigned(54 + 4 * colours));
-    put32(14, 40);
-    put32(18, unsigned(width));
-    put32(22, unsigned(height));
-    b[26] = 1;
-    b[28] = 8;
-    put32(46, unsigned(colours));
-    for (size_t i = 54; i < b.size(); i++) {
+    auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
-        b[i] = uint8_t(seed >> 16);
-    }
-    return b;
+        return uint8_t(seed >> 16);
+    };
+    std::vector<std::array<uint8_t, 3>> table(static_cast<size_t>(colours));
+    for (auto& c : table) c = {next(), next(), next()};
+    std::vector<uint8_t> indices(size_t(width) * size_t(height));
+    for (auto& i : indices) i = next();
+    return fixtures::bmp_file(width, height, table, indices);
 }
 
 std::vector<uint8_t> Picture(int width, int height, int bpp, unsigned seed) {
@@ -148,26 +140,6 @@ FuzzSeeds tv2_fuzz_seeds() {
     return seeds;
 }
 
-namespace {
-
-std::vector<uint8_t> PCX_Header(int width, int height, int planes, int line_bytes) {
-    std::vector<uint8_t> h(128, 0);
-    h[0] = 10;
-    h[1] = 5;
-    h[2] = 1;
-    h[3] = 8;
-    h[8] = uint8_t(width - 1);
-    h[9] = uint8_t((width - 1) >> 8);
-    h[10] = uint8_t(height - 1);
-    h[11] = uint8_t((height - 1) >> 8);
-    h[65] = uint8_t(planes);
-    h[66] = uint8_t(line_bytes);
-    h[67] = uint8_t(line_bytes >> 8);
-    return h;
-}
-
-} // namespace
-
 // Each run of two bytes fills 63 pixels, and kind 2 holds the 8-bit and the 16-bit picture at once.
 extern const FuzzBound tv2_fuzz_bound = {64, size_t{32} << 20};
 
@@ -176,10 +148,12 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     const size_t n = base_bytes * size_t(scale);
     int const rows = int(n / 1024) < 4096 ? int(n / 1024) : 4096;
     return {
-        {"sizes: runs filling the largest picture", repeated(PCX_Header(4096, 4096, 1, 4096), {0xFF, 9}, n)},
+        {"sizes: runs filling the largest picture",
+         repeated(fixtures::pcx_header(4096, 4096, 1, 4096), {0xFF, 9}, n)},
         {"sizes: runs filling a picture 4096 wide",
-         repeated(PCX_Header(4096, 128 * scale, 1, 4096), {0xFF, 9}, n)},
-        {"sizes: runs filling three planes", repeated(PCX_Header(2048, 64 * scale, 3, 2048), {0xFF, 9}, n)},
+         repeated(fixtures::pcx_header(4096, 128 * scale, 1, 4096), {0xFF, 9}, n)},
+        {"sizes: runs filling three planes",
+         repeated(fixtures::pcx_header(2048, 64 * scale, 3, 2048), {0xFF, 9}, n)},
         {"sizes: the largest bitmap the bytes hold", Bitmap(1024, rows, 256, 6)},
     };
 }

@@ -3,6 +3,7 @@
 // pixel by pixel, the pixel blend, the amber tint, bitmaps in memory and the turned bitmap.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "ownerdraw/oddraw.h"
 #include "ownerdraw/surfcache.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/picture_files.h"
 #include "winport/core/paths.h"
 
 namespace {
@@ -550,14 +552,9 @@ TEST(SurfaceCacheDrawMasked, BlendsByTheMask) {
 }
 
 // A surface whose lock always fails.
-class Unlockable : public BSurface {
+template <int BYTES> class Unlockable : public BSurface {
 public:
-    Unlockable() : BSurface(4, 4, 2) {}
-    void* Lock(Point2D const&) override { return nullptr; }
-};
-class Unlockable8 : public BSurface {
-public:
-    Unlockable8() : BSurface(4, 4, 1) {}
+    Unlockable() : BSurface(4, 4, BYTES) {}
     void* Lock(Point2D const&) override { return nullptr; }
 };
 
@@ -566,8 +563,8 @@ TEST(SurfaceCacheCopies, FailedLocksAndTheNullCopyDrawNothing) {
     auto image = Coded(4, 4);
     auto mask = Mask(4, 4, 255);
     auto target = Target(6, 6);
-    Unlockable locked;
-    Unlockable8 locked_mask;
+    Unlockable<2> locked;
+    Unlockable<1> locked_mask;
     TRect<int> const rect(0, 0, 6, 6);
     EXPECT_FALSE(cache.Draw(rect, &locked, image.get(), 0, 0));
     EXPECT_FALSE(cache.Draw(rect, target.get(), &locked, 0, 0));
@@ -600,33 +597,14 @@ TEST(SurfaceCachePalette, AmberTint) {
     EXPECT_EQ(SurfaceCacheConvertPixel(0, 200, 0), 0xF800);
 }
 
-// An 8-bit BMP file image: headers, a table of `colours` entries (entry i: blue i, green 2i, red
-// 3i) and padded rows bottom first.
+// An 8-bit BMP of `colours` entries (entry i: red 3i, green 2i, blue i) whose data offset is wrong,
+// as the cache does not read it.
 Bytes BMP_Of(int width, int height, std::vector<int> const& rows_top_first, int colours) {
-    int const row = (width + 3) & ~3;
-    Bytes b(size_t(54 + 4 * colours + row * height), 0);
-    auto put32 = [&](int at, unsigned v) {
-        for (int i = 0; i < 4; i++) b[size_t(at + i)] = (unsigned char)(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, unsigned(b.size()));
-    put32(10, 9999); // the data offset, which is not used
-    put32(14, 40);
-    put32(18, unsigned(width));
-    put32(22, unsigned(height));
-    b[26] = 1;
-    b[28] = 8;
-    put32(46, unsigned(colours));
-    for (int i = 0; i < colours; i++) {
-        b[size_t(54 + 4 * i)] = (unsigned char)i;
-        b[size_t(54 + 4 * i + 1)] = (unsigned char)(2 * i);
-        b[size_t(54 + 4 * i + 2)] = (unsigned char)(3 * i);
-    }
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            b[size_t(54 + 4 * colours + (height - 1 - y) * row + x)] =
-                (unsigned char)rows_top_first[size_t(y * width + x)];
+    std::vector<std::array<uint8_t, 3>> table;
+    for (int i = 0; i < colours; i++) table.push_back({uint8_t(3 * i), uint8_t(2 * i), uint8_t(i)});
+    Bytes b = fixtures::bmp_file(width, height, table, Bytes(rows_top_first.begin(), rows_top_first.end()));
+    b[10] = 0x0F;
+    b[11] = 0x27;
     return b;
 }
 
