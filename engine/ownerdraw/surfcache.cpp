@@ -216,7 +216,7 @@ bool SurfaceCacheClass::CachePCX(char const* name, int kind, bool mask) {
     PaletteClass palette; // zero: a picture without one gives zeros
     BSurface* picture = Read_PCX_File(memory, &palette);
     if (picture == nullptr) return false;
-    unsigned char const* colours = &palette.Palette[0].Red;
+    auto const* colours = reinterpret_cast<unsigned char const*>(&palette);
 
     // Three planes are already in the display's format: only kind 2 asks for that.
     if (picture->Bytes_Per_Pixel() != 1) {
