@@ -4,6 +4,7 @@
 #include "graphics/bsurface.h"
 #include "graphics/palette.h"
 #include "graphics/pcx.h"
+#include "tests/fixtures/picture_files.h"
 #include "tests/fuzz/fuzz_target.h"
 
 #include <cstdlib>
@@ -58,27 +59,6 @@ FuzzSeeds tv2_fuzz_seeds() {
     return seeds;
 }
 
-namespace {
-
-// A 128-byte header: 8 bits, run-length encoded, the given size, planes and bytes per line.
-std::vector<uint8_t> Header(int width, int height, int planes, int line_bytes) {
-    std::vector<uint8_t> h(128, 0);
-    h[0] = 10;
-    h[1] = 5;
-    h[2] = 1;
-    h[3] = 8;
-    h[8] = uint8_t(width - 1);
-    h[9] = uint8_t((width - 1) >> 8);
-    h[10] = uint8_t(height - 1);
-    h[11] = uint8_t((height - 1) >> 8);
-    h[65] = uint8_t(planes);
-    h[66] = uint8_t(line_bytes);
-    h[67] = uint8_t(line_bytes >> 8);
-    return h;
-}
-
-} // namespace
-
 // Each run of two bytes fills 63 pixels: a picture may hold 32 times its file.
 extern const FuzzBound tv2_fuzz_bound = {64, size_t{32} << 20};
 
@@ -86,10 +66,11 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     using namespace fuzz_growth;
     const size_t n = base_bytes * size_t(scale);
     return {
-        {"sizes: the largest picture with no bytes per line", Header(46000, 46000, 1, 0)},
-        {"sizes: the largest picture with no pixels", Header(65535, 65535, 1, 65535)},
-        {"sizes: runs filling a large picture", repeated(Header(4000, 4000, 1, 4000), {0xFF, 9}, n)},
+        {"sizes: the largest picture with no bytes per line", fixtures::pcx_header(46000, 46000, 1, 0)},
+        {"sizes: the largest picture with no pixels", fixtures::pcx_header(65535, 65535, 1, 65535)},
+        {"sizes: runs filling a large picture",
+         repeated(fixtures::pcx_header(4000, 4000, 1, 4000), {0xFF, 9}, n)},
         {"sizes: runs filling a large picture of three planes",
-         repeated(Header(2000, 2000, 3, 2000), {0xFF, 9}, n)},
+         repeated(fixtures::pcx_header(2000, 2000, 3, 2000), {0xFF, 9}, n)},
     };
 }
