@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/battlefield.h"
 #include "bench/side_by_side.h"
 #include "combat/bullet.h"
 #include "display/display.h"
@@ -70,63 +71,16 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-HouseClass* Sides[2] = {nullptr, nullptr};
+bench::Battlefield Field;
+HouseClass* (&Sides)[2] = Field.Sides;
 // The middle of the playable area: the armies stand about it.
-int MidX = MAP / 2, MidY = MAP / 2;
-
-template <class List> int Type_Named(List const& list, char const* name) {
-    for (int i = 0; i < list.Count(); ++i)
-        if (std::strcmp(list[i]->ID_Name(), name) == 0) return i;
-    return list.Count() > 0 ? 0 : -1;
-}
+int& MidX = Field.MidX;
+int& MidY = Field.MidY;
+using bench::Type_Named;
 
 // The demo game on a screen as wide as the larger view, its map made 128 x 128 of clear ground.
 bool Game() {
-    static bool const started = [] {
-        bench::QuietStderr quiet;
-        // The classes the game makes through their factories: bullets, animations, locomotors.
-        if (RegisterClasses() != 0) return false;
-        tv2test::DemoEngineOptions options;
-        options.Width = 1920;
-        options.Height = 1080;
-        if (!tv2test::Start_Demo_Engine(options)) return false;
-        GameActive = true;
-        if (!Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE) || UnitTypes.Count() == 0 ||
-            InfantryTypes.Count() == 0 || AircraftTypes.Count() == 0 || Houses.Count() < 2)
-            return false;
-        while (Technos.Count() > 0) delete Technos[0];
-        Process_Deferred_Deletion();
-        Map.Free_Cells();
-        Map.Set_Map_Dimensions(TRect<int>(0, 0, MAP, MAP));
-        Map.Set_Local_Dimensions(TRect<int>(1, 1, MAP - 2, MAP - 2));
-        // Every mover may cross the clear ground; the cells, zones and subzones as a scenario's
-        // start leaves them.
-        for (GroundType& ground : Ground) {
-            for (float& cost : ground.Cost) cost = 1.0f;
-            ground.Build = true;
-        }
-        Map.Reset_Iterator();
-        while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
-        Map.Compute_Zone_Connections();
-        Map.Zone_Reset();
-        Map.Reset_All_Subzones();
-        long sum_x = 0, sum_y = 0, count = 0;
-        Map.Reset_Iterator();
-        while (CellClass* cell = Map.Iterate()) {
-            if (!Map.In_Local_Radar(cell->CellID, true)) continue;
-            sum_x += cell->CellID.X;
-            sum_y += cell->CellID.Y;
-            count++;
-        }
-        if (count == 0) return false;
-        MidX = int(sum_x / count);
-        MidY = int(sum_y / count);
-        Sides[0] = PlayerPtr;
-        for (int i = 0; i < Houses.Count(); ++i)
-            if (Houses[i] != PlayerPtr && !PlayerPtr->Is_Ally(Houses[i])) Sides[1] = Houses[i];
-        return Sides[1] != nullptr;
-    }();
-    return started;
+    return bench::Start_Battlefield(MAP, Field);
 }
 
 Coord Centre(int x, int y) {

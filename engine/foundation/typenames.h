@@ -3,7 +3,12 @@
 // first record, so that reading thousands of types stays linear.
 #pragma once
 
+#include <strings.h>
+
+#include <cctype>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "foundation/vector.h"
 
@@ -115,6 +120,67 @@ private:
     int Indexed = 0; // how many of the list's first entries are in the index
     bool Stale = true;
     unsigned Generation = 0;
+};
+
+// The first position of a type whose identifier or given name is the text, whole and case
+// ignored: the From_Name of the types that answer to either. A scenario's thousands of events and
+// AI triggers each name a team type; a scan for each would cost their product. Built again on the
+// next lookup after the list grows or shrinks, a type is read or loaded (Forget), or a loaded game
+// changes the identifiers.
+template <class T> class EitherNameIndex {
+public:
+    int Find(DynamicVectorClass<T*> const& list, char const* name) {
+        if (name == nullptr) return -1;
+        if (Stale || Indexed != list.Count() || Generation != TypeNamesGeneration) Build(list);
+        Folded(name, Key);
+        auto const found = First.find(Key);
+        if (found == First.end()) return -1;
+        int const at = found->second;
+        // A name changed behind the index's back: the scan still gives the answer.
+        if (at < list.Count() && Matches(list[at], name)) return at;
+        Stale = true;
+        return Scan(list, name);
+    }
+
+    void Forget() { Stale = true; }
+
+private:
+    static bool Matches(T const* type, char const* name) {
+        return type != nullptr && (strcasecmp(type->IDName, name) == 0 || strcasecmp(type->Name, name) == 0);
+    }
+
+    static int Scan(DynamicVectorClass<T*> const& list, char const* name) {
+        for (int i = 0; i < list.Count(); i++)
+            if (Matches(list[i], name)) return i;
+        return -1;
+    }
+
+    static void Folded(char const* text, std::string& into) {
+        into.assign(text);
+        for (char& c : into) c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+
+    void Build(DynamicVectorClass<T*> const& list) {
+        First.clear();
+        First.reserve(size_t(list.Count()) * 2);
+        for (int i = 0; i < list.Count(); i++) {
+            T const* type = list[i];
+            if (type == nullptr) continue;
+            Folded(type->IDName, Key);
+            First.emplace(Key, i);
+            Folded(type->Name, Key);
+            First.emplace(Key, i);
+        }
+        Indexed = list.Count();
+        Generation = TypeNamesGeneration;
+        Stale = false;
+    }
+
+    std::unordered_map<std::string, int> First;
+    std::string Key;
+    int Indexed = 0;
+    unsigned Generation = 0;
+    bool Stale = true;
 };
 
 // The shared Find_Or_Make of the type classes: none for "none" and "<none>", the first type of

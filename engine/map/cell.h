@@ -113,6 +113,9 @@ public:
     // Drops what the crowded chains' index knows of the cell's chains (of every cell's without
     // one): for a cell made, loaded or destroyed, and a clear that bypasses Occupy_Down and Up.
     static void Forget_Crowded_Chains(CellClass const* cell = nullptr);
+    // An object unlinked from a chain other than by Occupy_Up (an announcement of its end rewires
+    // the one before it) leaves the crowded chains' index too.
+    static void Crowded_Chain_Unlinked(ObjectClass const* object);
     TechnoClass* Cell_Techno(Point2D const& offset, bool alt = false,
                              TechnoClass const* exclude = nullptr) const;
     ObjectClass* Cell_Object(Point2D const& offset, bool alt = false) const;

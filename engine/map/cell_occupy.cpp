@@ -76,6 +76,11 @@ Fixtures* Crowd_Of(CellClass const* cell, bool alt) {
     return found != table.end() ? &found->second : nullptr;
 }
 
+void Drop_From(Fixtures& crowd, ObjectClass const* object) {
+    for (auto* list : {&crowd.buildings, &crowd.terrain})
+        list->erase(std::remove(list->begin(), list->end(), object), list->end());
+}
+
 Coord Occupy_Bit_Coord(CellClass const& cell, ObjectClass const* object) {
     if (object->Fetch_RTTI() != RTTI_BUILDING) return object->Location;
     Coord centre = cell.Center_Coord();
@@ -154,15 +159,13 @@ void CellClass::Occupy_Up(ObjectClass* object, bool alt) {
         if (*link == object) {
             *link = object->NextObject;
             object->NextObject = nullptr;
-            // By address: an object leaving from its destructor no longer answers its kind.
-            if (Fixtures* crowd = Crowd_Of(this, alt)) {
-                for (auto* list : {&crowd->buildings, &crowd->terrain})
-                    list->erase(std::remove(list->begin(), list->end(), object), list->end());
-            }
             break;
         }
         link = &(*link)->NextObject;
     }
+    // By address: an object leaving from its destructor no longer answers its kind. Also when it
+    // was not found: one unlinked by an announcement of its end is still indexed.
+    if (Fixtures* crowd = Crowd_Of(this, alt)) Drop_From(*crowd, object);
     if (!Occupies_Cells(object)) return;
     object->Clear_Occupy_Bit(Occupy_Bit_Coord(*this, object));
 }
@@ -193,6 +196,11 @@ ObjectClass* CellClass::Cell_Find_Object(RTTIType kind, bool alt) const {
         }
     }
     return nullptr;
+}
+
+void CellClass::Crowded_Chain_Unlinked(ObjectClass const* object) {
+    for (auto& table : Crowded)
+        for (auto& [cell, crowd] : table) Drop_From(crowd, object);
 }
 
 void CellClass::Forget_Crowded_Chains(CellClass const* cell) {

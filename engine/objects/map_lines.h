@@ -2,6 +2,7 @@
 // cut into its comma-separated fields, the house it names and the cell it stands on.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,5 +57,25 @@ inline Cell Read_Cell(char* const* fields, bool two_cells, int& at) {
     int const number = std::atoi(fields[3]);
     return Cell(short(number % 128), short(number / 128));
 }
+
+// The lines of one section whose cell lies off the map, said in one line when the section is
+// read: a map of thousands of them would otherwise say nothing, or a line each.
+struct Off_Map_Lines {
+    char const* Section;
+    int Count = 0;
+    char First[32] = {};
+
+    explicit Off_Map_Lines(char const* section) : Section(section) {}
+    void Add(char const* entry) {
+        if (Count++ == 0) std::snprintf(First, sizeof First, "%s", entry != nullptr ? entry : "");
+    }
+    void Say() const {
+        if (Count == 1)
+            std::fprintf(stderr, "map: [%s] %s names no cell of the map; skipped\n", Section, First);
+        if (Count > 1)
+            std::fprintf(stderr, "map: [%s] %d lines name no cell of the map (the first %s); skipped\n",
+                         Section, Count, First);
+    }
+};
 
 } // namespace map_lines

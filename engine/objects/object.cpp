@@ -136,8 +136,11 @@ void ObjectClass::Detach(AbstractClass const* thing, bool all) {
         if (thing->Fetch_RTTI() == RTTI_TAG) AttachedTag->AttachCount--;
         AttachedTag = nullptr;
     }
-    if (all && NextObject == thing)
+    if (all && NextObject == thing) {
         NextObject = thing->Is_Object_Kind() ? static_cast<ObjectClass const*>(thing)->NextObject : nullptr;
+        if (thing->Is_Object_Kind())
+            CellClass::Crowded_Chain_Unlinked(static_cast<ObjectClass const*>(thing));
+    }
 #if TV2_EDITION_QM
     if (Parachute == thing) Parachute = nullptr;
 #endif

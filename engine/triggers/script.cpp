@@ -23,6 +23,7 @@ DynamicVectorClass<ScriptClass*> Scripts;
 int TeamTypeDeletions = 0;
 
 static TypeNameIndex<ScriptTypeClass> ScriptTypeClass_Names;
+static EitherNameIndex<ScriptTypeClass> ScriptTypeClass_Either;
 
 namespace script_steps {
 
@@ -55,6 +56,7 @@ int TeamMissionClass::Build_INI_Entry(char* buffer) const {
 
 ScriptTypeClass::ScriptTypeClass(char const* name) : AbstractTypeClass(name) {
     Enter_Type_List(this, ScriptTypes);
+    ScriptTypeClass_Either.Forget();
     HeapIndex = Entered_Index(this, ScriptTypes);
 }
 
@@ -62,6 +64,7 @@ ScriptTypeClass::ScriptTypeClass(NoInitClass const& noinit) : AbstractTypeClass(
 
 ScriptTypeClass::~ScriptTypeClass() {
     Leave_Type_List(this, ScriptTypes, ScriptTypeClass_Names);
+    ScriptTypeClass_Either.Forget();
 }
 
 HRESULT ScriptTypeClass::GetClassID(CLSID* clsid) {
@@ -137,13 +140,8 @@ bool ScriptTypeClass::Has_Mission(int mission) const {
 }
 
 ScriptTypeClass* ScriptTypeClass::From_Name(char const* name) {
-    if (name == nullptr) return nullptr;
-    for (int i = 0; i < ScriptTypes.Count(); i++) {
-        ScriptTypeClass* const type = ScriptTypes[i];
-        if (type == nullptr) continue;
-        if (strcasecmp(type->IDName, name) == 0 || strcasecmp(type->Name, name) == 0) return type;
-    }
-    return nullptr;
+    int const at = ScriptTypeClass_Either.Find(ScriptTypes, name);
+    return at >= 0 ? ScriptTypes[at] : nullptr;
 }
 
 ScriptTypeClass* ScriptTypeClass::From_Given_Name(char const* name) {
@@ -178,6 +176,7 @@ bool ScriptTypeClass::Read_INI(HXINIClass& ini) {
     ini.Reset();
 #endif
     bool const result = AbstractTypeClass::Read_INI(ini);
+    ScriptTypeClass_Either.Forget();
     if (!result) return result;
     MissionCount = 0;
     for (int i = 0; i < MAX_MISSIONS; i++) {

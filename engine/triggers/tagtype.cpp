@@ -25,6 +25,7 @@
 #include "save/swizzle.h"
 #include "triggers/tag.h"
 #include "triggers/taction.h"
+#include "triggers/teamtype.h"
 #include "triggers/trigline.h"
 #include "originalglobals.h"
 
@@ -114,15 +115,32 @@ void TagTypeClass::Delete_All() {
     std::vector<TagTypeClass*> doomed(TagTypes.Vector, TagTypes.Vector + TagTypes.Count());
     for (TagTypeClass* type : doomed) dying.insert(type);
     for (TagTypeClass* type : doomed) type->FirstTrigger = nullptr;
-    // Actions let go of the dying types, which hear of no other's end.
+    // Actions and team types let go of the dying types, which hear of no other's end. With the
+    // tags gone they were the only holders of a tag type, so the listeners sit out while the types
+    // die: each of thousands would otherwise be told of every one.
     for (int i = 0; i < Actions.Count(); i++)
         if (Actions[i]->TagType != nullptr && dying.count(Actions[i]->TagType) != 0)
             Actions[i]->TagType = nullptr;
+    for (int i = 0; i < TeamTypes.Count(); i++)
+        if (TeamTypes[i] != nullptr && TeamTypes[i]->Tag != nullptr && dying.count(TeamTypes[i]->Tag) != 0)
+            TeamTypes[i]->Tag = nullptr;
+    std::unordered_set<AbstractClass const*> const gone(doomed.begin(), doomed.end());
+    std::vector<AbstractClass*> listeners;
+    listeners.reserve(size_t(AbstractTypePtrTracker.Count()));
+    for (int i = 0; i < AbstractTypePtrTracker.Count(); i++)
+        if (gone.count(AbstractTypePtrTracker[i]) == 0) listeners.push_back(AbstractTypePtrTracker[i]);
+    AbstractTypePtrTracker.Set_Active(0);
     {
         AbstractTypesLeaving const leaving(std::move(dying));
         TagTypes.Set_Active(0);
         for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
     }
+    // Those that came meanwhile stand after the old ones.
+    std::vector<AbstractClass*> const arrived(AbstractTypePtrTracker.Vector,
+                                              AbstractTypePtrTracker.Vector + AbstractTypePtrTracker.Count());
+    AbstractTypePtrTracker.Set_Active(0);
+    for (AbstractClass* listener : listeners) AbstractTypePtrTracker.Add_Read(listener);
+    for (AbstractClass* listener : arrived) AbstractTypePtrTracker.Add_Read(listener);
     TagTypeClass_Names.Forget();
     tagtype_steps::NamesStale = true;
 }

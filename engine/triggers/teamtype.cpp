@@ -38,6 +38,7 @@
 GUID CLSID_TeamTypeClass = {0xD1DBA64E, 0x0778, 0x11D2, {0xAC, 0xA5, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
 static TypeNameIndex<TeamTypeClass> TeamTypeClass_Names;
+static EitherNameIndex<TeamTypeClass> TeamTypeClass_Either;
 
 namespace teamtype_steps {
 
@@ -93,6 +94,7 @@ std::vector<std::pair<ScriptTypeClass*, int>>* DyingScripts = nullptr;
 
 TeamTypeClass::TeamTypeClass(char const* name) : AbstractTypeClass(name) {
     Enter_Type_List(this, TeamTypes);
+    TeamTypeClass_Either.Forget();
     ArrayIndex =
         TeamTypes.Count() > 0 && TeamTypes[TeamTypes.Count() - 1] == this ? TeamTypes.Count() - 1 : -1;
     AbstractTypePtrTracker.Add(this);
@@ -110,6 +112,7 @@ TeamTypeClass::~TeamTypeClass() {
     if (scripts != nullptr)
         for (auto const& held : *scripts) held.first->Detach(this, true);
     Leave_Type_List(this, TeamTypes, TeamTypeClass_Names);
+    TeamTypeClass_Either.Forget();
     if (listening) Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
     if (scripts != nullptr && Script != nullptr) {
         for (size_t i = 0; i < scripts->size(); i++) {
@@ -219,13 +222,8 @@ HRESULT TeamTypeClass::Load(IStream* stream) {
 }
 
 TeamTypeClass* TeamTypeClass::From_Name(char const* name) {
-    if (name == nullptr) return nullptr;
-    for (int i = 0; i < TeamTypes.Count(); i++) {
-        TeamTypeClass* const type = TeamTypes[i];
-        if (type == nullptr) continue;
-        if (strcasecmp(type->IDName, name) == 0 || strcasecmp(type->Name, name) == 0) return type;
-    }
-    return nullptr;
+    int const at = TeamTypeClass_Either.Find(TeamTypes, name);
+    return at >= 0 ? TeamTypes[at] : nullptr;
 }
 
 TeamTypeClass* TeamTypeClass::From_Given_Name(char const* name) {
@@ -259,6 +257,7 @@ bool TeamTypeClass::Read_INI(HXINIClass& ini) {
     ini.Reset();
 #endif
     bool const result = AbstractTypeClass::Read_INI(ini);
+    TeamTypeClass_Either.Forget();
     if (!result) return result;
     char const* const section = IDName;
 

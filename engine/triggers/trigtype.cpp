@@ -2,6 +2,7 @@
 // checksum and saves.
 #include "triggers/trigtype.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "files/crc.h"
@@ -38,6 +40,7 @@ TV2_ORIGINAL_GLOBAL(TriggerTypeClass::INI_EVENT_NAME, 4, 1)
 #endif
 
 static TypeNameIndex<TriggerTypeClass> TriggerTypeClass_Names;
+static EitherNameIndex<TriggerTypeClass> TriggerTypeClass_Either;
 std::unordered_map<TriggerTypeClass const*, int>* TriggerTypeClass::LinkOrder = nullptr;
 
 namespace trigtype_steps {
@@ -152,6 +155,7 @@ TriggerTypeClass::TriggerTypeClass(char const* name)
     EventActionPtrTracker.Add_Read(this);
     AbstractTypePtrTracker.Add_Read(this);
     TriggerTypes.Add_Read(this);
+    TriggerTypeClass_Either.Forget();
     HeapIndex = Entered_Index(this, TriggerTypes);
 }
 
@@ -163,6 +167,7 @@ TriggerTypeClass::~TriggerTypeClass() {
     if (!swept) {
         Leave_List(TriggerTypes, this);
         TriggerTypeClass_Names.Forget();
+        TriggerTypeClass_Either.Forget();
     }
     trigtype_steps::Delete_Chain(FirstAction, Actions.Count() + 1);
     trigtype_steps::Delete_Chain(FirstEvent, Events.Count() + 1);
@@ -200,6 +205,7 @@ void TriggerTypeClass::Delete_All() {
     std::vector<TriggerTypeClass*> doomed(TriggerTypes.Vector, TriggerTypes.Vector + TriggerTypes.Count());
     TriggerTypes.Set_Active(0);
     TriggerTypeClass_Names.Forget();
+    TriggerTypeClass_Either.Forget();
     {
         AbstractTypesLeaving const leaving(std::move(types));
         TriggerChainsLeaving += 2;
@@ -369,13 +375,8 @@ HRESULT TriggerTypeClass::Load(IStream* stream) {
 }
 
 TriggerTypeClass* TriggerTypeClass::From_Name(char const* name) {
-    if (name == nullptr) return nullptr;
-    for (int i = 0; i < TriggerTypes.Count(); i++) {
-        TriggerTypeClass* const type = TriggerTypes[i];
-        if (type == nullptr) continue;
-        if (strcasecmp(type->IDName, name) == 0 || strcasecmp(type->Name, name) == 0) return type;
-    }
-    return nullptr;
+    int const at = TriggerTypeClass_Either.Find(TriggerTypes, name);
+    return at >= 0 ? TriggerTypes[at] : nullptr;
 }
 
 TriggerTypeClass* TriggerTypeClass::Find_Or_Make(char const* name) {
@@ -420,7 +421,7 @@ void TriggerTypeClass::Cut_Loops(std::unordered_map<TriggerTypeClass const*, int
     // 0 not yet walked, 1 on the walk now, 2 walked.
     std::vector<unsigned char> state(size_t(count), 0);
     std::vector<int> walk;
-    trigtype_steps::Complaints loops;
+    std::vector<std::pair<int, std::string>> cuts;
     for (int start = 0; start < count; start++) {
         walk.clear();
         int at = start;
@@ -445,14 +446,18 @@ void TriggerTypeClass::Cut_Loops(std::unordered_map<TriggerTypeClass const*, int
             }
             TriggerTypeClass* const cut = TriggerTypes[last];
             char text[256];
-            std::snprintf(text, sizeof text, "[Triggers] %s: link to %s would close a loop; the link is cut",
+            std::snprintf(text, sizeof text,
+                          "triggers: [Triggers] %s: link to %s would close a loop; the link is cut\n",
                           cut->IDName, cut->Link->IDName);
-            loops.Add(text);
+            cuts.emplace_back(read_at(last), text);
             cut->Link = nullptr;
         }
         for (int one : walk) state[size_t(one)] = 2;
     }
-    loops.Say();
+    // One line a loop, in the order the closing links were read, as a reading link by link says them.
+    std::stable_sort(cuts.begin(), cuts.end(),
+                     [](auto const& a, auto const& b) { return a.first < b.first; });
+    for (auto const& [read, text] : cuts) std::fputs(text.c_str(), stderr);
 }
 
 bool TriggerTypeClass::Read_INI(HXINIClass& ini) {
@@ -474,7 +479,10 @@ bool TriggerTypeClass::Read_Lines(HXINIClass& ini, char const* key) {
     Link = nullptr;
     if (link != nullptr) {
         TriggerTypeClass* const next = Find_Or_Make(link);
-        if (next != nullptr && Reaches(next, this)) {
+        if (LinkOrder != nullptr) {
+            // Within a whole section the loops are cut once it is read (Cut_Loops).
+            Link = next;
+        } else if (next != nullptr && Reaches(next, this)) {
             std::fprintf(stderr, "triggers: [Triggers] %s: link to %s would close a loop; the link is cut\n",
                          key, link);
         } else {
@@ -482,7 +490,10 @@ bool TriggerTypeClass::Read_Lines(HXINIClass& ini, char const* key) {
         }
     }
 
+    if (LinkOrder != nullptr) (*LinkOrder)[this] = LinkReads++;
+
     char const* const name = INI_Token(rest);
+    TriggerTypeClass_Either.Forget();
     Name[0] = '\0';
     if (name != nullptr && strcasecmp(name, "<none>") != 0) {
         size_t const length = strnlen(name, FULLNAME_SIZE - 1);

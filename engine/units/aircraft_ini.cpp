@@ -35,6 +35,7 @@ int Aircraft_Health_256(AircraftClass const* plane, AircraftTypeClass const* typ
 
 void AircraftClass::Read_INI(HXINIClass& ini) {
     int const count = ini.Entry_Count(AIRCRAFT_SECTION);
+    map_lines::Off_Map_Lines off_map(AIRCRAFT_SECTION);
     for (int index = 0; index < count; ++index) {
         char const* entry = nullptr;
         char buffer[AIRCRAFT_LINE_BUFFER];
@@ -76,6 +77,7 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
         // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
         // its end (told, each such line would walk every object on the map).
         if (&Map[cell] == &MapClass::Invalid_Cell()) {
+            off_map.Add(entry);
             Delete_Unseen(plane);
             continue;
         }
@@ -98,6 +100,7 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
         plane->QueueMission(mission, false);
         plane->Commence();
     }
+    off_map.Say();
 }
 
 void AircraftClass::Write_INI(HXINIClass& ini) {
@@ -115,9 +118,9 @@ void AircraftClass::Write_INI(HXINIClass& ini) {
         char line[512];
         std::snprintf(line, sizeof line, "%s,%s,%d,%d,%d,%d,%s,%s,%d,%d,%d,%d", owner, type->ID_Name(),
                       Aircraft_Health_256(plane, type), int(cell.X), int(cell.Y), facing,
-                      MissionClass::Mission_Name(MissionType(plane->Get_Mission())), Tag_Type_Name(plane->AttachedTag),
-                      plane->Veterancy.To_Integer(), plane->GroupNumber, plane->RecruitableA ? 1 : 0,
-                      plane->RecruitableB ? 1 : 0);
+                      MissionClass::Mission_Name(MissionType(plane->Get_Mission())),
+                      Tag_Type_Name(plane->AttachedTag), plane->Veterancy.To_Integer(), plane->GroupNumber,
+                      plane->RecruitableA ? 1 : 0, plane->RecruitableB ? 1 : 0);
         char key[16];
         std::snprintf(key, sizeof key, "%d", index);
         ini.Put_String(AIRCRAFT_SECTION, key, line);

@@ -336,6 +336,7 @@ bool InfantryClass::Is_Dying() const {
 
 void InfantryClass::Read_INI(HXINIClass& ini) {
     int const count = ini.Entry_Count(INFANTRY_SECTION);
+    map_lines::Off_Map_Lines off_map(INFANTRY_SECTION);
     for (int index = 0; index < count; ++index) {
         char const* entry = nullptr;
         char buffer[INFANTRY_LINE_BUFFER];
@@ -393,6 +394,7 @@ void InfantryClass::Read_INI(HXINIClass& ini) {
         // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
         // its end (told, each such line would walk every object on the map).
         if (&Map[cell] == &MapClass::Invalid_Cell()) {
+            off_map.Add(entry);
             Delete_Unseen(soldier);
             continue;
         }
@@ -415,6 +417,7 @@ void InfantryClass::Read_INI(HXINIClass& ini) {
         soldier->QueueMission(mission, false);
         soldier->Commence();
     }
+    off_map.Say();
 }
 
 void InfantryClass::Write_INI(HXINIClass& ini) {
@@ -433,9 +436,9 @@ void InfantryClass::Write_INI(HXINIClass& ini) {
                       Infantry_Health_256(soldier, type), int(cell.X), int(cell.Y),
                       CellClass::Spot_Index(soldier->Location),
                       MissionClass::Mission_Name(MissionType(soldier->Get_Mission())), facing,
-                      Tag_Type_Name(soldier->AttachedTag),
-                      soldier->Veterancy.To_Integer(), soldier->GroupNumber, soldier->OnBridge ? 1 : 0,
-                      soldier->RecruitableA ? 1 : 0, soldier->RecruitableB ? 1 : 0);
+                      Tag_Type_Name(soldier->AttachedTag), soldier->Veterancy.To_Integer(),
+                      soldier->GroupNumber, soldier->OnBridge ? 1 : 0, soldier->RecruitableA ? 1 : 0,
+                      soldier->RecruitableB ? 1 : 0);
         char key[16];
         std::snprintf(key, sizeof key, "%d", index);
         ini.Put_String(INFANTRY_SECTION, key, line);

@@ -377,6 +377,7 @@ bool UnitClass::Is_Simple_Deployer_Grounded() const {
 void UnitClass::Read_INI(HXINIClass& ini) {
     DynamicVectorClass<int> followers;
     int const count = ini.Entry_Count(UNITS_SECTION);
+    map_lines::Off_Map_Lines off_map(UNITS_SECTION);
     for (int index = 0; index < count; ++index) {
         char const* entry = nullptr;
         char buffer[LINE_BUFFER];
@@ -424,6 +425,7 @@ void UnitClass::Read_INI(HXINIClass& ini) {
         // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
         // its end (told, each such line would walk every object on the map).
         if (&Map[cell] == &MapClass::Invalid_Cell()) {
+            off_map.Add(entry);
             Delete_Unseen(unit);
             continue;
         }
@@ -447,6 +449,7 @@ void UnitClass::Read_INI(HXINIClass& ini) {
         unit->QueueMission(mission, false);
         if (unit->Ready_To_Next_Mission()) unit->Commence();
     }
+    off_map.Say();
 
     for (int i = 0; i < Units.Count(); ++i) {
         if (i >= followers.Count()) break;
@@ -512,9 +515,9 @@ void UnitClass::Write_INI(HXINIClass& ini) {
         char line[512];
         std::snprintf(line, sizeof line, "%s,%s,%d,%d,%d,%d,%s,%s,%d,%d,%d,%d,%d,%d", owner, type->ID_Name(),
                       Health_256(unit, type), int(cell.X), int(cell.Y), facing,
-                      MissionClass::Mission_Name(unit->Mission), Tag_Type_Name(unit->AttachedTag), unit->Veterancy.To_Integer(),
-                      unit->GroupNumber, unit->OnBridge ? 1 : 0, follower, unit->RecruitableA ? 1 : 0,
-                      unit->RecruitableB ? 1 : 0);
+                      MissionClass::Mission_Name(unit->Mission), Tag_Type_Name(unit->AttachedTag),
+                      unit->Veterancy.To_Integer(), unit->GroupNumber, unit->OnBridge ? 1 : 0, follower,
+                      unit->RecruitableA ? 1 : 0, unit->RecruitableB ? 1 : 0);
         char key[16];
         std::snprintf(key, sizeof key, "%d", index);
         ini.Put_String(UNITS_SECTION, key, line);

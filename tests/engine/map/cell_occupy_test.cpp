@@ -21,6 +21,7 @@
 #include "map/overtype.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/map/test_maps.h"
@@ -289,6 +290,34 @@ TEST_F(CellsWithObjects, ACrowdedCellAnswersItsBuildingAndTreeAsItsChainDoes) {
     EXPECT_EQ(cell.OccupierPtr, nullptr);
     EXPECT_EQ(cell.AltOccupierPtr, nullptr);
     EXPECT_EQ(cell.Cell_Building(), nullptr);
+}
+
+// A building that is told of its end while it stands in a crowded chain is unlinked by the
+// object before it, not by Occupy_Up: the index drops it too, so that the cell answers no
+// building (it answered the unlinked one, and after its deletion a freed one), before and after
+// the building leaves the cell.
+TEST_F(CellsWithObjects, ABuildingUnlinkedByTheNewsOfItsEndLeavesTheCrowdedIndex) {
+    std::vector<std::unique_ptr<UnitClass>> tanks;
+    CellClass& cell = At(30, 30);
+    auto building = std::make_unique<BuildingClass>(Hut, Own);
+    cell.Occupy_Down(building.get());
+    for (int i = 0; i < 20; ++i) {
+        tanks.emplace_back(new UnitClass(Tank, Enemy));
+        cell.Occupy_Down(tanks.back().get());
+    }
+    ASSERT_EQ(Chain(cell), std::string(20, 'U') + "B");
+    ASSERT_EQ(cell.Cell_Building(), building.get());
+    Detach_This_From_All(building.get(), true);
+    EXPECT_EQ(Chain(cell), std::string(20, 'U'));
+    EXPECT_EQ(cell.Cell_Building(), nullptr);
+    cell.Occupy_Up(building.get());
+    EXPECT_EQ(cell.Cell_Building(), nullptr);
+    // Back in the chain, it is found again.
+    cell.Occupy_Down(building.get());
+    EXPECT_EQ(cell.Cell_Building(), building.get());
+    cell.Occupy_Up(building.get());
+    for (auto& tank : tanks) cell.Occupy_Up(tank.get());
+    EXPECT_EQ(cell.OccupierPtr, nullptr);
 }
 
 TEST_F(CellsWithObjects, SpotIndexByPositionInTheCell) {

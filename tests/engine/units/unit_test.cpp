@@ -455,14 +455,20 @@ TEST_F(Vehicles, TheHealthFieldScalesTheStrength) {
     }
 }
 
-// An unknown house or type, a short line, or a cell off the map: nothing is placed.
+// An unknown house or type, a short line, or a cell off the map: nothing is placed. The lines
+// off the map are said in one line, however many.
 TEST_F(Vehicles, AnUnknownHouseOrTypeOrACellOffTheMapSkipsTheLine) {
+    testing::internal::CaptureStderr();
     Read_Lines("0=Nowhere,VTANK,256,20,20,0,Guard,None\n"
                "1=Ownland,NOSUCH,256,20,21,0,Guard,None\n"
                "2=Otherland,VWAGON,256,20,22,0,Guard,None\n"
                "3=Ownland,VTANK\n"
                "4=Ownland,VTANK,256,0,0,0,Guard,None\n"
                "5=Ownland,VTANK,256,-5,40000,0,Guard,None\n");
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("map: [Units] 2 lines name no cell of the map (the first 4); skipped\n"),
+              std::string::npos)
+        << said;
     ASSERT_EQ(&Map[Cell(0, 0)], &MapClass::Invalid_Cell()) << "a cell off the map";
     ASSERT_EQ(Units.Count(), 1);
     EXPECT_EQ(Units[0]->Class, Wagon);
