@@ -25,6 +25,7 @@ FRAMES = (300, 1500)
 SIDEBAR_WIDTH = 168
 # The credits tab: the sidebar's top 16 rows.
 CREDITS_HEIGHT = 16
+ADVANCE_SECONDS = 240
 SCALE = 2
 MARGIN = 20
 # The command bar along the screen's bottom, and the sidebar's buttons from the radar's to the tabs.
@@ -95,8 +96,12 @@ def play(program, edition, demo, work, expect):
                "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", "--run-to=menu-return"]
     process = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT)
     credits = {}
+    d = None
     try:
         d = Driver(sock)
+        # A loaded machine plays 1,200 frames of the sanitizer build in more than the driver's usual
+        # ten seconds a request.
+        d.sock.settimeout(ADVANCE_SECONDS)
         first = d.ask("advance 1")
         m = re.fullmatch(r"tick 1 loop \d+ game (\d+)", first[0]) if first else None
         expect(m is not None, f"{edition}: advance 1 answered {first}")
@@ -112,9 +117,12 @@ def play(program, edition, demo, work, expect):
             expect(m is not None, f"{edition}: no player line in {state}")
             credits[frame] = int(m.group(1)) if m else None
         d.ask("quit")
-        d.close()
     except Exception as error:  # the run's log says more
         expect(False, f"{edition}: the step server failed: {error}")
+        process.kill()
+    finally:
+        if d is not None:
+            d.close()
     status, output = finish(process, log)
     expect(status == 0, f"{edition}: the program ended with {status}", output)
     return credits, shots, output
