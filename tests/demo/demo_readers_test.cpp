@@ -362,7 +362,8 @@ TEST_F(DemoReaders, EveryLabelResolves) {
         std::string narrow;
         for (WCHAR const* c = text; *c != 0; ++c) {
             narrow += char(*c);
-            EXPECT_NE(font.GetCharacterBitmap((unsigned short)*c), nullptr) << label << ": U+" << std::hex << int(*c);
+            EXPECT_NE(font.GetCharacterBitmap((unsigned short)*c), nullptr)
+                << label << ": U+" << std::hex << int(*c);
         }
         EXPECT_NE(narrow.rfind("MISSING:", 0), 0u) << label << ": " << narrow;
         EXPECT_FALSE(narrow.empty()) << label;

@@ -296,7 +296,8 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // dots of both houses' new buildings and units. Then all four again: the view box keeps to the
 // map's picture. Then all four again: the credits tab prints the player's money with the demo's
 // font (4,900 at 200 and 300, more later), and the briefing and options buttons carry the words
-// Diplomacy and Options. First made:
+// Diplomacy and Options (the base edition's 200 and 300 taken from a run at the game's own pace,
+// where the panel rests by then). First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
@@ -308,8 +309,8 @@ fixtures::GoldenEntry const RADAR_GOLDEN[] = {
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0x8f327e77b377a49eULL},
-    {"radar_300", 0x57b3c1b81313ee58ULL},
+    {"radar_200", 0x9f46501412530122ULL},
+    {"radar_300", 0xc977002fb3555284ULL},
     {"radar_600", 0xf9e4857238240984ULL},
     {"radar_2700", 0x0e6792050ac6a698ULL},
 };
