@@ -104,8 +104,36 @@ TEST_F(DemoFont, StrokesStayOnePixelWideAndTheLineFitsItsBoxes) {
                 if (Bit((unsigned short)c, x, y)) {
                     EXPECT_LT(2 + y, 16) << c;
                 }
-    // Every glyph fits the bytes of a row (the widest, 'W' or a ligature-like sign, needs two).
+    // Two bytes a row hold the widest glyphs (W, M, the trade mark sign).
     EXPECT_EQ(font.Get_Data()->BytesPerRow, 2);
+}
+
+TEST(FontRaster, GreyGlyphsShadeTheirEdgesAndBadFacesFailWithTheirName) {
+    // The shape fonts' form: coverage in grey, where the one-bit form has only set and clear.
+    fixtures::RasterFace grey, one_bit;
+    std::string error;
+    ASSERT_TRUE(fixtures::Raster_Face(fixtures::FONT_FACE_SANS_BOLD, 24, {{'O', 'O'}},
+                                      fixtures::RasterMode::Grey, grey, error))
+        << error;
+    ASSERT_TRUE(fixtures::Raster_Face(fixtures::FONT_FACE_SANS_BOLD, 24, {{'O', 'O'}},
+                                      fixtures::RasterMode::OneBit, one_bit, error))
+        << error;
+    ASSERT_EQ(grey.glyphs.size(), 1u);
+    ASSERT_EQ(one_bit.glyphs.size(), 1u);
+    int shaded = 0, full = 0;
+    for (uint8_t const v : grey.glyphs[0].pixels) shaded += v > 0 && v < 255, full += v == 255;
+    EXPECT_GT(shaded, 0);
+    EXPECT_GT(full, 0);
+    for (uint8_t const v : one_bit.glyphs[0].pixels) EXPECT_TRUE(v == 0 || v == 255);
+    EXPECT_EQ(grey.glyphs[0].advance, one_bit.glyphs[0].advance);
+
+    fixtures::RasterFace none;
+    EXPECT_FALSE(fixtures::Raster_Face("/nonexistent/face.ttf", 12, {{'A', 'A'}},
+                                       fixtures::RasterMode::OneBit, none, error));
+    EXPECT_NE(error.find("/nonexistent/face.ttf"), std::string::npos) << error;
+    EXPECT_FALSE(fixtures::Raster_Face(fixtures::FONT_FACE_SANS, 0, {{'A', 'A'}},
+                                       fixtures::RasterMode::OneBit, none, error));
+    EXPECT_NE(error.find("pixel size 0"), std::string::npos) << error;
 }
 
 // The generator's output for the golden digest: FNV-1a over the file, which FreeType's release and
