@@ -19,6 +19,10 @@ PACKAGES=(
     python3-pefile icoutils linux-libc-dev python3-pil binutils-mingw-w64-x86-64
     xvfb xdotool imagemagick x11-utils libx11-dev sox
     python3-olefile libgsf-bin libgsf-1-dev netpbm python3-lzo python3-numpy zip python3-networkx
+    # The demo data's fonts: drawn with FreeType from a free outline font when the demo data is made.
+    libfreetype-dev fonts-dejavu-core
+    # Test oracle only: optical character recognition reads back the text the game prints.
+    tesseract-ocr tesseract-ocr-eng
 )
 
 install_packages() {

@@ -616,7 +616,12 @@ bool Main_Loop() {
     if ((Session.RecordingFlag & RECORDING) != 0) Write_Frame_Record();
     // A failed skip ends the playback; the frame itself goes on.
     if (playing_back && PlaybackResumeFrame >= 0) Skip_Played_Frames();
-    if (playing_back) Read_Frame_Record();
+    if (playing_back) {
+        // A played-back game reads no input, and the credits counter steps only there: it would show
+        // 0 all game. It shows the money at once instead, silently, without the live counter's roll.
+        Map.CreditsCounter.AI(true);
+        Read_Frame_Record();
+    }
 
     DisplayClass::Layer[LAYER_GROUND].Sort();
     Mission_Start_Save();

@@ -121,7 +121,7 @@ def check_edition(folder, edition):
                 "VANQUEL.MIX", "CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", f"MAPS{md}01.MIX",
                 "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
                 "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest", f"AUDIO{md}.MIX",
-                f"THEME{md}.MIX", f"RMG{md}.INI"} | {f"DEMORMG{t}.SED" for t in range(5)}
+                f"THEME{md}.MIX", f"RMG{md}.INI", "GAME.FNT"} | {f"DEMORMG{t}.SED" for t in range(5)}
     if qm:
         expected.update({"TV2.MIX", "VANQMD.MIX"})
     else:

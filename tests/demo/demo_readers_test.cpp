@@ -14,6 +14,7 @@
 #include "files/ramfile.h"
 #include "files/shpref.h"
 #include "foundation/strtable.h"
+#include "graphics/bitfont.h"
 #include "graphics/motlib.h"
 #include "graphics/palette.h"
 #include "graphics/voxdrsys.h"
@@ -301,6 +302,39 @@ TEST_F(DemoReaders, EveryLabelResolves) {
         "GUI:NoOverParTitle",
         "GUI:NoOverParMessage",
         "TXT_INVALID",
+        // The battle screen's: the sidebar's and command bar's tooltips, the cameos' states, the
+        // power bar's and the radar panel's texts.
+        "Tip:Tab1",
+        "Tip:Tab2",
+        "Tip:Tab3",
+        "Tip:Tab4",
+        "Tip:ScrollUp",
+        "Tip:ScrollDown",
+        "Tip:Disabled",
+        "TXT_SELL_MODE",
+        "TXT_REPAIR_MODE",
+        "TXT_READY",
+        "TXT_HOLD",
+        "TXT_MONEY_FORMAT_1",
+        "TXT_MONEY_FORMAT_2",
+        "TXT_POWER_DRAIN",
+        "Tip:AttackMove",
+        "Tip:Beacon",
+        "Tip:Cheer",
+        "Tip:Deploy",
+        "Tip:Guard",
+        "Tip:PlanningMode",
+        "Tip:Stop",
+        "Tip:Team01",
+        "Tip:Team02",
+        "Tip:Team03",
+        "Tip:TypeSelect",
+        "Tip:ThumbOpen",
+        "Tip:ThumbClosed",
+        "Tip:BriefingButton",
+        "Tip:DiplomacyButton",
+        "Tip:OptionsButton",
+        "TXT_COMPUTER",
     };
     HXINIClass mission, battle;
     HXFileClass mission_file(Md("MISSION", ".INI").c_str()), battle_file(Md("BATTLE", ".INI").c_str());
@@ -318,11 +352,19 @@ TEST_F(DemoReaders, EveryLabelResolves) {
     EXPECT_EQ(battle.Get_String("DEMO", "Scenario", "", value, sizeof value), 10);
     EXPECT_STREQ(value, "DEMO20.MAP");
 
+    // The game's font, a loose file of the folder too, has a glyph for every character of them.
+    BitFont font(nullptr);
+    HXFileClass font_file("GAME.FNT");
+    ASSERT_TRUE(font.Load(font_file));
     for (std::string const& label : labels) {
         WCHAR const* text = StringTable::LoadString(label.c_str());
         ASSERT_NE(text, nullptr) << label;
         std::string narrow;
-        for (WCHAR const* c = text; *c != 0; ++c) narrow += char(*c);
+        for (WCHAR const* c = text; *c != 0; ++c) {
+            narrow += char(*c);
+            EXPECT_NE(font.GetCharacterBitmap((unsigned short)*c), nullptr)
+                << label << ": U+" << std::hex << int(*c);
+        }
         EXPECT_NE(narrow.rfind("MISSING:", 0), 0u) << label << ": " << narrow;
         EXPECT_FALSE(narrow.empty()) << label;
     }

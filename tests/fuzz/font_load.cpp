@@ -4,9 +4,12 @@
 #include "graphics/bitfont.h"
 #include "graphics/bsurface.h"
 #include "tests/fixtures/font_files.h"
+#include "tests/fixtures/font_raster.h"
 #include "tests/fuzz/fuzz_target.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #ifndef TV2_FUZZ_SEED_WRITER
@@ -38,6 +41,10 @@ FuzzSeeds tv2_fuzz_seeds() {
     shape.height = 5;
     seeds.push_back(
         fixtures::font_file_ranged(shape, {{0, 88, 88}, {1, 70000, 65530}}, {{12, {"############"}}}));
+    // The demo data's own font, as the game reads it.
+    std::string error;
+    std::vector<uint8_t> game_font = fixtures::Game_Font(error);
+    if (!game_font.empty()) seeds.push_back(std::move(game_font));
     return seeds;
 }
 

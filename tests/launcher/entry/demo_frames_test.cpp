@@ -271,17 +271,21 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // Then every frame of both editions: the demo data hold cameos, so the first tab's strip shows the
 // player's five buildings' (each its picture made small over sky and ground) where its slots were
 // empty; nothing outside the strip's cells differs.
+// Then every frame of both editions: the buttons' art carries their words in the game font's
+// glyphs where it had rows of dots (Repair and Sell, the tabs Bld, Def, Inf and Veh, Down and Up,
+// and the command bar's Attack, Beacon, Cheer, Deploy, Guard, Planning, Stop, Team 1, Team 2, and
+// in the expansion Team 3 and Type); the view and the strip's cameos are as they were.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x1cd3ed928a75cb7dULL},   {"frame_100", 0x7028c897b6781a7cULL},
-    {"frame_200", 0xf03e8bf32bbf1b32ULL}, {"frame_300", 0x32618fba374c9aaaULL},
-    {"frame_600", 0x984f3d6c075e38fcULL}, {"frame_2700", 0xaed1b7af6feb0684ULL},
+    {"frame_1", 0xd3bf6b48615fc533ULL},   {"frame_100", 0x6252584d310c94a2ULL},
+    {"frame_200", 0x1d2f036b8a95d400ULL}, {"frame_300", 0x67aa103ea3148158ULL},
+    {"frame_600", 0x305f043b24f26212ULL}, {"frame_2700", 0x8a669d0b830280b2ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x4556ad262dc9327cULL},   {"frame_100", 0xf1ff93c1c39fbd99ULL},
-    {"frame_200", 0x0fc638845e5e2d4bULL}, {"frame_300", 0xa4bff8d6eb19ee25ULL},
-    {"frame_600", 0x9d04e719da999317ULL}, {"frame_2700", 0xbaa90c99939ea808ULL},
+    {"frame_1", 0x2fbb68c691c86c6aULL},   {"frame_100", 0x334329850b01814fULL},
+    {"frame_200", 0x171b4b9e99a32971ULL}, {"frame_300", 0x6c9b498a46ba4f67ULL},
+    {"frame_600", 0xd1f1fcf8740c9845ULL}, {"frame_2700", 0x5bfa543b24ce4ff2ULL},
 };
 #endif
 
@@ -290,22 +294,25 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // panel's opening on the machines these were made on, paced or not, so they have none. Frame 600's
 // (and the expansion's 300) regenerated and frame 2700's added with the demo playing itself: the
 // dots of both houses' new buildings and units. Then all four again: the view box keeps to the
-// map's picture. First made:
+// map's picture. Then all four again: the credits tab prints the player's money with the demo's
+// font (4,900 at 200 and 300, more later), and the briefing and options buttons carry the words
+// Diplomacy and Options (the base edition's 200 and 300 taken from a run at the game's own pace,
+// where the panel rests by then). First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0xfec07650c4716ae2ULL},
-    {"radar_300", 0xad7a90a3131622ccULL},
-    {"radar_600", 0x847a2fe5dc8347f5ULL},
-    {"radar_2700", 0xcb7a61aa3b7f95baULL},
+    {"radar_200", 0xb538beee67420526ULL},
+    {"radar_300", 0x1ff4a354b8d186b8ULL},
+    {"radar_600", 0x752a92b891c5a141ULL},
+    {"radar_2700", 0x90bc150a03560333ULL},
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0x8f327e77b377a49eULL},
-    {"radar_300", 0x57b3c1b81313ee58ULL},
-    {"radar_600", 0x71fec6d0ff52bdd8ULL},
-    {"radar_2700", 0x2de30d128eed7ea1ULL},
+    {"radar_200", 0x9f46501412530122ULL},
+    {"radar_300", 0xc977002fb3555284ULL},
+    {"radar_600", 0xf9e4857238240984ULL},
+    {"radar_2700", 0x0e6792050ac6a698ULL},
 };
 #endif
 

@@ -151,14 +151,16 @@ constexpr int VIEW_WIDTH = WIDTH - 168, VIEW_HEIGHT = HEIGHT - 32;
 
 // Checks a shot of the window: the picture's colour where the picture lies (when `with_picture`),
 // black everywhere else but in the battlefield's view, the command bar under it and the sidebar
-// beside it (when `view_drawn`), whose picture is the map's and its veils'.
+// beside it (when `view_drawn`), whose picture is the map's and its veils', and the start-up
+// picture's texts in white (the loading line at the top, the brand and the notices at the foot),
+// which print with the picture.
 void Check_Shot(std::string const& picture, bool with_picture, bool view_drawn = false) {
     int width = 0, height = 0;
     std::vector<uint8_t> const rgb = Read_RGB(picture, picture + ".rgb", width, height);
     ASSERT_EQ(width, WIDTH);
     ASSERT_EQ(height, HEIGHT);
     ASSERT_EQ(rgb.size(), size_t(WIDTH) * HEIGHT * 3);
-    int wrong_inside = 0, wrong_outside = 0;
+    int wrong_inside = 0, wrong_outside = 0, text = 0;
     std::string first_wrong;
     for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
@@ -174,6 +176,11 @@ void Check_Shot(std::string const& picture, bool with_picture, bool view_drawn =
                                             std::abs(p[2] - BLUE) <= 8
                                       : p[0] == 0 && p[1] == 0 && p[2] == 0;
             if (right) continue;
+            bool const text_rows = y < 40 || y >= HEIGHT - 60;
+            if (with_picture && !inside && text_rows && p[0] >= 240 && p[1] >= 240 && p[2] >= 240) {
+                ++text;
+                continue;
+            }
             ++(inside ? wrong_inside : wrong_outside);
             if (first_wrong.empty())
                 first_wrong = std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(p[0]) +
@@ -182,6 +189,7 @@ void Check_Shot(std::string const& picture, bool with_picture, bool view_drawn =
     }
     EXPECT_EQ(wrong_inside, 0) << picture << ": " << first_wrong;
     EXPECT_EQ(wrong_outside, 0) << picture << ": " << first_wrong;
+    if (with_picture) EXPECT_GT(text, 200) << picture << ": the start-up texts are missing";
 }
 
 void Need_Tools() {
