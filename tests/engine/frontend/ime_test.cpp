@@ -172,7 +172,9 @@ TEST_F(InputMethod, TheInputMethodsMessagesAreTakenAndNoOthers) {
         EXPECT_EQ(IMEResultString[0], c.message == WM_IME_STARTCOMPOSITION ? 0 : u'r');
         // The default procedure's answer is kept for the window procedure.
         EXPECT_EQ(OwnerDraw::GetIMEResult(), c.taken ? 0 : 77);
-        if (c.message == WM_IME_COMPOSITION) EXPECT_EQ(Composition(), u"ka");
+        if (c.message == WM_IME_COMPOSITION) {
+            EXPECT_EQ(Composition(), u"ka");
+        }
     }
 }
 

@@ -176,7 +176,9 @@ TEST_F(MessageBox, AHiddenCursorShowsDuringTheBoxAndIsHiddenAgainAfter) {
             Click(1454);
         });
         EXPECT_EQ(BKMessageBox::Process(MESSAGE, A), missing ? -1 : 0);
-        if (!missing) EXPECT_EQ(during, 0);
+        if (!missing) {
+            EXPECT_EQ(during, 0);
+        }
         EXPECT_EQ(mouse->Get_Mouse_State(), -2);
         mouse->Show_Mouse();
         mouse->Show_Mouse();
