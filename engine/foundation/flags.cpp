@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 
 bool GameActive = false;
+bool g_PlayingNetGame = false;
 bool PlayerWins = false;
 bool PlayerLoses = false;
 bool PlayerRestarts = false;

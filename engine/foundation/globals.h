@@ -120,6 +120,8 @@ extern PaletteClass SchemePalette;
 
 // A game is being played; cleared when it ends for any reason.
 extern bool GameActive;
+// A network game is being played (the session sets it; the dialog waits then leave the title alone).
+extern bool g_PlayingNetGame;
 // How the game ended, for the end-of-game handling.
 extern bool PlayerWins;
 extern bool PlayerLoses;

@@ -20,6 +20,8 @@ void Display_Dialog(HWND dialog);
 // One pump step; true when the application is closing.
 bool Dialog_Message_Handler();
 void End_Dialog(HWND dialog);
+// Plays the dialog's slide-out (at most 5000 ms); true when it slid.
+bool WS_Save_Dialog_Values(HWND dialog);
 // A modeless message box with the text and, when `cancel_caption` is set, a button that raises
 // `cancelled`; the caller shows it, waits in its own loop and ends it. Null when none was made.
 HWND Custom_Message_Box(WCHAR const* text, WCHAR const* cancel_caption, bool* cancelled);

@@ -1,2 +1,3 @@
-# The main window and its procedure, the message pump and the dialog placement.
-list(APPEND AREA_SOURCES winstub.cpp msgloop.cpp windlg.cpp)
+# The main window and its procedure, the message pump, the dialog stack and placement, the
+# message box and input-method entry.
+list(APPEND AREA_SOURCES winstub.cpp msgloop.cpp windlg.cpp msgbox.cpp ime.cpp)

@@ -1,6 +1,6 @@
 // Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
-// screen, no input-method fields, no option screens or in-game dialogs, plain dialogs for the
-// owner-drawn ones, and the settings keep their defaults.
+// screen, no option screens or in-game dialogs, plain dialogs for the owner-drawn ones, and the
+// settings keep their defaults.
 #include <cstdio>
 
 #include "foundation/standin.h"
@@ -10,9 +10,7 @@
 #include "frontend/winstub.h"
 #include "game/vanquel.h"
 #include "graphics/videomode.h"
-#include "frontend/ime.h"
 #include "frontend/ingame.h"
-#include "frontend/msgbox.h"
 #include "frontend/options.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/scoreart.h"
@@ -56,26 +54,8 @@ void LoadProgressMgr::Release() {
     STAND_IN("LoadProgressMgr::Release");
 }
 
-WCHAR OwnerDraw::IMECompositionString[257] = {};
-bool OwnerDraw::IMEComposing = false;
-
-bool OwnerDraw::ServiceIMEMessage(HWND, UINT, WPARAM, LPARAM) {
-    STAND_IN("OwnerDraw::ServiceIMEMessage");
-    return false;
-}
-
-HWND WS_Top_Window() {
-    STAND_IN("WS_Top_Window");
-    return nullptr;
-}
-
-// No dialog opens: the box answers as one that could not be shown, the in-game dialogs leave
-// the request as they found it, and the abort question changes nothing.
-int BKMessageBox::Process(WCHAR const*, WCHAR const*, WCHAR const*, WCHAR const*, bool) {
-    STAND_IN("BKMessageBox::Process");
-    return -1;
-}
-
+// No in-game dialogs yet: they leave the request as they found it, and the abort question
+// changes nothing.
 void Game_Options_Dialog() {
     STAND_IN("Game_Options_Dialog");
 }
@@ -120,16 +100,36 @@ char const* OptionsClass::Movie_Entry(int) const {
     return nullptr;
 }
 
-// The owner-drawn dialogs as the platform's dialogs built from the executable's templates: no
-// owner drawing yet, the procedures' own handling only.
+// The owner-drawn dialogs as the platform's dialogs built from the executable's templates, on
+// the dialog stack: no owner drawing yet, the procedures' own handling only.
 HWND OwnerDraw::Begin_Dialog(int id, DLGPROC procedure, LPARAM value) {
     STAND_IN("OwnerDraw::Begin_Dialog");
+    if (DialogStackCount >= DIALOG_STACK_SIZE) {
+        std::fprintf(stderr, "dialogs: the stack holds %d dialogs; %d not opened\n", DIALOG_STACK_SIZE, id);
+        return nullptr;
+    }
     HWND const dialog =
         CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(id), MainWindow, procedure, value);
     if (dialog == nullptr) return nullptr;
+    // Its procedure may have filled the stack while it was made.
+    if (DialogStackCount >= DIALOG_STACK_SIZE) {
+        std::fprintf(stderr, "dialogs: the stack holds %d dialogs; %d not opened\n", DIALOG_STACK_SIZE, id);
+        DestroyWindow(dialog);
+        return nullptr;
+    }
+    DialogStack[DialogStackCount++] = DialogStackEntry{dialog, id};
+    CurrentDialog = dialog;
+    CurrentDialogResource = id;
+    ++_dialog_count;
     Add_Modeless_Dialog(dialog);
     SendMessageA(dialog, ODM_CREATED, 0, 0);
     return dialog;
+}
+
+// No slide-out yet: a dialog closes where it stands.
+bool OwnerDraw::WS_Save_Dialog_Values(HWND) {
+    STAND_IN("OwnerDraw::WS_Save_Dialog_Values");
+    return false;
 }
 
 void OwnerDraw::Display_Dialog(HWND dialog) {
@@ -151,6 +151,8 @@ bool OwnerDraw::Dialog_Message_Handler() {
 void OwnerDraw::End_Dialog(HWND dialog) {
     STAND_IN("OwnerDraw::End_Dialog");
     if (dialog == nullptr) return;
+    // Closed through the stack, which brings the next dialog forward; the response stays.
+    if (WS_Destroy_Dialog(dialog, g_LastResponse)) return;
     Remove_Modeless_Dialog(dialog);
     DestroyWindow(dialog);
 }

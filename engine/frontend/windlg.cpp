@@ -1,5 +1,327 @@
-// Placing a dialog over the window it belongs to.
+// The dialog stack of the game-styled dialogs, the scaling of templates against the reference
+// template, control rectangles for the owner-drawn layer, the font cache, and dialog placement.
 #include "frontend/windlg.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "files/loaddata.h"
+#include "foundation/globals.h"
+#include "frontend/msgloop.h"
+#include "frontend/ownerdraw.h"
+#include "frontend/shell.h"
+#include "game/vanquel.h"
+#include "graphics/videomode.h"
+#include "input/recorder.h"
+
+DialogStackEntry DialogStack[DIALOG_STACK_SIZE] = {};
+int DialogStackCount = 0;
+HWND CurrentDialog = nullptr;
+int CurrentDialogResource = 0;
+int g_LastResponse = 0;
+int _dialog_count = 0;
+int DialogReferenceWidth = 0;
+int DialogReferenceHeight = 0;
+EzFontList g_EzFonts;
+
+namespace {
+
+constexpr int REFERENCE_TEMPLATE = 198;
+// The size the reference template's client area is scaled to.
+constexpr int REFERENCE_CLIENT_WIDTH = 300;
+constexpr int REFERENCE_CLIENT_HEIGHT = 163;
+constexpr UINT COMBO_DROPPED_RECT = 0x152;
+
+int Stack_Index(HWND window) {
+    if (window == nullptr) return -1;
+    for (int i = DialogStackCount - 1; i >= 0; --i) {
+        if (DialogStack[i].Window == window) return i;
+    }
+    return -1;
+}
+
+void Measure_Reference() {
+    if (DialogReferenceWidth > 0 && DialogReferenceHeight > 0) return;
+    int width = 0;
+    int height = 0;
+    if (void const* dialog_template = Fetch_Resource(REFERENCE_TEMPLATE, RT_DIALOG)) {
+        HWND const probe =
+            CreateDialogIndirectParamA(ProgramInstance, static_cast<LPCDLGTEMPLATEA>(dialog_template),
+                                       MainWindow, Resize_Dialog_Proc, 0);
+        if (probe != nullptr) {
+            RECT client{};
+            if (GetClientRect(probe, &client)) {
+                width = client.right - client.left;
+                height = client.bottom - client.top;
+            }
+            DestroyWindow(probe);
+        }
+    }
+    if (width <= 0 || height <= 0) {
+        // A zero here would divide every dialog's rectangle by zero: dialogs keep their size.
+        std::fprintf(stderr,
+                     "dialogs: template %d is missing or has no client area: dialogs are not scaled\n",
+                     REFERENCE_TEMPLATE);
+        width = REFERENCE_CLIENT_WIDTH;
+        height = REFERENCE_CLIENT_HEIGHT;
+    }
+    DialogReferenceWidth = width;
+    DialogReferenceHeight = height;
+}
+
+// The font cache's three operations, so that its container can change in one place.
+int Font_Count() {
+    return g_EzFonts.Count();
+}
+EzFont const& Font_At(int index) {
+    return g_EzFonts[index];
+}
+bool Font_Append(EzFont const& font) {
+    return g_EzFonts.Add(font);
+}
+
+// The face as the cache keeps it: at most 127 characters.
+void Kept_Face(char const* face, char (&kept)[128]) {
+    std::memset(kept, 0, sizeof kept);
+    if (face != nullptr) std::strncpy(kept, face, sizeof kept - 1);
+}
+
+} // namespace
+
+HWND WS_Create_Dialog(HINSTANCE instance, int id, HWND parent, DLGPROC procedure, bool show) {
+    if (DialogStackCount >= DIALOG_STACK_SIZE) {
+        std::fprintf(stderr, "dialogs: the stack holds %d dialogs; %d not opened\n", DIALOG_STACK_SIZE, id);
+        return nullptr;
+    }
+    int const slot = DialogStackCount;
+    DialogStack[slot] = DialogStackEntry{nullptr, 0};
+    void const* dialog_template = Fetch_Resource(id, RT_DIALOG);
+    if (dialog_template == nullptr) return nullptr;
+    ++DialogStackCount;
+    HWND const dialog = CreateDialogIndirectParamA(instance, static_cast<LPCDLGTEMPLATEA>(dialog_template),
+                                                   parent, procedure, 0);
+    if (dialog == nullptr) {
+        --DialogStackCount;
+        return nullptr;
+    }
+    ++_dialog_count;
+    Add_Modeless_Dialog(dialog);
+    EnumChildWindows(dialog, Resize_Dialog, 1);
+    Resize_Dialog(dialog, 0);
+    DialogStack[slot] = DialogStackEntry{dialog, id};
+    if (show) ShowWindow(dialog, SW_SHOWNORMAL);
+    SetForegroundWindow(dialog);
+    SetFocus(dialog);
+    CurrentDialog = dialog;
+    CurrentDialogResource = id;
+    return dialog;
+}
+
+bool WS_Destroy_Dialog(HWND window, int response) {
+    if (DialogStackCount <= 0) return false;
+    int const found = window == nullptr ? DialogStackCount - 1 : Stack_Index(window);
+    if (found < 0) return false;
+    OwnerDraw::WS_Save_Dialog_Values(DialogStack[found].Window);
+    for (int i = DialogStackCount - 1; i >= found; --i) {
+        HWND const closing = DialogStack[i].Window;
+        // Cut first: a procedure that asks the stack while it is destroyed sees it as it will be.
+        DialogStackCount = i;
+        DialogStack[i] = DialogStackEntry{nullptr, 0};
+        Remove_Modeless_Dialog(closing);
+        DestroyWindow(closing);
+        if (_dialog_count > 0) --_dialog_count;
+    }
+    if (DialogStackCount > 0) {
+        DialogStackEntry const& top = DialogStack[DialogStackCount - 1];
+        SetForegroundWindow(top.Window);
+        InvalidateRect(top.Window, nullptr, FALSE);
+        UpdateWindow(top.Window);
+        CurrentDialog = top.Window;
+        CurrentDialogResource = top.ResourceID;
+        SetFocus(top.Window);
+        SendMessageA(top.Window, WM_DIALOG_ON_TOP, 0, 0);
+    } else {
+        CurrentDialog = nullptr;
+        CurrentDialogResource = 0;
+        SetFocus(MainWindow);
+    }
+    g_LastResponse = response;
+    return true;
+}
+
+int WS_Wait_Dialog(HWND window, bool (*stop)(), int, bool modal, bool show) {
+    if (modal) {
+        SetForegroundWindow(window);
+        SendMessageA(window, WM_DIALOG_MODAL, 0, 1);
+    }
+    if (show) ShowWindow(window, SW_SHOW);
+    while (DialogStackCount > 0 && WS_Has_Dialog(window)) {
+        if (stop != nullptr && stop()) WS_Destroy_Dialog(window, 2);
+        if (!g_PlayingNetGame) Title_Screen_Restore(false);
+        ++MessageLoopCount;
+        MSG message{};
+        while (WS_Has_Dialog(window) && Peek_Windows_Message(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(0);
+    }
+    if (modal) SendMessageA(window, WM_DIALOG_MODAL, 0, 0);
+    return g_LastResponse;
+}
+
+bool WS_Has_Dialog(HWND window) {
+    return Stack_Index(window) >= 0;
+}
+
+HWND WS_Find_Dialog(int id) {
+    for (int i = DialogStackCount - 1; i >= 0; --i) {
+        if (DialogStack[i].ResourceID == id) return DialogStack[i].Window;
+    }
+    return nullptr;
+}
+
+HWND WS_Next_Upper_Dialog(HWND window) {
+    int const index = Stack_Index(window);
+    if (index < 0 || index + 1 >= DialogStackCount) return nullptr;
+    return DialogStack[index + 1].Window;
+}
+
+HWND WS_Next_Lower_Dialog(HWND window) {
+    int const index = Stack_Index(window);
+    if (index <= 0) return nullptr;
+    return DialogStack[index - 1].Window;
+}
+
+HWND WS_Top_Window() {
+    return CurrentDialog;
+}
+
+int WS_Top_Window_ID() {
+    return CurrentDialogResource;
+}
+
+int WS_Last_Response() {
+    return g_LastResponse;
+}
+
+BOOL CALLBACK Resize_Dialog(HWND window, LPARAM child) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    char class_name[32] = {};
+    GetClassNameA(window, class_name, sizeof class_name);
+    if (strcasecmp(class_name, "ComboBox") == 0)
+        SendMessageA(window, COMBO_DROPPED_RECT, 0, reinterpret_cast<LPARAM>(&rect));
+    if (child != 0) {
+        RECT parent{};
+        GetWindowRect(GetParent(window), &parent);
+        rect.left -= parent.left;
+        rect.right -= parent.left;
+        rect.top -= parent.top;
+        rect.bottom -= parent.top;
+    }
+    Measure_Reference();
+    int const w = DialogReferenceWidth;
+    int const h = DialogReferenceHeight;
+    MoveWindow(window, rect.left * REFERENCE_CLIENT_WIDTH / w, rect.top * REFERENCE_CLIENT_HEIGHT / h,
+               (rect.right - rect.left + 1) * REFERENCE_CLIENT_WIDTH / w,
+               (rect.bottom - rect.top + 1) * REFERENCE_CLIENT_HEIGHT / h, TRUE);
+    return TRUE;
+}
+
+void Resize_Dialogs(HWND dialog) {
+    EnumChildWindows(dialog, Resize_Dialog, 1);
+    Resize_Dialog(dialog, 0);
+}
+
+INT_PTR CALLBACK Resize_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+bool Get_Dialog_Resolution(int id, DLGPROC procedure, int, POINT* size) {
+    if (size != nullptr) *size = POINT{0, 0};
+    void const* dialog_template = Fetch_Resource(id, RT_DIALOG);
+    if (dialog_template == nullptr) return false;
+    HWND const dialog = CreateDialogIndirectParamA(
+        ProgramInstance, static_cast<LPCDLGTEMPLATEA>(dialog_template), MainWindow, procedure, 0);
+    if (dialog == nullptr) return false;
+    Resize_Dialogs(dialog);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    DestroyWindow(dialog);
+    if (size != nullptr) *size = POINT{client.right - client.left, client.bottom - client.top};
+    return true;
+}
+
+BOOL OwnerDraw_GetRectangle(HWND window, RECT* rectangle) {
+    if (rectangle == nullptr) return FALSE;
+    BOOL const result = GetWindowRect(window, rectangle);
+    POINT origin{0, 0};
+    ClientToScreen(MainWindow, &origin);
+    rectangle->left -= origin.x;
+    rectangle->right -= origin.x;
+    rectangle->top -= origin.y;
+    rectangle->bottom -= origin.y;
+    return result;
+}
+
+HFONT WS_Get_Font(HDC context, char const* face, int width, int height, int attributes) {
+    char kept[128];
+    Kept_Face(face, kept);
+    for (int i = 0; i < Font_Count(); ++i) {
+        EzFont const& font = Font_At(i);
+        if (std::strcmp(font.FaceName, kept) == 0 && font.Width == width && font.Height == height &&
+            font.Attributes == attributes)
+            return font.Font;
+    }
+    if (context == nullptr) return nullptr;
+    HFONT const created = Ez_Create_Font(context, kept, width, height, attributes);
+    if (created == nullptr) return nullptr;
+    EzFont entry{};
+    std::memcpy(entry.FaceName, kept, sizeof kept);
+    entry.Width = width;
+    entry.Height = height;
+    entry.Attributes = attributes;
+    entry.Font = created;
+    return Font_Append(entry) ? created : nullptr;
+}
+
+HFONT Ez_Create_Font(HDC context, char const* face, int width, int height, int attributes) {
+    int const saved = SaveDC(context);
+    SetGraphicsMode(context, GM_ADVANCED);
+    XFORM const identity{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    SetWorldTransform(context, &identity);
+    SetViewportOrgEx(context, 0, 0, nullptr);
+    SetWindowOrgEx(context, 0, 0, nullptr);
+
+    LOGFONTA description{};
+    description.lfHeight = -height;
+    description.lfWeight = (attributes & 1) != 0 ? 700 : 0;
+    description.lfItalic = (attributes & 2) != 0 ? 1 : 0;
+    description.lfUnderline = (attributes & 4) != 0 ? 1 : 0;
+    description.lfStrikeOut = (attributes & 8) != 0 ? 1 : 0;
+    if (face != nullptr) std::strncpy(description.lfFaceName, face, sizeof description.lfFaceName - 1);
+    HFONT font = CreateFontIndirectA(&description);
+
+    if (font != nullptr && width != 0) {
+        HGDIOBJ const previous = SelectObject(context, font);
+        TEXTMETRICA metrics{};
+        BOOL const measured = GetTextMetricsA(context, &metrics);
+        SelectObject(context, previous);
+        // Without metrics the first font stands: its width is the face's own.
+        if (measured && height != 0) {
+            DeleteObject(font);
+            long const scaled = long(metrics.tmAveCharWidth) * std::labs(long(width));
+            long const divisor = std::labs(long(height));
+            description.lfWidth = LONG((scaled + divisor / 2) / divisor);
+            font = CreateFontIndirectA(&description);
+        }
+    }
+    RestoreDC(context, saved);
+    return font;
+}
 
 void Center_Window_Within_Window(HWND window, HWND within) {
     RECT rect{};

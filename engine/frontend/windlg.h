@@ -1,9 +1,74 @@
-// Window helpers of the front end's dialogs.
+// The stack of game-styled dialogs (closing one closes every dialog above it), the scaling of
+// dialog templates to the screen, control rectangles relative to the main window, a font cache,
+// and the placement of a dialog over the window it belongs to.
 #pragma once
 
 #include <windows.h>
 
+#include "foundation/vector.h"
+
+constexpr int DIALOG_STACK_SIZE = 64;
+// Sent to the dialog that comes on top again when those above it are closed.
+constexpr UINT WM_DIALOG_ON_TOP = WM_USER + 176;
+// Sent around a modal wait: lparam 1 as it starts, 0 as it ends.
+constexpr UINT WM_DIALOG_MODAL = WM_USER + 169;
+
+struct DialogStackEntry {
+    HWND Window;
+    int ResourceID;
+};
+
+// Bottom first.
+extern DialogStackEntry DialogStack[DIALOG_STACK_SIZE];
+extern int DialogStackCount;
+extern HWND CurrentDialog;
+extern int CurrentDialogResource;
+extern int g_LastResponse;
+// Owner-drawn dialogs open now, whichever way they were opened.
+extern int _dialog_count;
+// The client size of template 198 that every dialog is scaled against; 0 until measured.
+extern int DialogReferenceWidth;
+extern int DialogReferenceHeight;
+
+HWND WS_Create_Dialog(HINSTANCE instance, int id, HWND parent, DLGPROC procedure, bool show);
+// A null window is the top dialog; false when there was none to close.
+bool WS_Destroy_Dialog(HWND window, int response);
+int WS_Wait_Dialog(HWND window, bool (*stop)(), int ignored, bool modal, bool show);
+bool WS_Has_Dialog(HWND window);
+HWND WS_Find_Dialog(int id);
+HWND WS_Next_Upper_Dialog(HWND window);
+HWND WS_Next_Lower_Dialog(HWND window);
 // The topmost dialog of the front end, null when none is open.
 HWND WS_Top_Window();
+int WS_Top_Window_ID();
+int WS_Last_Response();
+
+BOOL CALLBACK Resize_Dialog(HWND window, LPARAM child);
+void Resize_Dialogs(HWND dialog);
+INT_PTR CALLBACK Resize_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+bool Get_Dialog_Resolution(int id, DLGPROC procedure, int ignored, POINT* size);
+
+// The window's rectangle relative to the main window's client origin, as the owner-drawn layer
+// paints it into the game's surfaces.
+BOOL OwnerDraw_GetRectangle(HWND window, RECT* rectangle);
+
+struct EzFont {
+    char FaceName[128];
+    int Width;
+    int Height;
+    int Attributes;
+    HFONT Font;
+    bool operator==(EzFont const& other) const { return Font == other.Font; }
+    bool operator!=(EzFont const& other) const { return !(*this == other); }
+};
+// The font cache's container: the owner-drawn layer's ArrayList takes this one's place.
+using EzFontList = DynamicVectorClass<EzFont>;
+extern EzFontList g_EzFonts;
+
+// Attributes: bit 0 bold, 1 italic, 2 underline, 3 strike-out. Null without a context when the
+// font is not cached yet.
+HFONT WS_Get_Font(HDC context, char const* face, int width, int height, int attributes);
+HFONT Ez_Create_Font(HDC context, char const* face, int width, int height, int attributes);
+
 // Centres a window over another (over the screen when that is null), kept on the screen.
 void Center_Window_Within_Window(HWND window, HWND within);

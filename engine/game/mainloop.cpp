@@ -414,7 +414,7 @@ void Beacon_Text(int key) {
     }
     WCHAR text[MessageListClass::EDIT_LENGTH + 1];
     Copy_Wide(text, MessageListClass::EDIT_LENGTH + 1, Session.Messages.EditBuf);
-    Append_Wide(text, MessageListClass::EDIT_LENGTH + 1, OwnerDraw::IMECompositionString);
+    Append_Wide(text, MessageListClass::EDIT_LENGTH + 1, IMECompositionString);
     Append_Wide(text, MessageListClass::EDIT_LENGTH + 1, u"_");
     BeaconManager.EditBeaconMessage(text, -1, -1, false);
 }
@@ -989,7 +989,7 @@ void Message_Input(int& key) {
         }
     }
     bool const beacon = Player_Beacon_Selected();
-    if (result == 4 || result == 2 || (beacon && result == 1 && pressed != 0) || OwnerDraw::IMEComposing)
+    if (result == 4 || result == 2 || (beacon && result == 1 && pressed != 0) || IMEComposing != 0)
         Beacon_Text(pressed);
     if (result == 3 || result == 4) {
         if (Single_Player()) {

@@ -112,6 +112,24 @@ def check_digest(text, parser, where):
     check(stored == hashlib.sha1(written.encode()).digest(), f"{where}: [Digest] is the SHA-1 of its text")
 
 
+def resource_file_dialogs(data, edition):
+    """The numbered dialog templates (type 5) of a resource file, read entry by entry: data size,
+    header size, type and name (0xFFFF and a number, or a text), the data after the header, the
+    next entry 4-aligned."""
+    dialogs = []
+    at = 0
+    while at + 8 <= len(data):
+        size, header = struct.unpack_from("<II", data, at)
+        check(header >= 32 and at + header + size <= len(data), f"{edition}: DEMODLG.RES entry at {at} fits")
+        if header < 32 or at + header + size > len(data):
+            break
+        kind, type_number, name_kind, name_number = struct.unpack_from("<HHHH", data, at + 8)
+        if kind == 0xFFFF and type_number == 5 and name_kind == 0xFFFF and size > 0:
+            dialogs.append(name_number)
+        at = (at + header + size + 3) & ~3
+    return dialogs
+
+
 def check_edition(folder, edition):
     qm = edition == "qm"
     md = "MD" if qm else ""
@@ -121,12 +139,15 @@ def check_edition(folder, edition):
                 "VANQUEL.MIX", "CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", f"MAPS{md}01.MIX",
                 "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
                 "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest", f"AUDIO{md}.MIX",
-                f"THEME{md}.MIX", f"RMG{md}.INI", "GAME.FNT"} | {f"DEMORMG{t}.SED" for t in range(5)}
+                f"THEME{md}.MIX", f"RMG{md}.INI", "GAME.FNT", "DEMODLG.RES"} | {f"DEMORMG{t}.SED" for t in range(5)}
     if qm:
         expected.update({"TV2.MIX", "VANQMD.MIX"})
     else:
         expected.update({"LOGO.BIK", "BINKW32.DLL"})
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
+    if "DEMODLG.RES" in loose:
+        check(sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition)) == [198, 206, 288, 289],
+              f"{edition}: DEMODLG.RES holds the dialogs 198, 206, 288 and 289")
 
     # Every archive, nested ones included, and every INI file inside them.
     names = {}  # entry name -> (archive, bytes)

@@ -128,6 +128,27 @@ BOOL WINAPI SetWindowOrgEx(HDC, int, int, LPPOINT old) {
     return TRUE;
 }
 
+BOOL WINAPI SetViewportOrgEx(HDC, int, int, LPPOINT old) {
+    if (old) *old = {0, 0};
+    return TRUE;
+}
+
+int WINAPI SaveDC(HDC) {
+    return 1;
+}
+
+BOOL WINAPI RestoreDC(HDC, int) {
+    return TRUE;
+}
+
+int WINAPI SetGraphicsMode(HDC, int) {
+    return 1;
+}
+
+BOOL WINAPI SetWorldTransform(HDC, const XFORM*) {
+    return TRUE;
+}
+
 BOOL WINAPI GetTextMetricsA(HDC, LPTEXTMETRICA metrics) {
     unimplemented("GetTextMetricsA");
     if (metrics) std::memset(metrics, 0, sizeof *metrics);

@@ -4,6 +4,12 @@
 #include "winuser.h"
 
 typedef struct HIMC__* HIMC;
+
+#define GCS_COMPSTR 0x0008
+#define GCS_CURSORPOS 0x0080
+#define GCS_RESULTSTR 0x0800
+#define NI_COMPOSITIONSTR 0x0015
+#define CPS_CANCEL 0x0004
 typedef struct tagCANDIDATELIST* LPCANDIDATELIST;
 
 extern "C" {

@@ -10,6 +10,7 @@ typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
+typedef float FLOAT;
 typedef uint32_t ULONG;
 typedef uint32_t UINT;
 typedef int32_t INT;

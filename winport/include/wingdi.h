@@ -93,6 +93,17 @@ typedef struct tagTEXTMETRICA {
 #define ANSI_FIXED_FONT 11
 #define DEFAULT_GUI_FONT 17
 
+#define GM_ADVANCED 2
+
+typedef struct tagXFORM {
+    FLOAT eM11;
+    FLOAT eM12;
+    FLOAT eM21;
+    FLOAT eM22;
+    FLOAT eDx;
+    FLOAT eDy;
+} XFORM;
+
 #define DIB_RGB_COLORS 0
 #define CLR_INVALID 0xFFFFFFFFu
 #define BI_RGB 0
@@ -112,6 +123,12 @@ int WINAPI GetObjectA(HGDIOBJ object, int size, void* out);
 HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                                 DWORD offset);
 BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
+// The emulation draws without mapping modes or transforms: these keep nothing and succeed.
+BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old);
+int WINAPI SaveDC(HDC dc);
+BOOL WINAPI RestoreDC(HDC dc, int saved);
+int WINAPI SetGraphicsMode(HDC dc, int mode);
+BOOL WINAPI SetWorldTransform(HDC dc, const XFORM* transform);
 BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour);

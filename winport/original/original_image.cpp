@@ -18,6 +18,7 @@
 #include "winport/original/build_check.h"
 #include "winport/original/original_data.h"
 #include "winport/original/original_resource.h"
+#include "winport/original/resource_file.h"
 
 namespace tv2port {
 
@@ -313,6 +314,8 @@ const uint8_t* find_resource(const ResourceId& type, const ResourceId& name, std
 }
 
 const void* executable_resource(const ResourceId& type, const ResourceId& name, DWORD* size) {
+    // Without an identified executable the data folder's template set stands in for its resources.
+    if (!image().loaded) return template_set_resource(type, name, size);
     std::size_t found_size = 0;
     const uint8_t* found = find_resource(type, name, &found_size);
     if (found && size) *size = static_cast<DWORD>(found_size);
@@ -445,6 +448,7 @@ void install_original_places(const tv2_original_place* places) {
 }
 
 void reset_original_image() {
+    reset_template_set();
     Built& b = built();
     {
         std::lock_guard<std::mutex> guard(b.lock);

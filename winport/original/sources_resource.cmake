@@ -1,1 +1,1 @@
-list(APPEND AREA_SOURCES original_resource.cpp)
+list(APPEND AREA_SOURCES original_resource.cpp resource_file.cpp)

@@ -1,0 +1,6 @@
+# The dialog stack, the scaling of dialogs, control rectangles and the font cache.
+list(APPEND TEST_SOURCES windlg_test.cpp)
+# The message box over the demo's templates, answered through the window emulation's input.
+list(APPEND TEST_SOURCES msgbox_test.cpp)
+# Input-method entry over a fake context.
+list(APPEND TEST_SOURCES ime_test.cpp)
