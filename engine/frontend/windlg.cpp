@@ -73,13 +73,13 @@ void Measure_Reference() {
 
 // The font cache's three operations, so that its container can change in one place.
 int Font_Count() {
-    return g_EzFonts.Count();
+    return g_EzFonts.count;
 }
 EzFont const& Font_At(int index) {
-    return g_EzFonts[index];
+    return g_EzFonts.items[index];
 }
 bool Font_Append(EzFont const& font) {
-    return g_EzFonts.Add(font);
+    return g_EzFonts.addTail(font);
 }
 
 // The face as the cache keeps it: at most 127 characters.

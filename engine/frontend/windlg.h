@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "foundation/vector.h"
+#include "ownerdraw/arraylist.h"
 
 constexpr int DIALOG_STACK_SIZE = 64;
 // Sent to the dialog that comes on top again when those above it are closed.
@@ -61,8 +62,8 @@ struct EzFont {
     bool operator==(EzFont const& other) const { return Font == other.Font; }
     bool operator!=(EzFont const& other) const { return !(*this == other); }
 };
-// The font cache's container: the owner-drawn layer's ArrayList takes this one's place.
-using EzFontList = DynamicVectorClass<EzFont>;
+// The font cache keeps its fonts in the owner-drawn layer's array, in the order they were made.
+using EzFontList = ArrayList<EzFont>;
 extern EzFontList g_EzFonts;
 
 // Attributes: bit 0 bold, 1 italic, 2 underline, 3 strike-out. Null without a context when the

@@ -81,8 +81,8 @@ inline void Reset_Stack() {
     DialogReferenceWidth = 0;
     DialogReferenceHeight = 0;
     // The game never releases its fonts; a test gives them back before it forgets them.
-    for (int i = 0; i < g_EzFonts.Count(); ++i) DeleteObject(g_EzFonts[i].Font);
-    g_EzFonts.Clear();
+    for (int i = 0; i < g_EzFonts.count; ++i) DeleteObject(g_EzFonts.items[i].Font);
+    g_EzFonts = EzFontList();
     _ModelessDialogs.Clear();
 }
 

@@ -302,18 +302,18 @@ TEST_F(DialogWorld, FontsAreCachedByFaceSizeAndAttributes) {
     HDC const context = GetDC(MainWindow);
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(WS_Get_Font(nullptr, "Face", 0, 12, 1), nullptr);
-    EXPECT_EQ(g_EzFonts.Count(), 0);
+    EXPECT_EQ(g_EzFonts.count, 0);
 
     HFONT const bold = WS_Get_Font(context, "Face", 0, 12, 1);
     HFONT const italic = WS_Get_Font(context, "Face", 0, 12, 2);
     ASSERT_NE(bold, nullptr);
     ASSERT_NE(italic, nullptr);
     EXPECT_NE(bold, italic);
-    EXPECT_EQ(g_EzFonts.Count(), 2);
+    EXPECT_EQ(g_EzFonts.count, 2);
     // Repeats find the entries, with or without a context.
     EXPECT_EQ(WS_Get_Font(context, "Face", 0, 12, 1), bold);
     EXPECT_EQ(WS_Get_Font(nullptr, "Face", 0, 12, 2), italic);
-    EXPECT_EQ(g_EzFonts.Count(), 2);
+    EXPECT_EQ(g_EzFonts.count, 2);
 
     LOGFONTA made{};
     ASSERT_EQ(GetObjectA(bold, sizeof made, &made), int(sizeof made));
@@ -331,8 +331,8 @@ TEST_F(DialogWorld, FontsAreCachedByFaceSizeAndAttributes) {
     ASSERT_NE(long_one, nullptr);
     EXPECT_EQ(WS_Get_Font(context, long_face.c_str(), 0, 10, 0), long_one);
     EXPECT_EQ(WS_Get_Font(nullptr, long_face.c_str(), 0, 10, 0), long_one);
-    EXPECT_EQ(std::string(g_EzFonts[2].FaceName), long_face.substr(0, 127));
-    EXPECT_EQ(g_EzFonts.Count(), 3);
+    EXPECT_EQ(std::string(g_EzFonts.items[2].FaceName), long_face.substr(0, 127));
+    EXPECT_EQ(g_EzFonts.count, 3);
     ReleaseDC(MainWindow, context);
 }
 
