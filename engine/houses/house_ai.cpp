@@ -166,7 +166,7 @@ void HouseClass::Savour_Win() {
     Wait_For_Speech();
     IsToWin = false;
     bool wins = false;
-    if (!Multiplayer()) {
+    if (!Multiplayer() && !Demo_Plays_Itself()) {
         wins = IsHuman || PlayerControl;
     } else if (this == PlayerPtr) {
         wins = true;
@@ -182,7 +182,7 @@ void HouseClass::Savour_Win() {
 void HouseClass::Savour_Loss() {
     if (!IsToLose || !Run_Out(BorrowedTime)) return;
     Wait_For_Speech();
-    bool const loses = Multiplayer() ? this == PlayerPtr : IsHuman || PlayerControl;
+    bool const loses = Multiplayer() || Demo_Plays_Itself() ? this == PlayerPtr : IsHuman || PlayerControl;
     (loses ? PlayerLoses : PlayerWins) = true;
 }
 
@@ -243,7 +243,7 @@ void HouseClass::Warn_Player() {
 }
 
 void HouseClass::Check_MPlayer_Defeat() {
-    if (!Multiplayer() || IsDefeated || Frame < 1 || Passive(*this)) return;
+    if (!(Multiplayer() || Demo_Plays_Itself()) || IsDefeated || Frame < 1 || Passive(*this)) return;
     bool beaten = false;
     if (Session.Options.ShortGame) {
         int const base_units =

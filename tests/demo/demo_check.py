@@ -925,7 +925,7 @@ def check_recording(data, qm, frames, seed, where):
     check((whom, special) == (0, 0x8088), f"{where}: Whom, Special")
     o = 280
     # The settings record at Windows 32-bit alignment.
-    fields = {"GameSpeed": (0, "<i", 0), "Difficulty": (4, "<i", 1), "ScrollRate": (16 if qm else 12, "<i", 3),
+    fields = {"GameSpeed": (0, "<i", 0), "Difficulty": (4, "<i", 2), "ScrollRate": (16 if qm else 12, "<i", 3),
               "ScreenWidth": (36 if qm else 32, "<i", 800 if qm else 640),
               "ScreenHeight": (40 if qm else 36, "<i", 600 if qm else 480),
               "SoundVolume": (56 if qm else 44, "<f", struct.unpack("<f", struct.pack("<f", 0.7))[0]),
