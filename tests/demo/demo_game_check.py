@@ -5,8 +5,9 @@ least 3,000 credits (the prices, from the demo's rules, of the buildings and uni
 for it), stands with at least three more buildings than it started with and has trained at least
 six combat units; each house has had a combat unit within 3 cells of one of the cells the other's
 buildings stand on; one house is beaten before frame 12,000 and the run names the winner and the
-frame. A second seed also ends in a victory before frame 12,000, and with the rival's production
-off (tv2_demodata --idle-rival) the rival's growth checks fail.
+frame; its first frames' checksums are the golden file's. A second seed also ends in a victory
+before frame 12,000, and with the rival's production off (tv2_demodata --idle-rival) the rival's
+growth checks fail.
 
 usage: demo_game_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -20,6 +21,7 @@ import tempfile
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 import step_driver  # noqa: E402
 from demo_check import report  # noqa: E402
+from demo_run_check import golden  # noqa: E402
 
 SEEDS = (0x1234, 4661)
 # The recording outlasts every game the checks accept.
@@ -197,6 +199,12 @@ def main():
             status, game = play(program, edition, data["seed-0"], work, "seed-0")
             ended, wrong = victory(edition, SEEDS[0], status, game)
             expect(ended is not None, wrong or "", game.output)
+            # The longer recording plays the same game: its first frames' checksums are the golden
+            # file's, whose recording ends at 2,700.
+            kept = golden(edition, SEEDS[0])[:-1]
+            lines = [line for line in game.output.splitlines() if line.startswith("crc ")]
+            expect(kept and lines[:len(kept)] == kept, f"{edition}: the whole game's first crc lines are not the golden ones",
+                   game.output)
             measured = measure(game, prices)
             for failure in growth_failures(edition, SEEDS[0], measured):
                 expect(False, failure, str(measured))
