@@ -232,12 +232,6 @@ void Do_Win() {
     if (!Wind_Down_Ending(true)) return;
 
     Play_Scenario_Movie(Scen->WinMovie);
-    // A recording holds one mission: its playback ends with it, as a lost one does.
-    if (Playing_Back() && Session.Type == GAME_NORMAL) {
-        GameActive = false;
-        Show_Mouse();
-        return;
-    }
     if (!Playing_Back()) {
         Clear_Keys();
         if (!Scen->SkipScore) STLScoreScreen::Present();

@@ -166,7 +166,7 @@ void HouseClass::Savour_Win() {
     Wait_For_Speech();
     IsToWin = false;
     bool wins = false;
-    if (!Multiplayer() && !Demo_Plays_Itself()) {
+    if (!Multiplayer()) {
         wins = IsHuman || PlayerControl;
     } else if (this == PlayerPtr) {
         wins = true;
@@ -182,6 +182,8 @@ void HouseClass::Savour_Win() {
 void HouseClass::Savour_Loss() {
     if (!IsToLose || !Run_Out(BorrowedTime)) return;
     Wait_For_Speech();
+    // The demo that plays itself has no person's house: as a computer house's win ends a campaign
+    // mission lost, so does the player's house's loss, and the played-back mission ends either way.
     bool const loses = Multiplayer() || Demo_Plays_Itself() ? this == PlayerPtr : IsHuman || PlayerControl;
     (loses ? PlayerLoses : PlayerWins) = true;
 }

@@ -283,8 +283,8 @@ def check_placed(edition, demo, seed, output, lines, expect):
     crc lines of the frames up to the first one at which a computer choice starts production, and
     of the frame after it, when the chosen building waits in its factory, from the draw counts the
     run logged. Both houses take their first strategic turn on frame 0 (the oracle's model of the
-    computer's turns): the yard of one of them starts the first building its plan names there, as
-    the oracle's plans and choices give (frame_crc_oracle.first_production)."""
+    computer's turns): the yard of each starts the first open building its plan names there, as
+    the oracle's plans give (frame_crc_oracle.first_productions)."""
     with open(os.path.join(demo, edition, MAPS[edition]), "rb") as f:
         maps = read_mix(f.read(), MAPS[edition])
     text = maps.get(mix_id("DEMO20.MAP"), b"").decode("latin-1")
@@ -296,11 +296,12 @@ def check_placed(edition, demo, seed, output, lines, expect):
     with open(os.path.join(demo, edition, "RECORD.BIN"), "rb") as f:
         frames = demo_orders.read_frames(f.read(), edition == "qm") or []
     expect(not any(frames), f"{edition} seed {seed}: the recording carries orders", "")
-    first = frame_crc_oracle.first_production()
+    produced = frame_crc_oracle.first_productions()
+    first = min(produced)
     last = first + 1
     draws = frame_crc_oracle.read_draws(output)
     try:
-        model = frame_crc_oracle.scene_lines(edition, seed, text, last, draws, [first], [gas])
+        model = frame_crc_oracle.scene_lines(edition, seed, text, last, draws, produced, [gas])
     except ValueError as error:
         model = [str(error)]
     expect(model == lines[:last + 1], f"{edition} seed {seed}: the model's crc lines 0 to {last} are not the run's",
