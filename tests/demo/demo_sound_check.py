@@ -169,8 +169,11 @@ def fighters_at(program, edition, demo, work, frames):
     try:
         driver = step_driver.Driver(sock)
         for frame in frames:
-            driver.ask(f"advance {frame - at}")
-            at = frame
+            # In steps that each answer well within the driver's wait, also under the sanitizers.
+            while at < frame:
+                step = min(frame - at, 200)
+                driver.ask(f"advance {step}")
+                at += step
             found.append({line.split()[1] for line in driver.ask("objects")
                           if line.startswith("obj ") and line.split()[3] in ("DTANK", "DGI")})
         driver.ask("quit")

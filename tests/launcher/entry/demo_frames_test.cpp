@@ -271,17 +271,20 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // Then every frame of both editions: the demo data hold cameos, so the first tab's strip shows the
 // player's five buildings' (each its picture made small over sky and ground) where its slots were
 // empty; nothing outside the strip's cells differs.
+// Then every frame of both editions: the demo is a whole skirmish: a second resource field lies by
+// the rival's base and both are 5 x 5, the strip adds the gun turret's cameo, and the houses build,
+// train and fight with priced types, their own base plans and three reinforcing team types.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x1cd3ed928a75cb7dULL},   {"frame_100", 0x7028c897b6781a7cULL},
-    {"frame_200", 0xf03e8bf32bbf1b32ULL}, {"frame_300", 0x32618fba374c9aaaULL},
-    {"frame_600", 0x984f3d6c075e38fcULL}, {"frame_2700", 0xaed1b7af6feb0684ULL},
+    {"frame_1", 0x42235becc543c865ULL},   {"frame_100", 0xff4308cd77013d08ULL},
+    {"frame_200", 0x031bafb98cc2489aULL}, {"frame_300", 0x94f1ecca3bf6aa69ULL},
+    {"frame_600", 0xdb1cc35fe8170388ULL}, {"frame_2700", 0x4007bb55c412926eULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x4556ad262dc9327cULL},   {"frame_100", 0xf1ff93c1c39fbd99ULL},
-    {"frame_200", 0x0fc638845e5e2d4bULL}, {"frame_300", 0xa4bff8d6eb19ee25ULL},
-    {"frame_600", 0x9d04e719da999317ULL}, {"frame_2700", 0xbaa90c99939ea808ULL},
+    {"frame_1", 0x33e978802c48e167ULL},   {"frame_100", 0xa5464929c1621e55ULL},
+    {"frame_200", 0xeb0d9061ccd3ed63ULL}, {"frame_300", 0x7a5188b144fecdc2ULL},
+    {"frame_600", 0xb29be6313c67549aULL}, {"frame_2700", 0x5975f1bd84ded894ULL},
 };
 #endif
 
@@ -290,22 +293,22 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // panel's opening on the machines these were made on, paced or not, so they have none. Frame 600's
 // (and the expansion's 300) regenerated and frame 2700's added with the demo playing itself: the
 // dots of both houses' new buildings and units. Then all four again: the view box keeps to the
-// map's picture. First made:
+// map's picture. Then 300, 600 and 2700 again with the demo a whole skirmish (other buildings,
+// units and fields); at frame 200 the panel was still opening when they were made, so it has none.
+// First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0xfec07650c4716ae2ULL},
-    {"radar_300", 0xad7a90a3131622ccULL},
-    {"radar_600", 0x847a2fe5dc8347f5ULL},
-    {"radar_2700", 0xcb7a61aa3b7f95baULL},
+    {"radar_300", 0x2dda3e8122d648b1ULL},
+    {"radar_600", 0xc5fab5104023eb33ULL},
+    {"radar_2700", 0x318af37de420d247ULL},
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0x8f327e77b377a49eULL},
-    {"radar_300", 0x57b3c1b81313ee58ULL},
-    {"radar_600", 0x71fec6d0ff52bdd8ULL},
-    {"radar_2700", 0x2de30d128eed7ea1ULL},
+    {"radar_300", 0xa31121686315889cULL},
+    {"radar_600", 0x0d1580d0ac43a040ULL},
+    {"radar_2700", 0xf426bce009b10d18ULL},
 };
 #endif
 
@@ -488,7 +491,6 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
                 ++still;
                 still_shown += shirt >= 4;
             }
-            if (object.house != "DemoHouse") continue;
             ++seen;
             shown += shirt >= 4;
         }
@@ -497,11 +499,11 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
         soldiers_shown += shown;
         frames_showing += seen >= 2 && 2 * shown > seen;
     }
-    // The player's soldiers are drawn: in some frame more than half of those standing whole in the
-    // view show their red shirts (one behind a building or among the crystals in front of him is
-    // rightly hidden).
-    EXPECT_GT(frames_showing, 0) << soldiers_shown << " of " << soldiers_seen
-                                 << " soldiers of DemoHouse shown";
+    // The soldiers are drawn: in some frame more than half of those standing whole in the view show
+    // their house's shirts (one behind a building or among the crystals in front of him is rightly
+    // hidden). The view rests between the bases, where the rival's soldiers stand and the player's
+    // come only as the fighting goes.
+    EXPECT_GT(frames_showing, 0) << soldiers_shown << " of " << soldiers_seen << " soldiers shown";
     // Soldiers standing still are drawn in every frame, not only in the first after the view's full
     // redraw: all but a few of those shown in one shot and still in place in the next show again.
     EXPECT_GE(still, 3) << "too few soldiers stood still between two shots";
@@ -517,11 +519,10 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     EXPECT_GE(Hue_Distance(own, rival), 60)
         << "DemoHouse " << own << " over " << hue_counts["DemoHouse"] << " pixels, DemoRival " << rival
         << " over " << hue_counts["DemoRival"];
-    std::printf(
-        "remapped hues: DemoHouse %.0f over %d pixels, DemoRival %.0f over %d; soldiers of DemoHouse %d "
-        "of %d shown, standing still %d of %d\n",
-        own, hue_counts["DemoHouse"], rival, hue_counts["DemoRival"], soldiers_shown, soldiers_seen,
-        still_shown, still);
+    std::printf("remapped hues: DemoHouse %.0f over %d pixels, DemoRival %.0f over %d; soldiers %d "
+                "of %d shown, standing still %d of %d\n",
+                own, hue_counts["DemoHouse"], rival, hue_counts["DemoRival"], soldiers_shown, soldiers_seen,
+                still_shown, still);
 }
 
 } // namespace demo_frames_test
