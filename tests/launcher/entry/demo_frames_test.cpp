@@ -294,12 +294,14 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // (and the expansion's 300) regenerated and frame 2700's added with the demo playing itself: the
 // dots of both houses' new buildings and units. Then all four again: the view box keeps to the
 // map's picture. Then 300, 600 and 2700 again with the demo a whole skirmish (other buildings,
-// units and fields); at frame 200 the panel was still opening when they were made, so it has none.
+// units and fields), and the expansion's 200; the base edition's panel was still opening at frame
+// 200 in the runs that made them, so that frame has none there.
 // First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
+    {"radar_200", 0x61288f6b10495ca5ULL},
     {"radar_300", 0x2dda3e8122d648b1ULL},
     {"radar_600", 0xc5fab5104023eb33ULL},
     {"radar_2700", 0x318af37de420d247ULL},
