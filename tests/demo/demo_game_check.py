@@ -5,7 +5,8 @@ least 3,000 credits (the prices, from the demo's rules, of the buildings and uni
 for it), stands with at least three more buildings than it started with and has trained at least
 six combat units; each house has had a combat unit within 3 cells of one of the cells the other's
 buildings stand on; one house is beaten before frame 12,000 and the run names the winner and the
-frame; its first frames' checksums are the golden file's. A second seed also ends in a victory
+frame; its first frames' checksums are the golden file's, and a second run gives the same
+checksums to the end. A second seed also ends in a victory
 before frame 12,000, and with the rival's production off (tv2_demodata --idle-rival) the rival's
 growth checks fail.
 
@@ -205,6 +206,10 @@ def main():
             lines = [line for line in game.output.splitlines() if line.startswith("crc ")]
             expect(kept and lines[:len(kept)] == kept, f"{edition}: the whole game's first crc lines are not the golden ones",
                    game.output)
+            # A second run of the seed is the same game to its end.
+            _, again = play(program, edition, data["seed-0"], work, "seed-0-again")
+            expect(lines and [line for line in again.output.splitlines() if line.startswith("crc ")] == lines,
+                   f"{edition}: a second run of seed {SEEDS[0]} gave other crc lines", again.output)
             measured = measure(game, prices)
             for failure in growth_failures(edition, SEEDS[0], measured):
                 expect(False, failure, str(measured))
