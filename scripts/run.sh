@@ -43,7 +43,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 if [ "$demo" = 1 ]; then
-    "$ROOT/build/tests/fixtures/tv2_demodata" "$ROOT/build/demo"
+    # A recording long enough for the whole game: it ends when one house is beaten.
+    "$ROOT/build/tests/fixtures/tv2_demodata" "$ROOT/build/demo" --frames 12000
     mkdir -p "$ROOT/build/demo-write/$edition"
     # A caller that sets the checksum switch (the tests and checks do) reads the lines here.
     if [ -n "${TV2_NATIVE_CRC_LOG+set}" ]; then verbose=1; fi
@@ -74,9 +75,11 @@ if [ "$demo" = 1 ]; then
     } >>"$log"
     last="$(grep -a '^crc [0-9]' "$output" | tail -n 1 || true)"
     standins="$(grep -a -c '^standin: ' "$output" || true)"
+    # "game: DemoHouse wins at frame 4502: DemoRival defeated"
+    winner="$(grep -a -m 1 '^game: .* at frame [0-9]*: .* defeated$' "$output" | sed 's/^game: \(.*\): .*/\1/' || true)"
     if [ -n "$last" ]; then
         read -r _ frame crc <<<"$last"
-        echo "scripts/run.sh: $edition demo: $frame frames played, last crc $crc, $standins stand-ins reached, status $status" >&2
+        echo "scripts/run.sh: $edition demo: $frame frames played, last crc $crc, ${winner:-no winner}, $standins stand-ins reached, status $status" >&2
     else
         echo "scripts/run.sh: $edition demo: no frame played, $standins stand-ins reached, status $status (see $log)" >&2
         if [ "$verbose" = 0 ]; then tail -n 5 "$output" >&2; fi

@@ -475,6 +475,9 @@ public:
     // The house has nothing left in a multiplayer game: it is defeated, and the game ends when
     // only mutual allies survive.
     void MPlayer_Defeated();
+    // The demo that plays itself ("-DEMOAI" over a played-back recording) is judged as a
+    // skirmish between its computer houses: a house with nothing left is defeated.
+    static bool Demo_Plays_Itself();
     // Destroys everything the house originally owned.
     void Blowup_All();
 #if TV2_EDITION_QM

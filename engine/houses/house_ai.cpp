@@ -182,7 +182,9 @@ void HouseClass::Savour_Win() {
 void HouseClass::Savour_Loss() {
     if (!IsToLose || !Run_Out(BorrowedTime)) return;
     Wait_For_Speech();
-    bool const loses = Multiplayer() ? this == PlayerPtr : IsHuman || PlayerControl;
+    // The demo that plays itself has no person's house: as a computer house's win ends a campaign
+    // mission lost, so does the player's house's loss, and the played-back mission ends either way.
+    bool const loses = Multiplayer() || Demo_Plays_Itself() ? this == PlayerPtr : IsHuman || PlayerControl;
     (loses ? PlayerLoses : PlayerWins) = true;
 }
 
@@ -243,7 +245,7 @@ void HouseClass::Warn_Player() {
 }
 
 void HouseClass::Check_MPlayer_Defeat() {
-    if (!Multiplayer() || IsDefeated || Frame < 1 || Passive(*this)) return;
+    if (!(Multiplayer() || Demo_Plays_Itself()) || IsDefeated || Frame < 1 || Passive(*this)) return;
     bool beaten = false;
     if (Session.Options.ShortGame) {
         int const base_units =

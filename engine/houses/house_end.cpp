@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -260,6 +261,33 @@ void HouseClass::Flag_To_End() {
 
 // ---- Multiplayer defeat ----
 
+namespace {
+
+// A house by its country's name: a house the computer took over is called "Computer".
+char const* House_Label(HouseClass const& house) {
+    return house.Class != nullptr ? house.Class->IDName : house.IniName;
+}
+
+// The game's end in one line: the houses left standing and the frame, for whoever watches the run.
+void Announce_Winner(HouseClass const& defeated) {
+    std::string winners;
+    for (int i = 0; i < Houses.Count(); i++) {
+        HouseClass const* const house = Houses[i];
+        if (house == nullptr || house->IsDefeated || End_Passive(house)) continue;
+        if (!winners.empty()) winners += " and ";
+        winners += House_Label(*house);
+    }
+    std::fprintf(stderr, "game: %s %s at frame %d: %s defeated\n",
+                 winners.empty() ? "nobody" : winners.c_str(),
+                 winners.find(" and ") == std::string::npos ? "wins" : "win", Frame, House_Label(defeated));
+}
+
+} // namespace
+
+bool HouseClass::Demo_Plays_Itself() {
+    return DemoAITakeover && (Session.RecordingFlag & 2) != 0;
+}
+
 void HouseClass::MPlayer_Defeated() {
     IsDefeated = true;
     bool const multiplayer = Session.Type != GAME_NORMAL;
@@ -348,6 +376,7 @@ void HouseClass::MPlayer_Defeated() {
     }
 
     if (thumb_was_open) Map.Open_Thumb();
+    Announce_Winner(*this);
     if (PlayerPtr == nullptr) return;
     if (!PlayerPtr->IsDefeated) {
         PlayerPtr->Flag_To_Win(false);

@@ -178,6 +178,9 @@ bool TActionClass::TAction_BASE_BUILDING(HouseClass* house, ObjectClass*, Trigge
         house->BaseCenter = Cell_Centre(cell);
 #endif
         house->BaseBuildingCell = cell;
+        // The plan's site search measures from its centre; a plan the scenario gave would
+        // otherwise have none, and every new building would be sent onto the yard itself.
+        house->Base.Center = cell;
     }
     if (house->Base.Nodes.Count() == 0) house->Begin_Construction();
     return true;

@@ -157,7 +157,8 @@ def check_edition(folder, edition):
              "TALKBUBL.SHP", "PLACE.SHP", "SHROUD.SHP", "FOG.SHP", "SHADOW.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
              f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
              "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
-    vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHARV") for kind in ("VXL", "HVA")}
+    vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHEAVY", "DHEAVYTUR", "DHEAVYBARL", "DHARV")
+                      for kind in ("VXL", "HVA")}
     known += sorted(vehicle_models)
     aircraft_files = {"DHELI.VXL", "DHELI.HVA", "LROTOR.SHP", "RROTOR.SHP"}
     known += sorted(aircraft_files)
@@ -180,7 +181,7 @@ def check_edition(folder, edition):
     known += sorted(random_map_art)
     # The buildings' pictures: image and buildup under the theater's letter H, the bib under G;
     # each as wide as its foundation's diamond.
-    buildings = {"YARD": 3 + 3, "POWR": 2 + 2, "BARR": 2 + 2, "WEAP": 3 + 3, "REFN": 3 + 3}
+    buildings = {"YARD": 3 + 3, "POWR": 2 + 2, "BARR": 2 + 2, "WEAP": 3 + 3, "REFN": 3 + 3, "GUNT": 1 + 1}
     pictures = {}
     for stem, cells in buildings.items():
         for name, frames in ((f"GH{stem}.SHP", 8), (f"GH{stem}MK.SHP", 10), (f"GG{stem}BB.SHP", 1)):
@@ -188,7 +189,8 @@ def check_edition(folder, edition):
     known += sorted(pictures)
     # The sidebar's cameos, one 60 x 48 frame each: the buildings' under their picture's stem less
     # its two leading letters, the units' under their image's name.
-    cameos = {f"{stem}ICON.SHP" for stem in ("YARD", "POWR", "BARR", "WEAP", "REFN", "DGI", "DTANK", "DHARV", "DHELI")}
+    cameos = {f"{stem}ICON.SHP" for stem in ("YARD", "POWR", "BARR", "WEAP", "REFN", "GUNT", "DGI", "DTANK", "DHEAVY",
+                                             "DHARV", "DHELI")}
     known += sorted(cameos)
     # The animations' pictures, in the cache archive.
     known += [f"{stem}.SHP" for stem in ("DPIFF", "DEXPS", "DEXPM", "DEXPL", "DMUZZLE", "DGUNFIRE", "DSMOKE", "DFIRE",
@@ -310,12 +312,14 @@ def check_edition(folder, edition):
     demo = parsed["DEMO20.MAP"]
     check(demo.get("Basic", "Player") == "DemoHouse" and demo.get("Basic", "NewINIFormat") == "4", f"{edition}: [Basic]")
     check(demo.has_option("Basic", "Name"), f"{edition}: [Basic] Name")
+    # All off but the resource's growth, which the skirmish turns on.
     check(len(demo.options("SpecialFlags")) == 13 and
-          all(demo.get("SpecialFlags", k) == "no" for k in demo.options("SpecialFlags")), f"{edition}: flags off")
+          all(demo.get("SpecialFlags", k) == ("yes" if k == "VerditeGrows" else "no")
+              for k in demo.options("SpecialFlags")), f"{edition}: flags off")
     check(demo.get("Waypoints", "0") == "20020", f"{edition}: waypoint 0")
-    # Credits in hundreds: 5,000.
+    # Credits in hundreds: 3,000.
     check(demo.get("Houses", "0") == "DemoHouse" and demo.get("DemoHouse", "Country") == "DemoHouse" and
-          demo.get("DemoHouse", "Credits") == "50", f"{edition}: houses")
+          demo.get("DemoHouse", "Credits") == "30", f"{edition}: houses")
     check(not demo.has_section("Lighting"), f"{edition}: no [Lighting]")
     check(demo.get("Map", "Size") == "0,0,20,20" and demo.get("Map", "LocalSize") == "1,1,18,18", f"{edition}: [Map]")
     # The map tests' ground without its raised patch: three entries.
@@ -792,7 +796,7 @@ def check_skirmish(demo, rules, edition):
     check(rules.get("Countries", "2", fallback="") == "DemoRival", f"{edition}: the rival country")
     check(rules.get("Sides", "DemoSide", fallback="").split(",") == ["DemoHouse", "DemoRival"], f"{edition}: the side")
     check(demo.get("Houses", "1", fallback="") == "DemoRival" and demo.get("DemoRival", "Country", fallback="") ==
-          "DemoRival" and demo.get("DemoRival", "Credits", fallback="") == "50", f"{edition}: the rival house")
+          "DemoRival" and demo.get("DemoRival", "Credits", fallback="") == "30", f"{edition}: the rival house")
     # Each house in a colour of its own, a third of the hue circle apart (hue of 256 steps).
     colours = {house: demo.get(house, "Color", fallback="") for house in ("DemoHouse", "DemoRival")}
     check(colours == {"DemoHouse": "DemoRed", "DemoRival": "DemoBlue"}, f"{edition}: the houses' colours {colours}")
@@ -816,10 +820,12 @@ def check_skirmish(demo, rules, edition):
         for section, expected in lists.items():
             check(found[house][section] == expected, f"{edition}: {house}'s [{section}] {found[house][section]}")
     overlays, stages = unpack_section(demo, "OverlayPack"), unpack_section(demo, "OverlayDataPack")
-    field = {y * 512 + x for y in range(20, 24) for x in range(17, 21)}
+    # The two fields, five cells square: the player's from (17, 20), the rival's from (15, 12).
+    field = {y * 512 + x for left, top in ((17, 20), (15, 12)) for y in range(top, top + 5)
+             for x in range(left, left + 5)}
     check(overlays is not None and len(overlays) == 512 * 512 and
           all(overlays[i] == (27 if i in field else 0xFF) for i in range(len(overlays))),
-          f"{edition}: overlay 27 on x 17-20, y 20-23 and none elsewhere")
+          f"{edition}: overlay 27 on the two fields and none elsewhere")
     # A field cell's stage by its neighbours in the field, the base edition's table; none elsewhere.
     table = (0, 1, 3, 4, 6, 7, 8, 10, 11)
 
@@ -946,7 +952,7 @@ def check_recording(data, qm, frames, seed, where):
     check((whom, special) == (0, 0x8088), f"{where}: Whom, Special")
     o = 280
     # The settings record at Windows 32-bit alignment.
-    fields = {"GameSpeed": (0, "<i", 0), "Difficulty": (4, "<i", 1), "ScrollRate": (16 if qm else 12, "<i", 3),
+    fields = {"GameSpeed": (0, "<i", 0), "Difficulty": (4, "<i", 2), "ScrollRate": (16 if qm else 12, "<i", 3),
               "ScreenWidth": (36 if qm else 32, "<i", 800 if qm else 640),
               "ScreenHeight": (40 if qm else 36, "<i", 600 if qm else 480),
               "SoundVolume": (56 if qm else 44, "<f", struct.unpack("<f", struct.pack("<f", 0.7))[0]),

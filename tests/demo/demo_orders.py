@@ -13,13 +13,14 @@ KIND_CELL, KIND_ABSTRACT = 11, 52
 ATTACK, MOVE, HARVEST = 1, 2, 10
 BUILDINGTYPE = 7
 
-# Clearing sets the counter to 1,000,000; the types and cells made before the objects take 1,102
-# numbers (1,071 and the random map's 31 types), the theater's set-up skips 10,000, one more cell
-# takes one and the two houses' planning paths, twelve each, take 24. The computer player's file
-# adds four types (task force, script, team type, AI trigger) and the scenario's triggers ten (two
-# trigger types, two tags, their two events and four actions).
-COMPUTER_TYPES = 4 + 2 + 2 + 2 + 4
-FIRST_OBJECT = 1_000_000 + 1_102 + 10_000 + 1 + 24 + COMPUTER_TYPES + 1
+# Clearing sets the counter to 1,000,000; the types and cells made before the objects take 1,104
+# numbers (1,073, the gun turret and the heavy tank among them, and the random map's 31 types), the
+# theater's set-up skips 10,000, one more cell takes one and the two houses' planning paths, twelve
+# each, take 24. The computer player's file adds eleven types (three task forces, two scripts, three
+# team types, three AI triggers) and the scenario's triggers ten (two trigger types, two tags, their
+# two events and four actions).
+COMPUTER_TYPES = 3 + 2 + 3 + 3 + 2 + 2 + 2 + 4
+FIRST_OBJECT = 1_000_000 + 1_104 + 10_000 + 1 + 24 + COMPUTER_TYPES + 1
 HOUSES = ("DemoHouse", "DemoRival")
 # Per house, in the order the skirmish's sections list them.
 UNITS = ("DTANK", "DTANK", "DHARV")

@@ -13,9 +13,10 @@ folder is left as it was. The second whole run of each seed is the one that ends
 2,700.
 The recording carries no order and the computer's run takes none (the trace beside the
 checksums), the objects' numbers are python's model's (demo_orders.py) as the base edition's dump
-prints them, the dumps at frames 900, 1,800 and 2,700 show both bases grown, and a copy of the
+prints them, and a copy of the
 recording with one added move of the player's harvester, played with the player's house human,
-makes sync_diff.py name the harvester as the first difference a frame later.
+makes sync_diff.py name the harvester as the first difference a frame later. How each house grows
+and which one wins over the whole game, demo_game_check.py measures.
 
 usage: demo_run_check.py TV2_DEMODATA TV2_NATIVE
        demo_run_check.py --write-golden TV2_DEMODATA TV2_NATIVE   (writes skirmish_crc.txt's lines anew)
@@ -233,79 +234,6 @@ def objects_in_dump(path):
     return found
 
 
-# The demo's buildings; the attack team's types.
-BUILDING_TYPES = ("DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOREFN")
-HARVESTERS_PER_REFINERY = 2
-
-
-def base_zone(objects):
-    """The centre and radius of a house's base: the middle of its buildings and the farthest of
-    them from it, two cells more (the zone C3's Which_Zone calls the base)."""
-    buildings = [(x, y) for kind, x, y in objects if kind in BUILDING_TYPES]
-    if not buildings:
-        return None
-    cx, cy = sum(x for x, _ in buildings) / len(buildings), sum(y for _, y in buildings) / len(buildings)
-    radius = max(((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 for x, y in buildings) + 512
-    return cx, cy, radius
-
-
-def check_growth(program, edition, demo, seed, work, switches, expect, last):
-    """The computer plays both houses: by frame 1,800 each house's buildings hold a refinery and
-    more buildings than it started with; by 2,700 each has reached two harvesters a refinery (the
-    one it started with and the one its factory adds for the quota of two), and by then an attack
-    team has gone out: at one of the three dumps a tank or soldier of a house stands in the other
-    house's base zone, nearer that base than its own. `last` is the write folder of a whole run's
-    dump at 2,700, which the caller's runs have made."""
-    with open(os.path.join(demo, edition, MAPS[edition]), "rb") as f:
-        maps = read_mix(f.read(), MAPS[edition])
-    parser = configparser.ConfigParser(interpolation=None, strict=False)
-    parser.optionxform = str
-    parser.read_string(maps.get(mix_id("DEMO20.MAP"), b"").decode("latin-1"))
-    started = {}
-    for _, line in parser.items("Structures"):
-        started[line.split(",")[0]] = started.get(line.split(",")[0], 0) + 1
-    dumps = {}
-    for frame in (900, 1800, FRAMES):
-        if frame == FRAMES:
-            write, output = last, ""
-        else:
-            write, output, _ = dump_run(program, edition, demo, work, f"growth-{seed}-{frame}", frame, switches,
-                                        expect)
-        path = os.path.join(write, "SYNC0.TXT")
-        expect(os.path.isfile(path), f"{edition} seed {seed}: no dump at {frame}", output)
-        dumps[frame] = objects_in_dump(path) if os.path.isfile(path) else {}
-    houses = demo_orders.HOUSES
-    out = set()
-    for frame, found in dumps.items():
-        zones = {house: base_zone(found.get(house, [])) for house in houses}
-        for house in houses:
-            other = houses[1 - houses.index(house)]
-            own, theirs = zones[house], zones[other]
-            if own is None or theirs is None:
-                continue
-            for kind, x, y in found.get(house, []):
-                if kind not in ("DTANK", "DGI"):
-                    continue
-                near_own = ((x - own[0]) ** 2 + (y - own[1]) ** 2) ** 0.5
-                near_theirs = ((x - theirs[0]) ** 2 + (y - theirs[1]) ** 2) ** 0.5
-                if near_theirs < theirs[2] and near_theirs < near_own:
-                    out.add(house)
-    for house in houses:
-        at_1800 = [kind for kind, _, _ in dumps[1800].get(house, [])]
-        at_2700 = [kind for kind, _, _ in dumps[2700].get(house, [])]
-        expect("DEMOREFN" in at_1800, f"{edition} seed {seed}: {house} has no refinery by 1800: {at_1800}", "")
-        expect(sum(k in BUILDING_TYPES for k in at_1800) > started.get(house, 0),
-               f"{edition} seed {seed}: {house}'s base has not grown by 1800: {at_1800}", "")
-        quota = [(kinds.count("DHARV"), kinds.count("DEMOREFN")) for kinds in
-                 ([kind for kind, _, _ in dumps[frame].get(house, [])] for frame in (900, 1800, 2700))]
-        expect(any(refineries >= 1 and harvesters >= refineries * HARVESTERS_PER_REFINERY
-                   for harvesters, refineries in quota),
-               f"{edition} seed {seed}: {house}'s harvesters and refineries at 900, 1800, 2700: {quota}", "")
-    # The rival's teams fight at its own base's edge, which the player's base reaches on this map:
-    # one house's attack at the other's base is what every run shows.
-    expect(out, f"{edition} seed {seed}: no house's team reached the other's base", str(dumps))
-
-
 def order_lines(output):
     """The trace of the orders units took: (frame, house, unit, mission, type, cell)."""
     taken = []
@@ -355,8 +283,8 @@ def check_placed(edition, demo, seed, output, lines, expect):
     crc lines of the frames up to the first one at which a computer choice starts production, and
     of the frame after it, when the chosen building waits in its factory, from the draw counts the
     run logged. Both houses take their first strategic turn on frame 0 (the oracle's model of the
-    computer's turns): the yard of one of them starts the first building its plan names there, as
-    the oracle's plans and choices give (frame_crc_oracle.first_production)."""
+    computer's turns): the yard of each starts the first open building its plan names there, as
+    the oracle's plans give (frame_crc_oracle.first_productions)."""
     with open(os.path.join(demo, edition, MAPS[edition]), "rb") as f:
         maps = read_mix(f.read(), MAPS[edition])
     text = maps.get(mix_id("DEMO20.MAP"), b"").decode("latin-1")
@@ -368,11 +296,12 @@ def check_placed(edition, demo, seed, output, lines, expect):
     with open(os.path.join(demo, edition, "RECORD.BIN"), "rb") as f:
         frames = demo_orders.read_frames(f.read(), edition == "qm") or []
     expect(not any(frames), f"{edition} seed {seed}: the recording carries orders", "")
-    first = frame_crc_oracle.first_production()
+    produced = frame_crc_oracle.first_productions()
+    first = min(produced)
     last = first + 1
     draws = frame_crc_oracle.read_draws(output)
     try:
-        model = frame_crc_oracle.scene_lines(edition, seed, text, last, draws, [first], [gas])
+        model = frame_crc_oracle.scene_lines(edition, seed, text, last, draws, produced, [gas])
     except ValueError as error:
         model = [str(error)]
     expect(model == lines[:last + 1], f"{edition} seed {seed}: the model's crc lines 0 to {last} are not the run's",
@@ -514,28 +443,25 @@ def main():
             expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[0]} in {GOLDEN}", "")
             expect(lines == kept, f"{edition} menu-return: the CRC lines are not the golden file's", output)
             check_placed(edition, demo, SEEDS[0], output, lines, expect)
-            # The second, unpaced run is also the growth check's dump at the recording's end.
-            last, again, again_lines = dump_run(program, edition, demo, work, f"growth-{SEEDS[0]}-{FRAMES}", FRAMES,
-                                                switches, expect)
+            # The second, unpaced run ends with a dump at the recording's end.
+            _, again, again_lines = dump_run(program, edition, demo, work, f"end-{SEEDS[0]}-{FRAMES}", FRAMES,
+                                             switches, expect)
             expect(again_lines == lines, f"{edition}: a second run, unpaced, gave other lines", again)
             expect(SKIPPED_HOLD in again, f"{edition}: the unpaced run kept the start-up picture's hold", again)
             check_orders(edition, demo, output, expect)
             check_dumps(program, edition, demo, work, switches, lines, expect)
-            check_growth(program, edition, demo, SEEDS[0], work, switches, expect, last)
             check_desync(program, edition, demo, work, switches, expect)
             other = os.path.join(work, "demo-4661")
             if not os.path.isdir(other):
                 subprocess.run([demodata, other, "--seed", "4661"], check=True)
-            # The other seed's whole run ends with the growth check's last dump.
-            other_last, seeded, seeded_lines = dump_run(program, edition, other, work, f"growth-{SEEDS[1]}-{FRAMES}",
-                                                        FRAMES, switches, expect,
-                                                        extra_env={"TV2_NATIVE_DRAW_LOG": "1"})
+            # The other seed's whole run ends with a dump at the recording's end.
+            _, seeded, seeded_lines = dump_run(program, edition, other, work, f"end-{SEEDS[1]}-{FRAMES}", FRAMES,
+                                               switches, expect, extra_env={"TV2_NATIVE_DRAW_LOG": "1"})
             check_placed(edition, other, SEEDS[1], seeded, seeded_lines, expect)
             kept = golden(edition, SEEDS[1])
             expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[1]} in {GOLDEN}", "")
             expect(seeded_lines == kept, f"{edition} seed 4661: the CRC lines are not the golden file's", seeded)
             expect(all(a != b for a, b in zip(lines, seeded_lines)), f"{edition} seed 4661: a line kept", seeded)
-            check_growth(program, edition, other, SEEDS[1], work, switches, expect, other_last)
             if edition == "tv2":
                 for line in ("Loaded recording values for scenario : DEMO20.MAP\n", "Seed is 00001234\n"):
                     expect(line in output, f"{edition} menu-return: no {line!r}", output)

@@ -2,8 +2,8 @@
 """The demo's skirmish is heard, in both editions: played at the game's own pace on SDL's disk
 audio driver, as scripts/run.sh --demo plays it, the driver's file covers the run; sox finds sound
 over the fighting seconds (from frame 40, by when the two houses' guards fire, to the end, RMS above
--40 dB) and the die sound's 2,400 Hz crack after frame 40 and never before it, while the dump at
-frame 2,700 lists fewer tanks and soldiers than the one at frame 40 (units died). The theme's 1,250 Hz tone
+-40 dB) and the die sound's 2,400 Hz crack after frame 40 and never before it, while some of the
+tanks and soldiers the step server lists at frame 40 are gone at frame 2,700 (units died). The theme's 1,250 Hz tone
 starts within the first 10 s of the skirmish and holds in every half second to its end, but for
 the pause of its repeat. With both houses the computer's ("-DEMOAI") the announcer, who speaks for
 the player's house, says none of the lines the fight would ask for (its harvester under fire, a
@@ -159,10 +159,29 @@ def check_speech(raw, fight, end, pitches, edition, expect):
             print(f"{edition}: {line} ({voice}) at {pitches[(line, voice)]} Hz, loudest {loudest:.1f} dB")
 
 
-def objects_in_dump(path):
-    """The tanks and soldiers of the dump's object sections: the factories add some, the fight
-    takes more."""
-    return sum(kind in ("DTANK", "DGI") for found in d.objects_in_dump(path).values() for kind, _, _ in found)
+def fighters_at(program, edition, demo, work, frames):
+    """The numbers of the tanks and soldiers standing at each of the frames, from the step server's
+    object lists."""
+    import step_driver  # noqa: E402
+    sock = os.path.join(work, f"{edition}-fighters.sock")
+    process, log = step_driver.start(program, edition, demo, work, "fighters", {"TV2_NATIVE_STEP": sock})
+    found, at = [], 0
+    try:
+        driver = step_driver.Driver(sock)
+        for frame in frames:
+            # In steps that each answer well within the driver's wait, also under the sanitizers.
+            while at < frame:
+                step = min(frame - at, 200)
+                driver.ask(f"advance {step}")
+                at += step
+            found.append({line.split()[1] for line in driver.ask("objects")
+                          if line.startswith("obj ") and line.split()[3] in ("DTANK", "DGI")})
+        driver.ask("quit")
+        driver.close()
+    except (OSError, RuntimeError):
+        process.kill()
+    step_driver.finish(process, log)
+    return found
 
 
 def main():
@@ -214,17 +233,12 @@ def main():
             else:
                 expect(False, f"{edition}: no crc line of frame 0", output)
             check_speech(raw, fight, end, line_pitches(os.path.join(demo, edition), edition), edition, expect)
-            # Something died: the dump at the end lists fewer tanks and soldiers than the one at the
-            # first attack.
-            counts = []
-            for frame in (ATTACK_FRAME, d.FRAMES):
-                dumped, dump_output, _ = d.dump_run(program, edition, demo, work, f"sound-{frame}", frame, switches,
-                                                    expect)
-                path = os.path.join(dumped, "SYNC0.TXT")
-                expect(os.path.isfile(path), f"{edition}: no dump at frame {frame}", dump_output)
-                counts.append(objects_in_dump(path) if os.path.isfile(path) else 0)
-            expect(counts[1] < counts[0], f"{edition}: {counts[0]} tanks and soldiers at frame {ATTACK_FRAME}, {counts[1]} at "
-                   f"{d.FRAMES}: nothing died")
+            # Something died: of the tanks and soldiers standing at the first attack, some are gone at
+            # the end (the factories add others meanwhile).
+            fighters = fighters_at(program, edition, demo, work, (ATTACK_FRAME, d.FRAMES))
+            expect(len(fighters) == 2 and fighters[0] and fighters[0] - fighters[1],
+                   f"{edition}: the tanks and soldiers of frame {ATTACK_FRAME} all stand at {d.FRAMES}: nothing died",
+                   str(fighters))
             # Without sound the game is the same game.
             quiet_write = os.path.join(work, "write-quiet", edition)
             os.makedirs(quiet_write)

@@ -243,6 +243,8 @@ protected:
                 continue;
             TechnoTypes[i]->TechLevel = PlayerPtr->Static.TechLevel;
             TechnoTypes[i]->Owner = -1;
+            // The demo's tech tree would hold the later types back until their buildings stand.
+            TechnoTypes[i]->Prerequisite.Clear();
         }
         PlayerPtr->IsRecalcNeeded = true;
     }

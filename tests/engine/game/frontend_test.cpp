@@ -372,7 +372,7 @@ TEST_F(FrontEnd, ARecordingHeaderIsTakenOnlyWhenWholeAndSound) {
         int difficulty = 0, speed = 0, width = 0, height = 0;
     };
     Case const cases[] = {
-        {"the demo's", [](std::vector<uint8_t>&, size_t, size_t) {}, true, "DEMO20.MAP", 0x8088u, 1, 0,
+        {"the demo's", [](std::vector<uint8_t>&, size_t, size_t) {}, true, "DEMO20.MAP", 0x8088u, 2, 0,
          TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480},
         {"shorter than the header", [](std::vector<uint8_t>& b, size_t h, size_t) { b.resize(h - 1); },
          false},
@@ -383,10 +383,10 @@ TEST_F(FrontEnd, ARecordingHeaderIsTakenOnlyWhenWholeAndSound) {
         {"an empty name", [](std::vector<uint8_t>& b, size_t, size_t) { b[12] = 0; }, false},
         {"a name of 260 characters ends at 259",
          [](std::vector<uint8_t>& b, size_t, size_t) { std::memset(&b[12], 'A', 260); }, true, nullptr,
-         0x8088u, 1, 0, TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480},
+         0x8088u, 2, 0, TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480},
         {"option bits above 18 are dropped",
          [](std::vector<uint8_t>& b, size_t, size_t) { Put32(b, 276, 0xFFFFFFFFu); }, true, "DEMO20.MAP",
-         0x7FFFFu, 1, 0, TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480},
+         0x7FFFFu, 2, 0, TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480},
         // Every recorded setting lies in its range, or the recording is not played.
         {"a game speed of 8", [](std::vector<uint8_t>& b, size_t, size_t) { Put32(b, 280, 8); }, false},
         {"a difficulty of 5", [](std::vector<uint8_t>& b, size_t, size_t) { Put32(b, 284, 5); }, false},
@@ -402,7 +402,7 @@ TEST_F(FrontEnd, ARecordingHeaderIsTakenOnlyWhenWholeAndSound) {
              Put32(b, s, 0xFFFFFFFFu);
              Put32(b, s + 4, 0xFFFFFFFFu);
          },
-         true, "DEMO20.MAP", 0x8088u, 1, 0, -1, -1},
+         true, "DEMO20.MAP", 0x8088u, 2, 0, -1, -1},
         {"a flag of 2",
          [](std::vector<uint8_t>& b, size_t, size_t) { b[280 + offsetof(OptionsClass, ToolTips)] = 2; },
          false},

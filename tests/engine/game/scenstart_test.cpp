@@ -150,11 +150,11 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     ASSERT_EQ(Houses.Count(), 2);
     ASSERT_NE(PlayerPtr, nullptr);
     EXPECT_STREQ(PlayerPtr->Class->IDName, "DemoHouse");
-    EXPECT_EQ(PlayerPtr->Static.Credits, 5000);
+    EXPECT_EQ(PlayerPtr->Static.Credits, 3000);
     EXPECT_TRUE(PlayerPtr->IsHuman);
     EXPECT_TRUE(PlayerPtr->PlayerControl);
     EXPECT_STREQ(Houses[1]->Class->IDName, "DemoRival");
-    EXPECT_EQ(Houses[1]->Static.Credits, 5000);
+    EXPECT_EQ(Houses[1]->Static.Credits, 3000);
     EXPECT_FALSE(Houses[1]->IsHuman);
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 20, 20));
     EXPECT_EQ(Scen->Get_Waypoint_Cell(0), Cell(20, 20));
@@ -233,7 +233,7 @@ TEST_F(DemoStart, TwoStartsInARowAndOneAfterAClearingLeaveOneWorld) {
     ASSERT_TRUE(Start()) << output;
     EXPECT_EQ(Houses.Count(), 2);
     ASSERT_NE(PlayerPtr, nullptr);
-    EXPECT_EQ(PlayerPtr->Static.Credits, 5000);
+    EXPECT_EQ(PlayerPtr->Static.Credits, 3000);
 }
 
 TEST_F(DemoStart, AnUnreadableScenarioSaysSoAndFails) {
@@ -305,17 +305,22 @@ for house in ('DemoHouse', 'DemoRival'):
     tv2test::ChildResult result = tv2test::run_child({"/usr/bin/python3", "-c", script, kept.string()});
     ASSERT_EQ(result.status, 0) << result.output;
     // The houses' sections in the writer's order, credits in hundreds, the player's house under the
-    // player's control, each with its empty base plan; each house's base and army:
-    // 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
+    // player's control, each with its base plan (its four buildings on their cells, then six nodes
+    // without a site); each house's base and army: 4 buildings, 3 vehicles, 5 soldiers and a
+    // helicopter.
+    std::string const added = " 004=DEMOREFN,0,0 005=DEMOPOWR,0,0 006=-1,0,0 007=DEMOREFN,0,0 008=-1,0,0 "
+                              "009=DEMOPOWR,0,0\n";
     EXPECT_EQ(result.output,
-              "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n50\n"
-              "DemoHouse Country=DemoHouse TechLevel=1 Credits=50 IQ=0 Edge=" +
+              "DemoHouse\n0,0,20,20\n20020\nDemoHouse DemoRival\n30\n"
+              "DemoHouse Country=DemoHouse TechLevel=1 Credits=30 IQ=0 Edge=" +
                   std::string(QM ? "None" : "NorthEdge") +
-                  " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=0\n"
-                  "DemoRival Country=DemoRival TechLevel=1 Credits=50 IQ=5 Edge=" +
+                  " PlayerControl=yes Color=DemoRed Allies=DemoHouse PercentBuilt=0 NodeCount=10 "
+                  "000=DEMOYARD,10,21 001=DEMOWEAP,14,21 002=DEMOPOWR,13,25 003=DEMOBARR,16,26" +
+                  added + "DemoRival Country=DemoRival TechLevel=1 Credits=30 IQ=5 Edge=" +
                   std::string(QM ? "None" : "NorthEdge") +
-                  " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=0\n"
-                  "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
+                  " PlayerControl=no Color=DemoBlue Allies=DemoRival PercentBuilt=0 NodeCount=10 "
+                  "000=DEMOYARD,21,10 001=DEMOWEAP,25,14 002=DEMOPOWR,18,9 003=DEMOBARR,22,14" +
+                  added + "True\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
 
     // Read again and written again, the map gives the same bytes: every object came back as it was.
     std::string const first = tv2test::read_file(path);

@@ -116,7 +116,7 @@ TEST_F(GroundTypes, TheResourceImageSelectsItsRunOfOverlays) {
     EXPECT_EQ(demo.NumFrames, 12);
     EXPECT_EQ(demo.NumImages, 12);
     EXPECT_EQ(demo.NumSlopes, 0);
-    EXPECT_EQ(demo.Value, 25);
+    EXPECT_EQ(demo.Value, 75);
     EXPECT_EQ(demo.Growth, 3000);
     EXPECT_DOUBLE_EQ(demo.SpreadPercentage, 0.1);
     for (int i : {1, 2}) {

@@ -10,7 +10,6 @@
 
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/map_files.h"
-#include "tests/fixtures/rules_texts.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
@@ -99,21 +98,27 @@ std::string Field_Stages(int left = 45, int top = 35, int size = 6) {
     return out;
 }
 
-// DEMO20's 4 x 4 field of overlay 27 on x 17-20, y 20-23, which the map's own text does not hold.
+// DEMO20's two 5 x 5 fields of overlay 27, the rival's from (15, 12) and the player's from
+// (17, 20), which the map's own text does not hold: the overlays row by row, then the stages.
 std::string Demo20_Field() {
     std::string out;
-    for (int y = 20; y <= 23; ++y)
-        for (int x = 17; x <= 20; ++x)
-            out += "overlay " + std::to_string(x) + " " + std::to_string(y) + " 255 -> 27\n";
-    return out + Field_Stages(17, 20, 4);
+    for (auto const& [left, top] : {std::pair{15, 12}, std::pair{17, 20}})
+        for (int y = top; y < top + 5; ++y)
+            for (int x = left; x < left + 5; ++x)
+                out += "overlay " + std::to_string(x) + " " + std::to_string(y) + " 255 -> 27\n";
+    return out + Field_Stages(15, 12, 5) + Field_Stages(17, 20, 5);
 }
 
-// The demo resource's "Value": DEMO40's field is worth 4 x 5 + 16 x 8 + 16 x 12 = 340 of it.
-int Resource_Value() {
-    for (auto const& section : fixtures::rules_demo(QM).rules.sections)
-        if (section.name == "DemoVerdite")
-            for (auto const& [key, value] : section.entries)
-                if (key == "Value") return std::stoi(value);
+// The demo resource's "Value", as the data set's rules file holds it (the skirmish prices it above
+// the rules texts' own): DEMO40's field is worth 4 x 5 + 16 x 8 + 16 x 12 = 340 of it.
+int Resource_Value(std::string const& data) {
+    std::istringstream in(tv2test::read_file(data + (QM ? "/RULESMD.INI" : "/RULES.INI")));
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') inside = line == "[DemoVerdite]";
+        if (inside && line.rfind("Value=", 0) == 0) return std::stoi(line.substr(6));
+    }
     return -1;
 }
 
@@ -130,8 +135,8 @@ TEST_F(MapProbe, BothMapsReadAsTheirMakersLaidThemOut) {
           {"in_view", "403"},
           {"zones", "4"},
           {"passability", "391,0,0,0,9,0,3,377"},
-          // Its 4 x 4 field: 4 x 5 + 8 x 8 + 4 x 12 = 132.
-          {"resource", std::to_string(132 * Resource_Value())},
+          // Its two 5 x 5 fields: 2 x (4 x 5 + 12 x 8 + 9 x 12) = 448.
+          {"resource", std::to_string(448 * Resource_Value(data_))},
           {"terrain", "0"},
           {"smudges", "0"}}},
         {"DEMO40.MAP",
@@ -140,7 +145,7 @@ TEST_F(MapProbe, BothMapsReadAsTheirMakersLaidThemOut) {
           // Its three trees fill their cells: each is a zone of class 2 of its own.
           {"zones", "7"},
           {"passability", "2302,0,3,0,0,0,38,817"},
-          {"resource", std::to_string(340 * Resource_Value())},
+          {"resource", std::to_string(340 * Resource_Value(data_))},
           {"terrain", "3"},
           {"smudges", "1"}}},
     };
@@ -217,10 +222,10 @@ TEST_F(MapProbe, SixHundredFramesOfGrowthRepeatAndAreTheModels) {
 // the resource field and the edge of the playing area each refuse some.
 TEST_F(MapProbe, BuildingPlacementOverDemo40IsTheModels) {
     std::vector<std::string> lines = Run({"DEMO40.MAP", "--placement"});
-    ASSERT_EQ(lines.size(), 8u + 9u);
+    ASSERT_EQ(lines.size(), 8u + 10u);
     std::vector<std::string> const placement(lines.begin() + 8, lines.end());
     std::vector<std::string> const names = {"DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOREFN",
-                                            "DEMOTOWR", "DEMOPRSM", "CABHUT",   "DEMOTECH"};
+                                            "DEMOGUNT", "DEMOTOWR", "DEMOPRSM", "CABHUT",   "DEMOTECH"};
     std::map<std::string, int> counts;
     for (size_t i = 0; i < placement.size(); ++i) {
         std::string const& line = placement[i];
@@ -234,8 +239,10 @@ TEST_F(MapProbe, BuildingPlacementOverDemo40IsTheModels) {
     EXPECT_EQ(counts["DEMOYARD"], counts["DEMOWEAP"]);
     EXPECT_GE(counts["DEMOREFN"], counts["DEMOYARD"]);
     EXPECT_GT(counts["DEMOYARD"], 0);
-    // The two one-cell towers fit wherever one cell is clear, more often than any wider footprint.
+    // The one-cell towers and turret fit wherever one cell is clear, more often than any wider
+    // footprint.
     EXPECT_EQ(counts["DEMOTOWR"], counts["DEMOPRSM"]);
+    EXPECT_EQ(counts["DEMOGUNT"], counts["DEMOTOWR"]);
     EXPECT_GT(counts["DEMOTOWR"], counts["DEMOPOWR"]);
 }
 

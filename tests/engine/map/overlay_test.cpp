@@ -406,7 +406,7 @@ TEST_F(Overlays_World, HarvestingTakesStagesAndTheLastAttemptRemovesTheResource)
 
 TEST_F(Overlays_World, TheStageAfterALoadFollowsTheNeighboursOfTheSameResource) {
     VerditeClass& type = *Verdites[0];
-    ASSERT_EQ(type.Value, 25);
+    ASSERT_EQ(type.Value, 75);
     struct Case {
         int neighbours;
         int stage;
@@ -419,10 +419,10 @@ TEST_F(Overlays_World, TheStageAfterALoadFollowsTheNeighboursOfTheSameResource) 
             Cell const n = Adjacent_Cell(Cell(20, 20), FacingType(f));
             Lay(n.X, n.Y, OVERLAY_VERDITE_FIRST + f, 0);
         }
-        EXPECT_EQ(At(20, 20).Verdite_Adjust(false), 25 * (c.stage + 1)) << c.neighbours;
+        EXPECT_EQ(At(20, 20).Verdite_Adjust(false), 75 * (c.stage + 1)) << c.neighbours;
         EXPECT_EQ(At(20, 20).OverlayData, c.stage) << c.neighbours;
         EXPECT_EQ(At(20, 20).OverlayTypeIndex, OVERLAY_VERDITE_FIRST + 4);
-        EXPECT_EQ(At(20, 20).Verdite_Value(), 25 * (c.stage + 1));
+        EXPECT_EQ(At(20, 20).Verdite_Value(), 75 * (c.stage + 1));
     }
     // Another overlay counts nothing and has no value.
     Lay(20, 20, 40, 3);
@@ -957,11 +957,11 @@ TEST_F(Overlays_World, ThePassAfterALoadValuesTheResourceAndMarksTagLines) {
     Lay(24, 14, OVERLAY_VERDITE_FIRST, 4);
 #if TV2_EDITION_QM
     // The expansion keeps the stored stages.
-    EXPECT_EQ(Map.Overpass(false), 25 * 3 + 25 * 5);
+    EXPECT_EQ(Map.Overpass(false), 75 * 3 + 75 * 5);
     EXPECT_EQ(At(20, 20).OverlayData, 2);
-    EXPECT_EQ(Map.Overpass(true), 25 + 25);
+    EXPECT_EQ(Map.Overpass(true), 75 + 75);
 #else
-    EXPECT_EQ(Map.Overpass(), 25 + 25);
+    EXPECT_EQ(Map.Overpass(), 75 + 75);
 #endif
     EXPECT_EQ(At(20, 20).OverlayData, 0);
 

@@ -218,29 +218,25 @@ def scene_lines(edition, seed, scenario_text, frames, draws, produced=(), still=
     return lines
 
 
-# A computer house's base plan on the demo's rules ([AI] names one type for each role): the yard,
-# power, barracks, war factory, power again (the plan's second plant) and the refinery.
-PLAN = ("DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOPOWR", "DEMOREFN")
+# Each house's base plan, as the demo map's house sections give it: the four standing buildings on
+# their cells, then a refinery, a power plant, a defence, a refinery, a defence and a power plant.
+PLAN = ("DEMOYARD", "DEMOWEAP", "DEMOPOWR", "DEMOBARR", "DEMOREFN", "DEMOPOWR", "-1", "DEMOREFN", "-1",
+        "DEMOPOWR")
+STANDING = ("DEMOYARD", "DEMOWEAP", "DEMOPOWR", "DEMOBARR")
 
 
-def open_nodes(plan, standing, matched):
-    """The plan's nodes no building fills: with `matched` (a house the computer took over keeps its
-    buildings as the plan's nodes of their types, every node of a type it has) the types it stands
-    with fill theirs, else only the yard the plan starts from is there."""
-    if matched:
-        return [kind for kind in plan if kind not in standing]
-    return list(plan[1:])
+def open_nodes(plan, standing):
+    """The plan's nodes no building fills: the map places each standing building on its node."""
+    return [kind for kind in plan if kind not in standing]
 
 
-def first_production(houses=(("DemoRival", False), ("DemoHouse", True)), standing=None):
-    """The first frame at which a computer house's yard starts a building of its plan: the strategic
-    step of every computer house runs on its first turn, frame 0, and chooses the first open node
-    of its plan; the yard's factory starts it on the same turn. `houses` are (name, whether the
-    takeover matched its buildings to the plan); `standing` the types each has (the demo's four).
-    None when no house has a node open."""
-    standing = standing or {name: ("DEMOYARD", "DEMOWEAP", "DEMOPOWR", "DEMOBARR") for name, _ in houses}
-    opens = [open_nodes(PLAN, standing[name], matched) for name, matched in houses]
-    return 0 if any(opens) else None
+def first_productions(houses=("DemoRival", "DemoHouse"), standing=None):
+    """The frames at which the computer houses' yards start a building of their plans, one for each
+    house with a node open: the strategic step of every computer house runs on its first turn,
+    frame 0, and chooses the first open node of its plan; the yard's factory starts it on the same
+    turn. `standing` holds the types each house has (the demo's four)."""
+    standing = standing or {name: STANDING for name in houses}
+    return [0 for name in houses if open_nodes(PLAN, standing[name])]
 
 
 def parse_still(text):

@@ -271,21 +271,24 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // Then every frame of both editions: the demo data hold cameos, so the first tab's strip shows the
 // player's five buildings' (each its picture made small over sky and ground) where its slots were
 // empty; nothing outside the strip's cells differs.
+// Then every frame of both editions: the demo is a whole skirmish: a second resource field lies by
+// the rival's base and both are 5 x 5, the strip adds the gun turret's cameo, and the houses build,
+// train and fight with priced types, their own base plans and three reinforcing team types.
 // Then every frame of both editions: the buttons' art carries their words in the game font's
 // glyphs where it had rows of dots (Repair and Sell, the tabs Bld, Def, Inf and Veh, Down and Up,
 // and the command bar's Attack, Beacon, Cheer, Deploy, Guard, Planning, Stop, Team 1, Team 2, and
 // in the expansion Team 3 and Type); the view and the strip's cameos are as they were.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xd3bf6b48615fc533ULL},   {"frame_100", 0x6252584d310c94a2ULL},
-    {"frame_200", 0x1d2f036b8a95d400ULL}, {"frame_300", 0x67aa103ea3148158ULL},
-    {"frame_600", 0x305f043b24f26212ULL}, {"frame_2700", 0x8a669d0b830280b2ULL},
+    {"frame_1", 0x42235becc543c865ULL},   {"frame_100", 0xff4308cd77013d08ULL},
+    {"frame_200", 0x031bafb98cc2489aULL}, {"frame_300", 0x94f1ecca3bf6aa69ULL},
+    {"frame_600", 0xdb1cc35fe8170388ULL}, {"frame_2700", 0x4007bb55c412926eULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x2fbb68c691c86c6aULL},   {"frame_100", 0x334329850b01814fULL},
-    {"frame_200", 0x171b4b9e99a32971ULL}, {"frame_300", 0x6c9b498a46ba4f67ULL},
-    {"frame_600", 0xd1f1fcf8740c9845ULL}, {"frame_2700", 0x5bfa543b24ce4ff2ULL},
+    {"frame_1", 0x33e978802c48e167ULL},   {"frame_100", 0xa5464929c1621e55ULL},
+    {"frame_200", 0xeb0d9061ccd3ed63ULL}, {"frame_300", 0x7a5188b144fecdc2ULL},
+    {"frame_600", 0xb29be6313c67549aULL}, {"frame_2700", 0x5975f1bd84ded894ULL},
 };
 #endif
 
@@ -294,25 +297,26 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // panel's opening on the machines these were made on, paced or not, so they have none. Frame 600's
 // (and the expansion's 300) regenerated and frame 2700's added with the demo playing itself: the
 // dots of both houses' new buildings and units. Then all four again: the view box keeps to the
-// map's picture. Then all four again: the credits tab prints the player's money with the demo's
-// font (4,900 at 200 and 300, more later), and the briefing and options buttons carry the words
-// Diplomacy and Options (the base edition's 200 and 300 taken from a run at the game's own pace,
-// where the panel rests by then). First made:
+// map's picture. Then 300, 600 and 2700 again with the demo a whole skirmish (other buildings,
+// units and fields), and the expansion's 200; the base edition's panel was still opening at frame
+// 200 in the runs that made them, so that frame has none there.
+// Then all of them again: the credits tab prints the player's money with the demo's font, and the
+// briefing and options buttons carry the words Diplomacy and Options.
+// First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0xb538beee67420526ULL},
-    {"radar_300", 0x1ff4a354b8d186b8ULL},
-    {"radar_600", 0x752a92b891c5a141ULL},
-    {"radar_2700", 0x90bc150a03560333ULL},
+    {"radar_200", 0x61288f6b10495ca5ULL},
+    {"radar_300", 0x2dda3e8122d648b1ULL},
+    {"radar_600", 0xc5fab5104023eb33ULL},
+    {"radar_2700", 0x318af37de420d247ULL},
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0x9f46501412530122ULL},
-    {"radar_300", 0xc977002fb3555284ULL},
-    {"radar_600", 0xf9e4857238240984ULL},
-    {"radar_2700", 0x0e6792050ac6a698ULL},
+    {"radar_300", 0xa31121686315889cULL},
+    {"radar_600", 0x0d1580d0ac43a040ULL},
+    {"radar_2700", 0xf426bce009b10d18ULL},
 };
 #endif
 
@@ -495,7 +499,6 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
                 ++still;
                 still_shown += shirt >= 4;
             }
-            if (object.house != "DemoHouse") continue;
             ++seen;
             shown += shirt >= 4;
         }
@@ -504,11 +507,11 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
         soldiers_shown += shown;
         frames_showing += seen >= 2 && 2 * shown > seen;
     }
-    // The player's soldiers are drawn: in some frame more than half of those standing whole in the
-    // view show their red shirts (one behind a building or among the crystals in front of him is
-    // rightly hidden).
-    EXPECT_GT(frames_showing, 0) << soldiers_shown << " of " << soldiers_seen
-                                 << " soldiers of DemoHouse shown";
+    // The soldiers are drawn: in some frame more than half of those standing whole in the view show
+    // their house's shirts (one behind a building or among the crystals in front of him is rightly
+    // hidden). The view rests between the bases, where the rival's soldiers stand and the player's
+    // come only as the fighting goes.
+    EXPECT_GT(frames_showing, 0) << soldiers_shown << " of " << soldiers_seen << " soldiers shown";
     // Soldiers standing still are drawn in every frame, not only in the first after the view's full
     // redraw: all but a few of those shown in one shot and still in place in the next show again.
     EXPECT_GE(still, 3) << "too few soldiers stood still between two shots";
@@ -524,11 +527,10 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     EXPECT_GE(Hue_Distance(own, rival), 60)
         << "DemoHouse " << own << " over " << hue_counts["DemoHouse"] << " pixels, DemoRival " << rival
         << " over " << hue_counts["DemoRival"];
-    std::printf(
-        "remapped hues: DemoHouse %.0f over %d pixels, DemoRival %.0f over %d; soldiers of DemoHouse %d "
-        "of %d shown, standing still %d of %d\n",
-        own, hue_counts["DemoHouse"], rival, hue_counts["DemoRival"], soldiers_shown, soldiers_seen,
-        still_shown, still);
+    std::printf("remapped hues: DemoHouse %.0f over %d pixels, DemoRival %.0f over %d; soldiers %d "
+                "of %d shown, standing still %d of %d\n",
+                own, hue_counts["DemoHouse"], rival, hue_counts["DemoRival"], soldiers_shown, soldiers_seen,
+                still_shown, still);
 }
 
 } // namespace demo_frames_test
