@@ -458,6 +458,7 @@ int SidebarClass::Activate(int control) {
         Relink(ScrollDownButton);
         Relink(ScrollUpButton);
         Relink(Background);
+        Relink(RadarButton);
         for (int column = 0; column < COLUMNS; ++column) {
             Column[column].TopRow = 0;
             if (Column[column].CameoCount > 0) Enable_Column_Button(column);
@@ -472,6 +473,7 @@ int SidebarClass::Activate(int control) {
         Remove_A_Button(ScrollUpButton);
         Remove_A_Button(ScrollDownButton);
         Column[ActiveColumn].Deactivate();
+        Remove_A_Button(RadarButton);
     }
     Flag_To_Redraw(2);
     return 1;

@@ -342,6 +342,7 @@ TEST_F(Sidebar, HidingTakesEveryGadgetOutAndShowingPutsThemBackAtTheTopRow) {
                                                      &SidebarClass::ScrollDownButton,
                                                      &SidebarClass::ScrollUpButton,
                                                      &SidebarClass::Background,
+                                                     &RadarClass::RadarButton,
                                                      &SidebarClass::StripClass::SelectButton[0],
                                                      &SidebarClass::StripClass::SelectButton[11]};
     for (GadgetClass const* gadget : gadgets) EXPECT_TRUE(Listed(*gadget));
