@@ -290,22 +290,23 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // panel's opening on the machines these were made on, paced or not, so they have none. Frame 600's
 // (and the expansion's 300) regenerated and frame 2700's added with the demo playing itself: the
 // dots of both houses' new buildings and units. Then all four again: the view box keeps to the
-// map's picture. First made:
+// map's picture. Then all four again: each house's unit dots take its own colour (DemoHouse's red,
+// DemoRival's blue), where every dot was black. First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0xfec07650c4716ae2ULL},
-    {"radar_300", 0xad7a90a3131622ccULL},
-    {"radar_600", 0x847a2fe5dc8347f5ULL},
-    {"radar_2700", 0xcb7a61aa3b7f95baULL},
+    {"radar_200", 0xde129aa32187c73dULL},
+    {"radar_300", 0xa0a56519a9969184ULL},
+    {"radar_600", 0x38b91bc1cee7c496ULL},
+    {"radar_2700", 0x5885d4df26b38771ULL},
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0x8f327e77b377a49eULL},
-    {"radar_300", 0x57b3c1b81313ee58ULL},
-    {"radar_600", 0x71fec6d0ff52bdd8ULL},
-    {"radar_2700", 0x2de30d128eed7ea1ULL},
+    {"radar_200", 0x7fee6462a2c55de5ULL},
+    {"radar_300", 0xe70cff66384fd008ULL},
+    {"radar_600", 0x35dc3088bbb2eb70ULL},
+    {"radar_2700", 0x4f6f89a1f2e8eedeULL},
 };
 #endif
 
