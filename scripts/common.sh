@@ -11,11 +11,15 @@ TEST_JOBS="${TV2_TEST_JOBS:-$((JOBS * 3 < 8 ? JOBS * 3 : 8))}"
 # The configuration scripts/run.sh ships; scripts/test.sh passes the suite in it as well.
 SHIPPED_OPTIONS=(-DCMAKE_BUILD_TYPE=Release)
 
+# What building and running the program and its demo data need (scripts/run.sh).
 PACKAGES=(
-    cmake ninja-build g++ clang lld binutils pkg-config python3
-    libsdl2-dev zlib1g-dev liblzo2-dev
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
-    libssl-dev nettle-dev libgmp-dev libclang-rt-14-dev libinih-dev
+    cmake ninja-build g++ binutils pkg-config python3
+    libsdl2-dev zlib1g-dev liblzo2-dev libssl-dev libgmp-dev
+)
+# What the tests, their oracles and the benchmarks add (scripts/test.sh, scripts/bench.sh).
+TEST_PACKAGES=(
+    clang lld libgtest-dev libgmock-dev googletest libbenchmark-dev
+    nettle-dev libclang-rt-14-dev libinih-dev
     python3-pefile icoutils linux-libc-dev python3-pil binutils-mingw-w64-x86-64
     xvfb xdotool imagemagick x11-utils libx11-dev sox
     python3-olefile libgsf-bin libgsf-1-dev netpbm python3-lzo python3-numpy zip python3-networkx
@@ -25,11 +29,18 @@ PACKAGES=(
     tesseract-ocr tesseract-ocr-eng
 )
 
-install_packages() {
-    local missing=()
-    for p in "${PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+# missing_packages PACKAGE...: those of them not installed, one a line.
+missing_packages() {
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
     done
+}
+
+# install_packages [PACKAGE...]: installs those missing; without names, everything the tests need.
+install_packages() {
+    if [ $# -eq 0 ]; then set -- "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; fi
+    local missing=()
+    mapfile -t missing < <(missing_packages "$@")
     if [ ${#missing[@]} -eq 0 ]; then return 0; fi
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised program and runs it with the given arguments.
+# Installs what building and running need, builds the optimised program and runs it with the given
+# arguments; apt's and the build's output go to build/run-setup.log, a line a phase to the terminal.
 # Without imported game files, or with --demo, it plays the demo data set the project generates:
 #     scripts/run.sh --demo [--verbose] [--game=tv2|--game=qm] [more arguments]
 # The demo's frame checksums, debug and stand-in lines go to the session log; --verbose (or
@@ -27,14 +28,57 @@ fi
 # The session log of the program (launcher/app/app_files.cpp).
 log="${HOME}/Library/Logs/TV2Native/tv2-native.log"
 if [ "$demo" = 1 ]; then
-    echo "scripts/run.sh: playing the generated demo (build/demo/$edition), not the game's own files." >&2
+    echo "scripts/run.sh: this plays the generated demo (build/demo/$edition), not the game's own files." >&2
     echo "  To play your copy of the game, import its installed folder once:" >&2
     echo "    TV2_NATIVE_IMPORT=/path/to/the/installed/game scripts/run.sh" >&2
     echo "  The session log (frame checksums, debug and stand-in lines; --verbose shows them here): $log" >&2
 fi
 
-install_packages
-configure_and_build "$ROOT/build" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=OFF -DTV2_BUILD_BENCH=OFF -DTV2_BUILD_DEMO=ON
+# apt's and the build's own output go to this log; the terminal gets a line a phase, and on a
+# failure the log's path and its end.
+setup_log="$ROOT/build/run-setup.log"
+mkdir -p "$ROOT/build"
+: >"$setup_log"
+setup_failed() {
+    echo "scripts/run.sh: $1 failed; the whole output is in $setup_log, its end:" >&2
+    tail -n 15 "$setup_log" >&2
+    exit 1
+}
+
+mapfile -t missing < <(missing_packages "${PACKAGES[@]}")
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "scripts/run.sh: packages: the ${#PACKAGES[@]} needed are installed" >&2
+else
+    echo "scripts/run.sh: packages: installing ${missing[*]}" >&2
+    install_packages "${PACKAGES[@]}" >>"$setup_log" 2>&1 </dev/null || setup_failed "installing the packages"
+fi
+
+# Each of ninja's "[k/n]" steps moves the terminal's one build line on (on a terminal; elsewhere the
+# last one is printed once).
+build_progress() {
+    local line step="" tty=0
+    if [ -t 2 ]; then tty=1; fi
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >>"$setup_log"
+        if [[ "$line" =~ ^\[([1-9][0-9]*)/([0-9]+)\] ]]; then
+            step="build step ${BASH_REMATCH[1]} of ${BASH_REMATCH[2]}"
+            if [ "$tty" = 1 ]; then printf '\rscripts/run.sh: %s' "$step" >&2; fi
+        fi
+    done
+    if [ -z "$step" ]; then return; fi
+    if [ "$tty" = 1 ]; then printf '\n' >&2; else echo "scripts/run.sh: $step" >&2; fi
+}
+set +e
+(configure_and_build "$ROOT/build" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=OFF -DTV2_BUILD_BENCH=OFF \
+    -DTV2_BUILD_DEMO=ON) 2>&1 | build_progress
+built="${PIPESTATUS[0]}"
+set -e
+if [ "$built" -ne 0 ]; then setup_failed "the build"; fi
+if ! grep -q '^\[[1-9][0-9]*/[0-9]*\]' "$setup_log"; then echo "scripts/run.sh: build: up to date" >&2; fi
+warnings="$(grep -c 'warning:' "$setup_log" || true)"
+if [ "$warnings" -gt 0 ]; then
+    echo "scripts/run.sh: the build gave $warnings compiler warnings (in $setup_log)" >&2
+fi
 
 # Without a display the program still starts, on SDL's dummy drivers.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -44,7 +88,9 @@ fi
 
 if [ "$demo" = 1 ]; then
     # A recording long enough for the whole game: it ends when one house is beaten.
-    "$ROOT/build/tests/fixtures/tv2_demodata" "$ROOT/build/demo" --frames 12000
+    "$ROOT/build/tests/fixtures/tv2_demodata" "$ROOT/build/demo" --frames 12000 >>"$setup_log" 2>&1 ||
+        setup_failed "writing the demo data"
+    echo "scripts/run.sh: playing the $edition demo" >&2
     mkdir -p "$ROOT/build/demo-write/$edition"
     # A caller that sets the checksum switch (the tests and checks do) reads the lines here.
     if [ -n "${TV2_NATIVE_CRC_LOG+set}" ]; then verbose=1; fi
@@ -94,6 +140,7 @@ stamp="$(mktemp)"
 status=0
 passed=()
 for arg in "$@"; do [ "$arg" = --verbose ] || passed+=("$arg"); done
+echo "scripts/run.sh: playing (the session log: $log)" >&2
 "$ROOT/build/tv2-native" ${passed[@]+"${passed[@]}"} || status=$?
 if [ -f "$log" ] && [ "$log" -nt "$stamp" ] && grep -q '^app: setup cancelled' "$log"; then
     echo "scripts/run.sh: the game files are not imported yet. Name the folder where the game is installed:" >&2

@@ -204,7 +204,8 @@ ShapeSet const* Load_Lettered(char const* stem, TheaterType theater, LoadKind fi
 // The stem of a voxel file that exists.
 bool Has_Voxel_File(char const* stem) {
     char name[FILE_NAME_SIZE];
-    std::snprintf(name, sizeof name, "%s.VXL", stem);
+    // A stem too long for a file name names no file.
+    if (std::snprintf(name, sizeof name, "%s.VXL", stem) >= int(sizeof name)) return false;
     HXFileClass file(name);
     return file.Is_Available() != 0;
 }

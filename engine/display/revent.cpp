@@ -53,7 +53,7 @@ Cell LastRadarEventCell = Cell(0, 0);
 namespace {
 
 // Only kinds 0 to 12 have colour rows; black for both means the kind is never drawn.
-enum { COLORED_KINDS = 13 };
+constexpr int COLORED_KINDS = 13;
 unsigned const MaxColors[COLORED_KINDS] = {0xFF00FF, 0xFFFF00, 0xFFFF00, 0xFF00FF, 0xFF00FF, 0x00FFFF, 0,
                                            0,        0,        0,        0,        0xFFFF00, 0xFFFF00};
 unsigned const MinColors[COLORED_KINDS] = {0x800080, 0x808000, 0x808000, 0x800080, 0x800080, 0x008080, 0,

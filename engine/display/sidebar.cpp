@@ -76,7 +76,7 @@ ShapeFlags_Type const SIDEBAR_ART_FLAGS = ShapeFlags_Type(0x400);
 int const RADAR_BOTTOM = 157;
 // The scroll buttons react to both buttons' presses and releases.
 unsigned const SCROLL_FLAGS = 0x55;
-enum { KEY_REPAIR = 0x8065, KEY_SELL = 0x8066, KEY_TAB_0 = 0x80CB };
+constexpr int KEY_REPAIR = 0x8065, KEY_SELL = 0x8066, KEY_TAB_0 = 0x80CB;
 
 ShapeSet const* Load_Art(char const* name, bool& allocated) {
     allocated = false;
@@ -354,7 +354,7 @@ void SidebarClass::Init_For_House() {
     button_art(SellButton, "SELL.SHP");
     button_art(RepairButton, "REPAIR.SHP");
     for (int i = 0; i < COLUMNS; ++i) {
-        char name[16];
+        char name[sizeof "TAB-2147483648.SHP"];
         std::snprintf(name, sizeof name, "TAB%02d.SHP", i);
         button_art(TabButtons[i], name);
     }
@@ -458,6 +458,7 @@ int SidebarClass::Activate(int control) {
         Relink(ScrollDownButton);
         Relink(ScrollUpButton);
         Relink(Background);
+        Relink(RadarButton);
         for (int column = 0; column < COLUMNS; ++column) {
             Column[column].TopRow = 0;
             if (Column[column].CameoCount > 0) Enable_Column_Button(column);
@@ -472,6 +473,7 @@ int SidebarClass::Activate(int control) {
         Remove_A_Button(ScrollUpButton);
         Remove_A_Button(ScrollDownButton);
         Column[ActiveColumn].Deactivate();
+        Remove_A_Button(RadarButton);
     }
     Flag_To_Redraw(2);
     return 1;
@@ -648,7 +650,7 @@ void SidebarClass::AI(int& key, int x, int y) {
         } else if (key >= KEY_TAB_0 && key < KEY_TAB_0 + COLUMNS) {
             Select_Tab(key - KEY_TAB_0);
             Play(Sound_Of(&RulesClass::GUITabSound));
-        } else if (plain == int(KEY_BUTTON_BIT | SCROLL_DOWN_ID)) {
+        } else if (plain == (int(KEY_BUTTON_BIT) | int(SCROLL_DOWN_ID))) {
             ScrollDownButton.IsPressed = false;
             if (more) {
                 strip.RowsToScroll += page;
@@ -656,7 +658,7 @@ void SidebarClass::AI(int& key, int x, int y) {
             } else {
                 Play(Sound_Of(&RulesClass::ScoldSound));
             }
-        } else if (plain == int(KEY_BUTTON_BIT | SCROLL_UP_ID)) {
+        } else if (plain == (int(KEY_BUTTON_BIT) | int(SCROLL_UP_ID))) {
             ScrollUpButton.IsPressed = false;
             if (strip.TopRow > 0) {
                 strip.RowsToScroll -= page;

@@ -66,6 +66,14 @@ TV2_ORIGINAL_NAME(Tactical, "Tactical");
 
 Tactical* TacticalMap = nullptr;
 TRect<int> TacticalDimensions{0, 0, 0, 0};
+#if TV2_EDITION_QM
+int Qm_Render_Intent_Draws = 0;
+int Qm_Render_Laser_Draws = 0;
+
+int Qm_Render_Draw_Count(int kind) {
+    return kind != 0 ? Qm_Render_Intent_Draws : Qm_Render_Laser_Draws;
+}
+#endif
 DynamicVectorClass<DirtyAreaStruct> Tactical::DirtyAreas;
 
 namespace tactical_detail {
@@ -1342,6 +1350,7 @@ void Tactical::Draw_Techno_Lines() {
         } else if (Building_Player_Detector_Covers_Target(techno) && techno->Is_Foot_Kind() &&
                    !techno->IsInLimbo) {
             static_cast<FootClass const*>(techno)->Draw_Action_Line();
+            ++Qm_Render_Intent_Draws;
         }
         bool const linked = links && techno->Strength != 0;
         AirstrikeClass const* const strike = techno->Airstrike;
@@ -1362,6 +1371,7 @@ void Tactical::Draw_Techno_Lines() {
             to.X = int(to.X + 15 * fastmath::cos(0.37 * t));
             to.Z = int(to.Z + 15 * fastmath::sin(t));
             techno->Draw_Airstrike_Laser(techno->Fire_Coord(0, TPoint3D<int>{0, 0, 0}), to);
+            ++Qm_Render_Laser_Draws;
         }
 #else
         if (own) {

@@ -289,3 +289,10 @@ bool Unselect_Foreign_Object();
 extern Tactical* TacticalMap;
 // The view's own copy of the tactical rectangle.
 extern TRect<int> TacticalDimensions;
+#if TV2_EDITION_QM
+// The objects pass's counts of the enemy order lines and the designator beams it drew since the
+// start; the harness reads them: a non-zero kind answers the lines, 0 the beams.
+extern int Qm_Render_Intent_Draws;
+extern int Qm_Render_Laser_Draws;
+int Qm_Render_Draw_Count(int kind);
+#endif

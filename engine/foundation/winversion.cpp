@@ -17,5 +17,10 @@ WindowsVersionInfo::WindowsVersionInfo()
     BuildNumber = static_cast<int>(info.dwBuildNumber & 0xFFFF);
     IsWin9x = info.dwPlatformId == 1;
     IsWinNT = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
-    std::strncpy(AdditionalInfo, info.szCSDVersion, sizeof AdditionalInfo - 1);
+    // The version text need not end within its field: at most what both fields hold, terminated.
+    size_t const limit = sizeof info.szCSDVersion < sizeof AdditionalInfo - 1 ? sizeof info.szCSDVersion
+                                                                            : sizeof AdditionalInfo - 1;
+    size_t const length = strnlen(info.szCSDVersion, limit);
+    std::memcpy(AdditionalInfo, info.szCSDVersion, length);
+    AdditionalInfo[length] = '\0';
 }

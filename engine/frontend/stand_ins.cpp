@@ -1,6 +1,6 @@
 // Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
-// screen, no option screens or in-game dialogs, plain dialogs for the owner-drawn ones, and the
-// settings keep their defaults.
+// screen, no option screens or in-game dialogs, plain dialogs for the owner-drawn ones, and of the
+// settings only the three volumes are read and applied.
 #include <cstdio>
 
 #include "foundation/standin.h"
@@ -18,16 +18,50 @@
 #include "frontend/windlg.h"
 #include "frontend/winstub.h"
 #include "game/scenario.h"
+#include "game/startup.h"
 #include "graphics/dsurface.h"
 #include "graphics/textprint.h"
 #include "graphics/videomode.h"
+#include "mxaudio/audio.h"
+#include "mxaudio/audlib.h"
+#include "sound/theme.h"
+#include "sound/vox.h"
+
+namespace {
+
+constexpr int AUDIO_FULL = 16384;
+constexpr int SPEECH_FULL = 255;
+
+// A volume above full is taken as full. The settings file may hold a negative one: it is kept, but
+// the levels take it as silence, since a negative level would turn the samples over.
+void Apply_Volumes(OptionsClass& options) {
+    for (float* volume : {&options.SoundVolume, &options.VoiceVolume, &options.ScoreVolume})
+        if (*volume > 1.0f) *volume = 1.0f;
+    auto level = [](float volume, int full) { return volume > 0.0f ? int(volume * float(full)) : 0; };
+    if (AudioSoundAttribs != nullptr)
+        AudioLevelSet(&AudioSoundAttribs->volume, level(options.SoundVolume, AUDIO_FULL));
+    Set_Speech_Volume(level(options.VoiceVolume, SPEECH_FULL));
+    if (AudioVoiceAttribs != nullptr)
+        AudioLevelSet(&AudioVoiceAttribs->volume, level(options.VoiceVolume, AUDIO_FULL));
+    if (AudioScoreAttribs != nullptr)
+        AudioLevelSet(&AudioScoreAttribs->volume, level(options.ScoreVolume, AUDIO_FULL));
+    Theme.Set_Volume(level(options.ScoreVolume, SPEECH_FULL));
+}
+
+} // namespace
 
 void Load_All_Art() {
     STAND_IN("Load_All_Art");
 }
 
+// Until the whole settings record is read: the three volumes, so that the music and effects play
+// at the player's levels.
 void OptionsClass::Load_Settings() {
     STAND_IN("OptionsClass::Load_Settings");
+    SoundVolume = float(ConfigINI.Get_Float("Audio", "SoundVolume", SoundVolume));
+    VoiceVolume = float(ConfigINI.Get_Float("Audio", "VoiceVolume", VoiceVolume));
+    ScoreVolume = float(ConfigINI.Get_Float("Audio", "ScoreVolume", ScoreVolume));
+    Apply_Volumes(*this);
 }
 
 void Free_All_Art() {
@@ -354,8 +388,10 @@ BOOL On_WM_CONTEXTMENU(HWND, WPARAM, LPARAM) {
     return FALSE;
 }
 
+// Until the music flags and action lines are applied too: the volumes.
 void OptionsClass::Set() {
     STAND_IN("OptionsClass::Set");
+    Apply_Volumes(*this);
 }
 
 ProgressScreenClass Progress;

@@ -48,6 +48,15 @@ void Register(ColorScheme* scheme) {
 
 } // namespace
 
+// The ramp's first entry holds the scheme's own colour, and the drawer's middle shade row draws a
+// colour at full light: the rows below it are darkened, the ones above brightened.
+int Scheme_Colour_Index(ColorScheme const& scheme) {
+    constexpr int OWN_COLOUR = 16;
+    ConvertClass const* drawer = scheme.Drawer;
+    int const shades = drawer != nullptr ? drawer->ShadeCount : 1;
+    return ((shades - 1) / 2) * PaletteClass::COLOR_COUNT + OWN_COLOUR;
+}
+
 Surface& Scheme_Surface() {
     if (VisibleSurface != nullptr) return *VisibleSurface;
     static BSurface surface(1, 1, 2);

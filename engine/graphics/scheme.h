@@ -49,7 +49,8 @@ extern DynamicVectorClass<ColorScheme*> ColorSchemes;
 // Remap flags the schemes give their drawers: every index but 240 to 254 takes the tint.
 extern bool _indexes[256];
 
-// The scheme's colour index into its drawer's pixel table: the house colour's own pixel.
+// The scheme's colour index into its drawer's pixel table (all its shade rows): the house
+// colour's own pixel, drawn at full light.
 int Scheme_Colour_Index(ColorScheme const& scheme);
 
 ColorScheme* Fetch_Scheme_By_Name(char const* name, int shade_count);

@@ -395,9 +395,10 @@ TV2_AVX512 void Trans_Xlat16_Rows_64(unsigned char* dest, long dest_pitch, unsig
             if (!Disjoint(dest, bytes * 2, source, bytes) || !Disjoint(dest, bytes * 2, next, bytes) ||
                 !Disjoint(below, bytes * 2, source, bytes) || !Disjoint(below, bytes * 2, next, bytes))
                 break;
-            const __m512i index =
-                _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(part, source)),
-                                   _mm256_maskz_loadu_epi8(part, next), 1);
+            // The zero-masked insert: the plain one passes an undefined vector through.
+            const __m512i index = _mm512_maskz_inserti64x4(
+                __mmask8(0xFF), _mm512_castsi256_si512(_mm256_maskz_loadu_epi8(part, source)),
+                _mm256_maskz_loadu_epi8(part, next), 1);
             const unsigned long long shown = _mm512_test_epi8_mask(index, index);
             if (shown == 0) continue;
             __m512i first, second;

@@ -57,7 +57,7 @@ int force_done = 0;
 unsigned short* camo_store = nullptr;
 bool camo_path_logged = false;
 
-char const* Skip_Spaces(char const* at) {
+char const* Past_Spaces(char const* at) {
     while (*at == ' ') at++;
     return at;
 }
@@ -420,7 +420,7 @@ void Read_Schedule(char const* value, Schedule& into) {
         } else {
             order.At = Number_At(at);
         }
-        at = Read_Text(Skip_Spaces(at), order.Text);
+        at = Read_Text(Past_Spaces(at), order.Text);
 #if TV2_EDITION_QM
         if (order.Relative) {
             // Later ones all take the last place.

@@ -21,6 +21,7 @@
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "game/helpers.h"
+#include "game/init.h"
 #include "game/scenario.h"
 #include "harness/harness_state.h"
 #include "houses/house.h"
@@ -76,6 +77,24 @@ void Reset_State() {
     std::memset(camo_kept, 0, sizeof camo_kept);
     camo_seen = camo_green = camo_blue = camo_compared = camo_diff_max = camo_diff_frame = 0;
     noise_frames = noise_total = noise_max = 0;
+}
+
+char const PLAYBACK_REFUSAL[] = "refused: the game is a playback";
+
+bool Refused_In_Playback(char const* line) {
+    if ((Game::RecordingFlag & 2) == 0 || line == nullptr) return false;
+    OrderWords w;
+    Split_Order(line, w);
+    if (w.Count == 0) return false;
+#if TV2_EDITION_QM
+    char const* const acting[] = {"move", "select", "click"};
+#else
+    // The base edition's "select" only reports whether the object is selected.
+    char const* const acting[] = {"goto"};
+#endif
+    for (char const* key : acting)
+        if (Same_Word(w.Word[0], key)) return true;
+    return false;
 }
 
 void Split_Order(char const* line, OrderWords& words) {
@@ -1085,6 +1104,10 @@ int Run_Order(char const* line) {
     Split_Order(line, w);
     if (w.Count == 0) return 0;
     char const* key = w.Word[0];
+    if (Refused_In_Playback(line)) {
+        std::fprintf(stderr, "harness-%s %s\n", key, PLAYBACK_REFUSAL);
+        return 0;
+    }
     int const report = Run_Report_Order(w);
     if (report != -2) return report;
     struct Row {
@@ -1163,6 +1186,10 @@ int RB_Run_Order(char const* line) {
     Split_Order(line, w);
     if (w.Count == 0) return 0;
     char const* key = w.Word[0];
+    if (Refused_In_Playback(line)) {
+        std::fprintf(stderr, "harness-%s %s\n", key, PLAYBACK_REFUSAL);
+        return 0;
+    }
     if (Same_Word(key, "spawn") && w.Count >= 2) return Do_Spawn(w, true);
     if (Same_Word(key, "select") && w.Count >= 2) return Base_Select(w);
     if (Same_Word(key, "fire") && w.Count >= 3) return Base_Fire(w);

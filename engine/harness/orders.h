@@ -21,6 +21,10 @@ struct OrderWords {
 };
 
 void Split_Order(char const* line, OrderWords& words);
+// A played-back game never carries out queued missions and unselects every frame, so the orders
+// that act through them (move, goto, select, click) are refused there. The reply they give then.
+extern char const PLAYBACK_REFUSAL[];
+bool Refused_In_Playback(char const* line);
 // A decimal read with strtol and clamped to the int range; a non-number is 0.
 int Order_Number(char const* word);
 
@@ -55,11 +59,12 @@ int Run_Report_Order(OrderWords const& words);
 int Bar_Drawn(Surface* surface, TRect<int> const& rect);
 int Bar_Drawn(TRect<int> const& rect);
 
-// Counts the tactical view keeps of its draws (kind 0 lasers, 1 intent lines) and the laser
-// draws seen; 0 until the view counts them.
+// The counts the tactical view keeps of its draws (kind 0 designator beams, 1 enemy order lines;
+// the base edition keeps none and answers 0), and the laser beams the effects pass draws now.
 int Render_Draw_Count(int kind);
 int Laser_Draw_Count();
-// The engine's time-warp effect over the frames; nothing until the effect is built.
+// The engine's time-warp effect over the frames (the expansion's chrono swirl); the base edition
+// has none.
 void Start_Time_Warp(int frames);
 // Toggles the beacon placement mode of the command bar and answers whether it is on.
 bool Toggle_Beacon_Mode();

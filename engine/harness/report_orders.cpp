@@ -9,6 +9,7 @@
 #include "buildings/beacon.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/worldfx.h"
 #include "combat/cargo.h"
 #include "combat/slavemanager.h"
 #include "display/bkmous.h"
@@ -804,6 +805,29 @@ bool Command_Bar_Rect(TRect<int>* rect) {
 
 int Bar_Drawn(TRect<int> const& rect) {
     return Bar_Drawn(VisibleSurface, rect);
+}
+
+int Render_Draw_Count(int kind) {
+#if TV2_EDITION_QM
+    return Qm_Render_Draw_Count(kind);
+#else
+    (void)kind;
+    return 0;
+#endif
+}
+
+// Every live beam is drawn once a frame, so the list's length is the frame's count.
+int Laser_Draw_Count() {
+    return LaserDrawClass::LaserDraws.Count();
+}
+
+void Start_Time_Warp(int frames) {
+#if TV2_EDITION_QM
+    if (frames < 1) return;
+    ChronoScreenEffect::Start(frames);
+#else
+    (void)frames;
+#endif
 }
 
 int Run_Report_Order(OrderWords const& w) {

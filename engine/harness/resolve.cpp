@@ -5,14 +5,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "combat/suprtype.h"
+#include "foundation/globals.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "foundation/coord.h"
+#include "game/helpers.h"
 #include "game/scenario.h"
 #include "houses/house.h"
+#include "input/planning.h"
 #include "map/cell.h"
 #include "objects/abstype.h"
 #include "techno/techno.h"
+#include "rules/techtype.h"
 #include "winport/core/run_progress.h"
 
 namespace {
@@ -214,7 +219,104 @@ bool Ready() {
     return PlayerPtr != nullptr && TacticalMap != nullptr;
 }
 
+bool Is_Listed(GadgetClass const& gadget) {
+    for (GadgetClass const* g = Map.Buttons; g != nullptr; g = g->Get_Next())
+        if (g == &gadget) return true;
+    return false;
+}
+
 } // namespace
+
+char const* Cameo_Type_Name(int kind, int index) {
+    RTTIType const type_kind = RTTIType(kind);
+    if (type_kind == RTTI_SPECIAL || type_kind == RTTI_SUPERWEAPONTYPE || type_kind == RTTI_SUPERWEAPON) {
+        if (index < 0 || index >= SuperWeaponTypes.Count() || SuperWeaponTypes[index] == nullptr)
+            return nullptr;
+        return SuperWeaponTypes[index]->ID_Name();
+    }
+    TechnoTypeClass const* type = Fetch_Techno_Type(type_kind, index);
+    return type != nullptr ? type->ID_Name() : nullptr;
+}
+
+bool Strip_Cameo_Point(char const* name, int* x, int* y) {
+    int const visible = SidebarClass::Get_Doubled_Row_Count();
+    if (visible <= 0) return false;
+    for (int column = 0; column < SidebarClass::COLUMNS; ++column) {
+        SidebarClass::StripClass const& strip = Map.Column[column];
+        if (!strip.IsActive) continue;
+        for (int k = 0; k < visible && k < SidebarClass::BUTTONS_PER_COLUMN; ++k) {
+            int const item = strip.TopRow * 2 + k;
+            if (item < 0 || item >= strip.CameoCount || item >= SidebarClass::MAX_ENTRIES) break;
+            SidebarClass::StripEntry const& entry = strip.Cameos[item];
+            char const* id = Cameo_Type_Name(entry.Kind, entry.TypeIndex);
+            if (id == nullptr || !Same_Name(id, name)) continue;
+            Button_Centre(
+                SidebarClass::StripClass::SelectButton[column * SidebarClass::BUTTONS_PER_COLUMN + k], x, y);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Command_Bar_Open() {
+    return Map.IsThumbOpen;
+}
+
+int Command_Bar_Slot(char const* name) {
+    struct Row {
+        char const* name;
+        int const* command;
+    };
+    static Row const rows[] = {
+        {"AttackMove", &TabClass::AttackMoveCommand},
+        {"Beacon", &TabClass::BeaconCommand},
+        {"Cheer", &TabClass::CheerCommand},
+        {"Deploy", &TabClass::DeployCommand},
+        {"Guard", &TabClass::GuardCommand},
+        {"PlanningMode", &TabClass::PlanningModeCommand},
+        {"Stop", &TabClass::StopCommand},
+        {"TypeSelect", &TabClass::TypeSelectCommand},
+        {"Team01", &TabClass::Team01Command},
+        {"Team02", &TabClass::Team02Command},
+        {"Team03", &TabClass::Team03Command},
+    };
+    for (Row const& row : rows) {
+#if TV2_EDITION_QM
+        if (std::strcmp(row.name, name) == 0) return *row.command;
+#else
+        if (Same_Name(row.name, name)) return *row.command;
+#endif
+    }
+    return -1;
+}
+
+bool Command_Bar_Button_Point(int slot, int* x, int* y) {
+    if (slot < 0) return false;
+    ShapeButtonClass const* button = TabClass::Get_Button(slot);
+    if (button == nullptr || !button->Is_Enabled()) return false;
+    Button_Centre(*button, x, y);
+    return true;
+}
+
+bool Command_Bar_Thumb_Point(bool open, int* x, int* y) {
+    ShapeButtonClass const& thumb = open ? CommandBarStatics::ButtonA : CommandBarStatics::ButtonB;
+    if (!Is_Listed(thumb)) return false;
+    Button_Centre(thumb, x, y);
+    return true;
+}
+
+int Planned_Node_Count() {
+    return PlanningNodeClass::Array.Count();
+}
+
+bool Planned_Node_Pixel(int node, Point2D& pixel) {
+    if (node < 0 || node >= PlanningNodeClass::Array.Count() || PlanningNodeClass::Array[node] == nullptr)
+        return false;
+    // The lead pixel is on the screen; the resolver adds the view's origin itself.
+    Point2D const screen = PlanningNodeClass::Array[node]->Lead_Pixel();
+    pixel = Point2D{screen.X - TacticalRect.X, screen.Y - TacticalRect.Y};
+    return true;
+}
 
 int RB_Read_Int(char const*& text) {
     bool negative = false;

@@ -18,8 +18,12 @@ bool qm_step_resolve_point(char const* name, int* x, int* y);
 // Hands the resolver to the port.
 void RB_Install_Resolver();
 
-// What the resolver needs of the sidebar's strips, the command bar and planning mode, answered by
-// their owners. A cameo's select button centre for a type name visible in a strip.
+// The identifier of a sidebar cameo's type (super weapons by their type's index, the rest by kind
+// and index); null when the list has no such type.
+char const* Cameo_Type_Name(int kind, int index);
+
+// What the resolver reads of the sidebar's strips, the command bar and planning mode. A cameo's
+// select button centre for a type name visible in a strip.
 bool Strip_Cameo_Point(char const* name, int* x, int* y);
 bool Command_Bar_Open();
 // The bar slot of the command of that name (-1 for none) and the centre of its enabled button.

@@ -25,6 +25,8 @@
 #include "triggers/trigtype.h"
 #include "winport/core/run_progress.h"
 
+unsigned CustomSeed = 0;
+
 namespace harness {
 
 int Read_Number(char const* text, char const** end) {

@@ -13,12 +13,12 @@
 #include "display/tactical.h"
 #include "files/hxfile.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "game/scenario.h"
 #include "game/vanquel.h"
 #include "harness/orders.h"
 #include "enhancements/enhance.h"
+#include "harness/resolve.h"
 #include "harness/step_server.h"
 #include "houses/house.h"
 #include "input/planning.h"
@@ -203,12 +203,15 @@ int Do_Input(int tick, char const* args, bool live) {
 }
 
 int Do_Order(int tick, char const* args, bool live) {
+    bool const refused = harness::Refused_In_Playback(args);
 #if TV2_EDITION_QM
     qm_harness_run_order(tick, args);
 #else
     RB_Run_Order(args);
 #endif
-    if (live)
+    if (live && refused)
+        RB_Step_Out("order %s", harness::PLAYBACK_REFUSAL);
+    else if (live)
         RB_Step_Out("order run (its harness- line is in the game's log)");
     else
         std::fprintf(stderr, "step-replay %d order %s\n", tick, args);
@@ -282,10 +285,23 @@ void Factory_Line(char const* label, RTTIType kind, bool naval, int category) {
                 object != nullptr && factory->Is_On_Hold() ? " on-hold" : "");
 }
 
-// The sidebar's cameo lists are not carried yet: the tab lines come out empty.
+// A line stops growing before the reply's 1,024 bytes.
+constexpr size_t SIDEBAR_LINE_LIMIT = 984;
+
 void Sidebar_Tab_Lines() {
-    NOT_CARRIED("step server sidebar tab lines");
-    for (int tab = 0; tab < 4; tab++) RB_Step_Out("sidebar tab %d:", tab);
+    for (int tab = 0; tab < SidebarClass::COLUMNS; tab++) {
+        char line[SIDEBAR_LINE_LIMIT + 1];
+        int length = std::snprintf(line, sizeof line, "sidebar tab %d:", tab);
+        SidebarClass::StripClass const& strip = Map.Column[tab];
+        for (int i = 0; i < strip.CameoCount && i < SidebarClass::MAX_ENTRIES; i++) {
+            char const* name = Cameo_Type_Name(strip.Cameos[i].Kind, strip.Cameos[i].TypeIndex);
+            if (name == nullptr) name = "?";
+            size_t const room = sizeof line - size_t(length);
+            if (std::strlen(name) + 2 > room) break;
+            length += std::snprintf(line + length, room, " %s", name);
+        }
+        RB_Step_Out("%s", line);
+    }
 }
 
 void Super_Lines() {

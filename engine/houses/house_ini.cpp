@@ -41,7 +41,8 @@ bool Scheme_Exists(int index) {
 bool Scheme_Pixel(ColorScheme const& scheme, unsigned& pixel) {
     ConvertClass const* drawer = scheme.Drawer;
     if (drawer == nullptr || drawer->ShadeTable == nullptr) return false;
-    int const index = Scheme_Colour_Index(scheme) & 0xFF;
+    int const index = Scheme_Colour_Index(scheme);
+    if (index < 0 || index >= drawer->ShadeCount * PaletteClass::COLOR_COUNT) return false;
     pixel = drawer->BytesPerPixel == 1 ? static_cast<unsigned char const*>(drawer->ShadeTable)[index]
                                        : static_cast<unsigned short const*>(drawer->ShadeTable)[index];
     return true;

@@ -940,9 +940,11 @@ bool Moves(TechnoClass const* techno) {
     return techno->Can_Player_Move();
 }
 
+#if TV2_EDITION_QM
 UnitClass const* As_Unit(TechnoClass const* techno) {
     return techno->What_Am_I() == RTTI_UNIT ? static_cast<UnitClass const*>(techno) : nullptr;
 }
+#endif
 
 InfantryClass const* As_Deployer(TechnoClass const* techno) {
     if (techno->What_Am_I() != RTTI_INFANTRY) return nullptr;

@@ -458,12 +458,12 @@ unsigned Preview_Pixel(RGBClass const& colour) {
 // The owner's house colour: its scheme's drawer's pixel at the scheme's colour index; 0 when the
 // house has no scheme with a drawer.
 unsigned House_Pixel(HouseClass const* house) {
-    if (house == nullptr || house->ColorScheme < 0 || house->ColorScheme >= ColorSchemes.Count())
-        return 0;
+    if (house == nullptr || house->ColorScheme < 0 || house->ColorScheme >= ColorSchemes.Count()) return 0;
     ColorScheme const* scheme = ColorSchemes[house->ColorScheme];
     ConvertClass const* drawer = scheme != nullptr ? scheme->Drawer : nullptr;
     if (drawer == nullptr || drawer->ShadeTable == nullptr) return 0;
-    int const index = Scheme_Colour_Index(*scheme) & 0xFF;
+    int const index = Scheme_Colour_Index(*scheme);
+    if (index < 0 || index >= drawer->ShadeCount * PaletteClass::COLOR_COUNT) return 0;
     if (drawer->BytesPerPixel == 1) return static_cast<unsigned char const*>(drawer->ShadeTable)[index];
     return static_cast<unsigned short const*>(drawer->ShadeTable)[index];
 }

@@ -92,19 +92,13 @@ Cell MapClass::Nearby_Location(Cell const& start, SpeedType speed, int zone, MZo
     }
     if (count == 0) return CELL_NONE;
 
+    // The cells in sight, in the order found; when none is, all of them are hidden.
     Cell visible[MOST];
-    Cell hidden[MOST];
     int shown = 0;
-    int unseen = 0;
-    for (int i = 0; i < count; i++) {
-        if (Not_Hidden(found[i])) {
-            visible[shown++] = found[i];
-        } else {
-            hidden[unseen++] = found[i];
-        }
-    }
-    Cell const* pick = shown > 0 ? visible : hidden;
-    int const picks = shown > 0 ? shown : unseen;
+    for (int i = 0; i < count; i++)
+        if (Not_Hidden(found[i])) visible[shown++] = found[i];
+    Cell const* pick = shown > 0 ? visible : found;
+    int const picks = shown > 0 ? shown : count;
     if (near == CELL_NONE) return pick[unsigned(Frame) % unsigned(picks)];
     double best = 100000.0;
     Cell answer = pick[0];

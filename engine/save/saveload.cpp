@@ -774,8 +774,9 @@ constexpr uint32_t VERSION = 1;
 struct Writer {
     std::vector<unsigned char>& Bytes;
     template <class T> void Put(T const& value) {
-        auto const* from = reinterpret_cast<unsigned char const*>(&value);
-        Bytes.insert(Bytes.end(), from, from + sizeof value);
+        size_t const at = Bytes.size();
+        Bytes.resize(at + sizeof value);
+        std::memcpy(Bytes.data() + at, &value, sizeof value);
     }
 };
 

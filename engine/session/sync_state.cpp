@@ -85,6 +85,13 @@ unsigned Sync_State_Needed() {
 
 namespace {
 
+// A name fills its field and is cut at its end, unterminated there as the dump reads it; the rest
+// of the field is zero.
+template <size_t N> void Name_Field(char (&field)[N], char const* text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text, strnlen(text, N));
+}
+
 void Capture_Houses(SyncState& state) {
     for (int i = 0; i < SyncState::HOUSES; i++) {
         SyncHouseEntry& entry = state.Houses[i];
@@ -95,11 +102,11 @@ void Capture_Houses(SyncState& state) {
         for (int p = 0; p < Session.Players.Count(); p++) {
             NodeNameType const* player = Session.Players[p];
             if (player == nullptr || player->HouseIndex != i) continue;
-            std::strncpy(entry.Name, Wide_To_Narrow(player->Name), sizeof entry.Name);
+            Name_Field(entry.Name, Wide_To_Narrow(player->Name));
         }
         char const* type = house != nullptr && house->Class != nullptr ? house->Class->ID_Name() : "";
         if (entry.Name[0] == '\0' && (strcasecmp(type, "Neutral") == 0 || strcasecmp(type, "Special") == 0))
-            std::strncpy(entry.Name, type, sizeof entry.Name);
+            Name_Field(entry.Name, type);
         entry.IsHuman = house != nullptr && house->IsHuman;
         int const scheme = house != nullptr ? house->ColorScheme : -1;
         Sync_Copy(entry.Color,

@@ -180,7 +180,7 @@ bool ScriptTypeClass::Read_INI(HXINIClass& ini) {
     if (!result) return result;
     MissionCount = 0;
     for (int i = 0; i < MAX_MISSIONS; i++) {
-        char key[8];
+        char key[sizeof "-2147483648"];
         std::snprintf(key, sizeof key, "%d", i);
         char line[128];
         if (ini.Get_String(IDName, key, "", line, sizeof line) <= 0) continue;
@@ -196,7 +196,7 @@ bool ScriptTypeClass::Write_INI(HXINIClass& ini) const {
     bool const result = AbstractTypeClass::Write_INI(ini);
     if (!result) return result;
     for (int i = 0; i < MAX_MISSIONS; i++) {
-        char key[8];
+        char key[sizeof "-2147483648"];
         std::snprintf(key, sizeof key, "%d", i);
         if (i < MissionCount) {
             char line[32];

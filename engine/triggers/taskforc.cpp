@@ -158,7 +158,7 @@ bool TaskForceClass::Read_INI(HXINIClass& ini) {
     if (!result) return result;
     Count = 0;
     for (int i = 0; i < MAX_MEMBERS; i++) {
-        char key[8];
+        char key[sizeof "-2147483648"];
         std::snprintf(key, sizeof key, "%d", i);
         char line[128];
         if (ini.Get_String(IDName, key, "", line, sizeof line) <= 0) continue;
@@ -173,7 +173,7 @@ bool TaskForceClass::Read_INI(HXINIClass& ini) {
 bool TaskForceClass::Write_INI(HXINIClass& ini) const {
     if (!AbstractTypeClass::Write_INI(ini)) return false;
     for (int i = 0; i < MAX_MEMBERS; i++) {
-        char key[8];
+        char key[sizeof "-2147483648"];
         std::snprintf(key, sizeof key, "%d", i);
         if (i < Count) {
             ini.Put_String(IDName, key, Members[i].Build_INI_Entry());

@@ -5,10 +5,15 @@ over the fighting seconds (from frame 40, by when the two houses' guards fire, t
 -40 dB) and the die sound's 2,400 Hz crack after frame 40 and never before it, while some of the
 tanks and soldiers the step server lists at frame 40 are gone at frame 2,700 (units died). The theme's 1,250 Hz tone
 starts within the first 10 s of the skirmish and holds in every half second to its end, but for
-the pause of its repeat. With both houses the computer's ("-DEMOAI") the announcer, who speaks for
-the player's house, says none of the lines the fight would ask for (its harvester under fire, a
-unit lost) in either voice set. The crc lines are the golden file's and the same with -NOAUDIO
-(over QUIET_FRAMES: a device that would change the game does so from its first sounds).
+the pause of its repeat. At the settings' default volumes the mix stays below full scale: the
+run's peak and its count of full-scale samples are measured, and no sample reaches full scale.
+The announcer speaks for the player's house alone: its harvester under fire
+("EVA_OreMinerUnderAttack") and a unit of its lost ("EVA_UnitLost"), in the player's voice set. With
+both houses the computer's ("-DEMOAI") no house is the player's, and neither line is heard in either
+voice set; played without "-DEMOAI" (the player's house human, the rival the computer's) at least
+one of them is heard in the player's voice set after the attack, and none in the other set. The crc
+lines are the golden file's and the same with -NOAUDIO (over QUIET_FRAMES: a device that would
+change the game does so from its first sounds).
 
 usage: demo_sound_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -62,7 +67,20 @@ def sox_rms(raw, start, length, band=None, transition=None):
     raise RuntimeError(f"sox gave no RMS: {result.stderr}")
 
 
-def paced_run(program, edition, demo, write, work, raw, switches):
+def peak_and_clipped(raw):
+    """The largest sample magnitude of the driver's file and the number of samples at full scale."""
+    import array
+    samples = array.array("h")
+    with open(raw, "rb") as f:
+        samples.frombytes(f.read())
+    if sys.byteorder != "little":
+        samples.byteswap()
+    if not samples:
+        return 0, 0
+    return max(max(samples), -min(samples)), samples.count(32767) + samples.count(-32768)
+
+
+def paced_run(program, edition, demo, write, work, raw, switches, game_args="-ATTRACT -SPEEDCONTROL -DEMOAI"):
     """scripts/run.sh --demo's run on the disk driver: the status, the output and the times (since the
     device opened) at which each crc line came."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw, HOME=work,
@@ -71,7 +89,7 @@ def paced_run(program, edition, demo, write, work, raw, switches):
         env.pop(key, None)
     env.update(switches)
     command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
-               "--run-seconds=600", "--game-args=-ATTRACT -SPEEDCONTROL -DEMOAI", "--run-to=menu-return"]
+               "--run-seconds=600", f"--game-args={game_args}", "--run-to=menu-return"]
     start = time.monotonic()
     opened, times, lines = None, {}, []
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
@@ -144,19 +162,34 @@ def check_theme(raw, start, end, edition, expect):
           f"{min(windows[first:]):.1f} dB")
 
 
-def check_speech(raw, fight, end, pitches, edition, expect):
-    """The announcer speaks for a house the player controls; with both houses the computer's
-    ("-DEMOAI") none of the lines the fight would ask for (its harvester under fire, a unit lost) is
-    heard after the attack, in either voice set."""
+def speech_levels(raw, fight, end, pitches):
+    """Each announced line's band by voice set, half second by half second after the attack."""
     count = int((end - fight) / 0.5)
-    for line in ANNOUNCED:
-        for voice in (PLAYER_VOICE, OTHER_VOICE):
-            levels = [db(sox_rms(raw, fight + 0.5 * i, 0.5, band_of(pitches[(line, voice)]), NARROW_HZ))
-                      for i in range(count)]
-            loudest = max(levels, default=-200)
-            expect(loudest < SPOKEN_DB, f"{edition}: {line}'s {voice} file is heard with no player's house "
+    return {(line, voice): [db(sox_rms(raw, fight + 0.5 * i, 0.5, band_of(pitches[(line, voice)]), NARROW_HZ))
+                            for i in range(count)]
+            for line in ANNOUNCED for voice in (PLAYER_VOICE, OTHER_VOICE)}
+
+
+def check_speech(raw, fight, end, pitches, edition, expect, player):
+    """With no player's house ("-DEMOAI") none of the lines the fight would ask for is heard after
+    the attack, in either voice set; with the player's house human at least one is heard, in the
+    player's set only."""
+    levels = speech_levels(raw, fight, end, pitches)
+    spoken = []
+    for (line, voice), windows in levels.items():
+        loudest = max(windows, default=-200)
+        at = [fight + 0.5 * i for i, level in enumerate(windows) if level >= SPOKEN_DB]
+        if not player or voice == OTHER_VOICE:
+            why = "with no player's house" if not player else "though the player speaks the other set"
+            expect(loudest < SPOKEN_DB, f"{edition}: {line}'s {voice} file is heard {why} "
                    f"({loudest:.1f} dB at {pitches[(line, voice)]} Hz)")
-            print(f"{edition}: {line} ({voice}) at {pitches[(line, voice)]} Hz, loudest {loudest:.1f} dB")
+        elif at:
+            spoken.append(f"{line} from {at[0]:.1f} s")
+        print(f"{edition}{'' if player else ' -DEMOAI'}: {line} ({voice}) at {pitches[(line, voice)]} Hz, "
+              f"loudest {loudest:.1f} dB")
+    if player:
+        expect(spoken, f"{edition}: without -DEMOAI the player's house hears none of {ANNOUNCED}")
+        print(f"{edition}: without -DEMOAI the announcer says {', '.join(spoken) or 'nothing'}")
 
 
 def fighters_at(program, edition, demo, work, frames):
@@ -232,7 +265,24 @@ def main():
                 check_theme(raw, times[0], end, edition, expect)
             else:
                 expect(False, f"{edition}: no crc line of frame 0", output)
-            check_speech(raw, fight, end, line_pitches(os.path.join(demo, edition), edition), edition, expect)
+            pitches = line_pitches(os.path.join(demo, edition), edition)
+            check_speech(raw, fight, end, pitches, edition, expect, player=False)
+            peak, clipped = peak_and_clipped(raw)
+            print(f"{edition}: peak {peak} of 32767 ({db(peak / 32768):.2f} dB), {clipped} samples at full scale")
+            expect(peak < 32767 and clipped == 0, f"{edition}: at the default volumes the mix reaches full scale "
+                   f"(peak {peak}, {clipped} samples at full scale)")
+            # The player's house human: its announcer is heard at the fight's events.
+            human_raw = os.path.join(work, f"{edition}-human.raw")
+            human_write = os.path.join(work, "write-human", edition)
+            os.makedirs(human_write)
+            status, human, _, human_times = paced_run(program, edition, demo, human_write, work, human_raw, switches,
+                                                      "-ATTRACT -SPEEDCONTROL")
+            expect(status == 0 and ATTACK_FRAME in human_times, f"{edition}: the run without -DEMOAI ended with "
+                   f"status {status} or without frame {ATTACK_FRAME}", human)
+            if ATTACK_FRAME in human_times:
+                human_end = min(os.path.getsize(human_raw) / (RATE * CHANNELS * WIDTH), max(human_times.values()))
+                check_speech(human_raw, human_times[ATTACK_FRAME], human_end, pitches, edition, expect, player=True)
+            os.remove(human_raw)
             # Something died: of the tanks and soldiers standing at the first attack, some are gone at
             # the end (the factories add others meanwhile).
             fighters = fighters_at(program, edition, demo, work, (ATTACK_FRAME, d.FRAMES))

@@ -7,8 +7,10 @@ recording of the other seed other digests (over OTHER_FRAMES), and the crc lines
 file's (the soak changes no state).
 With TV2_NATIVE_SOAK_END=300 and --run-to=soak-end the run ends at that milestone with status 0.
 TV2_NATIVE_ORDERS runs order lines at their loop passes: the expansion writes a result line for
-each, the base edition the orders' own lines; two runs give the same lines and crc lines (both
-stop at ORDERS_FRAMES, after the last order).
+each, the base edition the orders' own lines; the recording plays back, so the expansion's
+"select" is refused ("refused: the game is a playback", result 0) rather than reporting tanks it
+cannot keep selected; two runs give the same lines and crc lines (both stop at ORDERS_FRAMES, after
+the last order).
 
 usage: soak_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -109,9 +111,11 @@ def check_orders(program, edition, demo, work, expect):
         listed = [line for line in lines if line.startswith("harness-list ")]
         tanks = [line for line in listed if re.match(r"harness-list h\d+p DTANK ", line)]
         want = [f"harness-order 100 where DHARV: 1", f"harness-order 150 list: {len(listed)}",
-                f"harness-order 200 select DTANK all: {len(tanks)}",
+                "harness-order 200 select DTANK all: 0",
                 "harness-order 250 spawn DTANK near DHARV 1 0: 1"]
         expect(results == want and len(tanks) > 0, f"{edition} orders: result lines {results}, not {want}", output)
+        expect("harness-select refused: the game is a playback" in lines,
+               f"{edition} orders: the playback's select was not refused", "\n".join(lines))
     else:
         heap = None
         for line in lines:

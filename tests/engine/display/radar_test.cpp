@@ -25,6 +25,7 @@
 #include "rules/rules.h"
 #include "techno/select.h"
 #include "houses/houstype.h"
+#include "input/keyboard.h"
 #include "input/planning.h"
 #include "tests/engine/display/radar_probe.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
@@ -784,6 +785,39 @@ TEST_F(RadarPanel, ALeftUpWithAVehicleSelectedOrdersItToTheClickedCellAndTheView
     EXPECT_EQ(dragged.Coord, spot);
     EXPECT_EQ(Map.Get_Mouse_Shape(), 18) << "the move cursor";
     EXPECT_EQ(view.TacticalPos, before);
+}
+
+// The player's click reaches the radar as any other: through the screen's gadget list, which the
+// opened sidebar puts the radar's button in, and the view moves to the clicked cell.
+TEST_F(RadarPanel, APressOnTheRadarThroughTheScreensGadgetsMovesTheViewThere) {
+    BKKeyboardClass keyboard;
+    BKKeyboardClass* const saved_keyboard = Keyboard;
+    Keyboard = &keyboard;
+    GadgetClass* const saved_buttons = Map.Buttons;
+    Map.Buttons = nullptr;
+    CurrentObject.Clear();
+    view.Set_Tactical_Position(Cell_Centre(Cell(15, 15)));
+    Point2D const before = view.TacticalPos;
+    Point2D const p{20, 12};
+    Cell const target = Map.View_Cell_In_Map(Map.Radar_Pixel_To_Cell(p));
+    ASSERT_EQ(Map.Activate(1), 1);
+    RadarClass::RadarButton.Set_Position(Map.ImageRect.X, Map.ImageRect.Y);
+    RadarClass::RadarButton.Set_Size(Map.ImageRect.Width, Map.ImageRect.Height);
+    int const x = Map.ImageRect.X + p.X, y = Map.ImageRect.Y + p.Y;
+    cursor->MouseX = x;
+    cursor->MouseY = y;
+    keyboard.Put_Mouse_Message(KN_LMOUSE, x, y, false);
+    keyboard.Put_Mouse_Message(KN_LMOUSE, x, y, true);
+    ASSERT_NE(Map.Buttons, nullptr);
+    Map.Buttons->Input();
+    Map.Buttons->Input();
+    EXPECT_NE(view.TacticalPos, before);
+    Point2D const moved = view.TacticalPos;
+    view.Set_Tactical_Position(Coord(target.X * 256 + 128, target.Y * 256 + 128, 0));
+    EXPECT_EQ(view.TacticalPos, moved) << "the view shows the clicked cell";
+    Map.Activate(0);
+    Map.Buttons = saved_buttons;
+    Keyboard = saved_keyboard;
 }
 
 #if TV2_EDITION_QM

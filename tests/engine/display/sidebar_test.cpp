@@ -342,6 +342,7 @@ TEST_F(Sidebar, HidingTakesEveryGadgetOutAndShowingPutsThemBackAtTheTopRow) {
                                                      &SidebarClass::ScrollDownButton,
                                                      &SidebarClass::ScrollUpButton,
                                                      &SidebarClass::Background,
+                                                     &RadarClass::RadarButton,
                                                      &SidebarClass::StripClass::SelectButton[0],
                                                      &SidebarClass::StripClass::SelectButton[11]};
     for (GadgetClass const* gadget : gadgets) EXPECT_TRUE(Listed(*gadget));
@@ -393,7 +394,7 @@ TEST_F(Sidebar, ScrollingWaitsForDialogsAndThePageButtonsScoldAtEitherEnd) {
     Map.Column[0].RowsToScroll = 0;
 
     // At the top the up button scolds; at the last page the down button does.
-    int key = KEY_BUTTON_BIT | SidebarClass::SCROLL_UP_ID;
+    int key = int(KEY_BUTTON_BIT) | int(SidebarClass::SCROLL_UP_ID);
     Map.SidebarClass::AI(key, 0, 0);
     EXPECT_EQ(Map.Column[0].RowsToScroll, 0);
     ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
@@ -404,7 +405,7 @@ TEST_F(Sidebar, ScrollingWaitsForDialogsAndThePageButtonsScoldAtEitherEnd) {
     EXPECT_EQ(tv2test::HeardSounds[1].Sound, 21);
     Map.Column[0].RowsToScroll = 0;
     Map.Column[0].TopRow = 4;
-    key = KEY_BUTTON_BIT | SidebarClass::SCROLL_DOWN_ID;
+    key = int(KEY_BUTTON_BIT) | int(SidebarClass::SCROLL_DOWN_ID);
     Map.SidebarClass::AI(key, 0, 0);
     EXPECT_EQ(Map.Column[0].RowsToScroll, 0);
     EXPECT_EQ(tv2test::HeardSounds[2].Sound, 22);
@@ -850,7 +851,7 @@ TEST_F(Sidebar, TheDemolishStateFollowsThePlayersBuildingsAndTheTogglesAnswerThe
     EXPECT_TRUE(Map.Activate_Repair(-1));
     EXPECT_FALSE(Map.IsRepairActive);
     // The repair button's key toggles the map's repair mode with the button's sound.
-    key = KEY_BUTTON_BIT | SidebarClass::REPAIR_ID;
+    key = int(KEY_BUTTON_BIT) | int(SidebarClass::REPAIR_ID);
     bool const was = Map.IsRepairMode;
     Map.SidebarClass::AI(key, 0, 0);
     EXPECT_NE(Map.IsRepairMode, was);

@@ -242,14 +242,14 @@ TEST_F(HousesSection, TheWriterPutsTheKeysInItsOrderAndReadsBackTheSame) {
          "UIName=Name:Rebels\nRatioTeamUnits=10\nAllies=Neutral\nTechLevel=4\n"
          "[Neutral]\nCountry=Neutral\nCredits=7\n");
     std::string const text = Written();
-    EXPECT_EQ(text,
-              "[Houses]\r\n0=Rebels\r\n1=Neutral\r\n\r\n"
-              "[Rebels]\r\nCountry=DemoHouse\r\nTechLevel=4\r\nCredits=25\r\nIQ=3\r\nEdge=WestEdge\r\n"
-              "PlayerControl=yes\r\nColor=DemoTeal\r\nAllies=Rebels,Neutral\r\nUIName=Name:Rebels\r\n"
-              "PercentBuilt=0\r\nNodeCount=0\r\n\r\n"
-              "[Neutral]\r\nCountry=Neutral\r\nTechLevel=1\r\nCredits=7\r\nIQ=0\r\nEdge=" +
-                  std::string(TV2_EDITION_QM ? "None" : "NorthEdge") + "\r\nPlayerControl=no\r\nColor=" +
-                  ColorSchemes[Houses[1]->ColorScheme]->Name + "\r\nAllies=Neutral\r\nPercentBuilt=0\r\nNodeCount=0\r\n");
+    EXPECT_EQ(text, "[Houses]\r\n0=Rebels\r\n1=Neutral\r\n\r\n"
+                    "[Rebels]\r\nCountry=DemoHouse\r\nTechLevel=4\r\nCredits=25\r\nIQ=3\r\nEdge=WestEdge\r\n"
+                    "PlayerControl=yes\r\nColor=DemoTeal\r\nAllies=Rebels,Neutral\r\nUIName=Name:Rebels\r\n"
+                    "PercentBuilt=0\r\nNodeCount=0\r\n\r\n"
+                    "[Neutral]\r\nCountry=Neutral\r\nTechLevel=1\r\nCredits=7\r\nIQ=0\r\nEdge=" +
+                        std::string(TV2_EDITION_QM ? "None" : "NorthEdge") +
+                        "\r\nPlayerControl=no\r\nColor=" + ColorSchemes[Houses[1]->ColorScheme]->Name +
+                        "\r\nAllies=Neutral\r\nPercentBuilt=0\r\nNodeCount=0\r\n");
     // The written copy makes the same houses, which write the same bytes.
     Clear_Houses();
     Read(text);
@@ -314,13 +314,40 @@ TEST_F(HousesSection, LaserColoursAreTheRadarColoursBrightened) {
     EXPECT_EQ(blue, 0.0);
 }
 
+// The dots a house leaves on the radar are its own colour: the first entry of its scheme's ramp,
+// drawn at full light, whatever shade rows the drawer keeps.
+TEST_F(HousesSection, EachSchemeGivesItsHouseTheRampsOwnColourOnTheRadar) {
+    ASSERT_GT(ColorSchemes.Count(), 1);
+    HouseClass& house = *new HouseClass(nullptr);
+    int coloured = 0;
+    for (int i = 0; i < ColorSchemes.Count(); ++i) {
+        ColorScheme const* scheme = ColorSchemes[i];
+        if (scheme == nullptr || scheme->Drawer == nullptr) continue;
+        SCOPED_TRACE(scheme->Name != nullptr ? scheme->Name : "?");
+        RGBClass const own = scheme->RemapPalette[16];
+        unsigned const packed = DSurface::Pack(own.Red, own.Green, own.Blue);
+        RGBClass const expected((unsigned char)DSurface::Red_Of(packed),
+                                (unsigned char)DSurface::Green_Of(packed),
+                                (unsigned char)DSurface::Blue_Of(packed));
+        house.ColorScheme = i;
+        house.Initialize_Radar_Color();
+        EXPECT_EQ(house.RadarColor, expected);
+        if (own.Red + own.Green + own.Blue > 0) {
+            EXPECT_NE(house.RadarColor, RGBClass(0, 0, 0));
+            ++coloured;
+        }
+    }
+    EXPECT_GT(coloured, 1) << "the rules name coloured schemes";
+}
+
 TEST_F(HousesSection, TheRadarColourUnpacksTheSchemesPixel) {
     ASSERT_GT(ColorSchemes.Count(), 5);
     ColorScheme* scheme = ColorSchemes[3];
     ASSERT_NE(scheme->Drawer, nullptr);
     ASSERT_EQ(scheme->Drawer->BytesPerPixel, 2);
     auto* pixels = static_cast<unsigned short*>(scheme->Drawer->ShadeTable);
-    int const index = Scheme_Colour_Index(*scheme) & 0xFF;
+    int const index = Scheme_Colour_Index(*scheme);
+    ASSERT_LT(index, scheme->Drawer->ShadeCount * 256);
     unsigned short const was = pixels[index];
     int const shifts[6] = {DSurface::RedRight,  DSurface::RedLeft,   DSurface::GreenRight,
                            DSurface::GreenLeft, DSurface::BlueRight, DSurface::BlueLeft};

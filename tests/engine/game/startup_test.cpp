@@ -15,6 +15,10 @@
 #include "frontend/options.h"
 #include "frontend/winstub.h"
 #include "game/startup.h"
+#include "mxaudio/audio.h"
+#include "mxaudio/audlib.h"
+#include "sound/theme.h"
+#include "sound/vox.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
 
@@ -122,6 +126,54 @@ TEST_F(EntryTest, SettingsAreReplacedWhole) {
     EXPECT_NE(written.find("Play=no"), std::string::npos);
     EXPECT_EQ(written.find("Gone"), std::string::npos);
     EXPECT_FALSE(tv2test::exists(tree.write_dir() + "/" + SETTINGS_FILE + ".NEW"));
+}
+
+// The three volumes of the settings file reach the audio: effects and speech at 16,384 a full
+// level, the speech and the music player at 255; above full is full, below silence is silence.
+TEST_F(EntryTest, TheSettingsVolumesAreReadAndApplied) {
+    AudioAttribs* const levels[] = {AudioSoundAttribs, AudioVoiceAttribs, AudioScoreAttribs};
+    int32_t saved[3];
+    for (int i = 0; i < 3; ++i) saved[i] = levels[i]->volume.target;
+    int const speech = SpeechVolume, music = Theme.Volume;
+    auto level = [](AudioAttribs const* attribs) { return int(attribs->volume.target >> 16); };
+
+    ConfigINI.Put_String("Audio", "SoundVolume", "0.5");
+    ConfigINI.Put_String("Audio", "VoiceVolume", "2.0");
+    ConfigINI.Put_String("Audio", "ScoreVolume", "0.25");
+    testing::internal::CaptureStderr();
+    Options.Load_Settings();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Options.SoundVolume, 0.5f);
+    EXPECT_EQ(Options.VoiceVolume, 1.0f);
+    EXPECT_EQ(Options.ScoreVolume, 0.25f);
+    EXPECT_EQ(level(AudioSoundAttribs), 8192);
+    EXPECT_EQ(level(AudioVoiceAttribs), 16384);
+    EXPECT_EQ(level(AudioScoreAttribs), 4096);
+    EXPECT_EQ(SpeechVolume, 255);
+    EXPECT_EQ(Theme.Volume, 63);
+
+    // A scenario's start applies what the options hold; a negative volume is silence.
+    Options.ScoreVolume = 0.5f;
+    Options.SoundVolume = -0.5f;
+    testing::internal::CaptureStderr();
+    Options.Set();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(level(AudioScoreAttribs), 8192);
+    EXPECT_EQ(Theme.Volume, 127);
+    EXPECT_EQ(level(AudioSoundAttribs), 0);
+
+    // Without the keys the defaults stay: the base edition's music at half, the expansion's 0.4.
+    ConfigINI.Clear();
+    Options = OptionsClass();
+    testing::internal::CaptureStderr();
+    Options.Load_Settings();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(level(AudioScoreAttribs), TV2_EDITION_QM ? 6553 : 8192);
+    EXPECT_EQ(level(AudioSoundAttribs), 11468);
+
+    for (int i = 0; i < 3; ++i) levels[i]->volume.target = saved[i];
+    SpeechVolume = speech;
+    Theme.Volume = music;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "houses/houstype.h"
 #include "combat/wave.h"
 #include "effects/spotlight.h"
+#include "effects/worldfx.h"
 #include "session/event.h"
 #include "units/infatype.h"
 #include "techno/techno.h"
@@ -450,8 +451,18 @@ TEST_F(Orders, ChatLightsBuildingAnimationsTimewarpAndBeaconMode) {
     EXPECT_EQ(outside.result, -1);
     EXPECT_EQ(outside.lines, "");
     EXPECT_EQ(Order("banimhide NOSUCH 0").result, -1);
-    EXPECT_EQ(Order("timewarp").lines, "harness-timewarp 60\n");
     EXPECT_EQ(Order("timewarp -5").lines, "harness-timewarp 0\n");
+    EXPECT_EQ(ChronoScreenEffect::Status, int(ChronoScreenEffect::IDLE)) << "no frames start nothing";
+    EXPECT_EQ(Order("timewarp").lines, "harness-timewarp 60\n");
+    EXPECT_EQ(ChronoScreenEffect::Status, int(ChronoScreenEffect::SWIRLING_IN));
+    EXPECT_EQ(ChronoScreenEffect::FramesLeft, 60);
+    EXPECT_TRUE(Scen->InputLocked) << "the swirl holds the player's input";
+    // Cut short, it swirls in, whitens, swirls out and gives the input back.
+    ChronoScreenEffect::FramesLeft = ChronoScreenEffect::TotalFrames = 1;
+    for (int frame = 0; frame < 100 && ChronoScreenEffect::Status != ChronoScreenEffect::IDLE; ++frame)
+        ChronoScreenEffect::Update();
+    EXPECT_EQ(ChronoScreenEffect::Status, int(ChronoScreenEffect::IDLE));
+    EXPECT_FALSE(Scen->InputLocked);
     // The command bar's beacon button: on when the player may place a beacon, off again after.
     bool const can = BeaconManager.CanPlaceBeacon(PlayerPtr->ID);
     EXPECT_EQ(Order("beaconmode").lines, std::string("harness-beaconmode ") + (can ? "on" : "off") + "\n");

@@ -11,6 +11,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
+#include "display/tactical.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "frontend/sidebar_art.h"
@@ -161,7 +162,15 @@ TEST_F(ReportOrders, ListPrintsEveryTechnoAndCountsThem) {
     EXPECT_EQ(where.lines, "harness-where: no unit of type NOSUCH\n");
     EXPECT_EQ(Ask("money").lines, "harness-money " + std::to_string(PlayerPtr->Available_Money()) + "\n");
     EXPECT_EQ(Ask("scenario").lines, std::string("harness-scenario ") + Scen->FileName + "\n");
-    EXPECT_EQ(Ask("rendercounts").lines, "harness-rendercounts laser 0 intent 0\n");
+    {
+        // The view's counters as they stand: the beams, then the order lines.
+        int const lasers = Qm_Render_Laser_Draws, intents = Qm_Render_Intent_Draws;
+        Qm_Render_Laser_Draws = 3;
+        Qm_Render_Intent_Draws = 7;
+        EXPECT_EQ(Ask("rendercounts").lines, "harness-rendercounts laser 3 intent 7\n");
+        Qm_Render_Laser_Draws = lasers;
+        Qm_Render_Intent_Draws = intents;
+    }
     // Every techno of the map carries its planning token; no plan has a node.
     std::string const tokens = " tokens " + std::to_string(Technos.Count()) + " nodes 0\n";
     EXPECT_EQ(Ask("plans").lines, "harness-plans mode 0" + tokens);

@@ -1,14 +1,18 @@
 // Named script points over a view scrolled to (-500, 200) in a tactical rectangle of (0, 16, 472,
-// 464): cells, the view's bounds, the forms whose owners are not built yet, and the number reader.
+// 464): cells, the view's bounds, the command bar's and the sidebar's buttons, the planned nodes,
+// and the number reader.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "display/mouse.h"
 #include "display/tactical.h"
 #include "foundation/point.h"
 #include "harness/resolve.h"
 #include "houses/house.h"
+#include "input/planning.h"
+#include "session/event.h"
 #include "tests/fixtures/test_feet.h"
 #include "units/unittype.h"
 #include "winport/core/run_progress.h"
@@ -85,14 +89,21 @@ TEST_F(Resolve, WithoutThePlayerOrTheViewNothingResolvesSilently) {
     EXPECT_EQ(log, "");
 }
 
-TEST_F(Resolve, FormsOfTheBarAndThePlan) {
+TEST_F(Resolve, FormsOfTheBarAndThePlanWithNothingToPointAt) {
     int x = 0, y = 0;
     std::string log;
+    // No layout names the beacon command, and no gadget is listed.
+    int const saved_command = TabClass::BeaconCommand;
+    GadgetClass* const saved_buttons = Map.Buttons;
+    bool const saved_open = Map.IsThumbOpen;
+    TabClass::BeaconCommand = -1;
+    Map.Buttons = nullptr;
+    Map.IsThumbOpen = false;
     EXPECT_FALSE(resolve("tab=7", &x, &y, &log)); // base: on to the type form, which finds no TAB=7
     EXPECT_EQ(log, "");
     EXPECT_FALSE(resolve("cmd=Beacon", &x, &y, &log));
 #if TV2_EDITION_QM
-    EXPECT_EQ(log, "");
+    EXPECT_EQ(log, "") << "a folded bar answers no button, silently";
     EXPECT_FALSE(resolve("node=0", &x, &y, &log));
     EXPECT_EQ(log, "input-script: no planned node 0 (0 planned)\n");
     EXPECT_FALSE(resolve("unit=DTANK", &x, &y, &log));
@@ -102,6 +113,142 @@ TEST_F(Resolve, FormsOfTheBarAndThePlan) {
 #endif
     EXPECT_FALSE(resolve("thumb", &x, &y, &log));
     EXPECT_EQ(log, "input-script: the bar's open thumb is not a button now\n");
+    Map.IsThumbOpen = true;
+    EXPECT_FALSE(resolve("thumb", &x, &y, &log));
+    EXPECT_EQ(log, "input-script: the bar's close thumb is not a button now\n");
+    EXPECT_FALSE(resolve("cameo=DTANK", &x, &y, &log)) << "no strip is shown";
+    EXPECT_EQ(log, "");
+    Map.IsThumbOpen = saved_open;
+    Map.Buttons = saved_buttons;
+    TabClass::BeaconCommand = saved_command;
+}
+
+#if TV2_EDITION_QM
+// A planned node's point is where its lead order goes, as the cell form would give it.
+TEST_F(Resolve, APlannedNodeIsItsLeadOrdersCell) {
+    auto* node = new PlanningNodeClass(1);
+    auto* member = new PlanningMemberClass;
+    member->Event = new EventClass(0, TargetClass(), MISSION_MOVE, TargetClass(), TargetClass(Cell(10, 20)),
+                                   TargetClass());
+    node->Members.Add(member);
+    PlanningNodeClass::Array.Add(node);
+    int x = 0, y = 0;
+    std::string log;
+    ASSERT_TRUE(resolve("node=0", &x, &y, &log)) << log;
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 281);
+    EXPECT_FALSE(resolve("node=1", &x, &y, &log));
+    EXPECT_EQ(log, "input-script: no planned node 1 (1 planned)\n");
+    PlanningNodeClass::Array.Delete(node);
+    delete node;
+}
+#endif
+
+// The bar's buttons as the screen lists them: a thumb is a point only while it is in the gadget
+// list, a command's button only while it is on the bar and enabled.
+TEST_F(Resolve, TheBarsThumbAndCommandButtonsAreTheirCentres) {
+    GadgetClass* const saved_buttons = Map.Buttons;
+    bool const saved_open = Map.IsThumbOpen;
+    int const saved_command = TabClass::BeaconCommand;
+    Map.Buttons = nullptr;
+    CommandBarStatics::ButtonA.Set_Position(100, 500);
+    CommandBarStatics::ButtonA.Set_Size(21, 30);
+    CommandBarStatics::ButtonB.Set_Position(10, 540);
+    CommandBarStatics::ButtonB.Set_Size(8, 9);
+    int x = 0, y = 0;
+    std::string log;
+    Map.IsThumbOpen = true;
+    Map.Add_A_Button(CommandBarStatics::ButtonA);
+    ASSERT_TRUE(resolve("thumb", &x, &y, &log)) << log;
+    EXPECT_EQ(x, 110);
+    EXPECT_EQ(y, 515);
+    Map.IsThumbOpen = false;
+    EXPECT_FALSE(resolve("thumb", &x, &y, &log)) << "the folded bar's thumb is not listed";
+    Map.Add_A_Button(CommandBarStatics::ButtonB);
+    ASSERT_TRUE(resolve("thumb", &x, &y, &log)) << log;
+    EXPECT_EQ(x, 14);
+    EXPECT_EQ(y, 544);
+    Map.Remove_A_Button(CommandBarStatics::ButtonA);
+    Map.Remove_A_Button(CommandBarStatics::ButtonB);
+
+    // The beacon command on slot 3 of the bar.
+    Map.IsThumbOpen = true;
+    int const command = 5;
+    int const saved_slot = TabClass::Get_Command_Position(command);
+    TabClass::BeaconCommand = command;
+    TabClass::Set_Command_Position(command, 3);
+    ShapeButtonClass& button = CommandBarStatics::Buttons[3];
+    button.Set_Position(300, 560);
+    button.Set_Size(40, 21);
+    button.Enable();
+    ASSERT_TRUE(resolve("cmd=Beacon", &x, &y, &log)) << log;
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 570);
+    button.Disable();
+    EXPECT_FALSE(resolve("cmd=Beacon", &x, &y, &log));
+#if TV2_EDITION_QM
+    EXPECT_EQ(log, "input-script: no command bar button for cmd=Beacon (command 5)\n");
+#else
+    EXPECT_EQ(log, "input-script: no command bar button for cmd=Beacon (slot 5)\n");
+#endif
+    button.Enable();
+    TabClass::Set_Command_Position(command, saved_slot);
+    TabClass::BeaconCommand = saved_command;
+    Map.IsThumbOpen = saved_open;
+    Map.Buttons = saved_buttons;
+}
+
+// A cameo is named by its type, whatever the case, while its strip shows it; its point is its
+// select button's centre.
+TEST_F(Resolve, ACameoIsItsSelectButtonWhileItsStripShowsIt) {
+    UnitTypeClass* const tank = new UnitTypeClass("DTANK");
+    UnitTypeClass* const harvester = new UnitTypeClass("DHARV");
+    TRect<int> const saved_sidebar = SidebarRect;
+    int const saved_top = SidebarClass::StripTop;
+    // Room for two rows: four cameos show.
+    SidebarRect = TRect<int>(632, 0, 168, 600);
+    SidebarClass::StripTop = 600 - 33 - 100 + (SidebarClass::Is_Side_0() ? 0 : 8);
+    ASSERT_EQ(SidebarClass::Get_Doubled_Row_Count(), 4);
+    SidebarClass::StripClass& strip = Map.Column[1];
+    strip.Init_Clear();
+    strip.CameoCount = 6;
+    for (int i = 0; i < strip.CameoCount; ++i) {
+        strip.Cameos[i].Kind = RTTI_UNITTYPE;
+        strip.Cameos[i].TypeIndex = i == 3 ? harvester->ArrayIndex : tank->ArrayIndex;
+    }
+    strip.Cameos[5].TypeIndex = harvester->ArrayIndex;
+    SidebarClass::StripClass::SelectClass* const buttons = &SidebarClass::StripClass::SelectButton[60];
+    for (int k = 0; k < 4; ++k) {
+        buttons[k].Set_Position(640 + 60 * (k % 2), 200 + 48 * (k / 2));
+        buttons[k].Set_Size(60, 48);
+    }
+    int x = 0, y = 0;
+    std::string log;
+    EXPECT_FALSE(resolve("cameo=dharv", &x, &y, &log)) << "the strip is not active";
+    strip.IsActive = true;
+    ASSERT_TRUE(resolve("cameo=dharv", &x, &y, &log)) << log;
+    EXPECT_EQ(x, 730) << "the fourth cameo: the second row's right one";
+    EXPECT_EQ(y, 272);
+    // Scrolled a row down, the fourth entry is on the second button.
+    strip.TopRow = 1;
+    ASSERT_TRUE(resolve("cameo=DHARV", &x, &y, &log));
+    EXPECT_EQ(x, 730);
+    EXPECT_EQ(y, 224);
+    // Two rows down the list shows entries 5 and 6: the sixth, on the second button.
+    strip.TopRow = 2;
+    strip.Cameos[3].TypeIndex = tank->ArrayIndex;
+    ASSERT_TRUE(resolve("cameo=DHARV", &x, &y, &log));
+    EXPECT_EQ(x, 730);
+    EXPECT_EQ(y, 224);
+    strip.Cameos[5].TypeIndex = tank->ArrayIndex;
+    EXPECT_FALSE(resolve("cameo=DHARV", &x, &y, &log)) << "the list ends before the strip's last button";
+    EXPECT_FALSE(resolve("cameo=DGI", &x, &y, &log));
+    EXPECT_EQ(log, "");
+    strip.Init_Clear();
+    SidebarRect = saved_sidebar;
+    SidebarClass::StripTop = saved_top;
+    delete harvester;
+    delete tank;
 }
 
 TEST_F(Resolve, AnIdentifierNoObjectHas) {

@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "display/mouse.h"
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "game/vanquel.h"
 #include "harness/harness.h"
 #include "harness/step_server.h"
+#include "game/helpers.h"
+#include "techno/select.h"
 #include "launcher/host/script.h"
 #include "launcher/host/step_socket.h"
 #include "tests/engine/harness/order_world.h"
@@ -331,6 +334,88 @@ TEST_F(StepWorld, TheStateEndsWithTheObjectListAndTheTriggers) {
     EXPECT_EQ(mine.size() + enemy.size(), objects.size());
     for (auto const& line : mine) EXPECT_NE(line.find(" DemoHouse "), std::string::npos) << line;
     for (auto const& line : enemy) EXPECT_NE(line.find(" DemoRival "), std::string::npos) << line;
+}
+
+// The tab lines name each cameo's type in its list's order: super weapons by their type.
+TEST_F(StepWorld, TheSidebarLinesNameEachTabsCameos) {
+    auto find = [](auto const& list, char const* name) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list[i] != nullptr && std::strcmp(list[i]->ID_Name(), name) == 0) return i;
+        return -1;
+    };
+    int const power = find(BuildingTypes, "DEMOPOWR");
+    int const tank = find(UnitTypes, "DTANK");
+    ASSERT_GE(power, 0);
+    ASSERT_GE(tank, 0);
+    SidebarClass::StripClass saved[SidebarClass::COLUMNS];
+    for (int c = 0; c < SidebarClass::COLUMNS; ++c) {
+        saved[c].CameoCount = Map.Column[c].CameoCount;
+        for (int i = 0; i < Map.Column[c].CameoCount; ++i) {
+            saved[c].Cameos[i].Kind = Map.Column[c].Cameos[i].Kind;
+            saved[c].Cameos[i].TypeIndex = Map.Column[c].Cameos[i].TypeIndex;
+        }
+        Map.Column[c].CameoCount = 0;
+    }
+    Map.Column[0].CameoCount = 2;
+    Map.Column[0].Cameos[0].Kind = RTTI_BUILDINGTYPE;
+    Map.Column[0].Cameos[0].TypeIndex = power;
+    Map.Column[0].Cameos[1].Kind = RTTI_BUILDINGTYPE;
+    Map.Column[0].Cameos[1].TypeIndex = 99999;
+    Map.Column[2].CameoCount = SidebarClass::MAX_ENTRIES;
+    for (int i = 0; i < SidebarClass::MAX_ENTRIES; ++i) {
+        Map.Column[2].Cameos[i].Kind = RTTI_UNITTYPE;
+        Map.Column[2].Cameos[i].TypeIndex = tank;
+    }
+    std::vector<std::string> tabs;
+    for (auto const& line : Ask("state"))
+        if (line.rfind("sidebar tab ", 0) == 0) tabs.push_back(line);
+    ASSERT_EQ(tabs.size(), 4u);
+    EXPECT_EQ(tabs[0], "sidebar tab 0: DEMOPOWR ?");
+    EXPECT_EQ(tabs[1], "sidebar tab 1:");
+    // A full list: all 75 entries.
+    std::string full = "sidebar tab 2:";
+    for (int i = 0; i < SidebarClass::MAX_ENTRIES; ++i) full += " DTANK";
+    EXPECT_EQ(tabs[2], full);
+    EXPECT_EQ(tabs[3], "sidebar tab 3:");
+    for (int c = 0; c < SidebarClass::COLUMNS; ++c) {
+        Map.Column[c].CameoCount = saved[c].CameoCount;
+        for (int i = 0; i < saved[c].CameoCount; ++i) {
+            Map.Column[c].Cameos[i].Kind = saved[c].Cameos[i].Kind;
+            Map.Column[c].Cameos[i].TypeIndex = saved[c].Cameos[i].TypeIndex;
+        }
+    }
+}
+
+// A played-back game never carries out the queued missions and unselects every frame: the orders
+// that would act through them are refused, and say so, instead of reporting a success.
+TEST_F(StepWorld, OrdersThatCannotActInAPlaybackAreRefused) {
+    unsigned const saved = Game::RecordingFlag;
+    Game::RecordingFlag |= 2;
+#if TV2_EDITION_QM
+    char const* const refused[] = {"move DTANK 2 -1", "select DTANK all", "click DTANK DHARV"};
+#else
+    char const* const refused[] = {"goto DTANK 5 5"};
+#endif
+    for (char const* order : refused) {
+        std::string const line = std::string("order ") + order;
+        EXPECT_EQ(Ask(line.c_str()), std::vector<std::string>{"order refused: the game is a playback"})
+            << order;
+        std::string const key = std::string(order).substr(0, std::string(order).find(' '));
+        EXPECT_TRUE(Has_Line(log, "harness-" + key + " refused: the game is a playback")) << log;
+        EXPECT_EQ(result, 1) << "a refused order is still recorded, so a replay refuses it too";
+    }
+    EXPECT_EQ(CurrentObject.Count(), 0) << "nothing was selected";
+    // A report still runs.
+    EXPECT_EQ(Ask("order where DHARV"),
+              std::vector<std::string>{"order run (its harness- line is in the game's log)"});
+    Game::RecordingFlag = saved;
+    // A live game takes the order.
+#if TV2_EDITION_QM
+    EXPECT_EQ(Ask("order select DTANK all"),
+              std::vector<std::string>{"order run (its harness- line is in the game's log)"});
+    EXPECT_GT(CurrentObject.Count(), 0);
+    Unselect_All();
+#endif
 }
 
 TEST_F(StepWorld, InputIsQueuedFromTheNextTickAndEscapeIsRefused) {

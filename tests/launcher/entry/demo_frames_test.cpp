@@ -299,10 +299,10 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // dots of both houses' new buildings and units. Then all four again: the view box keeps to the
 // map's picture. Then 300, 600 and 2700 again with the demo a whole skirmish (other buildings,
 // units and fields), and the expansion's 200; the base edition's panel was still opening at frame
-// 200 in the runs that made them, so that frame has none there.
-// Then all of them again: the credits tab prints the player's money with the demo's font, and the
-// briefing and options buttons carry the words Diplomacy and Options.
-// First made:
+// 200 in the runs that made them, so that frame has none there. Then all of them again: the credits
+// tab prints the player's money with the demo's font, the briefing and options buttons carry the
+// words Diplomacy and Options, and each house's unit dots take its own colour (DemoHouse's red,
+// DemoRival's blue), where every dot was black. First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
