@@ -2,7 +2,8 @@
 """The demo's text as a person reads it: each edition's skirmish in a window under Xvfb, held by the
 step server at game frames 300 and 1,500, where the program's pictures of those frames are taken.
 Optical character recognition (tesseract) reads the sidebar's credits figure, which must be the
-player's credits that the step server's "state" reports at the same frame, and at least three of
+player's credits that the step server's "state" reports at that frame or the one before (a frame's
+picture is drawn before its logic spends), and at least three of
 the demo's words on the sidebar's and command bar's buttons. Each picture is kept as
 a PNG in the work folder (TV2_TEXT_SHOTS=FOLDER keeps them there) for a person to look at.
 
@@ -106,16 +107,21 @@ def play(program, edition, demo, work, expect):
         m = re.fullmatch(r"tick 1 loop \d+ game (\d+)", first[0]) if first else None
         expect(m is not None, f"{edition}: advance 1 answered {first}")
         game = int(m.group(1)) if m else 0
+        # The picture of a frame is drawn before that frame's logic spends: its tab shows the money
+        # the house had after the frame before, so the state is read there and at the frame.
         for frame in FRAMES:
-            got = d.ask(f"advance {frame - game}")
-            m = re.fullmatch(r"tick \d+ loop \d+ game (\d+)", got[0]) if got else None
-            game = int(m.group(1)) if m else game
-            expect(game == frame, f"{edition}: the step server stopped at game frame {game}, not {frame}")
-            state = d.ask("state")
-            player = [line for line in state if line.startswith("player ")]
-            m = re.match(r"player \S+ credits (-?\d+) ", player[0]) if player else None
-            expect(m is not None, f"{edition}: no player line in {state}")
-            credits[frame] = int(m.group(1)) if m else None
+            credits[frame] = []
+            for at in (frame - 1, frame):
+                got = d.ask(f"advance {at - game}")
+                m = re.fullmatch(r"tick \d+ loop \d+ game (\d+)", got[0]) if got else None
+                game = int(m.group(1)) if m else game
+                expect(game == at, f"{edition}: the step server stopped at game frame {game}, not {at}")
+                state = d.ask("state")
+                player = [line for line in state if line.startswith("player ")]
+                m = re.match(r"player \S+ credits (-?\d+) ", player[0]) if player else None
+                expect(m is not None, f"{edition}: no player line in {state}")
+                if m:
+                    credits[frame].append(int(m.group(1)))
         d.ask("quit")
     except Exception as error:  # the run's log says more
         expect(False, f"{edition}: the step server failed: {error}")
@@ -161,9 +167,11 @@ def main():
                 left = image.width - SIDEBAR_WIDTH
                 figure = text_only(image, (left, 0, image.width, CREDITS_HEIGHT), coloured)
                 read = ocr(figure, os.path.join(work, f"{edition}-{frame}-credits.png"), digits=True)
-                print(f"{edition} frame {frame}: state credits {credits.get(frame)}, the tab reads {read!r}")
-                expect(read == str(credits.get(frame)),
-                       f"{edition} frame {frame}: the credits tab reads {read!r}, the state says {credits.get(frame)}")
+                said = credits.get(frame) or []
+                print(f"{edition} frame {frame}: state credits {said} (frames {frame - 1} and {frame}), "
+                      f"the tab reads {read!r}")
+                expect(read in [str(c) for c in said],
+                       f"{edition} frame {frame}: the credits tab reads {read!r}, the state says {said}")
                 words = set()
                 for name, box in (("sidebar", (left, SIDEBAR_BUTTONS[0], image.width, SIDEBAR_BUTTONS[1])),
                                   ("bar", (0, image.height - COMMAND_BAR_HEIGHT, left, image.height))):
