@@ -202,8 +202,8 @@ void MSShapeAnim::Set_Stop_Frame(unsigned frame) {
 
 // ---- MSFadeAnim ----
 
-MSFadeAnim::MSFadeAnim(Wstring const& name, int x, int y, ConvertClass* drawer, int rate, ShapeFlags_Type flags,
-                       DynamicVectorClass<MSAnim*>* list)
+MSFadeAnim::MSFadeAnim(Wstring const& name, int x, int y, ConvertClass* drawer, int rate,
+                       ShapeFlags_Type flags, DynamicVectorClass<MSAnim*>* list)
     : MSShapeAnim(name, x, y, drawer, rate, false, flags), Stage(0), AnimList(list) {}
 
 MSFadeAnim::~MSFadeAnim() = default;

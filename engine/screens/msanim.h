@@ -59,7 +59,8 @@ ConvertClass* Create_Drawer(Wstring const& palette_name);
 
 class MSShapeAnim : public MSAnim {
 public:
-    MSShapeAnim(Wstring const& name, int x, int y, ConvertClass* drawer, int rate, bool loop, ShapeFlags_Type flags);
+    MSShapeAnim(Wstring const& name, int x, int y, ConvertClass* drawer, int rate, bool loop,
+                ShapeFlags_Type flags);
     ~MSShapeAnim() override;
 
     bool Advance(Surface* surface, TRect<int>& changed) override;

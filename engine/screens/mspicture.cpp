@@ -15,7 +15,8 @@
 
 namespace {
 
-// An opaque copy of the whole picture to `at`; pictures of another pixel size are not copied.
+// An opaque copy of the whole picture with its corner at `at`'s; pictures of another pixel size
+// are not copied.
 void Paint(Surface* target, TRect<int> const& at, Surface* picture) {
     if (target == nullptr || picture == nullptr || !at.Is_Valid()) return;
     if (target->Bytes_Per_Pixel() != picture->Bytes_Per_Pixel()) {
@@ -26,7 +27,8 @@ void Paint(Surface* target, TRect<int> const& at, Surface* picture) {
         told = true;
         return;
     }
-    target->Blit_From(at, *picture, picture->Get_Rect(), false, true);
+    TRect<int> const whole = picture->Get_Rect();
+    target->Blit_From(TRect<int>{at.X, at.Y, whole.Width, whole.Height}, *picture, whole, false, true);
 }
 
 // Copies `from` of the background onto the surface at `to`.
@@ -67,8 +69,8 @@ MSPCXAnim::MSPCXAnim(Wstring const& name, DynamicVectorClass<MSAnim*>* list, boo
     if (Picture != nullptr) {
         int const tw = Target != nullptr ? Target->Get_Width() : 0;
         int const th = Target != nullptr ? Target->Get_Height() : 0;
-        PictureRect = {(tw - Picture->Get_Width()) / 2, (th - Picture->Get_Height()) / 2, Picture->Get_Width(),
-                       Picture->Get_Height()};
+        PictureRect = {(tw - Picture->Get_Width()) / 2, (th - Picture->Get_Height()) / 2,
+                       Picture->Get_Width(), Picture->Get_Height()};
     }
 }
 
@@ -76,7 +78,8 @@ MSPCXAnim::MSPCXAnim(Wstring const& name, DynamicVectorClass<MSAnim*>* list, Poi
     : MSAnim(0, 0), Target(AlternateSurface), AnimList(list), Picture(nullptr), Keep(keep), Finished(false),
       PictureRect(0, 0, 0, 0) {
     if (name.length() > 0) Picture = MS_Read_Picture(name);
-    if (Picture != nullptr) PictureRect = {position.X, position.Y, Picture->Get_Width(), Picture->Get_Height()};
+    if (Picture != nullptr)
+        PictureRect = {position.X, position.Y, Picture->Get_Width(), Picture->Get_Height()};
 }
 
 MSPCXAnim::~MSPCXAnim() {
@@ -123,8 +126,8 @@ MSVQAnim::MSVQAnim(Wstring const& name, Surface* movie_surface, DynamicVectorCla
     Active = false;
     if (movie_surface == nullptr || name.length() == 0) return;
     Open(name,
-         {(movie_surface->Get_Width() - VideoModeWidth) / 2, (movie_surface->Get_Height() - VideoModeHeight) / 2,
-          VideoModeWidth, VideoModeHeight},
+         {(movie_surface->Get_Width() - VideoModeWidth) / 2,
+          (movie_surface->Get_Height() - VideoModeHeight) / 2, VideoModeWidth, VideoModeHeight},
          display);
 }
 
@@ -141,7 +144,8 @@ MSVQAnim::MSVQAnim(Wstring const& name, Surface* movie_surface, DynamicVectorCla
 
 void MSVQAnim::Open(Wstring const& name, TRect<int> decode, TRect<int> display) {
     int const volume = int(Options.SoundVolume * 255.0);
-    Movie = Movie_Create(name.get(), MovieSurface, TRect<int>{0, 0, 0, 0}, TRect<int>{0, 0, 0, 0}, volume, false);
+    Movie =
+        Movie_Create(name.get(), MovieSurface, TRect<int>{0, 0, 0, 0}, TRect<int>{0, 0, 0, 0}, volume, false);
     if (Movie != nullptr) {
         Movie->SourceRect = decode;
         Movie->DestRect = display;

@@ -20,8 +20,8 @@ void Bleep() {
 
 // ---- MSPrintAnim ----
 
-MSPrintAnim::MSPrintAnim(WideWstring const& text, int x, int y, MSFont* font, TRect<int> box, int delay, int rate,
-                         bool fade, bool centre)
+MSPrintAnim::MSPrintAnim(WideWstring const& text, int x, int y, MSFont* font, TRect<int> box, int delay,
+                         int rate, bool fade, bool centre)
     : MSAnim(x, y), Text(text), PageStart(0), Shown(unsigned(delay)), EndPasses(0), Rate(rate), Fade(fade),
       Font(font), TextRect(0, 0, 0, 0), Transient(false), Centre(centre), CentreOffset(0) {
     Timer = delay;
@@ -230,7 +230,7 @@ int MSPrintAnim::Word_Wrap(WideWstring& text, MSFont* font, int width) {
         }
         // A character wider than the line still gets a line of its own, or no line would end.
         if (!after && cut == start) cut = start + 1;
-        put_line(start, cut, true);
+        put_line(start, cut, at(cut) != 0);
         start = cut;
     }
     out.push_back(0);
@@ -255,8 +255,8 @@ int MSPrintAnim::Paginate(WideWstring& text, MSFont* font, int height) {
 
 // ---- MSWordAnim ----
 
-MSWordAnim::MSWordAnim(WideWstring const& text, int x, int y, MSFont* font, TRect<int> box, int delay, int rate,
-                       bool fade, bool centre)
+MSWordAnim::MSWordAnim(WideWstring const& text, int x, int y, MSFont* font, TRect<int> box, int delay,
+                       int rate, bool fade, bool centre)
     : MSPrintAnim(text, x, y, font, box, delay, rate, fade, centre), LineY(Y), LineRect(0, 0, 0, 0) {
     Shown = fade ? 0 : 2;
 }
@@ -323,8 +323,9 @@ void MSBitPrintAnim::Print(Surface* surface, TRect<int> const& clip) const {
     if (surface == nullptr || BitText::Instance == nullptr || BitFont::Instance == nullptr) return;
     LTRBStruct const bounds{clip.X, clip.Y, clip.X + clip.Width - 1, clip.Y + clip.Height - 1};
     BitFont::Instance->SetBounds(&bounds);
-    BitText::Instance->DrawText(BitFont::Instance, surface, reinterpret_cast<unsigned short const*>(Text.get()),
-                                BoxRect.X, BoxRect.Y, BoxRect.Width, BoxRect.Height, Align ? 1 : 0, 0, 0);
+    BitText::Instance->DrawText(BitFont::Instance, surface,
+                                reinterpret_cast<unsigned short const*>(Text.get()), BoxRect.X, BoxRect.Y,
+                                BoxRect.Width, BoxRect.Height, Align ? 1 : 0, 0, 0);
 }
 
 bool MSBitPrintAnim::Advance(Surface* surface, TRect<int>& changed) {
