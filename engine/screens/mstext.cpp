@@ -49,13 +49,15 @@ void MSPrintAnim::Draw_Char(Surface* surface, WCHAR c, int x, int y, int level, 
 
 int MSPrintAnim::Line_Width_At(unsigned index) const {
     int width = 0;
-    for (unsigned i = index; i < Text.length() && Text[i] != 10; ++i) width += Char_Width(Text[i]);
+    WCHAR const* const t = Text.get();
+    for (unsigned i = index; t[i] != 0 && t[i] != 10; ++i) width += Char_Width(t[i]);
     return width;
 }
 
 int MSPrintAnim::Get_Line_Width(WideWstring const& text) {
     int width = 0;
-    for (unsigned i = 0; i < text.length() && text[i] != 10; ++i) width += Char_Width(text[i]);
+    WCHAR const* const t = text.get();
+    for (unsigned i = 0; t[i] != 0 && t[i] != 10; ++i) width += Char_Width(t[i]);
     return width;
 }
 
@@ -83,6 +85,7 @@ void MSPrintAnim::Set_Transient(bool transient) {
 bool MSPrintAnim::Advance(Surface* surface, TRect<int>& changed) {
     changed = {0, 0, 0, 0};
     if (!Step_Due(Rate) || !Active) return false;
+    WCHAR const* const t = Text.get();
     unsigned const length = Text.length();
     if (Shown > length && EndPasses >= 3) return !Transient;
     if (Fade) MS_Restore_Area(surface, TextRect);
@@ -90,7 +93,7 @@ bool MSPrintAnim::Advance(Surface* surface, TRect<int>& changed) {
     int x = X, y = Y;
     bool line_start = Centre;
     for (unsigned i = PageStart; i <= Shown; ++i) {
-        WCHAR const c = Text[i];
+        WCHAR const c = i < length ? t[i] : WCHAR(0);
         if (c == 0) {
             ++EndPasses;
             break;
@@ -105,7 +108,7 @@ bool MSPrintAnim::Advance(Surface* surface, TRect<int>& changed) {
             if (y + height - Y > TextRect.Height) {
                 // The next line would not fit: the text scrolls up a line.
                 unsigned next = PageStart;
-                while (next < length && Text[next] != 10) ++next;
+                while (next < length && t[next] != 10) ++next;
                 PageStart = next < length ? next + 1 : length;
                 break;
             }
@@ -125,13 +128,14 @@ bool MSPrintAnim::Advance(Surface* surface, TRect<int>& changed) {
 
 void MSPrintAnim::Redraw(Surface* surface, TRect<int> const* area) {
     if (surface == nullptr || !MS_Area_Meets(TextRect, area)) return;
+    WCHAR const* const t = Text.get();
     unsigned const length = Text.length();
     unsigned const end = Shown < length ? Shown : length;
     int const height = Font_Height();
     int x = X, y = Y;
     bool line_start = Centre;
     for (unsigned i = PageStart; i < end; ++i) {
-        WCHAR const c = Text[i];
+        WCHAR const c = t[i];
         if (line_start && Centre) {
             x += (TextRect.Width - Font_Width() - Line_Width_At(i)) / 2;
             line_start = false;
@@ -241,7 +245,8 @@ int MSPrintAnim::Word_Wrap(WideWstring& text, MSFont* font, int width) {
 int MSPrintAnim::Paginate(WideWstring& text, MSFont* font, int height) {
     if (font == nullptr || text.length() == 0 || text[0] == 0 || height < MSFont::Height) return 0;
     int page = 0, breaks = 0;
-    for (unsigned i = 0; i < text.length(); ++i) {
+    unsigned const length = text.length();
+    for (unsigned i = 0; i < length; ++i) {
         if (text.Buffer[i] != 10) continue;
         page += MSFont::Height;
         if (page >= height) {
@@ -266,6 +271,7 @@ MSWordAnim::~MSWordAnim() = default;
 bool MSWordAnim::Advance(Surface* surface, TRect<int>& changed) {
     changed = {0, 0, 0, 0};
     if (!Step_Due(Rate) || !Active) return false;
+    WCHAR const* const t = Text.get();
     unsigned const length = Text.length();
     if (PageStart >= length) {
         Bleep();
@@ -274,9 +280,9 @@ bool MSWordAnim::Advance(Surface* surface, TRect<int>& changed) {
     if (Fade && LineRect.Is_Valid()) MS_Restore_Area(surface, LineRect);
     int x = X + (Centre ? CentreOffset : 0);
     unsigned end = PageStart;
-    for (; end < length && Text[end] != 10; ++end) {
-        Draw_Char(surface, Text[end], x, LineY, int(Shown), false);
-        x += Char_Width(Text[end]);
+    for (; end < length && t[end] != 10; ++end) {
+        Draw_Char(surface, t[end], x, LineY, int(Shown), false);
+        x += Char_Width(t[end]);
     }
     changed = {TextRect.X, LineY, TextRect.Width, Font_Height()};
     if (Shown == 2) {
@@ -295,12 +301,13 @@ bool MSWordAnim::Advance(Surface* surface, TRect<int>& changed) {
 
 void MSWordAnim::Redraw(Surface* surface, TRect<int> const* area) {
     if (surface == nullptr || !MS_Area_Meets(TextRect, area)) return;
+    WCHAR const* const t = Text.get();
     unsigned const length = Text.length();
     unsigned const end = PageStart < length ? PageStart : length;
     int const height = Font_Height();
     int x = X, y = Y;
     for (unsigned i = 0; i < end; ++i) {
-        WCHAR const c = Text[i];
+        WCHAR const c = t[i];
         if (c == 10) {
             x = X;
             if (y + 2 * height >= surface->Get_Height()) return;
