@@ -10,7 +10,6 @@
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "frontend/msgloop.h"
-#include "frontend/options.h"
 #include "frontend/winstub.h"
 #include "game/init.h"
 #include "graphics/dsurface.h"
@@ -240,8 +239,8 @@ void MSEngine::Play_Sound_Effect(char const* name, int volume) {
     for (int i = 0; i < Sounds.Count(); ++i) {
         MSSfx const* effect = Sounds[i];
         if (effect->Name == nullptr || strcasecmp(effect->Name, name) != 0) continue;
-        // Playing a named effect makes no sound: the record has nothing to play.
-        (void)int(float(volume) * Options.SoundVolume);
+        // The record's play is silent: a named effect has no sound to start at this volume.
+        (void)volume;
         return;
     }
 }

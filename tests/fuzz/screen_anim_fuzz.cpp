@@ -35,7 +35,6 @@ namespace {
 // The input: an 8-byte set-up, then five sections, each a 32-bit length and its bytes (cut to
 // what is left): the font's shape, the palette, a shape, a picture and the text (UTF-16LE).
 constexpr int SECTIONS = 5;
-char const* const FILE_NAMES[SECTIONS - 1] = {"FULLFNT3.SHP", "FULLFNT3.PAL", "FUZZ.SHP", "FUZZ.PCX"};
 
 std::vector<uint8_t> Input(std::vector<uint8_t> setup, std::vector<std::vector<uint8_t>> const& sections) {
     setup.resize(8, 0);
@@ -77,6 +76,8 @@ std::vector<uint8_t> Shape() {
 
 #ifndef TV2_FUZZ_SEED_WRITER
 namespace {
+
+char const* const FILE_NAMES[SECTIONS - 1] = {"FULLFNT3.SHP", "FULLFNT3.PAL", "FUZZ.SHP", "FUZZ.PCX"};
 
 struct World {
     tv2test::GameTree tree{false, false};

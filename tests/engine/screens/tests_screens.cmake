@@ -10,3 +10,5 @@ list(APPEND TEST_SOURCES shape_anim_test.cpp)
 list(APPEND TEST_SOURCES picture_test.cpp)
 # Text animations, wrapping and pages.
 list(APPEND TEST_SOURCES text_test.cpp)
+# The engine in a window under Xvfb, checked against its own composed frames and golden hashes.
+list(APPEND TEST_SOURCES window_test.cpp)
