@@ -64,14 +64,19 @@ std::vector<uint8_t> Picture() {
     return block;
 }
 
+fixtures::ShapeFrame Blank_Frame(int size) {
+    fixtures::ShapeFrame frame;
+    frame.width = size;
+    frame.height = size;
+    frame.pixels.assign(size_t(size) * size_t(size), 0);
+    return frame;
+}
+
 // 8 frames of a bar turning about the middle of a 48 x 48 box.
 std::vector<uint8_t> Spin() {
     std::vector<fixtures::ShapeFrame> frames;
     for (int f = 0; f < 8; ++f) {
-        fixtures::ShapeFrame frame;
-        frame.width = 48;
-        frame.height = 48;
-        frame.pixels.assign(48 * 48, 0);
+        fixtures::ShapeFrame frame = Blank_Frame(48);
         for (int t = -20; t <= 20; ++t)
             for (int w = -2; w <= 2; ++w) {
                 int const dx[8] = {t, t, 0, -t, t, t, 0, -t},
@@ -89,10 +94,7 @@ std::vector<uint8_t> Spin() {
 std::vector<uint8_t> Grow() {
     std::vector<fixtures::ShapeFrame> frames;
     for (int f = 0; f < 12; ++f) {
-        fixtures::ShapeFrame frame;
-        frame.width = 64;
-        frame.height = 64;
-        frame.pixels.assign(64 * 64, 0);
+        fixtures::ShapeFrame frame = Blank_Frame(64);
         int const r = 6 + f * 2;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)

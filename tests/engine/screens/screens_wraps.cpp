@@ -72,50 +72,36 @@ void __wrap__Z11DebugStringPKcz(char const* format, ...) {
 }
 
 // The wrapped routines under their C++ names, so that the wrappers forward with the real types.
-void __real__Z10Draw_Shape(Surface& surface, ConvertClass& drawer, ShapeSet const* shape, int frame,
-                           Point2D const& point, TRect<int> const& clip, ShapeFlags_Type flags,
-                           unsigned char const* remap, int depth, ZGradientType gradient, int level,
 #if TV2_EDITION_QM
-                           unsigned short tint,
-#endif
-                           ShapeSet const* z_shape, int z_frame, Point2D z_offset)
-#if TV2_EDITION_QM
-    __asm__("__real__Z10Draw_ShapeR7SurfaceR12ConvertClassPK9SHPStructiRK8TPoint2DIiERK5TRectIiE15ShapeFlags_"
-            "TypePKhi13ZGradientTypeitS5_iS7_");
+#define SCREENS_DRAW_SHAPE_NAME                                                                              \
+    "_Z10Draw_ShapeR7SurfaceR12ConvertClassPK9SHPStructiRK8TPoint2DIiERK5TRectIiE15ShapeFlags_"              \
+    "TypePKhi13ZGradientTypeitS5_iS7_"
+#define SCREENS_DRAW_SHAPE_TINT unsigned short tint,
+#define SCREENS_TINT tint,
 #else
-    __asm__("__real__Z10Draw_ShapeR7SurfaceR12ConvertClassPK9SHPStructiRK8TPoint2DIiERK5TRectIiE15ShapeFlags_"
-            "TypePKhi13ZGradientTypeiS5_iS7_");
+#define SCREENS_DRAW_SHAPE_NAME                                                                              \
+    "_Z10Draw_ShapeR7SurfaceR12ConvertClassPK9SHPStructiRK8TPoint2DIiERK5TRectIiE15ShapeFlags_"              \
+    "TypePKhi13ZGradientTypeiS5_iS7_"
+#define SCREENS_DRAW_SHAPE_TINT
+#define SCREENS_TINT
 #endif
+#define SCREENS_DRAW_SHAPE_PARAMETERS                                                                        \
+    Surface &surface, ConvertClass &drawer, ShapeSet const *shape, int frame, Point2D const &point,          \
+        TRect<int> const &clip, ShapeFlags_Type flags, unsigned char const *remap, int depth,                \
+        ZGradientType gradient, int level, SCREENS_DRAW_SHAPE_TINT ShapeSet const *z_shape, int z_frame,     \
+        Point2D z_offset
 
-void __wrap__Z10Draw_Shape(Surface& surface, ConvertClass& drawer, ShapeSet const* shape, int frame,
-                           Point2D const& point, TRect<int> const& clip, ShapeFlags_Type flags,
-                           unsigned char const* remap, int depth, ZGradientType gradient, int level,
-#if TV2_EDITION_QM
-                           unsigned short tint,
-#endif
-                           ShapeSet const* z_shape, int z_frame, Point2D z_offset)
-#if TV2_EDITION_QM
-    __asm__("__wrap__Z10Draw_ShapeR7SurfaceR12ConvertClassPK9SHPStructiRK8TPoint2DIiERK5TRectIiE15ShapeFlags_"
-            "TypePKhi13ZGradientTypeitS5_iS7_");
-#else
-    __asm__("__wrap__Z10Draw_ShapeR7SurfaceR12ConvertClassPK9SHPStructiRK8TPoint2DIiERK5TRectIiE15ShapeFlags_"
-            "TypePKhi13ZGradientTypeiS5_iS7_");
-#endif
-
-void __wrap__Z10Draw_Shape(Surface& surface, ConvertClass& drawer, ShapeSet const* shape, int frame,
-                           Point2D const& point, TRect<int> const& clip, ShapeFlags_Type flags,
-                           unsigned char const* remap, int depth, ZGradientType gradient, int level,
-#if TV2_EDITION_QM
-                           unsigned short tint,
-#endif
-                           ShapeSet const* z_shape, int z_frame, Point2D z_offset) {
+void __real__Z10Draw_Shape(SCREENS_DRAW_SHAPE_PARAMETERS) __asm__("__real_" SCREENS_DRAW_SHAPE_NAME);
+void __wrap__Z10Draw_Shape(SCREENS_DRAW_SHAPE_PARAMETERS) __asm__("__wrap_" SCREENS_DRAW_SHAPE_NAME);
+void __wrap__Z10Draw_Shape(SCREENS_DRAW_SHAPE_PARAMETERS) {
     if (record().on) record().drawn.push_back({&surface, shape, frame, point, unsigned(flags)});
     __real__Z10Draw_Shape(surface, drawer, shape, frame, point, clip, flags, remap, depth, gradient, level,
-#if TV2_EDITION_QM
-                          tint,
-#endif
-                          z_shape, z_frame, z_offset);
+                          SCREENS_TINT z_shape, z_frame, z_offset);
 }
+#undef SCREENS_DRAW_SHAPE_PARAMETERS
+#undef SCREENS_DRAW_SHAPE_NAME
+#undef SCREENS_DRAW_SHAPE_TINT
+#undef SCREENS_TINT
 
 VQHandle* __real_Movie_Create(char const* name, Surface* surface, TRect<int> source, TRect<int> dest,
                               int volume,
