@@ -2,6 +2,7 @@
 // placement, word wrapping and pages, the line animation and its sounds, the bit-font text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +26,10 @@ std::string Drawn_Text() {
     for (screentest::Drawn const& d : record().drawn) {
         int const code = d.frame >= 648 ? 249 : (d.frame + 99) / 3;
         int const level = d.frame - fixtures::screen_font_first_frame(unsigned(code));
-        if (!out.empty()) out += ' ';
-        out += char(code);
-        out += ":" + std::to_string(level) + "@" + std::to_string(d.at.X) + "," + std::to_string(d.at.Y);
+        char one[48];
+        std::snprintf(one, sizeof one, "%s%c:%d@%d,%d", out.empty() ? "" : " ", char(code), level, d.at.X,
+                      d.at.Y);
+        out += one;
     }
     return out;
 }
