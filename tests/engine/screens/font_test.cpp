@@ -2,15 +2,19 @@
 // styles, the shared load and fonts whose files are missing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/loaddata.h"
+#include "files/mixfile.h"
 #include "game/init.h"
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
 #include "screens/msfont.h"
 #include "tests/engine/screens/screens_test.h"
+#include "tests/fixtures/mix_builder.h"
 #include "tests/fixtures/screen_font.h"
 
 namespace {
@@ -120,7 +124,14 @@ TEST_F(Font, FontsShareOneLoadAndTheLastFreesIt) {
     Put_Font();
     PaletteClass const before = HXPalette;
     {
+        record().on = true;
         MSFont* first = new MSFont(false);
+        record().on = false;
+#if TV2_EDITION_QM
+        EXPECT_TRUE(record().debug_lines.empty());
+#else
+        EXPECT_EQ(record().debug_lines, std::vector<std::string>{"MSFont: AllocLoaded FULLFNT3.SHP\n"});
+#endif
         ShapeSet const* const shape = MSFont::Shape;
         ASSERT_NE(shape, nullptr);
         EXPECT_EQ(HXPalette[0], RGBClass(252, 0, 128));
@@ -150,6 +161,37 @@ TEST_F(Font, FontsShareOneLoadAndTheLastFreesIt) {
 #endif
     HXPalette = before;
 }
+
+#if !TV2_EDITION_QM
+TEST_F(Font, AFontFoundInACachedArchiveIsNeverFreed) {
+    Put_Font();
+    std::vector<uint8_t> const shape = fixtures::screen_font_shape();
+    tv2test::MixBuilder builder;
+    builder.add("FULLFNT3.SHP", tv2test::MixBytes(shape.begin(), shape.end()));
+    tv2test::MixBytes const bytes = builder.build();
+    Put("SCREENS.MIX", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    PaletteClass const before = HXPalette;
+    {
+        auto archive = std::make_unique<MixFileClass>("SCREENS.MIX", nullptr);
+        ASSERT_TRUE(archive->Cache());
+        void const* const cached = MixFileClass::Retrieve("FULLFNT3.SHP");
+        ASSERT_NE(cached, nullptr);
+        record().on = true;
+        {
+            MSFont font(false);
+            EXPECT_EQ(static_cast<void const*>(MSFont::Shape), cached);
+            EXPECT_FALSE(MSFont::AllocLoaded);
+            EXPECT_EQ(font.Get_Character_Width(u'A'), 8);
+        }
+        record().on = false;
+        EXPECT_TRUE(record().debug_lines.empty()) << "the self-loaded line is not written";
+        // The archive's image still holds the font's bytes, whole.
+        EXPECT_EQ(MixFileClass::Retrieve("FULLFNT3.SHP"), cached);
+        EXPECT_EQ(std::memcmp(cached, shape.data(), shape.size()), 0);
+    }
+    HXPalette = before;
+}
+#endif
 
 TEST_F(Font, AFontWithoutItsFilesMeasuresNothingAndDrawsNothing) {
     PaletteClass const before = HXPalette;
