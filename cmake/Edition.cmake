@@ -424,4 +424,4 @@ set(TV2_ENGINE_AREAS engine_foundation engine_com engine_files engine_graphics e
     engine_game engine_rules engine_map engine_houses engine_locomotion engine_rmg engine_techno engine_display
     engine_effects engine_combat engine_units engine_input engine_buildings engine_triggers engine_mxaudio engine_sound
     engine_movies engine_lobby engine_session engine_net engine_online engine_enhancements engine_harness engine_gadgets
-    engine_ownerdraw engine_frontend)
+    engine_ownerdraw engine_frontend engine_screens)

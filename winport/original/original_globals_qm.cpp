@@ -122,6 +122,7 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CheatWords", 0},         // UNKNOWN: the four hidden words of the main menu
     {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
+    {"FadeStages", 0},         // UNKNOWN: the screen fades' four shape flags; until read, the base's
     {"CrateNames", 0},         // UNKNOWN: the crate kinds' 19 names (pointers to texts)
     {"CommandBarNames", 0},    // UNKNOWN: the command bar's 11 command names (pointers to texts)
     {"NoAdvancedCommand", 0},  // UNKNOWN: the command bar's value for no command

@@ -1,0 +1,5 @@
+# The presentation screens' engine, their font and their animations: shapes, pictures and movies,
+# text. The engine is compiled alone: suites wrap the frame's calls at the link.
+list(APPEND AREA_SOURCES msengine.cpp)
+set_source_files_properties(msengine.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+list(APPEND AREA_SOURCES msfont.cpp msanim.cpp mspicture.cpp mstext.cpp)

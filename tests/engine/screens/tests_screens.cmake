@@ -1,0 +1,14 @@
+# The recorders of the wrapped calls and the screens' stage.
+list(APPEND TEST_SOURCES screens_wraps.cpp)
+# The engine: dirty rectangles, frames, lists, waits and sounds.
+list(APPEND TEST_SOURCES engine_test.cpp)
+# The screen font.
+list(APPEND TEST_SOURCES font_test.cpp)
+# The shape animations and their drawer.
+list(APPEND TEST_SOURCES shape_anim_test.cpp)
+# Pictures and movies.
+list(APPEND TEST_SOURCES picture_test.cpp)
+# Text animations, wrapping and pages.
+list(APPEND TEST_SOURCES text_test.cpp)
+# The engine in a window under Xvfb, checked against its own composed frames and golden hashes.
+list(APPEND TEST_SOURCES window_test.cpp)
