@@ -318,8 +318,8 @@ TEST_F(HarvestTrip, TheDockedHarvesterTurnsEastAndUnloadsIntoTheRefinery) {
     EXPECT_EQ(Owner->Balance, before);
     unit->Stage.Set_Stage(9);
     EXPECT_EQ(unit->Do_MISSION_UNLOAD(), 1);
-    // The demo's resource is worth 25 a unit.
-    EXPECT_EQ(Owner->Balance - before, 75);
+    // The demo's resource is worth 75 a unit.
+    EXPECT_EQ(Owner->Balance - before, 225);
     EXPECT_EQ(unit->VerditeStorage.Amounts[0], 0.0f);
     EXPECT_EQ(unit->MissionStep, 4);
     EXPECT_EQ(unit->Stage.Fetch_Stage(), 0);

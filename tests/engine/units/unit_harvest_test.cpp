@@ -118,7 +118,7 @@ TEST_F(HarvestStep, NothingIsGatheredOffTheResourceOrByAnotherKindOfVehicle) {
     unit->Destination = nullptr;
 }
 
-// The demo's one resource kind is worth 25 a unit.
+// The demo's one resource kind is worth 75 a unit.
 TEST_F(HarvestStep, TheLoadIsWorthItsKindsValue) {
     UnitClass* unit = Harvester_At(3, 3);
     ASSERT_GE(Verdites.Count(), 1);
@@ -127,8 +127,8 @@ TEST_F(HarvestStep, TheLoadIsWorthItsKindsValue) {
         int credits;
         double load;
     };
-    // 3.5 units are worth 87.5, paid as 87; the fill counts whole units only.
-    Case const cases[] = {{0.0f, 0, 0.0}, {3.0f, 75, 0.3}, {3.5f, 87, 0.3}, {10.0f, 250, 1.0}};
+    // 3.5 units are worth 262.5, paid as 262; the fill counts whole units only.
+    Case const cases[] = {{0.0f, 0, 0.0}, {3.0f, 225, 0.3}, {3.5f, 262, 0.3}, {10.0f, 750, 1.0}};
     for (Case const& c : cases) {
         unit->VerditeStorage.Amounts[0] = c.held;
         EXPECT_EQ(unit->Credit_Load(), c.credits) << c.held;
@@ -137,9 +137,9 @@ TEST_F(HarvestStep, TheLoadIsWorthItsKindsValue) {
     // A load given to the house is paid out at once, each delivery's sum cut to whole credits.
     int const before = Owner->Balance;
     Owner->Give_Verdite(3.0f, 0);
-    EXPECT_EQ(Owner->Balance - before, 75);
+    EXPECT_EQ(Owner->Balance - before, 225);
     Owner->Give_Verdite(0.5f, 0);
-    EXPECT_EQ(Owner->Balance - before, 87);
+    EXPECT_EQ(Owner->Balance - before, 262);
 }
 
 } // namespace unit_harvest_test
