@@ -431,6 +431,26 @@ int HouseClass::Buildings_Of(BuildingTypeClass const* type) const {
 
 // ---- Ownership: from an object's making to its end, and through capture ----
 
+// The destroyed half of the statistics trackers; the type index is checked by the tracker.
+void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
+    switch (kind) {
+    case RTTI_AIRCRAFT:
+        Statistics[4].Increment_Unit_Total(type_index);
+        break;
+    case RTTI_INFANTRY:
+        Statistics[5].Increment_Unit_Total(type_index);
+        break;
+    case RTTI_UNIT:
+        Statistics[6].Increment_Unit_Total(type_index);
+        break;
+    case RTTI_BUILDING:
+        Statistics[7].Increment_Unit_Total(type_index);
+        break;
+    default:
+        break;
+    }
+}
+
 void HouseClass::Tracking_Add(TechnoClass const* techno) {
     if (techno == nullptr) return;
     TechnoClass* const object = const_cast<TechnoClass*>(techno);
