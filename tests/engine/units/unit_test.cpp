@@ -792,6 +792,22 @@ TEST_F(Vehicles, ARecordCutAnywhereLoadsWithoutFault) {
     unit->NavigationQueue.Clear();
 }
 
+// Ends the things together, as a scenario's clearing does, or as the end of a frame ends the
+// ones killed in it.
+void End_Together(std::vector<AbstractClass*> const& dying, bool clearing) {
+    if (clearing) {
+        ++ScenarioInit;
+        Delete_Together(dying);
+        --ScenarioInit;
+        return;
+    }
+    for (AbstractClass* thing : dying) {
+        static_cast<UnitClass*>(thing)->IsAlive = false;
+        ObjectsToDelete.Add(thing);
+    }
+    Process_Deferred_Deletion();
+}
+
 // A vehicle that writes down each end it is told of that it holds as its target, "name:ended".
 // Names go by address: an ending vehicle is a plain vehicle by the time it is heard of.
 class NoticingVehicle : public UnitClass {
@@ -906,17 +922,7 @@ TEST_F(Vehicles, VehiclesEndingTogetherHearOfWhatTheyHoldInTheOrderOneByOneGives
         t->Target = c;
         b->Target = b;
         std::vector<AbstractClass*> const dying{a, b, c};
-        if (clearing) {
-            ++ScenarioInit;
-            Delete_Together(dying);
-            --ScenarioInit;
-        } else {
-            for (AbstractClass* thing : dying) {
-                static_cast<UnitClass*>(thing)->IsAlive = false;
-                ObjectsToDelete.Add(thing);
-            }
-            Process_Deferred_Deletion();
-        }
+        End_Together(dying, clearing);
         // a ends: s and then c, in the list's order; b ends unheard; c ends: t, not a, gone already.
         EXPECT_EQ(notes, "s:a c:a t:c") << (clearing ? "clearing" : "end of frame");
         EXPECT_EQ(s->Target, nullptr);
@@ -980,17 +986,7 @@ TEST_F(Vehicles, AnEndIsToldOnlyToThoseWhoseFieldsNameIt) {
         }
         ASSERT_GT(naming, 0);
         std::vector<AbstractClass*> const dying{other, stale};
-        if (clearing) {
-            ++ScenarioInit;
-            Delete_Together(dying);
-            --ScenarioInit;
-        } else {
-            for (AbstractClass* thing : dying) {
-                static_cast<UnitClass*>(thing)->IsAlive = false;
-                ObjectsToDelete.Add(thing);
-            }
-            Process_Deferred_Deletion();
-        }
+        End_Together(dying, clearing);
         EXPECT_EQ(Stale_Told, 0) << (clearing ? "clearing" : "end of frame");
         Stale_Word = nullptr;
     }
@@ -1062,17 +1058,7 @@ TEST_F(Vehicles, VehiclesInContactEndingTogetherReachNoEndedContact) {
         second->Links[1] = stays;
         stays->Links[0] = second;
         std::vector<AbstractClass*> const dying{first, second};
-        if (clearing) {
-            ++ScenarioInit;
-            Delete_Together(dying);
-            --ScenarioInit;
-        } else {
-            for (AbstractClass* thing : dying) {
-                static_cast<UnitClass*>(thing)->IsAlive = false;
-                ObjectsToDelete.Add(thing);
-            }
-            Process_Deferred_Deletion();
-        }
+        End_Together(dying, clearing);
         EXPECT_EQ(stays->Links[0], nullptr) << (clearing ? "clearing" : "end of frame");
         EXPECT_EQ(Units.Count(), 1);
         delete stays;
