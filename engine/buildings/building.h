@@ -533,8 +533,4 @@ bool Building_Player_Detector_Covers_Target(TechnoClass const* techno);
 extern void (*Building_Techno_AI)(BuildingClass& building);
 
 extern GUID CLSID_BuildingClass;
-#if TV2_EDITION_QM
-// The buildings the stand-in of IsBeingDrained calls drained, for the tests of its callers.
-extern DynamicVectorClass<BuildingClass const*> BuildingsBeingDrained;
-#endif
 TV2_ORIGINAL_NAME(BuildingClass, "BuildingClass");

@@ -68,6 +68,12 @@ int BuildingClass::Power_Drain() const {
     return drain;
 }
 
+#if TV2_EDITION_QM
+bool BuildingClass::IsBeingDrained() const {
+    return DrainedBy != nullptr;
+}
+#endif
+
 bool BuildingClass::IsPowerOnline() const {
     BuildingTypeClass const* const type = Class;
     bool const held = Overpowerers.Count() >= OVERPOWER_HOLD;

@@ -416,6 +416,9 @@ void Delete_All_Objects() {
     // A team reads its house and its type as it goes: before either.
     Destroy_All(Teams, "Teams");
     Destroy_All(Houses, "Houses");
+    // Nothing names a house that is gone: the map generator's rebuild clears no scenario first.
+    PlayerPtr = nullptr;
+    ObserverPtr = nullptr;
     // A house owns its paths; a load may have made paths no house names.
     Destroy_All(WaypointPaths, "WaypointPaths");
     Delete_All_Types();

@@ -96,8 +96,10 @@ public:
     bool Read_INI(HXINIClass& ini);
     bool Write_INI(HXINIClass& ini, bool multiplayer) const;
 
-    // Waypoints: callers keep the number inside the table, except for Is_Valid_Waypoint.
+    // Waypoints: a number outside the table is no waypoint (CELL_NONE); the setters take only
+    // numbers inside it.
     Cell Get_Waypoint_Cell(int waypoint) const {
+        if (waypoint < 0 || waypoint >= WAYPOINT_COUNT) return CELL_NONE;
         return Waypoints[waypoint];
     }
     CellClass* Get_Waypoint_CellClass(int waypoint) const;

@@ -3,7 +3,9 @@
 // the clock while it runs.
 #include "game/scenlife.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -571,7 +573,8 @@ void Resume_Scenario() {
 void Hold_Scenario(int seconds) {
     if (Scen == nullptr) return;
     if (seconds != 0) {
-        Scen->HoldTimer = seconds * 60;
+        // The timer counts ticks of 60 a second: a longer hold than an int of ticks is kept at that.
+        Scen->HoldTimer = std::clamp(seconds, INT_MIN / 60, INT_MAX / 60) * 60;
         if (Scen->IsTimedHold) return;
         Scen->IsTimedHold = true;
     }

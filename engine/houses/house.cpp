@@ -345,6 +345,8 @@ HRESULT HouseClass::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
 }
 
 HouseClass* House_From_HousesType(HousesType id) {
+    // No country has a negative index, not even a house type outside the list.
+    if (id < HOUSE_FIRST) return nullptr;
     for (int i = 0; i < Houses.Count(); i++) {
         HouseClass* const house = Houses[i];
         if (house != nullptr && house->Class != nullptr && house->Class->CountryIndex == id) return house;

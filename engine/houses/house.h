@@ -1085,17 +1085,6 @@ int House_Parent_Country_Index(HouseClass const* house);
 // The count of active resource gatherers the stand-in gives every house, for its callers' tests.
 extern int HouseActiveGatherers;
 #endif
-// The killed-object trackers the stand-in was told of, in order.
-struct HouseKillTracked {
-    HouseClass const* House;
-    RTTIType Kind;
-    int TypeIndex;
-    bool operator==(HouseKillTracked const& other) const {
-        return House == other.House && Kind == other.Kind && TypeIndex == other.TypeIndex;
-    }
-};
-extern DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
-
 
 extern GUID CLSID_HouseClass;
 

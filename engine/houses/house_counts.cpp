@@ -431,6 +431,17 @@ int HouseClass::Buildings_Of(BuildingTypeClass const* type) const {
 
 // ---- Ownership: from an object's making to its end, and through capture ----
 
+// The destroyed half of the statistics trackers, in their order of kinds; the tracker checks the
+// type index.
+void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
+    int const tracker = kind == RTTI_AIRCRAFT   ? 4
+                        : kind == RTTI_INFANTRY ? 5
+                        : kind == RTTI_UNIT     ? 6
+                        : kind == RTTI_BUILDING ? 7
+                                                : -1;
+    if (tracker >= 0) Statistics[tracker].Increment_Unit_Total(type_index);
+}
+
 void HouseClass::Tracking_Add(TechnoClass const* techno) {
     if (techno == nullptr) return;
     TechnoClass* const object = const_cast<TechnoClass*>(techno);

@@ -53,10 +53,3 @@ int HouseClass::Active_Gatherers() const {
     return HouseActiveGatherers;
 }
 #endif
-DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
-
-
-void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
-    STAND_IN("HouseClass::Tracker_Kill");
-    HouseKillTrackers.Add({this, kind, type_index});
-}

@@ -121,6 +121,8 @@ bool AnimFile::Process() {
         return false;
     }
     FrameSurface = new BSurface(WIDTH, HEIGHT, 1);
+    // Frames reached from nothing are built on a cleared frame, not on what the heap held.
+    FrameSurface->Fill(0);
     PageBuffer = new unsigned char[PAGE_SIZE]();
     PageLength = 0;
     return true;

@@ -24,6 +24,7 @@
 #include "objects/abstype.h"
 #include "objects/object.h"
 #include "rules/rules.h"
+#include "save/savemap.h"
 #include "techno/foot.h"
 #include "triggers/tag.h"
 #include "triggers/team.h"
@@ -240,15 +241,49 @@ bool Tells_Holder(AbstractClass const* thing) {
     return thing->Is_Techno_Kind();
 }
 
-// Every pointer-sized word of the holder's image, whatever it names, and the entries of its lists
-// of others: nothing it holds is missed, and what only looks like a pointer costs a no-op notice.
+// The saved map of the holder's kind: a suite's class made from one keeps that kind's fields
+// where the kind does.
+SavedMapStruct const* Holder_Map(AbstractClass const* holder) {
+    switch (holder->Fetch_RTTI()) {
+    case RTTI_UNIT:
+        return Saved_Map("UnitClass");
+    case RTTI_INFANTRY:
+        return Saved_Map("InfantryClass");
+    case RTTI_AIRCRAFT:
+        return Saved_Map("AircraftClass");
+    case RTTI_BUILDING:
+        return Saved_Map("BuildingClass");
+    default:
+        return nullptr;
+    }
+}
+
+// Every pointer field of the holder, whatever it names, and the entries of its lists of others:
+// nothing it holds is missed, and what names no listener costs a no-op notice. Only the fields
+// the map lists as pointers are read: padding and plain values hold no pointer, and an
+// uninitialised word could name a listener by chance. A kind without a map is read word by word.
 void Held_By(AbstractClass const* holder, std::vector<void const*>& held) {
     unsigned char const* const bytes = reinterpret_cast<unsigned char const*>(holder);
     size_t const size = size_t(holder->Fetch_Object_Size());
-    for (size_t at = 0; at + sizeof(void*) <= size; at += alignof(void*)) {
-        void const* word = nullptr;
-        std::memcpy(&word, bytes + at, sizeof word);
-        if (word != nullptr) held.push_back(word);
+    SavedMapStruct const* const map = Holder_Map(holder);
+    SavedFieldStruct const* const fields = Saved_Fields(map);
+    if (fields != nullptr && map->Size <= size) {
+        for (unsigned i = 0; i < map->Count; i++) {
+            SavedFieldStruct const& field = fields[i];
+            if (field.Kind != SAVED_POINTER) continue;
+            uint64_t const end = std::min<uint64_t>(uint64_t(field.Offset) + field.Size, map->Size);
+            for (uint64_t at = field.Offset; at + sizeof(void*) <= end; at += sizeof(void*)) {
+                void const* word = nullptr;
+                std::memcpy(&word, bytes + at, sizeof word);
+                if (word != nullptr) held.push_back(word);
+            }
+        }
+    } else {
+        for (size_t at = 0; at + sizeof(void*) <= size; at += alignof(void*)) {
+            void const* word = nullptr;
+            std::memcpy(&word, bytes + at, sizeof word);
+            if (word != nullptr) held.push_back(word);
+        }
     }
     auto const add = [&held](auto const& list, int count) {
         for (int i = 0; i < count; ++i) held.push_back(list[i]);

@@ -1,6 +1,8 @@
 // The generator object, its configuration and its per-cell records.
 #include "rmg/mapgen.h"
 
+#include <cstdio>
+
 #include "buildings/builtype.h"
 #include "files/hxfile.h"
 #include "files/hxini.h"
@@ -29,6 +31,17 @@ struct DescriptionHook {
 } DescriptionHookAtStart;
 
 char const GENERAL[] = "General";
+
+// A field amount counts placements: no map takes more than one overlay and its eleven raises on
+// every cell, and within that the amounts and their differences stay inside an int.
+int Verdite_Bound(HXINIClass& ini, char const* key, int value) {
+    int const read = ini.Get_Int(GENERAL, key, value);
+    if (read >= 0 && read <= MapGeneratorClass::VERDITE_MAX) return read;
+    int const kept = read < 0 ? 0 : int(MapGeneratorClass::VERDITE_MAX);
+    std::fprintf(stderr, "rmg: %s: %s=%d is outside 0 to %d: %d is used\n", RMG_INI_FILE, key, read,
+                 int(MapGeneratorClass::VERDITE_MAX), kept);
+    return kept;
+}
 
 } // namespace
 
@@ -71,8 +84,8 @@ void MapGeneratorClass::Read_RMG_INI()
     TemperateAmbientLight.Clear();
     SnowAmbientLight.Clear();
 
-    RMGMinimumVerdite = ini.Get_Int(GENERAL, "RMGMinimumVerdite", RMGMinimumVerdite);
-    RMGMaximumVerdite = ini.Get_Int(GENERAL, "RMGMaximumVerdite", RMGMaximumVerdite);
+    RMGMinimumVerdite = Verdite_Bound(ini, "RMGMinimumVerdite", RMGMinimumVerdite);
+    RMGMaximumVerdite = Verdite_Bound(ini, "RMGMaximumVerdite", RMGMaximumVerdite);
     RMGLevelLightSettings = ini.Get_IntList(GENERAL, "RMGLevelLightSettings", RMGLevelLightSettings);
     RMGVegetationMinimums = ini.Get_IntList(GENERAL, "RMGVegetationMinimums", RMGVegetationMinimums);
     RMGVegetationMaximums = ini.Get_IntList(GENERAL, "RMGVegetationMaximums", RMGVegetationMaximums);

@@ -187,6 +187,10 @@ extern MapRegionClass::CellData* RMGCellData;
 // The generator: its settings lead, so its address is also the settings' address.
 class MapGeneratorClass {
 public:
+    // The most placements a field amount may ask: an overlay and its eleven raises on each cell of
+    // the largest map (512 by 512).
+    enum { VERDITE_MAX = 512 * 512 * 12 };
+
     MapGeneratorClass();
     ~MapGeneratorClass();
     MapGeneratorClass(MapGeneratorClass const&) = delete;
@@ -392,6 +396,7 @@ public:
     TypeList<int> SnowAmbientBlue;
     TypeList<int> RMGVegetationMinimums;
     TypeList<int> RMGVegetationMaximums;
+    // Read clamped to 0 to VERDITE_MAX placements.
     int RMGMinimumVerdite;
     int RMGMaximumVerdite;
     TypeList<BuildingTypeClass const*> TemperateOrePatchLamps;

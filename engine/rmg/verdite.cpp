@@ -1,5 +1,6 @@
 // Resource fields: one at every start, sized so that players whose other fields lie farther get
 // more at home, and one on each spread cell the start-point pass kept.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -140,8 +141,11 @@ void MapGeneratorClass::Create_Verdite() {
     if (RMGCellData == nullptr || Scen == nullptr) return;
     bool const nearest_rule = Nearest_Field_Rule(Settings.MapType, Settings.Resources);
     bool const start_second = Start_Fields_Second_Kind(Settings.MapType, Settings.Resources);
-    int const base = int(double(Settings.Verdite) * 0.01 * double(RMGMaximumVerdite - RMGMinimumVerdite) +
-                         RMGMinimumVerdite);
+    // In double precision: the bounds' difference alone can pass an int's range.
+    double const amount =
+        double(Settings.Verdite) * 0.01 * (double(RMGMaximumVerdite) - double(RMGMinimumVerdite)) +
+        double(RMGMinimumVerdite);
+    int const base = int(std::clamp(amount, -double(VERDITE_MAX), double(VERDITE_MAX)));
     for (int r = 0; r < MapRegionClass::MapRegions.Count(); r++) {
         MapRegionClass* region = MapRegionClass::MapRegions[r];
         if (region->SpreadCells == nullptr) continue;

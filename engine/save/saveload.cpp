@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -567,7 +568,12 @@ bool Get_All(IStream* stream, bool) {
 #if TV2_EDITION_QM
     IgnoreInput = Scen->InputLocked;
 #endif
-    if (!Prep_For_Side(Player_Side())) return false;
+    // A record of another game reads as a side whose archives are not there: say so, as the
+    // record's own checks do.
+    if (!Prep_For_Side(Player_Side())) {
+        std::fprintf(stderr, "save: the saved side %d has no archives\n", Player_Side());
+        return !Failed(GET, 1, false);
+    }
 
     TRect<int> const title = Get_Title_Screen_Area();
     int const height = VisibleRect.Height;
@@ -1051,6 +1057,35 @@ public:
     }
 };
 
+// The scenario record as it stood before a load with no game running: the start the program
+// was asked for, which a refused file leaves as it was. Copied as a load copies an image, the
+// three lists apart.
+class KeptScenario {
+public:
+    explicit KeptScenario(ScenarioClass const& scen)
+        : Image(sizeof(ScenarioClass)), Units(scen.AllowableUnits), Maximums(scen.AllowableUnitMaximums),
+          Counts(scen.DropshipCounts) {
+        std::memcpy(Image.data(), reinterpret_cast<unsigned char const*>(&scen), Image.size());
+    }
+    void Put_Back(ScenarioClass& scen) const {
+        auto* const bytes = reinterpret_cast<unsigned char*>(&scen);
+        size_t const lists = size_t(reinterpret_cast<unsigned char*>(&scen.AllowableUnits) - bytes);
+        size_t const after = size_t(reinterpret_cast<unsigned char*>(&scen.DropshipCounts) - bytes) +
+                             sizeof(scen.DropshipCounts);
+        std::memcpy(bytes, Image.data(), lists);
+        std::memcpy(bytes + after, Image.data() + after, Image.size() - after);
+        scen.AllowableUnits = Units;
+        scen.AllowableUnitMaximums = Maximums;
+        scen.DropshipCounts = Counts;
+    }
+
+private:
+    std::vector<unsigned char> Image;
+    TypeList<TechnoTypeClass*> Units;
+    TypeList<int> Maximums;
+    TypeList<int> Counts;
+};
+
 // A loaded house's list of its super weapons starts empty (its field map empties embedded lists):
 // each house takes its own back, in the order of the loaded weapons.
 void Return_Supers_To_Houses() {
@@ -1238,6 +1273,8 @@ bool Load_Game(char const* file_name) {
     // The load dialog has cleared the running mark by now: a game with houses is running too.
     bool const running = ScenarioActive || Houses.Count() > 0;
     bool const keeping = running && Scen != nullptr && Rule != nullptr && kept.Keep();
+    std::optional<KeptScenario> const start =
+        !keeping && Scen != nullptr ? std::optional<KeptScenario>(std::in_place, *Scen) : std::nullopt;
 
     WCHAR wide[NAME_UNITS];
     Wide_Name(file_name, wide);
@@ -1289,6 +1326,18 @@ bool Load_Game(char const* file_name) {
             std::fprintf(stderr, "save: the running game could not be read back\n");
         Drop_Orphan_Supers();
         Mission_Saved_Mark() = saved_mark;
+    }
+    if (!loaded && start.has_value()) {
+        // No game to go on with: what the file made goes, and the scenario is the one asked for.
+        std::fprintf(stderr, "save: %s: not loaded: the scenario stays as it was\n", file_name);
+        Session.Type = type_before;
+        Swizzler.Reset();
+        Clear_Scenario();
+        Drop_Orphan_Supers();
+        start->Put_Back(*Scen);
+        Mission_Saved_Mark() = saved_mark;
+        tv2port_original_hold_read_values(-1);
+        return false;
     }
     if (loaded && windows_layout) tv2port_original_hold_read_values(1);
     After_Load(file_name);

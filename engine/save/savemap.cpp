@@ -183,6 +183,11 @@ SavedMapStruct const* Saved_Map(char const* name) {
     return found == ByName.end() ? nullptr : found->second;
 }
 
+SavedFieldStruct const* Saved_Fields(SavedMapStruct const* map) {
+    if (map == nullptr || map->First + uint64_t(map->Count) > Tables->FieldCount) return nullptr;
+    return Tables->Fields + map->First;
+}
+
 HRESULT Save_Image(IStream* stream, AbstractClass const* object, int size) {
     if (stream == nullptr || object == nullptr) return E_POINTER;
     if (size < 0) return E_INVALIDARG;

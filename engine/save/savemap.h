@@ -58,6 +58,8 @@ extern SavedMapTables const SavedMaps;
 void Install_Saved_Maps(SavedMapTables const* tables);
 // The map of a class by its name without spaces, or null.
 SavedMapStruct const* Saved_Map(char const* name);
+// The `Count` fields of a map that Saved_Map gave, in their order; null for none.
+SavedFieldStruct const* Saved_Fields(SavedMapStruct const* map);
 
 // Writes the object's image of `size` bytes, converted while a save in the Windows release's
 // layout is written.

@@ -36,9 +36,3 @@ bool Event_House_Evacuated(HouseClass const* house) {
     EventHouseRecord const* record = Event_House_Record(house);
     return record != nullptr && record->Evacuated;
 }
-
-int Event_House_Naval_Units(HouseClass const* house) {
-    STAND_IN("HouseClass: naval unit count");
-    EventHouseRecord const* record = Event_House_Record(house);
-    return record != nullptr ? record->NavalUnits : 0;
-}

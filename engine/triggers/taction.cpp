@@ -512,7 +512,7 @@ HouseClass* TActionClass::FindHouseByIndex(TriggerClass* trigger, int number) {
         int const index = Scen->Start_Position_House(number - 4475);
         return index >= 0 && index < Houses.Count() ? Houses[index] : nullptr;
     }
-    return Trigger_House_From_Type(number);
+    return House_From_HousesType(HousesType(number));
 }
 #endif
 

@@ -42,7 +42,7 @@ HouseClass* Named_House(TriggerClass* trigger, int value) {
     return TActionClass::FindHouseByIndex(trigger, value);
 #else
     (void)trigger;
-    return Trigger_House_From_Type(value);
+    return House_From_HousesType(HousesType(value));
 #endif
 }
 

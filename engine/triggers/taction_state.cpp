@@ -417,9 +417,8 @@ bool TActionClass::TAction_UNLOCK_INPUT(HouseClass*, ObjectClass*, TriggerClass*
     return true;
 }
 
-// The hold counts the seconds in ticks of 60: a value from the scenario is kept where that fits.
 bool TActionClass::TAction_PAUSE_SCENARIO(HouseClass*, ObjectClass*, TriggerClass*, Cell const&) {
-    Hold_Scenario(std::clamp(Value, INT_MIN / 60, INT_MAX / 60));
+    Hold_Scenario(Value);
     return true;
 }
 

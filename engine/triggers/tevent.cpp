@@ -24,6 +24,7 @@
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "techno/techno.h"
+#include "triggers/team.h"
 #include "triggers/teamtype.h"
 #include "triggers/trigline.h"
 
@@ -78,7 +79,7 @@ bool Owner_Check(TEventClass& event, ObjectClass const* object, bool& occurred) 
     if (event.Data == -1) {
         met = object != nullptr;
     } else {
-        if (object == nullptr || Trigger_House_From_Type(event.Data) == nullptr) return false;
+        if (object == nullptr || House_From_HousesType(HousesType(event.Data)) == nullptr) return false;
         met = int(object->Owner()) == event.Data;
     }
     if (met) {
@@ -156,6 +157,17 @@ bool House_Tests(TEventClass& event, HouseClass const& house, bool& occurred) {
         occurred = true;
         return true;
     }
+    case TEVENT_TEAM_LEAVES_MAP:
+        // Only a team of the event's own type that has left with its last member.
+        for (int i = 0; i < Teams.Count(); i++) {
+            TeamClass const* const team = Teams[i];
+            if (team == nullptr || team->Class != event.TeamType || team->Member != nullptr ||
+                !team->IsLeavingMap)
+                continue;
+            occurred = true;
+            return true;
+        }
+        return false;
     case TEVENT_BUILDING_EXISTS:
         if (Active_Buildings(house, data) < 1) return false;
         occurred = true;
@@ -179,7 +191,7 @@ bool No_Units(HouseClass const& house) {
 
 // The tests of step 5 on the house the data names.
 bool Named_House_Tests(TEventClass const& event) {
-    HouseClass const* const named = Trigger_House_From_Type(event.Data);
+    HouseClass const* const named = House_From_HousesType(HousesType(event.Data));
     if (named == nullptr) return true;
     switch (event.Event) {
     case TEVENT_BUILDING_CAPTURED:
@@ -199,9 +211,9 @@ bool Named_House_Tests(TEventClass const& event) {
         return named->Power_Fraction() >= 1.0;
 #endif
     case TEVENT_ALL_NAVAL_UNITS_DESTROYED:
-        return Event_House_Naval_Units(named) <= 0;
+        return named->NavalUnitCount <= 0;
     case TEVENT_ALL_LAND_UNITS_DESTROYED:
-        return named->UnitCount - Event_House_Naval_Units(named) <= 0 && named->InfantryCount <= 0;
+        return named->UnitCount - named->NavalUnitCount <= 0 && named->InfantryCount <= 0;
     default:
         return true;
     }
@@ -224,16 +236,6 @@ NeedType Event_Needs(TEventType event) {
 int Attaches_To(TEventType event) {
     if (!tevent_steps::Known(event)) return ATTACHES_NONE;
     return tevent_steps::Rows[event].Attaches;
-}
-
-HouseClass* Trigger_House_From_Type(int index) {
-    if (index < 0) return nullptr;
-    for (int i = 0; i < Houses.Count(); i++) {
-        HouseClass* const house = Houses[i];
-        if (house != nullptr && house->Class != nullptr && int(house->Class->CountryIndex) == index)
-            return house;
-    }
-    return nullptr;
 }
 
 TEventClass::TEventClass()
@@ -437,7 +439,8 @@ bool TEventClass::operator()(TEventType event, HouseClass const* house, ObjectCl
                 if (source == nullptr || int(source->Owner()) != Data) return false;
                 break;
             case TEVENT_ENTERED_BY_AGENT_OF_HOUSE: {
-                if (object == nullptr || Data == -1 || Trigger_House_From_Type(Data) == nullptr) return false;
+                if (object == nullptr || Data == -1 || House_From_HousesType(HousesType(Data)) == nullptr)
+                    return false;
                 HouseClass const* const disguise = object->GetDisguiseHouse(false);
                 if (disguise == nullptr || disguise->ID != Data) return false;
                 occurred = true;

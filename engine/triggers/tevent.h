@@ -183,28 +183,20 @@ public:
 // while every trigger type dies, once all events and actions have left their lists.
 extern int TriggerChainsLeaving;
 
-// The house of a house-type (country) index as the trigger data name it: the first house of that
-// country, null for none or for a country not in play.
-HouseClass* Trigger_House_From_Type(int index);
-
 // The house records the event test reads that the house does not carry yet: its
-// building-captured mark, its civilians-evacuated mark and its count of naval vehicles without
-// passenger places. Until the house record carries them they come from this table, which the
-// tests fill; a house not in it reads false and 0.
+// building-captured mark and its civilians-evacuated mark. Until the house record carries them
+// they come from this table, which the tests fill; a house not in it reads false.
 struct EventHouseRecord {
     HouseClass const* House;
     bool Captured;
     bool Evacuated;
-    int NavalUnits;
     bool operator==(EventHouseRecord const& other) const {
-        return House == other.House && Captured == other.Captured && Evacuated == other.Evacuated &&
-               NavalUnits == other.NavalUnits;
+        return House == other.House && Captured == other.Captured && Evacuated == other.Evacuated;
     }
 };
 extern DynamicVectorClass<EventHouseRecord> EventHouseRecords;
 bool Event_House_Captured(HouseClass const* house);
 bool Event_House_Evacuated(HouseClass const* house);
-int Event_House_Naval_Units(HouseClass const* house);
 
 extern GUID CLSID_EventClass;
 extern DynamicVectorClass<TEventClass*> Events;

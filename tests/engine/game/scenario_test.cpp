@@ -110,6 +110,14 @@ TEST_F(ScenarioRecord, WaypointsBeyondTheTableOrAtCellZeroAreUnused) {
     Scen->Clear_All_Waypoints();
     EXPECT_FALSE(Scen->Is_Valid_Waypoint(0));
     EXPECT_STREQ(Scen->First_Unused_Waypoint_Name(), Waypoint_To_Name(0));
+    // A number outside the table is no waypoint, whatever lies beside the table.
+    Scen->Set_Waypoint(0, Cell(5, 6));
+    Scen->Set_Waypoint(ScenarioClass::WAYPOINT_COUNT - 1, Cell(7, 8));
+    for (int outside : {-1, -2, int(ScenarioClass::WAYPOINT_COUNT), int(ScenarioClass::WAYPOINT_COUNT) + 1,
+                        1 << 30, -(1 << 30)})
+        EXPECT_EQ(Scen->Get_Waypoint_Cell(outside), CELL_NONE) << outside;
+    EXPECT_EQ(Scen->Get_Waypoint_Cell(0), Cell(5, 6));
+    EXPECT_EQ(Scen->Get_Waypoint_Cell(ScenarioClass::WAYPOINT_COUNT - 1), Cell(7, 8));
 }
 
 TEST_F(ScenarioRecord, AWaypointOnABridgeStandsOnItsDeck) {

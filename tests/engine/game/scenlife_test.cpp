@@ -2,6 +2,7 @@
 // four endings with the flow each leads to.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -59,6 +60,25 @@ TEST_F(Holds, ATimedHoldInsideAnotherCountsOnceAndKeepsTheLaterTimer) {
     EXPECT_EQ(Scen->HoldCount, 0);
     EXPECT_FALSE(Scen->InputLocked);
     EXPECT_FALSE(IgnoreInput);
+}
+
+// Seconds from any caller become ticks of 60 without passing an int: the longest holds stop at
+// the most ticks whole seconds give.
+TEST_F(Holds, ATimedHoldOfAnyLengthKeepsItsSign) {
+    struct Case {
+        int seconds;
+        long long ticks;
+    } const cases[] = {{1, 60},
+                       {INT_MAX / 60, (INT_MAX / 60) * 60LL},
+                       {INT_MAX / 60 + 1, (INT_MAX / 60) * 60LL},
+                       {INT_MAX, (INT_MAX / 60) * 60LL}};
+    for (Case const& c : cases) {
+        Hold_Scenario(c.seconds);
+        EXPECT_EQ(Scen->HoldTimer.Value(), c.ticks) << c.seconds;
+        EXPECT_GT(Scen->HoldTimer.Value(), 0) << c.seconds;
+        Release_Scenario();
+        Scen->IsTimedHold = false;
+    }
 }
 
 TEST_F(Holds, UntimedHoldsNestAndEachNeedsItsRelease) {

@@ -498,6 +498,37 @@ TEST_F(HouseCounts, OwnershipCountsEachKindAndSkipsInsignificantTypes) {
 #endif
 }
 
+// A kill goes to the killer's destroyed tracker of the victim's kind, under its type index: the
+// four kinds in the statistics' order, nothing for any other kind or an index beyond the tracker.
+TEST_F(HouseCounts, AKillCountsInTheDestroyedTrackerOfItsKind) {
+    struct Case {
+        RTTIType Kind;
+        int Tracker;
+    };
+    Case const cases[] = {{RTTI_AIRCRAFT, 4}, {RTTI_INFANTRY, 5}, {RTTI_UNIT, 6}, {RTTI_BUILDING, 7}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Tracker);
+        int totals[HouseClass::STATS_COUNT];
+        for (int t = 0; t < HouseClass::STATS_COUNT; t++) totals[t] = Human->Statistics[t].Get_Unit_Total();
+        Human->Tracker_Kill(c.Kind, 3);
+        Human->Tracker_Kill(c.Kind, 3);
+        Human->Tracker_Kill(c.Kind, 63);
+        EXPECT_EQ(Human->Statistics[c.Tracker].UnitTotals[3], 2);
+        EXPECT_EQ(Human->Statistics[c.Tracker].UnitTotals[63], 1);
+        for (int t = 0; t < HouseClass::STATS_COUNT; t++)
+            EXPECT_EQ(Human->Statistics[t].Get_Unit_Total(), totals[t] + (t == c.Tracker ? 3 : 0)) << t;
+    }
+    for (int t = 0; t < HouseClass::STATS_COUNT; t++) EXPECT_EQ(Computer->Statistics[t].Get_Unit_Total(), 0);
+    // Other kinds, and indexes the tracker has no place for, count nothing.
+    Human->Tracker_Kill(RTTI_TERRAIN, 1);
+    Human->Tracker_Kill(RTTI_UNIT, 64);
+    Human->Tracker_Kill(RTTI_UNIT, -1);
+    EXPECT_EQ(Human->Statistics[6].Get_Unit_Total(), 3);
+    int all = 0;
+    for (int t = 0; t < HouseClass::STATS_COUNT; t++) all += Human->Statistics[t].Get_Unit_Total();
+    EXPECT_EQ(all, 12);
+}
+
 TEST_F(HouseCounts, PresenceOnTheMapKeepsActiveCountsStorageAndArmyValues) {
     BuildingTypeClass* silo = Building_Type("CNSILO");
     silo->Storage = 40;

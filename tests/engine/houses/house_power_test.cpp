@@ -100,9 +100,6 @@ struct PowerWorld : RulesWorld {
             delete building;
         }
         Made.clear();
-#if TV2_EDITION_QM
-        BuildingsBeingDrained.Clear();
-#endif
         while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
         while (SuperWeapons.Count() > 0) delete SuperWeapons[SuperWeapons.Count() - 1];
         PlayerPtr = nullptr;
@@ -232,14 +229,19 @@ TEST_F(HousePower, ADrainedPowerPlantBlacksOutTheWholeHouse) {
     BuildingClass* drained = Make(Type("DPLANT", 100), Own);
     Make(Type("DPLANT2", 200), Own);
     BuildingClass* user = Make(Type("DUSER", -50), Own);
-    BuildingsBeingDrained.Add(drained);
-    BuildingsBeingDrained.Add(user);
+    // A drainer is tied to a building by the building's record alone: no list holds it.
+    BuildingClass* drainer = Make(Type("DRAINER", 0), Rival);
+    EXPECT_FALSE(drained->IsBeingDrained());
+    drained->SetDrainedBy(drainer);
+    user->SetDrainedBy(drainer);
+    EXPECT_TRUE(drained->IsBeingDrained());
     Own->Recalc_Power_Drain();
     EXPECT_EQ(Own->PowerOutput, 0);
     EXPECT_EQ(Own->PowerDrain, 50);
     EXPECT_TRUE(Own->IsPowerDrained);
     // A drained consumer alone is no drained power plant.
-    BuildingsBeingDrained.Delete(drained);
+    drained->SetDrainedBy(nullptr);
+    EXPECT_FALSE(drained->IsBeingDrained());
     Own->Recalc_Power_Drain();
     EXPECT_EQ(Own->PowerOutput, 300);
     EXPECT_FALSE(Own->IsPowerDrained);

@@ -209,6 +209,12 @@ TEST_F(HouseRecord, LookUpsByCountryAndByName) {
     EXPECT_NE(House_From_HousesType(Red->CountryIndex), second);
     EXPECT_EQ(House_From_HousesType(Blue->CountryIndex), rival);
     EXPECT_EQ(House_From_HousesType(Green->CountryIndex), nullptr) << "a country not in play";
+    // A negative number names no country, not even that of a house whose country has no index.
+    HousesType const kept = Blue->CountryIndex;
+    Blue->CountryIndex = HOUSE_NONE;
+    for (HousesType none : {HOUSE_NONE, HOUSE_RANDOM, HOUSE_RANDOM_ALT})
+        EXPECT_EQ(House_From_HousesType(none), nullptr) << int(none);
+    Blue->CountryIndex = kept;
     EXPECT_EQ(HouseClass::FindIndexByName("DemoHouse"), 0);
     EXPECT_EQ(HouseClass::FindIndexByName("DemoRival"), 2);
     EXPECT_EQ(HouseClass::FindIndexByName("demohouse"), -1) << "case-sensitive";

@@ -285,6 +285,32 @@ TEST_F(AnimWalk, FrameZeroAfterALaterOneClearsAndAppliesRecordZeroOnly) {
     EXPECT_EQ(Pixels(walk.Load_Frame(0)), expected);
 }
 
+// The first frame after a load, and each step forward from it, is built on a cleared frame,
+// whatever the memory the frame is made in held before.
+TEST(AnimWalkFresh, TheFirstFrameAfterALoadIsBuiltOnAClearedFrame) {
+    AnimFrame dot = Flat(0);
+    dot[5] = 6;
+    AnimFrame two = dot;
+    two[64000 - 1] = 7;
+    std::vector<Bytes> records = {fixtures::anim_delta(Flat(0), dot), fixtures::anim_delta(dot, two)};
+    Bytes file = fixtures::anim_file(records);
+    for (int round = 0; round < 4; round++) {
+        // Leave blocks of the frame's size full of a pattern for the load to be given.
+        for (int k = 0; k < 4; k++) {
+            char* dirty = new char[64000];
+            // Through a pointer the compiler cannot follow, so that the pattern is really written.
+            char* volatile pattern = dirty;
+            std::memset(pattern, 0x5A, 64000);
+            delete[] dirty;
+        }
+        CountingFile source(file);
+        AnimFile anim;
+        ASSERT_TRUE(anim.Load(&source));
+        EXPECT_EQ(Pixels(anim.Load_Frame(0)), dot) << round;
+        EXPECT_EQ(Pixels(anim.Load_Frame(1)), two) << round;
+    }
+}
+
 TEST_F(AnimWalk, ALoadedObjectTakesTheNewFileAndReadsNothing) {
     Bytes other = file;
     CountingFile second(other);

@@ -231,6 +231,30 @@ TEST_F(Generation, TheHookRunsBetweenEverySteps) {
     EXPECT_TRUE(RandomMapGen.AllowWaterfalls) << "no hook is no hook, and the map still made";
 }
 
+// A seed file's map with the player's house, then the dialog's preview of another size: its
+// rebuild destroys every house, and nothing is left naming one (the neutral buildings' pass
+// asks for the player's house).
+TEST_F(Generation, APreviewOfAnotherSizeLeavesNoHouseOfTheLastMapNamed) {
+    Settings(2, 0, 0);
+    Generate(true);
+    ASSERT_GT(Houses.Count(), 0);
+    PlayerPtr = Houses[0];
+    ObserverPtr = Houses[Houses.Count() - 1];
+    Settings(2, 2, 1);
+    Generate_Preview();
+    EXPECT_EQ(RandomMapGen.MapWidth, 76);
+    EXPECT_TRUE(PlayerPtr == nullptr || Houses.ID(PlayerPtr) >= 0);
+    EXPECT_TRUE(ObserverPtr == nullptr || Houses.ID(ObserverPtr) >= 0);
+    // A preview of the same size rebuilds nothing and keeps the houses it has.
+    HouseClass* const kept = Houses.Count() > 0 ? Houses[0] : nullptr;
+    PlayerPtr = kept;
+    Settings(2, 2, 1, 5);
+    Generate_Preview();
+    EXPECT_EQ(PlayerPtr, kept);
+    PlayerPtr = nullptr;
+    ObserverPtr = nullptr;
+}
+
 TEST_F(Generation, ProgressGoesToTheSessionInALoadAndToTheBarOtherwise) {
     Settings(2, 0, 0);
     // The scenario reader inside the first step reports its own share, all below 100.

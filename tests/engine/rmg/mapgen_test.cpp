@@ -107,6 +107,43 @@ TEST(MapGenerator, EachReadingTakesTheFileAgain) {
     for (auto list : COLOURS) EXPECT_EQ(Items(generator.*list), (std::vector<int>{7, 8, 9, 10}));
 }
 
+// The field amounts are counts of placements: each is kept within what the largest map can take,
+// with a line naming the file, and the extremes of an int no longer overflow their difference.
+TEST(MapGenerator, TheFieldAmountsAreClampedToWhatAMapCanTake) {
+    struct Case {
+        char const* minimum;
+        char const* maximum;
+        int kept_minimum, kept_maximum;
+        int lines;
+    } const cases[] = {
+        {"-2147483648", "2147483647", 0, 3145728, 2},
+        {"0", "3145728", 0, 3145728, 0},
+        {"-1", "3145729", 0, 3145728, 2},
+        {"7000", "10", 7000, 10, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        tv2test::GameTree tree;
+        tree.data_file(RMG_INI_FILE, std::string("[General]\nRMGMinimumVerdite=") + c.minimum +
+                                         "\nRMGMaximumVerdite=" + c.maximum + "\n");
+        MapGeneratorClass generator;
+        testing::internal::CaptureStderr();
+        Load(generator);
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(generator.RMGMinimumVerdite, c.kept_minimum);
+        EXPECT_EQ(generator.RMGMaximumVerdite, c.kept_maximum);
+        size_t lines = 0;
+        for (size_t at = said.find("rmg: "); at != std::string::npos; at = said.find("rmg: ", at + 1))
+            lines++;
+        EXPECT_EQ(lines, size_t(c.lines)) << said;
+        if (c.lines > 0)
+            EXPECT_NE(said.find(std::string("rmg: ") + RMG_INI_FILE + ": RMGMinimumVerdite=" + c.minimum +
+                                " is outside 0 to 3145728: 0 is used\n"),
+                      std::string::npos)
+                << said;
+    }
+}
+
 TEST(MapGenerator, LampListsMakeTheirTypes) {
     tv2test::GameTree tree;
     std::string names;

@@ -791,7 +791,12 @@ TEST_F(Starts, ResourceAmountsFollowTheSettings) {
     struct Case {
         int verdite, minimum, maximum;
         int amount; // truncate(0.5 x V) for a region without players
-    } const cases[] = {{20, 2500, 5500, 1550}, {100, 2500, 5500, 2750}, {0, 0, 5500, 0}, {50, 1, 1, 0}};
+    } const cases[] = {{20, 2500, 5500, 1550},
+                       {100, 2500, 5500, 2750},
+                       {0, 0, 5500, 0},
+                       {50, 1, 1, 0},
+                       // The bounds' difference passes an int: the amount is still worked in double.
+                       {50, -2147483647 - 1, 2147483647, 0}};
     for (Case const& c : cases) {
         Bare_Map();
         MapSeedClass& s = RandomMapGen.Settings;

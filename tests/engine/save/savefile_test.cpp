@@ -606,6 +606,68 @@ TEST_F(SaveAll, ARefusedLoadLeavesTheRunningGameAsItWas) {
     std::remove(Path(bad).c_str());
 }
 
+// With no game running (the start of a program asked to resume) a refused file leaves the
+// scenario that was asked for: its record, its game type and no houses; a record of a side whose
+// archives are not there says so.
+TEST_F(SaveAll, ARefusedLoadWithNoGameLeavesTheScenarioAskedFor) {
+    Play(10);
+    std::string const side = Save_Name("OTHERSIDE");
+    std::string const good = Save_Name("GOODSIDE");
+    std::string const cut = Save_Name("CUTSIDE");
+#if TV2_EDITION_QM
+    int const own_side = Scen->PlayerSide;
+    Scen->PlayerSide = 1;
+#else
+    bool const own_side = Scen->IsPlayerSide0;
+    Scen->IsPlayerSide0 = false;
+#endif
+    ASSERT_TRUE(Save_To(side)) << log;
+#if TV2_EDITION_QM
+    Scen->PlayerSide = own_side;
+#else
+    Scen->IsPlayerSide0 = own_side;
+#endif
+    ASSERT_TRUE(Save_To(good)) << log;
+    SaveVersionInfo info;
+    ASSERT_TRUE(Get_Savefile_Info(good.c_str(), &info));
+    std::vector<unsigned char> const packed = Raw_Stream(good, u"CONTENTS");
+    std::vector<unsigned char> const half(packed.begin(), packed.begin() + long(packed.size() / 2));
+    Make_Save(cut, info, &half, nullptr);
+
+    struct Row {
+        std::string const& file;
+        char const* reason;
+    } const rows[] = {{side, "save: the saved side 1 has no archives\nsave: reading element 1 failed: "},
+                      {cut, "failed: "}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.file);
+        testing::internal::CaptureStderr();
+        Clear_Scenario();
+        testing::internal::GetCapturedStderr();
+        ScenarioActive = false;
+        ASSERT_EQ(Houses.Count(), 0);
+        Scen->Set_Scenario_Name("ASKED.MAP");
+        Scen->Difficulty = DIFF_HARD;
+        Scen->Set_Waypoint(3, Cell(11, 12));
+        GameType const type = Session.Type;
+        EXPECT_FALSE(Load_From(row.file));
+        EXPECT_NE(log.find(row.reason), std::string::npos) << log;
+        EXPECT_NE(log.find("save: reading element "), std::string::npos) << log;
+        EXPECT_NE(log.find(": not loaded: the scenario stays as it was\n"), std::string::npos) << log;
+        EXPECT_STREQ(Scen->FileName, "ASKED.MAP");
+        EXPECT_EQ(Scen->Difficulty, DIFF_HARD);
+        EXPECT_EQ(Scen->Get_Waypoint_Cell(3), Cell(11, 12));
+        EXPECT_EQ(Session.Type, type);
+        EXPECT_EQ(Houses.Count(), 0);
+        EXPECT_EQ(PlayerPtr, nullptr);
+        EXPECT_FALSE(ScenarioActive);
+    }
+    // The good file of the same moment loads over the scenario asked for.
+    EXPECT_TRUE(Load_From(good)) << log;
+    EXPECT_GT(Houses.Count(), 0);
+    for (std::string const& name : {side, good, cut}) std::remove(Path(name).c_str());
+}
+
 // A game saved in the port's own container and the same game saved as a compound file in the
 // Windows release's layout load to the same game, which plays on as the unsaved one.
 TEST_F(SaveAll, ThePortContainerAndTheCompoundFileLoadToTheSameGame) {

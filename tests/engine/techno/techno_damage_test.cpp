@@ -92,7 +92,6 @@ struct Hurt : Battlefield {
         Rule->ConditionYellow = 0.5;
         Rule->ConditionRed = 0.25;
         Shell = WarheadTypeClass::Find_Or_Make("TSHELL");
-        HouseKillTrackers.Clear();
         tv2test::HeardSounds.Clear();
         Frame = 0;
     }
@@ -455,8 +454,10 @@ TEST_F(Hurt, ADeathPlaysItsStepsInOrder) {
     EXPECT_EQ(Enemy->UnitsKilled[Own->ID], 1);
     EXPECT_EQ(Enemy->Points, 500);
     EXPECT_EQ(Own->LastAttacker, Enemy->ID);
-    ASSERT_EQ(HouseKillTrackers.Count(), 1);
-    EXPECT_EQ(HouseKillTrackers[0], (HouseKillTracked{Enemy, RTTI_UNIT, Tank->Fetch_Heap_ID()}));
+    // The killer's destroyed-vehicles tracker has the one kill, under the tank's type.
+    EXPECT_EQ(Enemy->Statistics[6].UnitTotals[Tank->Fetch_Heap_ID()], 1);
+    EXPECT_EQ(Enemy->Statistics[6].Get_Unit_Total(), 1);
+    EXPECT_EQ(Own->Statistics[6].Get_Unit_Total(), 0);
 }
 
 // The demo's tank killed by its cannon: each line as the steps of a death come, with the sounds

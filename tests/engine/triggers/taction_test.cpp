@@ -24,35 +24,14 @@ TEST_F(ActionDispatch, NumbersWithoutEffectAnswerTrue) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(ActionDispatch, AnEffectNotCarriedDoesNothingOnceSaid) {
-    // A row whose result the dispatcher passes on answers as its effect does when it does nothing.
-    struct Case {
-        int number;
-        bool result;
-    };
-    Case const cases[] = {
-        {4, true},
-        {7, false},
-        {14, false},
-        {16, true},
-        {32, false},
-        {80, false},
-        {111, false},
-        {45, false},
-#if TV2_EDITION_QM
-        {127, true},
-        {142, true},
-        {145, true},
-#endif
-    };
-    for (Case const& c : cases) {
+// Every number of the edition has its effect: none of them is a row not carried.
+TEST_F(ActionDispatch, EveryNumberHasItsEffect) {
+    int const last = TV2_EDITION_QM ? 145 : 117;
+    for (int number = 1; number <= last; number++) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(Dispatch(c.number), c.result) << c.number;
-        Dispatch(c.number);
+        Dispatch(number);
         std::string const said = testing::internal::GetCapturedStderr();
-        std::string const line =
-            std::string("not carried: TAction_") + Action_Name(TActionType(c.number)) + "\n";
-        EXPECT_TRUE(said.empty() || said == line) << c.number << ": " << said;
+        EXPECT_EQ(said.find("not carried: "), std::string::npos) << number << ": " << said;
     }
     EXPECT_STREQ(Action_Name(TActionType(7)), TV2_EDITION_QM ? "SPAWN_TEAM" : "REINFORCEMENTS");
     EXPECT_STREQ(Action_Name(TActionType(145)), TV2_EDITION_QM ? "CENTER_ON_BASE" : nullptr);

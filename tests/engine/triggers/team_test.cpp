@@ -817,11 +817,20 @@ TEST_F(TeamLeaving, ATeamLeavingTheMapSpringsEvent23WhenItsLastMemberGoes) {
         SCOPED_TRACE(leaving);
         FiredActions.clear();
         LogicTags.Clear();
-        Load(std::string("[Triggers]\nT23=DemoHouse,<none>,T23,0,1,1,1,0\n[Events]\nT23=1,23,0,0\n"
+        // The event names the team's type: a team of another type leaving springs it for nothing.
+        TeamTypeClass* type = TeamTypeClass::Find_Or_Make("TTLEAVE");
+        TeamTypeClass* other = TeamTypeClass::Find_Or_Make("TTSTAY");
+        Load(std::string("[Triggers]\nT23=DemoHouse,<none>,T23,0,1,1,1,0\n[Events]\nT23=1,23,1,TTLEAVE\n"
                          "[Actions]\nT23=1,92,0,0,0,0,0,0,A\n[Tags]\nL23=2,Leave,T23\n"));
         TagClass::Enter_Lists();
         ASSERT_EQ(LogicTags.Count(), 1);
-        TeamTypeClass* type = TeamTypeClass::Find_Or_Make("TTLEAVE");
+        TeamClass* stranger = new TeamClass(other, Houses[0], nullptr);
+        stranger->IsInAction = true;
+        stranger->IsActivated = true;
+        stranger->IsLeavingMap = true;
+        stranger->IsAltered = false;
+        stranger->AI();
+        EXPECT_TRUE(Fired_Frames(TriggerTypeClass::From_Name("T23")).empty()) << "a team of another type";
         TeamClass* team = new TeamClass(type, Houses[0], nullptr);
         team->IsInAction = true;
         team->IsActivated = true;

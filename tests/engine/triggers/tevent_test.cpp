@@ -10,6 +10,8 @@
 #include "buildings/builtype.h"
 #include "foundation/timer.h"
 #include "tests/engine/triggers/trigger_world.h"
+#include "triggers/script.h"
+#include "triggers/team.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -184,7 +186,7 @@ TEST_F(EventTest, HouseConditions) {
     EXPECT_FALSE(Test(Event(21, 4), 8, house, nullptr).met);
 
     EXPECT_FALSE(Test(Event(18, 0), 18, house, nullptr).met);
-    EventHouseRecords.Add(EventHouseRecord{house, false, true, 0});
+    EventHouseRecords.Add(EventHouseRecord{house, false, true});
     EXPECT_TRUE(Test(Event(18, 0), 18, house, nullptr).met);
     EXPECT_FALSE(Test(Event(18, 0), 8, house, nullptr).met) << "an occurrence";
 
@@ -234,12 +236,56 @@ TEST_F(EventTest, TheHouseTheDataNames) {
     rival->IsDiscovered = true;
     EXPECT_TRUE(Test(Event(5, 1), 8, nullptr, nullptr).met);
     EXPECT_FALSE(Test(Event(3, 1), 3, nullptr, nullptr).met);
-    EventHouseRecords.Add(EventHouseRecord{rival, true, false, 2});
+    EventHouseRecords.Add(EventHouseRecord{rival, true, false});
     EXPECT_TRUE(Test(Event(3, 1), 3, nullptr, nullptr).met);
-    EXPECT_FALSE(Test(Event(55, 1), 8, nullptr, nullptr).met);
-    rival->UnitCount = 2;
-    rival->InfantryCount = 0;
-    EXPECT_TRUE(Test(Event(56, 1), 8, nullptr, nullptr).met) << "two vehicles, both naval";
+
+    // The house's own count of ships (naval vehicles without passenger places) decides 55 and 56.
+    struct Fleet {
+        int vehicles, ships, infantry;
+        bool no_ships, no_land_units;
+    } const fleets[] = {
+        {2, 2, 0, false, true}, {2, 1, 0, false, false}, {1, 0, 0, true, false},
+        {0, 0, 1, true, false}, {0, 0, 0, true, true},
+    };
+    for (Fleet const& f : fleets) {
+        rival->UnitCount = f.vehicles;
+        rival->NavalUnitCount = f.ships;
+        rival->InfantryCount = f.infantry;
+        EXPECT_EQ(Test(Event(55, 1), 8, nullptr, nullptr).met, f.no_ships) << f.vehicles << " " << f.ships;
+        EXPECT_EQ(Test(Event(56, 1), 8, nullptr, nullptr).met, f.no_land_units)
+            << f.vehicles << " " << f.ships;
+    }
+}
+
+// Event 23 is met only for a team of its own team type that has lost its last member and left.
+TEST_F(EventTest, ATeamOfTheEventsTypeLeavesTheMap) {
+    ScriptTypeClass* script = new ScriptTypeClass("LEAVES23");
+    TeamTypeClass* mine = new TeamTypeClass("MINE23");
+    TeamTypeClass* other = new TeamTypeClass("OTHER23");
+    mine->Script = other->Script = script;
+    HouseClass* const house = Houses[0];
+    TEventClass& event = Event(23, 0);
+    event.TeamType = mine;
+    TeamClass* stranger = new TeamClass(other, house, nullptr);
+    stranger->IsLeavingMap = true;
+    EXPECT_FALSE(Test(event, 23, house, nullptr).met) << "a team of another type left";
+    TeamClass* team = new TeamClass(mine, house, nullptr);
+    EXPECT_FALSE(Test(event, 23, house, nullptr).met) << "its team has not left";
+    team->IsLeavingMap = true;
+    team->Member = Unit_Of(0);
+    EXPECT_FALSE(Test(event, 23, house, nullptr).met) << "its team still has a member";
+    team->Member = nullptr;
+    Answer const left = Test(event, 23, house, nullptr);
+    EXPECT_TRUE(left.met);
+    EXPECT_TRUE(left.occurred) << "it latches";
+    EXPECT_FALSE(Test(event, 8, house, nullptr).met) << "an occurrence";
+    TEventClass& untyped = Event(23, 0);
+    EXPECT_FALSE(Test(untyped, 23, house, nullptr).met) << "no team type: never met";
+    delete team;
+    delete stranger;
+    delete mine;
+    delete other;
+    delete script;
 }
 
 #if TV2_EDITION_QM

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -795,6 +798,22 @@ TEST_F(Vehicles, ARecordCutAnywhereLoadsWithoutFault) {
     unit->NavigationQueue.Clear();
 }
 
+// Ends the things together, as a scenario's clearing does, or as the end of a frame ends the
+// ones killed in it.
+void End_Together(std::vector<AbstractClass*> const& dying, bool clearing) {
+    if (clearing) {
+        ++ScenarioInit;
+        Delete_Together(dying);
+        --ScenarioInit;
+        return;
+    }
+    for (AbstractClass* thing : dying) {
+        static_cast<UnitClass*>(thing)->IsAlive = false;
+        ObjectsToDelete.Add(thing);
+    }
+    Process_Deferred_Deletion();
+}
+
 // A vehicle that writes down each end it is told of that it holds as its target, "name:ended".
 // Names go by address: an ending vehicle is a plain vehicle by the time it is heard of.
 class NoticingVehicle : public UnitClass {
@@ -909,17 +928,7 @@ TEST_F(Vehicles, VehiclesEndingTogetherHearOfWhatTheyHoldInTheOrderOneByOneGives
         t->Target = c;
         b->Target = b;
         std::vector<AbstractClass*> const dying{a, b, c};
-        if (clearing) {
-            ++ScenarioInit;
-            Delete_Together(dying);
-            --ScenarioInit;
-        } else {
-            for (AbstractClass* thing : dying) {
-                static_cast<UnitClass*>(thing)->IsAlive = false;
-                ObjectsToDelete.Add(thing);
-            }
-            Process_Deferred_Deletion();
-        }
+        End_Together(dying, clearing);
         // a ends: s and then c, in the list's order; b ends unheard; c ends: t, not a, gone already.
         EXPECT_EQ(notes, "s:a c:a t:c") << (clearing ? "clearing" : "end of frame");
         EXPECT_EQ(s->Target, nullptr);
@@ -927,6 +936,65 @@ TEST_F(Vehicles, VehiclesEndingTogetherHearOfWhatTheyHoldInTheOrderOneByOneGives
         EXPECT_EQ(Units.Count(), 2);
         delete s;
         delete t;
+    }
+}
+
+// A vehicle made in a block that held another vehicle's address in every word, as a reused
+// block may: what its constructor never writes (the padding between fields) still names the other.
+// It counts the notices of that other's end it is given.
+void const* Stale_Word = nullptr;
+int Stale_Told = 0;
+
+class StaleVehicle : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    static void* operator new(size_t size);
+    static void operator delete(void* block) { ::operator delete(block); }
+    void Detach(AbstractClass const* thing, bool all) override {
+        if (thing != nullptr && thing == Stale_Word) Stale_Told++;
+        UnitClass::Detach(thing, all);
+    }
+};
+
+// A vehicle at an address that is a multiple of 256.
+class AlignedVehicle : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(256)); }
+    static void operator delete(void* block) { ::operator delete(block, std::align_val_t(256)); }
+};
+
+// Out of line, so that the block's words are really written before the constructor runs.
+__attribute__((noinline)) void* StaleVehicle::operator new(size_t size) {
+    void* const block = ::operator new(size);
+    for (size_t at = 0; at + sizeof(void*) <= size; at += sizeof(void*))
+        std::memcpy(static_cast<unsigned char*>(block) + at, &Stale_Word, sizeof(void*));
+    return block;
+}
+
+// Ending together, a vehicle is told of another's end only when one of its fields names it:
+// the padding of its image is never taken for a pointer.
+TEST_F(Vehicles, AnEndIsToldOnlyToThoseWhoseFieldsNameIt) {
+    for (bool clearing : {true, false}) {
+        // The other vehicle at an address whose lowest byte is 0: a word of the image whose first
+        // byte a constructor set to false and whose other bytes are padding then names it.
+        UnitClass* const other = new AlignedVehicle(Tank, Own);
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(other) & 0xFF, 0u);
+        Stale_Word = other;
+        Stale_Told = 0;
+        UnitClass* const stale = new StaleVehicle(Tank, Own);
+        // Words of the image that its constructors only began to write still name the other.
+        int naming = 0;
+        for (size_t at = 0; at + sizeof(void*) <= sizeof(UnitClass); at += sizeof(void*)) {
+            void const* word = nullptr;
+            std::memcpy(&word, reinterpret_cast<unsigned char const*>(stale) + at, sizeof word);
+            if (word == other) naming++;
+        }
+        ASSERT_GT(naming, 0);
+        std::vector<AbstractClass*> const dying{other, stale};
+        End_Together(dying, clearing);
+        EXPECT_EQ(Stale_Told, 0) << (clearing ? "clearing" : "end of frame");
+        Stale_Word = nullptr;
     }
 }
 
@@ -996,17 +1064,7 @@ TEST_F(Vehicles, VehiclesInContactEndingTogetherReachNoEndedContact) {
         second->Links[1] = stays;
         stays->Links[0] = second;
         std::vector<AbstractClass*> const dying{first, second};
-        if (clearing) {
-            ++ScenarioInit;
-            Delete_Together(dying);
-            --ScenarioInit;
-        } else {
-            for (AbstractClass* thing : dying) {
-                static_cast<UnitClass*>(thing)->IsAlive = false;
-                ObjectsToDelete.Add(thing);
-            }
-            Process_Deferred_Deletion();
-        }
+        End_Together(dying, clearing);
         EXPECT_EQ(stays->Links[0], nullptr) << (clearing ? "clearing" : "end of frame");
         EXPECT_EQ(Units.Count(), 1);
         delete stays;
