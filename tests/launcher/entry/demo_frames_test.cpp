@@ -277,18 +277,19 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // Then every frame of both editions: the buttons' art carries their words in the game font's
 // glyphs where it had rows of dots (Repair and Sell, the tabs Bld, Def, Inf and Veh, Down and Up,
 // and the command bar's Attack, Beacon, Cheer, Deploy, Guard, Planning, Stop, Team 1, Team 2, and
-// in the expansion Team 3 and Type); the view and the strip's cameos are as they were.
+// in the expansion Team 3 and Type); the view and the strip's cameos are as they were. Then all of
+// them again once the whole skirmish, the dialogs and the gadgets came together in one build.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x42235becc543c865ULL},   {"frame_100", 0xff4308cd77013d08ULL},
-    {"frame_200", 0x031bafb98cc2489aULL}, {"frame_300", 0x94f1ecca3bf6aa69ULL},
-    {"frame_600", 0xdb1cc35fe8170388ULL}, {"frame_2700", 0x4007bb55c412926eULL},
+    {"frame_1", 0xa52bc75a4011c9a3ULL},   {"frame_100", 0xe54e8e119207b106ULL},
+    {"frame_200", 0xc9eeb6f77df738a0ULL}, {"frame_300", 0x3beee1720eadb643ULL},
+    {"frame_600", 0x8a1ca4131baed4feULL}, {"frame_2700", 0x5b06284687ad6c30ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x33e978802c48e167ULL},   {"frame_100", 0xa5464929c1621e55ULL},
-    {"frame_200", 0xeb0d9061ccd3ed63ULL}, {"frame_300", 0x7a5188b144fecdc2ULL},
-    {"frame_600", 0xb29be6313c67549aULL}, {"frame_2700", 0x5975f1bd84ded894ULL},
+    {"frame_1", 0xd6873fd467d4515dULL},   {"frame_100", 0xd7dc8f074f6f09eeULL},
+    {"frame_200", 0xcb0f9f86db063d39ULL}, {"frame_300", 0x3d366b8ac3b848ccULL},
+    {"frame_600", 0x43c85f5391b389c1ULL}, {"frame_2700", 0x95b28c29e48b390eULL},
 };
 #endif
 
@@ -302,21 +303,22 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // 200 in the runs that made them, so that frame has none there. Then all of them again: the credits
 // tab prints the player's money with the demo's font, the briefing and options buttons carry the
 // words Diplomacy and Options, and each house's unit dots take its own colour (DemoHouse's red,
-// DemoRival's blue), where every dot was black. First made:
+// DemoRival's blue), where every dot was black. Then all of them again with the merged skirmish;
+// the expansion's panel now also still opens at frame 200, so neither edition has that frame.
+// First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_200", 0x61288f6b10495ca5ULL},
-    {"radar_300", 0x2dda3e8122d648b1ULL},
-    {"radar_600", 0xc5fab5104023eb33ULL},
-    {"radar_2700", 0x318af37de420d247ULL},
+    {"radar_300", 0x0dcbb523112897faULL},
+    {"radar_600", 0x0fdabb5044126f92ULL},
+    {"radar_2700", 0x3caef490403e116cULL},
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
-    {"radar_300", 0xa31121686315889cULL},
-    {"radar_600", 0x0d1580d0ac43a040ULL},
-    {"radar_2700", 0xf426bce009b10d18ULL},
+    {"radar_300", 0xfb7fa8219e67a978ULL},
+    {"radar_600", 0xb1b015931f1eeb06ULL},
+    {"radar_2700", 0x38eb49b6b90194a8ULL},
 };
 #endif
 
