@@ -25,6 +25,38 @@ int Packet_Id(char const* packet, int length) {
     return id;
 }
 
+// Both queues' entries carry the packet and its extra data the same way.
+template <typename Entry>
+void Store_Payload(Entry& entry, void const* buf, int len, void const* extra, int extra_len, int extra_size) {
+    entry.BufLen = len;
+    if (len > 0) std::memcpy(entry.Buffer, buf, size_t(len));
+    if (extra != nullptr && extra_len > 0 && extra_len <= extra_size) {
+        std::memcpy(entry.ExtraBuffer, extra, size_t(extra_len));
+        entry.ExtraLen = extra_len;
+    } else {
+        entry.ExtraLen = 0;
+    }
+}
+
+template <typename Entry>
+void Load_Payload(Entry const& entry, void* buf, int* len, void* extra, int* extra_len) {
+    if (buf != nullptr) {
+        std::memcpy(buf, entry.Buffer, size_t(entry.BufLen));
+        if (len != nullptr) *len = entry.BufLen;
+    }
+    if (extra != nullptr && extra_len != nullptr) {
+        std::memcpy(extra, entry.ExtraBuffer, size_t(entry.ExtraLen));
+        *extra_len = entry.ExtraLen;
+    }
+}
+
+// Closes the gap a removed position leaves in a queue's order.
+void Remove_Order(int* order, int& used, int position) {
+    for (int i = position; i < used - 1; i++) order[i] = order[i + 1];
+    order[used - 1] = 0;
+    used--;
+}
+
 } // namespace
 
 CommBufferClass::CommBufferClass(int send_slots, int receive_slots, int max_packet_size, int extra_size)
@@ -141,15 +173,8 @@ bool CommBufferClass::Queue_Send(void const* buf, int len, void const* extra, in
     entry.FirstTime = 0;
     entry.LastTime = 0;
     entry.SendCount = 0;
-    entry.BufLen = len;
     entry.Port = port;
-    if (len > 0) std::memcpy(entry.Buffer, buf, size_t(len));
-    if (extra != nullptr && extra_len > 0 && extra_len <= ExtraSize) {
-        std::memcpy(entry.ExtraBuffer, extra, size_t(extra_len));
-        entry.ExtraLen = extra_len;
-    } else {
-        entry.ExtraLen = 0;
-    }
+    Store_Payload(entry, buf, len, extra, extra_len, ExtraSize);
     SendOrder[SendUsed] = index;
     SendUsed++;
     SendQueued++;
@@ -161,19 +186,10 @@ bool CommBufferClass::UnQueue_Send(void* buf, int* len, int position, void* extr
     if (SendUsed == 0 || position < 0 || position >= SendUsed) return false;
     SendQueueType& entry = SendEntries[SendOrder[position]];
     if (!entry.IsActive) return false;
-    if (buf != nullptr) {
-        std::memcpy(buf, entry.Buffer, size_t(entry.BufLen));
-        if (len != nullptr) *len = entry.BufLen;
-    }
-    if (extra != nullptr && extra_len != nullptr) {
-        std::memcpy(extra, entry.ExtraBuffer, size_t(entry.ExtraLen));
-        *extra_len = entry.ExtraLen;
-    }
+    Load_Payload(entry, buf, len, extra, extra_len);
     if (port != nullptr) *port = entry.Port;
     Clear_Send(entry);
-    for (int i = position; i < SendUsed - 1; i++) SendOrder[i] = SendOrder[i + 1];
-    SendOrder[SendUsed - 1] = 0;
-    SendUsed--;
+    Remove_Order(SendOrder, SendUsed, position);
     return true;
 }
 
@@ -197,14 +213,7 @@ bool CommBufferClass::Queue_Receive(void const* buf, int len, void const* extra,
     entry.IsRead = 0;
     entry.IsACK = 0;
     entry.ReceiveTime = unsigned(TickCount.Value());
-    entry.BufLen = len;
-    if (len > 0) std::memcpy(entry.Buffer, buf, size_t(len));
-    if (extra != nullptr && extra_len > 0 && extra_len <= ExtraSize) {
-        std::memcpy(entry.ExtraBuffer, extra, size_t(extra_len));
-        entry.ExtraLen = extra_len;
-    } else {
-        entry.ExtraLen = 0;
-    }
+    Store_Payload(entry, buf, len, extra, extra_len, ExtraSize);
     ReceiveOrder[ReceiveUsed] = index;
     ReceiveUsed++;
     ReceiveQueued++;
@@ -215,18 +224,9 @@ bool CommBufferClass::UnQueue_Receive(void* buf, int* len, int position, void* e
     if (ReceiveUsed == 0 || position < 0 || position >= ReceiveUsed) return false;
     ReceiveQueueType& entry = ReceiveEntries[ReceiveOrder[position]];
     if (!entry.IsActive) return false;
-    if (buf != nullptr) {
-        std::memcpy(buf, entry.Buffer, size_t(entry.BufLen));
-        if (len != nullptr) *len = entry.BufLen;
-    }
-    if (extra != nullptr && extra_len != nullptr) {
-        std::memcpy(extra, entry.ExtraBuffer, size_t(entry.ExtraLen));
-        *extra_len = entry.ExtraLen;
-    }
+    Load_Payload(entry, buf, len, extra, extra_len);
     Clear_Receive(entry);
-    for (int i = position; i < ReceiveUsed - 1; i++) ReceiveOrder[i] = ReceiveOrder[i + 1];
-    ReceiveOrder[ReceiveUsed - 1] = 0;
-    ReceiveUsed--;
+    Remove_Order(ReceiveOrder, ReceiveUsed, position);
     return true;
 }
 

@@ -86,20 +86,25 @@ FieldClass::~FieldClass() {
     delete[] static_cast<unsigned char*>(Data);
 }
 
-void FieldClass::Host_To_Net() {
-    if (Data != nullptr) {
-        if ((DataType == TYPE_SHORT || DataType == TYPE_UNSIGNED_SHORT) && Size >= 2) {
-            unsigned short v;
-            std::memcpy(&v, Data, 2);
-            v = Swap16(v);
-            std::memcpy(Data, &v, 2);
-        } else if ((DataType == TYPE_LONG || DataType == TYPE_UNSIGNED_LONG) && Size >= 4) {
-            uint32_t v;
-            std::memcpy(&v, Data, 4);
-            v = Swap32(v);
-            std::memcpy(Data, &v, 4);
-        }
+// A field's value swaps between host and network order by its type; its data are in host order
+// whenever its type is.
+static void Swap_Value(void* data, unsigned short type, unsigned short size) {
+    if (data == nullptr) return;
+    if ((type == TYPE_SHORT || type == TYPE_UNSIGNED_SHORT) && size >= 2) {
+        unsigned short v;
+        std::memcpy(&v, data, 2);
+        v = Swap16(v);
+        std::memcpy(data, &v, 2);
+    } else if ((type == TYPE_LONG || type == TYPE_UNSIGNED_LONG) && size >= 4) {
+        uint32_t v;
+        std::memcpy(&v, data, 4);
+        v = Swap32(v);
+        std::memcpy(data, &v, 4);
     }
+}
+
+void FieldClass::Host_To_Net() {
+    Swap_Value(Data, DataType, Size);
     DataType = Swap16(DataType);
     Size = Swap16(Size);
 }
@@ -107,16 +112,5 @@ void FieldClass::Host_To_Net() {
 void FieldClass::Net_To_Host() {
     Size = Swap16(Size);
     DataType = Swap16(DataType);
-    if (Data == nullptr) return;
-    if ((DataType == TYPE_SHORT || DataType == TYPE_UNSIGNED_SHORT) && Size >= 2) {
-        unsigned short v;
-        std::memcpy(&v, Data, 2);
-        v = Swap16(v);
-        std::memcpy(Data, &v, 2);
-    } else if ((DataType == TYPE_LONG || DataType == TYPE_UNSIGNED_LONG) && Size >= 4) {
-        uint32_t v;
-        std::memcpy(&v, Data, 4);
-        v = Swap32(v);
-        std::memcpy(Data, &v, 4);
-    }
+    Swap_Value(Data, DataType, Size);
 }
