@@ -161,7 +161,9 @@ bool ConnectionClass::Receive_Packet(void* buf, int len) {
         if (free_entries >= 2 && Queue->Queue_Receive(buf, len, nullptr, 0)) {
             NumLost = int(number - NumReceiveNoAck);
             NumReceiveNoAck++;
-            if (number != 0) PercentLost = int(100u - (NumReceiveNoAck * 100u) / (number + 1u));
+            // In 64 bits: the last number a sender can use counts 2^32 packets, not none.
+            if (number != 0)
+                PercentLost = int(100 - (uint64_t(NumReceiveNoAck) * 100) / (uint64_t(number) + 1));
             return true;
         }
         NumOverflow++;

@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fields++;
         char id[5] = {};
         std::memcpy(id, f->ID, 4);
-        Trap_Unless(packet.Find_Field(id) != nullptr);
+        // A repeated identity reads as its first field.
+        FieldClass const* const first = packet.Find_Field(id);
+        Trap_Unless(first != nullptr);
         int value = 0;
         packet.Get_Field(id, value);
         std::vector<char> text(size_t(f->Size) + 1);
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<char> block(64);
         int length = int(block.size());
         packet.Get_Field(id, static_cast<void*>(block.data()), length);
-        Trap_Unless(length == f->Size);
+        Trap_Unless(length == first->Size);
     }
     int written = 0;
     char* buffer = packet.Create_Comms_Packet(written);

@@ -194,6 +194,13 @@ TEST(Connection, UnacknowledgedPacketsGoOnceAndTheirGapsAreCounted) {
     WireBytes bad = Data_Packet(1, 4, "e", 0x4321);
     EXPECT_FALSE(r.Receive_Packet(bad.data(), int(bad.size())));
     EXPECT_EQ(r.NumBadMagic, 1u);
+
+    // The last number a sender can give counts 2^32 packets: one received of them is all lost
+    // (100 - 100 / 2^32 rounds to 100), not a division by zero.
+    WireConnection last(4, 8, 100, 2, ConnectionClass::UNLIMITED, ConnectionClass::UNLIMITED);
+    WireBytes end = Data_Packet(1, 0xFFFFFFFFu, "z");
+    EXPECT_TRUE(last.Receive_Packet(end.data(), int(end.size())));
+    EXPECT_EQ(last.PercentLost, 100);
 }
 
 TEST(Connection, MalformedDatagramsAreRefusedAndTheQueueKept) {
