@@ -304,12 +304,13 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // tab prints the player's money with the demo's font, the briefing and options buttons carry the
 // words Diplomacy and Options, and each house's unit dots take its own colour (DemoHouse's red,
 // DemoRival's blue), where every dot was black. Then all of them again with the merged skirmish;
-// the expansion's panel now also still opens at frame 200, so neither edition has that frame.
+// the expansion's panel rests at frame 200 only in some runs, whose picture its entry holds.
 // First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
+    {"radar_200", 0xb1c26c6a10ba9b5cULL},
     {"radar_300", 0x0dcbb523112897faULL},
     {"radar_600", 0x0fdabb5044126f92ULL},
     {"radar_2700", 0x3caef490403e116cULL},
