@@ -12,6 +12,8 @@ public:
     bool Is_Win9x() const { return IsWin9x; }
     bool Is_WinNT() const { return IsWinNT; }
     char const* Info() const { return AdditionalInfo; }
+    // The system's name and its service pack, in one buffer each call reuses.
+    char const* Version_String() const;
 
     int MajorVersion;
     int MinorVersion;

@@ -9,10 +9,20 @@ class OptionsClass {
 public:
     OptionsClass();
 
-    // Reads the player's settings from the settings file.
+    // Reads the player's settings from the settings INI, clamps and applies them.
     void Load_Settings();
-    // Applies the settings to the game.
+    // Applies the volumes, the music flags and the action lines.
     void Set();
+    // Each stores one volume (at most 1) and applies it; `play` sounds the rules' beep.
+    void Set_Sound_Volume(float volume, bool play);
+    void Set_Voice_Volume(float volume, bool play);
+    void Set_Score_Volume(float volume, bool play);
+    void Set_Repeat(bool on);
+    void Set_Shuffle(bool on);
+    // The volume times SoundVolume, truncated toward zero.
+    int Normalize_Volume(int volume) const;
+    // Hands Socket to the IPX manager and DestNet's network to the session.
+    void Setup_Dest_Net();
     // The keyboard dialog of the in-game menu.
     void Hotkey_Dialog();
     // Writes the player's settings to the settings file.
@@ -101,3 +111,24 @@ inline OptionsClass::OptionsClass()
 }
 
 extern OptionsClass Options;
+// The copy the main options dialog takes before it opens.
+extern OptionsClass TempOptions;
+
+// A campaign movie the player can see again once unlocked; a table ends at a null name.
+struct MovieUnlockableInfo {
+    char const* Name;
+    char const* Label;
+    // -1 the intro, 0 Allied, 1 Soviet.
+    int Side;
+#if TV2_EDITION_QM
+    static MovieUnlockableInfo const* Common;
+    static MovieUnlockableInfo const* Allied;
+    static MovieUnlockableInfo const* Soviet;
+#endif
+};
+
+#if !TV2_EDITION_QM
+extern MovieUnlockableInfo const IntroMovieEntry;
+extern MovieUnlockableInfo const AlliedMovieList[13];
+extern MovieUnlockableInfo const SovietMovieList[13];
+#endif

@@ -33,6 +33,9 @@ bool Is_Control_Disabled(HWND control);
 // (in and out), the focus, password and highlight flags, and how many characters show (0 all).
 void Draw_Edit_Text(Surface* surface, TRect<int>& rect, unsigned short const* text, int length, BitFont* font,
                     unsigned colour, int* scroll, int has_focus, int password, int highlight, int shown);
+// The text of a hot-key control's value ("Shift+Ctrl+A"), in one buffer each call reuses; empty
+// for 0.
+WCHAR const* Hotkey_Text(int hotkey);
 } // namespace OwnerDraw
 
 // Runs template `id` until its procedure sets the dialog-user value, and answers that value; 0

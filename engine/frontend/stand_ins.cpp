@@ -27,41 +27,8 @@
 #include "sound/theme.h"
 #include "sound/vox.h"
 
-namespace {
-
-constexpr int AUDIO_FULL = 16384;
-constexpr int SPEECH_FULL = 255;
-
-// A volume above full is taken as full. The settings file may hold a negative one: it is kept, but
-// the levels take it as silence, since a negative level would turn the samples over.
-void Apply_Volumes(OptionsClass& options) {
-    for (float* volume : {&options.SoundVolume, &options.VoiceVolume, &options.ScoreVolume})
-        if (*volume > 1.0f) *volume = 1.0f;
-    auto level = [](float volume, int full) { return volume > 0.0f ? int(volume * float(full)) : 0; };
-    if (AudioSoundAttribs != nullptr)
-        AudioLevelSet(&AudioSoundAttribs->volume, level(options.SoundVolume, AUDIO_FULL));
-    Set_Speech_Volume(level(options.VoiceVolume, SPEECH_FULL));
-    if (AudioVoiceAttribs != nullptr)
-        AudioLevelSet(&AudioVoiceAttribs->volume, level(options.VoiceVolume, AUDIO_FULL));
-    if (AudioScoreAttribs != nullptr)
-        AudioLevelSet(&AudioScoreAttribs->volume, level(options.ScoreVolume, AUDIO_FULL));
-    Theme.Set_Volume(level(options.ScoreVolume, SPEECH_FULL));
-}
-
-} // namespace
-
 void Load_All_Art() {
     STAND_IN("Load_All_Art");
-}
-
-// Until the whole settings record is read: the three volumes, so that the music and effects play
-// at the player's levels.
-void OptionsClass::Load_Settings() {
-    STAND_IN("OptionsClass::Load_Settings");
-    SoundVolume = float(ConfigINI.Get_Float("Audio", "SoundVolume", SoundVolume));
-    VoiceVolume = float(ConfigINI.Get_Float("Audio", "VoiceVolume", VoiceVolume));
-    ScoreVolume = float(ConfigINI.Get_Float("Audio", "ScoreVolume", ScoreVolume));
-    Apply_Volumes(*this);
 }
 
 void Free_All_Art() {
@@ -107,31 +74,8 @@ void SoundControlsClass::Dialog() {
     STAND_IN("SoundControlsClass::Dialog");
 }
 
-void OptionsClass::Hotkey_Dialog() {
-    STAND_IN("OptionsClass::Hotkey_Dialog");
-}
-
 void Load_Interface_Art() {
     STAND_IN("Load_Interface_Art");
-}
-
-// The settings stay as they are until the settings screens are built.
-void OptionsClass::Save_Settings() {
-    STAND_IN("OptionsClass::Save_Settings");
-}
-
-void OptionsClass::Fill_Movie_List(HWND) {
-    STAND_IN("OptionsClass::Fill_Movie_List");
-}
-
-// Remembered by the settings screens once they come.
-void OptionsClass::Unlock_Movie(char const*) {
-    STAND_IN("OptionsClass::Unlock_Movie");
-}
-
-char const* OptionsClass::Movie_Entry(int) const {
-    STAND_IN("OptionsClass::Movie_Entry");
-    return nullptr;
 }
 
 // The owner-drawn dialogs as the platform's dialogs built from the executable's templates, on
@@ -199,6 +143,30 @@ HWND OwnerDraw::Custom_Message_Box(WCHAR const*, WCHAR const*, bool*) {
 
 INT_PTR OwnerDraw::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
+}
+
+// Until the owner-drawn layer names keys in the game's texts: the modifiers and the key's letter,
+// digit or function number, else its virtual-key code.
+WCHAR const* OwnerDraw::Hotkey_Text(int hotkey) {
+    STAND_IN("OwnerDraw::Hotkey_Text");
+    static WCHAR buffer[48];
+    char text[48] = {};
+    int const key = hotkey & 0xFF;
+    if (key != 0) {
+        char name[16];
+        if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+            std::snprintf(name, sizeof name, "%c", key);
+        else if (key >= 0x70 && key <= 0x87)
+            std::snprintf(name, sizeof name, "F%d", key - 0x6F);
+        else
+            std::snprintf(name, sizeof name, "0x%02X", key);
+        std::snprintf(text, sizeof text, "%s%s%s%s", (hotkey & 0x100) ? "Shift+" : "",
+                      (hotkey & 0x200) ? "Ctrl+" : "", (hotkey & 0x400) ? "Alt+" : "", name);
+    }
+    int i = 0;
+    for (; text[i] != '\0'; ++i) buffer[i] = WCHAR((unsigned char)text[i]);
+    buffer[i] = 0;
+    return buffer;
 }
 
 bool OwnerDraw::Is_Control_Disabled(HWND) {
@@ -375,23 +343,6 @@ void Fill_Surface_Rect(Surface*, TRect<int> const&, int) {
 
 void Load_Title_Screen(char const*, Surface*, PaletteClass&) {
     STAND_IN("Load_Title_Screen");
-}
-
-// No help texts: the messages go on to the default handling.
-BOOL On_WM_HELP(HWND, WPARAM, LPARAM) {
-    STAND_IN("On_WM_HELP");
-    return FALSE;
-}
-
-BOOL On_WM_CONTEXTMENU(HWND, WPARAM, LPARAM) {
-    STAND_IN("On_WM_CONTEXTMENU");
-    return FALSE;
-}
-
-// Until the music flags and action lines are applied too: the volumes.
-void OptionsClass::Set() {
-    STAND_IN("OptionsClass::Set");
-    Apply_Volumes(*this);
 }
 
 ProgressScreenClass Progress;

@@ -7,11 +7,14 @@
 #include <cstring>
 #include <strings.h>
 
+#include "display/bkmous.h"
+#include "files/ini.h"
 #include "files/loaddata.h"
 #include "foundation/globals.h"
 #include "frontend/msgloop.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/shell.h"
+#include "frontend/winstub.h"
 #include "game/vanquel.h"
 #include "graphics/videomode.h"
 #include "input/recorder.h"
@@ -323,20 +326,181 @@ HFONT Ez_Create_Font(HDC context, char const* face, int width, int height, int a
     return font;
 }
 
-void Center_Window_Within_Window(HWND window, HWND within) {
+// The main window's size is the video mode's: its client area may be larger than what is shown.
+void Center_Window_Within_Window(HWND window, HWND other) {
+    if (window == nullptr || other == nullptr) return;
+    RECT own{};
+    RECT area{};
+    GetClientRect(window, &own);
+    int other_width = 0;
+    int other_height = 0;
+    if (other == MainWindow) {
+        other_width = VideoModeWidth;
+        other_height = VideoModeHeight;
+    } else {
+        GetClientRect(other, &area);
+        other_width = area.right - area.left;
+        other_height = area.bottom - area.top;
+    }
+    int x = (other_width - (own.right - own.left) + 1) / 2;
+    int y = (other_height - (own.bottom - own.top) + 1) / 2;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void Center_Window_Within_Window(HWND window) {
+    if (window == nullptr) return;
+    HWND const owner = GetParent(window);
+    if (owner != nullptr) Center_Window_Within_Window(window, owner);
+}
+
+int ComboBox_Find_Item_Data(HWND combo, int start, LPARAM data) {
+    if (combo == nullptr || start < 0) return -1;
+    int const count = int(SendMessageA(combo, 0x146 /* CB_GETCOUNT */, 0, 0));
+    for (int i = start; i < count; ++i)
+        if (SendMessageA(combo, 0x150 /* CB_GETITEMDATA */, WPARAM(i), 0) == data) return i;
+    return -1;
+}
+
+void Capture_Or_Release_Mouse(HWND window, bool release) {
+    if (MouseCursor == nullptr) return;
+    if (!release) {
+        MouseCursor->Capture_Mouse();
+        return;
+    }
+    MouseCursor->Release_Mouse();
+    // Invalidate, internal paint, erase, all children, update now and frame.
+    RedrawWindow(window, nullptr, nullptr, 0x587);
+}
+
+// The port has no help system: the requests are taken and nothing is shown.
+BOOL On_WM_HELP(HWND, WPARAM, LPARAM) {
+    return TRUE;
+}
+
+BOOL On_WM_CONTEXTMENU(HWND, WPARAM, LPARAM) {
+    return TRUE;
+}
+
+char const* Make_Identifier(char const* prefix, int number) {
+    static char buffer[32];
+    if (prefix == nullptr)
+        std::snprintf(buffer, sizeof buffer, "%d", number);
+    else
+        std::snprintf(buffer, sizeof buffer, "%s%d", prefix, number);
+    return buffer;
+}
+
+namespace {
+
+// The section the current save or restore of views works in, for the per-control step.
+char const* ViewSection = nullptr;
+
+bool Is_Class(HWND control, char const* name) {
+    char buffer[64] = {};
+    return GetClassNameA(control, buffer, int(sizeof buffer)) > 0 && strcasecmp(buffer, name) == 0;
+}
+
+constexpr UINT LVM_GETCOLUMNWIDTH = 0x101D;
+constexpr UINT LVM_SETCOLUMNWIDTH = 0x101E;
+constexpr UINT TVM_EXPAND = 0x1102;
+constexpr UINT TVM_GETNEXTITEM = 0x110A;
+constexpr UINT TVM_GETITEMSTATE = 0x1127;
+constexpr WPARAM TVGN_ROOT = 0;
+constexpr WPARAM TVGN_NEXT = 1;
+constexpr UINT TVIS_EXPANDED = 0x20;
+constexpr WPARAM TVE_COLLAPSE = 1;
+constexpr WPARAM TVE_EXPAND = 2;
+// Widths from a column this wide or wider are taken as unset.
+constexpr int WIDEST_COLUMN = 1000;
+
+struct ViewStep {
+    INIClass* ini;
+    bool write;
+};
+
+BOOL CALLBACK View_Step(HWND control, LPARAM data) {
+    ViewStep const& step = *reinterpret_cast<ViewStep const*>(data);
+    if (step.write)
+        write_view_to_ini(control, *step.ini);
+    else
+        read_view_from_ini(control, *step.ini);
+    return TRUE;
+}
+
+} // namespace
+
+void read_view_from_ini(HWND control, INIClass& ini) {
+    if (control == nullptr || ViewSection == nullptr) return;
+    char key[16];
+    if (Is_Class(control, "SysTreeView32")) {
+        LPARAM item = SendMessageA(control, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        for (int n = 1; item != 0; ++n) {
+            std::snprintf(key, sizeof key, "TV%d", n);
+            SendMessageA(control, TVM_EXPAND,
+                         ini.Get_Bool(ViewSection, key, false) ? TVE_EXPAND : TVE_COLLAPSE, item);
+            item = SendMessageA(control, TVM_GETNEXTITEM, TVGN_NEXT, item);
+        }
+    } else if (Is_Class(control, "SysListView32")) {
+        for (int column = 0; column < 10; ++column) {
+            std::snprintf(key, sizeof key, "LV%d", column);
+            int const current = int(SendMessageA(control, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
+            int const width = ini.Get_Int(ViewSection, key, current);
+            if (width < WIDEST_COLUMN)
+                SendMessageA(control, LVM_SETCOLUMNWIDTH, WPARAM(column), LPARAM(width));
+        }
+    }
+}
+
+void write_view_to_ini(HWND control, INIClass& ini) {
+    if (control == nullptr || ViewSection == nullptr) return;
+    char key[16];
+    if (Is_Class(control, "SysTreeView32")) {
+        LPARAM item = SendMessageA(control, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        for (int n = 1; item != 0; ++n) {
+            std::snprintf(key, sizeof key, "TV%d", n);
+            bool const expanded =
+                (SendMessageA(control, TVM_GETITEMSTATE, WPARAM(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+            ini.Put_Bool(ViewSection, key, expanded);
+            item = SendMessageA(control, TVM_GETNEXTITEM, TVGN_NEXT, item);
+        }
+    } else if (Is_Class(control, "SysListView32")) {
+        for (int column = 0; column < 10; ++column) {
+            std::snprintf(key, sizeof key, "LV%d", column);
+            int const width = int(SendMessageA(control, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
+            if (width < WIDEST_COLUMN) ini.Put_Int(ViewSection, key, width);
+        }
+    }
+}
+
+void read_views_from_ini(char const* section, HWND window, INIClass& ini) {
+    if (window == nullptr) return;
     RECT rect{};
-    if (window == nullptr || !GetWindowRect(window, &rect)) return;
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (within != nullptr) GetWindowRect(within, &area);
+    GetWindowRect(window, &rect);
+    int x = ini.Get_Int(section, "X", rect.left);
+    int y = ini.Get_Int(section, "Y", rect.top);
     int const width = rect.right - rect.left;
     int const height = rect.bottom - rect.top;
-    int x = area.left + ((area.right - area.left) - width) / 2;
-    int y = area.top + ((area.bottom - area.top) - height) / 2;
     int const screen_width = GetSystemMetrics(SM_CXSCREEN);
     int const screen_height = GetSystemMetrics(SM_CYSCREEN);
     if (x + width > screen_width) x = screen_width - width;
     if (y + height > screen_height) y = screen_height - height;
     if (x < 0) x = 0;
     if (y < 0) y = 0;
-    MoveWindow(window, x, y, width, height, TRUE);
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ViewSection = section;
+    ViewStep step{&ini, false};
+    EnumChildWindows(window, View_Step, LPARAM(&step));
+}
+
+void write_views_to_ini(char const* section, HWND window, INIClass& ini) {
+    if (window == nullptr) return;
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    ini.Put_Int(section, "X", rect.left);
+    ini.Put_Int(section, "Y", rect.top);
+    ViewSection = section;
+    ViewStep step{&ini, true};
+    EnumChildWindows(window, View_Step, LPARAM(&step));
 }

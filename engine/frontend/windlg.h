@@ -71,5 +71,21 @@ extern EzFontList g_EzFonts;
 HFONT WS_Get_Font(HDC context, char const* face, int width, int height, int attributes);
 HFONT Ez_Create_Font(HDC context, char const* face, int width, int height, int attributes);
 
-// Centres a window over another (over the screen when that is null), kept on the screen.
-void Center_Window_Within_Window(HWND window, HWND within);
+class INIClass;
+
+// Centres a window in another's client area (the main window's is the video mode's size), or in
+// its owner; a window larger than the other is put at 0.
+void Center_Window_Within_Window(HWND window, HWND other);
+void Center_Window_Within_Window(HWND window);
+// The index of the first row from `start` whose item data is `data`, or -1.
+int ComboBox_Find_Item_Data(HWND combo, int start, LPARAM data);
+// Captures the software cursor for the window, or releases it and redraws the window whole.
+void Capture_Or_Release_Mouse(HWND window, bool release);
+// "%s%d" of the prefix and the number ("%d" without a prefix), in one buffer each call reuses.
+char const* Make_Identifier(char const* prefix, int number);
+
+// A window's position ("X", "Y") and its tree and list views ("TV%d", "LV%d") in an INI section.
+void read_views_from_ini(char const* section, HWND window, INIClass& ini);
+void write_views_to_ini(char const* section, HWND window, INIClass& ini);
+void read_view_from_ini(HWND control, INIClass& ini);
+void write_view_to_ini(HWND control, INIClass& ini);

@@ -146,7 +146,113 @@ bool pointer_inside(const Window* w, LPARAM lparam) {
 
 } // namespace
 
+namespace {
+
+// The emulation's own text messages, which the game's dialogs send its controls.
+enum : UINT {
+    TEXT_SET_WIDE = 1202,
+    TEXT_GET_WIDE = 1203,
+    TEXT_SET_NARROW = 1204,
+    TEXT_GET_NARROW = 1205,
+    COMBO_FIND_NARROW = 1208,
+    COMBO_ADD_NARROW = 1212,
+    COMBO_FIND_WIDE = 1214,
+    COMBO_ADD_WIDE = 1218,
+    LIST_ADD_WIDE = 1229,
+};
+
+// The 8-bit form the controls draw and search: units above one byte become "?".
+std::string narrow_of(const std::u16string& wide) {
+    std::string text;
+    text.reserve(wide.size());
+    for (char16_t unit : wide) text += unit < 0x100 ? static_cast<char>(unit) : '?';
+    return text;
+}
+
+std::u16string wide_of(const std::string& text, const std::u16string& wide) {
+    if (!wide.empty() || text.empty()) return wide;
+    std::u16string widened;
+    widened.reserve(text.size());
+    for (char c : text) widened += static_cast<char16_t>(static_cast<unsigned char>(c));
+    return widened;
+}
+
+std::u16string wide_argument(LPARAM lparam) {
+    return lparam ? std::u16string(reinterpret_cast<const char16_t*>(lparam)) : std::u16string();
+}
+
+// Copies at most size - 1 units and a terminator; the units copied.
+template <class Char, class Text> LRESULT copy_out(const Text& text, WPARAM size, LPARAM buffer) {
+    if (size == 0 || !buffer) return 0;
+    const std::size_t n = std::min(static_cast<std::size_t>(size - 1), text.size());
+    Char* out = reinterpret_cast<Char*>(buffer);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), out);
+    out[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+bool is_list(const Window* w, const char* kind) {
+    return same_name(w->class_name, kind);
+}
+
+LRESULT add_wide_row(Window* w, LPARAM lparam) {
+    Window::Item item;
+    item.wide = wide_argument(lparam);
+    item.text = narrow_of(item.wide);
+    w->items.push_back(std::move(item));
+    return count_of(w) - 1;
+}
+
+LRESULT port_text_message(Window* w, UINT message, WPARAM wparam, LPARAM lparam, bool* handled) {
+    *handled = true;
+    const bool combo = is_list(w, "ComboBox");
+    const bool selected_row = combo && in_range(w, w->selection);
+    switch (message) {
+    case TEXT_SET_WIDE:
+        w->wide_text = wide_argument(lparam);
+        w->text = narrow_of(w->wide_text);
+        return 1;
+    case TEXT_SET_NARROW:
+        w->text = lparam ? reinterpret_cast<const char*>(lparam) : "";
+        w->wide_text.clear();
+        return 1;
+    case TEXT_GET_WIDE: {
+        if (selected_row) {
+            const Window::Item& item = w->items[static_cast<std::size_t>(w->selection)];
+            return copy_out<char16_t>(wide_of(item.text, item.wide), wparam, lparam);
+        }
+        return copy_out<char16_t>(wide_of(w->text, w->wide_text), wparam, lparam);
+    }
+    case TEXT_GET_NARROW:
+        if (selected_row)
+            return copy_out<char>(w->items[static_cast<std::size_t>(w->selection)].text, wparam, lparam);
+        return copy_out<char>(w->text, wparam, lparam);
+    default:
+        break;
+    }
+    if (combo && (message == COMBO_FIND_NARROW || message == COMBO_FIND_WIDE)) {
+        if (!lparam) return -1;
+        const std::u16string wanted = message == COMBO_FIND_WIDE
+                                          ? wide_argument(lparam)
+                                          : wide_of(reinterpret_cast<const char*>(lparam), {});
+        for (int32_t i = 0; i < count_of(w); ++i) {
+            const Window::Item& item = w->items[static_cast<std::size_t>(i)];
+            if (wide_of(item.text, item.wide) == wanted) return i;
+        }
+        return -1;
+    }
+    if (combo && message == COMBO_ADD_NARROW) return list_insert(w, true, -1, lparam);
+    if (combo && message == COMBO_ADD_WIDE) return add_wide_row(w, lparam);
+    if (is_list(w, "ListBox") && message == LIST_ADD_WIDE) return add_wide_row(w, lparam);
+    *handled = false;
+    return 0;
+}
+
+} // namespace
+
 LRESULT text_messages(Window* w, UINT message, WPARAM wparam, LPARAM lparam, bool* handled) {
+    const LRESULT port_result = port_text_message(w, message, wparam, lparam, handled);
+    if (*handled) return port_result;
     *handled = true;
     switch (message) {
     case wm_setfocus:
@@ -157,6 +263,7 @@ LRESULT text_messages(Window* w, UINT message, WPARAM wparam, LPARAM lparam, boo
         return 0;
     case wm_settext:
         w->text = lparam ? reinterpret_cast<const char*>(lparam) : "";
+        w->wide_text.clear();
         return 1;
     case wm_gettext: {
         if (wparam == 0 || !lparam) return 0;

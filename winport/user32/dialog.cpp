@@ -363,6 +363,7 @@ BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
     Window* c = dialog_child(dialog, id);
     if (!c) return FALSE;
     c->text = text ? text : "";
+    c->wide_text.clear();
     return TRUE;
 }
 

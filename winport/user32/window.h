@@ -22,6 +22,8 @@ class Window : public HandleObject {
 public:
     struct Item {
         std::string text;
+        // Set when the row was given as 16-bit text, which the 8-bit form cannot hold whole.
+        std::u16string wide;
         intptr_t data = 0;
     };
 
@@ -50,6 +52,8 @@ public:
     bool enabled = true;
     std::string class_name;
     std::string text;
+    // The text as it was set in 16 bits; empty when it was set in 8 bits.
+    std::u16string wide_text;
     void* host_window = nullptr;
     std::vector<HWND> children;
     // Set while DestroyWindow takes its children down: they leave the list together afterwards,
