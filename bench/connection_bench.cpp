@@ -4,21 +4,32 @@
 
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "foundation/timer.h"
 #include "net/connect.h"
 
 namespace {
 
 constexpr int PACKETS = 200000;
 constexpr int PACKET_BYTES = 512;
+// A private connection's timing between two players: a resend after two ticks, no limit on the
+// tries, a packet failed after 60 ticks.
+constexpr unsigned RETRY_DELTA = 2;
+constexpr unsigned TIMEOUT = 60;
+constexpr int SLOTS = 16;
+// The receiver keeps the last packet in order after it is read, and its last free entry for the
+// next one in order: a sender with more packets in flight than that overruns it on any wire, and
+// each packet it drops then waits for the tick clock's resend.
+constexpr int IN_FLIGHT = SLOTS - 1;
 
 class MemoryConnection : public ConnectionClass {
 public:
     MemoryConnection()
-        : ConnectionClass(16, 16, PACKET_BYTES, 0x1234, 0, ConnectionClass::UNLIMITED,
-                          ConnectionClass::UNLIMITED) {
+        : ConnectionClass(SLOTS, SLOTS, PACKET_BYTES, 0x1234, RETRY_DELTA, ConnectionClass::UNLIMITED,
+                          TIMEOUT) {
         Init();
     }
     void Send(char* buf, int len, void*, int, bool, unsigned short) override {
@@ -27,20 +38,28 @@ public:
     MemoryConnection* Peer = nullptr;
 };
 
-void Through_Connections(std::vector<char> const& data) {
+// Empty when every packet went through once; otherwise what went wrong. A lossless wire needs no
+// resend, so a pass that delivers nothing is a fault, not a wait for the clock.
+std::string Through_Connections(std::vector<char> const& data) {
     MemoryConnection a, b;
     a.Peer = &b;
     b.Peer = &a;
     char buffer[PACKET_BYTES];
     int delivered = 0, sent = 0;
     while (delivered < PACKETS) {
-        while (sent < PACKETS && a.Send_Packet(const_cast<char*>(data.data()), PACKET_BYTES, 1)) sent++;
-        a.Service();
+        while (sent < PACKETS && sent - delivered < IN_FLIGHT &&
+               a.Send_Packet(const_cast<char*>(data.data()), PACKET_BYTES, 1))
+            sent++;
+        if (!a.Service()) return "a packet failed";
         int len = 0;
+        int const before = delivered;
         while (b.Get_Packet(buffer, &len)) delivered++;
         b.Service();
+        if (delivered == before) return "a pass delivered nothing";
     }
     benchmark::DoNotOptimize(buffer);
+    if (a.NumResends != 0 || b.NumOverflow != 0) return "a packet was sent again";
+    return {};
 }
 
 void Through_Rings(std::vector<char> const& data) {
@@ -60,9 +79,18 @@ void Through_Rings(std::vector<char> const& data) {
 void BM_AcknowledgedPackets(benchmark::State& state) {
     std::vector<char> data(PACKET_BYTES);
     for (int i = 0; i < PACKET_BYTES; i++) data[size_t(i)] = char(i * 13);
+    // The tick counter as a running program has it: a new packet goes out once its count passes
+    // the retry interval.
+    TickCount = int(RETRY_DELTA) + 1000;
+    std::string fault;
     bench::Side_By_Side(
-        state, double(PACKETS), [&] { Through_Connections(data); }, [&] { Through_Rings(data); },
-        "Mpackets/s");
+        state, double(PACKETS),
+        [&] {
+            std::string const one = Through_Connections(data);
+            if (fault.empty()) fault = one;
+        },
+        [&] { Through_Rings(data); }, "Mpackets/s");
+    if (!fault.empty()) state.SkipWithError(fault.c_str());
 }
 BENCHMARK(BM_AcknowledgedPackets)->Unit(benchmark::kMillisecond);
 

@@ -52,6 +52,7 @@
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "originalglobals.h"
+#include "originalsave.h"
 #include "sound/voc.h"
 #include "winerror.h"
 
@@ -77,6 +78,7 @@ BulletClass::BulletClass()
 BulletClass::BulletClass(NoInitClass const& noinit) : ObjectClass(noinit), Fuse(noinit) {}
 
 BulletClass::~BulletClass() {
+    tv2port_original_forget_kept_values(this, unsigned(sizeof(BulletClass)));
     // Delete_Me told everyone already, before the deferred deletion came here.
     if (IsAlive) Detach_This_From_All(this, true);
     AnimPtrTracker.Delete(this);
@@ -122,8 +124,13 @@ HRESULT BulletClass::Load(IStream* stream) {
     SwizzleLoadScope scope;
     HRESULT const result = ObjectClass::Load(stream);
     if (FAILED(result)) return result;
+    // The fuse arms at once; until the flight sets it again, a save writes the file's timers.
+    decltype(Fuse.Timer) const timer_read = Fuse.Timer;
+    decltype(Fuse.ArmTimer) const arm_read = Fuse.ArmTimer;
     Fuse.Timer = 0;
     Fuse.ArmTimer = 0;
+    tv2port_original_keep_read_value(&Fuse.Timer, &timer_read, sizeof timer_read);
+    tv2port_original_keep_read_value(&Fuse.ArmTimer, &arm_read, sizeof arm_read);
     Swizzle_Saved(this, const_cast<BulletTypeClass*&>(Type));
     Swizzle_Saved(this, Owner);
     Swizzle_Saved(this, const_cast<WarheadTypeClass*&>(Warhead));

@@ -228,14 +228,20 @@ bool ConnectionClass::Service() {
 }
 
 bool ConnectionClass::Service_Send_Queue() {
+    // One reading of the clock for the whole clearing: only the sending reads it for each entry.
+    bool cleared = false;
+    unsigned int cleared_at = 0;
     for (int i = 0; i < Queue->Num_Send();) {
         SendQueueType* entry = Queue->Get_Send(i);
         if (entry == nullptr || !entry->IsACK) {
             i++;
             continue;
         }
-        if (entry->BufLen >= HEADER_SIZE && Header_Of(entry->Buffer).Code == PACKET_DATA_ACK)
-            Queue->Add_Delay(Time() - entry->FirstTime);
+        if (entry->BufLen >= HEADER_SIZE && Header_Of(entry->Buffer).Code == PACKET_DATA_ACK) {
+            if (!cleared) cleared_at = Time();
+            cleared = true;
+            Queue->Add_Delay(cleared_at - entry->FirstTime);
+        }
         Queue->UnQueue_Send(nullptr, nullptr, i, nullptr, nullptr, nullptr);
     }
 

@@ -1075,16 +1075,44 @@ TEST_F(SaveAll, AnObjectInProductionComesBackInItsFactory) {
 
 namespace saveall {
 
-// The demo's game at frame 300 saved, loaded and saved again at once, with no frame and no redraw
-// between, in the Windows release's layout: the unpacked CONTENTS are the file's, byte for byte.
-// What the load sets anew (restarted timers, caches, the redraw its own steps ask for, the
-// sound and radar state) is written as the file had it until the game changes it. Two values
-// may move with the process's history: the play time, which counts the clock's time (code that
-// sleeps moves the test clock), and, once earlier cases ran, one type's place in the type lists.
-// Alone the case sees neither.
+// The demo's game at frame 300, with a shot in flight, saved, loaded and saved again at once, with
+// no frame and no redraw between, in the Windows release's layout: the unpacked CONTENTS are the
+// file's, byte for byte. What the load sets anew (restarted timers such as the shot's fuse,
+// caches, the redraw its own steps ask for, the sound and radar state) is written as the file had
+// it until the game changes it. Two values may move with the process's history: the play time,
+// which counts the clock's time (code that sleeps moves the test clock), and, once earlier cases
+// ran, one type's place in the type lists. Alone the case sees neither.
 TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesTheFilesContents) {
-    Play(300);
+    // The game's start seeded, as the game's own start does: the generator an earlier case left
+    // would otherwise decide what is in flight at frame 300.
+    struct Seeded {
+        Seeded() { Seed_Starts = true; }
+        ~Seeded() { Seed_Starts = false; }
+    } const seeded;
+    SetUp();
+    Play(297);
+    // A shell fired three frames before the save at a cell far off: its fuse timers, which the
+    // load restarts, hold the frame it was fired and the unlimited fuse.
+    BulletClass* shot = nullptr;
+    for (int i = 0; i < Technos.Count() && shot == nullptr; i++) {
+        TechnoClass* const firer = Technos[i];
+        WeaponDataStruct const* const weapon = firer->Get_Class_Weapon_Data(0);
+        if (firer->IsInLimbo || !firer->Is_Weapon_Valid(weapon) ||
+            weapon->WeaponType->Projectile == nullptr || weapon->WeaponType->Projectile->Inviso)
+            continue;
+        Cell const at = Cell_Of(firer->Center_Coord());
+        for (Cell const far : {Cell(at.X + 12, at.Y), Cell(at.X - 12, at.Y), Cell(at.X, at.Y + 12)}) {
+            if (!Map.In_Radar(far)) continue;
+            shot = firer->Fire_At(&Map[far], 0);
+            break;
+        }
+    }
+    ASSERT_NE(shot, nullptr) << "a firer of a shell in the demo game";
+    Play(3);
     ASSERT_EQ(int(Frame), 300) << log;
+    ASSERT_GE(Bullets.ID(shot), 0) << "the shell is in flight at the save";
+    ASSERT_EQ(shot->Fuse.Timer.StartedAt, 297);
+    ASSERT_EQ(shot->Fuse.Timer.Delay, 0x7FFFFFFF);
     std::string const first = Save_Name("WHOLE");
     std::string const again = Save_Name("WHOLEAGAIN");
     // The radar's queues, which a load starts empty, are emptied by its draw in a game; no radar
