@@ -71,12 +71,19 @@ uint32_t draw_install_id() {
 
 } // namespace
 
-void keep_alive() {
-    uint64_t now = os::monotonic_ns();
+namespace {
+
+void keep_alive_at(uint64_t now) {
     uint64_t next = keep_alive_next.load();
     if (now < next) return;
     if (!keep_alive_next.compare_exchange_strong(next, now + keep_alive_period_ns)) return;
     call_host(&Host::keep_alive);
+}
+
+} // namespace
+
+void keep_alive() {
+    keep_alive_at(os::monotonic_ns());
 }
 
 void request_pause(bool wanted) {
@@ -120,8 +127,21 @@ void hold_if_paused() {
 }
 
 uint64_t game_clock_ns() {
+    uint64_t now = 0;
+    return game_clock_ns_read(now);
+}
+
+// The game clocks' callers also give the host its turn: one reading of the system clock serves both.
+uint64_t game_clock_ns_keeping_alive() {
+    uint64_t now = 0;
+    uint64_t const value = game_clock_ns_read(now);
+    keep_alive_at(now);
+    return value;
+}
+
+uint64_t game_clock_ns_read(uint64_t& now) {
     std::lock_guard<std::mutex> guard(game_clock_lock);
-    uint64_t now = os::monotonic_ns();
+    now = os::monotonic_ns();
     if (!frame_clock_on) return ordinary_clock(now);
     if (now - frame_clock_wall > frame_overrun_ns && os::thread_id() == frame_clock_thread) {
         if (!frame_clock_slipped) {

@@ -19,6 +19,10 @@ void hold_if_paused();
 
 // Monotonic time minus the time spent held, or the frame clock while that mode is on.
 uint64_t game_clock_ns();
+// The same, reading the system clock under the clock's lock into `now`.
+uint64_t game_clock_ns_read(uint64_t& now);
+// game_clock_ns() and keep_alive() on one reading of the system clock.
+uint64_t game_clock_ns_keeping_alive();
 
 namespace frame_clock_kind {
 constexpr int stop = 0;

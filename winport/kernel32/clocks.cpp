@@ -49,8 +49,7 @@ void WINAPI Sleep(DWORD milliseconds) {
 }
 
 DWORD WINAPI GetTickCount() {
-    tv2port::keep_alive();
-    return static_cast<DWORD>(tv2port::game_clock_ns() / 1'000'000);
+    return static_cast<DWORD>(tv2port::game_clock_ns_keeping_alive() / 1'000'000);
 }
 
 DWORD WINAPI timeGetTime() {
@@ -65,8 +64,7 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (!count) return FALSE;
-    tv2port::keep_alive();
-    count->QuadPart = static_cast<LONGLONG>(tv2port::game_clock_ns());
+    count->QuadPart = static_cast<LONGLONG>(tv2port::game_clock_ns_keeping_alive());
     return TRUE;
 }
 
