@@ -16,11 +16,13 @@ int OptionsClass::Normalize_Delay(int delay) const {
     return int((long long)delay * 8 / (speed + 1));
 }
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/debugline.h"
 #include "foundation/strtable.h"
+#include "game/selgame.h"
 #include "game/startup.h"
 #include "graphics/dsurface.h"
 #include "mxaudio/audio.h"
@@ -115,8 +117,10 @@ char const* On_Off(bool on) {
     return on ? "ON" : "OFF";
 }
 
-// Recordings refuse a volume outside 0..1, so one read or set outside is taken to its bound.
+// Recordings refuse a volume outside 0..1, so one read or set outside is taken to its bound; a
+// text that reads as no number at all is silence.
 float Limited(float volume) {
+    if (std::isnan(volume)) return 0.0f;
     return volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
 }
 
@@ -229,6 +233,12 @@ void OptionsClass::Load_Settings() {
     GameSpeed = Clamped(GameSpeed, 0, 7);
     ScrollRate = Clamped(ScrollRate, 0, 6);
     ScrollMethod = Clamped(ScrollMethod, 0, 2);
+    // A size the video modes cannot take is no choice yet.
+    if (!(ScreenWidth == -1 && ScreenHeight == -1) && !Is_Video_Size(ScreenWidth, ScreenHeight)) {
+        std::fprintf(stderr, "settings: the screen size %d x %d is not a video mode; none is chosen\n",
+                     ScreenWidth, ScreenHeight);
+        ScreenWidth = ScreenHeight = -1;
+    }
     SidebarOnRight = true;
     StretchMovies = StretchMovies && DSurface::AllowStretchBlits;
     AllowHiResModes = true;

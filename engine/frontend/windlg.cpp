@@ -504,3 +504,155 @@ void write_views_to_ini(char const* section, HWND window, INIClass& ini) {
     ViewStep step{&ini, true};
     EnumChildWindows(window, View_Step, LPARAM(&step));
 }
+
+namespace {
+
+// The drag of a tree item, from its start to its drop.
+struct TreeDrag {
+    bool dragging = false;
+    HWND owner = nullptr;
+    HWND tree = nullptr;
+    HTREEITEM item = nullptr;
+    HIMAGELIST image = nullptr;
+};
+TreeDrag Drag;
+
+// In-place editing of a tree item's text: the tree and the caller's buffer.
+HWND EditTree = nullptr;
+char* EditBuffer = nullptr;
+int EditLimit = 0;
+
+constexpr UINT TREE_DRAG_ASK = WM_USER + 201;
+constexpr UINT TREE_DRAG_OVER = WM_USER + 200;
+constexpr UINT TREE_DRAG_DROP = WM_USER + 202;
+constexpr UINT_PTR TREE_DRAG_TIMER = 1;
+
+} // namespace
+
+bool TreeView_Begin_Drag(HWND owner, HWND tree, NMTREEVIEWA const* notification) {
+    if (owner == nullptr || tree == nullptr || notification == nullptr) return false;
+    if (notification->itemNew.lParam == 0) return false;
+    HTREEITEM const item = notification->itemNew.hItem;
+    if (SendMessageA(owner, TREE_DRAG_ASK, WPARAM(tree), LPARAM(item)) == 0) return false;
+    Drag.owner = owner;
+    Drag.tree = tree;
+    Drag.item = item;
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, 0);
+    Drag.image = reinterpret_cast<HIMAGELIST>(SendMessageA(tree, TVM_CREATEDRAGIMAGE, 0, LPARAM(item)));
+    // The item's left edge, asked with the item's handle in the rectangle as Windows wants it.
+    RECT edge{};
+    std::memcpy(&edge, &item, sizeof item < sizeof edge ? sizeof item : sizeof edge);
+    SendMessageA(tree, TVM_GETITEMRECT, TRUE, LPARAM(&edge));
+    int const indent = int(SendMessageA(tree, TVM_GETINDENT, 0, 0));
+    if (Drag.image != nullptr)
+        ImageList_BeginDrag(Drag.image, 0, notification->ptDrag.x - edge.left - indent,
+                            notification->ptDrag.y - edge.top);
+    SetCapture(owner);
+    SetTimer(owner, TREE_DRAG_TIMER, 1, nullptr);
+    Drag.dragging = true;
+    return true;
+}
+
+TreeDragReport TreeView_get_item_data(POINT point) {
+    TreeDragReport report{};
+    report.Tree = Drag.tree;
+    report.Item = Drag.item;
+    report.Received = point;
+    report.Screen = point;
+    HWND const parent = Drag.tree != nullptr ? GetParent(Drag.tree) : nullptr;
+    if (Drag.owner != nullptr) ClientToScreen(Drag.owner, &report.Screen);
+    if (parent != nullptr) {
+        POINT inside = report.Screen;
+        ScreenToClient(parent, &inside);
+        report.Under = ChildWindowFromPoint(parent, inside);
+    }
+    report.Receiver = report.Under == Drag.tree || report.Under == nullptr ? parent : report.Under;
+    report.Local = report.Screen;
+    if (report.Under != nullptr) ScreenToClient(report.Under, &report.Local);
+    return report;
+}
+
+bool TreeView_On_Mouse_Move(POINT point) {
+    if (!Drag.dragging) return false;
+    TreeDragReport report = TreeView_get_item_data(point);
+    if (Drag.image != nullptr) ImageList_DragMove(report.Screen.x, report.Screen.y);
+    return report.Receiver != nullptr &&
+           SendMessageA(report.Receiver, TREE_DRAG_OVER, 0, LPARAM(&report)) != 0;
+}
+
+void TreeView_End_Drag(POINT point) {
+    if (!Drag.dragging) return;
+    bool const accepted = TreeView_On_Mouse_Move(point);
+    TreeDragReport report = TreeView_get_item_data(point);
+    ReleaseCapture();
+    if (Drag.image != nullptr) {
+        ImageList_EndDrag();
+        ImageList_Destroy(Drag.image);
+    }
+    Drag.dragging = false;
+    Drag.image = nullptr;
+    if (accepted && report.Receiver != nullptr)
+        SendMessageA(report.Receiver, TREE_DRAG_DROP, 0, LPARAM(&report));
+    if (report.Receiver != nullptr) KillTimer(report.Receiver, TREE_DRAG_TIMER);
+    if (Drag.owner != nullptr) KillTimer(Drag.owner, TREE_DRAG_TIMER);
+    if (Drag.tree != nullptr) SendMessageA(Drag.tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+}
+
+int TreeView_handle_item_drag(UINT_PTR timer) {
+    if (timer != TREE_DRAG_TIMER || !Drag.dragging || Drag.tree == nullptr) return 0;
+    POINT cursor{};
+    RECT area{};
+    GetCursorPos(&cursor);
+    GetWindowRect(Drag.tree, &area);
+    int distance = 0;
+    WPARAM scroll = 0;
+    if (cursor.y < area.top) {
+        distance = area.top - cursor.y;
+        scroll = 0; // SB_LINEUP
+    } else if (cursor.y >= area.bottom) {
+        distance = cursor.y - area.bottom + 1;
+        scroll = 1; // SB_LINEDOWN
+    }
+    if (distance <= 0) return 0;
+    int const delay = 500 - 40 * distance < 5 ? 5 : 500 - 40 * distance;
+    SetTimer(Drag.owner, TREE_DRAG_TIMER, UINT(delay), nullptr);
+    SendMessageA(Drag.tree, 0x115 /* WM_VSCROLL */, scroll, 0);
+    return delay;
+}
+
+bool TreeView_set_item_image(HWND tree, NMTREEVIEWA const* notification, int collapsed, int expanded) {
+    if (tree == nullptr || notification == nullptr) return false;
+    bool const expanding = notification->action == 2;
+    if (notification->action != 1 && !expanding) return false;
+    TVITEMA item{};
+    item.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    item.hItem = notification->itemNew.hItem;
+    item.iImage = item.iSelectedImage = expanding ? expanded : collapsed;
+    SendMessageA(tree, TVM_SETITEMA, 0, LPARAM(&item));
+    return expanding;
+}
+
+void TreeView_set_edit_text(HWND tree, char* buffer, int limit) {
+    HWND const edit = tree != nullptr ? HWND(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0)) : nullptr;
+    if (edit != nullptr) SendMessageA(edit, 0xC5 /* EM_LIMITTEXT */, WPARAM(limit), 0);
+    EditTree = tree;
+    EditBuffer = buffer;
+    EditLimit = limit;
+}
+
+int TreeView_set_item_text(TVDISPINFOA* info) {
+    if (info == nullptr || info->item.pszText == nullptr || EditBuffer == nullptr || EditLimit <= 0) return 0;
+    char const* text = info->item.pszText;
+    while (*text == ' ' || *text == '\t') ++text;
+    size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
+    // The limit is taken as the buffer's size, terminator included.
+    if (length > size_t(EditLimit - 1)) length = size_t(EditLimit - 1);
+    std::memcpy(EditBuffer, text, length);
+    EditBuffer[length] = '\0';
+    TVITEMA item = info->item;
+    item.mask = TVIF_HANDLE | TVIF_TEXT;
+    item.pszText = EditBuffer;
+    if (EditTree != nullptr) SendMessageA(EditTree, TVM_SETITEMA, 0, LPARAM(&item));
+    return int(length);
+}

@@ -89,3 +89,30 @@ void read_views_from_ini(char const* section, HWND window, INIClass& ini);
 void write_views_to_ini(char const* section, HWND window, INIClass& ini);
 void read_view_from_ini(HWND control, INIClass& ini);
 void write_view_to_ini(HWND control, INIClass& ini);
+
+// What a dragged tree item is over: sent to the receiver with WM_USER + 200 (over) and + 202 (drop).
+struct TreeDragReport {
+    HWND Under;
+    HWND Receiver;
+    HWND Tree;
+    HTREEITEM Item;
+    POINT Screen;
+    POINT Received;
+    POINT Local;
+};
+// Starts dragging the notification's item when it has item data and the owner agrees (WM_USER +
+// 201 answered non-zero).
+bool TreeView_Begin_Drag(HWND owner, HWND tree, NMTREEVIEWA const* notification);
+// True when the window under the point takes the drop.
+bool TreeView_On_Mouse_Move(POINT point);
+void TreeView_End_Drag(POINT point);
+// While dragging with the cursor d pixels above or below the tree: scrolls a line and restarts the
+// timer at max(5, 500 - 40 d) ms, which it answers; 0 when nothing was done.
+int TreeView_handle_item_drag(UINT_PTR timer);
+TreeDragReport TreeView_get_item_data(POINT point);
+// Collapse (1) and expand (2) set the item's two images; true when it expanded.
+bool TreeView_set_item_image(HWND tree, NMTREEVIEWA const* notification, int collapsed, int expanded);
+// In-place editing: the edit control's limit and the buffer the edited text goes to; the text set
+// answers its length, 0 when the editing was cancelled.
+void TreeView_set_edit_text(HWND tree, char* buffer, int limit);
+int TreeView_set_item_text(TVDISPINFOA* info);

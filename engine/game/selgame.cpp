@@ -91,6 +91,8 @@ bool Is_Bare_Name(char const* name) {
     return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
+} // namespace
+
 bool Is_Video_Size(int width, int height) {
     return width >= 640 && width <= 4096 && height >= 480 && height <= 4096;
 }
@@ -179,6 +181,8 @@ char const* Unsound_Setting(unsigned char const* image) {
     }
     return nullptr;
 }
+
+namespace {
 
 void Delete_Transport() {
     delete PacketTransport;

@@ -10,6 +10,10 @@ class FileClass;
 // Runs the menus until a game is started and the screen is ready for play; false when the player
 // leaves the program. The argument is not used.
 bool Select_Game(bool fade);
+// A screen size the video modes can take.
+bool Is_Video_Size(int width, int height);
+// The first field of a settings record's image that lies outside its range, null when none does.
+char const* Unsound_Setting(unsigned char const* image);
 // The run's first pass has offered the attract playback (it is offered once).
 extern bool AttractOffered;
 

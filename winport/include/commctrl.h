@@ -2,6 +2,7 @@
 #pragma once
 
 #include "windef.h"
+#include "winuser.h"
 
 typedef struct HWND__* HWND;
 typedef struct _IMAGELIST* HIMAGELIST;
@@ -14,6 +15,53 @@ BOOL WINAPI ImageList_DragEnter(HWND lock, int x, int y);
 BOOL WINAPI ImageList_DragMove(int x, int y);
 void WINAPI ImageList_EndDrag(void);
 }
+
+typedef struct _TREEITEM* HTREEITEM;
+
+typedef struct tagTVITEMA {
+    UINT mask;
+    HTREEITEM hItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int cChildren;
+    LPARAM lParam;
+} TVITEMA;
+
+typedef struct tagNMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+} NMHDR;
+
+typedef struct tagNMTREEVIEWA {
+    NMHDR hdr;
+    UINT action;
+    TVITEMA itemOld;
+    TVITEMA itemNew;
+    POINT ptDrag;
+} NMTREEVIEWA;
+
+typedef struct tagTVDISPINFOA {
+    NMHDR hdr;
+    TVITEMA item;
+} TVDISPINFOA;
+
+#define TVIF_TEXT 0x0001
+#define TVIF_IMAGE 0x0002
+#define TVIF_HANDLE 0x0010
+#define TVIF_SELECTEDIMAGE 0x0020
+#define TVGN_CARET 0x0009
+#define TVGN_DROPHILITE 0x0008
+#define TVM_GETITEMRECT 0x1104
+#define TVM_GETINDENT 0x1106
+#define TVM_SELECTITEM 0x110B
+#define TVM_SETITEMA 0x110D
+#define TVM_GETEDITCONTROL 0x110F
+#define TVM_CREATEDRAGIMAGE 0x1112
 
 extern "C" {
 BOOL WINAPI ImageList_Destroy(HIMAGELIST list);

@@ -25,6 +25,12 @@
 
 namespace options_test {
 
+#if !TV2_EDITION_QM
+// The base edition's settings say what they read through the debug output, which this switch
+// turns on for the whole program.
+int const debug_lines_on = setenv("TV2_NATIVE_DEBUG_LOG", "1", 0);
+#endif
+
 class Settings : public testing::Test {
 protected:
     void SetUp() override {
@@ -231,6 +237,47 @@ TEST_F(Settings, TheMovieLevelsRoundTripThroughTheirHiddenText) {
     EXPECT_EQ(Options.AlliedMovieLevel, -1);
 }
 
+#if !TV2_EDITION_QM
+TEST_F(Settings, TheBaseEditionSaysWhatItReadInItsOrder) {
+    ConfigINI.Put_String("Options", "GameSpeed", "2");
+    ConfigINI.Put_String("Audio", "SoundVolume", "0.5");
+    testing::internal::CaptureStderr();
+    Options.Load_Settings();
+    std::string const log = testing::internal::GetCapturedStderr();
+    char const* const lines[] = {"--------- Loading ORB.INI settings ---------------\n",
+                                 "GameSpeed = 2\n",
+                                 "Difficulty = 1\n",
+                                 "ScrollMethod = 0\n",
+                                 "ScrollRate = 3\n",
+                                 "AutoScroll is ON\n",
+                                 "DetailLevel = 2\n",
+                                 "SideBar on RIGHT\n",
+                                 "Sidebar Text is ON\n",
+                                 "ActionLines are ON\n",
+                                 "ShowHidden is OFF\n",
+                                 "ToolTips are ON\n",
+                                 "Resolution = -1 X -1\n",
+                                 "StretchMovies is OFF\n",
+                                 "AllowHiRes is ON\n",
+                                 "SoundVolume = 0.500000\n",
+                                 "VoiceVolume = 1.000000\n",
+                                 "ScoreVolume = 0.500000\n",
+                                 "ScoreRepeat is OFF\n",
+                                 "ScoreShuffle is OFF\n",
+                                 "Emulated sound card latency default = 9\n",
+                                 "--------- Complete -------------------------------\n"};
+    size_t at = 0;
+    for (char const* line : lines) {
+        size_t const found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " after offset " << at << " in\n" << log;
+        at = found + std::strlen(line);
+    }
+    testing::internal::CaptureStderr();
+    Options.Save_Settings();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Saving game settings\n"), std::string::npos);
+}
+#endif
+
 // Read from the written text itself, in its order.
 std::vector<std::string> Keys_In_Order(std::string const& text) {
     std::vector<std::string> keys;
@@ -293,6 +340,23 @@ TEST_F(Settings, TheFileHoldsTheKeysInTheirOrderAndLoadsBackEqual) {
     // Written into an empty INI: the switches that are only read (AllowHiResModes,
     // AllowModeToggle, AllowVRAMSidebar) are absent.
     EXPECT_EQ(Keys_In_Order(Written()), expected);
+    // Python's reader of the format sees the same sections and keys in the same order.
+    std::string const script = "import configparser,sys\n"
+                               "c=configparser.ConfigParser(interpolation=None)\n"
+                               "c.optionxform=str\n"
+                               "c.read(sys.argv[1])\n"
+                               "print(' '.join(s+'.'+k for s in c.sections() for k in c[s]))\n";
+    std::string const command =
+        "python3 -c \"" + script + "\" '" + tree.write_dir() + "/" + SETTINGS_FILE + "' 2>&1";
+    std::string read_back;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[512];
+        while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) read_back += chunk;
+        pclose(pipe);
+    }
+    std::string joined;
+    for (std::string const& key : expected) joined += (joined.empty() ? "" : " ") + key;
+    EXPECT_EQ(read_back, joined + "\n");
 
     Reload();
 #define SAME(field) EXPECT_EQ(Options.field, saved.field) << #field

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
 
 #include "files/ini.h"
 #include "foundation/globals.h"
@@ -74,6 +75,64 @@ TEST_F(WindowRoutines, CentringRoundsUpAndPutsALargerWindowAtZero) {
     EXPECT_EQ(Place(large).top - Place(other).top, 0);
 }
 
+TEST_F(WindowRoutines, InTheMainWindowTheVideoModesSizeCounts) {
+    HWND const saved = MainWindow;
+    int const width = VideoModeWidth, height = VideoModeHeight;
+    MainWindow = Made(Window("WindUtilPlain", 0, 0, 100, 100));
+    VideoModeWidth = 640;
+    VideoModeHeight = 480;
+    HWND const dialog = Made(Window("WindUtilPlain", 3, 3, 200, 100, MainWindow));
+    Center_Window_Within_Window(dialog, MainWindow);
+    EXPECT_EQ(Place(dialog).left - Place(MainWindow).left, 220);
+    EXPECT_EQ(Place(dialog).top - Place(MainWindow).top, 190);
+    MainWindow = saved;
+    VideoModeWidth = width;
+    VideoModeHeight = height;
+}
+
+// A tree that answers the few questions a drag asks of it.
+LRESULT CALLBACK Tree_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == TVM_CREATEDRAGIMAGE || message == TVM_GETINDENT || message == TVM_SELECTITEM) return 0;
+    if (message == TVM_GETITEMRECT) return TRUE;
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK Agreeing_Owner(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_USER + 201) return 1;
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+TEST_F(WindowRoutines, ATreeItemWithoutDataIsNotDraggedAndTheDragScrollsFasterFurtherOut) {
+    WNDCLASSA type{};
+    type.lpfnWndProc = Tree_Proc;
+    type.lpszClassName = "SysTreeView32";
+    RegisterClassA(&type);
+    type.lpfnWndProc = Agreeing_Owner;
+    type.lpszClassName = "WindUtilOwner";
+    RegisterClassA(&type);
+    HWND const owner = Made(Window("WindUtilOwner", 0, 0, 400, 400));
+    HWND const tree = Made(Window("SysTreeView32", 10, 100, 100, 200, owner, WS_CHILD));
+    NMTREEVIEWA notification{};
+    notification.itemNew.hItem = reinterpret_cast<HTREEITEM>(uintptr_t(0x10));
+    EXPECT_FALSE(TreeView_Begin_Drag(owner, tree, &notification));
+    EXPECT_EQ(TreeView_handle_item_drag(1), 0);
+
+    notification.itemNew.lParam = 77;
+    ASSERT_TRUE(TreeView_Begin_Drag(owner, tree, &notification));
+    RECT const area = Place(tree);
+    SetCursorPos(area.left + 5, area.top - 3);
+    EXPECT_EQ(TreeView_handle_item_drag(1), 380);
+    SetCursorPos(area.left + 5, area.top - 20);
+    EXPECT_EQ(TreeView_handle_item_drag(1), 5);
+    SetCursorPos(area.left + 5, area.top + 5);
+    EXPECT_EQ(TreeView_handle_item_drag(1), 0);
+    EXPECT_EQ(TreeView_handle_item_drag(2), 0);
+    testing::internal::CaptureStderr();
+    TreeView_End_Drag(POINT{5, 5});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TreeView_handle_item_drag(1), 0);
+}
+
 TEST_F(WindowRoutines, TheComboSearchFindsItemDataFromItsStart) {
     HWND const combo = Made(Window("ComboBox", 0, 0, 100, 100, nullptr, 3));
     for (LPARAM data : {10, 20, 10}) {
@@ -116,6 +175,9 @@ TEST_F(WindowRoutines, AWindowsPlaceIsKeptOnTheScreenAndWideColumnsAreNotKept) {
 TEST(Identifiers, NumberedNamesAndTheSystemsName) {
     EXPECT_STREQ(Make_Identifier("TV", 3), "TV3");
     EXPECT_STREQ(Make_Identifier(nullptr, -12), "-12");
+    EXPECT_STREQ(Make_Identifier("ID", 12), "ID12");
+    std::string const long_prefix(40, 'P');
+    EXPECT_EQ(std::string(Make_Identifier(long_prefix.c_str(), 7)), std::string(31, 'P'));
     WindowsVersionInfo version;
     version.IsWin9x = true;
     version.IsWinNT = false;

@@ -304,7 +304,9 @@ fixtures::GoldenEntry const GOLDEN[] = {
 // tab prints the player's money with the demo's font, the briefing and options buttons carry the
 // words Diplomacy and Options, and each house's unit dots take its own colour (DemoHouse's red,
 // DemoRival's blue), where every dot was black. Then all of them again with the merged skirmish;
-// the expansion's panel rests at frame 200 only in some runs, whose picture its entry holds.
+// the expansion's panel rests at frame 200 only in some runs, whose picture its entry holds. Then
+// the base edition's 200 too: on a busy machine its panel has finished opening by then (its
+// animation counts system ticks), and the open panel is the same picture in every such run.
 // First made:
 // the player's free radar opens the panel from the first frames; open, it shows the map's picture
 // with both houses' dots and the view box, and the frame its briefing and options buttons.
@@ -317,6 +319,7 @@ fixtures::GoldenEntry const RADAR_GOLDEN[] = {
 };
 #else
 fixtures::GoldenEntry const RADAR_GOLDEN[] = {
+    {"radar_200", 0xfde31225d35038b8ULL},
     {"radar_300", 0xfb7fa8219e67a978ULL},
     {"radar_600", 0xb1b015931f1eeb06ULL},
     {"radar_2700", 0x38eb49b6b90194a8ULL},
