@@ -251,6 +251,52 @@ void BM_Power_Walk_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Power_Walk_Floor)->Unit(benchmark::kMicrosecond);
 
+// The recount written plainly, as the floor of its goal: the counted buildings' output (the bonus
+// scaled by health) and drain, then the second walk the base edition's recount makes, each
+// building's power state looked at again. No virtual calls, no factories, no super weapons.
+void Plain_Recount(HouseClass const& house, int (&sums)[3]) {
+    int output = 0;
+    int drain = 0;
+    for (int i = 0; i < house.Buildings.Count(); i++) {
+        BuildingClass const* const building = house.Buildings[i];
+        if (building->IsInLimbo || !building->IsOnMap || building->BeingWarpedOut || !building->IsOn)
+            continue;
+        BuildingTypeClass const* const type = building->Class;
+        if (type->PowerBonus > 0 && type->Strength > 0)
+            output += int(double(type->PowerBonus) * (double(building->Strength) / double(type->Strength)));
+        drain += type->PowerDrain;
+    }
+    bool const short_power = output < drain;
+    int online = 0;
+    for (int i = 0; i < house.Buildings.Count(); i++) {
+        BuildingClass const* const building = house.Buildings[i];
+        if (!building->IsAlive || building->IsInLimbo) continue;
+        BuildingTypeClass const* const type = building->Class;
+        bool const starves = type->Powered && type->PowerDrain > 0 && type->TogglePower && short_power;
+        online += building->IsOn && building->EmpRemaining <= 0 && building->Strength > 0 && !starves &&
+                  !(type->NeedsEngineer && !building->HasEngineer);
+    }
+    sums[0] = output;
+    sums[1] = drain;
+    sums[2] = online;
+    benchmark::DoNotOptimize(sums[0]);
+}
+
+void BM_Recalc_Power_Drain_Over_Same_Work(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    PowerWorld world;
+    HouseClass* const house = world.House;
+    int sums[3] = {};
+    bench::Side_By_Side(
+        state, double(PowerWorld::BUILDINGS),
+        [house] {
+            house->Recalc_Power_Drain();
+            benchmark::DoNotOptimize(house->PowerOutput);
+        },
+        [house, &sums] { Plain_Recount(*house, sums); }, "Mbuildings");
+}
+BENCHMARK(BM_Recalc_Power_Drain_Over_Same_Work)->Unit(benchmark::kMicrosecond);
+
 // ---- The houses' turn. ----
 
 struct TurnWorld {
@@ -337,6 +383,29 @@ void BM_House_Turns(benchmark::State& state) {
         recount ? " with power recounts" : "", state.counters["ratio"].value);
 }
 BENCHMARK(BM_House_Turns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A frame in which every house recounts its power, beside the recounts written plainly: what the
+// turn adds is its overhead over the work the recount cannot skip.
+void BM_House_Turns_Over_Same_Work(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    TurnWorld world;
+    int sums[3] = {};
+    bench::Side_By_Side(
+        state, double(TurnWorld::HOUSES * TurnWorld::BUILDINGS),
+        [&world] {
+            for (HouseClass* house : world.All) {
+                house->IsPowerRecalcNeeded = true;
+                for (int i = 0; i < house->AngerNodes.Count(); i++) house->AngerNodes[i].Anger = 3;
+                house->AI();
+            }
+            benchmark::DoNotOptimize(world.All[0]->PowerOutput);
+        },
+        [&world, &sums] {
+            for (HouseClass const* house : world.All) Plain_Recount(*house, sums);
+        },
+        "Mbuildings");
+}
+BENCHMARK(BM_House_Turns_Over_Same_Work)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
