@@ -148,51 +148,44 @@ void Inverse(benchmark::State& state) {
     state.counters["file_over_memory"] = ratio > 0 ? 1.0 / ratio : 0.0;
 }
 
-void Save_Game_To_File(benchmark::State& state) {
+// Save_Game to the file beside `reference`, once the demo game stands at frame 599.
+template <class Reference> void Save_Beside(benchmark::State& state, Reference reference) {
     if (!Game()) {
         state.SkipWithError("the demo game did not reach frame 599");
         return;
     }
     bench::QuietStderr quiet;
+    bench::Side_By_Side(
+        state, 1.0, [] { benchmark::DoNotOptimize(Save_Game(FILE_NAME, u"Bench", false)); }, reference,
+        "saves_per_s", 1.0);
+    Inverse(state);
+}
+
+void Save_Game_To_File(benchmark::State& state) {
     // The reference must write the stream the file holds, or the ratio compares other work; a file
     // save steps a count of saves and marks a few objects, so a handful of bytes may differ.
-    if (!Save_Game(FILE_NAME, u"Bench", false) ||
-        !Nearly_Same(Unpacked(File_Contents(FILE_NAME)), Unpacked(Saved_Packed()))) {
+    bool const same = [] {
+        bench::QuietStderr quiet;
+        return Game() && Save_Game(FILE_NAME, u"Bench", false) &&
+               Nearly_Same(Unpacked(File_Contents(FILE_NAME)), Unpacked(Saved_Packed()));
+    }();
+    if (!same) {
         state.SkipWithError("the in-memory save is not the stream the file holds");
         return;
     }
-    bench::Side_By_Side(
-        state, 1.0, [] { benchmark::DoNotOptimize(Save_Game(FILE_NAME, u"Bench", false)); },
-        [] { benchmark::DoNotOptimize(Saved_Packed().data()); }, "saves_per_s", 1.0);
-    Inverse(state);
+    Save_Beside(state, [] { benchmark::DoNotOptimize(Saved_Packed().data()); });
 }
 BENCHMARK(Save_Game_To_File)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void Save_Game_To_File_Over_Plain_Floor(benchmark::State& state) {
-    if (!Game()) {
-        state.SkipWithError("the demo game did not reach frame 599");
-        return;
-    }
-    bench::QuietStderr quiet;
     std::string const floor_file = Host_Place("BENCHFLR.SAV");
-    bench::Side_By_Side(
-        state, 1.0, [] { benchmark::DoNotOptimize(Save_Game(FILE_NAME, u"Bench", false)); },
-        [&] { benchmark::DoNotOptimize(Plain_Replace(floor_file, Saved_Packed())); }, "saves_per_s", 1.0);
-    Inverse(state);
+    Save_Beside(state, [&] { benchmark::DoNotOptimize(Plain_Replace(floor_file, Saved_Packed())); });
     unlink(floor_file.c_str());
 }
 BENCHMARK(Save_Game_To_File_Over_Plain_Floor)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void Save_Game_To_File_Over_Port_Layout(benchmark::State& state) {
-    if (!Game()) {
-        state.SkipWithError("the demo game did not reach frame 599");
-        return;
-    }
-    bench::QuietStderr quiet;
-    bench::Side_By_Side(
-        state, 1.0, [] { benchmark::DoNotOptimize(Save_Game(FILE_NAME, u"Bench", false)); },
-        [] { benchmark::DoNotOptimize(Saved().data()); }, "saves_per_s", 1.0);
-    Inverse(state);
+    Save_Beside(state, [] { benchmark::DoNotOptimize(Saved().data()); });
 }
 BENCHMARK(Save_Game_To_File_Over_Port_Layout)->Unit(benchmark::kMillisecond)->Iterations(200);
 
