@@ -21,6 +21,7 @@
 #include "bench/battlefield.h"
 #include "bench/side_by_side.h"
 #include "combat/bullet.h"
+#include "combat/weapon.h"
 #include "display/display.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
@@ -204,6 +205,214 @@ uint32_t Replay(Record const& record, std::vector<Plain>& objects) {
     return crc;
 }
 
+// ---- The same frame's work written plainly. ----
+
+// Each object as a plain record: where it stands, how fast the record saw it move, its weapon,
+// its target and its timers.
+struct Fighter {
+    int X, Y;
+    int Speed;
+    int Strength;
+    int Range, Rof, Damage, Sight;
+    int Side;
+    bool Flies;
+    int Target;
+    int Reload = 0;
+    int Scan = 0;
+    std::vector<int> Path;
+    size_t Step = 0;
+    int PathGoal = -1;
+};
+
+// A threat scan of a soldier or vehicle without a live target, at most this often.
+constexpr int SCAN_RATE = 15;
+
+struct PlainCounts {
+    double Searches = 0, Scans = 0, Shots = 0;
+};
+
+// The fighters as the battle starts; speeds come from the record of our run.
+std::vector<Fighter> Fighters_Now() {
+    std::vector<Fighter> out;
+    std::unordered_map<AbstractClass const*, int> index;
+    for (int i = 0; i < Technos.Count(); ++i) index.emplace(Technos[i], i);
+    for (int i = 0; i < Technos.Count(); ++i) {
+        TechnoClass const* techno = Technos[i];
+        TechnoTypeClass const* type = techno->Techno_Type_Class();
+        WeaponTypeClass const* weapon = type->Weapon[0].WeaponType;
+        Coord const c = techno->Center_Coord();
+        Fighter f{};
+        f.X = c.X;
+        f.Y = c.Y;
+        f.Strength = techno->Strength;
+        f.Range = weapon != nullptr ? weapon->Range : 0;
+        f.Rof = weapon != nullptr ? std::max(1, weapon->ROF) : 1;
+        f.Damage = weapon != nullptr ? weapon->Damage : 0;
+        f.Sight = std::max(1, type->Sight);
+        f.Side = techno->House == Sides[0] ? 0 : 1;
+        f.Flies = techno->What_Am_I() == RTTI_AIRCRAFT;
+        auto const found = index.find(techno->Target);
+        f.Target = found != index.end() ? found->second : -1;
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+// The most each object moved in one frame of the record, in leptons along either axis.
+void Speeds_From(Record const& record, std::vector<Fighter>& fighters) {
+    std::vector<Coord> last(size_t(record.Objects), Coord(0, 0, 0));
+    std::vector<bool> seen(size_t(record.Objects), false);
+    for (auto const& frame : record.Frames) {
+        for (Step const& s : frame) {
+            size_t const who = size_t(s.Who);
+            if (who < fighters.size() && seen[who])
+                fighters[who].Speed = std::max(
+                    {fighters[who].Speed, std::abs(s.At.X - last[who].X), std::abs(s.At.Y - last[who].Y)});
+            last[who] = s.At;
+            seen[who] = true;
+        }
+    }
+}
+
+int Cell_Of(int x, int y) {
+    return std::clamp(y >> 8, 0, MAP - 1) * MAP + std::clamp(x >> 8, 0, MAP - 1);
+}
+
+int Octagonal(int dx, int dy) {
+    dx = std::abs(dx);
+    dy = std::abs(dy);
+    return std::max(dx, dy) + std::min(dx, dy) / 2;
+}
+
+// A plain A* over the map's cells, eight neighbours, octile estimate; the path goes goal first.
+struct PlainSearch {
+    std::vector<int> Parent = std::vector<int>(size_t(MAP * MAP), -1);
+    std::vector<int> Cost = std::vector<int>(size_t(MAP * MAP), 0);
+    std::vector<int> Mark = std::vector<int>(size_t(MAP * MAP), 0);
+    std::vector<unsigned char> Blocked = std::vector<unsigned char>(size_t(MAP * MAP), 0);
+    int Epoch = 0;
+    std::vector<std::pair<int, int>> Heap;
+
+    bool Find(int from, int to, std::vector<int>& path) {
+        ++Epoch;
+        path.clear();
+        Heap.clear();
+        auto const estimate = [to](int cell) {
+            int const dx = std::abs(cell % MAP - to % MAP), dy = std::abs(cell / MAP - to / MAP);
+            return 10 * std::max(dx, dy) + 4 * std::min(dx, dy);
+        };
+        auto const later = [](std::pair<int, int> const& a, std::pair<int, int> const& b) {
+            return a.first > b.first;
+        };
+        Mark[size_t(from)] = Epoch;
+        Cost[size_t(from)] = 0;
+        Parent[size_t(from)] = -1;
+        Heap.emplace_back(estimate(from), from);
+        static int const DX[8] = {0, 1, 1, 1, 0, -1, -1, -1}, DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+        while (!Heap.empty()) {
+            std::pop_heap(Heap.begin(), Heap.end(), later);
+            auto const [priority, at] = Heap.back();
+            Heap.pop_back();
+            if (at == to) {
+                for (int c = to; c != from; c = Parent[size_t(c)]) path.push_back(c);
+                return true;
+            }
+            if (priority - estimate(at) > Cost[size_t(at)]) continue;
+            int const x = at % MAP, y = at / MAP;
+            for (int f = 0; f < 8; ++f) {
+                int const nx = x + DX[f], ny = y + DY[f];
+                if (nx < 0 || ny < 0 || nx >= MAP || ny >= MAP) continue;
+                int const next = ny * MAP + nx;
+                if (Blocked[size_t(next)]) continue;
+                int const g = Cost[size_t(at)] + ((f & 1) ? 14 : 10);
+                if (Mark[size_t(next)] == Epoch && Cost[size_t(next)] <= g) continue;
+                Mark[size_t(next)] = Epoch;
+                Cost[size_t(next)] = g;
+                Parent[size_t(next)] = at;
+                Heap.emplace_back(g + estimate(next), next);
+                std::push_heap(Heap.begin(), Heap.end(), later);
+            }
+        }
+        return false;
+    }
+};
+
+// The battle's frames done plainly: timers, a threat scan over the cells in sight for whoever
+// lost its target, a shot when in range and reloaded, else a step along a path searched when the
+// old one is spent or its goal has moved, and the frame's checksum over the same fields.
+uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainCounts& counts) {
+    std::vector<std::vector<int>> cells(size_t(MAP * MAP));
+    uint32_t crc = 0;
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        for (auto& cell : cells) cell.clear();
+        for (size_t i = 0; i < fighters.size(); ++i)
+            if (fighters[i].Strength > 0)
+                cells[size_t(Cell_Of(fighters[i].X, fighters[i].Y))].push_back(int(i));
+        for (size_t i = 0; i < fighters.size(); ++i) {
+            Fighter& f = fighters[i];
+            if (f.Strength <= 0) continue;
+            if (f.Reload > 0) f.Reload--;
+            if (f.Scan > 0) f.Scan--;
+            if ((f.Target < 0 || fighters[size_t(f.Target)].Strength <= 0) && f.Scan == 0) {
+                f.Scan = SCAN_RATE;
+                counts.Scans++;
+                f.Target = -1;
+                int best = INT32_MAX;
+                int const cx = std::clamp(f.X >> 8, 0, MAP - 1), cy = std::clamp(f.Y >> 8, 0, MAP - 1);
+                for (int y = std::max(0, cy - f.Sight); y <= std::min(MAP - 1, cy + f.Sight); ++y)
+                    for (int x = std::max(0, cx - f.Sight); x <= std::min(MAP - 1, cx + f.Sight); ++x)
+                        for (int other : cells[size_t(y * MAP + x)]) {
+                            Fighter const& o = fighters[size_t(other)];
+                            if (o.Side == f.Side || o.Strength <= 0) continue;
+                            int const d = Octagonal(o.X - f.X, o.Y - f.Y);
+                            if (d < best) {
+                                best = d;
+                                f.Target = other;
+                            }
+                        }
+            }
+            if (f.Target < 0 || fighters[size_t(f.Target)].Strength <= 0) continue;
+            Fighter& foe = fighters[size_t(f.Target)];
+            if (Octagonal(foe.X - f.X, foe.Y - f.Y) <= f.Range) {
+                if (f.Reload == 0 && f.Damage > 0) {
+                    foe.Strength -= f.Damage;
+                    f.Reload = f.Rof;
+                    counts.Shots++;
+                }
+                continue;
+            }
+            if (f.Speed == 0) continue;
+            int goal_x = foe.X, goal_y = foe.Y;
+            if (!f.Flies) {
+                int const here = Cell_Of(f.X, f.Y), goal = Cell_Of(foe.X, foe.Y);
+                bool const moved = f.PathGoal < 0 || std::max(std::abs(goal % MAP - f.PathGoal % MAP),
+                                                              std::abs(goal / MAP - f.PathGoal / MAP)) > 2;
+                if (f.Step >= f.Path.size() || moved) {
+                    counts.Searches++;
+                    search.Find(here, goal, f.Path);
+                    std::reverse(f.Path.begin(), f.Path.end());
+                    f.Step = 0;
+                    f.PathGoal = goal;
+                }
+                if (f.Step >= f.Path.size()) continue;
+                int const next = f.Path[f.Step];
+                goal_x = (next % MAP) * 256 + 128;
+                goal_y = (next / MAP) * 256 + 128;
+            }
+            int const dx = std::clamp(goal_x - f.X, -f.Speed, f.Speed),
+                      dy = std::clamp(goal_y - f.Y, -f.Speed, f.Speed);
+            f.X += dx;
+            f.Y += dy;
+            if (!f.Flies && f.X == goal_x && f.Y == goal_y) f.Step++;
+        }
+        for (Fighter const& f : fighters) {
+            if (f.Strength <= 0) continue;
+            crc = (crc << 1 | crc >> 31) ^ uint32_t(f.X) ^ uint32_t(f.Y) * 31u ^ uint32_t(f.Strength) * 7u;
+        }
+    }
+    return crc;
+}
+
 struct Parts {
     double Logic = 0, Removals = 0, Crc = 0;
 };
@@ -215,12 +424,15 @@ void BM_Battle_Logic(benchmark::State& state) {
     }
     bench::QuietStderr quiet;
     Parts parts;
-    double reference = 0, visits = 0;
+    double reference = 0, visits = 0, same_work = 0;
+    PlainCounts counts;
+    PlainSearch search;
     int technos = 0, survivors = 0, bullets = 0, moved = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Deploy();
         technos = Technos.Count();
+        std::vector<Fighter> fighters = Fighters_Now();
         Record record;
         std::unordered_map<TechnoClass const*, int> known;
         Note_Frame(record, known);
@@ -256,6 +468,12 @@ void BM_Battle_Logic(benchmark::State& state) {
         auto const r0 = Clock::now();
         benchmark::DoNotOptimize(Replay(record, plain));
         reference += Seconds(r0, Clock::now());
+        Speeds_From(record, fighters);
+        PlainCounts untimed;
+        benchmark::DoNotOptimize(Plain_Battle(fighters, search, untimed));
+        auto const p0 = Clock::now();
+        benchmark::DoNotOptimize(Plain_Battle(fighters, search, counts));
+        same_work += Seconds(p0, Clock::now());
         state.ResumeTiming();
     }
     double const frames = double(FRAMES) * double(state.iterations());
@@ -266,6 +484,13 @@ void BM_Battle_Logic(benchmark::State& state) {
     state.counters["frame_us"] = ours / frames * 1e6;
     state.counters["ref_us"] = reference / frames * 1e6;
     state.counters["ratio"] = reference / ours;
+    // Beside the same frame's work written plainly: its time, its ratio (reference over ours, the
+    // goal at least 1/3) and what it did a frame.
+    state.counters["same_work_us"] = same_work / frames * 1e6;
+    state.counters["same_work_ratio"] = same_work / ours;
+    state.counters["plain_searches"] = counts.Searches / frames;
+    state.counters["plain_scans"] = counts.Scans / frames;
+    state.counters["plain_shots"] = counts.Shots / frames;
     // The list entries the ends of the frame's bullets, animations and objects looked at: each
     // ended bullet is told to every listener as it leaves the map and again as it is deleted.
     state.counters["visits_per_frame"] = visits / frames;

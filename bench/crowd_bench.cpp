@@ -93,6 +93,8 @@ void BM_Crowded_Cell(benchmark::State& state) {
     }
     bench::QuietStderr quiet;
     constexpr size_t N = sizeof COUNTS / sizeof COUNTS[0];
+    // The sizes' times are compared with each other: all of them on one core.
+    bench::PinnedToCore const pinned;
     double seconds[N] = {};
     int placed[N] = {};
     for (auto _ : state) {

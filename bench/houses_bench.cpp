@@ -183,29 +183,52 @@ struct PowerWorld {
     std::vector<int> Drain;
 };
 
-void BM_Recalc_Power_Drain(benchmark::State& state) {
-    bench::QuietStderr quiet;
-    PowerWorld world;
+// The plain reference: the buildings' outputs and drains summed from two arrays.
+void Array_Sums(PowerWorld const& world, int (&sums)[2]) {
+    int output = 0;
+    int drain = 0;
+    for (int i = 0; i < PowerWorld::BUILDINGS; i++) {
+        output += world.Output[i];
+        drain += world.Drain[i];
+    }
+    sums[0] = output;
+    sums[1] = drain;
+    benchmark::DoNotOptimize(sums);
+}
+
+// The bare walk of a building list: each building's switch and type read once.
+template <class Buildings> void Walk_Sums(Buildings const& buildings, int count, int (&sums)[2]) {
+    int output = 0;
+    int drain = 0;
+    for (int i = 0; i < count; i++) {
+        BuildingClass const* const building = buildings[i];
+        if (!building->IsOn) continue;
+        output += building->Class->PowerBonus;
+        drain += building->Class->PowerDrain;
+    }
+    sums[0] = output;
+    sums[1] = drain;
+    benchmark::DoNotOptimize(sums);
+}
+
+// Recalc_Power_Drain on the 400 buildings beside `reference`.
+template <class Reference>
+void Recount_Beside(benchmark::State& state, PowerWorld& world, Reference reference) {
     HouseClass* const house = world.House;
-    int sums[2] = {};
     bench::Side_By_Side(
         state, double(PowerWorld::BUILDINGS),
         [house] {
             house->Recalc_Power_Drain();
             benchmark::DoNotOptimize(house->PowerOutput);
         },
-        [&world, &sums] {
-            int output = 0;
-            int drain = 0;
-            for (int i = 0; i < PowerWorld::BUILDINGS; i++) {
-                output += world.Output[i];
-                drain += world.Drain[i];
-            }
-            sums[0] = output;
-            sums[1] = drain;
-            benchmark::DoNotOptimize(sums);
-        },
-        "Mbuildings");
+        reference, "Mbuildings");
+}
+
+void BM_Recalc_Power_Drain(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    PowerWorld world;
+    int sums[2] = {};
+    Recount_Beside(state, world, [&world, &sums] { Array_Sums(world, sums); });
     std::printf(
         "power recount: Recalc_Power_Drain ratio %.2f (reference over ours; the goal is at least 1/6)\n",
         state.counters["ratio"].value);
@@ -221,35 +244,51 @@ void BM_Power_Walk_Floor(benchmark::State& state) {
     int sums[2] = {};
     bench::Side_By_Side(
         state, double(PowerWorld::BUILDINGS),
-        [house, &sums] {
-            int output = 0;
-            int drain = 0;
-            for (int i = 0; i < house->Buildings.Count(); i++) {
-                BuildingClass const* const building = house->Buildings[i];
-                if (!building->IsOn) continue;
-                output += building->Class->PowerBonus;
-                drain += building->Class->PowerDrain;
-            }
-            sums[0] = output;
-            sums[1] = drain;
-            benchmark::DoNotOptimize(sums);
-        },
-        [&world, &sums] {
-            int output = 0;
-            int drain = 0;
-            for (int i = 0; i < PowerWorld::BUILDINGS; i++) {
-                output += world.Output[i];
-                drain += world.Drain[i];
-            }
-            sums[0] = output;
-            sums[1] = drain;
-            benchmark::DoNotOptimize(sums);
-        },
-        "Mbuildings");
+        [house, &sums] { Walk_Sums(house->Buildings, house->Buildings.Count(), sums); },
+        [&world, &sums] { Array_Sums(world, sums); }, "Mbuildings");
     std::printf("power recount floor: a bare walk of the building list ratio %.2f\n",
                 state.counters["ratio"].value);
 }
 BENCHMARK(BM_Power_Walk_Floor)->Unit(benchmark::kMicrosecond);
+
+// The recount written plainly, as the floor of its goal: the counted buildings' output (the bonus
+// scaled by health) and drain, then the second walk the base edition's recount makes, each
+// building's power state looked at again. No virtual calls, no factories, no super weapons.
+void Plain_Recount(HouseClass const& house, int (&sums)[3]) {
+    int output = 0;
+    int drain = 0;
+    for (int i = 0; i < house.Buildings.Count(); i++) {
+        BuildingClass const* const building = house.Buildings[i];
+        if (building->IsInLimbo || !building->IsOnMap || building->BeingWarpedOut || !building->IsOn)
+            continue;
+        BuildingTypeClass const* const type = building->Class;
+        if (type->PowerBonus > 0 && type->Strength > 0)
+            output += int(double(type->PowerBonus) * (double(building->Strength) / double(type->Strength)));
+        drain += type->PowerDrain;
+    }
+    bool const short_power = output < drain;
+    int online = 0;
+    for (int i = 0; i < house.Buildings.Count(); i++) {
+        BuildingClass const* const building = house.Buildings[i];
+        if (!building->IsAlive || building->IsInLimbo) continue;
+        BuildingTypeClass const* const type = building->Class;
+        bool const starves = type->Powered && type->PowerDrain > 0 && type->TogglePower && short_power;
+        online += building->IsOn && building->EmpRemaining <= 0 && building->Strength > 0 && !starves &&
+                  !(type->NeedsEngineer && !building->HasEngineer);
+    }
+    sums[0] = output;
+    sums[1] = drain;
+    sums[2] = online;
+    benchmark::DoNotOptimize(sums[0]);
+}
+
+void BM_Recalc_Power_Drain_Over_Same_Work(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    PowerWorld world;
+    int sums[3] = {};
+    Recount_Beside(state, world, [&world, &sums] { Plain_Recount(*world.House, sums); });
+}
+BENCHMARK(BM_Recalc_Power_Drain_Over_Same_Work)->Unit(benchmark::kMicrosecond);
 
 // ---- The houses' turn. ----
 
@@ -302,12 +341,10 @@ struct TurnWorld {
     std::vector<BuildingClass*> Made;
 };
 
-// Argument 1: every house also recounts its power, as on a frame after its buildings changed.
-void BM_House_Turns(benchmark::State& state) {
-    bench::QuietStderr quiet;
-    TurnWorld world;
-    bool const recount = state.range(0) != 0;
-    int sums[2] = {};
+// One frame of every house's turn beside `reference`; with `recount` each house also recounts
+// its power, as on a frame after its buildings changed.
+template <class Reference>
+void Turns_Beside(benchmark::State& state, TurnWorld& world, bool recount, Reference reference) {
     bench::Side_By_Side(
         state, double(TurnWorld::HOUSES * TurnWorld::BUILDINGS),
         [&world, recount] {
@@ -318,25 +355,35 @@ void BM_House_Turns(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(world.All[0]->PowerOutput);
         },
-        [&world, &sums] {
-            int output = 0;
-            int drain = 0;
-            for (BuildingClass const* building : world.Made) {
-                if (!building->IsOn) continue;
-                output += building->Class->PowerBonus;
-                drain += building->Class->PowerDrain;
-            }
-            sums[0] = output;
-            sums[1] = drain;
-            benchmark::DoNotOptimize(sums);
-        },
-        "Mbuildings");
+        reference, "Mbuildings");
+}
+
+// Argument 1: the turn with power recounts.
+void BM_House_Turns(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    TurnWorld world;
+    bool const recount = state.range(0) != 0;
+    int sums[2] = {};
+    Turns_Beside(state, world, recount,
+                 [&world, &sums] { Walk_Sums(world.Made, int(world.Made.size()), sums); });
     std::printf(
         "house turns%s: one frame of HouseClass::AI ratio %.2f (reference over ours; the goal is at least "
         "1/10)\n",
         recount ? " with power recounts" : "", state.counters["ratio"].value);
 }
 BENCHMARK(BM_House_Turns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The turn with recounts beside the recounts written plainly: what the turn adds is its overhead
+// over the work the recount cannot skip.
+void BM_House_Turns_Over_Same_Work(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    TurnWorld world;
+    int sums[3] = {};
+    Turns_Beside(state, world, true, [&world, &sums] {
+        for (HouseClass const* house : world.All) Plain_Recount(*house, sums);
+    });
+}
+BENCHMARK(BM_House_Turns_Over_Same_Work)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -225,7 +225,8 @@ struct Trip {
     Cell start, goal;
 };
 
-void Run(benchmark::State& state, bool hierarchical) {
+// Beside the bare best-first search instead of the breadth-first one when `over_bare`.
+void Run(benchmark::State& state, bool hierarchical, bool over_bare = false) {
     Make_World();
     Trip trip(int(state.range(0)));
     Grid const& grid = trip.grid;
@@ -247,6 +248,9 @@ void Run(benchmark::State& state, bool hierarchical) {
     static std::vector<FacingType> buffer(40000);
     std::vector<int> seen(SIDE * SIDE, 0);
     int epoch = 0;
+    std::vector<float> cost(over_bare ? SIDE * SIDE : 0, 0.0f);
+    std::vector<BareNode> pool(over_bare ? SIDE * SIDE * 8 : 0);
+    PriorityQueueClass<BareNode> open(over_bare ? SIDE * SIDE * 8 + 1 : 1);
     long expansions = 0, calls = 0, nulls = 0;
     bench::Side_By_Side(
         state, 1.0,
@@ -265,7 +269,12 @@ void Run(benchmark::State& state, bool hierarchical) {
             calls++;
             if (path == nullptr) nulls++;
         },
-        [&] { benchmark::DoNotOptimize(Breadth_First(foot, start, goal, seen, epoch)); }, "calls_per_s", 1.0);
+        [&] {
+            benchmark::DoNotOptimize(over_bare
+                                         ? Bare_Best_First(foot, start, goal, seen, cost, epoch, pool, open)
+                                         : Breadth_First(foot, start, goal, seen, epoch));
+        },
+        "calls_per_s", 1.0);
     state.counters["expansions"] = double(expansions) / double(std::max(1L, calls));
     state.counters["nulls"] = double(nulls);
     state.counters["last_fail"] = double(Search.LastFail);
@@ -302,11 +311,16 @@ void BM_Find_Path(benchmark::State& state) {
 void BM_Find_Path_Regular(benchmark::State& state) {
     Run(state, false);
 }
+// Where best first prunes nothing, Find_Path's own overhead over the least such a search costs.
+void BM_Find_Path_Over_Bare_Best_First(benchmark::State& state) {
+    Run(state, true, true);
+}
 
 // 0 open, 1 scattered, 2 rooms, 3 maze, 4 serpentine.
 BENCHMARK(BM_Find_Path)->DenseRange(0, 4);
 BENCHMARK(BM_Find_Path_Regular)->DenseRange(0, 4);
 BENCHMARK(BM_Bare_Best_First)->DenseRange(3, 4);
+BENCHMARK(BM_Find_Path_Over_Bare_Best_First)->DenseRange(3, 4);
 
 } // namespace
 

@@ -141,6 +141,8 @@ void BM_ReadScenarioSections(benchmark::State& state) {
     }();
     using Clock = std::chrono::steady_clock;
     double seconds[3] = {};
+    // The sizes' times are compared with each other: all of them on one core.
+    bench::PinnedToCore const pinned;
     for (auto _ : state) {
         for (size_t s = 0; s < 3; s++) {
             auto const t0 = Clock::now();

@@ -2,12 +2,15 @@
 // the reference, so that a machine whose speed drifts moves both; the counters give both rates
 // and the ratio (reference time over ours: above 1 is faster). Each timed call follows an untimed
 // one of its own, so that neither starts from the caches the other left (a reference that writes
-// past the caches would otherwise leave ours cold lines, and the other way round).
+// past the caches would otherwise leave ours cold lines, and the other way round). Both halves run
+// on the one core the thread was on when the comparison began: on a loaded machine the scheduler
+// would otherwise move one half to a core with cold caches, and the ratio follows the moves.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,11 +18,37 @@
 
 namespace bench {
 
+// Keeps the calling thread on the core it runs on now while it lives; the earlier set of cores
+// comes back after. Where the thread cannot be pinned nothing changes.
+class PinnedToCore {
+public:
+    PinnedToCore() {
+        CPU_ZERO(&saved_);
+        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        int const core = sched_getcpu();
+        if (core < 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~PinnedToCore() {
+        if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    PinnedToCore(PinnedToCore const&) = delete;
+    PinnedToCore& operator=(PinnedToCore const&) = delete;
+
+private:
+    cpu_set_t saved_;
+    bool pinned_ = false;
+};
+
 // `items` is what one call handles (bytes or pixels), `unit` names the rate's counter.
 template <class Ours, class Reference>
 void Side_By_Side(benchmark::State& state, double items, Ours ours, Reference reference,
                   std::string const& unit = "MBps", double scale = 1e6) {
     using Clock = std::chrono::steady_clock;
+    PinnedToCore const pinned;
     double ours_seconds = 0;
     double reference_seconds = 0;
     for (auto _ : state) {
