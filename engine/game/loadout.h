@@ -23,7 +23,9 @@ public:
     // take the values its image held.
     void Swizzle(void const* owner = nullptr);
 #if !TV2_EDITION_QM
-    TechnoTypeClass* Fetch(int index) const { return Types[index]; }
+    TechnoTypeClass* Fetch(int index) const {
+        return Types[index];
+    }
 #endif
 
     CDTimerClass<FrameTimerClass> Timer;

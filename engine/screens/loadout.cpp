@@ -80,7 +80,8 @@ Point2D Offset{0, 0};
 struct FileBlock {
     std::vector<unsigned char> Bytes;
     ShapeSet const* Shape() const {
-        return Bytes.size() >= SHPStruct::HEADER_SIZE ? reinterpret_cast<ShapeSet const*>(Bytes.data()) : nullptr;
+        return Bytes.size() >= SHPStruct::HEADER_SIZE ? reinterpret_cast<ShapeSet const*>(Bytes.data())
+                                                      : nullptr;
     }
 };
 
@@ -106,9 +107,11 @@ ShapeSet const* Usable(FileBlock const& block) {
 // A palette of 256 six-bit colours, scaled to eight bits.
 bool Read_Palette(char const* name, PaletteClass& palette) {
     FileBlock block;
-    if (!Read_Whole(name, block, false) || block.Bytes.size() < size_t(PaletteClass::PALETTE_SIZE)) return false;
+    if (!Read_Whole(name, block, false) || block.Bytes.size() < size_t(PaletteClass::PALETTE_SIZE))
+        return false;
     unsigned char scaled[PaletteClass::PALETTE_SIZE];
-    for (int i = 0; i < PaletteClass::PALETTE_SIZE; i++) scaled[i] = (unsigned char)(block.Bytes[size_t(i)] * 4);
+    for (int i = 0; i < PaletteClass::PALETTE_SIZE; i++)
+        scaled[i] = (unsigned char)(block.Bytes[size_t(i)] * 4);
     palette = PaletteClass(scaled);
     return true;
 }
@@ -264,7 +267,8 @@ struct Screen {
 };
 
 void Screen::Build_Offered() {
-    int const country = PlayerPtr != nullptr ? HouseTypes.ID(const_cast<HouseTypeClass*>(PlayerPtr->Class)) : -1;
+    int const country =
+        PlayerPtr != nullptr ? HouseTypes.ID(const_cast<HouseTypeClass*>(PlayerPtr->Class)) : -1;
     auto owned = [country](TechnoTypeClass const* type) {
         return type != nullptr && country >= 0 && country < 32 && (type->Owner & (1 << country)) != 0;
     };
@@ -320,7 +324,8 @@ bool Screen::Set_Up() {
     }
     if (HiddenSurface == nullptr || VisibleSurface == nullptr) return false;
     Background = new BSurface(back->Width, back->Height, 1, const_cast<unsigned char*>(pixels));
-    Offset = Point2D{(HiddenSurface->Get_Width() - back->Width) / 2, (HiddenSurface->Get_Height() - back->Height) / 2};
+    Offset = Point2D{(HiddenSurface->Get_Width() - back->Width) / 2,
+                     (HiddenSurface->Get_Height() - back->Height) / 2};
 
     PaletteClass dropship;
     PaletteClass cameo;
@@ -464,7 +469,8 @@ void Screen::Remove(int slot) {
         if (!Available(type)) {
             auto const at = std::find(Offered.begin(), Offered.end(), type);
             if (at != Offered.end())
-                Fades.push_back(new ButtonFadeEffect{GetTickCount(), int(at - Offered.begin()), 63.0f, 1.0f, false});
+                Fades.push_back(
+                    new ButtonFadeEffect{GetTickCount(), int(at - Offered.begin()), 63.0f, 1.0f, false});
         }
         Scen->DropshipCounts[index]--;
     }
@@ -476,17 +482,31 @@ void Screen::Remove(int slot) {
         ShapeSet const* new_cameo = Button(12 + q)->Shapes;
         button->Set_Shape(new_cameo);
         TRect<int> const rect = Slot_Rect(q);
-        Dissolves.push_back(new CrossDissolveEffect{{0, 0, rect.Width, rect.Height}, {0, 0, rect.Width, rect.Height},
-                                                    rect, Frame_Image(old_cameo), Frame_Image(new_cameo), 0, now,
-                                                    CameoAlphaBlitter, CameoAlphaBlitter, false});
+        Dissolves.push_back(new CrossDissolveEffect{{0, 0, rect.Width, rect.Height},
+                                                    {0, 0, rect.Width, rect.Height},
+                                                    rect,
+                                                    Frame_Image(old_cameo),
+                                                    Frame_Image(new_cameo),
+                                                    0,
+                                                    now,
+                                                    CameoAlphaBlitter,
+                                                    CameoAlphaBlitter,
+                                                    false});
     }
     int const last = Chosen - 1;
     ShapeButtonClass* button = Button(11 + last);
     TRect<int> const rect = Slot_Rect(last);
-    Dissolves.push_back(new CrossDissolveEffect{{0, 0, rect.Width, rect.Height},
-                                                {rect.X - Offset.X, rect.Y - Offset.Y, rect.Width, rect.Height},
-                                                rect, Frame_Image(button->Shapes), Background, 0, now,
-                                                CameoAlphaBlitter, BackgroundAlphaBlitter, false});
+    Dissolves.push_back(
+        new CrossDissolveEffect{{0, 0, rect.Width, rect.Height},
+                                {rect.X - Offset.X, rect.Y - Offset.Y, rect.Width, rect.Height},
+                                rect,
+                                Frame_Image(button->Shapes),
+                                Background,
+                                0,
+                                now,
+                                CameoAlphaBlitter,
+                                BackgroundAlphaBlitter,
+                                false});
     button->Set_Shape(nullptr);
     button->Set_Size(0, 0);
     Budget += type->Raw_Cost();
@@ -523,7 +543,8 @@ void Screen::Row_Lights(bool forced, unsigned now) {
             if (shape != nullptr && LightStep[r] < frames) Draw_At(shape, *DropshipDrawer, LightStep[r], at);
             LightStep[r] = t;
         } else {
-            if (shape != nullptr) Restore(*Background, *DropshipDrawer, {at.X, at.Y, shape->Width, shape->Height});
+            if (shape != nullptr)
+                Restore(*Background, *DropshipDrawer, {at.X, at.Y, shape->Width, shape->Height});
             LightStep[r] = -1;
         }
         Drawn = true;
@@ -608,8 +629,8 @@ void Screen::Readout(unsigned now) {
     int const step = Readout_Step(Shown, Budget, now - ShownStamp);
     WCHAR const* prefix = StringTable::LoadString("TXT_CREDITS_COLON");
     Draw_Cost(Shown + step, Shown, *Background, Point2D{READOUT_AT.X + Offset.X, READOUT_AT.Y + Offset.Y},
-              reinterpret_cast<unsigned short const*>(prefix != nullptr ? prefix : u""), false, *DropshipDrawer,
-              PlainBlitter);
+              reinterpret_cast<unsigned short const*>(prefix != nullptr ? prefix : u""), false,
+              *DropshipDrawer, PlainBlitter);
     Shown += step;
     ShownStamp = now;
     Drawn = true;
@@ -681,8 +702,8 @@ void Screen::Pass() {
     if (SurfacesRestored || FullRedraw) {
         SurfacesRestored = false;
         if (DropshipDrawer != nullptr && HiddenSurface != nullptr)
-            Draw_Shape(*HiddenSurface, *DropshipDrawer, BackgroundFile.Shape(), 0, Offset, HiddenSurface->Get_Rect(),
-                       SHAPE_FLAG_NORMAL);
+            Draw_Shape(*HiddenSurface, *DropshipDrawer, BackgroundFile.Shape(), 0, Offset,
+                       HiddenSurface->Get_Rect(), SHAPE_FLAG_NORMAL);
         for (ShapeButtonClass* button : Buttons) {
             int const id = int(button->Get_ID());
             int const alpha = id <= CELLS ? Cell_Alpha(Scroll + id - 1) : 127;
@@ -774,7 +795,8 @@ int Readout_Step(int shown, int budget, unsigned elapsed) {
 }
 
 TRect<int> Draw_Cost(int value, int previous, Surface& background, Point2D const& point,
-                     unsigned short const* prefix, bool centred, ConvertClass& drawer, Blitter const* blitter) {
+                     unsigned short const* prefix, bool centred, ConvertClass& drawer,
+                     Blitter const* blitter) {
     static unsigned short text_a[40];
     static unsigned short text_b[40];
     TextArg const a[] = {TextArg(prefix), TextArg(value)};
@@ -792,7 +814,8 @@ TRect<int> Draw_Cost(int value, int previous, Surface& background, Point2D const
     int const right = std::max(xa + 110, xb + 110);
     TRect<int> const strip{left, point.Y, right - left, 15};
     if (HiddenSurface != nullptr) {
-        Blit_Block(*HiddenSurface, drawer, background, {strip.X - Offset.X, strip.Y - Offset.Y, strip.Width, strip.Height},
+        Blit_Block(*HiddenSurface, drawer, background,
+                   {strip.X - Offset.X, strip.Y - Offset.Y, strip.Width, strip.Height},
                    Point2D{strip.X, strip.Y}, HiddenSurface->Get_Rect(), nullptr, blitter);
         Print(text_a, point, "Yellow", style);
     }
@@ -804,7 +827,8 @@ void Unit_Info_Lines(TechnoTypeClass const* type, bool available, unsigned short
     if (type == nullptr) return;
     WeaponTypeClass const* weapon = type->GetWeapon(0).WeaponType;
     int const armor = int(type->Armor);
-    char const* armor_name = armor >= 0 && armor < ARMOR_COUNT && ArmorName[armor] != nullptr ? ArmorName[armor] : "";
+    char const* armor_name =
+        armor >= 0 && armor < ARMOR_COUNT && ArmorName[armor] != nullptr ? ArmorName[armor] : "";
     Format40(lines[0], u"Name: %s", TextArg(type->Name));
     Format40(lines[1], u"Armament: %s", TextArg(weapon != nullptr ? weapon->Name : "NONE"));
     Format40(lines[2], u"Armor: %s", TextArg(armor_name));

@@ -46,7 +46,8 @@ int Readout_Step(int shown, int budget, unsigned elapsed);
 // Redraws a number with its prefix over the strip the longer of it and the previous one covers.
 // Answers the strip restored.
 TRect<int> Draw_Cost(int value, int previous, Surface& background, Point2D const& point,
-                     unsigned short const* prefix, bool centred, ConvertClass& drawer, Blitter const* blitter);
+                     unsigned short const* prefix, bool centred, ConvertClass& drawer,
+                     Blitter const* blitter);
 // Redraws the information panel for the type (none when null).
 void Draw_Unit_Info(Surface* background, ConvertClass* drawer, TechnoTypeClass const* type, bool available);
 // The panel's four lines as Draw_Unit_Info composes them, each cut at its buffer.
