@@ -222,6 +222,8 @@ struct Screen {
     ~Screen();
     bool Set_Up();
     void Pass();
+    std::function<void(int)> const* AfterCallBack = nullptr;
+    int Passes = 0;
     void Hand_Over();
 
     ShapeSet const* Empty_Cameo() const { return Usable(EmptyFile); }
@@ -713,6 +715,8 @@ void Screen::Pass() {
         Drawn = true;
     }
     Call_Back();
+    ++Passes;
+    if (AfterCallBack != nullptr && *AfterCallBack) (*AfterCallBack)(Passes);
     KeyNumType const key = Buttons[0]->Input();
     bool added = false;
     if ((unsigned(key) & KEY_BUTTON_BIT) != 0 && !Lockout) {
@@ -849,10 +853,15 @@ void Draw_Unit_Info(Surface* background, ConvertClass* drawer, TechnoTypeClass c
         Print(lines[i], Point2D{450 + Offset.X, ys[i] + Offset.Y}, available ? "Green" : "Red", 0x46);
 }
 
-void Dropship_Screen() {
+void Dropship_Screen(std::function<void(int pass)> const& after_call_back) {
     if (Scen == nullptr) return;
     Screen screen;
+    screen.AfterCallBack = &after_call_back;
     if (!screen.Set_Up()) return;
     while (!screen.Quit) screen.Pass();
     screen.Hand_Over();
+}
+
+void Dropship_Screen() {
+    Dropship_Screen(nullptr);
 }

@@ -2,6 +2,8 @@
 // the dropships' slots, the budget's readout and the screen's lights, fades and dissolves.
 #pragma once
 
+#include <functional>
+
 #include "foundation/point.h"
 
 class Blitter;
@@ -35,6 +37,9 @@ struct CrossDissolveEffect {
 // The screen's life is one call: it returns when the player presses Space, with the chosen units
 // in the player's house's loadouts.
 void Dropship_Screen();
+// The same screen with a step run after each pass's Call_Back, given the pass's number from 1:
+// where a program that drives the screen itself puts its input.
+void Dropship_Screen(std::function<void(int pass)> const& after_call_back);
 
 // The value of a fade `elapsed` ms into its phase: the direction turns up at 455 ms.
 int Fade_Value(ButtonFadeEffect& fade, unsigned now);
