@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "display/bkmous.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/loadout.h"
 #include "game/scenario.h"
+#include "graphics/convert.h"
 #include "graphics/dsurface.h"
+#include "graphics/palette.h"
 #include "graphics/zbuffer.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -59,6 +63,11 @@ struct LoadoutScreen : Stage {
         AlternateSurface = new DSurface(SCREEN_W, SCREEN_H, true);
         visible = std::make_unique<ScreenSurface>(SCREEN_W, SCREEN_H);
         VisibleSurface = visible.get();
+        // The game's cameo drawer, which the cells and slots draw with.
+        saved_cameo_drawer = CameoDrawer;
+        std::vector<uint8_t> cameo = fixtures::palette_file(5);
+        for (uint8_t& b : cameo) b = uint8_t((b & 63) * 4);
+        CameoDrawer = new ConvertClass(PaletteClass(cameo.data()), GamePalette, *VisibleSurface, 1, false);
         saved_alpha = AlphaBuffer;
         saved_depth = DepthBuffer;
         AlphaBuffer = new ABuffer(TRect<int>{0, 0, 320, 200});
@@ -92,6 +101,8 @@ struct LoadoutScreen : Stage {
         Scen = nullptr;
         delete AlphaBuffer;
         delete DepthBuffer;
+        delete CameoDrawer;
+        CameoDrawer = saved_cameo_drawer;
         AlphaBuffer = saved_alpha;
         DepthBuffer = saved_depth;
         Keyboard = saved_keyboard;
@@ -140,10 +151,13 @@ struct LoadoutScreen : Stage {
             clock.advance_ms(10);
             elapsed += 10;
             while (next < clicks.size() && clicks[next].at <= elapsed) {
+                // A pointer presses where it is.
+                if (MouseCursor != nullptr) MouseCursor->Set_Mouse_Point(clicks[next].x, clicks[next].y);
                 Keyboard->Put_Mouse_Message(KN_LMOUSE, clicks[next].x, clicks[next].y, false);
                 Keyboard->Put_Mouse_Message(KN_LMOUSE, clicks[next].x, clicks[next].y, true);
                 next++;
             }
+            if (probe) probe(elapsed);
             if (!space_put && (elapsed >= space_at || passes > 100000)) {
                 Keyboard->Put_Key_Message(0x20, false);
                 space_put = true;
@@ -165,9 +179,30 @@ struct LoadoutScreen : Stage {
     std::unique_ptr<BKKeyboardClass> keyboard;
     BKKeyboardClass* saved_keyboard = nullptr;
     ABuffer* saved_alpha = nullptr;
+    ConvertClass* saved_cameo_drawer = nullptr;
     ZBuffer* saved_depth = nullptr;
     int passes = 0;
     std::string log;
+    // Runs after each pass's Call_Back, with the screen's time.
+    std::function<void(unsigned)> probe;
+};
+
+unsigned short Alpha_At(int x, int y) {
+    return *static_cast<unsigned short*>(AlphaBuffer->Get_Buffer_Offset(Point2D{x, y}));
+}
+
+// The frames drawn at a place (relative to the background, which covers the screen here).
+std::vector<int> Frames_At(Point2D const& at) {
+    std::vector<int> out;
+    for (Drawn const& d : record().drawn)
+        if (d.at == at && d.surface == HiddenSurface) out.push_back(d.frame);
+    return out;
+}
+
+struct Cursor : BKMouseClass {
+    Cursor() : BKMouseClass(nullptr, nullptr) {}
+    void Draw_Mouse(Surface*, bool) override {}
+    void Erase_Mouse(Surface*, bool) override {}
 };
 
 using Types = std::vector<TechnoTypeClass*>;
@@ -346,6 +381,83 @@ TEST_F(LoadoutScreen, TeardownPutsTheBuffersBackOverTheirRectangle) {
     EXPECT_EQ(DepthBuffer->Area.Width, 320);
     EXPECT_EQ(DepthBuffer->Area.Height, 200);
     EXPECT_EQ(LogicalSurface, HiddenSurface);
+}
+
+TEST_F(LoadoutScreen, ALimitedCellDimsAtItsMaximumAndBrightensWhenOneIsRemoved) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    Offer({a}, {2});
+    std::vector<std::pair<unsigned, int>> alpha;
+    probe = [&](unsigned t) { alpha.emplace_back(t, Alpha_At(491 + 10, 25 + 10)); };
+    // Two adds reach the maximum; the second, once the first's blink has ended, starts a fade that
+    // stops at half. The remove brightens the cell again.
+    Run(1, 10000, {Cell(400, 0), Cell(1500, 0), Slot(2600, 1, 0)}, 1000);
+    auto at = [&](unsigned t) {
+        for (auto const& [when, value] : alpha)
+            if (when >= t) return int(value);
+        return -1;
+    };
+    EXPECT_EQ(at(300), 127);
+    EXPECT_LT(at(600), 127) << "the first add's blink dims";
+    EXPECT_GT(at(600), 63);
+    EXPECT_EQ(at(1450), 127) << "and comes back";
+    EXPECT_EQ(at(2400), 63) << "dimmed at the maximum";
+    int const brightening = at(2700);
+    EXPECT_GT(brightening, 63);
+    EXPECT_LT(brightening, 127);
+    EXPECT_EQ(at(3400), 127);
+}
+
+TEST_F(LoadoutScreen, RowLightsTheLoopingAnimationAndTheHoverFrame) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 100);
+    Offer({a, b}, {-1, 1});
+    Cursor cursor;
+    BKMouseClass* const saved = MouseCursor;
+    MouseCursor = &cursor;
+    cursor.Set_Mouse_Point(491 + 68 + 30, 25 + 20);
+    unsigned const green = DSurface::Pack(0, 255, 0), red = DSurface::Pack(255, 0, 0);
+    std::vector<std::pair<unsigned, unsigned>> frame;
+    probe = [&](unsigned t) {
+        frame.emplace_back(t, unsigned(HiddenSurface->Get_Pixel(Point2D{491 + 68, 25 + 10})));
+        if (t == 2500) cursor.Set_Mouse_Point(300, 300);
+    };
+    // Row 0's light starts at the first add; the second add, 350 ms later, does not restart it.
+    Run(1, 10000, {Cell(400, 1), Cell(750, 0)}, 2600);
+    MouseCursor = saved;
+    std::vector<int> const light = Frames_At(Point2D{371, 10});
+    ASSERT_GE(light.size(), 4u);
+    EXPECT_EQ(light[0], 0);
+    EXPECT_EQ(light[1], 0);
+    EXPECT_EQ(light[2], 1);
+    for (size_t i = 2; i < light.size(); i++) EXPECT_NE(light[i], 0) << "not restarted";
+    EXPECT_TRUE(Frames_At(Point2D{371, 60}).empty()) << "the other rows stay dark";
+    // The loop: frame (t / 250) mod 4, each drawn once as it comes.
+    std::vector<int> const loop = Frames_At(Point2D{45, 0});
+    ASSERT_GE(loop.size(), 8u);
+    for (size_t i = 0; i < loop.size(); i++) EXPECT_EQ(loop[i], int(i + 1) % 4) << i;
+    auto at = [&](unsigned t) {
+        for (auto const& [when, value] : frame)
+            if (when >= t) return value;
+        return 0u;
+    };
+    unsigned const left = unsigned(HiddenSurface->Get_Pixel(Point2D{491, 25 + 10}));
+    EXPECT_EQ(at(300), green) << "the hovered cell's frame while its type is available";
+    EXPECT_EQ(at(600), red) << "at its maximum";
+    EXPECT_NE(at(1000), red) << "the pointer moved on to the first cell";
+    EXPECT_NE(at(2700), red) << "gone once the pointer left the grid";
+    EXPECT_NE(at(2700), green);
+    EXPECT_NE(left, green) << "and the first cell's frame with it";
+}
+
+TEST_F(LoadoutScreen, AMinuteOnTheScreenLeavesTheScenariosGeneratorAsItWas) {
+    Offer({Type("LOADA", 100)});
+    Scen->RandomNumber = Random2Class(77);
+    Random2Class untouched = Scen->RandomNumber;
+    Run(1, 1000, {}, 60000);
+    EXPECT_GT(passes, 5000);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(Scen->RandomNumber(0, 1000000), untouched(0, 1000000));
+    // The pilot light ran on its own generator: some light was drawn in a minute at 2 % odds.
+    EXPECT_FALSE(Frames_At(Point2D{284, 151}).empty());
 }
 
 // ---- Effects on the fake clock ----
