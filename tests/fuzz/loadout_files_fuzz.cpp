@@ -24,6 +24,7 @@
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/palette_files.h"
 #include "tests/fixtures/shape_files.h"
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "units/unittype.h"
 #include "winport/core/paths.h"
