@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
     for (auto const& [name, bytes] : files)
         if (name.find('/') == std::string::npos)
             tree.data_file(name, std::string(bytes.begin(), bytes.end()));
+    // The cameos' palette: the demo's lies in an archive this program does not open.
+    if (files.count("DROPSHIP.PAL") != 0)
+        tree.data_file("CAMEO.PAL", std::string(files["DROPSHIP.PAL"].begin(), files["DROPSHIP.PAL"].end()));
     char const* const cameos[3] = {"SOLDICON.SHP", "TANKICON.SHP", "HEAVICON.SHP"};
     for (int i = 0; i < 3; i++) {
         std::vector<uint8_t> const bytes = Cameo(uint8_t(12 + 40 * i), i);
