@@ -407,6 +407,13 @@ Screen::~Screen() {
     delete CameoDissolveDrawer;
     delete Background;
     if (!Buttons.empty()) {
+        // The chain's statics may still name a button of this screen: none outlives it.
+        for (ShapeButtonClass* button : Buttons) {
+            if (GadgetClass::MouseOver == button) GadgetClass::MouseOver = nullptr;
+            if (GadgetClass::StuckOn == button) GadgetClass::StuckOn = nullptr;
+            if (GadgetClass::Focused == button) GadgetClass::Focused = nullptr;
+            if (GadgetClass::LastList == button) GadgetClass::LastList = nullptr;
+        }
         for (ShapeButtonClass* button : Buttons) {
             button->Set_Shape(nullptr);
             delete button;
@@ -418,7 +425,6 @@ Screen::~Screen() {
         DepthBuffer = new ZBuffer(SavedAlphaRect);
         if (MouseCursor != nullptr) MouseCursor->Show_Mouse();
     }
-    if (GadgetClass::LastList != nullptr) GadgetClass::LastList = nullptr;
 }
 
 void Screen::Add(int cell) {

@@ -14,9 +14,11 @@
 #include "foundation/globals.h"
 #include "game/loadout.h"
 #include "game/scenario.h"
+#include "gadgets/gadget.h"
 #include "graphics/convert.h"
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
+#include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -373,7 +375,23 @@ TEST_F(LoadoutScreen, ABadBackgroundKeepsTheScreenShutAndMoreThanThreeDropshipsU
 
 TEST_F(LoadoutScreen, TeardownPutsTheBuffersBackOverTheirRectangle) {
     Offer({Type("LOADA", 100)});
+    // The pointer rests on a cell, so the gadget chain names one of the screen's buttons.
+    Cursor cursor;
+    BKMouseClass* const saved = MouseCursor;
+    MouseCursor = &cursor;
+    cursor.Set_Mouse_Point(491 + 30, 25 + 20);
+    int const mode[2] = {VideoModeWidth, VideoModeHeight};
+    VideoModeWidth = SCREEN_W;
+    VideoModeHeight = SCREEN_H;
+    GadgetClass const* over = nullptr;
+    probe = [&](unsigned) { over = GadgetClass::MouseOver; };
     Run(1, 1000, {});
+    MouseCursor = saved;
+    VideoModeWidth = mode[0];
+    VideoModeHeight = mode[1];
+    EXPECT_NE(over, nullptr);
+    EXPECT_EQ(GadgetClass::MouseOver, nullptr) << "no freed button stays named";
+    EXPECT_EQ(GadgetClass::LastList, nullptr);
     ASSERT_NE(AlphaBuffer, nullptr);
     ASSERT_NE(DepthBuffer, nullptr);
     EXPECT_EQ(AlphaBuffer->Area.Width, 320);
