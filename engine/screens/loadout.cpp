@@ -302,6 +302,11 @@ bool Screen::Set_Up() {
         n = MAX_DROPSHIPS;
     }
     if (n < 1) return false;
+    // Only Space ends the screen: without a keyboard it would never end.
+    if (Keyboard == nullptr) {
+        std::fprintf(stderr, "loadout: no keyboard: the screen does not open\n");
+        return false;
+    }
     Dropships = n;
     Budget = PlayerPtr != nullptr ? PlayerPtr->Available_Money() : 0;
     for (int i = 0; i < LIGHTS; i++) Read_Whole(_green_light_names[i], LightFiles[i], true);
