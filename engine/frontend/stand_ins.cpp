@@ -309,10 +309,6 @@ void Free_Interface_Art() {
     STAND_IN("Free_Interface_Art");
 }
 
-void Dropship_Screen() {
-    STAND_IN("Dropship_Screen");
-}
-
 void MPScoreScreen::Present() {
     STAND_IN("MPScoreScreen::Present");
 }

@@ -182,8 +182,6 @@ void HouseClass::Renew_Containers() {
     Renew(ScoutNodes);
     Renew(ConnectionPoints);
     for (CounterClass& counter : Counters) ::new (static_cast<void*>(&counter)) CounterClass();
-    for (DropshipLoadoutClass& loadout : Loadouts)
-        ::new (static_cast<void*>(&loadout)) DropshipLoadoutClass();
     ::new (static_cast<void*>(&Base)) BaseClass(NoInitClass());
     Base.House = this;
     RepairTimer = 0;
@@ -772,9 +770,12 @@ HRESULT HouseClass::Load(IStream* stream) {
     tv2port_original_keep_read_value(&IsRadarRecalcNeeded, &radar_recalc_read, sizeof radar_recalc_read);
 
     // Values only a sound save holds; anything else is refused whole.
-    bool const sane = Difficulty >= DIFF_EASY && Difficulty <= DIFF_HARD && Side >= -1 && Side <= 2 &&
+    bool sane = Difficulty >= DIFF_EASY && Difficulty <= DIFF_HARD && Side >= -1 && Side <= 2 &&
                       ProductionMode >= 0 && ProductionMode <= 3 && Enemy >= -1 && LastAttacker >= -1 &&
                       CurrentWaypointPath >= -1 && CurrentWaypointPath < PATH_COUNT && ID >= -1;
+    // A loadout's count bounds the entries its fix-up and its removals reach.
+    for (DropshipLoadoutClass const& loadout : Loadouts)
+        if (loadout.Count < 0 || loadout.Count > DropshipLoadoutClass::MAX_TYPES) sane = false;
     if (!sane) {
         std::fprintf(stderr, "house: load failed: the saved house holds a value out of range\n");
         return STG_E_READFAULT;
@@ -801,7 +802,7 @@ HRESULT HouseClass::Load(IStream* stream) {
     for (int slot : order) Swizzle_Saved(this, Factories[slot]);
     Swizzle_Saved(this, CapturedBuilding);
     for (WaypointPathClass*& path : WaypointPaths) Swizzle_Saved(this, path);
-    for (DropshipLoadoutClass& loadout : Loadouts) loadout.Swizzle();
+    for (DropshipLoadoutClass& loadout : Loadouts) loadout.Swizzle(this);
 
     // Each list's entries wait for their objects as soon as the list is read, so that a list cut
     // short holds no saving program's address.

@@ -1199,7 +1199,7 @@ bool Save_Game(char const* file_name, WCHAR const* description, bool) {
     SaveVersionInfo info;
     info.Set_Internal_Version(ExpectedGameVersion);
     info.Set_Scenario_Description(description != nullptr ? description : u"");
-    info.Set_Version(1);
+    info.Set_Version(SAVE_FILE_VERSION);
     HouseTypeClass const* const house = PlayerPtr != nullptr ? PlayerPtr->Class : nullptr;
     info.Set_Player_House(house != nullptr && house->UINameText != nullptr ? house->UINameText : u"");
     info.Set_Campaign_Number(Scen != nullptr ? int(Scen->CampaignID) : -1);
@@ -1259,6 +1259,12 @@ bool Load_Game(char const* file_name) {
     if (!Get_Savefile_Info(file_name, &info)) {
         std::fprintf(stderr, "save: %s: no save summary: not loaded\n",
                      file_name != nullptr ? file_name : "(none)");
+        return false;
+    }
+    // A file the Windows release wrote carries that release's own numbering.
+    if (tv2port_original_release_mode == 0 && info.Get_Version() != SAVE_FILE_VERSION) {
+        std::fprintf(stderr, "save: %s: saved in version %d of the save files, this game reads version %d: not loaded\n",
+                     file_name, info.Get_Version(), SAVE_FILE_VERSION);
         return false;
     }
     // The summary is outside input: a game type the session has no place for loads nothing.

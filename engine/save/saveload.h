@@ -16,6 +16,10 @@ bool Load_Game(char const* file_name);
 
 // The internal version new saves carry.
 extern int ExpectedGameVersion;
+// The version of the project's own save files: it rises whenever a saved record grows, and a
+// file of another version is not loaded (its records would be read at the wrong sizes). 2: the
+// houses' dropship loadouts.
+constexpr int SAVE_FILE_VERSION = 2;
 
 class SaveVersionInfo;
 

@@ -3,3 +3,5 @@
 list(APPEND AREA_SOURCES msengine.cpp)
 set_source_files_properties(msengine.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 list(APPEND AREA_SOURCES msfont.cpp msanim.cpp mspicture.cpp mstext.cpp)
+# The loadout screen before a mission with dropships, its effects and readouts.
+list(APPEND AREA_SOURCES loadout.cpp)

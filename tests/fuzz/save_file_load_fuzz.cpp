@@ -44,7 +44,7 @@ void Put_Storage(uint8_t const* data, size_t size, bool pack) {
     IStorage* storage = nullptr;
     if (FAILED(StgCreateDocfile(u"FUZZLOAD.SAV", 0x1012, 0, &storage)) || storage == nullptr) return;
     SaveVersionInfo info;
-    info.Set_Version(1);
+    info.Set_Version(SAVE_FILE_VERSION);
     info.Set_Game_Type(int(Session.Type));
     info.Save(storage);
     IStream* contents = nullptr;

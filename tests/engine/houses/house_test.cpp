@@ -377,6 +377,18 @@ void Round_Trip(HouseWorld& world, bool windows) {
     std::strcpy(saved[1]->UIName, "Name:Rival");
     saved[1]->RepairTimer = 40;
     saved[1]->LabInfiltrated[HouseClass::LAB_SIDE_0] = true;
+    // Dropship loadouts: the second and third lists filled, the first empty; an entry past a
+    // list's count is no type and is not fixed up.
+    DropshipLoadoutClass& second = saved[1]->Loadouts[1];
+    second.Count = 2;
+    second.Types[0] = Stand_In_At<TechnoTypeClass>(2);
+    second.Types[1] = Stand_In_At<TechnoTypeClass>(5);
+    second.Types[2] = Stand_In_At<TechnoTypeClass>(8);
+    second.TotalCost = 1700;
+    DropshipLoadoutClass& third = saved[1]->Loadouts[2];
+    third.Count = 1;
+    third.Types[0] = Stand_In_At<TechnoTypeClass>(5);
+    third.TotalCost = 600;
 
     std::vector<uint8_t> bytes[3];
     for (int i = 0; i < 3; i++) bytes[i] = Saved_Record(*saved[i], windows);
@@ -463,6 +475,18 @@ void Round_Trip(HouseWorld& world, bool windows) {
         EXPECT_STREQ(now.UIName, was.UIName);
         EXPECT_EQ(std::memcmp(now.UINameText, was.UINameText, sizeof now.UINameText), 0);
         EXPECT_EQ(now.LabInfiltrated[HouseClass::LAB_SIDE_0], was.LabInfiltrated[HouseClass::LAB_SIDE_0]);
+        for (int d = 0; d < 3; d++) {
+            DropshipLoadoutClass const& a = was.Loadouts[d];
+            DropshipLoadoutClass const& b = now.Loadouts[d];
+            EXPECT_EQ(b.Count, a.Count) << "house " << i << " loadout " << d;
+            EXPECT_EQ(b.TotalCost, a.TotalCost);
+            for (int k = 0; k < a.Count; k++) {
+                EXPECT_EQ(b.Types[k], a.Types[k]) << "the loaded type";
+            }
+            for (int k = a.Count; k < DropshipLoadoutClass::MAX_TYPES; k++) {
+                EXPECT_EQ(b.Types[k], nullptr);
+            }
+        }
         EXPECT_EQ(now.LaserColor, was.LaserColor);
         EXPECT_EQ(now.ColorScheme, was.ColorScheme);
         EXPECT_EQ(now.IsThreatNodeActive, was.IsThreatNodeActive);
@@ -527,6 +551,9 @@ TEST_F(HouseRecord, SavedValuesOutOfRangeAreRefused) {
         {"path 12", [](HouseClass& h) { h.CurrentWaypointPath = 12; }, false},
         {"path -2", [](HouseClass& h) { h.CurrentWaypointPath = -2; }, false},
         {"path 11", [](HouseClass& h) { h.CurrentWaypointPath = 11; }, true},
+        {"loadout of 6", [](HouseClass& h) { h.Loadouts[2].Count = 6; }, false},
+        {"loadout of -1", [](HouseClass& h) { h.Loadouts[0].Count = -1; }, false},
+        {"loadout of 5", [](HouseClass& h) { h.Loadouts[1].Count = 5; }, true},
     };
     for (Case const& c : cases) {
         HouseClass* house = new HouseClass(Red);

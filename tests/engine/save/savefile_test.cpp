@@ -317,7 +317,7 @@ TEST_F(SaveAll, TheSummaryCarriesTheGameThatWasSaved) {
         SaveVersionInfo info;
         ASSERT_TRUE(Get_Savefile_Info(name.c_str(), &info));
         EXPECT_EQ(info.Get_Internal_Version(), QM ? 0x2a11c : 166092);
-        EXPECT_EQ(info.Get_Version(), 1);
+        EXPECT_EQ(info.Get_Version(), 2) << "the version with the houses' loadouts";
         EXPECT_EQ(std::u16string(reinterpret_cast<char16_t const*>(info.Get_Scenario_Description())),
                   std::u16string(reinterpret_cast<char16_t const*>(row.Description)));
         ASSERT_NE(PlayerPtr->Class->UINameText, nullptr);
@@ -509,6 +509,8 @@ TEST_F(SaveAll, ARefusedLoadLeavesTheRunningGameAsItWas) {
         {"a unit's owner naming no object", "1 saved pointers name no object"},
         {"game type 5 on a type-0 save", "reading element 75 failed"},
         {"game type 9 in the summary", "game type 9 in the summary"},
+        // The project's saves before the houses held their dropship loadouts.
+        {"a save of version 1", "saved in version 1 of the save files, this game reads version 2: not loaded"},
     };
     // The run that never tried: its frames after START, and its state at each row's frame.
     SetUp();
@@ -586,6 +588,10 @@ TEST_F(SaveAll, ARefusedLoadLeavesTheRunningGameAsItWas) {
         case 11:
         case 12:
             info.Set_Game_Type(r == 11 ? GAME_SKIRMISH : 9);
+            Make_Save(bad, info, &packed, nullptr);
+            break;
+        case 13:
+            info.Set_Version(1);
             Make_Save(bad, info, &packed, nullptr);
             break;
         }

@@ -50,6 +50,8 @@ struct Record {
     // Runs after each recorded pump and sleep.
     std::function<void()> after_pump;
     std::function<void()> after_sleep;
+    // Runs after each recorded Call_Back: a screen's script puts the player's input there.
+    std::function<void()> after_call_back;
 
     void clear() { *this = Record{}; }
 };

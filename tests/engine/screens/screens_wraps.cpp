@@ -44,6 +44,7 @@ extern "C" {
 void __real__Z9Call_Backv();
 void __wrap__Z9Call_Backv() {
     screentest::Note("Call_Back");
+    if (record().after_call_back) record().after_call_back();
 }
 void __real__Z9Wait_Blitv();
 void __wrap__Z9Wait_Blitv() {

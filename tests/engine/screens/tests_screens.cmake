@@ -12,3 +12,7 @@ list(APPEND TEST_SOURCES picture_test.cpp)
 list(APPEND TEST_SOURCES text_test.cpp)
 # The engine in a window under Xvfb, checked against its own composed frames and golden hashes.
 list(APPEND TEST_SOURCES window_test.cpp)
+# The dropship lists and their limits; the loadout screen and its effects.
+list(APPEND TEST_SOURCES loadout_list_test.cpp loadout_screen_test.cpp)
+# The loadout screen in a window under Xvfb, clicked by the X server.
+list(APPEND TEST_SOURCES loadout_window_test.cpp)

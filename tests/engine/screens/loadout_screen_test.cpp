@@ -1,0 +1,541 @@
+// The loadout screen played through the keyboard buffer and the gadget list on the fake clock:
+// adds, removes, scrolling, the lockout, the budget and the limits, and the hand-over at Space;
+// then the effects' timing and the readout and panel texts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/bkmous.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "game/loadout.h"
+#include "game/scenario.h"
+#include "gadgets/gadget.h"
+#include "graphics/convert.h"
+#include "graphics/dsurface.h"
+#include "graphics/palette.h"
+#include "graphics/videomode.h"
+#include "graphics/zbuffer.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "input/keyboard.h"
+#include "rules/rules.h"
+#include "screens/loadout.h"
+#include "tests/engine/screens/screens_test.h"
+#include "tests/fixtures/palette_files.h"
+#include "tests/fixtures/shape_files.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
+
+namespace {
+
+using namespace screentest;
+
+constexpr int SCREEN_W = 640, SCREEN_H = 400;
+
+std::vector<uint8_t> Solid_Shape(int width, int height, int frames, uint8_t colour) {
+    std::vector<fixtures::ShapeFrame> list;
+    for (int f = 0; f < frames; f++) {
+        fixtures::ShapeFrame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.pixels.assign(size_t(width) * size_t(height), uint8_t(colour + f));
+        frame.transparent = false;
+        list.push_back(frame);
+    }
+    return fixtures::make_shape_file(width, height, list);
+}
+
+// One press and release at a point, at a time on the screen's clock (ms after its start).
+struct Click {
+    unsigned at;
+    int x, y;
+};
+
+struct LoadoutScreen : Stage {
+    void SetUp() override {
+        Stage::SetUp();
+        delete HiddenSurface;
+        delete AlternateSurface;
+        HiddenSurface = new DSurface(SCREEN_W, SCREEN_H, true);
+        AlternateSurface = new DSurface(SCREEN_W, SCREEN_H, true);
+        visible = std::make_unique<ScreenSurface>(SCREEN_W, SCREEN_H);
+        VisibleSurface = visible.get();
+        // The game's cameo drawer, which the cells and slots draw with.
+        saved_cameo_drawer = CameoDrawer;
+        std::vector<uint8_t> cameo = fixtures::palette_file(5);
+        for (uint8_t& b : cameo) b = uint8_t((b & 63) * 4);
+        CameoDrawer = new ConvertClass(PaletteClass(cameo.data()), GamePalette, *VisibleSurface, 1, false);
+        saved_alpha = AlphaBuffer;
+        saved_depth = DepthBuffer;
+        AlphaBuffer = new ABuffer(TRect<int>{0, 0, 320, 200});
+        DepthBuffer = new ZBuffer(TRect<int>{0, 0, 320, 200});
+        keyboard = std::make_unique<BKKeyboardClass>();
+        saved_keyboard = Keyboard;
+        Keyboard = keyboard.get();
+        if (Rule == nullptr) Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        country = new HouseTypeClass("LOADCOUNTRY");
+        stranger = new HouseTypeClass("LOADSTRANGER");
+        PlayerPtr = new HouseClass(country);
+        for (int i = 1; i <= 3; i++)
+            Put("DROP000" + std::to_string(i) + ".SHP", Solid_Shape(SCREEN_W, SCREEN_H, 1, 20));
+        for (int i = 1; i <= 4; i++) Put("DGREEN" + std::to_string(i) + ".SHP", Solid_Shape(20, 20, 3, 40));
+        Put("LOADOUT.SHP", Solid_Shape(100, 40, 4, 50));
+        Put("PILOTLIT.SHP", Solid_Shape(16, 16, 3, 60));
+        Put("XXICON.SHP", Solid_Shape(64, 48, 1, 70));
+        Put("DROPUP.SHP", Solid_Shape(24, 20, 2, 80));
+        Put("DROPDOWN.SHP", Solid_Shape(24, 20, 2, 90));
+        Put("DROPSHIP.PAL", fixtures::palette_file(3));
+        Put("CAMEO.PAL", fixtures::palette_file(4));
+    }
+    void TearDown() override {
+        record().after_call_back = nullptr;
+        while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
+        PlayerPtr = nullptr;
+        HXINIClass empty;
+        Rule->Initialize(empty);
+        delete Scen;
+        Scen = nullptr;
+        delete AlphaBuffer;
+        delete DepthBuffer;
+        delete CameoDrawer;
+        CameoDrawer = saved_cameo_drawer;
+        AlphaBuffer = saved_alpha;
+        DepthBuffer = saved_depth;
+        Keyboard = saved_keyboard;
+        keyboard.reset();
+        Stage::TearDown();
+    }
+
+    UnitTypeClass* Type(char const* name, int cost, bool owned = true) {
+        auto* type = new UnitTypeClass(name);
+        type->Cost = cost;
+        type->TechLevel = 1;
+        type->Owner = 1 << (owned ? HouseTypes.ID(country) : HouseTypes.ID(stranger));
+        return type;
+    }
+    void Offer(std::vector<UnitTypeClass*> const& types, std::vector<int> const& maximums = {}) {
+        for (size_t i = 0; i < types.size(); i++) {
+            Scen->AllowableUnits.Add(types[i]);
+            Scen->AllowableUnitMaximums.Add(i < maximums.size() ? maximums[i] : -1);
+            Scen->DropshipCounts.Add(0);
+        }
+    }
+    static Click Cell(unsigned at, int k) { return {at, 491 + 32 + 68 * (k % 2), 25 + 24 + 50 * (k / 2)}; }
+    // Slot j of dropship d's centre for n dropships (the slots hold the 64 × 48 empty cameo).
+    static Click Slot(unsigned at, int n, int slot) {
+        int const xs[5] = {53, 119, 53, 119, 185};
+        int const ys[3][15] = {{69, 69, 119, 119, 119},
+                               {69, 69, 119, 119, 119, 209, 209, 259, 259, 259},
+                               {39, 39, 89, 89, 89, 159, 159, 209, 209, 209, 279, 279, 329, 329, 329}};
+        return {at, xs[slot % 5] + 32, ys[n - 1][slot] + 24};
+    }
+    static Click Down(unsigned at) { return {at, 557 + 12, 229 + 10}; }
+
+    // Runs the screen: each pass moves the clock 10 ms; the clicks go into the keyboard buffer at
+    // their times, and Space follows the last one after `space_after` ms.
+    void Run(int dropships, int budget, std::vector<Click> clicks, unsigned space_after = 50) {
+        Scen->StartingDropships = dropships;
+        PlayerPtr->Balance = budget;
+        unsigned elapsed = 0;
+        size_t next = 0;
+        unsigned const space_at = (clicks.empty() ? 0 : clicks.back().at) + space_after;
+        bool space_put = false;
+        passes = 0;
+        record().on = true;
+        record().after_call_back = [&] {
+            passes++;
+            clock.advance_ms(10);
+            elapsed += 10;
+            while (next < clicks.size() && clicks[next].at <= elapsed) {
+                // A pointer presses where it is.
+                if (MouseCursor != nullptr) MouseCursor->Set_Mouse_Point(clicks[next].x, clicks[next].y);
+                Keyboard->Put_Mouse_Message(KN_LMOUSE, clicks[next].x, clicks[next].y, false);
+                Keyboard->Put_Mouse_Message(KN_LMOUSE, clicks[next].x, clicks[next].y, true);
+                next++;
+            }
+            if (probe) probe(elapsed);
+            if (!space_put && (elapsed >= space_at || passes > 100000)) {
+                Keyboard->Put_Key_Message(0x20, false);
+                space_put = true;
+            }
+        };
+        testing::internal::CaptureStderr();
+        Dropship_Screen();
+        log = testing::internal::GetCapturedStderr();
+        record().after_call_back = nullptr;
+        record().on = false;
+    }
+    std::vector<TechnoTypeClass*> Loaded(int d) const {
+        DropshipLoadoutClass const& list = PlayerPtr->Loadouts[d];
+        return std::vector<TechnoTypeClass*>(list.Types, list.Types + list.Count);
+    }
+
+    HouseTypeClass* country = nullptr;
+    HouseTypeClass* stranger = nullptr;
+    std::unique_ptr<BKKeyboardClass> keyboard;
+    BKKeyboardClass* saved_keyboard = nullptr;
+    ABuffer* saved_alpha = nullptr;
+    ConvertClass* saved_cameo_drawer = nullptr;
+    ZBuffer* saved_depth = nullptr;
+    int passes = 0;
+    std::string log;
+    // Runs after each pass's Call_Back, with the screen's time.
+    std::function<void(unsigned)> probe;
+};
+
+unsigned short Alpha_At(int x, int y) {
+    return *static_cast<unsigned short*>(AlphaBuffer->Get_Buffer_Offset(Point2D{x, y}));
+}
+
+// The frames drawn at a place (relative to the background, which covers the screen here).
+std::vector<int> Frames_At(Point2D const& at) {
+    std::vector<int> out;
+    for (Drawn const& d : record().drawn)
+        if (d.at == at && d.surface == HiddenSurface) out.push_back(d.frame);
+    return out;
+}
+
+struct Cursor : BKMouseClass {
+    Cursor() : BKMouseClass(nullptr, nullptr) {}
+    void Draw_Mouse(Surface*, bool) override {}
+    void Erase_Mouse(Surface*, bool) override {}
+};
+
+using Types = std::vector<TechnoTypeClass*>;
+
+TEST_F(LoadoutScreen, OneDropshipTakesFiveAndThreeTakeTheSixthIntoTheSecond) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 200);
+    Offer({a, b});
+    std::vector<Click> clicks;
+    for (int i = 0; i < 6; i++) clicks.push_back(Cell(400 * unsigned(i + 1), i == 5 ? 1 : 0));
+    Run(1, 10000, clicks);
+    EXPECT_EQ(Loaded(0), (Types{a, a, a, a, a})) << "adds stop after five";
+    EXPECT_TRUE(Loaded(1).empty());
+    EXPECT_EQ(PlayerPtr->Loadouts[0].TotalCost, 500);
+    EXPECT_EQ(PlayerPtr->Balance, 10000) << "nothing is charged";
+    for (DropshipLoadoutClass& list : PlayerPtr->Loadouts) list.Clear();
+
+    Run(3, 10000, clicks);
+    EXPECT_EQ(Loaded(0), (Types{a, a, a, a, a}));
+    EXPECT_EQ(Loaded(1), (Types{b})) << "the sixth goes to the second dropship's first slot";
+    EXPECT_EQ(PlayerPtr->Loadouts[1].TotalCost, 200);
+}
+
+TEST_F(LoadoutScreen, TheBudgetAcceptsAnExactCostAndRefusesOneCreditMore) {
+    UnitTypeClass* a = Type("LOADA", 300);
+    Offer({a});
+    Run(1, 300, {Cell(400, 0), Cell(800, 0)});
+    EXPECT_EQ(Loaded(0), (Types{a}));
+    EXPECT_TRUE(log.empty()) << "no message: " << log;
+    PlayerPtr->Loadouts[0].Clear();
+    Run(1, 299, {Cell(400, 0)});
+    EXPECT_TRUE(Loaded(0).empty());
+}
+
+TEST_F(LoadoutScreen, PressesWithinTheLockoutAreIgnored) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 100);
+    Offer({a, b});
+    Run(1, 10000, {Cell(400, 0), Cell(600, 1), Cell(1000, 1)});
+    EXPECT_EQ(Loaded(0), (Types{a, b})) << "the press 200 ms after the first is ignored";
+    PlayerPtr->Loadouts[0].Clear();
+    // A press on an empty cell adds nothing but starts the lockout.
+    Run(1, 10000, {Cell(400, 7), Cell(550, 0), Cell(1000, 1)});
+    EXPECT_EQ(Loaded(0), (Types{b}));
+}
+
+TEST_F(LoadoutScreen, NineTypesScrollOnceAndEightNever) {
+    std::vector<UnitTypeClass*> types;
+    for (int i = 0; i < 9; i++) types.push_back(Type(("LOADT" + std::to_string(i)).c_str(), 10 + i * 10 + 1));
+    Offer(types);
+    // Down: the cells show entries 2 to 9; the last cell is empty; a second down does nothing.
+    Run(1, 10000, {Down(400), Cell(800, 7), Cell(1200, 6), Down(1600), Cell(2000, 0)});
+    EXPECT_EQ(Loaded(0), (Types{types[8], types[2]}));
+    PlayerPtr->Loadouts[0].Clear();
+
+    Scen->AllowableUnits.Clear();
+    Scen->AllowableUnitMaximums.Clear();
+    Scen->DropshipCounts.Clear();
+    types.pop_back();
+    Offer(types);
+    Run(1, 10000, {Down(400), Cell(800, 0)});
+    EXPECT_EQ(Loaded(0), (Types{types[0]})) << "eight types never scroll";
+}
+
+TEST_F(LoadoutScreen, ALimitedTypeChosenToItsMaximumIsRefusedUntilOneIsRemoved) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 100);
+    Offer({a, b}, {2, -1});
+    Run(1, 10000, {Cell(400, 0), Cell(800, 0), Cell(1200, 0), Cell(1600, 1)});
+    EXPECT_EQ(Loaded(0), (Types{a, a, b})) << "the third add is refused";
+    EXPECT_EQ(Scen->DropshipCounts[0], 2);
+    EXPECT_EQ(Scen->DropshipCounts[1], 0) << "an unlimited type is not counted";
+    PlayerPtr->Loadouts[0].Clear();
+    EXPECT_EQ(Scen->DropshipCounts[0], 0);
+    // Removing one brings the count below the maximum again: the next add is taken.
+    Run(1, 10000, {Cell(400, 0), Cell(800, 0), Slot(1200, 1, 0), Cell(1600, 0), Cell(2000, 0)});
+    EXPECT_EQ(Loaded(0), (Types{a, a}));
+    EXPECT_EQ(Scen->DropshipCounts[0], 2);
+}
+
+TEST_F(LoadoutScreen, RemovingTheFirstOfThreeKeepsTheOrder) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 200);
+    UnitTypeClass* c = Type("LOADC", 300);
+    Offer({a, b, c});
+    Run(2, 10000, {Cell(400, 0), Cell(800, 1), Cell(1200, 2), Slot(1600, 2, 0), Slot(2000, 2, 2)});
+    EXPECT_EQ(Loaded(0), (Types{b, c})) << "the emptied third slot cannot be pressed";
+    EXPECT_EQ(PlayerPtr->Loadouts[0].TotalCost, 500);
+}
+
+TEST_F(LoadoutScreen, SpaceAtOnceHandsTheUnitsOverDropshipByDropship) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 250);
+    Offer({a, b}, {-1, 3});
+    std::vector<Click> clicks;
+    for (int i = 0; i < 7; i++) clicks.push_back(Cell(400 * unsigned(i + 1), i % 2));
+    // Space 10 ms after the last add, while its dissolve and fade still run.
+    Run(2, 10000, clicks, 10);
+    EXPECT_EQ(Loaded(0), (Types{a, b, a, b, a}));
+    EXPECT_EQ(Loaded(1), (Types{b, a}));
+    EXPECT_EQ(PlayerPtr->Loadouts[0].TotalCost, 300 + 500);
+    EXPECT_EQ(PlayerPtr->Loadouts[1].TotalCost, 350);
+    EXPECT_EQ(Scen->DropshipCounts[1], 3) << "the chosen count of the limited type";
+    EXPECT_EQ(Scen->DropshipCounts[0], 0);
+}
+
+TEST_F(LoadoutScreen, TheOfferedListFollowsTheScenarioOrTheHouse) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* foreign = Type("LOADF", 100, false);
+    UnitTypeClass* none = Type("LOADN", 100);
+    // Listed twice, offered twice; a foreign type and one of maximum 0 are left out.
+    Offer({foreign, none, a, a}, {-1, 0, -1, -1});
+    Run(1, 10000, {Cell(400, 0), Cell(800, 1), Cell(1200, 2)});
+    EXPECT_EQ(Loaded(0), (Types{a, a}));
+    PlayerPtr->Loadouts[0].Clear();
+
+    // Without a list: infantry first, then vehicles, of the house's tech level or below, costing
+    // 11 or more, not of level -1, not civilians, owned. The types made above stay listed.
+    Scen->AllowableUnits.Clear();
+    Scen->AllowableUnitMaximums.Clear();
+    Scen->DropshipCounts.Clear();
+    Type("LOADCHEAP", 10);
+    UnitTypeClass* eleven = Type("LOADELEVEN", 11);
+    Type("LOADHIGH", 100)->TechLevel = 5;
+    Type("LOADNEVER", 100)->TechLevel = -1;
+    UnitTypeClass* level = Type("LOADLEVEL", 100);
+    level->TechLevel = 4;
+    auto* soldier = new InfantryTypeClass("LOADSOLDIER");
+    soldier->Cost = 50;
+    soldier->TechLevel = 1;
+    soldier->Owner = 1 << HouseTypes.ID(country);
+    auto* civilian = new InfantryTypeClass("LOADCIVILIAN");
+    civilian->Cost = 50;
+    civilian->TechLevel = 1;
+    civilian->Owner = soldier->Owner;
+    civilian->Category = CATEGORY_CIVILIAN;
+    PlayerPtr->Static.TechLevel = 4;
+    std::vector<Click> clicks;
+    for (int k = 0; k < 6; k++) clicks.push_back(Cell(400 * unsigned(k + 1), k));
+    Run(2, 10000, clicks);
+    EXPECT_EQ(Loaded(0), (Types{soldier, a, none, eleven, level}));
+    EXPECT_TRUE(Loaded(1).empty()) << "the sixth cell is empty";
+}
+
+TEST_F(LoadoutScreen, ABadBackgroundKeepsTheScreenShutAndMoreThanThreeDropshipsUseThree) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    Offer({a});
+    std::vector<fixtures::ShapeFrame> packed(1);
+    packed[0].width = 64;
+    packed[0].height = 40;
+    packed[0].pixels.assign(64 * 40, 5);
+    packed[0].compressed = true;
+    Put("DROP0001.SHP", fixtures::make_shape_file(64, 40, packed));
+    Run(1, 1000, {Cell(400, 0)});
+    EXPECT_NE(log.find("loadout: DROP0001.SHP is no whole unpacked picture: the screen does not open"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(passes, 0);
+    EXPECT_TRUE(Loaded(0).empty());
+    EXPECT_EQ(AlphaBuffer->Area.Width, 320) << "the buffers stay as they were";
+
+    std::vector<Click> clicks;
+    for (int i = 0; i < 11; i++) clicks.push_back(Cell(400 * unsigned(i + 1), 0));
+    Run(7, 100000, clicks);
+    EXPECT_NE(log.find("loadout: 7 dropships; 3 used"), std::string::npos) << log;
+    EXPECT_EQ(Loaded(2), (Types{a}));
+}
+
+TEST_F(LoadoutScreen, TeardownPutsTheBuffersBackOverTheirRectangle) {
+    Offer({Type("LOADA", 100)});
+    // The pointer rests on a cell, so the gadget chain names one of the screen's buttons.
+    Cursor cursor;
+    BKMouseClass* const saved = MouseCursor;
+    MouseCursor = &cursor;
+    cursor.Set_Mouse_Point(491 + 30, 25 + 20);
+    int const mode[2] = {VideoModeWidth, VideoModeHeight};
+    VideoModeWidth = SCREEN_W;
+    VideoModeHeight = SCREEN_H;
+    GadgetClass const* over = nullptr;
+    probe = [&](unsigned) { over = GadgetClass::MouseOver; };
+    Run(1, 1000, {});
+    MouseCursor = saved;
+    VideoModeWidth = mode[0];
+    VideoModeHeight = mode[1];
+    EXPECT_NE(over, nullptr);
+    EXPECT_EQ(GadgetClass::MouseOver, nullptr) << "no freed button stays named";
+    EXPECT_EQ(GadgetClass::LastList, nullptr);
+    ASSERT_NE(AlphaBuffer, nullptr);
+    ASSERT_NE(DepthBuffer, nullptr);
+    EXPECT_EQ(AlphaBuffer->Area.Width, 320);
+    EXPECT_EQ(AlphaBuffer->Area.Height, 200);
+    EXPECT_EQ(DepthBuffer->Area.Width, 320);
+    EXPECT_EQ(DepthBuffer->Area.Height, 200);
+    EXPECT_EQ(LogicalSurface, HiddenSurface);
+}
+
+TEST_F(LoadoutScreen, ALimitedCellDimsAtItsMaximumAndBrightensWhenOneIsRemoved) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    Offer({a}, {2});
+    std::vector<std::pair<unsigned, int>> alpha;
+    probe = [&](unsigned t) { alpha.emplace_back(t, Alpha_At(491 + 10, 25 + 10)); };
+    // Two adds reach the maximum; the second, once the first's blink has ended, starts a fade that
+    // stops at half. The remove brightens the cell again.
+    Run(1, 10000, {Cell(400, 0), Cell(1500, 0), Slot(2600, 1, 0)}, 1000);
+    auto at = [&](unsigned t) {
+        for (auto const& [when, value] : alpha)
+            if (when >= t) return int(value);
+        return -1;
+    };
+    EXPECT_EQ(at(300), 127);
+    EXPECT_LT(at(600), 127) << "the first add's blink dims";
+    EXPECT_GT(at(600), 63);
+    EXPECT_EQ(at(1450), 127) << "and comes back";
+    EXPECT_EQ(at(2400), 63) << "dimmed at the maximum";
+    int const brightening = at(2700);
+    EXPECT_GT(brightening, 63);
+    EXPECT_LT(brightening, 127);
+    EXPECT_EQ(at(3400), 127);
+}
+
+TEST_F(LoadoutScreen, RowLightsTheLoopingAnimationAndTheHoverFrame) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 100);
+    Offer({a, b}, {-1, 1});
+    Cursor cursor;
+    BKMouseClass* const saved = MouseCursor;
+    MouseCursor = &cursor;
+    cursor.Set_Mouse_Point(491 + 68 + 30, 25 + 20);
+    unsigned const green = DSurface::Pack(0, 255, 0), red = DSurface::Pack(255, 0, 0);
+    std::vector<std::pair<unsigned, unsigned>> frame;
+    probe = [&](unsigned t) {
+        frame.emplace_back(t, unsigned(HiddenSurface->Get_Pixel(Point2D{491 + 68, 25 + 10})));
+        if (t == 2500) cursor.Set_Mouse_Point(300, 300);
+    };
+    // Row 0's light starts at the first add; the second add, 350 ms later, does not restart it.
+    Run(1, 10000, {Cell(400, 1), Cell(750, 0)}, 2600);
+    MouseCursor = saved;
+    std::vector<int> const light = Frames_At(Point2D{371, 10});
+    ASSERT_GE(light.size(), 4u);
+    EXPECT_EQ(light[0], 0);
+    EXPECT_EQ(light[1], 0);
+    EXPECT_EQ(light[2], 1);
+    for (size_t i = 2; i < light.size(); i++) EXPECT_NE(light[i], 0) << "not restarted";
+    EXPECT_TRUE(Frames_At(Point2D{371, 60}).empty()) << "the other rows stay dark";
+    // The loop: frame (t / 250) mod 4, each drawn once as it comes.
+    std::vector<int> const loop = Frames_At(Point2D{45, 0});
+    ASSERT_GE(loop.size(), 8u);
+    for (size_t i = 0; i < loop.size(); i++) EXPECT_EQ(loop[i], int(i + 1) % 4) << i;
+    auto at = [&](unsigned t) {
+        for (auto const& [when, value] : frame)
+            if (when >= t) return value;
+        return 0u;
+    };
+    unsigned const left = unsigned(HiddenSurface->Get_Pixel(Point2D{491, 25 + 10}));
+    EXPECT_EQ(at(300), green) << "the hovered cell's frame while its type is available";
+    EXPECT_EQ(at(600), red) << "at its maximum";
+    EXPECT_NE(at(1000), red) << "the pointer moved on to the first cell";
+    EXPECT_NE(at(2700), red) << "gone once the pointer left the grid";
+    EXPECT_NE(at(2700), green);
+    EXPECT_NE(left, green) << "and the first cell's frame with it";
+}
+
+TEST_F(LoadoutScreen, AMinuteOnTheScreenLeavesTheScenariosGeneratorAsItWas) {
+    Offer({Type("LOADA", 100)});
+    Scen->RandomNumber = Random2Class(77);
+    Random2Class untouched = Scen->RandomNumber;
+    Run(1, 1000, {}, 60000);
+    EXPECT_GT(passes, 5000);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(Scen->RandomNumber(0, 1000000), untouched(0, 1000000));
+    // The pilot light ran on its own generator: some light was drawn in a minute at 2 % odds.
+    EXPECT_FALSE(Frames_At(Point2D{284, 151}).empty());
+}
+
+// ---- Effects on the fake clock ----
+
+TEST(LoadoutEffects, ABlinkTurnsAt455AndEndsAt127) {
+    ButtonFadeEffect fade{1000, 0, 127.0f, -1.0f, false};
+    EXPECT_EQ(Fade_Value(fade, 1000), 127);
+    EXPECT_EQ(Fade_Value(fade, 1000 + 454), 127 - 454 / 7);
+    EXPECT_LT(fade.FadeDirection, 0.0f);
+    EXPECT_EQ(Fade_Value(fade, 1000 + 455), 63);
+    EXPECT_GT(fade.FadeDirection, 0.0f);
+    EXPECT_EQ(fade.StartTime, 1455u);
+    EXPECT_EQ(Fade_Value(fade, 1455 + 447), 126);
+    EXPECT_EQ(Fade_Value(fade, 1455 + 448), 127);
+    EXPECT_EQ(Fade_Value(fade, 1455 + 5000), 127);
+    ButtonFadeEffect up{0, 0, 63.0f, 1.0f, false};
+    EXPECT_EQ(Fade_Value(up, 0), 63);
+    EXPECT_EQ(Fade_Value(up, 70), 73);
+}
+
+TEST(LoadoutEffects, ADissolvesLevelIsSevenThirtiethsOfItsTime) {
+    EXPECT_EQ(Dissolve_Level(0), 0);
+    EXPECT_EQ(Dissolve_Level(30), 7);
+    EXPECT_EQ(Dissolve_Level(1092), 254);
+    EXPECT_EQ(Dissolve_Level(1093), 255);
+    EXPECT_EQ(Dissolve_Level(4000000000u), 255);
+}
+
+TEST(LoadoutEffects, TheReadoutStepsTowardsTheBudget) {
+    // 0.04 × √1000 × 50 = 63.2.
+    EXPECT_EQ(Readout_Step(0, 1000, 50), 63);
+    EXPECT_EQ(Readout_Step(1000, 0, 50), -63);
+    EXPECT_EQ(Readout_Step(990, 1000, 500), 10) << "never past the budget";
+    EXPECT_EQ(Readout_Step(0, 0, 50), 0);
+}
+
+TEST(LoadoutEffects, ThePanelsLines) {
+    if (Rule == nullptr) Rule = new RulesClass;
+    auto* type = new UnitTypeClass("LOADINFO");
+    type->Cost = 700;
+    std::string const sixty(60, 'N');
+    std::snprintf(type->Name, sizeof type->Name, "%s", sixty.c_str());
+    unsigned short lines[4][40];
+    Unit_Info_Lines(type, true, lines);
+    auto text = [](unsigned short const* line) {
+        std::string out;
+        for (; *line != 0; line++) out += char(*line);
+        return out;
+    };
+    EXPECT_EQ(text(lines[0]), "Name: " + std::string(33, 'N')) << "cut at the 40-unit buffer";
+    EXPECT_EQ(text(lines[1]), "Armament: NONE");
+    EXPECT_EQ(text(lines[2]).rfind("Armor: ", 0), 0u);
+    EXPECT_EQ(text(lines[3]), "Cost: 700");
+    Unit_Info_Lines(type, false, lines);
+    EXPECT_EQ(text(lines[3]), "Cost: N/A");
+    std::snprintf(type->Name, sizeof type->Name, "%s", "Per %d %s cent");
+    Unit_Info_Lines(type, true, lines);
+    EXPECT_EQ(text(lines[0]), "Name: Per %d %s cent") << "a name is no format";
+    HXINIClass empty;
+    Rule->Initialize(empty);
+}
+
+} // namespace
