@@ -52,11 +52,7 @@ int64_t now_ns() {
 }
 
 int map_error(int e) {
-    if (e == EAGAIN || e == EWOULDBLOCK) return TV2WS_WSAEWOULDBLOCK;
-    if (e == EMSGSIZE) return TV2WS_WSAEMSGSIZE;
-    if (e == EADDRINUSE) return TV2WS_WSAEADDRINUSE;
-    if (e == ECONNRESET) return TV2WS_WSAECONNRESET;
-    return 10000 + e;
+    return tv2port::winsock_error_for(e);
 }
 
 int fail_host() {
@@ -123,19 +119,13 @@ struct BasePortSetting {
     }
 } base_port_setting;
 
-bool env_switch_read(const char* name, bool exact_one) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return false;
-    return !exact_one || std::strcmp(value, "1") == 0;
-}
-
 bool net_log() {
-    static const bool on = env_switch_read("TV2_NATIVE_NET_LOG", false);
+    static const bool on = std::getenv("TV2_NATIVE_NET_LOG") != nullptr;
     return on;
 }
 
 bool broadcast_refused_for_test() {
-    static const bool on = env_switch_read("TV2_NATIVE_TEST_NO_BROADCAST", true);
+    static const bool on = tv2port::broadcast_refusal_for(std::getenv("TV2_NATIVE_TEST_NO_BROADCAST"));
     return on;
 }
 
@@ -450,6 +440,77 @@ uint16_t ipx_base_port_for(const char* text) {
     const long value = std::strtol(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || value < 1024 || value > 65527) return DEFAULT_BASE_PORT;
     return uint16_t(value);
+}
+
+int winsock_error_for(int e) {
+    if (e == EAGAIN || e == EWOULDBLOCK) return TV2WS_WSAEWOULDBLOCK;
+    if (e == EMSGSIZE) return TV2WS_WSAEMSGSIZE;
+    if (e == EADDRINUSE) return TV2WS_WSAEADDRINUSE;
+    if (e == ECONNRESET) return TV2WS_WSAECONNRESET;
+    // Winsock codes are 10000 plus the BSD numbers, which this host gives its socket errors
+    // differently; below 35 the two agree.
+    switch (e) {
+    case EINPROGRESS:
+        return 10036;
+    case EALREADY:
+        return 10037;
+    case ENOTSOCK:
+        return 10038;
+    case EDESTADDRREQ:
+        return 10039;
+    case EPROTOTYPE:
+        return 10041;
+    case ENOPROTOOPT:
+        return 10042;
+    case EPROTONOSUPPORT:
+        return 10043;
+    case ESOCKTNOSUPPORT:
+        return 10044;
+    case EOPNOTSUPP:
+        return 10045;
+    case EPFNOSUPPORT:
+        return 10046;
+    case EAFNOSUPPORT:
+        return 10047;
+    case EADDRNOTAVAIL:
+        return 10049;
+    case ENETDOWN:
+        return 10050;
+    case ENETUNREACH:
+        return 10051;
+    case ENETRESET:
+        return 10052;
+    case ECONNABORTED:
+        return 10053;
+    case ENOBUFS:
+        return 10055;
+    case EISCONN:
+        return 10056;
+    case ENOTCONN:
+        return 10057;
+    case ESHUTDOWN:
+        return 10058;
+    case ETOOMANYREFS:
+        return 10059;
+    case ETIMEDOUT:
+        return 10060;
+    case ECONNREFUSED:
+        return 10061;
+    case ELOOP:
+        return 10062;
+    case ENAMETOOLONG:
+        return 10063;
+    case EHOSTDOWN:
+        return 10064;
+    case EHOSTUNREACH:
+        return 10065;
+    default:
+        return 10000 + e;
+    }
+}
+
+bool broadcast_refusal_for(const char* value) {
+    return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
 uint16_t ipx_base_port() {

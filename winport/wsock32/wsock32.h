@@ -12,6 +12,10 @@ uint16_t ipx_base_port_for(const char* text);
 // The range this run uses, and the port it claimed (0 until a claim).
 uint16_t ipx_base_port();
 uint16_t ipx_claimed_port();
+// The Winsock code of a host error number.
+int winsock_error_for(int host_error);
+// Whether the test switch's value refuses every broadcast send (exactly "1").
+bool broadcast_refusal_for(const char* value);
 // Moves the layer's steady clock forward.
 void wsock_advance_clock(int64_t nanoseconds);
 // Bytes of the layer's tables: they are fixed, so this holds whatever the peers and sockets.
