@@ -3,6 +3,7 @@
 // transports' read handlers, whose queues are then read out.
 #define TV2_WINSOCK_NO_CONSTANTS
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -71,6 +72,10 @@ Rig& The_Rig() {
         UDPInterfaceClass::AlternateListenPort = Free_Port();
         r.udp = new UDPInterfaceClass();
         r.udp->Open_Socket(0);
+        // Non-blocking, as the readiness requests make the engine's sockets: a dropped duplicate
+        // is followed by a read that finds nothing.
+        for (const int s : {int(r.raw), int(r.ipx->Socket), int(r.udp->Socket)})
+            fcntl(s, F_SETFL, fcntl(s, F_GETFL, 0) | O_NONBLOCK);
         // Datagrams from this machine reach the queues.
         Session.ViaPacketRouter = 1;
         return r;
@@ -118,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<char> buffer(size > 0 && (data[0] & 1) ? MAX_DATAGRAM : 640);
         SOCKADDR_IPX from{};
         int from_length = sizeof from;
-        const int got = tv2_recvfrom(r.raw, buffer.data(), int(buffer.size()), 0, reinterpret_cast<SOCKADDR*>(&from),
-                                     &from_length);
+        const int got = tv2_recvfrom(r.raw, buffer.data(), int(buffer.size()), 0,
+                                     reinterpret_cast<SOCKADDR*>(&from), &from_length);
         if (got > int(buffer.size())) __builtin_trap();
         if (got >= 0 && from_length != 14) __builtin_trap();
     }

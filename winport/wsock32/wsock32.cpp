@@ -90,7 +90,7 @@ int ipx_reserve = -1;
 IpxSocket ipx_sockets[MAX_IPX_SOCKETS];
 int ipx_socket_count = 0;
 Peer ipx_peers[MAX_PEERS];
-int ipx_peer_count = 0;
+int ipx_peers_used = 0;
 uint32_t local_addresses[MAX_LOCAL];
 int local_count = 0;
 int64_t local_read_at = 0;
@@ -243,7 +243,7 @@ void ipx_heard(uint32_t address, uint16_t port) {
     if (port == ipx_port && is_local_address(address)) return;
     const int64_t now = now_ns();
     int oldest = -1;
-    for (int i = 0; i < ipx_peer_count; ++i) {
+    for (int i = 0; i < ipx_peers_used; ++i) {
         if (ipx_peers[i].address == address && ipx_peers[i].port == port) {
             ipx_peers[i].heard = now;
             return;
@@ -251,11 +251,11 @@ void ipx_heard(uint32_t address, uint16_t port) {
         if (oldest < 0 || ipx_peers[i].heard < ipx_peers[oldest].heard) oldest = i;
     }
     // A full list gives up its longest silent peer, keeping the order of the rest.
-    if (ipx_peer_count == MAX_PEERS) {
-        for (int i = oldest; i + 1 < ipx_peer_count; ++i) ipx_peers[i] = ipx_peers[i + 1];
-        --ipx_peer_count;
+    if (ipx_peers_used == MAX_PEERS) {
+        for (int i = oldest; i + 1 < ipx_peers_used; ++i) ipx_peers[i] = ipx_peers[i + 1];
+        --ipx_peers_used;
     }
-    ipx_peers[ipx_peer_count++] = {address, port, now};
+    ipx_peers[ipx_peers_used++] = {address, port, now};
 }
 
 uint64_t datagram_hash(const unsigned char* data, int length) {
@@ -337,9 +337,9 @@ int ipx_broadcast(int socket, const char* data, int length, int flags) {
         std::lock_guard<std::mutex> guard(ipx_lock);
         const int64_t now = now_ns();
         int kept = 0;
-        for (int i = 0; i < ipx_peer_count; ++i)
+        for (int i = 0; i < ipx_peers_used; ++i)
             if (now - ipx_peers[i].heard <= 60 * SECOND) ipx_peers[kept++] = ipx_peers[i];
-        ipx_peer_count = kept;
+        ipx_peers_used = kept;
         count = kept;
         std::memcpy(peers, ipx_peers, sizeof(Peer) * size_t(count));
     }
@@ -521,6 +521,11 @@ uint16_t ipx_base_port() {
 uint16_t ipx_claimed_port() {
     std::lock_guard<std::mutex> guard(ipx_lock);
     return ipx_port;
+}
+
+int ipx_peer_count() {
+    std::lock_guard<std::mutex> guard(ipx_lock);
+    return ipx_peers_used;
 }
 
 void wsock_advance_clock(int64_t nanoseconds) {

@@ -16,6 +16,8 @@ uint16_t ipx_claimed_port();
 int winsock_error_for(int host_error);
 // Whether the test switch's value refuses every broadcast send (exactly "1").
 bool broadcast_refusal_for(const char* value);
+// Peers heard within the last minute's broadcasts and since.
+int ipx_peer_count();
 // Moves the layer's steady clock forward.
 void wsock_advance_clock(int64_t nanoseconds);
 // Bytes of the layer's tables: they are fixed, so this holds whatever the peers and sockets.
