@@ -12,9 +12,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -113,10 +115,11 @@ unsigned bound_port(const std::string& output) {
 
 // A peer running beside the case, its output in a file.
 struct Peer {
-    explicit Peer(const std::vector<std::string>& argv) {
+    explicit Peer(const std::vector<std::string>& argv,
+                  const std::map<std::string, std::string>& env = peer_env()) {
         const int fd = mkstemp(log);
         if (fd >= 0) close(fd);
-        pid = tv2test::spawn_child(argv, peer_env(), log);
+        pid = tv2test::spawn_child(argv, env, log);
     }
     std::string output() const {
         std::ifstream in(log);
@@ -291,6 +294,97 @@ TEST(WinsockTwoProcesses, ABroadcastReachesTheLearnedPeerUntilItFallsSilent) {
     EXPECT_EQ(count_of(output, "net: broadcast to peer 127.0.0.1:" + std::to_string(mine) + " 5 bytes"), 1)
         << output;
     EXPECT_GE(count_of(output, "net: broadcast FAILED 255.255.255.255:"), 2) << output;
+}
+
+// Two network namespaces joined by a virtual link and nothing else: two hosts whose broadcasts
+// are real and stay between them.
+struct TwoHosts {
+    std::string names[2];
+    bool made = false;
+    // The ip program on PATH, empty when there is none.
+    static std::string ip_program() {
+        std::stringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+        for (std::string folder; std::getline(path, folder, ':');) {
+            const std::string candidate = folder + "/ip";
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+        return {};
+    }
+    static int ip(const std::vector<std::string>& arguments) {
+        static const std::string program = ip_program();
+        if (program.empty()) return -1;
+        std::vector<std::string> argv = {program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return tv2test::run_child(argv).status;
+    }
+    TwoHosts() {
+        const std::string id = std::to_string(getpid() % 100000);
+        names[0] = "tv2wsa" + id;
+        names[1] = "tv2wsb" + id;
+        if (ip({"netns", "add", names[0]}) != 0) return;
+        made = ip({"netns", "add", names[1]}) == 0 &&
+               ip({"link", "add", names[0], "netns", names[0], "type", "veth", "peer", "name", names[1],
+                   "netns", names[1]}) == 0;
+        for (int h = 0; h < 2 && made; ++h) {
+            made = ip({"-n", names[h], "addr", "add", "10.213.0." + std::to_string(h + 1) + "/24", "dev",
+                       names[h]}) == 0 &&
+                   ip({"-n", names[h], "link", "set", names[h], "up"}) == 0 &&
+                   ip({"-n", names[h], "link", "set", "lo", "up"}) == 0;
+        }
+    }
+    ~TwoHosts() {
+        for (const std::string& n : names) ip({"netns", "del", n});
+    }
+    std::vector<std::string> in(int host, std::vector<std::string> steps) const {
+        steps.insert(steps.begin(), {ip_program(), "netns", "exec", names[host], WSOCK_PEER_PROGRAM});
+        return steps;
+    }
+};
+
+TEST(WinsockNamespaces, EachHostHearsTheOthersBroadcastsOnAllEightPorts) {
+    TwoHosts hosts;
+    if (!hosts.made) GTEST_SKIP() << "this machine makes no network namespaces with a virtual link";
+    const std::map<std::string, std::string> env = {{"TV2_NATIVE_IPX_PORT", "26300"},
+                                                    {"TV2_NATIVE_TEST_NO_BROADCAST", tv2test::unset_env},
+                                                    {"TV2_NATIVE_NET_LOG", "1"}};
+    // First the limited broadcast has no route and the subnet's is sent; then it has one.
+    for (const bool limited : {false, true}) {
+        if (limited) {
+            for (int h = 0; h < 2; ++h)
+                ASSERT_EQ(TwoHosts::ip({"-n", hosts.names[h], "route", "add", "255.255.255.255", "dev",
+                                        hosts.names[h]}),
+                          0);
+        }
+        for (int sender = 0; sender < 2; ++sender) {
+            SCOPED_TRACE(std::string(limited ? "limited" : "subnet") + " from host " +
+                         std::to_string(sender + 1));
+            const int receiver = 1 - sender;
+            std::vector<std::unique_ptr<Peer>> ears;
+            std::vector<unsigned> ports;
+            for (int k = 0; k < 8; ++k) {
+                ears.push_back(std::make_unique<Peer>(hosts.in(receiver, {"bind", "recv", "5000"}), env));
+                ports.push_back(ears.back()->wait_bound());
+            }
+            for (int k = 0; k < 8; ++k) EXPECT_EQ(ports[size_t(k)], 26300u + unsigned(k));
+            const tv2test::ChildResult sent = tv2test::run_child(
+                hosts.in(sender, {"bind", "send", "0", "broadcast", "0", "everyone"}), env);
+            EXPECT_EQ(sent.status, 0) << sent.output;
+            if (limited) {
+                EXPECT_NE(sent.output.find("net: broadcast 255.255.255.255:26300 8 bytes"), std::string::npos)
+                    << sent.output;
+            } else {
+                EXPECT_NE(sent.output.find("net: broadcast FAILED 255.255.255.255:26300"), std::string::npos)
+                    << sent.output;
+                EXPECT_NE(sent.output.find("net: broadcast 10.213.0.255:26300 8 bytes"), std::string::npos)
+                    << sent.output;
+            }
+            const std::string from = "recv 10.213.0." + std::to_string(sender + 1) + ":26300 everyone";
+            for (auto& ear : ears) {
+                const std::string heard = ear->finish();
+                EXPECT_NE(heard.find(from), std::string::npos) << heard;
+            }
+        }
+    }
 }
 
 TEST(WinsockSwitches, OnlyExactlyOneRefusesBroadcasts) {
