@@ -54,9 +54,9 @@ std::vector<unsigned char> Datagram(std::vector<unsigned char> payload) {
     b.Length = int(payload.size());
     std::memcpy(b.Data, payload.data(), payload.size());
     IPXProbe().Build_Packet_CRC(&b);
-    std::vector<unsigned char> bytes(4);
+    std::vector<unsigned char> bytes(4 + payload.size());
     std::memcpy(bytes.data(), &b.CRC, 4);
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), bytes.begin() + 4);
     return bytes;
 }
 
