@@ -109,6 +109,11 @@ protected:
                       int address_length, bool caller_flag, unsigned short port, bool pump);
     // One refused-datagram line per second at most.
     static void Refused_Line(char const* text, int size);
+    // Sets a 4-byte option, with the debug line of its success or of its failure and error code.
+    static bool Set_Option(SOCKET socket, int level, int option, int value, char const* done,
+                           char const* failed);
+    // Sends the packet's check word and payload as one datagram; the socket call's result.
+    static int Send_Packet(SOCKET socket, WinsockBufferType const* buffer, void const* to, int to_length);
 
 private:
     WinsockBufferType* Take_From(WinsockBufferType* ring, int& index, int& used, bool alternate);

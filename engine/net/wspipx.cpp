@@ -103,29 +103,16 @@ bool IPXInterfaceClass::Open_Socket(unsigned long long number) {
         return false;
     }
     Debug_Line("IPX Socket bound OK\n");
-    const int one = 1;
+    // Failures are only logged.
     Debug_Line("About to set IPX socket option SO_BROADCAST\n");
-    if (tv2_setsockopt(Socket, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<char const*>(&one), sizeof one) ==
-        SOCKET_ERROR) {
-        Debug_Line("Failed to set IPX socket option SO_BROADCAST - error code %d.\n", WSAGetLastError());
-    } else {
-        Debug_Line("IPX socket option SO_BROADCAST set OK\n");
-    }
-    const int type = 4;
+    Set_Option(Socket, SOL_SOCKET, SO_BROADCAST, 1, "IPX socket option SO_BROADCAST set OK\n",
+               "Failed to set IPX socket option SO_BROADCAST - error code %d.\n");
     Debug_Line("About to set IPX socket option IPX_PTYPE\n");
-    if (tv2_setsockopt(Socket, NSPROTO_IPX, IPX_PTYPE, reinterpret_cast<char const*>(&type), sizeof type) ==
-        SOCKET_ERROR) {
-        Debug_Line("Failed to set IPX protocol option IPX_PTYPE - error code %d.\n", WSAGetLastError());
-    } else {
-        Debug_Line("IPX socket option IPX_PTYPE set OK\n");
-    }
+    Set_Option(Socket, NSPROTO_IPX, IPX_PTYPE, 4, "IPX socket option IPX_PTYPE set OK\n",
+               "Failed to set IPX protocol option IPX_PTYPE - error code %d.\n");
     Debug_Line("About to set IPX socket option IPX_FILTERTYPE\n");
-    if (tv2_setsockopt(Socket, NSPROTO_IPX, IPX_FILTERPTYPE, reinterpret_cast<char const*>(&type),
-                       sizeof type) == SOCKET_ERROR) {
-        Debug_Line("Failed to set IPX protocol option IPX_FILTERTYPE - error code %d.\n", WSAGetLastError());
-    } else {
-        Debug_Line("IPX socket option IPX_FILTERTYPE set OK\n");
-    }
+    Set_Option(Socket, NSPROTO_IPX, IPX_FILTERPTYPE, 4, "IPX socket option IPX_FILTERTYPE set OK\n",
+               "Failed to set IPX protocol option IPX_FILTERTYPE - error code %d.\n");
     Set_Socket_Options(INVALID_SOCKET);
     Debug_Line("IPX Socket init complete\n");
     return true;
@@ -187,11 +174,7 @@ LRESULT IPXInterfaceClass::Message_Handler(HWND, UINT message, WPARAM, LPARAM lp
                 std::memcpy(to.sa_netnum, b->Address, 4);
                 std::memcpy(to.sa_nodenum, b->Address + 4, 6);
             }
-            char datagram[4 + DATAGRAM_SIZE];
-            std::memcpy(datagram, &b->CRC, 4);
-            std::memcpy(datagram + 4, b->Data, size_t(b->Length));
-            if (tv2_sendto(Socket, datagram, b->Length + 4, 0, reinterpret_cast<SOCKADDR const*>(&to),
-                           sizeof to) == SOCKET_ERROR &&
+            if (Send_Packet(Socket, b, &to, sizeof to) == SOCKET_ERROR &&
                 WSAGetLastError() != WSAEWOULDBLOCK) {
                 Clear_Socket_Error(Socket);
                 return 0;

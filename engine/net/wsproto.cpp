@@ -300,21 +300,31 @@ int WinsockInterfaceClass::Clear_Socket_Error(SOCKET socket) {
     return tv2_setsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char const*>(&error), sizeof error);
 }
 
+bool WinsockInterfaceClass::Set_Option(SOCKET socket, int level, int option, int value, char const* done,
+                                       char const* failed) {
+    if (tv2_setsockopt(socket, level, option, reinterpret_cast<char const*>(&value), sizeof value) ==
+        SOCKET_ERROR) {
+        Debug_Line(failed, WSAGetLastError());
+        return false;
+    }
+    Debug_Line(done);
+    return true;
+}
+
+int WinsockInterfaceClass::Send_Packet(SOCKET socket, WinsockBufferType const* buffer, void const* to,
+                                       int to_length) {
+    char datagram[4 + DATAGRAM_SIZE];
+    std::memcpy(datagram, &buffer->CRC, 4);
+    std::memcpy(datagram + 4, buffer->Data, size_t(buffer->Length));
+    return tv2_sendto(socket, datagram, buffer->Length + 4, 0, static_cast<SOCKADDR const*>(to), to_length);
+}
+
 bool WinsockInterfaceClass::Set_Socket_Options(SOCKET socket) {
     if (socket == INVALID_SOCKET) socket = Socket;
-    int size = SOCKET_BUFFER_SIZE;
-    if (tv2_setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char const*>(&size), sizeof size) ==
-        SOCKET_ERROR) {
-        Debug_Line("Failed to set socket option SO_RCVBUF - error code %d.\n", WSAGetLastError());
-    } else {
-        Debug_Line("Socket option SO_RCVBUF set OK\n");
-    }
-    if (tv2_setsockopt(socket, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<char const*>(&size), sizeof size) ==
-        SOCKET_ERROR) {
-        Debug_Line("Failed to set socket option SO_SNDBUF - error code %d.\n", WSAGetLastError());
-    } else {
-        Debug_Line("Socket option SO_SNDBUF set OK\n");
-    }
+    Set_Option(socket, SOL_SOCKET, SO_RCVBUF, SOCKET_BUFFER_SIZE, "Socket option SO_RCVBUF set OK\n",
+               "Failed to set socket option SO_RCVBUF - error code %d.\n");
+    Set_Option(socket, SOL_SOCKET, SO_SNDBUF, SOCKET_BUFFER_SIZE, "Socket option SO_SNDBUF set OK\n",
+               "Failed to set socket option SO_SNDBUF - error code %d.\n");
     return true;
 }
 

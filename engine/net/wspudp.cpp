@@ -326,12 +326,7 @@ LRESULT UDPInterfaceClass::Write_Ready(bool alternate) {
     }
     Debug_Line("sendto %d.%d.%d.%d ; %d\n", ip[0], ip[1], ip[2], ip[3], port);
     SOCKADDR_IN const to = Address_Of(ip, port);
-    char datagram[4 + DATAGRAM_SIZE];
-    std::memcpy(datagram, &b->CRC, 4);
-    std::memcpy(datagram + 4, b->Data, size_t(b->Length));
-    if (tv2_sendto(socket, datagram, b->Length + 4, 0, reinterpret_cast<SOCKADDR const*>(&to), sizeof to) ==
-            SOCKET_ERROR &&
-        WSAGetLastError() != WSAEWOULDBLOCK) {
+    if (Send_Packet(socket, b, &to, sizeof to) == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
         Debug_Line("sendto returned error %d\n", WSAGetLastError());
         Clear_Socket_Error(socket);
         return 0;
