@@ -311,7 +311,7 @@ LRESULT UDPInterfaceClass::Write_Ready(bool alternate) {
         }
     } else {
         if (port == 0) port = UDPListenPort;
-        IPXAddressClass const& router = Session.PacketRouterAddress;
+        IPXAddressClass const& router = Session.PacketRouterAddressTranslate;
         if (std::memcmp(ip, router.Node, 4) == 0 &&
             (Session.Players.Count() == 0 || Session.Players[0]->Address == router)) {
             std::memcpy(ip, LOOPBACK, 4);
@@ -369,7 +369,7 @@ LRESULT UDPInterfaceClass::Read_Ready(SOCKET socket, bool alternate) {
     std::memset(b->Address, 0, sizeof b->Address);
     if (std::memcmp(ip, LOOPBACK, 4) == 0) {
         b->Port = 0;
-        std::memcpy(b->Address, &Session.PacketRouterAddress, sizeof(IPXAddressClass));
+        std::memcpy(b->Address, &Session.PacketRouterAddressTranslate, sizeof(IPXAddressClass));
     } else {
         b->Port = port;
         std::memcpy(b->Address + 4, ip, 4);

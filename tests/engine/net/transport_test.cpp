@@ -335,7 +335,7 @@ struct UDPTransport : Transports {
         saved_ports[0] = UDPInterfaceClass::UDPListenPort;
         saved_ports[1] = UDPInterfaceClass::AlternateListenPort;
         saved_ports[2] = UDPInterfaceClass::AlternateSendPort;
-        saved_router = Session.PacketRouterAddress;
+        saved_router = Session.PacketRouterAddressTranslate;
         saved_via = Session.ViaPacketRouter;
         UDPInterfaceClass::UDPListenPort = nettest::free_port();
         UDPInterfaceClass::AlternateListenPort = nettest::free_port();
@@ -347,7 +347,7 @@ struct UDPTransport : Transports {
         UDPInterfaceClass::UDPListenPort = saved_ports[0];
         UDPInterfaceClass::AlternateListenPort = saved_ports[1];
         UDPInterfaceClass::AlternateSendPort = saved_ports[2];
-        Session.PacketRouterAddress = saved_router;
+        Session.PacketRouterAddressTranslate = saved_router;
         Session.ViaPacketRouter = saved_via;
         Transports::TearDown();
     }
@@ -441,7 +441,7 @@ TEST_F(UDPTransport, TheAlternateQueueTalksToTheLoopbackOnly) {
 TEST_F(UDPTransport, ADatagramFromTheLoopbackComesFromTheRouter) {
     unsigned char const net[4] = {0, 0, 0, 0};
     unsigned char const node[6] = {10, 0, 0, 9, 0, 0};
-    Session.PacketRouterAddress = IPXAddressClass(net, node, 4321);
+    Session.PacketRouterAddressTranslate = IPXAddressClass(net, node, 4321);
     Session.ViaPacketRouter = 1;
     Plain from;
     from.send(Datagram({3, 1, 4}), UDPInterfaceClass::UDPListenPort);
@@ -454,8 +454,30 @@ TEST_F(UDPTransport, ADatagramFromTheLoopbackComesFromTheRouter) {
     unsigned short port = 99;
     EXPECT_EQ(t->Read(data, length, address, address_length, port), 3);
     EXPECT_EQ(port, 0);
-    EXPECT_EQ(std::memcmp(address, &Session.PacketRouterAddress, sizeof(IPXAddressClass)), 0);
+    EXPECT_EQ(std::memcmp(address, &Session.PacketRouterAddressTranslate, sizeof(IPXAddressClass)), 0);
     EXPECT_FALSE(t->InBufferArray[0].IsAlternate);
+}
+
+TEST_F(UDPTransport, PacketsForTheRoutersAddressGoToTheLocalRouter) {
+    Plain router;
+    const unsigned short saved_loopback = UDPInterfaceClass::LoopbackPort;
+    UDPInterfaceClass::LoopbackPort = router.port;
+    unsigned char const net[4] = {0, 0, 0, 0};
+    unsigned char const node[6] = {10, 9, 8, 7, 0, 0};
+    Session.PacketRouterAddressTranslate = IPXAddressClass(net, node, 999);
+    unsigned char address[16] = {0, 0, 0, 0, 10, 9, 8, 7};
+    unsigned char payload[1] = {8};
+    // No players yet, then this machine as the first player.
+    NodeNameType self;
+    self.Address = Session.PacketRouterAddressTranslate;
+    for (bool with_player : {false, true}) {
+        if (with_player) Session.Players.Add(&self);
+        ASSERT_TRUE(t->WriteTo(payload, 1, address, 12, false, false, 999));
+        t->Message_Handler(nullptr, 1140, WPARAM(t->Socket), FD_WRITE);
+        EXPECT_EQ(router.receive(), Datagram({8})) << with_player;
+    }
+    Session.Players.Delete(&self);
+    UDPInterfaceClass::LoopbackPort = saved_loopback;
 }
 
 TEST_F(UDPTransport, TheBroadcastListSendsOneCopyEach) {
