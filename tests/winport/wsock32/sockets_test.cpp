@@ -296,6 +296,48 @@ TEST(WinsockTwoProcesses, ABroadcastReachesTheLearnedPeerUntilItFallsSilent) {
     EXPECT_GE(count_of(output, "net: broadcast FAILED 255.255.255.255:"), 2) << output;
 }
 
+TEST(WinsockTwoProcesses, AFullPeerListGivesUpItsLongestSilentPeer) {
+    // A range nobody holds, whose ports the senders take on other loopback addresses.
+    uint16_t base = 0;
+    {
+        HeldRange free_range;
+        base = free_range.base;
+    }
+    ASSERT_NE(base, 0);
+    std::map<std::string, std::string> env = peer_env();
+    env["TV2_NATIVE_IPX_PORT"] = std::to_string(base);
+    Peer p(peer({"bind", "recv-quiet", "70", "5000", "send", "0", "broadcast", "0", "x"}), env);
+    const unsigned theirs = p.wait_bound();
+    ASSERT_EQ(theirs, base);
+    std::vector<std::string> order;
+    std::vector<int> senders;
+    for (int host = 2; host < 12; ++host) {
+        for (uint16_t port = uint16_t(base + 1); port < base + 8; ++port) {
+            const int s = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(0x7F000000u | unsigned(host));
+            a.sin_port = htons(port);
+            ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << host << ":" << port;
+            senders.push_back(s);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            to.sin_port = htons(uint16_t(theirs));
+            ASSERT_EQ(sendto(s, "p", 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 1);
+            order.push_back("127.0.0." + std::to_string(host) + ":" + std::to_string(port) + " ");
+            // Heard one after the other.
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+    const std::string output = p.finish();
+    for (int s : senders) close(s);
+    ASSERT_NE(output.find("received 70"), std::string::npos) << output;
+    EXPECT_EQ(count_of(output, "net: broadcast to peer "), 64) << output;
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(count_of(output, "net: broadcast to peer " + order[i]), i < 6 ? 0 : 1) << order[i];
+}
+
 // Two network namespaces joined by a virtual link and nothing else: two hosts whose broadcasts
 // are real and stay between them.
 struct TwoHosts {

@@ -1,5 +1,6 @@
 // One copy of the socket layer in a process of its own, run by the socket tests as the other
 // machine: it follows the steps of its command line and prints what it bound and received.
+#include <fcntl.h>
 #include <poll.h>
 
 #include <cstdio>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
             a.sa_family = AF_IPX;
             a.sa_socket = index == 0 ? tv2_ntohs(0x5000) : 0;
             const int result = tv2_bind(sockets[index], reinterpret_cast<SOCKADDR*>(&a), sizeof a);
+            fcntl(sockets[index], F_SETFL, fcntl(sockets[index], F_GETFL, 0) | O_NONBLOCK);
             const int error = result == 0 ? 0 : WSAGetLastError();
             std::printf("bound base %u port %u result %d error %d\n", tv2port::ipx_base_port(),
                         tv2port::ipx_claimed_port(), result, error);
@@ -79,6 +81,22 @@ int main(int argc, char** argv) {
             i += 4;
         } else if (step == "recv" && i + 1 < argc) {
             receive(std::atoi(argv[++i]));
+        } else if (step == "recv-quiet" && i + 2 < argc) {
+            // Takes that many datagrams within the time, printing only their count.
+            const int wanted = std::atoi(argv[i + 1]);
+            const int ms = std::atoi(argv[i + 2]);
+            int got = 0;
+            pollfd p{sockets[0], POLLIN, 0};
+            for (int left = ms; left > 0 && got < wanted; left -= 10) {
+                if (poll(&p, 1, 10) <= 0) continue;
+                char buffer[64];
+                while (got < wanted &&
+                       tv2_recvfrom(sockets[0], buffer, sizeof buffer, 0, nullptr, nullptr) >= 0)
+                    ++got;
+            }
+            std::printf("received %d\n", got);
+            std::fflush(stdout);
+            i += 2;
         } else if (step == "sleep" && i + 1 < argc) {
             poll(nullptr, 0, std::atoi(argv[++i]));
         } else if (step == "advance" && i + 1 < argc) {
