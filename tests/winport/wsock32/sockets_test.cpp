@@ -26,6 +26,7 @@
 #include "tests/fixtures/child_process.h"
 #include "windows.h"
 #include "winsock.h"
+#include "winport/core/run_progress.h"
 #include "winport/wsock32/wsock32.h"
 
 namespace {
@@ -630,6 +631,29 @@ TEST(WinsockReadiness, WriteReadyOnceAndReadReadyWhileDataWaits) {
     EXPECT_EQ(closesocket(s), 0);
     EXPECT_TRUE(tv2port_stop_async_select());
     DestroyWindow(window);
+}
+
+// The edition's stop routine ends the readiness thread and names it in its line.
+TEST(WinsockReadiness, TheEditionsStopRoutineEndsTheThread) {
+    char log[] = "/tmp/wsock_stop_XXXXXX";
+    const int fd = mkstemp(log);
+    ASSERT_GE(fd, 0);
+    const tv2test::ForkResult r = tv2test::run_forked([fd] {
+        dup2(fd, 2);
+        const SOCKET s = tv2_socket(TV2WS_AF_INET, TV2WS_SOCK_DGRAM, 0);
+        WSAAsyncSelect(s, nullptr, 1139, TV2WS_FD_READ);
+        tv2port_stop_threads();
+        // A second stop finds no thread.
+        return tv2port_stop_async_select() ? 1 : 0;
+    });
+    close(fd);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(log);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(text.str().find("engine: threads stopped: 0 timer(s), the socket thread"), std::string::npos)
+        << text.str();
 }
 
 } // namespace
