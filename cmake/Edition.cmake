@@ -416,7 +416,7 @@ endfunction()
 
 # Every port area, in the order their libraries are made (a later one may link an earlier one).
 set(TV2_PORT_AREAS winport_core winport_kernel32 winport_crt winport_native winport_original winport_ole32
-    winport_user32 winport_gdi32 winport_winmm winport_advapi32
+    winport_user32 winport_gdi32 winport_winmm winport_wsock32 winport_advapi32
     winport_ddraw winport_dsound winport_bink)
 # Every engine area, in the order engine/CMakeLists.txt makes them. The areas call each other both
 # ways, so a program of the whole engine links all of them as one group.

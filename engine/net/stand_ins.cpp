@@ -1,29 +1,16 @@
-// Stand-ins of the network transports until their subsystem is built: no transport opens, the
-// manager keeps its socket and timing, and the drop rate is only remembered.
+// Stand-ins of the network managers until their subsystem is built: the manager keeps its socket
+// and timing, and no connection is made.
 #include "foundation/standin.h"
 #include "net/ipx.h"
 #include "net/nullmgr.h"
 #include "net/ownertalk.h"
 #include "net/transport.h"
 
-WinsockInterfaceClass* PacketTransport = nullptr;
 FirewallHelperClass FirewallHelper;
 OwnerTalkClass OwnerTalk;
 
-namespace {
-int PacketLossPercent = 0;
-}
-
 void IPXManagerClass::Service() {
     STAND_IN("IPXManagerClass::Service");
-}
-
-void Set_Packet_Loss_Percent(int percent) {
-    PacketLossPercent = percent;
-}
-
-int Get_Packet_Loss_Percent() {
-    return PacketLossPercent;
 }
 
 // No connection is made until the transports are built.
@@ -118,48 +105,6 @@ bool Send_Chat_Packet(void*, int) {
     STAND_IN("Send_Chat_Packet");
     return true;
 }
-
-// No sockets until the transports are built: the objects exist and open nothing.
-WinsockInterfaceClass::WinsockInterfaceClass() {
-    STAND_IN("WinsockInterfaceClass");
-}
-
-WinsockInterfaceClass::~WinsockInterfaceClass() = default;
-
-bool WinsockInterfaceClass::Init() {
-    STAND_IN("WinsockInterfaceClass::Init");
-    return false;
-}
-
-UINT WinsockInterfaceClass::Protocol_Event_Message(int) {
-    return 0;
-}
-
-LRESULT WinsockInterfaceClass::Message_Handler(HWND, UINT, WPARAM, LPARAM) {
-    return 1;
-}
-
-bool WinsockInterfaceClass::Open_Socket(unsigned short) {
-    STAND_IN("WinsockInterfaceClass::Open_Socket");
-    return false;
-}
-
-bool WinsockInterfaceClass::Start_Listening() {
-    STAND_IN("WinsockInterfaceClass::Start_Listening");
-    return false;
-}
-
-UDPInterfaceClass::UDPInterfaceClass() {
-    STAND_IN("UDPInterfaceClass");
-}
-
-UDPInterfaceClass::~UDPInterfaceClass() = default;
-
-IPXInterfaceClass::IPXInterfaceClass() {
-    STAND_IN("IPXInterfaceClass");
-}
-
-IPXInterfaceClass::~IPXInterfaceClass() = default;
 
 // Without connections the measured response time is none.
 unsigned long IPXManagerClass::Global_Response_Time() {

@@ -109,6 +109,12 @@ enum GameType : int {
     GAME_SKIRMISH = 5,
 };
 
+// The address with every byte zero, in either form.
+inline IPXAddressClass Cleared_Address() {
+    static unsigned char const zero[6] = {};
+    return IPXAddressClass(zero, zero, 0);
+}
+
 class SessionClass {
 public:
     SessionClass() : Type(GAME_NORMAL), GameMode(nullptr), RecordFile("RECORD.BIN") {}
@@ -184,6 +190,10 @@ public:
     int HostID = -1;
     WCHAR HostName[NodeNameType::NAME_LENGTH] = {};
     IPXAddressClass PacketRouterAddress;
+    // This machine's own address as the local packet router is told it: zero until the router
+    // starts. The UDP transport sends packets for it to the router and names it as the sender of
+    // what the router forwards.
+    IPXAddressClass PacketRouterAddressTranslate = Cleared_Address();
     unsigned short PacketRouterPort = 0;
     unsigned short PlayerPorts[8] = {};
     int RouterMasterID = -1;
@@ -270,6 +280,10 @@ public:
     int LocalScores[4] = {};
     int PortBase = 1250;
     int ForcePortBase = 0;
+    // [MultiPlayer] SendDelay and PortNumberOverride: the router is taken to delay what it sends,
+    // and the local port the user gave (0 none).
+    unsigned char SendDelay = 0;
+    int PortNumberOverride = 0;
     bool PortRotation = false;
     // The online game's state, cleared at every network-session start.
     struct OnlineGameType {

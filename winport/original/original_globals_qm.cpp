@@ -199,6 +199,11 @@ const tv2_original_address tv2_original_addresses[] = {
     {"LastHealthKind", 0},
     {"LastRankKind", 0},
     {"TypeSelectKeyTime", 0},
+    // UNKNOWN: the UDP transport's four ports; until read, 1234 to 1237
+    {"UDPInterfaceClass::UDPListenPort", 0},
+    {"UDPInterfaceClass::AlternateListenPort", 0},
+    {"UDPInterfaceClass::AlternateSendPort", 0},
+    {"UDPInterfaceClass::LoopbackPort", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

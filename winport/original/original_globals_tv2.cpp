@@ -35,6 +35,11 @@ const tv2_original_address tv2_original_addresses[] = {
     {"RMGRandomScale", 0},     // UNKNOWN: the random map archipelago's draw scale; until read, 1 / 4294967295
     // UNKNOWN: the meteor shower's size table, three ints; until read, 3, 6, 9
     {"MeteorShowerSizes", 0},
+    // UNKNOWN: the UDP transport's four ports; until read, 1234 to 1237
+    {"UDPInterfaceClass::UDPListenPort", 0},
+    {"UDPInterfaceClass::AlternateListenPort", 0},
+    {"UDPInterfaceClass::AlternateSendPort", 0},
+    {"UDPInterfaceClass::LoopbackPort", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address.

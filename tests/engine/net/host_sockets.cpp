@@ -1,0 +1,86 @@
+#include "tests/engine/net/host_sockets.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace nettest {
+
+Plain::Plain() : s(socket(AF_INET, SOCK_DGRAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    port = ntohs(a.sin_port);
+}
+
+Plain::~Plain() {
+    close(s);
+}
+
+void Plain::send(std::vector<unsigned char> const& bytes, uint16_t to) const {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(to);
+    sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+}
+
+std::vector<unsigned char> Plain::receive(uint16_t* source_port) const {
+    if (!readable(s)) return {};
+    std::vector<unsigned char> bytes(2048);
+    sockaddr_in source{};
+    socklen_t length = sizeof source;
+    const ssize_t n =
+        recvfrom(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&source), &length);
+    bytes.resize(n > 0 ? size_t(n) : 0);
+    if (source_port != nullptr) *source_port = ntohs(source.sin_port);
+    return bytes;
+}
+
+uint16_t free_port() {
+    Plain p;
+    return p.port;
+}
+
+bool readable(int socket) {
+    pollfd p{socket, POLLIN, 0};
+    return poll(&p, 1, 500) > 0;
+}
+
+int open_descriptors() {
+    int n = 0;
+    DIR* d = opendir("/proc/self/fd");
+    while (d != nullptr && readdir(d) != nullptr) ++n;
+    if (d != nullptr) closedir(d);
+    return n;
+}
+
+std::vector<unsigned char> expected_local_address() {
+    std::vector<unsigned char> found = {127, 0, 0, 1};
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return found;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
+            if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
+            if ((i->ifa_flags & IFF_UP) == 0 || (i->ifa_flags & IFF_LOOPBACK) != 0) continue;
+            auto const* b = reinterpret_cast<unsigned char const*>(
+                &reinterpret_cast<sockaddr_in const*>(i->ifa_addr)->sin_addr.s_addr);
+            if (pass == 0 && ((i->ifa_flags & IFF_BROADCAST) == 0 || (b[0] == 169 && b[1] == 254))) continue;
+            found.assign(b, b + 4);
+            freeifaddrs(list);
+            return found;
+        }
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+} // namespace nettest

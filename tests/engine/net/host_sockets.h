@@ -1,0 +1,32 @@
+// Host sockets and interface facts for the transport cases, kept out of their file: the host's
+// headers give the Windows socket names other values.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace nettest {
+
+// A host socket on the loopback address that the cases send from and receive on.
+struct Plain {
+    Plain();
+    ~Plain();
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+    void send(std::vector<unsigned char> const& bytes, uint16_t to) const;
+    // The next datagram within 500 ms (empty when none), and the port it came from.
+    std::vector<unsigned char> receive(uint16_t* source_port = nullptr) const;
+    int s = -1;
+    uint16_t port = 0;
+};
+
+// A port that was free a moment ago.
+uint16_t free_port();
+// True when the socket has a datagram within 500 ms.
+bool readable(int socket);
+int open_descriptors();
+// The address a peer reaches this machine at, as the interfaces list it: a broadcast interface
+// outside the link-local range, else one that is up, else the loopback address.
+std::vector<unsigned char> expected_local_address();
+
+} // namespace nettest

@@ -1,0 +1,2 @@
+list(APPEND AREA_SOURCES wsock32.cpp)
+list(APPEND AREA_LINK Threads::Threads)

@@ -1,0 +1,26 @@
+// What the socket layer shows beyond the Windows functions of winsock.h: its port range and claim,
+// and a clock offset through which tests make peers fall silent without waiting a minute.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tv2port {
+
+// The first port of the IPX range for the text of the port setting (null: not set).
+uint16_t ipx_base_port_for(const char* text);
+// The range this run uses, and the port it claimed (0 until a claim).
+uint16_t ipx_base_port();
+uint16_t ipx_claimed_port();
+// The Winsock code of a host error number.
+int winsock_error_for(int host_error);
+// Whether the test switch's value refuses every broadcast send (exactly "1").
+bool broadcast_refusal_for(const char* value);
+// Peers heard within the last minute's broadcasts and since.
+int ipx_peer_count();
+// Moves the layer's steady clock forward.
+void wsock_advance_clock(int64_t nanoseconds);
+// Bytes of the layer's tables: they are fixed, so this holds whatever the peers and sockets.
+std::size_t wsock_table_bytes();
+
+} // namespace tv2port
