@@ -54,32 +54,20 @@ constexpr int NETID_UNITS = 200;
 namespace {
 #endif
 MovieUnlockableInfo const IntroMovieEntry = {"A00_F00E", "Name:IntroMovie", -1};
-MovieUnlockableInfo const AlliedMovieList[13] = {MOVIE_ROW("A", "Name:All", 01, 0),
-                                                 MOVIE_ROW("A", "Name:All", 02, 0),
-                                                 MOVIE_ROW("A", "Name:All", 03, 0),
-                                                 MOVIE_ROW("A", "Name:All", 04, 0),
-                                                 MOVIE_ROW("A", "Name:All", 05, 0),
-                                                 MOVIE_ROW("A", "Name:All", 06, 0),
-                                                 MOVIE_ROW("A", "Name:All", 07, 0),
-                                                 MOVIE_ROW("A", "Name:All", 08, 0),
-                                                 MOVIE_ROW("A", "Name:All", 09, 0),
-                                                 MOVIE_ROW("A", "Name:All", 10, 0),
-                                                 MOVIE_ROW("A", "Name:All", 11, 0),
-                                                 MOVIE_ROW("A", "Name:All", 12, 0),
-                                                 {nullptr, nullptr, 0}};
-MovieUnlockableInfo const SovietMovieList[13] = {MOVIE_ROW("S", "Name:Sov", 01, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 02, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 03, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 04, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 05, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 06, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 07, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 08, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 09, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 10, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 11, 1),
-                                                 MOVIE_ROW("S", "Name:Sov", 12, 1),
-                                                 {nullptr, nullptr, 1}};
+// The twelve missions' movies of one side, then the table's end.
+#define MOVIE_TABLE(prefix, label, side)                                                                     \
+    {                                                                                                        \
+        MOVIE_ROW(prefix, label, 01, side), MOVIE_ROW(prefix, label, 02, side),                              \
+            MOVIE_ROW(prefix, label, 03, side), MOVIE_ROW(prefix, label, 04, side),                          \
+            MOVIE_ROW(prefix, label, 05, side), MOVIE_ROW(prefix, label, 06, side),                          \
+            MOVIE_ROW(prefix, label, 07, side), MOVIE_ROW(prefix, label, 08, side),                          \
+            MOVIE_ROW(prefix, label, 09, side), MOVIE_ROW(prefix, label, 10, side),                          \
+            MOVIE_ROW(prefix, label, 11, side), MOVIE_ROW(prefix, label, 12, side), {                        \
+            nullptr, nullptr, side                                                                           \
+        }                                                                                                    \
+    }
+MovieUnlockableInfo const AlliedMovieList[13] = MOVIE_TABLE("A", "Name:All", 0);
+MovieUnlockableInfo const SovietMovieList[13] = MOVIE_TABLE("S", "Name:Sov", 1);
 #if TV2_EDITION_QM
 } // namespace
 MovieUnlockableInfo const* MovieUnlockableInfo::Common = &IntroMovieEntry;

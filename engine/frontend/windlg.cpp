@@ -431,46 +431,59 @@ BOOL CALLBACK View_Step(HWND control, LPARAM data) {
 
 } // namespace
 
+namespace {
+
+// Each top-level item of a tree view with its key ("TV1" for the first), or each of the ten
+// columns of a list view with its key ("LV0" to "LV9").
+template <class Visit> void For_Each_Tree_Item(HWND tree, Visit visit) {
+    char key[16];
+    LPARAM item = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    for (int n = 1; item != 0; ++n) {
+        std::snprintf(key, sizeof key, "TV%d", n);
+        visit(key, item);
+        item = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, item);
+    }
+}
+
+template <class Visit> void For_Each_Column(Visit visit) {
+    char key[16];
+    for (int column = 0; column < 10; ++column) {
+        std::snprintf(key, sizeof key, "LV%d", column);
+        visit(key, column);
+    }
+}
+
+} // namespace
+
 void read_view_from_ini(HWND control, INIClass& ini) {
     if (control == nullptr || ViewSection == nullptr) return;
-    char key[16];
     if (Is_Class(control, "SysTreeView32")) {
-        LPARAM item = SendMessageA(control, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-        for (int n = 1; item != 0; ++n) {
-            std::snprintf(key, sizeof key, "TV%d", n);
+        For_Each_Tree_Item(control, [&](char const* key, LPARAM item) {
             SendMessageA(control, TVM_EXPAND,
                          ini.Get_Bool(ViewSection, key, false) ? TVE_EXPAND : TVE_COLLAPSE, item);
-            item = SendMessageA(control, TVM_GETNEXTITEM, TVGN_NEXT, item);
-        }
+        });
     } else if (Is_Class(control, "SysListView32")) {
-        for (int column = 0; column < 10; ++column) {
-            std::snprintf(key, sizeof key, "LV%d", column);
+        For_Each_Column([&](char const* key, int column) {
             int const current = int(SendMessageA(control, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
             int const width = ini.Get_Int(ViewSection, key, current);
             if (width < WIDEST_COLUMN)
                 SendMessageA(control, LVM_SETCOLUMNWIDTH, WPARAM(column), LPARAM(width));
-        }
+        });
     }
 }
 
 void write_view_to_ini(HWND control, INIClass& ini) {
     if (control == nullptr || ViewSection == nullptr) return;
-    char key[16];
     if (Is_Class(control, "SysTreeView32")) {
-        LPARAM item = SendMessageA(control, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-        for (int n = 1; item != 0; ++n) {
-            std::snprintf(key, sizeof key, "TV%d", n);
-            bool const expanded =
-                (SendMessageA(control, TVM_GETITEMSTATE, WPARAM(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-            ini.Put_Bool(ViewSection, key, expanded);
-            item = SendMessageA(control, TVM_GETNEXTITEM, TVGN_NEXT, item);
-        }
+        For_Each_Tree_Item(control, [&](char const* key, LPARAM item) {
+            LRESULT const state = SendMessageA(control, TVM_GETITEMSTATE, WPARAM(item), TVIS_EXPANDED);
+            ini.Put_Bool(ViewSection, key, (state & TVIS_EXPANDED) != 0);
+        });
     } else if (Is_Class(control, "SysListView32")) {
-        for (int column = 0; column < 10; ++column) {
-            std::snprintf(key, sizeof key, "LV%d", column);
+        For_Each_Column([&](char const* key, int column) {
             int const width = int(SendMessageA(control, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
             if (width < WIDEST_COLUMN) ini.Put_Int(ViewSection, key, width);
-        }
+        });
     }
 }
 
