@@ -140,14 +140,17 @@ def check_edition(folder, edition):
                 "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
                 "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest", f"AUDIO{md}.MIX",
                 f"THEME{md}.MIX", f"RMG{md}.INI", "GAME.FNT", "DEMODLG.RES"} | {f"DEMORMG{t}.SED" for t in range(5)}
+    # The dropship loadout screen's pictures and palette.
+    expected |= {f"DROP000{n}.SHP" for n in range(1, 4)} | {f"DGREEN{n}.SHP" for n in range(1, 5)}
+    expected |= {"LOADOUT.SHP", "PILOTLIT.SHP", "DROPUP.SHP", "DROPDOWN.SHP", "DROPSHIP.PAL"}
     if qm:
         expected.update({"TV2.MIX", "VANQMD.MIX"})
     else:
         expected.update({"LOGO.BIK", "BINKW32.DLL"})
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
     if "DEMODLG.RES" in loose:
-        check(sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition)) == [198, 206, 288, 289],
-              f"{edition}: DEMODLG.RES holds the dialogs 198, 206, 288 and 289")
+        check(sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition)) == [163, 198, 206, 288, 289],
+              f"{edition}: DEMODLG.RES holds the dialogs 163, 198, 206, 288 and 289")
 
     # Every archive, nested ones included, and every INI file inside them.
     names = {}  # entry name -> (archive, bytes)
@@ -155,7 +158,7 @@ def check_edition(folder, edition):
              f"GLS{md}.PAL", f"GLSS{md}.SHP", f"GLSL{md}.SHP", "voxels.vpl", "MOUSE.SHA" if qm else "MOUSE.SHP",
              "VANQMD.MIX", "CAMEOMD.MIX", "DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP",
              "TALKBUBL.SHP", "PLACE.SHP", "SHROUD.SHP", "FOG.SHP", "SHADOW.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
-             f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
+             f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP", "DEMODROP",
              "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
     vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHEAVY", "DHEAVYTUR", "DHEAVYBARL", "DHARV")
                       for kind in ("VXL", "HVA")}
@@ -251,7 +254,7 @@ def check_edition(folder, edition):
     if not qm:
         check(contents["MOVIES01.MIX"] == {"LOGO.VQA"}, f"{edition}: MOVIES01.MIX holds the VQA logo")
         check_logo(loose["LOGO.BIK"], names["LOGO.VQA"][1], loose["BINKW32.DLL"], edition)
-    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP"}, f"{edition}: maps archive")
+    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP"}, f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
     check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures) | random_map_art,
           f"{edition}: HEA.MIX contents")
@@ -297,7 +300,7 @@ def check_edition(folder, edition):
             continue
         parsed[name] = parser
         check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), f"{edition}/{name}: CR LF lines")
-        if name in ("LANGRULE.INI", "DEMO20.MAP", f"AI{md}.INI"):
+        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", f"AI{md}.INI"):
             check_digest(text, parser, f"{edition}/{name}")
         else:
             check(not parser.has_section("Digest"), f"{edition}/{name}: no [Digest]")
