@@ -5,6 +5,9 @@
 // Registers the multiplayer game modes.
 void Init_Game_Modes();
 
+// The number of the first registered game mode.
+int First_Game_Mode();
+
 // Deletes every registered game mode.
 void Free_Game_Modes();
 // Shuts the local-network session transport down.
