@@ -586,7 +586,8 @@ CountryList Read_Countries() {
     if (HouseTypes.Count() > 0) {
         for (int i = 0; i < HouseTypes.Count() && list.Count < CountryList::MOST; i++) {
             HouseTypeClass const* type = HouseTypes[i];
-            std::snprintf(list.Names[list.Count], sizeof list.Names[0], "%s", type != nullptr ? type->IDName : "");
+            std::snprintf(list.Names[list.Count], sizeof list.Names[0], "%s",
+                          type != nullptr ? type->IDName : "");
             list.Passive[list.Count++] = type == nullptr || type->MultiplayPassive;
         }
         return list;
@@ -674,8 +675,10 @@ bool Harness_Skirmish_Setup() {
     }
     for (int seat = 0; seat < SessionOptionsClass::SLOTS; seat++) {
         SessionOptionsClass::SlotType const& slot = record.Slots[seat];
-        if (slot.Kind < SessionOptionsClass::SLOT_EASY || slot.Kind > SessionOptionsClass::SLOT_HARD) continue;
-        int const country = Playable_Country(countries, slot.Side) ? slot.Side : Free_Country(countries, taken);
+        if (slot.Kind < SessionOptionsClass::SLOT_EASY || slot.Kind > SessionOptionsClass::SLOT_HARD)
+            continue;
+        int const country =
+            Playable_Country(countries, slot.Side) ? slot.Side : Free_Country(countries, taken);
         if (country < 0) break;
         taken[country] = true;
         int const ai = options.AIPlayers++;
@@ -686,8 +689,8 @@ bool Harness_Skirmish_Setup() {
     }
     std::snprintf(Scen->FileName, sizeof Scen->FileName, "%s", map);
     std::fprintf(stderr, "game: skirmish on %s: %s against %d computer player%s\n", map,
-                 player->Country >= 0 ? countries.Names[player->Country] : "no country",
-                 options.AIPlayers, options.AIPlayers == 1 ? "" : "s");
+                 player->Country >= 0 ? countries.Names[player->Country] : "no country", options.AIPlayers,
+                 options.AIPlayers == 1 ? "" : "s");
     return true;
 }
 

@@ -75,4 +75,3 @@ void PMessagePrintf(int color, WCHAR const* format, ...);
 void Set_Slot_Country(HWND dialog, int combo);
 void Set_Slot_Color(HWND dialog, int combo);
 void Set_Slot_Start(HWND dialog, int combo);
-

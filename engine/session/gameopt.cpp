@@ -133,7 +133,8 @@ bool GameOptionsType::Load(IStream* stream) {
 namespace {
 
 // "kind,side,colour": the numbers given replace the defaults, the rest keep them.
-void Read_Slot(INIClass const& ini, char const* section, char const* key, SessionOptionsClass::SlotType& slot) {
+void Read_Slot(INIClass const& ini, char const* section, char const* key,
+               SessionOptionsClass::SlotType& slot) {
     char text[64];
     ini.Get_String(section, key, "", text, sizeof text);
     int* const fields[3] = {&slot.Kind, &slot.Side, &slot.Color};
@@ -166,7 +167,8 @@ void SessionOptionsClass::Read(INIClass const& ini, char const* section, int oth
     ShortGame = ini.Get_Bool(section, "ShortGame", rules != nullptr ? rules->ShortGame : ShortGame);
     SuperWeaponsAllowed = ini.Get_Bool(section, "SuperWeaponsAllowed",
                                        rules != nullptr ? rules->SuperWeaponsAllowed : SuperWeaponsAllowed);
-    BuildOffAlly = ini.Get_Bool(section, "BuildOffAlly", rules != nullptr ? rules->BuildOffAlly : BuildOffAlly);
+    BuildOffAlly =
+        ini.Get_Bool(section, "BuildOffAlly", rules != nullptr ? rules->BuildOffAlly : BuildOffAlly);
     MCVRepacks = ini.Get_Bool(section, "MCVRepacks", rules != nullptr ? rules->MCVRedeploys : MCVRepacks);
     CratesAppear = ini.Get_Bool(section, "CratesAppear", rules != nullptr ? rules->Crates : CratesAppear);
     for (int i = 0; i < SLOTS; i++) {

@@ -1,0 +1,123 @@
+"""The live skirmish of tests/demo/demo_input.txt through the program, both editions: the player's
+house deploys its base vehicle, builds a power plant and a barracks from the sidebar and places
+them, trains two soldiers, selects them with a box, sends them to a cell and attacks the rival's
+base vehicle, all by scripted mouse and key events. After each step the check reads the game's
+objects ("objects" order). A second run moves the barracks' placement click onto the yard: the
+placement is refused and the check says so.
+
+
+usage: demo_input_check.py TV2_DEMODATA TV2_NATIVE"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "demo_input.txt")
+SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
+CHECKS = (150, 240, 410, 440, 600, 640, 880, 1150)
+LAST = 1150
+BARRACKS_CLICK = "420 click @=14,23"
+OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d)$")
+
+
+def play(program, demo, edition, work, script, last=LAST):
+    write = os.path.join(work, "write-" + edition)
+    os.makedirs(write, exist_ok=True)
+    # Only the base vehicles: the seats' armies would fight before the first building stands.
+    with open(os.path.join(write, SETTINGS[edition]), "w") as f:
+        f.write("[Skirmish]\nUnitCount=1\n")
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
+               TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TV2_NATIVE_UNCAPPED="1",
+               TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_ORDERS=";".join(f"{f} objects" for f in CHECKS if f <= last))
+    for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT"):
+        env.pop(key, None)
+    command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
+               "--skirmish=DEMOMP2.MAP", "--run-to=frames", f"--skirmish-frames={last}", "--run-seconds=600",
+               "--input-script=" + script]
+    done = subprocess.run(command, env=env, capture_output=True, timeout=900)
+    log = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+    if done.returncode != 0:
+        raise AssertionError(f"{edition}: the run ended with {done.returncode}:\n{log[-3000:]}")
+    state = {}
+    for line in log.splitlines():
+        m = OBJECT.match(line)
+        if m:
+            frame, house, player, kind, x, y, strength, mission, selected = m.groups()
+            state.setdefault(int(frame), []).append(
+                dict(house=house, player=player == "*", type=kind, cell=(int(x), int(y)),
+                     strength=int(strength), mission=int(mission), selected=selected == "1"))
+    return state, log
+
+
+def steps(state):
+    """(name, holds, detail) of each step of the game, read from the objects after it."""
+    def own(frame, kind):
+        return [o for o in state.get(frame, []) if o["player"] and o["type"] == kind]
+
+    def rival(frame, kind):
+        return [o for o in state.get(frame, []) if not o["player"] and o["type"] == kind]
+
+    def near(cell, point, reach):
+        return abs(cell[0] - point[0]) <= reach and abs(cell[1] - point[1]) <= reach
+
+    yard = own(150, "DEMOYARD")
+    yield "the base vehicle deployed into the yard at 10,20", [o["cell"] for o in yard] == [(10, 20)], yard
+    power = own(410, "DEMOPOWR")
+    yield "the power plant built and placed at 14,21", [o["cell"] for o in power] == [(14, 21)], power
+    held = own(410, "DEMOBARR")
+    yield "the barracks offered on the yard's cell is refused", held == [], held
+    barracks = own(440, "DEMOBARR")
+    yield "the barracks placed at 14,23", [o["cell"] for o in barracks] == [(14, 23)], barracks
+    soldiers = own(600, "DGI")
+    yield "two soldiers trained", len(soldiers) == 2, soldiers
+    picked = own(640, "DGI")
+    yield "both soldiers selected by the box", len(picked) == 2 and all(o["selected"] for o in picked), picked
+    there = own(880, "DGI")
+    yield "both soldiers at the cell 9,17", len(there) == 2 and all(near(o["cell"], (9, 17), 2) for o in there), there
+    target = rival(LAST, "DMCV")
+    attackers = own(LAST, "DGI")
+    yield ("the soldiers attack the rival's base vehicle and damage it",
+           len(target) == 1 and target[0]["strength"] < 800 and all(o["mission"] == 1 for o in attackers),
+           target + attackers)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    demodata, program = sys.argv[1], sys.argv[2]
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        demo = os.path.join(work, "demo")
+        subprocess.run([demodata, demo], check=True, capture_output=True)
+        with open(SCRIPT) as f:
+            text = f.read()
+        assert BARRACKS_CLICK in text, "the script's barracks placement line"
+        occupied = os.path.join(work, "occupied.txt")
+        with open(occupied, "w") as f:
+            f.write(text.replace(BARRACKS_CLICK, "420 click @=11,21"))
+        for edition in ("tv2", "qm"):
+            state, log = play(program, demo, edition, work, SCRIPT)
+            for name, holds, detail in steps(state):
+                print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
+                if not holds:
+                    failures.append(f"{edition}: {name}: {detail}")
+            # Both placement clicks on the yard: the barracks stays in hand, none stands (played to
+            # just after the second click).
+            state, log = play(program, demo, edition, work, occupied, last=440)
+            placed = dict((name, holds) for name, holds, _ in steps(state))
+            refused = not placed["the barracks placed at 14,23"] and not any(
+                o["type"] == "DEMOBARR" for o in state.get(440, []))
+            print(f"{edition}: with the placement click on the yard's cell the barracks is "
+                  f"{'refused: the check says the barracks is not placed at 14,23' if refused else 'PLACED'}")
+            if not refused:
+                failures.append(f"{edition}: a placement on the yard's cell was not refused")
+            if not placed["the power plant built and placed at 14,21"]:
+                failures.append(f"{edition}: the occupied-cell run went wrong before the barracks")
+    if failures:
+        sys.exit("\n".join(failures))
+
+
+if __name__ == "__main__":
+    main()
