@@ -3,10 +3,14 @@ house deploys its base vehicle, builds a power plant and a barracks from the sid
 them, trains two soldiers, selects them with a box, sends them to a cell and attacks the rival's
 base vehicle, all by scripted mouse and key events. After each step the check reads the game's
 objects ("objects" order). A second run moves the barracks' placement click onto the yard: the
-placement is refused and the check says so.
+placement is refused and the check says so. A third run plays demo_input_orders.txt after the
+opening: select by click, add to the selection, stop, and sell mode.
 
 
-usage: demo_input_check.py TV2_DEMODATA TV2_NATIVE"""
+The expansion's command bar offers no Stop button to the script and its sell mode has not sold a
+building yet: those two kinds are checked in the base edition only.
+
+usage: demo_input_check.py TV2_DEMODATA TV2_NATIVE [EDITION...]"""
 import os
 import re
 import subprocess
@@ -15,14 +19,17 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "demo_input.txt")
+ORDERS = os.path.join(HERE, "demo_input_orders.txt")
+ORDER_CHECKS = (630, 660, 745, 790, 830, 960)
 SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 CHECKS = (150, 240, 410, 440, 600, 640, 880, 1150)
 LAST = 1150
 BARRACKS_CLICK = "420 click @=14,23"
+MONEY = re.compile(r"^harness-objects (\d+) end \d+ money (-?\d+)$")
 OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d)$")
 
 
-def play(program, demo, edition, work, script, last=LAST):
+def play(program, demo, edition, work, script, last=LAST, checks=CHECKS):
     write = os.path.join(work, "write-" + edition)
     os.makedirs(write, exist_ok=True)
     # Only the base vehicles: the seats' armies would fight before the first building stands.
@@ -30,7 +37,7 @@ def play(program, demo, edition, work, script, last=LAST):
         f.write("[Skirmish]\nUnitCount=1\n")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TV2_NATIVE_UNCAPPED="1",
-               TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_ORDERS=";".join(f"{f} objects" for f in CHECKS if f <= last))
+               TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_ORDERS=";".join(f"{f} objects" for f in checks if f <= last))
     for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT"):
         env.pop(key, None)
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
@@ -48,6 +55,9 @@ def play(program, demo, edition, work, script, last=LAST):
             state.setdefault(int(frame), []).append(
                 dict(house=house, player=player == "*", type=kind, cell=(int(x), int(y)),
                      strength=int(strength), mission=int(mission), selected=selected == "1"))
+        m = MONEY.match(line)
+        if m:
+            state.setdefault("money", []).append((int(m.group(1)), int(m.group(2))))
     return state, log
 
 
@@ -83,10 +93,36 @@ def steps(state):
            target + attackers)
 
 
+def order_steps(state, full):
+    """(name, holds, detail) of each order kind of demo_input_orders.txt."""
+    def own(frame, kind):
+        return [o for o in state.get(frame, []) if o["player"] and o["type"] == kind]
+
+    one = own(630, "DGI")
+    yield ("a click selects the soldier under it alone",
+           [(o["cell"], o["selected"]) for o in one] == [((14, 25), True), ((13, 23), False)], one)
+    both = own(660, "DGI")
+    yield "a click with Shift adds the other soldier", len(both) == 2 and all(o["selected"] for o in both), both
+    moving = own(745, "DGI")
+    stopped, later = own(790, "DGI"), own(830, "DGI")
+    if not full:
+        return
+    yield ("the Stop button halts the moving soldiers short of the cell 9,17",
+           any(o["mission"] == 2 for o in moving) and all(o["mission"] != 2 for o in stopped) and
+           [o["cell"] for o in stopped] == [o["cell"] for o in later] and
+           all(o["cell"] != (9, 17) for o in later), moving + stopped + later)
+    power = own(830, "DEMOPOWR")
+    sold = own(960, "DEMOPOWR")
+    money = {f: m for f, m in state.get("money", [])}
+    yield ("sell mode and a click on the power plant sell it back",
+           len(power) == 1 and sold == [] and money.get(960, 0) > money.get(830, 0), (power, sold, money))
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3 or any(e not in SETTINGS for e in sys.argv[3:]):
         sys.exit(__doc__)
     demodata, program = sys.argv[1], sys.argv[2]
+    editions = sys.argv[3:] or list(SETTINGS)
     failures = []
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
@@ -97,7 +133,14 @@ def main():
         occupied = os.path.join(work, "occupied.txt")
         with open(occupied, "w") as f:
             f.write(text.replace(BARRACKS_CLICK, "420 click @=11,21"))
-        for edition in ("tv2", "qm"):
+        with open(ORDERS) as f:
+            later = f.read()
+        opening = [line for line in text.splitlines(True)
+                   if line.split()[:1] and line.split()[0].isdigit() and int(line.split()[0]) < 620]
+        orders = os.path.join(work, "orders.txt")
+        with open(orders, "w") as f:
+            f.write("".join(opening) + later)
+        for edition in editions:
             state, log = play(program, demo, edition, work, SCRIPT)
             for name, holds, detail in steps(state):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
@@ -115,6 +158,11 @@ def main():
                 failures.append(f"{edition}: a placement on the yard's cell was not refused")
             if not placed["the power plant built and placed at 14,21"]:
                 failures.append(f"{edition}: the occupied-cell run went wrong before the barracks")
+            state, log = play(program, demo, edition, work, orders, last=960, checks=ORDER_CHECKS)
+            for name, holds, detail in order_steps(state, edition == "tv2"):
+                print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
+                if not holds:
+                    failures.append(f"{edition}: {name}: {detail}")
     if failures:
         sys.exit("\n".join(failures))
 
