@@ -4,11 +4,13 @@ them, trains two soldiers, selects them with a box, sends them to a cell and att
 base vehicle, all by scripted mouse and key events. After each step the check reads the game's
 objects ("objects" order). A second run moves the barracks' placement click onto the yard: the
 placement is refused and the check says so. A third run plays demo_input_orders.txt after the
-opening: select by click, add to the selection, stop, and sell mode.
+opening: select by click, add to the selection, stop, sell mode, a team made and recalled by its
+number key, guard and scatter keys.
 
 
-The expansion's command bar offers no Stop button to the script and its sell mode has not sold a
-building yet: those two kinds are checked in the base edition only.
+The expansion's command bar offers no Stop button to the script, its sell mode has not sold a
+building and its soldiers walking on when G is pressed stay on their way: Stop, sell, guard and
+scatter are checked in the base edition only.
 
 usage: demo_input_check.py TV2_DEMODATA TV2_NATIVE [EDITION...]"""
 import os
@@ -20,7 +22,12 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "demo_input.txt")
 ORDERS = os.path.join(HERE, "demo_input_orders.txt")
-ORDER_CHECKS = (630, 660, 745, 790, 830, 960)
+ORDER_CHECKS = (630, 660, 745, 770, 795, 830, 850, 858, 875, 940, 1040)
+ORDERS_LAST = 1040
+KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
+# The player's keys: Ctrl+1 (the control bit 0x200 with the key 1) makes team 1, 1 selects it, G
+# guards, X scatters.
+HOTKEYS = "[Hotkey]\nTeamCreate_1=561\nTeamSelect_1=49\nGuardObject=71\nScatterObject=88\n"
 SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 CHECKS = (150, 240, 410, 440, 600, 640, 880, 1150)
 LAST = 1150
@@ -35,6 +42,8 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS):
     # Only the base vehicles: the seats' armies would fight before the first building stands.
     with open(os.path.join(write, SETTINGS[edition]), "w") as f:
         f.write("[Skirmish]\nUnitCount=1\n")
+    with open(os.path.join(write, KEYBOARD[edition]), "w") as f:
+        f.write(HOTKEYS)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TV2_NATIVE_UNCAPPED="1",
                TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_ORDERS=";".join(f"{f} objects" for f in checks if f <= last))
@@ -104,18 +113,31 @@ def order_steps(state, full):
     both = own(660, "DGI")
     yield "a click with Shift adds the other soldier", len(both) == 2 and all(o["selected"] for o in both), both
     moving = own(745, "DGI")
-    stopped, later = own(790, "DGI"), own(830, "DGI")
+    stopped, later = own(770, "DGI"), own(795, "DGI")
+    made = own(830, "DGI")
+    recalled = own(850, "DGI")
+    yield ("Ctrl+1 makes the soldiers team 1 and 1 recalls it after a click selected the barracks",
+           len(made) == 2 and not any(o["selected"] for o in made) and
+           [o["selected"] for o in own(830, "DEMOBARR")] == [True] and
+           len(recalled) == 2 and all(o["selected"] for o in recalled), made + recalled)
     if not full:
         return
+    before, guarding = own(858, "DGI"), own(875, "DGI")
+    yield ("G puts the selected soldiers on guard (area guard)",
+           all(o["mission"] != 11 for o in before) and len(guarding) == 2 and all(o["mission"] == 11 for o in guarding),
+           before + guarding)
+    scattered = own(940, "DGI")
+    yield ("X scatters them from their cells", sorted(o["cell"] for o in scattered) != sorted(o["cell"] for o in guarding),
+           guarding + scattered)
     yield ("the Stop button halts the moving soldiers short of the cell 9,17",
            any(o["mission"] == 2 for o in moving) and all(o["mission"] != 2 for o in stopped) and
            [o["cell"] for o in stopped] == [o["cell"] for o in later] and
            all(o["cell"] != (9, 17) for o in later), moving + stopped + later)
-    power = own(830, "DEMOPOWR")
-    sold = own(960, "DEMOPOWR")
+    power = own(940, "DEMOPOWR")
+    sold = own(1040, "DEMOPOWR")
     money = {f: m for f, m in state.get("money", [])}
     yield ("sell mode and a click on the power plant sell it back",
-           len(power) == 1 and sold == [] and money.get(960, 0) > money.get(830, 0), (power, sold, money))
+           len(power) == 1 and sold == [] and money.get(1040, 0) > money.get(940, 0), (power, sold, money))
 
 
 def main():
@@ -158,7 +180,7 @@ def main():
                 failures.append(f"{edition}: a placement on the yard's cell was not refused")
             if not placed["the power plant built and placed at 14,21"]:
                 failures.append(f"{edition}: the occupied-cell run went wrong before the barracks")
-            state, log = play(program, demo, edition, work, orders, last=960, checks=ORDER_CHECKS)
+            state, log = play(program, demo, edition, work, orders, last=ORDERS_LAST, checks=ORDER_CHECKS)
             for name, holds, detail in order_steps(state, edition == "tv2"):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
                 if not holds:
