@@ -22,6 +22,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "input/msglist.h"
+#include "input/recorder.h"
 #include "units/infantry.h"
 #include "units/unit.h"
 #include "graphics/surface.h"
@@ -449,6 +450,9 @@ void Frame_Budget(int frame) {
     bool const report = frame >= budget;
 #endif
     if (!report) return;
+    // A run that ends at its budget ends without the program's shutdown: the input recording is
+    // closed here, whole.
+    if (frame == budget) Audio_File_Shutdown();
     char text[16];
     std::snprintf(text, sizeof text, "%d", frame);
     tv2port_progress("frames", text);

@@ -1377,6 +1377,11 @@ void Init_Random() {
             Seed = GetTickCount();
         }
     }
+    // An input recording and its replay keep the fixed seed they share; the harness's seed, when
+    // given, is that seed for both.
+    if (replayed && !network && Get_Input_Record_Mode() != 0 && !Session.Restoring &&
+        (Game::RecordingFlag & 2) == 0 && CustomSeed != 0)
+        Seed = CustomSeed;
     Init_Debug("Seed is %08x\n", Seed);
     if (Scen != nullptr) Scen->RandomNumber = Random2Class(Seed);
     NonCriticalRandomNumber = Random2Class(Seed);

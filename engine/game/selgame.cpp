@@ -60,6 +60,7 @@
 #include "enhancements/enhance.h"
 #include "harness/soak.h"
 #include "winport/native/debug_output.h"
+#include "winport/core/run_progress.h"
 #endif
 
 namespace {
@@ -575,6 +576,128 @@ Outcome Menu_Step(PassState& pass) {
     return Outcome::MENU;
 }
 
+// The countries as the scenario's rules register them: the registered ones, or before the first
+// scenario the rules' [Countries] list in its order (the rules register them as they read it).
+struct CountryList {
+    enum { MOST = 64 };
+    int Count = 0;
+    char Names[MOST][32] = {};
+    bool Passive[MOST] = {};
+};
+
+CountryList Read_Countries() {
+    CountryList list;
+    if (HouseTypes.Count() > 0) {
+        for (int i = 0; i < HouseTypes.Count() && list.Count < CountryList::MOST; i++) {
+            HouseTypeClass const* type = HouseTypes[i];
+            std::snprintf(list.Names[list.Count], sizeof list.Names[0], "%s",
+                          type != nullptr ? type->IDName : "");
+            list.Passive[list.Count++] = type == nullptr || type->MultiplayPassive;
+        }
+        return list;
+    }
+    if (RuleINI == nullptr) return list;
+    int const entries = RuleINI->Entry_Count("Countries");
+    for (int i = 0; i < entries && list.Count < CountryList::MOST; i++) {
+        char name[32];
+        if (RuleINI->Get_String("Countries", RuleINI->Get_Entry("Countries", i), "", name, sizeof name) <= 0)
+            continue;
+        bool known = false;
+        for (int k = 0; k < list.Count && !known; k++) known = std::strcmp(list.Names[k], name) == 0;
+        if (known) continue;
+        std::snprintf(list.Names[list.Count], sizeof list.Names[0], "%s", name);
+        list.Passive[list.Count++] = RuleINI->Get_Bool(name, "MultiplayPassive", false);
+    }
+    return list;
+}
+
+bool Playable_Country(CountryList const& list, int country) {
+    return country >= 0 && country < list.Count && list.Names[country][0] != '\0' && !list.Passive[country];
+}
+
+// A random side: the first playable country no seat has yet, taken in the list's order, so that
+// the start draws nothing from any generator; the first playable one when every one is taken.
+int Free_Country(CountryList const& list, bool const* taken) {
+    int first = -1;
+    for (int country = 0; country < list.Count; country++) {
+        if (!Playable_Country(list, country)) continue;
+        if (first == -1) first = country;
+        if (!taken[country]) return country;
+    }
+    return first;
+}
+
+void Clear_Players() {
+    for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
+    Session.Players.Clear();
+}
+
+// The harness's automated skirmish (--skirmish=<map>), once a run: the player and the computer
+// seats of the [Skirmish] record play the map in battle mode, set up as the skirmish dialog's
+// Start leaves them. False when there is none, or when the map's name is not a file name.
+bool Harness_Skirmish_Setup() {
+    static bool started = false;
+    char const* const map = tv2port_skirmish_map();
+    if (map == nullptr || started || Scen == nullptr || Rule == nullptr) return false;
+    started = true;
+    if (!Is_Bare_Name(map) || std::strlen(map) >= sizeof Scen->FileName) {
+        std::fprintf(stderr, "game: --skirmish=%s: not a map's file name\n", map);
+        return false;
+    }
+    SessionOptionsClass& record = Session.SkirmishOptions;
+    record.Read(ConfigINI, "Skirmish", 1, SessionOptionsClass::SLOT_HARD);
+
+    Session.Type = GAME_SKIRMISH;
+    Apply_Multiplayer_Defaults();
+    GameOptionsType& options = Session.Options;
+    options.GameModeID = record.GameMode;
+    options.ScenarioIndex = record.ScenIndex;
+    options.GameSpeed = record.GameSpeed;
+    options.Credits = record.Credits;
+    options.UnitCount = record.UnitCount;
+    options.ShortGame = record.ShortGame;
+    options.SuperWeapons = record.SuperWeaponsAllowed;
+    options.BuildOffAlly = record.BuildOffAlly;
+    options.MCVRedeploys = record.MCVRepacks;
+    options.Crates = record.CratesAppear;
+
+    CountryList const countries = Read_Countries();
+    bool taken[CountryList::MOST] = {};
+    Clear_Players();
+    auto* player = new NodeNameType();
+    static char16_t const NAME[] = u"Player";
+    for (size_t i = 0; i + 1 < sizeof NAME / sizeof NAME[0]; i++) player->Name[i] = WCHAR(NAME[i]);
+    player->Country = Free_Country(countries, taken);
+    player->Color = 0;
+    if (player->Country >= 0) taken[player->Country] = true;
+    Session.Players.Add(player);
+
+    options.AIPlayers = 0;
+    for (int slot = 0; slot < GameOptionsType::AI_SLOTS; slot++) {
+        options.AICountries[slot] = -1;
+        options.AIColors[slot] = -1;
+    }
+    for (int seat = 0; seat < SessionOptionsClass::SLOTS; seat++) {
+        SessionOptionsClass::SlotType const& slot = record.Slots[seat];
+        if (slot.Kind < SessionOptionsClass::SLOT_EASY || slot.Kind > SessionOptionsClass::SLOT_HARD)
+            continue;
+        int const country =
+            Playable_Country(countries, slot.Side) ? slot.Side : Free_Country(countries, taken);
+        if (country < 0) break;
+        taken[country] = true;
+        int const ai = options.AIPlayers++;
+        options.AICountries[ai] = country;
+        options.AIColors[ai] = slot.Color >= 0 ? slot.Color : ai + 1;
+        // Easy, normal and hard seats: the computer's handicaps 2, 1 and 0.
+        options.AIDifficulties[ai] = SessionOptionsClass::SLOT_HARD - slot.Kind;
+    }
+    std::snprintf(Scen->FileName, sizeof Scen->FileName, "%s", map);
+    std::fprintf(stderr, "game: skirmish on %s: %s against %d computer player%s\n", map,
+                 player->Country >= 0 ? countries.Names[player->Country] : "no country", options.AIPlayers,
+                 options.AIPlayers == 1 ? "" : "s");
+    return true;
+}
+
 // Starts the scenario of the chosen game; false when it failed and a new pass begins.
 bool Start_Game(PassState const& pass) {
     if (Session.Type == GAME_INTERNET) Set_Away_Message(true, StringTable::LoadString("TXT_AWAY_LOADING"));
@@ -806,7 +929,9 @@ bool Select_Game(bool) {
                 pass.Selection = SEL_ATTRACT;
         }
         Outcome outcome = Outcome::MENU;
-        if ((Session.RecordingFlag & SELGAME_PLAYING_BACK) != 0 && Begin_Playback()) {
+        if (Harness_Skirmish_Setup()) {
+            outcome = Outcome::START;
+        } else if ((Session.RecordingFlag & SELGAME_PLAYING_BACK) != 0 && Begin_Playback()) {
             outcome = Outcome::START;
         }
         while (outcome == Outcome::MENU) {

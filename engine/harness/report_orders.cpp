@@ -830,7 +830,29 @@ void Start_Time_Warp(int frames) {
 #endif
 }
 
+// Every object in play, each house's by its country's name: what a live game's check reads after
+// each step (cell, strength, mission, selection) and the player's money.
+int Do_Objects() {
+    int lines = 0;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass const* techno = Technos[i];
+        if (techno == nullptr || techno->IsInLimbo || techno->House == nullptr) continue;
+        HouseClass const* house = techno->House;
+        // A building by the cell it was placed on, anything else by the cell it stands on.
+        Cell const cell = techno->Get_Cell();
+        std::fprintf(stderr, "harness-objects %d %s%s %s @%d,%d s%d m%d sel %d\n", int(Frame),
+                     house->Class != nullptr ? house->Class->IDName : "?", house == PlayerPtr ? "*" : "",
+                     Order_Type_Name(techno), cell.X, cell.Y, techno->Strength, techno->Get_Mission(),
+                     techno->IsSelected ? 1 : 0);
+        lines++;
+    }
+    std::fprintf(stderr, "harness-objects %d end %d money %d\n", int(Frame), lines,
+                 PlayerPtr != nullptr ? PlayerPtr->Available_Money() : -1);
+    return 1;
+}
+
 int Run_Report_Order(OrderWords const& w) {
+    if (Same_Word(w.Word[0], "objects")) return Do_Objects();
     char const* key = w.Word[0];
 #if TV2_EDITION_QM
     if (Same_Word(key, "list")) return Do_List();
@@ -908,6 +930,7 @@ int Run_Report_Order(OrderWords const& w) {
 
 #if !TV2_EDITION_QM
 int RB_Run_Input_Order(harness::OrderWords const& w) {
+    if (std::strcmp(w.Word[0], "objects") == 0) return harness::Do_Objects();
     if (std::strcmp(w.Word[0], "view") == 0) {
         if (TacticalMap == nullptr) return -1;
         std::fprintf(stderr, "harness-view %d,%d locked %d zoom %.3f frame %d\n", TacticalMap->TacticalPos.X,

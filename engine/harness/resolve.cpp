@@ -416,6 +416,10 @@ bool Resolve_Bar_Point(char const* name, int* x, int* y) {
 bool RB_Resolve(char const* name, int* x, int* y) {
     if (!Ready()) return false;
     if (std::strncmp(name, "tab=", 4) == 0 && Tab_Point(name[4], x, y)) return true;
+    if (std::strcmp(name, "repair") == 0 || std::strcmp(name, "sell") == 0) {
+        Button_Centre(name[0] == 'r' ? SidebarClass::RepairButton : SidebarClass::SellButton, x, y);
+        return true;
+    }
     if (std::strncmp(name, "cameo=", 6) == 0) return Strip_Cameo_Point(name + 6, x, y);
     if (std::strncmp(name, "cmd=", 4) == 0) return RB_Bar_Point(name, x, y);
     if (std::strcmp(name, "thumb") == 0) return Thumb_Point(x, y);

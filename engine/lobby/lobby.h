@@ -5,6 +5,9 @@
 // Registers the multiplayer game modes.
 void Init_Game_Modes();
 
+// The number of the first registered game mode.
+int First_Game_Mode();
+
 // Deletes every registered game mode.
 void Free_Game_Modes();
 // Shuts the local-network session transport down.
@@ -72,4 +75,3 @@ void PMessagePrintf(int color, WCHAR const* format, ...);
 void Set_Slot_Country(HWND dialog, int combo);
 void Set_Slot_Color(HWND dialog, int combo);
 void Set_Slot_Start(HWND dialog, int combo);
-

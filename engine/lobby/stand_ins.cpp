@@ -10,6 +10,12 @@ void Init_Game_Modes() {
     STAND_IN("Init_Game_Modes");
 }
 
+// The built-in battle mode's number until the modes file is read.
+int First_Game_Mode() {
+    STAND_IN("First_Game_Mode");
+    return 1;
+}
+
 void Free_Game_Modes() {
     STAND_IN("Free_Game_Modes");
 }

@@ -1,9 +1,14 @@
 // The game options record as saved games carry it: a fixed little-endian layout of its own,
 // whatever the members' order in memory.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "files/ini.h"
+#include "lobby/lobby.h"
 #include "originalsave.h"
+#include "rules/rules.h"
 #include "session/session.h"
 #include "winerror.h"
 
@@ -123,4 +128,53 @@ bool GameOptionsType::Load(IStream* stream) {
     // The map list of the saving run is not this run's.
     ScenarioIndex = -1;
     return true;
+}
+
+namespace {
+
+// "kind,side,colour": the numbers given replace the defaults, the rest keep them.
+void Read_Slot(INIClass const& ini, char const* section, char const* key,
+               SessionOptionsClass::SlotType& slot) {
+    char text[64];
+    ini.Get_String(section, key, "", text, sizeof text);
+    int* const fields[3] = {&slot.Kind, &slot.Side, &slot.Color};
+    char const* cursor = text;
+    for (int* field : fields) {
+        while (*cursor == ' ' || *cursor == '\t') cursor++;
+        char* end = nullptr;
+        long const value = std::strtol(cursor, &end, 10);
+        if (end == cursor || value < INT32_MIN || value > INT32_MAX) return;
+        *field = int(value);
+        cursor = end;
+        while (*cursor == ' ' || *cursor == '\t') cursor++;
+        if (*cursor != ',') return;
+        cursor++;
+    }
+}
+
+} // namespace
+
+void SessionOptionsClass::Read(INIClass const& ini, char const* section, int other_kind, int first_kind) {
+#if TV2_EDITION_QM
+    ini.Reset();
+#endif
+    RulesClass const* rules = Rule;
+    GameMode = ini.Get_Int(section, "GameMode", First_Game_Mode());
+    ScenIndex = ini.Get_Int(section, "ScenIndex", 0);
+    GameSpeed = ini.Get_Int(section, "GameSpeed", rules != nullptr ? rules->GameSpeed : GameSpeed);
+    Credits = ini.Get_Int(section, "Credits", rules != nullptr ? rules->Money : Credits);
+    UnitCount = ini.Get_Int(section, "UnitCount", rules != nullptr ? rules->UnitCount : UnitCount);
+    ShortGame = ini.Get_Bool(section, "ShortGame", rules != nullptr ? rules->ShortGame : ShortGame);
+    SuperWeaponsAllowed = ini.Get_Bool(section, "SuperWeaponsAllowed",
+                                       rules != nullptr ? rules->SuperWeaponsAllowed : SuperWeaponsAllowed);
+    BuildOffAlly =
+        ini.Get_Bool(section, "BuildOffAlly", rules != nullptr ? rules->BuildOffAlly : BuildOffAlly);
+    MCVRepacks = ini.Get_Bool(section, "MCVRepacks", rules != nullptr ? rules->MCVRedeploys : MCVRepacks);
+    CratesAppear = ini.Get_Bool(section, "CratesAppear", rules != nullptr ? rules->Crates : CratesAppear);
+    for (int i = 0; i < SLOTS; i++) {
+        Slots[i] = SlotType{i == 0 ? first_kind : other_kind, -2, -2};
+        char key[16];
+        std::snprintf(key, sizeof key, "Slot%02d", i + 1);
+        Read_Slot(ini, section, key, Slots[i]);
+    }
 }

@@ -333,6 +333,10 @@ void Enqueue_Event(EventClass& event) {
     Select_Game_Display_Mode(false);
 }
 
+namespace {
+void Log_Live_Frame_CRC();
+} // namespace
+
 void Queue_AI() {
     if ((Session.RecordingFlag & PLAYING_BACK) != 0) {
         Queue_Playback();
@@ -355,6 +359,7 @@ void Queue_AI() {
 }
 
 void Queue_AI_Normal() {
+    Log_Live_Frame_CRC();
     while (OutList.Count > 0) {
         EventClass event = OutList.First();
         event.IsExecuted = 0;
@@ -438,7 +443,10 @@ void Log_Frame_Draws(int frame) {
 
 } // namespace
 
-void Compute_Game_CRC() {
+namespace {
+
+// The frame checksum's object terms, into GameCRC.
+void Add_Object_Terms() {
     GameCRC = 0;
     for (int i = 0; i < Infantry.Count(); i++) {
         InfantryClass const* infantry = Infantry[i];
@@ -461,6 +469,28 @@ void Compute_Game_CRC() {
 #endif
     for (LayerClass const& layer : DisplayClass::Layer) Add_Layer_CRC(layer);
     Add_Layer_CRC(Logic);
+}
+
+// A live game computes no frame checksum of its own: the log's line takes the playback's terms
+// and the draw a copy of the scenario's generator gives, so that the log never moves the game.
+void Log_Live_Frame_CRC() {
+    static int on = -1;
+    if (on < 0) on = std::getenv("TV2_NATIVE_CRC_LOG") != nullptr;
+    if (on != 1) return;
+    unsigned const saved = GameCRC;
+    Add_Object_Terms();
+    if (Scen != nullptr) {
+        Random2Class copy = Scen->RandomNumber;
+        Add_CRC(&GameCRC, unsigned(copy()));
+    }
+    RB_Log_Frame_CRC(Frame, GameCRC);
+    GameCRC = saved;
+}
+
+} // namespace
+
+void Compute_Game_CRC() {
+    Add_Object_Terms();
     Log_Frame_Draws(Frame);
     unsigned const draw = Scen != nullptr ? unsigned(Scen->RandomNumber()) : 0;
     if (Scen != nullptr) Add_CRC(&GameCRC, draw);

@@ -56,6 +56,36 @@ struct GameOptionsType {
     bool Load(IStream* stream);
 };
 
+// The remembered lobby set-up of one kind of game, one settings section each ([Skirmish], [LAN],
+// [ZonlinePref]): the lobby pre-fills its controls from it, the harness's skirmish seats from it.
+class SessionOptionsClass {
+public:
+    // The lobby's other seats: 2 open, 3 closed, 4 to 6 an easy, normal or hard computer player,
+    // 7 observer; any other kind leaves the seat without a preset. Side and colour -2: random.
+    enum { SLOTS = 7, SLOT_OPEN = 2, SLOT_EASY = 4, SLOT_HARD = 6 };
+    struct SlotType {
+        int Kind = 0;
+        int Side = 0;
+        int Color = 0;
+    };
+
+    int GameMode = 0;
+    int ScenIndex = 0;
+    int GameSpeed = 1;
+    int Credits = 10000;
+    int UnitCount = 10;
+    bool ShortGame = true;
+    bool SuperWeaponsAllowed = true;
+    bool BuildOffAlly = true;
+    bool MCVRepacks = true;
+    bool CratesAppear = true;
+    SlotType Slots[SLOTS] = {};
+
+    // Reads one section; missing keys take the rules' dialog defaults, the first seat's kind
+    // first_kind and the others' other_kind.
+    void Read(INIClass const& ini, char const* section, int other_kind, int first_kind);
+};
+
 // One human player of the session: name, address and the choices the lobby resolved.
 struct NodeNameType {
     enum { NAME_LENGTH = 21 };
@@ -143,6 +173,8 @@ public:
     void Init_Fixed_Alliances();
 
     GameType Type;
+    // The remembered skirmish set-up ([Skirmish] of the settings).
+    SessionOptionsClass SkirmishOptions;
     // The chosen game mode; null when none.
     MultiplayerGameMode* GameMode;
     // The territory of an online territory game, and the kind of internet game (3 territory; the

@@ -158,8 +158,8 @@ def check_edition(folder, edition):
              f"GLS{md}.PAL", f"GLSS{md}.SHP", f"GLSL{md}.SHP", "voxels.vpl", "MOUSE.SHA" if qm else "MOUSE.SHP",
              "VANQMD.MIX", "CAMEOMD.MIX", "DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP",
              "TALKBUBL.SHP", "PLACE.SHP", "SHROUD.SHP", "FOG.SHP", "SHADOW.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
-             f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP", "DEMODROP",
-             "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
+             f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
+             "DEMODROP", "DEMOMP2.MAP", "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
     vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHEAVY", "DHEAVYTUR", "DHEAVYBARL", "DHARV")
                       for kind in ("VXL", "HVA")}
     known += sorted(vehicle_models)
@@ -254,7 +254,7 @@ def check_edition(folder, edition):
     if not qm:
         check(contents["MOVIES01.MIX"] == {"LOGO.VQA"}, f"{edition}: MOVIES01.MIX holds the VQA logo")
         check_logo(loose["LOGO.BIK"], names["LOGO.VQA"][1], loose["BINKW32.DLL"], edition)
-    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP"}, f"{edition}: maps archive")
+    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP"}, f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
     check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures) | random_map_art,
           f"{edition}: HEA.MIX contents")
@@ -300,7 +300,7 @@ def check_edition(folder, edition):
             continue
         parsed[name] = parser
         check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), f"{edition}/{name}: CR LF lines")
-        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", f"AI{md}.INI"):
+        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP", f"AI{md}.INI"):
             check_digest(text, parser, f"{edition}/{name}")
         else:
             check(not parser.has_section("Digest"), f"{edition}/{name}: no [Digest]")
