@@ -9,15 +9,19 @@
 
 #include "net/connmgr.h"
 #include "net/ipxaddr.h"
-
-// One connection of the manager; the packet router's is kept inside the manager.
-class IPXConnClass {
-public:
-    int ID = -1;
-};
+#include "net/ipxgconn.h"
 
 class IPXManagerClass : public ConnManClass {
 public:
+    enum {
+        MAX_CONNECTIONS = 7,
+        // What Index_Of_Connection answers for the channels and for a connection it does not own.
+        NO_INDEX = -1,
+        GLOBAL_INDEX = -2,
+        LOBBY_INDEX = -3,
+        MULTICAST_INDEX = -4,
+    };
+
     IPXManagerClass(int global_size, int private_size, int global_count, int private_count,
                     unsigned short socket, unsigned short product_id)
         : GlobalPacketSize(global_size), PrivatePacketSize(private_size), GlobalPacketCount(global_count),
@@ -48,6 +52,8 @@ public:
     // The player name and the address of the connection with that id; null for none.
     WCHAR const* Connection_Name(int id);
     IPXAddressClass* Connection_Address(int id);
+    // 0 to 6 for a private connection, one of the negative indices above otherwise.
+    int Index_Of_Connection(IPXConnClass const* connection) const;
     // Sends a packet on the global channel to an address; false when it cannot go.
     bool Send_Global_Message(void const* buffer, int length, bool ack, IPXAddressClass* address);
     // Keeps each opponent's connection figures for the statistics.
@@ -78,9 +84,13 @@ public:
     unsigned long ExternalRetryDelta = 0;
     unsigned long ExternalMaxRetries = 0;
     unsigned long ExternalTimeout = 0;
-    // The private connections made.
+    // The private connections made, densely packed.
+    IPXConnClass* Connections[MAX_CONNECTIONS] = {};
     int ConnectionCount = 0;
-    IPXConnClass RouterConnection;
+    IPXGlobalConnClass* GlobalChannel = nullptr;
+    // The packet router's channel.
+    IPXGlobalConnClass* LobbyChannel = nullptr;
+    IPXConnClass* MulticastConnection = nullptr;
 };
 
 extern IPXManagerClass Ipx;

@@ -62,6 +62,8 @@ bool IPXManagerClass::Send_Global_Message(void const* buffer, int length, bool a
 
 int OwnerTalkClass::Mask_From_ID(int id) {
     STAND_IN("OwnerTalkClass::Mask_From_ID");
+    // Everybody, for no player in particular.
+    if (id == -1) return 255;
     IPXStandInConnection const* const connection = Stand_In_Connection(id);
     return connection != nullptr ? connection->RouterMask : 0;
 }
