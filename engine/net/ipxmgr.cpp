@@ -1,5 +1,347 @@
-// The network manager's connections.
+// The network manager's channels and connections, its private and lobby messages, its timing and
+// its counts.
 #include "net/ipx.h"
+
+#include <cstring>
+
+#include "foundation/debugline.h"
+#include "foundation/globals.h"
+#include "net/combuf.h"
+#include "net/transport.h"
+#include "session/session.h"
+
+namespace {
+
+bool Send_Queue_Full(ConnectionClass const* connection) {
+    return connection->Queue->Num_Send() >= connection->Queue->Max_Send();
+}
+
+} // namespace
+
+IPXManagerClass::~IPXManagerClass() {
+    if (IsListening == 1) IPXConnClass::Stop_Listening();
+    Delete_All();
+}
+
+void IPXManagerClass::Delete_All() {
+    delete GlobalChannel;
+    GlobalChannel = nullptr;
+    delete LobbyChannel;
+    LobbyChannel = nullptr;
+    delete MulticastConnection;
+    MulticastConnection = nullptr;
+    for (IPXConnClass*& connection : Connections) {
+        delete connection;
+        connection = nullptr;
+    }
+    ConnectionCount = 0;
+}
+
+void IPXManagerClass::Give_Timing(ConnectionClass* connection) const {
+    connection->RetryDelta = unsigned(RetryDelta);
+    connection->MaxRetries = unsigned(MaxRetries);
+    connection->Timeout = unsigned(Timeout);
+}
+
+IPXConnClass* IPXManagerClass::Connection_Of(int id) const {
+    for (int i = 0; i < ConnectionCount && i < MAX_CONNECTIONS; i++) {
+        if (Connections[i] != nullptr && Connections[i]->ID == id) return Connections[i];
+    }
+    return nullptr;
+}
+
+bool IPXManagerClass::Init() {
+    Debug_Line("**** IPXManagerClass::Init ***\n");
+    if (PacketTransport != nullptr) {
+        PacketTransport->Discard_In_Buffers();
+        PacketTransport->Discard_Out_Buffers();
+    }
+    if (Session.Type == GAME_INTERNET) {
+        TransportReady = 1;
+    } else {
+        if (TransportReady != 1) return false;
+        if (IsListening == 1) {
+            IPXConnClass::Stop_Listening();
+            IsListening = 0;
+        }
+    }
+    Delete_All();
+    GlobalChannel = new IPXGlobalConnClass(GlobalSlots, 2 * GlobalSlots, GlobalMaxData, ProductID, 0x1236);
+    GlobalChannel->Init();
+    Give_Timing(GlobalChannel);
+    LobbyChannel = new IPXGlobalConnClass(LobbySlots, 2 * LobbySlots, LobbyMaxData, ProductID, 0xCDEF);
+    LobbyChannel->Init();
+    Give_Timing(LobbyChannel);
+    // Its packets take the transport's other road, to the router.
+    LobbyChannel->RouterConnection = true;
+    IPXConnClass::Configure(Socket, ConnectionNumber, nullptr, nullptr, nullptr, nullptr, 0);
+    if (PacketTransport == nullptr) return false;
+    if (Session.Type != GAME_INTERNET && !IPXConnClass::Start_Listening()) return false;
+    IsListening = 1;
+    return true;
+}
+
+bool IPXManagerClass::Create_Connection(int id, WCHAR const* name, IPXAddressClass* address) {
+    if (TransportReady != 1 || ConnectionCount >= MAX_CONNECTIONS) return false;
+    auto* connection =
+        new IPXConnClass(PrivateSlots, PrivateSlots, PrivateMaxData, ProductID, address, id, name, 0);
+    connection->Init();
+    Give_Timing(connection);
+    Connections[ConnectionCount++] = connection;
+    return true;
+}
+
+bool IPXManagerClass::Create_Multicast_Connection() {
+    if (TransportReady != 1) return false;
+    IPXAddressClass local;
+    if (Session.Players.Count() > 0 && Session.Players[0] != nullptr) local = Session.Players[0]->Address;
+    delete MulticastConnection;
+    MulticastConnection =
+        new IPXConnClass(PrivateSlots, PrivateSlots, PrivateMaxData, ProductID, &local, -1, u"Multicast", 0);
+    MulticastConnection->Init();
+    Give_Timing(MulticastConnection);
+    return true;
+}
+
+bool IPXManagerClass::Delete_Connection(int id) {
+    if (TransportReady != 1) return false;
+    for (int i = 0; i < ConnectionCount; i++) {
+        if (Connections[i] == nullptr || Connections[i]->ID != id) continue;
+        delete Connections[i];
+        for (int j = i; j + 1 < ConnectionCount; j++) Connections[j] = Connections[j + 1];
+        Connections[--ConnectionCount] = nullptr;
+        if (NextConnection >= ConnectionCount) NextConnection = 0;
+        return true;
+    }
+    return false;
+}
+
+void IPXManagerClass::Set_Timing(unsigned long retry_delta, unsigned long max_retries, unsigned long timeout,
+                                 bool global) {
+    RetryDelta = retry_delta;
+    MaxRetries = max_retries;
+    Timeout = timeout;
+    Debug_Line("IPX Manager: RetryDelta = %d\n", int(RetryDelta));
+    Debug_Line("MaxAhead is %d\n", Session.MaxAhead);
+    if (global) Set_External_Timing(retry_delta, max_retries, timeout);
+    for (int i = 0; i < ConnectionCount; i++) {
+        if (Connections[i] != nullptr) Give_Timing(Connections[i]);
+    }
+    if (MulticastConnection != nullptr) Give_Timing(MulticastConnection);
+}
+
+void IPXManagerClass::Set_External_Timing(unsigned long retry_delta, unsigned long max_retries,
+                                          unsigned long timeout) {
+    ExternalRetryDelta = retry_delta;
+    ExternalMaxRetries = max_retries;
+    ExternalTimeout = timeout;
+    if (GlobalChannel == nullptr) return;
+    GlobalChannel->RetryDelta = unsigned(retry_delta);
+    GlobalChannel->MaxRetries = unsigned(max_retries);
+    GlobalChannel->Timeout = unsigned(timeout);
+}
+
+void IPXManagerClass::Set_Lobby_Timing(unsigned long retry_delta, unsigned long max_retries,
+                                       unsigned long timeout) {
+    for (ConnectionClass* connection :
+         {static_cast<ConnectionClass*>(LobbyChannel), static_cast<ConnectionClass*>(MulticastConnection)}) {
+        if (connection == nullptr) continue;
+        connection->RetryDelta = unsigned(retry_delta);
+        connection->MaxRetries = unsigned(max_retries);
+        connection->Timeout = unsigned(timeout);
+    }
+}
+
+void IPXManagerClass::Save_Timing() {
+    if (GlobalChannel == nullptr) return;
+    SavedRetryDelta = GlobalChannel->RetryDelta;
+    SavedMaxRetries = GlobalChannel->MaxRetries;
+    SavedTimeout = GlobalChannel->Timeout;
+}
+
+void IPXManagerClass::Restore_Timing() {
+    if (GlobalChannel == nullptr) return;
+    GlobalChannel->RetryDelta = unsigned(SavedRetryDelta);
+    GlobalChannel->MaxRetries = unsigned(SavedMaxRetries);
+    GlobalChannel->Timeout = unsigned(SavedTimeout);
+}
+
+bool IPXManagerClass::Send_Private_Message(void* buf, int len, int ack_required, int connection_id) {
+    if (TransportReady != 1 || IsListening != 1 || ConnectionCount == 0) return false;
+    if (connection_id != -1) {
+        IPXConnClass* const connection = Connection_Of(connection_id);
+        if (connection == nullptr || Send_Queue_Full(connection)) {
+            SendOverflow++;
+            return false;
+        }
+        connection->Send_Packet(buf, len, ack_required, 0);
+        return true;
+    }
+    if (Session.Type == GAME_INTERNET && (Session.ViaPacketRouter & 1) != 0) {
+        if (MulticastConnection == nullptr || Send_Queue_Full(MulticastConnection)) {
+            SendOverflow++;
+            return false;
+        }
+        return MulticastConnection->Send_Packet(buf, len, ack_required, 0xFF);
+    }
+    for (int i = 0; i < ConnectionCount; i++) {
+        if (Send_Queue_Full(Connections[i])) {
+            SendOverflow++;
+            return false;
+        }
+    }
+    for (int i = 0; i < ConnectionCount; i++) Connections[i]->Send_Packet(buf, len, ack_required, 0);
+    return true;
+}
+
+bool IPXManagerClass::Get_Private_Message(void* buf, int* len, int* connection_id) {
+    if (TransportReady != 1 || IsListening != 1 || ConnectionCount == 0) return false;
+    if (NextConnection >= ConnectionCount) NextConnection = 0;
+    for (int asked = 0; asked < ConnectionCount; asked++) {
+        IPXConnClass* const connection = Connections[NextConnection];
+        NextConnection = (NextConnection + 1) % ConnectionCount;
+        if (connection->Get_Packet(buf, len)) {
+            if (connection_id != nullptr) *connection_id = connection->ID;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IPXManagerClass::Send_Global_Message_To_Player(void* buf, int len, int ack_required, int player_id) {
+    if (TransportReady != 1 || IsListening != 1 || GlobalChannel == nullptr) return false;
+    if (Session.Players.Count() > 0 && Session.Players[0] != nullptr &&
+        Session.Players[0]->HouseIndex == player_id)
+        return false;
+    int const count = Session.Players.Count();
+    for (int i = 1; i < count; i++) {
+        NodeNameType* const player = Session.Players[i];
+        if (player == nullptr || player->HouseIndex != player_id) continue;
+        int const ack = ack_required != 0 && !player->Address.Is_Broadcast() ? 1 : 0;
+        unsigned short const port = i < 8 ? Session.PlayerPorts[i] : 0;
+        if (!GlobalChannel->Send_Packet(buf, len, &player->Address, ack, port, 0)) {
+            SendOverflow++;
+            Debug_Line("Send overflow %d\n", int(SendOverflow));
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool IPXManagerClass::Send_Lobby_Message(void* buf, int len, bool ack_required) {
+    if (TransportReady != 1 || IsListening != 1 || LobbyChannel == nullptr) return false;
+    if (!LobbyChannel->Send_Packet(buf, len, &LobbyChannel->Address, ack_required ? 1 : 0, 0, 0)) {
+        SendOverflow++;
+        Debug_Line("Send overflow %d\n", int(SendOverflow));
+        return false;
+    }
+    return true;
+}
+
+bool IPXManagerClass::Get_Lobby_Message(void* buf, int* len, IPXAddressClass* address,
+                                        unsigned short* product_id) {
+    if (TransportReady != 1 || IsListening != 1 || LobbyChannel == nullptr) return false;
+    return LobbyChannel->Get_Packet(buf, len, address, product_id);
+}
+
+bool IPXManagerClass::Peek_Global_Message(int position, void* buf, int* len, IPXAddressClass* address,
+                                          unsigned short* product_id, unsigned int* packet_number) {
+    if (TransportReady != 1 || IsListening != 1 || GlobalChannel == nullptr) return false;
+    return GlobalChannel->Peek_Packet(position, buf, len, address, product_id, packet_number);
+}
+
+void IPXManagerClass::Mark_Global_Message_Read(int position) {
+    if (TransportReady == 1 && IsListening == 1 && GlobalChannel != nullptr)
+        GlobalChannel->Mark_Packet_Read(position);
+}
+
+void IPXManagerClass::Discard_Global_Packets_To(IPXAddressClass* address, unsigned short port) {
+    if (GlobalChannel != nullptr) GlobalChannel->Discard_Packets_To(address, port);
+}
+
+void IPXManagerClass::Discard_Old_Global_Packets(int age) {
+    if (GlobalChannel != nullptr) GlobalChannel->Discard_Old_Packets(unsigned(age));
+}
+
+void IPXManagerClass::Set_Global_Routed() {
+    if (GlobalChannel != nullptr) GlobalChannel->Routed = 1;
+}
+
+void IPXManagerClass::Clear_Global_Routed() {
+    if (GlobalChannel != nullptr) GlobalChannel->Routed = 0;
+}
+
+int IPXManagerClass::Global_Num_Send() {
+    return TransportReady == 1 && IsListening == 1 && GlobalChannel != nullptr
+               ? GlobalChannel->Queue->Num_Send()
+               : 0;
+}
+
+int IPXManagerClass::Global_Num_Receive() {
+    return TransportReady == 1 && IsListening == 1 && GlobalChannel != nullptr
+               ? GlobalChannel->Queue->Num_Receive()
+               : 0;
+}
+
+int IPXManagerClass::Lobby_Num_Send() {
+    return TransportReady == 1 && IsListening == 1 && LobbyChannel != nullptr
+               ? LobbyChannel->Queue->Num_Send()
+               : 0;
+}
+
+int IPXManagerClass::Lobby_Num_Receive() {
+    return TransportReady == 1 && IsListening == 1 && LobbyChannel != nullptr
+               ? LobbyChannel->Queue->Num_Receive()
+               : 0;
+}
+
+int IPXManagerClass::Private_Num_Send(int id) {
+    if (TransportReady != 1 || IsListening != 1) return 0;
+    int most = 0;
+    for (int i = 0; i < ConnectionCount; i++) {
+        int const used = Connections[i]->Queue->Num_Send();
+        if (id == -1 && used > most) most = used;
+        if (id != -1 && Connections[i]->ID == id) return used;
+    }
+    return id == -1 ? most : 0;
+}
+
+int IPXManagerClass::Private_Num_Receive(int id) {
+    if (TransportReady != 1 || IsListening != 1) return 0;
+    int most = 0;
+    for (int i = 0; i < ConnectionCount; i++) {
+        int const used = Connections[i]->Queue->Num_Receive();
+        if (id == -1 && used > most) most = used;
+        if (id != -1 && Connections[i]->ID == id) return used;
+    }
+    return id == -1 ? most : 0;
+}
+
+int IPXManagerClass::Avg_Response_Time(int index) {
+    if (index < 0 || index >= ConnectionCount || Connections[index] == nullptr) return 0;
+    return int(Connections[index]->Queue->Avg_Response_Time());
+}
+
+char* IPXManagerClass::Oldest_Send() {
+    char* oldest = nullptr;
+    unsigned int first = 0;
+    for (int i = 0; i < ConnectionCount; i++) {
+        CommBufferClass* const queue = Connections[i]->Queue;
+        for (int j = 0; j < queue->Num_Send(); j++) {
+            SendQueueType* const entry = queue->Get_Send(j);
+            if (entry == nullptr || entry->IsACK || entry->BufLen < ConnectionClass::HEADER_SIZE) continue;
+            CommHeaderType header;
+            std::memcpy(&header, entry->Buffer, sizeof header);
+            if (header.Code != ConnectionClass::PACKET_DATA_ACK) continue;
+            if (oldest == nullptr || entry->FirstTime < first) {
+                oldest = entry->Buffer;
+                first = entry->FirstTime;
+            }
+        }
+    }
+    return oldest;
+}
 
 int IPXManagerClass::Index_Of_Connection(IPXConnClass const* connection) const {
     if (connection == nullptr) return NO_INDEX;

@@ -449,6 +449,11 @@ TEST(ManagerIndex, TheManagerNamesItsConnectionsPlaces) {
     EXPECT_EQ(manager.Index_Of_Connection(&multicast), -4);
     EXPECT_EQ(manager.Index_Of_Connection(&stranger), -1);
     EXPECT_EQ(manager.Index_Of_Connection(nullptr), -1);
+    // Not the manager's to delete.
+    manager.Connections[0] = manager.Connections[1] = nullptr;
+    manager.ConnectionCount = 0;
+    manager.GlobalChannel = manager.LobbyChannel = nullptr;
+    manager.MulticastConnection = nullptr;
 }
 
 } // namespace
