@@ -74,8 +74,9 @@ public:
     void Set_External_Timing(unsigned long retry_delta, unsigned long max_retries, unsigned long timeout);
     // The round trip of the global channel, in ticks.
     unsigned long Global_Response_Time();
-    // Reads the transport and routes its packets; nothing to do while no transport is open.
-    void Service() override;
+    // Reads every datagram the transport holds, routes it by its magic number and services every
+    // queue; false when a packet failed (Get_Bad_Connection names a failed private connection).
+    bool Service() override;
     int Num_Connections() override;
     int Connection_ID(int index) override;
     int Connection_Index(int id) override;
@@ -133,8 +134,11 @@ public:
     unsigned int SendOverflow = 0;
     unsigned int ReceiveOverflow = 0;
     int BadConnection = -1;
+    // Datagrams whose length fits no packet of their magic number.
+    unsigned int RefusedDatagrams = 0;
 
 private:
+    void Refused(int length);
     void Delete_All();
     void Give_Timing(ConnectionClass* connection) const;
     IPXConnClass* Connection_Of(int id) const;

@@ -2,11 +2,13 @@
 // its counts.
 #include "net/ipx.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "net/combuf.h"
+#include "net/ownertalk.h"
 #include "net/transport.h"
 #include "session/session.h"
 
@@ -352,4 +354,99 @@ int IPXManagerClass::Index_Of_Connection(IPXConnClass const* connection) const {
     if (connection == LobbyChannel) return LOBBY_INDEX;
     if (connection == MulticastConnection) return MULTICAST_INDEX;
     return NO_INDEX;
+}
+
+bool IPXManagerClass::Service() {
+    // The datagram's room: the transport hands over at most its largest payload.
+    char packet[1024];
+    unsigned char address[128];
+    while (PacketTransport != nullptr) {
+        int length = 0;
+        int address_length = int(sizeof address);
+        unsigned short port = 0;
+        if (PacketTransport->Read(packet, length, address, address_length, port) <= 0) break;
+        if (length < int(sizeof(unsigned short))) continue;
+        IPXAddressClass sender;
+        std::memcpy(&sender, address, sizeof sender);
+        unsigned short magic;
+        std::memcpy(&magic, packet, sizeof magic);
+        if (magic == 0x1236) {
+            if (GlobalChannel == nullptr) continue;
+            if (length < IPXGlobalConnClass::GLOBAL_HEADER_SIZE || length > GlobalChannel->MaxPacketLen) {
+                Refused(length);
+                continue;
+            }
+            Debug_Line("Adding packet from %s ; %d to global queue\n", sender.As_String(), int(port));
+            if (!GlobalChannel->Receive_Packet(packet, length, &sender, port)) {
+                ReceiveOverflow++;
+                Debug_Line("GlobalChannel recive buffer overflow %d\n", int(ReceiveOverflow));
+                break;
+            }
+        } else if (magic == 0xCDEF) {
+            if (Session.ViaPacketRouter != 1 || LobbyChannel == nullptr) continue;
+            if (length < IPXGlobalConnClass::GLOBAL_HEADER_SIZE || length > LobbyChannel->MaxPacketLen) {
+                Refused(length);
+                continue;
+            }
+            if (!LobbyChannel->Receive_Packet(packet, length, &sender, 0)) {
+                ReceiveOverflow++;
+                Debug_Line("RouterChannel recive buffer overflow %d\n", int(ReceiveOverflow));
+                break;
+            }
+        } else if (magic == ProductID) {
+            if (length < ConnectionClass::HEADER_SIZE) {
+                Refused(length);
+                continue;
+            }
+            CommHeaderType header;
+            std::memcpy(&header, packet, sizeof header);
+            IPXConnClass* receiver = nullptr;
+            if (Session.ViaPacketRouter == 1 && header.ForwardMask == 0xFF) {
+                receiver = header.Code == ConnectionClass::PACKET_ACK
+                               ? MulticastConnection
+                               : (ConnectionCount > 0 ? Connections[0] : nullptr);
+            } else {
+                bool const by_mask = (Session.ViaPacketRouter & 1) != 0;
+                for (int i = 0; i < ConnectionCount && receiver == nullptr; i++) {
+                    if (by_mask ? OwnerTalk.Mask_From_ID(Connections[i]->ID) == header.ForwardMask
+                                : Connections[i]->Address == sender)
+                        receiver = Connections[i];
+                }
+            }
+            if (receiver != nullptr && !receiver->Receive_Packet(packet, length)) {
+                ReceiveOverflow++;
+                Debug_Line("Reecive buffer overflow %d\n", int(ReceiveOverflow));
+            }
+        }
+    }
+
+    bool good = true;
+    if (GlobalChannel != nullptr && PacketTransport != nullptr && !GlobalChannel->Service()) {
+        GlobalChannel->Discard_Undeliverable_Packets();
+        good = false;
+    }
+    if (Session.ViaPacketRouter == 1 && LobbyChannel != nullptr && !LobbyChannel->Service()) {
+        LobbyChannel->Discard_Undeliverable_Packets();
+        good = false;
+    }
+    if (Session.ViaPacketRouter == 1 && MulticastConnection != nullptr && !MulticastConnection->Service())
+        good = false;
+    if (PacketTransport != nullptr) {
+        for (int i = 0; i < ConnectionCount; i++) {
+            if (!Connections[i]->Service()) {
+                good = false;
+                BadConnection = Connections[i]->ID;
+            }
+        }
+    }
+    if (good) BadConnection = -1;
+    return good;
+}
+
+void IPXManagerClass::Refused(int length) {
+    // The first of a run, then one line in a thousand.
+    if (++RefusedDatagrams == 1 || RefusedDatagrams % 1000 == 0)
+        std::fprintf(stderr,
+                     "net: a datagram of %d bytes refused: no packet of its kind is that long (%u refused)\n",
+                     length, RefusedDatagrams);
 }

@@ -9,10 +9,6 @@
 FirewallHelperClass FirewallHelper;
 OwnerTalkClass OwnerTalk;
 
-void IPXManagerClass::Service() {
-    STAND_IN("IPXManagerClass::Service");
-}
-
 // No connection is made until the transports are built.
 int IPXManagerClass::Num_Connections() {
     STAND_IN("IPXManagerClass::Num_Connections");

@@ -30,12 +30,28 @@ public:
         Sent.push_back({std::vector<char>((char*)data, (char*)data + length), IPXAddressClass(), 0});
         return true;
     }
+    // Hands out the datagrams given to Arrive, oldest first.
+    int Read(void* data, int& length, void* address, int& address_length, unsigned short& port) override {
+        if (Arrived.empty()) return 0;
+        Datagram const d = Arrived.front();
+        Arrived.erase(Arrived.begin());
+        std::memcpy(data, d.Bytes.data(), d.Bytes.size());
+        length = int(d.Bytes.size());
+        std::memcpy(address, &d.To, sizeof d.To);
+        address_length = int(sizeof d.To);
+        port = d.Port;
+        return length;
+    }
     struct Datagram {
         std::vector<char> Bytes;
         IPXAddressClass To;
         unsigned short Port;
     };
+    void Arrive(std::vector<char> bytes, IPXAddressClass from, unsigned short port) {
+        Arrived.push_back({std::move(bytes), from, port});
+    }
     std::vector<Datagram> Sent;
+    std::vector<Datagram> Arrived;
 };
 
 IPXAddressClass Node(unsigned char last, unsigned short port = 0) {
@@ -255,6 +271,100 @@ TEST_F(Manager, TimingReachesTheConnectionsAndTheGlobalChannelWhenAsked) {
     ipx.Set_Lobby_Timing(7, 8, 9);
     EXPECT_EQ(ipx.LobbyChannel->Timeout, 9u);
     EXPECT_EQ(ipx.Connections[0]->Timeout, 600u);
+}
+
+std::vector<char> Global_Packet(unsigned short magic, int code, unsigned number, std::string const& data) {
+    std::vector<char> bytes(16 + data.size());
+    CommHeaderType header = {};
+    header.MagicNumber = magic;
+    header.Code = (unsigned char)code;
+    header.PacketID = number;
+    std::memcpy(bytes.data(), &header, sizeof header);
+    unsigned short const product = 0xAA04;
+    std::memcpy(bytes.data() + 14, &product, 2);
+    std::memcpy(bytes.data() + 16, data.data(), data.size());
+    return bytes;
+}
+
+TEST_F(Manager, ServiceRoutesEachDatagramByItsMagicNumber) {
+    Session.Type = GAME_IPX;
+    ASSERT_TRUE(Connect(1));
+    transport.Arrive(Global_Packet(0x1236, 1, 0, "lobby talk"), Node(9), 7000);
+    transport.Arrive(Global_Packet(0xCDEF, 1, 0, "router"), Node(9), 7000);
+    transport.Arrive(Private_Packet(0, "stranger"), Node(77, 5001), 5001);
+    transport.Arrive(Private_Packet(1, "friend"), Node(2, 5001), 5001);
+    transport.Arrive({'\x77', '\x77', 0, 0}, Node(9), 7000);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_TRUE(transport.Arrived.empty());
+    EXPECT_EQ(ipx.Global_Num_Receive(), 1);
+    EXPECT_EQ(ipx.Lobby_Num_Receive(), 0);
+    char buf[600];
+    int len = 0;
+    int from = -1;
+    ASSERT_TRUE(ipx.Get_Private_Message(buf, &len, &from));
+    EXPECT_EQ(std::string(buf, size_t(len)), "friend");
+    EXPECT_EQ(from, 1);
+    EXPECT_FALSE(ipx.Get_Private_Message(buf, &len, &from));
+    IPXAddressClass sender;
+    unsigned short product = 0;
+    ASSERT_TRUE(ipx.GlobalChannel->Get_Packet(buf, &len, &sender, &product));
+    EXPECT_EQ(std::string(buf, size_t(len)), "lobby talk");
+    EXPECT_EQ(sender, Node(9, 7000));
+    // The router's channel is read only while the game goes through the router.
+    Session.ViaPacketRouter = 1;
+    transport.Arrive(Global_Packet(0xCDEF, 1, 0, "router"), Node(9), 7000);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(ipx.Lobby_Num_Receive(), 1);
+}
+
+TEST_F(Manager, DatagramsOfNoPacketsLengthAreRefusedAndTheRestStillArrive) {
+    transport.Arrive(Global_Packet(0x1236, 1, 0, std::string(456, 'x')), Node(9), 7000);
+    std::vector<char> cut = Global_Packet(0x1236, 1, 1, "cut");
+    cut.resize(12);
+    transport.Arrive(cut, Node(9), 7000);
+    transport.Arrive(Global_Packet(0x1236, 1, 2, "whole"), Node(9), 7000);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(ipx.RefusedDatagrams, 2u);
+    EXPECT_EQ(ipx.ReceiveOverflow, 0u);
+    ASSERT_EQ(ipx.Global_Num_Receive(), 1);
+}
+
+TEST_F(Manager, WithoutATransportNothingIsReadOrSent) {
+    ASSERT_TRUE(Connect(1));
+    char data[2] = {'g', 'o'};
+    IPXAddressClass to = Node(2, 5001);
+    ASSERT_TRUE(ipx.GlobalChannel->Send_Packet(data, 2, &to, 1, 5001));
+    ASSERT_TRUE(ipx.Send_Private_Message(data, 2, 1, 1));
+    transport.Arrive(Global_Packet(0x1236, 1, 0, "waits"), Node(9), 7000);
+    PacketTransport = nullptr;
+    EXPECT_TRUE(ipx.Service());
+    PacketTransport = &transport;
+    EXPECT_EQ(transport.Arrived.size(), 1u);
+    EXPECT_TRUE(transport.Sent.empty());
+    EXPECT_EQ(ipx.GlobalChannel->Queue->Get_Send(0)->SendCount, 0u);
+}
+
+TEST_F(Manager, AFailedConnectionIsNamedUntilAllIsWellAgain) {
+    ASSERT_TRUE(Connect(1));
+    ASSERT_TRUE(Connect(2));
+    ipx.Set_Timing(2, 0xFFFFFFFFu, 10, false);
+    char data[2] = {'g', 'o'};
+    ASSERT_TRUE(ipx.Send_Private_Message(data, 2, 1, 2));
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(ipx.Get_Bad_Connection(), -1);
+    clock.advance_ms(16 * 12);
+    EXPECT_FALSE(ipx.Service());
+    EXPECT_EQ(ipx.Get_Bad_Connection(), 2);
+    // Its acknowledgement comes: the connection is well again.
+    CommHeaderType ack = {};
+    ack.MagicNumber = 0xAA04;
+    ack.Code = ConnectionClass::PACKET_ACK;
+    ack.PacketID = 0;
+    std::vector<char> bytes(sizeof ack);
+    std::memcpy(bytes.data(), &ack, sizeof ack);
+    transport.Arrive(bytes, Node(3, 5002), 5002);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(ipx.Get_Bad_Connection(), -1);
 }
 
 } // namespace
