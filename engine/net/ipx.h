@@ -139,6 +139,8 @@ public:
 
 private:
     void Refused(int length);
+    // The used entries of one connection's queue, or the most of any for id -1.
+    int Private_Used(int id, int (CommBufferClass::*used)() const) const;
     void Delete_All();
     void Give_Timing(ConnectionClass* connection) const;
     IPXConnClass* Connection_Of(int id) const;

@@ -298,26 +298,23 @@ int IPXManagerClass::Lobby_Num_Receive() {
                : 0;
 }
 
-int IPXManagerClass::Private_Num_Send(int id) {
+int IPXManagerClass::Private_Used(int id, int (CommBufferClass::*used)() const) const {
     if (TransportReady != 1 || IsListening != 1) return 0;
     int most = 0;
     for (int i = 0; i < ConnectionCount; i++) {
-        int const used = Connections[i]->Queue->Num_Send();
-        if (id == -1 && used > most) most = used;
-        if (id != -1 && Connections[i]->ID == id) return used;
+        int const count = (Connections[i]->Queue->*used)();
+        if (id == -1 && count > most) most = count;
+        if (id != -1 && Connections[i]->ID == id) return count;
     }
     return id == -1 ? most : 0;
 }
 
+int IPXManagerClass::Private_Num_Send(int id) {
+    return Private_Used(id, &CommBufferClass::Num_Send);
+}
+
 int IPXManagerClass::Private_Num_Receive(int id) {
-    if (TransportReady != 1 || IsListening != 1) return 0;
-    int most = 0;
-    for (int i = 0; i < ConnectionCount; i++) {
-        int const used = Connections[i]->Queue->Num_Receive();
-        if (id == -1 && used > most) most = used;
-        if (id != -1 && Connections[i]->ID == id) return used;
-    }
-    return id == -1 ? most : 0;
+    return Private_Used(id, &CommBufferClass::Num_Receive);
 }
 
 int IPXManagerClass::Avg_Response_Time(int index) {
