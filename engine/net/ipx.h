@@ -72,8 +72,12 @@ public:
     void Set_Timing(unsigned long retry_delta, unsigned long max_retries, unsigned long timeout, bool global);
     // The global channel's timing.
     void Set_External_Timing(unsigned long retry_delta, unsigned long max_retries, unsigned long timeout);
-    // The round trip of the global channel, in ticks.
+    // The round trip of the global channel, in ticks; 0 without it (and so for the others).
     unsigned long Global_Response_Time();
+    unsigned long Lobby_Response_Time();
+    unsigned long Multicast_Response_Time();
+    // Every private connection's averages with `clear`, the channels' cleared.
+    void Reset_Response_Time(bool clear);
     // Reads every datagram the transport holds, routes it by its magic number and services every
     // queue; false when a packet failed (Get_Bad_Connection names a failed private connection).
     bool Service() override;

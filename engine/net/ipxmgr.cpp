@@ -447,3 +447,41 @@ void IPXManagerClass::Refused(int length) {
                      "net: a datagram of %d bytes refused: no packet of its kind is that long (%u refused)\n",
                      length, RefusedDatagrams);
 }
+
+int IPXManagerClass::Num_Connections() {
+    return ConnectionCount;
+}
+
+int IPXManagerClass::Response_Time() {
+    unsigned int most = 0;
+    for (int i = 0; i < ConnectionCount && i < MAX_CONNECTIONS; i++) {
+        if (Connections[i] != nullptr && Connections[i]->Queue->Avg_Response_Time() > most)
+            most = Connections[i]->Queue->Avg_Response_Time();
+    }
+    if (MulticastConnection != nullptr && MulticastConnection->Queue->Avg_Response_Time() > most)
+        most = MulticastConnection->Queue->Avg_Response_Time();
+    return int(most);
+}
+
+unsigned long IPXManagerClass::Global_Response_Time() {
+    return GlobalChannel != nullptr ? GlobalChannel->Queue->Avg_Response_Time() : 0;
+}
+
+unsigned long IPXManagerClass::Lobby_Response_Time() {
+    return LobbyChannel != nullptr ? LobbyChannel->Queue->Avg_Response_Time() : 0;
+}
+
+unsigned long IPXManagerClass::Multicast_Response_Time() {
+    return MulticastConnection != nullptr ? MulticastConnection->Queue->Avg_Response_Time() : 0;
+}
+
+void IPXManagerClass::Reset_Response_Time(bool clear) {
+    for (int i = 0; i < ConnectionCount && i < MAX_CONNECTIONS; i++) {
+        if (Connections[i] != nullptr) Connections[i]->Queue->Reset_Response_Time(clear);
+    }
+    for (ConnectionClass* channel :
+         {static_cast<ConnectionClass*>(GlobalChannel), static_cast<ConnectionClass*>(LobbyChannel),
+          static_cast<ConnectionClass*>(MulticastConnection)}) {
+        if (channel != nullptr) channel->Queue->Reset_Response_Time(true);
+    }
+}

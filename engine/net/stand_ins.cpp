@@ -9,12 +9,6 @@
 FirewallHelperClass FirewallHelper;
 OwnerTalkClass OwnerTalk;
 
-// No connection is made until the transports are built.
-int IPXManagerClass::Num_Connections() {
-    STAND_IN("IPXManagerClass::Num_Connections");
-    return ConnectionCount;
-}
-
 std::vector<IPXStandInConnection> IPXStandInConnections;
 std::vector<IPXSentMessage> IPXSentMessages;
 
@@ -73,11 +67,6 @@ void IPXManagerClass::Store_Stats() {
     STAND_IN("IPXManagerClass::Store_Stats");
 }
 
-int IPXManagerClass::Response_Time() {
-    STAND_IN("IPXManagerClass::Response_Time");
-    return 0;
-}
-
 void IPXManagerClass::Multiplayer_Debug_Print() {
     STAND_IN("IPXManagerClass::Multiplayer_Debug_Print");
 }
@@ -102,12 +91,6 @@ int NullModemClass::Send_Message(void*, int, int) {
 bool Send_Chat_Packet(void*, int) {
     STAND_IN("Send_Chat_Packet");
     return true;
-}
-
-// Without connections the measured response time is none.
-unsigned long IPXManagerClass::Global_Response_Time() {
-    STAND_IN("IPXManagerClass::Global_Response_Time");
-    return 0;
 }
 
 void OwnerTalkClass::Reset() {

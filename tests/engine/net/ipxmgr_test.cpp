@@ -367,5 +367,29 @@ TEST_F(Manager, AFailedConnectionIsNamedUntilAllIsWellAgain) {
     EXPECT_EQ(ipx.Get_Bad_Connection(), -1);
 }
 
+TEST_F(Manager, TheResponseTimeIsTheSlowestConnectionsAverage) {
+    ASSERT_TRUE(Connect(1));
+    ASSERT_TRUE(Connect(2));
+    EXPECT_EQ(ipx.Response_Time(), 0);
+    EXPECT_EQ(ipx.Global_Response_Time(), 0ul);
+    char data[2] = {'g', 'o'};
+    ASSERT_TRUE(ipx.Send_Private_Message(data, 2, 1, -1));
+    EXPECT_TRUE(ipx.Service());
+    clock.advance_ms(16 * 5);
+    CommHeaderType ack = {};
+    ack.MagicNumber = 0xAA04;
+    ack.Code = ConnectionClass::PACKET_ACK;
+    std::vector<char> bytes(sizeof ack);
+    std::memcpy(bytes.data(), &ack, sizeof ack);
+    transport.Arrive(bytes, Node(3, 5002), 5002);
+    EXPECT_TRUE(ipx.Service());
+    // Only player 2 answered, 5 ticks after the send.
+    EXPECT_EQ(ipx.Avg_Response_Time(0), 0);
+    EXPECT_EQ(ipx.Avg_Response_Time(1), 5);
+    EXPECT_EQ(ipx.Response_Time(), 5);
+    ipx.Reset_Response_Time(true);
+    EXPECT_EQ(ipx.Response_Time(), 0);
+}
+
 } // namespace
 } // namespace ipxmgr_test
