@@ -143,6 +143,8 @@ public:
 
 private:
     void Refused(int length);
+    // The used entries of a channel's queue; 0 when it is missing or the manager not ready.
+    int Channel_Used(ConnectionClass const* channel, int (CommBufferClass::*used)() const) const;
     // The used entries of one connection's queue, or the most of any for id -1.
     int Private_Used(int id, int (CommBufferClass::*used)() const) const;
     void Delete_All();

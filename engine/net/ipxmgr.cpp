@@ -274,28 +274,25 @@ void IPXManagerClass::Clear_Global_Routed() {
     if (GlobalChannel != nullptr) GlobalChannel->Routed = 0;
 }
 
+int IPXManagerClass::Channel_Used(ConnectionClass const* channel,
+                                  int (CommBufferClass::*used)() const) const {
+    return TransportReady == 1 && IsListening == 1 && channel != nullptr ? (channel->Queue->*used)() : 0;
+}
+
 int IPXManagerClass::Global_Num_Send() {
-    return TransportReady == 1 && IsListening == 1 && GlobalChannel != nullptr
-               ? GlobalChannel->Queue->Num_Send()
-               : 0;
+    return Channel_Used(GlobalChannel, &CommBufferClass::Num_Send);
 }
 
 int IPXManagerClass::Global_Num_Receive() {
-    return TransportReady == 1 && IsListening == 1 && GlobalChannel != nullptr
-               ? GlobalChannel->Queue->Num_Receive()
-               : 0;
+    return Channel_Used(GlobalChannel, &CommBufferClass::Num_Receive);
 }
 
 int IPXManagerClass::Lobby_Num_Send() {
-    return TransportReady == 1 && IsListening == 1 && LobbyChannel != nullptr
-               ? LobbyChannel->Queue->Num_Send()
-               : 0;
+    return Channel_Used(LobbyChannel, &CommBufferClass::Num_Send);
 }
 
 int IPXManagerClass::Lobby_Num_Receive() {
-    return TransportReady == 1 && IsListening == 1 && LobbyChannel != nullptr
-               ? LobbyChannel->Queue->Num_Receive()
-               : 0;
+    return Channel_Used(LobbyChannel, &CommBufferClass::Num_Receive);
 }
 
 int IPXManagerClass::Private_Used(int id, int (CommBufferClass::*used)() const) const {
