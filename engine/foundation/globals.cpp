@@ -84,9 +84,9 @@ ThemeClass Theme;
 CreditClass CreditDisplay;
 NullModemClass NullModem(16, 16, 236, 0x1234);
 #if !TV2_EDITION_QM
-IPXConnClass* PacketRouterConnection = &Ipx.RouterConnection;
+IPXGlobalConnClass** PacketRouterConnection = &Ipx.LobbyChannel;
 #else
-IPXConnClass* PacketRouterConnection = nullptr;
+IPXGlobalConnClass** PacketRouterConnection = nullptr;
 #endif
 
 int MapTriggerID = 0;

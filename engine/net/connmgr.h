@@ -6,7 +6,8 @@ class ConnManClass {
 public:
     virtual ~ConnManClass() = default;
 
-    virtual void Service() = 0;
+    // False when a packet of a channel or connection failed.
+    virtual bool Service() = 0;
     virtual int Num_Connections() = 0;
     // The player id of connection `index`.
     virtual int Connection_ID(int index) = 0;

@@ -2,7 +2,7 @@
 #pragma once
 
 class IPXAddressClass;
-class IPXConnClass;
+class IPXGlobalConnClass;
 
 class OwnerTalkClass {
 public:
@@ -25,5 +25,6 @@ public:
 };
 
 extern OwnerTalkClass OwnerTalk;
-// The connection to the packet router; null while there is none.
-extern IPXConnClass* PacketRouterConnection;
+// Where the manager keeps its channel to the packet router (the base edition's only; null in the
+// expansion).
+extern IPXGlobalConnClass** PacketRouterConnection;

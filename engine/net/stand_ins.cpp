@@ -9,16 +9,6 @@
 FirewallHelperClass FirewallHelper;
 OwnerTalkClass OwnerTalk;
 
-void IPXManagerClass::Service() {
-    STAND_IN("IPXManagerClass::Service");
-}
-
-// No connection is made until the transports are built.
-int IPXManagerClass::Num_Connections() {
-    STAND_IN("IPXManagerClass::Num_Connections");
-    return ConnectionCount;
-}
-
 std::vector<IPXStandInConnection> IPXStandInConnections;
 std::vector<IPXSentMessage> IPXSentMessages;
 
@@ -62,6 +52,8 @@ bool IPXManagerClass::Send_Global_Message(void const* buffer, int length, bool a
 
 int OwnerTalkClass::Mask_From_ID(int id) {
     STAND_IN("OwnerTalkClass::Mask_From_ID");
+    // Everybody, for no player in particular.
+    if (id == -1) return 255;
     IPXStandInConnection const* const connection = Stand_In_Connection(id);
     return connection != nullptr ? connection->RouterMask : 0;
 }
@@ -73,11 +65,6 @@ int IPXManagerClass::Connection_Index(int) {
 
 void IPXManagerClass::Store_Stats() {
     STAND_IN("IPXManagerClass::Store_Stats");
-}
-
-int IPXManagerClass::Response_Time() {
-    STAND_IN("IPXManagerClass::Response_Time");
-    return 0;
 }
 
 void IPXManagerClass::Multiplayer_Debug_Print() {
@@ -104,12 +91,6 @@ int NullModemClass::Send_Message(void*, int, int) {
 bool Send_Chat_Packet(void*, int) {
     STAND_IN("Send_Chat_Packet");
     return true;
-}
-
-// Without connections the measured response time is none.
-unsigned long IPXManagerClass::Global_Response_Time() {
-    STAND_IN("IPXManagerClass::Global_Response_Time");
-    return 0;
 }
 
 void OwnerTalkClass::Reset() {

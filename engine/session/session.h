@@ -161,6 +161,8 @@ public:
     void Update_Progress(int percent);
     // Whether this machine decides the game's timing (the host).
     bool Am_I_Master();
+    // The port of the player whose id (house) that is; 0 when no player has it.
+    unsigned short Player_Port(int id) const;
     // The colour scheme of a player colour.
     int Color_Index_To_Scheme(int color);
     // Reads the player's [MultiPlayer] settings.
@@ -336,6 +338,14 @@ public:
     // The network game's host among the players, null for none.
     NodeNameType* Host = nullptr;
 };
+
+inline unsigned short SessionClass::Player_Port(int id) const {
+    int const count = Players.Count() < 8 ? Players.Count() : 8;
+    for (int i = 0; i < count; i++) {
+        if (Players[i] != nullptr && Players[i]->HouseIndex == id) return PlayerPorts[i];
+    }
+    return 0;
+}
 
 namespace Game::Network {
 // Non-zero in an internet tournament game.

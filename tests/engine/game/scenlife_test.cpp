@@ -535,7 +535,8 @@ TEST_F(ModeEndings, AModesRunEndsOrGoesOnWithItsNextMission) {
         EXPECT_EQ(Ipx.RetryDelta, retry);
         EXPECT_EQ(Ipx.MaxRetries, network_start ? static_cast<unsigned long>(-1) : 1ul);
         EXPECT_EQ(Ipx.Timeout, network_start ? 600ul : 1ul);
-        EXPECT_EQ(Ipx.ExternalRetryDelta, network_start && lan ? 60ul : 1ul);
+        // The global channel's: 60 on a local network, the game's own (60 here) on the internet.
+        EXPECT_EQ(Ipx.ExternalRetryDelta, network_start ? 60ul : 1ul);
         Session.GamesPlayed = played;
     }
 }
