@@ -1,5 +1,6 @@
 // The colour and side choices: random asked for and drawn, the free colour, the observer, the same
-// draws in two processes, the colours running out; the lobby's seats; the generated map's name.
+// draws in two processes, the colours running out; the lobby's seats; the generated map's name; the
+// host test; the session's summary.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,8 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "foundation/strtable.h"
 #include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
 #include "session/session.h"
+#include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -204,3 +209,136 @@ TEST_F(Choices, TheGeneratedMapIsKnownByItsNameInAnyCase) {
 }
 
 } // namespace choices_test
+
+namespace master_test {
+
+// Houses of a small game: a computer player first, then Bob's and Carol's.
+class Master : public testing::Test {
+protected:
+    void SetUp() override {
+        Clear_Rules_World();
+        for (char const* name : {"Gold", "Jade", "Onyx"}) new HouseTypeClass(name);
+        char const* const names[] = {"", "Bob", "Carol"};
+        for (int i = 0; i < 3; ++i) {
+            houses[i] = new HouseClass(HouseTypes[i]);
+            houses[i]->ID = i;
+            houses[i]->IsHuman = i != 0;
+            Char_To_Wide(houses[i]->UINameText, names[i], 20);
+        }
+        saved_player = PlayerPtr;
+        session = std::make_unique<SessionClass>();
+    }
+    void TearDown() override {
+        session.reset();
+        PlayerPtr = saved_player;
+        Clear_Rules_World();
+    }
+    HouseClass* houses[3] = {};
+    HouseClass* saved_player = nullptr;
+    std::unique_ptr<SessionClass> session;
+};
+
+TEST_F(Master, TheHostIsTheFirstHumanOrTheInternetGamesNamedHost) {
+    struct Row {
+        char const* what;
+        GameType type;
+        int host_id;
+        char const* host_name;
+        bool bob_defeated;
+        bool masters[3];
+    } const rows[] = {
+        {"LAN: the first human house", GAME_IPX, -1, "", false, {false, true, false}},
+        {"LAN: a defeated house is passed over", GAME_IPX, -1, "", true, {false, false, true}},
+        {"LAN: the internet host's id does not count", GAME_IPX, 2, "Carol", false, {false, true, false}},
+        {"internet: the host's id", GAME_INTERNET, 2, "", false, {false, false, true}},
+        {"internet: the host's name in other case", GAME_INTERNET, -1, "cAROL", false, {false, true, true}},
+        {"internet: an unknown name leaves the LAN rule",
+         GAME_INTERNET,
+         -1,
+         "Dave",
+         false,
+         {false, true, false}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        session->Type = row.type;
+        session->HostID = row.host_id;
+        Char_To_Wide(session->HostName, row.host_name, NodeNameType::NAME_LENGTH);
+        houses[1]->IsDefeated = row.bob_defeated;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(session->Am_I_Master(houses[i]), row.masters[i]) << i;
+        // Without a house the local player's is asked about.
+        PlayerPtr = houses[2];
+        EXPECT_EQ(session->Am_I_Master(nullptr), row.masters[2]);
+    }
+}
+
+} // namespace master_test
+
+namespace log_test {
+
+TEST(SessionLog, ATwoPlayerLanSessionIsSummed) {
+    auto session = std::make_unique<SessionClass>();
+    auto* map = new MultiMission;
+    Char_To_Wide(map->Description, "Two Rivers (2-4)", MultiMission::DESCRIPTION_LENGTH);
+    session->Scenarios.Add(map);
+    std::strcpy(session->Handle, "Ann");
+    unsigned char const net[4] = {0x01, 0x02, 0x03, 0x04};
+    unsigned char const first[6] = {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+    unsigned char const second[6] = {0xC0, 0xA8, 0x00, 0x07, 0x00, 0x00};
+    NodeNameType ann, ben;
+    ann.Address = IPXAddressClass(net, first);
+    ben.Address = IPXAddressClass(net, second);
+    session->Players.Add(&ann);
+    session->Players.Add(&ben);
+    session->NumPlayers = 2;
+    session->GameHostAddress = IPXAddressClass(net, second);
+    session->Type = GAME_IPX;
+    session->PrefColor = {3, -1};
+    session->ColorIdx = 3;
+    session->House = {1, -1};
+    session->Options.Credits = 10000;
+    session->Options.Bases = true;
+    session->Options.UnitCount = 5;
+    session->Options.AIDifficulty = 1;
+
+    tv2test::TempDir dir;
+    std::string const path = dir.file("session.log");
+    for (int index : {-1, 0, 1}) {
+        SCOPED_TRACE(index);
+        session->Options.ScenarioIndex = index;
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(session->Log_To_File(file), 1);
+        std::fclose(file);
+        std::string const expected = std::string(index != 0 ? "BOGUS scenario index!?!\n" : "") +
+                                     "Scenario = Two Rivers (2-4)\n"
+                                     "Handle = Ann\n"
+                                     "Player Addr[0] = 01020304:0A0B0C0D0E0F\n"
+                                     "Player Addr[1] = 01020304:C0A800070000\n"
+                                     "\n"
+                                     "Address = 01020304:C0A800070000\n\n"
+                                     "MaxAhead = 15\n"
+                                     "LoadGame = 0\n"
+                                     "PrefColor = 3\n"
+                                     "ColorIdx = 3\n"
+                                     "House = 1\n"
+                                     "NumPlayers = 2\n"
+                                     "Options.Bases = 1\n"
+                                     "Options.Credits = 10000\n"
+                                     "Options.BridgeDestruction = 0\n"
+                                     "Options.Goodies = 0\n"
+                                     "Options.Ghosts = 0\n"
+                                     "Options.UnitCount = 5\n"
+                                     "Options.AIPlayers = 0\n"
+                                     "Options.AIDifficulty = 1\n"
+                                     "Vistan = 0\n"
+                                     "Type = IPX\n";
+        EXPECT_EQ(tv2test::read_file(path), expected);
+        EXPECT_EQ(session->Options.ScenarioIndex, 0);
+    }
+    session->Players.Clear();
+    delete map;
+    session->Scenarios.Clear();
+}
+
+} // namespace log_test
