@@ -40,8 +40,10 @@ enum {
 // The port keys are the run's first reading only.
 bool PortsRead = false;
 
+// A text cut to its field ends without the blanks the settings reader would trim from it.
 void Copy_Cut(char* target, char const* source, size_t chars) {
-    size_t const length = strnlen(source, chars);
+    size_t length = strnlen(source, chars);
+    while (length > 0 && (source[length - 1] == ' ' || source[length - 1] == '\t')) --length;
     std::memcpy(target, source, length);
     target[length] = '\0';
 }
@@ -257,6 +259,11 @@ void SessionClass::Read_MultiPlayer_Settings() {
                           HANDLE_LENGTH);
     handle[HANDLE_LENGTH] = 0;
     Narrow(handle, Handle, int(sizeof Handle));
+    // A value of no characters names nobody: the player is the unnamed one, as without the key.
+    if (Handle[0] == '\0') {
+        WCHAR const* text = StringTable::LoadString("TXT_NONAME");
+        Narrow(text != nullptr ? text : u"", Handle, HANDLE_LENGTH + 1);
+    }
     PrefColor.Value = ini.Get_Int(MULTIPLAYER, "Color", PrefColor.Value);
     PrefColor.Kind = ini.Get_Int(MULTIPLAYER, "ColorEx", PrefColor.Kind);
     Side.Value = ini.Get_HousesType(MULTIPLAYER, "Side", HousesType(Side.Value));

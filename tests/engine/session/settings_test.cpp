@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         ConfigINI.Clear();
         Clear_Rules_World();
+        Rule = new RulesClass;
         RuleINI = new HXINIClass;
         RuleINI->Put_String("Countries", "1", "Alpha");
         RuleINI->Put_String("Countries", "2", "Beta");
@@ -243,6 +244,52 @@ TEST_F(MultiplayerSettings, LobbySetupsTakeTheirSeatDefaults) {
     SessionOptionsClass read;
     read.Read(ConfigINI, "Probe", 0, 0);
     EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
+}
+
+TEST_F(MultiplayerSettings, LobbySetupsDefaultToTheRulesDialogSettings) {
+    Rule->GameSpeed = 4;
+    Rule->Money = 7777;
+    Rule->UnitCount = 3;
+    Rule->ShortGame = false;
+    Rule->SuperWeaponsAllowed = false;
+    Rule->BuildOffAlly = true;
+    Rule->MCVRedeploys = false;
+    Rule->Crates = false;
+    ConfigINI.Put_String("LAN", "Credits", "1234");
+    Read();
+    for (SessionOptionsClass const* record : {&session->SkirmishOptions, &session->LANOptions}) {
+        EXPECT_EQ(record->GameSpeed, 4);
+        EXPECT_EQ(record->UnitCount, 3);
+        EXPECT_FALSE(record->ShortGame);
+        EXPECT_FALSE(record->SuperWeaponsAllowed);
+        EXPECT_TRUE(record->BuildOffAlly);
+        EXPECT_FALSE(record->MCVRepacks);
+        EXPECT_FALSE(record->CratesAppear);
+        EXPECT_EQ(record->ScenIndex, 0);
+        // No game mode is registered: the first mode's number is the [MultiPlayer] default.
+        EXPECT_EQ(record->GameMode, 1);
+    }
+    EXPECT_EQ(session->SkirmishOptions.Credits, 7777);
+    EXPECT_EQ(session->LANOptions.Credits, 1234);
+}
+
+TEST_F(MultiplayerSettings, TextsAreCutToTheirFields) {
+    WCHAR long_name[40] = {};
+    for (int i = 0; i < 30; ++i) long_name[i] = WCHAR('a' + i % 26);
+    ConfigINI.Put_UnicodeString("MultiPlayer", "Handle", long_name);
+    std::string const modem = std::string(60, 'm') + "   tail";
+    ConfigINI.Put_String("SerialDefaults", "ModemName", modem.c_str());
+    ConfigINI.Put_String("SerialDefaults", "CallWaitString", "*70,1234567890123456");
+    Read();
+    EXPECT_EQ(std::string(session->Handle), "abcdefghijklmnopqrs");
+    // The cut ends in blanks, which the next reading would trim: they go at once.
+    EXPECT_EQ(std::string(session->SerialDefaults.ModemName), std::string(60, 'm'));
+    EXPECT_STREQ(session->SerialDefaults.CallWaitString, "*70,12345678901");
+
+    // A handle of no characters is the unnamed player's.
+    ConfigINI.Put_String("MultiPlayer", "Handle", "0,41,");
+    Read();
+    EXPECT_EQ(std::string(session->Handle), Narrow(StringTable::LoadString("TXT_NONAME")).substr(0, 19));
 }
 
 TEST(ClearSlots, LeavesDifficultiesStartsAndTeams) {

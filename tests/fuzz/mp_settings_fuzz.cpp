@@ -1,0 +1,116 @@
+// Settings files through the [MultiPlayer] family's reader, writer and reader again: every text
+// stays inside its field, the lists keep their bounds, and what was written reads back the same.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "game/startup.h"
+#include "session/session.h"
+#include "tests/fixtures/ini_texts.h"
+#include "tests/fuzz/fuzz_target.h"
+
+namespace {
+
+// A buffer straw of size 0 would read without limit.
+struct TextStraw : Straw {
+    std::string const& text;
+    size_t at = 0;
+    explicit TextStraw(std::string const& t) : text(t) {}
+    int Get(void* buffer, int length) override {
+        size_t n = text.size() - at;
+        if (length < 1 || buffer == nullptr) return 0;
+        if (n > size_t(length)) n = size_t(length);
+        text.copy(static_cast<char*>(buffer), n, at);
+        at += n;
+        return int(n);
+    }
+};
+
+void Check_Bounds(SessionClass const& session) {
+    if (strnlen(session.Handle, sizeof session.Handle) > 19) __builtin_trap();
+    SerialSettingsType const& serial = session.SerialDefaults;
+    if (strnlen(serial.ModemName, sizeof serial.ModemName) > 62) __builtin_trap();
+    if (strnlen(serial.CallWaitString, sizeof serial.CallWaitString) > 15) __builtin_trap();
+    if (session.InitStrings.Count() > 100 || session.PhoneBook.Count() > 100) __builtin_trap();
+    for (int i = 0; i < session.InitStrings.Count(); ++i)
+        if (strnlen(session.InitStrings[i], 41) > 40) __builtin_trap();
+    for (int i = 0; i < session.PhoneBook.Count(); ++i) {
+        PhoneEntryClass const& entry = *session.PhoneBook[i];
+        if (strnlen(entry.Number, sizeof entry.Number) > 20) __builtin_trap();
+        if (entry.Name[PhoneEntryClass::NAME_LENGTH - 1] != 0) __builtin_trap();
+        if (strnlen(entry.Settings.CallWaitString, sizeof entry.Settings.CallWaitString) > 15)
+            __builtin_trap();
+    }
+}
+
+bool Same(SessionClass const& a, SessionClass const& b) {
+    if (std::strcmp(a.Handle, b.Handle) != 0 || !(a.PrefColor == b.PrefColor) || !(a.Side == b.Side) ||
+        !(a.House == b.House) || a.PhoneIndex != b.PhoneIndex || a.LimitResolution != b.LimitResolution ||
+        a.LastNickSlot != b.LastNickSlot || a.GameMode != b.GameMode)
+        return false;
+    if (std::memcmp(&a.SkirmishOptions, &b.SkirmishOptions, sizeof a.SkirmishOptions) != 0 ||
+        std::memcmp(&a.LANOptions, &b.LANOptions, sizeof a.LANOptions) != 0 ||
+        std::memcmp(&a.OnlineOptions, &b.OnlineOptions, sizeof a.OnlineOptions) != 0 ||
+        std::memcmp(&a.SerialDefaults, &b.SerialDefaults, sizeof a.SerialDefaults) != 0)
+        return false;
+    if (a.InitStrings.Count() != b.InitStrings.Count() || a.PhoneBook.Count() != b.PhoneBook.Count())
+        return false;
+    for (int i = 0; i < a.InitStrings.Count(); ++i)
+        if (std::strcmp(a.InitStrings[i], b.InitStrings[i]) != 0) return false;
+    for (int i = 0; i < a.PhoneBook.Count(); ++i)
+        if (std::memcmp(a.PhoneBook[i], b.PhoneBook[i], sizeof(PhoneEntryClass)) != 0) return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The written settings file goes into a folder of this run's own.
+    static bool const moved = [] {
+        char folder[] = "/tmp/mp_settings_fuzz_XXXXXX";
+        return mkdtemp(folder) != nullptr && chdir(folder) == 0;
+    }();
+    (void)moved;
+    std::string const text(reinterpret_cast<char const*>(data), size);
+    ConfigINI.Clear();
+    TextStraw straw(text);
+    ConfigINI.Load(straw, false);
+    SessionClass* first = new SessionClass;
+    first->Read_MultiPlayer_Settings();
+    Check_Bounds(*first);
+    first->Write_MultiPlayer_Settings();
+    SessionClass* second = new SessionClass;
+    second->Read_MultiPlayer_Settings();
+    Check_Bounds(*second);
+    if (!Same(*first, *second)) __builtin_trap();
+    delete first;
+    delete second;
+    ConfigINI.Clear();
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    std::vector<std::string> texts = fixtures::ini_edge_texts();
+    for (char const* text :
+         {"[MultiPlayer]\nHandle=41,6e,6e,\nColor=3\nColorEx=-2\nSide=Alpha\nSideEx=-1\nGameMode=2\n"
+          "PortBase=1300\nSendDelay=yes\nPortNumberOverride=7000\n",
+          "[Skirmish]\nSlot01=6,-2,-2\nSlot02=5,1\nGameSpeed=3\nShortGame=no\n[LAN]\nSlot07=3,2,1\n",
+          "[SerialDefaults]\nPort=3F8h\nIRQ=0\nBaud=9600\nDialMethod=P\nModemName=Line\nCallWaitString=*70,\n"
+          "[InitStrings]\n000=atz\n001=at&f1\n",
+          "[PhoneBook]\n001=work|555\n000=home|555-0100|3f8|4|9600|1|0|P|1|2|*70\n002=|||||||||||||\n",
+          "[PhoneBook]\n000=a long name that goes on and on|1234567890123456789012345|zz|x|y|z|w|q|r|s|"
+          "call wait string too long for it   \n"})
+        texts.push_back(text);
+    return fuzz_texts(texts);
+}
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    size_t const n = base_bytes * size_t(scale);
+    return {{"counts: a long phone book", repeated_text("[PhoneBook]\n", "0=a|1|2|3|4|5|6|P|7|8|9\n", n)},
+            {"sizes: a long phone-book line", repeated_text("[PhoneBook]\n000=", "|", n)},
+            {"sizes: a long handle", repeated_text("[MultiPlayer]\nHandle=", "41,", n)}};
+}
