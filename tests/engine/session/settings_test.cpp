@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "files/gamefiles.h"
 #include "files/rawfile.h"
+#include "foundation/filesource.h"
 #include "foundation/strtable.h"
 #include "game/startup.h"
 #include "map/map.h"
@@ -18,6 +20,8 @@
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/string_file.h"
+#include "winport/core/paths.h"
 
 namespace settings_test {
 
@@ -290,6 +294,29 @@ TEST_F(MultiplayerSettings, TextsAreCutToTheirFields) {
     ConfigINI.Put_String("MultiPlayer", "Handle", "0,41,");
     Read();
     EXPECT_EQ(std::string(session->Handle), Narrow(StringTable::LoadString("TXT_NONAME")).substr(0, 19));
+}
+
+// Each label's value is its own name in this string table.
+TEST_F(MultiplayerSettings, TheCallWaitingStringsAndTheUnnamedHandleComeFromTheStringTable) {
+    std::vector<unsigned char> const bytes =
+        tv2test::simple_csf(
+            {"TXT_CWAIT_STAR70", "TXT_CWAIT_70NUM", "TXT_CWAIT_1170", "TXT_CUSTOM", "TXT_NONAME"})
+            .bytes();
+    tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
+    tv2port::paths_testing::forget_listings();
+    FoundationFiles = &GameFiles;
+    ASSERT_TRUE(StringTable::LoadFile("game.str"));
+    session->Load_Call_Wait_Strings();
+    Read();
+    StringTable::Unload();
+    FoundationFiles = nullptr;
+    ASSERT_EQ(session->CallWaitStrings.Count(), 4);
+    // The copies outlive the table.
+    EXPECT_EQ(Narrow(session->CallWaitStrings[0]), "TXT_CWAIT_STAR70");
+    EXPECT_EQ(Narrow(session->CallWaitStrings[1]), "TXT_CWAIT_70NUM");
+    EXPECT_EQ(Narrow(session->CallWaitStrings[2]), "TXT_CWAIT_1170");
+    EXPECT_EQ(Narrow(session->CallWaitStrings[3]), "TXT_CUSTOM");
+    EXPECT_STREQ(session->Handle, "TXT_NONAME");
 }
 
 TEST(ClearSlots, LeavesDifficultiesStartsAndTeams) {
