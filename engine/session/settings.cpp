@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <strings.h>
 #include <vector>
@@ -73,6 +74,17 @@ void Put_Int3(HXINIClass& ini, char const* section, char const* key, int const v
     char text[48];
     std::snprintf(text, sizeof text, "%d,%d,%d", values[0], values[1], values[2]);
     ini.Put_String(section, key, text);
+}
+
+// A file may name a key twice; a write replaces one of them, and the next reading could find the
+// other: every copy goes before the key is written.
+void Drop_Copies(HXINIClass& ini, char const* section, char const* key) {
+    for (int guard = ini.Entry_Count(section); guard >= 0 && ini.Find_Entry(section, key) != nullptr; --guard)
+        ini.Clear(section, key);
+}
+
+void Drop_Copies(HXINIClass& ini, char const* section, std::initializer_list<char const*> keys) {
+    for (char const* key : keys) Drop_Copies(ini, section, key);
 }
 
 int First_Game_Mode() {
@@ -197,6 +209,10 @@ void SessionOptionsClass::Read(HXINIClass const& ini, char const* section, int o
 }
 
 void SessionOptionsClass::Write(HXINIClass& ini, char const* section) const {
+    Drop_Copies(ini, section,
+                {"GameMode", "ScenIndex", "GameSpeed", "Credits", "UnitCount", "ShortGame",
+                 "SuperWeaponsAllowed", "BuildOffAlly", "MCVRepacks", "CratesAppear", "Slot01", "Slot02",
+                 "Slot03", "Slot04", "Slot05", "Slot06", "Slot07"});
     ini.Put_Int(section, "GameMode", GameMode);
     ini.Put_Int(section, "ScenIndex", ScenIndex);
     ini.Put_Int(section, "GameSpeed", GameSpeed);
@@ -351,6 +367,9 @@ void Save_Or_Say() {
 
 void SessionClass::Write_MultiPlayer_Settings() {
     HXINIClass& ini = ConfigINI;
+    Drop_Copies(ini, MULTIPLAYER,
+                {"PhoneIndex", "NXLLimitResolution", "LastNickSlot", "Handle", "Color", "ColorEx", "Side",
+                 "SideEx", "GameMode"});
     ini.Put_Int(MULTIPLAYER, "PhoneIndex", PhoneIndex);
     ini.Put_Bool(MULTIPLAYER, "NXLLimitResolution", LimitResolution != 0);
     ini.Put_Int(MULTIPLAYER, "LastNickSlot", LastNickSlot);
@@ -398,6 +417,7 @@ void SessionClass::Write_MultiPlayer_Settings() {
 
 void SessionClass::Write_Chat_Settings() {
     HXINIClass& ini = ConfigINI;
+    Drop_Copies(ini, MULTIPLAYER, {"NXLTaunts", "LANTaunts", "NXLScrollText", "LANScrollText"});
     ini.Put_Bool(MULTIPLAYER, "NXLTaunts", NXLTaunts);
     ini.Put_Bool(MULTIPLAYER, "LANTaunts", LANTaunts);
     ini.Put_Bool(MULTIPLAYER, "NXLScrollText", NXLScrollText);

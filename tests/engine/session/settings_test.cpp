@@ -12,6 +12,7 @@
 
 #include "files/gamefiles.h"
 #include "files/rawfile.h"
+#include "files/straw.h"
 #include "foundation/filesource.h"
 #include "foundation/strtable.h"
 #include "game/startup.h"
@@ -494,6 +495,26 @@ sys.exit(1 if bad else 0)
     tv2test::ChildResult const check =
         tv2test::run_child({"/usr/bin/python3", script_path, tree.write_dir() + "/" + SETTINGS_FILE});
     EXPECT_EQ(check.status, 0) << check.output << "\n" << Written();
+}
+
+// A file that names a key twice reads back what was written, not the copy the write left.
+TEST_F(MultiplayerSettings, AKeyNamedTwiceIsWrittenOnce) {
+    std::string const text = "[MultiPlayer]\nColor=3\nColor=2\nLANTaunts=no\nLANTaunts=no\n"
+                             "[LAN]\nCredits=100\nCredits=200\n";
+    BufferStraw straw(text.data(), int(text.size()));
+    ConfigINI.Load(straw, false);
+    Read();
+    session->PrefColor.Value = 6;
+    session->LANTaunts = true;
+    session->LANOptions.Credits = 300;
+    session->Write_MultiPlayer_Settings();
+    session->Write_Chat_Settings();
+    Reload();
+    auto next = std::make_unique<SessionClass>();
+    next->Read_MultiPlayer_Settings();
+    EXPECT_EQ(next->PrefColor.Value, 6);
+    EXPECT_TRUE(next->LANTaunts);
+    EXPECT_EQ(next->LANOptions.Credits, 300);
 }
 
 TEST_F(MultiplayerSettings, ChatSwitchesAreWrittenAlone) {
