@@ -1,5 +1,6 @@
 // Settings files through the [MultiPlayer] family's reader, writer and reader again: every text
 // stays inside its field, the lists keep their bounds, and what was written reads back the same.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "files/straw.h"
 #include "game/startup.h"
 #include "session/session.h"
+#include "tests/engine/session/settings_compare.h"
 #include "tests/fixtures/ini_texts.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -46,23 +48,26 @@ void Check_Bounds(SessionClass const& session) {
     }
 }
 
-bool Same(SessionClass const& a, SessionClass const& b) {
-    if (std::strcmp(a.Handle, b.Handle) != 0 || !(a.PrefColor == b.PrefColor) || !(a.Side == b.Side) ||
-        !(a.House == b.House) || a.PhoneIndex != b.PhoneIndex || a.LimitResolution != b.LimitResolution ||
-        a.LastNickSlot != b.LastNickSlot || a.GameMode != b.GameMode)
-        return false;
-    if (std::memcmp(&a.SkirmishOptions, &b.SkirmishOptions, sizeof a.SkirmishOptions) != 0 ||
-        std::memcmp(&a.LANOptions, &b.LANOptions, sizeof a.LANOptions) != 0 ||
-        std::memcmp(&a.OnlineOptions, &b.OnlineOptions, sizeof a.OnlineOptions) != 0 ||
-        std::memcmp(&a.SerialDefaults, &b.SerialDefaults, sizeof a.SerialDefaults) != 0)
-        return false;
-    if (a.InitStrings.Count() != b.InitStrings.Count() || a.PhoneBook.Count() != b.PhoneBook.Count())
-        return false;
+// The first field that differs, null when none does.
+char const* Difference(SessionClass const& a, SessionClass const& b) {
+    if (std::strcmp(a.Handle, b.Handle) != 0) return "Handle";
+    if (!(a.PrefColor == b.PrefColor)) return "Color";
+    if (!(a.Side == b.Side) || !(a.House == b.House)) return "Side";
+    if (a.PhoneIndex != b.PhoneIndex || a.LimitResolution != b.LimitResolution ||
+        a.LastNickSlot != b.LastNickSlot)
+        return "MultiPlayer numbers";
+    if (a.GameMode != b.GameMode) return "GameMode";
+    if (!Same_Options(a.SkirmishOptions, b.SkirmishOptions)) return "Skirmish";
+    if (!Same_Options(a.LANOptions, b.LANOptions)) return "LAN";
+    if (!Same_Options(a.OnlineOptions, b.OnlineOptions)) return "ZonlinePref";
+    if (!Same_Serial(a.SerialDefaults, b.SerialDefaults)) return "SerialDefaults";
+    if (a.InitStrings.Count() != b.InitStrings.Count()) return "InitStrings count";
     for (int i = 0; i < a.InitStrings.Count(); ++i)
-        if (std::strcmp(a.InitStrings[i], b.InitStrings[i]) != 0) return false;
+        if (std::strcmp(a.InitStrings[i], b.InitStrings[i]) != 0) return "InitStrings entry";
+    if (a.PhoneBook.Count() != b.PhoneBook.Count()) return "PhoneBook count";
     for (int i = 0; i < a.PhoneBook.Count(); ++i)
-        if (std::memcmp(a.PhoneBook[i], b.PhoneBook[i], sizeof(PhoneEntryClass)) != 0) return false;
-    return true;
+        if (!Same_Phone_Entry(*a.PhoneBook[i], *b.PhoneBook[i])) return "PhoneBook entry";
+    return nullptr;
 }
 
 } // namespace
@@ -85,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SessionClass* second = new SessionClass;
     second->Read_MultiPlayer_Settings();
     Check_Bounds(*second);
-    if (!Same(*first, *second)) __builtin_trap();
+    if (char const* field = Difference(*first, *second)) {
+        std::fprintf(stderr, "read back differs: %s\n", field);
+        __builtin_trap();
+    }
     delete first;
     delete second;
     ConfigINI.Clear();

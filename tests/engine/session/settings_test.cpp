@@ -18,6 +18,7 @@
 #include "game/startup.h"
 #include "map/map.h"
 #include "session/session.h"
+#include "tests/engine/session/settings_compare.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
@@ -248,7 +249,7 @@ TEST_F(MultiplayerSettings, LobbySetupsTakeTheirSeatDefaults) {
     written.Write(ConfigINI, "Probe");
     SessionOptionsClass read;
     read.Read(ConfigINI, "Probe", 0, 0);
-    EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
+    EXPECT_TRUE(Same_Options(read, written));
 }
 
 TEST_F(MultiplayerSettings, LobbySetupsDefaultToTheRulesDialogSettings) {
@@ -406,16 +407,16 @@ std::string Differences(SessionClass const& a, SessionClass const& b) {
     check("PhoneIndex", a.PhoneIndex == b.PhoneIndex);
     check("NXLLimitResolution", a.LimitResolution == b.LimitResolution);
     check("LastNickSlot", a.LastNickSlot == b.LastNickSlot);
-    check("Skirmish", std::memcmp(&a.SkirmishOptions, &b.SkirmishOptions, sizeof a.SkirmishOptions) == 0);
-    check("LAN", std::memcmp(&a.LANOptions, &b.LANOptions, sizeof a.LANOptions) == 0);
-    check("ZonlinePref", std::memcmp(&a.OnlineOptions, &b.OnlineOptions, sizeof a.OnlineOptions) == 0);
-    check("SerialDefaults", std::memcmp(&a.SerialDefaults, &b.SerialDefaults, sizeof a.SerialDefaults) == 0);
+    check("Skirmish", Same_Options(a.SkirmishOptions, b.SkirmishOptions));
+    check("LAN", Same_Options(a.LANOptions, b.LANOptions));
+    check("ZonlinePref", Same_Options(a.OnlineOptions, b.OnlineOptions));
+    check("SerialDefaults", Same_Serial(a.SerialDefaults, b.SerialDefaults));
     check("InitStrings", a.InitStrings.Count() == b.InitStrings.Count());
     for (int i = 0; i < a.InitStrings.Count() && i < b.InitStrings.Count(); ++i)
         check("InitStrings entry", std::strcmp(a.InitStrings[i], b.InitStrings[i]) == 0);
     check("PhoneBook", a.PhoneBook.Count() == b.PhoneBook.Count());
     for (int i = 0; i < a.PhoneBook.Count() && i < b.PhoneBook.Count(); ++i)
-        check("PhoneBook entry", std::memcmp(a.PhoneBook[i], b.PhoneBook[i], sizeof(PhoneEntryClass)) == 0);
+        check("PhoneBook entry", Same_Phone_Entry(*a.PhoneBook[i], *b.PhoneBook[i]));
     return out;
 }
 
