@@ -44,7 +44,8 @@ bool PortsRead = false;
 // A text cut to its field ends without the blanks the settings reader would trim from it.
 void Copy_Cut(char* target, char const* source, size_t chars) {
     size_t length = strnlen(source, chars);
-    while (length > 0 && (source[length - 1] == ' ' || source[length - 1] == '\t')) --length;
+    while (length > 0 && (unsigned char)source[length - 1] >= 1 && (unsigned char)source[length - 1] <= 32)
+        --length;
     std::memcpy(target, source, length);
     target[length] = '\0';
 }
@@ -85,6 +86,12 @@ void Drop_Copies(HXINIClass& ini, char const* section, char const* key) {
 
 void Drop_Copies(HXINIClass& ini, char const* section, std::initializer_list<char const*> keys) {
     for (char const* key : keys) Drop_Copies(ini, section, key);
+}
+
+// The same for a section the file names twice.
+void Clear_Section(HXINIClass& ini, char const* section) {
+    for (int guard = ini.Section_Count(); guard >= 0 && ini.Find_Section(section) != nullptr; --guard)
+        ini.Clear(section);
 }
 
 int First_Game_Mode() {
@@ -324,9 +331,10 @@ void SessionClass::Read_MultiPlayer_Settings() {
     for (int i = 0; i < strings && i < LIST_ENTRIES; ++i) {
         char const* key = ini.Get_Entry(INIT_STRINGS, i);
         if (key == nullptr) continue;
+        // An empty value is no string (and would not be written back).
+        if (ini.Get_String(INIT_STRINGS, key, "", text, sizeof text) == 0) continue;
         char* block = new (std::nothrow) char[INIT_STRING_CHARS + 1];
         if (block == nullptr) continue;
-        ini.Get_String(INIT_STRINGS, key, "", text, sizeof text);
         Copy_Cut(block, text, INIT_STRING_CHARS);
         Upper(block);
         InitStrings.Add(block);
@@ -387,7 +395,7 @@ void SessionClass::Write_MultiPlayer_Settings() {
     OnlineOptions.Write(ini, "ZonlinePref");
 
     SerialSettingsType const& serial = SerialDefaults;
-    ini.Clear(SERIAL_DEFAULTS);
+    Clear_Section(ini, SERIAL_DEFAULTS);
     ini.Put_String(SERIAL_DEFAULTS, "CallWaitString", serial.CallWaitString);
     ini.Put_Int(SERIAL_DEFAULTS, "CallWaitStringIndex", serial.CallWaitStringIndex);
     ini.Put_Int(SERIAL_DEFAULTS, "InitStringIndex", serial.InitStringIndex);
@@ -400,12 +408,12 @@ void SessionClass::Write_MultiPlayer_Settings() {
     ini.Put_String(SERIAL_DEFAULTS, "ModemName", serial.ModemName);
 
     char key[16];
-    ini.Clear(INIT_STRINGS);
+    Clear_Section(ini, INIT_STRINGS);
     for (int i = 0; i < InitStrings.Count(); ++i) {
         std::snprintf(key, sizeof key, "%03d", i);
         ini.Put_String(INIT_STRINGS, key, InitStrings[i]);
     }
-    ini.Clear(PHONE_BOOK);
+    Clear_Section(ini, PHONE_BOOK);
     char line[256];
     for (int i = PhoneBook.Count() - 1; i >= 0; --i) {
         std::snprintf(key, sizeof key, "%03d", i);
