@@ -16,6 +16,7 @@
 #include "foundation/filesource.h"
 #include "foundation/strtable.h"
 #include "game/startup.h"
+#include "lobby/multiplayer.h"
 #include "map/map.h"
 #include "session/session.h"
 #include "tests/engine/session/settings_compare.h"
@@ -93,6 +94,32 @@ TEST_F(MultiplayerSettings, AFreshFileGivesTheDefaults) {
     EXPECT_STREQ(serial.ModemName, "");
     EXPECT_EQ(session->InitStrings.Count(), 0);
     EXPECT_EQ(session->PhoneBook.Count(), 0);
+}
+
+// With modes registered, GameMode names one of them, and a number none has falls to the first.
+TEST_F(MultiplayerSettings, GameModeNamesARegisteredModeOrTheFirst) {
+    MultiplayerGameMode first("Standard", "Standard", "std.ini", "standard", true, 1);
+    MultiplayerGameMode second("Siege", "Siege", "siege.ini", "siege", true, 4);
+    Game_Modes().Add(&first);
+    Game_Modes().Add(&second);
+    struct Row {
+        char const* value;
+        MultiplayerGameMode* mode;
+        char const* written;
+    } const rows[] = {{nullptr, &first, "1"}, {"4", &second, "4"}, {"7", &first, "1"}, {"x", &first, "1"}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.value != nullptr ? row.value : "(none)");
+        ConfigINI.Clear();
+        if (row.value != nullptr) ConfigINI.Put_String("MultiPlayer", "GameMode", row.value);
+        Read();
+        EXPECT_EQ(session->GameMode, row.mode);
+        EXPECT_EQ(session->SkirmishOptions.GameMode, 1);
+        session->Write_MultiPlayer_Settings();
+        char text[16];
+        ConfigINI.Get_String("MultiPlayer", "GameMode", "", text, sizeof text);
+        EXPECT_STREQ(text, row.written);
+    }
+    Game_Modes().Clear();
 }
 
 TEST_F(MultiplayerSettings, SerialDefaultsWithoutALineOrSpeedNameNoPort) {
