@@ -425,7 +425,9 @@ void Fill(SessionClass& session) {
 std::string Differences(SessionClass const& a, SessionClass const& b) {
     std::string out;
     auto check = [&](char const* name, bool equal) {
-        if (!equal) out += std::string(name) + " ";
+        if (equal) return;
+        out.append(name);
+        out.push_back(' ');
     };
     check("Handle", std::strcmp(a.Handle, b.Handle) == 0);
     check("Color", a.PrefColor == b.PrefColor);
