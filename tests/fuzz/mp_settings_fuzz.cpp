@@ -13,23 +13,9 @@
 #include "tests/engine/session/settings_compare.h"
 #include "tests/fixtures/ini_texts.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/text_straw.h"
 
 namespace {
-
-// A buffer straw of size 0 would read without limit.
-struct TextStraw : Straw {
-    std::string const& text;
-    size_t at = 0;
-    explicit TextStraw(std::string const& t) : text(t) {}
-    int Get(void* buffer, int length) override {
-        size_t n = text.size() - at;
-        if (length < 1 || buffer == nullptr) return 0;
-        if (n > size_t(length)) n = size_t(length);
-        text.copy(static_cast<char*>(buffer), n, at);
-        at += n;
-        return int(n);
-    }
-};
 
 void Check_Bounds(SessionClass const& session) {
     if (strnlen(session.Handle, sizeof session.Handle) > 19) __builtin_trap();
