@@ -644,8 +644,10 @@ bool Harness_Skirmish_Setup() {
         std::fprintf(stderr, "game: --skirmish=%s: not a map's file name\n", map);
         return false;
     }
+    // A seat's kind: 4 to 6 an easy, normal or hard computer player.
+    constexpr int SLOT_EASY = 4, SLOT_HARD = 6;
     SessionOptionsClass& record = Session.SkirmishOptions;
-    record.Read(ConfigINI, "Skirmish", 1, SessionOptionsClass::SLOT_HARD);
+    record.Read(ConfigINI, "Skirmish", 1, SLOT_HARD);
 
     Session.Type = GAME_SKIRMISH;
     Apply_Multiplayer_Defaults();
@@ -678,18 +680,16 @@ bool Harness_Skirmish_Setup() {
         options.AIColors[slot] = -1;
     }
     for (int seat = 0; seat < SessionOptionsClass::SLOTS; seat++) {
-        SessionOptionsClass::SlotType const& slot = record.Slots[seat];
-        if (slot.Kind < SessionOptionsClass::SLOT_EASY || slot.Kind > SessionOptionsClass::SLOT_HARD)
-            continue;
-        int const country =
-            Playable_Country(countries, slot.Side) ? slot.Side : Free_Country(countries, taken);
+        int const kind = record.Slots[seat][0], side = record.Slots[seat][1], color = record.Slots[seat][2];
+        if (kind < SLOT_EASY || kind > SLOT_HARD) continue;
+        int const country = Playable_Country(countries, side) ? side : Free_Country(countries, taken);
         if (country < 0) break;
         taken[country] = true;
         int const ai = options.AIPlayers++;
         options.AICountries[ai] = country;
-        options.AIColors[ai] = slot.Color >= 0 ? slot.Color : ai + 1;
+        options.AIColors[ai] = color >= 0 ? color : ai + 1;
         // Easy, normal and hard seats: the computer's handicaps 2, 1 and 0.
-        options.AIDifficulties[ai] = SessionOptionsClass::SLOT_HARD - slot.Kind;
+        options.AIDifficulties[ai] = SLOT_HARD - kind;
     }
     std::snprintf(Scen->FileName, sizeof Scen->FileName, "%s", map);
     std::fprintf(stderr, "game: skirmish on %s: %s against %d computer player%s\n", map,

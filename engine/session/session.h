@@ -10,9 +10,82 @@
 #include "net/ipxaddr.h"
 #include "objidl.h"
 
+#include <cstdio>
+
 class CellClass;
+class HouseClass;
+class HXINIClass;
 class INIClass;
 class MultiplayerGameMode;
+
+// A choice of the lobby: the value, and its kind (-1 chosen, -2 random asked for).
+struct ChoicePair {
+    int Value;
+    int Kind;
+    bool operator==(ChoicePair const& other) const { return Value == other.Value && Kind == other.Kind; }
+};
+
+// The serial link's settings: the port's address (1 named by ModemName, 0 none), its line, speed,
+// dialling (0 tone, 1 pulse), the modem's strings and the modem's two switches.
+struct SerialSettingsType {
+    enum { CALL_WAIT_LENGTH = 16, MODEM_NAME_LENGTH = 64 };
+    int Port = 0x2F8;
+    int IRQ = 3;
+    int Baud = 9600;
+    int DialMethod = 0;
+    int InitStringIndex = -1;
+    int CallWaitStringIndex = 0;
+    int Compression = 0;
+    int ErrorCorrection = 0;
+    char CallWaitString[CALL_WAIT_LENGTH] = {};
+    char ModemName[MODEM_NAME_LENGTH] = {};
+};
+static_assert(sizeof(SerialSettingsType) == 112, "the serial settings record's size");
+
+// One entry of the phone book: its own settings (Port 0: the defaults'), name and number.
+struct PhoneEntryClass {
+    enum { NAME_LENGTH = 21, NUMBER_LENGTH = 21 };
+    SerialSettingsType Settings;
+    WCHAR Name[NAME_LENGTH] = {};
+    char Number[NUMBER_LENGTH] = {};
+};
+
+// A phone-book line of the settings file ("name|number|port|..."), read and written; a field the
+// line lacks takes its default.
+void Parse_Phone_Entry(char const* text, PhoneEntryClass& entry);
+void Format_Phone_Entry(PhoneEntryClass const& entry, char* buffer, int size);
+
+// One map of the multiplayer map list.
+struct MultiMission {
+    enum { DESCRIPTION_LENGTH = 44, FILENAME_LENGTH = 260, DIGEST_LENGTH = 32 };
+    WCHAR Description[DESCRIPTION_LENGTH] = {};
+    char Filename[FILENAME_LENGTH] = "No File Name";
+    char Digest[DIGEST_LENGTH] = "No Digest";
+    int Official = 1;
+    int MinPlayers = 2;
+    int MaxPlayers = 4;
+};
+
+// The remembered lobby set-up of one kind of game, one settings section each.
+struct SessionOptionsClass {
+    enum { SLOTS = 7 };
+    int GameMode = 0;
+    int ScenIndex = 0;
+    int GameSpeed = 1;
+    int Credits = 10000;
+    int UnitCount = 10;
+    bool ShortGame = true;
+    bool SuperWeaponsAllowed = true;
+    bool BuildOffAlly = true;
+    bool MCVRepacks = true;
+    bool CratesAppear = true;
+    int Reserved[3] = {};
+    // The lobby's seven other seats: kind, side, colour.
+    int Slots[SLOTS][3] = {};
+
+    void Read(HXINIClass const& ini, char const* section, int other_kind, int first_kind);
+    void Write(HXINIClass& ini, char const* section) const;
+};
 
 // The options of a multiplayer or skirmish game; the rules' [MultiplayerDialogSettings] preset them.
 struct GameOptionsType {
@@ -56,35 +129,8 @@ struct GameOptionsType {
     bool Load(IStream* stream);
 };
 
-// The remembered lobby set-up of one kind of game, one settings section each ([Skirmish], [LAN],
-// [ZonlinePref]): the lobby pre-fills its controls from it, the harness's skirmish seats from it.
-class SessionOptionsClass {
-public:
-    // The lobby's other seats: 2 open, 3 closed, 4 to 6 an easy, normal or hard computer player,
-    // 7 observer; any other kind leaves the seat without a preset. Side and colour -2: random.
-    enum { SLOTS = 7, SLOT_OPEN = 2, SLOT_EASY = 4, SLOT_HARD = 6 };
-    struct SlotType {
-        int Kind = 0;
-        int Side = 0;
-        int Color = 0;
-    };
-
-    int GameMode = 0;
-    int ScenIndex = 0;
-    int GameSpeed = 1;
-    int Credits = 10000;
-    int UnitCount = 10;
-    bool ShortGame = true;
-    bool SuperWeaponsAllowed = true;
-    bool BuildOffAlly = true;
-    bool MCVRepacks = true;
-    bool CratesAppear = true;
-    SlotType Slots[SLOTS] = {};
-
-    // Reads one section; missing keys take the rules' dialog defaults, the first seat's kind
-    // first_kind and the others' other_kind.
-    void Read(INIClass const& ini, char const* section, int other_kind, int first_kind);
-};
+// No computer player and every computer player's side and colour unset.
+void Clear_Slots(GameOptionsType* options);
 
 // One human player of the session: name, address and the choices the lobby resolved.
 struct NodeNameType {
@@ -106,8 +152,27 @@ struct NodeNameType {
     // came.
     int ProcessTime = -1;
 
+    // The kinds of Country and Color: -1 chosen, -2 random asked for.
+    int CountryKind = -1;
+    int ColorKind = -1;
+
     void Set_Country(int country) {
         Country = country;
+    }
+    int Get_Country() const {
+        return CountryKind == -2 ? -2 : Country;
+    }
+    int Get_Color() const {
+        return ColorKind == -2 ? -2 : Color;
+    }
+    void Set_Color(int color) {
+        Color = color == -2 ? 0 : color;
+        ColorKind = color == -2 ? -2 : -1;
+    }
+    // A random colour already drawn counts as the colour; -2 while none is.
+    int Get_Color_Or_Random() const {
+        if (ColorKind != -2) return Color;
+        return Color != -1 && Color != -2 ? Color : -2;
     }
 #if TV2_EDITION_QM
     int Get_Start() const {
@@ -148,6 +213,12 @@ inline IPXAddressClass Cleared_Address() {
 class SessionClass {
 public:
     SessionClass() : Type(GAME_NORMAL), GameMode(nullptr), RecordFile("RECORD.BIN") {}
+    ~SessionClass();
+    SessionClass(SessionClass const&) = delete;
+    SessionClass& operator=(SessionClass const&) = delete;
+
+    // The string-table labels of the four call-waiting strings.
+    static char const* const CallWaitStringIDs[4];
 
     // Enter and leave the in-game state around a game.
     void Resume();
@@ -163,10 +234,37 @@ public:
     bool Am_I_Master();
     // The port of the player whose id (house) that is; 0 when no player has it.
     unsigned short Player_Port(int id) const;
+    // Whether the house (null: the local player's) is the game's host.
+    bool Am_I_Master(HouseClass* house);
     // The colour scheme of a player colour.
     int Color_Index_To_Scheme(int color);
-    // Reads the player's [MultiPlayer] settings.
+
+    // The colour and side choices: whether a player or computer player has the colour, a free
+    // colour or a side drawn from the scenario's generator (alike on every machine), the local
+    // choices (-2: random), and setting them (with pick, random is drawn at once).
+    bool Is_Color_Used(int color) const;
+    int Random_Color();
+    int Random_Side();
+    int Chosen_House() const { return House.Kind == -2 ? -2 : House.Value; }
+    int Chosen_Color() const { return ColorIdxKind == -2 ? -2 : ColorIdx; }
+    int Set_Side(int side, bool pick);
+    int Set_Color(int color, bool pick);
+    // Every random choice of the players and computer players resolved before a game starts.
+    void Assign_Random_Choices();
+    // The lobby's seat of a player, the seat of a name and the player in a seat (0 when none).
+    int Player_To_Slot(int player) const;
+    int Name_To_Slot(char const* name) const;
+    int Slot_To_Player(int slot) const;
+    // The chosen map is the generated one.
+    bool Is_Random_Map() const;
+    // The [MultiPlayer] family of the settings file, read into the session and written back
+    // (the whole file is saved); the chat switches are written alone at the game's end.
     void Read_MultiPlayer_Settings();
+    void Write_MultiPlayer_Settings();
+    // The four call-waiting strings from the string table.
+    void Load_Call_Wait_Strings();
+    // The session's summary; returns 1.
+    int Log_To_File(std::FILE* file);
     // The [SyncBug] keys of the settings, which a played-back recording is dumped by.
     void Read_SyncBug_Settings(INIClass const& ini);
     // Makes the game's connections to the other players.
@@ -175,8 +273,6 @@ public:
     void Init_Fixed_Alliances();
 
     GameType Type;
-    // The remembered skirmish set-up ([Skirmish] of the settings).
-    SessionOptionsClass SkirmishOptions;
     // The chosen game mode; null when none.
     MultiplayerGameMode* GameMode;
     // The territory of an online territory game, and the kind of internet game (3 territory; the
@@ -245,9 +341,40 @@ public:
     CellClass* SyncBugCell = nullptr;
     // The local player only watches the game.
     bool IsObserver = false;
-    // The local player's name and colour.
+    // The local player's name and colour (the colour's kind beside it).
     char Handle[20] = {};
     int ColorIdx = 2;
+    int ColorIdxKind = -1;
+    // The side in use, the preferred colour and side ([MultiPlayer] Color/ColorEx, Side/SideEx).
+    ChoicePair House = {0, -1};
+    ChoicePair PrefColor = {2, -1};
+    ChoicePair Side = {0, -1};
+#if TV2_EDITION_QM
+    ChoicePair ChosenStart = {0, 0};
+    ChoicePair ChosenTeam = {0, 0};
+#endif
+    // The remembered set-ups of [Skirmish], [LAN] and [ZonlinePref].
+    SessionOptionsClass SkirmishOptions;
+    SessionOptionsClass LANOptions;
+    SessionOptionsClass OnlineOptions;
+    int Vistan = 0;
+    // [MultiPlayer] NXLLimitResolution, LastNickSlot, PhoneIndex and CheckHeap.
+    unsigned char LimitResolution = 0;
+    int LastNickSlot = -1;
+    int PhoneIndex = 0;
+    int CheckHeap = 0;
+    // The serial link: its defaults, the local player's id on it, the phone book, the modem
+    // initialisation strings (upper case, 41-byte blocks) and the four call-waiting strings.
+    unsigned ModemFlags = 1;
+    SerialSettingsType SerialDefaults;
+    int SerialPlayerID = 0;
+    DynamicVectorClass<PhoneEntryClass*> PhoneBook;
+    DynamicVectorClass<char*> InitStrings;
+    DynamicVectorClass<WCHAR const*> CallWaitStrings;
+    // The multiplayer map list.
+    DynamicVectorClass<MultiMission*> Scenarios;
+    // The game host's address as a guest knows it.
+    IPXAddressClass GameHostAddress = Cleared_Address();
     // The last chat line sent or received.
     WCHAR LastMessage[MessageListClass::EDIT_LENGTH + 1] = {};
     // The open edit line is a chat line to be sent (not a beacon's text).
@@ -337,6 +464,14 @@ public:
     bool Just4Fun = false;
     // The network game's host among the players, null for none.
     NodeNameType* Host = nullptr;
+    // The lobby's eight seats in order: the occupant's entry or a placeholder.
+    NodeNameType* Seats[8] = {};
+    // The chosen map's file name ("RandMap.Sed" for the generated map).
+    char ScenarioFileName[514] = {};
+
+private:
+    // Empties the phone book and the modem strings.
+    void Free_Serial_Lists();
 };
 
 inline unsigned short SessionClass::Player_Port(int id) const {

@@ -1,5 +1,5 @@
 // Stand-ins of the multiplayer session until its subsystem is built: the in-game state is kept,
-// there are no scenario descriptions or chat settings to free or write, loading progress is
+// there are no scenario descriptions to free, loading progress is
 // shown nowhere but the log, the network exchange ends the game, and no connection exists.
 #include <cstdio>
 
@@ -29,10 +29,6 @@ void SessionClass::Free_Scenario_Descriptions() {
     STAND_IN("SessionClass::Free_Scenario_Descriptions");
 }
 
-void SessionClass::Write_Chat_Settings() {
-    STAND_IN("SessionClass::Write_Chat_Settings");
-}
-
 void SessionClass::One_Time() {
     STAND_IN("SessionClass::One_Time");
 }
@@ -43,21 +39,12 @@ void SessionClass::Update_Progress(int percent) {
     std::fprintf(stderr, "session: progress %d\n", percent);
 }
 
-bool SessionClass::Am_I_Master() {
-    STAND_IN("SessionClass::Am_I_Master");
-    return false;
-}
-
 int SessionClass::Color_Index_To_Scheme(int) {
     STAND_IN("SessionClass::Color_Index_To_Scheme");
     return 0;
 }
 
-// The [MultiPlayer] settings keep their defaults, and no network game has connections to make.
-void SessionClass::Read_MultiPlayer_Settings() {
-    STAND_IN("SessionClass::Read_MultiPlayer_Settings");
-}
-
+// No network game has connections to make.
 void SessionClass::Create_Connections() {
     STAND_IN("SessionClass::Create_Connections");
 }

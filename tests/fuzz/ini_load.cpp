@@ -8,6 +8,7 @@
 #include "files/straw.h"
 #include "tests/fixtures/ini_texts.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/text_straw.h"
 
 namespace {
 
@@ -16,21 +17,6 @@ struct TextPipe : Pipe {
     int Put(const void* source, int length) override {
         if (source != nullptr && length > 0) text.append(static_cast<const char*>(source), size_t(length));
         return length;
-    }
-};
-
-// A buffer straw of size 0 would read without limit: empty texts get a straw of their own.
-struct TextStraw : Straw {
-    std::string const& text;
-    size_t at = 0;
-    explicit TextStraw(std::string const& t) : text(t) {}
-    int Get(void* buffer, int length) override {
-        size_t n = text.size() - at;
-        if (length < 1 || buffer == nullptr) return 0;
-        if (n > size_t(length)) n = size_t(length);
-        text.copy(static_cast<char*>(buffer), n, at);
-        at += n;
-        return int(n);
     }
 };
 

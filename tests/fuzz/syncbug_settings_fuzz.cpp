@@ -11,25 +11,7 @@
 #include "tests/fixtures/ini_texts.h"
 #include "tests/fuzz/fuzz_map.h"
 #include "tests/fuzz/fuzz_target.h"
-
-namespace {
-
-// A buffer straw of size 0 would read without limit.
-struct TextStraw : Straw {
-    std::string const& text;
-    size_t at = 0;
-    explicit TextStraw(std::string const& t) : text(t) {}
-    int Get(void* buffer, int length) override {
-        size_t n = text.size() - at;
-        if (length < 1 || buffer == nullptr) return 0;
-        if (n > size_t(length)) n = size_t(length);
-        text.copy(static_cast<char*>(buffer), n, at);
-        at += n;
-        return int(n);
-    }
-};
-
-} // namespace
+#include "tests/fuzz/text_straw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Make_Fuzz_Map();

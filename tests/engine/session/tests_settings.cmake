@@ -1,0 +1,4 @@
+# The [MultiPlayer] family of the settings file, the lobby set-ups and the session's summary.
+list(APPEND TEST_SOURCES settings_test.cpp)
+# The colour and side choices and the lobby's seats.
+list(APPEND TEST_SOURCES choices_test.cpp)
