@@ -10,10 +10,12 @@ void Init_Game_Modes() {
     STAND_IN("Init_Game_Modes");
 }
 
-// The built-in battle mode's number until the modes file is read.
+// The first registered mode's number, and the built-in battle mode's (1) while none is registered:
+// the modes file is not read yet.
 int First_Game_Mode() {
     STAND_IN("First_Game_Mode");
-    return 1;
+    DynamicVectorClass<MultiplayerGameMode*>& modes = Game_Modes();
+    return modes.Count() > 0 && modes[0] != nullptr ? modes[0]->ModeNumber : 1;
 }
 
 void Free_Game_Modes() {

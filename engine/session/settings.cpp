@@ -16,6 +16,7 @@
 #include "foundation/random.h"
 #include "foundation/strtable.h"
 #include "game/startup.h"
+#include "lobby/lobby.h"
 #include "lobby/multiplayer.h"
 #include "net/transport.h"
 #include "rules/rules.h"
@@ -92,11 +93,6 @@ void Drop_Copies(HXINIClass& ini, char const* section, std::initializer_list<cha
 void Clear_Section(HXINIClass& ini, char const* section) {
     for (int guard = ini.Section_Count(); guard >= 0 && ini.Find_Section(section) != nullptr; --guard)
         ini.Clear(section);
-}
-
-int First_Game_Mode() {
-    DynamicVectorClass<MultiplayerGameMode*>& modes = Game_Modes();
-    return modes.Count() > 0 && modes[0] != nullptr ? modes[0]->ModeNumber : 1;
 }
 
 MultiplayerGameMode* Game_Mode_Or_First(int number) {
