@@ -492,8 +492,20 @@ TEST_F(Events, EveryCodeOfTheEditionTakesItsEffect) {
        }},
       {EVENT_MEGAFRAMEINFO, [&] { return EventClass(own, EVENT_MEGAFRAMEINFO); }, nullptr},
       {EVENT_PACKETTIMING, [&] { return EventClass(own, EVENT_PACKETTIMING); }, nullptr},
-      // Without a packet router no player takes over: the hand-over stops at once.
-      {EVENT_ABOUTTOEXIT, [&] { return EventClass(own, EVENT_ABOUTTOEXIT); }, nullptr},
+      // The leaving host (the local player, the game's first human house) sends its own exit;
+      // without a packet router no player takes over, and the hand-over stops at once.
+      {EVENT_ABOUTTOEXIT,
+       [&] {
+           OutList.Clear();
+           return EventClass(own, EVENT_ABOUTTOEXIT);
+       },
+       [&] {
+           ASSERT_EQ(OutList.Count, 1);
+           EXPECT_EQ(OutList[0].Type, EVENT_EXIT);
+           EXPECT_EQ(int(OutList[0].ID), own);
+           EXPECT_EQ(Session.HostChanging, 0);
+           OutList.Clear();
+       }},
       {EVENT_FALLBACKHOST, [&] { return EventClass(own, EVENT_FALLBACKHOST, 1); },
        [&] { EXPECT_EQ(Session.RouterMasterID, 1); }},
       {EVENT_ADDRESSCHANGE,
