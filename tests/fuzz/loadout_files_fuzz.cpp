@@ -25,6 +25,7 @@
 #include "tests/fixtures/palette_files.h"
 #include "tests/fixtures/shape_files.h"
 #include "tests/fuzz/fuzz_folder.h"
+#include "tests/fuzz/fuzz_sections.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "units/unittype.h"
 #include "winport/core/paths.h"
@@ -108,17 +109,9 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World world;
-    uint8_t setup[2] = {};
-    size_t at = 0;
-    for (; at < 2 && at < size; ++at) setup[at] = data[at];
-    std::vector<uint8_t> sections[SECTIONS];
-    for (auto& section : sections) {
-        uint32_t length = 0;
-        for (int i = 0; i < 4 && at < size; ++i, ++at) length |= uint32_t(data[at]) << (8 * i);
-        size_t const take = std::min<size_t>(length, size - at);
-        section.assign(data + at, data + at + take);
-        at += take;
-    }
+    auto const input = Split_Fuzz_Sections<2, SECTIONS>(data, size);
+    uint8_t const* const setup = input.setup;
+    auto const& sections = input.sections;
     // An empty section is a missing file.
     for (int i = 0; i < SECTIONS; ++i) {
         for (int n = 1; n <= (i == 0 ? 3 : 1); n++) {
