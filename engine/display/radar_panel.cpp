@@ -252,8 +252,8 @@ void RadarClass::AI(int& key, int x, int y) {
         if (!Panel_Multiplayer()) {
             SpecialDialog = 9;
         } else if ((Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) &&
-                   Session.GameMode != nullptr && Session.GameMode->vt_entry_08()) {
-            SpecialDialog = Session.GameMode->vt_entry_04() ? 9 : 8;
+                   Session.GameMode != nullptr && Session.GameMode->IsCampaign()) {
+            SpecialDialog = Session.GameMode->IsCooperative() ? 9 : 8;
         } else {
             SpecialDialog = 8;
         }

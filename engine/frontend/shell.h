@@ -39,9 +39,24 @@ public:
     static void Present();
 };
 // The score table of a multiplayer game.
+// The score screen after a multiplayer or skirmish game: one row per scored house, sorted by score.
+struct MPlayerScoreType;
 class MPScoreScreen {
 public:
+    enum { MAX_ROWS = 8 };
+    MPScoreScreen();
     static void Present();
+
+    // The table of the houses that played, and its order by score (highest first).
+    static void MP_Tally_Scores();
+    static void Sort_Scores();
+    // Hours, minutes and seconds of a game's seconds, capped at 99:59:59.
+    static void Format_Time(int seconds, int& hours, int& minutes, int& secs);
+
+    static MPlayerScoreType Scores[MAX_ROWS];
+    static int ScoreCount;
+    static MPlayerScoreType* Order[MAX_ROWS];
+    static MPlayerScoreType* WinnerIndex;
 };
 void Map_Selection();
 void Map_Select_Advance(char const* name);

@@ -309,10 +309,6 @@ void Free_Interface_Art() {
     STAND_IN("Free_Interface_Art");
 }
 
-void MPScoreScreen::Present() {
-    STAND_IN("MPScoreScreen::Present");
-}
-
 void STLScoreScreen::Present() {
     STAND_IN("STLScoreScreen::Present");
 }

@@ -765,7 +765,7 @@ void Disconnect_Gracefully() {
             if (OwnerTalk.Wait_For_Router_Shutdown(10, false)) break;
         }
     }
-    if (Session.GameMode != nullptr && Session.GameMode->vt_entry_08()) return;
+    if (Session.GameMode != nullptr && Session.GameMode->IsCampaign()) return;
     Send_Port_Unreachable();
 }
 

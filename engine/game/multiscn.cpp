@@ -36,9 +36,13 @@ HouseTypeClass const* Country_Of(int country) {
     return country >= 0 && country < HouseTypes.Count() ? HouseTypes[country] : nullptr;
 }
 
+} // namespace
+
 bool Is_Passive(HouseClass const* house) {
     return house->Class != nullptr && house->Class->MultiplayPassive;
 }
+
+namespace {
 
 void Set_Name(HouseClass& house, char const* name, WCHAR const* display) {
     std::snprintf(house.IniName, sizeof house.IniName, "%s", name);
@@ -84,6 +88,8 @@ Cell Clamped(int x, int y) {
     return Cell(short(x), short(y));
 }
 
+} // namespace
+
 bool In_Base_Units(UnitTypeClass const* type) {
     for (int i = 0; i < Rule->BaseUnit.Count(); i++) {
         if (Rule->BaseUnit[i] == type) return true;
@@ -97,6 +103,8 @@ bool May_Start(TechnoTypeClass const* type, HouseClass const* house) {
     int const country = house->Class != nullptr ? house->Class->CountryIndex : -1;
     return country >= 0 && country < 32 && (unsigned(type->Owner) & (1u << country)) != 0;
 }
+
+namespace {
 
 // The start cell of a later house: the unused entry farthest from all used ones.
 int Farthest_Entry(DynamicVectorClass<Cell> const& starts, bool const* used) {
@@ -166,7 +174,7 @@ void Assign_Houses() {
             PlayerPtr = house;
             house->PlayerControl = true;
         }
-        if (node.Observer == -1) ObserverHouse = house;
+        if (node.Team_Id == -1) ObserverHouse = house;
         house->Static.TechLevel = BuildLevel;
         house->Assign_Handicap(DIFF_NORMAL);
         node.HouseIndex = Houses.ID(house);
@@ -211,7 +219,7 @@ DynamicVectorClass<Cell> Build_Start_Waypoint_List(bool) {
     }
     int observers = 0;
     for (int i = 0; i < Session.Players.Count(); i++) {
-        if (Session.Players[i]->Observer == -1) observers++;
+        if (Session.Players[i]->Team_Id == -1) observers++;
     }
     int wanted = Human_Count() + Session.Options.AIPlayers - observers;
     if (wanted < first_unset) wanted = first_unset;

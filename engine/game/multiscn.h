@@ -7,6 +7,8 @@
 
 class HouseClass;
 class ObjectClass;
+class TechnoTypeClass;
+class UnitTypeClass;
 
 // The bounds on the draws that could otherwise go on for ever, the same on every machine: start
 // cells drawn when the map's waypoints are too few, and placements that fail one after another.
@@ -23,6 +25,13 @@ void Create_Units(bool official);
 DynamicVectorClass<Cell> Build_Start_Waypoint_List(bool official);
 // Places the object at the cell or at a free cell up to 31 cells around it.
 bool Scan_Place_Object(ObjectClass* object, Cell const& cell, int radius);
+// A house of a country that takes no part in a multiplayer game (civilians).
+bool Is_Passive(HouseClass const* house);
+// One of the rules' base units.
+bool In_Base_Units(UnitTypeClass const* type);
+// The type may be among the house's starting units: allowed to start, within the house's tech
+// level, and ownable by its country.
+bool May_Start(TechnoTypeClass const* type, HouseClass const* house);
 // The crates a multiplayer game starts with for a number of players.
 int Multiplayer_Crate_Count(int players);
 

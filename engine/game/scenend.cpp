@@ -124,7 +124,7 @@ bool Network_Game() {
 
 // A local-network or internet game whose mode plays its next game on the same network.
 bool Same_Network_Next() {
-    return Network_Game() && Session.GameMode != nullptr && Session.GameMode->vt_entry_08();
+    return Network_Game() && Session.GameMode != nullptr && Session.GameMode->IsCampaign();
 }
 
 void Clear_Away_Message() {
@@ -136,7 +136,7 @@ void Clear_Away_Message() {
 // The end of a multiplayer run: the mode told how it ended, and the game left.
 void End_Run(MultiplayerGameMode* mode, bool won) {
     Session.OnlineState = 0;
-    if (mode != nullptr) mode->vt_entry_A4(won);
+    if (mode != nullptr) mode->FinishSession(won);
     GameActive = false;
     Clear_Away_Message();
 }
@@ -147,7 +147,7 @@ bool Multiplayer_Ending(bool won) {
     MultiplayerGameMode* const mode = Session.GameMode;
     if (Playing_Back()) {
         Session.OnlineState = 0;
-        if (mode != nullptr) mode->vt_entry_A4(won);
+        if (mode != nullptr) mode->FinishSession(won);
         GameActive = false;
 #if TV2_EDITION_QM
         Set_Away_Message(false, u"");
@@ -165,13 +165,13 @@ bool Multiplayer_Ending(bool won) {
         Session.OnlineState = 0;
         MPScoreScreen::Present();
     }
-    bool const more = mode != nullptr && mode->vt_entry_A8();
+    bool const more = mode != nullptr && mode->OfferRematch();
     if (Session.CurrentGame < 3) Session.CurrentGame++;
     if (!more) {
         End_Run(mode, won);
         return false;
     }
-    mode->vt_entry_AC();
+    mode->SetupRematch();
     Clear_Away_Message();
     return true;
 }

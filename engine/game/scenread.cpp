@@ -18,6 +18,7 @@
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "frontend/shell.h"
+#include "lobby/multiplayer.h"
 #include "game/init.h"
 #include "game/scenario.h"
 #include "game/scenlife.h"
@@ -146,6 +147,15 @@ void Read_Multiplayer_Setup(HXINIClass& ini) {
     if (Get_Map_Size(ini, Scen->FileName, size)) Map.Set_Map_Dimensions(size);
     if (!Scen->IsRandom) Scen->ReadStartPoints(ini);
     Map.Set_Local_Dimensions(ini.Get_Rect("Map", "LocalSize", Map.LocalSize));
+    if (Session.GameMode != nullptr) {
+        bool const official = ini.Get_Bool(SCENREAD_BASIC, "Official", false);
+        Session.GameMode->StartingPositionsToHouseBaseCells(official);
+        if (Session.OnlineGameKind == 2) {
+            Assign_Starting_Points(official);
+        } else {
+            Session.GameMode->StartingPositionsToHouseBaseCells2(official);
+        }
+    }
 }
 #endif
 
@@ -255,6 +265,7 @@ bool Read_Pass(HXINIClass& ini, bool skip_fixups, bool texts_only) {
         if (!Prepare_Side(Player_Side(ini))) return false;
     } else {
         Prepare_Side(First_Player_Side());
+        if (Session.GameMode != nullptr) Session.GameMode->UnfixAlliances();
     }
 
     if (!single && !Session.Options.BridgeDestruction) Special.IsDestroyableBridges = false;

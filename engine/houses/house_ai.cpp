@@ -173,7 +173,7 @@ void HouseClass::Savour_Win() {
     } else {
         MultiplayerGameMode const* const mode = Session.GameMode;
         wins = (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) && mode != nullptr &&
-               mode->vt_entry_04() && mode->vt_entry_08() && IsHuman;
+               mode->IsCooperative() && mode->IsCampaign() && IsHuman;
     }
     (wins ? PlayerWins : PlayerLoses) = true;
 }

@@ -268,7 +268,7 @@ void HouseClass::Make_Enemy(ObjectClass* object, bool announce) {
 }
 
 void HouseClass::Computer_Paranoid() {
-    bool const allowed = Session.GameMode != nullptr ? Session.GameMode->vt_entry_04()
+    bool const allowed = Session.GameMode != nullptr ? Session.GameMode->IsCooperative()
                                                      : Rule != nullptr && Rule->AlliesAllowed;
     if (!allowed) return;
 #if TV2_EDITION_QM

@@ -384,7 +384,7 @@ void HouseClass::MPlayer_Defeated() {
     }
     MultiplayerGameMode const* const mode = Session.GameMode;
     if ((Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) && mode != nullptr &&
-        mode->vt_entry_04() && all_allied && mode->vt_entry_08()) {
+        mode->IsCooperative() && all_allied && mode->IsCampaign()) {
         bool human_left = false;
         for (int i = 0; i < Houses.Count(); i++) {
             if (Houses[i] != nullptr && !Houses[i]->IsDefeated && Houses[i]->Is_Human_Player())

@@ -59,6 +59,8 @@ struct LobbySlotType {
 };
 enum { LOBBY_SLOTS = 8 };
 extern LobbySlotType Slots[LOBBY_SLOTS];
+// The slot of the host's observer place, -1 when the game has none.
+extern int LobbyObserverSlot;
 // Every slot empty again.
 void Clear_Lobby_Slots();
 

@@ -2,6 +2,7 @@
 #include "lobby/lobby.h"
 
 LobbySlotType Slots[LOBBY_SLOTS];
+int LobbyObserverSlot = -1;
 
 void Clear_Lobby_Slots() {
     for (LobbySlotType& slot : Slots) slot = LobbySlotType{};

@@ -5,22 +5,7 @@
 #include "lobby/lobby.h"
 #include "lobby/mappreview.h"
 #include "lobby/multiplayer.h"
-
-void Init_Game_Modes() {
-    STAND_IN("Init_Game_Modes");
-}
-
-// The first registered mode's number, and the built-in battle mode's (1) while none is registered:
-// the modes file is not read yet.
-int First_Game_Mode() {
-    STAND_IN("First_Game_Mode");
-    DynamicVectorClass<MultiplayerGameMode*>& modes = Game_Modes();
-    return modes.Count() > 0 && modes[0] != nullptr ? modes[0]->ModeNumber : 1;
-}
-
-void Free_Game_Modes() {
-    STAND_IN("Free_Game_Modes");
-}
+#include "session/session.h"
 
 void Net2Shutdown_Network() {
     STAND_IN("Net2Shutdown_Network");
@@ -30,39 +15,9 @@ void Shutdown_Network() {
     STAND_IN("Shutdown_Network");
 }
 
-bool MultiplayerGameMode::vt_entry_08() const {
-    STAND_IN("MultiplayerGameMode::vt_entry_08");
-    return false;
-}
-
-// A mode ends its run with the game it was told of until the modes have runs of their own.
-void MultiplayerGameMode::vt_entry_A4(bool) {
-    STAND_IN("MultiplayerGameMode::vt_entry_A4");
-}
-
-bool MultiplayerGameMode::vt_entry_A8() {
-    STAND_IN("MultiplayerGameMode::vt_entry_A8");
-    return false;
-}
-
-void MultiplayerGameMode::vt_entry_AC() {
-    STAND_IN("MultiplayerGameMode::vt_entry_AC");
-}
-
-// Every mode lets sight reach every cell until the modes are read.
-bool MultiplayerGameMode::vt_entry_04() const {
-    STAND_IN("MultiplayerGameMode::vt_entry_04");
-    return true;
-}
-
 // No observer switch until the game options have one.
 bool MultiplayerGameMode::Observer_Switch() {
     STAND_IN("MultiplayerGameMode::Observer_Switch");
-    return false;
-}
-
-bool Surrender_Dialog(WCHAR const*) {
-    STAND_IN("Surrender_Dialog");
     return false;
 }
 
@@ -102,42 +57,15 @@ void Send_Host_Option(char const*) {
     STAND_IN("Send_Host_Option");
 }
 
-// No game mode is registered yet, so none places the forces of a multiplayer map.
-#if TV2_EDITION_QM
-void MultiplayerGameMode::StartingPositionsToHouseBaseCells2(bool) {
-    STAND_IN("MultiplayerGameMode::StartingPositionsToHouseBaseCells2");
+// No multiplayer map list yet: no map is offered in any mode.
+bool MultiplayerGameMode::IsMapAllowed(MultiMission const*) {
+    STAND_IN("MultiplayerGameMode::IsMapAllowed");
+    return false;
 }
 
-void MultiplayerGameMode::Create_Starting_Objects() {
-    STAND_IN("MultiplayerGameMode::Create_Starting_Objects");
-}
-#else
-void MultiplayerGameMode::StartingPositionsToHouseBaseCells(bool) {
-    STAND_IN("MultiplayerGameMode::StartingPositionsToHouseBaseCells");
-}
-
-void MultiplayerGameMode::GenerateUnits() {
-    STAND_IN("MultiplayerGameMode::GenerateUnits");
-}
-#endif
-
-void MultiplayerGameMode::AllyTeams() {
-    STAND_IN("MultiplayerGameMode::AllyTeams");
-}
-
-void MultiplayerGameMode::OnGameStart() {
-    STAND_IN("MultiplayerGameMode::OnGameStart");
-}
-
-// Without a game mode every country is allowed and a slot falls back to a random one.
-int Lobby_Default_Country() {
-    STAND_IN("Lobby_Default_Country");
-    return -2;
-}
-
-bool Lobby_Country_Allowed(int) {
-    STAND_IN("Lobby_Country_Allowed");
-    return true;
+int MultiplayerGameMode::FirstValidMapIndex() {
+    STAND_IN("MultiplayerGameMode::FirstValidMapIndex");
+    return -1;
 }
 
 // No scenario list yet: nothing to describe.

@@ -181,7 +181,7 @@ HouseClass* Viewer(HouseClass* house) {
 bool Mode_Exception() {
 #if TV2_EDITION_QM
     return (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) && Session.GameMode != nullptr &&
-           !Session.GameMode->vt_entry_04();
+           !Session.GameMode->IsCooperative();
 #else
     return false;
 #endif

@@ -144,8 +144,8 @@ struct NodeNameType {
     int Start = -1;
     int Team = -1;
 #endif
-    // -1 marks the observing player.
-    int Observer = 0;
+    // The player's team: -1 the observing player, 0 a member in the lobby, then the game mode's team.
+    int Team_Id = 0;
     // The player's house, once made: the player's ID in the running game.
     int HouseIndex = -1;
     // The player's average processing ticks per frame from its PROCESS_TIME reports; -1 until one

@@ -503,7 +503,8 @@ TEST_F(Panel, TheDefeatedPlayerWhoWatchesGetsTheMapForEveryMode) {
 // A co-operative mode answers yes to both queries.
 struct CoopMode : MultiplayerGameMode {
     CoopMode() : MultiplayerGameMode("Coop", "Coop", "COOP.INI", "", false, 9) {}
-    bool vt_entry_08() const override { return true; }
+    bool IsCooperative() const override { return true; }
+    bool IsCampaign() const override { return true; }
 };
 
 struct KeyCase {
@@ -515,7 +516,7 @@ struct KeyCase {
 
 TEST_F(Panel, TheFrameButtonsAskForTheirDialogs) {
     CoopMode coop;
-    MultiplayerGameMode plain("Plain", "Plain", "PLAIN.INI", "", true, 1);
+    MultiplayerBattle plain("Plain", "Plain", "PLAIN.INI", "", true, 1);
     KeyCase const cases[] = {
         {0x80F3, GAME_NORMAL, false, 1},   {0x80F3, GAME_IPX, false, 1},     {0x80F2, GAME_NORMAL, false, 9},
         {0x80F2, GAME_SKIRMISH, false, 8}, {0x80F2, GAME_IPX, false, 8},     {0x80F2, GAME_IPX, true, 9},

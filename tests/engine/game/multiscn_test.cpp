@@ -78,7 +78,7 @@ void Add_Player(char const* name, int country, int color, int observer = 0) {
     for (int i = 0; name[i] != 0 && i < NodeNameType::NAME_LENGTH; i++) node->Name[i] = WCHAR(name[i]);
     node->Country = country;
     node->Color = color;
-    node->Observer = observer;
+    node->Team_Id = observer;
     Session.Players.Add(node);
 }
 

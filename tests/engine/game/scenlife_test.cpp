@@ -416,13 +416,13 @@ class RunMode : public MultiplayerGameMode {
 public:
     RunMode(bool same_network, bool more)
         : MultiplayerGameMode("", "", "", "", false, 99), SameNetwork(same_network), More(more) {}
-    bool vt_entry_08() const override { return SameNetwork; }
-    void vt_entry_A4(bool won) override { Told.push_back(won); }
-    bool vt_entry_A8() override {
+    bool IsCampaign() const override { return SameNetwork; }
+    void FinishSession(bool won) override { Told.push_back(won); }
+    bool OfferRematch() override {
         Asked++;
         return More;
     }
-    void vt_entry_AC() override {
+    void SetupRematch() override {
         Prepared++;
         Scen->Set_Scenario_Name("COOP2.MAP");
     }

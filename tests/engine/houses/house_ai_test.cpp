@@ -112,7 +112,8 @@ int Radar_Toggles() {
 // A team game mode whose second predicate the test sets.
 struct TeamMode : MultiplayerGameMode {
     TeamMode() : MultiplayerGameMode("AITEAMS", "", "", "", true, 7) {}
-    bool vt_entry_08() const override { return Teams; }
+    bool IsCooperative() const override { return ModeTeamPredicate >= 0 ? ModeTeamPredicate != 0 : true; }
+    bool IsCampaign() const override { return Teams; }
     bool Teams = true;
 };
 

@@ -49,18 +49,14 @@ auto* const house_end_test_speech = ::testing::AddGlobalTestEnvironment(new tv2t
 
 // The game mode's first team predicate as the test sets it; -1 asks the mode itself.
 int ModeTeamPredicate = -1;
-extern "C" bool __real__ZNK19MultiplayerGameMode11vt_entry_04Ev(MultiplayerGameMode const* mode);
-extern "C" bool __wrap__ZNK19MultiplayerGameMode11vt_entry_04Ev(MultiplayerGameMode const* mode) {
-    if (ModeTeamPredicate >= 0) return ModeTeamPredicate != 0;
-    return __real__ZNK19MultiplayerGameMode11vt_entry_04Ev(mode);
-}
 
 namespace house_end_test {
 
 // A team game mode whose second predicate the test sets.
 struct TeamMode : MultiplayerGameMode {
     TeamMode() : MultiplayerGameMode("TEAMS", "", "", "", true, 7) {}
-    bool vt_entry_08() const override { return Teams; }
+    bool IsCooperative() const override { return ModeTeamPredicate >= 0 ? ModeTeamPredicate != 0 : true; }
+    bool IsCampaign() const override { return Teams; }
     bool Teams = true;
 };
 

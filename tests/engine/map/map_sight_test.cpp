@@ -31,9 +31,11 @@
 // The game mode's answer: false for the battle mode.
 bool ModeSightEverywhere = true;
 
-extern "C" bool __wrap__ZNK19MultiplayerGameMode11vt_entry_04Ev(MultiplayerGameMode const*) {
-    return ModeSightEverywhere;
-}
+// A mode whose co-operative answer the test sets.
+struct SightMode : MultiplayerGameMode {
+    SightMode() : MultiplayerGameMode("", "", "", "", false, 0) {}
+    bool IsCooperative() const override { return ModeSightEverywhere; }
+};
 
 namespace {
 
@@ -240,7 +242,7 @@ TEST_F(Sight, OnlyThePlayersAndSharedSightReachTheCells) {
 
 #if TV2_EDITION_QM
 TEST_F(Sight, TheBattleModeKeepsThreeCellsShrouded) {
-    MultiplayerGameMode battle("", "", "", "", false, 0);
+    SightMode battle;
     Session.Type = GAME_IPX;
     Session.GameMode = &battle;
     ModeSightEverywhere = false;

@@ -1,0 +1,2 @@
+# The game modes: registry, teams, starts, armies, the concrete modes and the score table.
+list(APPEND TEST_SOURCES modes_test.cpp)
