@@ -43,6 +43,22 @@ __wrap__ZNK9CellClass11Cell_TechnoERK8TPoint2DIiEbPK11TechnoClass(CellClass cons
     return nullptr;
 }
 
+// The message box answers as the test sets it and keeps what it showed.
+namespace {
+int BoxAnswer = 0;
+std::vector<std::string> BoxShown;
+} // namespace
+extern "C" int __wrap__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const* text, WCHAR const* first,
+                                                               WCHAR const* second, WCHAR const* third, bool) {
+    auto narrow = [](WCHAR const* t) {
+        std::string out;
+        for (; t != nullptr && *t != 0; t++) out += char(*t);
+        return out;
+    };
+    BoxShown = {narrow(text), narrow(first), narrow(second), narrow(third)};
+    return BoxAnswer;
+}
+
 namespace {
 
 bool Expansion() {
@@ -567,6 +583,19 @@ TEST_F(Modes, ScoresOfWinnersAndLosersAndTheTimeFormat) {
     EXPECT_EQ((std::vector<int>{h, m, s}), (std::vector<int>{1, 2, 3}));
     MPScoreScreen::Format_Time(360000 + 77, h, m, s);
     EXPECT_EQ((std::vector<int>{h, m, s}), (std::vector<int>{99, 59, 59}));
+}
+
+TEST(Surrender, OkGivesUpAndCancelDoesNot) {
+    BoxAnswer = 0;
+    EXPECT_TRUE(Surrender_Dialog(u"Give up?"));
+    ASSERT_EQ(BoxShown.size(), 4u);
+    EXPECT_EQ(BoxShown[0], "Give up?");
+    EXPECT_EQ(BoxShown[1], Narrow(StringTable::LoadString("TXT_OK")));
+    EXPECT_EQ(BoxShown[2], Narrow(StringTable::LoadString("TXT_CANCEL")));
+    BoxAnswer = 1;
+    EXPECT_FALSE(Surrender_Dialog(u"Give up?"));
+    BoxAnswer = -1;
+    EXPECT_FALSE(Surrender_Dialog(u"Give up?")) << "a box that could not be shown";
 }
 
 } // namespace
