@@ -89,8 +89,12 @@ def play(program, edition, demo, work, expect):
         f.write(script(edition))
     write = os.path.join(work, "write", edition)
     os.makedirs(write)
+    # The system's display libraries keep what they allocate to the end: as in the other window
+    # checks, the sanitizer build's leak check is left to the runs without a display.
+    asan = os.environ.get("ASAN_OPTIONS", "")
     env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
-               TV2_NATIVE_WINDOW_DUMP=os.path.join(work, edition), TV2_NATIVE_WINDOW_DUMP_MS="100000000")
+               TV2_NATIVE_WINDOW_DUMP=os.path.join(work, edition), TV2_NATIVE_WINDOW_DUMP_MS="100000000",
+               ASAN_OPTIONS=(asan + ":" if asan else "") + "detect_leaks=0")
     command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", program, f"--game={edition}", "--data-dir",
                os.path.join(demo, edition), f"--write-dir={write}", "--skirmish=DEMODROP", "--run-to=frames",
                "--skirmish-frames=30", f"--input-script={os.path.join(work, edition + '.txt')}",
