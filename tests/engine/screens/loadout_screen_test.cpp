@@ -556,6 +556,28 @@ TEST_F(LoadoutScreen, MovingWithinACellDoesNotRedrawThePanel) {
     EXPECT_EQ(at(1100), 0) << "another cell: the panel is drawn again";
 }
 
+// An add and, 400 ms later, the remove of the same unit: two dissolves on slot 0. The later one
+// blends its own level over the earlier one, goes on when the earlier ends, and ends 1093 ms after
+// its own start, when the slot's alpha is 127 again.
+TEST_F(LoadoutScreen, ASecondDissolveOnASlotBlendsOverTheFirstAndEndsOnItsOwn) {
+    Offer({Type("LOADA", 100)});
+    std::vector<std::pair<unsigned, int>> alpha;
+    probe = [&](unsigned t) { alpha.emplace_back(t, Alpha_At(53 + 10, 69 + 10)); };
+    Run(1, 1000, {Cell(400, 0), Slot(800, 1, 0)}, 2000);
+    auto at = [&](unsigned t) {
+        for (auto const& [when, value] : alpha)
+            if (when >= t) return value;
+        return -1;
+    };
+    // Each press is handled in the pass after it is put in the buffer: the dissolves start at 410
+    // and 810 (one pass of 10 ms either way).
+    EXPECT_NEAR(at(700), Dissolve_Level(700 - 410), 3) << "the add's dissolve alone";
+    EXPECT_NEAR(at(1000), Dissolve_Level(1000 - 810), 3) << "the remove's, over it";
+    EXPECT_NEAR(at(1530), Dissolve_Level(1530 - 810), 3) << "on after the first ended at 1503";
+    EXPECT_EQ(at(1930), 127) << "ended 1093 ms after its own start";
+    EXPECT_TRUE(Loaded(0).empty());
+}
+
 // The pilot light shows its frames 150 ms apart, restores its place after the last, and rests
 // 60 ticks (960 ms) before it may start again.
 TEST_F(LoadoutScreen, ThePilotLightStepsEvery150MsAndRestsSixtyTicks) {
