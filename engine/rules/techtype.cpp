@@ -42,6 +42,7 @@
 #include "units/airctype.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
+#include "originalsave.h"
 #include "winerror.h"
 
 namespace {
@@ -1324,6 +1325,14 @@ HRESULT TechnoTypeClass::Load(IStream* stream) {
     HRESULT const result = ObjectTypeClass::Load(stream);
     if (FAILED(result)) return result;
 
+    // The cameos fetched again below, and whether the file had them: a type the rules never read
+    // (one only named by another, without a section) was saved without.
+    ShapeSet const** const cameos[] = {&CameoData, &AltCameoData};
+    bool cameo_saved[std::size(cameos)];
+    for (size_t i = 0; i < std::size(cameos); ++i)
+        cameo_saved[i] =
+            Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(const_cast<ShapeSet**>(cameos[i])));
+
     // The cameos and the palette set are fetched again below; what the record said is no
     // allocation of this run.
     CameoData = nullptr;
@@ -1359,6 +1368,14 @@ HRESULT TechnoTypeClass::Load(IStream* stream) {
     ArtINI.Get_String(ImageName, "Palette", "", palette, sizeof palette);
     Copy_Text(PaletteName, sizeof PaletteName, Art_Stem(*this, "Palette", palette) ? palette : "");
     Load_Palette();
+    // Such a type now has a cameo, the missing cameo's stand-in at least. Until the game changes
+    // it, a save in the Windows layout writes it as the file had it, so that a game loaded and
+    // saved at once is the file.
+    ShapeSet const* const none = nullptr;
+    for (size_t i = 0; i < std::size(cameos); ++i) {
+        if (!cameo_saved[i] && *cameos[i] != nullptr)
+            tv2port_original_keep_read_value(cameos[i], &none, sizeof none);
+    }
     return scope.Keep(S_OK);
 }
 

@@ -140,9 +140,9 @@ def check_edition(folder, edition):
                 "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
                 "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest", f"AUDIO{md}.MIX",
                 f"THEME{md}.MIX", f"RMG{md}.INI", "GAME.FNT", "DEMODLG.RES"} | {f"DEMORMG{t}.SED" for t in range(5)}
-    # The dropship loadout screen's pictures and palette.
+    # The dropship loadout screen's pictures and palette, and the cameo of a type without one.
     expected |= {f"DROP000{n}.SHP" for n in range(1, 4)} | {f"DGREEN{n}.SHP" for n in range(1, 5)}
-    expected |= {"LOADOUT.SHP", "PILOTLIT.SHP", "DROPUP.SHP", "DROPDOWN.SHP", "DROPSHIP.PAL"}
+    expected |= {"LOADOUT.SHP", "PILOTLIT.SHP", "XXICON.SHP", "DROPUP.SHP", "DROPDOWN.SHP", "DROPSHIP.PAL"}
     if qm:
         expected.update({"TV2.MIX", "VANQMD.MIX"})
     else:

@@ -25,12 +25,14 @@
 #include "files/mixfile.h"
 #include "files/shpref.h"
 #include "save/swizzle.h"
+#include "tests/engine/rules/record_stream.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/rules/techno_values.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/mix_builder.h"
 #include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/techno_texts.h"
+#include "winport/original/original_save.h"
 
 namespace {
 
@@ -475,6 +477,66 @@ TEST_F(TechnoPalettes, ALoadedTypeFetchesItsArtAgain) {
         EXPECT_EQ(type->PaletteSchemes, c.palette ? schemes : nullptr);
         EXPECT_STREQ(type->PaletteName, c.palette ? "unit" : "");
     }
+}
+
+// The 4-byte words in which `is` differs from `was`, as " @offset was>is" each.
+std::string Differing_Words(std::vector<uint8_t> const& is, std::vector<uint8_t> const& was) {
+    if (is.size() != was.size())
+        return "sizes " + std::to_string(is.size()) + " and " + std::to_string(was.size());
+    std::string out;
+    for (size_t at = 0; at + 4 <= is.size(); at += 4) {
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, is.data() + at, 4);
+        std::memcpy(&b, was.data() + at, 4);
+        if (a != b) out += " @" + std::to_string(at) + " " + std::to_string(b) + ">" + std::to_string(a);
+    }
+    return out;
+}
+
+// A type only named by another (no section of its own, so never read) is saved without cameos. Its
+// load fetches them as any type's: its alternate cameo and the missing cameo's stand-in. Saved at
+// once in the Windows layout, its record is the file's; once the game changes a cameo, that cameo
+// is written.
+TEST_F(TechnoPalettes, ATypeNeverReadIsSavedAgainAsItsFileUntilItsArtChanges) {
+    Archive("CAMEOS.MIX",
+            Files{{"XXICON.SHP", Shape(60, 48)}, {"HAVE.SHP", Shape(60, 47)}, {"ALT.SHP", Shape(60, 45)}});
+    Load_Rules_Text(ArtINI, "[NAMED]\r\nAltCameo=ALT\r\n[READ]\r\nCameo=HAVE\r\n");
+    UnitTypeClass* const never = UnitTypeClass::Find_Or_Make("NAMED");
+    UnitTypeClass* const read = Read("READ", "Cost=1\r\n");
+    ASSERT_EQ(never->CameoData, nullptr);
+    ASSERT_EQ(never->AltCameoData, nullptr);
+    ASSERT_EQ(read->CameoData, Cached_Art("HAVE.SHP"));
+    struct Reset {
+        ~Reset() {
+            tv2port_original_save_mode = 0;
+            tv2port_original_write_mode = 0;
+            tv2port::reset_original_save();
+        }
+    } const reset;
+
+    // The conversion names the classes the missing executable would give their tables.
+    testing::internal::CaptureStderr();
+    std::vector<uint8_t> const never_file = Saved_Record(*never, true);
+    std::vector<uint8_t> const read_file = Saved_Record(*read, true);
+    ASSERT_EQ(Loaded_Record(*never, never_file, true), S_OK);
+    ASSERT_EQ(Loaded_Record(*read, read_file, true), S_OK);
+    Swizzler.Reset();
+    // The load's steps are over.
+    tv2port_original_hold_read_values(0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(never->CameoData, Cached_Art("XXICON.SHP"));
+    EXPECT_EQ(never->AltCameoData, Cached_Art("ALT.SHP"));
+    EXPECT_EQ(read->CameoData, Cached_Art("HAVE.SHP"));
+    EXPECT_EQ(Differing_Words(Saved_Record(*never, true), never_file), "");
+    EXPECT_EQ(Differing_Words(Saved_Record(*read, true), read_file), "");
+
+    // The game points the cameo elsewhere: the record differs from the file by that pointer alone,
+    // the shape's identity in the place of the file's null.
+    never->CameoData = static_cast<ShapeSet const*>(Cached_Art("HAVE.SHP"));
+    std::string const changed = Differing_Words(Saved_Record(*never, true), never_file);
+    std::string const identity = " 0>" + std::to_string(tv2port::pointer_id(Cached_Art("HAVE.SHP")));
+    ASSERT_NE(changed.find(' ', 1), std::string::npos) << changed;
+    EXPECT_EQ(changed.substr(changed.find(' ', 1)), identity) << "one word, " << changed;
 }
 
 } // namespace

@@ -201,6 +201,8 @@ std::vector<int> Frames_At(Point2D const& at) {
     return out;
 }
 
+Point2D const PILOT{284, 151};
+
 struct Cursor : BKMouseClass {
     Cursor() : BKMouseClass(nullptr, nullptr) {}
     void Draw_Mouse(Surface*, bool) override {}
@@ -476,6 +478,138 @@ TEST_F(LoadoutScreen, AMinuteOnTheScreenLeavesTheScenariosGeneratorAsItWas) {
     for (int i = 0; i < 5; i++) EXPECT_EQ(Scen->RandomNumber(0, 1000000), untouched(0, 1000000));
     // The pilot light ran on its own generator: some light was drawn in a minute at 2 % odds.
     EXPECT_FALSE(Frames_At(Point2D{284, 151}).empty());
+}
+
+// The readout counts to the budget and then stands: it restores its strip of 110 pixels from the
+// readout's point, also when the number's text shrinks (1000, then 300 after an add), and leaves
+// the rest of the row alone. A budget of 0 is never drawn.
+TEST_F(LoadoutScreen, TheReadoutRestoresItsStripAndABudgetOfNothingIsNeverDrawn) {
+    UnitTypeClass* a = Type("LOADA", 700);
+    for (int budget : {0, 1000}) {
+        SCOPED_TRACE(budget);
+        Scen->AllowableUnits.Clear();
+        Scen->AllowableUnitMaximums.Clear();
+        Scen->DropshipCounts.Clear();
+        Offer({a});
+        Point2D const marks[] = {{500, 390}, {609, 390}, {610, 390}};
+        int marked[3] = {};
+        std::vector<std::pair<unsigned, std::vector<bool>>> kept;
+        probe = [&](unsigned t) {
+            if (t == 2400) {
+                for (int i = 0; i < 3; i++) {
+                    marked[i] = HiddenSurface->Get_Pixel(marks[i]) ^ 0x5A5A;
+                    HiddenSurface->Put_Pixel(marks[i], marked[i]);
+                }
+            }
+            if (t > 2400) {
+                std::vector<bool> now;
+                for (int i = 0; i < 3; i++) now.push_back(HiddenSurface->Get_Pixel(marks[i]) == marked[i]);
+                kept.emplace_back(t, now);
+            }
+        };
+        Run(1, budget, {Cell(2500, 0)}, 2000);
+        auto at = [&](unsigned t) {
+            for (auto const& [when, value] : kept)
+                if (when >= t) return value;
+            return std::vector<bool>{};
+        };
+        ASSERT_FALSE(at(2490).empty());
+        EXPECT_EQ(at(2490), (std::vector<bool>{true, true, true})) << "the readout stands at its budget";
+        if (budget == 0) {
+            EXPECT_EQ(at(4400), (std::vector<bool>{true, true, true})) << "nothing drawn";
+            EXPECT_TRUE(Loaded(0).empty());
+        } else {
+            EXPECT_EQ(at(4400), (std::vector<bool>{false, false, true})) << "the strip, and not beyond it";
+            EXPECT_EQ(Loaded(0), Types{a});
+        }
+    }
+}
+
+// The hovered cell's panel is drawn once: moving within the cell leaves it, moving to another
+// cell draws it again.
+TEST_F(LoadoutScreen, MovingWithinACellDoesNotRedrawThePanel) {
+    Offer({Type("LOADA", 100), Type("LOADB", 200)});
+    Cursor cursor;
+    BKMouseClass* const saved = MouseCursor;
+    MouseCursor = &cursor;
+    cursor.Set_Mouse_Point(491 + 10, 25 + 10);
+    Point2D const mark{455, 375};
+    int marked = 0;
+    std::vector<std::pair<unsigned, bool>> kept;
+    probe = [&](unsigned t) {
+        if (t == 500) {
+            marked = HiddenSurface->Get_Pixel(mark) ^ 0x5A5A;
+            HiddenSurface->Put_Pixel(mark, marked);
+            cursor.Set_Mouse_Point(491 + 50, 25 + 40);
+        }
+        if (t == 1000) cursor.Set_Mouse_Point(491 + 68 + 10, 25 + 10);
+        if (t > 500) kept.emplace_back(t, HiddenSurface->Get_Pixel(mark) == marked);
+    };
+    Run(1, 1000, {}, 1500);
+    MouseCursor = saved;
+    auto at = [&](unsigned t) {
+        for (auto const& [when, value] : kept)
+            if (when >= t) return int(value);
+        return -1;
+    };
+    EXPECT_EQ(at(990), 1) << "the same cell: the panel stays as it was";
+    EXPECT_EQ(at(1100), 0) << "another cell: the panel is drawn again";
+}
+
+// An add and, 400 ms later, the remove of the same unit: two dissolves on slot 0. The later one
+// blends its own level over the earlier one, goes on when the earlier ends, and ends 1093 ms after
+// its own start, when the slot's alpha is 127 again.
+TEST_F(LoadoutScreen, ASecondDissolveOnASlotBlendsOverTheFirstAndEndsOnItsOwn) {
+    Offer({Type("LOADA", 100)});
+    std::vector<std::pair<unsigned, int>> alpha;
+    probe = [&](unsigned t) { alpha.emplace_back(t, Alpha_At(53 + 10, 69 + 10)); };
+    Run(1, 1000, {Cell(400, 0), Slot(800, 1, 0)}, 2000);
+    auto at = [&](unsigned t) {
+        for (auto const& [when, value] : alpha)
+            if (when >= t) return value;
+        return -1;
+    };
+    // Each press is handled in the pass after it is put in the buffer: the dissolves start at 410
+    // and 810 (one pass of 10 ms either way).
+    EXPECT_NEAR(at(700), Dissolve_Level(700 - 410), 3) << "the add's dissolve alone";
+    EXPECT_NEAR(at(1000), Dissolve_Level(1000 - 810), 3) << "the remove's, over it";
+    EXPECT_NEAR(at(1530), Dissolve_Level(1530 - 810), 3) << "on after the first ended at 1503";
+    EXPECT_EQ(at(1930), 127) << "ended 1093 ms after its own start";
+    EXPECT_TRUE(Loaded(0).empty());
+}
+
+// The pilot light shows its frames 150 ms apart, restores its place after the last, and rests
+// 60 ticks (960 ms) before it may start again.
+TEST_F(LoadoutScreen, ThePilotLightStepsEvery150MsAndRestsSixtyTicks) {
+    Offer({Type("LOADA", 100)});
+    std::vector<std::pair<unsigned, int>> shown;
+    size_t seen = 0;
+    probe = [&](unsigned t) {
+        std::vector<Drawn> const& drawn = record().drawn;
+        for (; seen < drawn.size(); seen++) {
+            if (drawn[seen].at == PILOT && drawn[seen].surface == HiddenSurface)
+                shown.emplace_back(t, drawn[seen].frame);
+        }
+    };
+    Run(1, 1000, {}, 60000);
+    // Runs of the fixture's three frames.
+    ASSERT_GE(shown.size(), 6u);
+    unsigned last_start = 0;
+    int runs = 0;
+    for (size_t i = 0; i + 2 < shown.size(); i += 3) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(shown[i].second, 0);
+        EXPECT_EQ(shown[i + 1].second, 1);
+        EXPECT_EQ(shown[i + 2].second, 2);
+        EXPECT_EQ(shown[i + 1].first - shown[i].first, 150u);
+        EXPECT_EQ(shown[i + 2].first - shown[i].first, 300u);
+        // Put back at 450 ms, then 60 ticks of the clock that counts 16 ms a tick.
+        if (runs++ > 0) {
+            EXPECT_GE(shown[i].first - last_start, 450u + 960u - 16u);
+        }
+        last_start = shown[i].first;
+    }
+    EXPECT_GE(runs, 2);
 }
 
 // ---- Effects on the fake clock ----

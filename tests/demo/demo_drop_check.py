@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""The mission DEMODROP started by the program in a window under Xvfb, in each edition: the harness
+starts it, the game's scenario start opens the dropship loadout screen, and the input script clicks
+the offered cells 1, 1 and 2 at their centres (the background's corner plus (523, 49) twice, then
+(591, 49)), 400 ms apart, asks for the window's picture and presses Space. In that picture the first
+dropship's slots 1 and 2 hold the first cell's cameo and slot 3 the second's, its slots 4 and 5 and
+the second dropship stay empty, and the readout prints in yellow; after Space the game's first frame
+is reached. The pictures are kept in the work folder (TV2_DROP_SHOTS=FOLDER keeps them there) for a
+person to look at.
+
+usage: demo_drop_check.py TV2_DEMODATA TV2_NATIVE
+"""
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+# The game's picture in each edition; the loadout background (640 x 400) lies centred on it.
+PICTURE = {"tv2": (640, 480), "qm": (800, 600)}
+BACKGROUND = (640, 400)
+# The script's time base is its first read; the screen opens once the start-up picture has gone
+# and the mission is read, well within this on a loaded machine.
+CLICK_MS = 30000
+CELLS = ((523, 49), (523, 49), (591, 49))
+# The slots' corners for two dropships (64 x 48 each), and the offered cells' corners.
+SLOT_XS = (53, 119, 53, 119, 185)
+SLOT_YS = (69, 69, 119, 119, 119, 209, 209, 259, 259, 259)
+CELL_CORNERS = ((491, 25), (559, 25))
+READOUT = (500, 385, 110, 15)
+
+
+def script(edition):
+    left = (PICTURE[edition][0] - BACKGROUND[0]) // 2
+    top = (PICTURE[edition][1] - BACKGROUND[1]) // 2
+    lines = [f"t{CLICK_MS + 400 * i} click {left + x} {top + y}" for i, (x, y) in enumerate(CELLS)]
+    lines += [f"t{CLICK_MS + 3000} dump", f"t{CLICK_MS + 4000} key space"]
+    return "\n".join(lines) + "\n"
+
+
+def read_bmp(path):
+    """An uncompressed 24- or 32-bit BMP as its width, height and rows of (r, g, b), top row first."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:2] != b"BM":
+        raise RuntimeError(f"{path}: no BMP")
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, _, bits, compression = struct.unpack_from("<iiHHI", data, 18)
+    if bits not in (24, 32) or compression not in (0, 3):
+        raise RuntimeError(f"{path}: {bits}-bit BMP, compression {compression}")
+    step = bits // 8
+    pitch = (width * step + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        at = offset + (abs(height) - 1 - y if height > 0 else y) * pitch
+        rows.append([(data[at + x * step + 2], data[at + x * step + 1], data[at + x * step]) for x in range(width)])
+    return width, abs(height), rows
+
+
+class Picture:
+    """The window's picture, read in the game picture's pixels relative to the background."""
+
+    def __init__(self, path, edition):
+        self.width, self.height, self.rows = read_bmp(path)
+        width, height = PICTURE[edition]
+        self.scale = min(self.width / width, self.height / height)
+        self.left = (self.width - width * self.scale) / 2 + (width - BACKGROUND[0]) // 2 * self.scale
+        self.top = (self.height - height * self.scale) / 2 + (height - BACKGROUND[1]) // 2 * self.scale
+
+    def pixels(self, x, y, w, h):
+        x0, y0 = round(self.left + x * self.scale), round(self.top + y * self.scale)
+        x1, y1 = round(self.left + (x + w) * self.scale), round(self.top + (y + h) * self.scale)
+        return [p for row in self.rows[max(0, y0):min(self.height, y1)] for p in row[max(0, x0):min(self.width, x1)]]
+
+    def mean(self, x, y, w, h):
+        """The mean colour of a 64 x 48 picture's inside, its edges left out."""
+        p = self.pixels(x + 8, y + 8, w - 16, h - 16)
+        return tuple(sum(c[i] for c in p) / len(p) for i in range(3))
+
+
+def near(a, b):
+    return max(abs(a[i] - b[i]) for i in range(3)) <= 12
+
+
+def play(program, edition, demo, work, expect):
+    with open(os.path.join(work, f"{edition}.txt"), "w") as f:
+        f.write(script(edition))
+    write = os.path.join(work, "write", edition)
+    os.makedirs(write)
+    # The system's display libraries keep what they allocate to the end: as in the other window
+    # checks, the sanitizer build's leak check is left to the runs without a display.
+    asan = os.environ.get("ASAN_OPTIONS", "")
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
+               TV2_NATIVE_WINDOW_DUMP=os.path.join(work, edition), TV2_NATIVE_WINDOW_DUMP_MS="100000000",
+               ASAN_OPTIONS=(asan + ":" if asan else "") + "detect_leaks=0")
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", program, f"--game={edition}", "--data-dir",
+               os.path.join(demo, edition), f"--write-dir={write}", "--skirmish=DEMODROP", "--run-to=frames",
+               "--skirmish-frames=30", f"--input-script={os.path.join(work, edition + '.txt')}",
+               "--run-seconds=300"]
+    result = subprocess.run(command, env=env, capture_output=True, text=True, errors="replace", timeout=400)
+    output = result.stdout + result.stderr
+    with open(os.path.join(work, f"{edition}.log"), "w") as f:
+        f.write(output)
+    expect(result.returncode == 0, f"{edition}: the program ended with {result.returncode}", output)
+    expect("DROP0002.SHP" in output, f"{edition}: the loadout screen read no background for two dropships",
+           output)
+    expect("run-to: reached frame" in output, f"{edition}: the game's first frame was not reached after Space",
+           output)
+    # The first dump is the first picture shown; the script's is the last.
+    dumps = sorted(glob.glob(os.path.join(work, f"{edition}*.bmp")),
+                   key=lambda p: int(p.rsplit(".", 2)[1]))
+    expect(len(dumps) >= 2, f"{edition}: the script's picture was not written", output)
+    if len(dumps) < 2:
+        return
+    picture = Picture(dumps[-1], edition)
+    slots = [picture.mean(SLOT_XS[j % 5], SLOT_YS[j], 64, 48) for j in range(10)]
+    cells = [picture.mean(x, y, 64, 48) for x, y in CELL_CORNERS]
+    empty = slots[9]
+    expect(not near(cells[0], empty) and not near(cells[1], empty), f"{edition}: the offered cells show no cameos")
+    expect(near(slots[0], cells[0]) and near(slots[1], cells[0]),
+           f"{edition}: slots 1 and 2 are {slots[0]} and {slots[1]}, not the first cell's {cells[0]}")
+    expect(near(slots[2], cells[1]), f"{edition}: slot 3 is {slots[2]}, not the second cell's {cells[1]}")
+    for j in (3, 4, 5, 6, 7, 8):
+        expect(near(slots[j], empty), f"{edition}: slot {j + 1} is {slots[j]}, not empty ({empty})")
+    yellow = [p for p in picture.pixels(*READOUT) if p[0] > 150 and p[1] > 150 and p[2] < 100]
+    expect(len(yellow) >= 20, f"{edition}: the readout shows {len(yellow)} yellow pixels")
+
+
+def main():
+    demodata, program = sys.argv[1], sys.argv[2]
+    if shutil.which("xvfb-run") is None:
+        print("demo_drop_check: xvfb-run is not installed")
+        return 1
+    failures = []
+
+    def expect(condition, what, output=""):
+        if not condition:
+            failures.append(what)
+            print(f"demo_drop_check: {what}")
+            if output:
+                print(output[-3000:])
+
+    keep = os.environ.get("TV2_DROP_SHOTS")
+    with tempfile.TemporaryDirectory() as work:
+        demo = os.path.join(work, "demo")
+        subprocess.run([demodata, demo], check=True, capture_output=True)
+        for edition in ("tv2", "qm"):
+            play(program, edition, demo, work, expect)
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            for path in glob.glob(os.path.join(work, "*.bmp")):
+                shutil.copy(path, keep)
+    print(f"demo_drop_check: {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
