@@ -52,6 +52,26 @@ Extra Crowd() {
     return {{"Units", units}};
 }
 
+// Thousands of vehicles, soldiers and gunships of both houses, alternating, all in one cell.
+constexpr int ONE_CELL_TANKS = 5000;
+constexpr int ONE_CELL_SOLDIERS = 5000;
+constexpr int ONE_CELL_GUNSHIPS = 1000;
+constexpr int ONE_CELL_FRAMES = 150;
+
+Extra One_Cell_Crowd() {
+    std::string const cell = ",256,17,16,";
+    auto house = [](int i) { return std::string(i % 2 == 0 ? "DemoHouse" : "DemoRival"); };
+    std::string units, infantry, aircraft;
+    for (int i = 0; i < ONE_CELL_TANKS; ++i)
+        units += std::to_string(1000 + i) + "=" + house(i) + ",DTANK" + cell + "64,Guard,None,0,-1,0,-1,1,1\r\n";
+    for (int i = 0; i < ONE_CELL_SOLDIERS; ++i)
+        infantry += std::to_string(1000 + i) + "=" + house(i) + ",DGI" + cell + std::to_string(i % 5) +
+                    ",Guard,64,None,0,-1,0,1,1\r\n";
+    for (int i = 0; i < ONE_CELL_GUNSHIPS; ++i)
+        aircraft += std::to_string(1000 + i) + "=" + house(i) + ",DHELI" + cell + "64,Guard,None,0,-1,1,1\r\n";
+    return {{"Units", units}, {"Infantry", infantry}, {"Aircraft", aircraft}};
+}
+
 // Trigger types each linked to the one before, the first linked to the last (a loop, cut), each
 // with a tag of its own.
 constexpr int TRIGGERS = 16000;
@@ -180,6 +200,19 @@ TEST(CraftedMaps, ACrowdRoundAFallingBuildingAndThousandsOfLinesOffTheMapPlayToT
                               " lines name no cell of the map (the first " +
                               std::to_string(1000 + CROWD_LINES) + "); skipped"),
               std::string::npos)
+        << run.output;
+    EXPECT_TRUE(run.folder_kept);
+    Expect_Within_Memory(run);
+}
+
+// Eleven thousand objects in one cell fight there: every end among them (a shot's, a death's) is
+// told only to those that hold the one that ends, so a frame costs time in step with the crowd
+// (it was the crowd's number squared: a few dozen frames in two minutes).
+TEST(CraftedMaps, ElevenThousandObjectsInOneCellPlayToTheEnd) {
+    Outcome const run = Play(One_Cell_Crowd(), ONE_CELL_FRAMES);
+    ASSERT_TRUE(run.ended) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("frames run " + std::to_string(ONE_CELL_FRAMES + 1)), std::string::npos)
         << run.output;
     EXPECT_TRUE(run.folder_kept);
     Expect_Within_Memory(run);
