@@ -189,22 +189,27 @@ void Expect_Within_Memory(Outcome const& run) {
 #endif
 }
 
+// The run ended by itself with status 0 after the whole recording, left the data folder as it was
+// and stayed within its memory.
+void Expect_Played_To_The_End(Outcome const& run, int frames) {
+    ASSERT_TRUE(run.ended) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("frames run " + std::to_string(frames + 1)), std::string::npos) << run.output;
+    EXPECT_TRUE(run.folder_kept);
+    Expect_Within_Memory(run);
+}
+
 // The crowd's building falls while dozens of vehicles share its cells: the cells' index of their
 // buildings dropped it with them (it kept answering the fallen building, and its destruction after,
 // until the game called through a stale pointer); the lines off the map are said in one line.
 TEST(CraftedMaps, ACrowdRoundAFallingBuildingAndThousandsOfLinesOffTheMapPlayToTheEnd) {
     Outcome const run = Play(Crowd(), CROWD_FRAMES);
-    ASSERT_TRUE(run.ended) << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("frames run " + std::to_string(CROWD_FRAMES + 1)), std::string::npos)
-        << run.output;
+    Expect_Played_To_The_End(run, CROWD_FRAMES);
     EXPECT_NE(run.output.find("map: [Units] " + std::to_string(OFF_MAP) +
                               " lines name no cell of the map (the first " +
                               std::to_string(1000 + CROWD_LINES) + "); skipped"),
               std::string::npos)
         << run.output;
-    EXPECT_TRUE(run.folder_kept);
-    Expect_Within_Memory(run);
 }
 
 // Eleven thousand objects in one cell fight there. Held back: the frame where most of the crowd
@@ -212,29 +217,19 @@ TEST(CraftedMaps, ACrowdRoundAFallingBuildingAndThousandsOfLinesOffTheMapPlayToT
 // run does not end in time.
 TEST(CraftedMaps, DISABLED_ElevenThousandObjectsInOneCellPlayToTheEnd) {
     Outcome const run = Play(One_Cell_Crowd(), ONE_CELL_FRAMES);
-    ASSERT_TRUE(run.ended) << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("frames run " + std::to_string(ONE_CELL_FRAMES + 1)), std::string::npos)
-        << run.output;
-    EXPECT_TRUE(run.folder_kept);
-    Expect_Within_Memory(run);
+    Expect_Played_To_The_End(run, ONE_CELL_FRAMES);
 }
 
 // Thousands of tags and linked trigger types read in time near their number: the loop their links
 // close is cut with one line.
 TEST(CraftedMaps, SixteenThousandLinkedTagsAndTriggersPlayToTheEnd) {
     Outcome const run = Play(Linked_Tags(), TAG_FRAMES);
-    ASSERT_TRUE(run.ended) << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("frames run " + std::to_string(TAG_FRAMES + 1)), std::string::npos)
-        << run.output;
+    Expect_Played_To_The_End(run, TAG_FRAMES);
     // The first line's link makes the last type; the last line, read last, closes the loop.
     EXPECT_NE(run.output.find("triggers: [Triggers] " + Id("CRAFTTR", TRIGGERS - 1) + ": link to " +
                               Id("CRAFTTR", TRIGGERS - 2) + " would close a loop; the link is cut"),
               std::string::npos)
         << run.output;
-    EXPECT_TRUE(run.folder_kept);
-    Expect_Within_Memory(run);
 }
 
 } // namespace crafted_maps_test
