@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -60,6 +61,19 @@ GUID CLSID_BulletClass = {0x0E272DC9, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0
 
 DynamicVectorClass<BulletClass*> BulletClass::ScalableBullets;
 
+namespace {
+
+std::unordered_set<void const*>& Loaded_Bullets() {
+    static std::unordered_set<void const*> loaded;
+    return loaded;
+}
+
+} // namespace
+
+bool BulletClass::Was_Loaded(AbstractClass const* thing) {
+    return !Loaded_Bullets().empty() && Loaded_Bullets().count(thing) != 0;
+}
+
 BulletClass::BulletClass()
     : ObjectClass(), Type(nullptr), Owner(nullptr), SkipsDamageEstimate(false), Fuse(), IsBright(false),
       Velocity(0.0, 0.0, 0.0), ReservedCounter(0), ReservedFlag(true), IsCourseLocked(true),
@@ -81,6 +95,7 @@ BulletClass::~BulletClass() {
     tv2port_original_forget_kept_values(this, unsigned(sizeof(BulletClass)));
     // Delete_Me told everyone already, before the deferred deletion came here.
     if (IsAlive) Detach_This_From_All(this, true);
+    Loaded_Bullets().erase(this);
     AnimPtrTracker.Delete(this);
     // A dying bullet must not stay among the scaled ones, whose count thins the trailers.
     ScalableBullets.Delete(this);
@@ -121,6 +136,7 @@ HRESULT BulletClass::Save(IStream* stream, BOOL clear_dirty) {
 
 HRESULT BulletClass::Load(IStream* stream) {
     bool const was_tracked = NukeAnim != nullptr;
+    Loaded_Bullets().insert(this);
     SwizzleLoadScope scope;
     HRESULT const result = ObjectClass::Load(stream);
     if (FAILED(result)) return result;

@@ -36,6 +36,8 @@ public:
     void Detach(AbstractClass const* thing, bool all) override;
     // Whether the end of `thing` changes anything this bullet holds.
     bool Holds(AbstractClass const* thing) const;
+    // Whether the thing is a bullet a saved game made: any loaded pointer field may name it.
+    static bool Was_Loaded(AbstractClass const* thing);
     RTTIType Fetch_RTTI() const override;
     int Fetch_Object_Size() const override;
     void AI() override;

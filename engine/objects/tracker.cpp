@@ -70,6 +70,28 @@ void Tell(TrackerClass& list, AbstractClass const* thing, bool all) {
     }
 }
 
+// No vehicle, soldier, flyer or building keeps a bullet: none is given one (a bullet stands on no
+// cell, is no threat and no destination), so a bullet's end changes none of them, and walking
+// thousands of them for every shot made a crowd's frame cost its number squared. A bullet a saved
+// game made may be named by any loaded field: its end is told to all.
+bool Reaches_Technos(AbstractClass const* thing) {
+    return thing->Fetch_RTTI() != RTTI_BULLET || BulletClass::Was_Loaded(thing);
+}
+
+// Tell, passing over the vehicles, soldiers, flyers and buildings.
+void Tell_Others(TrackerClass& list, AbstractClass const* thing, bool all) {
+    for (int i = 0; i < list.Count();) {
+        AbstractClass* listener = list[i];
+        if (listener->Is_Techno_Kind()) {
+            i++;
+            continue;
+        }
+        ++ObjectsLeaving::Entries_Visited;
+        listener->Detach(thing, all);
+        if (i < list.Count() && list[i] == listener) i++;
+    }
+}
+
 // The display and effect holders name classes of their own, each of which has this thing's
 // class as its first base.
 bool Is_Held(void const* holder, AbstractClass const* thing) {
@@ -405,7 +427,10 @@ void ObjectsLeaving::Tell_Objects(AbstractClass const* thing, bool all) {
         break;
     }
     if (held.empty()) {
-        Tell(ObjectPtrTracker, thing, all);
+        if (Reaches_Technos(thing))
+            Tell(ObjectPtrTracker, thing, all);
+        else
+            Tell_Others(ObjectPtrTracker, thing, all);
         return;
     }
     // Those made since they began to leave stand after all the others.

@@ -3,9 +3,12 @@
 // through the linker's wrapping (tests/engine/objects/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
+#include "combat/bullet.h"
 #include "tests/engine/objects/test_things.h"
+#include "tests/fixtures/memory_stream.h"
 
 extern "C" void __real__ZN10LogicClass6DetachEPK13AbstractClassb(LogicClass* self, AbstractClass const* thing,
                                                                  bool all);
@@ -119,6 +122,38 @@ TEST_F(Detaching, OtherKindsTellTheirLists) {
     EXPECT_EQ(Detach_Kind(RTTI_NEURON, 60), (Lines{"Neuron<=60"}));
     EXPECT_EQ(Detach_Kind(RTTI_FACTORY, 12), (Lines{"Factory<=12"}));
     EXPECT_EQ(Detach_Kind(RTTI_SIDE, 3), (Lines{}));
+}
+
+// A bullet's end passes over the vehicles, soldiers, flyers and buildings, none of which holds a
+// bullet, and reaches the other object listeners in their order; any loaded field may name a
+// bullet a saved game made, so its end reaches them all.
+TEST_F(Detaching, ABulletsEndPassesTheTechnosUnlessASavedGameMadeTheBullet) {
+    RecordingListener anim("anim", &ObjectPtrTracker), tank("tank", &ObjectPtrTracker),
+        team("team", &ObjectPtrTracker);
+    tank.KindFlags |= AbstractClass::KIND_TECHNO;
+    BulletClass shot;
+    shot.ID = 9;
+    Told().clear();
+    Detach_This_From_All(&shot, true);
+    EXPECT_EQ(Told(), (Lines{"anim<=9", "team<=9", "Logic<=9"}));
+
+    tv2test::MemoryStream saved;
+    ASSERT_EQ(shot.Save(&saved, FALSE), S_OK);
+    BulletClass loaded;
+    tv2test::MemoryStream in(saved.bytes());
+    ASSERT_EQ(loaded.Load(&in), S_OK);
+    loaded.ID = 10;
+    Told().clear();
+    Detach_This_From_All(&loaded, true);
+    EXPECT_EQ(Told(), (Lines{"anim<=10", "tank<=10", "team<=10", "Logic<=10"}));
+
+    // A bullet made later at a loaded one's address is a new one again.
+    loaded.~BulletClass();
+    new (&loaded) BulletClass;
+    loaded.ID = 11;
+    Told().clear();
+    Detach_This_From_All(&loaded, true);
+    EXPECT_EQ(Told(), (Lines{"anim<=11", "team<=11", "Logic<=11"}));
 }
 
 TEST_F(Detaching, AListenerLeavingWhileToldStopsNoOne) {
