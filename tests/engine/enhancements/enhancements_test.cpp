@@ -505,10 +505,11 @@ TEST_F(Enhancements, TheSidebarRowsFollowTheInterfaceSizeAndRenderScale) {
                            " screen rows (interface " + c.size + "x)\n");
         double factor = -1;
         EXPECT_EQ(tv2_enh_sidebar_split(c.screen, &factor), c.factor != 0) << c.size << " " << c.screen;
-        if (c.factor != 0)
+        if (c.factor != 0) {
             EXPECT_DOUBLE_EQ(factor, c.factor);
-        else
+        } else {
             EXPECT_EQ(factor, -1);
+        }
         // The split is offered for the height it was computed for only.
         EXPECT_FALSE(tv2_enh_sidebar_split(c.screen + 2, &factor));
     }
