@@ -1,6 +1,9 @@
 // The enhancement rows from arbitrary text: an override and a stored value for every key, then a
 // session of arbitrary row and value choices and its accept into a settings store in memory.
 // Whatever the input, every value written is one of its row's values, under an "enh_" key.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,7 @@ const std::map<std::string, std::vector<std::string>> ROW_VALUES = {
 
 std::map<std::string, std::string> stored;
 int written = 0;
+bool unsound = false;
 
 std::string store_get(const char* key) {
     const auto it = stored.find(key);
@@ -36,12 +40,11 @@ std::string store_get(const char* key) {
 
 void store_set(const char* key, const char* value) {
     const std::string k = key;
-    if (k.compare(0, 4, "enh_") != 0) std::abort();
-    const auto row = ROW_VALUES.find(k.substr(4));
-    if (row == ROW_VALUES.end()) std::abort();
+    const auto row = k.compare(0, 4, "enh_") == 0 ? ROW_VALUES.find(k.substr(4)) : ROW_VALUES.end();
     bool allowed = false;
-    for (const std::string& v : row->second) allowed = allowed || v == value;
-    if (!allowed) std::abort();
+    if (row != ROW_VALUES.end())
+        for (const std::string& v : row->second) allowed = allowed || v == value;
+    unsound = unsound || !allowed;
     ++written;
 }
 
@@ -76,13 +79,16 @@ FuzzSeeds tv2_fuzz_seeds() {
 
 #ifndef TV2_FUZZ_SEED_WRITER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = std::freopen("/dev/null", "w", stderr) != nullptr;
-    (void)quiet;
+    // The module's log lines would be most of the run's output.
+    const int saved = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
     const uint8_t* at = data;
     const uint8_t* const end = data + size;
     enhancements::reset_run();
     stored.clear();
     written = 0;
+    unsound = false;
     const bool override_set = at < end && (*at++ & 1);
     const std::string override_text = next_text(at, end);
     if (override_set)
@@ -109,6 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)tv2_enh_preset();
     tv2_enh_accept();
+    // With the override nothing is written: the values in force are seen through the queries.
+    const double zoom = tv2_enh_map_zoom();
+    const int hd = tv2_enh_hd_vehicles();
+    unsound =
+        unsound || (zoom != 1 && zoom != 1.25 && zoom != 1.5 && zoom != 2) || (hd != 0 && hd != 2 && hd != 3);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(null);
+    if (unsound) std::abort();
     // Without the override every stored row is written, and only those.
     if (override_set ? written != 0 : written != int(ROW_VALUES.size())) std::abort();
     return 0;
