@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "engine/enhancements/enhancements.h"
 #include "launcher/app/app_files.h"
 #include "launcher/app/crash.h"
 #include "launcher/app/import.h"
@@ -22,16 +23,15 @@
 #include "winport/core/paths.h"
 #include "winport/core/run_progress.h"
 #include "winport/include/ddraw.h"
-#include "engine/enhancements/enhancements.h"
 
 // The SDL host's set-up calls, with the host's C linkage; absent from programs without the host.
 extern "C" {
 void tv2_sdl_host_use_window(SDL_Window* window) __attribute__((weak));
 void tv2_sdl_host_options(bool app, bool fullscreen, void (*before_exit)()) __attribute__((weak));
 void tv2_sdl_host_touch_options(int seconds) __attribute__((weak));
-int tv2_enh_sidebar_height(int screen_rows) __attribute__((weak));
 }
-// The enhancement settings' installers; absent from programs without the engine.
+// The enhancement settings' installers and sidebar rows; absent from programs without the engine.
+extern "C" int tv2_enh_sidebar_height(int screen_rows) __attribute__((weak));
 void tv2_enhancements_store(EnhancementGet get, EnhancementSet set) __attribute__((weak));
 void tv2_enhancements_mods(ModListFunction list, const char* running, ModSwitchFunction switch_to,
                            bool restarts) __attribute__((weak));
