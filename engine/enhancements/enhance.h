@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "enhancements/enhancements.h"
 #include "foundation/defines.h"
 
 #if !TV2_EDITION_QM
@@ -61,8 +62,6 @@ void Qm_Timer_Corner(int& x, int& y);
 #endif
 // Switches to the dialog screen size and back.
 void RB_Dialog_Screen(bool on);
-// The map is in play (which also ends the loading state).
-void tv2_enh_in_play(bool on);
 // Pans the map view by a pixel delta; false without a view (the pointer position is not used).
 extern "C" bool tv2_native_scroll_map(int x, int y, int dx, int dy);
 
@@ -74,16 +73,12 @@ ActionType RB_Modern_Left_Up(ObjectClass*& object, ActionType action, bool band_
 void RB_Modern_Left_Done();
 bool RB_Modern_Right_Order(bool dragged);
 ActionType RB_Modern_Right_Action(ActionType action);
-// The modern mouse controls are on.
-bool tv2_enh_modern_controls();
 // The radar's gadget flags with the left and right buttons' press and release traded under the
 // modern controls; unchanged under the game's own.
 unsigned RB_Modern_Radar_Flags(unsigned flags);
 
-// The five-item queue setting (off by default) and the build icons' way of sending an order: the
-// event into the outgoing list, with the setting on and Shift held up to five copies as room
-// allows. False when the list had no room for the first.
+// The build icons' way of sending an order: the event into the outgoing list, with the five-item
+// queue on and Shift held up to five copies as room allows. False when the list had no room for
+// the first.
 class EventClass;
-bool tv2_enh_queue_five();
-void tv2_enh_set_queue_five(bool on);
 bool RB_Queue_Five_Add(EventClass const& event);

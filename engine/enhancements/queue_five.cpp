@@ -5,19 +5,6 @@
 #include "input/keyboard.h"
 #include "session/queue.h"
 
-namespace {
-// Off until the settings turn it on.
-bool QueueFive = false;
-} // namespace
-
-bool tv2_enh_queue_five() {
-    return QueueFive;
-}
-
-void tv2_enh_set_queue_five(bool on) {
-    QueueFive = on;
-}
-
 bool RB_Queue_Five_Add(EventClass const& event) {
     if (!OutList.Add(event)) return false;
     bool const shift = Keyboard != nullptr && Keyboard->Down(16);

@@ -1,5 +1,5 @@
 // Stand-ins of the native enhancements until their subsystem is built: the screen keeps its size,
-// the sidebar runs the screen's height, the map has no zoom, and the in-play state is kept.
+// the sidebar runs the screen's height, and the map has no zoom.
 #include "enhancements/enhance.h"
 #include "foundation/standin.h"
 
@@ -14,26 +14,17 @@ int RB_Sidebar_Height(int screen_height) {
     return screen_height;
 }
 
-namespace {
-bool InPlay = false;
-}
-
-void tv2_enh_in_play(bool on) {
-    STAND_IN("tv2_enh_in_play");
-    InPlay = on;
-}
-
 // The base edition's zoom frame sets the in-play state itself.
 void RB_Map_Zoom_Frame() {
     STAND_IN("RB_Map_Zoom_Frame");
 #if !TV2_EDITION_QM
-    InPlay = true;
+    tv2_enh_in_play(true);
 #endif
 }
 
 void RB_Map_Zoom_End() {
     STAND_IN("RB_Map_Zoom_End");
-    InPlay = false;
+    tv2_enh_in_play(false);
 }
 
 void RB_Dialog_Screen(bool) {
@@ -74,11 +65,6 @@ bool RB_Modern_Right_Order(bool) {
 ActionType RB_Modern_Right_Action(ActionType) {
     STAND_IN("RB_Modern_Right_Action");
     return ACTION_NONE;
-}
-
-bool tv2_enh_modern_controls() {
-    STAND_IN("tv2_enh_modern_controls");
-    return false;
 }
 
 // Without the map zoom the whole view is shown and the corner stays where it is.

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <random>
 
+#include "engine/enhancements/enhancements.h"
 #include "launcher/app/app_files.h"
 #include "launcher/app/crash.h"
 #include "launcher/app/import.h"
-#include "launcher/app/later_stand_ins.h"
 #include "launcher/app/main.h"
 #include "launcher/app/mod_folders.h"
 #include "launcher/app/mods.h"
@@ -30,6 +30,12 @@ void tv2_sdl_host_use_window(SDL_Window* window) __attribute__((weak));
 void tv2_sdl_host_options(bool app, bool fullscreen, void (*before_exit)()) __attribute__((weak));
 void tv2_sdl_host_touch_options(int seconds) __attribute__((weak));
 }
+// The enhancement settings' installers and sidebar rows; absent from programs without the engine.
+extern "C" int tv2_enh_sidebar_height(int screen_rows) __attribute__((weak));
+void tv2_enhancements_store(EnhancementGet get, EnhancementSet set) __attribute__((weak));
+void tv2_enhancements_mods(ModListFunction list, const char* running, ModSwitchFunction switch_to,
+                           bool restarts) __attribute__((weak));
+void tv2_enhancements_mod_info(ModInfoFunction info) __attribute__((weak));
 
 namespace {
 
@@ -113,7 +119,7 @@ void screen_step(const std::string& game_folder) {
     }
     int pw = 0, ph = 0;
     app::game_resolution(uw, uh, pw, ph);
-    pw = app::sidebar_play_width(pw, ph, tv2_enh_sidebar_height(ph));
+    pw = app::sidebar_play_width(pw, ph, tv2_enh_sidebar_height ? tv2_enh_sidebar_height(ph) : 0);
     const bool large = app::large_screen(uw, uh);
     std::fprintf(stderr, "app: usable %.0fx%.0f points (window %dx%d): %s screen, play %dx%d\n", uw, uh, ww,
                  wh, large ? "large" : "phone-sized", pw, ph);
@@ -252,8 +258,9 @@ bool interactive_startup(RunOptions& options, std::string& game_folder, int& res
 
     import_mod_zips(game_folder);
     choose_mod(options, game_folder);
-    tv2_enhancements_mods(app_mods, mod_label.c_str(), switch_mod, hostos::relaunch_supported());
-    tv2_enhancements_mod_info(app_mod_info);
+    if (tv2_enhancements_mods)
+        tv2_enhancements_mods(app_mods, mod_label.c_str(), switch_mod, hostos::relaunch_supported());
+    if (tv2_enhancements_mod_info) tv2_enhancements_mod_info(app_mod_info);
     std::atexit(restart_if_wanted);
 
     if (!options.write_dir) {
@@ -265,7 +272,7 @@ bool interactive_startup(RunOptions& options, std::string& game_folder, int& res
     }
     if (tv2_sdl_host_options)
         tv2_sdl_host_options(true, app_settings.get("fullscreen") == "1", save_and_restart);
-    tv2_enhancements_store(enhancement_get, enhancement_set);
+    if (tv2_enhancements_store) tv2_enhancements_store(enhancement_get, enhancement_set);
     std::atexit(save_settings_at_exit);
 
     if (hostos::imports_game_files() && app_window) screen_step(game_folder);

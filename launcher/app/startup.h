@@ -25,3 +25,7 @@ int sidebar_play_width(int play_width, int play_height, int h);
 const char* offer_resume();
 
 } // namespace app
+
+// The app settings as the enhancement settings read and write them.
+std::string enhancement_get(const char* key);
+void enhancement_set(const char* key, const char* value); // saves the settings file at once

@@ -1,6 +1,7 @@
 // Neutral weak answers for the hooks of the enhancements and platform layers (the window
 // emulation answers the dialog queries): render scale 1, nothing zoomed, no HD layer, and the
-// whole window usable.
+// whole window usable. The program links the engine's own answers over them; the host's suites
+// drive them through HookAnswers.
 #include "launcher/host/hooks.h"
 
 #include "launcher/host/host.h"

@@ -9,6 +9,7 @@
 
 #include "launcher/app/import.h"
 #include "launcher/app/main.h"
+#include "engine/enhancements/enhancements.h"
 #include "launcher/app/startup.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/launcher/firstrun/first_run.h"
@@ -148,6 +149,62 @@ TEST_F(InteractiveStartup, DeclinedSetupEndsWithZero) {
     unsetenv("TV2_NATIVE_NO_CRASH_DIALOG");
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("app: setup cancelled\n"), std::string::npos) << log;
+}
+
+// The player's enhancement choices through the real settings file: the start-up reads the stored
+// rows, the host is handed the presentation choices, an accepted session writes the rows back
+// beside every other key, and the next start reads what was accepted.
+TEST_F(InteractiveStartup, EnhancementChoicesAreReadFromAndAcceptedIntoTheSettingsFile) {
+    ASSERT_EQ(app::import_game_files(install("disc", true, true)), "");
+    const std::string settings =
+        dir.write("chosen.settings", "# TV2 settings\ncustom=kept\nenh_menufill=backdrop\n"
+                                     "enh_scaling=smooth\nlan=0\n");
+    setenv("TV2_NATIVE_SETTINGS", settings.c_str(), 1);
+    setenv("TV2_NATIVE_LOG_STDERR", "1", 1);
+    setenv("TV2_NATIVE_USABLE_POINTS", "1180x820", 1);
+    setenv("TV2_NATIVE_NO_CRASH_DIALOG", "1", 1);
+    unsetenv("TV2_NATIVE_ENHANCEMENTS");
+    int status = 0;
+    const std::string first = start(status, [](bool go_on, int, const std::string&) {
+        if (!go_on) return 10;
+        tv2_enhancements_start();
+        tv2_enh_begin();
+        tv2_enh_set_value(1, 1); // vertical sync on
+        // The start-up's own window is full screen, which the session keeps.
+        tv2_enh_accept();
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << first;
+    EXPECT_NE(
+        first.find("enhancements: vsync off, scaling smooth, interface 1x, map zoom 1x, menu fill backdrop, "
+                   "queue five off, controls classic, hd vehicles off\n"),
+        std::string::npos)
+        << first;
+    EXPECT_NE(first.find("host: menu fill blurred backdrop\n"), std::string::npos) << first;
+    EXPECT_NE(
+        first.find("enhancements: accepted vsync on, scaling smooth, interface 1x, map zoom 1x, menu fill "
+                   "backdrop, queue five off, controls classic, fullscreen on\n"),
+        std::string::npos)
+        << first;
+    const std::string file = tv2test::read_file(settings);
+    for (const char* line : {"\ncustom=kept\n", "\nlan=0\n", "\nenh_vsync=on\n", "\nenh_menufill=backdrop\n",
+                             "\nenh_scaling=smooth\n", "\nenh_uisize=1\n", "\nenh_zoomgestures=on\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
+
+    // The next start has the accepted choice in force.
+    const std::string second = start(status, [](bool go_on, int, const std::string&) {
+        if (!go_on) return 10;
+        return tv2_enh_queue_five() ? 11 : 0;
+    });
+    EXPECT_EQ(status, 0) << second;
+    EXPECT_NE(second.find(
+                  "enhancements: vsync on, scaling smooth, interface 1x, map zoom 1x, menu fill backdrop, "),
+              std::string::npos)
+        << second;
+    unsetenv("TV2_NATIVE_SETTINGS");
+    unsetenv("TV2_NATIVE_LOG_STDERR");
+    unsetenv("TV2_NATIVE_USABLE_POINTS");
+    unsetenv("TV2_NATIVE_NO_CRASH_DIALOG");
 }
 
 } // namespace
