@@ -233,6 +233,8 @@ extern COLORREF OWNERDRAW_NAME(TooltipBackgroundColor, Dark_Brown_Color);
 // Sets every default above.
 void OWNERDRAW_NAME(Initialize, Init_Default_Colors)();
 
+// Set once the two window classes are registered.
+extern bool Classes_Registered;
 // Registers "ComboDropWin" and "NewEdit" once.
 void Register_Window_Classes();
 // Subclasses the dialog and every control, swapping visible edit fields for "NewEdit" windows,

@@ -64,9 +64,9 @@ void OWNERDRAW_NAME(Initialize, Init_Default_Colors)() {
     OWNERDRAW_NAME(TooltipBackgroundColor, Dark_Brown_Color) = 0x221B0B;
 }
 
-namespace {
-
 bool Classes_Registered;
+
+namespace {
 
 // The defaults are in place before any dialog paints, whether or not one was prepared.
 struct DefaultsAtStart {

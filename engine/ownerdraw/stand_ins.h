@@ -43,16 +43,13 @@ ShapeSet* Control_Art_Shape(int dialog_id, int control_id);
 char const* Side_Picture_Name();
 
 namespace OwnerDraw {
+// The menus' strip button.
 extern ShapeSet* SmallButtonAnimShape;
-extern ShapeSet* SideButtonShape;
 } // namespace OwnerDraw
 
-// The strip geometry of the menus and of the in-game sidebar.
+// The menus' strip geometry: the first slot (its height the pitch) and the strip's foot.
 extern TRect<int>* Button_Strip_Top;
 extern TRect<int>* Button_Strip_Bottom;
-extern TRect<int>* Free_Button_Strip;
-extern TRect<int>* Default_Button_Y;
-extern TRect<int>* Default_Button_Strip;
 
 // The scenario player's side.
 int Scenario_Player_Side();

@@ -1,0 +1,3 @@
+# Dialogs opened through the window emulation and prepared as they open.
+list(APPEND TEST_SOURCES dialog_opening.cpp)
+list(APPEND TEST_SOURCES prepare_test.cpp)
