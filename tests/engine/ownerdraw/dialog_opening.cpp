@@ -74,8 +74,8 @@ TRect<int> DefaultStrip{0, 520, 150, 40};
 
 } // namespace
 
-tv2test::TemplateItem Item(int id, uint16_t klass, std::string const& name, uint32_t style, int16_t x, int16_t y,
-                           std::string const& caption) {
+tv2test::TemplateItem Item(int id, uint16_t klass, std::string const& name, uint32_t style, int16_t x,
+                           int16_t y, std::string const& caption) {
     tv2test::TemplateItem item;
     item.id = static_cast<uint32_t>(id);
     item.style = style;
@@ -117,7 +117,8 @@ void Opening::SetUp() {
     AnswerTips = false;
     Before_Prepare = nullptr;
     // Each label's text is its name.
-    std::vector<unsigned char> const bytes = tv2test::simple_csf({"TST:Known", "STT:ConfirmExitButtonLeaveEx"}).bytes();
+    std::vector<unsigned char> const bytes =
+        tv2test::simple_csf({"TST:Known", "STT:ConfirmExitButtonLeaveEx"}).bytes();
     tree.data_file("owner.csf", std::string(bytes.begin(), bytes.end()));
     tv2port::paths_testing::forget_listings();
     FoundationFiles = &GameFiles;

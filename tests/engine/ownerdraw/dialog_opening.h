@@ -17,6 +17,9 @@
 
 namespace ownerdraw_test {
 
+constexpr uint32_t CHILD = WS_CHILD | WS_VISIBLE;
+constexpr bool QM = TV2_EDITION_QM != 0;
+
 // Sent by the test procedure's ODM_GETTIPTEXT answer: "tip N" for item N of dialogs that ask.
 extern bool AnswerTips;
 // Run on WM_INITDIALOG before the preparation, when set.

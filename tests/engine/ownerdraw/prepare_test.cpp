@@ -24,8 +24,8 @@ LRESULT CALLBACK Counting_Proc(HWND window, UINT message, WPARAM wparam, LPARAM 
 }
 
 BOOL CALLBACK Wrap(HWND window, LPARAM) {
-    Originals[window] =
-        reinterpret_cast<WNDPROC>(tv2port_set_window_ptr(window, GWLP_WNDPROC, reinterpret_cast<intptr_t>(Counting_Proc)));
+    Originals[window] = reinterpret_cast<WNDPROC>(
+        tv2port_set_window_ptr(window, GWLP_WNDPROC, reinterpret_cast<intptr_t>(Counting_Proc)));
     return 1;
 }
 
@@ -45,8 +45,6 @@ std::u16string Text_Of(HWND window) {
     if (data == nullptr || data->Text == nullptr) return u"<none>";
     return data->Text;
 }
-
-constexpr uint32_t CHILD = WS_CHILD | WS_VISIBLE;
 
 class Preparing : public Opening {
 protected:
@@ -175,7 +173,8 @@ TEST_F(Preparing, EachClassGetsItsProcedureAndCode) {
         EXPECT_EQ(Chosen(window), c.procedure) << c.id;
         ASSERT_NE(OwnerDraw::Find_Data(window), nullptr) << c.id;
         EXPECT_EQ(OwnerDraw::Find_Data(window)->ClassCode, c.code) << c.id;
-        EXPECT_EQ(tv2port_get_window_ptr(window, GWLP_WNDPROC), reinterpret_cast<intptr_t>(&OwnerDraw::DefaultHandler))
+        EXPECT_EQ(tv2port_get_window_ptr(window, GWLP_WNDPROC),
+                  reinterpret_cast<intptr_t>(&OwnerDraw::DefaultHandler))
             << c.id;
     }
     EXPECT_EQ(Chosen(dialog), &OwnerDraw::SysListViewHandler);
@@ -230,12 +229,15 @@ TEST_F(Preparing, DestroyingTheDialogLeavesNoEntry) {
 
 TEST_F(Opening, TheTwoWindowClassesAreRegistered) {
     OwnerDraw::Register_Window_Classes();
-    HWND const edit = CreateWindowExA(0, "NewEdit", "", WS_CHILD, 0, 0, 10, 10, MainWindow, nullptr, nullptr, nullptr);
+    HWND const edit =
+        CreateWindowExA(0, "NewEdit", "", WS_CHILD, 0, 0, 10, 10, MainWindow, nullptr, nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(tv2port_get_window_ptr(edit, GWLP_WNDPROC), reinterpret_cast<intptr_t>(&OwnerDraw::New_Edit_Window_Proc));
+    EXPECT_EQ(tv2port_get_window_ptr(edit, GWLP_WNDPROC),
+              reinterpret_cast<intptr_t>(&OwnerDraw::New_Edit_Window_Proc));
     HWND const drop =
         CreateWindowExA(0, "ComboDropWin", "", WS_CHILD, 0, 0, 10, 10, MainWindow, nullptr, nullptr, nullptr);
-    EXPECT_EQ(tv2port_get_window_ptr(drop, GWLP_WNDPROC), reinterpret_cast<intptr_t>(&OwnerDraw::ComboDropWindowHandler));
+    EXPECT_EQ(tv2port_get_window_ptr(drop, GWLP_WNDPROC),
+              reinterpret_cast<intptr_t>(&OwnerDraw::ComboDropWindowHandler));
     DestroyWindow(edit);
     DestroyWindow(drop);
 }
