@@ -77,9 +77,15 @@ ShapeSet* Dialog_Backdrop_Shape(int) {
 
 ShapeSet* Art_Dialog_Back640;
 ShapeSet* Art_Dialog_Back;
+#if TV2_EDITION_QM
 ShapeSet* Art_Chat_Back;
 ShapeSet* Art_Score_Screen;
 ShapeSet* Art_Button_Back;
+#else
+ShapeSet*& Art_Chat_Back = Art_Dialog_Back;
+ShapeSet*& Art_Score_Screen = Art_Dialog_Back;
+ShapeSet*& Art_Button_Back = Art_Dialog_Back;
+#endif
 
 ShapeSet* Control_Art_Shape(int, int) {
     STAND_IN("Control_Art_Shape");
