@@ -14,6 +14,7 @@
 #include "windows.h"
 #include "winport/user32/window.h"
 
+#ifndef TV2_FUZZ_SEED_WRITER
 namespace {
 
 int const Fuzz_Dialog_Ids[] = {107, 148, 181, 182, 188, 195, 196, 259, 264, 293, 3014, 900};
@@ -48,7 +49,6 @@ INT_PTR CALLBACK Fuzz_Dialog_Proc(HWND dialog, UINT message, WPARAM, LPARAM lpar
 
 } // namespace
 
-#ifndef TV2_FUZZ_SEED_WRITER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The pictures are not what is fuzzed here: no game folder is read.
 #if TV2_EDITION_QM
