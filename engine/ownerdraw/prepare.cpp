@@ -86,18 +86,22 @@ LRESULT CALLBACK New_Edit_Window_Proc(HWND window, UINT message, WPARAM wparam, 
 
 void Register_Window_Classes() {
     if (Classes_Registered) return;
-    WNDCLASSA drop{};
-    drop.style = 3;
-    drop.lpfnWndProc = ComboDropWindowHandler;
-    drop.hInstance = GetModuleHandleA(nullptr);
-    drop.lpszClassName = "ComboDropWin";
-    RegisterClassA(&drop);
-    WNDCLASSA edit{};
-    edit.style = 131;
-    edit.lpfnWndProc = New_Edit_Window_Proc;
-    edit.hInstance = GetModuleHandleA(nullptr);
-    edit.lpszClassName = "NewEdit";
-    RegisterClassA(&edit);
+    // Redraw on both size changes; the entry field also draws in its parent's context.
+    struct Class {
+        char const* name;
+        UINT style;
+        WNDPROC procedure;
+    };
+    Class const classes[] = {{"ComboDropWin", 3, ComboDropWindowHandler},
+                             {"NewEdit", 131, New_Edit_Window_Proc}};
+    for (Class const& c : classes) {
+        WNDCLASSA description{};
+        description.style = c.style;
+        description.lpfnWndProc = c.procedure;
+        description.hInstance = GetModuleHandleA(nullptr);
+        description.lpszClassName = c.name;
+        RegisterClassA(&description);
+    }
     Classes_Registered = true;
 }
 
