@@ -2,3 +2,5 @@
 list(APPEND TEST_SOURCES settings_test.cpp)
 # The colour and side choices and the lobby's seats.
 list(APPEND TEST_SOURCES choices_test.cpp)
+# The multiplayer map list from a generated game folder.
+list(APPEND TEST_SOURCES maplist_test.cpp)
