@@ -25,6 +25,16 @@ struct SessionCalls {
     std::vector<int> RemovedPlayers;
     int PlayerLists = 0;
     std::vector<std::string> Addresses;
+    // The network call-backs run (the real one only when asked: a network game's is not carried
+    // yet), and the global packets sent to players by name: name, whether acknowledged, bytes.
+    int CallBacks = 0;
+    bool RealCallBack = true;
+    struct NamedSend {
+        std::string Name;
+        bool Ack;
+        std::vector<unsigned char> Bytes;
+    };
+    std::vector<NamedSend> NamedSends;
     // The games saved: file name and description.
     std::vector<std::pair<std::string, std::string>> Saves;
 
