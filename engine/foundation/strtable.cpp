@@ -62,7 +62,6 @@ std::array<void (*)(), 8>& Loaded_Hooks() {
     return hooks;
 }
 
-
 enum : unsigned {
     CSF_MAGIC = 0x43534620u,
     CSF_LABEL = 0x4C424C20u,

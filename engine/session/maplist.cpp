@@ -325,7 +325,8 @@ void SessionClass::Read_Scenario_Descriptions() {
             if (mission->MinPlayers == mission->MaxPlayers) {
                 std::snprintf(range, sizeof range, " %c%d%c", '(', mission->MinPlayers, ')');
             } else {
-                std::snprintf(range, sizeof range, " %c%d-%d%c", '(', mission->MinPlayers, mission->MaxPlayers, ')');
+                std::snprintf(range, sizeof range, " %c%d-%d%c", '(', mission->MinPlayers,
+                              mission->MaxPlayers, ')');
             }
             int length = Wide_Length(mission->Description);
             for (char const* p = range; *p != '\0' && length < MultiMission::DESCRIPTION_LENGTH - 1; ++p)
@@ -343,7 +344,8 @@ void SessionClass::Read_Scenario_Descriptions() {
         int low = 2;
         int high = 4;
         Read_Map_Header(name.c_str(), description, digest, modes, &official, &low, &high);
-        auto* mission = new (std::nothrow) MultiMission(name.c_str(), description, digest, official, modes, low, high);
+        auto* mission =
+            new (std::nothrow) MultiMission(name.c_str(), description, digest, official, modes, low, high);
         if (mission != nullptr && !Scenarios.Add(mission)) delete mission;
     }
 }

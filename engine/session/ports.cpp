@@ -76,8 +76,8 @@ bool SessionClass::Create_Connections() {
         char name[NodeNameType::NAME_LENGTH + 2];
         Narrow_Name(player->Name, name, sizeof name);
         if (house == nullptr || !Same_Wide(house->UINameText, player->Name)) {
-            std::fprintf(stderr, "session: player %d (%s) is not the player of house %d; no game starts\n", i, name,
-                         id);
+            std::fprintf(stderr, "session: player %d (%s) is not the player of house %d; no game starts\n", i,
+                         name, id);
             return false;
         }
         if (Same_Wide(player->Name, HostName)) {
@@ -115,7 +115,8 @@ bool SessionClass::Create_Connections() {
 
 void SessionClass::Remove_Player_Port(int index) {
     if (index < 0 || index > PLAYERS - 2) return;
-    std::memmove(&PlayerPorts[index], &PlayerPorts[index + 1], sizeof PlayerPorts[0] * size_t(PLAYERS - 1 - index));
+    std::memmove(&PlayerPorts[index], &PlayerPorts[index + 1],
+                 sizeof PlayerPorts[0] * size_t(PLAYERS - 1 - index));
 }
 
 void SessionPortAllocator::Allocate_Player_Ports() {
@@ -135,7 +136,8 @@ void SessionPortAllocator::Allocate_Player_Ports() {
         player->Address.Set_Port(port[k]);
         char name[NodeNameType::NAME_LENGTH + 2];
         Narrow_Name(player->Name, name, sizeof name);
-        std::fprintf(stderr, "session: Allocated port for player %s - %s\n", name, player->Address.As_String());
+        std::fprintf(stderr, "session: Allocated port for player %s - %s\n", name,
+                     player->Address.As_String());
     }
 
     // Players behind one address translation take the seat port plus one, two, ... in colour order.
@@ -163,8 +165,9 @@ void SessionPortAllocator::Allocate_Player_Ports() {
                 adjusted[l] = true;
                 std::fprintf(stderr, "session: Adjusted port number to %d for player %s\n", port[l], name);
             } else {
-                std::fprintf(stderr, "session: Two player behand the same NAT but they are using different port "
-                                     "bases anyway\n");
+                std::fprintf(stderr,
+                             "session: Two player behand the same NAT but they are using different port "
+                             "bases anyway\n");
             }
             if (k == 0 || Same_Name(first, local)) Add_Partner(other);
             if (l == 0 || Same_Name(other, local)) Add_Partner(first);
@@ -178,7 +181,8 @@ void SessionPortAllocator::Allocate_Player_Ports() {
         NodeNameType* const own = session.Seats[Seat_Of(local)];
         if (own != nullptr) own->Address.Set_Port(port[0]);
     }
-    for (int k = 0; k < count; ++k) session.PlayerPorts[k] = port[k] != 0 ? port[k] : (unsigned short)UNKNOWN_PORT;
+    for (int k = 0; k < count; ++k)
+        session.PlayerPorts[k] = port[k] != 0 ? port[k] : (unsigned short)UNKNOWN_PORT;
 
     for (int k = 1; k < count; ++k) {
         NodeNameType* const player = session.Players[k];
@@ -192,7 +196,8 @@ void SessionPortAllocator::Allocate_Player_Ports() {
         unsigned short const kept = Port_Of(player->Address);
         player->Address.Set_Node(node);
         player->Address.Set_Port(kept);
-        std::fprintf(stderr, "session: Talking to NAT player %s on IP address %s\n", name, player->Address.As_String());
+        std::fprintf(stderr, "session: Talking to NAT player %s on IP address %s\n", name,
+                     player->Address.As_String());
     }
 
     if (PacketTransport != nullptr) {

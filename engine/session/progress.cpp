@@ -105,7 +105,8 @@ void SessionClass::Update_Progress(int percent) {
     std::fprintf(stderr, "session: progress %d\n", percent);
     if (Debug_Map) return;
     int const value = ProgressHalved ? percent / 2 : percent;
-    if (Progress.Get_Player_Progress(0) * 100.0 < double(value)) Progress.Set_Progress_Percent(0, value, -1, -1);
+    if (Progress.Get_Player_Progress(0) * 100.0 < double(value))
+        Progress.Set_Progress_Percent(0, value, -1, -1);
     if (Players.Count() <= 1) return;
 
     CDTimerClass<SystemTimerClass> countdown(PROGRESS_WAIT);

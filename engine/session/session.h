@@ -72,7 +72,9 @@ public:
     void Set_Digest(char const* digest);
     void Set_Filename(char const* filename);
 #if !TV2_EDITION_QM
-    void Set_Official(bool official) { Official = official; }
+    void Set_Official(bool official) {
+        Official = official;
+    }
 #endif
     bool Is_Random_Map() const;
     bool Supports_Game_Mode(Wstring const& mode) const;

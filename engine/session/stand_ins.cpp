@@ -46,4 +46,3 @@ void Destroy_Null_Connection(int, int) {
 void Send_Port_Unreachable() {
     STAND_IN("Send_Port_Unreachable");
 }
-

@@ -18,6 +18,20 @@
 
 namespace {
 
+std::vector<uint8_t> Input(std::vector<std::string> const& sections) {
+    std::vector<uint8_t> bytes;
+    for (std::string const& s : sections) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(s.size() >> (8 * i)));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+    return bytes;
+}
+
+} // namespace
+
+#ifndef TV2_FUZZ_SEED_WRITER
+namespace {
+
 #if TV2_EDITION_QM
 char const MAIN_PACK[] = "MISSIONSMD.PKT";
 char const ARCHIVE[] = "USER.QMO";
@@ -32,22 +46,9 @@ char const LOOSE_TWO[] = "TWO.MPR";
 
 // The input's sections: the main pack file, another pack file, the archive's pack file (packed
 // into the archive here), two map files the pack files may name, and two loose maps.
-char const* const FILES[] = {MAIN_PACK, "EXTRA.PKT", "USER.PKT", "ALPHA.MAP", "BRAVO.MAP", LOOSE_ONE, LOOSE_TWO};
+char const* const FILES[] = {MAIN_PACK,   "EXTRA.PKT", "USER.PKT", "ALPHA.MAP",
+                             "BRAVO.MAP", LOOSE_ONE,   LOOSE_TWO};
 constexpr int SECTIONS = sizeof FILES / sizeof FILES[0];
-
-std::vector<uint8_t> Input(std::vector<std::string> const& sections) {
-    std::vector<uint8_t> bytes;
-    for (std::string const& s : sections) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(s.size() >> (8 * i)));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-    }
-    return bytes;
-}
-
-} // namespace
-
-#ifndef TV2_FUZZ_SEED_WRITER
-namespace {
 
 void Check_Wide(WCHAR const* text, int size) {
     int length = 0;
@@ -114,16 +115,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #endif
 
 FuzzSeeds tv2_fuzz_seeds() {
-    std::string const map = "[Basic]\nName=Hills\nMinPlayers=2\nMaxPlayers=6\nGameMode=standard, siege\nOfficial=yes\n"
-                            "[Map]\nSize=0,0,50,50\n" +
-                            std::string(2000, ';') + "\n[Digest]\n1=HillsDigest\n";
-    std::string const pack = "[MultiMaps]\n1=ALPHA\n2=\n3=BRAVO\n[ALPHA]\nDescriptionText=Alpha\nMinPlayers=2\n"
-                             "MaxPlayers=2\nGameMode= a , b \n[BRAVO]\nDescription=MSG:None\nMinPlayers=9\n";
+    std::string const map =
+        "[Basic]\nName=Hills\nMinPlayers=2\nMaxPlayers=6\nGameMode=standard, siege\nOfficial=yes\n"
+        "[Map]\nSize=0,0,50,50\n" +
+        std::string(2000, ';') + "\n[Digest]\n1=HillsDigest\n";
+    std::string const pack =
+        "[MultiMaps]\n1=ALPHA\n2=\n3=BRAVO\n[ALPHA]\nDescriptionText=Alpha\nMinPlayers=2\n"
+        "MaxPlayers=2\nGameMode= a , b \n[BRAVO]\nDescription=MSG:None\nMinPlayers=9\n";
     std::string const digest = "[Map]\n" + std::string(200, ';') + "\n[Digest]\n1=AlphaDigest\n";
     FuzzSeeds seeds;
     seeds.push_back(Input({pack, "[MultiMaps]\n1=BRAVO\n", pack, digest, "", map, ""}));
-    seeds.push_back(Input({"", "", "[MultiMaps]\n1=" + std::string(80, 'A') + "\n", "", "", "[Basic]\n", "[Digest]"}));
-    seeds.push_back(Input({"", "", "", "", "", "[Basic]\n[Basic]\n[X]\n[Digest]\n1=" + std::string(60, 'd'), map}));
+    seeds.push_back(
+        Input({"", "", "[MultiMaps]\n1=" + std::string(80, 'A') + "\n", "", "", "[Basic]\n", "[Digest]"}));
+    seeds.push_back(
+        Input({"", "", "", "", "", "[Basic]\n[Basic]\n[X]\n[Digest]\n1=" + std::string(60, 'd'), map}));
     return seeds;
 }
 
@@ -136,5 +141,6 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     }
     std::string far(n / 2, ';');
     return {{"counts: a pack file of many maps", Input({many, "", "", "", "", "", ""})},
-            {"sizes: a loose map whose [Basic] lies far in", Input({"", "", "", "", "", far + "\n[Basic]\n[X]\n", ""})}};
+            {"sizes: a loose map whose [Basic] lies far in",
+             Input({"", "", "", "", "", far + "\n[Basic]\n[X]\n", ""})}};
 }

@@ -49,7 +49,8 @@ std::string const LONGEST(43, 'L');
 
 // A loose map: its [Basic] first, a long body, its [Digest] last.
 std::string Loose_Map(std::string const& basic, size_t body = 4000) {
-    return "[Basic]\n" + basic + "\n[Map]\nSize=0,0,50,50\n" + std::string(body, ';') + "\n[Digest]\n1=LooseDigest\n";
+    return "[Basic]\n" + basic + "\n[Map]\nSize=0,0,50,50\n" + std::string(body, ';') +
+           "\n[Digest]\n1=LooseDigest\n";
 }
 
 struct Entry {
@@ -77,15 +78,18 @@ protected:
                                   "[ALPHA]\nDescriptionText=Alpha Ridge\nMinPlayers=2\nMaxPlayers=6\n"
                                   "GameMode= standard ,  siege \n"
                                   "[BRAVO]\nDescriptionText=Bravo Bay\n");
-        tree.data_file("ALPHA.MAP", "[Map]\nSize=0,0,64,64\n" + std::string(300, ';') + "\n[Digest]\n1=AlphaDigest\n");
+        tree.data_file("ALPHA.MAP",
+                       "[Map]\nSize=0,0,64,64\n" + std::string(300, ';') + "\n[Digest]\n1=AlphaDigest\n");
         tree.data_file("EXTRA.PKT", "[MultiMaps]\n1=CHARLIE\n[CHARLIE]\nDescriptionText=Charlie Cove\n");
-        tree.data_file(ARCHIVE, Archive("USER.PKT", "[MultiMaps]\n1=DUO\n2=WIDE\n3=LONG\n"
-                                                    "[DUO]\nDescriptionText=Duo\nMinPlayers=2\nMaxPlayers=2\n"
-                                                    "[WIDE]\nDescriptionText=Wide\nMinPlayers=2\nMaxPlayers=8\n"
-                                                    "[LONG]\nDescriptionText=" +
-                                                        LONGEST + "\nMinPlayers=3\nMaxPlayers=4\n"));
+        tree.data_file(ARCHIVE,
+                       Archive("USER.PKT", "[MultiMaps]\n1=DUO\n2=WIDE\n3=LONG\n"
+                                           "[DUO]\nDescriptionText=Duo\nMinPlayers=2\nMaxPlayers=2\n"
+                                           "[WIDE]\nDescriptionText=Wide\nMinPlayers=2\nMaxPlayers=8\n"
+                                           "[LONG]\nDescriptionText=" +
+                                               LONGEST + "\nMinPlayers=3\nMaxPlayers=4\n"));
         // The game's own archive is not a user's map archive.
-        tree.data_file(MAIN_ARCHIVE, Archive("MISSIONS.PKT", "[MultiMaps]\n1=SKIPPED\n[SKIPPED]\nDescriptionText=No\n"));
+        tree.data_file(MAIN_ARCHIVE,
+                       Archive("MISSIONS.PKT", "[MultiMaps]\n1=SKIPPED\n[SKIPPED]\nDescriptionText=No\n"));
         tree.data_file(std::string("HILLS") + LOOSE,
                        Loose_Map("Name=Hills\nMinPlayers=3\nMaxPlayers=5\nGameMode=siege\nOfficial=yes"));
         tree.data_file(std::string("EMPTY") + LOOSE, "");
@@ -105,8 +109,8 @@ protected:
         std::vector<Entry> entries;
         for (int i = 0; i < session->Scenarios.Count(); ++i) {
             MultiMission const* m = session->Scenarios[i];
-            entries.push_back({Narrow(m->Description), m->Filename, m->Digest, m->Official, m->MinPlayers,
-                               m->MaxPlayers});
+            entries.push_back(
+                {Narrow(m->Description), m->Filename, m->Digest, m->Official, m->MinPlayers, m->MaxPlayers});
         }
         return entries;
     }
@@ -130,7 +134,8 @@ TEST_F(MapList, EverySourceInItsOrder) {
     for (size_t i = 0; i < packs.size(); ++i) EXPECT_EQ(entries[i], packs[i]) << i;
     // The folder scan gives the loose maps in its own order.
     std::vector<Entry> loose(entries.begin() + 6, entries.end());
-    std::sort(loose.begin(), loose.end(), [](Entry const& a, Entry const& b) { return a.filename < b.filename; });
+    std::sort(loose.begin(), loose.end(),
+              [](Entry const& a, Entry const& b) { return a.filename < b.filename; });
     std::vector<Entry> const maps = {
         {"No Name", std::string("EMPTY") + LOOSE, "No Digest", 0, 2, 4},
         {"Hills", std::string("HILLS") + LOOSE, "LooseDigest", 1, 3, 5},
@@ -194,22 +199,39 @@ TEST_F(MapList, LooseHeadersGiveWhatTheyHold) {
         {"no [Basic]", "[Map]\n[Digest]\n1=x\n", {"No Name", "", "No Digest", 0, 2, 4}, ""},
         {"[Basic] ending the file", "[Basic]\nName=Last\n", {"No Name", "", "No Digest", 0, 2, 4}, ""},
         {"no [Digest]", "[Basic]\nName=Top\n[Map]\n", {"No Name", "", "No Digest", 0, 2, 4}, ""},
-        {"whole", Loose_Map("Name=Ok\nMinPlayers=1\nMaxPlayers=8\nGameMode=a, b"), {"Ok", "", "LooseDigest", 0, 1, 8},
+        {"whole",
+         Loose_Map("Name=Ok\nMinPlayers=1\nMaxPlayers=8\nGameMode=a, b"),
+         {"Ok", "", "LooseDigest", 0, 1, 8},
          "a, b"},
-        {"players the wrong way round", Loose_Map("Name=Odd\nMinPlayers=6\nMaxPlayers=3"),
-         {"Odd", "", "LooseDigest", 0, 2, 4}, ""},
-        {"nine players", Loose_Map("Name=Big\nMinPlayers=2\nMaxPlayers=9"), {"Big", "", "LooseDigest", 0, 2, 4}, ""},
-        {"no number", Loose_Map("Name=Word\nMinPlayers=two\nMaxPlayers=3"), {"Word", "", "LooseDigest", 0, 2, 3},
+        {"players the wrong way round",
+         Loose_Map("Name=Odd\nMinPlayers=6\nMaxPlayers=3"),
+         {"Odd", "", "LooseDigest", 0, 2, 4},
          ""},
-        {"a long name", Loose_Map("Name=" + std::string(80, 'n')), {std::string(63, 'n'), "", "LooseDigest", 0, 2, 4},
+        {"nine players",
+         Loose_Map("Name=Big\nMinPlayers=2\nMaxPlayers=9"),
+         {"Big", "", "LooseDigest", 0, 2, 4},
          ""},
-        {"a long digest", "[Basic]\nName=D\n[Map]\n[Digest]\n1=" + std::string(40, 'd') + "\n",
-         {"D", "", std::string(31, 'd'), 0, 2, 4}, ""},
+        {"no number",
+         Loose_Map("Name=Word\nMinPlayers=two\nMaxPlayers=3"),
+         {"Word", "", "LooseDigest", 0, 2, 3},
+         ""},
+        {"a long name",
+         Loose_Map("Name=" + std::string(80, 'n')),
+         {std::string(63, 'n'), "", "LooseDigest", 0, 2, 4},
+         ""},
+        {"a long digest",
+         "[Basic]\nName=D\n[Map]\n[Digest]\n1=" + std::string(40, 'd') + "\n",
+         {"D", "", std::string(31, 'd'), 0, 2, 4},
+         ""},
         // Past the first 64 KiB a [Basic] is not looked for, nor a [Digest] before the last 64 KiB.
-        {"[Basic] far in", std::string(70000, ';') + "\n" + Loose_Map("Name=Far"), {"No Name", "", "No Digest", 0, 2, 4},
+        {"[Basic] far in",
+         std::string(70000, ';') + "\n" + Loose_Map("Name=Far"),
+         {"No Name", "", "No Digest", 0, 2, 4},
          ""},
-        {"[Digest] far back", Loose_Map("Name=Near", 70000) + std::string(70000, ';'),
-         {"No Name", "", "No Digest", 0, 2, 4}, ""},
+        {"[Digest] far back",
+         Loose_Map("Name=Near", 70000) + std::string(70000, ';'),
+         {"No Name", "", "No Digest", 0, 2, 4},
+         ""},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);

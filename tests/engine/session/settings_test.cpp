@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "foundation/globals.h"
 #include "files/gamefiles.h"
 #include "files/rawfile.h"
 #include "files/straw.h"
 #include "foundation/filesource.h"
+#include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "game/startup.h"
 #include "lobby/multiplayer.h"
