@@ -273,8 +273,9 @@ public:
     unsigned short Player_Port(int id) const;
     // Whether the house (null: the local player's) is the game's host.
     bool Am_I_Master(HouseClass* house);
-    // The colour scheme of a player colour.
-    int Color_Index_To_Scheme(int color);
+    // The colour scheme of a player colour (0 to 7, 8 none; -2 random is 8); any other value is
+    // taken as a scheme already.
+    static int Color_Index_To_Scheme(int color);
 
     // The colour and side choices: whether a player or computer player has the colour, a free
     // colour or a side drawn from the scenario's generator (alike on every machine), the local
@@ -537,6 +538,10 @@ class SessionPortAllocator {
 public:
     static void Allocate_Player_Ports();
 };
+
+// The colour scheme of each player colour and of none (8), from the player's executable; -1 where
+// it gave none: the rules' first eight colours in order, and the neutral houses' grey for none.
+extern int PlayerColorToColorSchemeLUT[9];
 
 // The internet game's two clans, player names separated by commas; the internet lobby fills them.
 enum { SQUAD_NAMES_LENGTH = 512 };

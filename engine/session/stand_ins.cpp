@@ -24,11 +24,6 @@ void SessionClass::Leave_Game() {
     InGame = 0;
 }
 
-int SessionClass::Color_Index_To_Scheme(int) {
-    STAND_IN("SessionClass::Color_Index_To_Scheme");
-    return 0;
-}
-
 // Without the network exchange a network game cannot go on.
 void Queue_AI_Multiplayer() {
     STAND_IN("Queue_AI_Multiplayer");

@@ -365,16 +365,18 @@ TEST_F(Network, TheClansAreAlliedForTheWholeGame) {
     Scen = saved_scen;
 }
 
-// The system's ticks, the free disk space and every character of PATH, each folded in by rotating
-// left once and adding.
+// The system's ticks, the free disk space (held still: other programs change it) and every
+// character of PATH, each folded in by rotating left once and adding.
 TEST(UniqueID, FoldsTheTicksTheDiskAndThePath) {
     tv2test::FakeClock clock;
+    Seen.Reset();
+    Seen.DiskSpace = 0x12345678u;
     char const* const saved = std::getenv("PATH");
     std::string const kept = saved != nullptr ? saved : "";
     setenv("PATH", "/bin:/x", 1);
     auto fold = [](unsigned crc, unsigned word) { return ((crc << 1) | (crc >> 31)) + word; };
     unsigned want = unsigned(GetTickCount());
-    want = fold(want, Disk_Space_Available());
+    want = fold(want, 0x12345678u);
     for (char c : std::string("/bin:/x")) want = fold(want, unsigned((unsigned char)c));
 #if !TV2_EDITION_QM
     want = fold(want, tv2port_install_id());
@@ -383,6 +385,7 @@ TEST(UniqueID, FoldsTheTicksTheDiskAndThePath) {
     setenv("PATH", "/bin:/y", 1);
     unsigned const other = SessionClass::Compute_Unique_ID();
     setenv("PATH", kept.c_str(), 1);
+    Seen.Reset();
     EXPECT_EQ(got, want);
     EXPECT_NE(other, got);
 }

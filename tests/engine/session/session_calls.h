@@ -35,6 +35,8 @@ struct SessionCalls {
         std::vector<unsigned char> Bytes;
     };
     std::vector<NamedSend> NamedSends;
+    // The free disk space the machine id takes in; 0 asks the system.
+    unsigned DiskSpace = 0;
     // The games saved: file name and description.
     std::vector<std::pair<std::string, std::string>> Saves;
 

@@ -135,6 +135,11 @@ void __wrap__ZN15IPXManagerClass17Set_Lobby_AddressERK15IPXAddressClass(void*,
     Seen.Addresses.push_back(Wrapped_Address("lobby", -1, address));
 }
 
+unsigned __real__Z20Disk_Space_Availablev();
+unsigned __wrap__Z20Disk_Space_Availablev() {
+    return Seen.DiskSpace != 0 ? Seen.DiskSpace : __real__Z20Disk_Space_Availablev();
+}
+
 void __real__Z9Call_Backv();
 void __wrap__Z9Call_Backv() {
     Seen.CallBacks++;
