@@ -6,6 +6,7 @@
 #include "filesource.h"
 #include "foundation/debugline.h"
 
+#include <array>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -54,6 +55,12 @@ int StrOption = 1;
 int JabberOption = 0;
 
 namespace {
+
+// Built on first use: the hooks are added by static initialisers of other files.
+std::array<void (*)(), 8>& Loaded_Hooks() {
+    static std::array<void (*)(), 8> hooks = {};
+    return hooks;
+}
 
 enum : unsigned {
     CSF_MAGIC = 0x43534620u,
@@ -578,10 +585,21 @@ bool StringTable::LoadFile(char const* name) {
     Debug_Line("MaxLabelLen = %d\n", MaxLabelLen);
     Debug_Line("Language: %s\n", GetLanguageName(TableLanguage));
     if (StringTable_Loaded_Hook != nullptr) StringTable_Loaded_Hook();
+    for (void (*hook)() : Loaded_Hooks())
+        if (hook != nullptr) hook();
     return true;
 }
 
 void (*StringTable_Loaded_Hook)() = nullptr;
+
+bool Add_StringTable_Loaded_Hook(void (*hook)()) {
+    for (void (*&slot)() : Loaded_Hooks()) {
+        if (slot != nullptr) continue;
+        slot = hook;
+        return true;
+    }
+    return false;
+}
 
 WCHAR const* StringTable::LoadString(char const* label, char** extra, char const* file, int line) {
     if (extra != nullptr) *extra = nullptr;

@@ -42,6 +42,8 @@ struct CSFLabelType {
 
 // Called after a string file has loaded, for texts that follow the language; null for none.
 extern void (*StringTable_Loaded_Hook)();
+// A further call after each load, in the order added (at most eight); false when none is free.
+bool Add_StringTable_Loaded_Hook(void (*hook)());
 
 class StringTable {
 public:

@@ -366,10 +366,11 @@ void ProgressScreenClass::Display_Progress(int, int) {
     STAND_IN("ProgressScreenClass::Display_Progress");
 }
 
-// Each value is written, so that a run's reports can be followed.
+// Each value is written, so that a run's reports can be followed, and kept as the bar's.
 void ProgressScreenClass::Set_Progress_Percent(int player, int percent, int, int) {
     STAND_IN("ProgressScreenClass::Set_Progress_Percent");
     std::fprintf(stderr, "progress screen: player %d percent %d\n", player, percent);
+    if (player >= 0 && player < MAX_PLAYERS) Values[player] = percent / 100.0;
 }
 
 void ProgressScreenClass::Clear_Dialog() {

@@ -581,6 +581,7 @@ MixFileClass* IsoGenericMix = nullptr;
 MixFileClass* CameoMix = nullptr;
 MixFileClass* MapsMix = nullptr;
 DynamicVectorClass<MixFileClass*> MapsMixLocal;
+DynamicVectorClass<MixFileClass*> ScenarioMixFiles;
 MixFileClass* ScoresMix = nullptr;
 MixFileClass* MoviesMix = nullptr;
 DynamicVectorClass<MixFileClass*> MoviesMixLocal;
@@ -680,23 +681,6 @@ void Open_Into(DynamicVectorClass<MixFileClass*>& list, char const* name) {
 void Release_List(DynamicVectorClass<MixFileClass*>& list) {
     for (int i = list.Count() - 1; i >= 0; --i) delete list[i];
     list.Clear();
-}
-
-// Names the folder finder's matches of `pattern` in the current folder, bare, skipping folders
-// and hidden, system and temporary entries; `short_names` takes a finder's 8.3 name when it has one.
-std::vector<std::string> Find_Current(char const* pattern, bool short_names) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE const handle = FindFirstFileA(pattern, &data);
-    if (handle == INVALID_HANDLE_VALUE) return names;
-    do {
-        if ((data.dwFileAttributes & SKIPPED_ATTRIBUTES) != 0) continue;
-        char const* name =
-            short_names && data.cAlternateFileName[0] != '\0' ? data.cAlternateFileName : data.cFileName;
-        names.emplace_back(name);
-    } while (FindNextFileA(handle, &data));
-    FindClose(handle);
-    return names;
 }
 
 // Opens every match of the search path's `pattern` (with its folder, where it names one): the
@@ -847,6 +831,23 @@ template <size_t N> std::string Field(char const (&field)[N]) {
 }
 
 } // namespace
+
+// Names the folder finder's matches of `pattern` in the current folder, bare, skipping folders
+// and hidden, system and temporary entries; `short_names` takes a finder's 8.3 name when it has one.
+std::vector<std::string> Find_Current(char const* pattern, bool short_names) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE const handle = FindFirstFileA(pattern, &data);
+    if (handle == INVALID_HANDLE_VALUE) return names;
+    do {
+        if ((data.dwFileAttributes & SKIPPED_ATTRIBUTES) != 0) continue;
+        char const* name =
+            short_names && data.cAlternateFileName[0] != '\0' ? data.cAlternateFileName : data.cFileName;
+        names.emplace_back(name);
+    } while (FindNextFileA(handle, &data));
+    FindClose(handle);
+    return names;
+}
 
 void Scale_Palette(void const* data, int size, PaletteClass& palette, char const* name) {
     unsigned char bytes[PaletteClass::PALETTE_SIZE] = {};
@@ -1190,6 +1191,7 @@ void Free_Archive_Sets() {
     Free_Sidebar_Shapes();
     Release_List(MoviesMixLocal);
     Release_List(MapsMixLocal);
+    Release_List(ScenarioMixFiles);
     for (MixFileClass** global : lists_first) Delete_And_Clear(*global);
     for (MixFileClass** global : globals) Delete_And_Clear(*global);
     Release_List(ExpandMix);

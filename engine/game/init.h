@@ -12,6 +12,9 @@
 #include "objects/objtype.h"
 #include "sound/audio.h"
 
+#include <string>
+#include <vector>
+
 class ConvertClass;
 class DSurface;
 class MixFileClass;
@@ -89,6 +92,12 @@ extern MixFileClass* CameoMix;
 ARCHIVE_MD(MapsMixMD)
 extern MixFileClass* MapsMix;
 extern DynamicVectorClass<MixFileClass*> MapsMixLocal;
+// The map archives the multiplayer map list found; their maps are found by name for the rest of
+// the run.
+extern DynamicVectorClass<MixFileClass*> ScenarioMixFiles;
+// The folder finder's matches of `pattern` in the game's folders, bare, without folders and
+// hidden, system and temporary entries; `short_names` takes a finder's 8.3 name when it has one.
+std::vector<std::string> Find_Current(char const* pattern, bool short_names);
 ARCHIVE_MD(MultiMixMD)
 #if !TV2_EDITION_QM
 extern MixFileClass* MultiMix;

@@ -246,6 +246,12 @@ void Fill_Game_Mode_List(HWND list, int selected) {
     }
 }
 
+bool MultiplayerGameMode::IsMapAllowed(MultiMission const* map) {
+    if (map == nullptr) return false;
+    if (map->Is_Random_Map()) return IsAIAllowed();
+    return map->Supports_Game_Mode(MapFilter);
+}
+
 // ---- The default slots ----
 
 bool MultiplayerGameMode::IsCooperative() const {
@@ -313,6 +319,14 @@ bool MultiplayerGameMode::IsAIAllowed() {
 
 bool MultiplayerGameMode::IsSkirmishAllowed() {
     return false;
+}
+
+int MultiplayerGameMode::FirstValidMapIndex() {
+    DynamicVectorClass<MultiMission*>& maps = Session.Scenarios;
+    for (int i = 0; i < maps.Count(); ++i) {
+        if (IsMapAllowed(maps[i])) return i;
+    }
+    return -1;
 }
 
 void MultiplayerGameMode::DrawTeamDropdown(HWND list, DynamicVectorClass<MultiMission*>& maps,

@@ -14,7 +14,7 @@ class HXINIClass;
 class INIClass;
 class MultiplayerTeam;
 struct MPlayerScoreType;
-struct MultiMission;
+class MultiMission;
 
 class MultiplayerGameMode {
 public:

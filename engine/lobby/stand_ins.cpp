@@ -57,17 +57,6 @@ void Send_Host_Option(char const*) {
     STAND_IN("Send_Host_Option");
 }
 
-// No multiplayer map list yet: no map is offered in any mode.
-bool MultiplayerGameMode::IsMapAllowed(MultiMission const*) {
-    STAND_IN("MultiplayerGameMode::IsMapAllowed");
-    return false;
-}
-
-int MultiplayerGameMode::FirstValidMapIndex() {
-    STAND_IN("MultiplayerGameMode::FirstValidMapIndex");
-    return -1;
-}
-
 // No scenario list yet: nothing to describe.
 WCHAR const* Lobby_Scenario_Description() {
     STAND_IN("Lobby_Scenario_Description");

@@ -7,6 +7,9 @@ public:
     int Send_Message(void* buffer, int size, int ack);
     int Num_Connections();
     void Init_Send_Queue();
+    // Moves the link's packets; the messages still waiting to be sent.
+    int Service();
+    int Num_Send();
 
     // Built with its queue sizes, its largest packet and the magic number its packets carry.
     NullModemClass(int send_count, int receive_count, int max_length, unsigned short magic)

@@ -22,6 +22,10 @@ public:
     void Set_Address(int index, IPXAddressClass const& address);
     // The packet router's destination bit of the connection with that id.
     int Mask_From_ID(int id);
+    // The router's connection table from the session's players.
+    void Build_Connection_List();
+    // Starts the local packet router (null: at no address of its own); false when it did not start.
+    bool Start_Router(IPXAddressClass const* address);
 };
 
 extern OwnerTalkClass OwnerTalk;

@@ -149,3 +149,24 @@ void IPXManagerClass::Set_Connection_Address(int, IPXAddressClass const&) {
 void IPXManagerClass::Set_Lobby_Address(IPXAddressClass const&) {
     STAND_IN("IPXManagerClass::Set_Lobby_Address");
 }
+
+void OwnerTalkClass::Build_Connection_List() {
+    STAND_IN("OwnerTalkClass::Build_Connection_List");
+}
+
+// No packet router can be started yet.
+bool OwnerTalkClass::Start_Router(IPXAddressClass const*) {
+    STAND_IN("OwnerTalkClass::Start_Router");
+    return false;
+}
+
+// No serial link: nothing moves and nothing waits.
+int NullModemClass::Service() {
+    STAND_IN("NullModemClass::Service");
+    return 1;
+}
+
+int NullModemClass::Num_Send() {
+    STAND_IN("NullModemClass::Num_Send");
+    return 0;
+}

@@ -5,14 +5,18 @@
 
 #include "foundation/globals.h"
 #include "game/scenario.h"
+#include "graphics/scheme.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "originalglobals.h"
 #include "session/session.h"
 
 namespace {
 
 // A game has at most eight participants; past that no colour is free and the draws stop here.
 enum { COLOR_DRAWS = 64, COLORS = 8, COUNTRIES = 10 };
+// The shades of the schemes houses are drawn with.
+enum { HOUSE_SHADES = 53 };
 
 // The scenario's generator, which every machine draws alike.
 int Draw(int low, int high) {
@@ -43,6 +47,22 @@ bool Same_Wide_Name(WCHAR const* a, WCHAR const* b) {
 }
 
 } // namespace
+
+int PlayerColorToColorSchemeLUT[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+TV2_ORIGINAL_GLOBAL(PlayerColorToColorSchemeLUT, 36, 0)
+
+int SessionClass::Color_Index_To_Scheme(int color) {
+    if (color == -2) color = 8;
+    if (color < 0 || color > 8) return color;
+    if (PlayerColorToColorSchemeLUT[color] != -1) return PlayerColorToColorSchemeLUT[color];
+    char const* name = "LightGrey";
+    if (color < 8) {
+        if (TheSchemeLibrary == nullptr || color >= TheSchemeLibrary->Names.Count()) return 0;
+        name = TheSchemeLibrary->Names[color];
+    }
+    int const scheme = Fetch_Scheme_Index_By_Name(name, HOUSE_SHADES);
+    return scheme != -1 ? scheme : 0;
+}
 
 bool SessionClass::Is_Color_Used(int color) const {
     if (color == -2) return false;

@@ -8,6 +8,7 @@
 #include "foundation/vector.h"
 #include "input/msglist.h"
 #include "net/ipxaddr.h"
+#include "foundation/wstring.h"
 #include "objidl.h"
 
 #include <cstdio>
@@ -55,16 +56,47 @@ struct PhoneEntryClass {
 void Parse_Phone_Entry(char const* text, PhoneEntryClass& entry);
 void Format_Phone_Entry(PhoneEntryClass const& entry, char* buffer, int size);
 
-// One map of the multiplayer map list.
-struct MultiMission {
+// One map of the multiplayer map list: from a pack file's section, or from given values (a loose
+// map, the generated map); the game modes it names (none: "standard" only).
+class MultiMission {
+public:
     enum { DESCRIPTION_LENGTH = 44, FILENAME_LENGTH = 260, DIGEST_LENGTH = 32 };
+    MultiMission() = default;
+    MultiMission(INIClass const& ini, char const* section);
+    MultiMission(char const* filename, WCHAR const* description, char const* digest, bool official,
+                 char const* gamemodes, int min_players, int max_players);
+    MultiMission(MultiMission const&) = delete;
+    MultiMission& operator=(MultiMission const&) = delete;
+
+    void Set_Description(WCHAR const* description);
+    void Set_Digest(char const* digest);
+    void Set_Filename(char const* filename);
+#if !TV2_EDITION_QM
+    void Set_Official(bool official) {
+        Official = official;
+    }
+#endif
+    bool Is_Random_Map() const;
+    bool Supports_Game_Mode(Wstring const& mode) const;
+
     WCHAR Description[DESCRIPTION_LENGTH] = {};
     char Filename[FILENAME_LENGTH] = "No File Name";
     char Digest[DIGEST_LENGTH] = "No Digest";
     int Official = 1;
     int MinPlayers = 2;
     int MaxPlayers = 4;
+    DynamicVectorClass<Wstring> GameModes;
+
+private:
+    void Add_Game_Modes(char const* text);
 };
+
+// One entry per [MultiMaps] line of a loaded pack file; `buffer` is the caller's 64-byte work text.
+void Add_Missions(DynamicVectorClass<MultiMission*>& list, INIClass& ini, char* buffer);
+// A loose map's header values; an output the file does not give keeps its value. `description`
+// holds 64 units, `digest` 32 bytes and `gamemodes` 256.
+void Read_Map_Header(char const* filename, WCHAR* description, char* digest, char* gamemodes, bool* official,
+                     int* min_players, int* max_players);
 
 // The remembered lobby set-up of one kind of game, one settings section each.
 struct SessionOptionsClass {
@@ -146,6 +178,8 @@ struct NodeNameType {
 #endif
     // The player's team: -1 the observing player, 0 a member in the lobby, then the game mode's team.
     int Team_Id = 0;
+    // The clan the player's house takes when the connections are made.
+    int Clan = 0;
     // The player's house, once made: the player's ID in the running game.
     int HouseIndex = -1;
     // The player's average processing ticks per frame from its PROCESS_TIME reports; -1 until one
@@ -226,8 +260,11 @@ public:
     void Leave_Game();
     void Free_Scenario_Descriptions();
     void Write_Chat_Settings();
-    // The session's set-up once per run.
+    // The session's set-up once per run: the map list and this machine's id.
     void One_Time();
+    static unsigned Compute_Unique_ID();
+    // The multiplayer map list from the pack files, the map archives and the loose maps.
+    void Read_Scenario_Descriptions();
     // Shows how far the scenario's loading has come, in percent, to every player.
     void Update_Progress(int percent);
     // Whether this machine decides the game's timing (the host).
@@ -236,8 +273,9 @@ public:
     unsigned short Player_Port(int id) const;
     // Whether the house (null: the local player's) is the game's host.
     bool Am_I_Master(HouseClass* house);
-    // The colour scheme of a player colour.
-    int Color_Index_To_Scheme(int color);
+    // The colour scheme of a player colour (0 to 7, 8 none; -2 random is 8); any other value is
+    // taken as a scheme already.
+    static int Color_Index_To_Scheme(int color);
 
     // The colour and side choices: whether a player or computer player has the colour, a free
     // colour or a side drawn from the scenario's generator (alike on every machine), the local
@@ -269,8 +307,12 @@ public:
     int Log_To_File(std::FILE* file);
     // The [SyncBug] keys of the settings, which a played-back recording is dumped by.
     void Read_SyncBug_Settings(INIClass const& ini);
-    // Makes the game's connections to the other players.
-    void Create_Connections();
+    // Makes the game's connections to the other players; false for a game that is not on a network
+    // or a player whose name is not its house's.
+    bool Create_Connections();
+    // Drops a leaving player's port (0 to 6): the later ports move down one place.
+    void Remove_Player_Port(int index);
+    bool Is_In_Game() const { return InGame != 0; }
     // The fixed alliances of an internet game's teams.
     void Init_Fixed_Alliances();
 
@@ -375,6 +417,22 @@ public:
     DynamicVectorClass<WCHAR const*> CallWaitStrings;
     // The multiplayer map list.
     DynamicVectorClass<MultiMission*> Scenarios;
+    // This machine's id for the run.
+    unsigned UniqueID = 0;
+    // The internet game's ports: per seat (low 16 bits), whether they were given out, each seat's
+    // address inside its own network, and the players behind the local player's address
+    // translation.
+    int SeatPorts[8] = {};
+    unsigned char PortsAllocated = 1;
+    IPXAddressClass SeatLocalAddresses[8];
+    enum { NAT_NAME_LENGTH = 36 };
+    char NATPartners[8][NAT_NAME_LENGTH] = {};
+    // Per player, the stopwatch reading of the last packet heard.
+    int LastHeard[8] = {};
+    int RouterState = 0;
+    int RouterTimeOut = 20;
+    // The internet game's clans are allied for the whole game.
+    unsigned char FixedAlliances = 0;
     // The game host's address as a guest knows it.
     IPXAddressClass GameHostAddress = Cleared_Address();
     // The last chat line sent or received.
@@ -475,6 +533,24 @@ private:
     // Empties the phone book and the modem strings.
     void Free_Serial_Lists();
 };
+
+// Gives every player of an internet game its port and corrects the addresses of the players behind
+// the local player's address translation.
+class SessionPortAllocator {
+public:
+    static void Allocate_Player_Ports();
+};
+
+// The colour scheme of each player colour and of none (8), from the player's executable; -1 where
+// it gave none: the rules' first eight colours in order, and the neutral houses' grey for none.
+extern int PlayerColorToColorSchemeLUT[9];
+
+// The internet game's two clans, player names separated by commas; the internet lobby fills them.
+enum { SQUAD_NAMES_LENGTH = 512 };
+extern char Squad1Names[SQUAD_NAMES_LENGTH];
+extern char Squad2Names[SQUAD_NAMES_LENGTH];
+// The scenario's loading shows half of each step (the scenario reading raises it).
+extern bool ProgressHalved;
 
 inline unsigned short SessionClass::Player_Port(int id) const {
     int const count = Players.Count() < 8 ? Players.Count() : 8;

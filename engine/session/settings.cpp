@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/hxini.h"
+#include "foundation/globals.h"
 #include "foundation/random.h"
 #include "foundation/strtable.h"
 #include "game/startup.h"
@@ -432,7 +433,21 @@ void SessionClass::Write_Chat_Settings() {
 char const* const SessionClass::CallWaitStringIDs[4] = {"TXT_CWAIT_STAR70", "TXT_CWAIT_70NUM",
                                                         "TXT_CWAIT_1170", "TXT_CUSTOM"};
 
+namespace {
+
+void Call_Wait_Strings_Loaded() {
+    Session.Load_Call_Wait_Strings();
+}
+
+// The call-waiting strings follow every string file the game loads.
+[[maybe_unused]] bool const CallWaitHookAdded = Add_StringTable_Loaded_Hook(Call_Wait_Strings_Loaded);
+
+} // namespace
+
+// A string file loaded again (another language) replaces the four strings instead of adding four more.
 void SessionClass::Load_Call_Wait_Strings() {
+    for (int i = 0; i < CallWaitStrings.Count(); ++i) delete[] CallWaitStrings[i];
+    CallWaitStrings.Clear();
     for (char const* label : CallWaitStringIDs) {
         WCHAR const* text = StringTable::LoadString(label);
         if (text == nullptr) text = u"";

@@ -40,6 +40,9 @@ const tv2_original_address tv2_original_addresses[] = {
     {"UDPInterfaceClass::AlternateListenPort", 0},
     {"UDPInterfaceClass::AlternateSendPort", 0},
     {"UDPInterfaceClass::LoopbackPort", 0},
+    // UNKNOWN: the colour scheme of each of the nine player colours; until read, the rules' first
+    // eight colours and the neutral grey
+    {"PlayerColorToColorSchemeLUT", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address.

@@ -193,6 +193,28 @@ TEST_F(Registry, CooperativeAnswersPerEditionAndSkirmishListsOnlyItsModes) {
     EXPECT_TRUE(Game_Modes()[1]->Limits_Coop_Start_Spots());
 }
 
+TEST_F(Registry, AModePlaysTheMapsThatNameItsFilterAndRandomMapsWhenComputersMay) {
+    MultiplayerBattle battle("GUI:A", "GUI:AD", "A.INI", "standard", true, 1);
+    MultiplayerSiege siege("GUI:S", "GUI:SD", "S.INI", "siege", false, 3);
+    MultiMission plain("PLAIN.MAP", u"Plain", "d", true, nullptr, 2, 4);
+    MultiMission sieges("SIEGE.MAP", u"Siege", "d", true, "siege,unholy", 2, 4);
+    MultiMission random("RandMap.Sed", u"Random", "d", true, nullptr, 2, 8);
+    EXPECT_TRUE(battle.IsMapAllowed(&plain)) << "a map naming no mode is a standard map";
+    EXPECT_FALSE(battle.IsMapAllowed(&sieges));
+    EXPECT_TRUE(siege.IsMapAllowed(&sieges));
+    EXPECT_FALSE(siege.IsMapAllowed(&plain));
+    EXPECT_TRUE(battle.IsMapAllowed(&random)) << "computers allowed";
+    EXPECT_FALSE(siege.IsMapAllowed(&random)) << "the siege allows no computers";
+    Session.Scenarios.Add(&random);
+    Session.Scenarios.Add(&plain);
+    Session.Scenarios.Add(&sieges);
+    EXPECT_EQ(battle.FirstValidMapIndex(), 0);
+    EXPECT_EQ(siege.FirstValidMapIndex(), 2);
+    MultiplayerSiege nowhere("GUI:S", "GUI:SD", "S.INI", "nowhere", false, 4);
+    EXPECT_EQ(nowhere.FirstValidMapIndex(), -1);
+    Session.Scenarios.Clear();
+}
+
 // ---- Teams, starts and armies on a map ----
 
 struct Modes : ::testing::Test {

@@ -75,11 +75,27 @@ void Generate_Preview() {
     RandomMapGen.LastSettings = new MapSeedClass(RandomMapGen.Settings);
 }
 
+// The bar's values the generator set itself: a session's progress line moves the bar too (when the
+// bar is behind it), and a bar line of the same value right after it is the session's.
 std::vector<int> Screen_Values(std::string const& output) {
     std::vector<int> values;
     static char const prefix[] = "progress screen: player 0 percent ";
-    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
-        values.push_back(std::atoi(output.c_str() + at + sizeof prefix - 1));
+    static char const session[] = "session: progress ";
+    size_t at = 0;
+    int session_value = -1;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos) end = output.size();
+        std::string const line = output.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind(session, 0) == 0) {
+            session_value = std::atoi(line.c_str() + sizeof session - 1);
+        } else if (line.rfind(prefix, 0) == 0) {
+            int const value = std::atoi(line.c_str() + sizeof prefix - 1);
+            if (value != session_value) values.push_back(value);
+            session_value = -1;
+        }
+    }
     return values;
 }
 

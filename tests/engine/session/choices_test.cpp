@@ -12,6 +12,7 @@
 
 #include "foundation/strtable.h"
 #include "game/scenario.h"
+#include "graphics/scheme.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "session/session.h"
@@ -342,3 +343,28 @@ TEST(SessionLog, ATwoPlayerLanSessionIsSummed) {
 }
 
 } // namespace log_test
+
+namespace scheme_test {
+
+// The executable's table where it gives one; random is the "none" entry, and a value outside the
+// colours is a scheme already.
+TEST(ColorScheme, PlayerColoursTakeTheTablesSchemes) {
+    int saved[9];
+    std::memcpy(saved, PlayerColorToColorSchemeLUT, sizeof saved);
+    int const table[9] = {11, 13, 15, 17, 19, 21, 23, 25, 7};
+    std::memcpy(PlayerColorToColorSchemeLUT, table, sizeof table);
+    struct Row {
+        int color;
+        int scheme;
+    } const rows[] = {{0, 11}, {3, 17}, {7, 25}, {8, 7}, {-2, 7}, {9, 9}, {-1, -1}, {40, 40}};
+    for (Row const& row : rows)
+        EXPECT_EQ(SessionClass::Color_Index_To_Scheme(row.color), row.scheme) << row.color;
+    // Without the executable's value and without the rules' colours: the first scheme.
+    PlayerColorToColorSchemeLUT[3] = -1;
+    if (TheSchemeLibrary == nullptr) {
+        EXPECT_EQ(SessionClass::Color_Index_To_Scheme(3), 0);
+    }
+    std::memcpy(PlayerColorToColorSchemeLUT, saved, sizeof saved);
+}
+
+} // namespace scheme_test

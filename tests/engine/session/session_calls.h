@@ -25,6 +25,18 @@ struct SessionCalls {
     std::vector<int> RemovedPlayers;
     int PlayerLists = 0;
     std::vector<std::string> Addresses;
+    // The network call-backs run (the real one only when asked: a network game's is not carried
+    // yet), and the global packets sent to players by name: name, whether acknowledged, bytes.
+    int CallBacks = 0;
+    bool RealCallBack = true;
+    struct NamedSend {
+        std::string Name;
+        bool Ack;
+        std::vector<unsigned char> Bytes;
+    };
+    std::vector<NamedSend> NamedSends;
+    // The free disk space the machine id takes in; 0 asks the system.
+    unsigned DiskSpace = 0;
     // The games saved: file name and description.
     std::vector<std::pair<std::string, std::string>> Saves;
 

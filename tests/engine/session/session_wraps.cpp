@@ -135,6 +135,25 @@ void __wrap__ZN15IPXManagerClass17Set_Lobby_AddressERK15IPXAddressClass(void*,
     Seen.Addresses.push_back(Wrapped_Address("lobby", -1, address));
 }
 
+unsigned __real__Z20Disk_Space_Availablev();
+unsigned __wrap__Z20Disk_Space_Availablev() {
+    return Seen.DiskSpace != 0 ? Seen.DiskSpace : __real__Z20Disk_Space_Availablev();
+}
+
+void __real__Z9Call_Backv();
+void __wrap__Z9Call_Backv() {
+    Seen.CallBacks++;
+    if (Seen.RealCallBack) __real__Z9Call_Backv();
+}
+
+bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(void*, void const* buffer, int length,
+                                                                       bool ack, char const* name) {
+    auto const* bytes = static_cast<unsigned char const*>(buffer);
+    Seen.NamedSends.push_back({name != nullptr ? name : "", ack,
+                               std::vector<unsigned char>(bytes, bytes + (length > 0 ? length : 0))});
+    return true;
+}
+
 bool __wrap__Z9Save_GamePKcPKDsb(char const* name, WCHAR const* description, bool) {
     Seen.Saves.push_back({name != nullptr ? name : "", Wrapped_Text(description)});
     return true;

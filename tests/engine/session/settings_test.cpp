@@ -14,6 +14,7 @@
 #include "files/rawfile.h"
 #include "files/straw.h"
 #include "foundation/filesource.h"
+#include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "game/startup.h"
 #include "lobby/multiplayer.h"
@@ -346,6 +347,23 @@ TEST_F(MultiplayerSettings, TheCallWaitingStringsAndTheUnnamedHandleComeFromTheS
     EXPECT_EQ(Narrow(session->CallWaitStrings[2]), "TXT_CWAIT_1170");
     EXPECT_EQ(Narrow(session->CallWaitStrings[3]), "TXT_CUSTOM");
     EXPECT_STREQ(session->Handle, "TXT_NONAME");
+}
+
+// The game's session takes the strings whenever a string file loads, once per load.
+TEST_F(MultiplayerSettings, EveryStringFileLoadedGivesTheGameItsCallWaitingStrings) {
+    std::vector<unsigned char> const bytes =
+        tv2test::simple_csf({"TXT_CWAIT_STAR70", "TXT_CWAIT_70NUM", "TXT_CWAIT_1170", "TXT_CUSTOM"}).bytes();
+    tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
+    tv2port::paths_testing::forget_listings();
+    FoundationFiles = &GameFiles;
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        ASSERT_EQ(Session.CallWaitStrings.Count(), 4);
+        EXPECT_EQ(Narrow(Session.CallWaitStrings[0]), "TXT_CWAIT_STAR70");
+        EXPECT_EQ(Narrow(Session.CallWaitStrings[3]), "TXT_CUSTOM");
+        StringTable::Unload();
+    }
+    FoundationFiles = nullptr;
 }
 
 TEST(ClearSlots, LeavesDifficultiesStartsAndTeams) {
