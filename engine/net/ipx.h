@@ -155,7 +155,8 @@ public:
 private:
     void Refused(int length);
     // A global packet from a known player's node at a port not its own moves that player to it.
-    void Check_Port_Change(char const* packet, int length, IPXAddressClass const& sender, unsigned short port);
+    void Check_Port_Change(char const* packet, int length, IPXAddressClass const& sender,
+                           unsigned short port);
     // A routed private packet from the router's node at a new port moves the router.
     void Check_Router_Address(IPXAddressClass const& sender);
     // A frame-sync packet no connection took, from its player's node at a new port, moves it.

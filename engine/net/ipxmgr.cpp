@@ -436,7 +436,8 @@ bool IPXManagerClass::Service() {
                 ReceiveOverflow++;
                 Debug_Line("Reecive buffer overflow %d\n", int(ReceiveOverflow));
             }
-            if (Session.Type == GAME_INTERNET && (Session.ViaPacketRouter & 1) != 0) Check_Router_Address(sender);
+            if (Session.Type == GAME_INTERNET && (Session.ViaPacketRouter & 1) != 0)
+                Check_Router_Address(sender);
         }
     }
 
@@ -563,7 +564,8 @@ bool IPXManagerClass::Send_Global_Message(void const* buffer, int length, bool a
     return true;
 }
 
-bool IPXManagerClass::Send_Global_Message_To_Name(void const* buffer, int length, bool ack, char const* name) {
+bool IPXManagerClass::Send_Global_Message_To_Name(void const* buffer, int length, bool ack,
+                                                  char const* name) {
     if (TransportReady != 1 || IsListening != 1 || GlobalChannel == nullptr || name == nullptr) return false;
     int const count = Session.Players.Count();
     for (int i = 1; i < count; i++) {
@@ -571,7 +573,8 @@ bool IPXManagerClass::Send_Global_Message_To_Name(void const* buffer, int length
         if (player == nullptr || !Same_Narrow_Name(player->Name, name)) continue;
         int const asked = ack && !player->Address.Is_Broadcast() ? 1 : 0;
         unsigned short const port = i < 8 ? Session.PlayerPorts[i] : 0;
-        if (!GlobalChannel->Send_Packet(const_cast<void*>(buffer), length, &player->Address, asked, port, 0)) {
+        if (!GlobalChannel->Send_Packet(const_cast<void*>(buffer), length, &player->Address, asked, port,
+                                        0)) {
             SendOverflow++;
             Debug_Line("Send overflow %d\n", int(SendOverflow));
             return false;
@@ -621,7 +624,8 @@ void IPXManagerClass::Check_Port_Change(char const* packet, int length, IPXAddre
     int const count = Session.Players.Count();
     for (int i = 0; i < count && i < 8; i++) {
         NodeNameType const* const player = Session.Players[i];
-        if (player != nullptr && player->Address.Is_Same_Node(sender) && Session.PlayerPorts[i] == port) return;
+        if (player != nullptr && player->Address.Is_Same_Node(sender) && Session.PlayerPorts[i] == port)
+            return;
     }
     if (length < 63 || count == 0) return;
     CommHeaderType header;
@@ -684,7 +688,8 @@ void IPXManagerClass::Check_Router_Address(IPXAddressClass const& sender) {
     }
     for (int i = 1; i < Session.Players.Count(); i++) {
         NodeNameType* const player = Session.Players[i];
-        if (player == nullptr || !player->Address.Is_Same_Node(router) || !Is_Router_Master(player->HouseIndex))
+        if (player == nullptr || !player->Address.Is_Same_Node(router) ||
+            !Is_Router_Master(player->HouseIndex))
             continue;
         Debug_Line("Frame %d, Router apparently changed address from %s to %s\n", ::Frame, router.As_String(),
                    sender.As_String(&sender));
@@ -697,7 +702,8 @@ void IPXManagerClass::Check_Router_Address(IPXAddressClass const& sender) {
 }
 
 void IPXManagerClass::Check_Frame_Sync(char const* packet, int length, IPXAddressClass const& sender) {
-    if (Session.Type != GAME_INTERNET || ScenarioInit != 0 || ::Frame < 9 || (Session.ViaPacketRouter & 1) != 0)
+    if (Session.Type != GAME_INTERNET || ScenarioInit != 0 || ::Frame < 9 ||
+        (Session.ViaPacketRouter & 1) != 0)
         return;
     if (length < 17) return;
     CommHeaderType header;
@@ -719,10 +725,10 @@ void IPXManagerClass::Check_Frame_Sync(char const* packet, int length, IPXAddres
     }
 }
 
-bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, int len, IPXAddressClass const& sender,
-                                            unsigned short port) {
-    if (Session.Type != GAME_INTERNET || (Session.ViaPacketRouter & 1) == 0 || OwnerTalk.hRouterProcess == nullptr ||
-        PacketTransport == nullptr)
+bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, int len,
+                                            IPXAddressClass const& sender, unsigned short port) {
+    if (Session.Type != GAME_INTERNET || (Session.ViaPacketRouter & 1) == 0 ||
+        OwnerTalk.hRouterProcess == nullptr || PacketTransport == nullptr)
         return false;
     static unsigned char const loopback_ip[4] = {127, 0, 0, 1};
     if (header->ForwardPort == UDPInterfaceClass::LoopbackPort) {
@@ -740,7 +746,8 @@ bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, i
     unsigned char local[4] = {};
     if (Session.Players.Count() > 0 && Session.Players[0] != nullptr)
         std::memcpy(local, Session.Players[0]->Address.Node, sizeof local);
-    if (std::memcmp(&header->ForwardIP, local, sizeof local) == 0 && header->ForwardPort == Session.PlayerPorts[0]) {
+    if (std::memcmp(&header->ForwardIP, local, sizeof local) == 0 &&
+        header->ForwardPort == Session.PlayerPorts[0]) {
         Debug_Line("Packet is supposed to be forwarded to us - just adding it to our queue\n");
         return false;
     }

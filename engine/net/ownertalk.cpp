@@ -131,15 +131,16 @@ bool OwnerTalkClass::Start_Router(unsigned char const* ip4) {
         std::memcpy(address, first->Address.Node, sizeof address);
         Session.PacketRouterAddressTranslate = first->Address;
         Session.PacketRouterPort = 0;
-        Debug_Line("Session.PacketRouterAddressTranslate = %s\n", Session.PacketRouterAddressTranslate.As_String());
+        Debug_Line("Session.PacketRouterAddressTranslate = %s\n",
+                   Session.PacketRouterAddressTranslate.As_String());
     } else {
         unsigned char const* const local = PacketTransport->Get_Local_Address(0);
         if (local != nullptr) std::memcpy(address, local, sizeof address);
     }
 
     char command[ROUTER_PROGRAM_LENGTH + 20];
-    std::snprintf(command, sizeof command, "%s %d.%d.%d.%d", RouterProgram, address[0], address[1], address[2],
-                  address[3]);
+    std::snprintf(command, sizeof command, "%s %d.%d.%d.%d", RouterProgram, address[0], address[1],
+                  address[2], address[3]);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -179,7 +180,8 @@ int OwnerTalkClass::Update_Master() {
             }
         }
     } else {
-        for (int i = 0; i < Connections.Count(); i++) Connections[i]->IsMaster = Connections[i]->ID == master ? 1 : 0;
+        for (int i = 0; i < Connections.Count(); i++)
+            Connections[i]->IsMaster = Connections[i]->ID == master ? 1 : 0;
     }
     int const local = PlayerPtr != nullptr ? PlayerPtr->ID : -1;
     if (Session.Am_I_Master() || master == -1 || master != local) return master;
@@ -199,11 +201,12 @@ void OwnerTalkClass::Handle_Router_Messages() {
         if (length >= 6 && RouterMessage[0] == TALK_ADDRESS_CHANGE) {
             Debug_Line("Received change of address notification.\n");
             unsigned char const net[4] = {};
-            unsigned char const node[6] = {RouterMessage[2], RouterMessage[3], RouterMessage[4], RouterMessage[5], 0, 0};
+            unsigned char const node[6] = {
+                RouterMessage[2], RouterMessage[3], RouterMessage[4], RouterMessage[5], 0, 0};
             IPXAddressClass address(net, node);
-            EventClass const event(PlayerPtr != nullptr ? PlayerPtr->ID : -1, address, (signed char)RouterMessage[1]);
-            // Add refuses a full list.
-            OutList.Add(event);
+            // Without a local house there is nobody to send the event for. Add refuses a full list.
+            if (PlayerPtr != nullptr)
+                OutList.Add(EventClass(PlayerPtr->ID, address, (signed char)RouterMessage[1]));
         } else {
             Debug_Line("Got spurious message %d from the router\n", length >= 1 ? int(RouterMessage[0]) : -1);
         }
@@ -220,7 +223,8 @@ void OwnerTalkClass::Send_Shutdown() {
 }
 
 bool OwnerTalkClass::Wait_For_Router_Shutdown(unsigned wait, bool force) {
-    Debug_Line("Wait_For_Router_Shutdown - hRouterProcess = %d\n", int(reinterpret_cast<intptr_t>(hRouterProcess)));
+    Debug_Line("Wait_For_Router_Shutdown - hRouterProcess = %d\n",
+               int(reinterpret_cast<intptr_t>(hRouterProcess)));
     if (hRouterProcess == nullptr) return true;
     if (WaitForSingleObject(hRouterProcess, wait) == WAIT_OBJECT_0) {
         Debug_Line("Router not running\n");
@@ -314,7 +318,8 @@ char const* OwnerTalkClass::Name_From_Index(int index) {
 }
 
 void OwnerTalkClass::Set_Address(int index, IPXAddressClass const& address) {
-    if (ConnectionListStruct* const entry = Entry_Of(index)) std::memcpy(entry->IP, address.Node, sizeof entry->IP);
+    if (ConnectionListStruct* const entry = Entry_Of(index))
+        std::memcpy(entry->IP, address.Node, sizeof entry->IP);
 }
 
 void OwnerTalkClass::Set_Port(int index, unsigned short port) {

@@ -41,7 +41,9 @@ public:
 #pragma pack(pop)
     static_assert(sizeof(ConnectionListStruct) == 42, "the player list's entries are 42 bytes");
 
-    OwnerTalkClass() { Connections.Set_Growth_Step(10); }
+    OwnerTalkClass() {
+        Connections.Set_Growth_Step(10);
+    }
     ~OwnerTalkClass();
     OwnerTalkClass(OwnerTalkClass const&) = delete;
     OwnerTalkClass& operator=(OwnerTalkClass const&) = delete;

@@ -573,7 +573,8 @@ public:
             Sent one;
             std::memcpy(&one.Address, entry->ExtraBuffer, sizeof one.Address);
             one.Ack = entry->Buffer[2] == ConnectionClass::PACKET_DATA_ACK;
-            one.Bytes.assign(entry->Buffer + IPXGlobalConnClass::GLOBAL_HEADER_SIZE, entry->Buffer + entry->BufLen);
+            one.Bytes.assign(entry->Buffer + IPXGlobalConnClass::GLOBAL_HEADER_SIZE,
+                             entry->Buffer + entry->BufLen);
             sent.push_back(one);
         }
         return sent;

@@ -1,2 +1,2 @@
-# The player connection, the global channel and the manager.
-list(APPEND TEST_SOURCES ipxgconn_test.cpp ipxmgr_test.cpp)
+# The player connection, the global channel, the manager and the packet router's controller.
+list(APPEND TEST_SOURCES ipxgconn_test.cpp ipxmgr_test.cpp ownertalk_test.cpp)
