@@ -5,7 +5,6 @@
 #include "net/nullmgr.h"
 #include "net/transport.h"
 
-FirewallHelperClass FirewallHelper;
 
 void IPXManagerClass::Store_Stats() {
     STAND_IN("IPXManagerClass::Store_Stats");
