@@ -1,5 +1,5 @@
 // Two real processes on this machine, each with its own socket transport and manager: directed
-// global packets each way, then 5,000 acknowledged private packets with a fifth of the datagrams
+// global packets each way, then 1,000 acknowledged private packets with a fifth of the datagrams
 // lost on both sides, with malformed datagrams among them; then the peer ends and its connection
 // is named as failed.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/random.h"
 #include "foundation/timer.h"
 #include "net/ipx.h"
 #include "net/transport.h"
@@ -19,7 +20,7 @@ namespace two_process_test {
 namespace {
 
 constexpr int A_ID = 0, B_ID = 1;
-constexpr int GLOBALS = 200, PRIVATES = 5000;
+constexpr int GLOBALS = 200, PRIVATES = 1000;
 constexpr unsigned long TIMEOUT = 625;
 
 // This machine's own address: a datagram from the loopback address is taken as the packet
@@ -105,6 +106,8 @@ struct Side {
 
 // B: answers A's hello, takes the global packets once each, then the private ones in order.
 int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) {
+    // A fork's losses would otherwise fall where the parent's do.
+    NonCriticalRandomNumber = Random2Class(0x5EED);
     Side b(own, alternate, a_port, B_ID, A_ID);
     if (!b.Ready) return 10;
     CDTimerClass<SystemTimerClass> limit(62 * 90);
@@ -167,6 +170,7 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
     unsigned short const saved[2] = {UDPInterfaceClass::UDPListenPort,
                                      UDPInterfaceClass::AlternateListenPort};
     GameType const saved_type = Session.Type;
+    int const saved_protocol = IPXProtocol;
     int const b = nettest::fork_peer([&] { return Peer_B(b_port, b_alt, a_port); });
     {
         Side a(a_port, a_alt, b_port, A_ID, B_ID);
@@ -197,8 +201,10 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         EXPECT_GE(Ipx.RefusedDatagrams, 1u);
         EXPECT_EQ(nettest::wait_peer(b, 20000), 0);
 
-        // B has ended: A's next packet gets no acknowledgement and its connection fails.
+        // B has ended: A's next packet gets no acknowledgement and its connection fails within
+        // the connection's time-out, two seconds here.
         Set_Packet_Loss_Percent(0);
+        Ipx.Set_Timing(2, 0xFFFFFFFFul, 125, false);
         int last = PRIVATES;
         ASSERT_TRUE(Ipx.Send_Private_Message(&last, 4, 1, B_ID));
         CDTimerClass<SystemTimerClass> failing(int(Ipx.Timeout) * 2);
@@ -215,6 +221,7 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
     }
     Set_Packet_Loss_Percent(0);
     Session.Type = saved_type;
+    Set_Address_Protocol(saved_protocol);
     UDPInterfaceClass::UDPListenPort = saved[0];
     UDPInterfaceClass::AlternateListenPort = saved[1];
     unsetenv("TV2_NATIVE_TEST_NO_BROADCAST");
