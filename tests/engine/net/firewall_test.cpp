@@ -13,6 +13,7 @@
 #include "net/ipxgconn.h"
 #include "net/transport.h"
 #include "session/session.h"
+#include "tests/engine/net/net_fixture.h"
 
 namespace firewall_test {
 namespace {
@@ -104,15 +105,7 @@ public:
     }
     bool Broadcast(void*, int, bool) override { return true; }
     int Read(void* data, int& length, void* address, int& address_length, unsigned short& port) override {
-        if (Answers.empty()) return 0;
-        Datagram const d = Answers.front();
-        Answers.erase(Answers.begin());
-        std::memcpy(data, d.Bytes.data(), d.Bytes.size());
-        length = int(d.Bytes.size());
-        std::memcpy(address, &d.To, sizeof d.To);
-        address_length = int(sizeof d.To);
-        port = d.Port;
-        return length;
+        return nettest::Hand_Out(Answers, data, length, address, address_length, port);
     }
     struct Datagram {
         std::vector<unsigned char> Bytes;
@@ -127,14 +120,9 @@ public:
 // The global manager started as an internet game over the probe server's transport.
 struct Prober : ::testing::Test {
     void SetUp() override {
-        protocol = IPXProtocol;
-        Set_Address_Protocol(2);
-        saved_transport = PacketTransport;
-        PacketTransport = &server;
-        saved_type = Session.Type;
+        kept = std::make_unique<nettest::KeptNetState>(&server);
         saved_override = Session.PortNumberOverride;
         saved_delay = Session.SendDelay;
-        Session.Type = GAME_INTERNET;
         ASSERT_TRUE(Ipx.Init());
         std::snprintf(helper.ServerNames[0], sizeof helper.ServerNames[0], "127.0.0.1");
         helper.ServerPorts[0] = 4321;
@@ -143,17 +131,13 @@ struct Prober : ::testing::Test {
         Ipx.GlobalChannel->Init();
         Ipx.IsListening = 0;
         Ipx.TransportReady = 0;
-        PacketTransport = saved_transport;
-        Session.Type = saved_type;
         Session.PortNumberOverride = saved_override;
         Session.SendDelay = saved_delay;
-        Set_Address_Protocol(protocol);
+        kept.reset();
     }
     ProbeServer server;
     FirewallHelperClass helper;
-    WinsockInterfaceClass* saved_transport = nullptr;
-    int protocol = 1;
-    GameType saved_type = GAME_NORMAL;
+    std::unique_ptr<nettest::KeptNetState> kept;
     int saved_override = 0;
     unsigned char saved_delay = 0;
 };

@@ -15,6 +15,7 @@
 #include "net/ipx.h"
 #include "net/transport.h"
 #include "session/session.h"
+#include "tests/engine/net/net_fixture.h"
 #include "tests/fixtures/fake_clock.h"
 
 namespace ipxmgr_test {
@@ -34,15 +35,7 @@ public:
     }
     // Hands out the datagrams given to Arrive, oldest first.
     int Read(void* data, int& length, void* address, int& address_length, unsigned short& port) override {
-        if (Arrived.empty()) return 0;
-        Datagram const d = Arrived.front();
-        Arrived.erase(Arrived.begin());
-        std::memcpy(data, d.Bytes.data(), d.Bytes.size());
-        length = int(d.Bytes.size());
-        std::memcpy(address, &d.To, sizeof d.To);
-        address_length = int(sizeof d.To);
-        port = d.Port;
-        return length;
+        return nettest::Hand_Out(Arrived, data, length, address, address_length, port);
     }
     struct Datagram {
         std::vector<char> Bytes;
@@ -77,15 +70,9 @@ std::vector<char> Private_Packet(unsigned number, std::string const& data) {
 // local player (house 0) and players of houses 1 to 3; the session put back after.
 struct Manager : ::testing::Test {
     void SetUp() override {
-        protocol = IPXProtocol;
-        Set_Address_Protocol(2);
-        saved_transport = PacketTransport;
-        PacketTransport = &transport;
-        saved_type = Session.Type;
+        kept = std::make_unique<nettest::KeptNetState>(&transport);
         saved_via = Session.ViaPacketRouter;
         std::memcpy(saved_ports, Session.PlayerPorts, sizeof saved_ports);
-        saved_players = Session.Players.Count();
-        Session.Type = GAME_INTERNET;
         Session.ViaPacketRouter = 0;
         for (int house = 0; house < 4; house++) {
             auto* player = new NodeNameType;
@@ -102,11 +89,9 @@ struct Manager : ::testing::Test {
             Session.Players.Delete(player);
             delete player;
         }
-        PacketTransport = saved_transport;
-        Session.Type = saved_type;
         Session.ViaPacketRouter = saved_via;
         std::memcpy(Session.PlayerPorts, saved_ports, sizeof saved_ports);
-        Set_Address_Protocol(protocol);
+        kept.reset();
     }
     bool Connect(int house) {
         IPXAddressClass address = Node((unsigned char)(house + 1), (unsigned short)(5000 + house));
@@ -117,12 +102,9 @@ struct Manager : ::testing::Test {
     KeptTransport transport;
     IPXManagerClass ipx{455, 558, 160, 32, 0x8813, 0xAA04};
     std::vector<NodeNameType*> players;
-    WinsockInterfaceClass* saved_transport = nullptr;
-    int protocol = 1;
-    GameType saved_type = GAME_NORMAL;
+    std::unique_ptr<nettest::KeptNetState> kept;
     unsigned char saved_via = 0;
     unsigned short saved_ports[8] = {};
-    int saved_players = 0;
 };
 
 TEST_F(Manager, InitMakesTheTwoChannelsOfItsSizes) {

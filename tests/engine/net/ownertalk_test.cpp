@@ -18,6 +18,7 @@
 #include "session/event.h"
 #include "session/queue.h"
 #include "session/session.h"
+#include "tests/engine/net/net_fixture.h"
 #include "tests/fixtures/fake_clock.h"
 
 namespace ownertalk_test {
@@ -62,14 +63,9 @@ OwnerTalkClass::ConnectionListStruct* Entry(int id, char const* name, unsigned c
 // controller empty; everything put back after.
 struct Controller : ::testing::Test {
     void SetUp() override {
-        protocol = IPXProtocol;
-        Set_Address_Protocol(2);
-        saved_transport = PacketTransport;
-        PacketTransport = &transport;
-        saved_type = Session.Type;
+        kept = std::make_unique<nettest::KeptNetState>(&transport);
         saved_master = Session.RouterMasterID;
         saved_frame = Frame;
-        Session.Type = GAME_INTERNET;
         ASSERT_TRUE(Ipx.Init());
         OwnerTalk.Reset();
         OutList.Clear();
@@ -85,11 +81,9 @@ struct Controller : ::testing::Test {
         Ipx.LobbyChannel->Init();
         Ipx.IsListening = 0;
         Ipx.TransportReady = 0;
-        PacketTransport = saved_transport;
-        Session.Type = saved_type;
         Session.RouterMasterID = saved_master;
         Frame = saved_frame;
-        Set_Address_Protocol(protocol);
+        kept.reset();
     }
     // The control messages queued on the lobby channel, oldest first.
     static std::vector<std::vector<unsigned char>> Messages() {
@@ -127,9 +121,7 @@ struct Controller : ::testing::Test {
 
     tv2test::FakeClock clock;
     WinsockInterfaceClass transport;
-    WinsockInterfaceClass* saved_transport = nullptr;
-    int protocol = 1;
-    GameType saved_type = GAME_NORMAL;
+    std::unique_ptr<nettest::KeptNetState> kept;
     int saved_master = -1;
     int saved_frame = 0;
 };
