@@ -10,6 +10,8 @@
 
 #include "foundation/globals.h"
 #include "foundation/timer.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
 #include "net/combuf.h"
 #include "net/ownertalk.h"
 #include "net/ipx.h"
@@ -499,6 +501,52 @@ TEST_F(Moves, AFrameSyncNoConnectionTookMovesItsPlayerOnlyFromItsNode) {
     EXPECT_EQ(players[2]->Address, Node(3, 7002));
     EXPECT_EQ(*ipx.Connection_Address(2), Node(3, 7002));
     EXPECT_EQ(ipx.Private_Num_Receive(2), 0);
+}
+
+// House 3 (Dave) is the router master: a translated port of his moves the router's address with
+// him, whether his named packet or a routed private packet shows it; another node moves nothing.
+TEST_F(Moves, TheRouterMastersNewPortMovesTheRouterAndAnotherNodeDoesNot) {
+    ASSERT_EQ(Houses.Count(), 0);
+    HouseTypeClass type("Routeland");
+    std::vector<HouseClass*> houses;
+    for (int i = 0; i < 4; i++) houses.push_back(new HouseClass(&type));
+    int const saved_host_id = Session.HostID;
+    Session.HostID = 3;
+    ASSERT_TRUE(ipx.Create_Multicast_Connection());
+    ipx.MulticastConnection->Address = players[3]->Address;
+
+    transport.Arrive(Named_Packet(13, "Dave"), Node(4, 6003), 6003);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(players[3]->Address, Node(4, 6003));
+    EXPECT_EQ(ipx.MulticastConnection->Address, Node(4, 6003));
+    EXPECT_EQ(Session.GameHostAddress, Node(4, 6003));
+    EXPECT_EQ(Session.PacketRouterAddress, Node(4, 6003));
+    EXPECT_EQ(Session.PacketRouterPort, 6003);
+
+    // Routed: Carol's packet comes through the router, now at another port.
+    Session.ViaPacketRouter = 1;
+    auto* carol = new OwnerTalkClass::ConnectionListStruct{};
+    carol->ID = 2;
+    carol->Mask = 4;
+    OwnerTalk.Connections.Add(carol);
+    std::vector<char> routed = Private_Packet(1, "via");
+    routed[3] = 4;
+    transport.Arrive(routed, Node(9, 7003), 7003);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(ipx.RefusedMoves, 1u);
+    EXPECT_EQ(Session.PacketRouterAddress, Node(4, 6003));
+    routed = Private_Packet(2, "via");
+    routed[3] = 4;
+    transport.Arrive(routed, Node(4, 7003), 7003);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(players[3]->Address, Node(4, 7003));
+    EXPECT_EQ(ipx.MulticastConnection->Address, Node(4, 7003));
+    EXPECT_EQ(Session.GameHostAddress, Node(4, 7003));
+    EXPECT_EQ(Session.PacketRouterAddress, Node(4, 7003));
+    EXPECT_EQ(ipx.Private_Num_Receive(2), 2);
+
+    Session.HostID = saved_host_id;
+    for (HouseClass* house : houses) delete house;
 }
 
 // A routed game with the router running here: the relay between the players and the router.
