@@ -27,12 +27,12 @@
 #include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
+#include "net/ipx.h"
 #include "session/session.h"
 
 BeaconManagerClass BeaconManager;
 ShapeSet const* BeaconArt = nullptr;
 ShapeSet const* RadarBeaconArt = nullptr;
-std::vector<BeaconSentMessage> BeaconSentMessages;
 std::vector<std::string> BeaconAnnouncements;
 
 namespace {
@@ -83,15 +83,15 @@ void Message_Head(unsigned char* message, int command) {
 }
 
 void Send_To_Others(unsigned char const* message, int length, char const* what) {
-    STAND_IN("IPXManagerClass::Send_Global_Message");
     for (int node = 1; node < Session.Players.Count(); ++node) {
-        NodeNameType const* player = Session.Players[node];
+        NodeNameType* player = Session.Players[node];
+        if (player == nullptr) continue;
         char name[NodeNameType::NAME_LENGTH + 2] = {};
-        for (int i = 0; player != nullptr && i <= NodeNameType::NAME_LENGTH && player->Name[i] != 0; ++i) {
+        for (int i = 0; i <= NodeNameType::NAME_LENGTH && player->Name[i] != 0; ++i) {
             name[i] = player->Name[i] < 0x100 ? static_cast<char>(player->Name[i]) : '?';
         }
         std::fprintf(stderr, "Sending beacon %s to %s\n", what, name);
-        BeaconSentMessages.push_back({node, std::vector<unsigned char>(message, message + length)});
+        Ipx.Send_Global_Message(message, length, true, &player->Address);
     }
 }
 

@@ -110,14 +110,8 @@ enum {
     BEACON_MSG_TEXT_SIZE = 455
 };
 
-// What the beacons sent and announced, in order, while the network, the message list, speech and
-// sound are not there: each message with the node it went to, and each help line, speech and sound
-// by name.
-struct BeaconSentMessage {
-    int Node;
-    std::vector<unsigned char> Bytes;
-};
-extern std::vector<BeaconSentMessage> BeaconSentMessages;
+// What the beacons announced, in order, while the message list, speech and sound are not there:
+// each help line, speech and sound by name.
 extern std::vector<std::string> BeaconAnnouncements;
 
 extern BeaconManagerClass BeaconManager;

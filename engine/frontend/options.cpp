@@ -28,6 +28,7 @@ int OptionsClass::Normalize_Delay(int delay) const {
 #include "mxaudio/audio.h"
 #include "mxaudio/audlib.h"
 #include "net/ipx.h"
+#include "net/ownertalk.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "sound/theme.h"
@@ -194,6 +195,10 @@ void OptionsClass::Load_Settings() {
     NetCard = ini.Get_Int("Network", "NetCard", NetCard);
     ini.Get_String("Network", "DestNet", "", DestNet, int(sizeof DestNet));
     DestNet[sizeof DestNet - 1] = '\0';
+    // The packet router this machine may start; none ships, so routing is off unless it is set.
+    ini.Get_String("Network", "RouterProgram", "", OwnerTalk.RouterProgram,
+                   int(sizeof OwnerTalk.RouterProgram));
+    OwnerTalk.RouterProgram[sizeof OwnerTalk.RouterProgram - 1] = '\0';
 
     SovietMovieLevel = -1;
     AlliedMovieLevel = -1;

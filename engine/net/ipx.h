@@ -84,13 +84,20 @@ public:
     int Num_Connections() override;
     int Connection_ID(int index) override;
     int Connection_Index(int id) override;
+    // The relay of a machine on which the packet router runs: a packet for the router goes to it on
+    // the loopback, a packet the router sends on to a player goes there. True when it was passed
+    // on and is not handled here.
+    bool Forward_Router_Packet(CommHeaderType* header, void* buf, int len, IPXAddressClass const& sender,
+                               unsigned short port);
     // The player name and the address of the connection with that id; null for none.
     WCHAR const* Connection_Name(int id);
     IPXAddressClass* Connection_Address(int id);
     // 0 to 6 for a private connection, one of the negative indices above otherwise.
     int Index_Of_Connection(IPXConnClass const* connection) const;
     // Sends a packet on the global channel to an address; false when it cannot go.
-    bool Send_Global_Message(void const* buffer, int length, bool ack, IPXAddressClass* address);
+    // Asks for an acknowledgement only of a directed send; a non-zero number overrides the sequence.
+    bool Send_Global_Message(void const* buffer, int length, bool ack, IPXAddressClass* address,
+                             unsigned short port = 0, int packet_number = 0);
     // Keeps each opponent's connection figures for the statistics.
     void Store_Stats();
     // The transport's own lines of the multiplayer debug overlay.
@@ -101,6 +108,8 @@ public:
     bool Send_Global_Message_To_Name(void const* buffer, int length, bool ack, char const* name);
     // The player of that house index is now reached at the address.
     void Set_Connection_Address(int index, IPXAddressClass const& address);
+    // The connection at that index (below the count) takes the id and the name.
+    void Set_Connection_Parms(int index, int id, WCHAR const* name);
     // Where the lobby's (the packet router's) traffic goes from now on.
     void Set_Lobby_Address(IPXAddressClass const& address);
     // The next packet of the global channel with its sender; false when none waits.
@@ -140,9 +149,20 @@ public:
     int BadConnection = -1;
     // Datagrams whose length fits no packet of their magic number.
     unsigned int RefusedDatagrams = 0;
+    // Address moves asked by a packet from another node than the one known.
+    unsigned int RefusedMoves = 0;
 
 private:
     void Refused(int length);
+    // A global packet from a known player's node at a port not its own moves that player to it.
+    void Check_Port_Change(char const* packet, int length, IPXAddressClass const& sender,
+                           unsigned short port);
+    // A routed private packet from the router's node at a new port moves the router.
+    void Check_Router_Address(IPXAddressClass const& sender);
+    // A frame-sync packet no connection took, from its player's node at a new port, moves it.
+    void Check_Frame_Sync(char const* packet, int length, IPXAddressClass const& sender);
+    // One line for the first address move refused, then one in a hundred.
+    void Move_Refused(char const* what, IPXAddressClass const& sender);
     // The used entries of a channel's queue; 0 when it is missing or the manager not ready.
     int Channel_Used(ConnectionClass const* channel, int (CommBufferClass::*used)() const) const;
     // The used entries of one connection's queue, or the most of any for id -1.
@@ -153,23 +173,6 @@ private:
 };
 
 extern IPXManagerClass Ipx;
-
-// The stand-in transport's connections, which a test sets up, and the global packets it was given
-// to send, in order.
-struct IPXStandInConnection {
-    int ID;
-    WCHAR const* Name;
-    IPXAddressClass Address;
-    // The connection's destination bit at the packet router.
-    int RouterMask;
-};
-extern std::vector<IPXStandInConnection> IPXStandInConnections;
-struct IPXSentMessage {
-    IPXAddressClass Address;
-    bool Ack;
-    std::vector<unsigned char> Bytes;
-};
-extern std::vector<IPXSentMessage> IPXSentMessages;
 
 // The share of packets the transport drops, for network tests ("-DROP=").
 void Set_Packet_Loss_Percent(int percent);

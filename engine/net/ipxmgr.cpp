@@ -7,6 +7,8 @@
 
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "houses/house.h"
 #include "net/combuf.h"
 #include "net/ownertalk.h"
 #include "net/transport.h"
@@ -16,6 +18,19 @@ namespace {
 
 bool Send_Queue_Full(ConnectionClass const* connection) {
     return connection->Queue->Num_Send() >= connection->Queue->Max_Send();
+}
+
+// A player's name against 8-bit text, without regard to case (ASCII letters only, as both sides
+// write names).
+bool Same_Narrow_Name(WCHAR const* wide, char const* narrow) {
+    for (int i = 0;; i++) {
+        int a = wide[i];
+        int b = (unsigned char)narrow[i];
+        if (a >= 'a' && a <= 'z') a -= 32;
+        if (b >= 'a' && b <= 'z') b -= 32;
+        if (a != b) return false;
+        if (a == 0) return true;
+    }
 }
 
 } // namespace
@@ -370,12 +385,17 @@ bool IPXManagerClass::Service() {
                 Refused(length);
                 continue;
             }
+            CommHeaderType header;
+            std::memcpy(&header, packet, sizeof header);
+            if (Forward_Router_Packet(&header, packet, length, sender, port)) continue;
             Debug_Line("Adding packet from %s ; %d to global queue\n", sender.As_String(), int(port));
             if (!GlobalChannel->Receive_Packet(packet, length, &sender, port)) {
                 ReceiveOverflow++;
                 Debug_Line("GlobalChannel recive buffer overflow %d\n", int(ReceiveOverflow));
                 break;
             }
+            if (Session.Type == GAME_INTERNET && (Session.RouterAllowed & 1) != 0)
+                Check_Port_Change(packet, length, sender, port);
         } else if (magic == 0xCDEF) {
             if (Session.ViaPacketRouter != 1 || LobbyChannel == nullptr) continue;
             if (length < IPXGlobalConnClass::GLOBAL_HEADER_SIZE || length > LobbyChannel->MaxPacketLen) {
@@ -394,6 +414,7 @@ bool IPXManagerClass::Service() {
             }
             CommHeaderType header;
             std::memcpy(&header, packet, sizeof header);
+            if (Forward_Router_Packet(&header, packet, length, sender, port)) continue;
             IPXConnClass* receiver = nullptr;
             if (Session.ViaPacketRouter == 1 && header.ForwardMask == 0xFF) {
                 receiver = header.Code == ConnectionClass::PACKET_ACK
@@ -407,10 +428,16 @@ bool IPXManagerClass::Service() {
                         receiver = Connections[i];
                 }
             }
-            if (receiver != nullptr && !receiver->Receive_Packet(packet, length)) {
+            if (receiver == nullptr) {
+                Check_Frame_Sync(packet, length, sender);
+                continue;
+            }
+            if (!receiver->Receive_Packet(packet, length)) {
                 ReceiveOverflow++;
                 Debug_Line("Reecive buffer overflow %d\n", int(ReceiveOverflow));
             }
+            if (Session.Type == GAME_INTERNET && (Session.ViaPacketRouter & 1) != 0)
+                Check_Router_Address(sender);
         }
     }
 
@@ -419,9 +446,12 @@ bool IPXManagerClass::Service() {
         GlobalChannel->Discard_Undeliverable_Packets();
         good = false;
     }
-    if (Session.ViaPacketRouter == 1 && LobbyChannel != nullptr && !LobbyChannel->Service()) {
-        LobbyChannel->Discard_Undeliverable_Packets();
-        good = false;
+    if (Session.ViaPacketRouter == 1 && LobbyChannel != nullptr) {
+        if (!LobbyChannel->Service()) {
+            LobbyChannel->Discard_Undeliverable_Packets();
+            good = false;
+        }
+        if ((Session.HostChanging & 1) == 0) OwnerTalk.Handle_Router_Messages();
     }
     if (Session.ViaPacketRouter == 1 && MulticastConnection != nullptr && !MulticastConnection->Service())
         good = false;
@@ -481,4 +511,258 @@ void IPXManagerClass::Reset_Response_Time(bool clear) {
           static_cast<ConnectionClass*>(MulticastConnection)}) {
         if (channel != nullptr) channel->Queue->Reset_Response_Time(true);
     }
+}
+
+int IPXManagerClass::Connection_ID(int index) {
+    if (index < 0 || index >= ConnectionCount || index >= MAX_CONNECTIONS) return -1;
+    return Connections[index]->ID;
+}
+
+int IPXManagerClass::Connection_Index(int id) {
+    for (int i = 0; i < ConnectionCount && i < MAX_CONNECTIONS; i++) {
+        if (Connections[i]->ID == id) return i;
+    }
+    return -1;
+}
+
+WCHAR const* IPXManagerClass::Connection_Name(int id) {
+    IPXConnClass const* const connection = Connection_Of(id);
+    return connection != nullptr ? connection->Name : nullptr;
+}
+
+IPXAddressClass* IPXManagerClass::Connection_Address(int id) {
+    IPXConnClass* const connection = Connection_Of(id);
+    return connection != nullptr ? &connection->Address : nullptr;
+}
+
+void IPXManagerClass::Set_Connection_Address(int id, IPXAddressClass const& address) {
+    if (IPXConnClass* const connection = Connection_Of(id)) connection->Address = address;
+}
+
+void IPXManagerClass::Set_Connection_Parms(int index, int id, WCHAR const* name) {
+    if (index < 0 || index >= ConnectionCount || index >= MAX_CONNECTIONS) return;
+    IPXConnClass* const connection = Connections[index];
+    connection->ID = id;
+    std::memset(connection->Name, 0, sizeof connection->Name);
+    for (int i = 0; name != nullptr && i < IPXConnClass::NAME_LENGTH - 1 && name[i] != 0; i++)
+        connection->Name[i] = name[i];
+}
+
+void IPXManagerClass::Set_Lobby_Address(IPXAddressClass const& address) {
+    if (LobbyChannel != nullptr) LobbyChannel->Address = address;
+}
+
+bool IPXManagerClass::Send_Global_Message(void const* buffer, int length, bool ack, IPXAddressClass* address,
+                                          unsigned short port, int packet_number) {
+    if (TransportReady != 1 || IsListening != 1 || GlobalChannel == nullptr) return false;
+    int const asked = ack && address != nullptr && !address->Is_Broadcast() ? 1 : 0;
+    if (!GlobalChannel->Send_Packet(const_cast<void*>(buffer), length, address, asked, port, packet_number)) {
+        SendOverflow++;
+        Debug_Line("Send overflow %d\n", int(SendOverflow));
+        return false;
+    }
+    return true;
+}
+
+bool IPXManagerClass::Send_Global_Message_To_Name(void const* buffer, int length, bool ack,
+                                                  char const* name) {
+    if (TransportReady != 1 || IsListening != 1 || GlobalChannel == nullptr || name == nullptr) return false;
+    int const count = Session.Players.Count();
+    for (int i = 1; i < count; i++) {
+        NodeNameType* const player = Session.Players[i];
+        if (player == nullptr || !Same_Narrow_Name(player->Name, name)) continue;
+        int const asked = ack && !player->Address.Is_Broadcast() ? 1 : 0;
+        unsigned short const port = i < 8 ? Session.PlayerPorts[i] : 0;
+        if (!GlobalChannel->Send_Packet(const_cast<void*>(buffer), length, &player->Address, asked, port,
+                                        0)) {
+            SendOverflow++;
+            Debug_Line("Send overflow %d\n", int(SendOverflow));
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool IPXManagerClass::Get_Global_Message(void* buffer, int& length, IPXAddressClass& address,
+                                         unsigned short& product) {
+    if (TransportReady != 1 || IsListening != 1 || GlobalChannel == nullptr) return false;
+    return GlobalChannel->Get_Packet(buffer, &length, &address, &product);
+}
+
+namespace {
+
+// The player of that 8-bit name (bounded), from entry 0 on; -1 for none.
+int Player_Named(char const* name) {
+    for (int i = 0; i < Session.Players.Count(); i++) {
+        NodeNameType const* const player = Session.Players[i];
+        if (player != nullptr && Same_Narrow_Name(player->Name, name)) return i;
+    }
+    return -1;
+}
+
+unsigned short Address_Port(IPXAddressClass const& address) {
+    unsigned short port;
+    std::memcpy(&port, address.Net, sizeof port);
+    return port;
+}
+
+bool Is_Router_Master(int id) {
+    return id >= 0 && id < Houses.Count() && Houses[id] != nullptr && Session.Am_I_Master(Houses[id]);
+}
+
+} // namespace
+
+void IPXManagerClass::Move_Refused(char const* what, IPXAddressClass const& sender) {
+    if (++RefusedMoves == 1 || RefusedMoves % 100 == 0)
+        std::fprintf(stderr, "net: %s from %s refused: not the player's known node (%u refused)\n", what,
+                     sender.As_String(), RefusedMoves);
+}
+
+void IPXManagerClass::Check_Port_Change(char const* packet, int length, IPXAddressClass const& sender,
+                                        unsigned short port) {
+    int const count = Session.Players.Count();
+    for (int i = 0; i < count && i < 8; i++) {
+        NodeNameType const* const player = Session.Players[i];
+        if (player != nullptr && player->Address.Is_Same_Node(sender) && Session.PlayerPorts[i] == port)
+            return;
+    }
+    if (length < 63 || count == 0) return;
+    CommHeaderType header;
+    std::memcpy(&header, packet, sizeof header);
+    if (header.Code == ConnectionClass::PACKET_ACK) return;
+    int kind;
+    std::memcpy(&kind, packet + 16, sizeof kind);
+    if (kind != 13 && kind != 39 && kind != 41) return;
+    Debug_Line("NAT Alert - port number fiddling detected!\n");
+    char name[OwnerTalkClass::NAME_CHARS + 1] = {};
+    std::memcpy(name, packet + 20, OwnerTalkClass::NAME_CHARS);
+    int const index = Player_Named(name);
+    if (index < 0) return;
+    NodeNameType* const player = Session.Players[index];
+    if (player->Address.Is_Same_Node(sender) && Address_Port(player->Address) == port) return;
+    // Only the port moves: a packet can name any player, so another node moves nobody.
+    if (!player->Address.Is_Same_Node(sender)) {
+        Move_Refused("a port change", sender);
+        return;
+    }
+    Debug_Line("Player %s is having his port translated to %d\n", name, int(port));
+    unsigned short const old_port = index < 8 ? Session.PlayerPorts[index] : 0;
+    if (index < 8) Session.PlayerPorts[index] = port;
+    OwnerTalk.Set_Port(player->HouseIndex, port);
+    if (GlobalChannel != nullptr) {
+        IPXAddressClass old = sender;
+        GlobalChannel->Discard_Packets_To(&old, old_port);
+        GlobalChannel->Discard_Packets_To(&old, Address_Port(player->Address));
+    }
+    IPXAddressClass moved = sender;
+    moved.Set_Port(port);
+    player->Address = moved;
+    OwnerTalk.Set_Address(player->HouseIndex, moved);
+    // The seat search answers seat 0 for a name it does not find, so the seat's name is checked.
+    int const slot = Session.Player_To_Slot(index);
+    NodeNameType* const seat = slot >= 0 && slot < 8 ? Session.Seats[slot] : nullptr;
+    if (seat != nullptr && Same_Narrow_Name(seat->Name, name)) seat->Address = moved;
+    for (int i = 0; i < ConnectionCount; i++) {
+        if (Same_Narrow_Name(Connections[i]->Name, name)) {
+            Debug_Line("Set address for connection %d to %s\n", i, moved.As_String());
+            Connections[i]->Address = moved;
+            break;
+        }
+    }
+    if ((Session.LobbyIsHost & 1) == 0 && ConnectionCount > 0 && Is_Router_Master(player->HouseIndex)) {
+        if (MulticastConnection != nullptr) MulticastConnection->Address = moved;
+        Session.GameHostAddress = moved;
+        Session.PacketRouterAddress = moved;
+        Session.PacketRouterPort = port;
+    }
+}
+
+void IPXManagerClass::Check_Router_Address(IPXAddressClass const& sender) {
+    if (MulticastConnection == nullptr || sender == MulticastConnection->Address) return;
+    IPXAddressClass const router = MulticastConnection->Address;
+    // The router's translator may give it a new port, never a new node.
+    if (!router.Is_Same_Node(sender)) {
+        Move_Refused("a router address change", sender);
+        return;
+    }
+    for (int i = 1; i < Session.Players.Count(); i++) {
+        NodeNameType* const player = Session.Players[i];
+        if (player == nullptr || !player->Address.Is_Same_Node(router) ||
+            !Is_Router_Master(player->HouseIndex))
+            continue;
+        Debug_Line("Frame %d, Router apparently changed address from %s to %s\n", ::Frame, router.As_String(),
+                   sender.As_String(&sender));
+        player->Address = sender;
+        MulticastConnection->Address = sender;
+        Session.GameHostAddress = sender;
+        Session.PacketRouterAddress = sender;
+        OwnerTalk.Set_Address(player->HouseIndex, sender);
+    }
+}
+
+void IPXManagerClass::Check_Frame_Sync(char const* packet, int length, IPXAddressClass const& sender) {
+    if (Session.Type != GAME_INTERNET || ScenarioInit != 0 || ::Frame < 9 ||
+        (Session.ViaPacketRouter & 1) != 0)
+        return;
+    if (length < 17) return;
+    CommHeaderType header;
+    std::memcpy(&header, packet, sizeof header);
+    // The event type 25 is the frame-sync event.
+    if (header.Code != ConnectionClass::PACKET_DATA_NOACK || (unsigned char)packet[14] != 25) return;
+    int const house = (signed char)packet[16];
+    for (int i = 1; i < Session.Players.Count(); i++) {
+        NodeNameType* const player = Session.Players[i];
+        if (player == nullptr || player->HouseIndex != house) continue;
+        if (player->Address == sender) return;
+        if (!player->Address.Is_Same_Node(sender)) {
+            Move_Refused("a frame-sync address change", sender);
+            return;
+        }
+        player->Address = sender;
+        if (IPXConnClass* const connection = Connection_Of(house)) connection->Address = sender;
+        return;
+    }
+}
+
+bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, int len,
+                                            IPXAddressClass const& sender, unsigned short port) {
+    if (Session.Type != GAME_INTERNET || (Session.ViaPacketRouter & 1) == 0 ||
+        OwnerTalk.hRouterProcess == nullptr || PacketTransport == nullptr)
+        return false;
+    static unsigned char const loopback_ip[4] = {127, 0, 0, 1};
+    if (header->ForwardPort == UDPInterfaceClass::LoopbackPort) {
+        Debug_Line("Forwarding packet from %s ; %d to forwarder\n", sender.As_String(), int(port));
+        header->ForwardPort = port;
+        std::memcpy(&header->ForwardIP, sender.Node, sizeof header->ForwardIP);
+        std::memcpy(buf, header, sizeof *header);
+        unsigned char const net[4] = {};
+        unsigned char const node[6] = {127, 0, 0, 1, 0, 0};
+        IPXAddressClass loopback(net, node);
+        PacketTransport->WriteTo(buf, len, &loopback, 12, false, true, UDPInterfaceClass::LoopbackPort);
+        return true;
+    }
+    if (header->ForwardPort == 0 || header->ForwardIP == 0) return false;
+    unsigned char local[4] = {};
+    if (Session.Players.Count() > 0 && Session.Players[0] != nullptr)
+        std::memcpy(local, Session.Players[0]->Address.Node, sizeof local);
+    if (std::memcmp(&header->ForwardIP, local, sizeof local) == 0 &&
+        header->ForwardPort == Session.PlayerPorts[0]) {
+        Debug_Line("Packet is supposed to be forwarded to us - just adding it to our queue\n");
+        return false;
+    }
+    // Only the router on this machine names where a packet goes on; anybody else would make this
+    // machine send for it.
+    if (std::memcmp(sender.Node, loopback_ip, sizeof loopback_ip) != 0) return false;
+    unsigned char const net[4] = {};
+    unsigned char node[6] = {};
+    std::memcpy(node, &header->ForwardIP, sizeof header->ForwardIP);
+    unsigned short const to_port = header->ForwardPort;
+    IPXAddressClass destination(net, node, to_port);
+    Debug_Line("Forwarding packet from router to %s\n", destination.As_String());
+    header->ForwardIP = 0;
+    header->ForwardPort = 0;
+    std::memcpy(buf, header, sizeof *header);
+    PacketTransport->WriteTo(buf, len, &destination, 12, false, true, to_port);
+    return true;
 }

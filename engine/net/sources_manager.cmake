@@ -1,2 +1,3 @@
-# The player connection, the global channel and the manager's connections.
-list(APPEND AREA_SOURCES ipxconn.cpp ipxgconn.cpp ipxmgr.cpp)
+# The player connection, the global channel, the manager's connections, the packet router's
+# controller and the address-translation prober.
+list(APPEND AREA_SOURCES ipxconn.cpp ipxgconn.cpp ipxmgr.cpp ownertalk.cpp firewall.cpp)

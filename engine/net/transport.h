@@ -195,10 +195,67 @@ public:
 
 extern WinsockInterfaceClass* PacketTransport;
 
-// The address-translation prober, whose port pool the settings file keeps.
+// The address-translation prober: how the player's translating router maps UDP source ports,
+// learnt from probe servers that answer with the port they saw, kept in the settings file, and
+// the public port predicted for a new source port.
 class FirewallHelperClass {
 public:
+    enum {
+        NOTHING_LEARNT = 1,
+        SAME_PORT_PER_DESTINATION = 2,
+        NEW_PORT_PER_DESTINATION = 4,
+        ROUTER_WORKAROUND = 8,
+        ABSOLUTE_DELTA = 0x10,
+        RELATIVE_DELTA = 0x20,
+        PER_DESTINATION_PORT = 0x40,
+        MAX_SERVERS = 4,
+        DEFAULT_SERVER_PORT = 4321,
+        PROBE_LENGTH = 56,
+        PROBE_COMMAND = 43,
+        ANSWER_COMMAND = 44,
+    };
+    struct Server {
+        unsigned char IP[4];
+        unsigned short Port;
+    };
+
     int Get_Port_Pool() const { return PortPool; }
+    // [MultiPlayer] FirewallSettings, FirewallDelta and the probe servers (ProbeServers: host or
+    // host:port, separated by commas; none by default).
+    void Read_Settings();
+    void Write_Settings();
+    void Clear() { Detected = 0; }
+    // Detects once and keeps a result worth keeping in the settings file.
+    void Save_Detected();
+    int Detect(bool* save);
+    // A local port that a spare socket can take, after the last one chosen.
+    unsigned short Next_Port(int step);
+    // Sends one probe from the spare socket of `source_port` and waits until it has gone.
+    bool Send_Probe(Server const& server, unsigned short source_port, unsigned id, unsigned char flag);
+    // The public port a server saw for the probe `id`; 0 when no answer comes within `timeout`
+    // ticks (60 for 0).
+    unsigned short Find_Mangled_Port(unsigned id, int timeout);
+    // The allocation delta of four probes' original and public ports (sorted by the public ones).
+    int Analyse_Ports(int count, unsigned short* original, unsigned short* mangled, bool& relative,
+                      bool& reliable);
+    unsigned short Get_Next_Mangled_Source_Port(unsigned short source_port);
+
+    int Detected = 0;
+    int SavedSettings = 0;
+    int Delta = 0;
+    int SavedDelta = 0;
+    int LastSourcePort = 0;
     int PortPool = 0;
+    // The probe servers' names as the settings give them.
+    char ServerNames[MAX_SERVERS][128] = {};
+    unsigned short ServerPorts[MAX_SERVERS] = {};
+    unsigned PacketID = 0x7F100000;
+
+private:
+    // Up to four distinct addresses of the servers that resolve, within `ticks`.
+    int Resolve_Servers(Server* servers, int ticks);
+    // Probes `server` from `port` with `id` until an answer comes or `ticks` pass; 0 for none.
+    unsigned short Probe_Until_Answer(Server const& server, unsigned short port, unsigned id, int ticks,
+                                      int wait);
 };
 extern FirewallHelperClass FirewallHelper;

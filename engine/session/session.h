@@ -435,6 +435,8 @@ public:
     unsigned char FixedAlliances = 0;
     // The game host's address as a guest knows it.
     IPXAddressClass GameHostAddress = Cleared_Address();
+    // Bit 0 while this machine hosts the game being set up in the lobby.
+    unsigned char LobbyIsHost = 0;
     // The last chat line sent or received.
     WCHAR LastMessage[MessageListClass::EDIT_LENGTH + 1] = {};
     // The open edit line is a chat line to be sent (not a beacon's text).

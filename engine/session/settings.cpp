@@ -266,6 +266,7 @@ void SessionClass::Read_MultiPlayer_Settings() {
         ForcePortBase = ini.Get_Int(MULTIPLAYER, "ForcePortBase", 0);
         FirewallHelper.PortPool =
             ini.Get_Int(MULTIPLAYER, "PortPool", 4096 + NonCriticalRandomNumber(0, 32768));
+        FirewallHelper.Read_Settings();
         PortsRead = true;
     }
     SendDelay = ini.Get_Bool(MULTIPLAYER, "SendDelay", false) ? 1 : 0;

@@ -7,7 +7,11 @@
 #include "buildings/beacon.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
+#include "net/combuf.h"
+#include "net/ipx.h"
+#include "net/ipxgconn.h"
 #include "session/session.h"
+#include "tests/fuzz/fuzz_datagrams.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace beacon_fuzz {
@@ -35,13 +39,19 @@ FuzzSeeds Sent_Messages() {
     local.Name[0] = u'Q';
     local.Name[1] = u'x';
     other.Name[0] = u'R';
+    other.Address.Node[3] = 2;
     Session.Players.Add(&local);
     Session.Players.Add(&other);
+    // The messages stay in the manager's global channel over a transport that sends nothing.
+    fuzz_datagrams::Transport transport;
+    PacketTransport = &transport;
+    Set_Address_Protocol(2);
+    Session.Type = GAME_INTERNET;
+    Ipx.Init();
     Session.Type = GAME_IPX;
     HouseClass* house = new HouseClass(nullptr);
     house->ID = Houses.ID(house);
     PlayerPtr = house;
-    BeaconSentMessages.clear();
     {
         BeaconManagerClass manager;
         manager.PlaceBeacon(house->ID, Coord(3000, 4000, 208), -1);
@@ -51,12 +61,18 @@ FuzzSeeds Sent_Messages() {
         manager.DeleteBeacon(-1, -1);
     }
     FuzzSeeds seeds;
-    for (BeaconSentMessage const& sent : BeaconSentMessages) {
+    CommBufferClass* const queue = Ipx.GlobalChannel->Queue;
+    for (int i = 0; i < queue->Num_Send(); i++) {
+        SendQueueType const* const entry = queue->Get_Send(i);
         std::vector<uint8_t> seed{uint8_t(house->ID)};
-        seed.insert(seed.end(), sent.Bytes.begin(), sent.Bytes.end());
+        seed.insert(seed.end(), entry->Buffer + IPXGlobalConnClass::GLOBAL_HEADER_SIZE,
+                    entry->Buffer + entry->BufLen);
         seeds.push_back(seed);
     }
-    BeaconSentMessages.clear();
+    Ipx.GlobalChannel->Init();
+    Ipx.IsListening = 0;
+    Ipx.TransportReady = 0;
+    PacketTransport = nullptr;
     PlayerPtr = nullptr;
     delete house;
     Session.Type = GAME_NORMAL;

@@ -3,6 +3,8 @@
 // players.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,8 +15,12 @@
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
+#include "net/combuf.h"
+#include "net/ipx.h"
+#include "net/ipxgconn.h"
 #include "session/session.h"
 #include "tests/engine/display/radar_events_probe.h"
+#include "tests/engine/net/net_fixture.h"
 #include "tests/engine/display/radar_probe.h"
 
 namespace {
@@ -78,6 +84,35 @@ TEST(Beacons, AnEmptyManagerFindsSelectsAndEditsNothing) {
 
 namespace beacon_slots {
 
+// A message the beacons queued on the manager's global channel: the player entry it goes to (-1
+// none), whether it asks for an acknowledgement, its bytes.
+struct SentBeacon {
+    int Node;
+    bool Ack;
+    std::vector<unsigned char> Bytes;
+};
+
+std::vector<SentBeacon> Beacon_Sent() {
+    std::vector<SentBeacon> sent;
+    CommBufferClass* const queue = Ipx.GlobalChannel->Queue;
+    for (int i = 0; i < queue->Num_Send(); i++) {
+        SendQueueType const* const entry = queue->Get_Send(i);
+        IPXAddressClass to;
+        std::memcpy(&to, entry->ExtraBuffer, sizeof to);
+        int node = -1;
+        for (int n = 0; n < Session.Players.Count() && node < 0; n++)
+            if (Session.Players[n]->Address == to) node = n;
+        sent.push_back({node, entry->Buffer[2] == ConnectionClass::PACKET_DATA_ACK,
+                        std::vector<unsigned char>(entry->Buffer + IPXGlobalConnClass::GLOBAL_HEADER_SIZE,
+                                                   entry->Buffer + entry->BufLen)});
+    }
+    return sent;
+}
+
+void Forget_Beacons() {
+    Ipx.GlobalChannel->Init();
+}
+
 // Five allied houses: four players of a network game and one more whose machine receives.
 class BeaconTable : public testing::Test {
 protected:
@@ -95,7 +130,11 @@ protected:
             Session.Players.Add(&nodes[i]);
         }
         PlayerPtr = house[0];
-        BeaconSentMessages.clear();
+        // The manager's global channel over a transport that sends nothing.
+        kept = std::make_unique<nettest::KeptNetState>(&transport);
+        ASSERT_TRUE(Ipx.Init());
+        Session.Type = GAME_IPX;
+        for (int i = 0; i < 4; ++i) nodes[i].Address.Node[3] = static_cast<unsigned char>(i + 1);
         BeaconAnnouncements.clear();
         tv2test::LiveRadarEvents.Clear();
         testing::internal::CaptureStderr();
@@ -107,7 +146,10 @@ protected:
         PlayerPtr = nullptr;
         Session.Type = GAME_NORMAL;
         Frame = 0;
-        BeaconSentMessages.clear();
+        Forget_Beacons();
+        Ipx.IsListening = 0;
+        Ipx.TransportReady = 0;
+        kept.reset();
         BeaconAnnouncements.clear();
         tv2test::LiveRadarEvents.Clear();
     }
@@ -120,6 +162,8 @@ protected:
 
     HouseClass* house[5] = {};
     NodeNameType nodes[4];
+    WinsockInterfaceClass transport;
+    std::unique_ptr<nettest::KeptNetState> kept;
     BeaconManagerClass manager;
 };
 
@@ -169,10 +213,10 @@ TEST_F(BeaconTable, LocalPlacementsFillTheSlotsInOrderAndAFourthIsRefused) {
         EXPECT_EQ(manager.Beacons[0][i]->Flags, BeaconClass::FLAG_ACTIVE);
     }
     EXPECT_FALSE(manager.CanPlaceBeacon(0));
-    BeaconSentMessages.clear();
+    Forget_Beacons();
     manager.PlaceBeacon(0, Coord(9000, 9000, 0), -1);
     EXPECT_EQ(manager.BeaconCount, 3);
-    EXPECT_TRUE(BeaconSentMessages.empty());
+    EXPECT_TRUE(Beacon_Sent().empty());
     EXPECT_TRUE(manager.CanPlaceBeacon(1));
 
     // A freed slot is taken before the later ones.
@@ -202,7 +246,7 @@ TEST_F(BeaconTable, AReceivedPlacementIntoAnOccupiedSlotReplacesTheBeacon) {
     ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 2);
     EXPECT_EQ(tv2test::LiveRadarEvents[1], (tv2test::RadarEventAt{RADAREVENT_BEACON_PLACED, Cell(11, 15)}));
     EXPECT_EQ(BeaconAnnouncements, (std::vector<std::string>{"EVA_BeaconDetected", "EVA_BeaconDetected"}));
-    EXPECT_TRUE(BeaconSentMessages.empty());
+    EXPECT_TRUE(Beacon_Sent().empty());
     // A third beacon within 8 cells of the second while it lives: suppressed and silent.
     manager.PlaceBeacon(2, Coord(3000 + 5 * 256, 4000, 0), 0);
     EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 2);
@@ -211,7 +255,7 @@ TEST_F(BeaconTable, AReceivedPlacementIntoAnOccupiedSlotReplacesTheBeacon) {
 
 TEST_F(BeaconTable, DeletingAnotherPlayersBeaconHidesItHereOnly) {
     manager.PlaceBeacon(1, Coord(2048, 2048, 0), 0);
-    BeaconSentMessages.clear();
+    Forget_Beacons();
     ASSERT_TRUE(manager.SelectBeacon(Coord(2048, 2048, 0)));
     EXPECT_EQ(manager.FindSelected(1), manager.Beacons[1][0]);
     EXPECT_EQ(manager.FindSelected(0), nullptr);
@@ -219,7 +263,7 @@ TEST_F(BeaconTable, DeletingAnotherPlayersBeaconHidesItHereOnly) {
     ASSERT_NE(manager.Beacons[1][0], nullptr);
     EXPECT_EQ(manager.Beacons[1][0]->Flags, 0);
     EXPECT_EQ(manager.BeaconCount, 1);
-    EXPECT_TRUE(BeaconSentMessages.empty());
+    EXPECT_TRUE(Beacon_Sent().empty());
     EXPECT_FALSE(manager.Beacons[1][0]->VisibleToPlayer());
 
     // The owner's next placement into the slot replaces the hidden one.
@@ -230,13 +274,13 @@ TEST_F(BeaconTable, DeletingAnotherPlayersBeaconHidesItHereOnly) {
 
     // The local player's own selected beacon goes, and the others hear of it.
     manager.PlaceBeacon(0, Coord(8000, 8000, 0), -1);
-    BeaconSentMessages.clear();
+    Forget_Beacons();
     ASSERT_TRUE(manager.SelectBeacon(Coord(8000, 8000, 0)));
     EXPECT_EQ(manager.Beacons[1][0]->Flags & BeaconClass::FLAG_SELECTED, 0);
     manager.DeleteBeacon(-1, -1);
     EXPECT_EQ(manager.Beacons[0][0], nullptr);
     EXPECT_EQ(manager.BeaconCount, 1);
-    EXPECT_EQ(BeaconSentMessages.size(), 3u);
+    EXPECT_EQ(Beacon_Sent().size(), 3u);
 }
 
 TEST_F(BeaconTable, ABeaconWithinLessThan128LeptonsIsFound) {
@@ -287,7 +331,7 @@ TEST_F(BeaconTable, DefeatedOrNoLongerMutualAlliesAreNeitherShownNorAnnounced) {
     manager.EditBeaconMessage(u"hello", 4, 0, true);
     EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
     EXPECT_TRUE(BeaconAnnouncements.empty());
-    EXPECT_TRUE(BeaconSentMessages.empty());
+    EXPECT_TRUE(Beacon_Sent().empty());
     EXPECT_TRUE(manager.RadarBeaconPulsing());
 }
 
@@ -338,49 +382,50 @@ TEST_F(BeaconTable, TextsKeepAtMost127Characters) {
     manager.EditBeaconMessage(u"there", 0, 1, false);
     EXPECT_EQ(manager.Beacons[0][1], nullptr);
     // Only the placement went out: edits that are not sent stay here.
-    EXPECT_EQ(BeaconSentMessages.size(), 3u);
+    EXPECT_EQ(Beacon_Sent().size(), 3u);
 }
 
 TEST_F(BeaconTable, TheMessagesSentMatchTheirByteLayouts) {
     manager.PlaceBeacon(0, Coord(100, 100, 0), -1);
-    BeaconSentMessages.clear();
+    Forget_Beacons();
     BeaconAnnouncements.clear();
     manager.PlaceBeacon(0, Coord(1234, -5678, 416), -1);
     EXPECT_EQ(BeaconAnnouncements, (std::vector<std::string>{"TXT_BEACON_HELP1", "TXT_BEACON_HELP2",
                                                              "EVA_BeaconPlaced", "PlaceBeaconSound"}));
-    ASSERT_EQ(BeaconSentMessages.size(), 3u);
+    ASSERT_EQ(Beacon_Sent().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(BeaconSentMessages[i].Node, i + 1);
-        EXPECT_EQ(Hex(BeaconSentMessages[i].Bytes), Padded(PLACE_HEX, 61));
+        EXPECT_EQ(Beacon_Sent()[i].Node, i + 1);
+        EXPECT_TRUE(Beacon_Sent()[i].Ack);
+        EXPECT_EQ(Hex(Beacon_Sent()[i].Bytes), Padded(PLACE_HEX, 61));
     }
 
-    BeaconSentMessages.clear();
+    Forget_Beacons();
     ASSERT_TRUE(manager.SelectBeacon(Coord(1234, -5678, 416)));
     // Typing edits without sending; committing sends.
     manager.EditBeaconMessage(u"Go no", -1, -1, false);
-    EXPECT_TRUE(BeaconSentMessages.empty());
+    EXPECT_TRUE(Beacon_Sent().empty());
     manager.EditBeaconMessage(u"Go north", -1, -1, true);
-    ASSERT_EQ(BeaconSentMessages.size(), 3u);
-    EXPECT_EQ(Hex(BeaconSentMessages[0].Bytes), Padded(TEXT_HEX, 455));
+    ASSERT_EQ(Beacon_Sent().size(), 3u);
+    EXPECT_EQ(Hex(Beacon_Sent()[0].Bytes), Padded(TEXT_HEX, 455));
     // Addressing the slot directly never sends.
-    BeaconSentMessages.clear();
+    Forget_Beacons();
     manager.EditBeaconMessage(u"Go north", 0, 1, true);
-    EXPECT_TRUE(BeaconSentMessages.empty());
+    EXPECT_TRUE(Beacon_Sent().empty());
 
     manager.DeleteBeacon(-1, -1);
-    ASSERT_EQ(BeaconSentMessages.size(), 3u);
-    EXPECT_EQ(Hex(BeaconSentMessages[2].Bytes), Padded(DELETE_HEX, 61));
+    ASSERT_EQ(Beacon_Sent().size(), 3u);
+    EXPECT_EQ(Hex(Beacon_Sent()[2].Bytes), Padded(DELETE_HEX, 61));
 
     // Single-player and skirmish games send and announce nothing.
     for (GameType type : {GAME_NORMAL, GAME_SKIRMISH}) {
         Session.Type = type;
-        BeaconSentMessages.clear();
+        Forget_Beacons();
         BeaconAnnouncements.clear();
         manager.PlaceBeacon(0, Coord(5000, 5000, 0), -1);
         ASSERT_TRUE(manager.SelectBeacon(Coord(5000, 5000, 0)));
         manager.EditBeaconMessage(u"x", -1, -1, true);
         manager.DeleteBeacon(-1, -1);
-        EXPECT_TRUE(BeaconSentMessages.empty());
+        EXPECT_TRUE(Beacon_Sent().empty());
         EXPECT_TRUE(BeaconAnnouncements.empty());
     }
 }
@@ -432,7 +477,7 @@ TEST_F(BeaconTable, ReceivedMessagesAreCheckedBeforeTheyAct) {
     EXPECT_TRUE(manager.Receive_Message(Bytes(DELETE_HEX, 61).data(), 61, 0));
     EXPECT_EQ(manager.Beacons[0][1], nullptr);
     EXPECT_EQ(manager.BeaconCount, 0);
-    EXPECT_TRUE(BeaconSentMessages.empty());
+    EXPECT_TRUE(Beacon_Sent().empty());
 }
 
 TEST_F(BeaconTable, FourPlayersChangesCarriedByMessagesLeaveBothMachinesAlike) {
@@ -458,7 +503,7 @@ TEST_F(BeaconTable, FourPlayersChangesCarriedByMessagesLeaveBothMachinesAlike) {
     for (int op = 0; op < 500; ++op) {
         int const player = pick(4);
         PlayerPtr = house[player];
-        BeaconSentMessages.clear();
+        Forget_Beacons();
         Coord const where(pick(64 * 256), pick(64 * 256), pick(8) * 104);
         switch (pick(4)) {
         case 0:
@@ -488,7 +533,7 @@ TEST_F(BeaconTable, FourPlayersChangesCarriedByMessagesLeaveBothMachinesAlike) {
             break;
         }
         PlayerPtr = house[4];
-        for (BeaconSentMessage const& sent : BeaconSentMessages) {
+        for (SentBeacon const& sent : Beacon_Sent()) {
             if (sent.Node != 1) continue;
             EXPECT_TRUE(receiver.Receive_Message(sent.Bytes.data(), int(sent.Bytes.size()), player));
         }

@@ -27,7 +27,10 @@
 #include "input/command.h"
 #include "input/uicmnds.h"
 #include "map/cell.h"
+#include "net/combuf.h"
 #include "net/ipx.h"
+#include "net/ownertalk.h"
+#include "net/transport.h"
 #include "rules/rules.h"
 #include "session/event.h"
 #include "session/queue.h"
@@ -116,8 +119,6 @@ public:
         OutList.Clear();
         Taunts.clear();
         SidebarCalls.clear();
-        IPXSentMessages.clear();
-        IPXStandInConnections.clear();
         Clear_Sidebar_Tab_Object(nullptr);
         message_lines::Stage::Clear();
         Init_Commands();
@@ -137,9 +138,6 @@ public:
         Clear_Sidebar_Tab_Object(nullptr);
         tv2test::RecordedEventCells.Clear();
         OutList.Clear();
-        IPXSentMessages.clear();
-        IPXStandInConnections.clear();
-        Ipx.ConnectionCount = 0;
         Session.Players.Clear();
         Session.Type = GAME_NORMAL;
         Session.ViaPacketRouter = 0;
@@ -531,11 +529,57 @@ public:
         Bravo = Opponent("Bravoland", u"Bravo");
         Charlie = Opponent("Charland", u"Charlie");
         for (bool& recipient : Session.ChatRecipients) recipient = true;
-        IPXStandInConnections.push_back({7, u"Bravo", Address(0x21), 0x02});
-        IPXStandInConnections.push_back({9, u"Charlie", Address(0x31), 0x04});
-        IPXStandInConnections.push_back({11, u"Delta", Address(0x41), 0x08});
-        Ipx.ConnectionCount = 3;
+        // The manager's global channel over a transport that sends nothing; the taunts stay in
+        // its send queue.
+        saved_transport = PacketTransport;
+        PacketTransport = &transport;
+        Session.Type = GAME_INTERNET;
+        ASSERT_TRUE(Ipx.Init());
+        Session.Type = GAME_IPX;
+        Connect(7, u"Bravo", 0x21, 0x02);
+        Connect(9, u"Charlie", 0x31, 0x04);
+        Connect(11, u"Delta", 0x41, 0x08);
     }
+    void TearDown() override {
+        for (int id : {7, 9, 11}) Ipx.Delete_Connection(id);
+        if (Ipx.GlobalChannel != nullptr) Ipx.GlobalChannel->Init();
+        Ipx.IsListening = 0;
+        Ipx.TransportReady = 0;
+        PacketTransport = saved_transport;
+        OwnerTalk.Reset();
+        ViewKeys::TearDown();
+    }
+    void Connect(int id, WCHAR const* name, int node, unsigned char mask) {
+        IPXAddressClass address = Address(node);
+        ASSERT_TRUE(Ipx.Create_Connection(id, name, &address));
+        auto* entry = new OwnerTalkClass::ConnectionListStruct{};
+        entry->ID = (signed char)id;
+        entry->Mask = mask;
+        entry->IsActive = 1;
+        OwnerTalk.Connections.Add(entry);
+    }
+    struct Sent {
+        IPXAddressClass Address;
+        bool Ack;
+        std::vector<unsigned char> Bytes;
+    };
+    // The global channel's queued sends, oldest first: where each goes, whether it asks for an
+    // acknowledgement, its data.
+    static std::vector<Sent> Queued() {
+        std::vector<Sent> sent;
+        CommBufferClass* const queue = Ipx.GlobalChannel->Queue;
+        for (int i = 0; i < queue->Num_Send(); i++) {
+            SendQueueType const* const entry = queue->Get_Send(i);
+            Sent one;
+            std::memcpy(&one.Address, entry->ExtraBuffer, sizeof one.Address);
+            one.Ack = entry->Buffer[2] == ConnectionClass::PACKET_DATA_ACK;
+            one.Bytes.assign(entry->Buffer + IPXGlobalConnClass::GLOBAL_HEADER_SIZE,
+                             entry->Buffer + entry->BufLen);
+            sent.push_back(one);
+        }
+        return sent;
+    }
+    static void Forget_Sent() { Ipx.GlobalChannel->Init(); }
     static IPXAddressClass Address(int node) {
         IPXAddressClass address;
         address.Node[5] = static_cast<unsigned char>(node);
@@ -559,6 +603,9 @@ public:
     HouseClass* Bravo = nullptr;
     HouseClass* Charlie = nullptr;
     tv2test::FakeClock clock;
+    // Keeps nothing and sends nothing.
+    WinsockInterfaceClass transport;
+    WinsockInterfaceClass* saved_transport = nullptr;
 };
 
 TEST_F(Taunting, ATauntOutsideANetworkGameDoesNothing) {
@@ -567,17 +614,18 @@ TEST_F(Taunting, ATauntOutsideANetworkGameDoesNothing) {
         Press("Taunt_2");
     }
     EXPECT_TRUE(Taunts.empty());
-    EXPECT_TRUE(IPXSentMessages.empty());
+    EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(LastTauntTime, -1);
 }
 
 TEST_F(Taunting, ALanTauntPlaysHereAndGoesToEachRecipientOnce) {
     Press("Taunt_5");
     EXPECT_EQ(Taunts, std::vector<int>{0x35});
-    ASSERT_EQ(IPXSentMessages.size(), 2u);
-    EXPECT_EQ(IPXSentMessages[0].Address, Address(0x21));
-    EXPECT_EQ(IPXSentMessages[1].Address, Address(0x31));
-    for (IPXSentMessage const& sent : IPXSentMessages) {
+    std::vector<Sent> const sent_taunts = Queued();
+    ASSERT_EQ(sent_taunts.size(), 2u);
+    EXPECT_EQ(sent_taunts[0].Address, Address(0x21));
+    EXPECT_EQ(sent_taunts[1].Address, Address(0x31));
+    for (Sent const& sent : sent_taunts) {
         EXPECT_TRUE(sent.Ack);
         EXPECT_EQ(sent.Bytes, Golden("Alpha", 0, 0x35));
     }
@@ -611,31 +659,31 @@ TEST_F(Taunting, TauntsNeedTheirGameTypesSwitchAndAPlayerWhoIsNotWatching) {
 TEST_F(Taunting, RecipientsAreTheChatFlagsMultiplayerHouses) {
     Session.ChatRecipients[Charlie->ID] = false;
     Press("Taunt_2");
-    ASSERT_EQ(IPXSentMessages.size(), 1u);
-    EXPECT_EQ(IPXSentMessages[0].Address, Address(0x21));
+    ASSERT_EQ(Queued().size(), 1u);
+    EXPECT_EQ(Queued()[0].Address, Address(0x21));
     // A house of a country that is no multiplayer one gets nothing.
-    IPXSentMessages.clear();
+    Forget_Sent();
     Session.ChatRecipients[Charlie->ID] = true;
     const_cast<HouseTypeClass*>(Bravo->Class)->Multiplay = false;
     clock.advance_ms(6000);
     Press("Taunt_2");
-    ASSERT_EQ(IPXSentMessages.size(), 1u);
-    EXPECT_EQ(IPXSentMessages[0].Address, Address(0x31));
+    ASSERT_EQ(Queued().size(), 1u);
+    EXPECT_EQ(Queued()[0].Address, Address(0x31));
 }
 
 TEST_F(Taunting, ThroughTheRouterOnePacketGoesToTheFirstPlayerWithEveryRecipientsBit) {
     Session.ViaPacketRouter = 1;
     Press("Taunt_4");
-    ASSERT_EQ(IPXSentMessages.size(), 1u);
-    EXPECT_EQ(IPXSentMessages[0].Address, Session.Players[0]->Address);
-    EXPECT_EQ(IPXSentMessages[0].Bytes, Golden("Alpha", 0x06, 0x34));
+    ASSERT_EQ(Queued().size(), 1u);
+    EXPECT_EQ(Queued()[0].Address, Session.Players[0]->Address);
+    EXPECT_EQ(Queued()[0].Bytes, Golden("Alpha", 0x06, 0x34));
 }
 
 TEST_F(Taunting, ACountryPastFourBitsSendsNoTaunt) {
     Session.Players[0]->Country = 16;
     Press("Taunt_1");
     EXPECT_TRUE(Taunts.empty());
-    EXPECT_TRUE(IPXSentMessages.empty());
+    EXPECT_TRUE(Queued().empty());
 }
 
 TEST(TauntPacket, ALongNameIsCutAt42Characters) {

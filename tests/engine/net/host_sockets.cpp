@@ -6,7 +6,9 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace nettest {
@@ -48,6 +50,34 @@ std::vector<unsigned char> Plain::receive(uint16_t* source_port) const {
 uint16_t free_port() {
     Plain p;
     return p.port;
+}
+
+bool readable_now(int socket) {
+    pollfd p{socket, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+int fork_peer(std::function<int()> const& body) {
+    pid_t const pid = fork();
+    if (pid == 0) _exit(body() & 0xFF);
+    return int(pid);
+}
+
+int wait_peer(int pid, int timeout_ms) {
+    for (int waited = 0; waited <= timeout_ms; waited += 10) {
+        int status = 0;
+        if (waitpid(pid_t(pid), &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        usleep(10000);
+    }
+    kill_peer(pid);
+    return -1;
+}
+
+void kill_peer(int pid) {
+    kill(pid_t(pid), SIGKILL);
+    int status = 0;
+    waitpid(pid_t(pid), &status, 0);
 }
 
 bool readable(int socket) {

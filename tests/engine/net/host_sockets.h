@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace nettest {
@@ -22,6 +23,13 @@ struct Plain {
 
 // A port that was free a moment ago.
 uint16_t free_port();
+// True when the socket has a datagram now.
+bool readable_now(int socket);
+// A forked copy of this process running `body`, whose result is its exit status; its process id.
+int fork_peer(std::function<int()> const& body);
+// The peer's exit status, or -1 when it is still running after `timeout_ms` (it is then killed).
+int wait_peer(int pid, int timeout_ms);
+void kill_peer(int pid);
 // True when the socket has a datagram within 500 ms.
 bool readable(int socket);
 int open_descriptors();

@@ -12,11 +12,21 @@
 #include "net/combuf.h"
 #include "net/ipx.h"
 #include "net/ipxgconn.h"
+#include "net/ownertalk.h"
 #include "net/transport.h"
 #include "session/session.h"
 #include "tests/fixtures/fake_clock.h"
 
 namespace {
+
+// The router's table gets the player of that house with its mask bit.
+void Router_Knows(int id, unsigned char mask) {
+    auto* entry = new OwnerTalkClass::ConnectionListStruct{};
+    entry->ID = (signed char)id;
+    entry->Mask = mask;
+    entry->IsActive = 1;
+    OwnerTalk.Connections.Add(entry);
+}
 
 // Keeps every datagram it is asked to send, with where it goes.
 class KeptTransport : public WinsockInterfaceClass {
@@ -100,7 +110,7 @@ struct GlobalChannel : ::testing::Test {
             Session.Players.Delete(player);
             delete player;
         }
-        IPXStandInConnections.clear();
+        OwnerTalk.Reset();
         PacketTransport = saved_transport;
         Session.Type = saved_type;
         Session.ViaPacketRouter = saved_via;
@@ -305,7 +315,7 @@ TEST_F(GlobalChannel, ARoutedPacketCarriesItsPlayersMaskAndGoesToTheRouter) {
     Routed_Game();
     Add_Player(Node(1, 5100), 0);
     Add_Player(Node(3, 5300), 3);
-    IPXStandInConnections.push_back({3, u"Delta", Node(3, 5300), 0x08});
+    Router_Knows(3, 0x08);
     IPXAddressClass player = Node(3);
     IPXAddressClass stranger = Node(77);
     char data[1] = {'x'};
@@ -407,15 +417,19 @@ TEST_F(PlayerConnection, ADirectInternetPacketGoesToThePlayersPort) {
     EXPECT_EQ(transport->Sent[2].Port, 4444);
 }
 
-TEST_F(PlayerConnection, ARoutedPacketWithoutAMaskStaysQueued) {
+TEST_F(PlayerConnection, ARoutedPacketCarriesThePlayersMaskOrGoesToEverybody) {
     Routed_Game();
     char data[2] = {'h', 'i'};
     char packet[16] = {};
     std::memcpy(packet + 14, data, 2);
-    // No router mask for player 3 yet.
-    EXPECT_FALSE(connection->Send_To(packet, 16, &connection->Address, nullptr, false, 0));
-    EXPECT_TRUE(transport->Sent.empty());
-    IPXStandInConnections.push_back({3, u"Delta", Node(3, 5300), 0x08});
+    // A player the router's table does not know yet is reached through everybody's mask.
+    EXPECT_TRUE(connection->Send_To(packet, 16, &connection->Address, nullptr, false, 0));
+    ASSERT_EQ(transport->Sent.size(), 1u);
+    EXPECT_EQ(Global_Header(transport->Sent[0].Bytes).Header.ForwardMask, 255);
+    transport->Sent.clear();
+    // The mask is written into the packet, so the next send starts from a fresh one.
+    packet[3] = 0;
+    Router_Knows(3, 0x08);
     EXPECT_TRUE(connection->Send_To(packet, 16, &connection->Address, nullptr, false, 0));
     ASSERT_EQ(transport->Sent.size(), 1u);
     EXPECT_EQ(Global_Header(transport->Sent[0].Bytes).Header.ForwardMask, 8);

@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
 #include "net/combuf.h"
+#include "net/ownertalk.h"
 #include "net/ipx.h"
 #include "net/transport.h"
 #include "session/session.h"
+#include "tests/engine/net/net_fixture.h"
 #include "tests/fixtures/fake_clock.h"
 
 namespace ipxmgr_test {
@@ -32,15 +37,7 @@ public:
     }
     // Hands out the datagrams given to Arrive, oldest first.
     int Read(void* data, int& length, void* address, int& address_length, unsigned short& port) override {
-        if (Arrived.empty()) return 0;
-        Datagram const d = Arrived.front();
-        Arrived.erase(Arrived.begin());
-        std::memcpy(data, d.Bytes.data(), d.Bytes.size());
-        length = int(d.Bytes.size());
-        std::memcpy(address, &d.To, sizeof d.To);
-        address_length = int(sizeof d.To);
-        port = d.Port;
-        return length;
+        return nettest::Hand_Out(Arrived, data, length, address, address_length, port);
     }
     struct Datagram {
         std::vector<char> Bytes;
@@ -75,15 +72,9 @@ std::vector<char> Private_Packet(unsigned number, std::string const& data) {
 // local player (house 0) and players of houses 1 to 3; the session put back after.
 struct Manager : ::testing::Test {
     void SetUp() override {
-        protocol = IPXProtocol;
-        Set_Address_Protocol(2);
-        saved_transport = PacketTransport;
-        PacketTransport = &transport;
-        saved_type = Session.Type;
+        kept = std::make_unique<nettest::KeptNetState>(&transport);
         saved_via = Session.ViaPacketRouter;
         std::memcpy(saved_ports, Session.PlayerPorts, sizeof saved_ports);
-        saved_players = Session.Players.Count();
-        Session.Type = GAME_INTERNET;
         Session.ViaPacketRouter = 0;
         for (int house = 0; house < 4; house++) {
             auto* player = new NodeNameType;
@@ -100,11 +91,9 @@ struct Manager : ::testing::Test {
             Session.Players.Delete(player);
             delete player;
         }
-        PacketTransport = saved_transport;
-        Session.Type = saved_type;
         Session.ViaPacketRouter = saved_via;
         std::memcpy(Session.PlayerPorts, saved_ports, sizeof saved_ports);
-        Set_Address_Protocol(protocol);
+        kept.reset();
     }
     bool Connect(int house) {
         IPXAddressClass address = Node((unsigned char)(house + 1), (unsigned short)(5000 + house));
@@ -115,12 +104,9 @@ struct Manager : ::testing::Test {
     KeptTransport transport;
     IPXManagerClass ipx{455, 558, 160, 32, 0x8813, 0xAA04};
     std::vector<NodeNameType*> players;
-    WinsockInterfaceClass* saved_transport = nullptr;
-    int protocol = 1;
-    GameType saved_type = GAME_NORMAL;
+    std::unique_ptr<nettest::KeptNetState> kept;
     unsigned char saved_via = 0;
     unsigned short saved_ports[8] = {};
-    int saved_players = 0;
 };
 
 TEST_F(Manager, InitMakesTheTwoChannelsOfItsSizes) {
@@ -389,6 +375,237 @@ TEST_F(Manager, TheResponseTimeIsTheSlowestConnectionsAverage) {
     EXPECT_EQ(ipx.Response_Time(), 5);
     ipx.Reset_Response_Time(true);
     EXPECT_EQ(ipx.Response_Time(), 0);
+}
+
+// A lobby packet of a kind that names its sender, as the lobby sends it: the kind at byte 16, the
+// sender's name at byte 20, 63 bytes at least.
+std::vector<char> Named_Packet(int kind, std::string const& name) {
+    std::string data(47, '\0');
+    std::memcpy(&data[0], &kind, 4);
+    std::memcpy(&data[4], name.data(), name.size() < 20 ? name.size() : 20);
+    return Global_Packet(0x1236, ConnectionClass::PACKET_DATA_NOACK, 40, data);
+}
+
+// House 2's player is "Carol" with a connection of that name and a seat of her own; the
+// session's seats, addresses and frame put back after.
+struct Moves : Manager {
+    void SetUp() override {
+        Manager::SetUp();
+        if (HasFatalFailure()) return;
+        saved_frame = Frame;
+        saved_host = Session.GameHostAddress;
+        saved_router = Session.PacketRouterAddress;
+        saved_router_port = Session.PacketRouterPort;
+        std::memcpy(saved_seats, Session.Seats, sizeof saved_seats);
+        std::memcpy(players[2]->Name, u"Carol", sizeof u"Carol");
+        std::memcpy(players[3]->Name, u"Dave", sizeof u"Dave");
+        std::memcpy(seat.Name, u"Carol", sizeof u"Carol");
+        seat.Address = players[2]->Address;
+        std::memset(Session.Seats, 0, sizeof Session.Seats);
+        Session.Seats[1] = &seat;
+        IPXAddressClass address = Node(3, 5002);
+        ASSERT_TRUE(ipx.Create_Connection(2, u"Carol", &address));
+        address = Node(4, 5003);
+        ASSERT_TRUE(ipx.Create_Connection(3, u"Dave", &address));
+    }
+    void TearDown() override {
+        Frame = saved_frame;
+        Session.GameHostAddress = saved_host;
+        Session.PacketRouterAddress = saved_router;
+        Session.PacketRouterPort = saved_router_port;
+        std::memcpy(Session.Seats, saved_seats, sizeof saved_seats);
+        OwnerTalk.Reset();
+        Manager::TearDown();
+    }
+    int saved_frame = 0;
+    IPXAddressClass saved_host, saved_router;
+    unsigned short saved_router_port = 0;
+    NodeNameType* saved_seats[8] = {};
+    NodeNameType seat;
+};
+
+TEST_F(Moves, ANamedPacketFromAPlayersNodeAtANewPortMovesThePlayerThere) {
+    auto* entry = new OwnerTalkClass::ConnectionListStruct{};
+    entry->ID = 2;
+    entry->Port = 5002;
+    OwnerTalk.Connections.Add(entry);
+    char text[] = "queued";
+    ASSERT_TRUE(ipx.Send_Global_Message_To_Player(text, 6, 1, 2));
+    ASSERT_TRUE(ipx.Send_Global_Message_To_Player(text, 6, 1, 3));
+    ASSERT_EQ(ipx.Global_Num_Send(), 2);
+    // Names are matched without regard to case.
+    transport.Arrive(Named_Packet(13, "CAROL"), Node(3, 6002), 6002);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(Session.PlayerPorts[2], 6002);
+    EXPECT_EQ(players[2]->Address, Node(3, 6002));
+    EXPECT_EQ(seat.Address, Node(3, 6002));
+    EXPECT_EQ(*ipx.Connection_Address(2), Node(3, 6002));
+    EXPECT_EQ(*ipx.Connection_Address(3), Node(4, 5003));
+    EXPECT_EQ(entry->Port, 6002);
+    // The send to the old port is dropped, the other player's stays.
+    EXPECT_EQ(ipx.Global_Num_Send(), 1);
+    EXPECT_EQ(ipx.Global_Num_Receive(), 1);
+    EXPECT_EQ(ipx.RefusedMoves, 0u);
+}
+
+TEST_F(Moves, OnlyTheKindsThatNameTheirSenderAndOnlyFromTheKnownNodeMoveAPlayer) {
+    struct Case {
+        char const* what;
+        std::vector<char> packet;
+        IPXAddressClass from;
+        unsigned refused;
+    };
+    std::vector<char> short_one = Named_Packet(13, "Carol");
+    short_one.resize(62);
+    std::vector<Case> const cases = {
+        {"another node", Named_Packet(13, "Carol"), Node(9, 6002), 1},
+        {"another kind", Named_Packet(14, "Carol"), Node(3, 6002), 0},
+        {"shorter than 63 bytes", short_one, Node(3, 6002), 0},
+        {"a name of nobody", Named_Packet(39, "Zed"), Node(3, 6002), 0},
+        {"a name of twenty letters and more", Named_Packet(41, "Carolxxxxxxxxxxxxxxxxxxxx"), Node(3, 6002),
+         0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ipx.RefusedMoves = 0;
+        transport.Arrive(c.packet, c.from, 6002);
+        EXPECT_TRUE(ipx.Service());
+        EXPECT_EQ(Session.PlayerPorts[2], 5002);
+        EXPECT_EQ(players[2]->Address, Node(3, 5002));
+        EXPECT_EQ(seat.Address, Node(3, 5002));
+        EXPECT_EQ(*ipx.Connection_Address(2), Node(3, 5002));
+        EXPECT_EQ(ipx.RefusedMoves, c.refused);
+    }
+    // Kinds 39 and 41 move as 13 does.
+    transport.Arrive(Named_Packet(41, "carol"), Node(3, 6002), 6002);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(Session.PlayerPorts[2], 6002);
+}
+
+TEST_F(Moves, AFrameSyncNoConnectionTookMovesItsPlayerOnlyFromItsNode) {
+    Frame = 9;
+    ScenarioInit = 0;
+    std::vector<char> sync = Private_Packet(5, std::string("\x19\0\x02\0", 4));
+    transport.Arrive(sync, Node(9, 7002), 7002);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(players[2]->Address, Node(3, 5002));
+    EXPECT_EQ(ipx.RefusedMoves, 1u);
+    // Before frame 9 nothing moves.
+    Frame = 8;
+    transport.Arrive(sync, Node(3, 7002), 7002);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(players[2]->Address, Node(3, 5002));
+    Frame = 9;
+    transport.Arrive(sync, Node(3, 7002), 7002);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(players[2]->Address, Node(3, 7002));
+    EXPECT_EQ(*ipx.Connection_Address(2), Node(3, 7002));
+    EXPECT_EQ(ipx.Private_Num_Receive(2), 0);
+}
+
+// House 3 (Dave) is the router master: a translated port of his moves the router's address with
+// him, whether his named packet or a routed private packet shows it; another node moves nothing.
+TEST_F(Moves, TheRouterMastersNewPortMovesTheRouterAndAnotherNodeDoesNot) {
+    ASSERT_EQ(Houses.Count(), 0);
+    HouseTypeClass type("Routeland");
+    std::vector<HouseClass*> houses;
+    for (int i = 0; i < 4; i++) houses.push_back(new HouseClass(&type));
+    int const saved_host_id = Session.HostID;
+    Session.HostID = 3;
+    ASSERT_TRUE(ipx.Create_Multicast_Connection());
+    ipx.MulticastConnection->Address = players[3]->Address;
+
+    transport.Arrive(Named_Packet(13, "Dave"), Node(4, 6003), 6003);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(players[3]->Address, Node(4, 6003));
+    EXPECT_EQ(ipx.MulticastConnection->Address, Node(4, 6003));
+    EXPECT_EQ(Session.GameHostAddress, Node(4, 6003));
+    EXPECT_EQ(Session.PacketRouterAddress, Node(4, 6003));
+    EXPECT_EQ(Session.PacketRouterPort, 6003);
+
+    // Routed: Carol's packet comes through the router, now at another port.
+    Session.ViaPacketRouter = 1;
+    auto* carol = new OwnerTalkClass::ConnectionListStruct{};
+    carol->ID = 2;
+    carol->Mask = 4;
+    OwnerTalk.Connections.Add(carol);
+    std::vector<char> routed = Private_Packet(1, "via");
+    routed[3] = 4;
+    transport.Arrive(routed, Node(9, 7003), 7003);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(ipx.RefusedMoves, 1u);
+    EXPECT_EQ(Session.PacketRouterAddress, Node(4, 6003));
+    routed = Private_Packet(2, "via");
+    routed[3] = 4;
+    transport.Arrive(routed, Node(4, 7003), 7003);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_EQ(players[3]->Address, Node(4, 7003));
+    EXPECT_EQ(ipx.MulticastConnection->Address, Node(4, 7003));
+    EXPECT_EQ(Session.GameHostAddress, Node(4, 7003));
+    EXPECT_EQ(Session.PacketRouterAddress, Node(4, 7003));
+    EXPECT_EQ(ipx.Private_Num_Receive(2), 2);
+
+    Session.HostID = saved_host_id;
+    for (HouseClass* house : houses) delete house;
+}
+
+// A routed game with the router running here: the relay between the players and the router.
+TEST_F(Moves, TheRouterHereGetsThePlayersPacketsAndOnlyItNamesWhereOneGoesOn) {
+    Session.ViaPacketRouter = 1;
+    OwnerTalk.hRouterProcess = reinterpret_cast<HANDLE>(1);
+    unsigned short const loopback = UDPInterfaceClass::LoopbackPort;
+    auto forwarded = [](unsigned number, uint32_t ip, unsigned short port) {
+        std::vector<char> packet = Private_Packet(number, "relay");
+        CommHeaderType header;
+        std::memcpy(&header, packet.data(), sizeof header);
+        header.ForwardIP = ip;
+        header.ForwardPort = port;
+        std::memcpy(packet.data(), &header, sizeof header);
+        return packet;
+    };
+    auto header_of = [](std::vector<char> const& bytes) {
+        CommHeaderType header;
+        std::memcpy(&header, bytes.data(), sizeof header);
+        return header;
+    };
+    unsigned char const loop_node[6] = {127, 0, 0, 1, 0, 0};
+    unsigned char const no_net[4] = {};
+    IPXAddressClass const router(no_net, loop_node, loopback);
+    uint32_t seven;
+    unsigned char const seven_ip[4] = {10, 0, 0, 7};
+    std::memcpy(&seven, seven_ip, 4);
+    uint32_t local;
+    std::memcpy(&local, players[0]->Address.Node, 4);
+
+    // For the router: it goes on the loopback with its sender in the header.
+    transport.Arrive(forwarded(1, 0, loopback), Node(5, 4444), 4444);
+    EXPECT_TRUE(ipx.Service());
+    ASSERT_EQ(transport.Sent.size(), 1u);
+    EXPECT_EQ(transport.Sent[0].To, IPXAddressClass(no_net, loop_node));
+    EXPECT_EQ(transport.Sent[0].Port, loopback);
+    EXPECT_EQ(header_of(transport.Sent[0].Bytes).ForwardPort, 4444);
+    unsigned char const five_ip[4] = {10, 0, 0, 5};
+    uint32_t const sender_ip = header_of(transport.Sent[0].Bytes).ForwardIP;
+    EXPECT_EQ(std::memcmp(&sender_ip, five_ip, 4), 0);
+    transport.Sent.clear();
+
+    // From the router for a player: it goes there with the forward fields cleared.
+    transport.Arrive(forwarded(2, seven, 6007), router, loopback);
+    EXPECT_TRUE(ipx.Service());
+    ASSERT_EQ(transport.Sent.size(), 1u);
+    EXPECT_EQ(transport.Sent[0].Port, 6007);
+    EXPECT_EQ(std::memcmp(transport.Sent[0].To.Node, seven_ip, 4), 0);
+    EXPECT_EQ(header_of(transport.Sent[0].Bytes).ForwardIP, 0u);
+    EXPECT_EQ(header_of(transport.Sent[0].Bytes).ForwardPort, 0);
+    transport.Sent.clear();
+
+    // The same from anybody else is not passed on; nor is a packet for this machine.
+    transport.Arrive(forwarded(3, seven, 6007), Node(5, 4444), 4444);
+    transport.Arrive(forwarded(4, local, Session.PlayerPorts[0]), router, loopback);
+    transport.Arrive(forwarded(5, 0, 6007), router, loopback);
+    EXPECT_TRUE(ipx.Service());
+    EXPECT_TRUE(transport.Sent.empty());
+    OwnerTalk.hRouterProcess = nullptr;
 }
 
 } // namespace

@@ -1,2 +1,3 @@
-# The player connection, the global channel and the manager.
-list(APPEND TEST_SOURCES ipxgconn_test.cpp ipxmgr_test.cpp)
+# The player connection, the global channel, the manager, the packet router's controller and
+# the address-translation prober.
+list(APPEND TEST_SOURCES ipxgconn_test.cpp ipxmgr_test.cpp ownertalk_test.cpp firewall_test.cpp two_process_test.cpp)

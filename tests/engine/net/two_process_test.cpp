@@ -1,0 +1,231 @@
+// Two real processes on this machine, each with its own socket transport and manager: directed
+// global packets each way, then 1,000 acknowledged private packets with a fifth of the datagrams
+// lost on both sides, with malformed datagrams among them; then the peer ends and its connection
+// is named as failed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "foundation/random.h"
+#include "foundation/timer.h"
+#include "net/ipx.h"
+#include "net/transport.h"
+#include "session/session.h"
+#include "tests/engine/net/host_sockets.h"
+
+namespace two_process_test {
+namespace {
+
+constexpr int A_ID = 0, B_ID = 1;
+constexpr int GLOBALS = 200, PRIVATES = 1000;
+constexpr unsigned long TIMEOUT = 625;
+
+// This machine's own address: a datagram from the loopback address is taken as the packet
+// router's, so the two sides talk through the address a peer reaches this machine at.
+// As the transport gives a sender: no port in the address, the players' ports apart.
+IPXAddressClass Here() {
+    std::vector<unsigned char> const ip = nettest::expected_local_address();
+    unsigned char const net[4] = {};
+    unsigned char node[6] = {};
+    std::memcpy(node, ip.data(), 4);
+    return IPXAddressClass(net, node);
+}
+
+bool Here_Is_Loopback() {
+    return nettest::expected_local_address()[0] == 127;
+}
+
+// One side: its transport on its own ports, the session's two players and a connection to the
+// other side.
+struct Side {
+    Side(unsigned short own, unsigned short alternate, unsigned short other, int own_id, int other_id)
+        : OtherId(other_id) {
+        Set_Address_Protocol(2);
+        UDPInterfaceClass::UDPListenPort = own;
+        UDPInterfaceClass::AlternateListenPort = alternate;
+        Transport = std::make_unique<UDPInterfaceClass>();
+        Ready = Transport->Open_Socket(0);
+        if (!Ready) return;
+        // Both sides share this machine's addresses; neither is its own echo here.
+        for (int i = 0; i < Transport->LocalAddresses.Count(); i++) delete[] Transport->LocalAddresses[i];
+        Transport->LocalAddresses.Clear();
+        PacketTransport = Transport.get();
+        Session.Type = GAME_INTERNET;
+        Session.ViaPacketRouter = 0;
+        Self.Address = Here();
+        Self.HouseIndex = own_id;
+        Other.Address = Here();
+        Other.HouseIndex = other_id;
+        Session.Players.Add(&Self);
+        Session.Players.Add(&Other);
+        Session.PlayerPorts[0] = own;
+        Session.PlayerPorts[1] = other;
+        IPXAddressClass address = Other.Address;
+        Ready = Ipx.Init() && Ipx.Create_Connection(other_id, u"Other", &address);
+        // Ten seconds before a packet without an acknowledgement fails its connection: a fifth
+        // of the datagrams lost each way holds some for a while.
+        Ipx.Set_Timing(2, 0xFFFFFFFFul, TIMEOUT, false);
+    }
+    ~Side() {
+        Ipx.Delete_Connection(OtherId);
+        Session.Players.Clear();
+        PacketTransport = nullptr;
+    }
+    // The socket's waiting datagrams in, the queued ones out, then the manager's service.
+    bool Pump() {
+        SOCKET const s = Transport->Socket;
+        for (int i = 0; i < 256 && nettest::readable_now(int(s)); i++)
+            Transport->Message_Handler(nullptr, 1140, WPARAM(s), FD_READ);
+        bool const good = Ipx.Service();
+        for (int i = 0; i < 256 && Transport->OutBuffers.Count() > 0; i++)
+            Transport->Message_Handler(nullptr, 1140, WPARAM(s), FD_WRITE);
+        return good;
+    }
+    bool Global(int& number, char& kind) {
+        unsigned char buffer[600];
+        int length = 0;
+        IPXAddressClass from;
+        unsigned short product = 0;
+        if (!Ipx.Get_Global_Message(buffer, length, from, product) || length < 3) return false;
+        kind = char(buffer[0]);
+        number = buffer[1] | buffer[2] << 8;
+        return true;
+    }
+    void Send_Global(char kind, int number) {
+        unsigned char buffer[3] = {(unsigned char)kind, (unsigned char)number, (unsigned char)(number >> 8)};
+        while (!Ipx.Send_Global_Message_To_Player(buffer, 3, 1, OtherId)) Pump();
+    }
+    std::unique_ptr<UDPInterfaceClass> Transport;
+    NodeNameType Self, Other;
+    int OtherId;
+    bool Ready = false;
+};
+
+// B: answers A's hello, takes the global packets once each, then the private ones in order.
+int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) {
+    // A fork's losses would otherwise fall where the parent's do.
+    NonCriticalRandomNumber = Random2Class(0x5EED);
+    Side b(own, alternate, a_port, B_ID, A_ID);
+    if (!b.Ready) return 10;
+    CDTimerClass<SystemTimerClass> limit(62 * 90);
+    std::vector<int> seen(GLOBALS, 0);
+    int distinct = 0;
+    bool greeted = false;
+    while (distinct < GLOBALS) {
+        if (int(limit) <= 0) return 11;
+        b.Pump();
+        int number;
+        char kind;
+        while (b.Global(number, kind)) {
+            if (kind == 'H' && !greeted) {
+                b.Send_Global('H', 0);
+                greeted = true;
+            } else if (kind == 'G' && number < GLOBALS) {
+                if (seen[number]++ == 0) distinct++;
+            }
+            b.Pump();
+        }
+    }
+    for (int count : seen)
+        if (count != 1) return 12;
+    Set_Packet_Loss_Percent(20);
+    // Datagrams that are no packet: of an unknown magic, cut short, and longer than any receiver.
+    unsigned char address[16] = {};
+    IPXAddressClass const a = Here();
+    std::memcpy(address, &a, sizeof a);
+    unsigned char stranger[20] = {0x77, 0x77};
+    unsigned char cut[10] = {0x36, 0x12};
+    b.Transport->WriteTo(stranger, int(sizeof stranger), address, 12, false, false, a_port);
+    b.Transport->WriteTo(cut, int(sizeof cut), address, 12, false, false, a_port);
+    nettest::Plain raw;
+    raw.send(std::vector<unsigned char>(700, 0x36), a_port);
+    int expected = 0;
+    while (expected < PRIVATES) {
+        if (int(limit) <= 0) return 13;
+        b.Pump();
+        unsigned char buffer[600];
+        int length = 0, id = -1;
+        while (Ipx.Get_Private_Message(buffer, &length, &id)) {
+            int number = 0;
+            std::memcpy(&number, buffer, sizeof number);
+            if (id != A_ID || length != 4 || number != expected) return 14;
+            expected++;
+        }
+    }
+    // Long enough for the last acknowledgements to get through the losses.
+    CDTimerClass<SystemTimerClass> linger(120);
+    while (int(linger) > 0) b.Pump();
+    return 0;
+}
+
+TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNamed) {
+    unsigned short const a_port = nettest::free_port(), b_port = nettest::free_port();
+    unsigned short const a_alt = nettest::free_port(), b_alt = nettest::free_port();
+    ASSERT_NE(a_port, b_port);
+    if (Here_Is_Loopback()) GTEST_SKIP() << "no interface but the loopback";
+    setenv("TV2_NATIVE_TEST_NO_BROADCAST", "1", 1);
+    unsigned short const saved[2] = {UDPInterfaceClass::UDPListenPort,
+                                     UDPInterfaceClass::AlternateListenPort};
+    GameType const saved_type = Session.Type;
+    int const saved_protocol = IPXProtocol;
+    int const b = nettest::fork_peer([&] { return Peer_B(b_port, b_alt, a_port); });
+    {
+        Side a(a_port, a_alt, b_port, A_ID, B_ID);
+        ASSERT_TRUE(a.Ready);
+        // Until B answers the hello, A says it again now and then.
+        CDTimerClass<SystemTimerClass> limit(62 * 90);
+        bool answered = false;
+        for (int round = 0; !answered && int(limit) > 0; round++) {
+            if (round % 200 == 0) a.Send_Global('H', round);
+            a.Pump();
+            int number;
+            char kind;
+            while (a.Global(number, kind)) answered = answered || kind == 'H';
+        }
+        ASSERT_TRUE(answered);
+        for (int i = 0; i < GLOBALS; i++) a.Send_Global('G', i);
+        while (Ipx.Global_Num_Send() > 0 && int(limit) > 0) a.Pump();
+        EXPECT_EQ(Ipx.Global_Num_Send(), 0);
+
+        Set_Packet_Loss_Percent(20);
+        for (int i = 0; i<PRIVATES&& int(limit)> 0; i++) {
+            while (!Ipx.Send_Private_Message(&i, 4, 1, B_ID) && int(limit) > 0) a.Pump();
+            a.Pump();
+        }
+        while (Ipx.Private_Num_Send(B_ID) > 0 && int(limit) > 0) a.Pump();
+        EXPECT_EQ(Ipx.Private_Num_Send(B_ID), 0);
+        EXPECT_GT(Ipx.Response_Time(), 0);
+        EXPECT_GE(Ipx.RefusedDatagrams, 1u);
+        EXPECT_EQ(nettest::wait_peer(b, 20000), 0);
+
+        // B has ended: A's next packet gets no acknowledgement and its connection fails within
+        // the connection's time-out, two seconds here.
+        Set_Packet_Loss_Percent(0);
+        Ipx.Set_Timing(2, 0xFFFFFFFFul, 125, false);
+        int last = PRIVATES;
+        ASSERT_TRUE(Ipx.Send_Private_Message(&last, 4, 1, B_ID));
+        CDTimerClass<SystemTimerClass> failing(int(Ipx.Timeout) * 2);
+        bool failed = false;
+        int const started = SystemTimerClass()();
+        int ticks = 0;
+        while (!failed && int(failing) > 0) {
+            failed = !a.Pump();
+            ticks = SystemTimerClass()() - started;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(Ipx.Get_Bad_Connection(), B_ID);
+        EXPECT_LE(ticks, int(Ipx.Timeout) + 8);
+    }
+    Set_Packet_Loss_Percent(0);
+    Session.Type = saved_type;
+    Set_Address_Protocol(saved_protocol);
+    UDPInterfaceClass::UDPListenPort = saved[0];
+    UDPInterfaceClass::AlternateListenPort = saved[1];
+    unsetenv("TV2_NATIVE_TEST_NO_BROADCAST");
+}
+
+} // namespace
+} // namespace two_process_test
