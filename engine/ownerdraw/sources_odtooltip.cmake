@@ -1,0 +1,2 @@
+# The one tooltip box over the screen.
+list(APPEND AREA_SOURCES odtooltip.cpp)
