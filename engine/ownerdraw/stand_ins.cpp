@@ -1,19 +1,8 @@
-// Stand-ins until the painters and control procedures are built: the common procedure hands every
-// message to the window's previous procedure and forgets the window when it goes; the class
-// procedures handle nothing.
+// Stand-ins until the control procedures are built: the class procedures handle nothing.
 #include "foundation/standin.h"
 #include "ownerdraw/ownerdraw.h"
 
 namespace OwnerDraw {
-
-LRESULT CALLBACK DefaultHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    STAND_IN("OwnerDraw::DefaultHandler");
-    WNDPROC const previous = Find_Original_Proc(window);
-    LRESULT const result = previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam)
-                                               : DefWindowProcA(window, message, wparam, lparam);
-    if (message == WM_NCDESTROY) Restore_Child(window, 0);
-    return result;
-}
 
 #define OWNERDRAW_CLASS_STAND_IN(name)                                                                       \
     LRESULT CALLBACK name(HWND, UINT, WPARAM, LPARAM) {                                                      \
