@@ -191,4 +191,74 @@ LRESULT CALLBACK SysListViewHandler(HWND window, UINT message, WPARAM wparam, LP
 // The open list of an owner-drawn combo box ("ComboDropWin").
 LRESULT CALLBACK ComboDropWindowHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// The layer's colour and size defaults (colours 0x00BBGGRR), under each edition's names.
+#if TV2_EDITION_QM
+#define OWNERDRAW_NAME(expansion, base) expansion
+#else
+#define OWNERDRAW_NAME(expansion, base) base
+#endif
+extern int OWNERDRAW_NAME(ControlInsetPx, Border_Width);
+extern int OWNERDRAW_NAME(ScrollButtonBevelAlpha, Glow_Color);
+extern COLORREF OWNERDRAW_NAME(PrimaryTextColor, Text_Color);
+extern COLORREF OWNERDRAW_NAME(AltComboTextColor, Highlight_Text_Color);
+extern COLORREF OWNERDRAW_NAME(ImeCompositionTextColor, Tab_Text_Color);
+extern COLORREF OWNERDRAW_NAME(CaretColor, White_Color);
+extern COLORREF OWNERDRAW_NAME(ListSelectionFillColor, Fill_Color);
+extern COLORREF OWNERDRAW_NAME(AltSelectionFillColor, Pressed_Fill_Color);
+extern COLORREF OWNERDRAW_NAME(DefaultBorderColor, Default_Frame_Color);
+extern COLORREF OWNERDRAW_NAME(AltBorderColor, Alternate_Frame_Color);
+#if TV2_EDITION_QM
+extern COLORREF BevelLightColor;
+extern COLORREF BevelShadowColor;
+#endif
+extern COLORREF OWNERDRAW_NAME(DisabledTextColor, Disabled_Text_Color);
+extern COLORREF OWNERDRAW_NAME(AltDisabledTextColor, Light_Grey_Color);
+extern COLORREF OWNERDRAW_NAME(DisabledBorderColor, Frame_Color);
+extern COLORREF OWNERDRAW_NAME(AltDisabledBorderColor, Dark_Grey_Color);
+extern int OWNERDRAW_NAME(DisabledOverlayAlpha, Dim_Alpha);
+extern COLORREF OWNERDRAW_NAME(SelectedTabTextColor, Olive_Color);
+extern COLORREF OWNERDRAW_NAME(TooltipBackgroundColor, Dark_Brown_Color);
+
+// Sets every default above.
+void OWNERDRAW_NAME(Initialize, Init_Default_Colors)();
+
+// Registers "ComboDropWin" and "NewEdit" once.
+void Register_Window_Classes();
+// Subclasses the dialog and every control, swapping visible edit fields for "NewEdit" windows,
+// with the paint held off meanwhile; 1.
+int PrepareDialogChildControls(HWND dialog, LPARAM parameter);
+// Subclasses one window with its class's procedure and completes its record; 1.
+BOOL CALLBACK InitializeCtrl(HWND window, LPARAM parameter);
+// Stores the flag in the window's record, making one if needed; 1.
+BOOL CALLBACK Set_Paint_Disabled(HWND window, LPARAM flag);
+// Swaps a visible, enabled Edit for a "NewEdit" list window of the same id; 1.
+BOOL CALLBACK Replace_Edit(HWND window, LPARAM ignored);
+LRESULT CALLBACK New_Edit_Window_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The file name of the dialog background picture, from the game executable's data; null: none.
+extern char const* Dialog_Back_Name;
+// Gives the dialog its drawer and backdrops by its id and answers the drawer; null without a
+// record.
+ConvertClass* Set_Control_Art(HWND dialog);
+// The record's drawer, backdrop and 640-wide backdrop; null without a record.
+ConvertClass* Control_Drawer(HWND window);
+ShapeSet* Control_Shape(HWND window);
+ShapeSet* Control_Shape_640(HWND window);
+
 } // namespace OwnerDraw
+
+// Once the masks are built and the pictures cached.
+#if TV2_EDITION_QM
+namespace Game {
+extern bool PCXInitialized;
+}
+#else
+namespace OwnerDraw {
+extern bool Masks_Ready;
+}
+#endif
+// Caches every dialog picture the game folder has, in its list's order.
+void ODCacheImages();
+// The edition's picture names in caching order into `names` (at most `room`); answers how many
+// there are. The background's name comes first, null while there is none.
+int ODPictureNames(char const** names, int room);

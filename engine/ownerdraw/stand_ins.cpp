@@ -1,6 +1,8 @@
 // Stand-ins until the control procedures are built: the class procedures handle nothing.
 #include "foundation/standin.h"
 #include "ownerdraw/ownerdraw.h"
+#include "ownerdraw/stand_ins.h"
+#include "ownerdraw/layout.h"
 
 namespace OwnerDraw {
 
@@ -28,3 +30,76 @@ OWNERDRAW_CLASS_STAND_IN(SysListViewHandler)
 OWNERDRAW_CLASS_STAND_IN(ComboDropWindowHandler)
 
 } // namespace OwnerDraw
+
+#define ART_STAND_IN(name)                                                                                   \
+    ConvertClass* name() {                                                                                   \
+        STAND_IN(#name);                                                                                     \
+        return nullptr;                                                                                      \
+    }
+
+ART_STAND_IN(Get_Drawer)
+ART_STAND_IN(Get_Chat_Art)
+ART_STAND_IN(Get_Score_Drawer)
+ART_STAND_IN(Get_Slot_Art)
+ART_STAND_IN(Get_Slot_Art_Alt)
+ART_STAND_IN(Get_Listed_Drawer)
+ART_STAND_IN(Get_Wait_Cursor_Drawer)
+ART_STAND_IN(Get_Backdrop_Drawer_148)
+ART_STAND_IN(Get_Backdrop_Drawer_107)
+ART_STAND_IN(Get_Backdrop_Drawer_188)
+ART_STAND_IN(Get_Backdrop_Drawer_214)
+ART_STAND_IN(Get_Backdrop_Drawer_230)
+ART_STAND_IN(Get_Backdrop_Drawer_231)
+ART_STAND_IN(Get_Backdrop_Drawer_270)
+ART_STAND_IN(Get_Backdrop_Drawer_271)
+ART_STAND_IN(Get_Backdrop_Drawer_274)
+ART_STAND_IN(Get_Backdrop_Drawer_275)
+ART_STAND_IN(Get_Backdrop_Drawer_276)
+ART_STAND_IN(Get_Backdrop_Drawer_278)
+ART_STAND_IN(Get_Backdrop_Drawer_279)
+ART_STAND_IN(Get_Backdrop_Drawer_700)
+
+ShapeSet* Dialog_Backdrop_Shape(int) {
+    STAND_IN("Dialog_Backdrop_Shape");
+    return nullptr;
+}
+
+ShapeSet* Art_Dialog_Back640;
+ShapeSet* Art_Dialog_Back;
+ShapeSet* Art_Chat_Back;
+ShapeSet* Art_Score_Screen;
+ShapeSet* Art_Button_Back;
+
+ShapeSet* Control_Art_Shape(int, int) {
+    STAND_IN("Control_Art_Shape");
+    return nullptr;
+}
+
+char const* Side_Picture_Name() {
+    STAND_IN("Side_Picture_Name");
+    return nullptr;
+}
+
+namespace OwnerDraw {
+ShapeSet* SmallButtonAnimShape;
+ShapeSet* SideButtonShape;
+} // namespace OwnerDraw
+
+namespace {
+TRect<int> NoStrip{0, 0, 0, 0};
+}
+TRect<int>* Button_Strip_Top = &NoStrip;
+TRect<int>* Button_Strip_Bottom = &NoStrip;
+TRect<int>* Free_Button_Strip = &NoStrip;
+TRect<int>* Default_Button_Y = &NoStrip;
+TRect<int>* Default_Button_Strip = &NoStrip;
+
+int Scenario_Player_Side() {
+    STAND_IN("Scenario_Player_Side");
+    return 0;
+}
+
+namespace Drawing {
+int RenderWidth = 800;
+int RenderHeight = 600;
+} // namespace Drawing

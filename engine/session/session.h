@@ -257,6 +257,8 @@ public:
     int Slot_To_Player(int slot) const;
     // The chosen map is the generated one.
     bool Is_Random_Map() const;
+    // A multiplayer game is running.
+    bool Is_In_Game() const;
     // The [MultiPlayer] family of the settings file, read into the session and written back
     // (the whole file is saved); the chat switches are written alone at the game's end.
     void Read_MultiPlayer_Settings();

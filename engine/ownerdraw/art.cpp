@@ -1,0 +1,255 @@
+// The dialog pictures cached once per run, and each dialog's drawer and backdrops.
+#include <cstdio>
+#include <string_view>
+
+#include "ownerdraw/ownerdraw.h"
+#include "ownerdraw/stand_ins.h"
+#include "ownerdraw/surfcache.h"
+
+#if TV2_EDITION_QM
+namespace Game {
+bool PCXInitialized;
+}
+#else
+namespace OwnerDraw {
+bool Masks_Ready;
+}
+#endif
+
+namespace OwnerDraw {
+// Comes with the game executable's data; until it is read there is no background picture.
+char const* Dialog_Back_Name;
+} // namespace OwnerDraw
+
+namespace {
+
+// Marks the pictures the base edition does not have.
+constexpr bool X = true;
+constexpr bool B = false;
+
+struct Picture {
+    char const* name;
+    bool expansion_only;
+};
+
+Picture const Pictures[] = {
+    {"aegisi.pcx", B},     {"veili.pcx", B},      {"rani.pcx", B},      {"usai.pcx", B},
+    {"japi.pcx", B},       {"frai.pcx", B},       {"geri.pcx", B},      {"gbri.pcx", B},
+    {"djbi.pcx", B},       {"arbi.pcx", B},       {"lati.pcx", B},      {"rusi.pcx", B},
+    {"obsi.pcx", B},       {"qmii.pcx", X},       {"arrow_uu.pcx", B},  {"arrow_ud.pcx", B},
+    {"arrow_du.pcx", B},   {"arrow_dd.pcx", B},   {"leftbar.pcx", B},   {"rightbar.pcx", B},
+    {"trakgrip.pcx", B},   {"sbgript.pcx", B},    {"sbgripm.pcx", B},   {"sbgripb.pcx", B},
+    {"gsbgript.pcx", B},   {"gsbgripm.pcx", B},   {"gsbgripb.pcx", B},  {"bar_ll.pcx", B},
+    {"bar_lr.pcx", B},     {"bar_ul.pcx", B},     {"bar_ur.pcx", B},    {"dlgsysi.pcx", B},
+    {"dlgsysa.pcx", B},    {"nxuban.pcx", B},     {"nxdban.pcx", B},    {"nxuleave.pcx", B},
+    {"nxdleave.pcx", B},   {"nxusqlch.pcx", B},   {"nxdsqlch.pcx", B},  {"nxudcon.pcx", B},
+    {"nxddcon.pcx", B},    {"nxukick.pcx", B},    {"nxdkick.pcx", B},   {"nxuhelp.pcx", B},
+    {"nxdhelp.pcx", B},    {"nxufind.pcx", B},    {"nxdfind.pcx", B},   {"nxuopt.pcx", B},
+    {"nxdopt.pcx", B},     {"nxutrny.pcx", B},    {"nxdtrny.pcx", B},   {"nxuclan.pcx", B},
+    {"nxdclan.pcx", B},    {"nxufgame.pcx", B},   {"nxdfgame.pcx", B},  {"nxuact.pcx", B},
+    {"nxdact.pcx", B},     {"nxuref.pcx", B},     {"nxdref.pcx", B},    {"tab_tlu.pcx", B},
+    {"tab_tmu.pcx", B},    {"tab_tru.pcx", B},    {"tab_tld.pcx", B},   {"tab_tmd.pcx", B},
+    {"tab_trd.pcx", B},    {"tab_ftl.pcx", B},    {"tab_ftr.pcx", B},   {"tab_ftm.pcx", B},
+    {"tab_fbr.pcx", B},    {"tab_fbl.pcx", B},    {"tab_fbm.pcx", B},   {"tab_fmr.pcx", B},
+    {"tab_fml.pcx", B},    {"nxloper.pcx", B},    {"nxlsqlch.pcx", B},  {"nxltrny.pcx", B},
+    {"nxluser.pcx", B},    {"nxlvoice.pcx", B},   {"nxlpriv.pcx", B},   {"nxlacpt.pcx", B},
+    {"nxlhost.pcx", B},    {"nxlclan.pcx", B},    {"nxlob.pcx", B},     {"nxlnob.pcx", B},
+    {"nxlrslkob.pcx", B},  {"nxlrslknob.pcx", B}, {"gt18.pcx", B},      {"private.pcx", X},
+    {"corporal.pcx", X},   {"sergeant.pcx", X},   {"lieutena.pcx", X},  {"major.pcx", X},
+    {"colonel.pcx", X},    {"stargen.pcx", X},    {"briggenr.pcx", X},  {"general.pcx", X},
+    {"comchief.pcx", X},   {"cooperat.pcx", X},   {"number0.pcx", X},   {"number1.pcx", X},
+    {"number2.pcx", X},    {"number3.pcx", X},    {"number4.pcx", X},   {"number5.pcx", X},
+    {"number6.pcx", X},    {"number7.pcx", X},    {"number8.pcx", X},   {"number9.pcx", X},
+    {"dnarrowp.pcx", B},   {"uparrowp.pcx", B},   {"dnarrowr.pcx", B},  {"uparrowr.pcx", B},
+    {"gdnarrowp.pcx", B},  {"guparrowp.pcx", B},  {"gdnarrowr.pcx", B}, {"guparrowr.pcx", B},
+    {"trofl.pcx", B},      {"trofm.pcx", B},      {"trofr.pcx", B},     {"sb_psh_u.pcx", B},
+    {"sb_psh_d.pcx", B},   {"sb_rel_u.pcx", B},   {"sb_rel_d.pcx", B},  {"bst_chkd.pcx", B},
+    {"bst_uchk.pcx", B},   {"bst_chkg.pcx", B},   {"bst_uckg.pcx", B},  {"ccd_i.pcx", B},
+    {"cce_i.pcx", B},      {"cud_i.pcx", B},      {"cue_i.pcx", B},     {"cce_ir.pcx", B},
+    {"cce_il.pcx", B},     {"bue_li30.pcx", B},   {"bue_mi30.pcx", B},  {"bue_ri30.pcx", B},
+    {"bde_li30.pcx", B},   {"bde_mi30.pcx", B},   {"bde_ri30.pcx", B},  {"bud_li30.pcx", B},
+    {"bud_mi30.pcx", B},   {"bud_ri30.pcx", B},   {"bue_li24.pcx", B},  {"bue_mi24.pcx", B},
+    {"bue_ri24.pcx", B},   {"bde_li24.pcx", B},   {"bde_mi24.pcx", B},  {"bde_ri24.pcx", B},
+    {"bud_li24.pcx", B},   {"bud_mi24.pcx", B},   {"bud_ri24.pcx", B},  {"nxlreslk.pcx", B},
+    {"nxluclan.pcx", X},   {"nxldclan.pcx", X},   {"nxlupriv.pcx", X},  {"nxldpriv.pcx", X},
+    {"nxlurslkob.pcx", X}, {"nxldrslkob.pcx", X}, {"pingg.pcx", B},     {"pingy.pcx", B},
+    {"pingr.pcx", B},
+};
+
+} // namespace
+
+int ODPictureNames(char const** names, int room) {
+    int count = 0;
+    auto const put = [&](char const* name) {
+        if (count < room) names[count] = name;
+        count++;
+    };
+    put(OwnerDraw::Dialog_Back_Name);
+    for (Picture const& picture : Pictures) {
+        if (picture.expansion_only && !TV2_EDITION_QM) continue;
+        put(picture.name);
+    }
+#if TV2_EDITION_QM
+    static char series[30][20];
+    static bool made;
+    if (!made) {
+        char const* const stems[3] = {"mpascrnlbar", "mpsscrnlbar", "mpyscrnlbar"};
+        for (int s = 0; s < 3; s++) {
+            for (int n = 1; n <= 10; n++)
+                std::snprintf(series[s * 10 + n - 1], 20, "%s%02d.pcx", stems[s], n);
+        }
+        made = true;
+    }
+    for (char const* name : series) put(name);
+#endif
+    return count;
+}
+
+void ODCacheImages() {
+    char const* names[200];
+    int const count = ODPictureNames(names, 200);
+    for (int i = 0; i < count && i < 200; i++) {
+        char const* const name = names[i];
+        if (name == nullptr) continue;
+        if (std::string_view(name) == "dlgsysi.pcx") {
+            SurfaceCache.CachePCX(name, 1, false);
+        } else if (std::string_view(name) == "dlgsysa.pcx") {
+            SurfaceCache.CachePalettedPCX(name);
+        } else {
+            SurfaceCache.CachePCX(name, 2, false);
+        }
+    }
+}
+
+namespace OwnerDraw {
+
+ConvertClass* Set_Control_Art(HWND dialog) {
+    WinData* const data = Find_Data(dialog);
+    if (data == nullptr) return nullptr;
+    int const id = data->DialogID;
+    ConvertClass* drawer = nullptr;
+    ShapeSet* back640 = Art_Dialog_Back640;
+    ShapeSet* back = Art_Dialog_Back;
+#if TV2_EDITION_QM
+    switch (id) {
+    case 148:
+        drawer = Get_Backdrop_Drawer_148();
+        back640 = back = Dialog_Backdrop_Shape(id);
+        break;
+    case 259:
+    case 3014:
+    case 3015:
+        drawer = Get_Chat_Art();
+        back640 = back = Art_Chat_Back;
+        break;
+    case 264:
+        drawer = Get_Score_Drawer();
+        back640 = back = Art_Score_Screen;
+        break;
+    case 107:
+        drawer = Get_Backdrop_Drawer_107();
+        back = Dialog_Backdrop_Shape(id);
+        break;
+    case 188:
+    case 189:
+    case 194:
+    case 201:
+    case 258:
+        drawer = Get_Backdrop_Drawer_188();
+        back = Dialog_Backdrop_Shape(188);
+        break;
+    case 214:
+        drawer = Get_Backdrop_Drawer_214();
+        back = Dialog_Backdrop_Shape(id);
+        break;
+    case 230:
+    case 243:
+    case 244:
+        drawer = Get_Backdrop_Drawer_230();
+        back = Dialog_Backdrop_Shape(230);
+        break;
+    case 231:
+        drawer = Get_Backdrop_Drawer_231();
+        back = Dialog_Backdrop_Shape(id);
+        break;
+    case 270:
+    case 284:
+        drawer = Get_Backdrop_Drawer_270();
+        back = Dialog_Backdrop_Shape(270);
+        break;
+    case 271:
+    case 285:
+        drawer = Get_Backdrop_Drawer_271();
+        back = Dialog_Backdrop_Shape(271);
+        break;
+    case 274:
+        drawer = Get_Backdrop_Drawer_274();
+        back = Dialog_Backdrop_Shape(id);
+        break;
+    case 275:
+        drawer = Get_Backdrop_Drawer_275();
+        back = Dialog_Backdrop_Shape(id);
+        break;
+    case 276:
+        drawer = Get_Backdrop_Drawer_276();
+        back = Dialog_Backdrop_Shape(id);
+        break;
+    case 278:
+        drawer = Get_Backdrop_Drawer_278();
+        back = Dialog_Backdrop_Shape(id);
+        break;
+    case 279:
+        drawer = Get_Backdrop_Drawer_279();
+        back = Dialog_Backdrop_Shape(id);
+        break;
+    case 700:
+        drawer = Get_Backdrop_Drawer_700();
+        back = Dialog_Backdrop_Shape(id);
+        break;
+    default:
+        drawer = Get_Drawer();
+        break;
+    }
+#else
+    switch (id) {
+    case 148:
+        drawer = Get_Slot_Art();
+        back640 = back = Art_Button_Back;
+        break;
+    case 259:
+    case 3014:
+    case 3015:
+        drawer = Get_Chat_Art();
+        back640 = back = Art_Chat_Back;
+        break;
+    case 264:
+        drawer = Get_Score_Drawer();
+        back640 = back = Art_Score_Screen;
+        break;
+    default:
+        drawer = Get_Drawer();
+        break;
+    }
+#endif
+    data->Drawer = drawer;
+    data->Back640 = back640;
+    data->Back = back;
+    return drawer;
+}
+
+ConvertClass* Control_Drawer(HWND window) {
+    WinData const* const data = Find_Data(window);
+    return data != nullptr ? data->Drawer : nullptr;
+}
+
+ShapeSet* Control_Shape(HWND window) {
+    WinData const* const data = Find_Data(window);
+    return data != nullptr ? data->Back : nullptr;
+}
+
+ShapeSet* Control_Shape_640(HWND window) {
+    WinData const* const data = Find_Data(window);
+    return data != nullptr ? data->Back640 : nullptr;
+}
+
+} // namespace OwnerDraw
