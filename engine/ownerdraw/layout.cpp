@@ -200,7 +200,7 @@ void Move_Default_Button_Owner(HWND control) {
     if (Layout_In_Game()) {
         Shape_Size(OwnerDraw::SideButtonShape, g, width, height);
         x = g.pw - 147;
-        y = Default_Button_Y->Y - height;
+        y = Default_Button_Y.Y - height;
     } else {
         Shape_Size(OwnerDraw::SmallButtonAnimShape, g, width, height);
         x = g.pw - g.dx - 156;
@@ -505,7 +505,7 @@ void Move_Free_Button(HWND control, POINT canvas) {
         Shape_Size(SideButtonShape, g, width, height);
         x = g.pw - 147;
         int const row = (g.c.top + g.ch / 2 - g.p.top - 198) / 44;
-        y = Free_Button_Strip->Y + height * row;
+        y = Free_Button_Strip.Y + height * row;
     } else {
         Shape_Size(SmallButtonAnimShape, g, width, height);
         x = g.pw - g.dx - 156;
@@ -533,13 +533,13 @@ void Move_Tested_Control(HWND control, POINT canvas) {
 
 void Move_Default_Button(HWND control) {
     Geometry const g = Measure(control, true);
-    TRect<int> const* const strip = Layout_In_Game() ? Default_Button_Strip : Button_Strip_Bottom;
+    TRect<int> const* const strip = Layout_In_Game() ? &Default_Button_Strip : Button_Strip_Bottom;
     MoveWindow(control, g.pw - g.cw - g.dx - Edge_Inset(control, g.cw), strip->Y - g.ch, g.cw, g.ch, FALSE);
 }
 
 void Move_Lobby_Control(HWND control) {
     Geometry const g = Measure(control, true);
-    TRect<int> const* const strip = Layout_In_Game() ? Default_Button_Strip : Button_Strip_Bottom;
+    TRect<int> const* const strip = Layout_In_Game() ? &Default_Button_Strip : Button_Strip_Bottom;
     MoveWindow(control, g.pw - g.cw - g.dx - Edge_Inset(control, g.cw), strip->Y + strip->Height - g.ch, g.cw,
                g.ch, FALSE);
 }

@@ -15,22 +15,13 @@
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
 #include "ownerdraw/oddraw.h"
+#include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/surfcache.h"
 
 namespace OwnerDraw {
 
 bool Caret_Hidden = false;
 int CachedSurfaceCount = 0;
-
-COLORREF OWNERDRAW_NAME(DefaultBorderColor, Default_Frame_Color) = 0x0000FF;
-COLORREF OWNERDRAW_NAME(ImeCompositionTextColor, Tab_Text_Color) = 0x009F9F;
-COLORREF OWNERDRAW_NAME(CaretColor, White_Color) = 0xFFFFFF;
-COLORREF OWNERDRAW_NAME(PrimaryTextColor, Text_Color) = 0x00FFFF;
-COLORREF OWNERDRAW_NAME(TooltipBackgroundColor, Dark_Brown_Color) = 0x221B0B;
-#if TV2_EDITION_QM
-COLORREF BevelLightColor = 0xC5BEA7;
-COLORREF BevelShadowColor = 0x807A68;
-#endif
 
 } // namespace OwnerDraw
 

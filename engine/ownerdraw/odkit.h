@@ -57,25 +57,6 @@ void Draw_Edit_Text(Surface* surface, TRect<int>& rect, unsigned short const* te
 extern bool Caret_Hidden;
 // How many cached background surfaces live.
 extern int CachedSurfaceCount;
-
-// The kit's colours (0x00BBGGRR), under each edition's names.
-#ifndef OWNERDRAW_NAME
-#if TV2_EDITION_QM
-#define OWNERDRAW_NAME(expansion, base) expansion
-#else
-#define OWNERDRAW_NAME(expansion, base) base
-#endif
-#endif
-extern COLORREF OWNERDRAW_NAME(DefaultBorderColor, Default_Frame_Color);
-extern COLORREF OWNERDRAW_NAME(ImeCompositionTextColor, Tab_Text_Color);
-extern COLORREF OWNERDRAW_NAME(CaretColor, White_Color);
-extern COLORREF OWNERDRAW_NAME(PrimaryTextColor, Text_Color);
-extern COLORREF OWNERDRAW_NAME(TooltipBackgroundColor, Dark_Brown_Color);
-#if TV2_EDITION_QM
-extern COLORREF BevelLightColor;
-extern COLORREF BevelShadowColor;
-#endif
-
 } // namespace OwnerDraw
 
 // Each channel of `pixel` blended with `weight` (low 8 bits) into every pixel of the rectangle.

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/globals.h"
 #include "frontend/sidebar_art.h"
 #include "frontend/windlg.h"
 #include "game/init.h"
 #include "graphics/bsurface.h"
+#include "graphics/dsurface.h"
 #include "graphics/shape.h"
 #include "graphics/videomode.h"
 #include "ownerdraw/oddraw.h"
@@ -15,6 +17,7 @@
 #include "ownerdraw/odpaint_stand_ins.h"
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/surfcache.h"
+#include "session/session.h"
 
 namespace {
 
@@ -54,9 +57,8 @@ void Darken(Surface& surface, int dim) {
     surface.Unlock();
 }
 
-// Until the session tells whether a multiplayer game runs, the dialogs paint as out of one.
 bool In_A_Game() {
-    return false;
+    return Session.Is_In_Game();
 }
 
 void Draw_Popup(Surface& cache, TRect<int> const& paint, TRect<int> const& size) {

@@ -54,7 +54,3 @@ bool Play_Dialog_Move_In(HWND) {
     return false;
 }
 } // namespace OwnerDraw
-
-namespace OwnerDraw {
-char const* Dialog_Back_Name = nullptr;
-} // namespace OwnerDraw

@@ -27,8 +27,3 @@ ConvertClass* Get_Campaign_Alt_Dialog_Drawer();
 #endif
 // The embedded web page is shown.
 bool Is_Web_Browser_Visible();
-
-namespace OwnerDraw {
-// The file name of the plain dialogs' background picture.
-extern char const* Dialog_Back_Name;
-} // namespace OwnerDraw

@@ -8,12 +8,14 @@
 #include "game/init.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
+#include "ownerdraw/classify.h"
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/odmessages.h"
 #include "ownerdraw/odpaint.h"
 #include "ownerdraw/odpaint_stand_ins.h"
 #include "ownerdraw/odproc.h"
 #include "ownerdraw/odtooltip.h"
+#include "ownerdraw/tooltip.h"
 #include "ownerdraw/ownerdraw.h"
 
 namespace OwnerDraw {
@@ -26,20 +28,10 @@ ArrayList<HWND> TopmostWindows;
 
 namespace {
 
-struct MessageKey {
-    HWND window;
-    UINT message;
-    bool operator==(MessageKey const& other) const {
-        return window == other.window && message == other.message;
-    }
-};
-
-unsigned Hash_Message_Key(MessageKey const& key) {
-    return unsigned(reinterpret_cast<uintptr_t>(key.window)) * key.message;
-}
-
-Dictionary<MessageKey, int>& Marks() {
-    static Dictionary<MessageKey, int> marks(Hash_Message_Key);
+// The (window, message) pairs being handled: a message that arrives again for the same window
+// inside its own handling is answered 0.
+Dictionary<OwnerDraw::CtrlMsgData, int>& ctrlmessages() {
+    static Dictionary<OwnerDraw::CtrlMsgData, int> marks(Hash_CtrlMsg);
     return marks;
 }
 
@@ -370,6 +362,18 @@ LRESULT Generic(HWND window, UINT message, WPARAM wparam, LPARAM lparam, WNDPROC
     case WM_KILLFOCUS:
         data.ImeFocus = 0;
         break;
+    case WM_MOUSEMOVE: {
+        // The dialog's description line shows what lies under the pointer.
+        HWND const parent = GetParent(window);
+        HWND const line = parent != nullptr ? GetDlgItem(parent, 1685) : nullptr;
+        if (line == nullptr) break;
+        int const x = short(LOWORD(lparam)), y = short(HIWORD(lparam));
+        WideWstring tip = Get_Item_Tip_Text_At(parent, window, x, y);
+        if (tip.length() == 0) tip = Get_Control_Tip_Text(parent, window);
+        if (tip.length() == 0) tip = Control_Tooltip(parent, window);
+        SendMessageA(line, ODM_SETTEXTW, 0, LPARAM(tip.get()));
+        break;
+    }
     case WM_SHOWWINDOW:
         if (wparam == 0) data.PaintState = 0;
         break;
@@ -393,18 +397,18 @@ LRESULT CALLBACK DefaultHandler(HWND window, UINT message, WPARAM wparam, LPARAM
     if (message == WM_SYSKEYUP && wparam == VK_TAB && MainWindow != nullptr)
         SendMessageA(MainWindow, message, wparam, lparam);
     // 3.
-    MessageKey const key{window, message};
+    OwnerDraw::CtrlMsgData const key{window, message};
     bool marked = false;
-    if (Marks().contains(key)) {
+    if (ctrlmessages().contains(key)) {
         if (message != WM_SYSKEYDOWN && message != WM_SYSKEYUP && message != WM_SYSCHAR &&
             message != WM_COMMAND && message != WM_SYSCOMMAND)
             return 0;
     } else {
-        Marks().add(key, 1);
+        ctrlmessages().add(key, 1);
         marked = true;
     }
     auto done = [&](LRESULT result) {
-        if (marked) Marks().remove(key);
+        if (marked) ctrlmessages().remove(key);
         return message == WM_INITDIALOG ? LRESULT(0) : result;
     };
     // 4.

@@ -5,6 +5,7 @@
 #include "graphics/bsurface.h"
 #include "graphics/videomode.h"
 #include "ownerdraw/odkit.h"
+#include "ownerdraw/ownerdraw.h"
 
 namespace OwnerDraw {
 

@@ -82,7 +82,6 @@ char const* Side_Picture_Name() {
 
 namespace OwnerDraw {
 ShapeSet* SmallButtonAnimShape;
-ShapeSet* SideButtonShape;
 } // namespace OwnerDraw
 
 namespace {
@@ -90,9 +89,6 @@ TRect<int> NoStrip{0, 0, 0, 0};
 }
 TRect<int>* Button_Strip_Top = &NoStrip;
 TRect<int>* Button_Strip_Bottom = &NoStrip;
-TRect<int>* Free_Button_Strip = &NoStrip;
-TRect<int>* Default_Button_Y = &NoStrip;
-TRect<int>* Default_Button_Strip = &NoStrip;
 
 int Scenario_Player_Side() {
     STAND_IN("Scenario_Player_Side");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/point.h"
+#include "frontend/sidebar_art.h"
 
 class ConvertClass;
 typedef struct SHPStruct ShapeSet;
@@ -44,15 +45,12 @@ char const* Side_Picture_Name();
 
 namespace OwnerDraw {
 extern ShapeSet* SmallButtonAnimShape;
-extern ShapeSet* SideButtonShape;
 } // namespace OwnerDraw
 
 // The strip geometry of the menus and of the in-game sidebar.
 extern TRect<int>* Button_Strip_Top;
 extern TRect<int>* Button_Strip_Bottom;
-extern TRect<int>* Free_Button_Strip;
-extern TRect<int>* Default_Button_Y;
-extern TRect<int>* Default_Button_Strip;
+// The sidebar's own strips and side button (landed with the sidebar art).
 
 // The scenario player's side.
 int Scenario_Player_Side();

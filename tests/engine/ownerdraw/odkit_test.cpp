@@ -15,6 +15,7 @@
 #include "graphics/palette.h"
 #include "ownerdraw/oddraw.h"
 #include "ownerdraw/odkit.h"
+#include "ownerdraw/ownerdraw.h"
 #include "tests/fixtures/font_files.h"
 
 namespace odkit_test {
@@ -88,6 +89,7 @@ class Kit : public ::testing::TestWithParam<Format> {
 protected:
     void SetUp() override {
         GetParam().use();
+        OwnerDraw::OWNERDRAW_NAME(Initialize, Init_Default_Colors)();
         saved_focus = GameInFocus;
         GameInFocus = true;
         OwnerDraw::Caret_Hidden = false;

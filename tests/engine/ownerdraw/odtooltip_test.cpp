@@ -17,6 +17,7 @@
 #include "graphics/videomode.h"
 #include "ownerdraw/oddraw.h"
 #include "ownerdraw/odkit.h"
+#include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/odtooltip.h"
 #include "tests/fixtures/font_files.h"
 #include "tests/fixtures/game_tree.h"
@@ -35,6 +36,7 @@ protected:
         DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
         DSurface::Set_Pixel_Format(f);
         ODInitMasks();
+        OwnerDraw::OWNERDRAW_NAME(Initialize, Init_Default_Colors)();
         saved_visible = VisibleSurface;
         VisibleSurface = &screen;
         saved_font = BitFont::Instance;
