@@ -6,11 +6,16 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "files/ramfile.h"
 #include "foundation/globals.h"
+#include "graphics/bitfont.h"
 #include "game/init.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
@@ -20,11 +25,14 @@
 #include "ownerdraw/odmessages.h"
 #include "ownerdraw/odpaint.h"
 #include "ownerdraw/odproc.h"
+#include "ownerdraw/odtooltip.h"
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/surfcache.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/dialog_templates.h"
+#include "tests/fixtures/font_files.h"
 #include "tests/fixtures/picture_files.h"
+#include "tests/fixtures/png_writer.h"
 
 namespace odproc_test {
 
@@ -370,6 +378,118 @@ TEST_F(Procedure, PlainBackgroundWiderThanTheScreenIsNotShiftedSideways) {
     OwnerDraw::Dialog_Back_Name = saved_name;
     VideoModeWidth = saved_w;
     VideoModeHeight = saved_h;
+}
+
+} // namespace odproc_test
+
+namespace odproc_test {
+
+std::u16string const EDIT_TEXT = u"Commander";
+
+// Paints like the game's procedures: the dialog its background, control 10 a dimmed label,
+// control 12 an edit line with the focus and its caret after the fourth letter.
+LRESULT CALLBACK Painter(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_PAINT) return Recording(window, message, wparam, lparam);
+    RECT r{};
+    GetWindowRect(window, &r);
+    TRect<int> box{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+    int const id = GetDlgCtrlID(window);
+    if (GetParent(window) == nullptr) {
+        Dialog_On_WM_PAINT(window);
+    } else if (id == 10) {
+        OwnerDraw::Draw_Dimmed_Back(box, window, 192);
+        std::u16string const label = u"Dim Label";
+        OD_Draw_Text(0x00FFFF, nullptr, box, reinterpret_cast<unsigned short const*>(label.c_str()), 0, 1, 1,
+                     nullptr, 0);
+    } else if (id == 12) {
+        OwnerDraw::Draw_Dimmed_Back(box, window, 192);
+        int scroll = 0;
+        TRect<int> line{box.X + 2, box.Y + 2, box.Width - 4, box.Height - 4};
+        OwnerDraw::Draw_Edit_Text(AlternateSurface, line,
+                                  reinterpret_cast<unsigned short const*>(EDIT_TEXT.c_str()), 4, nullptr,
+                                  0x00FFFF, &scroll, 1, 0, 0, 0);
+    }
+    return 0;
+}
+
+TEST_F(Procedure, DialogWithDimmedLabelEditLineAndTooltipLooksRight) {
+    // A letter font, and a background picture of diagonal bands.
+    std::unique_ptr<BitFont> font = std::make_unique<BitFont>(nullptr);
+    std::vector<uint8_t> bytes =
+        fixtures::font_file_ranged(fixtures::FontShape{8, 1, 3, 5},
+                                   {{0, 'A', 'Z'}, {26, 'a', 'z'}, {52, ' ', ' '}}, fixtures::font_letters());
+    RAMFileClass file(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(font->Load(file));
+    BitFont* const saved_font = BitFont::Instance;
+    BitFont::Instance = font.get();
+    int const saved_w = VideoModeWidth, saved_h = VideoModeHeight;
+    VideoModeWidth = 400;
+    VideoModeHeight = 300;
+    std::vector<std::array<uint8_t, 3>> colours(256);
+    for (int v = 0; v < 256; ++v)
+        colours[size_t(v)] = {uint8_t(40 + v / 4), uint8_t(60 + v / 3), uint8_t(120)};
+    std::vector<uint8_t> pixels(400 * 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            pixels[size_t(y * 400 + x)] = uint8_t(((x + y) / 8 % 2) * 200 + (x % 50));
+    std::vector<uint8_t> const bmp = fixtures::bmp_file(400, 300, colours, pixels);
+    ASSERT_TRUE(SurfaceCache.CacheBMP("odshot.bmp", bmp.data(), int(bmp.size()), 0, 2));
+    char const* const saved_name = OwnerDraw::Dialog_Back_Name;
+    OwnerDraw::Dialog_Back_Name = "odshot.bmp";
+
+    HWND const shown = Make_Dialog(30, 20);
+    for (HWND w : {shown, GetDlgItem(shown, 10), GetDlgItem(shown, 11), GetDlgItem(shown, 12)})
+        OwnerDraw::SubclassProcs.updateValue(w, Painter);
+    AlternateSurface->Fill(0);
+    screen.Fill(0);
+    Paint(shown);
+
+    RECT er{};
+    GetWindowRect(GetDlgItem(shown, 12), &er);
+    // The caret: two columns after "Comm", from the line's top to its bottom - 2, in white.
+    int caret_x = int(er.left) + 2;
+    for (char16_t c : EDIT_TEXT.substr(0, 4)) caret_x += font->Char_Pixel_Width(c) + 1;
+    int const white = OwnerDraw::Blend_Color(0, 0xFFFF, 255);
+    for (int y = int(er.top) + 2; y <= int(er.bottom) - 4; ++y) {
+        EXPECT_EQ(screen.Get_Pixel({caret_x, y}), white) << y;
+        EXPECT_EQ(screen.Get_Pixel({caret_x + 1, y}), white) << y;
+    }
+
+    // The tooltip over the dialog, and the screen under it after it ends.
+    BSurface before(400, 300, 2);
+    before.Blit_From(screen, false, true);
+    TRect<int> const tip{int(er.left) + 10, int(er.bottom) + 4, 90, 14};
+    OwnerDraw::Start_Tooltip(tip, reinterpret_cast<WCHAR const*>(u"Name your side"), GetDlgItem(shown, 12));
+
+    if (char const* dir = std::getenv("TV2_SCREENSHOT_DIR")) {
+        std::vector<uint8_t> rgb(400 * 300 * 3);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                unsigned const p = unsigned(screen.Get_Pixel({x, y}));
+                uint8_t* o = &rgb[size_t((y * 400 + x) * 3)];
+                o[0] = uint8_t(DSurface::Red_Of(p));
+                o[1] = uint8_t(DSurface::Green_Of(p));
+                o[2] = uint8_t(DSurface::Blue_Of(p));
+            }
+        EXPECT_TRUE(fixtures::write_png(std::string(dir) + "/ownerdraw_dialog.png", 400, 300, 3, rgb.data()));
+    }
+    bool changed = false;
+    for (int y = tip.Y; y < tip.Y + tip.Height; ++y)
+        for (int x = tip.X; x < tip.X + tip.Width; ++x)
+            changed |= screen.Get_Pixel({x, y}) != before.Get_Pixel({x, y});
+    EXPECT_TRUE(changed);
+    // The edit line losing the focus ends its tooltip and puts the screen back.
+    SendMessageA(GetDlgItem(shown, 12), WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(OwnerDraw::ODTooltip.Shown, 0);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            ASSERT_EQ(screen.Get_Pixel({x, y}), before.Get_Pixel({x, y})) << x << "," << y;
+
+    SurfaceCache.Remove("odshot.bmp");
+    OwnerDraw::Dialog_Back_Name = saved_name;
+    VideoModeWidth = saved_w;
+    VideoModeHeight = saved_h;
+    BitFont::Instance = saved_font;
 }
 
 } // namespace odproc_test
