@@ -16,21 +16,13 @@
 #include "ownerdraw/oddraw.h"
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/ownerdraw.h"
+#include "tests/engine/ownerdraw/pixel_formats.h"
 #include "tests/fixtures/font_files.h"
 
 namespace odkit_test {
 
-void Use_Format(unsigned red, unsigned green, unsigned blue) {
-    DSurfacePixelFormat f{32, 0x40, 0, 16, red, green, blue, 0};
-    DSurface::Set_Pixel_Format(f);
-    ODInitMasks();
-}
-void Use_565() {
-    Use_Format(0xF800, 0x07E0, 0x001F);
-}
-void Use_555() {
-    Use_Format(0x7C00, 0x03E0, 0x001F);
-}
+using odtest::Use_555;
+using odtest::Use_565;
 
 int Pixel(Surface& s, int x, int y) {
     return s.Get_Pixel(Point2D{x, y});
