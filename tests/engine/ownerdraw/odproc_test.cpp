@@ -270,6 +270,28 @@ TEST_F(Procedure, TextReadsStayInsideTheBuffer) {
     EXPECT_EQ(narrow[5], '#');
 }
 
+TEST_F(Procedure, EditTextDropsLineBreaksAndEndsWithOne) {
+    HWND const control = Item(10);
+    WNDPROC const previous = OwnerDraw::Find_Original_Proc(control);
+    struct Case {
+        char const* text;
+        std::u16string expected;
+    };
+    for (Case const& c : {Case{"abc\r\ndef", u"abcdef\r\n"}, Case{"abcdef", u"abcdef"}, Case{"", u""}}) {
+        CallWindowProcA(previous, control, WM_SETTEXT, 0, LPARAM(c.text));
+        WCHAR buffer[32];
+        int caret = -1;
+        EXPECT_EQ(OwnerDraw::Edit_Text(control, buffer, 32, &caret), int(c.expected.size())) << c.text;
+        EXPECT_EQ(std::u16string(buffer), c.expected) << c.text;
+        EXPECT_GE(caret, 0);
+    }
+    // A buffer too small for the text keeps its last cell for the terminator.
+    CallWindowProcA(previous, control, WM_SETTEXT, 0, LPARAM("abcdef"));
+    WCHAR small[4];
+    EXPECT_EQ(OwnerDraw::Edit_Text(control, small, 4, nullptr), 3);
+    EXPECT_EQ(std::u16string(small), u"abc");
+}
+
 TEST_F(Procedure, NewTextRestartsATypingStatic) {
     HWND const control = Item(12);
     WinData* data = OwnerDraw::Find_Data(control);
