@@ -67,9 +67,9 @@ bool Has_Class(HWND window, char const* name) {
     return strcasecmp(buffer, name) == 0;
 }
 
-int Last_Topmost() {
+LRESULT Last_Topmost() {
     ArrayList<HWND> const& list = OwnerDraw::TopmostWindows;
-    return list.count > 0 ? int(reinterpret_cast<intptr_t>(list.items[list.count - 1])) : 0;
+    return list.count > 0 ? reinterpret_cast<LRESULT>(list.items[list.count - 1]) : 0;
 }
 
 void Remove_Topmost(HWND window) {
@@ -428,7 +428,7 @@ LRESULT CALLBACK DefaultHandler(HWND window, UINT message, WPARAM wparam, LPARAM
     LRESULT result = 0;
     if (message == ODM_SETTOPMOST) {
         HWND const target = wparam != 0 ? reinterpret_cast<HWND>(wparam) : window;
-        int const previous = Last_Topmost();
+        LRESULT const previous = Last_Topmost();
         Remove_Topmost(target);
         if (lparam != 0) {
             TopmostWindows.add(target, TopmostWindows.count);
