@@ -365,6 +365,9 @@ void Draw_Edit_Text(Surface* surface, TRect<int>& rect, unsigned short const* te
     if (password && used > 0)
         for (int i = 0; i < used; ++i) work[i] = '*';
 
+    // A scroll position from outside the text starts at its nearer end.
+    s = std::clamp(s, 0, used);
+    cursor = std::clamp(cursor, 0, m);
     int const v = (m > 0 || composing) ? c + cursor : c;
     if (v < s + 5) s = std::max(v - 5, 0);
     if (font != nullptr) {
@@ -373,8 +376,6 @@ void Draw_Edit_Text(Surface* surface, TRect<int>& rect, unsigned short const* te
             ++s;
         }
     }
-    if (s > used) s = used;
-    if (s < 0) s = 0;
 
     if (highlight && font != nullptr && surface != nullptr) {
         int const w = font->String_Pixel_Width(work + s);
@@ -451,6 +452,8 @@ int OD_Draw_Text(int colour, BitFont* font, TRect<int> const& rect, unsigned sho
     if (font == nullptr) font = BitFont::Instance;
     if (surface == nullptr) surface = AlternateSurface;
     if (font == nullptr || surface == nullptr || text == nullptr) return 0;
+    // The printer reads before the text for a negative typing count.
+    if (typed < 0) typed = 0;
     int tw = 0, th = 0;
     font->GetTextDimension(text, &tw, &th, rect.Width);
     int x = rect.X, y = rect.Y;
@@ -501,6 +504,7 @@ int Draw_Text_In_Rect_Ex(Surface* surface, unsigned short const* text, LTRBStruc
                          int colour, int flags, int typed, int fade, int, int) {
     if (font == nullptr) font = BitFont::Instance;
     if (font == nullptr || surface == nullptr || text == nullptr || BitText::Instance == nullptr) return 0;
+    if (typed < 0) typed = 0;
     int const width = rect.Right - rect.Left, height = rect.Bottom - rect.Top;
     int y = rect.Top;
     if (flags & 4) {

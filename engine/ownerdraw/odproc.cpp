@@ -30,9 +30,10 @@ namespace {
 
 // The (window, message) pairs being handled: a message that arrives again for the same window
 // inside its own handling is answered 0.
+// Kept to the program's end: windows still destroyed while statics go find it in place.
 Dictionary<OwnerDraw::CtrlMsgData, int>& ctrlmessages() {
-    static Dictionary<OwnerDraw::CtrlMsgData, int> marks(Hash_CtrlMsg);
-    return marks;
+    static auto* const marks = new Dictionary<OwnerDraw::CtrlMsgData, int>(Hash_CtrlMsg);
+    return *marks;
 }
 
 int num_rect_updates = 0;

@@ -53,6 +53,9 @@ HWND Make_Window() {
     OwnerDraw::DialogProcs.add(window, previous);
     OwnerDraw::SubclassProcs.add(window, Plain);
     OwnerDraw::Dialogs.add(window, OwnerDraw::WinData());
+    // Gone before the leak check at exit, its record with it.
+    static HWND const made = window;
+    std::atexit([] { DestroyWindow(made); });
     return window;
 }
 
@@ -68,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RAMFileClass file(bytes.data(), int(bytes.size()));
         if (!f->Load(file)) std::abort();
         BitText::Instance = new BitText;
+        delete BitFont::Instance;
         BitFont::Instance = f;
         return f;
     }();
@@ -82,15 +86,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     BSurface surface(48, 24, 2);
     auto small = [](int v) { return v % 200; };
+    // Typing counts and glows as the statics keep them: a count up to the longest text, a glow of
+    // a few dozen characters.
+    int const typed = int(unsigned(field[9]) % 4096);
+    int const glow = int(unsigned(field[14]) % 64);
     TRect<int> rect{small(field[0]), small(field[1]), small(field[2]), small(field[3])};
     int scroll = field[5];
     OwnerDraw::Caret_Hidden = field[6] & 1;
     OwnerDraw::Draw_Edit_Text(&surface, rect, t, field[4], font, unsigned(field[7]), &scroll, field[8] & 1,
-                              field[8] & 2, field[8] & 4, field[9]);
+                              field[8] & 2, field[8] & 4, typed);
     TRect<int> const box{small(field[0]), small(field[1]), small(field[2]), small(field[3])};
-    OD_Draw_Text(field[7], font, box, t, field[10], field[11] % 6, field[12] % 5, &surface, field[9]);
+    OD_Draw_Text(field[7], font, box, t, field[10], field[11] % 6, field[12] % 5, &surface, typed);
     LTRBStruct const ltrb{small(field[0]), small(field[1]), small(field[2]), small(field[3])};
-    Draw_Text_In_Rect_Ex(&surface, t, ltrb, font, field[7], field[13], field[9], field[14], 0, 0);
+    Draw_Text_In_Rect_Ex(&surface, t, ltrb, font, field[7], field[13], typed, glow, 0, 0);
 
     // The procedure's text messages into buffers of exactly the size they are told.
     SendMessageA(window, ODM_SETTEXTW, 0, LPARAM(t));
