@@ -123,6 +123,56 @@ void ODCacheImages() {
 
 namespace OwnerDraw {
 
+namespace {
+
+ShapeSet* Chat_Back(int) {
+    return Art_Chat_Back;
+}
+ShapeSet* Score_Back(int) {
+    return Art_Score_Screen;
+}
+#if !TV2_EDITION_QM
+ShapeSet* Button_Back(int) {
+    return Art_Button_Back;
+}
+#endif
+
+// Dialogs that share a drawer and a backdrop (that of the row's first dialog); `both` when the
+// backdrop serves 640-wide screens too, else those take the general 640 backdrop.
+struct ArtRow {
+    int dialogs[6];
+    ConvertClass* (*drawer)();
+    ShapeSet* (*backdrop)(int first_dialog);
+    bool both;
+};
+
+ArtRow const Art_Rows[] = {
+#if TV2_EDITION_QM
+    {{148}, Get_Backdrop_Drawer_148, Dialog_Backdrop_Shape, true},
+    {{259, 3014, 3015}, Get_Chat_Art, Chat_Back, true},
+    {{264}, Get_Score_Drawer, Score_Back, true},
+    {{107}, Get_Backdrop_Drawer_107, Dialog_Backdrop_Shape, false},
+    {{188, 189, 194, 201, 258}, Get_Backdrop_Drawer_188, Dialog_Backdrop_Shape, false},
+    {{214}, Get_Backdrop_Drawer_214, Dialog_Backdrop_Shape, false},
+    {{230, 243, 244}, Get_Backdrop_Drawer_230, Dialog_Backdrop_Shape, false},
+    {{231}, Get_Backdrop_Drawer_231, Dialog_Backdrop_Shape, false},
+    {{270, 284}, Get_Backdrop_Drawer_270, Dialog_Backdrop_Shape, false},
+    {{271, 285}, Get_Backdrop_Drawer_271, Dialog_Backdrop_Shape, false},
+    {{274}, Get_Backdrop_Drawer_274, Dialog_Backdrop_Shape, false},
+    {{275}, Get_Backdrop_Drawer_275, Dialog_Backdrop_Shape, false},
+    {{276}, Get_Backdrop_Drawer_276, Dialog_Backdrop_Shape, false},
+    {{278}, Get_Backdrop_Drawer_278, Dialog_Backdrop_Shape, false},
+    {{279}, Get_Backdrop_Drawer_279, Dialog_Backdrop_Shape, false},
+    {{700}, Get_Backdrop_Drawer_700, Dialog_Backdrop_Shape, false},
+#else
+    {{148}, Get_Slot_Art, Button_Back, true},
+    {{259, 3014, 3015}, Get_Chat_Art, Chat_Back, true},
+    {{264}, Get_Score_Drawer, Score_Back, true},
+#endif
+};
+
+} // namespace
+
 ConvertClass* Set_Control_Art(HWND dialog) {
     WinData* const data = Find_Data(dialog);
     if (data == nullptr) return nullptr;
@@ -130,107 +180,19 @@ ConvertClass* Set_Control_Art(HWND dialog) {
     ConvertClass* drawer = nullptr;
     ShapeSet* back640 = Art_Dialog_Back640;
     ShapeSet* back = Art_Dialog_Back;
-#if TV2_EDITION_QM
-    switch (id) {
-    case 148:
-        drawer = Get_Backdrop_Drawer_148();
-        back640 = back = Dialog_Backdrop_Shape(id);
-        break;
-    case 259:
-    case 3014:
-    case 3015:
-        drawer = Get_Chat_Art();
-        back640 = back = Art_Chat_Back;
-        break;
-    case 264:
-        drawer = Get_Score_Drawer();
-        back640 = back = Art_Score_Screen;
-        break;
-    case 107:
-        drawer = Get_Backdrop_Drawer_107();
-        back = Dialog_Backdrop_Shape(id);
-        break;
-    case 188:
-    case 189:
-    case 194:
-    case 201:
-    case 258:
-        drawer = Get_Backdrop_Drawer_188();
-        back = Dialog_Backdrop_Shape(188);
-        break;
-    case 214:
-        drawer = Get_Backdrop_Drawer_214();
-        back = Dialog_Backdrop_Shape(id);
-        break;
-    case 230:
-    case 243:
-    case 244:
-        drawer = Get_Backdrop_Drawer_230();
-        back = Dialog_Backdrop_Shape(230);
-        break;
-    case 231:
-        drawer = Get_Backdrop_Drawer_231();
-        back = Dialog_Backdrop_Shape(id);
-        break;
-    case 270:
-    case 284:
-        drawer = Get_Backdrop_Drawer_270();
-        back = Dialog_Backdrop_Shape(270);
-        break;
-    case 271:
-    case 285:
-        drawer = Get_Backdrop_Drawer_271();
-        back = Dialog_Backdrop_Shape(271);
-        break;
-    case 274:
-        drawer = Get_Backdrop_Drawer_274();
-        back = Dialog_Backdrop_Shape(id);
-        break;
-    case 275:
-        drawer = Get_Backdrop_Drawer_275();
-        back = Dialog_Backdrop_Shape(id);
-        break;
-    case 276:
-        drawer = Get_Backdrop_Drawer_276();
-        back = Dialog_Backdrop_Shape(id);
-        break;
-    case 278:
-        drawer = Get_Backdrop_Drawer_278();
-        back = Dialog_Backdrop_Shape(id);
-        break;
-    case 279:
-        drawer = Get_Backdrop_Drawer_279();
-        back = Dialog_Backdrop_Shape(id);
-        break;
-    case 700:
-        drawer = Get_Backdrop_Drawer_700();
-        back = Dialog_Backdrop_Shape(id);
-        break;
-    default:
-        drawer = Get_Drawer();
-        break;
+    ArtRow const* found = nullptr;
+    for (ArtRow const& row : Art_Rows) {
+        for (int dialog_id : row.dialogs) {
+            if (dialog_id != 0 && dialog_id == id) found = &row;
+        }
     }
-#else
-    switch (id) {
-    case 148:
-        drawer = Get_Slot_Art();
-        back640 = back = Art_Button_Back;
-        break;
-    case 259:
-    case 3014:
-    case 3015:
-        drawer = Get_Chat_Art();
-        back640 = back = Art_Chat_Back;
-        break;
-    case 264:
-        drawer = Get_Score_Drawer();
-        back640 = back = Art_Score_Screen;
-        break;
-    default:
+    if (found != nullptr) {
+        drawer = found->drawer();
+        back = found->backdrop(found->dialogs[0]);
+        if (found->both) back640 = back;
+    } else {
         drawer = Get_Drawer();
-        break;
     }
-#endif
     data->Drawer = drawer;
     data->Back640 = back640;
     data->Back = back;

@@ -90,6 +90,23 @@ bool Typed_Without_Help_Line(int dialog, int control) {
     return false;
 }
 
+// The multiplayer score dialogs' typed lines: 1 for the quicker set (30 ms, glow 32), 2 for the
+// columns of figures (60 ms, glow 64), 0 for others.
+int Multiplayer_Score_Pace(int dialog, int control) {
+    if (dialog != 264 && dialog != 3014) return 0;
+#if TV2_EDITION_QM
+    if (Id_In(control, {1002, {1041, 1048}, 1480, {1693, 1696}, 1746, 1819, 1842, 1843, 1931})) return 1;
+#else
+    if (Id_In(control, {1002, {1041, 1048}, 1480, {1693, 1697}, 1746, 1819, 1842, 1843})) return 1;
+#endif
+    return Id_In(control, {{1049, 1056}, {1699, 1722}, {1802, 1809}}) ? 2 : 0;
+}
+
+// The single-player score dialogs' lines typed at 60 ms with glow 32.
+bool Single_Score_Slow_Line(int control) {
+    return Id_In(control, {1041, 1042, 1049, 1050, {1699, 1704}, {1848, 1851}});
+}
+
 } // namespace
 
 int Dialog_ID_Of_Window(HWND dialog) {
@@ -140,16 +157,10 @@ int Control_Typing_Interval(HWND dialog, HWND control) {
     if (Id_In(d, {188, 189, 194, 201, 258, 3014}) && Id_In(c, {1448, 1772})) return 30;
     if (Id_In(d, {259, 3015})) {
         if (Id_In(c, {1002, 1695, {1775, 1779}, 1782, 1842, 1843, 1845, {1852, 1856}})) return 30;
-        if (Id_In(c, {1041, 1042, 1049, 1050, {1699, 1704}, {1848, 1851}})) return 60;
+        if (Single_Score_Slow_Line(c)) return 60;
     }
-    if (d == 264 || d == 3014) {
-#if TV2_EDITION_QM
-        if (Id_In(c, {1002, {1041, 1048}, 1480, {1693, 1696}, 1746, 1819, 1842, 1843, 1931})) return 30;
-#else
-        if (Id_In(c, {1002, {1041, 1048}, 1480, {1693, 1697}, 1746, 1819, 1842, 1843})) return 30;
-#endif
-        if (Id_In(c, {{1049, 1056}, {1699, 1722}, {1802, 1809}})) return 60;
-    }
+    int const score = Multiplayer_Score_Pace(d, c);
+    if (score != 0) return score == 1 ? 30 : 60;
     return 15;
 }
 
@@ -167,16 +178,10 @@ int Control_Typing_Glow(HWND dialog, HWND control) {
     if (c == 1685 && Kind_Test(d)) return 16;
     if (Id_In(d, {259, 3015})) {
         if (Id_In(c, {1780, {1852, 1856}})) return 16;
-        if (Id_In(c, {1041, 1042, 1049, 1050, {1699, 1704}, {1848, 1851}})) return 32;
+        if (Single_Score_Slow_Line(c)) return 32;
     }
-    if (d == 264 || d == 3014) {
-#if TV2_EDITION_QM
-        if (Id_In(c, {1002, {1041, 1048}, 1480, {1693, 1696}, 1746, 1819, 1842, 1843, 1931})) return 32;
-#else
-        if (Id_In(c, {1002, {1041, 1048}, 1480, {1693, 1697}, 1746, 1819, 1842, 1843})) return 32;
-#endif
-        if (Id_In(c, {{1049, 1056}, {1699, 1722}, {1802, 1809}})) return 64;
-    }
+    int const score = Multiplayer_Score_Pace(d, c);
+    if (score != 0) return score == 1 ? 32 : 64;
     return 8;
 }
 

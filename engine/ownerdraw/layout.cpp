@@ -4,6 +4,7 @@
 #include "ownerdraw/layout.h"
 
 #include "foundation/globals.h"
+#include "frontend/sidebar_art.h"
 #include "game/startup.h"
 #include "ownerdraw/classify.h"
 #include "ownerdraw/idsets.h"

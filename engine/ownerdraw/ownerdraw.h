@@ -197,31 +197,42 @@ LRESULT CALLBACK ComboDropWindowHandler(HWND window, UINT message, WPARAM wparam
 #else
 #define OWNERDRAW_NAME(expansion, base) base
 #endif
-extern int OWNERDRAW_NAME(ControlInsetPx, Border_Width);
-extern int OWNERDRAW_NAME(ScrollButtonBevelAlpha, Glow_Color);
-extern COLORREF OWNERDRAW_NAME(PrimaryTextColor, Text_Color);
-extern COLORREF OWNERDRAW_NAME(AltComboTextColor, Highlight_Text_Color);
-extern COLORREF OWNERDRAW_NAME(ImeCompositionTextColor, Tab_Text_Color);
-extern COLORREF OWNERDRAW_NAME(CaretColor, White_Color);
-extern COLORREF OWNERDRAW_NAME(ListSelectionFillColor, Fill_Color);
-extern COLORREF OWNERDRAW_NAME(AltSelectionFillColor, Pressed_Fill_Color);
-extern COLORREF OWNERDRAW_NAME(DefaultBorderColor, Default_Frame_Color);
-extern COLORREF OWNERDRAW_NAME(AltBorderColor, Alternate_Frame_Color);
+// Type, expansion name, base name, value.
+#define OWNERDRAW_DEFAULTS(X)                                                                                \
+    X(int, ControlInsetPx, Border_Width, 1)                                                                  \
+    X(int, ScrollButtonBevelAlpha, Glow_Color, 127)                                                          \
+    X(COLORREF, PrimaryTextColor, Text_Color, 0x00FFFF)                                                      \
+    X(COLORREF, AltComboTextColor, Highlight_Text_Color, 0xEEEEEE)                                           \
+    X(COLORREF, ImeCompositionTextColor, Tab_Text_Color, 0x009F9F)                                           \
+    X(COLORREF, CaretColor, White_Color, 0xFFFFFF)                                                           \
+    X(COLORREF, ListSelectionFillColor, Fill_Color, 0x0000FF)                                                \
+    X(COLORREF, AltSelectionFillColor, Pressed_Fill_Color, 0x626262)                                         \
+    X(COLORREF, DefaultBorderColor, Default_Frame_Color, 0x0000FF)                                           \
+    X(COLORREF, AltBorderColor, Alternate_Frame_Color, 0x929292)                                             \
+    X(COLORREF, DisabledTextColor, Disabled_Text_Color, 0x00009F)                                            \
+    X(COLORREF, AltDisabledTextColor, Light_Grey_Color, 0x8F8F8F)                                            \
+    X(COLORREF, DisabledBorderColor, Frame_Color, 0x00009F)                                                  \
+    X(COLORREF, AltDisabledBorderColor, Dark_Grey_Color, 0x646464)                                           \
+    X(int, DisabledOverlayAlpha, Dim_Alpha, 96)                                                              \
+    X(COLORREF, SelectedTabTextColor, Olive_Color, 0x00AAAA)                                                 \
+    X(COLORREF, TooltipBackgroundColor, Dark_Brown_Color, 0x221B0B)                                          \
+    OWNERDRAW_EXPANSION_DEFAULTS(X)
 #if TV2_EDITION_QM
-extern COLORREF BevelLightColor;
-extern COLORREF BevelShadowColor;
+#define OWNERDRAW_EXPANSION_DEFAULTS(X)                                                                      \
+    X(COLORREF, BevelLightColor, BevelLightColor, 0xC5BEA7)                                                  \
+    X(COLORREF, BevelShadowColor, BevelShadowColor, 0x807A68)
+#else
+#define OWNERDRAW_EXPANSION_DEFAULTS(X)
 #endif
-extern COLORREF OWNERDRAW_NAME(DisabledTextColor, Disabled_Text_Color);
-extern COLORREF OWNERDRAW_NAME(AltDisabledTextColor, Light_Grey_Color);
-extern COLORREF OWNERDRAW_NAME(DisabledBorderColor, Frame_Color);
-extern COLORREF OWNERDRAW_NAME(AltDisabledBorderColor, Dark_Grey_Color);
-extern int OWNERDRAW_NAME(DisabledOverlayAlpha, Dim_Alpha);
-extern COLORREF OWNERDRAW_NAME(SelectedTabTextColor, Olive_Color);
-extern COLORREF OWNERDRAW_NAME(TooltipBackgroundColor, Dark_Brown_Color);
+#define OWNERDRAW_DECLARE_DEFAULT(type, expansion, base, value) extern type OWNERDRAW_NAME(expansion, base);
+OWNERDRAW_DEFAULTS(OWNERDRAW_DECLARE_DEFAULT)
+#undef OWNERDRAW_DECLARE_DEFAULT
 
 // Sets every default above.
 void OWNERDRAW_NAME(Initialize, Init_Default_Colors)();
 
+// Set once the two window classes are registered.
+extern bool Classes_Registered;
 // Registers "ComboDropWin" and "NewEdit" once.
 void Register_Window_Classes();
 // Subclasses the dialog and every control, swapping visible edit fields for "NewEdit" windows,

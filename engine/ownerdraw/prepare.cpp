@@ -18,60 +18,20 @@ constexpr DWORD LIST_NO_INTEGRAL_HEIGHT = 0x0100;
 
 namespace OwnerDraw {
 
-int OWNERDRAW_NAME(ControlInsetPx, Border_Width);
-int OWNERDRAW_NAME(ScrollButtonBevelAlpha, Glow_Color);
-COLORREF OWNERDRAW_NAME(PrimaryTextColor, Text_Color);
-COLORREF OWNERDRAW_NAME(AltComboTextColor, Highlight_Text_Color);
-COLORREF OWNERDRAW_NAME(ImeCompositionTextColor, Tab_Text_Color);
-COLORREF OWNERDRAW_NAME(CaretColor, White_Color);
-COLORREF OWNERDRAW_NAME(ListSelectionFillColor, Fill_Color);
-COLORREF OWNERDRAW_NAME(AltSelectionFillColor, Pressed_Fill_Color);
-COLORREF OWNERDRAW_NAME(DefaultBorderColor, Default_Frame_Color);
-COLORREF OWNERDRAW_NAME(AltBorderColor, Alternate_Frame_Color);
-#if TV2_EDITION_QM
-COLORREF BevelLightColor;
-COLORREF BevelShadowColor;
-#endif
-COLORREF OWNERDRAW_NAME(DisabledTextColor, Disabled_Text_Color);
-COLORREF OWNERDRAW_NAME(AltDisabledTextColor, Light_Grey_Color);
-COLORREF OWNERDRAW_NAME(DisabledBorderColor, Frame_Color);
-COLORREF OWNERDRAW_NAME(AltDisabledBorderColor, Dark_Grey_Color);
-int OWNERDRAW_NAME(DisabledOverlayAlpha, Dim_Alpha);
-COLORREF OWNERDRAW_NAME(SelectedTabTextColor, Olive_Color);
-COLORREF OWNERDRAW_NAME(TooltipBackgroundColor, Dark_Brown_Color);
+// In place before any dialog paints, whether or not one was prepared.
+#define OWNERDRAW_DEFINE_DEFAULT(type, expansion, base, value) type OWNERDRAW_NAME(expansion, base) = value;
+OWNERDRAW_DEFAULTS(OWNERDRAW_DEFINE_DEFAULT)
+#undef OWNERDRAW_DEFINE_DEFAULT
 
 void OWNERDRAW_NAME(Initialize, Init_Default_Colors)() {
-    OWNERDRAW_NAME(ControlInsetPx, Border_Width) = 1;
-    OWNERDRAW_NAME(ScrollButtonBevelAlpha, Glow_Color) = 127;
-    OWNERDRAW_NAME(PrimaryTextColor, Text_Color) = 0x00FFFF;
-    OWNERDRAW_NAME(AltComboTextColor, Highlight_Text_Color) = 0xEEEEEE;
-    OWNERDRAW_NAME(ImeCompositionTextColor, Tab_Text_Color) = 0x009F9F;
-    OWNERDRAW_NAME(CaretColor, White_Color) = 0xFFFFFF;
-    OWNERDRAW_NAME(ListSelectionFillColor, Fill_Color) = 0x0000FF;
-    OWNERDRAW_NAME(AltSelectionFillColor, Pressed_Fill_Color) = 0x626262;
-    OWNERDRAW_NAME(DefaultBorderColor, Default_Frame_Color) = 0x0000FF;
-    OWNERDRAW_NAME(AltBorderColor, Alternate_Frame_Color) = 0x929292;
-#if TV2_EDITION_QM
-    BevelLightColor = 0xC5BEA7;
-    BevelShadowColor = 0x807A68;
-#endif
-    OWNERDRAW_NAME(DisabledTextColor, Disabled_Text_Color) = 0x00009F;
-    OWNERDRAW_NAME(AltDisabledTextColor, Light_Grey_Color) = 0x8F8F8F;
-    OWNERDRAW_NAME(DisabledBorderColor, Frame_Color) = 0x00009F;
-    OWNERDRAW_NAME(AltDisabledBorderColor, Dark_Grey_Color) = 0x646464;
-    OWNERDRAW_NAME(DisabledOverlayAlpha, Dim_Alpha) = 96;
-    OWNERDRAW_NAME(SelectedTabTextColor, Olive_Color) = 0x00AAAA;
-    OWNERDRAW_NAME(TooltipBackgroundColor, Dark_Brown_Color) = 0x221B0B;
+#define OWNERDRAW_RESET_DEFAULT(type, expansion, base, value) OWNERDRAW_NAME(expansion, base) = value;
+    OWNERDRAW_DEFAULTS(OWNERDRAW_RESET_DEFAULT)
+#undef OWNERDRAW_RESET_DEFAULT
 }
-
-namespace {
 
 bool Classes_Registered;
 
-// The defaults are in place before any dialog paints, whether or not one was prepared.
-struct DefaultsAtStart {
-    DefaultsAtStart() { OWNERDRAW_NAME(Initialize, Init_Default_Colors)(); }
-} const defaults_at_start;
+namespace {
 
 bool Same_Class(char const* a, char const* b) {
     return strcasecmp(a, b) == 0;
@@ -126,18 +86,22 @@ LRESULT CALLBACK New_Edit_Window_Proc(HWND window, UINT message, WPARAM wparam, 
 
 void Register_Window_Classes() {
     if (Classes_Registered) return;
-    WNDCLASSA drop{};
-    drop.style = 3;
-    drop.lpfnWndProc = ComboDropWindowHandler;
-    drop.hInstance = GetModuleHandleA(nullptr);
-    drop.lpszClassName = "ComboDropWin";
-    RegisterClassA(&drop);
-    WNDCLASSA edit{};
-    edit.style = 131;
-    edit.lpfnWndProc = New_Edit_Window_Proc;
-    edit.hInstance = GetModuleHandleA(nullptr);
-    edit.lpszClassName = "NewEdit";
-    RegisterClassA(&edit);
+    // Redraw on both size changes; the entry field also draws in its parent's context.
+    struct Class {
+        char const* name;
+        UINT style;
+        WNDPROC procedure;
+    };
+    Class const classes[] = {{"ComboDropWin", 3, ComboDropWindowHandler},
+                             {"NewEdit", 131, New_Edit_Window_Proc}};
+    for (Class const& c : classes) {
+        WNDCLASSA description{};
+        description.style = c.style;
+        description.lpfnWndProc = c.procedure;
+        description.hInstance = GetModuleHandleA(nullptr);
+        description.lpszClassName = c.name;
+        RegisterClassA(&description);
+    }
     Classes_Registered = true;
 }
 

@@ -1,8 +1,7 @@
-# The window records, their dictionaries and the subclassing of a dialog's windows.
-list(APPEND AREA_SOURCES record.cpp)
-list(APPEND AREA_SOURCES stand_ins.cpp)
-list(APPEND AREA_SOURCES prepare.cpp)
-list(APPEND AREA_SOURCES art.cpp)
-list(APPEND AREA_SOURCES classify.cpp)
-list(APPEND AREA_SOURCES layout.cpp)
-list(APPEND AREA_SOURCES tooltip.cpp)
+# The window records, their dictionaries and the preparation of a dialog's windows: the
+# classification, tooltip labels, art and layout. Each file is an object of its own, so that a
+# program of the containers and the image cache alone links none of them (they reach the
+# session, the rules, the input recorder and the front end, which such a program does not link).
+set(OWNERDRAW_WINDOW_SOURCES record.cpp stand_ins.cpp prepare.cpp art.cpp classify.cpp layout.cpp tooltip.cpp)
+list(APPEND AREA_SOURCES ${OWNERDRAW_WINDOW_SOURCES})
+set_source_files_properties(${OWNERDRAW_WINDOW_SOURCES} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,4 +1,5 @@
-// Stand-ins until the control procedures are built: the class procedures handle nothing.
+// Stand-ins until the control procedures are built: the class procedures hand every message to the
+// window's previous procedure.
 #include "foundation/standin.h"
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/stand_ins.h"
@@ -6,10 +7,12 @@
 
 namespace OwnerDraw {
 
+// Until each class procedure is built, its windows keep the behaviour of their previous procedure.
 #define OWNERDRAW_CLASS_STAND_IN(name)                                                                       \
-    LRESULT CALLBACK name(HWND, UINT, WPARAM, LPARAM) {                                                      \
+    LRESULT CALLBACK name(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {                         \
         STAND_IN("OwnerDraw::" #name);                                                                       \
-        return 0;                                                                                            \
+        WNDPROC const previous = Find_Original_Proc(window);                                                 \
+        return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;         \
     }
 
 OWNERDRAW_CLASS_STAND_IN(ScrollBarHandler)
@@ -66,9 +69,15 @@ ShapeSet* Dialog_Backdrop_Shape(int) {
 
 ShapeSet* Art_Dialog_Back640;
 ShapeSet* Art_Dialog_Back;
+#if TV2_EDITION_QM
 ShapeSet* Art_Chat_Back;
 ShapeSet* Art_Score_Screen;
 ShapeSet* Art_Button_Back;
+#else
+ShapeSet*& Art_Chat_Back = Art_Dialog_Back;
+ShapeSet*& Art_Score_Screen = Art_Dialog_Back;
+ShapeSet*& Art_Button_Back = Art_Dialog_Back;
+#endif
 
 ShapeSet* Control_Art_Shape(int, int) {
     STAND_IN("Control_Art_Shape");

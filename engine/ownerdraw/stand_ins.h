@@ -3,7 +3,6 @@
 #pragma once
 
 #include "foundation/point.h"
-#include "frontend/sidebar_art.h"
 
 class ConvertClass;
 typedef struct SHPStruct ShapeSet;
@@ -34,9 +33,16 @@ ConvertClass* Get_Backdrop_Drawer_700();
 ShapeSet* Dialog_Backdrop_Shape(int dialog_id);
 extern ShapeSet* Art_Dialog_Back640;
 extern ShapeSet* Art_Dialog_Back;
+#if TV2_EDITION_QM
 extern ShapeSet* Art_Chat_Back;
 extern ShapeSet* Art_Score_Screen;
 extern ShapeSet* Art_Button_Back;
+#else
+// Every dialog of the base edition uses the general backdrop.
+extern ShapeSet*& Art_Chat_Back;
+extern ShapeSet*& Art_Score_Screen;
+extern ShapeSet*& Art_Button_Back;
+#endif
 
 // The animation shape the interface art gives a control of a dialog (the side picture, the
 // campaign strips, the wait cursor, the score frame), and the side picture's file name.
@@ -44,13 +50,13 @@ ShapeSet* Control_Art_Shape(int dialog_id, int control_id);
 char const* Side_Picture_Name();
 
 namespace OwnerDraw {
+// The menus' strip button.
 extern ShapeSet* SmallButtonAnimShape;
 } // namespace OwnerDraw
 
-// The strip geometry of the menus and of the in-game sidebar.
+// The menus' strip geometry: the first slot (its height the pitch) and the strip's foot.
 extern TRect<int>* Button_Strip_Top;
 extern TRect<int>* Button_Strip_Bottom;
-// The sidebar's own strips and side button (landed with the sidebar art).
 
 // The scenario player's side.
 int Scenario_Player_Side();

@@ -1,0 +1,154 @@
+// The dialog pictures cached by the first window subclassed in a run (missing ones skipped, none
+// read again), the two kept as 8-bit pictures, and each dialog's drawer and backdrops chosen by
+// its id out of a game, per edition.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "files/ramfile.h"
+#include "files/shpref.h"
+#include "foundation/globals.h"
+#include "graphics/bsurface.h"
+#include "graphics/dsurface.h"
+#include "graphics/palette.h"
+#include "graphics/pcx.h"
+#include "ownerdraw/oddraw.h"
+#include "ownerdraw/ownerdraw.h"
+#include "ownerdraw/stand_ins.h"
+#include "ownerdraw/surfcache.h"
+#include "session/session.h"
+#include "tests/engine/ownerdraw/dialog_opening.h"
+#include "winport/core/paths.h"
+
+namespace ownerdraw_test {
+namespace {
+
+bool& Pictures_Ready() {
+#if TV2_EDITION_QM
+    return Game::PCXInitialized;
+#else
+    return OwnerDraw::Masks_Ready;
+#endif
+}
+
+// A 4 x 2 picture of pixel value v at every place, entry v of its palette (v, 255 - v, 7).
+std::string Art_Picture(int v) {
+    BSurface s(4, 2, 1);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 4; x++) s.Put_Pixel({x, y}, v);
+    PaletteClass palette;
+    for (int i = 0; i < 256; i++) palette[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), 7);
+    std::vector<char> block(1 << 16);
+    RAMFileClass file(block.data(), int(block.size()));
+    EXPECT_EQ(Write_PCX_File(file, s, &palette), PCX_WRITTEN);
+    return std::string(block.data(), size_t(file.Size()));
+}
+
+class Art : public Opening {
+protected:
+    void SetUp() override {
+        Opening::SetUp();
+        DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+        DSurface::Set_Pixel_Format(f);
+        char const* names[256];
+        int const count = ODPictureNames(names, 256);
+        for (int i = 1; i < count; i++) SurfaceCache.Remove(names[i]);
+        SurfaceCache.Remove("dlgback.pcx");
+        Pictures_Ready() = false;
+        OwnerDraw::Dialog_Back_Name = "dlgback.pcx";
+        Art_Dialog_Back640 = &general640;
+        Art_Dialog_Back = &general;
+#if TV2_EDITION_QM
+        Art_Chat_Back = &chat;
+#endif
+    }
+    void TearDown() override {
+        OwnerDraw::Dialog_Back_Name = nullptr;
+        Art_Dialog_Back640 = nullptr;
+        Art_Dialog_Back = nullptr;
+#if TV2_EDITION_QM
+        Art_Chat_Back = nullptr;
+#endif
+        Opening::TearDown();
+    }
+    void Put(std::string const& name, int value) {
+        tree.data_file(name, Art_Picture(value));
+        tv2port::paths_testing::forget_listings();
+    }
+
+    SHPStruct general640{0, 640, 480, 1};
+    SHPStruct general{0, 800, 600, 1};
+    SHPStruct chat{0, 400, 300, 1};
+};
+
+TEST_F(Art, EachEditionListsItsPictures) {
+    char const* names[256];
+    EXPECT_EQ(ODPictureNames(names, 256), QM ? 192 : 134);
+    EXPECT_STREQ(names[0], "dlgback.pcx");
+    EXPECT_STREQ(names[1], "aegisi.pcx");
+    EXPECT_STREQ(names[QM ? 191 : 133], QM ? "mpyscrnlbar10.pcx" : "pingr.pcx");
+}
+
+TEST_F(Art, TheFirstSubclassedWindowCachesThePicturesOnce) {
+    Put("dlgback.pcx", 3);
+    Put("aegisi.pcx", 5);
+    Put("dlgsysi.pcx", 9);
+    Put("dlgsysa.pcx", 40);
+    Put("mpyscrnlbar10.pcx", 6);
+    Open_Statics(900, {1});
+    EXPECT_TRUE(Pictures_Ready());
+    EXPECT_NE(ODRComponentMask, 0);
+
+    Surface* const back = SurfaceCache.GetSurface("dlgback.pcx", nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Bytes_Per_Pixel(), 2);
+    ASSERT_NE(SurfaceCache.GetSurface("aegisi.pcx", nullptr), nullptr);
+    EXPECT_EQ(SurfaceCache.GetSurface("veili.pcx", nullptr), nullptr);
+    EXPECT_EQ(SurfaceCache.GetSurface("mpyscrnlbar10.pcx", nullptr) != nullptr, QM);
+
+    unsigned char palette[768] = {};
+    Surface* const indexed = SurfaceCache.GetSurface("dlgsysi.pcx", palette);
+    ASSERT_NE(indexed, nullptr);
+    EXPECT_EQ(indexed->Bytes_Per_Pixel(), 1);
+    EXPECT_EQ(indexed->Get_Pixel(Point2D{1, 1}), 9);
+    EXPECT_EQ(palette[9 * 3 + 1], 255 - 9);
+    // The mask keeps each pixel's red: the palette's entry 40 is red 40.
+    Surface* const mask = SurfaceCache.GetSurface("dlgsysa.pcx", nullptr);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->Bytes_Per_Pixel(), 1);
+    EXPECT_EQ(mask->Get_Pixel(Point2D{2, 0}), 40);
+
+    // A later dialog reads no file.
+    SurfaceCache.Remove("aegisi.pcx");
+    Open_Statics(901, {1});
+    EXPECT_EQ(SurfaceCache.GetSurface("aegisi.pcx", nullptr), nullptr);
+}
+
+TEST_F(Art, EachDialogGetsItsBackdrops) {
+    HWND const plain = Open_Statics(900, {1});
+    EXPECT_EQ(OwnerDraw::Control_Shape_640(plain), &general640);
+    EXPECT_EQ(OwnerDraw::Control_Shape(plain), &general);
+    EXPECT_EQ(OwnerDraw::Control_Drawer(plain), nullptr);
+    // The chat art in the expansion; the base's only backdrop is the general one.
+    HWND const score = Open_Statics(3014, {1});
+    EXPECT_EQ(OwnerDraw::Control_Shape_640(score), QM ? &chat : &general);
+    EXPECT_EQ(OwnerDraw::Control_Shape(score), QM ? &chat : &general);
+    // Controls and windows without a record have none.
+    EXPECT_EQ(OwnerDraw::Control_Shape(MainWindow), nullptr);
+    EXPECT_EQ(OwnerDraw::Control_Shape_640(MainWindow), nullptr);
+    EXPECT_EQ(OwnerDraw::Set_Control_Art(MainWindow), nullptr);
+}
+
+TEST_F(Art, InAMultiplayerGameADialogKeepsNoArt) {
+    Session.InGame = 1;
+    HWND const dialog = Open_Statics(3014, {1});
+    EXPECT_EQ(OwnerDraw::Control_Drawer(dialog), nullptr);
+    EXPECT_EQ(OwnerDraw::Control_Shape(dialog), nullptr);
+    EXPECT_EQ(OwnerDraw::Control_Shape_640(dialog), nullptr);
+}
+
+} // namespace
+} // namespace ownerdraw_test
