@@ -29,10 +29,6 @@ HWND Custom_Message_Box(WCHAR const* text, WCHAR const* cancel_caption, bool* ca
 INT_PTR Default_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The control is drawn disabled.
 bool Is_Control_Disabled(HWND control);
-// A single-line edit text in `rect`: the caret at `length`, the 24-bit colour, the scroll position
-// (in and out), the focus, password and highlight flags, and how many characters show (0 all).
-void Draw_Edit_Text(Surface* surface, TRect<int>& rect, unsigned short const* text, int length, BitFont* font,
-                    unsigned colour, int* scroll, int has_focus, int password, int highlight, int shown);
 // The text of a hot-key control's value ("Shift+Ctrl+A"), in one buffer each call reuses; empty
 // for 0.
 WCHAR const* Hotkey_Text(int hotkey);

@@ -386,23 +386,3 @@ double ProgressScreenClass::Get_Total_Progress() const {
     }
     return least;
 }
-
-// Until the edit fields are drawn by their owner: the shown characters over a black box, with no
-// caret and no scrolling.
-void OwnerDraw::Draw_Edit_Text(Surface* surface, TRect<int>& rect, unsigned short const* text, int length,
-                               BitFont*, unsigned colour, int*, int, int, int highlight, int shown) {
-    STAND_IN("OwnerDraw::Draw_Edit_Text");
-    if (surface == nullptr || text == nullptr) return;
-    // The edit fields' work buffer: 2047 characters and the terminator.
-    enum { WORK = 2048 };
-    unsigned short line[WORK];
-    int count = shown > 0 && shown < length ? shown : length;
-    if (count > WORK - 1) count = WORK - 1;
-    int i = 0;
-    for (; i < count && text[i] != 0; ++i) line[i] = text[i];
-    line[i] = 0;
-    Point2D const origin{0, 0};
-    unsigned const pixel = DSurface::Pack(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    Simple_Text_Print(line, surface, &rect, &origin, pixel, 0,
-                      highlight != 0 ? unsigned(TPF_SOLID_BACKGROUND) : 0u);
-}

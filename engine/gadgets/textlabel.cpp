@@ -1,7 +1,7 @@
 // The text label: a line of text drawn through the edit-text routine, optionally typed out.
 #include "gadgets/textlabel.h"
 
-#include "frontend/ownerdraw.h"
+#include "ownerdraw/odkit.h"
 #include "gadgets/textprint.h"
 #include "graphics/bitfont.h"
 #include "graphics/palette.h"

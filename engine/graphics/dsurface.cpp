@@ -102,6 +102,10 @@ unsigned short* DSurface::Build_Remap_Table(unsigned short* table, int count, Pa
 
 // Percent is the first pixel's share; 25 and 75 mix by quarters with the quarter mask so that
 // no channel carries into its neighbour.
+unsigned short DSurface::Build_Hicolor_Pixel(RGBClass const& colour) {
+    return static_cast<unsigned short>(Pack(colour.Red, colour.Green, colour.Blue));
+}
+
 unsigned short DSurface::Blend_Pixel(unsigned short a, unsigned short b, int percent) {
     const unsigned half_a = (a >> 1) & HalfbrightMask, half_b = (b >> 1) & HalfbrightMask;
     const unsigned quarter_a = (a >> 2) & QuarterbrightMask, quarter_b = (b >> 2) & QuarterbrightMask;

@@ -118,6 +118,14 @@ public:
     static unsigned Red_Of(unsigned pixel) { return ((pixel >> RedRight) << RedLeft) & 0xFF; }
     static unsigned Green_Of(unsigned pixel) { return ((pixel >> GreenRight) << GreenLeft) & 0xFF; }
     static unsigned Blue_Of(unsigned pixel) { return ((pixel >> BlueRight) << BlueLeft) & 0xFF; }
+    // The three bytes as a pixel of the current format.
+    static unsigned short Build_Hicolor_Pixel(RGBClass const& colour);
+#if TV2_EDITION_QM
+    // The pixel's channels at bits 0, 8 and 16 (0x00BBGGRR), their dropped low bits 0.
+    static unsigned Deconstruct_Hicolor_Pixel(unsigned pixel) {
+        return Red_Of(pixel) | (Green_Of(pixel) << 8) | (Blue_Of(pixel) << 16);
+    }
+#endif
 
     static int RedRight;
     static int RedLeft;

@@ -17,18 +17,7 @@ class MovieHandle;
 class Surface;
 typedef struct SHPStruct ShapeSet;
 
-// The layer's own messages that the preparation sends or that its callers exchange.
-enum OwnerDrawControlMessage : UINT {
-    ODM_INITCONTROL = 1175,
-    ODM_STARTANIM = 1235,
-    ODM_SETCONTROLVALUE = 1253,
-    ODM_SETCONTROLFLAG = 1254,
-    ODM_GETCONTROLFLAG = 1255,
-    ODM_ITEMFROMPOINT = 1256,
-    ODM_GETTIPTEXT = 1257,
-    ODM_SLIDEINDONE = 1260,
-    ODM_STARTTYPING = 1262,
-};
+#include "ownerdraw/odmessages.h"
 
 extern "C" {
 // A window's procedure, user data or dialog-user slot, which hold whole pointers.

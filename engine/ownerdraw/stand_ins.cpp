@@ -1,6 +1,5 @@
-// Stand-ins until the painters and control procedures are built: the common procedure hands every
-// message to the window's previous procedure and forgets the window when it goes; the class
-// procedures handle nothing.
+// Stand-ins until the control procedures are built: the class procedures hand every message to the
+// window's previous procedure.
 #include "foundation/standin.h"
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/stand_ins.h"
@@ -8,19 +7,12 @@
 
 namespace OwnerDraw {
 
-LRESULT CALLBACK DefaultHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    STAND_IN("OwnerDraw::DefaultHandler");
-    WNDPROC const previous = Find_Original_Proc(window);
-    LRESULT const result = previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam)
-                                               : DefWindowProcA(window, message, wparam, lparam);
-    if (message == WM_NCDESTROY) Restore_Child(window, 0);
-    return result;
-}
-
+// Until each class procedure is built, its windows keep the behaviour of their previous procedure.
 #define OWNERDRAW_CLASS_STAND_IN(name)                                                                       \
-    LRESULT CALLBACK name(HWND, UINT, WPARAM, LPARAM) {                                                      \
+    LRESULT CALLBACK name(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {                         \
         STAND_IN("OwnerDraw::" #name);                                                                       \
-        return 0;                                                                                            \
+        WNDPROC const previous = Find_Original_Proc(window);                                                 \
+        return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;         \
     }
 
 OWNERDRAW_CLASS_STAND_IN(ScrollBarHandler)

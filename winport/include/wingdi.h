@@ -91,6 +91,7 @@ typedef struct tagTEXTMETRICA {
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
 #define ANSI_FIXED_FONT 11
+#define SYSTEM_FONT 13
 #define DEFAULT_GUI_FONT 17
 
 #define GM_ADVANCED 2

@@ -165,6 +165,50 @@ typedef const MSGBOXPARAMSA* LPCMSGBOXPARAMSA;
 #define WM_IME_KEYUP 0x0291
 #define WM_USER 0x0400
 
+// The messages, commands and records the owner-drawn windows handle.
+#define WM_SETCURSOR 0x0020
+#define WM_DRAWITEM 0x002B
+#define WM_WINDOWPOSCHANGING 0x0046
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCMBUTTONDBLCLK 0x00A9
+#define WM_SYSCHAR 0x0106
+#define EM_GETSEL 0x00B0
+#define CB_ADDSTRING 0x0143
+#define CB_GETLBTEXT 0x0148
+#define CB_INSERTSTRING 0x014A
+#define CB_FINDSTRING 0x014C
+#define CB_SELECTSTRING 0x014D
+#define CB_FINDSTRINGEXACT 0x0158
+#define LB_INSERTSTRING 0x0181
+#define LB_GETTEXT 0x0189
+#define LB_SELECTSTRING 0x018C
+#define LB_FINDSTRING 0x018F
+#define LB_FINDSTRINGEXACT 0x01A2
+#define GW_HWNDPREV 3
+#define ODT_BUTTON 4
+#define SWP_NOOWNERZORDER 0x0200
+#define HWND_TOP ((HWND)0)
+typedef struct tagWINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+} WINDOWPOS, *LPWINDOWPOS;
+typedef struct tagDRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+} DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
+
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 

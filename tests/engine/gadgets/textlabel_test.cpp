@@ -7,8 +7,11 @@
 
 #include "files/ramfile.h"
 #include "frontend/ownerdraw.h"
+#include "ownerdraw/oddraw.h"
+#include "ownerdraw/ownerdraw.h"
 #include "gadgets/gadget.h"
 #include "gadgets/textlabel.h"
+#include "foundation/globals.h"
 #include "graphics/bitfont.h"
 #include "graphics/bsurface.h"
 #include "graphics/palette.h"
@@ -189,6 +192,37 @@ TEST_F(Label, NothingIsDrawnHiddenWithoutSchemeOrWithoutRoom) {
     scheme = new ColorScheme("LabelInk", colour, palette, palette, 1, true);
     EXPECT_FALSE(label.Draw_Me(true));
     EXPECT_TRUE(EditTextCalls.empty());
+}
+
+} // namespace textlabel_test
+
+namespace textlabel_test {
+
+// A chat line longer than its field, typed into with the focus: the edit line scrolls so that its
+// last characters and the caret show at the field's right end.
+TEST_F(Label, ALongChatLineShowsItsEndAfterScrolling) {
+    std::vector<unsigned short> text(297, 'a');
+    for (char c : {'X', 'Y', 'Z'}) text.push_back(static_cast<unsigned short>(c));
+    text.push_back(0);
+    bool const saved_focus = GameInFocus;
+    GameInFocus = true;
+    // The layer's colours and channel masks, which its first dialog sets up: the caret's white
+    // is blended through them.
+    OwnerDraw::OWNERDRAW_NAME(Initialize, Init_Default_Colors)();
+    ODInitMasks();
+    TextLabelClass label(text.data(), 10, 20, 0, 0x46);
+    label.MaxPixelWidth = 200;
+    label.Set_Focus();
+    surface.Fill(0);
+    ASSERT_TRUE(label.Draw_Me(true));
+    // 61 small letters (3 pixels each) and three capitals (4 each) fill the 195 pixels.
+    EXPECT_EQ(label.ScrollOffset, 236);
+    // "Z" lies at 10 + 183 + 8, the caret right after the last capital's spacing.
+    EXPECT_NE(surface.Get_Pixel({202, 20}), 0);
+    EXPECT_NE(surface.Get_Pixel({205, 21}), 0);
+    EXPECT_NE(surface.Get_Pixel({206, 21}), 0);
+    label.Clear_Focus();
+    GameInFocus = saved_focus;
 }
 
 } // namespace textlabel_test

@@ -19,6 +19,7 @@
 #include "graphics/pcx.h"
 #include "ownerdraw/oddraw.h"
 #include "ownerdraw/surfcache.h"
+#include "tests/engine/ownerdraw/pixel_formats.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/picture_files.h"
 #include "winport/core/paths.h"
@@ -27,17 +28,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-void Use_Format(unsigned red, unsigned green, unsigned blue) {
-    DSurfacePixelFormat f{32, 0x40, 0, 16, red, green, blue, 0};
-    DSurface::Set_Pixel_Format(f);
-    ODInitMasks();
-}
-void Use_565() {
-    Use_Format(0xF800, 0x07E0, 0x001F);
-}
-void Use_555() {
-    Use_Format(0x7C00, 0x03E0, 0x001F);
-}
+using odtest::Use_555;
+using odtest::Use_565;
 
 // A picture whose pixel at (x, y) is `pixel(x, y)`, with entry v of its palette (255 - v, v, v / 2).
 Bytes PCX_Of(int width, int height, int (*pixel)(int, int)) {
