@@ -3,9 +3,10 @@ house deploys its base vehicle, builds a power plant and a barracks from the sid
 them, trains two soldiers, selects them with a box, sends them to a cell and attacks the rival's
 base vehicle, all by scripted mouse and key events. After each step the check reads the game's
 objects ("objects" order). A second run moves the barracks' placement click onto the yard: the
-placement is refused and the check says so. A third run plays demo_input_orders.txt after the
-opening: select by click, add to the selection, stop, sell mode, a team made and recalled by its
-number key, guard and scatter keys.
+placement is refused and the check says so. The script's game is recorded (-RECORD) and replayed
+from its recording alone (-PLAY): the frame checksums and the last objects are the same. A run
+plays demo_input_orders.txt after the opening: select by click, add to the selection, stop, sell
+mode, a team made and recalled by its number key, guard and scatter keys.
 
 
 The expansion's command bar offers no Stop button to the script, its sell mode has not sold a
@@ -36,7 +37,9 @@ MONEY = re.compile(r"^harness-objects (\d+) end \d+ money (-?\d+)$")
 OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d)$")
 
 
-def play(program, demo, edition, work, script, last=LAST, checks=CHECKS):
+def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=None):
+    """The run's objects by frame and its log. `record` "-RECORD" keeps the player's input in the
+    write folder's session.ipb, "-PLAY" replays it (no script then); both log the frame checksums."""
     write = os.path.join(work, "write-" + edition)
     os.makedirs(write, exist_ok=True)
     # Only the base vehicles: the seats' armies would fight before the first building stands.
@@ -50,8 +53,12 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS):
     for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT"):
         env.pop(key, None)
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
-               "--skirmish=DEMOMP2.MAP", "--run-to=frames", f"--skirmish-frames={last}", "--run-seconds=600",
-               "--input-script=" + script]
+               "--skirmish=DEMOMP2.MAP", "--run-to=frames", f"--skirmish-frames={last}", "--run-seconds=600"]
+    if record != "-PLAY":
+        command.append("--input-script=" + script)
+    if record:
+        command.append("--game-args=" + record)
+        env.update(TV2_NATIVE_CRC_LOG="1", TV2_NATIVE_DEBUG_LOG="1")
     done = subprocess.run(command, env=env, capture_output=True, timeout=900)
     log = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
     if done.returncode != 0:
@@ -68,6 +75,24 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS):
         if m:
             state.setdefault("money", []).append((int(m.group(1)), int(m.group(2))))
     return state, log
+
+
+def crc_lines(log):
+    return [line for line in log.splitlines() if line.startswith("crc ")]
+
+
+def replay(program, demo, edition, work):
+    """The script's game recorded, then replayed from its input recording alone: (name, holds,
+    detail) of the frame checksums and the objects both runs end with."""
+    recorded, recorded_log = play(program, demo, edition, work, SCRIPT, record="-RECORD")
+    played, played_log = play(program, demo, edition, work, SCRIPT, record="-PLAY")
+    live, again = crc_lines(recorded_log), crc_lines(played_log)
+    differs = next((f"{a} / {b}" for a, b in zip(live, again) if a != b), None)
+    yield (f"the replay's {len(again)} crc lines equal the recorded game's {len(live)}",
+           len(live) == LAST and live == again, differs)
+    barracks = [o for o in played.get(LAST, []) if o["player"] and o["type"] == "DEMOBARR"]
+    yield ("the replay ends with the recorded game's objects, the barracks among them",
+           played.get(LAST) == recorded.get(LAST) and len(barracks) == 1, (recorded.get(LAST), played.get(LAST)))
 
 
 def steps(state):
@@ -180,6 +205,10 @@ def main():
                 failures.append(f"{edition}: a placement on the yard's cell was not refused")
             if not placed["the power plant built and placed at 14,21"]:
                 failures.append(f"{edition}: the occupied-cell run went wrong before the barracks")
+            for name, holds, detail in replay(program, demo, edition, work):
+                print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
+                if not holds:
+                    failures.append(f"{edition}: {name}: {detail}")
             state, log = play(program, demo, edition, work, orders, last=ORDERS_LAST, checks=ORDER_CHECKS)
             for name, holds, detail in order_steps(state, edition == "tv2"):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
