@@ -311,8 +311,8 @@ TEST_F(Recorder, RecordsOfARunningGamePlayAtTheirFramesWhateverTheLoadingTook) {
         int frame;
         UINT message;
     };
-    std::vector<Step> const game = {{1, 0}, {2, WM_KEYDOWN}, {3, WM_KEYUP}, {3, WM_KEYDOWN}, {4, 0}, {5, 0},
-                                    {6, WM_KEYUP}};
+    std::vector<Step> const game = {{1, 0}, {2, WM_KEYDOWN}, {3, WM_KEYUP}, {3, WM_KEYDOWN},
+                                    {4, 0}, {5, 0},          {6, WM_KEYUP}};
     for (Step const& step : game) {
         Frame = step.frame;
         if (step.message != 0) Post(step.message, 'Q', 1);
@@ -325,7 +325,9 @@ TEST_F(Recorder, RecordsOfARunningGamePlayAtTheirFramesWhateverTheLoadingTook) {
         int frame;
         UINT message;
         WPARAM key;
-        bool operator==(Heard const& o) const { return frame == o.frame && message == o.message && key == o.key; }
+        bool operator==(Heard const& o) const {
+            return frame == o.frame && message == o.message && key == o.key;
+        }
     };
     auto keys = [](std::vector<Heard> const& all) {
         std::vector<Heard> out;
@@ -333,8 +335,11 @@ TEST_F(Recorder, RecordsOfARunningGamePlayAtTheirFramesWhateverTheLoadingTook) {
             if (h.message == WM_KEYDOWN || h.message == WM_KEYUP) out.push_back(h);
         return out;
     };
-    std::vector<Heard> const expected = {{0, WM_KEYDOWN, 'L'}, {2, WM_KEYDOWN, 'Q'}, {3, WM_KEYUP, 'Q'},
-                                         {3, WM_KEYDOWN, 'Q'}, {6, WM_KEYUP, 'Q'}};
+    std::vector<Heard> const expected = {{0, WM_KEYDOWN, 'L'},
+                                         {2, WM_KEYDOWN, 'Q'},
+                                         {3, WM_KEYUP, 'Q'},
+                                         {3, WM_KEYDOWN, 'Q'},
+                                         {6, WM_KEYUP, 'Q'}};
     // A slower loading (more passes) and a quicker one (fewer than the first key's frame needs).
     for (int loading : {60, 12}) {
         SCOPED_TRACE(loading);
