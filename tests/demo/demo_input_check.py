@@ -12,8 +12,7 @@ repair mode.
 
 The expansion's command bar offers no Stop button to the script, its sell mode has not sold a
 building and its soldiers walking on when G is pressed stay on their way: Stop, sell, guard and
-scatter are checked in the base edition only; so is repair, since only the base edition's rival
-damages a building of the player's (the expansion's computer yard never ends its construction).
+scatter are checked in the base edition only, and so is repair.
 
 usage: demo_input_check.py TV2_DEMODATA TV2_NATIVE [EDITION...]"""
 import os
@@ -36,10 +35,11 @@ CHECKS = (150, 240, 410, 440, 600, 640, 880, 1150)
 LAST = 1150
 BARRACKS_CLICK = "420 click @=14,23"
 # The rival's building nearest to the soldiers at 9,17 when they are sent: the base edition's
-# computer has built its refinery at 13,16 by then (in the view as it is), the expansion's has its
-# yard alone (the view scrolled to it).
+# computer has built its refinery at 13,16 by then (in the view as it is), the expansion's a gun
+# turret at 15,16 (the view scrolled right first).
 ATTACK_CLICK = "700 keydown Right\n740 keyup Right\n900 click @!DEMOYARD\n"
-NEAREST = {"tv2": "900 click @=13,16\n", "qm": ATTACK_CLICK}
+NEAREST = {"tv2": ("900 click @=13,16\n", (13, 16)),
+           "qm": ("700 keydown Right\n740 keyup Right\n900 click @=15,16\n", (15, 16))}
 MONEY = re.compile(r"^harness-objects (\d+) end \d+ money (-?\d+)$")
 OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d) tgt (\S+)$")
 
@@ -103,7 +103,7 @@ def replay(program, demo, edition, work, script):
            played.get(LAST) == recorded.get(LAST) and len(barracks) == 1, (recorded.get(LAST), played.get(LAST)))
 
 
-def steps(state):
+def steps(state, target_cell=None):
     """(name, holds, detail) of each step of the game, read from the objects after it."""
     def own(frame, kind):
         return [o for o in state.get(frame, []) if o["player"] and o["type"] == kind]
@@ -129,13 +129,22 @@ def steps(state):
     there = own(880, "DGI")
     yield "both soldiers at the cell 9,17", len(there) == 2 and all(near(o["cell"], (9, 17), 2) for o in there), there
     buildings = [o for o in state.get(880, []) if not o["player"] and o["type"].startswith("DEMO")]
-    nearest = min(buildings, key=lambda o: max(abs(o["cell"][0] - 9), abs(o["cell"][1] - 17)), default=None)
+    def far(o):
+        return (o["cell"][0] - 9) ** 2 + (o["cell"][1] - 17) ** 2
+
+    # The clicked building, and none of the rival's nearer to the soldiers (a tie may stand beside it).
+    nearest = next((o for o in buildings if o["cell"] == target_cell), None)
+    if nearest is not None and any(far(o) < far(nearest) for o in buildings):
+        nearest = None
     after = [o for o in state.get(LAST, []) if nearest is not None and not o["player"] and
              (o["type"], o["cell"]) == (nearest["type"], nearest["cell"])]
+    # The rival's soldiers and tanks fight back: a soldier of the two may fall on the way.
     attackers = own(LAST, "DGI")
+    aimed = [o for o in attackers if o["mission"] == 1 and o["target"] is not None and nearest is not None and
+             all(0 <= o["target"][i] - nearest["cell"][i] <= 2 for i in (0, 1))]
     yield ("the soldiers attack the rival's nearest building and damage it",
            nearest is not None and (after == [] or after[0]["strength"] < nearest["strength"]) and
-           len(attackers) == 2 and all(o["mission"] == 1 for o in attackers), (nearest, after, attackers))
+           len(attackers) >= 1 and aimed == attackers, (nearest, after, attackers))
 
 
 def order_steps(state, full):
@@ -156,10 +165,12 @@ def order_steps(state, full):
            len(made) == 2 and not any(o["selected"] for o in made) and
            [o["selected"] for o in own(830, "DEMOBARR")] == [True] and
            len(recalled) == 2 and all(o["selected"] for o in recalled), made + recalled)
+    # Only a force-fire aims a soldier at a cell of open ground; the one the rival's fire hits may
+    # already be back on its area guard, still aiming there.
     aimed = own(925, "DGI")
     yield ("Ctrl and a click on open ground make the selected soldiers fire at that cell",
            all(o["target"] != (12, 19) for o in own(900, "DGI")) and len(aimed) == 2 and
-           all(o["mission"] == 1 and o["target"] == (12, 19) for o in aimed), aimed)
+           all(o["target"] == (12, 19) for o in aimed), aimed)
     if not full:
         return
     before, guarding = own(858, "DGI"), own(875, "DGI")
@@ -204,7 +215,7 @@ def main():
         for edition in editions:
             games[edition] = os.path.join(work, f"game-{edition}.txt")
             with open(games[edition], "w") as f:
-                f.write(text.replace(ATTACK_CLICK, NEAREST[edition]))
+                f.write(text.replace(ATTACK_CLICK, NEAREST[edition][0]))
         with open(ORDERS) as f:
             later = f.read()
         opening = [line for line in text.splitlines(True)
@@ -214,7 +225,7 @@ def main():
             f.write("".join(opening) + later)
         for edition in editions:
             state, log = play(program, demo, edition, work, games[edition])
-            for name, holds, detail in steps(state):
+            for name, holds, detail in steps(state, NEAREST[edition][1]):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
                 if not holds:
                     failures.append(f"{edition}: {name}: {detail}")
