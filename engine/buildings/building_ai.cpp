@@ -373,11 +373,9 @@ void BuildingClass::AI() {
     if (Ammo == 0 && !type->Hospital && !type->Armory) Ammo = type->Ammo;
 #endif
 
-#if TV2_EDITION_QM
-    if (IsReadyToCommence && BState != BSTATE_CONSTRUCTION && Commence()) IsReadyToCommence = false;
-#else
+    // Whatever the state: a building made in its construction state (a deployed base vehicle's)
+    // starts its queued construction here.
     if (IsReadyToCommence && Commence()) IsReadyToCommence = false;
-#endif
 
     if (QueuedBState != BSTATE_NONE) {
         if (QueuedBState != BState) {

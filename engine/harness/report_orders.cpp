@@ -831,7 +831,7 @@ void Start_Time_Warp(int frames) {
 }
 
 // Every object in play, each house's by its country's name: what a live game's check reads after
-// each step (cell, strength, mission, selection) and the player's money.
+// each step (cell, strength, mission, selection, the target's cell or "-") and the player's money.
 int Do_Objects() {
     int lines = 0;
     for (int i = 0; i < Technos.Count(); i++) {
@@ -840,10 +840,15 @@ int Do_Objects() {
         HouseClass const* house = techno->House;
         // A building by the cell it was placed on, anything else by the cell it stands on.
         Cell const cell = techno->Get_Cell();
-        std::fprintf(stderr, "harness-objects %d %s%s %s @%d,%d s%d m%d sel %d\n", int(Frame),
+        char target[32] = "-";
+        if (techno->Target != nullptr) {
+            Cell const at = Cell_Of(techno->Target->Center_Coord());
+            std::snprintf(target, sizeof target, "%d,%d", at.X, at.Y);
+        }
+        std::fprintf(stderr, "harness-objects %d %s%s %s @%d,%d s%d m%d sel %d tgt %s\n", int(Frame),
                      house->Class != nullptr ? house->Class->IDName : "?", house == PlayerPtr ? "*" : "",
                      Order_Type_Name(techno), cell.X, cell.Y, techno->Strength, techno->Get_Mission(),
-                     techno->IsSelected ? 1 : 0);
+                     techno->IsSelected ? 1 : 0, target);
         lines++;
     }
     std::fprintf(stderr, "harness-objects %d end %d money %d\n", int(Frame), lines,

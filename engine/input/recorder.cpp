@@ -62,6 +62,10 @@ int AudioFileRealPass = 0;
 bool AudioFileRealPassSeen = false;
 // Message numbers already refused in this playback: each is named once.
 std::set<uint32_t> RefusedMessages;
+// The last record played in a running game: its frame, its recorded pass and the pass it played at.
+int PlayedFrame = -1;
+int PlayedRecordPass = 0;
+int PlayedPass = 0;
 
 void Put_Word(uint8_t* at, int32_t value) {
     uint32_t const v = uint32_t(value);
@@ -212,6 +216,21 @@ void Give_Cursor(int x, int y) {
     LeaveCriticalSection(&AudioFileCursorLock);
 }
 
+// Whether a record's turn has come. The passes before a game runs (menus, loading) take as many
+// pumps as the machine's speed gives them, so a record made in a running game plays at its frame:
+// at the frame's first pass, and a later one of the same frame as many passes after the one before
+// it as when it was recorded. A record made outside a game plays at its pass.
+bool Record_Due(int frame, int pass) {
+    if (frame < 1) return MessageLoopCount >= pass;
+    if (Frame < frame) return false;
+    if (Frame == frame && PlayedFrame == frame && MessageLoopCount - PlayedPass < pass - PlayedRecordPass)
+        return false;
+    PlayedFrame = frame;
+    PlayedRecordPass = pass;
+    PlayedPass = MessageLoopCount;
+    return true;
+}
+
 // The playback side of a peek: true with a recorded message, false when its pass has not come.
 // Ends playback (mode 0) at the file's end, at a damaged record or at a real Escape.
 bool Play_Back(MSG* msg) {
@@ -241,7 +260,7 @@ bool Play_Back(MSG* msg) {
             for (int i = 0; i < 3; ++i) AudioFileNextHeader[i] = Get_Word(header + 4 * i);
             AudioFileHeaderRead = true;
         }
-        if (MessageLoopCount < AudioFileNextHeader[1]) return false;
+        if (!Record_Due(AudioFileNextHeader[0], AudioFileNextHeader[1])) return false;
         AudioFileHeaderRead = false;
         int const kind = AudioFileNextHeader[2];
         if (kind != RECORD_CURSOR && kind != RECORD_MESSAGE) {
@@ -403,6 +422,7 @@ bool Audio_File_Open_Stream(char const* name) {
     AudioFileFillFailed = false;
     AudioFileHeaderRead = false;
     AudioFileRealPassSeen = false;
+    PlayedFrame = -1;
     RefusedMessages.clear();
     if (AudioFileStream != nullptr) {
         std::snprintf(AudioFileName, sizeof AudioFileName, "%s", name);

@@ -1,16 +1,18 @@
 """The live skirmish of tests/demo/demo_input.txt through the program, both editions: the player's
 house deploys its base vehicle, builds a power plant and a barracks from the sidebar and places
 them, trains two soldiers, selects them with a box, sends them to a cell and attacks the rival's
-base vehicle, all by scripted mouse and key events. After each step the check reads the game's
+nearest building, all by scripted mouse and key events. After each step the check reads the game's
 objects ("objects" order). A second run moves the barracks' placement click onto the yard: the
-placement is refused and the check says so. A third run plays demo_input_orders.txt after the
-opening: select by click, add to the selection, stop, sell mode, a team made and recalled by its
-number key, guard and scatter keys.
+placement is refused and the check says so. The script's game is recorded (-RECORD) and replayed
+from its recording alone (-PLAY): the frame checksums and the last objects are the same. A run
+plays demo_input_orders.txt after the opening: select by click, add to the selection, stop, sell
+mode, a team made and recalled by its number key, guard and scatter keys, force-fire on the ground,
+repair mode.
 
 
 The expansion's command bar offers no Stop button to the script, its sell mode has not sold a
 building and its soldiers walking on when G is pressed stay on their way: Stop, sell, guard and
-scatter are checked in the base edition only.
+scatter are checked in the base edition only, and so is repair.
 
 usage: demo_input_check.py TV2_DEMODATA TV2_NATIVE [EDITION...]"""
 import os
@@ -22,7 +24,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "demo_input.txt")
 ORDERS = os.path.join(HERE, "demo_input_orders.txt")
-ORDER_CHECKS = (630, 660, 745, 770, 795, 830, 850, 858, 875, 940, 1040)
+ORDER_CHECKS = (630, 660, 745, 770, 795, 830, 850, 858, 875, 900, 912, 925, 940, 945, 1040)
 ORDERS_LAST = 1040
 KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
 # The player's keys: Ctrl+1 (the control bit 0x200 with the key 1) makes team 1, 1 selects it, G
@@ -32,11 +34,19 @@ SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 CHECKS = (150, 240, 410, 440, 600, 640, 880, 1150)
 LAST = 1150
 BARRACKS_CLICK = "420 click @=14,23"
+# The rival's building nearest to the soldiers at 9,17 when they are sent: the base edition's
+# computer has built its refinery at 13,16 by then (in the view as it is), the expansion's a gun
+# turret at 15,16 (the view scrolled right first).
+ATTACK_CLICK = "700 keydown Right\n740 keyup Right\n900 click @!DEMOYARD\n"
+NEAREST = {"tv2": ("900 click @=13,16\n", (13, 16)),
+           "qm": ("700 keydown Right\n740 keyup Right\n900 click @=15,16\n", (15, 16))}
 MONEY = re.compile(r"^harness-objects (\d+) end \d+ money (-?\d+)$")
-OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d)$")
+OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d) tgt (\S+)$")
 
 
-def play(program, demo, edition, work, script, last=LAST, checks=CHECKS):
+def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=None):
+    """The run's objects by frame and its log. `record` "-RECORD" keeps the player's input in the
+    write folder's session.ipb, "-PLAY" replays it (no script then); both log the frame checksums."""
     write = os.path.join(work, "write-" + edition)
     os.makedirs(write, exist_ok=True)
     # Only the base vehicles: the seats' armies would fight before the first building stands.
@@ -50,8 +60,12 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS):
     for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT"):
         env.pop(key, None)
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
-               "--skirmish=DEMOMP2.MAP", "--run-to=frames", f"--skirmish-frames={last}", "--run-seconds=600",
-               "--input-script=" + script]
+               "--skirmish=DEMOMP2.MAP", "--run-to=frames", f"--skirmish-frames={last}", "--run-seconds=600"]
+    if record != "-PLAY":
+        command.append("--input-script=" + script)
+    if record:
+        command.append("--game-args=" + record)
+        env.update(TV2_NATIVE_CRC_LOG="1", TV2_NATIVE_DEBUG_LOG="1")
     done = subprocess.run(command, env=env, capture_output=True, timeout=900)
     log = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
     if done.returncode != 0:
@@ -60,17 +74,36 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS):
     for line in log.splitlines():
         m = OBJECT.match(line)
         if m:
-            frame, house, player, kind, x, y, strength, mission, selected = m.groups()
+            frame, house, player, kind, x, y, strength, mission, selected, target = m.groups()
             state.setdefault(int(frame), []).append(
                 dict(house=house, player=player == "*", type=kind, cell=(int(x), int(y)),
-                     strength=int(strength), mission=int(mission), selected=selected == "1"))
+                     strength=int(strength), mission=int(mission), selected=selected == "1",
+                     target=None if target == "-" else tuple(int(v) for v in target.split(","))))
         m = MONEY.match(line)
         if m:
             state.setdefault("money", []).append((int(m.group(1)), int(m.group(2))))
     return state, log
 
 
-def steps(state):
+def crc_lines(log):
+    return [line for line in log.splitlines() if line.startswith("crc ")]
+
+
+def replay(program, demo, edition, work, script):
+    """The script's game recorded, then replayed from its input recording alone: (name, holds,
+    detail) of the frame checksums and the objects both runs end with."""
+    recorded, recorded_log = play(program, demo, edition, work, script, record="-RECORD")
+    played, played_log = play(program, demo, edition, work, script, record="-PLAY")
+    live, again = crc_lines(recorded_log), crc_lines(played_log)
+    differs = next((f"{a} / {b}" for a, b in zip(live, again) if a != b), None)
+    yield (f"the replay's {len(again)} crc lines equal the recorded game's {len(live)}",
+           len(live) == LAST and live == again, differs)
+    barracks = [o for o in played.get(LAST, []) if o["player"] and o["type"] == "DEMOBARR"]
+    yield ("the replay ends with the recorded game's objects, the barracks among them",
+           played.get(LAST) == recorded.get(LAST) and len(barracks) == 1, (recorded.get(LAST), played.get(LAST)))
+
+
+def steps(state, target_cell=None):
     """(name, holds, detail) of each step of the game, read from the objects after it."""
     def own(frame, kind):
         return [o for o in state.get(frame, []) if o["player"] and o["type"] == kind]
@@ -95,11 +128,23 @@ def steps(state):
     yield "both soldiers selected by the box", len(picked) == 2 and all(o["selected"] for o in picked), picked
     there = own(880, "DGI")
     yield "both soldiers at the cell 9,17", len(there) == 2 and all(near(o["cell"], (9, 17), 2) for o in there), there
-    target = rival(LAST, "DMCV")
+    buildings = [o for o in state.get(880, []) if not o["player"] and o["type"].startswith("DEMO")]
+    def far(o):
+        return (o["cell"][0] - 9) ** 2 + (o["cell"][1] - 17) ** 2
+
+    # The clicked building, and none of the rival's nearer to the soldiers (a tie may stand beside it).
+    nearest = next((o for o in buildings if o["cell"] == target_cell), None)
+    if nearest is not None and any(far(o) < far(nearest) for o in buildings):
+        nearest = None
+    after = [o for o in state.get(LAST, []) if nearest is not None and not o["player"] and
+             (o["type"], o["cell"]) == (nearest["type"], nearest["cell"])]
+    # The rival's soldiers and tanks fight back: a soldier of the two may fall on the way.
     attackers = own(LAST, "DGI")
-    yield ("the soldiers attack the rival's base vehicle and damage it",
-           len(target) == 1 and target[0]["strength"] < 800 and all(o["mission"] == 1 for o in attackers),
-           target + attackers)
+    aimed = [o for o in attackers if o["mission"] == 1 and o["target"] is not None and nearest is not None and
+             all(0 <= o["target"][i] - nearest["cell"][i] <= 2 for i in (0, 1))]
+    yield ("the soldiers attack the rival's nearest building and damage it",
+           nearest is not None and (after == [] or after[0]["strength"] < nearest["strength"]) and
+           len(attackers) >= 1 and aimed == attackers, (nearest, after, attackers))
 
 
 def order_steps(state, full):
@@ -120,6 +165,12 @@ def order_steps(state, full):
            len(made) == 2 and not any(o["selected"] for o in made) and
            [o["selected"] for o in own(830, "DEMOBARR")] == [True] and
            len(recalled) == 2 and all(o["selected"] for o in recalled), made + recalled)
+    # Only a force-fire aims a soldier at a cell of open ground; the one the rival's fire hits may
+    # already be back on its area guard, still aiming there.
+    aimed = own(925, "DGI")
+    yield ("Ctrl and a click on open ground make the selected soldiers fire at that cell",
+           all(o["target"] != (12, 19) for o in own(900, "DGI")) and len(aimed) == 2 and
+           all(o["target"] == (12, 19) for o in aimed), aimed)
     if not full:
         return
     before, guarding = own(858, "DGI"), own(875, "DGI")
@@ -133,6 +184,11 @@ def order_steps(state, full):
            any(o["mission"] == 2 for o in moving) and all(o["mission"] != 2 for o in stopped) and
            [o["cell"] for o in stopped] == [o["cell"] for o in later] and
            all(o["cell"] != (9, 17) for o in later), moving + stopped + later)
+    hurt, mended = own(912, "DEMOPOWR"), own(945, "DEMOPOWR")
+    paid = {f: m for f, m in state.get("money", [])}
+    yield ("repair mode and a click on the damaged power plant mend it at the player's cost",
+           len(hurt) == 1 and hurt[0]["strength"] < 1000 and len(mended) == 1 and
+           mended[0]["strength"] > hurt[0]["strength"] and paid.get(945, 0) < paid.get(912, 0), (hurt, mended, paid))
     power = own(940, "DEMOPOWR")
     sold = own(1040, "DEMOPOWR")
     money = {f: m for f, m in state.get("money", [])}
@@ -151,10 +207,15 @@ def main():
         subprocess.run([demodata, demo], check=True, capture_output=True)
         with open(SCRIPT) as f:
             text = f.read()
-        assert BARRACKS_CLICK in text, "the script's barracks placement line"
+        assert BARRACKS_CLICK in text and ATTACK_CLICK in text, "the script's placement and attack lines"
         occupied = os.path.join(work, "occupied.txt")
         with open(occupied, "w") as f:
             f.write(text.replace(BARRACKS_CLICK, "420 click @=11,21"))
+        games = {}
+        for edition in editions:
+            games[edition] = os.path.join(work, f"game-{edition}.txt")
+            with open(games[edition], "w") as f:
+                f.write(text.replace(ATTACK_CLICK, NEAREST[edition][0]))
         with open(ORDERS) as f:
             later = f.read()
         opening = [line for line in text.splitlines(True)
@@ -163,8 +224,8 @@ def main():
         with open(orders, "w") as f:
             f.write("".join(opening) + later)
         for edition in editions:
-            state, log = play(program, demo, edition, work, SCRIPT)
-            for name, holds, detail in steps(state):
+            state, log = play(program, demo, edition, work, games[edition])
+            for name, holds, detail in steps(state, NEAREST[edition][1]):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
                 if not holds:
                     failures.append(f"{edition}: {name}: {detail}")
@@ -173,13 +234,17 @@ def main():
             state, log = play(program, demo, edition, work, occupied, last=440)
             placed = dict((name, holds) for name, holds, _ in steps(state))
             refused = not placed["the barracks placed at 14,23"] and not any(
-                o["type"] == "DEMOBARR" for o in state.get(440, []))
+                o["player"] and o["type"] == "DEMOBARR" for o in state.get(440, []))
             print(f"{edition}: with the placement click on the yard's cell the barracks is "
                   f"{'refused: the check says the barracks is not placed at 14,23' if refused else 'PLACED'}")
             if not refused:
                 failures.append(f"{edition}: a placement on the yard's cell was not refused")
             if not placed["the power plant built and placed at 14,21"]:
                 failures.append(f"{edition}: the occupied-cell run went wrong before the barracks")
+            for name, holds, detail in replay(program, demo, edition, work, games[edition]):
+                print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
+                if not holds:
+                    failures.append(f"{edition}: {name}: {detail}")
             state, log = play(program, demo, edition, work, orders, last=ORDERS_LAST, checks=ORDER_CHECKS)
             for name, holds, detail in order_steps(state, edition == "tv2"):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")

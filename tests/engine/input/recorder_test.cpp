@@ -297,6 +297,73 @@ TEST_F(Recorder, PlaybackGivesTheSameMessagesAndCursorAtTheSamePasses) {
     EXPECT_EQ(Get_Input_Record_Mode(), 0);
 }
 
+// A game's first frame comes after as many pump passes as the loading took, which the machine's
+// speed decides: a record made in a running game plays at its frame, and a second one of the same
+// frame as many passes later as it was recorded. Records made before the game keep their passes.
+TEST_F(Recorder, RecordsOfARunningGamePlayAtTheirFramesWhateverTheLoadingTook) {
+    Start_Recording();
+    // The loading: 30 passes at frame 0, a key among them; then a pass per frame, frame 3 twice.
+    for (int i = 0; i < 30; ++i) {
+        if (i == 10) Post(WM_KEYDOWN, 'L', 1);
+        Windows_Message_Handler();
+    }
+    struct Step {
+        int frame;
+        UINT message;
+    };
+    std::vector<Step> const game = {{1, 0}, {2, WM_KEYDOWN}, {3, WM_KEYUP}, {3, WM_KEYDOWN},
+                                    {4, 0}, {5, 0},          {6, WM_KEYUP}};
+    for (Step const& step : game) {
+        Frame = step.frame;
+        if (step.message != 0) Post(step.message, 'Q', 1);
+        Windows_Message_Handler();
+    }
+    std::string const file = path + ".kept";
+    Audio_File_Shutdown();
+    std::filesystem::copy_file(path, file, std::filesystem::copy_options::overwrite_existing);
+    struct Heard {
+        int frame;
+        UINT message;
+        WPARAM key;
+        bool operator==(Heard const& o) const {
+            return frame == o.frame && message == o.message && key == o.key;
+        }
+    };
+    auto keys = [](std::vector<Heard> const& all) {
+        std::vector<Heard> out;
+        for (Heard const& h : all)
+            if (h.message == WM_KEYDOWN || h.message == WM_KEYUP) out.push_back(h);
+        return out;
+    };
+    std::vector<Heard> const expected = {{0, WM_KEYDOWN, 'L'},
+                                         {2, WM_KEYDOWN, 'Q'},
+                                         {3, WM_KEYUP, 'Q'},
+                                         {3, WM_KEYDOWN, 'Q'},
+                                         {6, WM_KEYUP, 'Q'}};
+    // A slower loading (more passes) and a quicker one (fewer than the first key's frame needs).
+    for (int loading : {60, 12}) {
+        SCOPED_TRACE(loading);
+        Frame = 0;
+        Start_Playback(file);
+        std::vector<Heard> heard;
+        auto pass = [&] {
+            size_t const before = Dispatched.size();
+            Windows_Message_Handler();
+            for (size_t i = before; i < Dispatched.size(); ++i)
+                heard.push_back({Frame, Dispatched[i].message, Dispatched[i].wparam});
+        };
+        for (int i = 0; i < loading; ++i) pass();
+        for (Step const& step : game) {
+            Frame = step.frame;
+            pass();
+        }
+        EXPECT_EQ(keys(heard), expected);
+        Audio_File_Shutdown();
+        Frame = 0;
+    }
+    _unlink(file.c_str());
+}
+
 TEST_F(Recorder, RealEscapeEndsPlaybackAndClosesTheFile) {
     Start_Recording();
     for (int i = 0; i < 3; ++i) {
