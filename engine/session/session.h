@@ -295,8 +295,6 @@ public:
     int Slot_To_Player(int slot) const;
     // The chosen map is the generated one.
     bool Is_Random_Map() const;
-    // A multiplayer game is running.
-    bool Is_In_Game() const;
     // The [MultiPlayer] family of the settings file, read into the session and written back
     // (the whole file is saved); the chat switches are written alone at the game's end.
     void Read_MultiPlayer_Settings();
@@ -312,6 +310,7 @@ public:
     bool Create_Connections();
     // Drops a leaving player's port (0 to 6): the later ports move down one place.
     void Remove_Player_Port(int index);
+    // A multiplayer game is running.
     bool Is_In_Game() const { return InGame != 0; }
     // The fixed alliances of an internet game's teams.
     void Init_Fixed_Alliances();

@@ -9,12 +9,6 @@
 #include "session/session.h"
 #include "session/sync.h"
 
-// Follows the kept in-game state, which is clear until a game resumes.
-bool SessionClass::Is_In_Game() const {
-    STAND_IN("SessionClass::Is_In_Game");
-    return InGame != 0;
-}
-
 void SessionClass::Resume() {
     STAND_IN("SessionClass::Resume");
     InGame = 1;

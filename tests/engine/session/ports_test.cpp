@@ -255,7 +255,8 @@ protected:
     void SetUp() override {
         Network::SetUp();
         Seen.RealCallBack = false;
-        IPXSentMessages.clear();
+        Seen.RealGlobalSends = false;
+        Seen.GlobalSends.clear();
         std::memset(Progress.Values, 0, sizeof Progress.Values);
         std::memset(Session.Handle, 0, sizeof Session.Handle);
         std::strcpy(Session.Handle, "Ann");
@@ -263,7 +264,8 @@ protected:
     }
     void TearDown() override {
         ProgressHalved = false;
-        IPXSentMessages.clear();
+        Seen.RealGlobalSends = true;
+        Seen.GlobalSends.clear();
         std::memset(Progress.Values, 0, sizeof Progress.Values);
         Network::TearDown();
     }
@@ -283,7 +285,7 @@ TEST_F(Loading, OnePlayerMovesOnlyTheLocalBar) {
     Add(Player("Ann", 0, 0, 1));
     Update(20);
     EXPECT_DOUBLE_EQ(Progress.Values[0], 0.2);
-    EXPECT_TRUE(IPXSentMessages.empty());
+    EXPECT_TRUE(Seen.GlobalSends.empty());
     EXPECT_TRUE(Seen.NamedSends.empty());
     EXPECT_EQ(Seen.CallBacks, 0);
 }
@@ -295,21 +297,21 @@ TEST_F(Loading, TheOtherPlayersAreToldEveryStep) {
     Add(Player("Bob", 1, 1, 2));
     Add(Player("Cat", 2, 2, 3));
     for (int percent : {20, 60, 40}) Update(percent);
-    ASSERT_EQ(IPXSentMessages.size(), 3u);
+    ASSERT_EQ(Seen.GlobalSends.size(), 3u);
     int const told[3] = {20, 60, 60};
     for (size_t i = 0; i < 3; ++i) {
-        std::vector<unsigned char> const& bytes = IPXSentMessages[i].Bytes;
+        std::vector<unsigned char> const& bytes = Seen.GlobalSends[i].Bytes;
         ASSERT_EQ(bytes.size(), 51u);
         int command = 0;
         std::memcpy(&command, bytes.data(), sizeof command);
         EXPECT_EQ(command, 15);
         EXPECT_STREQ(reinterpret_cast<char const*>(bytes.data() + 4), "Ann");
         EXPECT_EQ(Percent(bytes), told[i]);
-        EXPECT_FALSE(IPXSentMessages[i].Ack);
+        EXPECT_FALSE(Seen.GlobalSends[i].Ack);
     }
     EXPECT_DOUBLE_EQ(Progress.Values[0], 0.6);
     Update(100);
-    EXPECT_EQ(IPXSentMessages.size(), 3u);
+    EXPECT_EQ(Seen.GlobalSends.size(), 3u);
     ASSERT_EQ(Seen.NamedSends.size(), 2u);
     EXPECT_EQ(Seen.NamedSends[0].Name, "Bob");
     EXPECT_EQ(Seen.NamedSends[1].Name, "Cat");
@@ -327,12 +329,12 @@ TEST_F(Loading, TheHalfProgressFlagHalvesTheValue) {
     ProgressHalved = true;
     Update(61);
     EXPECT_DOUBLE_EQ(Progress.Values[0], 0.3);
-    ASSERT_EQ(IPXSentMessages.size(), 1u);
-    EXPECT_EQ(Percent(IPXSentMessages[0].Bytes), 30);
+    ASSERT_EQ(Seen.GlobalSends.size(), 1u);
+    EXPECT_EQ(Percent(Seen.GlobalSends[0].Bytes), 30);
     Debug_Map = true;
     Update(90);
     Debug_Map = false;
-    EXPECT_EQ(IPXSentMessages.size(), 1u);
+    EXPECT_EQ(Seen.GlobalSends.size(), 1u);
 }
 
 // Ann and Bob form one clan, Cat and Dan the other; the second list's empty name is passed over.

@@ -35,6 +35,14 @@ struct SessionCalls {
         std::vector<unsigned char> Bytes;
     };
     std::vector<NamedSend> NamedSends;
+    // The global packets sent to an address (or to everybody): whether acknowledged, bytes; the
+    // manager sends them too unless a case keeps them back.
+    struct GlobalSend {
+        bool Ack;
+        std::vector<unsigned char> Bytes;
+    };
+    std::vector<GlobalSend> GlobalSends;
+    bool RealGlobalSends = true;
     // The free disk space the machine id takes in; 0 asks the system.
     unsigned DiskSpace = 0;
     // The games saved: file name and description.

@@ -154,6 +154,19 @@ bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(void*, vo
     return true;
 }
 
+bool __real__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(void*, void const*, int, bool,
+                                                                            IPXAddressClass*, unsigned short, int);
+bool __wrap__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(void* manager, void const* buffer,
+                                                                            int length, bool ack,
+                                                                            IPXAddressClass* address,
+                                                                            unsigned short port, int number) {
+    auto const* bytes = static_cast<unsigned char const*>(buffer);
+    Seen.GlobalSends.push_back({ack, std::vector<unsigned char>(bytes, bytes + (length > 0 ? length : 0))});
+    if (!Seen.RealGlobalSends) return true;
+    return __real__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(manager, buffer, length, ack,
+                                                                                   address, port, number);
+}
+
 bool __wrap__Z9Save_GamePKcPKDsb(char const* name, WCHAR const* description, bool) {
     Seen.Saves.push_back({name != nullptr ? name : "", Wrapped_Text(description)});
     return true;
