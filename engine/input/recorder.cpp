@@ -223,7 +223,9 @@ void Give_Cursor(int x, int y) {
 bool Record_Due(int frame, int pass) {
     if (frame < 1) return MessageLoopCount >= pass;
     if (Frame < frame) return false;
-    if (Frame == frame && PlayedFrame == frame && MessageLoopCount - PlayedPass < pass - PlayedRecordPass)
+    // Wide differences: a damaged record's pass may lie anywhere in its word.
+    if (Frame == frame && PlayedFrame == frame &&
+        int64_t(MessageLoopCount) - PlayedPass < int64_t(pass) - PlayedRecordPass)
         return false;
     PlayedFrame = frame;
     PlayedRecordPass = pass;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "display/bkmous.h"
+#include "foundation/timer.h"
 #include "frontend/msgloop.h"
 #include "graphics/videomode.h"
 #include "input/keyboard.h"
@@ -71,9 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0) std::fwrite(data, 1, size, file);
     std::fclose(file);
     if (!Audio_File_Open_Stream(world.path.c_str())) return 0;
-    // Every record's pass has come, so each peek hands one out or ends the playback; the bound
-    // only catches a playback that would not end.
+    // Every record's pass and frame have come, so each peek hands one out or ends the playback;
+    // the bound only catches a playback that would not end.
     MessageLoopCount = INT_MAX;
+    Frame = INT_MAX;
     size_t const bound = size / 12 + 4;
     for (size_t step = 0; step < bound && Get_Input_Record_Mode() == 2; ++step) {
         MSG message{};
@@ -84,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Audio_File_Close_Stream();
     std::remove(world.path.c_str());
     MessageLoopCount = 0;
+    Frame = 0;
     return 0;
 }
 

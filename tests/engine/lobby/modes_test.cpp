@@ -49,7 +49,8 @@ int BoxAnswer = 0;
 std::vector<std::string> BoxShown;
 } // namespace
 extern "C" int __wrap__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const* text, WCHAR const* first,
-                                                               WCHAR const* second, WCHAR const* third, bool) {
+                                                               WCHAR const* second, WCHAR const* third,
+                                                               bool) {
     auto narrow = [](WCHAR const* t) {
         std::string out;
         for (; t != nullptr && *t != 0; t++) out += char(*t);
@@ -498,6 +499,15 @@ struct Armies : Modes {
             if (Infantry[i]->House == house) sum += Infantry[i]->Class->Raw_Cost();
         return sum;
     }
+    // The battle's start step of the edition, every start free.
+    void Place_Starts() {
+#if TV2_EDITION_QM
+        for (int& owner : Scen->StartPositionHouses) owner = -1;
+        battle.StartingPositionsToHouseBaseCells2(true);
+#else
+        battle.StartingPositionsToHouseBaseCells(true);
+#endif
+    }
     UnitTypeClass* base = nullptr;
 };
 
@@ -510,12 +520,7 @@ TEST_F(Armies, EveryHouseGetsItsBaseUnitAndAnArmyOfTheBudget) {
     Session.Options.UnitCount = 10;
     Session.Options.Bases = true;
     Session.GameMode = &battle;
-#if TV2_EDITION_QM
-    for (int& owner : Scen->StartPositionHouses) owner = -1;
-    battle.StartingPositionsToHouseBaseCells2(true);
-#else
-    battle.StartingPositionsToHouseBaseCells(true);
-#endif
+    Place_Starts();
     int const before0 = Houses[0]->Available_Money();
     ASSERT_TRUE(battle.Create_Starting_Objects());
     // (1600 + 2) / 5 = 320 a type, ten units: 3200 each; the last pick may overspend, nothing is
@@ -543,12 +548,7 @@ TEST_F(Armies, NoUnitCountGivesOnlyTheBaseUnitsAndObserversGetNothing) {
     Six_Starts();
     Session.Options.UnitCount = 0;
     Session.Options.Bases = true;
-#if TV2_EDITION_QM
-    for (int& owner : Scen->StartPositionHouses) owner = -1;
-    battle.StartingPositionsToHouseBaseCells2(true);
-#else
-    battle.StartingPositionsToHouseBaseCells(true);
-#endif
+    Place_Starts();
     ASSERT_TRUE(battle.Create_Starting_Objects());
     ASSERT_EQ(Units.Count(), 1);
     EXPECT_EQ(Units[0]->Class, base);
@@ -565,12 +565,7 @@ TEST_F(Armies, AHouseWithNoTypeToStartWithStopsTheCreation) {
     // The first house's level allows no type; the second would have them all.
     Houses[0]->Static.TechLevel = 0;
     Houses[1]->Static.TechLevel = 10;
-#if TV2_EDITION_QM
-    for (int& owner : Scen->StartPositionHouses) owner = -1;
-    battle.StartingPositionsToHouseBaseCells2(true);
-#else
-    battle.StartingPositionsToHouseBaseCells(true);
-#endif
+    Place_Starts();
     int const money = Houses[1]->Available_Money();
     EXPECT_FALSE(battle.Create_Starting_Objects());
     EXPECT_EQ(Units.Count() + Infantry.Count(), 0) << "the houses after it get nothing";

@@ -122,8 +122,9 @@ TEST_F(DemoRules, TheFilesAreTheRulesTextsAndReadIntoTheDemoWorld) {
     EXPECT_EQ(HouseTypes[0]->Side, 0);
     EXPECT_EQ(HouseTypes[1]->Side, 1);
     EXPECT_EQ(HouseTypes[2]->Side, 0);
-    // The texts' four colours and the skirmish's DemoBlue, each as a plain and a lit scheme.
-    EXPECT_EQ(ColorSchemes.Count(), 10);
+    // The texts' four colours, the loadout's yellow, green and red and the skirmish's DemoBlue,
+    // each as a plain and a lit scheme.
+    EXPECT_EQ(ColorSchemes.Count(), 16);
     ASSERT_GE(BuildingTypes.Count(), 2);
     EXPECT_STREQ(BuildingTypes[0]->IDName, "DEMOYARD");
     EXPECT_STREQ(BuildingTypes[1]->IDName, "DEMOPOWR");

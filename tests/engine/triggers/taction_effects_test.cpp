@@ -55,7 +55,7 @@ std::vector<std::pair<int, Coord>> ActionSounds;
 
 } // namespace
 
-extern "C" int __wrap__ZN12SessionClass21Color_Index_To_SchemeEi(SessionClass*, int color) {
+extern "C" int __wrap__ZN12SessionClass21Color_Index_To_SchemeEi(int color) {
     SchemeIndexes.push_back(color);
     return 100 + color;
 }
