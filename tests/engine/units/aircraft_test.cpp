@@ -508,7 +508,9 @@ TEST_F(AircraftObjects, AnOldFormatLineNamesOneCellNumber) {
         EXPECT_EQ(Last()->PrimaryFacing.Current().Raw, 64 * 256);
         // Placed at the cell's centre, landed inside the radar area and flying outside it.
         int const height = Map.In_Local_Radar(Last()->Location) ? 0 : 600;
-        if (c.Number == 1000) EXPECT_EQ(Last()->Location, Coord(26752, 1920, height));
+        if (c.Number == 1000) {
+            EXPECT_EQ(Last()->Location, Coord(26752, 1920, height));
+        }
         delete Last();
     }
 }
