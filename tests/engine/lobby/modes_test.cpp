@@ -14,6 +14,8 @@
 #include "game/init.h"
 #include "game/multiscn.h"
 #include "game/scenario.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "lobby/lobby.h"
@@ -573,6 +575,156 @@ TEST_F(Armies, AHouseWithNoTypeToStartWithStopsTheCreation) {
     EXPECT_FALSE(battle.Create_Starting_Objects());
     EXPECT_EQ(Units.Count() + Infantry.Count(), 0) << "the houses after it get nothing";
     EXPECT_EQ(Houses[1]->Available_Money(), money);
+}
+
+// The siege's defender (team 1) starts with the first construction building it may have in
+// place of a base unit; an attacker with its base unit.
+TEST_F(Armies, TheSiegeDefenderStartsWithAConstructionBuilding) {
+    BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make("SYARD");
+    Load_Rules_Text(ArtINI, "[SYARD]\r\nFoundation=2x2\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[SYARD]\r\nStrength=1000\r\n");
+    ASSERT_TRUE(yard->Read_INI(ini));
+    tv2test::Clear_Land();
+    yard->Owner = -1;
+    yard->RequiredHouses = -1;
+    yard->ForbiddenHouses = -1;
+    yard->TechLevel = 1;
+    yard->Prerequisite.Clear();
+    Rule->BuildConst.Clear();
+    Rule->BuildConst.Add(yard);
+    Add_Player("Ann", 0, 1, 1);
+    Add_Player("Bob", 1, 2, 2);
+    Assign_Houses();
+    for (int h = 0; h < Session.Players.Count(); h++) Session.Players[h]->HouseIndex = h;
+    Six_Starts();
+    Session.Options.UnitCount = 0;
+    Session.Options.Bases = true;
+    Place_Starts();
+    MultiplayerSiege siege("GUI:Siege", "GUI:SiegeDesc", "", "siege", false, 3);
+    ASSERT_TRUE(siege.Create_Starting_Objects());
+    ASSERT_EQ(Buildings.Count(), 1);
+    EXPECT_EQ(Buildings[0]->House, Houses[0]);
+    EXPECT_EQ(Buildings[0]->Class, yard);
+    ASSERT_EQ(Units.Count(), 1);
+    EXPECT_EQ(Units[0]->House, Houses[1]);
+    EXPECT_EQ(Units[0]->Class, base);
+    int const was = ScenarioInit;
+    ScenarioInit = 0;
+    while (Buildings.Count() > 0) {
+        Buildings[0]->Limbo();
+        delete Buildings[0];
+    }
+    ScenarioInit = was;
+}
+
+#if TV2_EDITION_QM
+// The expansion's unholy alliance gives every house a vehicle of each base unit type; the first
+// type's stands three cells right and down of the base centre when that cell is free.
+TEST_F(Armies, TheUnholyAllianceGivesEveryBaseUnitType) {
+    UnitTypeClass* second = UnitTypeClass::Find_Or_Make("BASEVAN2");
+    UnitTypeClass* third = UnitTypeClass::Find_Or_Make("BASEVAN3");
+    for (UnitTypeClass* type : {second, third}) {
+        type->Cost = 3000;
+        type->Strength = 500;
+        type->Owner = -1;
+        Rule->BaseUnit.Add(type);
+    }
+    Add_Player("Ann", 0, 1);
+    Assign_Houses();
+    Six_Starts();
+    Session.Options.UnitCount = 0;
+    Session.Options.Bases = true;
+    Place_Starts();
+    UnholyAlliance unholy("GUI:Unholy", "GUI:UnholyDesc", "", "standard", true, 5);
+    ASSERT_TRUE(unholy.Create_Starting_Objects());
+    ASSERT_EQ(Units.Count(), 3);
+    Cell const centre = Start_Of(Houses[0]);
+    for (UnitTypeClass const* type :
+         {static_cast<UnitTypeClass const*>(base), static_cast<UnitTypeClass const*>(second),
+          static_cast<UnitTypeClass const*>(third)}) {
+        int found = 0;
+        for (int i = 0; i < Units.Count(); i++) {
+            if (Units[i]->Class != type) continue;
+            found++;
+            EXPECT_EQ(Units[i]->House, Houses[0]);
+            Coord const at = Units[i]->Center_Coord();
+            if (type == base) {
+                EXPECT_EQ(at.X / 256, centre.X + 3);
+                EXPECT_EQ(at.Y / 256, centre.Y + 3);
+            }
+        }
+        EXPECT_EQ(found, 1) << type->IDName;
+    }
+}
+
+// The online match's starts: humans first (a random point, then the one nearest it), then the
+// computers (one of the two left at random, then the last); passive houses none.
+TEST_F(Modes, AnOnlineMatchPlacesHumansNearTogetherAndComputersOnTheRest) {
+    short const cells[4][2] = {{10, 10}, {14, 10}, {60, 60}, {60, 20}};
+    for (int i = 0; i < 4; i++) Scen->Set_Waypoint(i, Cell(cells[i][0], cells[i][1]));
+    Add_Player("Ann", 0, 1);
+    Add_Player("Bob", 1, 2);
+    Computer(0, 2, 3);
+    Computer(1, 2, 4);
+    Assign_Houses();
+    for (int h = 0; h < 4; h++) ASSERT_EQ(Houses[h]->IsHuman, h < 2) << h;
+    for (int& owner : Scen->StartPositionHouses) owner = -1;
+    Random2Class copy = Scen->RandomNumber;
+    int const first = copy(0, 3);
+    Assign_Starting_Points(true);
+    auto point_of = [&](int house) {
+        for (int k = 0; k < 4; k++)
+            if (Scen->Start_Position_House(k) == house) return k;
+        return -1;
+    };
+    EXPECT_EQ(point_of(0), first);
+    // The nearest to each point: 0 and 1 are 4 apart, 3 is nearer 1 than 2 is.
+    int const nearest[4] = {1, 0, 3, 1};
+    EXPECT_EQ(point_of(1), nearest[first]);
+    std::vector<int> left;
+    for (int k = 0; k < 4; k++)
+        if (k != first && k != nearest[first]) left.push_back(k);
+    int const r = copy(0, 1);
+    EXPECT_EQ(point_of(2), left[size_t(r)]);
+    EXPECT_EQ(point_of(3), left[size_t(1 - r)]);
+    for (int h = 4; h < Houses.Count(); h++) EXPECT_EQ(point_of(h), -1) << "passive house " << h;
+    for (int h = 0; h < 4; h++) {
+        int const k = point_of(h);
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(Start_Of(Houses[h]), Cell(cells[k][0], cells[k][1])) << h;
+    }
+}
+#endif
+
+// Mega-wealth shows the whole map at the game's start.
+TEST_F(Modes, MegaWealthRevealsTheMap) {
+    Add_Player("Ann", 0, 1);
+    Assign_Houses();
+    PlayerPtr = Houses[0];
+    ASSERT_FALSE(PlayerPtr->MapRevealed);
+    Megawealth mega("GUI:Mega", "GUI:MegaDesc", "", "standard", true, 9);
+    EXPECT_TRUE(mega.OnGameStart());
+    EXPECT_TRUE(PlayerPtr->MapRevealed);
+}
+
+// The score table's title names the kind of game, with the count of games played.
+TEST_F(Modes, TheScoreTableIsTitledForSkirmishAndForANetworkGame) {
+    Add_Player("Ann", 0, 1);
+    Computer(0, 1, 2);
+    Assign_Houses();
+    Session.GamesPlayed = 3;
+    for (GameType type : {GAME_SKIRMISH, GAME_IPX}) {
+        Session.Type = type;
+        testing::internal::CaptureStderr();
+        MPScoreScreen::Present();
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(type == GAME_SKIRMISH ? "score: GUI:SkirmishScore, game 3,"
+                                                 : "score: GUI:MultiplayerScore, game 3,"),
+                  std::string::npos)
+            << log;
+    }
+    Session.GamesPlayed = 0;
 }
 
 // ---- The armies against starting_units_model.py ----
