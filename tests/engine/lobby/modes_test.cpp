@@ -513,6 +513,13 @@ struct Armies : Modes {
         battle.StartingPositionsToHouseBaseCells(true);
 #endif
     }
+    // Every house on its start with its base units and no army.
+    void Base_Units_Only() {
+        Six_Starts();
+        Session.Options.UnitCount = 0;
+        Session.Options.Bases = true;
+        Place_Starts();
+    }
     UnitTypeClass* base = nullptr;
 };
 
@@ -550,10 +557,7 @@ TEST_F(Armies, NoUnitCountGivesOnlyTheBaseUnitsAndObserversGetNothing) {
     Add_Player("Ann", 0, 1);
     Add_Player("Bob", 1, 2, -1);
     Assign_Houses();
-    Six_Starts();
-    Session.Options.UnitCount = 0;
-    Session.Options.Bases = true;
-    Place_Starts();
+    Base_Units_Only();
     ASSERT_TRUE(battle.Create_Starting_Objects());
     ASSERT_EQ(Units.Count(), 1);
     EXPECT_EQ(Units[0]->Class, base);
@@ -597,10 +601,7 @@ TEST_F(Armies, TheSiegeDefenderStartsWithAConstructionBuilding) {
     Add_Player("Bob", 1, 2, 2);
     Assign_Houses();
     for (int h = 0; h < Session.Players.Count(); h++) Session.Players[h]->HouseIndex = h;
-    Six_Starts();
-    Session.Options.UnitCount = 0;
-    Session.Options.Bases = true;
-    Place_Starts();
+    Base_Units_Only();
     MultiplayerSiege siege("GUI:Siege", "GUI:SiegeDesc", "", "siege", false, 3);
     ASSERT_TRUE(siege.Create_Starting_Objects());
     ASSERT_EQ(Buildings.Count(), 1);
@@ -632,10 +633,7 @@ TEST_F(Armies, TheUnholyAllianceGivesEveryBaseUnitType) {
     }
     Add_Player("Ann", 0, 1);
     Assign_Houses();
-    Six_Starts();
-    Session.Options.UnitCount = 0;
-    Session.Options.Bases = true;
-    Place_Starts();
+    Base_Units_Only();
     UnholyAlliance unholy("GUI:Unholy", "GUI:UnholyDesc", "", "standard", true, 5);
     ASSERT_TRUE(unholy.Create_Starting_Objects());
     ASSERT_EQ(Units.Count(), 3);
