@@ -43,6 +43,7 @@
 #include "input/keyboard.h"
 #include "input/planning.h"
 #include "lobby/lobby.h"
+#include "lobby/multiplayer.h"
 #include "movies/movie.h"
 #include "net/ipx.h"
 #include "net/nullmgr.h"
@@ -632,8 +633,18 @@ void Clear_Players() {
     Session.Players.Clear();
 }
 
+// The record's mode when skirmish offers it, else the first mode skirmish offers; null when none.
+MultiplayerGameMode* Harness_Skirmish_Mode(int number) {
+    MultiplayerGameMode* const chosen = MultiplayerGameMode::Get(number);
+    if (chosen != nullptr && chosen->IsSkirmishAllowed()) return chosen;
+    DynamicVectorClass<MultiplayerGameMode*>& modes = Game_Modes();
+    for (int i = 0; i < modes.Count(); i++)
+        if (modes[i] != nullptr && modes[i]->IsSkirmishAllowed()) return modes[i];
+    return nullptr;
+}
+
 // The harness's automated skirmish (--skirmish=<map>), once a run: the player and the computer
-// seats of the [Skirmish] record play the map in battle mode, set up as the skirmish dialog's
+// seats of the [Skirmish] record play the map in its skirmish mode, set up as the skirmish dialog's
 // Start leaves them. False when there is none, or when the map's name is not a file name.
 bool Harness_Skirmish_Setup() {
     static bool started = false;
@@ -652,7 +663,8 @@ bool Harness_Skirmish_Setup() {
     Session.Type = GAME_SKIRMISH;
     Apply_Multiplayer_Defaults();
     GameOptionsType& options = Session.Options;
-    options.GameModeID = record.GameMode;
+    Session.GameMode = Harness_Skirmish_Mode(record.GameMode);
+    options.GameModeID = Session.GameMode != nullptr ? Session.GameMode->ModeNumber : record.GameMode;
     options.ScenarioIndex = record.ScenIndex;
     options.GameSpeed = record.GameSpeed;
     options.Credits = record.Credits;

@@ -479,11 +479,15 @@ void Log_Live_Frame_CRC() {
     if (on != 1) return;
     unsigned const saved = GameCRC;
     Add_Object_Terms();
+    unsigned draw = 0;
     if (Scen != nullptr) {
         Random2Class copy = Scen->RandomNumber;
-        Add_CRC(&GameCRC, unsigned(copy()));
+        draw = unsigned(copy());
+        Add_CRC(&GameCRC, draw);
     }
     RB_Log_Frame_CRC(Frame, GameCRC);
+    // The terms of the logged checksum, so that a live game's objects can be read at a frame too.
+    RB_Log_CRC_Terms(Frame, draw);
     GameCRC = saved;
 }
 

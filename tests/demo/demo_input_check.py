@@ -49,9 +49,10 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=
     write folder's session.ipb, "-PLAY" replays it (no script then); both log the frame checksums."""
     write = os.path.join(work, "write-" + edition)
     os.makedirs(write, exist_ok=True)
-    # Only the base vehicles: the seats' armies would fight before the first building stands.
+    # Only the base vehicles (no units beyond them in the game mode's count): the seats' armies
+    # would fight before the first building stands.
     with open(os.path.join(write, SETTINGS[edition]), "w") as f:
-        f.write("[Skirmish]\nUnitCount=1\n")
+        f.write("[Skirmish]\nUnitCount=0\n")
     with open(os.path.join(write, KEYBOARD[edition]), "w") as f:
         f.write(HOTKEYS)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "game/init.h"
 #include "game/multiscn.h"
 #include "game/scenario.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "lobby/lobby.h"
@@ -24,6 +27,7 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -437,8 +441,9 @@ TEST_F(Modes, TheSiegeStartsWithOneDefenderAndAttackers) {
         WideWstring reason;
         bool const started = siege.CheckStartConditions(reason);
         EXPECT_EQ(started, c.refusal == nullptr) << testing::PrintToString(c.teams);
-        if (c.refusal != nullptr)
+        if (c.refusal != nullptr) {
             EXPECT_EQ(Narrow(reason.get()), Narrow(StringTable::LoadString(c.refusal))) << c.refusal;
+        }
     }
     for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
     Session.Players.Clear();
@@ -508,6 +513,13 @@ struct Armies : Modes {
         battle.StartingPositionsToHouseBaseCells(true);
 #endif
     }
+    // Every house on its start with its base units and no army.
+    void Base_Units_Only() {
+        Six_Starts();
+        Session.Options.UnitCount = 0;
+        Session.Options.Bases = true;
+        Place_Starts();
+    }
     UnitTypeClass* base = nullptr;
 };
 
@@ -545,10 +557,7 @@ TEST_F(Armies, NoUnitCountGivesOnlyTheBaseUnitsAndObserversGetNothing) {
     Add_Player("Ann", 0, 1);
     Add_Player("Bob", 1, 2, -1);
     Assign_Houses();
-    Six_Starts();
-    Session.Options.UnitCount = 0;
-    Session.Options.Bases = true;
-    Place_Starts();
+    Base_Units_Only();
     ASSERT_TRUE(battle.Create_Starting_Objects());
     ASSERT_EQ(Units.Count(), 1);
     EXPECT_EQ(Units[0]->Class, base);
@@ -571,6 +580,399 @@ TEST_F(Armies, AHouseWithNoTypeToStartWithStopsTheCreation) {
     EXPECT_EQ(Units.Count() + Infantry.Count(), 0) << "the houses after it get nothing";
     EXPECT_EQ(Houses[1]->Available_Money(), money);
 }
+
+// The siege's defender (team 1) starts with the first construction building it may have in
+// place of a base unit; an attacker with its base unit.
+TEST_F(Armies, TheSiegeDefenderStartsWithAConstructionBuilding) {
+    BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make("SYARD");
+    Load_Rules_Text(ArtINI, "[SYARD]\r\nFoundation=2x2\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[SYARD]\r\nStrength=1000\r\n");
+    ASSERT_TRUE(yard->Read_INI(ini));
+    tv2test::Clear_Land();
+    yard->Owner = -1;
+    yard->RequiredHouses = -1;
+    yard->ForbiddenHouses = -1;
+    yard->TechLevel = 1;
+    yard->Prerequisite.Clear();
+    Rule->BuildConst.Clear();
+    Rule->BuildConst.Add(yard);
+    Add_Player("Ann", 0, 1, 1);
+    Add_Player("Bob", 1, 2, 2);
+    Assign_Houses();
+    for (int h = 0; h < Session.Players.Count(); h++) Session.Players[h]->HouseIndex = h;
+    Base_Units_Only();
+    MultiplayerSiege siege("GUI:Siege", "GUI:SiegeDesc", "", "siege", false, 3);
+    ASSERT_TRUE(siege.Create_Starting_Objects());
+    ASSERT_EQ(Buildings.Count(), 1);
+    EXPECT_EQ(Buildings[0]->House, Houses[0]);
+    EXPECT_EQ(Buildings[0]->Class, yard);
+    ASSERT_EQ(Units.Count(), 1);
+    EXPECT_EQ(Units[0]->House, Houses[1]);
+    EXPECT_EQ(Units[0]->Class, base);
+    int const was = ScenarioInit;
+    ScenarioInit = 0;
+    while (Buildings.Count() > 0) {
+        Buildings[0]->Limbo();
+        delete Buildings[0];
+    }
+    ScenarioInit = was;
+}
+
+#if TV2_EDITION_QM
+// The expansion's unholy alliance gives every house a vehicle of each base unit type; the first
+// type's stands three cells right and down of the base centre when that cell is free.
+TEST_F(Armies, TheUnholyAllianceGivesEveryBaseUnitType) {
+    UnitTypeClass* second = UnitTypeClass::Find_Or_Make("BASEVAN2");
+    UnitTypeClass* third = UnitTypeClass::Find_Or_Make("BASEVAN3");
+    for (UnitTypeClass* type : {second, third}) {
+        type->Cost = 3000;
+        type->Strength = 500;
+        type->Owner = -1;
+        Rule->BaseUnit.Add(type);
+    }
+    Add_Player("Ann", 0, 1);
+    Assign_Houses();
+    Base_Units_Only();
+    UnholyAlliance unholy("GUI:Unholy", "GUI:UnholyDesc", "", "standard", true, 5);
+    ASSERT_TRUE(unholy.Create_Starting_Objects());
+    ASSERT_EQ(Units.Count(), 3);
+    Cell const centre = Start_Of(Houses[0]);
+    for (UnitTypeClass const* type :
+         {static_cast<UnitTypeClass const*>(base), static_cast<UnitTypeClass const*>(second),
+          static_cast<UnitTypeClass const*>(third)}) {
+        int found = 0;
+        for (int i = 0; i < Units.Count(); i++) {
+            if (Units[i]->Class != type) continue;
+            found++;
+            EXPECT_EQ(Units[i]->House, Houses[0]);
+            Coord const at = Units[i]->Center_Coord();
+            if (type == base) {
+                EXPECT_EQ(at.X / 256, centre.X + 3);
+                EXPECT_EQ(at.Y / 256, centre.Y + 3);
+            }
+        }
+        EXPECT_EQ(found, 1) << type->IDName;
+    }
+}
+
+// The online match's starts: humans first (a random point, then the one nearest it), then the
+// computers (one of the two left at random, then the last); passive houses none.
+TEST_F(Modes, AnOnlineMatchPlacesHumansNearTogetherAndComputersOnTheRest) {
+    short const cells[4][2] = {{10, 10}, {14, 10}, {60, 60}, {60, 20}};
+    for (int i = 0; i < 4; i++) Scen->Set_Waypoint(i, Cell(cells[i][0], cells[i][1]));
+    Add_Player("Ann", 0, 1);
+    Add_Player("Bob", 1, 2);
+    Computer(0, 2, 3);
+    Computer(1, 2, 4);
+    Assign_Houses();
+    for (int h = 0; h < 4; h++) ASSERT_EQ(Houses[h]->IsHuman, h < 2) << h;
+    for (int& owner : Scen->StartPositionHouses) owner = -1;
+    Random2Class copy = Scen->RandomNumber;
+    int const first = copy(0, 3);
+    Assign_Starting_Points(true);
+    auto point_of = [&](int house) {
+        for (int k = 0; k < 4; k++)
+            if (Scen->Start_Position_House(k) == house) return k;
+        return -1;
+    };
+    EXPECT_EQ(point_of(0), first);
+    // The nearest to each point: 0 and 1 are 4 apart, 3 is nearer 1 than 2 is.
+    int const nearest[4] = {1, 0, 3, 1};
+    EXPECT_EQ(point_of(1), nearest[first]);
+    std::vector<int> left;
+    for (int k = 0; k < 4; k++)
+        if (k != first && k != nearest[first]) left.push_back(k);
+    int const r = copy(0, 1);
+    EXPECT_EQ(point_of(2), left[size_t(r)]);
+    EXPECT_EQ(point_of(3), left[size_t(1 - r)]);
+    for (int h = 4; h < Houses.Count(); h++) EXPECT_EQ(point_of(h), -1) << "passive house " << h;
+    for (int h = 0; h < 4; h++) {
+        int const k = point_of(h);
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(Start_Of(Houses[h]), Cell(cells[k][0], cells[k][1])) << h;
+    }
+}
+#endif
+
+// Mega-wealth shows the whole map at the game's start.
+TEST_F(Modes, MegaWealthRevealsTheMap) {
+    Add_Player("Ann", 0, 1);
+    Assign_Houses();
+    PlayerPtr = Houses[0];
+    ASSERT_FALSE(PlayerPtr->MapRevealed);
+    Megawealth mega("GUI:Mega", "GUI:MegaDesc", "", "standard", true, 9);
+    EXPECT_TRUE(mega.OnGameStart());
+    EXPECT_TRUE(PlayerPtr->MapRevealed);
+}
+
+// The score table's title names the kind of game, with the count of games played.
+TEST_F(Modes, TheScoreTableIsTitledForSkirmishAndForANetworkGame) {
+    Add_Player("Ann", 0, 1);
+    Computer(0, 1, 2);
+    Assign_Houses();
+    Session.GamesPlayed = 3;
+    for (GameType type : {GAME_SKIRMISH, GAME_IPX}) {
+        Session.Type = type;
+        testing::internal::CaptureStderr();
+        MPScoreScreen::Present();
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(type == GAME_SKIRMISH ? "score: GUI:SkirmishScore, game 3,"
+                                                 : "score: GUI:MultiplayerScore, game 3,"),
+                  std::string::npos)
+            << log;
+    }
+    Session.GamesPlayed = 0;
+}
+
+// ---- The armies against starting_units_model.py ----
+
+// Houses whose start takes no object; when set, placements elsewhere always succeed without
+// drawing, so that the model follows the budget and the picks alone.
+bool ModelPlacement = false;
+std::vector<HouseClass const*> BlockedHouses;
+
+} // namespace
+
+extern "C" bool __real__Z17Scan_Place_ObjectP11ObjectClassRK4Celli(ObjectClass*, Cell const&, int);
+extern "C" bool __wrap__Z17Scan_Place_ObjectP11ObjectClassRK4Celli(ObjectClass* object, Cell const& cell,
+                                                                   int radius) {
+    if (!ModelPlacement) return __real__Z17Scan_Place_ObjectP11ObjectClassRK4Celli(object, cell, radius);
+    auto const* techno = dynamic_cast<TechnoClass const*>(object);
+    for (HouseClass const* house : BlockedHouses)
+        if (techno != nullptr && techno->House == house) return false;
+    return object != nullptr;
+}
+
+namespace {
+
+std::vector<std::string> Words(std::string const& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::string Joined(std::vector<std::string> const& names) {
+    if (names.empty()) return "-";
+    std::string out;
+    for (std::string const& name : names) out += (out.empty() ? "" : ",") + name;
+    return out;
+}
+
+struct ArmiesModel : Modes {
+    void TearDown() override {
+        ModelPlacement = false;
+        BlockedHouses.clear();
+        Modes::TearDown();
+    }
+    // One world of the model: its lines up to "end"; failures name the world's seed.
+    void Play(std::vector<std::vector<std::string>> const& world) {
+        std::vector<std::string> const& head = world[0];
+        unsigned const seed = unsigned(std::stoul(head[1]));
+        SCOPED_TRACE("world " + head[1]);
+        BuildLevel = std::stoi(head[2]);
+        Session.Options.UnitCount = std::stoi(head[3]);
+        Session.Options.Bases = head[4] == "1";
+        Scen->Special.IsInitialVeteran = head[5] == "1";
+        base = UnitTypeClass::Find_Or_Make("BASEVAN");
+        base->Cost = 2000;
+        base->Strength = 500;
+        base->AllowedToStartInMultiplayer = true;
+        base->Owner = -1;
+        Rule->BaseUnit.Add(base);
+        BlockedHouses.clear();
+        std::vector<std::vector<std::string>> houses, served;
+        std::string result, next;
+        for (size_t i = 1; i < world.size(); i++) {
+            std::vector<std::string> const& w = world[i];
+            if (w[0] == "vehicle" || w[0] == "infantry") {
+                TechnoTypeClass* type =
+                    w[0] == "vehicle"
+                        ? static_cast<TechnoTypeClass*>(UnitTypeClass::Find_Or_Make(w[1].c_str()))
+                        : new InfantryTypeClass(w[1].c_str());
+                type->Cost = std::stoi(w[2]);
+                type->Strength = 100;
+                type->TechLevel = std::stoi(w[3]);
+                type->Owner = std::stoi(w[4]);
+                type->AllowedToStartInMultiplayer = w[5] == "1";
+            } else if (w[0] == "house") {
+                houses.push_back(w);
+            } else if (w[0] == "served") {
+                served.push_back(w);
+            } else if (w[0] == "result") {
+                result = w[1];
+            } else if (w[0] == "next") {
+                next = w[1];
+            }
+        }
+        for (size_t h = 0; h < houses.size(); h++) {
+            int const country = std::stoi(houses[h][1]);
+            if (h == 0)
+                Add_Player("Ann", country, 1, houses[h][3] == "1" ? -1 : 0);
+            else
+                Computer(int(h) - 1, country, int(h) + 1);
+        }
+        // A blocked house's country may own no base unit: its base fails before it is made.
+        for (size_t h = 0; h < houses.size(); h++)
+            if (houses[h][4] == "1") base->Owner &= ~(1 << std::stoi(houses[h][1]));
+        Assign_Houses();
+        Six_Starts();
+#if TV2_EDITION_QM
+        for (int& owner : Scen->StartPositionHouses) owner = -1;
+        battle.StartingPositionsToHouseBaseCells2(true);
+#else
+        battle.StartingPositionsToHouseBaseCells(true);
+#endif
+        std::vector<int> money;
+        for (size_t h = 0; h < houses.size(); h++) {
+            ASSERT_EQ(Houses[int(h)]->Class->CountryIndex, std::stoi(houses[h][1]));
+            Houses[int(h)]->Static.TechLevel = std::stoi(houses[h][2]);
+            if (houses[h][4] == "1") BlockedHouses.push_back(Houses[int(h)]);
+            money.push_back(Houses[int(h)]->Available_Money());
+        }
+        ModelPlacement = true;
+        Scen->RandomNumber = Random2Class(seed);
+        bool const ok = battle.Create_Starting_Objects();
+        ModelPlacement = false;
+        EXPECT_EQ(ok ? "ok" : "failed", result);
+        EXPECT_EQ(std::to_string(unsigned(Scen->RandomNumber())), next) << "the generator's draws";
+
+        std::vector<std::string> got;
+        for (size_t h = 0; h < houses.size(); h++) {
+            HouseClass const* house = Houses[int(h)];
+            std::vector<std::string> vehicles, infantry;
+            int bases = 0;
+            for (int i = 0; i < Units.Count(); i++) {
+                if (Units[i]->House != house) continue;
+                if (Units[i]->Class == base) {
+                    bases++;
+                    continue;
+                }
+                vehicles.push_back(Units[i]->Class->IDName);
+                EXPECT_EQ(Units[i]->Is_Elite(), Scen->Special.IsInitialVeteran);
+                EXPECT_EQ(Units[i]->Get_Mission(), h == 0 ? MISSION_GUARD : MISSION_GUARD_AREA);
+            }
+            for (int i = 0; i < Infantry.Count(); i++) {
+                if (Infantry[i]->House != house) continue;
+                infantry.push_back(Infantry[i]->Class->IDName);
+                EXPECT_EQ(Infantry[i]->Is_Elite(), Scen->Special.IsInitialVeteran);
+            }
+            int const refund = house->Available_Money() - money[h];
+            bool const is_served = bases + vehicles.size() + infantry.size() > 0 || refund != 0;
+            if (!is_served) continue;
+            got.push_back("served " + std::to_string(h) + " " + std::to_string(bases) + " " +
+                          Joined(vehicles) + " " + Joined(infantry) + " " + std::to_string(refund));
+        }
+        std::vector<std::string> want;
+        for (auto const& w : served) {
+            // A served house with nothing to show (no base, no army, no refund) leaves no trace.
+            if (w[2] == "0" && w[3] == "-" && w[4] == "-" && w[5] == "0") continue;
+            std::string line;
+            for (std::string const& word : w) line += (line.empty() ? "" : " ") + word;
+            want.push_back(line);
+        }
+        EXPECT_EQ(got, want);
+    }
+    UnitTypeClass* base = nullptr;
+};
+
+TEST_F(ArmiesModel, TypesAndRefundsOfFiveHundredSeededHousesEqualTheModel) {
+    tv2test::ChildResult const model =
+        tv2test::run_child({"/usr/bin/python3", STARTING_UNITS_MODEL, "1", "500"});
+    ASSERT_EQ(model.status, 0) << model.output.substr(0, 2000);
+    std::istringstream lines(model.output);
+    std::vector<std::vector<std::string>> world;
+    int worlds = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) continue;
+        if (words[0] != "end") {
+            world.push_back(words);
+            continue;
+        }
+        ASSERT_FALSE(world.empty());
+        if (worlds > 0) {
+            Modes::TearDown();
+            Modes::SetUp();
+        }
+        Play(world);
+        world.clear();
+        worlds++;
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(worlds, 100);
+}
+
+// A vehicle of 360 and a soldier of 440: budget 400 a house. The vehicle leaves 40, which still
+// buys the soldier; the house ends at -400 and gets no refund. Lists of one type draw no pick, so
+// the generator has moved by each object's own draw as it is made and the closing draw alone.
+TEST_F(ArmiesModel, FortyLeftBuysOnceMoreAndOnlyTheClosingDrawIsTaken) {
+    UnitTypeClass* tank = UnitTypeClass::Find_Or_Make("T360");
+    InfantryTypeClass* man = new InfantryTypeClass("M440");
+    for (TechnoTypeClass* type : {static_cast<TechnoTypeClass*>(tank), static_cast<TechnoTypeClass*>(man)}) {
+        type->Strength = 100;
+        type->AllowedToStartInMultiplayer = true;
+        type->Owner = -1;
+        type->TechLevel = 1;
+    }
+    tank->Cost = 360;
+    man->Cost = 440;
+    Add_Player("Ann", 0, 1);
+    Computer(0, 1, 2);
+    Assign_Houses();
+    for (int h = 0; h < 2; h++) Houses[h]->Static.TechLevel = 10;
+    Six_Starts();
+#if TV2_EDITION_QM
+    for (int& owner : Scen->StartPositionHouses) owner = -1;
+    battle.StartingPositionsToHouseBaseCells2(true);
+#else
+    battle.StartingPositionsToHouseBaseCells(true);
+#endif
+    Session.Options.UnitCount = 1;
+    Session.Options.Bases = false;
+    int const money[2] = {Houses[0]->Available_Money(), Houses[1]->Available_Money()};
+    Scen->RandomNumber = Random2Class(77);
+    Random2Class oracle(77);
+    for (int object = 0; object < 4; object++) oracle();
+    oracle(0, 65535);
+    ModelPlacement = true;
+    ASSERT_TRUE(battle.Create_Starting_Objects());
+    ModelPlacement = false;
+    EXPECT_EQ(Scen->RandomNumber(), oracle());
+    for (int h = 0; h < 2; h++) {
+        int tanks = 0, men = 0;
+        for (int i = 0; i < Units.Count(); i++) tanks += Units[i]->House == Houses[h];
+        for (int i = 0; i < Infantry.Count(); i++) men += Infantry[i]->House == Houses[h];
+        EXPECT_EQ(tanks, 1) << h;
+        EXPECT_EQ(men, 1) << h;
+        EXPECT_EQ(Houses[h]->Available_Money(), money[h]) << h;
+    }
+}
+
+#if TV2_EDITION_QM
+// The expansion runs the start step as the map is read and again just before the armies: once
+// every house owns a start, the second run hands each the same cell and draws nothing.
+TEST_F(Modes, ASecondStartRunGivesEveryHouseItsCellAgain) {
+    Add_Player("Ann", 0, 1);
+    Computer(0, 1, 2);
+    Computer(1, 2, 3);
+    Assign_Houses();
+    Six_Starts();
+    for (int& owner : Scen->StartPositionHouses) owner = -1;
+    ASSERT_TRUE(battle.StartingPositionsToHouseBaseCells2(true));
+    std::vector<Cell> first;
+    for (int h = 0; h < 3; h++) first.push_back(Start_Of(Houses[h]));
+    Random2Class const before = Scen->RandomNumber;
+    for (int h = 0; h < 3; h++) Houses[h]->Set_Base_Spawn_Cell(Cell(0, 0));
+    ASSERT_TRUE(battle.StartingPositionsToHouseBaseCells2(true));
+    for (int h = 0; h < 3; h++) EXPECT_EQ(Start_Of(Houses[h]), first[h]) << h;
+    Random2Class after = Scen->RandomNumber, copy = before;
+    EXPECT_EQ(after(), copy()) << "no draw";
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_NE(first[1], first[2]);
+}
+#endif
 
 // ---- The score table ----
 
