@@ -91,6 +91,10 @@ struct Side {
     }
     ~Side() {
         for (int id = 0; id < 2; ++id) Ipx.Delete_Connection(id);
+        // What is still queued goes nowhere after this side, and the later cases find no transport.
+        IPXAddressClass here = Here();
+        Ipx.Discard_Global_Packets_To(&here, Session.PlayerPorts[1]);
+        Ipx.TransportReady = 0;
         for (int i = 0; i < Session.Players.Count(); ++i) delete Session.Players[i];
         Session.Players.Clear();
         PacketTransport = nullptr;
