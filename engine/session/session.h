@@ -254,7 +254,7 @@ public:
     // The string-table labels of the four call-waiting strings.
     static char const* const CallWaitStringIDs[4];
 
-    // Enter and leave the in-game state around a game.
+    // Enter and leave the in-game state around a game (the base edition leaves by Leave_Game).
     void Resume();
     void Pause();
     void Leave_Game();
@@ -552,6 +552,8 @@ extern char Squad1Names[SQUAD_NAMES_LENGTH];
 extern char Squad2Names[SQUAD_NAMES_LENGTH];
 // The scenario's loading shows half of each step (the scenario reading raises it).
 extern bool ProgressHalved;
+// The game speed the player had when the game loop was entered, given back on leaving it; -1 none.
+extern int SavedGameSpeed;
 
 inline unsigned short SessionClass::Player_Port(int id) const {
     int const count = Players.Count() < 8 ? Players.Count() : 8;

@@ -29,12 +29,16 @@ struct SessionCalls {
     // yet), and the global packets sent to players by name: name, whether acknowledged, bytes.
     int CallBacks = 0;
     bool RealCallBack = true;
+    // Run in place of the call-back when set: a case's own servicing of its manager.
+    void (*CallBackPump)() = nullptr;
     struct NamedSend {
         std::string Name;
         bool Ack;
         std::vector<unsigned char> Bytes;
     };
     std::vector<NamedSend> NamedSends;
+    // The named packets also go out through the manager.
+    bool RealNamedSends = false;
     // The global packets sent to an address (or to everybody): whether acknowledged, bytes; the
     // manager sends them too unless a case keeps them back.
     struct GlobalSend {

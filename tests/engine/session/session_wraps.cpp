@@ -143,15 +143,24 @@ unsigned __wrap__Z20Disk_Space_Availablev() {
 void __real__Z9Call_Backv();
 void __wrap__Z9Call_Backv() {
     Seen.CallBacks++;
-    if (Seen.RealCallBack) __real__Z9Call_Backv();
+    if (Seen.CallBackPump != nullptr) {
+        Seen.CallBackPump();
+    } else if (Seen.RealCallBack) {
+        __real__Z9Call_Backv();
+    }
 }
 
-bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(void*, void const* buffer, int length,
-                                                                       bool ack, char const* name) {
+bool __real__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(void*, void const*, int, bool,
+                                                                       char const*);
+bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(void* manager, void const* buffer,
+                                                                       int length, bool ack,
+                                                                       char const* name) {
     auto const* bytes = static_cast<unsigned char const*>(buffer);
     Seen.NamedSends.push_back({name != nullptr ? name : "", ack,
                                std::vector<unsigned char>(bytes, bytes + (length > 0 ? length : 0))});
-    return true;
+    if (!Seen.RealNamedSends) return true;
+    return __real__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(manager, buffer, length, ack,
+                                                                             name);
 }
 
 bool __real__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(void*, void const*, int, bool,

@@ -811,7 +811,9 @@ TEST_F(SyncWorld, TheSyncBugKeys) {
         EXPECT_EQ(Session.SyncBugTarget.ID, c.id) << c.text;
         EXPECT_EQ(Session.SyncBugTarget.Kind, c.kind) << c.text;
         EXPECT_EQ(Session.SyncBugCell != nullptr, c.cell) << c.text;
-        if (c.cell) EXPECT_EQ(Session.SyncBugCell, &Map[on_map]) << c.text;
+        if (c.cell) {
+            EXPECT_EQ(Session.SyncBugCell, &Map[on_map]) << c.text;
+        }
         EXPECT_EQ(Session.SyncBugPrintCRC, c.print) << c.text;
     }
     Session.SyncBugPrintCRC = 2147483647;
