@@ -34,6 +34,7 @@
 #include "ownerdraw/surfcache.h"
 #include "session/session.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
+#include "tests/engine/ownerdraw/sample_paint.h"
 #include "tests/fixtures/dialog_templates.h"
 #include "tests/fixtures/font_files.h"
 #include "tests/fixtures/picture_files.h"
@@ -412,31 +413,13 @@ TEST_F(Procedure, PlainBackgroundWiderThanTheScreenIsNotShiftedSideways) {
 
 namespace odproc_test {
 
-std::u16string const EDIT_TEXT = u"Commander";
+std::u16string const& EDIT_TEXT = ownerdraw_test::SAMPLE_EDIT_TEXT;
 
 // Paints like the game's procedures: the dialog its background, control 10 a dimmed label,
 // control 12 an edit line with the focus and its caret after the fourth letter.
 LRESULT CALLBACK Painter(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message != WM_PAINT) return Recording(window, message, wparam, lparam);
-    RECT r{};
-    GetWindowRect(window, &r);
-    TRect<int> box{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
-    int const id = GetDlgCtrlID(window);
-    if (GetParent(window) == nullptr) {
-        Dialog_On_WM_PAINT(window);
-    } else if (id == 10) {
-        OwnerDraw::Draw_Dimmed_Back(box, window, 192);
-        std::u16string const label = u"Dim Label";
-        OD_Draw_Text(0x00FFFF, nullptr, box, reinterpret_cast<unsigned short const*>(label.c_str()), 0, 1, 1,
-                     nullptr, 0);
-    } else if (id == 12) {
-        OwnerDraw::Draw_Dimmed_Back(box, window, 192);
-        int scroll = 0;
-        TRect<int> line{box.X + 2, box.Y + 2, box.Width - 4, box.Height - 4};
-        OwnerDraw::Draw_Edit_Text(AlternateSurface, line,
-                                  reinterpret_cast<unsigned short const*>(EDIT_TEXT.c_str()), 4, nullptr,
-                                  0x00FFFF, &scroll, 1, 0, 0, 0);
-    }
+    ownerdraw_test::Paint_Sample(window);
     return 0;
 }
 

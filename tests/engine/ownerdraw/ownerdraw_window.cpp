@@ -28,6 +28,7 @@
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/surfcache.h"
 #include "tests/engine/ownerdraw/ownerdraw_window.h"
+#include "tests/engine/ownerdraw/sample_paint.h"
 #include "tests/fixtures/dialog_templates.h"
 #include "tests/fixtures/font_files.h"
 #include "tests/fixtures/game_exe.h"
@@ -42,8 +43,8 @@ namespace {
 
 using namespace ownerdrawwindow;
 
-std::u16string const EDIT_TEXT = u"Commander";
-constexpr int CARET = 4;
+std::u16string const& EDIT_TEXT = ownerdraw_test::SAMPLE_EDIT_TEXT;
+constexpr int CARET = ownerdraw_test::SAMPLE_CARET;
 
 void settle(int ms) {
     const uint64_t end = SDL_GetTicks64() + uint64_t(ms);
@@ -81,30 +82,13 @@ TRect<int> Window_Box(HWND window) {
     return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
 }
 
-// Paints as the game's procedures do: the dialog its background, control 10 a dimmed label,
-// control 12 an edit line with the focus and the caret after its fourth letter.
+// The test procedure of the dialog and its controls: paints the sample, passes the rest on.
 LRESULT CALLBACK Painter(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message != WM_PAINT) {
         WNDPROC const previous = OwnerDraw::Find_Original_Proc(window);
         return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;
     }
-    TRect<int> const box = Window_Box(window);
-    int const id = GetDlgCtrlID(window);
-    if (GetParent(window) == nullptr || GetParent(window) == MainWindow) {
-        Dialog_On_WM_PAINT(window);
-    } else if (id == 10) {
-        OwnerDraw::Draw_Dimmed_Back(box, window, 192);
-        std::u16string const label = u"Dim Label";
-        OD_Draw_Text(0x00FFFF, nullptr, box, reinterpret_cast<unsigned short const*>(label.c_str()), 0, 1, 1,
-                     nullptr, 0);
-    } else if (id == 12) {
-        OwnerDraw::Draw_Dimmed_Back(box, window, 192);
-        int scroll = 0;
-        TRect<int> line{box.X + 2, box.Y + 2, box.Width - 4, box.Height - 4};
-        OwnerDraw::Draw_Edit_Text(AlternateSurface, line,
-                                  reinterpret_cast<unsigned short const*>(EDIT_TEXT.c_str()), CARET, nullptr,
-                                  0x00FFFF, &scroll, 1, 0, 0, 0);
-    }
+    ownerdraw_test::Paint_Sample(window);
     return 0;
 }
 
