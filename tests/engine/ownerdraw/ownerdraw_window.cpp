@@ -4,8 +4,6 @@
 // ended. After each step the window is shot with the X tools; prints each shot's path and the
 // picture rectangle, the cells' rectangles and the caret's place, and writes what the screen
 // surface held at each shot.
-#include <SDL_syswm.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +32,7 @@
 #include "tests/fixtures/game_exe.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/picture_files.h"
+#include "tests/fixtures/x11_shot.h"
 #include "tests/winport/original/exe_tables.h"
 #include "windows.h"
 #include "winport/core/host.h"
@@ -98,16 +97,6 @@ INT_PTR CALLBACK Dialog_Proc(HWND dialog, UINT message, WPARAM, LPARAM) {
         return TRUE;
     }
     return FALSE;
-}
-
-bool Shot(SDL_Window* window, std::string const& path) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    const std::string command = "import -window " +
-                                std::to_string(static_cast<unsigned long>(info.info.x11.window)) + " '" +
-                                path + "'";
-    return std::system(command.c_str()) == 0;
 }
 
 void Dump(Surface& surface, std::string const& path) {
@@ -210,7 +199,7 @@ int main(int argc, char** argv) {
         Show();
         std::string const name = SHOTS[shot++];
         std::string const path = out + "/ownerdraw-" + TV2_EDITION_WORD + "-" + name + ".png";
-        if (!Shot(window, path)) return false;
+        if (!tv2test::shoot_x11_window(window, path)) return false;
         Dump(*VisibleSurface, out + "/screen-" + TV2_EDITION_WORD + "-" + name + ".raw");
         auto const& p = app::host_state().picture;
         std::printf("shot %s %s %.0f %.0f %.0f %.0f\n", name.c_str(), path.c_str(), p.x, p.y, p.w, p.h);

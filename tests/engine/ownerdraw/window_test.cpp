@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 #include "tests/engine/ownerdraw/ownerdraw_window.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/golden_image.h"
+#include "tests/fixtures/shot_pixels.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace odwindow_test {
@@ -50,38 +49,6 @@ fixtures::GoldenTable& Dialog_Golden() {
 struct Cell {
     int x = 0, y = 0, w = 0, h = 0;
 };
-
-// The shot's picture as 5-6-5 pixels: python3-pil reads it, each 8-bit channel is narrowed back.
-std::vector<uint16_t> Shot_565(std::string const& picture, std::string const& raw, int x, int y) {
-    static char const* script = R"(
-import sys
-from PIL import Image
-img = Image.open(sys.argv[1]).convert('RGB')
-x, y, w, h = (int(v) for v in sys.argv[3:7])
-open(sys.argv[2], 'wb').write(img.crop((x, y, x + w, y + h)).tobytes())
-)";
-    tv2test::ChildResult const r =
-        tv2test::run_child({"/usr/bin/python3", "-c", script, picture, raw, std::to_string(x),
-                            std::to_string(y), std::to_string(WIDTH), std::to_string(HEIGHT)});
-    EXPECT_EQ(r.status, 0) << "python3-pil is installed by scripts/common.sh: " << r.output;
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<uint8_t> const rgb{std::istreambuf_iterator<char>(in), {}};
-    std::vector<uint16_t> px(size_t(WIDTH) * HEIGHT, 0);
-    for (size_t i = 0; i < px.size() && i * 3 + 2 < rgb.size(); ++i) {
-        unsigned const red = (rgb[i * 3] * 31u + 127) / 255, green = (rgb[i * 3 + 1] * 63u + 127) / 255,
-                       blue = (rgb[i * 3 + 2] * 31u + 127) / 255;
-        px[i] = uint16_t(red << 11 | green << 5 | blue);
-    }
-    return px;
-}
-
-std::vector<uint16_t> Dump(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> const bytes{std::istreambuf_iterator<char>(in), {}};
-    std::vector<uint16_t> px(bytes.size() / 2);
-    for (size_t i = 0; i < px.size(); ++i) px[i] = uint16_t(bytes[i * 2] | bytes[i * 2 + 1] << 8);
-    return px;
-}
 
 fixtures::Frame Region(std::vector<uint16_t> const& px, Cell const& c) {
     return fixtures::Frame::from_rows(px.data() + size_t(c.y) * WIDTH + size_t(c.x), c.w, c.h, 2, WIDTH * 2);
@@ -138,9 +105,11 @@ TEST(DialogWindow, TheDialogOfAnExecutablePaintsItsCellsCaretAndTooltipOnTheScre
         std::string path;
         int x = 0, y = 0;
         in >> path >> x >> y;
-        shown[name] = Shot_565(path, dir.file("shot.rgb"), x, y);
+        std::string error;
+        shown[name] = tv2test::shot_pixels_565(path, dir.file("shot.rgb"), x, y, WIDTH, HEIGHT, &error);
+        EXPECT_EQ(error, "");
         std::vector<uint16_t> const screen =
-            Dump(artifacts + "/screen-" + TV2_EDITION_WORD + "-" + name + ".raw");
+            tv2test::read_pixel_dump(artifacts + "/screen-" + TV2_EDITION_WORD + "-" + name + ".raw");
         ASSERT_EQ(screen.size(), shown[name].size());
         size_t differ = 0;
         for (size_t i = 0; i < screen.size(); ++i) differ += screen[i] != shown[name][i];
