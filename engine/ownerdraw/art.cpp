@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "originalglobals.h"
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/stand_ins.h"
 #include "ownerdraw/surfcache.h"
@@ -17,9 +18,10 @@ bool Masks_Ready;
 #endif
 
 namespace OwnerDraw {
-// Comes with the game executable's data; until it is read there is no background picture.
-char const* Dialog_Back_Name;
+// Comes with the game executable's data; until it is read, one name serves both editions.
+char const* Dialog_Back_Name = "dlgback.pcx";
 } // namespace OwnerDraw
+TV2_ORIGINAL_GLOBAL(OwnerDraw::Dialog_Back_Name, 4, 1)
 
 namespace {
 

@@ -554,6 +554,19 @@ void Set_Control_Image(HWND control, Surface* surface) {
     InvalidateRect(control, nullptr, TRUE);
 }
 
+bool Step_Typing(HWND control) {
+    WinData* const data = Find_Data(control);
+    if (data == nullptr) return false;
+    int length = 0;
+    if (data->Text != nullptr)
+        while (data->Text[length] != 0) ++length;
+    int const limit = data->TypingGlow + length + 1;
+    if (data->TypedCount < limit) data->TypedCount += data->TypingStep;
+    if (data->TypedCount < limit) return true;
+    KillTimer(control, 0);
+    return false;
+}
+
 bool Is_Control_Checked(HWND control) {
     return SendMessageA(control, ODM_GETCONTROLFLAG, 0, 0) != 0;
 }

@@ -58,6 +58,9 @@ struct CtrlMsgData {
 
 Surface* Control_Image(HWND dialog, HWND control);
 void Set_Control_Image(HWND control, Surface* surface);
+// One tick of a typed static's timer: the shown count grows by the step until the glow has run
+// off the caption's end, when timer 0 is killed; false from then on.
+bool Step_Typing(HWND control);
 bool Is_Animated_Control(HWND dialog, HWND control);
 int Control_Animation_Loops(HWND dialog, HWND control);
 int Control_Animation_Rate(HWND dialog, HWND control);

@@ -8,6 +8,7 @@
 #include "frontend/sidebar_art.h"
 #include "frontend/windlg.h"
 #include "game/init.h"
+#include "game/scenario.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "graphics/shape.h"
@@ -61,11 +62,29 @@ bool In_A_Game() {
     return Session.Is_In_Game();
 }
 
+// The scenario's side as the pop-up backdrops read it: the expansion's side number, the base's
+// flag that the player is on side 0 (its reset value when no scenario is made).
+int Popup_Side_Value() {
+#if TV2_EDITION_QM
+    return Scen != nullptr ? Scen->PlayerSide : 0;
+#else
+    return Scen != nullptr ? int(Scen->IsPlayerSide0) : 1;
+#endif
+}
+
 void Draw_Popup(Surface& cache, TRect<int> const& paint, TRect<int> const& size) {
     if (AlternateSurface != nullptr) Copy_Surface_Rect(cache, 0, 0, *AlternateSurface, paint);
     ShapeSet* shape = ArtPopupBack;
     ConvertClass* drawer = Get_Dialog_Drawer();
-    if (In_A_Game()) shape = ArtPopupBackSoviet;
+    if (In_A_Game()) {
+        int const side = Popup_Side_Value();
+#if TV2_EDITION_QM
+        shape = side == 0 ? ArtPopupBackAllied : side == 1 ? ArtPopupBackSoviet : ArtPopupBackSide2;
+        drawer = side == 0 || side == 1 ? Get_Campaign_Dialog_Drawer() : Get_Campaign_Alt_Dialog_Drawer();
+#else
+        shape = side != 0 ? ArtPopupBackAllied : ArtPopupBackSoviet;
+#endif
+    }
     if (shape == nullptr || drawer == nullptr) return;
     Draw_Shape(cache, *drawer, shape, 0, Point2D{0, 0}, size, ShapeFlags_Type(0x400));
 }

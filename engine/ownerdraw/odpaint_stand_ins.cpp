@@ -27,19 +27,22 @@ void Draw_Score_Top(Surface*, TRect<int> const&) {
 ShapeSet* ArtPopupBack = nullptr;
 ShapeSet* ArtPopupBackAllied = nullptr;
 ShapeSet* ArtPopupBackSoviet = nullptr;
+ConvertClass* Stand_In_Dialog_Drawer = nullptr;
 ConvertClass* Get_Dialog_Drawer() {
     STAND_IN("Get_Dialog_Drawer");
-    return nullptr;
+    return Stand_In_Dialog_Drawer;
 }
 #if TV2_EDITION_QM
 ShapeSet* ArtPopupBackSide2 = nullptr;
+ConvertClass* Stand_In_Campaign_Dialog_Drawer = nullptr;
+ConvertClass* Stand_In_Campaign_Alt_Dialog_Drawer = nullptr;
 ConvertClass* Get_Campaign_Dialog_Drawer() {
     STAND_IN("Get_Campaign_Dialog_Drawer");
-    return nullptr;
+    return Stand_In_Campaign_Dialog_Drawer;
 }
 ConvertClass* Get_Campaign_Alt_Dialog_Drawer() {
     STAND_IN("Get_Campaign_Alt_Dialog_Drawer");
-    return nullptr;
+    return Stand_In_Campaign_Alt_Dialog_Drawer;
 }
 #endif
 bool Is_Web_Browser_Visible() {

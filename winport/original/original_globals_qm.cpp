@@ -118,6 +118,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"MenuTemplates", 0},      // UNKNOWN: the menus' dialog template numbers
+    // UNKNOWN: the plain dialogs' background picture; until read, "dlgback.pcx"
+    {"OwnerDraw::Dialog_Back_Name", 0},
     {"TrailerMovieName", 0},   // UNKNOWN: the extras menu's trailer movie
     {"CheatWords", 0},         // UNKNOWN: the four hidden words of the main menu
     {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games

@@ -43,6 +43,8 @@ const tv2_original_address tv2_original_addresses[] = {
     // UNKNOWN: the colour scheme of each of the nine player colours; until read, the rules' first
     // eight colours and the neutral grey
     {"PlayerColorToColorSchemeLUT", 0},
+    // UNKNOWN: the plain dialogs' background picture; until read, "dlgback.pcx"
+    {"OwnerDraw::Dialog_Back_Name", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address.

@@ -58,7 +58,8 @@ protected:
         for (int i = 1; i < count; i++) SurfaceCache.Remove(names[i]);
         SurfaceCache.Remove("dlgback.pcx");
         Pictures_Ready() = false;
-        OwnerDraw::Dialog_Back_Name = "dlgback.pcx";
+        // The name both editions use until the executable's data gives its own.
+        ASSERT_STREQ(OwnerDraw::Dialog_Back_Name, "dlgback.pcx");
         Art_Dialog_Back640 = &general640;
         Art_Dialog_Back = &general;
 #if TV2_EDITION_QM
@@ -66,7 +67,6 @@ protected:
 #endif
     }
     void TearDown() override {
-        OwnerDraw::Dialog_Back_Name = nullptr;
         Art_Dialog_Back640 = nullptr;
         Art_Dialog_Back = nullptr;
 #if TV2_EDITION_QM

@@ -179,6 +179,24 @@ TEST_F(Classifying, TypedStaticsAreToldToStartAfterTheSlideIn) {
     EXPECT_EQ(started, 1684);
 }
 
+TEST_F(Classifying, TypingStopsOnceTheGlowHasRunOffTheCaption) {
+    HWND const dialog = Open_Statics(148, {1684});
+    HWND const control = GetDlgItem(dialog, 1684);
+    OwnerDraw::WinData* const data = OwnerDraw::Find_Data(control);
+    ASSERT_NE(data, nullptr);
+    data->Set_Wide_Text(reinterpret_cast<WCHAR const*>(u"0123456789"));
+    data->TypingStep = 1;
+    data->TypingGlow = 16;
+    data->TypedCount = 1;
+    int ticks = 0;
+    while (OwnerDraw::Step_Typing(control) && ticks < 100) ++ticks;
+    // 16 + 10 + 1, reached on the 26th tick; later ticks change nothing.
+    EXPECT_EQ(data->TypedCount, 27);
+    EXPECT_EQ(ticks + 1, 26);
+    EXPECT_FALSE(OwnerDraw::Step_Typing(control));
+    EXPECT_EQ(data->TypedCount, 27);
+}
+
 TEST_F(Classifying, KeysOfHandledMessagesHashWindowTimesMessage) {
     OwnerDraw::CtrlMsgData const key{reinterpret_cast<HWND>(uintptr_t(0x1'0000'0003)), 1175};
     EXPECT_EQ(Hash_CtrlMsg(key), 3u * 1175u);

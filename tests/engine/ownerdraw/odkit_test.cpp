@@ -301,8 +301,7 @@ TEST_P(EditLine, ScrollKeepsTheCaretInView) {
         int caret, scroll, chars, expected;
     };
     for (Case c : {Case{3, 10, 30, 0}, Case{12, 10, 30, 7}, Case{20, 10, 30, 10}, Case{30, 0, 10, 20},
-                   Case{-4, 10, 30, 0}, Case{41, 10, 30, 0}, Case{3, -9, 30, 0},
-                   Case{38, 500, 30, 33}})
+                   Case{-4, 10, 30, 0}, Case{41, 10, 30, 0}, Case{3, -9, 30, 0}, Case{38, 500, 30, 33}})
         EXPECT_EQ(Scroll_After(c.caret, c.scroll, c.chars, forty), c.expected) << c.caret << " " << c.scroll;
 }
 

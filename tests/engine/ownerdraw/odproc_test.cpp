@@ -17,22 +17,29 @@
 #include "foundation/globals.h"
 #include "graphics/bitfont.h"
 #include "game/init.h"
+#include "game/scenario.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "graphics/palette.h"
+#include "graphics/convert.h"
 #include "graphics/videomode.h"
 #include "ownerdraw/oddraw.h"
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/odmessages.h"
 #include "ownerdraw/odpaint.h"
+#include "ownerdraw/odpaint_stand_ins.h"
 #include "ownerdraw/odproc.h"
 #include "ownerdraw/odtooltip.h"
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/surfcache.h"
+#include "session/session.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
+#include "tests/engine/ownerdraw/sample_paint.h"
 #include "tests/fixtures/dialog_templates.h"
 #include "tests/fixtures/font_files.h"
 #include "tests/fixtures/picture_files.h"
 #include "tests/fixtures/png_writer.h"
+#include "tests/fixtures/shape_files.h"
 
 namespace odproc_test {
 
@@ -406,31 +413,13 @@ TEST_F(Procedure, PlainBackgroundWiderThanTheScreenIsNotShiftedSideways) {
 
 namespace odproc_test {
 
-std::u16string const EDIT_TEXT = u"Commander";
+std::u16string const& EDIT_TEXT = ownerdraw_test::SAMPLE_EDIT_TEXT;
 
 // Paints like the game's procedures: the dialog its background, control 10 a dimmed label,
 // control 12 an edit line with the focus and its caret after the fourth letter.
 LRESULT CALLBACK Painter(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message != WM_PAINT) return Recording(window, message, wparam, lparam);
-    RECT r{};
-    GetWindowRect(window, &r);
-    TRect<int> box{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
-    int const id = GetDlgCtrlID(window);
-    if (GetParent(window) == nullptr) {
-        Dialog_On_WM_PAINT(window);
-    } else if (id == 10) {
-        OwnerDraw::Draw_Dimmed_Back(box, window, 192);
-        std::u16string const label = u"Dim Label";
-        OD_Draw_Text(0x00FFFF, nullptr, box, reinterpret_cast<unsigned short const*>(label.c_str()), 0, 1, 1,
-                     nullptr, 0);
-    } else if (id == 12) {
-        OwnerDraw::Draw_Dimmed_Back(box, window, 192);
-        int scroll = 0;
-        TRect<int> line{box.X + 2, box.Y + 2, box.Width - 4, box.Height - 4};
-        OwnerDraw::Draw_Edit_Text(AlternateSurface, line,
-                                  reinterpret_cast<unsigned short const*>(EDIT_TEXT.c_str()), 4, nullptr,
-                                  0x00FFFF, &scroll, 1, 0, 0, 0);
-    }
+    ownerdraw_test::Paint_Sample(window);
     return 0;
 }
 
@@ -512,6 +501,108 @@ TEST_F(Procedure, DialogWithDimmedLabelEditLineAndTooltipLooksRight) {
     VideoModeWidth = saved_w;
     VideoModeHeight = saved_h;
     BitFont::Instance = saved_font;
+}
+
+} // namespace odproc_test
+
+namespace odproc_test {
+
+// One generated backdrop a slot, each a solid index, and drawers told apart by the channel their
+// palette puts the index in: red for the menus' drawer, green for the campaign's, blue for the
+// campaign's other.
+struct PopupArt {
+    PopupArt() {
+        for (int i = 0; i < 4; ++i) {
+            fixtures::ShapeFrame frame;
+            frame.width = 16;
+            frame.height = 8;
+            frame.pixels.assign(16 * 8, uint8_t(i + 1));
+            files[i] = fixtures::make_shape_file(16, 8, {frame});
+        }
+        for (int d = 0; d < 3; ++d) {
+            PaletteClass palette;
+            for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+                unsigned char const v = static_cast<unsigned char>(i < 32 ? i * 8 : 0);
+                palette[i] = RGBClass(d == 0 ? v : 0, d == 1 ? v : 0, d == 2 ? v : 0);
+            }
+            drawers[d] = std::make_unique<ConvertClass>(palette, palette, surface, 1, false);
+        }
+        ArtPopupBack = Shape(0);
+        ArtPopupBackAllied = Shape(1);
+        ArtPopupBackSoviet = Shape(2);
+        Stand_In_Dialog_Drawer = drawers[0].get();
+#if TV2_EDITION_QM
+        ArtPopupBackSide2 = Shape(3);
+        Stand_In_Campaign_Dialog_Drawer = drawers[1].get();
+        Stand_In_Campaign_Alt_Dialog_Drawer = drawers[2].get();
+#endif
+    }
+    ~PopupArt() {
+        ArtPopupBack = ArtPopupBackAllied = ArtPopupBackSoviet = nullptr;
+        Stand_In_Dialog_Drawer = nullptr;
+#if TV2_EDITION_QM
+        ArtPopupBackSide2 = nullptr;
+        Stand_In_Campaign_Dialog_Drawer = Stand_In_Campaign_Alt_Dialog_Drawer = nullptr;
+#endif
+    }
+    ShapeSet* Shape(int i) {
+        return reinterpret_cast<ShapeSet*>(files[i].data());
+    }
+
+    BSurface surface{4, 4, 2};
+    std::vector<uint8_t> files[4];
+    std::unique_ptr<ConvertClass> drawers[3];
+};
+
+TEST_F(Procedure, APopUpTakesTheBackdropAndDrawerOfTheScenariosSide) {
+    PopupArt art;
+    int const saved_in_game = Session.InGame;
+    ScenarioClass* const saved_scen = Scen;
+    auto scenario = std::make_unique<ScenarioClass>();
+    struct Case {
+        bool in_game;
+        int side;    // the expansion's side number, the base's side-0 flag
+        int shape;   // 1 the menus', 2 side 0's, 3 side 1's, 4 the others'
+        int channel; // 0 red, 1 green, 2 blue
+    };
+#if TV2_EDITION_QM
+    Case const cases[] = {
+        {false, 1, 1, 0}, {true, 0, 2, 1}, {true, 1, 3, 1}, {true, 2, 4, 2}, {true, 5, 4, 2}};
+#else
+    Case const cases[] = {{false, 0, 1, 0}, {true, 1, 2, 0}, {true, 0, 3, 0}};
+#endif
+    WinData* data = OwnerDraw::Find_Data(dialog);
+    data->ArtKind = 2;
+    for (Case const& c : cases) {
+        Session.InGame = c.in_game ? 1 : 0;
+#if TV2_EDITION_QM
+        scenario->PlayerSide = c.side;
+#else
+        scenario->IsPlayerSide0 = c.side != 0;
+#endif
+        Scen = scenario.get();
+        AlternateSurface->Fill(0x1234);
+        Dialog_On_WM_PAINT(dialog);
+        ASSERT_NE(data->BackCache, nullptr);
+        unsigned const p = unsigned(data->BackCache->Get_Pixel({3, 2}));
+        unsigned const channels[3] = {p >> 11, (p >> 5 & 0x3F) >> 1, p & 0x1F};
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(channels[ch], ch == c.channel ? unsigned(c.shape) : 0u)
+                << "in a game " << c.in_game << ", side " << c.side << ", channel " << ch;
+        // Beyond the backdrop's 16 x 8 the screen below shows through.
+        EXPECT_EQ(data->BackCache->Get_Pixel({20, 2}), 0x1234);
+        delete data->BackCache;
+        data->BackCache = nullptr;
+        --OwnerDraw::CachedSurfaceCount;
+    }
+    // Without its drawer nothing is drawn over the screen below.
+    Session.InGame = 0;
+    Stand_In_Dialog_Drawer = nullptr;
+    AlternateSurface->Fill(0x1234);
+    Dialog_On_WM_PAINT(dialog);
+    EXPECT_EQ(data->BackCache->Get_Pixel({3, 2}), 0x1234);
+    Scen = saved_scen;
+    Session.InGame = saved_in_game;
 }
 
 } // namespace odproc_test

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <map>
+#include <cstring>
 #include <string>
 
 #include "ownerdraw/ownerdraw.h"
@@ -214,6 +215,35 @@ TEST_F(Preparing, CaptionsAreTranslatedAndUnknownLabelsShowTheirPlaceholder) {
     EXPECT_EQ(Text_Of(Item_Window(131)), u"MISSING:'TST:Nothing'");
     EXPECT_EQ(Text_Of(Item_Window(132)), u"<none>");
     EXPECT_EQ(OwnerDraw::Find_Data(Item_Window(130))->TextIsNarrow, 0);
+}
+
+// Answers a caption read with the whole buffer filled and no terminator, noting the room asked.
+WPARAM CaptionRoom = 0;
+LRESULT CALLBACK Filling_Caption(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_GETTEXT) return DefWindowProcA(window, message, wparam, lparam);
+    CaptionRoom = wparam;
+    std::memset(reinterpret_cast<char*>(lparam), 'A', wparam);
+    return LRESULT(wparam);
+}
+
+TEST_F(Preparing, ACaptionIsReadUpTo2047Characters) {
+    WNDCLASSA c{};
+    c.lpszClassName = "FillingCaption";
+    c.lpfnWndProc = Filling_Caption;
+    RegisterClassA(&c);
+    HWND const label =
+        CreateWindowExA(0, "FillingCaption", "", WS_CHILD, 0, 0, 10, 10, dialog, nullptr, nullptr, nullptr);
+    ASSERT_NE(label, nullptr);
+    CaptionRoom = 0;
+    OwnerDraw::InitializeCtrl(label, 0);
+    // 2048 bytes asked; the last is made the terminator, so the sanitizer sees no read past them
+    // and the label looked up is the 2047 characters (its placeholder shows the first of them).
+    EXPECT_EQ(CaptionRoom, 2048u);
+    std::u16string const text = Text_Of(label);
+    EXPECT_EQ(text.substr(0, 10), u"MISSING:'A");
+    EXPECT_EQ(text.find_first_not_of(u'A', 9), std::u16string::npos)
+        << "the placeholder is cut before the end";
+    DestroyWindow(label);
 }
 
 TEST_F(Preparing, DestroyingTheDialogLeavesNoEntry) {
