@@ -297,6 +297,37 @@ TEST_F(LoadoutScreen, RemovingTheFirstOfThreeKeepsTheOrder) {
     EXPECT_EQ(PlayerPtr->Loadouts[0].TotalCost, 500);
 }
 
+// Removing the first of three: the two after it move one slot left, each with a dissolve from its
+// old cameo, and the third slot dissolves into the background, all from the remove's pass.
+TEST_F(LoadoutScreen, RemovingTheFirstOfThreeDissolvesEverySlotFromItOn) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 200);
+    UnitTypeClass* c = Type("LOADC", 300);
+    Offer({a, b, c});
+    Point2D const slots[3] = {{53 + 10, 69 + 10}, {119 + 10, 69 + 10}, {53 + 10, 119 + 10}};
+    std::vector<std::pair<unsigned, std::vector<int>>> alpha;
+    probe = [&](unsigned t) {
+        std::vector<int> values;
+        for (Point2D const& at : slots) values.push_back(Alpha_At(at.X, at.Y));
+        alpha.emplace_back(t, values);
+    };
+    // The adds' dissolves have ended (the last at 1210 + 1093) when the remove comes at 2600.
+    Run(1, 10000, {Cell(400, 0), Cell(800, 1), Cell(1200, 2), Slot(2600, 1, 0)}, 2000);
+    auto at = [&](unsigned t) {
+        for (auto const& [when, values] : alpha)
+            if (when >= t) return values;
+        return std::vector<int>(3, -1);
+    };
+    EXPECT_EQ(at(2500), (std::vector<int>{127, 127, 127})) << "all three shown before the remove";
+    for (unsigned t : {2700u, 3000u, 3500u}) {
+        std::vector<int> const values = at(t);
+        for (int q = 0; q < 3; q++)
+            EXPECT_NEAR(values[size_t(q)], Dissolve_Level(t - 2610), 3) << "slot " << q << " at " << t;
+    }
+    EXPECT_EQ(at(3800), (std::vector<int>{127, 127, 127})) << "each ended 1093 ms after the remove";
+    EXPECT_EQ(Loaded(0), (Types{b, c}));
+}
+
 TEST_F(LoadoutScreen, SpaceAtOnceHandsTheUnitsOverDropshipByDropship) {
     UnitTypeClass* a = Type("LOADA", 100);
     UnitTypeClass* b = Type("LOADB", 250);
