@@ -26,6 +26,7 @@
 #include "rules/rules.h"
 #include "screens/loadout.h"
 #include "tests/engine/screens/screens_test.h"
+#include "tests/fixtures/memory_meter.h"
 #include "tests/fixtures/palette_files.h"
 #include "tests/fixtures/shape_files.h"
 #include "units/infatype.h"
@@ -432,6 +433,37 @@ TEST_F(LoadoutScreen, TeardownPutsTheBuffersBackOverTheirRectangle) {
     EXPECT_EQ(DepthBuffer->Area.Width, 320);
     EXPECT_EQ(DepthBuffer->Area.Height, 200);
     EXPECT_EQ(LogicalSurface, HiddenSurface);
+}
+
+// The screen gives back all it took, its effects still running at Space included. A first run
+// fills what the process keeps once made.
+TEST_F(LoadoutScreen, TeardownGivesBackEveryByteTheScreenTook) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 200);
+    Offer({a, b}, {-1, 1});
+    std::vector<Click> const clicks{Cell(400, 0), Cell(800, 1), Cell(1200, 0), Slot(1600, 2, 0),
+                                    Cell(2000, 0)};
+    Run(2, 10000, clicks, 10);
+    for (int d = 0; d < 2; d++) PlayerPtr->Loadouts[d].Clear();
+    // The test's record of the run keeps its room: what it notes again takes nothing new.
+    auto keep_room = [](auto& list) {
+        size_t const size = list.size();
+        list.clear();
+        list.reserve(2 * size);
+    };
+    keep_room(record().drawn);
+    keep_room(record().calls);
+    keep_room(record().debug_lines);
+    keep_room(record().sounds);
+    std::string const first_log = log;
+    tv2test::MemoryMeter meter;
+    // Space 10 ms after the last add: its dissolve and the limited type's fade are still running.
+    Run(2, 10000, clicks, 10);
+    long long const held = meter.held();
+    EXPECT_GT(meter.peak(), size_t(SCREEN_W) * SCREEN_H) << "the background image at least";
+    EXPECT_EQ(log, first_log);
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(Loaded(0), (Types{b, a, a}));
 }
 
 TEST_F(LoadoutScreen, ALimitedCellDimsAtItsMaximumAndBrightensWhenOneIsRemoved) {
