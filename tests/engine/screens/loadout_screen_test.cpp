@@ -14,6 +14,7 @@
 #include "foundation/globals.h"
 #include "game/loadout.h"
 #include "game/scenario.h"
+#include "frontend/winstub.h"
 #include "gadgets/gadget.h"
 #include "graphics/convert.h"
 #include "graphics/dsurface.h"
@@ -464,6 +465,35 @@ TEST_F(LoadoutScreen, TeardownGivesBackEveryByteTheScreenTook) {
     EXPECT_EQ(log, first_log);
     EXPECT_EQ(held, 0);
     EXPECT_EQ(Loaded(0), (Types{b, a, a}));
+}
+
+// A change of focus sets SurfacesRestored: the next pass draws the whole background again and
+// clears the flag; without it nothing outside the screen's pieces is drawn over.
+TEST_F(LoadoutScreen, RestoredSurfacesAreDrawnAgainWhole) {
+    Offer({Type("LOADA", 100)});
+    Point2D const spot{300, 350};
+    unsigned const mark = DSurface::Pack(255, 0, 255);
+    unsigned shown = 0, unflagged = 0, repainted = 0;
+    bool cleared = false;
+    probe = [&](unsigned t) {
+        if (t == 500) {
+            shown = unsigned(HiddenSurface->Get_Pixel(spot));
+            HiddenSurface->Put_Pixel(spot, int(mark));
+        }
+        if (t == 800) {
+            unflagged = unsigned(HiddenSurface->Get_Pixel(spot));
+            SurfacesRestored = true;
+        }
+        if (t == 810) {
+            repainted = unsigned(HiddenSurface->Get_Pixel(spot));
+            cleared = !SurfacesRestored;
+        }
+    };
+    Run(1, 1000, {Cell(400, 0)}, 1000);
+    EXPECT_NE(shown, mark);
+    EXPECT_EQ(unflagged, mark) << "no redraw without the flag";
+    EXPECT_EQ(repainted, shown) << "the background again, the pass after the flag was set";
+    EXPECT_TRUE(cleared);
 }
 
 TEST_F(LoadoutScreen, ALimitedCellDimsAtItsMaximumAndBrightensWhenOneIsRemoved) {
