@@ -253,9 +253,14 @@ bool OwnerDraw::Dialog_Message_Handler() {
     bool dispatched = false;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) return true;
+        dispatched = true;
+        // Enter and Escape go to the dialogs as their OK and Cancel, as in the game's own pump.
+        bool consumed = false;
+        for (int i = 0; i < _ModelessDialogs.Count() && !consumed; ++i)
+            consumed = IsDialogMessageA(_ModelessDialogs[i], &message) != FALSE;
+        if (consumed) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
-        dispatched = true;
     }
     // What a message changed is shown at once.
     if (dispatched && DialogStackCount > 0) Paint_Plain_Dialog(CurrentDialog);

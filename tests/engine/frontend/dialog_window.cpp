@@ -1,7 +1,7 @@
 // A test program for the front end's dialogs in a real window: the demo data's templates, labels
 // and font, a painted backdrop, and one dialog answered through the harness's input script
-// (TV2_NATIVE_INPUT_SCRIPT). "box" opens the game's message box with three buttons and prints its
-// answer; "keys" opens the keyboard dialog over test commands (group "A": X on key 65 and Y
+// (TV2_NATIVE_INPUT_SCRIPT). "box" opens the game's message box with three buttons three times and
+// prints each answer; "keys" opens the keyboard dialog over test commands (group "A": X on key 65 and Y
 // unbound; group "B": Z) and prints the player's key file it wrote. Both print the rectangles of
 // the controls as the dialog opened, in picture pixels, so that the suite checks the pixels there.
 #include <cstdio>
@@ -160,8 +160,14 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (mode == "box") {
-        int const answer = BKMessageBox::Process(u"Keep the new orders?", u"Keep", u"Drop", u"Other", false);
-        std::printf("answer %d\n", answer);
+        // Three times: answered by a click, by Enter and by Escape.
+        for (int i = 0; i < 3; ++i) {
+            int const answer =
+                BKMessageBox::Process(u"Keep the new orders?", u"Keep", u"Drop", u"Other", false);
+            std::printf("answer %d\n", answer);
+            std::fflush(stdout);
+            if (i == 0) KillTimer(MainWindow, 1);
+        }
     } else if (mode == "keys") {
         TestCommand x{"X", u"X", u"A"}, y{"Y", u"Y", u"A"}, z{"Z", u"Z", u"B"};
         for (TestCommand* command : {&x, &y, &z}) AllCommands.Add(command);

@@ -1,7 +1,7 @@
 // The front end's dialogs in a real window under Xvfb, in each edition, answered by the harness's
-// input script: the three-button message box answers 2 to a click on its third button, its text
-// and buttons hold text pixels over the darkened backdrop; the keyboard dialog moves key 65 from
-// X to the chosen Y, shows the key in the command's key label, and Back writes the binding.
+// input script: the three-button message box answers 2 to a click on its third button and 1 to
+// Enter and to Escape, its text and buttons hold text pixels over the darkened backdrop; the keyboard dialog
+// moves key 65 from X to the chosen Y, shows the key in the command's key label, and Back writes the binding.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -121,9 +121,14 @@ protected:
     tv2test::TempDir dir;
 };
 
-TEST_F(DialogWindow, TheThreeButtonBoxShowsItsTextsAndAnswersAClickOnTheThirdWithTwo) {
-    std::string const output = Run("box", "d1+800 dump\nd1+1200 click @ctl=1455\n");
-    EXPECT_NE(output.find("answer 2\n"), std::string::npos) << output;
+TEST_F(DialogWindow, TheThreeButtonBoxShowsItsTextsAndAnswersTheThirdButtonEnterAndEscape) {
+    std::string const output =
+        Run("box", "d1+800 dump\nd1+1200 click @ctl=1455\nd2+400 key Return\nd3+400 key Escape\n");
+    std::vector<int> answers;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (int n = 0; std::sscanf(line.c_str(), "answer %d", &n) == 1) answers.push_back(n);
+    EXPECT_EQ(answers, (std::vector<int>{2, 1, 1})) << "a click on 1455, Enter and Escape:\n" << output;
     std::map<int, Rect> const rects = Rects(output);
     for (int id : {0, 1456, 1454, 2, 1455}) ASSERT_EQ(rects.count(id), 1u) << id << "\n" << output;
     std::vector<std::string> const dumps = Dumps(output, Prefix("box"));
