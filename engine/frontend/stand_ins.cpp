@@ -1,6 +1,6 @@
 // Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
-// screen, no option screens or in-game dialogs, plain dialogs for the owner-drawn ones, and of the
-// settings only the three volumes are read and applied.
+// screen, no option screens or in-game dialogs, and plain dialogs, plainly drawn, for the
+// owner-drawn ones.
 #include <strings.h>
 
 #include <algorithm>
