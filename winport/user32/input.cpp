@@ -357,7 +357,8 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message) {
     }
     if (!inside && (in_a_dialog || tv2port_top_dialog() != dialog)) return FALSE;
     const int id = message->wParam == VK_RETURN ? IDOK : IDCANCEL;
-    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(id),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     return TRUE;
 }
 int WINAPI TranslateAcceleratorA(HWND, HACCEL, LPMSG) {
