@@ -32,6 +32,7 @@
 #include "graphics/videomode.h"
 #include "mxaudio/audio.h"
 #include "mxaudio/audlib.h"
+#include "ownerdraw/odkit.h"
 #include "sound/theme.h"
 #include "sound/vox.h"
 
@@ -185,8 +186,10 @@ BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
     } else if (strcasecmp(kind, "msctls_hotkey32") == 0) {
         surface.Fill_Rect(r, int(Plain_Pixel(16, 16, 24)));
         Plain_Frame(surface, r, edge);
-        Plain_Text(surface, r, OwnerDraw::Hotkey_Text(int(SendMessageA(control, PLAIN_HKM_GETHOTKEY, 0, 0))),
-                   ink, false, true);
+        int const hotkey = int(SendMessageA(control, PLAIN_HKM_GETHOTKEY, 0, 0));
+        WCHAR name[64] = {};
+        if ((hotkey & 0xFF) != 0) OwnerDraw::Hotkey_Text(hotkey, name, 64);
+        Plain_Text(surface, r, name, ink, false, true);
     }
     return TRUE;
 }
@@ -284,30 +287,6 @@ HWND OwnerDraw::Custom_Message_Box(WCHAR const*, WCHAR const*, bool*) {
 
 INT_PTR OwnerDraw::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
-}
-
-// Until the owner-drawn layer names keys in the game's texts: the modifiers and the key's letter,
-// digit or function number, else its virtual-key code.
-WCHAR const* OwnerDraw::Hotkey_Text(int hotkey) {
-    STAND_IN("OwnerDraw::Hotkey_Text");
-    static WCHAR buffer[48];
-    char text[48] = {};
-    int const key = hotkey & 0xFF;
-    if (key != 0) {
-        char name[16];
-        if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-            std::snprintf(name, sizeof name, "%c", key);
-        else if (key >= 0x70 && key <= 0x87)
-            std::snprintf(name, sizeof name, "F%d", key - 0x6F);
-        else
-            std::snprintf(name, sizeof name, "0x%02X", key);
-        std::snprintf(text, sizeof text, "%s%s%s%s", (hotkey & 0x100) ? "Shift+" : "",
-                      (hotkey & 0x200) ? "Ctrl+" : "", (hotkey & 0x400) ? "Alt+" : "", name);
-    }
-    int i = 0;
-    for (; text[i] != '\0'; ++i) buffer[i] = WCHAR((unsigned char)text[i]);
-    buffer[i] = 0;
-    return buffer;
 }
 
 bool OwnerDraw::Is_Control_Disabled(HWND) {
