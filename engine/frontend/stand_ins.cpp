@@ -257,10 +257,19 @@ bool OwnerDraw::Dialog_Message_Handler() {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) return true;
         dispatched = true;
-        // Enter and Escape go to the dialogs as their OK and Cancel, as in the game's own pump.
+        // Enter and Escape go to the dialog holding the focus as its OK and Cancel, as in the
+        // game's own pump; otherwise to the top of the stack, as the owner-drawn layer gives the
+        // topmost dialog the keys.
         bool consumed = false;
         for (int i = 0; i < _ModelessDialogs.Count() && !consumed; ++i)
             consumed = IsDialogMessageA(_ModelessDialogs[i], &message) != FALSE;
+        if (!consumed && message.message == WM_KEYDOWN &&
+            (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) && DialogStackCount > 0 &&
+            CurrentDialog != nullptr && IsWindowVisible(CurrentDialog)) {
+            int const id = message.wParam == VK_RETURN ? IDOK : IDCANCEL;
+            SendMessageA(CurrentDialog, WM_COMMAND, WPARAM(id), LPARAM(GetDlgItem(CurrentDialog, id)));
+            consumed = true;
+        }
         if (consumed) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);

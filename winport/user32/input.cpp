@@ -17,7 +17,6 @@
 #include "winport/user32/input.h"
 #include "winport/user32/message.h"
 #include "winport/user32/pseudo_handles.h"
-#include "winport/user32/toggle.h"
 #include "winport/user32/window.h"
 
 namespace tv2port {
@@ -339,23 +338,22 @@ BOOL WINAPI TranslateMessage(const MSG*) {
     return FALSE;
 }
 
-// Of a dialog's keys only Enter and Escape are taken, as the dialog's OK and Cancel commands: when
-// the focus lies in the shown dialog, or in no dialog and this one is the top shown dialog.
+// Of a dialog's keys only Enter and Escape are taken, as the dialog's OK and Cancel commands, and
+// only while the focus lies in the shown dialog (the keys go to the focus at dispatch).
 BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message) {
     if (!message || message->message != WM_KEYDOWN) return FALSE;
     if (message->wParam != VK_RETURN && message->wParam != VK_ESCAPE) return FALSE;
     Window* d = window_of(dialog);
     if (!d || !d->is_dialog || !d->visible) return FALSE;
-    bool inside = false, in_a_dialog = false;
+    bool inside = false;
     HWND at = focus_window();
     for (int depth = 0; at && depth < 256 && !inside; ++depth) {
         Window* w = window_of(at);
         if (!w) break;
         inside = at == dialog;
-        in_a_dialog = in_a_dialog || w->is_dialog;
         at = w->parent;
     }
-    if (!inside && (in_a_dialog || tv2port_top_dialog() != dialog)) return FALSE;
+    if (!inside) return FALSE;
     const int id = message->wParam == VK_RETURN ? IDOK : IDCANCEL;
     SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(id),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));

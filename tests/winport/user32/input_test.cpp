@@ -310,7 +310,7 @@ std::vector<std::pair<WPARAM, LPARAM>> Commands(std::vector<tv2test::Delivered> 
     return out;
 }
 
-TEST_F(DialogKeys, EnterAndEscapeBecomeTheShownDialogsOkAndCancel) {
+TEST_F(DialogKeys, EnterAndEscapeBecomeOkAndCancelOfTheDialogHoldingTheFocus) {
     top();
     HWND const below = dialog(0, 0, 200, 100);
     HWND const box = dialog(10, 10, 200, 100);
@@ -324,9 +324,13 @@ TEST_F(DialogKeys, EnterAndEscapeBecomeTheShownDialogsOkAndCancel) {
         return m;
     };
     MSG enter = key(VK_RETURN), escape = key(VK_ESCAPE), letter = key('A');
-    // No focus in a dialog: the top shown dialog takes them, the one below does not.
+    // The focus on the main window: no dialog takes them.
     SetFocus(tv2port::main_window());
     tv2test::delivered().clear();
+    EXPECT_EQ(IsDialogMessageA(below, &enter), FALSE);
+    EXPECT_EQ(IsDialogMessageA(box, &enter), FALSE);
+    // The focus on the box's button: the box takes Enter and Escape, not a letter.
+    SetFocus(ok);
     EXPECT_EQ(IsDialogMessageA(below, &enter), FALSE);
     EXPECT_EQ(IsDialogMessageA(box, &enter), TRUE);
     EXPECT_EQ(IsDialogMessageA(box, &escape), TRUE);
