@@ -129,8 +129,17 @@ TEST_F(DialogWindow, TheThreeButtonBoxShowsItsTextsAndAnswersTheThirdButtonEnter
     for (std::string line; std::getline(lines, line);)
         if (int n = 0; std::sscanf(line.c_str(), "answer %d", &n) == 1) answers.push_back(n);
     EXPECT_EQ(answers, (std::vector<int>{2, 1, 1})) << "a click on 1455, Enter and Escape:\n" << output;
-    std::map<int, Rect> const rects = Rects(output);
-    for (int id : {0, 1456, 1454, 2, 1455}) ASSERT_EQ(rects.count(id), 1u) << id << "\n" << output;
+    // The golden rectangles: the demo's templates scaled to the reference and centred on 640 x 480.
+    std::map<int, Rect> const rects = {{0, {170, 159, 300, 162}},
+                                       {1456, {185, 175, 270, 81}},
+                                       {1454, {182, 276, 84, 26}},
+                                       {2, {278, 276, 84, 26}},
+                                       {1455, {374, 276, 84, 26}}};
+    std::map<int, Rect> const reported = Rects(output);
+    for (auto const& [id, r] : rects) {
+        ASSERT_EQ(reported.count(id), 1u) << id << "\n" << output;
+        EXPECT_EQ(Box(reported.at(id)), Box(r)) << "control " << id;
+    }
     std::vector<std::string> const dumps = Dumps(output, Prefix("box"));
     ASSERT_FALSE(dumps.empty()) << output;
     std::vector<std::pair<long, long>> const counts =
@@ -145,7 +154,7 @@ TEST_F(DialogWindow, TheThreeButtonBoxShowsItsTextsAndAnswersTheThirdButtonEnter
 
 TEST_F(DialogWindow, TheKeyboardDialogMovesATypedKeyToTheChosenCommandAndBackWritesIt) {
     // The command list's second row (Y) is clicked at (200, 182): 24 pixels below the top of the
-    // list at (179, 158) with rows of 16, as the program reports it below.
+    // list at (179, 158) with rows of 16.
     std::string const output = Run("keys", "d1+800 dump\n"
                                            "d1+1000 click 200 182\n"
                                            "d1+1400 key A\n"
@@ -153,12 +162,14 @@ TEST_F(DialogWindow, TheKeyboardDialogMovesATypedKeyToTheChosenCommandAndBackWri
                                            "d1+2000 click @ctl=1231\n"
                                            "d1+2500 dump\n"
                                            "d1+2900 click @ctl=1670\n");
-    std::map<int, Rect> const rects = Rects(output);
-    for (int id : {1224, 1229, 1595, 1596, 1231, 1670})
-        ASSERT_EQ(rects.count(id), 1u) << id << "\n" << output;
-    Rect const list = rects.at(1224);
-    ASSERT_TRUE(list.x <= 200 && list.x + list.w > 200 && list.y + 16 <= 182 && list.y + 32 > 182)
-        << "the click misses the list's second row: " << Box(list);
+    // The golden rectangles of the list (rows of 16 pixels) and of the two labels.
+    std::map<int, Rect> const rects = {
+        {1224, {179, 158, 135, 162}}, {1596, {323, 203, 138, 16}}, {1595, {323, 249, 138, 16}}};
+    std::map<int, Rect> const reported = Rects(output);
+    for (auto const& [id, r] : rects) {
+        ASSERT_EQ(reported.count(id), 1u) << id << "\n" << output;
+        EXPECT_EQ(Box(reported.at(id)), Box(r)) << "control " << id;
+    }
     size_t const begin = output.find("keyfile-begin\n"), end = output.find("keyfile-end");
     ASSERT_NE(begin, std::string::npos) << output;
     std::string const written = output.substr(begin, end - begin);
