@@ -72,10 +72,10 @@ unsigned short FirewallHelperClass::Next_Port(int step) {
     if (step < 1) step = 1;
     unsigned short candidate = 0;
     for (int i = 0; i < 256; i++) {
-        LastSourcePort += step;
+        PortPool += step;
         // Past the last port the count starts again at 2048; port 0 is never a candidate.
-        if (LastSourcePort >= 65536) LastSourcePort = 2048;
-        candidate = (unsigned short)LastSourcePort;
+        if (PortPool >= 65536) PortPool = 2048;
+        candidate = (unsigned short)PortPool;
         if (PacketTransport == nullptr || Session.Type != GAME_INTERNET) return candidate;
         if (Open_Spare(candidate)) {
             Close_Spare(candidate);
