@@ -12,6 +12,10 @@
 
 namespace nettest {
 
+// What the game's background service does in a case with real sockets; the suite's Call_Back
+// runs it when set.
+inline void (*CallBackPump)() = nullptr;
+
 // An internet game over `transport` in the UDP address form while it lives; the address form,
 // the transport and the game type put back by the destructor.
 class KeptNetState {

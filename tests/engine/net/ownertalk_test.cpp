@@ -34,6 +34,7 @@ int CallBacks = 0;
 extern "C" void __wrap__Z9Call_Backv() {
     ownertalk_test::CallBacks++;
     if (ownertalk_test::WaitClock != nullptr) ownertalk_test::WaitClock->advance_ms(16);
+    if (nettest::CallBackPump != nullptr) nettest::CallBackPump();
 }
 
 namespace ownertalk_test {
