@@ -752,8 +752,11 @@ bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, i
         return false;
     }
     // Only the router on this machine names where a packet goes on; anybody else would make this
-    // machine send for it.
-    if (std::memcmp(sender.Node, loopback_ip, sizeof loopback_ip) != 0) return false;
+    // machine send for it. The transport gives a datagram of the loopback the router's translated
+    // address and no port, which no datagram from elsewhere has.
+    bool const from_router = port == 0 && (std::memcmp(sender.Node, loopback_ip, sizeof loopback_ip) == 0 ||
+                                           sender.Is_Same_Node(Session.PacketRouterAddressTranslate));
+    if (!from_router) return false;
     unsigned char const net[4] = {};
     unsigned char node[6] = {};
     std::memcpy(node, &header->ForwardIP, sizeof header->ForwardIP);

@@ -570,7 +570,11 @@ TEST_F(Moves, TheRouterHereGetsThePlayersPacketsAndOnlyItNamesWhereOneGoesOn) {
     };
     unsigned char const loop_node[6] = {127, 0, 0, 1, 0, 0};
     unsigned char const no_net[4] = {};
-    IPXAddressClass const router(no_net, loop_node, loopback);
+    // As the socket transport gives a datagram of the loopback: the router's translated address,
+    // here this machine's, and no port.
+    IPXAddressClass const saved_translate = Session.PacketRouterAddressTranslate;
+    Session.PacketRouterAddressTranslate = players[0]->Address;
+    IPXAddressClass const router = players[0]->Address;
     uint32_t seven;
     unsigned char const seven_ip[4] = {10, 0, 0, 7};
     std::memcpy(&seven, seven_ip, 4);
@@ -590,7 +594,7 @@ TEST_F(Moves, TheRouterHereGetsThePlayersPacketsAndOnlyItNamesWhereOneGoesOn) {
     transport.Sent.clear();
 
     // From the router for a player: it goes there with the forward fields cleared.
-    transport.Arrive(forwarded(2, seven, 6007), router, loopback);
+    transport.Arrive(forwarded(2, seven, 6007), router, 0);
     EXPECT_TRUE(ipx.Service());
     ASSERT_EQ(transport.Sent.size(), 1u);
     EXPECT_EQ(transport.Sent[0].Port, 6007);
@@ -600,12 +604,15 @@ TEST_F(Moves, TheRouterHereGetsThePlayersPacketsAndOnlyItNamesWhereOneGoesOn) {
     transport.Sent.clear();
 
     // The same from anybody else is not passed on; nor is a packet for this machine.
+    // A peer at this machine's address has a port: it is not the router either.
     transport.Arrive(forwarded(3, seven, 6007), Node(5, 4444), 4444);
-    transport.Arrive(forwarded(4, local, Session.PlayerPorts[0]), router, loopback);
-    transport.Arrive(forwarded(5, 0, 6007), router, loopback);
+    transport.Arrive(forwarded(6, seven, 6007), router, 4444);
+    transport.Arrive(forwarded(4, local, Session.PlayerPorts[0]), router, 0);
+    transport.Arrive(forwarded(5, 0, 6007), router, 0);
     EXPECT_TRUE(ipx.Service());
     EXPECT_TRUE(transport.Sent.empty());
     OwnerTalk.hRouterProcess = nullptr;
+    Session.PacketRouterAddressTranslate = saved_translate;
 }
 
 } // namespace
