@@ -548,6 +548,30 @@ void IPXManagerClass::Set_Connection_Parms(int index, int id, WCHAR const* name)
         connection->Name[i] = name[i];
 }
 
+void IPXManagerClass::Store_Stats() {
+    for (int i = 0; i < ConnectionCount && i < int(sizeof Session.NetStats / sizeof Session.NetStats[0]);
+         i++) {
+        IPXConnClass const* const connection = Connections[i];
+        int const id = connection->ID;
+        if (id < 0 || id >= Houses.Count() || Houses[id] == nullptr || Houses[id] == PlayerPtr) continue;
+        ConnectionStats& stats = Session.NetStats[i];
+        if (stats.Name[0] == '\0') {
+            for (int k = 0;
+                 k < int(sizeof stats.Name) - 1 && k < IPXConnClass::NAME_LENGTH && connection->Name[k] != 0;
+                 k++)
+                stats.Name[k] = connection->Name[k] < 0x80 ? char(connection->Name[k]) : '?';
+            stats.Address = connection->Address;
+        }
+        int const peak = int(connection->Queue->Max_Response_Time()) * 1000 / 60;
+        int const average = int(connection->Queue->Avg_Response_Time() * 1000u / 60u);
+        if (peak > stats.MaxRoundTrip) stats.MaxRoundTrip = peak;
+        if (average > stats.MaxAvgRoundTrip) stats.MaxAvgRoundTrip = average;
+        stats.Resends = int(connection->NumResends);
+        stats.Lost = connection->NumLost;
+        stats.PercentLost = connection->PercentLost;
+    }
+}
+
 void IPXManagerClass::Set_Lobby_Address(IPXAddressClass const& address) {
     if (LobbyChannel != nullptr) LobbyChannel->Address = address;
 }
