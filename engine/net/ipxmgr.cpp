@@ -763,7 +763,8 @@ bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, i
         unsigned char const net[4] = {};
         unsigned char const node[6] = {127, 0, 0, 1, 0, 0};
         IPXAddressClass loopback(net, node);
-        PacketTransport->WriteTo(buf, len, &loopback, 12, false, true, UDPInterfaceClass::LoopbackPort);
+        PacketTransport->WriteTo(buf, len, &loopback, int(sizeof loopback), false, true,
+                                 UDPInterfaceClass::LoopbackPort);
         return true;
     }
     if (header->ForwardPort == 0 || header->ForwardIP == 0) return false;
@@ -790,6 +791,6 @@ bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, i
     header->ForwardIP = 0;
     header->ForwardPort = 0;
     std::memcpy(buf, header, sizeof *header);
-    PacketTransport->WriteTo(buf, len, &destination, 12, false, true, to_port);
+    PacketTransport->WriteTo(buf, len, &destination, int(sizeof destination), false, true, to_port);
     return true;
 }

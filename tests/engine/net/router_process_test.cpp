@@ -15,6 +15,7 @@
 #include "foundation/timer.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "net/connect.h"
 #include "net/ipx.h"
 #include "net/ownertalk.h"
 #include "net/transport.h"
@@ -143,7 +144,8 @@ struct RouterMaster : ::testing::Test {
                                  "TV2_FAKE_ROUTER_LOG", "TV2_FAKE_ROUTER_MODE"})
             unsetenv(name);
     }
-    static void Add_Entry(int id, char const* name, unsigned short port, bool master) {
+    static OwnerTalkClass::ConnectionListStruct* Add_Entry(int id, char const* name, unsigned short port,
+                                                           bool master) {
         auto* entry = new OwnerTalkClass::ConnectionListStruct{};
         entry->ID = (signed char)id;
         std::strncpy(entry->Name, name, sizeof entry->Name - 1);
@@ -153,6 +155,7 @@ struct RouterMaster : ::testing::Test {
         entry->IsActive = 1;
         entry->IsMaster = master ? 1 : 0;
         OwnerTalk.Connections.Add(entry);
+        return entry;
     }
     // Started, and the ticks it took.
     bool Start(int& ticks) {
@@ -251,6 +254,92 @@ TEST_F(RouterMaster, AHangingRouterKeepsItsHandleUntilItIsEnded) {
     EXPECT_TRUE(OwnerTalk.Wait_For_Router_Shutdown(200, true));
     EXPECT_EQ(OwnerTalk.hRouterProcess, nullptr);
     EXPECT_FALSE(GetExitCodeProcess(process, &code));
+}
+
+// A private packet as a player's game sends it through the router: the mask of whom it is for,
+// and the router's port when the router runs elsewhere.
+std::vector<unsigned char> Routed_Packet(unsigned char mask, unsigned short forward_port, int value) {
+    CommHeaderType header = {};
+    header.MagicNumber = Ipx.ProductID;
+    header.Code = ConnectionClass::PACKET_DATA_NOACK;
+    header.ForwardMask = mask;
+    header.ForwardPort = forward_port;
+    std::vector<unsigned char> packet(sizeof header + sizeof value);
+    std::memcpy(packet.data(), &header, sizeof header);
+    std::memcpy(packet.data() + sizeof header, &value, sizeof value);
+    return packet;
+}
+
+// The datagram's frame: the packet's 32-bit check, then the packet.
+std::vector<unsigned char> Framed(std::vector<unsigned char> const& packet) {
+    unsigned check = 0;
+    for (size_t i = 0; i < packet.size(); i += 4) {
+        unsigned word = 0;
+        for (size_t k = 0; k < 4 && i + k < packet.size(); k++) word |= unsigned(packet[i + k]) << (8 * k);
+        check = ((check << 1) | (check >> 31)) + word;
+    }
+    std::vector<unsigned char> datagram(4);
+    std::memcpy(datagram.data(), &check, 4);
+    datagram.insert(datagram.end(), packet.begin(), packet.end());
+    return datagram;
+}
+
+// Bert plays on another machine, here a socket on a loopback address of its own. This machine's
+// packet for him goes to the router with his mask, and on to him through this machine with the
+// sender's mask; his packet for this machine comes in with the router's port, goes to the router
+// and back, and reaches his connection by his mask.
+TEST_F(RouterMaster, PrivatePacketsGoThroughTheRouterToThePlayersTheirMaskNames) {
+    unsigned char const bert_ip[4] = {127, 0, 0, 2};
+    nettest::Plain bert(bert_ip);
+    ASSERT_NE(bert.port, 0);
+    for (int i = 0; i < OwnerTalk.Connections.Count(); i++)
+        if (OwnerTalk.Connections[i]->ID == 1) {
+            std::memcpy(OwnerTalk.Connections[i]->IP, bert_ip, 4);
+            OwnerTalk.Connections[i]->Port = bert.port;
+        }
+    setenv("TV2_FAKE_ROUTER_GAME", std::to_string(UDPInterfaceClass::LoopbackPort).c_str(), 1);
+    int ticks = 0;
+    ASSERT_TRUE(Start(ticks));
+    unsigned char const net[4] = {};
+    unsigned char node[6] = {};
+    std::memcpy(node, bert_ip, 4);
+    IPXAddressClass bert_address(net, node);
+    ASSERT_TRUE(Ipx.Create_Connection(1, u"Bert", &bert_address));
+    OwnerTalk.Send_Player_List();
+    ASSERT_TRUE(Wait_For_Log("list"));
+    unsigned char const alma_mask = (unsigned char)(1u << local->ID);
+
+    int const to_bert = 0x5157;
+    ASSERT_TRUE(Ipx.Send_Private_Message(const_cast<int*>(&to_bert), 4, 0, 1));
+    std::vector<unsigned char> got;
+    CDTimerClass<SystemTimerClass> limit(120);
+    while (got.empty() && int(limit) > 0) {
+        Pump();
+        got = bert.receive_now();
+    }
+    ASSERT_EQ(got.size(), 4 + sizeof(CommHeaderType) + 4);
+    EXPECT_EQ(got, Framed(Routed_Packet(alma_mask, 0, to_bert)));
+
+    int const from_bert = 0xBE27;
+    std::vector<unsigned char> const here = nettest::expected_local_address();
+    bert.send_to(Framed(Routed_Packet(alma_mask, UDPInterfaceClass::LoopbackPort, from_bert)), here.data(),
+                 UDPInterfaceClass::UDPListenPort);
+    int value = 0, length = 0, id = -1;
+    bool arrived = false;
+    CDTimerClass<SystemTimerClass> back(120);
+    while (!arrived && int(back) > 0) {
+        Pump();
+        arrived = Ipx.Get_Private_Message(&value, &length, &id);
+    }
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(value, from_bert);
+    EXPECT_EQ(Read_All(log).find("unknown sender"), std::string::npos) << Read_All(log);
+
+    OwnerTalk.Send_Shutdown();
+    EXPECT_TRUE(OwnerTalk.Wait_For_Router_Shutdown(5000, false));
+    Ipx.Delete_Connection(1);
 }
 
 } // namespace
