@@ -6,8 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "net/ipx.h"
 #include "net/ipxaddr.h"
+#include "net/ipxgconn.h"
+#include "net/ownertalk.h"
 #include "net/transport.h"
+#include "session/queue.h"
 #include "session/session.h"
 
 namespace nettest {
@@ -39,6 +43,18 @@ private:
     WinsockInterfaceClass* saved_transport;
     GameType saved_type;
 };
+
+// The router controller emptied, without a program, and the global manager's channels emptied and
+// stopped, as a case that started them leaves them.
+inline void Stop_Controller_And_Manager() {
+    OwnerTalk.Reset();
+    OwnerTalk.RouterProgram[0] = '\0';
+    OutList.Clear();
+    Ipx.GlobalChannel->Init();
+    Ipx.LobbyChannel->Init();
+    Ipx.IsListening = 0;
+    Ipx.TransportReady = 0;
+}
 
 // The oldest of `waiting` (records with Bytes, To and Port) as a transport's Read hands it out.
 template <class Datagram>

@@ -75,13 +75,7 @@ struct Controller : ::testing::Test {
     }
     void TearDown() override {
         WaitClock = nullptr;
-        OwnerTalk.Reset();
-        OwnerTalk.RouterProgram[0] = '\0';
-        OutList.Clear();
-        Ipx.GlobalChannel->Init();
-        Ipx.LobbyChannel->Init();
-        Ipx.IsListening = 0;
-        Ipx.TransportReady = 0;
+        nettest::Stop_Controller_And_Manager();
         Session.RouterMasterID = saved_master;
         Frame = saved_frame;
         kept.reset();

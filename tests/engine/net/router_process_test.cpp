@@ -118,13 +118,7 @@ struct RouterMaster : ::testing::Test {
         nettest::CallBackPump = nullptr;
         // A router left by a failed case is ended.
         OwnerTalk.Wait_For_Router_Shutdown(0, true);
-        OwnerTalk.Reset();
-        OwnerTalk.RouterProgram[0] = '\0';
-        OutList.Clear();
-        Ipx.GlobalChannel->Init();
-        Ipx.LobbyChannel->Init();
-        Ipx.IsListening = 0;
-        Ipx.TransportReady = 0;
+        nettest::Stop_Controller_And_Manager();
         Session.Players.Clear();
         PacketTransport = nullptr;
         Transport = nullptr;
