@@ -2,6 +2,8 @@
 // test transport's reading of the datagrams it was given.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "net/ipxgconn.h"
 #include "net/ownertalk.h"
 #include "net/transport.h"
+#include "session/event.h"
 #include "session/queue.h"
 #include "session/session.h"
 
@@ -54,6 +57,18 @@ inline void Stop_Controller_And_Manager() {
     Ipx.LobbyChannel->Init();
     Ipx.IsListening = 0;
     Ipx.TransportReady = 0;
+}
+
+// The outgoing queue holds one event: the router's change of `player`'s address to the IPv4
+// address `ip`, sent for the local house `house`.
+inline void Expect_One_Address_Change(int house, int player, std::vector<unsigned char> const& ip) {
+    ASSERT_EQ(OutList.Count, 1);
+    EventClass const& event = OutList.First();
+    EXPECT_EQ(event.Type, EVENT_ADDRESSCHANGE);
+    EXPECT_EQ(event.ID, house);
+    EXPECT_EQ(event.EventData.AddressChange.PlayerIndex, player);
+    unsigned char const node[6] = {ip[0], ip[1], ip[2], ip[3], 0, 0};
+    EXPECT_EQ(std::memcmp(event.EventData.AddressChange.Address, node, sizeof node), 0);
 }
 
 // The oldest of `waiting` (records with Bytes, To and Port) as a transport's Read hands it out.

@@ -246,13 +246,7 @@ TEST_F(Controller, TheRoutersAddressChangesBecomeEventsFromTheFirstFrameWhileThe
 
     Frame = 1;
     Read_Router();
-    ASSERT_EQ(OutList.Count, 1);
-    EventClass const& event = OutList.First();
-    EXPECT_EQ(event.Type, EVENT_ADDRESSCHANGE);
-    EXPECT_EQ(event.ID, local->ID);
-    EXPECT_EQ(event.EventData.AddressChange.PlayerIndex, 2);
-    unsigned char const node[6] = {192, 168, 1, 9, 0, 0};
-    EXPECT_EQ(std::memcmp(event.EventData.AddressChange.Address, node, sizeof node), 0);
+    nettest::Expect_One_Address_Change(local->ID, 2, {192, 168, 1, 9});
 
     // Other codes and a message too short for an address are read and make nothing.
     From_Router({4}, 2);

@@ -213,13 +213,7 @@ TEST_F(RouterMaster, TheSetRouterSaysHelloGetsTheListReportsAChangeAndEndsOnShut
     // The router's address change for player 1 becomes one event of the local house.
     CDTimerClass<SystemTimerClass> limit(120);
     while (OutList.Count == 0 && int(limit) > 0) Pump();
-    ASSERT_EQ(OutList.Count, 1);
-    EventClass const& event = OutList.First();
-    EXPECT_EQ(event.Type, EVENT_ADDRESSCHANGE);
-    EXPECT_EQ(event.ID, local->ID);
-    EXPECT_EQ(event.EventData.AddressChange.PlayerIndex, 1);
-    unsigned char const node[6] = {10, 1, 2, 3, 0, 0};
-    EXPECT_EQ(std::memcmp(event.EventData.AddressChange.Address, node, sizeof node), 0);
+    nettest::Expect_One_Address_Change(local->ID, 1, {10, 1, 2, 3});
 
     OwnerTalk.Send_Remove_Player(1);
     EXPECT_TRUE(Wait_For_Log("remove 1"));
