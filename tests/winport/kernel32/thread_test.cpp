@@ -114,23 +114,26 @@ HANDLE Start(const char* program, std::string line, DWORD flags = 0, DWORD* id =
     return information.hProcess;
 }
 
+// The exit code once the program has ended within ten seconds; 0xFFFF when it has not.
+DWORD Exit_Code_Of(HANDLE process) {
+    DWORD code = 0xFFFF;
+    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code))
+        return 0xFFFF;
+    return code;
+}
+
 TEST(Process, AStartedProgramIsWaitedForAndGivesItsArgumentsAndExitCode) {
     // The quoted words reach the program as one argument each; no shell reads the line.
     HANDLE const exits = Start("/bin/sh", "sh -c \"exit \\\"3\\\"\"");
     ASSERT_NE(exits, nullptr);
-    EXPECT_EQ(WaitForSingleObject(exits, 10000), WAIT_OBJECT_0);
-    DWORD code = 0;
-    EXPECT_TRUE(GetExitCodeProcess(exits, &code));
-    EXPECT_EQ(code, 3u);
+    EXPECT_EQ(Exit_Code_Of(exits), 3u);
     EXPECT_EQ(WaitForSingleObject(exits, 0), WAIT_OBJECT_0);
     EXPECT_TRUE(CloseHandle(exits));
 
     // Without the application name the first word names the program.
     HANDLE const words = Start(nullptr, "/bin/sh -c \"test x = x\"");
     ASSERT_NE(words, nullptr);
-    EXPECT_EQ(WaitForSingleObject(words, 10000), WAIT_OBJECT_0);
-    EXPECT_TRUE(GetExitCodeProcess(words, &code));
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(Exit_Code_Of(words), 0u);
     CloseHandle(words);
 
     SetLastError(0);
@@ -165,10 +168,7 @@ TEST(Process, WithoutInheritedHandlesTheProgramGetsNoneOfOurFiles) {
     ASSERT_EQ(kept, 57);
     HANDLE const looks = Start("/bin/sh", "sh -c \"test -e /proc/self/fd/57\"");
     ASSERT_NE(looks, nullptr);
-    EXPECT_EQ(WaitForSingleObject(looks, 10000), WAIT_OBJECT_0);
-    DWORD code = 0;
-    EXPECT_TRUE(GetExitCodeProcess(looks, &code));
-    EXPECT_EQ(code, 1u);
+    EXPECT_EQ(Exit_Code_Of(looks), 1u);
     CloseHandle(looks);
     close(kept);
     close(file);
