@@ -127,16 +127,25 @@ void Ask_Ahead(TrackerClass const& list, int at, bool technos) {
     // A bullet's end asks a vehicle, soldier or flyer nothing.
     if (!technos) return;
     if (FootClass const* const foot = As_Foot_Listener(list, at + 2 * AHEAD)) {
-        for (void const* field :
-             {static_cast<void const*>(&foot->NextObject), static_cast<void const*>(&foot->Links),
-              static_cast<void const*>(&foot->Cargo), static_cast<void const*>(&foot->SpawnManager),
-              static_cast<void const*>(&foot->Target), static_cast<void const*>(&foot->SuspendedTarget),
-              static_cast<void const*>(&foot->House), static_cast<void const*>(&foot->FireParticleSystem),
-              static_cast<void const*>(&foot->CurrentTargets),
-              static_cast<void const*>(&foot->AttackedTargets), static_cast<void const*>(&foot->Destination),
-              static_cast<void const*>(&foot->NavigationQueue),
-              static_cast<void const*>(&foot->PlannedRoute)})
-            __builtin_prefetch(field);
+        auto const ask = [](auto const&... fields) {
+            (__builtin_prefetch(static_cast<void const*>(&fields)), ...);
+        };
+        ask(foot->AttachedTag, foot->NextObject, foot->Links, foot->Cargo, foot->SpawnManager, foot->Temporal,
+            foot->CaptureManager, foot->SpawnOwner, foot->TemporalTargetOf, foot->Target,
+            foot->SuspendedTarget, foot->House, foot->Disguised, foot->DisguisedAsHouse,
+            foot->FireParticleSystem, foot->SparkParticleSystem, foot->NaturalParticleSystem,
+            foot->DamageParticleSystem, foot->RailgunParticleSystem, foot->RefinerySmokeParticleSystemA,
+            foot->RefinerySmokeParticleSystemB, foot->DestructionParticleSystem, foot->Wave,
+            foot->EnterNearbyTarget, foot->ArchiveTarget, foot->OldTeam, foot->BehindAnim,
+            foot->CurrentTargets, foot->AttackedTargets, foot->InfestedBy, foot->Team, foot->TeamNext,
+            foot->SuspendedDestination, foot->Destination, foot->MegaTarget, foot->MegaDestination,
+            foot->NavigationQueue, foot->PlannedRoute);
+#if TV2_EDITION_QM
+        ask(foot->Parachute, foot->Airstrike, foot->OwnerBeforeControl, foot->ControllingHouse,
+            foot->ManipulatedBy, foot->BunkerLink, foot->DrainTarget, foot->Transporter, foot->DrainedBy,
+            foot->DrainAnim, foot->MindControlRingAnim, foot->DeployAnim, foot->DirectRockerLink,
+            foot->LocomotorTarget, foot->LocomotorSource);
+#endif
     }
     if (FootClass const* const foot = As_Foot_Listener(list, at + AHEAD)) {
         if (foot->Links.Length() > 0) __builtin_prefetch(&foot->Links[0]);
