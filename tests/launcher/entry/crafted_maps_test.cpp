@@ -218,9 +218,10 @@ TEST(CraftedMaps, ACrowdRoundAFallingBuildingAndThousandsOfLinesOffTheMapPlayToT
         << run.output;
 }
 
-// Eleven thousand objects in one cell fight there. Held back: the frame where most of the crowd
-// dies (near frame 45) still takes minutes, each death told to every object of the map, so the
-// run does not end in time.
+// Eleven thousand objects in one cell fight there. Held back: the run ends, but the frames where
+// most of the crowd dies (from frame 45) take minutes in the shipped build, and far longer under
+// the sanitizers. Each death is told only to the objects that hold the dying one, yet every object
+// is still asked whether it does, so each of the crowd's thousands of deaths reads all of them.
 TEST(CraftedMaps, DISABLED_ElevenThousandObjectsInOneCellPlayToTheEnd) {
     Outcome const run = Play(One_Cell_Crowd(), ONE_CELL_FRAMES);
     Expect_Played_To_The_End(run, ONE_CELL_FRAMES);
