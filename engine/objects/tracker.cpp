@@ -72,21 +72,18 @@ namespace {
 // theirs names the thing: on any other their Detach changes nothing, and thousands of deaths in a
 // crowd, each walking every one of thousands, made the crowd's frame cost its number squared. A
 // class made from one of them (a test's) and every other listener are told.
-bool Must_Tell(AbstractClass const* listener, AbstractClass const* thing, bool all) {
+template <class... Kinds> bool Asked(AbstractClass const* listener, AbstractClass const* thing, bool all) {
     std::type_info const& kind = typeid(*listener);
-    if (&kind == &typeid(UnitClass))
-        return static_cast<UnitClass const*>(listener)->Detach_Changes(thing, all);
-    if (&kind == &typeid(InfantryClass))
-        return static_cast<InfantryClass const*>(listener)->Detach_Changes(thing, all);
-    if (&kind == &typeid(AircraftClass))
-        return static_cast<AircraftClass const*>(listener)->Detach_Changes(thing, all);
-    if (&kind == &typeid(BuildingClass))
-        return static_cast<BuildingClass const*>(listener)->Detach_Changes(thing, all);
-    if (&kind == &typeid(AnimClass))
-        return static_cast<AnimClass const*>(listener)->Detach_Changes(thing, all);
-    if (&kind == &typeid(VoxelAnimClass))
-        return static_cast<VoxelAnimClass const*>(listener)->Detach_Changes(thing, all);
-    return true;
+    bool holds = true;
+    (void)((&kind == &typeid(Kinds) &&
+            (holds = static_cast<Kinds const*>(listener)->Detach_Changes(thing, all), true)) ||
+           ...);
+    return holds;
+}
+
+bool Must_Tell(AbstractClass const* listener, AbstractClass const* thing, bool all) {
+    return Asked<UnitClass, InfantryClass, AircraftClass, BuildingClass, AnimClass, VoxelAnimClass>(
+        listener, thing, all);
 }
 
 // Listeners may leave the list while they are told. The walk moves on only while the entry is
