@@ -24,12 +24,17 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "demo_input.txt")
 ORDERS = os.path.join(HERE, "demo_input_orders.txt")
+MODES = os.path.join(HERE, "demo_input_modes.txt")
+MODE_CHECKS = tuple(range(640, 1001, 8))
+MODES_LAST = 1000
+# The planning reports around the Z key's press and release, the view's cell around the radar click.
+MODE_ORDERS = ("646 plans", "660 plans", "668 plans", "680 plans", "696 viewcell 19 9", "712 viewcell 19 9")
 ORDER_CHECKS = (630, 660, 745, 770, 795, 830, 850, 858, 875, 900, 912, 925, 940, 945, 1040)
 ORDERS_LAST = 1040
 KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
 # The player's keys: Ctrl+1 (the control bit 0x200 with the key 1) makes team 1, 1 selects it, G
-# guards, X scatters.
-HOTKEYS = "[Hotkey]\nTeamCreate_1=561\nTeamSelect_1=49\nGuardObject=71\nScatterObject=88\n"
+# guards, X scatters, Z held is planning mode.
+HOTKEYS = "[Hotkey]\nTeamCreate_1=561\nTeamSelect_1=49\nGuardObject=71\nScatterObject=88\nPlanningMode=90\n"
 SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 CHECKS = (150, 240, 410, 440, 600, 640, 880, 1150)
 LAST = 1150
@@ -44,7 +49,11 @@ MONEY = re.compile(r"^harness-objects (\d+) end \d+ money (-?\d+)$")
 OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d) tgt (\S+)$")
 
 
-def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=None):
+PLANS = re.compile(r"^harness-plans mode (\d) tokens (\d+) nodes (\d+)$")
+VIEWCELL = re.compile(r"^harness-viewcell (\d+) (-?\d+),(-?\d+) shows (-?\d)$")
+
+
+def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=None, orders=()):
     """The run's objects by frame and its log. `record` "-RECORD" keeps the player's input in the
     write folder's session.ipb, "-PLAY" replays it (no script then); both log the frame checksums."""
     write = os.path.join(work, "write-" + edition)
@@ -56,7 +65,8 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=
         f.write(HOTKEYS)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TV2_NATIVE_UNCAPPED="1",
-               TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_ORDERS=";".join(f"{f} objects" for f in checks if f <= last))
+               TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_ORDERS=";".join(sorted([f"{f} objects" for f in checks if f <= last] + list(orders),
+                                                        key=lambda order: int(order.split()[0]))))
     for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT"):
         env.pop(key, None)
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
@@ -70,8 +80,14 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=
     log = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
     if done.returncode != 0:
         raise AssertionError(f"{edition}: the run ended with {done.returncode}:\n{log[-3000:]}")
-    state = {}
+    state = {"plans": [], "viewcell": {}}
     for line in log.splitlines():
+        m = PLANS.match(line)
+        if m:
+            state["plans"].append(tuple(int(v) for v in m.groups()))
+        m = VIEWCELL.match(line)
+        if m:
+            state["viewcell"][int(m.group(1))] = (int(m.group(2)), int(m.group(3)), int(m.group(4)))
         m = OBJECT.match(line)
         if m:
             frame, house, player, kind, x, y, strength, mission, selected, target = m.groups()
@@ -196,6 +212,59 @@ def order_steps(state, full):
            len(power) == 1 and sold == [] and money.get(1040, 0) > money.get(940, 0), (power, sold, money))
 
 
+def mode_steps(state, log):
+    """(name, holds, detail) of planning mode, the radar click and the options key of
+    demo_input_modes.txt."""
+    def soldiers(frame):
+        return [o for o in state.get(frame, []) if o["player"] and o["type"] == "DGI"]
+
+    def near(cell, point):
+        return abs(cell[0] - point[0]) <= 1 and abs(cell[1] - point[1]) <= 1
+
+    picked = soldiers(640)
+    yield "both soldiers selected by the box", len(picked) == 2 and all(o["selected"] for o in picked), picked
+    plans = state["plans"]
+    # Before Z, after the first and the second click while it is held, after it is let go.
+    yield ("Z held turns planning mode on, each click lays a waypoint, letting go ends the mode",
+           len(plans) == 4 and plans[0][0] == 0 and plans[1][0] == 1 and plans[1][2] == 1 and
+           plans[2][0] == 1 and plans[2][2] == 2 and plans[3][0] == 0, plans)
+    # While Z is held the soldiers take no order: they stand where the box found them.
+    held = [soldiers(f) for f in (648, 664)]
+    yield ("the soldiers wait while the path is laid",
+           len(held[0]) == 2 and [o["cell"] for o in held[0]] == [o["cell"] for o in held[1]], held)
+    # Once committed they walk the path: each passes the first waypoint, then reaches the second.
+    frames = [f for f in MODE_CHECKS if f >= 672]
+    walked = []
+    for index in range(2):
+        track = [soldiers(f)[index]["cell"] for f in frames if len(soldiers(f)) == 2]
+        first = next((i for i, c in enumerate(track) if near(c, (13, 20))), None)
+        walked.append(first is not None and any(near(c, (13, 26)) for c in track[first:]) and
+                      near(track[-1], (13, 26)))
+    yield ("the committed path is walked: the soldiers pass 13,20, then stop at 13,26",
+           len(walked) == 2 and all(walked), [soldiers(f) for f in frames[::8]])
+    after = soldiers(696)
+    yield "a right click unselects the soldiers", len(after) == 2 and not any(o["selected"] for o in after), after
+    # The small map keeps the view from centring on the cell; it comes as near as it may and shows it.
+    views = state["viewcell"]
+    before, moved = views.get(696), views.get(712)
+
+    def off(view):
+        return abs(view[0] - 19) + abs(view[1] - 9)
+
+    yield ("a click on the radar at 19,9 moves the view to show that cell",
+           before is not None and moved is not None and before[2] == 0 and moved[2] == 1 and
+           off(moved) < off(before), views)
+    # The options menu is asked for once, after Escape at 730 (the next frame's events open it);
+    # the menu's dialog is not built yet, so the stand-in answers and the game goes on.
+    lines = log.splitlines()
+    asked = [i for i, line in enumerate(lines) if line == "standin: Game_Options_Dialog"]
+    before = max((i for i, line in enumerate(lines) if line.startswith("harness-objects 728 ")), default=None)
+    after = min((i for i, line in enumerate(lines) if line.startswith("harness-objects 744 ")), default=None)
+    yield ("Escape opens the options menu after frame 728 and the game goes on",
+           len(asked) == 1 and before is not None and after is not None and before < asked[0] < after and
+           len(soldiers(960)) >= 1, (asked, before, after))
+
+
 def main():
     if len(sys.argv) < 3 or any(e not in SETTINGS for e in sys.argv[3:]):
         sys.exit(__doc__)
@@ -223,6 +292,9 @@ def main():
         orders = os.path.join(work, "orders.txt")
         with open(orders, "w") as f:
             f.write("".join(opening) + later)
+        modes = os.path.join(work, "modes.txt")
+        with open(MODES) as f, open(modes, "w") as out:
+            out.write("".join(opening) + f.read())
         for edition in editions:
             state, log = play(program, demo, edition, work, games[edition])
             for name, holds, detail in steps(state, NEAREST[edition][1]):
@@ -242,6 +314,12 @@ def main():
             if not placed["the power plant built and placed at 14,21"]:
                 failures.append(f"{edition}: the occupied-cell run went wrong before the barracks")
             for name, holds, detail in replay(program, demo, edition, work, games[edition]):
+                print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
+                if not holds:
+                    failures.append(f"{edition}: {name}: {detail}")
+            state, log = play(program, demo, edition, work, modes, last=MODES_LAST, checks=MODE_CHECKS,
+                              orders=MODE_ORDERS)
+            for name, holds, detail in mode_steps(state, log):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
                 if not holds:
                     failures.append(f"{edition}: {name}: {detail}")
