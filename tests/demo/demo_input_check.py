@@ -7,12 +7,12 @@ placement is refused and the check says so. The script's game is recorded (-RECO
 from its recording alone (-PLAY): the frame checksums and the last objects are the same. A run
 plays demo_input_orders.txt after the opening: select by click, add to the selection, stop, sell
 mode, a team made and recalled by its number key, guard and scatter keys, force-fire on the ground,
-repair mode.
+repair mode. Another plays demo_input_modes.txt after it: a waypoint path laid in planning mode
+while its key is held and walked once it is let go, a right click that unselects, a click on the
+radar that moves the view, and Escape, which opens the options menu.
 
-
-The expansion's command bar offers no Stop button to the script, its sell mode has not sold a
-building and its soldiers walking on when G is pressed stay on their way: Stop, sell, guard and
-scatter are checked in the base edition only, and so is repair.
+The expansion's sell mode has not sold a building (a click on the player's yard or barracks in
+sell mode gives the no-sell action): sell is checked in the base edition only.
 
 usage: demo_input_check.py TV2_DEMODATA TV2_NATIVE [EDITION...]"""
 import os
@@ -31,6 +31,10 @@ MODES_LAST = 1000
 MODE_ORDERS = ("646 plans", "660 plans", "668 plans", "680 plans", "696 viewcell 19 9", "712 viewcell 19 9")
 ORDER_CHECKS = (630, 660, 745, 770, 795, 830, 850, 858, 875, 900, 912, 925, 940, 945, 1040)
 ORDERS_LAST = 1040
+# What repair mode mends: the base edition's power plant; the expansion's rival has destroyed it by
+# then and its yard is damaged.
+REPAIR_CLICK = "918 click @DEMOPOWR"
+REPAIRED = {"tv2": "DEMOPOWR", "qm": "DEMOYARD"}
 KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
 # The player's keys: Ctrl+1 (the control bit 0x200 with the key 1) makes team 1, 1 selects it, G
 # guards, X scatters, Z held is planning mode.
@@ -163,8 +167,10 @@ def steps(state, target_cell=None):
            len(attackers) >= 1 and aimed == attackers, (nearest, after, attackers))
 
 
-def order_steps(state, full):
-    """(name, holds, detail) of each order kind of demo_input_orders.txt."""
+def order_steps(state, edition):
+    """(name, holds, detail) of each order kind of demo_input_orders.txt. The expansion's rival
+    fights the player's base from frame 600 on: a soldier may fall, and the building repaired there
+    is the yard (the power plant is gone), which the rival's fire wears down faster than it mends."""
     def own(frame, kind):
         return [o for o in state.get(frame, []) if o["player"] and o["type"] == kind]
 
@@ -175,36 +181,47 @@ def order_steps(state, full):
     yield "a click with Shift adds the other soldier", len(both) == 2 and all(o["selected"] for o in both), both
     moving = own(745, "DGI")
     stopped, later = own(770, "DGI"), own(795, "DGI")
+    yield ("the Stop button halts the moving soldiers short of the cell 9,17",
+           any(o["mission"] == 2 for o in moving) and len(stopped) == 2 and
+           all(o["mission"] != 2 for o in stopped) and [o["cell"] for o in stopped] == [o["cell"] for o in later] and
+           all(o["cell"] != (9, 17) for o in later), moving + stopped + later)
     made = own(830, "DGI")
     recalled = own(850, "DGI")
     yield ("Ctrl+1 makes the soldiers team 1 and 1 recalls it after a click selected the barracks",
            len(made) == 2 and not any(o["selected"] for o in made) and
            [o["selected"] for o in own(830, "DEMOBARR")] == [True] and
            len(recalled) == 2 and all(o["selected"] for o in recalled), made + recalled)
+    # A soldier returning the rival's fire keeps its target; every other one goes on area guard.
+    before, guarding = own(858, "DGI"), own(875, "DGI")
+    idle = [i for i, o in enumerate(before) if o["target"] is None]
+    yield ("G puts the selected soldiers on guard (area guard)",
+           all(o["mission"] != 11 for o in before) and len(guarding) == len(before) and len(idle) >= 1 and
+           all(guarding[i]["mission"] == 11 for i in idle), before + guarding)
+    scattered = own(940, "DGI")
+    yield ("X scatters them from their cells", len(scattered) >= 1 and
+           sorted(o["cell"] for o in scattered) != sorted(o["cell"] for o in guarding[:len(scattered)]),
+           guarding + scattered)
     # Only a force-fire aims a soldier at a cell of open ground; the one the rival's fire hits may
     # already be back on its area guard, still aiming there.
     aimed = own(925, "DGI")
     yield ("Ctrl and a click on open ground make the selected soldiers fire at that cell",
-           all(o["target"] != (12, 19) for o in own(900, "DGI")) and len(aimed) == 2 and
+           all(o["target"] != (12, 19) for o in own(900, "DGI")) and len(aimed) >= 1 and
            all(o["target"] == (12, 19) for o in aimed), aimed)
-    if not full:
-        return
-    before, guarding = own(858, "DGI"), own(875, "DGI")
-    yield ("G puts the selected soldiers on guard (area guard)",
-           all(o["mission"] != 11 for o in before) and len(guarding) == 2 and all(o["mission"] == 11 for o in guarding),
-           before + guarding)
-    scattered = own(940, "DGI")
-    yield ("X scatters them from their cells", sorted(o["cell"] for o in scattered) != sorted(o["cell"] for o in guarding),
-           guarding + scattered)
-    yield ("the Stop button halts the moving soldiers short of the cell 9,17",
-           any(o["mission"] == 2 for o in moving) and all(o["mission"] != 2 for o in stopped) and
-           [o["cell"] for o in stopped] == [o["cell"] for o in later] and
-           all(o["cell"] != (9, 17) for o in later), moving + stopped + later)
-    hurt, mended = own(912, "DEMOPOWR"), own(945, "DEMOPOWR")
+    kind = REPAIRED[edition]
+    hurt, mended = own(912, kind), own(945, kind)
     paid = {f: m for f, m in state.get("money", [])}
-    yield ("repair mode and a click on the damaged power plant mend it at the player's cost",
-           len(hurt) == 1 and hurt[0]["strength"] < 1000 and len(mended) == 1 and
-           mended[0]["strength"] > hurt[0]["strength"] and paid.get(945, 0) < paid.get(912, 0), (hurt, mended, paid))
+    if edition == "tv2":
+        yield ("repair mode and a click on the damaged power plant mend it at the player's cost",
+               len(hurt) == 1 and hurt[0]["strength"] < 1000 and len(mended) == 1 and
+               mended[0]["strength"] > hurt[0]["strength"] and paid.get(945, 0) < paid.get(912, 0),
+               (hurt, mended, paid))
+    else:
+        # Nothing else costs money then: the falling money is the repair's.
+        yield ("repair mode and a click on the damaged yard start its repair at the player's cost",
+               len(hurt) == 1 and hurt[0]["strength"] < 1000 and len(mended) == 1 and
+               paid.get(900, 0) == paid.get(912, 0) and paid.get(945, 0) < paid.get(912, 0), (hurt, mended, paid))
+    if edition != "tv2":
+        return
     power = own(940, "DEMOPOWR")
     sold = own(1040, "DEMOPOWR")
     money = {f: m for f, m in state.get("money", [])}
@@ -289,9 +306,12 @@ def main():
             later = f.read()
         opening = [line for line in text.splitlines(True)
                    if line.split()[:1] and line.split()[0].isdigit() and int(line.split()[0]) < 620]
-        orders = os.path.join(work, "orders.txt")
-        with open(orders, "w") as f:
-            f.write("".join(opening) + later)
+        assert REPAIR_CLICK in later, "the orders' repair click"
+        orders = {}
+        for edition in editions:
+            orders[edition] = os.path.join(work, f"orders-{edition}.txt")
+            with open(orders[edition], "w") as f:
+                f.write("".join(opening) + later.replace(REPAIR_CLICK, f"918 click @{REPAIRED[edition]}"))
         modes = os.path.join(work, "modes.txt")
         with open(MODES) as f, open(modes, "w") as out:
             out.write("".join(opening) + f.read())
@@ -323,8 +343,8 @@ def main():
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
                 if not holds:
                     failures.append(f"{edition}: {name}: {detail}")
-            state, log = play(program, demo, edition, work, orders, last=ORDERS_LAST, checks=ORDER_CHECKS)
-            for name, holds, detail in order_steps(state, edition == "tv2"):
+            state, log = play(program, demo, edition, work, orders[edition], last=ORDERS_LAST, checks=ORDER_CHECKS)
+            for name, holds, detail in order_steps(state, edition):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
                 if not holds:
                     failures.append(f"{edition}: {name}: {detail}")
