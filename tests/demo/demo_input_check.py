@@ -11,9 +11,6 @@ repair mode. Another plays demo_input_modes.txt after it: a waypoint path laid i
 while its key is held and walked once it is let go, a right click that unselects, a click on the
 radar that moves the view, and Escape, which opens the options menu.
 
-The expansion's sell mode has not sold a building (a click on the player's yard or barracks in
-sell mode gives the no-sell action): sell is checked in the base edition only.
-
 usage: demo_input_check.py TV2_DEMODATA TV2_NATIVE [EDITION...]"""
 import os
 import re
@@ -31,10 +28,13 @@ MODES_LAST = 1000
 MODE_ORDERS = ("646 plans", "660 plans", "668 plans", "680 plans", "696 viewcell 19 9", "712 viewcell 19 9")
 ORDER_CHECKS = (630, 660, 745, 770, 795, 830, 850, 858, 875, 900, 912, 925, 940, 945, 1040)
 ORDERS_LAST = 1040
-# What repair mode mends: the base edition's power plant; the expansion's rival has destroyed it by
-# then and its yard is damaged.
+# What repair mode mends and sell mode sells: the base edition's power plant; the expansion's rival
+# has destroyed it by then, and its yard is damaged.
 REPAIR_CLICK = "918 click @DEMOPOWR"
 REPAIRED = {"tv2": "DEMOPOWR", "qm": "DEMOYARD"}
+SELL_CLICK = "960 click @DEMOPOWR"
+SOLD = REPAIRED
+NAMES = {"DEMOPOWR": "power plant", "DEMOYARD": "yard"}
 KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
 # The player's keys: Ctrl+1 (the control bit 0x200 with the key 1) makes team 1, 1 selects it, G
 # guards, X scatters, Z held is planning mode.
@@ -170,7 +170,8 @@ def steps(state, target_cell=None):
 def order_steps(state, edition):
     """(name, holds, detail) of each order kind of demo_input_orders.txt. The expansion's rival
     fights the player's base from frame 600 on: a soldier may fall, and the building repaired there
-    is the yard (the power plant is gone), which the rival's fire wears down faster than it mends."""
+    and sold is the yard (the power plant is gone); the rival's fire wears it down faster than it
+    mends."""
     def own(frame, kind):
         return [o for o in state.get(frame, []) if o["player"] and o["type"] == kind]
 
@@ -220,13 +221,11 @@ def order_steps(state, edition):
         yield ("repair mode and a click on the damaged yard start its repair at the player's cost",
                len(hurt) == 1 and hurt[0]["strength"] < 1000 and len(mended) == 1 and
                paid.get(900, 0) == paid.get(912, 0) and paid.get(945, 0) < paid.get(912, 0), (hurt, mended, paid))
-    if edition != "tv2":
-        return
-    power = own(940, "DEMOPOWR")
-    sold = own(1040, "DEMOPOWR")
-    money = {f: m for f, m in state.get("money", [])}
-    yield ("sell mode and a click on the power plant sell it back",
-           len(power) == 1 and sold == [] and money.get(1040, 0) > money.get(940, 0), (power, sold, money))
+    kind = SOLD[edition]
+    standing = own(940, kind)
+    sold = own(1040, kind)
+    yield (f"sell mode and a click on the {NAMES[kind]} sell it back",
+           len(standing) == 1 and sold == [] and paid.get(1040, 0) > paid.get(940, 0), (standing, sold, paid))
 
 
 def mode_steps(state, log):
@@ -306,12 +305,13 @@ def main():
             later = f.read()
         opening = [line for line in text.splitlines(True)
                    if line.split()[:1] and line.split()[0].isdigit() and int(line.split()[0]) < 620]
-        assert REPAIR_CLICK in later, "the orders' repair click"
+        assert REPAIR_CLICK in later and SELL_CLICK in later, "the orders' repair and sell clicks"
         orders = {}
         for edition in editions:
             orders[edition] = os.path.join(work, f"orders-{edition}.txt")
             with open(orders[edition], "w") as f:
-                f.write("".join(opening) + later.replace(REPAIR_CLICK, f"918 click @{REPAIRED[edition]}"))
+                f.write("".join(opening) + later.replace(REPAIR_CLICK, f"918 click @{REPAIRED[edition]}")
+                        .replace(SELL_CLICK, f"960 click @{SOLD[edition]}"))
         modes = os.path.join(work, "modes.txt")
         with open(MODES) as f, open(modes, "w") as out:
             out.write("".join(opening) + f.read())
