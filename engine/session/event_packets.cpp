@@ -9,6 +9,10 @@
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
+#include "game/scenlife.h"
+#include "houses/house.h"
+#include "net/connmgr.h"
+#include "net/ipx.h"
 #include "session/event_execute.h"
 #include "session/queue.h"
 #include "session/session.h"
@@ -469,4 +473,147 @@ int Extract_Uncompressed_Events(void const* buffer, int length, int sender, char
         if (!reader.Queue(event)) break;
     }
     return reader.Result(refused);
+}
+
+FrameSyncStruct TheirFrameSync[7];
+unsigned short SentCommandCount = 0;
+int SentFrameSyncCount = 0;
+unsigned RouterResponseTimes[7];
+
+void Reset_Their_Frame_Syncs(FrameSyncStruct* their_frame_syncs) {
+    for (int i = 0; i < 7; i++) {
+        their_frame_syncs[i] = FrameSyncStruct();
+        their_frame_syncs[i].RouterResponseTime = 20;
+    }
+}
+
+void Stamp_Their_Timing(int index) {
+    if (index < 0 || index >= 7) return;
+    TheirFrameSync[index].StampTime = GetTickCount();
+}
+
+namespace {
+
+constexpr int MEGA_FRAME_ENTRY = int(sizeof(EventClass::MegaFrameEntry));
+constexpr int PACKET_TIMING_ENTRY = int(sizeof(EventClass::PacketTimingEntry));
+
+// The frames a packet's delay stands for in an internet game: the other player's frame lags ours
+// by the one-way delay as well.
+int Lag_Estimate(int index, int their_frame) {
+    if (Session.Type != GAME_INTERNET) return 0;
+    int one_way;
+    if ((Session.ViaPacketRouter & 1) != 0) {
+        int const rate = Session.FrameSendRate > 0 ? Session.DesiredFrameRate / Session.FrameSendRate : 0;
+        one_way = Session.RouterTimeOut / 2 + int(TheirFrameSync[index].RouterResponseTime / 2) +
+                  (rate > 0 ? (60 / rate) / 2 : 0);
+    } else {
+        one_way = Ipx.Avg_Response_Time(index) / 2;
+    }
+    int const fps = Session.DesiredFrameRate > 0 ? Session.DesiredFrameRate : 60;
+    return Frame - their_frame - one_way * fps / 60;
+}
+
+// The router's entries: how many the header names, no more than 8 and no more than the packet holds.
+int Entries(char const* packet, int length, int size) {
+    int count = static_cast<unsigned char>(packet[2]);
+    if (count > EventClass::MEGA_ENTRIES) count = EventClass::MEGA_ENTRIES;
+    int const room = (length - 7) / size;
+    return count < room ? count : room;
+}
+
+void Process_Mega_Frame_Info(ConnManClass* net, char const* packet, int length, FrameSyncStruct* their,
+                             TTimerClass<SystemTimerClass>* timer) {
+    int const count = Entries(packet, length, MEGA_FRAME_ENTRY);
+    for (int i = 0; i < count; i++) {
+        EventClass::MegaFrameEntry entry;
+        std::memcpy(&entry, packet + 7 + i * MEGA_FRAME_ENTRY, sizeof entry);
+        int const index = net->Connection_Index(entry.ID);
+        if (index < 0 || index >= 7) continue;
+        int const reached = int(entry.Frame) - entry.Delay;
+        if (reached > their[index].TheirFrame) {
+            their[index].TheirFrame = reached;
+            Session.LagEstimates[index] = Lag_Estimate(index, reached);
+            if (entry.CommandCount > their[index].TheirSentCount)
+                their[index].TheirSentCount = entry.CommandCount;
+        }
+        if ((entry.Flags & 1) == 0 && timer != nullptr) their[index].TheirTime = timer->Value();
+    }
+}
+
+void Process_Packet_Timing(ConnManClass* net, char const* packet, int length, FrameSyncStruct* their) {
+    int const count = Entries(packet, length, PACKET_TIMING_ENTRY);
+    unsigned largest = 0;
+    for (int i = 0; i < count; i++) {
+        EventClass::PacketTimingEntry entry;
+        std::memcpy(&entry, packet + 7 + i * PACKET_TIMING_ENTRY, sizeof entry);
+        if (entry.ResponseTime > largest) largest = entry.ResponseTime;
+        if (PlayerPtr != nullptr && entry.ID == PlayerPtr->ID) {
+            Session.RouterTimeOut = int(entry.ResponseTime);
+            continue;
+        }
+        int const index = net->Connection_Index(entry.ID);
+        if (index < 0 || index >= 7) continue;
+        their[index].RouterResponseTime = entry.ResponseTime;
+        RouterResponseTimes[index] = entry.ResponseTime;
+        if (entry.FallbackHost == 1 && Session.Am_I_Master() && Session.RouterMasterID != entry.ID) {
+            EventClass fallback(PlayerPtr != nullptr ? PlayerPtr->ID : -1, EVENT_FALLBACKHOST, int(entry.ID));
+            OutList.Add(fallback);
+        }
+    }
+    if (largest != 0) Session.RouterState = int(largest);
+}
+
+} // namespace
+
+int Process_Receive_Packet(ConnManClass* net, char* packet, int id, int length, FrameSyncStruct* their,
+                           TTimerClass<SystemTimerClass>* timer) {
+    if (net == nullptr || their == nullptr || packet == nullptr) return 0;
+    int const index = net->Connection_Index(id);
+    if (index < 0 || index >= 7) {
+        Packet_Refused(id, "no connection is the sender's");
+        return 0;
+    }
+    unsigned char const type = length > 0 ? static_cast<unsigned char>(packet[0]) : 0;
+    if (Session.ViaPacketRouter == 1 && length >= 7 &&
+        (type == EVENT_MEGAFRAMEINFO || type == EVENT_PACKETTIMING)) {
+        if (type == EVENT_MEGAFRAMEINFO)
+            Process_Mega_Frame_Info(net, packet, length, their, timer);
+        else
+            Process_Packet_Timing(net, packet, length, their);
+        return 0;
+    }
+    if (length < FRAME_HEADER_LENGTH) {
+        Packet_Refused(id, "shorter than a frame header");
+        return 0;
+    }
+    // The header speaks for the player that sent it, or the packet is not taken at all.
+    if (static_cast<signed char>(packet[2]) != id) {
+        Packet_Refused(id, "its house is not the sender's");
+        return 0;
+    }
+    int result = 0;
+    int frame;
+    std::memcpy(&frame, packet + 3, sizeof frame);
+    unsigned short sent;
+    std::memcpy(&sent, packet + 11, sizeof sent);
+    int const reached = frame - static_cast<unsigned char>(packet[13]);
+    FrameSyncStruct& sync = their[index];
+    if (reached > sync.TheirFrame) {
+        if (sync.TheirFrame == -1) result = 1;
+        sync.TheirFrame = reached;
+        Session.LagEstimates[index] = Lag_Estimate(index, reached);
+        if (sent > sync.TheirSentCount) sync.TheirSentCount = sent;
+    }
+    if (type == EVENT_FRAMESYNC) {
+        if (Read_U32(reinterpret_cast<unsigned char const*>(packet) + 7) != ScenarioCRC) return 2;
+        if (timer != nullptr) sync.TheirTime = timer->Value();
+        return result;
+    }
+    int const added = Session.CommProtocol == 0 ? Extract_Uncompressed_Events(packet, length, id)
+                                                : Extract_Compressed_Events(packet, length, id);
+    if (added < 0) return 3;
+    int received = added;
+    if (type == EVENT_FRAMEINFO && received > 0) received--;
+    sync.TheirRecCount += unsigned(received);
+    return result;
 }

@@ -59,3 +59,20 @@ int Extract_Uncompressed_Events(void const* buffer, int length, int sender = -1,
 
 // One line "net: packet from N refused: WHY", a few a frame at most.
 void Packet_Refused(int sender, char const* why);
+
+// What is known of each other player, by connection index, and the exchange's counters.
+extern FrameSyncStruct TheirFrameSync[7];
+extern unsigned short SentCommandCount;
+extern int SentFrameSyncCount;
+extern unsigned RouterResponseTimes[7];
+// Resets every player's entry for a (re)started network game.
+void Reset_Their_Frame_Syncs(FrameSyncStruct* their_frame_syncs);
+
+template <class T> class TTimerClass;
+// Takes one packet that the player `id` sent: 0, 1 (the first from that player since the reset),
+// 2 (another scenario) or 3 (the list of events to execute is full). `timer` counts the ticks of
+// the wait that reads it; null for none.
+int Process_Receive_Packet(ConnManClass* net, char* packet, int id, int length,
+                           FrameSyncStruct* their_frame_syncs, TTimerClass<SystemTimerClass>* timer);
+// A still-here message of that player arrived: its entry notes the time.
+void Stamp_Their_Timing(int index);

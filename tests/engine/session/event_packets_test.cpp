@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "game/scenlife.h"
+#include "net/connmgr.h"
 #include "objects/target.h"
 #include "session/event_packets.h"
 #include "session/queue.h"
@@ -381,6 +384,91 @@ TEST_F(Packets, TheExecutionFrameFallsOnASendFrameUnderProtocolTwo) {
     Session.CommProtocol = 1;
     Frame = 21;
     EXPECT_EQ(Execution_Frame(15), 36);
+}
+
+// Connections to the players of houses 2 and 5, in that order.
+class TwoPeers : public ConnManClass {
+public:
+    bool Service() override { return true; }
+    int Num_Connections() override { return 2; }
+    int Connection_ID(int index) override { return index == 0 ? 2 : 5; }
+    int Connection_Index(int id) override { return id == 2 ? 0 : id == 5 ? 1 : -1; }
+};
+
+class Receiving : public Packets {
+protected:
+    void SetUp() override {
+        Packets::SetUp();
+        Reset_Their_Frame_Syncs(Their);
+        ScenarioCRC = 0;
+        Session.ViaPacketRouter = 0;
+        Session.Type = GAME_IPX;
+    }
+    void TearDown() override {
+        Session.ViaPacketRouter = 0;
+        Session.Type = GAME_NORMAL;
+        Packets::TearDown();
+    }
+    int Take(std::vector<unsigned char> packet, int id = HOUSE) {
+        return Process_Receive_Packet(&Peers, reinterpret_cast<char*>(packet.data()), id, int(packet.size()),
+                                      Their, nullptr);
+    }
+    TwoPeers Peers;
+    FrameSyncStruct Their[7];
+};
+
+TEST_F(Receiving, TheFirstPacketIsReportedAndAnotherScenarioGivesTwo) {
+    std::vector<unsigned char> sync(14);
+    Write_Frame_Header(sync.data(), EVENT_FRAMESYNC, HOUSE, 15, 0, 0, 15);
+    EXPECT_EQ(Take(sync), 1);
+    EXPECT_EQ(Their[0].TheirFrame, 0);
+    EXPECT_EQ(Take(sync), 0) << "only the first";
+    Write_Frame_Header(sync.data(), EVENT_FRAMESYNC, HOUSE, 16, 0xBAD, 0, 15);
+    EXPECT_EQ(Take(sync), 2);
+
+    std::vector<unsigned char> packet(14);
+    Write_Frame_Header(packet.data(), EVENT_FRAMEINFO, HOUSE, 40, 0, 7, 15);
+    unsigned char const speed[] = {EVENT_GAMESPEED, 3, 0, 0, 0};
+    packet.insert(packet.end(), speed, speed + sizeof speed);
+    EXPECT_EQ(Take(packet), 0);
+    EXPECT_EQ(Their[0].TheirFrame, 25);
+    EXPECT_EQ(Their[0].TheirSentCount, 7u);
+    EXPECT_EQ(Their[0].TheirRecCount, 1u) << "the header is not counted";
+    EXPECT_EQ(DoList.Count, 2);
+}
+
+TEST_F(Receiving, APacketFromNoConnectionOrInAnotherHousesNameChangesNothing) {
+    std::vector<unsigned char> packet(14);
+    Write_Frame_Header(packet.data(), EVENT_FRAMEINFO, 5, 40, 0, 7, 15);
+    EXPECT_EQ(Take(packet, 3), 0);
+    EXPECT_EQ(Take(packet, HOUSE), 0);
+    EXPECT_EQ(Their[0].TheirFrame, -1);
+    EXPECT_EQ(Their[1].TheirFrame, -1);
+    EXPECT_EQ(DoList.Count, 0);
+    EXPECT_EQ(Take(packet, 5), 1);
+    EXPECT_EQ(Their[1].TheirFrame, 25);
+}
+
+TEST_F(Receiving, TheRoutersFrameTableReadsNoMoreThanEightEntriesNorPastTheEnd) {
+    Session.ViaPacketRouter = 1;
+    std::vector<unsigned char> packet(7 + 13 * 8);
+    packet[0] = EVENT_MEGAFRAMEINFO;
+    packet[2] = 200;
+    for (int i = 0; i < 8; i++) {
+        EventClass::MegaFrameEntry entry = {
+            unsigned(100 + i), 0, 9, 10, static_cast<unsigned char>(i == 0 ? 2 : 9), 0};
+        std::memcpy(packet.data() + 7 + 13 * i, &entry, sizeof entry);
+    }
+    EventClass::MegaFrameEntry last = {300, 0, 12, 0, 5, 0};
+    std::memcpy(packet.data() + 7 + 13 * 7, &last, sizeof last);
+    std::vector<unsigned char> cut(packet.begin(), packet.end() - 1);
+    EXPECT_EQ(Take(cut), 0);
+    EXPECT_EQ(Their[0].TheirFrame, 90);
+    EXPECT_EQ(Their[0].TheirSentCount, 9u);
+    EXPECT_EQ(Their[1].TheirFrame, -1) << "the cut entry is not read";
+    EXPECT_EQ(Take(packet), 0);
+    EXPECT_EQ(Their[1].TheirFrame, 300);
+    EXPECT_EQ(Their[1].TheirSentCount, 12u);
 }
 
 } // namespace
