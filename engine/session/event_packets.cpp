@@ -277,6 +277,8 @@ struct Reader {
     int added = 0;
     char const* refused = nullptr;
     bool full = false;
+    // One packet arrives at one time: every event it brings gets that stamp.
+    unsigned stamp = GetTickCount();
 
     bool Refuse(char const* why) {
         refused = why;
@@ -289,7 +291,7 @@ struct Reader {
             full = true;
             return false;
         }
-        DoList.Add(event);
+        DoList.Add(event, stamp);
         added++;
         return true;
     }
