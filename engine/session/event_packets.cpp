@@ -14,6 +14,7 @@
 #include "net/connmgr.h"
 #include "net/ipx.h"
 #include "session/event_execute.h"
+#include "session/queue_net.h"
 #include "session/queue.h"
 #include "session/session.h"
 
@@ -618,4 +619,17 @@ int Process_Receive_Packet(ConnManClass* net, char* packet, int id, int length, 
     if (type == EVENT_FRAMEINFO && received > 0) received--;
     sync.TheirRecCount += unsigned(received);
     return result;
+}
+
+void Send_To_Players(ConnManClass* net, void* buffer, int length, bool ack) {
+    switch (Session.Type) {
+    case GAME_IPX:
+    case GAME_INTERNET:
+        // The network games' manager is the network manager; its result is not looked at.
+        if (net != nullptr)
+            static_cast<IPXManagerClass*>(net)->Send_Private_Message(buffer, length, ack ? 1 : 0, -1);
+        break;
+    default:
+        break;
+    }
 }

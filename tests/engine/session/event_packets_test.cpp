@@ -14,6 +14,7 @@
 #include "objects/target.h"
 #include "session/event_packets.h"
 #include "session/queue.h"
+#include "session/queue_net.h"
 #include "session/session.h"
 
 namespace {
@@ -469,6 +470,138 @@ TEST_F(Receiving, TheRoutersFrameTableReadsNoMoreThanEightEntriesNorPastTheEnd) 
     EXPECT_EQ(Take(packet), 0);
     EXPECT_EQ(Their[1].TheirFrame, 300);
     EXPECT_EQ(Their[1].TheirSentCount, 12u);
+}
+
+// What the exchange handed to the players: each packet's bytes and whether it was acknowledged.
+struct Sent {
+    std::vector<unsigned char> Bytes;
+    bool Ack;
+};
+std::vector<Sent> Handed;
+
+} // namespace
+
+extern "C" void __wrap__Z15Send_To_PlayersP12ConnManClassPvib(ConnManClass*, void* buffer, int length,
+                                                              bool ack) {
+    unsigned char const* bytes = static_cast<unsigned char const*>(buffer);
+    Handed.push_back({std::vector<unsigned char>(bytes, bytes + length), ack});
+}
+
+namespace {
+
+class Sending : public Receiving {
+protected:
+    void SetUp() override {
+        Receiving::SetUp();
+        Handed.clear();
+        Session.NumPlayers = 2;
+        SentFrameSyncCount = 0;
+    }
+    char Buffer[BUFFER];
+};
+
+TEST_F(Sending, AnEventQueuedOnFrame21GoesOnFrame25For40UnderProtocolTwoAndOn21For36UnderOne) {
+    // Frames 21 to 24 are no send frames under protocol 2: the event waits in the outgoing list.
+    Frame = 21;
+    EventClass speed(HOUSE, EVENT_GAMESPEED, 2);
+    ASSERT_TRUE(Add_Outgoing_Event(speed));
+    Frame = 25;
+    EXPECT_EQ(Send_Packets(&Peers, Buffer, BUFFER, 15, 0), 1);
+    ASSERT_EQ(Handed.size(), 1u);
+    EXPECT_TRUE(Handed[0].Ack);
+    int frame;
+    std::memcpy(&frame, Handed[0].Bytes.data() + 3, 4);
+    EXPECT_EQ(frame, 40);
+    ASSERT_EQ(DoList.Count, 1);
+    EXPECT_EQ(DoList[0].Frame, 40);
+    EXPECT_EQ(SentFrameSyncCount, 1);
+
+    DoList.Clear();
+    Handed.clear();
+    Session.CommProtocol = 1;
+    Frame = 21;
+    Add_Outgoing_Event(speed);
+    EXPECT_EQ(Send_Packets(&Peers, Buffer, BUFFER, 15, 1), 1);
+    std::memcpy(&frame, Handed[0].Bytes.data() + 3, 4);
+    EXPECT_EQ(frame, 36);
+    EXPECT_EQ(DoList[0].Frame, 36);
+    unsigned short count;
+    std::memcpy(&count, Handed[0].Bytes.data() + 11, 2);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(Sending, AnEmptyListGoesAsABareHeaderWithoutAcknowledgement) {
+    Frame = 30;
+    EXPECT_EQ(Send_Packets(&Peers, Buffer, BUFFER, 15, 4), 0);
+    ASSERT_EQ(Handed.size(), 1u);
+    EXPECT_EQ(Handed[0].Bytes.size(), 14u);
+    EXPECT_FALSE(Handed[0].Ack);
+}
+
+TEST_F(Sending, MoreThanAPacketHoldsGoesInSeveralPacketsAndUnderProtocolZeroCountsNothing) {
+    Frame = 30;
+    for (int i = 0; i < 40; i++) OutList.Add(EventClass(HOUSE, EVENT_GAMESPEED, i));
+    EXPECT_EQ(Send_Packets(&Peers, Buffer, BUFFER, 15, 0), 40);
+    // (558 - 14) / 5 = 108 fit one compressed packet.
+    EXPECT_EQ(Handed.size(), 1u);
+    DoList.Clear();
+    Handed.clear();
+    Session.CommProtocol = 0;
+    for (int i = 0; i < 10; i++) OutList.Add(EventClass(HOUSE, EVENT_GAMESPEED, i));
+    EXPECT_EQ(Send_Packets(&Peers, Buffer, BUFFER, 15, 0), 0);
+    // Four whole records behind the header fill 555 of the 558 bytes.
+    ASSERT_EQ(Handed.size(), 3u);
+    EXPECT_EQ(Handed[0].Bytes.size(), 5u * 111u);
+    EXPECT_EQ(Handed[2].Bytes.size(), 3u * 111u);
+    EXPECT_EQ(OutList.Count, 0);
+    EXPECT_EQ(DoList.Count, 10);
+}
+
+TEST_F(Sending, TheMeasuredLookAheadGrowsByOneSendRateAtMostAndStaysWithinItsBounds) {
+    struct Case {
+        char const* name;
+        int type, delay, fudge, rate, current_ahead, current_send;
+        int ahead, send;
+    } const cases[] = {
+        {"no response time, local network", GAME_IPX, 0, 1, 60, 15, 5, 15, 5},
+        {"no response time, internet at 45 frames", GAME_INTERNET, 0, 1, 45, 15, 5, 30, 10},
+        {"no response time, internet at 30 frames", GAME_INTERNET, 0, 3, 30, 15, 10, 15, 5},
+        {"would be 40, may be 20", GAME_IPX, 60, 1, 45, 15, 5, 20, 5},
+        {"far too slow, send rate 5", GAME_IPX, 5000, 3, 60, 250, 5, 250, 5},
+        {"far too slow, send rate 10", GAME_INTERNET, 5000, 3, 60, 250, 10, 250, 10},
+        {"at least three send rates", GAME_IPX, 16, 0, 60, 15, 5, 15, 5},
+        {"rounded up to a send frame", GAME_IPX, 44, 0, 60, 30, 5, 25, 5},
+    };
+    for (Case const& c : cases) {
+        Session.Type = GameType(c.type);
+        Session.MaxAhead = c.current_ahead;
+        Session.FrameSendRate = c.current_send;
+        int ahead = 0;
+        int send = 0;
+        Measured_Timing(c.delay, c.fudge, c.rate, &ahead, &send);
+        EXPECT_EQ(ahead, c.ahead) << c.name;
+        EXPECT_EQ(send, c.send) << c.name;
+        EXPECT_LE(ahead, 250) << c.name;
+        EXPECT_EQ(ahead % send, 0) << c.name;
+    }
+    EXPECT_EQ(Precalculated_Max_Ahead(6, true), 10);
+    EXPECT_EQ(Precalculated_Max_Ahead(6, false), 6);
+    EXPECT_EQ(Precalculated_Max_Ahead(20, true), 20);
+}
+
+TEST_F(Sending, TheSkipTimerRunsOut256FramesAfterTheResetFrame) {
+    struct Case {
+        int reset, ends;
+    } const cases[] = {{0, 256}, {1000, 1256}};
+    for (Case const& c : cases) {
+        Frame = c.reset;
+        CDTimerClass<FrameTimerClass> timer;
+        Start_Skip_Timer(timer);
+        Frame = c.ends - 1;
+        EXPECT_EQ(timer.Value(), 1) << c.reset;
+        Frame = c.ends;
+        EXPECT_EQ(timer.Value(), 0) << c.reset;
+    }
 }
 
 } // namespace

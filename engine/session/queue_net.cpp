@@ -1,0 +1,95 @@
+// The network path of the frame's exchange: the event packets sent each send frame and the
+// timing the host measures.
+#include "session/queue_net.h"
+
+#include <cstring>
+
+#include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "houses/house.h"
+#include "net/connmgr.h"
+#include "session/event_packets.h"
+#include "session/queue.h"
+#include "session/session.h"
+
+namespace {
+
+constexpr int RECORD = int(sizeof(EventClass));
+// No more than this many events wait to execute once a send adds its own.
+constexpr int SEND_ROOM = 8192;
+
+int Local_House() {
+    return PlayerPtr != nullptr ? PlayerPtr->ID : -1;
+}
+
+} // namespace
+
+int Send_Packets(ConnManClass* net, char* buffer, int buffer_size, int max_ahead, int command_count) {
+    int allowed = SEND_ROOM - DoList.Count;
+    if (allowed > OutList.Count) allowed = OutList.Count;
+    if (allowed < 0) allowed = 0;
+    int const queued = OutList.Count;
+    int sent = 0;
+    unsigned char* const packet = reinterpret_cast<unsigned char*>(buffer);
+    for (;;) {
+        int const header = Session.CommProtocol == 0 ? RECORD : FRAME_HEADER_LENGTH;
+        std::memset(packet, 0, size_t(header));
+        Write_Frame_Header(packet, EVENT_FRAMEINFO, Local_House(), Execution_Frame(max_ahead), GameCRC,
+                           static_cast<unsigned short>(command_count + sent),
+                           static_cast<unsigned char>(max_ahead));
+        int packed = 0;
+        int const length =
+            Session.CommProtocol == 0
+                ? Add_Uncompressed_Events(packet, buffer_size, max_ahead, allowed - sent, &packed)
+                : Add_Compressed_Events(packet, buffer_size, max_ahead, FRAME_HEADER_LENGTH, allowed - sent,
+                                        &packed);
+        bool const ack = packed > 0 || (queued > 0 && Session.NumPlayers != 1);
+        Send_To_Players(net, packet, length, ack);
+        SentFrameSyncCount++;
+        if (net != nullptr) net->Service();
+        sent += packed;
+        // An event that fits no packet would stop the sends here rather than loop.
+        if (packed == 0 || OutList.Count == 0 || sent >= allowed || OutList.Count > queued) break;
+    }
+    return Session.CommProtocol == 0 ? 0 : sent;
+}
+
+void Measured_Timing(int delay, int fudge, int frame_rate, int* max_ahead, int* send_rate) {
+    int extra = 0;
+    if (delay > 0) {
+        switch (fudge) {
+        case 1:
+            delay = delay * 3 / 2;
+            extra = 10;
+            break;
+        case 2:
+            delay *= 2;
+            extra = 20;
+            break;
+        case 3:
+            delay *= 3;
+            extra = 30;
+            break;
+        default:
+            break;
+        }
+    }
+    int const rate = Session.Type == GAME_INTERNET ? (frame_rate > 30 ? 10 : 5)
+                                                   : (Session.FrameSendRate > 0 ? Session.FrameSendRate : 5);
+    int ahead = delay * frame_rate / 120 + extra;
+    if (ahead > Session.MaxAhead + rate) ahead = Session.MaxAhead + rate;
+    ahead = (ahead + rate - 1) / rate * rate;
+    if (ahead < 3 * rate) ahead = 3 * rate;
+    int const ceiling = (250 + rate - 1) / rate * rate;
+    if (ahead > ceiling) ahead = ceiling;
+    *max_ahead = ahead;
+    *send_rate = rate;
+}
+
+int Precalculated_Max_Ahead(int max_ahead, bool fog) {
+    return fog && max_ahead < 10 ? 10 : max_ahead;
+}
+
+void Start_Skip_Timer(CDTimerClass<FrameTimerClass>& timer) {
+    timer = 256;
+}
