@@ -54,6 +54,23 @@ Frames Make_Frames() {
     return frames;
 }
 
+// The reference: each frame's records copied out to a buffer and back, as a packet of whole
+// records that needs no packing would be.
+uint64_t Copy_Out_And_Back(Frames const& frames) {
+    static EventClass out[32];
+    static EventClass back[32];
+    uint64_t checksum = 0;
+    for (int f = 0; f < FRAMES; f++) {
+        int const first = frames.starts[size_t(f)];
+        size_t const n = size_t(frames.starts[size_t(f) + 1] - first);
+        std::memcpy(static_cast<void*>(out), &frames.events[size_t(first)], n * sizeof(EventClass));
+        benchmark::ClobberMemory();
+        std::memcpy(static_cast<void*>(back), out, n * sizeof(EventClass));
+        checksum += n > 0 ? back[n - 1].Type : 0;
+    }
+    return checksum;
+}
+
 void Event_Pack_Beside_Memcpy(benchmark::State& state) {
     Frames const frames = Make_Frames();
     Session.CommProtocol = 2;
@@ -78,19 +95,7 @@ void Event_Pack_Beside_Memcpy(benchmark::State& state) {
             }
         }
     };
-    std::vector<EventClass> out(32);
-    std::vector<EventClass> back(32);
-    auto reference = [&] {
-        for (int f = 0; f < FRAMES; f++) {
-            int const first = frames.starts[size_t(f)];
-            size_t const n = size_t(frames.starts[size_t(f) + 1] - first);
-            std::memcpy(static_cast<void*>(out.data()), &frames.events[size_t(first)],
-                        n * sizeof(EventClass));
-            benchmark::ClobberMemory();
-            std::memcpy(static_cast<void*>(back.data()), out.data(), n * sizeof(EventClass));
-            checksum += n > 0 ? back[n - 1].Type : 0;
-        }
-    };
+    auto reference = [&] { checksum += Copy_Out_And_Back(frames); };
     bench::Side_By_Side(state, double(frames.events.size()), ours, reference);
     benchmark::DoNotOptimize(checksum);
     Frame = 0;
@@ -117,19 +122,7 @@ void Event_Lists_Floor_Beside_Memcpy(benchmark::State& state) {
             DoList.Clear();
         }
     };
-    std::vector<EventClass> out(32);
-    std::vector<EventClass> back(32);
-    auto reference = [&] {
-        for (int f = 0; f < FRAMES; f++) {
-            int const first = frames.starts[size_t(f)];
-            size_t const n = size_t(frames.starts[size_t(f) + 1] - first);
-            std::memcpy(static_cast<void*>(out.data()), &frames.events[size_t(first)],
-                        n * sizeof(EventClass));
-            benchmark::ClobberMemory();
-            std::memcpy(static_cast<void*>(back.data()), out.data(), n * sizeof(EventClass));
-            checksum += n > 0 ? back[n - 1].Type : 0;
-        }
-    };
+    auto reference = [&] { checksum += Copy_Out_And_Back(frames); };
     bench::Side_By_Side(state, double(frames.events.size()), ours, reference);
     benchmark::DoNotOptimize(checksum);
 }

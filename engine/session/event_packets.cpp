@@ -351,6 +351,19 @@ bool Read_Mega_Item(Reader& reader, EventClass& event, int& at) {
     return true;
 }
 
+// A fresh copy of an ADDPLAYER record's block for the record to own; none once the list is full.
+bool Attach_Block(Reader& reader, EventClass& event, unsigned char const* bytes, unsigned length) {
+    if (DoList.Count >= DoList.SIZE) {
+        reader.full = true;
+        return false;
+    }
+    unsigned char* const copy = New_Add_Player_Block(length);
+    std::memcpy(copy, bytes, length);
+    unsigned long long const pointer = reinterpret_cast<uintptr_t>(copy);
+    std::memcpy(event.EventData.Raw, &pointer, sizeof pointer);
+    return true;
+}
+
 } // namespace
 
 int Extract_Compressed_Events(void const* buffer, int length, int sender, char const** refused) {
@@ -410,14 +423,7 @@ int Extract_Compressed_Events(void const* buffer, int length, int sender, char c
                 reader.Refuse("its block is past the end");
                 break;
             }
-            if (DoList.Count >= DoList.SIZE) {
-                reader.full = true;
-                break;
-            }
-            unsigned char* const copy = New_Add_Player_Block(block);
-            std::memcpy(copy, packet + at + 5, block);
-            unsigned long long const pointer = reinterpret_cast<uintptr_t>(copy);
-            std::memcpy(event.EventData.Raw, &pointer, sizeof pointer);
+            if (!Attach_Block(reader, event, packet + at + 5, block)) break;
             std::memcpy(event.EventData.Raw + ADDPLAYER_LENGTH_OFFSET - 7, &block, sizeof block);
             reader.Queue(event);
             at += 5 + int(block);
@@ -463,14 +469,7 @@ int Extract_Uncompressed_Events(void const* buffer, int length, int sender, char
                 reader.Refuse("its block is past the end");
                 break;
             }
-            if (DoList.Count >= DoList.SIZE) {
-                reader.full = true;
-                break;
-            }
-            unsigned char* const copy = New_Add_Player_Block(block);
-            std::memcpy(copy, packet + at, block);
-            unsigned long long const pointer = reinterpret_cast<uintptr_t>(copy);
-            std::memcpy(event.EventData.Raw, &pointer, sizeof pointer);
+            if (!Attach_Block(reader, event, packet + at, block)) break;
             at += int(block);
         }
         if (!reader.Queue(event)) break;
