@@ -4,10 +4,14 @@
 
 #include <cstring>
 
+#include "files/callback.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
+#include "game/scenlife.h"
 #include "net/connmgr.h"
+#include "net/ipx.h"
 #include "session/event_packets.h"
 #include "session/queue.h"
 #include "session/session.h"
@@ -92,4 +96,73 @@ int Precalculated_Max_Ahead(int max_ahead, bool fog) {
 
 void Start_Skip_Timer(CDTimerClass<FrameTimerClass>& timer) {
     timer = 256;
+}
+
+namespace {
+
+// The network games' packet buffer.
+constexpr int RECEIVE_BUFFER_SIZE = 558;
+char ReceiveBuffer[RECEIVE_BUFFER_SIZE];
+
+// The frame the slowest other player has reached, from the current frame plus 1000 down.
+int Their_Oldest_Frame(ConnManClass* net) {
+    int oldest = Frame + 1000;
+    int const count = net->Num_Connections();
+    for (int i = 0; i < count && i < 7; i++)
+        if (TheirFrameSync[i].TheirFrame < oldest) oldest = TheirFrameSync[i].TheirFrame;
+    return oldest;
+}
+
+} // namespace
+
+void Send_Frame_Sync(ConnManClass* net) {
+    unsigned char packet[FRAME_HEADER_LENGTH];
+    Write_Frame_Header(packet, EVENT_FRAMESYNC, Local_House(), Execution_Frame(Session.MaxAhead), ScenarioCRC,
+                       SentCommandCount, static_cast<unsigned char>(Session.MaxAhead));
+    Send_To_Players(net, packet, FRAME_HEADER_LENGTH, false);
+    SentFrameSyncCount++;
+}
+
+void Wait_For_End_Of_Queue() {
+    Debug_Line("Waiting to exit game\n");
+    // The serial games' manager is not carried; only the network games drain.
+    if (Session.Type != GAME_IPX && Session.Type != GAME_INTERNET) return;
+    ConnManClass* const net = &Ipx;
+    SentCommandCount =
+        static_cast<unsigned short>(SentCommandCount + Send_Packets(net, ReceiveBuffer, RECEIVE_BUFFER_SIZE,
+                                                                    Session.MaxAhead, SentCommandCount));
+    CDTimerClass<SystemTimerClass> resend = 15;
+    CDTimerClass<SystemTimerClass> limit = 600;
+    TTimerClass<SystemTimerClass> reference = 0;
+    Debug_Line("Entering wait loop\n");
+    for (;;) {
+        if (resend.Value() == 0) {
+            resend = 15;
+            Debug_Line("Resending framesync\n");
+            Send_Frame_Sync(net);
+        }
+        net->Service();
+        if (limit.Value() == 0) {
+            Debug_Line("Timed out waiting for end game!\n");
+            return;
+        }
+        for (int i = 0; i < 64; i++) {
+            int length = 0;
+            int id = 0;
+            if (!Ipx.Get_Private_Message(ReceiveBuffer, &length, &id)) break;
+            if (Process_Receive_Packet(net, ReceiveBuffer, id, length, TheirFrameSync, &reference) == 3) {
+                Debug_Line("Dolist is full!\n");
+                return;
+            }
+            net->Service();
+        }
+        Call_Back();
+        int const oldest = Their_Oldest_Frame(net);
+        if (oldest + Session.FrameSendRate >= Frame) {
+            Debug_Line("their_oldest_frame = %d\n", oldest);
+            break;
+        }
+    }
+    Debug_Line("All players have finished - ready to proceed to score screen\n");
+    for (int i = 0; i < 4; i++) Send_Frame_Sync(net);
 }

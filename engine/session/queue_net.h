@@ -20,3 +20,10 @@ void Measured_Timing(int delay, int fudge, int frame_rate, int* max_ahead, int* 
 int Precalculated_Max_Ahead(int max_ahead, bool fog);
 // The countdown that skips CRC comparisons after a (re)start: 256 frames from the reset frame.
 void Start_Skip_Timer(CDTimerClass<FrameTimerClass>& timer);
+
+// The end of a won or lost network game: what is left is sent, and the network is kept serviced
+// until every other player has caught up (9.6 seconds at most), so that none waits for a player
+// that already left the game loop.
+void Wait_For_End_Of_Queue();
+// The frame-sync packet: this player's frame and the scenario's CRC, to every player unacknowledged.
+void Send_Frame_Sync(ConnManClass* net);

@@ -16,6 +16,7 @@
 #include "session/queue.h"
 #include "session/queue_net.h"
 #include "session/session.h"
+#include "tests/engine/session/session_calls.h"
 
 namespace {
 
@@ -602,6 +603,36 @@ TEST_F(Sending, TheSkipTimerRunsOut256FramesAfterTheResetFrame) {
         Frame = c.ends;
         EXPECT_EQ(timer.Value(), 0) << c.reset;
     }
+}
+
+TEST_F(Sending, TheEndOfGameDrainSendsWhatIsLeftThenFourFrameSyncsWhenNoOneIsBehind) {
+    // No connection is left (the other seat departed): nobody is waited for.
+    Seen.Reset();
+    Seen.RealCallBack = false;
+    Frame = 500;
+    ScenarioCRC = 0x77;
+    SentCommandCount = 3;
+    OutList.Add(EventClass(HOUSE, EVENT_GAMESPEED, 1));
+    Wait_For_End_Of_Queue();
+    ASSERT_EQ(Handed.size(), 5u);
+    EXPECT_EQ(Handed[0].Bytes[0], EVENT_FRAMEINFO);
+    EXPECT_TRUE(Handed[0].Ack);
+    EXPECT_EQ(SentCommandCount, 4);
+    for (size_t i = 1; i < 5; i++) {
+        ASSERT_EQ(Handed[i].Bytes.size(), 14u) << i;
+        EXPECT_EQ(Handed[i].Bytes[0], EVENT_FRAMESYNC) << i;
+        EXPECT_FALSE(Handed[i].Ack) << i;
+        unsigned crc;
+        std::memcpy(&crc, Handed[i].Bytes.data() + 7, 4);
+        EXPECT_EQ(crc, 0x77u) << i;
+        unsigned short count;
+        std::memcpy(&count, Handed[i].Bytes.data() + 11, 2);
+        EXPECT_EQ(count, 4) << i;
+    }
+    EXPECT_EQ(SentFrameSyncCount, 5);
+    EXPECT_EQ(Seen.CallBacks, 1);
+    Seen.Reset();
+    SentCommandCount = 0;
 }
 
 } // namespace
