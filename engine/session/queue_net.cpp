@@ -9,6 +9,8 @@
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
+#include "frontend/options.h"
+#include "game/scenario.h"
 #include "game/scenlife.h"
 #include "net/connmgr.h"
 #include "net/ipx.h"
@@ -165,4 +167,42 @@ void Wait_For_End_Of_Queue() {
     }
     Debug_Line("All players have finished - ready to proceed to score screen\n");
     for (int i = 0; i < 4; i++) Send_Frame_Sync(net);
+}
+
+MultiplayerTimings Multiplayer_Timings(int game_type) {
+    switch (game_type) {
+    case GAME_MODEM:
+    case GAME_NULL_MODEM:
+        return {120, 900, 420, 3600};
+    case GAME_IPX:
+        return {60, 900, 420, 2400};
+    case GAME_INTERNET:
+        return {120, 1800, 720, 7200};
+    default:
+        return {0, 0, 0, 0};
+    }
+}
+
+bool Measured_Timing_Event(int delay, EventClass* event) {
+    int slowest = 0;
+    for (int i = 0; i < Session.Players.Count(); i++) {
+        NodeNameType const* const player = Session.Players[i];
+        if (player == nullptr) continue;
+        if (player->ProcessTime < 0) return false;
+        if (player->ProcessTime > slowest) slowest = player->ProcessTime;
+    }
+    int rate = 60;
+    if (slowest > 0) rate = 1000 / slowest > 1 ? 1000 / slowest : 1;
+    int const speed = Options.GameSpeed;
+    int const speed_rate = speed == 0 ? 60 : speed == 1 ? 45 : 60 / speed;
+    if (speed_rate < rate) rate = speed_rate;
+    int ahead = 0;
+    int send = 0;
+    Measured_Timing(delay, Session.LatencyFudge, rate, &ahead, &send);
+    if (Scen != nullptr && Scen->Special.IsFogOfWar) ahead += 10;
+    *event = EventClass(Local_House(), EVENT_TIMING);
+    event->EventData.Timing.DesiredFrameRate = static_cast<unsigned short>(rate);
+    event->EventData.Timing.MaxAhead = static_cast<unsigned short>(ahead);
+    event->EventData.Timing.FrameSendRate = static_cast<unsigned char>(send);
+    return true;
 }

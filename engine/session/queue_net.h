@@ -27,3 +27,17 @@ void Start_Skip_Timer(CDTimerClass<FrameTimerClass>& timer);
 void Wait_For_End_Of_Queue();
 // The frame-sync packet: this player's frame and the scenario's CRC, to every player unacknowledged.
 void Send_Frame_Sync(ConnManClass* net);
+
+// The waits' arguments of each game type, in 16-millisecond ticks (`_timings` of the exchange).
+struct MultiplayerTimings {
+    int First;
+    int Second;
+    int Third;
+    int Fourth;
+};
+MultiplayerTimings Multiplayer_Timings(int game_type);
+
+class EventClass;
+// The host's measured TIMING event from every player's processing report, the game speed and the
+// connections' response time `delay`; false, and nothing built, while a player has not reported.
+bool Measured_Timing_Event(int delay, EventClass* event);

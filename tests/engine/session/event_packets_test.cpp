@@ -9,6 +9,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/timer.h"
+#include "frontend/options.h"
 #include "game/scenlife.h"
 #include "net/connmgr.h"
 #include "objects/target.h"
@@ -633,6 +634,55 @@ TEST_F(Sending, TheEndOfGameDrainSendsWhatIsLeftThenFourFrameSyncsWhenNoOneIsBeh
     EXPECT_EQ(Seen.CallBacks, 1);
     Seen.Reset();
     SentCommandCount = 0;
+}
+
+TEST_F(Sending, TheHostsTimingEventTakesTheSlowestPlayerAndTheGameSpeed) {
+    NodeNameType first;
+    NodeNameType second;
+    Session.Players.Add(&first);
+    Session.Players.Add(&second);
+    int const speed = Options.GameSpeed;
+    int const fudge = Session.LatencyFudge;
+    Session.LatencyFudge = 1;
+    EventClass event;
+    first.ProcessTime = 20;
+    EXPECT_FALSE(Measured_Timing_Event(0, &event)) << "the second player has not reported";
+    second.ProcessTime = 25;
+    struct Case {
+        int speed, delay;
+        int rate, ahead;
+    } const cases[] = {
+        {1, 0, 40, 15},  // 1000 / 25 = 40 below the speed's 45
+        {3, 0, 20, 15},  // 60 / 3 = 20
+        {0, 60, 40, 20}, // 90 × 40 / 120 + 10 = 40, held to 15 + 5
+    };
+    for (Case const& c : cases) {
+        Options.GameSpeed = c.speed;
+        ASSERT_TRUE(Measured_Timing_Event(c.delay, &event));
+        EXPECT_EQ(event.EventData.Timing.DesiredFrameRate, c.rate) << c.speed;
+        EXPECT_EQ(event.EventData.Timing.MaxAhead, c.ahead) << c.speed;
+        EXPECT_EQ(event.EventData.Timing.FrameSendRate, 5) << c.speed;
+    }
+    Options.GameSpeed = speed;
+    Session.LatencyFudge = fudge;
+    Session.Players.Clear();
+}
+
+TEST_F(Sending, TheWaitsTimingsFollowTheGameType) {
+    struct Case {
+        int type, first, second, third, fourth;
+    } const cases[] = {
+        {GAME_NORMAL, 0, 0, 0, 0},         {GAME_SKIRMISH, 0, 0, 0, 0},
+        {GAME_MODEM, 120, 900, 420, 3600}, {GAME_NULL_MODEM, 120, 900, 420, 3600},
+        {GAME_IPX, 60, 900, 420, 2400},    {GAME_INTERNET, 120, 1800, 720, 7200},
+    };
+    for (Case const& c : cases) {
+        MultiplayerTimings const t = Multiplayer_Timings(c.type);
+        EXPECT_EQ(t.First, c.first) << c.type;
+        EXPECT_EQ(t.Second, c.second) << c.type;
+        EXPECT_EQ(t.Third, c.third) << c.type;
+        EXPECT_EQ(t.Fourth, c.fourth) << c.type;
+    }
 }
 
 } // namespace
