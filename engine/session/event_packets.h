@@ -6,8 +6,8 @@
 
 class ConnManClass;
 struct FrameSyncStruct;
-template <class T> class CDTimerClass;
 class SystemTimerClass;
+template <class T> class TTimerClass;
 
 enum : int {
     FRAME_HEADER_LENGTH = 14,
@@ -68,7 +68,6 @@ extern unsigned RouterResponseTimes[7];
 // Resets every player's entry for a (re)started network game.
 void Reset_Their_Frame_Syncs(FrameSyncStruct* their_frame_syncs);
 
-template <class T> class TTimerClass;
 // Takes one packet that the player `id` sent: 0, 1 (the first from that player since the reset),
 // 2 (another scenario) or 3 (the list of events to execute is full). `timer` counts the ticks of
 // the wait that reads it; null for none.
