@@ -103,14 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #endif
 
 FuzzSeeds tv2_fuzz_seeds() {
-    World world;
     FuzzSeeds seeds;
     std::vector<uint8_t> palette(1, 0);
     for (int i = 0; i < 768; ++i) palette.push_back(uint8_t(i % 64));
     seeds.push_back(palette);
-    for (size_t i = 0; i < world.sound.size(); ++i) {
+    for (size_t i = 0; i < sizeof PIECES / sizeof PIECES[0]; ++i) {
+        std::string const sound = Sound_Shape(PIECES[i]);
         std::vector<uint8_t> shape(1, uint8_t(i + 1));
-        shape.insert(shape.end(), world.sound[i].begin(), world.sound[i].end());
+        shape.insert(shape.end(), sound.begin(), sound.end());
         seeds.push_back(shape);
     }
     return seeds;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "graphics/pcx.h"
 #include "graphics/videomode.h"
 #include "ownerdraw/layout.h"
+#include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/mix_builder.h"
 #include "tests/fixtures/shape_files.h"
@@ -742,5 +744,79 @@ TEST(BuildTexts, TheInitialsAreTheFirstLetterAndTheOneAfterTheFirstUnderscore) {
     std::memcpy(BuildByName, saved, sizeof saved);
     BuildNumberValue = saved_number;
 }
+
+// ---- The demo's frame ----
+
+namespace shell_demo {
+
+// The demo data's frame set drawn at 1024 x 768: black margins, each piece at its rectangle with
+// its frame number, the buttons' lit frame 10 in every slot.
+class DemoFrame : public ArtSets {
+protected:
+    void SetUp() override {
+        ArtSets::SetUp();
+        std::string error;
+        ASSERT_TRUE(tv2demo::Write_Demo_Data(tree.data(),
+                                             QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
+                                             tv2demo::DemoOptions{}, error))
+            << error;
+        tv2port::paths_testing::forget_listings();
+    }
+};
+
+unsigned Six_Bit(int red, int green, int blue) {
+    return Pack565(red * 4, green * 4, blue * 4);
+}
+
+// The demo's colours: the shell's edge, the slots' edge, the buttons' edge, digits and accent.
+unsigned const SHELL_EDGE = Six_Bit(20, 36, 56);
+unsigned const SLOT_EDGE = Six_Bit(16, 48, 40);
+unsigned const BUTTON_EDGE = Six_Bit(56, 44, 16);
+unsigned const DIGIT = Six_Bit(63, 63, 63);
+unsigned const ACCENT = Six_Bit(63, 48, 8);
+
+TEST_F(DemoFrame, At1024x768ThePiecesLieAtTheTablesRectanglesInsideBlackMargins) {
+    VideoModeWidth = 1024;
+    VideoModeHeight = 768;
+    BSurface surface(1024, 768, 2);
+    surface.Fill(OLD);
+    Fill_Surface_Rect(&surface, TRect<int>(0, 0, 1024, 768), false);
+    ASSERT_TRUE(Is_Interface_Art_Loaded());
+    EXPECT_EQ(Count_Margins(surface, TRect<int>(112, 84, 800, 600)).kept_outside, 0);
+    auto at = [&](int x, int y) { return unsigned(surface.Get_Pixel(Point2D{x, y})); };
+    // The top piece's corner and its frame number 0 (digits twice the size on pieces 40 high).
+    EXPECT_EQ(at(744, 84), SHELL_EDGE);
+    EXPECT_EQ(at(744 + 10, 84 + 2), DIGIT);
+    for (int i = 0; i < 12; ++i) {
+        int const y = 184 + 40 * i;
+        EXPECT_EQ(at(744, y), SLOT_EDGE) << i;
+        EXPECT_EQ(at(756, y), BUTTON_EDGE) << i;
+        // Frame 10: its tens digit and its lit face.
+        EXPECT_EQ(at(756 + 3, y + 2), DIGIT) << i;
+        EXPECT_EQ(at(756 + 78, y + 18), ACCENT) << i;
+    }
+    EXPECT_EQ(at(744, 664), SHELL_EDGE);
+    EXPECT_EQ(at(112, 652), SHELL_EDGE);
+    EXPECT_EQ(at(112 + 631, 652 + 31), SHELL_EDGE);
+    // The backdrop fills the rest of the area.
+    EXPECT_EQ(at(112, 84), SHELL_EDGE);
+    EXPECT_EQ(at(112 + 300, 84 + 300), Six_Bit(20 / 3, 36 / 3, 56 / 3));
+    if (char const* path = std::getenv("TV2_SHELL_SHOT")) {
+        std::FILE* out = std::fopen(path, "wb");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "P6\n1024 768\n255\n");
+        for (int y = 0; y < 768; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                unsigned const p = at(x, y);
+                unsigned char const rgb[3] = {uint8_t((p >> 11) << 3), uint8_t(((p >> 5) & 63) << 2),
+                                              uint8_t((p & 31) << 3)};
+                std::fwrite(rgb, 1, 3, out);
+            }
+        }
+        std::fclose(out);
+    }
+}
+
+} // namespace shell_demo
 
 } // namespace
