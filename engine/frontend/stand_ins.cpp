@@ -36,18 +36,6 @@
 #include "sound/theme.h"
 #include "sound/vox.h"
 
-void Load_All_Art() {
-    STAND_IN("Load_All_Art");
-}
-
-void Free_All_Art() {
-    STAND_IN("Free_All_Art");
-}
-
-void Reload_Art_Set() {
-    STAND_IN("Reload_Art_Set");
-}
-
 void LoadProgressMgr::Destroy() {
     STAND_IN("LoadProgressMgr::Destroy");
 }
@@ -81,10 +69,6 @@ void GameControlsClass::Dialog() {
 
 void SoundControlsClass::Dialog() {
     STAND_IN("SoundControlsClass::Dialog");
-}
-
-void Load_Interface_Art() {
-    STAND_IN("Load_Interface_Art");
 }
 
 namespace {
@@ -403,39 +387,9 @@ WCHAR const* LoadOptionsClass::Saved_Message() {
 }
 #endif
 
-void Load_Side_Animation_Art() {
-    STAND_IN("Load_Side_Animation_Art");
-}
-
-void Free_Side_Animation_Art() {
-    STAND_IN("Free_Side_Animation_Art");
-}
-
-// No score art is drawn yet: the screens open over the dimmed screen alone.
-
-void Load_Score_Art(int) {
-    STAND_IN("Load_Score_Art");
-}
-
-void Free_Score_Art() {
-    STAND_IN("Free_Score_Art");
-}
-
-void Load_MP_Score_Art(int) {
-    STAND_IN("Load_MP_Score_Art");
-}
-
-void Free_MP_Score_Art() {
-    STAND_IN("Free_MP_Score_Art");
-}
-
 bool Change_Display_Mode(int, int) {
     STAND_IN("Change_Display_Mode");
     return false;
-}
-
-void Free_Interface_Art() {
-    STAND_IN("Free_Interface_Art");
 }
 
 void STLScoreScreen::Present() {
@@ -455,15 +409,6 @@ void Map_Select_Advance(char const* name) {
 
 void Show_Credits() {
     STAND_IN("Show_Credits");
-}
-
-// No shell art yet: the backdrop is black.
-void Fill_Surface_Rect(Surface*, TRect<int> const&, int) {
-    STAND_IN("Fill_Surface_Rect");
-}
-
-void Load_Title_Screen(char const*, Surface*, PaletteClass&) {
-    STAND_IN("Load_Title_Screen");
 }
 
 ProgressScreenClass Progress;
