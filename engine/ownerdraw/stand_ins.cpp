@@ -15,8 +15,6 @@ namespace OwnerDraw {
         return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;         \
     }
 
-OWNERDRAW_CLASS_STAND_IN(ScrollBarHandler)
-OWNERDRAW_CLASS_STAND_IN(ListBoxHandler)
 OWNERDRAW_CLASS_STAND_IN(ComboBoxHandler)
 OWNERDRAW_CLASS_STAND_IN(TrackBarHandler)
 OWNERDRAW_CLASS_STAND_IN(ProgressHandler)
