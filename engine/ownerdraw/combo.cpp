@@ -97,36 +97,6 @@ WinNode* Node_At(HWND combo, int index) {
     return reinterpret_cast<WinNode*>(word);
 }
 
-size_t Wide_Length(WCHAR const* text) {
-    size_t n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-}
-
-bool Matches(WCHAR const* text, WCHAR const* prefix, bool whole) {
-    size_t i = 0;
-    for (; prefix[i] != 0; ++i) {
-        WCHAR a = text[i], b = prefix[i];
-        if (a == 0) return false;
-        if (a < 128) a = WCHAR(tolower(a));
-        if (b < 128) b = WCHAR(tolower(b));
-        if (a != b) return false;
-    }
-    return !whole || text[i] == 0;
-}
-
-RECT In_Parent(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    HWND const parent = GetParent(window);
-    POINT a{r.left, r.top}, b{r.right, r.bottom};
-    if (parent != nullptr) {
-        ScreenToClient(parent, &a);
-        ScreenToClient(parent, &b);
-    }
-    return {a.x, a.y, b.x, b.y};
-}
-
 TRect<int> Screen_Rect(HWND window) {
     RECT r{};
     OwnerDraw_GetRectangle(window, &r);
@@ -188,7 +158,7 @@ void Open_Drop(HWND combo, WinData& data, Call const& standard) {
         height = int(bottom_right.y - top_left.y);
         if (n * h + 1 <= height) height = n * h + 1;
     }
-    RECT const place = In_Parent(combo);
+    RECT const place = Rect_In_Parent(combo);
     RECT client{};
     GetClientRect(combo, &client);
     int const y = int(place.top) + int(client.bottom) + 1;
@@ -310,7 +280,7 @@ LRESULT Find(HWND combo, int start, WCHAR const* text, bool whole) {
     if (count == -1) return 0;
     if (text == nullptr) return -1;
     for (int i = std::max(0, start); i < count; ++i)
-        if (WinNode const* node = Node_At(combo, i); node != nullptr && Matches(node->Text, text, whole))
+        if (WinNode const* node = Node_At(combo, i); node != nullptr && Text_Matches(node->Text, text, whole))
             return i;
     return -1;
 }
@@ -507,26 +477,17 @@ void Drop_Remove_Bar(HWND drop, WinData& data) {
     if (after == nullptr) return;
     after->ScrollBar = nullptr;
     after->ScrollBarWidth = 0;
-    RECT const place = In_Parent(drop);
+    RECT const place = Rect_In_Parent(drop);
     SetWindowPos(drop, nullptr, 0, 0, int(place.right - place.left) + width, int(place.bottom - place.top),
                  SWP_NOMOVE | SWP_NOZORDER);
     RECT const area{place.left, place.top, place.right + width, place.bottom + 1};
     if (HWND parent = GetParent(drop)) ValidateRect(parent, &area);
 }
 
-void Drop_Range(HWND bar, int last_top, int top) {
-    SCROLLINFO info{};
-    info.cbSize = 28;
-    info.fMask = SIF_RANGE | SIF_POS;
-    info.nMax = last_top;
-    info.nPos = top;
-    SendMessageA(bar, SBM_SETSCROLLINFO, 0, LPARAM(&info));
-}
-
 void Drop_Add_Bar(HWND drop, WinData& data, int last_top) {
     int const width = 2 * OWNERDRAW_NAME(ControlInsetPx, Border_Width) + 18;
     HWND const parent = GetParent(drop);
-    RECT const place = In_Parent(drop);
+    RECT const place = Rect_In_Parent(drop);
     data.ScrollBar = reinterpret_cast<HWND>(1);
     HWND const bar = CreateWindowExA(0, "Scrollbar", "", 0x50010001, int(place.right) - width, int(place.top),
                                      width, int(place.bottom - place.top), parent, nullptr, nullptr, nullptr);
@@ -545,7 +506,7 @@ void Drop_Add_Bar(HWND drop, WinData& data, int last_top) {
         bar_data->Buddy = drop;
         bar_data->AltLook = after->AltLook;
     }
-    Drop_Range(bar, last_top, Drop_Get(*after, TOP));
+    Set_Bar_Range(bar, last_top, Drop_Get(*after, TOP));
     SendMessageA(bar, ODM_SETALTLOOK, 0, alt ? 1 : 0);
     SetWindowPos(drop, nullptr, 0, 0, int(place.right - place.left) - width, int(place.bottom - place.top),
                  SWP_NOMOVE | SWP_NOZORDER);
@@ -653,7 +614,7 @@ LRESULT CALLBACK ComboDropWindowHandler(HWND window, UINT message, WPARAM wparam
     auto real_bar = [&] {
         return data != nullptr && data->ScrollBar != nullptr && data->ScrollBar != reinterpret_cast<HWND>(1);
     };
-    if (judged && real_bar()) Drop_Range(data->ScrollBar, last_top, Drop_Get(*data, TOP));
+    if (judged && real_bar()) Set_Bar_Range(data->ScrollBar, last_top, Drop_Get(*data, TOP));
 
     switch (message) {
     case WM_CREATE: {

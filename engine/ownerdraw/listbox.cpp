@@ -135,24 +135,12 @@ WinNode* Node_At(Call const& standard, int index) {
     return reinterpret_cast<WinNode*>(word);
 }
 
-bool Starts_With(WCHAR const* text, WCHAR const* prefix, bool whole) {
-    size_t i = 0;
-    for (; prefix[i] != 0; ++i) {
-        if (text[i] == 0) return false;
-        WCHAR a = text[i], b = prefix[i];
-        if (a < 128) a = WCHAR(tolower(a));
-        if (b < 128) b = WCHAR(tolower(b));
-        if (a != b) return false;
-    }
-    return !whole || text[i] == 0;
-}
-
 LRESULT Find(Call const& standard, int start, WCHAR const* text, bool whole) {
     if (text == nullptr) return LB_ERR;
     int const count = int(standard(LB_GETCOUNT));
     for (int i = std::max(0, start); i < count; ++i) {
         WinNode const* node = Node_At(standard, i);
-        if (node != nullptr && Starts_With(node->Text, text, whole)) return i;
+        if (node != nullptr && Text_Matches(node->Text, text, whole)) return i;
     }
     return LB_ERR;
 }
@@ -168,12 +156,6 @@ struct Widened {
     ~Widened() { delete[] buffer; }
     WCHAR* buffer = nullptr;
 };
-
-size_t Wide_Length(WCHAR const* text) {
-    size_t n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-}
 
 LRESULT Add_Item(HWND window, WinData& data, Call const& standard, bool insert, int index, LPARAM text,
                  bool wide) {
@@ -220,39 +202,16 @@ LRESULT Add_Item(HWND window, WinData& data, Call const& standard, bool insert, 
     return at;
 }
 
-// The parent-relative rectangle of a window.
-RECT In_Parent(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    HWND const parent = GetParent(window);
-    POINT a{r.left, r.top}, b{r.right, r.bottom};
-    if (parent != nullptr) {
-        ScreenToClient(parent, &a);
-        ScreenToClient(parent, &b);
-    }
-    return {a.x, a.y, b.x, b.y};
-}
-
 HWND const CREATING = reinterpret_cast<HWND>(1);
 
 bool Real_Bar(HWND bar) {
     return bar != nullptr && bar != CREATING;
 }
 
-void Give_Range(HWND bar, int largest_top, int top) {
-    SCROLLINFO info{};
-    info.cbSize = 28;
-    info.fMask = SIF_RANGE | SIF_POS;
-    info.nMin = 0;
-    info.nMax = largest_top;
-    info.nPos = top;
-    SendMessageA(bar, SBM_SETSCROLLINFO, 0, LPARAM(&info));
-}
-
 void Add_Bar(HWND window, WinData& data, int largest_top) {
     int const inset = Inset();
     HWND const parent = GetParent(window);
-    RECT const place = In_Parent(window);
+    RECT const place = Rect_In_Parent(window);
     RECT client{};
     GetClientRect(window, &client);
     int const width = int(place.right - place.left), height = int(place.bottom - place.top);
@@ -274,19 +233,19 @@ void Add_Bar(HWND window, WinData& data, int largest_top) {
         bar_data->AltLook = false;
     }
     list->ScrollBarWidth = 20;
-    Give_Range(bar, largest_top, Get_Int(*list, TOP));
+    Set_Bar_Range(bar, largest_top, Get_Int(*list, TOP));
     MoveWindow(window, int(place.left), int(place.top), width - 2 * inset - 18, height, FALSE);
     ShowWindow(bar, SW_SHOW);
     SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     InvalidateRect(bar, nullptr, FALSE);
     UpdateWindow(bar);
-    RECT const under = In_Parent(bar);
+    RECT const under = Rect_In_Parent(bar);
     if (parent != nullptr) ValidateRect(parent, &under);
 }
 
 void Remove_Bar(HWND window, WinData& data) {
     HWND const bar = data.ScrollBar;
-    RECT const under = In_Parent(bar);
+    RECT const under = Rect_In_Parent(bar);
     int const inset = Inset();
     DestroyWindow(bar);
     Restore_Child(bar, 0);
@@ -294,7 +253,7 @@ void Remove_Bar(HWND window, WinData& data) {
     if (list == nullptr) return;
     list->ScrollBar = nullptr;
     list->ScrollBarWidth = 0;
-    RECT const place = In_Parent(window);
+    RECT const place = Rect_In_Parent(window);
     RECT client{};
     GetClientRect(window, &client);
     MoveWindow(window, int(place.left), int(place.top), int(client.right) + inset + 19, int(client.bottom),
@@ -410,6 +369,46 @@ void Click(HWND window, WinData& data, Call const& standard, Geometry const& g, 
 
 } // namespace
 
+size_t Wide_Length(WCHAR const* text) {
+    size_t n = 0;
+    while (text[n] != 0) ++n;
+    return n;
+}
+
+bool Text_Matches(WCHAR const* text, WCHAR const* prefix, bool whole) {
+    size_t i = 0;
+    for (; prefix[i] != 0; ++i) {
+        if (text[i] == 0) return false;
+        WCHAR a = text[i], b = prefix[i];
+        if (a < 128) a = WCHAR(tolower(a));
+        if (b < 128) b = WCHAR(tolower(b));
+        if (a != b) return false;
+    }
+    return !whole || text[i] == 0;
+}
+
+RECT Rect_In_Parent(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    HWND const parent = GetParent(window);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    if (parent != nullptr) {
+        ScreenToClient(parent, &a);
+        ScreenToClient(parent, &b);
+    }
+    return {a.x, a.y, b.x, b.y};
+}
+
+void Set_Bar_Range(HWND bar, int maximum, int position) {
+    SCROLLINFO info{};
+    info.cbSize = 28;
+    info.fMask = SIF_RANGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = maximum;
+    info.nPos = position;
+    SendMessageA(bar, SBM_SETSCROLLINFO, 0, LPARAM(&info));
+}
+
 void Cut_To_Width(BitFont const* font, WCHAR const* text, int width, WCHAR* out, int room) {
     if (out == nullptr || room <= 0) return;
     out[0] = 0;
@@ -460,14 +459,14 @@ LRESULT CALLBACK ListBoxHandler(HWND window, UINT message, WPARAM wparam, LPARAM
     int const h = g.item_height > 0 ? g.item_height : 1;
     bool const needed = g.inner.Height < h * count;
     int const largest_top = count - g.inner.Height / h;
-    if (judged && Real_Bar(data.ScrollBar)) Give_Range(data.ScrollBar, largest_top, Get_Int(data, TOP));
+    if (judged && Real_Bar(data.ScrollBar)) Set_Bar_Range(data.ScrollBar, largest_top, Get_Int(data, TOP));
 
     LRESULT result = 0;
     bool common_exit = true;
     switch (message) {
     case WM_SIZE: {
         if (Real_Bar(data.ScrollBar)) {
-            RECT const place = In_Parent(window);
+            RECT const place = Rect_In_Parent(window);
             MoveWindow(data.ScrollBar, int(place.right), int(place.top), 2 * Inset() + 18,
                        int(place.bottom - place.top), TRUE);
         }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "foundation/wstring.h"
 #include "ownerdraw/arraylist.h"
 
@@ -40,5 +42,15 @@ void Cut_To_Width(BitFont const* font, WCHAR const* text, int width, WCHAR* out,
 // else red; and the value it is drawn with (-1 counts as full).
 COLORREF Gauge_Color(int value);
 int Gauge_Value(int value);
+
+// What the lists and combo boxes share with their open list.
+// The text's length in characters.
+size_t Wide_Length(WCHAR const* text);
+// The text begins with (or, `whole`, is) the other, ASCII letters compared without case.
+bool Text_Matches(WCHAR const* text, WCHAR const* prefix, bool whole);
+// The window's rectangle in its parent's client coordinates.
+RECT Rect_In_Parent(HWND window);
+// Range 0..`maximum` and `position` to a scroll bar.
+void Set_Bar_Range(HWND bar, int maximum, int position);
 
 } // namespace OwnerDraw
