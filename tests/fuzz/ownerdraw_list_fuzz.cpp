@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (at + STEP <= size && steps++ < 400) {
         uint8_t const* p = data + at;
         size_t const length = std::min<size_t>(p[2] | size_t(p[3]) << 8, (size - at - STEP) / 2);
-        WPARAM const wparam = WPARAM(intptr_t(int32_t(Read32(p + 4))));
+        WPARAM wparam = WPARAM(intptr_t(int32_t(Read32(p + 4))));
         LPARAM lparam = LPARAM(intptr_t(int32_t(Read32(p + 8))));
         std::u16string wide(length, u'\0');
         for (size_t i = 0; i < length; ++i) wide[i] = char16_t(p[STEP + 2 * i] | p[STEP + 2 * i + 1] << 8);
@@ -208,6 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             LRESULT n = SendMessageA(window, combo ? 0x149u : UINT(LB_GETTEXTLEN), index, 0);
             return size_t(n > 0 ? n : 0) + 1;
         };
+        // Only a list reads these two as an item index; elsewhere wParam is the buffer's size.
+        bool const sized = (m.number == ODM_GETTEXTW || m.number == ODM_GETTEXTA) && which > 1;
         std::vector<char16_t> wide_out;
         std::vector<char> narrow_out;
         std::vector<int> items;
@@ -222,11 +224,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lparam = LPARAM(narrow.c_str());
             break;
         case WIDE_OUT:
-            wide_out.assign(text_length(wparam), u'\0');
+            wide_out.assign(sized ? size_t(wparam % 4096) + 1 : text_length(wparam), u'\0');
+            if (sized) wparam = WPARAM(wide_out.size());
             lparam = LPARAM(wide_out.data());
             break;
         case NARROW_OUT:
-            narrow_out.assign(text_length(wparam), '\0');
+            narrow_out.assign(sized ? size_t(wparam % 4096) + 1 : text_length(wparam), '\0');
+            if (sized) wparam = WPARAM(narrow_out.size());
             lparam = LPARAM(narrow_out.data());
             break;
         case CELL:
