@@ -270,6 +270,24 @@ TEST_F(ListBox, InsertingShiftsColoursSelectionsAndCells) {
     EXPECT_EQ(SendMessageA(multi, LB_GETITEMDATA, 9, 0), LB_ERR);
 }
 
+TEST_F(ListBox, ItemTextsFillOnlyTheBufferTheirLengthAsksFor) {
+    Add_Rows(list, 2);
+    ASSERT_EQ(SendMessageA(list, LB_GETTEXTLEN, 1, 0), 5);
+    // Sized by LB_GETTEXTLEN + 1; an index far past the items touches nothing past the first cell.
+    std::vector<char16_t> wide(6, u'x');
+    EXPECT_EQ(SendMessageA(list, ODM_GETTEXTW, 1, LPARAM(wide.data())), 5);
+    EXPECT_EQ(std::u16string(wide.data()), u"ROW B");
+    std::vector<char16_t> small(2, u'x');
+    EXPECT_EQ(SendMessageA(list, ODM_GETTEXTW, 5000, LPARAM(small.data())), 0);
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(small[1], u'x');
+    std::vector<char> narrow(6, 'x');
+    EXPECT_EQ(SendMessageA(list, ODM_GETTEXTA, 0, LPARAM(narrow.data())), 5);
+    EXPECT_STREQ(narrow.data(), "ROW A");
+    EXPECT_EQ(SendMessageA(list, ODM_GETTEXTA, 7000, LPARAM(narrow.data())), 0);
+    EXPECT_EQ(narrow[0], 0);
+}
+
 TEST_F(ListBox, TextsTooWideEndInAnEllipsis) {
     auto width = [&](std::u16string const& s) {
         int w = 0, h = 0;
