@@ -15,9 +15,6 @@ namespace OwnerDraw {
         return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;         \
     }
 
-OWNERDRAW_CLASS_STAND_IN(ScrollBarHandler)
-OWNERDRAW_CLASS_STAND_IN(ListBoxHandler)
-OWNERDRAW_CLASS_STAND_IN(ComboBoxHandler)
 OWNERDRAW_CLASS_STAND_IN(TrackBarHandler)
 OWNERDRAW_CLASS_STAND_IN(ProgressHandler)
 OWNERDRAW_CLASS_STAND_IN(NewEditHandler)
@@ -30,7 +27,6 @@ OWNERDRAW_CLASS_STAND_IN(CheckBoxButtonHandler)
 OWNERDRAW_CLASS_STAND_IN(AutoRadioButtonHandler)
 OWNERDRAW_CLASS_STAND_IN(HotkeyHandler)
 OWNERDRAW_CLASS_STAND_IN(SysListViewHandler)
-OWNERDRAW_CLASS_STAND_IN(ComboDropWindowHandler)
 
 } // namespace OwnerDraw
 

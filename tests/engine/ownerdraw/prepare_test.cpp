@@ -186,7 +186,11 @@ TEST_F(Preparing, PreviousProceduresAreKeptAndASecondSubclassingKeepsThem) {
     int windows = 0;
     for (auto const& [window, original] : Originals) {
         EXPECT_EQ(OwnerDraw::Find_Original_Proc(window), &Counting_Proc);
-        EXPECT_EQ(InitCounts[window], 1) << GetDlgCtrlID(window);
+        // Lists, combo boxes and scroll bars answer the init themselves; the rest hand it on once.
+        WNDPROC const chosen = Chosen(window);
+        bool const own = chosen == &OwnerDraw::ListBoxHandler || chosen == &OwnerDraw::ScrollBarHandler ||
+                         chosen == &OwnerDraw::ComboBoxHandler;
+        EXPECT_EQ(InitCounts[window], own ? 0 : 1) << GetDlgCtrlID(window);
         ASSERT_NE(OwnerDraw::Find_Data(window), nullptr);
         EXPECT_EQ(OwnerDraw::Find_Data(window)->PaintDisabled, 0);
         windows++;
