@@ -1,0 +1,3 @@
+# The button family's procedures; an object of its own like the window files.
+list(APPEND AREA_SOURCES odbuttons.cpp)
+set_source_files_properties(odbuttons.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
