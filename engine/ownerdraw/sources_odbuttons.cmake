@@ -1,3 +1,6 @@
 # The button family's procedures; an object of its own like the window files.
 list(APPEND AREA_SOURCES odbuttons.cpp)
 set_source_files_properties(odbuttons.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The entry fields' procedures, likewise.
+list(APPEND AREA_SOURCES odedit.cpp)
+set_source_files_properties(odedit.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

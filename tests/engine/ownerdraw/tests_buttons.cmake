@@ -1,3 +1,6 @@
 # The owner-drawn button family on prepared dialogs, clicked through the window emulation.
 list(APPEND TEST_SOURCES buttons_test.cpp)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/buttons_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The entry fields, typed into through the window emulation.
+list(APPEND TEST_SOURCES edit_test.cpp)
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/edit_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
