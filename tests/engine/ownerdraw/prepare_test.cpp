@@ -186,7 +186,10 @@ TEST_F(Preparing, PreviousProceduresAreKeptAndASecondSubclassingKeepsThem) {
     int windows = 0;
     for (auto const& [window, original] : Originals) {
         EXPECT_EQ(OwnerDraw::Find_Original_Proc(window), &Counting_Proc);
-        EXPECT_EQ(InitCounts[window], 1) << GetDlgCtrlID(window);
+        // The Edit procedure finishes the message itself.
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof name);
+        EXPECT_EQ(InitCounts[window], std::string(name) == "Edit" ? 0 : 1) << GetDlgCtrlID(window);
         ASSERT_NE(OwnerDraw::Find_Data(window), nullptr);
         EXPECT_EQ(OwnerDraw::Find_Data(window)->PaintDisabled, 0);
         windows++;
