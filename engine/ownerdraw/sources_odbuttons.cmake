@@ -4,3 +4,6 @@ set_source_files_properties(odbuttons.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION 
 # The entry fields' procedures, likewise.
 list(APPEND AREA_SOURCES odedit.cpp)
 set_source_files_properties(odedit.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The static's procedure, likewise.
+list(APPEND AREA_SOURCES odstatic.cpp)
+set_source_files_properties(odstatic.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
