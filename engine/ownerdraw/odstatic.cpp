@@ -88,7 +88,8 @@ void Paint(HWND window, WinData& data) {
             Copy_Surface_Rect(*data.BackCache, 0, 0, *AlternateSurface, {screen.X, screen.Y, w, h});
         }
     }
-    if (data.FillBack) AlternateSurface->Fill_Rect(screen, OwnerDraw::Color_To_Pixel(data.FillColor & 0xFFFFFF));
+    if (data.FillBack)
+        AlternateSurface->Fill_Rect(screen, OwnerDraw::Color_To_Pixel(data.FillColor & 0xFFFFFF));
     if (data.DrawMode >= 2 && data.DrawMode <= 4 && Delay_Passed(data)) {
         Restore_Back(data, screen);
         if (data.DrawMode == 2 && data.Image != nullptr) {
@@ -122,8 +123,8 @@ void Paint(HWND window, WinData& data) {
         LTRBStruct const box{screen.X, screen.Y, screen.X + screen.Width, screen.Y + screen.Height};
         int const typed = data.DrawMode == 1 ? data.TypedCount : 0;
         int const glow = data.DrawMode == 1 ? data.TypingGlow : 0;
-        Draw_Text_In_Rect_Ex(AlternateSurface, reinterpret_cast<unsigned short const*>(data.Text), box, data.Font,
-                             colour, align, typed, glow, 0, 0);
+        Draw_Text_In_Rect_Ex(AlternateSurface, reinterpret_cast<unsigned short const*>(data.Text), box,
+                             data.Font, colour, align, typed, glow, 0, 0);
         if (data.TypingSound != -1) VocClass::PlayGlobal(data.TypingSound, 1.0f, 0x2000, nullptr);
     }
     ValidateRect(window, nullptr);
@@ -153,7 +154,8 @@ void Draw_Timer(HWND window, WinData& data) {
 void Movie_Step(HWND window, WinData& data) {
     if (data.MovieHandle == nullptr) return;
     if (data.MovieHandle->AdvanceFrame()) InvalidateRect(window, nullptr, FALSE);
-    if (data.MovieHandle->FramesLeft()) return;
+    // The handle answers true once no frames are left.
+    if (!data.MovieHandle->FramesLeft()) return;
     if (data.MovieLoop) {
         data.MovieHandle->SeekToFrame(1);
         std::fputs("Looping movie\n", stderr);
@@ -201,8 +203,8 @@ LRESULT CALLBACK StaticHandler(HWND window, UINT message, WPARAM wparam, LPARAM 
         data.ControlState[TEXT_COLOUR] = uint32_t(OWNERDRAW_NAME(PrimaryTextColor, Text_Color));
         return 0;
     case ODM_SETITEMCOLOR: {
-        uint32_t const colour =
-            lparam == -1 ? uint32_t(OWNERDRAW_NAME(PrimaryTextColor, Text_Color)) : uint32_t(lparam) & 0xFFFFFF;
+        uint32_t const colour = lparam == -1 ? uint32_t(OWNERDRAW_NAME(PrimaryTextColor, Text_Color))
+                                             : uint32_t(lparam) & 0xFFFFFF;
         if (colour != data.ControlState[TEXT_COLOUR]) InvalidateRect(window, nullptr, FALSE);
         data.ControlState[TEXT_COLOUR] = colour;
         return 0;

@@ -186,10 +186,11 @@ TEST_F(Preparing, PreviousProceduresAreKeptAndASecondSubclassingKeepsThem) {
     int windows = 0;
     for (auto const& [window, original] : Originals) {
         EXPECT_EQ(OwnerDraw::Find_Original_Proc(window), &Counting_Proc);
-        // The Edit procedure finishes the message itself.
+        // The Edit and Static procedures finish the message themselves.
         char name[16] = {};
         GetClassNameA(window, name, sizeof name);
-        EXPECT_EQ(InitCounts[window], std::string(name) == "Edit" ? 0 : 1) << GetDlgCtrlID(window);
+        bool const finished = std::string(name) == "Edit" || std::string(name) == "Static";
+        EXPECT_EQ(InitCounts[window], finished ? 0 : 1) << GetDlgCtrlID(window);
         ASSERT_NE(OwnerDraw::Find_Data(window), nullptr);
         EXPECT_EQ(OwnerDraw::Find_Data(window)->PaintDisabled, 0);
         windows++;

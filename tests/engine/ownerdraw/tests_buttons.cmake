@@ -4,3 +4,6 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/buttons_test.cpp PROPERT
 # The entry fields, typed into through the window emulation.
 list(APPEND TEST_SOURCES edit_test.cpp)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/edit_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The statics, their timers run on a test clock.
+list(APPEND TEST_SOURCES static_test.cpp)
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/static_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
