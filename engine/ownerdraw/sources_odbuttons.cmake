@@ -7,3 +7,6 @@ set_source_files_properties(odedit.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The static's procedure, likewise.
 list(APPEND AREA_SOURCES odstatic.cpp)
 set_source_files_properties(odstatic.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The slider's and the progress bar's procedures, likewise.
+list(APPEND AREA_SOURCES odtrack.cpp)
+set_source_files_properties(odtrack.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
