@@ -186,10 +186,12 @@ TEST_F(Preparing, PreviousProceduresAreKeptAndASecondSubclassingKeepsThem) {
     int windows = 0;
     for (auto const& [window, original] : Originals) {
         EXPECT_EQ(OwnerDraw::Find_Original_Proc(window), &Counting_Proc);
-        // The Edit and Static procedures finish the message themselves.
-        char name[16] = {};
+        // The Edit, Static, slider and bar procedures finish the message themselves.
+        char name[32] = {};
         GetClassNameA(window, name, sizeof name);
-        bool const finished = std::string(name) == "Edit" || std::string(name) == "Static";
+        std::string const klass = name;
+        bool const finished = klass == "Edit" || klass == "Static" || klass == "msctls_trackbar32" ||
+                              klass == "msctls_progress32";
         EXPECT_EQ(InitCounts[window], finished ? 0 : 1) << GetDlgCtrlID(window);
         ASSERT_NE(OwnerDraw::Find_Data(window), nullptr);
         EXPECT_EQ(OwnerDraw::Find_Data(window)->PaintDisabled, 0);
