@@ -13,6 +13,7 @@
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "graphics/surface.h"
+#include "ownerdraw/odcontrol.h"
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/odpaint.h"
 #include "ownerdraw/ownerdraw.h"
@@ -38,19 +39,14 @@ constexpr int CHECK_BOX_SIZE = 18;
 constexpr UINT_PTR FLASH_TIMER = 0;
 constexpr UINT FLASH_PERIOD_MS = 1000;
 
-LRESULT Pass_On(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    WNDPROC const previous = OwnerDraw::Find_Original_Proc(window);
-    return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;
-}
+using OwnerDraw::Pass_On;
 
 void Play(int sound) {
     if (Rule != nullptr) VocClass::PlayGlobal(sound, 1.0f, 0x2000, nullptr);
 }
 
 TRect<int> Screen_Rect(HWND window) {
-    RECT r{};
-    OwnerDraw_GetRectangle(window, &r);
-    return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+    return OwnerDraw::Control_Screen_Rect(window);
 }
 
 bool Disabled(HWND window) {

@@ -15,6 +15,7 @@
 #include "graphics/dsurface.h"
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
+#include "ownerdraw/odcontrol.h"
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/odpaint.h"
 #include "ownerdraw/ownerdraw.h"
@@ -46,10 +47,7 @@ constexpr int EDIT_TEXT_ROOM = 5120;
 // The Edit's flags in the record's control state area.
 enum EditState { FOCUS_DEFERRED = 0, DIALOG_SHOWN = 1, HAD_TAB_STOP = 2 };
 
-LRESULT Pass_On(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    WNDPROC const previous = OwnerDraw::Find_Original_Proc(window);
-    return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;
-}
+using OwnerDraw::Pass_On;
 
 bool Has_Class(HWND window, char const* name) {
     if (window == nullptr) return false;

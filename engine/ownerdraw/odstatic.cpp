@@ -18,6 +18,7 @@
 #include "graphics/surface.h"
 #include "movies/movie.h"
 #include "ownerdraw/classify.h"
+#include "ownerdraw/odcontrol.h"
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/odpaint.h"
 #include "ownerdraw/ownerdraw.h"
@@ -37,15 +38,10 @@ constexpr unsigned short MAGENTA_KEY = 0xF81F;
 // The static's text colour in the record's control state area.
 constexpr int TEXT_COLOUR = 0;
 
-LRESULT Pass_On(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    WNDPROC const previous = OwnerDraw::Find_Original_Proc(window);
-    return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;
-}
+using OwnerDraw::Pass_On;
 
 TRect<int> Screen_Rect(HWND window) {
-    RECT r{};
-    OwnerDraw_GetRectangle(window, &r);
-    return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+    return OwnerDraw::Control_Screen_Rect(window);
 }
 
 void Free_Back(WinData& data) {

@@ -13,6 +13,7 @@
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "graphics/surface.h"
+#include "ownerdraw/odcontrol.h"
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/odpaint.h"
 #include "ownerdraw/ownerdraw.h"
@@ -41,15 +42,10 @@ enum Track { HELD, DRAGGING, RANGE, POS, MIN, THUMB, STEP, SHOW_VALUE, MUTE };
 // The bar's.
 enum Progress { P_MIN, P_MAX, P_POS };
 
-LRESULT Pass_On(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    WNDPROC const previous = OwnerDraw::Find_Original_Proc(window);
-    return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;
-}
+using OwnerDraw::Pass_On;
 
 TRect<int> Screen_Rect(HWND window) {
-    RECT r{};
-    OwnerDraw_GetRectangle(window, &r);
-    return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+    return OwnerDraw::Control_Screen_Rect(window);
 }
 
 int Word(WinData const& data, int index) {

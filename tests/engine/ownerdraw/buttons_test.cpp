@@ -20,7 +20,7 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
-#include "tests/engine/ownerdraw/dialog_opening.h"
+#include "tests/engine/ownerdraw/painted_dialog.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_sound.h"
 
@@ -40,19 +40,10 @@ tv2test::TemplateItem Sized(tv2test::TemplateItem item, int16_t cx, int16_t cy) 
     return item;
 }
 
-class Buttons : public Opening {
+class Buttons : public Painted {
 protected:
     void SetUp() override {
-        Opening::SetUp();
-        DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-        DSurface::Set_Pixel_Format(f);
-        saved_focus = GameInFocus;
-        GameInFocus = true;
-        saved_dd = DirectDrawObject;
-        DirectDrawObject = &dd;
-        saved_alternate = AlternateSurface;
-        AlternateSurface = new DSurface(800, 600, true);
-        AlternateSurface->Fill(0);
+        Painted::SetUp();
         saved_rule = Rule;
         Rule = new RulesClass;
         Rule->GUIMainButtonSound = MAIN_BUTTON;
@@ -82,11 +73,7 @@ protected:
     void TearDown() override {
         delete Rule;
         Rule = saved_rule;
-        delete AlternateSurface;
-        AlternateSurface = saved_alternate;
-        DirectDrawObject = saved_dd;
-        GameInFocus = saved_focus;
-        Opening::TearDown();
+        Painted::TearDown();
     }
 
     HWND At(int id) const { return GetDlgItem(dialog, id); }
@@ -98,14 +85,6 @@ protected:
         RECT r{};
         GetWindowRect(At(id), &r);
         return r;
-    }
-    // Everything queued delivered, paints included, as the game's loop does.
-    static void Pump() {
-        MSG m;
-        for (int i = 0; i < 1000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
     }
     // The player's button at (x, y) of the control, posted to the main window as the host does.
     void Mouse(UINT message, int id, int x, int y) const {
@@ -120,11 +99,7 @@ protected:
     }
 
     HWND dialog = nullptr;
-    gfxtest::FakeDirectDraw dd;
-    IDirectDraw* saved_dd = nullptr;
-    DSurface* saved_alternate = nullptr;
     RulesClass* saved_rule = nullptr;
-    bool saved_focus = false;
 };
 
 TEST_F(Buttons, TheClassTableGivesEachButtonItsProcedure) {

@@ -17,7 +17,7 @@
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/ownerdraw.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
-#include "tests/engine/ownerdraw/dialog_opening.h"
+#include "tests/engine/ownerdraw/painted_dialog.h"
 #include "winport/user32/input.h"
 
 namespace ownerdraw_test {
@@ -49,19 +49,10 @@ LRESULT CALLBACK Edit_Recorder(HWND window, UINT message, WPARAM wparam, LPARAM 
     return CallWindowProcA(StandardEdit, window, message, wparam, lparam);
 }
 
-class Fields : public Opening {
+class Fields : public Painted {
 protected:
     void SetUp() override {
-        Opening::SetUp();
-        DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-        DSurface::Set_Pixel_Format(f);
-        saved_focus = GameInFocus;
-        GameInFocus = true;
-        saved_dd = DirectDrawObject;
-        DirectDrawObject = &dd;
-        saved_alternate = AlternateSurface;
-        AlternateSurface = new DSurface(800, 600, true);
-        AlternateSurface->Fill(0);
+        Painted::SetUp();
         ToDialog.clear();
         ToStandardEdit.clear();
 
@@ -94,11 +85,7 @@ protected:
     }
     void TearDown() override {
         tv2port::set_key_state(VK_SHIFT, false);
-        delete AlternateSurface;
-        AlternateSurface = saved_alternate;
-        DirectDrawObject = saved_dd;
-        GameInFocus = saved_focus;
-        Opening::TearDown();
+        Painted::TearDown();
     }
     HWND Make(int id, char const* klass, HWND parent, int x, int y) {
         HWND const w =
@@ -107,13 +94,6 @@ protected:
         EXPECT_NE(w, nullptr);
         OwnerDraw::InitializeCtrl(w, 0);
         return w;
-    }
-    static void Pump() {
-        MSG m;
-        for (int i = 0; i < 100000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
     }
     // Keys and characters as the host posts them to the main window: Back, Tab, Return and
     // Escape also as characters.
@@ -150,10 +130,6 @@ protected:
     }
 
     HWND dialog = nullptr, plain = nullptr, after = nullptr, combo = nullptr, combo_edit = nullptr;
-    gfxtest::FakeDirectDraw dd;
-    IDirectDraw* saved_dd = nullptr;
-    DSurface* saved_alternate = nullptr;
-    bool saved_focus = false;
 };
 
 TEST_F(Fields, TheSwappedFieldsAreNewEditsAndTheOthersEdits) {

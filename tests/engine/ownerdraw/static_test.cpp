@@ -21,7 +21,7 @@
 #include "ownerdraw/odstatic.h"
 #include "ownerdraw/ownerdraw.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
-#include "tests/engine/ownerdraw/dialog_opening.h"
+#include "tests/engine/ownerdraw/painted_dialog.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_sound.h"
 
@@ -50,36 +50,17 @@ public:
     void Blit() override {}
 };
 
-class Statics : public Opening {
+class Statics : public Painted {
 protected:
     void SetUp() override {
-        Opening::SetUp();
-        DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-        DSurface::Set_Pixel_Format(f);
-        saved_focus = GameInFocus;
-        GameInFocus = true;
-        saved_dd = DirectDrawObject;
-        DirectDrawObject = &dd;
-        saved_alternate = AlternateSurface;
-        AlternateSurface = new DSurface(800, 600, true);
-        AlternateSurface->Fill(0);
+        Painted::SetUp();
         Frames.clear();
         dialog = Open_Statics(970, {400, 401});
         ASSERT_NE(dialog, nullptr);
         Pump();
         tv2test::HeardSounds.Clear();
     }
-    void TearDown() override {
-        delete AlternateSurface;
-        AlternateSurface = saved_alternate;
-        DirectDrawObject = saved_dd;
-        GameInFocus = saved_focus;
-        Opening::TearDown();
-    }
-    static void Pump() {
-        MSG m;
-        for (int i = 0; i < 1000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&m);
-    }
+    void TearDown() override { Painted::TearDown(); }
     // Moves the clock a millisecond at a time, delivering what falls due.
     void Run(int ms) {
         for (int i = 0; i < ms; ++i) {
@@ -92,10 +73,6 @@ protected:
 
     tv2test::FakeClock clock;
     HWND dialog = nullptr;
-    gfxtest::FakeDirectDraw dd;
-    IDirectDraw* saved_dd = nullptr;
-    DSurface* saved_alternate = nullptr;
-    bool saved_focus = false;
 };
 
 TEST_F(Statics, TheClassTableGivesStaticsTheirProcedure) {

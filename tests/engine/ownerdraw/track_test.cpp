@@ -17,7 +17,7 @@
 #include "ownerdraw/ownerdraw.h"
 #include "rules/rules.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
-#include "tests/engine/ownerdraw/dialog_opening.h"
+#include "tests/engine/ownerdraw/painted_dialog.h"
 #include "tests/fixtures/game_sound.h"
 
 namespace ownerdraw_test {
@@ -43,19 +43,10 @@ void Standard_Range(HWND dialog) {
     SendMessageA(slider, SETPOS, 1, 20);
 }
 
-class Sliders : public Opening {
+class Sliders : public Painted {
 protected:
     void SetUp() override {
-        Opening::SetUp();
-        DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-        DSurface::Set_Pixel_Format(f);
-        saved_focus = GameInFocus;
-        GameInFocus = true;
-        saved_dd = DirectDrawObject;
-        DirectDrawObject = &dd;
-        saved_alternate = AlternateSurface;
-        AlternateSurface = new DSurface(800, 600, true);
-        AlternateSurface->Fill(0);
+        Painted::SetUp();
         saved_rule = Rule;
         Rule = new RulesClass;
         Rule->GenericClick = CLICK;
@@ -85,15 +76,7 @@ protected:
     void TearDown() override {
         delete Rule;
         Rule = saved_rule;
-        delete AlternateSurface;
-        AlternateSurface = saved_alternate;
-        DirectDrawObject = saved_dd;
-        GameInFocus = saved_focus;
-        Opening::TearDown();
-    }
-    static void Pump() {
-        MSG m;
-        for (int i = 0; i < 1000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&m);
+        Painted::TearDown();
     }
     void Mouse(UINT message, int x, int y, bool held) const {
         RECT r{};
@@ -117,11 +100,7 @@ protected:
     }
 
     HWND dialog = nullptr;
-    gfxtest::FakeDirectDraw dd;
-    IDirectDraw* saved_dd = nullptr;
-    DSurface* saved_alternate = nullptr;
     RulesClass* saved_rule = nullptr;
-    bool saved_focus = false;
 };
 
 // Pressed on the thumb and dragged to x 32: x' = 32 - 7 = 25, 25 x 101 / 187 = 13, down to 10.
