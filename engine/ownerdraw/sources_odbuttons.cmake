@@ -10,3 +10,6 @@ set_source_files_properties(odstatic.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION O
 # The slider's and the progress bar's procedures, likewise.
 list(APPEND AREA_SOURCES odtrack.cpp)
 set_source_files_properties(odtrack.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The hotkey field's procedure, likewise.
+list(APPEND AREA_SOURCES odhotkey.cpp)
+set_source_files_properties(odhotkey.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -220,5 +220,32 @@ TEST_F(Statics, AMovieIndexOutsideTheListDoesNothing) {
     EXPECT_EQ(Data(400).MovieTimer, nullptr);
 }
 
+// No font is loaded, so every key's text is left out: what shows is the copied background and the
+// two-ring frame outside the control's rectangle made one pixel larger.
+TEST_F(Statics, AnEmptyHotkeyShowsItsBackgroundAndFrame) {
+    tv2test::TemplateLayout layout;
+    layout.style = WS_VISIBLE;
+    layout.cx = 300;
+    layout.cy = 200;
+    layout.items = {Item(600, 0, "msctls_hotkey32", CHILD, 20, 20)};
+    resources.dialogs[971] = tv2test::write_template(layout);
+    HWND const keys = Open(971);
+    ASSERT_NE(keys, nullptr);
+    HWND const field = GetDlgItem(keys, 600);
+    WNDPROC procedure = nullptr;
+    ASSERT_TRUE(OwnerDraw::SubclassProcs.getValue(field, procedure));
+    EXPECT_EQ(procedure, OwnerDraw::HotkeyHandler);
+    RECT r{};
+    OwnerDraw_GetRectangle(field, &r);
+    AlternateSurface->Fill_Rect({int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)},
+                                0x1234);
+    InvalidateRect(field, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(AlternateSurface->Get_Pixel({int(r.left) + 6, int(r.top) + 3}), 0x1234) << "the background";
+    EXPECT_NE(AlternateSurface->Get_Pixel({int(r.left) - 1, int(r.top) + 3}), 0) << "the frame";
+    EXPECT_NE(AlternateSurface->Get_Pixel({int(r.left) - 2, int(r.top) + 3}), 0) << "the frame";
+    EXPECT_EQ(AlternateSurface->Get_Pixel({int(r.left) - 3, int(r.top) + 3}), 0) << "two rings only";
+}
+
 } // namespace
 } // namespace ownerdraw_test
