@@ -15,17 +15,7 @@ namespace OwnerDraw {
         return previous != nullptr ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;         \
     }
 
-OWNERDRAW_CLASS_STAND_IN(TrackBarHandler)
-OWNERDRAW_CLASS_STAND_IN(ProgressHandler)
-OWNERDRAW_CLASS_STAND_IN(NewEditHandler)
-OWNERDRAW_CLASS_STAND_IN(EditHandler)
-OWNERDRAW_CLASS_STAND_IN(StaticHandler)
 OWNERDRAW_CLASS_STAND_IN(SysTabHandler)
-OWNERDRAW_CLASS_STAND_IN(GroupBoxButtonHandler)
-OWNERDRAW_CLASS_STAND_IN(OwnerDrawButtonHandler)
-OWNERDRAW_CLASS_STAND_IN(CheckBoxButtonHandler)
-OWNERDRAW_CLASS_STAND_IN(AutoRadioButtonHandler)
-OWNERDRAW_CLASS_STAND_IN(HotkeyHandler)
 OWNERDRAW_CLASS_STAND_IN(SysListViewHandler)
 
 } // namespace OwnerDraw
