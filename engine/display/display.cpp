@@ -42,6 +42,7 @@
 #include "triggers/tagtype.h"
 
 LayerClass DisplayClass::Layer[LAYER_COUNT];
+DisplayClass::TacticalClass DisplayClass::TacButton;
 ShapeSet const* DisplayClass::PlacementShapes = nullptr;
 HWND DisplayClass::UnusedWindow = nullptr;
 // The tooltip over the view names the cell under the mouse.

@@ -5,6 +5,7 @@
 
 #include "foundation/point.h"
 #include "game/layer.h"
+#include "gadgets/gadget.h"
 #include "map/map.h"
 
 class HXINIClass;
@@ -165,6 +166,15 @@ public:
 
     // "Underground", "Surface", "Ground", "Air" and "Top", in drawing order.
     static LayerClass Layer[LAYER_COUNT];
+
+    // The gadget over the tactical view. The view's mouse input comes through the scroll layer's
+    // message handler, so nothing links it into the gadget list: it keeps its start state.
+    class TacticalClass : public GadgetClass {
+    public:
+        TacticalClass() : GadgetClass(0, 0, 0, 0, 0x7F, true) {}
+        ~TacticalClass() override = default;
+    };
+    static TacticalClass TacButton;
 
     static int const CURSOR_CAPACITY = 120;
     static int const COPY_CAPACITY = 50;

@@ -115,6 +115,8 @@ public:
     static bool ButtonShapeAllocated[COMMAND_SLOT_COUNT];
     static int AttackMoveCommand, BeaconCommand, CheerCommand, DeployCommand, GuardCommand,
         PlanningModeCommand, StopCommand, Team01Command, Team02Command, Team03Command, TypeSelectCommand;
+    // The tab highlight's art; nothing in this port loads it.
+    static ShapeSet const* TabShape;
 
     // Draw_It's memory: the surfaces the bar went to since its last change, newest first, and the
     // mouse as the last call saw it.

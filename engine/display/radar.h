@@ -93,7 +93,8 @@ public:
     // The radar panel as a click gadget: a click moves the view or orders the selection.
     class RTacticalClass : public GadgetClass {
     public:
-        RTacticalClass() : GadgetClass(0, 0, 0, 0, 223, false) {}
+        // Built sticky with these flags; the panel's layout gives it its own when it is shown.
+        RTacticalClass() : GadgetClass(0, 0, 0, 0, 0x9F, true) {}
         ~RTacticalClass() override = default;
         bool Action(unsigned flags, KeyNumType& key, int modifiers = 0) override;
     };

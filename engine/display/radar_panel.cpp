@@ -12,6 +12,7 @@
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "originalglobals.h"
 #include "frontend/options.h"
 #include "frontend/sidebar_art.h"
 #include "frontend/winstub.h"
@@ -50,6 +51,10 @@ bool RadarClass::IsOptionsButtonShapeLoaded = false;
 // The expansion's executable names its own art; until it is known both editions use these.
 char const* RadarClass::BriefingButtonShapeName = "DIPLOBTN.SHP";
 char const* RadarClass::OptionsButtonShapeName = "OPTBTN.SHP";
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(RadarClass::BriefingButtonShapeName, 4, 1)
+TV2_ORIGINAL_GLOBAL(RadarClass::OptionsButtonShapeName, 4, 1)
+#endif
 ShapeSet const* RadarClass::RadarAnim = nullptr;
 int SidebarMovieX = 0;
 int SidebarMovieY = 49;

@@ -46,8 +46,9 @@ char const* const RadarEventNames[RADAREVENT_COUNT] = {
 DynamicVectorClass<RadarEventClass*> RadarEventClass::RadarEvents;
 Cell RecentRadarEventCells[RECENT_RADAR_EVENT_CELLS] = {CELL_NONE, CELL_NONE, CELL_NONE, CELL_NONE,
                                                         CELL_NONE, CELL_NONE, CELL_NONE, CELL_NONE};
-int RecentRadarEventNewest = -1;
-int RecentRadarEventCurrent = -1;
+// The ring starts at 0 over cleared cells, as the game starts it; only the reset sets -1.
+int RecentRadarEventNewest = 0;
+int RecentRadarEventCurrent = 0;
 Cell LastRadarEventCell = Cell(0, 0);
 
 namespace {

@@ -147,10 +147,8 @@ struct ButtonKinds {
         SidebarClass::ScrollUpButton.Flags = SCROLL_FLAGS;
         Set_Up_Button(SidebarClass::ScrollDownButton, SidebarClass::SCROLL_DOWN_ID, false);
         SidebarClass::ScrollDownButton.Flags = SCROLL_FLAGS;
-        for (int i = 0; i < SidebarClass::COLUMNS * SidebarClass::BUTTONS_PER_COLUMN; ++i) {
-            SidebarClass::StripClass::SelectButton[i].ID = SidebarClass::CAMEO_ID;
-            SidebarClass::StripClass::SelectButton[i].Slot = i % SidebarClass::BUTTONS_PER_COLUMN;
-        }
+        // The cameo cells start as the game builds them (id 0, index 0): the strips' Init_IO gives
+        // them their ids, strips and indices before any is listed.
     }
 } const TheButtonKinds;
 

@@ -75,6 +75,9 @@ int Qm_Render_Draw_Count(int kind) {
 }
 #endif
 DynamicVectorClass<DirtyAreaStruct> Tactical::DirtyAreas;
+DynamicVectorClass<ShadowControlClass*> Tactical::ShadowControls;
+double ZPixelsPerLepton = 60.0 / CELL_LEPTON_DIAG * fastmath::sin(RAD_60);
+double ZLeptonsPerPixel = CELL_LEPTON_DIAG / (fastmath::sin(RAD_60) * 60.0);
 
 namespace tactical_detail {
 
@@ -211,16 +214,13 @@ void Tactical::Detach(AbstractClass const* thing, bool) {
 
 // ---- Transforms ----
 
-// The exact sine keeps every whole level at 15 pixels; the extra pixel above 727 leptons keeps the
-// levels past the fifth there too.
+// The extra pixel above 727 leptons keeps every whole level past the seventh at 15 pixels.
 int Tactical::Z_Lepton_To_Pixel(int z) {
-    double const per_lepton = 60.0 / CELL_LEPTON_DIAG * 0.8660254037844386;
-    return int(z * per_lepton + (z > 727 ? 1 : 0) + 0.5);
+    return int(z * ZPixelsPerLepton + (z > 727 ? 1 : 0) + 0.5);
 }
 
 int Tactical::Pixel_To_Z_Lepton(int pixel) {
-    double const per_pixel = CELL_LEPTON_DIAG / (0.8660254037844386 * 60.0);
-    return int((pixel - 0.5) * per_pixel);
+    return int((pixel - 0.5) * ZLeptonsPerPixel);
 }
 
 Point2D Tactical::Coord_To_Pixel_Absolute(Coord const& coord) {

@@ -19,6 +19,8 @@ class Surface;
 
 // One rectangle of the view to redraw in the next terrain stage; with Alpha the shroud and the
 // alpha layer are redrawn there too.
+class ShadowControlClass;
+
 struct DirtyAreaStruct {
     TRect<int> Rect;
     bool Alpha;
@@ -265,6 +267,8 @@ public:
 
     // The areas to redraw in the next terrain stage, in view pixels.
     static DynamicVectorClass<DirtyAreaStruct> DirtyAreas;
+    // Shadow-control records; nothing in the game fills or reads them.
+    static DynamicVectorClass<ShadowControlClass*> ShadowControls;
     // The cursor shapes the waypoint markers come from, loaded on first use.
     static ShapeSet const* WaypointMouseShapes;
 
@@ -284,6 +288,10 @@ private:
 
 // With exactly one object selected and another player's, unselects it: true when it did.
 bool Unselect_Foreign_Object();
+
+// Screen pixels per lepton of height and back, from the engine's table sine of 60 degrees.
+extern double ZPixelsPerLepton;
+extern double ZLeptonsPerPixel;
 
 // The one tactical view, null until a game makes it.
 extern Tactical* TacticalMap;

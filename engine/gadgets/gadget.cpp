@@ -10,6 +10,7 @@ GadgetClass* GadgetClass::StuckOn = nullptr;
 GadgetClass* GadgetClass::LastList = nullptr;
 GadgetClass* GadgetClass::Focused = nullptr;
 GadgetClass* GadgetClass::MouseOver = nullptr;
+GadgetClass* GadgetClass::LastPressed = nullptr;
 char const* GadgetClass::CurrentColorScheme = "";
 
 GadgetClass::GadgetClass(int x, int y, int width, int height, unsigned flags, bool sticky)
@@ -32,6 +33,7 @@ GadgetClass::~GadgetClass() {
     if (StuckOn == this) StuckOn = nullptr;
     if (LastList == this) LastList = nullptr;
     if (MouseOver == this) MouseOver = nullptr;
+    if (LastPressed == this) LastPressed = nullptr;
 }
 
 GadgetClass* GadgetClass::Get_Next() const {
@@ -137,6 +139,7 @@ KeyNumType GadgetClass::Input() {
     for (GadgetClass* gadget = head; gadget != nullptr; gadget = gadget->Get_Next()) {
         gadget->Draw_Me(forced);
         if (gadget->Is_Enabled() && gadget->Clicked_On(key, flags, x, y, modifiers)) {
+            if ((flags & (INPUT_LEFT_PRESS | INPUT_RIGHT_PRESS)) != 0) LastPressed = gadget;
             gadget->Draw_Me(false);
             return key;
         }

@@ -88,6 +88,8 @@ public:
     static GadgetClass* LastList;
     static GadgetClass* Focused;
     static GadgetClass* MouseOver;
+    // The gadget of the list that took the last mouse press; the harness reports it.
+    static GadgetClass* LastPressed;
     // The name of the colour scheme dialog controls draw with.
     static char const* CurrentColorScheme;
 };

@@ -29,6 +29,7 @@
 #include "frontend/sidebar_art.h"
 #include "harness/harness_state.h"
 #include "harness/orders.h"
+#include "harness/resolve.h"
 #include "houses/house.h"
 #include "input/planning.h"
 #include "locomotion/astar.h"
@@ -881,8 +882,32 @@ int Do_View_Cell(OrderWords const& w) {
     return 1;
 }
 
+// Whether the last mouse press went to the gadget the script's last named point stood for when its
+// event played ("gadget"): both gadgets' rectangles; the press is forgotten for the next report.
+int Do_Gadget() {
+    GadgetClass const* named = nullptr;
+    char const* const name = Last_Named_Point(&named);
+    GadgetClass const* const pressed = GadgetClass::LastPressed;
+    auto rect = [](GadgetClass const* g, char* text, size_t size) {
+        if (g == nullptr) {
+            std::snprintf(text, size, "none");
+        } else {
+            std::snprintf(text, size, "%d,%d,%dx%d", g->X, g->Y, g->Width, g->Height);
+        }
+    };
+    char named_text[48], pressed_text[48];
+    rect(named, named_text, sizeof named_text);
+    rect(pressed, pressed_text, sizeof pressed_text);
+    std::fprintf(stderr, "harness-gadget %d %s took %s pressed %s named %s\n", int(Frame),
+                 name[0] != '\0' ? name : "-", named != nullptr && pressed == named ? "yes" : "no",
+                 pressed_text, named_text);
+    GadgetClass::LastPressed = nullptr;
+    return 1;
+}
+
 int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(w.Word[0], "objects")) return Do_Objects();
+    if (Same_Word(w.Word[0], "gadget")) return Do_Gadget();
     char const* key = w.Word[0];
 #if TV2_EDITION_QM
     if (Same_Word(key, "list")) return Do_List();
@@ -957,6 +982,7 @@ int Run_Report_Order(OrderWords const& w) {
 #if !TV2_EDITION_QM
 int RB_Run_Input_Order(harness::OrderWords const& w) {
     if (std::strcmp(w.Word[0], "objects") == 0) return harness::Do_Objects();
+    if (std::strcmp(w.Word[0], "gadget") == 0) return harness::Do_Gadget();
     if (std::strcmp(w.Word[0], "view") == 0) {
         if (TacticalMap == nullptr) return -1;
         std::fprintf(stderr, "harness-view %d,%d locked %d zoom %.3f frame %d\n", TacticalMap->TacticalPos.X,

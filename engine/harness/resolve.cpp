@@ -10,6 +10,7 @@
 #include "enhancements/enhance.h"
 #include "frontend/options.h"
 #include "display/mouse.h"
+#include "display/radar.h"
 #include "display/tactical.h"
 #include "foundation/coord.h"
 #include "game/helpers.h"
@@ -271,8 +272,15 @@ char const* Cameo_Type_Name(int kind, int index) {
 }
 
 bool Strip_Cameo_Point(char const* name, int* x, int* y) {
+    GadgetClass const* const button = Strip_Cameo_Button(name);
+    if (button == nullptr) return false;
+    Button_Centre(*button, x, y);
+    return true;
+}
+
+GadgetClass const* Strip_Cameo_Button(char const* name) {
     int const visible = SidebarClass::Get_Doubled_Row_Count();
-    if (visible <= 0) return false;
+    if (visible <= 0) return nullptr;
     for (int column = 0; column < SidebarClass::COLUMNS; ++column) {
         SidebarClass::StripClass const& strip = Map.Column[column];
         if (!strip.IsActive) continue;
@@ -282,12 +290,28 @@ bool Strip_Cameo_Point(char const* name, int* x, int* y) {
             SidebarClass::StripEntry const& entry = strip.Cameos[item];
             char const* id = Cameo_Type_Name(entry.Kind, entry.TypeIndex);
             if (id == nullptr || !Same_Name(id, name)) continue;
-            Button_Centre(
-                SidebarClass::StripClass::SelectButton[column * SidebarClass::BUTTONS_PER_COLUMN + k], x, y);
-            return true;
+            return &SidebarClass::StripClass::SelectButton[column * SidebarClass::BUTTONS_PER_COLUMN + k];
         }
     }
-    return false;
+    return nullptr;
+}
+
+GadgetClass const* Named_Button(char const* name) {
+    if (!Ready()) return nullptr;
+    if (std::strncmp(name, "tab=", 4) == 0)
+        return name[4] >= '0' && name[4] <= '3' && name[5] == '\0' ? &SidebarClass::TabButtons[name[4] - '0']
+                                                                   : nullptr;
+    if (std::strcmp(name, "repair") == 0) return &SidebarClass::RepairButton;
+    if (std::strcmp(name, "sell") == 0) return &SidebarClass::SellButton;
+    if (std::strncmp(name, "cameo=", 6) == 0) return Strip_Cameo_Button(name + 6);
+    if (std::strncmp(name, "cmd=", 4) == 0) {
+        int const slot = Command_Bar_Slot(name + 4);
+        return slot >= 0 ? TabClass::Get_Button(slot) : nullptr;
+    }
+    if (std::strcmp(name, "thumb") == 0)
+        return Command_Bar_Open() ? &CommandBarStatics::ButtonA : &CommandBarStatics::ButtonB;
+    if (std::strncmp(name, "radar=", 6) == 0) return &RadarClass::RadarButton;
+    return nullptr;
 }
 
 bool Command_Bar_Open() {
@@ -435,7 +459,26 @@ bool qm_step_resolve_point(char const* name, int* x, int* y) {
     return Type_Point(name, x, y);
 }
 
+namespace {
+
+char LastNamed[64] = "";
+GadgetClass const* LastNamedButton = nullptr;
+
+// The script's last named point, and the gadget it stood for when the event played.
+void Remember_Name(char const* name) {
+    std::snprintf(LastNamed, sizeof LastNamed, "%s", name);
+    LastNamedButton = Named_Button(name);
+}
+
+} // namespace
+
+char const* Last_Named_Point(GadgetClass const** button) {
+    *button = LastNamedButton;
+    return LastNamed;
+}
+
 bool Resolve_Bar_Point(char const* name, int* x, int* y) {
+    if (Ready()) Remember_Name(name);
     if (std::strncmp(name, "unit=", 5) == 0) return qm_harness_unit_point(name + 5, x, y);
     if (std::strncmp(name, "node=", 5) == 0) {
         char const* cursor = name + 5;
@@ -448,6 +491,7 @@ bool Resolve_Bar_Point(char const* name, int* x, int* y) {
 
 bool RB_Resolve(char const* name, int* x, int* y) {
     if (!Ready()) return false;
+    Remember_Name(name);
     if (std::strncmp(name, "tab=", 4) == 0 && Tab_Point(name[4], x, y)) return true;
     if (std::strcmp(name, "repair") == 0 || std::strcmp(name, "sell") == 0) {
         Button_Centre(name[0] == 'r' ? SidebarClass::RepairButton : SidebarClass::SellButton, x, y);

@@ -4,6 +4,8 @@
 
 #include "foundation/point.h"
 
+class GadgetClass;
+
 // The resolver the port is given (the base build's name, and the expansion's).
 bool RB_Resolve(char const* name, int* x, int* y);
 bool Resolve_Bar_Point(char const* name, int* x, int* y);
@@ -25,6 +27,12 @@ char const* Cameo_Type_Name(int kind, int index);
 // What the resolver reads of the sidebar's strips, the command bar and planning mode. A cameo's
 // select button centre for a type name visible in a strip.
 bool Strip_Cameo_Point(char const* name, int* x, int* y);
+GadgetClass const* Strip_Cameo_Button(char const* name);
+// The gadget a sidebar, command bar or radar name of the script stands for: "tab=N", "repair",
+// "sell", "cameo=TYPE", "cmd=COMMAND", "thumb", "radar=X,Y"; null for other names.
+GadgetClass const* Named_Button(char const* name);
+// The name of the script's last resolved point and the gadget it stood for then (null for none).
+char const* Last_Named_Point(GadgetClass const** button);
 bool Command_Bar_Open();
 // The bar slot of the command of that name (-1 for none) and the centre of its enabled button.
 int Command_Bar_Slot(char const* name);

@@ -22,6 +22,9 @@ const tv2_original_address tv2_original_addresses[] = {
     {"SpeedName", 0},                // UNKNOWN: the movement types' names
     {"LayerName", 0},                // UNKNOWN: the layers' names
     {"CrateNames", 0},               // UNKNOWN: the crate powers' names
+    // UNKNOWN: the shape files of the two buttons beside the radar; until read, the base edition's.
+    {"RadarClass::BriefingButtonShapeName", 0},
+    {"RadarClass::OptionsButtonShapeName", 0},
     // UNKNOWN: the plans' dash table, 16 bools; until read, the base edition's.
     {"PlanningDashes", 0},
     // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves

@@ -14,6 +14,7 @@
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
+#include "frontend/sidebar_art.h"
 #include "frontend/winstub.h"
 #include "game/init.h"
 #include "game/scenario.h"

@@ -4,8 +4,17 @@
 // is above 0.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "display/bkmous.h"
+#include "display/mouse.h"
+#include "display/radar.h"
+#include "display/revent.h"
+#include "display/sidebar.h"
+#include "display/tactical.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "game/vanquel.h"
 #include "houses/aitrig.h"
@@ -146,6 +155,123 @@ std::string Trigger_Planning_And_Selection_Starts() {
     return text;
 }
 
+// A gadget's rectangle, flags and stickiness: "x,y,w,h/flags/sticky".
+std::string Gadget_Start(GadgetClass const& gadget) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d/%x/%d", gadget.X, gadget.Y, gadget.Width, gadget.Height,
+                  gadget.Flags, int(gadget.IsSticky));
+    return text;
+}
+
+// The display chain's globals before the interface is laid out: counts of what differs from the
+// game's start state (so 0 everywhere), the gadgets as built, the scale and the names. Then every
+// one of them is set the way a laid-out game leaves it, for the next start to undo.
+std::string Display_Starts() {
+    int layout = 0;
+    for (int value : {SidebarClass::TopButtonX, SidebarClass::TopButtonY, SidebarClass::TopButtonSpacing,
+                      SidebarClass::TabButtonX, SidebarClass::TabButtonY, SidebarClass::TabButtonSpacing,
+                      SidebarClass::StripLeft, SidebarClass::StripTop, SidebarClass::CameoWidth,
+                      SidebarClass::CameoHeight, SidebarClass::SidebarBottomY, SidebarClass::SidebarEdgeWidth,
+                      SidebarClass::SidebarEdgeStep, SidebarClass::PowerBarLeft, PowerBarHeight,
+                      TabClass::ButtonRows, TabClass::ButtonsLeft, TabClass::SlotPitch, TabClass::SlotTop})
+        layout += value != 0;
+    for (int slot : TabClass::SlotButton) layout += slot != 0;
+    int shapes = 0;
+    for (void const* shape :
+         {static_cast<void const*>(DisplayClass::ShadowShapes),
+          static_cast<void const*>(DisplayClass::PlacementShapes),
+          static_cast<void const*>(PowerClass::PowerPipShape),
+          static_cast<void const*>(SidebarClass::StripClass::DarkenShapes),
+          static_cast<void const*>(SidebarClass::ClockShapes), static_cast<void const*>(TabClass::TabShape),
+          static_cast<void const*>(RadarClass::RadarAnim), static_cast<void const*>(MouseShapes)})
+        shapes += shape != nullptr;
+    for (ShapeSet const* shape : SidebarClass::SidebarShapes) shapes += shape != nullptr;
+    for (ShapeSet const* shape : TabClass::ButtonShapes) shapes += shape != nullptr;
+    for (bool owned : SidebarClass::SidebarShapesAllocated) shapes += owned;
+    for (bool owned : TabClass::ButtonShapeAllocated) shapes += owned;
+    shapes += PowerClass::PowerPipShapeAllocated + SidebarClass::StripClass::DarkenShapesAllocated +
+              SidebarClass::ClockShapesAllocated + MouseShapesAllocated;
+    std::vector<ShapeButtonClass*> buttons = {&SidebarClass::RepairButton,   &SidebarClass::SellButton,
+                                              &SidebarClass::ScrollUpButton, &SidebarClass::ScrollDownButton,
+                                              &RadarClass::BriefingButton,   &RadarClass::OptionsButton,
+                                              &CommandBarStatics::ButtonA,   &CommandBarStatics::ButtonB};
+    for (ShapeButtonClass& button : SidebarClass::TabButtons) buttons.push_back(&button);
+    for (ShapeButtonClass& button : CommandBarStatics::Buttons) buttons.push_back(&button);
+    int sized = 0;
+    for (ShapeButtonClass const* button : buttons)
+        sized += button->Width != 0 || button->Height != 0 || button->X != 0 || button->Y != 0 ||
+                 button->Shapes != nullptr;
+    int select = 0;
+    for (auto const& button : SidebarClass::StripClass::SelectButton)
+        select += Gadget_Start(button) != "0,0,60,48/19/0" || button.Strip != nullptr || button.Slot != 0 ||
+                  button.Get_ID() != 0;
+    int commands = 0;
+    struct Named {
+        char const* name;
+        int value;
+    };
+    for (Named const& command :
+         {Named{"AttackMove", TabClass::AttackMoveCommand}, Named{"Beacon", TabClass::BeaconCommand},
+          Named{"Cheer", TabClass::CheerCommand}, Named{"Deploy", TabClass::DeployCommand},
+          Named{"Guard", TabClass::GuardCommand}, Named{"PlanningMode", TabClass::PlanningModeCommand},
+          Named{"Stop", TabClass::StopCommand}, Named{"Team01", TabClass::Team01Command},
+          Named{"Team02", TabClass::Team02Command}, Named{"Team03", TabClass::Team03Command},
+          Named{"TypeSelect", TabClass::TypeSelectCommand}})
+        commands += command.value != TabClass::Command_From_Name(command.name) || command.value < 0;
+    double const per_lepton = 60.0 / CELL_LEPTON_DIAG * fastmath::sin(RAD_60);
+    double const per_pixel = CELL_LEPTON_DIAG / (fastmath::sin(RAD_60) * 60.0);
+    char text[640];
+    std::snprintf(
+        text, sizeof text,
+        "layout %d shapes %d buttons %d/%zu select %d tac %s radar %s background %s commands %d ring %d %d "
+        "last %d,%d events %d help %d timers %d %d z %.7f %.7f %s names %s %s",
+        layout, shapes, sized, buttons.size(), select, Gadget_Start(DisplayClass::TacButton).c_str(),
+        Gadget_Start(RadarClass::RadarButton).c_str(), Gadget_Start(SidebarClass::Background).c_str(),
+        commands, RecentRadarEventNewest, RecentRadarEventCurrent, LastRadarEventCell.X, LastRadarEventCell.Y,
+        RadarEventClass::RadarEvents.Count() + Tactical::ShadowControls.Count() +
+            Tactical::DirtyAreas.Count(),
+        int(SidebarClass::ButtonHelpBuffer[0] != 0) + int(SidebarClass::CameoHelpBuffer[0] != 0),
+        MouseClass::Timer.Value(), ScrollClass::Counter.Value(), ZPixelsPerLepton, ZLeptonsPerPixel,
+        std::memcmp(&ZPixelsPerLepton, &per_lepton, sizeof per_lepton) == 0 &&
+                std::memcmp(&ZLeptonsPerPixel, &per_pixel, sizeof per_pixel) == 0
+            ? "table-sine"
+            : "other-sine",
+        RadarClass::BriefingButtonShapeName != nullptr ? RadarClass::BriefingButtonShapeName : "(null)",
+        RadarClass::OptionsButtonShapeName != nullptr ? RadarClass::OptionsButtonShapeName : "(null)");
+#if TV2_EDITION_QM
+    std::string const draws =
+        " draws " + std::to_string(Qm_Render_Draw_Count(1)) + " " + std::to_string(Qm_Render_Draw_Count(0));
+    Qm_Render_Intent_Draws = Qm_Render_Laser_Draws = 7;
+#else
+    std::string const draws = " draws -";
+#endif
+    // What a laid-out game leaves behind.
+    SidebarClass::TopButtonX = SidebarClass::CameoWidth = PowerBarHeight = TabClass::SlotPitch = 7;
+    TabClass::SlotButton[3] = 7;
+    static char art[4];
+    SidebarClass::SidebarShapes[0] = TabClass::ButtonShapes[2] = reinterpret_cast<ShapeSet const*>(art);
+    TabClass::TabShape = DisplayClass::ShadowShapes = reinterpret_cast<ShapeSet const*>(art);
+    TabClass::ButtonShapeAllocated[2] = PowerClass::PowerPipShapeAllocated = true;
+    SidebarClass::RepairButton.Set_Position(100, 200);
+    SidebarClass::RepairButton.Set_Size(30, 20);
+    CommandBarStatics::Buttons[24].Set_Size(30, 20);
+    SidebarClass::StripClass::SelectButton[239].Set_Position(600, 400);
+    SidebarClass::StripClass::SelectButton[17].Slot = 9;
+    DisplayClass::TacButton.Set_Position(0, 20);
+    DisplayClass::TacButton.Set_Size(640, 460);
+    RadarClass::RadarButton.Flags = 223;
+    SidebarClass::Background.Set_Size(160, 480);
+    TabClass::StopCommand = 99;
+    RecentRadarEventNewest = RecentRadarEventCurrent = 5;
+    LastRadarEventCell = Cell(12, 34);
+    Tactical::DirtyAreas.Add(DirtyAreaStruct{TRect<int>{1, 2, 3, 4}, true});
+    SidebarClass::ButtonHelpBuffer[0] = SidebarClass::CameoHelpBuffer[0] = 'X';
+    MouseClass::Timer = 1000000;
+    ScrollClass::Counter = 1000000;
+    ZPixelsPerLepton = ZLeptonsPerPixel = 1.0;
+    return text + draws;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineLink* link) {
@@ -162,6 +288,8 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineL
                 Trigger_Planning_And_Selection_Starts().c_str(), link->after_swap);
     std::printf("starts-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD,
                 Generator_Sound_And_Movie_Starts().c_str(), link->after_swap);
+    std::printf("display-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD, Display_Starts().c_str(),
+                link->after_swap);
     // Things that are never dereferenced: only the lists' contents count.
     static char things[3];
     for (TrackerClass* list : Trackers) {

@@ -114,3 +114,33 @@ TEST(GlobalsSwap, EveryStartFindsTheTriggerPlanningAndSelectionGlobalsFresh) {
         EXPECT_EQ(starts[i], expected);
     }
 }
+
+// The display chain's globals before the interface is laid out, at every start of either
+// edition, however the run before left them (it lays out, sizes, loads and counts).
+TEST(GlobalsSwap, EveryStartFindsTheInterfaceGlobalsAsTheGameBuiltThem) {
+    tv2test::TempDir dir;
+    auto run =
+        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
+                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
+    EXPECT_EQ(run.status, 5) << run.output;
+    std::vector<std::string> starts;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("display-swap: ", 0) == 0) starts.push_back(line);
+    }
+    ASSERT_EQ(starts.size(), 4u) << run.output;
+    const char* editions[] = {"tv2", "qm", "tv2", "qm"};
+    for (size_t i = 0; i < 4; i++) {
+        // Eight buttons of the sidebar and radar, four tabs, 25 command buttons; the view's gadget
+        // 0x7F sticky, the radar's 0x9F sticky, the sidebar's background 1 x 1 0x08; the ring at 0
+        // over cleared cells; both timers expired; the expansion's names are the engine's own
+        // until an executable gives others; its order lines and beams drawn are counted from 0.
+        EXPECT_EQ(starts[i], std::string("display-swap: ") + editions[i] +
+                                 " start: layout 0 shapes 0 buttons 0/37 select 0 tac 0,0,0,0/7f/1 radar "
+                                 "0,0,0,0/9f/1 background 0,0,1,1/8/0 commands 0 ring 0 0 last 0,0 events 0 "
+                                 "help 0 timers 0 0 z 0.1435036 6.9684663 table-sine names DIPLOBTN.SHP "
+                                 "OPTBTN.SHP" +
+                                 (i % 2 == 1 ? " draws 0 0" : " draws -") +
+                                 " after_swap=" + (i == 0 ? "0" : "1"));
+    }
+}
