@@ -477,6 +477,9 @@ int Extract_Uncompressed_Events(void const* buffer, int length, int sender, char
     return reader.Result(refused);
 }
 
+// The waiting dialog's copy of the records, and the time since the last frame-sync packet went.
+FrameSyncStruct SyncBarFrameSync[7];
+TTimerClass<SystemTimerClass> SentFrameSyncTimer;
 FrameSyncStruct TheirFrameSync[7];
 unsigned short SentCommandCount = 0;
 int SentFrameSyncCount = 0;

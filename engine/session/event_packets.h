@@ -62,6 +62,9 @@ void Packet_Refused(int sender, char const* why);
 
 // What is known of each other player, by connection index, and the exchange's counters.
 extern FrameSyncStruct TheirFrameSync[7];
+// The copy the waiting dialog draws its bars from, and the count-up since a frame-sync packet last went.
+extern FrameSyncStruct SyncBarFrameSync[7];
+extern TTimerClass<SystemTimerClass> SentFrameSyncTimer;
 extern unsigned short SentCommandCount;
 extern int SentFrameSyncCount;
 extern unsigned RouterResponseTimes[7];

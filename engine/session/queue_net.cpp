@@ -123,6 +123,7 @@ void Send_Frame_Sync(ConnManClass* net) {
                        SentCommandCount, static_cast<unsigned char>(Session.MaxAhead));
     Send_To_Players(net, packet, FRAME_HEADER_LENGTH, false);
     SentFrameSyncCount++;
+    SentFrameSyncTimer = 0;
 }
 
 void Wait_For_End_Of_Queue() {

@@ -754,7 +754,7 @@ void RB_Log_CRC_Terms(int frame, unsigned random_value) {
     }
 #endif
     for (int i = 0; i < LAYER_COUNT; i++) {
-        char step[16];
+        char step[24];
         std::snprintf(step, sizeof step, "layer%d", i);
         Layer_Terms(file, step, DisplayClass::Layer[i]);
     }

@@ -2,6 +2,7 @@
 // objects of the five display layers and of the logic layer, kept for the per-slot dumps.
 #include "session/sync_state.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -27,6 +28,7 @@
 #endif
 
 SyncState SyncStates[256];
+unsigned SyncBufferLimit = SYNC_LIMIT;
 
 SyncState::SyncState()
     : RandomValue(0), Frame(0), Houses{}, ObjectCount(0), InfantryCount(0), UnitCount(0), AircraftCount(0),
@@ -39,10 +41,14 @@ SyncState::~SyncState() {
 
 bool SyncState::Reserve(unsigned needed) {
     bool grew = false;
-    if (needed + SYNC_SLACK > BufferCapacity) {
+    if (static_cast<unsigned long long>(needed) + SYNC_SLACK > BufferCapacity &&
+        BufferCapacity < SyncBufferLimit) {
         delete[] Buffer;
         Buffer = nullptr;
-        BufferCapacity = (needed + SYNC_SLACK + SYNC_GROWTH - 1) / SYNC_GROWTH * SYNC_GROWTH;
+        unsigned long long const wanted =
+            (static_cast<unsigned long long>(needed) + SYNC_SLACK + SYNC_GROWTH - 1) / SYNC_GROWTH *
+            SYNC_GROWTH;
+        BufferCapacity = static_cast<unsigned>(wanted < SyncBufferLimit ? wanted : SyncBufferLimit);
         grew = true;
     }
     // Zeroed once, so that fields a kind does not write read as nothing rather than as garbage.
@@ -141,9 +147,14 @@ void Foot_Fields(SyncObjectEntry& entry, FootClass const* foot) {
     Target_Fields(foot->Destination, entry.NavNumber, entry.NavKind);
 }
 
-int Capture_Layer(DynamicVectorClass<ObjectClass*> const& layer, SyncLayerEntry* out) {
+int Capture_Layer(DynamicVectorClass<ObjectClass*> const& layer, SyncLayerEntry* out,
+                  unsigned char const* end, bool& cut) {
     int written = 0;
     for (int j = 0; j < layer.Count(); j++) {
+        if (reinterpret_cast<unsigned char const*>(out + written + 1) > end) {
+            cut = true;
+            break;
+        }
         ObjectClass const* object = layer[j];
         if (object == nullptr) continue;
         RTTIType const kind = object->Fetch_RTTI();
@@ -183,11 +194,20 @@ void Capture_Sync_State(int slot, unsigned value) {
     }
     SyncObjectEntry* object = reinterpret_cast<SyncObjectEntry*>(state.Buffer);
     state.Objects = object;
+    unsigned char const* const end = state.Buffer + state.BufferCapacity;
+    bool cut = false;
+    // Room for one more record; once one does not fit, nothing more is written.
+    auto room = [&]() {
+        if (!cut && reinterpret_cast<unsigned char const*>(object + 1) <= end) return true;
+        cut = true;
+        return false;
+    };
 
-    state.InfantryCount = Infantry.Count();
-    for (int i = 0; i < Infantry.Count(); i++) Foot_Fields(*object++, Infantry[i]);
-    state.UnitCount = Units.Count();
-    for (int i = 0; i < Units.Count(); i++) {
+    state.InfantryCount = 0;
+    for (int i = 0; i < Infantry.Count() && room(); i++, state.InfantryCount++)
+        Foot_Fields(*object++, Infantry[i]);
+    state.UnitCount = 0;
+    for (int i = 0; i < Units.Count() && room(); i++, state.UnitCount++) {
         UnitClass const* unit = Units[i];
         SyncObjectEntry& entry = *object++;
         Foot_Fields(entry, unit);
@@ -197,10 +217,11 @@ void Capture_Sync_State(int slot, unsigned value) {
         entry.TrackIndex = static_cast<short>(unit->Locomotor->Get_Track_Index());
         entry.SpeedAccum = unit->Locomotor->Get_Speed_Accum();
     }
-    state.AircraftCount = Aircraft.Count();
-    for (int i = 0; i < Aircraft.Count(); i++) Foot_Fields(*object++, Aircraft[i]);
-    state.BuildingCount = Buildings.Count();
-    for (int i = 0; i < Buildings.Count(); i++) {
+    state.AircraftCount = 0;
+    for (int i = 0; i < Aircraft.Count() && room(); i++, state.AircraftCount++)
+        Foot_Fields(*object++, Aircraft[i]);
+    state.BuildingCount = 0;
+    for (int i = 0; i < Buildings.Count() && room(); i++, state.BuildingCount++) {
         SyncObjectEntry& entry = *object++;
         Techno_Fields(entry, Buildings[i]);
         entry.NavNumber = 0;
@@ -211,9 +232,12 @@ void Capture_Sync_State(int slot, unsigned value) {
     SyncLayerEntry* layer = reinterpret_cast<SyncLayerEntry*>(object);
     for (int i = 0; i < SyncState::LAYERS; i++) {
         state.LayerStarts[i] = layer;
-        state.LayerCounts[i] = Capture_Layer(DisplayClass::Layer[i], layer);
+        state.LayerCounts[i] = cut ? 0 : Capture_Layer(DisplayClass::Layer[i], layer, end, cut);
         layer += state.LayerCounts[i];
     }
     state.LogicStart = layer;
-    state.LogicCount = Capture_Layer(Logic, layer);
+    state.LogicCount = cut ? 0 : Capture_Layer(Logic, layer, end, cut);
+    if (cut)
+        std::fprintf(stderr, "sync: the capture of frame %d was cut at %u KiB\n", int(Frame),
+                     state.BufferCapacity / 1024);
 }

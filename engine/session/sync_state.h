@@ -54,7 +54,12 @@ enum : unsigned {
     SYNC_FIRST_CAPACITY = 131072,
     SYNC_SLACK = 1024,
     SYNC_GROWTH = 65536,
+    // A frame's records never take more: a scenario with more objects has its capture cut there.
+    SYNC_LIMIT = 16u * 1024 * 1024,
 };
+
+// The largest buffer a record grows to; SYNC_LIMIT but where a test lowers it.
+extern unsigned SyncBufferLimit;
 static_assert(sizeof(SyncObjectEntry) <= SYNC_OBJECT_BYTES && sizeof(SyncLayerEntry) <= SYNC_LAYER_BYTES,
               "a record fits the room the sizing gives it");
 
@@ -67,7 +72,8 @@ public:
     SyncState(SyncState const&) = delete;
     SyncState& operator=(SyncState const&) = delete;
 
-    // Makes room for `needed` bytes of records with the slack kept free; true when it grew.
+    // Makes room for `needed` bytes of records with the slack kept free, never beyond
+    // SyncBufferLimit; true when it grew.
     bool Reserve(unsigned needed);
 
     unsigned RandomValue;

@@ -94,7 +94,7 @@ int ipx_peers_used = 0;
 uint32_t local_addresses[MAX_LOCAL];
 int local_count = 0;
 int64_t local_read_at = 0;
-// Used from tv2_recvfrom on the engine's thread only.
+// Under ipx_lock, as the socket table and the peers are.
 Recent recent_datagrams[RING];
 int recent_next = 0;
 
@@ -270,6 +270,7 @@ uint64_t datagram_hash(const unsigned char* data, int length) {
 bool duplicate_datagram(const sockaddr_in& source, const char* data, int length) {
     const uint64_t hash = datagram_hash(reinterpret_cast<const unsigned char*>(data), length);
     const int64_t now = now_ns();
+    std::lock_guard<std::mutex> guard(ipx_lock);
     for (const Recent& r : recent_datagrams) {
         if (r.time != 0 && r.length == length && r.hash == hash && r.address == source.sin_addr.s_addr &&
             r.port == source.sin_port && now - r.time < SECOND)
@@ -433,12 +434,14 @@ void* async_thread(void*) {
 
 namespace tv2port {
 
+// Leading blanks and a sign are taken and the number ends at the first other character; the range
+// is tested on the whole 64-bit value, so a value that only wraps into range is refused.
 uint16_t ipx_base_port_for(const char* text) {
     if (text == nullptr || *text == '\0') return DEFAULT_BASE_PORT;
     char* end = nullptr;
     errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 1024 || value > 65527) return DEFAULT_BASE_PORT;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || value < 1024 || value > 65527) return DEFAULT_BASE_PORT;
     return uint16_t(value);
 }
 
@@ -526,6 +529,13 @@ uint16_t ipx_claimed_port() {
 int ipx_peer_count() {
     std::lock_guard<std::mutex> guard(ipx_lock);
     return ipx_peers_used;
+}
+
+IpxState ipx_state() {
+    std::lock_guard<std::mutex> guard(ipx_lock);
+    IpxState state{ipx_socket_count, ipx_peers_used, 0, recent_next};
+    for (const Recent& r : recent_datagrams) state.ring_used += r.time != 0;
+    return state;
 }
 
 void wsock_advance_clock(int64_t nanoseconds) {

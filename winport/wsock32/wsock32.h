@@ -20,6 +20,11 @@ bool broadcast_refusal_for(const char* value);
 int ipx_peer_count();
 // Moves the layer's steady clock forward.
 void wsock_advance_clock(int64_t nanoseconds);
+// The layer's open IPX sockets, learned peers, duplicate-ring entries in use and ring position.
+struct IpxState {
+    int sockets, peers, ring_used, ring_next;
+};
+IpxState ipx_state();
 // Bytes of the layer's tables: they are fixed, so this holds whatever the peers and sockets.
 std::size_t wsock_table_bytes();
 

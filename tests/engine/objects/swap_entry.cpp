@@ -22,10 +22,15 @@
 #include "input/uicmnds.h"
 #include "launcher/engine_link.h"
 #include "movies/movie.h"
+#include "net/ownertalk.h"
+#include "net/transport.h"
 #include "movies/movies.h"
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "objects/waypoint.h"
+#include "session/event_packets.h"
+#include "session/queue.h"
+#include "session/sync_state.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "rmg/rural.h"
@@ -40,6 +45,8 @@
 #include "triggers/trigtype.h"
 #include "units/atracker.h"
 #include "winport/core/initterm.h"
+#include "winport/include/winsock.h"
+#include "winport/wsock32/wsock32.h"
 
 #if TV2_EDITION_QM
 #define ENTRY tv2_engine_main_qm
@@ -272,6 +279,56 @@ std::string Display_Starts() {
     return text + draws;
 }
 
+// The session's, the router talker's, the firewall helper's and the socket layer's globals: counts
+// of what differs from the game's start state, then each set as a network game leaves it.
+std::string Session_Net_Starts() {
+    int frames = 0;
+    for (FrameSyncStruct const* records : {TheirFrameSync, SyncBarFrameSync}) {
+        for (int i = 0; i < 7; i++) {
+            FrameSyncStruct const& r = records[i];
+            frames += r.TheirFrame != -1 || r.TheirSentCount != 0 || r.TheirRecCount != 0 ||
+                      r.TheirTime != 0 || r.RouterResponseTime != 0 || r.StampTime != 0;
+        }
+    }
+    int states = 0;
+    for (SyncState const& state : SyncStates) {
+        int counts = state.ObjectCount + state.InfantryCount + state.UnitCount + state.AircraftCount +
+                     state.BuildingCount + state.LogicCount;
+        for (int count : state.LayerCounts) counts += count;
+        bool pointers = state.Objects != nullptr || state.LogicStart != nullptr || state.Buffer != nullptr;
+        for (SyncLayerEntry const* start : state.LayerStarts) pointers = pointers || start != nullptr;
+        states += counts != 0 || pointers || state.BufferCapacity != 131072;
+    }
+    FirewallHelperClass const& firewall = FirewallHelper;
+    std::string text =
+        "frames " + std::to_string(frames) + " sent-timer " +
+        (SentFrameSyncTimer.Value() < 1 ? "fresh" : std::to_string(SentFrameSyncTimer.Value())) +
+        " sync-states " + std::to_string(states) + " talk " + std::to_string(OwnerTalk.Connections.Count()) +
+        "/" + std::to_string(OwnerTalk.Connections.Length()) + "/" +
+        std::to_string(OwnerTalk.Connections.Growth_Step()) + " " +
+        std::to_string(int(OwnerTalk.RouterReady)) + " " +
+        (OwnerTalk.hRouterProcess == nullptr ? "0" : "handle") + " firewall " +
+        std::to_string(firewall.Detected) + "," + std::to_string(firewall.SavedSettings) + "," +
+        std::to_string(firewall.Delta) + "," + std::to_string(firewall.SavedDelta);
+    FirewallHelper.Read_Settings();
+    text += " read " + std::to_string(firewall.SavedSettings) + "," + std::to_string(firewall.SavedDelta);
+    tv2port::IpxState const ipx = tv2port::ipx_state();
+    text += " ipx " + std::to_string(ipx.sockets) + " " + std::to_string(ipx.peers) + " " +
+            std::to_string(ipx.ring_used) + " " + std::to_string(ipx.ring_next);
+    // What a network game leaves behind.
+    TheirFrameSync[3].TheirFrame = 50;
+    SyncBarFrameSync[6].StampTime = 9;
+    SyncStates[5].Reserve(200000);
+    SyncStates[5].ObjectCount = 3;
+    // The talker owns its entries: the next start's teardown frees this one.
+    OwnerTalk.Connections.Add(new OwnerTalkClass::ConnectionListStruct{});
+    OwnerTalk.RouterReady = true;
+    FirewallHelper.Detected = FirewallHelper.Delta = 4;
+    FirewallHelper.SavedDelta = 7;
+    tv2_socket(TV2WS_AF_IPX, TV2WS_SOCK_DGRAM, TV2WS_NSPROTO_IPX);
+    return text;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineLink* link) {
@@ -288,6 +345,8 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineL
                 Trigger_Planning_And_Selection_Starts().c_str(), link->after_swap);
     std::printf("starts-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD,
                 Generator_Sound_And_Movie_Starts().c_str(), link->after_swap);
+    std::printf("session-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD, Session_Net_Starts().c_str(),
+                link->after_swap);
     std::printf("display-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD, Display_Starts().c_str(),
                 link->after_swap);
     // Things that are never dereferenced: only the lists' contents count.

@@ -144,3 +144,29 @@ TEST(GlobalsSwap, EveryStartFindsTheInterfaceGlobalsAsTheGameBuiltThem) {
                                  " after_swap=" + (i == 0 ? "0" : "1"));
     }
 }
+
+// The session's, the transports' and the socket layer's globals at every start of either edition,
+// however the run before left them (records heard, a buffer grown, a router talked to, a socket open).
+TEST(GlobalsSwap, EveryStartFindsTheSessionAndTransportGlobalsFresh) {
+    tv2test::TempDir dir;
+    auto run =
+        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
+                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
+    EXPECT_EQ(run.status, 5) << run.output;
+    std::vector<std::string> starts;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("session-swap: ", 0) == 0) starts.push_back(line);
+    }
+    ASSERT_EQ(starts.size(), 4u) << run.output;
+    const char* editions[] = {"tv2", "qm", "tv2", "qm"};
+    for (size_t i = 0; i < 4; i++) {
+        // Every record at frame -1 and five zeros, the 256 sync states empty at 128 KiB, an empty
+        // talker list growing by 10, the firewall's four zeros and its defaults 0 and 1 once read,
+        // no socket, no peer and no ring entry.
+        EXPECT_EQ(starts[i], std::string("session-swap: ") + editions[i] +
+                                 " start: frames 0 sent-timer fresh sync-states 0 talk 0/0/10 0 0 firewall "
+                                 "0,0,0,0 read 0,1 ipx 0 0 0 0 after_swap=" +
+                                 (i == 0 ? "0" : "1"));
+    }
+}

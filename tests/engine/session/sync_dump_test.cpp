@@ -431,13 +431,49 @@ TEST(SyncBuffer, TheBufferIsKeptWhileTheSlackFitsAndGrowsByWholeSteps) {
         bool grew;
     };
     for (Case const& c : {Case{131072 - 1024, 131072, false}, Case{131072 - 1023, 196608, true},
-                          Case{0, 131072, false}, Case{200000, 262144, true}}) {
+                          Case{0, 131072, false}, Case{200000, 262144, true},
+                          // A frame needing 20 MiB gets the 16 MiB limit.
+                          Case{20u << 20, 16u << 20, true}}) {
         SyncState state;
         EXPECT_EQ(state.BufferCapacity, 131072u);
         EXPECT_EQ(state.Reserve(c.need), c.grew) << c.need;
         EXPECT_EQ(state.BufferCapacity, c.capacity) << c.need;
         EXPECT_NE(state.Buffer, nullptr);
     }
+}
+
+TEST(SyncBuffer, AtTheLimitItGrowsNoFurther) {
+    SyncState state;
+    EXPECT_TRUE(state.Reserve(20u << 20));
+    EXPECT_FALSE(state.Reserve(30u << 20));
+    EXPECT_EQ(state.BufferCapacity, 16u << 20);
+}
+
+// A capture that does not fit the largest buffer keeps the records that fit and says where it was
+// cut; only the frame's own record gets a buffer.
+TEST_F(SyncWorld, ACaptureBeyondTheLimitIsCutWithOneLine) {
+    unsigned const saved = SyncBufferLimit;
+    SyncBufferLimit = 131072;
+    for (int i = 0; i < 1300; i++) Soldier(Gold, 100 + i, 200, 0);
+    int buffers = 0;
+    for (SyncState const& state : SyncStates) buffers += state.Buffer != nullptr;
+    SyncState& state = SyncStates[77];
+    bool const had = state.Buffer != nullptr;
+    Frame = 77;
+    testing::internal::CaptureStderr();
+    Capture_Sync_State(77, 5);
+    std::string const said = testing::internal::GetCapturedStderr();
+    SyncBufferLimit = saved;
+    EXPECT_EQ(state.BufferCapacity, 131072u);
+    int const fit = int(131072 / sizeof(SyncObjectEntry));
+    EXPECT_EQ(state.InfantryCount, fit);
+    EXPECT_EQ(state.ObjectCount, fit);
+    EXPECT_EQ(state.LayerCounts[LAYER_GROUND], 0);
+    EXPECT_EQ(state.LogicCount, 0);
+    EXPECT_NE(said.find("sync: the capture of frame 77 was cut at 128 KiB"), std::string::npos) << said;
+    int after = 0;
+    for (SyncState const& other : SyncStates) after += other.Buffer != nullptr;
+    EXPECT_EQ(after, buffers + (had ? 0 : 1));
 }
 
 TEST_F(SyncWorld, TheNeedCountsEveryListAndASteadyGameAllocatesNothingAFrame) {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -198,10 +199,16 @@ TEST(WinsockPortClaim, TheSettingChoosesTheRange) {
         const char* value;
         unsigned base;
     };
-    for (const Case& c : {Case{"1024", 1024}, Case{"65527", 65527}, Case{"1023", 26300}, Case{"65528", 26300},
-                          Case{"", 26300}, Case{"abc", 26300}, Case{"2000x", 26300}}) {
+    // The number ends at the first other character; the range is tested before narrowing, so
+    // 2^32 (which would wrap to 0) and 65536 + 2000 are refused.
+    const Case cases[] = {{"1024", 1024},        {"65527", 65527}, {"65528", 26300},    {"1023", 26300},
+                          {"0", 26300},          {"-5", 26300},    {"abc", 26300},      {"", 26300},
+                          {"4294967296", 26300}, {"67536", 26300}, {"30000abc", 30000}, {"  +2000", 2000}};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.value);
         EXPECT_EQ(tv2port::ipx_base_port_for(c.value), c.base);
+        // The program's own reading of the setting at its start.
         const tv2test::ChildResult r = tv2test::run_child(peer({"bind"}), {{"TV2_NATIVE_IPX_PORT", c.value}});
         ASSERT_EQ(r.status, 0) << r.output;
         unsigned base = 0, port = 0;
@@ -630,6 +637,55 @@ TEST(WinsockReadiness, WriteReadyOnceAndReadReadyWhileDataWaits) {
     EXPECT_EQ(take_messages(window, message, TV2WS_FD_WRITE), 1);
     EXPECT_EQ(closesocket(s), 0);
     EXPECT_TRUE(tv2port_stop_async_select());
+    DestroyWindow(window);
+}
+
+// The readiness thread and two others opening, registering, sending, reading and closing sockets at
+// once: the tables stay whole (and the thread build finds no race).
+TEST(WinsockReadiness, SocketsOpenAndCloseOnOtherThreadsWhileTheThreadWatches) {
+    WNDCLASSA c{};
+    c.lpszClassName = "WinsockThreads";
+    c.lpfnWndProc = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+    RegisterClassA(&c);
+    HWND window =
+        CreateWindowExA(0, "WinsockThreads", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const tv2port::IpxState before = tv2port::ipx_state();
+    std::atomic<int> failures{0};
+    std::thread ipx([&] {
+        for (int i = 0; i < 200; ++i) {
+            const SOCKET s = tv2_socket(TV2WS_AF_IPX, TV2WS_SOCK_DGRAM, TV2WS_NSPROTO_IPX);
+            if (s == SOCKET(-1)) {
+                ++failures;
+                continue;
+            }
+            tv2port::ipx_state();
+            if (closesocket(s) != 0) ++failures;
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        const SOCKET s = tv2_socket(TV2WS_AF_INET, TV2WS_SOCK_DGRAM, 0);
+        SOCKADDR_IN in{};
+        in.sin_family = TV2WS_AF_INET;
+        in.sin_addr = htonl(INADDR_LOOPBACK);
+        if (tv2_bind(s, reinterpret_cast<SOCKADDR*>(&in), sizeof in) != 0) ++failures;
+        sockaddr_in bound{};
+        socklen_t length = sizeof bound;
+        getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length);
+        in.sin_port = bound.sin_port;
+        if (WSAAsyncSelect(s, window, 1139, TV2WS_FD_READ | TV2WS_FD_WRITE) != 0) ++failures;
+        if (tv2_sendto(s, "x", 1, 0, reinterpret_cast<SOCKADDR*>(&in), sizeof in) != 1) ++failures;
+        char buffer[4];
+        if (tv2_recvfrom(s, buffer, sizeof buffer, 0, nullptr, nullptr) != 1) ++failures;
+        if (closesocket(s) != 0) ++failures;
+    }
+    ipx.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(tv2port::ipx_state().sockets, before.sockets);
+    tv2port_stop_async_select();
+    MSG m;
+    while (PeekMessageA(&m, window, 1139, 1139, PM_REMOVE)) {
+    }
     DestroyWindow(window);
 }
 
