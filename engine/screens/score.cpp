@@ -133,12 +133,11 @@ WCHAR const* Label(char const* name) {
     return StringTable::LoadString(name);
 }
 
-// The name cursor's state lives across calls and across presentations.
+} // namespace
+
 int CursorLastX = 0;
 bool CursorOn = false;
 CDTimerClass<SystemTimerClass> CursorTimer;
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Fonts
@@ -173,8 +172,9 @@ void ScoreFontClass::Load_Shape(char const* name) {
 
 int ScoreFontClass::Char_Width(unsigned short character) const {
     int const c = character & 0xFF;
+    if (Shape == nullptr) return 0;
     if (c == ' ') return SPACE_WIDTH;
-    if (c < FIRST_GLYPH || c > LAST_GLYPH || Shape == nullptr) return 0;
+    if (c < FIRST_GLYPH || c > LAST_GLYPH) return 0;
     int const frame = (c - FIRST_GLYPH) * 3 + 2;
     auto const* shape = static_cast<ShapeSet const*>(Shape);
     if (frame >= shape->Frames) return 0;

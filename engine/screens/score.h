@@ -101,6 +101,11 @@ public:
 
 extern bool StillUpdating;
 
+// The name cursor's last x, its state and its countdown live across calls and presentations.
+extern int CursorLastX;
+extern bool CursorOn;
+extern CDTimerClass<SystemTimerClass> CursorTimer;
+
 // A named sound cue; it carries no sound.
 struct SfxEntry {
     explicit SfxEntry(char const* name);
