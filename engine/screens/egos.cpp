@@ -254,24 +254,24 @@ bool Credits_Shade_Edges(Surface& surface, int width, int height) {
     return true;
 }
 
-void Credits_Draw_Frame(bool restored) {
+void Credits_Draw_Frame(Surface& credits, Surface* visible, bool restored) {
     int const width = VideoModeWidth, height = VideoModeHeight;
-    CreditsSurface->Fill_Rect(TRect<int>{0, 0, width, CREDITS_BAND}, 0);
-    CreditsSurface->Fill_Rect(TRect<int>{0, height - CREDITS_BAND, width, CREDITS_BAND}, 0);
+    credits.Fill_Rect(TRect<int>{0, 0, width, CREDITS_BAND}, 0);
+    credits.Fill_Rect(TRect<int>{0, height - CREDITS_BAND, width, CREDITS_BAND}, 0);
     for (int i = EgoList.Count() - 1; i >= 0; --i) EgoList[i]->Render(restored);
-    Credits_Shade_Edges(*CreditsSurface, width, height);
-    if (!GameInFocus || VisibleSurface == nullptr) return;
+    Credits_Shade_Edges(credits, width, height);
+    if (!GameInFocus || visible == nullptr) return;
     if (restored) {
-        TRect<int> const whole = CreditsSurface->Get_Rect();
-        VisibleSurface->Blit_From(whole, *CreditsSurface, whole, false, true);
+        TRect<int> const whole = credits.Get_Rect();
+        visible->Blit_From(whole, credits, whole, false, true);
         return;
     }
     TRect<int> const top{0, 0, width, CREDITS_BAND};
     TRect<int> const bottom{0, height - CREDITS_BAND, width, CREDITS_BAND};
-    VisibleSurface->Blit_From(top, *CreditsSurface, top, false, true);
-    VisibleSurface->Blit_From(TRect<int>{0, 32, width, height - 66}, *VisibleSurface,
-                              TRect<int>{0, 34, width, height - 66}, false, true);
-    VisibleSurface->Blit_From(bottom, *CreditsSurface, bottom, false, true);
+    visible->Blit_From(top, credits, top, false, true);
+    visible->Blit_From(TRect<int>{0, 32, width, height - 66}, *visible, TRect<int>{0, 34, width, height - 66},
+                       false, true);
+    visible->Blit_From(bottom, credits, bottom, false, true);
 }
 
 void Show_Credits() {
@@ -287,12 +287,12 @@ void Show_Credits() {
     data[size_t(length)] = 0;
 
     GadgetClass::CurrentColorScheme = "Green";
-    if (LogicalSurface != nullptr) {
+    ColorScheme const* const scheme = Fetch_Scheme_By_Name("LightGold", 1);
+    if (LogicalSurface != nullptr && scheme != nullptr) {
         TRect<int> const clip = LogicalSurface->Get_Rect();
         Point2D const corner{0, 0};
         static unsigned short const space[] = {' ', 0};
-        Fancy_Text_Print_List(space, LogicalSurface, &clip, &corner, Fetch_Scheme_By_Name("LightGold", 1), 0,
-                              0x148, nullptr, 0);
+        Fancy_Text_Print_List(space, LogicalSurface, &clip, &corner, scheme, 0, 0x148, nullptr, 0);
     }
     int const top = HiddenSurface != nullptr ? HiddenSurface->Get_Height() + 2 : 2;
     Credits_Layout(data.get(), length, top);
@@ -342,7 +342,7 @@ void Show_Credits() {
                 break;
             }
         }
-        Credits_Draw_Frame(restored);
+        Credits_Draw_Frame(*CreditsSurface, VisibleSurface, restored);
         Call_Back();
         Pace(TickCount, start, ++frames);
         if (Keyboard != nullptr && Keyboard->Check() != 0 && Keyboard->Get() == ESCAPE) break;

@@ -49,8 +49,9 @@ int Credits_Layout(unsigned char const* data, int size, int top);
 void Credits_Clear();
 // The top and bottom rows of the surface shaded to black; false when it cannot be locked.
 bool Credits_Shade_Edges(Surface& surface, int width, int height);
-// One frame's drawing: the bands cleared, the phrases drawn, the edges shaded and the screen
-// updated (the whole surface when `restored`, else the bands and the moved middle).
-void Credits_Draw_Frame(bool restored);
+// One frame's drawing: the bands of the credits surface cleared, the phrases drawn, the edges
+// shaded and the screen updated (the whole surface when `restored`, else the bands and the moved
+// middle).
+void Credits_Draw_Frame(Surface& credits, Surface* visible, bool restored);
 
 void Show_Credits();
