@@ -657,7 +657,7 @@ void ScoreClass::Input_Name(char* name, int x, int y) {
         Pause_Out_Of_Focus();
         int k = -1;
         if (Keyboard != nullptr && Keyboard->Check() != 0) {
-            k = Keyboard->Get() & 0xFF;
+            k = Keyboard->To_ASCII(Keyboard->Get()) & 0xFF;
             Call_Back();
             if (c >= x + NAME_FIELD) Keyboard->Clear();
             if (k == 8) {

@@ -472,13 +472,15 @@ struct NameCase {
 };
 
 TEST_F(Score, TheNameIsTypedThroughTheKeyboard) {
+    // Keys as the window procedure queues them; releases type nothing.
     std::vector<NameCase> const cases = {
-        {"Enter on an empty name", {13}, ""},
-        {"backspace on an empty name does nothing", {8, 8, '!', 13}, "!"},
-        {"backspace takes the last character back", {'!', '"', 8, '#', 13}, "!#"},
+        {"Enter on an empty name", {VK_RETURN}, ""},
+        {"backspace on an empty name does nothing", {VK_BACK, VK_BACK, 'Q', VK_RETURN}, "q"},
+        {"backspace takes the last character back", {'A', 'B', VK_BACK, 'C', VK_RETURN}, "ac"},
         // 90 pixels of 6-pixel cells: a key that does not fit is ignored.
-        {"keys beyond the field are ignored", std::vector<unsigned short>(30, 'A'), "AAAAAAAAAAAAAA"},
-        {"control keys type nothing", {9, 27, 'B', 13}, "B"},
+        {"keys beyond the field are ignored", std::vector<unsigned short>(30, 'A'), "aaaaaaaaaaaaaa"},
+        {"control keys type nothing", {VK_TAB, VK_ESCAPE, 'B', VK_RETURN}, "b"},
+        {"releases type nothing", {'A', 'A' | KN_RLSE_BIT, 'B' | KN_RLSE_BIT, VK_RETURN}, "a"},
     };
     for (NameCase const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,7 +490,7 @@ TEST_F(Score, TheNameIsTypedThroughTheKeyboard) {
         name[0] = 0;
         size_t next = 0;
         std::vector<unsigned short> keys = c.keys;
-        if (keys.back() != 13) keys.push_back(13);
+        if (keys.back() != VK_RETURN) keys.push_back(VK_RETURN);
         // One key per frame, as the player types.
         record().after_call_back = [&] {
             if (next < keys.size() && keyboard.Is_Buffer_Empty())
