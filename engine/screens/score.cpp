@@ -36,6 +36,7 @@
 #include "session/session.h"
 #include "sound/audio.h"
 #include "sound/theme.h"
+#include "winport/native/debug_output.h"
 
 int score_font_count = 0;
 ScoreTextSound text_sounds[3] = {};
@@ -535,8 +536,20 @@ unsigned ScoreClass::Do_Calc(HouseClass const* house) {
         remaining += Active_Total(*other);
         lost += other->UnitsLost + other->BuildingsLost;
     }
-    return Score_Efficiency(remaining, lost, house->Available_Money(), House_Harvested_Credits(*house),
-                            House_Initial_Credits(*house));
+    int const money = house->Available_Money();
+    int const harvested = House_Harvested_Credits(*house);
+    int const initial = House_Initial_Credits(*house);
+    unsigned const efficiency = Score_Efficiency(remaining, lost, money, harvested, initial);
+#if !TV2_EDITION_QM
+    int const forces = remaining + lost;
+    int const income = harvested + initial;
+    DebugString("Remaining: %ld, Total: %ld\n", long(remaining), long(forces));
+    DebugString("BuildEconomy = %f\n", double(forces >= 1 ? float(remaining) / float(forces) : 0.0f));
+    DebugString("Money: %ld, Harvested: %ld, Initial: %ld\n", long(money), long(harvested), long(initial));
+    DebugString("MoneyEconomy = %f\n", double(income >= 1 ? float(money) / float(income) : 0.0f));
+    DebugString("Efficiency: %ld\n", long(efficiency));
+#endif
+    return efficiency;
 }
 
 TRect<int> ScoreClass::Count_Up_Print(Surface* surface, char const* format, int value, int limit, int x,
@@ -578,6 +591,13 @@ void ScoreClass::Do_Graphs() {
         bool const ours = PlayerPtr != nullptr && Two_Way_Ally(PlayerPtr, house);
         (ours ? our_buildings : their_buildings) += house->BuildingsLost;
         (ours ? our_units : their_units) += house->UnitsLost;
+#if !TV2_EDITION_QM
+        DebugString("Stats: %s - UnitsLost %ld, BuildingsLost %ld\n",
+                    house->Class != nullptr ? house->Class->ID_Name() : "", long(house->UnitsLost),
+                    long(house->BuildingsLost));
+        DebugString("AllyUnits %ld, AllyBuildings %ld, EnemyUnits %ld, EnemyBldgs %ld\n", long(our_units),
+                    long(our_buildings), long(their_units), long(their_buildings));
+#endif
     }
     bool const left = PlayerPtr == nullptr || PlayerPtr->Class == nullptr || PlayerPtr->Class->Side == 0;
     if (left) {

@@ -340,6 +340,15 @@ TEST_F(Score, OnlyTwoWayAlliesCountTowardsTheBuildEconomy) {
     EXPECT_EQ(screen.Do_Calc(player), 62u);
     player->Balance = 6000;
     EXPECT_EQ(screen.Do_Calc(player), 137u);
+#if TV2_EDITION_QM
+    EXPECT_TRUE(record().debug_lines.empty());
+#else
+    // The base edition writes its sums to the debug output.
+    std::vector<std::string> const lines(record().debug_lines.end() - 5, record().debug_lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Remaining: %ld, Total: %ld\n", "BuildEconomy = %f\n",
+                                               "Money: %ld, Harvested: %ld, Initial: %ld\n",
+                                               "MoneyEconomy = %f\n", "Efficiency: %ld\n"}));
+#endif
 }
 
 // ---- The loss bars ----
