@@ -407,10 +407,6 @@ void Map_Select_Advance(char const* name) {
     if (Scen != nullptr && name != nullptr) Scen->Set_Scenario_Name(name);
 }
 
-void Show_Credits() {
-    STAND_IN("Show_Credits");
-}
-
 ProgressScreenClass Progress;
 
 double ProgressScreenClass::Get_Player_Progress(int player) const {

@@ -10,6 +10,11 @@ public:
     // Moves the link's packets; the messages still waiting to be sent.
     int Service();
     int Num_Send();
+    // Takes the next received message (at most the link's largest packet) and its length; 0 when
+    // none waits.
+    int Get_Message(void* buffer, int* length);
+    // The link's measured round trip, in ticks.
+    int Response_Time();
 
     // Built with its queue sizes, its largest packet and the magic number its packets carry.
     NullModemClass(int send_count, int receive_count, int max_length, unsigned short magic)

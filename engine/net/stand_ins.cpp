@@ -46,3 +46,15 @@ int NullModemClass::Num_Send() {
     STAND_IN("NullModemClass::Num_Send");
     return 0;
 }
+
+// No serial link: nothing arrives and the round trip is never measured.
+int NullModemClass::Get_Message(void*, int* length) {
+    STAND_IN("NullModemClass::Get_Message");
+    if (length != nullptr) *length = 0;
+    return 0;
+}
+
+int NullModemClass::Response_Time() {
+    STAND_IN("NullModemClass::Response_Time");
+    return 0;
+}

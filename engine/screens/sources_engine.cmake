@@ -5,3 +5,7 @@ set_source_files_properties(msengine.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION O
 list(APPEND AREA_SOURCES msfont.cpp msanim.cpp mspicture.cpp mstext.cpp)
 # The loadout screen before a mission with dropships, its effects and readouts.
 list(APPEND AREA_SOURCES loadout.cpp)
+# The credits, and the score screen with its fonts, its animated pieces and the hall of fame.
+list(APPEND AREA_SOURCES egos.cpp score.cpp)
+# Their file-local helpers share names with the loadout screen's.
+set_source_files_properties(egos.cpp score.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

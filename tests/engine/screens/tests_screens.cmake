@@ -16,3 +16,9 @@ list(APPEND TEST_SOURCES window_test.cpp)
 list(APPEND TEST_SOURCES loadout_list_test.cpp loadout_screen_test.cpp)
 # The loadout screen in a window under Xvfb, clicked by the X server.
 list(APPEND TEST_SOURCES loadout_window_test.cpp)
+# The credits: layout, scrolling, pause and shading.
+list(APPEND TEST_SOURCES credits_test.cpp)
+# The score screen's fonts, pieces, bars, name entry, keep-alive and hall of fame.
+list(APPEND TEST_SOURCES score_test.cpp)
+# The credits and the score screen in a window under Xvfb, driven by the X server's keys.
+list(APPEND TEST_SOURCES credits_window_test.cpp score_window_test.cpp)
