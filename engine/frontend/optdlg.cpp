@@ -11,7 +11,9 @@
 #include "display/bkmous.h"
 #include "display/mouse.h"
 #include "enhancements/enhance.h"
+#include "files/hxfile.h"
 #include "files/loaddata.h"
+#include "files/shpref.h"
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/point.h"
@@ -101,8 +103,6 @@ enum : UINT {
     BM_GETCHECK_ = 0xF0,
     BM_SETCHECK_ = 0xF1,
     WM_HSCROLL_ = 0x114,
-    GW_HWNDNEXT_ = 2,
-    GW_CHILD_ = 5,
 };
 
 constexpr int CLICKED = 0;
@@ -561,26 +561,43 @@ INT_PTR CALLBACK IPX_Options_Proc(HWND dialog, UINT message, WPARAM wparam, LPAR
 
 // The screen mode.
 
+namespace {
+
+struct ControlScale {
+    HWND dialog;
+    RECT outer;
+    int old_width, old_height, new_width, new_height;
+};
+
+RECT Scaled(RECT r, ControlScale const& scale) {
+    return RECT{LONG(r.left * scale.new_width / scale.old_width),
+                LONG(r.top * scale.new_height / scale.old_height),
+                LONG(r.right * scale.new_width / scale.old_width),
+                LONG(r.bottom * scale.new_height / scale.old_height)};
+}
+
+// The controls keep their places within the dialog, scaled by the same factors.
+BOOL CALLBACK Scale_Control(HWND control, LPARAM value) {
+    ControlScale const& scale = *reinterpret_cast<ControlScale const*>(value);
+    if (GetParent(control) != scale.dialog) return TRUE;
+    RECT box{};
+    GetWindowRect(control, &box);
+    RECT const inner{box.left - scale.outer.left, box.top - scale.outer.top, box.right - scale.outer.left,
+                     box.bottom - scale.outer.top};
+    RECT const r = Scaled(inner, scale);
+    MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    return TRUE;
+}
+
+} // namespace
+
 void OwnerDraw::UpdateControlPosition(HWND dialog, int old_width, int old_height, int new_width,
                                       int new_height) {
     if (dialog == nullptr || old_width <= 0 || old_height <= 0) return;
-    auto scaled = [](RECT r, int old_w, int old_h, int new_w, int new_h) {
-        return RECT{LONG(r.left * new_w / old_w), LONG(r.top * new_h / old_h), LONG(r.right * new_w / old_w),
-                    LONG(r.bottom * new_h / old_h)};
-    };
-    RECT outer{};
-    GetWindowRect(dialog, &outer);
-    RECT const moved = scaled(outer, old_width, old_height, new_width, new_height);
-    // The controls keep their places within the dialog, scaled by the same factors.
-    for (HWND child = GetWindow(dialog, GW_CHILD_); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT_)) {
-        RECT box{};
-        GetWindowRect(child, &box);
-        RECT const inner{box.left - outer.left, box.top - outer.top, box.right - outer.left,
-                         box.bottom - outer.top};
-        RECT const r = scaled(inner, old_width, old_height, new_width, new_height);
-        MoveWindow(child, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    }
+    ControlScale scale{dialog, {}, old_width, old_height, new_width, new_height};
+    GetWindowRect(dialog, &scale.outer);
+    EnumChildWindows(dialog, Scale_Control, LPARAM(&scale));
+    RECT const moved = Scaled(scale.outer, scale);
     MoveWindow(dialog, moved.left, moved.top, moved.right - moved.left, moved.bottom - moved.top, TRUE);
 }
 
@@ -611,6 +628,16 @@ void Restore_Mouse() {
 #else
     MouseShapes = const_cast<void*>(Load_Alloc_Data(MOUSE_FILE, MouseShapesAllocated));
 #endif
+    // The player's file: shapes that do not hold together are not handed to the cursor.
+    if (MouseShapes != nullptr) {
+        int const size = HXFileClass(MOUSE_FILE).Size();
+        if (!Validate_Shape_Data(MouseShapes, size_t(size > 0 ? size : 0), MOUSE_FILE)) {
+            std::fprintf(stderr, "game: shape %s skipped\n", MOUSE_FILE);
+            if (MouseShapesAllocated) delete[] static_cast<char*>(MouseShapes);
+            MouseShapes = nullptr;
+            MouseShapesAllocated = false;
+        }
+    }
     MouseCursor = new BKMouseClass(VisibleSurface, MainWindow);
     if (MouseShapes != nullptr)
         MouseCursor->Set_Cursor(Point2D{0, 0}, static_cast<ShapeSet const*>(MouseShapes), 0);

@@ -46,6 +46,7 @@
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/game_clock.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/string_file.h"
 #include "winport/core/hold.h"
 #include "winport/core/paths.h"
@@ -555,6 +556,8 @@ protected:
         }
         delete MouseCursor;
         MouseCursor = nullptr;
+        if (MouseShapesAllocated) Free_Mouse_Shapes();
+        MouseShapes = nullptr;
         delete VisibleSurface;
         VisibleSurface = saved_visible;
         LogicalSurface = nullptr;
@@ -571,7 +574,26 @@ protected:
 TEST_F(DisplayMode, AWindowedSwitchFollowsWithEverySurfaceAndTheMouse) {
     WindowedMode = true;
     MouseCursor = new BKMouseClass(nullptr, MainWindow);
+    // An open dialog and its controls move with the screen, by the new size over the old.
+    HWND const open = OwnerDraw::Begin_Dialog(217, Confirm_Mode_Dialog_Proc, 0);
+    ASSERT_NE(open, nullptr);
+    OwnerDraw::Display_Dialog(open);
+    RECT dialog_before{}, button_before{};
+    GetWindowRect(open, &dialog_before);
+    GetWindowRect(GetDlgItem(open, 1473), &button_before);
     ASSERT_TRUE(Change_Display_Mode(1024, 768));
+    RECT dialog_after{}, button_after{};
+    GetWindowRect(open, &dialog_after);
+    GetWindowRect(GetDlgItem(open, 1473), &button_after);
+    EXPECT_EQ(dialog_after.left, dialog_before.left * 1024 / 800);
+    EXPECT_EQ(dialog_after.top, dialog_before.top * 768 / 600);
+    EXPECT_EQ(dialog_after.right, dialog_before.right * 1024 / 800);
+    EXPECT_EQ(dialog_after.bottom, dialog_before.bottom * 768 / 600);
+    EXPECT_EQ(button_after.left - dialog_after.left, (button_before.left - dialog_before.left) * 1024 / 800);
+    EXPECT_EQ(button_after.top - dialog_after.top, (button_before.top - dialog_before.top) * 768 / 600);
+    EXPECT_EQ(button_after.right - dialog_after.left,
+              (button_before.right - dialog_before.left) * 1024 / 800);
+    OwnerDraw::End_Dialog(open);
     EXPECT_EQ(VisibleRect, TRect<int>(0, 0, 1024, 768));
     EXPECT_EQ(VideoModeWidth, 1024);
     EXPECT_EQ(VideoModeHeight, 768);
@@ -594,8 +616,22 @@ TEST_F(DisplayMode, AFailedFullScreenModeKeepsTheOldOneWithAWorkingMouse) {
     WindowedMode = false;
     fakes().video_fails = true;
     fakes().debug_on = true;
+    // The cursor shapes come from their file again.
+#if TV2_EDITION_QM
+    char const mouse_file[] = "MOUSE.SHA";
+#else
+    char const mouse_file[] = "MOUSE.SHP";
+#endif
+    std::vector<uint8_t> const shapes = fixtures::make_shape_file(
+        8, 8, {fixtures::pattern_frame(0, 0, 8, 8, 1, false), fixtures::pattern_frame(0, 0, 8, 8, 2, true)});
+    tree.data_file(mouse_file, std::string(shapes.begin(), shapes.end()));
+    tv2port::paths_testing::forget_listings();
     MouseCursor = new BKMouseClass(nullptr, MainWindow);
     EXPECT_FALSE(Change_Display_Mode(1024, 768));
+    ASSERT_NE(MouseShapes, nullptr);
+    EXPECT_EQ(std::memcmp(MouseShapes, shapes.data(), shapes.size()), 0);
+    ASSERT_NE(MouseCursor, nullptr);
+    EXPECT_FALSE(MouseCursor->Is_Hidden());
     EXPECT_EQ(VisibleRect, TRect<int>(0, 0, 800, 600));
     EXPECT_EQ(VideoModeWidth, 800);
     EXPECT_EQ(fakes().calls, (std::vector<std::string>{"Set_Video_Mode(1024,768)"}));
