@@ -608,6 +608,9 @@ TEST_F(DisplayMode, AWindowedSwitchFollowsWithEverySurfaceAndTheMouse) {
     EXPECT_EQ(CompositeSurface->Get_Width(), 856);
     EXPECT_EQ(CompositeSurface->Get_Height(), 768);
     EXPECT_EQ(LogicalSurface, HiddenSurface);
+    // The mouse is kept to the new screen.
+    ASSERT_NE(MouseCursor, nullptr);
+    EXPECT_EQ(MouseCursor->ConfiningRect, TRect<int>(0, 0, 1024, 768));
     // Windowed, no mode is set on the display.
     EXPECT_TRUE(fakes().calls.empty());
 }

@@ -107,7 +107,7 @@ void __wrap__ZN12DisplayClass19Reinit_Cell_DrawersEv(DisplayClass* self) {
 bool __real__ZN9OwnerDraw21WS_Save_Dialog_ValuesEP6HWND__(HWND);
 bool __wrap__ZN9OwnerDraw21WS_Save_Dialog_ValuesEP6HWND__(HWND dialog) {
     if (!fakes().enh_on) return __real__ZN9OwnerDraw21WS_Save_Dialog_ValuesEP6HWND__(dialog);
-    fakes().calls.push_back("WS_Save_Dialog_Values");
+    fakes().calls.push_back("slide out");
     return fakes().slides;
 }
 
