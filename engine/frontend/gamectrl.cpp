@@ -34,6 +34,8 @@ char const* const Game_Scroll_Labels[7] = {"TXT_SLOWEST", "TXT_SLOWER", "TXT_SLO
                                            "TXT_FAST",    "TXT_FASTER", "TXT_FASTEST"};
 char const* const Game_Detail_Labels[3] = {"TXT_LOW", "TXT_MEDIUM", "TXT_HIGH"};
 
+using namespace OptionControls;
+
 namespace {
 
 enum : int {
@@ -83,37 +85,6 @@ enum : UINT {
 constexpr int CLICKED = 0;
 
 constexpr int THUMB_TRACK = 5;
-
-LRESULT Send(HWND dialog, int id, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
-    return SendDlgItemMessageA(dialog, id, message, wparam, lparam);
-}
-
-void Set_Label(HWND dialog, int id, char const* label) {
-    WCHAR const* text = StringTable::LoadString(label);
-    Send(dialog, id, ODM_SET_TEXT, 0, LPARAM(text != nullptr ? text : u""));
-}
-
-void Set_Slider(HWND dialog, int id, UINT kind, int high, int position) {
-    Send(dialog, id, kind, 0, 0);
-    Send(dialog, id, TBM_SETRANGE_, TRUE, MAKELPARAM(0, high));
-    Send(dialog, id, TBM_SETPOS_, TRUE, LPARAM(position));
-}
-
-int Position(HWND dialog, int id) {
-    return int(Send(dialog, id, TBM_GETPOS_));
-}
-
-bool Checked(HWND dialog, int id) {
-    return Send(dialog, id, BM_GETCHECK_) == 1;
-}
-
-int Result(HWND dialog) {
-    return int(tv2port_get_dialog_user(dialog));
-}
-
-void Answer(HWND dialog, int result) {
-    tv2port_set_dialog_user(dialog, result);
-}
 
 // The game controls dialog while it runs, and what its set-up put into each control: a control
 // the player left alone leaves its setting alone.
@@ -185,13 +156,6 @@ bool sound_set_up_done = false;
 
 int Current_Or_Next_Theme() {
     return Theme.Current != THEME_NONE ? Theme.Current : Theme.Next_Song(Theme.Current);
-}
-
-void Set_Volume_Of(int id, int position, bool play) {
-    float const volume = float(position) * VolumeStep;
-    if (id == MUSIC_SLIDER) Options.Set_Score_Volume(volume, play);
-    if (id == EFFECTS_SLIDER) Options.Set_Sound_Volume(volume, play);
-    if (id == SPEECH_SLIDER) Options.Set_Voice_Volume(volume, play);
 }
 
 void Fill_Theme_List(HWND dialog) {
@@ -270,7 +234,7 @@ void Sound_Command(HWND dialog, int id, int code) {
         Options.InGameMusic = false;
     } else if (id == BACK_BUTTON && code == CLICKED) {
         for (int slider : {MUSIC_SLIDER, EFFECTS_SLIDER, SPEECH_SLIDER})
-            Set_Volume_Of(slider, Position(dialog, slider), false);
+            Set_Volume(slider, Position(dialog, slider), false);
         if (Position(dialog, MUSIC_SLIDER) == 0) {
             Theme.Queue_Song(Current_Or_Next_Theme());
             Theme.Stop(false);
@@ -387,7 +351,7 @@ INT_PTR CALLBACK SoundControlsClass::Sound_Option_Dialog_Func(HWND dialog, UINT 
         if (sound_set_up_done) {
             int const id = GetDlgCtrlID(HWND(lparam));
             if (id == MUSIC_SLIDER || id == EFFECTS_SLIDER || id == SPEECH_SLIDER)
-                Set_Volume_Of(id, Position(dialog, id), true);
+                Set_Volume(id, Position(dialog, id), true);
         }
         return TRUE;
     case WM_COMMAND:

@@ -50,6 +50,46 @@ int Volume_Position(float volume) {
     return int(volume * 10.0f + 0.5f);
 }
 
+LRESULT OptionControls::Send(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam) {
+    return SendDlgItemMessageA(dialog, id, message, wparam, lparam);
+}
+
+void OptionControls::Set_Label(HWND dialog, int id, char const* label) {
+    WCHAR const* text = StringTable::LoadString(label);
+    Send(dialog, id, ODM_SET_TEXT, 0, LPARAM(text != nullptr ? text : u""));
+}
+
+void OptionControls::Set_Slider(HWND dialog, int id, UINT kind, int high, int position) {
+    Send(dialog, id, kind, 0, 0);
+    Send(dialog, id, 0x406 /* TBM_SETRANGE */, TRUE, MAKELPARAM(0, high));
+    Send(dialog, id, 0x405 /* TBM_SETPOS */, TRUE, LPARAM(position));
+}
+
+int OptionControls::Position(HWND dialog, int id) {
+    return int(Send(dialog, id, 0x400 /* TBM_GETPOS */));
+}
+
+bool OptionControls::Checked(HWND dialog, int id) {
+    return Send(dialog, id, 0xF0 /* BM_GETCHECK */) == 1;
+}
+
+int OptionControls::Result(HWND dialog) {
+    return int(tv2port_get_dialog_user(dialog));
+}
+
+void OptionControls::Answer(HWND dialog, int result) {
+    tv2port_set_dialog_user(dialog, result);
+}
+
+void OptionControls::Set_Volume(int id, int position, bool play) {
+    float const volume = float(position) * VolumeStep;
+    if (id == MUSIC_VOLUME) Options.Set_Score_Volume(volume, play);
+    if (id == EFFECTS_VOLUME) Options.Set_Sound_Volume(volume, play);
+    if (id == SPEECH_VOLUME) Options.Set_Voice_Volume(volume, play);
+}
+
+using namespace OptionControls;
+
 namespace {
 
 enum : int {
@@ -110,37 +150,6 @@ constexpr LRESULT NOT_FOUND = -1;
 
 constexpr int THUMB_TRACK = 5;
 constexpr int SELECTION_CHANGE = 1;
-
-LRESULT Send(HWND dialog, int id, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
-    return SendDlgItemMessageA(dialog, id, message, wparam, lparam);
-}
-
-void Set_Label(HWND dialog, int id, char const* label) {
-    WCHAR const* text = StringTable::LoadString(label);
-    Send(dialog, id, ODM_SET_TEXT, 0, LPARAM(text != nullptr ? text : u""));
-}
-
-int Position(HWND dialog, int id) {
-    return int(Send(dialog, id, TBM_GETPOS_));
-}
-
-void Set_Slider(HWND dialog, int id, UINT kind, int high, int position) {
-    Send(dialog, id, kind, 0, 0);
-    Send(dialog, id, TBM_SETRANGE_, TRUE, MAKELPARAM(0, high));
-    Send(dialog, id, TBM_SETPOS_, TRUE, LPARAM(position));
-}
-
-bool Checked(HWND dialog, int id) {
-    return Send(dialog, id, BM_GETCHECK_) == 1;
-}
-
-int Result(HWND dialog) {
-    return int(tv2port_get_dialog_user(dialog));
-}
-
-void Answer(HWND dialog, int result) {
-    tv2port_set_dialog_user(dialog, result);
-}
 
 // What set-up put into each control of the options screen, so that a control the player left
 // alone leaves its setting alone (a loaded detail of 1 or a difficulty above 2 has no position).
@@ -222,15 +231,6 @@ void Options_Set_Up(HWND dialog) {
     _initialized = true;
 }
 
-// The three volume sliders: each sets its volume with the play flag while it moves, and without
-// it when the dialog closes.
-void Set_Volume_Of(int id, int position, bool play) {
-    float const volume = float(position) * VolumeStep;
-    if (id == MUSIC_SLIDER) Options.Set_Score_Volume(volume, play);
-    if (id == EFFECTS_SLIDER) Options.Set_Sound_Volume(volume, play);
-    if (id == SPEECH_SLIDER) Options.Set_Voice_Volume(volume, play);
-}
-
 void Options_Slider_Moved(HWND dialog, HWND slider, int position) {
     int const id = GetDlgCtrlID(slider);
     if (id == DETAIL_SLIDER && position >= 0 && position <= 1)
@@ -240,7 +240,7 @@ void Options_Slider_Moved(HWND dialog, HWND slider, int position) {
     if (id == SCROLL_SLIDER && position >= 0 && position <= 6)
         Set_Label(dialog, SCROLL_LABEL, ScrollLabels[position]);
     if (_initialized && (id == MUSIC_SLIDER || id == EFFECTS_SLIDER || id == SPEECH_SLIDER))
-        Set_Volume_Of(id, position, true);
+        Set_Volume(id, position, true);
 }
 
 void Store_Mode(int width, int height) {
@@ -489,7 +489,7 @@ void Apply_Game_Settings(HWND dialog) {
         Options.ScrollRate = 6 - Position(dialog, SCROLL_SLIDER);
     if (exists(MUSIC_SLIDER)) {
         int const position = Position(dialog, MUSIC_SLIDER);
-        if (position != set_up.music) Set_Volume_Of(MUSIC_SLIDER, position, false);
+        if (position != set_up.music) Set_Volume(MUSIC_SLIDER, position, false);
         if (position == 0) {
             Theme.Queue_Song(Theme.Current != THEME_NONE ? Theme.Current : Theme.Next_Song(Theme.Current));
             Theme.Stop(false);
@@ -499,7 +499,7 @@ void Apply_Game_Settings(HWND dialog) {
         if (!exists(id)) continue;
         int const position = Position(dialog, id);
         if (position != (id == EFFECTS_SLIDER ? set_up.effects : set_up.speech))
-            Set_Volume_Of(id, position, false);
+            Set_Volume(id, position, false);
     }
 }
 

@@ -32,6 +32,22 @@ extern float const VolumeStep;
 // The slider position of a volume: ten steps, rounded half up.
 int Volume_Position(float volume);
 
+// What the option dialogs do with their controls: send to one, set a label's text by its name, set
+// a slider up (its owner-drawn kind, range 0..high, position), read a slider or check box, read and
+// leave the dialog's result, and set the volume of the music (1327), effects (1330) or speech
+// (1334) slider's position.
+namespace OptionControls {
+enum : int { MUSIC_VOLUME = 1327, EFFECTS_VOLUME = 1330, SPEECH_VOLUME = 1334 };
+LRESULT Send(HWND dialog, int id, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+void Set_Label(HWND dialog, int id, char const* label);
+void Set_Slider(HWND dialog, int id, UINT kind, int high, int position);
+int Position(HWND dialog, int id);
+bool Checked(HWND dialog, int id);
+int Result(HWND dialog);
+void Answer(HWND dialog, int result);
+void Set_Volume(int id, int position, bool play);
+} // namespace OptionControls
+
 namespace OwnerDraw {
 // Moves and sizes the dialog and its controls for a screen that went from the old size to the
 // new one, each by the new size over the old.
