@@ -412,6 +412,36 @@ TEST_F(OptionDialogs, ChoosingAModeSetsTheScreenSize) {
 #endif
 }
 
+#if !TV2_EDITION_QM
+TEST_F(OptionDialogs, AModeTheBaseIsToldNotToTryLeavesTheListAndTheSize) {
+    fakes().modes_on = true;
+    fakes().modes = {{640, 480}, {800, 600}, {1024, 768}};
+    Options.ScreenWidth = 800;
+    Options.ScreenHeight = 600;
+    int shown = -2;
+    In(213, [] { Choose(1773, 2); });
+    In(217, [] { Click(1738); });
+    In(213, [&] {
+        shown = Selected(1773);
+        Click(1670);
+    });
+    Run_Options();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Options.ScreenWidth, 800);
+    EXPECT_EQ(Options.ScreenHeight, 600);
+}
+#endif
+
+TEST_F(OptionDialogs, WithoutItsTemplateTheScreenClosesAtOnceAndStillSaves) {
+    Templates().erase(213);
+    Options.ShowHidden = true;
+    testing::internal::CaptureStderr();
+    Main_Options_Dialog();
+    std::string const err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("options: dialog 213 could not be made"), std::string::npos) << err;
+    EXPECT_NE(Settings_File().find("ShowHidden=yes"), std::string::npos);
+}
+
 // The network options.
 
 class NetworkOptions : public OptionDialogs {
