@@ -314,21 +314,21 @@ void Show_Error(char const* label) {
 
 bool Destination_Valid(char const* text) {
     int bytes[4] = {-1, -1, -1, -1};
-    char const* piece = text;
+    char const* field = text;
     for (int i = 0; i < 4; ++i) {
-        char const* end = std::strchr(piece, '.');
-        size_t const length = end != nullptr ? size_t(end - piece) : std::strlen(piece);
-        // A piece of anything but hexadecimal digits would read as 0; two at most fit a byte.
+        char const* end = std::strchr(field, '.');
+        size_t const length = end != nullptr ? size_t(end - field) : std::strlen(field);
+        // A field of anything but hexadecimal digits would read as 0.
         bool digits = length > 0 && length <= 8;
         for (size_t k = 0; k < length && digits; ++k)
-            digits = std::isxdigit(static_cast<unsigned char>(piece[k])) != 0;
+            digits = std::isxdigit(static_cast<unsigned char>(field[k])) != 0;
         if (digits) {
-            char part[9] = {};
-            std::memcpy(part, piece, length);
-            bytes[i] = int(std::strtol(part, nullptr, 16));
+            char digits_of[9] = {};
+            std::memcpy(digits_of, field, length);
+            bytes[i] = int(std::strtol(digits_of, nullptr, 16));
         }
         if (end == nullptr) break;
-        piece = end + 1;
+        field = end + 1;
     }
     for (int value : bytes)
         if (value < 0 || value > 255) return false;
