@@ -203,12 +203,21 @@ TEST_F(DialogWindow, TheOptionsScreenKeepsItsSettingsForTheNextStart) {
     size_t const begin = first.find("settings-begin\n"), end = first.find("settings-end");
     ASSERT_NE(begin, std::string::npos) << first;
     std::string settings = first.substr(begin + 15, end - begin - 15);
-    EXPECT_NE(settings.find("ShowHidden=yes"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("ScrollRate=3"), std::string::npos) << settings;
     std::string const file = dir.path() + "/settings.ini";
+    std::ofstream(file, std::ios::binary) << settings;
+    // Read as an INI reader of its own reads it.
+    static char const* reader = R"(
+import configparser, sys
+ini = configparser.ConfigParser(strict=False, interpolation=None)
+ini.optionxform = str
+ini.read(sys.argv[1])
+print(ini.get('Options', 'ShowHidden'), ini.get('Options', 'ScrollRate'))
+)";
+    tv2test::ChildResult const read = tv2test::run_child({"/usr/bin/python3", "-c", reader, file});
+    EXPECT_EQ(read.output, "yes 3\n") << settings;
     size_t const rate = settings.find("ScrollRate=3");
     if (rate != std::string::npos) settings.replace(rate, 12, "ScrollRate=1");
-    std::ofstream(file, std::ios::binary) << settings;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << settings;
 
     std::string const second = Run("options", "d1+800 dump\nd1+1200 click @ctl=1670\n", file);
     EXPECT_NE(second.find("checked 1540 1\n"), std::string::npos) << second;
