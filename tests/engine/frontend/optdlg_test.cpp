@@ -832,16 +832,18 @@ TEST_F(ControlDialogs, TheSpeedSliderShowsAndActsByTheSession) {
         GameType session;
         bool game;
         bool speed_switch;
+        bool muted;
         int queued;
         int move_to;
         bool shown;
         int speed_after;
         int events_after;
     } const table[] = {
-        {"single player, no switch", GAME_NORMAL, false, false, 0, -1, false, 2, 0},
-        {"single player, the switch", GAME_NORMAL, false, true, 0, 2, true, 4, 0},
-        {"network game", GAME_IPX, true, false, 0, 1, true, 2, 1},
-        {"network game, queue full", GAME_IPX, true, false, 128, 1, true, 2, 128},
+        {"single player, no switch", GAME_NORMAL, false, false, false, 0, -1, false, 2, 0},
+        {"single player, the switch", GAME_NORMAL, false, true, false, 0, 2, true, 4, 0},
+        {"network game", GAME_IPX, true, false, false, 0, 1, true, 2, 1},
+        {"network game, queue full", GAME_IPX, true, false, false, 128, 1, true, 2, 128},
+        {"network game, launches muted", GAME_IPX, true, false, true, 0, -1, false, 2, 0},
     };
     // The player's house sends the event.
     HouseTypeClass* const kind = new HouseTypeClass("Speedland");
@@ -851,13 +853,14 @@ TEST_F(ControlDialogs, TheSpeedSliderShowsAndActsByTheSession) {
         Session.Type = row.session;
         GameActive = row.game;
         GameControlsShown = row.speed_switch;
+        MuteSWLaunches = row.muted ? 1 : 0;
         Options.GameSpeed = 2;
         OutList.Clear();
         for (int i = 0; i < row.queued; ++i) OutList.Add(EventClass(0, EVENT_SUSPEND));
         bool shown[3] = {};
         Then([&] {
-            for (int i = 0; i < 3; ++i)
-                shown[i] = IsWindowVisible(Control((int[]){1321, 1812, 1649}[i])) != FALSE;
+            static int const speed_controls[3] = {1321, 1812, 1649};
+            for (int i = 0; i < 3; ++i) shown[i] = IsWindowVisible(Control(speed_controls[i])) != FALSE;
             if (row.move_to >= 0) Slide(1321, row.move_to);
         });
         Then([] { Click(1670); });
@@ -867,7 +870,7 @@ TEST_F(ControlDialogs, TheSpeedSliderShowsAndActsByTheSession) {
         for (bool seen : shown) EXPECT_EQ(seen, row.shown) << row.what;
         EXPECT_EQ(Options.GameSpeed, row.speed_after) << row.what;
         EXPECT_EQ(OutList.Count, row.events_after) << row.what;
-        if (row.session == GAME_IPX && row.queued == 0) {
+        if (row.events_after == 1) {
             EXPECT_EQ(OutList[0].Type, EVENT_GAMESPEED);
             EXPECT_EQ(OutList[0].ID, house->ID);
             EXPECT_EQ(OutList[0].EventData.Value, 5u);
@@ -876,6 +879,7 @@ TEST_F(ControlDialogs, TheSpeedSliderShowsAndActsByTheSession) {
             EXPECT_NE(err.find("controls: "), std::string::npos) << row.what;
         }
     }
+    MuteSWLaunches = 0;
     PlayerPtr = nullptr;
     delete house;
     delete kind;
