@@ -55,6 +55,8 @@ void Qm_Map_Zoom_Load();
 void RB_Map_Zoom_Load();
 #endif
 #if TV2_EDITION_QM
+// Lays the expansion's own interface art out for the video size after a mode change.
+void Qm_Art_Relayout();
 // The play resolution the port chooses; false when the mode stays.
 bool Qm_Game_Mode_Change(int& width, int& height);
 // Keeps the countdown block's corner inside the shown map area while the map is zoomed.

@@ -73,6 +73,11 @@ void Qm_Timer_Corner(int&, int&) {
 }
 
 #if TV2_EDITION_QM
+// No art of the expansion's own to lay out.
+void Qm_Art_Relayout() {
+    STAND_IN("Qm_Art_Relayout");
+}
+
 void Qm_Map_Zoom_Load() {
     STAND_IN("Qm_Map_Zoom_Load");
 }

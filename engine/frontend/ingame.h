@@ -8,14 +8,27 @@ void Game_Options_Dialog();
 // changes nothing.
 int Abort_Dialog();
 
+#include <windows.h>
+
 class GameControlsClass {
 public:
+    // Runs the dialog; closed by Back, keyboard or sound, the controls are taken and saved.
     static void Dialog();
+    // Copies the open dialog's controls into the settings.
+    static void Set();
 };
+
+INT_PTR CALLBACK Game_Controls_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 class SoundControlsClass {
 public:
     static void Dialog();
+    static INT_PTR CALLBACK Sound_Option_Dialog_Func(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 };
+
+// The controls dialog's label tables by slider position.
+extern char const* const Game_Speed_Labels[7];
+extern char const* const Game_Scroll_Labels[7];
+extern char const* const Game_Detail_Labels[3];
 
 void Load_Interface_Art();

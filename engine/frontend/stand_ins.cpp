@@ -63,14 +63,6 @@ int Abort_Dialog() {
     return 0;
 }
 
-void GameControlsClass::Dialog() {
-    STAND_IN("GameControlsClass::Dialog");
-}
-
-void SoundControlsClass::Dialog() {
-    STAND_IN("SoundControlsClass::Dialog");
-}
-
 namespace {
 
 // Until the owner-drawn procedures paint them, a shown plain dialog is drawn on the back surface
@@ -307,10 +299,6 @@ int Dialog_Box(int id, DLGPROC procedure, bool) {
 }
 
 // No option screens, saved games, side art or credits yet: each closes at once with nothing done.
-void Main_Options_Dialog() {
-    STAND_IN("Main_Options_Dialog");
-}
-
 bool Skirmish_Mode_Dialog() {
     STAND_IN("Skirmish_Mode_Dialog");
     return false;
@@ -386,11 +374,6 @@ WCHAR const* LoadOptionsClass::Saved_Message() {
     return NoCaption;
 }
 #endif
-
-bool Change_Display_Mode(int, int) {
-    STAND_IN("Change_Display_Mode");
-    return false;
-}
 
 void STLScoreScreen::Present() {
     STAND_IN("STLScoreScreen::Present");

@@ -20,6 +20,9 @@
 #include "foundation/strtable.h"
 #include "frontend/msgbox.h"
 #include "frontend/options.h"
+#include "frontend/shelldlg.h"
+#include "files/rawfile.h"
+#include "game/startup.h"
 #include "frontend/windlg.h"
 #include "frontend/winstub.h"
 #include "game/init.h"
@@ -34,6 +37,7 @@
 #include "tests/fixtures/game_tree.h"
 #include "windows.h"
 #include "winport/core/host.h"
+#include "winport/core/paths.h"
 
 namespace {
 
@@ -69,10 +73,27 @@ void Paint_Backdrop(Surface& surface) {
                                                                          90u, unsigned(140 + x / 16))));
 }
 
+// The options screen's mode also prints what the player sees set: "checked ID N", "position ID N"
+// and "label ID TEXT".
+bool print_option_states = false;
+
+void Print_Option_States(HWND dialog) {
+    for (int id : {1537, 1538, 1540})
+        std::printf("checked %d %d\n", id, int(SendMessageA(GetDlgItem(dialog, id), 0xF0, 0, 0)));
+    for (int id : {1322, 1323, 1295})
+        std::printf("position %d %d\n", id, int(SendMessageA(GetDlgItem(dialog, id), 0x400, 0, 0)));
+    WCHAR text[64] = {};
+    SendMessageA(GetDlgItem(dialog, 1650), 1203, 64, LPARAM(text));
+    std::string narrow;
+    for (int i = 0; text[i] != 0; ++i) narrow += char(text[i]);
+    std::printf("label 1650 %s\n", narrow.c_str());
+}
+
 // Each visible control of the top dialog: "control ID X,Y,W,H".
 void Print_Controls() {
     HWND const dialog = CurrentDialog;
     if (dialog == nullptr) return;
+    if (print_option_states) Print_Option_States(dialog);
     EnumChildWindows(
         dialog,
         [](HWND control, LPARAM) -> BOOL {
@@ -97,8 +118,7 @@ VOID CALLBACK On_Timer(HWND, UINT, UINT_PTR id, DWORD) {
     Print_Controls();
 }
 
-std::string Player_Key_File(std::string const& folder) {
-    char const* const wanted = TV2_EDITION_QM ? "KeyboardMD.ini" : "Keyboard.ini";
+std::string Player_File(std::string const& folder, char const* wanted) {
     for (auto const& entry : std::filesystem::directory_iterator(folder))
         if (strcasecmp(entry.path().filename().c_str(), wanted) == 0) {
             std::ifstream in(entry.path(), std::ios::binary);
@@ -118,7 +138,8 @@ int main(int argc, char** argv) {
     tv2demo::DemoFiles files;
     std::string error;
     tv2demo::Edition const edition = TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
-    if (!tv2demo::Build_Demo_Parts(edition, {"dialogs", "texts", "game flow"}, files, error)) {
+    if (!tv2demo::Build_Demo_Parts(edition, {"dialogs", "option dialogs", "texts", "game flow"}, files,
+                                   error)) {
         std::fprintf(stderr, "dialog-window: %s\n", error.c_str());
         return 2;
     }
@@ -170,10 +191,29 @@ int main(int argc, char** argv) {
         GameActive = true;
         Options.Hotkey_Dialog();
         GameActive = false;
-        std::string const written = Player_Key_File(tree.write_dir());
+        std::string const written =
+            Player_File(tree.write_dir(), TV2_EDITION_QM ? "KeyboardMD.ini" : "Keyboard.ini");
         std::printf("keyfile-begin\n%s\nkeyfile-end\n", written.c_str());
         AllCommands.Clear();
         HotkeyCommands.Clear();
+    } else if (mode == "options") {
+        // A later start: the settings file an earlier one wrote (argv[2]) is in the write folder.
+        if (argc > 2) {
+            std::ifstream in(argv[2], std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            tree.write_file(SETTINGS_FILE, text.str());
+            tv2port::paths_testing::forget_listings();
+        }
+        {
+            RawFileClass file(SETTINGS_FILE);
+            ConfigINI.Load(file, false, false);
+        }
+        Options.Load_Settings();
+        print_option_states = true;
+        Main_Options_Dialog();
+        std::printf("settings-begin\n%s\nsettings-end\n",
+                    Player_File(tree.write_dir(), SETTINGS_FILE).c_str());
     } else {
         status = 64;
     }

@@ -94,21 +94,22 @@ protected:
             ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh";
     }
     // Runs the program in `mode` with the script; its output, stdout and stderr together.
-    std::string Run(char const* mode, std::string const& script) {
+    std::string Run(char const* mode, std::string const& script, std::string const& argument = "") {
         std::string const script_path = dir.path() + "/" + mode + ".script";
         std::ofstream(script_path) << script;
         tv2test::VirtualDisplay xvfb("1024x768x24");
         EXPECT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
         if (xvfb.display.empty()) return {};
+        std::vector<std::string> command = {"/usr/bin/timeout", "120", DIALOG_WINDOW_PROGRAM, mode};
+        if (!argument.empty()) command.push_back(argument);
         tv2test::ChildResult const run =
-            tv2test::run_child({"/usr/bin/timeout", "120", DIALOG_WINDOW_PROGRAM, mode},
-                               {{"DISPLAY", xvfb.display},
-                                {"SDL_VIDEODRIVER", "x11"},
-                                {"SDL_AUDIODRIVER", "dummy"},
-                                {"ASAN_OPTIONS", "detect_leaks=0"},
-                                {"TV2_NATIVE_INPUT_SCRIPT", script_path},
-                                {"TV2_NATIVE_WINDOW_DUMP", Prefix(mode)},
-                                {"TV2_NATIVE_WINDOW_DUMP_MS", "600000"}});
+            tv2test::run_child(command, {{"DISPLAY", xvfb.display},
+                                         {"SDL_VIDEODRIVER", "x11"},
+                                         {"SDL_AUDIODRIVER", "dummy"},
+                                         {"ASAN_OPTIONS", "detect_leaks=0"},
+                                         {"TV2_NATIVE_INPUT_SCRIPT", script_path},
+                                         {"TV2_NATIVE_WINDOW_DUMP", Prefix(mode)},
+                                         {"TV2_NATIVE_WINDOW_DUMP_MS", "600000"}});
         EXPECT_EQ(run.status, 0) << "the X server or the program failed (124: timed out):\n" << run.output;
         return run.output;
     }
@@ -191,6 +192,50 @@ TEST_F(DialogWindow, TheKeyboardDialogMovesATypedKeyToTheChosenCommandAndBackWri
     EXPECT_EQ(before[1].first, 0);
     EXPECT_GT(typed[0].first, 5) << "the assigned label 1595 does not name X";
     EXPECT_GT(after[0].first, 5) << "the key label 1596 shows no key";
+}
+
+// The options screen: a first start checks ShowHidden and goes back, which writes the settings file;
+// a second start over that file shows the box checked. The scroll slider cannot be moved by keys
+// until the owner-drawn slider takes them, so the second start's file also carries ScrollRate=1.
+TEST_F(DialogWindow, TheOptionsScreenKeepsItsSettingsForTheNextStart) {
+    std::string const first =
+        Run("options", "d1+800 dump\nd1+1200 click @ctl=1540\nd1+1600 click @ctl=1670\n");
+    size_t const begin = first.find("settings-begin\n"), end = first.find("settings-end");
+    ASSERT_NE(begin, std::string::npos) << first;
+    std::string settings = first.substr(begin + 15, end - begin - 15);
+    std::string const file = dir.path() + "/settings.ini";
+    std::ofstream(file, std::ios::binary) << settings;
+    // Read as an INI reader of its own reads it.
+    static char const* reader = R"(
+import configparser, sys
+ini = configparser.ConfigParser(strict=False, interpolation=None)
+ini.optionxform = str
+ini.read(sys.argv[1])
+print(ini.get('Options', 'ShowHidden'), ini.get('Options', 'ScrollRate'))
+)";
+    tv2test::ChildResult const read = tv2test::run_child({"/usr/bin/python3", "-c", reader, file});
+    EXPECT_EQ(read.output, "yes 3\n") << settings;
+    size_t const rate = settings.find("ScrollRate=3");
+    if (rate != std::string::npos) settings.replace(rate, 12, "ScrollRate=1");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << settings;
+
+    std::string const second = Run("options", "d1+800 dump\nd1+1200 click @ctl=1670\n", file);
+    EXPECT_NE(second.find("checked 1540 1\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("position 1322 5\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("label 1650 Faster\n"), std::string::npos) << second;
+    // The golden rectangles: the template's dialog units at 1.5 pixels across and 1.63 down, from
+    // the dialog's client corner at (1, 0): 1540 at (10, 98) 150 x 10, 1322 at (90, 58) 150 x 14.
+    std::map<int, Rect> const rects = {{1540, {16, 160, 225, 16}}, {1322, {136, 95, 225, 23}}};
+    std::map<int, Rect> const reported = Rects(second);
+    for (auto const& [id, r] : rects) {
+        ASSERT_EQ(reported.count(id), 1u) << id << "\n" << second;
+        EXPECT_EQ(Box(reported.at(id)), Box(r)) << "control " << id;
+    }
+    std::vector<std::string> const dumps = Dumps(second, Prefix("options"));
+    ASSERT_FALSE(dumps.empty()) << second;
+    std::vector<std::pair<long, long>> const counts = Counts(dumps.front(), {Box(reported.at(1650))});
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_GT(counts[0].first, 5) << "the scroll label 1650 shows no text";
 }
 
 } // namespace dialog_window_test
