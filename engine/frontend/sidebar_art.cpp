@@ -56,6 +56,13 @@ int ThumbClosedX = 0;
 int ThumbTravel = 0;
 bool SidebarArtLoaded = false;
 
+// The owner-drawn buttons' colours, then the tooltip's of each side, in the game's order.
+RGBClass const DarkRedColor1(72, 0, 0);
+RGBClass const TealColor(0, 82, 117);
+RGBClass const DarkRedColor2(72, 0, 0);
+#if TV2_EDITION_QM
+RGBClass const DarkRedColor3(72, 0, 0);
+#endif
 RGBClass const TooltipColorSide0(164, 210, 255);
 RGBClass const TooltipColorSide1(255, 255, 0);
 #if TV2_EDITION_QM

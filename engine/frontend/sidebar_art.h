@@ -42,6 +42,13 @@ extern TRect<int> TabBarRect, TabLeftRect, ThumbOpenRect, ThumbClosedRect, Butto
 extern int SidebarStripCount, TabTileCount, ThumbOpenX, ThumbClosedX, ThumbTravel;
 extern bool SidebarArtLoaded;
 
+// The owner-drawn buttons' dark red and teal.
+extern RGBClass const DarkRedColor1;
+extern RGBClass const TealColor;
+extern RGBClass const DarkRedColor2;
+#if TV2_EDITION_QM
+extern RGBClass const DarkRedColor3;
+#endif
 extern RGBClass const TooltipColorSide0;
 extern RGBClass const TooltipColorSide1;
 #if TV2_EDITION_QM

@@ -12,9 +12,10 @@ unsigned Hash_HWND(HWND const& window) {
 
 namespace OwnerDraw {
 
-Dictionary<HWND, WinData> Dialogs(Hash_HWND);
-Dictionary<HWND, WNDPROC> SubclassProcs(Hash_HWND);
+// Built in the game's order, so that they are destroyed the other way round at exit.
 Dictionary<HWND, WNDPROC> DialogProcs(Hash_HWND);
+Dictionary<HWND, WNDPROC> SubclassProcs(Hash_HWND);
+Dictionary<HWND, WinData> Dialogs(Hash_HWND);
 HWND CurrentDialogHwnd;
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 #include "display/sidebar.h"
 #include "display/tactical.h"
 #include "foundation/fastmath.h"
+#include "frontend/msgloop.h"
+#include "frontend/options.h"
+#include "frontend/shell.h"
+#include "frontend/windlg.h"
+#include "gadgets/tooltip.h"
 #include "foundation/globals.h"
 #include "game/vanquel.h"
 #include "houses/aitrig.h"
@@ -28,6 +34,10 @@
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "objects/waypoint.h"
+#include "ownerdraw/odtooltip.h"
+#include "ownerdraw/ownerdraw.h"
+#include "ownerdraw/surfcache.h"
+#include "screens/egos.h"
 #include "session/event_packets.h"
 #include "session/queue.h"
 #include "session/sync_state.h"
@@ -329,6 +339,65 @@ std::string Session_Net_Starts() {
     return text;
 }
 
+// A window table as built: "buckets/count/bits/grow/shrink/minimum" with "empty" when no bucket
+// holds a node and a lookup finds nothing.
+template <class V> std::string Table_Start(Dictionary<HWND, V>& table) {
+    bool empty = true;
+    for (unsigned b = 0; b < table.size; b++) empty = empty && table.buckets[b] == nullptr;
+    V found{};
+    empty = empty && !table.getValue(reinterpret_cast<HWND>(uintptr_t(0x1234)), found);
+    char text[96];
+    std::snprintf(text, sizeof text, "%u/%u/%d/%.1f/%.1f/%u%s", table.size, table.count, table.sizeLog2,
+                  table.growLoad, table.shrinkLoad, table.minSize, empty ? "" : " not-empty");
+    return text;
+}
+
+template <class T> std::string List_Start(DynamicVectorClass<T>& list) {
+    return std::to_string(list.Count()) + "/" + std::to_string(list.Length()) + "/" +
+           std::to_string(list.Growth_Step());
+}
+
+// The same bytes as a fresh object of the class, the padding as static storage leaves it.
+template <class T> bool As_Built(T const& object) {
+    alignas(T) static unsigned char fresh[sizeof(T)];
+    std::memset(fresh, 0, sizeof fresh);
+    T* const made = new (fresh) T();
+    bool const same = std::memcmp(made, &object, sizeof(T)) == 0;
+    made->~T();
+    return same;
+}
+
+// The owner-drawn dialogs', the message pump's, the front end's and the credits' globals: each
+// as the game builds it, then filled as dialogs and screens leave them.
+std::string Dialog_Starts() {
+    OwnerDraw::Tooltip const& tip = OwnerDraw::ODTooltip;
+    bool const tip_zero = tip.Rect.X == 0 && tip.Rect.Y == 0 && tip.Rect.Width == 0 && tip.Rect.Height == 0 &&
+                          tip.SaveUnder == nullptr && tip.TipText[0] == 0 && tip.Shown == 0 &&
+                          tip.Restored == 0 && tip.Owner == nullptr;
+    std::string text =
+        "procs " + Table_Start(OwnerDraw::DialogProcs) + " subclass " +
+        Table_Start(OwnerDraw::SubclassProcs) + " dialogs " + Table_Start(OwnerDraw::Dialogs) + " cache " +
+        std::to_string(SurfaceCache.Cache.count) + " tooltip " + (tip_zero ? "zero" : "set") + " modeless " +
+        List_Start(_ModelessDialogs) + " accelerators " + List_Start(_Accelerators) + " egos " +
+        List_Start(EgoList) + " fonts " + std::to_string(g_EzFonts.count) +
+        (g_EzFonts.items == nullptr ? " no-block" : " block") + " temp-options " +
+        (As_Built(TempOptions) ? "fresh" : "changed") + " tip-colour " + std::to_string(TooltipColor.Red) +
+        "," + std::to_string(TooltipColor.Green) + "," + std::to_string(TooltipColor.Blue);
+    // What dialogs and screens leave behind.
+    HWND const window = reinterpret_cast<HWND>(uintptr_t(0x4242));
+    OwnerDraw::DialogProcs.add(window, nullptr);
+    OwnerDraw::SubclassProcs.add(window, nullptr);
+    OwnerDraw::Dialogs.add(window, OwnerDraw::WinData());
+    OwnerDraw::ODTooltip.Shown = 1;
+    OwnerDraw::ODTooltip.TipText[0] = 'x';
+    _ModelessDialogs.Add(window);
+    _Accelerators.Add(AcceleratorTracker{nullptr, window});
+    EgoList.Add(nullptr);
+    TempOptions.ScreenWidth = 1234;
+    TooltipColor = RGBClass(1, 2, 3);
+    return text;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineLink* link) {
@@ -345,6 +414,8 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineL
                 Trigger_Planning_And_Selection_Starts().c_str(), link->after_swap);
     std::printf("starts-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD,
                 Generator_Sound_And_Movie_Starts().c_str(), link->after_swap);
+    std::printf("dialogs-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD, Dialog_Starts().c_str(),
+                link->after_swap);
     std::printf("session-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD, Session_Net_Starts().c_str(),
                 link->after_swap);
     std::printf("display-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD, Display_Starts().c_str(),

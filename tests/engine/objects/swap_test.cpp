@@ -170,3 +170,30 @@ TEST(GlobalsSwap, EveryStartFindsTheSessionAndTransportGlobalsFresh) {
                                  (i == 0 ? "0" : "1"));
     }
 }
+
+// The owner-drawn dialogs', the message pump's, the front end's and the credits' globals at every
+// start of either edition, however the run before left them (a window in every table, a tooltip
+// shown, lists filled, the options copy and the tooltip colour changed).
+TEST(GlobalsSwap, EveryStartFindsTheDialogAndScreenGlobalsFresh) {
+    tv2test::TempDir dir;
+    auto run =
+        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
+                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
+    EXPECT_EQ(run.status, 5) << run.output;
+    std::vector<std::string> starts;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("dialogs-swap: ", 0) == 0) starts.push_back(line);
+    }
+    ASSERT_EQ(starts.size(), 4u) << run.output;
+    const char* editions[] = {"tv2", "qm", "tv2", "qm"};
+    std::string const table = "128/0/7/0.8/0.2/128";
+    for (size_t i = 0; i < 4; i++) {
+        EXPECT_EQ(starts[i],
+                  std::string("dialogs-swap: ") + editions[i] + " start: procs " + table + " subclass " +
+                      table + " dialogs " + table +
+                      " cache 0 tooltip zero modeless 0/0/10 accelerators 0/0/10 egos 0/0/10 fonts 0 "
+                      "no-block temp-options fresh tip-colour 0,0,0 after_swap=" +
+                      (i == 0 ? "0" : "1"));
+    }
+}
