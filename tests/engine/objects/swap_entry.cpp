@@ -339,6 +339,19 @@ std::string Session_Net_Starts() {
     return text;
 }
 
+// Two objects built in this order; the edition's exit handlers must destroy them the other way round
+// when the edition retires at a swap and at the process's end.
+struct ExitRecorder {
+    explicit ExitRecorder(char const* which) : name(which) {}
+    ~ExitRecorder() {
+        std::printf("exit-order: %s %s\n", TV2_EDITION_WORD, name);
+        std::fflush(stdout);
+    }
+    char const* name;
+};
+ExitRecorder const FirstBuilt("first");
+ExitRecorder const SecondBuilt("second");
+
 // A window table as built: "buckets/count/bits/grow/shrink/minimum" with "empty" when no bucket
 // holds a node and a lookup finds nothing.
 template <class V> std::string Table_Start(Dictionary<HWND, V>& table) {

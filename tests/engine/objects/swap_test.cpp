@@ -197,3 +197,21 @@ TEST(GlobalsSwap, EveryStartFindsTheDialogAndScreenGlobalsFresh) {
                       (i == 0 ? "0" : "1"));
     }
 }
+
+// The edition's registered destructors run in reverse order of construction: at each swap for the
+// edition that retires, and at the end for the one still running.
+TEST(GlobalsSwap, DestructorsRunInReverseOrderOfConstruction) {
+    tv2test::TempDir dir;
+    auto run =
+        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
+                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
+    EXPECT_EQ(run.status, 5) << run.output;
+    std::vector<std::string> order;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("exit-order: ", 0) == 0) order.push_back(line.substr(12));
+    }
+    std::vector<std::string> const expected = {"tv2 second", "tv2 first", "qm second", "qm first",
+                                               "tv2 second", "tv2 first", "qm second", "qm first"};
+    EXPECT_EQ(order, expected) << run.output;
+}
