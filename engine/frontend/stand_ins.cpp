@@ -392,21 +392,6 @@ bool Change_Display_Mode(int, int) {
     return false;
 }
 
-void STLScoreScreen::Present() {
-    STAND_IN("STLScoreScreen::Present");
-}
-
-// No map to choose from: the mission the scenario names next is taken.
-void Map_Selection() {
-    STAND_IN("Map_Selection");
-    if (Scen != nullptr) Map_Select_Advance(Scen->NextScenario);
-}
-
-void Map_Select_Advance(char const* name) {
-    STAND_IN("Map_Select_Advance");
-    if (Scen != nullptr && name != nullptr) Scen->Set_Scenario_Name(name);
-}
-
 void Show_Credits() {
     STAND_IN("Show_Credits");
 }

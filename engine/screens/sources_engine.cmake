@@ -5,3 +5,5 @@ set_source_files_properties(msengine.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION O
 list(APPEND AREA_SOURCES msfont.cpp msanim.cpp mspicture.cpp mstext.cpp)
 # The loadout screen before a mission with dropships, its effects and readouts.
 list(APPEND AREA_SOURCES loadout.cpp)
+# The campaign's map-selection file, the choice of the next mission, and the score dialog.
+list(APPEND AREA_SOURCES mapchoice.cpp mapsel.cpp stlscore.cpp)
