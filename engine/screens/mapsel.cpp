@@ -127,7 +127,7 @@ bool MapSelect::Advance_Progression(ScenarioClass* scenario, Wstring const& next
     scenario->Set_Scenario_Name("");
     Wstring const wanted = next.toLower();
     for (int i = 0; i < stage->Selections.Count(); ++i) {
-        MapStage* const target = Choices.Find_Stage_By_Name(stage->Selections[i]->Name);
+        MapStage const* const target = Choices.Find_Stage_By_Name(stage->Selections[i]->Name);
         if (target == nullptr) continue;
         if (std::strcmp(target->Scenario.toLower().text(), wanted.text()) == 0) {
             scenario->Set_Scenario_Name(target->Scenario.text());

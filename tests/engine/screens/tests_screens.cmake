@@ -16,3 +16,5 @@ list(APPEND TEST_SOURCES window_test.cpp)
 list(APPEND TEST_SOURCES loadout_list_test.cpp loadout_screen_test.cpp)
 # The loadout screen in a window under Xvfb, clicked by the X server.
 list(APPEND TEST_SOURCES loadout_window_test.cpp)
+# The map-selection file, the next mission's choice and the score dialog.
+list(APPEND TEST_SOURCES mapsel_wraps.cpp mapsel_test.cpp)
