@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "files/gamefiles.h"
+#include "files/hxfile.h"
+#include "files/ini.h"
 #include "foundation/filesource.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
@@ -26,6 +28,8 @@
 #include "screens/stlscore.h"
 #include "tests/engine/screens/mapsel_wraps.h"
 #include "tests/engine/screens/screens_test.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/dialog_fixtures.h"
 #include "tests/fixtures/string_file.h"
 
@@ -480,6 +484,63 @@ TEST_F(ScoreDialog, AnimationAndSoundMessages) {
     EXPECT_EQ(Score_Dialog_Proc(dialog, WM_DESTROY, 0, 0), 0);
     EXPECT_EQ(Score_Dialog_Proc(dialog, WM_DESTROY, 0, 0), 0);
     EXPECT_EQ(mapseltest::calls().releases, 1);
+    DestroyWindow(dialog);
+}
+
+} // namespace
+
+namespace {
+
+// The demo data's campaign: its side's file leads from the first mission to the third, which
+// ends the campaign, and each mission has its par times and its ranking labels.
+TEST_F(MapSel, TheDemoCampaignLeadsFromMissionToMission) {
+    tv2demo::Edition const edition = TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
+    tv2demo::DemoData data(edition, tv2demo::DemoOptions{});
+    for (tv2demo::DemoContributor const& contributor : tv2demo::Demo_Contributors()) {
+        std::string const name = contributor.name;
+        if (name != "game flow" && name != "campaign") continue;
+        data.begin_contributor(name, contributor.placeholder);
+        contributor.contribute(data);
+    }
+    std::string const local = data.md("LOCAL", ".MIX");
+    std::string const maps = TV2_EDITION_QM ? "MAPSMD01.MIX" : "MAPS01.MIX";
+    Put_File(data.ini(local, data.md("MAPSEL", ".INI")).text(true));
+    struct Step {
+        char const* map;
+        char const* next;
+        int stage;
+        bool ends;
+    } const steps[] = {
+        {"DEMOC1.MAP", "DEMOC2.MAP", 1, false},
+        {"DEMOC2.MAP", "DEMOC3.MAP", 2, false},
+        {"DEMOC3.MAP", "DEMOC3.MAP", 2, true},
+    };
+    Scen->MapStageID = 0;
+    for (Step const& step : steps) {
+        Scen->Set_Scenario_Name(step.map);
+        EXPECT_STREQ(Map_Selection(Scen), step.next);
+        EXPECT_EQ(Scen->MapStageID, step.stage) << step.map;
+        Put(step.map, Bytes(data.ini(maps, step.map, true).text(true)));
+        HXFileClass file(step.map);
+        INIClass ini;
+        ASSERT_TRUE(ini.Load(file, false)) << step.map;
+        EXPECT_EQ(ini.Get_Bool("Basic", "EndOfGame", false), step.ends) << step.map;
+        char text[64] = {};
+        ini.Get_String("Ranking", "ParTimeMedium", "", text, sizeof text);
+        EXPECT_NE(text[0], '\0') << step.map;
+        ini.Get_String("Events", "DEMOWIN1", "", text, sizeof text);
+        EXPECT_STREQ(text, "1,13,0,60") << step.map;
+    }
+    EXPECT_TRUE(mapseltest::calls().boxes.empty());
+    tv2test::DialogResources resources;
+    resources.dialogs[SCORE_DIALOG] = tv2demo::Score_Dialog_Template();
+    // The demo's template holds every control the dialog fills.
+    HWND const dialog = CreateDialogParamA(
+        nullptr, MAKEINTRESOURCEA(SCORE_DIALOG), nullptr,
+        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
+    ASSERT_NE(dialog, nullptr);
+    for (int id : {1777, 1778, 1779, 1780, 1782, 1835, 1059})
+        EXPECT_NE(GetDlgItem(dialog, id), nullptr) << id;
     DestroyWindow(dialog);
 }
 
