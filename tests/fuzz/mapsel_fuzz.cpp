@@ -3,6 +3,7 @@
 // next mission from it, either way, changes at most the scenario's name and stage number.
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,16 @@ std::string const CAMPAIGN = "[DemoSide]\n1=StageOne\n2=StageTwo\n3=StageThree\n
                              "[StageTwo]\nScenario=DEMOC2.MAP\n1=StageThree\n"
                              "[StageThree]\nScenario=DEMOC3.MAP\n";
 
+// The side and the house type stay reachable from here: the type lists let go of them at exit.
+SideClass* FuzzSide = nullptr;
+HouseTypeClass* FuzzHouse = nullptr;
+
 tv2test::GameTree& Tree() {
     static tv2test::GameTree* const tree = [] {
         auto* t = new tv2test::GameTree(false, true);
-        new SideClass("DemoSide");
-        (new HouseTypeClass("DemoHouse"))->Side = 0;
+        FuzzSide = new SideClass("DemoSide");
+        FuzzHouse = new HouseTypeClass("DemoHouse");
+        FuzzHouse->Side = 0;
         Scen = new ScenarioClass;
         return t;
     }();
@@ -87,7 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         MapSelect select;
         bool const moved = select.Advance_Progression(Scen, Wstring("DEMOC2.MAP"));
-        if (moved != (Scen->FileName[0] != '\0')) std::abort();
+        // Moved: to the successor's stage. Not moved: left as it was, or emptied when no
+        // selection reached the successor.
+        if (moved && strcasecmp(Scen->FileName, "DEMOC2.MAP") != 0) std::abort();
+        if (!moved && Scen->FileName[0] != '\0' && std::strcmp(Scen->FileName, "DEMOC1.MAP") != 0)
+            std::abort();
     }
     Check_Scenario();
     return 0;
