@@ -113,8 +113,10 @@ void Plain_Text(Surface& surface, TRect<int> const& r, WCHAR const* text, unsign
     BitText::Instance->DrawText(font, &surface, units, x, y, r.Width, r.Height, 0, 0, 0);
 }
 
-// A caption of the form "Group:Name" is a label of the string table.
+// A caption of the form "Group:Name" is a label of the string table; a time such as "00:20:00"
+// is not.
 WCHAR const* Plain_Caption(WCHAR const* text) {
+    if (!(text[0] >= u'A' && text[0] <= u'Z') && !(text[0] >= u'a' && text[0] <= u'z')) return text;
     char label[128] = {};
     bool colon = false;
     int i = 0;

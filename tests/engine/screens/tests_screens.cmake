@@ -18,3 +18,5 @@ list(APPEND TEST_SOURCES loadout_list_test.cpp loadout_screen_test.cpp)
 list(APPEND TEST_SOURCES loadout_window_test.cpp)
 # The map-selection file, the next mission's choice and the score dialog.
 list(APPEND TEST_SOURCES mapsel_wraps.cpp mapsel_test.cpp)
+# The score dialog in a window under Xvfb, clicked through the harness's input script.
+list(APPEND TEST_SOURCES score_window_test.cpp)
