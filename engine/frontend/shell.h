@@ -29,8 +29,8 @@ public:
 using LoadProgressManager = LoadProgressMgr;
 
 // The screens around a mission: the display mode change, the interface art freed for play, the
-// dropship loadout, the campaign's score screen, the map selection (which names the next mission
-// in the scenario's FileName), the next mission chosen without it, and the credits.
+// dropship loadout, the campaign's score screen (the map selection is screens/mapsel.h) and the
+// credits.
 bool Change_Display_Mode(int width, int height);
 void Free_Interface_Art();
 void Dropship_Screen();
@@ -58,8 +58,6 @@ public:
     static MPlayerScoreType* Order[MAX_ROWS];
     static MPlayerScoreType* WinnerIndex;
 };
-void Map_Selection();
-void Map_Select_Advance(char const* name);
 void Show_Credits();
 
 // The loading progress of every player, each from 0 to 1, as the loading screen shows it.

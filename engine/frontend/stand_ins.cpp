@@ -105,8 +105,10 @@ void Plain_Text(Surface& surface, TRect<int> const& r, WCHAR const* text, unsign
     BitText::Instance->DrawText(font, &surface, units, x, y, r.Width, r.Height, 0, 0, 0);
 }
 
-// A caption of the form "Group:Name" is a label of the string table.
+// A caption of the form "Group:Name" is a label of the string table; a time such as "00:20:00"
+// is not.
 WCHAR const* Plain_Caption(WCHAR const* text) {
+    if (!(text[0] >= u'A' && text[0] <= u'Z') && !(text[0] >= u'a' && text[0] <= u'z')) return text;
     char label[128] = {};
     bool colon = false;
     int i = 0;
@@ -374,21 +376,6 @@ WCHAR const* LoadOptionsClass::Saved_Message() {
     return NoCaption;
 }
 #endif
-
-void STLScoreScreen::Present() {
-    STAND_IN("STLScoreScreen::Present");
-}
-
-// No map to choose from: the mission the scenario names next is taken.
-void Map_Selection() {
-    STAND_IN("Map_Selection");
-    if (Scen != nullptr) Map_Select_Advance(Scen->NextScenario);
-}
-
-void Map_Select_Advance(char const* name) {
-    STAND_IN("Map_Select_Advance");
-    if (Scen != nullptr && name != nullptr) Scen->Set_Scenario_Name(name);
-}
 
 ProgressScreenClass Progress;
 

@@ -37,6 +37,7 @@
 #include "net/transport.h"
 #include "session/queue_net.h"
 #include "session/session.h"
+#include "screens/mapsel.h"
 #include "sound/audio.h"
 #include "sound/theme.h"
 
@@ -258,11 +259,19 @@ void Do_Win() {
         // A mode playing on over the network has chosen the next mission already.
         if (!Same_Network_Next()) {
             if (Scen->SkipMapSelect) {
-                Map_Select_Advance(Scen->GlobalFlags[1].Value ? Scen->AltNextScenario : Scen->NextScenario);
+                Map_Select_Advance(Scen,
+                                   Scen->GlobalFlags[1].Value ? Scen->AltNextScenario : Scen->NextScenario);
             } else {
                 Show_Mouse();
-                Map_Selection();
+                Map_Selection(Scen);
                 Hide_Mouse();
+            }
+            // A successor no selection reaches leaves no name; an empty name would start the
+            // campaign over from its first mission.
+            if (Scen->FileName[0] == '\0') {
+                GameActive = false;
+                Show_Mouse();
+                return;
             }
         }
         Clear_Keys();

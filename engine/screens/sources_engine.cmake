@@ -9,3 +9,5 @@ list(APPEND AREA_SOURCES loadout.cpp)
 list(APPEND AREA_SOURCES egos.cpp score.cpp)
 # Their file-local helpers share names with the loadout screen's.
 set_source_files_properties(egos.cpp score.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The campaign's map-selection file, the choice of the next mission, and the score dialog.
+list(APPEND AREA_SOURCES mapchoice.cpp mapsel.cpp stlscore.cpp)

@@ -151,8 +151,8 @@ def check_edition(folder, edition):
         expected.update({"LOGO.BIK", "BINKW32.DLL"})
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
     if "DEMODLG.RES" in loose:
-        check(sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition)) == [163, 198, 206, 288, 289],
-              f"{edition}: DEMODLG.RES holds the dialogs 163, 198, 206, 288 and 289")
+        check(sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition)) == [163, 198, 206, 259, 288, 289],
+              f"{edition}: DEMODLG.RES holds the dialogs 163, 198, 206, 259, 288 and 289")
 
     # Every archive, nested ones included, and every INI file inside them.
     names = {}  # entry name -> (archive, bytes)
@@ -162,6 +162,9 @@ def check_edition(folder, edition):
              "TALKBUBL.SHP", "PLACE.SHP", "SHROUD.SHP", "FOG.SHP", "SHADOW.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
              f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
              "DEMODROP", "DEMOMP2.MAP", "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
+    # The demo campaign: its missions, the side's map-selection file and the screen font.
+    campaign_maps = {"DEMOC1.MAP", "DEMOC2.MAP", "DEMOC3.MAP"}
+    known += sorted(campaign_maps) + [f"MAPSEL{md}.INI", "FULLFNT3.SHP", "FULLFNT3.PAL", "SIDEFNT3.PAL"]
     vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHEAVY", "DHEAVYTUR", "DHEAVYBARL", "DHARV")
                       for kind in ("VXL", "HVA")}
     known += sorted(vehicle_models)
@@ -277,7 +280,8 @@ def check_edition(folder, edition):
     if not qm:
         check(contents["MOVIES01.MIX"] == {"LOGO.VQA"}, f"{edition}: MOVIES01.MIX holds the VQA logo")
         check_logo(loose["LOGO.BIK"], names["LOGO.VQA"][1], loose["BINKW32.DLL"], edition)
-    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP"}, f"{edition}: maps archive")
+    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP"} | campaign_maps,
+          f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
     check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures) | random_map_art,
           f"{edition}: HEA.MIX contents")
@@ -323,7 +327,7 @@ def check_edition(folder, edition):
             continue
         parsed[name] = parser
         check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), f"{edition}/{name}: CR LF lines")
-        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP", f"AI{md}.INI"):
+        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP", f"AI{md}.INI", *campaign_maps):
             check_digest(text, parser, f"{edition}/{name}")
         else:
             check(not parser.has_section("Digest"), f"{edition}/{name}: no [Digest]")
@@ -332,6 +336,19 @@ def check_edition(folder, edition):
     check(battle.get("Battles", "1") == "DEMO", f"{edition}: [Battles] 1=DEMO")
     check(battle.get("DEMO", "Scenario") == "DEMO20.MAP", f"{edition}: [DEMO] Scenario")
     check(battle.has_option("DEMO", "Description"), f"{edition}: [DEMO] Description")
+    # The campaign of three missions: each leads to the next through the side's file; the last ends it.
+    check(battle.get("Battles", "2") == "DEMOCAMP" and battle.get("DEMOCAMP", "Scenario") == "DEMOC1.MAP",
+          f"{edition}: [Battles] 2=DEMOCAMP, from DEMOC1.MAP")
+    selection = parsed[f"MAPSEL{md}.INI"]
+    stages = [selection.get("DemoSide", str(n)) for n in (1, 2, 3)]
+    check([selection.get(s, "Scenario") for s in stages] == ["DEMOC1.MAP", "DEMOC2.MAP", "DEMOC3.MAP"] and
+          [selection.get(s, "1", fallback=None) for s in stages] == [stages[1], stages[2], None],
+          f"{edition}: the side's stages lead from DEMOC1 to DEMOC3")
+    for n, name in enumerate(sorted(campaign_maps)):
+        mission_map = parsed[name]
+        check(mission_map.get("Basic", "EndOfGame", fallback="no") == ("yes" if n == 2 else "no") and
+              mission_map.get("Events", "DEMOWIN1") == "1,13,0,60" and
+              mission_map.has_option("Ranking", "ParTimeHard"), f"{edition}/{name}: its end, win trigger and par times")
     mission = parsed[f"MISSION{md}.INI"]
     check(mission.has_option("DEMO20.MAP", "UIName") and mission.has_option("DEMO20.MAP", "Briefing"),
           f"{edition}: mission texts")

@@ -14,6 +14,8 @@
 #include "game/scenario.h"
 #include "game/scenlife.h"
 #include "game/vanquel.h"
+#include "houses/houstype.h"
+#include "houses/side.h"
 #include "lobby/multiplayer.h"
 #include "movies/movies.h"
 #include "mxaudio/audio.h"
@@ -23,6 +25,8 @@
 #include "tests/engine/game/frame_world.h"
 #include "tests/engine/game/scenlife_calls.h"
 #include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_tree.h"
+#include "winport/core/paths.h"
 
 namespace scenlife {
 
@@ -247,12 +251,27 @@ protected:
         Life.FakeStart = true;
         Life.FakeBox = true;
         ScenarioActive = TacticalActive = true;
+        // The side's campaign: the first mission leads on to the next and to the alternative.
+        new SideClass("EndSide");
+        (new HouseTypeClass("EndHouse"))->Side = 0;
+        Scen->PlayerHouseType = 0;
+        Scen->MapStageID = 0;
+        Put_Map_Selection(
+            "[EndSide]\n1=First\n2=Next\n3=Other\n[First]\nScenario=MISSION1.MAP\n1=Next\n2=Other\n"
+            "[Next]\nScenario=NEXT.MAP\n[Other]\nScenario=OTHER.MAP\n");
     }
     void TearDown() override {
         Movies.Clear();
         LifeLeftCampaign.reset();
+        while (HouseTypes.Count() > 0) delete HouseTypes[HouseTypes.Count() - 1];
+        while (Sides.Count() > 0) delete Sides[Sides.Count() - 1];
         LifeWorld::TearDown();
     }
+    void Put_Map_Selection(std::string const& text) {
+        tree.data_file(TV2_EDITION_QM ? "MAPSELMD.INI" : "MAPSEL.INI", text);
+        tv2port::paths_testing::forget_listings();
+    }
+    tv2test::GameTree tree{false, true};
     // The game in play ends, won or lost.
     static void End_Game(bool won) {
         GameActive = true;
@@ -270,11 +289,14 @@ TEST_F(Endings, AWonMissionGoesOnToTheNextOrTheAlternative) {
         bool skip_map_select;
         bool global_1;
         char const* next;
-    } const cases[] = {{true, true, "OTHER.MAP"}, {true, false, "NEXT.MAP"}, {false, true, "NEXT.MAP"}};
+        int stage;
+    } const cases[] = {
+        {true, true, "OTHER.MAP", 2}, {true, false, "NEXT.MAP", 1}, {false, true, "NEXT.MAP", 1}};
     for (Case const& c : cases) {
         Life.Starts.clear();
         Life.Movies.clear();
         Scen->Set_Scenario_Name("MISSION1.MAP");
+        Scen->MapStageID = 0;
         Scen->ScenarioNumber = 4;
         Scen->SkipMapSelect = c.skip_map_select;
         Scen->GlobalFlags[1].Value = c.global_1;
@@ -282,6 +304,8 @@ TEST_F(Endings, AWonMissionGoesOnToTheNextOrTheAlternative) {
         Do_Win();
         ASSERT_EQ(Life.Starts.size(), 1u) << c.next;
         EXPECT_EQ(Life.Starts[0].Name, c.next);
+        EXPECT_EQ(Scen->MapStageID, c.stage) << c.next;
+        EXPECT_TRUE(Life.Boxes.empty());
         EXPECT_TRUE(Life.Starts[0].ActionMovie);
         EXPECT_EQ(Scen->ScenarioNumber, 5);
         EXPECT_TRUE(GameActive);
@@ -320,6 +344,22 @@ TEST_F(Endings, TheLastMissionPlaysTheCampaignsFinalMovieAndTheCredits) {
     EXPECT_TRUE(Life.Starts.empty());
     EXPECT_EQ(Life.Movies, (std::vector<std::string>{"WINMOV", "FINALMOV"}));
     EXPECT_EQ(Life.Credits, 1);
+}
+
+// The successor the mission names is not among its stage's selections: the box, and back to
+// the menu without starting anything, not even the campaign's first mission.
+TEST_F(Endings, ASuccessorTheMapSelectionDoesNotReachEndsTheGame) {
+    LifeLeftCampaign = std::make_unique<CampaignClass>("ENDCAMP");
+    std::strcpy(LifeLeftCampaign->Scenario, "MISSION1.MAP");
+    Scen->CampaignID = CampaignType(Campaigns.ID(LifeLeftCampaign.get()));
+    Put_Map_Selection(
+        "[EndSide]\n1=First\n2=Next\n[First]\nScenario=MISSION1.MAP\n[Next]\nScenario=NEXT.MAP\n");
+    Scen->SkipMapSelect = true;
+    Do_Win();
+    EXPECT_EQ(Life.Boxes.size(), 1u);
+    EXPECT_TRUE(Life.Starts.empty());
+    EXPECT_FALSE(GameActive);
+    EXPECT_STREQ(Scen->FileName, "");
 }
 
 TEST_F(Endings, ANextMissionThatCannotBeReadEndsTheGameAfterOneTry) {

@@ -22,3 +22,7 @@ list(APPEND TEST_SOURCES credits_test.cpp)
 list(APPEND TEST_SOURCES score_test.cpp)
 # The credits and the score screen in a window under Xvfb, driven by the X server's keys.
 list(APPEND TEST_SOURCES credits_window_test.cpp score_window_test.cpp)
+# The map-selection file, the next mission's choice and the score dialog.
+list(APPEND TEST_SOURCES mapsel_wraps.cpp mapsel_test.cpp)
+# The score dialog in a window under Xvfb, clicked through the harness's input script.
+list(APPEND TEST_SOURCES stlscore_window_test.cpp)
