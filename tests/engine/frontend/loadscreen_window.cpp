@@ -1,6 +1,7 @@
 // A program that shows the loading screen in a real window with the demo data's art and texts:
 // "campaign" loads as DEMO20's mission does, "skirmish" as a skirmish of the demo's first
-// country; the bars stand at 50 % and the window is shot into the PNG file named second. It prints
+// country; the window is shot with the bars at 25 % and at 50 % into PREFIX-25.png and PREFIX-50.png
+// (PREFIX named second). It prints
 // the rectangles the screen was laid out in, in window pixels.
 #include <cstdio>
 #include <cstring>
@@ -145,9 +146,13 @@ int main(int argc, char** argv) {
     Progress.Set_Row_Width(manager->Get_Row_Width());
     manager->Draw();
     // The base edition draws before it reports, so its picture shows from the second report on.
+    Progress.Set_Progress_Percent(0, 10.0, Point2D{-1, -1});
     Progress.Set_Progress_Percent(0, 25.0, Point2D{-1, -1});
+    Pump(400);
+    bool shot = tv2test::shoot_x11_window(tv2_sdl_host_window(), std::string(argv[2]) + "-25.png");
     Progress.Set_Progress_Percent(0, 50.0, Point2D{-1, -1});
-    Pump(500);
+    Pump(400);
+    shot = tv2test::shoot_x11_window(tv2_sdl_host_window(), std::string(argv[2]) + "-50.png") && shot;
 
     Print("top", manager->Get_Top_Strip());
     Print("picture", manager->Get_Picture_Rect());
@@ -155,7 +160,6 @@ int main(int argc, char** argv) {
     Point2D const origin = manager->Text_Origin();
     std::printf("rows %d,%d\n", origin.X, origin.Y);
     Print("caption", manager->Get_Loading_Text_Area());
-    bool const shot = tv2test::shoot_x11_window(tv2_sdl_host_window(), argv[2]);
     std::printf("shot %s\n", shot ? "taken" : "failed");
     std::fflush(stdout);
 

@@ -1,5 +1,5 @@
 # The loading screen's progress bars and the picture under them.
-list(APPEND TEST_SOURCES loadscreen_test.cpp)
+list(APPEND TEST_SOURCES loadscreen_test.cpp loadscreen_window_test.cpp)
 # The loading screen in a real window with the demo data, shot for looking at: a program of its own
 # for each edition (loadscreen_window_<edition> campaign|skirmish PNG).
 foreach(ed IN LISTS TV2_EDITIONS)
