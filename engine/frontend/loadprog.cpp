@@ -120,6 +120,24 @@ void Loading_Upper_Case(WCHAR* text) {
     }
 }
 
+LoadProgressMgr* Start_Loading_Screen(int rows, int side) {
+    bool const multiplayer = Session.Type != GAME_NORMAL;
+    Progress.Initialize(100.0, rows, nullptr);
+    LoadProgressMgr* const manager = LoadProgressMgr::Create();
+    manager->Compute_Rects();
+    Progress.Set_Callback(manager);
+    Progress.Set_Side(side);
+    manager->Load_Mixes();
+    if (multiplayer) {
+        Progress.Set_Graphic_Data("PROGBARM.SHP", nullptr, nullptr);
+    } else {
+        Progress.Set_Graphic_Data("SPLDBR.SHP", nullptr, Get_Splash_Bar_Drawer());
+    }
+    Progress.Set_Layout(manager->Text_Origin(), nullptr, multiplayer, multiplayer);
+    Progress.Set_Row_Width(manager->Get_Row_Width());
+    return manager;
+}
+
 LoadProgressMgr* LoadProgressMgr::Create() {
     if (Instance == nullptr) Instance = new LoadProgressMgr;
     return Instance;

@@ -74,6 +74,11 @@ private:
 };
 using LoadProgressManager = LoadProgressMgr;
 
+// The scenario loader's set-up of the loading screen, in its order: the bars for `rows` players, the
+// manager made and listening, the side, the archives and palettes, the bar's art, layout and width.
+// The scenario's side is recorded before: the palettes are chosen by it.
+LoadProgressMgr* Start_Loading_Screen(int rows, int side);
+
 // The special unit's label as the loading screen shows it: "a" to "z" and 224 to 254 lowered by 32.
 void Loading_Upper_Case(WCHAR* text);
 // Whether a scenario's picture or palette name is a bare file name (no folder, drive or "..").

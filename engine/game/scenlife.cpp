@@ -47,7 +47,6 @@
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
-#include "frontend/artsets.h"
 #include "frontend/msgbox.h"
 #include "frontend/options.h"
 #include "frontend/shell.h"
@@ -231,11 +230,6 @@ bool Read_Scenario(char const* name) {
     Debug_Line(Scen->IsRandom ? "Scen->IsRandom = true\n" : "Scen->IsRandom = false\n");
     if (!Debug_Map) {
         bool const multiplayer = Session.Type != GAME_NORMAL;
-        int const rows = multiplayer && Session.Type != GAME_SKIRMISH ? Session.Players.Count() : 1;
-        Progress.Initialize(100.0, rows, nullptr);
-        LoadProgressMgr* const manager = LoadProgressMgr::Create();
-        manager->Compute_Rects();
-        Progress.Set_Callback(manager);
         int side = 0;
         if (multiplayer) {
             if (Houses.Count() > 0 && Houses[0] != nullptr && Houses[0]->Class != nullptr)
@@ -248,15 +242,8 @@ bool Read_Scenario(char const* name) {
 #if TV2_EDITION_QM
         Scen->PlayerSide = side;
 #endif
-        Progress.Set_Side(side);
-        manager->Load_Mixes();
-        if (multiplayer) {
-            Progress.Set_Graphic_Data("PROGBARM.SHP", nullptr, nullptr);
-        } else {
-            Progress.Set_Graphic_Data("SPLDBR.SHP", nullptr, Get_Splash_Bar_Drawer());
-        }
-        Progress.Set_Layout(manager->Text_Origin(), nullptr, multiplayer, multiplayer);
-        Progress.Set_Row_Width(manager->Get_Row_Width());
+        Start_Loading_Screen(multiplayer && Session.Type != GAME_SKIRMISH ? Session.Players.Count() : 1,
+                             side);
     }
 
     bool read = false;
@@ -288,8 +275,10 @@ bool Read_Scenario(char const* name) {
         ScenarioInit--;
         if (!Debug_Map && all_loaded) {
             // The count of rows bounds the passes: a value that cannot reach the end stops them.
-            for (int pass = 0; pass <= Progress.Get_Count() && Progress.Get_Current_Progress() < 1.0; pass++) {
-                for (int i = 0; i < Progress.Get_Count(); i++) Progress.Set_Progress_Percent(i, 100.0, Point2D{-1, -1});
+            for (int pass = 0; pass <= Progress.Get_Count() && Progress.Get_Current_Progress() < 1.0;
+                 pass++) {
+                for (int i = 0; i < Progress.Get_Count(); i++)
+                    Progress.Set_Progress_Percent(i, 100.0, Point2D{-1, -1});
             }
         }
         Scen->IsReading = false;

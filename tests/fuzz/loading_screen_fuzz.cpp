@@ -171,16 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (small ? Scen->LS640BriefLocY : Scen->LS800BriefLocY) = y;
 
     bool const multiplayer = Session.Type != GAME_NORMAL;
-    Progress.Initialize(100.0, multiplayer && Session.Type != GAME_SKIRMISH ? count : 1, nullptr);
-    LoadProgressMgr* const manager = LoadProgressMgr::Create();
-    manager->Compute_Rects();
-    Progress.Set_Callback(manager);
-    Progress.Set_Side(setup[2] & 3);
-    manager->Load_Mixes();
-    Progress.Set_Graphic_Data(multiplayer ? "PROGBARM.SHP" : "SPLDBR.SHP", nullptr,
-                              multiplayer ? nullptr : Get_Splash_Bar_Drawer());
-    Progress.Set_Layout(manager->Text_Origin(), nullptr, multiplayer, multiplayer);
-    Progress.Set_Row_Width(manager->Get_Row_Width());
+    LoadProgressMgr* const manager =
+        Start_Loading_Screen(multiplayer && Session.Type != GAME_SKIRMISH ? count : 1, setup[2] & 3);
     manager->Draw();
     for (int i = 0; i < 4; i++) {
         int const player = int(int8_t(setup[3 + 2 * i])) % 12;

@@ -130,20 +130,7 @@ int main(int argc, char** argv) {
     }
 
     // The scenario loader's steps, in its order, then a report of half the load.
-    bool const multiplayer = Session.Type != GAME_NORMAL;
-    Progress.Initialize(100.0, 1, nullptr);
-    LoadProgressMgr* const manager = LoadProgressMgr::Create();
-    manager->Compute_Rects();
-    Progress.Set_Callback(manager);
-    Progress.Set_Side(0);
-    manager->Load_Mixes();
-    if (multiplayer) {
-        Progress.Set_Graphic_Data("PROGBARM.SHP", nullptr, nullptr);
-    } else {
-        Progress.Set_Graphic_Data("SPLDBR.SHP", nullptr, Get_Splash_Bar_Drawer());
-    }
-    Progress.Set_Layout(manager->Text_Origin(), nullptr, multiplayer, multiplayer);
-    Progress.Set_Row_Width(manager->Get_Row_Width());
+    LoadProgressMgr* const manager = Start_Loading_Screen(1, 0);
     manager->Draw();
     // The base edition draws before it reports, so its picture shows from the second report on.
     Progress.Set_Progress_Percent(0, 10.0, Point2D{-1, -1});
