@@ -19,7 +19,6 @@ void Reload_Art_Set();
 // Brings the title screen back after a game.
 void Title_Screen_Restore(bool fade);
 
-
 // The screens around a mission: the display mode change, the interface art freed for play, the
 // dropship loadout, the campaign's score screen, the map selection (which names the next mission
 // in the scenario's FileName), the next mission chosen without it, and the credits.
@@ -53,7 +52,6 @@ public:
 void Map_Selection();
 void Map_Select_Advance(char const* name);
 void Show_Credits();
-
 
 // The view beside the sidebar on the title screen, which is also the battlefield's view in play.
 TRect<int> Get_Title_Screen_Area();
