@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include "foundation/point.h"
+#include "frontend/loadprog.h"
+#include "frontend/progscrn.h"
 
 // Loads the interface art at start-up.
 void Load_All_Art();
@@ -16,17 +18,6 @@ void Select_Tooltip_Color(int side);
 void Reload_Art_Set();
 // Brings the title screen back after a game.
 void Title_Screen_Restore(bool fade);
-
-// The loading screen's manager (the base edition's LoadProgressManager): made and drawn as a
-// scenario loads, released after it, destroyed when loading fails and at shutdown.
-class LoadProgressMgr {
-public:
-    static void Create();
-    static void Draw();
-    static void Release();
-    static void Destroy();
-};
-using LoadProgressManager = LoadProgressMgr;
 
 // The screens around a mission: the display mode change, the interface art freed for play, the
 // dropship loadout, the campaign's score screen (the map selection is screens/mapsel.h) and the
@@ -59,26 +50,6 @@ public:
     static MPlayerScoreType* WinnerIndex;
 };
 void Show_Credits();
-
-// The loading progress of every player, each from 0 to 1, as the loading screen shows it.
-class ProgressScreenClass {
-public:
-    enum { MAX_PLAYERS = 8 };
-    double Get_Player_Progress(int player) const;
-    void Set_Player_Progress(int player, double value);
-    // The least progress of the players counted.
-    double Get_Total_Progress() const;
-    // The bar the random map generator reports to outside a scenario load.
-    void Initialize(double total, int players, HWND window);
-    void Set_Graphic_Data(char const* shape, void const* palette, void const* drawer);
-    void Set_Layout(int x, int y, WCHAR const* title, bool first, bool second);
-    void Display_Progress(int x, int y);
-    void Set_Progress_Percent(int player, int percent, int x, int y);
-    void Clear_Dialog();
-    int PlayerCount = 1;
-    double Values[MAX_PLAYERS] = {};
-};
-extern ProgressScreenClass Progress;
 
 // The view beside the sidebar on the title screen, which is also the battlefield's view in play.
 TRect<int> Get_Title_Screen_Area();

@@ -33,24 +33,9 @@
 #include "mxaudio/audio.h"
 #include "mxaudio/audlib.h"
 #include "ownerdraw/odkit.h"
+#include "ownerdraw/surfcache.h"
 #include "sound/theme.h"
 #include "sound/vox.h"
-
-void LoadProgressMgr::Destroy() {
-    STAND_IN("LoadProgressMgr::Destroy");
-}
-
-void LoadProgressMgr::Create() {
-    STAND_IN("LoadProgressMgr::Create");
-}
-
-void LoadProgressMgr::Draw() {
-    STAND_IN("LoadProgressMgr::Draw");
-}
-
-void LoadProgressMgr::Release() {
-    STAND_IN("LoadProgressMgr::Release");
-}
 
 // No in-game dialogs yet: they leave the request as they found it, and the abort question
 // changes nothing.
@@ -376,53 +361,3 @@ WCHAR const* LoadOptionsClass::Saved_Message() {
     return NoCaption;
 }
 #endif
-
-ProgressScreenClass Progress;
-
-double ProgressScreenClass::Get_Player_Progress(int player) const {
-    STAND_IN("ProgressScreenClass::Get_Player_Progress");
-    return player >= 0 && player < MAX_PLAYERS ? Values[player] : 0.0;
-}
-
-void ProgressScreenClass::Set_Player_Progress(int player, double value) {
-    STAND_IN("ProgressScreenClass::Set_Player_Progress");
-    if (player >= 0 && player < MAX_PLAYERS) Values[player] = value;
-}
-
-void ProgressScreenClass::Initialize(double, int players, HWND) {
-    STAND_IN("ProgressScreenClass::Initialize");
-    PlayerCount = players;
-}
-
-void ProgressScreenClass::Set_Graphic_Data(char const*, void const*, void const*) {
-    STAND_IN("ProgressScreenClass::Set_Graphic_Data");
-}
-
-void ProgressScreenClass::Set_Layout(int, int, WCHAR const*, bool, bool) {
-    STAND_IN("ProgressScreenClass::Set_Layout");
-}
-
-void ProgressScreenClass::Display_Progress(int, int) {
-    STAND_IN("ProgressScreenClass::Display_Progress");
-}
-
-// Each value is written, so that a run's reports can be followed, and kept as the bar's.
-void ProgressScreenClass::Set_Progress_Percent(int player, int percent, int, int) {
-    STAND_IN("ProgressScreenClass::Set_Progress_Percent");
-    std::fprintf(stderr, "progress screen: player %d percent %d\n", player, percent);
-    if (player >= 0 && player < MAX_PLAYERS) Values[player] = percent / 100.0;
-}
-
-void ProgressScreenClass::Clear_Dialog() {
-    STAND_IN("ProgressScreenClass::Clear_Dialog");
-    std::fprintf(stderr, "progress screen: cleared\n");
-}
-
-double ProgressScreenClass::Get_Total_Progress() const {
-    STAND_IN("ProgressScreenClass::Get_Total_Progress");
-    double least = 1.0;
-    for (int i = 0; i < PlayerCount && i < MAX_PLAYERS; i++) {
-        if (Values[i] < least) least = Values[i];
-    }
-    return least;
-}

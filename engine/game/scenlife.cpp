@@ -229,18 +229,21 @@ bool Read_Scenario(char const* name) {
     Scen->IsRandom = Is_Random_Map_Name(name);
     Debug_Line(Scen->IsRandom ? "Scen->IsRandom = true\n" : "Scen->IsRandom = false\n");
     if (!Debug_Map) {
-#if TV2_EDITION_QM
+        bool const multiplayer = Session.Type != GAME_NORMAL;
         int side = 0;
-        if (Session.Type != GAME_NORMAL) {
+        if (multiplayer) {
             if (Houses.Count() > 0 && Houses[0] != nullptr && Houses[0]->Class != nullptr)
                 side = Houses[0]->Class->Side;
         } else if (Scen->CampaignID >= 0 && Scen->CampaignID < Campaigns.Count() &&
                    Campaigns[Scen->CampaignID] != nullptr) {
             side = Campaigns[Scen->CampaignID]->Side;
         }
-        Scen->PlayerSide = side >= 0 && side <= 2 ? side : 0;
+        side = side >= 0 && side <= 2 ? side : 0;
+#if TV2_EDITION_QM
+        Scen->PlayerSide = side;
 #endif
-        LoadProgressMgr::Create();
+        Start_Loading_Screen(multiplayer && Session.Type != GAME_SKIRMISH ? Session.Players.Count() : 1,
+                             side);
     }
 
     bool read = false;
@@ -271,11 +274,19 @@ bool Read_Scenario(char const* name) {
         if (Session.Type == GAME_INTERNET) Session.Init_Fixed_Alliances();
         ScenarioInit--;
         if (!Debug_Map && all_loaded) {
-            for (int i = 0; i < Progress.PlayerCount; i++) Progress.Set_Player_Progress(i, 1.0);
-            LoadProgressMgr::Draw();
+            // The count of rows bounds the passes: a value that cannot reach the end stops them.
+            for (int pass = 0; pass <= Progress.Get_Count() && Progress.Get_Current_Progress() < 1.0;
+                 pass++) {
+                for (int i = 0; i < Progress.Get_Count(); i++)
+                    Progress.Set_Progress_Percent(i, 100.0, Point2D{-1, -1});
+            }
         }
         Scen->IsReading = false;
-        if (!Debug_Map) LoadProgressMgr::Release();
+        if (!Debug_Map) {
+            Progress.End();
+            Progress.Set_Callback(nullptr);
+            if (LoadProgressMgr::Instance != nullptr) LoadProgressMgr::Instance->Release();
+        }
 #if TV2_EDITION_QM
         for (int i = Houses.Count() - 1; i >= 0; i--) {
             if (Houses[i] != nullptr) Houses[i]->RecordStartingTechnos();
@@ -289,6 +300,7 @@ bool Read_Scenario(char const* name) {
                           StringTable::LoadString("TXT_OK"));
     ScenarioInit--;
     Scen->IsReading = false;
+    Progress.Set_Callback(nullptr);
     LoadProgressMgr::Destroy();
     Debug_Line("Error - Unable to read scenario: %s\n", name);
     return false;
@@ -619,7 +631,7 @@ bool Wait_For_Players_To_Load() {
     CDTimerClass<SystemTimerClass> stall(3600);
     CDTimerClass<SystemTimerClass> report(300);
     int const done = Scen != nullptr && Scen->IsRandom ? 200 : 100;
-    double last = Progress.Get_Total_Progress();
+    double last = Progress.Get_Current_Progress();
     for (;;) {
         if (Keyboard != nullptr) Keyboard->Check();
         Call_Back();
@@ -632,7 +644,7 @@ bool Wait_For_Players_To_Load() {
         if (stall.Value() == 0) {
             for (int i = 1; i < Session.Players.Count(); i++) {
                 NodeNameType* player = Session.Players[i];
-                if (player == nullptr || Progress.Get_Player_Progress(i) >= 0.999) continue;
+                if (player == nullptr || Progress.Get_Current_Progress(i) >= 0.999) continue;
 #if !TV2_EDITION_QM
                 char name[NodeNameType::NAME_LENGTH + 1] = {};
                 for (int c = 0; c < NodeNameType::NAME_LENGTH && player->Name[c] != 0; c++)
@@ -644,7 +656,7 @@ bool Wait_For_Players_To_Load() {
             }
             return false;
         }
-        double const progress = Progress.Get_Total_Progress();
+        double const progress = Progress.Get_Current_Progress();
         if (progress >= 0.9995) {
             Session.Update_Progress(done);
             return true;

@@ -219,8 +219,7 @@ bool Read_Pass(HXINIClass& ini, bool skip_fixups, bool texts_only) {
     if (!single) Read_Multiplayer_Setup(ini);
 #endif
 
-    LoadProgressMgr::Create();
-    LoadProgressMgr::Draw();
+    LoadProgressMgr::Create()->Draw();
     Session.Update_Progress(3);
     if (texts_only) return true;
 

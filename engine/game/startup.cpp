@@ -490,6 +490,7 @@ void Prog_End() {
     Kill_Mouse_Thread();
 
     GameActive = false;
+    LoadProgressMgr::Destroy();
     Session.Free_Scenario_Descriptions();
     // A scheme leaves the list as it goes, so the list is emptied from its end.
     while (ColorSchemes.Count() > 0) {

@@ -292,6 +292,8 @@ INT_PTR CALLBACK Map_Seed_Dialog_Proc(HWND window, UINT message, WPARAM wparam, 
         HWND const area = GetDlgItem(window, RMD_PREVIEW);
         if (RandomMapGen.Preview != nullptr && !OwnerDraw::Is_Control_Disabled(area))
             RandomMapGen.Preview->Blit_Preview(window, RMD_PREVIEW);
+        // A generation running for this dialog shows its bar.
+        if (Progress.Has_Dialog()) Progress.Display_Progress(Point2D{-1, -1});
         ValidateRect(window, nullptr);
         return 0;
     }

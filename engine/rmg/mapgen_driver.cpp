@@ -61,7 +61,7 @@ void MapGeneratorClass::Update_Progress(int percent) {
     if (Scen != nullptr && Scen->IsReading) {
         Session.Update_Progress(99 + percent);
     } else {
-        Progress.Set_Progress_Percent(0, percent, -1, -1);
+        Progress.Set_Progress_Percent(0, percent, Point2D{-1, -1});
     }
 }
 
@@ -103,8 +103,8 @@ void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
     if (!in_load) {
         Progress.Initialize(100.0, 1, window);
         Progress.Set_Graphic_Data("PROGBAR2.SHP", nullptr, nullptr);
-        Progress.Set_Layout(-1, -1, nullptr, false, true);
-        Progress.Display_Progress(-1, -1);
+        Progress.Set_Layout(Point2D{-1, -1}, nullptr, false, true);
+        Progress.Display_Progress(Point2D{-1, -1});
         Show_Progress_Control(window, true);
     }
     Hook();
@@ -237,7 +237,7 @@ void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
         if (Scen != nullptr && Scen->IsReading) {
             Session.Update_Progress(99);
         } else {
-            Progress.Set_Progress_Percent(0, 0, -1, -1);
+            Progress.Set_Progress_Percent(0, 0, Point2D{-1, -1});
         }
         Progress.Clear_Dialog();
     }

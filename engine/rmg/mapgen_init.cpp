@@ -231,7 +231,7 @@ bool MapGeneratorClass::Init_Map(bool preview) {
     ini.Put_Float("Lighting", "IonLevel", 0.0);
 
     bool const in_load = Scen != nullptr && Scen->IsReading;
-    if (!in_load) Progress.Set_Progress_Percent(0, 1, -1, -1);
+    if (!in_load) Progress.Set_Progress_Percent(0, 1, Point2D{-1, -1});
     Init_Hook();
 
     VerditeClass::Deinit_Verdite_Spread_System();

@@ -105,12 +105,12 @@ void SessionClass::Update_Progress(int percent) {
     std::fprintf(stderr, "session: progress %d\n", percent);
     if (Debug_Map) return;
     int const value = ProgressHalved ? percent / 2 : percent;
-    if (Progress.Get_Player_Progress(0) * 100.0 < double(value))
-        Progress.Set_Progress_Percent(0, value, -1, -1);
+    if (Progress.Get_Current_Progress(0) * 100.0 < double(value))
+        Progress.Set_Progress_Percent(0, value, Point2D{-1, -1});
     if (Players.Count() <= 1) return;
 
     CDTimerClass<SystemTimerClass> countdown(PROGRESS_WAIT);
-    int const shown = int(Progress.Get_Player_Progress(0) * 100.0);
+    int const shown = int(Progress.Get_Current_Progress(0) * 100.0);
     if (Type == GAME_MODEM || Type == GAME_NULL_MODEM) {
         unsigned char message[SERIAL_MESSAGE_SIZE] = {};
         int const command = SERIAL_PROGRESS;
@@ -130,7 +130,7 @@ void SessionClass::Update_Progress(int percent) {
         std::memcpy(packet, &command, sizeof command);
         std::memcpy(packet + 4, Handle, sizeof Handle - 1);
         std::memcpy(packet + 47, &shown, sizeof shown);
-        if (Progress.Get_Player_Progress(0) < 0.9995) {
+        if (Progress.Get_Current_Progress(0) < 0.9995) {
             Ipx.Send_Global_Message(packet, GLOBAL_PACKET_SIZE, false, nullptr);
         } else {
 #if !TV2_EDITION_QM

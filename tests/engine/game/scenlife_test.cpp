@@ -169,15 +169,16 @@ protected:
             players[i].HouseIndex = 10 + i;
             Session.Players.Add(&players[i]);
         }
-        Progress.PlayerCount = 3;
-        Progress.Values[0] = 1.0;
-        Progress.Values[1] = 1.0;
-        Progress.Values[2] = 0.25;
+        Progress.Initialize(100.0, 3, nullptr);
+        Progress.Set_Progress_Percent(0, 100.0, Point2D{-1, -1});
+        Progress.Set_Progress_Percent(1, 100.0, Point2D{-1, -1});
+        Progress.Set_Progress_Percent(2, 25.0, Point2D{-1, -1});
     }
     void TearDown() override {
         Session.Players.Clear();
         Session.Host = nullptr;
-        Progress = ProgressScreenClass();
+        Progress.Initialize(100.0, ProgressScreenClass::MAX_PLAYERS, nullptr);
+        Progress.End();
         LifeWorld::TearDown();
     }
     // Ticks of the system clock since the wait began.
@@ -209,7 +210,7 @@ TEST_F(LoadWait, AStallAfterProgressWaitsTheLongerLimit) {
     uint64_t moved_at = 0;
     clock.on_each_sleep([&] {
         if (moved_at == 0 && Ticks_Since(start) >= 1000) {
-            Progress.Values[2] = 0.5;
+            Progress.Set_Progress_Percent(2, 50.0, Point2D{-1, -1});
             moved_at = clock.now();
         }
     });
@@ -224,9 +225,9 @@ TEST_F(LoadWait, ProgressThatKeepsMovingNeverTimesOut) {
     int steps = 0;
     clock.on_each_sleep([&] {
         // A little progress every 3000 ticks, each under the first stall limit.
-        if (Ticks_Since(start) >= 3000 * (steps + 1) && Progress.Values[2] < 1.0) {
+        if (Ticks_Since(start) >= 3000 * (steps + 1) && Progress.Get_Current_Progress(2) < 1.0) {
             steps++;
-            Progress.Values[2] = steps >= 10 ? 1.0 : 0.25 + 0.05 * steps;
+            Progress.Set_Progress_Percent(2, steps >= 10 ? 100.0 : 25.0 + 5.0 * steps, Point2D{-1, -1});
         }
     });
     EXPECT_TRUE(Wait_For_Players_To_Load());

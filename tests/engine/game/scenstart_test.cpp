@@ -159,7 +159,9 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 20, 20));
     EXPECT_EQ(Scen->Get_Waypoint_Cell(0), Cell(20, 20));
     // Everyone loaded, so the loading screen ends full.
-    for (int i = 0; i < Progress.PlayerCount; i++) EXPECT_EQ(Progress.Get_Player_Progress(i), 1.0) << i;
+    ASSERT_GE(Progress.Get_Count(), 1);
+    for (int i = 0; i < Progress.Get_Count(); i++) EXPECT_EQ(Progress.Get_Current_Progress(i), 1.0) << i;
+    EXPECT_FALSE(Progress.Is_Active()) << "the load ended the bars";
     // The mission file's texts.
     EXPECT_EQ(Text(Scen->Description), u"Demo Twenty");
     EXPECT_EQ(Text(Scen->BriefingText), u"Hold the demo field.");

@@ -75,6 +75,16 @@ void Generate_Preview() {
     RandomMapGen.LastSettings = new MapSeedClass(RandomMapGen.Settings);
 }
 
+// Writes the bar's value at each of its reports, in the session's progress lines' stream, so that
+// the two can be read in order.
+struct BarLines : INoticeSink {
+    LONG STDMETHODCALLTYPE INoticeSink_Unknown(DWORD, DWORD) override {
+        std::fprintf(stderr, "progress screen: player 0 percent %d\n",
+                     int(Progress.Get_Current_Progress(0) * 100.0 + 0.5));
+        return TRUE;
+    }
+};
+
 // The bar's values the generator set itself: a session's progress line moves the bar too (when the
 // bar is behind it), and a bar line of the same value right after it is the session's.
 std::vector<int> Screen_Values(std::string const& output) {
@@ -105,7 +115,31 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Start_Game(RMG_CONFIG));
         RMGCallback = MapGen_Call_Back;
+        Progress.Set_Callback(&bar_lines);
     }
+    void TearDown() override {
+        Progress.Set_Callback(nullptr);
+        Progress.Clear_Dialog();
+        Progress.End();
+        if (dialog != nullptr) DestroyWindow(dialog);
+        rmgtest::DemoGame::TearDown();
+    }
+    // A dialog the bar draws into, attached to an ended bar: a load leaves it, a bar of the
+    // generator's own detaches it at the end.
+    void Attach_Dialog() {
+        if (dialog == nullptr) {
+            WNDCLASSA type{};
+            type.lpfnWndProc = DefWindowProcA;
+            type.lpszClassName = "GenerationBarDialog";
+            RegisterClassA(&type);
+            dialog = CreateWindowExA(0, "GenerationBarDialog", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
+                                     nullptr, nullptr);
+        }
+        Progress.Initialize(100.0, 1, dialog);
+        Progress.End();
+    }
+    BarLines bar_lines;
+    HWND dialog = nullptr;
     void Settings(int players, int width, int height, int seed = 0, int theater = 0, int time = 0) {
         MapSeedClass& s = RandomMapGen.Settings;
         s.NumPlayers = players;
@@ -280,17 +314,18 @@ TEST_F(Generation, ProgressGoesToTheSessionInALoadAndToTheBarOtherwise) {
             if (value > 100) values.push_back(value);
         return values;
     };
+    Attach_Dialog();
     std::string const load = Generate(true);
     EXPECT_EQ(generator_values(load),
               (std::vector<int>{139, 144, 149, 154, 159, 164, 169, 174, 179, 184, 189, 194, 199}));
     EXPECT_TRUE(Screen_Values(load).empty());
-    EXPECT_EQ(load.find("progress screen: cleared"), std::string::npos);
+    EXPECT_TRUE(Progress.Has_Dialog()) << "a load leaves the bar's dialog";
 
     std::string const bar = Generate(false);
     EXPECT_TRUE(generator_values(bar).empty());
     EXPECT_EQ(Screen_Values(bar),
               (std::vector<int>{1, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 0}));
-    EXPECT_NE(bar.find("progress screen: cleared"), std::string::npos);
+    EXPECT_FALSE(Progress.Has_Dialog()) << "the generator's own bar is detached at the end";
 
     Scen->IsReading = false;
     testing::internal::CaptureStderr();

@@ -19,6 +19,8 @@
 #include "foundation/random.h"
 #include "foundation/strtable.h"
 #include "frontend/ownerdraw.h"
+#include "frontend/windlg.h"
+#include "frontend/progscrn.h"
 #include "game/init.h"
 #include "game/scenario.h"
 #include "game/vanquel.h"
@@ -32,6 +34,8 @@
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/rmcache_listing.h"
+#include "tests/fixtures/shape_files.h"
+#include "winport/core/paths.h"
 
 namespace mapdialog_cases {
 
@@ -449,6 +453,43 @@ TEST_F(RandomMapDialog, EachGenerateDrawsAgainAndLocksTheControlsMeanwhile) {
     EXPECT_NE(RandomMapGen.Settings.Seed, first);
     EXPECT_EQ(RandomMapGen.LastSettings->Seed, RandomMapGen.Settings.Seed);
     EXPECT_EQ(RandomMapGen.LastSettings->Ruggedness, RandomMapGen.Settings.Ruggedness);
+}
+
+// The generation's bar goes into the dialog: each report asks for a paint, whose handling draws the
+// bar at the dialog's progress control on the alternate surface.
+TEST_F(RandomMapDialog, AGenerationPaintsItsBarAtTheProgressControl) {
+    fixtures::ShapeFrame frame;
+    frame.width = 200;
+    frame.height = 12;
+    frame.pixels.assign(200 * 12, 5);
+    std::vector<uint8_t> const bar = fixtures::make_shape_file(200, 12, {frame});
+    tree.data_file("PROGBAR2.SHP", std::string(bar.begin(), bar.end()));
+    tv2port::paths_testing::forget_listings();
+    HWND const control = CreateWindowExA(
+        0, "RmgControlTest", "", WS_CHILD, 20, 30, 220, 20, Dialog,
+        reinterpret_cast<HMENU>(intptr_t(ProgressScreenClass::PROGRESS_CONTROL)), nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    // The game's start-up leaves the alternate surface to the display's set-up.
+    std::unique_ptr<DSurface> alternate(new DSurface(640, 480, true));
+    AlternateSurface = alternate.get();
+    AlternateSurface->Fill(0);
+    RECT where{};
+    ASSERT_TRUE(OwnerDraw_GetRectangle(control, &where));
+    TRect<int> const window(int(where.left) + 3, int(where.top) + 3, 200, 12);
+    auto lit = [&] {
+        int n = 0;
+        for (int y = window.Y; y < window.Y + window.Height; ++y)
+            for (int x = window.X; x < window.X + window.Width; ++x)
+                n += AlternateSurface->Get_Pixel(Point2D{x, y}) != 0;
+        return n;
+    };
+    ASSERT_EQ(lit(), 0);
+    Send(ODM_CREATED);
+    Press(RMD_GENERATE);
+    EXPECT_FALSE(Progress.Has_Dialog()) << "the bar leaves the dialog at the end";
+    // The last full report stays drawn; the closing report of 0 draws no part of the bar.
+    EXPECT_EQ(lit(), 200 * 12);
+    AlternateSurface = nullptr;
 }
 
 TEST_F(RandomMapDialog, ALoadedSeedFileIsGeneratedExactlyOnceThenDrawnAgain) {

@@ -257,7 +257,8 @@ protected:
         Seen.RealCallBack = false;
         Seen.RealGlobalSends = false;
         Seen.GlobalSends.clear();
-        std::memset(Progress.Values, 0, sizeof Progress.Values);
+        Progress.Initialize(100.0, ProgressScreenClass::MAX_PLAYERS, nullptr);
+        Progress.Initialize(100.0, 1, nullptr);
         std::memset(Session.Handle, 0, sizeof Session.Handle);
         std::strcpy(Session.Handle, "Ann");
         Session.Type = GAME_IPX;
@@ -266,7 +267,8 @@ protected:
         ProgressHalved = false;
         Seen.RealGlobalSends = true;
         Seen.GlobalSends.clear();
-        std::memset(Progress.Values, 0, sizeof Progress.Values);
+        Progress.Initialize(100.0, ProgressScreenClass::MAX_PLAYERS, nullptr);
+        Progress.End();
         Network::TearDown();
     }
     static int Percent(std::vector<unsigned char> const& bytes) {
@@ -284,7 +286,7 @@ protected:
 TEST_F(Loading, OnePlayerMovesOnlyTheLocalBar) {
     Add(Player("Ann", 0, 0, 1));
     Update(20);
-    EXPECT_DOUBLE_EQ(Progress.Values[0], 0.2);
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(0), 0.2);
     EXPECT_TRUE(Seen.GlobalSends.empty());
     EXPECT_TRUE(Seen.NamedSends.empty());
     EXPECT_EQ(Seen.CallBacks, 0);
@@ -309,7 +311,7 @@ TEST_F(Loading, TheOtherPlayersAreToldEveryStep) {
         EXPECT_EQ(Percent(bytes), told[i]);
         EXPECT_FALSE(Seen.GlobalSends[i].Ack);
     }
-    EXPECT_DOUBLE_EQ(Progress.Values[0], 0.6);
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(0), 0.6);
     Update(100);
     EXPECT_EQ(Seen.GlobalSends.size(), 3u);
     ASSERT_EQ(Seen.NamedSends.size(), 2u);
@@ -328,7 +330,7 @@ TEST_F(Loading, TheHalfProgressFlagHalvesTheValue) {
     Add(Player("Bob", 1, 1, 2));
     ProgressHalved = true;
     Update(61);
-    EXPECT_DOUBLE_EQ(Progress.Values[0], 0.3);
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(0), 0.3);
     ASSERT_EQ(Seen.GlobalSends.size(), 1u);
     EXPECT_EQ(Percent(Seen.GlobalSends[0].Bytes), 30);
     Debug_Map = true;

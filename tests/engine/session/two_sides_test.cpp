@@ -190,7 +190,8 @@ protected:
         Session.HostID = -1;
         Session.HostName[0] = 0;
         std::memset(Session.PlayerPorts, 0, sizeof Session.PlayerPorts);
-        std::memset(Progress.Values, 0, sizeof Progress.Values);
+        Progress.Initialize(100.0, ProgressScreenClass::MAX_PLAYERS, nullptr);
+        Progress.End();
         PlayerPtr = saved_player;
         Set_Address_Protocol(1);
         unsetenv("TV2_NATIVE_TEST_NO_BROADCAST");
@@ -226,6 +227,7 @@ TEST_F(TwoSides, EachMakesItsConnectionKnowsTheHostAndSeesTheOthersLoading) {
 
         // Bob's loading steps as they come in, read as the loading screen's bar of his slot.
         std::vector<int> seen;
+        Progress.Initialize(100.0, 2, nullptr);
         CDTimerClass<SystemTimerClass> limit(LIMIT_TICKS);
         while ((seen.empty() || seen.back() != 100) && int(limit) > 0) {
             Side::Pump();
@@ -240,8 +242,8 @@ TEST_F(TwoSides, EachMakesItsConnectionKnowsTheHostAndSeesTheOthersLoading) {
                 EXPECT_STREQ(reinterpret_cast<char const*>(packet + 4), NAMES[BOB]);
                 int percent = 0;
                 std::memcpy(&percent, packet + 47, sizeof percent);
-                Progress.Set_Progress_Percent(1, percent, -1, -1);
-                seen.push_back(int(Progress.Get_Player_Progress(1) * 100.0 + 0.5));
+                Progress.Set_Progress_Percent(1, percent, Point2D{-1, -1});
+                seen.push_back(int(Progress.Get_Current_Progress(1) * 100.0 + 0.5));
             }
         }
         EXPECT_EQ(seen, (std::vector<int>{20, 60, 100}));
