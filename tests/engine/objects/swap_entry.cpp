@@ -394,8 +394,9 @@ std::string Dialog_Starts() {
         List_Start(_ModelessDialogs) + " accelerators " + List_Start(_Accelerators) + " egos " +
         List_Start(EgoList) + " fonts " + std::to_string(g_EzFonts.count) +
         (g_EzFonts.items == nullptr ? " no-block" : " block") + " temp-options " +
-        (As_Built(TempOptions) ? "fresh" : "changed") + " tip-colour " + std::to_string(TooltipColor.Red) +
-        "," + std::to_string(TooltipColor.Green) + "," + std::to_string(TooltipColor.Blue);
+        (As_Built(TempOptions) ? "fresh" : "changed") + " progress " +
+        (As_Built(Progress) ? "fresh" : "changed") + " tip-colour " + std::to_string(TooltipColor.Red) + "," +
+        std::to_string(TooltipColor.Green) + "," + std::to_string(TooltipColor.Blue);
     // What dialogs and screens leave behind.
     HWND const window = reinterpret_cast<HWND>(uintptr_t(0x4242));
     OwnerDraw::DialogProcs.add(window, nullptr);
@@ -407,6 +408,7 @@ std::string Dialog_Starts() {
     _Accelerators.Add(AcceleratorTracker{nullptr, window});
     EgoList.Add(nullptr);
     TempOptions.ScreenWidth = 1234;
+    Progress.Set_Callback(reinterpret_cast<INoticeSink*>(uintptr_t(8)));
     TooltipColor = RGBClass(1, 2, 3);
     return text;
 }

@@ -193,7 +193,7 @@ TEST(GlobalsSwap, EveryStartFindsTheDialogAndScreenGlobalsFresh) {
                   std::string("dialogs-swap: ") + editions[i] + " start: procs " + table + " subclass " +
                       table + " dialogs " + table +
                       " cache 0 tooltip zero modeless 0/0/10 accelerators 0/0/10 egos 0/0/10 fonts 0 "
-                      "no-block temp-options fresh tip-colour 0,0,0 after_swap=" +
+                      "no-block temp-options fresh progress fresh tip-colour 0,0,0 after_swap=" +
                       (i == 0 ? "0" : "1"));
     }
 }
