@@ -11,8 +11,10 @@ modelled here from its published mixing rule. Every answer goes to the file OUT,
   beam_model.py OUT ring EDITION TABLES FX FY FZ TX TY TZ PX PY PZ
 """
 
+import math
 import os
 import random
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -23,6 +25,10 @@ DEGREES = 3.141592653589793 / 180.0
 U32 = 0xFFFFFFFF
 
 
+# The engine's table sine of 60 degrees: step 1365 of its 8192 steps a turn, kept as a float.
+TABLE_SIN_60 = struct.unpack("f", struct.pack("f", math.sin(1365 * 2.0 * math.pi / 8192.0)))[0]
+
+
 def s32(v):
     return wrap32(v)
 
@@ -31,7 +37,7 @@ def s32(v):
 
 class View:
     def __init__(self, diag, ox, oy):
-        self.per = 60.0 / diag * 0.8660254037844386
+        self.per = 60.0 / diag * TABLE_SIN_60
         self.ox, self.oy = ox, oy
 
     def zpix(self, z):

@@ -8,10 +8,15 @@ Prints "x y counter mapped" for each cell of the map's diamond whose counter or 
 not the starting one (counter 0, not mapped), in x-major order.
 """
 import math
+import struct
 import sys
 
 LEVEL_LEPTON_H = 104
 CELL_LEPTON_DIAG = math.sqrt(2 * 256 * 256)
+
+
+# The engine's table sine of 60 degrees: step 1365 of its 8192 steps a turn, kept as a float.
+TABLE_SIN_60 = struct.unpack("f", struct.pack("f", math.sin(1365 * 2.0 * math.pi / 8192.0)))[0]
 
 
 def ring_of(dx, dy):
@@ -52,7 +57,7 @@ RADIUS_COUNT = [1, 9, 21, 37, 61, 89, 121, 161, 205, 253, 309, 369]
 
 
 def z_to_pixel(z):
-    per = 60.0 / CELL_LEPTON_DIAG * 0.8660254037844386
+    per = 60.0 / CELL_LEPTON_DIAG * TABLE_SIN_60
     return int(z * per + (1 if z > 727 else 0) + 0.5)
 
 

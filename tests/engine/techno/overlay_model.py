@@ -7,13 +7,18 @@ or a pip row (see `pips`), and the answer is one line per case: the shapes drawn
 ("pip" or "select"), or "-" when nothing is drawn.
 """
 import math
+import struct
 import sys
 
 CELL_LEPTON_DIAG = math.sqrt(256.0 * 256.0 * 2.0)
 
 
+# The engine's table sine of 60 degrees: step 1365 of its 8192 steps a turn, kept as a float.
+TABLE_SIN_60 = struct.unpack("f", struct.pack("f", math.sin(1365 * 2.0 * math.pi / 8192.0)))[0]
+
+
 def z_pixels(z):
-    per = 60.0 / CELL_LEPTON_DIAG * 0.8660254037844386
+    per = 60.0 / CELL_LEPTON_DIAG * TABLE_SIN_60
     return int(z * per + (1 if z > 727 else 0) + 0.5)
 
 

@@ -12,12 +12,17 @@ around the cell the height lifts the point onto (a cell down-left for every 30 s
 inside the map's diamond.
 """
 import math
+import struct
 import sys
+
+
+# The engine's table sine of 60 degrees: step 1365 of its 8192 steps a turn, kept as a float.
+TABLE_SIN_60 = struct.unpack("f", struct.pack("f", math.sin(1365 * 2.0 * math.pi / 8192.0)))[0]
 
 
 def height_pixels(z):
     diag = math.sqrt(256.0 * 256.0 * 2.0)
-    per = 60.0 / diag * 0.8660254037844386
+    per = 60.0 / diag * TABLE_SIN_60
     return int(z * per + (1 if z > 727 else 0) + 0.5)
 
 
