@@ -124,6 +124,8 @@ struct Score : screentest::Stage {
     void TearDown() override {
         record().after_call_back = nullptr;
         while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
+        for (HouseTypeClass* country : countries) delete country;
+        countries.clear();
         PlayerPtr = nullptr;
         Session.Type = GAME_NORMAL;
         Keyboard = saved_keyboard;
@@ -131,6 +133,12 @@ struct Score : screentest::Stage {
         drawer.reset();
         Stage::TearDown();
     }
+    // A country of the test's own, freed after the houses made of it.
+    HouseTypeClass* Country(char const* name) {
+        countries.push_back(new HouseTypeClass(name));
+        return countries.back();
+    }
+    std::vector<HouseTypeClass*> countries;
     // One tick later.
     void Tick(int ticks = 1) { clock.advance_ms(16 * uint64_t(ticks)); }
     // The characters printed in full on a surface, left to right, from the glyphs' frames.
@@ -310,7 +318,7 @@ TEST_F(Score, EfficiencyAveragesTheBuildAndMoneyEconomies) {
 
 TEST_F(Score, OnlyTwoWayAlliesCountTowardsTheBuildEconomy) {
     if (Rule == nullptr) Rule = new RulesClass;
-    auto* country = new HouseTypeClass("SCORECOUNTRY");
+    auto* country = Country("SCORECOUNTRY");
     HouseClass* player = new HouseClass(country);
     HouseClass* friend_ = new HouseClass(country);
     HouseClass* one_way = new HouseClass(country);
@@ -457,7 +465,7 @@ TEST_F(Score, TimesAndCreditsPrintAtTheirPlaces) {
         EXPECT_EQ(record().drawn[0].at, (Point2D{542 - 48 / 2, 322}));
     }
     if (Rule == nullptr) Rule = new RulesClass;
-    auto* country = new HouseTypeClass("SCORECREDITS");
+    auto* country = Country("SCORECREDITS");
     PlayerPtr = new HouseClass(country);
     PlayerPtr->Balance = 12345;
     record().drawn.clear();
