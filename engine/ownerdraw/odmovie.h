@@ -5,7 +5,7 @@
 #include <windows.h>
 
 namespace OwnerDraw {
-struct WinData;
+class WinData;
 }
 
 // Starts the named movie in the static, replacing the one it plays; without a movie that opens,

@@ -97,11 +97,14 @@ protected:
         shown.Fill(0xFFFF);
         saved_visible = VisibleSurface;
         VisibleSurface = &shown;
-        font = Tab_Font();
         saved_font = BitFont::Instance;
-        BitFont::Instance = font.get();
         saved_printer = BitText::Instance;
-        BitText::Instance = &printer;
+        // The printer makes a font of its own, which goes at once.
+        printer = new BitText;
+        Release_Font(BitFont::Instance);
+        font = Tab_Font();
+        BitFont::Instance = font.get();
+        BitText::Instance = printer;
         for (Piece const& p : PIECES) {
             SurfaceCacheEntry entry{};
             entry.surface = new BSurface(p.width, p.height, 2);
@@ -129,6 +132,9 @@ protected:
         VisibleSurface = saved_visible;
         for (Piece const& p : PIECES) SurfaceCache.Remove(p.name);
         Painted::TearDown();
+        // The printer takes the shown font with it: this one is the suite's own.
+        BitFont::Instance = nullptr;
+        delete printer;
         BitFont::Instance = saved_font;
         BitText::Instance = saved_printer;
     }
@@ -169,7 +175,7 @@ protected:
     Surface* saved_visible = nullptr;
     std::unique_ptr<BitFont> font;
     BitFont* saved_font = nullptr;
-    BitText printer;
+    BitText* printer = nullptr;
     BitText* saved_printer = nullptr;
     HWND dialog = nullptr;
     HWND tabs = nullptr;
