@@ -19,6 +19,8 @@
 #include "ownerdraw/ownerdraw.h"
 #include "tests/engine/ownerdraw/dialog_opening.h"
 #include "tests/fixtures/font_files.h"
+#include "tests/fixtures/game_sound.h"
+#include "rules/rules.h"
 
 namespace ownerdraw_test {
 namespace {
@@ -120,6 +122,37 @@ TEST_F(Combo, OnlyTheArrowOpensTheList) {
     EXPECT_EQ(OwnerDraw::TopmostWindows.items[OwnerDraw::TopmostWindows.count - 1], drop);
     EXPECT_EQ(GetCapture(), drop);
     EXPECT_EQ(OwnerDraw::Combo_Owner, combo);
+}
+
+// Any click on the closed box plays the open sound, the arrow's too; a pick in the open list plays
+// the close sound.
+TEST_F(Combo, ClicksPlayTheOpenSoundAndAPickTheCloseSound) {
+    constexpr int OPEN = 51, CLOSE = 52;
+    RulesClass* const saved_rule = Rule;
+    Rule = new RulesClass;
+    Rule->GUIComboOpenSound = OPEN;
+    Rule->GUIComboCloseSound = CLOSE;
+    Add(3);
+    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 5);
+    tv2test::HeardSounds.Clear();
+    Click(combo, 50, 10);
+    Pump();
+    EXPECT_EQ(OwnerDraw::Combo_Drop_Window(combo), nullptr);
+    EXPECT_EQ(tv2test::HeardSounds.Count(OPEN), 1);
+    Click(combo, int(Client(combo).right) - 10, 10);
+    Pump();
+    HWND const drop = OwnerDraw::Combo_Drop_Window(combo);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(tv2test::HeardSounds.Count(OPEN), 2);
+    EXPECT_EQ(tv2test::HeardSounds.Count(CLOSE), 0);
+    Click(drop, 5, ROW + 1);
+    Pump();
+    EXPECT_EQ(OwnerDraw::Combo_Drop_Window(combo), nullptr);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(CLOSE), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(OPEN), 2);
+    delete Rule;
+    Rule = saved_rule;
 }
 
 TEST_F(Combo, SelectingShowsTheItemAndMinusOneEmptiesIt) {
