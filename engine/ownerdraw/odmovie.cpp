@@ -69,8 +69,7 @@ void Play_Static_Movie(OwnerDraw::WinData& record, HWND window, char const* name
     }
     record.MovieHandle = movie;
     movie->SetPosition(int(place.left), int(place.top));
-    SetWindowPos(window, nullptr, 0, 0, movie->Width, movie->Height,
-                 SWP_NOMOVE | SWP_NOZORDER | NO_REDRAW);
+    SetWindowPos(window, nullptr, 0, 0, movie->Width, movie->Height, SWP_NOMOVE | SWP_NOZORDER | NO_REDRAW);
     SetTimer(window, MOVIE_TIMER, MOVIE_PERIOD, nullptr);
 }
 

@@ -700,7 +700,7 @@ LRESULT CALLBACK common_control_proc(HWND window, UINT message, WPARAM wparam, L
         switch (message) {
         case 0x1304:
             return count;
-        case 0x1305: // TCM_GETITEMA
+        case 0x1305:   // TCM_GETITEMA
         case 0x1306: { // TCM_SETITEMA
             auto* item = reinterpret_cast<TCITEMA*>(lparam);
             if (!in_range(w, index) || !item) return FALSE;
@@ -737,10 +737,12 @@ LRESULT CALLBACK common_control_proc(HWND window, UINT message, WPARAM wparam, L
             return TRUE;
         }
         case 0x1329: { // TCM_SETITEMSIZE
-            const LRESULT previous = static_cast<LRESULT>(static_cast<uint32_t>(w->tab_width & 0xFFFF) |
-                                                          static_cast<uint32_t>(w->tab_height & 0xFFFF) << 16);
+            const LRESULT previous =
+                static_cast<LRESULT>(static_cast<uint32_t>(w->tab_width & 0xFFFF) |
+                                     static_cast<uint32_t>(w->tab_height & 0xFFFF) << 16);
             if (low_signed(lparam) > 0) w->tab_width = low_signed(lparam);
-            if (high_signed(static_cast<uintptr_t>(lparam)) > 0) w->tab_height = high_signed(static_cast<uintptr_t>(lparam));
+            if (high_signed(static_cast<uintptr_t>(lparam)) > 0)
+                w->tab_height = high_signed(static_cast<uintptr_t>(lparam));
             invalidate(window);
             return previous;
         }

@@ -310,7 +310,8 @@ TEST_F(ControlTest, TabsAnswerTheirTextsAndPlaces) {
         tab.mask = TCIF_TEXT;
         tab.pszText = buffer;
         tab.cchTextMax = f.size;
-        EXPECT_EQ(send(tabs, TCM_GETITEMA, static_cast<WPARAM>(f.index), reinterpret_cast<LPARAM>(&tab)), f.answer)
+        EXPECT_EQ(send(tabs, TCM_GETITEMA, static_cast<WPARAM>(f.index), reinterpret_cast<LPARAM>(&tab)),
+                  f.answer)
             << f.index;
         EXPECT_STREQ(buffer, f.text) << f.index;
     }
