@@ -103,6 +103,10 @@ char const* RB_Static_Movie_Recorded(HWND window) {
 
 void RB_Widescreen_Check() {
 #if !TV2_EDITION_QM
+    // The switch that failed last, by what it started from and where it went: the same switch is
+    // not tried again on every pass of a loop, which would restart the movies each time and
+    // never let them play.
+    static struct { int width, height, scale, new_width, new_height; } failed{0, 0, 0, 0, 0};
     if (WS_Top_Window_ID() == KEEP_MODE_DIALOG) return;
     int const scale = tv2_enh_render_scale();
     int width = VideoModeWidth, height = VideoModeHeight;
@@ -111,19 +115,25 @@ void RB_Widescreen_Check() {
         height = (height - TOP_STRIP) / scale + TOP_STRIP;
     }
     int new_width = width, new_height = height;
-    if (tv2_host_widescreen_target != nullptr &&
-        tv2_host_widescreen_target(width, height, &new_width, &new_height)) {
-        std::fprintf(stderr, "widescreen: %dx%d -> %dx%d for the window\n", width, height, new_width,
-                     new_height);
-    } else {
+    bool const widened = tv2_host_widescreen_target != nullptr &&
+                         tv2_host_widescreen_target(width, height, &new_width, &new_height);
+    int wanted = scale;
+    if (!widened) {
         new_width = width;
         new_height = height;
         if (width < 1 || height < 1 || tv2_enh_game_in_play()) return;
-        int const wanted = tv2_enh_zoom_gestures() && height > 599 && width > 799 ? 2 : 1;
+        wanted = tv2_enh_zoom_gestures() && height > 599 && width > 799 ? 2 : 1;
         if (wanted == scale) return;
+    }
+    if (failed.width == width && failed.height == height && failed.scale == scale &&
+        failed.new_width == new_width && failed.new_height == new_height)
+        return;
+    if (widened)
+        std::fprintf(stderr, "widescreen: %dx%d -> %dx%d for the window\n", width, height, new_width,
+                     new_height);
+    else
         std::fprintf(stderr, "zoom: render scale %d -> %d for Zoom gestures: the mode %dx%d set again\n",
                      scale, wanted, width, height);
-    }
     // The stops empty the record and the starts fill it again, so the movies go from a copy.
     MovieRecord playing[RECORDS];
     int count = 0;
@@ -135,8 +145,10 @@ void RB_Widescreen_Check() {
         SendMessageA(playing[i].Window, ODM_PLAYMOVIE, 0, reinterpret_cast<LPARAM>(playing[i].Name));
     if (!changed) {
         std::fprintf(stderr, "widescreen: Change_Display_Mode %dx%d failed\n", new_width, new_height);
+        failed = {width, height, scale, new_width, new_height};
         return;
     }
+    failed = {0, 0, 0, 0, 0};
     LogicalSurface = HiddenSurface;
     Options.ScreenWidth = new_width;
     Options.ScreenHeight = new_height;

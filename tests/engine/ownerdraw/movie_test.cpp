@@ -279,5 +279,34 @@ TEST_F(StaticMovies, ASwitchStopsAndRestartsTheMoviesAndKeepsTheNewSize) {
     }
 }
 
+// A switch that failed is not tried again, nor its movies restarted, on every pass of the loop:
+// only once what it starts from or where it goes changes.
+TEST_F(StaticMovies, AFailedSwitchWaitsForItsInputsToChange) {
+    ZoomGestures = true;
+    VideoModeWidth = 800;
+    VideoModeHeight = 600;
+    RB_Widescreen_Check(); // a success first: nothing is remembered from before
+    Play(410, "title.vqa");
+    ModeChanges = false;
+    ModeCalls.clear();
+    for (int pass = 0; pass < 3; ++pass) RB_Widescreen_Check();
+    // The expansion never switches.
+    EXPECT_EQ(ModeCalls.size(), QM ? 0u : 1u) << "the same failed switch once";
+    if (!QM) {
+        EXPECT_STREQ(RB_Static_Movie_Recorded(At(410)), "title.vqa");
+    }
+    VideoModeWidth = 1024;
+    VideoModeHeight = 768;
+    RB_Widescreen_Check();
+    RB_Widescreen_Check();
+    EXPECT_EQ(ModeCalls.size(), QM ? 0u : 2u) << "another mode: tried once more";
+    ModeChanges = true;
+    VideoModeWidth = 800;
+    VideoModeHeight = 600;
+    RB_Widescreen_Check();
+    RB_Widescreen_Check();
+    EXPECT_EQ(ModeCalls.size(), QM ? 0u : 4u) << "a switch that succeeds is not remembered";
+}
+
 } // namespace
 } // namespace ownerdraw_test
