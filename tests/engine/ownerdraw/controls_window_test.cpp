@@ -5,23 +5,17 @@
 // cells match their golden hashes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "tests/engine/ownerdraw/controls_window.h"
-#include "tests/fixtures/child_process.h"
-#include "tests/fixtures/golden_image.h"
-#include "tests/fixtures/shot_pixels.h"
-#include "tests/fixtures/temp_dir.h"
+#include "tests/engine/ownerdraw/window_shots.h"
 
 namespace controlswindow_test {
 
 using namespace controlswindow;
+using windowshots::Cell;
 
 // Each agreed with what the screen surface held when shot; the shots were looked at (the framed
 // field with "abc" and the white caret, the buttons' generated three-part art with the checked
@@ -116,16 +110,13 @@ fixtures::GoldenTable& Controls_Golden() {
     return table;
 }
 
-struct Cell {
-    int x = 0, y = 0, w = 0, h = 0;
-};
 struct State {
     std::string field;
     int caret = -1, focus = -1, check = -1, slider = -1, typed = -1;
 };
 
 fixtures::Frame Region(std::vector<uint16_t> const& px, Cell const& c) {
-    return fixtures::Frame::from_rows(px.data() + size_t(c.y) * WIDTH + size_t(c.x), c.w, c.h, 2, WIDTH * 2);
+    return windowshots::Region(px, WIDTH, c);
 }
 
 // Pixels white as the layer blends the caret: every channel at least 30 of 32.
@@ -140,48 +131,24 @@ int White(std::vector<uint16_t> const& px, Cell const& c) {
 }
 
 TEST(ControlsWindow, TheFieldTakesTypingTheCheckBoxItsClickAndTheSliderItsDrag) {
-    for (char const* tool : {"/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/xdotool"})
-        ASSERT_EQ(access(tool, X_OK), 0)
-            << tool << " is installed by scripts/common.sh (xvfb, imagemagick, xdotool)";
     std::string const artifacts = OWNERDRAW_WINDOW_ARTIFACTS;
-    ASSERT_EQ(std::system(("mkdir -p '" + artifacts + "'").c_str()), 0);
-    tv2test::VirtualDisplay xvfb("1024x768x24");
-    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
-    tv2test::ChildResult const run =
-        tv2test::run_child({"/usr/bin/timeout", "120", CONTROLS_WINDOW_PROGRAM, artifacts},
-                           {{"DISPLAY", xvfb.display},
-                            {"SDL_VIDEODRIVER", "x11"},
-                            {"SDL_AUDIODRIVER", "dummy"},
-                            {"ASAN_OPTIONS", "detect_leaks=0"}});
-    ASSERT_EQ(run.status, 0) << "the X server or the program failed (124: timed out):\n" << run.output;
-
-    std::map<std::string, Cell> cells;
-    std::map<std::string, std::string> shots;
+    windowshots::Run run = windowshots::Run_Program(CONTROLS_WINDOW_PROGRAM, artifacts, WIDTH, HEIGHT);
+    ASSERT_TRUE(run.ok);
+    std::map<std::string, Cell>& cells = run.cells;
     std::map<std::string, State> states;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream in(line);
         std::string word, name, label;
         in >> word;
-        if (word == "cell") {
-            Cell c;
-            in >> name >> c.x >> c.y >> c.w >> c.h;
-            cells[name] = c;
-        } else if (word == "state") {
+        if (word == "state") {
             State s;
             in >> name >> label >> s.field >> label >> s.caret >> label >> s.focus >> label >> s.check >>
                 label >> s.slider >> label >> s.typed;
             states[name] = s;
-        } else if (word == "shot") {
-            std::string path;
-            double x = 0, y = 0, w = 0, h = 0;
-            in >> name >> path >> x >> y >> w >> h;
-            EXPECT_EQ(w, double(WIDTH)) << "shown at 1:1";
-            EXPECT_EQ(h, double(HEIGHT));
-            shots[name] = path + " " + std::to_string(int(x)) + " " + std::to_string(int(y));
         }
     }
-    ASSERT_EQ(shots.size(), sizeof SHOTS / sizeof SHOTS[0]) << run.output;
+    ASSERT_EQ(run.shots.size(), sizeof SHOTS / sizeof SHOTS[0]) << run.output;
     ASSERT_EQ(cells.size(), 10u) << run.output;
 
     // "Typed line": 10 characters with glow 4 end at 15 or more.
@@ -197,29 +164,9 @@ TEST(ControlsWindow, TheFieldTakesTypingTheCheckBoxItsClickAndTheSliderItsDrag) 
     EXPECT_EQ(states["slid"].slider, 30);
     EXPECT_EQ(states["slid"].slider % STEP, 0);
 
-    tv2test::TempDir dir;
-    std::map<std::string, std::vector<uint16_t>> shown;
-    for (char const* name : SHOTS) {
-        std::istringstream in(shots[name]);
-        std::string path;
-        int x = 0, y = 0;
-        in >> path >> x >> y;
-        std::string error;
-        shown[name] = tv2test::shot_pixels_565(path, dir.file("shot.rgb"), x, y, WIDTH, HEIGHT, &error);
-        EXPECT_EQ(error, "");
-        std::vector<uint16_t> const screen = tv2test::read_pixel_dump(artifacts + "/controls-screen-" +
-                                                                      TV2_EDITION_WORD + "-" + name + ".raw");
-        ASSERT_EQ(screen.size(), shown[name].size());
-        size_t differ = 0;
-        for (size_t i = 0; i < screen.size(); ++i) differ += screen[i] != shown[name][i];
-        EXPECT_EQ(differ, 0u) << name << ": the window shows the screen surface; shot " << path;
-        for (auto const& [cell, c] : cells) {
-            fixtures::Frame const oracle = Region(screen, c);
-            std::string const entry = std::string("controls-") + TV2_EDITION_WORD + "-" + name + "-" + cell;
-            auto result = Controls_Golden().check(entry, Region(shown[name], c), &oracle);
-            EXPECT_TRUE(result.ok) << result.message << "; the shot is kept: " << path;
-        }
-    }
+    windowshots::Check_Shots(run, artifacts, "controls", WIDTH, HEIGHT, Controls_Golden(),
+                             [](std::string const&, std::string const&) { return true; });
+    std::map<std::string, std::vector<uint16_t>>& shown = run.shown;
     // The caret shows in the focused field only; each step changes its own control's picture.
     EXPECT_EQ(White(shown["rest"], cells["field"]), 0);
     EXPECT_GT(White(shown["typed"], cells["field"]), 0);

@@ -5,23 +5,17 @@
 // the cells match their golden hashes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "tests/engine/ownerdraw/lists_window.h"
-#include "tests/fixtures/child_process.h"
-#include "tests/fixtures/golden_image.h"
-#include "tests/fixtures/shot_pixels.h"
-#include "tests/fixtures/temp_dir.h"
+#include "tests/engine/ownerdraw/window_shots.h"
 
 namespace listswindow_test {
 
 using namespace listswindow;
+using windowshots::Cell;
 
 // Each agreed with what the screen surface held when shot; the shots were looked at (the dimmed
 // rows over the background bands with the coloured row in red, the bar's arrow boxes, the colour
@@ -51,34 +45,19 @@ fixtures::GoldenTable& Lists_Golden() {
     return table;
 }
 
-struct Cell {
-    int x = 0, y = 0, w = 0, h = 0;
-};
 struct State {
     int top = -1, current = -2, dropped = -1;
 };
 
 fixtures::Frame Region(std::vector<uint16_t> const& px, Cell const& c) {
-    return fixtures::Frame::from_rows(px.data() + size_t(c.y) * WIDTH + size_t(c.x), c.w, c.h, 2, WIDTH * 2);
+    return windowshots::Region(px, WIDTH, c);
 }
 
 TEST(ListsWindow, TheListScrollsByArrowAndThumbAndTheComboPicksAColourThroughTheMouse) {
-    for (char const* tool : {"/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/xdotool"})
-        ASSERT_EQ(access(tool, X_OK), 0)
-            << tool << " is installed by scripts/common.sh (xvfb, imagemagick, xdotool)";
     std::string const artifacts = OWNERDRAW_WINDOW_ARTIFACTS;
-    ASSERT_EQ(std::system(("mkdir -p '" + artifacts + "'").c_str()), 0);
-    tv2test::VirtualDisplay xvfb("1024x768x24");
-    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
-    tv2test::ChildResult const run = tv2test::run_child(
-        {"/usr/bin/timeout", "120", LISTS_WINDOW_PROGRAM, artifacts}, {{"DISPLAY", xvfb.display},
-                                                                       {"SDL_VIDEODRIVER", "x11"},
-                                                                       {"SDL_AUDIODRIVER", "dummy"},
-                                                                       {"ASAN_OPTIONS", "detect_leaks=0"}});
-    ASSERT_EQ(run.status, 0) << "the X server or the program failed (124: timed out):\n" << run.output;
-
-    std::map<std::string, Cell> cells;
-    std::map<std::string, std::string> shots;
+    windowshots::Run run = windowshots::Run_Program(LISTS_WINDOW_PROGRAM, artifacts, WIDTH, HEIGHT);
+    ASSERT_TRUE(run.ok);
+    std::map<std::string, Cell>& cells = run.cells;
     std::map<std::string, State> states;
     int row = 0, count = 0, topmost = -1;
     std::istringstream lines(run.output);
@@ -86,11 +65,7 @@ TEST(ListsWindow, TheListScrollsByArrowAndThumbAndTheComboPicksAColourThroughThe
         std::istringstream in(line);
         std::string word, name;
         in >> word;
-        if (word == "cell") {
-            Cell c;
-            in >> name >> c.x >> c.y >> c.w >> c.h;
-            cells[name] = c;
-        } else if (word == "rows") {
+        if (word == "rows") {
             in >> row >> count;
         } else if (word == "topmost") {
             in >> topmost;
@@ -99,16 +74,9 @@ TEST(ListsWindow, TheListScrollsByArrowAndThumbAndTheComboPicksAColourThroughThe
             std::string t, cu, dr;
             in >> name >> t >> s.top >> cu >> s.current >> dr >> s.dropped;
             states[name] = s;
-        } else if (word == "shot") {
-            std::string path;
-            double x = 0, y = 0, w = 0, h = 0;
-            in >> name >> path >> x >> y >> w >> h;
-            EXPECT_EQ(w, double(WIDTH)) << "shown at 1:1";
-            EXPECT_EQ(h, double(HEIGHT));
-            shots[name] = path + " " + std::to_string(int(x)) + " " + std::to_string(int(y));
         }
     }
-    ASSERT_EQ(shots.size(), sizeof SHOTS / sizeof SHOTS[0]) << run.output;
+    ASSERT_EQ(run.shots.size(), sizeof SHOTS / sizeof SHOTS[0]) << run.output;
     ASSERT_EQ(cells.size(), 4u) << run.output;
     ASSERT_GT(row, 0);
     EXPECT_EQ(count, ROWS);
@@ -129,30 +97,10 @@ TEST(ListsWindow, TheListScrollsByArrowAndThumbAndTheComboPicksAColourThroughThe
     EXPECT_EQ(states["chosen"].current, CHOSEN);
     EXPECT_EQ(states["chosen"].top, last_top);
 
-    tv2test::TempDir dir;
-    std::map<std::string, std::vector<uint16_t>> shown;
-    for (char const* name : SHOTS) {
-        std::istringstream in(shots[name]);
-        std::string path;
-        int x = 0, y = 0;
-        in >> path >> x >> y;
-        std::string error;
-        shown[name] = tv2test::shot_pixels_565(path, dir.file("shot.rgb"), x, y, WIDTH, HEIGHT, &error);
-        EXPECT_EQ(error, "");
-        std::vector<uint16_t> const screen =
-            tv2test::read_pixel_dump(artifacts + "/lists-screen-" + TV2_EDITION_WORD + "-" + name + ".raw");
-        ASSERT_EQ(screen.size(), shown[name].size());
-        size_t differ = 0;
-        for (size_t i = 0; i < screen.size(); ++i) differ += screen[i] != shown[name][i];
-        EXPECT_EQ(differ, 0u) << name << ": the window shows the screen surface; shot " << path;
-        for (auto const& [cell, c] : cells) {
-            if (cell == "drop" && std::string(name) != "dropped") continue;
-            fixtures::Frame const oracle = Region(screen, c);
-            std::string const entry = std::string("lists-") + TV2_EDITION_WORD + "-" + name + "-" + cell;
-            auto result = Lists_Golden().check(entry, Region(shown[name], c), &oracle);
-            EXPECT_TRUE(result.ok) << result.message << "; the shot is kept: " << path;
-        }
-    }
+    windowshots::Check_Shots(
+        run, artifacts, "lists", WIDTH, HEIGHT, Lists_Golden(),
+        [](std::string const& shot, std::string const& cell) { return cell != "drop" || shot == "dropped"; });
+    std::map<std::string, std::vector<uint16_t>>& shown = run.shown;
     // The view moved: the list's picture differs between each scroll step; the chosen colour
     // changed the closed combo.
     EXPECT_NE(Region(shown["rest"], list).pixels, Region(shown["stepped"], list).pixels);
