@@ -22,6 +22,7 @@
 #include "ownerdraw/ownerdraw.h"
 #include "tests/engine/ownerdraw/painted_dialog.h"
 #include "tests/engine/ownerdraw/pixel_formats.h"
+#include "tests/engine/ownerdraw/row_font.h"
 #include "tests/fixtures/font_files.h"
 
 namespace ownerdraw_test {
@@ -30,24 +31,6 @@ namespace {
 constexpr UINT ODM_CB_ADDSTRINGW = 1218;
 // 0x0000FF blended at weight 255: (255 * 0xF800 >> 8) & 0xF800; 0x00FF00: (255 * 0x07E0 >> 8) & 0x07E0.
 constexpr int RED_SWATCH = 0xF000, GREEN_SWATCH = 0x07C0;
-
-// '.' 1 wide, ' ' blank, the capitals 3; each advancing one more.
-std::unique_ptr<BitFont> Row_Font() {
-    std::vector<fixtures::FontGlyph> glyphs;
-    auto solid = [&](int w) {
-        std::string const row(size_t(w), '#');
-        glyphs.push_back({w, {row, row, row}});
-    };
-    solid(1);
-    glyphs.push_back({2, {}});
-    for (int i = 0; i < 26; ++i) solid(3);
-    std::vector<uint8_t> bytes = fixtures::font_file_ranged(
-        fixtures::FontShape{}, {{0, '.', '.'}, {1, ' ', ' '}, {2, 'A', 'Z'}}, glyphs);
-    auto font = std::make_unique<BitFont>(nullptr);
-    RAMFileClass file(bytes.data(), int(bytes.size()));
-    EXPECT_TRUE(font->Load(file));
-    return font;
-}
 
 class ComboPaint : public Painted {
 protected:

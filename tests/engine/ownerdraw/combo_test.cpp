@@ -18,6 +18,7 @@
 #include "ownerdraw/odproc.h"
 #include "ownerdraw/ownerdraw.h"
 #include "tests/engine/ownerdraw/dialog_opening.h"
+#include "tests/engine/ownerdraw/row_font.h"
 #include "tests/fixtures/font_files.h"
 #include "tests/fixtures/game_sound.h"
 #include "rules/rules.h"
@@ -30,28 +31,11 @@ constexpr UINT CB_DELETESTRING_ = 0x144;
 constexpr int ROW = 9; // the test font's height 3, plus 6
 constexpr int HELP_LINE = 1685;
 
-std::unique_ptr<BitFont> Combo_Font() {
-    std::vector<fixtures::FontGlyph> glyphs;
-    auto solid = [&](int w) {
-        std::string const row(size_t(w), '#');
-        glyphs.push_back({w, {row, row, row}});
-    };
-    solid(1);
-    glyphs.push_back({2, {}});
-    for (int i = 0; i < 26; ++i) solid(3);
-    std::vector<uint8_t> bytes = fixtures::font_file_ranged(
-        fixtures::FontShape{}, {{0, '.', '.'}, {1, ' ', ' '}, {2, 'A', 'Z'}}, glyphs);
-    auto font = std::make_unique<BitFont>(nullptr);
-    RAMFileClass file(bytes.data(), int(bytes.size()));
-    EXPECT_TRUE(font->Load(file));
-    return font;
-}
-
 class Combo : public Opening {
 protected:
     void SetUp() override {
         Opening::SetUp();
-        font = Combo_Font();
+        font = Row_Font();
         saved_font = BitFont::Instance;
         BitFont::Instance = font.get();
         tv2test::TemplateLayout layout;
