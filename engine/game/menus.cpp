@@ -32,6 +32,7 @@
 #include "graphics/videomode.h"
 #include "input/keyboard.h"
 #include "movies/movie.h"
+#include "ownerdraw/odmovie.h"
 #include "rules/rules.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
@@ -226,6 +227,7 @@ int Main_Menu() {
                 selection = 7;
                 break;
             }
+            RB_Widescreen_Check();
             if (SurfacesRestored) {
                 SurfacesRestored = false;
                 Redraw_Backdrop();
@@ -552,6 +554,7 @@ void Version_Dialog() {
     OwnerDraw::Display_Dialog(dialog);
     while (tv2port_get_dialog_user(dialog) == 0) {
         if (OwnerDraw::Dialog_Message_Handler()) break;
+        RB_Widescreen_Check();
         if (SurfacesRestored) {
             SurfacesRestored = false;
             Redraw_Backdrop();
@@ -576,6 +579,7 @@ void Darken_Surface(Surface* surface, bool present) {
 }
 
 void Title_Screen_Restore(bool force) {
+    RB_Widescreen_Check();
     if (!force && !SurfacesRestored) return;
     SurfacesRestored = false;
     Redraw_Backdrop();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frontend/artsets.h"
+#include "frontend/sidebar_art.h"
 #include "frontend/windlg.h"
 #include "foundation/globals.h"
 #include "game/init.h"
@@ -12,6 +14,7 @@
 #include "graphics/bitfont.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "graphics/shape.h"
 #include "graphics/surface.h"
 #include "ownerdraw/odcontrol.h"
 #include "ownerdraw/odkit.h"
@@ -122,6 +125,35 @@ void Draw_Button_Art(WinData& data, TRect<int> const& screen, bool pushed, char 
     Draw_Three_Part(screen, look, pushed);
 }
 
+// Kinds 1 to 3: one frame of the interface art's small, side or close button, by the press and
+// the flash phase.
+void Draw_Art_Frame(WinData const& data, TRect<int> const& screen, bool pushed) {
+    if (AlternateSurface == nullptr) return;
+    ShapeSet const* shape = nullptr;
+    ConvertClass* drawer = nullptr;
+    int frame = pushed ? 1 : 2 * int(data.FlashPhase != 0);
+    switch (data.ArtKind) {
+    case 1:
+        shape = OwnerDraw::SmallButtonAnimShape;
+        drawer = OwnerDraw::GetSmallButtonAnimConvert();
+        frame = pushed ? 4 : data.FlashPhase ? 3 : 2;
+        break;
+    case 2:
+        shape = OwnerDraw::SideButtonShape;
+        drawer = OwnerDraw::GetSideButtonConvert();
+        break;
+    case 3:
+        shape = OwnerDraw::CloseButtonShape;
+        drawer = Get_Main_Button_Drawer();
+        break;
+    default:
+        return;
+    }
+    if (shape == nullptr || drawer == nullptr) return;
+    Draw_Shape(*AlternateSurface, *drawer, shape, frame, Point2D{screen.X, screen.Y},
+               AlternateSurface->Get_Rect(), ShapeFlags_Type(0x400));
+}
+
 char Last_Look = 'u';
 
 void Paint_Push(HWND window, WinData& data) {
@@ -142,6 +174,8 @@ void Paint_Push(HWND window, WinData& data) {
             Last_Look = look;
         }
         Draw_Button_Art(data, screen, pushed, look);
+    } else {
+        Draw_Art_Frame(data, screen, pushed);
     }
     if (data.Image == nullptr) Draw_Caption(data, screen, pushed, Caption_Colour(window));
     if (data.ArtKind == 0 && disabled && AlternateSurface != nullptr)

@@ -17,9 +17,11 @@
 #include "graphics/shape.h"
 #include "graphics/surface.h"
 #include "movies/movie.h"
+#include "movies/movies.h"
 #include "ownerdraw/classify.h"
 #include "ownerdraw/odcontrol.h"
 #include "ownerdraw/odkit.h"
+#include "ownerdraw/odmovie.h"
 #include "ownerdraw/odpaint.h"
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/surfcache.h"
@@ -62,10 +64,17 @@ bool Delay_Passed(WinData const& data) {
 }
 
 void Free_Movie(HWND window, WinData& data) {
-    delete data.MovieHandle;
-    data.MovieHandle = nullptr;
-    KillTimer(window, MOVIE_TIMER);
-    data.MovieTimer = nullptr;
+    Stop_Static_Movie(data, window);
+}
+
+// Only the base edition keeps the names, for its mode switch.
+void Record_Movie(HWND window, char const* name) {
+#if TV2_EDITION_QM
+    (void)window;
+    (void)name;
+#else
+    RB_Static_Movie_Name(window, name);
+#endif
 }
 
 void Paint(HWND window, WinData& data) {
@@ -178,6 +187,7 @@ LRESULT CALLBACK StaticHandler(HWND window, UINT message, WPARAM wparam, LPARAM 
         }
         if ((data.DrawMode == 4 || data.DrawMode == 1) && data.Animating) KillTimer(window, DRAW_TIMER);
         Free_Movie(window, data);
+        Record_Movie(window, nullptr);
         break;
     case WM_MOVE:
     case WM_SIZE:
@@ -241,15 +251,22 @@ LRESULT CALLBACK StaticHandler(HWND window, UINT message, WPARAM wparam, LPARAM 
         if (data.DrawMode == 4) data.FrameListener = reinterpret_cast<HWND>(lparam);
         return 0;
     case ODM_PLAYMOVIEINDEX:
-    case ODM_PLAYMOVIE:
-        // Starting a movie waits for the static movies' routines; nothing plays meanwhile.
+        if (wparam < WPARAM(std::max(Movies.Count(), 0)))
+            Play_Static_Movie(data, window, Movies[int(wparam)]);
         return 0;
+    case ODM_PLAYMOVIE: {
+        char const* const name = reinterpret_cast<char const*>(lparam);
+        Play_Static_Movie(data, window, name);
+        Record_Movie(window, name);
+        return 0;
+    }
     case ODM_PAUSEMOVIE:
     case ODM_RESUMEMOVIE:
         if (data.MovieHandle != nullptr) data.MovieHandle->Pause(message == ODM_PAUSEMOVIE);
         return 0;
     case ODM_STOPMOVIE:
         Free_Movie(window, data);
+        Record_Movie(window, nullptr);
         return 0;
     case ODM_SETMOVIELOOP:
         data.MovieLoop = int(wparam);

@@ -402,7 +402,10 @@ void handle(SDL_Event& e) {
         clamp_to_texture(x, y);
         I.pointer_x = x;
         I.pointer_y = y;
-        post_to_main(WM_MOUSEMOVE, 0, static_cast<intptr_t>(point_lparam(x, y)));
+        // The buttons held ride along, as Windows gives them: a drag ends at a move without them.
+        const uintptr_t held = ((e.motion.state & SDL_BUTTON_LMASK) ? 0x1u : 0u) |
+                               ((e.motion.state & SDL_BUTTON_RMASK) ? 0x2u : 0u);
+        post_to_main(WM_MOUSEMOVE, held, static_cast<intptr_t>(point_lparam(x, y)));
         break;
     }
     case SDL_EVENT_MOUSE_BUTTON_DOWN:

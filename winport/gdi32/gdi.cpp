@@ -27,6 +27,7 @@ public:
 // white.
 COLORREF dc_background = RGB(255, 255, 255);
 COLORREF dc_text = RGB(0, 0, 0);
+int dc_bk_mode = OPAQUE;
 
 bool recording = false;
 std::vector<gdi_testing::Call> recorded;
@@ -175,6 +176,14 @@ COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
     record({gdi_testing::Call::text_colour, colour, 0, 0, {}});
     COLORREF const previous = dc_text;
     dc_text = colour;
+    return previous;
+}
+
+int WINAPI SetBkMode(HDC dc, int mode) {
+    if (dc != pseudo_dc() || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    record({gdi_testing::Call::background_mode, COLORREF(mode), 0, 0, {}});
+    int const previous = dc_bk_mode;
+    dc_bk_mode = mode;
     return previous;
 }
 

@@ -10,7 +10,8 @@
 namespace tv2port::gdi_testing {
 
 struct Call {
-    enum Kind { background, text_colour, text_out } kind;
+    enum Kind { background, text_colour, text_out, background_mode } kind;
+    // The colour, or for background_mode the mode.
     COLORREF colour = 0;
     int x = 0, y = 0;
     std::string text;

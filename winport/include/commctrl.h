@@ -63,6 +63,28 @@ typedef struct tagTVDISPINFOA {
 #define TVM_GETEDITCONTROL 0x110F
 #define TVM_CREATEDRAGIMAGE 0x1112
 
+typedef struct tagTCITEMA {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+} TCITEMA;
+
+#define TCIF_TEXT 0x0001
+#define TCM_GETITEMCOUNT 0x1304
+#define TCM_GETITEMA 0x1305
+#define TCM_SETITEMA 0x1306
+#define TCM_INSERTITEMA 0x1307
+#define TCM_DELETEITEM 0x1308
+#define TCM_DELETEALLITEMS 0x1309
+#define TCM_GETITEMRECT 0x130A
+#define TCM_GETCURSEL 0x130B
+#define TCM_SETCURSEL 0x130C
+#define TCM_SETITEMSIZE 0x1329
+
 extern "C" {
 BOOL WINAPI ImageList_Destroy(HIMAGELIST list);
 BOOL WINAPI ImageList_DragShowNolock(BOOL show);

@@ -96,6 +96,9 @@ typedef struct tagTEXTMETRICA {
 
 #define GM_ADVANCED 2
 
+#define TRANSPARENT 1
+#define OPAQUE 2
+
 typedef struct tagXFORM {
     FLOAT eM11;
     FLOAT eM12;
@@ -134,4 +137,6 @@ BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour);
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour);
+// The previous mode; 0 for any other device context or an unknown mode.
+int WINAPI SetBkMode(HDC dc, int mode);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commctrl.h"
 #include "winport/user32/toggle.h"
 #include "winport/user32/window.h"
 
@@ -699,11 +700,51 @@ LRESULT CALLBACK common_control_proc(HWND window, UINT message, WPARAM wparam, L
         switch (message) {
         case 0x1304:
             return count;
+        case 0x1305:   // TCM_GETITEMA
+        case 0x1306: { // TCM_SETITEMA
+            auto* item = reinterpret_cast<TCITEMA*>(lparam);
+            if (!in_range(w, index) || !item) return FALSE;
+            std::string& text = w->items[static_cast<std::size_t>(index)].text;
+            if ((item->mask & TCIF_TEXT) == 0) return TRUE;
+            if (message == 0x1306) {
+                text = item->pszText ? item->pszText : "";
+            } else if (item->pszText && item->cchTextMax > 0) {
+                const std::size_t n = std::min(text.size(), static_cast<std::size_t>(item->cchTextMax - 1));
+                std::memcpy(item->pszText, text.data(), n);
+                item->pszText[n] = 0;
+            }
+            return TRUE;
+        }
         case 0x1307: {
             const int32_t at = index < 0 || index > count ? count : index;
-            w->items.insert(w->items.begin() + at, Window::Item{});
+            Window::Item tab;
+            auto const* item = reinterpret_cast<const TCITEMA*>(lparam);
+            if (item && (item->mask & TCIF_TEXT) && item->pszText) tab.text = item->pszText;
+            w->items.insert(w->items.begin() + at, tab);
             if (w->selection == -1) w->selection = 0;
             return at;
+        }
+        case 0x130A: { // TCM_GETITEMRECT
+            // One row of tabs of the set size, from 2 pixels in: the margin the current tab is
+            // raised into.
+            if (!in_range(w, index)) return FALSE;
+            if (auto* r = reinterpret_cast<RECT*>(lparam)) {
+                r->left = 2 + index * w->tab_width;
+                r->top = 2;
+                r->right = r->left + w->tab_width;
+                r->bottom = r->top + w->tab_height;
+            }
+            return TRUE;
+        }
+        case 0x1329: { // TCM_SETITEMSIZE
+            const LRESULT previous =
+                static_cast<LRESULT>(static_cast<uint32_t>(w->tab_width & 0xFFFF) |
+                                     static_cast<uint32_t>(w->tab_height & 0xFFFF) << 16);
+            if (low_signed(lparam) > 0) w->tab_width = low_signed(lparam);
+            if (high_signed(static_cast<uintptr_t>(lparam)) > 0)
+                w->tab_height = high_signed(static_cast<uintptr_t>(lparam));
+            invalidate(window);
+            return previous;
         }
         case 0x1308:
             if (in_range(w, index)) w->items.erase(w->items.begin() + index);

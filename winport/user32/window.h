@@ -64,6 +64,9 @@ public:
     uint8_t check_state = 0;
     HWND focus_child = nullptr;
     int32_t closed_height = 16;
+    // A tab control's tab size, set by TCM_SETITEMSIZE.
+    int32_t tab_width = 96;
+    int32_t tab_height = 20;
     int32_t dropped_height = 0;
     intptr_t dialog_user = 0;
     int64_t dialog_result = 0;

@@ -18,11 +18,16 @@
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/ownerdraw.h"
 #include "rules/rules.h"
+#include "frontend/sidebar_art.h"
+#include "frontend/windlg.h"
+#include "graphics/convert.h"
+#include "graphics/palette.h"
 #include "session/session.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/ownerdraw/painted_dialog.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_sound.h"
+#include "tests/fixtures/shape_files.h"
 
 namespace ownerdraw_test {
 namespace {
@@ -135,6 +140,49 @@ TEST_F(Buttons, ASecondPushButtonClicksOnlyAfterAnUpLook) {
     EXPECT_EQ(tv2test::HeardSounds.Count(CLICK), 2);
     EXPECT_EQ(tv2test::HeardSounds.Count(MAIN_BUTTON), 2);
     Mouse(WM_LBUTTONUP, PUSH_B, 5, 5);
+}
+
+// A side-button look draws one frame of the side buttons' shape at the button's corner: frame 0 at
+// rest, 1 pressed, 2 in the flash phase.
+TEST_F(Buttons, ASideButtonDrawsItsShapesFrameByPressAndFlash) {
+    std::vector<fixtures::ShapeFrame> frames;
+    for (uint8_t index : {1, 2, 3}) {
+        fixtures::ShapeFrame f;
+        f.width = 4;
+        f.height = 4;
+        f.pixels.assign(16, index);
+        f.transparent = false;
+        frames.push_back(f);
+    }
+    std::vector<uint8_t> const file = fixtures::make_shape_file(4, 4, frames);
+    PaletteClass palette;
+    palette[1] = RGBClass(255, 0, 0);
+    palette[2] = RGBClass(0, 255, 0);
+    palette[3] = RGBClass(0, 0, 255);
+    ConvertClass drawer(palette, palette, *AlternateSurface, 1, false);
+    ShapeSet const* const saved_shape = OwnerDraw::SideButtonShape;
+    ConvertClass* const saved_drawer = SidebarArtDrawer;
+    OwnerDraw::SideButtonShape = reinterpret_cast<ShapeSet const*>(file.data());
+    SidebarArtDrawer = &drawer;
+    OwnerDraw::WinData& data = Data(PUSH_A);
+    data.ArtKind = 2;
+    RECT r{};
+    OwnerDraw_GetRectangle(At(PUSH_A), &r);
+    auto corner = [&] { return AlternateSurface->Get_Pixel({int(r.left) + 1, int(r.top) + 1}); };
+    InvalidateRect(At(PUSH_A), nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(corner(), 0xF800) << "frame 0 at rest";
+    Mouse(WM_LBUTTONDOWN, PUSH_A, 5, 5);
+    EXPECT_EQ(corner(), 0x07E0) << "frame 1 pressed";
+    Mouse(WM_LBUTTONUP, PUSH_A, 5, 5);
+    data.FlashPhase = 1;
+    InvalidateRect(At(PUSH_A), nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(corner(), 0x001F) << "frame 2 in the flash phase";
+    data.FlashPhase = 0;
+    data.ArtKind = 0;
+    OwnerDraw::SideButtonShape = saved_shape;
+    SidebarArtDrawer = saved_drawer;
 }
 
 TEST_F(Buttons, AFlashingButtonAlternatesEverySecondUntilFlashZero) {

@@ -18,7 +18,10 @@
 #include "ownerdraw/odproc.h"
 #include "ownerdraw/ownerdraw.h"
 #include "tests/engine/ownerdraw/dialog_opening.h"
+#include "tests/engine/ownerdraw/row_font.h"
 #include "tests/fixtures/font_files.h"
+#include "tests/fixtures/game_sound.h"
+#include "rules/rules.h"
 
 namespace ownerdraw_test {
 namespace {
@@ -28,28 +31,11 @@ constexpr UINT CB_DELETESTRING_ = 0x144;
 constexpr int ROW = 9; // the test font's height 3, plus 6
 constexpr int HELP_LINE = 1685;
 
-std::unique_ptr<BitFont> Combo_Font() {
-    std::vector<fixtures::FontGlyph> glyphs;
-    auto solid = [&](int w) {
-        std::string const row(size_t(w), '#');
-        glyphs.push_back({w, {row, row, row}});
-    };
-    solid(1);
-    glyphs.push_back({2, {}});
-    for (int i = 0; i < 26; ++i) solid(3);
-    std::vector<uint8_t> bytes = fixtures::font_file_ranged(
-        fixtures::FontShape{}, {{0, '.', '.'}, {1, ' ', ' '}, {2, 'A', 'Z'}}, glyphs);
-    auto font = std::make_unique<BitFont>(nullptr);
-    RAMFileClass file(bytes.data(), int(bytes.size()));
-    EXPECT_TRUE(font->Load(file));
-    return font;
-}
-
 class Combo : public Opening {
 protected:
     void SetUp() override {
         Opening::SetUp();
-        font = Combo_Font();
+        font = Row_Font();
         saved_font = BitFont::Instance;
         BitFont::Instance = font.get();
         tv2test::TemplateLayout layout;
@@ -120,6 +106,37 @@ TEST_F(Combo, OnlyTheArrowOpensTheList) {
     EXPECT_EQ(OwnerDraw::TopmostWindows.items[OwnerDraw::TopmostWindows.count - 1], drop);
     EXPECT_EQ(GetCapture(), drop);
     EXPECT_EQ(OwnerDraw::Combo_Owner, combo);
+}
+
+// Any click on the closed box plays the open sound, the arrow's too; a pick in the open list plays
+// the close sound.
+TEST_F(Combo, ClicksPlayTheOpenSoundAndAPickTheCloseSound) {
+    constexpr int OPEN = 51, CLOSE = 52;
+    RulesClass* const saved_rule = Rule;
+    Rule = new RulesClass;
+    Rule->GUIComboOpenSound = OPEN;
+    Rule->GUIComboCloseSound = CLOSE;
+    Add(3);
+    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 5);
+    tv2test::HeardSounds.Clear();
+    Click(combo, 50, 10);
+    Pump();
+    EXPECT_EQ(OwnerDraw::Combo_Drop_Window(combo), nullptr);
+    EXPECT_EQ(tv2test::HeardSounds.Count(OPEN), 1);
+    Click(combo, int(Client(combo).right) - 10, 10);
+    Pump();
+    HWND const drop = OwnerDraw::Combo_Drop_Window(combo);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(tv2test::HeardSounds.Count(OPEN), 2);
+    EXPECT_EQ(tv2test::HeardSounds.Count(CLOSE), 0);
+    Click(drop, 5, ROW + 1);
+    Pump();
+    EXPECT_EQ(OwnerDraw::Combo_Drop_Window(combo), nullptr);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(CLOSE), 1);
+    EXPECT_EQ(tv2test::HeardSounds.Count(OPEN), 2);
+    delete Rule;
+    Rule = saved_rule;
 }
 
 TEST_F(Combo, SelectingShowsTheItemAndMinusOneEmptiesIt) {

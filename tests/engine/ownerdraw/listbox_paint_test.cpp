@@ -22,6 +22,7 @@
 #include "ownerdraw/ownerdraw.h"
 #include "tests/engine/ownerdraw/painted_dialog.h"
 #include "tests/engine/ownerdraw/pixel_formats.h"
+#include "tests/engine/ownerdraw/row_font.h"
 #include "tests/fixtures/font_files.h"
 
 namespace ownerdraw_test {
@@ -39,24 +40,6 @@ constexpr int BEVEL_SHADOW = 0x6BD0; // 0x807A68: 13, 30, 16
 // The white screen under the list dimmed by alpha 0: each channel times 255 >> 8.
 constexpr int BACK = 0xF7DE;
 
-// '.' 1 wide, ' ' blank, the capitals 3; each advancing one more.
-std::unique_ptr<BitFont> Paint_Font() {
-    std::vector<fixtures::FontGlyph> glyphs;
-    auto solid = [&](int w) {
-        std::string const row(size_t(w), '#');
-        glyphs.push_back({w, {row, row, row}});
-    };
-    solid(1);
-    glyphs.push_back({2, {}});
-    for (int i = 0; i < 26; ++i) solid(3);
-    std::vector<uint8_t> bytes = fixtures::font_file_ranged(
-        fixtures::FontShape{}, {{0, '.', '.'}, {1, ' ', ' '}, {2, 'A', 'Z'}}, glyphs);
-    auto font = std::make_unique<BitFont>(nullptr);
-    RAMFileClass file(bytes.data(), int(bytes.size()));
-    EXPECT_TRUE(font->Load(file));
-    return font;
-}
-
 class ListPaint : public Painted {
 protected:
     void SetUp() override {
@@ -66,7 +49,7 @@ protected:
         shown.Fill(0xFFFF);
         saved_visible = VisibleSurface;
         VisibleSurface = &shown;
-        font = Paint_Font();
+        font = Row_Font();
         saved_font = BitFont::Instance;
         BitFont::Instance = font.get();
         tv2test::TemplateLayout layout;

@@ -12,7 +12,10 @@
 #include "foundation/globals.h"
 #include "frontend/windlg.h"
 #include "game/init.h"
+#include "graphics/bitfont.h"
+#include "graphics/bittext.h"
 #include "graphics/bsurface.h"
+#include "files/ramfile.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 #include "movies/movie.h"
@@ -24,6 +27,7 @@
 #include "tests/engine/ownerdraw/painted_dialog.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_sound.h"
+#include "tests/fixtures/font_files.h"
 
 namespace ownerdraw_test {
 namespace {
@@ -245,6 +249,53 @@ TEST_F(Statics, AnEmptyHotkeyShowsItsBackgroundAndFrame) {
     EXPECT_NE(AlternateSurface->Get_Pixel({int(r.left) - 1, int(r.top) + 3}), 0) << "the frame";
     EXPECT_NE(AlternateSurface->Get_Pixel({int(r.left) - 2, int(r.top) + 3}), 0) << "the frame";
     EXPECT_EQ(AlternateSurface->Get_Pixel({int(r.left) - 3, int(r.top) + 3}), 0) << "two rings only";
+}
+
+// A key text longer than its field prints only inside the frame shrunk by 4 pixels.
+TEST_F(Statics, AHotkeysLongTextIsClipped4PixelsInside) {
+    BitFont* const saved_font = BitFont::Instance;
+    BitText* const saved_printer = BitText::Instance;
+    auto* printer = new BitText;
+    Release_Font(BitFont::Instance);
+    std::vector<uint8_t> bytes = fixtures::font_file_solid();
+    BitFont font(nullptr);
+    RAMFileClass file(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(font.Load(file));
+    BitFont::Instance = &font;
+    BitText::Instance = printer;
+    tv2test::TemplateLayout layout;
+    layout.style = WS_VISIBLE;
+    layout.cx = 300;
+    layout.cy = 200;
+    layout.items = {Item(601, 0, "msctls_hotkey32", CHILD, 20, 20)};
+    resources.dialogs[972] = tv2test::write_template(layout);
+    HWND const keys = Open(972);
+    ASSERT_NE(keys, nullptr);
+    HWND const field = GetDlgItem(keys, 601);
+    MoveWindow(field, 20, 20, 30, 14, FALSE);
+    // Alt, Ctrl and Shift with W: a text far wider than 30 pixels.
+    SendMessageA(field, 0x401 /* HKM_SETHOTKEY */, 'W' | 0x700, 0);
+    RECT r{};
+    OwnerDraw_GetRectangle(field, &r);
+    AlternateSurface->Fill(0);
+    InvalidateRect(field, nullptr, FALSE);
+    Pump();
+    constexpr int INK = 0xFFE0; // the primary text colour 0x00FFFF in 5-6-5
+    int inside = 0, outside = 0;
+    for (int y = int(r.top) - 4; y < int(r.bottom) + 6; ++y)
+        for (int x = int(r.left) - 4; x < int(r.right) + 60; ++x) {
+            if (AlternateSurface->Get_Pixel({x, y}) != INK) continue;
+            bool const in = x >= int(r.left) + 4 && x < int(r.right) + 1 - 4 && y >= int(r.top) + 4 &&
+                            y < int(r.bottom) + 1 - 4;
+            (in ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 0) << "the text shows";
+    EXPECT_EQ(outside, 0) << "nothing of it outside the inner rectangle";
+    DestroyWindow(keys);
+    BitFont::Instance = nullptr;
+    delete printer;
+    BitFont::Instance = saved_font;
+    BitText::Instance = saved_printer;
 }
 
 } // namespace

@@ -1,3 +1,6 @@
 # The owner-drawn combo box and its open list driven through their windows' messages.
 list(APPEND TEST_SOURCES combo_test.cpp)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/combo_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The closed box's swatch read back from the screen.
+list(APPEND TEST_SOURCES combo_paint_test.cpp)
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/combo_paint_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

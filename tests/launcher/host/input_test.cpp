@@ -145,6 +145,15 @@ protected:
         e.button.y = y;
         push(e);
     }
+    static void push_motion(int x, int y, Uint32 held) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = app::scripted_mouse;
+        e.motion.state = held;
+        e.motion.x = x;
+        e.motion.y = y;
+        push(e);
+    }
     static void push_wheel(float x, float y, int mx, int my, Sint32 whole_y = 0) {
         SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
@@ -217,6 +226,20 @@ TEST_F(InputTest, AClickInOnePumpHoldsItsReleaseBack) {
     // The middle button is not the game's.
     push_button(true, 5, 5, SDL_BUTTON_MIDDLE);
     EXPECT_EQ(messages(), Msgs{});
+}
+
+// A move carries the buttons held, as Windows gives them: a drag ends at a move without them.
+TEST_F(InputTest, AMoveTellsWhichButtonsAreHeld) {
+    struct Case {
+        Uint32 held;
+        WPARAM flags;
+    };
+    for (Case const& c : {Case{0, 0}, Case{SDL_BUTTON_LMASK, 1}, Case{SDL_BUTTON_RMASK, 2},
+                          Case{SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 3}, Case{SDL_BUTTON_MMASK, 0}}) {
+        push_motion(120, 130, c.held);
+        pump();
+        EXPECT_EQ(messages(), (Msgs{{WM_MOUSEMOVE, c.flags, at(120, 130)}})) << c.held;
+    }
 }
 
 TEST_F(InputTest, EveryRowOfTheKeyMap) {

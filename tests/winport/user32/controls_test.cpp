@@ -287,6 +287,69 @@ TEST_F(ControlTest, ComboBoxItemsAndHeights) {
     EXPECT_EQ(send(combo, 0x15B), 1);
 }
 
+// Tabs keep the texts they were given and answer them and their places in one row of the set
+// size, as the common tab control does; an index without a tab is refused and its buffer untouched.
+TEST_F(ControlTest, TabsAnswerTheirTextsAndPlaces) {
+    HWND tabs = make("SysTabControl32", 0);
+    char names[3][8] = {"Alpha", "Beta", "Gamma"};
+    for (int i = 0; i < 3; ++i) {
+        TCITEMA tab{};
+        tab.mask = TCIF_TEXT;
+        tab.pszText = names[i];
+        EXPECT_EQ(send(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab)), i);
+    }
+    struct Fetch {
+        int index, size;
+        BOOL answer;
+        const char* text;
+    };
+    for (const Fetch& f : {Fetch{0, 64, TRUE, "Alpha"}, Fetch{2, 64, TRUE, "Gamma"}, Fetch{1, 3, TRUE, "Be"},
+                           Fetch{3, 64, FALSE, "Title"}, Fetch{-1, 64, FALSE, "Title"}}) {
+        char buffer[64] = "Title";
+        TCITEMA tab{};
+        tab.mask = TCIF_TEXT;
+        tab.pszText = buffer;
+        tab.cchTextMax = f.size;
+        EXPECT_EQ(send(tabs, TCM_GETITEMA, static_cast<WPARAM>(f.index), reinterpret_cast<LPARAM>(&tab)),
+                  f.answer)
+            << f.index;
+        EXPECT_STREQ(buffer, f.text) << f.index;
+    }
+    // A text set later replaces the old one; without TCIF_TEXT nothing is copied.
+    char renamed[] = "Delta";
+    TCITEMA set{};
+    set.mask = TCIF_TEXT;
+    set.pszText = renamed;
+    EXPECT_EQ(send(tabs, TCM_SETITEMA, 1, reinterpret_cast<LPARAM>(&set)), TRUE);
+    char buffer[64] = "Title";
+    TCITEMA get{};
+    get.pszText = buffer;
+    get.cchTextMax = 64;
+    EXPECT_EQ(send(tabs, TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&get)), TRUE);
+    EXPECT_STREQ(buffer, "Title");
+    get.mask = TCIF_TEXT;
+    send(tabs, TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&get));
+    EXPECT_STREQ(buffer, "Delta");
+
+    // The size answers the previous one (width low, height high); tab i starts at 2 + i x width.
+    EXPECT_EQ(send(tabs, TCM_SETITEMSIZE, 0, (22 << 16) | 89), (20 << 16) | 96);
+    struct Place {
+        int index;
+        BOOL answer;
+        RECT rect;
+    };
+    for (const Place& p : {Place{0, TRUE, {2, 2, 91, 24}}, Place{2, TRUE, {180, 2, 269, 24}},
+                           Place{3, FALSE, {-7, -7, -7, -7}}}) {
+        RECT r{-7, -7, -7, -7};
+        EXPECT_EQ(send(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(p.index), reinterpret_cast<LPARAM>(&r)),
+                  p.answer);
+        EXPECT_EQ(r.left, p.rect.left) << p.index;
+        EXPECT_EQ(r.top, p.rect.top) << p.index;
+        EXPECT_EQ(r.right, p.rect.right) << p.index;
+        EXPECT_EQ(r.bottom, p.rect.bottom) << p.index;
+    }
+}
+
 TEST_F(ControlTest, TrackbarProgressTabsAndHotKey) {
     HWND track = make("msctls_trackbar32", 0);
     send(track, 0x405, 0, 500);
