@@ -78,73 +78,6 @@ void Load_Interface_Art() {
     STAND_IN("Load_Interface_Art");
 }
 
-// The owner-drawn dialogs as the platform's dialogs built from the executable's templates, on
-// the dialog stack: no owner drawing yet, the procedures' own handling only.
-HWND OwnerDraw::Begin_Dialog(int id, DLGPROC procedure, LPARAM value) {
-    STAND_IN("OwnerDraw::Begin_Dialog");
-    if (DialogStackCount >= DIALOG_STACK_SIZE) {
-        std::fprintf(stderr, "dialogs: the stack holds %d dialogs; %d not opened\n", DIALOG_STACK_SIZE, id);
-        return nullptr;
-    }
-    HWND const dialog =
-        CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(id), MainWindow, procedure, value);
-    if (dialog == nullptr) return nullptr;
-    // Its procedure may have filled the stack while it was made.
-    if (DialogStackCount >= DIALOG_STACK_SIZE) {
-        std::fprintf(stderr, "dialogs: the stack holds %d dialogs; %d not opened\n", DIALOG_STACK_SIZE, id);
-        DestroyWindow(dialog);
-        return nullptr;
-    }
-    DialogStack[DialogStackCount++] = DialogStackEntry{dialog, id};
-    CurrentDialog = dialog;
-    CurrentDialogResource = id;
-    ++_dialog_count;
-    Add_Modeless_Dialog(dialog);
-    SendMessageA(dialog, ODM_CREATED, 0, 0);
-    return dialog;
-}
-
-// No slide-out yet: a dialog closes where it stands.
-bool OwnerDraw::WS_Save_Dialog_Values(HWND) {
-    STAND_IN("OwnerDraw::WS_Save_Dialog_Values");
-    return false;
-}
-
-void OwnerDraw::Display_Dialog(HWND dialog) {
-    STAND_IN("OwnerDraw::Display_Dialog");
-    if (dialog != nullptr) ShowWindow(dialog, SW_SHOW);
-}
-
-bool OwnerDraw::Dialog_Message_Handler() {
-    STAND_IN("OwnerDraw::Dialog_Message_Handler");
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return true;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return ReadyToQuit != 0;
-}
-
-void OwnerDraw::End_Dialog(HWND dialog) {
-    STAND_IN("OwnerDraw::End_Dialog");
-    if (dialog == nullptr) return;
-    // Closed through the stack, which brings the next dialog forward; the response stays.
-    if (WS_Destroy_Dialog(dialog, g_LastResponse)) return;
-    Remove_Modeless_Dialog(dialog);
-    DestroyWindow(dialog);
-}
-
-// No owner-drawn box yet: the wait it shows goes unseen.
-HWND OwnerDraw::Custom_Message_Box(WCHAR const*, WCHAR const*, bool*) {
-    STAND_IN("OwnerDraw::Custom_Message_Box");
-    return nullptr;
-}
-
-INT_PTR OwnerDraw::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
-    return 0;
-}
-
 // Until the owner-drawn layer names keys in the game's texts: the modifiers and the key's letter,
 // digit or function number, else its virtual-key code.
 WCHAR const* OwnerDraw::Hotkey_Text(int hotkey) {
@@ -167,30 +100,6 @@ WCHAR const* OwnerDraw::Hotkey_Text(int hotkey) {
     for (; text[i] != '\0'; ++i) buffer[i] = WCHAR((unsigned char)text[i]);
     buffer[i] = 0;
     return buffer;
-}
-
-bool OwnerDraw::Is_Control_Disabled(HWND) {
-    NOT_CARRIED("OwnerDraw::Is_Control_Disabled");
-    return false;
-}
-
-// A template when one exists, else 0.
-int Dialog_Box(int id, DLGPROC procedure, bool) {
-    STAND_IN("Dialog_Box");
-    HWND const dialog = OwnerDraw::Begin_Dialog(id, procedure, 0);
-    if (dialog == nullptr) return 0;
-    OwnerDraw::Display_Dialog(dialog);
-    // The procedure may have answered as the dialog was made.
-    int result = int(tv2port_get_dialog_user(dialog));
-    while (result == 0) {
-        if (OwnerDraw::Dialog_Message_Handler()) break;
-        Call_Back();
-        result = int(tv2port_get_dialog_user(dialog));
-        // Ended by its procedure, which hides it.
-        if (result == 0 && !IsWindowVisible(dialog)) result = 1;
-    }
-    OwnerDraw::End_Dialog(dialog);
-    return result;
 }
 
 // No option screens, saved games, side art or credits yet: each closes at once with nothing done.
