@@ -39,9 +39,13 @@ void Click(int id) {
     PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
 }
 
-// The box's template as it was asked for last.
+// The box's template as it was asked for last; the reference template that preparing a dialog
+// measures once does not count.
 unsigned Last_Template() {
-    return Asked().empty() ? 0u : Asked().back();
+    for (auto i = Asked().rbegin(); i != Asked().rend(); ++i) {
+        if (*i != 198) return *i;
+    }
+    return 0u;
 }
 
 class MessageBox : public DialogWorld {
