@@ -152,8 +152,9 @@ bool OwnerDraw::Dialog_Message_Handler() {
 int Dialog_Box(int id, DLGPROC procedure, bool title_movie) {
     HWND const dialog = Create_On_Stack(id, procedure, 0);
     if (dialog == nullptr) return 0;
-    Tell_Created(dialog);
     tv2port_set_dialog_user(dialog, 0);
+    // After the slot is cleared: a procedure may answer as it is told.
+    Tell_Created(dialog);
     OwnerDraw::Display_Dialog(dialog);
     if (title_movie) Show_Dialog_With_Flag(dialog);
     auto result = [&] {
