@@ -3,8 +3,8 @@
 run in turns on this machine in one session, each benchmark's best of the rounds kept.
 
 Our own time is what is compared: a side-by-side benchmark's "ours_" rate, else the benchmark's
-processor time. The reference half of a side-by-side benchmark (a system library the level does
-not touch) is compared too: its spread is the session's noise.
+processor time. The reference half of a side-by-side benchmark is listed apart: most are plain
+loops of the benchmark's own, built at the same level, so they move with it too.
 
 usage: bench_levels.py BUILD_A BUILD_B [--rounds N] [--filter REGEX] [--record FILE] [--table-only]
   prints a markdown table of B's time over A's per benchmark, their geometric mean and the worst.
@@ -18,6 +18,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 
 def programs(build):
@@ -28,14 +29,18 @@ def programs(build):
 
 
 def run(build, name, min_time):
-    command = [os.path.join(build, "bench", name), "--benchmark_format=json", f"--benchmark_min_time={min_time}"]
-    result = subprocess.run(command, capture_output=True, text=True, timeout=1800,
-                            env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"))
-    if result.returncode != 0:
-        raise RuntimeError(f"{name} in {build}: status {result.returncode}\n{result.stderr[-2000:]}")
+    # Some benchmarks print their own lines on standard output: the figures go to a file.
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = [os.path.join(build, "bench", name), f"--benchmark_out={out.name}", "--benchmark_out_format=json",
+                   f"--benchmark_min_time={min_time}"]
+        result = subprocess.run(command, capture_output=True, text=True, timeout=1800,
+                                env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"))
+        if result.returncode != 0:
+            raise RuntimeError(f"{name} in {build}: status {result.returncode}\n{result.stderr[-2000:]}")
+        text = out.read().decode()
     times = {}
     # A counter divided by zero prints as a bare nan or inf, which is not JSON.
-    text = re.sub(r'(?<=: )-?(nan|inf)\b', "null", result.stdout)
+    text = re.sub(r'(?<=: )-?(nan|inf)\b', "null", text)
     for entry in json.loads(text)["benchmarks"]:
         if entry.get("error_occurred") or entry.get("run_type", "iteration") != "iteration":
             continue
@@ -109,7 +114,7 @@ def main():
           + (f", worst {worst[4]:.3f} ({worst[0]})" if worst else ""))
     if refs:
         spread = [r[4] for r in refs]
-        print(f"references (untouched by the level, the session's noise): {len(refs)}, geometric mean "
+        print(f"references (listed apart): {len(refs)}, geometric mean "
               f"{geomean(spread):.3f}, range {min(spread):.3f}-{max(spread):.3f}")
 
 

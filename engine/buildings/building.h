@@ -28,6 +28,7 @@ public:
     // ---- Overrides, in the order of the game's dispatch table ----
     void Init() override;
     void Detach(AbstractClass const* thing, bool all) override;
+    bool Detach_Changes(AbstractClass const* thing, bool all) const;
     void Compute_CRC(CRCEngine& crc) const override;
     Coord Center_Coord() const override;
     Coord Destination_Coord(TechnoClass const* techno) const override;

@@ -353,6 +353,30 @@ void BuildingClass::Detach(AbstractClass const* thing, bool all) {
     }
 }
 
+bool BuildingClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (TechnoClass::Detach_Changes(thing, all)) return true;
+    if (thing == nullptr) return false;
+    void const* const gone = thing;
+    // An animation's end goes through the building's bookkeeping of them.
+    if (thing->Fetch_RTTI() == RTTI_ANIM) return true;
+    if (C4Planter == thing || ActiveFactory == thing || gone == static_cast<void const*>(Spotlight) ||
+        gone == static_cast<void const*>(LightSource) || Class == thing)
+        return true;
+    for (AnimClass* const slot : Anims) {
+        if (slot == thing) return true;
+    }
+    for (BuildingTypeClass* const upgrade : Upgrades) {
+        if (upgrade == thing) return true;
+    }
+    for (int i = 0; i < Overpowerers.Count(); i++) {
+        if (static_cast<void const*>(Overpowerers[i]) == gone) return true;
+    }
+    for (int i = 0; i < Occupants.Count(); i++) {
+        if (static_cast<void const*>(Occupants[i]) == gone) return true;
+    }
+    return false;
+}
+
 void BuildingClass::Detach_All(bool all) {
     if (all) {
         // A controller leaving the game gives its units back.

@@ -15,6 +15,7 @@
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
+#include "frontend/options.h"
 #include "game/logic.h"
 #include "game/mainloop.h"
 #include "graphics/zbuffer.h"
@@ -990,6 +991,8 @@ bool RadarClass::RTacticalClass::Action(unsigned flags, KeyNumType& key, int) {
     } else if (MouseCursor != nullptr) {
         point = Point2D{MouseCursor->Get_Mouse_X(), MouseCursor->Get_Mouse_Y()};
     }
+    // The image rectangle is in the sidebar's space; the sidebar stands right of the view.
+    if (Options.SidebarOnRight) point.X -= RB_Sidebar_X(TacticalRect.Width);
     TRect<int> const image = Map.ImageRect;
     if (point.X < image.X || point.Y < image.Y || point.X >= image.X + image.Width ||
         point.Y >= image.Y + image.Height) {

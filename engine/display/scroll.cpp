@@ -150,6 +150,20 @@ bool ScrollClass::Resolve_Point(Point2D point, Cell& cell, Coord& coord, ObjectC
     return true;
 }
 
+namespace {
+
+// A building that undeploys into a unit; the expansion's name for that test is IsStrange, its
+// Considered_Vehicle being the height test that every standing building passes.
+bool Counts_As_Vehicle(ObjectClass const& object) {
+#if TV2_EDITION_QM
+    return object.IsStrange();
+#else
+    return object.Considered_Vehicle();
+#endif
+}
+
+} // namespace
+
 ActionType ScrollClass::What_Action(Cell const& cell, ObjectClass* object, bool hover) {
     if (CurrentObject.Count() > 0) {
         TechnoClass* const best =
@@ -192,7 +206,7 @@ ActionType ScrollClass::What_Action(Cell const& cell, ObjectClass* object, bool 
     if (IsPowerMode) {
         action = ACTION_NO_TOGGLE_POWER;
         if (object != nullptr && Is_Player_Controlled(object) && object->What_Am_I() == RTTI_BUILDING &&
-            object->CanBeSelected() && !object->Considered_Vehicle()) {
+            object->CanBeSelected() && !Counts_As_Vehicle(*object)) {
             auto const* type = static_cast<BuildingTypeClass const*>(object->Class_Of());
             if (type != nullptr && type->TogglePower && (type->PowerDrain > 0 || type->Powered))
                 action = ACTION_TOGGLE_POWER;
@@ -225,7 +239,7 @@ ActionType ScrollClass::What_Action(Cell const& cell, ObjectClass* object, bool 
     if (IsSellMode) {
         if (object != nullptr && Is_Player_Controlled(object) && object->Can_Demolish()) {
             if (object->What_Am_I() == RTTI_BUILDING)
-                action = object->Considered_Vehicle() ? ACTION_NO_SELL : ACTION_SELL;
+                action = Counts_As_Vehicle(*object) ? ACTION_NO_SELL : ACTION_SELL;
             else
 #if TV2_EDITION_QM
                 action = ACTION_NO_SELL;

@@ -885,6 +885,18 @@ void AnimClass::Detach(AbstractClass const* thing, bool all) {
 #endif
 }
 
+bool AnimClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (ObjectClass::Detach_Changes(thing, all)) return true;
+    if (thing == nullptr) return false;
+    void const* const gone = thing;
+    if (OwnerObject == thing || Type == thing || gone == static_cast<void const*>(AttachedBullet))
+        return true;
+#if TV2_EDITION_QM
+    if (gone == static_cast<void const*>(OwnerHouse)) return true;
+#endif
+    return false;
+}
+
 void AnimClass::Delete_Me() {
     if (!IsAlive) return;
 #if TV2_EDITION_QM

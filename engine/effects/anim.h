@@ -30,6 +30,7 @@ public:
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
     HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
     void Detach(AbstractClass const* thing, bool all) override;
+    bool Detach_Changes(AbstractClass const* thing, bool all) const;
     RTTIType Fetch_RTTI() const override { return RTTI_ANIM; }
     int Fetch_Object_Size() const override { return int(sizeof(AnimClass)); }
     void Compute_CRC(CRCEngine& crc) const override;

@@ -52,3 +52,32 @@ char* Build_By_String(char* buffer, int size) {
     buffer[i] = '\0';
     return buffer;
 }
+
+// At most size - 1 characters and the terminator, though callers pass room enough.
+char* Build_By_Initials(char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return buffer;
+    char initials[3] = {};
+    int count = 0;
+    if (BuildByName[0] != '\0') {
+        initials[count++] = BuildByName[0];
+        for (int i = 0; i < 32 && BuildByName[i] != '\0'; ++i) {
+            if (BuildByName[i] != '_') continue;
+            if (i + 1 < 32 && BuildByName[i + 1] != '\0') initials[count++] = BuildByName[i + 1];
+            break;
+        }
+    }
+    int i = 0;
+    for (; i < count && i < size - 1; ++i) buffer[i] = initials[i];
+    buffer[i] = '\0';
+    return buffer;
+}
+
+char* Build_Version_String(char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return buffer;
+    char initials[3];
+    char number[16];
+    Build_By_Initials(initials, int(sizeof initials));
+    Build_Number_String(number, int(sizeof number));
+    std::snprintf(buffer, size_t(size), "%s-%s", initials, number);
+    return buffer;
+}

@@ -18,3 +18,8 @@ char* Build_Number_String(char* buffer, int size);
 char* Build_Date_String(char* buffer, int size);
 // The builder's name, at most 32 characters.
 char* Build_By_String(char* buffer, int size);
+// The builder's first letter and the letter after the first underscore of the name (the first
+// alone without one).
+char* Build_By_Initials(char* buffer, int size);
+// "%s-%s" of the initials and the number.
+char* Build_Version_String(char* buffer, int size);

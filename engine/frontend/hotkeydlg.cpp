@@ -16,6 +16,7 @@
 #include "frontend/ownerdraw.h"
 #include "frontend/shell.h"
 #include "input/command.h"
+#include "ownerdraw/odkit.h"
 
 namespace {
 
@@ -156,7 +157,11 @@ void Show_Command(HWND dialog) {
     CommandClass const* command = Selected_Command(dialog);
     if (command == nullptr) return;
     Set_Wide(dialog, DESCRIPTION_LABEL, command->Get_Description());
-    Set_Wide(dialog, SHORTCUT_LABEL, OwnerDraw::Hotkey_Text(Key_To_Hotkey(Key_Of(command))));
+    // The key's name as the keyboard names it; an unbound command shows none.
+    int const key = Key_Of(command);
+    WCHAR key_text[64] = {};
+    if (key != 0) OwnerDraw::Hotkey_Text(Key_To_Hotkey(key), key_text, 64);
+    Set_Wide(dialog, SHORTCUT_LABEL, key_text);
     Send(dialog, KEY_ENTRY, HKM_SETHOTKEY_, 0);
     Set_Wide(dialog, ASSIGNED_LABEL, u"");
 }

@@ -29,9 +29,6 @@ HWND Custom_Message_Box(WCHAR const* text, WCHAR const* cancel_caption, bool* ca
 INT_PTR Default_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The control is drawn disabled.
 bool Is_Control_Disabled(HWND control);
-// The text of a hot-key control's value ("Shift+Ctrl+A"), in one buffer each call reuses; empty
-// for 0.
-WCHAR const* Hotkey_Text(int hotkey);
 } // namespace OwnerDraw
 
 // Runs template `id` until its procedure sets the dialog-user value, and answers that value; 0

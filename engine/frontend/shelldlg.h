@@ -16,8 +16,9 @@ bool Skirmish_Mode_Dialog();
 void Load_Side_Animation_Art();
 void Free_Side_Animation_Art();
 void Show_Credits();
-// Draws the shell's frame and background art into the rectangle.
-void Fill_Surface_Rect(Surface* surface, TRect<int> const& rect, int value);
+// Draws the shell's frame and background art into the rectangle; with `no_buttons` the slide
+// buttons are left out (their slots are drawn).
+void Fill_Surface_Rect(Surface* surface, TRect<int> const& rect, bool no_buttons);
 
 // One row of the file dialogs' list.
 struct FileEntryClass {

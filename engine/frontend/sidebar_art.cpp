@@ -6,6 +6,7 @@
 #include "display/mouse.h"
 #include "files/loaddata.h"
 #include "files/mixfile.h"
+#include "frontend/artsets.h"
 #include "foundation/standin.h"
 #include "frontend/shell.h"
 #include "game/init.h"
@@ -102,19 +103,6 @@ ShapeSet const* Art_Shape(char const* name) {
     return Cached_Shape(name, true);
 }
 
-bool Load_Art_Palette(char const* name, PaletteClass*& palette, ConvertClass*& drawer) {
-    delete drawer;
-    drawer = nullptr;
-    delete palette;
-    palette = nullptr;
-    PaletteClass loaded(RGBClass(0, 0, 0));
-    if (!Load_Scaled_Palette(name, loaded)) return false;
-    palette = new PaletteClass(loaded);
-    if (VisibleSurface != nullptr)
-        drawer = new ConvertClass(*palette, GamePalette, *VisibleSurface, 1, false);
-    return true;
-}
-
 void Draw_Piece(Surface& surface, ConvertClass* drawer, ShapeSet const* shape, int frame,
                 TRect<int> const& at, TRect<int> const& clip) {
     if (shape == nullptr || drawer == nullptr) return;
@@ -139,8 +127,8 @@ void Load_Sidebar_Shapes() {
 }
 
 void Load_Sidebar_Palettes() {
-    Load_Art_Palette("SIDEBAR.PAL", SidebarArtPalette, SidebarArtDrawer);
-    Load_Art_Palette("UIBKGD.PAL", UIBackgroundPalette, UIBackgroundDrawer);
+    Load_Art_Palette("SIDEBAR.PAL", &SidebarArtPalette, &SidebarArtDrawer);
+    Load_Art_Palette("UIBKGD.PAL", &UIBackgroundPalette, &UIBackgroundDrawer);
 }
 
 void Load_Sidebar_Art() {

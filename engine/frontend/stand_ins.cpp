@@ -1,6 +1,5 @@
 // Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
-// screen, no option screens or in-game dialogs, plain dialogs for the owner-drawn ones, and of the
-// settings only the three volumes are read and applied.
+// screen, no option screens or in-game dialogs.
 #include <cstdio>
 
 #include "foundation/standin.h"
@@ -26,18 +25,6 @@
 #include "mxaudio/audlib.h"
 #include "sound/theme.h"
 #include "sound/vox.h"
-
-void Load_All_Art() {
-    STAND_IN("Load_All_Art");
-}
-
-void Free_All_Art() {
-    STAND_IN("Free_All_Art");
-}
-
-void Reload_Art_Set() {
-    STAND_IN("Reload_Art_Set");
-}
 
 void LoadProgressMgr::Destroy() {
     STAND_IN("LoadProgressMgr::Destroy");
@@ -72,34 +59,6 @@ void GameControlsClass::Dialog() {
 
 void SoundControlsClass::Dialog() {
     STAND_IN("SoundControlsClass::Dialog");
-}
-
-void Load_Interface_Art() {
-    STAND_IN("Load_Interface_Art");
-}
-
-// Until the owner-drawn layer names keys in the game's texts: the modifiers and the key's letter,
-// digit or function number, else its virtual-key code.
-WCHAR const* OwnerDraw::Hotkey_Text(int hotkey) {
-    STAND_IN("OwnerDraw::Hotkey_Text");
-    static WCHAR buffer[48];
-    char text[48] = {};
-    int const key = hotkey & 0xFF;
-    if (key != 0) {
-        char name[16];
-        if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-            std::snprintf(name, sizeof name, "%c", key);
-        else if (key >= 0x70 && key <= 0x87)
-            std::snprintf(name, sizeof name, "F%d", key - 0x6F);
-        else
-            std::snprintf(name, sizeof name, "0x%02X", key);
-        std::snprintf(text, sizeof text, "%s%s%s%s", (hotkey & 0x100) ? "Shift+" : "",
-                      (hotkey & 0x200) ? "Ctrl+" : "", (hotkey & 0x400) ? "Alt+" : "", name);
-    }
-    int i = 0;
-    for (; text[i] != '\0'; ++i) buffer[i] = WCHAR((unsigned char)text[i]);
-    buffer[i] = 0;
-    return buffer;
 }
 
 // No option screens, saved games, side art or credits yet: each closes at once with nothing done.
@@ -183,39 +142,9 @@ WCHAR const* LoadOptionsClass::Saved_Message() {
 }
 #endif
 
-void Load_Side_Animation_Art() {
-    STAND_IN("Load_Side_Animation_Art");
-}
-
-void Free_Side_Animation_Art() {
-    STAND_IN("Free_Side_Animation_Art");
-}
-
-// No score art is drawn yet: the screens open over the dimmed screen alone.
-
-void Load_Score_Art(int) {
-    STAND_IN("Load_Score_Art");
-}
-
-void Free_Score_Art() {
-    STAND_IN("Free_Score_Art");
-}
-
-void Load_MP_Score_Art(int) {
-    STAND_IN("Load_MP_Score_Art");
-}
-
-void Free_MP_Score_Art() {
-    STAND_IN("Free_MP_Score_Art");
-}
-
 bool Change_Display_Mode(int, int) {
     STAND_IN("Change_Display_Mode");
     return false;
-}
-
-void Free_Interface_Art() {
-    STAND_IN("Free_Interface_Art");
 }
 
 void STLScoreScreen::Present() {
@@ -235,15 +164,6 @@ void Map_Select_Advance(char const* name) {
 
 void Show_Credits() {
     STAND_IN("Show_Credits");
-}
-
-// No shell art yet: the backdrop is black.
-void Fill_Surface_Rect(Surface*, TRect<int> const&, int) {
-    STAND_IN("Fill_Surface_Rect");
-}
-
-void Load_Title_Screen(char const*, Surface*, PaletteClass&) {
-    STAND_IN("Load_Title_Screen");
 }
 
 ProgressScreenClass Progress;

@@ -569,7 +569,7 @@ void Darken_Surface(Surface* surface, bool present) {
     if (width > 0 && height > 0) {
         BSurface backdrop(width, height, 2);
         backdrop.Fill(0);
-        Fill_Surface_Rect(&backdrop, TRect<int>(0, 0, width, height), 0);
+        Fill_Surface_Rect(&backdrop, TRect<int>(0, 0, width, height), false);
         target->Blit_From(backdrop, false, true);
     }
     if (present) Update_Visible_Surface(false, target, nullptr);

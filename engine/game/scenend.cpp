@@ -35,6 +35,7 @@
 #include "movies/movies.h"
 #include "mxaudio/audio.h"
 #include "net/transport.h"
+#include "session/queue_net.h"
 #include "session/session.h"
 #include "sound/audio.h"
 #include "sound/theme.h"
@@ -218,7 +219,10 @@ bool Wind_Down_Ending(bool won) {
         return false;
     }
     bool const network = Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
-    if (network && !Playing_Back()) Disconnect_Gracefully();
+    if (network && !Playing_Back()) {
+        Wait_For_End_Of_Queue();
+        Disconnect_Gracefully();
+    }
     Wind_Down();
     if (won) Sound_Wind_Down();
     Resolution_Wind_Down();

@@ -251,6 +251,14 @@ void VoxelAnimClass::Detach(AbstractClass const* thing, bool all) {
     }
 }
 
+bool VoxelAnimClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (ObjectClass::Detach_Changes(thing, all)) return true;
+    void const* const gone = thing;
+    return thing != nullptr &&
+           (gone == static_cast<void const*>(AttachedSystem) ||
+            gone == static_cast<void const*>(OwnerHouse) || gone == static_cast<void const*>(Type));
+}
+
 void VoxelAnimClass::Compute_CRC(CRCEngine& crc) const {
     ObjectClass::Compute_CRC(crc);
     crc(Marker);

@@ -152,6 +152,27 @@ void Watch(int loop) {
     std::fprintf(stderr, "harness-killed %s at frame %d\n", shoot_type, loop);
 }
 
+// Once a harness skirmish, at the first frame of a scenario that gave dropships: what each of the
+// player's loadouts holds, for a check from outside that the loadout screen handed its units over.
+void Loadout_Lines() {
+    static bool told = false;
+    if (told || tv2port_skirmish_map() == nullptr || Scen == nullptr || Scen->StartingDropships <= 0 ||
+        PlayerPtr == nullptr)
+        return;
+    told = true;
+    for (int i = 0; i < int(sizeof PlayerPtr->Loadouts / sizeof PlayerPtr->Loadouts[0]); i++) {
+        DropshipLoadoutClass const& loadout = PlayerPtr->Loadouts[i];
+        // One write a line: other threads write to the same stream.
+        char line[48 + DropshipLoadoutClass::MAX_TYPES * 32];
+        int used = std::snprintf(line, sizeof line, "harness-loadout %d: %d units, cost %d:", i + 1,
+                                 loadout.Count, loadout.TotalCost);
+        for (TechnoTypeClass const* type : loadout.Types)
+            if (type != nullptr && used >= 0 && size_t(used) < sizeof line)
+                used += std::snprintf(line + used, sizeof line - size_t(used), " %.30s", type->ID_Name());
+        std::fprintf(stderr, "%s\n", line);
+    }
+}
+
 // The surface's pixels while it is locked; null for a surface that is not a lockable 16-bit one.
 struct Locked {
     explicit Locked(Surface* surface) : At(surface) {
@@ -571,6 +592,7 @@ void qm_native_harness_frame(int loop) {
     Noise_Check(loop);
     Camo_Check(loop);
     Force_End_Step(loop);
+    Loadout_Lines();
 }
 #else
 void RB_Harness_Frame(int loop) {
@@ -580,6 +602,7 @@ void RB_Harness_Frame(int loop) {
     Watch(loop);
     Trigger_Watch(loop);
     House_Lines(loop);
+    Loadout_Lines();
 }
 
 void RB_Harness_Input_Frame(int loop) {

@@ -856,6 +856,31 @@ int Do_Objects() {
     return 1;
 }
 
+int Do_Plans() {
+    std::fprintf(stderr, "harness-plans mode %d tokens %d nodes %d\n",
+                 PlanningNodeClass::PlanningModeActive ? 1 : 0, PlanningTokenClass::Array.Count(),
+                 PlanningNodeClass::Array.Count());
+    return 1;
+}
+
+// The cell at the view's reference point, where a bookmark or a radar click puts the view, and
+// whether the view shows the cell the order names ("viewcell X Y").
+int Do_View_Cell(OrderWords const& w) {
+    if (TacticalMap == nullptr) return -1;
+    Cell const cell = TacticalMap->Pixel_To_Cell(TacticalMap->Get_Relative_Tactical_Position());
+    int shows = -1;
+    if (w.Count >= 3) {
+        Cell const asked(short(std::atoi(w.Word[1])), short(std::atoi(w.Word[2])));
+        Point2D pixel;
+        shows = TacticalMap->Coord_To_Pixel(Map[asked].Center_Coord(), pixel) && pixel.X >= 0 &&
+                        pixel.Y >= 0 && pixel.X < TacticalRect.Width && pixel.Y < TacticalRect.Height
+                    ? 1
+                    : 0;
+    }
+    std::fprintf(stderr, "harness-viewcell %d %d,%d shows %d\n", int(Frame), cell.X, cell.Y, shows);
+    return 1;
+}
+
 int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(w.Word[0], "objects")) return Do_Objects();
     char const* key = w.Word[0];
@@ -871,12 +896,8 @@ int Run_Report_Order(OrderWords const& w) {
     if (Same_Word(key, "robots")) return Do_Robots();
     if (Same_Word(key, "banims") && w.Count >= 2) return Do_Banims(w.Word[1]);
     if (Same_Word(key, "thumb")) return Do_Thumb();
-    if (Same_Word(key, "plans")) {
-        std::fprintf(stderr, "harness-plans mode %d tokens %d nodes %d\n",
-                     PlanningNodeClass::PlanningModeActive ? 1 : 0, PlanningTokenClass::Array.Count(),
-                     PlanningNodeClass::Array.Count());
-        return 1;
-    }
+    if (Same_Word(key, "plans")) return Do_Plans();
+    if (Same_Word(key, "viewcell")) return Do_View_Cell(w);
     if (Same_Word(key, "bunker") && w.Count >= 2) return Do_Bunker(w.Word[1]);
     if (Same_Word(key, "slaves") && w.Count >= 2) return Do_Slaves(w.Word[1]);
     if (Same_Word(key, "waves")) {
@@ -943,6 +964,8 @@ int RB_Run_Input_Order(harness::OrderWords const& w) {
         return 1;
     }
     if (std::strcmp(w.Word[0], "thumb") == 0) return harness::Do_Thumb();
+    if (std::strcmp(w.Word[0], "plans") == 0) return harness::Do_Plans();
+    if (std::strcmp(w.Word[0], "viewcell") == 0) return harness::Do_View_Cell(w);
     return -2;
 }
 #endif

@@ -7,6 +7,8 @@
 
 #include "combat/suprtype.h"
 #include "foundation/globals.h"
+#include "enhancements/enhance.h"
+#include "frontend/options.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "foundation/coord.h"
@@ -60,12 +62,8 @@ bool Digits(char const* text) {
     return *text >= '0' && *text <= '9';
 }
 
-#if TV2_EDITION_QM
-char const* const CommandNames[] = {"TypeSelect", "Beacon", "PlanningMode"};
-#else
 char const* const CommandNames[] = {"AttackMove", "Beacon",     "Cheer",  "Deploy", "Guard", "PlanningMode",
                                     "Stop",       "TypeSelect", "Team01", "Team02", "Team03"};
-#endif
 
 // "^" ID: the object of that unique identifier, a building by its centre, anything else where the
 // last picture drew it.
@@ -130,6 +128,40 @@ bool Cell_Point(char const* name, int* x, int* y) {
     if (!TacticalMap->Coord_To_Pixel(Map[Cell(cx, cy)].Center_Coord(), pixel)) return false;
     if (!RB_Point_In_View(pixel, name)) return false;
     Answer(pixel, x, y);
+    return true;
+}
+
+// "radar=X,Y": the radar pixel of a cell, where a click on the open radar takes it.
+bool Radar_Point(char const* name, int* x, int* y) {
+    char const* cursor = name + 6;
+    short const cx = short(RB_Read_Int(cursor));
+    if (*cursor == ',') ++cursor;
+    short const cy = short(RB_Read_Int(cursor));
+    if (!Map.Is_Radar_Tactical()) {
+        std::fprintf(stderr, "input-script: @%s: the radar is not showing the map\n", name);
+        return false;
+    }
+    Point2D const pixel = Map.Cell_To_Radar_Pixel(Cell(cx, cy));
+    TRect<int> const image = Map.ImageRect;
+    if (pixel.X < image.X || pixel.Y < image.Y || pixel.X >= image.X + image.Width ||
+        pixel.Y >= image.Y + image.Height) {
+        std::fprintf(stderr, "input-script: @%s is at %d,%d, outside the radar's image\n", name, pixel.X,
+                     pixel.Y);
+        return false;
+    }
+    // A unit drawn on that pixel takes the click: say which, for the check to know the cell.
+    Cell taken;
+    ObjectClass* object = nullptr;
+    Map.Resolve_Radar_Point(pixel, taken, object);
+    ObjectTypeClass const* const kind = object != nullptr ? object->Class_Of() : nullptr;
+    std::fprintf(stderr, "input-script: @%s is the radar's pixel %d,%d: cell %d,%d, object %s\n", name,
+                 pixel.X, pixel.Y, taken.X, taken.Y,
+                 object == nullptr ? "none"
+                 : kind != nullptr ? kind->ID_Name()
+                                   : "?");
+    // The image is in the sidebar's space, the click on the screen.
+    *x = pixel.X + (Options.SidebarOnRight ? RB_Sidebar_X(TacticalRect.Width) : 0);
+    *y = pixel.Y;
     return true;
 }
 
@@ -397,6 +429,7 @@ bool qm_step_resolve_point(char const* name, int* x, int* y) {
         return true;
     }
     if (std::strncmp(name, "cameo=", 6) == 0) return Strip_Cameo_Point(name + 6, x, y);
+    if (std::strncmp(name, "radar=", 6) == 0) return Radar_Point(name, x, y);
     if (name[0] == '^') return Id_Point(name, x, y);
     if (name[0] == '=') return Cell_Point(name, x, y);
     return Type_Point(name, x, y);
@@ -423,6 +456,7 @@ bool RB_Resolve(char const* name, int* x, int* y) {
     if (std::strncmp(name, "cameo=", 6) == 0) return Strip_Cameo_Point(name + 6, x, y);
     if (std::strncmp(name, "cmd=", 4) == 0) return RB_Bar_Point(name, x, y);
     if (std::strcmp(name, "thumb") == 0) return Thumb_Point(x, y);
+    if (std::strncmp(name, "radar=", 6) == 0) return Radar_Point(name, x, y);
     if (name[0] == '^') return Id_Point(name, x, y);
     if (name[0] == '=') return Cell_Point(name, x, y);
     return Type_Point(name, x, y);

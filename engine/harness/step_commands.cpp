@@ -202,19 +202,55 @@ int Do_Input(int tick, char const* args, bool live) {
     return events > 0 ? 1 : 0;
 }
 
+int Run_One_Order(int tick, char const* args) {
+#if TV2_EDITION_QM
+    return qm_harness_run_order(tick, args);
+#else
+    (void)tick;
+    return RB_Run_Order(args);
+#endif
+}
+
+// A live order's reply is what the order wrote: its lines are taken from the log stream while it
+// runs, handed to the driver and then written to the log as before. Without a scratch file the
+// reply says only that the order ran.
 int Do_Order(int tick, char const* args, bool live) {
     bool const refused = harness::Refused_In_Playback(args);
-#if TV2_EDITION_QM
-    qm_harness_run_order(tick, args);
-#else
-    RB_Run_Order(args);
-#endif
-    if (live && refused)
-        RB_Step_Out("order %s", harness::PLAYBACK_REFUSAL);
-    else if (live)
-        RB_Step_Out("order run (its harness- line is in the game's log)");
-    else
+    if (!live) {
+        Run_One_Order(tick, args);
         std::fprintf(stderr, "step-replay %d order %s\n", tick, args);
+        return 1;
+    }
+    if (refused) {
+        Run_One_Order(tick, args);
+        RB_Step_Out("order %s", harness::PLAYBACK_REFUSAL);
+        return 1;
+    }
+    std::FILE* const said = std::tmpfile();
+    if (said == nullptr) {
+        int const result = Run_One_Order(tick, args);
+        RB_Step_Out("order run: %d (its lines are in the game's log)", result);
+        return 1;
+    }
+    std::fflush(stderr);
+    std::FILE* const log = stderr;
+    stderr = said;
+    int const result = Run_One_Order(tick, args);
+    stderr = log;
+    std::fflush(said);
+    std::rewind(said);
+    char line[STEP_OUT_SIZE];
+    int lines = 0;
+    while (std::fgets(line, sizeof line, said) != nullptr) {
+        std::fputs(line, log);
+        size_t length = std::strlen(line);
+        // A longer line reaches the driver in pieces; each piece is a reply line of its own.
+        if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
+        RB_Step_Out("order said %s", line);
+        lines++;
+    }
+    std::fclose(said);
+    RB_Step_Out("order done: %d (%d line%s)", result, lines, lines == 1 ? "" : "s");
     return 1;
 }
 

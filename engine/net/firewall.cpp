@@ -72,10 +72,10 @@ unsigned short FirewallHelperClass::Next_Port(int step) {
     if (step < 1) step = 1;
     unsigned short candidate = 0;
     for (int i = 0; i < 256; i++) {
-        LastSourcePort += step;
+        PortPool += step;
         // Past the last port the count starts again at 2048; port 0 is never a candidate.
-        if (LastSourcePort >= 65536) LastSourcePort = 2048;
-        candidate = (unsigned short)LastSourcePort;
+        if (PortPool >= 65536) PortPool = 2048;
+        candidate = (unsigned short)PortPool;
         if (PacketTransport == nullptr || Session.Type != GAME_INTERNET) return candidate;
         if (Open_Spare(candidate)) {
             Close_Spare(candidate);
@@ -324,7 +324,15 @@ int FirewallHelperClass::Detect(bool* save) {
             next_port.Port = (unsigned short)(servers[0].Port + 1);
             for (int i = 0; i < 3; i++) Send_Probe(next_port, p1, base + 20, 0);
             unsigned short const m2 = Probe_Until_Answer(servers[0], p2, base + 21, 240, 60);
-            if (m2 != (unsigned short)(m1 + Delta)) result |= PER_DESTINATION_PORT;
+            // Left open, the two would hold spare sockets that every later probe needs.
+            Close_Spare(p1);
+            Close_Spare(p2);
+            if (m2 != (unsigned short)(m1 + Delta)) {
+                Debug_Line("NAT uses different source ports for different destination ports\n");
+                result |= PER_DESTINATION_PORT;
+            } else {
+                Debug_Line("NAT uses the same source port for different destination ports\n");
+            }
         } else {
             result |= PER_DESTINATION_PORT;
         }

@@ -548,6 +548,30 @@ void IPXManagerClass::Set_Connection_Parms(int index, int id, WCHAR const* name)
         connection->Name[i] = name[i];
 }
 
+void IPXManagerClass::Store_Stats() {
+    for (int i = 0; i < ConnectionCount && i < int(sizeof Session.NetStats / sizeof Session.NetStats[0]);
+         i++) {
+        IPXConnClass const* const connection = Connections[i];
+        int const id = connection->ID;
+        if (id < 0 || id >= Houses.Count() || Houses[id] == nullptr || Houses[id] == PlayerPtr) continue;
+        ConnectionStats& stats = Session.NetStats[i];
+        if (stats.Name[0] == '\0') {
+            for (int k = 0;
+                 k < int(sizeof stats.Name) - 1 && k < IPXConnClass::NAME_LENGTH && connection->Name[k] != 0;
+                 k++)
+                stats.Name[k] = connection->Name[k] < 0x80 ? char(connection->Name[k]) : '?';
+            stats.Address = connection->Address;
+        }
+        int const peak = int(connection->Queue->Max_Response_Time()) * 1000 / 60;
+        int const average = int(connection->Queue->Avg_Response_Time() * 1000u / 60u);
+        if (peak > stats.MaxRoundTrip) stats.MaxRoundTrip = peak;
+        if (average > stats.MaxAvgRoundTrip) stats.MaxAvgRoundTrip = average;
+        stats.Resends = int(connection->NumResends);
+        stats.Lost = connection->NumLost;
+        stats.PercentLost = connection->PercentLost;
+    }
+}
+
 void IPXManagerClass::Set_Lobby_Address(IPXAddressClass const& address) {
     if (LobbyChannel != nullptr) LobbyChannel->Address = address;
 }
@@ -739,7 +763,8 @@ bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, i
         unsigned char const net[4] = {};
         unsigned char const node[6] = {127, 0, 0, 1, 0, 0};
         IPXAddressClass loopback(net, node);
-        PacketTransport->WriteTo(buf, len, &loopback, 12, false, true, UDPInterfaceClass::LoopbackPort);
+        PacketTransport->WriteTo(buf, len, &loopback, int(sizeof loopback), false, true,
+                                 UDPInterfaceClass::LoopbackPort);
         return true;
     }
     if (header->ForwardPort == 0 || header->ForwardIP == 0) return false;
@@ -752,8 +777,11 @@ bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, i
         return false;
     }
     // Only the router on this machine names where a packet goes on; anybody else would make this
-    // machine send for it.
-    if (std::memcmp(sender.Node, loopback_ip, sizeof loopback_ip) != 0) return false;
+    // machine send for it. The transport gives a datagram of the loopback the router's translated
+    // address and no port, which no datagram from elsewhere has.
+    bool const from_router = port == 0 && (std::memcmp(sender.Node, loopback_ip, sizeof loopback_ip) == 0 ||
+                                           sender.Is_Same_Node(Session.PacketRouterAddressTranslate));
+    if (!from_router) return false;
     unsigned char const net[4] = {};
     unsigned char node[6] = {};
     std::memcpy(node, &header->ForwardIP, sizeof header->ForwardIP);
@@ -763,6 +791,6 @@ bool IPXManagerClass::Forward_Router_Packet(CommHeaderType* header, void* buf, i
     header->ForwardIP = 0;
     header->ForwardPort = 0;
     std::memcpy(buf, header, sizeof *header);
-    PacketTransport->WriteTo(buf, len, &destination, 12, false, true, to_port);
+    PacketTransport->WriteTo(buf, len, &destination, int(sizeof destination), false, true, to_port);
     return true;
 }

@@ -5,11 +5,6 @@
 #include "net/nullmgr.h"
 #include "net/transport.h"
 
-
-void IPXManagerClass::Store_Stats() {
-    STAND_IN("IPXManagerClass::Store_Stats");
-}
-
 void IPXManagerClass::Multiplayer_Debug_Print() {
     STAND_IN("IPXManagerClass::Multiplayer_Debug_Print");
 }

@@ -244,7 +244,6 @@ public:
     int SavedSettings = 0;
     int Delta = 0;
     int SavedDelta = 0;
-    int LastSourcePort = 0;
     int PortPool = 0;
     // The probe servers' names as the settings give them.
     char ServerNames[MAX_SERVERS][128] = {};

@@ -146,6 +146,15 @@ void ObjectClass::Detach(AbstractClass const* thing, bool all) {
 #endif
 }
 
+bool ObjectClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (thing == nullptr) return false;
+    if (AttachedTag == thing || (all && NextObject == thing)) return true;
+#if TV2_EDITION_QM
+    if (Parachute == thing) return true;
+#endif
+    return false;
+}
+
 void ObjectClass::Compute_CRC(CRCEngine& crc) const {
     AbstractClass::Compute_CRC(crc);
     if (NextObject != nullptr) crc(Thing_At(NextObject)->ID);

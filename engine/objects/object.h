@@ -60,6 +60,10 @@ public:
     // the saving run and are cleared.
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override = 0;
     void Detach(AbstractClass const* thing, bool all) override;
+    // Whether Detach(thing, all) changes this object: one of its own fields names the thing. The
+    // kinds that add fields to Detach answer for them too; a class of another kind answers this
+    // class's part only.
+    bool Detach_Changes(AbstractClass const* thing, bool all) const;
     void Compute_CRC(CRCEngine& crc) const override;
     bool Is_Inactive() const override;
     Coord Center_Coord() const override;

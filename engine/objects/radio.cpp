@@ -164,6 +164,15 @@ void RadioClass::Detach(AbstractClass const* thing, bool all) {
     if (all) Forget_Link(thing);
 }
 
+bool RadioClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (ObjectClass::Detach_Changes(thing, all)) return true;
+    if (!all) return false;
+    for (int i = 0; i < Links.Length(); i++) {
+        if (Links[i] != nullptr && static_cast<AbstractClass const*>(Links[i]) == thing) return true;
+    }
+    return false;
+}
+
 void RadioClass::Compute_CRC(CRCEngine& crc) const {
     MissionClass::Compute_CRC(crc);
     crc(Links.Length());

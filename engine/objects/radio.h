@@ -18,6 +18,7 @@ public:
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override = 0;
     HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override = 0;
     void Detach(AbstractClass const* thing, bool all) override;
+    bool Detach_Changes(AbstractClass const* thing, bool all) const;
     void Compute_CRC(CRCEngine& crc) const override;
     // Ends every contact before the object leaves the map.
     bool Limbo() override;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <functional>
+#include <typeinfo>
 #include <utility>
 
 #include "buildings/building.h"
@@ -19,6 +21,7 @@
 #include "effects/psys.h"
 #include "foundation/globals.h"
 #include "game/logic.h"
+#include "graphics/vanim.h"
 #include "houses/house.h"
 #include "input/command.h"
 #include "objects/abstype.h"
@@ -28,6 +31,9 @@
 #include "techno/foot.h"
 #include "triggers/tag.h"
 #include "triggers/team.h"
+#include "units/aircraft.h"
+#include "units/infantry.h"
+#include "units/unit.h"
 #include "units/atracker.h"
 #include "effects/kamikaze.h"
 
@@ -57,7 +63,28 @@ TrackerClass& NotifyInvalidTeam = TeamPtrTracker;
 TrackerClass& NotifyInvalidHouse = HousePtrTracker;
 } // namespace PointerExpiredNotification
 
+bool ObjectsLeaving::Every_Object_Told = std::getenv("TV2_NATIVE_TELL_EVERY_OBJECT") != nullptr;
+
 namespace {
+
+// Whether the listener of the object list is to be told of the thing's end. The game's own
+// vehicles, soldiers, flyers, buildings, animations and voxel pieces are told only when a field of
+// theirs names the thing: on any other their Detach changes nothing, and thousands of deaths in a
+// crowd, each walking every one of thousands, made the crowd's frame cost its number squared. A
+// class made from one of them (a test's) and every other listener are told.
+template <class... Kinds> bool Asked(AbstractClass const* listener, AbstractClass const* thing, bool all) {
+    std::type_info const& kind = typeid(*listener);
+    bool holds = true;
+    (void)((&kind == &typeid(Kinds) &&
+            (holds = static_cast<Kinds const*>(listener)->Detach_Changes(thing, all), true)) ||
+           ...);
+    return holds;
+}
+
+bool Must_Tell(AbstractClass const* listener, AbstractClass const* thing, bool all) {
+    return Asked<UnitClass, InfantryClass, AircraftClass, BuildingClass, AnimClass, VoxelAnimClass>(
+        listener, thing, all);
+}
 
 // Listeners may leave the list while they are told. The walk moves on only while the entry is
 // still the listener just told, so the one that moves down into its place is told too.
@@ -78,11 +105,62 @@ bool Reaches_Technos(AbstractClass const* thing) {
     return thing->Fetch_RTTI() != RTTI_BULLET || BulletClass::Was_Loaded(thing);
 }
 
-// Tell, passing over the vehicles, soldiers, flyers and buildings.
-void Tell_Others(TrackerClass& list, AbstractClass const* thing, bool all) {
+// Asking every listener whether it holds the thing is bound by memory, one listener after
+// another scattered over the heap: the walk asks for the lines the questions will read ahead of
+// them, first a listener's head, then, its kind known, the fields, then its radio's slots.
+constexpr int AHEAD = 4;
+
+FootClass const* As_Foot_Listener(TrackerClass const& list, int at) {
+    if (at >= list.Count()) return nullptr;
+    AbstractClass const* const listener = list[at];
+    std::type_info const& kind = typeid(*listener);
+    if (&kind != &typeid(UnitClass) && &kind != &typeid(InfantryClass) && &kind != &typeid(AircraftClass))
+        return nullptr;
+    return static_cast<FootClass const*>(listener);
+}
+
+void Ask_Ahead(TrackerClass const& list, int at, bool technos) {
+    if (at + 3 * AHEAD < list.Count()) __builtin_prefetch(list[at + 3 * AHEAD]);
+    // A bullet's end asks a vehicle, soldier or flyer nothing.
+    if (!technos) return;
+    if (FootClass const* const foot = As_Foot_Listener(list, at + 2 * AHEAD)) {
+        auto const ask = [](auto const&... fields) {
+            (__builtin_prefetch(static_cast<void const*>(&fields)), ...);
+        };
+        ask(foot->AttachedTag, foot->NextObject, foot->Links, foot->Cargo, foot->SpawnManager, foot->Temporal,
+            foot->CaptureManager, foot->SpawnOwner, foot->TemporalTargetOf, foot->Target,
+            foot->SuspendedTarget, foot->House, foot->Disguised, foot->DisguisedAsHouse,
+            foot->FireParticleSystem, foot->SparkParticleSystem, foot->NaturalParticleSystem,
+            foot->DamageParticleSystem, foot->RailgunParticleSystem, foot->RefinerySmokeParticleSystemA,
+            foot->RefinerySmokeParticleSystemB, foot->DestructionParticleSystem, foot->Wave,
+            foot->EnterNearbyTarget, foot->ArchiveTarget, foot->OldTeam, foot->BehindAnim,
+            foot->CurrentTargets, foot->AttackedTargets, foot->InfestedBy, foot->Team, foot->TeamNext,
+            foot->SuspendedDestination, foot->Destination, foot->MegaTarget, foot->MegaDestination,
+            foot->NavigationQueue, foot->PlannedRoute);
+#if TV2_EDITION_QM
+        ask(foot->Parachute, foot->Airstrike, foot->OwnerBeforeControl, foot->ControllingHouse,
+            foot->ManipulatedBy, foot->BunkerLink, foot->DrainTarget, foot->Transporter, foot->DrainedBy,
+            foot->DrainAnim, foot->MindControlRingAnim, foot->DeployAnim, foot->DirectRockerLink,
+            foot->LocomotorTarget, foot->LocomotorSource);
+#endif
+    }
+    if (FootClass const* const foot = As_Foot_Listener(list, at + AHEAD)) {
+        if (foot->Links.Length() > 0) __builtin_prefetch(&foot->Links[0]);
+    }
+}
+
+// The object list's listeners told of an object's end: those that may hold it, or all of them.
+void Tell_Object_Listeners(AbstractClass const* thing, bool all) {
+    if (ObjectsLeaving::Every_Object_Told) {
+        Tell(ObjectPtrTracker, thing, all);
+        return;
+    }
+    bool const technos = Reaches_Technos(thing);
+    TrackerClass& list = ObjectPtrTracker;
     for (int i = 0; i < list.Count();) {
+        Ask_Ahead(list, i, technos);
         AbstractClass* listener = list[i];
-        if (listener->Is_Techno_Kind()) {
+        if ((!technos && listener->Is_Techno_Kind()) || !Must_Tell(listener, thing, all)) {
             i++;
             continue;
         }
@@ -427,10 +505,7 @@ void ObjectsLeaving::Tell_Objects(AbstractClass const* thing, bool all) {
         break;
     }
     if (held.empty()) {
-        if (Reaches_Technos(thing))
-            Tell(ObjectPtrTracker, thing, all);
-        else
-            Tell_Others(ObjectPtrTracker, thing, all);
+        Tell_Object_Listeners(thing, all);
         return;
     }
     // Those made since they began to leave stand after all the others.
@@ -462,6 +537,11 @@ void ObjectsLeaving::Tell_Objects(AbstractClass const* thing, bool all) {
         tell_held(place(listener));
         // A holder told may have changed the list: the entry is looked at again.
         if (i >= ObjectPtrTracker.Count() || ObjectPtrTracker[i] != listener) continue;
+        if (!Every_Object_Told) Ask_Ahead(ObjectPtrTracker, i, true);
+        if (!Every_Object_Told && !Must_Tell(listener, thing, all)) {
+            i++;
+            continue;
+        }
         ++Entries_Visited;
         listener->Detach(thing, all);
         if (i < ObjectPtrTracker.Count() && ObjectPtrTracker[i] == listener) i++;

@@ -82,6 +82,10 @@ public:
     // The list entries looked at by leavings and sweeps since the start: the work of a deletion,
     // which tests weigh against the number of things it ended.
     static unsigned long long Entries_Visited;
+    // Every listener of the object list is told of every object's end, not only those that may
+    // hold it (TV2_NATIVE_TELL_EVERY_OBJECT set): the same game, slower, against which the checks
+    // weigh the holders' telling.
+    static bool Every_Object_Told;
 
 private:
     // Files under each thing it names the dying object that holds it.

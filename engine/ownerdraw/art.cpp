@@ -127,15 +127,24 @@ namespace OwnerDraw {
 
 namespace {
 
+// The base edition's dialogs all take the general backdrop; its score sets' shapes are drawn by
+// the score screens themselves.
+#if TV2_EDITION_QM
 ShapeSet* Chat_Back(int) {
     return Art_Chat_Back;
 }
 ShapeSet* Score_Back(int) {
     return Art_Score_Screen;
 }
-#if !TV2_EDITION_QM
+#else
+ShapeSet* Chat_Back(int) {
+    return Art_Dialog_Back;
+}
+ShapeSet* Score_Back(int) {
+    return Art_Dialog_Back;
+}
 ShapeSet* Button_Back(int) {
-    return Art_Button_Back;
+    return Art_Dialog_Back;
 }
 #endif
 

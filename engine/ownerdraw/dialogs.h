@@ -10,6 +10,7 @@
 
 #include "foundation/point.h"
 #include "foundation/wstring.h"
+#include "frontend/artsets.h"
 #include "frontend/ownerdraw.h"
 
 class ConvertClass;
@@ -22,22 +23,8 @@ struct DialogCreateParam {
     LPARAM Value;
 };
 
-// The slide art of the interface art, read only here (stand-ins until the interface art sets them).
-extern int SlideButtonCount;
-extern TRect<int> SlideButtonRect;
-extern TRect<int> SlideMPButtonRect;
-extern TRect<int> SlideWarningRect;
-extern TRect<int> SlideTopRect;
-extern TRect<int> DialogBackRect;
-extern ShapeSet* ArtSlideMPButton;
-extern ShapeSet* ArtSlideTop;
-extern ShapeSet* ArtSlideWarning;
-extern ShapeSet* ArtScoreTop;
+// The width of the screen the shell's art is drawn for.
 extern int Base_Screen_Width;
-namespace OwnerDraw {
-// The strip buttons' drawer.
-ConvertClass* GetSmallButtonAnimConvert();
-} // namespace OwnerDraw
 
 // Outstanding releases of the game's mouse capture.
 extern int Mouse_Release_Depth;

@@ -25,11 +25,5 @@ extern ShapeSet* ArtPopupBackSide2;
 ConvertClass* Get_Campaign_Dialog_Drawer();
 ConvertClass* Get_Campaign_Alt_Dialog_Drawer();
 #endif
-// What the drawers' stand-ins answer (null: none), until the interface art makes them.
-extern ConvertClass* Stand_In_Dialog_Drawer;
-#if TV2_EDITION_QM
-extern ConvertClass* Stand_In_Campaign_Dialog_Drawer;
-extern ConvertClass* Stand_In_Campaign_Alt_Dialog_Drawer;
-#endif
 // The embedded web page is shown.
 bool Is_Web_Browser_Visible();

@@ -321,6 +321,8 @@ LRESULT Generic(HWND window, UINT message, WPARAM wparam, LPARAM lparam, WNDPROC
         break;
     }
     handled = false;
+    // A list's text messages name an item in wParam, not a buffer size: the list answers them.
+    if ((message == ODM_GETTEXTA || message == ODM_GETTEXTW) && procedure == ListBoxHandler) return 0;
     switch (message) {
     case ODM_GETTEXTA:
         if (wparam > 0 && lparam != 0)

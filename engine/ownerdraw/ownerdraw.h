@@ -130,7 +130,7 @@ public:
     void Set_Wide_Text(WCHAR const* text);
 
     // A node with room for `characters` and a terminator, put at the head of `Items`; the caller
-    // fills its text and flag.
+    // fills its text and flag. Null, the list unchanged, when there is no memory for it.
     WinNode* Add_Node(int characters);
     // A node not in the list is ignored.
     void Remove_Node(WinNode* node);

@@ -95,6 +95,7 @@ WinNode* WinData::Add_Node(int characters) {
     if (characters < 0) characters = 0;
     void* const memory = std::calloc(1, sizeof(WinNode) + (size_t(characters) + 1) * sizeof(WCHAR));
     WinNode* const node = static_cast<WinNode*>(memory);
+    if (node == nullptr) return nullptr;
     node->Text = reinterpret_cast<WCHAR*>(node + 1);
     node->UserData = 0;
     node->next = Items;

@@ -111,14 +111,14 @@ void Slide_Dialog(HWND dialog, bool opening) {
     int const dy = window_rect.top - surface_rect.top;
 
     int const n = SlideButtonCount > 0 ? SlideButtonCount : 0;
-    int const pitch = SlideButtonRect.Height;
+    int const pitch = SlideButtonRect->Height;
     TRect<int> copied =
-        lobby_art ? TRect<int>{SlideWarningRect.X, SlideWarningRect.Y, SlideWarningRect.Width,
-                               n * pitch + SlideButtonRect.Y}
-                  : TRect<int>{SlideButtonRect.X, SlideButtonRect.Y, SlideButtonRect.Width, n * pitch};
+        lobby_art ? TRect<int>{SlideWarningRect->X, SlideWarningRect->Y, SlideWarningRect->Width,
+                               n * pitch + SlideButtonRect->Y}
+                  : TRect<int>{SlideButtonRect->X, SlideButtonRect->Y, SlideButtonRect->Width, n * pitch};
     TRect<int> const copied_screen{copied.X + dx, copied.Y + dy, copied.Width, copied.Height};
-    TRect<int> const back_screen{DialogBackRect.X + dx, DialogBackRect.Y + dy, DialogBackRect.Width,
-                                 DialogBackRect.Height};
+    TRect<int> const back_screen{DialogBackRect->X + dx, DialogBackRect->Y + dy, DialogBackRect->Width,
+                                 DialogBackRect->Height};
 
     Visible_Free_Buttons = 0;
     EnumChildWindows(dialog, Count_Visible_Free_Buttons, 0);
@@ -135,11 +135,11 @@ void Slide_Dialog(HWND dialog, bool opening) {
     int const top_start = n + 3;
     int const frames = n + 9;
 
-    int const strip_x = SlideButtonRect.X;
-    int const strip_y = SlideButtonRect.Y + (lobby_frame ? pitch : 0);
-    Point2D const mp_at{SlideMPButtonRect.X, SlideMPButtonRect.Y};
-    Point2D const warning_at{SlideWarningRect.X, SlideWarningRect.Y};
-    Point2D const top_at{SlideTopRect.X, SlideTopRect.Y};
+    int const strip_x = SlideButtonRect->X;
+    int const strip_y = SlideButtonRect->Y + (lobby_frame ? pitch : 0);
+    Point2D const mp_at{SlideMPButtonRect->X, SlideMPButtonRect->Y};
+    Point2D const warning_at{SlideWarningRect->X, SlideWarningRect->Y};
+    Point2D const top_at{SlideTopRect->X, SlideTopRect->Y};
 
     for (int i = 0; i < frames; ++i) {
         Painter const draw{i, clip};
@@ -187,7 +187,7 @@ void Slide_Dialog(HWND dialog, bool opening) {
             Phase const phase = Phase_Of(s);
             bool const shifted = VideoModeWidth >= Base_Screen_Width &&
                                  (phase == Phase::Moving || (phase == Phase::Done && opening));
-            Point2D const at{DialogBackRect.X + (shifted ? 80 : 0), DialogBackRect.Y};
+            Point2D const at{DialogBackRect->X + (shifted ? 80 : 0), DialogBackRect->Y};
             if (phase == Phase::Moving)
                 draw(SLIDE_CHAT, 0, ArtScoreTop, opening ? 5 - s : s, at, Get_Chat_Art());
             else if (phase == Phase::Done)
@@ -195,7 +195,7 @@ void Slide_Dialog(HWND dialog, bool opening) {
         }
         if (VisibleSurface != nullptr && AlternateSurface != nullptr) {
             VisibleSurface->Blit_From(copied_screen, *AlternateSurface, copied, false, false);
-            if (chat) VisibleSurface->Blit_From(back_screen, *AlternateSurface, DialogBackRect, false, false);
+            if (chat) VisibleSurface->Blit_From(back_screen, *AlternateSurface, *DialogBackRect, false, false);
         }
         Audio_Update();
         Slide_Pause(FRAME_MS);
@@ -311,18 +311,5 @@ void Slide_Pending_Dialog(HWND dialog) {
     if ((data = OwnerDraw::Find_Data(dialog)) != nullptr) data->SlidePending = false;
 }
 
-// The interface art's slide pieces until it sets them.
-int SlideButtonCount = 0;
-TRect<int> SlideButtonRect{};
-TRect<int> SlideMPButtonRect{};
-TRect<int> SlideWarningRect{};
-TRect<int> SlideTopRect{};
-TRect<int> DialogBackRect{};
-ShapeSet* ArtSlideMPButton = nullptr;
-ShapeSet* ArtSlideTop = nullptr;
-ShapeSet* ArtSlideWarning = nullptr;
-ShapeSet* ArtScoreTop = nullptr;
+// The width of the screen the shell's art is drawn for.
 int Base_Screen_Width = 800;
-ConvertClass* OwnerDraw::GetSmallButtonAnimConvert() {
-    return Get_Slot_Art();
-}

@@ -33,16 +33,9 @@ ConvertClass* Get_Backdrop_Drawer_700();
 ShapeSet* Dialog_Backdrop_Shape(int dialog_id);
 extern ShapeSet* Art_Dialog_Back640;
 extern ShapeSet* Art_Dialog_Back;
-#if TV2_EDITION_QM
 extern ShapeSet* Art_Chat_Back;
 extern ShapeSet* Art_Score_Screen;
 extern ShapeSet* Art_Button_Back;
-#else
-// Every dialog of the base edition uses the general backdrop.
-extern ShapeSet*& Art_Chat_Back;
-extern ShapeSet*& Art_Score_Screen;
-extern ShapeSet*& Art_Button_Back;
-#endif
 
 // The animation shape the interface art gives a control of a dialog (the side picture, the
 // campaign strips, the wait cursor, the score frame), and the side picture's file name.

@@ -353,5 +353,8 @@ void SessionClass::Read_Scenario_Descriptions() {
 void SessionClass::Free_Scenario_Descriptions() {
     for (int i = 0; i < Scenarios.Count(); ++i) delete Scenarios[i];
     Scenarios.Clear();
+    // The player entries go with the program too: the session's own destructor leaves them.
+    for (int i = 0; i < Players.Count(); ++i) delete Players[i];
+    Players.Clear();
     Free_Serial_Lists();
 }

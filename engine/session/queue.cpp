@@ -62,6 +62,12 @@ template <class T, int N> bool QueueClass<T, N>::Add(T const& record) {
     return true;
 }
 
+template <class T, int N> bool QueueClass<T, N>::Add(T const& record, unsigned timing) {
+    if (!Add(record)) return false;
+    Timings[(Tail - 1) & MASK] = timing;
+    return true;
+}
+
 template <class T, int N> bool QueueClass<T, N>::Add_Head(T const& record) {
     if (Count >= N) return false;
     Head = (Head - 1) & MASK;

@@ -16,6 +16,8 @@ public:
 
     // False, and nothing added, when the ring is full.
     bool Add(T const& record);
+    // The same with a time stamp the record already carries.
+    bool Add(T const& record, unsigned timing);
     // Puts the record in front of every other one.
     bool Add_Head(T const& record);
     // Drops the record at the head; false when empty.

@@ -244,6 +244,20 @@ inline IPXAddressClass Cleared_Address() {
     return IPXAddressClass(zero, zero, 0);
 }
 
+// One remote player's network statistics, filled by the connection manager for the debug overlay
+// and the sync dump; an empty name marks an unused record.
+struct ConnectionStats {
+    char Name[64] = {};
+    int MaxRoundTrip = 0; // milliseconds
+    int Resends = 0;
+    int Lost = 0;
+    int PercentLost = 0;
+    int MaxAvgRoundTrip = 0; // milliseconds
+    int FrameSyncStalls = 0;
+    int CommandCountStalls = 0;
+    IPXAddressClass Address;
+};
+
 class SessionClass {
 public:
     SessionClass() : Type(GAME_NORMAL), GameMode(nullptr), RecordFile("RECORD.BIN") {}
@@ -342,6 +356,8 @@ public:
     int ProcessTicks = 0;
     int ProcessFrames = 0;
     int MaxMaxAhead = 15;
+    // Record i for the manager's private connection i.
+    ConnectionStats NetStats[8];
     // Non-zero while a network game resumes from a saved game, and the word behind it.
     int LoadGame = 0;
     int LoadGameWord = 0;

@@ -408,6 +408,25 @@ void FootClass::Detach(AbstractClass const* thing, bool all) {
     }
 }
 
+bool FootClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (TechnoClass::Detach_Changes(thing, all)) return true;
+    if (thing == nullptr) return false;
+    // What infests this one is asked in full through its own Detach.
+    if (InfestedBy != nullptr || thing == this) return true;
+    if (Foot_Field_Is(Team, thing) || (all && Foot_Field_Is(TeamNext, thing)) ||
+        Foot_Field_Is(ArchiveTarget, thing) || Foot_Field_Is(SuspendedDestination, thing) ||
+        Foot_Field_Is(Destination, thing) || Foot_Field_Is(MegaTarget, thing) ||
+        Foot_Field_Is(MegaDestination, thing))
+        return true;
+    for (int i = 0; i < NavigationQueue.Count(); i++) {
+        if (Foot_Field_Is(NavigationQueue[i], thing)) return true;
+    }
+    for (int i = 0; i < PlannedRoute.Count(); i++) {
+        if (Foot_Field_Is(PlannedRoute[i], thing)) return true;
+    }
+    return false;
+}
+
 void FootClass::Detach_All(bool all) {
     TechnoClass* const contact = Radio_Link(0);
     if (all) {

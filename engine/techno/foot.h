@@ -37,6 +37,7 @@ public:
     // The object's image, then its two destination lists and its locomotor.
     HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override = 0;
     void Detach(AbstractClass const* thing, bool all) override;
+    bool Detach_Changes(AbstractClass const* thing, bool all) const;
     void Compute_CRC(CRCEngine& crc) const override;
     Coord Destination_Coord(TechnoClass const* techno) const override;
     bool In_Air() const override;

@@ -606,6 +606,40 @@ void TechnoClass::Detach(AbstractClass const* thing, bool all) {
     }
 }
 
+// Every field Detach compares, and what it hands the thing to (the hold, the managers, a
+// flight), which is taken as changed whenever it is there.
+bool TechnoClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (RadioClass::Detach_Changes(thing, all)) return true;
+    if (thing == nullptr) return false;
+    if (all && Cargo.FirstPassenger != nullptr) return true;
+    if (SpawnManager != nullptr || Temporal != nullptr || (all && CaptureManager != nullptr)) return true;
+    if (Is(SpawnOwner, thing) || Is(TemporalTargetOf, thing)) return true;
+#if TV2_EDITION_QM
+    if (Airstrike != nullptr) return true;
+    if (Is(OwnerBeforeControl, thing) || Is(ControllingHouse, thing) || Is(ManipulatedBy, thing) ||
+        Is(BunkerLink, thing) || Is(DrainTarget, thing) || Is(Transporter, thing) || Is(DrainedBy, thing) ||
+        Is(DrainAnim, thing) || Is(MindControlRingAnim, thing) || Is(DeployAnim, thing) ||
+        Is(DirectRockerLink, thing) || Is(LocomotorTarget, thing) || Is(LocomotorSource, thing))
+        return true;
+#endif
+    if (Is(Target, thing) || Is(SuspendedTarget, thing) || Is(House, thing)) return true;
+    if (IsDisguised() && Is(GetDisguiseHouse(true), thing)) return true;
+    if (Is(DisguisedAsHouse, thing) || Is(FireParticleSystem, thing) || Is(SparkParticleSystem, thing) ||
+        Is(NaturalParticleSystem, thing) || Is(DamageParticleSystem, thing) ||
+        Is(RailgunParticleSystem, thing) || Is(RefinerySmokeParticleSystemA, thing) ||
+        Is(RefinerySmokeParticleSystemB, thing) || Is(DestructionParticleSystem, thing) || Is(Wave, thing))
+        return true;
+    if (all && (Is(EnterNearbyTarget, thing) || Is(ArchiveTarget, thing))) return true;
+    if (Is(OldTeam, thing) || Is(BehindAnim, thing)) return true;
+    for (int i = 0; i < CurrentTargets.Count(); i++) {
+        if (Is(CurrentTargets[i], thing)) return true;
+    }
+    for (int i = 0; i < AttackedTargets.Count(); i++) {
+        if (Is(AttackedTargets[i], thing)) return true;
+    }
+    return false;
+}
+
 #if TV2_EDITION_QM
 void TechnoClass::AnimPointerExpired(AnimClass* anim) {
     if (anim != nullptr) {

@@ -93,6 +93,7 @@ public:
     // The managers and records the type asks for; called once after construction.
     void Init() override;
     void Detach(AbstractClass const* thing, bool all) override;
+    bool Detach_Changes(AbstractClass const* thing, bool all) const;
     void Compute_CRC(CRCEngine& crc) const override;
     HousesType Owner() const override;
     HouseClass* Owner_HouseClass() const override;

@@ -128,6 +128,12 @@ void AircraftClass::Detach(AbstractClass const* thing, bool all) {
     if (static_cast<AbstractClass const*>(Class) == thing) Class = nullptr;
 }
 
+bool AircraftClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (FootClass::Detach_Changes(thing, all)) return true;
+    return thing != nullptr && (static_cast<AbstractClass const*>(PreferredDock) == thing ||
+                                static_cast<AbstractClass const*>(Class) == thing);
+}
+
 void AircraftClass::Compute_CRC(CRCEngine& crc) const {
     FootClass::Compute_CRC(crc);
     crc(IsCargoFlight);

@@ -171,6 +171,11 @@ void InfantryClass::Detach(AbstractClass const* thing, bool all) {
     if (thing != nullptr && static_cast<AbstractClass const*>(Class) == thing) Class = nullptr;
 }
 
+bool InfantryClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (FootClass::Detach_Changes(thing, all)) return true;
+    return thing != nullptr && static_cast<AbstractClass const*>(Class) == thing;
+}
+
 void InfantryClass::Compute_CRC(CRCEngine& crc) const {
     FootClass::Compute_CRC(crc);
     crc(Doing);

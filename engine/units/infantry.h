@@ -30,6 +30,7 @@ public:
     LONG STDMETHODCALLTYPE INoticeSink_Unknown(DWORD code, DWORD value) override;
     void Init() override;
     void Detach(AbstractClass const* thing, bool all) override;
+    bool Detach_Changes(AbstractClass const* thing, bool all) const;
     void Compute_CRC(CRCEngine& crc) const override;
     void AI() override;
     ShapeSet const* Get_Image_Data() const override;

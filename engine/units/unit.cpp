@@ -200,6 +200,12 @@ void UnitClass::Detach(AbstractClass const* thing, bool all) {
     if (static_cast<AbstractClass const*>(Class) == thing) Class = nullptr;
 }
 
+bool UnitClass::Detach_Changes(AbstractClass const* thing, bool all) const {
+    if (FootClass::Detach_Changes(thing, all)) return true;
+    return thing != nullptr && (static_cast<AbstractClass const*>(Follower) == thing ||
+                                EnterTarget == thing || static_cast<AbstractClass const*>(Class) == thing);
+}
+
 void UnitClass::Compute_CRC(CRCEngine& crc) const {
     FootClass::Compute_CRC(crc);
     UnitTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_UNITTYPE);

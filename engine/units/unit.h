@@ -23,6 +23,7 @@ public:
     // Veteran by the owner's country or its captured war factory; a gunner selects weapon 0.
     void Init() override;
     void Detach(AbstractClass const* thing, bool all) override;
+    bool Detach_Changes(AbstractClass const* thing, bool all) const;
     void Compute_CRC(CRCEngine& crc) const override;
     void AI() override;
     ActionType What_Action(ObjectClass const* object, bool ignore_keys) const override;

@@ -143,6 +143,8 @@ def check_edition(folder, edition):
     # The dropship loadout screen's pictures and palette, and the cameo of a type without one.
     expected |= {f"DROP000{n}.SHP" for n in range(1, 4)} | {f"DGREEN{n}.SHP" for n in range(1, 5)}
     expected |= {"LOADOUT.SHP", "PILOTLIT.SHP", "XXICON.SHP", "DROPUP.SHP", "DROPDOWN.SHP", "DROPSHIP.PAL"}
+    # The shell frame's art and its palettes.
+    expected |= {"NEUTRAL.MIX"} | ({"NTRLMD.MIX"} if qm else set())
     if qm:
         expected.update({"TV2.MIX", "VANQMD.MIX"})
     else:
@@ -217,6 +219,22 @@ def check_edition(folder, edition):
     # The command bar's buttons, by command number: off, on and disabled.
     sidebar_art.update({f"Button{k:02d}.SHP": (48, 32, 3) for k in range(11)})
     known += sorted(sidebar_art) + ["SIDEBAR.PAL", "UIBKGD.PAL", "LOGO.VQA"]
+    # The shell's frame pieces (at the sizes its layout is worked out from) and the other sets' art.
+    frame_art = {"SDTP.SHP": (168, 100, 2), "SDWRNTMP.SHP": (168, 100, 1), "SDBTNBKGD.SHP": (168, 40, 1),
+                 "SDBTNANM.SHP": (156, 36, 11), "SDMPBTN.SHP": (148, 10, 1), "SDBTM.SHP": (168, 20, 1),
+                 "LWSCRNL.SHP": (632, 32, 1), "LWSCRNS.SHP": (472, 32, 1), "MNSCRNL.SHP": (632, 568, 1),
+                 "MNSCRNS.SHP": (472, 448, 1)}
+    frame_palettes = {"SHELL.PAL", "SHELL2.PAL", "SDBTNANM.PAL"}
+    shell_art = {"PUDLGBGN.SHP", "PUDLGBGA.SHP", "PUDLGBGS.SHP", "MNBTTN.SHP", "TTLBR640.SHP", "TTLBR800.SHP",
+                 "SPLDBRS.SHP", "SPLDBRL.SHP", "WAITCYLO.SHP"}
+    shell_art |= {f"{side}{stem}{size}.SHP" for side in "AS" for stem in ("SCRBK", "SCRT", "SCRA")
+                  for size in ("SM", "MD")}
+    shell_art |= {f"MP{side}SCRN{size}.SHP" for side in "AS" for size in "SL"}
+    shell_art |= {f"FS{stem}{size}.SHP" for stem in ("A", "BC", "S", "BKGD") for size in ("SM", "LG")}
+    shell_palettes = {"DIALOG.PAL", "MAINBTTN.PAL", "LDSCRN.PAL", "LDSCRNA.PAL", "LDSCRNS.PAL", "SPLDBR.PAL",
+                      "MPLS.PAL", "MPLSOBS.PAL", "ASCORE.PAL", "SSCORE.PAL", "MPASCRN.PAL", "MPSSCRN.PAL",
+                      "FSSCRN.PAL", "WAITCYLO.PAL"}
+    known += sorted(frame_art) + sorted(frame_palettes) + sorted(shell_art) + sorted(shell_palettes)
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
     contents = {}
@@ -245,7 +263,12 @@ def check_edition(folder, edition):
     for name, size in sorted(sidebar_art.items()):
         _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
         check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")
-    for empty in [f"MULTI{md}.MIX"] + (["MOVMD01.MIX", "VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
+    check(contents["NEUTRAL.MIX"] == set(frame_art) | frame_palettes, f"{edition}: NEUTRAL.MIX contents")
+    check(contents[f"LOCAL{md}.MIX"] >= shell_art | shell_palettes, f"{edition}: LOCAL{md}.MIX holds the shell's art")
+    for name, size in sorted(frame_art.items()):
+        _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
+        check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")
+    for empty in [f"MULTI{md}.MIX"] + (["MOVMD01.MIX", "VANQMD.MIX", "CAMEOMD.MIX", "NTRLMD.MIX"] if qm else []):
         check(contents[empty] == set(), f"{edition}: {empty} is empty")
     check(contents["CAMEO.MIX"] == cameos, f"{edition}: CAMEO.MIX contents")
     for name in sorted(cameos):

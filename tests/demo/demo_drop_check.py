@@ -2,11 +2,14 @@
 """The mission DEMODROP started by the program in a window under Xvfb, in each edition: the harness
 starts it, the game's scenario start opens the dropship loadout screen, and the input script clicks
 the offered cells 1, 1 and 2 at their centres (the background's corner plus (523, 49) twice, then
-(591, 49)), 400 ms apart, asks for the window's picture and presses Space. In that picture the first
-dropship's slots 1 and 2 hold the first cell's cameo and slot 3 the second's, its slots 4 and 5 and
-the second dropship stay empty, and the readout prints in yellow; after Space the game's first frame
-is reached. The pictures are kept in the work folder (TV2_DROP_SHOTS=FOLDER keeps them there) for a
-person to look at.
+(591, 49)), 400 ms apart, and asks for the window's picture. In it the first dropship's slots 1 and
+2 hold the first cell's cameo and slot 3 the second's, its slots 4 and 5 and the second dropship
+stay empty, the readout prints in yellow and the hovered type's panel in green. The script then
+chooses the heavy tank, limited to two, twice: slots 4 and 5 hold it and its panel turns red. It
+empties those two slots again and presses Space: the player's house then holds the three chosen
+units as its first loadout, and the game's first frame is reached. The sanitizer build's leak check
+stays on for the program's own allocations. The pictures are kept in the work folder
+(TV2_DROP_SHOTS=FOLDER keeps them there) for a person to look at.
 
 usage: demo_drop_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -25,18 +28,36 @@ BACKGROUND = (640, 400)
 # and the mission is read, well within this on a loaded machine.
 CLICK_MS = 30000
 CELLS = ((523, 49), (523, 49), (591, 49))
+# Then the heavy tank of cell 3, limited to two, twice into slots 4 and 5: with the pointer left on
+# its cell the panel turns red ("Cost: N/A"). Slots 5 and 4 are then emptied again before Space.
+LIMITED_CELL = (523, 99)
+REMOVED_SLOTS = ((217, 143), (151, 143))
 # The slots' corners for two dropships (64 x 48 each), and the offered cells' corners.
 SLOT_XS = (53, 119, 53, 119, 185)
 SLOT_YS = (69, 69, 119, 119, 119, 209, 209, 259, 259, 259)
-CELL_CORNERS = ((491, 25), (559, 25))
+CELL_CORNERS = ((491, 25), (559, 25), (491, 75))
 READOUT = (500, 385, 110, 15)
+PANEL = (450, 300, 180, 60)
+# The offered cells 1 and 2 are the soldier (100) and the tank (400): the readout goes from 10000 to
+# 9400.
+LOADOUTS = ["harness-loadout 1: 3 units, cost 600: DGI DGI DTANK", "harness-loadout 2: 0 units, cost 0:",
+            "harness-loadout 3: 0 units, cost 0:"]
+DISPLAY_LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "display_leaks.supp")
 
 
 def script(edition):
     left = (PICTURE[edition][0] - BACKGROUND[0]) // 2
     top = (PICTURE[edition][1] - BACKGROUND[1]) // 2
-    lines = [f"t{CLICK_MS + 400 * i} click {left + x} {top + y}" for i, (x, y) in enumerate(CELLS)]
-    lines += [f"t{CLICK_MS + 3000} dump", f"t{CLICK_MS + 4000} key space"]
+
+    def click(at, point):
+        return f"t{CLICK_MS + at} click {left + point[0]} {top + point[1]}"
+
+    lines = [click(400 * i, cell) for i, cell in enumerate(CELLS)]
+    # The second heavy tank once the first one's blink has ended (903 ms): an add during the blink
+    # starts no fade, and only the fade of the add that reaches the maximum turns the panel red.
+    lines += [f"t{CLICK_MS + 3000} dump", click(3400, LIMITED_CELL), click(4600, LIMITED_CELL),
+              f"t{CLICK_MS + 6500} dump", click(6900, REMOVED_SLOTS[0]), click(7300, REMOVED_SLOTS[1]),
+              f"t{CLICK_MS + 9000} dump", f"t{CLICK_MS + 10000} key space"]
     return "\n".join(lines) + "\n"
 
 
@@ -89,12 +110,12 @@ def play(program, edition, demo, work, expect):
         f.write(script(edition))
     write = os.path.join(work, "write", edition)
     os.makedirs(write)
-    # The system's display libraries keep what they allocate to the end: as in the other window
-    # checks, the sanitizer build's leak check is left to the runs without a display.
-    asan = os.environ.get("ASAN_OPTIONS", "")
+    # The system's display libraries keep what they allocate to the end: the sanitizer build's leak
+    # check passes over those alone, so that the program's own leaks still end the run with a failure.
+    lsan = os.environ.get("LSAN_OPTIONS", "")
     env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                TV2_NATIVE_WINDOW_DUMP=os.path.join(work, edition), TV2_NATIVE_WINDOW_DUMP_MS="100000000",
-               ASAN_OPTIONS=(asan + ":" if asan else "") + "detect_leaks=0")
+               LSAN_OPTIONS=(lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0")
     command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", program, f"--game={edition}", "--data-dir",
                os.path.join(demo, edition), f"--write-dir={write}", "--skirmish=DEMODROP", "--run-to=frames",
                "--skirmish-frames=30", f"--input-script={os.path.join(work, edition + '.txt')}",
@@ -108,15 +129,24 @@ def play(program, edition, demo, work, expect):
            output)
     expect("run-to: reached frame" in output, f"{edition}: the game's first frame was not reached after Space",
            output)
-    # The first dump is the first picture shown; the script's is the last.
+    # The player's house took the chosen units, dropship by dropship: cell 1 twice and cell 2 in the
+    # first, nothing in the others.
+    loadouts = [line for line in output.splitlines() if line.startswith("harness-loadout ")]
+    expect(loadouts == LOADOUTS, f"{edition}: the house's loadouts are {loadouts}, not {LOADOUTS}", output)
+    # The first dump is the first picture shown; the script's three are the last.
     dumps = sorted(glob.glob(os.path.join(work, f"{edition}*.bmp")),
                    key=lambda p: int(p.rsplit(".", 2)[1]))
-    expect(len(dumps) >= 2, f"{edition}: the script's picture was not written", output)
-    if len(dumps) < 2:
+    expect(len(dumps) >= 4, f"{edition}: the script's pictures were not written", output)
+    if len(dumps) < 4:
         return
-    picture = Picture(dumps[-1], edition)
-    slots = [picture.mean(SLOT_XS[j % 5], SLOT_YS[j], 64, 48) for j in range(10)]
-    cells = [picture.mean(x, y, 64, 48) for x, y in CELL_CORNERS]
+    chosen, limited, emptied = (Picture(path, edition) for path in dumps[-3:])
+
+    def slots_and_cells(picture):
+        slots = [picture.mean(SLOT_XS[j % 5], SLOT_YS[j], 64, 48) for j in range(10)]
+        return slots, [picture.mean(x, y, 64, 48) for x, y in CELL_CORNERS]
+
+    # Cells 1, 1 and 2 chosen.
+    slots, cells = slots_and_cells(chosen)
     empty = slots[9]
     expect(not near(cells[0], empty) and not near(cells[1], empty), f"{edition}: the offered cells show no cameos")
     expect(near(slots[0], cells[0]) and near(slots[1], cells[0]),
@@ -124,8 +154,38 @@ def play(program, edition, demo, work, expect):
     expect(near(slots[2], cells[1]), f"{edition}: slot 3 is {slots[2]}, not the second cell's {cells[1]}")
     for j in (3, 4, 5, 6, 7, 8):
         expect(near(slots[j], empty), f"{edition}: slot {j + 1} is {slots[j]}, not empty ({empty})")
-    yellow = [p for p in picture.pixels(*READOUT) if p[0] > 150 and p[1] > 150 and p[2] < 100]
-    expect(len(yellow) >= 20, f"{edition}: the readout shows {len(yellow)} yellow pixels")
+    expect(len(yellow(chosen, READOUT)) >= 20, f"{edition}: the readout shows {len(yellow(chosen, READOUT))} "
+           "yellow pixels")
+    expect(len(green(chosen, PANEL)) >= 20 and not red(chosen, PANEL),
+           f"{edition}: the panel of an available type is not printed in green")
+
+    # The limited type at its maximum: slots 4 and 5 hold it, and the panel under the pointer is red.
+    slots, _ = slots_and_cells(limited)
+    heavy = chosen.mean(*CELL_CORNERS[2], 64, 48)
+    expect(not near(heavy, empty), f"{edition}: the third cell shows no cameo")
+    for j in (3, 4):
+        expect(near(slots[j], heavy), f"{edition}: slot {j + 1} is {slots[j]}, not the third cell's {heavy}")
+    expect(len(red(limited, PANEL)) >= 20 and not green(limited, PANEL),
+           f"{edition}: the panel of a type at its maximum is not printed in red "
+           f"({len(red(limited, PANEL))} red, {len(green(limited, PANEL))} green pixels)")
+
+    # Both removed again: the first dropship as it was.
+    slots, _ = slots_and_cells(emptied)
+    for j in (3, 4):
+        expect(near(slots[j], empty), f"{edition}: slot {j + 1} is {slots[j]} after its remove, not empty")
+    expect(near(slots[2], cells[1]), f"{edition}: slot 3 moved after the removes")
+
+
+def yellow(picture, rect):
+    return [p for p in picture.pixels(*rect) if p[0] > 150 and p[1] > 150 and p[2] < 100]
+
+
+def green(picture, rect):
+    return [p for p in picture.pixels(*rect) if p[1] > 150 and p[0] < 100 and p[2] < 100]
+
+
+def red(picture, rect):
+    return [p for p in picture.pixels(*rect) if p[0] > 150 and p[1] < 100 and p[2] < 100]
 
 
 def main():

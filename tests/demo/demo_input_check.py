@@ -7,12 +7,9 @@ placement is refused and the check says so. The script's game is recorded (-RECO
 from its recording alone (-PLAY): the frame checksums and the last objects are the same. A run
 plays demo_input_orders.txt after the opening: select by click, add to the selection, stop, sell
 mode, a team made and recalled by its number key, guard and scatter keys, force-fire on the ground,
-repair mode.
-
-
-The expansion's command bar offers no Stop button to the script, its sell mode has not sold a
-building and its soldiers walking on when G is pressed stay on their way: Stop, sell, guard and
-scatter are checked in the base edition only, and so is repair.
+repair mode. Another plays demo_input_modes.txt after it: a waypoint path laid in planning mode
+while its key is held and walked once it is let go, a right click that unselects, a click on the
+radar that moves the view, and Escape, which opens the options menu.
 
 usage: demo_input_check.py TV2_DEMODATA TV2_NATIVE [EDITION...]"""
 import os
@@ -24,12 +21,24 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "demo_input.txt")
 ORDERS = os.path.join(HERE, "demo_input_orders.txt")
+MODES = os.path.join(HERE, "demo_input_modes.txt")
+MODE_CHECKS = tuple(range(640, 1001, 8))
+MODES_LAST = 1000
+# The planning reports around the Z key's press and release, the view's cell around the radar click.
+MODE_ORDERS = ("646 plans", "660 plans", "668 plans", "680 plans", "696 viewcell 19 9", "712 viewcell 19 9")
 ORDER_CHECKS = (630, 660, 745, 770, 795, 830, 850, 858, 875, 900, 912, 925, 940, 945, 1040)
 ORDERS_LAST = 1040
+# What repair mode mends and sell mode sells: the base edition's power plant; the expansion's rival
+# has destroyed it by then, and its yard is damaged.
+REPAIR_CLICK = "918 click @DEMOPOWR"
+REPAIRED = {"tv2": "DEMOPOWR", "qm": "DEMOYARD"}
+SELL_CLICK = "960 click @DEMOPOWR"
+SOLD = REPAIRED
+NAMES = {"DEMOPOWR": "power plant", "DEMOYARD": "yard"}
 KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
 # The player's keys: Ctrl+1 (the control bit 0x200 with the key 1) makes team 1, 1 selects it, G
-# guards, X scatters.
-HOTKEYS = "[Hotkey]\nTeamCreate_1=561\nTeamSelect_1=49\nGuardObject=71\nScatterObject=88\n"
+# guards, X scatters, Z held is planning mode.
+HOTKEYS = "[Hotkey]\nTeamCreate_1=561\nTeamSelect_1=49\nGuardObject=71\nScatterObject=88\nPlanningMode=90\n"
 SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 CHECKS = (150, 240, 410, 440, 600, 640, 880, 1150)
 LAST = 1150
@@ -44,7 +53,11 @@ MONEY = re.compile(r"^harness-objects (\d+) end \d+ money (-?\d+)$")
 OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d) tgt (\S+)$")
 
 
-def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=None):
+PLANS = re.compile(r"^harness-plans mode (\d) tokens (\d+) nodes (\d+)$")
+VIEWCELL = re.compile(r"^harness-viewcell (\d+) (-?\d+),(-?\d+) shows (-?\d)$")
+
+
+def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=None, orders=()):
     """The run's objects by frame and its log. `record` "-RECORD" keeps the player's input in the
     write folder's session.ipb, "-PLAY" replays it (no script then); both log the frame checksums."""
     write = os.path.join(work, "write-" + edition)
@@ -57,7 +70,8 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=
         f.write(HOTKEYS)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TV2_NATIVE_UNCAPPED="1",
-               TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_ORDERS=";".join(f"{f} objects" for f in checks if f <= last))
+               TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_ORDERS=";".join(sorted([f"{f} objects" for f in checks if f <= last] + list(orders),
+                                                        key=lambda order: int(order.split()[0]))))
     for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT"):
         env.pop(key, None)
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
@@ -71,8 +85,14 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=
     log = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
     if done.returncode != 0:
         raise AssertionError(f"{edition}: the run ended with {done.returncode}:\n{log[-3000:]}")
-    state = {}
+    state = {"plans": [], "viewcell": {}}
     for line in log.splitlines():
+        m = PLANS.match(line)
+        if m:
+            state["plans"].append(tuple(int(v) for v in m.groups()))
+        m = VIEWCELL.match(line)
+        if m:
+            state["viewcell"][int(m.group(1))] = (int(m.group(2)), int(m.group(3)), int(m.group(4)))
         m = OBJECT.match(line)
         if m:
             frame, house, player, kind, x, y, strength, mission, selected, target = m.groups()
@@ -148,8 +168,11 @@ def steps(state, target_cell=None):
            len(attackers) >= 1 and aimed == attackers, (nearest, after, attackers))
 
 
-def order_steps(state, full):
-    """(name, holds, detail) of each order kind of demo_input_orders.txt."""
+def order_steps(state, edition):
+    """(name, holds, detail) of each order kind of demo_input_orders.txt. The expansion's rival
+    fights the player's base from frame 600 on: a soldier may fall, and the building repaired there
+    and sold is the yard (the power plant is gone); the rival's fire wears it down faster than it
+    mends."""
     def own(frame, kind):
         return [o for o in state.get(frame, []) if o["player"] and o["type"] == kind]
 
@@ -160,41 +183,103 @@ def order_steps(state, full):
     yield "a click with Shift adds the other soldier", len(both) == 2 and all(o["selected"] for o in both), both
     moving = own(745, "DGI")
     stopped, later = own(770, "DGI"), own(795, "DGI")
+    yield ("the Stop button halts the moving soldiers short of the cell 9,17",
+           any(o["mission"] == 2 for o in moving) and len(stopped) == 2 and
+           all(o["mission"] != 2 for o in stopped) and [o["cell"] for o in stopped] == [o["cell"] for o in later] and
+           all(o["cell"] != (9, 17) for o in later), moving + stopped + later)
     made = own(830, "DGI")
     recalled = own(850, "DGI")
     yield ("Ctrl+1 makes the soldiers team 1 and 1 recalls it after a click selected the barracks",
            len(made) == 2 and not any(o["selected"] for o in made) and
            [o["selected"] for o in own(830, "DEMOBARR")] == [True] and
            len(recalled) == 2 and all(o["selected"] for o in recalled), made + recalled)
+    # A soldier returning the rival's fire keeps its target; every other one goes on area guard.
+    before, guarding = own(858, "DGI"), own(875, "DGI")
+    idle = [i for i, o in enumerate(before) if o["target"] is None]
+    yield ("G puts the selected soldiers on guard (area guard)",
+           all(o["mission"] != 11 for o in before) and len(guarding) == len(before) and len(idle) >= 1 and
+           all(guarding[i]["mission"] == 11 for i in idle), before + guarding)
+    scattered = own(940, "DGI")
+    yield ("X scatters them from their cells", len(scattered) >= 1 and
+           sorted(o["cell"] for o in scattered) != sorted(o["cell"] for o in guarding[:len(scattered)]),
+           guarding + scattered)
     # Only a force-fire aims a soldier at a cell of open ground; the one the rival's fire hits may
     # already be back on its area guard, still aiming there.
     aimed = own(925, "DGI")
     yield ("Ctrl and a click on open ground make the selected soldiers fire at that cell",
-           all(o["target"] != (12, 19) for o in own(900, "DGI")) and len(aimed) == 2 and
+           all(o["target"] != (12, 19) for o in own(900, "DGI")) and len(aimed) >= 1 and
            all(o["target"] == (12, 19) for o in aimed), aimed)
-    if not full:
-        return
-    before, guarding = own(858, "DGI"), own(875, "DGI")
-    yield ("G puts the selected soldiers on guard (area guard)",
-           all(o["mission"] != 11 for o in before) and len(guarding) == 2 and all(o["mission"] == 11 for o in guarding),
-           before + guarding)
-    scattered = own(940, "DGI")
-    yield ("X scatters them from their cells", sorted(o["cell"] for o in scattered) != sorted(o["cell"] for o in guarding),
-           guarding + scattered)
-    yield ("the Stop button halts the moving soldiers short of the cell 9,17",
-           any(o["mission"] == 2 for o in moving) and all(o["mission"] != 2 for o in stopped) and
-           [o["cell"] for o in stopped] == [o["cell"] for o in later] and
-           all(o["cell"] != (9, 17) for o in later), moving + stopped + later)
-    hurt, mended = own(912, "DEMOPOWR"), own(945, "DEMOPOWR")
+    kind = REPAIRED[edition]
+    hurt, mended = own(912, kind), own(945, kind)
     paid = {f: m for f, m in state.get("money", [])}
-    yield ("repair mode and a click on the damaged power plant mend it at the player's cost",
-           len(hurt) == 1 and hurt[0]["strength"] < 1000 and len(mended) == 1 and
-           mended[0]["strength"] > hurt[0]["strength"] and paid.get(945, 0) < paid.get(912, 0), (hurt, mended, paid))
-    power = own(940, "DEMOPOWR")
-    sold = own(1040, "DEMOPOWR")
-    money = {f: m for f, m in state.get("money", [])}
-    yield ("sell mode and a click on the power plant sell it back",
-           len(power) == 1 and sold == [] and money.get(1040, 0) > money.get(940, 0), (power, sold, money))
+    if edition == "tv2":
+        yield ("repair mode and a click on the damaged power plant mend it at the player's cost",
+               len(hurt) == 1 and hurt[0]["strength"] < 1000 and len(mended) == 1 and
+               mended[0]["strength"] > hurt[0]["strength"] and paid.get(945, 0) < paid.get(912, 0),
+               (hurt, mended, paid))
+    else:
+        # Nothing else costs money then: the falling money is the repair's.
+        yield ("repair mode and a click on the damaged yard start its repair at the player's cost",
+               len(hurt) == 1 and hurt[0]["strength"] < 1000 and len(mended) == 1 and
+               paid.get(900, 0) == paid.get(912, 0) and paid.get(945, 0) < paid.get(912, 0), (hurt, mended, paid))
+    kind = SOLD[edition]
+    standing = own(940, kind)
+    sold = own(1040, kind)
+    yield (f"sell mode and a click on the {NAMES[kind]} sell it back",
+           len(standing) == 1 and sold == [] and paid.get(1040, 0) > paid.get(940, 0), (standing, sold, paid))
+
+
+def mode_steps(state, log):
+    """(name, holds, detail) of planning mode, the radar click and the options key of
+    demo_input_modes.txt."""
+    def soldiers(frame):
+        return [o for o in state.get(frame, []) if o["player"] and o["type"] == "DGI"]
+
+    def near(cell, point):
+        return abs(cell[0] - point[0]) <= 1 and abs(cell[1] - point[1]) <= 1
+
+    picked = soldiers(640)
+    yield "both soldiers selected by the box", len(picked) == 2 and all(o["selected"] for o in picked), picked
+    plans = state["plans"]
+    # Before Z, after the first and the second click while it is held, after it is let go.
+    yield ("Z held turns planning mode on, each click lays a waypoint, letting go ends the mode",
+           len(plans) == 4 and plans[0][0] == 0 and plans[1][0] == 1 and plans[1][2] == 1 and
+           plans[2][0] == 1 and plans[2][2] == 2 and plans[3][0] == 0, plans)
+    # While Z is held the soldiers take no order: they stand where the box found them.
+    held = [soldiers(f) for f in (648, 664)]
+    yield ("the soldiers wait while the path is laid",
+           len(held[0]) == 2 and [o["cell"] for o in held[0]] == [o["cell"] for o in held[1]], held)
+    # Once committed they walk the path: each passes the first waypoint, then reaches the second.
+    frames = [f for f in MODE_CHECKS if f >= 672]
+    walked = []
+    for index in range(2):
+        track = [soldiers(f)[index]["cell"] for f in frames if len(soldiers(f)) == 2]
+        first = next((i for i, c in enumerate(track) if near(c, (13, 20))), None)
+        walked.append(first is not None and any(near(c, (13, 26)) for c in track[first:]) and
+                      near(track[-1], (13, 26)))
+    yield ("the committed path is walked: the soldiers pass 13,20, then stop at 13,26",
+           len(walked) == 2 and all(walked), [soldiers(f) for f in frames[::8]])
+    after = soldiers(696)
+    yield "a right click unselects the soldiers", len(after) == 2 and not any(o["selected"] for o in after), after
+    # The small map keeps the view from centring on the cell; it comes as near as it may and shows it.
+    views = state["viewcell"]
+    before, moved = views.get(696), views.get(712)
+
+    def off(view):
+        return abs(view[0] - 19) + abs(view[1] - 9)
+
+    yield ("a click on the radar at 19,9 moves the view to show that cell",
+           before is not None and moved is not None and before[2] == 0 and moved[2] == 1 and
+           off(moved) < off(before), views)
+    # The options menu is asked for once, after Escape at 730 (the next frame's events open it);
+    # the menu's dialog is not built yet, so the stand-in answers and the game goes on.
+    lines = log.splitlines()
+    asked = [i for i, line in enumerate(lines) if line == "standin: Game_Options_Dialog"]
+    before = max((i for i, line in enumerate(lines) if line.startswith("harness-objects 728 ")), default=None)
+    after = min((i for i, line in enumerate(lines) if line.startswith("harness-objects 744 ")), default=None)
+    yield ("Escape opens the options menu after frame 728 and the game goes on",
+           len(asked) == 1 and before is not None and after is not None and before < asked[0] < after and
+           len(soldiers(960)) >= 1, (asked, before, after))
 
 
 def main():
@@ -221,9 +306,16 @@ def main():
             later = f.read()
         opening = [line for line in text.splitlines(True)
                    if line.split()[:1] and line.split()[0].isdigit() and int(line.split()[0]) < 620]
-        orders = os.path.join(work, "orders.txt")
-        with open(orders, "w") as f:
-            f.write("".join(opening) + later)
+        assert REPAIR_CLICK in later and SELL_CLICK in later, "the orders' repair and sell clicks"
+        orders = {}
+        for edition in editions:
+            orders[edition] = os.path.join(work, f"orders-{edition}.txt")
+            with open(orders[edition], "w") as f:
+                f.write("".join(opening) + later.replace(REPAIR_CLICK, f"918 click @{REPAIRED[edition]}")
+                        .replace(SELL_CLICK, f"960 click @{SOLD[edition]}"))
+        modes = os.path.join(work, "modes.txt")
+        with open(MODES) as f, open(modes, "w") as out:
+            out.write("".join(opening) + f.read())
         for edition in editions:
             state, log = play(program, demo, edition, work, games[edition])
             for name, holds, detail in steps(state, NEAREST[edition][1]):
@@ -246,8 +338,14 @@ def main():
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
                 if not holds:
                     failures.append(f"{edition}: {name}: {detail}")
-            state, log = play(program, demo, edition, work, orders, last=ORDERS_LAST, checks=ORDER_CHECKS)
-            for name, holds, detail in order_steps(state, edition == "tv2"):
+            state, log = play(program, demo, edition, work, modes, last=MODES_LAST, checks=MODE_CHECKS,
+                              orders=MODE_ORDERS)
+            for name, holds, detail in mode_steps(state, log):
+                print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
+                if not holds:
+                    failures.append(f"{edition}: {name}: {detail}")
+            state, log = play(program, demo, edition, work, orders[edition], last=ORDERS_LAST, checks=ORDER_CHECKS)
+            for name, holds, detail in order_steps(state, edition):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
                 if not holds:
                     failures.append(f"{edition}: {name}: {detail}")

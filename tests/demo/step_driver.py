@@ -171,7 +171,11 @@ def live_run(program, edition, demo, work, expect):
         # 4. An order, and the object it made as news of the next frame.
         order = "order spawn DTANK near DHARV 1 0" if qm else "order spawn DTANK 1 0"
         got = ask(d, order)
-        expect(got == ["order run (its harness- line is in the game's log)"], f"{edition}: {order} answered {got}")
+        # The reply is what the order did: its own lines, then its result.
+        expect(len(got) >= 2 and got[-1].startswith("order done: ") and
+               all(line.startswith("order said ") for line in got[:-1]) and
+               any(re.match(r"order said harness-spawn DTANK h\d+ @\d+,\d+", line) for line in got[:-1]),
+               f"{edition}: {order} answered {got}")
         got = ask(d, "advance 1")
         expect(got[:1] == [f"tick 14 loop {loop10 + 4} game {game0 + 14}"], f"{edition}: advance after the order: {got}")
         expect(any(re.fullmatch(rf"news 14 appeared {PLAYER} DTANK @\d+,\d+", line) for line in got),

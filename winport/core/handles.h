@@ -19,6 +19,7 @@ constexpr int thread = 5;
 constexpr int window = 6;
 constexpr int gdi_object = 8;
 constexpr int reg_key = 11;
+constexpr int process = 12;
 } // namespace handle_type
 
 // Base of every object behind a handle; a derived class sets `type` in its constructor.

@@ -13,6 +13,7 @@ namespace tv2port {
 constexpr int event_type = handle_type::event;
 constexpr int mutex_type = handle_type::mutex;
 constexpr int thread_type = handle_type::thread;
+constexpr int process_type = handle_type::process;
 
 using wait_clock = std::chrono::steady_clock;
 using wait_deadline = std::optional<wait_clock::time_point>; // empty: no limit
@@ -23,5 +24,7 @@ extern std::string launcher_text;
 
 // WAIT_OBJECT_0 once the thread has finished, WAIT_TIMEOUT at the deadline.
 DWORD thread_wait(HandleObject* thread, const wait_deadline& deadline);
+// WAIT_OBJECT_0 once the started process has ended (and was reaped), WAIT_TIMEOUT at the deadline.
+DWORD process_wait(HandleObject* process, const wait_deadline& deadline);
 
 } // namespace tv2port

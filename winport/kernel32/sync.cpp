@@ -172,6 +172,8 @@ DWORD wait_object(HandleObject* object, const wait_deadline& deadline) {
         return mutex_wait(static_cast<Mutex*>(object), deadline);
     case thread_type:
         return thread_wait(object, deadline);
+    case process_type:
+        return process_wait(object, deadline);
     default:
         return WAIT_FAILED;
     }

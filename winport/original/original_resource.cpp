@@ -55,6 +55,12 @@ ResourceId resource_id(const char* value) {
 }
 
 void set_resource_source(ResourceOrigin origin, ResourceSource source) {
+    // A replaced source may free what it served: a bound kept for such a block would be taken for
+    // whatever is allocated there next.
+    {
+        std::lock_guard<std::mutex> hold(blocks_lock);
+        blocks.clear();
+    }
     if (origin == ResourceOrigin::port_dialogs)
         port_dialogs_source = source;
     else

@@ -17,8 +17,8 @@ namespace {
 
 constexpr UINT wm_setfocus = 7, wm_killfocus = 8, wm_enable = 10, wm_settext = 12, wm_gettext = 13,
                wm_gettextlength = 14, wm_paint = 15, wm_erasebkgnd = 20, wm_keydown = 0x100, wm_char = 0x102,
-               wm_mousemove = 0x200, wm_lbuttondown = 0x201, wm_lbuttonup = 0x202, wm_lbuttondblclk = 0x203,
-               wm_mousewheel = 0x20A;
+               wm_syskeydown = 0x104, wm_mousemove = 0x200, wm_lbuttondown = 0x201, wm_lbuttonup = 0x202,
+               wm_lbuttondblclk = 0x203, wm_mousewheel = 0x20A;
 constexpr unsigned en_change = 0x300;
 constexpr int32_t toggle_id = 32606;
 
@@ -730,6 +730,24 @@ LRESULT CALLBACK common_control_proc(HWND window, UINT message, WPARAM wparam, L
             return 0;
         }
         if (message == 0x402) return w->value;
+        if (message == wm_lbuttondown) {
+            set_focus(window);
+            return 0;
+        }
+        // A key pressed in it becomes its key, with the modifiers held (shift 1, control 2, alt 4
+        // in the high byte); a modifier alone changes nothing. The parent is told as an edit's is.
+        if (message == wm_keydown || message == wm_syskeydown) {
+            const unsigned key = static_cast<unsigned>(wparam) & 0xFFu;
+            if (key == 0x10 || key == 0x11 || key == 0x12) return 0;
+            unsigned modifiers = 0;
+            if (GetKeyState(0x10) < 0) modifiers |= 1u;
+            if (GetKeyState(0x11) < 0) modifiers |= 2u;
+            if (message == wm_syskeydown || GetKeyState(0x12) < 0) modifiers |= 4u;
+            w->value = static_cast<int32_t>(key | modifiers << 8);
+            invalidate(window);
+            notify_parent(window, en_change);
+            return 0;
+        }
     }
     return 0;
 }

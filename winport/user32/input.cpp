@@ -332,13 +332,32 @@ int WINAPI MessageBoxIndirectA(const MSGBOXPARAMSA* parameters) {
     return show_message_box(parameters->lpszText, parameters->lpszCaption);
 }
 
-// Fixed answers: no character messages, dialogs and accelerators never take a message, windows
-// have no frame, and nothing of the native desktop is there to find.
+// Fixed answers: no character messages, accelerators never take a message, windows have no frame,
+// and nothing of the native desktop is there to find.
 BOOL WINAPI TranslateMessage(const MSG*) {
     return FALSE;
 }
-BOOL WINAPI IsDialogMessageA(HWND, LPMSG) {
-    return FALSE;
+
+// Of a dialog's keys only Enter and Escape are taken, as the dialog's OK and Cancel commands, and
+// only while the focus lies in the shown dialog (the keys go to the focus at dispatch).
+BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message) {
+    if (!message || message->message != WM_KEYDOWN) return FALSE;
+    if (message->wParam != VK_RETURN && message->wParam != VK_ESCAPE) return FALSE;
+    Window* d = window_of(dialog);
+    if (!d || !d->is_dialog || !d->visible) return FALSE;
+    bool inside = false;
+    HWND at = focus_window();
+    for (int depth = 0; at && depth < 256 && !inside; ++depth) {
+        Window* w = window_of(at);
+        if (!w) break;
+        inside = at == dialog;
+        at = w->parent;
+    }
+    if (!inside) return FALSE;
+    const int id = message->wParam == VK_RETURN ? IDOK : IDCANCEL;
+    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(id),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    return TRUE;
 }
 int WINAPI TranslateAcceleratorA(HWND, HACCEL, LPMSG) {
     return 0;

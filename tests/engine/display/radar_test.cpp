@@ -18,6 +18,7 @@
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
+#include "frontend/options.h"
 #include "game/init.h"
 #include "houses/house.h"
 #include "map/cell.h"
@@ -630,6 +631,11 @@ TEST_F(RadarDots, AnInsignificantTechnoOfAPassiveHouseIsLeftOffInTheExpansion) {
     EnemyType->MultiplayPassive = false;
 }
 
+// The sidebar's screen x: the radar's image is in the sidebar's space, a click on the screen.
+int Sidebar_Screen_X() {
+    return Options.SidebarOnRight ? RB_Sidebar_X(TacticalRect.Width) : 0;
+}
+
 // The tactical view, the sidebar surface and the cursor the radar's clicks and frames use.
 struct RadarPanel : RadarDots {
     void SetUp() override {
@@ -775,10 +781,14 @@ TEST_F(RadarPanel, ALeftUpWithAVehicleSelectedOrdersItToTheClickedCellAndTheView
     dragged.Coord = Coord(0, 0, 0);
     Map.IsWaypointMode = true;
     Map.DraggedWaypoint = &dragged;
+    // The image's own point, not moved by the sidebar's screen x, lies left of the image.
+    ASSERT_TRUE(Options.SidebarOnRight);
     cursor->MouseX = Map.ImageRect.X + p.X;
     cursor->MouseY = Map.ImageRect.Y + p.Y;
-    Map.Set_Default_Mouse(0, false);
     KeyNumType key = KN_NONE;
+    EXPECT_FALSE(RadarClass::RadarButton.Action(0x08, key)) << "a point of the tactical view";
+    cursor->MouseX = Map.ImageRect.X + Sidebar_Screen_X() + p.X;
+    Map.Set_Default_Mouse(0, false);
     EXPECT_TRUE(RadarClass::RadarButton.Action(0x08, key));
     Coord spot = Cell_Centre(clicked);
     spot.Z = Map.Get_Height_GL(spot);
@@ -801,9 +811,9 @@ TEST_F(RadarPanel, APressOnTheRadarThroughTheScreensGadgetsMovesTheViewThere) {
     Point2D const p{20, 12};
     Cell const target = Map.View_Cell_In_Map(Map.Radar_Pixel_To_Cell(p));
     ASSERT_EQ(Map.Activate(1), 1);
-    RadarClass::RadarButton.Set_Position(Map.ImageRect.X, Map.ImageRect.Y);
+    RadarClass::RadarButton.Set_Position(Map.ImageRect.X + Sidebar_Screen_X(), Map.ImageRect.Y);
     RadarClass::RadarButton.Set_Size(Map.ImageRect.Width, Map.ImageRect.Height);
-    int const x = Map.ImageRect.X + p.X, y = Map.ImageRect.Y + p.Y;
+    int const x = Map.ImageRect.X + Sidebar_Screen_X() + p.X, y = Map.ImageRect.Y + p.Y;
     cursor->MouseX = x;
     cursor->MouseY = y;
     keyboard.Put_Mouse_Message(KN_LMOUSE, x, y, false);
@@ -833,7 +843,7 @@ TEST_F(RadarPanel, InPlanningModeALeftUpOrdersOnlyASelectionThatTakesWaypoints) 
     WaypointClass dragged;
     Map.IsWaypointMode = true;
     Map.DraggedWaypoint = &dragged;
-    cursor->MouseX = Map.ImageRect.X + p.X;
+    cursor->MouseX = Map.ImageRect.X + Sidebar_Screen_X() + p.X;
     cursor->MouseY = Map.ImageRect.Y + p.Y;
     // A building among the selection cannot plan the order, though the vehicle leads it.
     for (bool with_building : {false, true}) {

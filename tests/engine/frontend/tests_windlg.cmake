@@ -4,3 +4,5 @@ list(APPEND TEST_SOURCES windlg_test.cpp)
 list(APPEND TEST_SOURCES msgbox_test.cpp)
 # Input-method entry over a fake context.
 list(APPEND TEST_SOURCES ime_test.cpp)
+# The message box and the keyboard dialog in a real window, answered by the harness's input script.
+list(APPEND TEST_SOURCES dialog_window_test.cpp)

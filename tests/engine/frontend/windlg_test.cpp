@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ownerdraw/ownerdraw.h"
 #include "tests/engine/frontend/dialog_world.h"
 
 namespace windlg_test {
@@ -337,3 +338,44 @@ TEST_F(DialogWorld, FontsAreCachedByFaceSizeAndAttributes) {
 }
 
 } // namespace windlg_test
+
+namespace windlg_joint_test {
+
+using dialog_world::DialogWorld;
+
+// The owner-drawn layer swaps a visible edit field for its entry window at the field's place,
+// measured by both windows' rectangles from the main window's client origin: with the main window
+// away from the screen's corner the entry still covers the field exactly.
+TEST_F(DialogWorld, ThePreparedEntryWindowCoversTheEditItReplaced) {
+    MoveWindow(MainWindow, 100, 100, 640, 480, FALSE);
+    dialog_world::Templates()[900] = dialog_world::Plain_Template(200, 100, 10, 10);
+    HWND const dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(900), MainWindow, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    HWND const edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 30, 20, 80, 14, dialog,
+                                      reinterpret_cast<HMENU>(uintptr_t(100)), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    RECT field{};
+    GetWindowRect(edit, &field);
+    RECT measured{};
+    ASSERT_TRUE(OwnerDraw_GetRectangle(edit, &measured));
+    EXPECT_EQ(measured.left, field.left - 100);
+    EXPECT_EQ(measured.top, field.top - 100);
+    OwnerDraw::PrepareDialogChildControls(dialog, 0);
+    HWND const entry = GetDlgItem(dialog, 100);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry, edit);
+    char name[32] = {};
+    GetClassNameA(entry, name, sizeof name);
+    EXPECT_STREQ(name, "ListBox");
+    RECT placed{};
+    GetWindowRect(entry, &placed);
+    // The entry field's own procedure then sets it one pixel inside the place it took.
+    EXPECT_EQ(placed.left, field.left + 1);
+    EXPECT_EQ(placed.top, field.top + 1);
+    EXPECT_EQ(placed.right, field.right - 1);
+    EXPECT_EQ(placed.bottom, field.bottom - 1);
+    DestroyWindow(dialog);
+}
+
+} // namespace windlg_joint_test

@@ -249,6 +249,21 @@ protected:
         return Lines(got);
     }
 
+    // A live order's reply: each line it wrote, "order said" before it, in the log too, then
+    // "order done" with its result; one of the lines begins with `start`.
+    void Expect_Said(std::vector<std::string> const& replies, std::string const& start) {
+        ASSERT_GE(replies.size(), 2u);
+        EXPECT_EQ(replies.back().rfind("order done: ", 0), 0u) << replies.back();
+        bool found = false;
+        for (size_t i = 0; i + 1 < replies.size(); ++i) {
+            std::string const& line = replies[i];
+            ASSERT_EQ(line.rfind("order said ", 0), 0u) << line;
+            EXPECT_TRUE(Has_Line(log, line.substr(11))) << "the log keeps " << line << "\n" << log;
+            found = found || line.rfind("order said " + start, 0) == 0;
+        }
+        EXPECT_TRUE(found) << start;
+    }
+
     tv2test::TempDir dir;
     std::string socket_path;
     int client = -1;
@@ -405,16 +420,22 @@ TEST_F(StepWorld, OrdersThatCannotActInAPlaybackAreRefused) {
         EXPECT_EQ(result, 1) << "a refused order is still recorded, so a replay refuses it too";
     }
     EXPECT_EQ(CurrentObject.Count(), 0) << "nothing was selected";
-    // A report still runs.
-    EXPECT_EQ(Ask("order where DHARV"),
-              std::vector<std::string>{"order run (its harness- line is in the game's log)"});
+    // A report still runs, and its reply is what it wrote.
+    auto const where = Ask("order where DHARV");
+    Expect_Said(where, "harness-where DHARV ");
     Game::RecordingFlag = saved;
-    // A live game takes the order.
+    // A live game takes the order, and the reply says what it did.
 #if TV2_EDITION_QM
-    EXPECT_EQ(Ask("order select DTANK all"),
-              std::vector<std::string>{"order run (its harness- line is in the game's log)"});
+    auto const selected = Ask("order select DTANK all");
     EXPECT_GT(CurrentObject.Count(), 0);
+    Expect_Said(selected, "harness-select DTANK all: " + std::to_string(CurrentObject.Count()));
+    EXPECT_EQ(selected.back(), "order done: " + std::to_string(CurrentObject.Count()) + " (2 lines)");
     Unselect_All();
+#else
+    auto const counted = Ask("order count DTANK");
+    Expect_Said(counted, "harness-count DTANK ");
+    EXPECT_EQ(counted.size(), 2u) << "one line said, then the result";
+    EXPECT_EQ(counted.back().rfind("order done: ", 0), 0u) << counted.back();
 #endif
 }
 

@@ -64,12 +64,12 @@ TEST(ProbePorts, TheSearchGoesOnAt2048AfterTheLastPortAndNeverTriesPort0) {
     FirewallHelperClass helper;
     WinsockInterfaceClass* const saved = PacketTransport;
     PacketTransport = nullptr;
-    helper.LastSourcePort = 65535;
+    helper.PortPool = 65535;
     EXPECT_EQ(helper.Next_Port(1), 2048);
     EXPECT_EQ(helper.Next_Port(1), 2049);
-    helper.LastSourcePort = 65534;
+    helper.PortPool = 65534;
     EXPECT_EQ(helper.Next_Port(3), 2048);
-    helper.LastSourcePort = 100;
+    helper.PortPool = 100;
     EXPECT_EQ(helper.Next_Port(0), 101);
     PacketTransport = saved;
 }

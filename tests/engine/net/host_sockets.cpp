@@ -1,6 +1,7 @@
 #include "tests/engine/net/host_sockets.h"
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <dirent.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -21,6 +22,32 @@ Plain::Plain() : s(socket(AF_INET, SOCK_DGRAM, 0)) {
     socklen_t length = sizeof a;
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
     port = ntohs(a.sin_port);
+}
+
+Plain::Plain(unsigned char const* ip) : s(socket(AF_INET, SOCK_DGRAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    std::memcpy(&a.sin_addr, ip, 4);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    port = ntohs(a.sin_port);
+}
+
+void Plain::send_to(std::vector<unsigned char> const& bytes, unsigned char const* ip, uint16_t to) const {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    std::memcpy(&a.sin_addr, ip, 4);
+    a.sin_port = htons(to);
+    sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+}
+
+std::vector<unsigned char> Plain::receive_now() const {
+    if (!readable_now(s)) return {};
+    std::vector<unsigned char> bytes(2048);
+    const ssize_t n = recv(s, bytes.data(), bytes.size(), 0);
+    bytes.resize(n > 0 ? size_t(n) : 0);
+    return bytes;
 }
 
 Plain::~Plain() {

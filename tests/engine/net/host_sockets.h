@@ -11,10 +11,15 @@ namespace nettest {
 // A host socket on the loopback address that the cases send from and receive on.
 struct Plain {
     Plain();
+    // On the given IPv4 address (a loopback address other than 127.0.0.1, say).
+    explicit Plain(unsigned char const* ip);
     ~Plain();
     Plain(const Plain&) = delete;
     Plain& operator=(const Plain&) = delete;
     void send(std::vector<unsigned char> const& bytes, uint16_t to) const;
+    void send_to(std::vector<unsigned char> const& bytes, unsigned char const* ip, uint16_t to) const;
+    // The datagram waiting now, or nothing.
+    std::vector<unsigned char> receive_now() const;
     // The next datagram within 500 ms (empty when none), and the port it came from.
     std::vector<unsigned char> receive(uint16_t* source_port = nullptr) const;
     int s = -1;

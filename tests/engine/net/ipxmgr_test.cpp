@@ -377,6 +377,63 @@ TEST_F(Manager, TheResponseTimeIsTheSlowestConnectionsAverage) {
     EXPECT_EQ(ipx.Response_Time(), 0);
 }
 
+// Each remote player's record takes its name and address once, the largest round trips seen in
+// milliseconds and the connection's resend and loss counts; the local house and a connection
+// without a house keep theirs empty.
+TEST_F(Manager, TheStatisticsOfEachRemotePlayersConnection) {
+    ASSERT_EQ(Houses.Count(), 0);
+    HouseTypeClass type("Statland");
+    std::vector<HouseClass*> houses;
+    for (int i = 0; i < 3; i++) houses.push_back(new HouseClass(&type));
+    HouseClass* const saved_player = PlayerPtr;
+    PlayerPtr = houses[0];
+    ConnectionStats const saved[8] = {Session.NetStats[0], Session.NetStats[1], Session.NetStats[2],
+                                      Session.NetStats[3]};
+    for (ConnectionStats& stats : Session.NetStats) stats = ConnectionStats();
+    ASSERT_TRUE(Connect(1));
+    ASSERT_TRUE(Connect(0));
+    ASSERT_TRUE(Connect(2));
+    IPXAddressClass nowhere = Node(9, 5009);
+    ASSERT_TRUE(ipx.Create_Connection(7, u"Nobody", &nowhere));
+    for (int i = 0; i < 4; i++) {
+        ipx.Connections[i]->Queue->PeakDelay = 30;    // 500 ms
+        ipx.Connections[i]->Queue->AverageDelay = 12; // 200 ms
+        ipx.Connections[i]->NumResends = 4;
+        ipx.Connections[i]->NumLost = 2;
+        ipx.Connections[i]->PercentLost = 10;
+    }
+    ipx.Connections[2]->Queue->PeakDelay = 7; // 116 ms, the signed division
+    ipx.Store_Stats();
+    ConnectionStats const& first = Session.NetStats[0];
+    EXPECT_STREQ(first.Name, "Player");
+    EXPECT_EQ(first.Address, Node(2, 5001));
+    EXPECT_EQ(first.MaxRoundTrip, 500);
+    EXPECT_EQ(first.MaxAvgRoundTrip, 200);
+    EXPECT_EQ(first.Resends, 4);
+    EXPECT_EQ(first.Lost, 2);
+    EXPECT_EQ(first.PercentLost, 10);
+    EXPECT_EQ(Session.NetStats[1].Name[0], '\0');
+    EXPECT_EQ(Session.NetStats[1].MaxRoundTrip, 0);
+    EXPECT_EQ(Session.NetStats[2].MaxRoundTrip, 116);
+    EXPECT_EQ(Session.NetStats[3].Name[0], '\0');
+
+    // Later: the largest round trips stay, the counts follow, the name stays the first one.
+    ipx.Connections[0]->Queue->PeakDelay = 6;
+    ipx.Connections[0]->Queue->AverageDelay = 24;
+    ipx.Connections[0]->NumResends = 9;
+    std::memcpy(ipx.Connections[0]->Name, u"Renamed", sizeof u"Renamed");
+    ipx.Store_Stats();
+    EXPECT_EQ(first.MaxRoundTrip, 500);
+    EXPECT_EQ(first.MaxAvgRoundTrip, 400);
+    EXPECT_EQ(first.Resends, 9);
+    EXPECT_STREQ(first.Name, "Player");
+
+    for (int id : {1, 0, 2, 7}) ipx.Delete_Connection(id);
+    for (int i = 0; i < 4; i++) Session.NetStats[i] = saved[i];
+    PlayerPtr = saved_player;
+    for (HouseClass* house : houses) delete house;
+}
+
 // A lobby packet of a kind that names its sender, as the lobby sends it: the kind at byte 16, the
 // sender's name at byte 20, 63 bytes at least.
 std::vector<char> Named_Packet(int kind, std::string const& name) {
@@ -570,7 +627,11 @@ TEST_F(Moves, TheRouterHereGetsThePlayersPacketsAndOnlyItNamesWhereOneGoesOn) {
     };
     unsigned char const loop_node[6] = {127, 0, 0, 1, 0, 0};
     unsigned char const no_net[4] = {};
-    IPXAddressClass const router(no_net, loop_node, loopback);
+    // As the socket transport gives a datagram of the loopback: the router's translated address,
+    // here this machine's, and no port.
+    IPXAddressClass const saved_translate = Session.PacketRouterAddressTranslate;
+    Session.PacketRouterAddressTranslate = players[0]->Address;
+    IPXAddressClass const router = players[0]->Address;
     uint32_t seven;
     unsigned char const seven_ip[4] = {10, 0, 0, 7};
     std::memcpy(&seven, seven_ip, 4);
@@ -590,7 +651,7 @@ TEST_F(Moves, TheRouterHereGetsThePlayersPacketsAndOnlyItNamesWhereOneGoesOn) {
     transport.Sent.clear();
 
     // From the router for a player: it goes there with the forward fields cleared.
-    transport.Arrive(forwarded(2, seven, 6007), router, loopback);
+    transport.Arrive(forwarded(2, seven, 6007), router, 0);
     EXPECT_TRUE(ipx.Service());
     ASSERT_EQ(transport.Sent.size(), 1u);
     EXPECT_EQ(transport.Sent[0].Port, 6007);
@@ -600,12 +661,15 @@ TEST_F(Moves, TheRouterHereGetsThePlayersPacketsAndOnlyItNamesWhereOneGoesOn) {
     transport.Sent.clear();
 
     // The same from anybody else is not passed on; nor is a packet for this machine.
+    // A peer at this machine's address has a port: it is not the router either.
     transport.Arrive(forwarded(3, seven, 6007), Node(5, 4444), 4444);
-    transport.Arrive(forwarded(4, local, Session.PlayerPorts[0]), router, loopback);
-    transport.Arrive(forwarded(5, 0, 6007), router, loopback);
+    transport.Arrive(forwarded(6, seven, 6007), router, 4444);
+    transport.Arrive(forwarded(4, local, Session.PlayerPorts[0]), router, 0);
+    transport.Arrive(forwarded(5, 0, 6007), router, 0);
     EXPECT_TRUE(ipx.Service());
     EXPECT_TRUE(transport.Sent.empty());
     OwnerTalk.hRouterProcess = nullptr;
+    Session.PacketRouterAddressTranslate = saved_translate;
 }
 
 } // namespace

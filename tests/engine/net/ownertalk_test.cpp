@@ -34,6 +34,7 @@ int CallBacks = 0;
 extern "C" void __wrap__Z9Call_Backv() {
     ownertalk_test::CallBacks++;
     if (ownertalk_test::WaitClock != nullptr) ownertalk_test::WaitClock->advance_ms(16);
+    if (nettest::CallBackPump != nullptr) nettest::CallBackPump();
 }
 
 namespace ownertalk_test {
@@ -74,13 +75,7 @@ struct Controller : ::testing::Test {
     }
     void TearDown() override {
         WaitClock = nullptr;
-        OwnerTalk.Reset();
-        OwnerTalk.RouterProgram[0] = '\0';
-        OutList.Clear();
-        Ipx.GlobalChannel->Init();
-        Ipx.LobbyChannel->Init();
-        Ipx.IsListening = 0;
-        Ipx.TransportReady = 0;
+        nettest::Stop_Controller_And_Manager();
         Session.RouterMasterID = saved_master;
         Frame = saved_frame;
         kept.reset();
@@ -251,13 +246,7 @@ TEST_F(Controller, TheRoutersAddressChangesBecomeEventsFromTheFirstFrameWhileThe
 
     Frame = 1;
     Read_Router();
-    ASSERT_EQ(OutList.Count, 1);
-    EventClass const& event = OutList.First();
-    EXPECT_EQ(event.Type, EVENT_ADDRESSCHANGE);
-    EXPECT_EQ(event.ID, local->ID);
-    EXPECT_EQ(event.EventData.AddressChange.PlayerIndex, 2);
-    unsigned char const node[6] = {192, 168, 1, 9, 0, 0};
-    EXPECT_EQ(std::memcmp(event.EventData.AddressChange.Address, node, sizeof node), 0);
+    nettest::Expect_One_Address_Change(local->ID, 2, {192, 168, 1, 9});
 
     // Other codes and a message too short for an address are read and make nothing.
     From_Router({4}, 2);

@@ -1,9 +1,10 @@
 // Two real processes on this machine, each with its own socket transport and manager: directed
-// global packets each way, then 1,000 acknowledged private packets with a fifth of the datagrams
+// global packets each way, broadcasts, then 1,000 acknowledged private packets with a fifth of the datagrams
 // lost on both sides, with malformed datagrams among them; then the peer ends and its connection
 // is named as failed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -98,6 +99,14 @@ struct Side {
         unsigned char buffer[3] = {(unsigned char)kind, (unsigned char)number, (unsigned char)(number >> 8)};
         while (!Ipx.Send_Global_Message_To_Player(buffer, 3, 1, OtherId)) Pump();
     }
+    // To every address of the transport's broadcast list; the acknowledgement asked for is not.
+    void Broadcast(char kind, int number) {
+        unsigned char buffer[3] = {(unsigned char)kind, (unsigned char)number, (unsigned char)(number >> 8)};
+        unsigned char const net[4] = {};
+        unsigned char const everybody_node[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        IPXAddressClass everybody(net, everybody_node);
+        while (!Ipx.Send_Global_Message(buffer, 3, true, &everybody)) Pump();
+    }
     std::unique_ptr<UDPInterfaceClass> Transport;
     NodeNameType Self, Other;
     int OtherId;
@@ -111,7 +120,7 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
     Side b(own, alternate, a_port, B_ID, A_ID);
     if (!b.Ready) return 10;
     CDTimerClass<SystemTimerClass> limit(62 * 90);
-    std::vector<int> seen(GLOBALS, 0);
+    std::vector<int> seen(GLOBALS, 0), heard(GLOBALS, 0);
     int distinct = 0;
     bool greeted = false;
     while (distinct < GLOBALS) {
@@ -125,12 +134,21 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
                 greeted = true;
             } else if (kind == 'G' && number < GLOBALS) {
                 if (seen[number]++ == 0) distinct++;
+            } else if (kind == 'B' && number < GLOBALS) {
+                heard[number]++;
             }
             b.Pump();
         }
     }
     for (int count : seen)
         if (count != 1) return 12;
+    // The broadcasts go out before the directed packets; those heard came once each.
+    int heard_count = 0;
+    for (int count : heard) {
+        if (count > 1) return 15;
+        heard_count += count;
+    }
+    if (heard_count == 0) return 16;
     Set_Packet_Loss_Percent(20);
     // Datagrams that are no packet: of an unknown magic, cut short, and longer than any receiver.
     unsigned char address[16] = {};
@@ -186,6 +204,15 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
             while (a.Global(number, kind)) answered = answered || kind == 'H';
         }
         ASSERT_TRUE(answered);
+        // The broadcast list holds B's address: the socket layer refuses real broadcasts here.
+        std::vector<unsigned char> const here = nettest::expected_local_address();
+        char dotted[16];
+        std::snprintf(dotted, sizeof dotted, "%d.%d.%d.%d", here[0], here[1], here[2], here[3]);
+        a.Transport->Set_Broadcast_Address(dotted, b_port);
+        for (int i = 0; i < GLOBALS; i++) {
+            a.Broadcast('B', i);
+            a.Pump();
+        }
         for (int i = 0; i < GLOBALS; i++) a.Send_Global('G', i);
         while (Ipx.Global_Num_Send() > 0 && int(limit) > 0) a.Pump();
         EXPECT_EQ(Ipx.Global_Num_Send(), 0);

@@ -163,20 +163,16 @@ TEST_F(Classifying, APictureGoesOnlyToAControlWithARecord) {
 }
 
 TEST_F(Classifying, TypedStaticsAreToldToStartAfterTheSlideIn) {
-    static int started;
-    started = 0;
     HWND const dialog = Open_Statics(148, {1684, 1000});
-    // The typed line's own procedure hears the start; the plain static does not.
-    for (int id : {1684, 1000}) {
-        HWND const control = GetDlgItem(dialog, id);
-        OwnerDraw::DialogProcs.remove(control);
-        OwnerDraw::DialogProcs.add(control, [](HWND window, UINT message, WPARAM, LPARAM) -> LRESULT {
-            if (message == ODM_STARTTYPING) started += GetDlgCtrlID(window);
-            return 0;
-        });
-    }
+    // The static procedure starts a typed caption it is told to start: the plain static, made a
+    // typed one too, would start if it were told.
+    OwnerDraw::WinData* const plain = OwnerDraw::Find_Data(GetDlgItem(dialog, 1000));
+    plain->DrawMode = 1;
     EnumChildWindows(dialog, OwnerDraw::Reset_Tested_Control, 0);
-    EXPECT_EQ(started, 1684);
+    OwnerDraw::WinData const* const typed = OwnerDraw::Find_Data(GetDlgItem(dialog, 1684));
+    EXPECT_TRUE(typed->Animating);
+    EXPECT_EQ(typed->TypedCount, 1);
+    EXPECT_FALSE(plain->Animating);
 }
 
 TEST_F(Classifying, TypingStopsOnceTheGlowHasRunOffTheCaption) {

@@ -344,7 +344,8 @@ protected:
         saved_count = SlideButtonCount;
         saved_rect = SlideButtonRect;
         saved_bottom = Button_Strip_Bottom;
-        SlideButtonRect = TRect<int>{10, 20, 100, 30};
+        strip = TRect<int>{10, 20, 100, 30};
+        SlideButtonRect = &strip;
         bottom = TRect<int>{10, 400, 100, 30};
         Button_Strip_Bottom = &bottom;
     }
@@ -376,7 +377,8 @@ protected:
         return dialog;
     }
     int saved_count = 0;
-    TRect<int> saved_rect{};
+    TRect<int>* saved_rect = nullptr;
+    TRect<int> strip{};
     TRect<int>* saved_bottom = nullptr;
     TRect<int> bottom{};
 };

@@ -507,6 +507,36 @@ TEST_F(Procedure, DialogWithDimmedLabelEditLineAndTooltipLooksRight) {
 
 namespace odproc_test {
 
+// The drawers the wrapped getters answer while a case sets them, else the interface art's own.
+ConvertClass* Test_Dialog_Drawer = nullptr;
+#if TV2_EDITION_QM
+ConvertClass* Test_Campaign_Dialog_Drawer = nullptr;
+ConvertClass* Test_Campaign_Alt_Dialog_Drawer = nullptr;
+#endif
+bool Test_Drawers_Set = false;
+
+} // namespace odproc_test
+
+extern "C" ConvertClass* __real__Z17Get_Dialog_Drawerv();
+extern "C" ConvertClass* __wrap__Z17Get_Dialog_Drawerv() {
+    using namespace odproc_test;
+    return Test_Drawers_Set ? Test_Dialog_Drawer : __real__Z17Get_Dialog_Drawerv();
+}
+#if TV2_EDITION_QM
+extern "C" ConvertClass* __real__Z26Get_Campaign_Dialog_Drawerv();
+extern "C" ConvertClass* __wrap__Z26Get_Campaign_Dialog_Drawerv() {
+    using namespace odproc_test;
+    return Test_Drawers_Set ? Test_Campaign_Dialog_Drawer : __real__Z26Get_Campaign_Dialog_Drawerv();
+}
+extern "C" ConvertClass* __real__Z30Get_Campaign_Alt_Dialog_Drawerv();
+extern "C" ConvertClass* __wrap__Z30Get_Campaign_Alt_Dialog_Drawerv() {
+    using namespace odproc_test;
+    return Test_Drawers_Set ? Test_Campaign_Alt_Dialog_Drawer : __real__Z30Get_Campaign_Alt_Dialog_Drawerv();
+}
+#endif
+
+namespace odproc_test {
+
 // One generated backdrop a slot, each a solid index, and drawers told apart by the channel their
 // palette puts the index in: red for the menus' drawer, green for the campaign's, blue for the
 // campaign's other.
@@ -530,19 +560,21 @@ struct PopupArt {
         ArtPopupBack = Shape(0);
         ArtPopupBackAllied = Shape(1);
         ArtPopupBackSoviet = Shape(2);
-        Stand_In_Dialog_Drawer = drawers[0].get();
+        Test_Drawers_Set = true;
+        Test_Dialog_Drawer = drawers[0].get();
 #if TV2_EDITION_QM
         ArtPopupBackSide2 = Shape(3);
-        Stand_In_Campaign_Dialog_Drawer = drawers[1].get();
-        Stand_In_Campaign_Alt_Dialog_Drawer = drawers[2].get();
+        Test_Campaign_Dialog_Drawer = drawers[1].get();
+        Test_Campaign_Alt_Dialog_Drawer = drawers[2].get();
 #endif
     }
     ~PopupArt() {
         ArtPopupBack = ArtPopupBackAllied = ArtPopupBackSoviet = nullptr;
-        Stand_In_Dialog_Drawer = nullptr;
+        Test_Drawers_Set = false;
+        Test_Dialog_Drawer = nullptr;
 #if TV2_EDITION_QM
         ArtPopupBackSide2 = nullptr;
-        Stand_In_Campaign_Dialog_Drawer = Stand_In_Campaign_Alt_Dialog_Drawer = nullptr;
+        Test_Campaign_Dialog_Drawer = Test_Campaign_Alt_Dialog_Drawer = nullptr;
 #endif
     }
     ShapeSet* Shape(int i) {
@@ -597,7 +629,7 @@ TEST_F(Procedure, APopUpTakesTheBackdropAndDrawerOfTheScenariosSide) {
     }
     // Without its drawer nothing is drawn over the screen below.
     Session.InGame = 0;
-    Stand_In_Dialog_Drawer = nullptr;
+    Test_Dialog_Drawer = nullptr;
     AlternateSurface->Fill(0x1234);
     Dialog_On_WM_PAINT(dialog);
     EXPECT_EQ(data->BackCache->Get_Pixel({3, 2}), 0x1234);

@@ -186,7 +186,16 @@ TEST_F(Preparing, PreviousProceduresAreKeptAndASecondSubclassingKeepsThem) {
     int windows = 0;
     for (auto const& [window, original] : Originals) {
         EXPECT_EQ(OwnerDraw::Find_Original_Proc(window), &Counting_Proc);
-        EXPECT_EQ(InitCounts[window], 1) << GetDlgCtrlID(window);
+        // Lists, combo boxes, scroll bars, Edits, Statics, sliders and bars answer the init
+        // themselves; the rest hand it on once.
+        WNDPROC const chosen = Chosen(window);
+        char name[32] = {};
+        GetClassNameA(window, name, sizeof name);
+        std::string const klass = name;
+        bool const own = chosen == &OwnerDraw::ListBoxHandler || chosen == &OwnerDraw::ScrollBarHandler ||
+                         chosen == &OwnerDraw::ComboBoxHandler || klass == "Edit" || klass == "Static" ||
+                         klass == "msctls_trackbar32" || klass == "msctls_progress32";
+        EXPECT_EQ(InitCounts[window], own ? 0 : 1) << GetDlgCtrlID(window);
         ASSERT_NE(OwnerDraw::Find_Data(window), nullptr);
         EXPECT_EQ(OwnerDraw::Find_Data(window)->PaintDisabled, 0);
         windows++;

@@ -14,6 +14,7 @@
 #include "foundation/globals.h"
 #include "game/loadout.h"
 #include "game/scenario.h"
+#include "frontend/winstub.h"
 #include "gadgets/gadget.h"
 #include "graphics/convert.h"
 #include "graphics/dsurface.h"
@@ -26,6 +27,7 @@
 #include "rules/rules.h"
 #include "screens/loadout.h"
 #include "tests/engine/screens/screens_test.h"
+#include "tests/fixtures/memory_meter.h"
 #include "tests/fixtures/palette_files.h"
 #include "tests/fixtures/shape_files.h"
 #include "units/infatype.h"
@@ -297,6 +299,37 @@ TEST_F(LoadoutScreen, RemovingTheFirstOfThreeKeepsTheOrder) {
     EXPECT_EQ(PlayerPtr->Loadouts[0].TotalCost, 500);
 }
 
+// Removing the first of three: the two after it move one slot left, each with a dissolve from its
+// old cameo, and the third slot dissolves into the background, all from the remove's pass.
+TEST_F(LoadoutScreen, RemovingTheFirstOfThreeDissolvesEverySlotFromItOn) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 200);
+    UnitTypeClass* c = Type("LOADC", 300);
+    Offer({a, b, c});
+    Point2D const slots[3] = {{53 + 10, 69 + 10}, {119 + 10, 69 + 10}, {53 + 10, 119 + 10}};
+    std::vector<std::pair<unsigned, std::vector<int>>> alpha;
+    probe = [&](unsigned t) {
+        std::vector<int> values;
+        for (Point2D const& at : slots) values.push_back(Alpha_At(at.X, at.Y));
+        alpha.emplace_back(t, values);
+    };
+    // The adds' dissolves have ended (the last at 1210 + 1093) when the remove comes at 2600.
+    Run(1, 10000, {Cell(400, 0), Cell(800, 1), Cell(1200, 2), Slot(2600, 1, 0)}, 2000);
+    auto at = [&](unsigned t) {
+        for (auto const& [when, values] : alpha)
+            if (when >= t) return values;
+        return std::vector<int>(3, -1);
+    };
+    EXPECT_EQ(at(2500), (std::vector<int>{127, 127, 127})) << "all three shown before the remove";
+    for (unsigned t : {2700u, 3000u, 3500u}) {
+        std::vector<int> const values = at(t);
+        for (int q = 0; q < 3; q++)
+            EXPECT_NEAR(values[size_t(q)], Dissolve_Level(t - 2610), 3) << "slot " << q << " at " << t;
+    }
+    EXPECT_EQ(at(3800), (std::vector<int>{127, 127, 127})) << "each ended 1093 ms after the remove";
+    EXPECT_EQ(Loaded(0), (Types{b, c}));
+}
+
 TEST_F(LoadoutScreen, SpaceAtOnceHandsTheUnitsOverDropshipByDropship) {
     UnitTypeClass* a = Type("LOADA", 100);
     UnitTypeClass* b = Type("LOADB", 250);
@@ -401,6 +434,66 @@ TEST_F(LoadoutScreen, TeardownPutsTheBuffersBackOverTheirRectangle) {
     EXPECT_EQ(DepthBuffer->Area.Width, 320);
     EXPECT_EQ(DepthBuffer->Area.Height, 200);
     EXPECT_EQ(LogicalSurface, HiddenSurface);
+}
+
+// The screen gives back all it took, its effects still running at Space included. A first run
+// fills what the process keeps once made.
+TEST_F(LoadoutScreen, TeardownGivesBackEveryByteTheScreenTook) {
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 200);
+    Offer({a, b}, {-1, 1});
+    std::vector<Click> const clicks{Cell(400, 0), Cell(800, 1), Cell(1200, 0), Slot(1600, 2, 0),
+                                    Cell(2000, 0)};
+    Run(2, 10000, clicks, 10);
+    for (int d = 0; d < 2; d++) PlayerPtr->Loadouts[d].Clear();
+    // The test's record of the run keeps its room: what it notes again takes nothing new.
+    auto keep_room = [](auto& list) {
+        size_t const size = list.size();
+        list.clear();
+        list.reserve(2 * size);
+    };
+    keep_room(record().drawn);
+    keep_room(record().calls);
+    keep_room(record().debug_lines);
+    keep_room(record().sounds);
+    std::string const first_log = log;
+    tv2test::MemoryMeter meter;
+    // Space 10 ms after the last add: its dissolve and the limited type's fade are still running.
+    Run(2, 10000, clicks, 10);
+    long long const held = meter.held();
+    EXPECT_GT(meter.peak(), size_t(SCREEN_W) * SCREEN_H) << "the background image at least";
+    EXPECT_EQ(log, first_log);
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(Loaded(0), (Types{b, a, a}));
+}
+
+// A change of focus sets SurfacesRestored: the next pass draws the whole background again and
+// clears the flag; without it nothing outside the screen's pieces is drawn over.
+TEST_F(LoadoutScreen, RestoredSurfacesAreDrawnAgainWhole) {
+    Offer({Type("LOADA", 100)});
+    Point2D const spot{300, 350};
+    unsigned const mark = DSurface::Pack(255, 0, 255);
+    unsigned shown = 0, unflagged = 0, repainted = 0;
+    bool cleared = false;
+    probe = [&](unsigned t) {
+        if (t == 500) {
+            shown = unsigned(HiddenSurface->Get_Pixel(spot));
+            HiddenSurface->Put_Pixel(spot, int(mark));
+        }
+        if (t == 800) {
+            unflagged = unsigned(HiddenSurface->Get_Pixel(spot));
+            SurfacesRestored = true;
+        }
+        if (t == 810) {
+            repainted = unsigned(HiddenSurface->Get_Pixel(spot));
+            cleared = !SurfacesRestored;
+        }
+    };
+    Run(1, 1000, {Cell(400, 0)}, 1000);
+    EXPECT_NE(shown, mark);
+    EXPECT_EQ(unflagged, mark) << "no redraw without the flag";
+    EXPECT_EQ(repainted, shown) << "the background again, the pass after the flag was set";
+    EXPECT_TRUE(cleared);
 }
 
 TEST_F(LoadoutScreen, ALimitedCellDimsAtItsMaximumAndBrightensWhenOneIsRemoved) {

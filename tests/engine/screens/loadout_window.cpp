@@ -114,13 +114,8 @@ int main(int argc, char** argv) {
     // The demo data's loadout files, and its font and labels.
     tv2demo::DemoFiles files;
     std::string error;
-    std::vector<tv2demo::DemoContributor> chosen;
-    for (tv2demo::DemoContributor const& c : tv2demo::Demo_Contributors())
-        if (std::string(c.name) == "loadout" || std::string(c.name) == "texts" ||
-            std::string(c.name) == "game flow")
-            chosen.push_back(c);
     tv2demo::Edition const edition = TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
-    if (!tv2demo::Build_Demo_Data(edition, tv2demo::DemoOptions{}, chosen, files, error)) {
+    if (!tv2demo::Build_Demo_Parts(edition, {"loadout", "texts", "game flow"}, files, error)) {
         std::fprintf(stderr, "loadout-window: %s\n", error.c_str());
         return 2;
     }

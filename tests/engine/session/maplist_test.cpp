@@ -251,4 +251,14 @@ TEST_F(MapList, LooseHeadersGiveWhatTheyHold) {
     }
 }
 
+// At the program's end the player entries go with the map list: the harness's automated skirmish
+// leaves its player there, and nothing else frees it.
+TEST_F(MapList, ThePlayerEntriesAreFreedWithTheList) {
+    Read();
+    for (int i = 0; i < 2; ++i) session->Players.Add(new NodeNameType());
+    session->Free_Scenario_Descriptions();
+    EXPECT_EQ(session->Scenarios.Count(), 0);
+    EXPECT_EQ(session->Players.Count(), 0);
+}
+
 } // namespace maplist_test

@@ -362,6 +362,80 @@ TEST_F(Vehicles, AnAnimationFieldNamingAVehicleEndsNothing) {
     delete other;
 }
 
+// A vehicle is told of another's end only when a field of its own names the dying one: each
+// field that may, set to it, makes the vehicle one to tell, and its Detach lets go of it; a
+// vehicle holding nothing of it is passed over, and telling it would have changed not a byte.
+bool Listed(DynamicVectorClass<AbstractClass*> const& list, AbstractClass const* thing) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (list[i] == thing) return true;
+    return false;
+}
+
+struct HeldField {
+    char const* name;
+    void (*hold)(UnitClass& holder, UnitClass* dying);
+    bool (*still_held)(UnitClass const& holder, UnitClass const* dying);
+};
+
+HeldField const HELD_FIELDS[] = {
+    {"Target", [](UnitClass& h, UnitClass* d) { h.Target = d; },
+     [](UnitClass const& h, UnitClass const* d) { return h.Target == d; }},
+    {"SuspendedTarget", [](UnitClass& h, UnitClass* d) { h.SuspendedTarget = d; },
+     [](UnitClass const& h, UnitClass const* d) { return h.SuspendedTarget == d; }},
+    {"Destination", [](UnitClass& h, UnitClass* d) { h.Destination = d; },
+     [](UnitClass const& h, UnitClass const* d) { return h.Destination == d; }},
+    {"ArchiveTarget", [](UnitClass& h, UnitClass* d) { h.ArchiveTarget = d; },
+     [](UnitClass const& h, UnitClass const* d) { return h.ArchiveTarget == d; }},
+    {"NextObject", [](UnitClass& h, UnitClass* d) { h.NextObject = d; },
+     [](UnitClass const& h, UnitClass const* d) { return h.NextObject == d; }},
+    {"EnterTarget", [](UnitClass& h, UnitClass* d) { h.EnterTarget = d; },
+     [](UnitClass const& h, UnitClass const* d) { return h.EnterTarget == d; }},
+    {"Follower", [](UnitClass& h, UnitClass* d) { h.Follower = d; },
+     [](UnitClass const& h, UnitClass const* d) { return h.Follower == d; }},
+    {"TeamNext", [](UnitClass& h, UnitClass* d) { h.TeamNext = d; },
+     [](UnitClass const& h, UnitClass const* d) { return h.TeamNext == d; }},
+    {"radio link",
+     [](UnitClass& h, UnitClass* d) {
+         ASSERT_TRUE(h.Links.Resize(1));
+         h.Links[0] = d;
+     },
+     [](UnitClass const& h, UnitClass const* d) { return h.Links.Length() > 0 && h.Links[0] == d; }},
+    {"current target", [](UnitClass& h, UnitClass* d) { h.CurrentTargets.Add(d); },
+     [](UnitClass const& h, UnitClass const* d) { return Listed(h.CurrentTargets, d); }},
+    {"attacked target", [](UnitClass& h, UnitClass* d) { h.AttackedTargets.Add(d); },
+     [](UnitClass const& h, UnitClass const* d) { return Listed(h.AttackedTargets, d); }},
+    {"navigation queue", [](UnitClass& h, UnitClass* d) { h.NavigationQueue.Add(d); },
+     [](UnitClass const& h, UnitClass const* d) { return Listed(h.NavigationQueue, d); }},
+};
+
+TEST_F(Vehicles, AnEndIsToldToTheVehiclesWhoseFieldsNameTheDyingOneAndPassesTheOthers) {
+    UnitClass* dying = new UnitClass(Tank, Other);
+    for (HeldField const& field : HELD_FIELDS) {
+        UnitClass* holder = new UnitClass(Tank, Own);
+        EXPECT_FALSE(holder->Detach_Changes(dying, true)) << field.name;
+        field.hold(*holder, dying);
+        EXPECT_TRUE(holder->Detach_Changes(dying, true)) << field.name;
+        holder->Detach(dying, true);
+        EXPECT_FALSE(field.still_held(*holder, dying)) << field.name;
+        delete holder;
+    }
+
+    // One that holds others, and not the dying one, keeps every byte through the notice.
+    UnitClass* other = new UnitClass(Tank, Other);
+    UnitClass* holder = new UnitClass(Tank, Own);
+    for (HeldField const& field : HELD_FIELDS) field.hold(*holder, other);
+    for (bool all : {false, true}) {
+        EXPECT_FALSE(holder->Detach_Changes(dying, all));
+        std::vector<unsigned char> before(sizeof(UnitClass));
+        std::memcpy(before.data(), static_cast<void const*>(holder), before.size());
+        holder->Detach(dying, all);
+        EXPECT_EQ(std::memcmp(before.data(), static_cast<void const*>(holder), before.size()), 0) << all;
+    }
+    delete holder;
+    delete other;
+    delete dying;
+}
+
 TEST_F(Vehicles, TheSmallAnswers) {
     UnitClass* unit = Place(20, 20);
 #if TV2_EDITION_QM

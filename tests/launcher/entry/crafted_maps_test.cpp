@@ -58,17 +58,17 @@ constexpr int ONE_CELL_SOLDIERS = 5000;
 constexpr int ONE_CELL_GUNSHIPS = 1000;
 constexpr int ONE_CELL_FRAMES = 150;
 
-Extra One_Cell_Crowd() {
-    std::string const cell = ",256,17,16,";
+Extra One_Cell_Crowd(int tanks = ONE_CELL_TANKS, int soldiers = ONE_CELL_SOLDIERS,
+                     int gunships = ONE_CELL_GUNSHIPS, std::string const& cell = ",256,17,16,") {
     auto house = [](int i) { return std::string(i % 2 == 0 ? "DemoHouse" : "DemoRival"); };
     std::string units, infantry, aircraft;
-    for (int i = 0; i < ONE_CELL_TANKS; ++i)
+    for (int i = 0; i < tanks; ++i)
         units +=
             std::to_string(1000 + i) + "=" + house(i) + ",DTANK" + cell + "64,Guard,None,0,-1,0,-1,1,1\r\n";
-    for (int i = 0; i < ONE_CELL_SOLDIERS; ++i)
+    for (int i = 0; i < soldiers; ++i)
         infantry += std::to_string(1000 + i) + "=" + house(i) + ",DGI" + cell + std::to_string(i % 5) +
                     ",Guard,64,None,0,-1,0,1,1\r\n";
-    for (int i = 0; i < ONE_CELL_GUNSHIPS; ++i)
+    for (int i = 0; i < gunships; ++i)
         aircraft +=
             std::to_string(1000 + i) + "=" + house(i) + ",DHELI" + cell + "64,Guard,None,0,-1,1,1\r\n";
     return {{"Units", units}, {"Infantry", infantry}, {"Aircraft", aircraft}};
@@ -129,7 +129,13 @@ std::map<std::string, std::string> Folder(std::string const& root, std::vector<s
     return files;
 }
 
-Outcome Play(Extra const& extra, int frames) {
+std::map<std::string, std::string> With(std::map<std::string, std::string> switches,
+                                        std::map<std::string, std::string> const& base) {
+    switches.insert(base.begin(), base.end());
+    return switches;
+}
+
+Outcome Play(Extra const& extra, int frames, std::map<std::string, std::string> const& switches = {}) {
     Outcome run;
     tv2test::TempDir tmp;
     tv2demo::DemoOptions options;
@@ -161,13 +167,13 @@ Outcome Play(Extra const& extra, int frames) {
         tv2test::spawn_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--data-dir", tmp.file("demo"),
                               "--write-dir=" + tmp.file("write"), "--run-seconds=900", "--run-to=menu-return",
                               "--game-args=-ATTRACT -SPEEDCONTROL"},
-                             {{"SDL_VIDEODRIVER", "dummy"},
-                              {"SDL_AUDIODRIVER", "dummy"},
-                              {"HOME", tmp.path()},
-                              {"TMPDIR", tmp.path()},
-                              {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
-                              {"TV2_NATIVE_UNCAPPED", "1"},
-                              {"ASAN_OPTIONS", "detect_leaks=0"}},
+                             With(switches, {{"SDL_VIDEODRIVER", "dummy"},
+                                             {"SDL_AUDIODRIVER", "dummy"},
+                                             {"HOME", tmp.path()},
+                                             {"TMPDIR", tmp.path()},
+                                             {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
+                                             {"TV2_NATIVE_UNCAPPED", "1"},
+                                             {"ASAN_OPTIONS", "detect_leaks=0"}}),
                              output);
     if (pid <= 0) return run;
     run.ended = tv2test::wait_child(pid, 900, &run.status);
@@ -212,12 +218,44 @@ TEST(CraftedMaps, ACrowdRoundAFallingBuildingAndThousandsOfLinesOffTheMapPlayToT
         << run.output;
 }
 
-// Eleven thousand objects in one cell fight there. Held back: the frame where most of the crowd
-// dies (near frame 45) still takes minutes, each death told to every object of the map, so the
-// run does not end in time.
+// Eleven thousand objects in one cell fight there. Held back: the run ends, but the frames where
+// most of the crowd dies (from frame 45) take minutes in the shipped build, and far longer under
+// the sanitizers. Each death is told only to the objects that hold the dying one, yet every object
+// is still asked whether it does, so each of the crowd's thousands of deaths reads all of them.
 TEST(CraftedMaps, DISABLED_ElevenThousandObjectsInOneCellPlayToTheEnd) {
     Outcome const run = Play(One_Cell_Crowd(), ONE_CELL_FRAMES);
     Expect_Played_To_The_End(run, ONE_CELL_FRAMES);
+}
+
+// The frames' checksum lines ("crc FRAME CRC"), in order.
+std::vector<std::string> Checksums(std::string const& output) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos) end = output.size();
+        if (output.compare(at, 4, "crc ") == 0) lines.push_back(output.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A crowd of both houses' vehicles, soldiers and gunships fights in one cell until most of it is
+// dead: told only to the objects that hold it, each end leaves the same game, frame by frame, as
+// told to every object.
+constexpr int SAME_GAME_FRAMES = 150;
+
+TEST(CraftedMaps, ACrowdInOneCellPlaysTheSameGameWhetherEachEndIsToldToItsHoldersOrToAll) {
+    Extra const crowd = One_Cell_Crowd(300, 300, 60);
+    std::map<std::string, std::string> const logged = {{"TV2_NATIVE_CRC_LOG", "1"},
+                                                       {"TV2_NATIVE_DEBUG_LOG", "1"}};
+    Outcome const holders = Play(crowd, SAME_GAME_FRAMES, logged);
+    Outcome const all = Play(crowd, SAME_GAME_FRAMES, With({{"TV2_NATIVE_TELL_EVERY_OBJECT", "1"}}, logged));
+    Expect_Played_To_The_End(holders, SAME_GAME_FRAMES);
+    Expect_Played_To_The_End(all, SAME_GAME_FRAMES);
+    std::vector<std::string> const frames = Checksums(holders.output);
+    EXPECT_GE(frames.size(), size_t(SAME_GAME_FRAMES));
+    EXPECT_EQ(frames, Checksums(all.output));
 }
 
 // Thousands of tags and linked trigger types read in time near their number: the loop their links

@@ -189,7 +189,9 @@ void Check_Shot(std::string const& picture, bool with_picture, bool view_drawn =
     }
     EXPECT_EQ(wrong_inside, 0) << picture << ": " << first_wrong;
     EXPECT_EQ(wrong_outside, 0) << picture << ": " << first_wrong;
-    if (with_picture) EXPECT_GT(text, 200) << picture << ": the start-up texts are missing";
+    if (with_picture) {
+        EXPECT_GT(text, 200) << picture << ": the start-up texts are missing";
+    }
 }
 
 void Need_Tools() {

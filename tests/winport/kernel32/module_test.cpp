@@ -141,6 +141,16 @@ TEST_F(Resources, PortTemplatesComeBeforeTheGameExecutable) {
     EXPECT_EQ(LockResource(loaded), game_named);
 }
 
+// A served block's bound lasts only as long as its source: memory the source freed may hold
+// anything next, a template handed in by pointer among them.
+TEST_F(Resources, ABlockBoundIsForgottenWhenItsSourceIsReplaced) {
+    DWORD size = 0;
+    ASSERT_EQ(tv2port::original_resource(RT_DIALOG, MAKEINTRESOURCEA(101), &size), port_dialog);
+    EXPECT_EQ(tv2port::resource_block_size(port_dialog + 4), sizeof port_dialog - 4);
+    tv2port::set_resource_source(tv2port::ResourceOrigin::port_dialogs, nullptr);
+    EXPECT_EQ(tv2port::resource_block_size(port_dialog + 4), 0u);
+}
+
 TEST_F(Resources, MissingResourceIsReportedOnceWithItsNameAndType) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(4242), RT_DIALOG), nullptr);

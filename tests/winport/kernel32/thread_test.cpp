@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include "windows.h"
 #include "winport/core/live_threads.h"
@@ -95,12 +98,80 @@ TEST(Process, OwnProcessAndWhatIsNotSupported) {
     EXPECT_TRUE(GetExitCodeProcess(GetCurrentProcess(), &code));
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(TerminateProcess(reinterpret_cast<HANDLE>(0x104), 3));
+    EXPECT_TRUE(SetThreadPriority(reinterpret_cast<HANDLE>(0x104), THREAD_PRIORITY_HIGHEST));
+}
+
+// Starts `line` as the program `program`; the handle, or null.
+HANDLE Start(const char* program, std::string line, DWORD flags = 0, DWORD* id = nullptr) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION information{};
+    if (!CreateProcessA(program, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                        &information))
+        return nullptr;
+    EXPECT_EQ(information.hThread, nullptr);
+    if (id) *id = information.dwProcessId;
+    return information.hProcess;
+}
+
+// The exit code once the program has ended within ten seconds; 0xFFFF when it has not.
+DWORD Exit_Code_Of(HANDLE process) {
+    DWORD code = 0xFFFF;
+    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code))
+        return 0xFFFF;
+    return code;
+}
+
+TEST(Process, AStartedProgramIsWaitedForAndGivesItsArgumentsAndExitCode) {
+    // The quoted words reach the program as one argument each; no shell reads the line.
+    HANDLE const exits = Start("/bin/sh", "sh -c \"exit \\\"3\\\"\"");
+    ASSERT_NE(exits, nullptr);
+    EXPECT_EQ(Exit_Code_Of(exits), 3u);
+    EXPECT_EQ(WaitForSingleObject(exits, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(exits));
+
+    // Without the application name the first word names the program.
+    HANDLE const words = Start(nullptr, "/bin/sh -c \"test x = x\"");
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(Exit_Code_Of(words), 0u);
+    CloseHandle(words);
 
     SetLastError(0);
-    EXPECT_FALSE(
-        CreateProcessA("x.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(GetLastError(), 120u);
-    EXPECT_TRUE(SetThreadPriority(reinterpret_cast<HANDLE>(0x104), THREAD_PRIORITY_HIGHEST));
+    EXPECT_EQ(Start("/nonexistent/router", "router 10.0.0.1"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(Process, ARunningProgramTimesOutStillActiveUntilEndedWithTheGivenCode) {
+    DWORD id = 0;
+    HANDLE const sleeper = Start("/bin/sleep", "sleep 30", 0x200, &id);
+    ASSERT_NE(sleeper, nullptr);
+    // A process group of its own, so that ending the group ends nothing of ours.
+    EXPECT_EQ(getpgid(pid_t(id)), pid_t(id));
+    EXPECT_EQ(WaitForSingleObject(sleeper, 50), DWORD(WAIT_TIMEOUT));
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(sleeper, &code));
+    EXPECT_EQ(code, 259u);
+    EXPECT_TRUE(TerminateProcess(sleeper, 4));
+    EXPECT_EQ(WaitForSingleObject(sleeper, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeProcess(sleeper, &code));
+    EXPECT_EQ(code, 4u);
+    // Once ended, it cannot be ended again.
+    EXPECT_FALSE(TerminateProcess(sleeper, 5));
+    EXPECT_TRUE(CloseHandle(sleeper));
+    EXPECT_FALSE(TerminateProcess(sleeper, 5));
+}
+
+TEST(Process, WithoutInheritedHandlesTheProgramGetsNoneOfOurFiles) {
+    int const file = open("/dev/null", O_RDONLY);
+    ASSERT_GE(file, 0);
+    int const kept = dup2(file, 57);
+    ASSERT_EQ(kept, 57);
+    HANDLE const looks = Start("/bin/sh", "sh -c \"test -e /proc/self/fd/57\"");
+    ASSERT_NE(looks, nullptr);
+    EXPECT_EQ(Exit_Code_Of(looks), 1u);
+    CloseHandle(looks);
+    close(kept);
+    close(file);
 }
 
 TEST(Process, TerminateEndsAtOnceWithTheCode) {

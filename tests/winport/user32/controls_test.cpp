@@ -320,6 +320,18 @@ TEST_F(ControlTest, TrackbarProgressTabsAndHotKey) {
     HWND hotkey = make("msctls_hotkey32", 0);
     send(hotkey, 0x401, 0x241);
     EXPECT_EQ(send(hotkey, 0x402), 0x241);
+    // A key pressed in it becomes its key and tells the parent as an edit does; a modifier alone
+    // changes nothing, and a key pressed with Alt holds Alt's bit.
+    delivered().clear();
+    send(hotkey, WM_LBUTTONDOWN, 1, at(2, 2));
+    EXPECT_EQ(GetFocus(), hotkey);
+    send(hotkey, WM_KEYDOWN, 'A');
+    EXPECT_EQ(send(hotkey, 0x402), 0x41);
+    send(hotkey, WM_KEYDOWN, 0x10);
+    EXPECT_EQ(send(hotkey, 0x402), 0x41);
+    send(hotkey, 0x104 /* WM_SYSKEYDOWN */, 'B');
+    EXPECT_EQ(send(hotkey, 0x402), 0x442);
+    EXPECT_EQ(notes(), (std::vector<unsigned>{0x300, 0x300}));
     // A name that matched only without regard to case gets the text messages alone.
     HWND odd = make("MSCTLS_TRACKBAR32", 0);
     send(odd, 0x405, 0, 5);

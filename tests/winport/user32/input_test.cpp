@@ -297,3 +297,55 @@ TEST_F(InputTest, FixedAnswers) {
 
 } // namespace
 } // namespace tv2test
+
+namespace {
+
+class DialogKeys : public tv2test::WindowTest {};
+
+// The commands a dialog got, as (id, control) pairs.
+std::vector<std::pair<WPARAM, LPARAM>> Commands(std::vector<tv2test::Delivered> const& log) {
+    std::vector<std::pair<WPARAM, LPARAM>> out;
+    for (tv2test::Delivered const& d : log)
+        if (d.message == WM_COMMAND) out.emplace_back(d.wparam, d.lparam);
+    return out;
+}
+
+TEST_F(DialogKeys, EnterAndEscapeBecomeOkAndCancelOfTheDialogHoldingTheFocus) {
+    top();
+    HWND const below = dialog(0, 0, 200, 100);
+    HWND const box = dialog(10, 10, 200, 100);
+    HWND const ok = control(box, "Button", IDOK, 5, 5, 40, 20);
+    HWND const field = control(below, "Edit", 5, 5, 5, 40, 20);
+    auto key = [](WPARAM k) {
+        MSG m{};
+        m.hwnd = tv2port::main_window();
+        m.message = WM_KEYDOWN;
+        m.wParam = k;
+        return m;
+    };
+    MSG enter = key(VK_RETURN), escape = key(VK_ESCAPE), letter = key('A');
+    // The focus on the main window: no dialog takes them.
+    SetFocus(tv2port::main_window());
+    tv2test::delivered().clear();
+    EXPECT_EQ(IsDialogMessageA(below, &enter), FALSE);
+    EXPECT_EQ(IsDialogMessageA(box, &enter), FALSE);
+    // The focus on the box's button: the box takes Enter and Escape, not a letter.
+    SetFocus(ok);
+    EXPECT_EQ(IsDialogMessageA(below, &enter), FALSE);
+    EXPECT_EQ(IsDialogMessageA(box, &enter), TRUE);
+    EXPECT_EQ(IsDialogMessageA(box, &escape), TRUE);
+    EXPECT_EQ(IsDialogMessageA(box, &letter), FALSE);
+    EXPECT_EQ(Commands(messages_to(box)),
+              (std::vector<std::pair<WPARAM, LPARAM>>{{IDOK, LPARAM(ok)}, {IDCANCEL, LPARAM(0)}}));
+    // The focus in the dialog below: it takes them, the top one does not.
+    SetFocus(field);
+    tv2test::delivered().clear();
+    EXPECT_EQ(IsDialogMessageA(box, &enter), FALSE);
+    EXPECT_EQ(IsDialogMessageA(below, &escape), TRUE);
+    EXPECT_EQ(Commands(messages_to(below)), (std::vector<std::pair<WPARAM, LPARAM>>{{IDCANCEL, LPARAM(0)}}));
+    // A hidden dialog takes nothing.
+    ShowWindow(below, SW_HIDE);
+    EXPECT_EQ(IsDialogMessageA(below, &escape), FALSE);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// A test program for the front end's dialogs in a real window: the demo data's templates, labels
+// and font, a painted backdrop, and one dialog answered through the harness's input script
+// (TV2_NATIVE_INPUT_SCRIPT). "box" opens the game's message box with three buttons three times and
+// prints each answer; "keys" opens the keyboard dialog over test commands (group "A": X on key 65 and Y
+// unbound; group "B": Z) and prints the player's key file it wrote. Both print the rectangles of
+// the controls as the dialog opened, in picture pixels, so that the suite checks the pixels there.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "files/gamefiles.h"
+#include "foundation/filesource.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "frontend/msgbox.h"
+#include "frontend/options.h"
+#include "frontend/windlg.h"
+#include "frontend/winstub.h"
+#include "game/init.h"
+#include "game/vanquel.h"
+#include "graphics/bittext.h"
+#include "graphics/dsurface.h"
+#include "graphics/videomode.h"
+#include "input/command.h"
+#include "input/keyboard.h"
+#include "launcher/host/host.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/game_tree.h"
+#include "windows.h"
+#include "winport/core/host.h"
+
+namespace {
+
+constexpr int WIDTH = 640, HEIGHT = 480;
+
+LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (Keyboard != nullptr && Keyboard->Message_Handler(window, message, wparam, lparam)) return 0;
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+class TestCommand : public CommandClass {
+public:
+    TestCommand(char const* name, char16_t const* shown, char16_t const* category)
+        : name(name), shown(shown), category(category) {}
+    char const* Get_Unique_Name() const override { return name; }
+    WCHAR const* Get_Display_Name() const override { return shown; }
+    WCHAR const* Get_Category() const override { return category; }
+    WCHAR const* Get_Description() const override { return u"A test command."; }
+    bool PreventCombinationOverride(int) const override { return false; }
+    void Execute(int) const override {}
+
+private:
+    char const* name;
+    char16_t const* shown;
+    char16_t const* category;
+};
+
+// Bands of colour the dialog is shown over.
+void Paint_Backdrop(Surface& surface) {
+    for (int y = 0; y < HEIGHT; y += 8)
+        for (int x = 0; x < WIDTH; x += 8)
+            surface.Fill_Rect(TRect<int>{x, y, 8, 8}, int(DSurface::Pack(unsigned(60 + (x + y) / 8 % 4 * 40),
+                                                                         90u, unsigned(140 + x / 16))));
+}
+
+// Each visible control of the top dialog: "control ID X,Y,W,H".
+void Print_Controls() {
+    HWND const dialog = CurrentDialog;
+    if (dialog == nullptr) return;
+    EnumChildWindows(
+        dialog,
+        [](HWND control, LPARAM) -> BOOL {
+            RECT r{};
+            GetWindowRect(control, &r);
+            std::printf("control %d %ld,%ld,%ld,%ld\n", GetDlgCtrlID(control), long(r.left), long(r.top),
+                        long(r.right - r.left), long(r.bottom - r.top));
+            return TRUE;
+        },
+        0);
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    std::printf("dialog %ld,%ld,%ld,%ld\n", long(r.left), long(r.top), long(r.right - r.left),
+                long(r.bottom - r.top));
+    std::fflush(stdout);
+}
+
+// Prints the controls once the dialog is up: a main-window timer ticks in every dialog loop.
+VOID CALLBACK On_Timer(HWND, UINT, UINT_PTR id, DWORD) {
+    if (CurrentDialog == nullptr) return;
+    KillTimer(MainWindow, id);
+    Print_Controls();
+}
+
+std::string Player_Key_File(std::string const& folder) {
+    char const* const wanted = TV2_EDITION_QM ? "KeyboardMD.ini" : "Keyboard.ini";
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        if (strcasecmp(entry.path().filename().c_str(), wanted) == 0) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            return text.str();
+        }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 64;
+    std::string const mode = argv[1];
+    tv2test::GameTree tree(false, true);
+    tv2demo::DemoFiles files;
+    std::string error;
+    tv2demo::Edition const edition = TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
+    if (!tv2demo::Build_Demo_Parts(edition, {"dialogs", "texts", "game flow"}, files, error)) {
+        std::fprintf(stderr, "dialog-window: %s\n", error.c_str());
+        return 2;
+    }
+    for (auto const& [name, bytes] : files)
+        if (name.find('/') == std::string::npos)
+            tree.data_file(name, std::string(bytes.begin(), bytes.end()));
+    if (files.count("DEMODLG.RES") == 0) return 2;
+    // The game's own key file: X on key 65.
+    tree.data_file(TV2_EDITION_QM ? "KEYBOARDMD.INI" : "KEYBOARD.INI", "[Hotkey]\nX=65\n");
+
+    tv2_install_sdl_host();
+    WNDCLASSA c{};
+    c.lpszClassName = "DialogWindow";
+    c.lpfnWndProc = Procedure;
+    RegisterClassA(&c);
+    MainWindow = CreateWindowExA(0, "DialogWindow", "Dialogs", 0, 0, 0, WIDTH, HEIGHT, nullptr, nullptr,
+                                 nullptr, nullptr);
+    if (!MainWindow || !tv2_sdl_host_window()) return 3;
+    WindowedMode = true;
+    GameInFocus = true;
+    if (!Set_Video_Mode(MainWindow, WIDTH, HEIGHT, 16)) return 4;
+    std::unique_ptr<DSurface> primary(DSurface::Create_Primary(nullptr));
+    if (!primary) return 5;
+    VisibleSurface = primary.get();
+    HiddenSurface = new DSurface(WIDTH, HEIGHT, true);
+    AlternateSurface = new DSurface(WIDTH, HEIGHT, true);
+    BKKeyboardClass keyboard;
+    Keyboard = &keyboard;
+    FoundationFiles = &GameFiles;
+    StringTable::LoadFile(TV2_EDITION_QM ? "tv2md.csf" : "tv2.csf");
+    BitText::Instance = new BitText;
+    Paint_Backdrop(*HiddenSurface);
+    SetTimer(MainWindow, 1, 100, On_Timer);
+
+    int status = 0;
+    if (mode == "box") {
+        // Three times: answered by a click, by Enter and by Escape.
+        for (int i = 0; i < 3; ++i) {
+            int const answer =
+                BKMessageBox::Process(u"Keep the new orders?", u"Keep", u"Drop", u"Other", false);
+            std::printf("answer %d\n", answer);
+            std::fflush(stdout);
+            if (i == 0) KillTimer(MainWindow, 1);
+        }
+    } else if (mode == "keys") {
+        TestCommand x{"X", u"X", u"A"}, y{"Y", u"Y", u"A"}, z{"Z", u"Z", u"B"};
+        for (TestCommand* command : {&x, &y, &z}) AllCommands.Add(command);
+        if (!Init_Hotkeys()) return 6;
+        GameActive = true;
+        Options.Hotkey_Dialog();
+        GameActive = false;
+        std::string const written = Player_Key_File(tree.write_dir());
+        std::printf("keyfile-begin\n%s\nkeyfile-end\n", written.c_str());
+        AllCommands.Clear();
+        HotkeyCommands.Clear();
+    } else {
+        status = 64;
+    }
+    std::fflush(stdout);
+    delete BitText::Instance;
+    BitText::Instance = nullptr;
+    Keyboard = nullptr;
+    delete HiddenSurface;
+    HiddenSurface = nullptr;
+    delete AlternateSurface;
+    AlternateSurface = nullptr;
+    VisibleSurface = nullptr;
+    primary.reset();
+    Reset_Video_Mode();
+    DestroyWindow(MainWindow);
+    tv2_sdl_host_release();
+    return status;
+}
