@@ -1,5 +1,8 @@
 // Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
-// screen, no option screens or in-game dialogs.
+// screen, no option screens or in-game dialogs, and the owner-drawn dialogs drawn plainly.
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/standin.h"
@@ -15,6 +18,13 @@
 #include "frontend/scoreart.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
+#include "foundation/strtable.h"
+#include "graphics/bitfont.h"
+#include "graphics/bittext.h"
+#include "display/display.h"
+#include "game/init.h"
+#include "ownerdraw/odkit.h"
+#include "ownerdraw/dialogs.h"
 #include "frontend/winstub.h"
 #include "game/scenario.h"
 #include "game/startup.h"
@@ -60,6 +70,129 @@ void GameControlsClass::Dialog() {
 void SoundControlsClass::Dialog() {
     STAND_IN("SoundControlsClass::Dialog");
 }
+
+namespace {
+
+// Until the owner-drawn procedures paint them, a shown plain dialog is drawn on the back surface
+// and presented: a dark box, and each visible control's text (a caption naming a label shows the
+// label's text), buttons framed, a list's rows with its chosen one marked, a key entry's key.
+enum : UINT {
+    PLAIN_TEXT_GET_WIDE = 1203,
+    PLAIN_LB_GETTEXTLEN = 0x18A,
+    PLAIN_LB_GETCOUNT = 0x18B,
+    PLAIN_LB_GETTOPINDEX = 0x18E,
+    PLAIN_LB_GETITEMHEIGHT = 0x1A1,
+    PLAIN_HKM_GETHOTKEY = 0x402,
+};
+
+unsigned Plain_Pixel(unsigned red, unsigned green, unsigned blue) {
+    return DSurface::Pack(red, green, blue);
+}
+
+void Plain_Frame(Surface& surface, TRect<int> const& r, unsigned pixel) {
+    surface.Fill_Rect(TRect<int>{r.X, r.Y, r.Width, 1}, int(pixel));
+    surface.Fill_Rect(TRect<int>{r.X, r.Y + r.Height - 1, r.Width, 1}, int(pixel));
+    surface.Fill_Rect(TRect<int>{r.X, r.Y, 1, r.Height}, int(pixel));
+    surface.Fill_Rect(TRect<int>{r.X + r.Width - 1, r.Y, 1, r.Height}, int(pixel));
+}
+
+// The text clipped to the rectangle, centred across when `centred`, and down when `middle`.
+void Plain_Text(Surface& surface, TRect<int> const& r, WCHAR const* text, unsigned pixel, bool centred,
+                bool middle) {
+    BitFont* const font = BitFont::Instance;
+    if (font == nullptr || BitText::Instance == nullptr || text == nullptr || text[0] == 0) return;
+    auto const* units = reinterpret_cast<unsigned short const*>(text);
+    int width = 0, height = 0;
+    font->GetTextDimension(units, &width, &height, r.Width);
+    int const x = centred ? r.X + (r.Width - width + 1) / 2 : r.X + 2;
+    int const y = middle ? r.Y + (r.Height - height + 1) / 2 : r.Y + 1;
+    LTRBStruct const bounds{r.X, r.Y, r.X + r.Width, r.Y + r.Height};
+    font->SetClipMode(true);
+    font->SetBounds(&bounds);
+    font->SetColor(static_cast<unsigned short>(pixel));
+    BitText::Instance->DrawText(font, &surface, units, x, y, r.Width, r.Height, 0, 0, 0);
+}
+
+// A caption of the form "Group:Name" is a label of the string table.
+WCHAR const* Plain_Caption(WCHAR const* text) {
+    char label[128] = {};
+    bool colon = false;
+    int i = 0;
+    for (; text[i] != 0 && i < int(sizeof label) - 1; ++i) {
+        if (text[i] > 0x7E || text[i] <= 0x20) return text;
+        colon = colon || text[i] == u':';
+        label[i] = char(text[i]);
+    }
+    if (!colon || text[i] != 0) return text;
+    WCHAR const* found = StringTable::LoadString(label);
+    return found != nullptr ? found : text;
+}
+
+BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
+    if (!IsWindowVisible(control)) return TRUE;
+    Surface& surface = *HiddenSurface;
+    RECT box{};
+    GetWindowRect(control, &box);
+    TRect<int> const r{int(box.left), int(box.top), int(box.right - box.left), int(box.bottom - box.top)};
+    char kind[32] = {};
+    GetClassNameA(control, kind, sizeof kind);
+    WCHAR text[256] = {};
+    SendMessageA(control, PLAIN_TEXT_GET_WIDE, WPARAM(256), LPARAM(text));
+    unsigned const ink = Plain_Pixel(230, 220, 150);
+    unsigned const edge = Plain_Pixel(120, 130, 150);
+    if (strcasecmp(kind, "Button") == 0) {
+        surface.Fill_Rect(r, int(Plain_Pixel(40, 48, 64)));
+        Plain_Frame(surface, r, edge);
+        Plain_Text(surface, r, Plain_Caption(text), ink, true, true);
+    } else if (strcasecmp(kind, "Static") == 0) {
+        Plain_Text(surface, r, Plain_Caption(text), ink, (GetWindowLongA(control, GWL_STYLE) & 3) == 1,
+                   false);
+    } else if (strcasecmp(kind, "ListBox") == 0) {
+        Plain_Frame(surface, r, edge);
+        int const rows = int(SendMessageA(control, PLAIN_LB_GETCOUNT, 0, 0));
+        int const chosen = int(SendMessageA(control, LB_GETCURSEL, 0, 0));
+        int const top = int(SendMessageA(control, PLAIN_LB_GETTOPINDEX, 0, 0));
+        int const pitch = std::max(int(SendMessageA(control, PLAIN_LB_GETITEMHEIGHT, 0, 0)), 1);
+        for (int row = std::max(top, 0); row < rows && (row - top + 1) * pitch <= r.Height; ++row) {
+            char narrow[256] = {};
+            if (SendMessageA(control, PLAIN_LB_GETTEXTLEN, WPARAM(row), 0) >= LRESULT(sizeof narrow))
+                continue;
+            SendMessageA(control, LB_GETTEXT, WPARAM(row), LPARAM(narrow));
+            WCHAR line[256] = {};
+            for (int i = 0; narrow[i] != '\0'; ++i) line[i] = WCHAR((unsigned char)narrow[i]);
+            TRect<int> const at{r.X + 1, r.Y + 1 + (row - top) * pitch, r.Width - 2, pitch};
+            if (row == chosen) surface.Fill_Rect(at, int(Plain_Pixel(70, 80, 120)));
+            Plain_Text(surface, at, line, ink, false, true);
+        }
+    } else if (strcasecmp(kind, "ComboBox") == 0) {
+        Plain_Frame(surface, TRect<int>{r.X, r.Y, r.Width, std::min(r.Height, 14)}, edge);
+        Plain_Text(surface, TRect<int>{r.X, r.Y, r.Width, std::min(r.Height, 14)}, text, ink, false, true);
+    } else if (strcasecmp(kind, "msctls_hotkey32") == 0) {
+        surface.Fill_Rect(r, int(Plain_Pixel(16, 16, 24)));
+        Plain_Frame(surface, r, edge);
+        int const hotkey = int(SendMessageA(control, PLAIN_HKM_GETHOTKEY, 0, 0));
+        WCHAR name[64] = {};
+        if ((hotkey & 0xFF) != 0) OwnerDraw::Hotkey_Text(hotkey, name, 64);
+        Plain_Text(surface, r, name, ink, false, true);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void OwnerDraw::Paint_Plain_Dialog(HWND dialog) {
+    if (dialog == nullptr || HiddenSurface == nullptr || BitFont::Instance == nullptr ||
+        !IsWindowVisible(dialog))
+        return;
+    RECT box{};
+    GetWindowRect(dialog, &box);
+    TRect<int> const r{int(box.left), int(box.top), int(box.right - box.left), int(box.bottom - box.top)};
+    HiddenSurface->Fill_Rect(r, int(Plain_Pixel(24, 28, 40)));
+    Plain_Frame(*HiddenSurface, r, Plain_Pixel(150, 160, 180));
+    EnumChildWindows(dialog, Paint_Plain_Control, 0);
+    Update_Visible_Surface(false, HiddenSurface, nullptr);
+}
+
 
 // No option screens, saved games, side art or credits yet: each closes at once with nothing done.
 void Main_Options_Dialog() {

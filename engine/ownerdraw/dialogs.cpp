@@ -101,6 +101,18 @@ void Tell_Created(HWND dialog) {
 
 } // namespace
 
+namespace {
+
+// What a message changed is shown at once.
+void Handle_And_Repaint() {
+    MSG message;
+    bool const pending = PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+    Windows_Message_Handler();
+    if (pending && DialogStackCount > 0) OwnerDraw::Paint_Plain_Dialog(CurrentDialog);
+}
+
+} // namespace
+
 HWND OwnerDraw::Begin_Dialog(int id, DLGPROC procedure, LPARAM value) {
     HWND const dialog = Create_On_Stack(id, procedure, value);
     if (dialog != nullptr) Tell_Created(dialog);
@@ -112,6 +124,7 @@ void OwnerDraw::Display_Dialog(HWND dialog) {
     ShowWindow(dialog, SW_SHOWNORMAL);
     SetForegroundWindow(dialog);
     Clear_Keyboard();
+    Paint_Plain_Dialog(dialog);
 }
 
 void OwnerDraw::End_Dialog(HWND dialog) {
@@ -145,7 +158,7 @@ void OwnerDraw::End_Dialog(HWND dialog) {
 }
 
 bool OwnerDraw::Dialog_Message_Handler() {
-    Windows_Message_Handler();
+    Handle_And_Repaint();
     return Keep_Game_Alive();
 }
 
@@ -164,7 +177,7 @@ int Dialog_Box(int id, DLGPROC procedure, bool title_movie) {
     };
     int value = result();
     while (value == 0) {
-        Windows_Message_Handler();
+        Handle_And_Repaint();
         if (Keep_Game_Alive()) {
             value = 0;
             break;

@@ -31,6 +31,10 @@ extern int Mouse_Release_Depth;
 
 namespace OwnerDraw {
 
+// Until the owner-drawn paint procedures exist: the shown dialog drawn plainly on the back surface
+// and presented.
+void Paint_Plain_Dialog(HWND dialog);
+
 // Stores the id in an existing record's DialogID; a window without one gets none.
 void Set_Dialog_Kind(HWND window, int id);
 
