@@ -115,6 +115,8 @@ void Repeat(HWND window, Values& v, ScrollGeometry const& g) {
             if (!v.dragging) v.down = 1;
         }
     }
+    // Setting a live timer again keeps its due time: the repeat's 25 ms count starts from a new one.
+    KillTimer(window, REPEAT_TIMER);
     SetTimer(window, REPEAT_TIMER, 25, nullptr);
 }
 

@@ -466,10 +466,8 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC proced
     if (procedure) timer_procedures.insert(procedure);
     for (Timer& t : timers) {
         if (t.window == window && t.id == id) {
-            // Setting a timer again replaces it: its count starts over at the new period.
             t.period = period;
             t.procedure = procedure;
-            t.due = os::monotonic_ns() + static_cast<uint64_t>(period) * ms_ns;
             return id;
         }
     }

@@ -671,9 +671,17 @@ HDC WINAPI GetDC(HWND) {
     return pseudo_dc();
 }
 
-BOOL WINAPI GetUpdateRect(HWND, LPRECT rect, BOOL) {
+// The emulation keeps no update regions: every paint is of the whole client area, and the pump
+// clears the pending mark before WM_PAINT arrives. So a shown window answers its client rectangle;
+// answering none made painters that ask for it (the owner-drawn list) skip their rows.
+BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL) {
     if (rect) *rect = {0, 0, 0, 0};
-    return FALSE;
+    Window* w = window_of(window);
+    if (w == nullptr || !w->visible) return FALSE;
+    RECT client{};
+    GetClientRect(window, &client);
+    if (rect) *rect = client;
+    return client.right > client.left && client.bottom > client.top;
 }
 
 } // extern "C"
