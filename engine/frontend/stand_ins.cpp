@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "foundation/standin.h"
 #include "frontend/msgloop.h"
@@ -78,6 +79,7 @@ namespace {
 // label's text), buttons framed, a list's rows with its chosen one marked, a key entry's key.
 enum : UINT {
     PLAIN_TEXT_GET_WIDE = 1203,
+    PLAIN_LB_GETITEMTEXT_WIDE = 1206,
     PLAIN_LB_GETTEXTLEN = 0x18A,
     PLAIN_LB_GETCOUNT = 0x18B,
     PLAIN_LB_GETTOPINDEX = 0x18E,
@@ -154,12 +156,16 @@ BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
         int const top = int(SendMessageA(control, PLAIN_LB_GETTOPINDEX, 0, 0));
         int const pitch = std::max(int(SendMessageA(control, PLAIN_LB_GETITEMHEIGHT, 0, 0)), 1);
         for (int row = std::max(top, 0); row < rows && (row - top + 1) * pitch <= r.Height; ++row) {
-            char narrow[256] = {};
-            if (SendMessageA(control, PLAIN_LB_GETTEXTLEN, WPARAM(row), 0) >= LRESULT(sizeof narrow))
-                continue;
-            SendMessageA(control, LB_GETTEXT, WPARAM(row), LPARAM(narrow));
             WCHAR line[256] = {};
-            for (int i = 0; narrow[i] != '\0'; ++i) line[i] = WCHAR((unsigned char)narrow[i]);
+            if (SendMessageA(control, PLAIN_LB_GETTEXTLEN, WPARAM(row), 0) >= LRESULT(std::size(line)))
+                continue;
+            // An owner-drawn list answers only its own item read; a plain one only the standard.
+            SendMessageA(control, PLAIN_LB_GETITEMTEXT_WIDE, WPARAM(row), LPARAM(line));
+            if (line[0] == 0) {
+                char narrow[256] = {};
+                SendMessageA(control, LB_GETTEXT, WPARAM(row), LPARAM(narrow));
+                for (int i = 0; narrow[i] != '\0'; ++i) line[i] = WCHAR((unsigned char)narrow[i]);
+            }
             TRect<int> const at{r.X + 1, r.Y + 1 + (row - top) * pitch, r.Width - 2, pitch};
             if (row == chosen) surface.Fill_Rect(at, int(Plain_Pixel(70, 80, 120)));
             Plain_Text(surface, at, line, ink, false, true);

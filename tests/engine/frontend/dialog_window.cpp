@@ -30,6 +30,7 @@
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "launcher/host/host.h"
+#include "ownerdraw/layout.h"
 #include "ownerdraw/stand_ins.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/game_tree.h"
@@ -141,6 +142,9 @@ int main(int argc, char** argv) {
     WindowedMode = true;
     GameInFocus = true;
     if (!Set_Video_Mode(MainWindow, WIDTH, HEIGHT, 16)) return 4;
+    // The owner-drawn layout lays framed dialogs out over the screen it is told of: this one.
+    Drawing::RenderWidth = WIDTH;
+    Drawing::RenderHeight = HEIGHT;
     std::unique_ptr<DSurface> primary(DSurface::Create_Primary(nullptr));
     if (!primary) return 5;
     VisibleSurface = primary.get();

@@ -154,19 +154,20 @@ TEST_F(DialogWindow, TheThreeButtonBoxShowsItsTextsAndAnswersTheThirdButtonEnter
 }
 
 TEST_F(DialogWindow, TheKeyboardDialogMovesATypedKeyToTheChosenCommandAndBackWritesIt) {
-    // The command list's second row (Y) is clicked at (110, 123): 24 pixels below the top of the
-    // list at (89, 99) with rows of 16.
+    // The command list's second row (Y) is clicked at (30, 63): 24 pixels below the top of the
+    // list at (9, 39) with rows of 16.
     std::string const output = Run("keys", "d1+800 dump\n"
-                                           "d1+1000 click 110 123\n"
+                                           "d1+1000 click 30 63\n"
                                            "d1+1400 key A\n"
                                            "d1+1700 dump\n"
                                            "d1+2000 click @ctl=1231\n"
                                            "d1+2500 dump\n"
                                            "d1+2900 click @ctl=1670\n");
-    // The golden rectangles of the list (rows of 16 pixels) and of the two labels, the keyboard
-    // dialog laid out framed over the whole 640 x 480 screen.
+    // The golden rectangles of the list (rows of 16 pixels) and of the two labels: the keyboard
+    // dialog is framed over the whole 640 x 480 screen, and its controls keep their template places
+    // from the screen's corner (1.5 pixels a unit across, 1.625 down, one pixel more each way).
     std::map<int, Rect> const rects = {
-        {1224, {89, 99, 136, 164}}, {1596, {233, 144, 139, 17}}, {1595, {233, 190, 139, 17}}};
+        {1224, {9, 39, 136, 164}}, {1596, {153, 84, 139, 17}}, {1595, {153, 130, 139, 17}}};
     std::map<int, Rect> const reported = Rects(output);
     for (auto const& [id, r] : rects) {
         ASSERT_EQ(reported.count(id), 1u) << id << "\n" << output;
