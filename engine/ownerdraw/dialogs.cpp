@@ -78,9 +78,11 @@ HWND Create_On_Stack(int id, DLGPROC procedure, LPARAM value) {
     return dialog;
 }
 
+// Out of a network game, while a lobby is being set up, or under end-of-game processing (which
+// raises BlockingDialogDepth, as the queue-full message does), no game frame may run.
 bool Calls_Back_Only() {
     return Session.Type == GAME_NORMAL || Session.Type == GAME_SKIRMISH || Session.Session_Busy != 0 ||
-           Session.BlockingPrompts != 0;
+           BlockingDialogDepth != 0;
 }
 
 // One pass of a waiting dialog; true when the game ended in it. An application that is closing

@@ -131,7 +131,7 @@ protected:
         saved_type = Session.Type;
         Session.Type = GAME_NORMAL;
         Session.Session_Busy = 0;
-        Session.BlockingPrompts = 0;
+        BlockingDialogDepth = 0;
         Session.InGame = 0;
         ReadyToQuit = 0;
         dialogs_fake::Active = true;
@@ -151,7 +151,7 @@ protected:
         Keyboard = saved_keyboard;
         Session.Type = saved_type;
         Session.Session_Busy = 0;
-        Session.BlockingPrompts = 0;
+        BlockingDialogDepth = 0;
         Session.InGame = 0;
         Slide_Piece_Seam = nullptr;
         Dialog_Clock = GetTickCount;
@@ -266,7 +266,7 @@ TEST_F(Dialogs, OutOfANetworkGameEachPassGivesTheService) {
     for (Case const& c : cases) {
         Session.Type = c.type;
         Session.Session_Busy = c.busy;
-        Session.BlockingPrompts = c.prompts;
+        BlockingDialogDepth = c.prompts;
         dialogs_fake::Services = dialogs_fake::Frames = 0;
         dialogs_fake::Running = false;
         int const loops = MessageLoopCount;
