@@ -22,8 +22,10 @@
 #include "ownerdraw/odproc.h"
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/stand_ins.h"
+#include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/frontend/dialog_world.h"
+#include "tests/fixtures/game_sound.h"
 
 // The game's frame, the frame flag and the background service, counted; a case says what a frame
 // answers.
@@ -514,6 +516,43 @@ TEST_F(Slides, APaintPlaysTheRequestedSlideOutAndTheWaitEnds) {
     EXPECT_FALSE(Find_Data(dialog)->SlidePending);
     EXPECT_EQ(Count(ODM_SLIDEOUTDONE), 1);
     GameInFocus = saved_focus;
+}
+
+// The rules' three slide sounds, each played once with no place on the map at full volume and the
+// centre pan: the move-in as the slide-in starts, the strip's as it ends, the move-out as the
+// slide-out is asked for; a sound the rules do not name is not played.
+TEST_F(Slides, TheMoveInTheStripAndTheMoveOutPlayTheRulesSounds) {
+    enum : int { MOVE_IN = 11, MOVE_OUT = 12, STRIP = 13 };
+    RulesClass rules;
+    RulesClass* const saved_rule = Rule;
+    Rule = &rules;
+    rules.GUIMoveInSound = MOVE_IN;
+    rules.GUIMoveOutSound = MOVE_OUT;
+    rules.ShellButtonSlideSound = STRIP;
+    SlideButtonCount = 7;
+    HWND const dialog = Framed(3, true);
+    fake_now = 0;
+    Dialog_Clock = [] { return fake_now += 1000; };
+
+    tv2test::HeardSounds.Clear();
+    EXPECT_TRUE(Play_Dialog_Move_In(dialog));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 2);
+    EXPECT_EQ(tv2test::HeardSounds[0], tv2test::Global_Play(MOVE_IN, 1.0f, 8192));
+    EXPECT_EQ(tv2test::HeardSounds[1], tv2test::Global_Play(STRIP, 1.0f, 8192));
+
+    tv2test::HeardSounds.Clear();
+    Slide_Dialog(dialog, false);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0) << "the slide-out itself plays nothing";
+    EXPECT_TRUE(WS_Save_Dialog_Values(dialog));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], tv2test::Global_Play(MOVE_OUT, 1.0f, 8192));
+
+    rules.GUIMoveInSound = rules.GUIMoveOutSound = rules.ShellButtonSlideSound = -1;
+    tv2test::HeardSounds.Clear();
+    EXPECT_TRUE(Play_Dialog_Move_In(dialog));
+    EXPECT_TRUE(WS_Save_Dialog_Values(dialog));
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
+    Rule = saved_rule;
 }
 
 TEST_F(Slides, TheStripButtonsDoNotPaintWhileTheySlide) {
