@@ -1,10 +1,10 @@
 // Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
-// screen, no option screens or in-game dialogs, and plain dialogs, plainly drawn, for the
-// owner-drawn ones.
+// screen, no option screens or in-game dialogs, and the owner-drawn dialogs drawn plainly.
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "foundation/standin.h"
 #include "frontend/msgloop.h"
@@ -19,14 +19,16 @@
 #include "frontend/scoreart.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
-#include "frontend/winstub.h"
-#include "game/init.h"
-#include "game/scenario.h"
-#include "game/startup.h"
-#include "display/display.h"
 #include "foundation/strtable.h"
 #include "graphics/bitfont.h"
 #include "graphics/bittext.h"
+#include "display/display.h"
+#include "game/init.h"
+#include "ownerdraw/odkit.h"
+#include "ownerdraw/dialogs.h"
+#include "frontend/winstub.h"
+#include "game/scenario.h"
+#include "game/startup.h"
 #include "graphics/dsurface.h"
 #include "graphics/textprint.h"
 #include "graphics/videomode.h"
@@ -55,6 +57,7 @@ namespace {
 // label's text), buttons framed, a list's rows with its chosen one marked, a key entry's key.
 enum : UINT {
     PLAIN_TEXT_GET_WIDE = 1203,
+    PLAIN_LB_GETITEMTEXT_WIDE = 1206,
     PLAIN_LB_GETTEXTLEN = 0x18A,
     PLAIN_LB_GETCOUNT = 0x18B,
     PLAIN_LB_GETTOPINDEX = 0x18E,
@@ -133,12 +136,16 @@ BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
         int const top = int(SendMessageA(control, PLAIN_LB_GETTOPINDEX, 0, 0));
         int const pitch = std::max(int(SendMessageA(control, PLAIN_LB_GETITEMHEIGHT, 0, 0)), 1);
         for (int row = std::max(top, 0); row < rows && (row - top + 1) * pitch <= r.Height; ++row) {
-            char narrow[256] = {};
-            if (SendMessageA(control, PLAIN_LB_GETTEXTLEN, WPARAM(row), 0) >= LRESULT(sizeof narrow))
-                continue;
-            SendMessageA(control, LB_GETTEXT, WPARAM(row), LPARAM(narrow));
             WCHAR line[256] = {};
-            for (int i = 0; narrow[i] != '\0'; ++i) line[i] = WCHAR((unsigned char)narrow[i]);
+            if (SendMessageA(control, PLAIN_LB_GETTEXTLEN, WPARAM(row), 0) >= LRESULT(std::size(line)))
+                continue;
+            // An owner-drawn list answers only its own item read; a plain one only the standard.
+            SendMessageA(control, PLAIN_LB_GETITEMTEXT_WIDE, WPARAM(row), LPARAM(line));
+            if (line[0] == 0) {
+                char narrow[256] = {};
+                SendMessageA(control, LB_GETTEXT, WPARAM(row), LPARAM(narrow));
+                for (int i = 0; narrow[i] != '\0'; ++i) line[i] = WCHAR((unsigned char)narrow[i]);
+            }
             TRect<int> const at{r.X + 1, r.Y + 1 + (row - top) * pitch, r.Width - 2, pitch};
             if (row == chosen) surface.Fill_Rect(at, int(Plain_Pixel(70, 80, 120)));
             Plain_Text(surface, at, line, ink, false, true);
@@ -157,7 +164,9 @@ BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
     return TRUE;
 }
 
-void Paint_Plain_Dialog(HWND dialog) {
+} // namespace
+
+void OwnerDraw::Paint_Plain_Dialog(HWND dialog) {
     if (dialog == nullptr || HiddenSurface == nullptr || BitFont::Instance == nullptr ||
         !IsWindowVisible(dialog))
         return;
@@ -170,120 +179,6 @@ void Paint_Plain_Dialog(HWND dialog) {
     Update_Visible_Surface(false, HiddenSurface, nullptr);
 }
 
-} // namespace
-
-// The owner-drawn dialogs as the platform's dialogs built from the executable's templates, on
-// the dialog stack: no owner drawing yet (drawn plainly, above), the procedures' own handling.
-HWND OwnerDraw::Begin_Dialog(int id, DLGPROC procedure, LPARAM value) {
-    STAND_IN("OwnerDraw::Begin_Dialog");
-    if (DialogStackCount >= DIALOG_STACK_SIZE) {
-        std::fprintf(stderr, "dialogs: the stack holds %d dialogs; %d not opened\n", DIALOG_STACK_SIZE, id);
-        return nullptr;
-    }
-    HWND const dialog =
-        CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(id), MainWindow, procedure, value);
-    if (dialog == nullptr) return nullptr;
-    // Its procedure may have filled the stack while it was made.
-    if (DialogStackCount >= DIALOG_STACK_SIZE) {
-        std::fprintf(stderr, "dialogs: the stack holds %d dialogs; %d not opened\n", DIALOG_STACK_SIZE, id);
-        DestroyWindow(dialog);
-        return nullptr;
-    }
-    DialogStack[DialogStackCount++] = DialogStackEntry{dialog, id};
-    CurrentDialog = dialog;
-    CurrentDialogResource = id;
-    ++_dialog_count;
-    Add_Modeless_Dialog(dialog);
-    SendMessageA(dialog, ODM_CREATED, 0, 0);
-    return dialog;
-}
-
-// No slide-out yet: a dialog closes where it stands.
-bool OwnerDraw::WS_Save_Dialog_Values(HWND) {
-    STAND_IN("OwnerDraw::WS_Save_Dialog_Values");
-    return false;
-}
-
-void OwnerDraw::Display_Dialog(HWND dialog) {
-    STAND_IN("OwnerDraw::Display_Dialog");
-    if (dialog == nullptr) return;
-    // Placed as the owner-drawn layout would place a dialog of its size: in the middle.
-    if (MainWindow != nullptr) Center_Window_Within_Window(dialog, MainWindow);
-    ShowWindow(dialog, SW_SHOW);
-    Paint_Plain_Dialog(dialog);
-}
-
-bool OwnerDraw::Dialog_Message_Handler() {
-    STAND_IN("OwnerDraw::Dialog_Message_Handler");
-    MSG message;
-    bool dispatched = false;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return true;
-        dispatched = true;
-        // Enter and Escape go to the dialog holding the focus as its OK and Cancel, as in the
-        // game's own pump; otherwise to the top of the stack, as the owner-drawn layer gives the
-        // topmost dialog the keys.
-        bool consumed = false;
-        for (int i = 0; i < _ModelessDialogs.Count() && !consumed; ++i)
-            consumed = IsDialogMessageA(_ModelessDialogs[i], &message) != FALSE;
-        if (!consumed && message.message == WM_KEYDOWN &&
-            (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) && DialogStackCount > 0 &&
-            CurrentDialog != nullptr && IsWindowVisible(CurrentDialog)) {
-            int const id = message.wParam == VK_RETURN ? IDOK : IDCANCEL;
-            SendMessageA(CurrentDialog, WM_COMMAND, WPARAM(id), LPARAM(GetDlgItem(CurrentDialog, id)));
-            consumed = true;
-        }
-        if (consumed) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    // What a message changed is shown at once.
-    if (dispatched && DialogStackCount > 0) Paint_Plain_Dialog(CurrentDialog);
-    return ReadyToQuit != 0;
-}
-
-void OwnerDraw::End_Dialog(HWND dialog) {
-    STAND_IN("OwnerDraw::End_Dialog");
-    if (dialog == nullptr) return;
-    // Closed through the stack, which brings the next dialog forward; the response stays.
-    if (WS_Destroy_Dialog(dialog, g_LastResponse)) return;
-    Remove_Modeless_Dialog(dialog);
-    DestroyWindow(dialog);
-}
-
-// No owner-drawn box yet: the wait it shows goes unseen.
-HWND OwnerDraw::Custom_Message_Box(WCHAR const*, WCHAR const*, bool*) {
-    STAND_IN("OwnerDraw::Custom_Message_Box");
-    return nullptr;
-}
-
-INT_PTR OwnerDraw::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
-    return 0;
-}
-
-bool OwnerDraw::Is_Control_Disabled(HWND) {
-    NOT_CARRIED("OwnerDraw::Is_Control_Disabled");
-    return false;
-}
-
-// A template when one exists, else 0.
-int Dialog_Box(int id, DLGPROC procedure, bool) {
-    STAND_IN("Dialog_Box");
-    HWND const dialog = OwnerDraw::Begin_Dialog(id, procedure, 0);
-    if (dialog == nullptr) return 0;
-    OwnerDraw::Display_Dialog(dialog);
-    // The procedure may have answered as the dialog was made.
-    int result = int(tv2port_get_dialog_user(dialog));
-    while (result == 0) {
-        if (OwnerDraw::Dialog_Message_Handler()) break;
-        Call_Back();
-        result = int(tv2port_get_dialog_user(dialog));
-        // Ended by its procedure, which hides it.
-        if (result == 0 && !IsWindowVisible(dialog)) result = 1;
-    }
-    OwnerDraw::End_Dialog(dialog);
-    return result;
-}
 
 // No option screens, saved games, side art or credits yet: each closes at once with nothing done.
 bool Skirmish_Mode_Dialog() {

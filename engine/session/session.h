@@ -336,6 +336,9 @@ public:
     // base edition's 2).
     int TerritoryID = 0;
     int OnlineGameKind = 0;
+    // Set while a network or modem lobby is being set up: waiting dialogs then give only the
+    // background service (as they do while BlockingDialogDepth is raised).
+    char Session_Busy = 0;
     // 0 uncompressed events every frame, 1 compressed every frame, 2 compressed every
     // FrameSendRate frames.
     int CommProtocol = 2;

@@ -204,8 +204,18 @@ LRESULT add_wide_row(Window* w, LPARAM lparam) {
     return count_of(w) - 1;
 }
 
+// A control whose procedure was replaced after it was made (the owner-drawn layer replaces every
+// dialog control's) keeps its text in that procedure, which has already answered a read into the
+// caller's buffer: as in Windows, the standard procedure then leaves the buffer alone.
+bool subclassed(const Window* w) {
+    WNDPROC own = registered_class_proc(w->class_name);
+    if (own == nullptr) own = predefined_proc(w->class_name.c_str());
+    return own != nullptr && w->window_proc != own;
+}
+
 LRESULT port_text_message(Window* w, UINT message, WPARAM wparam, LPARAM lparam, bool* handled) {
     *handled = true;
+    if ((message == TEXT_GET_WIDE || message == TEXT_GET_NARROW) && subclassed(w)) return 0;
     const bool combo = is_list(w, "ComboBox");
     const bool selected_row = combo && in_range(w, w->selection);
     switch (message) {

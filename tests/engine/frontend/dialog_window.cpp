@@ -33,6 +33,8 @@
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "launcher/host/host.h"
+#include "ownerdraw/layout.h"
+#include "ownerdraw/stand_ins.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/game_tree.h"
 #include "windows.h"
@@ -161,6 +163,9 @@ int main(int argc, char** argv) {
     WindowedMode = true;
     GameInFocus = true;
     if (!Set_Video_Mode(MainWindow, WIDTH, HEIGHT, 16)) return 4;
+    // The owner-drawn layout lays framed dialogs out over the screen it is told of: this one.
+    Drawing::RenderWidth = WIDTH;
+    Drawing::RenderHeight = HEIGHT;
     std::unique_ptr<DSurface> primary(DSurface::Create_Primary(nullptr));
     if (!primary) return 5;
     VisibleSurface = primary.get();
@@ -173,6 +178,10 @@ int main(int argc, char** argv) {
     BitText::Instance = new BitText;
     Paint_Backdrop(*HiddenSurface);
     SetTimer(MainWindow, 1, 100, On_Timer);
+    // No interface art is loaded: the strip it gives a framed dialog's buttons, inside the screen.
+    TRect<int> strip_top{0, 40, 160, 30}, strip_bottom{0, 440, 160, 30};
+    Button_Strip_Top = &strip_top;
+    Button_Strip_Bottom = &strip_bottom;
 
     int status = 0;
     if (mode == "box") {

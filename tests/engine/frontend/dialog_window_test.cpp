@@ -130,12 +130,13 @@ TEST_F(DialogWindow, TheThreeButtonBoxShowsItsTextsAndAnswersTheThirdButtonEnter
     for (std::string line; std::getline(lines, line);)
         if (int n = 0; std::sscanf(line.c_str(), "answer %d", &n) == 1) answers.push_back(n);
     EXPECT_EQ(answers, (std::vector<int>{2, 1, 1})) << "a click on 1455, Enter and Escape:\n" << output;
-    // The golden rectangles: the demo's templates scaled to the reference and centred on 640 x 480.
-    std::map<int, Rect> const rects = {{0, {170, 159, 300, 162}},
-                                       {1456, {185, 175, 270, 81}},
-                                       {1454, {182, 276, 84, 26}},
-                                       {2, {278, 276, 84, 26}},
-                                       {1455, {374, 276, 84, 26}}};
+    // The golden rectangles: the demo's templates as the owner-drawn layer sizes them, centred on
+    // 640 x 480.
+    std::map<int, Rect> const rects = {{0, {170, 158, 301, 164}},
+                                       {1456, {185, 174, 271, 82}},
+                                       {1454, {182, 275, 85, 27}},
+                                       {2, {278, 275, 85, 27}},
+                                       {1455, {374, 275, 85, 27}}};
     std::map<int, Rect> const reported = Rects(output);
     for (auto const& [id, r] : rects) {
         ASSERT_EQ(reported.count(id), 1u) << id << "\n" << output;
@@ -154,18 +155,20 @@ TEST_F(DialogWindow, TheThreeButtonBoxShowsItsTextsAndAnswersTheThirdButtonEnter
 }
 
 TEST_F(DialogWindow, TheKeyboardDialogMovesATypedKeyToTheChosenCommandAndBackWritesIt) {
-    // The command list's second row (Y) is clicked at (200, 182): 24 pixels below the top of the
-    // list at (179, 158) with rows of 16.
+    // The command list's second row (Y) is clicked at (30, 63): 24 pixels below the top of the
+    // list at (9, 39) with rows of 16.
     std::string const output = Run("keys", "d1+800 dump\n"
-                                           "d1+1000 click 200 182\n"
+                                           "d1+1000 click 30 63\n"
                                            "d1+1400 key A\n"
                                            "d1+1700 dump\n"
                                            "d1+2000 click @ctl=1231\n"
                                            "d1+2500 dump\n"
                                            "d1+2900 click @ctl=1670\n");
-    // The golden rectangles of the list (rows of 16 pixels) and of the two labels.
+    // The golden rectangles of the list (rows of 16 pixels) and of the two labels: the keyboard
+    // dialog is framed over the whole 640 x 480 screen, and its controls keep their template places
+    // from the screen's corner (1.5 pixels a unit across, 1.625 down, one pixel more each way).
     std::map<int, Rect> const rects = {
-        {1224, {179, 158, 135, 162}}, {1596, {323, 203, 138, 16}}, {1595, {323, 249, 138, 16}}};
+        {1224, {9, 39, 136, 164}}, {1596, {153, 84, 139, 17}}, {1595, {153, 130, 139, 17}}};
     std::map<int, Rect> const reported = Rects(output);
     for (auto const& [id, r] : rects) {
         ASSERT_EQ(reported.count(id), 1u) << id << "\n" << output;

@@ -15,6 +15,9 @@
 #include "frontend/windlg.h"
 #include "frontend/winstub.h"
 #include "graphics/videomode.h"
+#include "ownerdraw/layout.h"
+#include "ownerdraw/dialogs.h"
+#include "ownerdraw/stand_ins.h"
 #include "tests/fixtures/dialog_templates.h"
 #include "winport/original/original_resource.h"
 #include "winport/user32/message.h"
@@ -103,6 +106,26 @@ protected:
         MainWindow = CreateWindowExA(0, "FrontendTestMain", "main", 0, 0, 0, 640, 480, nullptr, nullptr,
                                      nullptr, nullptr);
         ASSERT_NE(MainWindow, nullptr);
+        // Framed dialogs are stretched over the video mode.
+        saved_mode_width = VideoModeWidth;
+        saved_mode_height = VideoModeHeight;
+        VideoModeWidth = 640;
+        VideoModeHeight = 480;
+        saved_render_width = Drawing::RenderWidth;
+        saved_render_height = Drawing::RenderHeight;
+        Drawing::RenderWidth = 640;
+        Drawing::RenderHeight = 480;
+        // The strip the interface art gives a framed dialog's buttons, inside the screen.
+        saved_strip_top = Button_Strip_Top;
+        saved_strip_bottom = Button_Strip_Bottom;
+        Button_Strip_Top = &strip_top;
+        Button_Strip_Bottom = &strip_bottom;
+        // No paint comes to play a closing dialog's slide here: its wait runs on a clock that
+        // passes a second each look.
+        OwnerDraw::Dialog_Clock = [] {
+            static DWORD now = 0;
+            return now += 1000;
+        };
     }
     void TearDown() override {
         while (DialogStackCount > 0) WS_Destroy_Dialog(nullptr, 0);
@@ -114,7 +137,22 @@ protected:
         Steps().clear();
         tv2port::restart_windows();
         tv2port::restart_messages();
+        VideoModeWidth = saved_mode_width;
+        VideoModeHeight = saved_mode_height;
+        Drawing::RenderWidth = saved_render_width;
+        Drawing::RenderHeight = saved_render_height;
+        Button_Strip_Top = saved_strip_top;
+        Button_Strip_Bottom = saved_strip_bottom;
+        OwnerDraw::Dialog_Clock = GetTickCount;
     }
+    TRect<int> strip_top{0, 40, 160, 30};
+    TRect<int> strip_bottom{0, 440, 160, 30};
+    TRect<int>* saved_strip_top = nullptr;
+    TRect<int>* saved_strip_bottom = nullptr;
+    int saved_render_width = 0;
+    int saved_render_height = 0;
+    int saved_mode_width = 0;
+    int saved_mode_height = 0;
     // Queues a step for the main window's procedure, run when a loop pumps.
     static void Then(std::function<void()> step) {
         Steps().push_back(std::move(step));

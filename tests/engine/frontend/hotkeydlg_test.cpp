@@ -192,8 +192,9 @@ TEST_F(KeyboardDialog, CategoriesFillTheCommandsAndAKeyMovesBetweenCommands) {
     Then([] { Click(1670); });
     Options.Hotkey_Dialog();
 
-    EXPECT_EQ(categories, (std::vector<std::u16string>{u"Interface", u"Control", u"control"}));
-    // Categories match without regard to case: Guard's "control" joins "Control".
+    // The owner-drawn combo searches its rows without regard to case, so Guard's "control" finds
+    // the row of "Control" and adds none of its own; the commands match their category the same way.
+    EXPECT_EQ(categories, (std::vector<std::u16string>{u"Interface", u"Control"}));
     EXPECT_EQ(commands, (std::vector<std::u16string>{u"Stop", u"Guard", u"Deploy"}));
     EXPECT_EQ(description, u"Does the thing.");
     EXPECT_EQ(shortcut, u"G");

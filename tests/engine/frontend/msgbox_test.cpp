@@ -9,12 +9,18 @@
 #include <string>
 
 #include "display/bkmous.h"
+#include "files/gamefiles.h"
+#include "foundation/filesource.h"
 #include "foundation/globals.h"
+#include "foundation/strtable.h"
 #include "frontend/msgbox.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/winstub.h"
 #include "tests/engine/frontend/dialog_world.h"
 #include "tests/fixtures/demo_dialogs.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/string_file.h"
+#include "winport/core/paths.h"
 #include "winport/user32/toggle.h"
 
 namespace msgbox_test {
@@ -39,9 +45,13 @@ void Click(int id) {
     PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
 }
 
-// The box's template as it was asked for last.
+// The box's template as it was asked for last; the reference template that preparing a dialog
+// measures once does not count.
 unsigned Last_Template() {
-    return Asked().empty() ? 0u : Asked().back();
+    for (auto i = Asked().rbegin(); i != Asked().rend(); ++i) {
+        if (*i != 198) return *i;
+    }
+    return 0u;
 }
 
 class MessageBox : public DialogWorld {
@@ -126,34 +136,47 @@ TEST_F(MessageBox, EachButtonAndCommandAnswers) {
     }
 }
 
-std::map<int, std::u16string> Texts;
+// The owner-drawn layer's read of a control's 16-bit text.
+constexpr UINT TEXT_GET_WIDE = 1203;
 
-// The standard controls' own handling, with the texts the box sets recorded by control.
-LRESULT CALLBACK Text_Recording_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    tv2port::Window* const w = tv2port::window_of(window);
-    if (message == ODM_SET_TEXT && w != nullptr && lparam != 0)
-        Texts[w->control_id] = reinterpret_cast<char16_t const*>(lparam);
-    WNDPROC const standard = w != nullptr ? tv2port::predefined_proc(w->class_name.c_str()) : nullptr;
-    return standard != nullptr ? standard(window, message, wparam, lparam) : 0;
+// Each control's text as the shown box holds it, read as the game reads it back.
+std::map<int, std::u16string> Shown_Texts() {
+    std::map<int, std::u16string> texts;
+    for (int id : {1456, 1454, 2, 1455}) {
+        WCHAR text[64] = {};
+        if (HWND const control = GetDlgItem(WS_Top_Window(), id))
+            SendMessageA(control, TEXT_GET_WIDE, WPARAM(64), LPARAM(text));
+        texts[id] = text;
+    }
+    return texts;
 }
 
 TEST_F(MessageBox, TheTextsGoToTheirControls) {
-    for (char const* name : {"Button", "Static"}) {
-        WNDCLASSA recording{};
-        recording.lpfnWndProc = Text_Recording_Proc;
-        recording.lpszClassName = name;
-        RegisterClassA(&recording);
-    }
-    Texts.clear();
-    Then([] { Click(1455); });
+    std::map<int, std::u16string> texts;
+    Then([&texts] {
+        texts = Shown_Texts();
+        Click(1455);
+    });
     EXPECT_EQ(BKMessageBox::Process(MESSAGE, A, B, C), 2);
-    EXPECT_EQ(Texts,
+    EXPECT_EQ(texts,
               (std::map<int, std::u16string>{{1456, u"Message"}, {1454, u"A"}, {2, u"B"}, {1455, u"C"}}));
-    // Empty texts leave their controls as the template made them.
-    Texts.clear();
-    Then([] { Click(1454); });
+    // Empty texts leave their controls as the template made them: its captions are labels of the
+    // string table, whose texts here are their names.
+    tv2test::GameTree tree{false, true};
+    std::vector<unsigned char> const bytes = tv2test::simple_csf({"GUI:Message", "GUI:Cancel"}).bytes();
+    tree.data_file("box.csf", std::string(bytes.begin(), bytes.end()));
+    tv2port::paths_testing::forget_listings();
+    FoundationFiles = &GameFiles;
+    EXPECT_TRUE(StringTable::LoadFile("box.str"));
+    Then([&texts] {
+        texts = Shown_Texts();
+        Click(1454);
+    });
     EXPECT_EQ(BKMessageBox::Process(EMPTY, A, EMPTY, C), 0);
-    EXPECT_EQ(Texts, (std::map<int, std::u16string>{{1454, u"A"}, {1455, u"C"}}));
+    StringTable::Unload();
+    FoundationFiles = nullptr;
+    EXPECT_EQ(texts, (std::map<int, std::u16string>{
+                         {1456, u"GUI:Message"}, {1454, u"A"}, {2, u"GUI:Cancel"}, {1455, u"C"}}));
 }
 
 TEST_F(MessageBox, AMissingTemplateShowsNothingAndAnswersMinusOne) {

@@ -12,6 +12,7 @@
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "game/campscor.h"
+#include "game/mainloop.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "lobby/lobby.h"
@@ -663,11 +664,19 @@ TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
     };
     DynamicVectorClass<MPlayerScoreType*> given;
     CampaignScoreClass screen;
+    // The game's window, whose queue the screen's clicks come through, and the end of the map's
+    // last frame, from which the game mode shows the screen: no game frame runs under it.
+    MainWindow =
+        CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ++BlockingDialogDepth;
 #if TV2_EDITION_QM
     screen.Show(given, 3600 * 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
 #else
     screen.Presentation(given, 3600 * 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
 #endif
+    --BlockingDialogDepth;
+    DestroyWindow(MainWindow);
+    MainWindow = nullptr;
     Incoming = nullptr;
     Session.Type = GAME_NORMAL;
     EXPECT_TRUE(CampaignScoreDone) << "both humans ready, the computer counted ready";

@@ -1,2 +1,0 @@
-# Stand-ins of the dialog controls.
-list(APPEND AREA_SOURCES stand_ins.cpp)
