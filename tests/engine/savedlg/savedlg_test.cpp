@@ -169,19 +169,36 @@ protected:
         for (char& c : bytes) c = char(random());
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
-    // The save's summary kept, its contents replaced by a few bytes that unpack to nothing.
+    // The save's summary kept, and the first half of its packed contents.
     static void Cut_After_Summary(std::string const& name) {
         SaveVersionInfo info;
         ASSERT_TRUE(Get_Savefile_Info(name.c_str(), &info));
-        std::filesystem::remove(Path(name));
         std::u16string const wide(name.begin(), name.end());
         IStorage* storage = nullptr;
+        std::vector<unsigned char> packed;
+        ASSERT_EQ(StgOpenStorage(reinterpret_cast<WCHAR const*>(wide.c_str()), nullptr, STGM_SHARE_DENY_WRITE,
+                                 nullptr, 0, &storage),
+                  S_OK);
+        IStream* stream = nullptr;
+        if (SUCCEEDED(storage->OpenStream(u"CONTENTS", nullptr, STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+            unsigned char chunk[4096];
+            for (;;) {
+                ULONG got = 0;
+                if (FAILED(stream->Read(chunk, sizeof chunk, &got)) || got == 0) break;
+                packed.insert(packed.end(), chunk, chunk + got);
+            }
+            stream->Release();
+        }
+        storage->Release();
+        ASSERT_GT(packed.size(), 64u);
+        packed.resize(packed.size() / 2);
+        std::filesystem::remove(Path(name));
+        storage = nullptr;
         ASSERT_EQ(StgCreateDocfile(reinterpret_cast<WCHAR const*>(wide.c_str()), 0x1012, 0, &storage), S_OK);
         info.Save(storage);
         IStream* contents = nullptr;
         ASSERT_EQ(storage->CreateStream(u"CONTENTS", 0x1012, 0, 0, &contents), S_OK);
-        unsigned char const bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-        contents->Write(bytes, sizeof bytes, nullptr);
+        contents->Write(packed.data(), ULONG(packed.size()), nullptr);
         contents->Release();
         ASSERT_EQ(storage->Commit(0), S_OK);
         storage->Release();
@@ -251,8 +268,13 @@ TEST_F(SaveDialogs, TheLoadListShowsReadableSavesNewestFirstWithTheirCells) {
     EXPECT_EQ(Cell(1, 200), u"(none)") << "the single-player save";
     // The local date and time of the file, as the emulation's calendar writes them.
     FILETIME written{};
-    ASSERT_TRUE(filled.Files.Count() >= 2);
-    written = filled.Files[0]->FileTime;
+    bool found = false;
+    for (int i = 0; i < filled.Files.Count(); i++)
+        if (std::u16string(filled.Files[i]->Descr) == u"The newer save") {
+            written = filled.Files[i]->FileTime;
+            found = true;
+        }
+    ASSERT_TRUE(found);
     FILETIME local{};
     SYSTEMTIME system{};
     ASSERT_TRUE(FileTimeToLocalFileTime(&written, &local) && FileTimeToSystemTime(&local, &system));
@@ -295,6 +317,8 @@ TEST_F(SaveDialogs, TheLoadDialogLoadsARowAndSurvivesASaveThatFails) {
     Cut_After_Summary("CUT.SAV");
     Set_Time("CUT.SAV", 1'700'000'060);
     Play(10);
+    // The mission's own save of its start is not one of this case's.
+    std::filesystem::remove(Path(std::string("DEMO20.") + (saveall::QM ? "sav" : "sav")));
     int const ahead = Object_CRCs();
     ASSERT_NE(ahead, saved);
     std::vector<std::u16string> boxes;
@@ -314,7 +338,7 @@ TEST_F(SaveDialogs, TheLoadDialogLoadsARowAndSurvivesASaveThatFails) {
     EXPECT_TRUE(loaded) << log;
     EXPECT_EQ(boxes, (std::vector<std::u16string>{Label("TXT_ERROR_LOADING_GAME")}));
     EXPECT_EQ(rows_after, (std::vector<std::u16string>{u"Cut", u"Good"}));
-    EXPECT_EQ(Object_CRCs(), saved) << "the good row was loaded";
+    EXPECT_EQ(Object_CRCs(), saved) << "the good row was loaded; ahead " << ahead << "\n" << log.substr(0, 3000);
 }
 
 TEST_F(SaveDialogs, TheSaveDialogRefusesBlanksPicksAFreeNameAndAsksBeforeOverwriting) {
@@ -431,10 +455,16 @@ TEST_F(SaveDialogs, DeletingRemovesRowsAndAFileThatStaysKeepsItsRow) {
     EXPECT_FALSE(std::filesystem::exists(Path("TWO.SAV"))) << "the second newest";
     EXPECT_EQ(boxes, (std::vector<std::u16string>{Label("TXT_DELETE_FILE_QUERY") + u"\n\nA save"}));
 
-    // A folder that keeps its files: the row stays, with the line.
+    // A file the folder keeps (a read-only folder; the suite may run as the superuser, whom a
+    // folder's mode does not stop, so the refusal is the file operation's): the row stays, with
+    // the line.
     std::filesystem::remove(Path("ONE.SAV"));
-    std::filesystem::path const folder = tree->write_dir();
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    struct Kept : LoadOptionsClass {
+        bool Delete_File(char const*) override {
+            errno = EACCES;
+            return false;
+        }
+    };
     size_t rows_kept = 0;
     On(DELETE, [](HWND dialog) { Command(dialog, 1736); });
     Answer_Box(BOX2, 0, nullptr);
@@ -443,14 +473,11 @@ TEST_F(SaveDialogs, DeletingRemovesRowsAndAFileThatStaysKeepsItsRow) {
         Command(dialog, 1670);
     });
     testing::internal::CaptureStderr();
-    LoadOptionsClass().Delete();
+    Kept().Delete();
     std::string const said = testing::internal::GetCapturedStderr();
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    if (geteuid() != 0) {
-        EXPECT_EQ(rows_kept, 1u);
-        EXPECT_TRUE(std::filesystem::exists(Path("THREE.SAV")));
-        EXPECT_NE(said.find("saves: could not delete THREE.SAV: "), std::string::npos) << said;
-    }
+    EXPECT_EQ(rows_kept, 1u);
+    EXPECT_TRUE(std::filesystem::exists(Path("THREE.SAV")));
+    EXPECT_NE(said.find("saves: could not delete THREE.SAV: Permission denied\n"), std::string::npos) << said;
 
     // The only save deleted ends the dialog.
     Answer_Box(BOX2, 0, nullptr);
@@ -601,7 +628,7 @@ TEST_F(SaveDialogs, TheAbortDialogsSecondButtonFollowsTheGame) {
         {"internet, the other defeated", GAME_INTERNET, 1737, true, false, nullptr, 2},
         {"network, both alive: leave", GAME_IPX, 1737, false, true, "GUI:Observe", 3},
         {"network, both alive: observe", GAME_IPX, 1810, false, true, "GUI:Observe", 4},
-        {"modem", GAME_MODEM, 1810, false, true, "GUI:Surrender", 0},
+        {"modem: the template's text", GAME_MODEM, 1810, false, true, nullptr, 0},
         {"back", GAME_NORMAL, 1670, false, true, "GUI:Restart", 1},
         {"OK", GAME_NORMAL, 1, false, true, "GUI:Restart", 1},
     };
@@ -631,6 +658,7 @@ TEST_F(SaveDialogs, TheAbortDialogsSecondButtonFollowsTheGame) {
         int const code = Abort_Dialog();
         EXPECT_EQ(shown, row.Second_Shown);
         if (row.Second_Text != nullptr) EXPECT_EQ(text, Label(row.Second_Text));
+        if (row.Type == GAME_MODEM) EXPECT_EQ(text, u"GUI:Surrender") << "as the template has it";
         EXPECT_EQ(answered, row.Expected);
         EXPECT_EQ(code, row.Expected == 0 ? 1 : row.Expected);
     }
