@@ -22,6 +22,7 @@
 #include "session/queue.h"
 #include "winport/core/hold.h"
 #include "ownerdraw/listbox.h"
+#include "rmg/mapseed.h"
 #include "ownerdraw/ownerdraw.h"
 #include "winport/crt/crt_files.h"
 #include "winport/user32/window.h"
@@ -157,6 +158,8 @@ protected:
             }
         }
         std::filesystem::remove(Path("SAVEGAME.NET"), error);
+        for (char const* name : {"FIRST.SED", "SECOND.SED", RANDOM_MAP_SEED_FILE})
+            std::filesystem::remove(Path(name), error);
     }
     // The save's last write moved to the given second since the epoch.
     static void Set_Time(std::string const& name, time_t when) {
@@ -485,6 +488,71 @@ TEST_F(SaveDialogs, DeletingRemovesRowsAndAFileThatStaysKeepsItsRow) {
     std::swap(Steps()[0], Steps()[1]);
     LoadOptionsClass().Delete();
     EXPECT_FALSE(std::filesystem::exists(Path("THREE.SAV")));
+}
+
+// The random-map seed dialog lists its own files through the same list: the seeds newest first
+// by their descriptions, the session's seed file and the saves left out, its own caption.
+TEST_F(SaveDialogs, TheSeedDialogListsSeedFilesThroughTheSameList) {
+    ASSERT_TRUE(Save_To("GAME.SAV", u"A saved game")) << log;
+    struct Seed {
+        char const* Name;
+        char16_t const* Description;
+        time_t When;
+    } const seeds[] = {{"FIRST.SED", u"First map", 4'000'000'000},
+                       {"SECOND.SED", u"Second map", 4'000'000'060},
+                       {RANDOM_MAP_SEED_FILE, u"The session's map", 4'000'000'120}};
+    for (Seed const& seed : seeds) {
+        MapSeedClass map;
+        std::u16string const text(seed.Description);
+        std::copy(text.begin(), text.end() + 1, map.Description);
+        map.Save(seed.Name);
+        Set_Time(seed.Name, seed.When);
+    }
+    std::vector<std::u16string> rows;
+    std::u16string caption;
+    On(LOAD, [&](HWND dialog) {
+        rows = Rows(GetDlgItem(dialog, 1317));
+        caption = Text_Of(GetDlgItem(dialog, 1684));
+        Command(dialog, 1670);
+    });
+    MapSeedClass chooser;
+    EXPECT_FALSE(chooser.Load(nullptr));
+    // Written later than the demo's own seed files, which follow.
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(std::vector<std::u16string>(rows.begin(), rows.begin() + 2),
+              (std::vector<std::u16string>{u"Second map", u"First map"}));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), u"The session's map"), 0);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), u"A saved game"), 0);
+    EXPECT_EQ(caption, Label("GUI:LoadMapMenu"));
+}
+
+// The save the port names for resuming loads without the dialog, once; a second load, and a
+// resume save that fails, open the dialog.
+TEST_F(SaveDialogs, AResumeSaveLoadsOnceAndElseTheDialogOpens) {
+    ASSERT_TRUE(Save_To("RESUME.SAV", u"Resumed")) << log;
+    int const saved = Object_CRCs();
+    Play(10);
+    tv2port::request_resume("RESUME.SAV");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(LoadOptionsClass().Load());
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("resume: loaded RESUME.SAV\n"), std::string::npos) << said;
+    EXPECT_EQ(Object_CRCs(), saved);
+    for (char const* pending : {static_cast<char const*>(nullptr), "NOSUCH.SAV"}) {
+        SCOPED_TRACE(pending != nullptr ? pending : "none pending");
+        if (pending != nullptr) tv2port::request_resume(pending);
+        bool opened = false;
+        On(LOAD, [&](HWND dialog) {
+            opened = true;
+            Command(dialog, 1670);
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadOptionsClass().Load());
+        std::string const refused = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(opened);
+        if (pending != nullptr)
+            EXPECT_NE(refused.find("resume: could not load NOSUCH.SAV\n"), std::string::npos) << refused;
+    }
 }
 
 TEST_F(SaveDialogs, TheOptionsTemplateFollowsTheGameType) {
