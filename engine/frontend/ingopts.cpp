@@ -246,8 +246,8 @@ INT_PTR CALLBACK Game_Options_Dialog_Proc(HWND window, UINT message, WPARAM wpar
         Set_Result(window, 1);
         break;
     case LEAVE_BUTTON:
-        SpecialDialog = Session.Type == GAME_INTERNET && BrennockOnline_Tournament() ? SPECIAL_SURRENDER
-                                                                                      : SPECIAL_ABORT;
+        SpecialDialog =
+            Session.Type == GAME_INTERNET && BrennockOnline_Tournament() ? SPECIAL_SURRENDER : SPECIAL_ABORT;
         Set_Result(window, 2);
         break;
     case RESUME_BUTTON:

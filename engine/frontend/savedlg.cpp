@@ -210,7 +210,10 @@ void Save_Dialog_On_WM_COMMAND(HWND window, int id, HWND control, UINT code) {
     if (id == BACK_BUTTON && code == CLICKED) self->Result = 2;
     if (id != SAVE_LIST || code != LBN_SELCHANGE || SendMessageA(control, LB_GETCOUNT, 0, 0) <= 0) return;
     int const row = int(SendMessageA(control, LB_GETCURSEL, 0, 0));
-    auto const* entry = row < 0 ? nullptr : reinterpret_cast<FileEntryClass const*>(SendMessageA(control, LB_GETITEMDATA, WPARAM(row), 0));
+    auto const* entry =
+        row < 0
+            ? nullptr
+            : reinterpret_cast<FileEntryClass const*>(SendMessageA(control, LB_GETITEMDATA, WPARAM(row), 0));
     HWND const edit = GetDlgItem(window, DESCRIPTION_EDIT);
     if (entry != nullptr && LRESULT(entry) != -1 && entry->IsValid && !entry->IsOldVersion) {
         SendMessageA(edit, TEXT_SET_WIDE, 0, LPARAM(entry->Descr));
@@ -226,7 +229,8 @@ INT_PTR CALLBACK Save_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPAR
     bool handled = false;
     INT_PTR const common = Common_Messages(window, message, wparam, lparam, SAVE_LIST, handled);
     if (handled) return common;
-    if (message == WM_COMMAND) Save_Dialog_On_WM_COMMAND(window, LOWORD(wparam), HWND(lparam), HIWORD(wparam));
+    if (message == WM_COMMAND)
+        Save_Dialog_On_WM_COMMAND(window, LOWORD(wparam), HWND(lparam), HIWORD(wparam));
     if (message == DESCRIPTION_ENTER) Set_Result(window, 1);
     return 0;
 }
@@ -283,7 +287,8 @@ bool LoadOptionsClass::Read_File(FileEntryClass* entry, WIN32_FIND_DATAA* found)
     entry->GameType = info.Get_Game_Type();
     std::strncpy(entry->Filename, name, sizeof entry->Filename - 1);
     entry->Filename[sizeof entry->Filename - 1] = 0;
-    Copy_Wide(info.Get_Player_House(), entry->HouseName, sizeof entry->HouseName / sizeof entry->HouseName[0]);
+    Copy_Wide(info.Get_Player_House(), entry->HouseName,
+              sizeof entry->HouseName / sizeof entry->HouseName[0]);
     entry->FileTime = found->ftLastWriteTime;
     return true;
 }
@@ -385,7 +390,8 @@ void LoadOptionsClass::Fill_List(HWND list) {
             if (row < 0) continue;
             WCHAR const star[] = {'*', 0};
             if (entry->GameType != 0) Set_Cell(list, row, 200, star);
-            if (entry->FileTime.dwLowDateTime != 0xFFFFFFFFu && entry->FileTime.dwHighDateTime != 0xFFFFFFFFu) {
+            if (entry->FileTime.dwLowDateTime != 0xFFFFFFFFu &&
+                entry->FileTime.dwHighDateTime != 0xFFFFFFFFu) {
                 WCHAR date[128], clock[128];
                 Format_Times(entry->FileTime, date, clock, 128);
                 Set_Cell(list, row, 255, date);
@@ -536,7 +542,8 @@ bool LoadOptionsClass::Dialog() {
                 WCHAR query[512] = {};
                 WCHAR const* const asked = Text("TXT_DELETE_FILE_QUERY");
                 size_t at = 0;
-                for (size_t i = 0; asked != nullptr && asked[i] != 0 && at + 1 < 512; i++) query[at++] = asked[i];
+                for (size_t i = 0; asked != nullptr && asked[i] != 0 && at + 1 < 512; i++)
+                    query[at++] = asked[i];
                 for (int i = 0; i < 2 && at + 1 < 512; i++) query[at++] = '\n';
                 for (size_t i = 0; entry->Descr[i] != 0 && at + 1 < 512; i++) query[at++] = entry->Descr[i];
                 query[at] = 0;

@@ -271,13 +271,13 @@ def mode_steps(state, log):
     yield ("a click on the radar at 19,9 moves the view to show that cell",
            before is not None and moved is not None and before[2] == 0 and moved[2] == 1 and
            off(moved) < off(before), views)
-    # The options menu is asked for once, after Escape at 730 (the next frame's events open it);
-    # the menu's dialog is not built yet, so the stand-in answers and the game goes on.
+    # The options menu is asked for once, after Escape at 730 (the next frame's events open it):
+    # its dialog is the run's first, and the game waits in it until its Back button is clicked.
     lines = log.splitlines()
-    asked = [i for i, line in enumerate(lines) if line == "standin: Game_Options_Dialog"]
+    asked = [i for i, line in enumerate(lines) if line == "standin: OwnerDraw::Begin_Dialog"]
     before = max((i for i, line in enumerate(lines) if line.startswith("harness-objects 728 ")), default=None)
     after = min((i for i, line in enumerate(lines) if line.startswith("harness-objects 744 ")), default=None)
-    yield ("Escape opens the options menu after frame 728 and the game goes on",
+    yield ("Escape opens the options dialog after frame 728, Back closes it and the game goes on",
            len(asked) == 1 and before is not None and after is not None and before < asked[0] < after and
            len(soldiers(960)) >= 1, (asked, before, after))
 

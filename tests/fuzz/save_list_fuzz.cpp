@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/shelldlg.h"
+#include "save/saveload.h"
 #include "save/saveversioninfo.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fuzz/fuzz_folder.h"
@@ -21,11 +22,9 @@ namespace {
 
 struct World {
     tv2test::GameTree* tree = nullptr;
-    HWND list = nullptr;
     World() {
         fuzz_folder();
         tree = new tv2test::GameTree(false, false);
-        list = CreateWindowExA(0, "ListBox", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     }
 };
 
@@ -68,11 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::filesystem::remove_all(entry.path(), error);
     for (auto const& [name, bytes] : Files_Of(data, size)) world.tree->write_file(name, bytes);
     tv2port::paths_testing::forget_listings();
+    // A list of each input's own, gone with it.
+    HWND const list =
+        CreateWindowExA(0, "ListBox", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    fuzz_check(list != nullptr);
 
     for (int mode = 1; mode <= 3; mode++) {
         LoadOptionsClass load;
         load.Mode = mode;
-        load.Fill_List(world.list);
+        load.Fill_List(list);
         int listed = 0;
         for (int i = 0; i < load.Files.Count(); i++) {
             FileEntryClass const* const entry = load.Files[i];
@@ -86,16 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             if (!entry->IsOldVersion) listed++;
         }
-        int const rows = int(SendMessageA(world.list, LB_GETCOUNT, 0, 0));
+        int const rows = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
         fuzz_check(load.Files.Count() == 0 || rows == listed);
         for (int row = 0; row < rows && load.Files.Count() > 0; row++) {
-            auto const* entry = reinterpret_cast<FileEntryClass const*>(SendMessageA(world.list, LB_GETITEMDATA, WPARAM(row), 0));
+            auto const* entry =
+                reinterpret_cast<FileEntryClass const*>(SendMessageA(list, LB_GETITEMDATA, WPARAM(row), 0));
             bool found = false;
             for (int i = 0; i < load.Files.Count() && !found; i++) found = load.Files[i] == entry;
             fuzz_check(found);
         }
-        SendMessageA(world.list, LB_RESETCONTENT, 0, 0);
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
     }
+    DestroyWindow(list);
     LoadOptionsClass present;
     present.Files_Present();
     return 0;

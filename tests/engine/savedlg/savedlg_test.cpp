@@ -48,8 +48,8 @@ int Disk_KB = -1;
 extern "C" bool __real__ZN9OwnerDraw22Dialog_Message_HandlerEv();
 extern "C" bool __wrap__ZN9OwnerDraw22Dialog_Message_HandlerEv() {
     using namespace savedlg_test;
-    if (!Steps().empty() && DialogStackCount > 0 && CurrentDialog != nullptr && IsWindowVisible(CurrentDialog) &&
-        CurrentDialogResource == Steps().front().Dialog) {
+    if (!Steps().empty() && DialogStackCount > 0 && CurrentDialog != nullptr &&
+        IsWindowVisible(CurrentDialog) && CurrentDialogResource == Steps().front().Dialog) {
         Step const step = Steps().front();
         Steps().pop_front();
         Idle = 0;
@@ -92,8 +92,9 @@ std::vector<std::u16string> Rows(HWND list) {
     std::vector<std::u16string> rows;
     tv2port::Window const* w = tv2port::window_of(list);
     for (size_t i = 0; w != nullptr && i < w->items.size(); i++)
-        rows.push_back(w->items[i].wide.empty() ? std::u16string(w->items[i].text.begin(), w->items[i].text.end())
-                                                : w->items[i].wide);
+        rows.push_back(w->items[i].wide.empty()
+                           ? std::u16string(w->items[i].text.begin(), w->items[i].text.end())
+                           : w->items[i].wide);
     return rows;
 }
 
@@ -260,7 +261,8 @@ TEST_F(SaveDialogs, TheLoadListShowsReadableSavesNewestFirstWithTheirCells) {
     EXPECT_TRUE(LoadOptionsClass().Files_Present());
 
     // The cells, through a second fill of a list that is listened to.
-    HWND const list = CreateWindowExA(0, "ListBox", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND const list =
+        CreateWindowExA(0, "ListBox", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     Listen(list);
     LoadOptionsClass filled;
     filled.Mode = 1;
@@ -341,7 +343,8 @@ TEST_F(SaveDialogs, TheLoadDialogLoadsARowAndSurvivesASaveThatFails) {
     EXPECT_TRUE(loaded) << log;
     EXPECT_EQ(boxes, (std::vector<std::u16string>{Label("TXT_ERROR_LOADING_GAME")}));
     EXPECT_EQ(rows_after, (std::vector<std::u16string>{u"Cut", u"Good"}));
-    EXPECT_EQ(Object_CRCs(), saved) << "the good row was loaded; ahead " << ahead << "\n" << log.substr(0, 3000);
+    EXPECT_EQ(Object_CRCs(), saved) << "the good row was loaded; ahead " << ahead << "\n"
+                                    << log.substr(0, 3000);
 }
 
 TEST_F(SaveDialogs, TheSaveDialogRefusesBlanksPicksAFreeNameAndAsksBeforeOverwriting) {
@@ -560,8 +563,11 @@ TEST_F(SaveDialogs, TheOptionsTemplateFollowsTheGameType) {
         GameType Type;
         int Mute;
         int Template;
-    } const rows[] = {{GAME_NORMAL, 0, 181}, {GAME_SKIRMISH, 0, 181}, {GAME_INTERNET, 0, 255},
-                      {GAME_INTERNET, 1, 3002}, {GAME_IPX, 0, 3002}};
+    } const rows[] = {{GAME_NORMAL, 0, 181},
+                      {GAME_SKIRMISH, 0, 181},
+                      {GAME_INTERNET, 0, 255},
+                      {GAME_INTERNET, 1, 3002},
+                      {GAME_IPX, 0, 3002}};
     int const mute = MuteSWLaunches;
     for (Row const& row : rows) {
         SCOPED_TRACE(row.Template);
