@@ -553,8 +553,9 @@ TEST_F(SaveDialogs, AResumeSaveLoadsOnceAndElseTheDialogOpens) {
         EXPECT_FALSE(LoadOptionsClass().Load());
         std::string const refused = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(opened);
-        if (pending != nullptr)
+        if (pending != nullptr) {
             EXPECT_NE(refused.find("resume: could not load NOSUCH.SAV\n"), std::string::npos) << refused;
+        }
     }
 }
 
@@ -574,8 +575,10 @@ TEST_F(SaveDialogs, TheOptionsTemplateFollowsTheGameType) {
         Session.Type = row.Type;
         MuteSWLaunches = row.Mute;
         On(row.Template, [](HWND dialog) { Command(dialog, GetDlgItem(dialog, 1670) ? 1670 : 1653); });
+        Map.IsToRedraw = 0;
         Game_Options_Dialog();
         EXPECT_TRUE(Steps().empty());
+        EXPECT_EQ(Map.IsToRedraw, 2) << "the whole display is drawn again";
         Steps().clear();
     }
     MuteSWLaunches = mute;
@@ -731,8 +734,12 @@ TEST_F(SaveDialogs, TheAbortDialogsSecondButtonFollowsTheGame) {
         });
         int const code = Abort_Dialog();
         EXPECT_EQ(shown, row.Second_Shown);
-        if (row.Second_Text != nullptr) EXPECT_EQ(text, Label(row.Second_Text));
-        if (row.Type == GAME_MODEM) EXPECT_EQ(text, u"GUI:Surrender") << "as the template has it";
+        if (row.Second_Text != nullptr) {
+            EXPECT_EQ(text, Label(row.Second_Text));
+        }
+        if (row.Type == GAME_MODEM) {
+            EXPECT_EQ(text, u"GUI:Surrender") << "as the template has it";
+        }
         EXPECT_EQ(answered, row.Expected);
         EXPECT_EQ(code, row.Expected == 0 ? 1 : row.Expected);
     }
