@@ -689,6 +689,36 @@ TEST_F(SaveDialogs, TheOptionsButtonsSaveLeaveAndHandOver) {
     SpecialDialog = 0;
 }
 
+// Load and delete from the options dialog: a delete brings it back with its buttons as the
+// folder now is; a load closes it with the loaded game running.
+TEST_F(SaveDialogs, TheOptionsDialogLoadsAndDeletesThroughTheFileDialogs) {
+    Session.Type = GAME_NORMAL;
+    ASSERT_TRUE(Save_To("KEEP.SAV", u"Kept")) << log;
+    int const saved = Object_CRCs();
+    ASSERT_TRUE(Save_To("GONE.SAV", u"Gone")) << log;
+    Set_Time("KEEP.SAV", 1'700'000'000);
+    Set_Time("GONE.SAV", 1'700'000'060);
+    Play(10);
+    std::filesystem::remove(Path("DEMO20.sav"));
+    ASSERT_NE(Object_CRCs(), saved);
+    bool shown_again = false;
+    On(OPTIONS, [](HWND dialog) { Command(dialog, 1312); });
+    On(DELETE, [](HWND dialog) { Command(dialog, 1736); });
+    Answer_Box(BOX2, 0, nullptr);
+    On(DELETE, [](HWND dialog) { Command(dialog, 1670); });
+    On(OPTIONS, [&](HWND dialog) {
+        shown_again = IsWindowEnabled(GetDlgItem(dialog, 1310)) != FALSE;
+        Command(dialog, 1310);
+    });
+    On(LOAD, [](HWND dialog) { Command(dialog, 1039); });
+    testing::internal::CaptureStderr();
+    Game_Options_Dialog();
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(shown_again) << "a save is left to load";
+    EXPECT_FALSE(std::filesystem::exists(Path("GONE.SAV")));
+    EXPECT_EQ(Object_CRCs(), saved) << "the kept save was loaded";
+}
+
 TEST_F(SaveDialogs, TheAbortDialogsSecondButtonFollowsTheGame) {
     struct Row {
         char const* What;
