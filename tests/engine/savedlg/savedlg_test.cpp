@@ -42,6 +42,7 @@ std::deque<Step>& Steps() {
 int Idle = 0;
 bool Stuck = false;
 int Disk_KB = -1;
+bool Tournament = false;
 
 } // namespace savedlg_test
 
@@ -64,6 +65,10 @@ extern "C" bool __wrap__ZN9OwnerDraw22Dialog_Message_HandlerEv() {
 extern "C" unsigned __real__Z20Disk_Space_Availablev();
 extern "C" unsigned __wrap__Z20Disk_Space_Availablev() {
     return savedlg_test::Disk_KB >= 0 ? unsigned(savedlg_test::Disk_KB) : __real__Z20Disk_Space_Availablev();
+}
+
+extern "C" bool __wrap__Z25BrennockOnline_Tournamentv() {
+    return savedlg_test::Tournament;
 }
 
 namespace savedlg_test {
@@ -674,18 +679,31 @@ TEST_F(SaveDialogs, TheOptionsButtonsSaveLeaveAndHandOver) {
     EXPECT_EQ(OutList[0].Type, EVENT_SAVEGAME);
     OutList.Clear();
 
-    // Leave and controls hand over to the in-game menu.
-    Session.Type = GAME_NORMAL;
+    // Leave and controls hand over to the in-game menu; leaving an internet tournament game
+    // surrenders.
     struct Row {
+        GameType Type;
+        bool Tournament;
+        int Template;
         int Button;
         int Special;
-    } const rows[] = {{1314, 3}, {1313, 5}};
+    } const rows[] = {{GAME_NORMAL, false, OPTIONS, 1314, 3},
+                      {GAME_NORMAL, false, OPTIONS, 1313, 5},
+                      {GAME_INTERNET, false, 255, 1314, 3},
+                      {GAME_INTERNET, true, 255, 1314, 2}};
+    int const mute = MuteSWLaunches;
+    MuteSWLaunches = 0;
     for (Row const& row : rows) {
+        SCOPED_TRACE(row.Template);
+        Session.Type = row.Type;
+        Tournament = row.Tournament;
         SpecialDialog = 1;
-        On(OPTIONS, [=](HWND dialog) { Command(dialog, row.Button); });
+        On(row.Template, [=](HWND dialog) { Command(dialog, row.Button); });
         Game_Options_Dialog();
         EXPECT_EQ(SpecialDialog, row.Special) << row.Button;
     }
+    Tournament = false;
+    MuteSWLaunches = mute;
     SpecialDialog = 0;
 }
 
