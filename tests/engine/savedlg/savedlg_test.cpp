@@ -43,6 +43,8 @@ int Idle = 0;
 bool Stuck = false;
 int Disk_KB = -1;
 bool Tournament = false;
+// The briefings asked for, each with the count of dialogs open at the time.
+std::vector<int> Briefings;
 
 } // namespace savedlg_test
 
@@ -67,6 +69,9 @@ extern "C" unsigned __wrap__Z20Disk_Space_Availablev() {
     return savedlg_test::Disk_KB >= 0 ? unsigned(savedlg_test::Disk_KB) : __real__Z20Disk_Space_Availablev();
 }
 
+extern "C" void __wrap__Z15Restate_MissionP13ScenarioClass(ScenarioClass* scenario) {
+    if (scenario == Scen) savedlg_test::Briefings.push_back(DialogStackCount);
+}
 extern "C" bool __wrap__Z25BrennockOnline_Tournamentv() {
     return savedlg_test::Tournament;
 }
@@ -705,6 +710,17 @@ TEST_F(SaveDialogs, TheOptionsButtonsSaveLeaveAndHandOver) {
     Tournament = false;
     MuteSWLaunches = mute;
     SpecialDialog = 0;
+
+    // The briefing button: the briefing comes once the dialog has closed.
+    Session.Type = GAME_NORMAL;
+    Briefings.clear();
+    On(OPTIONS, [](HWND dialog) { Command(dialog, 1004); });
+    Game_Options_Dialog();
+    EXPECT_EQ(Briefings, (std::vector<int>{0}));
+    Briefings.clear();
+    On(OPTIONS, [](HWND dialog) { Command(dialog, 1670); });
+    Game_Options_Dialog();
+    EXPECT_TRUE(Briefings.empty()) << "Back shows no briefing";
 }
 
 // Load and delete from the options dialog: a delete brings it back with its buttons as the
