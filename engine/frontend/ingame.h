@@ -2,11 +2,19 @@
 // after a network game fails.
 #pragma once
 
+#include <windows.h>
+
 // The options menu; it may store the next request in SpecialDialog.
 void Game_Options_Dialog();
 // The abort question: 2 leave, 3 surrender and leave, 4 surrender, 5 restart; anything else
 // changes nothing.
 int Abort_Dialog();
+// Prepares the options dialog's buttons and sliders; called again to refresh them.
+void Game_Options_On_INITDIALOG(HWND dialog);
+INT_PTR CALLBACK Game_Options_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+INT_PTR CALLBACK Abort_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The internet game is a tournament game of the online service.
+bool BrennockOnline_Tournament();
 
 #include <windows.h>
 

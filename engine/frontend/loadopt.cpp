@@ -17,20 +17,41 @@ LoadOptionsClass::LoadOptionsClass()
     : Mode(0), Extension("SAV"), Description(nullptr), MinimumDiskSpace(2048), TickCallback(nullptr),
       Result(-1) {}
 
-LoadOptionsClass::~LoadOptionsClass() {}
+LoadOptionsClass::~LoadOptionsClass() {
+    Clear_List();
+}
+
+void LoadOptionsClass::Clear_List() {
+    for (int i = 0; i < Files.Count(); i++) delete Files[i];
+    Files.Clear();
+}
 
 bool LoadOptionsClass::Delete_File(char const* name) {
     return name != nullptr && DeleteFileA(name) == 1;
 }
 
+#if !TV2_EDITION_QM
+int RB_Resume_Load(LoadOptionsClass& load) {
+    char const* const name = tv2port_take_resume();
+    if (name == nullptr || name[0] == '\0') return -1;
+    bool const loaded = load.Load_File(name);
+    std::fprintf(stderr, "resume: %s %s\n", loaded ? "loaded" : "could not load", name);
+    return loaded ? 1 : -1;
+}
+#endif
+
 bool LoadOptionsClass::Load() {
     Mode = 1;
     // The save the port names is loaded once, without the dialog; a failed one falls back to it.
+#if TV2_EDITION_QM
     if (char const* const name = tv2port_take_resume(); name != nullptr && name[0] != '\0') {
         bool const loaded = Load_File(name);
         std::fprintf(stderr, "resume: %s %s\n", loaded ? "loaded" : "could not load", name);
         if (loaded) return true;
     }
+#else
+    if (RB_Resume_Load(*this) == 1) return true;
+#endif
     return Dialog();
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "foundation/point.h"
+#include "foundation/vector.h"
 #include "frontend/windlg.h"
 
 class PaletteClass;
@@ -49,6 +50,13 @@ public:
     bool Files_Present();
     // The dialog of the mode; true when a game was loaded from its list.
     bool Dialog();
+    // A save name of the extension that no file has yet; false when every number is taken.
+    bool Pick_Filename(char* name);
+    // Newer files first.
+    static int Compare(void const* first, void const* second);
+    // The entries of the mode's files into the list, sorted, and its first row chosen.
+    void Fill_List(HWND list);
+    void Clear_List();
 
     virtual bool Load_File(char const* name);
     virtual bool Save_File(char const* name, WCHAR const* description);
@@ -73,7 +81,13 @@ public:
     int MinimumDiskSpace;
     void (*TickCallback)();
     int Result;
+    DynamicVectorClass<FileEntryClass*> Files;
 };
+
+#if !TV2_EDITION_QM
+// The load of the save the port names for resuming: 1 loaded, -1 none or refused.
+int RB_Resume_Load(LoadOptionsClass& load);
+#endif
 // Loads a title picture onto the surface.
 void Load_Title_Screen(char const* name, Surface* surface, PaletteClass& palette);
 // The plain dialogs' handling of help and the context menu.

@@ -39,15 +39,10 @@
 #include "sound/theme.h"
 #include "sound/vox.h"
 
-// No in-game dialogs yet: they leave the request as they found it, and the abort question
-// changes nothing.
-void Game_Options_Dialog() {
-    STAND_IN("Game_Options_Dialog");
-}
-
-int Abort_Dialog() {
-    STAND_IN("Abort_Dialog");
-    return 0;
+// No online service: no game is one of its tournaments.
+bool BrennockOnline_Tournament() {
+    STAND_IN("BrennockOnline_Tournament");
+    return false;
 }
 
 namespace {
@@ -186,73 +181,3 @@ bool Skirmish_Mode_Dialog() {
     return false;
 }
 
-// No load dialog yet: nothing is loaded from a list.
-bool LoadOptionsClass::Dialog() {
-    STAND_IN("LoadOptionsClass::Dialog");
-    return false;
-}
-
-bool LoadOptionsClass::Files_Present() {
-    STAND_IN("LoadOptionsClass::Files_Present");
-    return false;
-}
-
-void LoadOptionsClass::Save(WCHAR const*) {
-    STAND_IN("LoadOptionsClass::Save");
-}
-
-bool LoadOptionsClass::Delete() {
-    STAND_IN("LoadOptionsClass::Delete");
-    return false;
-}
-
-// The saved games' own file operations are not carried yet.
-bool LoadOptionsClass::Save_File(char const*, WCHAR const*) {
-    NOT_CARRIED("LoadOptionsClass::Save_File");
-    return false;
-}
-
-bool LoadOptionsClass::Read_File(FileEntryClass*, WIN32_FIND_DATAA*) {
-    NOT_CARRIED("LoadOptionsClass::Read_File");
-    return false;
-}
-
-namespace {
-WCHAR const NoCaption[] = {0};
-}
-
-#if TV2_EDITION_QM
-WCHAR const* LoadOptionsClass::GetUIString_Load() {
-    NOT_CARRIED("LoadOptionsClass::GetUIString_Load");
-    return NoCaption;
-}
-WCHAR const* LoadOptionsClass::GetUIString_Save() {
-    NOT_CARRIED("LoadOptionsClass::GetUIString_Save");
-    return NoCaption;
-}
-WCHAR const* LoadOptionsClass::GetUIString_Delete() {
-    NOT_CARRIED("LoadOptionsClass::GetUIString_Delete");
-    return NoCaption;
-}
-WCHAR const* LoadOptionsClass::GetUIString_GameSaved() {
-    NOT_CARRIED("LoadOptionsClass::GetUIString_GameSaved");
-    return NoCaption;
-}
-#else
-WCHAR const* LoadOptionsClass::Load_Caption() {
-    NOT_CARRIED("LoadOptionsClass::Load_Caption");
-    return NoCaption;
-}
-WCHAR const* LoadOptionsClass::Save_Caption() {
-    NOT_CARRIED("LoadOptionsClass::Save_Caption");
-    return NoCaption;
-}
-WCHAR const* LoadOptionsClass::Delete_Caption() {
-    NOT_CARRIED("LoadOptionsClass::Delete_Caption");
-    return NoCaption;
-}
-WCHAR const* LoadOptionsClass::Saved_Message() {
-    NOT_CARRIED("LoadOptionsClass::Saved_Message");
-    return NoCaption;
-}
-#endif

@@ -233,11 +233,11 @@ void MapSeedClass::Set_Settings(HWND dialog) {
     static int const types[] = {1, 2, 3, 4};
     static int const theaters[] = {0, 1};
     char const* const theater_labels[] = {Theaters[0].UIName, Theaters[1].UIName};
-    Fill_List(dialog, RMD_TIME, _time_names, four, 4, Time);
-    Fill_List(dialog, RMD_SIZE, _map_size_names, four, 4, Width);
-    Fill_List(dialog, RMD_MAP_TYPE, _map_type_names + 1, types, 4, MapType);
-    Fill_List(dialog, RMD_THEATER, theater_labels, theaters, 2, Theater);
-    Fill_List(dialog, RMD_RESOURCES, _resource_names, four, 4, Resources);
+    ::Fill_List(dialog, RMD_TIME, _time_names, four, 4, Time);
+    ::Fill_List(dialog, RMD_SIZE, _map_size_names, four, 4, Width);
+    ::Fill_List(dialog, RMD_MAP_TYPE, _map_type_names + 1, types, 4, MapType);
+    ::Fill_List(dialog, RMD_THEATER, theater_labels, theaters, 2, Theater);
+    ::Fill_List(dialog, RMD_RESOURCES, _resource_names, four, 4, Resources);
     std::snprintf(_seed_text, sizeof _seed_text, "%d", Seed);
     Send(dialog, RMD_SEED, RMM_SET_TEXT, 0, LPARAM(_seed_text));
 #if TV2_EDITION_QM

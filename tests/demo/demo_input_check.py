@@ -271,13 +271,14 @@ def mode_steps(state, log):
     yield ("a click on the radar at 19,9 moves the view to show that cell",
            before is not None and moved is not None and before[2] == 0 and moved[2] == 1 and
            off(moved) < off(before), views)
-    # The options menu is asked for once, after Escape at 730 (the next frame's events open it);
-    # the menu's dialog is not built yet, so the stand-in answers and the game goes on.
+    # The options menu is asked for once, after Escape at 730 (the next frame's events open it):
+    # its dialog is the run's first, and the game waits in it (and in the save dialog its Save
+    # button opens) until its Back button is clicked.
     lines = log.splitlines()
-    asked = [i for i, line in enumerate(lines) if line == "standin: Game_Options_Dialog"]
+    asked = [i for i, line in enumerate(lines) if line == "standin: OwnerDraw::Begin_Dialog"]
     before = max((i for i, line in enumerate(lines) if line.startswith("harness-objects 728 ")), default=None)
     after = min((i for i, line in enumerate(lines) if line.startswith("harness-objects 744 ")), default=None)
-    yield ("Escape opens the options menu after frame 728 and the game goes on",
+    yield ("Escape opens the options dialog after frame 728, its save and Back close and the game goes on",
            len(asked) == 1 and before is not None and after is not None and before < asked[0] < after and
            len(soldiers(960)) >= 1, (asked, before, after))
 
@@ -344,6 +345,18 @@ def main():
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
                 if not holds:
                     failures.append(f"{edition}: {name}: {detail}")
+            # The options menu's Save wrote one save of a picked name, a compound file.
+            write = os.path.join(work, "write-" + edition)
+            saves = [n for n in os.listdir(write) if re.fullmatch(r"SAVE[0-9A-F]{4}\.SAV", n)]
+            heads = []
+            for n in saves:
+                with open(os.path.join(write, n), "rb") as f:
+                    heads.append(f.read(4))
+            name = "Save in the options menu writes one new save file"
+            holds = len(saves) == 1 and heads == [bytes([0xD0, 0xCF, 0x11, 0xE0])]
+            print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")
+            if not holds:
+                failures.append(f"{edition}: {name}: {saves} {heads}")
             state, log = play(program, demo, edition, work, orders[edition], last=ORDERS_LAST, checks=ORDER_CHECKS)
             for name, holds, detail in order_steps(state, edition):
                 print(f"{edition}: {name}: {'holds' if holds else 'FAILS'}")

@@ -6,6 +6,8 @@
 // the controls as the dialog opened, in picture pixels, so that the suite checks the pixels there.
 #include <cstdio>
 #include <cstdlib>
+#include <utime.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,6 +37,9 @@
 #include "launcher/host/host.h"
 #include "ownerdraw/layout.h"
 #include "ownerdraw/stand_ins.h"
+#include "objidl.h"
+#include "save/saveload.h"
+#include "save/saveversioninfo.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/game_tree.h"
 #include "windows.h"
@@ -131,6 +136,24 @@ std::string Player_File(std::string const& folder, char const* wanted) {
     return {};
 }
 
+// A save file of the summary alone, which is all the load list reads, last written at `when`.
+bool Write_Summary(std::string const& folder, char const* name, WCHAR const* description, time_t when) {
+    SaveVersionInfo info;
+    info.Set_Internal_Version(ExpectedGameVersion);
+    info.Set_Scenario_Description(description);
+    std::u16string const wide(name, name + std::strlen(name));
+    IStorage* storage = nullptr;
+    if (StgCreateDocfile(reinterpret_cast<WCHAR const*>(wide.c_str()), 0x1012, 0, &storage) != S_OK)
+        return false;
+    info.Save(storage);
+    IStream* contents = nullptr;
+    if (storage->CreateStream(u"CONTENTS", 0x1012, 0, 0, &contents) == S_OK) contents->Release();
+    bool const committed = storage->Commit(0) == S_OK;
+    storage->Release();
+    utimbuf const times{when, when};
+    return committed && utime((folder + "/" + name).c_str(), &times) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -140,8 +163,8 @@ int main(int argc, char** argv) {
     tv2demo::DemoFiles files;
     std::string error;
     tv2demo::Edition const edition = TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
-    if (!tv2demo::Build_Demo_Parts(edition, {"dialogs", "option dialogs", "texts", "game flow"}, files,
-                                   error)) {
+    if (!tv2demo::Build_Demo_Parts(
+            edition, {"dialogs", "option dialogs", "save dialogs", "texts", "game flow"}, files, error)) {
         std::fprintf(stderr, "dialog-window: %s\n", error.c_str());
         return 2;
     }
@@ -223,6 +246,15 @@ int main(int argc, char** argv) {
         Main_Options_Dialog();
         std::printf("settings-begin\n%s\nsettings-end\n",
                     Player_File(tree.write_dir(), SETTINGS_FILE).c_str());
+    } else if (mode == "load") {
+        // Two saves: the newer lists first, and is chosen.
+        if (!Write_Summary(tree.write_dir(), "SAVE0001.SAV", u"An older save", 1'700'000'000) ||
+            !Write_Summary(tree.write_dir(), "SAVE0002.SAV", u"The demo at frame 300", 1'700'000'060))
+            return 7;
+        GameActive = true;
+        LoadOptionsClass load;
+        std::printf("loaded %d\n", load.Load() ? 1 : 0);
+        GameActive = false;
     } else {
         status = 64;
     }

@@ -239,6 +239,25 @@ print(ini.get('Options', 'ShowHidden'), ini.get('Options', 'ScrollRate'))
     std::vector<std::pair<long, long>> const counts = Counts(dumps.front(), {Box(reported.at(1650))});
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_GT(counts[0].first, 5) << "the scroll label 1650 shows no text";
+// The load dialog over two saves: the newer one's description in the chosen first row, the
+// caption above, and Back leaving without a load.
+TEST_F(DialogWindow, TheLoadDialogListsTheNewerSaveFirst) {
+    std::string const output = Run("load", "d1+800 dump\nd1+1200 click @ctl=1670\n");
+    EXPECT_NE(output.find("loaded 0\n"), std::string::npos) << output;
+    std::map<int, Rect> const reported = Rects(output);
+    ASSERT_EQ(reported.count(1317), 1u) << output;
+    ASSERT_EQ(reported.count(1684), 1u) << output;
+    Rect const list = reported.at(1317);
+    Rect const first_row{list.x, list.y, list.w, 16};
+    Rect const below{list.x, list.y + 40, list.w, list.h - 40};
+    std::vector<std::string> const dumps = Dumps(output, Prefix("load"));
+    ASSERT_FALSE(dumps.empty()) << output;
+    std::vector<std::pair<long, long>> const counts =
+        Counts(dumps.front(), {Box(first_row), Box(below), Box(reported.at(1684))});
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_GT(counts[0].first, 20) << "the first row shows no description";
+    EXPECT_EQ(counts[1].first, 0) << "two rows only";
+    EXPECT_GT(counts[2].first, 20) << "the caption shows no text";
 }
 
 } // namespace dialog_window_test

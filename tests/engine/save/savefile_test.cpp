@@ -12,6 +12,7 @@
 #include "map/overlay.h"
 #include "map/pqueue.h"
 #include "frontend/shelldlg.h"
+#include "frontend/windlg.h"
 #include "tests/fixtures/compound_file.h"
 #include "winport/core/hold.h"
 #include "game/selgame.h"
@@ -720,17 +721,30 @@ TEST_F(SaveAll, TheResumeSaveLoadsOnceWithoutTheDialog) {
     EXPECT_NE(said.find("resume: loaded " + name + "\n"), std::string::npos) << said;
     EXPECT_EQ(Object_CRCs(), saved);
     EXPECT_FALSE(tv2port::resume_pending());
+    // No save pending: the load dialog, left by its Back button.
+    static bool opened;
+    opened = false;
+    auto const back = [] {
+        if (CurrentDialogResource != 183) return;
+        opened = true;
+        SendMessageA(CurrentDialog, WM_COMMAND, 1670, LPARAM(GetDlgItem(CurrentDialog, 1670)));
+    };
     LoadOptionsClass second;
+    second.TickCallback = back;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(second.Load()) << "no save pending: the dialog, which loads nothing yet";
+    EXPECT_FALSE(second.Load());
     testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(opened);
 
     std::string const missing = Save_Name("NOSUCH");
     tv2port::request_resume(missing.c_str());
     LoadOptionsClass third;
+    third.TickCallback = back;
+    opened = false;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(third.Load());
     std::string const refused = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(opened) << "a failed resume falls back to the dialog";
     EXPECT_NE(refused.find("resume: could not load " + missing + "\n"), std::string::npos) << refused;
     EXPECT_EQ(Object_CRCs(), saved);
     std::remove(Path(name).c_str());
