@@ -28,7 +28,7 @@
 #include "ownerdraw/odkit.h"
 #include "session/session.h"
 
-int Base_Screen_Width = 800;
+// Base_Screen_Width is the dialog slides' (engine/ownerdraw/slide.cpp): one value for both.
 int Base_Screen_Height = 600;
 
 LoadProgressMgr* LoadProgressMgr::Instance = nullptr;
