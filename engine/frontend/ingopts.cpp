@@ -62,9 +62,7 @@ enum : int { SPECIAL_SURRENDER = 2, SPECIAL_ABORT = 3, SPECIAL_CONTROLS = 5 };
 constexpr int THROTTLE_TICKS = 900;
 
 // The expansion's tables are the game executable's; until it is identified both editions show
-// these.
-char const* const Game_Speed_Labels[7] = {"TXT_SLOWEST", "TXT_SLOWER", "TXT_SLOW",   "TXT_MEDIUM",
-                                          "TXT_FAST",    "TXT_FASTER", "TXT_FASTEST"};
+// these. The speed labels are the game controls' table (ingame.h).
 char const* const GameConnectionQualityNames[4] = {"TXT_WORST_CONNECTION", "TXT_POOR_CONNECTION",
                                                    "TXT_GOOD_CONNECTION", "TXT_BEST_CONNECTION"};
 
