@@ -32,6 +32,7 @@
 #include "graphics/videomode.h"
 #include "mxaudio/audio.h"
 #include "mxaudio/audlib.h"
+#include "ownerdraw/layout.h"
 #include "ownerdraw/odkit.h"
 #include "sound/theme.h"
 #include "sound/vox.h"
@@ -178,6 +179,33 @@ BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
     return TRUE;
 }
 
+// A dialog as large as the templates' design is a screen of the shell: it covers the screen
+// over the shell's frame, its slide-column buttons one to a slot, as the owner-drawn layout has it.
+bool Is_Shell_Screen(HWND dialog) {
+    RECT box{};
+    GetWindowRect(dialog, &box);
+    return box.right - box.left >= LowResWidth && box.bottom - box.top >= LowResHeight;
+}
+
+BOOL CALLBACK Slot_Plain_Button(HWND control, LPARAM design_width) {
+    char kind[32] = {};
+    GetClassNameA(control, kind, sizeof kind);
+    RECT box{}, parent{};
+    GetWindowRect(control, &box);
+    GetWindowRect(GetParent(control), &parent);
+    int const slide_left = int(design_width) - 168;
+    if (strcasecmp(kind, "Button") == 0 && box.left - parent.left >= slide_left)
+        OwnerDraw::Move_Free_Button(control, POINT{LONG(LowResWidth), LONG(LowResHeight)});
+    return TRUE;
+}
+
+void Spread_Shell_Screen(HWND dialog) {
+    RECT screen{};
+    if (MainWindow == nullptr || !GetClientRect(MainWindow, &screen)) return;
+    MoveWindow(dialog, 0, 0, screen.right, screen.bottom, FALSE);
+    EnumChildWindows(dialog, Slot_Plain_Button, LPARAM(LowResWidth));
+}
+
 void Paint_Plain_Dialog(HWND dialog) {
     if (dialog == nullptr || HiddenSurface == nullptr || BitFont::Instance == nullptr ||
         !IsWindowVisible(dialog))
@@ -185,8 +213,12 @@ void Paint_Plain_Dialog(HWND dialog) {
     RECT box{};
     GetWindowRect(dialog, &box);
     TRect<int> const r{int(box.left), int(box.top), int(box.right - box.left), int(box.bottom - box.top)};
-    HiddenSurface->Fill_Rect(r, int(Plain_Pixel(24, 28, 40)));
-    Plain_Frame(*HiddenSurface, r, Plain_Pixel(150, 160, 180));
+    if (Is_Shell_Screen(dialog)) {
+        Fill_Surface_Rect(HiddenSurface, r, false);
+    } else {
+        HiddenSurface->Fill_Rect(r, int(Plain_Pixel(24, 28, 40)));
+        Plain_Frame(*HiddenSurface, r, Plain_Pixel(150, 160, 180));
+    }
     EnumChildWindows(dialog, Paint_Plain_Control, 0);
     Update_Visible_Surface(false, HiddenSurface, nullptr);
 }
@@ -228,8 +260,13 @@ bool OwnerDraw::WS_Save_Dialog_Values(HWND) {
 void OwnerDraw::Display_Dialog(HWND dialog) {
     STAND_IN("OwnerDraw::Display_Dialog");
     if (dialog == nullptr) return;
-    // Placed as the owner-drawn layout would place a dialog of its size: in the middle.
-    if (MainWindow != nullptr) Center_Window_Within_Window(dialog, MainWindow);
+    // Placed as the owner-drawn layout would place a dialog of its size: over the screen, or in
+    // the middle.
+    if (Is_Shell_Screen(dialog)) {
+        Spread_Shell_Screen(dialog);
+    } else if (MainWindow != nullptr) {
+        Center_Window_Within_Window(dialog, MainWindow);
+    }
     ShowWindow(dialog, SW_SHOW);
     Paint_Plain_Dialog(dialog);
 }
