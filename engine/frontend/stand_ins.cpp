@@ -187,15 +187,23 @@ bool Is_Shell_Screen(HWND dialog) {
     return box.right - box.left >= LowResWidth && box.bottom - box.top >= LowResHeight;
 }
 
-BOOL CALLBACK Slot_Plain_Button(HWND control, LPARAM design_width) {
+// Slide-column buttons go one to a slot; the rest keep their place in the centred 800 x 600 area.
+BOOL CALLBACK Place_Plain_Control(HWND control, LPARAM design_width) {
     char kind[32] = {};
     GetClassNameA(control, kind, sizeof kind);
+    HWND const dialog = GetParent(control);
     RECT box{}, parent{};
     GetWindowRect(control, &box);
-    GetWindowRect(GetParent(control), &parent);
+    GetWindowRect(dialog, &parent);
     int const slide_left = int(design_width) - 168;
-    if (strcasecmp(kind, "Button") == 0 && box.left - parent.left >= slide_left)
+    if (strcasecmp(kind, "Button") == 0 && box.left - parent.left >= slide_left) {
         OwnerDraw::Move_Free_Button(control, POINT{LONG(LowResWidth), LONG(LowResHeight)});
+        return TRUE;
+    }
+    int const dx = std::max(0, int(parent.right - parent.left - MedResWidth) / 2);
+    int const dy = std::max(0, int(parent.bottom - parent.top - MedResHeight) / 2);
+    MoveWindow(control, int(box.left - parent.left) + dx, int(box.top - parent.top) + dy,
+               int(box.right - box.left), int(box.bottom - box.top), FALSE);
     return TRUE;
 }
 
@@ -203,7 +211,7 @@ void Spread_Shell_Screen(HWND dialog) {
     RECT screen{};
     if (MainWindow == nullptr || !GetClientRect(MainWindow, &screen)) return;
     MoveWindow(dialog, 0, 0, screen.right, screen.bottom, FALSE);
-    EnumChildWindows(dialog, Slot_Plain_Button, LPARAM(LowResWidth));
+    EnumChildWindows(dialog, Place_Plain_Control, LPARAM(LowResWidth));
 }
 
 void Paint_Plain_Dialog(HWND dialog) {

@@ -202,7 +202,10 @@ void Need_Tools() {
 TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
     ASSERT_NO_FATAL_FAILURE(Need_Tools());
     DemoRun run;
-    ASSERT_NO_FATAL_FAILURE(run.Start({}));
+    // Without a recording the main menu follows the picture; Exit Game and OK end the run.
+    std::string const script = run.tmp.file("exit.script");
+    std::ofstream(script) << "d1+300 click @ctl=1006\nd2+300 click @ctl=1454\n";
+    ASSERT_NO_FATAL_FAILURE(run.Start({"--input-script=" + script}));
     int const left = Wait_For_Hold(run.output);
     std::string const picture = run.tmp.file("shot.png");
     std::string shot_error;
