@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and running need, builds the optimised program and runs it with the given
 # arguments; apt's and the build's output go to build/run-setup.log, a line a phase to the terminal.
-# Without imported game files, or with --demo, it plays the demo data set the project generates:
+# With --demo it plays the recording of the demo data set the project generates, to the main menu:
 #     scripts/run.sh --demo [--verbose] [--game=tv2|--game=qm] [more arguments]
+# Without imported game files it opens the demo data's main menu in a window, a session that ends
+# when the player leaves (without a display, where nobody could, it plays the --demo run instead).
 # The demo's frame checksums, debug and stand-in lines go to the session log; --verbose (or
 # TV2_NATIVE_CRC_LOG set by the caller) shows them on the terminal too.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -21,12 +23,19 @@ for arg in "$@"; do
 done
 # The import keeps the player's files here under lower-case names (README.md).
 game_data="${HOME:-/tmp}/Library/Application Support/TV2Native/GameData"
+menu=0
 if [ "$demo" = 0 ] && [ -z "${TV2_NATIVE_IMPORT:-}" ] && [ ! -e "$game_data/game.exe" ] &&
     [ ! -e "$game_data/gamemd.exe" ]; then
-    demo=1
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then demo=1; else menu=1; fi
 fi
 # The session log of the program (launcher/app/app_files.cpp).
 log="${HOME}/Library/Logs/TV2Native/tv2-native.log"
+if [ "$menu" = 1 ]; then
+    echo "scripts/run.sh: this opens the generated demo (build/demo/$edition), not the game's own files." >&2
+    echo "  To play your copy of the game, import its installed folder once:" >&2
+    echo "    TV2_NATIVE_IMPORT=/path/to/the/installed/game scripts/run.sh" >&2
+    echo "  The session log: $log" >&2
+fi
 if [ "$demo" = 1 ]; then
     echo "scripts/run.sh: this plays the generated demo (build/demo/$edition), not the game's own files." >&2
     echo "  To play your copy of the game, import its installed folder once:" >&2
@@ -86,12 +95,30 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 fi
 
-if [ "$demo" = 1 ]; then
+if [ "$demo" = 1 ] || [ "$menu" = 1 ]; then
     # A recording long enough for the whole game: it ends when one house is beaten.
     "$ROOT/build/tests/fixtures/tv2_demodata" "$ROOT/build/demo" --frames 12000 >>"$setup_log" 2>&1 ||
         setup_failed "writing the demo data"
-    echo "scripts/run.sh: playing the $edition demo" >&2
     mkdir -p "$ROOT/build/demo-write/$edition"
+fi
+
+if [ "$menu" = 1 ]; then
+    # The demo folder as it is, which only the harness's run takes (the interactive app would ask
+    # for the player's files); its target is no milestone, so the session goes on from the main
+    # menu until the player leaves it (or for a day).
+    echo "scripts/run.sh: opening the $edition demo's main menu (the session log: $log)" >&2
+    mkdir -p "$(dirname "$log")"
+    if [ -f "$log" ]; then mv -f "$log" "${log%.log}.previous.log"; fi
+    status=0
+    "$ROOT/build/tv2-native" "--game=$edition" --data-dir "$ROOT/build/demo/$edition" \
+        "--write-dir=$ROOT/build/demo-write/$edition" --run-to=session-end --run-seconds=86400 \
+        ${args[@]+"${args[@]}"} >>"$log" 2>&1 || status=$?
+    echo "scripts/run.sh: $edition demo session ended, status $status" >&2
+    exit "$status"
+fi
+
+if [ "$demo" = 1 ]; then
+    echo "scripts/run.sh: playing the $edition demo" >&2
     # A caller that sets the checksum switch (the tests and checks do) reads the lines here.
     if [ -n "${TV2_NATIVE_CRC_LOG+set}" ]; then verbose=1; fi
     demo_environment "$edition"

@@ -34,6 +34,7 @@
 #include "graphics/videomode.h"
 #include "mxaudio/audio.h"
 #include "mxaudio/audlib.h"
+#include "ownerdraw/layout.h"
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/surfcache.h"
 #include "sound/theme.h"
@@ -168,8 +169,12 @@ void OwnerDraw::Paint_Plain_Dialog(HWND dialog) {
     RECT box{};
     GetWindowRect(dialog, &box);
     TRect<int> const r{int(box.left), int(box.top), int(box.right - box.left), int(box.bottom - box.top)};
-    HiddenSurface->Fill_Rect(r, int(Plain_Pixel(24, 28, 40)));
-    Plain_Frame(*HiddenSurface, r, Plain_Pixel(150, 160, 180));
+    if (Is_Shell_Screen(dialog)) {
+        Fill_Surface_Rect(HiddenSurface, r, false);
+    } else {
+        HiddenSurface->Fill_Rect(r, int(Plain_Pixel(24, 28, 40)));
+        Plain_Frame(*HiddenSurface, r, Plain_Pixel(150, 160, 180));
+    }
     EnumChildWindows(dialog, Paint_Plain_Control, 0);
     Update_Visible_Surface(false, HiddenSurface, nullptr);
 }

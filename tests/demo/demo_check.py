@@ -151,8 +151,10 @@ def check_edition(folder, edition):
         expected.update({"LOGO.BIK", "BINKW32.DLL"})
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
     if "DEMODLG.RES" in loose:
-        check(sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition)) == [163, 198, 206, 259, 288, 289],
-              f"{edition}: DEMODLG.RES holds the dialogs 163, 198, 206, 259, 288 and 289")
+        # The message boxes, the keyboard dialog, the reference template and the menu family.
+        check(sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition)) ==
+              [148, 163, 198, 206, 212, 226, 256, 257, 288, 289, 297],
+              f"{edition}: DEMODLG.RES holds the dialogs 148, 163, 198, 206, 212, 226, 256, 257, 288, 289 and 297")
 
     # Every archive, nested ones included, and every INI file inside them.
     names = {}  # entry name -> (archive, bytes)

@@ -58,6 +58,9 @@ def script(edition):
     lines += [f"t{CLICK_MS + 3000} dump", click(3400, LIMITED_CELL), click(4600, LIMITED_CELL),
               f"t{CLICK_MS + 6500} dump", click(6900, REMOVED_SLOTS[0]), click(7300, REMOVED_SLOTS[1]),
               f"t{CLICK_MS + 9000} dump", f"t{CLICK_MS + 10000} key space"]
+    # The harness's mission over, the game returns to the single-player menu: Back, then Exit Game
+    # and OK in the main menu end the run.
+    lines += ["d1+300 click @ctl=1670", "d2+300 click @ctl=1006", "d3+300 click @ctl=1454"]
     return "\n".join(lines) + "\n"
 
 

@@ -5,8 +5,8 @@ debug lines name its steps in order; the expansion's run report names the files 
 plays the demo's skirmish recording to its end with both houses played by the computer ("-DEMOAI")
 and the frame CRCs of the golden file skirmish_crc.txt (also for a recording of another seed, and
 the same on a second run), stops with a synchronisation dump at the settings' [SyncBug] PrintCRC
-frame that scripts/sync_diff.py finds folding to its CRC and the same on a second run, leaves at
-the main menu that cannot open and ends with status 0; an unknown "-X" switch ends it with status 1 and the demo's
+frame that scripts/sync_diff.py finds folding to its CRC and the same on a second run, stops at
+the main menu shown after the recording with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
 runs the expansion, the base edition and the expansion again (on a short recording); the data
 folder is left as it was. The second whole run of each seed is the one that ends with the dump at
@@ -43,9 +43,15 @@ EDITIONS = {
     "qm": {"title": "Morvane", "settings": "TV2MD.INI", "mode": "800x600 16 bpp"},
     "tv2": {"title": "Tarvos 2", "settings": "TV2.INI", "mode": "640x480 16 bpp"},
 }
-# The front end without the executable's dialog templates: the recorded game, then the menu that
-# cannot open.
-FRONT_END = ["game: the main menu cannot be opened: leaving"]
+# The front end on the demo's own dialog templates: the recorded game, then the main menu (template
+# 226, which holds the single-player button 1667), whose showing after a played frame is the
+# milestone the run stops at.
+MENU_RETURN = "run-to: reached menu-return "
+MENU_SHOWN = "dialog #226 shown"
+STOPPED_AT_MENU = "run-to: target menu-return; stopped: target reached"
+FRONT_END = [MENU_RETURN, STOPPED_AT_MENU]
+# The swap's engine runs each leave from the main menu: Exit Game, then OK in the exit question.
+EXIT_SCRIPT = "d1+300 click @ctl=1006\nd2+300 click @ctl=1454\n"
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "skirmish_crc.txt")
 # The seeds the demo data is generated with: its own and the one of the other recording.
 SEEDS = (0x1234, 4661)
@@ -90,7 +96,7 @@ STARTUP_STEPS = ["Init Game\n", "Bootstrap.....", "Init Mouse\n", "Init Secondar
                  "Init Heaps\n", "Init Threads\n", "Reading Game Settings\n", "Init Anim System\n",
                  "Init Color Remap Tables\n", "Creating TacticalMap\n", "Reading SOUND.INI\n", "Reading VUZ.INI\n",
                  "Reading THEME.INI\n", "Init Bulk Data\n", "Init Rules\n", "Init random number\n", "Seed is ",
-                 "Init Commands\n", "Game Init Completed.\n", "app: WinMain returned 0: exit"]
+                 "Init Commands\n", "Game Init Completed.\n", MENU_RETURN]
 # The files the expansion's start-up opens, in the order it opens them.
 OPENED_IN_ORDER = ["TV2MD.MIX", "TV2.MIX", "VANQMD.MIX", "MAPSMD01.MIX", "MOVMD01.MIX", "DPOD.VXL", "DPOD.HVA",
                    "RULESMD.INI", "ARTMD.INI", "AIMD.INI"]
@@ -434,9 +440,13 @@ def main():
                                  switches=switches, paced=True)
             expect(status == 0, f"{edition} menu-return: status {status}, not 0", output)
             expect(SKIPPED_HOLD not in output, f"{edition} menu-return: the start-up picture's hold was skipped", output)
-            for line in FRONT_END + ["app: WinMain returned 0: exit", TAKEOVER]:
+            for line in FRONT_END + [TAKEOVER]:
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
+            at = output.find(MENU_RETURN)
+            expect(at >= 0 and MENU_SHOWN in output[at:output.find("\n", at)],
+                   f"{edition} menu-return: the menu shown is not the main menu", output)
+            expect("the main menu cannot be opened" not in output, f"{edition} menu-return: no main menu", output)
             lines = crc_lines(output)
             expect(len(lines) == LINES, f"{edition} menu-return: {len(lines)} CRC lines, not {LINES}", output)
             kept = golden(edition, SEEDS[0])
@@ -501,14 +511,18 @@ def main():
         write = os.path.join(work, "demo-write", "swap")
         os.makedirs(write)
         asan = os.environ.get("ASAN_OPTIONS", "")
-        status, output = run(program, "qm", both, write, work, ["--run-to=menu-return"],
+        script = os.path.join(work, "exit.script")
+        with open(script, "w") as f:
+            f.write(EXIT_SCRIPT)
+        status, output = run(program, "qm", both, write, work, ["--run-to=menu-return", f"--input-script={script}"],
                              {"TV2_NATIVE_TEST_SWAPS": "2",
                               "ASAN_OPTIONS": (asan + ":" if asan else "") + "detect_leaks=0"})
         expect(status == 0, f"swap: status {status}, not 0", output)
         for line in ("one-game: engine 0: Morvane", "one-game: engine 1: Tarvos 2", "one-game: engine 2: Morvane",
                      "one-game: qm engine reset", "app: WinMain returned 0: exit"):
             expect(line in output, f"swap: no {line!r}", output)
-        expect(output.count(FRONT_END[0]) == 3, "swap: not three engine runs reached the game flow", output)
+        expect(output.count("run-to: reached menu ") == 3 and output.count("port: game toggle \"") == 3,
+               "swap: not three engine runs reached the main menu", output)
         expect(output.count("engine: WinMain returned 0: swapping") == 2, "swap: not two swaps", output)
 
         if tree(demo) != before:

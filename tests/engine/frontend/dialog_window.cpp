@@ -1,8 +1,8 @@
 // A test program for the front end's dialogs in a real window: the demo data's templates, labels
-// and font, a painted backdrop, and one dialog answered through the harness's input script
-// (TV2_NATIVE_INPUT_SCRIPT). "box" opens the game's message box with three buttons three times and
-// prints each answer; "keys" opens the keyboard dialog over test commands (group "A": X on key 65 and Y
-// unbound; group "B": Z) and prints the player's key file it wrote. Both print the rectangles of
+// and font, a painted backdrop (the shell frame for the keyboard dialog), and one dialog answered through the
+// harness's input script (TV2_NATIVE_INPUT_SCRIPT). "box" opens the game's message box with three buttons
+// three times and prints each answer; "keys" opens the keyboard dialog over test commands (group "A": X on
+// key 65 and Y unbound; group "B": Z) and prints the player's key file it wrote. Both print the rectangles of
 // the controls as the dialog opened, in picture pixels, so that the suite checks the pixels there.
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "frontend/msgbox.h"
+#include "frontend/artsets.h"
 #include "frontend/options.h"
 #include "frontend/shelldlg.h"
 #include "files/rawfile.h"
@@ -163,8 +164,10 @@ int main(int argc, char** argv) {
     tv2demo::DemoFiles files;
     std::string error;
     tv2demo::Edition const edition = TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
-    if (!tv2demo::Build_Demo_Parts(
-            edition, {"dialogs", "option dialogs", "save dialogs", "texts", "game flow"}, files, error)) {
+    // The keyboard dialog stands over the shell frame drawn from the demo's art.
+    std::vector<std::string> parts = {"dialogs", "option dialogs", "save dialogs", "texts", "game flow"};
+    if (mode == "keys") parts.push_back("shell");
+    if (!tv2demo::Build_Demo_Parts(edition, parts, files, error)) {
         std::fprintf(stderr, "dialog-window: %s\n", error.c_str());
         return 2;
     }
@@ -199,7 +202,12 @@ int main(int argc, char** argv) {
     FoundationFiles = &GameFiles;
     StringTable::LoadFile(TV2_EDITION_QM ? "tv2md.csf" : "tv2.csf");
     BitText::Instance = new BitText;
-    Paint_Backdrop(*HiddenSurface);
+    if (mode == "keys") {
+        Fill_Surface_Rect(HiddenSurface, TRect<int>{0, 0, WIDTH, HEIGHT}, false);
+        if (!Is_Interface_Art_Loaded()) return 7;
+    } else {
+        Paint_Backdrop(*HiddenSurface);
+    }
     SetTimer(MainWindow, 1, 100, On_Timer);
     // No interface art is loaded: the strip it gives a framed dialog's buttons, inside the screen.
     TRect<int> strip_top{0, 40, 160, 30}, strip_bottom{0, 440, 160, 30};
@@ -255,6 +263,7 @@ int main(int argc, char** argv) {
         LoadOptionsClass load;
         std::printf("loaded %d\n", load.Load() ? 1 : 0);
         GameActive = false;
+        Free_All_Art();
     } else {
         status = 64;
     }

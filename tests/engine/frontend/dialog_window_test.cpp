@@ -1,7 +1,8 @@
 // The front end's dialogs in a real window under Xvfb, in each edition, answered by the harness's
 // input script: the three-button message box answers 2 to a click on its third button and 1 to
-// Enter and to Escape, its text and buttons hold text pixels over the darkened backdrop; the keyboard dialog
-// moves key 65 from X to the chosen Y, shows the key in the command's key label, and Back writes the binding.
+// Enter and to Escape, its text and buttons hold text pixels over the darkened backdrop; the keyboard dialog,
+// over the shell frame, moves key 65 from X to the chosen Y, shows the key in the command's key label, and
+// Back writes the binding.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -184,6 +185,12 @@ TEST_F(DialogWindow, TheKeyboardDialogMovesATypedKeyToTheChosenCommandAndBackWri
     ASSERT_EQ(dumps.size(), 3u) << output;
     // Before a command is chosen its key label is empty; the typed key names its owner X in 1595;
     // after the assignment 1596 shows the chosen command's new key.
+    // The dialog stands over the shell frame: beside it the slide column (472, 0, 168, 480 on
+    // 640 x 480) and the lower strip (0, 448, 472, 32) are drawn, none of it black.
+    std::vector<std::pair<long, long>> const frame = Counts(dumps[0], {"472,0,168,480", "0,448,160,32"});
+    ASSERT_EQ(frame.size(), 2u);
+    EXPECT_EQ(frame[0].second, 168 * 480) << "the slide column beside the dialog is not drawn";
+    EXPECT_EQ(frame[1].second, 160 * 32) << "the lower strip under the dialog is not drawn";
     std::vector<std::pair<long, long>> const before =
         Counts(dumps[0], {Box(rects.at(1596)), Box(rects.at(1595))});
     std::vector<std::pair<long, long>> const typed = Counts(dumps[1], {Box(rects.at(1595))});

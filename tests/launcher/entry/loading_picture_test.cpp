@@ -202,7 +202,10 @@ void Need_Tools() {
 TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
     ASSERT_NO_FATAL_FAILURE(Need_Tools());
     DemoRun run;
-    ASSERT_NO_FATAL_FAILURE(run.Start({}));
+    // Without a recording the main menu follows the picture; Exit Game and OK end the run.
+    std::string const script = run.tmp.file("exit.script");
+    std::ofstream(script) << "d1+300 click @ctl=1006\nd2+300 click @ctl=1454\n";
+    ASSERT_NO_FATAL_FAILURE(run.Start({"--input-script=" + script}));
     int const left = Wait_For_Hold(run.output);
     std::string const picture = run.tmp.file("shot.png");
     std::string shot_error;
@@ -218,7 +221,8 @@ TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
 }
 
 // The demo start as scripts/run.sh --demo plays it: the picture, then the recorded game in the
-// battlefield's view with black around it, then the window goes and the program ends well.
+// battlefield's view with black around it, then the main menu, where the window goes and the
+// program ends well.
 TEST(LoadingPicture, TheDemoStartShowsThePictureThenTheViewThenClosesTheWindow) {
     ASSERT_NO_FATAL_FAILURE(Need_Tools());
     DemoRun run;
@@ -246,8 +250,9 @@ TEST(LoadingPicture, TheDemoStartShowsThePictureThenTheViewThenClosesTheWindow) 
     EXPECT_EQ(playing_error, "");
     ASSERT_TRUE(ended) << text;
     EXPECT_EQ(status, 0) << text;
-    EXPECT_NE(text.find("game: the main menu cannot be opened: leaving\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("app: WinMain returned 0: exit"), std::string::npos) << text;
+    // After the recording the main menu opens, where the run stops.
+    EXPECT_NE(text.find("run-to: reached menu-return "), std::string::npos) << text;
+    EXPECT_NE(text.find("run-to: target menu-return; stopped: target reached"), std::string::npos) << text;
     std::string why;
     EXPECT_EQ(run.Window(why), "") << "the window outlived the program";
     if (held_error.empty()) Check_Shot(picture, true);
