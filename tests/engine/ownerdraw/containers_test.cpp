@@ -424,14 +424,14 @@ TEST(ArrayList, SetSizeGrowsFillsAndDrops) {
 }
 
 // A list cell as the owner-drawn lists keep them: text and a list of its own.
-struct Cell {
+struct ListCell {
     Wstring text;
     ArrayList<Wstring> notes;
     int value = 0;
 };
 
-Cell Make_Cell(int i) {
-    Cell cell;
+ListCell Make_Cell(int i) {
+    ListCell cell;
     cell.text = ("cell " + std::to_string(i)).c_str();
     for (int n = 0; n < i % 4; n++)
         cell.notes.addTail(Wstring(("note " + std::to_string(i * 10 + n)).c_str()));
@@ -439,7 +439,7 @@ Cell Make_Cell(int i) {
     return cell;
 }
 
-void Expect_Cell(Cell const& cell, int i) {
+void Expect_Cell(ListCell const& cell, int i) {
     EXPECT_EQ(cell.text, ("cell " + std::to_string(i)).c_str());
     ASSERT_EQ(cell.notes.count, i % 4);
     for (int n = 0; n < i % 4; n++)
@@ -448,14 +448,14 @@ void Expect_Cell(Cell const& cell, int i) {
 }
 
 TEST(ArrayList, ElementsOwningMemorySurviveEveryMove) {
-    ArrayList<Cell> list;
+    ArrayList<ListCell> list;
     for (int i = 0; i < 45; i++) list.addTail(Make_Cell(i)); // grows three times
     for (int i = 0; i < 45; i++) Expect_Cell(list.items[i], i);
     list.add(Make_Cell(100), 0); // shifts every element up
     Expect_Cell(list.items[0], 100);
     EXPECT_TRUE(list.remove(0));
     // An element of the list inserted into it while the list is full and grows.
-    ArrayList<Cell> full;
+    ArrayList<ListCell> full;
     for (int i = 0; i < 10; i++) full.addTail(Make_Cell(i));
     EXPECT_TRUE(full.add(full.items[3], 0));
     Expect_Cell(full.items[0], 3);
@@ -466,11 +466,11 @@ TEST(ArrayList, ElementsOwningMemorySurviveEveryMove) {
     EXPECT_TRUE(list.replace(list.items[21], 22));
     Expect_Cell(list.items[22], 21);
 
-    ArrayList<Cell> copy(list);
-    ArrayList<Cell> assigned;
+    ArrayList<ListCell> copy(list);
+    ArrayList<ListCell> assigned;
     assigned.addTail(Make_Cell(99));
     assigned = list;
-    ArrayList<Cell>& self = assigned;
+    ArrayList<ListCell>& self = assigned;
     assigned = self;
     while (list.count > 3) list.remove(1); // shrinks through 40, 20 and 10
     EXPECT_EQ(list.capacity, 10);
@@ -483,12 +483,12 @@ TEST(ArrayList, ElementsOwningMemorySurviveEveryMove) {
         Expect_Cell(copy.items[i], expected);
         Expect_Cell(assigned.items[i], expected);
     }
-    Cell taken;
+    ListCell taken;
     EXPECT_TRUE(copy.remove(taken, 5));
     Expect_Cell(taken, 5);
     EXPECT_TRUE(copy.setSize(60, Make_Cell(3)));
     Expect_Cell(copy.items[59], 3);
-    ArrayList<ArrayList<Cell>> columns;
+    ArrayList<ArrayList<ListCell>> columns;
     for (int i = 0; i < 12; i++) columns.addTail(copy);
     columns.remove(0);
     Expect_Cell(columns.items[10].items[0], 0);
