@@ -160,6 +160,14 @@ BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
     return TRUE;
 }
 
+// A dialog as large as the templates' design is a screen of the shell: it lies over the shell's
+// frame rather than in a box of its own.
+bool Is_Shell_Screen(HWND dialog) {
+    RECT box{};
+    GetWindowRect(dialog, &box);
+    return box.right - box.left >= LowResWidth && box.bottom - box.top >= LowResHeight;
+}
+
 } // namespace
 
 void OwnerDraw::Paint_Plain_Dialog(HWND dialog) {
