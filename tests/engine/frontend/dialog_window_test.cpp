@@ -246,6 +246,8 @@ print(ini.get('Options', 'ShowHidden'), ini.get('Options', 'ScrollRate'))
     std::vector<std::pair<long, long>> const counts = Counts(dumps.front(), {Box(reported.at(1650))});
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_GT(counts[0].first, 5) << "the scroll label 1650 shows no text";
+}
+
 // The load dialog over two saves: the newer one's description in the chosen first row, the
 // caption above, and Back leaving without a load.
 TEST_F(DialogWindow, TheLoadDialogListsTheNewerSaveFirst) {
