@@ -149,12 +149,21 @@ def check_edition(folder, edition):
         expected.update({"TV2.MIX", "VANQMD.MIX"})
     else:
         expected.update({"LOGO.BIK", "BINKW32.DLL"})
+    # The credits file; the score screen's fonts, palette, background, opening movie and panels.
+    expected |= {f"CREDITS{md}.TXT", "SCORE.PCX", "SCORE.VQA", "SIDEFNT3.PAL", "FULLFNT3.SHP", "BIGFONT.SHP",
+                 "LOGO01.SHP"} | {f"{stem}.SHP" for stem in ("BEST01", "BEST02", "CASU01", "CASU02", "CURR01",
+                                                               "EFIC01", "TIME01")}
+    # The loading screen's country and mission pictures.
+    expected |= {"LOAD.MIX"} | ({"LOADMD.MIX"} if qm else set())
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
     if "DEMODLG.RES" in loose:
         # The message boxes, the keyboard dialog, the reference template and the menu family.
-        check(sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition)) ==
-              [148, 163, 198, 206, 212, 226, 256, 257, 288, 289, 297],
-              f"{edition}: DEMODLG.RES holds the dialogs 148, 163, 198, 206, 212, 226, 256, 257, 288, 289 and 297")
+        # With the option screens (184, 213-217, 245, 3003), the save, load and in-game option
+        # dialogs (181-183, 255, 692, 693, 3002) and the score dialog (259).
+        dialogs = [148, 163, 181, 182, 183, 184, 198, 206, 212, 213, 214, 215, 217, 226, 245, 255, 256, 257, 259, 288,
+                   289, 297, 692, 693, 3002, 3003]
+        found = sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition))
+        check(found == dialogs, f"{edition}: DEMODLG.RES holds the dialogs {dialogs} (found {found})")
 
     # Every archive, nested ones included, and every INI file inside them.
     names = {}  # entry name -> (archive, bytes)
@@ -240,6 +249,9 @@ def check_edition(folder, edition):
                       "MPLS.PAL", "MPLSOBS.PAL", "ASCORE.PAL", "SSCORE.PAL", "MPASCRN.PAL", "MPSSCRN.PAL",
                       "FSSCRN.PAL", "WAITCYLO.PAL"}
     known += sorted(frame_art) + sorted(frame_palettes) + sorted(shell_art) + sorted(shell_palettes)
+    # The loading screen's bars in the shell's archive, its pictures in LOAD.MIX.
+    known += ["PROGBARM.SHP", "SPLDBR.SHP", "LS800DEMO20.SHP"]
+    known += [f"ls{size}{stem}.shp" for size in ("640", "800") for stem in ("ustates", "korea", "obs")]
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
     contents = {}
@@ -558,7 +570,7 @@ def check_soldiers(rules, art, names, edition, qm):
 
 
 VOICE_LETTERS = "ARK"  # the file names' letter of the Allied, Russian and Kaldor voice sets
-THEME_FILES = ["INTRO.WAV", "DEMOTHEME.WAV"]
+THEME_FILES = ["INTRO.WAV", "DEMOTHEME.WAV", "CREDITS.WAV", "SCORE.WAV"]
 THEME_PEDAL_HZ = 1250  # the skirmish theme's tone, which tests/demo/demo_sound_check.py listens for
 # Every line's pitch lies outside the theme's tone and its tune, and below the die sound's crack.
 SPEECH_BAND = (300, 2200)
@@ -650,7 +662,8 @@ def check_themes(music, names, archive, edition):
     file in the theme archive; DEMOTHEME is 30 seconds long and holds its tone in every second,
     well above the level of the frequencies beside it."""
     listed = [music.get("Themes", k) for k in music.options("Themes")]
-    check(listed == ["INTRO", "DEMOTHEME"], f"{edition}: the themes {listed}")
+    # The credits' and the score screen's themes follow, outside the rotation.
+    check(listed == ["INTRO", "DEMOTHEME", "CREDITS", "SCORE"], f"{edition}: the themes {listed}")
     for theme, normal in (("INTRO", "no"), ("DEMOTHEME", "yes")):
         check(music.get(theme, "Normal", fallback="") == normal, f"{edition}: [{theme}] Normal={normal}")
         name = music.get(theme, "Sound", fallback="").lstrip("#$").upper() + ".WAV"
