@@ -9,17 +9,33 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 
-TEST(ObjectsSwap, EveryStartFindsTheListsEmpty) {
-    tv2test::TempDir dir;
-    auto run =
+namespace {
+
+// One run of the program for the whole suite: four starts, tv2, qm, tv2, qm, each after a swap but
+// the first; each start reports its globals and then sets them as a game leaves them.
+tv2test::ChildResult const& Swap_Run() {
+    static tv2test::TempDir const dir;
+    static tv2test::ChildResult const run =
         tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
                            {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
     EXPECT_EQ(run.status, 5) << run.output;
-    std::vector<std::string> starts;
+    return run;
+}
+
+std::vector<std::string> Lines(tv2test::ChildResult const& run, char const* prefix) {
+    std::vector<std::string> lines;
     std::istringstream in(run.output);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("objects-swap: ", 0) == 0) starts.push_back(line);
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     }
+    return lines;
+}
+
+} // namespace
+
+TEST(ObjectsSwap, EveryStartFindsTheListsEmpty) {
+    tv2test::ChildResult const& run = Swap_Run();
+    std::vector<std::string> const starts = Lines(run, "objects-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     const char* editions[] = {"tv2", "qm", "tv2", "qm"};
     for (size_t i = 0; i < 4; i++) {
@@ -36,16 +52,8 @@ TEST(ObjectsSwap, EveryStartFindsTheListsEmpty) {
 // finds them as the game built them, however the run before left them (it sets every tile, draws,
 // fills every list and files a flyer).
 TEST(GlobalsSwap, EveryStartFindsTheGeneratorSoundAndMovieGlobalsFresh) {
-    tv2test::TempDir dir;
-    auto run =
-        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
-                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
-    EXPECT_EQ(run.status, 5) << run.output;
-    std::vector<std::string> starts;
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("starts-swap: ", 0) == 0) starts.push_back(line);
-    }
+    tv2test::ChildResult const& run = Swap_Run();
+    std::vector<std::string> const starts = Lines(run, "starts-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     // Empty with growth step 10; the eleventh entry grows the block from 10 to 20.
     std::string const fresh_list = "0/0/10->10,20";
@@ -118,16 +126,8 @@ TEST(GlobalsSwap, EveryStartFindsTheTriggerPlanningAndSelectionGlobalsFresh) {
 // The display chain's globals before the interface is laid out, at every start of either
 // edition, however the run before left them (it lays out, sizes, loads and counts).
 TEST(GlobalsSwap, EveryStartFindsTheInterfaceGlobalsAsTheGameBuiltThem) {
-    tv2test::TempDir dir;
-    auto run =
-        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
-                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
-    EXPECT_EQ(run.status, 5) << run.output;
-    std::vector<std::string> starts;
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("display-swap: ", 0) == 0) starts.push_back(line);
-    }
+    tv2test::ChildResult const& run = Swap_Run();
+    std::vector<std::string> const starts = Lines(run, "display-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     const char* editions[] = {"tv2", "qm", "tv2", "qm"};
     for (size_t i = 0; i < 4; i++) {
@@ -148,16 +148,8 @@ TEST(GlobalsSwap, EveryStartFindsTheInterfaceGlobalsAsTheGameBuiltThem) {
 // The session's, the transports' and the socket layer's globals at every start of either edition,
 // however the run before left them (records heard, a buffer grown, a router talked to, a socket open).
 TEST(GlobalsSwap, EveryStartFindsTheSessionAndTransportGlobalsFresh) {
-    tv2test::TempDir dir;
-    auto run =
-        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
-                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
-    EXPECT_EQ(run.status, 5) << run.output;
-    std::vector<std::string> starts;
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("session-swap: ", 0) == 0) starts.push_back(line);
-    }
+    tv2test::ChildResult const& run = Swap_Run();
+    std::vector<std::string> const starts = Lines(run, "session-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     const char* editions[] = {"tv2", "qm", "tv2", "qm"};
     for (size_t i = 0; i < 4; i++) {
@@ -175,16 +167,8 @@ TEST(GlobalsSwap, EveryStartFindsTheSessionAndTransportGlobalsFresh) {
 // start of either edition, however the run before left them (a window in every table, a tooltip
 // shown, lists filled, the options copy and the tooltip colour changed).
 TEST(GlobalsSwap, EveryStartFindsTheDialogAndScreenGlobalsFresh) {
-    tv2test::TempDir dir;
-    auto run =
-        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
-                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
-    EXPECT_EQ(run.status, 5) << run.output;
-    std::vector<std::string> starts;
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("dialogs-swap: ", 0) == 0) starts.push_back(line);
-    }
+    tv2test::ChildResult const& run = Swap_Run();
+    std::vector<std::string> const starts = Lines(run, "dialogs-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     const char* editions[] = {"tv2", "qm", "tv2", "qm"};
     std::string const table = "128/0/7/0.8/0.2/128";
@@ -201,16 +185,9 @@ TEST(GlobalsSwap, EveryStartFindsTheDialogAndScreenGlobalsFresh) {
 // The edition's registered destructors run in reverse order of construction: at each swap for the
 // edition that retires, and at the end for the one still running.
 TEST(GlobalsSwap, DestructorsRunInReverseOrderOfConstruction) {
-    tv2test::TempDir dir;
-    auto run =
-        tv2test::run_child({OBJECTS_SWAP_PROGRAM, "--game=tv2"},
-                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"OBJECTS_SWAP_TEST_SWAPS", "3"}});
-    EXPECT_EQ(run.status, 5) << run.output;
-    std::vector<std::string> order;
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("exit-order: ", 0) == 0) order.push_back(line.substr(12));
-    }
+    tv2test::ChildResult const& run = Swap_Run();
+    std::vector<std::string> order = Lines(run, "exit-order: ");
+    for (std::string& line : order) line = line.substr(12);
     std::vector<std::string> const expected = {"tv2 second", "tv2 first", "qm second", "qm first",
                                                "tv2 second", "tv2 first", "qm second", "qm first"};
     EXPECT_EQ(order, expected) << run.output;
