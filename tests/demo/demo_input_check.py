@@ -70,7 +70,7 @@ def play(program, demo, edition, work, script, last=LAST, checks=CHECKS, record=
         f.write(HOTKEYS)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TV2_NATIVE_UNCAPPED="1",
-               TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_ORDERS=";".join(sorted([f"{f} objects" for f in checks if f <= last] + list(orders),
+               TV2_NATIVE_SOAK_SEED="1", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_ORDERS=";".join(sorted([f"{f} objects" for f in checks if f <= last] + list(orders),
                                                         key=lambda order: int(order.split()[0]))))
     for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT"):
         env.pop(key, None)
@@ -275,11 +275,11 @@ def mode_steps(state, log):
     # its dialog is the run's first, and the game waits in it (and in the save dialog its Save
     # button opens) until its Back button is clicked.
     lines = log.splitlines()
-    asked = [i for i, line in enumerate(lines) if line == "standin: OwnerDraw::Begin_Dialog"]
+    asked = [i for i, line in enumerate(lines) if line.startswith("dialog shown #")]
     before = max((i for i, line in enumerate(lines) if line.startswith("harness-objects 728 ")), default=None)
     after = min((i for i, line in enumerate(lines) if line.startswith("harness-objects 744 ")), default=None)
     yield ("Escape opens the options dialog after frame 728, its save and Back close and the game goes on",
-           len(asked) == 1 and before is not None and after is not None and before < asked[0] < after and
+           len(asked) >= 1 and before is not None and after is not None and before < asked[0] < after and
            len(soldiers(960)) >= 1, (asked, before, after))
 
 
