@@ -257,9 +257,10 @@ protected:
         (new HouseTypeClass("EndHouse"))->Side = 0;
         Scen->PlayerHouseType = 0;
         Scen->MapStageID = 0;
+        // A mode's next mission (COOP2.MAP, as the modes' cases prepare it) leads on to NEXT.MAP too.
         Put_Map_Selection(
-            "[EndSide]\n1=First\n2=Next\n3=Other\n[First]\nScenario=MISSION1.MAP\n1=Next\n2=Other\n"
-            "[Next]\nScenario=NEXT.MAP\n[Other]\nScenario=OTHER.MAP\n");
+            "[EndSide]\n1=First\n2=Next\n3=Other\n4=Coop\n[First]\nScenario=MISSION1.MAP\n1=Next\n2=Other\n"
+            "[Next]\nScenario=NEXT.MAP\n[Other]\nScenario=OTHER.MAP\n[Coop]\nScenario=COOP2.MAP\n1=Next\n");
     }
     void TearDown() override {
         Movies.Clear();
