@@ -17,12 +17,15 @@ ResourceSource game_executable_source;
 // indirect dialog forms) can still bound what it reads.
 std::mutex blocks_lock;
 std::map<uintptr_t, DWORD> blocks;
+// The number a block was asked for by, for the logs of the forms that are handed only its address.
+std::map<uintptr_t, unsigned> block_numbers;
 
-const void* remembered(const void* found, DWORD block_size, DWORD* size) {
+const void* remembered(const void* found, DWORD block_size, DWORD* size, ResourceId const& name = {}) {
     if (!found) return nullptr;
     {
         std::lock_guard<std::mutex> hold(blocks_lock);
         blocks[reinterpret_cast<uintptr_t>(found)] = block_size;
+        if (name.is_number) block_numbers[reinterpret_cast<uintptr_t>(found)] = name.number;
     }
     if (size) *size = block_size;
     return found;
@@ -60,6 +63,7 @@ void set_resource_source(ResourceOrigin origin, ResourceSource source) {
     {
         std::lock_guard<std::mutex> hold(blocks_lock);
         blocks.clear();
+        block_numbers.clear();
     }
     if (origin == ResourceOrigin::port_dialogs)
         port_dialogs_source = source;
@@ -76,7 +80,7 @@ const void* original_resource(const char* type, const char* name, DWORD* size) {
         if (!source) continue;
         DWORD block_size = 0;
         if (const void* found = source(type_id, name_id, &block_size))
-            return remembered(found, block_size, size);
+            return remembered(found, block_size, size, name_id);
     }
     return nullptr;
 }
@@ -86,8 +90,15 @@ const void* original_executable_resource(const char* type, const char* name, DWO
     ResourceId type_id =
         reinterpret_cast<uintptr_t>(type) <= 0xFFFF ? resource_id(type) : ResourceId{false, 0, type};
     DWORD block_size = 0;
-    const void* found = game_executable_source(type_id, resource_id(name), &block_size);
-    return remembered(found, block_size, size);
+    ResourceId const name_id = resource_id(name);
+    const void* found = game_executable_source(type_id, name_id, &block_size);
+    return remembered(found, block_size, size, name_id);
+}
+
+unsigned resource_block_number(const void* pointer) {
+    std::lock_guard<std::mutex> hold(blocks_lock);
+    auto it = block_numbers.find(reinterpret_cast<uintptr_t>(pointer));
+    return it != block_numbers.end() ? it->second : 0;
 }
 
 DWORD resource_block_size(const void* pointer) {

@@ -32,6 +32,8 @@ const void* original_executable_resource(const char* type, const char* name, DWO
 
 // The bytes from `pointer` to the end of the resource block that holds it, among the blocks the
 // two lookups handed out in this run; 0 when no such block holds it.
+// The number the block starting at `pointer` was asked for by; 0 for none or a named one.
+unsigned resource_block_number(const void* pointer);
 DWORD resource_block_size(const void* pointer);
 
 } // namespace tv2port

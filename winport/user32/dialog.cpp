@@ -293,6 +293,8 @@ HWND create_by_name(const char* caller, LPCSTR name, HWND parent, DLGPROC proced
 }
 
 uint32_t indirect_template_id(const void* bytes) {
+    // A template fetched by its number (the dialog stack's way) keeps it in the logs.
+    if (unsigned const number = resource_block_number(bytes)) return number;
     if (!resume_pending()) return 0;
     for (unsigned id : {226u, 256u}) {
         if (bytes == template_by_name(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id)), nullptr))
