@@ -31,6 +31,9 @@ struct Fakes {
     bool slides = false;
     std::vector<int> committed;
     std::vector<int> pending;
+    // The dialogs keep the platform's own controls, as the option screens' cases read them back
+    // (the owner-drawn controls have suites of their own).
+    bool plain_controls = false;
     // The calls of the music, the beep, the video mode, the slide and the enhancement session.
     std::vector<std::string> calls;
 };

@@ -208,6 +208,7 @@ protected:
         idle_turns = 0;
         fakes() = optdlg_fakes::Fakes();
         fakes().boxes_on = true;
+        fakes().plain_controls = true;
         std::vector<unsigned char> const bytes = tv2test::simple_csf(LABEL_NAMES).bytes();
         tree.data_file("opts.csf", std::string(bytes.begin(), bytes.end()));
         tv2port::paths_testing::forget_listings();

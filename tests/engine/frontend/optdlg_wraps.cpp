@@ -197,3 +197,9 @@ void __wrap_tv2_enh_accept() {
     fakes().calls.push_back("accept");
 }
 }
+
+extern "C" int __real__ZN9OwnerDraw26PrepareDialogChildControlsEP6HWND__l(HWND dialog, LPARAM parameter);
+extern "C" int __wrap__ZN9OwnerDraw26PrepareDialogChildControlsEP6HWND__l(HWND dialog, LPARAM parameter) {
+    if (optdlg_fakes::fakes().plain_controls) return 0;
+    return __real__ZN9OwnerDraw26PrepareDialogChildControlsEP6HWND__l(dialog, parameter);
+}
