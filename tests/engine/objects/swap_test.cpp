@@ -22,7 +22,7 @@ tv2test::ChildResult const& Swap_Run() {
     return run;
 }
 
-std::vector<std::string> Lines(tv2test::ChildResult const& run, char const* prefix) {
+std::vector<std::string> Swap_Lines(tv2test::ChildResult const& run, char const* prefix) {
     std::vector<std::string> lines;
     std::istringstream in(run.output);
     for (std::string line; std::getline(in, line);) {
@@ -35,7 +35,7 @@ std::vector<std::string> Lines(tv2test::ChildResult const& run, char const* pref
 
 TEST(ObjectsSwap, EveryStartFindsTheListsEmpty) {
     tv2test::ChildResult const& run = Swap_Run();
-    std::vector<std::string> const starts = Lines(run, "objects-swap: ");
+    std::vector<std::string> const starts = Swap_Lines(run, "objects-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     const char* editions[] = {"tv2", "qm", "tv2", "qm"};
     for (size_t i = 0; i < 4; i++) {
@@ -53,7 +53,7 @@ TEST(ObjectsSwap, EveryStartFindsTheListsEmpty) {
 // fills every list and files a flyer).
 TEST(GlobalsSwap, EveryStartFindsTheGeneratorSoundAndMovieGlobalsFresh) {
     tv2test::ChildResult const& run = Swap_Run();
-    std::vector<std::string> const starts = Lines(run, "starts-swap: ");
+    std::vector<std::string> const starts = Swap_Lines(run, "starts-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     // Empty with growth step 10; the eleventh entry grows the block from 10 to 20.
     std::string const fresh_list = "0/0/10->10,20";
@@ -127,7 +127,7 @@ TEST(GlobalsSwap, EveryStartFindsTheTriggerPlanningAndSelectionGlobalsFresh) {
 // edition, however the run before left them (it lays out, sizes, loads and counts).
 TEST(GlobalsSwap, EveryStartFindsTheInterfaceGlobalsAsTheGameBuiltThem) {
     tv2test::ChildResult const& run = Swap_Run();
-    std::vector<std::string> const starts = Lines(run, "display-swap: ");
+    std::vector<std::string> const starts = Swap_Lines(run, "display-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     const char* editions[] = {"tv2", "qm", "tv2", "qm"};
     for (size_t i = 0; i < 4; i++) {
@@ -149,7 +149,7 @@ TEST(GlobalsSwap, EveryStartFindsTheInterfaceGlobalsAsTheGameBuiltThem) {
 // however the run before left them (records heard, a buffer grown, a router talked to, a socket open).
 TEST(GlobalsSwap, EveryStartFindsTheSessionAndTransportGlobalsFresh) {
     tv2test::ChildResult const& run = Swap_Run();
-    std::vector<std::string> const starts = Lines(run, "session-swap: ");
+    std::vector<std::string> const starts = Swap_Lines(run, "session-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     const char* editions[] = {"tv2", "qm", "tv2", "qm"};
     for (size_t i = 0; i < 4; i++) {
@@ -168,7 +168,7 @@ TEST(GlobalsSwap, EveryStartFindsTheSessionAndTransportGlobalsFresh) {
 // shown, lists filled, the options copy and the tooltip colour changed).
 TEST(GlobalsSwap, EveryStartFindsTheDialogAndScreenGlobalsFresh) {
     tv2test::ChildResult const& run = Swap_Run();
-    std::vector<std::string> const starts = Lines(run, "dialogs-swap: ");
+    std::vector<std::string> const starts = Swap_Lines(run, "dialogs-swap: ");
     ASSERT_EQ(starts.size(), 4u) << run.output;
     const char* editions[] = {"tv2", "qm", "tv2", "qm"};
     std::string const table = "128/0/7/0.8/0.2/128";
@@ -186,7 +186,7 @@ TEST(GlobalsSwap, EveryStartFindsTheDialogAndScreenGlobalsFresh) {
 // edition that retires, and at the end for the one still running.
 TEST(GlobalsSwap, DestructorsRunInReverseOrderOfConstruction) {
     tv2test::ChildResult const& run = Swap_Run();
-    std::vector<std::string> order = Lines(run, "exit-order: ");
+    std::vector<std::string> order = Swap_Lines(run, "exit-order: ");
     for (std::string& line : order) line = line.substr(12);
     std::vector<std::string> const expected = {"tv2 second", "tv2 first", "qm second", "qm first",
                                                "tv2 second", "tv2 first", "qm second", "qm first"};
