@@ -168,12 +168,45 @@ bool Is_Shell_Screen(HWND dialog) {
     return box.right - box.left >= LowResWidth && box.bottom - box.top >= LowResHeight;
 }
 
+// Slide-column buttons go one to a slot; the rest keep their place in the centred 800 x 600 area.
+BOOL CALLBACK Place_Plain_Control(HWND control, LPARAM design_width) {
+    char kind[32] = {};
+    GetClassNameA(control, kind, sizeof kind);
+    HWND const dialog = GetParent(control);
+    RECT box{}, parent{};
+    GetWindowRect(control, &box);
+    GetWindowRect(dialog, &parent);
+    int const slide_left = int(design_width) - 168;
+    if (strcasecmp(kind, "Button") == 0 && box.left - parent.left >= slide_left) {
+        OwnerDraw::Move_Free_Button(control, POINT{LONG(LowResWidth), LONG(LowResHeight)});
+        return TRUE;
+    }
+    int const dx = std::max(0, int(parent.right - parent.left - MedResWidth) / 2);
+    int const dy = std::max(0, int(parent.bottom - parent.top - MedResHeight) / 2);
+    MoveWindow(control, int(box.left - parent.left) + dx, int(box.top - parent.top) + dy,
+               int(box.right - box.left), int(box.bottom - box.top), FALSE);
+    return TRUE;
+}
+
+// A shell screen covers the screen over the shell's frame, its slide-column buttons one to a
+// slot, as the owner-drawn layout has it; laid out once, at its first paint.
+void Spread_Shell_Screen(HWND dialog) {
+    RECT screen{};
+    if (MainWindow == nullptr || !GetClientRect(MainWindow, &screen)) return;
+    static HWND spread = nullptr;
+    if (dialog == spread) return;
+    spread = dialog;
+    MoveWindow(dialog, 0, 0, screen.right, screen.bottom, FALSE);
+    EnumChildWindows(dialog, Place_Plain_Control, LPARAM(LowResWidth));
+}
+
 } // namespace
 
 void OwnerDraw::Paint_Plain_Dialog(HWND dialog) {
     if (dialog == nullptr || HiddenSurface == nullptr || BitFont::Instance == nullptr ||
         !IsWindowVisible(dialog))
         return;
+    if (Is_Shell_Screen(dialog)) Spread_Shell_Screen(dialog);
     RECT box{};
     GetWindowRect(dialog, &box);
     TRect<int> const r{int(box.left), int(box.top), int(box.right - box.left), int(box.bottom - box.top)};
