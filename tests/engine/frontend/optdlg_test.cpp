@@ -812,6 +812,8 @@ protected:
     }
     void SetUp() override {
         OptionDialogs::SetUp();
+        // The in-game dialogs read their controls through the owner-drawn records.
+        fakes().plain_controls = false;
         OutList.Clear();
         saved_switch = GameControlsShown;
         saved_special = SpecialDialog;
