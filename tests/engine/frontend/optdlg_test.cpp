@@ -14,6 +14,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "game/mainloop.h"
 #include "display/bkmous.h"
 #include "files/gamefiles.h"
 #include "foundation/filesource.h"
@@ -817,8 +818,12 @@ protected:
         OutList.Clear();
         saved_switch = GameControlsShown;
         saved_special = SpecialDialog;
+        // The suite's world plays no frames: the dialogs' loops only call back, as while the
+        // game shows a blocking dialog, even in the network sessions of the cases.
+        ++BlockingDialogDepth;
     }
     void TearDown() override {
+        --BlockingDialogDepth;
         OutList.Clear();
         GameControlsShown = saved_switch;
         SpecialDialog = saved_special;
