@@ -104,12 +104,20 @@ HWND Control(int id) {
     return GetDlgItem(WS_Top_Window(), id);
 }
 
-// A left click at the centre of the top dialog's control, posted as the host posts the buttons.
+// A left click at the centre of the top dialog's control, posted as the host posts the buttons; on
+// a check box, at its box, which alone toggles it.
 void Click(int id) {
     int x = 0, y = 0;
     ASSERT_EQ(tv2port_top_dialog_control_center(id, &x, &y), 1)
         << "no control " << id << " in " << WS_Top_Window_ID() << " "
         << (GetDlgItem(WS_Top_Window(), id) != nullptr) << IsWindowVisible(WS_Top_Window());
+    HWND const control = Control(id);
+    LONG const kind = GetWindowLongA(control, GWL_STYLE) & 0xF;
+    if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) {
+        RECT box{};
+        GetWindowRect(control, &box);
+        x -= (box.right - box.left) / 2 - 6;
+    }
     LPARAM const point = LPARAM((y << 16) | (x & 0xFFFF));
     PostMessageA(MainWindow, WM_LBUTTONDOWN, 1, point);
     PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
