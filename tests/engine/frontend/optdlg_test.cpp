@@ -113,7 +113,7 @@ void Click(int id) {
         << (GetDlgItem(WS_Top_Window(), id) != nullptr) << IsWindowVisible(WS_Top_Window());
     HWND const control = Control(id);
     LONG const kind = GetWindowLongA(control, GWL_STYLE) & 0xF;
-    if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) {
+    if (kind == 2 || kind == 3) { // a check box, plain or automatic
         RECT box{};
         GetWindowRect(control, &box);
         x -= (box.right - box.left) / 2 - 6;
