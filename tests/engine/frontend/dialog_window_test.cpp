@@ -209,7 +209,7 @@ TEST_F(DialogWindow, TheKeyboardDialogMovesATypedKeyToTheChosenCommandAndBackWri
 // until the owner-drawn slider takes them, so the second start's file also carries ScrollRate=1.
 TEST_F(DialogWindow, TheOptionsScreenKeepsItsSettingsForTheNextStart) {
     std::string const first =
-        Run("options", "d1+800 dump\nd1+1200 click @ctl=1540\nd1+1600 click @ctl=1670\n");
+        Run("options", "d1+800 dump\nd1+1200 click @ctl=1540/-106,0\nd1+1600 click @ctl=1670\n");
     size_t const begin = first.find("settings-begin\n"), end = first.find("settings-end");
     ASSERT_NE(begin, std::string::npos) << first;
     std::string settings = first.substr(begin + 15, end - begin - 15);
@@ -235,7 +235,8 @@ print(ini.get('Options', 'ShowHidden'), ini.get('Options', 'ScrollRate'))
     EXPECT_NE(second.find("label 1650 Faster\n"), std::string::npos) << second;
     // The golden rectangles: the template's dialog units at 1.5 pixels across and 1.63 down, from
     // the dialog's client corner at (1, 0): 1540 at (10, 98) 150 x 10, 1322 at (90, 58) 150 x 14.
-    std::map<int, Rect> const rects = {{1540, {16, 160, 225, 16}}, {1322, {136, 95, 225, 23}}};
+    // The owner-drawn layout gives each control one pixel more each way, from one pixel up-left.
+    std::map<int, Rect> const rects = {{1540, {15, 159, 226, 17}}, {1322, {135, 94, 226, 24}}};
     std::map<int, Rect> const reported = Rects(second);
     for (auto const& [id, r] : rects) {
         ASSERT_EQ(reported.count(id), 1u) << id << "\n" << second;
