@@ -2,6 +2,7 @@
 // its order, cells and choice, loading from it, saving into a new or a listed slot, deleting; and
 // the in-game options and leave dialogs with what each of their buttons does. Each dialog is
 // answered from its own pump, through its procedure's messages.
+#include "game/mainloop.h"
 #include "tests/engine/save/demo_game.h"
 
 #include <sys/stat.h>
@@ -142,6 +143,9 @@ protected:
     void SetUp() override {
         SaveAll::SetUp();
         Steps().clear();
+        // The suite's world plays no frames: its dialogs' loops only call back, as while the game
+        // shows a blocking dialog.
+        ++BlockingDialogDepth;
         Record().clear();
         Stuck = false;
         Idle = 0;
@@ -152,6 +156,7 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(Steps().empty()) << "a dialog the case answers did not open";
         EXPECT_FALSE(Stuck) << "a dialog waited for an answer the case did not give";
+        --BlockingDialogDepth;
         Steps().clear();
         Disk_KB = -1;
         Session.Type = GAME_NORMAL;

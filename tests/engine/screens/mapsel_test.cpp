@@ -356,6 +356,9 @@ public:
     void SetUp() override {
         MapSel::SetUp();
         resources.dialogs[SCORE_DIALOG] = Score_Template();
+        // The suite's world plays no frames: its dialogs' loops only call back, as while the game
+        // shows a blocking dialog.
+        ++BlockingDialogDepth;
         std::strcpy(Scen->UnderParTitle, "RANK:UnderTitle");
         std::strcpy(Scen->UnderParMessage, "RANK:UnderMessage");
         std::strcpy(Scen->OverParTitle, "RANK:OverTitle");
@@ -364,6 +367,7 @@ public:
     void TearDown() override {
         record().after_call_back = nullptr;
         MapSel::TearDown();
+        --BlockingDialogDepth;
     }
     struct Shown {
         std::vector<std::string> texts;
