@@ -688,7 +688,8 @@ TEST_F(DialogTest, ResumeCommandsOfTheTwoResumeDialogs) {
         const void* found = tv2port::original_resource(id_name(5), id_name(c.id), nullptr);
         HWND d = CreateDialogIndirectParamA(nullptr, static_cast<LPCDLGTEMPLATEA>(found), main, nullptr, 0);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(window_of(d)->template_id, c.command ? c.id : 0u);
+        // Fetched by number, every template keeps it; only the two resume dialogs get a command.
+        EXPECT_EQ(window_of(d)->template_id, c.id);
         const std::vector<MSG> posted = queued();
         if (c.command) {
             ASSERT_EQ(posted.size(), 1u);
@@ -701,7 +702,7 @@ TEST_F(DialogTest, ResumeCommandsOfTheTwoResumeDialogs) {
     tv2port::request_resume(nullptr);
     const void* found = tv2port::original_resource(id_name(5), id_name(226), nullptr);
     HWND d = CreateDialogIndirectParamA(nullptr, static_cast<LPCDLGTEMPLATEA>(found), main, nullptr, 0);
-    EXPECT_EQ(window_of(d)->template_id, 0u);
+    EXPECT_EQ(window_of(d)->template_id, 226u);
     EXPECT_TRUE(queued().empty());
 }
 
