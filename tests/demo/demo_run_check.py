@@ -434,6 +434,13 @@ def main():
                          "run-to: target present; stopped: target reached"):
                 expect(line in output, f"{edition} present: no {line!r}", output)
 
+            # Without an executable the first dialog, the main menu, comes from the demo's template set.
+            status, output = run(program, edition, demo, write, work, ["--run-to=dialog"])
+            expect(status == 0, f"{edition} dialog: status {status}, not 0", output)
+            for line in ("run-to: reached dialog", "CreateDialogIndirectParamA #226",
+                         "run-to: target dialog; stopped: target reached"):
+                expect(line in output, f"{edition} dialog: no {line!r}", output)
+
             # scripts/run.sh's command line and switches of the demo, at the game's own pace.
             switches = demo_environment(edition)
             status, output = run(program, edition, demo, write, work, DEMO_ARGS, {"TV2_NATIVE_DRAW_LOG": "1"},

@@ -57,9 +57,10 @@ void note_dialog(const char* caller, LPCSTR name) {
     progress("dialog", text);
 }
 
-void note_indirect(const char* caller) {
+// A template given by address is named by its number when it came from a resource block, else 0.
+void note_indirect(const char* caller, uint32_t template_id) {
     char text[128];
-    std::snprintf(text, sizeof text, "%s #%u", caller, 0u);
+    std::snprintf(text, sizeof text, "%s #%u", caller, static_cast<unsigned>(template_id));
     progress_count("dialogs requested", text);
     progress("dialog", text);
 }
@@ -319,9 +320,9 @@ HWND WINAPI CreateDialogParamA(HINSTANCE, LPCSTR name, HWND parent, DLGPROC proc
 
 HWND WINAPI CreateDialogIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialog_template, HWND parent,
                                        DLGPROC procedure, LPARAM init) {
-    note_indirect("CreateDialogIndirectParamA");
-    return build_dialog(dialog_template, indirect_bound(dialog_template),
-                        indirect_template_id(dialog_template), parent, procedure, init,
+    const uint32_t template_id = indirect_template_id(dialog_template);
+    note_indirect("CreateDialogIndirectParamA", template_id);
+    return build_dialog(dialog_template, indirect_bound(dialog_template), template_id, parent, procedure, init,
                         "CreateDialogIndirectParamA", "at a pointer");
 }
 
@@ -332,7 +333,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR name, HWND parent, DLGPROC proc
 
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialog_template, HWND parent,
                                        DLGPROC procedure, LPARAM init) {
-    note_indirect("DialogBoxIndirectParamA");
+    note_indirect("DialogBoxIndirectParamA", resource_block_number(dialog_template));
     HWND dialog = build_dialog(dialog_template, indirect_bound(dialog_template), 0, parent, procedure, init,
                                "DialogBoxIndirectParamA", "at a pointer");
     return dialog ? run_modal(dialog) : -1;
