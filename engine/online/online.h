@@ -9,6 +9,8 @@ void Send_Statistics_Packet(bool later);
 
 #include <windows.h>
 
+#include "foundation/wstring.h"
+
 // Each answers 0 when the text is not its command; the page and reply parsers answer 1 when the
 // page's display path is to run and another non-zero value when they handled the text.
 int Parse_Page_Command(WCHAR const* text);
@@ -22,6 +24,9 @@ extern WCHAR LastPagerName[64];
 int Zonline_Main(bool after_game);
 // Marks the local player as away (with the text) or back, for the online service.
 void Set_Away_Message(bool away, WCHAR const* text);
+extern bool away_flag;
+// Empty until the first call sets it.
+extern WideWstring AwayMessageText;
 
 #include "foundation/refcount.h"
 

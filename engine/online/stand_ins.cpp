@@ -42,10 +42,6 @@ int Zonline_Main(bool) {
     return 0;
 }
 
-void Set_Away_Message(bool, WCHAR const*) {
-    STAND_IN("Set_Away_Message");
-}
-
 // The territory campaign is not carried yet: no game has a territory.
 rc_ptr<VNSTerritory> VNS_Get_Territory(int) {
     NOT_CARRIED("VNS_Get_Territory");

@@ -21,6 +21,7 @@
 #include "game/selgame.h"
 #include "game/startup.h"
 #include "net/ipx.h"
+#include "online/online.h"
 #include "net/transport.h"
 #include "session/session.h"
 #include "graphics/videomode.h"
@@ -673,6 +674,8 @@ std::vector<uint8_t> Buttons(std::initializer_list<int> ids) {
     return tv2test::write_template(layout);
 }
 
+namespace {
+
 class Menus : public FrontEnd {
 protected:
     void SetUp() override {
@@ -745,6 +748,8 @@ TEST_F(Menus, TheMovieListAnswersItsRowCountedFromOne) {
     EXPECT_EQ(Dialog_Box(296, Movie_List_Dialog_Proc, true), -1);
 }
 
+} // namespace
+
 // The movie player's options after the front end's set-up: flags 0 and 6 on, whatever was on before
 // is off.
 TEST(FrontEndMovies, AnimInitLeavesOnlyOptionsZeroAndSix) {
@@ -755,4 +760,14 @@ TEST(FrontEndMovies, AnimInitLeavesOnlyOptionsZeroAndSix) {
     for (int option = 0; option < 18; ++option)
         EXPECT_EQ(Get_Option(option), option == 0 || option == 6 ? 1 : 0) << option;
     Initialize_Options();
+}
+
+TEST(AwayMessage, TheFlagAndTheTextAreKeptAndANullTextClearsIt) {
+    Set_Away_Message(true, u"Loading a game");
+    EXPECT_TRUE(away_flag);
+    EXPECT_TRUE(AwayMessageText == u"Loading a game");
+    Set_Away_Message(false, nullptr);
+    EXPECT_FALSE(away_flag);
+    EXPECT_EQ(AwayMessageText.length(), 0u);
+    EXPECT_TRUE(AwayMessageText.Is_Set());
 }
