@@ -322,8 +322,8 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialog_templat
                                        DLGPROC procedure, LPARAM init) {
     const uint32_t template_id = indirect_template_id(dialog_template);
     note_indirect("CreateDialogIndirectParamA", template_id);
-    return build_dialog(dialog_template, indirect_bound(dialog_template), template_id, parent, procedure, init,
-                        "CreateDialogIndirectParamA", "at a pointer");
+    return build_dialog(dialog_template, indirect_bound(dialog_template), template_id, parent, procedure,
+                        init, "CreateDialogIndirectParamA", "at a pointer");
 }
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR name, HWND parent, DLGPROC procedure, LPARAM init) {
