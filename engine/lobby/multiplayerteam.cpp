@@ -289,7 +289,9 @@ bool MultiplayerGameMode::StartingPositionsToHouseBaseCells(bool official) {
     for (int i = 0; i < Houses.Count(); ++i) {
         HouseClass* house = Houses[i];
         if (house == nullptr || Is_Passive(house)) continue;
-        Debug_Line("Assigning Starting Points for house %d (%s)\n", i, house->Class->IDName);
+        // An observer's house has no country.
+        Debug_Line("Assigning Starting Points for house %d (%s)\n", i,
+                   house->Class != nullptr ? house->Class->IDName : "no country");
         Cell cell;
         AssignStartingPositionsToHouse(cell, i, cells, taken);
         Set_Start(house, cell);

@@ -24,6 +24,13 @@ int Draw(int low, int high) {
     return Scen->RandomNumber(low, high);
 }
 
+// A side drawn at random: one of the first ten countries, of those the rules give (the game's own
+// rules give all ten; a smaller set would otherwise name a house type that does not exist).
+int Draw_Country() {
+    int const count = HouseTypes.Count() > 0 && HouseTypes.Count() < COUNTRIES ? HouseTypes.Count() : COUNTRIES;
+    return Draw(0, count - 1);
+}
+
 void Narrow_Name(WCHAR const* wide, char* narrow, size_t size) {
     size_t i = 0;
     for (; i + 1 < size && wide[i] != 0; ++i) narrow[i] = wide[i] < 0x100 ? char(wide[i]) : '?';
@@ -85,7 +92,7 @@ int SessionClass::Random_Color() {
 
 int SessionClass::Random_Side() {
 #if TV2_EDITION_QM
-    return Draw(0, COUNTRIES - 1);
+    return Draw_Country();
 #else
     int choices[64];
     int count = 0;
@@ -130,7 +137,7 @@ void SessionClass::Assign_Random_Choices() {
             // mode draws as a game without one.
             if (player->CountryKind == -2) {
                 player->CountryKind = -1;
-                player->Country = Draw(0, COUNTRIES - 1);
+                player->Country = Draw_Country();
             }
             if (player->ColorKind == -2) {
                 player->Color = -1;
@@ -145,7 +152,7 @@ void SessionClass::Assign_Random_Choices() {
                      player->Color);
     }
     for (int i = 0; i < GameOptionsType::AI_SLOTS; ++i) {
-        if (Options.AICountries[i] == -2) Options.AICountries[i] = Draw(0, COUNTRIES - 1);
+        if (Options.AICountries[i] == -2) Options.AICountries[i] = Draw_Country();
         if (Options.AIColors[i] == -2) Options.AIColors[i] = Random_Color();
         std::fprintf(stderr, "AI %i: Side = %i, Color = %i\n", i, Options.AICountries[i],
                      Options.AIColors[i]);

@@ -565,6 +565,24 @@ TEST_F(Armies, NoUnitCountGivesOnlyTheBaseUnitsAndObserversGetNothing) {
     EXPECT_EQ(Infantry.Count(), 0);
 }
 
+// An observer without a country has a house without a type: the start step passes it by name
+// ("no country") and the player still takes one of the six starts.
+TEST_F(Armies, AnObserverWithoutACountryLeavesTheStartsToThePlayer) {
+    Add_Player("Ann", 0, 1);
+    Add_Player("Bob", -3, 2, -1);
+    Assign_Houses();
+    DynamicVectorClass<Cell> const cells = Six_Starts();
+    testing::internal::CaptureStderr();
+    Place_Starts();
+    testing::internal::GetCapturedStderr();
+    bool ann_started = false;
+    for (int i = 0; i < Houses.Count(); i++) {
+        if (Narrow(Houses[i]->UINameText) != "Ann") continue;
+        for (int c = 0; c < cells.Count(); c++) ann_started = ann_started || Start_Of(Houses[i]) == cells[c];
+    }
+    EXPECT_TRUE(ann_started);
+}
+
 TEST_F(Armies, AHouseWithNoTypeToStartWithStopsTheCreation) {
     Add_Player("Ann", 0, 1);
     Computer(0, 1, 2);

@@ -103,6 +103,30 @@ TEST_F(Choices, AnObserverGetsNoDrawsAndColourEight) {
     EXPECT_NE(said.find("Player 0, watcher: Side = -3, Color = 8\n"), std::string::npos) << said;
 }
 
+// Rules with four countries: a random side is one of them for a player and a computer player alike
+// (the draws over the game's ten would name house types that do not exist).
+TEST_F(Choices, RandomSidesStayAmongTheCountriesTheRulesGive) {
+    for (char const* name : {"One", "Two", "Three", "Four"}) new HouseTypeClass(name);
+    bool seen[4] = {};
+    for (int round = 0; round < 200; ++round) {
+        Add("p", -1, round % 8);
+        session->Players[0]->CountryKind = -2;
+        session->Options.AICountries[0] = -2;
+        testing::internal::CaptureStderr();
+        session->Assign_Random_Choices();
+        testing::internal::GetCapturedStderr();
+        for (int country : {session->Players[0]->Country, session->Options.AICountries[0]}) {
+            ASSERT_GE(country, 0);
+            ASSERT_LT(country, 4) << "round " << round;
+            seen[country] = true;
+        }
+        delete session->Players[0];
+        session->Players.Clear();
+    }
+    for (bool one : seen) EXPECT_TRUE(one) << "every country is drawn in 200 rounds";
+    Clear_Rules_World();
+}
+
 // Two processes that start from one seed resolve alike.
 TEST_F(Choices, TheSameSeedResolvesAlikeInTwoProcesses) {
     tv2test::TempDir dir;
