@@ -27,7 +27,8 @@ int Draw(int low, int high) {
 // A side drawn at random: one of the first ten countries, of those the rules give (the game's own
 // rules give all ten; a smaller set would otherwise name a house type that does not exist).
 int Draw_Country() {
-    int const count = HouseTypes.Count() > 0 && HouseTypes.Count() < COUNTRIES ? HouseTypes.Count() : COUNTRIES;
+    int const count =
+        HouseTypes.Count() > 0 && HouseTypes.Count() < COUNTRIES ? HouseTypes.Count() : COUNTRIES;
     return Draw(0, count - 1);
 }
 
