@@ -163,6 +163,41 @@ template <class Entry> void Hold(Entry (&table)[9], int slot, int entry) {
     if (entry >= 0 && entry < 9) table[entry].Slot = slot;
 }
 
+// Empties the combo for a fill: swatch mode as asked and `visible` rows in its open list.
+void Begin_Fill(HWND combo, bool swatches, int visible) {
+    SendMessageA(combo, SLOT_CB_RESETCONTENT, 0, 0);
+    if (swatches) SendMessageA(combo, ODM_SETCOLORSWATCHES, 0, 1);
+    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, visible);
+}
+
+// The fill of a slot that has one choice only (random, or the observer's): chosen, without a
+// swatch, in the alternate look.
+void Fill_Only(HWND dialog, int id, char const* label, int data, bool swatches, int visible) {
+    HiddenWhileWorking const hidden(dialog, id);
+    HWND const combo = hidden.control;
+    if (combo == nullptr) return;
+    Begin_Fill(combo, swatches, visible);
+    int const at = Add_Label_Item(combo, label, data);
+    if (swatches && at >= 0) SendMessageA(combo, ODM_SETITEMCOLOR, WPARAM(at), LPARAM(-1));
+    SendMessageA(combo, SLOT_CB_SETCURSEL, 0, 0);
+    SendMessageA(combo, ODM_SETALTLOOK, 0, 1);
+}
+
+// Every slot's combo of one kind, observer slots with their own fill.
+void Fill_Every(HWND dialog, int (*id_of)(int), void (*fill)(HWND, int), void (*observer_fill)(HWND, int)) {
+    for (int slot = 0; slot < PLAYER_SLOTS; ++slot)
+        (Observer_Fill(dialog, slot) ? observer_fill : fill)(dialog, id_of(slot));
+}
+
+// A slot's pick from its combo takes the picked entry (none for random) and refills every combo.
+template <class Entry>
+void Picked(HWND dialog, int id, Entry (&table)[9], int (*slot_of)(int), void (*refill)(HWND)) {
+    int const slot = slot_of(id);
+    if (slot < 0) return;
+    Hold(table, slot, Item_Data(dialog, id, -1));
+    refill(dialog);
+}
+
 } // namespace
 
 ColorEntryType ColorEntries[COLOR_ENTRIES];
@@ -214,8 +249,7 @@ void Fill_Side_Combo(HWND dialog, int id) {
     HiddenWhileWorking const hidden(dialog, id);
     HWND const combo = hidden.control;
     if (combo == nullptr) return;
-    SendMessageA(combo, SLOT_CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 7);
+    Begin_Fill(combo, false, 7);
     Add_Label_Item(combo, "GUI:RandomEx", -2);
     for (int i = 0; i < HouseTypes.Count(); ++i) {
         HouseTypeClass const* const type = HouseTypes[i];
@@ -233,14 +267,7 @@ void Fill_Side_Combo(HWND dialog, int id) {
 }
 
 void Fill_Observer_Combo(HWND dialog, int id) {
-    HiddenWhileWorking const hidden(dialog, id);
-    HWND const combo = hidden.control;
-    if (combo == nullptr) return;
-    SendMessageA(combo, SLOT_CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 7);
-    Add_Label_Item(combo, "GUI:Observer", -3);
-    SendMessageA(combo, SLOT_CB_SETCURSEL, 0, 0);
-    SendMessageA(combo, ODM_SETALTLOOK, 0, 1);
+    Fill_Only(dialog, id, "GUI:Observer", -3, false, 7);
 }
 
 void Fill_Side_Combos(HWND dialog) {
@@ -310,9 +337,7 @@ void Fill_Color_Combo(HWND dialog, int id) {
     HiddenWhileWorking const hidden(dialog, id);
     HWND const combo = hidden.control;
     if (combo == nullptr) return;
-    SendMessageA(combo, SLOT_CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, ODM_SETCOLORSWATCHES, 0, 1);
-    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 9);
+    Begin_Fill(combo, true, 9);
     int const random = Add_Label_Item(combo, "GUI:RandomAsSymbols", -2);
     if (random >= 0) SendMessageA(combo, ODM_SETITEMCOLOR, WPARAM(random), LPARAM(-1));
     static WCHAR const SWATCH_TEXT[] = {'a', 'b', 0};
@@ -330,25 +355,11 @@ void Fill_Color_Combo(HWND dialog, int id) {
 }
 
 void Fill_Random_Color_Combo(HWND dialog, int id) {
-    HiddenWhileWorking const hidden(dialog, id);
-    HWND const combo = hidden.control;
-    if (combo == nullptr) return;
-    SendMessageA(combo, SLOT_CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, ODM_SETCOLORSWATCHES, 0, 1);
-    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 9);
-    int const random = Add_Label_Item(combo, "GUI:RandomAsSymbols", -2);
-    if (random >= 0) SendMessageA(combo, ODM_SETITEMCOLOR, WPARAM(random), LPARAM(-1));
-    SendMessageA(combo, SLOT_CB_SETCURSEL, 0, 0);
-    SendMessageA(combo, ODM_SETALTLOOK, 0, 1);
+    Fill_Only(dialog, id, "GUI:RandomAsSymbols", -2, true, 9);
 }
 
 void Fill_Color_Combos(HWND dialog) {
-    for (int slot = 0; slot < PLAYER_SLOTS; ++slot) {
-        if (Observer_Fill(dialog, slot))
-            Fill_Random_Color_Combo(dialog, Player_Color_Combo_ID(slot));
-        else
-            Fill_Color_Combo(dialog, Player_Color_Combo_ID(slot));
-    }
+    Fill_Every(dialog, Player_Color_Combo_ID, Fill_Color_Combo, Fill_Random_Color_Combo);
 }
 
 void Select_Color_Combo(HWND dialog, int id, int color) {
@@ -369,11 +380,7 @@ void Select_Player_Color(HWND dialog, int slot) {
 }
 
 void Color_Combo_Changed(HWND dialog, int id) {
-    int const slot = Color_Combo_Slot(id);
-    if (slot < 0) return;
-    int const picked = Item_Data(dialog, id, -1);
-    Hold(ColorEntries, slot, picked);
-    Fill_Color_Combos(dialog);
+    Picked(dialog, id, ColorEntries, Color_Combo_Slot, Fill_Color_Combos);
 }
 
 int Color_Combo_Data(HWND dialog, int id, int index) {
@@ -412,9 +419,7 @@ void Fill_Start_Combo(HWND dialog, int id) {
     HiddenWhileWorking const hidden(dialog, id);
     HWND const combo = hidden.control;
     if (combo == nullptr) return;
-    SendMessageA(combo, SLOT_CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, ODM_SETCOLORSWATCHES, 0, 1);
-    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 9);
+    Begin_Fill(combo, true, 9);
     Add_Label_Item(combo, "GUI:RandomAsSymbols", -2);
     int held = -1;
     for (int entry = 0; entry < START_ENTRIES - 1; ++entry) {
@@ -428,41 +433,20 @@ void Fill_Start_Combo(HWND dialog, int id) {
 }
 
 void Fill_Random_Start_Combo(HWND dialog, int id) {
-    HiddenWhileWorking const hidden(dialog, id);
-    HWND const combo = hidden.control;
-    if (combo == nullptr) return;
-    SendMessageA(combo, SLOT_CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, ODM_SETCOLORSWATCHES, 0, 1);
-    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 9);
-    Add_Label_Item(combo, "GUI:RandomAsSymbols", -2);
-    SendMessageA(combo, SLOT_CB_SETCURSEL, 0, 0);
-    SendMessageA(combo, ODM_SETALTLOOK, 0, 1);
+    Fill_Only(dialog, id, "GUI:RandomAsSymbols", -2, true, 9);
 }
 
 void Fill_Start_Combos(HWND dialog) {
-    for (int slot = 0; slot < PLAYER_SLOTS; ++slot) {
-        if (Observer_Fill(dialog, slot))
-            Fill_Random_Start_Combo(dialog, Player_Start_Combo_ID(slot));
-        else
-            Fill_Start_Combo(dialog, Player_Start_Combo_ID(slot));
-    }
+    Fill_Every(dialog, Player_Start_Combo_ID, Fill_Start_Combo, Fill_Random_Start_Combo);
 }
 
 void Select_Start_Combo(HWND dialog, int id, int start) {
     int const slot = Start_Combo_Slot(id);
-    if (slot >= 0) {
-        for (StartEntryType& e : StartEntries) {
-            if (e.Slot == slot) {
-                e.Slot = -1;
-                break;
-            }
-        }
-    }
+    if (slot >= 0) Hold(StartEntries, slot, -2);
     {
         HiddenWhileWorking const hidden(dialog, id);
-        if (hidden.control != nullptr && Select_Data(hidden.control, start) && slot >= 0 && start >= 0 &&
-            start < START_ENTRIES)
-            StartEntries[start].Slot = slot;
+        if (hidden.control != nullptr && Select_Data(hidden.control, start) && slot >= 0 && start != -2)
+            Hold(StartEntries, slot, start);
     }
     Fill_Start_Combos(dialog);
 }
@@ -472,17 +456,7 @@ void Select_Player_Start(HWND dialog, int slot) {
 }
 
 void Start_Combo_Changed(HWND dialog, int id) {
-    int const slot = Start_Combo_Slot(id);
-    if (slot < 0) return;
-    int const picked = Item_Data(dialog, id, -1);
-    for (StartEntryType& e : StartEntries) {
-        if (e.Slot == slot) {
-            e.Slot = -1;
-            break;
-        }
-    }
-    if (picked >= 0 && picked < START_ENTRIES) StartEntries[picked].Slot = slot;
-    Fill_Start_Combos(dialog);
+    Picked(dialog, id, StartEntries, Start_Combo_Slot, Fill_Start_Combos);
 }
 
 int Start_Combo_Data(HWND dialog, int id, int index) {
@@ -510,9 +484,7 @@ void Fill_Team_Combo(HWND dialog, int id) {
     HiddenWhileWorking const hidden(dialog, id);
     HWND const combo = hidden.control;
     if (combo == nullptr) return;
-    SendMessageA(combo, SLOT_CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, ODM_SETCOLORSWATCHES, 0, 1);
-    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 9);
+    Begin_Fill(combo, true, 9);
     bool must_ally = false;
 #if TV2_EDITION_QM
     MultiplayerGameMode* const mode = Current_Mode();
@@ -525,25 +497,11 @@ void Fill_Team_Combo(HWND dialog, int id) {
 }
 
 void Fill_Observer_Team_Combo(HWND dialog, int id) {
-    HiddenWhileWorking const hidden(dialog, id);
-    HWND const combo = hidden.control;
-    if (combo == nullptr) return;
-    SendMessageA(combo, SLOT_CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, ODM_SETCOLORSWATCHES, 0, 1);
-    SendMessageA(combo, ODM_SETMAXDROPITEMS, 0, 9);
-    int const none = Add_Label_Item(combo, "GUI:NoneAsSymbols", -2);
-    if (none >= 0) SendMessageA(combo, ODM_SETITEMCOLOR, WPARAM(none), LPARAM(-1));
-    SendMessageA(combo, SLOT_CB_SETCURSEL, 0, 0);
-    SendMessageA(combo, ODM_SETALTLOOK, 0, 1);
+    Fill_Only(dialog, id, "GUI:NoneAsSymbols", -2, true, 9);
 }
 
 void Fill_Team_Combos(HWND dialog) {
-    for (int slot = 0; slot < PLAYER_SLOTS; ++slot) {
-        if (Observer_Fill(dialog, slot))
-            Fill_Observer_Team_Combo(dialog, Player_Team_Combo_ID(slot));
-        else
-            Fill_Team_Combo(dialog, Player_Team_Combo_ID(slot));
-    }
+    Fill_Every(dialog, Player_Team_Combo_ID, Fill_Team_Combo, Fill_Observer_Team_Combo);
 }
 
 void Select_Team_Combo(HWND dialog, int id, int team) {

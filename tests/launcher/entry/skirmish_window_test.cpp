@@ -35,7 +35,7 @@ struct SkwRect {
 // team column), measured once in the picture and looked at.
 #if TV2_EDITION_QM
 SkwRect const SKW_RECTS[] = {
-    {1696, 26, 41, 120, 22}, {1697, 186, 40, 112, 14}, {1698, 303, 40, 56, 14}, {1699, 364, 40, 49, 14},
+    {1696, 26, 41, 120, 22}, {1697, 186, 40, 112, 14}, {1698, 303, 40, 56, 14},  {1699, 364, 40, 49, 14},
     {1901, 418, 40, 49, 14}, {1291, 24, 68, 121, 14},  {1296, 186, 68, 112, 14}, {1314, 303, 68, 56, 14},
     {1700, 364, 68, 49, 14}, {1902, 418, 68, 49, 14},
 };
@@ -93,19 +93,19 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
         std::string(keep != nullptr ? keep : tmp.path().c_str()) + "/skirmish-" TV2_EDITION_WORD;
     tv2test::VirtualDisplay xvfb("1280x1024x24");
     ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
-    tv2test::ChildResult const run = tv2test::run_child(
-        {"/usr/bin/timeout", "600", TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--data-dir", demo,
-         "--write-dir=" + tmp.file("write"), "--run-to=frames", "--frames=300", "--run-seconds=500",
-         "--input-script=" + script},
-        {{"DISPLAY", xvfb.display},
-         {"SDL_VIDEODRIVER", "x11"},
-         {"SDL_AUDIODRIVER", "dummy"},
-         {"HOME", tmp.path()},
-         {"TMPDIR", tmp.path()},
-         {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
-         {"TV2_NATIVE_WINDOW_DUMP", prefix},
-         {"TV2_NATIVE_WINDOW_DUMP_MS", "600000"},
-         {"ASAN_OPTIONS", "detect_leaks=0"}});
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/usr/bin/timeout", "600", TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD,
+                            "--data-dir", demo, "--write-dir=" + tmp.file("write"), "--run-to=frames",
+                            "--frames=300", "--run-seconds=500", "--input-script=" + script},
+                           {{"DISPLAY", xvfb.display},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {"SDL_AUDIODRIVER", "dummy"},
+                            {"HOME", tmp.path()},
+                            {"TMPDIR", tmp.path()},
+                            {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
+                            {"TV2_NATIVE_WINDOW_DUMP", prefix},
+                            {"TV2_NATIVE_WINDOW_DUMP_MS", "600000"},
+                            {"ASAN_OPTIONS", "detect_leaks=0"}});
     std::string const& out = run.output;
     EXPECT_EQ(run.status, 0) << out;
     EXPECT_NE(out.find("dialog #258 shown"), std::string::npos) << out;
@@ -117,7 +117,8 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     EXPECT_EQ(out.find("Player 1, "), std::string::npos) << out;
     EXPECT_NE(out.find("AI 1: Side = 2, Color = "), std::string::npos) << out;
     for (int slot : {0, 2, 3, 4, 5, 6, 7})
-        EXPECT_NE(out.find("AI " + std::to_string(slot) + ": Side = -1, Color = -1"), std::string::npos) << slot;
+        EXPECT_NE(out.find("AI " + std::to_string(slot) + ": Side = -1, Color = -1"), std::string::npos)
+            << slot;
     // The settings the dialog saved keep the choice.
     std::ifstream saved(tmp.file(std::string("write/") + SKW_SETTINGS));
     std::stringstream text;
@@ -132,7 +133,8 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     ASSERT_EQ(frames.size(), sizeof SKW_RECTS / sizeof SKW_RECTS[0]) << picture;
     for (size_t i = 0; i < frames.size(); ++i) {
         SkwRect const& r = SKW_RECTS[i];
-        EXPECT_EQ(frames[i], std::to_string(r.w) + " " + std::to_string(r.h)) << "control " << r.id << " in " << picture;
+        EXPECT_EQ(frames[i], std::to_string(r.w) + " " + std::to_string(r.h))
+            << "control " << r.id << " in " << picture;
     }
 }
 
