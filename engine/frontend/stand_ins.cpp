@@ -219,22 +219,3 @@ void OwnerDraw::Paint_Plain_Dialog(HWND dialog) {
     EnumChildWindows(dialog, Paint_Plain_Control, 0);
     Update_Visible_Surface(false, HiddenSurface, nullptr);
 }
-
-
-// No option screens, saved games, side art or credits yet: each closes at once with nothing done.
-bool Skirmish_Mode_Dialog() {
-    STAND_IN("Skirmish_Mode_Dialog");
-    return false;
-}
-
-
-// No flag pictures of their own yet: the surface cache's picture of the country's flag file.
-Surface* Country_Flag(int country) {
-    STAND_IN("Country_Flag");
-    static char const* const FLAGS[] = {"obsi.pcx", "rani.pcx", "usai.pcx", "japi.pcx",
-                                        "frai.pcx", "geri.pcx", "gbri.pcx", "djbi.pcx",
-                                        "arbi.pcx", "lati.pcx", "rusi.pcx"};
-    int const index = country + 3 - (country >= 0 ? 1 : 0);
-    if (country == -1 || index < 0 || index >= int(sizeof FLAGS / sizeof FLAGS[0])) return nullptr;
-    return SurfaceCache.GetSurface(FLAGS[index], nullptr);
-}
