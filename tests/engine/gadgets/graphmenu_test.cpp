@@ -287,6 +287,14 @@ TEST_F(GraphicMenuCase, ShortcutKeyNames) {
         for (int i = 0; i < shortcut->Keys.Count(); ++i) codes.push_back(shortcut->Keys[i]);
         EXPECT_EQ(codes, c.codes) << '"' << c.keys << '"';
     }
+    // In a file a ";" starts the line's comment, so only what comes before it is the value.
+    std::unique_ptr<GraphicMenu> const menu =
+        Menu("[Menu]\n0=K\n[K]\nType=Shortcut\nID=3\nKeys=a,ctrl-b;esc\n");
+    ASSERT_NE(menu, nullptr);
+    auto* const from_file = dynamic_cast<GraphicMenuShortcutItem*>(menu->Items[0]);
+    ASSERT_NE(from_file, nullptr);
+    ASSERT_EQ(from_file->Keys.Count(), 2);
+    EXPECT_EQ(from_file->Keys[1], 0x0200u + 66);
     EXPECT_EQ(GM_Build_Key("Ctrl-Alt-Z"), 0x0600u + 90);
     EXPECT_EQ(GM_Build_Key(""), 0u);
 }
