@@ -35,6 +35,11 @@ std::vector<uint8_t> Input(std::string const& ini, std::string const& section, s
     return out;
 }
 
+} // namespace
+
+#ifndef TV2_FUZZ_SEED_WRITER
+namespace {
+
 std::string Picture(int width, int height) {
     BSurface s(width, height, 2);
     s.Fill(0x1234);
@@ -49,11 +54,6 @@ void Check_Key(unsigned key) {
     if (key == 0) return;
     if ((key & 0xFF) == 0 || (key & ~0x7FFu) != 0) std::abort();
 }
-
-} // namespace
-
-#ifndef TV2_FUZZ_SEED_WRITER
-namespace {
 
 struct World {
     tv2test::GameTree tree{false, false};
