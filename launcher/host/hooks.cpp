@@ -100,8 +100,9 @@ __attribute__((weak)) int tv2_native_team_button_at(int, int) {
 __attribute__((weak)) void tv2_native_save_settings() {
     ++hook_answers().save_settings_calls;
 }
-__attribute__((weak)) void tv2_native_hide_game_cursor() {
+__attribute__((weak)) bool tv2_native_hide_game_cursor() {
     ++hook_answers().hide_cursor_calls;
+    return false;
 }
 __attribute__((weak)) bool tv2_native_new_edit_focused() {
     return hook_answers().edit_focused;
