@@ -4,6 +4,8 @@
 // once in an edition start.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 
 #include "display/bkmous.h"
@@ -17,6 +19,7 @@
 #include "game/startup.h"
 #include "houses/house.h"
 #include "map/map.h"
+#include "ownerdraw/ownerdraw.h"
 #include "rules/rules.h"
 #include "session/event.h"
 #include "session/queue.h"
@@ -84,6 +87,36 @@ TEST_F(HostAnswers, LeavingAnswersWhetherTheExitWasQueued) {
     while (OutList.Add(EventClass(0, EVENT_MEGAMISSION))) {
     }
     EXPECT_FALSE(tv2_native_leave_network_game());
+}
+
+// The list box that stands for a dialog's edit control takes the text input while it is shown
+// and has the focus; another control with the focus does not. The base edition also takes a
+// window of the entry field's own class.
+TEST_F(HostAnswers, TheFocusedShownEntryFieldTakesTheTextInput) {
+    HWND const entry =
+        CreateWindowExA(0, "ListBox", "", WS_VISIBLE, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    HWND const other =
+        CreateWindowExA(0, "Static", "", WS_VISIBLE, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(entry, nullptr);
+    SetFocus(entry);
+    EXPECT_FALSE(tv2_native_new_edit_focused()) << "a plain list box";
+    OwnerDraw::Attach_New_Edit_Info(entry, 0);
+    EXPECT_TRUE(tv2_native_new_edit_focused());
+    ShowWindow(entry, SW_HIDE);
+    EXPECT_FALSE(tv2_native_new_edit_focused()) << "hidden";
+    ShowWindow(entry, SW_SHOW);
+    SetFocus(other);
+    EXPECT_FALSE(tv2_native_new_edit_focused()) << "another control has the focus";
+    OwnerDraw::Register_Window_Classes();
+    HWND const own =
+        CreateWindowExA(0, "NewEdit", "", WS_VISIBLE, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(own, nullptr);
+    SetFocus(own);
+    EXPECT_EQ(tv2_native_new_edit_focused(), !TV2_EDITION_QM) << "a window of the entry field's class";
+    SetFocus(nullptr);
+    // The window's record goes with the owner-draw state, as a dialog's close takes it.
+    OwnerDraw::Restore_Window(entry);
+    for (HWND window : {entry, other, own}) DestroyWindow(window);
 }
 
 TEST_F(HostAnswers, TheRedrawIsPendingWhileTheSurfacesAreRestored) {
