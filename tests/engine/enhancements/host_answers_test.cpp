@@ -126,10 +126,22 @@ TEST_F(HostAnswers, TheRedrawIsPendingWhileTheSurfacesAreRestored) {
     EXPECT_TRUE(tv2port_game_redraw_pending());
 }
 
-TEST_F(HostAnswers, WithoutAGameCursorNothingIsHidden) {
+// Without a game cursor nothing is hidden; a shown one is hidden once, and a hidden one stays
+// at its hide count.
+TEST_F(HostAnswers, TheShownGameCursorIsHiddenOnce) {
     BKMouseClass* const saved = MouseCursor;
     MouseCursor = nullptr;
     EXPECT_FALSE(tv2_native_hide_game_cursor());
+    MouseCursor = new BKMouseClass(nullptr, nullptr);
+    // A new cursor starts hidden; the game shows it once play begins.
+    MouseCursor->Show_Mouse();
+    ASSERT_FALSE(MouseCursor->Is_Hidden());
+    EXPECT_TRUE(tv2_native_hide_game_cursor());
+    EXPECT_TRUE(MouseCursor->Is_Hidden());
+    int const count = MouseCursor->Get_Mouse_State();
+    EXPECT_TRUE(tv2_native_hide_game_cursor());
+    EXPECT_EQ(MouseCursor->Get_Mouse_State(), count) << "every event pump asks: hidden once only";
+    delete MouseCursor;
     MouseCursor = saved;
 }
 
