@@ -13,10 +13,13 @@
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
+#include "buildings/builtype.h"
 #include "game/helpers.h"
 #include "graphics/dsurface.h"
 #include "houses/house.h"
 #include "input/keyboard.h"
+#include "rules/rules.h"
+#include "units/unittype.h"
 #include "session/session.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/shape_files.h"
@@ -61,7 +64,9 @@ struct Pickable : tv2test::TestFoot {
     bool CanBeSelectedNow() const override { return true; }
     bool Select() override { return ObjectClass::Select(); }
     void Unselect() override { ObjectClass::Unselect(); }
+    ObjectTypeClass const* Class_Of() const override { return Type; }
     RTTIType Kind;
+    ObjectTypeClass const* Type = nullptr;
 };
 
 struct ModernControls : ::testing::Test {
@@ -386,5 +391,58 @@ TEST_F(ModernControls, AShiftBandAddsTheUnselectedOrUnselectsAnAllSelectedBand) 
     CompositeSurface = nullptr;
     MouseShapes = saved_shapes;
 }
+
+#if !TV2_EDITION_QM
+// The base edition's band counts a building only when it undeploys and is not one of the rules'
+// construction yards: over a selected unit, a selected yard and a selected deployable building the
+// Shift band unselects two and leaves the yard.
+TEST_F(ModernControls, TheBaseBandCountsADeployableBuildingButNotAConstructionYard) {
+    std::vector<unsigned char> const shapes = fixtures::make_shape_file(32, 24, {fixtures::ShapeFrame{}});
+    void* const saved_shapes = MouseShapes;
+    MouseShapes = const_cast<unsigned char*>(shapes.data());
+    RulesClass* const saved_rule = Rule;
+    Rule = new RulesClass;
+    UnitTypeClass* const vehicle = new UnitTypeClass("MCBANDMCV");
+    BuildingTypeClass* const yard_type = new BuildingTypeClass("MCBANDYARD");
+    BuildingTypeClass* const deploy_type = new BuildingTypeClass("MCBANDPOST");
+    yard_type->UndeploysInto = deploy_type->UndeploysInto = vehicle;
+    Rule->BuildConst.Add(yard_type);
+    CompositeSurface = new DSurface(800, 600, true);
+    Tactical* const view = new Tactical;
+    TacticalMap = view;
+    Pickable* const unit = Make(own);
+    Pickable* const yard = Make(own, RTTI_BUILDING);
+    Pickable* const post = Make(own, RTTI_BUILDING);
+    yard->Type = yard_type;
+    post->Type = deploy_type;
+    std::vector<Pickable*> const all = {unit, yard, post};
+    for (size_t i = 0; i < all.size(); ++i) {
+        view->Add_To_Selectables(all[i], Point2D{60 + 10 * int(i), 60});
+        ASSERT_TRUE(all[i]->Select());
+    }
+    tv2port::set_key_state(SHIFT, true);
+    view->Start_Rubber_Band(Point2D{50, 50});
+    view->Modify_Rubber_Band(Point2D{90, 70});
+    Map.IsRubberBand = true;
+    testing::internal::CaptureStderr();
+    Map.Mouse_Left_Release(Coord(), CELL_NONE, nullptr, ACTION_NONE, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "modern-controls: shift band: 2 selected objects unselected\n");
+    EXPECT_EQ(Selected(all), (std::vector<bool>{false, true, false}));
+    tv2port::set_key_state(SHIFT, false);
+    Unselect_All();
+    TacticalMap = nullptr;
+    delete view;
+    delete CompositeSurface;
+    CompositeSurface = nullptr;
+    delete Rule;
+    Rule = saved_rule;
+    for (Pickable* object : all) object->Type = nullptr;
+    delete yard_type;
+    delete deploy_type;
+    delete vehicle;
+    MouseShapes = saved_shapes;
+}
+#endif
 
 } // namespace display_modern_controls_test
