@@ -359,37 +359,49 @@ TEST_F(ModernControls, ATouchTapOnAnotherPlayerControlledHousesUnitSelectsIt) {
 
 // A Shift band under the modern controls, released through the display: over two selected units
 // and an unselected one it adds the third; over only selected units it unselects them.
-TEST_F(ModernControls, AShiftBandAddsTheUnselectedOrUnselectsAnAllSelectedBand) {
-    std::vector<unsigned char> const shapes = fixtures::make_shape_file(32, 24, {fixtures::ShapeFrame{}});
-    void* const saved_shapes = MouseShapes;
-    MouseShapes = const_cast<unsigned char*>(shapes.data());
-    CompositeSurface = new DSurface(800, 600, true);
-    Tactical* const view = new Tactical;
-    TacticalMap = view;
-    std::vector<Pickable*> const units = {Make(own), Make(own), Make(own)};
-    for (size_t i = 0; i < units.size(); ++i)
-        view->Add_To_Selectables(units[i], Point2D{60 + 10 * int(i), 60});
-    auto band = [&] {
+// A tactical view holding the objects side by side, and a Shift band over all of them released
+// through the display, as the map's release hands it over: the line the release writes.
+struct BandView {
+    explicit BandView(std::vector<Pickable*> const& objects)
+        : shapes(fixtures::make_shape_file(32, 24, {fixtures::ShapeFrame{}})), saved_shapes(MouseShapes) {
+        MouseShapes = shapes.data();
+        CompositeSurface = new DSurface(800, 600, true);
+        view = new Tactical;
+        TacticalMap = view;
+        for (size_t i = 0; i < objects.size(); ++i)
+            view->Add_To_Selectables(objects[i], Point2D{60 + 10 * int(i), 60});
+    }
+    ~BandView() {
+        TacticalMap = nullptr;
+        delete view;
+        delete CompositeSurface;
+        CompositeSurface = nullptr;
+        MouseShapes = saved_shapes;
+    }
+    std::string Band() {
         view->Start_Rubber_Band(Point2D{50, 50});
         view->Modify_Rubber_Band(Point2D{90, 70});
         Map.IsRubberBand = true;
         testing::internal::CaptureStderr();
         Map.Mouse_Left_Release(Coord(), CELL_NONE, nullptr, ACTION_NONE, false);
         return testing::internal::GetCapturedStderr();
-    };
+    }
+    std::vector<unsigned char> shapes;
+    void* saved_shapes;
+    Tactical* view = nullptr;
+};
+
+TEST_F(ModernControls, AShiftBandAddsTheUnselectedOrUnselectsAnAllSelectedBand) {
+    std::vector<Pickable*> const units = {Make(own), Make(own), Make(own)};
+    BandView band(units);
     ASSERT_TRUE(units[0]->Select());
     ASSERT_TRUE(units[1]->Select());
     tv2port::set_key_state(SHIFT, true);
-    EXPECT_EQ(band(), "");
+    EXPECT_EQ(band.Band(), "");
     EXPECT_EQ(Selected(units), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(band(), "modern-controls: shift band: 3 selected objects unselected\n");
+    EXPECT_EQ(band.Band(), "modern-controls: shift band: 3 selected objects unselected\n");
     EXPECT_EQ(Selected(units), (std::vector<bool>{false, false, false}));
     tv2port::set_key_state(SHIFT, false);
-    TacticalMap = nullptr;
-    delete view;
-    delete CompositeSurface;
-    CompositeSurface = nullptr;
-    MouseShapes = saved_shapes;
 }
 
 #if !TV2_EDITION_QM
@@ -397,9 +409,6 @@ TEST_F(ModernControls, AShiftBandAddsTheUnselectedOrUnselectsAnAllSelectedBand) 
 // construction yards: over a selected unit, a selected yard and a selected deployable building the
 // Shift band unselects two and leaves the yard.
 TEST_F(ModernControls, TheBaseBandCountsADeployableBuildingButNotAConstructionYard) {
-    std::vector<unsigned char> const shapes = fixtures::make_shape_file(32, 24, {fixtures::ShapeFrame{}});
-    void* const saved_shapes = MouseShapes;
-    MouseShapes = const_cast<unsigned char*>(shapes.data());
     RulesClass* const saved_rule = Rule;
     Rule = new RulesClass;
     UnitTypeClass* const vehicle = new UnitTypeClass("MCBANDMCV");
@@ -407,41 +416,27 @@ TEST_F(ModernControls, TheBaseBandCountsADeployableBuildingButNotAConstructionYa
     BuildingTypeClass* const deploy_type = new BuildingTypeClass("MCBANDPOST");
     yard_type->UndeploysInto = deploy_type->UndeploysInto = vehicle;
     Rule->BuildConst.Add(yard_type);
-    CompositeSurface = new DSurface(800, 600, true);
-    Tactical* const view = new Tactical;
-    TacticalMap = view;
     Pickable* const unit = Make(own);
     Pickable* const yard = Make(own, RTTI_BUILDING);
     Pickable* const post = Make(own, RTTI_BUILDING);
     yard->Type = yard_type;
     post->Type = deploy_type;
     std::vector<Pickable*> const all = {unit, yard, post};
-    for (size_t i = 0; i < all.size(); ++i) {
-        view->Add_To_Selectables(all[i], Point2D{60 + 10 * int(i), 60});
-        ASSERT_TRUE(all[i]->Select());
+    {
+        BandView band(all);
+        for (Pickable* object : all) ASSERT_TRUE(object->Select());
+        tv2port::set_key_state(SHIFT, true);
+        EXPECT_EQ(band.Band(), "modern-controls: shift band: 2 selected objects unselected\n");
+        EXPECT_EQ(Selected(all), (std::vector<bool>{false, true, false}));
+        tv2port::set_key_state(SHIFT, false);
     }
-    tv2port::set_key_state(SHIFT, true);
-    view->Start_Rubber_Band(Point2D{50, 50});
-    view->Modify_Rubber_Band(Point2D{90, 70});
-    Map.IsRubberBand = true;
-    testing::internal::CaptureStderr();
-    Map.Mouse_Left_Release(Coord(), CELL_NONE, nullptr, ACTION_NONE, false);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "modern-controls: shift band: 2 selected objects unselected\n");
-    EXPECT_EQ(Selected(all), (std::vector<bool>{false, true, false}));
-    tv2port::set_key_state(SHIFT, false);
     Unselect_All();
-    TacticalMap = nullptr;
-    delete view;
-    delete CompositeSurface;
-    CompositeSurface = nullptr;
     delete Rule;
     Rule = saved_rule;
     for (Pickable* object : all) object->Type = nullptr;
     delete yard_type;
     delete deploy_type;
     delete vehicle;
-    MouseShapes = saved_shapes;
 }
 #endif
 
