@@ -359,6 +359,25 @@ TEST_F(ModernControls, ATouchTapOnAnotherPlayerControlledHousesUnitSelectsIt) {
 
 // A Shift band under the modern controls, released through the display: over two selected units
 // and an unselected one it adds the third; over only selected units it unselects them.
+// The tap's reference among several selected objects: the first of the selection in the
+// expansion, the best placed (here the nearest) in the base. The player's own unit was selected
+// first and stands far off; the other house's second unit stands by the tapped one.
+TEST_F(ModernControls, TheTapIsMeasuredAgainstTheFirstSelectedOrTheNearest) {
+    ControlsValue = "classic";
+    Store_Controls();
+    Pickable* const mine = Make(own);
+    Pickable* const near_theirs = Make(ally);
+    Pickable* const tapped = Make(ally);
+    mine->Location = Coord(20000, 20000, 0);
+    near_theirs->Location = Coord(300, 0, 0);
+    tapped->Location = Coord(0, 0, 0);
+    ASSERT_TRUE(mine->Select());
+    ASSERT_TRUE(near_theirs->Select());
+    TouchClick = true;
+    Release release = Left(tapped, ACTION_MOVE);
+    EXPECT_EQ(release.action, TV2_EDITION_QM ? ACTION_SELECT : ACTION_MOVE);
+}
+
 // A tactical view holding the objects side by side, and a Shift band over all of them released
 // through the display, as the map's release hands it over: the line the release writes.
 struct BandView {
