@@ -127,7 +127,7 @@ public:
 };
 
 // The team (1 to 3) whose bar button holds the screen point, 0 for none or while the bar is folded.
-int tv2_native_team_button_at(int x, int y);
+extern "C" int tv2_native_team_button_at(int x, int y);
 
 // The height of the command bar strip under the tactical view (the layout's `TabBarHeight`).
 int Tab_Bar_Height();

@@ -47,26 +47,6 @@ bool Qm_Game_Mode_Change(int&, int&) {
 }
 #endif
 
-// The classic controls: a release keeps its action and a right click never orders.
-ActionType RB_Modern_Left_Up(ObjectClass*&, ActionType action, bool) {
-    STAND_IN("RB_Modern_Left_Up");
-    return action;
-}
-
-void RB_Modern_Left_Done() {
-    STAND_IN("RB_Modern_Left_Done");
-}
-
-bool RB_Modern_Right_Order(bool) {
-    STAND_IN("RB_Modern_Right_Order");
-    return false;
-}
-
-ActionType RB_Modern_Right_Action(ActionType) {
-    STAND_IN("RB_Modern_Right_Action");
-    return ACTION_NONE;
-}
-
 // Without the map zoom the whole view is shown and the corner stays where it is.
 void Qm_Timer_Corner(int&, int&) {
     STAND_IN("Qm_Timer_Corner");

@@ -68,7 +68,8 @@ __attribute__((weak)) void tv2_native_zoom_by(double factor, double x, double y)
     a.zoom_args[2] = y;
 }
 __attribute__((weak)) void tv2_enhancements_start() {}
-// The expansion edition's network-game query and leave request always answer false.
+// Without the engine the expansion's network-game query and leave request answer false; the
+// program's engine answers for both editions alike.
 __attribute__((weak)) bool tv2_native_network_game() {
 #if TV2_EDITION_QM
     return false;
@@ -100,8 +101,9 @@ __attribute__((weak)) int tv2_native_team_button_at(int, int) {
 __attribute__((weak)) void tv2_native_save_settings() {
     ++hook_answers().save_settings_calls;
 }
-__attribute__((weak)) void tv2_native_hide_game_cursor() {
+__attribute__((weak)) bool tv2_native_hide_game_cursor() {
     ++hook_answers().hide_cursor_calls;
+    return false;
 }
 __attribute__((weak)) bool tv2_native_new_edit_focused() {
     return hook_answers().edit_focused;

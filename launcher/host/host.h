@@ -191,7 +191,7 @@ bool tv2_native_leave_network_game();
 bool tv2_native_scroll_map(int x, int y, int dx, int dy);
 int tv2_native_team_button_at(int x, int y);
 void tv2_native_save_settings();
-void tv2_native_hide_game_cursor();
+bool tv2_native_hide_game_cursor();
 bool tv2_native_new_edit_focused();
 bool tv2_native_message_edit_open();
 // The focus the host announces to the game: its state when the window is made, then every

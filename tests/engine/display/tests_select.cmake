@@ -10,3 +10,5 @@ list(APPEND TEST_SOURCES map_marks_test.cpp)
 list(APPEND TEST_SOURCES real_clicks_test.cpp)
 # The object stage's fog rule for foot objects, against the sight model.
 list(APPEND TEST_SOURCES tactical_test.cpp)
+# The modern mouse controls' answers on the map's releases.
+list(APPEND TEST_SOURCES modern_controls_test.cpp)

@@ -15,12 +15,18 @@
 #include "display/revent.h"
 #include "display/sidebar.h"
 #include "display/tactical.h"
+#include "files/hxini.h"
 #include "foundation/fastmath.h"
+#include "foundation/random.h"
 #include "frontend/msgloop.h"
 #include "frontend/options.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
+#include "game/init.h"
+#include "game/startup.h"
 #include "gadgets/tooltip.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "foundation/globals.h"
 #include "game/vanquel.h"
 #include "houses/aitrig.h"
@@ -42,6 +48,7 @@
 #include "session/queue.h"
 #include "session/sync_state.h"
 #include "rmg/mapgen.h"
+#include "rules/rules.h"
 #include "rmg/rmgrand.h"
 #include "rmg/rural.h"
 #include "rmg/smartdeform.h"
@@ -413,6 +420,32 @@ std::string Dialog_Starts() {
     return text;
 }
 
+// The INI objects, the effects' generator and the placeholder cell that the expansion constructs
+// before any initialiser: sections and digest of each INI, whether the first draw is seed 0's, and
+// the cell's identity and tile. Then each is left the way a game leaves it.
+std::string Early_Global_Starts() {
+    std::string text;
+#if TV2_EDITION_QM
+    HXINIClass* const interface_ini = &INI_UIMD;
+#else
+    HXINIClass* const interface_ini = &UIINI;
+#endif
+    for (HXINIClass* ini : {&AIINI, interface_ini, &ConfigINI}) {
+        text += " ini " + std::to_string(ini->Section_Count()) +
+                (ini->Is_Digest_Valid() ? " digest" : " nodigest");
+        ini->Put_String("Swap", "Left", "yes");
+        ini->Calculate_Message_Digest();
+    }
+    Random2Class fresh(0);
+    text += NonCriticalRandomNumber() == fresh() ? " random seed-0" : " random drawn";
+    for (int i = 0; i < 7; ++i) NonCriticalRandomNumber();
+    text += " cell " + std::to_string(BlubCell.CellID.X) + "," + std::to_string(BlubCell.CellID.Y) +
+            " tile " + std::to_string(BlubCell.IsoTileTypeIndex);
+    BlubCell.CellID = Cell(3, 4);
+    BlubCell.IsoTileTypeIndex = 9;
+    return text;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineLink* link) {
@@ -434,6 +467,8 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineL
     std::printf("session-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD, Session_Net_Starts().c_str(),
                 link->after_swap);
     std::printf("display-swap: %s start: %s after_swap=%u\n", TV2_EDITION_WORD, Display_Starts().c_str(),
+                link->after_swap);
+    std::printf("early-swap: %s start:%s after_swap=%u\n", TV2_EDITION_WORD, Early_Global_Starts().c_str(),
                 link->after_swap);
     // Things that are never dereferenced: only the lists' contents count.
     static char things[3];

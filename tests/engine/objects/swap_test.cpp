@@ -48,6 +48,23 @@ TEST(ObjectsSwap, EveryStartFindsTheListsEmpty) {
     }
 }
 
+// The INI objects, the effects' generator and the placeholder cell: every start of either edition
+// finds them as first constructed (no sections, no digest, seed 0, the cell of no place (0,0) with no tile),
+// though the run before filled, digested, drew and moved them all.
+TEST(GlobalsSwap, EveryStartFindsTheEarlyGlobalsConstructedAfresh) {
+    tv2test::ChildResult const& run = Swap_Run();
+    std::vector<std::string> const starts = Swap_Lines(run, "early-swap: ");
+    ASSERT_EQ(starts.size(), 4u) << run.output;
+    const char* editions[] = {"tv2", "qm", "tv2", "qm"};
+    for (size_t i = 0; i < 4; i++) {
+        EXPECT_EQ(starts[i],
+                  std::string("early-swap: ") + editions[i] +
+                      " start: ini 0 nodigest ini 0 nodigest ini 0 nodigest random seed-0 cell 0,0 "
+                      "tile 65535 after_swap=" +
+                      (i == 0 ? "0" : "1"));
+    }
+}
+
 // The random map generator's, the sound's and the movies' globals: every start of either edition
 // finds them as the game built them, however the run before left them (it sets every tile, draws,
 // fills every list and files a flyer).
