@@ -20,6 +20,7 @@
 #include "session/session.h"
 
 bool LobbyDialogFlag = false;
+char LastGameoptText[GAMEOPT_LIMIT] = {};
 
 namespace {
 
@@ -302,6 +303,7 @@ bool Full_String(char const* text) {
         Lobby_Refuse("an options string that does not parse", Session.GlobalSender);
         return false;
     }
+    std::snprintf(LastGameoptText, sizeof LastGameoptText, "%s", text);
     GameOptionsType& o = Session.Options;
     std::string const old_ai = AI_Text();
     Seed = unsigned(g.Header[0]);

@@ -25,6 +25,8 @@ bool Net2SetHouseAndColor(char const* name, int country, int color, int start, i
 #else
 bool Net2SetHouseAndColor(char const* name, int country, int color);
 #endif
+// The last full options string taken from the host, as it arrived.
+extern char LastGameoptText[GAMEOPT_LIMIT];
 // Set while the local guest may press accept: it has the map or will receive it.
 extern bool LobbyDialogFlag;
 
