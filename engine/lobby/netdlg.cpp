@@ -190,15 +190,14 @@ void Game_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, cha
     for (int i = 1; i < Session.GameList.Count(); i++) {
         GameEntryType* game = Session.GameList[i];
         if (!Same_Name(game->Name, name)) continue;
-        game->LastTime = Now();
-        if (game->Open == open) return;
-        // Only the machine that hosts a game speaks for it.
-        if (!(game->Address == sender) && !open) {
+        // Only the machine that hosts a game speaks for it: another cannot take its joins.
+        if (!(game->Address == sender)) {
             Lobby_Refuse("a game announcement for another's game", sender);
             return;
         }
+        game->LastTime = Now();
+        if (game->Open == open) return;
         game->Open = open;
-        if (open) game->Address = sender;
         if (JoinState < 2) PMessagePrintf(0, open ? u"TXT_S_FORMED_NEW_GAME" : u"TXT_GAME_NOW_IN_PROGRESS");
         games = true;
         return;

@@ -26,10 +26,10 @@ FuzzSeeds tv2_fuzz_seeds() {
     Net2EncodeGameopt(encoded);
     lobby_fuzz::Leave();
     FuzzSeeds seeds;
-    for (std::string const& text : {std::string(encoded), std::string("A1"), std::string("K2"),
-                                    std::string("O3Bob"), std::string("LAnn,Bob,Open,"),
-                                    std::string("C0,0,1,600,4,5,6,7,8,9,10,11,0,1,2,-1,Ann,Bob"),
-                                    std::string("W1,2,3,4,2,0,0,5,5,0,0,6,6")}) {
+    for (std::string const& text :
+         {std::string(encoded), std::string("A1"), std::string("K2"), std::string("O3Bob"),
+          std::string("LAnn,Bob,Open,"), std::string("C0,0,1,600,4,5,6,7,8,9,10,11,0,1,2,-1,Ann,Bob"),
+          std::string("W1,2,3,4,2,0,0,5,5,0,0,6,6")}) {
         std::vector<uint8_t> seed{0};
         seed.insert(seed.end(), text.begin(), text.end());
         seeds.push_back(seed);
@@ -45,6 +45,8 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     Net2EncodeGameopt(encoded);
     lobby_fuzz::Leave();
     std::string const head(encoded, std::strchr(encoded, ':') + 1);
-    return {{"counts: a player entry repeated to the limit", repeated_text(std::string(1, '\0') + head, "Ann,1,2,3,4,0,0,0,", n)},
-            {"sizes: a description field to the limit", repeated_text(std::string(1, '\0') + "1,1,1,1,1,1,1,1,1,1,0,1,", "w", n)}};
+    return {{"counts: a player entry repeated to the limit",
+             repeated_text(std::string(1, '\0') + head, "Ann,1,2,3,4,0,0,0,", n)},
+            {"sizes: a description field to the limit",
+             repeated_text(std::string(1, '\0') + "1,1,1,1,1,1,1,1,1,1,0,1,", "w", n)}};
 }

@@ -95,8 +95,7 @@ struct Machine {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // Pumps until `done` holds or the seconds run out; true when it held.
-    template <typename F>
-    bool Until(F done, double seconds) {
+    template <typename F> bool Until(F done, double seconds) {
         auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             Pump();
@@ -208,7 +207,8 @@ int Play_Bob(int host_port) {
         30);
     if (!listed) return 21;
     char game[32] = {};
-    for (int k = 0; k < 20 && Session.GameList[1]->Name[k] != 0; k++) game[k] = char(Session.GameList[1]->Name[k]);
+    for (int k = 0; k < 20 && Session.GameList[1]->Name[k] != 0; k++)
+        game[k] = char(Session.GameList[1]->Name[k]);
     Say(std::string("listed ") + game);
     m.Join(1, "Bob", int(VerNum.Min_Version()), int(VerNum.Max_Version()), RulesID, false);
     if (!m.Until([] { return JoinState == 2; }, 30)) return 22;
@@ -235,7 +235,8 @@ int Play_Bob(int host_port) {
     again.Put(GlobalPacketType::BUILD, Build_Number());
     Send_Lobby_Packet(again, true, &Session.HostAddress);
     m.Until([] { return false; }, 2);
-    Say(std::string("repeat ") + (JoinState == 2 && int(lobbywire::The_Wire().Boxes.size()) == boxes ? "quiet" : "answered"));
+    Say(std::string("repeat ") +
+        (JoinState == 2 && int(lobbywire::The_Wire().Boxes.size()) == boxes ? "quiet" : "answered"));
     Say("bob-ready");
     while (!Stopped()) m.Pump();
     return 0;
@@ -266,16 +267,20 @@ int Play_Gus(int host_port, int bob_port) {
         int low, high, rules;
         bool observer;
     } const asks[] = {
-        {"taken", 1, "bob", v, v, RulesID, false},      {"host", 1, "aNN", v, v, RulesID, false},
-        {"older", 1, "Cid", 0x10000, 0x10000, RulesID, false}, {"newer", 1, "Dee", 0x30000, 0x30000, RulesID, false},
-        {"rules", 1, "Eve", v, v, RulesID + 1, false},  {"observer", 1, "Obi", v, v, RulesID, true},
+        {"taken", 1, "bob", v, v, RulesID, false},
+        {"host", 1, "aNN", v, v, RulesID, false},
+        {"older", 1, "Cid", 0x10000, 0x10000, RulesID, false},
+        {"newer", 1, "Dee", 0x30000, 0x30000, RulesID, false},
+        {"rules", 1, "Eve", v, v, RulesID + 1, false},
+        {"observer", 1, "Obi", v, v, RulesID, true},
         {"nothing", 2, "Gus", v, v, RulesID, false},
     };
     for (Ask const& a : asks) {
         size_t const before = lobbywire::The_Wire().Boxes.size();
         m.Join(a.game, a.name, a.low, a.high, a.rules, a.observer);
         bool const answered = m.Until([&] { return lobbywire::The_Wire().Boxes.size() > before; }, 15);
-        Say(std::string(a.label) + " " + (answered ? lobbywire::The_Wire().Boxes.back() : std::string("none")));
+        Say(std::string(a.label) + " " +
+            (answered ? lobbywire::The_Wire().Boxes.back() : std::string("none")));
         JoinState = 0;
     }
     // The last free slot, then a full game.
@@ -344,8 +349,9 @@ TEST(LobbyMachines, AGuestFindsTheGameIsSeatedAndHoldsTheHostsOptionsAndOthersAr
             {"TV2_LOBBY_ROLE", role},
             {"TV2_LOBBY_STOP", dir + "/stop"},
         };
-        return tv2test::spawn_child({self, "--gtest_filter=LobbyMachine.DISABLED_Play", "--gtest_also_run_disabled_tests"},
-                                    env, dir + "/" + role + ".out");
+        return tv2test::spawn_child(
+            {self, "--gtest_filter=LobbyMachine.DISABLED_Play", "--gtest_also_run_disabled_tests"}, env,
+            dir + "/" + role + ".out");
     };
     int const host = start("host");
     ASSERT_TRUE(Wait_For(dir + "/host.out", "ready", 30)) << Read(dir + "/host.out");
@@ -394,7 +400,8 @@ TEST(LobbyMachines, AGuestFindsTheGameIsSeatedAndHoldsTheHostsOptionsAndOthersAr
 } // namespace lobby_machines_test
 
 extern "C" {
-bool __real__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(GlobalPacketType*, IPXAddressClass*);
+bool __real__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(GlobalPacketType*,
+                                                                           IPXAddressClass*);
 // The lobby's packet reader for the machines: a host answers game queries, every member of the
 // named game answers player queries.
 bool __wrap__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(GlobalPacketType* packet,
@@ -416,7 +423,8 @@ bool __wrap__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(Globa
         packet->Get_Name(name);
         WCHAR wide[NodeNameType::NAME_LENGTH + 1] = {};
         for (int i = 0; name[i] != 0; i++) wide[i] = WCHAR(name[i]);
-        if (Session.LobbyGameName[0] == 0 || Compute_Name_CRC_W(wide) != Compute_Name_CRC_W(Session.LobbyGameName) ||
+        if (Session.LobbyGameName[0] == 0 ||
+            Compute_Name_CRC_W(wide) != Compute_Name_CRC_W(Session.LobbyGameName) ||
             (JoinState < 2 && !Lobby_Is_Host()) || Session.LobbyPlayers.Count() == 0)
             return false;
         GlobalPacketType answer;

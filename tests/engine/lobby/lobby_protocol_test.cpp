@@ -450,6 +450,10 @@ TEST_F(LobbyProtocol, TheQueriesArePacedAndTheListsAgeOut) {
     second.Bytes[47] = 1;
     Deliver(second, Machine(4));
     ASSERT_EQ(Session.GameList.Count(), 3);
+    // Another machine cannot speak for Cid's game and take its joins.
+    Deliver(announce, Machine(9));
+    EXPECT_EQ(Session.GameList[1]->Address, Machine(3));
+    EXPECT_EQ(LobbyRefusals - Refusals, 1u);
     GlobalPacketType user = Packet(NET_LOBBY_PRESENCE, "Eve");
     user.Put(47, 99);
     Deliver(user, Machine(5));
