@@ -21,26 +21,14 @@ namespace {
 using lobbywire::Sends_Of;
 using lobbywire::The_Wire;
 
-IPXAddressClass Node(int n) {
-    unsigned char const net[4] = {};
-    unsigned char const node[6] = {10, 0, 0, (unsigned char)n, 0x66, 0x66};
-    return IPXAddressClass(net, node);
-}
+using lobbywire::Node;
 
 void Name(WCHAR* out, std::u16string const& text) {
-    std::memcpy(out, text.c_str(), (text.size() + 1) * 2);
+    lobbywire::Put_Name(out, text);
 }
 
 NodeNameType* Player(std::u16string const& name, int machine, int country, int color, int slot) {
-    NodeNameType* e = new NodeNameType;
-    Name(e->Name, name);
-    e->Address = Node(machine);
-    e->Country = country;
-    e->Set_Color(color);
-#if TV2_EDITION_QM
-    e->Start = -2;
-    e->Team = -2;
-#endif
+    NodeNameType* e = lobbywire::New_Entry(name, Node(machine), country, color);
     Session.LobbyPlayers.Add(e);
     if (slot >= 0) Slots[slot] = {LOBBY_SLOT_PLAYER, e};
     return e;
@@ -68,33 +56,11 @@ std::string Repeat(char const* part, int times) {
 class LobbyGameopt : public ::testing::Test {
 protected:
     void SetUp() override {
-        The_Wire() = lobbywire::Wire{};
-        The_Wire().On = true;
-        The_Wire().FakeClock = true;
-        The_Wire().Milliseconds = 500000;
-        Clear_Lobby_Lists();
-        Clear_Lobby_Slots();
-        Reset_Gameopt_Memory();
-        LobbyObserverSlot = -1;
-        JoinState = 0;
-        _netresponse = 0;
-        Net2GameStarted = false;
-        LobbyDialogFlag = false;
-        Session.GameMode = nullptr;
-        Session.Options = GameOptionsType{};
-        Session.ScenarioMaxPlayers = 4;
-        Session.ScenarioIsOfficial = false;
-        Session.ScenarioFileLength = 0;
-        Session.ScenarioFileName[0] = 0;
-        Session.ScenarioDigest[0] = 0;
+        lobbywire::Reset_Lobby(500000);
         Session.ColorIdx = 2;
         Refusals = LobbyRefusals;
     }
-    void TearDown() override {
-        Clear_Lobby_Lists();
-        Clear_Lobby_Slots();
-        The_Wire() = lobbywire::Wire{};
-    }
+    void TearDown() override { lobbywire::Leave_Lobby(); }
     // Ann hosts; Bob is a guest in slot 1.
     void As_Host() {
         std::strcpy(Session.Handle, "Ann");

@@ -25,9 +25,7 @@ using lobbywire::Sends_Of;
 using lobbywire::The_Wire;
 
 IPXAddressClass Machine(int n) {
-    unsigned char const net[4] = {};
-    unsigned char const node[6] = {10, 0, 0, (unsigned char)n, 0x66, 0x66};
-    return IPXAddressClass(net, node);
+    return lobbywire::Node(n);
 }
 
 GlobalPacketType Packet(int command, char const* name) {
@@ -48,17 +46,7 @@ void Deliver(GlobalPacketType const& p, IPXAddressClass const& from,
 }
 
 NodeNameType* Entry(char16_t const* name, IPXAddressClass const& address, int country = -2, int color = -2) {
-    NodeNameType* e = new NodeNameType;
-    std::u16string const n(name);
-    std::memcpy(e->Name, n.c_str(), (n.size() + 1) * 2);
-    e->Address = address;
-    e->Country = country;
-    e->Set_Color(color);
-#if TV2_EDITION_QM
-    e->Start = -2;
-    e->Team = -2;
-#endif
-    return e;
+    return lobbywire::New_Entry(name, address, country, color);
 }
 
 // The name field of the first (or the last) record of a command sent.
@@ -73,8 +61,7 @@ std::u16string Wide(WCHAR const* text) {
 }
 
 void Set_Wide(WCHAR* out, char16_t const* text) {
-    std::u16string const t(text);
-    std::memcpy(out, t.c_str(), (t.size() + 1) * 2);
+    lobbywire::Put_Name(out, text);
 }
 
 int Slot_Of(NodeNameType const* entry) {
@@ -86,45 +73,17 @@ int Slot_Of(NodeNameType const* entry) {
 class LobbyProtocol : public ::testing::Test {
 protected:
     void SetUp() override {
-        The_Wire() = lobbywire::Wire{};
-        The_Wire().On = true;
-        The_Wire().FakeClock = true;
-        The_Wire().Milliseconds = 1000000;
-        Clear_Lobby_Lists();
-        Clear_Lobby_Slots();
-        LobbyObserverSlot = -1;
-        JoinState = 0;
-        _netresponse = 0;
-        CurGame = 0;
-        Net2GameStarted = false;
-        Session.LobbyIsHost = 0;
-        Session.LobbyGameName[0] = 0;
-        Session.HostAddress = Cleared_Address();
-        Session.ScenarioMaxPlayers = 4;
+        lobbywire::Reset_Lobby(1000000);
         Session.UniqueID = 0x1234;
-        Session.GameMode = nullptr;
-        Session.IsBridge = 0;
         std::strcpy(Session.Handle, "Ann");
         Session.Set_Color(3, false);
         Session.Set_Side(1, false);
-        Session.Options = GameOptionsType{};
-        Session.ScenarioFileName[0] = 0;
-        Session.ScenarioDigest[0] = 0;
-        Session.ScenarioIsOfficial = false;
-        Session.ScenarioFileLength = 0;
-        Reset_Gameopt_Memory();
-        Reset_Join_Queries();
-        LobbyDialogFlag = false;
         RulesID = 11;
         ArtID = 22;
         AIID = 33;
         Refusals = LobbyRefusals;
     }
-    void TearDown() override {
-        Clear_Lobby_Lists();
-        Clear_Lobby_Slots();
-        The_Wire() = lobbywire::Wire{};
-    }
+    void TearDown() override { lobbywire::Leave_Lobby(); }
     // This machine hosts "Ann"'s game with its own entry seated in slot 0.
     void Host() {
         Session.LobbyIsHost = 1;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "lobby/lobby.h"
+#include "lobby/netgameopt.h"
 #include "net/ipx.h"
 
 namespace lobbywire {
@@ -19,6 +21,63 @@ std::vector<Sent> Sends_Of(int command) {
     for (Sent const& s : The_Wire().Sends)
         if (s.Packet.Command() == command) out.push_back(s);
     return out;
+}
+
+IPXAddressClass Node(int n) {
+    unsigned char const net[4] = {};
+    unsigned char const node[6] = {10, 0, 0, (unsigned char)n, 0x66, 0x66};
+    return IPXAddressClass(net, node);
+}
+
+void Put_Name(WCHAR* out, std::u16string const& text) {
+    std::memcpy(out, text.c_str(), (text.size() + 1) * 2);
+}
+
+NodeNameType* New_Entry(std::u16string const& name, IPXAddressClass const& address, int country, int color) {
+    NodeNameType* e = new NodeNameType;
+    Put_Name(e->Name, name);
+    e->Address = address;
+    e->Country = country;
+    e->Set_Color(color);
+#if TV2_EDITION_QM
+    e->Start = -2;
+    e->Team = -2;
+#endif
+    return e;
+}
+
+void Reset_Lobby(unsigned ms) {
+    The_Wire() = Wire{};
+    The_Wire().On = true;
+    The_Wire().FakeClock = true;
+    The_Wire().Milliseconds = ms;
+    Clear_Lobby_Lists();
+    Clear_Lobby_Slots();
+    Reset_Gameopt_Memory();
+    Reset_Join_Queries();
+    LobbyObserverSlot = -1;
+    JoinState = 0;
+    _netresponse = 0;
+    CurGame = 0;
+    Net2GameStarted = false;
+    LobbyDialogFlag = false;
+    Session.LobbyIsHost = 0;
+    Session.LobbyGameName[0] = 0;
+    Session.HostAddress = Cleared_Address();
+    Session.GameMode = nullptr;
+    Session.IsBridge = 0;
+    Session.Options = GameOptionsType{};
+    Session.ScenarioMaxPlayers = 4;
+    Session.ScenarioIsOfficial = false;
+    Session.ScenarioFileLength = 0;
+    Session.ScenarioFileName[0] = 0;
+    Session.ScenarioDigest[0] = 0;
+}
+
+void Leave_Lobby() {
+    Clear_Lobby_Lists();
+    Clear_Lobby_Slots();
+    The_Wire() = Wire{};
 }
 
 } // namespace lobbywire

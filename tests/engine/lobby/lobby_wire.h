@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lobby/netdlg.h"
+#include "session/session.h"
 #include "net/ipxaddr.h"
 
 namespace lobbywire {
@@ -41,5 +42,14 @@ Wire& The_Wire();
 
 // The sends of one command, in order.
 std::vector<Sent> Sends_Of(int command);
+
+// Machine n's address, a name written into a wide field, and a new lobby entry.
+IPXAddressClass Node(int n);
+void Put_Name(WCHAR* out, std::u16string const& text);
+NodeNameType* New_Entry(std::u16string const& name, IPXAddressClass const& address, int country, int color);
+// The lobby's lists, slots, state and options as at the start, the wire on and its clock at `ms`.
+void Reset_Lobby(unsigned ms);
+// The lobby's lists and slots emptied, the wire off.
+void Leave_Lobby();
 
 } // namespace lobbywire
