@@ -17,6 +17,7 @@
 #include "lobby/lobby.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
+#include "rules/rules.h"
 #include "session/session.h"
 
 bool LobbyDialogFlag = false;
@@ -723,4 +724,85 @@ MultiplayerGameMode* Get_Current_Game_Mode() {
 
 void Refresh_Selected_Mode() {
     if (Session.GameMode != nullptr) Session.GameMode->RefreshModeSelection();
+}
+
+namespace {
+
+enum {
+    CONTROL_SPEED = 1321,
+    CONTROL_CREDITS = 1026,
+    CONTROL_UNITS = 1359,
+    CONTROL_SHORT_GAME = 1358,
+    CONTROL_SUPERWEAPONS = 1690,
+    CONTROL_BUILD_OFF_ALLY = 1693,
+    CONTROL_MCV_REDEPLOY = 1000,
+    CONTROL_CRATES = 1357,
+    CONTROL_MODE_NAME = 1772,
+    CONTROL_MODE_LIST = 1771,
+    CONTROL_DESCRIPTION = 1448,
+    MESSAGE_SET_POS = 1029,
+    MESSAGE_SET_RANGE = 1030,
+    MESSAGE_SET_STEP = 1195,
+    MESSAGE_SET_CHECK = 241,
+    MESSAGE_GET_SELECTION = 0x0188,
+    MESSAGE_GET_ITEM_DATA = 0x0199,
+};
+
+LPARAM Range(int low, int high) {
+    return LPARAM((unsigned(low) & 0xFFFF) | (unsigned(high) & 0xFFFF) << 16);
+}
+
+void Set_Wide_Text(HWND window, int control, WCHAR const* text) {
+    char narrow[GameOptionsType::DESCRIPTION_LENGTH * 2] = {};
+    for (int i = 0; text != nullptr && text[i] != 0 && i + 1 < int(sizeof narrow); i++)
+        narrow[i] = text[i] < 0x80 ? char(text[i]) : '?';
+    SetDlgItemTextA(window, control, narrow);
+}
+
+} // namespace
+
+void DisplayGameopts(HWND window, bool init) {
+    if (window == nullptr) return;
+    GameOptionsType const& o = Session.Options;
+    if (init && Rule != nullptr) {
+        SendDlgItemMessageA(window, CONTROL_SPEED, MESSAGE_SET_RANGE, 1, Range(0, 6));
+        SendDlgItemMessageA(window, CONTROL_CREDITS, MESSAGE_SET_RANGE, 1,
+                            Range(Rule->MinMoney, Rule->MaxMoney));
+        SendDlgItemMessageA(window, CONTROL_CREDITS, MESSAGE_SET_STEP, WPARAM(Rule->MoneyIncrement), 0);
+        SendDlgItemMessageA(window, CONTROL_UNITS, MESSAGE_SET_RANGE, 1,
+                            Range(Rule->MinUnitCount, Rule->MaxUnitCount));
+    }
+    SendDlgItemMessageA(window, CONTROL_SPEED, MESSAGE_SET_POS, 1, 6 - o.GameSpeed);
+    SendDlgItemMessageA(window, CONTROL_CREDITS, MESSAGE_SET_POS, 1, o.Credits);
+    SendDlgItemMessageA(window, CONTROL_UNITS, MESSAGE_SET_POS, 1, o.UnitCount);
+    SendDlgItemMessageA(window, CONTROL_SHORT_GAME, MESSAGE_SET_CHECK, o.ShortGame, 0);
+    SendDlgItemMessageA(window, CONTROL_SUPERWEAPONS, MESSAGE_SET_CHECK, o.SuperWeapons, 0);
+    SendDlgItemMessageA(window, CONTROL_BUILD_OFF_ALLY, MESSAGE_SET_CHECK, o.BuildOffAlly, 0);
+    SendDlgItemMessageA(window, CONTROL_MCV_REDEPLOY, MESSAGE_SET_CHECK, o.MCVRedeploys, 0);
+    SendDlgItemMessageA(window, CONTROL_CRATES, MESSAGE_SET_CHECK, o.Crates, 0);
+}
+
+void Set_Item_Text(HWND window, MultiplayerGameMode* mode) {
+    if (mode != nullptr) Set_Wide_Text(window, CONTROL_MODE_NAME, mode->Name.get());
+}
+
+void Set_Scenario_Item_Text(HWND window, int index) {
+    if (index < 0 || index >= Session.Scenarios.Count() || Session.Scenarios[index] == nullptr) return;
+    Set_Wide_Text(window, CONTROL_DESCRIPTION, Session.Scenarios[index]->Description);
+}
+
+void Set_Skirmish_Dialog_Text(HWND window) {
+    Set_Wide_Text(window, CONTROL_DESCRIPTION, Session.Options.ScenarioDescription);
+}
+
+MultiplayerGameMode* Get_Selected_Game_Mode(HWND window) {
+    LRESULT const selected = SendDlgItemMessageA(window, CONTROL_MODE_LIST, MESSAGE_GET_SELECTION, 0, 0);
+    if (selected < 0) return nullptr;
+    LRESULT const data =
+        SendDlgItemMessageA(window, CONTROL_MODE_LIST, MESSAGE_GET_ITEM_DATA, WPARAM(selected), 0);
+    // The item data is taken only when it is one of the registered modes.
+    DynamicVectorClass<MultiplayerGameMode*>& modes = Game_Modes();
+    for (int i = 0; i < modes.Count(); i++)
+        if (modes[i] != nullptr && LRESULT(modes[i]) == data) return modes[i];
+    return nullptr;
 }

@@ -43,6 +43,13 @@ void Reset_Acceptance();
 void Refresh_Selected_Mode();
 class MultiplayerGameMode;
 MultiplayerGameMode* Get_Current_Game_Mode();
+// The options window's controls: the sliders and switches from the session's options (with
+// init, their ranges first), the mode's name and the map's description, the selected mode.
+void DisplayGameopts(HWND window, bool init);
+void Set_Item_Text(HWND window, MultiplayerGameMode* mode);
+void Set_Scenario_Item_Text(HWND window, int index);
+void Set_Skirmish_Dialog_Text(HWND window);
+MultiplayerGameMode* Get_Selected_Game_Mode(HWND window);
 // Forgets what the pump and the decoder last saw, as at the program's start.
 void Reset_Gameopt_Memory();
 

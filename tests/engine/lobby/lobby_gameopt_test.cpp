@@ -2,6 +2,7 @@
 // that sends it: known strings worked by hand, a seeded round trip, and forged or cut texts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -394,6 +395,27 @@ TEST_F(LobbyGameopt, EightLongNamesAreCutToFitTheField) {
     EXPECT_LT(text.size(), 400u);
     EXPECT_EQ(text.find("zzz"), std::string::npos);
     EXPECT_NE(text.find(std::string(12, 'h') + ",1,7,"), std::string::npos) << text;
+}
+
+TEST_F(LobbyGameopt, TheOptionsWindowShowsTheSessionsOptions) {
+    GameOptionsType& o = Session.Options;
+    o.GameSpeed = 2;
+    o.Credits = 7500;
+    o.UnitCount = 12;
+    o.ShortGame = true;
+    o.SuperWeapons = false;
+    o.BuildOffAlly = true;
+    o.MCVRedeploys = false;
+    o.Crates = true;
+    DisplayGameopts(reinterpret_cast<HWND>(1), false);
+    std::vector<std::array<long long, 3>> seen;
+    for (auto const& m : The_Wire().Controls)
+        seen.push_back({m.Control, m.Message, m.Message == 241 ? m.W : m.L});
+    std::vector<std::array<long long, 3>> const expected = {
+        {1321, 1029, 4}, {1026, 1029, 7500}, {1359, 1029, 12}, {1358, 241, 1},
+        {1690, 241, 0},  {1693, 241, 1},     {1000, 241, 0},   {1357, 241, 1},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 // ---- The traffic ----

@@ -141,6 +141,13 @@ int __wrap__Z16WS_Top_Window_IDv() {
     return The_Wire().On && The_Wire().TopDialog != 0 ? The_Wire().TopDialog : __real__Z16WS_Top_Window_IDv();
 }
 
+LRESULT WINAPI __real_SendDlgItemMessageA(HWND, int, UINT, WPARAM, LPARAM);
+LRESULT WINAPI __wrap_SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM w, LPARAM l) {
+    if (!The_Wire().On) return __real_SendDlgItemMessageA(dialog, id, message, w, l);
+    The_Wire().Controls.push_back({id, message, (long long)w, (long long)l});
+    return 0;
+}
+
 void __wrap__Z17Lobby_Message_BoxPKc(char const* label) {
     The_Wire().Boxes.push_back(label);
 }

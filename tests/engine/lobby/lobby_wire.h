@@ -35,6 +35,13 @@ struct Wire {
     std::vector<std::string> Boxes;
     std::vector<std::u16string> Lines;
     std::vector<bool> AcceptButton;
+    // The messages sent to a dialog's controls: control, message, wparam, lparam.
+    struct Control_Message {
+        int Control;
+        unsigned Message;
+        long long W, L;
+    };
+    std::vector<Control_Message> Controls;
     // The top dialog's id the lobby sees; 0 leaves the window layer's.
     int TopDialog = 0;
 };
