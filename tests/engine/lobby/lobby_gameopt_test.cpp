@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -163,8 +164,10 @@ TEST_F(LobbyGameopt, ARoundTripOfFiveThousandSessionsGivesBackEveryValue) {
         int const length = pick(0, 20);
         for (int i = 0; i < length; i++) x.ScenarioDescription[i] = WCHAR(u'a' + pick(0, 25));
         int const slots = pick(2, 8), official = pick(0, 1), file_length = pick(0, 999999);
-        std::string const file = "M" + std::to_string(pick(0, 9999)) + ".MAP";
-        std::string const digest = std::to_string(pick(0, 99999));
+        char file_text[16], digest_text[8];
+        std::snprintf(file_text, sizeof file_text, "M%d.MAP", pick(0, 9999));
+        std::snprintf(digest_text, sizeof digest_text, "%d", pick(0, 99999));
+        std::string const file = file_text, digest = digest_text;
         int choices[3][4];
         for (auto& c : choices) {
             c[0] = pick(-3, 9);

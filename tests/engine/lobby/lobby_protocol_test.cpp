@@ -2,6 +2,7 @@
 // channel their records and reads what this machine sent back, byte by byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -498,7 +499,9 @@ TEST_F(LobbyProtocol, ASignOffFromAGameNotSelectedStillMovesTheSelection) {
 
 TEST_F(LobbyProtocol, SeventyAnnouncedGamesKeepTheListAtSixtyFour) {
     for (int i = 0; i < 70; i++) {
-        GlobalPacketType p = Packet(NET_GAME_ANNOUNCE, ("G" + std::to_string(i)).c_str());
+        char name[8];
+        std::snprintf(name, sizeof name, "G%d", i);
+        GlobalPacketType p = Packet(NET_GAME_ANNOUNCE, name);
         p.Bytes[47] = 1;
         Deliver(p, Machine(10 + i));
     }
