@@ -198,7 +198,8 @@ void Game_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, cha
         game->LastTime = Now();
         if (game->Open == open) return;
         game->Open = open;
-        if (JoinState < 2) PMessagePrintf(0, open ? u"TXT_S_FORMED_NEW_GAME" : u"TXT_GAME_NOW_IN_PROGRESS");
+        if (JoinState < 2)
+            PMessagePrintf(0, open ? u"TXT_S_FORMED_NEW_GAME" : u"TXT_GAME_NOW_IN_PROGRESS", game->Name);
         games = true;
         return;
     }
@@ -218,7 +219,7 @@ void Game_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, cha
     }
     Remove_Chat_User(sender);
     games = users = true;
-    if (open && JoinState < 2) PMessagePrintf(0, u"TXT_S_FORMED_NEW_GAME");
+    if (open && JoinState < 2) PMessagePrintf(0, u"TXT_S_FORMED_NEW_GAME", game->Name);
 }
 
 void Player_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, char const* name,
@@ -497,7 +498,7 @@ void Sign_Off(IPXAddressClass const& sender, char const* name, bool& games, bool
         CurGame = i - 1;
         Send_Join_Queries(0, 1, 1, 0);
         games = true;
-        break;
+        i--;
     }
     Release_Slot_By_Address(sender);
     bool removed = false;
@@ -684,8 +685,11 @@ void Get_Join_Responses() {
             WCHAR line[GlobalPacketType::CHAT_CHARS];
             std::memcpy(line, packet.Bytes + GlobalPacketType::CHAT, sizeof line);
             line[GlobalPacketType::CHAT_CHARS - 1] = 0;
+            WCHAR speaker[NodeNameType::NAME_LENGTH + 1];
+            Widen(name, speaker, NodeNameType::NAME_LENGTH + 1);
             int const color = packet.Get(GlobalPacketType::CHAT_COLOR);
-            PMessagePrintf(color >= 0 && color < 8 ? color : 0, line);
+            // The line is an argument, never the format: it is another machine's text.
+            PMessagePrintf(color >= 0 && color < 8 ? color : 0, u"[%s] %s", speaker, line);
             break;
         }
         case NET_SLOT_NAMES: {

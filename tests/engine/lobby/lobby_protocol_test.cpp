@@ -227,7 +227,16 @@ TEST_F(LobbyProtocol, AChatLineIsReadWithinItsHundredAndTwelveCharacters) {
     }
     Deliver(p, Machine(5));
     ASSERT_EQ(The_Wire().Lines.size(), 1u);
-    EXPECT_EQ(The_Wire().Lines[0], std::u16string(111, u'q'));
+    EXPECT_EQ(The_Wire().Lines[0], u"[Cid] " + std::u16string(111, u'q'));
+    // A line with printf's marks is shown as it came: it is never a format.
+    GlobalPacketType marks = Packet(NET_CHAT, "Cid");
+    for (int i = 0; i < 4; i++) {
+        marks.Bytes[48 + 4 * i] = '%';
+        marks.Bytes[48 + 4 * i + 2] = 's';
+    }
+    Deliver(marks, Machine(5));
+    ASSERT_EQ(The_Wire().Lines.size(), 2u);
+    EXPECT_EQ(The_Wire().Lines[1], u"[Cid] %s%s%s%s");
 }
 
 TEST_F(LobbyProtocol, APacketOfTheOtherEditionIsIgnoredByEveryHandler) {

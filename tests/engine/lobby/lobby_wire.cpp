@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "lobby/lobby.h"
 #include "lobby/netgameopt.h"
@@ -152,8 +154,19 @@ void __wrap__Z17Lobby_Message_BoxPKc(char const* label) {
     The_Wire().Boxes.push_back(label);
 }
 
+// A chat line is written down as shown; every other line by its label.
 void __wrap__Z14PMessagePrintfiPKDsz(int, WCHAR const* format, ...) {
-    The_Wire().Lines.push_back(format);
+    std::u16string const label(format);
+    if (label != u"[%s] %s") {
+        The_Wire().Lines.push_back(label);
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    WCHAR const* speaker = va_arg(args, WCHAR const*);
+    WCHAR const* text = va_arg(args, WCHAR const*);
+    va_end(args);
+    The_Wire().Lines.push_back(u"[" + std::u16string(speaker) + u"] " + std::u16string(text));
 }
 
 void __wrap__Z17Set_Accept_Buttonb(bool enabled) {
