@@ -227,7 +227,9 @@ TEST_F(LobbyProtocol, AChatLineIsReadWithinItsHundredAndTwelveCharacters) {
     }
     Deliver(p, Machine(5));
     ASSERT_EQ(The_Wire().Lines.size(), 1u);
-    EXPECT_EQ(The_Wire().Lines[0], u"[Cid] " + std::u16string(111, u'q'));
+    std::u16string expected(u"[Cid] ");
+    expected.resize(6 + 111, u'q');
+    EXPECT_EQ(The_Wire().Lines[0], expected);
     // A line with printf's marks is shown as it came: it is never a format.
     GlobalPacketType marks = Packet(NET_CHAT, "Cid");
     for (int i = 0; i < 4; i++) {

@@ -166,7 +166,17 @@ void __wrap__Z14PMessagePrintfiPKDsz(int, WCHAR const* format, ...) {
     WCHAR const* speaker = va_arg(args, WCHAR const*);
     WCHAR const* text = va_arg(args, WCHAR const*);
     va_end(args);
-    The_Wire().Lines.push_back(u"[" + std::u16string(speaker) + u"] " + std::u16string(text));
+    WCHAR shown[200];
+    int at = 0;
+    auto put = [&](WCHAR const* part) {
+        for (int i = 0; part[i] != 0 && at + 1 < 200; i++) shown[at++] = part[i];
+    };
+    put(u"[");
+    put(speaker);
+    put(u"] ");
+    put(text);
+    shown[at] = 0;
+    The_Wire().Lines.push_back(shown);
 }
 
 void __wrap__Z17Set_Accept_Buttonb(bool enabled) {
