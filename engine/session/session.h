@@ -189,6 +189,9 @@ struct NodeNameType {
     // The kinds of Country and Color: -1 chosen, -2 random asked for.
     int CountryKind = -1;
     int ColorKind = -1;
+    // In the lobby: 1 once the player pressed accept; 0 lacks the map, 1 has it, 2 will get it.
+    int Accepted = 0;
+    int MapState = 0;
 
     void Set_Country(int country) {
         Country = country;
@@ -213,6 +216,21 @@ struct NodeNameType {
         return Start;
     }
 #endif
+};
+
+// A game the lobby heard of, and a user of the game-list room.
+struct GameEntryType {
+    WCHAR Name[NodeNameType::NAME_LENGTH] = {};
+    IPXAddressClass Address;
+    unsigned char Open = 0;
+    unsigned LastTime = 0;
+};
+struct UserEntryType {
+    WCHAR Name[NodeNameType::NAME_LENGTH] = {};
+    IPXAddressClass Address;
+    unsigned LastTime = 0;
+    unsigned char Queried = 0;
+    unsigned Color = 0;
 };
 
 // One player's line of the end-of-game score table.
@@ -471,6 +489,26 @@ public:
     WCHAR GameName[NodeNameType::NAME_LENGTH + 1] = {};
     // The ending internet game was a tournament game.
     unsigned char Tournament = 0;
+    // The local-network lobby: its three lists (entry 0 the local one where it has one), the
+    // received global packet with its sender and product, the game joined or hosted (the name
+    // is GameName's), its host, the agreed version and the chosen map as the options carry it.
+    DynamicVectorClass<NodeNameType*> LobbyPlayers;
+    DynamicVectorClass<GameEntryType*> GameList;
+    DynamicVectorClass<UserEntryType*> ChatUsers;
+    enum { GLOBAL_PACKET_SIZE = 455 };
+    unsigned char GlobalPacket[GLOBAL_PACKET_SIZE] = {};
+    int GlobalPacketLength = 0;
+    IPXAddressClass GlobalSender;
+    unsigned short GlobalProductID = 0;
+    WCHAR (&LobbyGameName)[NodeNameType::NAME_LENGTH + 1] = GameName;
+    IPXAddressClass HostAddress = Cleared_Address();
+    unsigned GameVersion = 0;
+    int ExchangeProtocol = 2;
+    int ScenarioMaxPlayers = 0;
+    bool ScenarioIsOfficial = false;
+    int ScenarioFileLength = 0;
+    char ScenarioDigest[33] = {};
+    bool ReminderReceived = false;
 
     // The bridged network of a local-network game from [Network] DestNet or "-DESTNET": the flag
     // and the network number with the broadcast node.

@@ -254,6 +254,10 @@ SessionClass::~SessionClass() {
     Free_Serial_Lists();
     for (int i = 0; i < CallWaitStrings.Count(); ++i) delete[] CallWaitStrings[i];
     CallWaitStrings.Clear();
+    // The lobby's three lists own their entries.
+    for (int i = 0; i < LobbyPlayers.Count(); ++i) delete LobbyPlayers[i];
+    for (int i = 0; i < GameList.Count(); ++i) delete GameList[i];
+    for (int i = 0; i < ChatUsers.Count(); ++i) delete ChatUsers[i];
 }
 
 void SessionClass::Read_MultiPlayer_Settings() {

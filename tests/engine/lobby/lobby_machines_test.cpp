@@ -1,0 +1,446 @@
+// Three real machines on this one: processes of this suite, each with its own IPX socket on the
+// loopback and no broadcast but to the peers it heard. A host opens a game; a guest finds it,
+// joins and holds the host's options string byte for byte; a third machine is refused for
+// each reason the host and a machine hosting nothing give.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "foundation/globals.h"
+#include "foundation/version.h"
+#include "frontend/buildinfo.h"
+#include "frontend/options.h"
+#include "game/init.h"
+#include "lobby/lobby.h"
+#include "lobby/netdlg.h"
+#include "lobby/netgameopt.h"
+#include "net/ipx.h"
+#include "net/transport.h"
+#include "session/session.h"
+#include "tests/engine/lobby/lobby_wire.h"
+#include "tests/engine/lobby/lobby_host_sockets.h"
+#include "tests/fixtures/child_process.h"
+
+namespace lobby_machines_test {
+namespace {
+
+// Set in a machine's process: the suite answers the game and player queries as the lobby's
+// packet reader does.
+bool Answering = false;
+
+std::string Env(char const* name) {
+    char const* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+IPXAddressClass Loopback(int port) {
+    unsigned char const net[4] = {};
+    unsigned char node[6] = {127, 0, 0, 1, (unsigned char)(port >> 8), (unsigned char)port};
+    return IPXAddressClass(net, node);
+}
+
+void Say(std::string const& line) {
+    std::printf("machine: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+struct Machine {
+    Machine(char const* handle, bool host) {
+        Set_Address_Protocol(1);
+        Session.Type = GAME_IPX;
+        Transport = std::make_unique<IPXInterfaceClass>();
+        PacketTransport = Transport.get();
+        Transport->Init();
+        Ipx.TransportReady = 1;
+        Ready = Init_Network();
+        Ipx.Set_Timing(8, 0xFFFFFFFFul, 600, true);
+        std::strcpy(Session.Handle, handle);
+        Session.UniqueID = unsigned(getpid());
+        Session.ScenarioMaxPlayers = 3;
+        LobbyObserverSlot = -1;
+        RulesID = 11;
+        ArtID = 22;
+        AIID = 33;
+        Session.LobbyIsHost = host ? 1 : 0;
+        Answering = true;
+    }
+    ~Machine() {
+        Clear_Lobby_Lists();
+        Clear_Lobby_Slots();
+        Answering = false;
+        PacketTransport = nullptr;
+    }
+    void Pump() {
+        SOCKET const s = Transport->Socket;
+        for (int i = 0; i < 64; i++) {
+            if (!lobbyhost::readable(int(s))) break;
+            Transport->Message_Handler(nullptr, 1139, WPARAM(s), FD_READ);
+        }
+        Ipx.Service();
+        for (int i = 0; i < 64 && Transport->OutBuffers.Count() > 0; i++)
+            Transport->Message_Handler(nullptr, 1139, WPARAM(s), FD_WRITE);
+        _netresponse = 0;
+        Get_Join_Responses();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Pumps until `done` holds or the seconds run out; true when it held.
+    template <typename F> bool Until(F done, double seconds) {
+        auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            Pump();
+            if (done()) return true;
+        }
+        return false;
+    }
+    // Says who this is to a known machine, which answers with its presence: each is then the
+    // other's peer, and the broadcasts reach it.
+    void Meet(IPXAddressClass address) {
+        GlobalPacketType hello;
+        hello.Put(GlobalPacketType::COMMAND, NET_QUERY_PRESENCE);
+        hello.Set_Name(Session.Handle);
+        Send_Lobby_Packet(hello, false, &address);
+    }
+    void Join(int game, char const* name, int low, int high, int rules, bool observer) {
+        GlobalPacketType p;
+        p.Put(GlobalPacketType::COMMAND, NET_JOIN_REQUEST);
+        p.Set_Name(name);
+        p.Put(GlobalPacketType::COUNTRY, 2);
+        p.Put(GlobalPacketType::COLOR, 5);
+        p.Put(GlobalPacketType::MIN_VERSION, low);
+        p.Put(GlobalPacketType::MAX_VERSION, high);
+        p.Put(GlobalPacketType::RULES_ID, rules);
+        p.Put(GlobalPacketType::AI_ID, AIID);
+        p.Put(GlobalPacketType::ART_ID, ArtID);
+        p.Put(GlobalPacketType::BUILD, Build_Number());
+        p.Put(GlobalPacketType::OBSERVER, observer ? 1 : 0);
+        CurGame = game;
+        JoinState = 1;
+        Send_Lobby_Packet(p, true, &Session.GameList[game]->Address);
+    }
+    std::unique_ptr<IPXInterfaceClass> Transport;
+    bool Ready = false;
+};
+
+bool Stopped() {
+    return access(Env("TV2_LOBBY_STOP").c_str(), F_OK) == 0;
+}
+
+void Set_Options() {
+    Seed = 3261;
+    Options.GameSpeed = 1;
+    GameOptionsType& o = Session.Options;
+    o.GameSpeed = 2;
+    o.Credits = 12000;
+    o.UnitCount = 9;
+    o.Crates = true;
+    std::u16string const description = u"Loopback Map";
+    std::memcpy(o.ScenarioDescription, description.c_str(), (description.size() + 1) * 2);
+    Session.ScenarioIsOfficial = false;
+    Session.ScenarioFileLength = 4242;
+    std::strcpy(Session.ScenarioFileName, "LOOP.MAP");
+    std::strcpy(Session.ScenarioDigest, "DIG");
+}
+
+int Play_Host() {
+    Machine m("Ann", true);
+    if (!m.Ready) return 10;
+    Set_Options();
+    std::u16string const name = u"Ann";
+    std::memcpy(Session.LobbyGameName, name.c_str(), 8);
+    NodeNameType* self = new NodeNameType;
+    std::memcpy(self->Name, name.c_str(), 8);
+    self->Country = 1;
+    self->Set_Color(3);
+    Session.LobbyPlayers.Add(self);
+    Reset_Slots();
+    Say("ready");
+    bool said_two = false;
+    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!Stopped() && std::chrono::steady_clock::now() < end) {
+        m.Pump();
+        PumpGameopts(false, false);
+        if (!said_two && Session.LobbyPlayers.Count() == 2) {
+            char text[GAMEOPT_BUFFER] = {};
+            Net2EncodeGameopt(text);
+            Say(std::string("options ") + text);
+            NodeNameType const* bob = Session.LobbyPlayers[1];
+            int slot = -1;
+            for (int i = 0; i < LOBBY_SLOTS; i++)
+                if (Slots[i].Kind == LOBBY_SLOT_PLAYER && Slots[i].Player == bob) slot = i;
+            Say("seated " + std::to_string(slot) + " " + std::to_string(bob->Country) + " " +
+                std::to_string(bob->Get_Color()));
+            said_two = true;
+        }
+    }
+    std::string names;
+    for (int i = 0; i < Session.LobbyPlayers.Count(); i++) {
+        char narrow[32] = {};
+        for (int k = 0; k < 20 && Session.LobbyPlayers[i]->Name[k] != 0; k++)
+            narrow[k] = char(Session.LobbyPlayers[i]->Name[k]);
+        names += std::string(i ? "," : "") + narrow;
+    }
+    Say("players " + names);
+    return 0;
+}
+
+int Play_Bob(int host_port) {
+    Machine m("Bob", false);
+    if (!m.Ready) return 20;
+    m.Meet(Loopback(host_port));
+    // The game list: the host's game appears.
+    bool const listed = m.Until(
+        [] {
+            Send_Join_Queries(0, 0, 0, 0);
+            return Session.GameList.Count() == 2;
+        },
+        30);
+    if (!listed) return 21;
+    char game[32] = {};
+    for (int k = 0; k < 20 && Session.GameList[1]->Name[k] != 0; k++)
+        game[k] = char(Session.GameList[1]->Name[k]);
+    Say(std::string("listed ") + game);
+    m.Join(1, "Bob", int(VerNum.Min_Version()), int(VerNum.Max_Version()), RulesID, false);
+    if (!m.Until([] { return JoinState == 2; }, 30)) return 22;
+    Say("accepted " + std::to_string(Session.Chosen_House()) + " " + std::to_string(Session.Chosen_Color()));
+    // The host's options arrive once the host is among the players.
+    if (!m.Until(
+            [] {
+                Send_Join_Queries(0, 0, 0, 0);
+                return LastGameoptText[0] != 0;
+            },
+            30))
+        return 23;
+    Say(std::string("held ") + LastGameoptText);
+    // A retried request gets no answer and no second entry.
+    int const boxes = int(lobbywire::The_Wire().Boxes.size());
+    GlobalPacketType again;
+    again.Put(GlobalPacketType::COMMAND, NET_JOIN_REQUEST);
+    again.Set_Name("Bob");
+    again.Put(GlobalPacketType::MIN_VERSION, int(VerNum.Min_Version()));
+    again.Put(GlobalPacketType::MAX_VERSION, int(VerNum.Max_Version()));
+    again.Put(GlobalPacketType::RULES_ID, RulesID);
+    again.Put(GlobalPacketType::AI_ID, AIID);
+    again.Put(GlobalPacketType::ART_ID, ArtID);
+    again.Put(GlobalPacketType::BUILD, Build_Number());
+    Send_Lobby_Packet(again, true, &Session.HostAddress);
+    m.Until([] { return false; }, 2);
+    Say(std::string("repeat ") +
+        (JoinState == 2 && int(lobbywire::The_Wire().Boxes.size()) == boxes ? "quiet" : "answered"));
+    Say("bob-ready");
+    while (!Stopped()) m.Pump();
+    return 0;
+}
+
+int Play_Gus(int host_port, int bob_port) {
+    Machine m("Gus", false);
+    if (!m.Ready) return 30;
+    m.Meet(Loopback(host_port));
+    if (!m.Until(
+            [] {
+                Send_Join_Queries(0, 0, 0, 0);
+                return Session.GameList.Count() == 2;
+            },
+            30))
+        return 31;
+    // A game entry for Bob's machine, which hosts nothing.
+    GameEntryType* nothing = new GameEntryType;
+    std::memcpy(nothing->Name, u"Bob", 8);
+    nothing->Address = Loopback(bob_port);
+    nothing->Open = 1;
+    Session.GameList.Add(nothing);
+    int const v = int(VerNum.Max_Version());
+    struct Ask {
+        char const* label;
+        int game;
+        char const* name;
+        int low, high, rules;
+        bool observer;
+    } const asks[] = {
+        {"taken", 1, "bob", v, v, RulesID, false},
+        {"host", 1, "aNN", v, v, RulesID, false},
+        {"older", 1, "Cid", 0x10000, 0x10000, RulesID, false},
+        {"newer", 1, "Dee", 0x30000, 0x30000, RulesID, false},
+        {"rules", 1, "Eve", v, v, RulesID + 1, false},
+        {"observer", 1, "Obi", v, v, RulesID, true},
+        {"nothing", 2, "Gus", v, v, RulesID, false},
+    };
+    for (Ask const& a : asks) {
+        size_t const before = lobbywire::The_Wire().Boxes.size();
+        m.Join(a.game, a.name, a.low, a.high, a.rules, a.observer);
+        bool const answered = m.Until([&] { return lobbywire::The_Wire().Boxes.size() > before; }, 15);
+        Say(std::string(a.label) + " " +
+            (answered ? lobbywire::The_Wire().Boxes.back() : std::string("none")));
+        JoinState = 0;
+    }
+    // The last free slot, then a full game.
+    m.Join(1, "Gus", v, v, RulesID, false);
+    bool const seated = m.Until([] { return JoinState == 2; }, 15);
+    Say(std::string("seated ") + (seated ? "yes" : "no"));
+    // Every slot is taken now: a further player is refused.
+    size_t const before = lobbywire::The_Wire().Boxes.size();
+    m.Join(1, "Fay", v, v, RulesID, false);
+    bool const answered = m.Until([&] { return lobbywire::The_Wire().Boxes.size() > before; }, 15);
+    Say(std::string("full ") + (answered ? lobbywire::The_Wire().Boxes.back() : std::string("none")));
+    return 0;
+}
+
+// One machine's part, run in a process of its own by the case below.
+TEST(LobbyMachine, DISABLED_Play) {
+    std::string const role = Env("TV2_LOBBY_ROLE");
+    int const base = std::atoi(Env("TV2_NATIVE_IPX_PORT").c_str());
+    int result = 99;
+    if (role == "host") result = Play_Host();
+    if (role == "bob") result = Play_Bob(base);
+    if (role == "gus") result = Play_Gus(base, base + 1);
+    Say("end " + std::to_string(result));
+    EXPECT_EQ(result, 0);
+}
+
+std::string Read(std::string const& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text after "machine: <key> " on its first line, or "(missing)".
+std::string Said(std::string const& output, std::string const& key) {
+    size_t const at = output.find("machine: " + key);
+    if (at == std::string::npos) return "(missing)";
+    size_t const from = at + 9 + key.size();
+    size_t const end = output.find('\n', from);
+    std::string value = output.substr(from, end - from);
+    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    return value;
+}
+
+bool Wait_For(std::string const& path, std::string const& key, double seconds) {
+    auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (Read(path).find("machine: " + key) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(LobbyMachines, AGuestFindsTheGameIsSeatedAndHoldsTheHostsOptionsAndOthersAreRefusedWithTheirReasons) {
+    int const base = lobbyhost::free_base();
+    ASSERT_NE(base, 0);
+    char folder[] = "/tmp/lobby_machinesXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string const dir = folder;
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    auto start = [&](char const* role) {
+        std::map<std::string, std::string> const env = {
+            {"TV2_NATIVE_IPX_PORT", std::to_string(base)},
+            {"TV2_NATIVE_TEST_NO_BROADCAST", "1"},
+            {"TV2_LOBBY_ROLE", role},
+            {"TV2_LOBBY_STOP", dir + "/stop"},
+        };
+        return tv2test::spawn_child(
+            {self, "--gtest_filter=LobbyMachine.DISABLED_Play", "--gtest_also_run_disabled_tests"}, env,
+            dir + "/" + role + ".out");
+    };
+    int const host = start("host");
+    ASSERT_TRUE(Wait_For(dir + "/host.out", "ready", 30)) << Read(dir + "/host.out");
+    int const bob = start("bob");
+    bool const bob_ready = Wait_For(dir + "/bob.out", "bob-ready", 60);
+    int gus = -1;
+    if (bob_ready) {
+        gus = start("gus");
+        tv2test::wait_child(gus, 120);
+    }
+    std::ofstream(dir + "/stop") << "stop\n";
+    int host_status = -1, bob_status = -1;
+    tv2test::wait_child(host, 30, &host_status);
+    tv2test::wait_child(bob, 30, &bob_status);
+    std::string const h = Read(dir + "/host.out"), b = Read(dir + "/bob.out");
+    std::string const g = gus >= 0 ? Read(dir + "/gus.out") : "";
+    ASSERT_TRUE(bob_ready) << h << b;
+    EXPECT_EQ(Said(b, "listed"), "Ann");
+    // Seated in the first free slot with the country and colour asked for.
+    EXPECT_EQ(Said(h, "seated"), "1 2 5");
+    EXPECT_EQ(Said(b, "accepted"), "2 5");
+    // The options string the host wrote, byte for byte.
+    std::string const sent = Said(h, "options");
+    EXPECT_NE(sent.find("3261,1,2,12000,9,"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("Loopback Map"), std::string::npos);
+    EXPECT_NE(sent.find("Bob,"), std::string::npos);
+    EXPECT_EQ(Said(b, "held"), sent);
+    EXPECT_EQ(Said(b, "repeat"), "quiet");
+    EXPECT_EQ(Said(g, "taken"), "TXT_NAME_MUSTBE_UNIQUE") << g;
+    EXPECT_EQ(Said(g, "host"), "TXT_NAME_MUSTBE_UNIQUE");
+    EXPECT_EQ(Said(g, "older"), "TXT_YOURGAME_OUTDATED");
+    EXPECT_EQ(Said(g, "newer"), "TXT_DESTGAME_OUTDATED");
+    EXPECT_EQ(Said(g, "rules"), "TXT_MISMATCH");
+    EXPECT_EQ(Said(g, "observer"), "TXT_GAME_FULL");
+    EXPECT_EQ(Said(g, "nothing"), "TXT_GAME_CANCELLED");
+    EXPECT_EQ(Said(g, "seated"), "yes");
+    EXPECT_EQ(Said(g, "full"), "TXT_GAME_FULL") << g;
+    // One entry each for the host and the two seated guests: the retried request made none.
+    EXPECT_EQ(Said(h, "players"), "Ann,Bob,Gus") << h;
+    EXPECT_EQ(host_status, 0);
+    EXPECT_EQ(bob_status, 0);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+} // namespace
+} // namespace lobby_machines_test
+
+extern "C" {
+bool __real__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(GlobalPacketType*,
+                                                                           IPXAddressClass*);
+// The lobby's packet reader for the machines: a host answers game queries, every member of the
+// named game answers player queries.
+bool __wrap__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(GlobalPacketType* packet,
+                                                                           IPXAddressClass* from) {
+    if (!lobby_machines_test::Answering)
+        return __real__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(packet, from);
+    int const command = packet->Command();
+    if (command == NET_QUERY_GAMES) {
+        if (Session.LobbyGameName[0] == 0 || !Lobby_Is_Host()) return true;
+        GlobalPacketType answer;
+        answer.Put(GlobalPacketType::COMMAND, NET_GAME_ANNOUNCE);
+        answer.Set_Name(Session.Handle);
+        answer.Bytes[GlobalPacketType::PAYLOAD] = 1;
+        Send_Lobby_Packet(answer, true, from);
+        return true;
+    }
+    if (command == NET_QUERY_PLAYERS) {
+        char name[GlobalPacketType::NAME_SIZE];
+        packet->Get_Name(name);
+        WCHAR wide[NodeNameType::NAME_LENGTH + 1] = {};
+        for (int i = 0; name[i] != 0; i++) wide[i] = WCHAR(name[i]);
+        if (Session.LobbyGameName[0] == 0 ||
+            Compute_Name_CRC_W(wide) != Compute_Name_CRC_W(Session.LobbyGameName) ||
+            (JoinState < 2 && !Lobby_Is_Host()) || Session.LobbyPlayers.Count() == 0)
+            return false;
+        GlobalPacketType answer;
+        answer.Put(GlobalPacketType::COMMAND, NET_PLAYER_ANNOUNCE);
+        answer.Set_Name(Session.Handle);
+        answer.Put(GlobalPacketType::COUNTRY, Session.LobbyPlayers[0]->Country);
+        answer.Put(GlobalPacketType::COLOR, Session.LobbyPlayers[0]->Get_Color());
+        answer.Put(GlobalPacketType::GAME_CRC, int(Compute_Name_CRC_W(Session.LobbyGameName)));
+        int slot = 0;
+        for (int i = 0; i < LOBBY_SLOTS; i++)
+            if (Slots[i].Kind == LOBBY_SLOT_PLAYER && Slots[i].Player == Session.LobbyPlayers[0]) slot = i;
+        answer.Put(GlobalPacketType::SLOT, slot);
+        Send_Lobby_Packet(answer, true, from);
+        if (Lobby_Is_Host()) PumpGameopts(true, true);
+        return true;
+    }
+    return false;
+}
+}

@@ -1,0 +1,62 @@
+// The lobby suites' stand-in for the network: the global channel's sends are recorded and its
+// receives come from a queue, the clock is the suite's, and the lobby's boxes and lines are
+// written down. Off (the real channel and clock) until a case turns it on.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "lobby/netdlg.h"
+#include "session/session.h"
+#include "net/ipxaddr.h"
+
+namespace lobbywire {
+
+struct Sent {
+    GlobalPacketType Packet;
+    int Length = 0;
+    bool Ack = false;
+    bool Broadcast = false;
+    IPXAddressClass To;
+};
+struct Received {
+    std::vector<unsigned char> Bytes;
+    IPXAddressClass From;
+    unsigned short Product = 0;
+};
+
+struct Wire {
+    bool On = false;
+    std::vector<Sent> Sends;
+    std::deque<Received> Queue;
+    bool FakeClock = false;
+    unsigned Milliseconds = 0;
+    std::vector<std::string> Boxes;
+    std::vector<std::u16string> Lines;
+    std::vector<bool> AcceptButton;
+    // The messages sent to a dialog's controls: control, message, wparam, lparam.
+    struct Control_Message {
+        int Control;
+        unsigned Message;
+        long long W, L;
+    };
+    std::vector<Control_Message> Controls;
+    // The top dialog's id the lobby sees; 0 leaves the window layer's.
+    int TopDialog = 0;
+};
+Wire& The_Wire();
+
+// The sends of one command, in order.
+std::vector<Sent> Sends_Of(int command);
+
+// Machine n's address, a name written into a wide field, and a new lobby entry.
+IPXAddressClass Node(int n);
+void Put_Name(WCHAR* out, std::u16string const& text);
+NodeNameType* New_Entry(std::u16string const& name, IPXAddressClass const& address, int country, int color);
+// The lobby's lists, slots, state and options as at the start, the wire on and its clock at `ms`.
+void Reset_Lobby(unsigned ms);
+// The lobby's lists and slots emptied, the wire off.
+void Leave_Lobby();
+
+} // namespace lobbywire
