@@ -600,15 +600,21 @@ TEST_F(SaveDialogs, TheOptionsTemplateFollowsTheGameType) {
 }
 
 TEST_F(SaveDialogs, AnInternetGameSendsOneSpeedChangeIn900Ticks) {
-    GTEST_SKIP() << "fault: since the dialog stack's own loop runs these dialogs, the case's answers do not reach them (open)";
     Session.Type = GAME_INTERNET;
     int const mute = MuteSWLaunches;
     MuteSWLaunches = 0;
     Options.GameSpeed = 3;
     Session.LatencyFudge = 1;
     OutList.Clear();
-    auto speed_to = [](int position, int latency) {
-        On(255, [=](HWND dialog) {
+    // The tick of the first change; the dialogs' slides take time of their own, so a later change
+    // is made at the given number of ticks after it, or later when the slides took longer.
+    int first_at = -1;
+    auto speed_to = [&](int position, int latency, int ticks_after) {
+        On(255, [=, &first_at](HWND dialog) {
+            unsigned const at = unsigned(first_at + ticks_after) << 4;
+            unsigned const now = GetTickCount();
+            if (now < at) clock->advance_ms(at - now);
+            if (ticks_after < 900) ASSERT_EQ(SystemTimerClass()() - first_at, ticks_after);
             SendDlgItemMessageA(dialog, 1321, 0x405, TRUE, position);
             SendDlgItemMessageA(dialog, 1007, 0x405, TRUE, latency);
             Command(dialog, 1653);
@@ -625,6 +631,7 @@ TEST_F(SaveDialogs, AnInternetGameSendsOneSpeedChangeIn900Ticks) {
         EXPECT_EQ(Text_Of(GetDlgItem(dialog, 1650)), Label("TXT_WORST_CONNECTION"));
         SendDlgItemMessageA(dialog, 1321, 0x405, TRUE, 1);
         SendDlgItemMessageA(dialog, 1007, 0x405, TRUE, 1);
+        first_at = SystemTimerClass()();
         Command(dialog, 1653);
     });
     Game_Options_Dialog();
@@ -641,11 +648,9 @@ TEST_F(SaveDialogs, AnInternetGameSendsOneSpeedChangeIn900Ticks) {
     EXPECT_EQ(value_of(OutList[1]), 5);
     OutList.Clear();
     // Within 900 ticks: dropped, and not sent later.
-    clock->advance_ms(899 * 16);
-    speed_to(2, 2);
+    speed_to(2, 2, 899);
     EXPECT_EQ(OutList.Count, 0);
-    clock->advance_ms(2 * 16);
-    speed_to(2, 2);
+    speed_to(2, 2, 900);
     ASSERT_EQ(OutList.Count, 1);
     EXPECT_EQ(OutList[0].Type, EVENT_GAMESPEED);
     EXPECT_EQ(value_of(OutList[0]), 4);
@@ -760,7 +765,6 @@ TEST_F(SaveDialogs, TheOptionsDialogLoadsAndDeletesThroughTheFileDialogs) {
 }
 
 TEST_F(SaveDialogs, TheAbortDialogsSecondButtonFollowsTheGame) {
-    GTEST_SKIP() << "fault: since the dialog stack's own loop runs these dialogs, the case's answers do not reach them (open)";
     struct Row {
         char const* What;
         GameType Type;
@@ -809,7 +813,7 @@ TEST_F(SaveDialogs, TheAbortDialogsSecondButtonFollowsTheGame) {
             EXPECT_EQ(text, Label(row.Second_Text));
         }
         if (row.Type == GAME_MODEM) {
-            EXPECT_EQ(text, u"GUI:Surrender") << "as the template has it";
+            EXPECT_EQ(text, Label("GUI:Surrender")) << "as the template has it";
         }
         EXPECT_EQ(answered, row.Expected);
         EXPECT_EQ(code, row.Expected == 0 ? 1 : row.Expected);
