@@ -452,6 +452,49 @@ TEST_F(SaveDialogs, TheSaveDialogRefusesBlanksPicksAFreeNameAndAsksBeforeOverwri
     EXPECT_EQ(boxes, (std::vector<std::u16string>{Label("TXT_DISKFULL")}));
 }
 
+// A folder holding a file under every name the generator can give (SAVE0000 to SAVE7FFF): the
+// save to the empty slot is refused with its message after as many tries, nothing is written and
+// the dialog stays.
+TEST_F(SaveDialogs, AFolderHoldingEveryNameRefusesTheSaveAndTheDialogStays) {
+    constexpr int NAMES = 0x8000;
+    for (int number = 0; number < NAMES; number++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "SAVE%04X.SAV", unsigned(number));
+        std::ofstream(Path(name), std::ios::binary);
+    }
+    auto count_saves = [] {
+        int count = 0;
+        for (auto const& entry : std::filesystem::directory_iterator(tree->write_dir())) {
+            std::string const name = entry.path().filename().string();
+            if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".SAV") == 0) count++;
+        }
+        return count;
+    };
+    ASSERT_EQ(count_saves(), NAMES);
+    std::vector<std::u16string> boxes;
+    int chosen = -2;
+    On(SAVE, [&](HWND dialog) {
+        chosen = int(SendMessageA(GetDlgItem(dialog, 1319), LB_GETCURSEL, 0, 0));
+        SendMessageA(GetDlgItem(dialog, 1318), 1202, 0, LPARAM(u"Every name taken"));
+        Command(dialog, 1735);
+    });
+    Answer_Box(BOX1, 0, &boxes);
+    bool shown_again = false;
+    On(SAVE, [&](HWND dialog) {
+        shown_again = true;
+        Command(dialog, 1670);
+    });
+    tv2_srand(5);
+    LoadOptionsClass full;
+    testing::internal::CaptureStderr();
+    full.Save(nullptr);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(chosen, 0) << "the empty slot, as no file read as a save";
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{Label("TXT_ERROR_SAVING_GAME")})) << log.substr(0, 2000);
+    EXPECT_TRUE(shown_again);
+    EXPECT_EQ(count_saves(), NAMES) << "nothing was written";
+}
+
 TEST_F(SaveDialogs, DeletingRemovesRowsAndAFileThatStaysKeepsItsRow) {
     for (char const* name : {"ONE.SAV", "TWO.SAV", "THREE.SAV"}) ASSERT_TRUE(Save_To(name, u"A save")) << log;
     Set_Time("ONE.SAV", 1'700'000'000);
