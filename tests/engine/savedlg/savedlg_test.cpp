@@ -495,6 +495,38 @@ TEST_F(SaveDialogs, AFolderHoldingEveryNameRefusesTheSaveAndTheDialogStays) {
     EXPECT_EQ(count_saves(), NAMES) << "nothing was written";
 }
 
+// More saves than the delete list shows: it has its scroll bar, its companion, which is drawn as
+// disabled while the question is open, and again as it was once it is answered.
+TEST_F(SaveDialogs, TheListsScrollBarIsDrawnDisabledWhileTheDeleteQuestionIsOpen) {
+    ASSERT_TRUE(Save_To("COPY00.SAV", u"A save")) << log;
+    for (int i = 1; i < 16; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "COPY%02d.SAV", i);
+        std::filesystem::copy_file(Path("COPY00.SAV"), Path(name));
+    }
+    HWND companion = nullptr;
+    bool disabled_before = true, disabled_asking = false, disabled_after = true;
+    On(DELETE, [&](HWND dialog) {
+        companion = HWND(SendDlgItemMessageA(dialog, 1320, 1263, 0, 0));
+        disabled_before = companion != nullptr && OwnerDraw::Is_Control_Disabled(companion);
+        Command(dialog, 1736);
+    });
+    On(BOX2, [&](HWND box) {
+        disabled_asking = companion != nullptr && OwnerDraw::Is_Control_Disabled(companion);
+        Command(box, MESSAGE_BOX_SECOND);
+    });
+    On(DELETE, [&](HWND dialog) {
+        disabled_after = companion != nullptr && OwnerDraw::Is_Control_Disabled(companion);
+        Command(dialog, 1670);
+    });
+    EXPECT_FALSE(LoadOptionsClass().Delete());
+    ASSERT_NE(companion, nullptr) << "sixteen rows need the scroll bar";
+    EXPECT_FALSE(disabled_before);
+    EXPECT_TRUE(disabled_asking);
+    EXPECT_FALSE(disabled_after);
+    EXPECT_TRUE(std::filesystem::exists(Path("COPY00.SAV"))) << "No deletes nothing";
+}
+
 TEST_F(SaveDialogs, DeletingRemovesRowsAndAFileThatStaysKeepsItsRow) {
     for (char const* name : {"ONE.SAV", "TWO.SAV", "THREE.SAV"}) ASSERT_TRUE(Save_To(name, u"A save")) << log;
     Set_Time("ONE.SAV", 1'700'000'000);
@@ -657,7 +689,9 @@ TEST_F(SaveDialogs, AnInternetGameSendsOneSpeedChangeIn900Ticks) {
             unsigned const at = unsigned(first_at + ticks_after) << 4;
             unsigned const now = GetTickCount();
             if (now < at) clock->advance_ms(at - now);
-            if (ticks_after < 900) ASSERT_EQ(SystemTimerClass()() - first_at, ticks_after);
+            if (ticks_after < 900) {
+                ASSERT_EQ(SystemTimerClass()() - first_at, ticks_after);
+            }
             SendDlgItemMessageA(dialog, 1321, 0x405, TRUE, position);
             SendDlgItemMessageA(dialog, 1007, 0x405, TRUE, latency);
             Command(dialog, 1653);
