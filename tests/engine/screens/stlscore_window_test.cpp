@@ -45,7 +45,9 @@ TEST(ScoreDialogWindow, TheDialogShowsTheMissionsTimesRankingAndCountAndItsButto
         ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh";
     tv2test::TempDir dir;
     std::string const script = dir.path() + "/score.script";
-    std::ofstream(script) << "d1+800 dump\nd1+1200 click @ctl=1059\n";
+    // The dialog's opening slides the button strip in, and then the ranking title is typed in:
+    // the picture is taken once both have run.
+    std::ofstream(script) << "d1+3000 dump\nd1+3400 click @ctl=1059\n";
     char const* keep = std::getenv("TV2_SCREENSHOT_DIR");
     std::string const prefix =
         std::string(keep != nullptr ? keep : dir.path().c_str()) + "/score-" + TV2_EDITION_WORD;
@@ -91,7 +93,9 @@ TEST(ScoreDialogWindow, TheDialogShowsTheMissionsTimesRankingAndCountAndItsButto
                                 "the ranking message"};
     for (int i = 0; i < 5; ++i) EXPECT_GT(ink[size_t(i)].first, 10) << what[i];
     EXPECT_NE(ink[0].second, ink[1].second) << "00:20:00 and 00:12:30 differ";
-    EXPECT_GT(ink[4].first, ink[3].first) << "the message is longer than the title";
+    // The title is typed in, and the plain painter that still paints dialogs draws each typing
+    // step over the last without the dialog's background (README): its pixels are not compared.
+    EXPECT_GT(ink[4].first, ink[2].first) << "the message is longer than the count";
 }
 
 } // namespace
