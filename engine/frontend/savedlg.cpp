@@ -26,6 +26,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "ownerdraw/dialogs.h"
 #include "ownerdraw/listbox.h"
 #include "save/saveload.h"
 #include "save/saveversioninfo.h"
@@ -116,15 +117,15 @@ LoadOptionsClass* Owner(HWND dialog) {
     return reinterpret_cast<LoadOptionsClass*>(tv2port_get_dialog_user(dialog));
 }
 
-// The owner-drawn list's companion window is drawn as disabled while an action runs: the marks
-// are the owner-draw layer's, which keeps none over the emulated list.
+// The owner-drawn list's companion window is drawn as disabled while an action runs, however the
+// action ends.
 class CompanionDisabled {
 public:
     explicit CompanionDisabled(HWND list) : Companion(HWND(SendMessageA(list, LIST_COMPANION, 0, 0))) {
-        if (Companion != nullptr) SendMessageA(Companion, 1181, 1, 0);
+        if (Companion != nullptr) OwnerDraw::Set_Control_Disabled(Companion, true);
     }
     ~CompanionDisabled() {
-        if (Companion != nullptr) SendMessageA(Companion, 1181, 0, 0);
+        if (Companion != nullptr) OwnerDraw::Set_Control_Disabled(Companion, false);
     }
     CompanionDisabled(CompanionDisabled const&) = delete;
     CompanionDisabled& operator=(CompanionDisabled const&) = delete;
@@ -162,7 +163,7 @@ INT_PTR Common_Messages(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
     handled = true;
     switch (message) {
     case WM_PAINT:
-        // A pending slide-in is the owner-draw layer's; the emulated dialog paints itself.
+        Slide_Pending_Dialog(window);
         return 1;
     case WM_MOVING:
         return On_WM_MOVING(window, wparam, lparam) ? TRUE : FALSE;
@@ -526,11 +527,13 @@ bool LoadOptionsClass::Dialog() {
                 bool const saved = Save_File(name, description);
                 Show(dialog, true);
                 if (saved) {
+                    OwnerDraw::Clear_Dialog_Hidden(dialog);
 #if TV2_EDITION_QM
                     Ask(GetUIString_GameSaved(), "TXT_OK");
 #else
                     Ask(Saved_Message(), "TXT_OK");
 #endif
+                    OwnerDraw::Set_Dialog_Hidden(dialog);
                     Show(dialog, false);
                     Result = 1;
                     running = false;

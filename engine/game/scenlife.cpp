@@ -442,6 +442,11 @@ void Clear_Scenario() {
         }
     }
     Delete_All_Objects();
+    // The campaigns are made again ahead of the kept tiles, as a first start and a load (which
+    // makes its theater's tiles anew) list them: the types without records keep one order in every
+    // game, and a load gives each the place it was saved in by that order.
+    Debug_Line("Init_Campaigns()\n");
+    Init_Campaigns();
     int const back = AbstractTypes.Count() + int(set_aside.size());
     if (back > AbstractTypes.Length()) AbstractTypes.Resize(back, nullptr);
     for (IsometricTileTypeClass* type : set_aside) AbstractTypes.Add(type);
@@ -487,8 +492,6 @@ void Clear_Scenario() {
     CurrentObject.Clear();
     Debug_Line("Scen->Clear_All_Waypoints()\n");
     Scen->Clear_All_Waypoints();
-    Debug_Line("Init_Campaigns()\n");
-    Init_Campaigns();
     Clear_Gas_System();
 
     Reset_Group_Select();

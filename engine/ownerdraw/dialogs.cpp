@@ -63,9 +63,12 @@ HWND Create_On_Stack(int id, DLGPROC procedure, LPARAM value) {
     int const slot = DialogStackCount++;
     DialogStack[slot] = DialogStackEntry{nullptr, 0};
     DialogCreateParam record{uint16_t(id), value};
+    OwnerDraw::HoldDialogNotice = true;
     HWND const dialog =
         CreateDialogIndirectParamA(ProgramInstance, static_cast<LPCDLGTEMPLATEA>(dialog_template), MainWindow,
                                    procedure, reinterpret_cast<LPARAM>(&record));
+    // A procedure that does not prepare its dialog leaves the notice held.
+    OwnerDraw::HoldDialogNotice = false;
     if (dialog == nullptr) {
         --DialogStackCount;
         DialogStack[slot] = DialogStackEntry{nullptr, 0};
@@ -96,7 +99,8 @@ bool Keep_Game_Alive() {
     return Main_Loop() || ReadyToQuit != 0;
 }
 
-// Kept as the landed procedures' notice that their dialog exists (their set-up hook).
+// The dialog's one set-up message: its preparation held it (or, for a procedure that does not
+// prepare its dialog, there was none), so it comes with the dialog on the stack and its slot clear.
 void Tell_Created(HWND dialog) {
     SendMessageA(dialog, ODM_CREATED, 0, 0);
 }

@@ -154,6 +154,9 @@ extern Dictionary<HWND, WNDPROC> SubclassProcs;
 extern Dictionary<HWND, WNDPROC> DialogProcs;
 // The dialog being prepared or laid out: the layout moves only its direct children.
 extern HWND CurrentDialogHwnd;
+// Set while the dialog stack creates a dialog: its preparation holds the dialog's own set-up
+// message (1175), which the stack sends once the dialog is on it, so that it arrives once.
+extern bool HoldDialogNotice;
 
 // The window's record, still in the dictionary, or null.
 WinData* Find_Data(HWND window);

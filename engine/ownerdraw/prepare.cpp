@@ -1,6 +1,7 @@
 // A dialog's preparation when it opens: every window subclassed with its record, edit fields
 // swapped for the layer's own entry windows, and the colour defaults.
 #include <cstring>
+#include <utility>
 #include <strings.h>
 
 #include "foundation/strtable.h"
@@ -145,7 +146,21 @@ BOOL CALLBACK Replace_Edit(HWND window, LPARAM) {
     return 1;
 }
 
+bool HoldDialogNotice = false;
+
+namespace {
+
+BOOL Initialize_Control(HWND window, LPARAM parameter, bool notice);
+
+} // namespace
+
 BOOL CALLBACK InitializeCtrl(HWND window, LPARAM parameter) {
+    return Initialize_Control(window, parameter, true);
+}
+
+namespace {
+
+BOOL Initialize_Control(HWND window, LPARAM parameter, bool notice) {
     char name[129] = {};
     GetClassNameA(window, name, 128);
     DWORD const style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
@@ -200,9 +215,11 @@ BOOL CALLBACK InitializeCtrl(HWND window, LPARAM parameter) {
     }
 
     data->TextIsNarrow = 0;
-    SendMessageA(window, ODM_INITCONTROL, 0, 0);
+    if (notice) SendMessageA(window, ODM_INITCONTROL, 0, 0);
     return 1;
 }
+
+} // namespace
 
 int PrepareDialogChildControls(HWND dialog, LPARAM parameter) {
     if (!Classes_Registered) Register_Window_Classes();
@@ -211,7 +228,7 @@ int PrepareDialogChildControls(HWND dialog, LPARAM parameter) {
     Set_Paint_Disabled(dialog, 1);
     EnumChildWindows(dialog, Replace_Edit, 0);
     EnumChildWindows(dialog, InitializeCtrl, parameter);
-    InitializeCtrl(dialog, parameter);
+    Initialize_Control(dialog, parameter, !std::exchange(HoldDialogNotice, false));
     EnumChildWindows(dialog, Set_Paint_Disabled, 0);
     Set_Paint_Disabled(dialog, 0);
     return 1;

@@ -96,6 +96,9 @@ struct Seen {
     std::vector<UINT> messages;
     intptr_t result_on_show = 0;
     bool use_default = false;
+    // The dialog told it is set up (1175), and the stack's current dialog then.
+    HWND told = nullptr;
+    HWND current_when_told = nullptr;
 };
 Seen seen;
 
@@ -108,6 +111,10 @@ INT_PTR CALLBACK Plain_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
         seen.count_at_init = DialogStackCount;
         seen.current_at_init = CurrentDialog;
         return TRUE;
+    }
+    if (message == ODM_INITCONTROL) {
+        seen.told = dialog;
+        seen.current_when_told = CurrentDialog;
     }
     if (message == WM_SHOWWINDOW && wparam != 0 && seen.result_on_show != 0)
         tv2port_set_dialog_user(dialog, seen.result_on_show);
@@ -251,6 +258,29 @@ TEST_F(Dialogs, AResultSetWhileShownClosesBeforeTheFirstPass) {
     EXPECT_EQ(Passes(loops), 0) << "no pass ran";
     EXPECT_EQ(dialogs_fake::Services, 0);
     EXPECT_EQ(DialogStackCount, 0);
+}
+
+// Whether its procedure prepares the dialog through the default procedure (whose preparation
+// sends the dialog its set-up message) or not, the dialog hears it once, as the top of the stack.
+TEST_F(Dialogs, ADialogIsToldOnceThatItIsSetUpWhenItIsOnTheStack) {
+    for (bool const prepared : {true, false}) {
+        seen = Seen{};
+        seen.use_default = prepared;
+        seen.result_on_show = 3;
+        EXPECT_EQ(Dialog_Box(100, Plain_Proc, false), 3) << prepared;
+        EXPECT_EQ(Count(ODM_INITCONTROL), 1) << "Dialog_Box, prepared " << prepared;
+        EXPECT_NE(seen.told, nullptr) << prepared;
+        EXPECT_EQ(seen.current_when_told, seen.told) << prepared;
+
+        seen = Seen{};
+        seen.use_default = prepared;
+        HWND const dialog = Begin_Dialog(101, Plain_Proc, 0);
+        ASSERT_NE(dialog, nullptr) << prepared;
+        EXPECT_EQ(Count(ODM_INITCONTROL), 1) << "Begin_Dialog, prepared " << prepared;
+        EXPECT_EQ(seen.told, dialog) << prepared;
+        EXPECT_EQ(seen.current_when_told, dialog) << prepared;
+        End_Dialog(dialog);
+    }
 }
 
 TEST_F(Dialogs, OutOfANetworkGameEachPassGivesTheService) {

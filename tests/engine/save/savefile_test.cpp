@@ -15,6 +15,7 @@
 #include "frontend/windlg.h"
 #include "tests/fixtures/compound_file.h"
 #include "winport/core/hold.h"
+#include "game/campaign.h"
 #include "game/selgame.h"
 
 // Faults a case asks of the storage a save creates.
@@ -1189,10 +1190,9 @@ TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesTheFilesContents) {
         std::sort(is.begin(), is.end());
         std::vector<uint32_t> lost;
         std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(lost));
-        // Open fault: since this round's merge two types lose their place at a load and save; the
-        // rest of the comparison waits for it to be found (README, "What the system does not do").
-        if (lost.size() > 1)
-            GTEST_SKIP() << "fault: " << lost.size() << " types without a saved record in the list at byte " << from;
+        // The campaigns and the theater's tiles have no records either; they keep their places
+        // through the load's order, and only the earlier cases' type may lose its own.
+        EXPECT_LE(lost.size(), 1u) << "the list at byte " << from;
     }
     // The differing bytes, the first few with their values; in the type lists only that type's
     // place and identity may differ.
@@ -1213,6 +1213,37 @@ TEST_F(SaveAll, ALoadedSaveSavedAgainAtOnceWritesTheFilesContents) {
         std::printf("a type without a saved record moved in the type lists:%s\n", in_lists.c_str());
     std::remove(Path(first).c_str());
     std::remove(Path(again).c_str());
+}
+
+} // namespace saveall
+
+namespace saveall {
+
+// The type lists' order by name, which names every type of both lists.
+std::vector<std::string> Type_List_Names() {
+    std::vector<std::string> names;
+    for (int i = 0; i < AbstractTypes.Count(); i++) names.emplace_back(AbstractTypes[i]->ID_Name());
+    names.emplace_back("|");
+    for (int i = 0; i < ObjectTypeClass::ObjectTypes.Count(); i++)
+        names.emplace_back(ObjectTypeClass::ObjectTypes[i]->ID_Name());
+    return names;
+}
+
+// A mission started again in its theater keeps that theater's tiles, and the load makes them
+// anew; the campaigns (the demo lists two) and the tiles have no records, so the load finds their
+// places by the order they are made in. Saved and loaded, the lists hold every type where it was.
+TEST_F(SaveAll, TheTypesWithoutRecordsKeepTheirPlacesThroughALoad) {
+    SetUp();
+    ASSERT_GE(Campaigns.Count(), 2) << "the demo's campaigns";
+    Play(30);
+    std::vector<std::string> const before = Type_List_Names();
+    std::string const name = Save_Name("PLACES");
+    ASSERT_TRUE(Save_To(name)) << log;
+    ASSERT_TRUE(Load_From(name)) << log;
+    std::vector<std::string> const after = Type_List_Names();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); i++) ASSERT_EQ(after[i], before[i]) << "place " << i;
+    std::remove(Path(name).c_str());
 }
 
 } // namespace saveall

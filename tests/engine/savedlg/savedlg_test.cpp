@@ -452,6 +452,81 @@ TEST_F(SaveDialogs, TheSaveDialogRefusesBlanksPicksAFreeNameAndAsksBeforeOverwri
     EXPECT_EQ(boxes, (std::vector<std::u16string>{Label("TXT_DISKFULL")}));
 }
 
+// A folder holding a file under every name the generator can give (SAVE0000 to SAVE7FFF): the
+// save to the empty slot is refused with its message after as many tries, nothing is written and
+// the dialog stays.
+TEST_F(SaveDialogs, AFolderHoldingEveryNameRefusesTheSaveAndTheDialogStays) {
+    constexpr int NAMES = 0x8000;
+    for (int number = 0; number < NAMES; number++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "SAVE%04X.SAV", unsigned(number));
+        std::ofstream(Path(name), std::ios::binary);
+    }
+    auto count_saves = [] {
+        int count = 0;
+        for (auto const& entry : std::filesystem::directory_iterator(tree->write_dir())) {
+            std::string const name = entry.path().filename().string();
+            if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".SAV") == 0) count++;
+        }
+        return count;
+    };
+    ASSERT_EQ(count_saves(), NAMES);
+    std::vector<std::u16string> boxes;
+    int chosen = -2;
+    On(SAVE, [&](HWND dialog) {
+        chosen = int(SendMessageA(GetDlgItem(dialog, 1319), LB_GETCURSEL, 0, 0));
+        SendMessageA(GetDlgItem(dialog, 1318), 1202, 0, LPARAM(u"Every name taken"));
+        Command(dialog, 1735);
+    });
+    Answer_Box(BOX1, 0, &boxes);
+    bool shown_again = false;
+    On(SAVE, [&](HWND dialog) {
+        shown_again = true;
+        Command(dialog, 1670);
+    });
+    tv2_srand(5);
+    LoadOptionsClass full;
+    testing::internal::CaptureStderr();
+    full.Save(nullptr);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(chosen, 0) << "the empty slot, as no file read as a save";
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{Label("TXT_ERROR_SAVING_GAME")})) << log.substr(0, 2000);
+    EXPECT_TRUE(shown_again);
+    EXPECT_EQ(count_saves(), NAMES) << "nothing was written";
+}
+
+// More saves than the delete list shows: it has its scroll bar, its companion, which is drawn as
+// disabled while the question is open, and again as it was once it is answered.
+TEST_F(SaveDialogs, TheListsScrollBarIsDrawnDisabledWhileTheDeleteQuestionIsOpen) {
+    ASSERT_TRUE(Save_To("COPY00.SAV", u"A save")) << log;
+    for (int i = 1; i < 16; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "COPY%02d.SAV", i);
+        std::filesystem::copy_file(Path("COPY00.SAV"), Path(name));
+    }
+    HWND companion = nullptr;
+    bool disabled_before = true, disabled_asking = false, disabled_after = true;
+    On(DELETE, [&](HWND dialog) {
+        companion = HWND(SendDlgItemMessageA(dialog, 1320, 1263, 0, 0));
+        disabled_before = companion != nullptr && OwnerDraw::Is_Control_Disabled(companion);
+        Command(dialog, 1736);
+    });
+    On(BOX2, [&](HWND box) {
+        disabled_asking = companion != nullptr && OwnerDraw::Is_Control_Disabled(companion);
+        Command(box, MESSAGE_BOX_SECOND);
+    });
+    On(DELETE, [&](HWND dialog) {
+        disabled_after = companion != nullptr && OwnerDraw::Is_Control_Disabled(companion);
+        Command(dialog, 1670);
+    });
+    EXPECT_FALSE(LoadOptionsClass().Delete());
+    ASSERT_NE(companion, nullptr) << "sixteen rows need the scroll bar";
+    EXPECT_FALSE(disabled_before);
+    EXPECT_TRUE(disabled_asking);
+    EXPECT_FALSE(disabled_after);
+    EXPECT_TRUE(std::filesystem::exists(Path("COPY00.SAV"))) << "No deletes nothing";
+}
+
 TEST_F(SaveDialogs, DeletingRemovesRowsAndAFileThatStaysKeepsItsRow) {
     for (char const* name : {"ONE.SAV", "TWO.SAV", "THREE.SAV"}) ASSERT_TRUE(Save_To(name, u"A save")) << log;
     Set_Time("ONE.SAV", 1'700'000'000);
@@ -600,15 +675,23 @@ TEST_F(SaveDialogs, TheOptionsTemplateFollowsTheGameType) {
 }
 
 TEST_F(SaveDialogs, AnInternetGameSendsOneSpeedChangeIn900Ticks) {
-    GTEST_SKIP() << "fault: since the dialog stack's own loop runs these dialogs, the case's answers do not reach them (open)";
     Session.Type = GAME_INTERNET;
     int const mute = MuteSWLaunches;
     MuteSWLaunches = 0;
     Options.GameSpeed = 3;
     Session.LatencyFudge = 1;
     OutList.Clear();
-    auto speed_to = [](int position, int latency) {
-        On(255, [=](HWND dialog) {
+    // The tick of the first change; the dialogs' slides take time of their own, so a later change
+    // is made at the given number of ticks after it, or later when the slides took longer.
+    int first_at = -1;
+    auto speed_to = [&](int position, int latency, int ticks_after) {
+        On(255, [=, &first_at](HWND dialog) {
+            unsigned const at = unsigned(first_at + ticks_after) << 4;
+            unsigned const now = GetTickCount();
+            if (now < at) clock->advance_ms(at - now);
+            if (ticks_after < 900) {
+                ASSERT_EQ(SystemTimerClass()() - first_at, ticks_after);
+            }
             SendDlgItemMessageA(dialog, 1321, 0x405, TRUE, position);
             SendDlgItemMessageA(dialog, 1007, 0x405, TRUE, latency);
             Command(dialog, 1653);
@@ -625,6 +708,7 @@ TEST_F(SaveDialogs, AnInternetGameSendsOneSpeedChangeIn900Ticks) {
         EXPECT_EQ(Text_Of(GetDlgItem(dialog, 1650)), Label("TXT_WORST_CONNECTION"));
         SendDlgItemMessageA(dialog, 1321, 0x405, TRUE, 1);
         SendDlgItemMessageA(dialog, 1007, 0x405, TRUE, 1);
+        first_at = SystemTimerClass()();
         Command(dialog, 1653);
     });
     Game_Options_Dialog();
@@ -641,11 +725,9 @@ TEST_F(SaveDialogs, AnInternetGameSendsOneSpeedChangeIn900Ticks) {
     EXPECT_EQ(value_of(OutList[1]), 5);
     OutList.Clear();
     // Within 900 ticks: dropped, and not sent later.
-    clock->advance_ms(899 * 16);
-    speed_to(2, 2);
+    speed_to(2, 2, 899);
     EXPECT_EQ(OutList.Count, 0);
-    clock->advance_ms(2 * 16);
-    speed_to(2, 2);
+    speed_to(2, 2, 900);
     ASSERT_EQ(OutList.Count, 1);
     EXPECT_EQ(OutList[0].Type, EVENT_GAMESPEED);
     EXPECT_EQ(value_of(OutList[0]), 4);
@@ -760,7 +842,6 @@ TEST_F(SaveDialogs, TheOptionsDialogLoadsAndDeletesThroughTheFileDialogs) {
 }
 
 TEST_F(SaveDialogs, TheAbortDialogsSecondButtonFollowsTheGame) {
-    GTEST_SKIP() << "fault: since the dialog stack's own loop runs these dialogs, the case's answers do not reach them (open)";
     struct Row {
         char const* What;
         GameType Type;
@@ -809,7 +890,7 @@ TEST_F(SaveDialogs, TheAbortDialogsSecondButtonFollowsTheGame) {
             EXPECT_EQ(text, Label(row.Second_Text));
         }
         if (row.Type == GAME_MODEM) {
-            EXPECT_EQ(text, u"GUI:Surrender") << "as the template has it";
+            EXPECT_EQ(text, Label("GUI:Surrender")) << "as the template has it";
         }
         EXPECT_EQ(answered, row.Expected);
         EXPECT_EQ(code, row.Expected == 0 ? 1 : row.Expected);

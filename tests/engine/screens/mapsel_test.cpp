@@ -359,6 +359,8 @@ public:
         // The suite's world plays no frames: its dialogs' loops only call back, as while the game
         // shows a blocking dialog.
         ++BlockingDialogDepth;
+        // The dialog's loop delivers its queued messages, its closing slide its paint among them.
+        record().delivers = true;
         std::strcpy(Scen->UnderParTitle, "RANK:UnderTitle");
         std::strcpy(Scen->UnderParMessage, "RANK:UnderMessage");
         std::strcpy(Scen->OverParTitle, "RANK:OverTitle");
@@ -366,6 +368,7 @@ public:
     }
     void TearDown() override {
         record().after_call_back = nullptr;
+        record().delivers = false;
         MapSel::TearDown();
         --BlockingDialogDepth;
     }
@@ -394,7 +397,6 @@ public:
 };
 
 TEST_F(ScoreDialog, TimesAndRankingAgainstThePar) {
-    GTEST_SKIP() << "fault: since the dialog stack's own loop runs the score dialog, the case's frame never comes and the dialog waits (open)";
     struct Case {
         int difficulty;
         int par;
@@ -425,7 +427,6 @@ TEST_F(ScoreDialog, TimesAndRankingAgainstThePar) {
 }
 
 TEST_F(ScoreDialog, OnlyThePlayersHousesKillsCount) {
-    GTEST_SKIP() << "fault: since the dialog stack's own loop runs the score dialog, the case's frame never comes and the dialog waits (open)";
     auto* first = new HouseClass(house_type);
     auto* second = new HouseClass(house_type);
     auto* rival = new HouseClass(house_type);
@@ -443,7 +444,6 @@ TEST_F(ScoreDialog, OnlyThePlayersHousesKillsCount) {
 }
 
 TEST_F(ScoreDialog, TheButtonEndsTheDialogAndTheSoundFinishes) {
-    GTEST_SKIP() << "fault: since the dialog stack's own loop runs the score dialog, the case's frame never comes and the dialog waits (open)";
     Shown const shown = Present(100);
     EXPECT_TRUE(shown.clicked);
     EXPECT_GE(mapseltest::calls().ends, 1) << "the sound plays out";
@@ -459,7 +459,6 @@ LRESULT CALLBACK Probe_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }
 
 TEST_F(ScoreDialog, AnimationAndSoundMessages) {
-    GTEST_SKIP() << "fault: since the dialog stack's own loop runs the score dialog, the case's frame never comes and the dialog waits (open)";
     WNDCLASSA type{};
     type.lpfnWndProc = Probe_Proc;
     type.lpszClassName = "ScoreAnimProbe";

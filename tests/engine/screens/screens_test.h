@@ -49,6 +49,8 @@ struct Record {
     int movie_creates = 0;
     // Runs after each recorded pump and sleep.
     std::function<void()> after_pump;
+    // The pump also delivers what is queued: a dialog of the stack waits for its own paint.
+    bool delivers = false;
     std::function<void()> after_sleep;
     // Runs after each recorded Call_Back: a screen's script puts the player's input there.
     std::function<void()> after_call_back;

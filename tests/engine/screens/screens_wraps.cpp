@@ -53,6 +53,14 @@ void __wrap__Z9Wait_Blitv() {
 void __real__Z23Windows_Message_Handlerv();
 void __wrap__Z23Windows_Message_Handlerv() {
     screentest::Note("pump");
+    if (record().delivers) {
+        // The suite's stage has no main window, which the game's pump needs: its own dispatch.
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
     if (record().after_pump) record().after_pump();
 }
 void __real_Sleep(DWORD ms);

@@ -24,6 +24,7 @@
 #include "houses/houstype.h"
 #include "input/keyboard.h"
 #include "launcher/host/host.h"
+#include "ownerdraw/layout.h"
 #include "rules/rules.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/game_tree.h"
@@ -75,7 +76,8 @@ int main() {
     tv2demo::DemoFiles files;
     std::string error;
     tv2demo::Edition const edition = TV2_EDITION_QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
-    if (!tv2demo::Build_Demo_Parts(edition, {"dialogs", "texts", "game flow", "campaign"}, files, error)) {
+    if (!tv2demo::Build_Demo_Parts(edition, {"dialogs", "texts", "game flow", "campaign", "shell"}, files,
+                                   error)) {
         std::fprintf(stderr, "score-window: %s\n", error.c_str());
         return 2;
     }
@@ -94,6 +96,10 @@ int main() {
     WindowedMode = true;
     GameInFocus = true;
     if (!Set_Video_Mode(MainWindow, WIDTH, HEIGHT, 16)) return 4;
+    // The owner-drawn layout lays the screen-sized dialog out over the screen it is told of: this
+    // one; the shell's art, which the dialog's preparation loads, gives its button's strip.
+    Drawing::RenderWidth = WIDTH;
+    Drawing::RenderHeight = HEIGHT;
     std::unique_ptr<DSurface> primary(DSurface::Create_Primary(nullptr));
     if (!primary) return 5;
     VisibleSurface = primary.get();

@@ -41,12 +41,13 @@ for r in sys.argv[2:]:
 }
 
 TEST(ScoreDialogWindow, TheDialogShowsTheMissionsTimesRankingAndCountAndItsButtonGoesOn) {
-    GTEST_SKIP() << "fault: its golden rectangles are the plain layout's; the owner-drawn layout of the dialog stack differs (open)";
     for (char const* tool : {"/usr/bin/Xvfb", "/usr/bin/python3"})
         ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh";
     tv2test::TempDir dir;
     std::string const script = dir.path() + "/score.script";
-    std::ofstream(script) << "d1+800 dump\nd1+1200 click @ctl=1059\n";
+    // The dialog's opening slides the button strip in, and then the ranking title is typed in:
+    // the picture is taken once both have run.
+    std::ofstream(script) << "d1+3000 dump\nd1+3400 click @ctl=1059\n";
     char const* keep = std::getenv("TV2_SCREENSHOT_DIR");
     std::string const prefix =
         std::string(keep != nullptr ? keep : dir.path().c_str()) + "/score-" + TV2_EDITION_WORD;
@@ -63,10 +64,21 @@ TEST(ScoreDialogWindow, TheDialogShowsTheMissionsTimesRankingAndCountAndItsButto
     ASSERT_EQ(run.status, 0) << "the X server or the program failed (124: timed out):\n" << run.output;
     EXPECT_NE(run.output.find("closed"), std::string::npos) << "the click on 1059 ends the dialog:\n"
                                                             << run.output;
-    // The golden rectangles: the demo's template scaled to the reference and centred on 640 x 480.
+    // The golden rectangles, worked out by hand. The score dialog is laid out over the whole
+    // 640 x 480 screen, which leaves its controls where the template's units put them: x = units
+    // x 6 / 4, each of top and bottom = units x 13 / 8, rounded down; the game's resizing then
+    // scales the demo's 300 x 162 reference to 300 x 163 (y x 163 / 162, rounded down) and makes
+    // each control one pixel wider and higher. Par time (126,6,68,9 units): 189..291 x 9..24 gives
+    // 189,9,103,16. Time (126,18,68,9): 29..43 gives 29,15. Count (126,30,68,9): 48..63 gives
+    // 48,16. Ranking title and message (6,60 and 6,70, 188 x 9): 9..291 x 97..112 and 113..128.
+    // The button (72,82,56,14 units: 84 x 23, so 85 x 24) stands on the button strip's bottom
+    // piece, inset by half of the 168-pixel sidebar less its width: x 640 - 85 - 41. The demo's
+    // shell art puts that piece under its 100-pixel top and as many 40-pixel slots as fit in the
+    // 380 pixels left, nine: y 100 + 9 x 40 - 24. The animated picture has its own rectangle at
+    // this size.
     std::map<int, std::string> const golden = {
-        {1777, "359,168,102,15"}, {1778, "359,188,102,14"}, {1782, "359,207,102,15"},
-        {1779, "179,256,282,15"}, {1780, "179,272,282,15"}, {1059, "278,292,84,23"},
+        {1777, "189,9,103,16"}, {1778, "189,29,103,15"}, {1782, "189,48,103,16"},  {1779, "9,97,283,16"},
+        {1780, "9,113,283,16"}, {1059, "514,436,85,24"}, {1835, "24,142,424,220"},
     };
     for (auto const& [id, rect] : golden)
         EXPECT_NE(run.output.find("control " + std::to_string(id) + " " + rect), std::string::npos)
@@ -81,7 +93,9 @@ TEST(ScoreDialogWindow, TheDialogShowsTheMissionsTimesRankingAndCountAndItsButto
                                 "the ranking message"};
     for (int i = 0; i < 5; ++i) EXPECT_GT(ink[size_t(i)].first, 10) << what[i];
     EXPECT_NE(ink[0].second, ink[1].second) << "00:20:00 and 00:12:30 differ";
-    EXPECT_GT(ink[4].first, ink[3].first) << "the message is longer than the title";
+    // The title is typed in, and the plain painter that still paints dialogs draws each typing
+    // step over the last without the dialog's background (README): its pixels are not compared.
+    EXPECT_GT(ink[4].first, ink[2].first) << "the message is longer than the count";
 }
 
 } // namespace
