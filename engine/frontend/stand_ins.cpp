@@ -168,36 +168,29 @@ bool Is_Shell_Screen(HWND dialog) {
     return box.right - box.left >= LowResWidth && box.bottom - box.top >= LowResHeight;
 }
 
-// Slide-column buttons go one to a slot; the rest keep their place in the centred 800 x 600 area.
-BOOL CALLBACK Place_Plain_Control(HWND control, LPARAM design_width) {
+// The owner-drawn layout has laid the screen out when it opened; it slots only owner-drawn buttons,
+// so the plain push buttons it left at the slide column's edge go one to a slot here.
+BOOL CALLBACK Slot_Plain_Button(HWND control, LPARAM design_width) {
     char kind[32] = {};
     GetClassNameA(control, kind, sizeof kind);
-    HWND const dialog = GetParent(control);
     RECT box{}, parent{};
     GetWindowRect(control, &box);
-    GetWindowRect(dialog, &parent);
-    int const slide_left = int(design_width) - 168;
-    if (strcasecmp(kind, "Button") == 0 && box.left - parent.left >= slide_left) {
-        OwnerDraw::Move_Free_Button(control, POINT{LONG(LowResWidth), LONG(LowResHeight)});
-        return TRUE;
-    }
-    int const dx = std::max(0, int(parent.right - parent.left - MedResWidth) / 2);
+    GetWindowRect(GetParent(control), &parent);
+    int const width = int(parent.right - parent.left);
+    int const slide_left = width - std::max(0, (width - MedResWidth) / 2) - int(design_width);
+    if (strcasecmp(kind, "Button") != 0 || box.left - parent.left < slide_left) return TRUE;
+    // The slot routine reads a template's place, which lies the centred area's top margin higher.
     int const dy = std::max(0, int(parent.bottom - parent.top - MedResHeight) / 2);
-    MoveWindow(control, int(box.left - parent.left) + dx, int(box.top - parent.top) + dy,
-               int(box.right - box.left), int(box.bottom - box.top), FALSE);
+    MoveWindow(control, int(box.left - parent.left), int(box.top - parent.top) - dy, int(box.right - box.left),
+               int(box.bottom - box.top), FALSE);
+    OwnerDraw::Move_Free_Button(control, POINT{LONG(LowResWidth), LONG(LowResHeight)});
     return TRUE;
 }
 
-// A shell screen covers the screen over the shell's frame, its slide-column buttons one to a
-// slot, as the owner-drawn layout has it; laid out once, at its first paint.
+// At every paint: a slotted button stays in its slot, and a screen opened again under a window
+// handle used before is slotted too.
 void Spread_Shell_Screen(HWND dialog) {
-    RECT screen{};
-    if (MainWindow == nullptr || !GetClientRect(MainWindow, &screen)) return;
-    static HWND spread = nullptr;
-    if (dialog == spread) return;
-    spread = dialog;
-    MoveWindow(dialog, 0, 0, screen.right, screen.bottom, FALSE);
-    EnumChildWindows(dialog, Place_Plain_Control, LPARAM(LowResWidth));
+    EnumChildWindows(dialog, Slot_Plain_Button, LPARAM(168));
 }
 
 } // namespace
