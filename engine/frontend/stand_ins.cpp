@@ -169,28 +169,30 @@ bool Is_Shell_Screen(HWND dialog) {
 }
 
 // The owner-drawn layout has laid the screen out when it opened; it slots only owner-drawn buttons,
-// so the plain push buttons it left at the slide column's edge go one to a slot here.
-BOOL CALLBACK Slot_Plain_Button(HWND control, LPARAM design_width) {
+// and leaves a plain push button flush with the slide column's right edge less its edge inset, as
+// it leaves any control it tests. Such a button goes to its slot here; a slotted one no longer
+// lies there, so a later paint leaves it alone.
+BOOL CALLBACK Slot_Plain_Button(HWND control, LPARAM) {
     char kind[32] = {};
     GetClassNameA(control, kind, sizeof kind);
+    if (strcasecmp(kind, "Button") != 0) return TRUE;
     RECT box{}, parent{};
     GetWindowRect(control, &box);
     GetWindowRect(GetParent(control), &parent);
     int const width = int(parent.right - parent.left);
-    int const slide_left = width - std::max(0, (width - MedResWidth) / 2) - int(design_width);
-    if (strcasecmp(kind, "Button") != 0 || box.left - parent.left < slide_left) return TRUE;
+    int const column_right = width - std::max(0, (width - MedResWidth) / 2);
+    int const w = int(box.right - box.left);
+    if (int(box.right - parent.left) + (SidebarWidth - w) / 2 != column_right) return TRUE;
     // The slot routine reads a template's place, which lies the centred area's top margin higher.
     int const dy = std::max(0, int(parent.bottom - parent.top - MedResHeight) / 2);
-    MoveWindow(control, int(box.left - parent.left), int(box.top - parent.top) - dy, int(box.right - box.left),
+    MoveWindow(control, int(box.left - parent.left), int(box.top - parent.top) - dy, w,
                int(box.bottom - box.top), FALSE);
     OwnerDraw::Move_Free_Button(control, POINT{LONG(LowResWidth), LONG(LowResHeight)});
     return TRUE;
 }
 
-// At every paint: a slotted button stays in its slot, and a screen opened again under a window
-// handle used before is slotted too.
 void Spread_Shell_Screen(HWND dialog) {
-    EnumChildWindows(dialog, Slot_Plain_Button, LPARAM(168));
+    EnumChildWindows(dialog, Slot_Plain_Button, 0);
 }
 
 } // namespace
