@@ -1,10 +1,12 @@
 """The menus a player walks through from the main menu, in a window under Xvfb, on the demo data as
-scripts/run.sh starts a session without game files. The input script clicks Single player (1667):
-the single-player menu (256) slides its strip in over the screen's slots (the slots and 9 frames
-more), and at rest holds New campaign, Load a game and Skirmish in the first three slots, Back
-(its default button) at the column's foot and the frame's lit button in each slot between. A click
-on Back (1670) slides the strip out, the menu's modal loop ends with 18 and the main menu opens
-again, its buttons back in their slots; Exit Game and OK end the session with status 0.
+scripts/run.sh starts a session without game files, one session a case:
+- Single player (1667): the single-player menu (256) slides its strip in (the screen's slots and 9
+  frames more) and at rest holds New campaign, Load a game and Skirmish in the first three slots,
+  Back (its default button) at the column's foot and the frame's lit button in each slot between.
+  Back (1670) slides the strip out, the menu's modal loop ends with 18 and the main menu opens
+  again, its buttons back in their slots; Exit Game and OK end the session with status 0.
+- Extras (1670), then Credits (1679): the credits scroll in their column with shaded edges; Esc
+  ends them and the extras menu opens again.
 
 usage: demo_menus_check.py TV2_DEMODATA TV2_NATIVE EDITION [SHOT_DIR]"""
 import os
@@ -18,6 +20,7 @@ from PIL import Image
 # The demo's own screen: 640 x 480 (9 slots) in the base edition, 800 x 600 (12) in the expansion;
 # the slide column 168 wide at the right, its slots 40 high from y 100.
 SCREENS = {"tv2": (640, 480, 9), "qm": (800, 600, 12)}
+SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 
 
 def slot(width, i):
@@ -62,6 +65,121 @@ def check_column(picture, width, slots, labelled, what, expect):
                    f"{what}: slot {i} shows no lit button")
 
 
+def session(program, demo, edition, work, name, script_text, settings=None):
+    """One session as scripts/run.sh starts it without game files; its log and the window dumps'
+    prefix (the host's first picture is its own, the script's dumps follow it)."""
+    write = os.path.join(work, "write-" + name)
+    os.makedirs(write, exist_ok=True)
+    if settings is not None:
+        with open(os.path.join(write, SETTINGS[edition]), "w") as f:
+            f.write(settings)
+    script = os.path.join(work, name + ".script")
+    with open(script, "w") as f:
+        f.write(script_text)
+    prefix = os.path.join(work, f"{name}-{edition}")
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
+               TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + name), TV2_NATIVE_WINDOW_DUMP=prefix,
+               TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", ASAN_OPTIONS="detect_leaks=0")
+    for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED", "TV2_NATIVE_INPUT_SCRIPT"):
+        env.pop(key, None)
+    # In a screen larger than the window, so that the window keeps its size.
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition, "--data-dir",
+               os.path.join(demo, edition), "--write-dir=" + write, "--run-to=session-end",
+               "--run-seconds=86400", "--input-script=" + script]
+    done = subprocess.run(command, env=env, capture_output=True, timeout=600)
+    log = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+    return done.returncode, log, prefix, write
+
+
+def in_order(log, steps, expect, what):
+    at = 0
+    for step in steps:
+        found = log.find(step, at)
+        expect(found >= 0, f"{what}: no {step!r} after the steps before it")
+        at = found if found >= 0 else at
+
+
+def dumps(prefix, count, expect, what):
+    shots = [f"{prefix}-e0.{n}.bmp" for n in range(1, count + 1)]
+    for n, picture in enumerate(shots, 1):
+        expect(os.path.exists(picture), f"{what}: no window dump {n}")
+    return shots if all(os.path.exists(p) for p in shots) else []
+
+
+def single_player_case(program, demo, edition, work, expect):
+    width, height, slots = SCREENS[edition]
+    # Dialog 2 is the single-player menu, 3 the main menu again, 4 the exit question.
+    status, log, prefix, _ = session(program, demo, edition, work, "single",
+                                     "d1+800 click @ctl=1667\n"
+                                     "d2+1500 dump\nd2+1800 click @ctl=1670\n"
+                                     "d3+1500 dump\nd3+1800 click @ctl=1006\n"
+                                     "d4+900 click @ctl=1454\n")
+    what = "single player"
+    expect(status == 0, f"{what}: the session ended with {status}")
+    expect("run-to: target session-end; stopped: WinMain returned 0" in log, f"{what}: the session did not end")
+    # In order: the single-player menu shown and slid in, Back's slide-out, its answer 18, then the
+    # main menu shown again.
+    frames = slots + 9
+    in_order(log, ["dialog shown #2 (template 256)", f"dialogs: #256 slid in ({frames} frames)",
+                   f"dialogs: #256 slid out ({frames} frames)", "dialogs: #256 ended with 18",
+                   "dialog shown #3 (template 226)", "dialog shown #4 (template 288)"], expect, what)
+    expect(log.count("dialogs: #256 ended with") == 1, f"{what}: the single-player menu answered more than once")
+    shots = dumps(prefix, 2, expect, what)
+    if shots:
+        size = Image.open(shots[0]).size
+        expect(size == (width, height), f"{what}: the window is {size}, not {(width, height)}")
+        check_column(shots[0], width, slots,
+                     {0: "New campaign 1672", 1: "Load a game 1673", 2: "Skirmish 1401", slots - 1: "Back 1670"},
+                     "the single-player menu", expect)
+        check_column(shots[1], width, slots,
+                     {0: "Single player 1667", 1: "Online 1668", 2: "Network 1400", 3: "Extras 1670",
+                      4: "Options 1372", slots - 2: "the edition toggle", slots - 1: "Exit Game 1006"},
+                     "the main menu again", expect)
+    return log, shots
+
+
+def credits_case(program, demo, edition, work, expect):
+    """Extras (1670), then Credits (1679): mid-scroll every phrase lies in the 520-pixel column at x
+    (width - 520) / 2, left phrases from its left edge and names flush with its right; the top and
+    bottom rows are shaded to black, and within the 32-row bands a pixel keeps at most the share of
+    its light that its distance from the edge gives. Esc ends them and the extras menu opens again."""
+    width, height, slots = SCREENS[edition]
+    status, log, prefix, _ = session(program, demo, edition, work, "credits",
+                                     "d1+800 click @ctl=1670\n"
+                                     "d2+2500 click @ctl=1679\nd2+6000 dump\nd2+7000 key Escape\n"
+                                     "d3+1500 dump\nd3+1800 click @ctl=1670\n"
+                                     "d4+1500 click @ctl=1006\nd5+900 click @ctl=1454\n")
+    what = "credits"
+    expect(status == 0, f"{what}: the session ended with {status}")
+    in_order(log, ["dialog shown #2 (template 257)", "dialogs: #257 ended with 15", "dialog shown #3 (template 257)",
+                   "dialogs: #257 ended with 18", "dialog shown #4 (template 226)"], expect, what)
+    shots = dumps(prefix, 2, expect, what)
+    if not shots:
+        return log, shots
+    img = Image.open(shots[0]).convert("RGB")
+    px = img.load()
+    expect(img.size == (width, height), f"{what}: the window is {img.size}, not {(width, height)}")
+    left = (width - 520) // 2
+    lit = [(x, y) for y in range(height) for x in range(width) if max(px[x, y]) > 40]
+    expect(len(lit) > 200, f"{what}: mid-scroll only {len(lit)} pixels show text")
+    if lit:
+        xs = [x for x, _ in lit]
+        expect(left <= min(xs) <= left + 4, f"{what}: the leftmost text at x {min(xs)}, not at the column's {left}")
+        expect(left + 520 - 6 <= max(xs) < left + 520,
+               f"{what}: the rightmost text at x {max(xs)}, not at the column's right edge {left + 520}")
+    for y in (0, height - 1):
+        expect(all(px[x, y] == (0, 0, 0) for x in range(width)), f"{what}: row {y} is not shaded to black")
+    brightest = max((max(px[x, y]) for x, y in lit), default=0)
+    for d in range(32):
+        for y in (d, height - 1 - d):
+            row = max(max(px[x, y]) for x in range(width))
+            expect(row <= brightest * (d + 1) // 32 + 8,
+                   f"{what}: row {y}, {d} from the edge, keeps {row} of {brightest}")
+    check_column(shots[1], width, slots, {0: "Trailer 1677", 1: "Movies 1678", 2: "Credits 1679", slots - 1: "Back 1670"},
+                 "the extras menu after the credits", expect)
+    return log, shots
+
+
 def main():
     if len(sys.argv) < 4 or sys.argv[3] not in SCREENS:
         sys.exit(__doc__)
@@ -70,7 +188,6 @@ def main():
         return 1
     demodata, program, edition = sys.argv[1], sys.argv[2], sys.argv[3]
     keep = sys.argv[4] if len(sys.argv) > 4 else os.environ.get("TV2_SCREENSHOT_DIR")
-    width, height, slots = SCREENS[edition]
     failures = []
 
     def expect(condition, what):
@@ -81,65 +198,15 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
-        write = os.path.join(work, "write")
-        os.makedirs(write)
-        script = os.path.join(work, "menus.script")
-        # Dialog 2 is the single-player menu, 3 the main menu again, 4 the exit question.
-        with open(script, "w") as f:
-            f.write("d1+800 click @ctl=1667\n"
-                    "d2+1500 dump\nd2+1800 click @ctl=1670\n"
-                    "d3+1500 dump\nd3+1800 click @ctl=1006\n"
-                    "d4+900 click @ctl=1454\n")
-        prefix = os.path.join(work, "menus-" + edition)
-        env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
-                   TV2_NATIVE_SETTINGS=os.path.join(work, "settings"), TV2_NATIVE_WINDOW_DUMP=prefix,
-                   TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1",
-                   ASAN_OPTIONS="detect_leaks=0")
-        for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED", "TV2_NATIVE_INPUT_SCRIPT"):
-            env.pop(key, None)
-        # scripts/run.sh's session on the demo data, in a screen larger than the window.
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition, "--data-dir",
-                   os.path.join(demo, edition), "--write-dir=" + write, "--run-to=session-end",
-                   "--run-seconds=86400", "--input-script=" + script]
-        done = subprocess.run(command, env=env, capture_output=True, timeout=600)
-        log = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
-        expect(done.returncode == 0, f"the session ended with {done.returncode}")
-        expect("run-to: target session-end; stopped: WinMain returned 0" in log, "the session did not end")
-
-        # In order: the single-player menu shown and slid in, Back's slide-out, its answer 18,
-        # then the main menu shown again.
-        frames = slots + 9
-        steps = ["dialog shown #2 (template 256)", f"dialogs: #256 slid in ({frames} frames)",
-                 f"dialogs: #256 slid out ({frames} frames)", "dialogs: #256 ended with 18",
-                 "dialog shown #3 (template 226)", "dialog shown #4 (template 288)"]
-        at = 0
-        for step in steps:
-            found = log.find(step, at)
-            expect(found >= 0, f"no {step!r} after the steps before it")
-            at = found if found >= 0 else at
-        expect(log.count("dialogs: #256 ended with") == 1, "the single-player menu answered more than once")
-
-        # The host's first picture is its own; the script's dumps follow it.
-        shots = {1: prefix + "-e0.1.bmp", 2: prefix + "-e0.2.bmp"}
-        for n, picture in shots.items():
-            expect(os.path.exists(picture), f"no window dump {n}")
-        if all(os.path.exists(p) for p in shots.values()):
-            size = Image.open(shots[1]).size
-            expect(size == (width, height), f"the window is {size}, not {(width, height)}")
-            check_column(shots[1], width, slots,
-                         {0: "New campaign 1672", 1: "Load a game 1673", 2: "Skirmish 1401",
-                          slots - 1: "Back 1670"}, "the single-player menu", expect)
-            check_column(shots[2], width, slots,
-                         {0: "Single player 1667", 1: "Online 1668", 2: "Network 1400", 3: "Extras 1670",
-                          4: "Options 1372", slots - 2: "the edition toggle", slots - 1: "Exit Game 1006"},
-                         "the main menu again", expect)
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            for picture in shots.values():
-                if os.path.exists(picture):
+        for case in (single_player_case, credits_case):
+            before = len(failures)
+            log, shots = case(program, demo, edition, work, expect)
+            if keep:
+                os.makedirs(keep, exist_ok=True)
+                for picture in shots:
                     shutil.copy(picture, keep)
-        if failures:
-            print(log[-4000:])
+            if len(failures) > before:
+                print(log[-4000:])
     print(f"demo_menus_check: {edition}: {len(failures)} failures")
     return 1 if failures else 0
 
