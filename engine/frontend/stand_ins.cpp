@@ -50,7 +50,8 @@ namespace {
 
 // Until the owner-drawn procedures paint them, a shown plain dialog is drawn on the back surface
 // and presented: a dark box, and each visible control's text (a caption naming a label shows the
-// label's text), buttons framed, a list's rows with its chosen one marked, a key entry's key.
+// label's text), buttons framed, a check box's state, a list's rows with its chosen one marked,
+// a key entry's key.
 enum : UINT {
     PLAIN_TEXT_GET_WIDE = 1203,
     PLAIN_LB_GETITEMTEXT_WIDE = 1206,
@@ -59,6 +60,7 @@ enum : UINT {
     PLAIN_LB_GETTOPINDEX = 0x18E,
     PLAIN_LB_GETITEMHEIGHT = 0x1A1,
     PLAIN_HKM_GETHOTKEY = 0x402,
+    PLAIN_BM_GETCHECK = 0xF0,
 };
 
 unsigned Plain_Pixel(unsigned red, unsigned green, unsigned blue) {
@@ -122,6 +124,14 @@ BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
         surface.Fill_Rect(r, int(Plain_Pixel(40, 48, 64)));
         Plain_Frame(surface, r, edge);
         Plain_Text(surface, r, Plain_Caption(text), ink, true, true);
+        // A check box shows its state in a small box at its left.
+        int const kind_bits = int(GetWindowLongA(control, GWL_STYLE) & 0xF);
+        if (kind_bits == 2 || kind_bits == 3 || kind_bits == 5 || kind_bits == 6) {
+            TRect<int> const box{r.X + 3, r.Y + (r.Height - 9) / 2, 9, 9};
+            Plain_Frame(surface, box, ink);
+            if (SendMessageA(control, PLAIN_BM_GETCHECK, 0, 0) == 1)
+                surface.Fill_Rect(TRect<int>{box.X + 2, box.Y + 2, 5, 5}, int(ink));
+        }
     } else if (strcasecmp(kind, "Static") == 0) {
         Plain_Text(surface, r, Plain_Caption(text), ink, (GetWindowLongA(control, GWL_STYLE) & 3) == 1,
                    false);

@@ -7,9 +7,13 @@ scripts/run.sh starts a session without game files, one session a case:
   again, its buttons back in their slots; Exit Game and OK end the session with status 0.
 - Extras (1670), then Credits (1679): the credits scroll in their column with shaded edges; Esc
   ends them and the extras menu opens again.
+- Options (1372): Show hidden checked and Back write the settings file, and the next start shows
+  the box checked.
 
 usage: demo_menus_check.py TV2_DEMODATA TV2_NATIVE EDITION [SHOT_DIR]"""
+import configparser
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -65,10 +69,10 @@ def check_column(picture, width, slots, labelled, what, expect):
                    f"{what}: slot {i} shows no lit button")
 
 
-def session(program, demo, edition, work, name, script_text, settings=None):
+def session(program, demo, edition, work, name, script_text, settings=None, folder=None, extra_env=None):
     """One session as scripts/run.sh starts it without game files; its log and the window dumps'
     prefix (the host's first picture is its own, the script's dumps follow it)."""
-    write = os.path.join(work, "write-" + name)
+    write = os.path.join(work, "write-" + (folder or name))
     os.makedirs(write, exist_ok=True)
     if settings is not None:
         with open(os.path.join(write, SETTINGS[edition]), "w") as f:
@@ -82,6 +86,7 @@ def session(program, demo, edition, work, name, script_text, settings=None):
                TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", ASAN_OPTIONS="detect_leaks=0")
     for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED", "TV2_NATIVE_INPUT_SCRIPT"):
         env.pop(key, None)
+    env.update(extra_env or {})
     # In a screen larger than the window, so that the window keeps its size.
     command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition, "--data-dir",
                os.path.join(demo, edition), "--write-dir=" + write, "--run-to=session-end",
@@ -180,6 +185,63 @@ def credits_case(program, demo, edition, work, expect):
     return log, shots
 
 
+def control_rect(log, dialog, control):
+    """Where the port's message log says the dialog's control was shown, on the dialog's first
+    showing: (x, y, w, h) or None."""
+    at = log.find(f" tmpl {dialog} at ")
+    if at < 0:
+        return None
+    match = re.search(rf"  control {control} \S+ style \S+ \S+ at (\d+),(\d+) (\d+)x(\d+)", log[at:])
+    return tuple(int(v) for v in match.groups()) if match else None
+
+
+def mark_ink(picture, rect):
+    """The plain painter's check mark: a 5 x 5 square 5 pixels in from the box's left, centred."""
+    x, y, _, h = rect
+    box_top = y + (h - 9) // 2
+    img = Image.open(picture).convert("RGB")
+    return label_ink(img.load(), (x + 5, box_top + 2, 5, 5))
+
+
+def options_case(program, demo, edition, work, expect):
+    """Options (1372) from the main menu; a click on Show hidden's box (1540) and Back (1670) write
+    ShowHidden=yes into the settings file, the other settings as they were; the next start over the
+    same write folder opens the options screen with the box checked. The scroll slider's keys wait
+    for the owner-drawn slider, which takes none yet: ScrollRate stays 3."""
+    what = "options"
+    log_env = {"TV2_NATIVE_MSG_LOG": "1"}
+    status, log, prefix, write = session(program, demo, edition, work, "options",
+                                         "d1+800 click @ctl=1372\nd2+2500 dump\n"
+                                         "d2+2700 click @ctl=1540/-106,0\nd2+3200 click @ctl=1670\n"
+                                         "d3+1000 click @ctl=1006\nd4+900 click @ctl=1454\n", extra_env=log_env)
+    expect(status == 0, f"{what}: the first session ended with {status}")
+    in_order(log, ["dialog shown #2 (template 213)", "dialog shown #3 (template 226)"], expect, what)
+    ini = configparser.ConfigParser(strict=False, interpolation=None)
+    ini.optionxform = str
+    ini.read(os.path.join(write, SETTINGS[edition]))
+    expect(ini.get("Options", "ShowHidden", fallback=None) == "yes",
+           f"{what}: ShowHidden is {ini.get('Options', 'ShowHidden', fallback=None)!r}, not 'yes'")
+    expect(ini.get("Options", "ScrollRate", fallback=None) == "3",
+           f"{what}: ScrollRate is {ini.get('Options', 'ScrollRate', fallback=None)!r}, not '3'")
+    first = dumps(prefix, 1, expect, what)
+    status, second_log, second_prefix, _ = session(program, demo, edition, work, "options-again",
+                                                   "d1+800 click @ctl=1372\nd2+2500 dump\n"
+                                                   "d2+2800 click @ctl=1670\nd3+1000 click @ctl=1006\n"
+                                                   "d4+900 click @ctl=1454\n", folder="options", extra_env=log_env)
+    expect(status == 0, f"{what}: the second session ended with {status}")
+    second = dumps(second_prefix, 1, expect, what)
+    rect = control_rect(second_log, 213, 1540)
+    expect(rect is not None, f"{what}: the second start shows no 1540")
+    # Worked from the template: 1540 at (10, 98) 150 x 10 in dialog units, 1.5 pixels across and
+    # 1.63 down, one pixel more each way from one up-left: in the 640 x 480 design, which the
+    # expansion keeps at 800 x 600 and the base shows on its own screen.
+    expect(rect == (15, 159, 226, 17), f"{what}: 1540 at {rect}, not at (15, 159, 226, 17)")
+    if rect and first and second:
+        expect(mark_ink(first[0], rect) == 0, f"{what}: the first start shows 1540 checked")
+        expect(mark_ink(second[0], rect) > 10, f"{what}: the second start shows 1540 unchecked")
+    return second_log, first + second
+
+
 def main():
     if len(sys.argv) < 4 or sys.argv[3] not in SCREENS:
         sys.exit(__doc__)
@@ -198,7 +260,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
-        for case in (single_player_case, credits_case):
+        for case in (single_player_case, credits_case, options_case):
             before = len(failures)
             log, shots = case(program, demo, edition, work, expect)
             if keep:
