@@ -68,9 +68,12 @@ struct SlotUse {
     char const* what;
 };
 std::vector<SlotUse> Used(Layout const& l) {
-    return {{0, "single player 1667"}, {1, "online 1668"},
-            {2, "network 1400"},       {3, "extras 1670"},
-            {4, "options 1372"},       {l.slots - 2, "the edition toggle"},
+    return {{0, "single player 1667"},
+            {1, "online 1668"},
+            {2, "network 1400"},
+            {3, "extras 1670"},
+            {4, "options 1372"},
+            {l.slots - 2, "the edition toggle"},
             {l.slots - 1, "exit game 1006"}};
 }
 constexpr int FIRST_FREE = 5;
