@@ -180,7 +180,8 @@ def credits_case(program, demo, edition, work, expect):
             row = max(max(px[x, y]) for x in range(width))
             expect(row <= brightest * (d + 1) // 32 + 8,
                    f"{what}: row {y}, {d} from the edge, keeps {row} of {brightest}")
-    check_column(shots[1], width, slots, {0: "Trailer 1677", 1: "Movies 1678", 2: "Credits 1679", slots - 1: "Back 1670"},
+    check_column(shots[1], width, slots,
+                 {0: "Trailer 1677", 1: "Movies 1678", 2: "Credits 1679", slots - 1: "Back 1670"},
                  "the extras menu after the credits", expect)
     return log, shots
 
