@@ -50,7 +50,8 @@ namespace {
 
 // Until the owner-drawn procedures paint them, a shown plain dialog is drawn on the back surface
 // and presented: a dark box, and each visible control's text (a caption naming a label shows the
-// label's text), buttons framed, a list's rows with its chosen one marked, a key entry's key.
+// label's text), buttons framed, a check box's state, a list's rows with its chosen one marked,
+// a key entry's key.
 enum : UINT {
     PLAIN_TEXT_GET_WIDE = 1203,
     PLAIN_LB_GETITEMTEXT_WIDE = 1206,
@@ -59,6 +60,7 @@ enum : UINT {
     PLAIN_LB_GETTOPINDEX = 0x18E,
     PLAIN_LB_GETITEMHEIGHT = 0x1A1,
     PLAIN_HKM_GETHOTKEY = 0x402,
+    PLAIN_BM_GETCHECK = 0xF0,
 };
 
 unsigned Plain_Pixel(unsigned red, unsigned green, unsigned blue) {
@@ -122,6 +124,14 @@ BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
         surface.Fill_Rect(r, int(Plain_Pixel(40, 48, 64)));
         Plain_Frame(surface, r, edge);
         Plain_Text(surface, r, Plain_Caption(text), ink, true, true);
+        // A check box shows its state in a small box at its left.
+        int const kind_bits = int(GetWindowLongA(control, GWL_STYLE) & 0xF);
+        if (kind_bits == 2 || kind_bits == 3 || kind_bits == 5 || kind_bits == 6) {
+            TRect<int> const box{r.X + 3, r.Y + (r.Height - 9) / 2, 9, 9};
+            Plain_Frame(surface, box, ink);
+            if (SendMessageA(control, PLAIN_BM_GETCHECK, 0, 0) == 1)
+                surface.Fill_Rect(TRect<int>{box.X + 2, box.Y + 2, 5, 5}, int(ink));
+        }
     } else if (strcasecmp(kind, "Static") == 0) {
         Plain_Text(surface, r, Plain_Caption(text), ink, (GetWindowLongA(control, GWL_STYLE) & 3) == 1,
                    false);
@@ -168,36 +178,31 @@ bool Is_Shell_Screen(HWND dialog) {
     return box.right - box.left >= LowResWidth && box.bottom - box.top >= LowResHeight;
 }
 
-// Slide-column buttons go one to a slot; the rest keep their place in the centred 800 x 600 area.
-BOOL CALLBACK Place_Plain_Control(HWND control, LPARAM design_width) {
+// The owner-drawn layout has laid the screen out when it opened; it slots only owner-drawn buttons,
+// and leaves a plain push button flush with the slide column's right edge less its edge inset, as
+// it leaves any control it tests. Such a button goes to its slot here; a slotted one no longer
+// lies there, so a later paint leaves it alone.
+BOOL CALLBACK Slot_Plain_Button(HWND control, LPARAM) {
     char kind[32] = {};
     GetClassNameA(control, kind, sizeof kind);
-    HWND const dialog = GetParent(control);
+    if (strcasecmp(kind, "Button") != 0) return TRUE;
     RECT box{}, parent{};
     GetWindowRect(control, &box);
-    GetWindowRect(dialog, &parent);
-    int const slide_left = int(design_width) - 168;
-    if (strcasecmp(kind, "Button") == 0 && box.left - parent.left >= slide_left) {
-        OwnerDraw::Move_Free_Button(control, POINT{LONG(LowResWidth), LONG(LowResHeight)});
-        return TRUE;
-    }
-    int const dx = std::max(0, int(parent.right - parent.left - MedResWidth) / 2);
+    GetWindowRect(GetParent(control), &parent);
+    int const width = int(parent.right - parent.left);
+    int const column_right = width - std::max(0, (width - MedResWidth) / 2);
+    int const w = int(box.right - box.left);
+    if (int(box.right - parent.left) + (SidebarWidth - w) / 2 != column_right) return TRUE;
+    // The slot routine reads a template's place, which lies the centred area's top margin higher.
     int const dy = std::max(0, int(parent.bottom - parent.top - MedResHeight) / 2);
-    MoveWindow(control, int(box.left - parent.left) + dx, int(box.top - parent.top) + dy,
-               int(box.right - box.left), int(box.bottom - box.top), FALSE);
+    MoveWindow(control, int(box.left - parent.left), int(box.top - parent.top) - dy, w,
+               int(box.bottom - box.top), FALSE);
+    OwnerDraw::Move_Free_Button(control, POINT{LONG(LowResWidth), LONG(LowResHeight)});
     return TRUE;
 }
 
-// A shell screen covers the screen over the shell's frame, its slide-column buttons one to a
-// slot, as the owner-drawn layout has it; laid out once, at its first paint.
 void Spread_Shell_Screen(HWND dialog) {
-    RECT screen{};
-    if (MainWindow == nullptr || !GetClientRect(MainWindow, &screen)) return;
-    static HWND spread = nullptr;
-    if (dialog == spread) return;
-    spread = dialog;
-    MoveWindow(dialog, 0, 0, screen.right, screen.bottom, FALSE);
-    EnumChildWindows(dialog, Place_Plain_Control, LPARAM(LowResWidth));
+    EnumChildWindows(dialog, Slot_Plain_Button, 0);
 }
 
 } // namespace

@@ -74,6 +74,7 @@
 #include "lobby/lobby.h"
 #include "map/cell.h"
 #include "movies/movie.h"
+#include "ownerdraw/layout.h"
 #include "net/ipx.h"
 #include "map/isotype.h"
 #include "map/tube.h"
@@ -330,6 +331,10 @@ bool Parse_Command_Line(int argc, char** argv) {
 bool Allocate_Surfaces(TRect<int> const& screen, TRect<int> const& composite, TRect<int> const& tile,
                        TRect<int> const& sidebar, bool hidden_first) {
     Init_Debug("Allocating new surfaces\n");
+    // The dialogs' layout spreads and centres the shell's screens over this size, whatever mode
+    // was set before it.
+    Drawing::RenderWidth = screen.Width;
+    Drawing::RenderHeight = screen.Height;
     DSurface** const old[] = {&AlternateSurface, &HiddenSurface, &CompositeSurface, &TileSurface,
                               &SidebarSurface};
     // Drawing that goes on to the logical surface must not find one of the surfaces freed here.

@@ -4,6 +4,7 @@
 #include "ownerdraw/dialogs.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "display/bkmous.h"
 #include "files/loaddata.h"
@@ -191,6 +192,9 @@ int Dialog_Box(int id, DLGPROC procedure, bool title_movie) {
         value = result();
     }
     OwnerDraw::End_Dialog(dialog);
+    // With the port's dialog log: what a modal dialog answered, once its strip has slid out.
+    static bool const logged = std::getenv("TV2_NATIVE_DIALOG_LOG") != nullptr;
+    if (logged) std::fprintf(stderr, "dialogs: #%d ended with %d\n", id, value);
     return value;
 }
 

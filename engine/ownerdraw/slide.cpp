@@ -1,5 +1,7 @@
 // The button strip of a framed dialog sliding in as it first paints and out as it closes, drawn
 // slot by slot off screen and copied to the screen each frame while the real buttons keep still.
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "display/bkmous.h"
@@ -200,6 +202,10 @@ void Slide_Dialog(HWND dialog, bool opening) {
         Audio_Update();
         Slide_Pause(FRAME_MS);
     }
+    static bool const logged = std::getenv("TV2_NATIVE_DIALOG_LOG") != nullptr;
+    if (logged)
+        std::fprintf(stderr, "dialogs: #%d slid %s (%d frames)\n", Dialog_ID_Of_Window(dialog),
+                     opening ? "in" : "out", frames);
     if (opening) {
         Play_Rule_Sound(Rule != nullptr ? Rule->ShellButtonSlideSound : -1);
         if (MouseCursor != nullptr) {

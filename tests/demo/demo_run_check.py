@@ -528,12 +528,7 @@ def main():
         for line in ("one-game: engine 0: Morvane", "one-game: engine 1: Tarvos 2", "one-game: engine 2: Morvane",
                      "one-game: qm engine reset", "app: WinMain returned 0: exit"):
             expect(line in output, f"swap: no {line!r}", output)
-        # Open fault: since the dialog stack's own opening, the plain painter's base-edition menu
-        # has its title movie's control in the slot above Exit Game, so the toggle is left where
-        # its template puts it there (README, "What the system does not do"); each run still
-        # places or keeps it.
-        toggles = output.count("port: game toggle \"") + output.count("port: game toggle: the slot above Exit Game")
-        expect(output.count("run-to: reached menu ") == 3 and toggles == 3,
+        expect(output.count("run-to: reached menu ") == 3 and output.count("port: game toggle \"") == 3,
                "swap: not three engine runs reached the main menu", output)
         expect(output.count("engine: WinMain returned 0: swapping") == 2, "swap: not two swaps", output)
 

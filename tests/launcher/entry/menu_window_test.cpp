@@ -59,16 +59,24 @@ Layout Layout_Of(int width, int height) {
     return l;
 }
 
-// The slots the main menu's buttons take, top first; the slot above Exit Game holds the edition
-// toggle, the rest show the frame's own lit button.
+// The slots the main menu's buttons take, top first. The owner-drawn layout puts Exit Game, the
+// menu's default button, at the strip's foot (y = the bottom piece's top 460 - 36 = 424 at 640 x
+// 480: slot (424 - 100) / 40 = 8, the last of 9; the last of 12 from 800 x 600), the edition toggle
+// in the slot above it; the free slots between show the frame's own lit button.
 struct SlotUse {
     int slot;
     char const* what;
 };
-SlotUse const USED[] = {{0, "single player 1667"}, {1, "online 1668"},  {2, "network 1400"},
-                        {3, "extras 1670"},        {4, "options 1372"}, {5, "the edition toggle"},
-                        {6, "exit game 1006"}};
-constexpr int FIRST_FREE = 7;
+std::vector<SlotUse> Used(Layout const& l) {
+    return {{0, "single player 1667"},
+            {1, "online 1668"},
+            {2, "network 1400"},
+            {3, "extras 1670"},
+            {4, "options 1372"},
+            {l.slots - 2, "the edition toggle"},
+            {l.slots - 1, "exit game 1006"}};
+}
+constexpr int FIRST_FREE = 5;
 
 std::string Box(Rect const& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
@@ -132,7 +140,8 @@ bool Accent(std::string const& rgb) {
 
 // Runs the program on the demo data as scripts/run.sh does, with `settings` as the player's
 // settings file in the write folder (none when empty), and checks the menu's window at `l`.
-void Check_Menu(Layout const& l, std::string const& settings, char const* shot) {
+void Check_Menu(Layout const& l, std::string const& settings, char const* shot,
+                std::string const& enhancements = "") {
     for (char const* tool : {"/usr/bin/Xvfb", "/usr/bin/python3"})
         ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh";
     tv2test::TempDir tmp;
@@ -164,6 +173,7 @@ void Check_Menu(Layout const& l, std::string const& settings, char const* shot) 
                             {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
                             {"TV2_NATIVE_WINDOW_DUMP", prefix},
                             {"TV2_NATIVE_WINDOW_DUMP_MS", "600000"},
+                            {"TV2_NATIVE_ENHANCEMENTS", enhancements},
                             {"ASAN_OPTIONS", "detect_leaks=0"}});
     std::string const& out = run.output;
     EXPECT_EQ(run.status, 0) << out;
@@ -174,10 +184,6 @@ void Check_Menu(Layout const& l, std::string const& settings, char const* shot) 
     EXPECT_NE(out.find("run-to: target session-end; stopped: WinMain returned 0"), std::string::npos) << out;
     EXPECT_EQ(out.find("the main menu cannot be opened"), std::string::npos) << out;
     ASSERT_NE(out.find("host: window dump 1"), std::string::npos) << out;
-    // Open fault: since the dialog stack's own opening shows the menu, the plain painter's picture
-    // of it no longer matches the layout's rectangles (slots, free buttons, margins); the picture's
-    // checks wait for the owner-drawn paint (README, "What the system does not do").
-    GTEST_SKIP() << "fault: the menu's picture does not follow the layout since the dialog stack's own opening";
     std::string picture = prefix + "-e0.1.bmp";
     if (access(picture.c_str(), R_OK) != 0) picture = prefix + ".1.bmp";
 
@@ -199,8 +205,9 @@ void Check_Menu(Layout const& l, std::string const& settings, char const* shot) 
         queries.push_back("p " + std::to_string(x) + "," + std::to_string(y));
         queries.push_back("p " + std::to_string(x) + "," + std::to_string(y + 4 * piece.scale));
     }
-    for (SlotUse const& use : USED) queries.push_back("r " + Box(l.Button(use.slot)));
-    for (int i = FIRST_FREE; i < l.slots; ++i) {
+    std::vector<SlotUse> const used = Used(l);
+    for (SlotUse const& use : used) queries.push_back("r " + Box(l.Button(use.slot)));
+    for (int i = FIRST_FREE; i < l.slots - 2; ++i) {
         Rect const b = l.Button(i);
         // Frame 10's tens digit 1 (its middle column) and the lit face.
         queries.push_back("p " + std::to_string(b.x + 3) + "," + std::to_string(b.y + 2));
@@ -217,11 +224,11 @@ void Check_Menu(Layout const& l, std::string const& settings, char const* shot) 
         EXPECT_TRUE(White(answers[k + 1])) << piece.name << " at " << Box(piece.at) << ": " << answers[k + 1];
         k += 2;
     }
-    for (SlotUse const& use : USED) {
+    for (SlotUse const& use : used) {
         EXPECT_GT(std::atoi(answers[k].c_str()), 20) << use.what << " shows no label in slot " << use.slot;
         ++k;
     }
-    for (int i = FIRST_FREE; i < l.slots; ++i) {
+    for (int i = FIRST_FREE; i < l.slots - 2; ++i) {
         EXPECT_TRUE(White(answers[k])) << "slot " << i << "'s lit button has no frame number: " << answers[k];
         EXPECT_TRUE(Accent(answers[k + 1]))
             << "slot " << i << "'s lit button has no lit face: " << answers[k + 1];
@@ -234,8 +241,11 @@ TEST(MenuWindow, TheMainMenuLiesOverTheShellFrameAndExitGameThenOkEndsTheSession
     // The demo's own screen size: 640 x 480 in the base edition, the expansion's menus at 800 x 600.
     Check_Menu(TV2_EDITION_QM ? Layout_Of(800, 600) : Layout_Of(640, 480), "", "own");
 #if !TV2_EDITION_QM
-    // The base edition's menus take the player's screen size: the area in black margins.
-    Check_Menu(Layout_Of(1024, 768), "[Video]\nScreenWidth=1024\nScreenHeight=768\n", "1024");
+    // The base edition's menus take the player's screen size: the area in black margins. Zoom
+    // gestures off: from 800 x 600 they want render scale 2, whose size hook is still a stand-in,
+    // so the same mode would be set again on every pass of the menu's loop.
+    Check_Menu(Layout_Of(1024, 768), "[Video]\nScreenWidth=1024\nScreenHeight=768\n", "1024",
+               "zoomgestures=off");
 #endif
 }
 

@@ -1,0 +1,278 @@
+"""The menus a player walks through from the main menu, in a window under Xvfb, on the demo data as
+scripts/run.sh starts a session without game files, one session a case:
+- Single player (1667): the single-player menu (256) slides its strip in (the screen's slots and 9
+  frames more) and at rest holds New campaign, Load a game and Skirmish in the first three slots,
+  Back (its default button) at the column's foot and the frame's lit button in each slot between.
+  Back (1670) slides the strip out, the menu's modal loop ends with 18 and the main menu opens
+  again, its buttons back in their slots; Exit Game and OK end the session with status 0.
+- Extras (1670), then Credits (1679): the credits scroll in their column with shaded edges; Esc
+  ends them and the extras menu opens again.
+- Options (1372): Show hidden checked and Back write the settings file, and the next start shows
+  the box checked.
+
+usage: demo_menus_check.py TV2_DEMODATA TV2_NATIVE EDITION [SHOT_DIR]"""
+import configparser
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+# The demo's own screen: 640 x 480 (9 slots) in the base edition, 800 x 600 (12) in the expansion;
+# the slide column 168 wide at the right, its slots 40 high from y 100.
+SCREENS = {"tv2": (640, 480, 9), "qm": (800, 600, 12)}
+SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
+
+
+def slot(width, i):
+    return (width - 168, 100 + 40 * i, 168, 40)
+
+
+def button(width, i):
+    return (width - 156, 100 + 40 * i, 156, 36)
+
+
+def white(p):
+    return p[0] >= 240 and p[1] >= 240 and p[2] >= 240
+
+
+def accent(p):
+    """The lit button's face: the demo's accent (63, 48, 8 in six bits)."""
+    return p[0] >= 240 and 176 <= p[1] <= 208 and p[2] <= 48
+
+
+def label_ink(px, rect):
+    """The plain buttons' light ink in the rectangle."""
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if px[x, y][0] > 170 and px[x, y][1] > 160 and 100 < px[x, y][2] < 200)
+
+
+def check_column(picture, width, slots, labelled, what, expect):
+    """Each slot shows its frame number (a 0 at scale 2, lit from x + 10, y + 2); each labelled slot
+    a button's label, every other one the frame's lit button (frame 10's digit 1, its face)."""
+    img = Image.open(picture).convert("RGB")
+    px = img.load()
+    for i in range(slots):
+        x, y, _, _ = slot(width, i)
+        expect(white(px[x + 10, y + 2]) and white(px[x + 10, y + 10]),
+               f"{what}: slot {i} at {slot(width, i)} shows no frame number")
+        b = button(width, i)
+        if i in labelled:
+            ink = label_ink(px, b)
+            expect(ink > 20, f"{what}: {labelled[i]} shows no label in slot {i} ({ink} pixels)")
+        else:
+            expect(white(px[b[0] + 3, b[1] + 2]) and accent(px[b[0] + 78, b[1] + 18]),
+                   f"{what}: slot {i} shows no lit button")
+
+
+def session(program, demo, edition, work, name, script_text, settings=None, folder=None, extra_env=None):
+    """One session as scripts/run.sh starts it without game files; its log and the window dumps'
+    prefix (the host's first picture is its own, the script's dumps follow it)."""
+    write = os.path.join(work, "write-" + (folder or name))
+    os.makedirs(write, exist_ok=True)
+    if settings is not None:
+        with open(os.path.join(write, SETTINGS[edition]), "w") as f:
+            f.write(settings)
+    script = os.path.join(work, name + ".script")
+    with open(script, "w") as f:
+        f.write(script_text)
+    prefix = os.path.join(work, f"{name}-{edition}")
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
+               TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + name), TV2_NATIVE_WINDOW_DUMP=prefix,
+               TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", ASAN_OPTIONS="detect_leaks=0")
+    for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED", "TV2_NATIVE_INPUT_SCRIPT"):
+        env.pop(key, None)
+    env.update(extra_env or {})
+    # In a screen larger than the window, so that the window keeps its size.
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition, "--data-dir",
+               os.path.join(demo, edition), "--write-dir=" + write, "--run-to=session-end",
+               "--run-seconds=86400", "--input-script=" + script]
+    done = subprocess.run(command, env=env, capture_output=True, timeout=600)
+    log = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+    return done.returncode, log, prefix, write
+
+
+def in_order(log, steps, expect, what):
+    at = 0
+    for step in steps:
+        found = log.find(step, at)
+        expect(found >= 0, f"{what}: no {step!r} after the steps before it")
+        at = found if found >= 0 else at
+
+
+def dumps(prefix, count, expect, what):
+    shots = [f"{prefix}-e0.{n}.bmp" for n in range(1, count + 1)]
+    for n, picture in enumerate(shots, 1):
+        expect(os.path.exists(picture), f"{what}: no window dump {n}")
+    return shots if all(os.path.exists(p) for p in shots) else []
+
+
+def single_player_case(program, demo, edition, work, expect):
+    width, height, slots = SCREENS[edition]
+    # Dialog 2 is the single-player menu, 3 the main menu again, 4 the exit question.
+    status, log, prefix, _ = session(program, demo, edition, work, "single",
+                                     "d1+800 click @ctl=1667\n"
+                                     "d2+1500 dump\nd2+1800 click @ctl=1670\n"
+                                     "d3+1500 dump\nd3+1800 click @ctl=1006\n"
+                                     "d4+900 click @ctl=1454\n")
+    what = "single player"
+    expect(status == 0, f"{what}: the session ended with {status}")
+    expect("run-to: target session-end; stopped: WinMain returned 0" in log, f"{what}: the session did not end")
+    # In order: the single-player menu shown and slid in, Back's slide-out, its answer 18, then the
+    # main menu shown again.
+    frames = slots + 9
+    in_order(log, ["dialog shown #2 (template 256)", f"dialogs: #256 slid in ({frames} frames)",
+                   f"dialogs: #256 slid out ({frames} frames)", "dialogs: #256 ended with 18",
+                   "dialog shown #3 (template 226)", "dialog shown #4 (template 288)"], expect, what)
+    expect(log.count("dialogs: #256 ended with") == 1, f"{what}: the single-player menu answered more than once")
+    shots = dumps(prefix, 2, expect, what)
+    if shots:
+        size = Image.open(shots[0]).size
+        expect(size == (width, height), f"{what}: the window is {size}, not {(width, height)}")
+        check_column(shots[0], width, slots,
+                     {0: "New campaign 1672", 1: "Load a game 1673", 2: "Skirmish 1401", slots - 1: "Back 1670"},
+                     "the single-player menu", expect)
+        check_column(shots[1], width, slots,
+                     {0: "Single player 1667", 1: "Online 1668", 2: "Network 1400", 3: "Extras 1670",
+                      4: "Options 1372", slots - 2: "the edition toggle", slots - 1: "Exit Game 1006"},
+                     "the main menu again", expect)
+    return log, shots
+
+
+def credits_case(program, demo, edition, work, expect):
+    """Extras (1670), then Credits (1679): mid-scroll every phrase lies in the 520-pixel column at x
+    (width - 520) / 2, left phrases from its left edge and names flush with its right; the top and
+    bottom rows are shaded to black, and within the 32-row bands a pixel keeps at most the share of
+    its light that its distance from the edge gives. Esc ends them and the extras menu opens again."""
+    width, height, slots = SCREENS[edition]
+    status, log, prefix, _ = session(program, demo, edition, work, "credits",
+                                     "d1+800 click @ctl=1670\n"
+                                     "d2+2500 click @ctl=1679\nd2+6000 dump\nd2+7000 key Escape\n"
+                                     "d3+1500 dump\nd3+1800 click @ctl=1670\n"
+                                     "d4+1500 click @ctl=1006\nd5+900 click @ctl=1454\n")
+    what = "credits"
+    expect(status == 0, f"{what}: the session ended with {status}")
+    in_order(log, ["dialog shown #2 (template 257)", "dialogs: #257 ended with 15", "dialog shown #3 (template 257)",
+                   "dialogs: #257 ended with 18", "dialog shown #4 (template 226)"], expect, what)
+    shots = dumps(prefix, 2, expect, what)
+    if not shots:
+        return log, shots
+    img = Image.open(shots[0]).convert("RGB")
+    px = img.load()
+    expect(img.size == (width, height), f"{what}: the window is {img.size}, not {(width, height)}")
+    left = (width - 520) // 2
+    lit = [(x, y) for y in range(height) for x in range(width) if max(px[x, y]) > 40]
+    expect(len(lit) > 200, f"{what}: mid-scroll only {len(lit)} pixels show text")
+    if lit:
+        xs = [x for x, _ in lit]
+        expect(left <= min(xs) <= left + 4, f"{what}: the leftmost text at x {min(xs)}, not at the column's {left}")
+        expect(left + 520 - 6 <= max(xs) < left + 520,
+               f"{what}: the rightmost text at x {max(xs)}, not at the column's right edge {left + 520}")
+    for y in (0, height - 1):
+        expect(all(px[x, y] == (0, 0, 0) for x in range(width)), f"{what}: row {y} is not shaded to black")
+    brightest = max((max(px[x, y]) for x, y in lit), default=0)
+    for d in range(32):
+        for y in (d, height - 1 - d):
+            row = max(max(px[x, y]) for x in range(width))
+            expect(row <= brightest * (d + 1) // 32 + 8,
+                   f"{what}: row {y}, {d} from the edge, keeps {row} of {brightest}")
+    check_column(shots[1], width, slots,
+                 {0: "Trailer 1677", 1: "Movies 1678", 2: "Credits 1679", slots - 1: "Back 1670"},
+                 "the extras menu after the credits", expect)
+    return log, shots
+
+
+def control_rect(log, dialog, control):
+    """Where the port's message log says the dialog's control was shown, on the dialog's first
+    showing: (x, y, w, h) or None."""
+    at = log.find(f" tmpl {dialog} at ")
+    if at < 0:
+        return None
+    match = re.search(rf"  control {control} \S+ style \S+ \S+ at (\d+),(\d+) (\d+)x(\d+)", log[at:])
+    return tuple(int(v) for v in match.groups()) if match else None
+
+
+def mark_ink(picture, rect):
+    """The plain painter's check mark: a 5 x 5 square 5 pixels in from the box's left, centred."""
+    x, y, _, h = rect
+    box_top = y + (h - 9) // 2
+    img = Image.open(picture).convert("RGB")
+    return label_ink(img.load(), (x + 5, box_top + 2, 5, 5))
+
+
+def options_case(program, demo, edition, work, expect):
+    """Options (1372) from the main menu; a click on Show hidden's box (1540) and Back (1670) write
+    ShowHidden=yes into the settings file, the other settings as they were; the next start over the
+    same write folder opens the options screen with the box checked. The scroll slider's keys wait
+    for the owner-drawn slider, which takes none yet: ScrollRate stays 3."""
+    what = "options"
+    log_env = {"TV2_NATIVE_MSG_LOG": "1"}
+    status, log, prefix, write = session(program, demo, edition, work, "options",
+                                         "d1+800 click @ctl=1372\nd2+2500 dump\n"
+                                         "d2+2700 click @ctl=1540/-106,0\nd2+3200 click @ctl=1670\n"
+                                         "d3+1000 click @ctl=1006\nd4+900 click @ctl=1454\n", extra_env=log_env)
+    expect(status == 0, f"{what}: the first session ended with {status}")
+    in_order(log, ["dialog shown #2 (template 213)", "dialog shown #3 (template 226)"], expect, what)
+    ini = configparser.ConfigParser(strict=False, interpolation=None)
+    ini.optionxform = str
+    ini.read(os.path.join(write, SETTINGS[edition]))
+    expect(ini.get("Options", "ShowHidden", fallback=None) == "yes",
+           f"{what}: ShowHidden is {ini.get('Options', 'ShowHidden', fallback=None)!r}, not 'yes'")
+    expect(ini.get("Options", "ScrollRate", fallback=None) == "3",
+           f"{what}: ScrollRate is {ini.get('Options', 'ScrollRate', fallback=None)!r}, not '3'")
+    first = dumps(prefix, 1, expect, what)
+    status, second_log, second_prefix, _ = session(program, demo, edition, work, "options-again",
+                                                   "d1+800 click @ctl=1372\nd2+2500 dump\n"
+                                                   "d2+2800 click @ctl=1670\nd3+1000 click @ctl=1006\n"
+                                                   "d4+900 click @ctl=1454\n", folder="options", extra_env=log_env)
+    expect(status == 0, f"{what}: the second session ended with {status}")
+    second = dumps(second_prefix, 1, expect, what)
+    rect = control_rect(second_log, 213, 1540)
+    expect(rect is not None, f"{what}: the second start shows no 1540")
+    # Worked from the template: 1540 at (10, 98) 150 x 10 in dialog units, 1.5 pixels across and
+    # 1.63 down, one pixel more each way from one up-left: in the 640 x 480 design, which the
+    # expansion keeps at 800 x 600 and the base shows on its own screen.
+    expect(rect == (15, 159, 226, 17), f"{what}: 1540 at {rect}, not at (15, 159, 226, 17)")
+    if rect and first and second:
+        expect(mark_ink(first[0], rect) == 0, f"{what}: the first start shows 1540 checked")
+        expect(mark_ink(second[0], rect) > 10, f"{what}: the second start shows 1540 unchecked")
+    return second_log, first + second
+
+
+def main():
+    if len(sys.argv) < 4 or sys.argv[3] not in SCREENS:
+        sys.exit(__doc__)
+    if shutil.which("xvfb-run") is None:
+        print("demo_menus_check: xvfb-run is not installed")
+        return 1
+    demodata, program, edition = sys.argv[1], sys.argv[2], sys.argv[3]
+    keep = sys.argv[4] if len(sys.argv) > 4 else os.environ.get("TV2_SCREENSHOT_DIR")
+    failures = []
+
+    def expect(condition, what):
+        if not condition:
+            failures.append(what)
+            print(f"demo_menus_check: {edition}: {what}")
+
+    with tempfile.TemporaryDirectory() as work:
+        demo = os.path.join(work, "demo")
+        subprocess.run([demodata, demo], check=True, capture_output=True)
+        for case in (single_player_case, credits_case, options_case):
+            before = len(failures)
+            log, shots = case(program, demo, edition, work, expect)
+            if keep:
+                os.makedirs(keep, exist_ok=True)
+                for picture in shots:
+                    shutil.copy(picture, keep)
+            if len(failures) > before:
+                print(log[-4000:])
+    print(f"demo_menus_check: {edition}: {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
