@@ -635,3 +635,8 @@ void Send_To_Players(ConnManClass* net, void* buffer, int length, bool ack) {
         break;
     }
 }
+
+bool Receive_From_Players(ConnManClass* net, char* buffer, int* length, int* id) {
+    if (net == nullptr || (Session.Type != GAME_IPX && Session.Type != GAME_INTERNET)) return false;
+    return static_cast<IPXManagerClass*>(net)->Get_Private_Message(buffer, length, id);
+}
