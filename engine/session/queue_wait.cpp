@@ -115,7 +115,7 @@ WCHAR const* House_Name(int house, ConnManClass* net) {
     if (house == Local_House() && Session.Players.Count() > 0 && Session.Players[0] != nullptr)
         return Session.Players[0]->Name;
     if (net != nullptr && Is_Network()) {
-        WCHAR const* name = static_cast<IPXManagerClass*>(net)->Connection_Name(house);
+        WCHAR const* name = Ipx.Connection_Name(house);
         if (name != nullptr) return name;
     }
     HouseClass const* const owner = house >= 0 && house < Houses.Count() ? Houses[house] : nullptr;
@@ -184,8 +184,8 @@ void Cast_Kick_Vote(int voter, int target) {
         if (KickVoters[target][i] == voter) return;
     if (KickVoteCount[target] >= HOUSES) return;
     KickVoters[target][KickVoteCount[target]++] = voter;
-    Debug_Line("Player %ls votes to kick player %ls from the game\n", House_Name(voter, &Ipx),
-               House_Name(target, &Ipx));
+    Debug_Line("Player %s votes to kick player %d from the game\n", Wide_To_Narrow(House_Name(voter, &Ipx)),
+               target);
     if (!Is_Network()) return;
     WCHAR line[256];
     WCHAR half[256];
@@ -261,11 +261,11 @@ void Propose_Kick_Player(HWND dialog, int slot) {
     int const voter = Local_House();
     std::memcpy(packet + 47, &target_house, 4);
     std::memcpy(packet + 51, &voter, 4);
-    Debug_Line("Propose_Kick_Player %d - %ls. Local id is %d\n", slot, target->Name, voter);
+    Debug_Line("Propose_Kick_Player %d - %s. Local id is %d\n", slot, Wide_To_Narrow(target->Name), voter);
     for (int i = 1; i < Session.Players.Count(); i++) {
         NodeNameType* const player = Session.Players[i];
         if (player == nullptr) continue;
-        Debug_Line("Sending kick proposal to %ls\n", player->Name);
+        Debug_Line("Sending kick proposal to %s\n", Wide_To_Narrow(player->Name));
         Ipx.Send_Global_Message(packet, KICK_PACKET_LENGTH, true, &player->Address);
     }
     Cast_Kick_Vote(voter, target_house);
@@ -565,7 +565,7 @@ WCHAR const* Lagging_Name(ConnManClass* net, FrameSyncStruct const* their) {
     int lowest = 0;
     for (int i = 1; i < net->Num_Connections() && i < 7; i++)
         if (their[i].TheirFrame < their[lowest].TheirFrame) lowest = i;
-    WCHAR const* const name = static_cast<IPXManagerClass*>(net)->Connection_Name(net->Connection_ID(lowest));
+    WCHAR const* const name = Ipx.Connection_Name(net->Connection_ID(lowest));
     return name != nullptr ? name : u"";
 }
 
@@ -664,7 +664,7 @@ int Dialog_Step(bool first_time, bool& shown, ConnManClass* net, FrameSyncStruct
             NodeNameType const* const player = Session.Players[i];
             int const count = Session.Players.Count();
             if (player == nullptr || Kick_Votes(player->HouseIndex) < count - 1) continue;
-            Debug_Line("Kicking player %ls from the game due to %d votes\n", player->Name,
+            Debug_Line("Kicking player %s from the game due to %d votes\n", Wide_To_Narrow(player->Name),
                        Kick_Votes(player->HouseIndex));
             if (net != nullptr) Kick_Player_Now(net, net->Connection_Index(player->HouseIndex), their, true);
             break;
