@@ -23,6 +23,7 @@
 #include "session/queue_net.h"
 #include "session/queue_wait.h"
 #include "session/session.h"
+#include "session/sync.h"
 #include "tests/engine/game/frame_world.h"
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/game_tree.h"
@@ -372,6 +373,65 @@ TEST_F(Waiting, TheFramesExchangeSendsOnSendFramesAndExecutesOnceTheOthersCaught
     EXPECT_EQ(TheirFrameSync[0].TheirFrame, 10);
     EXPECT_EQ(TheirFrameSync[1].TheirFrame, 10);
     EXPECT_EQ(WaitCallBacks - calls, 50);
+}
+
+TEST_F(Waiting, MoreThan64WaitingPacketsAreTakenSixtyFourAPass) {
+    Frame = 500;
+    TheirFrameSync[0].TheirFrame = 495;
+    TheirFrameSync[1].TheirFrame = 480;
+    // Bob's 99 frame syncs, then Cid's that ends the wait: it comes only in the second pass.
+    for (int i = 0; i < 99; i++) WaitInbox.push_back(Sync(1, 495));
+    WaitInbox.push_back(Sync(2, 495));
+    EXPECT_EQ(Wait_In_Game(), 0);
+    EXPECT_EQ(WaitCallBacks, 1);
+    EXPECT_TRUE(WaitInbox.empty());
+}
+
+TEST_F(Waiting, ALostPlayerLeavesByEventOrAtOnceBeforeTheFirstFrameAndOneWhoLeftByNeither) {
+    struct Case {
+        char const* what;
+        int frame, house, reason;
+        int removals;
+        bool dies;
+    };
+    for (Case const c : {Case{"left", 300, 1, 0, 0, false}, Case{"lost in the game", 300, 2, 1, 1, false},
+                         Case{"lost before the first frame", 0, 2, 1, 0, true}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Frame = c.frame;
+        Destroy_Connection(c.house, c.reason);
+        EXPECT_FALSE(Has_Player(c.house));
+        EXPECT_EQ(Session.NumPlayers, 2);
+        EXPECT_EQ(Ipx.Num_Connections(), 1);
+        EXPECT_EQ(Removals_Of(c.house), c.removals);
+        EXPECT_EQ(Houses[c.house]->IsToDie, c.dies);
+    }
+    // A computer house has no connection to drop.
+    Houses[1]->IsHuman = false;
+    Destroy_Connection(1, 1);
+    EXPECT_TRUE(Has_Player(1));
+    EXPECT_EQ(Session.NumPlayers, 2);
+}
+
+TEST_F(Waiting, TheEndOfGameDrainReturnsOnceTheOtherSeatCaughtUp) {
+    // Ann won on frame 500; Bob has reached 400, and his packet sent during the tenth call-back is
+    // read in the pass after it.
+    Ipx.Delete_Connection(2);
+    delete Session.Players[2];
+    Session.Players.Delete_Index(2);
+    Session.NumPlayers = 2;
+    Frame = 500;
+    TheirFrameSync[0].TheirFrame = 400;
+    WaitPeersAct = [] {
+        if (WaitCallBacks == 10) WaitInbox.push_back(Sync(1, 497));
+    };
+    Wait_For_End_Of_Queue();
+    EXPECT_EQ(WaitCallBacks, 11);
+    EXPECT_EQ(TheirFrameSync[0].TheirFrame, 497);
+    // The packet of what was left (empty) and the four closing syncs; 11 ticks are too few for a
+    // resend (every 15).
+    EXPECT_EQ(SentFrameSyncCount, 5);
 }
 
 TEST(SyncBars, ABarEmptiesOver1200TicksYellowFrom241RedFrom481AndBlueInTheWaitsFirstSevenSeconds) {
