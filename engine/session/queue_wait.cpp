@@ -403,10 +403,9 @@ int Handle_Timeout(ConnManClass* net, FrameSyncStruct* their) {
 }
 
 int Process_Serial_Packet(char const* packet, int flag, int length) {
-    if (packet == nullptr) return 4;
+    // Nothing to read is no packet of the other player's.
+    if (packet == nullptr || length <= 0) return 4;
     unsigned char const* const bytes = reinterpret_cast<unsigned char const*>(packet);
-    // Without a length the packet is taken as long as the serial lobby's.
-    if (length <= 0) length = 30;
     int command = 0;
     if (length >= 4) std::memcpy(&command, bytes, 4);
     bool const leaves = flag == 0 ? (command == 102 || command == 105 || command == 106) : command == 102;

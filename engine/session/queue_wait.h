@@ -18,8 +18,8 @@ int Wait_For_Players(int first_time, ConnManClass* net, int resend_delta, int di
 // A player stopped answering: the most lagging one is dropped; 0 when the game cannot go on.
 int Handle_Timeout(ConnManClass* net, FrameSyncStruct* their_frame_syncs);
 // A packet of the serial link: 0 the other player's events, 4 a control packet (handled), 5 the
-// other player left, 6 an echo of our own.
-int Process_Serial_Packet(char const* packet, int flag, int length = 0);
+// other player left, 6 an echo of our own. Nothing past `length` bytes is read.
+int Process_Serial_Packet(char const* packet, int flag, int length);
 
 // The kick votes: one vote of house `voter` against house `target`; a kick packet (455 bytes) from
 // the network kept until the reconnect dialog handles it; dropping the player of a connection now.

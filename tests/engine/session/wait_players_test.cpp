@@ -495,8 +495,10 @@ TEST_F(Waiting, EachSerialCommandIsClassifiedAndAnEventPacketOfOurOwnIsAnEcho) {
     EXPECT_EQ(Process_Serial_Packet(reinterpret_cast<char*>(event), 0, 14), 6);
     event[0] = 0xFF;
     EXPECT_EQ(Process_Serial_Packet(reinterpret_cast<char*>(event), 0, 14), 4);
-    Session.NumPlayers = 1;
+    // A packet of no bytes is read no further than its length: not the other player's.
     Write_Frame_Header(event, EVENT_FRAMEINFO, 1, 40, 0, 0, 15);
+    EXPECT_EQ(Process_Serial_Packet(reinterpret_cast<char*>(event), 0, 0), 4);
+    Session.NumPlayers = 1;
     EXPECT_EQ(Process_Serial_Packet(reinterpret_cast<char*>(event), 0, 14), 4);
 }
 
