@@ -156,6 +156,11 @@ void Add_Line(HWND dialog, WCHAR const* text) {
     ListBox_Trim(list);
 }
 
+// The display's 16-bit pixel of a colour.
+int Pixel_565(int r, int g, int b) {
+    return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+}
+
 void Redraw_All() {
     Map.Flag_To_Redraw(true);
     if (TacticalActive) Map.Render();
@@ -310,7 +315,6 @@ SyncBarLook Sync_Bar_Look(int ticks, unsigned wait_ms, bool local) {
 
 void Draw_Sync_Bars(HWND dialog) {
     if (dialog == nullptr || VisibleSurface == nullptr) return;
-    auto pixel = [](int r, int g, int b) { return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); };
     unsigned const now = GetTickCount();
     for (int i = 0; i < Session.Players.Count() && i < HOUSES; i++) {
         HWND const bar = GetDlgItem(dialog, ID_BAR_FIRST + i);
@@ -324,11 +328,11 @@ void Draw_Sync_Bars(HWND dialog) {
             Sync_Bar_Look(ReconnectElapsed - entry.TheirTime, now - entry.StampTime, i == 0);
         int const width = r.right - r.left;
         int const height = r.bottom - r.top;
-        VisibleSurface->Fill_Rect(TRect<int>{r.left, r.top, width, height}, pixel(120, 120, 120));
+        VisibleSurface->Fill_Rect(TRect<int>{r.left, r.top, width, height}, Pixel_565(120, 120, 120));
         VisibleSurface->Fill_Rect(TRect<int>{r.left + 1, r.top + 1, width - 2, height - 2}, 0);
         int const fill = look.Percent * width < 600 ? 2 : look.Percent * width / 100 - 4;
         VisibleSurface->Fill_Rect(TRect<int>{r.left + 2, r.top + 2, fill, height - 4},
-                                  pixel(look.Red, look.Green, look.Blue));
+                                  Pixel_565(look.Red, look.Green, look.Blue));
     }
 }
 
@@ -694,9 +698,8 @@ int Wait_For_Players(int first_time, ConnManClass* net, int resend_delta, int di
     auto leave = [&](int result) {
         Close_Reconnect_Dialog();
         if (result == 0) {
-            if (marked && Session.MultiplayerDebug) {
-                // The stall marks' strip goes back to black.
-            }
+            if (marked && Session.MultiplayerDebug && VisibleSurface != nullptr)
+                VisibleSurface->Fill_Rect(TRect<int>{100, 400, 540, 4}, 0);
         }
         if (Session.Type == GAME_INTERNET) Ipx.Set_Global_Routed();
         Debug_Line("Wait_For_Players returned %d\n", result);
@@ -768,9 +771,19 @@ int Wait_For_Players(int first_time, ConnManClass* net, int resend_delta, int di
             if (Frame < smallest + Session.MaxAhead) lagging = -1;
             if (!counted || (Session.MultiplayerDebug && Session.MultiplayerDebugPage)) {
                 if (lagging >= 0 || missing >= 0 || !counted) {
+                    if (counted) Draw_Multiplayer_Debug(true);
                     if (lagging >= 0) Session.NetStats[lagging].FrameSyncStalls++;
                     if (missing >= 0) Session.NetStats[missing].CommandCountStalls++;
-                    if (Session.MultiplayerDebug) marked = true;
+                    if (Session.MultiplayerDebug && VisibleSurface != nullptr) {
+                        marked = true;
+                        // Yellow under the lagging connection, red under the one whose events are missing.
+                        if (lagging >= 0)
+                            VisibleSurface->Fill_Rect(TRect<int>{100 * lagging + 100, 400, 35, 3},
+                                                      Pixel_565(255, 255, 40));
+                        if (missing >= 0)
+                            VisibleSurface->Fill_Rect(TRect<int>{100 * missing + 140, 400, 40, 3},
+                                                      Pixel_565(255, 40, 40));
+                    }
                 }
                 counted = true;
             }
