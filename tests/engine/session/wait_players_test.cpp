@@ -155,6 +155,13 @@ protected:
             if (OutList[i].Type == EVENT_REMOVEPLAYER && int(OutList[i].EventData.Value) == house) found++;
         return found;
     }
+    // A game of two: Ann and Bob.
+    static void Without_Cid() {
+        Ipx.Delete_Connection(2);
+        delete Session.Players[2];
+        Session.Players.Delete_Index(2);
+        Session.NumPlayers = 2;
+    }
     int Wait_In_Game(int dialog_ticks = 420, int timeout = 2400) {
         return Wait_For_Players(0, &Ipx, 180, dialog_ticks, timeout, nullptr, 0, TheirFrameSync);
     }
@@ -288,11 +295,7 @@ TEST_F(Waiting, AKickWhoseVoterIsNotItsSenderOrWhoseTargetIsNoPlayerCountsNothin
 }
 
 TEST_F(Waiting, WithTwoPlayersOneVoteDropsTheOtherAndTheOutvotedPlayerDropsEveryone) {
-    // Two players: Ann and Bob.
-    Ipx.Delete_Connection(2);
-    delete Session.Players[2];
-    Session.Players.Delete_Index(2);
-    Session.NumPlayers = 2;
+    Without_Cid();
     Frame = 500;
     TheirFrameSync[0].TheirFrame = 480;
     WaitPeersAct = [] {
@@ -417,10 +420,7 @@ TEST_F(Waiting, ALostPlayerLeavesByEventOrAtOnceBeforeTheFirstFrameAndOneWhoLeft
 TEST_F(Waiting, TheEndOfGameDrainReturnsOnceTheOtherSeatCaughtUp) {
     // Ann won on frame 500; Bob has reached 400, and his packet sent during the tenth call-back is
     // read in the pass after it.
-    Ipx.Delete_Connection(2);
-    delete Session.Players[2];
-    Session.Players.Delete_Index(2);
-    Session.NumPlayers = 2;
+    Without_Cid();
     Frame = 500;
     TheirFrameSync[0].TheirFrame = 400;
     WaitPeersAct = [] {
