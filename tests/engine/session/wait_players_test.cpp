@@ -15,8 +15,11 @@
 #include "game/scenario.h"
 #include "game/scenlife.h"
 #include "game/vanquel.h"
+#include "frontend/progscrn.h"
 #include "houses/house.h"
+#include "lobby/lobby.h"
 #include "net/ipx.h"
+#include "net/nullmgr.h"
 #include "session/event.h"
 #include "session/event_packets.h"
 #include "session/queue.h"
@@ -57,8 +60,37 @@ DWORD __wrap_GetTickCount() {
 }
 }
 
-extern "C" bool __wrap__Z20Receive_From_PlayersP12ConnManClassPcPiS2_(ConnManClass*, char* buffer,
+namespace {
+struct WaitGlobal {
+    IPXAddressClass From;
+    unsigned short Product;
+    std::vector<unsigned char> Bytes;
+};
+std::deque<WaitGlobal> WaitGlobalInbox;
+} // namespace
+
+extern "C" bool __real__ZN15IPXManagerClass18Get_Global_MessageEPvRiR15IPXAddressClassRt(
+    IPXManagerClass*, void* buffer, int& length, IPXAddressClass& address, unsigned short& product);
+// The cases' own packets while the clock is theirs; the manager's otherwise.
+extern "C" bool __wrap__ZN15IPXManagerClass18Get_Global_MessageEPvRiR15IPXAddressClassRt(
+    IPXManagerClass* manager, void* buffer, int& length, IPXAddressClass& address, unsigned short& product) {
+    if (!WaitClockOn)
+        return __real__ZN15IPXManagerClass18Get_Global_MessageEPvRiR15IPXAddressClassRt(
+            manager, buffer, length, address, product);
+    if (WaitGlobalInbox.empty()) return false;
+    WaitGlobal const packet = WaitGlobalInbox.front();
+    WaitGlobalInbox.pop_front();
+    std::memcpy(buffer, packet.Bytes.data(), packet.Bytes.size());
+    length = int(packet.Bytes.size());
+    address = packet.From;
+    product = packet.Product;
+    return true;
+}
+
+extern "C" bool __real__Z20Receive_From_PlayersP12ConnManClassPcPiS2_(ConnManClass*, char*, int*, int*);
+extern "C" bool __wrap__Z20Receive_From_PlayersP12ConnManClassPcPiS2_(ConnManClass* net, char* buffer,
                                                                       int* length, int* id) {
+    if (!WaitClockOn) return __real__Z20Receive_From_PlayersP12ConnManClassPcPiS2_(net, buffer, length, id);
     if (WaitInbox.empty()) return false;
     WaitPacket const packet = WaitInbox.front();
     WaitInbox.pop_front();
@@ -82,6 +114,7 @@ protected:
         WaitClockOn = true;
         WaitClockMs = 1000000;
         WaitInbox.clear();
+        WaitGlobalInbox.clear();
         WaitPeersAct = nullptr;
         WaitCallBacks = 0;
         for (char16_t const* name : {u"Ann", u"Bob", u"Cid"}) {
@@ -432,6 +465,106 @@ TEST_F(Waiting, TheEndOfGameDrainReturnsOnceTheOtherSeatCaughtUp) {
     // The packet of what was left (empty) and the four closing syncs; 11 ticks are too few for a
     // resend (every 15).
     EXPECT_EQ(SentFrameSyncCount, 5);
+}
+
+// A global packet of `command` in the name of `sender`, from the node of house `node`.
+WaitGlobal Global_From(int command, char const* sender, int node, size_t length = 455) {
+    WaitGlobal packet{Session.Players[node]->Address, 0xAA04, std::vector<unsigned char>(length)};
+    std::memcpy(packet.Bytes.data(), &command, 4);
+    std::memcpy(packet.Bytes.data() + 4, sender, std::strlen(sender));
+    return packet;
+}
+
+TEST_F(Waiting, AChatLineSentToEverybodyReachesEachOtherPlayerAndIsTakenOnlyFromItsNamedPlayer) {
+    Session.ChatRecipients[1] = true;
+    Session.ChatRecipients[2] = false;
+    unsigned char packet[455] = {};
+    int const command = 12;
+    std::memcpy(packet, &command, 4);
+    std::memcpy(packet + 4, "Bob", 3);
+    std::memcpy(packet + 48, u"hello", 10);
+    int const color = 4;
+    std::memcpy(packet + 272, &color, 4);
+    unsigned const crc = Compute_Name_CRC_W(u"Bob");
+    std::memcpy(packet + 276, &crc, 4);
+    // To everybody: Bob and Cid; by Enter: Bob only (Cid's switch is off); to allies: nobody.
+    struct Case {
+        int target;
+        size_t sends;
+    };
+    for (Case const c : {Case{3, 2}, Case{1, 1}, Case{2, 0}}) {
+        Seen.GlobalSends.clear();
+        EXPECT_TRUE(Send_Chat_Packet(packet, c.target)) << c.target;
+        EXPECT_EQ(Seen.GlobalSends.size(), c.sends) << c.target;
+        for (auto const& send : Seen.GlobalSends) {
+            EXPECT_TRUE(send.Ack);
+            EXPECT_EQ(send.Bytes.size(), 455u);
+        }
+    }
+    // An observer may not leave anybody out.
+    Session.IsObserver = true;
+    EXPECT_FALSE(Send_Chat_Packet(packet, 1));
+    Session.IsObserver = false;
+
+    // The line as Bob's machine sent it, taken in from Bob's node; then the same line from Cid's
+    // node, which is not shown.
+    WaitGlobal line = Global_From(12, "Bob", 1);
+    std::memcpy(line.Bytes.data(), packet, 455);
+    WaitGlobalInbox.push_back(line);
+    Session.LastMessage[0] = 0;
+    IPX_Call_Back();
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t const*>(Session.LastMessage)), u"hello");
+    Session.LastMessage[0] = 0;
+    line.From = Session.Players[2]->Address;
+    WaitGlobalInbox.push_back(line);
+    // Another product's packet is not read at all.
+    WaitGlobal foreign = line;
+    foreign.From = Session.Players[1]->Address;
+    foreign.Product = 0x1234;
+    WaitGlobalInbox.push_back(foreign);
+    IPX_Call_Back();
+    EXPECT_EQ(Session.LastMessage[0], 0);
+    EXPECT_TRUE(WaitGlobalInbox.empty());
+    Session.ChatRecipients[1] = false;
+}
+
+TEST_F(Waiting, LoadingProgressIsHeldTo100AndAKickVoteIsCountedForItsSendersHouseOnly) {
+    Progress.Set_Progress_Percent(1, 0.0, Point2D{-1, -1});
+    WaitGlobal progress = Global_From(15, "Bob", 1);
+    int const percent = 250;
+    std::memcpy(progress.Bytes.data() + 47, &percent, 4);
+    WaitGlobalInbox.push_back(progress);
+    IPX_Call_Back();
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(1), 100.0);
+
+    // In a wait with its dialog open: Bob's vote against Cid from Bob's node counts; the same
+    // packet from Cid's node in Bob's name counts nothing.
+    Frame = 500;
+    TheirFrameSync[0].TheirFrame = 495;
+    TheirFrameSync[1].TheirFrame = 480;
+    WaitPeersAct = [this] {
+        if (WaitCallBacks == 1) {
+            WaitGlobal kick = Global_From(28, "Bob", 2);
+            std::vector<unsigned char> const vote = Kick(1, 2);
+            std::memcpy(kick.Bytes.data() + 47, vote.data() + 47, 8);
+            WaitGlobalInbox.push_back(kick);
+            IPX_Call_Back();
+        }
+        if (WaitCallBacks == 3) {
+            EXPECT_EQ(Kick_Votes(2), 0);
+            WaitGlobal kick = Global_From(28, "Bob", 1);
+            std::vector<unsigned char> const vote = Kick(1, 2);
+            std::memcpy(kick.Bytes.data() + 47, vote.data() + 47, 8);
+            WaitGlobalInbox.push_back(kick);
+            IPX_Call_Back();
+        }
+        if (WaitCallBacks == 5) {
+            EXPECT_EQ(Kick_Votes(2), 1);
+            WaitInbox.push_back(Sync(2, 495));
+        }
+    };
+    EXPECT_EQ(Wait_In_Game(0, 2400), 0);
+    EXPECT_EQ(WaitCallBacks, 5);
 }
 
 TEST(SyncBars, ABarEmptiesOver1200TicksYellowFrom241RedFrom481AndBlueInTheWaitsFirstSevenSeconds) {
