@@ -187,6 +187,12 @@ void Take_Global(unsigned char const* packet, int length, IPXAddressClass const&
 
 } // namespace
 
+void Take_Global_Message(unsigned char const* packet, int length, IPXAddressClass const& from,
+                         unsigned short product) {
+    if (packet == nullptr || product != PRODUCT_ID) return;
+    Take_Global(packet, length < GLOBAL_LENGTH ? length : GLOBAL_LENGTH, from);
+}
+
 void IPX_Call_Back() {
     Windows_Message_Handler();
     Ipx.Service();
@@ -198,8 +204,7 @@ void IPX_Call_Back() {
         IPXAddressClass from;
         unsigned short product = 0;
         if (!Ipx.Get_Global_Message(packet, length, from, product)) break;
-        if (length > GLOBAL_LENGTH) length = GLOBAL_LENGTH;
-        if (product == PRODUCT_ID) Take_Global(packet, length, from);
+        Take_Global_Message(packet, length, from, product);
         Windows_Message_Handler();
         Ipx.Service();
     }
