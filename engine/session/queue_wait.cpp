@@ -145,6 +145,11 @@ void Format_Number(WCHAR* out, int size, WCHAR const* format, int value) {
     out[o] = 0;
 }
 
+// A sender's name into a zeroed packet: at most 20 characters, the zero after them the packet's.
+void Put_Name(unsigned char* at, char const* name) {
+    std::memcpy(at, name, strnlen(name, 20));
+}
+
 HWND Message_List(HWND dialog) {
     return dialog != nullptr ? GetDlgItem(dialog, ID_MESSAGES) : nullptr;
 }
@@ -261,7 +266,7 @@ void Propose_Kick_Player(HWND dialog, int slot) {
     unsigned char packet[KICK_PACKET_LENGTH] = {};
     int const command = NET_KICK_PROPOSAL;
     std::memcpy(packet, &command, 4);
-    std::strncpy(reinterpret_cast<char*>(packet + 4), Wide_To_Narrow(Session.Players[0]->Name), 20);
+    Put_Name(packet + 4, Wide_To_Narrow(Session.Players[0]->Name));
     int const target_house = target->HouseIndex;
     int const voter = Local_House();
     std::memcpy(packet + 47, &target_house, 4);
@@ -458,14 +463,14 @@ void Send_Port_Unreachable() {
                                ? Wide_To_Narrow(Session.Players[0]->Name)
                                : "";
     char own[21] = {};
-    std::strncpy(own, me, 20);
+    std::memcpy(own, me, strnlen(me, 20));
     for (int i = 0; i < OwnerTalk.Connections.Count(); i++) {
         OwnerTalkClass::ConnectionListStruct const* const entry = OwnerTalk.Connections[i];
         if (entry == nullptr || strcasecmp(entry->Name, own) == 0) continue;
         unsigned char packet[NET_PORT_UNREACHABLE] = {};
         int const command = NET_PORT_UNREACHABLE;
         std::memcpy(packet, &command, 4);
-        std::strncpy(reinterpret_cast<char*>(packet + 4), own, 20);
+        Put_Name(packet + 4, own);
         Debug_Line("Sending NET_PORT_UNREACHABLE to %s\n", entry->Name);
         IPXAddressClass address = *OwnerTalk.Address_From_Name(entry->Name);
         unsigned short const port = OwnerTalk.Port_From_Name(entry->Name);
@@ -534,7 +539,7 @@ void Send_Still_Here() {
     int const command = NET_IM_STILL_HERE;
     std::memcpy(packet, &command, 4);
     if (Session.Players.Count() > 0 && Session.Players[0] != nullptr)
-        std::strncpy(reinterpret_cast<char*>(packet + 4), Wide_To_Narrow(Session.Players[0]->Name), 20);
+        Put_Name(packet + 4, Wide_To_Narrow(Session.Players[0]->Name));
     int const house = Local_House();
     std::memcpy(packet + 47, &house, 4);
     IPXAddressClass router = Session.PacketRouterAddress;
