@@ -13,7 +13,9 @@
 #include "frontend/progscrn.h"
 #include "game/mainloop.h"
 #include "game/vanquel.h"
+#include "buildings/beacon.h"
 #include "houses/house.h"
+#include "input/uicmnds.h"
 #include "lobby/lobby.h"
 #include "net/ipx.h"
 #include "net/nullmgr.h"
@@ -26,6 +28,7 @@
 #include "session/session.h"
 #include "session/sync.h"
 #include "sound/voc.h"
+#include "sound/vox.h"
 
 namespace {
 
@@ -118,6 +121,65 @@ void Take_Chat(unsigned char const* packet, int length, char const* name, IPXAdd
     Session.LastMessage[n] = 0;
 }
 
+// A taunt, filtered as a chat line is; its check is the game name's, as the sender writes it.
+void Take_Taunt(unsigned char const* packet, int length, char const* name, IPXAddressClass const& from) {
+    if (Named_Sender(name, from) < 0) {
+        Refused(name, "its taunt is not from that player's address");
+        return;
+    }
+    if (length < TAUNT_CRC_OFFSET + 4) return;
+    if (Session.MessagesProtected != 0) {
+        unsigned crc = 0;
+        std::memcpy(&crc, packet + TAUNT_CRC_OFFSET, 4);
+        if (crc != Compute_Name_CRC_W(Session.GameName)) return;
+    }
+    if ((Session.ViaPacketRouter & 1) != 0 && PlayerPtr != nullptr &&
+        (packet[TAUNT_MASK_OFFSET] & OwnerTalk.Mask_From_ID(PlayerPtr->ID)) == 0)
+        return;
+    bool const allowed = (Session.Type == GAME_IPX && Session.LANTaunts) ||
+                         (Session.Type == GAME_INTERNET && Session.NXLTaunts);
+    if (allowed) Play_Taunt(packet[TAUNT_CODE_OFFSET]);
+}
+
+// Another player's beacon: the house and slot must name one of the beacon table's, the place the
+// map.
+void Take_Beacon(int command, unsigned char const* packet, int length) {
+    int const at = command == BEACON_MSG_TEXT ? BEACON_MSG_TEXT_SLOT : BEACON_MSG_SLOT;
+    int const house_at = command == BEACON_MSG_TEXT ? BEACON_MSG_TEXT_HOUSE : BEACON_MSG_HOUSE;
+    if (length <= house_at) return;
+    int const slot = packet[at];
+    int const house = packet[house_at];
+    if (slot >= BeaconManagerClass::SLOTS || house >= BeaconManagerClass::PLAYERS) {
+        Refused("a player", "its beacon is not one of the table's");
+        return;
+    }
+    switch (command) {
+    case BEACON_MSG_PLACE: {
+        Coord const coord{Int_At(packet, BEACON_MSG_X), Int_At(packet, BEACON_MSG_Y),
+                          Int_At(packet, BEACON_MSG_Z)};
+        if (!Map.In_Radar(coord)) {
+            Refused("a player", "its beacon is off the map");
+            return;
+        }
+        BeaconManager.PlaceBeacon(house, coord, slot);
+        break;
+    }
+    case BEACON_MSG_DELETE:
+        BeaconManager.DeleteBeacon(house, slot);
+        break;
+    default: {
+        constexpr int CHARS = (BEACON_MSG_TEXT_SIZE - BEACON_MSG_TEXT_AT) / 2;
+        WCHAR text[CHARS + 1] = {};
+        int const bytes = length - BEACON_MSG_TEXT_AT;
+        if (bytes > 0)
+            std::memcpy(text, packet + BEACON_MSG_TEXT_AT,
+                        size_t(bytes < CHARS * 2 ? bytes : CHARS * 2) & ~size_t(1));
+        BeaconManager.EditBeaconMessage(text, house, slot, false);
+        break;
+    }
+    }
+}
+
 void Take_Global(unsigned char const* packet, int length, IPXAddressClass const& from) {
     if (length < 4) return;
     int const command = Int_At(packet, 0);
@@ -151,6 +213,14 @@ void Take_Global(unsigned char const* packet, int length, IPXAddressClass const&
     }
     case NET_PING:
     case NET_PING_REPLY:
+        break;
+    case TAUNT_COMMAND:
+        Take_Taunt(packet, length, name, from);
+        break;
+    case BEACON_MSG_PLACE:
+    case BEACON_MSG_DELETE:
+    case BEACON_MSG_TEXT:
+        Take_Beacon(command, packet, length);
         break;
     case NET_KICK_PROPOSAL: {
         int const index = Named_Sender(name, from);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "buildings/beacon.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "game/scenlife.h"
@@ -565,6 +566,27 @@ TEST_F(Waiting, LoadingProgressIsHeldTo100AndAKickVoteIsCountedForItsSendersHous
     };
     EXPECT_EQ(Wait_In_Game(0, 2400), 0);
     EXPECT_EQ(WaitCallBacks, 5);
+}
+
+TEST_F(Waiting, ABeaconOfNoSlotOrOffTheMapIsIgnored) {
+    BeaconManager.Reset();
+    struct Case {
+        char const* what;
+        int slot, house, x;
+    };
+    // No map is loaded here: every place is off it.
+    for (Case const c : {Case{"slot past the table", 7, 1, 256}, Case{"house past the table", 1, 9, 256},
+                         Case{"off the map", 1, 1, -100000}}) {
+        WaitGlobal place = Global_From(32, "Bob", 1, 61);
+        std::memcpy(place.Bytes.data() + 47, &c.x, 4);
+        std::memcpy(place.Bytes.data() + 51, &c.x, 4);
+        place.Bytes[59] = static_cast<unsigned char>(c.slot);
+        place.Bytes[60] = static_cast<unsigned char>(c.house);
+        WaitGlobalInbox.push_back(place);
+        IPX_Call_Back();
+        EXPECT_EQ(BeaconManager.BeaconCount, 0) << c.what;
+    }
+    BeaconManager.Reset();
 }
 
 TEST(SyncBars, ABarEmptiesOver1200TicksYellowFrom241RedFrom481AndBlueInTheWaitsFirstSevenSeconds) {
