@@ -87,7 +87,9 @@ FuzzSeeds tv2_fuzz_seeds() {
          {Record(1, 12, "Bob", 455, chat), Record(2, 12, "Bob", 455, chat),
           Record(1, 15, "Bob", 455, {{47, 250}}), Record(1, 28, "Bob", 455, {{47, 2}, {51, 1}}),
           Record(1, 39, "Bob", 91, {{47, 1}}), Record(1, 10, "Bob", 47), Record(4, 47, "Cid", 47),
-          Record(1, 16, "Bob", 47), Record(1, 33, "Bob", 455)})
+          Record(1, 16, "Bob", 47), Record(1, 33, "Bob", 455), Record(1, 29, "Bob", 455, {{48, 0x12}}),
+          Record(1, 32, "Bob", 61, {{48, 1}, {52, 1}, {59, 1}, {60, 1}}),
+          Record(1, 34, "Bob", 455, {{49, 'h'}})})
         seeds.push_back(record);
     std::vector<uint8_t> all;
     for (auto const& seed : seeds) all.insert(all.end(), seed.begin(), seed.end());
