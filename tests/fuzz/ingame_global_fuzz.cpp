@@ -60,18 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     The_Types();
     Start_Game();
     Session.Type = GAME_IPX;
-    Session.NumPlayers = 3;
-    char16_t const* const names[3] = {u"Ann", u"Bob", u"Cid"};
-    for (int house = 0; house < 3; house++) {
-        NodeNameType* player = new NodeNameType;
-        player->HouseIndex = house;
-        for (int c = 0; names[house][c] != 0; c++) player->Name[c] = WCHAR(names[house][c]);
-        player->Address.Node[0] = uint8_t(0x10 + house);
-        Session.Players.Add(player);
-    }
+    Name_Players({u"Ann", u"Bob", u"Cid"});
     Feed(data, size);
-    for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
-    Session.Players.Clear();
     Session.NumPlayers = 0;
     Session.Type = GAME_NORMAL;
     End_Game();

@@ -64,16 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     The_Types();
     Start_Game();
     Session.Type = GAME_NULL_MODEM;
-    Session.NumPlayers = 2;
-    for (int house = 0; house < 3; house++) {
-        NodeNameType* player = new NodeNameType;
-        player->HouseIndex = house;
-        player->Name[0] = WCHAR('A' + house);
-        Session.Players.Add(player);
-    }
+    Name_Players({u"Ann", u"Bob", u"Cid"});
     Feed(data, size);
-    for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
-    Session.Players.Clear();
     Session.NumPlayers = 0;
     Session.Type = GAME_NORMAL;
     End_Game();
@@ -114,6 +106,7 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     std::memcpy(kick.data() + 47, &target, 4);
     std::memcpy(kick.data() + 51, &voter, 4);
     std::vector<uint8_t> chat = Command(104, 25 + 2 * 64);
-    return {{"counts: kick proposals as often as the bytes hold", repeated({}, Record(1 | (1 << 2), kick), n)},
-            {"counts: chat lines as often as the bytes hold", repeated({}, Record(0, chat), n)}};
+    return {
+        {"counts: kick proposals as often as the bytes hold", repeated({}, Record(1 | (1 << 2), kick), n)},
+        {"counts: chat lines as often as the bytes hold", repeated({}, Record(0, chat), n)}};
 }
