@@ -543,21 +543,19 @@ TEST_F(Waiting, LoadingProgressIsHeldTo100AndAKickVoteIsCountedForItsSendersHous
     Frame = 500;
     TheirFrameSync[0].TheirFrame = 495;
     TheirFrameSync[1].TheirFrame = 480;
-    WaitPeersAct = [this] {
-        if (WaitCallBacks == 1) {
-            WaitGlobal kick = Global_From(28, "Bob", 2);
-            std::vector<unsigned char> const vote = Kick(1, 2);
-            std::memcpy(kick.Bytes.data() + 47, vote.data() + 47, 8);
-            WaitGlobalInbox.push_back(kick);
-            IPX_Call_Back();
-        }
+    // Bob's vote against Cid as it comes in from the node of house `node`.
+    auto vote_from = [](int node) {
+        WaitGlobal kick = Global_From(28, "Bob", node);
+        std::vector<unsigned char> const vote = Kick(1, 2);
+        std::memcpy(kick.Bytes.data() + 47, vote.data() + 47, 8);
+        WaitGlobalInbox.push_back(kick);
+        IPX_Call_Back();
+    };
+    WaitPeersAct = [vote_from] {
+        if (WaitCallBacks == 1) vote_from(2);
         if (WaitCallBacks == 3) {
             EXPECT_EQ(Kick_Votes(2), 0);
-            WaitGlobal kick = Global_From(28, "Bob", 1);
-            std::vector<unsigned char> const vote = Kick(1, 2);
-            std::memcpy(kick.Bytes.data() + 47, vote.data() + 47, 8);
-            WaitGlobalInbox.push_back(kick);
-            IPX_Call_Back();
+            vote_from(1);
         }
         if (WaitCallBacks == 5) {
             EXPECT_EQ(Kick_Votes(2), 1);
