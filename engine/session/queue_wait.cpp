@@ -556,11 +556,14 @@ void Send_Still_Here() {
     Call_Back();
 }
 
-void Close_Reconnect_Dialog() {
-    if (ReconnectDialog == nullptr) return;
-    if (ReconnectMouseCaptured && MouseCursor != nullptr) MouseCursor->Capture_Mouse();
-    OwnerDraw::End_Dialog(ReconnectDialog);
-    ReconnectDialog = nullptr;
+// The dialog step took the tactical view away whether or not the dialog could be made.
+void Close_Reconnect_Dialog(bool shown) {
+    if (!shown) return;
+    if (ReconnectDialog != nullptr) {
+        if (ReconnectMouseCaptured && MouseCursor != nullptr) MouseCursor->Capture_Mouse();
+        OwnerDraw::End_Dialog(ReconnectDialog);
+        ReconnectDialog = nullptr;
+    }
     TacticalActive = ReconnectSavedTactical;
     Redraw_All();
 }
@@ -701,7 +704,7 @@ int Wait_For_Players(int first_time, ConnManClass* net, int resend_delta, int di
     bool marked = false;
 
     auto leave = [&](int result) {
-        Close_Reconnect_Dialog();
+        Close_Reconnect_Dialog(shown);
         if (result == 0) {
             if (marked && Session.MultiplayerDebug && VisibleSurface != nullptr)
                 VisibleSurface->Fill_Rect(TRect<int>{100, 400, 540, 4}, 0);

@@ -362,6 +362,21 @@ TEST_F(Waiting, WithTwoPlayersOneVoteDropsTheOtherAndTheOutvotedPlayerDropsEvery
     EXPECT_EQ(Removals_Of(1), 0);
 }
 
+TEST_F(Waiting, TheTacticalViewComesBackAfterAWaitWhoseDialogCouldNotBeMade) {
+    // No template 234 here: the wait goes on without its dialog and gives the view back.
+    Frame = 500;
+    TheirFrameSync[0].TheirFrame = 495;
+    TheirFrameSync[1].TheirFrame = 480;
+    TacticalActive = true;
+    WaitPeersAct = [] {
+        EXPECT_FALSE(TacticalActive);
+        if (WaitCallBacks == 2) WaitInbox.push_back(Sync(2, 495));
+    };
+    EXPECT_EQ(Wait_In_Game(0, 2400), 0);
+    EXPECT_TRUE(TacticalActive);
+    TacticalActive = false;
+}
+
 TEST_F(Waiting, ThePlayersOwnNameButtonSendsNothing) {
     Propose_Kick_Player(nullptr, 0);
     Propose_Kick_Player(nullptr, 3);
