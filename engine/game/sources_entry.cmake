@@ -5,3 +5,6 @@ list(APPEND AREA_SOURCES startup.cpp init.cpp vanquel.cpp except.cpp gametime.cp
 set_source_files_properties(startup.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # Compiled alone: suites wrap its routines at the link, which sees only the calls from other objects.
 set_source_files_properties(vanquel.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The network call-back of local-network and internet games and the chat line's send.
+list(APPEND AREA_SOURCES ipx_callback.cpp)
+set_source_files_properties(ipx_callback.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

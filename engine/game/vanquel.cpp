@@ -155,10 +155,6 @@ void Call_Back() {
     }
 }
 
-void IPX_Call_Back() {
-    NOT_CARRIED("IPX_Call_Back");
-}
-
 void Serial_Call_Back() {
     NOT_CARRIED("Serial_Call_Back");
 }

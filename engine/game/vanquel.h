@@ -25,6 +25,10 @@ int Main_Game(int argc, char** argv);
 // Keeps the audio, the in-game movie and the network alive while a loop waits.
 void Call_Back();
 void IPX_Call_Back();
+class IPXAddressClass;
+// One message of the global channel as the network call-back takes it (at most 455 bytes read).
+void Take_Global_Message(unsigned char const* packet, int length, IPXAddressClass const& from,
+                         unsigned short product);
 void Serial_Call_Back();
 int MapGen_Call_Back();
 namespace Game {

@@ -16,11 +16,6 @@ int NullModemClass::Send_Message(void*, int, int) {
     return 0;
 }
 
-bool Send_Chat_Packet(void*, int) {
-    STAND_IN("Send_Chat_Packet");
-    return true;
-}
-
 int NullModemClass::Num_Connections() {
     STAND_IN("NullModemClass::Num_Connections");
     return 0;

@@ -506,16 +506,18 @@ constexpr int PACKET_TIMING_ENTRY = int(sizeof(EventClass::PacketTimingEntry));
 // by the one-way delay as well.
 int Lag_Estimate(int index, int their_frame) {
     if (Session.Type != GAME_INTERNET) return 0;
-    int one_way;
+    // The router's response times come off the network: the sums are taken wide.
+    long long one_way;
     if ((Session.ViaPacketRouter & 1) != 0) {
         int const rate = Session.FrameSendRate > 0 ? Session.DesiredFrameRate / Session.FrameSendRate : 0;
-        one_way = Session.RouterTimeOut / 2 + int(TheirFrameSync[index].RouterResponseTime / 2) +
+        one_way = Session.RouterTimeOut / 2 + (long long)(TheirFrameSync[index].RouterResponseTime / 2) +
                   (rate > 0 ? (60 / rate) / 2 : 0);
     } else {
         one_way = Ipx.Avg_Response_Time(index) / 2;
     }
     int const fps = Session.DesiredFrameRate > 0 ? Session.DesiredFrameRate : 60;
-    return Frame - their_frame - one_way * fps / 60;
+    long long const lag = (long long)Frame - their_frame - one_way * fps / 60;
+    return lag < INT32_MIN ? INT32_MIN : lag > INT32_MAX ? INT32_MAX : int(lag);
 }
 
 // The router's entries: how many the header names, no more than 8 and no more than the packet holds.
@@ -534,7 +536,7 @@ void Process_Mega_Frame_Info(ConnManClass* net, char const* packet, int length, 
         std::memcpy(&entry, packet + 7 + i * MEGA_FRAME_ENTRY, sizeof entry);
         int const index = net->Connection_Index(entry.ID);
         if (index < 0 || index >= 7) continue;
-        int const reached = int(entry.Frame) - entry.Delay;
+        int const reached = int(unsigned(entry.Frame) - unsigned(entry.Delay));
         if (reached > their[index].TheirFrame) {
             their[index].TheirFrame = reached;
             Session.LagEstimates[index] = Lag_Estimate(index, reached);
@@ -601,7 +603,8 @@ int Process_Receive_Packet(ConnManClass* net, char* packet, int id, int length, 
     std::memcpy(&frame, packet + 3, sizeof frame);
     unsigned short sent;
     std::memcpy(&sent, packet + 11, sizeof sent);
-    int const reached = frame - static_cast<unsigned char>(packet[13]);
+    // A peer's frame is any 32-bit value: the difference wraps as the format's arithmetic does.
+    int const reached = int(unsigned(frame) - static_cast<unsigned char>(packet[13]));
     FrameSyncStruct& sync = their[index];
     if (reached > sync.TheirFrame) {
         if (sync.TheirFrame == -1) result = 1;
@@ -634,4 +637,9 @@ void Send_To_Players(ConnManClass* net, void* buffer, int length, bool ack) {
     default:
         break;
     }
+}
+
+bool Receive_From_Players(ConnManClass* net, char* buffer, int* length, int* id) {
+    if (net == nullptr || (Session.Type != GAME_IPX && Session.Type != GAME_INTERNET)) return false;
+    return static_cast<IPXManagerClass*>(net)->Get_Private_Message(buffer, length, id);
 }

@@ -109,6 +109,7 @@ bool Player_Is_Leaving() {
 }
 
 void Out_Of_Sync(EventClass* event) {
+    std::fprintf(stderr, "net: out of sync at frame %d\n", Frame);
     if (ExtraSyncInfo) {
         for (int slot = 0; slot < 256; slot++) Write_Sync_File(slot, event);
     } else {

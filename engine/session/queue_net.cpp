@@ -152,7 +152,7 @@ void Wait_For_End_Of_Queue() {
         for (int i = 0; i < 64; i++) {
             int length = 0;
             int id = 0;
-            if (!Ipx.Get_Private_Message(ReceiveBuffer, &length, &id)) break;
+            if (!Receive_From_Players(net, ReceiveBuffer, &length, &id)) break;
             if (Process_Receive_Packet(net, ReceiveBuffer, id, length, TheirFrameSync, &reference) == 3) {
                 Debug_Line("Dolist is full!\n");
                 return;

@@ -11,6 +11,9 @@ class FrameTimerClass;
 int Send_Packets(ConnManClass* net, char* buffer, int buffer_size, int max_ahead, int command_count);
 // Hands one packet to every other player, acknowledged or not.
 void Send_To_Players(ConnManClass* net, void* buffer, int length, bool ack);
+// The next packet another player sent (`id` its player), false when none waits; `buffer` holds
+// 558 bytes.
+bool Receive_From_Players(ConnManClass* net, char* buffer, int* length, int* id);
 
 // The look-ahead and send rate a measured timing event carries: `delay` is the response time the
 // connections measured, `fudge` the latency setting (0 to 3), `frame_rate` the frame rate wanted.

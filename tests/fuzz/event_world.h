@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <cstdlib>
 
 #include "buildings/building.h"
@@ -123,6 +124,24 @@ void Start_Game() {
         player->HouseIndex = house;
         Session.Players.Add(player);
     }
+}
+
+// The game's players named in house order, one more seated for each name past the two it has,
+// each at its own node (0x10 plus its house).
+void Name_Players(std::initializer_list<char16_t const*> names) {
+    int house = 0;
+    for (char16_t const* name : names) {
+        if (house >= Session.Players.Count()) {
+            NodeNameType* player = new NodeNameType;
+            player->HouseIndex = house;
+            Session.Players.Add(player);
+        }
+        NodeNameType* const player = Session.Players[house];
+        for (int c = 0; name[c] != 0 && c < NodeNameType::NAME_LENGTH; c++) player->Name[c] = WCHAR(name[c]);
+        player->Address.Node[0] = uint8_t(0x10 + house);
+        house++;
+    }
+    Session.NumPlayers = Session.Players.Count();
 }
 
 void End_Game() {

@@ -452,6 +452,14 @@ TEST_F(Receiving, APacketFromNoConnectionOrInAnotherHousesNameChangesNothing) {
     EXPECT_EQ(Their[1].TheirFrame, 25);
 }
 
+TEST_F(Receiving, AFrameNearTheLowestValueWrapsAsThirtyTwoBitsDoWhenItsDelayIsTakenOff) {
+    // -2147483533 - 209 is below the lowest 32-bit value: it wraps to 2^32 - 2147483533 - 209.
+    std::vector<unsigned char> sync(14);
+    Write_Frame_Header(sync.data(), EVENT_FRAMESYNC, HOUSE, -2147483533, 0, 0, 209);
+    EXPECT_EQ(Take(sync), 1);
+    EXPECT_EQ(Their[0].TheirFrame, 2147483554);
+}
+
 TEST_F(Receiving, TheRoutersFrameTableReadsNoMoreThanEightEntriesNorPastTheEnd) {
     Session.ViaPacketRouter = 1;
     std::vector<unsigned char> packet(7 + 13 * 8);

@@ -23,8 +23,9 @@ void SessionCalls::Reset() {
 
 void Load_Labels(tv2test::GameTree const& tree) {
     std::vector<unsigned char> const bytes =
-        tv2test::simple_csf(
-            {"TXT_OUT_OF_SYNC", "TXT_QUEUE_FULL", "TXT_SAVING_GAME", "TXT_NONE", "TXT_MULTIPLAYER_GAME"})
+        tv2test::simple_csf({"TXT_OUT_OF_SYNC", "TXT_QUEUE_FULL", "TXT_SAVING_GAME", "TXT_NONE",
+                             "TXT_MULTIPLAYER_GAME", "TXT_SYSTEM_NOT_RESPONDING",
+                             "TXT_SCENARIOS_DO_NOT_MATCH", "TXT_CONNECTION_LOST", "TXT_LEFT_GAME"})
             .bytes();
     tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
     FoundationFiles = &GameFiles;
@@ -164,16 +165,16 @@ bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(void* man
 }
 
 bool __real__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(void*, void const*, int, bool,
-                                                                            IPXAddressClass*, unsigned short, int);
-bool __wrap__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(void* manager, void const* buffer,
-                                                                            int length, bool ack,
-                                                                            IPXAddressClass* address,
-                                                                            unsigned short port, int number) {
+                                                                                IPXAddressClass*,
+                                                                                unsigned short, int);
+bool __wrap__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(
+    void* manager, void const* buffer, int length, bool ack, IPXAddressClass* address, unsigned short port,
+    int number) {
     auto const* bytes = static_cast<unsigned char const*>(buffer);
     Seen.GlobalSends.push_back({ack, std::vector<unsigned char>(bytes, bytes + (length > 0 ? length : 0))});
     if (!Seen.RealGlobalSends) return true;
-    return __real__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(manager, buffer, length, ack,
-                                                                                   address, port, number);
+    return __real__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(
+        manager, buffer, length, ack, address, port, number);
 }
 
 bool __wrap__Z9Save_GamePKcPKDsb(char const* name, WCHAR const* description, bool) {
