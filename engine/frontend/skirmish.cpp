@@ -23,6 +23,7 @@
 #include "lobby/lobby.h"
 #include "lobby/mappreview.h"
 #include "lobby/multiplayer.h"
+#include "lobby/netgameopt.h"
 #include "ownerdraw/odmessages.h"
 #include "ownerdraw/tooltip.h"
 #include "rmg/mapgen.h"
@@ -188,7 +189,7 @@ void Refresh_Preview(HWND dialog) {
 }
 
 void Set_Mode_Captions(HWND dialog) {
-    Set_Item_Text(dialog, Mode() != nullptr ? Mode()->Name.get() : nullptr);
+    Set_Item_Text(dialog, Mode());
     Set_Skirmish_Dialog_Text(dialog);
 }
 

@@ -56,10 +56,8 @@ inline char const* Skirmish_Player_Type_Name(int data) {
 
 // What the dialog needs of the map choice and the lobby until they come with their subsystem:
 // the chosen map of the session's list, its start positions, the map-selection dialog (2:
-// cancelled), the captions and the preview.
+// cancelled) and the preview; the captions are the lobby's (`lobby/netgameopt.h`).
 bool Set_Scenario_Info_From_Index(int index);
 int RandomMapWaypointCount(int index);
 int Scenario_Dialog(HWND parent);
-void Set_Item_Text(HWND dialog, WCHAR const* mode_name);
-void Set_Skirmish_Dialog_Text(HWND dialog);
 void Update_Network_Dialog_Preview(HWND dialog);

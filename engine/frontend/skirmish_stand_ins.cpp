@@ -50,17 +50,6 @@ int Scenario_Dialog(HWND) {
     return 2;
 }
 
-void Set_Item_Text(HWND, WCHAR const*) {
-    STAND_IN("Set_Item_Text");
-}
-
-// The chosen map's description in the scenario label.
-void Set_Skirmish_Dialog_Text(HWND dialog) {
-    STAND_IN("Set_Skirmish_Dialog_Text");
-    HWND const label = GetDlgItem(dialog, 1448);
-    if (label != nullptr) SendMessageA(label, ODM_SETTEXTW, 0, LPARAM(Session.Options.ScenarioDescription));
-}
-
 void Update_Network_Dialog_Preview(HWND) {
     STAND_IN("Update_Network_Dialog_Preview");
 }
