@@ -38,7 +38,7 @@ enum {
     QUEUE_LIMIT = 5,
     SERIAL_MESSAGE_SIZE = 250,
     SERIAL_PROGRESS = 108,
-    GLOBAL_PACKET_SIZE = 51,
+    PROGRESS_PACKET_SIZE = 51,
     GLOBAL_PROGRESS = 15,
 };
 
@@ -125,13 +125,13 @@ void SessionClass::Update_Progress(int percent) {
             NullModem.Service();
         }
     } else if (Type == GAME_IPX || Type == GAME_INTERNET) {
-        unsigned char packet[GLOBAL_PACKET_SIZE] = {};
+        unsigned char packet[PROGRESS_PACKET_SIZE] = {};
         int const command = GLOBAL_PROGRESS;
         std::memcpy(packet, &command, sizeof command);
         std::memcpy(packet + 4, Handle, sizeof Handle - 1);
         std::memcpy(packet + 47, &shown, sizeof shown);
         if (Progress.Get_Current_Progress(0) < 0.9995) {
-            Ipx.Send_Global_Message(packet, GLOBAL_PACKET_SIZE, false, nullptr);
+            Ipx.Send_Global_Message(packet, PROGRESS_PACKET_SIZE, false, nullptr);
         } else {
 #if !TV2_EDITION_QM
             std::fprintf(stderr, "session: Sending guarenteed progress message to all players\n");
@@ -143,7 +143,7 @@ void SessionClass::Update_Progress(int percent) {
                 for (; k < NodeNameType::NAME_LENGTH && Players[i]->Name[k] != 0; ++k)
                     name[k] = Players[i]->Name[k] < 0x100 ? char(Players[i]->Name[k]) : '?';
                 name[k] = '\0';
-                Ipx.Send_Global_Message_To_Name(packet, GLOBAL_PACKET_SIZE, true, name);
+                Ipx.Send_Global_Message_To_Name(packet, PROGRESS_PACKET_SIZE, true, name);
             }
         }
         Call_Back();
