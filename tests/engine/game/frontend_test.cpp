@@ -20,6 +20,7 @@
 #include "game/scenflags.h"
 #include "game/selgame.h"
 #include "game/startup.h"
+#include "lobby/lobby.h"
 #include "net/ipx.h"
 #include "online/online.h"
 #include "net/transport.h"
@@ -160,8 +161,6 @@ TEST_F(FrontEnd, TheOnlineEntryDecidesTheWayOn) {
     Case const cases[] = {
         {0, false, {"settings file", "online after a game", "menu 7"}},
         {-2, false, {"settings file", "online after a game", "menu 7"}},
-        // The network code does not start here, so a game to start fails and is the main menu.
-        {1, false, {"settings file", "online after a game", "menu 7"}},
         {2, false, {"settings file", "online after a game", "skirmish", "dialog 256 0", "menu 7"}},
         {-1, true, {"settings file", "online after a game"}},
     };
@@ -178,6 +177,20 @@ TEST_F(FrontEnd, TheOnlineEntryDecidesTheWayOn) {
             EXPECT_EQ(NxlGameResult, -1);
         }
     }
+    // A game to start: the network code starts here (its sockets on the loopback), so the prepared
+    // game is started with the players the session holds.
+    Front.Reset();
+    Front.Active = true;
+    Front.Online = 1;
+    Session.Type = GAME_INTERNET;
+    NxlGameResult = 0;
+    EXPECT_TRUE(Select_Game(true));
+    EXPECT_EQ(Front.Steps, (Steps{"settings file", "online after a game", "start  -1", "sidebar 1"}));
+    EXPECT_EQ(NxlGameResult, 2);
+    EXPECT_NE(PacketTransport, nullptr);
+    Shutdown_Network();
+    EXPECT_EQ(PacketTransport, nullptr);
+    Session.Type = GAME_NORMAL;
 }
 
 TEST_F(FrontEnd, LeavingWaitsForSpeechAtMost3000Ticks) {

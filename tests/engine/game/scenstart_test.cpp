@@ -527,9 +527,14 @@ TEST_F(DemoStart, AHundredThousandTypesAreDeletedInOnePassPerList) {
     // Only the theater's tiles and their variants outlive the scenario, and the campaign list the
     // clearing reads again.
     EXPECT_EQ(AbstractTypes.Count(), tiles + variants + Campaigns.Count());
-    // The tiles are back first, each followed by its variants, in their own order.
-    for (size_t i = 0; i < kept.size() && int(i) < AbstractTypes.Count(); ++i)
-        EXPECT_EQ(AbstractTypes[int(i)], kept[i]) << i;
+    // The campaigns are made again first (a load makes them before the theater's tiles too, so
+    // both keep their places in a saved game's type list); then the tiles, each followed by its
+    // variants, in their own order.
+    int const campaigns = Campaigns.Count();
+    for (int i = 0; i < campaigns && i < AbstractTypes.Count(); ++i)
+        EXPECT_EQ(AbstractTypes[i], Campaigns[i]) << i;
+    for (size_t i = 0; i < kept.size() && campaigns + int(i) < AbstractTypes.Count(); ++i)
+        EXPECT_EQ(AbstractTypes[campaigns + int(i)], kept[i]) << i;
     EXPECT_EQ(ObjectTypeClass::ObjectTypes.Count(), tiles + variants);
     EXPECT_EQ(WarheadTypeClass::From_Name("DMANY5"), -1);
     ASSERT_TRUE(Start()) << output;
