@@ -409,9 +409,6 @@ void Read_Settings() {
     Debug_IngameModeChange = ConfigINI.Get_Bool("Video", "AllowModeToggle", false);
     Options.ScreenWidth = ConfigINI.Get_Int("Video", "ScreenWidth", Options.ScreenWidth);
     Options.ScreenHeight = ConfigINI.Get_Int("Video", "ScreenHeight", Options.ScreenHeight);
-#if !TV2_EDITION_QM
-    RB_Render_Size(&Options.ScreenWidth, &Options.ScreenHeight);
-#endif
     Apply_Socket_Setting(ConfigINI.Get_Int("Network", "Socket", 0));
     Read_Destination_Network();
 }
