@@ -24,6 +24,8 @@ struct MapZoomState {
     double PendingAX = 0, PendingAY = 0;
     bool ViewAsked = false;
     Point2D ViewAskedAt{0, 0};
+    // The game frame of the last pinch ignored under the input lock.
+    int LockedAt = 0;
 };
 extern MapZoomState MapZoom;
 

@@ -24,10 +24,6 @@
 
 namespace {
 
-// The pinch under the input lock last ignored, in game frames.
-int zoom_lock_said = 0;
-bool zoom_lock_said_once = false;
-
 Point2D View_Origin() {
     return TacticalMap->Get_Tactical_Position() - TacticalMap->Get_Relative_Tactical_Position();
 }
@@ -51,10 +47,10 @@ void Start_Hd_Vehicles() {
 
 extern "C" void tv2_native_zoom_by(double factor, double x, double y) {
     if (IgnoreInput) {
-        if (!zoom_lock_said_once || Frame < zoom_lock_said || Frame > zoom_lock_said + 30)
+        // A continuous pinch under the lock is said once.
+        if (Frame < MapZoom.LockedAt || Frame > MapZoom.LockedAt + 30)
             std::fprintf(stderr, "zoom: input locked (frame %d): the pinch is ignored\n", Frame);
-        zoom_lock_said_once = true;
-        zoom_lock_said = Frame;
+        MapZoom.LockedAt = Frame;
         return;
     }
     // A factor that cannot scale would carry a NaN or a negative size into the view.
