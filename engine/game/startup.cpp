@@ -260,8 +260,10 @@ void Window_And_Video_Mode(HINSTANCE instance, int show_command) {
     int const width = Options.MenuWidth;
     int const height = Options.MenuHeight;
 #else
-    int const width = Options.ScreenWidth;
-    int const height = Options.ScreenHeight;
+    // The first mode takes the render scale; the options keep the player's size, which is stored.
+    int width = Options.ScreenWidth;
+    int height = Options.ScreenHeight;
+    RB_Render_Size(&width, &height);
 #endif
     Window_Ready(instance, show_command, width, height);
     if (WindowedMode) {
