@@ -81,6 +81,12 @@ void Qm_Game_Mode_Size(int& width, int& height) {
     }
     width = Options.ScreenWidth;
     height = Options.ScreenHeight;
+    // Options read from no settings yet hold no size: the screen keeps its own.
+    if (width < 1 || height < 1) {
+        width = VideoModeWidth;
+        height = VideoModeHeight;
+        return;
+    }
     if (tv2_enh_zoom_gestures() && width >= 800 && height >= 600) {
         width = 2 * width - 168;
         height = 2 * height - 32;

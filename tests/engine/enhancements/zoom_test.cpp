@@ -414,6 +414,13 @@ TEST_F(MapZoomCase, TheSidebarAndCommandBarStayAtTheFullArea) {
     VideoModeWidth = 1432;
     VideoModeHeight = 1168;
     EXPECT_FALSE(Qm_Game_Mode_Change(w, h));
+    // Options with no size read yet ask for no mode: the screen keeps its own.
+    Options.ScreenWidth = Options.ScreenHeight = -1;
+    VideoModeWidth = 800;
+    VideoModeHeight = 600;
+    EXPECT_FALSE(Qm_Game_Mode_Change(w, h));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
 #else
     MapZoom.RenderScale = 2;
     MapZoom.NominalWidth = 800;
