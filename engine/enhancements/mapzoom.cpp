@@ -127,15 +127,16 @@ void RB_Map_Zoom_Leave() {
     tv2_enh_in_play(false);
     tv2_enh_loading();
 #if !TV2_EDITION_QM
-    if (SidebarSurface == nullptr) return;
-    int const rows = tv2_enh_sidebar_height(VideoModeHeight);
+    // The screen's height as its surfaces were made for it (the video mode's in play).
+    int const height = VisibleRect.Height;
+    if (SidebarSurface == nullptr || height < 1) return;
+    int const rows = tv2_enh_sidebar_height(height);
     int const was = SidebarSurface->Get_Height();
     if (rows == was) return;
     std::fprintf(stderr, "enhancements: new game: sidebar surface %d rows, was %d\n", rows, was);
     TRect<int> const title = Get_Title_Screen_Area();
-    Allocate_Surfaces(VisibleRect, TRect<int>(0, 0, title.Width, VideoModeHeight),
-                      TRect<int>(0, 0, title.Width, VideoModeHeight), TRect<int>(0, 0, SidebarWidth, rows),
-                      false);
+    Allocate_Surfaces(VisibleRect, TRect<int>(0, 0, title.Width, height),
+                      TRect<int>(0, 0, title.Width, height), TRect<int>(0, 0, SidebarWidth, rows), false);
     LogicalSurface = HiddenSurface;
 #endif
 }
