@@ -15,6 +15,7 @@
 #include "combat/ebolt.h"
 #include "combat/radbeam.h"
 #include "display/mouse.h"
+#include "display/viewhooks.h"
 #include "effects/alphashp.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -427,6 +428,7 @@ Point2D Tactical::Clamped(Point2D const& point) const {
 }
 
 void Tactical::Set_Tactical_Position(Point2D const& position) {
+    RB_View_Asked(position.X, position.Y);
     Point2D const result = Debug_Map ? position : Clamped(position);
     Position = PendingCenterPos = result;
     Update_Visible_Cells();
@@ -713,6 +715,7 @@ void Tactical::Draw_Timer(int line, ColorScheme* scheme, int seconds, char16_t c
     Simple_Text_Print(label, surface, &window, &label_at, scheme, 0, flags);
     Simple_Text_Print(value, surface, &window, &value_at, scheme, 0, flags);
 #else
+    Qm_Timer_Corner(x, y);
     // One string: the label, its two spaces and the time.
     for (int k = 0; value[k] != 0 && n < TIMER_TEXT_LENGTH - 1; ++k) label[n++] = value[k];
     label[n] = 0;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "enhancements/enhancements.h"
+
 MapZoomState MapZoom;
 
 namespace {
@@ -35,9 +37,17 @@ TRect<int> RB_Map_View(TRect<int> const& requested) {
     zoom.Zoomed = width != requested.Width || height != requested.Height;
     zoom.FullRight = requested.X + requested.Width;
     zoom.FullBottom = requested.Y + requested.Height;
+    tv2_enh_map_view(requested.X, requested.Y, width, height, requested.X, requested.Y, requested.Width,
+                     requested.Height);
+    tv2_enh_map_show(requested.X + zoom.ShowOX, requested.Y + zoom.ShowOY, zoom.ShowW, zoom.ShowH);
     return TRect<int>(requested.X, requested.Y, width, height);
 }
 
 double Map_View_Zoom() {
     return MapZoom.ViewZoom > 0 ? MapZoom.ViewZoom : 1.0;
+}
+
+void RB_View_Asked(int x, int y) {
+    MapZoom.ViewAsked = true;
+    MapZoom.ViewAskedAt = Point2D{x, y};
 }

@@ -8,6 +8,7 @@
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/worldfx.h"
+#include "enhancements/enhance.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "game/scenlife.h"
@@ -65,8 +66,8 @@ inline unsigned short Whiten(unsigned short pixel, int w, int mode) {
 // The swirl of every destination pixel: where it takes its source pixel from.
 void Swirl(unsigned short* destination, unsigned short const* source, int whiteness, int width, int height,
            int destination_skip, int source_pitch, int mode) {
-    int const cx = width / 2, cy = height / 2;
-    float const r2 = float(cx * cx + cy * cy);
+    int const cx = int(Qm_Chrono_Swirl_Centre(0, width)), cy = int(Qm_Chrono_Swirl_Centre(1, height));
+    float const r2 = Qm_Chrono_Swirl_Radius2(float((width / 2) * (width / 2) + (height / 2) * (height / 2)));
     float const twist = ChronoScreenEffect::Twist;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -181,13 +182,16 @@ void ChronoScreenEffect::Draw_Swirl(bool out) {
     DSurface& destination = *CompositeSurface;
     DSurface& source = *Snapshot;
     if (destination.Bytes_Per_Pixel() != 2 || source.Bytes_Per_Pixel() != 2) return;
-    int const width = std::min(source.Get_Width(), destination.Get_Width());
+    int width = std::min(source.Get_Width(), destination.Get_Width());
     int height = std::min(source.Get_Height(), destination.Get_Height()) - Tab_Bar_Height();
     if (width <= 0 || height <= 0) return;
     int const source_pitch = source.Stride() / 2;
-    int const destination_skip = (destination.Stride() - width * 2) / 2;
-    auto* to = static_cast<unsigned short*>(destination.Lock(Point2D{0, 0}));
-    auto const* from = static_cast<unsigned short const*>(source.Lock(Point2D{0, 0}));
+    int destination_skip = (destination.Stride() - width * 2) / 2;
+    auto* const locked_to = static_cast<unsigned short*>(destination.Lock(Point2D{0, 0}));
+    auto const* const locked_from = static_cast<unsigned short const*>(source.Lock(Point2D{0, 0}));
+    unsigned short* to = locked_to;
+    unsigned short const* from = locked_from;
+    Qm_Chrono_Swirl_Area(to, from, width, height, destination_skip, source_pitch);
     if (to != nullptr && from != nullptr) {
         int const n = out ? FramesLeft : TotalFrames - FramesLeft;
         TwistSpeed = 0.0f;
@@ -204,8 +208,8 @@ void ChronoScreenEffect::Draw_Swirl(bool out) {
             Swirl(to, from, whiteness, width, height, destination_skip, source_pitch, mode);
         }
     }
-    if (from != nullptr) source.Unlock();
-    if (to != nullptr) destination.Unlock();
+    if (locked_from != nullptr) source.Unlock();
+    if (locked_to != nullptr) destination.Unlock();
 }
 
 void ChronoScreenEffect::Draw_Swirl_565(unsigned short* destination, unsigned short const* source,

@@ -8,10 +8,32 @@
 #include "enhancements/enhancements.h"
 #include "foundation/defines.h"
 
-#if !TV2_EDITION_QM
+#if TV2_EDITION_QM
+// Decides the render scale for the mode about to be set (already the laid-out size).
+void Qm_Render_Size(int width, int height);
+// The game screen size the interface is laid out for.
+void Qm_Game_Mode_Size(int& width, int& height);
+// Whether the sidebar surface must be made again for that screen height.
+bool Qm_Sidebar_Remake(int height);
+// The sidebar art was laid out for that size.
+void Qm_Art_Laid_Out(int width, int height);
+// Fit the chrono swirl to the shown map area: the processed area, its centre and squared radius.
+void Qm_Chrono_Swirl_Area(unsigned short*& destination, unsigned short const*& source, int& width, int& height,
+                          int& destination_skip, int source_pitch);
+float Qm_Chrono_Swirl_Centre(int axis, int size);
+float Qm_Chrono_Swirl_Radius2(float r2);
+#else
 // May enlarge the game screen for the render scale.
 void RB_Render_Size(int* width, int* height);
 #endif
+// Moves a tooltip of the map into the zoomed view.
+void RB_Tooltip_Zoom(bool on_map, int& x, int& y, int width, int height);
+// Starts the HD vehicles for a game.
+void RB_Hd_Vehicles_Start();
+// A pinch's zoom step for the next frame (anchor in pixels from the tactical area's top left),
+// and the zoom asked for.
+extern "C" void tv2_native_zoom_by(double factor, double x, double y);
+extern "C" double tv2_native_zoom();
 // The sidebar's height on a screen of that height.
 int RB_Sidebar_Height(int screen_height);
 // The sidebar's left edge for the view's right edge, and its bottom for the view's bottom.
@@ -59,9 +81,9 @@ void RB_Map_Zoom_Load();
 void Qm_Art_Relayout();
 // The play resolution the port chooses; false when the mode stays.
 bool Qm_Game_Mode_Change(int& width, int& height);
+#endif
 // Keeps the countdown block's corner inside the shown map area while the map is zoomed.
 void Qm_Timer_Corner(int& x, int& y);
-#endif
 // Switches to the dialog screen size and back.
 void RB_Dialog_Screen(bool on);
 // Pans the map view by a pixel delta; false without a view (the pointer position is not used).

@@ -654,7 +654,9 @@ void Delete_Surface(DSurface*& surface, char const* line) {
 } // namespace
 
 bool Change_Display_Mode(int width, int height) {
-#if !TV2_EDITION_QM
+#if TV2_EDITION_QM
+    Qm_Render_Size(width, height);
+#else
     RB_Render_Size(&width, &height);
 #endif
     int const old_width = VideoModeWidth;

@@ -261,6 +261,9 @@ void Layout_Sidebar_Art(int width, int height) {
                                RadarFrameRect.Height + RadarAnimRect.Height);
     SidebarButtonsRect = TRect<int>(Side1Rect.X, Side1Rect.Y, Side1Rect.Width,
                                     Height_Of(ArtSide1) + s2 * SidebarStripCount + s3);
+#if TV2_EDITION_QM
+    Qm_Art_Laid_Out(width, height);
+#endif
 }
 
 void Relayout_Sidebar_Art(int width, int height) {

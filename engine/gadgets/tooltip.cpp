@@ -4,6 +4,7 @@
 
 #include "display/bkmous.h"
 #include "display/mouse.h"
+#include "enhancements/enhance.h"
 #include "foundation/debugline.h"
 #include "foundation/strtable.h"
 #include "game/init.h"
@@ -183,7 +184,7 @@ bool ToolTipManager::Process() {
 
 // Until the sidebar places itself, it starts where the tactical view ends.
 int Tooltip_Sidebar_X() {
-    return TacticalRect.X + TacticalRect.Width;
+    return RB_Sidebar_X(TacticalRect.X + TacticalRect.Width);
 }
 
 HXToolTip::~HXToolTip() {}
@@ -222,7 +223,7 @@ bool HXToolTip::Update(ToolTipText* text) {
         y = text->Position.Y + 16;
         if (y + text->Height > area.Y + area.Height) y = text->Position.Y - text->Height;
     }
-    // The zoomed map moves no box yet: the view's zoom hook is not part of the program.
+    RB_Tooltip_Zoom(!in_sidebar, x, y, text->Width, text->Height);
     text->Position = Point2D{x, y};
     return true;
 }

@@ -260,8 +260,10 @@ void Window_And_Video_Mode(HINSTANCE instance, int show_command) {
     int const width = Options.MenuWidth;
     int const height = Options.MenuHeight;
 #else
-    int const width = Options.ScreenWidth;
-    int const height = Options.ScreenHeight;
+    // The first mode takes the render scale; the options keep the player's size, which is stored.
+    int width = Options.ScreenWidth;
+    int height = Options.ScreenHeight;
+    RB_Render_Size(&width, &height);
 #endif
     Window_Ready(instance, show_command, width, height);
     if (WindowedMode) {
@@ -409,9 +411,6 @@ void Read_Settings() {
     Debug_IngameModeChange = ConfigINI.Get_Bool("Video", "AllowModeToggle", false);
     Options.ScreenWidth = ConfigINI.Get_Int("Video", "ScreenWidth", Options.ScreenWidth);
     Options.ScreenHeight = ConfigINI.Get_Int("Video", "ScreenHeight", Options.ScreenHeight);
-#if !TV2_EDITION_QM
-    RB_Render_Size(&Options.ScreenWidth, &Options.ScreenHeight);
-#endif
     Apply_Socket_Setting(ConfigINI.Get_Int("Network", "Socket", 0));
     Read_Destination_Network();
 }

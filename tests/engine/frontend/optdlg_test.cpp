@@ -16,6 +16,8 @@
 
 #include "game/mainloop.h"
 #include "display/bkmous.h"
+#include "enhancements/enhance.h"
+#include "enhancements/enhancements.h"
 #include "files/gamefiles.h"
 #include "foundation/filesource.h"
 #include "foundation/globals.h"
@@ -586,6 +588,12 @@ protected:
         Options.ScreenWidth = 800;
         Options.ScreenHeight = 600;
         fakes().video_on = true;
+        // The mode asked for is the mode set unless a case turns the zoom gestures on.
+        Display_Mode_Rows("zoomgestures=off");
+    }
+    static void Display_Mode_Rows(char const* rows) {
+        setenv("TV2_NATIVE_ENHANCEMENTS", rows, 1);
+        enhancements::reset_run();
     }
     void TearDown() override {
         DSurface** const all[] = {&HiddenSurface, &CompositeSurface, &TileSurface, &SidebarSurface,
@@ -603,6 +611,8 @@ protected:
         LogicalSurface = nullptr;
         DirectDrawObject = nullptr;
         WindowedMode = saved_windowed;
+        unsetenv("TV2_NATIVE_ENHANCEMENTS");
+        enhancements::reset_run();
         OptionDialogs::TearDown();
     }
     gfxtest::FakeDirectDraw dd;
@@ -712,6 +722,42 @@ TEST_F(DisplayMode, TheBaseAtRenderScaleTwoSwitchesToTheScaledSizeAndSaysEachSte
     EXPECT_EQ(seen, lines);
 }
 #endif
+
+// The render scale's own decision, not the fake's: the game screen doubles, the stored mode stays.
+TEST_F(DisplayMode, WithZoomGesturesAModeOf800By600SetsTheDoubledGameScreenAndStoresTheMode) {
+    WindowedMode = false;
+    Display_Mode_Rows("zoomgestures=on");
+    MouseCursor = new BKMouseClass(nullptr, MainWindow);
+    ::testing::internal::CaptureStderr();
+#if TV2_EDITION_QM
+    // The expansion asks for the laid-out size itself; the scale follows it.
+    int width = 0, height = 0;
+    ASSERT_TRUE(Qm_Game_Mode_Change(width, height));
+    ASSERT_TRUE(Change_Display_Mode(width, height));
+#else
+    ASSERT_TRUE(Change_Display_Mode(800, 600));
+#endif
+    std::string const log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(VideoModeWidth, 1432);
+    EXPECT_EQ(VideoModeHeight, 1168);
+    EXPECT_EQ(tv2_enh_render_scale(), 2);
+    EXPECT_EQ(fakes().calls, (std::vector<std::string>{"Set_Video_Mode(1432,1168)"}));
+    EXPECT_NE(log.find("zoom: render scale 2: the game's screen 1432x1168 for 800x600\n"), std::string::npos)
+        << log;
+    Options.Save_Settings();
+    EXPECT_EQ(Options.ScreenWidth, 800);
+    EXPECT_EQ(Options.ScreenHeight, 600);
+    EXPECT_EQ(ConfigINI.Get_Int("Video", "ScreenWidth", 0), 800);
+    EXPECT_EQ(ConfigINI.Get_Int("Video", "ScreenHeight", 0), 600);
+    // Just under 800 by 600 is set as asked.
+    for (auto const& mode : {std::pair<int, int>{799, 600}, std::pair<int, int>{800, 599}}) {
+        fakes().calls.clear();
+        ASSERT_TRUE(Change_Display_Mode(mode.first, mode.second));
+        EXPECT_EQ(VideoModeWidth, mode.first);
+        EXPECT_EQ(VideoModeHeight, mode.second);
+        EXPECT_EQ(tv2_enh_render_scale(), 1);
+    }
+}
 
 TEST_F(DisplayMode, TheKeepQuestionKeepsRevertsAfterTheCountdownOrIsSkippedWithoutItsTemplate) {
     WindowedMode = true;

@@ -1,0 +1,2 @@
+# The map zoom and render scale.
+list(APPEND AREA_SOURCES mapzoom.cpp)
