@@ -73,12 +73,16 @@ struct Machine {
         ArtID = 22;
         AIID = 33;
         Session.LobbyIsHost = host ? 1 : 0;
+        // In the lobby, as its dialogs hold it: the game's network call-back leaves the global
+        // channel to the lobby's own reader.
+        Session.InLobby = 1;
         Answering = true;
     }
     ~Machine() {
         Clear_Lobby_Lists();
         Clear_Lobby_Slots();
         Answering = false;
+        Session.InLobby = 0;
         PacketTransport = nullptr;
     }
     void Pump() {
