@@ -32,7 +32,8 @@ struct SkwRect {
 };
 
 // The plain painter's frames of slot 0's and slot 1's controls (the base edition has no start or
-// team column), measured once in the picture and looked at.
+// team column), measured once in the picture and looked at. The layout places the template's
+// controls alike in both editions' screens, so the base's are the expansion's first three columns.
 #if TV2_EDITION_QM
 SkwRect const SKW_RECTS[] = {
     {1696, 26, 41, 120, 22}, {1697, 186, 40, 112, 14}, {1698, 303, 40, 56, 14},  {1699, 364, 40, 49, 14},
@@ -41,8 +42,8 @@ SkwRect const SKW_RECTS[] = {
 };
 #else
 SkwRect const SKW_RECTS[] = {
-    {1696, 106, 101, 120, 22}, {1697, 266, 100, 112, 14}, {1698, 383, 100, 56, 14},
-    {1291, 104, 128, 121, 14}, {1296, 266, 128, 112, 14}, {1314, 383, 128, 56, 14},
+    {1696, 26, 41, 120, 22}, {1697, 186, 40, 112, 14}, {1698, 303, 40, 56, 14},
+    {1291, 24, 68, 121, 14}, {1296, 186, 68, 112, 14}, {1314, 303, 68, 56, 14},
 };
 #endif
 
