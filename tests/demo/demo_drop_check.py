@@ -58,9 +58,12 @@ def script(edition):
     lines += [f"t{CLICK_MS + 3000} dump", click(3400, LIMITED_CELL), click(4600, LIMITED_CELL),
               f"t{CLICK_MS + 6500} dump", click(6900, REMOVED_SLOTS[0]), click(7300, REMOVED_SLOTS[1]),
               f"t{CLICK_MS + 9000} dump", f"t{CLICK_MS + 10000} key space"]
-    # The harness's mission over, the game returns to the single-player menu: Back, then Exit Game
-    # and OK in the main menu end the run.
-    lines += ["d1+300 click @ctl=1670", "d2+300 click @ctl=1006", "d3+300 click @ctl=1454"]
+    # The harness's mission over, the base returns to the single-player menu and the expansion to the
+    # skirmish set-up (its Back is 1472, then the single-player menu's): Back, then Exit Game and OK
+    # in the main menu end the run.
+    menus = ["click @ctl=1472"] if edition == "qm" else []
+    menus += ["click @ctl=1670", "click @ctl=1006", "click @ctl=1454"]
+    lines += [f"d{i + 1}+300 {step}" for i, step in enumerate(menus)]
     return "\n".join(lines) + "\n"
 
 
@@ -116,7 +119,10 @@ def play(program, edition, demo, work, expect):
     # The system's display libraries keep what they allocate to the end: the sanitizer build's leak
     # check passes over those alone, so that the program's own leaks still end the run with a failure.
     lsan = os.environ.get("LSAN_OPTIONS", "")
-    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
+    # The screen's pictures and clicks are laid out for the mode itself: zoom gestures (on by default)
+    # would render the expansion's 800 x 600 at twice the size, which the loadout screen is not laid
+    # out for yet.
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", TV2_NATIVE_ENHANCEMENTS="zoomgestures=off",
                TV2_NATIVE_WINDOW_DUMP=os.path.join(work, edition), TV2_NATIVE_WINDOW_DUMP_MS="100000000",
                LSAN_OPTIONS=(lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0")
     command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", program, f"--game={edition}", "--data-dir",

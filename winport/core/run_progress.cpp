@@ -43,7 +43,8 @@ constexpr const char* milestone_order[] = {
     "dialog", "present", "init", "menu", "scenario", "frame",  "frames", "menu-return",
 };
 constexpr int milestone_count = static_cast<int>(sizeof milestone_order / sizeof milestone_order[0]);
-constexpr int max_listed_details = 40;
+// A game start with a mission screen opens some sixty files, and the checks read the list.
+constexpr int max_listed_details = 128;
 constexpr int stack_frames = 48;
 constexpr int fault_walk_frames = 24;
 constexpr int stop_wait_ms = 3000;
