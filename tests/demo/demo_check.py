@@ -159,12 +159,15 @@ def check_edition(folder, edition):
     expected |= {f"MISSIONS{md}.PKT", "pingg.pcx", "pingy.pcx", "pingr.pcx"}
     expected |= {f"{stem}i.pcx" for stem in ("obs", "ran", "usa", "jap", "fra", "ger", "gbr", "djb", "arb", "lat",
                                               "rus")}
+    # The graphic menu's description and its pictures.
+    expected |= {"GMDMENU.INI", "GMDBACK.PCX"} | {f"GMD{n}{look}.PCX" for n in (1, 2, 3) for look in "NHD"}
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
     if "DEMODLG.RES" in loose:
         # The message boxes, the keyboard dialog, the reference template and the menu family.
         # With the option screens (184, 213-217, 245, 3003), the save, load and in-game option
-        # dialogs (181-183, 255, 692, 693, 3002), the skirmish set-up (258) and the score dialog (259).
-        dialogs = [148, 163, 181, 182, 183, 184, 198, 206, 212, 213, 214, 215, 217, 226, 245, 255, 256, 257, 258, 259,
+        # dialogs (181-183, 255, 692, 693, 3002), the skirmish set-up (258), the score dialog (259) and a
+        # network game's reconnect dialog (234).
+        dialogs = [148, 163, 181, 182, 183, 184, 198, 206, 212, 213, 214, 215, 217, 226, 234, 245, 255, 256, 257, 258, 259,
                    288, 289, 297, 692, 693, 3002, 3003]
         found = sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition))
         check(found == dialogs, f"{edition}: DEMODLG.RES holds the dialogs {dialogs} (found {found})")
