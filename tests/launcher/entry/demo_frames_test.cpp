@@ -352,6 +352,9 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
                               {"TV2_NATIVE_SOFT_CURSOR", "1"},
                               // The pictures, not their pace: no frame floor, no hold.
                               {"TV2_NATIVE_UNCAPPED", "1"},
+                              // The goldens are the mode's own screen: zoom gestures (on by default)
+                              // would render the expansion's 800 x 600 twice as large.
+                              {"TV2_NATIVE_ENHANCEMENTS", "zoomgestures=off"},
                               {"ASAN_OPTIONS", "detect_leaks=0"}},
                              output);
     ASSERT_GT(pid, 0);
