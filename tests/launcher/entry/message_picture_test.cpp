@@ -157,6 +157,9 @@ TEST(MessagePicture, ATimedLineShowsUntilItsTicksHavePassed) {
                                           {"TV2_NATIVE_FRAME_SHOTS", tmp.file("shot")},
                                           {"TV2_NATIVE_FRAME_SHOT_AT", shot_at},
                                           {"TV2_NATIVE_MESSAGE_AT", "50"},
+                                          // The line's pixels at the mode's own screen: zoom gestures
+                                          // would render the expansion's 800 x 600 twice as large.
+                                          {"TV2_NATIVE_ENHANCEMENTS", "zoomgestures=off"},
                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
                                          output);
     ASSERT_GT(pid, 0);
