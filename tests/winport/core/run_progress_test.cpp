@@ -99,7 +99,7 @@ const std::map<std::string, std::function<void()>>& scenarios() {
              for (const char* file :
                   {"C:\\GAME\\TV2.INI", "data/x.MIX", "data/.mix", "conquer.csf", "data/x.MIX"})
                  tv2port::progress_count("files opened", file);
-             for (int i = 1; i <= 45; ++i) tv2port::progress_count("many", std::to_string(i).c_str());
+             for (int i = 1; i <= 133; ++i) tv2port::progress_count("many", std::to_string(i).c_str());
              tv2port::progress_count("empty", nullptr);
              tv2port::progress("custom", nullptr);
              tv2port::progress("game-over", "Player at frame 9");
@@ -310,8 +310,8 @@ TEST(RunTo, ReportListsMilestonesAndCounts) {
     EXPECT_TRUE(
         has(out, "run-to:   files opened: 4 (C:\\GAME\\TV2.INI, data/x.MIX, data/.mix, conquer.csf)\n"))
         << out;
-    std::string many = "run-to:   many: 45 (1";
-    for (int i = 2; i <= 40; ++i) many += ", " + std::to_string(i);
+    std::string many = "run-to:   many: 133 (1";
+    for (int i = 2; i <= 128; ++i) many += ", " + std::to_string(i);
     EXPECT_TRUE(has(out, many + " ...)\n")) << out;
     EXPECT_TRUE(has(out, "run-to:   empty: 1 ()\n")) << out;
     // Kinds in byte order, after the milestones.
