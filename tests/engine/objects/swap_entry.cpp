@@ -319,7 +319,9 @@ std::string Session_Net_Starts() {
     FirewallHelperClass const& firewall = FirewallHelper;
     std::string text =
         "frames " + std::to_string(frames) + " sent-timer " +
-        (SentFrameSyncTimer.Value() < 1 ? "fresh" : std::to_string(SentFrameSyncTimer.Value())) +
+        // A fresh count-up reads the time since this start (more than a tick on a loaded machine);
+        // the run before left it far beyond any start's length.
+        (SentFrameSyncTimer.Value() < 62500 ? "fresh" : std::to_string(SentFrameSyncTimer.Value())) +
         " sync-states " + std::to_string(states) + " talk " + std::to_string(OwnerTalk.Connections.Count()) +
         "/" + std::to_string(OwnerTalk.Connections.Length()) + "/" +
         std::to_string(OwnerTalk.Connections.Growth_Step()) + " " +
@@ -335,6 +337,7 @@ std::string Session_Net_Starts() {
     // What a network game leaves behind.
     TheirFrameSync[3].TheirFrame = 50;
     SyncBarFrameSync[6].StampTime = 9;
+    SentFrameSyncTimer = 1000000;
     SyncStates[5].Reserve(200000);
     SyncStates[5].ObjectCount = 3;
     // The talker owns its entries: the next start's teardown frees this one.
