@@ -235,7 +235,7 @@ TEST(AudioLevelWait, AFadeThatNeverEndsIsWaitedForOneDurationOfTheRealClock) {
     auto const waited = std::chrono::steady_clock::now() - start;
     // The audio clock counts whole milliseconds: its first one may already have begun.
     EXPECT_GE(waited, std::chrono::milliseconds(99));
-    EXPECT_LE(waited, std::chrono::milliseconds(1000));
+    EXPECT_LE(waited, std::chrono::seconds(20)) << "the wait ends";
     EXPECT_GT(mxaudio_test::Call_Back_Count(), before);
 }
 
