@@ -3,13 +3,37 @@
 #include "lobby/mappreview.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "files/hxfile.h"
+#include "files/hxini.h"
+#include "files/lzo.h"
+#include "files/pipe.h"
+#include "files/straw.h"
 #include "foundation/globals.h"
+#include "frontend/artsets.h"
+#include "frontend/windlg.h"
+#include "game/init.h"
 #include "game/scenario.h"
+#include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "graphics/lightconvert.h"
 #include "graphics/palette.h"
+#include "graphics/pcx.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
+#include "graphics/textprint.h"
+#include "graphics/videomode.h"
+#include "frontend/loadprog.h"
+#include "houses/house.h"
+#include "ownerdraw/layout.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "map/overtype.h"
@@ -34,6 +58,57 @@ void Put(DSurface& image, int x, int y, unsigned short pixel) {
     if (x < 0 || y < 0 || x >= image.Get_Width() || y >= image.Get_Height()) return;
     image.Put_Pixel(Point2D{x, y}, pixel);
 }
+
+constexpr int PREVIEW_LZO_BLOCK = 8192;
+constexpr int PREVIEW_PALETTED_HEADER = 12;
+
+// A division whose zero divisor gives 0, truncating toward zero as the game's arithmetic does.
+int Preview_Divide(long long a, long long b) {
+    return b == 0 ? 0 : int(a / b);
+}
+
+// The packed form of `raw` bytes can exceed them: LZO's own bound plus a block header each block.
+int Preview_Packed_Room(long long raw) {
+    long long const blocks = raw / PREVIEW_LZO_BLOCK + 1;
+    return int(raw + raw / 16 + 64 + 3 + blocks * 8);
+}
+
+void Preview_Put_Le32(unsigned char* at, int value) {
+    unsigned const v = unsigned(value);
+    for (int i = 0; i < 4; i++) at[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+int Preview_Get_Le32(unsigned char const* at) {
+    unsigned v = 0;
+    for (int i = 0; i < 4; i++) v |= unsigned(at[i]) << (8 * i);
+    return int(v);
+}
+
+// `image` scaled into `target` at `to`, each target pixel the source pixel its place maps back to.
+void Preview_Scaled_Copy(Surface& target, TRect<int> const& to, DSurface& image) {
+    int const iw = image.Get_Width();
+    int const ih = image.Get_Height();
+    if (to.Width <= 0 || to.Height <= 0 || iw <= 0 || ih <= 0) return;
+    TRect<int> const clip = target.Get_Rect();
+    for (int y = 0; y < to.Height; y++) {
+        int const ty = to.Y + y;
+        if (ty < clip.Y || ty >= clip.Y + clip.Height) continue;
+        int const sy = int((long long)y * ih / to.Height);
+        for (int x = 0; x < to.Width; x++) {
+            int const tx = to.X + x;
+            if (tx < clip.X || tx >= clip.X + clip.Width) continue;
+            int const sx = int((long long)x * iw / to.Width);
+            target.Put_Pixel(Point2D{tx, ty}, image.Get_Pixel(Point2D{sx, sy}));
+        }
+    }
+}
+
+#if TV2_EDITION_QM
+// The visible cells' smallest preview column and row, as the picture was made from them.
+MapPreviewClass::Bounds Preview_Visible_Bounds() {
+    return MapPreviewClass::Preview_Bounds(Visible);
+}
+#endif
 
 } // namespace
 
@@ -140,3 +215,314 @@ void MapPreviewClass::Create_Preview() {
             for (int dx = 0; dx < 4; dx++) Put(*Image, x + dx, y + dy, red);
     }
 }
+
+bool MapPreviewClass::Write_INI(HXINIClass& ini) {
+    bool const made_here = Image == nullptr;
+    if (made_here) Create_Preview();
+    int const width = Image != nullptr ? Image->Get_Width() : 0;
+    int const height = Image != nullptr ? Image->Get_Height() : 0;
+    ini.Clear("Preview");
+    ini.Put_Rect("Preview", "Size", TRect<int>(0, 0, width, height));
+
+    // The packed pixels go to memory of their own: the hidden page the game packs into holds the
+    // screen's picture, and a page too small (or none) would cut the stream.
+    long long const raw = (long long)width * height * 3;
+    int const room = Preview_Packed_Room(raw);
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size_t(room)]);
+    int packed = 0;
+    if (buffer != nullptr && raw > 0) {
+        BufferPipe out(buffer.get(), room);
+        LZOPipe lzo(COMPRESS, PREVIEW_LZO_BLOCK);
+        lzo.Put_To(out);
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                unsigned const pixel = unsigned(Image->Get_Pixel(Point2D{x, y}));
+                unsigned char const rgb[3] = {static_cast<unsigned char>(DSurface::Red_Of(pixel)),
+                                              static_cast<unsigned char>(DSurface::Green_Of(pixel)),
+                                              static_cast<unsigned char>(DSurface::Blue_Of(pixel))};
+                packed += lzo.Put(rgb, 3);
+            }
+        }
+        packed += lzo.Flush();
+    }
+    ini.Clear("PreviewPack");
+    if (packed > 0) ini.Put_UUBlock("PreviewPack", buffer.get(), packed);
+    if (made_here) {
+        delete Image;
+        Image = nullptr;
+    }
+    return packed > 0;
+}
+
+bool MapPreviewClass::Read_INI(HXINIClass& ini) {
+    delete Image;
+    Image = nullptr;
+    TRect<int> const size = ini.Get_Rect("Preview", "Size", TRect<int>(0, 0, 0, 0));
+    if (size.Width < 0 || size.Height < 0 || size.Width > MAX_SIDE || size.Height > MAX_SIDE) {
+        std::fprintf(stderr, "preview: a stored picture of %d x %d is beyond %d x %d; none is read\n", size.Width,
+                     size.Height, MAX_SIDE, MAX_SIDE);
+        Image = new DSurface(0, 0, 1);
+        return false;
+    }
+    Image = new DSurface(size.Width, size.Height, 1);
+    Image->Fill(0);
+    long long const raw = (long long)size.Width * size.Height * 3;
+    if (raw == 0) return true;
+    // The packed stream of the stored size's pixels never needs more room than this.
+    int const room = Preview_Packed_Room(raw);
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size_t(room)]);
+    if (buffer == nullptr) return true;
+    int const length = ini.Get_UUBlock("PreviewPack", buffer.get(), room);
+    if (length <= 0) return true;
+    BufferStraw in(buffer.get(), length);
+    LZOStraw lzo(DECOMPRESS, PREVIEW_LZO_BLOCK);
+    lzo.Get_From(in);
+    for (int y = 0; y < size.Height; y++) {
+        for (int x = 0; x < size.Width; x++) {
+            unsigned char rgb[3];
+            if (lzo.Get(rgb, 3) < 3) return false;
+            Image->Put_Pixel(Point2D{x, y}, int(DSurface::Pack(rgb[0], rgb[1], rgb[2])));
+        }
+    }
+    return true;
+}
+
+bool MapPreviewClass::Read_INI_Preview(char const* name) {
+    if (name == nullptr) return false;
+    HXFileClass file(name);
+    if (!file.Is_Available() || !file.Open(READ)) return false;
+#if TV2_EDITION_QM
+    {
+        HXINIClass whole;
+        whole.Load(file, true);
+        if (Scen != nullptr) Scen->ReadStartPoints(whole);
+    }
+#endif
+    int const size = file.Size();
+    if (size <= 0) return false;
+    for (int fraction : {25, 50, 75, 100}) {
+        int const want = int((long long)size * fraction / 100);
+        std::vector<char> text(size_t(want) + 1, 0);
+        file.Seek(0, SEEK_SET);
+        int const got = std::max(0, file.Read(text.data(), want));
+        text[size_t(got)] = 0;
+        char const* const map = std::strstr(text.data(), "[Map]");
+        if (map == nullptr) continue;
+        // The text before the section, less its last character: the line feed of the blank line the
+        // writer puts between sections.
+        int const head = int(map - text.data());
+        HXINIClass ini;
+        // A straw of no size would read without bound.
+        if (head > 1) {
+            BufferStraw straw(text.data(), head - 1);
+            ini.Load(straw, false);
+        }
+        return Read_INI(ini);
+    }
+    return false;
+}
+
+bool MapPreviewClass::Read_PCX_Preview(char const* name) {
+    if (name == nullptr) return false;
+    HXFileClass file(name);
+    if (!file.Is_Available()) return false;
+    delete Image;
+    Image = nullptr;
+    std::unique_ptr<BSurface> picture(Read_PCX_File(file));
+    if (picture == nullptr || picture->Get_Width() == 0 || picture->Get_Height() == 0) return false;
+    Image = new DSurface(picture->Get_Width(), picture->Get_Height(), 1);
+    Image->Fill(0);
+    if (picture->Bytes_Per_Pixel() == Image->Bytes_Per_Pixel()) {
+        for (int y = 0; y < picture->Get_Height(); y++)
+            for (int x = 0; x < picture->Get_Width(); x++)
+                Image->Put_Pixel(Point2D{x, y}, picture->Get_Pixel(Point2D{x, y}));
+    } else {
+        Image->Blit_From(*picture, false, false);
+    }
+    return true;
+}
+
+unsigned char* MapPreviewClass::Create_Paletted_Preview(int count, int& size) const {
+    size = 0;
+    if (Image == nullptr || count < 0) return nullptr;
+    int const w = Image->Get_Width() / 2;
+    int const h = Image->Get_Height() / 2;
+    // The half-size copy, reduced to 4 bits a channel, and the count of each reduced colour.
+    std::vector<int> reduced(size_t(w) * size_t(h));
+    std::vector<int> histogram(4096, 0);
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            unsigned const pixel = unsigned(Image->Get_Pixel(Point2D{2 * x, 2 * y}));
+            int const key = int((DSurface::Red_Of(pixel) & 0xF0) << 4 | (DSurface::Green_Of(pixel) & 0xF0) |
+                                (DSurface::Blue_Of(pixel) & 0xF0) >> 4);
+            reduced[size_t(y) * size_t(w) + size_t(x)] = key;
+            histogram[size_t(key)]++;
+        }
+    }
+    std::vector<unsigned short> palette(size_t(count), 0);
+    int used = 0;
+    while (used < count) {
+        int best = -1;
+        for (int i = 0; i < 4096; i++)
+            if (histogram[size_t(i)] > 0 && (best < 0 || histogram[size_t(i)] > histogram[size_t(best)])) best = i;
+        if (best < 0) break;
+        palette[size_t(used++)] = static_cast<unsigned short>(best);
+        histogram[size_t(best)] = 0;
+    }
+    size = PREVIEW_PALETTED_HEADER + 2 * count + w * h;
+    unsigned char* const block = new unsigned char[size_t(size)];
+    Preview_Put_Le32(block, w);
+    Preview_Put_Le32(block + 4, h);
+    Preview_Put_Le32(block + 8, count);
+    for (int i = 0; i < count; i++) {
+        block[PREVIEW_PALETTED_HEADER + 2 * i] = static_cast<unsigned char>(palette[size_t(i)]);
+        block[PREVIEW_PALETTED_HEADER + 2 * i + 1] = static_cast<unsigned char>(palette[size_t(i)] >> 8);
+    }
+    unsigned char* const indices = block + PREVIEW_PALETTED_HEADER + 2 * count;
+    for (size_t p = 0; p < reduced.size(); p++) {
+        int const key = reduced[p];
+        int const r = (key >> 8 & 0xF) * 16, g = (key >> 4 & 0xF) * 16, b = (key & 0xF) * 16;
+        int best = 0;
+        int best_distance = 65535;
+        for (int i = 0; i < count; i++) {
+            int const c = palette[size_t(i)];
+            int const distance =
+                std::abs((c >> 8 & 0xF) * 16 - r) + std::abs((c >> 4 & 0xF) * 16 - g) + std::abs((c & 0xF) * 16 - b);
+            if (distance < best_distance) {
+                best_distance = distance;
+                best = i;
+                if (distance == 0) break;
+            }
+        }
+#if TV2_EDITION_QM
+        indices[p] = static_cast<unsigned char>(best > 255 ? 0 : best);
+#else
+        indices[p] = static_cast<unsigned char>(best);
+#endif
+    }
+    return block;
+}
+
+void MapPreviewClass::Create_Preview_Surface(unsigned char const* block, int length) {
+    delete Image;
+    Image = new DSurface(0, 0, 1);
+    if (block == nullptr || length < PREVIEW_PALETTED_HEADER) {
+        std::fprintf(stderr, "preview: a paletted picture of %d bytes has no header; none is shown\n", length);
+        return;
+    }
+    int const w = Preview_Get_Le32(block);
+    int const h = Preview_Get_Le32(block + 4);
+    int const n = Preview_Get_Le32(block + 8);
+    bool const sized = w >= 0 && h >= 0 && n >= 0 && w <= MAX_SIDE && h <= MAX_SIDE && n <= MAX_COLOURS;
+    if (!sized || (long long)PREVIEW_PALETTED_HEADER + 2LL * n + (long long)w * h != length) {
+        std::fprintf(stderr,
+                     "preview: a paletted picture of %d bytes says %d x %d in %d colours; none is shown\n",
+                     length, w, h, n);
+        return;
+    }
+    delete Image;
+    Image = new DSurface(w, h, 1);
+    Image->Fill(0);
+    unsigned char const* const palette = block + PREVIEW_PALETTED_HEADER;
+    unsigned char const* const indices = palette + 2 * n;
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            int index = indices[size_t(y) * size_t(w) + size_t(x)];
+            // An index past the palette is the first colour.
+            if (index >= n) index = 0;
+            unsigned const c = n > 0 ? unsigned(palette[2 * index] | palette[2 * index + 1] << 8) : 0u;
+            Image->Put_Pixel(Point2D{x, y},
+                             int(DSurface::Pack((c >> 8 & 0xF) * 16, (c >> 4 & 0xF) * 16, (c & 0xF) * 16)));
+        }
+    }
+}
+
+void MapPreviewClass::Blit_Preview(HWND window, int area) {
+    ValidateRect(window, nullptr);
+    if (Image == nullptr || AlternateSurface == nullptr) return;
+    RECT box{};
+    OwnerDraw_GetRectangle(GetDlgItem(window, area), &box);
+    int const x = box.left, y = box.top, w = box.right - box.left, h = box.bottom - box.top;
+    int const iw = Image->Get_Width(), ih = Image->Get_Height();
+    int const k = std::min(Preview_Divide((long long)w * 1000, iw), Preview_Divide((long long)h * 1000, ih));
+    int const dw = Preview_Divide((long long)iw * k, 1000);
+    int const dh = Preview_Divide((long long)ih * k, 1000);
+    int const ox = x + w / 2 + Preview_Divide((long long)iw * k, -2000);
+    int const oy = y + h / 2 + Preview_Divide((long long)ih * k, -2000);
+    AlternateSurface->Fill_Rect(TRect<int>(x, y, w, h), 0);
+    Preview_Scaled_Copy(*AlternateSurface, TRect<int>(ox, oy, dw, dh), *Image);
+#if TV2_EDITION_QM
+    if (Scen == nullptr || Scen->NumberStartingPoints < 1 || Scen->NumberStartingPoints > 8) return;
+    // Loaded once and kept for the program's life, as the game keeps it.
+    static ShapeSet* const marker = Load_Art_Shape("STARTBUT.SHP");
+    ColorScheme* const yellow = Fetch_Scheme_By_Name("Yellow", 1);
+    for (int i = 1; i <= Scen->NumberStartingPoints; i++) {
+        Point2D const at = Scen->HeaderWaypoints[i - 1];
+        int const mx = ox + Preview_Divide((long long)dw * Preview_Divide((long long)(at.X - Scen->StartX) * 1000, Scen->Width), 1000);
+        int const my =
+            oy + Preview_Divide((long long)dh * Preview_Divide((long long)(at.Y - Scen->StartY) * 1000, Scen->Height), 1000) - 6;
+        ConvertClass* const drawer = Get_Drawer();
+        if (marker != nullptr && drawer != nullptr)
+            Draw_Shape(*AlternateSurface, *drawer, marker, 0, Point2D{mx - 9, my}, AlternateSurface->Get_Rect(),
+                       ShapeFlags_Type(0x400), nullptr, 0, ZGRADIENT_0, 1000);
+        char16_t number[8];
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%d", i);
+        for (int c = 0; c < 8; c++) number[c] = char16_t(digits[c]);
+        Point2D const text_at{mx - 2, my};
+        Fancy_Text_Print(number, AlternateSurface, nullptr, &text_at, yellow, 8, 0x19);
+    }
+#endif
+}
+
+#if TV2_EDITION_QM
+void MapPreviewClass::DrawMap(Surface& target) {
+    if (Image == nullptr || Scen == nullptr) return;
+    Bounds const bounds = Preview_Visible_Bounds();
+    int valid = 0;
+    for (int waypoint = 0; waypoint < 8; waypoint++) valid += Scen->Is_Valid_Waypoint(waypoint) ? 1 : 0;
+    // The red start squares Create_Preview drew go: the owners' markers stand there instead.
+    for (int i = 0; i < valid; i++) {
+        if (!Scen->Is_Valid_Waypoint(i)) continue;
+        Point2D const at = Cell_To_Preview_Pixel(Scen->Get_Waypoint_Cell(i));
+        int const x = 2 * (at.X - bounds.MinX) - 1;
+        int const y = at.Y - bounds.MinY - 1;
+        for (int dy = 0; dy < 4; dy++)
+            for (int dx = 0; dx < 4; dx++) Put(*Image, x + dx, y + dy, 0);
+    }
+    TRect<int> box(385, 270, 200, 200);
+    if (VideoModeWidth == Base_Screen_Width) {
+        box = TRect<int>(499, 379, 216, 166);
+    } else if (VideoModeWidth == WideScreenThreshold) {
+        box = TRect<int>(570, 424, 300, 260);
+    }
+    BSurface scaled(box.Width, box.Height, 2);
+    scaled.Fill(0);
+    int const iw = Image->Get_Width(), ih = Image->Get_Height();
+    int const k = std::min(Preview_Divide((long long)box.Width * 1000, iw), Preview_Divide((long long)box.Height * 1000, ih));
+    int const mx = (box.Width - Preview_Divide((long long)iw * k, 1000)) / 2;
+    int const my = (box.Height - Preview_Divide((long long)ih * k, 1000)) / 2;
+    int const dw = box.Width - 2 * mx, dh = box.Height - 2 * my;
+    Preview_Scaled_Copy(scaled, TRect<int>(mx, my, dw, dh), *Image);
+    ShapeSet* marker = Load_Art_Shape("mmpb.shp");
+    for (int i = 0; i < valid; i++) {
+        if (!Scen->Is_Valid_Waypoint(i) || marker == nullptr) continue;
+        int const owner = Scen->StartPositionHouses[i];
+        if (owner < 0 || owner >= Houses.Count() || Houses[owner] == nullptr) continue;
+        int const scheme = Houses[owner]->ColorScheme;
+        if (scheme < 0 || scheme >= ColorSchemes.Count() || ColorSchemes[scheme]->Drawer == nullptr) continue;
+        Point2D const at = Cell_To_Preview_Pixel(Scen->Get_Waypoint_Cell(i));
+        int const px =
+            mx + Preview_Divide((long long)dw * Preview_Divide((long long)(at.X - bounds.MinX) * 1000000, Scen->Width), 1000000) - 3;
+        int const py =
+            my + Preview_Divide((long long)dh * Preview_Divide((long long)(at.Y - bounds.MinY) * 1000000, Scen->Height), 1000000) - 2;
+        Draw_Shape(scaled, *ColorSchemes[scheme]->Drawer, marker, 0, Point2D{px, py},
+                   scaled.Get_Rect(), ShapeFlags_Type(0x400), nullptr, 0, ZGRADIENT_0, 1000);
+    }
+    if (marker != nullptr) Free_Art_Shape(marker);
+    target.Fill_Rect(box, 0);
+    for (int y = 0; y < box.Height; y++)
+        for (int x = 0; x < box.Width; x++)
+            target.Put_Pixel(Point2D{box.X + x, box.Y + y}, scaled.Get_Pixel(Point2D{x, y}));
+}
+#endif

@@ -56,16 +56,6 @@ void Set_Slot_Start(HWND, int) {
     STAND_IN("Set_Slot_Start");
 }
 
-// The preview's drawing and its picture reader come with the lobby's preview.
-void MapPreviewClass::Blit_Preview(HWND, int) {
-    NOT_CARRIED("MapPreviewClass::Blit_Preview");
-}
-
-bool MapPreviewClass::Read_PCX_Preview(char const*) {
-    NOT_CARRIED("MapPreviewClass::Read_PCX_Preview");
-    return false;
-}
-
 // The join protocol's partners until the lobby's dialogs and slot model come: no packet is
 // answered before the protocol sees it, and the slots are a plain table of the players seated.
 bool Process_Global_Packet(GlobalPacketType*, IPXAddressClass*) {
