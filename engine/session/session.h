@@ -586,6 +586,9 @@ public:
     NodeNameType* Seats[8] = {};
     // The chosen map's file name ("RandMap.Sed" for the generated map).
     char ScenarioFileName[514] = {};
+    // The players' indices that lack the chosen map, for the host's transfer to them.
+    signed char MapNeeders[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int MapNeederCount = 0;
 
 private:
     // Empties the phone book and the modem strings.

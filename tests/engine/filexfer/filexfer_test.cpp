@@ -1,0 +1,334 @@
+// The transfer's two ends, each against the suite playing the other: the hand-shake, the chunks
+// in and out of order, repeated or foreign, the names a host may announce and the files left.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/globals.h"
+#include "net/ipx.h"
+#include "net/ipxaddr.h"
+#include "session/filexfer.h"
+#include "session/session.h"
+#include "tests/fixtures/game_tree.h"
+#include "winport/core/paths.h"
+
+namespace filexfer_cases {
+
+using namespace FileTransfer;
+
+struct Sent {
+    std::vector<unsigned char> bytes;
+    std::string to_name;
+    IPXAddressClass to;
+};
+
+struct Received {
+    std::vector<unsigned char> bytes;
+    IPXAddressClass from;
+};
+
+// The other end of the channel.
+struct Wire {
+    DWORD ms = 100000;
+    std::vector<Sent> sends;
+    std::deque<Received> queue;
+    // Runs at every service pass: the other end answers what it has seen.
+    std::function<void()> peer;
+};
+
+Wire& The_Wire() {
+    static Wire wire;
+    return wire;
+}
+
+IPXAddressClass Node(unsigned char last) {
+    unsigned char const net[4] = {0, 0, 0, 0};
+    unsigned char const node[6] = {10, 0, 0, last, 0, 0};
+    return IPXAddressClass(net, node, 1234);
+}
+
+unsigned Get32(unsigned char const* at) {
+    return unsigned(at[0]) | unsigned(at[1]) << 8 | unsigned(at[2]) << 16 | unsigned(at[3]) << 24;
+}
+
+std::vector<unsigned char> Packet(int command, int length) {
+    std::vector<unsigned char> p(size_t(length), 0);
+    for (int i = 0; i < 4; i++) p[size_t(i)] = static_cast<unsigned char>(unsigned(command) >> (8 * i));
+    return p;
+}
+
+std::vector<unsigned char> Info(std::string const& name, unsigned size) {
+    std::vector<unsigned char> p = Packet(FILE_INFO, PACKET);
+    std::memcpy(p.data() + NAME_AT, "Host", 4);
+    for (int i = 0; i < 4; i++) p[size_t(SIZE_AT + i)] = static_cast<unsigned char>(size >> (8 * i));
+    std::memcpy(p.data() + FILE_NAME_AT, name.data(), std::min(name.size(), size_t(PACKET - FILE_NAME_AT - 1)));
+    return p;
+}
+
+std::vector<unsigned char> Chunk(std::string const& file, int index, int length = -1) {
+    std::vector<unsigned char> p = Packet(FILE_CHUNK, CHUNK_PACKET);
+    int const start = index * CHUNK;
+    int const bytes = length >= 0 ? length : std::min(CHUNK, int(file.size()) - start);
+    p[INDEX_AT] = static_cast<unsigned char>(index);
+    p[INDEX_AT + 1] = static_cast<unsigned char>(index >> 8);
+    p[LENGTH_AT] = static_cast<unsigned char>(bytes);
+    p[LENGTH_AT + 1] = static_cast<unsigned char>(bytes >> 8);
+    for (int i = 0; i < bytes && start + i < int(file.size()) && DATA_AT + i < CHUNK_PACKET; i++)
+        p[size_t(DATA_AT + i)] = static_cast<unsigned char>(file[size_t(start + i)]);
+    return p;
+}
+
+std::string Seeded_File(size_t size) {
+    std::string text(size, '\0');
+    unsigned x = 12345;
+    for (char& c : text) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 16);
+    }
+    return text;
+}
+
+void Add_Player(char const* name) {
+    auto* node = new NodeNameType;
+    for (int i = 0; name[i] != 0; i++) node->Name[i] = WCHAR(name[i]);
+    Session.Players.Add(node);
+}
+
+class Transfer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        The_Wire() = Wire{};
+        Session.Type = GAME_IPX;
+        Session.GameHostAddress = Node(1);
+        Add_Player("Guest");
+        Add_Player("Bob");
+        Add_Player("Cy");
+        Session.MapNeederCount = 0;
+    }
+    void TearDown() override {
+        for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
+        Session.Players.Clear();
+        The_Wire() = Wire{};
+    }
+    std::string Written(char const* name) const {
+        std::ifstream in(tree.write_dir() + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool Exists(char const* name) const { return std::filesystem::exists(tree.write_dir() + "/" + name); }
+    std::vector<int> Commands() const {
+        std::vector<int> out;
+        for (Sent const& s : The_Wire().sends) out.push_back(int(Get32(s.bytes.data())));
+        return out;
+    }
+    // The host's side of a guest's fetch: answers the request with `info`, the acknowledgement
+    // with `chunks`, each from `from`.
+    void Host_Answers(std::vector<unsigned char> info, std::vector<std::vector<unsigned char>> chunks,
+                      IPXAddressClass from) {
+        The_Wire().peer = [this, info, chunks, from, step = 0]() mutable {
+            std::vector<int> const seen = Commands();
+            if (step == 0 && std::count(seen.begin(), seen.end(), int(REQ_SCENARIO)) > 0) {
+                The_Wire().queue.push_back({info, from});
+                step = 1;
+            } else if (step == 1 && std::count(seen.begin(), seen.end(), int(FILE_INFO_ACK)) > 0) {
+                for (auto const& c : chunks) The_Wire().queue.push_back({c, from});
+                step = 2;
+            }
+        };
+    }
+
+    tv2test::GameTree tree;
+};
+
+} // namespace filexfer_cases
+
+using namespace filexfer_cases;
+
+extern "C" {
+bool __wrap__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(IPXManagerClass*, void const* buffer,
+                                                                                int length, bool, IPXAddressClass* to,
+                                                                                unsigned short, int) {
+    Sent s;
+    s.bytes.assign(static_cast<unsigned char const*>(buffer), static_cast<unsigned char const*>(buffer) + length);
+    if (to != nullptr) s.to = *to;
+    The_Wire().sends.push_back(s);
+    return true;
+}
+bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(IPXManagerClass*, void const* buffer, int length,
+                                                                      bool, char const* name) {
+    Sent s;
+    s.bytes.assign(static_cast<unsigned char const*>(buffer), static_cast<unsigned char const*>(buffer) + length);
+    s.to_name = name;
+    The_Wire().sends.push_back(s);
+    return true;
+}
+bool __wrap__ZN15IPXManagerClass18Get_Global_MessageEPvRiR15IPXAddressClassRt(IPXManagerClass*, void* buffer,
+                                                                              int& length, IPXAddressClass& from,
+                                                                              unsigned short& product) {
+    if (The_Wire().queue.empty()) return false;
+    Received r = The_Wire().queue.front();
+    The_Wire().queue.pop_front();
+    std::memcpy(buffer, r.bytes.data(), r.bytes.size());
+    length = int(r.bytes.size());
+    from = r.from;
+    product = 0;
+    return true;
+}
+int __wrap__ZN15IPXManagerClass15Global_Num_SendEv(IPXManagerClass*) {
+    return 0;
+}
+DWORD WINAPI __wrap_GetTickCount() {
+    return The_Wire().ms;
+}
+void __wrap__Z9Call_Backv() {
+    The_Wire().ms += 16;
+    if (The_Wire().peer) The_Wire().peer();
+}
+void __wrap__Z23Windows_Message_Handlerv() {}
+}
+
+TEST_F(Transfer, AGuestReceivesAMapInTwoHundredChunksByteForByte) {
+    std::string const map = Seeded_File(38212);
+    int const chunks = (38212 + 191) / 192;
+    ASSERT_EQ(chunks, 200);
+    std::vector<std::vector<unsigned char>> pieces;
+    // Out of order, one repeated with other bytes (the first copy counts), one of 250 bytes.
+    for (int i = chunks - 1; i >= 0; i--) pieces.push_back(Chunk(map, i));
+    std::vector<unsigned char> forged = Chunk(std::string(38212, 'x'), 7);
+    pieces.insert(pieces.begin() + 1, Chunk(map, 3, 250));
+    pieces.push_back(forged);
+    Host_Answers(Info("TEST.MPR", 38212), pieces, Node(1));
+    char name[514] = {};
+    ASSERT_TRUE(Get_File_From_Host(name, 3, false));
+    EXPECT_STREQ(name, "TEST.MPR");
+    EXPECT_EQ(Written("TEST.MPR"), map);
+    EXPECT_FALSE(Exists("TEST.MPR.part"));
+    // The request and the acknowledgement went to the host's address, with the guest's name.
+    ASSERT_EQ(Commands(), (std::vector<int>{REQ_SCENARIO, FILE_INFO_ACK}));
+    for (Sent const& s : The_Wire().sends) {
+        EXPECT_EQ(s.bytes.size(), size_t(PACKET));
+        EXPECT_TRUE(s.to.Is_Same_Node(Node(1)));
+        EXPECT_STREQ(reinterpret_cast<char const*>(s.bytes.data() + NAME_AT), "Guest");
+    }
+}
+
+TEST_F(Transfer, ChunksFromAnyoneButTheHostAreIgnored) {
+    std::string const map = Seeded_File(193);
+    // The whole file from a third machine, then only its first chunk from the host: the guest
+    // waits for the second and runs out of time.
+    Host_Answers(Info("TWO.MPR", 193), {}, Node(1));
+    The_Wire().peer = [this, map, step = 0]() mutable {
+        std::vector<int> const seen = Commands();
+        if (step == 0 && !seen.empty()) {
+            The_Wire().queue.push_back({Info("TWO.MPR", 193), Node(1)});
+            step = 1;
+        } else if (step == 1 && seen.size() >= 2) {
+            The_Wire().queue.push_back({Chunk(map, 0), Node(9)});
+            The_Wire().queue.push_back({Chunk(map, 1), Node(9)});
+            The_Wire().queue.push_back({Chunk(map, 0), Node(1)});
+            step = 2;
+        }
+    };
+    char name[514] = {};
+    EXPECT_FALSE(Get_File_From_Host(name, 3, false));
+    EXPECT_FALSE(Exists("TWO.MPR")) << "a cut transfer leaves no file";
+    EXPECT_FALSE(Exists("TWO.MPR.part"));
+}
+
+TEST_F(Transfer, TheHostsNamesThatWouldWriteElsewhereAreRefused) {
+    for (std::string const& bad :
+         {std::string("../x.map"), std::string("a/b.map"), std::string("C:x.map"), std::string("a\\b.map"),
+          std::string(200, 'n') + ".map", std::string("notes.txt"), std::string("")}) {
+        The_Wire() = Wire{};
+        std::string const map = Seeded_File(100);
+        Host_Answers(Info(bad, 100), {Chunk(map, 0)}, Node(1));
+        char name[514] = {};
+        EXPECT_FALSE(Get_File_From_Host(name, 3, false)) << bad;
+        EXPECT_EQ(Commands(), std::vector<int>{REQ_SCENARIO}) << bad << ": no acknowledgement, no transfer";
+        EXPECT_STREQ(name, "") << bad;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tree.write_dir()));
+    for (char const* good : {"DEMO20.MPR", "RandMap.Sed", "Preview.bin", "RANDMAP.IMG", "x.map"})
+        EXPECT_TRUE(Is_Transferable_Name(good)) << good;
+}
+
+TEST_F(Transfer, ASizeBeyondAnyMapOrOfNothingFailsAtOnce) {
+    for (unsigned size : {0x7FFFFFFFu, 0u, MAX_SIZE + 1}) {
+        DWORD const before = The_Wire().ms;
+        EXPECT_FALSE(Receive_Remote_File("BIG.MPR", size, 3, false)) << size;
+        EXPECT_LT(The_Wire().ms - before, 1000u) << "no wait";
+    }
+    EXPECT_FALSE(Exists("BIG.MPR"));
+}
+
+TEST_F(Transfer, TheHostAnnouncesAndSendsEveryChunkToEachPlayer) {
+    struct Case {
+        size_t size;
+        int chunks;
+    };
+    for (Case c : {Case{192, 1}, Case{193, 2}, Case{38212, 200}}) {
+        The_Wire() = Wire{};
+        std::string const map = Seeded_File(c.size);
+        tree.write_file("SEND.MPR", map);
+        tv2port::paths_testing::forget_listings();
+        // Both guests acknowledge the announcement.
+        The_Wire().peer = [this, step = 0]() mutable {
+            if (step == 0 && !Commands().empty()) {
+                The_Wire().queue.push_back({Packet(FILE_INFO_ACK, PACKET), Node(2)});
+                The_Wire().queue.push_back({Packet(FILE_INFO_ACK, PACKET), Node(3)});
+                step = 1;
+            }
+        };
+        ASSERT_TRUE(Send_Remote_File("SEND.MPR", 3, true, false)) << c.size;
+        std::vector<Sent> const& sent = The_Wire().sends;
+        ASSERT_EQ(sent.size(), size_t(2 + 2 * c.chunks)) << c.size;
+        for (int who = 0; who < 2; who++) {
+            Sent const& info = sent[size_t(who)];
+            EXPECT_EQ(info.to_name, who == 0 ? "Bob" : "Cy");
+            EXPECT_EQ(Get32(info.bytes.data()), unsigned(FILE_INFO));
+            EXPECT_EQ(Get32(info.bytes.data() + SIZE_AT), unsigned(c.size));
+            EXPECT_STREQ(reinterpret_cast<char const*>(info.bytes.data() + FILE_NAME_AT), "SEND.MPR");
+            EXPECT_STREQ(reinterpret_cast<char const*>(info.bytes.data() + NAME_AT), "Guest");
+        }
+        std::string rebuilt;
+        for (int j = 0; j < c.chunks; j++) {
+            for (int who = 0; who < 2; who++) {
+                Sent const& s = sent[size_t(2 + 2 * j + who)];
+                ASSERT_EQ(s.bytes.size(), size_t(CHUNK_PACKET));
+                EXPECT_EQ(Get32(s.bytes.data()), unsigned(FILE_CHUNK));
+                EXPECT_EQ(int(s.bytes[INDEX_AT] | s.bytes[INDEX_AT + 1] << 8), j);
+                int const bytes = s.bytes[LENGTH_AT] | s.bytes[LENGTH_AT + 1] << 8;
+                EXPECT_EQ(bytes, std::min(192, int(c.size) - j * 192));
+                if (who == 0) rebuilt.append(reinterpret_cast<char const*>(s.bytes.data() + DATA_AT), size_t(bytes));
+            }
+        }
+        EXPECT_EQ(rebuilt, map) << c.size;
+    }
+}
+
+TEST_F(Transfer, TheHostSendsOnlyToTheListedPlayersAndRefusesAnEmptyOrMissingFile) {
+    tree.write_file("SEND.MPR", Seeded_File(10));
+    tree.write_file("EMPTY.MPR", "");
+    tv2port::paths_testing::forget_listings();
+    Session.MapNeeders[0] = 2;
+    Session.MapNeederCount = 1;
+    ASSERT_TRUE(Send_Remote_File("SEND.MPR", 3, false, false));
+    ASSERT_EQ(The_Wire().sends.size(), 2u);
+    for (Sent const& s : The_Wire().sends) EXPECT_EQ(s.to_name, "Cy");
+    The_Wire().sends.clear();
+    EXPECT_FALSE(Send_Remote_File("EMPTY.MPR", 3, true, false));
+    EXPECT_FALSE(Send_Remote_File("ABSENT.MPR", 3, true, false));
+    EXPECT_TRUE(The_Wire().sends.empty());
+}
+
+TEST(TransferTimeouts, TheInternetWaitsThreeTimesAsLong) {
+    EXPECT_EQ(Send_Timeout_For_Type(4), 10800);
+    for (int type : {0, 1, 2, 3, 5}) EXPECT_EQ(Send_Timeout_For_Type(type), 3600) << type;
+}

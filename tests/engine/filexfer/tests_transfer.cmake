@@ -1,0 +1,2 @@
+# A map carried from the host to a guest over the global channel.
+list(APPEND TEST_SOURCES filexfer_test.cpp)
