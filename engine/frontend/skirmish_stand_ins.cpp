@@ -50,6 +50,3 @@ int Scenario_Dialog(HWND) {
     return 2;
 }
 
-void Update_Network_Dialog_Preview(HWND) {
-    STAND_IN("Update_Network_Dialog_Preview");
-}

@@ -1,2 +1,2 @@
-# The map preview picture.
-list(APPEND AREA_SOURCES mappreview.cpp)
+# The map preview picture, and its way to a guest without the map.
+list(APPEND AREA_SOURCES mappreview.cpp preview_xfer.cpp)

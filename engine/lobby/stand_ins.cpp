@@ -192,14 +192,6 @@ void Refresh_Slot_Settings(HWND, bool) {
     STAND_IN("Refresh_Slot_Settings");
 }
 
-void Receive_Random_Map_Preview() {
-    STAND_IN("Receive_Random_Map_Preview");
-}
-
-void Send_Preview_To_Guests() {
-    STAND_IN("Send_Preview_To_Guests");
-}
-
 void Join_Lobby_Start_Reminder() {
     STAND_IN("Join_Lobby_Start_Reminder");
 }

@@ -4,21 +4,31 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/globals.h"
+#include "frontend/skirmish.h"
+#include "graphics/dsurface.h"
+#include "graphics/videomode.h"
+#include "lobby/mappreview.h"
 #include "net/ipx.h"
 #include "net/ipxaddr.h"
 #include "session/filexfer.h"
 #include "session/session.h"
 #include "tests/fixtures/game_tree.h"
 #include "winport/core/paths.h"
+
+// The lobby's preview transfer, both ends.
+void Send_Preview_To_Guests();
+void Receive_Random_Map_Preview();
 
 namespace filexfer_cases {
 
@@ -331,4 +341,122 @@ TEST_F(Transfer, TheHostSendsOnlyToTheListedPlayersAndRefusesAnEmptyOrMissingFil
 TEST(TransferTimeouts, TheInternetWaitsThreeTimesAsLong) {
     EXPECT_EQ(Send_Timeout_For_Type(4), 10800);
     for (int type : {0, 1, 2, 3, 5}) EXPECT_EQ(Send_Timeout_For_Type(type), 3600) << type;
+}
+
+namespace filexfer_cases {
+
+// The display object the pictures' surfaces are made by, with 5-6-5 pixels.
+void Start_Display() {
+    if (DirectDrawObject == nullptr) DirectDrawCreate(nullptr, &DirectDrawObject, nullptr);
+    GameInFocus = true;
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+}
+
+void Add_Lobby_Player(char const* name, IPXAddressClass address) {
+    auto* node = new NodeNameType;
+    for (int i = 0; name[i] != 0; i++) node->Name[i] = WCHAR(name[i]);
+    node->Address = address;
+    Session.LobbyPlayers.Add(node);
+}
+
+class PreviewTransfer : public Transfer {
+protected:
+    void SetUp() override {
+        Transfer::SetUp();
+        Start_Display();
+        Add_Lobby_Player("Host", Node(1));
+        Add_Lobby_Player("Bob", Node(2));
+        Add_Lobby_Player("Cy", Node(3));
+        Session.HostAddress = Node(1);
+        std::strcpy(Session.Handle, "Host");
+        MultiplayerMapPreview = new MapPreviewClass;
+        MultiplayerMapPreview->Image = new DSurface(40, 24, 1);
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 40; x++)
+                MultiplayerMapPreview->Image->Put_Pixel(Point2D{x, y}, int(DSurface::Pack(unsigned(x * 6), unsigned(y * 10), 64)));
+    }
+    void TearDown() override {
+        for (int i = 0; i < Session.LobbyPlayers.Count(); i++) delete Session.LobbyPlayers[i];
+        Session.LobbyPlayers.Clear();
+        delete MultiplayerMapPreview;
+        MultiplayerMapPreview = nullptr;
+        Transfer::TearDown();
+    }
+};
+
+} // namespace filexfer_cases
+
+TEST_F(PreviewTransfer, TheHostsUploadReachesAGuestAsThePalettedPicture) {
+    // The host: Bob acknowledges twice, a stranger once, then Cy: each guest counts once.
+    The_Wire().peer = [step = 0]() mutable {
+        if (step == 0 && !The_Wire().sends.empty()) {
+            for (unsigned char who : {2, 2, 9, 3}) The_Wire().queue.push_back({Packet(26, 455), Node(who)});
+            step = 1;
+        }
+    };
+    Send_Preview_To_Guests();
+    std::vector<Sent> const sent = The_Wire().sends;
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(Get32(sent[0].bytes.data()), 25u);
+    EXPECT_STREQ(reinterpret_cast<char const*>(sent[0].bytes.data() + 4), "Host");
+    EXPECT_EQ(sent[0].to_name, "Bob");
+    EXPECT_EQ(sent[1].to_name, "Cy");
+    EXPECT_EQ(Get32(sent[2].bytes.data()), unsigned(FILE_INFO)) << "the file follows the acknowledgements";
+    EXPECT_STREQ(reinterpret_cast<char const*>(sent[2].bytes.data() + FILE_NAME_AT), "Preview.bin");
+    std::string const file = Written("Preview.bin");
+    ASSERT_GT(file.size(), 4u);
+    EXPECT_EQ(Get32(sent[2].bytes.data() + SIZE_AT), unsigned(file.size()));
+    int size = 0;
+    std::unique_ptr<unsigned char[]> paletted(MultiplayerMapPreview->Create_Paletted_Preview(64, size));
+    EXPECT_EQ(Get32(reinterpret_cast<unsigned char const*>(file.data())), unsigned(size));
+
+    // The guest: the host's upload arrives as that file's chunks.
+    std::unique_ptr<DSurface> host_picture;
+    {
+        MapPreviewClass expected;
+        expected.Create_Preview_Surface(paletted.get(), size);
+        host_picture.reset(expected.Image);
+        expected.Image = nullptr;
+    }
+    std::filesystem::remove(tree.write_dir() + "/Preview.bin");
+    tv2port::paths_testing::forget_listings();
+    The_Wire() = Wire{};
+    std::vector<std::vector<unsigned char>> chunks;
+    for (int i = 0; i * CHUNK < int(file.size()); i++) chunks.push_back(Chunk(file, i));
+    The_Wire().peer = [this, file, chunks, step = 0]() mutable {
+        std::vector<int> const seen = Commands();
+        if (step == 0 && std::count(seen.begin(), seen.end(), int(REQ_SCENARIO)) > 0) {
+            The_Wire().queue.push_back({Info("Preview.bin", unsigned(file.size())), Node(1)});
+            step = 1;
+        } else if (step == 1 && std::count(seen.begin(), seen.end(), int(FILE_INFO_ACK)) > 0) {
+            for (auto const& c : chunks) The_Wire().queue.push_back({c, Node(1)});
+            step = 2;
+        }
+    };
+    delete MultiplayerMapPreview;
+    MultiplayerMapPreview = nullptr;
+    Receive_Random_Map_Preview();
+    EXPECT_EQ(Get32(The_Wire().sends.at(0).bytes.data()), 26u) << "the guest says it is ready";
+    EXPECT_TRUE(The_Wire().sends.at(0).to.Is_Same_Node(Node(1)));
+    ASSERT_NE(MultiplayerMapPreview, nullptr);
+    ASSERT_NE(MultiplayerMapPreview->Image, nullptr);
+    ASSERT_EQ(MultiplayerMapPreview->Image->Get_Width(), 20);
+    ASSERT_EQ(MultiplayerMapPreview->Image->Get_Height(), 12);
+    for (int y = 0; y < 12; y++)
+        for (int x = 0; x < 20; x++)
+            ASSERT_EQ(MultiplayerMapPreview->Image->Get_Pixel(Point2D{x, y}), host_picture->Get_Pixel(Point2D{x, y}))
+                << x << "," << y;
+}
+
+TEST_F(PreviewTransfer, AHostAloneSendsNothingAndAFailedDownloadLeavesNoPreview) {
+    for (int i = 0; i < Session.LobbyPlayers.Count(); i++) delete Session.LobbyPlayers[i];
+    Session.LobbyPlayers.Clear();
+    Add_Lobby_Player("Host", Node(1));
+    Send_Preview_To_Guests();
+    EXPECT_TRUE(The_Wire().sends.empty());
+    // No host answers: the download fails and the preview stays as it was.
+    delete MultiplayerMapPreview;
+    MultiplayerMapPreview = nullptr;
+    Receive_Random_Map_Preview();
+    EXPECT_EQ(MultiplayerMapPreview, nullptr);
 }
