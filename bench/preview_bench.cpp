@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "display/mouse.h"
+#include "foundation/globals.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 #include "lobby/mappreview.h"

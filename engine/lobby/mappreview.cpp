@@ -59,6 +59,45 @@ void Put(DSurface& image, int x, int y, unsigned short pixel) {
     image.Put_Pixel(Point2D{x, y}, pixel);
 }
 
+// The picture's pixels held locked for a whole pass and read and written in place: a pixel call
+// of its own locks and checks the surface each time, most of a pass's cost.
+class Preview_Pixels {
+public:
+    explicit Preview_Pixels(DSurface& image)
+        : Image(image), Width(image.Get_Width()), Height(image.Get_Height()) {
+        if (image.Bytes_Per_Pixel() == 2) Bits = static_cast<unsigned char*>(image.Lock(Point2D{0, 0}));
+        if (Bits != nullptr) Pitch = image.Stride();
+    }
+    ~Preview_Pixels() {
+        if (Bits != nullptr) Image.Unlock();
+    }
+    Preview_Pixels(Preview_Pixels const&) = delete;
+    Preview_Pixels& operator=(Preview_Pixels const&) = delete;
+
+    void Put(int x, int y, unsigned short pixel) {
+        if (x < 0 || y < 0 || x >= Width || y >= Height) return;
+        if (Bits == nullptr) {
+            Image.Put_Pixel(Point2D{x, y}, pixel);
+            return;
+        }
+        std::memcpy(Bits + size_t(y) * size_t(Pitch) + size_t(x) * 2, &pixel, 2);
+    }
+    unsigned Get(int x, int y) const {
+        if (x < 0 || y < 0 || x >= Width || y >= Height) return 0;
+        if (Bits == nullptr) return unsigned(Image.Get_Pixel(Point2D{x, y}));
+        unsigned short pixel = 0;
+        std::memcpy(&pixel, Bits + size_t(y) * size_t(Pitch) + size_t(x) * 2, 2);
+        return pixel;
+    }
+
+private:
+    DSurface& Image;
+    int Width;
+    int Height;
+    unsigned char* Bits = nullptr;
+    int Pitch = 0;
+};
+
 constexpr int PREVIEW_LZO_BLOCK = 8192;
 constexpr int PREVIEW_PALETTED_HEADER = 12;
 
@@ -150,6 +189,7 @@ void MapPreviewClass::Create_Preview() {
     Image->Fill(0);
     if (width == 0 || height == 0) return;
 
+    Preview_Pixels pixels(*Image);
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
         if (!Visible(*cell)) continue;
@@ -201,8 +241,8 @@ void MapPreviewClass::Create_Preview() {
         Point2D const at = Cell_To_Preview_Pixel(cell->CellID);
         int const x = 2 * (at.X - min_column);
         int const y = at.Y - min_row;
-        Put(*Image, x, y, left);
-        Put(*Image, x + 1, y, right);
+        pixels.Put(x, y, left);
+        pixels.Put(x + 1, y, right);
     }
 
     unsigned short const red = static_cast<unsigned short>(DSurface::Pack(240, 0, 0));
@@ -212,7 +252,7 @@ void MapPreviewClass::Create_Preview() {
         int const x = 2 * (at.X - min_column) - 1;
         int const y = at.Y - min_row - 1;
         for (int dy = 0; dy < 4; dy++)
-            for (int dx = 0; dx < 4; dx++) Put(*Image, x + dx, y + dy, red);
+            for (int dx = 0; dx < 4; dx++) pixels.Put(x + dx, y + dy, red);
     }
 }
 
@@ -234,6 +274,7 @@ bool MapPreviewClass::Write_INI(HXINIClass& ini) {
         BufferPipe out(buffer.get(), room);
         LZOPipe lzo(COMPRESS, PREVIEW_LZO_BLOCK);
         lzo.Put_To(out);
+        Image->Lock(Point2D{0, 0});
         for (int y = 0; y < height; y++) {
             for (int x = 0; x < width; x++) {
                 unsigned const pixel = unsigned(Image->Get_Pixel(Point2D{x, y}));
@@ -243,6 +284,7 @@ bool MapPreviewClass::Write_INI(HXINIClass& ini) {
                 packed += lzo.Put(rgb, 3);
             }
         }
+        Image->Unlock();
         packed += lzo.Flush();
     }
     ini.Clear("PreviewPack");
@@ -259,8 +301,8 @@ bool MapPreviewClass::Read_INI(HXINIClass& ini) {
     Image = nullptr;
     TRect<int> const size = ini.Get_Rect("Preview", "Size", TRect<int>(0, 0, 0, 0));
     if (size.Width < 0 || size.Height < 0 || size.Width > MAX_SIDE || size.Height > MAX_SIDE) {
-        std::fprintf(stderr, "preview: a stored picture of %d x %d is beyond %d x %d; none is read\n", size.Width,
-                     size.Height, MAX_SIDE, MAX_SIDE);
+        std::fprintf(stderr, "preview: a stored picture of %d x %d is beyond %d x %d; none is read\n",
+                     size.Width, size.Height, MAX_SIDE, MAX_SIDE);
         Image = new DSurface(0, 0, 1);
         return false;
     }
@@ -277,13 +319,18 @@ bool MapPreviewClass::Read_INI(HXINIClass& ini) {
     BufferStraw in(buffer.get(), length);
     LZOStraw lzo(DECOMPRESS, PREVIEW_LZO_BLOCK);
     lzo.Get_From(in);
+    Image->Lock(Point2D{0, 0});
     for (int y = 0; y < size.Height; y++) {
         for (int x = 0; x < size.Width; x++) {
             unsigned char rgb[3];
-            if (lzo.Get(rgb, 3) < 3) return false;
+            if (lzo.Get(rgb, 3) < 3) {
+                Image->Unlock();
+                return false;
+            }
             Image->Put_Pixel(Point2D{x, y}, int(DSurface::Pack(rgb[0], rgb[1], rgb[2])));
         }
     }
+    Image->Unlock();
     return true;
 }
 
@@ -350,13 +397,17 @@ unsigned char* MapPreviewClass::Create_Paletted_Preview(int count, int& size) co
     // The half-size copy, reduced to 4 bits a channel, and the count of each reduced colour.
     std::vector<int> reduced(size_t(w) * size_t(h));
     std::vector<int> histogram(4096, 0);
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            unsigned const pixel = unsigned(Image->Get_Pixel(Point2D{2 * x, 2 * y}));
-            int const key = int((DSurface::Red_Of(pixel) & 0xF0) << 4 | (DSurface::Green_Of(pixel) & 0xF0) |
-                                (DSurface::Blue_Of(pixel) & 0xF0) >> 4);
-            reduced[size_t(y) * size_t(w) + size_t(x)] = key;
-            histogram[size_t(key)]++;
+    {
+        Preview_Pixels const pixels(*Image);
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                unsigned const pixel = pixels.Get(2 * x, 2 * y);
+                int const key =
+                    int((DSurface::Red_Of(pixel) & 0xF0) << 4 | (DSurface::Green_Of(pixel) & 0xF0) |
+                        (DSurface::Blue_Of(pixel) & 0xF0) >> 4);
+                reduced[size_t(y) * size_t(w) + size_t(x)] = key;
+                histogram[size_t(key)]++;
+            }
         }
     }
     std::vector<unsigned short> palette(size_t(count), 0);
@@ -364,7 +415,8 @@ unsigned char* MapPreviewClass::Create_Paletted_Preview(int count, int& size) co
     while (used < count) {
         int best = -1;
         for (int i = 0; i < 4096; i++)
-            if (histogram[size_t(i)] > 0 && (best < 0 || histogram[size_t(i)] > histogram[size_t(best)])) best = i;
+            if (histogram[size_t(i)] > 0 && (best < 0 || histogram[size_t(i)] > histogram[size_t(best)]))
+                best = i;
         if (best < 0) break;
         palette[size_t(used++)] = static_cast<unsigned short>(best);
         histogram[size_t(best)] = 0;
@@ -379,15 +431,21 @@ unsigned char* MapPreviewClass::Create_Paletted_Preview(int count, int& size) co
         block[PREVIEW_PALETTED_HEADER + 2 * i + 1] = static_cast<unsigned char>(palette[size_t(i)] >> 8);
     }
     unsigned char* const indices = block + PREVIEW_PALETTED_HEADER + 2 * count;
+    // Each reduced colour's nearest entry, found once: the picture holds few of the 4096.
+    std::vector<int> nearest(4096, -1);
     for (size_t p = 0; p < reduced.size(); p++) {
         int const key = reduced[p];
+        if (nearest[size_t(key)] >= 0) {
+            indices[p] = static_cast<unsigned char>(nearest[size_t(key)]);
+            continue;
+        }
         int const r = (key >> 8 & 0xF) * 16, g = (key >> 4 & 0xF) * 16, b = (key & 0xF) * 16;
         int best = 0;
         int best_distance = 65535;
         for (int i = 0; i < count; i++) {
             int const c = palette[size_t(i)];
-            int const distance =
-                std::abs((c >> 8 & 0xF) * 16 - r) + std::abs((c >> 4 & 0xF) * 16 - g) + std::abs((c & 0xF) * 16 - b);
+            int const distance = std::abs((c >> 8 & 0xF) * 16 - r) + std::abs((c >> 4 & 0xF) * 16 - g) +
+                                 std::abs((c & 0xF) * 16 - b);
             if (distance < best_distance) {
                 best_distance = distance;
                 best = i;
@@ -395,10 +453,11 @@ unsigned char* MapPreviewClass::Create_Paletted_Preview(int count, int& size) co
             }
         }
 #if TV2_EDITION_QM
-        indices[p] = static_cast<unsigned char>(best > 255 ? 0 : best);
+        nearest[size_t(key)] = best > 255 ? 0 : best;
 #else
-        indices[p] = static_cast<unsigned char>(best);
+        nearest[size_t(key)] = best & 0xFF;
 #endif
+        indices[p] = static_cast<unsigned char>(nearest[size_t(key)]);
     }
     return block;
 }
@@ -407,7 +466,8 @@ void MapPreviewClass::Create_Preview_Surface(unsigned char const* block, int len
     delete Image;
     Image = new DSurface(0, 0, 1);
     if (block == nullptr || length < PREVIEW_PALETTED_HEADER) {
-        std::fprintf(stderr, "preview: a paletted picture of %d bytes has no header; none is shown\n", length);
+        std::fprintf(stderr, "preview: a paletted picture of %d bytes has no header; none is shown\n",
+                     length);
         return;
     }
     int const w = Preview_Get_Le32(block);
@@ -425,6 +485,7 @@ void MapPreviewClass::Create_Preview_Surface(unsigned char const* block, int len
     Image->Fill(0);
     unsigned char const* const palette = block + PREVIEW_PALETTED_HEADER;
     unsigned char const* const indices = palette + 2 * n;
+    Image->Lock(Point2D{0, 0});
     for (int y = 0; y < h; y++) {
         for (int x = 0; x < w; x++) {
             int index = indices[size_t(y) * size_t(w) + size_t(x)];
@@ -435,6 +496,7 @@ void MapPreviewClass::Create_Preview_Surface(unsigned char const* block, int len
                              int(DSurface::Pack((c >> 8 & 0xF) * 16, (c >> 4 & 0xF) * 16, (c & 0xF) * 16)));
         }
     }
+    Image->Unlock();
 }
 
 void MapPreviewClass::Blit_Preview(HWND window, int area) {
@@ -458,13 +520,19 @@ void MapPreviewClass::Blit_Preview(HWND window, int area) {
     ColorScheme* const yellow = Fetch_Scheme_By_Name("Yellow", 1);
     for (int i = 1; i <= Scen->NumberStartingPoints; i++) {
         Point2D const at = Scen->HeaderWaypoints[i - 1];
-        int const mx = ox + Preview_Divide((long long)dw * Preview_Divide((long long)(at.X - Scen->StartX) * 1000, Scen->Width), 1000);
+        int const mx =
+            ox +
+            Preview_Divide(
+                (long long)dw * Preview_Divide((long long)(at.X - Scen->StartX) * 1000, Scen->Width), 1000);
         int const my =
-            oy + Preview_Divide((long long)dh * Preview_Divide((long long)(at.Y - Scen->StartY) * 1000, Scen->Height), 1000) - 6;
+            oy +
+            Preview_Divide(
+                (long long)dh * Preview_Divide((long long)(at.Y - Scen->StartY) * 1000, Scen->Height), 1000) -
+            6;
         ConvertClass* const drawer = Get_Drawer();
         if (marker != nullptr && drawer != nullptr)
-            Draw_Shape(*AlternateSurface, *drawer, marker, 0, Point2D{mx - 9, my}, AlternateSurface->Get_Rect(),
-                       ShapeFlags_Type(0x400), nullptr, 0, ZGRADIENT_0, 1000);
+            Draw_Shape(*AlternateSurface, *drawer, marker, 0, Point2D{mx - 9, my},
+                       AlternateSurface->Get_Rect(), ShapeFlags_Type(0x400), nullptr, 0, ZGRADIENT_0, 1000);
         char16_t number[8];
         char digits[8];
         std::snprintf(digits, sizeof digits, "%d", i);
@@ -499,7 +567,8 @@ void MapPreviewClass::DrawMap(Surface& target) {
     BSurface scaled(box.Width, box.Height, 2);
     scaled.Fill(0);
     int const iw = Image->Get_Width(), ih = Image->Get_Height();
-    int const k = std::min(Preview_Divide((long long)box.Width * 1000, iw), Preview_Divide((long long)box.Height * 1000, ih));
+    int const k = std::min(Preview_Divide((long long)box.Width * 1000, iw),
+                           Preview_Divide((long long)box.Height * 1000, ih));
     int const mx = (box.Width - Preview_Divide((long long)iw * k, 1000)) / 2;
     int const my = (box.Height - Preview_Divide((long long)ih * k, 1000)) / 2;
     int const dw = box.Width - 2 * mx, dh = box.Height - 2 * my;
@@ -513,11 +582,19 @@ void MapPreviewClass::DrawMap(Surface& target) {
         if (scheme < 0 || scheme >= ColorSchemes.Count() || ColorSchemes[scheme]->Drawer == nullptr) continue;
         Point2D const at = Cell_To_Preview_Pixel(Scen->Get_Waypoint_Cell(i));
         int const px =
-            mx + Preview_Divide((long long)dw * Preview_Divide((long long)(at.X - bounds.MinX) * 1000000, Scen->Width), 1000000) - 3;
+            mx +
+            Preview_Divide((long long)dw *
+                               Preview_Divide((long long)(at.X - bounds.MinX) * 1000000, Scen->Width),
+                           1000000) -
+            3;
         int const py =
-            my + Preview_Divide((long long)dh * Preview_Divide((long long)(at.Y - bounds.MinY) * 1000000, Scen->Height), 1000000) - 2;
-        Draw_Shape(scaled, *ColorSchemes[scheme]->Drawer, marker, 0, Point2D{px, py},
-                   scaled.Get_Rect(), ShapeFlags_Type(0x400), nullptr, 0, ZGRADIENT_0, 1000);
+            my +
+            Preview_Divide((long long)dh *
+                               Preview_Divide((long long)(at.Y - bounds.MinY) * 1000000, Scen->Height),
+                           1000000) -
+            2;
+        Draw_Shape(scaled, *ColorSchemes[scheme]->Drawer, marker, 0, Point2D{px, py}, scaled.Get_Rect(),
+                   ShapeFlags_Type(0x400), nullptr, 0, ZGRADIENT_0, 1000);
     }
     if (marker != nullptr) Free_Art_Shape(marker);
     target.Fill_Rect(box, 0);

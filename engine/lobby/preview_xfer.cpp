@@ -93,7 +93,8 @@ void Send_Preview_To_Guests() {
     for (int i = 1; i < Session.LobbyPlayers.Count(); i++) {
         NodeNameType const* guest = Session.LobbyPlayers[i];
         if (guest == nullptr) continue;
-        Ipx.Send_Global_Message_To_Name(packet, PREVIEW_PACKET, true, Preview_Narrow_Name(guest->Name).c_str());
+        Ipx.Send_Global_Message_To_Name(packet, PREVIEW_PACKET, true,
+                                        Preview_Narrow_Name(guest->Name).c_str());
         Call_Back();
     }
     CDTimerClass<SystemTimerClass> timer = 1200;
@@ -111,7 +112,8 @@ void Send_Preview_To_Guests() {
         IPXAddressClass from;
         unsigned short product = 0;
         while (Ipx.Get_Global_Message(in, length, from, product)) {
-            unsigned const command = unsigned(in[0]) | unsigned(in[1]) << 8 | unsigned(in[2]) << 16 | unsigned(in[3]) << 24;
+            unsigned const command =
+                unsigned(in[0]) | unsigned(in[1]) << 8 | unsigned(in[2]) << 16 | unsigned(in[3]) << 24;
             if (length >= 4 && command == PREVIEW_ACK) {
                 for (int i = 1; i < Session.LobbyPlayers.Count(); i++) {
                     NodeNameType const* guest = Session.LobbyPlayers[i];
@@ -166,12 +168,14 @@ void Receive_Random_Map_Preview() {
     CDTimerClass<SystemTimerClass> timer = FileTransfer::HANDSHAKE_TICKS;
     if (Session.Type == GAME_INTERNET) {
         std::string const host = Preview_Narrow_Name(Session.HostName);
-        while (!host.empty() && !Ipx.Send_Global_Message_To_Name(packet, PREVIEW_PACKET, true, host.c_str()) &&
+        while (!host.empty() &&
+               !Ipx.Send_Global_Message_To_Name(packet, PREVIEW_PACKET, true, host.c_str()) &&
                timer.Value() > 0)
             Call_Back();
     } else {
         IPXAddressClass host = Session.HostAddress;
-        while (!Ipx.Send_Global_Message(packet, PREVIEW_PACKET, true, &host) && timer.Value() > 0) Call_Back();
+        while (!Ipx.Send_Global_Message(packet, PREVIEW_PACKET, true, &host) && timer.Value() > 0)
+            Call_Back();
     }
     Preview_Drain_Global(timer);
     Debug_Line("Preview mode acks sent\n");
@@ -192,8 +196,8 @@ void Receive_Random_Map_Preview() {
         whole.resize(size_t(length));
         if (file.Read(whole.data(), length) != length) return;
     }
-    unsigned const expected = unsigned(whole[0]) | unsigned(whole[1]) << 8 | unsigned(whole[2]) << 16 |
-                              unsigned(whole[3]) << 24;
+    unsigned const expected =
+        unsigned(whole[0]) | unsigned(whole[1]) << 8 | unsigned(whole[2]) << 16 | unsigned(whole[3]) << 24;
     if (expected == 0 || expected > MAX_PREVIEW) {
         std::fprintf(stderr, "preview: the host's preview claims %u bytes; it is not shown\n", expected);
         return;
@@ -205,8 +209,8 @@ void Receive_Random_Map_Preview() {
     lzo.Get_From(in);
     int const got = lzo.Get(paletted.data(), int(expected));
     if (got != int(expected)) {
-        std::fprintf(stderr, "preview: the host's preview unpacks to %d of its %u bytes; it is not shown\n", got,
-                     expected);
+        std::fprintf(stderr, "preview: the host's preview unpacks to %d of its %u bytes; it is not shown\n",
+                     got, expected);
         return;
     }
     Debug_Line("Creating the new preview surface\n");
@@ -241,7 +245,8 @@ void Update_Network_Dialog_Preview(HWND window) {
             Preview_Put32(request, PREVIEW_REQUEST);
             IPXAddressClass host = Session.HostAddress;
             CDTimerClass<SystemTimerClass> timer = FileTransfer::HANDSHAKE_TICKS;
-            while (!Ipx.Send_Global_Message(request, PREVIEW_REQUEST_LENGTH, true, &host) && timer.Value() > 0)
+            while (!Ipx.Send_Global_Message(request, PREVIEW_REQUEST_LENGTH, true, &host) &&
+                   timer.Value() > 0)
                 Call_Back();
             Preview_Drain_Global(timer);
             return;

@@ -62,8 +62,9 @@ std::string Narrow_Name(WCHAR const* name) {
 }
 
 std::string Local_Name() {
-    return Session.Players.Count() > 0 && Session.Players[0] != nullptr ? Narrow_Name(Session.Players[0]->Name)
-                                                                         : std::string();
+    return Session.Players.Count() > 0 && Session.Players[0] != nullptr
+               ? Narrow_Name(Session.Players[0]->Name)
+               : std::string();
 }
 
 std::string Channel_Host_Name() {
@@ -90,7 +91,8 @@ bool From_Host(unsigned char const* packet, int length, IPXAddressClass const& a
 // A send on the right link to the host (guest side).
 bool Send_To_Host(unsigned char* packet, int length, int type) {
     if (Is_Serial(type)) return NullModem.Send_Message(packet, length, 1) != 0;
-    if (Is_Internet()) return Ipx.Send_Global_Message_To_Name(packet, length, true, Channel_Host_Name().c_str());
+    if (Is_Internet())
+        return Ipx.Send_Global_Message_To_Name(packet, length, true, Channel_Host_Name().c_str());
     IPXAddressClass host = Session.GameHostAddress;
     return Ipx.Send_Global_Message(packet, length, true, &host);
 }
@@ -163,7 +165,8 @@ std::vector<std::string> Recipients(bool to_all) {
 }
 
 // Sends to one player by name, retrying a refused send until it goes or the time runs out.
-bool Send_To_Name(unsigned char* packet, int length, std::string const& name, CDTimerClass<SystemTimerClass>& timer) {
+bool Send_To_Name(unsigned char* packet, int length, std::string const& name,
+                  CDTimerClass<SystemTimerClass>& timer) {
     while (!Ipx.Send_Global_Message_To_Name(packet, length, true, name.c_str())) {
         if (timer.Value() <= 0) return false;
         Call_Back();
@@ -201,7 +204,8 @@ bool Is_Transferable_Name(char const* name) {
 }
 
 bool Find_Local_Scenario(char* name, unsigned size, char const* digest) {
-    if (name == nullptr || strcasecmp(name, "RandMap.Sed") == 0 || Session.Scenarios.Count() == 0) return false;
+    if (name == nullptr || strcasecmp(name, "RandMap.Sed") == 0 || Session.Scenarios.Count() == 0)
+        return false;
     for (int i = 0; i < Session.Scenarios.Count(); i++) {
         MultiMission const* entry = Session.Scenarios[i];
         if (entry == nullptr || strcasecmp(entry->Filename, name) != 0) continue;
@@ -319,7 +323,8 @@ bool Receive_Remote_File(char const* name, unsigned size, int type, bool show_pr
         if (!serial && !From_Host(in, length, from)) continue;
         int const index = int(Get16(in + INDEX_AT));
         int const bytes = int(Get16(in + LENGTH_AT));
-        if (index >= chunks || bytes > CHUNK || long(index) * CHUNK + bytes > long(size) || DATA_AT + bytes > length)
+        if (index >= chunks || bytes > CHUNK || long(index) * CHUNK + bytes > long(size) ||
+            DATA_AT + bytes > length)
             continue;
         if (got_chunk[size_t(index)] != 0) continue;
         got_chunk[size_t(index)] = 1;
@@ -377,7 +382,8 @@ bool Send_Remote_File(char const* name, int type, bool to_all, bool show_progres
     Put32(info, unsigned(serial ? SERIAL_FILE_INFO : FILE_INFO));
     if (serial) {
         Put32(info + SERIAL_SIZE_AT, unsigned(size));
-        std::strncpy(reinterpret_cast<char*>(info + SERIAL_FILE_NAME_AT), name, size_t(SERIAL_PACKET - SERIAL_FILE_NAME_AT - 1));
+        std::strncpy(reinterpret_cast<char*>(info + SERIAL_FILE_NAME_AT), name,
+                     size_t(SERIAL_PACKET - SERIAL_FILE_NAME_AT - 1));
     } else {
         Put_Sender(info);
         Put32(info + SIZE_AT, unsigned(size));

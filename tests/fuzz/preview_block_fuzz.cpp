@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MapPreviewClass preview;
     preview.Create_Preview_Surface(data, int(size > 0x7FFFFFFF ? 0x7FFFFFFF : size));
     if (preview.Image == nullptr) std::abort();
-    if (preview.Image->Get_Width() > MapPreviewClass::MAX_SIDE || preview.Image->Get_Height() > MapPreviewClass::MAX_SIDE)
+    if (preview.Image->Get_Width() > MapPreviewClass::MAX_SIDE ||
+        preview.Image->Get_Height() > MapPreviewClass::MAX_SIDE)
         std::abort();
     // What a guest does with it next: pack it again for the next guest.
     int length = 0;

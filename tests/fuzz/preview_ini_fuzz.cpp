@@ -49,7 +49,8 @@ std::string Written(int w, int h) {
 
 void Check(MapPreviewClass const& preview) {
     if (preview.Image == nullptr) return;
-    if (preview.Image->Get_Width() > MapPreviewClass::MAX_SIDE || preview.Image->Get_Height() > MapPreviewClass::MAX_SIDE)
+    if (preview.Image->Get_Width() > MapPreviewClass::MAX_SIDE ||
+        preview.Image->Get_Height() > MapPreviewClass::MAX_SIDE)
         std::abort();
 }
 
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #endif
 
 FuzzSeeds tv2_fuzz_seeds() {
-    return fuzz_texts({Written(12, 6), Written(1, 1), "[Map]\n", "\n[Map]\n", "[Preview]\nSize=0,0,512,512\n[PreviewPack]\n1=AAAA\n[Map]\n",
+    return fuzz_texts({Written(12, 6), Written(1, 1), "[Map]\n", "\n[Map]\n",
+                       "[Preview]\nSize=0,0,512,512\n[PreviewPack]\n1=AAAA\n[Map]\n",
                        "[Preview]\nSize=0,0,3,3\n[Map]\n"});
 }
 
@@ -87,7 +89,8 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     std::string head = "[Preview]\nSize=0,0,512,512\n[PreviewPack]\n";
     std::string lines;
     for (int i = 1; head.size() + lines.size() < n; i++)
-        lines += std::to_string(i) + "=QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2d3h5eg\n";
+        lines +=
+            std::to_string(i) + "=QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2d3h5eg\n";
     return {{"count: packed lines", fuzz_growth::text(head + lines + "[Map]\n")}};
 }
 

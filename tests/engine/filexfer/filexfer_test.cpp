@@ -79,7 +79,8 @@ std::vector<unsigned char> Info(std::string const& name, unsigned size) {
     std::vector<unsigned char> p = Packet(FILE_INFO, PACKET);
     std::memcpy(p.data() + NAME_AT, "Host", 4);
     for (int i = 0; i < 4; i++) p[size_t(SIZE_AT + i)] = static_cast<unsigned char>(size >> (8 * i));
-    std::memcpy(p.data() + FILE_NAME_AT, name.data(), std::min(name.size(), size_t(PACKET - FILE_NAME_AT - 1)));
+    std::memcpy(p.data() + FILE_NAME_AT, name.data(),
+                std::min(name.size(), size_t(PACKET - FILE_NAME_AT - 1)));
     return p;
 }
 
@@ -162,25 +163,27 @@ protected:
 using namespace filexfer_cases;
 
 extern "C" {
-bool __wrap__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(IPXManagerClass*, void const* buffer,
-                                                                                int length, bool, IPXAddressClass* to,
-                                                                                unsigned short, int) {
+bool __wrap__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(
+    IPXManagerClass*, void const* buffer, int length, bool, IPXAddressClass* to, unsigned short, int) {
     Sent s;
-    s.bytes.assign(static_cast<unsigned char const*>(buffer), static_cast<unsigned char const*>(buffer) + length);
+    s.bytes.assign(static_cast<unsigned char const*>(buffer),
+                   static_cast<unsigned char const*>(buffer) + length);
     if (to != nullptr) s.to = *to;
     The_Wire().sends.push_back(s);
     return true;
 }
-bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(IPXManagerClass*, void const* buffer, int length,
-                                                                      bool, char const* name) {
+bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(IPXManagerClass*, void const* buffer,
+                                                                       int length, bool, char const* name) {
     Sent s;
-    s.bytes.assign(static_cast<unsigned char const*>(buffer), static_cast<unsigned char const*>(buffer) + length);
+    s.bytes.assign(static_cast<unsigned char const*>(buffer),
+                   static_cast<unsigned char const*>(buffer) + length);
     s.to_name = name;
     The_Wire().sends.push_back(s);
     return true;
 }
 bool __wrap__ZN15IPXManagerClass18Get_Global_MessageEPvRiR15IPXAddressClassRt(IPXManagerClass*, void* buffer,
-                                                                              int& length, IPXAddressClass& from,
+                                                                              int& length,
+                                                                              IPXAddressClass& from,
                                                                               unsigned short& product) {
     if (The_Wire().queue.empty()) return false;
     Received r = The_Wire().queue.front();
@@ -316,7 +319,8 @@ TEST_F(Transfer, TheHostAnnouncesAndSendsEveryChunkToEachPlayer) {
                 EXPECT_EQ(int(s.bytes[INDEX_AT] | s.bytes[INDEX_AT + 1] << 8), j);
                 int const bytes = s.bytes[LENGTH_AT] | s.bytes[LENGTH_AT + 1] << 8;
                 EXPECT_EQ(bytes, std::min(192, int(c.size) - j * 192));
-                if (who == 0) rebuilt.append(reinterpret_cast<char const*>(s.bytes.data() + DATA_AT), size_t(bytes));
+                if (who == 0)
+                    rebuilt.append(reinterpret_cast<char const*>(s.bytes.data() + DATA_AT), size_t(bytes));
             }
         }
         EXPECT_EQ(rebuilt, map) << c.size;
@@ -373,7 +377,8 @@ protected:
         MultiplayerMapPreview->Image = new DSurface(40, 24, 1);
         for (int y = 0; y < 24; y++)
             for (int x = 0; x < 40; x++)
-                MultiplayerMapPreview->Image->Put_Pixel(Point2D{x, y}, int(DSurface::Pack(unsigned(x * 6), unsigned(y * 10), 64)));
+                MultiplayerMapPreview->Image->Put_Pixel(
+                    Point2D{x, y}, int(DSurface::Pack(unsigned(x * 6), unsigned(y * 10), 64)));
     }
     void TearDown() override {
         for (int i = 0; i < Session.LobbyPlayers.Count(); i++) delete Session.LobbyPlayers[i];
@@ -444,7 +449,8 @@ TEST_F(PreviewTransfer, TheHostsUploadReachesAGuestAsThePalettedPicture) {
     ASSERT_EQ(MultiplayerMapPreview->Image->Get_Height(), 12);
     for (int y = 0; y < 12; y++)
         for (int x = 0; x < 20; x++)
-            ASSERT_EQ(MultiplayerMapPreview->Image->Get_Pixel(Point2D{x, y}), host_picture->Get_Pixel(Point2D{x, y}))
+            ASSERT_EQ(MultiplayerMapPreview->Image->Get_Pixel(Point2D{x, y}),
+                      host_picture->Get_Pixel(Point2D{x, y}))
                 << x << "," << y;
 }
 

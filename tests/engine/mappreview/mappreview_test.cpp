@@ -91,7 +91,8 @@ TEST(PreviewSections, APictureWrittenThenReadKeepsEveryPixelAndItsSize) {
     ASSERT_EQ(read.Image->Get_Height(), 20);
     for (int y = 0; y < 20; y++)
         for (int x = 0; x < 40; x++)
-            ASSERT_EQ(read.Image->Get_Pixel(Point2D{x, y}), written.Image->Get_Pixel(Point2D{x, y})) << x << "," << y;
+            ASSERT_EQ(read.Image->Get_Pixel(Point2D{x, y}), written.Image->Get_Pixel(Point2D{x, y}))
+                << x << "," << y;
 }
 
 TEST(PreviewSections, MissingSizeMissingPixelsAndACutStream) {
@@ -113,8 +114,9 @@ TEST(PreviewSections, MissingSizeMissingPixelsAndACutStream) {
         {"a size beyond any map's picture", "[Preview]\r\nSize=0,0,513,10\r\n", false, 0, 0},
         {"a negative size", "[Preview]\r\nSize=0,0,-4,10\r\n", false, 0, 0},
         // Pixels for 4 x 2 under a size of 4 x 3: the third row's pixels never come.
-        {"a stream shorter than the size", whole.substr(0, whole.find("Size=")) + "Size=0,0,4,3" +
-                                               whole.substr(whole.find("\r\n", whole.find("Size="))),
+        {"a stream shorter than the size",
+         whole.substr(0, whole.find("Size=")) + "Size=0,0,4,3" +
+             whole.substr(whole.find("\r\n", whole.find("Size="))),
          false, 4, 3},
     };
     for (Case const& c : cases) {
@@ -154,7 +156,8 @@ TEST(PreviewSections, AMapFileGivesItsPreviewFromAheadOfItsMapSection) {
         EXPECT_EQ(read.Image->Get_Width(), 12);
         for (int y = 0; y < 6; y++)
             for (int x = 0; x < 12; x++)
-                ASSERT_EQ(read.Image->Get_Pixel(Point2D{x, y}), source.Image->Get_Pixel(Point2D{x, y})) << filler;
+                ASSERT_EQ(read.Image->Get_Pixel(Point2D{x, y}), source.Image->Get_Pixel(Point2D{x, y}))
+                    << filler;
     }
     HXINIClass no_map;
     ASSERT_TRUE(source.Write_INI(no_map));
@@ -175,7 +178,8 @@ TEST(PalettedPreview, TheFormHalvesThePictureAndOrdersItsColoursByCount) {
     int placed = 0;
     for (int k = 9; k >= 1; k--) {
         for (int n = 0; n < k; n++, placed++)
-            preview.Image->Put_Pixel(Point2D{2 * (placed % 12), 2 * (placed / 12)}, Rgb(unsigned(k * 16 + 8), 0, 0));
+            preview.Image->Put_Pixel(Point2D{2 * (placed % 12), 2 * (placed / 12)},
+                                     Rgb(unsigned(k * 16 + 8), 0, 0));
     }
     // Pixels at odd places are not in the copy.
     preview.Image->Put_Pixel(Point2D{1, 1}, Rgb(0, 0, 248));
@@ -223,19 +227,22 @@ TEST(PalettedPreview, TheUnpackedPictureIsThePalettedReductionPixelForPixel) {
         for (int x = 0; x < 32; x++) {
             int const index = indices[y * 32 + x];
             int const c = block[size_t(12 + 2 * index)] | block[size_t(13 + 2 * index)] << 8;
-            int const expected = Rgb(unsigned((c >> 8 & 15) * 16), unsigned((c >> 4 & 15) * 16), unsigned((c & 15) * 16));
+            int const expected =
+                Rgb(unsigned((c >> 8 & 15) * 16), unsigned((c >> 4 & 15) * 16), unsigned((c & 15) * 16));
             ASSERT_EQ(guest.Image->Get_Pixel(Point2D{x, y}), expected) << x << "," << y;
         }
     }
     // The picture's own colours, reduced: a pixel whose 4-bit colour made the palette maps to it.
     unsigned const first = unsigned(host.Image->Get_Pixel(Point2D{0, 0}));
     EXPECT_EQ(guest.Image->Get_Pixel(Point2D{0, 0}),
-              Rgb(DSurface::Red_Of(first) & 0xF0, DSurface::Green_Of(first) & 0xF0, DSurface::Blue_Of(first) & 0xF0));
+              Rgb(DSurface::Red_Of(first) & 0xF0, DSurface::Green_Of(first) & 0xF0,
+                  DSurface::Blue_Of(first) & 0xF0));
 }
 
 TEST(PalettedPreview, BlocksThatDoNotMatchTheirHeaderGiveAnEmptyPicture) {
     auto block_of = [](int w, int h, int n, int extra) {
-        std::vector<unsigned char> b(size_t(std::max(0, 12 + 2 * std::max(0, n) + std::max(0, w * h) + extra)), 0);
+        std::vector<unsigned char> b(
+            size_t(std::max(0, 12 + 2 * std::max(0, n) + std::max(0, w * h) + extra)), 0);
         for (int i = 0; i < 4; i++) {
             b[size_t(i)] = static_cast<unsigned char>(unsigned(w) >> (8 * i));
             b[size_t(4 + i)] = static_cast<unsigned char>(unsigned(h) >> (8 * i));
@@ -278,8 +285,8 @@ TEST(PreviewDrawing, ThePictureIsFittedAndCentredInTheControlTheRestBlack) {
     std::unique_ptr<DSurface> alternate(new DSurface(640, 480, true));
     AlternateSurface = alternate.get();
     alternate->Fill(Rgb(0, 0, 248));
-    HWND const dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                                        nullptr, nullptr);
+    HWND const dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                        nullptr, nullptr, nullptr);
     ASSERT_NE(dialog, nullptr);
     HWND const control = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 100, 50, 200, 100, dialog,
                                          reinterpret_cast<HMENU>(intptr_t(1128)), nullptr, nullptr);
@@ -297,7 +304,8 @@ TEST(PreviewDrawing, ThePictureIsFittedAndCentredInTheControlTheRestBlack) {
     EXPECT_EQ(alternate->Get_Pixel(Point2D{x, y}), 0) << "above the picture: black";
     EXPECT_EQ(alternate->Get_Pixel(Point2D{x, y + 24}), 0);
     EXPECT_EQ(alternate->Get_Pixel(Point2D{x, y + 25}), Rgb(248, 0, 0));
-    EXPECT_EQ(alternate->Get_Pixel(Point2D{x + 199, y + 74}), Rgb(0, 252, 0)) << "the last pixel, five times wide";
+    EXPECT_EQ(alternate->Get_Pixel(Point2D{x + 199, y + 74}), Rgb(0, 252, 0))
+        << "the last pixel, five times wide";
     // Image pixel 39 of row 9 covers columns 195-199 and rows 70-74 of the control.
     EXPECT_EQ(alternate->Get_Pixel(Point2D{x + 195, y + 70}), Rgb(0, 252, 0));
     EXPECT_EQ(alternate->Get_Pixel(Point2D{x + 194, y + 74}), Rgb(248, 0, 0));
