@@ -119,10 +119,10 @@ def play(program, edition, demo, work, expect):
     # The system's display libraries keep what they allocate to the end: the sanitizer build's leak
     # check passes over those alone, so that the program's own leaks still end the run with a failure.
     lsan = os.environ.get("LSAN_OPTIONS", "")
-    # The screen's pictures and clicks are laid out for the mode itself: zoom gestures (on by default)
-    # would render the expansion's 800 x 600 at twice the size, which the loadout screen is not laid
-    # out for yet.
-    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", TV2_NATIVE_ENHANCEMENTS="zoomgestures=off",
+    # Zoom gestures stay on (the default): the expansion's 800 x 600 renders at 1432 x 1168, and the
+    # loadout screen keeps the mode's own size at the picture's top left, which the window shows, so
+    # the pictures and clicks are the mode's own in both editions.
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                TV2_NATIVE_WINDOW_DUMP=os.path.join(work, edition), TV2_NATIVE_WINDOW_DUMP_MS="100000000",
                LSAN_OPTIONS=(lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0")
     command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", program, f"--game={edition}", "--data-dir",
@@ -135,6 +135,11 @@ def play(program, edition, demo, work, expect):
         f.write(output)
     expect(result.returncode == 0, f"{edition}: the program ended with {result.returncode}", output)
     expect("DROP0002.SHP" in output, f"{edition}: the loadout screen read no background for two dropships",
+           output)
+    # The expansion's mode of 800 x 600 is rendered at render scale 2; the base's 640 x 480 is not.
+    enlarged = "loadout: at 800x600, the top left of the screen 1432x1168"
+    expect((enlarged in output) == (edition == "qm"),
+           f"{edition}: the loadout screen's line on the enlarged screen is {'missing' if edition == 'qm' else 'there'}",
            output)
     expect("run-to: reached frame" in output, f"{edition}: the game's first frame was not reached after Space",
            output)
