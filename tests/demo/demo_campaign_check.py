@@ -42,12 +42,13 @@ def shown_at(log, dialog, control):
 
 
 def ink(picture, rect):
-    """The plain painter's light ink (230, 222, 148) in the rectangle."""
+    """The light ink in the rectangle: the plain painter's (230, 222, 148), or the yellow of a text
+    still typed in with its glow."""
     img = Image.open(picture).convert("RGB")
     px = img.load()
     x0, y0, w, h = rect
     return sum(1 for y in range(max(0, y0), min(img.size[1], y0 + h))
-               for x in range(max(0, x0), min(img.size[0], x0 + w)) if px[x, y][0] > 170 and px[x, y][1] > 160 and 100 < px[x, y][2] < 200)
+               for x in range(max(0, x0), min(img.size[0], x0 + w)) if px[x, y][0] > 170 and px[x, y][1] > 160)
 
 
 def main():
