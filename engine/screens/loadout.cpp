@@ -13,6 +13,8 @@
 
 #include "display/bkmous.h"
 #include "display/display.h"
+#include "display/viewhooks.h"
+#include "enhancements/enhancements.h"
 #include "files/hxfile.h"
 #include "files/shpref.h"
 #include "foundation/fastmath.h"
@@ -218,6 +220,8 @@ struct Screen {
     bool PanelAlways = false;
     bool Drawn = false;
     TRect<int> SavedAlphaRect{};
+    // The host shows the mode's own screen at the top left while this one runs.
+    bool OnDialogScreen = false;
 
     ~Screen();
     bool Set_Up();
@@ -331,8 +335,23 @@ bool Screen::Set_Up() {
     }
     if (HiddenSurface == nullptr || VisibleSurface == nullptr) return false;
     Background = new BSurface(back->Width, back->Height, 1, const_cast<unsigned char*>(pixels));
-    Offset = Point2D{(HiddenSurface->Get_Width() - back->Width) / 2,
-                     (HiddenSurface->Get_Height() - back->Height) / 2};
+    int width = HiddenSurface->Get_Width(), height = HiddenSurface->Get_Height();
+    // The enlarged game screen of render scale 2 would leave the screen small in its middle: it
+    // keeps the mode's own size at the top left, which the host then shows whole, as it does the
+    // in-play dialogs.
+    int const scale = MapZoom.RenderScale;
+    if (scale > 1 && width > 168 && height > 32) {
+        int const own_width = (width - 168) / scale + 168, own_height = (height - 32) / scale + 32;
+        if (own_width >= back->Width && own_height >= back->Height && !tv2_enh_dialog_screen()) {
+            width = own_width;
+            height = own_height;
+            tv2_enh_set_dialog_screen(1);
+            OnDialogScreen = true;
+            std::fprintf(stderr, "loadout: at %dx%d, the top left of the screen %dx%d\n", width, height,
+                         HiddenSurface->Get_Width(), HiddenSurface->Get_Height());
+        }
+    }
+    Offset = Point2D{(width - back->Width) / 2, (height - back->Height) / 2};
 
     PaletteClass dropship;
     PaletteClass cameo;
@@ -405,6 +424,7 @@ void Screen::Free_Dissolve(CrossDissolveEffect* effect) const {
 }
 
 Screen::~Screen() {
+    if (OnDialogScreen) tv2_enh_set_dialog_screen(0);
     for (CrossDissolveEffect* effect : Dissolves) Free_Dissolve(effect);
     for (ButtonFadeEffect* fade : Fades) delete fade;
     delete DropshipDrawer;

@@ -165,6 +165,8 @@ char const* Map_Selection(ScenarioClass* scenario) {
         return nullptr;
     }
     Debug_Line("MapSelect: Scenario - %s, Stage - %ld\n", scenario->FileName, long(scenario->MapStageID));
+    // One line a mission's end in either edition: where a campaign went on.
+    std::fprintf(stderr, "mapsel: next %s, stage %u\n", scenario->FileName, unsigned(scenario->MapStageID));
     return scenario->FileName[0] != '\0' ? scenario->FileName : nullptr;
 }
 

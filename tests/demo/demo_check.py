@@ -360,6 +360,9 @@ def check_edition(folder, edition):
     # The campaign of three missions: each leads to the next through the side's file; the last ends it.
     check(battle.get("Battles", "2") == "DEMOCAMP" and battle.get("DEMOCAMP", "Scenario") == "DEMOC1.MAP",
           f"{edition}: [Battles] 2=DEMOCAMP, from DEMOC1.MAP")
+    # The first side's start name in the campaign choice plays the same missions.
+    check(battle.get("Battles", "3") == "all1" and battle.get("all1", "Scenario") == "DEMOC1.MAP",
+          f"{edition}: [Battles] 3=all1, from DEMOC1.MAP")
     selection = parsed[f"MAPSEL{md}.INI"]
     stages = [selection.get("DemoSide", str(n)) for n in (1, 2, 3)]
     check([selection.get(s, "Scenario") for s in stages] == ["DEMOC1.MAP", "DEMOC2.MAP", "DEMOC3.MAP"] and

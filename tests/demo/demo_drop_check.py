@@ -7,7 +7,10 @@ the offered cells 1, 1 and 2 at their centres (the background's corner plus (523
 stay empty, the readout prints in yellow and the hovered type's panel in green. The script then
 chooses the heavy tank, limited to two, twice: slots 4 and 5 hold it and its panel turns red. It
 empties those two slots again and presses Space: the player's house then holds the three chosen
-units as its first loadout, and the game's first frame is reached. The sanitizer build's leak check
+units as its first loadout, and the game's first frame is reached. The base edition plays at its
+mode of 800 x 600, which zoom gestures (on by default) render at 1432 x 1168: the screen then lies in
+the mode's own 800 x 600 at the top left, which the window shows; the expansion opens the screen at
+its menus' 800 x 600, before the game's mode is set. The sanitizer build's leak check
 stays on for the program's own allocations. The pictures are kept in the work folder
 (TV2_DROP_SHOTS=FOLDER keeps them there) for a person to look at.
 
@@ -22,7 +25,9 @@ import sys
 import tempfile
 
 # The game's picture in each edition; the loadout background (640 x 400) lies centred on it.
-PICTURE = {"tv2": (640, 480), "qm": (800, 600)}
+PICTURE = {"tv2": (800, 600), "qm": (800, 600)}
+# The base's settings: the mode of 800 x 600 (CR LF lines, as the game writes them).
+SETTINGS = {"tv2": ("TV2.INI", "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n")}
 BACKGROUND = (640, 400)
 # The script's time base is its first read; the screen opens once the start-up picture has gone
 # and the mission is read, well within this on a loaded machine.
@@ -116,13 +121,15 @@ def play(program, edition, demo, work, expect):
         f.write(script(edition))
     write = os.path.join(work, "write", edition)
     os.makedirs(write)
+    if edition in SETTINGS:
+        name, text = SETTINGS[edition]
+        with open(os.path.join(write, name), "w", newline="") as f:
+            f.write(text)
     # The system's display libraries keep what they allocate to the end: the sanitizer build's leak
     # check passes over those alone, so that the program's own leaks still end the run with a failure.
     lsan = os.environ.get("LSAN_OPTIONS", "")
-    # The screen's pictures and clicks are laid out for the mode itself: zoom gestures (on by default)
-    # would render the expansion's 800 x 600 at twice the size, which the loadout screen is not laid
-    # out for yet.
-    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", TV2_NATIVE_ENHANCEMENTS="zoomgestures=off",
+    # Zoom gestures stay on (the default).
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                TV2_NATIVE_WINDOW_DUMP=os.path.join(work, edition), TV2_NATIVE_WINDOW_DUMP_MS="100000000",
                LSAN_OPTIONS=(lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0")
     command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", program, f"--game={edition}", "--data-dir",
@@ -135,6 +142,12 @@ def play(program, edition, demo, work, expect):
         f.write(output)
     expect(result.returncode == 0, f"{edition}: the program ended with {result.returncode}", output)
     expect("DROP0002.SHP" in output, f"{edition}: the loadout screen read no background for two dropships",
+           output)
+    # The base's mode is rendered at render scale 2 from the start; the expansion's screen opens before
+    # the game's mode.
+    enlarged = "loadout: at 800x600, the top left of the screen 1432x1168"
+    expect((enlarged in output) == (edition == "tv2"),
+           f"{edition}: the loadout screen's line on the enlarged screen is {'missing' if edition == 'tv2' else 'there'}",
            output)
     expect("run-to: reached frame" in output, f"{edition}: the game's first frame was not reached after Space",
            output)

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "display/bkmous.h"
+#include "display/viewhooks.h"
+#include "enhancements/enhancements.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/loadout.h"
@@ -406,6 +408,41 @@ TEST_F(LoadoutScreen, ABadBackgroundKeepsTheScreenShutAndMoreThanThreeDropshipsU
     Run(7, 100000, clicks);
     EXPECT_NE(log.find("loadout: 7 dropships; 3 used"), std::string::npos) << log;
     EXPECT_EQ(Loaded(2), (Types{a}));
+}
+
+// The enlarged game screen of render scale 2 (an 800 x 600 mode rendered at 1432 x 1168): the
+// screen lies centred in the mode's own 800 x 600 at the top left, which the host is told to show,
+// so a click at the background's corner plus a cell's centre adds that cell's type. At scale 1 the
+// same surface centres it on the whole screen.
+TEST_F(LoadoutScreen, OnTheEnlargedScreenItLiesInTheModesOwnSizeAtTheTopLeft) {
+    struct Case {
+        int scale;
+        Point2D corner;
+        bool shown_whole;
+    };
+    Case const cases[] = {{2, {(800 - SCREEN_W) / 2, (600 - SCREEN_H) / 2}, true},
+                          {1, {(1432 - SCREEN_W) / 2, (1168 - SCREEN_H) / 2}, false}};
+    UnitTypeClass* a = Type("LOADA", 100);
+    UnitTypeClass* b = Type("LOADB", 200);
+    Offer({a, b});
+    int const saved_scale = MapZoom.RenderScale;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.scale);
+        delete HiddenSurface;
+        HiddenSurface = new DSurface(1432, 1168, true);
+        visible = std::make_unique<ScreenSurface>(1432, 1168);
+        VisibleSurface = visible.get();
+        MapZoom.RenderScale = c.scale;
+        bool shown_whole = false;
+        probe = [&](unsigned) { shown_whole = shown_whole || tv2_enh_dialog_screen(); };
+        Click const second = Cell(400, 1);
+        Run(1, 1000, {{400, c.corner.X + second.x, c.corner.Y + second.y}});
+        MapZoom.RenderScale = saved_scale;
+        EXPECT_EQ(Loaded(0), (Types{b}));
+        EXPECT_EQ(shown_whole, c.shown_whole);
+        EXPECT_FALSE(tv2_enh_dialog_screen()) << "the host's usual layout is back after Space";
+        PlayerPtr->Loadouts[0].Clear();
+    }
 }
 
 TEST_F(LoadoutScreen, TeardownPutsTheBuffersBackOverTheirRectangle) {
