@@ -1,4 +1,5 @@
 // The cycle's properties and the owners of each territory at a tick.
+#include <climits>
 #include <cstring>
 
 #include "foundation/strtable.h"
@@ -23,9 +24,11 @@ int CampaignProperties::Get_Map_ID() const {
     return State ? State->MapID : 1;
 }
 
-// A state with no ticks (a refused request, or a tick count that wrapped) is at tick 0, not -1.
+// A state with no ticks (a refused request, or a tick count that wrapped) is at tick 0, not -1;
+// a count past the int range stops at its top rather than turning negative.
 int CampaignProperties::Get_Current_Tick() const {
-    return State && State->NumTicks > 0 ? int(State->NumTicks - 1) : 0;
+    if (!State || State->NumTicks == 0) return 0;
+    return State->NumTicks - 1 > unsigned(INT_MAX) ? INT_MAX : int(State->NumTicks - 1);
 }
 
 char* CampaignProperties::Get_Web_URL() const {

@@ -87,6 +87,26 @@ TEST(VnsOwners, CodesBecomeSides) {
     EXPECT_EQ(h->Get_State(1)->Get_Territory_State(2), 0);
 }
 
+TEST(VnsOwners, CurrentTickOfOddCounts) {
+    struct Case {
+        char const* what;
+        Bytes record;
+        int tick;
+    } const cases[] = {
+        {"refused", tv2test::vns_record({tv2test::vns_byte("NACK", 1)}), 0},
+        {"count wrapped to 0", tv2test::vns_record({tv2test::vns_u32("TOTK", 0xFFFFFFFFu)}), 0},
+        {"count past the int range", tv2test::vns_record({tv2test::vns_u32("TOTK", 0xFF000017u)}),
+         0x7FFFFFFF},
+        {"last tick 23", tv2test::vns_record({tv2test::vns_u32("CRTK", 23)}), 23},
+    };
+    for (Case const& c : cases) {
+        rc_ptr<VNSState> state =
+            VNSState::Create(reinterpret_cast<char const*>(c.record.data()), int(c.record.size()));
+        ASSERT_TRUE(state) << c.what;
+        EXPECT_EQ(Ventralis::CampaignProperties::Create(state)->Get_Current_Tick(), c.tick) << c.what;
+    }
+}
+
 TEST(VnsCodes, FactionsAndRegions) {
     EXPECT_STREQ(VNS_Faction_Name(0).get(), "xx");
     EXPECT_STREQ(VNS_Faction_Name(1).get(), "DIS");
