@@ -80,9 +80,10 @@ FuzzSeeds tv2_fuzz_seeds() {
     return seeds;
 }
 
-// The record's 16-bit length bounds what it holds: at most 1,489 territory records, an owner row
-// per tick of at most four times its bytes, the 100,000-byte dump and the progress file.
-extern const FuzzBound tv2_fuzz_bound = {0, size_t{40} << 20};
+// The record's 16-bit length bounds what it holds: at most 1,489 territory records, and owner rows
+// of at most four codes a byte, one allocation each (a one-byte row as a tick of its own); besides
+// them the 100,000-byte dump and the progress file.
+extern const FuzzBound tv2_fuzz_bound = {48, size_t{2} << 20};
 
 FuzzGrowths tv2_fuzz_growths(int) {
     tv2test::Bytes territories(65000 / 44 * 44);

@@ -296,7 +296,8 @@ protected:
         for (auto& label : csf.labels) {
             if (label.name == "VNS:TechLevel") label.values[0].text = u"VNS:TechLevel %s";
             if (label.name == "VNS:UnitCount") label.values[0].text = u"VNS:UnitCount %s %d %%";
-            if (label.name == "VNS:Long") label.values[0].text = std::u16string(60, u'x') + u"%s" + u"yyyy";
+            if (label.name == "VNS:Long")
+                label.values[0].text = u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx%syyyy";
         }
         std::vector<unsigned char> const bytes = csf.bytes();
         tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
@@ -382,8 +383,10 @@ TEST_F(VnsOptionLines, ValueTextIsCut) {
     Ventralis::ValueGameOption<unsigned char> option(1, &VNSTerritory::VNS_Get_Tech_Level, "VNS:Long", 0);
     rc_ptr<VNSTerritory> t = VNSTerritory::Create();
     t->TechLevel = 123;
-    EXPECT_EQ(Narrow(option.Get_String(t, u"")), std::string(60, 'x') + "123");
-    EXPECT_EQ(Narrow(option.Get_String(t, u"A")), "A, " + std::string(60, 'x') + "123");
+    EXPECT_EQ(Narrow(option.Get_String(t, u"")),
+              "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx123");
+    EXPECT_EQ(Narrow(option.Get_String(t, u"A")),
+              "A, xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx123");
 }
 
 TEST_F(VnsOptionLines, DescriptionsFromTheStringFile) {
