@@ -22,9 +22,21 @@ enum {
     MAX_DATAGRAM = 65507,
 };
 
+// Read once and kept: a later change of the environment does not move the server.
 char const* Server_Setting() {
-    static char const* const server = std::getenv("TV2_NATIVE_ONLINE_SERVER");
-    return server;
+    static char address[256];
+    static bool const read = [] {
+        char const* value = std::getenv("TV2_NATIVE_ONLINE_SERVER");
+        if (value == nullptr) return false;
+        if (std::strlen(value) >= sizeof address) {
+            std::fprintf(stderr, "online: campaign server setting longer than %zu bytes; not used\n",
+                         sizeof address - 1);
+            return false;
+        }
+        std::strcpy(address, value);
+        return true;
+    }();
+    return read ? address : nullptr;
 }
 
 // "host:port" with a numeric or resolvable host and a port 1 to 65535.
