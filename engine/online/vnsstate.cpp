@@ -61,16 +61,16 @@ unsigned int Read32(PacketClass& packet, char const* tag) {
     return value;
 }
 
-// Appends a piece when it fits with room left for the cut mark; false once the mark is written.
-bool Append(char* out, size_t& used, size_t capacity, char const* piece) {
+// Appends a text when it fits with room left for the cut mark; false once the mark is written.
+bool Append(char* out, size_t& used, size_t capacity, char const* text) {
     static char const mark[] = "(cut)\n";
-    size_t const n = std::strlen(piece);
+    size_t const n = std::strlen(text);
     if (used + n + sizeof mark > capacity) {
         std::memcpy(out + used, mark, sizeof mark);
         used += sizeof mark - 1;
         return false;
     }
-    std::memcpy(out + used, piece, n + 1);
+    std::memcpy(out + used, text, n + 1);
     used += n;
     return true;
 }
