@@ -2,6 +2,7 @@
 // records and the packed owner history, and the text dumps.
 #include "online/vnsstate.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -73,6 +74,16 @@ bool Append(char* out, size_t& used, size_t capacity, char const* text) {
     std::memcpy(out + used, text, n + 1);
     used += n;
     return true;
+}
+
+// One line of the state dump, formatted in a line buffer first.
+__attribute__((format(printf, 3, 4))) bool Put(char* out, size_t& used, char const* format, ...) {
+    char line[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return Append(out, used, VNSState::DUMP_SIZE, line);
 }
 
 } // namespace
@@ -249,19 +260,16 @@ bool VNSState::Create_History(unsigned char const* data, int length) {
 char* VNSState::To_String() const {
     char* out = new char[DUMP_SIZE]();
     size_t used = 0;
-    char line[2048];
-    auto put = [&](char const* format, auto... values) {
-        std::snprintf(line, sizeof line, format, values...);
-        return Append(out, used, DUMP_SIZE, line);
-    };
-    if (!put("VNSState::To_String printout\n") || !put("----------------------------\n") ||
-        !put("ShortDesc: %s\n", ShortDesc) || !put("LongDesc: %s\n", LongDesc) ||
-        !put("MapID: %d\n", int(MapID)) || !put("CycleID: %d\n", int(CycleID)) ||
-        !put("NumTerritories: %d\n", int(NumTerritories)) || !put("NumTicks: %d\n", int(NumTicks)) ||
-        !put("TickTime: %d seconds\n", int(TickTime)))
+    if (!Put(out, used, "VNSState::To_String printout\n") ||
+        !Put(out, used, "----------------------------\n") || !Put(out, used, "ShortDesc: %s\n", ShortDesc) ||
+        !Put(out, used, "LongDesc: %s\n", LongDesc) || !Put(out, used, "MapID: %d\n", int(MapID)) ||
+        !Put(out, used, "CycleID: %d\n", int(CycleID)) ||
+        !Put(out, used, "NumTerritories: %d\n", int(NumTerritories)) ||
+        !Put(out, used, "NumTicks: %d\n", int(NumTicks)) ||
+        !Put(out, used, "TickTime: %d seconds\n", int(TickTime)))
         return out;
     for (int i = 0; i < Territories.Count(); i++) {
-        if (!put("Territory #%d\n", i) || !put("-------------\n")) return out;
+        if (!Put(out, used, "Territory #%d\n", i) || !Put(out, used, "-------------\n")) return out;
         char* dump = Territories[i]->To_String();
         bool const fits = Append(out, used, DUMP_SIZE, dump);
         delete[] dump;
@@ -269,10 +277,10 @@ char* VNSState::To_String() const {
     }
     if (OwnerHistory == nullptr) return out;
     for (unsigned i = 0; i < NumTicks; i++) {
-        if (!put("Tick #%d\n", int(i)) || !put("--------\n")) return out;
+        if (!Put(out, used, "Tick #%d\n", int(i)) || !Put(out, used, "--------\n")) return out;
         for (unsigned j = 0; j < NumTerritories; j++) {
             int const code = OwnerHistory[i][j];
-            if (!put("Territory %d: %s", int(j),
+            if (!Put(out, used, "Territory %d: %s", int(j),
                      code == 2   ? "Veil\n"
                      : code == 1 ? "Aegis\n"
                                  : "Contested\n"))
