@@ -28,32 +28,7 @@ extern bool away_flag;
 // Empty until the first call sets it.
 extern WideWstring AwayMessageText;
 
-#include "foundation/refcount.h"
-
-// A territory of the online territory campaign, as far as a random map's settings read it.
-struct VNSTerritory : public rc_object {
-    // Of each range only the value is used.
-    struct Range {
-        unsigned char Minimum;
-        unsigned char Maximum;
-        unsigned char Value;
-    };
-    unsigned short Seed = 0;
-    unsigned char Width = 0;
-    unsigned char Height = 0;
-    int Resources = 0;
-    unsigned char MapType = 0;
-    unsigned char Theater = 0;
-    unsigned char TimeCode = 0;
-    Range RegionSize = {};
-    Range Accessibility = {};
-    Range Ruggedness = {};
-    Range WaterAmount = {};
-    Range Verdite = {};
-    Range VerditeLayout = {};
-    Range Vegetation = {};
-    Range UrbanPresence = {};
-};
+#include "online/vnsstate.h"
 
 // The current campaign's territory of that index; empty when there is none.
 rc_ptr<VNSTerritory> VNS_Get_Territory(int index);

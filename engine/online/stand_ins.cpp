@@ -41,9 +41,3 @@ int Zonline_Main(bool) {
     STAND_IN("Zonline_Main");
     return 0;
 }
-
-// The territory campaign is not carried yet: no game has a territory.
-rc_ptr<VNSTerritory> VNS_Get_Territory(int) {
-    NOT_CARRIED("VNS_Get_Territory");
-    return rc_ptr<VNSTerritory>();
-}

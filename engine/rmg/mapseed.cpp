@@ -380,7 +380,7 @@ void MapSeedClass::Fixup_VNS_Settings() {
     Width = territory.Width < 4 ? territory.Width : 1;
     Height = territory.Height < 4 ? territory.Height : 1;
     NumPlayers = 4;
-    switch (territory.TimeCode) {
+    switch (territory.Time) {
     case 1:
         Time = 2;
         break;
@@ -394,17 +394,17 @@ void MapSeedClass::Fixup_VNS_Settings() {
         Time = 1;
         break;
     }
-    MapType = territory.MapType;
+    MapType = territory.Biome;
     Theater = territory.Theater;
-    RegionSize = territory.RegionSize.Value;
-    Accessibility = territory.Accessibility.Value;
-    Ruggedness = territory.Ruggedness.Value;
-    WaterAmount = territory.WaterAmount.Value;
-    Verdite = territory.Verdite.Value;
-    VerditeLayout = territory.VerditeLayout.Value;
-    Vegetation = territory.Vegetation.Value;
-    UrbanPresence = territory.UrbanPresence.Value;
-    Resources = territory.Resources;
+    RegionSize = territory.CliffsDefault;
+    Accessibility = territory.AccessibilityDefault;
+    Ruggedness = territory.HillsDefault;
+    WaterAmount = territory.WaterDefault;
+    Verdite = territory.VerditeAmountDefault;
+    VerditeLayout = territory.VerditeFieldsDefault;
+    Vegetation = territory.VegetationDefault;
+    UrbanPresence = territory.CitiesDefault;
+    Resources = territory.Veinholes;
 }
 
 #if TV2_EDITION_QM

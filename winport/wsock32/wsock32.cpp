@@ -365,6 +365,8 @@ int host_socket_option(int option) {
         return SO_RCVBUF;
     case TV2WS_SO_ERROR:
         return SO_ERROR;
+    case TV2WS_SO_RCVTIMEO:
+        return SO_RCVTIMEO;
     default:
         return -1;
     }
@@ -724,6 +726,14 @@ int tv2_setsockopt(SOCKET socket, int level, int option, char const* value, int 
         std::memcpy(w, value, 4);
         linger l{w[0] != 0 ? 1 : 0, int(w[1])};
         return setsockopt(socket, SOL_SOCKET, SO_LINGER, &l, sizeof l) == 0 ? 0 : fail_host();
+    }
+    if (host == SO_RCVTIMEO) {
+        // Windows takes milliseconds in a 32-bit word, 0 waiting for ever; a wait that ends gives
+        // the would-block error.
+        uint32_t ms;
+        std::memcpy(&ms, value, 4);
+        timeval t{time_t(ms / 1000), suseconds_t((ms % 1000) * 1000)};
+        return setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t) == 0 ? 0 : fail_host();
     }
     int v;
     std::memcpy(&v, value, 4);

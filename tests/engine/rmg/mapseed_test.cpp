@@ -403,21 +403,23 @@ struct TerritoryTest : ::testing::Test {
         Territories.Asked.clear();
         Territories.Has = true;
         VNSTerritory& t = Territories.Territory;
+        // Held by the fixture for the whole run: no handle lets go of it for good.
+        t.RefCount = 1;
         t.Seed = 4321;
         t.Width = 2;
         t.Height = 3;
-        t.Resources = 7;
-        t.MapType = 9;
+        t.Veinholes = 7;
+        t.Biome = 9;
         t.Theater = 5;
-        t.TimeCode = 0;
-        t.RegionSize = {1, 2, 11};
-        t.Accessibility = {1, 2, 12};
-        t.Ruggedness = {1, 2, 13};
-        t.WaterAmount = {1, 2, 14};
-        t.Verdite = {1, 2, 200};
-        t.VerditeLayout = {1, 2, 16};
-        t.Vegetation = {1, 2, 17};
-        t.UrbanPresence = {1, 2, 18};
+        t.Time = 0;
+        t.CliffsDefault = 11;
+        t.AccessibilityDefault = 12;
+        t.HillsDefault = 13;
+        t.WaterDefault = 14;
+        t.VerditeAmountDefault = 200;
+        t.VerditeFieldsDefault = 16;
+        t.VegetationDefault = 17;
+        t.CitiesDefault = 18;
     }
     void TearDown() override {
         Session.Type = SavedType;
@@ -456,7 +458,7 @@ TEST_F(TerritoryTest, TimeCodesAndSizes) {
         int Time;
     };
     for (Case c : {Case{0, 1}, Case{1, 2}, Case{2, 0}, Case{3, 3}, Case{7, 1}}) {
-        Territories.Territory.TimeCode = c.Code;
+        Territories.Territory.Time = c.Code;
         MapSeedClass seed;
         seed.Fixup_VNS_Settings();
         EXPECT_EQ(seed.Time, c.Time) << int(c.Code);

@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES vnsvoice_test.cpp vnsterr_test.cpp)

@@ -1,0 +1,63 @@
+// The campaign server stand-in for runs by hand: serves a fixture campaign on 127.0.0.1 until
+// stopped, printing the address to give TV2_NATIVE_ONLINE_SERVER.
+//   online_test_server [territories tick length disputed,disputed,...] [--refuse]
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "tests/fixtures/online_test_server.h"
+
+namespace {
+volatile std::sig_atomic_t Stop = 0;
+void On_Signal(int) {
+    Stop = 1;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    tv2test::VnsCampaign campaign;
+    bool refuse = false;
+    int at = 0;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--refuse") == 0) {
+            refuse = true;
+            continue;
+        }
+        switch (at++) {
+        case 0:
+            campaign.territories = std::atoi(argv[i]);
+            break;
+        case 1:
+            campaign.tick = std::atoi(argv[i]);
+            break;
+        case 2:
+            campaign.length = std::atoi(argv[i]);
+            break;
+        default: {
+            campaign.disputed.clear();
+            std::stringstream list(argv[i]);
+            std::string item;
+            while (std::getline(list, item, ',')) campaign.disputed.push_back(std::atoi(item.c_str()));
+        }
+        }
+    }
+    if (campaign.territories < 1 || campaign.territories > 1489 || campaign.tick < 0 ||
+        campaign.length <= campaign.tick) {
+        std::fprintf(stderr, "usage: %s [territories tick length disputed,...] [--refuse]\n", argv[0]);
+        return 2;
+    }
+    tv2test::OnlineTestServer server;
+    tv2test::Bytes const nack = tv2test::vns_record({tv2test::vns_byte("NACK", 1)});
+    server.answer(1, refuse ? nack : campaign.current());
+    server.answer(2, refuse ? nack : campaign.previous());
+    std::printf("TV2_NATIVE_ONLINE_SERVER=%s\n", server.address().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, On_Signal);
+    std::signal(SIGTERM, On_Signal);
+    while (!Stop) pause();
+    return 0;
+}
