@@ -462,14 +462,18 @@ TEST_F(WindowTest, TheMessageAndListLogsWriteTheirLines) {
     SendMessageA(list, 1229, 0, reinterpret_cast<LPARAM>(text));
     SendMessageA(list, WM_PAINT, 0, 0); // level 1 leaves out paint, timer and mouse moves
     SendMessageA(main, WM_USER, 0, 0);  // the main window is never logged
+    const char16_t caption[] = {u'F', u'a', u's', u't', 0};
+    SendMessageA(list, 1202, 0, reinterpret_cast<LPARAM>(caption));
     const std::string log = testing::internal::GetCapturedStderr();
     unsetenv("TV2_NATIVE_MSG_LOG");
     unsetenv("TV2_NATIVE_LIST_LOG");
     tv2port::restart_messages();
-    char expected[160];
+    char expected[256];
     std::snprintf(expected, sizeof expected,
-                  "msg %p ListBox id 33 tmpl 0: 0x4cd 0 %lx\nlist text id 33: Or?!\n",
-                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(text)));
+                  "msg %p ListBox id 33 tmpl 0: 0x4cd 0 %lx\nlist text id 33: Or?!\n"
+                  "msg %p ListBox id 33 tmpl 0: 0x4b2 0 %lx\ncontrol text id 33: Fast\n",
+                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(text)),
+                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(caption)));
     EXPECT_EQ(log, expected);
 }
 
