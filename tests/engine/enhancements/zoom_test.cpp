@@ -14,7 +14,6 @@
 #include "display/tactical.h"
 #include "display/viewhooks.h"
 #include "enhancements/enhance.h"
-#include "ownerdraw/layout.h"
 #include "enhancements/enhancements.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
@@ -24,6 +23,7 @@
 #include "frontend/sidebar_art.h"
 #include "game/vanquel.h"
 #include "graphics/videomode.h"
+#include "ownerdraw/layout.h"
 
 namespace map_zoom_test {
 

@@ -128,8 +128,8 @@ TEST_F(Sliders, KeysMoveAPressedSliderByItsStepItsPageAndToItsEnds) {
     struct Step {
         WPARAM key;
         int position;
-    } const steps[] = {{VK_RIGHT, 5}, {VK_DOWN, 10}, {VK_LEFT, 5},  {VK_NEXT, 25}, {VK_PRIOR, 5}, {VK_UP, 0},
-                       {VK_UP, 0},    {VK_END, 100}, {VK_NEXT, 100}, {'A', 100},   {VK_HOME, 0}};
+    } const steps[] = {{VK_RIGHT, 5}, {VK_DOWN, 10}, {VK_LEFT, 5},   {VK_NEXT, 25}, {VK_PRIOR, 5}, {VK_UP, 0},
+                       {VK_UP, 0},    {VK_END, 100}, {VK_NEXT, 100}, {'A', 100},    {VK_HOME, 0}};
     std::vector<WPARAM> told;
     for (Step const& step : steps) {
         PostMessageA(MainWindow, WM_KEYDOWN, step.key, 0);

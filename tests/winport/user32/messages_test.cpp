@@ -255,7 +255,9 @@ TEST_F(WindowTest, ADoubleClickReachesOnlyAClassThatTakesIt) {
         {WM_RBUTTONDBLCLK, at(121, 81), {{list, WM_RBUTTONDBLCLK, 0, at(1, 1)}}},
         {WM_LBUTTONDBLCLK, at(205, 55), {{own, WM_LBUTTONDBLCLK, 0, at(5, 5)}}},
         // Beside its controls the dialog itself, after its hit-test message.
-        {WM_LBUTTONDBLCLK, at(110, 60), {{d, WM_NCHITTEST, 0, at(110, 60)}, {d, WM_LBUTTONDBLCLK, 0, at(10, 10)}}},
+        {WM_LBUTTONDBLCLK,
+         at(110, 60),
+         {{d, WM_NCHITTEST, 0, at(110, 60)}, {d, WM_LBUTTONDBLCLK, 0, at(10, 10)}}},
         // The main window's class (the fixture's) has no CS_DBLCLKS.
         {WM_LBUTTONDBLCLK, at(5, 5), {{main, WM_LBUTTONDOWN, 0, at(5, 5)}}},
         {WM_RBUTTONDBLCLK, at(6, 7), {{main, WM_RBUTTONDOWN, 0, at(6, 7)}}},
