@@ -16,6 +16,7 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
+from demo_menus_check import control_rect  # noqa: E402
 from demo_run_check import DEMO_ARGS, crc_lines, demo_environment, run, stop_after  # noqa: E402
 
 SAVED_AT = 300
@@ -30,14 +31,6 @@ DESCRIPTION = "Native harness save"
 LIST = (9, 29, 283, 177)
 ROW_0 = (10, 30, 281, 18)
 ROW_0_FROM_CENTRE = (ROW_0[1] + ROW_0[3] // 2) - (LIST[1] + LIST[3] // 2)
-
-
-def control_rect(log, dialog, control):
-    at = log.find(f" tmpl {dialog} at ")
-    if at < 0:
-        return None
-    match = re.search(rf"  control {control} \S+ style \S+ \S+ at (\d+),(\d+) (\d+)x(\d+)", log[at:])
-    return tuple(int(v) for v in match.groups()) if match else None
 
 
 def row_picture(path):
