@@ -14,6 +14,7 @@
 #include "graphics/dsurface.h"
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
+#include "ownerdraw/layout.h"
 
 int RB_Sidebar_Height(int screen_height) {
     return tv2_enh_sidebar_height(screen_height);
@@ -148,6 +149,8 @@ DialogSize Dialog_Size(DialogSize n) {
 void RB_Dialog_Screen(bool enter) {
     static bool set = false;
     static int saved_w = 0, saved_h = 0;
+    static int saved_render_w = 0, saved_render_h = 0;
+    static double saved_view_zoom = 1.0;
     static bool scaled = false;
     int const scale = MapZoom.RenderScale > 0 ? MapZoom.RenderScale : 1;
     if (enter) {
@@ -172,6 +175,15 @@ void RB_Dialog_Screen(bool enter) {
         scaled = scale > 1;
         VideoModeWidth = d.W;
         VideoModeHeight = d.H;
+        // The dialogs spread over and centre in the layout's screen, which the surfaces set to the
+        // whole enlarged screen: they follow the dialog screen instead.
+        saved_render_w = Drawing::RenderWidth;
+        saved_render_h = Drawing::RenderHeight;
+        Drawing::RenderWidth = d.W;
+        Drawing::RenderHeight = d.H;
+        // The picture's present enlarges the map's view by the zoom; the dialogs are drawn 1:1.
+        saved_view_zoom = MapZoom.ViewZoom;
+        MapZoom.ViewZoom = 1.0;
 #if TV2_EDITION_QM
         if (SidebarArtLoaded && (d.W != art_w || d.H != art_h)) Sidebar_Art_For(d.W, d.H);
         if (InterfaceArtLoaded) Relayout_Interface_Art(d.W, d.H);
@@ -191,6 +203,9 @@ void RB_Dialog_Screen(bool enter) {
     if (!set) return;
     VideoModeWidth = saved_w;
     VideoModeHeight = saved_h;
+    Drawing::RenderWidth = saved_render_w;
+    Drawing::RenderHeight = saved_render_h;
+    MapZoom.ViewZoom = saved_view_zoom;
     set = false;
 #if TV2_EDITION_QM
     int lw = 0, lh = 0;

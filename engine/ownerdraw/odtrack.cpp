@@ -84,6 +84,31 @@ int Position_At(Geometry const& g, WinData const& data, int x, int range, int mi
     return std::max(position, 0);
 }
 
+// The standard slider's keys: a line (one step) left or right, a fifth of the range a page, the
+// ends; any other key keeps the position.
+int Key_Position(int key, int position, int range, int step) {
+    int const line = step == -1 ? 1 : step;
+    int const page = std::max(range / 5, line);
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP:
+        return std::max(position - line, 0);
+    case VK_RIGHT:
+    case VK_DOWN:
+        return std::min(position + line, range);
+    case VK_PRIOR:
+        return std::max(position - page, 0);
+    case VK_NEXT:
+        return std::min(position + page, range);
+    case VK_HOME:
+        return 0;
+    case VK_END:
+        return range;
+    default:
+        return position;
+    }
+}
+
 int Snapped_Value(WinData const& data) {
     int const value = Word(data, POS) + Word(data, MIN);
     int const step = Step_Of(data);
@@ -205,6 +230,8 @@ LRESULT CALLBACK TrackBarHandler(HWND window, UINT message, WPARAM wparam, LPARA
         }
         break;
     case WM_LBUTTONDOWN:
+        // As the standard slider, a press takes the keyboard's focus, so that keys then move it.
+        SetFocus(window);
         SetCapture(window);
         word[HELD] = 1;
         click(x, y, true);
@@ -218,6 +245,10 @@ LRESULT CALLBACK TrackBarHandler(HWND window, UINT message, WPARAM wparam, LPARA
         ReleaseCapture();
         word[HELD] = 0;
         click(x, y, false);
+        break;
+    case WM_KEYDOWN:
+        position = Key_Position(int(wparam), position, range, Step_Of(data));
+        thumb = Thumb_At(g.t, position, range);
         break;
     case TRACK_GETPOS:
         result = Snapped_Value(data);

@@ -417,7 +417,7 @@ void handle(SDL_Event& e) {
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
         const bool down = kind == SDL_EVENT_MOUSE_BUTTON_DOWN;
         if (down && e.button.button == SDL_BUTTON_LEFT) I.left_press_touch = false;
-        mouse_button(e.button.button == SDL_BUTTON_RIGHT ? 1 : 0, down, x, y);
+        mouse_button(e.button.button == SDL_BUTTON_RIGHT ? 1 : 0, down, x, y, e.button.clicks);
         break;
     }
     case SDL_EVENT_MOUSE_WHEEL:
@@ -632,7 +632,7 @@ int virtual_key_of(int32_t k) {
     }
 }
 
-void mouse_button(int which, bool down, float x, float y) {
+void mouse_button(int which, bool down, float x, float y, int clicks) {
     InputState& I = input_state();
     HeldRelease& h = I.held[which];
     const int vk = which == 0 ? VK_LBUTTON : VK_RBUTTON;
@@ -649,7 +649,10 @@ void mouse_button(int which, bool down, float x, float y) {
         h.ms = now;
         I.button_down[which] = true;
         tv2port::set_key_state(vk, true);
-        post_to_main(which == 0 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, 0, static_cast<intptr_t>(point_lparam(x, y)));
+        const bool twice = clicks >= 2 && clicks % 2 == 0;
+        const uint32_t message = which == 0 ? (twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
+                                            : (twice ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN);
+        post_to_main(message, 0, static_cast<intptr_t>(point_lparam(x, y)));
         return;
     }
     const int f = tv2port_last_frame();

@@ -93,7 +93,8 @@ void set_quit_exit(void (*end)(int status));
 
 // event pump
 void pump_events();
-void mouse_button(int which, bool down, float x, float y);
+// `clicks` is SDL's count of presses in a row: every second one is a double click.
+void mouse_button(int which, bool down, float x, float y, int clicks = 1);
 void post_to_main(uint32_t message, uintptr_t wparam, intptr_t lparam);
 uint32_t point_lparam(float x, float y);
 // The virtual key of an SDL keycode, or 0 when the key is not the game's.

@@ -153,7 +153,7 @@ Point script_point(const Tokens& tokens, size_t& i) {
     return p;
 }
 
-void script_mouse_event(int32_t frame, uint32_t type, const Point& p, int button) {
+void script_mouse_event(int32_t frame, uint32_t type, const Point& p, int button, int clicks = 1) {
     if (!room()) return;
     Scripted s;
     s.frame = frame;
@@ -167,7 +167,7 @@ void script_mouse_event(int32_t frame, uint32_t type, const Point& p, int button
         s.event.button.which = scripted_mouse;
         s.event.button.button = static_cast<Uint8>(button);
         s.event.button.state = type == SDL_EVENT_MOUSE_BUTTON_DOWN ? SDL_PRESSED : SDL_RELEASED;
-        s.event.button.clicks = 1;
+        s.event.button.clicks = static_cast<Uint8>(clicks);
     }
     record(std::move(s));
 }
@@ -285,6 +285,15 @@ void parse(char* line) {
         script_mouse_event(F, SDL_EVENT_MOUSE_MOTION, p, 0);
         script_mouse_event(F + 1, SDL_EVENT_MOUSE_BUTTON_DOWN, p, b);
         script_mouse_event(F + 2, SDL_EVENT_MOUSE_BUTTON_UP, p, b);
+    } else if (is("dclick")) {
+        // The second press is counted as SDL counts a real one inside the double-click time.
+        const Point p = script_point(tok, i);
+        if (!p.ok) return cannot();
+        script_mouse_event(F, SDL_EVENT_MOUSE_MOTION, p, 0);
+        script_mouse_event(F + 1, SDL_EVENT_MOUSE_BUTTON_DOWN, p, 1);
+        script_mouse_event(F + 2, SDL_EVENT_MOUSE_BUTTON_UP, p, 1);
+        script_mouse_event(F + 3, SDL_EVENT_MOUSE_BUTTON_DOWN, p, 1, 2);
+        script_mouse_event(F + 4, SDL_EVENT_MOUSE_BUTTON_UP, p, 1, 2);
     } else if (is("drag")) {
         const Point a = script_point(tok, i);
         const Point b = a.ok ? script_point(tok, i) : Point{};

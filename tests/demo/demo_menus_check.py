@@ -7,8 +7,9 @@ scripts/run.sh starts a session without game files, one session a case:
   again, its buttons back in their slots; Exit Game and OK end the session with status 0.
 - Extras (1670), then Credits (1679): the credits scroll in their column with shaded edges; Esc
   ends them and the extras menu opens again.
-- Options (1372): Show hidden checked and Back write the settings file, and the next start shows
-  the box checked.
+- Options (1372): Show hidden checked, the scroll slider pressed on its thumb and moved by two
+  Right keys from 3 to 5, and Back write the settings file; the next start shows the box checked
+  and the slider at 5 with the label of position 5.
 
 usage: demo_menus_check.py TV2_DEMODATA TV2_NATIVE EDITION [SHOT_DIR]"""
 import configparser
@@ -204,16 +205,33 @@ def mark_ink(picture, rect):
     return label_ink(img.load(), (x + 5, box_top + 2, 5, 5))
 
 
+def slider_lines(log, control):
+    """The positions the slider was set to (TBM_SETPOS) and, from the first of them on, the ones its
+    dialog was told of (WM_HSCROLL's high word), from the port's message log."""
+    handle = re.search(rf"msg 0x([0-9a-f]+) msctls_trackbar32 id {control} ", log)
+    if not handle:
+        return [], []
+    h = handle.group(1)
+    setpos = re.compile(rf"msg 0x{h} msctls_trackbar32 id {control} tmpl 0: 0x405 1 ([0-9a-f]+)$", re.M)
+    set_to = [int(v, 16) for v in setpos.findall(log)]
+    first = setpos.search(log)
+    told = re.findall(rf" tmpl 213: 0x114 ([0-9a-f]+) {h}$", log[first.start():] if first else "", re.M)
+    return set_to, [int(v, 16) >> 16 for v in told]
+
+
 def options_case(program, demo, edition, work, expect):
-    """Options (1372) from the main menu; a click on Show hidden's box (1540) and Back (1670) write
-    ShowHidden=yes into the settings file, the other settings as they were; the next start over the
-    same write folder opens the options screen with the box checked. The scroll slider's keys wait
-    for the owner-drawn slider, which takes none yet: ScrollRate stays 3."""
+    """Options (1372) from the main menu; a click on Show hidden's box (1540), a press on the scroll
+    slider's thumb (1322's centre at position 3: it takes the focus and stays) with two Right keys,
+    and Back (1670) write ShowHidden=yes and ScrollRate=1 (position 5: 6 - 5) into the settings
+    file, the other settings as they were; the next start over the same write folder opens the
+    options screen with the box checked and the slider at 5, its label (1650) the text of
+    position 5."""
     what = "options"
-    log_env = {"TV2_NATIVE_MSG_LOG": "1"}
+    log_env = {"TV2_NATIVE_MSG_LOG": "1", "TV2_NATIVE_LIST_LOG": "1"}
     status, log, prefix, write = session(program, demo, edition, work, "options",
                                          "d1+800 click @ctl=1372\nd2+2500 dump\n"
-                                         "d2+2700 click @ctl=1540/-106,0\nd2+3200 click @ctl=1670\n"
+                                         "d2+2700 click @ctl=1540/-106,0\nd2+3000 click @ctl=1322\n"
+                                         "d2+3300 key Right\nd2+3500 key Right\nd2+3800 click @ctl=1670\n"
                                          "d3+1000 click @ctl=1006\nd4+900 click @ctl=1454\n", extra_env=log_env)
     expect(status == 0, f"{what}: the first session ended with {status}")
     in_order(log, ["dialog shown #2 (template 213)", "dialog shown #3 (template 226)"], expect, what)
@@ -222,8 +240,15 @@ def options_case(program, demo, edition, work, expect):
     ini.read(os.path.join(write, SETTINGS[edition]))
     expect(ini.get("Options", "ShowHidden", fallback=None) == "yes",
            f"{what}: ShowHidden is {ini.get('Options', 'ShowHidden', fallback=None)!r}, not 'yes'")
-    expect(ini.get("Options", "ScrollRate", fallback=None) == "3",
-           f"{what}: ScrollRate is {ini.get('Options', 'ScrollRate', fallback=None)!r}, not '3'")
+    expect(ini.get("Options", "ScrollRate", fallback=None) == "1",
+           f"{what}: ScrollRate is {ini.get('Options', 'ScrollRate', fallback=None)!r}, not '1'")
+    # The press on the thumb moves nothing; each key one step.
+    set_to, moved = slider_lines(log, 1322)
+    expect(set_to == [3] and moved == [3, 4, 5],
+           f"{what}: the scroll slider was set to {set_to} and moved through {moved}, not 3 then 4, 5")
+    # The labels of positions 4 and 5 (demo texts), as the keys move the slider.
+    labels = re.findall(r"control text id 1650: (.*)", log)
+    expect(labels[-2:] == ["Fast", "Faster"], f"{what}: the scroll label read {labels}, not ... Fast, Faster")
     first = dumps(prefix, 1, expect, what)
     status, second_log, second_prefix, _ = session(program, demo, edition, work, "options-again",
                                                    "d1+800 click @ctl=1372\nd2+2500 dump\n"
@@ -231,6 +256,14 @@ def options_case(program, demo, edition, work, expect):
                                                    "d4+900 click @ctl=1454\n", folder="options", extra_env=log_env)
     expect(status == 0, f"{what}: the second session ended with {status}")
     second = dumps(second_prefix, 1, expect, what)
+    set_to, _ = slider_lines(second_log, 1322)
+    expect(set_to == [5], f"{what}: the second start set the scroll slider to {set_to}, not 5")
+    # The set-up's range comes first (position 0), then its position.
+    labels = re.findall(r"control text id 1650: (.*)", second_log)
+    expect(labels[-1:] == ["Faster"], f"{what}: the second start's scroll label read {labels}, not at last Faster")
+    # Worked from the template as 1540 below: 1322 at (90, 58) 150 x 14 in dialog units.
+    slider = control_rect(second_log, 213, 1322)
+    expect(slider == (135, 94, 226, 24), f"{what}: 1322 at {slider}, not at (135, 94, 226, 24)")
     rect = control_rect(second_log, 213, 1540)
     expect(rect is not None, f"{what}: the second start shows no 1540")
     # Worked from the template: 1540 at (10, 98) 150 x 10 in dialog units, 1.5 pixels across and

@@ -3,7 +3,9 @@ program's input path. At 640 by 480 with a map zoom of 2 the game starts zoomed 
 over the map zoom in about the pointer (the map pixel under it stays where it was), a turn over the
 sidebar does not zoom. At 800 by 600 with the zoom gestures on the game screen is 1432 by 1168 and
 the host's picture has the mode's size; the in-game menu opens on the dialog screen at 800 by 600
-and closes again. The window's pictures are kept in the folder of TV2_ZOOM_SHOTS when it is set.
+and closes again, and its picture is pixel for pixel the menu's at render scale 1 (the same mode with
+the gestures off), whole, not enlarged or cut. The window's pictures are kept in the folder of
+TV2_ZOOM_SHOTS when it is set.
 
 usage: demo_zoom_check.py TV2_DEMODATA TV2_NATIVE [EDITION...]"""
 import os
@@ -23,8 +25,8 @@ MAP_POINT = {640: (200, 150), 800: (500, 400)}
 SIDEBAR_POINT = {640: (560, 300), 800: (1350, 500)}
 
 
-def play(program, demo, edition, work, mode, enhancements, script):
-    name = f"{edition}-{mode}"
+def play(program, demo, edition, work, mode, enhancements, script, tag=""):
+    name = f"{edition}{tag}-{mode}"
     write = os.path.join(work, "write-" + name)
     os.makedirs(write, exist_ok=True)
     height = 480 if mode == 640 else 600
@@ -62,6 +64,12 @@ def bmp_size(path):
     return width, abs(height)
 
 
+def bmp_pixels(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return data[struct.unpack("<I", data[10:14])[0]:]
+
+
 def wheel_case(program, demo, edition, work):
     """(name, holds, detail) of the zoomed start and the wheel turns at 640 by 480."""
     mx, my = MAP_POINT[640]
@@ -97,6 +105,7 @@ def menu_case(program, demo, edition, work):
     """(name, holds, detail) of the enlarged game screen and the in-game menu at 800 by 600."""
     script = "300 dump\n340 key Escape\nd1+300 dump\nd1+600 click @ctl=1670\n"
     log, shots = play(program, demo, edition, work, 800, "zoomgestures=on", script)
+    plain_log, plain_shots = play(program, demo, edition, work, 800, "zoomgestures=off", script, "-plain")
     line = "zoom: render scale 2: the game's screen 1432x1168 for 800x600"
     yield f"{edition}: {line}", line in log.splitlines(), None
     opened = "zoom: in-play dialogs at 800x600 (the screen 1432x1168)"
@@ -106,6 +115,15 @@ def menu_case(program, demo, edition, work):
     sizes = [bmp_size(s) for s in shots]
     yield (f"{edition}: the host's picture has the mode's size", bool(sizes) and all(s == (800, 600) for s in sizes),
            sizes)
+    # The host's first picture, the game's, then the menu's.
+    shown = "dialog shown #1 (template 181)"
+    yield (f"{edition}: the menu (181) opens at both render scales", shown in log and shown in plain_log,
+           (len(shots), len(plain_shots)))
+    if len(shots) == 3 and len(plain_shots) == 3:
+        same = bmp_pixels(shots[2]) == bmp_pixels(plain_shots[2])
+        yield (f"{edition}: the menu at render scale 2 is the menu at render scale 1, pixel for pixel", same,
+               (shots[2], plain_shots[2]))
+        yield (f"{edition}: the menu's picture is not the game's", bmp_pixels(shots[1]) != bmp_pixels(shots[2]), shots[1])
 
 
 def main():

@@ -16,7 +16,8 @@ void check_list(const std::vector<app::Scripted>& list) {
         if (s.ms >= 0)
             fuzz_check(s.frame == app::script_timed_frame);
         else
-            fuzz_check(s.frame >= 0 && s.frame <= 2147483000 + 3 && s.dialog == 0);
+            // The longest line's events (a double click's) span five frames.
+            fuzz_check(s.frame >= 0 && s.frame <= 2147483000 + 4 && s.dialog == 0);
     }
 }
 
@@ -45,6 +46,7 @@ FuzzSeeds tv2_fuzz_seeds() {
         "5 click 100,200\n9 toolbar 8\n9 window 0 480\n9 toolbar -2\n5\n7 wheel 0 -3 400\n",
         "4 key cmd+alt+q\n4 key Left_Shift\n4 key nosuchkey\n12 drag 10 10 50 60\n8 tdown 40 50 3\n",
         "20 move 1 1 # comment\r\n3 zoom 1.5 @DTANK/5,-3\n2147483000 rclick 1 2\nt9 mapcheck\n",
+        "3 dclick 10 20\nd2+100 dclick @ctl=1317/0,-78\n2147483000 dclick 1 2\n5 dclick 7\n",
         "1 focus\n1 blur\n1 leave\n1 resign\n1 background\n1 foreground\n1 quit\n1 dump\n1 minimize\n",
     });
 }

@@ -84,6 +84,12 @@ LPARAM point_lparam(int x, int y) {
     return static_cast<LPARAM>(static_cast<int32_t>(bits));
 }
 
+// A window whose class takes no double clicks gets the second press as a plain one, as Windows
+// gives it.
+bool is_double_click(UINT message) {
+    return message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+}
+
 bool moves_cursor(UINT message) {
     return message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
            message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
@@ -388,11 +394,13 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         std::fprintf(stderr, "msg %p %s id %d tmpl %u: 0x%x %lx %lx\n", static_cast<void*>(window),
                      w->class_name.c_str(), w->control_id, w->template_id, message,
                      static_cast<unsigned long>(wparam), static_cast<unsigned long>(lparam));
-    if (list_log == 1 && lparam && message == 1229) {
+    // The owner-drawn controls' wide row (1229) and caption (1202) messages.
+    if (list_log == 1 && lparam && (message == 1229 || message == 1202)) {
         const auto* units = reinterpret_cast<const char16_t*>(lparam);
         std::string text;
         for (int i = 0; i < 255 && units[i]; ++i) text += units[i] < 128 ? static_cast<char>(units[i]) : '?';
-        std::fprintf(stderr, "list text id %d: %s\n", w->control_id, text.c_str());
+        std::fprintf(stderr, "%s text id %d: %s\n", message == 1229 ? "list" : "control", w->control_id,
+                     text.c_str());
     }
     if (w->window_proc) return w->window_proc(window, message, wparam, lparam);
     if (w->dialog_proc) return w->dialog_proc(window, message, wparam, lparam);
@@ -410,7 +418,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* record) {
     }
     HWND main = main_window();
     HWND target = record->hwnd ? record->hwnd : main;
-    const UINT message = record->message;
+    UINT message = record->message;
     if (message == WM_ACTIVATEAPP && target == main && main) {
         Activation& a = activation();
         a.exposure_pending = true;
@@ -426,6 +434,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* record) {
         const int y = high_signed(record->lParam);
         HWND capture = capture_window();
         HWND hit = capture ? capture : tv2port_window_at(window_point(x, y), true);
+        if (is_double_click(message) && !takes_double_clicks(hit ? hit : main))
+            message = message - WM_LBUTTONDBLCLK + WM_LBUTTONDOWN;
         if (message == WM_LBUTTONDOWN && std::getenv("TV2_NATIVE_MSG_LOG")) log_click(x, y, hit);
         Window* h = window_of(hit);
         if (!capture && message <= WM_MBUTTONDBLCLK && h && h->is_dialog)
@@ -449,6 +459,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* record) {
             if (w && w->is_dialog && w->visible && all_visible) target = focus;
         }
     }
+    if (is_double_click(message) && !takes_double_clicks(target))
+        message = message - WM_LBUTTONDBLCLK + WM_LBUTTONDOWN;
     return SendMessageA(target, message, record->wParam, record->lParam);
 }
 

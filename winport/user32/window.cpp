@@ -29,6 +29,8 @@ constexpr int deepest_chain = 256;
 
 std::map<std::string, WNDPROC> classes;
 std::map<std::string, HICON> class_icons;
+std::map<std::string, UINT> class_styles;
+constexpr UINT class_double_clicks = 0x0008; // CS_DBLCLKS
 HWND main_hwnd = nullptr;
 HWND focus_hwnd = nullptr;
 HWND capture_hwnd = nullptr;
@@ -148,6 +150,15 @@ WNDPROC registered_class_proc(const std::string& class_name) {
     return known != classes.end() ? known->second : nullptr;
 }
 
+bool takes_double_clicks(HWND handle) {
+    Window* w = window_of(handle);
+    if (!w) return false;
+    // Dialogs and the standard controls are of classes with CS_DBLCLKS; a registered class says.
+    if (w->is_dialog) return true;
+    auto known = class_styles.find(w->class_name);
+    return known == class_styles.end() || (known->second & class_double_clicks) != 0;
+}
+
 POINT screen_origin(HWND handle) {
     Window* w = window_of(handle);
     if (!w) return {0, 0};
@@ -165,6 +176,7 @@ POINT screen_origin(HWND handle) {
 void restart_windows() {
     classes.clear();
     class_icons.clear();
+    class_styles.clear();
     main_hwnd = focus_hwnd = capture_hwnd = nullptr;
     dialogs.clear();
     screen_w = default_width;
@@ -200,6 +212,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* description) {
     if (!description || !description->lpszClassName) return 0;
     classes[description->lpszClassName] = description->lpfnWndProc;
     class_icons[description->lpszClassName] = description->hIcon;
+    class_styles[description->lpszClassName] = description->style;
     return static_cast<ATOM>(classes.size() & 0xFFFF);
 }
 

@@ -102,6 +102,9 @@ WNDPROC predefined_proc(const char* class_name);
 // The procedure of a class registered with RegisterClassA under exactly this name, else null.
 WNDPROC registered_class_proc(const std::string& class_name);
 
+// Whether the window's class takes double clicks (CS_DBLCLKS).
+bool takes_double_clicks(HWND handle);
+
 // Called by the display emulation when the display mode changes.
 void display_mode_changed(int width, int height);
 

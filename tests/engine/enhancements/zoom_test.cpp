@@ -23,6 +23,7 @@
 #include "frontend/sidebar_art.h"
 #include "game/vanquel.h"
 #include "graphics/videomode.h"
+#include "ownerdraw/layout.h"
 
 namespace map_zoom_test {
 
@@ -452,6 +453,10 @@ TEST_F(MapZoomCase, TheInPlayDialogScreenTakesAStandardSize) {
         VideoModeWidth = r.w;
         VideoModeHeight = r.h;
         MapZoom.RenderScale = r.rs;
+        // The surfaces' screen, over which the dialogs spread, and the map's zoom in the present.
+        Drawing::RenderWidth = r.w;
+        Drawing::RenderHeight = r.h;
+        MapZoom.ViewZoom = 2.5;
         ::testing::internal::CaptureStderr();
         RB_Dialog_Screen(true);
         RB_Dialog_Screen(true);
@@ -460,8 +465,15 @@ TEST_F(MapZoomCase, TheInPlayDialogScreenTakesAStandardSize) {
         bool const screen = tv2_enh_dialog_screen();
         EXPECT_EQ(VideoModeWidth, r.dw) << r.w;
         EXPECT_EQ(VideoModeHeight, r.dh) << r.w;
+        EXPECT_EQ(Drawing::RenderWidth, r.dw) << r.w;
+        EXPECT_EQ(Drawing::RenderHeight, r.dh) << r.w;
+        EXPECT_EQ(MapZoom.ViewZoom, r.entered ? 1.0 : 2.5) << r.w;
         RB_Dialog_Screen(false);
         RB_Dialog_Screen(false);
+        EXPECT_EQ(Drawing::RenderWidth, r.w) << r.w;
+        EXPECT_EQ(Drawing::RenderHeight, r.h) << r.w;
+        EXPECT_EQ(MapZoom.ViewZoom, 2.5) << r.w;
+        MapZoom.ViewZoom = 1.0;
         std::string const log = Zoom_Lines(::testing::internal::GetCapturedStderr());
         EXPECT_EQ(box, r.boxed) << r.w;
         if (r.boxed) {

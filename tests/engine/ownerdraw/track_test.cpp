@@ -116,6 +116,33 @@ TEST_F(Sliders, ADragSnapsToTheStepAndClicks) {
     EXPECT_GE(tv2test::HeardSounds.Count(CLICK), 1);
 }
 
+// Pressed on its thumb the slider takes the focus; the keys then reach it through the window
+// emulation and move it a step (5), a page (a fifth of the range) or to an end.
+TEST_F(Sliders, KeysMoveAPressedSliderByItsStepItsPageAndToItsEnds) {
+    Plain(5);
+    Mouse(WM_LBUTTONDOWN, 5, 19, true);
+    Mouse(WM_LBUTTONUP, 5, 19, false);
+    EXPECT_EQ(GetFocus(), Slider());
+    EXPECT_EQ(Send(GETPOS, 0, 0), 0);
+    Scrolls.clear();
+    struct Step {
+        WPARAM key;
+        int position;
+    } const steps[] = {{VK_RIGHT, 5}, {VK_DOWN, 10}, {VK_LEFT, 5},   {VK_NEXT, 25}, {VK_PRIOR, 5}, {VK_UP, 0},
+                       {VK_UP, 0},    {VK_END, 100}, {VK_NEXT, 100}, {'A', 100},    {VK_HOME, 0}};
+    std::vector<WPARAM> told;
+    for (Step const& step : steps) {
+        PostMessageA(MainWindow, WM_KEYDOWN, step.key, 0);
+        Pump();
+        EXPECT_EQ(Send(GETPOS, 0, 0), step.position) << step.key;
+        if (told.empty() || (told.back() >> 16) != WPARAM(step.position))
+            told.push_back(WPARAM(step.position) << 16 | 5);
+    }
+    // A notice for each move, none where the key left it where it was.
+    EXPECT_EQ(Scrolls, told);
+    EXPECT_EQ(Thumb(), 0);
+}
+
 TEST_F(Sliders, AClickAboveTheTrackDoesNothing) {
     Plain(1);
     Mouse(WM_LBUTTONDOWN, 100, 2, true);

@@ -135,11 +135,12 @@ protected:
         push(e);
     }
     static void push_button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
-                            Uint32 which = app::scripted_mouse) {
+                            Uint32 which = app::scripted_mouse, Uint8 clicks = 1) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.which = which;
         e.button.button = button;
+        e.button.clicks = clicks;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.x = x;
         e.button.y = y;
@@ -192,6 +193,31 @@ protected:
 
     HWND main = nullptr;
 };
+
+// SDL counts the presses inside the system's double-click time and place; the second is the
+// window's double click, whose release follows as any other.
+TEST_F(InputTest, ThePressSDLCountsSecondIsADoubleClick) {
+    push_button(true, 100, 200);
+    push_button(false, 100, 200);
+    push_button(true, 100, 200, SDL_BUTTON_LEFT, app::scripted_mouse, 2);
+    push_button(false, 100, 200, SDL_BUTTON_LEFT, app::scripted_mouse, 2);
+    EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONDOWN, 0, at(100, 200)},
+                                {WM_LBUTTONUP, 0, at(100, 200)},
+                                {WM_LBUTTONDBLCLK, 0, at(100, 200)}}));
+    set_clock(100);
+    EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONUP, 0, at(100, 200)}}));
+    push_button(true, 40, 50, SDL_BUTTON_RIGHT, app::scripted_mouse, 2);
+    push_button(false, 40, 50, SDL_BUTTON_RIGHT, app::scripted_mouse, 2);
+    // As Windows counts, a third press in a row begins the next pair and the fourth ends it.
+    push_button(true, 40, 50, SDL_BUTTON_RIGHT, app::scripted_mouse, 3);
+    push_button(false, 40, 50, SDL_BUTTON_RIGHT, app::scripted_mouse, 3);
+    push_button(true, 40, 50, SDL_BUTTON_RIGHT, app::scripted_mouse, 4);
+    EXPECT_EQ(messages(), (Msgs{{WM_RBUTTONDBLCLK, 0, at(40, 50)},
+                                {WM_RBUTTONUP, 0, at(40, 50)},
+                                {WM_RBUTTONDOWN, 0, at(40, 50)},
+                                {WM_RBUTTONUP, 0, at(40, 50)},
+                                {WM_RBUTTONDBLCLK, 0, at(40, 50)}}));
+}
 
 TEST_F(InputTest, AClickInOnePumpHoldsItsReleaseBack) {
     push_button(true, 100, 200);

@@ -125,6 +125,30 @@ TEST_F(ScriptTest, AClickIsAMotionADownAndAnUpOnConsecutiveFrames) {
     }
 }
 
+TEST_F(ScriptTest, ADoubleClickIsTwoClicksOfWhichSDLCountsTheSecondTwice) {
+    load("10 dclick 100 200\nd2+100 dclick @ctl=1000\n");
+    ASSERT_EQ(events().size(), 10u);
+    const uint32_t types[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONDOWN,
+                              SDL_MOUSEBUTTONUP};
+    const int clicks[] = {0, 1, 1, 2, 2};
+    for (int i = 0; i < 5; ++i) {
+        const Scripted& s = events()[i];
+        EXPECT_EQ(s.frame, 10 + i);
+        EXPECT_EQ(s.event.type, types[i]);
+        EXPECT_EQ(s.x, 100.0f);
+        EXPECT_EQ(s.y, 200.0f);
+        if (i > 0) {
+            EXPECT_EQ(s.event.button.button, 1);
+            EXPECT_EQ(s.event.button.clicks, clicks[i]);
+        }
+        const Scripted& t = events()[5 + i];
+        EXPECT_EQ(t.name, "ctl=1000");
+        EXPECT_EQ(t.dialog, 2);
+        EXPECT_EQ(t.ms, 100 + 60 * i);
+        EXPECT_EQ(t.event.type, types[i]);
+    }
+}
+
 TEST_F(ScriptTest, TimedLinesSpreadSixtyMillisecondsAStep) {
     load("t500 click 100 200\nd3+200 key Return\ns2 click @ctl=1\n");
     ASSERT_EQ(events().size(), 8u);
@@ -147,6 +171,7 @@ TEST_F(ScriptTest, LinesThatCannotBeReadRecordNothing) {
         const char* logged;
     } cases[] = {
         {"5 click 100,200", "input-script: cannot read line 5 click\n"},
+        {"5 dclick 100", "input-script: cannot read line 5 dclick\n"},
         {"9 toolbar 8", "input-script: cannot read line 9 toolbar\n"},
         {"9 toolbar", "input-script: cannot read line 9 toolbar\n"},
         {"9 window 0 480", "input-script: cannot read line 9 window\n"},

@@ -232,6 +232,52 @@ TEST_F(WindowTest, ClicksReachTheControlUnderThePointerInItsOwnCoordinates) {
     EXPECT_EQ(delivered(), expected);
 }
 
+// Windows gives a double click only to a window whose class asks for it (CS_DBLCLKS, as the
+// dialog and standard control classes do); any other gets the second press as a plain one.
+TEST_F(WindowTest, ADoubleClickReachesOnlyAClassThatTakesIt) {
+    constexpr UINT double_clicks = 0x0008;
+    WNDCLASSA twice{};
+    twice.style = double_clicks | 0x0003;
+    twice.lpfnWndProc = logging_proc;
+    twice.lpszClassName = "Twice";
+    RegisterClassA(&twice);
+    HWND main = top();
+    HWND d = dialog(100, 50, 300, 200);
+    HWND list = control(d, "ListBox", 1, 20, 30, 40, 20);
+    HWND own = CreateWindowExA(0, "Twice", "", WS_VISIBLE, 100, 0, 40, 20, d, nullptr, nullptr, nullptr);
+    made.push_back(own);
+    struct Routed {
+        UINT message;
+        LPARAM point;
+        std::vector<Delivered> expected;
+    } cases[] = {
+        {WM_LBUTTONDBLCLK, at(120, 80), {{list, WM_LBUTTONDBLCLK, 0, at(0, 0)}}},
+        {WM_RBUTTONDBLCLK, at(121, 81), {{list, WM_RBUTTONDBLCLK, 0, at(1, 1)}}},
+        {WM_LBUTTONDBLCLK, at(205, 55), {{own, WM_LBUTTONDBLCLK, 0, at(5, 5)}}},
+        // Beside its controls the dialog itself, after its hit-test message.
+        {WM_LBUTTONDBLCLK,
+         at(110, 60),
+         {{d, WM_NCHITTEST, 0, at(110, 60)}, {d, WM_LBUTTONDBLCLK, 0, at(10, 10)}}},
+        // The main window's class (the fixture's) has no CS_DBLCLKS.
+        {WM_LBUTTONDBLCLK, at(5, 5), {{main, WM_LBUTTONDOWN, 0, at(5, 5)}}},
+        {WM_RBUTTONDBLCLK, at(6, 7), {{main, WM_RBUTTONDOWN, 0, at(6, 7)}}},
+        {WM_MBUTTONDBLCLK, at(8, 9), {{main, WM_MBUTTONDOWN, 0, at(8, 9)}}},
+    };
+    for (const Routed& c : cases) {
+        MSG m{main, c.message, 0, c.point, 0, {0, 0}};
+        delivered().clear();
+        DispatchMessageA(&m);
+        EXPECT_EQ(delivered(), c.expected) << c.message << " at " << c.point;
+    }
+    // Without any dialog the main window's class decides alone.
+    tv2port::dialog_windows().clear();
+    MSG m{main, WM_LBUTTONDBLCLK, 0, at(40, 30), 0, {0, 0}};
+    delivered().clear();
+    DispatchMessageA(&m);
+    const std::vector<Delivered> expected = {{main, WM_LBUTTONDOWN, 0, at(40, 30)}};
+    EXPECT_EQ(delivered(), expected);
+}
+
 TEST_F(WindowTest, TheCaptureTakesMouseMessagesEvenOutsideItsDialog) {
     HWND main = top();
     HWND d = dialog(100, 50, 300, 200);
@@ -418,14 +464,18 @@ TEST_F(WindowTest, TheMessageAndListLogsWriteTheirLines) {
     SendMessageA(list, 1229, 0, reinterpret_cast<LPARAM>(text));
     SendMessageA(list, WM_PAINT, 0, 0); // level 1 leaves out paint, timer and mouse moves
     SendMessageA(main, WM_USER, 0, 0);  // the main window is never logged
+    const char16_t caption[] = {u'F', u'a', u's', u't', 0};
+    SendMessageA(list, 1202, 0, reinterpret_cast<LPARAM>(caption));
     const std::string log = testing::internal::GetCapturedStderr();
     unsetenv("TV2_NATIVE_MSG_LOG");
     unsetenv("TV2_NATIVE_LIST_LOG");
     tv2port::restart_messages();
-    char expected[160];
+    char expected[256];
     std::snprintf(expected, sizeof expected,
-                  "msg %p ListBox id 33 tmpl 0: 0x4cd 0 %lx\nlist text id 33: Or?!\n",
-                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(text)));
+                  "msg %p ListBox id 33 tmpl 0: 0x4cd 0 %lx\nlist text id 33: Or?!\n"
+                  "msg %p ListBox id 33 tmpl 0: 0x4b2 0 %lx\ncontrol text id 33: Fast\n",
+                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(text)),
+                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(caption)));
     EXPECT_EQ(log, expected);
 }
 
