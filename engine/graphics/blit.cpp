@@ -197,8 +197,10 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_rect, Surface& source, TRect<
 #endif
 }
 
-bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst_rect, Surface& source,
-              TRect<int> const& src_window, TRect<int> const& src_rect, Blitter const& blitter, int depth,
+// The HD vehicles bring the port's own build, which carries their layers along; without them a
+// blit is the ordinary one.
+__attribute__((weak)) bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst_rect,
+              Surface& source, TRect<int> const& src_window, TRect<int> const& src_rect, Blitter const& blitter, int depth,
               ZGradientType gradient, int alpha_level,
 #if TV2_EDITION_QM
               unsigned short tint,
