@@ -443,6 +443,13 @@ void reset() {
     clock_us = Monotonic_Us;
 }
 
+void activate(bool on, int scale) {
+    active = on;
+    if (scale != S) Clear_All();
+    S = scale == 3 ? 3 : 2;
+    game_thread = std::this_thread::get_id();
+}
+
 int offset_for(int d, int scale) {
     return scale > 0 ? (-256 * d - 1) / scale : 0;
 }
@@ -757,6 +764,44 @@ void RB_Hd_Copied(Surface* dst, TRect<int> const& dst_rect, Surface* src, TRect<
     Copy_Layer(*dst, dst_rect.X, dst_rect.Y, *src, src_rect.X, src_rect.Y, w, h);
 }
 
+namespace {
+
+// One row of an area at scale K: valid blocks opaque, the rest transparent in the picture's colour.
+template <int K>
+void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1, uint32_t* target, size_t out_pitch,
+                 int64_t& shown, int64_t& mismatched, int64_t* by_kind) {
+    size_t const li = size_t(y) * layer.width;
+    int const lp = layer.hd_pitch();
+    uint8_t const* covered = &layer.covered[li];
+    uint16_t const* expected = &layer.expected[li];
+    uint16_t const* hd_rows = &layer.pixels[size_t(y) * K * lp];
+    uint8_t const* kinds = &layer.kind[li];
+    // Counted in locals: through the references every store to the picture would reload them.
+    int64_t row_shown = 0, row_mismatched = 0, row_kind[4] = {};
+    for (int x = x0; x < x1; ++x) {
+        uint16_t p;
+        std::memcpy(&p, &row[x], 2);
+        uint32_t* out = target + size_t(x) * K;
+        if (covered[x] && expected[x] == p) {
+            uint16_t const* block = hd_rows + size_t(x) * K;
+            for (int j = 0; j < K; ++j)
+                for (int i = 0; i < K; ++i) out[size_t(j) * out_pitch + i] = 0xFF000000u | Widen(block[size_t(j) * lp + i]);
+            ++row_shown;
+            ++row_kind[kinds[x] & 3];
+            row_mismatched += block[0] != p;
+        } else {
+            uint32_t const clear = Widen(p);
+            for (int j = 0; j < K; ++j)
+                for (int i = 0; i < K; ++i) out[size_t(j) * out_pitch + i] = clear;
+        }
+    }
+    shown += row_shown;
+    mismatched += row_mismatched;
+    for (int k = 0; k < 4; ++k) by_kind[k] += row_kind[k];
+}
+
+} // namespace
+
 extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int height, uint32_t* argb, int32_t* areas,
                                int max_areas, int* area_count) {
     if (area_count != nullptr) *area_count = 0;
@@ -772,31 +817,16 @@ extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int heig
         return false;
     int64_t shown = 0, mismatched = 0, by_kind[4] = {};
     size_t const out_pitch = size_t(width) * S;
-    int const lp = layer->hd_pitch();
     unsigned char const* const picture = static_cast<unsigned char const*>(frame);
     for (int a = 0; a < layer->area_count && *area_count < max_areas; ++a) {
         Box const& area = layer->areas[a];
         for (int y = area.y0; y < area.y1; ++y) {
             uint16_t const* row = reinterpret_cast<uint16_t const*>(picture + long(y) * pitch);
-            size_t const li = size_t(y) * layer->width;
-            for (int x = area.x0; x < area.x1; ++x) {
-                uint16_t p;
-                std::memcpy(&p, &row[x], 2);
-                uint32_t* target = argb + size_t(y) * S * out_pitch + size_t(x) * S;
-                if (layer->covered[li + x] && layer->expected[li + x] == p) {
-                    uint16_t const* block = &layer->pixels[size_t(y) * S * lp + size_t(x) * S];
-                    for (int j = 0; j < S; ++j)
-                        for (int i = 0; i < S; ++i)
-                            target[size_t(j) * out_pitch + i] = 0xFF000000u | Widen(block[size_t(j) * lp + i]);
-                    ++shown;
-                    ++by_kind[layer->kind[li + x] & 3];
-                    if (block[0] != p) ++mismatched;
-                } else {
-                    uint32_t const clear = Widen(p);
-                    for (int j = 0; j < S; ++j)
-                        for (int i = 0; i < S; ++i) target[size_t(j) * out_pitch + i] = clear;
-                }
-            }
+            uint32_t* target = argb + size_t(y) * S * out_pitch;
+            if (S == 3)
+                Overlay_Row<3>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched, by_kind);
+            else
+                Overlay_Row<2>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched, by_kind);
         }
         int32_t* entry = areas + size_t(*area_count) * 4;
         entry[0] = area.x0;

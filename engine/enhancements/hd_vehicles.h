@@ -62,6 +62,8 @@ Layer* find(Surface const* surface);
 Layer* make(Surface& surface);
 // Every layer and counter to its start, for a clean test.
 void reset();
+// On or off at that scale for the calling thread, as a game start would choose, without the setting.
+void activate(bool on, int scale);
 // The clock the stages are timed with, in microseconds.
 extern uint64_t (*clock_us)();
 // The voxel renderer's offset, in 1/256 pixel, for sub-pixel step d (0 to scale - 1).
