@@ -35,7 +35,8 @@ bool Blit_Hd(Surface& dst, TRect<int> const& d, Surface& src, TRect<int> const& 
                     0);
 }
 
-bool Blit_Plain(Surface& dst, TRect<int> const& d, Surface& src, TRect<int> const& s, Blitter const& blitter) {
+bool Blit_Plain(Surface& dst, TRect<int> const& d, Surface& src, TRect<int> const& s,
+                Blitter const& blitter) {
     return Bit_Blit_Core_Native(dst, dst.Get_Rect(), d, src, src.Get_Rect(), s, blitter, 0, ZGRADIENT_2, 1000,
 #if TV2_EDITION_QM
                                 0,
@@ -104,7 +105,8 @@ void Overlay_Beside(benchmark::State& state, bool enlarge) {
     bench::Side_By_Side(
         state, 64.0 * 40 * 40,
         [&] {
-            benchmark::DoNotOptimize(tv2_hd_overlay(frame.data(), W * 2, W, H, argb.data(), areas, 64, &count));
+            benchmark::DoNotOptimize(
+                tv2_hd_overlay(frame.data(), W * 2, W, H, argb.data(), areas, 64, &count));
         },
         [&] {
             // The same pixels of the same areas, one word each, into the same buffer.
@@ -139,7 +141,6 @@ void BM_OverlayBesideAnEnlargingCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlayBesideAnEnlargingCopy);
 
-
 void BM_VoxelDrawAt2x(benchmark::State& state) {
     Fill_Xlat();
     hd::reset();
@@ -167,7 +168,8 @@ void BM_VoxelDrawAt2x(benchmark::State& state) {
         Blit_Hd(screen, TRect<int>(300 + r.Offset.X, 200 + r.Offset.Y, r.Rect.Width, r.Rect.Height),
                 VoxelDrawSystem::Get_Surface(), r.Rect, blitter);
     };
-    bench::Side_By_Side(state, 1.0, [&] { draw(true); }, [&] { draw(false); }, "Mdraws");
+    bench::Side_By_Side(
+        state, 1.0, [&] { draw(true); }, [&] { draw(false); }, "Mdraws");
     hd::reset();
 }
 BENCHMARK(BM_VoxelDrawAt2x);

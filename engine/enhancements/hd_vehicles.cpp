@@ -156,9 +156,10 @@ void Budget_Step() {
     window_pictures = 0;
     over_windows = average > budget ? over_windows + 1 : 0;
     if (over_windows < 2) return;
-    std::fprintf(stderr,
-                 "hd-vehicles: 3x work %.2f ms a picture, over the %.2f ms budget: 2x for the rest of this game\n",
-                 average, budget);
+    std::fprintf(
+        stderr,
+        "hd-vehicles: 3x work %.2f ms a picture, over the %.2f ms budget: 2x for the rest of this game\n",
+        average, budget);
     S = 2;
     Clear_All();
     over_windows = 0;
@@ -250,7 +251,8 @@ uint16_t Hd_At(Layer const& layer, Pixels const& pixels, int x, int y) {
     int const px = x / layer.scale, py = y / layer.scale;
     uint16_t const value = pixels.at(px, py);
     Box const& b = layer.bounds;
-    if (px >= b.x0 && px < b.x1 && py >= b.y0 && py < b.y1 && Valid(layer, size_t(py) * layer.width + px, value))
+    if (px >= b.x0 && px < b.x1 && py >= b.y0 && py < b.y1 &&
+        Valid(layer, size_t(py) * layer.width + px, value))
         return layer.pixels[size_t(y) * layer.hd_pitch() + x];
     return value;
 }
@@ -316,7 +318,8 @@ void Copy_Layer(Surface& dst, int dx, int dy, Surface& src, int sx, int sy, int 
             int const cx0 = std::max(area.x0, x0), cx1 = std::min(area.x1, x1);
             int const cy0 = std::max(area.y0, y0), cy1 = std::min(area.y1, y1);
             for (int y = cy0; y < cy1; ++y)
-                if (cx0 < cx1) std::memset(&target->covered[size_t(y) * target->width + cx0], 0, size_t(cx1 - cx0));
+                if (cx0 < cx1)
+                    std::memset(&target->covered[size_t(y) * target->width + cx0], 0, size_t(cx1 - cx0));
             bool const inside = area.x0 >= x0 && area.x1 <= x1 && area.y0 >= y0 && area.y1 <= y1;
             if (!inside) target->areas[kept++] = area;
         }
@@ -335,7 +338,8 @@ void Copy_Layer(Surface& dst, int dx, int dy, Surface& src, int sx, int sy, int 
                 target->kind[index] = t.kind;
                 uint16_t* block = target->block(t.x, t.y);
                 for (int j = 0; j < S; ++j)
-                    std::memcpy(block + size_t(j) * target->hd_pitch(), &blocks[used + size_t(j) * S], size_t(S) * 2);
+                    std::memcpy(block + size_t(j) * target->hd_pitch(), &blocks[used + size_t(j) * S],
+                                size_t(S) * 2);
                 used += size_t(s2);
                 got.x0 = std::min(got.x0, t.x);
                 got.y0 = std::min(got.y0, t.y);
@@ -370,7 +374,8 @@ void Layer::grow(int x0, int y0, int x1, int y1) {
     for (int a = 0; a < area_count; ++a) {
         Box& area = areas[a];
         if (area.x1 >= x0 && area.x0 <= x1 && area.y1 >= y0 && area.y0 <= y1) {
-            area = Box{std::min(area.x0, x0), std::min(area.y0, y0), std::max(area.x1, x1), std::max(area.y1, y1)};
+            area = Box{std::min(area.x0, x0), std::min(area.y0, y0), std::max(area.x1, x1),
+                       std::max(area.y1, y1)};
             return;
         }
     }
@@ -485,7 +490,8 @@ void RB_Hd_Vehicles_Start() {
         }
     }
     bool const on = mode > 1;
-    if (on != active || (on && scale != S)) std::fprintf(stderr, "hd-vehicles: %s for this game\n", on ? name : "off");
+    if (on != active || (on && scale != S))
+        std::fprintf(stderr, "hd-vehicles: %s for this game\n", on ? name : "off");
     active = on;
     S = scale;
     game_thread = std::this_thread::get_id();
@@ -511,12 +517,9 @@ int RB_Hd_Voxel_Passes(TRect<int> const& rect, Vector3& centre, VoxelRenderStruc
     Surface& surface = VoxelDrawSystem::Get_Surface();
     Timed timed(STAGE_PASSES);
     Layer* const layer = hd::make(surface);
-    if (layer == nullptr || layer->width != SIDE || layer->height != SIDE ||
-        layer->bytes != 1)
-        return 0;
+    if (layer == nullptr || layer->width != SIDE || layer->height != SIDE || layer->bytes != 1) return 0;
     layer->clear();
-    Box const area{std::max(rect.X - 2, 0), std::max(rect.Y - 2, 0),
-                   std::min(rect.X + rect.Width + 3, SIDE),
+    Box const area{std::max(rect.X - 2, 0), std::max(rect.Y - 2, 0), std::min(rect.X + rect.Width + 3, SIDE),
                    std::min(rect.Y + rect.Height + 3, SIDE)};
     if (area.empty()) return 0;
     int const aw = area.x1 - area.x0, ah = area.y1 - area.y0;
@@ -705,8 +708,8 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
                                          aring ? ac : adummy, alpha_level, 0, tint);
             else
 #endif
-                blitter.BlitForward(dst_row.data(), src_row.data(), hw, -1, zring ? zc : zdummy, aring ? ac : adummy,
-                                    alpha_level, 0);
+                blitter.BlitForward(dst_row.data(), src_row.data(), hw, -1, zring ? zc : zdummy,
+                                    aring ? ac : adummy, alpha_level, 0);
             BlitRowPixels = saved_row;
             if (zring != nullptr) Swap_Out(zc, keep_depth, hw);
             if (aring != nullptr) Swap_Out(ac, keep_alpha, hw);
@@ -718,7 +721,8 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
                     std::memcpy(&result[i], &dst_row[size_t(i) * 2], 2);
             }
         }
-        for (int x = 0; x < width; ++x) chg[size_t(y) * width + x] = dv.at(ax + x, ay + y) != before[size_t(y) * width + x];
+        for (int x = 0; x < width; ++x)
+            chg[size_t(y) * width + x] = dv.at(ax + x, ay + y) != before[size_t(y) * width + x];
     }
     Box got{target->width, target->height, 0, 0};
     for (int y = 0; y < height; ++y)
@@ -726,8 +730,8 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
             size_t const at = size_t(y) * width + x;
             bool take = chg[at] != 0;
             if (!take && sv.at(sx + x, sy + y) == 0)
-                take = (x > 0 && chg[at - 1]) || (x + 1 < width && chg[at + 1]) || (y > 0 && chg[at - size_t(width)]) ||
-                       (y + 1 < height && chg[at + size_t(width)]);
+                take = (x > 0 && chg[at - 1]) || (x + 1 < width && chg[at + 1]) ||
+                       (y > 0 && chg[at - size_t(width)]) || (y + 1 < height && chg[at + size_t(width)]);
             if (!take) continue;
             int const tx = ax + x, ty = ay + y;
             size_t const ti = size_t(ty) * target->width + tx;
@@ -737,7 +741,8 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
             target->kind[ti] = from->kind[size_t(sy + y) * from->width + (sx + x)];
             uint16_t* block = target->block(tx, ty);
             for (int j = 0; j < S; ++j)
-                std::memcpy(block + size_t(j) * tp, &out[(size_t(y) * S + j) * size_t(hw) + size_t(x) * S], size_t(S) * 2);
+                std::memcpy(block + size_t(j) * tp, &out[(size_t(y) * S + j) * size_t(hw) + size_t(x) * S],
+                            size_t(S) * 2);
             ++counts[C_PIXELS];
             got.x0 = std::min(got.x0, tx);
             got.y0 = std::min(got.y0, ty);
@@ -745,9 +750,11 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
             got.y1 = std::max(got.y1, ty + 1);
             if (Stats() && chg[at] && block[0] != now && debug_lines < 20) {
                 ++debug_lines;
-                std::fprintf(stderr, "hd-vehicles: blit %d->%d bpp, 2x %04x 1x %04x before %04x src %02x src2x %04x vt %p\n",
-                             sb, db, block[0], now, before[at], sv.at(sx + x, sy + y),
-                             Hd_At(*from, sv, (sx + x) * S, (sy + y) * S), static_cast<void const*>(&typeid(blitter)));
+                std::fprintf(
+                    stderr,
+                    "hd-vehicles: blit %d->%d bpp, 2x %04x 1x %04x before %04x src %02x src2x %04x vt %p\n",
+                    sb, db, block[0], now, before[at], sv.at(sx + x, sy + y),
+                    Hd_At(*from, sv, (sx + x) * S, (sy + y) * S), static_cast<void const*>(&typeid(blitter)));
             }
         }
     target->grow(got.x0, got.y0, got.x1, got.y1);
@@ -768,8 +775,8 @@ namespace {
 
 // One row of an area at scale K: valid blocks opaque, the rest transparent in the picture's colour.
 template <int K>
-void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1, uint32_t* target, size_t out_pitch,
-                 int64_t& shown, int64_t& mismatched, int64_t* by_kind) {
+void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1, uint32_t* target,
+                 size_t out_pitch, int64_t& shown, int64_t& mismatched, int64_t* by_kind) {
     size_t const li = size_t(y) * layer.width;
     int const lp = layer.hd_pitch();
     uint8_t const* covered = &layer.covered[li];
@@ -785,7 +792,8 @@ void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
         if (covered[x] && expected[x] == p) {
             uint16_t const* block = hd_rows + size_t(x) * K;
             for (int j = 0; j < K; ++j)
-                for (int i = 0; i < K; ++i) out[size_t(j) * out_pitch + i] = 0xFF000000u | Widen(block[size_t(j) * lp + i]);
+                for (int i = 0; i < K; ++i)
+                    out[size_t(j) * out_pitch + i] = 0xFF000000u | Widen(block[size_t(j) * lp + i]);
             ++row_shown;
             ++row_kind[kinds[x] & 3];
             row_mismatched += block[0] != p;
@@ -802,8 +810,8 @@ void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
 
 } // namespace
 
-extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int height, uint32_t* argb, int32_t* areas,
-                               int max_areas, int* area_count) {
+extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int height, uint32_t* argb,
+                               int32_t* areas, int max_areas, int* area_count) {
     if (area_count != nullptr) *area_count = 0;
     // The frame is read and the host's buffer written on trust: refuse what cannot hold the picture.
     if (frame == nullptr || argb == nullptr || areas == nullptr || area_count == nullptr || max_areas < 1 ||
@@ -824,9 +832,11 @@ extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int heig
             uint16_t const* row = reinterpret_cast<uint16_t const*>(picture + long(y) * pitch);
             uint32_t* target = argb + size_t(y) * S * out_pitch;
             if (S == 3)
-                Overlay_Row<3>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched, by_kind);
+                Overlay_Row<3>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched,
+                               by_kind);
             else
-                Overlay_Row<2>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched, by_kind);
+                Overlay_Row<2>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched,
+                               by_kind);
         }
         int32_t* entry = areas + size_t(*area_count) * 4;
         entry[0] = area.x0;
@@ -839,7 +849,8 @@ extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int heig
     if (previous >= 2000 && shown * 2 < previous) {
         ++counts[C_DROPS];
         if (Stats())
-            std::fprintf(stderr, "hd-vehicles: drop at frame %d: %ld screen pixels at 2x after %ld (%d areas)\n",
+            std::fprintf(stderr,
+                         "hd-vehicles: drop at frame %d: %ld screen pixels at 2x after %ld (%d areas)\n",
                          tv2port_last_frame(), long(shown), long(previous), layer->area_count);
     }
     counts[C_SHOWN] = shown;
@@ -847,16 +858,18 @@ extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int heig
     for (int k = 0; k < 4; ++k) kind_shown[k] = by_kind[k];
     if (Stats()) {
         if (++overlay_calls % 100 == 0) {
-            std::fprintf(stderr,
-                         "hd-vehicles: renders %ld blits %ld pixels %ld; shown %ld, mismatched %ld; 2x work %.2f ms a "
-                         "picture; drops %ld (passes %.2f, blits %.2f, copies %.2f, overlay %.2f)\n",
-                         long(counts[C_RENDERS]), long(counts[C_BLITS]), long(counts[C_PIXELS]), long(shown),
-                         long(mismatched), double(busy_us - busy_before) / 100000.0, long(counts[C_DROPS]),
-                         double(stage_us[0]) / 100000.0, double(stage_us[1]) / 100000.0,
-                         double(stage_us[2]) / 100000.0, double(stage_us[3]) / 100000.0);
+            std::fprintf(
+                stderr,
+                "hd-vehicles: renders %ld blits %ld pixels %ld; shown %ld, mismatched %ld; 2x work %.2f ms a "
+                "picture; drops %ld (passes %.2f, blits %.2f, copies %.2f, overlay %.2f)\n",
+                long(counts[C_RENDERS]), long(counts[C_BLITS]), long(counts[C_PIXELS]), long(shown),
+                long(mismatched), double(busy_us - busy_before) / 100000.0, long(counts[C_DROPS]),
+                double(stage_us[0]) / 100000.0, double(stage_us[1]) / 100000.0,
+                double(stage_us[2]) / 100000.0, double(stage_us[3]) / 100000.0);
             static char const* const names[4] = {"vehicles", "aircraft", "buildings", "other"};
             std::fprintf(stderr, "hd-vehicles: at %dx; by kind (renders, shown):", S);
-            for (int k = 0; k < 4; ++k) std::fprintf(stderr, " %s %ld %ld", names[k], long(kind_renders[k]), long(kind_shown[k]));
+            for (int k = 0; k < 4; ++k)
+                std::fprintf(stderr, " %s %ld %ld", names[k], long(kind_renders[k]), long(kind_shown[k]));
             std::fprintf(stderr, "; 3x fill %ld\n", long(counts[C_FILL]));
             busy_before = busy_us;
             std::memset(stage_us, 0, sizeof stage_us);

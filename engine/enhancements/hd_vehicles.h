@@ -52,7 +52,9 @@ struct Layer {
 
     void grow(int x0, int y0, int x1, int y1);
     void clear();
-    uint16_t* block(int x, int y) { return &pixels[size_t(y) * scale * size_t(width) * scale + size_t(x) * scale]; }
+    uint16_t* block(int x, int y) {
+        return &pixels[size_t(y) * scale * size_t(width) * scale + size_t(x) * scale];
+    }
     int hd_pitch() const { return width * scale; }
 };
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "display/viewhooks.h"
 #include "enhancements/enhance.h"
 #include "enhancements/enhancements.h"
 #include "enhancements/hd_vehicles.h"
@@ -189,7 +190,8 @@ struct HdCase : ::testing::Test {
 
 TEST_F(HdCase, AGameStartChoosesTheScaleAndSaysEachChangeOnce) {
     Session.Type = GAME_IPX;
-    EXPECT_EQ(Start("3"), "hd-vehicles: 3x chosen, 2x for this network game\nhd-vehicles: 2x for this game\n");
+    EXPECT_EQ(Start("3"),
+              "hd-vehicles: 3x chosen, 2x for this network game\nhd-vehicles: 2x for this game\n");
     EXPECT_TRUE(RB_Hd_Vehicles_Active());
     EXPECT_EQ(tv2_hd_scale(), 2);
     Session.Type = GAME_SKIRMISH;
@@ -201,6 +203,26 @@ TEST_F(HdCase, AGameStartChoosesTheScaleAndSaysEachChangeOnce) {
     EXPECT_EQ(Start("off"), "hd-vehicles: off for this game\n");
     EXPECT_FALSE(RB_Hd_Vehicles_Active());
     EXPECT_EQ(Start("off"), "");
+}
+
+TEST_F(HdCase, AGameLoadStartsThemThroughTheMapZoom) {
+    setenv("TV2_NATIVE_ENHANCEMENTS", "hdvehicles=2", 1);
+    enhancements::reset_run();
+    ::testing::internal::CaptureStderr();
+    tv2_enh_hd_vehicles();
+    ::testing::internal::GetCapturedStderr();
+    MapZoomState const saved = MapZoom;
+    ::testing::internal::CaptureStderr();
+#if TV2_EDITION_QM
+    Qm_Map_Zoom_Load();
+#else
+    RB_Map_Zoom_Load();
+#endif
+    std::string const log = Hd_Lines(::testing::internal::GetCapturedStderr());
+    MapZoom = saved;
+    EXPECT_EQ(log, "hd-vehicles: 2x for this game\n");
+    EXPECT_TRUE(RB_Hd_Vehicles_Active());
+    EXPECT_EQ(tv2_hd_scale(), 2);
 }
 
 TEST_F(HdCase, LayersKeepTheirAreasAndAreFewAndBounded) {
@@ -229,7 +251,8 @@ TEST_F(HdCase, LayersKeepTheirAreasAndAreFewAndBounded) {
     BSurface big(300, 300, 2);
     hd::Layer* layer = hd::make(big);
     ASSERT_NE(layer, nullptr);
-    for (int i = 0; i < 64; ++i) layer->grow((i % 8) * 4 + 1, (i / 8) * 4 + 1, (i % 8) * 4 + 2, (i / 8) * 4 + 2);
+    for (int i = 0; i < 64; ++i)
+        layer->grow((i % 8) * 4 + 1, (i / 8) * 4 + 1, (i % 8) * 4 + 2, (i / 8) * 4 + 2);
     EXPECT_EQ(layer->area_count, 64);
     layer->grow(2, 1, 3, 2); // touches the first
     EXPECT_EQ(layer->area_count, 64);
@@ -267,8 +290,8 @@ TEST_F(HdCase, LayersKeepTheirAreasAndAreFewAndBounded) {
     buffer->grow(1, 1, 2, 2);
     seventeenth.Fill(0x1234);
     BlitTransXlat<unsigned short> blitter(xlat);
-    EXPECT_TRUE(Blit(seventeenth, TRect<int>(0, 0, 4, 4), VoxelDrawSystem::Get_Surface(), TRect<int>(0, 0, 4, 4),
-                     blitter));
+    EXPECT_TRUE(Blit(seventeenth, TRect<int>(0, 0, 4, 4), VoxelDrawSystem::Get_Surface(),
+                     TRect<int>(0, 0, 4, 4), blitter));
     EXPECT_EQ(hd::find(&seventeenth), nullptr);
     EXPECT_EQ(Hd_Pixels_Of(seventeenth)[9], Hd_Xlat_Of(7));
     EXPECT_EQ(Hd_Pixels_Of(seventeenth)[0], 0x1234);
@@ -575,9 +598,10 @@ TEST_F(HdCase, TheOverlayWidensColoursCountsDropsAndWritesItsLines) {
     EXPECT_EQ(lines.find("hd-vehicles: renders ", 1), std::string::npos) << lines;
     EXPECT_EQ(lines.find("hd-vehicles: renders "), 0u) << lines;
     EXPECT_NE(lines.find("; shown 10, mismatched 0; 2x work "), std::string::npos) << lines;
-    EXPECT_NE(lines.find("\nhd-vehicles: at 2x; by kind (renders, shown): vehicles 0 10 aircraft 0 0 buildings 0 0 "
-                         "other 0 0; 3x fill 0\n"),
-              std::string::npos)
+    EXPECT_NE(
+        lines.find("\nhd-vehicles: at 2x; by kind (renders, shown): vehicles 0 10 aircraft 0 0 buildings 0 0 "
+                   "other 0 0; 3x fill 0\n"),
+        std::string::npos)
         << lines;
 }
 
@@ -595,10 +619,12 @@ TEST_F(HdCase, AtMostTwentyBlitLinesInARun) {
     }
     std::string const lines = Hd_Lines(::testing::internal::GetCapturedStderr());
     int n = 0;
-    for (size_t at = 0; (at = lines.find("hd-vehicles: blit 1->2 bpp, 2x ", at)) != std::string::npos; ++at) ++n;
+    for (size_t at = 0; (at = lines.find("hd-vehicles: blit 1->2 bpp, 2x ", at)) != std::string::npos; ++at)
+        ++n;
     EXPECT_EQ(n, 20);
     char first[96];
-    std::snprintf(first, sizeof first, "hd-vehicles: blit 1->2 bpp, 2x %04x 1x %04x before 0000 src 05 src2x 0009 vt ",
+    std::snprintf(first, sizeof first,
+                  "hd-vehicles: blit 1->2 bpp, 2x %04x 1x %04x before 0000 src 05 src2x 0009 vt ",
                   Hd_Xlat_Of(9), Hd_Xlat_Of(5));
     EXPECT_EQ(lines.find(first), 0u) << lines;
 }
@@ -627,9 +653,10 @@ TEST_F(HdCase, ThreeTimesFallsBackToTwiceAfterTwoWindowsOverTheBudget) {
     EXPECT_EQ(tv2_hd_scale(), 3);
     EXPECT_EQ(present(60, 10000).find(no_line), std::string::npos);
     std::string const line = present(60, 10000);
-    EXPECT_NE(line.find("hd-vehicles: 3x work 10.00 ms a picture, over the 8.00 ms budget: 2x for the rest of this "
-                        "game\n"),
-              std::string::npos)
+    EXPECT_NE(
+        line.find("hd-vehicles: 3x work 10.00 ms a picture, over the 8.00 ms budget: 2x for the rest of this "
+                  "game\n"),
+        std::string::npos)
         << line;
     EXPECT_EQ(tv2_hd_scale(), 2);
     EXPECT_EQ(hd::find(&screen), nullptr); // made again at 2x when next used
