@@ -782,7 +782,8 @@ void TechnoClass::Techno_Draw_Voxel_Shadow(VoxelDataStruct const& voxel, int sec
     TechnoTypeClass const* const type = Techno_Type_Class();
     if (CloakState != 0 || (type != nullptr && type->NoShadow)) return;
     if (voxel.VoxelLibrary == nullptr || voxel.VoxelLibrary->LoadFailed) return;
-    if (cache == nullptr || (type != nullptr && type->DisableShadowCache) || RB_Hd_Vehicles_Active()) key = -1;
+    if (cache == nullptr || (type != nullptr && type->DisableShadowCache) || RB_Hd_Vehicles_Active())
+        key = -1;
     if (key == -1) {
         Techno_Render_Voxel_Shadow(voxel, matrix, at, clip, section, flags, false, shadow, shadow_x,
                                    shadow_y);

@@ -101,7 +101,8 @@ void hd_layer_step(const void* pixels, int width, int height, int pitch) {
             const int32_t* r = previous + a * 4;
             if (r[3] < 1 || r[2] < 1) continue;
             for (int y = r[1] * k; y < (r[1] + r[3]) * k; ++y)
-                std::memset(&hd.argb[size_t(y) * row + size_t(r[0]) * size_t(k)], 0, size_t(r[2]) * size_t(k) * 4);
+                std::memset(&hd.argb[size_t(y) * row + size_t(r[0]) * size_t(k)], 0,
+                            size_t(r[2]) * size_t(k) * 4);
         }
     } else {
         if (hd.texture) SDL_DestroyTexture(hd.texture);
@@ -114,7 +115,8 @@ void hd_layer_step(const void* pixels, int width, int height, int pitch) {
         hd.area_count = 0;
         hd.shown = false;
     }
-    const bool drawn = tv2_hd_overlay(pixels, pitch, width, height, hd.argb.data(), hd.areas, 64, &hd.area_count);
+    const bool drawn =
+        tv2_hd_overlay(pixels, pitch, width, height, hd.argb.data(), hd.areas, 64, &hd.area_count);
     if (!drawn && !hd.shown) return;
     if (!hd.texture) {
         hd.texture = SDL_CreateTexture(S.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
