@@ -223,6 +223,26 @@ int debug_lines = 0;
 int64_t overlay_calls = 0;
 int64_t busy_before = 0;
 
+std::vector<uint16_t> row_source;
+std::vector<uint8_t> row_valid;
+
+// The HD source and destination rows of one sub-row: valid blocks' HD pixels, else the 1x value
+// repeated S times.
+template <class SourcePixel, class DestPixel>
+void Build_Rows(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
+    auto* const sr = reinterpret_cast<SourcePixel*>(src_row.data());
+    auto* const dr = reinterpret_cast<DestPixel*>(dst_row.data());
+    for (int x = 0; x < width; ++x) {
+        uint8_t const valid = row_valid[size_t(x)];
+        uint16_t const sval = row_source[size_t(x)], bval = befores[x];
+        size_t const at = size_t(x) * S;
+        for (int k = 0; k < S; ++k) {
+            sr[at + k] = SourcePixel((valid & 1) ? srcs[at + k] : sval);
+            dr[at + k] = DestPixel((valid & 2) ? dsts[at + k] : bval);
+        }
+    }
+}
+
 // A row of the ring at (x, y) over `length` entries: saved into `keep`, then `values` written.
 void Swap_In(ZBuffer& ring, int x, int y, std::vector<uint16_t> const& values, int length,
              std::vector<uint16_t>& keep, BufferCursor& cursor) {
@@ -654,31 +674,29 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
     ZBuffer* const zring = Has_Ring(DepthBuffer) ? DepthBuffer : nullptr;
     ZBuffer* const aring = Has_Ring(AlphaBuffer) ? AlphaBuffer : nullptr;
     int const fp = from->hd_pitch(), tp = target->hd_pitch();
+    Grow_Buffer(row_source, size_t(width));
+    Grow_Buffer(row_valid, size_t(width));
     for (int y = 0; y < height; ++y) {
+        // Each pixel's 1x values and validity once for its S sub-rows; 0 bits: neither block valid.
+        uint16_t const* const befores = &before[size_t(y) * width];
+        size_t const srow = size_t(sy + y) * from->width + sx, drow = size_t(ay + y) * target->width + ax;
+        for (int x = 0; x < width; ++x) {
+            uint16_t const sval = sv.at(sx + x, sy + y);
+            row_source[size_t(x)] = sval;
+            row_valid[size_t(x)] = uint8_t((Valid(*from, srow + x, sval) ? 1 : 0) |
+                                           (onto == target && Valid(*target, drow + x, befores[x]) ? 2 : 0));
+        }
         for (int j = 0; j < S; ++j) {
-            for (int x = 0; x < width; ++x) {
-                uint16_t const sval = sv.at(sx + x, sy + y);
-                size_t const si = size_t(sy + y) * from->width + (sx + x);
-                bool const sok = Valid(*from, si, sval);
-                uint16_t const* sblock = &from->pixels[size_t((sy + y) * S + j) * fp + size_t(sx + x) * S];
-                uint16_t const bval = before[size_t(y) * width + x];
-                size_t const di = size_t(ay + y) * target->width + (ax + x);
-                bool const dok = onto == target && Valid(*target, di, bval);
-                uint16_t const* dblock = &target->pixels[size_t((ay + y) * S + j) * tp + size_t(ax + x) * S];
-                for (int k = 0; k < S; ++k) {
-                    uint16_t const a = sok ? sblock[k] : sval;
-                    uint16_t const b = dok ? dblock[k] : bval;
-                    size_t const at = size_t(x) * S + k;
-                    if (sb == 1)
-                        src_row[at] = uint8_t(a);
-                    else
-                        std::memcpy(&src_row[at * 2], &a, 2);
-                    if (db == 1)
-                        dst_row[at] = uint8_t(b);
-                    else
-                        std::memcpy(&dst_row[at * 2], &b, 2);
-                }
-            }
+            uint16_t const* const srcs = &from->pixels[size_t((sy + y) * S + j) * fp + size_t(sx) * S];
+            uint16_t const* const dsts = &target->pixels[size_t((ay + y) * S + j) * tp + size_t(ax) * S];
+            if (sb == 1 && db == 2)
+                Build_Rows<uint8_t, uint16_t>(width, srcs, dsts, befores);
+            else if (sb == 1)
+                Build_Rows<uint8_t, uint8_t>(width, srcs, dsts, befores);
+            else if (db == 2)
+                Build_Rows<uint16_t, uint16_t>(width, srcs, dsts, befores);
+            else
+                Build_Rows<uint16_t, uint8_t>(width, srcs, dsts, befores);
             BufferCursor zc{}, ac{}, zdummy{}, adummy{};
             if (zring != nullptr) {
                 Expand_Ring_Row(*zring, ax, ay + y, width);
