@@ -20,12 +20,14 @@
 #include "graphics/blitter.h"
 #include "graphics/blitters.h"
 #include "graphics/bsurface.h"
+#include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 #include "graphics/voxdrsys.h"
 #include "graphics/voxel.h"
 #include "graphics/voxmat.h"
 #include "graphics/zbuffer.h"
 #include "session/session.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/voxel_files.h"
 
 namespace {
@@ -491,6 +493,34 @@ TEST_F(HdCase, BlitsCarryTheBlocksAndAnyLaterDrawingWins) {
     Blit(wide, TRect<int>(0, 0, 8, 8), src, TRect<int>(0, 0, 8, 8), blitter);
     EXPECT_EQ(hd::find(&wide), nullptr);
     EXPECT_EQ(Blits(), 1);
+}
+
+TEST_F(HdCase, ADisplaySurfacesCopyCarriesTheBlocks) {
+    gfxtest::FakeDirectDraw dd;
+    IDirectDraw* const saved_dd = DirectDrawObject;
+    bool const saved_windowed = WindowedMode, saved_focus = GameInFocus;
+    DirectDrawObject = &dd;
+    WindowedMode = false;
+    GameInFocus = true;
+    Start("2");
+    {
+        auto* dst_fake = new gfxtest::FakeSurface(16, 16, DDSCAPS_VIDEOMEMORY);
+        auto* src_fake = new gfxtest::FakeSurface(16, 16, DDSCAPS_VIDEOMEMORY);
+        DSurface dst(dst_fake), src(src_fake);
+        Hd_Block(src, 1, 1, 0x0123, {1, 2, 3, 4});
+        ASSERT_TRUE(dst.Blit_From(TRect<int>{4, 5, 4, 4}, src, TRect<int>{0, 0, 4, 4}, false, false));
+        EXPECT_EQ(dst_fake->blts, 1); // DirectDraw's own copy, which the layer follows
+        hd::Layer* layer = hd::find(&dst);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->covered[6 * 16 + 5], 1);
+        EXPECT_EQ(layer->block(5, 6)[0], 1);
+        EXPECT_EQ(layer->block(5, 6)[layer->hd_pitch() + 1], 4);
+        EXPECT_EQ(layer->bounds.x0, 5);
+        EXPECT_EQ(layer->bounds.y1, 7);
+    }
+    DirectDrawObject = saved_dd;
+    WindowedMode = saved_windowed;
+    GameInFocus = saved_focus;
 }
 
 TEST_F(HdCase, DepthAndAlphaReadBackAsTheOrdinaryBlitLeftThem) {
