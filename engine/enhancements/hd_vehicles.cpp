@@ -319,6 +319,9 @@ void Copy_Layer(Surface& dst, int dx, int dy, Surface& src, int sx, int sy, int 
                     uint16_t const value = &src == &dst ? dst_view.at(tx, ty) : src_view.at(x, y);
                     size_t const index = size_t(y) * from->width + x;
                     if (!Valid(*from, index, value)) continue;
+                    // A block goes only where the copy put its own pixel: a stretched or
+                    // transparent copy leaves other pixels there, which a block would show wrongly.
+                    if (dst_view.at(tx, ty) != value) continue;
                     taken.push_back({tx, ty, from->kind[index]});
                     Grow_Buffer(blocks, used + size_t(s2));
                     uint16_t const* block = from->block(x, y);

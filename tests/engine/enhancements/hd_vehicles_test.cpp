@@ -461,11 +461,22 @@ TEST_F(HdCase, BlitsCarryTheBlocksAndAnyLaterDrawingWins) {
     // The copy behind a surface-to-surface copy of the display does the same.
     BSurface third(16, 16, 2);
     third.Fill(0);
+    BlitPlain<unsigned short> copier;
+    // The copy itself as DirectDraw makes it, then the layer's part; a pixel the copy did not
+    // bring (here a transparent copy's hole) gets no block.
+    Bit_Blit_Core_Native(third, third.Get_Rect(), TRect<int>(2, 2, 8, 8), dst, dst.Get_Rect(),
+                         TRect<int>(4, 4, 8, 8), copier, 0, ZGRADIENT_2, 1000,
+#if TV2_EDITION_QM
+                         0,
+#endif
+                         0);
+    Hd_Put(third, 5, 4, 0x7777);
     RB_Hd_Copied(&third, TRect<int>(2, 2, 8, 8), &dst, TRect<int>(4, 4, 8, 8));
     hd::Layer* moved = hd::find(&third);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->block(4, 4)[1], Hd_Xlat_Of(6));
-    EXPECT_EQ(moved->expected[4 * 16 + 4], 0); // the copy's own 1x value, not copied here
+    EXPECT_EQ(moved->expected[4 * 16 + 4], Hd_Xlat_Of(5));
+    EXPECT_EQ(moved->covered[4 * 16 + 5], 0);
 
     // Drawing over one pixel: the overlay is transparent there with its 1x colour.
     VisibleSurface = &dst;
@@ -508,6 +519,10 @@ TEST_F(HdCase, ADisplaySurfacesCopyCarriesTheBlocks) {
         auto* src_fake = new gfxtest::FakeSurface(16, 16, DDSCAPS_VIDEOMEMORY);
         DSurface dst(dst_fake), src(src_fake);
         Hd_Block(src, 1, 1, 0x0123, {1, 2, 3, 4});
+        Hd_Block(src, 2, 1, 0x0456, {5, 6, 7, 8});
+        // DirectDraw's fake copies no pixels: the target holds the first one's value already, and
+        // another value where the second lands, which therefore gets no block.
+        Hd_Put(dst, 5, 6, 0x0123);
         ASSERT_TRUE(dst.Blit_From(TRect<int>{4, 5, 4, 4}, src, TRect<int>{0, 0, 4, 4}, false, false));
         EXPECT_EQ(dst_fake->blts, 1); // DirectDraw's own copy, which the layer follows
         hd::Layer* layer = hd::find(&dst);
@@ -515,6 +530,7 @@ TEST_F(HdCase, ADisplaySurfacesCopyCarriesTheBlocks) {
         EXPECT_EQ(layer->covered[6 * 16 + 5], 1);
         EXPECT_EQ(layer->block(5, 6)[0], 1);
         EXPECT_EQ(layer->block(5, 6)[layer->hd_pitch() + 1], 4);
+        EXPECT_EQ(layer->covered[6 * 16 + 6], 0);
         EXPECT_EQ(layer->bounds.x0, 5);
         EXPECT_EQ(layer->bounds.y1, 7);
     }
