@@ -228,19 +228,27 @@ std::vector<uint8_t> row_valid;
 
 // The HD source and destination rows of one sub-row: valid blocks' HD pixels, else the 1x value
 // repeated S times.
-template <class SourcePixel, class DestPixel>
-void Build_Rows(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
+template <int K, class SourcePixel, class DestPixel>
+void Build_Rows_At(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
     auto* const sr = reinterpret_cast<SourcePixel*>(src_row.data());
     auto* const dr = reinterpret_cast<DestPixel*>(dst_row.data());
     for (int x = 0; x < width; ++x) {
         uint8_t const valid = row_valid[size_t(x)];
         uint16_t const sval = row_source[size_t(x)], bval = befores[x];
-        size_t const at = size_t(x) * S;
-        for (int k = 0; k < S; ++k) {
+        size_t const at = size_t(x) * K;
+        for (int k = 0; k < K; ++k) {
             sr[at + k] = SourcePixel((valid & 1) ? srcs[at + k] : sval);
             dr[at + k] = DestPixel((valid & 2) ? dsts[at + k] : bval);
         }
     }
+}
+
+template <class SourcePixel, class DestPixel>
+void Build_Rows(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
+    if (S == 3)
+        Build_Rows_At<3, SourcePixel, DestPixel>(width, srcs, dsts, befores);
+    else
+        Build_Rows_At<2, SourcePixel, DestPixel>(width, srcs, dsts, befores);
 }
 
 // A row of the ring at (x, y) over `length` entries: saved into `keep`, then `values` written.
