@@ -285,6 +285,81 @@ uint16_t Hd_At(Layer const& layer, Pixels const& pixels, int x, int y) {
     return value;
 }
 
+// A copy's target rectangle no longer holds the blocks that were there.
+void Clear_Target(Layer& target, int x0, int y0, int x1, int y1) {
+    int kept = 0;
+    for (int a = 0; a < target.area_count; ++a) {
+        Box const area = target.areas[a];
+        int const cx0 = std::max(area.x0, x0), cx1 = std::min(area.x1, x1);
+        int const cy0 = std::max(area.y0, y0), cy1 = std::min(area.y1, y1);
+        for (int y = cy0; y < cy1; ++y)
+            if (cx0 < cx1) std::memset(&target.covered[size_t(y) * target.width + cx0], 0, size_t(cx1 - cx0));
+        bool const inside = area.x0 >= x0 && area.x1 <= x1 && area.y0 >= y0 && area.y1 <= y1;
+        if (!inside) target.areas[kept++] = area;
+    }
+    target.area_count = kept;
+    if (kept == 0) target.bounds = Box{};
+}
+
+// A copy enlarged by a whole factor F (the expansion shows its view at render scale 2 so): each
+// target pixel takes the HD samples of the source block that cover it, so the HD detail reaches
+// the enlarged picture. Only pixels the copy put there from a valid block are taken.
+void Copy_Layer_Enlarged(Surface& dst, TRect<int> const& d, Surface& src, TRect<int> const& s, int F) {
+    Layer* target = hd::find(&dst);
+    Layer* const from = Holding(&src);
+    if ((target == nullptr && from == nullptr) || &dst == &src) return;
+    Timed timed(STAGE_COPIES);
+    if (target != nullptr) Clear_Target(*target, d.X, d.Y, d.X + d.Width, d.Y + d.Height);
+    if (from == nullptr || from->bounds.x1 <= s.X || from->bounds.x0 >= s.X + s.Width ||
+        from->bounds.y1 <= s.Y || from->bounds.y0 >= s.Y + s.Height)
+        return;
+    Pixels dv{}, sv{};
+    if (!Lock(dst, dv)) return;
+    if (!Lock(src, sv)) {
+        dst.Unlock();
+        return;
+    }
+    target = hd::make(dst);
+    if (target != nullptr) {
+        int const fp = from->hd_pitch(), tp = target->hd_pitch();
+        for (int a = 0; a < from->area_count; ++a) {
+            Box const& area = from->areas[a];
+            int const x0 = std::max(area.x0, s.X), x1 = std::min(area.x1, s.X + s.Width);
+            int const y0 = std::max(area.y0, s.Y), y1 = std::min(area.y1, s.Y + s.Height);
+            Box got{target->width, target->height, 0, 0};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    uint16_t const value = sv.at(x, y);
+                    size_t const index = size_t(y) * from->width + x;
+                    if (!Valid(*from, index, value)) continue;
+                    for (int v = 0; v < F; ++v)
+                        for (int u = 0; u < F; ++u) {
+                            int const tx = d.X + (x - s.X) * F + u, ty = d.Y + (y - s.Y) * F + v;
+                            if (tx < 0 || ty < 0 || tx >= target->width || ty >= target->height) continue;
+                            if (dv.at(tx, ty) != value) continue;
+                            size_t const ti = size_t(ty) * target->width + tx;
+                            target->covered[ti] = 1;
+                            target->expected[ti] = value;
+                            target->kind[ti] = from->kind[index];
+                            uint16_t* block = target->block(tx, ty);
+                            for (int j = 0; j < S; ++j)
+                                for (int i = 0; i < S; ++i) {
+                                    int const hx = x * S + (u * S + i) / F, hy = y * S + (v * S + j) / F;
+                                    block[size_t(j) * tp + i] = from->pixels[size_t(hy) * fp + hx];
+                                }
+                            got.x0 = std::min(got.x0, tx);
+                            got.y0 = std::min(got.y0, ty);
+                            got.x1 = std::max(got.x1, tx + 1);
+                            got.y1 = std::max(got.y1, ty + 1);
+                        }
+                }
+            target->grow(got.x0, got.y0, got.x1, got.y1);
+        }
+    }
+    dst.Unlock();
+    src.Unlock();
+}
+
 void Copy_Layer(Surface& dst, int dx, int dy, Surface& src, int sx, int sy, int width, int height) {
     Layer* target = hd::find(&dst);
     Layer* const from = Holding(&src);
@@ -341,22 +416,7 @@ void Copy_Layer(Surface& dst, int dx, int dy, Surface& src, int sx, int sy, int 
             }
         }
     }
-    if (target != nullptr) {
-        int const x0 = dx, y0 = dy, x1 = dx + width, y1 = dy + height;
-        int kept = 0;
-        for (int a = 0; a < target->area_count; ++a) {
-            Box const area = target->areas[a];
-            int const cx0 = std::max(area.x0, x0), cx1 = std::min(area.x1, x1);
-            int const cy0 = std::max(area.y0, y0), cy1 = std::min(area.y1, y1);
-            for (int y = cy0; y < cy1; ++y)
-                if (cx0 < cx1)
-                    std::memset(&target->covered[size_t(y) * target->width + cx0], 0, size_t(cx1 - cx0));
-            bool const inside = area.x0 >= x0 && area.x1 <= x1 && area.y0 >= y0 && area.y1 <= y1;
-            if (!inside) target->areas[kept++] = area;
-        }
-        target->area_count = kept;
-        if (kept == 0) target->bounds = Box{};
-    }
+    if (target != nullptr) Clear_Target(*target, dx, dy, dx + width, dy + height);
     if (!taken.empty()) {
         target = hd::make(dst);
         if (target != nullptr) {
@@ -797,6 +857,11 @@ void RB_Hd_Copied(Surface* dst, TRect<int> const& dst_rect, Surface* src, TRect<
     if (!active || !On_Game_Thread() || dst == nullptr || src == nullptr) return;
     int const w = std::min(dst_rect.Width, src_rect.Width), h = std::min(dst_rect.Height, src_rect.Height);
     if (w < 1 || h < 1) return;
+    int const F = dst_rect.Width / src_rect.Width;
+    if (F >= 2 && dst_rect.Width == F * src_rect.Width && dst_rect.Height == F * src_rect.Height) {
+        Copy_Layer_Enlarged(*dst, dst_rect, *src, src_rect, F);
+        return;
+    }
     Copy_Layer(*dst, dst_rect.X, dst_rect.Y, *src, src_rect.X, src_rect.Y, w, h);
 }
 

@@ -539,6 +539,38 @@ TEST_F(HdCase, ADisplaySurfacesCopyCarriesTheBlocks) {
     GameInFocus = saved_focus;
 }
 
+TEST_F(HdCase, ACopyEnlargedTwiceTakesTheSamplesUnderEachPixel) {
+    Start("2");
+    BSurface src(8, 8, 2), dst(16, 16, 2);
+    src.Fill(0);
+    dst.Fill(0);
+    Hd_Block(src, 1, 1, 0x0123, {1, 2, 3, 4});
+    Hd_Block(src, 2, 1, 0x0456, {5, 6, 7, 8});
+    // The enlarged copy as DirectDraw makes it, but for one pixel drawn over since.
+    for (int v = 0; v < 2; ++v)
+        for (int u = 0; u < 2; ++u) {
+            Hd_Put(dst, 2 + u, 2 + v, 0x0123);
+            Hd_Put(dst, 4 + u, 2 + v, 0x0456);
+        }
+    Hd_Put(dst, 5, 3, 0x0001);
+    RB_Hd_Copied(&dst, TRect<int>(0, 0, 16, 16), &src, TRect<int>(0, 0, 8, 8));
+    hd::Layer* layer = hd::find(&dst);
+    ASSERT_NE(layer, nullptr);
+    int const P = layer->hd_pitch();
+    // Each target pixel's block is the one HD sample of the source that it covers.
+    uint16_t const samples[2][2] = {{1, 2}, {3, 4}};
+    for (int v = 0; v < 2; ++v)
+        for (int u = 0; u < 2; ++u) {
+            uint16_t const* block = layer->block(2 + u, 2 + v);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(block[(k / 2) * P + k % 2], samples[v][u]) << u << "," << v;
+            EXPECT_EQ(layer->expected[size_t(2 + v) * 16 + 2 + u], 0x0123);
+        }
+    EXPECT_EQ(layer->block(4, 2)[0], 5);
+    EXPECT_EQ(layer->block(5, 2)[P + 1], 6);
+    EXPECT_EQ(layer->covered[3 * 16 + 5], 0);
+    EXPECT_EQ(layer->covered[0], 0);
+}
+
 TEST_F(HdCase, DepthAndAlphaReadBackAsTheOrdinaryBlitLeftThem) {
     ZBuffer depth(TRect<int>(0, 0, 16, 16));
     ABuffer alpha(TRect<int>(0, 0, 16, 16));
