@@ -197,13 +197,16 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_rect, Surface& source, TRect<
 #endif
 }
 
-bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst_rect, Surface& source,
-              TRect<int> const& src_window, TRect<int> const& src_rect, Blitter const& blitter, int depth,
-              ZGradientType gradient, int alpha_level,
+// The HD vehicles bring the port's own build, which carries their layers along; without them a
+// blit is the ordinary one.
+__attribute__((weak)) bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst_rect,
+                                    Surface& source, TRect<int> const& src_window, TRect<int> const& src_rect,
+                                    Blitter const& blitter, int depth, ZGradientType gradient,
+                                    int alpha_level,
 #if TV2_EDITION_QM
-              unsigned short tint,
+                                    unsigned short tint,
 #endif
-              int extra) {
+                                    int extra) {
     return Bit_Blit_Core_Native(dest, dst_window, dst_rect, source, src_window, src_rect, blitter, depth,
                                 gradient, alpha_level,
 #if TV2_EDITION_QM

@@ -318,7 +318,8 @@ void RB_Hd_Voxel_Replay(Vector3& centre, VoxelRenderStruct** list) {
     }
 }
 
-int RB_Hd_Voxel_Passes(TRect<int> const&, Vector3&, VoxelRenderStruct**) {
+// The HD vehicles bring the passes; without them nothing more is drawn.
+__attribute__((weak)) int RB_Hd_Voxel_Passes(TRect<int> const&, Vector3&, VoxelRenderStruct**) {
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/tactical.h"
+#include "enhancements/hd_vehicles.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "foundation/index.h"
@@ -621,6 +622,7 @@ SurfaceRegion TechnoClass::Techno_Render_Voxel_Object(VoxelDataStruct const& vox
     if (own_depth) VoxelDrawSystem::EnableZBuffer = 1;
 #endif
     VoxelDrawSystem::Precalculate_Light(library, 0, 0, matrix, VoxelCameraMatrix, VoxelLightSource, 3.0f);
+    RB_Hd_Owner(Fetch_RTTI());
     VoxelDrawSystem::Reset();
     for (unsigned section = 0; section < library->SectionCount; ++section) {
         Matrix3D placed = matrix;
@@ -701,7 +703,8 @@ void TechnoClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
     if (tinted) intensity = GetEffectTintIntensity(intensity);
     flags |= 0x800;
     TechnoTypeClass const* const type = Techno_Type_Class();
-    if (cache == nullptr || (type != nullptr && type->DisableVoxelCache)) key = -1;
+    // The HD layer is made by rendering: a cached image would carry none.
+    if (cache == nullptr || (type != nullptr && type->DisableVoxelCache) || RB_Hd_Vehicles_Active()) key = -1;
     ShapeFlags_Type const drawn = ShapeFlags_Type(flags & ~unsigned(remove));
     if (key != -1) {
         StaticBufferClass::Entry* const entry = (*cache)[key];
@@ -744,6 +747,7 @@ SurfaceRegion TechnoClass::Techno_Render_Voxel_Shadow(VoxelDataStruct const& vox
     Matrix3D flat;
     flat.Make_Identity();
     if (type != nullptr && type->ConsideredAircraft) flat.Scale(0.5f);
+    RB_Hd_Owner(Fetch_RTTI());
     VoxelDrawSystem::Reset();
     VoxelDrawSystem::Prep_For_Shadow(library, section, 0, VoxelCameraMatrix * flat, placed,
                                      VoxelShadowLightVector, shadow, shadow_x, shadow_y);
@@ -778,7 +782,8 @@ void TechnoClass::Techno_Draw_Voxel_Shadow(VoxelDataStruct const& voxel, int sec
     TechnoTypeClass const* const type = Techno_Type_Class();
     if (CloakState != 0 || (type != nullptr && type->NoShadow)) return;
     if (voxel.VoxelLibrary == nullptr || voxel.VoxelLibrary->LoadFailed) return;
-    if (cache == nullptr || (type != nullptr && type->DisableShadowCache)) key = -1;
+    if (cache == nullptr || (type != nullptr && type->DisableShadowCache) || RB_Hd_Vehicles_Active())
+        key = -1;
     if (key == -1) {
         Techno_Render_Voxel_Shadow(voxel, matrix, at, clip, section, flags, false, shadow, shadow_x,
                                    shadow_y);

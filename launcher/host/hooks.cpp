@@ -4,6 +4,8 @@
 // drive them through HookAnswers.
 #include "launcher/host/hooks.h"
 
+#include <cstdint>
+
 #include "launcher/host/host.h"
 
 namespace app {
@@ -31,6 +33,14 @@ __attribute__((weak)) bool tv2_enh_dialog_box(int* width, int* height) {
     if (width) *width = a.dialog_box_w;
     if (height) *height = a.dialog_box_h;
     return true;
+}
+__attribute__((weak)) int tv2_hd_scale() {
+    return 2;
+}
+__attribute__((weak)) bool tv2_hd_overlay(const void*, int, int, int, uint32_t*, int32_t*, int,
+                                          int* area_count) {
+    if (area_count) *area_count = 0;
+    return false;
 }
 __attribute__((weak)) int tv2_enh_render_scale() {
     return hook_answers().render_scale;

@@ -11,12 +11,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
 #include "launcher/host/input.h"
 #include "launcher/hostos.h"
 #include "winport/core/paths.h"
+
+extern "C" {
+int tv2_hd_scale();
+bool tv2_hd_overlay(const void* frame, int pitch, int width, int height, uint32_t* argb, int32_t* areas,
+                    int max_areas, int* area_count);
+}
 
 namespace app {
 
@@ -59,6 +66,77 @@ void draw_texture(SDL_Texture* tex, const Rect& src, const SDL_FRect& dest) {
     SDL_RenderCopy(S.renderer, tex, &s, &whole);
     SDL_SetRenderTarget(S.renderer, previous);
     SDL_RenderCopyF(S.renderer, S.pixel_art_target, &whole, &dest);
+}
+
+// The HD vehicle layer: what the engine's overlay drew at the HD scale, blended over the picture.
+struct HdLayer {
+    std::vector<uint32_t> argb;
+    int w = 0, h = 0, scale = 2;
+    int32_t areas[64 * 4] = {};
+    int area_count = 0;
+    SDL_Texture* texture = nullptr;
+    bool shown = false;
+};
+HdLayer hd;
+
+void hd_upload(const int32_t* area) {
+    const int k = hd.scale;
+    const SDL_Rect r{area[0] * k, area[1] * k, area[2] * k, area[3] * k};
+    if (r.w < 1 || r.h < 1) return;
+    const int row = hd.w * k;
+    SDL_UpdateTexture(hd.texture, &r, &hd.argb[size_t(r.y) * size_t(row) + size_t(r.x)], row * 4);
+}
+
+// Clears what the last frame drew, lets the engine draw this frame's HD blocks, and uploads
+// only the areas that changed.
+void hd_layer_step(const void* pixels, int width, int height, int pitch) {
+    const int k = tv2_hd_scale();
+    int32_t previous[64 * 4];
+    int previous_count = 0;
+    if (hd.w == width && hd.h == height && hd.scale == k && !hd.argb.empty()) {
+        previous_count = hd.area_count;
+        std::memcpy(previous, hd.areas, sizeof previous);
+        const size_t row = size_t(width) * size_t(k);
+        for (int a = 0; a < previous_count; ++a) {
+            const int32_t* r = previous + a * 4;
+            if (r[3] < 1 || r[2] < 1) continue;
+            for (int y = r[1] * k; y < (r[1] + r[3]) * k; ++y)
+                std::memset(&hd.argb[size_t(y) * row + size_t(r[0]) * size_t(k)], 0,
+                            size_t(r[2]) * size_t(k) * 4);
+        }
+    } else {
+        if (hd.texture) SDL_DestroyTexture(hd.texture);
+        hd.texture = nullptr;
+        if (width < 1 || height < 1 || k < 1) return;
+        hd.argb.assign(size_t(width) * size_t(height) * size_t(k) * size_t(k), 0);
+        hd.w = width;
+        hd.h = height;
+        hd.scale = k;
+        hd.area_count = 0;
+        hd.shown = false;
+    }
+    const bool drawn =
+        tv2_hd_overlay(pixels, pitch, width, height, hd.argb.data(), hd.areas, 64, &hd.area_count);
+    if (!drawn && !hd.shown) return;
+    if (!hd.texture) {
+        hd.texture = SDL_CreateTexture(S.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       width * k, height * k);
+        if (!hd.texture) return;
+        SDL_SetTextureBlendMode(hd.texture, SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(hd.texture, nullptr, hd.argb.data(), width * k * 4);
+    }
+    SDL_SetTextureScaleMode(hd.texture, sdl_mode(S.picture_scale_mode));
+    for (int a = 0; a < previous_count; ++a) hd_upload(previous + a * 4);
+    for (int a = 0; a < hd.area_count; ++a) hd_upload(hd.areas + a * 4);
+    hd.shown = drawn;
+}
+
+// The HD layer over one source rectangle of the picture (game pixels) drawn at `dest`.
+void draw_hd(const Rect& src, const SDL_FRect& dest) {
+    if (!hd.shown || !hd.texture) return;
+    const int k = hd.scale;
+    const SDL_Rect s{int(src.x) * k, int(src.y) * k, int(src.w) * k, int(src.h) * k};
+    SDL_RenderCopyF(S.renderer, hd.texture, &s, &dest);
 }
 
 int menu_key() {
@@ -191,6 +269,8 @@ struct WindowDraw {
 
 bool window_draw_target(double density, bool new_pixels, WindowDraw& w) {
     if (!S.window_draw || !S.texture || S.texture_format == SDL_PIXELFORMAT_RGB565) return false;
+    // The HD layer is blended by the renderer.
+    if (hd.shown && hd.texture) return false;
     if (!new_pixels && !S.frame_kept) return false;
     int ax, ay, aw, ah;
     if (S.folded || !S.regions.empty() || backdrop_area(ax, ay, aw, ah)) return false;
@@ -312,11 +392,16 @@ void draw_frame(double density, const void* pixels, int pitch) {
             int bw, bh;
             if (!S.regions.empty() && in_play_dialog_box(&bw, &bh) && fill_menu_bands(density)) {
             } else if (S.regions.empty()) {
-                if (!fill_menu_bands(density))
-                    draw_texture(S.texture, {0, 0, double(S.tex_w), double(S.tex_h)},
-                                 frect(S.picture, density));
+                if (!fill_menu_bands(density)) {
+                    const Rect whole{0, 0, double(S.tex_w), double(S.tex_h)};
+                    draw_texture(S.texture, whole, frect(S.picture, density));
+                    draw_hd(whole, frect(S.picture, density));
+                }
             } else {
-                for (const Region& r : S.regions) draw_texture(S.texture, r.src, frect(r.dest, density));
+                for (const Region& r : S.regions) {
+                    draw_texture(S.texture, r.src, frect(r.dest, density));
+                    draw_hd(r.src, frect(r.dest, density));
+                }
             }
         }
     }
@@ -477,6 +562,7 @@ void present_now(const void* pixels, int width, int height, int pitch) {
     int pw = 0, ph = 0;
     SDL_GetWindowSize(S.window, &pw, &ph);
     const double density = pw > 0 ? double(ow) / pw : 1.0;
+    if (pixels) hd_layer_step(pixels, width, height, pitch);
     draw_frame(density, pixels, pitch);
     if (!S.window_dump_to.empty()) {
         screenshot_result = false;
@@ -494,6 +580,7 @@ void release_presentation() {
     for (auto*& t : S.menu_blur) t = nullptr;
     S.pixel_art_target = nullptr;
     S.pixel_art_w = S.pixel_art_h = 0;
+    hd = HdLayer{};
     S.menu_state = -1;
 }
 

@@ -1,0 +1,179 @@
+// The HD vehicles' costs beside the work they add to: a blit with HD on whose source has no layer
+// beside the ordinary blit, the overlay of a 1432 x 1168 picture with 64 areas of 40 x 40 beside a
+// plain copy of the same pixels into the same buffer, and a voxel draw at 2x beside the same draw
+// with HD off.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/side_by_side.h"
+#include "enhancements/hd_vehicles.h"
+#include "files/ramfile.h"
+#include "graphics/blit.h"
+#include "graphics/blitters.h"
+#include "graphics/bsurface.h"
+#include "graphics/videomode.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
+#include "tests/fixtures/voxel_files.h"
+
+namespace {
+
+uint16_t Xlat[256];
+
+void Fill_Xlat() {
+    for (int i = 0; i < 256; ++i) Xlat[i] = uint16_t(0x0841 * (i & 31) + 1);
+}
+
+bool Blit_Hd(Surface& dst, TRect<int> const& d, Surface& src, TRect<int> const& s, Blitter const& blitter) {
+    return Bit_Blit(dst, dst.Get_Rect(), d, src, src.Get_Rect(), s, blitter, 0, ZGRADIENT_2, 1000,
+#if TV2_EDITION_QM
+                    0,
+#endif
+                    0);
+}
+
+bool Blit_Plain(Surface& dst, TRect<int> const& d, Surface& src, TRect<int> const& s,
+                Blitter const& blitter) {
+    return Bit_Blit_Core_Native(dst, dst.Get_Rect(), d, src, src.Get_Rect(), s, blitter, 0, ZGRADIENT_2, 1000,
+#if TV2_EDITION_QM
+                                0,
+#endif
+                                0);
+}
+
+// A layered screen: one valid block at each pixel of the area.
+void Layer_Area(Surface& screen, int x0, int y0, int w, int h) {
+    hd::Layer* layer = hd::make(screen);
+    auto* p = static_cast<uint16_t*>(screen.Lock({0, 0}));
+    int const pitch = screen.Stride() / 2;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            uint16_t const v = uint16_t(x * 31 + y * 7);
+            p[y * pitch + x] = v;
+            size_t const at = size_t(y) * layer->width + x;
+            layer->covered[at] = 1;
+            layer->expected[at] = v;
+            uint16_t* block = layer->block(x, y);
+            for (int j = 0; j < layer->scale; ++j)
+                for (int i = 0; i < layer->scale; ++i) block[j * layer->hd_pitch() + i] = uint16_t(v + i + j);
+        }
+    screen.Unlock();
+    layer->grow(x0, y0, x0 + w, y0 + h);
+}
+
+void BM_BlitFromASourceWithoutALayer(benchmark::State& state) {
+    Fill_Xlat();
+    hd::reset();
+    hd::activate(true, 2);
+    BSurface screen(800, 600, 2), shape(96, 96, 1);
+    screen.Fill(0);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            auto* p = static_cast<unsigned char*>(shape.Lock({x, y}));
+            *p = uint8_t((x ^ y) & 7 ? x + y : 0);
+            shape.Unlock();
+        }
+    Layer_Area(screen, 300, 200, 40, 40);
+    BlitTransXlat<unsigned short> blitter(Xlat);
+    TRect<int> const d(290, 190, 96, 96), s(0, 0, 96, 96);
+    bench::Side_By_Side(
+        state, 96.0 * 96.0, [&] { benchmark::DoNotOptimize(Blit_Hd(screen, d, shape, s, blitter)); },
+        [&] { benchmark::DoNotOptimize(Blit_Plain(screen, d, shape, s, blitter)); }, "Mpixels");
+    hd::reset();
+}
+BENCHMARK(BM_BlitFromASourceWithoutALayer);
+
+// `enlarge`: the reference writes each pixel into its whole 2 x 2 block, as many words as the overlay.
+void Overlay_Beside(benchmark::State& state, bool enlarge) {
+    hd::reset();
+    hd::activate(true, 2);
+    int const W = 1432, H = 1168;
+    BSurface screen(W, H, 2);
+    screen.Fill(0);
+    for (int a = 0; a < 64; ++a) Layer_Area(screen, 20 + (a % 8) * 170, 20 + (a / 8) * 140, 40, 40);
+    Surface* const saved = VisibleSurface;
+    VisibleSurface = &screen;
+    std::vector<uint16_t> frame(size_t(W) * H);
+    std::memcpy(frame.data(), screen.Lock({0, 0}), frame.size() * 2);
+    screen.Unlock();
+    std::vector<uint32_t> argb(size_t(W) * H * 4);
+    int32_t areas[64 * 4];
+    int count = 0;
+    bench::Side_By_Side(
+        state, 64.0 * 40 * 40,
+        [&] {
+            benchmark::DoNotOptimize(
+                tv2_hd_overlay(frame.data(), W * 2, W, H, argb.data(), areas, 64, &count));
+        },
+        [&] {
+            // The same pixels of the same areas, one word each, into the same buffer.
+            for (int a = 0; a < 64; ++a) {
+                int const x0 = 20 + (a % 8) * 170, y0 = 20 + (a / 8) * 140;
+                for (int y = y0; y < y0 + 40; ++y) {
+                    uint16_t const* in = &frame[size_t(y) * W + x0];
+                    uint32_t* out = &argb[size_t(y) * 2 * W * 2 + size_t(x0) * 2];
+                    if (enlarge) {
+                        for (int x = 0; x < 40; ++x) {
+                            out[2 * x] = out[2 * x + 1] = in[x];
+                            out[2 * W + 2 * x] = out[2 * W + 2 * x + 1] = in[x];
+                        }
+                    } else {
+                        for (int x = 0; x < 40; ++x) out[x] = in[x];
+                    }
+                }
+            }
+            benchmark::ClobberMemory();
+        },
+        "Mpixels");
+    VisibleSurface = saved;
+    hd::reset();
+}
+void BM_OverlayOf64Areas(benchmark::State& state) {
+    Overlay_Beside(state, false);
+}
+BENCHMARK(BM_OverlayOf64Areas);
+
+void BM_OverlayBesideAnEnlargingCopy(benchmark::State& state) {
+    Overlay_Beside(state, true);
+}
+BENCHMARK(BM_OverlayBesideAnEnlargingCopy);
+
+void BM_VoxelDrawAt2x(benchmark::State& state) {
+    Fill_Xlat();
+    hd::reset();
+    Set_Voxel_Light_Angle(DefaultLightAngle);
+    Init_Voxel_Matrices();
+    Init_Normal_Lookup();
+    VoxelDrawSystem::EnableZBuffer = 0;
+    VoxelDrawSystem::EnableLighting = 1;
+    fixtures::VoxelModel model;
+    model.sections.push_back(fixtures::sample_voxel_section(24, 16, 10, 4, 3));
+    std::vector<uint8_t> bytes = fixtures::vxl_file(model);
+    RAMFileClass file(bytes.data(), int(bytes.size()));
+    VoxelLibrary library(file, 0);
+    Matrix3D turn;
+    turn.Make_Identity();
+    turn.Rotate_Z(0.7f);
+    BSurface screen(800, 600, 2);
+    screen.Fill(0);
+    BlitTransXlat<unsigned short> blitter(Xlat);
+    auto draw = [&](bool on) {
+        hd::activate(on, 2);
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Prep_For_Object(&library, 0, 0, turn);
+        VoxelDrawSystem::RenderResult const r = VoxelDrawSystem::Render();
+        Blit_Hd(screen, TRect<int>(300 + r.Offset.X, 200 + r.Offset.Y, r.Rect.Width, r.Rect.Height),
+                VoxelDrawSystem::Get_Surface(), r.Rect, blitter);
+    };
+    bench::Side_By_Side(
+        state, 1.0, [&] { draw(true); }, [&] { draw(false); }, "Mdraws");
+    hd::reset();
+}
+BENCHMARK(BM_VoxelDrawAt2x);
+
+} // namespace
+
+BENCHMARK_MAIN();

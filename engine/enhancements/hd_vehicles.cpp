@@ -1,0 +1,982 @@
+// HD vehicles: the layers beside the surfaces, the choice of scale for a game, the voxel passes
+// that fill the draw buffer's layer, the blits and copies that carry the blocks, and the overlay
+// the host composites. Every check of a block compares its expected 1x value with the surface's
+// pixel, so whatever the engine draws later wins without any bookkeeping on its side.
+#include "enhancements/hd_vehicles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <typeinfo>
+
+#include "enhancements/enhance.h"
+#include "enhancements/enhancements.h"
+#include "foundation/globals.h"
+#include "graphics/blit.h"
+#include "graphics/blitter.h"
+#include "graphics/bsurface.h"
+#include "graphics/surface.h"
+#include "graphics/videomode.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/zbuffer.h"
+#include "session/session.h"
+#include "winport/core/run_progress.h"
+#include "winport/kernel32/clocks.h"
+
+namespace hd {
+
+namespace {
+
+uint64_t Monotonic_Us() {
+    return tv2port_monotonic_ns() / 1000;
+}
+
+} // namespace
+
+uint64_t (*clock_us)() = Monotonic_Us;
+
+} // namespace hd
+
+namespace {
+
+using hd::Box;
+using hd::Layer;
+
+constexpr int SIDE = int(VOXEL_BUFFER_SIDE);
+enum { C_RENDERS, C_BLITS, C_PIXELS, C_SHOWN, C_MISMATCHED, C_DROPS, C_FILL };
+enum { STAGE_PASSES, STAGE_BLITS, STAGE_COPIES, STAGE_OVERLAY };
+
+bool active = false;
+int S = 2;
+int owner = 0;
+std::thread::id game_thread;
+Layer* layers[hd::MAX_LAYERS];
+int layer_count = 0;
+int64_t counts[7];
+int64_t kind_renders[4];
+int64_t kind_shown[4];
+int64_t busy_us = 0;
+int64_t stage_us[4];
+int64_t window_busy = 0;
+int window_pictures = 0;
+int over_windows = 0;
+std::vector<uint8_t> keep_grid, keep_z, mask, grown;
+
+// Read once, at their first use.
+bool Stats() {
+    static bool const on = std::getenv("TV2_NATIVE_HD_STATS") != nullptr;
+    return on;
+}
+
+double Budget_Ms() {
+    static double const budget = [] {
+        char const* text = std::getenv("TV2_NATIVE_HD_BUDGET_MS");
+        if (text == nullptr) return 8.0;
+        char* end = nullptr;
+        double const value = std::strtod(text, &end);
+        return end == text ? 8.0 : value;
+    }();
+    return budget;
+}
+
+struct Timed {
+    int stage;
+    uint64_t start;
+    explicit Timed(int which) : stage(which), start(hd::clock_us()) {}
+    ~Timed() {
+        int64_t const spent = int64_t(hd::clock_us() - start);
+        busy_us += spent;
+        stage_us[stage] += spent;
+    }
+    Timed(Timed const&) = delete;
+    Timed& operator=(Timed const&) = delete;
+};
+
+bool On_Game_Thread() {
+    return std::this_thread::get_id() == game_thread;
+}
+
+bool Network_Game() {
+    return Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
+}
+
+// A view of a locked surface.
+struct Pixels {
+    unsigned char* data = nullptr;
+    int pitch = 0;
+    int bytes = 0;
+    uint16_t at(int x, int y) const {
+        unsigned char const* p = data + long(y) * pitch + long(x) * bytes;
+        if (bytes == 1) return *p;
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+};
+
+bool Lock(Surface& surface, Pixels& view) {
+    view.data = static_cast<unsigned char*>(surface.Lock({0, 0}));
+    view.pitch = surface.Stride();
+    view.bytes = surface.Bytes_Per_Pixel();
+    return view.data != nullptr;
+}
+
+bool Matches(Layer const& layer, Surface const& surface) {
+    return layer.width == surface.Get_Width() && layer.height == surface.Get_Height() &&
+           layer.bytes == surface.Bytes_Per_Pixel() && layer.scale == S;
+}
+
+// A layer that counts for a blit: it matches and holds something.
+Layer* Holding(Surface const* surface) {
+    Layer* const layer = hd::find(surface);
+    return layer != nullptr && !layer->bounds.empty() ? layer : nullptr;
+}
+
+bool Valid(Layer const& layer, size_t index, uint16_t value) {
+    return layer.covered[index] != 0 && layer.expected[index] == value;
+}
+
+void Clear_All() {
+    for (int i = 0; i < layer_count; ++i) layers[i]->clear();
+}
+
+template <class T> void Grow_Buffer(std::vector<T>& buffer, size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
+}
+
+// The 3x budget: two windows of 60 pictures in a row over the budget bring 2x for the rest of the game.
+void Budget_Step() {
+    double const budget = Budget_Ms();
+    if (S != 3 || !(budget > 0)) return;
+    if (++window_pictures < 60) return;
+    double const average = double(busy_us - window_busy) / 1000.0 / 60.0;
+    window_busy = busy_us;
+    window_pictures = 0;
+    over_windows = average > budget ? over_windows + 1 : 0;
+    if (over_windows < 2) return;
+    std::fprintf(
+        stderr,
+        "hd-vehicles: 3x work %.2f ms a picture, over the %.2f ms budget: 2x for the rest of this game\n",
+        average, budget);
+    S = 2;
+    Clear_All();
+    over_windows = 0;
+}
+
+// The sub-pixel shadow renders leave gaps between their samples: fill them with shadow index 1
+// without widening the outline.
+void Close_Shadow(Layer& layer, Box const& area) {
+    int const gw = (area.x1 - area.x0) * S, gh = (area.y1 - area.y0) * S;
+    size_t const n = size_t(gw) * size_t(gh);
+    Grow_Buffer(mask, n);
+    Grow_Buffer(grown, n);
+    int const pitch = layer.hd_pitch();
+    uint16_t* const origin = &layer.pixels[size_t(area.y0) * S * pitch + size_t(area.x0) * S];
+    for (int y = 0; y < gh; ++y)
+        for (int x = 0; x < gw; ++x) mask[size_t(y) * gw + x] = origin[size_t(y) * pitch + x] != 0;
+    for (int y = 0; y < gh; ++y)
+        for (int x = 0; x < gw; ++x) {
+            uint8_t any = 0;
+            for (int v = std::max(y - 1, 0); v <= std::min(y + 1, gh - 1) && !any; ++v)
+                for (int u = std::max(x - 1, 0); u <= std::min(x + 1, gw - 1); ++u)
+                    if (mask[size_t(v) * gw + u]) {
+                        any = 1;
+                        break;
+                    }
+            grown[size_t(y) * gw + x] = any;
+        }
+    for (int y = 1; y + 1 < gh; ++y)
+        for (int x = 1; x + 1 < gw; ++x) {
+            if ((x % S == 0 && y % S == 0) || mask[size_t(y) * gw + x]) continue;
+            bool all = true;
+            for (int v = y - 1; v <= y + 1 && all; ++v)
+                for (int u = x - 1; u <= x + 1; ++u)
+                    if (!grown[size_t(v) * gw + u]) {
+                        all = false;
+                        break;
+                    }
+            if (all) origin[size_t(y) * pitch + x] = 1;
+        }
+}
+
+bool Is_Plain(Blitter const& blitter) {
+    return typeid(blitter) == typeid(BlitPlain<unsigned short>) ||
+           typeid(blitter) == typeid(BlitPlain<unsigned char>);
+}
+
+bool Has_Ring(ZBuffer const* ring) {
+    return ring != nullptr && ring->StoreStart != nullptr && ring->StoreSize > 0;
+}
+
+uint32_t Widen(uint16_t p) {
+    uint32_t const r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    return (r * 8 + r / 4) << 16 | (g * 4 + g / 16) << 8 | (b * 8 + b / 4);
+}
+
+// The blit's grow-only scratch.
+std::vector<uint16_t> before, out, row_values, keep_depth, keep_alpha;
+std::vector<uint8_t> src_row, dst_row, chg;
+int debug_lines = 0;
+// Pictures presented while statistics are on, and `busy_us` at the last statistics line.
+int64_t overlay_calls = 0;
+int64_t busy_before = 0;
+
+std::vector<uint16_t> row_source;
+std::vector<uint8_t> row_valid;
+
+// The HD source and destination rows of one sub-row: valid blocks' HD pixels, else the 1x value
+// repeated S times.
+template <int K, class SourcePixel, class DestPixel>
+void Build_Rows_At(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
+    auto* const sr = reinterpret_cast<SourcePixel*>(src_row.data());
+    auto* const dr = reinterpret_cast<DestPixel*>(dst_row.data());
+    for (int x = 0; x < width; ++x) {
+        uint8_t const valid = row_valid[size_t(x)];
+        uint16_t const sval = row_source[size_t(x)], bval = befores[x];
+        size_t const at = size_t(x) * K;
+        for (int k = 0; k < K; ++k) {
+            sr[at + k] = SourcePixel((valid & 1) ? srcs[at + k] : sval);
+            dr[at + k] = DestPixel((valid & 2) ? dsts[at + k] : bval);
+        }
+    }
+}
+
+template <class SourcePixel, class DestPixel>
+void Build_Rows(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
+    if (S == 3)
+        Build_Rows_At<3, SourcePixel, DestPixel>(width, srcs, dsts, befores);
+    else
+        Build_Rows_At<2, SourcePixel, DestPixel>(width, srcs, dsts, befores);
+}
+
+// A row of the ring at (x, y) over `length` entries: saved into `keep`, then `values` written.
+void Swap_In(ZBuffer& ring, int x, int y, std::vector<uint16_t> const& values, int length,
+             std::vector<uint16_t>& keep, BufferCursor& cursor) {
+    cursor = ring.Cursor_At({x, y - ring.Area.Y});
+    Grow_Buffer(keep, size_t(length));
+    BufferCursor walk = cursor;
+    for (int i = 0; i < length; ++i, walk.Advance()) {
+        keep[size_t(i)] = *walk;
+        *walk = values[size_t(i)];
+    }
+}
+
+void Swap_Out(BufferCursor cursor, std::vector<uint16_t> const& keep, int length) {
+    for (int i = 0; i < length; ++i, cursor.Advance()) *cursor = keep[size_t(i)];
+}
+
+// A ring row's `width` values from (x, y), each repeated S times.
+void Expand_Ring_Row(ZBuffer& ring, int x, int y, int width) {
+    BufferCursor walk = ring.Cursor_At({x, y - ring.Area.Y});
+    Grow_Buffer(row_values, size_t(width) * S);
+    for (int i = 0; i < width; ++i, walk.Advance())
+        for (int k = 0; k < S; ++k) row_values[size_t(i) * S + k] = *walk;
+}
+
+uint16_t Hd_At(Layer const& layer, Pixels const& pixels, int x, int y) {
+    int const px = x / layer.scale, py = y / layer.scale;
+    uint16_t const value = pixels.at(px, py);
+    Box const& b = layer.bounds;
+    if (px >= b.x0 && px < b.x1 && py >= b.y0 && py < b.y1 &&
+        Valid(layer, size_t(py) * layer.width + px, value))
+        return layer.pixels[size_t(y) * layer.hd_pitch() + x];
+    return value;
+}
+
+// A copy's target rectangle no longer holds the blocks that were there.
+void Clear_Target(Layer& target, int x0, int y0, int x1, int y1) {
+    int kept = 0;
+    for (int a = 0; a < target.area_count; ++a) {
+        Box const area = target.areas[a];
+        int const cx0 = std::max(area.x0, x0), cx1 = std::min(area.x1, x1);
+        int const cy0 = std::max(area.y0, y0), cy1 = std::min(area.y1, y1);
+        for (int y = cy0; y < cy1; ++y)
+            if (cx0 < cx1) std::memset(&target.covered[size_t(y) * target.width + cx0], 0, size_t(cx1 - cx0));
+        bool const inside = area.x0 >= x0 && area.x1 <= x1 && area.y0 >= y0 && area.y1 <= y1;
+        if (!inside) target.areas[kept++] = area;
+    }
+    target.area_count = kept;
+    if (kept == 0) target.bounds = Box{};
+}
+
+// A copy enlarged by a whole factor F (the expansion shows its view at render scale 2 so): each
+// target pixel takes the HD samples of the source block that cover it, so the HD detail reaches
+// the enlarged picture. Only pixels the copy put there from a valid block are taken.
+void Copy_Layer_Enlarged(Surface& dst, TRect<int> const& d, Surface& src, TRect<int> const& s, int F) {
+    Layer* target = hd::find(&dst);
+    Layer* const from = Holding(&src);
+    if ((target == nullptr && from == nullptr) || &dst == &src) return;
+    Timed timed(STAGE_COPIES);
+    if (target != nullptr) Clear_Target(*target, d.X, d.Y, d.X + d.Width, d.Y + d.Height);
+    if (from == nullptr || from->bounds.x1 <= s.X || from->bounds.x0 >= s.X + s.Width ||
+        from->bounds.y1 <= s.Y || from->bounds.y0 >= s.Y + s.Height)
+        return;
+    Pixels dv{}, sv{};
+    if (!Lock(dst, dv)) return;
+    if (!Lock(src, sv)) {
+        dst.Unlock();
+        return;
+    }
+    target = hd::make(dst);
+    if (target != nullptr) {
+        int const fp = from->hd_pitch(), tp = target->hd_pitch();
+        for (int a = 0; a < from->area_count; ++a) {
+            Box const& area = from->areas[a];
+            int const x0 = std::max(area.x0, s.X), x1 = std::min(area.x1, s.X + s.Width);
+            int const y0 = std::max(area.y0, s.Y), y1 = std::min(area.y1, s.Y + s.Height);
+            Box got{target->width, target->height, 0, 0};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    uint16_t const value = sv.at(x, y);
+                    size_t const index = size_t(y) * from->width + x;
+                    if (!Valid(*from, index, value)) continue;
+                    for (int v = 0; v < F; ++v)
+                        for (int u = 0; u < F; ++u) {
+                            int const tx = d.X + (x - s.X) * F + u, ty = d.Y + (y - s.Y) * F + v;
+                            if (tx < 0 || ty < 0 || tx >= target->width || ty >= target->height) continue;
+                            if (dv.at(tx, ty) != value) continue;
+                            size_t const ti = size_t(ty) * target->width + tx;
+                            target->covered[ti] = 1;
+                            target->expected[ti] = value;
+                            target->kind[ti] = from->kind[index];
+                            uint16_t* block = target->block(tx, ty);
+                            for (int j = 0; j < S; ++j)
+                                for (int i = 0; i < S; ++i) {
+                                    int const hx = x * S + (u * S + i) / F, hy = y * S + (v * S + j) / F;
+                                    block[size_t(j) * tp + i] = from->pixels[size_t(hy) * fp + hx];
+                                }
+                            got.x0 = std::min(got.x0, tx);
+                            got.y0 = std::min(got.y0, ty);
+                            got.x1 = std::max(got.x1, tx + 1);
+                            got.y1 = std::max(got.y1, ty + 1);
+                        }
+                }
+            target->grow(got.x0, got.y0, got.x1, got.y1);
+        }
+    }
+    dst.Unlock();
+    src.Unlock();
+}
+
+void Copy_Layer(Surface& dst, int dx, int dy, Surface& src, int sx, int sy, int width, int height) {
+    Layer* target = hd::find(&dst);
+    Layer* const from = Holding(&src);
+    if (target == nullptr && from == nullptr) return;
+    Timed timed(STAGE_COPIES);
+    // A copy within one surface reads blocks the clearing below would drop: take them first.
+    struct Taken {
+        int x, y;
+        uint8_t kind;
+    };
+    static std::vector<Taken> taken;
+    static std::vector<uint16_t> blocks;
+    taken.clear();
+    int const s2 = S * S;
+    Pixels dst_view{}, src_view{};
+    bool const reading = from != nullptr && !(from->bounds.x1 <= sx || from->bounds.x0 >= sx + width ||
+                                              from->bounds.y1 <= sy || from->bounds.y0 >= sy + height);
+    bool locked = false;
+    if (reading) {
+        if (!Lock(dst, dst_view)) return;
+        if (&src != &dst && !Lock(src, src_view)) {
+            dst.Unlock();
+            return;
+        }
+        if (&src == &dst) src_view = dst_view;
+        locked = true;
+        size_t used = 0;
+        for (int a = 0; a < from->area_count; ++a) {
+            Box const& area = from->areas[a];
+            int const x0 = std::max(area.x0, sx), x1 = std::min(area.x1, sx + width);
+            int const y0 = std::max(area.y0, sy), y1 = std::min(area.y1, sy + height);
+            for (int y = y0; y < y1; ++y) {
+                int const ty = y - sy + dy;
+                if (ty < 0 || ty >= dst.Get_Height()) continue;
+                for (int x = x0; x < x1; ++x) {
+                    int const tx = x - sx + dx;
+                    if (tx < 0 || tx >= dst.Get_Width()) continue;
+                    // Within one surface the source may be overwritten already; the target holds
+                    // what it was.
+                    uint16_t const value = &src == &dst ? dst_view.at(tx, ty) : src_view.at(x, y);
+                    size_t const index = size_t(y) * from->width + x;
+                    if (!Valid(*from, index, value)) continue;
+                    // A block goes only where the copy put its own pixel: a stretched or
+                    // transparent copy leaves other pixels there, which a block would show wrongly.
+                    if (dst_view.at(tx, ty) != value) continue;
+                    taken.push_back({tx, ty, from->kind[index]});
+                    Grow_Buffer(blocks, used + size_t(s2));
+                    uint16_t const* block = from->block(x, y);
+                    for (int j = 0; j < S; ++j)
+                        std::memcpy(&blocks[used + size_t(j) * S], block + size_t(j) * from->hd_pitch(),
+                                    size_t(S) * 2);
+                    used += size_t(s2);
+                }
+            }
+        }
+    }
+    if (target != nullptr) Clear_Target(*target, dx, dy, dx + width, dy + height);
+    if (!taken.empty()) {
+        target = hd::make(dst);
+        if (target != nullptr) {
+            Box got{dst.Get_Width(), dst.Get_Height(), 0, 0};
+            size_t used = 0;
+            for (Taken const& t : taken) {
+                size_t const index = size_t(t.y) * target->width + t.x;
+                target->covered[index] = 1;
+                target->expected[index] = dst_view.at(t.x, t.y);
+                target->kind[index] = t.kind;
+                uint16_t* block = target->block(t.x, t.y);
+                for (int j = 0; j < S; ++j)
+                    std::memcpy(block + size_t(j) * target->hd_pitch(), &blocks[used + size_t(j) * S],
+                                size_t(S) * 2);
+                used += size_t(s2);
+                got.x0 = std::min(got.x0, t.x);
+                got.y0 = std::min(got.y0, t.y);
+                got.x1 = std::max(got.x1, t.x + 1);
+                got.y1 = std::max(got.y1, t.y + 1);
+            }
+            target->grow(got.x0, got.y0, got.x1, got.y1);
+        }
+    }
+    if (locked) {
+        dst.Unlock();
+        if (&src != &dst) src.Unlock();
+    }
+}
+
+} // namespace
+
+namespace hd {
+
+void Layer::grow(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width);
+    y1 = std::min(y1, height);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (bounds.empty()) {
+        bounds = Box{x0, y0, x1, y1};
+    } else {
+        bounds = Box{std::min(bounds.x0, x0), std::min(bounds.y0, y0), std::max(bounds.x1, x1),
+                     std::max(bounds.y1, y1)};
+    }
+    for (int a = 0; a < area_count; ++a) {
+        Box& area = areas[a];
+        if (area.x1 >= x0 && area.x0 <= x1 && area.y1 >= y0 && area.y0 <= y1) {
+            area = Box{std::min(area.x0, x0), std::min(area.y0, y0), std::max(area.x1, x1),
+                       std::max(area.y1, y1)};
+            return;
+        }
+    }
+    if (area_count >= MAX_AREAS) {
+        areas[0] = bounds;
+        area_count = 1;
+    } else {
+        areas[area_count++] = Box{x0, y0, x1, y1};
+    }
+}
+
+void Layer::clear() {
+    for (int a = 0; a < area_count; ++a) {
+        Box const& area = areas[a];
+        for (int y = area.y0; y < area.y1; ++y)
+            std::memset(&covered[size_t(y) * width + area.x0], 0, size_t(area.x1 - area.x0));
+    }
+    bounds = Box{};
+    area_count = 0;
+}
+
+Layer* find(Surface const* surface) {
+    if (surface == nullptr) return nullptr;
+    for (int i = 0; i < layer_count; ++i)
+        if (layers[i]->surface == surface) return Matches(*layers[i], *surface) ? layers[i] : nullptr;
+    return nullptr;
+}
+
+Layer* make(Surface& surface) {
+    Layer* layer = nullptr;
+    for (int i = 0; i < layer_count && layer == nullptr; ++i)
+        if (layers[i]->surface == &surface) layer = layers[i];
+    if (layer != nullptr && Matches(*layer, surface)) return layer;
+    int const w = surface.Get_Width(), h = surface.Get_Height(), bytes = surface.Bytes_Per_Pixel();
+    if (w < 1 || h < 1 || w > MAX_SIDE || h > MAX_SIDE || bytes < 1 || bytes > 2) return nullptr;
+    if (layer == nullptr) {
+        if (layer_count >= MAX_LAYERS) return nullptr;
+        layer = layers[layer_count++] = new Layer;
+    }
+    layer->surface = &surface;
+    layer->width = w;
+    layer->height = h;
+    layer->bytes = bytes;
+    layer->scale = S;
+    size_t const n = size_t(w) * size_t(h);
+    layer->pixels.assign(n * size_t(S) * size_t(S), 0);
+    layer->expected.assign(n, 0);
+    layer->covered.assign(n, 0);
+    layer->kind.assign(n, 3);
+    layer->bounds = Box{};
+    layer->area_count = 0;
+    return layer;
+}
+
+void reset() {
+    for (int i = 0; i < layer_count; ++i) delete layers[i];
+    layer_count = 0;
+    active = false;
+    S = 2;
+    owner = 0;
+    game_thread = std::thread::id();
+    std::memset(counts, 0, sizeof counts);
+    std::memset(::kind_renders, 0, sizeof ::kind_renders);
+    std::memset(::kind_shown, 0, sizeof ::kind_shown);
+    busy_us = window_busy = 0;
+    std::memset(stage_us, 0, sizeof stage_us);
+    window_pictures = over_windows = 0;
+    debug_lines = 0;
+    overlay_calls = busy_before = 0;
+    clock_us = Monotonic_Us;
+}
+
+void activate(bool on, int scale) {
+    active = on;
+    if (scale != S) Clear_All();
+    S = scale == 3 ? 3 : 2;
+    game_thread = std::this_thread::get_id();
+}
+
+int offset_for(int d, int scale) {
+    return scale > 0 ? (-256 * d - 1) / scale : 0;
+}
+
+void close_shadow(Layer& layer, Box const& area) {
+    if (layer.scale == S && !area.empty()) Close_Shadow(layer, area);
+}
+
+int64_t count(int which) {
+    return which >= 0 && which < 7 ? counts[which] : 0;
+}
+
+int64_t kind_renders(int kind) {
+    return kind >= 0 && kind < 4 ? ::kind_renders[kind] : 0;
+}
+
+int64_t kind_shown(int kind) {
+    return kind >= 0 && kind < 4 ? ::kind_shown[kind] : 0;
+}
+
+} // namespace hd
+
+void RB_Hd_Vehicles_Start() {
+    int const mode = tv2_enh_hd_vehicles();
+    int scale = 2;
+    char const* name = "2x";
+    if (mode >= 3) {
+        if (Network_Game()) {
+            std::fprintf(stderr, "hd-vehicles: 3x chosen, 2x for this network game\n");
+        } else {
+            scale = 3;
+            name = "3x";
+        }
+    }
+    bool const on = mode > 1;
+    if (on != active || (on && scale != S))
+        std::fprintf(stderr, "hd-vehicles: %s for this game\n", on ? name : "off");
+    active = on;
+    S = scale;
+    game_thread = std::this_thread::get_id();
+    window_busy = busy_us;
+    over_windows = window_pictures = 0;
+    Clear_All();
+}
+
+bool RB_Hd_Vehicles_Active() {
+    return active;
+}
+
+extern "C" int tv2_hd_scale() {
+    return S;
+}
+
+void RB_Hd_Owner(int rtti) {
+    owner = rtti == 1 ? 0 : rtti == 2 ? 1 : rtti == 6 ? 2 : 3;
+}
+
+int RB_Hd_Voxel_Passes(TRect<int> const& rect, Vector3& centre, VoxelRenderStruct** list) {
+    if (!active) return 0;
+    Surface& surface = VoxelDrawSystem::Get_Surface();
+    Timed timed(STAGE_PASSES);
+    Layer* const layer = hd::make(surface);
+    if (layer == nullptr || layer->width != SIDE || layer->height != SIDE || layer->bytes != 1) return 0;
+    layer->clear();
+    Box const area{std::max(rect.X - 2, 0), std::max(rect.Y - 2, 0), std::min(rect.X + rect.Width + 3, SIDE),
+                   std::min(rect.Y + rect.Height + 3, SIDE)};
+    if (area.empty()) return 0;
+    int const aw = area.x1 - area.x0, ah = area.y1 - area.y0;
+    Grow_Buffer(keep_grid, size_t(aw) * ah);
+    Grow_Buffer(keep_z, size_t(aw) * ah);
+    for (int y = 0; y < ah; ++y) {
+        std::memcpy(&keep_grid[size_t(y) * aw], &VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], size_t(aw));
+        std::memcpy(&keep_z[size_t(y) * aw], &VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], size_t(aw));
+    }
+    int const pitch = layer->hd_pitch();
+    for (int c = 0; c < S * S; ++c) {
+        int const dx = c % S, dy = c / S;
+        if (c > 0) {
+            for (int y = area.y0; y < area.y1; ++y) {
+                std::memset(&VoxelDrawBuffer[y * SIDE + area.x0], 0, size_t(aw));
+                std::memset(&VoxelDrawZBuffer[y * SIDE + area.x0], 0, size_t(aw));
+            }
+            RB_Hd_Voxel_Dx = hd::offset_for(dx, S);
+            RB_Hd_Voxel_Dy = hd::offset_for(dy, S);
+            RB_Hd_Voxel_Replay(centre, list);
+        }
+        for (int y = area.y0; y < area.y1; ++y) {
+            unsigned char const* row = &VoxelDrawBuffer[y * SIDE];
+            uint16_t* hd_row = &layer->pixels[size_t(y * S + dy) * pitch];
+            for (int x = area.x0; x < area.x1; ++x) hd_row[x * S + dx] = row[x];
+        }
+    }
+    RB_Hd_Voxel_Dx = RB_Hd_Voxel_Dy = 0;
+    if (S == 3) {
+        for (int y = area.y0; y < area.y1; ++y)
+            for (int x = area.x0; x < area.x1; ++x) {
+                uint8_t const colour = keep_grid[size_t(y - area.y0) * aw + (x - area.x0)];
+                if (colour == 0) continue;
+                uint16_t* block = layer->block(x, y);
+                for (int j = 0; j < S; ++j)
+                    for (int i = 0; i < S; ++i)
+                        if (block[size_t(j) * pitch + i] == 0) {
+                            block[size_t(j) * pitch + i] = colour;
+                            ++counts[C_FILL];
+                        }
+            }
+    }
+    if (VoxelShadowRenderDataCount > 0 && VoxelRenderDataCount == 0) Close_Shadow(*layer, area);
+    for (int y = 0; y < ah; ++y) {
+        std::memcpy(&VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], &keep_grid[size_t(y) * aw], size_t(aw));
+        std::memcpy(&VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], &keep_z[size_t(y) * aw], size_t(aw));
+        size_t const at = size_t(area.y0 + y) * SIDE + area.x0;
+        for (int x = 0; x < aw; ++x) layer->expected[at + x] = keep_grid[size_t(y) * aw + x];
+        std::memset(&layer->covered[at], 1, size_t(aw));
+        std::memset(&layer->kind[at], owner, size_t(aw));
+    }
+    layer->grow(area.x0, area.y0, area.x1, area.y1);
+    ++counts[C_RENDERS];
+    ++kind_renders[owner];
+    return 0;
+}
+
+bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst_rect, Surface& source,
+              TRect<int> const& src_window, TRect<int> const& src_rect, Blitter const& blitter, int depth,
+              ZGradientType gradient, int alpha_level,
+#if TV2_EDITION_QM
+              unsigned short tint,
+#endif
+              int extra) {
+    auto const ordinary = [&] {
+        return Bit_Blit_Core_Native(dest, dst_window, dst_rect, source, src_window, src_rect, blitter, depth,
+                                    gradient, alpha_level,
+#if TV2_EDITION_QM
+                                    tint,
+#endif
+                                    extra);
+    };
+    if (!active || !On_Game_Thread()) return ordinary();
+    Layer* const from = Holding(&source);
+    Layer* const onto = Holding(&dest);
+    if (from == nullptr && onto == nullptr) return ordinary();
+    TRect<int> const dw = Intersect(dst_window, dest.Get_Rect());
+    TRect<int> const sw = Intersect(src_window, source.Get_Rect());
+    TRect<int> d = dst_rect, s = src_rect;
+    if (!dw.Is_Valid() || !sw.Is_Valid() || !d.Is_Valid() || !s.Is_Valid() || !Blit_Clip(d, dw, s, sw))
+        return ordinary();
+    int const dx = dw.X + d.X, dy = dw.Y + d.Y;
+    int sx = sw.X + s.X, sy = sw.Y + s.Y;
+    int width = std::min(std::min(s.Width, d.Width), dest.Get_Width() - dx);
+    int height = std::min(s.Height, d.Height);
+    bool const plain = Is_Plain(blitter);
+    if (from == nullptr || plain) {
+        bool const done = ordinary();
+        if (done && plain && width > 0 && height > 0) Copy_Layer(dest, dx, dy, source, sx, sy, width, height);
+        return done;
+    }
+    // Only the part of the blit over the source layer's bounds carries HD content.
+    int const cx0 = std::max(sx, from->bounds.x0), cy0 = std::max(sy, from->bounds.y0);
+    int const cx1 = std::min(sx + width, from->bounds.x1), cy1 = std::min(sy + height, from->bounds.y1);
+    if (cx0 >= cx1 || cy0 >= cy1 || dest.Bytes_Per_Pixel() >= 3) return ordinary();
+    int const ax = dx + (cx0 - sx), ay = dy + (cy0 - sy);
+    sx = cx0;
+    sy = cy0;
+    width = cx1 - cx0;
+    height = cy1 - cy0;
+
+    Timed timed(STAGE_BLITS);
+    int const db = dest.Bytes_Per_Pixel(), sb = source.Bytes_Per_Pixel();
+    size_t const n = size_t(width) * size_t(height);
+    Grow_Buffer(before, n);
+    {
+        Pixels view{};
+        if (Lock(dest, view)) {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) before[size_t(y) * width + x] = view.at(ax + x, ay + y);
+            dest.Unlock();
+        }
+    }
+    if (!ordinary()) return false;
+    Pixels dv{}, sv{};
+    if (!Lock(source, sv)) return true;
+    if (!Lock(dest, dv)) {
+        source.Unlock();
+        return true;
+    }
+    Layer* const target = hd::make(dest);
+    if (target == nullptr) {
+        dest.Unlock();
+        source.Unlock();
+        return true;
+    }
+    int const hw = width * S;
+    Grow_Buffer(src_row, size_t(hw) * 2);
+    Grow_Buffer(dst_row, size_t(hw) * 2);
+    Grow_Buffer(out, n * S * S);
+    Grow_Buffer(chg, n);
+    ZBuffer* const zring = Has_Ring(DepthBuffer) ? DepthBuffer : nullptr;
+    ZBuffer* const aring = Has_Ring(AlphaBuffer) ? AlphaBuffer : nullptr;
+    int const fp = from->hd_pitch(), tp = target->hd_pitch();
+    Grow_Buffer(row_source, size_t(width));
+    Grow_Buffer(row_valid, size_t(width));
+    for (int y = 0; y < height; ++y) {
+        // Each pixel's 1x values and validity once for its S sub-rows; 0 bits: neither block valid.
+        uint16_t const* const befores = &before[size_t(y) * width];
+        size_t const srow = size_t(sy + y) * from->width + sx, drow = size_t(ay + y) * target->width + ax;
+        for (int x = 0; x < width; ++x) {
+            uint16_t const sval = sv.at(sx + x, sy + y);
+            row_source[size_t(x)] = sval;
+            row_valid[size_t(x)] = uint8_t((Valid(*from, srow + x, sval) ? 1 : 0) |
+                                           (onto == target && Valid(*target, drow + x, befores[x]) ? 2 : 0));
+        }
+        for (int j = 0; j < S; ++j) {
+            uint16_t const* const srcs = &from->pixels[size_t((sy + y) * S + j) * fp + size_t(sx) * S];
+            uint16_t const* const dsts = &target->pixels[size_t((ay + y) * S + j) * tp + size_t(ax) * S];
+            if (sb == 1 && db == 2)
+                Build_Rows<uint8_t, uint16_t>(width, srcs, dsts, befores);
+            else if (sb == 1)
+                Build_Rows<uint8_t, uint8_t>(width, srcs, dsts, befores);
+            else if (db == 2)
+                Build_Rows<uint16_t, uint16_t>(width, srcs, dsts, befores);
+            else
+                Build_Rows<uint16_t, uint8_t>(width, srcs, dsts, befores);
+            BufferCursor zc{}, ac{}, zdummy{}, adummy{};
+            if (zring != nullptr) {
+                Expand_Ring_Row(*zring, ax, ay + y, width);
+                Swap_In(*zring, ax, ay + y, row_values, hw, keep_depth, zc);
+            }
+            if (aring != nullptr) {
+                Expand_Ring_Row(*aring, ax, ay + y, width);
+                Swap_In(*aring, ax, ay + y, row_values, hw, keep_alpha, ac);
+            }
+            // A blitter given no ring reads "nothing drawn" and "fully shown".
+            static std::vector<uint16_t> open_depth, open_alpha;
+            if (zring == nullptr || aring == nullptr) {
+                if (open_depth.size() < size_t(hw)) {
+                    open_depth.resize(size_t(hw));
+                    open_alpha.resize(size_t(hw));
+                }
+                std::fill(open_depth.begin(), open_depth.begin() + hw, 0xFFFF);
+                std::fill(open_alpha.begin(), open_alpha.begin() + hw, 127);
+                zdummy = {open_depth.data(), open_depth.data(), open_depth.data() + hw};
+                adummy = {open_alpha.data(), open_alpha.data(), open_alpha.data() + hw};
+            }
+            int const saved_row = BlitRowPixels;
+            BlitRowPixels = hw;
+#if TV2_EDITION_QM
+            if (tint != 0)
+                blitter.Blit_Copy_Tinted(dst_row.data(), src_row.data(), hw, -1, zring ? zc : zdummy,
+                                         aring ? ac : adummy, alpha_level, 0, tint);
+            else
+#endif
+                blitter.BlitForward(dst_row.data(), src_row.data(), hw, -1, zring ? zc : zdummy,
+                                    aring ? ac : adummy, alpha_level, 0);
+            BlitRowPixels = saved_row;
+            if (zring != nullptr) Swap_Out(zc, keep_depth, hw);
+            if (aring != nullptr) Swap_Out(ac, keep_alpha, hw);
+            uint16_t* const result = &out[(size_t(y) * S + j) * size_t(hw)];
+            for (int i = 0; i < hw; ++i) {
+                if (db == 1)
+                    result[i] = dst_row[size_t(i)];
+                else
+                    std::memcpy(&result[i], &dst_row[size_t(i) * 2], 2);
+            }
+        }
+        for (int x = 0; x < width; ++x)
+            chg[size_t(y) * width + x] = dv.at(ax + x, ay + y) != before[size_t(y) * width + x];
+    }
+    Box got{target->width, target->height, 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            size_t const at = size_t(y) * width + x;
+            bool take = chg[at] != 0;
+            if (!take && sv.at(sx + x, sy + y) == 0)
+                take = (x > 0 && chg[at - 1]) || (x + 1 < width && chg[at + 1]) ||
+                       (y > 0 && chg[at - size_t(width)]) || (y + 1 < height && chg[at + size_t(width)]);
+            if (!take) continue;
+            int const tx = ax + x, ty = ay + y;
+            size_t const ti = size_t(ty) * target->width + tx;
+            uint16_t const now = dv.at(tx, ty);
+            target->covered[ti] = 1;
+            target->expected[ti] = now;
+            target->kind[ti] = from->kind[size_t(sy + y) * from->width + (sx + x)];
+            uint16_t* block = target->block(tx, ty);
+            for (int j = 0; j < S; ++j)
+                std::memcpy(block + size_t(j) * tp, &out[(size_t(y) * S + j) * size_t(hw) + size_t(x) * S],
+                            size_t(S) * 2);
+            ++counts[C_PIXELS];
+            got.x0 = std::min(got.x0, tx);
+            got.y0 = std::min(got.y0, ty);
+            got.x1 = std::max(got.x1, tx + 1);
+            got.y1 = std::max(got.y1, ty + 1);
+            if (Stats() && chg[at] && block[0] != now && debug_lines < 20) {
+                ++debug_lines;
+                std::fprintf(
+                    stderr,
+                    "hd-vehicles: blit %d->%d bpp, 2x %04x 1x %04x before %04x src %02x src2x %04x vt %p\n",
+                    sb, db, block[0], now, before[at], sv.at(sx + x, sy + y),
+                    Hd_At(*from, sv, (sx + x) * S, (sy + y) * S), static_cast<void const*>(&typeid(blitter)));
+            }
+        }
+    target->grow(got.x0, got.y0, got.x1, got.y1);
+    ++counts[C_BLITS];
+    dest.Unlock();
+    source.Unlock();
+    return true;
+}
+
+void RB_Hd_Copied(Surface* dst, TRect<int> const& dst_rect, Surface* src, TRect<int> const& src_rect) {
+    if (!active || !On_Game_Thread() || dst == nullptr || src == nullptr) return;
+    int const w = std::min(dst_rect.Width, src_rect.Width), h = std::min(dst_rect.Height, src_rect.Height);
+    if (w < 1 || h < 1) return;
+    int const F = dst_rect.Width / src_rect.Width;
+    if (F >= 2 && dst_rect.Width == F * src_rect.Width && dst_rect.Height == F * src_rect.Height) {
+        Copy_Layer_Enlarged(*dst, dst_rect, *src, src_rect, F);
+        return;
+    }
+    Copy_Layer(*dst, dst_rect.X, dst_rect.Y, *src, src_rect.X, src_rect.Y, w, h);
+}
+
+namespace {
+
+// One row of an area at scale K: valid blocks opaque, the rest transparent in the picture's colour.
+template <int K>
+void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1, uint32_t* target,
+                 size_t out_pitch, int64_t& shown, int64_t& mismatched, int64_t* by_kind) {
+    size_t const li = size_t(y) * layer.width;
+    int const lp = layer.hd_pitch();
+    uint8_t const* covered = &layer.covered[li];
+    uint16_t const* expected = &layer.expected[li];
+    uint16_t const* hd_rows = &layer.pixels[size_t(y) * K * lp];
+    uint8_t const* kinds = &layer.kind[li];
+    // Counted in locals: through the references every store to the picture would reload them.
+    int64_t row_shown = 0, row_mismatched = 0, row_kind[4] = {};
+    for (int x = x0; x < x1; ++x) {
+        uint16_t p;
+        std::memcpy(&p, &row[x], 2);
+        uint32_t* out = target + size_t(x) * K;
+        if (covered[x] && expected[x] == p) {
+            uint16_t const* block = hd_rows + size_t(x) * K;
+            for (int j = 0; j < K; ++j)
+                for (int i = 0; i < K; ++i)
+                    out[size_t(j) * out_pitch + i] = 0xFF000000u | Widen(block[size_t(j) * lp + i]);
+            ++row_shown;
+            ++row_kind[kinds[x] & 3];
+            row_mismatched += block[0] != p;
+        } else {
+            uint32_t const clear = Widen(p);
+            for (int j = 0; j < K; ++j)
+                for (int i = 0; i < K; ++i) out[size_t(j) * out_pitch + i] = clear;
+        }
+    }
+    shown += row_shown;
+    mismatched += row_mismatched;
+    for (int k = 0; k < 4; ++k) by_kind[k] += row_kind[k];
+}
+
+} // namespace
+
+extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int height, uint32_t* argb,
+                               int32_t* areas, int max_areas, int* area_count) {
+    if (area_count != nullptr) *area_count = 0;
+    // The frame is read and the host's buffer written on trust: refuse what cannot hold the picture.
+    if (frame == nullptr || argb == nullptr || areas == nullptr || area_count == nullptr || max_areas < 1 ||
+        width < 1 || height < 1 || pitch < width * 2)
+        return false;
+    if (!active || VisibleSurface == nullptr) return false;
+    Timed timed(STAGE_OVERLAY);
+    Layer* const layer = hd::find(VisibleSurface);
+    if (layer == nullptr || layer->bounds.empty() || layer->width != width || layer->height != height ||
+        layer->bytes != 2)
+        return false;
+    int64_t shown = 0, mismatched = 0, by_kind[4] = {};
+    size_t const out_pitch = size_t(width) * S;
+    unsigned char const* const picture = static_cast<unsigned char const*>(frame);
+    for (int a = 0; a < layer->area_count && *area_count < max_areas; ++a) {
+        Box const& area = layer->areas[a];
+        for (int y = area.y0; y < area.y1; ++y) {
+            uint16_t const* row = reinterpret_cast<uint16_t const*>(picture + long(y) * pitch);
+            uint32_t* target = argb + size_t(y) * S * out_pitch;
+            if (S == 3)
+                Overlay_Row<3>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched,
+                               by_kind);
+            else
+                Overlay_Row<2>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched,
+                               by_kind);
+        }
+        int32_t* entry = areas + size_t(*area_count) * 4;
+        entry[0] = area.x0;
+        entry[1] = area.y0;
+        entry[2] = area.x1 - area.x0;
+        entry[3] = area.y1 - area.y0;
+        ++*area_count;
+    }
+    int64_t const previous = counts[C_SHOWN];
+    if (previous >= 2000 && shown * 2 < previous) {
+        ++counts[C_DROPS];
+        if (Stats())
+            std::fprintf(stderr,
+                         "hd-vehicles: drop at frame %d: %ld screen pixels at 2x after %ld (%d areas)\n",
+                         tv2port_last_frame(), long(shown), long(previous), layer->area_count);
+    }
+    counts[C_SHOWN] = shown;
+    counts[C_MISMATCHED] = mismatched;
+    for (int k = 0; k < 4; ++k) kind_shown[k] = by_kind[k];
+    if (Stats()) {
+        if (++overlay_calls % 100 == 0) {
+            std::fprintf(
+                stderr,
+                "hd-vehicles: renders %ld blits %ld pixels %ld; shown %ld, mismatched %ld; 2x work %.2f ms a "
+                "picture; drops %ld (passes %.2f, blits %.2f, copies %.2f, overlay %.2f)\n",
+                long(counts[C_RENDERS]), long(counts[C_BLITS]), long(counts[C_PIXELS]), long(shown),
+                long(mismatched), double(busy_us - busy_before) / 100000.0, long(counts[C_DROPS]),
+                double(stage_us[0]) / 100000.0, double(stage_us[1]) / 100000.0,
+                double(stage_us[2]) / 100000.0, double(stage_us[3]) / 100000.0);
+            static char const* const names[4] = {"vehicles", "aircraft", "buildings", "other"};
+            std::fprintf(stderr, "hd-vehicles: at %dx; by kind (renders, shown):", S);
+            for (int k = 0; k < 4; ++k)
+                std::fprintf(stderr, " %s %ld %ld", names[k], long(kind_renders[k]), long(kind_shown[k]));
+            std::fprintf(stderr, "; 3x fill %ld\n", long(counts[C_FILL]));
+            busy_before = busy_us;
+            std::memset(stage_us, 0, sizeof stage_us);
+        }
+    }
+    Budget_Step();
+    return shown > 0;
+}
+
+extern "C" void tv2_hd_counts(long* renders, long* blits, long* pixels, long* shown, long* mismatched) {
+    if (renders) *renders = long(counts[C_RENDERS]);
+    if (blits) *blits = long(counts[C_BLITS]);
+    if (pixels) *pixels = long(counts[C_PIXELS]);
+    if (shown) *shown = long(counts[C_SHOWN]);
+    if (mismatched) *mismatched = long(counts[C_MISMATCHED]);
+}
