@@ -7,18 +7,13 @@
 #include "lobby/mappreview.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
+#include "lobby/netdlg2.h"
 #include "lobby/netgameopt.h"
 #include "session/session.h"
 
 // No observer switch until the game options have one.
 bool MultiplayerGameMode::Observer_Switch() {
     STAND_IN("MultiplayerGameMode::Observer_Switch");
-    return false;
-}
-
-// No lobby loop yet: no lobby leads into a game.
-bool Net2Remote_Connect() {
-    STAND_IN("Net2Remote_Connect");
     return false;
 }
 
@@ -66,13 +61,8 @@ bool MapPreviewClass::Read_PCX_Preview(char const*) {
     return false;
 }
 
-// The join protocol's partners until the lobby's dialogs and slot model come: no packet is
-// answered before the protocol sees it, and the slots are a plain table of the players seated.
-bool Process_Global_Packet(GlobalPacketType*, IPXAddressClass*) {
-    STAND_IN("Process_Global_Packet");
-    return false;
-}
-
+// The join protocol's partners until the slot model comes: the slots are a plain table of the
+// players seated.
 void Init_Lobby_Entries() {
     STAND_IN("Init_Lobby_Entries");
 }
@@ -210,25 +200,8 @@ void Send_Preview_To_Guests() {
     STAND_IN("Send_Preview_To_Guests");
 }
 
-void Join_Lobby_Start_Reminder() {
-    STAND_IN("Join_Lobby_Start_Reminder");
-}
-
-void Join_Lobby_Reset_Ready() {
-    STAND_IN("Join_Lobby_Reset_Ready");
-}
-
-void Enter_Guest_Lobby() {
-    STAND_IN("Enter_Guest_Lobby");
-}
-
 void Lobby_Message_Box(char const*) {
     STAND_IN("Lobby_Message_Box");
-}
-
-bool Lobby_Observer_Mode() {
-    STAND_IN("Lobby_Observer_Mode");
-    return false;
 }
 
 void Draw_Game_List() {
@@ -248,10 +221,24 @@ void Store_Generated_Starts(int const*, int) {
     STAND_IN("Store_Generated_Starts");
 }
 
-void Show_Gameopts_Controls() {
-    STAND_IN("Show_Gameopts_Controls");
+// The lobby's partners still to come: the map file found locally or fetched from the host (none
+// is: a guest that lacks the map cannot play), the host's sending of it, and the game's set-up
+// from the lobby's choices.
+bool Find_Local_Scenario(char const*, int, char const*, bool, bool) {
+    STAND_IN("Find_Local_Scenario");
+    return Session.Options.ScenarioIndex >= 0;
 }
 
-void Set_Accept_Button(bool) {
-    STAND_IN("Set_Accept_Button");
+bool Get_File_From_Host(char*, int, bool) {
+    STAND_IN("Get_File_From_Host");
+    return false;
+}
+
+bool Send_Remote_File(char const*, int, bool, bool) {
+    STAND_IN("Send_Remote_File");
+    return false;
+}
+
+void PregameSetup() {
+    STAND_IN("PregameSetup");
 }

@@ -73,9 +73,11 @@ bool IPXManagerClass::Init() {
         PacketTransport->Discard_In_Buffers();
         PacketTransport->Discard_Out_Buffers();
     }
-    if (Session.Type == GAME_INTERNET) {
+    // The local network's transport is ready once it exists: it opened its socket as it was made.
+    if (Session.Type == GAME_INTERNET || (Session.Type == GAME_IPX && PacketTransport != nullptr)) {
         TransportReady = 1;
-    } else {
+    }
+    if (Session.Type != GAME_INTERNET) {
         if (TransportReady != 1) return false;
         if (IsListening == 1) {
             IPXConnClass::Stop_Listening();

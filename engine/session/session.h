@@ -509,6 +509,11 @@ public:
     int ScenarioFileLength = 0;
     char ScenarioDigest[33] = {};
     bool ReminderReceived = false;
+    // The local lobby answers game queries as an open game; the guests that asked the host for
+    // the map file when the game started, by their place in LobbyPlayers.
+    bool LobbyOpen = false;
+    signed char ScenarioRequesters[8] = {};
+    int ScenarioRequesterCount = 0;
 
     // The bridged network of a local-network game from [Network] DestNet or "-DESTNET": the flag
     // and the network number with the broadcast node.
