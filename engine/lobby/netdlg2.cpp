@@ -374,8 +374,9 @@ bool Host_Start_Checks() {
     if (Slots[0].Kind == LOBBY_SLOT_COMPUTER && Session.Options.AITeams[0] != -1) skip = true;
     if (!skip) {
         bool differs = false;
+        // A slot without a team (open, closed, an observer) has none to differ.
         for (int i = 1; i < LOBBY_SLOTS; i++)
-            if (Slot_Team(i) != first) differs = true;
+            if (Slot_Team(i) != -1 && Slot_Team(i) != first) differs = true;
         bool const cooperative = Session.GameMode != nullptr && Session.GameMode->IsCooperative();
         if (!differs && first >= 0 && !cooperative) return Start_Check_Failed(u"TXT_CANNOT_ALLY");
     }
