@@ -73,8 +73,9 @@ bool IPXManagerClass::Init() {
         PacketTransport->Discard_In_Buffers();
         PacketTransport->Discard_Out_Buffers();
     }
-    // The local network's transport is ready once it exists: it opened its socket as it was made.
-    if (Session.Type == GAME_INTERNET || (Session.Type == GAME_IPX && PacketTransport != nullptr)) {
+    // The local network's transport is ready once its sockets' layer started.
+    auto* const lan = dynamic_cast<IPXInterfaceClass*>(PacketTransport);
+    if (Session.Type == GAME_INTERNET || (Session.Type == GAME_IPX && lan != nullptr && lan->WinsockInitialised)) {
         TransportReady = 1;
     }
     if (Session.Type != GAME_INTERNET) {

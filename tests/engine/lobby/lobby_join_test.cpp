@@ -386,6 +386,43 @@ TEST_F(LobbyJoin, ANewGameSeatsItsHostAcceptedAndListsItself) {
     EXPECT_EQ(std::u16string(Session.GameList[3]->Name), u"Dee");
 }
 
+// ---- A guest's start ----
+
+TEST_F(LobbyJoin, TheStartsFrameLeadIsTakenInItsRangeAndOnlyFromTheHost) {
+    struct Case {
+        int sent;
+        int kept;
+    };
+    Case const cases[] = {{1, 1}, {250, 250}, {251, 15}, {0, 15}, {-7, 15}};
+    for (Case const& c : cases) {
+        lobbywire::Reset_Lobby(2000000);
+        Session.MaxAhead = 15;
+        lobbywire::Put_Name(Session.LobbyGameName, u"Ann");
+        Session.HostAddress = Join_Machine(1);
+        JoinState = 2;
+        Session.LobbyPlayers.Add(lobbywire::New_Entry(u"Bob", Join_Machine(2), 2, 4));
+        Session.LobbyPlayers.Add(lobbywire::New_Entry(u"Dee", Join_Machine(4), 1, 1));
+        GlobalPacketType start = Join_Packet(NET_START_GAME, "Ann");
+        start.Put(GlobalPacketType::PAYLOAD, c.sent);
+        // From another guest's address first: nobody starts.
+        for (IPXAddressClass const& from : {Join_Machine(4), Join_Machine(1)}) {
+            lobbywire::Received r;
+            r.Bytes.assign(start.Bytes, start.Bytes + GlobalPacketType::SIZE);
+            r.From = from;
+            r.Product = Lobby_Product_ID();
+            The_Wire().Queue.push_back(r);
+            Get_Join_Responses();
+            if (from == Join_Machine(4)) {
+                EXPECT_EQ(_netresponse, 0);
+                EXPECT_EQ(JoinState, 2);
+            }
+        }
+        EXPECT_EQ(_netresponse, 1) << c.sent;
+        EXPECT_EQ(JoinState, 3);
+        EXPECT_EQ(Session.MaxAhead, c.kept) << c.sent;
+    }
+}
+
 // ---- A guest reminded to accept ----
 
 TEST_F(LobbyJoin, OnlyAGuestThatHasNotAcceptedIsReminded) {
