@@ -531,7 +531,8 @@ void Start_Game(GlobalPacketType const& p, IPXAddressClass const& sender, int co
     if (ahead >= 1 && ahead <= 250)
         Session.MaxAhead = ahead;
     else
-        std::fprintf(stderr, "lobby: the start's frame lead %d is out of range; %d kept\n", ahead, Session.MaxAhead);
+        std::fprintf(stderr, "lobby: the start's frame lead %d is out of range; %d kept\n", ahead,
+                     Session.MaxAhead);
     Session.HostAddress = sender;
     Session.NumPlayers = Session.LobbyPlayers.Count();
     _netresponse = 1;

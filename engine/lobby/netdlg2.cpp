@@ -123,7 +123,7 @@ void Sign_Off_To_Room() {
 }
 
 // The wire codes of the slot placeholders: no player may be named like one (case counts).
-char const* const LobbyWireCodes[] = {"@Open@",    "@Closed@",  "@Waiting@",     "@EasyAI@",
+char const* const LobbyWireCodes[] = {"@Open@",     "@Closed@", "@Waiting@",     "@EasyAI@",
                                       "@MediumAI@", "@HardAI@", "@OpenObserver@"};
 char const* const LobbyPlaceholderLabels[] = {"GUI:Open",   "GUI:Closed",  "GUI:AIEasy",      "GUI:AINormal",
                                               "GUI:AIHard", "GUI:Waiting", "GUI:OpenObserver"};
@@ -296,7 +296,8 @@ bool Host_Start() {
     Session.ScenarioRequesterCount = requesters;
     if (requesters > 0 && Scen != nullptr) {
         Send_Remote_File(Scen->FileName, 3, false, true);
-        if (std::strcmp(Session.ScenarioFileName, "RandMap.Sed") == 0) Send_Remote_File("RandMap.img", 3, false, true);
+        if (std::strcmp(Session.ScenarioFileName, "RandMap.Sed") == 0)
+            Send_Remote_File("RandMap.img", 3, false, true);
     }
     Set_Play_Timing();
     Session.LobbyOpen = false;
@@ -610,7 +611,8 @@ bool Request_To_Join(int game, bool observer) {
         return false;
     };
     if (game < 1) return refuse(u"TXT_MUST_SELECT_GAME");
-    if (Session.GameList.Count() <= 1 || game >= Session.GameList.Count()) return refuse(u"TXT_NOTHING_TO_JOIN");
+    if (Session.GameList.Count() <= 1 || game >= Session.GameList.Count())
+        return refuse(u"TXT_NOTHING_TO_JOIN");
     if (Session.Handle[0] == 0) return refuse(u"TXT_NAME_ERROR");
     if (Reserved_Name(Session.Handle)) return refuse(u"ERROR:NameIsReservedWord");
     GameEntryType* entry = Session.GameList[game];
@@ -656,8 +658,8 @@ bool Net2ReadyToGo() {
         unsigned long const response = Ipx.Global_Response_Time();
         Ipx.Set_Timing(response + 2 > 30 ? response + 2 : 30, (unsigned long)-1, 1000, true);
     }
-    bool ready = Find_Local_Scenario(Session.ScenarioFileName, Session.ScenarioFileLength, Session.ScenarioDigest,
-                                     Session.ScenarioIsOfficial, true);
+    bool ready = Find_Local_Scenario(Session.ScenarioFileName, Session.ScenarioFileLength,
+                                     Session.ScenarioDigest, Session.ScenarioIsOfficial, true);
     if (ready) {
         GlobalPacketType go;
         go.Put(GlobalPacketType::COMMAND, READY_TO_GO);
@@ -680,8 +682,8 @@ bool Net2ReadyToGo() {
     }
     if (!ready) {
         Session.Options.ScenarioIndex = -1;
-        BKMessageBox::Process(StringTable::LoadString("TXT_UNABLE_PLAY_WAAUGH"), StringTable::LoadString("TXT_OK"),
-                              nullptr, nullptr, false);
+        BKMessageBox::Process(StringTable::LoadString("TXT_UNABLE_PLAY_WAAUGH"),
+                              StringTable::LoadString("TXT_OK"), nullptr, nullptr, false);
         Sign_Off_To_Room();
         while (Ipx.Global_Num_Send() > 0 && Ipx.Service()) Call_Back();
         return false;
@@ -736,8 +738,8 @@ bool Process_Global_Packet(GlobalPacketType* packet, IPXAddressClass* from) {
     case NET_QUERY_PLAYERS: {
         char name[GlobalPacketType::NAME_SIZE];
         packet->Get_Name(name);
-        if (Session.LobbyGameName[0] == 0 || !Lobby_Same(Session.LobbyGameName, name) || Session.StealthMode ||
-            JoinState < 2)
+        if (Session.LobbyGameName[0] == 0 || !Lobby_Same(Session.LobbyGameName, name) ||
+            Session.StealthMode || JoinState < 2)
             return false;
         if (Session.LobbyPlayers.Count() > 0) {
             NodeNameType const* self = Session.LobbyPlayers[0];
@@ -766,7 +768,8 @@ bool Process_Global_Packet(GlobalPacketType* packet, IPXAddressClass* from) {
 bool Process_Global_Bytes(unsigned char const* packet, int length, IPXAddressClass const& from) {
     if (packet == nullptr || length < GlobalPacketType::PAYLOAD) return false;
     GlobalPacketType record;
-    std::memcpy(record.Bytes, packet, size_t(length < GlobalPacketType::SIZE ? length : GlobalPacketType::SIZE));
+    std::memcpy(record.Bytes, packet,
+                size_t(length < GlobalPacketType::SIZE ? length : GlobalPacketType::SIZE));
     IPXAddressClass sender = from;
     return Process_Global_Packet(&record, &sender);
 }
@@ -795,7 +798,14 @@ namespace {
 
 // The controls' messages: a check box's state (get, set; 1 checked), a slider's position and an
 // edit field's limit.
-enum : UINT { LOBBY_HSCROLL = 276, LOBBY_VSCROLL = 277, LOBBY_GET_CHECK = 240, LOBBY_SET_CHECK = 241, LOBBY_SLIDER_POSITION = 1024, LOBBY_LIMIT_TEXT = 197 };
+enum : UINT {
+    LOBBY_HSCROLL = 276,
+    LOBBY_VSCROLL = 277,
+    LOBBY_GET_CHECK = 240,
+    LOBBY_SET_CHECK = 241,
+    LOBBY_SLIDER_POSITION = 1024,
+    LOBBY_LIMIT_TEXT = 197
+};
 
 int const CountryCombos[LOBBY_SLOTS] = {1296, 1299, 1300, 1310, 1311, 1312, 1313, 1697};
 int const ColorCombos[LOBBY_SLOTS] = {1314, 1315, 1316, 1317, 1318, 1319, 1320, 1698};

@@ -75,7 +75,8 @@ bool IPXManagerClass::Init() {
     }
     // The local network's transport is ready once its sockets' layer started.
     auto* const lan = dynamic_cast<IPXInterfaceClass*>(PacketTransport);
-    if (Session.Type == GAME_INTERNET || (Session.Type == GAME_IPX && lan != nullptr && lan->WinsockInitialised)) {
+    if (Session.Type == GAME_INTERNET ||
+        (Session.Type == GAME_IPX && lan != nullptr && lan->WinsockInitialised)) {
         TransportReady = 1;
     }
     if (Session.Type != GAME_INTERNET) {

@@ -169,8 +169,8 @@ TEST_F(LobbyJoin, AJoinRequestCarriesTheChoicesVersionsAndDigestsToTheGame) {
 TEST_F(LobbyJoin, AHandleNamedLikeAPlaceholderTextIsRefusedButNotInOtherCase) {
     tv2test::GameTree tree{false, true};
     std::vector<unsigned char> const bytes =
-        tv2test::simple_csf({"GUI:Open", "GUI:Closed", "GUI:AIEasy", "GUI:AINormal", "GUI:AIHard", "GUI:Waiting",
-                             "GUI:OpenObserver"})
+        tv2test::simple_csf({"GUI:Open", "GUI:Closed", "GUI:AIEasy", "GUI:AINormal", "GUI:AIHard",
+                             "GUI:Waiting", "GUI:OpenObserver"})
             .bytes();
     tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
     tv2port::paths_testing::forget_listings();
@@ -342,8 +342,8 @@ TEST_F(LobbyJoin, TheFrameLeadFollowsTheResponseTime) {
         int ahead;
     };
     // Protocol 2: max(2 x 5, 5 x ceil((R / 8) / 5)); otherwise 2 below 24 ticks, else R / 8.
-    Case const cases[] = {{40, 2, 10}, {0, 2, 10}, {81, 2, 10}, {88, 2, 15}, {400, 2, 50},
-                          {23, 1, 2},  {24, 1, 3}, {40, 1, 5}};
+    Case const cases[] = {{40, 2, 10},  {0, 2, 10}, {81, 2, 10}, {88, 2, 15},
+                          {400, 2, 50}, {23, 1, 2}, {24, 1, 3},  {40, 1, 5}};
     for (Case const& c : cases)
         EXPECT_EQ(Lobby_Max_Ahead(c.response, c.protocol, 5), c.ahead) << c.response << " " << c.protocol;
 }
