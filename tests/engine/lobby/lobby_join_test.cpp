@@ -423,6 +423,41 @@ TEST_F(LobbyJoin, TheStartsFrameLeadIsTakenInItsRangeAndOnlyFromTheHost) {
     }
 }
 
+// An official map that is not here is never fetched: the guest signs off and plays nothing.
+TEST_F(LobbyJoin, AGuestLackingAnOfficialMapSignsOffAndForgetsTheMap) {
+    Session.HostAddress = Join_Machine(1);
+    JoinState = 3;
+    Session.ScenarioIsOfficial = true;
+    std::strcpy(Session.ScenarioFileName, "OFFICIAL.MAP");
+    Session.Options.ScenarioIndex = -1;
+    Session.ChatUsers.Add(new UserEntryType);
+    UserEntryType* ann = new UserEntryType;
+    ann->Address = Join_Machine(1);
+    Session.ChatUsers.Add(ann);
+    EXPECT_FALSE(Net2ReadyToGo());
+    EXPECT_EQ(Session.Options.ScenarioIndex, -1);
+    EXPECT_TRUE(Sends_Of(READY_TO_GO).empty());
+    std::vector<lobbywire::Sent> const off = Sends_Of(NET_SIGN_OFF);
+    ASSERT_EQ(off.size(), 2u);
+    EXPECT_EQ(off[0].To, Join_Machine(1));
+    EXPECT_TRUE(off[0].Ack);
+    EXPECT_TRUE(off[1].Broadcast);
+    EXPECT_EQ(Join_Sent_Name(off[0]), "Bob");
+}
+
+TEST_F(LobbyJoin, AGuestWithTheMapTellsTheHostItIsReady) {
+    Session.HostAddress = Join_Machine(1);
+    JoinState = 3;
+    Choose_Map(4);
+    std::strcpy(Session.ScenarioFileName, "JOIN.MAP");
+    EXPECT_TRUE(Net2ReadyToGo());
+    std::vector<lobbywire::Sent> const ready = Sends_Of(READY_TO_GO);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].To, Join_Machine(1));
+    EXPECT_TRUE(ready[0].Ack);
+    EXPECT_TRUE(Sends_Of(NET_SIGN_OFF).empty());
+}
+
 // ---- A guest reminded to accept ----
 
 TEST_F(LobbyJoin, OnlyAGuestThatHasNotAcceptedIsReminded) {
