@@ -727,7 +727,7 @@ bool Process_Global_Packet(GlobalPacketType* packet, IPXAddressClass* from) {
         if (Session.LobbyGameName[0] == 0) return true;
         bool const hosting = Lobby_Same(Session.LobbyGameName, Session.Handle);
         if (Session.LobbyOpen && !hosting) return true;
-        if (!hosting && ScenarioInit == 0 && !Session.InGame) return true;
+        if (!hosting && !GameActive) return true;
         GlobalPacketType answer;
         answer.Put(GlobalPacketType::COMMAND, NET_GAME_ANNOUNCE);
         answer.Set_Name(handle_game);
