@@ -69,7 +69,7 @@ bool Process_Global_Bytes(unsigned char const* packet, int length, IPXAddressCla
 // The slot the local player sits in, 0 when it sits in none.
 int Lobby_Local_Slot();
 
-// What the later pieces give the lobby: the map found or fetched from the host, the host's
+// What the lobby needs from elsewhere: the map found or fetched from the host, the host's
 // sending of it, and the game's set-up from the lobby's choices.
 bool Find_Local_Scenario(char const* name, int length, char const* digest, bool official, bool update);
 bool Get_File_From_Host(char* name, int type, bool show_progress);
