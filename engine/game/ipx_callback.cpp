@@ -16,6 +16,7 @@
 #include "buildings/beacon.h"
 #include "houses/house.h"
 #include "input/uicmnds.h"
+#include "lobby/netdlg2.h"
 #include "lobby/lobby.h"
 #include "net/ipx.h"
 #include "net/nullmgr.h"
@@ -249,9 +250,11 @@ void Take_Global(unsigned char const* packet, int length, IPXAddressClass const&
             udp->Add_Peer(node, OwnerTalk.Port_From_Name(name));
         }
         break;
-    default:
-        // The lobby's own messages are the lobby's to read; in the game nothing else is taken.
+    default: {
+        // Game and player queries of other machines are answered in the game too.
+        Process_Global_Bytes(packet, length, from);
         break;
+    }
     }
 }
 

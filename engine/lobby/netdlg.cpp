@@ -526,12 +526,13 @@ void Start_Game(GlobalPacketType const& p, IPXAddressClass const& sender, int co
         Lobby_Refuse("a start from a machine not the host", sender);
         return;
     }
+    // A frame lead out of range is not taken; the guest starts with its own.
     int const ahead = p.Get(GlobalPacketType::PAYLOAD);
-    if (ahead < 1 || ahead > 255) {
-        Lobby_Refuse("a start with a frame lead out of range", sender);
-        return;
-    }
-    Session.MaxAhead = ahead;
+    if (ahead >= 1 && ahead <= 250)
+        Session.MaxAhead = ahead;
+    else
+        std::fprintf(stderr, "lobby: the start's frame lead %d is out of range; %d kept\n", ahead,
+                     Session.MaxAhead);
     Session.HostAddress = sender;
     Session.NumPlayers = Session.LobbyPlayers.Count();
     _netresponse = 1;

@@ -7,18 +7,13 @@
 #include "lobby/mappreview.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
+#include "lobby/netdlg2.h"
 #include "lobby/netgameopt.h"
 #include "session/session.h"
 
 // No observer switch until the game options have one.
 bool MultiplayerGameMode::Observer_Switch() {
     STAND_IN("MultiplayerGameMode::Observer_Switch");
-    return false;
-}
-
-// No lobby loop yet: no lobby leads into a game.
-bool Net2Remote_Connect() {
-    STAND_IN("Net2Remote_Connect");
     return false;
 }
 
@@ -56,13 +51,8 @@ void Set_Slot_Start(HWND, int) {
     STAND_IN("Set_Slot_Start");
 }
 
-// The join protocol's partners until the lobby's dialogs and slot model come: no packet is
-// answered before the protocol sees it, and the slots are a plain table of the players seated.
-bool Process_Global_Packet(GlobalPacketType*, IPXAddressClass*) {
-    STAND_IN("Process_Global_Packet");
-    return false;
-}
-
+// The join protocol's partners until the slot model comes: the slots are a plain table of the
+// players seated.
 void Init_Lobby_Entries() {
     STAND_IN("Init_Lobby_Entries");
 }
@@ -192,25 +182,8 @@ void Refresh_Slot_Settings(HWND, bool) {
     STAND_IN("Refresh_Slot_Settings");
 }
 
-void Join_Lobby_Start_Reminder() {
-    STAND_IN("Join_Lobby_Start_Reminder");
-}
-
-void Join_Lobby_Reset_Ready() {
-    STAND_IN("Join_Lobby_Reset_Ready");
-}
-
-void Enter_Guest_Lobby() {
-    STAND_IN("Enter_Guest_Lobby");
-}
-
 void Lobby_Message_Box(char const*) {
     STAND_IN("Lobby_Message_Box");
-}
-
-bool Lobby_Observer_Mode() {
-    STAND_IN("Lobby_Observer_Mode");
-    return false;
 }
 
 void Draw_Game_List() {
@@ -230,10 +203,7 @@ void Store_Generated_Starts(int const*, int) {
     STAND_IN("Store_Generated_Starts");
 }
 
-void Show_Gameopts_Controls() {
-    STAND_IN("Show_Gameopts_Controls");
-}
-
-void Set_Accept_Button(bool) {
-    STAND_IN("Set_Accept_Button");
+// The lobby's partner still to come: the game's set-up from the lobby's choices.
+void PregameSetup() {
+    STAND_IN("PregameSetup");
 }

@@ -73,9 +73,13 @@ bool IPXManagerClass::Init() {
         PacketTransport->Discard_In_Buffers();
         PacketTransport->Discard_Out_Buffers();
     }
-    if (Session.Type == GAME_INTERNET) {
+    // The local network's transport is ready once its sockets' layer started.
+    auto* const lan = dynamic_cast<IPXInterfaceClass*>(PacketTransport);
+    if (Session.Type == GAME_INTERNET ||
+        (Session.Type == GAME_IPX && lan != nullptr && lan->WinsockInitialised)) {
         TransportReady = 1;
-    } else {
+    }
+    if (Session.Type != GAME_INTERNET) {
         if (TransportReady != 1) return false;
         if (IsListening == 1) {
             IPXConnClass::Stop_Listening();

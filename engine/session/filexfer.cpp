@@ -154,12 +154,16 @@ std::vector<std::string> Recipients(bool to_all) {
             if (Session.Players[i] != nullptr) names.push_back(Narrow_Name(Session.Players[i]->Name));
         return names;
     }
-    int const count = std::clamp(Session.MapNeederCount, 0, 8);
+    // The lobby lists the requesters by their place among its players; without a lobby the
+    // places are the game's players'.
+    DynamicVectorClass<NodeNameType*> const& listed =
+        Session.LobbyPlayers.Count() > 0 ? Session.LobbyPlayers : Session.Players;
+    int const count = std::clamp(Session.ScenarioRequesterCount, 0, 8);
     for (int k = 0; k < count; k++) {
-        int const index = Session.MapNeeders[k];
-        if (index < 0 || index >= Session.Players.Count() || Session.Players[index] == nullptr) continue;
+        int const index = Session.ScenarioRequesters[k];
+        if (index < 0 || index >= listed.Count() || listed[index] == nullptr) continue;
         Debug_Line("Sending file info packet to player %d\n", index);
-        names.push_back(Narrow_Name(Session.Players[index]->Name));
+        names.push_back(Narrow_Name(listed[index]->Name));
     }
     return names;
 }

@@ -509,6 +509,11 @@ public:
     int ScenarioFileLength = 0;
     char ScenarioDigest[33] = {};
     bool ReminderReceived = false;
+    // The local lobby answers game queries as an open game; the guests that asked the host for
+    // the map file when the game started, by their place in LobbyPlayers.
+    bool LobbyOpen = false;
+    signed char ScenarioRequesters[8] = {};
+    int ScenarioRequesterCount = 0;
 
     // The bridged network of a local-network game from [Network] DestNet or "-DESTNET": the flag
     // and the network number with the broadcast node.
@@ -586,9 +591,6 @@ public:
     NodeNameType* Seats[8] = {};
     // The chosen map's file name ("RandMap.Sed" for the generated map).
     char ScenarioFileName[514] = {};
-    // The players' indices that lack the chosen map, for the host's transfer to them.
-    signed char MapNeeders[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int MapNeederCount = 0;
 
 private:
     // Empties the phone book and the modem strings.

@@ -122,7 +122,7 @@ protected:
         Add_Player("Guest");
         Add_Player("Bob");
         Add_Player("Cy");
-        Session.MapNeederCount = 0;
+        Session.ScenarioRequesterCount = 0;
     }
     void TearDown() override {
         for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
@@ -331,8 +331,8 @@ TEST_F(Transfer, TheHostSendsOnlyToTheListedPlayersAndRefusesAnEmptyOrMissingFil
     tree.write_file("SEND.MPR", Seeded_File(10));
     tree.write_file("EMPTY.MPR", "");
     tv2port::paths_testing::forget_listings();
-    Session.MapNeeders[0] = 2;
-    Session.MapNeederCount = 1;
+    Session.ScenarioRequesters[0] = 2;
+    Session.ScenarioRequesterCount = 1;
     ASSERT_TRUE(Send_Remote_File("SEND.MPR", 3, false, false));
     ASSERT_EQ(The_Wire().sends.size(), 2u);
     for (Sent const& s : The_Wire().sends) EXPECT_EQ(s.to_name, "Cy");

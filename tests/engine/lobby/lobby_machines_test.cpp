@@ -62,7 +62,8 @@ struct Machine {
         Transport = std::make_unique<IPXInterfaceClass>();
         PacketTransport = Transport.get();
         Transport->Init();
-        Ipx.TransportReady = 1;
+        // Not ready by hand: the manager takes the started local-network transport as ready.
+        Ipx.TransportReady = 0;
         Ready = Init_Network();
         Ipx.Set_Timing(8, 0xFFFFFFFFul, 600, true);
         std::strcpy(Session.Handle, handle);

@@ -365,6 +365,9 @@ TEST_F(LobbyProtocol, TheGuestIsSeatedOnlyByTheHostItAskedAndASecondRefusalSaysT
     EXPECT_EQ(Session.LobbyPlayers[0]->Country, 4);
     EXPECT_EQ(Session.LobbyPlayers[0]->Get_Color(), 6);
     EXPECT_EQ(Slot_Of(Session.LobbyPlayers[0]), 2);
+    // The suite serves no dialog templates: without its lobby the guest goes back to the list.
+    EXPECT_EQ(_netresponse, 2);
+    _netresponse = 0;
 
     // A refusal at state 1 shows its reason; a second one, the name text.
     JoinState = 1;
