@@ -715,6 +715,8 @@ bool Harness_Network_Players(int seat, char const* peers, CountryList const& cou
         if (s != seat) player->Address = addresses[next++];
         ordered[s] = player;
     }
+    // The seat speaks in its player's name: the others take its messages by name and address.
+    std::snprintf(Session.Handle, sizeof Session.Handle, "Seat %d", seat + 1);
     Session.Players.Add(ordered[seat]);
     for (int s = 0; s < seats; s++)
         if (s != seat) Session.Players.Add(ordered[s]);
@@ -909,6 +911,9 @@ void Finish_Start() {
 void Demo_AI_Takeover() {
     // In a network game every seat hands every player's house over, or the seats would part at
     // once: each seat's computer plays its own house only where the house is its own.
+    if (std::getenv("TV2_DBG_NP") != nullptr)
+        std::fprintf(stderr, "dbg ipx ready %d listening %d connections %d players %d\n", Ipx.TransportReady,
+                     Ipx.IsListening, Ipx.ConnectionCount, Session.Players.Count());
     if (DemoAITakeover && (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET)) {
         for (int i = 0; i < Houses.Count(); i++) {
             HouseClass* const house = Houses[i];
