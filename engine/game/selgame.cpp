@@ -911,9 +911,6 @@ void Finish_Start() {
 void Demo_AI_Takeover() {
     // In a network game every seat hands every player's house over, or the seats would part at
     // once: each seat's computer plays its own house only where the house is its own.
-    if (std::getenv("TV2_DBG_NP") != nullptr)
-        std::fprintf(stderr, "dbg ipx ready %d listening %d connections %d players %d\n", Ipx.TransportReady,
-                     Ipx.IsListening, Ipx.ConnectionCount, Session.Players.Count());
     if (DemoAITakeover && (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET)) {
         for (int i = 0; i < Houses.Count(); i++) {
             HouseClass* const house = Houses[i];

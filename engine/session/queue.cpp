@@ -217,11 +217,6 @@ bool Execute_House_Events(HouseClass* house, int count, ConnManClass* net,
         switch (event.Type) {
         case EVENT_FRAMEINFO: {
             bool const compare = event.Frame == Frame && (skip_crc == nullptr || skip_crc->Value() == 0);
-            if (std::getenv("TV2_DBG_NP") != nullptr)
-                std::fprintf(stderr, "dbg frameinfo house %d frame %d now %d skip %d delay %d crc %08x mine %08x\n",
-                             event.ID, int(event.Frame), int(Frame), skip_crc ? int(skip_crc->Value()) : -1,
-                             int(event.EventData.FrameInfo.Delay), unsigned(event.EventData.FrameInfo.CRC),
-                             CRC[unsigned(event.Frame - event.EventData.FrameInfo.Delay) & 255]);
             event.IsExecuted = 1;
             if (compare) {
                 unsigned const mine = CRC[unsigned(event.Frame - event.EventData.FrameInfo.Delay) & 255];
@@ -350,8 +345,6 @@ void Log_Live_Frame_CRC();
 } // namespace
 
 void Queue_AI() {
-    if (std::getenv("TV2_DBG_NP") != nullptr && Frame < 3)
-        std::fprintf(stderr, "dbg queue type %d flag %u frame %d\n", int(Session.Type), unsigned(Session.RecordingFlag), int(Frame));
     if ((Session.RecordingFlag & PLAYING_BACK) != 0) {
         Queue_Playback();
         return;
