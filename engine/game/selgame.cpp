@@ -692,9 +692,9 @@ bool Harness_Network_Players(int seat, char const* peers, CountryList const& cou
                                  static_cast<unsigned char>(port >> 8),
                                  static_cast<unsigned char>(port & 0xFF)};
         addresses[remote++].Set_Address(net, node);
-        uint32_t host_order_free;
-        std::memcpy(&host_order_free, ip, 4);
-        tv2port::ipx_add_fixed_peer(host_order_free, port);
+        uint32_t address_bytes;
+        std::memcpy(&address_bytes, ip, 4);
+        tv2port::ipx_add_fixed_peer(address_bytes, port);
         at = comma != nullptr ? comma + 1 : end;
     }
     int const seats = remote + 1;
