@@ -162,7 +162,26 @@ void RB_Harness_Force_End(int frame) {
 }
 #endif
 
+// TV2_NATIVE_TEST_DESYNC=F, a test switch: on frame F the first unit steps east to the next ten
+// leptons (one to ten leptons: the frame checksum reads positions in tens), so that a seat given
+// the switch parts from the others there.
+void Harness_Test_Desync(int frame) {
+    static int at = -2;
+    if (at == -2) {
+        char const* const value = std::getenv("TV2_NATIVE_TEST_DESYNC");
+        at = value != nullptr && *value >= '0' && *value <= '9' ? std::atoi(value) : -1;
+    }
+    if (at < 0 || frame != at || Units.Count() == 0 || Units[0] == nullptr) return;
+    at = -1;
+    UnitClass* const unit = Units[0];
+    int const from = unit->Location.X;
+    unit->Location.X = (from / 10 + 1) * 10;
+    std::fprintf(stderr, "harness-desync: frame %d moves unit 0 from x %d to %d\n", frame, from,
+                 unit->Location.X);
+}
+
 void Harness_Turn(int frame) {
+    Harness_Test_Desync(int(Frame));
 #if TV2_EDITION_QM
     qm_native_harness_frame(frame);
     qm_step_server_frame(frame);

@@ -291,7 +291,7 @@ bool Send_Chat_Packet(void* buffer, int target) {
         return target == 2 && PlayerPtr != nullptr && house->Is_Ally(PlayerPtr);
     };
     auto player_house = [](HouseClass const* house) {
-        return house != nullptr && house != PlayerPtr && house->IsHuman;
+        return house != nullptr && house != PlayerPtr && Session.Is_Player_House(house);
     };
     if (Session.IsObserver && (target == 1 || target == 2)) {
         for (int h = 0; h < Houses.Count(); h++)

@@ -57,11 +57,12 @@
 #include "sound/audio.h"
 #include "sound/theme.h"
 #include "sound/voc.h"
+#include "winport/core/run_progress.h"
+#include "winport/wsock32/wsock32.h"
 #if !TV2_EDITION_QM
 #include "enhancements/enhance.h"
 #include "harness/soak.h"
 #include "winport/native/debug_output.h"
-#include "winport/core/run_progress.h"
 #endif
 
 namespace {
@@ -643,6 +644,127 @@ MultiplayerGameMode* Harness_Skirmish_Mode(int number) {
     return nullptr;
 }
 
+// One endpoint "A.B.C.D:PORT" of --net-peers, digits only (no name is looked up); the address in
+// network byte order. The text ends at `end`.
+bool Read_Endpoint(char const* at, char const* end, unsigned char address[4], unsigned short& port) {
+    for (int part = 0; part < 4; part++) {
+        int value = 0, digits = 0;
+        while (at < end && *at >= '0' && *at <= '9' && digits < 4)
+            value = value * 10 + (*at++ - '0'), digits++;
+        if (digits == 0 || value > 255) return false;
+        address[part] = static_cast<unsigned char>(value);
+        char const want = part < 3 ? '.' : ':';
+        if (at >= end || *at++ != want) return false;
+    }
+    long value = 0;
+    int digits = 0;
+    while (at < end && *at >= '0' && *at <= '9' && digits < 6) value = value * 10 + (*at++ - '0'), digits++;
+    if (digits == 0 || at != end || value < 1 || value > 65535) return false;
+    port = static_cast<unsigned short>(value);
+    return true;
+}
+
+// The harness's network skirmish (--net-seat=N --net-peers=...): no lobby runs, so every seat makes
+// the same local-network game by itself: the players in seat order, each with its seat's colour
+// and the seat-order country, the same seed; this seat's player is the list's first, the local
+// one. The other seats' endpoints also become peers of the socket layer for the run, so that a
+// game without broadcasts still reaches them. False, with a line, when the endpoints do not read.
+bool Harness_Network_Players(int seat, char const* peers, CountryList const& countries, bool* taken) {
+    constexpr int MOST_SEATS = 8;
+    IPXAddressClass addresses[MOST_SEATS];
+    int remote = 0;
+    for (char const* at = peers; at != nullptr && *at != '\0';) {
+        char const* const comma = std::strchr(at, ',');
+        char const* const end = comma != nullptr ? comma : at + std::strlen(at);
+        unsigned char ip[4];
+        unsigned short port = 0;
+        if (remote + 1 >= MOST_SEATS || !Read_Endpoint(at, end, ip, port)) {
+            std::fprintf(stderr,
+                         "game: --net-peers=%s: not HOST:PORT[,...] of at most %d numeric endpoints\n", peers,
+                         MOST_SEATS - 1);
+            return false;
+        }
+        unsigned char const net[4] = {};
+        unsigned char node[6] = {ip[0],
+                                 ip[1],
+                                 ip[2],
+                                 ip[3],
+                                 static_cast<unsigned char>(port >> 8),
+                                 static_cast<unsigned char>(port & 0xFF)};
+        addresses[remote++].Set_Address(net, node);
+        uint32_t address_bytes;
+        std::memcpy(&address_bytes, ip, 4);
+        tv2port::ipx_add_fixed_peer(address_bytes, port);
+        at = comma != nullptr ? comma + 1 : end;
+    }
+    int const seats = remote + 1;
+    if (remote == 0 || seat >= seats) {
+        std::fprintf(stderr, "game: --net-seat=%d with %d other seat%s: no such seat\n", seat, remote,
+                     remote == 1 ? "" : "s");
+        return false;
+    }
+    NodeNameType* ordered[MOST_SEATS] = {};
+    for (int s = 0, next = 0; s < seats; s++) {
+        auto* player = new NodeNameType();
+        char name[NodeNameType::NAME_LENGTH];
+        std::snprintf(name, sizeof name, "Seat %d", s + 1);
+        for (int c = 0; name[c] != '\0'; c++) player->Name[c] = WCHAR(name[c]);
+        player->Country = Free_Country(countries, taken);
+        if (player->Country >= 0) taken[player->Country] = true;
+        player->Color = s;
+        if (s != seat) player->Address = addresses[next++];
+        ordered[s] = player;
+    }
+    // The seat speaks in its player's name: the others take its messages by name and address.
+    std::snprintf(Session.Handle, sizeof Session.Handle, "Seat %d", seat + 1);
+    Session.Players.Add(ordered[seat]);
+    for (int s = 0; s < seats; s++)
+        if (s != seat) Session.Players.Add(ordered[s]);
+    std::memcpy(Session.HostName, ordered[0]->Name, sizeof Session.HostName);
+    return true;
+}
+
+// The network skirmish's session: a local-network game of the seats alone (no computer seats: a
+// two-start map holds the two seats), started as the lobby's start would leave it.
+bool Harness_Network_Setup(char const* map, CountryList const& countries, bool* taken) {
+    int const seat = tv2port_net_seat();
+    Session.Type = GAME_IPX;
+    Session.CommProtocol = 2;
+    Session.Options.AIPlayers = 0;
+    for (int slot = 0; slot < GameOptionsType::AI_SLOTS; slot++) {
+        Session.Options.AICountries[slot] = -1;
+        Session.Options.AIColors[slot] = -1;
+    }
+    if (!Harness_Network_Players(seat, tv2port_net_peers(), countries, taken)) {
+        Clear_Players();
+        Session.Type = GAME_NORMAL;
+        return false;
+    }
+    // Every seat draws from one seed; the harness's own, when given, is that seed.
+    constexpr unsigned NETWORK_SEED = 0x1F2E3D4C;
+#if TV2_EDITION_QM
+    Seed = NETWORK_SEED;
+#else
+    Seed = CustomSeed != 0 ? CustomSeed : NETWORK_SEED;
+#endif
+    Delete_Transport();
+    PacketTransport = new IPXInterfaceClass();
+    // The manager's probe of its transport, which the manager, made before the socket layer runs,
+    // cannot make itself.
+    Ipx.TransportReady = PacketTransport->Init() ? 1 : 0;
+    if (!Net2Init_Network()) {
+        std::fputs("game: the network skirmish finds no network; no game starts\n", stderr);
+        Delete_Transport();
+        Clear_Players();
+        Session.Type = GAME_NORMAL;
+        return false;
+    }
+    std::snprintf(Scen->FileName, sizeof Scen->FileName, "%s", map);
+    std::fprintf(stderr, "game: network skirmish on %s: seat %d of %d, port %u\n", map, seat,
+                 Session.Players.Count(), unsigned(tv2port::ipx_claimed_port()));
+    return true;
+}
+
 // The harness's automated skirmish (--skirmish=<map>), once a run: the player and the computer
 // seats of the [Skirmish] record play the map in its skirmish mode, set up as the skirmish dialog's
 // Start leaves them. False when there is none, or when the map's name is not a file name.
@@ -678,6 +800,7 @@ bool Harness_Skirmish_Setup() {
     CountryList const countries = Read_Countries();
     bool taken[CountryList::MOST] = {};
     Clear_Players();
+    if (tv2port_net_seat() >= 0) return Harness_Network_Setup(map, countries, taken);
     auto* player = new NodeNameType();
     static char16_t const NAME[] = u"Player";
     for (size_t i = 0; i + 1 < sizeof NAME / sizeof NAME[0]; i++) player->Name[i] = WCHAR(NAME[i]);
@@ -786,6 +909,22 @@ void Finish_Start() {
 // mission-start save and every later save hold it so. A house the computer already has (a loaded
 // demo) stays as it is.
 void Demo_AI_Takeover() {
+    // In a network game every seat hands every player's house over, or the seats would part at
+    // once: each seat's computer plays its own house only where the house is its own.
+    if (DemoAITakeover && (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET)) {
+        for (int i = 0; i < Houses.Count(); i++) {
+            HouseClass* const house = Houses[i];
+            if (house == nullptr || !house->Is_Human_Player()) continue;
+            char name[HouseClass::NAME_LENGTH];
+            int c = 0;
+            for (; c + 1 < HouseClass::NAME_LENGTH && house->UINameText[c] != 0; c++)
+                name[c] = house->UINameText[c] < 0x80 ? char(house->UINameText[c]) : '?';
+            name[c] = '\0';
+            house->AI_Takeover();
+            std::fprintf(stderr, "game: -DEMOAI: %s (house %d) plays as the computer\n", name, i);
+        }
+        return;
+    }
     if (!DemoAITakeover || PlayerPtr == nullptr || !PlayerPtr->Is_Human_Player()) return;
     PlayerPtr->AI_Takeover();
     std::fprintf(stderr, "game: -DEMOAI: %s plays as the computer\n",
@@ -967,8 +1106,12 @@ bool Select_Game(bool) {
         }
         if (outcome == Outcome::QUIT) return false;
         if (!Start_Game(pass)) continue;
-        Demo_AI_Takeover();
+        // A network game ties its players to their houses by name first, and the computer's
+        // takeover renames them.
+        bool const network = Session.Type == GAME_IPX || Session.Type == GAME_INTERNET;
+        if (!network) Demo_AI_Takeover();
         Finish_Start();
+        if (network) Demo_AI_Takeover();
         return true;
     }
 }

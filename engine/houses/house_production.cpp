@@ -168,7 +168,10 @@ int HouseClass::Begin_Production(RTTIType kind, int heap_index, bool naval, bool
     // No progress is credited for the network's delay: it would need a line that was running
     // before Start, and Set leaves every line it starts on hold.
     factory->Start(hold);
-    if (this == PlayerPtr) Map.Factory_Link(factory, kind, heap_index);
+    // The sidebar's line acts for its seat alone; a network game's house that the computer plays
+    // (-DEMOAI on every seat) must take the same steps on each seat, so it has none.
+    bool const seats_computer = !IsHuman && (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET);
+    if (this == PlayerPtr && !seats_computer) Map.Factory_Link(factory, kind, heap_index);
     return 0;
 }
 

@@ -194,8 +194,18 @@ bool SessionClass::Am_I_Master(HouseClass* house) {
     }
     for (int i = 0; i < Houses.Count(); ++i) {
         HouseClass* candidate = Houses[i];
-        if (candidate != nullptr && candidate->IsHuman && !candidate->IsDefeated) return candidate == house;
+        if (candidate != nullptr && Is_Player_House(candidate) && !candidate->IsDefeated)
+            return candidate == house;
     }
+    return false;
+}
+
+bool SessionClass::Is_Player_House(HouseClass const* house) const {
+    if (house == nullptr) return false;
+    if (house->IsHuman) return true;
+    if (Type != GAME_IPX && Type != GAME_INTERNET) return false;
+    for (int i = 0; i < Players.Count(); ++i)
+        if (Players[i] != nullptr && Players[i]->HouseIndex == house->ID) return true;
     return false;
 }
 

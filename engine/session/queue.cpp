@@ -418,7 +418,7 @@ int Execute_DoList(int, int, ConnManClass* net, CDTimerClass<FrameTimerClass>* s
 
     for (int h = 0; h < Houses.Count(); h++) {
         HouseClass* house = Houses[h];
-        if (house == nullptr || !(house->IsHuman || house->PlayerControl)) continue;
+        if (house == nullptr || !(Session.Is_Player_House(house) || house->PlayerControl)) continue;
         if (!Execute_House_Events(house, count, net, skip_crc, their_frame_syncs)) return 0;
         Execute_Mirror_List();
     }

@@ -485,7 +485,7 @@ void Destroy_Connection(int house_index, int reason) {
     HouseClass* const house =
         house_index >= 0 && house_index < Houses.Count() ? Houses[house_index] : nullptr;
     Debug_Line("Destroying connection for house %d\n", house_index);
-    if (house == nullptr || !house->IsHuman) return;
+    if (house == nullptr || !Session.Is_Player_House(house)) return;
     char const* const label = reason == 0 ? "TXT_LEFT_GAME" : reason == 1 ? "TXT_CONNECTION_LOST" : nullptr;
     if (label != nullptr) {
         static WCHAR notice[256];

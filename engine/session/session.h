@@ -305,6 +305,9 @@ public:
     unsigned short Player_Port(int id) const;
     // Whether the house (null: the local player's) is the game's host.
     bool Am_I_Master(HouseClass* house);
+    // Whether a player of the game holds the house: a human's, or in a network game a seated
+    // player's that the computer plays (-DEMOAI), whose seat still sends and checks its frames.
+    bool Is_Player_House(HouseClass const* house) const;
     // The colour scheme of a player colour (0 to 7, 8 none; -2 random is 8); any other value is
     // taken as a scheme already.
     static int Color_Index_To_Scheme(int color);

@@ -85,6 +85,8 @@ void read_run_options(int argc, char** argv, RunOptions& o, std::vector<std::str
         else if (starts_with(a, "--skirmish-frames=")) o.skirmish_frames = read_count(a + 18);
         else if (starts_with(a, "--skirmish-order=")) actions.skirmish_order(a + 17);
         else if (starts_with(a, "--play=")) o.play = a + 7;
+        else if (starts_with(a, "--net-seat=")) o.net_seat = a[11] >= '0' && a[11] <= '9' ? read_count(a + 11) : INT_MAX;
+        else if (starts_with(a, "--net-peers=")) o.net_peers = a + 12;
         else if (starts_with(a, "--frames=")) actions.frames(read_count(a + 9));
         else if (starts_with(a, "--input-script=")) actions.input_script(a + 15);
         else if (std::strcmp(a, "--app") == 0) o.app = true;
@@ -126,7 +128,21 @@ bool choose_run_mode(const RunOptions& o, bool launched_as_app, RunMode& mode) {
         std::fputs("--play is interactive: not with --skirmish or --run-to\n", stderr);
         return false;
     }
+    if ((o.net_seat >= 0 || o.net_peers) && !o.skirmish) {
+        std::fputs("--net-seat and --net-peers seat a network skirmish: use them with --skirmish=<map>\n",
+                   stderr);
+        return false;
+    }
+    if (o.skirmish && (o.net_seat >= 0) != (o.net_peers != nullptr)) {
+        std::fputs("--net-seat=N and --net-peers=HOST:PORT[,...] go together\n", stderr);
+        return false;
+    }
+    if (o.net_seat > 7) {
+        std::fputs("--net-seat: a seat from 0 to 7\n", stderr);
+        return false;
+    }
     if (o.skirmish) tv2port_set_skirmish(o.skirmish, o.skirmish_frames);
+    if (o.net_seat >= 0) tv2port_set_net_seat(o.net_seat, o.net_peers);
     else if (o.play) tv2port_set_skirmish(o.play, 0);
     mode = RunMode::automated;
     return true;

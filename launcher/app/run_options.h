@@ -17,6 +17,8 @@ struct RunOptions {
     const char* skirmish = nullptr;
     int skirmish_frames = 1;
     const char* play = nullptr;
+    int net_seat = -1;               // "--net-seat=N": a seat of a network skirmish
+    const char* net_peers = nullptr; // "--net-peers=HOST:PORT[,...]": the other seats
     const char* game_args = "";
     bool smoke_test = false;
     bool app = false;

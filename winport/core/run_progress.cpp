@@ -391,6 +391,8 @@ std::atomic<int> last_frame{0};
 const char* skirmish_map = nullptr;
 int skirmish_frames = 0;
 const char* skirmish_order = nullptr;
+int net_seat = -1;
+const char* net_peers = nullptr;
 tv2port_point_resolver_fn point_resolver = nullptr;
 int perf_log = -1;
 int perf_last = -1;
@@ -646,6 +648,19 @@ extern "C" const char* tv2port_skirmish_map() {
 
 extern "C" void tv2port_set_skirmish_order(const char* text) {
     skirmish_order = text;
+}
+
+extern "C" void tv2port_set_net_seat(int seat, const char* peers) {
+    net_seat = seat;
+    net_peers = peers;
+}
+
+extern "C" int tv2port_net_seat() {
+    return net_seat;
+}
+
+extern "C" const char* tv2port_net_peers() {
+    return net_peers;
 }
 
 extern "C" const char* tv2port_skirmish_order() {

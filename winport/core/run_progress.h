@@ -43,6 +43,11 @@ const char* tv2port_skirmish_map();
 void tv2port_set_skirmish_order(const char* text);
 const char* tv2port_skirmish_order();
 int tv2port_skirmish_frames();
+// The harness's network skirmish: this program's seat (-1: none) and the other seats' endpoints,
+// "HOST:PORT[,...]" in seat order.
+void tv2port_set_net_seat(int seat, const char* peers);
+int tv2port_net_seat();
+const char* tv2port_net_peers();
 void tv2port_set_frames(int n);
 typedef bool (*tv2port_point_resolver_fn)(const char* name, int* x, int* y);
 void tv2port_set_point_resolver(tv2port_point_resolver_fn fn);

@@ -74,6 +74,7 @@ struct Peer {
     uint32_t address; // network order
     uint16_t port;    // host order
     int64_t heard;
+    bool fixed; // named for the run: never pruned nor given up
 };
 struct Recent {
     uint32_t address;
@@ -248,14 +249,15 @@ void ipx_heard(uint32_t address, uint16_t port) {
             ipx_peers[i].heard = now;
             return;
         }
-        if (oldest < 0 || ipx_peers[i].heard < ipx_peers[oldest].heard) oldest = i;
+        if (!ipx_peers[i].fixed && (oldest < 0 || ipx_peers[i].heard < ipx_peers[oldest].heard)) oldest = i;
     }
     // A full list gives up its longest silent peer, keeping the order of the rest.
     if (ipx_peers_used == MAX_PEERS) {
+        if (oldest < 0) return;
         for (int i = oldest; i + 1 < ipx_peers_used; ++i) ipx_peers[i] = ipx_peers[i + 1];
         --ipx_peers_used;
     }
-    ipx_peers[ipx_peers_used++] = {address, port, now};
+    ipx_peers[ipx_peers_used++] = {address, port, now, false};
 }
 
 uint64_t datagram_hash(const unsigned char* data, int length) {
@@ -339,7 +341,8 @@ int ipx_broadcast(int socket, const char* data, int length, int flags) {
         const int64_t now = now_ns();
         int kept = 0;
         for (int i = 0; i < ipx_peers_used; ++i)
-            if (now - ipx_peers[i].heard <= 60 * SECOND) ipx_peers[kept++] = ipx_peers[i];
+            if (ipx_peers[i].fixed || now - ipx_peers[i].heard <= 60 * SECOND)
+                ipx_peers[kept++] = ipx_peers[i];
         ipx_peers_used = kept;
         count = kept;
         std::memcpy(peers, ipx_peers, sizeof(Peer) * size_t(count));
@@ -526,6 +529,18 @@ uint16_t ipx_base_port() {
 uint16_t ipx_claimed_port() {
     std::lock_guard<std::mutex> guard(ipx_lock);
     return ipx_port;
+}
+
+bool ipx_add_fixed_peer(uint32_t address, uint16_t port) {
+    std::lock_guard<std::mutex> guard(ipx_lock);
+    for (int i = 0; i < ipx_peers_used; ++i) {
+        if (ipx_peers[i].address != address || ipx_peers[i].port != port) continue;
+        ipx_peers[i].fixed = true;
+        return true;
+    }
+    if (ipx_peers_used == MAX_PEERS) return false;
+    ipx_peers[ipx_peers_used++] = {address, port, now_ns(), true};
+    return true;
 }
 
 int ipx_peer_count() {

@@ -18,6 +18,9 @@ int winsock_error_for(int host_error);
 bool broadcast_refusal_for(const char* value);
 // Peers heard within the last minute's broadcasts and since.
 int ipx_peer_count();
+// Puts an endpoint (address in network order, port in host order) in the peer list for the rest
+// of the run, whatever its port; false when the list is full of such endpoints.
+bool ipx_add_fixed_peer(uint32_t address, uint16_t port);
 // Moves the layer's steady clock forward.
 void wsock_advance_clock(int64_t nanoseconds);
 // The layer's open IPX sockets, learned peers, duplicate-ring entries in use and ring position.

@@ -303,6 +303,27 @@ TEST_F(EntryOptions, ModeChoiceAndConflicts) {
          app::RunMode::automated,
          "app: --datadir is not an option of this program\n"},
         {{"p", "word"}, false, true, app::RunMode::automated, ""},
+        // A network seat is a skirmish's, and a seat needs the other seats' endpoints.
+        {{"p", "--run-to=frame", "--net-seat=0", "--net-peers=127.0.0.1:26310"},
+         false,
+         false,
+         app::RunMode::automated,
+         "--net-seat and --net-peers seat a network skirmish: use them with --skirmish=<map>\n"},
+        {{"p", "--skirmish=m", "--run-to=frame", "--net-seat=1"},
+         false,
+         false,
+         app::RunMode::automated,
+         "--net-seat=N and --net-peers=HOST:PORT[,...] go together\n"},
+        {{"p", "--skirmish=m", "--run-to=frame", "--net-seat=8", "--net-peers=127.0.0.1:26310"},
+         false,
+         false,
+         app::RunMode::automated,
+         "--net-seat: a seat from 0 to 7\n"},
+        {{"p", "--skirmish=m", "--run-to=frame", "--net-seat=x", "--net-peers=127.0.0.1:26310"},
+         false,
+         false,
+         app::RunMode::automated,
+         "--net-seat: a seat from 0 to 7\n"},
     };
     for (const Case& c : cases) {
         Args args(c.args);

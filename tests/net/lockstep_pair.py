@@ -1,0 +1,207 @@
+"""Two programs play one network skirmish on the loopback, each seat's house played by the computer.
+
+Cases, one edition a call:
+  - plain: both exit 0, every frame's "crc N X" line is there on both and the two lists are equal
+    line by line, the two CRCTERMS.TXT are equal and hold buildings of both houses;
+  - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit one lepton; both seats say
+    "net: out of sync at frame F" with F no sooner than the move and at most the look-ahead and the
+    send rate after it, both exit non-zero, each writes its dump, and sync_diff.py names that unit's
+    section and exits 1.
+
+Each process waits on the other, so every bound here is generous: a slow machine runs the same
+frames, only later.
+
+usage: lockstep_pair.py TV2_DEMODATA TV2_NATIVE SYNC_DIFF EDITION [CASE...]"""
+import os
+import re
+import socket
+import subprocess
+import sys
+import tempfile
+
+SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
+FRAMES = 400
+# Checksums are compared from 256 frames after the start; the move comes after that.
+DESYNC_FRAME = 300
+MAX_AHEAD, SEND_RATE = 15, 5
+TIMEOUT = 1200
+CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
+OUT_OF_SYNC = re.compile(r"^net: out of sync at frame (\d+)$")
+
+
+def free_base_port():
+    """A base port whose range of eight is free on the loopback now."""
+    for _ in range(200):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind(("127.0.0.1", 0))
+        base = s.getsockname()[1]
+        s.close()
+        if base < 2000 or base > 65000:
+            continue
+        ok = True
+        for k in range(8):
+            t = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            try:
+                t.bind(("0.0.0.0", base + k))
+            except OSError:
+                ok = False
+            finally:
+                t.close()
+            if not ok:
+                break
+        if ok:
+            return base
+    raise RuntimeError("no free range of eight ports")
+
+
+def two_ports():
+    a = free_base_port()
+    while True:
+        b = free_base_port()
+        if abs(a - b) >= 8:
+            return a, b
+
+
+def start(program, demo, edition, work, seat, ports, frames, game_args, extra_env):
+    write = os.path.join(work, f"seat{seat}")
+    os.makedirs(write, exist_ok=True)
+    with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
+        f.write("[Skirmish]\r\nUnitCount=3\r\n")
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
+               TV2_NATIVE_SETTINGS=os.path.join(work, f"settings-{seat}"), TV2_NATIVE_IPX_PORT=str(ports[seat]),
+               TV2_NATIVE_TEST_NO_BROADCAST="1", TV2_NATIVE_CRC_LOG="1", TV2_NATIVE_CRC_TERMS=str(frames - 1),
+               TV2_NATIVE_REPORT_KILL="1", TV2_NATIVE_UNCAPPED="1")
+    for key in ("TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT", "TV2_NATIVE_ORDERS", "TV2_NATIVE_TEST_DESYNC"):
+        env.pop(key, None)
+    # The base edition writes its frame checksums through its debug output only.
+    if edition == "tv2":
+        env["TV2_NATIVE_DEBUG_LOG"] = "1"
+    env.update(extra_env or {})
+    other = ports[1 - seat]
+    command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
+               "--skirmish=DEMOMP2.MAP", f"--net-seat={seat}", f"--net-peers=127.0.0.1:{other}",
+               "--run-to=frames", f"--skirmish-frames={frames}", f"--run-seconds={TIMEOUT}",
+               "--game-args=" + game_args]
+    log = open(os.path.join(work, f"seat{seat}.log"), "wb")
+    return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), write, log
+
+
+def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None):
+    ports = two_ports()
+    runs = [start(program, demo, edition, work, seat, ports, frames, game_args, env1 if seat == 1 else {})
+            for seat in (0, 1)]
+    results = []
+    for seat, (process, write, log) in enumerate(runs):
+        try:
+            code = process.wait(timeout=TIMEOUT + 120)
+        except subprocess.TimeoutExpired:
+            for p, _, _ in runs:
+                p.kill()
+            code = "killed after the time-out"
+        log.close()
+        with open(os.path.join(work, f"seat{seat}.log"), errors="replace") as f:
+            text = f.read()
+        results.append((code, write, text))
+    return results
+
+
+def crc_lines(text):
+    return [line for line in text.splitlines() if CRC.match(line)]
+
+
+def tail(text):
+    return text[-3000:]
+
+
+def plain(program, demo, edition, work, sync_diff):
+    failures = []
+    frames = FRAMES
+    results = pair(program, demo, edition, work, frames)
+    lists = []
+    for seat, (code, write, text) in enumerate(results):
+        if code != 0:
+            failures.append(f"{edition} plain: seat {seat} ended with {code}:\n{tail(text)}")
+        lines = crc_lines(text)
+        frames_seen = [int(CRC.match(line).group(1)) for line in lines]
+        if frames_seen != list(range(frames)):
+            failures.append(f"{edition} plain: seat {seat} logs {len(lines)} crc lines, not one per frame 0-{frames - 1}")
+        lists.append(lines)
+    for a, b in zip(lists[0], lists[1]):
+        if a != b:
+            failures.append(f"{edition} plain: the seats part at \"{a}\" / \"{b}\"")
+            break
+    terms = []
+    for seat, (_, write, _) in enumerate(results):
+        path = os.path.join(write, "CRCTERMS.TXT")
+        if not os.path.isfile(path):
+            failures.append(f"{edition} plain: seat {seat} wrote no CRCTERMS.TXT")
+            terms.append(None)
+            continue
+        with open(path, errors="replace") as f:
+            terms.append(f.read())
+    if None not in terms:
+        if terms[0] != terms[1]:
+            failures.append(f"{edition} plain: the two CRCTERMS.TXT differ")
+        builders = {line.split()[2] for line in terms[0].splitlines() if line.startswith("building ")}
+        if len(builders) < 2:
+            failures.append(f"{edition} plain: buildings of {len(builders)} houses at the last frame, not both")
+    kills = [re.findall(r"first kill .*?frame (\d+)", text) for _, _, text in results]
+    if any(kills) and kills[0][:1] != kills[1][:1]:
+        failures.append(f"{edition} plain: the first kill falls on {kills[0][:1]} and {kills[1][:1]}")
+    return failures
+
+
+def desync(program, demo, edition, work, sync_diff):
+    failures = []
+    results = pair(program, demo, edition, work, FRAMES, "-DEMOAI -MPDEBUG",
+                   {"TV2_NATIVE_TEST_DESYNC": str(DESYNC_FRAME)})
+    dumps = []
+    for seat, (code, write, text) in enumerate(results):
+        if code == 0 or not isinstance(code, int):
+            failures.append(f"{edition} desync: seat {seat} ended with {code}, not an error:\n{tail(text)}")
+        said = [int(m.group(1)) for m in map(OUT_OF_SYNC.match, text.splitlines()) if m]
+        if not said:
+            failures.append(f"{edition} desync: seat {seat} never says it is out of sync:\n{tail(text)}")
+        elif not DESYNC_FRAME <= said[0] <= DESYNC_FRAME + MAX_AHEAD + SEND_RATE:
+            failures.append(f"{edition} desync: seat {seat} is out of sync at frame {said[0]}, "
+                            f"not within {DESYNC_FRAME}-{DESYNC_FRAME + MAX_AHEAD + SEND_RATE}")
+        path = os.path.join(write, f"SYNC{seat}.TXT")
+        if not os.path.isfile(path):
+            names = sorted(os.listdir(write))
+            failures.append(f"{edition} desync: seat {seat} wrote no SYNC{seat}.TXT (its folder: {names})")
+        dumps.append(path)
+    if not failures:
+        done = subprocess.run([sys.executable, sync_diff, dumps[0], dumps[1]], capture_output=True, timeout=300)
+        said = done.stdout.decode(errors="replace")
+        if done.returncode != 1:
+            failures.append(f"{edition} desync: sync_diff.py ended with {done.returncode}, not 1:\n{said[-2000:]}")
+        elif "Units" not in said and "unit" not in said.lower():
+            failures.append(f"{edition} desync: sync_diff.py does not name the moved unit first:\n{said[-2000:]}")
+    return failures
+
+
+CASES = {"plain": plain, "desync": desync}
+
+
+def main():
+    if len(sys.argv) < 5:
+        print(__doc__)
+        return 2
+    demodata, program, sync_diff, edition = sys.argv[1:5]
+    cases = sys.argv[5:] or list(CASES)
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        demo = os.path.join(work, "demo")
+        subprocess.run([demodata, demo], check=True, capture_output=True)
+        for name in cases:
+            case_work = os.path.join(work, name)
+            os.makedirs(case_work)
+            failures += CASES[name](program, demo, edition, case_work, sync_diff)
+    for line in failures:
+        print(line)
+    print("lockstep pair: " + ("FAILS" if failures else "holds"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
