@@ -123,6 +123,8 @@ void Clear_World(std::vector<Carrier*>& carriers) {
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
     TagTypeClass::Delete_All();
+    // The triggers the tags retired go together, as at the end of a frame.
+    Process_Deferred_Deletion();
     while (Triggers.Count() > 0) delete Triggers[Triggers.Count() - 1];
     Process_Deferred_Deletion();
     TriggerTypeClass::Delete_All();
