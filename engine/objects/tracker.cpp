@@ -31,6 +31,7 @@
 #include "techno/foot.h"
 #include "triggers/tag.h"
 #include "triggers/team.h"
+#include "triggers/trigger.h"
 #include "units/aircraft.h"
 #include "units/infantry.h"
 #include "units/unit.h"
@@ -92,6 +93,36 @@ void Tell(TrackerClass& list, AbstractClass const* thing, bool all) {
     for (int i = 0; i < list.Count();) {
         AbstractClass* listener = list[i];
         ++ObjectsLeaving::Entries_Visited;
+        listener->Detach(thing, all);
+        if (i < list.Count() && list[i] == listener) i++;
+    }
+}
+
+// A live trigger is named only by the next link of the trigger before it and by the head of its
+// tag's list: the other tags and triggers are not told of its end, or thousands of them dying
+// together would each call on all the others. A listener of another kind (a loaded one) is told.
+bool Holds_Trigger(AbstractClass const* listener, AbstractClass const* thing) {
+    switch (listener->Fetch_RTTI()) {
+    case RTTI_TRIGGER:
+        return static_cast<TriggerClass const*>(listener)->Next == thing;
+    case RTTI_TAG:
+        return static_cast<TagClass const*>(listener)->AttachedTrigger == thing;
+    default:
+        return true;
+    }
+}
+
+void Tell_Trigger_Holders(AbstractClass const* thing, bool all) {
+    // Its holders were stepped past it when its group began to leave.
+    if (ObjectsLeaving::Skipped_Trigger(thing)) return;
+    TrackerClass& list = TriggerPtrTracker;
+    for (int i = 0; i < list.Count();) {
+        AbstractClass* listener = list[i];
+        ++ObjectsLeaving::Entries_Visited;
+        if (!Holds_Trigger(listener, thing)) {
+            i++;
+            continue;
+        }
         listener->Detach(thing, all);
         if (i < list.Count() && list[i] == listener) i++;
     }
@@ -293,7 +324,7 @@ void Detach_This_From_All(AbstractClass const* thing, bool all) {
         Tell(TeamPtrTracker, thing, all);
         break;
     case RTTI_TRIGGER:
-        Tell(TriggerPtrTracker, thing, all);
+        Tell_Trigger_Holders(thing, all);
         break;
     case RTTI_TAG:
         Tell(TagPtrTracker, thing, all);
@@ -425,11 +456,52 @@ ObjectsLeaving::ObjectsLeaving(std::vector<AbstractClass*> const& dying)
             if (Tells_Holder(thing)) Note_Held(thing);
         }
     }
+    if (std::any_of(dying.begin(), dying.end(),
+                    [](AbstractClass const* thing) { return thing->Fetch_RTTI() == RTTI_TRIGGER; }))
+        Skip_Dying_Triggers(dying);
     // The listener lists first: only the objects that stay are told.
     for (TrackerClass* list :
          {&ObjectPtrTracker, &AbstractTypePtrTracker, &TagPtrTracker, &ObjectsToDelete}) {
         if (!dying.empty()) Leave_List(*list, dying.front());
     }
+}
+
+// Told one by one, each holder of a dying trigger steps to the one after it, and again while that
+// one dies too, a trigger that would come back to itself stopping: each holder that stays takes
+// the first trigger along its chain that stays, or none when the chain runs among the dying only.
+// Their ends then reach no one; a listener of another kind (a loaded one) is told of each now.
+void ObjectsLeaving::Skip_Dying_Triggers(std::vector<AbstractClass*> const& dying) {
+    size_t const bound = Dying.size() + 1;
+    auto const first_staying = [&](TriggerClass* at) {
+        for (size_t steps = 0; at != nullptr && Dying.count(at) != 0; ++steps) {
+            if (steps == bound) return static_cast<TriggerClass*>(nullptr);
+            at = at->Next;
+        }
+        return at;
+    };
+    for (int i = 0; i < TriggerPtrTracker.Count(); ++i) {
+        AbstractClass* const listener = TriggerPtrTracker[i];
+        ++Entries_Visited;
+        if (Dying.count(listener) != 0) continue;
+        switch (listener->Fetch_RTTI()) {
+        case RTTI_TRIGGER: {
+            TriggerClass* const trigger = static_cast<TriggerClass*>(listener);
+            trigger->Next = first_staying(trigger->Next);
+            if (trigger->Next == trigger) trigger->Next = nullptr;
+            break;
+        }
+        case RTTI_TAG: {
+            TagClass* const tag = static_cast<TagClass*>(listener);
+            tag->AttachedTrigger = first_staying(tag->AttachedTrigger);
+            break;
+        }
+        default:
+            for (AbstractClass const* thing : dying)
+                if (thing->Fetch_RTTI() == RTTI_TRIGGER) listener->Detach(thing, true);
+            break;
+        }
+    }
+    SkipsTriggers = true;
 }
 
 ObjectsLeaving::~ObjectsLeaving() {
@@ -449,6 +521,8 @@ bool ObjectsLeaving::Leaves_Together(AbstractClass const* thing) {
     case RTTI_INFANTRY:
     case RTTI_AIRCRAFT:
     case RTTI_BUILDING:
+    // Triggers, retired in their thousands with their tags, sweep their lists once.
+    case RTTI_TRIGGER:
         return true;
     default:
         return false;
@@ -549,6 +623,13 @@ void ObjectsLeaving::Tell_Objects(AbstractClass const* thing, bool all) {
     tell_held(after_all);
 }
 
+bool ObjectsLeaving::Skipped_Trigger(AbstractClass const* thing) {
+    for (ObjectsLeaving* at = Leaving_Objects; at != nullptr; at = at->Outer) {
+        if (at->Dying.count(thing) != 0) return at->SkipsTriggers;
+    }
+    return false;
+}
+
 bool ObjectsLeaving::Is_Dying(AbstractClass const* thing) {
     for (ObjectsLeaving* at = Leaving_Objects; at != nullptr; at = at->Outer) {
         if (at->Dying.count(thing) != 0) return true;
@@ -582,11 +663,13 @@ void Process_Deferred_Deletion() {
         }
         if (inactive.empty()) return;
         Delete_Together(inactive);
-        // The others as the list has them, one by one, each taking all its entries off first.
+        // The others as the list has them, one by one, each taking all its entries off first. The
+        // triggers their ends retire go together in the next round: nothing but their own tag's
+        // chain names them, which no other end here reaches.
         int i = 0;
         while (i < ObjectsToDelete.Count()) {
             AbstractClass* thing = ObjectsToDelete[i];
-            if (!thing->Is_Inactive()) {
+            if (!thing->Is_Inactive() || thing->Fetch_RTTI() == RTTI_TRIGGER) {
                 i++;
                 continue;
             }

@@ -76,6 +76,8 @@ public:
     static void Gone(AbstractClass const* thing);
     // Whether the thing is one of those still to be deleted.
     static bool Is_Dying(AbstractClass const* thing);
+    // Whether the thing is a trigger of a group whose holders were stepped past it.
+    static bool Skipped_Trigger(AbstractClass const* thing);
     // Tells the listeners of the object list that the thing ends, and with them, in the list's
     // order, the dying objects that hold it.
     static void Tell_Objects(AbstractClass const* thing, bool all);
@@ -90,6 +92,8 @@ public:
 private:
     // Files under each thing it names the dying object that holds it.
     void Note_Held(AbstractClass* holder);
+    // Steps the triggers and tags that stay past the dying triggers they hold.
+    void Skip_Dying_Triggers(std::vector<AbstractClass*> const& dying);
 
     std::unordered_set<AbstractClass const*> Dying;
     std::unordered_set<void const*> SweptLists;
@@ -102,6 +106,7 @@ private:
     void const* Highest = nullptr;
     std::vector<void const*> Held;
     ObjectsLeaving* Outer;
+    bool SkipsTriggers = false;
 };
 
 // Takes a dying thing off one of its lists: with its group in one sweep, or alone, from the end,

@@ -288,11 +288,14 @@ void TagClass::All_Timer_Local_Reset(int index) {
 }
 
 void TagClass::Init_All() {
+    // From the newest: each leaves the lists it is on from their ends, where it stands, instead of
+    // walking all the others (thousands of tags cost their number squared).
     while (Tags.Count() > 0) {
-        TagClass* const tag = Tags[0];
+        int const last = Tags.Count() - 1;
+        TagClass* const tag = Tags[last];
         delete tag;
         // A tag that failed to leave is taken off, so the loop ends.
-        if (Tags.Count() > 0 && Tags[0] == tag) Tags.Delete_Index(0);
+        if (Tags.Count() > last && Tags[last] == tag) Tags.Delete_Index(last);
     }
     // The logic and map lists hold tags only, and each tag took itself off as it went: what is
     // left are the empty places a refused load read, which the next scenario's tags would follow.

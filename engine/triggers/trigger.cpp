@@ -77,6 +77,7 @@ TriggerClass::~TriggerClass() {
     Leave_List(Triggers, this);
     Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
     Leave_List(TriggerPtrTracker, static_cast<AbstractClass const*>(this));
+    ObjectsLeaving::Gone(this);
 }
 
 HRESULT TriggerClass::GetClassID(CLSID* clsid) {

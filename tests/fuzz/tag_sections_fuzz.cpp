@@ -123,6 +123,8 @@ void Clear_World(std::vector<Carrier*>& carriers) {
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
     TagTypeClass::Delete_All();
+    // The triggers the tags retired go together, as at the end of a frame.
+    Process_Deferred_Deletion();
     while (Triggers.Count() > 0) delete Triggers[Triggers.Count() - 1];
     Process_Deferred_Deletion();
     TriggerTypeClass::Delete_All();
@@ -215,7 +217,22 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::string const tags = "[Tags]\r\nG1=0,Volatile,T1\r\n0000A1B2=1,Semi,T2\r\nG3=2,Persistent,T3\r\n"
                              "G4=2,Cross,T4\r\nG5=0,Empty,NOSUCH\r\nG6=7,Odd,T1\r\nG7=\r\n";
     std::string const cells = "[CellTags]\r\n15015=G1\r\n15016=G4\r\n16015=0000A1B2\r\n99999=G3\r\n14014=NONE\r\n";
-    return fuzz_texts({triggers + tags + cells, triggers + tags, tags + cells, "[Tags]\r\nX=2,x,<none>\r\n"});
+    // A thousand tags on chains of linked triggers, some of which loop: the tags' ends retire
+    // hundreds of triggers in one frame.
+    std::string linked = "[Triggers]\r\n", linked_events = "[Events]\r\n", linked_actions = "[Actions]\r\n";
+    std::string linked_tags = "[Tags]\r\n";
+    constexpr int LINKED = 850;
+    for (int i = 0; i < LINKED; i++) {
+        std::string const id = "L" + std::to_string(i);
+        std::string const link = i % 2 != 0 ? "L" + std::to_string(i * 7 % LINKED) : std::string("<none>");
+        linked += id + "=DemoHouse," + link + ",N,0,1,1,1,0\r\n";
+        linked_events += id + "=1,13,0,1\r\n";
+        linked_actions += id + "=1,92,0,0,0,0,0,0,A\r\n";
+    }
+    for (int i = 0; i < 1000; i++)
+        linked_tags += "K" + std::to_string(i) + "=" + std::to_string(i % 3) + ",N,L" + std::to_string(i * 13 % LINKED) + "\r\n";
+    return fuzz_texts({triggers + tags + cells, triggers + tags, tags + cells, "[Tags]\r\nX=2,x,<none>\r\n",
+                       linked + linked_events + linked_actions + linked_tags});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

@@ -4,7 +4,7 @@ list(APPEND TEST_SOURCES trigtype_test.cpp tevent_test.cpp taction_test.cpp trig
 # The actions' effects on houses, super weapons, the timer, triggers, tags, messages and media.
 list(APPEND TEST_SOURCES taction_effects_test.cpp)
 # Live triggers and tags: the persistences, timers, lists and the tag sections.
-list(APPEND TEST_SOURCES tag_test.cpp spring_model_test.cpp)
+list(APPEND TEST_SOURCES tag_test.cpp spring_model_test.cpp triggers_leaving_test.cpp)
 # Task forces, team scripts and team types: the sections, the team draw, recruiting, round trips.
 list(APPEND TEST_SOURCES teams_test.cpp)
 # Live teams: membership, recruiting, the damage and base-attack reactions, strength and the tick.

@@ -52,6 +52,23 @@ Extra Crowd() {
     return {{"Units", units}};
 }
 
+// Fifty thousand vehicle lines of both houses, a third of them off the map, the rest spread over
+// the map's cells: more than the game's tables hold.
+constexpr int MANY_LINES = 50000;
+constexpr int MANY_LINES_FRAMES = 120;
+
+Extra Many_Lines() {
+    std::string units;
+    for (int i = 0; i < MANY_LINES; ++i) {
+        bool const off = i % 3 == 2;
+        int const x = off ? 600 + i % 50 : 5 + i % 30;
+        int const y = off ? 600 : 5 + i / 30 % 30;
+        units += std::to_string(1000 + i) + "=" + (i % 2 == 0 ? "DemoHouse" : "DemoRival") + ",DTANK,256," +
+                 std::to_string(x) + "," + std::to_string(y) + ",64,Guard,None,0,-1,0,-1,1,1\r\n";
+    }
+    return {{"Units", units}};
+}
+
 // Thousands of vehicles, soldiers and gunships of both houses, alternating, all in one cell.
 constexpr int ONE_CELL_TANKS = 5000;
 constexpr int ONE_CELL_SOLDIERS = 5000;
@@ -225,6 +242,14 @@ TEST(CraftedMaps, ACrowdRoundAFallingBuildingAndThousandsOfLinesOffTheMapPlayToT
 TEST(CraftedMaps, DISABLED_ElevenThousandObjectsInOneCellPlayToTheEnd) {
     Outcome const run = Play(One_Cell_Crowd(), ONE_CELL_FRAMES);
     Expect_Played_To_The_End(run, ONE_CELL_FRAMES);
+}
+
+// Held back: about 25,000 of the lines stand on the map's 400 cells and fight at once; each of
+// their deaths still asks every object whether it holds the dying one, so the shipped build plays
+// a frame in seconds once they die, and the run does not end within its time.
+TEST(CraftedMaps, DISABLED_FiftyThousandObjectLinesPlayToTheEnd) {
+    Outcome const run = Play(Many_Lines(), MANY_LINES_FRAMES);
+    Expect_Played_To_The_End(run, MANY_LINES_FRAMES);
 }
 
 // The frames' checksum lines ("crc FRAME CRC"), in order.
