@@ -13,10 +13,6 @@
 #include "ownerdraw/surfcache.h"
 #include "session/session.h"
 
-// The lobby's helpers the rows read (declared here until the lobby's own header carries them).
-int Combo_Selected_Data(HWND dialog, int id);
-extern NodeNameType* LobbyObserverEntry;
-
 namespace {
 
 enum : UINT {
