@@ -20,8 +20,8 @@ NodeNameType* LobbyHardAIEntry = nullptr;
 NodeNameType* LobbyWaitingEntry = nullptr;
 NodeNameType* LobbyObserverEntry = nullptr;
 WCHAR const* LobbyEntryTexts[LOBBY_PLACEHOLDERS] = {};
-char const* const LobbyEntryCodes[LOBBY_PLACEHOLDERS] = {"@Open@",   "@Closed@", "@Waiting@",     "@EasyAI@",
-                                                         "@MediumAI@", "@HardAI@", "@OpenObserver@"};
+char const* const LobbyEntryCodes[LOBBY_PLACEHOLDERS] = {
+    "@Open@", "@Closed@", "@Waiting@", "@EasyAI@", "@MediumAI@", "@HardAI@", "@OpenObserver@"};
 
 NodeNameType* Slots[LOBBY_SLOTS] = {};
 int LocalSlot = -1;
@@ -53,7 +53,8 @@ PlaceholderInfo const PLACEHOLDERS[LOBBY_PLACEHOLDERS] = {
     {&LobbyNormalAIEntry, "GUI:AINormal", "@MediumAI@", "STT:PlayerSmartAI", LOBBY_KIND_NORMAL, 1},
     {&LobbyHardAIEntry, "GUI:AIHard", "@HardAI@", "STT:PlayerGeniusAI", LOBBY_KIND_HARD, 0},
     {&LobbyWaitingEntry, "GUI:Waiting", "@Waiting@", "STT:PlayerHuman", -1, -1},
-    {&LobbyObserverEntry, "GUI:OpenObserver", "@OpenObserver@", "STT:PlayerOpenObserver", LOBBY_KIND_OBSERVER, -1},
+    {&LobbyObserverEntry, "GUI:OpenObserver", "@OpenObserver@", "STT:PlayerOpenObserver", LOBBY_KIND_OBSERVER,
+     -1},
 };
 
 PlaceholderInfo const* Info_Of(NodeNameType const* entry) {
@@ -149,7 +150,8 @@ bool List_Changed(char* now, char* old, int (*value)(int)) {
 
 void Init_Lobby_Entries() {
     for (int i = 0; i < LOBBY_PLACEHOLDERS; i++) {
-        if (LobbyEntryTexts[i] == nullptr) LobbyEntryTexts[i] = StringTable::LoadString(PLACEHOLDERS[i].Label);
+        if (LobbyEntryTexts[i] == nullptr)
+            LobbyEntryTexts[i] = StringTable::LoadString(PLACEHOLDERS[i].Label);
         if (*PLACEHOLDERS[i].Entry != nullptr) continue;
         NodeNameType* const entry = new NodeNameType{};
         entry->Country = 0;
@@ -484,7 +486,8 @@ void Set_Slot_Country(HWND dialog, int combo) {
     if (!Valid_Slot(slot)) return;
     int value = Side_Combo_Data(dialog, combo);
     // Both editions check: the value may have come from another machine.
-    if (value < -3 || value > LAST_COUNTRY) value = Session.GameMode != nullptr ? Session.GameMode->DefaultCountry() : -2;
+    if (value < -3 || value > LAST_COUNTRY)
+        value = Session.GameMode != nullptr ? Session.GameMode->DefaultCountry() : -2;
     GameOptionsType& options = Session.Options;
     if (slot == LocalSlot) {
         Session.Set_Side(value, false);
@@ -522,7 +525,8 @@ void Set_Slot_Start(HWND dialog, int combo) {
     if (value < -2 || value > 7) value = -2;
     if (slot == LocalSlot) {
         Start_Combo_Changed(dialog, combo);
-        if (NodeNameType* const local = Local_Entry()) local->Start = Is_Start_Taken(value, local) ? -2 : value;
+        if (NodeNameType* const local = Local_Entry())
+            local->Start = Is_Start_Taken(value, local) ? -2 : value;
     } else {
         Session.Options.AIStartLocations[slot] = value;
     }
@@ -601,8 +605,8 @@ void AI_Slot_String(char* out, int size) {
     GameOptionsType const& o = Session.Options;
     for (int i = 0; i < LOBBY_SLOTS; i++) {
 #if TV2_EDITION_QM
-        int const n = std::snprintf(out + at, size_t(size - at), "%d,%d,%d,", o.AICountries[i], o.AIStartLocations[i],
-                                    o.AITeams[i]);
+        int const n = std::snprintf(out + at, size_t(size - at), "%d,%d,%d,", o.AICountries[i],
+                                    o.AIStartLocations[i], o.AITeams[i]);
 #else
         int const n = std::snprintf(out + at, size_t(size - at), "%d,", o.AICountries[i]);
 #endif
