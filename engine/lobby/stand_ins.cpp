@@ -60,18 +60,6 @@ bool Process_Global_Packet(GlobalPacketType*, IPXAddressClass*) {
     return false;
 }
 
-void Enable_Start_Button() {
-    STAND_IN("Enable_Start_Button");
-}
-
-void Enable_Player_Combos() {
-    STAND_IN("Enable_Player_Combos");
-}
-
-void Refresh_Slot_Settings(HWND, bool) {
-    STAND_IN("Refresh_Slot_Settings");
-}
-
 void Receive_Random_Map_Preview() {
     STAND_IN("Receive_Random_Map_Preview");
 }
