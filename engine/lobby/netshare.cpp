@@ -9,6 +9,7 @@
 #include "frontend/gdlgsupp.h"
 #include "frontend/windlg.h"
 #include "lobby/multiplayer.h"
+#include "lobby/netshare_options.h"
 #include "ownerdraw/odmessages.h"
 #include "session/session.h"
 
@@ -149,6 +150,12 @@ bool List_Changed(char* now, char* old, int (*value)(int)) {
 // Lifetime --------------------------------------------------------------------------------------
 
 void Init_Lobby_Entries() {
+    // The observer wish of an earlier run is read when the lobby first opens in this one.
+    static bool wish_read = false;
+    if (!wish_read) {
+        wish_read = true;
+        Load_Observer_Mode();
+    }
     for (int i = 0; i < LOBBY_PLACEHOLDERS; i++) {
         if (LobbyEntryTexts[i] == nullptr)
             LobbyEntryTexts[i] = StringTable::LoadString(PLACEHOLDERS[i].Label);

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "game/mainloop.h"
+#include "game/startup.h"
 #include "lobby/lobby.h"
 #include "lobby/netdlg.h"
 #include "lobby/netshare.h"
+#include "lobby/netshare_options.h"
 #include "lobby/netshare_rows.h"
 #include "session/session.h"
 #include "tests/engine/lobby/lobby_wire.h"
@@ -145,6 +151,109 @@ TEST_F(LobbySlotRows, ASmallerMapOpensTheRowsItLosesAndKeepsTheObserverPlace) {
     EXPECT_EQ(Sends_Of(NET_JOIN_REJECT)[0].To, lobbywire::Node(2));
     EXPECT_EQ(LobbySlotCount, 4);
     EXPECT_EQ(LobbyExtraSlot, 0);
+}
+
+// The [LAN] record of slots 1 to 7: kind, country, colour.
+SessionOptionsClass Record_Of(std::initializer_list<std::array<int, 3>> slots) {
+    SessionOptionsClass record;
+    int i = 0;
+    for (auto const& s : slots) {
+        for (int k = 0; k < 3; k++) record.Slots[i][k] = s[k];
+        i++;
+    }
+    for (; i < SessionOptionsClass::SLOTS; i++) {
+        record.Slots[i][0] = LOBBY_KIND_OPEN;
+        record.Slots[i][1] = record.Slots[i][2] = -2;
+    }
+    return record;
+}
+
+TEST_F(LobbySlotRows, TheRememberedSlotsComeBackAsTheLobbyAllows) {
+    LobbyObserverSlot = -1;
+    Slots[7] = LobbyOpenEntry;
+    // Slot 3 a normal computer with side 4 and colour 6; slot 4 the Observer place; slot 5 a kind
+    // nobody knows; slot 6 a computer with values out of range.
+    SessionOptionsClass record =
+        Record_Of({{2, -2, -2}, {2, -2, -2}, {5, 4, 6}, {7, 1, 1}, {42, 1, 1}, {6, 77, 12}});
+    record.Credits = 7500;
+    record.UnitCount = 7;
+    record.CratesAppear = false;
+    Load_Lobby_Options(nullptr, &record);
+    EXPECT_EQ(Slots[3], LobbyNormalAIEntry);
+    EXPECT_EQ(Session.Options.AICountries[3], 4);
+    EXPECT_EQ(Session.Options.AIColors[3], 6);
+    EXPECT_EQ(Session.Options.AIDifficulties[3], 1);
+    EXPECT_EQ(Slots[4], LobbyOpenEntry) << "the Observer place is not remembered";
+    EXPECT_EQ(Slots[5], LobbyOpenEntry) << "an unknown kind opens";
+    EXPECT_EQ(Slots[6], LobbyHardAIEntry);
+    EXPECT_EQ(Session.Options.AICountries[6], -2);
+    EXPECT_EQ(Session.Options.AIColors[6], -2);
+    EXPECT_EQ(Session.Options.AIPlayers, 2);
+    EXPECT_EQ(Session.Options.Credits, 7500);
+    EXPECT_EQ(Session.Options.UnitCount, 7);
+    EXPECT_FALSE(Session.Options.Crates);
+    // Saved again, the slots read as they were loaded.
+    SessionOptionsClass saved;
+    Save_Lobby_Options(nullptr, &saved);
+    EXPECT_EQ(saved.Slots[2][0], 5);
+    EXPECT_EQ(saved.Slots[2][1], 4);
+    EXPECT_EQ(saved.Slots[2][2], 6);
+    EXPECT_EQ(saved.Slots[3][0], 2);
+    EXPECT_EQ(saved.Slots[5][0], 6);
+    EXPECT_EQ(saved.Credits, 7500);
+
+    // With the observer wish, or the host observing, the computer player comes back as Open.
+    for (int observing : {0, 1}) {
+        Reset_Slots();
+        Seat_First_Player(0);
+        Game::ObserverMode = observing == 0 ? 1 : 0;
+        LobbyObserverSlot = observing == 1 ? 0 : -1;
+        SessionOptionsClass again = Record_Of({{2, -2, -2}, {2, -2, -2}, {5, 4, 6}});
+        Load_Lobby_Options(nullptr, &again);
+        EXPECT_EQ(Slots[3], LobbyOpenEntry) << observing;
+        EXPECT_EQ(Session.Options.AIPlayers, 0) << observing;
+    }
+}
+
+TEST_F(LobbySlotRows, AnInternetLobbyClosesTheSlotsPastItsLimit) {
+    LobbyObserverSlot = -1;
+    Session.Type = GAME_INTERNET;
+    SessionOptionsClass record =
+        Record_Of({{5, 1, 1}, {2, -2, -2}, {5, 1, 2}, {2, -2, -2}, {6, 1, 3}, {5, 1, 4}, {4, 1, 5}});
+    Load_Lobby_Options(nullptr, &record);
+#if TV2_EDITION_QM
+    int const first_closed = 6;
+#else
+    int const first_closed = 4;
+#endif
+    for (int i = first_closed; i < LOBBY_SLOTS; i++) EXPECT_EQ(Slots[i], LobbyClosedEntry) << i;
+    EXPECT_EQ(Slots[1], LobbyNormalAIEntry);
+    EXPECT_EQ(Slots[3], LobbyNormalAIEntry);
+}
+
+TEST_F(LobbySlotRows, TheObserverWishIsWrittenAndReadBackFromTheSettingsFile) {
+    char folder[] = "/tmp/tv2_observer_wishXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder), 0);
+    Game::ObserverMode = 1;
+    EXPECT_TRUE(Write_Observer_Mode());
+    ConfigINI.Clear();
+    Game::ObserverMode = 0;
+    EXPECT_EQ(Load_Observer_Mode(), 0) << "nothing read yet";
+    Read_Settings();
+    EXPECT_EQ(Load_Observer_Mode(), 1);
+    EXPECT_EQ(Game::ObserverMode, 1);
+    Game::ObserverMode = 0;
+    EXPECT_TRUE(Write_Observer_Mode());
+    ConfigINI.Clear();
+    Read_Settings();
+    EXPECT_EQ(Load_Observer_Mode(), 0);
+    ConfigINI.Clear();
+    unlink(SETTINGS_FILE);
+    ASSERT_EQ(chdir(here), 0);
+    rmdir(folder);
 }
 
 } // namespace
