@@ -64,8 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Set_Slot_Names(list.data());
     } else {
         HXINIClass ini;
-        BufferStraw straw(data + 1, int(size - 1));
-        ini.Load(straw, false);
+        // A straw of no length would read without a bound.
+        if (size > 1) {
+            BufferStraw straw(data + 1, int(size - 1));
+            ini.Load(straw, false);
+        }
         SessionOptionsClass record;
         record.Read(ini, "LAN", LOBBY_KIND_OPEN, LOBBY_KIND_OPEN);
         Load_Lobby_Options(nullptr, &record);
