@@ -184,6 +184,8 @@ void Free_Lobby_Entries() {
         delete *info.Entry;
         *info.Entry = nullptr;
     }
+    // The labels live in the string table, which may be gone or another by the next start.
+    for (WCHAR const*& text : LobbyEntryTexts) text = nullptr;
     for (int i = 0; i < Session.LobbyPlayers.Count(); i++) delete Session.LobbyPlayers[i];
     Session.LobbyPlayers.Clear();
     // The slots referred to what is gone.
@@ -717,7 +719,10 @@ HWND Lobby_Dialog() {
 } // namespace
 
 bool Slots_Need_Confirm(int new_count, bool ai_allowed, bool observers_allowed) {
-    HWND const dialog = Lobby_Dialog();
+    return Slots_Need_Confirm(Lobby_Dialog(), new_count, ai_allowed, observers_allowed);
+}
+
+bool Slots_Need_Confirm(HWND dialog, int new_count, bool ai_allowed, bool observers_allowed) {
     if (dialog == nullptr) return false;
     int const count = new_count + (LobbyObserverSlot == 0 ? 1 : 0);
     bool const mode = Session.GameMode != nullptr;

@@ -142,3 +142,4 @@ int Name_Text_Limit(WCHAR const* text);
 
 // Slots the map no longer has: whether a smaller map would remove someone.
 bool Slots_Need_Confirm(int new_count, bool ai_allowed, bool observers_allowed);
+bool Slots_Need_Confirm(HWND dialog, int new_count, bool ai_allowed, bool observers_allowed);

@@ -1,0 +1,133 @@
+// The lobby's eight slot rows on a prepared dialog, read back through the combos' messages: what a
+// host's slot combos offer, the rows shown, and whether a smaller map would remove someone.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "foundation/globals.h"
+#include "frontend/gdlgsupp.h"
+#include "lobby/netshare.h"
+#include "lobby/netshare_rows.h"
+#include "session/session.h"
+#include "tests/engine/ownerdraw/dialog_opening.h"
+
+namespace ownerdraw_test {
+namespace {
+
+constexpr UINT LR_CB_GETCOUNT = 0x146;
+constexpr UINT LR_CB_GETITEMDATA = 0x150;
+constexpr UINT LR_CB_SETCURSEL = 0x14E;
+
+class LobbyRows : public Opening {
+protected:
+    void SetUp() override {
+        Opening::SetUp();
+        tv2test::TemplateLayout layout;
+        layout.style = WS_VISIBLE;
+        layout.cx = 500;
+        layout.cy = 300;
+        for (int i = 0; i < LOBBY_SLOTS; i++) {
+            int16_t const y = int16_t(10 + 24 * i);
+            layout.items.push_back(Item(1746 + i, 0x82, "", CHILD, 0, y));
+            layout.items.push_back(Item(Slot_Control_Id(i), 0x85, "", CHILD | 3, 12, y));
+            layout.items.push_back(Item(Player_Flag_ID(i), 0x82, "", CHILD, 130, y));
+            layout.items.push_back(Item(Player_Side_Combo_ID(i), 0x85, "", CHILD | 3, 150, y));
+            layout.items.push_back(Item(Player_Color_Combo_ID(i), 0x85, "", CHILD | 3, 260, y));
+            layout.items.push_back(Item(Player_Start_Combo_ID(i), 0x85, "", CHILD | 3, 330, y));
+            layout.items.push_back(Item(Player_Team_Combo_ID(i), 0x85, "", CHILD | 3, 400, y));
+        }
+        resources.dialogs[9188] = tv2test::write_template(layout);
+        dialog = Open(9188);
+        ASSERT_NE(dialog, nullptr);
+        Free_Lobby_Entries();
+        Init_Lobby_Entries();
+        Session.Type = GAME_IPX;
+        Session.GameMode = nullptr;
+        std::strcpy(Session.Handle, "Ann");
+        static char16_t const ann[] = u"Ann";
+        std::memcpy(Session.LobbyGameName, ann, sizeof ann);
+        auto* host = new NodeNameType;
+        std::memcpy(host->Name, ann, sizeof ann);
+        host->Team_Id = -1;
+        Session.LobbyPlayers.Add(host);
+        Reset_Slots();
+        Seat_First_Player(0);
+    }
+    void TearDown() override {
+        Free_Lobby_Entries();
+        LobbyObserverSlot = -1;
+        Session.Type = GAME_NORMAL;
+        Session.Handle[0] = 0;
+        Session.LobbyGameName[0] = 0;
+        Opening::TearDown();
+    }
+    std::vector<NodeNameType*> Offered(int slot) {
+        HWND const combo = GetDlgItem(dialog, Slot_Control_Id(slot));
+        std::vector<NodeNameType*> items;
+        int const n = int(SendMessageA(combo, LR_CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; i++)
+            items.push_back(
+                reinterpret_cast<NodeNameType*>(SendMessageA(combo, LR_CB_GETITEMDATA, WPARAM(i), 0)));
+        return items;
+    }
+    bool Shown(int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+    HWND dialog = nullptr;
+};
+
+TEST_F(LobbyRows, AnObservingHostWithNoMapIsOfferedOpenEverywhereButItsOwnSlot) {
+    LobbyObserverSlot = 0;
+    Refill_Slot_Combos(dialog);
+    std::vector<NodeNameType*> const own = Offered(0);
+    ASSERT_EQ(own.size(), 1u) << "the host's own slot offers only its name";
+    EXPECT_EQ(own[0], Session.LobbyPlayers[0]);
+    for (int i = 1; i < LOBBY_SLOTS; i++) {
+        std::vector<NodeNameType*> const items = Offered(i);
+        ASSERT_FALSE(items.empty()) << i;
+        EXPECT_EQ(items[0], LobbyOpenEntry) << i;
+        // Then Closed and the three computer levels; no Observer place outside the observer slot.
+        ASSERT_EQ(items.size(), 5u) << i;
+        EXPECT_EQ(items[1], LobbyClosedEntry) << i;
+        EXPECT_EQ(items[4], LobbyHardAIEntry) << i;
+    }
+    // With the observer place in slot 7 that slot offers it after Open.
+    LobbyObserverSlot = 7;
+    Refill_Slot_Combos(dialog);
+    std::vector<NodeNameType*> const seven = Offered(7);
+    ASSERT_GE(seven.size(), 2u);
+    EXPECT_EQ(seven[1], LobbyObserverEntry);
+}
+
+TEST_F(LobbyRows, ShowingFromBeforeTheFirstSlotShowsOnlyTheRowsInRange) {
+    Hide_Slot_Controls(dialog, 0);
+    for (int i = 0; i < LOBBY_SLOTS; i++) EXPECT_FALSE(Shown(Slot_Control_Id(i))) << i;
+    Show_Slot_Controls(dialog, -2, 4);
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        EXPECT_EQ(Shown(Slot_Control_Id(i)), i < 2) << i;
+        EXPECT_EQ(Shown(Player_Side_Combo_ID(i)), i < 2) << i;
+        EXPECT_EQ(Shown(1746 + i), i < 2) << i;
+    }
+}
+
+TEST_F(LobbyRows, ASmallerMapAsksOnlyWhenItWouldRemoveSomeone) {
+    Refill_Slot_Combos(dialog);
+    EXPECT_FALSE(Slots_Need_Confirm(dialog, 4, true, true));
+    // A guest in slot 5 of a four-player map is removed; an observer there is not, while observers
+    // are allowed.
+    auto* bob = new NodeNameType;
+    std::memcpy(bob->Name, u"Bob", 8);
+    bob->Country = 2;
+    Session.LobbyPlayers.Add(bob);
+    Slots[5] = bob;
+    Refill_Slot_Combos(dialog);
+    SendDlgItemMessageA(dialog, Slot_Control_Id(5), LR_CB_SETCURSEL, 0, 0);
+    EXPECT_TRUE(Slots_Need_Confirm(dialog, 4, true, true));
+    EXPECT_FALSE(Slots_Need_Confirm(dialog, 6, true, true));
+    bob->Country = -3;
+    bob->Team_Id = -1;
+    EXPECT_FALSE(Slots_Need_Confirm(dialog, 4, true, true));
+}
+
+} // namespace
+} // namespace ownerdraw_test
