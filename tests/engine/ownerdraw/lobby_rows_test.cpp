@@ -5,13 +5,21 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/globals.h"
 #include "frontend/gdlgsupp.h"
+#include "foundation/strtable.h"
+#include "game/mainloop.h"
 #include "lobby/netshare.h"
+#include "lobby/netshare_options.h"
 #include "lobby/netshare_rows.h"
+#include "ownerdraw/odmessages.h"
 #include "session/session.h"
 #include "tests/engine/ownerdraw/dialog_opening.h"
+#include "tests/fixtures/string_file.h"
+#include "winport/core/paths.h"
 
 namespace ownerdraw_test {
 namespace {
@@ -127,6 +135,62 @@ TEST_F(LobbyRows, ASmallerMapAsksOnlyWhenItWouldRemoveSomeone) {
     bob->Country = -3;
     bob->Team_Id = -1;
     EXPECT_FALSE(Slots_Need_Confirm(dialog, 4, true, true));
+}
+
+// The game-list (278) and lobby-list (275) dialogs' observer controls, with labels that read as
+// their names.
+class LobbyObserverControls : public Opening {
+protected:
+    void SetUp() override {
+        Opening::SetUp();
+        StringTable::Unload();
+        std::vector<unsigned char> const bytes =
+            tv2test::simple_csf({"GUI:Join", "GUI:JoinGame", "GUI:Observe"}).bytes();
+        tree.data_file("lrows.csf", std::string(bytes.begin(), bytes.end()));
+        tv2port::paths_testing::forget_listings();
+        ASSERT_TRUE(StringTable::LoadFile("lrows.str"));
+        for (unsigned id : {278u, 275u}) {
+            tv2test::TemplateLayout layout;
+            layout.style = WS_VISIBLE;
+            layout.cx = 300;
+            layout.cy = 200;
+            layout.items = {Item(1888, 0x80, "", CHILD | 3, 10, 10),
+                            Item(1887, 0x82, "", CHILD | 0xE, 10, 40), Item(1741, 0x82, "", CHILD, 10, 80),
+                            Item(1581, 0x80, "", CHILD, 10, 120)};
+            resources.dialogs[id] = tv2test::write_template(layout);
+        }
+        Game::ObserverMode = 0;
+    }
+    void TearDown() override {
+        Game::ObserverMode = 0;
+        Opening::TearDown();
+    }
+    static std::u16string Text_Of(HWND dialog, int id) {
+        WCHAR text[64] = {};
+        SendDlgItemMessageA(dialog, id, ODM_GETTEXTW, 64, LPARAM(text));
+        return text;
+    }
+};
+
+TEST_F(LobbyObserverControls, TheJoinButtonSaysJoinOrJoinGameAndObserveWhenTheWishIsOn) {
+    HWND const games = Open(278);
+    HWND const list = Open(275);
+    ASSERT_NE(games, nullptr);
+    ASSERT_NE(list, nullptr);
+    Update_Observer_Controls(games);
+    Update_Observer_Controls(list);
+    EXPECT_EQ(Text_Of(games, 1581), u"GUI:Join");
+    EXPECT_EQ(Text_Of(list, 1581), u"GUI:JoinGame");
+    EXPECT_EQ(Text_Of(games, 1741), u"GUI:Join");
+    EXPECT_EQ(SendDlgItemMessageA(games, 1888, 0xF0, 0, 0), 0);
+    Game::ObserverMode = 1;
+    Update_Observer_Controls(games);
+    Update_Observer_Controls(list);
+    EXPECT_EQ(Text_Of(games, 1581), u"GUI:Observe");
+    EXPECT_EQ(Text_Of(list, 1581), u"GUI:Observe");
+    EXPECT_EQ(Text_Of(list, 1741), u"GUI:Observe");
+    EXPECT_EQ(SendDlgItemMessageA(list, 1888, 0xF0, 0, 0), 1);
+    Update_Observer_Controls(nullptr);
 }
 
 } // namespace
