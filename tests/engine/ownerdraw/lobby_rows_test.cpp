@@ -165,6 +165,11 @@ protected:
         Game::ObserverMode = 0;
         Opening::TearDown();
     }
+    static std::u16string Text_Of_Long(HWND control) {
+        WCHAR text[256] = {};
+        SendMessageA(control, ODM_GETTEXTW, 256, LPARAM(text));
+        return text;
+    }
     static std::u16string Text_Of(HWND dialog, int id) {
         WCHAR text[64] = {};
         SendDlgItemMessageA(dialog, id, ODM_GETTEXTW, 64, LPARAM(text));
@@ -191,6 +196,33 @@ TEST_F(LobbyObserverControls, TheJoinButtonSaysJoinOrJoinGameAndObserveWhenTheWi
     EXPECT_EQ(Text_Of(list, 1741), u"GUI:Observe");
     EXPECT_EQ(SendDlgItemMessageA(list, 1888, 0xF0, 0, 0), 1);
     Update_Observer_Controls(nullptr);
+}
+
+TEST_F(LobbyObserverControls, ATypedNameIsCutInItsFieldAndAnsweredWithoutLineBreaks) {
+    tv2test::TemplateLayout layout;
+    layout.style = WS_VISIBLE;
+    layout.cx = 300;
+    layout.cy = 100;
+    layout.items = {Item(1300, 0x81, "", CHILD | 0x80, 10, 10)};
+    resources.dialogs[9189] = tv2test::write_template(layout);
+    HWND const dialog = Open(9189);
+    ASSERT_NE(dialog, nullptr);
+    HWND const field = GetDlgItem(dialog, 1300);
+    SendMessageA(field, 0xC5, 200, 0);
+    struct Case {
+        std::u16string typed;
+        size_t kept;
+    };
+    std::u16string wide(50, u'w');
+    wide[45] = char16_t(0x4E2D);
+    Case const cases[] = {{std::u16string(130, u'n'), 120}, {std::u16string(120, u'n'), 120}, {wide, 44}};
+    for (Case const& c : cases) {
+        SendMessageA(field, ODM_SETTEXTW, 0, LPARAM(c.typed.c_str()));
+        WCHAR answer[LIMIT_NAME_LENGTH + 1] = {};
+        Limit_Name_Text(field, answer, LIMIT_NAME_LENGTH + 1);
+        EXPECT_EQ(std::u16string(answer), c.typed.substr(0, c.kept));
+        EXPECT_EQ(Text_Of_Long(field), c.typed.substr(0, c.kept));
+    }
 }
 
 } // namespace
