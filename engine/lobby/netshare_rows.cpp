@@ -16,6 +16,7 @@
 #include "lobby/netshare.h"
 #include "lobby/netshare_rows.h"
 #include "ownerdraw/classify.h"
+#include "ownerdraw/dialogs.h"
 #include "ownerdraw/odmessages.h"
 #include "ownerdraw/surfcache.h"
 #include "session/session.h"
@@ -643,5 +644,71 @@ void Enable_Start_Button() {
     for (int i = 0; i < Session.LobbyPlayers.Count(); i++) {
         NodeNameType* const p = Session.LobbyPlayers[i];
         if (std::u16string_view(p->Name) != std::u16string_view(Session.LobbyGameName)) p->Accepted = 0;
+    }
+}
+
+// Keeping list selections -----------------------------------------------------------------------
+
+namespace {
+enum : UINT {
+    KEEP_LB_SETSEL = 389,
+    KEEP_LB_SETCURSEL = 390,
+    KEEP_LB_GETSEL = 391,
+    KEEP_LB_GETCURSEL = 392,
+    KEEP_LB_GETCOUNT = 395,
+    KEEP_FINDSTRINGEXACTW = 1226,
+    KEEP_ISITEMWIDE = 1231,
+};
+
+WideWstring Kept_Item_Text(HWND list, int index) {
+    WideWstring text;
+    if (SendMessageA(list, KEEP_ISITEMWIDE, 0, 0) != 0) {
+        Get_List_Item_Wide_Text(list, index, text);
+    } else {
+        Wstring narrow;
+        Get_List_Item_Text(list, index, narrow);
+        std::u16string wide;
+        for (char const* c = narrow.get(); *c != 0; ++c) wide += WCHAR((unsigned char)*c);
+        text = wide.c_str();
+    }
+    return text;
+}
+} // namespace
+
+unsigned Kept_Text_Hash(WideWstring const& text) {
+    unsigned hash = 0;
+    for (WCHAR const* c = text.get(); *c != 0; ++c) hash = hash * 31u + unsigned(*c);
+    return hash;
+}
+
+void LBSaveSelections(HWND list, Dictionary<WideWstring, bool>& memory) {
+    if (list == nullptr) return;
+    int const count = int(SendMessageA(list, KEEP_LB_GETCOUNT, 0, 0));
+    if (count <= 0) return;
+    LONG const style = GetWindowLongA(list, GWL_STYLE);
+    if ((style & 8) != 0) {
+        for (int i = 0; i < count; i++)
+            if (SendMessageA(list, KEEP_LB_GETSEL, WPARAM(i), 0) > 0)
+                memory.add(Kept_Item_Text(list, i), true);
+    } else if ((style & 0x4000) == 0) {
+        int const at = int(SendMessageA(list, KEEP_LB_GETCURSEL, 0, 0));
+        if (at >= 0) memory.add(Kept_Item_Text(list, at), true);
+    }
+}
+
+void LBRestoreSelections(HWND list, Dictionary<WideWstring, bool>& memory) {
+    if (list == nullptr) return;
+    int const count = int(SendMessageA(list, KEEP_LB_GETCOUNT, 0, 0));
+    if (count <= 0) return;
+    LONG const style = GetWindowLongA(list, GWL_STYLE);
+    if ((style & 8) != 0) {
+        for (int i = 0; i < count; i++)
+            if (memory.contains(Kept_Item_Text(list, i))) SendMessageA(list, KEEP_LB_SETSEL, 1, LPARAM(i));
+    } else if ((style & 0x4000) == 0) {
+        WideWstring text;
+        bool kept = false;
+        if (!memory.removeAny(text, kept)) return;
+        int const at = int(SendMessageA(list, KEEP_FINDSTRINGEXACTW, WPARAM(-1), LPARAM(text.get())));
+        if (at >= 0) SendMessageA(list, KEEP_LB_SETCURSEL, WPARAM(at), 0);
     }
 }

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include "foundation/wstring.h"
+#include "ownerdraw/dictionary.h"
+
 class MultiplayerGameMode;
 struct NodeNameType;
 
@@ -39,3 +42,9 @@ void Change_Scenario_Slots(HWND dialog, int old_index, int new_index);
 void Enable_Player_Combos(HWND dialog, bool enable);
 void Enable_Player_Combos();
 void Enable_Start_Button();
+
+// A list's selected items kept by text across an emptying and refilling: every selected item of a
+// multiple-selection list, the current one of a single-selection list.
+unsigned Kept_Text_Hash(WideWstring const& text);
+void LBSaveSelections(HWND list, Dictionary<WideWstring, bool>& memory);
+void LBRestoreSelections(HWND list, Dictionary<WideWstring, bool>& memory);

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include "winuser_controls.h"
+
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,46 @@ TEST_F(LobbyObserverControls, ATypedNameIsCutInItsFieldAndAnsweredWithoutLineBre
         EXPECT_EQ(std::u16string(answer), c.typed.substr(0, c.kept));
         EXPECT_EQ(Text_Of_Long(field), c.typed.substr(0, c.kept));
     }
+}
+
+TEST_F(LobbyObserverControls, AListKeepsItsSelectionAcrossARefillWhileTheItemStays) {
+    constexpr UINT ADD_WIDE = 1229;
+    tv2test::TemplateLayout layout;
+    layout.style = WS_VISIBLE;
+    layout.cx = 300;
+    layout.cy = 200;
+    layout.items = {Item(1100, 0x83, "", CHILD | 1, 10, 10), Item(1101, 0x83, "", CHILD | 1 | 8, 150, 10)};
+    resources.dialogs[9190] = tv2test::write_template(layout);
+    HWND const dialog = Open(9190);
+    ASSERT_NE(dialog, nullptr);
+    HWND const single = GetDlgItem(dialog, 1100);
+    HWND const multiple = GetDlgItem(dialog, 1101);
+    auto fill = [](HWND list, std::initializer_list<char16_t const*> names) {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        for (char16_t const* name : names) SendMessageA(list, ADD_WIDE, 0, LPARAM(name));
+    };
+    fill(single, {u"Ann", u"Bob", u"Cid"});
+    SendMessageA(single, LB_SETCURSEL, 1, 0);
+    Dictionary<WideWstring, bool> kept(Kept_Text_Hash);
+    LBSaveSelections(single, kept);
+    fill(single, {u"Bob", u"Cid"});
+    LBRestoreSelections(single, kept);
+    EXPECT_EQ(SendMessageA(single, LB_GETCURSEL, 0, 0), 0) << "Bob again, now first";
+    LBSaveSelections(single, kept);
+    fill(single, {u"Ann", u"Cid"});
+    LBRestoreSelections(single, kept);
+    EXPECT_EQ(SendMessageA(single, LB_GETCURSEL, 0, 0), -1) << "the remembered item has gone";
+
+    fill(multiple, {u"Ann", u"Bob", u"Cid", u"Dee"});
+    SendMessageA(multiple, LB_SETSEL, 1, 0);
+    SendMessageA(multiple, LB_SETSEL, 1, 3);
+    Dictionary<WideWstring, bool> many(Kept_Text_Hash);
+    LBSaveSelections(multiple, many);
+    fill(multiple, {u"Dee", u"Eve", u"Ann"});
+    LBRestoreSelections(multiple, many);
+    EXPECT_GT(SendMessageA(multiple, LB_GETSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(multiple, LB_GETSEL, 1, 0), 0);
+    EXPECT_GT(SendMessageA(multiple, LB_GETSEL, 2, 0), 0);
 }
 
 } // namespace
