@@ -239,6 +239,37 @@ void Apply_Mode_Teams(int slot) {
 #endif
 }
 
+void Update_Team_Combo_States() {
+    Update_Team_Combo_States(Lobby_Slot_Dialog());
+}
+
+void Update_Team_Combo_States(HWND dialog) {
+#if TV2_EDITION_QM
+    if (dialog == nullptr) return;
+    bool const teams = Teams_Allowed();
+    bool const host = Lobby_Is_Host();
+    NodeNameType* const local = Session.LobbyPlayers.Count() > 0 ? Session.LobbyPlayers[0] : nullptr;
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        int const id = Player_Team_Combo_ID(i);
+        if (GetDlgItem(dialog, id) == nullptr) continue;
+        NodeNameType* const entry = Slots[i];
+        if (Is_AI_Entry(entry) && host) {
+            Enable(dialog, id, teams);
+            if (!teams) Session.Options.AITeams[i] = -2;
+        } else if (entry == LobbyOpenEntry || entry == LobbyClosedEntry) {
+            Enable(dialog, id, false);
+        } else if (entry != nullptr && entry == local) {
+            Enable(dialog, id, teams);
+            if (!teams && host) entry->Team = -2;
+        } else if (!teams && host && Is_Real_Player_Entry(entry)) {
+            entry->Team = -2;
+        }
+    }
+#else
+    (void)dialog;
+#endif
+}
+
 // Filling and refreshing -----------------------------------------------------------------------
 
 void Refill_Slot_Combos(HWND dialog) {

@@ -19,6 +19,9 @@ void Lock_Slots(HWND window, int slot);
 void Unlock_Slots(HWND window, int slot);
 void Change_Slot_Count(HWND window, int old_count, int new_count, MultiplayerGameMode* new_mode);
 void Apply_Mode_Teams(int slot);
+// The expansion's team combos as the mode allows teams: on the open lobby dialog, or the one given.
+void Update_Team_Combo_States();
+void Update_Team_Combo_States(HWND dialog);
 
 void Refill_Slot_Combos(HWND dialog);
 void Refresh_Slot_Settings(HWND dialog, bool full);

@@ -140,6 +140,23 @@ TEST_F(LobbyRows, ASmallerMapAsksOnlyWhenItWouldRemoveSomeone) {
     EXPECT_FALSE(Slots_Need_Confirm(dialog, 4, true, true));
 }
 
+TEST_F(LobbyRows, TeamCombosOpenForTheHostAndItsComputerPlayersButNotForEmptyPlaces) {
+    Session.LobbyIsHost = 1;
+    Slots[2] = LobbyEasyAIEntry;
+    Slots[3] = LobbyClosedEntry;
+    for (int i = 0; i < LOBBY_SLOTS; i++) EnableWindow(GetDlgItem(dialog, Player_Team_Combo_ID(i)), TRUE);
+    Update_Team_Combo_States(dialog);
+    bool const qm = TV2_EDITION_QM != 0;
+    auto enabled = [&](int slot) {
+        return IsWindowEnabled(GetDlgItem(dialog, Player_Team_Combo_ID(slot))) != FALSE;
+    };
+    EXPECT_TRUE(enabled(0)) << "the host's own";
+    EXPECT_TRUE(enabled(2)) << "a computer player";
+    EXPECT_EQ(enabled(3), !qm) << "Closed";
+    EXPECT_EQ(enabled(4), !qm) << "Open";
+    Session.LobbyIsHost = 0;
+}
+
 // The game-list (278) and lobby-list (275) dialogs' observer controls, with labels that read as
 // their names.
 class LobbyObserverControls : public Opening {
