@@ -13,10 +13,6 @@
 #include "ownerdraw/surfcache.h"
 #include "session/session.h"
 
-// The lobby's helpers the rows read (declared here until the lobby's own header carries them).
-int Combo_Selected_Data(HWND dialog, int id);
-extern NodeNameType* LobbyObserverEntry;
-
 namespace {
 
 enum : UINT {
@@ -132,10 +128,10 @@ bool Network_Game() {
     return Session.Type == GAME_IPX || Session.Type == GAME_INTERNET;
 }
 
-// A slot's lobby entry: what the network dialogs keep in the control named by the slot number.
+// A slot's lobby entry: the selection of the network dialog's slot combo.
 NodeNameType* Lobby_Entry(HWND dialog, int slot) {
     if (!Network_Game()) return nullptr;
-    return reinterpret_cast<NodeNameType*>(intptr_t(Combo_Selected_Data(dialog, slot)));
+    return Combo_Selected_Entry(dialog, Slot_Control_Id(slot));
 }
 
 bool Observer_Fill(HWND dialog, int slot) {

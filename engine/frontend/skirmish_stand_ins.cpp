@@ -11,17 +11,6 @@
 #include "ownerdraw/odmessages.h"
 #include "session/session.h"
 
-// No lobby: no slot's entry is the observer's.
-NodeNameType* LobbyObserverEntry = nullptr;
-
-int Combo_Selected_Data(HWND dialog, int id) {
-    STAND_IN("Combo_Selected_Data");
-    HWND const combo = GetDlgItem(dialog, id);
-    if (combo == nullptr) return 0;
-    LRESULT const at = SendMessageA(combo, 0x147, 0, 0);
-    return at < 0 ? 0 : int(SendMessageA(combo, 0x150, WPARAM(at), 0));
-}
-
 bool Set_Scenario_Info_From_Index(int index) {
     STAND_IN("Set_Scenario_Info_From_Index");
     if (index < 0 || index >= Session.Scenarios.Count() || Session.Scenarios[index] == nullptr) return false;

@@ -384,16 +384,16 @@ void Refresh_Dialog(HWND dialog) {
     GameOptionsType const& options = Session.Options;
     for (int slot = 0; slot < 2; slot++) {
         int const* ids = ScoreSlotControls[slot];
-        LobbySlotType const& entry = Slots[slot];
+        NodeNameType* const entry = Slots[slot];
         int country = Lobby_Default_Country();
         int color = -2;
         int start = -2;
-        if (entry.Kind == LOBBY_SLOT_PLAYER && entry.Player != nullptr) {
-            country = entry.Player->Country;
-            color = entry.Player->Color;
-            start = entry.Player->Start;
-            Set_Text(dialog, ids[0], entry.Player->Name);
-        } else if (entry.Kind == LOBBY_SLOT_COMPUTER) {
+        if (Is_Real_Player_Entry(entry)) {
+            country = entry->Country;
+            color = entry->Color;
+            start = entry->Start;
+            Set_Text(dialog, ids[0], entry->Name);
+        } else if (Is_AI_Entry(entry)) {
             country = options.AICountries[slot];
             color = options.AIColors[slot];
             start = options.AIStartLocations[slot];
@@ -421,9 +421,9 @@ void Open_Lobby(HWND dialog) {
         options.AICountries[i] = -1;
         options.AIColors[i] = -1;
     }
-    if (Slots[0].Kind == LOBBY_SLOT_PLAYER && Slots[0].Player != nullptr) Slots[0].Player->Start = -2;
+    if (Is_Real_Player_Entry(Slots[0])) Slots[0]->Start = -2;
     for (int i = 0; i < LOBBY_SLOTS; i++) {
-        if (Slots[i].Kind != LOBBY_SLOT_COMPUTER) continue;
+        if (!Is_AI_Entry(Slots[i])) continue;
         options.AIStartLocations[i] = -2;
         break;
     }
@@ -929,7 +929,7 @@ ScoreReceiveType Campaign_Score_Receive(unsigned char const* packet, int length,
 #if TV2_EDITION_QM
     // The expansion's flags are per slot; the settings and the start come only from the host.
     int const row = Campaign_Score_Slot_Of(name);
-    bool const from_host = Slots[0].Kind == LOBBY_SLOT_PLAYER && Slots[0].Player == sender;
+    bool const from_host = Is_Real_Player_Entry(Slots[0]) && Slots[0] == sender;
 #else
     int const row = Row_Of(name);
 #endif
@@ -1014,7 +1014,7 @@ ScoreReceiveType Campaign_Score_Receive(unsigned char const* packet, int length,
         Campaign_Score_Set_Ready(row, false);
 #if TV2_EDITION_QM
         // Its slot opens.
-        if (row >= 0) Slots[row] = LobbySlotType{LOBBY_SLOT_OPEN, nullptr};
+        if (row >= 0 && row < LOBBY_SLOTS) Slots[row] = Get_Kind_Entry(LOBBY_KIND_OPEN);
 #endif
         Session.Players.Delete(sender);
         delete sender;
@@ -1075,22 +1075,21 @@ int ScoreStartAcks = 0;
 
 void Campaign_Score_Reset_Slot_Ready() {
     for (int i = 0; i < SCORE_ROWS && i < LOBBY_SLOTS; i++)
-        ScoreReady[i] = Slots[i].Kind == LOBBY_SLOT_PLAYER ? 0 : 1;
+        ScoreReady[i] = Is_Real_Player_Entry(Slots[i]) ? 0 : 1;
 }
 
 int Campaign_Score_Slot_Of(char const* name) {
     for (int i = 0; i < LOBBY_SLOTS; i++) {
-        if (Slots[i].Kind != LOBBY_SLOT_PLAYER || Slots[i].Player == nullptr) continue;
+        if (!Is_Real_Player_Entry(Slots[i])) continue;
         char narrow[SCORE_SENDER_LENGTH + 1];
-        Narrow(narrow, sizeof narrow, Slots[i].Player->Name);
+        Narrow(narrow, sizeof narrow, Slots[i]->Name);
         if (std::strcmp(narrow, name) == 0) return i;
     }
     return -1;
 }
 
 bool Campaign_Score_Is_Host() {
-    return Session.Players.Count() > 0 && Slots[0].Kind == LOBBY_SLOT_PLAYER &&
-           Slots[0].Player == Session.Players[0];
+    return Session.Players.Count() > 0 && Is_Real_Player_Entry(Slots[0]) && Slots[0] == Session.Players[0];
 }
 
 namespace {
@@ -1100,9 +1099,9 @@ bool Used_Elsewhere(int own, int value, bool color) {
     if (value < 0) return false;
     for (int i = 0; i < LOBBY_SLOTS; i++) {
         if (i == own) continue;
-        if (Slots[i].Kind == LOBBY_SLOT_PLAYER && Slots[i].Player != nullptr) {
-            if ((color ? Slots[i].Player->Color : Slots[i].Player->Start) == value) return true;
-        } else if (Slots[i].Kind == LOBBY_SLOT_COMPUTER) {
+        if (Is_Real_Player_Entry(Slots[i])) {
+            if ((color ? Slots[i]->Color : Slots[i]->Start) == value) return true;
+        } else if (Is_AI_Entry(Slots[i])) {
             if ((color ? Session.Options.AIColors[i] : Session.Options.AIStartLocations[i]) == value)
                 return true;
         }
@@ -1141,7 +1140,7 @@ bool Table_In_Range(unsigned char const* packet, int offset, int low, int high) 
 bool Apply_Slot_Choice(char const* name, int start, int country, int color) {
     int const slot = Campaign_Score_Slot_Of(name);
     if (slot < 0) return false;
-    NodeNameType& node = *Slots[slot].Player;
+    NodeNameType& node = *Slots[slot];
     bool const differs = node.Country != country || node.Color != color || node.Start != start;
     if (Lobby_Country_Allowed(country)) {
         node.Country = country;
@@ -1174,8 +1173,8 @@ bool Receive_Campaign_Slots(unsigned char const* packet, int length) {
     if (CampaignScoreDialog != nullptr)
         SendDlgItemMessageA(CampaignScoreDialog, SCORE_DIFFICULTY, SLIDER_SET_POSITION, TRUE, difficulty);
     for (int i = 0; i < LOBBY_SLOTS; i++) {
-        if (Slots[i].Kind != LOBBY_SLOT_PLAYER || Slots[i].Player == nullptr) continue;
-        NodeNameType& node = *Slots[i].Player;
+        if (!Is_Real_Player_Entry(Slots[i])) continue;
+        NodeNameType& node = *Slots[i];
         int const start = Get32(packet + SCORE_SLOT_STARTS + 4 * i);
         int const country = Get32(packet + SCORE_SLOT_COUNTRIES + 4 * i);
         int const color = Get32(packet + SCORE_SLOT_COLORS + 4 * i);
@@ -1199,7 +1198,7 @@ void Send_Campaign_Slots() {
         static_cast<unsigned char>(static_cast<signed char>(CampaignDifficulty));
     GameOptionsType const& options = Session.Options;
     for (int slot = 0; slot < LOBBY_SLOTS; slot++) {
-        NodeNameType const* node = Slots[slot].Kind == LOBBY_SLOT_PLAYER ? Slots[slot].Player : nullptr;
+        NodeNameType const* node = Is_Real_Player_Entry(Slots[slot]) ? Slots[slot] : nullptr;
         Put32(packet + SCORE_SLOT_STARTS + 4 * slot, node != nullptr ? node->Start : -1);
         Put32(packet + SCORE_SLOT_COUNTRIES + 4 * slot, node != nullptr ? node->Country : -1);
         Put32(packet + SCORE_SLOT_COLORS + 4 * slot, node != nullptr ? node->Color : -1);
@@ -1213,8 +1212,7 @@ void Send_Campaign_Slots() {
 }
 
 void Send_Slot_Choice() {
-    if (Session.Players.Count() == 0 || Slots[0].Kind != LOBBY_SLOT_PLAYER || Slots[0].Player == nullptr)
-        return;
+    if (Session.Players.Count() == 0 || !Is_Real_Player_Entry(Slots[0])) return;
     NodeNameType const& own = *Session.Players[0];
     unsigned char packet[SCORE_PACKET_SIZE] = {};
     Put32(packet, SCORE_SLOT_CHOICE);
@@ -1223,7 +1221,7 @@ void Send_Slot_Choice() {
     Put32(packet + SCORE_CHOICE_COUNTRY_OFFSET, own.Country);
     Put32(packet + SCORE_CHOICE_COLOR_OFFSET, own.Color);
     char host[SCORE_SENDER_LENGTH + 1];
-    Narrow(host, sizeof host, Slots[0].Player->Name);
+    Narrow(host, sizeof host, Slots[0]->Name);
     Ipx.Send_Global_Message_To_Name(packet, SCORE_PACKET_SIZE, true, host);
     Ipx.Service();
 }

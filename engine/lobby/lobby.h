@@ -41,28 +41,7 @@ public:
     bool Dialog();
 };
 
-// The lobby's eight slots: a player's entry, a computer player, or a placeholder. Slot 0 is the
-// host's.
-struct NodeNameType;
-enum LobbySlotKind {
-    LOBBY_SLOT_EMPTY,
-    LOBBY_SLOT_OPEN,
-    LOBBY_SLOT_CLOSED,
-    LOBBY_SLOT_WAITING,
-    LOBBY_SLOT_PLAYER,
-    LOBBY_SLOT_COMPUTER,
-};
-struct LobbySlotType {
-    LobbySlotKind Kind = LOBBY_SLOT_EMPTY;
-    // The player's entry of the session's list while Kind is LOBBY_SLOT_PLAYER.
-    NodeNameType* Player = nullptr;
-};
-enum { LOBBY_SLOTS = 8 };
-extern LobbySlotType Slots[LOBBY_SLOTS];
-// The slot of the host's observer place, -1 when the game has none.
-extern int LobbyObserverSlot;
-// Every slot empty again.
-void Clear_Lobby_Slots();
+#include "lobby/netshare.h"
 
 // The game mode's country for a slot whose own is not allowed, and whether the mode allows a
 // country in the co-operative campaign.
@@ -73,7 +52,3 @@ bool Lobby_Country_Allowed(int country);
 WCHAR const* Lobby_Scenario_Description();
 // A line of the lobby's message list in a player colour.
 void PMessagePrintf(int color, WCHAR const* format, ...);
-// A slot's choice taken from its combo: the local player's own or a computer player's.
-void Set_Slot_Country(HWND dialog, int combo);
-void Set_Slot_Color(HWND dialog, int combo);
-void Set_Slot_Start(HWND dialog, int combo);

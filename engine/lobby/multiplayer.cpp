@@ -237,7 +237,7 @@ void Fill_Game_Mode_List(HWND list, int selected) {
         // The tournament test answers false in this system, so only the observer and skirmish
         // rules leave a mode out.
         if (Left_Out_Of_Lists(mode)) continue;
-        if (LobbyObserverSlot == 0 && Slots[0].Player != nullptr && Slots[0].Player->Team_Id == -1 &&
+        if (LobbyObserverSlot == 0 && Is_Observer_Player(Slots[0]) &&
             !mode->AreObserversAllowed())
             continue;
         LRESULT const item = SendMessageA(list, LIST_ADD_WIDE, 0, LPARAM(mode->Name.get()));

@@ -557,9 +557,9 @@ void Host_Options(GlobalPacketType const& p, IPXAddressClass const& sender, char
 void Player_Choice(GlobalPacketType const& p, IPXAddressClass const& sender, char const* name, bool& users) {
     if (!Lobby_Is_Host()) return;
     NodeNameType* entry = nullptr;
-    for (LobbySlotType& slot : Slots)
-        if (slot.Kind == LOBBY_SLOT_PLAYER && slot.Player != nullptr && Same_Name(slot.Player->Name, name)) {
-            entry = slot.Player;
+    for (NodeNameType* slot : Slots)
+        if (Is_Real_Player_Entry(slot) && Same_Name(slot->Name, name)) {
+            entry = slot;
             break;
         }
     if (entry == nullptr) return;

@@ -231,8 +231,7 @@ void Observer_Text(char const* text, char const* sender) {
     if (slot < 0 || text[2] == 0) return;
     NodeNameType* entry = Player_Named(text + 2);
     if (entry == nullptr) return;
-    Slots[slot].Kind = LOBBY_SLOT_PLAYER;
-    Slots[slot].Player = entry;
+    Slots[slot] = entry;
     (void)sender;
 }
 
@@ -567,9 +566,9 @@ bool Net2SetHouseAndColor(char const* name, int country, int color, int start, i
 bool Net2SetHouseAndColor(char const* name, int country, int color) {
 #endif
     NodeNameType* entry = nullptr;
-    for (LobbySlotType& slot : Slots)
-        if (slot.Kind == LOBBY_SLOT_PLAYER && slot.Player != nullptr && Same(slot.Player->Name, name)) {
-            entry = slot.Player;
+    for (NodeNameType* slot : Slots)
+        if (Is_Real_Player_Entry(slot) && Same(slot->Name, name)) {
+            entry = slot;
             break;
         }
     if (entry == nullptr) return false;
@@ -682,21 +681,20 @@ void Set_Player_Map_State(char const* name, int state) {
 
 void Set_Slot_Names(WCHAR const* list) {
     if (list == nullptr || list[0] == 0) return;
-    for (int i = 0; i < LOBBY_SLOTS; i++) Slots[i] = LobbySlotType{LOBBY_SLOT_OPEN, nullptr};
+    Fill_Slots();
+    // Eight items of at most 20 characters; anything beyond is another machine's and ignored.
+    enum { ITEM_LENGTH = 20 };
     int n = 0;
     std::u16string item;
     for (int i = 0; list[i] != 0 && n < LOBBY_SLOTS; i++) {
         if (list[i] != u',') {
-            if (item.size() < 64) item += list[i];
+            if (item.size() < ITEM_LENGTH) item += list[i];
             continue;
         }
-        NodeNameType* entry = nullptr;
-        for (int k = 0; k < Session.LobbyPlayers.Count() && entry == nullptr; k++)
-            if (std::u16string_view(Session.LobbyPlayers[k]->Name) == item) entry = Session.LobbyPlayers[k];
-        Slots[n] = entry != nullptr    ? LobbySlotType{LOBBY_SLOT_PLAYER, entry}
-                   : item == u"Open"   ? LobbySlotType{LOBBY_SLOT_OPEN, nullptr}
-                   : item == u"Closed" ? LobbySlotType{LOBBY_SLOT_CLOSED, nullptr}
-                                       : LobbySlotType{LOBBY_SLOT_WAITING, nullptr};
+        NodeNameType* entry = Find_Lobby_Entry_By_Name(item.c_str());
+        if (entry == nullptr) entry = Find_Lobby_Name(item.c_str());
+        if (entry == nullptr) entry = LobbyWaitingEntry;
+        Slots[n] = entry;
         item.clear();
         n++;
     }

@@ -1,2 +1,4 @@
-# The lobby's slot table.
-list(APPEND AREA_SOURCES slots.cpp)
+# The lobby's slot model and the helpers of its slot rows.
+list(APPEND AREA_SOURCES netshare.cpp)
+list(APPEND AREA_SOURCES netshare_rows.cpp)
+list(APPEND AREA_SOURCES netshare_options.cpp)

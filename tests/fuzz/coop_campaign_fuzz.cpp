@@ -108,9 +108,10 @@ void Receive(uint8_t const* data, size_t size) {
     }
 #if TV2_EDITION_QM
     // Ann holds the host's slot; the packet's first byte tells whether Bob's machine receives.
-    Slots[0] = LobbySlotType{LOBBY_SLOT_PLAYER, Session.Players[0]};
-    Slots[1] = LobbySlotType{LOBBY_SLOT_PLAYER, Session.Players[1]};
-    Slots[2].Kind = LOBBY_SLOT_COMPUTER;
+    Init_Lobby_Entries();
+    Slots[0] = Session.Players[0];
+    Slots[1] = Session.Players[1];
+    Slots[2] = LobbyNormalAIEntry;
     if (size > 0 && (data[0] & 4) != 0) std::swap(Session.Players[0], Session.Players[1]);
     ScoreStartAnnounced = size > 0 && (data[0] & 8) != 0;
     ScoreStartAcks = 0;
@@ -134,7 +135,8 @@ void Receive(uint8_t const* data, size_t size) {
     for (int i = 0; i < LOBBY_SLOTS; i++) {
         if (Session.Options.AIDifficulties[i] < -1 || Session.Options.AIDifficulties[i] > 2) __builtin_trap();
     }
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     Session.Options = GameOptionsType{};
 #endif
     for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];

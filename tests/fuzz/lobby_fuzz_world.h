@@ -41,7 +41,7 @@ inline NodeNameType* Member(char16_t const* name, int node, int slot) {
     e->Country = node;
     e->Set_Color(node);
     Session.LobbyPlayers.Add(e);
-    if (slot >= 0) Slots[slot] = {LOBBY_SLOT_PLAYER, e};
+    if (slot >= 0) Slots[slot] = e;
     return e;
 }
 
@@ -51,7 +51,8 @@ inline void Lobby(bool host) {
     Ipx.GlobalChannel->Init();
     Wire().Waiting.clear();
     Clear_Lobby_Lists();
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     Reset_Gameopt_Memory();
     Reset_Join_Queries();
     LobbyObserverSlot = 2;
@@ -86,7 +87,8 @@ inline void Lobby(bool host) {
 // Leaves nothing behind an input.
 inline void Leave() {
     Clear_Lobby_Lists();
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     Ipx.GlobalChannel->Init();
     Wire().Waiting.clear();
 }
@@ -113,9 +115,9 @@ inline void Check() {
         Trap_Unless(Lobby_Valid_Country(p->Country) || p->Country == -3);
         Trap_Unless(Lobby_Valid_Color(p->Get_Color()));
     }
-    for (LobbySlotType const& slot : Slots) {
-        if (slot.Kind != LOBBY_SLOT_PLAYER) continue;
-        Trap_Unless(Session.LobbyPlayers.ID(slot.Player) >= 0);
+    for (NodeNameType* slot : Slots) {
+        if (!Is_Real_Player_Entry(slot)) continue;
+        Trap_Unless(Session.LobbyPlayers.ID(slot) >= 0);
     }
     Trap_Unless(LobbyObserverSlot >= -1 && LobbyObserverSlot < 8);
     Trap_Unless(Session.ScenarioMaxPlayers >= 0 && Session.ScenarioMaxPlayers <= 8);

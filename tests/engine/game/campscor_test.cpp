@@ -70,7 +70,7 @@ NodeNameType* Player(char const* name, unsigned char node_byte) {
     Session.Players.Add(node);
 #if TV2_EDITION_QM
     // The players hold the lobby's slots in the session's order.
-    Slots[Session.Players.Count() - 1] = LobbySlotType{LOBBY_SLOT_PLAYER, node};
+    Slots[Session.Players.Count() - 1] = node;
 #endif
     return node;
 }
@@ -129,7 +129,8 @@ protected:
         Session.Players.Clear();
         Session.Options = GameOptionsType{};
         ScoreCount = 0;
-        Clear_Lobby_Slots();
+        Init_Lobby_Entries();
+    Fill_Slots();
 #if TV2_EDITION_QM
         ScoreStartAnnounced = false;
         ScoreStartAcks = 0;
@@ -258,8 +259,8 @@ TEST_F(ScoreScreens, CommandsCountOnlyFromTheirSenders) {
     ASSERT_EQ(Session.Players.Count(), 2);
     EXPECT_EQ(Text(Session.Players[1]->Name), u"Bob");
 #if TV2_EDITION_QM
-    EXPECT_EQ(Slots[2].Kind, LOBBY_SLOT_OPEN) << "the quitter's slot opens";
-    EXPECT_EQ(Slots[1].Kind, LOBBY_SLOT_PLAYER);
+    EXPECT_EQ(Slots[2], LobbyOpenEntry) << "the quitter's slot opens";
+    EXPECT_TRUE(Is_Real_Player_Entry(Slots[1]));
 #endif
 
 #if !TV2_EDITION_QM
@@ -349,7 +350,7 @@ TEST_F(ScoreScreens, TheHostKeepsTheSlotsChoicesApart) {
     NodeNameType* bob = Player("Bob", 2);
     Choose(ann, 0, 1, 3);
     // A computer player in slot 2 with colour 5 and start 2.
-    Slots[2].Kind = LOBBY_SLOT_COMPUTER;
+    Slots[2] = LobbyNormalAIEntry;
     Session.Options.AIColors[2] = 5;
     Session.Options.AIStartLocations[2] = 2;
     struct Case {

@@ -32,7 +32,7 @@ void Name(WCHAR* out, std::u16string const& text) {
 NodeNameType* Player(std::u16string const& name, int machine, int country, int color, int slot) {
     NodeNameType* e = lobbywire::New_Entry(name, Node(machine), country, color);
     Session.LobbyPlayers.Add(e);
-    if (slot >= 0) Slots[slot] = {LOBBY_SLOT_PLAYER, e};
+    if (slot >= 0) Slots[slot] = e;
     return e;
 }
 
@@ -285,7 +285,8 @@ TEST_F(LobbyGameopt, SeparatorsInANameBecomeBlanksAndAnEmptyDescriptionMovesNoth
 
     // At a guest named "A b c ", the values land in their places.
     Clear_Lobby_Lists();
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     std::strcpy(Session.Handle, "A b c ");
     Session.LobbyIsHost = 0;
     JoinState = 2;
@@ -307,7 +308,8 @@ TEST_F(LobbyGameopt, AcceptanceIsEachGuestsOwnAndTheHostIsAlwaysAccepted) {
     EXPECT_EQ(Net2GetAccept("Bob"), 1);
     EXPECT_EQ(Net2GetAccept("Zed"), -1);
     Clear_Lobby_Lists();
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     As_Guest();
     DecodePubGameopt("A0", "Ann");
     EXPECT_EQ(Net2GetAccept("Ann"), 1);
@@ -321,7 +323,8 @@ TEST_F(LobbyGameopt, TheSameStringTwiceKeepsAcceptanceAndAChangedCreditWithdraws
     Session.Options.Credits = 20000;
     std::string const richer = Encoded();
     Clear_Lobby_Lists();
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     NodeNameType* self = As_Guest();
     DecodePubGameopt(text.c_str(), "Ann");
     self->Accepted = 1;
@@ -343,7 +346,8 @@ TEST_F(LobbyGameopt, AnOfficialMapNotPresentAnswersKZeroAndKeepsAcceptDisabled) 
     The_Example();
     std::string const text = Encoded();
     Clear_Lobby_Lists();
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     Session.ScenarioFileName[0] = 0;
     Session.ScenarioFileLength = 0;
     Session.Options.ScenarioDescription[0] = 0;

@@ -65,6 +65,8 @@ struct Machine {
         // Not ready by hand: the manager takes the started local-network transport as ready.
         Ipx.TransportReady = 0;
         Ready = Init_Network();
+        // The lobby's own start makes the placeholders; this machine starts only the network.
+        Init_Lobby_Entries();
         Ipx.Set_Timing(8, 0xFFFFFFFFul, 600, true);
         std::strcpy(Session.Handle, handle);
         Session.UniqueID = unsigned(getpid());
@@ -81,7 +83,8 @@ struct Machine {
     }
     ~Machine() {
         Clear_Lobby_Lists();
-        Clear_Lobby_Slots();
+        Init_Lobby_Entries();
+    Fill_Slots();
         Answering = false;
         Session.InLobby = 0;
         PacketTransport = nullptr;
@@ -169,6 +172,7 @@ int Play_Host() {
     self->Set_Color(3);
     Session.LobbyPlayers.Add(self);
     Reset_Slots();
+    Seat_First_Player(0);
     Say("ready");
     bool said_two = false;
     auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -182,7 +186,7 @@ int Play_Host() {
             NodeNameType const* bob = Session.LobbyPlayers[1];
             int slot = -1;
             for (int i = 0; i < LOBBY_SLOTS; i++)
-                if (Slots[i].Kind == LOBBY_SLOT_PLAYER && Slots[i].Player == bob) slot = i;
+                if (Slots[i] == bob) slot = i;
             Say("seated " + std::to_string(slot) + " " + std::to_string(bob->Country) + " " +
                 std::to_string(bob->Get_Color()));
             said_two = true;
@@ -440,7 +444,7 @@ bool __wrap__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(Globa
         answer.Put(GlobalPacketType::GAME_CRC, int(Compute_Name_CRC_W(Session.LobbyGameName)));
         int slot = 0;
         for (int i = 0; i < LOBBY_SLOTS; i++)
-            if (Slots[i].Kind == LOBBY_SLOT_PLAYER && Slots[i].Player == Session.LobbyPlayers[0]) slot = i;
+            if (Slots[i] == Session.LobbyPlayers[0]) slot = i;
         answer.Put(GlobalPacketType::SLOT, slot);
         Send_Lobby_Packet(answer, true, from);
         if (Lobby_Is_Host()) PumpGameopts(true, true);

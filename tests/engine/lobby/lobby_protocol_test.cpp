@@ -67,7 +67,7 @@ void Set_Wide(WCHAR* out, char16_t const* text) {
 
 int Slot_Of(NodeNameType const* entry) {
     for (int i = 0; i < LOBBY_SLOTS; i++)
-        if (Slots[i].Kind == LOBBY_SLOT_PLAYER && Slots[i].Player == entry) return i;
+        if (Slots[i] == entry) return i;
     return -1;
 }
 
@@ -91,6 +91,7 @@ protected:
         Set_Wide(Session.LobbyGameName, u"Ann");
         Session.LobbyPlayers.Add(Entry(u"Ann", Machine(1), 1, 3));
         Reset_Slots();
+        Seat_First_Player(0);
     }
     // This machine is "Bob", a guest seated in slot 1 of "Ann"'s game hosted at machine 1.
     NodeNameType* Guest() {
@@ -103,8 +104,8 @@ protected:
         Session.LobbyPlayers.Add(self);
         NodeNameType* host = Entry(u"Ann", Machine(1), 1, 3);
         Session.LobbyPlayers.Add(host);
-        Slots[0] = {LOBBY_SLOT_PLAYER, host};
-        Slots[1] = {LOBBY_SLOT_PLAYER, self};
+        Slots[0] = host;
+        Slots[1] = self;
         return self;
     }
     GlobalPacketType Join_Request(char const* name, bool observer = false) {
@@ -170,7 +171,8 @@ TEST_F(LobbyProtocol, EveryCommandKeepsItsFieldsAtTheirOffsets) {
     std::u16string list;
     for (int i = 47; i + 1 < 455 && (names[0].Packet.Bytes[i] | names[0].Packet.Bytes[i + 1]) != 0; i += 2)
         list += char16_t(names[0].Packet.Bytes[i] | names[0].Packet.Bytes[i + 1] << 8);
-    EXPECT_EQ(list, u"Ann,Bob,Open,Open,Closed,Closed,Closed,Closed,");
+    // A local-network lobby opens all eight places; a map's smaller count closes rows in the dialog.
+    EXPECT_EQ(list, u"Ann,Bob,@Open@,@Open@,@Open@,@Open@,@Open@,@Open@,");
 
     Deliver(Join_Request("Ann"), Machine(3));
     std::vector<lobbywire::Sent> rejects = Sends_Of(NET_JOIN_REJECT);
@@ -529,7 +531,7 @@ TEST_F(LobbyProtocol, OptionsFromAGuestAndAChoiceForAnotherPlayerChangeNothing) 
     NodeNameType* self = Guest();
     NodeNameType* cid = Entry(u"Cid", Machine(3));
     Session.LobbyPlayers.Add(cid);
-    Slots[2] = {LOBBY_SLOT_PLAYER, cid};
+    Slots[2] = cid;
     Session.Options.Credits = 5000;
     GlobalPacketType forged = Packet(NET_HOST_OPTIONS, "Ann");
     forged.Set_Text(47, 447, "1,1,1,9999,10,0,1,1,1,1,0,1,X,4,1,1,X.MAP,D:@:");
@@ -547,7 +549,8 @@ TEST_F(LobbyProtocol, OptionsFromAGuestAndAChoiceForAnotherPlayerChangeNothing) 
 
     // At the host: Bob's machine names Cid in its choice.
     Clear_Lobby_Lists();
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     std::strcpy(Session.Handle, "Ann");
     JoinState = 0;
     Host();
@@ -555,8 +558,8 @@ TEST_F(LobbyProtocol, OptionsFromAGuestAndAChoiceForAnotherPlayerChangeNothing) 
     NodeNameType* cid2 = Entry(u"Cid", Machine(3), 1, 2);
     Session.LobbyPlayers.Add(bob);
     Session.LobbyPlayers.Add(cid2);
-    Slots[1] = {LOBBY_SLOT_PLAYER, bob};
-    Slots[2] = {LOBBY_SLOT_PLAYER, cid2};
+    Slots[1] = bob;
+    Slots[2] = cid2;
     unsigned const before = LobbyRefusals;
     GlobalPacketType choice = Packet(NET_PLAYER_CHOICE, "Cid");
     choice.Set_Text(47, 447, "R3,4,2,0");

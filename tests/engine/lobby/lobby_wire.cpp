@@ -54,7 +54,8 @@ void Reset_Lobby(unsigned ms) {
     The_Wire().FakeClock = true;
     The_Wire().Milliseconds = ms;
     Clear_Lobby_Lists();
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     Reset_Gameopt_Memory();
     Reset_Join_Queries();
     LobbyObserverSlot = -1;
@@ -78,7 +79,8 @@ void Reset_Lobby(unsigned ms) {
 
 void Leave_Lobby() {
     Clear_Lobby_Lists();
-    Clear_Lobby_Slots();
+    Init_Lobby_Entries();
+    Fill_Slots();
     The_Wire() = Wire{};
 }
 
