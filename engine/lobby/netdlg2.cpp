@@ -306,11 +306,11 @@ bool Host_Start() {
 }
 
 #if TV2_EDITION_QM
-// The seated slot's team for the alliance check; -1 when it has none.
-int Slot_Team(int slot) {
-    LobbySlotType const& s = Slots[slot];
-    if (s.Kind == LOBBY_SLOT_PLAYER && s.Player != nullptr && s.Player->Team_Id != -1) return s.Player->Team;
-    if (s.Kind == LOBBY_SLOT_COMPUTER) return Session.Options.AITeams[slot];
+// The seated slot's team for the alliance check; -1 when it has none (an observer has none).
+int Alliance_Team(int slot) {
+    NodeNameType const* const entry = Slots[slot];
+    if (Is_Real_Player_Entry(entry) && entry->Team_Id != -1) return entry->Team;
+    if (Is_AI_Entry(entry)) return Session.Options.AITeams[slot];
     return -1;
 }
 #endif
@@ -335,7 +335,7 @@ int Lobby_Max_Ahead(unsigned response, int protocol, int frame_rate) {
 int Lobby_Local_Slot() {
     if (Session.LobbyPlayers.Count() == 0) return 0;
     for (int i = 0; i < LOBBY_SLOTS; i++)
-        if (Slots[i].Kind == LOBBY_SLOT_PLAYER && Slots[i].Player == Session.LobbyPlayers[0]) return i;
+        if (Slots[i] == Session.LobbyPlayers[0]) return i;
     return 0;
 }
 
@@ -371,13 +371,13 @@ bool Host_Start_Checks() {
     if (!ok) return false;
 #if TV2_EDITION_QM
     bool skip = false;
-    int first = Slot_Team(0);
-    if (Slots[0].Kind == LOBBY_SLOT_COMPUTER && Session.Options.AITeams[0] != -1) skip = true;
+    int first = Alliance_Team(0);
+    if (Is_AI_Entry(Slots[0]) && Session.Options.AITeams[0] != -1) skip = true;
     if (!skip) {
         bool differs = false;
         // A slot without a team (open, closed, an observer) has none to differ.
         for (int i = 1; i < LOBBY_SLOTS; i++)
-            if (Slot_Team(i) != -1 && Slot_Team(i) != first) differs = true;
+            if (Alliance_Team(i) != -1 && Alliance_Team(i) != first) differs = true;
         bool const cooperative = Session.GameMode != nullptr && Session.GameMode->IsCooperative();
         if (!differs && first >= 0 && !cooperative) return Start_Check_Failed(u"TXT_CANNOT_ALLY");
     }
@@ -438,9 +438,9 @@ bool Lobby_Create_Game() {
     Clear_Slot_Lists();
     Reset_Slots();
     Seat_First_Player(0);
-    if (LobbyObserverSlot == 0 && Slots[0].Player != nullptr) {
-        Slots[0].Player->Country = -3;
-        Slots[0].Player->Team_Id = -1;
+    if (LobbyObserverSlot == 0 && Is_Real_Player_Entry(Slots[0])) {
+        Slots[0]->Country = -3;
+        Slots[0]->Team_Id = -1;
     }
     JoinState = 2;
     if (Session.GameList.Count() < LOBBY_LIST_LIMIT) {

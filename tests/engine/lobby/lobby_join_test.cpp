@@ -89,7 +89,7 @@ protected:
         self->Accepted = 1;
         self->MapState = 1;
         Session.LobbyPlayers.Add(self);
-        Slots[0] = {LOBBY_SLOT_PLAYER, self};
+        Slots[0] = self;
         return self;
     }
     NodeNameType* Seat_Guest(char16_t const* name, int n, int slot) {
@@ -97,7 +97,7 @@ protected:
         guest->Accepted = 1;
         guest->MapState = 1;
         Session.LobbyPlayers.Add(guest);
-        Slots[slot] = {LOBBY_SLOT_PLAYER, guest};
+        Slots[slot] = guest;
         return guest;
     }
     // A map of the session's list with `starts` start positions, chosen.
@@ -380,7 +380,7 @@ TEST_F(LobbyJoin, ANewGameSeatsItsHostAcceptedAndListsItself) {
     EXPECT_EQ(host->Accepted, 1);
     EXPECT_EQ(host->Team_Id, 0);
     EXPECT_EQ(LobbyObserverSlot, 7);
-    EXPECT_EQ(Slots[0].Player, host);
+    EXPECT_EQ(Slots[0], host);
     ASSERT_EQ(Session.GameList.Count(), 4);
     EXPECT_EQ(CurGame, 3);
     EXPECT_EQ(std::u16string(Session.GameList[3]->Name), u"Dee");
@@ -449,7 +449,14 @@ TEST_F(LobbyJoin, AGuestWithTheMapTellsTheHostItIsReady) {
     Session.HostAddress = Join_Machine(1);
     JoinState = 3;
     Choose_Map(4);
+    // The guest's own copy: the host's name, size and digest.
+    tv2test::GameTree tree{false, true};
+    std::string const text = "[Basic]\r\nName=Join map\r\n\r\n[Digest]\r\n1=d\r\n";
+    tree.data_file("JOIN.MAP", text);
+    tv2port::paths_testing::forget_listings();
     std::strcpy(Session.ScenarioFileName, "JOIN.MAP");
+    Session.ScenarioFileLength = int(text.size());
+    std::strcpy(Session.ScenarioDigest, "d");
     EXPECT_TRUE(Net2ReadyToGo());
     std::vector<lobbywire::Sent> const ready = Sends_Of(READY_TO_GO);
     ASSERT_EQ(ready.size(), 1u);
