@@ -312,3 +312,88 @@ TEST(SerialLink, TwoManagersExchangeAcknowledgedMessagesInOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// Moves what one cable end wrote to the other cable, flipping one byte of every 50th read.
+struct NoisyRelay {
+    void Pass(int from, int to) {
+        unsigned char bytes[512];
+        ssize_t const got = ::read(from, bytes, sizeof bytes);
+        if (got <= 0) return;
+        if (++Reads % 50 == 0) bytes[size_t(got) / 2] ^= 0x20;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t const put = ::write(to, bytes + done, size_t(got - done));
+            if (put > 0) {
+                done += put;
+            } else {
+                pollfd wait{to, POLLOUT, 0};
+                if (poll(&wait, 1, 20000) <= 0) return;
+            }
+        }
+    }
+    int Reads = 0;
+};
+
+TEST(SerialLink, CorruptedBytesAreResentAndArriveOnceInOrder) {
+    PtyCable left_cable;
+    PtyCable right_cable;
+    ASSERT_TRUE(left_cable.Ready());
+    ASSERT_TRUE(right_cable.Ready());
+    fcntl(left_cable.Master, F_SETFL, fcntl(left_cable.Master, F_GETFL) | O_NONBLOCK);
+    fcntl(right_cable.Master, F_SETFL, fcntl(right_cable.Master, F_GETFL) | O_NONBLOCK);
+    tv2test::FakeClock clock;
+    clock.advance_ms(16 * 100);
+    LinkEnd left;
+    LinkEnd right;
+    ASSERT_TRUE(left.Adopt(left_cable.Slave));
+    ASSERT_TRUE(right.Adopt(right_cable.Slave));
+    // The relay's ends stay raw too.
+    SerialLineClass left_relay;
+    SerialLineClass right_relay;
+    left_relay.Adopt(left_cable.Master, 19200);
+    right_relay.Adopt(right_cable.Master, 19200);
+    NoisyRelay relay;
+
+    int const count = 300;
+    auto message_of = [](int side, int n) {
+        std::string text(250, '\0');
+        for (int i = 0; i < 250; i++) text[size_t(i)] = char((n * 13 + i * 3 + side * 77) & 0xFF);
+        std::memcpy(&text[0], &n, sizeof n);
+        return text;
+    };
+    int sent[2] = {0, 0};
+    std::vector<std::string> received[2];
+    NullModemClass* ends[2] = {&left.Manager, &right.Manager};
+    char got[300];
+    int length = 0;
+    for (int round = 0; round < 400000; round++) {
+        bool done = true;
+        for (int side = 0; side < 2; side++) {
+            NullModemClass& manager = *ends[side];
+            while (sent[side] < count && manager.Num_Send() < 4) {
+                std::string text = message_of(side, sent[side]);
+                ASSERT_EQ(manager.Send_Message(&text[0], 250, 1), 1);
+                sent[side]++;
+            }
+            manager.Service();
+            while (manager.Get_Message(got, &length)) received[side].emplace_back(got, size_t(length));
+            if (sent[side] < count || manager.Num_Send() > 0 || received[side].size() < size_t(count))
+                done = false;
+        }
+        relay.Pass(left_cable.Master, right_cable.Master);
+        relay.Pass(right_cable.Master, left_cable.Master);
+        if (done) break;
+        // One tick a round: a frame lost to the noise is sent again 61 rounds later.
+        clock.advance_ms(16);
+    }
+    for (int side = 0; side < 2; side++) {
+        ASSERT_EQ(received[side].size(), size_t(count)) << side;
+        for (int n = 0; n < count; n++) ASSERT_EQ(received[side][size_t(n)], message_of(1 - side, n)) << n;
+        EXPECT_EQ(ends[side]->Num_Send(), 0);
+    }
+    EXPECT_GT(left.Manager.ChecksumErrors + left.Manager.FrameRejects, 0);
+    EXPECT_GT(right.Manager.ChecksumErrors + right.Manager.FrameRejects, 0);
+}
+
+} // namespace
