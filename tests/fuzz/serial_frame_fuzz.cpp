@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     connection.Init();
     int const max_payload = connection.MaxPacketLen;
     int const receive_size = (max_payload + NullModemConnClass::FRAME_OVERHEAD) * 16;
-    std::vector<unsigned char> held(size_t(receive_size));
-    std::vector<unsigned char> payload(size_t(max_payload));
-    std::vector<char> out(size_t(max_payload));
+    std::vector<unsigned char> held(static_cast<size_t>(receive_size));
+    std::vector<unsigned char> payload(static_cast<size_t>(max_payload));
+    std::vector<char> out(static_cast<size_t>(max_payload));
     int count = 0;
     size_t at = 0;
     while (at < size || count > 0) {
