@@ -100,8 +100,10 @@ int SerialLineClass::Write(void const* buf, int len) {
     if (Fd < 0 || len <= 0) return 0;
     auto const* bytes = static_cast<unsigned char const*>(buf);
     int done = 0;
-    // A line that stays full for seconds has no partner reading; the connection resends.
-    for (int stalls = 0; done < len && stalls < 50;) {
+    // A line that stays full has no partner reading: give up within a fifth of a second rather
+    // than hold the game; the partner resynchronises on the next start mark and the connection
+    // resends.
+    for (int stalls = 0; done < len && stalls < 10;) {
         ssize_t const put = ::write(Fd, bytes + done, size_t(len - done));
         if (put > 0) {
             done += int(put);
@@ -109,7 +111,7 @@ int SerialLineClass::Write(void const* buf, int len) {
         }
         if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
         pollfd wait{Fd, POLLOUT, 0};
-        poll(&wait, 1, 100);
+        poll(&wait, 1, 20);
         stalls++;
     }
     return done;
