@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -124,8 +125,9 @@ ModemCommandResultType WinModemClass::Send_Command_To_Modem(char const* command,
         if (std::strstr(answer, "OK") != nullptr) return MODEM_CMD_OK;
         if (std::strstr(answer, "ERROR") != nullptr) return MODEM_CMD_ERROR;
         if (reply != nullptr && copy_max > 0) {
-            std::strncpy(reply, answer, size_t(copy_max - 1));
-            reply[copy_max - 1] = '\0';
+            size_t const keep = std::min(std::strlen(answer), size_t(copy_max - 1));
+            std::memcpy(reply, answer, keep);
+            reply[keep] = '\0';
         }
         bool const three_digits = std::strlen(answer) == 3 && answer[0] >= '0' && answer[0] <= '9' &&
                                   answer[1] >= '0' && answer[1] <= '9' && answer[2] >= '0' &&
