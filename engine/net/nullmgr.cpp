@@ -5,6 +5,7 @@
 #include "net/combuf.h"
 #include "net/nullconn.h"
 #include "net/serial_line.h"
+#include "session/session.h"
 
 char const* NullModemClass::Port_Name(int port, char const* devname) {
     switch (port) {
@@ -32,6 +33,14 @@ int NullModemClass::Init(int port, int, char const* devname, int baud, char, int
         return 0;
     }
     return Init_On_Line(line);
+}
+
+int NullModemClass::Detect_Port(SerialSettingsType const* settings) {
+    if (settings == nullptr) return 1;
+    char const* name = Port_Name(settings->Port, settings->ModemName);
+    if (name == nullptr) return 1;
+    SerialLineClass probe;
+    return probe.Open(name, settings->Baud) ? 0 : 1;
 }
 
 int NullModemClass::Init_On_Line(SerialLineClass* line) {

@@ -4,6 +4,7 @@
 
 class NullModemConnClass;
 class SerialLineClass;
+struct SerialSettingsType;
 
 class NullModemClass {
 public:
@@ -25,6 +26,9 @@ public:
     void Shutdown();
     // Drops the connection and buffers; the port stays open.
     int Delete_Connection();
+    // 0 when the port the settings name opens (it is closed again at once), 1 when not; an
+    // unknown port value opens nothing.
+    static int Detect_Port(SerialSettingsType const* settings);
     // The device name that a settings port value selects; null for an unknown value.
     static char const* Port_Name(int port, char const* devname);
 

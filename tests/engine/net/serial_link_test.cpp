@@ -15,6 +15,7 @@
 #include "net/nullconn.h"
 #include "net/nullmgr.h"
 #include "net/serial_line.h"
+#include "session/session.h"
 #include "tests/fixtures/fake_clock.h"
 
 namespace {
@@ -200,6 +201,19 @@ TEST(SerialLink, PortNamesOpenOnlyConfiguredDevices) {
     EXPECT_EQ(SerialLineClass::Device_Path("COM2"), nullptr);
     EXPECT_EQ(SerialLineClass::Device_Path("COM10"), nullptr);
     EXPECT_EQ(SerialLineClass::Device_Path("/dev/null"), nullptr);
+    SerialSettingsType settings;
+    settings.Port = 0x3E8;
+    EXPECT_EQ(NullModemClass::Detect_Port(&settings), 0);
+    settings.Port = 0x2F8;
+    EXPECT_EQ(NullModemClass::Detect_Port(&settings), 1);
+    settings.Port = 0x123;
+    EXPECT_EQ(NullModemClass::Detect_Port(&settings), 1);
+    // A modem named by the settings is opened by that very name, here no port.
+    settings.Port = 1;
+    std::strcpy(settings.ModemName, "COM3 Modem");
+    EXPECT_EQ(NullModemClass::Detect_Port(&settings), 1);
+    std::strcpy(settings.ModemName, "COM3");
+    EXPECT_EQ(NullModemClass::Detect_Port(&settings), 0);
     {
         NullModemClass manager(16, 16, 250, 0x1234);
         EXPECT_EQ(manager.Init(0x2F8, 3, nullptr, 19200, 0, 8, 1), 0);
