@@ -1,6 +1,6 @@
-// Whatever a modem answers, in pieces of every size, to reply reads and to commands: each reply
+// Whatever a modem answers, in chunks of every size, to reply reads and to commands: each reply
 // stays terminated within its buffer, the ring within its size, and every call ends. The first
-// byte picks the line wait and the piece sizes; the rest is what the modem sends.
+// byte picks the line wait and the chunk sizes; the rest is what the modem sends.
 #include <cstring>
 #include <vector>
 
@@ -24,17 +24,17 @@ struct Feed {
 };
 Feed* Active = nullptr;
 
-// Runs in every wait of the driver: the modem's next piece arrives and a tick passes.
+// Runs in every wait of the driver: the modem's next chunk arrives and a tick passes.
 int Arrive(void*) {
     Feed& feed = *Active;
     feed.Clock->advance_ms(16);
     feed.Draw = feed.Draw * 1103515245u + 12345u;
-    size_t piece = 1 + (feed.Draw >> 16) % 97;
+    size_t chunk = 1 + (feed.Draw >> 16) % 97;
     WinModemClass& modem = *feed.Modem;
-    while (piece > 0 && feed.At < feed.Size && modem.RingCount < WinModemClass::RING_SIZE) {
+    while (chunk > 0 && feed.At < feed.Size && modem.RingCount < WinModemClass::RING_SIZE) {
         modem.Ring[(modem.RingHead + modem.RingCount) % WinModemClass::RING_SIZE] = feed.Data[feed.At++];
         modem.RingCount++;
-        piece--;
+        chunk--;
     }
     Trap_Unless(modem.RingCount >= 0 && modem.RingCount <= WinModemClass::RING_SIZE);
     return 0;
