@@ -82,7 +82,7 @@ DynamicVectorClass<SuperClass*> TimedSuperWeapons;
 
 ThemeClass Theme;
 CreditClass CreditDisplay;
-NullModemClass NullModem(16, 16, 236, 0x1234);
+NullModemClass NullModem(16, 16, 250, 0x1234);
 #if !TV2_EDITION_QM
 IPXGlobalConnClass** PacketRouterConnection = &Ipx.LobbyChannel;
 #else

@@ -1,0 +1,180 @@
+#include "net/nullmgr.h"
+
+#include <cstring>
+
+#include "net/combuf.h"
+#include "net/nullconn.h"
+#include "net/serial_line.h"
+#include "session/session.h"
+
+char const* NullModemClass::Port_Name(int port, char const* devname) {
+    switch (port) {
+    case 1:
+        return devname;
+    case 0x3F8:
+        return "COM1";
+    case 0x2F8:
+        return "COM2";
+    case 0x3E8:
+        return "COM3";
+    case 0x2E8:
+        return "COM4";
+    default:
+        return nullptr;
+    }
+}
+
+int NullModemClass::Init(int port, int, char const* devname, int baud, char, int, int) {
+    char const* name = Port_Name(port, devname);
+    if (name == nullptr) return 0;
+    auto* line = new SerialLineClass;
+    if (!line->Open(name, baud)) {
+        delete line;
+        return 0;
+    }
+    return Init_On_Line(line);
+}
+
+int NullModemClass::Detect_Port(SerialSettingsType const* settings) {
+    if (settings == nullptr) return 1;
+    char const* name = Port_Name(settings->Port, settings->ModemName);
+    if (name == nullptr) return 1;
+    SerialLineClass probe;
+    return probe.Open(name, settings->Baud) ? 0 : 1;
+}
+
+int NullModemClass::Init_On_Line(SerialLineClass* line) {
+    if (line == nullptr || !line->Is_Open()) {
+        delete line;
+        return 0;
+    }
+    if (Connection == nullptr) {
+        Connection = new NullModemConnClass(SendQueueSize, ReceiveQueueSize, MaxMessageLength, PacketMagic);
+        int const frame = Connection->MaxPacketLen + NullModemConnClass::FRAME_OVERHEAD;
+        ReceiveSize = frame * (ReceiveQueueSize > 0 ? ReceiveQueueSize : 1);
+        ReceiveBuffer = new unsigned char[size_t(ReceiveSize)];
+        FrameData = new unsigned char[size_t(Connection->MaxPacketLen)];
+    }
+    Connection->RetryDelta = RetryDelta;
+    Connection->MaxRetries = MaxRetries;
+    Connection->Timeout = Timeout;
+    ReceiveCount = 0;
+    if (Line != line) {
+        delete Line;
+        Line = line;
+    }
+    Connection->Init(Line);
+    Connected = 1;
+    return 1;
+}
+
+void NullModemClass::Drop_Buffers() {
+    delete Connection;
+    Connection = nullptr;
+    delete[] ReceiveBuffer;
+    ReceiveBuffer = nullptr;
+    delete[] FrameData;
+    FrameData = nullptr;
+    ReceiveSize = 0;
+    ReceiveCount = 0;
+    Connected = 0;
+}
+
+void NullModemClass::Shutdown() {
+    if (Line == nullptr) return;
+    delete Line;
+    Line = nullptr;
+    Drop_Buffers();
+}
+
+int NullModemClass::Delete_Connection() {
+    Drop_Buffers();
+    return 1;
+}
+
+int NullModemClass::Send_Message(void* buffer, int size, int ack) {
+    if (!Connected) return 0;
+    bool const queued = Connection->Send_Packet(buffer, size, ack);
+    if (!queued) SendFailures++;
+    return queued ? 1 : 0;
+}
+
+int NullModemClass::Get_Message(void* buffer, int* length) {
+    if (!Connected) {
+        if (length != nullptr) *length = 0;
+        return 0;
+    }
+    return Connection->Get_Packet(buffer, length) ? 1 : 0;
+}
+
+int NullModemClass::Num_Connections() {
+    return Connected;
+}
+
+int NullModemClass::Init_Send_Queue() {
+    if (Connection != nullptr) Connection->Queue->Init_Send_Queue();
+    return 1;
+}
+
+int NullModemClass::Service() {
+    if (!Connected) return 1;
+    if (ReceiveCount < ReceiveSize)
+        ReceiveCount += Line->Read(ReceiveBuffer + ReceiveCount, ReceiveSize - ReceiveCount);
+    int length = 0;
+    switch (Scan_Serial_Frame(ReceiveBuffer, &ReceiveCount, Connection->MaxPacketLen, FrameData, &length)) {
+    case SCAN_FRAME:
+        if (!Connection->Receive_Packet(FrameData, length)) ReceiveRejects++;
+        break;
+    case SCAN_BAD_CRC:
+        ChecksumErrors++;
+        break;
+    case SCAN_BAD_FRAME:
+        FrameRejects++;
+        break;
+    case SCAN_WAIT:
+        break;
+    }
+    return Connection->Service() ? 1 : 0;
+}
+
+int NullModemClass::Num_Send() {
+    return Connection != nullptr ? Connection->Queue->Num_Send() : 0;
+}
+
+int NullModemClass::Num_Receive() {
+    return Connection != nullptr ? Connection->Queue->Num_Receive() : 0;
+}
+
+int NullModemClass::Response_Time() {
+    return Connection != nullptr ? int(Connection->Queue->Avg_Response_Time()) : 0;
+}
+
+void NullModemClass::Reset_Response_Time() {
+    if (Connection != nullptr) Connection->Queue->Reset_Response_Time(true);
+}
+
+void NullModemClass::Set_Timing(unsigned retry_delta, unsigned max_retries, unsigned timeout) {
+    RetryDelta = retry_delta;
+    MaxRetries = max_retries;
+    Timeout = timeout;
+    if (Connection != nullptr) {
+        Connection->RetryDelta = retry_delta;
+        Connection->MaxRetries = max_retries;
+        Connection->Timeout = timeout;
+    }
+}
+
+unsigned NullModemClass::Get_Modem_Status() {
+    return Line != nullptr ? Line->Modem_Status() : 0;
+}
+
+int NullModemClass::Verify_And_Convert_To_Int(char const* text) {
+    int value = 0;
+    for (char const* at = text; *at != '\0'; at++) {
+        if (*at < '0' || *at > '9') return -1;
+        // A number too large for an int is no usable value either.
+        if (value > (0x7FFFFFFF - (*at - '0')) / 10) return -1;
+        value = value * 10 + (*at - '0');
+    }
+    return value;
+}

@@ -1,0 +1,2 @@
+# The serial link: the host's serial port, the framed connection and its manager.
+list(APPEND AREA_SOURCES serial_line.cpp nullconn.cpp nullmgr.cpp wmodem.cpp)

@@ -1,0 +1,148 @@
+#include "net/wmodem.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "foundation/timer.h"
+#include "net/serial_line.h"
+
+namespace {
+
+// A reply that never ends its line is given up after this many ticks beyond its time-out (10 s).
+constexpr int REPLY_GRACE = 625;
+
+bool Line_End(char c) {
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+WinModemClass::WinModemClass(SerialLineClass* line) : Line(line), Ring(new unsigned char[RING_SIZE]) {}
+
+WinModemClass::~WinModemClass() {
+    delete[] Ring;
+}
+
+void WinModemClass::Fill_Ring() {
+    if (Line == nullptr) return;
+    // The ring never holds more than its size; what does not fit stays in the device.
+    while (RingCount < RING_SIZE) {
+        int const tail = (RingHead + RingCount) % RING_SIZE;
+        int const room = tail >= RingHead ? RING_SIZE - tail : RingHead - tail;
+        int const space = room < RING_SIZE - RingCount ? room : RING_SIZE - RingCount;
+        int const got = Line->Read(Ring + tail, space);
+        if (got <= 0) return;
+        RingCount += got;
+    }
+}
+
+int WinModemClass::Read_From_Serial_Port(unsigned char* buffer, int max) {
+    Fill_Ring();
+    int taken = 0;
+    while (taken < max && RingCount > 0) {
+        unsigned char const c = Ring[RingHead];
+        RingHead = (RingHead + 1) % RING_SIZE;
+        RingCount--;
+        if (Echo != nullptr && c != '\r') Echo(char(c));
+        buffer[taken++] = c;
+    }
+    return taken;
+}
+
+void WinModemClass::Write_To_Serial_Port(void const* bytes, int count) {
+    if (Line != nullptr) Line->Write(bytes, count);
+}
+
+int WinModemClass::Get_Modem_Result(int timeout, char* buffer, int length, int line_wait) {
+    if (buffer == nullptr || length <= 0) return 0;
+    std::memset(buffer, 0, size_t(length));
+    CDTimerClass<SystemTimerClass> time_left(timeout);
+    CDTimerClass<SystemTimerClass> quiet(line_wait);
+    CDTimerClass<SystemTimerClass> hard_stop(timeout + REPLY_GRACE);
+    int held = 0;
+    for (;;) {
+        for (;;) {
+            if (Abort != nullptr) {
+                int const verdict = Abort(nullptr);
+                if (verdict != 0) return verdict;
+            }
+            if (held < length - 1) {
+                int const got =
+                    Read_From_Serial_Port(reinterpret_cast<unsigned char*>(buffer) + held, length - 1 - held);
+                if (got > 0) {
+                    held += got;
+                    quiet = line_wait;
+                }
+            }
+            if (time_left.Value() <= 0 || held >= length - 1 || hard_stop.Value() <= 0) break;
+            if (std::memchr(buffer, '\r', size_t(held)) != nullptr && (line_wait == -1 || quiet.Value() <= 0))
+                break;
+        }
+        buffer[held] = '\0';
+        // Drop the modem's echo of the command and blank lines before the reply.
+        int drop = 0;
+        if (held >= 2 && buffer[0] == 'A' && buffer[1] == 'T') {
+            char const* end = static_cast<char const*>(std::memchr(buffer, '\r', size_t(held)));
+            if (end != nullptr) {
+                drop = int(end - buffer);
+                while (drop < held && Line_End(buffer[drop])) drop++;
+            }
+        } else if (char const* at = held >= 3 ? std::strstr(buffer + 1, "AT") : nullptr; at != nullptr) {
+            drop = int(at - buffer);
+        } else if (held > 0 && Line_End(buffer[0])) {
+            while (drop < held && Line_End(buffer[drop])) drop++;
+        }
+        if (drop == 0 || hard_stop.Value() <= 0) break;
+        std::memmove(buffer, buffer + drop, size_t(held - drop));
+        held -= drop;
+        std::memset(buffer + held, 0, size_t(length - held));
+        time_left = timeout;
+    }
+    if (char* last = std::strrchr(buffer, '\r'); last != nullptr) *last = '\0';
+    return time_left.Value();
+}
+
+ModemCommandResultType WinModemClass::Send_Command_To_Modem(char const* command, char terminator, char* reply,
+                                                            int reply_length, int timeout, int tries,
+                                                            int line_wait) {
+    std::string line = command != nullptr ? command : "";
+    line += terminator;
+    unsigned char stale[REPLY_SIZE];
+    Read_From_Serial_Port(stale, REPLY_SIZE);
+    Sleep(100);
+    Read_From_Serial_Port(stale, REPLY_SIZE);
+    int left = timeout;
+    int const copy_max = reply_length < REPLY_SIZE ? reply_length : REPLY_SIZE;
+    for (int attempt = 0; attempt < tries; attempt++) {
+        Write_To_Serial_Port(line.data(), int(line.size()));
+        if (left <= 0) return MODEM_CMD_TIMEOUT;
+        char answer[REPLY_SIZE + 1];
+        left = Get_Modem_Result(left, answer, REPLY_SIZE, line_wait);
+        if (std::strcmp(answer, "0") == 0) return MODEM_CMD_0;
+        if (std::strstr(answer, "OK") != nullptr) return MODEM_CMD_OK;
+        if (std::strstr(answer, "ERROR") != nullptr) return MODEM_CMD_ERROR;
+        if (reply != nullptr && copy_max > 0) {
+            size_t const keep = std::min(std::strlen(answer), size_t(copy_max - 1));
+            std::memcpy(reply, answer, keep);
+            reply[keep] = '\0';
+        }
+        bool const three_digits = std::strlen(answer) == 3 && answer[0] >= '0' && answer[0] <= '9' &&
+                                  answer[1] >= '0' && answer[1] <= '9' && answer[2] >= '0' &&
+                                  answer[2] <= '9';
+        if (three_digits) return MODEM_CMD_OK;
+        Sleep(100);
+        Write_To_Serial_Port("\r", 1);
+        Sleep(100);
+    }
+    return MODEM_CMD_TIMEOUT;
+}
+
+void WinModemClass::Dial_Modem(char const* number) {
+    std::string line = DialType == 0 ? "ATDT" : "ATDP";
+    if (number != nullptr) line += number;
+    line += '\r';
+    Write_To_Serial_Port(line.data(), int(line.size()));
+}

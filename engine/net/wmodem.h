@@ -1,0 +1,48 @@
+// The modem's text dialogue over a serial line: replies are collected into a bounded ring and
+// cut into lines, commands are sent with retries and judged by their reply.
+#pragma once
+
+class SerialLineClass;
+
+enum ModemCommandResultType {
+    MODEM_CMD_TIMEOUT = 0,
+    MODEM_CMD_ERROR = 1,
+    MODEM_CMD_OK = 2,
+    MODEM_CMD_0 = 3,
+};
+
+class WinModemClass {
+public:
+    enum { RING_SIZE = 8192, REPLY_SIZE = 80, ABORTED = -1000 };
+    using AbortFunction = int (*)(void*);
+    using EchoFunction = void (*)(char);
+
+    explicit WinModemClass(SerialLineClass* line);
+    ~WinModemClass();
+    WinModemClass(WinModemClass const&) = delete;
+    WinModemClass& operator=(WinModemClass const&) = delete;
+
+    void Set_Modem_Dial_Type(int type) { DialType = type; }
+    void Set_Abort_Function(AbortFunction function) { Abort = function; }
+    void Set_Echo_Function(EchoFunction function) { Echo = function; }
+    // Takes at most `max` bytes that have arrived, echoing each but carriage returns.
+    int Read_From_Serial_Port(unsigned char* buffer, int max);
+    void Write_To_Serial_Port(void const* bytes, int count);
+    // One reply line within `timeout` ticks into `buffer` (`length` bytes, kept terminated), the
+    // modem's echo of the command dropped; the ticks left, or the abort function's value.
+    int Get_Modem_Result(int timeout, char* buffer, int length, int line_wait);
+    ModemCommandResultType Send_Command_To_Modem(char const* command, char terminator, char* reply,
+                                                 int reply_length, int timeout, int tries, int line_wait);
+    void Dial_Modem(char const* number);
+
+    SerialLineClass* Line;
+    unsigned char* Ring;
+    int RingHead = 0;
+    int RingCount = 0;
+    int DialType = 0;
+    AbortFunction Abort = nullptr;
+    EchoFunction Echo = nullptr;
+
+private:
+    void Fill_Ring();
+};
