@@ -54,11 +54,6 @@ unsigned short Pixel_Of(RGBClass const& colour) {
     return static_cast<unsigned short>(DSurface::Pack(colour.Red, colour.Green, colour.Blue));
 }
 
-void Put(DSurface& image, int x, int y, unsigned short pixel) {
-    if (x < 0 || y < 0 || x >= image.Get_Width() || y >= image.Get_Height()) return;
-    image.Put_Pixel(Point2D{x, y}, pixel);
-}
-
 // The picture's pixels held locked for a whole pass and read and written in place: a pixel call
 // of its own locks and checks the surface each time, most of a pass's cost.
 class Preview_Pixels {
@@ -550,13 +545,14 @@ void MapPreviewClass::DrawMap(Surface& target) {
     int valid = 0;
     for (int waypoint = 0; waypoint < 8; waypoint++) valid += Scen->Is_Valid_Waypoint(waypoint) ? 1 : 0;
     // The red start squares Create_Preview drew go: the owners' markers stand there instead.
+    Preview_Pixels erase(*Image);
     for (int i = 0; i < valid; i++) {
         if (!Scen->Is_Valid_Waypoint(i)) continue;
         Point2D const at = Cell_To_Preview_Pixel(Scen->Get_Waypoint_Cell(i));
         int const x = 2 * (at.X - bounds.MinX) - 1;
         int const y = at.Y - bounds.MinY - 1;
         for (int dy = 0; dy < 4; dy++)
-            for (int dx = 0; dx < 4; dx++) Put(*Image, x + dx, y + dy, 0);
+            for (int dx = 0; dx < 4; dx++) erase.Put(x + dx, y + dy, 0);
     }
     TRect<int> box(385, 270, 200, 200);
     if (VideoModeWidth == Base_Screen_Width) {
