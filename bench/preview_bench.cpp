@@ -12,6 +12,7 @@
 #include "lobby/mappreview.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "tests/fixtures/memory_display.h"
 #include "bench/side_by_side.h"
 
 namespace {
@@ -24,9 +25,7 @@ void Make_Map(int width, int height) {
 }
 
 void BM_Preview(benchmark::State& state) {
-    if (DirectDrawObject == nullptr) DirectDrawCreate(nullptr, &DirectDrawObject, nullptr);
-    GameInFocus = true;
-    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    tv2test::Start_Memory_Display();
     Make_Map(200, 200);
     MapPreviewClass preview;
     int cells = 0;

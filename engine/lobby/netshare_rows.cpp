@@ -183,16 +183,7 @@ void Show_Observer_Slot_Controls(HWND window) {
     if (window == nullptr || LobbyObserverSlot == -1) return;
     int const slot = LobbyObserverSlot == 0 ? Session.ScenarioMaxPlayers : LobbyObserverSlot;
     if (!Valid(slot)) return;
-    Show(window, STATUS_PICTURE + slot, true);
-    Show(window, Slot_Control_Id(slot), true);
-    Show(window, Player_Flag_ID(slot), true);
-    Show(window, Player_Side_Combo_ID(slot), true);
-    bool const observer = Is_Observer_Entry(Slots[slot]);
-    Show(window, Player_Color_Combo_ID(slot), !observer);
-#if TV2_EDITION_QM
-    Show(window, Player_Start_Combo_ID(slot), !observer);
-    Show(window, Player_Team_Combo_ID(slot), !observer);
-#endif
+    Show_Slot_Controls(window, slot, 1);
 }
 
 void Lock_Slots(HWND window, int slot) {

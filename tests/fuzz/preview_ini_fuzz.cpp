@@ -10,19 +10,14 @@
 #include "graphics/videomode.h"
 #include "lobby/mappreview.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/memory_display.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "winport/core/paths.h"
 
 namespace {
 
 void Start_Display() {
-    static bool const started = [] {
-        DirectDrawCreate(nullptr, &DirectDrawObject, nullptr);
-        GameInFocus = true;
-        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
-        return true;
-    }();
-    (void)started;
+    tv2test::Start_Memory_Display();
 }
 
 tv2test::GameTree& Tree() {

@@ -24,6 +24,7 @@
 #include "session/filexfer.h"
 #include "session/session.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/memory_display.h"
 #include "winport/core/paths.h"
 
 // The lobby's preview transfer, both ends.
@@ -349,12 +350,6 @@ TEST(TransferTimeouts, TheInternetWaitsThreeTimesAsLong) {
 
 namespace filexfer_cases {
 
-// The display object the pictures' surfaces are made by, with 5-6-5 pixels.
-void Start_Display() {
-    if (DirectDrawObject == nullptr) DirectDrawCreate(nullptr, &DirectDrawObject, nullptr);
-    GameInFocus = true;
-    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
-}
 
 void Add_Lobby_Player(char const* name, IPXAddressClass address) {
     auto* node = new NodeNameType;
@@ -367,7 +362,7 @@ class PreviewTransfer : public Transfer {
 protected:
     void SetUp() override {
         Transfer::SetUp();
-        Start_Display();
+        tv2test::Start_Memory_Display();
         Add_Lobby_Player("Host", Node(1));
         Add_Lobby_Player("Bob", Node(2));
         Add_Lobby_Player("Cy", Node(3));

@@ -22,6 +22,7 @@
 #include "lobby/mappreview.h"
 #include "ownerdraw/layout.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/memory_display.h"
 #include "winport/core/paths.h"
 
 namespace {
@@ -30,12 +31,7 @@ namespace {
 // has them.
 class PreviewFormat : public ::testing::Environment {
 public:
-    void SetUp() override {
-        ASSERT_EQ(DirectDrawCreate(nullptr, &DirectDrawObject, nullptr), DD_OK);
-        // The expansion draws only while the game has the focus.
-        GameInFocus = true;
-        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
-    }
+    void SetUp() override { tv2test::Start_Memory_Display(); }
     void TearDown() override {
         if (DirectDrawObject != nullptr) DirectDrawObject->Release();
         DirectDrawObject = nullptr;
