@@ -4,6 +4,7 @@
 // engine reads ever sees an HD pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
