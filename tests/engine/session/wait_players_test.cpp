@@ -459,11 +459,17 @@ TEST_F(Waiting, ALostPlayerLeavesByEventOrAtOnceBeforeTheFirstFrameAndOneWhoLeft
         EXPECT_EQ(Removals_Of(c.house), c.removals);
         EXPECT_EQ(Houses[c.house]->IsToDie, c.dies);
     }
-    // A computer house has no connection to drop.
-    Houses[1]->IsHuman = false;
-    Destroy_Connection(1, 1);
+    // A computer house that no player holds has no connection to drop.
+    HouseClass* const computer = new HouseClass(nullptr);
+    computer->IsHuman = false;
+    Destroy_Connection(computer->ID, 1);
     EXPECT_TRUE(Has_Player(1));
     EXPECT_EQ(Session.NumPlayers, 2);
+    // A seated player's house that the computer plays (-DEMOAI) is still the player's: it leaves.
+    Houses[1]->IsHuman = false;
+    Destroy_Connection(1, 1);
+    EXPECT_FALSE(Has_Player(1));
+    EXPECT_EQ(Session.NumPlayers, 1);
 }
 
 TEST_F(Waiting, TheEndOfGameDrainReturnsOnceTheOtherSeatCaughtUp) {
