@@ -268,6 +268,10 @@ void BuildingClass::Begin_Mode(BStateType state) {
 #endif
         }
     }
+    // The buildup's stage range comes from its shape, which drawing would otherwise load first:
+    // a building out of view would then build up for longer, and network peers would part.
+    if (state == BSTATE_CONSTRUCTION && Class != nullptr)
+        const_cast<BuildingTypeClass*>(Class)->Get_Buildup_Data();
     AnimControlType const* const control = State_Control(Class, state);
     if (control == nullptr) return;
     int rate = control->Rate;

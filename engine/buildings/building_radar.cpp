@@ -10,8 +10,13 @@
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "session/session.h"
 
 namespace {
+
+bool Seats_Play_Over_Network() {
+    return Session.Type == GAME_IPX || Session.Type == GAME_INTERNET;
+}
 
 // A super weapon that needs a helper building counts only while the owner has one.
 int Granted_Super(BuildingClass const& building, int index) {
@@ -58,7 +63,9 @@ bool BuildingClass::Revealed(HouseClass* house) {
         bool const building_up = Mission == MISSION_CONSTRUCTION;
         if (House->Is_Human_Player()) {
             if (!building_up && MissionQueue != MISSION_CONSTRUCTION) Grand_Opening(false);
-        } else if (house == House && !building_up) {
+        } else if (house == House && !building_up && !Seats_Play_Over_Network()) {
+            // In a network game only the owner's own seat would see this reveal, at once on
+            // placing, and its building would skip the buildup the other seats play out.
             Grand_Opening(false);
         }
     }

@@ -121,6 +121,10 @@ def plain(program, demo, edition, work, sync_diff):
     for seat, (code, write, text) in enumerate(results):
         if code != 0:
             failures.append(f"{edition} plain: seat {seat} ended with {code}:\n{tail(text)}")
+        # A seat that gave the other up while loading plays alone, and its checksums prove nothing.
+        for line in text.splitlines():
+            if "failed to make it into the game" in line:
+                failures.append(f"{edition} plain: seat {seat} dropped its peer while loading: {line}")
         lines = crc_lines(text)
         frames_seen = [int(CRC.match(line).group(1)) for line in lines]
         if frames_seen != list(range(frames)):
