@@ -13,13 +13,15 @@
 void Qm_Render_Size(int width, int height);
 // The game screen size the interface is laid out for.
 void Qm_Game_Mode_Size(int& width, int& height);
+// The size the sidebar art is laid out for: the game screen's in play, the screen's own outside.
+void Qm_Art_Size(int& width, int& height);
 // Whether the sidebar surface must be made again for that screen height.
 bool Qm_Sidebar_Remake(int height);
 // The sidebar art was laid out for that size.
 void Qm_Art_Laid_Out(int width, int height);
 // Fit the chrono swirl to the shown map area: the processed area, its centre and squared radius.
-void Qm_Chrono_Swirl_Area(unsigned short*& destination, unsigned short const*& source, int& width, int& height,
-                          int& destination_skip, int source_pitch);
+void Qm_Chrono_Swirl_Area(unsigned short*& destination, unsigned short const*& source, int& width,
+                          int& height, int& destination_skip, int source_pitch);
 float Qm_Chrono_Swirl_Centre(int axis, int size);
 float Qm_Chrono_Swirl_Radius2(float r2);
 #else

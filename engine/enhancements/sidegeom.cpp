@@ -94,6 +94,17 @@ void Qm_Game_Mode_Size(int& width, int& height) {
     }
 }
 
+// The front end's menus show at the mode's own size, so only the game screen (in play, or once
+// the screen has the laid-out size) takes the laid-out size for the sidebar art.
+void Qm_Art_Size(int& width, int& height) {
+    Qm_Game_Mode_Size(width, height);
+    if (art_for_w >= 1 || tv2_enh_game_in_play()) return;
+    if (width != VideoModeWidth || height != VideoModeHeight) {
+        width = VideoModeWidth;
+        height = VideoModeHeight;
+    }
+}
+
 bool Qm_Sidebar_Remake(int height) {
     if (SidebarSurface == nullptr) return false;
     int const rows = tv2_enh_sidebar_height(height);
@@ -116,7 +127,7 @@ void Qm_Art_Laid_Out(int width, int height) {
 
 void Qm_Art_Relayout() {
     int w = 0, h = 0;
-    Qm_Game_Mode_Size(w, h);
+    Qm_Art_Size(w, h);
     if (SidebarArtLoaded && (w != art_w || h != art_h)) Relayout_Sidebar_Art(w, h);
     art_for_w = art_for_h = 0;
 }
@@ -209,7 +220,7 @@ void RB_Dialog_Screen(bool enter) {
     set = false;
 #if TV2_EDITION_QM
     int lw = 0, lh = 0;
-    Qm_Game_Mode_Size(lw, lh);
+    Qm_Art_Size(lw, lh);
     if (SidebarArtLoaded && (lw != art_w || lh != art_h)) Relayout_Sidebar_Art(lw, lh);
     if (InterfaceArtLoaded) Relayout_Interface_Art(saved_w, saved_h);
     tv2_enh_set_dialog_screen(false);

@@ -119,10 +119,10 @@ void Draw_Piece(Surface& surface, ConvertClass* drawer, ShapeSet const* shape, i
 
 // The size the art is laid out for.
 void Art_Size(int& width, int& height) {
-    width = VideoModeWidth;
 #if TV2_EDITION_QM
-    height = VideoModeHeight;
+    Qm_Art_Size(width, height);
 #else
+    width = VideoModeWidth;
     height = RB_Sidebar_Height(VideoModeHeight);
 #endif
 }

@@ -432,6 +432,45 @@ TEST_F(MapZoomCase, TheSidebarAndCommandBarStayAtTheFullArea) {
 #endif
 }
 
+#if TV2_EDITION_QM
+// The sidebar art follows the enlarged game screen in play, and the menus' own screen after it.
+TEST_F(MapZoomCase, TheSidebarArtIsLaidOutForTheScreenItIsShownOn) {
+    Rows("zoomgestures=on");
+    Options.ScreenWidth = 800;
+    Options.ScreenHeight = 600;
+    bool const saved_loaded = SidebarArtLoaded;
+    SidebarArtLoaded = true;
+    struct Row {
+        int mode_w, mode_h;
+        bool in_play;
+        int art_w, art_h;
+    };
+    // The menus at the mode's size; the game screen just switched to, before the first frame; play.
+    for (Row const r : {Row{800, 600, false, 800, 600}, Row{1432, 1168, false, 1432, 1168},
+                        Row{1432, 1168, true, 1432, 1168}, Row{800, 600, false, 800, 600}}) {
+        VideoModeWidth = r.mode_w;
+        VideoModeHeight = r.mode_h;
+        tv2_enh_in_play(r.in_play);
+        int w = 0, h = 0;
+        Qm_Art_Size(w, h);
+        EXPECT_EQ(w, r.art_w) << r.mode_w << " " << r.in_play;
+        EXPECT_EQ(h, r.art_h) << r.mode_w << " " << r.in_play;
+        Qm_Art_Relayout();
+        // The tab back piece ends at the laid-out width's right edge; the command bar at its foot.
+        EXPECT_EQ(TabBackRect.X + TabBackRect.Width, r.art_w) << r.mode_w << " " << r.in_play;
+        EXPECT_EQ(TabBarRect.Y, r.art_h - 32) << r.mode_w << " " << r.in_play;
+    }
+    // The laid-out size itself stays the game screen's, as the mode switch asks for it.
+    int w = 0, h = 0;
+    Qm_Game_Mode_Size(w, h);
+    EXPECT_EQ(w, 1432);
+    EXPECT_EQ(h, 1168);
+    tv2_enh_in_play(false);
+    Free_Sidebar_Rects();
+    SidebarArtLoaded = saved_loaded;
+}
+#endif
+
 TEST_F(MapZoomCase, TheInPlayDialogScreenTakesAStandardSize) {
     struct Row {
         int w, h, rs;
