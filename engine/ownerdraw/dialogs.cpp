@@ -50,6 +50,12 @@ void Clear_Keyboard() {
     if (Keyboard != nullptr) Keyboard->Clear();
 }
 
+// The port's dialog log, read at every use: what the front end opened and closed, for checks that
+// follow a player through screens whose loops serve no step server.
+bool Dialog_Log() {
+    return std::getenv("TV2_NATIVE_DIALOG_LOG") != nullptr;
+}
+
 // Makes the dialog on a reserved stack entry; null (stack as it was) when the template is missing,
 // the stack is full or the window is not made.
 HWND Create_On_Stack(int id, DLGPROC procedure, LPARAM value) {
@@ -79,6 +85,7 @@ HWND Create_On_Stack(int id, DLGPROC procedure, LPARAM value) {
     Add_Modeless_Dialog(dialog);
     CurrentDialog = dialog;
     CurrentDialogResource = uint16_t(id);
+    if (Dialog_Log()) std::fprintf(stderr, "dialogs: #%d opened\n", id);
     return dialog;
 }
 
@@ -147,6 +154,7 @@ void OwnerDraw::End_Dialog(HWND dialog) {
         }
     }
     if (found < 0) return;
+    if (Dialog_Log()) std::fprintf(stderr, "dialogs: #%d closed\n", int(DialogStack[found].ResourceID));
     for (int i = found; i + 1 < DialogStackCount; ++i) DialogStack[i] = DialogStack[i + 1];
     DialogStack[DialogStackCount - 1] = DialogStackEntry{nullptr, 0};
     --DialogStackCount;
@@ -193,8 +201,7 @@ int Dialog_Box(int id, DLGPROC procedure, bool title_movie) {
     }
     OwnerDraw::End_Dialog(dialog);
     // With the port's dialog log: what a modal dialog answered, once its strip has slid out.
-    static bool const logged = std::getenv("TV2_NATIVE_DIALOG_LOG") != nullptr;
-    if (logged) std::fprintf(stderr, "dialogs: #%d ended with %d\n", id, value);
+    if (Dialog_Log()) std::fprintf(stderr, "dialogs: #%d ended with %d\n", id, value);
     return value;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "display/bkmous.h"
@@ -212,6 +213,33 @@ TEST_F(Dialogs, ClosingOutOfOrderKeepsTheTopCurrent) {
     EXPECT_EQ(CurrentDialog, nullptr);
     EXPECT_EQ(CurrentDialogResource, 0);
     EXPECT_EQ(GetFocus(), MainWindow);
+}
+
+// With the dialog log on, every dialog the stack holds says when it opens and closes, by its
+// template, in and out of order; a window off the stack and a refused template say nothing.
+TEST_F(Dialogs, TheDialogLogNamesEachTemplateOpenedAndClosed) {
+    setenv("TV2_NATIVE_DIALOG_LOG", "1", 1);
+    ::testing::internal::CaptureStderr();
+    HWND const a = Begin_Dialog(100, Plain_Proc, 0);
+    HWND const b = Begin_Dialog(101, Plain_Proc, 0);
+    EXPECT_EQ(Begin_Dialog(999, Plain_Proc, 0), nullptr);
+    HWND const stray = CreateDialogIndirectParamA(ProgramInstance,
+                                                  reinterpret_cast<LPCDLGTEMPLATEA>(Templates()[102].data()),
+                                                  MainWindow, Plain_Proc, 0);
+    End_Dialog(stray);
+    End_Dialog(a);
+    End_Dialog(b);
+    std::string const log = ::testing::internal::GetCapturedStderr();
+    unsetenv("TV2_NATIVE_DIALOG_LOG");
+    std::string lines;
+    for (size_t at = log.find("dialogs: #"); at != std::string::npos; at = log.find("dialogs: #", at + 1))
+        lines += log.substr(at, log.find('\n', at) - at + 1);
+    EXPECT_EQ(lines,
+              "dialogs: #100 opened\ndialogs: #101 opened\ndialogs: #100 closed\ndialogs: #101 closed\n");
+    ::testing::internal::CaptureStderr();
+    End_Dialog(Begin_Dialog(100, Plain_Proc, 0));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("dialogs: #"), std::string::npos)
+        << "the log is off";
 }
 
 TEST_F(Dialogs, EndingAWindowOffTheStackOnlyDestroysIt) {
