@@ -15,6 +15,8 @@ import sys
 import tempfile
 
 SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
+# The music slider's position for each edition's default volume, a tenth a step: 0.5 and 0.4.
+MUSIC_DEFAULT = {"tv2": 5, "qm": 4}
 FRAMES = 200
 # The dialogs are numbered as shown: 181, 3003, 184, 3003 again, 181 again.
 CHANGE = ("60 key Escape\n"
@@ -94,9 +96,11 @@ def main():
         status, log = play(program, demo, edition, work, write, "change", CHANGE)
         missing = in_order(log, ROAD)
         expect(status == 0 and missing is None, f"the changing run (status {status}) lacks {missing!r}", log)
-        expect((set_up_position(log, 1322), set_up_position(log, 1327)) == (3, 5),
+        music_default = MUSIC_DEFAULT[edition]
+        expect((set_up_position(log, 1322), set_up_position(log, 1327)) == (3, music_default),
                f"the first start's sliders were set up at {set_up_position(log, 1322)} and "
-               f"{set_up_position(log, 1327)}, not at the defaults' 3 (rate 3) and 5 (volume 0.5)")
+               f"{set_up_position(log, 1327)}, not at the defaults' 3 (rate 3) and {music_default} (the music "
+               f"volume 0.{music_default})")
         settings = configparser.ConfigParser(strict=False)
         settings.read(os.path.join(write, SETTINGS[edition]))
         rate = settings.get("Options", "ScrollRate", fallback=None)
