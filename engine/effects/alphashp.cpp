@@ -45,6 +45,7 @@ AlphaShapeClass::AlphaShapeClass(NoInitClass const& noinit) : AbstractClass(noin
 
 AlphaShapeClass::~AlphaShapeClass() {
     AlphaShapes.Delete(this);
+    Object_List_Cut(&ObjectPtrTracker, 0);
     ObjectPtrTracker.Delete(this);
 }
 

@@ -243,7 +243,10 @@ HouseClass::~HouseClass() {
     }
     ConnectionPoints.Clear();
     PowerEventsPoint = nullptr;
-    for (TrackerClass* tracker : HouseTrackers) tracker->Delete(this);
+    for (TrackerClass* tracker : HouseTrackers) {
+        Object_List_Cut(tracker, 0);
+        tracker->Delete(this);
+    }
     Houses.Delete(this);
 }
 

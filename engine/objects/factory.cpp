@@ -94,6 +94,7 @@ FactoryClass::~FactoryClass() {
     Detach_This_From_All(this, true);
     Factories.Delete(this);
     if (GameActive) Abandon();
+    Object_List_Cut(&PointerExpiredNotification::NotifyInvalidObject, 0);
     PointerExpiredNotification::NotifyInvalidObject.Delete(this);
     QueuedObjects.Clear();
 }

@@ -180,6 +180,72 @@ void Ask_Ahead(TrackerClass const& list, int at, bool technos) {
     }
 }
 
+// The object list as it stood when its listeners were last sorted by kind, and the places of
+// those that are no vehicle, soldier, flyer or building: a bullet's end asks only these, and
+// thousands of shots a frame each walking thousands of technos made a crowd's frame cost its
+// number squared. Entries join the list at its end and leave it through Leave_List; what stayed
+// the same from the start is kept, the rest sorted again.
+std::vector<AbstractClass*> Sorted;
+std::vector<int> Others;
+int Cut = 0;
+
+void Sort_By_Kind() {
+    TrackerClass const& list = ObjectPtrTracker;
+    int const count = list.Count();
+    int same = std::min({Cut, count, int(Sorted.size())});
+    // A list changed otherwise (a load's reordering, a suite's own) is sorted again whole.
+    if (same > 0 && Sorted[size_t(same - 1)] != list[same - 1]) same = 0;
+    if (same == count && size_t(count) == Sorted.size()) {
+        Cut = count;
+        return;
+    }
+    Sorted.resize(size_t(same));
+    while (!Others.empty() && Others.back() >= same) Others.pop_back();
+    for (int i = same; i < count; ++i) {
+        AbstractClass* const listener = list[i];
+        ++ObjectsLeaving::Entries_Visited;
+        Sorted.push_back(listener);
+        if (!listener->Is_Techno_Kind()) Others.push_back(i);
+    }
+    Cut = count;
+}
+
+// A bullet's end told to the listeners that are no technos, in the list's order, as the walk over
+// all of them would: one that leaves while told lets the next take its place.
+void Tell_Others(AbstractClass const* thing, bool all) {
+    TrackerClass& list = ObjectPtrTracker;
+    Sort_By_Kind();
+    size_t next = 0;
+    while (next < Others.size()) {
+        int i = Others[next];
+        if (i >= list.Count() || list[i] != Sorted[size_t(i)]) {
+            Cut = 0;
+            Sort_By_Kind();
+            next = size_t(std::lower_bound(Others.begin(), Others.end(), i) - Others.begin());
+            continue;
+        }
+        AbstractClass* const listener = list[i];
+        ++ObjectsLeaving::Entries_Visited;
+        // A techno made where one of them stood is still asked nothing.
+        if (!listener->Is_Techno_Kind() && Must_Tell(listener, thing, all)) {
+            listener->Detach(thing, all);
+            Sort_By_Kind();
+            if (i < list.Count() && list[i] == listener) i++;
+        } else {
+            i++;
+        }
+        next = size_t(std::lower_bound(Others.begin(), Others.end(), i) - Others.begin());
+    }
+}
+
+} // namespace
+
+void Object_List_Cut(void const* list, int at) {
+    if (list == static_cast<void const*>(&ObjectPtrTracker)) Cut = std::min(Cut, at);
+}
+
+namespace {
+
 // The object list's listeners told of an object's end: those that may hold it, or all of them.
 void Tell_Object_Listeners(AbstractClass const* thing, bool all) {
     if (ObjectsLeaving::Every_Object_Told) {
@@ -187,6 +253,10 @@ void Tell_Object_Listeners(AbstractClass const* thing, bool all) {
         return;
     }
     bool const technos = Reaches_Technos(thing);
+    if (!technos) {
+        Tell_Others(thing, all);
+        return;
+    }
     TrackerClass& list = ObjectPtrTracker;
     for (int i = 0; i < list.Count();) {
         Ask_Ahead(list, i, technos);

@@ -109,6 +109,10 @@ private:
     bool SkipsTriggers = false;
 };
 
+// The lowest place of the object list an entry left since its listeners were last sorted by kind:
+// an object made later at a freed one's address may stand where that one stood.
+void Object_List_Cut(void const* list, int at);
+
 // Takes a dying thing off one of its lists: with its group in one sweep, or alone, from the end,
 // where the newest and the first to die of a list emptied from its end are found at once.
 template <class T> void Leave_List(DynamicVectorClass<T*>& list, T const* thing) {
@@ -120,11 +124,13 @@ template <class T> void Leave_List(DynamicVectorClass<T*>& list, T const* thing)
             if (dying.count(static_cast<AbstractClass const*>(vector[i])) == 0) vector[kept++] = vector[i];
         }
         vector.Set_Active(kept);
+        Object_List_Cut(whole, 0);
     };
     if (ObjectsLeaving::Swept(&list, static_cast<AbstractClass const*>(thing), sweep)) return;
     for (int i = list.Count() - 1; i >= 0; --i) {
         ++ObjectsLeaving::Entries_Visited;
         if (list[i] == thing) {
+            Object_List_Cut(&list, i);
             list.Delete_Index(i);
             return;
         }
@@ -136,6 +142,7 @@ template <class T> void Leave_List(DynamicVectorClass<T*>& list, T const* thing)
 inline void Join_Own_List(TrackerClass& own, AbstractClass* thing) {
     int const last = ObjectPtrTracker.Count() - 1;
     if (last < 0 || ObjectPtrTracker[last] != thing) return;
+    Object_List_Cut(&ObjectPtrTracker, last);
     ObjectPtrTracker.Delete_Index(last);
     own.Add(thing);
 }

@@ -217,6 +217,7 @@ void Restore_Listener_Order(TrackerClass& list) {
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](AbstractClass const* a, AbstractClass const* b) { return a->ID < b->ID; });
     for (size_t i = 0; i < places.size(); i++) list[places[i]] = numbered[i];
+    Object_List_Cut(&list, 0);
 }
 
 void Restore_Creation_Order() {

@@ -56,6 +56,7 @@ inline void Reset_Object_World() {
          {&ObjectPtrTracker, &AbstractTypePtrTracker, &TagPtrTracker, &TriggerPtrTracker, &AnimPtrTracker,
           &FactoryPtrTracker, &EventActionPtrTracker, &WaypointPathPtrTracker, &TeamPtrTracker,
           &HousePtrTracker, &NeuronPtrTracker, &ObjectsToDelete}) {
+        Object_List_Cut(list, 0);
         list->Clear();
     }
     Objects.Clear();

@@ -3,6 +3,7 @@
 // through the linker's wrapping (tests/engine/objects/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -154,6 +155,65 @@ TEST_F(Detaching, ABulletsEndPassesTheTechnosUnlessASavedGameMadeTheBullet) {
     Told().clear();
     Detach_This_From_All(&loaded, true);
     EXPECT_EQ(Told(), (Lines{"anim<=11", "team<=11", "Logic<=11"}));
+}
+
+namespace {
+
+// A listener that, told, makes another at the list's end, as an explosion's end may.
+class SpawningListener : public RecordingListener {
+public:
+    using RecordingListener::RecordingListener;
+    void Detach(AbstractClass const* thing, bool all) override {
+        RecordingListener::Detach(thing, all);
+        if (!Spawned) Spawned = std::make_unique<RecordingListener>("spawned", &ObjectPtrTracker);
+    }
+    std::unique_ptr<RecordingListener> Spawned;
+};
+
+// One that leaves the object list as a dying object does, through Leave_List.
+class LeavingListener : public RecordingListener {
+public:
+    explicit LeavingListener(char const* name, bool techno) : RecordingListener(name, &ObjectPtrTracker) {
+        if (techno) KindFlags |= AbstractClass::KIND_TECHNO;
+    }
+    ~LeavingListener() override {
+        Leave_List(ObjectPtrTracker, static_cast<AbstractClass const*>(this));
+        List = nullptr;
+    }
+};
+
+} // namespace
+
+// Shot after shot, the listeners that are no technos are told once each, in the list's order,
+// while the list changes under them: one leaves while told, one is made while another is told,
+// one goes between shots, and a listener made at a freed techno's address and place is told.
+TEST_F(Detaching, ShotAfterShotTheOthersAreToldOnceInTheListsOrderAsTheListChanges) {
+    auto a = std::make_unique<RecordingListener>("a", &ObjectPtrTracker);
+    RecordingListener t1("t1", &ObjectPtrTracker);
+    RecordingListener b("b", &ObjectPtrTracker), c("c", &ObjectPtrTracker);
+    SpawningListener d("d", &ObjectPtrTracker);
+    t1.KindFlags |= AbstractClass::KIND_TECHNO;
+    b.LeaveWhenTold = true;
+    BulletClass shot;
+    auto const fire = [&shot](int id) {
+        shot.ID = id;
+        Told().clear();
+        Detach_This_From_All(&shot, true);
+        return Told();
+    };
+    EXPECT_EQ(fire(1), (Lines{"a<=1", "b<=1", "c<=1", "d<=1", "spawned<=1", "Logic<=1"}));
+    EXPECT_EQ(fire(2), (Lines{"a<=2", "c<=2", "d<=2", "spawned<=2", "Logic<=2"}));
+
+    a.reset();
+    alignas(LeavingListener) unsigned char place[sizeof(LeavingListener)];
+    auto* tank = new (place) LeavingListener("tank", true);
+    EXPECT_EQ(fire(3), (Lines{"c<=3", "d<=3", "spawned<=3", "Logic<=3"}));
+    tank->~LeavingListener();
+    auto* team = new (place) LeavingListener("team", false);
+    ASSERT_EQ(ObjectPtrTracker[ObjectPtrTracker.Count() - 1], team);
+    EXPECT_EQ(fire(4), (Lines{"c<=4", "d<=4", "spawned<=4", "team<=4", "Logic<=4"}));
+    team->~LeavingListener();
+    EXPECT_EQ(fire(5), (Lines{"c<=5", "d<=5", "spawned<=5", "Logic<=5"}));
 }
 
 TEST_F(Detaching, AListenerLeavingWhileToldStopsNoOne) {

@@ -235,18 +235,20 @@ TEST(CraftedMaps, ACrowdRoundAFallingBuildingAndThousandsOfLinesOffTheMapPlayToT
         << run.output;
 }
 
-// Eleven thousand objects in one cell fight there. Held back: the run ends, but the frames where
-// most of the crowd dies (from frame 45) take minutes in the shipped build, and far longer under
-// the sanitizers. Each death is told only to the objects that hold the dying one, yet every object
-// is still asked whether it does, so each of the crowd's thousands of deaths reads all of them.
+// Eleven thousand objects in one cell fight there. Held back: the run ends (136 s for the
+// expansion in the shipped build on a loaded machine), but far longer under the sanitizers. A
+// shot's end asks only the listeners that are no technos; each death is told only to the objects
+// that hold the dying one, yet every object is still asked whether it does, so each of the crowd's
+// thousands of deaths reads all of them.
 TEST(CraftedMaps, DISABLED_ElevenThousandObjectsInOneCellPlayToTheEnd) {
     Outcome const run = Play(One_Cell_Crowd(), ONE_CELL_FRAMES);
     Expect_Played_To_The_End(run, ONE_CELL_FRAMES);
 }
 
 // Held back: about 25,000 of the lines stand on the map's 400 cells and fight at once; each of
-// their deaths still asks every object whether it holds the dying one, so the shipped build plays
-// a frame in seconds once they die, and the run does not end within its time.
+// their deaths still asks every object, most of them explosions by then, whether it holds the
+// dying one, so the shipped build plays a frame in seconds once they die: the run had not ended
+// after 900 s in the shipped base build.
 TEST(CraftedMaps, DISABLED_FiftyThousandObjectLinesPlayToTheEnd) {
     Outcome const run = Play(Many_Lines(), MANY_LINES_FRAMES);
     Expect_Played_To_The_End(run, MANY_LINES_FRAMES);
