@@ -489,9 +489,13 @@ TEST_F(Waiting, TheEndOfGameDrainReturnsOnceTheOtherSeatCaughtUp) {
     EXPECT_EQ(SentFrameSyncCount, 5);
 }
 
+// Each edition's global channel carries its own product number.
+constexpr unsigned short WAIT_OWN_PRODUCT = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
+constexpr unsigned short WAIT_OTHER_PRODUCT = TV2_EDITION_QM ? 0xAA03 : 0xAA04;
+
 // A global packet of `command` in the name of `sender`, from the node of house `node`.
 WaitGlobal Global_From(int command, char const* sender, int node, size_t length = 455) {
-    WaitGlobal packet{Session.Players[node]->Address, 0xAA04, std::vector<unsigned char>(length)};
+    WaitGlobal packet{Session.Players[node]->Address, WAIT_OWN_PRODUCT, std::vector<unsigned char>(length)};
     std::memcpy(packet.Bytes.data(), &command, 4);
     std::memcpy(packet.Bytes.data() + 4, sender, std::strlen(sender));
     return packet;
@@ -539,11 +543,13 @@ TEST_F(Waiting, AChatLineSentToEverybodyReachesEachOtherPlayerAndIsTakenOnlyFrom
     Session.LastMessage[0] = 0;
     line.From = Session.Players[2]->Address;
     WaitGlobalInbox.push_back(line);
-    // Another product's packet is not read at all.
+    // Another product's packet is not read at all, the other edition's included.
     WaitGlobal foreign = line;
     foreign.From = Session.Players[1]->Address;
-    foreign.Product = 0x1234;
-    WaitGlobalInbox.push_back(foreign);
+    for (unsigned short const product : {(unsigned short)0x1234, WAIT_OTHER_PRODUCT}) {
+        foreign.Product = product;
+        WaitGlobalInbox.push_back(foreign);
+    }
     IPX_Call_Back();
     EXPECT_EQ(Session.LastMessage[0], 0);
     EXPECT_TRUE(WaitGlobalInbox.empty());
