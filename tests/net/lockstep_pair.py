@@ -3,10 +3,11 @@
 Cases, one edition a call:
   - plain: both exit 0, every frame's "crc N X" line is there on both and the two lists are equal
     line by line, the two CRCTERMS.TXT are equal and hold buildings of both houses;
-  - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit one lepton; both seats say
+  - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit a step; both seats say
     "net: out of sync at frame F" with F no sooner than the move and at most the look-ahead and the
-    send rate after it, both exit non-zero, each writes its dump, and sync_diff.py names that unit's
-    section and exits 1.
+    send rate after it, each writes its full dump and shows the one-button message box; the player
+    answers it with Enter (an input script), the game ends there and each program leaves with
+    status 1 and its line; sync_diff.py names that unit's section and exits 1.
 
 Each process waits on the other, so every bound here is generous: a slow machine runs the same
 frames, only later.
@@ -24,6 +25,12 @@ FRAMES = 400
 # Checksums are compared from 256 frames after the start; the move comes after that.
 DESYNC_FRAME = 300
 MAX_AHEAD, SEND_RATE = 15, 5
+# The message box's template and the program's line for a network game that ended early.
+MESSAGE_BOX = re.compile(r"^run-to: reached dialog .*#206$")
+ENDED_EARLY = re.compile(rf"^game: the network game ended on frame (\d+), before its last frame {FRAMES}$")
+# Enter answers whichever box comes first; a later box (there should be none) is answered too, so
+# that nothing waits for a player who is not there.
+ANSWER_BOXES = "".join(f"d{n}+1000 key Return\n" for n in (1, 2, 3))
 TIMEOUT = 1200
 CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
 OUT_OF_SYNC = re.compile(r"^net: out of sync at frame (\d+)$")
@@ -86,9 +93,10 @@ def start(program, demo, edition, work, seat, ports, frames, game_args, extra_en
     return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), write, log
 
 
-def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None):
+def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None, env_both=None):
     ports = two_ports()
-    runs = [start(program, demo, edition, work, seat, ports, frames, game_args, env1 if seat == 1 else {})
+    runs = [start(program, demo, edition, work, seat, ports, frames, game_args,
+                  dict(env_both or {}, **(env1 if seat == 1 and env1 else {})))
             for seat in (0, 1)]
     results = []
     for seat, (process, write, log) in enumerate(runs):
@@ -157,13 +165,25 @@ def plain(program, demo, edition, work, sync_diff):
 
 def desync(program, demo, edition, work, sync_diff):
     failures = []
-    results = pair(program, demo, edition, work, FRAMES, "-DEMOAI -MPDEBUG",
-                   {"TV2_NATIVE_TEST_DESYNC": str(DESYNC_FRAME)})
+    script = os.path.join(work, "answer.txt")
+    with open(script, "w") as f:
+        f.write(ANSWER_BOXES)
+    # Without -MPDEBUG the seats write the full dump, the one sync_diff.py compares.
+    results = pair(program, demo, edition, work, FRAMES, "-DEMOAI", {"TV2_NATIVE_TEST_DESYNC": str(DESYNC_FRAME)},
+                   {"TV2_NATIVE_INPUT_SCRIPT": script})
     dumps = []
     for seat, (code, write, text) in enumerate(results):
-        if code == 0 or not isinstance(code, int):
-            failures.append(f"{edition} desync: seat {seat} ended with {code}, not an error:\n{tail(text)}")
-        said = [int(m.group(1)) for m in map(OUT_OF_SYNC.match, text.splitlines()) if m]
+        lines = text.splitlines()
+        if code != 1:
+            failures.append(f"{edition} desync: seat {seat} ended with {code}, not 1:\n{tail(text)}")
+        if not any(MESSAGE_BOX.match(line) for line in lines):
+            failures.append(f"{edition} desync: seat {seat} shows no message box:\n{tail(text)}")
+        ended = [int(m.group(1)) for m in map(ENDED_EARLY.match, lines) if m]
+        said = [int(m.group(1)) for m in map(OUT_OF_SYNC.match, lines) if m]
+        # The pass that found it is the game's last: its frame count steps once more as it closes.
+        if said and (len(ended) != 1 or not said[0] <= ended[0] <= said[0] + 1):
+            failures.append(f"{edition} desync: seat {seat} does not leave the game on frame {said[0]} "
+                            f"(its end line names {ended}):\n{tail(text)}")
         if not said:
             failures.append(f"{edition} desync: seat {seat} never says it is out of sync:\n{tail(text)}")
         elif not DESYNC_FRAME <= said[0] <= DESYNC_FRAME + MAX_AHEAD + SEND_RATE:
