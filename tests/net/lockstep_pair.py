@@ -7,6 +7,8 @@ Cases, one edition a call:
   - killed: seat 1 is killed once it played frame 100; seat 0 waits for it with the reconnect
     dialog, drops it as lost and plays on alone to its last frame: exit 0, every crc line, equal
     to the lost seat's while both played;
+  - stopped: seat 1 is stopped (SIGSTOP) for 5 s once it played frame 100; seat 0 waits for it
+    and both go on as in plain;
   - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit a step; both seats say
     "net: out of sync at frame F" with F no sooner than the move and at most the look-ahead and the
     send rate after it, each writes its full dump and shows the one-button message box; the player
@@ -19,6 +21,7 @@ frames, only later.
 usage: lockstep_pair.py TV2_DEMODATA TV2_NATIVE SYNC_DIFF EDITION [CASE...]"""
 import os
 import re
+import signal
 import socket
 import subprocess
 import sys
@@ -30,8 +33,9 @@ FRAMES = 400
 # Checksums are compared from 256 frames after the start; the move comes after that.
 DESYNC_FRAME = 300
 MAX_AHEAD, SEND_RATE = 15, 5
-# The frame after which seat 1 is killed.
+# The frame after which seat 1 is killed, or stopped for a while.
 KILL_FRAME = 100
+STOP_SECONDS = 5
 # What a seat says when -DROP= makes it lose datagrams.
 LOSS_WARNING = "Warning - Packet Loss Simulation mode enabled"
 # The reconnect dialog's template.
@@ -104,11 +108,24 @@ def start(program, demo, edition, work, seat, ports, frames, game_args, extra_en
     return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), write, log
 
 
-def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None, env_both=None):
+def wait_for_frame(process, log_path, frame):
+    """True once the seat's log holds the crc line of `frame`; false when the seat ended first."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline and process.poll() is None:
+        with open(log_path, errors="replace") as f:
+            if any(line.startswith(f"crc {frame} ") for line in f):
+                return True
+        time.sleep(0.5)
+    return False
+
+
+def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None, env_both=None, during=None):
     ports = two_ports()
     runs = [start(program, demo, edition, work, seat, ports, frames, game_args,
                   dict(env_both or {}, **(env1 if seat == 1 and env1 else {})))
             for seat in (0, 1)]
+    if during is not None:
+        during(runs)
     results = []
     for seat, (process, write, log) in enumerate(runs):
         try:
@@ -132,10 +149,10 @@ def tail(text):
     return text[-3000:]
 
 
-def plain(program, demo, edition, work, sync_diff, game_args="-DEMOAI", name="plain"):
+def plain(program, demo, edition, work, sync_diff, game_args="-DEMOAI", name="plain", during=None):
     failures = []
     frames = FRAMES
-    results = pair(program, demo, edition, work, frames, game_args)
+    results = pair(program, demo, edition, work, frames, game_args, during=during)
     lists = []
     for seat, (code, write, text) in enumerate(results):
         if code != 0:
@@ -220,12 +237,7 @@ def killed(program, demo, edition, work, sync_diff):
     ports = two_ports()
     runs = [start(program, demo, edition, work, seat, ports, FRAMES, "-DEMOAI", {}) for seat in (0, 1)]
     seat1_log = os.path.join(work, "seat1.log")
-    deadline = time.monotonic() + TIMEOUT
-    seen = False
-    while not seen and time.monotonic() < deadline and runs[1][0].poll() is None:
-        time.sleep(0.5)
-        with open(seat1_log, errors="replace") as f:
-            seen = any(line.startswith(f"crc {KILL_FRAME} ") for line in f)
+    seen = wait_for_frame(runs[1][0], seat1_log, KILL_FRAME)
     runs[1][0].kill()
     runs[1][0].wait()
     runs[1][2].close()
@@ -273,7 +285,22 @@ def drop(program, demo, edition, work, sync_diff):
     return failures
 
 
-CASES = {"plain": plain, "drop": drop, "desync": desync, "killed": killed}
+def stopped(program, demo, edition, work, sync_diff):
+    failures = []
+
+    def pause_seat1(runs):
+        process = runs[1][0]
+        if not wait_for_frame(process, os.path.join(work, "seat1.log"), KILL_FRAME):
+            failures.append(f"{edition} stopped: seat 1 never reached frame {KILL_FRAME}")
+            return
+        process.send_signal(signal.SIGSTOP)
+        time.sleep(STOP_SECONDS)
+        process.send_signal(signal.SIGCONT)
+
+    return plain(program, demo, edition, work, sync_diff, name="stopped", during=pause_seat1) + failures
+
+
+CASES = {"plain": plain, "drop": drop, "desync": desync, "killed": killed, "stopped": stopped}
 
 
 def main():
