@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 #include <deque>
 #include <functional>
 #include <string>
@@ -557,13 +558,20 @@ TEST_F(Waiting, AChatLineSentToEverybodyReachesEachOtherPlayerAndIsTakenOnlyFrom
 }
 
 TEST_F(Waiting, LoadingProgressIsHeldTo100AndAKickVoteIsCountedForItsSendersHouseOnly) {
-    Progress.Set_Progress_Percent(1, 0.0, Point2D{-1, -1});
+    // A row for each of the three players, as the loading screen makes them: the progress read
+    // back is then the row's own fraction, not the answer for a row past the end.
+    Progress.Initialize(100.0, 3, nullptr);
     WaitGlobal progress = Global_From(15, "Bob", 1);
-    int const percent = 250;
-    std::memcpy(progress.Bytes.data() + 47, &percent, 4);
-    WaitGlobalInbox.push_back(progress);
-    IPX_Call_Back();
-    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(1), 100.0);
+    for (auto const& [percent, fraction] : {std::pair{40, 0.4}, std::pair{250, 1.0}}) {
+        std::memcpy(progress.Bytes.data() + 47, &percent, 4);
+        WaitGlobalInbox.push_back(progress);
+        IPX_Call_Back();
+        EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(1), fraction) << percent;
+    }
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(2), 0.0);
+    Progress.End();
+    Progress.Initialize(100.0, 0, nullptr);
+    Progress.End();
 
     // In a wait with its dialog open: Bob's vote against Cid from Bob's node counts; the same
     // packet from Cid's node in Bob's name counts nothing.
