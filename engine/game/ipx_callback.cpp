@@ -34,7 +34,12 @@
 namespace {
 
 constexpr int GLOBAL_LENGTH = 455;
+// Each edition's channel carries its own product, so the two editions never read each other's.
+#if TV2_EDITION_QM
 constexpr unsigned short PRODUCT_ID = 0xAA04;
+#else
+constexpr unsigned short PRODUCT_ID = 0xAA03;
+#endif
 enum : int {
     NET_SIGN_OFF = 10,
     NET_MESSAGE = 12,

@@ -724,6 +724,22 @@ bool Harness_Network_Players(int seat, char const* peers, CountryList const& cou
     return true;
 }
 
+bool HarnessNetworkStarted = false;
+
+// The harness's network skirmish is one game with no lobby to return to: once it is over the
+// program leaves, and a game that ended before its last frame (a peer lost, the seats out of
+// step) fails the run, with a line.
+bool Harness_Network_Over() {
+    if (!HarnessNetworkStarted) return false;
+    int const budget = tv2port_skirmish_frames();
+    if (Frame < budget) {
+        std::fprintf(stderr, "game: the network game ended on frame %d, before its last frame %d\n", Frame,
+                     budget);
+        tv2port_set_exit_status(1);
+    }
+    return true;
+}
+
 // The network skirmish's session: a local-network game of the seats alone (no computer seats: a
 // two-start map holds the two seats), started as the lobby's start would leave it.
 bool Harness_Network_Setup(char const* map, CountryList const& countries, bool* taken) {
@@ -762,6 +778,7 @@ bool Harness_Network_Setup(char const* map, CountryList const& countries, bool* 
     std::snprintf(Scen->FileName, sizeof Scen->FileName, "%s", map);
     std::fprintf(stderr, "game: network skirmish on %s: seat %d of %d, port %u\n", map, seat,
                  Session.Players.Count(), unsigned(tv2port::ipx_claimed_port()));
+    HarnessNetworkStarted = true;
     return true;
 }
 
@@ -1063,6 +1080,7 @@ bool Start_Network_Session() {
 bool AttractOffered = false;
 
 bool Select_Game(bool) {
+    if (Harness_Network_Over()) return false;
 #if !TV2_EDITION_QM
     RB_Soak_Seed();
     if (RB_Skirmish_Played()) return false;

@@ -128,7 +128,8 @@ int game_run(const app::RunOptions& options, const char* data_dir, bool interact
         std::fprintf(stderr, "engine: the %s engine is not built yet\n", ENGINE_TITLE);
         return engine_not_built;
     }
-    const int r = WinMain(reinterpret_cast<void*>(0x400000), nullptr, command_line, 1);
+    int r = WinMain(reinterpret_cast<void*>(0x400000), nullptr, command_line, 1);
+    if (r == 0) r = tv2port_exit_status();
     test_swap();
     if (!engine->swap_requested) {
         char summary[64];

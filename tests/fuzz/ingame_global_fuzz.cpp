@@ -32,7 +32,7 @@ void Feed(const uint8_t* data, size_t size) {
         at += length;
         IPXAddressClass from = Session.Players[sender % 3]->Address;
         if (sender >= 3) from.Node[5] = sender;
-        Take_Global_Message(packet.data(), int(packet.size()), from, 0xAA04);
+        Take_Global_Message(packet.data(), int(packet.size()), from, TV2_EDITION_QM ? 0xAA04 : 0xAA03);
     }
     for (int house = 0; house < 8; house++)
         if (Kick_Votes(house) < 0 || Kick_Votes(house) > 8) __builtin_trap();

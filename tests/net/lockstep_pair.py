@@ -3,10 +3,17 @@
 Cases, one edition a call:
   - plain: both exit 0, every frame's "crc N X" line is there on both and the two lists are equal
     line by line, the two CRCTERMS.TXT are equal and hold buildings of both houses;
-  - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit one lepton; both seats say
+  - drop: as plain with -DROP=10 on both seats (a tenth of the datagrams lost): still equal;
+  - killed: seat 1 is killed once it played frame 100; seat 0 waits for it with the reconnect
+    dialog, drops it as lost and plays on alone to its last frame: exit 0, every crc line, equal
+    to the lost seat's while both played;
+  - stopped: seat 1 is stopped (SIGSTOP) for 5 s once it played frame 100; seat 0 waits for it
+    and both go on as in plain;
+  - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit a step; both seats say
     "net: out of sync at frame F" with F no sooner than the move and at most the look-ahead and the
-    send rate after it, both exit non-zero, each writes its dump, and sync_diff.py names that unit's
-    section and exits 1.
+    send rate after it, each writes its full dump and shows the one-button message box; the player
+    answers it with Enter (an input script), the game ends there and each program leaves with
+    status 1 and its line; sync_diff.py names that unit's section and exits 1.
 
 Each process waits on the other, so every bound here is generous: a slow machine runs the same
 frames, only later.
@@ -14,16 +21,31 @@ frames, only later.
 usage: lockstep_pair.py TV2_DEMODATA TV2_NATIVE SYNC_DIFF EDITION [CASE...]"""
 import os
 import re
+import signal
 import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 FRAMES = 400
 # Checksums are compared from 256 frames after the start; the move comes after that.
 DESYNC_FRAME = 300
 MAX_AHEAD, SEND_RATE = 15, 5
+# The frame after which seat 1 is killed, or stopped for a while.
+KILL_FRAME = 100
+STOP_SECONDS = 5
+# What a seat says when -DROP= makes it lose datagrams.
+LOSS_WARNING = "Warning - Packet Loss Simulation mode enabled"
+# The reconnect dialog's template.
+RECONNECT = re.compile(r"^run-to: reached dialog .*#234$")
+# The message box's template and the program's line for a network game that ended early.
+MESSAGE_BOX = re.compile(r"^run-to: reached dialog .*#206$")
+ENDED_EARLY = re.compile(rf"^game: the network game ended on frame (\d+), before its last frame {FRAMES}$")
+# Enter answers whichever box comes first; a later box (there should be none) is answered too, so
+# that nothing waits for a player who is not there.
+ANSWER_BOXES = "".join(f"d{n}+1000 key Return\n" for n in (1, 2, 3))
 TIMEOUT = 1200
 CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
 OUT_OF_SYNC = re.compile(r"^net: out of sync at frame (\d+)$")
@@ -86,10 +108,24 @@ def start(program, demo, edition, work, seat, ports, frames, game_args, extra_en
     return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), write, log
 
 
-def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None):
+def wait_for_frame(process, log_path, frame):
+    """True once the seat's log holds the crc line of `frame`; false when the seat ended first."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline and process.poll() is None:
+        with open(log_path, errors="replace") as f:
+            if any(line.startswith(f"crc {frame} ") for line in f):
+                return True
+        time.sleep(0.5)
+    return False
+
+
+def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None, env_both=None, during=None):
     ports = two_ports()
-    runs = [start(program, demo, edition, work, seat, ports, frames, game_args, env1 if seat == 1 else {})
+    runs = [start(program, demo, edition, work, seat, ports, frames, game_args,
+                  dict(env_both or {}, **(env1 if seat == 1 and env1 else {})))
             for seat in (0, 1)]
+    if during is not None:
+        during(runs)
     results = []
     for seat, (process, write, log) in enumerate(runs):
         try:
@@ -113,57 +149,69 @@ def tail(text):
     return text[-3000:]
 
 
-def plain(program, demo, edition, work, sync_diff):
+def plain(program, demo, edition, work, sync_diff, game_args="-DEMOAI", name="plain", during=None):
     failures = []
     frames = FRAMES
-    results = pair(program, demo, edition, work, frames)
+    results = pair(program, demo, edition, work, frames, game_args, during=during)
     lists = []
     for seat, (code, write, text) in enumerate(results):
         if code != 0:
-            failures.append(f"{edition} plain: seat {seat} ended with {code}:\n{tail(text)}")
+            failures.append(f"{edition} {name}: seat {seat} ended with {code}:\n{tail(text)}")
         # A seat that gave the other up while loading plays alone, and its checksums prove nothing.
         for line in text.splitlines():
             if "failed to make it into the game" in line:
-                failures.append(f"{edition} plain: seat {seat} dropped its peer while loading: {line}")
+                failures.append(f"{edition} {name}: seat {seat} dropped its peer while loading: {line}")
         lines = crc_lines(text)
         frames_seen = [int(CRC.match(line).group(1)) for line in lines]
         if frames_seen != list(range(frames)):
-            failures.append(f"{edition} plain: seat {seat} logs {len(lines)} crc lines, not one per frame 0-{frames - 1}")
+            failures.append(f"{edition} {name}: seat {seat} logs {len(lines)} crc lines, not one per frame 0-{frames - 1}")
         lists.append(lines)
     for a, b in zip(lists[0], lists[1]):
         if a != b:
-            failures.append(f"{edition} plain: the seats part at \"{a}\" / \"{b}\"")
+            failures.append(f"{edition} {name}: the seats part at \"{a}\" / \"{b}\"")
             break
     terms = []
     for seat, (_, write, _) in enumerate(results):
         path = os.path.join(write, "CRCTERMS.TXT")
         if not os.path.isfile(path):
-            failures.append(f"{edition} plain: seat {seat} wrote no CRCTERMS.TXT")
+            failures.append(f"{edition} {name}: seat {seat} wrote no CRCTERMS.TXT")
             terms.append(None)
             continue
         with open(path, errors="replace") as f:
             terms.append(f.read())
     if None not in terms:
         if terms[0] != terms[1]:
-            failures.append(f"{edition} plain: the two CRCTERMS.TXT differ")
+            failures.append(f"{edition} {name}: the two CRCTERMS.TXT differ")
         builders = {line.split()[2] for line in terms[0].splitlines() if line.startswith("building ")}
         if len(builders) < 2:
-            failures.append(f"{edition} plain: buildings of {len(builders)} houses at the last frame, not both")
+            failures.append(f"{edition} {name}: buildings of {len(builders)} houses at the last frame, not both")
     kills = [re.findall(r"first kill .*?frame (\d+)", text) for _, _, text in results]
     if any(kills) and kills[0][:1] != kills[1][:1]:
-        failures.append(f"{edition} plain: the first kill falls on {kills[0][:1]} and {kills[1][:1]}")
+        failures.append(f"{edition} {name}: the first kill falls on {kills[0][:1]} and {kills[1][:1]}")
     return failures
 
 
 def desync(program, demo, edition, work, sync_diff):
     failures = []
-    results = pair(program, demo, edition, work, FRAMES, "-DEMOAI -MPDEBUG",
-                   {"TV2_NATIVE_TEST_DESYNC": str(DESYNC_FRAME)})
+    script = os.path.join(work, "answer.txt")
+    with open(script, "w") as f:
+        f.write(ANSWER_BOXES)
+    # Without -MPDEBUG the seats write the full dump, the one sync_diff.py compares.
+    results = pair(program, demo, edition, work, FRAMES, "-DEMOAI", {"TV2_NATIVE_TEST_DESYNC": str(DESYNC_FRAME)},
+                   {"TV2_NATIVE_INPUT_SCRIPT": script})
     dumps = []
     for seat, (code, write, text) in enumerate(results):
-        if code == 0 or not isinstance(code, int):
-            failures.append(f"{edition} desync: seat {seat} ended with {code}, not an error:\n{tail(text)}")
-        said = [int(m.group(1)) for m in map(OUT_OF_SYNC.match, text.splitlines()) if m]
+        lines = text.splitlines()
+        if code != 1:
+            failures.append(f"{edition} desync: seat {seat} ended with {code}, not 1:\n{tail(text)}")
+        if not any(MESSAGE_BOX.match(line) for line in lines):
+            failures.append(f"{edition} desync: seat {seat} shows no message box:\n{tail(text)}")
+        ended = [int(m.group(1)) for m in map(ENDED_EARLY.match, lines) if m]
+        said = [int(m.group(1)) for m in map(OUT_OF_SYNC.match, lines) if m]
+        # The pass that found it is the game's last: its frame count steps once more as it closes.
+        if said and (len(ended) != 1 or not said[0] <= ended[0] <= said[0] + 1):
+            failures.append(f"{edition} desync: seat {seat} does not leave the game on frame {said[0]} "
+                            f"(its end line names {ended}):\n{tail(text)}")
         if not said:
             failures.append(f"{edition} desync: seat {seat} never says it is out of sync:\n{tail(text)}")
         elif not DESYNC_FRAME <= said[0] <= DESYNC_FRAME + MAX_AHEAD + SEND_RATE:
@@ -184,7 +232,75 @@ def desync(program, demo, edition, work, sync_diff):
     return failures
 
 
-CASES = {"plain": plain, "desync": desync}
+def killed(program, demo, edition, work, sync_diff):
+    failures = []
+    ports = two_ports()
+    runs = [start(program, demo, edition, work, seat, ports, FRAMES, "-DEMOAI", {}) for seat in (0, 1)]
+    seat1_log = os.path.join(work, "seat1.log")
+    seen = wait_for_frame(runs[1][0], seat1_log, KILL_FRAME)
+    runs[1][0].kill()
+    runs[1][0].wait()
+    runs[1][2].close()
+    if not seen:
+        failures.append(f"{edition} killed: seat 1 never reached frame {KILL_FRAME}")
+    process, write, log = runs[0]
+    try:
+        code = process.wait(timeout=TIMEOUT + 120)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = "killed after the time-out"
+    log.close()
+    with open(os.path.join(work, "seat0.log"), errors="replace") as f:
+        text = f.read()
+    with open(seat1_log, errors="replace") as f:
+        lost_lines = crc_lines(f.read())
+    lines = text.splitlines()
+    if code != 0:
+        failures.append(f"{edition} killed: seat 0 ended with {code}, not 0:\n{tail(text)}")
+    # It waited for the lost seat with the reconnect dialog, then dropped it and played on alone.
+    if not any(RECONNECT.match(line) for line in lines):
+        failures.append(f"{edition} killed: seat 0 never shows the reconnect dialog:\n{tail(text)}")
+    own = crc_lines(text)
+    if [int(CRC.match(line).group(1)) for line in own] != list(range(FRAMES)):
+        failures.append(f"{edition} killed: seat 0 logs {len(own)} crc lines, not one per frame 0-{FRAMES - 1}")
+    for a, b in zip(own, lost_lines):
+        if a != b:
+            failures.append(f"{edition} killed: the seats part at \"{a}\" / \"{b}\" before the kill")
+            break
+    # The base edition names the drop in its debug output.
+    if edition == "tv2":
+        for want in ("Destroying connection for house 1", "'TXT_CONNECTION_LOST'"):
+            if want not in text:
+                failures.append(f"{edition} killed: seat 0 never logs {want}:\n{tail(text)}")
+    return failures
+
+
+def drop(program, demo, edition, work, sync_diff):
+    # -DROP= comes last: a later switch would set the loss back to none.
+    failures = plain(program, demo, edition, work, sync_diff, "-DEMOAI -DROP=10", "drop")
+    for seat in (0, 1):
+        with open(os.path.join(work, f"seat{seat}.log"), errors="replace") as f:
+            if LOSS_WARNING not in f.read():
+                failures.append(f"{edition} drop: seat {seat} never warns that it loses packets")
+    return failures
+
+
+def stopped(program, demo, edition, work, sync_diff):
+    failures = []
+
+    def pause_seat1(runs):
+        process = runs[1][0]
+        if not wait_for_frame(process, os.path.join(work, "seat1.log"), KILL_FRAME):
+            failures.append(f"{edition} stopped: seat 1 never reached frame {KILL_FRAME}")
+            return
+        process.send_signal(signal.SIGSTOP)
+        time.sleep(STOP_SECONDS)
+        process.send_signal(signal.SIGCONT)
+
+    return plain(program, demo, edition, work, sync_diff, name="stopped", during=pause_seat1) + failures
+
+
+CASES = {"plain": plain, "drop": drop, "desync": desync, "killed": killed, "stopped": stopped}
 
 
 def main():

@@ -393,6 +393,7 @@ int skirmish_frames = 0;
 const char* skirmish_order = nullptr;
 int net_seat = -1;
 const char* net_peers = nullptr;
+std::atomic<int> exit_status{0};
 tv2port_point_resolver_fn point_resolver = nullptr;
 int perf_log = -1;
 int perf_last = -1;
@@ -661,6 +662,14 @@ extern "C" int tv2port_net_seat() {
 
 extern "C" const char* tv2port_net_peers() {
     return net_peers;
+}
+
+extern "C" void tv2port_set_exit_status(int status) {
+    exit_status.store(status);
+}
+
+extern "C" int tv2port_exit_status() {
+    return exit_status.load();
 }
 
 extern "C" const char* tv2port_skirmish_order() {

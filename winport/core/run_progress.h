@@ -48,6 +48,10 @@ int tv2port_skirmish_frames();
 void tv2port_set_net_seat(int seat, const char* peers);
 int tv2port_net_seat();
 const char* tv2port_net_peers();
+// The program's exit status when the game itself returns 0: a harness run that failed says so
+// here (0, the default, leaves the game's own status).
+void tv2port_set_exit_status(int status);
+int tv2port_exit_status();
 void tv2port_set_frames(int n);
 typedef bool (*tv2port_point_resolver_fn)(const char* name, int* x, int* y);
 void tv2port_set_point_resolver(tv2port_point_resolver_fn fn);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 #include <deque>
 #include <functional>
 #include <string>
@@ -489,9 +490,13 @@ TEST_F(Waiting, TheEndOfGameDrainReturnsOnceTheOtherSeatCaughtUp) {
     EXPECT_EQ(SentFrameSyncCount, 5);
 }
 
+// Each edition's global channel carries its own product number.
+constexpr unsigned short WAIT_OWN_PRODUCT = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
+constexpr unsigned short WAIT_OTHER_PRODUCT = TV2_EDITION_QM ? 0xAA03 : 0xAA04;
+
 // A global packet of `command` in the name of `sender`, from the node of house `node`.
 WaitGlobal Global_From(int command, char const* sender, int node, size_t length = 455) {
-    WaitGlobal packet{Session.Players[node]->Address, 0xAA04, std::vector<unsigned char>(length)};
+    WaitGlobal packet{Session.Players[node]->Address, WAIT_OWN_PRODUCT, std::vector<unsigned char>(length)};
     std::memcpy(packet.Bytes.data(), &command, 4);
     std::memcpy(packet.Bytes.data() + 4, sender, std::strlen(sender));
     return packet;
@@ -539,11 +544,13 @@ TEST_F(Waiting, AChatLineSentToEverybodyReachesEachOtherPlayerAndIsTakenOnlyFrom
     Session.LastMessage[0] = 0;
     line.From = Session.Players[2]->Address;
     WaitGlobalInbox.push_back(line);
-    // Another product's packet is not read at all.
+    // Another product's packet is not read at all, the other edition's included.
     WaitGlobal foreign = line;
     foreign.From = Session.Players[1]->Address;
-    foreign.Product = 0x1234;
-    WaitGlobalInbox.push_back(foreign);
+    for (unsigned short const product : {(unsigned short)0x1234, WAIT_OTHER_PRODUCT}) {
+        foreign.Product = product;
+        WaitGlobalInbox.push_back(foreign);
+    }
     IPX_Call_Back();
     EXPECT_EQ(Session.LastMessage[0], 0);
     EXPECT_TRUE(WaitGlobalInbox.empty());
@@ -551,13 +558,20 @@ TEST_F(Waiting, AChatLineSentToEverybodyReachesEachOtherPlayerAndIsTakenOnlyFrom
 }
 
 TEST_F(Waiting, LoadingProgressIsHeldTo100AndAKickVoteIsCountedForItsSendersHouseOnly) {
-    Progress.Set_Progress_Percent(1, 0.0, Point2D{-1, -1});
+    // A row for each of the three players, as the loading screen makes them: the progress read
+    // back is then the row's own fraction, not the answer for a row past the end.
+    Progress.Initialize(100.0, 3, nullptr);
     WaitGlobal progress = Global_From(15, "Bob", 1);
-    int const percent = 250;
-    std::memcpy(progress.Bytes.data() + 47, &percent, 4);
-    WaitGlobalInbox.push_back(progress);
-    IPX_Call_Back();
-    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(1), 100.0);
+    for (auto const& [percent, fraction] : {std::pair{40, 0.4}, std::pair{250, 1.0}}) {
+        std::memcpy(progress.Bytes.data() + 47, &percent, 4);
+        WaitGlobalInbox.push_back(progress);
+        IPX_Call_Back();
+        EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(1), fraction) << percent;
+    }
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(2), 0.0);
+    Progress.End();
+    Progress.Initialize(100.0, 0, nullptr);
+    Progress.End();
 
     // In a wait with its dialog open: Bob's vote against Cid from Bob's node counts; the same
     // packet from Cid's node in Bob's name counts nothing.
