@@ -141,10 +141,11 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     // Slot 1's difficulty is picked with the pointer: a click on the combo's arrow opens its list,
     // a click on the list's row 2 ("GUI:AINormal") chooses it. The points are offsets from the
     // combo's centre.
+    // A second or more between a click and the shot after it, for a loaded machine.
     std::ofstream(script) << "d1+800 click @ctl=1667\nd2+900 click @ctl=1401\nd3+1500 dump\n"
-                          << "d3+1800 click @ctl=1291/" << SKW_ARROW_DX << ",0\nd3+2400 dump\n"
-                          << "d3+2700 click @ctl=1291/-30," << SKW_ROW2_DY << "\nd3+3300 dump\n"
-                          << "d3+3800 click @ctl=1559\n";
+                          << "d3+2000 click @ctl=1291/" << SKW_ARROW_DX << ",0\nd3+3200 dump\n"
+                          << "d3+3700 click @ctl=1291/-30," << SKW_ROW2_DY << "\nd3+4900 dump\n"
+                          << "d3+5400 click @ctl=1559\n";
     char const* keep = std::getenv("TV2_SCREENSHOT_DIR");
     std::string const prefix =
         std::string(keep != nullptr ? keep : tmp.path().c_str()) + "/skirmish-" TV2_EDITION_WORD;
