@@ -33,13 +33,7 @@ class RandomMapDrawn : public Painted {
 protected:
     void SetUp() override {
         Painted::SetUp();
-        saved_font = BitFont::Instance;
-        saved_printer = BitText::Instance;
-        printer = new BitText;
-        Release_Font(BitFont::Instance);
-        font = Row_Font();
-        BitFont::Instance = font.get();
-        BitText::Instance = printer;
+        row_font = std::make_unique<RowFontInUse>();
         odtest::Use_565();
         saved_settings = RandomMapGen.Settings;
         resources.dialogs[RMD_TEMPLATE] = tv2demo::Random_Map_Dialog_Template();
@@ -58,16 +52,10 @@ protected:
             SendMessageA(time, CB_SHOWDROPDOWN, 0, 0);
         RandomMapGen.Settings = saved_settings;
         Painted::TearDown();
-        BitFont::Instance = nullptr;
-        delete printer;
-        BitFont::Instance = saved_font;
-        BitText::Instance = saved_printer;
+        row_font.reset();
     }
 
-    std::unique_ptr<BitFont> font;
-    BitFont* saved_font = nullptr;
-    BitText* printer = nullptr;
-    BitText* saved_printer = nullptr;
+    std::unique_ptr<RowFontInUse> row_font;
     MapSeedClass saved_settings;
     HWND dialog = nullptr;
 };
