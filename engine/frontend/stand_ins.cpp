@@ -26,6 +26,8 @@
 #include "game/init.h"
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/dialogs.h"
+#include "ownerdraw/odpaint.h"
+#include "ownerdraw/ownerdraw.h"
 #include "frontend/winstub.h"
 #include "game/scenario.h"
 #include "game/startup.h"
@@ -205,6 +207,32 @@ void Spread_Shell_Screen(HWND dialog) {
     EnumChildWindows(dialog, Slot_Plain_Button, 0);
 }
 
+// An open drop list has its own handler: it draws on the owner-drawn layer's surface, from which
+// its rectangle and the frame around it are taken over the plain controls it covers. Its bar,
+// when the rows overflow, is drawn by the bar's handler the same way.
+BOOL CALLBACK Paint_Open_Drop(HWND control, LPARAM) {
+#if TV2_EDITION_QM
+    int const frame = 2;
+#else
+    int const frame = 1;
+#endif
+    char kind[32] = {};
+    GetClassNameA(control, kind, sizeof kind);
+    if (strcasecmp(kind, "ComboDropWin") != 0 || !IsWindowVisible(control)) return TRUE;
+    OwnerDraw::WinData const* data = OwnerDraw::Find_Data(control);
+    HWND const bar = data != nullptr ? data->ScrollBar : nullptr;
+    for (HWND const window : {control, bar}) {
+        if (window == nullptr || window == reinterpret_cast<HWND>(1) || !IsWindowVisible(window)) continue;
+        SendMessageA(window, WM_PAINT, 0, 0);
+        RECT box{};
+        GetWindowRect(window, &box);
+        TRect<int> const r{int(box.left) - frame, int(box.top) - frame, int(box.right - box.left) + 2 * frame,
+                           int(box.bottom - box.top) + 2 * frame};
+        Copy_Surface_Rect(*HiddenSurface, r.X, r.Y, *AlternateSurface, r);
+    }
+    return TRUE;
+}
+
 } // namespace
 
 void OwnerDraw::Paint_Plain_Dialog(HWND dialog) {
@@ -222,5 +250,6 @@ void OwnerDraw::Paint_Plain_Dialog(HWND dialog) {
         Plain_Frame(*HiddenSurface, r, Plain_Pixel(150, 160, 180));
     }
     EnumChildWindows(dialog, Paint_Plain_Control, 0);
+    if (AlternateSurface != nullptr) EnumChildWindows(dialog, Paint_Open_Drop, 0);
     Update_Visible_Surface(false, HiddenSurface, nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include "files/ramfile.h"
 #include "graphics/bitfont.h"
+#include "graphics/bittext.h"
 #include "tests/fixtures/font_files.h"
 
 namespace ownerdraw_test {
@@ -30,5 +31,32 @@ inline std::unique_ptr<BitFont> Row_Font() {
     EXPECT_TRUE(font->Load(file));
     return font;
 }
+
+// The row font and a printer of its own serve as the game's while this lives; the earlier ones
+// come back after. The printer makes a font of its own, which goes at once for the row font.
+class RowFontInUse {
+public:
+    RowFontInUse()
+        : saved_font_(BitFont::Instance), saved_printer_(BitText::Instance), printer_(new BitText) {
+        Release_Font(BitFont::Instance);
+        font_ = Row_Font();
+        BitFont::Instance = font_.get();
+        BitText::Instance = printer_;
+    }
+    ~RowFontInUse() {
+        BitFont::Instance = nullptr;
+        delete printer_;
+        BitFont::Instance = saved_font_;
+        BitText::Instance = saved_printer_;
+    }
+    RowFontInUse(RowFontInUse const&) = delete;
+    RowFontInUse& operator=(RowFontInUse const&) = delete;
+
+private:
+    BitFont* saved_font_;
+    BitText* saved_printer_;
+    BitText* printer_;
+    std::unique_ptr<BitFont> font_;
+};
 
 } // namespace ownerdraw_test

@@ -1,7 +1,8 @@
 // The skirmish set-up as a player meets it: the real program started on the demo data as
 // scripts/run.sh starts it, in a window under Xvfb. Single player, then Skirmish, open dialog 258
-// with the player's row and the rows the map has room for, at their rectangles; Start then plays
-// the skirmish against the remembered normal computer.
+// with the player's row and the rows the map has room for, at their rectangles; slot 1's
+// difficulty is picked with the pointer from the combo's open list; Start then plays the skirmish
+// against that normal computer.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -47,24 +48,74 @@ SkwRect const SKW_RECTS[] = {
 };
 #endif
 
-// Per rectangle: how many pixels of its top edge and of its left edge are the frame's colour.
-std::vector<std::string> Skw_Frames(std::string const& picture, std::string& size) {
+// The plain painter's frame colour (120, 130, 150 in 16 bits, widened again).
+char const SKW_PLAIN_EDGE[] = "123,129,148";
+
+// Slot 1's difficulty combo 1291: its window spans x 24-144 and y 68-91 (the plain painter frames
+// its top 14 rows), so the point the script names is its centre (84, 80); its arrow is the
+// rightmost 20 pixels. Its list opens one pixel below the box, at y 93, as wide as the box, with
+// one 22-pixel row (the layer's item height) for each of the four items: None, Easy, Normal,
+// Hard. Row 2 is y 137-158, its middle 68 below the centre.
+int const SKW_ARROW_DX = 50;
+int const SKW_ROW2_DY = 68;
+int const SKW_DROP_TOP = 93, SKW_ROW_HEIGHT = 22, SKW_ROWS = 4;
+
+// Down the column x = 25, inside the open list's left edge and left of its texts, from y 93 to
+// the list's foot: per pixel 'f' where it equals the dialog's fill between the box and the list
+// (at y 86), 'd' where it is darker in every channel (the list's dimmed background), 'r' where it
+// is the selection's red fill (0x0000FF: red in the low byte), else '?'.
+std::string Skw_Drop_Column(std::string const& picture) {
+    static char const* script = R"(
+import sys
+from PIL import Image
+img = Image.open(sys.argv[1]).convert('RGB')
+px = img.load()
+x = 25
+fill = px[x, 86]
+out = ''
+for y in range(int(sys.argv[2]), int(sys.argv[3])):
+    p = px[x, y]
+    if p == fill:
+        out += 'f'
+    elif p[0] >= 200 and p[1] <= 40 and p[2] <= 40:
+        out += 'r'
+    elif all(p[i] <= fill[i] for i in range(3)):
+        out += 'd'
+    else:
+        out += '?'
+print(out)
+)";
+    tv2test::ChildResult const r =
+        tv2test::run_child({"/usr/bin/python3", "-c", script, picture, std::to_string(SKW_DROP_TOP),
+                            std::to_string(SKW_DROP_TOP + SKW_ROWS * SKW_ROW_HEIGHT)});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string line = r.output;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+// Per rectangle: how many pixels of its top edge and of its left edge are the colour.
+std::vector<std::string> Skw_Frames(std::string const& picture, std::string& size, SkwRect const* rects,
+                                    size_t count, char const* colour = SKW_PLAIN_EDGE) {
     static char const* script = R"(
 import sys
 from PIL import Image
 img = Image.open(sys.argv[1]).convert('RGB')
 px = img.load()
 print(img.size[0], img.size[1])
-for q in sys.argv[2:]:
+colour = tuple(int(n) for n in sys.argv[2].split(','))
+for q in sys.argv[3:]:
     x, y, w, h = [int(n) for n in q.split(',')]
-    top = sum(1 for i in range(x, x + w) if px[i, y] == (123, 129, 148))
-    left = sum(1 for j in range(y, y + h) if px[x, j] == (123, 129, 148))
+    top = sum(1 for i in range(x, x + w) if px[i, y] == colour)
+    left = sum(1 for j in range(y, y + h) if px[x, j] == colour)
     print(top, left)
 )";
-    std::vector<std::string> args = {"/usr/bin/python3", "-c", script, picture};
-    for (SkwRect const& r : SKW_RECTS)
+    std::vector<std::string> args = {"/usr/bin/python3", "-c", script, picture, colour};
+    for (size_t i = 0; i < count; ++i) {
+        SkwRect const& r = rects[i];
         args.push_back(std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
                        std::to_string(r.h));
+    }
     tv2test::ChildResult const r = tv2test::run_child(args);
     EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::string> lines;
@@ -83,12 +134,18 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     std::string const demo = tmp.file("demo");
     ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, SKW_EDITION, tv2demo::DemoOptions{}, error)) << error;
     ASSERT_EQ(std::system(("mkdir -p '" + tmp.file("write") + "'").c_str()), 0);
-    // The player's remembered set-up: slot 1 a normal computer of the demo's rival country (a
+    // The player's remembered set-up: slot 1 an easy computer of the demo's rival country (a
     // random side is drawn from countries the demo's rules do not all have).
-    std::ofstream(tmp.file(std::string("write/") + SKW_SETTINGS)) << "[Skirmish]\nSlot01=5,2,-2\n";
+    std::ofstream(tmp.file(std::string("write/") + SKW_SETTINGS)) << "[Skirmish]\nSlot01=6,2,-2\n";
     std::string const script = tmp.file("skirmish.script");
+    // Slot 1's difficulty is picked with the pointer: a click on the combo's arrow opens its list,
+    // a click on the list's row 2 ("GUI:AINormal") chooses it. The points are offsets from the
+    // combo's centre.
+    // A second or more between a click and the shot after it, for a loaded machine.
     std::ofstream(script) << "d1+800 click @ctl=1667\nd2+900 click @ctl=1401\nd3+1500 dump\n"
-                             "d3+2000 click @ctl=1559\n";
+                          << "d3+2000 click @ctl=1291/" << SKW_ARROW_DX << ",0\nd3+3200 dump\n"
+                          << "d3+3700 click @ctl=1291/-30," << SKW_ROW2_DY << "\nd3+4900 dump\n"
+                          << "d3+5400 click @ctl=1559\n";
     char const* keep = std::getenv("TV2_SCREENSHOT_DIR");
     std::string const prefix =
         std::string(keep != nullptr ? keep : tmp.path().c_str()) + "/skirmish-" TV2_EDITION_WORD;
@@ -124,12 +181,18 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     std::ifstream saved(tmp.file(std::string("write/") + SKW_SETTINGS));
     std::stringstream text;
     text << saved.rdbuf();
-    EXPECT_NE(text.str().find("Slot01=5,2,"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("Slot01=5,2,"), std::string::npos) << "the picked difficulty is kept\n"
+                                                                 << text.str();
 
-    std::string picture = prefix + "-e0.1.bmp";
-    if (access(picture.c_str(), R_OK) != 0) picture = prefix + ".1.bmp";
+    auto shot = [&](int n) {
+        std::string path = prefix + "-e0." + std::to_string(n) + ".bmp";
+        if (access(path.c_str(), R_OK) != 0) path = prefix + "." + std::to_string(n) + ".bmp";
+        return path;
+    };
+    std::string const picture = shot(1);
     std::string size;
-    std::vector<std::string> const frames = Skw_Frames(picture, size);
+    std::vector<std::string> const frames =
+        Skw_Frames(picture, size, SKW_RECTS, sizeof SKW_RECTS / sizeof SKW_RECTS[0]);
     ASSERT_EQ(size, TV2_EDITION_QM ? "800 600" : "640 480") << picture;
     ASSERT_EQ(frames.size(), sizeof SKW_RECTS / sizeof SKW_RECTS[0]) << picture;
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -137,6 +200,20 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
         EXPECT_EQ(frames[i], std::to_string(r.w) + " " + std::to_string(r.h))
             << "control " << r.id << " in " << picture;
     }
+
+    // The open list, drawn by its own handler over the rows below: the remembered easy row (1) in
+    // the selection's fill, no other row; after the pick no row is. (What lies around the rows
+    // depends on which painter presented last: the plain one, or the owner-drawn controls' own
+    // present after a repaint that no later message followed; the rows' fill is the same in both.)
+    size_t const row = size_t(SKW_ROW_HEIGHT);
+    std::string const open = Skw_Drop_Column(shot(2)), closed = Skw_Drop_Column(shot(3));
+    ASSERT_EQ(open.size(), 4 * row) << shot(2);
+    ASSERT_EQ(closed.size(), 4 * row) << shot(3);
+    EXPECT_EQ(open.substr(row, row), std::string(row, 'r')) << "the open list's row 1 in " << shot(2);
+    EXPECT_EQ(open.substr(0, row).find('r'), std::string::npos) << open;
+    EXPECT_EQ(open.substr(2 * row).find('r'), std::string::npos) << open;
+    EXPECT_EQ(closed.substr(row).find('r'), std::string::npos)
+        << "the list closed after the pick: " << closed;
 }
 
 } // namespace skirmish_window_test
