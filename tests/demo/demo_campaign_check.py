@@ -194,7 +194,8 @@ def run_by_list(demodata, program, edition, keep):
             prefix = os.path.join(work, f"list-{edition}-{attempt}")
             env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
                        TV2_NATIVE_SETTINGS=os.path.join(work, "settings"), TV2_NATIVE_WINDOW_DUMP=prefix,
-                       TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_CAMPAIGN_LIST="1",
+                       TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_MSG_LOG="1",
+                       TV2_NATIVE_CAMPAIGN_LIST="1",
                        ASAN_OPTIONS="detect_leaks=0")
             for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED",
                         "TV2_NATIVE_INPUT_SCRIPT", "TV2_NATIVE_ENHANCEMENTS"):
