@@ -76,6 +76,30 @@ def read_words(picture, rect, work):
     return done.stdout.decode(errors="replace")
 
 
+def play(program, edition, work, name, script_text, run_to, seconds, **extra):
+    """One session of the demo (written to work/demo) under Xvfb, driven by the script; answers
+    its status, its log (one stream, so that the steps keep their order) and its dumps' prefix."""
+    script = os.path.join(work, f"{name}.script")
+    with open(script, "w") as f:
+        f.write(script_text)
+    write = os.path.join(work, "write")
+    os.makedirs(write, exist_ok=True)
+    prefix = os.path.join(work, f"{name}-{edition}")
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
+               TV2_NATIVE_SETTINGS=os.path.join(work, "settings"), TV2_NATIVE_WINDOW_DUMP=prefix,
+               TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_MSG_LOG="1",
+               ASAN_OPTIONS="detect_leaks=0", **extra)
+    for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED", "TV2_NATIVE_INPUT_SCRIPT",
+                "TV2_NATIVE_ENHANCEMENTS"):
+        env.pop(key, None)
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition, "--data-dir",
+               os.path.join(work, "demo", edition), "--write-dir=" + write, "--run-to=" + run_to,
+               f"--run-seconds={seconds}", "--input-script=" + script]
+    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=seconds + 200)
+    return done.returncode, done.stdout.decode(errors="replace"), prefix
+
+
 def main():
     if len(sys.argv) < 4 or sys.argv[3] not in ("tv2", "qm"):
         sys.exit(__doc__)
@@ -97,29 +121,10 @@ def main():
             print(f"demo_campaign_check: {edition}: {what}")
 
     with tempfile.TemporaryDirectory() as work:
-        demo = os.path.join(work, "demo")
-        subprocess.run([demodata, demo], check=True, capture_output=True)
-        write = os.path.join(work, "write")
-        os.makedirs(write)
-        script = os.path.join(work, "campaign.script")
-        with open(script, "w") as f:
-            f.write(SCRIPT)
-        prefix = os.path.join(work, f"campaign-{edition}")
-        env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
-                   TV2_NATIVE_SETTINGS=os.path.join(work, "settings"), TV2_NATIVE_WINDOW_DUMP=prefix,
-                   TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_MSG_LOG="1",
-                   ASAN_OPTIONS="detect_leaks=0")
-        for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED", "TV2_NATIVE_INPUT_SCRIPT",
-                    "TV2_NATIVE_ENHANCEMENTS"):
-            env.pop(key, None)
+        subprocess.run([demodata, os.path.join(work, "demo")], check=True, capture_output=True)
         # Two missions of a minute's play each; the bound is for a loaded machine.
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition, "--data-dir",
-                   os.path.join(demo, edition), "--write-dir=" + write, "--run-to=session-end",
-                   "--run-seconds=600", "--input-script=" + script]
-        # One stream, so that the steps keep their order.
-        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=800)
-        log = done.stdout.decode(errors="replace")
-        expect(done.returncode == 0, f"the session ended with {done.returncode}")
+        status, log, prefix = play(program, edition, work, "campaign", SCRIPT, "session-end", 600)
+        expect(status == 0, f"the session ended with {status}")
         # The script's quit closes the window as a player does: the host ends the program.
         expect("host: quitting" in log, "the session did not end at the script's quit")
         in_order(log, ["dialog shown #2 (template 256)", "dialogs: #256 ended with 8",
@@ -178,35 +183,17 @@ def run_by_list(demodata, program, edition, keep):
             print(f"demo_campaign_check: {edition}: list: {what}")
 
     with tempfile.TemporaryDirectory() as work:
-        demo = os.path.join(work, "demo")
-        subprocess.run([demodata, demo], check=True, capture_output=True)
-        write = os.path.join(work, "write")
-        os.makedirs(write)
+        subprocess.run([demodata, os.path.join(work, "demo")], check=True, capture_output=True)
         # The template puts the list at (40, 120) units in both editions: the dialog log of a first
         # run gives its pixels, and the second row lies one and a half rows below its top.
         log = ""
         for attempt in range(2):
-            script = os.path.join(work, "list.script")
             rect = shown_at(log, 148, 1109) if log else None
-            with open(script, "w") as f:
-                f.write(list_script(rect[0] + 20, rect[1] + 24) if rect else "d1+800 click @ctl=1667\nd2+1500 click @ctl=1672\n"
-                        "d3+1500 quit\n")
-            prefix = os.path.join(work, f"list-{edition}-{attempt}")
-            env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
-                       TV2_NATIVE_SETTINGS=os.path.join(work, "settings"), TV2_NATIVE_WINDOW_DUMP=prefix,
-                       TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_MSG_LOG="1",
-                       TV2_NATIVE_CAMPAIGN_LIST="1",
-                       ASAN_OPTIONS="detect_leaks=0")
-            for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED",
-                        "TV2_NATIVE_INPUT_SCRIPT", "TV2_NATIVE_ENHANCEMENTS"):
-                env.pop(key, None)
-            run_to = "frame" if rect else "session-end"
-            command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition,
-                       "--data-dir", os.path.join(demo, edition), "--write-dir=" + write, "--run-to=" + run_to,
-                       "--run-seconds=300", "--input-script=" + script]
-            done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=500)
-            log = done.stdout.decode(errors="replace")
-            expect(done.returncode == 0, f"run {attempt} ended with {done.returncode}")
+            text = (list_script(rect[0] + 20, rect[1] + 24) if rect else
+                    "d1+800 click @ctl=1667\nd2+1500 click @ctl=1672\nd3+1500 quit\n")
+            status, log, prefix = play(program, edition, work, f"list{attempt}", text,
+                                       "frame" if rect else "session-end", 300, TV2_NATIVE_CAMPAIGN_LIST="1")
+            expect(status == 0, f"run {attempt} ended with {status}")
             if not rect:
                 expect(shown_at(log, 148, 1109) is not None, "dialog 148 shows no campaign list")
                 if failures:
