@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/display.h"
@@ -327,6 +328,17 @@ INT_PTR CALLBACK Movie_List_Dialog_Proc(HWND window, UINT message, WPARAM wparam
     return 0;
 }
 
+namespace {
+
+// Nothing in the game sets the flag; the test harness asks for the list with
+// TV2_NATIVE_CAMPAIGN_LIST=1 to start a campaign by its name.
+bool Campaign_List_Shown() {
+    char const* const asked = std::getenv("TV2_NATIVE_CAMPAIGN_LIST");
+    return CampaignListShown || (asked != nullptr && std::strcmp(asked, "1") == 0);
+}
+
+} // namespace
+
 INT_PTR CALLBACK Campaign_Choice_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     INT_PTR const result = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
     if (result != 0) return result;
@@ -336,7 +348,7 @@ INT_PTR CALLBACK Campaign_Choice_Dialog_Proc(HWND window, UINT message, WPARAM w
         SovietSelectVoc = VocClass::FindIndex("SovietCampaignSelect");
         AlliedSelectVoc = VocClass::FindIndex("AlliedCampaignSelect");
         BootCampSelectVoc = VocClass::FindIndex("BootCampSelect");
-        if (!CampaignListShown) {
+        if (!Campaign_List_Shown()) {
             ShowWindow(GetDlgItem(window, CAMPAIGN_LIST), SW_HIDE);
             ShowWindow(GetDlgItem(window, CAMPAIGN_OK), SW_HIDE);
             EnableWindow(GetDlgItem(window, CAMPAIGN_OK), FALSE);

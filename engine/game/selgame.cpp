@@ -305,6 +305,8 @@ Outcome Campaign_Choice(PassState& pass) {
     while (SideSound.Event != nullptr && static_cast<long long>(AudioGetTime()) < SideSoundTime) Call_Back();
     Free_Side_Animation_Art();
     if (Scen != nullptr) Scen->CampaignID = static_cast<CampaignType>(record.Choice);
+    if (record.Choice >= 0 && record.Choice < Campaigns.Count() && Campaigns[record.Choice] != nullptr)
+        std::fprintf(stderr, "game: campaign %s chosen\n", Campaigns[record.Choice]->ID_Name());
     if (record.Choice == -1) {
         pass.Selection = SEL_SINGLE;
         return Outcome::MENU;

@@ -908,6 +908,7 @@ public:
     int PoweredCenters = 0;
 #endif
     int CreditsSpent = 0;
+    // The credits harvests have paid the house, which the score's economy rating reads.
     int ScoreValue = 0;
     int UnitCount = 0;
     int NavalUnitCount = 0;

@@ -8,6 +8,7 @@
 #include "buildings/builtype.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
+#include "houses/house_credits.h"
 #include "map/verdite.h"
 #include "rules/rules.h"
 #include "units/unittype.h"
@@ -77,7 +78,18 @@ double HouseClass::Weed_Fraction() const {
 void HouseClass::Give_Verdite(float amount, int type) {
     Points = Storage_Whole(amount * 5.0f + float(Points));
     float const income = Money_Unit_Value(type) * float(Income_Multiplier()) * amount;
+    int const before = Balance;
     Balance = Storage_Whole(income + float(Balance));
+    // Only what reached the credits counts as harvested: the cut fractions and a full purse don't.
+    ScoreValue = Money_Held(int64_t(ScoreValue) + (int64_t(Balance) - before));
+}
+
+int House_Harvested_Credits(HouseClass const& house) {
+    return house.ScoreValue;
+}
+
+int House_Initial_Credits(HouseClass const& house) {
+    return house.Static.Credits;
 }
 
 void HouseClass::Harvested_Weed(int amount, int type) {

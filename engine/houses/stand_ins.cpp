@@ -5,7 +5,6 @@
 #include "foundation/globals.h"
 #include "houses/base.h"
 #include "houses/house.h"
-#include "houses/house_credits.h"
 #include "houses/houstype.h"
 #include "rules/rules.h"
 #include "buildings/building.h"
@@ -54,14 +53,3 @@ int HouseClass::Active_Gatherers() const {
     return HouseActiveGatherers;
 }
 #endif
-
-// The houses keep no tally of harvested or starting credits yet: the score's money economy is 0.
-int House_Harvested_Credits(HouseClass const&) {
-    STAND_IN("House_Harvested_Credits");
-    return 0;
-}
-
-int House_Initial_Credits(HouseClass const&) {
-    STAND_IN("House_Initial_Credits");
-    return 0;
-}

@@ -6,7 +6,11 @@ minute of play; the score dialog (259) shows the mission's times, ranking and co
 (1059) goes on: the side's map-selection file leads to DEMOC2 at stage 1, it loads to the end and
 is played until its own trigger wins it; at its score dialog the script ends the session.
 
-usage: demo_campaign_check.py TV2_DEMODATA TV2_NATIVE EDITION [SHOT_DIR]"""
+With "list" after the edition the campaign is chosen by its name instead: the campaign list the
+harness asks for (TV2_NATIVE_CAMPAIGN_LIST=1) shows in 148, a click on its second row, DEMOCAMP's,
+and on the start button (1038) start DEMOCAMP at DEMOC1, and the run ends at the game's first frame.
+
+usage: demo_campaign_check.py TV2_DEMODATA TV2_NATIVE EDITION [list] [SHOT_DIR]"""
 import os
 import re
 import shutil
@@ -22,6 +26,14 @@ SCRIPT = ("d1+800 click @ctl=1667\n"
           "d3+1500 dump\nd3+2000 click @ctl=1770\n"
           "d4+1500 dump\nd4+2000 click @ctl=1059\n"
           "d5+1500 quit\n")
+
+
+def list_script(row_x, row_y):
+    """Single player, New campaign, then in 148 a click on the list's row at (row_x, row_y) and on
+    1038."""
+    return ("d1+800 click @ctl=1667\n"
+            "d2+1500 click @ctl=1672\n"
+            f"d3+1500 dump\nd3+2000 click {row_x} {row_y}\nd3+2600 click @ctl=1038\n")
 
 
 def in_order(log, steps, expect):
@@ -51,14 +63,56 @@ def ink(picture, rect):
                for x in range(max(0, x0), min(img.size[0], x0 + w)) if px[x, y][0] > 170 and px[x, y][1] > 160)
 
 
+def read_words(picture, rect, work):
+    """The words tesseract reads in the rectangle: light text on a dark ground, enlarged three
+    times and inverted to the dark-on-light it reads best."""
+    from PIL import ImageOps
+    x0, y0, w, h = rect
+    img = Image.open(picture).convert("L").crop((x0, y0, x0 + w, y0 + h))
+    img = ImageOps.invert(img.resize((w * 3, h * 3)))
+    path = os.path.join(work, "ocr.png")
+    img.save(path)
+    done = subprocess.run(["tesseract", path, "-", "--psm", "6"], capture_output=True, timeout=120)
+    return done.stdout.decode(errors="replace")
+
+
+def play(program, edition, work, name, script_text, run_to, seconds, **extra):
+    """One session of the demo (written to work/demo) under Xvfb, driven by the script; answers
+    its status, its log (one stream, so that the steps keep their order) and its dumps' prefix."""
+    script = os.path.join(work, f"{name}.script")
+    with open(script, "w") as f:
+        f.write(script_text)
+    write = os.path.join(work, "write")
+    os.makedirs(write, exist_ok=True)
+    prefix = os.path.join(work, f"{name}-{edition}")
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
+               TV2_NATIVE_SETTINGS=os.path.join(work, "settings"), TV2_NATIVE_WINDOW_DUMP=prefix,
+               TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_MSG_LOG="1",
+               ASAN_OPTIONS="detect_leaks=0", **extra)
+    for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED", "TV2_NATIVE_INPUT_SCRIPT",
+                "TV2_NATIVE_ENHANCEMENTS"):
+        env.pop(key, None)
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition, "--data-dir",
+               os.path.join(work, "demo", edition), "--write-dir=" + write, "--run-to=" + run_to,
+               f"--run-seconds={seconds}", "--input-script=" + script]
+    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=seconds + 200)
+    return done.returncode, done.stdout.decode(errors="replace"), prefix
+
+
 def main():
     if len(sys.argv) < 4 or sys.argv[3] not in ("tv2", "qm"):
         sys.exit(__doc__)
-    if shutil.which("xvfb-run") is None:
-        print("demo_campaign_check: xvfb-run is not installed")
-        return 1
+    for tool in ("xvfb-run", "tesseract"):
+        if shutil.which(tool) is None:
+            print(f"demo_campaign_check: {tool} is not installed (scripts/common.sh installs it)")
+            return 1
     demodata, program, edition = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else os.environ.get("TV2_SCREENSHOT_DIR")
+    by_list = len(sys.argv) > 4 and sys.argv[4] == "list"
+    rest = sys.argv[5:] if by_list else sys.argv[4:]
+    keep = rest[0] if rest else os.environ.get("TV2_SCREENSHOT_DIR")
+    if by_list:
+        return run_by_list(demodata, program, edition, keep)
     failures = []
 
     def expect(condition, what):
@@ -67,29 +121,10 @@ def main():
             print(f"demo_campaign_check: {edition}: {what}")
 
     with tempfile.TemporaryDirectory() as work:
-        demo = os.path.join(work, "demo")
-        subprocess.run([demodata, demo], check=True, capture_output=True)
-        write = os.path.join(work, "write")
-        os.makedirs(write)
-        script = os.path.join(work, "campaign.script")
-        with open(script, "w") as f:
-            f.write(SCRIPT)
-        prefix = os.path.join(work, f"campaign-{edition}")
-        env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
-                   TV2_NATIVE_SETTINGS=os.path.join(work, "settings"), TV2_NATIVE_WINDOW_DUMP=prefix,
-                   TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_MSG_LOG="1",
-                   ASAN_OPTIONS="detect_leaks=0")
-        for key in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_UNCAPPED", "TV2_NATIVE_INPUT_SCRIPT",
-                    "TV2_NATIVE_ENHANCEMENTS"):
-            env.pop(key, None)
+        subprocess.run([demodata, os.path.join(work, "demo")], check=True, capture_output=True)
         # Two missions of a minute's play each; the bound is for a loaded machine.
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition, "--data-dir",
-                   os.path.join(demo, edition), "--write-dir=" + write, "--run-to=session-end",
-                   "--run-seconds=600", "--input-script=" + script]
-        # One stream, so that the steps keep their order.
-        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=800)
-        log = done.stdout.decode(errors="replace")
-        expect(done.returncode == 0, f"the session ended with {done.returncode}")
+        status, log, prefix = play(program, edition, work, "campaign", SCRIPT, "session-end", 600)
+        expect(status == 0, f"the session ended with {status}")
         # The script's quit closes the window as a player does: the host ends the program.
         expect("host: quitting" in log, "the session did not end at the script's quit")
         in_order(log, ["dialog shown #2 (template 256)", "dialogs: #256 ended with 8",
@@ -101,9 +136,8 @@ def main():
         for n, picture in enumerate(shots, 1):
             expect(os.path.exists(picture), f"no window dump {n}")
         if all(os.path.exists(p) for p in shots):
-            # The sides' labels, and the score dialog's texts: its ranking, and in the base its times
-            # and count too (the expansion's layout of the dialog puts those above its top edge).
-            scores = (1777, 1778, 1779, 1780, 1782) if edition == "tv2" else (1779, 1780)
+            # The sides' labels, and the score dialog's texts: its labels, times, count and ranking.
+            scores = (1775, 1776, 1695, 1777, 1778, 1782, 1779, 1780)
             for dialog, picture, controls in ((148, shots[0], (1770, 1771, 1772)), (259, shots[1], scores)):
                 for control in controls:
                     rect = shown_at(log, dialog, control)
@@ -111,6 +145,22 @@ def main():
                     if rect:
                         lit = ink(picture, rect)
                         expect(lit > 10, f"dialog {dialog}'s {control} at {rect} shows no text ({lit} pixels)")
+            # The score dialog read as a player reads it: DEMOC1's par time at normal difficulty
+            # (72000 sixtieths), a time taken, the count, and its ranking title and message.
+            rects = [shown_at(log, 259, control) for control in scores]
+            if all(rects):
+                left = min(r[0] for r in rects)
+                top = min(r[1] for r in rects)
+                right = max(r[0] + r[2] for r in rects)
+                bottom = max(r[1] + r[3] for r in rects)
+                words = read_words(shots[1], (left, top, right - left, bottom - top), work)
+                lines = [" ".join(line.split()) for line in words.splitlines() if line.strip()]
+                print(f"demo_campaign_check: {edition}: read {lines}")
+                # Tesseract reads the small font's colon as a semicolon and a lone 0 as an o.
+                lines = [re.sub(r"(?<=[\d: ])[oO](?=[\d:]|$)", "0", line.replace(";", ":")) for line in lines]
+                for want in (r"Par time 00:20:00$", r"^Your time \d\d:\d\d:\d\d$", r"^Destroyed \d+$",
+                             r"^Swift commander$", r"par time\.$"):
+                    expect(any(re.search(want, line) for line in lines), f"the score dialog reads no {want!r}")
         if keep:
             os.makedirs(keep, exist_ok=True)
             for picture in shots:
@@ -121,6 +171,47 @@ def main():
         if failures:
             print(log[-6000:])
     print(f"demo_campaign_check: {edition}: {len(failures)} failures")
+    return 1 if failures else 0
+
+
+def run_by_list(demodata, program, edition, keep):
+    failures = []
+
+    def expect(condition, what):
+        if not condition:
+            failures.append(what)
+            print(f"demo_campaign_check: {edition}: list: {what}")
+
+    with tempfile.TemporaryDirectory() as work:
+        subprocess.run([demodata, os.path.join(work, "demo")], check=True, capture_output=True)
+        # The template puts the list at (40, 120) units in both editions: the dialog log of a first
+        # run gives its pixels, and the second row lies one and a half rows below its top.
+        log = ""
+        for attempt in range(2):
+            rect = shown_at(log, 148, 1109) if log else None
+            text = (list_script(rect[0] + 20, rect[1] + 24) if rect else
+                    "d1+800 click @ctl=1667\nd2+1500 click @ctl=1672\nd3+1500 quit\n")
+            status, log, prefix = play(program, edition, work, f"list{attempt}", text,
+                                       "frame" if rect else "session-end", 300, TV2_NATIVE_CAMPAIGN_LIST="1")
+            expect(status == 0, f"run {attempt} ended with {status}")
+            if not rect:
+                expect(shown_at(log, 148, 1109) is not None, "dialog 148 shows no campaign list")
+                if failures:
+                    break
+        if not failures:
+            in_order(log, ["dialog shown #3 (template 148)", "game: campaign DEMOCAMP chosen",
+                           "run-to: reached frame"], expect)
+            expect("game: campaign all1 chosen" not in log, "the side's campaign started instead")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            picture = f"{prefix}-e0.1.bmp"
+            if os.path.exists(picture):
+                shutil.copy(picture, os.path.join(keep, f"list-{edition}.bmp"))
+            with open(os.path.join(keep, f"list-{edition}.log"), "w") as f:
+                f.write(log)
+        if failures:
+            print(log[-6000:])
+    print(f"demo_campaign_check: {edition}: list: {len(failures)} failures")
     return 1 if failures else 0
 
 

@@ -14,6 +14,7 @@
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
+#include "houses/house_credits.h"
 #include "houses/houstype.h"
 #include "houses/storage.h"
 #include "map/verdite.h"
@@ -295,18 +296,22 @@ TEST_F(HouseMoney, HarvestsPayAtOnceAndWeedFillsItsOwnStoreUpToTheRulesCapacity)
     Set_Income(House, 1.5);
     House->Balance = 100;
     House->Points = 7;
+    House->ScoreValue = 0;
     House->Give_Verdite(10.0f, 0);
     EXPECT_EQ(House->Balance, 100 + 375);
     EXPECT_EQ(House->Points, 7 + 50);
+    EXPECT_EQ(House_Harvested_Credits(*House), 375) << "the harvest's credits, not the purse before it";
     EXPECT_EQ(House->OwnedVerdite.Get_Total_Amount(), 0.0f) << "storage is not touched";
     // 0.3 x 37.5 = 11.25 and 1.5 points: each sum is cut.
     House->Give_Verdite(0.3f, 0);
     EXPECT_EQ(House->Balance, 486);
     EXPECT_EQ(House->Points, 58);
-    // Sums beyond the int range are held at the largest int.
+    EXPECT_EQ(House_Harvested_Credits(*House), 386) << "11 of the 11.25 reached the credits";
+    // Sums beyond the int range are held at the largest int; only the 10 that fitted were paid.
     House->Balance = INT_MAX - 10;
     House->Give_Verdite(1000.0f, 0);
     EXPECT_EQ(House->Balance, INT_MAX);
+    EXPECT_EQ(House_Harvested_Credits(*House), 396);
     House->Balance = INT_MAX - 10;
     House->Refund_Money(100);
     EXPECT_EQ(House->Balance, INT_MAX);

@@ -377,4 +377,46 @@ TEST_F(Credits, TheEdgesShadeToBlack) {
     EXPECT_EQ(fields(67), (std::vector<unsigned>{31, 63, 31}));
 }
 
+// The columns of a surface's row that hold ink, left to right.
+std::vector<int> Credits_Ink_Columns(Surface& surface, int y) {
+    std::vector<int> columns;
+    for (int x = 0; x < surface.Get_Width(); ++x)
+        if (surface.Get_Pixel(Point2D{x, y}) != 0) columns.push_back(x);
+    return columns;
+}
+
+// The phrases reach the surface through the owner-drawn text printer, placed in the 520-pixel
+// column at (640 - 520) / 2 = 60 by their alignment.
+TEST_F(Credits, EachPhraseIsPrintedAtItsAlignmentInTheColumn) {
+    struct Case {
+        char const* name;
+        std::string file;
+        std::vector<int> ink;
+    } const cases[] = {
+        // "A" is one column of ink and advances 2 (a pixel between characters).
+        {"left: at the column's edge", "A\r\n", {60}},
+        // Centred: 60 + (520 - 2 + 1) / 2.
+        {"centred", "    A\r\n", {319}},
+        // Right: 60 + 520 - 2 - 1.
+        {"right", "\t\tA\r\n", {577}},
+        // "D" is 4 wide and advances 5: 60 + 520 - 5 - 1 = 574 to 577.
+        {"right, four wide", "\t\tD\r\n", {574, 575, 576, 577}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout(c.file);
+        ASSERT_EQ(EgoList.Count(), 1);
+        DSurface surface(640, 600, true);
+        surface.Fill(0);
+        Surface* const logical = LogicalSurface;
+        CreditsSurface = &surface;
+        LogicalSurface = &surface;
+        EgoList[0]->Render(true);
+        CreditsSurface = nullptr;
+        LogicalSurface = logical;
+        EXPECT_EQ(Credits_Ink_Columns(surface, 100), c.ink);
+        EXPECT_TRUE(Credits_Ink_Columns(surface, 99).empty()) << "the phrase's top is its Y";
+    }
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "enhancements/enhancements.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "game/init.h"
 #include "game/loadout.h"
 #include "game/scenario.h"
 #include "frontend/winstub.h"
@@ -740,6 +741,52 @@ TEST_F(LoadoutScreen, ThePilotLightStepsEvery150MsAndRestsSixtyTicks) {
         last_start = shown[i].first;
     }
     EXPECT_GE(runs, 2);
+}
+
+// The light's own generator, seeded as the screen seeds it, says which of its draws first falls
+// below 2 % of its range: the light starts at that draw, one every 5 ticks of 16 ms (64 to 80 ms
+// after the last, at the next 10 ms pass), and at no earlier one.
+TEST_F(LoadoutScreen, ThePilotLightStartsAtTheFirstDrawBelowTwoPercent) {
+    auto first_low_draw = [](unsigned seed) {
+        Random2Class oracle(seed);
+        for (int k = 0; k < 3; ++k)
+            if (double(oracle(0, 2147483646)) < 0.02 * 2147483646.0) return k;
+        return -1;
+    };
+    // A seed whose first draw starts the light, and one whose first does not but whose second does.
+    unsigned seeds[2] = {0, 0};
+    bool found[2] = {false, false};
+    for (unsigned seed = 1; seed < 100000 && !(found[0] && found[1]); ++seed) {
+        int const k = first_low_draw(seed);
+        if ((k == 0 || k == 1) && !found[k]) {
+            seeds[k] = seed;
+            found[k] = true;
+        }
+    }
+    ASSERT_TRUE(found[0] && found[1]);
+    unsigned const saved_seed = Seed;
+    struct Case {
+        int draw;
+        unsigned earliest, latest;
+    } const cases[] = {{0, 64, 90}, {1, 128, 170}};
+    Offer({Type("LOADA", 100)});
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.draw);
+        Seed = seeds[c.draw];
+        unsigned start = 0;
+        size_t seen = record().drawn.size();
+        probe = [&](unsigned t) {
+            std::vector<Drawn> const& drawn = record().drawn;
+            for (; seen < drawn.size(); seen++)
+                if (start == 0 && drawn[seen].at == PILOT && drawn[seen].surface == HiddenSurface &&
+                    drawn[seen].frame == 0)
+                    start = t;
+        };
+        Run(1, 1000, {}, 400);
+        EXPECT_GE(start, c.earliest);
+        EXPECT_LE(start, c.latest);
+    }
+    Seed = saved_seed;
 }
 
 // ---- Effects on the fake clock ----

@@ -21,8 +21,10 @@
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
 #include "houses/house.h"
+#include "houses/house_credits.h"
 #include "houses/houstype.h"
 #include "input/keyboard.h"
+#include "map/verdite.h"
 #include "net/nullmgr.h"
 #include "rules/rules.h"
 #include "screens/score.h"
@@ -34,7 +36,7 @@
 using screentest::record;
 
 namespace scoretest {
-int harvested = 0, initial = 0, response_time = 0;
+int response_time = 0;
 struct Sent {
     int tick;
     std::vector<unsigned char> bytes;
@@ -44,12 +46,6 @@ std::vector<Sent> sent;
 } // namespace scoretest
 
 extern "C" {
-int __wrap__Z23House_Harvested_CreditsRK10HouseClass(HouseClass const&) {
-    return scoretest::harvested;
-}
-int __wrap__Z21House_Initial_CreditsRK10HouseClass(HouseClass const&) {
-    return scoretest::initial;
-}
 int __wrap__ZN14NullModemClass12Send_MessageEPvii(NullModemClass*, void* buffer, int size, int ack) {
     auto const* bytes = static_cast<unsigned char const*>(buffer);
     scoretest::sent.push_back({int(TickCount), std::vector<unsigned char>(bytes, bytes + size), ack});
@@ -116,7 +112,7 @@ struct Score : screentest::Stage {
         font = std::make_unique<ScoreFontClass>(11, 21, font_bytes.data(), drawer.get());
         saved_keyboard = Keyboard;
         Keyboard = &keyboard;
-        scoretest::harvested = scoretest::initial = scoretest::response_time = 0;
+        scoretest::response_time = 0;
         scoretest::sent.clear();
         record().after_pump = [this] { clock.advance_ms(1); };
         record().on = true;
@@ -339,15 +335,26 @@ TEST_F(Score, OnlyTwoWayAlliesCountTowardsTheBuildEconomy) {
     friend_->BuildingsLost = 4;
     one_way->UnitsLost = 100;
     enemy->UnitsLost = 100;
-    player->Balance = 1500;
+    // The money half from the house's own tallies: 2000 to start with, a harvest of 10 units at
+    // 100 credits paying 1000, then 1500 spent, leaving 1500 of the 3000 taken in.
+    player->Init_Data(0, HousesType(0), 2000);
+    VerditeClass* ore = new VerditeClass("SCOREORE");
+    ore->Value = 100;
+    player->Give_Verdite(10.0f, ore->Fetch_Heap_ID());
+    player->Spend_Money(1500);
     ASSERT_EQ(player->Available_Money(), 1500);
-    scoretest::harvested = 1000;
-    scoretest::initial = 2000;
+    ASSERT_EQ(House_Harvested_Credits(*player), 1000);
+    ASSERT_EQ(House_Initial_Credits(*player), 2000);
     ScoreClass screen;
-    // Remaining 30, lost 10: (0.75 + 0.5) / 2.
+    // Remaining 30, lost 10: (0.75 + 1500 / 3000) / 2.
     EXPECT_EQ(screen.Do_Calc(player), 62u);
-    player->Balance = 6000;
+    // Money beyond what came in lifts the rating above 100: (0.75 + 6000 / 3000) / 2.
+    player->Refund_Money(4500);
     EXPECT_EQ(screen.Do_Calc(player), 137u);
+    // A harvest of another 500 takes in 3500 with 6500 held: (0.75 + 6500 / 3500) / 2 = 130.35.
+    player->Give_Verdite(5.0f, ore->Fetch_Heap_ID());
+    EXPECT_EQ(screen.Do_Calc(player), 130u);
+    delete ore;
 #if TV2_EDITION_QM
     EXPECT_TRUE(record().debug_lines.empty());
 #else

@@ -1,7 +1,8 @@
 // A test program for the score screen in a real window of 800 x 600: the demo data's score art,
-// a player's house with 2,500 credits and losses on both sides. A second thread waits for the name
-// entry, takes a shot of the window and types "Ann" and Return through the X server; prints the
-// shot's path and, at the end, the hall of fame's first rows as the file holds them.
+// a player's house with 2,500 credits (2,000 at the start, 500 harvested) and losses on both
+// sides. A second thread waits for the name entry, takes a shot of the window and types "Ann" and
+// Return through the X server; prints the shot's path and, at the end, the hall of fame's first
+// rows as the file holds them.
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/verdite.h"
 #include "rules/rules.h"
 #include "screens/score.h"
 #include "tests/engine/screens/screen_window_stage.h"
@@ -29,7 +31,11 @@ int main(int argc, char** argv) {
     Scen->ElapsedTimer = 5000;
     auto* country = new HouseTypeClass("SCORECOUNTRY");
     PlayerPtr = new HouseClass(country);
-    PlayerPtr->Balance = 2500;
+    // 2,000 to start with and a harvest of 5 units at 100 paying 500.
+    PlayerPtr->Init_Data(0, HousesType(0), 2000);
+    auto* ore = new VerditeClass("SCOREWINDOWORE");
+    ore->Value = 100;
+    PlayerPtr->Give_Verdite(5.0f, ore->Fetch_Heap_ID());
     PlayerPtr->UnitsLost = 4;
     PlayerPtr->BuildingsLost = 1;
     for (int i = 0; i < 12; ++i) PlayerPtr->Counters[HouseClass::COUNTER_ACTIVE + 1].Increment(0);

@@ -49,8 +49,8 @@ TEST(ScoreWindow, ThePanelsStandAtTheirPlacesAndTheTypedNameIsKept) {
                                                                         {"SDL_AUDIODRIVER", "dummy"},
                                                                         {"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(run.status, 0) << "the X server or the program failed (124: timed out):\n" << run.output;
-    // Remaining 12 and lost 5 (the money economy is 0 while the houses keep no harvest): 35.
-    EXPECT_NE(run.output.find("row 0: 'Ann' 35 3 "), std::string::npos) << run.output;
+    // Remaining 12 and lost 5, and 2,500 held of 2,000 + 500 taken in: (12 / 17 + 1) / 2 = 85.3.
+    EXPECT_NE(run.output.find("row 0: 'Ann' 85 3 "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("row 1: '' 0 0 0"), std::string::npos) << run.output;
     std::string const shot = dir.path() + "/score-" + TV2_EDITION_WORD + ".png";
     ASSERT_EQ(access(shot.c_str(), R_OK), 0) << run.output;
