@@ -37,7 +37,8 @@
 
 namespace {
 
-constexpr int WIDTH = 320, HEIGHT = 200;
+// The host keeps a window of this width at least 4:3; the map lies at (0, 30) of it.
+constexpr int WIDTH = 320, HEIGHT = 240;
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_MOUSEMOVE && MouseCursor != nullptr)
@@ -83,6 +84,12 @@ struct Driver {
             for (unsigned i = 0; i < anim->Text.length(); i++) out += char(anim->Text[i]);
         return out;
     }
+    // The back button's middle, or territory 7's.
+    Point2D Target(Ventralis::Selection const& s) const {
+        Point2D const o = s.CampaignMap->MapOrigin;
+        return back ? Point2D{o.X + 280, o.Y + 165}
+                    : Point2D{o.X + 3 * VNS_CELL_W + 30, o.Y + VNS_CELL_H + 26};
+    }
     // Steps move on the screen's own state, never on the clock.
     void Drive(Ventralis::Selection& s) {
         Ventralis::TerritoryList const& list = s.CampaignMap->Territories;
@@ -109,7 +116,7 @@ struct Driver {
                 if (list[i]->TargetAnim != nullptr && s.Anims.ID(list[i]->TargetAnim) >= 0)
                     std::printf(" %d", list[i]->Index);
             std::printf("\n");
-            Pointer(back ? Point2D{260, 170} : Point2D{3 * VNS_CELL_W + 30, 10 + VNS_CELL_H + 26}, false);
+            Pointer(Target(s), false);
             phase = 2;
             calls = 0;
             return;
@@ -123,7 +130,7 @@ struct Driver {
                 if (list[i]->HighlightAnim != nullptr && list[i]->HighlightAnim->Active)
                     std::printf("lit %d\n", list[i]->Index);
             std::printf("tooltip %s\ntext %s\n", Text(s.TooltipAnim).c_str(), Text(s.TextAnim).c_str());
-            Pointer(back ? Point2D{260, 170} : Point2D{3 * VNS_CELL_W + 30, 10 + VNS_CELL_H + 26}, true);
+            Pointer(Target(s), true);
             phase = 3;
             return;
         default:
