@@ -222,30 +222,30 @@ MSShapeAnim* Map::Load_Anim(INIClass& ini, char const* section, char const* key,
                             ConvertClass* default_drawer) {
     Wstring const value = Read_Text(ini, section, key);
     if (value.length() == 0) return nullptr;
-    // File, x, y, rate, palette; empty pieces keep their place.
-    Wstring pieces[5];
+    // File, x, y, rate, palette; empty fields keep their place.
+    Wstring fields[5];
     int count = 0;
     char const* at = value.get();
     while (count < 5) {
         char const* comma = std::strchr(at, ',');
         size_t const length = comma != nullptr ? size_t(comma - at) : std::strlen(at);
-        pieces[count].set(unsigned(length), at);
+        fields[count].set(unsigned(length), at);
         count++;
         if (comma == nullptr) break;
         at = comma + 1;
     }
     if (count < 3) return nullptr;
-    int const x = MapOrigin.X + std::atoi(pieces[1].get());
-    int const y = MapOrigin.Y + std::atoi(pieces[2].get());
-    int const rate = count > 3 && pieces[3].length() > 0 ? std::atoi(pieces[3].get()) : 5;
+    int const x = MapOrigin.X + std::atoi(fields[1].get());
+    int const y = MapOrigin.Y + std::atoi(fields[2].get());
+    int const rate = count > 3 && fields[3].length() > 0 ? std::atoi(fields[3].get()) : 5;
     ConvertClass* drawer = default_drawer;
-    if (count > 4 && pieces[4].length() > 0) {
-        ConvertClass* own = Get_Drawer(pieces[4]);
+    if (count > 4 && fields[4].length() > 0) {
+        ConvertClass* own = Get_Drawer(fields[4]);
         if (own != nullptr) drawer = own;
     }
-    HXFileClass file(pieces[0].get());
+    HXFileClass file(fields[0].get());
     if (!file.Is_Available() || drawer == nullptr) return nullptr;
-    return new MSShapeAnim(pieces[0], x, y, drawer, rate, true, ShapeFlags_Type(0));
+    return new MSShapeAnim(fields[0], x, y, drawer, rate, true, ShapeFlags_Type(0));
 }
 
 void Map::Start_Intro(MSEngine& engine, QMVoices& voices) {

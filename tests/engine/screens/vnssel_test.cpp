@@ -260,7 +260,7 @@ TEST_F(VnsMapLayout, DecorativeAnimationsAndTheirDrawers) {
                         "Animation3=anim.shp,0,0,2,nopal.pal\n",
                  320, engine);
         std::vector<MSShapeAnim*> shapes = Shapes(engine);
-        ASSERT_EQ(shapes.size(), 3u) << "two pieces and a missing shape give none";
+        ASSERT_EQ(shapes.size(), 3u) << "two fields and a missing shape give none";
         EXPECT_EQ(shapes[0]->Rate, 7);
         EXPECT_EQ(shapes[1]->Rate, 5);
         EXPECT_EQ(shapes[0]->Drawer, shapes[1]->Drawer) << "one palette, one drawer";
