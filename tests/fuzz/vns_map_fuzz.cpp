@@ -4,6 +4,7 @@
 // Bad input gives defaults; no look-up reads outside the click map.
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "files/ini.h"
@@ -105,12 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 namespace {
 
 std::vector<uint8_t> Fuzz_Input(std::string const& ini, std::vector<uint8_t> const& picture) {
-    std::vector<uint8_t> out(4);
-    uint32_t const n = uint32_t(ini.size());
-    std::memcpy(out.data(), &n, 4);
-    out.insert(out.end(), ini.begin(), ini.end());
-    out.insert(out.end(), picture.begin(), picture.end());
-    return out;
+    std::string text(4, '\0');
+    for (int i = 0; i < 4; i++) text[size_t(i)] = char((ini.size() >> (8 * i)) & 0xFF);
+    text += ini;
+    text.append(picture.begin(), picture.end());
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 // A 1-byte click map of `width` × `height` in the project's own writer's form.
@@ -149,10 +149,10 @@ FuzzSeeds tv2_fuzz_seeds() {
 FuzzGrowths tv2_fuzz_growths(int scale) {
     using namespace fuzz_growth;
     size_t const n = base_bytes * size_t(scale);
-    std::string keys = "[MAPS]\n2=World\n[World]\nSOV=Sov\n[Sov]\nArt_800=Art\n";
-    for (int i = 0; i < 100; i++)
-        keys += "Territory" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=T\n";
-    keys += "[Art]\nClickMap=fuzzmap.pcx\n[SOUNDS]\n";
-    for (size_t i = 0; keys.size() < n / 2; i++) keys += "S" + std::to_string(i) + "=x\n";
-    return {{"many sounds and a wide click map", Fuzz_Input(keys, Fuzz_Click_Map(1024, 250))}};
+    std::ostringstream keys;
+    keys << "[MAPS]\n2=World\n[World]\nSOV=Sov\n[Sov]\nArt_800=Art\n";
+    for (int i = 0; i < 100; i++) keys << "Territory" << (i < 10 ? "0" : "") << i << "=T\n";
+    keys << "[Art]\nClickMap=fuzzmap.pcx\n[SOUNDS]\n";
+    for (size_t i = 0; size_t(keys.tellp()) < n / 2; i++) keys << "S" << i << "=x\n";
+    return {{"many sounds and a wide click map", Fuzz_Input(keys.str(), Fuzz_Click_Map(1024, 250))}};
 }
