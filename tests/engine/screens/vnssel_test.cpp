@@ -29,6 +29,8 @@
 #include "screens/mspicture.h"
 #include "screens/mstext.h"
 #include "session/session.h"
+#include "sound/theme.h"
+#include "tests/engine/screens/mapsel_wraps.h"
 #include "tests/engine/screens/screens_test.h"
 #include "tests/engine/screens/vnssel_fixture.h"
 #include "tests/fixtures/online_test_server.h"
@@ -543,7 +545,12 @@ TEST_F(VnsScreen, OutcomesOfTheStandingAndTheHistory) {
 
 TEST_F(VnsScreen, SoundsUpToTheThemeAndTheThresholds) {
     rc_ptr<Ventralis::Campaign> campaign = Campaign_At(20);
+    mapseltest::calls().themes.clear();
+    Theme.IsRepeat = false;
     Ventralis::Selection screen(campaign);
+    EXPECT_EQ(mapseltest::calls().themes, (std::vector<std::string>{"VNSTHEME"}))
+        << "the screen's music starts";
+    EXPECT_TRUE(Theme.IsRepeat) << "and repeats";
     std::vector<std::string> names;
     for (int i = 0; i < screen.ScreenSounds.Count(); i++) names.push_back(screen.ScreenSounds[i]->Name.get());
     EXPECT_EQ(names, (std::vector<std::string>{"MapEnter", "MapLeave", "MouseCancel", "ConflictSelected",
