@@ -26,3 +26,7 @@ list(APPEND TEST_SOURCES credits_window_test.cpp score_window_test.cpp)
 list(APPEND TEST_SOURCES mapsel_wraps.cpp mapsel_test.cpp)
 # The score dialog in a window under Xvfb, clicked through the harness's input script.
 list(APPEND TEST_SOURCES stlscore_window_test.cpp)
+# The territory campaign's map and its screen.
+list(APPEND TEST_SOURCES vnssel_test.cpp)
+# The same screen in a window under Xvfb, moved and clicked by the X server.
+list(APPEND TEST_SOURCES vnssel_window_test.cpp)
