@@ -63,20 +63,23 @@ class ModemWaitScope {
 public:
     ModemWaitScope(NullModemClass& manager, char const* label) : Manager(manager) {
         Manager.ModemDialogIsOpen = false;
-        Box = Manager.Prompts.Show_Box != nullptr ? Manager.Prompts.Show_Box(label, &Manager.ModemDialogIsOpen)
-                                                  : &Manager;
+        Box = Manager.Prompts.Show_Box != nullptr
+                  ? Manager.Prompts.Show_Box(label, &Manager.ModemDialogIsOpen)
+                  : &Manager;
     }
     ~ModemWaitScope() {
         if (Manager.SerialPort != nullptr) Manager.SerialPort->Set_Abort_Function(nullptr);
         if (Waiting == &Manager) Waiting = nullptr;
         Manager.ModemDialogIsOpen = false;
-        if (Box != nullptr && Box != &Manager && Manager.Prompts.End_Box != nullptr) Manager.Prompts.End_Box(Box);
+        if (Box != nullptr && Box != &Manager && Manager.Prompts.End_Box != nullptr)
+            Manager.Prompts.End_Box(Box);
     }
     ModemWaitScope(ModemWaitScope const&) = delete;
     ModemWaitScope& operator=(ModemWaitScope const&) = delete;
     bool Shown() const { return Box != nullptr; }
     void Set_Text(char const* label) {
-        if (Box != &Manager && Manager.Prompts.Set_Box_Text != nullptr) Manager.Prompts.Set_Box_Text(Box, label);
+        if (Box != &Manager && Manager.Prompts.Set_Box_Text != nullptr)
+            Manager.Prompts.Set_Box_Text(Box, label);
     }
     void Hook() {
         Waiting = &Manager;
@@ -110,7 +113,9 @@ bool NullModemClass::Detect_Modem(SerialSettingsType const* settings, bool) {
         return false;
     };
     // A failure asks "ignore or cancel"; true when the player cancelled.
-    auto cancelled = [&](char const* label) { return Prompts.Ask_Cancel != nullptr && Prompts.Ask_Cancel(label); };
+    auto cancelled = [&](char const* label) {
+        return Prompts.Ask_Cancel != nullptr && Prompts.Ask_Cancel(label);
+    };
     if (box == nullptr) {
         port.Leave_Failsafe_Mode();
         return false;
@@ -135,7 +140,8 @@ bool NullModemClass::Detect_Modem(SerialSettingsType const* settings, bool) {
     }
 
     int const index = settings->InitStringIndex;
-    if (index == -1 || index < 0 || index >= Session.InitStrings.Count() || Session.InitStrings[index] == nullptr) {
+    if (index == -1 || index < 0 || index >= Session.InitStrings.Count() ||
+        Session.InitStrings[index] == nullptr) {
         send("", 300, 1);
     } else {
         Debug_Line("Sending init strings\n");
@@ -143,7 +149,8 @@ bool NullModemClass::Detect_Modem(SerialSettingsType const* settings, bool) {
         size_t from = 0;
         while (from <= strings.size()) {
             size_t const bar = strings.find('|', from);
-            std::string const piece = strings.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+            std::string const piece =
+                strings.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
             from = bar == std::string::npos ? strings.size() + 1 : bar + 1;
             if (piece.empty()) continue;
             Debug_Line("Sending %s\n", piece.c_str());
@@ -164,7 +171,8 @@ bool NullModemClass::Detect_Modem(SerialSettingsType const* settings, bool) {
             if (Succeeded(send(command.c_str(), 60, 1))) return true;
             return !cancelled(failure);
         };
-        if (!installed(entry.HardwareFlowControl, "Sending flow control init\n", "TXT_NO_FLOW_CONTROL_RESPONSE"))
+        if (!installed(entry.HardwareFlowControl, "Sending flow control init\n",
+                       "TXT_NO_FLOW_CONTROL_RESPONSE"))
             return give_up();
         bool const compression =
             settings->Compression != 0

@@ -162,7 +162,8 @@ bool Apply_Line(SerialLineClass* line, DWORD baud) {
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
-    dcb.fFlags = 1u | (DTR_CONTROL_ENABLE << DCB_DTR_CONTROL_SHIFT) | (RTS_CONTROL_ENABLE << DCB_RTS_CONTROL_SHIFT);
+    dcb.fFlags =
+        1u | (DTR_CONTROL_ENABLE << DCB_DTR_CONTROL_SHIFT) | (RTS_CONTROL_ENABLE << DCB_RTS_CONTROL_SHIFT);
     if (!SetCommState(line->Port, &dcb)) {
         Debug_Line("SetCommState returned error %s.\n", "");
         return false;
@@ -173,7 +174,7 @@ bool Apply_Line(SerialLineClass* line, DWORD baud) {
 void Raise_RTS(SerialLineClass* line, char const* who) {
     if (!EscapeCommFunction(line->Port, SETRTS))
         Debug_Line("%s - EscapeCommFunction failed to set state of RTS line. Error code %d, %s\n", who,
-                     int(GetLastError()), "");
+                   int(GetLastError()), "");
 }
 
 } // namespace
@@ -201,8 +202,8 @@ void WinModemClass::Leave_Failsafe_Mode() {
 
 void WinModemClass::Set_Serial_DTR(bool on) {
     if (Line == nullptr || !Line->Set_DTR(on))
-        Debug_Line("Set_Serial_DTR - EscapeCommFunction failed with error code %d, %s\n",
-                     int(GetLastError()), "");
+        Debug_Line("Set_Serial_DTR - EscapeCommFunction failed with error code %d, %s\n", int(GetLastError()),
+                   "");
 }
 
 unsigned WinModemClass::Get_Modem_Status() {

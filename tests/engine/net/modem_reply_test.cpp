@@ -41,7 +41,8 @@ int Modem_Script_Poll(void*) {
     size_t const before = std::count(script.Heard.begin(), script.Heard.end(), '\r');
     script.Heard.append(bytes, size_t(got));
     size_t const after = std::count(script.Heard.begin(), script.Heard.end(), '\r');
-    for (size_t line = before; line < after && script.Watch != nullptr; line++) script.Bauds.push_back(script.Watch->Baud());
+    for (size_t line = before; line < after && script.Watch != nullptr; line++)
+        script.Bauds.push_back(script.Watch->Baud());
     for (size_t line = before; line < after && script.Next < script.Replies.size(); line++) {
         std::string const& reply = script.Replies[script.Next++];
         if (!reply.empty()) (void)::write(script.Master, reply.data(), reply.size());
@@ -156,7 +157,9 @@ struct DialogueOnPty {
             ActiveDialogue->Boxes.push_back(label);
             return ActiveDialogue;
         };
-        Manager.Prompts.Set_Box_Text = [](void*, char const* label) { ActiveDialogue->Boxes.push_back(label); };
+        Manager.Prompts.Set_Box_Text = [](void*, char const* label) {
+            ActiveDialogue->Boxes.push_back(label);
+        };
         Manager.Prompts.End_Box = [](void*) { ActiveDialogue->Boxes.push_back("end"); };
         Manager.Prompts.Ask_Cancel = [](char const* label) {
             ActiveDialogue->Asked.push_back(label);
@@ -236,8 +239,8 @@ TEST(ModemDialogue, DetectionFailuresAskOrGiveUp) {
         SerialSettingsType settings;
         settings.Port = 1;
         settings.Compression = 1;
-        pty.Script.Replies = {"OK\r\n", "OK\r\n", "OK\r\n", "OK\r\n", "OK\r\n", "OK\r\n",
-                              "ERROR\r\n", "OK\r\n", "OK\r\n", "OK\r\n"};
+        pty.Script.Replies = {"OK\r\n", "OK\r\n",    "OK\r\n", "OK\r\n", "OK\r\n",
+                              "OK\r\n", "ERROR\r\n", "OK\r\n", "OK\r\n", "OK\r\n"};
         EXPECT_TRUE(pty.Manager.Detect_Modem(&settings, false));
         Modem_Script_Poll(nullptr);
         EXPECT_EQ(pty.Script.Heard, "ATE1\rATQ0\rATV1\rAT\r\rAT&K3\rAT%C1\rAT\\N0\rATS0=0\rAT\r");
@@ -299,8 +302,8 @@ TEST(ModemDialogue, AnsweringAnswersEachRing) {
         EXPECT_EQ(pty.Manager.Answer_Modem(false), DIAL_CONNECTED);
         EXPECT_EQ(pty.Script.Heard, "ATA\rATA\r");
         EXPECT_STREQ(pty.Manager.ModemRXString, "CONNECT 19200");
-        EXPECT_EQ(pty.Boxes, (std::vector<std::string>{"TXT_WAITING_FOR_CALL", "TXT_ANSWERING", "TXT_ANSWERING",
-                                                       "end"}));
+        EXPECT_EQ(pty.Boxes, (std::vector<std::string>{"TXT_WAITING_FOR_CALL", "TXT_ANSWERING",
+                                                       "TXT_ANSWERING", "end"}));
     }
     {
         // No connect line in the wait, but the line shows carrier.
