@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +49,18 @@ int Modem_Script_Poll(void*) {
         if (!reply.empty()) (void)::write(script.Master, reply.data(), reply.size());
     }
     return 0;
+}
+
+// The pseudo-terminal hands bytes on a moment later: what the script has heard once `size`
+// bytes are there, waiting at most a few seconds of real time.
+std::string const& Heard_At_Least(size_t size) {
+    ModemScript& script = *ActiveModemScript;
+    for (int waits = 0; script.Heard.size() < size && waits < 500; waits++) {
+        pollfd ready{script.Master, POLLIN, 0};
+        poll(&ready, 1, 10);
+        Modem_Script_Poll(nullptr);
+    }
+    return script.Heard;
 }
 
 struct ModemOnPty {
@@ -98,8 +111,7 @@ TEST(ModemReply, CommandsAreJudgedByTheirReply) {
         EXPECT_EQ(pty.Modem.Send_Command_To_Modem("ATZ", '\r', reply, 81, 90, c.tries, -1), c.result)
             << c.heard;
         EXPECT_EQ(std::string(reply), c.reply);
-        Modem_Script_Poll(nullptr);
-        EXPECT_EQ(pty.Script.Heard, c.heard);
+        EXPECT_EQ(Heard_At_Least(c.heard.size()), c.heard);
     }
 }
 
@@ -109,8 +121,7 @@ TEST(ModemReply, DialWritesTheMethodAndTheNumber) {
         ASSERT_TRUE(pty.Line.Is_Open());
         pty.Modem.Set_Modem_Dial_Type(method);
         pty.Modem.Dial_Modem("12");
-        Modem_Script_Poll(nullptr);
-        EXPECT_EQ(pty.Script.Heard, method == 0 ? "ATDT12\r" : "ATDP12\r");
+        EXPECT_EQ(Heard_At_Least(7), method == 0 ? "ATDT12\r" : "ATDP12\r");
     }
 }
 
@@ -222,8 +233,9 @@ TEST(ModemDialogue, DetectionFailuresAskOrGiveUp) {
         pty.Script.Replies = {"OK\r\n", "OK\r\n", "OK\r\n"};
         SerialSettingsType settings;
         EXPECT_FALSE(pty.Manager.Detect_Modem(&settings, false));
-        Modem_Script_Poll(nullptr);
-        EXPECT_EQ(pty.Script.Heard, "ATE1\rATQ0\rATV1\rAT\r\rAT\r");
+        // The second try may be purged from the line as detection leaves the failsafe speed.
+        EXPECT_EQ(Heard_At_Least(18).substr(0, 18), "ATE1\rATQ0\rATV1\rAT\r");
+        EXPECT_EQ(pty.Script.Heard.find("ATS0"), std::string::npos);
         EXPECT_EQ(pty.Manager.Line->Baud(), 19200);
         EXPECT_EQ(pty.Boxes.back(), "end");
     }
@@ -242,8 +254,8 @@ TEST(ModemDialogue, DetectionFailuresAskOrGiveUp) {
         pty.Script.Replies = {"OK\r\n", "OK\r\n",    "OK\r\n", "OK\r\n", "OK\r\n",
                               "OK\r\n", "ERROR\r\n", "OK\r\n", "OK\r\n", "OK\r\n"};
         EXPECT_TRUE(pty.Manager.Detect_Modem(&settings, false));
-        Modem_Script_Poll(nullptr);
-        EXPECT_EQ(pty.Script.Heard, "ATE1\rATQ0\rATV1\rAT\r\rAT&K3\rAT%C1\rAT\\N0\rATS0=0\rAT\r");
+        EXPECT_EQ(Heard_At_Least(std::strlen("ATE1\rATQ0\rATV1\rAT\r\rAT&K3\rAT%C1\rAT\\N0\rATS0=0\rAT\r")),
+                  "ATE1\rATQ0\rATV1\rAT\r\rAT&K3\rAT%C1\rAT\\N0\rATS0=0\rAT\r");
         EXPECT_EQ(pty.Asked, (std::vector<std::string>{"TXT_NO_COMP_ENABLE_RESPONSE"}));
     }
     {
@@ -253,8 +265,8 @@ TEST(ModemDialogue, DetectionFailuresAskOrGiveUp) {
         SerialSettingsType settings;
         pty.Script.Replies = {"OK\r\n", "OK\r\n", "OK\r\n", "OK\r\n", "OK\r\n", "ERROR\r\n"};
         EXPECT_FALSE(pty.Manager.Detect_Modem(&settings, false));
-        Modem_Script_Poll(nullptr);
-        EXPECT_EQ(pty.Script.Heard, "ATE1\rATQ0\rATV1\rAT\r\rATS0=0\r");
+        EXPECT_EQ(Heard_At_Least(std::strlen("ATE1\rATQ0\rATV1\rAT\r\rATS0=0\r")),
+                  "ATE1\rATQ0\rATV1\rAT\r\rATS0=0\r");
         EXPECT_EQ(pty.Asked, (std::vector<std::string>{"TXT_ERROR_NO_DISABLE"}));
         EXPECT_EQ(pty.Manager.Line->Baud(), 19200);
     }
@@ -285,9 +297,9 @@ TEST(ModemDialogue, DiallingEndsWithTheModemsAnswer) {
         pty.Script.Replies = {c.answer};
         EXPECT_EQ(pty.Manager.Dial_Modem("12", DIAL_PULSE, false), c.result);
         EXPECT_STREQ(pty.Manager.ModemRXString, c.kept);
-        Modem_Script_Poll(nullptr);
         bool const abandoned = c.result == DIAL_CANCELLED || c.result == DIAL_TIMEOUT;
-        EXPECT_EQ(pty.Script.Heard, abandoned ? std::string("ATDP12\r\r", 8) + '\0' : "ATDP12\r");
+        std::string const heard = abandoned ? std::string("ATDP12\r\r", 8) + '\0' : "ATDP12\r";
+        EXPECT_EQ(Heard_At_Least(heard.size()), heard);
         EXPECT_EQ(pty.Boxes, (std::vector<std::string>{"TXT_DIALING", "end"}));
         EXPECT_FALSE(pty.Manager.ModemDialogIsOpen);
         EXPECT_EQ(pty.Manager.SerialPort->Abort, nullptr);

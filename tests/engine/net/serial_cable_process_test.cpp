@@ -82,7 +82,9 @@ int Cable_Player(std::string const& device, int other_master, int own_master) {
     int sent = 0, received = 0;
     unsigned char message[512];
     while ((sent < MESSAGES || received < MESSAGES || NullModem.Num_Send() > 0) && int(limit) > 0) {
-        if (sent < MESSAGES) {
+        // The host speaks first, as in the lobby: a guest's message reaching the host before the
+        // host has ended its cable test would end that test as failed.
+        if (sent < MESSAGES && (role == 1 || received > 0)) {
             Fill(message, sent);
             if (NullModem.Send_Message(message, MESSAGE_BYTES, 1)) sent++;
         }
