@@ -55,7 +55,7 @@ bool Starts(char const* text, char const* prefix) {
 
 void Keep_Reply(char* target, char const* reply) {
     std::memset(target, 0, 80);
-    std::strncpy(target, reply, 79);
+    std::memcpy(target, reply, strnlen(reply, 79));
 }
 
 // Shows the box and keeps the hook and cancel flag until the dialogue ends, whatever its end.

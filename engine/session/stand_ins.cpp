@@ -8,4 +8,3 @@
 #include "session/queue.h"
 #include "session/session.h"
 #include "session/sync.h"
-
