@@ -16,6 +16,8 @@
 
 #include "foundation/globals.h"
 #include "foundation/timer.h"
+#include "frontend/progscrn.h"
+#include "game/vanquel.h"
 #include "houses/house.h"
 #include "net/nullmgr.h"
 #include "net/serial_line.h"
@@ -218,6 +220,47 @@ TEST_F(SerialCableWorld, ReconnectionHearingItsOwnColourSaysTheSystemIsNotRespon
     Session.ColorIdx = 4;
     EXPECT_FALSE(Reconnect_Null_Modem());
     EXPECT_EQ(Told, (std::vector<std::string>{"TXT_SYSTEM_NOT_RESPONDING"}));
+}
+
+// While the scenario loads, the call-back services the link and shows the partner's progress;
+// a modem link whose servicing flag is clear is left alone.
+TEST_F(SerialCableWorld, TheSerialCallBackTakesThePartnersLoadingProgress) {
+    auto progress_message = [this](int percent) {
+        unsigned char message[250] = {};
+        int const command = 108;
+        std::memcpy(message, &command, 4);
+        std::memcpy(message + 25, &percent, 4);
+        ASSERT_EQ(Peer.Send_Message(message, 250, 1), 1);
+    };
+    auto serve_until = [](double value) {
+        for (int pass = 0; pass < 2000 && Progress.Get_Current_Progress(1) != value; pass++) {
+            Serial_Call_Back();
+            Sleep(16);
+        }
+    };
+    Session.Type = GAME_NULL_MODEM;
+    Progress.Initialize(100.0, 2, nullptr);
+    progress_message(57);
+    serve_until(0.57);
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(1), 0.57);
+    // A random map's loader reports 200 when done: shown as done.
+    progress_message(200);
+    serve_until(1.0);
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(1), 1.0);
+
+    Session.Type = GAME_MODEM;
+    Session.ModemFlags = 0;
+    progress_message(10);
+    for (int pass = 0; pass < 300; pass++) {
+        Serial_Call_Back();
+        Sleep(16);
+    }
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(1), 1.0);
+    Session.ModemFlags = 1;
+    serve_until(0.10);
+    EXPECT_DOUBLE_EQ(Progress.Get_Current_Progress(1), 0.10);
+    Progress.End();
+    Session.Type = GAME_NORMAL;
 }
 
 TEST_F(SerialCableWorld, TheTieBreakByteVariesWithTheClock) {
