@@ -149,12 +149,12 @@ bool NullModemClass::Detect_Modem(SerialSettingsType const* settings, bool) {
         size_t from = 0;
         while (from <= strings.size()) {
             size_t const bar = strings.find('|', from);
-            std::string const piece =
+            std::string const chunk =
                 strings.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
             from = bar == std::string::npos ? strings.size() + 1 : bar + 1;
-            if (piece.empty()) continue;
-            Debug_Line("Sending %s\n", piece.c_str());
-            if (!Succeeded(send(piece.c_str(), 90, 1))) {
+            if (chunk.empty()) continue;
+            Debug_Line("Sending %s\n", chunk.c_str());
+            if (!Succeeded(send(chunk.c_str(), 90, 1))) {
                 if (cancelled("TXT_ERROR_NO_INIT")) return give_up();
                 break;
             }
