@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "display/bkmous.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
 #include "foundation/strtable.h"
+#include "frontend/progscrn.h"
 #include "frontend/options.h"
 #include "frontend/shell.h"
 #include "frontend/winstub.h"
@@ -23,6 +25,7 @@
 #include "input/keyboard.h"
 #include "lobby/lobby.h"
 #include "movies/movie.h"
+#include "net/nullmgr.h"
 #include "session/session.h"
 #include "sound/audio.h"
 #if !TV2_EDITION_QM
@@ -156,7 +159,24 @@ void Call_Back() {
 }
 
 void Serial_Call_Back() {
-    NOT_CARRIED("Serial_Call_Back");
+    bool const serviced =
+        Session.Type == GAME_NULL_MODEM || (Session.Type == GAME_MODEM && (Session.ModemFlags & 1u));
+    if (!serviced) return;
+    NullModem.Service();
+    if (!Progress.Is_Active()) return;
+    // While the scenario loads, the partner's messages are its loading progress.
+    unsigned char message[512];
+    int length = 0;
+    while (NullModem.Get_Message(message, &length)) {
+        int command = 0;
+        if (length >= 29) std::memcpy(&command, message, 4);
+        if (command != 108) continue;
+        int percent = 0;
+        std::memcpy(&percent, message + 25, 4);
+        if (percent < 0) percent = 0;
+        if (percent > 100) percent = 100;
+        Progress.Set_Progress_Percent(1, double(percent), Point2D{-1, -1});
+    }
 }
 
 int MapGen_Call_Back() {

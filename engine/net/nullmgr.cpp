@@ -5,6 +5,7 @@
 #include "net/combuf.h"
 #include "net/nullconn.h"
 #include "net/serial_line.h"
+#include "net/wmodem.h"
 #include "session/session.h"
 
 char const* NullModemClass::Port_Name(int port, char const* devname) {
@@ -60,9 +61,12 @@ int NullModemClass::Init_On_Line(SerialLineClass* line) {
     Connection->Timeout = Timeout;
     ReceiveCount = 0;
     if (Line != line) {
+        delete SerialPort;
+        SerialPort = nullptr;
         delete Line;
         Line = line;
     }
+    if (SerialPort == nullptr) SerialPort = new WinModemClass(Line);
     Connection->Init(Line);
     Connected = 1;
     return 1;
@@ -82,6 +86,8 @@ void NullModemClass::Drop_Buffers() {
 
 void NullModemClass::Shutdown() {
     if (Line == nullptr) return;
+    delete SerialPort;
+    SerialPort = nullptr;
     delete Line;
     Line = nullptr;
     Drop_Buffers();
@@ -165,7 +171,11 @@ void NullModemClass::Set_Timing(unsigned retry_delta, unsigned max_retries, unsi
 }
 
 unsigned NullModemClass::Get_Modem_Status() {
-    return Line != nullptr ? Line->Modem_Status() : 0;
+    if (SerialPort == nullptr) return 0;
+    unsigned status = SerialPort->Get_Modem_Status();
+    char reply[81] = {};
+    if (SerialPort->Send_Command_To_Modem("AT", '\r', reply, 81, 90, 1, -1) == MODEM_CMD_OK) status &= ~0x80u;
+    return status;
 }
 
 int NullModemClass::Verify_And_Convert_To_Int(char const* text) {

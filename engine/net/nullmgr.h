@@ -4,7 +4,46 @@
 
 class NullModemConnClass;
 class SerialLineClass;
+class WinModemClass;
 struct SerialSettingsType;
+
+// The outcome of dialling or answering.
+enum DialStatusType {
+    DIAL_CONNECTED = 0,
+    DIAL_NO_CARRIER = 1,
+    DIAL_BUSY = 2,
+    DIAL_ERROR = 3,
+    DIAL_NO_DIAL_TONE = 4,
+    DIAL_TIMEOUT = 5,
+    DIAL_CANCELLED = 6,
+};
+
+enum DialMethodType { DIAL_TOUCH_TONE = 0, DIAL_PULSE = 1 };
+
+// An installed modem's command strings (each sent after "AT"); an empty string is not sent.
+struct ModemRegistryStringsType {
+    char HardwareFlowControl[64] = {};
+    char CompressionEnable[64] = {};
+    char CompressionDisable[64] = {};
+    char ErrorControlEnable[64] = {};
+    char ErrorControlDisable[64] = {};
+};
+
+// How the modem dialogue shows itself to the player; an unset member shows nothing, and a
+// failure question left unset is answered "ignore".
+struct ModemPromptsType {
+    // A status box with the text of `label`; with a cancel button when `cancelled` is given,
+    // which sets it. Null when no box could be made.
+    void* (*Show_Box)(char const* label, bool* cancelled) = nullptr;
+    void (*Set_Box_Text)(void* box, char const* label) = nullptr;
+    void (*End_Box)(void* box) = nullptr;
+    // The two-button question "ignore"/"cancel" about a failure; true for cancel.
+    bool (*Ask_Cancel)(char const* label) = nullptr;
+    // A box with one "OK" button.
+    void (*Tell)(char const* label) = nullptr;
+    // Runs the window messages and the game's call-back once; true when the game ended.
+    bool (*Pump)() = nullptr;
+};
 
 class NullModemClass {
 public:
@@ -47,8 +86,19 @@ public:
     int Response_Time();
     void Reset_Response_Time();
     void Set_Timing(unsigned retry_delta, unsigned max_retries, unsigned timeout);
-    // The serial port's line status; bit 0x80 is carrier detect.
+    // The serial port's line status; bit 0x80 is carrier detect, cleared while a modem answers
+    // "AT" (it is in command mode, so no call is up).
     unsigned Get_Modem_Status();
+    // Puts the modem into a known state at the failsafe speed: echo, result codes, "AT", the
+    // init strings, the installed modem's strings, auto-answer off; true when it answers "AT"
+    // at the line's own speed afterwards.
+    bool Detect_Modem(SerialSettingsType const* settings, bool reconnect);
+    // Dials `number` and waits up to `ModemWaitCarrier` ticks for the connect.
+    DialStatusType Dial_Modem(char const* number, DialMethodType method, bool reconnect);
+    // Waits for a ring (without end but the player's cancel), answers it and waits for the connect.
+    DialStatusType Answer_Modem(bool reconnect);
+    // Ends the call: command mode by "AT", by dropping DTR, or by the escape sequence; "ATH", "ATZ".
+    bool Hangup_Modem();
     // -1 unless every character is a decimal digit, else the number (an empty text gives 0).
     static int Verify_And_Convert_To_Int(char const* text);
 
@@ -66,6 +116,18 @@ public:
     unsigned RetryDelta = 60;
     unsigned MaxRetries = unsigned(-1);
     unsigned Timeout = 1200;
+    WinModemClass* SerialPort = nullptr;
+    ModemPromptsType Prompts;
+    // The installed modem's strings; this platform's registry has none.
+    ModemRegistryStringsType const* ModemRegistry = nullptr;
+    int ModemVerboseOn = 0;
+    int ModemEchoOn = 0;
+    int ModemWaitCarrier = 3000;
+    int ModemHangupDelay = 1200;
+    int ModemGuardTime = 60;
+    char ModemESCCode = '+';
+    bool ModemDialogIsOpen = false;
+    char ModemRXString[80] = {};
     int SendFailures = 0;
     int ReceiveRejects = 0;
     int ChecksumErrors = 0;

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "foundation/debugline.h"
 #include "foundation/timer.h"
 #include "net/serial_line.h"
 
@@ -20,7 +22,9 @@ bool Line_End(char c) {
 
 } // namespace
 
-WinModemClass::WinModemClass(SerialLineClass* line) : Line(line), Ring(new unsigned char[RING_SIZE]) {}
+WinModemClass::WinModemClass(SerialLineClass* line) : Line(line), Ring(new unsigned char[RING_SIZE]) {
+    OpenBaud = Line != nullptr ? Line->Baud() : 0;
+}
 
 WinModemClass::~WinModemClass() {
     delete[] Ring;
@@ -145,4 +149,63 @@ void WinModemClass::Dial_Modem(char const* number) {
     if (number != nullptr) line += number;
     line += '\r';
     Write_To_Serial_Port(line.data(), int(line.size()));
+}
+
+namespace {
+
+bool Apply_Line(SerialLineClass* line, DWORD baud) {
+    if (line == nullptr || line->Port == nullptr) return false;
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(line->Port, &dcb)) Debug_Line("GetCommState returned error %s.\n", "");
+    dcb.BaudRate = baud;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fFlags =
+        1u | (DTR_CONTROL_ENABLE << DCB_DTR_CONTROL_SHIFT) | (RTS_CONTROL_ENABLE << DCB_RTS_CONTROL_SHIFT);
+    if (!SetCommState(line->Port, &dcb)) {
+        Debug_Line("SetCommState returned error %s.\n", "");
+        return false;
+    }
+    return true;
+}
+
+void Raise_RTS(SerialLineClass* line, char const* who) {
+    if (!EscapeCommFunction(line->Port, SETRTS))
+        Debug_Line("%s - EscapeCommFunction failed to set state of RTS line. Error code %d, %s\n", who,
+                   int(GetLastError()), "");
+}
+
+} // namespace
+
+bool WinModemClass::Enter_Failsafe_Mode() {
+    Debug_Line("WinModemClass - Entering failsafe mode\n");
+    if (Line == nullptr || !Line->Is_Open()) return false;
+    Line->Purge();
+    RingHead = RingCount = 0;
+    if (!Apply_Line(Line, 9600)) return false;
+    Set_Serial_DTR(true);
+    Raise_RTS(Line, "Enter_Failsafe_Mode");
+    return true;
+}
+
+void WinModemClass::Leave_Failsafe_Mode() {
+    Debug_Line("WinModemClass - Leaving failsafe mode\n");
+    if (Line == nullptr || !Line->Is_Open()) return;
+    Line->Purge();
+    RingHead = RingCount = 0;
+    Apply_Line(Line, DWORD(OpenBaud > 0 ? OpenBaud : 9600));
+    Raise_RTS(Line, "Leave_Failsafe_Mode");
+    Set_Serial_DTR(true);
+}
+
+void WinModemClass::Set_Serial_DTR(bool on) {
+    if (Line == nullptr || !Line->Set_DTR(on))
+        Debug_Line("Set_Serial_DTR - EscapeCommFunction failed with error code %d, %s\n", int(GetLastError()),
+                   "");
+}
+
+unsigned WinModemClass::Get_Modem_Status() {
+    return Line != nullptr ? Line->Modem_Status() : 0;
 }

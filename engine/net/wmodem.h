@@ -34,6 +34,15 @@ public:
     ModemCommandResultType Send_Command_To_Modem(char const* command, char terminator, char* reply,
                                                  int reply_length, int timeout, int tries, int line_wait);
     void Dial_Modem(char const* number);
+    // Talks to a modem at 9600 baud, 8 data bits, no parity, one stop bit, no handshake, with
+    // DTR and RTS raised; false when the line refuses the setting.
+    bool Enter_Failsafe_Mode();
+    // Back to the speed the line was opened at.
+    void Leave_Failsafe_Mode();
+    // Raises or drops DTR (a modem hangs up when it drops).
+    void Set_Serial_DTR(bool on);
+    // The line status: 0x10 clear to send, 0x20 data set ready, 0x40 ring, 0x80 carrier.
+    unsigned Get_Modem_Status();
 
     SerialLineClass* Line;
     unsigned char* Ring;
@@ -42,6 +51,7 @@ public:
     int DialType = 0;
     AbortFunction Abort = nullptr;
     EchoFunction Echo = nullptr;
+    int OpenBaud = 0; // the line's speed when the driver took it over
 
 private:
     void Fill_Ring();

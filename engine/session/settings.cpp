@@ -22,6 +22,7 @@
 #include "net/transport.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "winport/kernel32/comm.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ char const MULTIPLAYER[] = "MultiPlayer";
 char const SERIAL_DEFAULTS[] = "SerialDefaults";
 char const INIT_STRINGS[] = "InitStrings";
 char const PHONE_BOOK[] = "PhoneBook";
+char const SERIAL_DEVICES[] = "SerialDevices";
 
 // Outside data is cut to what its field holds, and a list section to this many entries.
 enum {
@@ -37,6 +39,7 @@ enum {
     INIT_STRING_CHARS = 40,
     PHONE_VALUE_CHARS = 1023,
     CALL_WAIT_CHARS = 15,
+    PATH_CHARS = 255,
     LIST_ENTRIES = 100
 };
 
@@ -361,6 +364,15 @@ void SessionClass::Read_MultiPlayer_Settings() {
         ini.Get_String(PHONE_BOOK, key, "", text, sizeof text);
         Parse_Phone_Entry(text, *entry);
         PhoneBook.Add(entry);
+    }
+
+    // Which host terminal each serial port is; the path is only ever opened, never run.
+    for (int port = 1; port <= 9; ++port) {
+        char key[] = "COM0";
+        key[3] = char('0' + port);
+        char path[PATH_CHARS + 1] = {};
+        ini.Get_String(SERIAL_DEVICES, key, "", path, sizeof path);
+        tv2port::serial_device_set(port, path);
     }
 
     if (RecordingFlag & 2) Read_SyncBug_Settings(ini);

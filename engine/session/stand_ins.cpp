@@ -8,7 +8,3 @@
 #include "session/queue.h"
 #include "session/session.h"
 #include "session/sync.h"
-
-void Destroy_Null_Connection(int, int) {
-    STAND_IN("Destroy_Null_Connection");
-}

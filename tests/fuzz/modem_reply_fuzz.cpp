@@ -1,9 +1,11 @@
 // Whatever a modem answers, in chunks of every size, to reply reads and to commands: each reply
 // stays terminated within its buffer, the ring within its size, and every call ends. The first
-// byte picks the line wait and the chunk sizes; the rest is what the modem sends.
+// byte picks the line wait, the chunk sizes and whether the manager dials and answers; the rest is
+// what the modem sends.
 #include <cstring>
 #include <vector>
 
+#include "net/nullmgr.h"
 #include "net/wmodem.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -57,6 +59,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Active = &feed;
     modem.Set_Abort_Function(Arrive);
     int const line_wait = (data[0] & 1) != 0 ? -1 : 15;
+    if ((data[0] & 2) != 0) {
+        // The manager's dialling and answering read the same replies; the player cancels once
+        // the modem has nothing more to say, or the wait for the connect runs out.
+        NullModemClass manager(16, 16, 250, 0x1234);
+        manager.SerialPort = &modem;
+        manager.ModemWaitCarrier = 120;
+        manager.Prompts.Pump = [] {
+            Arrive(nullptr);
+            return Active->At >= Active->Size && Active->Modem->RingCount == 0;
+        };
+        for (int round = 0; round < 8 && (feed.At < feed.Size || modem.RingCount > 0); round++) {
+            DialStatusType const result = round % 2 == 0 ? manager.Dial_Modem("12", DIAL_TOUCH_TONE, false)
+                                                         : manager.Answer_Modem(false);
+            Trap_Unless(result >= DIAL_CONNECTED && result <= DIAL_CANCELLED);
+            Trap_Unless(std::memchr(manager.ModemRXString, 0, sizeof manager.ModemRXString) != nullptr);
+            Trap_Unless(!manager.ModemDialogIsOpen && modem.Abort == nullptr);
+            modem.Set_Abort_Function(Arrive);
+        }
+        manager.SerialPort = nullptr;
+        Active = nullptr;
+        return 0;
+    }
     // Until the modem has said everything: replies of several buffer sizes, then commands.
     for (int round = 0; feed.At < feed.Size || modem.RingCount > 0; round++) {
         size_t const before = feed.At + size_t(WinModemClass::RING_SIZE) - size_t(modem.RingCount);
@@ -84,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 FuzzSeeds tv2_fuzz_seeds() {
     return fuzz_texts(
         {std::string("\x01") + "ATZ\r\r\nOK\r\n0\rATDT12\r\r\nCONNECT 28800\r\n123\r\nERROR\r\n",
-         std::string("\x02") + "RING\r\nRING\r\nNO CARRIER\r\n", std::string("\x03") + "\r\n\r\nATAT"});
+         std::string("\x02") + "RING\r\nRING\r\nNO CARRIER\r\n", std::string("\x03") + "\r\n\r\nATAT",
+         std::string("\x06") + "ATDT12\r\r\nBUSY\r\nRING\r\n\r\nCONNECT 19200\r\n"});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

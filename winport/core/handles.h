@@ -20,6 +20,7 @@ constexpr int window = 6;
 constexpr int gdi_object = 8;
 constexpr int reg_key = 11;
 constexpr int process = 12;
+constexpr int comm_port = 13;
 } // namespace handle_type
 
 // Base of every object behind a handle; a derived class sets `type` in its constructor.

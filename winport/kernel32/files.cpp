@@ -22,6 +22,7 @@
 #include "winport/core/os.h"
 #include "winport/core/paths.h"
 #include "winport/core/unimplemented.h"
+#include "winport/kernel32/comm.h"
 #include "winport/kernel32/compound_check.h"
 
 #ifndef ERROR_GEN_FAILURE
@@ -191,6 +192,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTE
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
+    if (tv2port::serial_port_number(name) != 0) return tv2port::comm_open(name);
     bool writing = (access & GENERIC_WRITE) || disposition == CREATE_NEW || disposition == CREATE_ALWAYS ||
                    disposition == OPEN_ALWAYS || disposition == TRUNCATE_EXISTING;
     char host[path_size];
@@ -258,7 +260,8 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTE
     return h;
 }
 
-BOOL WINAPI ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED) {
+BOOL WINAPI ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
+    if (tv2port::is_comm(h)) return tv2port::comm_read(h, buffer, size, done, overlapped);
     File* f = file_of(h);
     if (!f) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -277,7 +280,8 @@ BOOL WINAPI ReadFile(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLA
     return TRUE;
 }
 
-BOOL WINAPI WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED) {
+BOOL WINAPI WriteFile(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
+    if (tv2port::is_comm(h)) return tv2port::comm_write(h, buffer, size, done, overlapped);
     File* f = file_of(h);
     if (!f) {
         SetLastError(ERROR_INVALID_HANDLE);

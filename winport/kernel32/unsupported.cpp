@@ -16,66 +16,6 @@ BOOL WINAPI DeviceIoControl(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD
     return FALSE;
 }
 
-BOOL WINAPI GetOverlappedResult(HANDLE, LPOVERLAPPED, LPDWORD, BOOL) {
-    unimplemented("GetOverlappedResult");
-    return FALSE;
-}
-
-BOOL WINAPI ClearCommBreak(HANDLE) {
-    unimplemented("ClearCommBreak");
-    return FALSE;
-}
-
-BOOL WINAPI ClearCommError(HANDLE, LPDWORD, LPCOMSTAT) {
-    unimplemented("ClearCommError");
-    return FALSE;
-}
-
-BOOL WINAPI EscapeCommFunction(HANDLE, DWORD) {
-    unimplemented("EscapeCommFunction");
-    return FALSE;
-}
-
-BOOL WINAPI GetCommMask(HANDLE, LPDWORD) {
-    unimplemented("GetCommMask");
-    return FALSE;
-}
-
-BOOL WINAPI GetCommModemStatus(HANDLE, LPDWORD) {
-    unimplemented("GetCommModemStatus");
-    return FALSE;
-}
-
-BOOL WINAPI GetCommState(HANDLE, LPDCB) {
-    unimplemented("GetCommState");
-    return FALSE;
-}
-
-BOOL WINAPI PurgeComm(HANDLE, DWORD) {
-    unimplemented("PurgeComm");
-    return FALSE;
-}
-
-BOOL WINAPI SetCommBreak(HANDLE) {
-    unimplemented("SetCommBreak");
-    return FALSE;
-}
-
-BOOL WINAPI SetCommState(HANDLE, LPDCB) {
-    unimplemented("SetCommState");
-    return FALSE;
-}
-
-BOOL WINAPI SetCommTimeouts(HANDLE, LPCOMMTIMEOUTS) {
-    unimplemented("SetCommTimeouts");
-    return FALSE;
-}
-
-BOOL WINAPI SetupComm(HANDLE, DWORD, DWORD) {
-    unimplemented("SetupComm");
-    return FALSE;
-}
-
 HINSTANCE WINAPI FindExecutableA(LPCSTR, LPCSTR, LPSTR result) {
     unimplemented("FindExecutableA");
     if (result) result[0] = '\0';

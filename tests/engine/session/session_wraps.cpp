@@ -25,7 +25,8 @@ void Load_Labels(tv2test::GameTree const& tree) {
     std::vector<unsigned char> const bytes =
         tv2test::simple_csf({"TXT_OUT_OF_SYNC", "TXT_QUEUE_FULL", "TXT_SAVING_GAME", "TXT_NONE",
                              "TXT_MULTIPLAYER_GAME", "TXT_SYSTEM_NOT_RESPONDING",
-                             "TXT_SCENARIOS_DO_NOT_MATCH", "TXT_CONNECTION_LOST", "TXT_LEFT_GAME"})
+                             "TXT_SCENARIOS_DO_NOT_MATCH", "TXT_CONNECTION_LOST", "TXT_LEFT_GAME",
+                             "TXT_JUST_YOU_AND_ME"})
             .bytes();
     tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
     FoundationFiles = &GameFiles;

@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "files/gamefiles.h"
 #include "files/rawfile.h"
@@ -146,6 +148,39 @@ TEST_F(MultiplayerSettings, SerialDefaultsWithoutALineOrSpeedNameNoPort) {
         EXPECT_EQ(session->SerialDefaults.Baud, row.baud_read);
         EXPECT_EQ(session->SerialDefaults.DialMethod, 1);
     }
+}
+
+// The settings name the host terminal of each serial port; a port the section leaves out (or a
+// later read drops) opens nothing, and a path is only opened, never handed to a shell.
+TEST_F(MultiplayerSettings, SerialDevicesNameTheTerminalEachPortOpens) {
+    int const master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::string const slave = ptsname(master);
+    std::string const marker = tree.write_dir() + "/serial_devices_marker";
+    std::string const shell_like = "/dev/null; touch " + marker;
+    unsetenv("TV2_NATIVE_COM2");
+    unsetenv("TV2_NATIVE_COM4");
+    ConfigINI.Put_String("SerialDevices", "COM2", slave.c_str());
+    ConfigINI.Put_String("SerialDevices", "COM4", shell_like.c_str());
+    Read();
+    auto opens = [](char const* name) {
+        HANDLE port = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (port == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(port);
+        return true;
+    };
+    EXPECT_TRUE(opens("COM2"));
+    EXPECT_TRUE(opens("\\\\.\\COM2"));
+    EXPECT_FALSE(opens("COM3"));
+    EXPECT_FALSE(opens("COM4"));
+    EXPECT_NE(access(marker.c_str(), F_OK), 0);
+
+    ConfigINI.Clear();
+    Read();
+    EXPECT_FALSE(opens("COM2"));
+    close(master);
 }
 
 TEST_F(MultiplayerSettings, AShortPhoneBookLineTakesTheDefaultsAndWritesThemBack) {

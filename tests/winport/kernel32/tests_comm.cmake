@@ -1,0 +1,2 @@
+# Serial ports over a pseudo-terminal pair.
+list(APPEND TEST_SOURCES comm_test.cpp)
