@@ -197,6 +197,13 @@ void Send_Chat_Message(HWND dialog, int own_color, int sent_color) {
     if (input == nullptr) return;
     WCHAR text[GlobalPacketType::CHAT_CHARS + 1] = {};
     SendMessageA(input, ODM_GETTEXTW, GlobalPacketType::CHAT_CHARS, LPARAM(text));
+    if (text[0] == 0) {
+        // An edit the owner-draw layer does not keep answers only the plain text message.
+        char narrow[GlobalPacketType::CHAT_CHARS + 1] = {};
+        GetWindowTextA(input, narrow, int(sizeof narrow));
+        for (int i = 0; i < GlobalPacketType::CHAT_CHARS && narrow[i] != 0; i++)
+            text[i] = WCHAR((unsigned char)narrow[i]);
+    }
     text[GlobalPacketType::CHAT_CHARS] = 0;
     SetDlgItemTextA(dialog, LOBBY_CHAT_INPUT, "");
     InvalidateRect(dialog, nullptr, FALSE);

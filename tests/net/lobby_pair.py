@@ -31,7 +31,7 @@ GO_REPEAT_MS = 15000
 GO_PRESSES = 8
 TIMEOUT = 600
 # The games list's first game (row 1) lies this far above the list's centre (rows from the top).
-GAME_ROW = "@ctl=1353,0,-48"
+GAME_ROW = "@ctl=1353/0,-48"
 HOST, GUEST, CHAT = "Ann", "Bob", "hello there"
 
 
