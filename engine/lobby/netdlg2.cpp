@@ -956,11 +956,15 @@ void Host_Choose_Map(HWND dialog) {
     _Net2DisplayUsers(true);
 }
 
-// Enter in the chat line sends it; true when the key was the chat line's.
-bool Chat_Enter(HWND dialog, UINT message, LPARAM lparam) {
-    if (message != ODM_ENTERKEY) return false;
+// Enter in the chat line sends it; true when the key was the chat line's. The owner-drawn edit
+// tells its Enter itself; a plain one's reaches the dialog as its default command (IDOK) while
+// the chat line has the focus.
+bool Chat_Enter(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     HWND const input = GetDlgItem(dialog, LOBBY_CHAT_INPUT);
-    if (input == nullptr || reinterpret_cast<HWND>(lparam) != input) return false;
+    if (input == nullptr) return false;
+    bool const own = message == ODM_ENTERKEY && reinterpret_cast<HWND>(lparam) == input;
+    bool const plain = message == WM_COMMAND && LOWORD(wparam) == IDOK && lparam == 0 && GetFocus() == input;
+    if (!own && !plain) return false;
     Send_Chat_Message(dialog, LOBBY_COLOR_ME, Session.ColorIdx);
     return true;
 }
@@ -972,7 +976,7 @@ INT_PTR CALLBACK MPlayer_Game_List_Dialog_Proc(HWND window, UINT message, WPARAM
         Game_List_Init(window);
         return 0;
     }
-    if (Chat_Enter(window, message, lparam)) return 1;
+    if (Chat_Enter(window, message, wparam, lparam)) return 1;
     INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
     if (handled != 0) return handled;
     if (message == WM_ERASEBKGND) return 1;
@@ -1047,7 +1051,7 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
         Net2DisplayGameList();
         return 0;
     }
-    if (Chat_Enter(window, message, lparam)) return 1;
+    if (Chat_Enter(window, message, wparam, lparam)) return 1;
     Options_Dialog_Proc(window, message, wparam, lparam);
     INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
     if (handled != 0) return handled;
@@ -1101,7 +1105,7 @@ INT_PTR CALLBACK MPlayer_Guest_Dialog_Proc(HWND window, UINT message, WPARAM wpa
         Session.ScenarioMaxPlayers = 8;
         return 0;
     }
-    if (Chat_Enter(window, message, lparam)) return 1;
+    if (Chat_Enter(window, message, wparam, lparam)) return 1;
     INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
     if (handled != 0) return handled;
     if (message == WM_ERASEBKGND) return 1;

@@ -3,7 +3,8 @@ menus' input path (each program's --input-script):
   - the host ("Ann") opens the network game from the main menu and creates a game; once its lobby is
     up, the guest ("Bob") starts and opens the network game: its game list hears of Ann's game;
   - the guest picks the game's row and joins: its lobby (189) opens; it types "hello there" into
-    the chat line with Return, and presses Accept;
+    the chat line with Return, which the host's message list shows as "[Bob] hello there" (the
+    lobby's log line of each line it shows), and presses Accept;
   - the host presses Go (again until it takes: a Go before the acceptance is refused and
     re-enabled) and its start checks pass with both players: the host starts the game.
 Both programs are stopped there; neither may meet a sanitizer report up to then.
@@ -151,6 +152,9 @@ def run(program, demo, edition, work):
         failures.append(f"{edition}: the guest's game list never heard of the host's game:\n{tail(texts['guest'])}")
     if "(template 189)" not in texts["guest"]:
         failures.append(f"{edition}: the guest never reached its lobby (189):\n{tail(texts['guest'])}")
+    said = f"lobby: [{GUEST}] {CHAT}"
+    if said not in texts["host"]:
+        failures.append(f"{edition}: the host's message list never showed \"{said}\"")
     if not started:
         failures.append(f"{edition}: the host's Go never started the game:\n{tail(texts['host'])}")
     elif f"{STARTED}2 players" not in texts["host"]:
