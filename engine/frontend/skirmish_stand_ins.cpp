@@ -13,7 +13,12 @@
 
 bool Set_Scenario_Info_From_Index(int index) {
     STAND_IN("Set_Scenario_Info_From_Index");
-    if (index < 0 || index >= Session.Scenarios.Count() || Session.Scenarios[index] == nullptr) return false;
+    if (index < 0 || index >= Session.Scenarios.Count() || Session.Scenarios[index] == nullptr) {
+        Session.ScenarioMaxPlayers = 0;
+        return false;
+    }
+    // The lobby seats as many as the map has starts.
+    Session.ScenarioMaxPlayers = RandomMapWaypointCount(index);
     MultiMission const& map = *Session.Scenarios[index];
     GameOptionsType& options = Session.Options;
     options.ScenarioIndex = index;

@@ -319,6 +319,8 @@ Outcome Campaign_Choice(PassState& pass) {
 }
 
 // The last check before a network or skirmish game starts.
+bool Add_Lobby_Peers(char const* peers);
+
 Outcome Final_Check(PassState& pass) {
     switch (Session.Type) {
     case GAME_IPX:
@@ -334,7 +336,7 @@ Outcome Final_Check(PassState& pass) {
         PacketTransport = new IPXInterfaceClass();
         PacketTransport->Init();
         Darken_Surface(nullptr, true);
-        if (Net2Init_Network() && Net2Remote_Connect()) {
+        if (Add_Lobby_Peers(tv2port_net_peers()) && Net2Init_Network() && Net2Remote_Connect()) {
             pass.KeepScreen = false;
             return Outcome::START;
         }
@@ -663,6 +665,27 @@ bool Read_Endpoint(char const* at, char const* end, unsigned char address[4], un
     while (at < end && *at >= '0' && *at <= '9' && digits < 6) value = value * 10 + (*at++ - '0'), digits++;
     if (digits == 0 || at != end || value < 1 || value > 65535) return false;
     port = static_cast<unsigned short>(value);
+    return true;
+}
+
+// --net-peers without a seat: the machines the lobby's broadcasts also go to, for the run (a
+// network that carries no broadcasts still finds them). False, with a line, when one does not read.
+bool Add_Lobby_Peers(char const* peers) {
+    for (char const* at = peers; at != nullptr && *at != '\0';) {
+        char const* const comma = std::strchr(at, ',');
+        char const* const end = comma != nullptr ? comma : at + std::strlen(at);
+        unsigned char ip[4];
+        unsigned short port = 0;
+        if (!Read_Endpoint(at, end, ip, port)) {
+            std::fprintf(stderr, "game: --net-peers=%s: not HOST:PORT[,...] of numeric endpoints\n", peers);
+            return false;
+        }
+        uint32_t address_bytes;
+        std::memcpy(&address_bytes, ip, 4);
+        if (!tv2port::ipx_add_fixed_peer(address_bytes, port))
+            std::fprintf(stderr, "game: --net-peers: no room for %.*s\n", int(end - at), at);
+        at = comma != nullptr ? comma + 1 : end;
+    }
     return true;
 }
 

@@ -177,6 +177,7 @@ void Clear_Lobby_Lists() {
 namespace {
 
 void Refuse_Join(IPXAddressClass& to, int reason) {
+    std::fprintf(stderr, "lobby: a join refused with reason %d\n", reason);
     GlobalPacketType reply;
     reply.Put(GlobalPacketType::COMMAND, NET_JOIN_REJECT);
     reply.Set_Name(Session.Handle);

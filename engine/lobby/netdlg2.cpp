@@ -27,6 +27,7 @@
 #include "game/vanquel.h"
 #include "graphics/videomode.h"
 #include "lobby/lobby.h"
+#include "lobby/lobbytext.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
 #include "lobby/netgameopt.h"
@@ -219,6 +220,7 @@ bool Return_To_List(bool close) {
 
 // The guest's or the host's last steps before the game: the options, the timing and the settings.
 void Finish_Start() {
+    std::fprintf(stderr, "lobby: the guest starts the host's game\n");
     _netresponse = 0;
     PregameSetup();
     Tune_For_Play();
@@ -228,6 +230,7 @@ void Finish_Start() {
 }
 
 bool Host_Start() {
+    std::fprintf(stderr, "lobby: the host starts the game of %d players\n", Session.LobbyPlayers.Count());
     Net2GameStarted = true;
     for (int i = 0; i < Session.LobbyPlayers.Count(); i++)
         if (Session.LobbyPlayers[i]->Team_Id == -1) Session.LobbyPlayers[i]->Set_Color(-2);
@@ -953,6 +956,19 @@ void Host_Choose_Map(HWND dialog) {
     _Net2DisplayUsers(true);
 }
 
+// Enter in the chat line sends it; true when the key was the chat line's. The owner-drawn edit
+// tells its Enter itself; a plain one's reaches the dialog as its default command (IDOK) while
+// the chat line has the focus.
+bool Chat_Enter(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    HWND const input = GetDlgItem(dialog, LOBBY_CHAT_INPUT);
+    if (input == nullptr) return false;
+    bool const own = message == ODM_ENTERKEY && reinterpret_cast<HWND>(lparam) == input;
+    bool const plain = message == WM_COMMAND && LOWORD(wparam) == IDOK && lparam == 0 && GetFocus() == input;
+    if (!own && !plain) return false;
+    Send_Chat_Message(dialog, LOBBY_COLOR_ME, Session.ColorIdx);
+    return true;
+}
+
 } // namespace
 
 INT_PTR CALLBACK MPlayer_Game_List_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -960,6 +976,7 @@ INT_PTR CALLBACK MPlayer_Game_List_Dialog_Proc(HWND window, UINT message, WPARAM
         Game_List_Init(window);
         return 0;
     }
+    if (Chat_Enter(window, message, wparam, lparam)) return 1;
     INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
     if (handled != 0) return handled;
     if (message == WM_ERASEBKGND) return 1;
@@ -1034,6 +1051,7 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
         Net2DisplayGameList();
         return 0;
     }
+    if (Chat_Enter(window, message, wparam, lparam)) return 1;
     Options_Dialog_Proc(window, message, wparam, lparam);
     INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
     if (handled != 0) return handled;
@@ -1087,6 +1105,7 @@ INT_PTR CALLBACK MPlayer_Guest_Dialog_Proc(HWND window, UINT message, WPARAM wpa
         Session.ScenarioMaxPlayers = 8;
         return 0;
     }
+    if (Chat_Enter(window, message, wparam, lparam)) return 1;
     INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
     if (handled != 0) return handled;
     if (message == WM_ERASEBKGND) return 1;

@@ -33,21 +33,8 @@ WCHAR const* Lobby_Scenario_Description() {
     return u"";
 }
 
-// No message list yet: the line is not shown.
-void PMessagePrintf(int, WCHAR const*, ...) {
-    STAND_IN("PMessagePrintf");
-}
-
 void Lobby_Message_Box(char const*) {
     STAND_IN("Lobby_Message_Box");
-}
-
-void Draw_Game_List() {
-    STAND_IN("Draw_Game_List");
-}
-
-void Draw_Users_List(bool) {
-    STAND_IN("Draw_Users_List");
 }
 
 void Store_Generated_Starts(int const*, int) {

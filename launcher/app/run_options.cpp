@@ -128,7 +128,8 @@ bool choose_run_mode(const RunOptions& o, bool launched_as_app, RunMode& mode) {
         std::fputs("--play is interactive: not with --skirmish or --run-to\n", stderr);
         return false;
     }
-    if ((o.net_seat >= 0 || o.net_peers) && !o.skirmish) {
+    // Peers alone name the machines a local-network lobby reaches without broadcasts.
+    if (o.net_seat >= 0 && !o.skirmish) {
         std::fputs("--net-seat and --net-peers seat a network skirmish: use them with --skirmish=<map>\n",
                    stderr);
         return false;
@@ -142,8 +143,8 @@ bool choose_run_mode(const RunOptions& o, bool launched_as_app, RunMode& mode) {
         return false;
     }
     if (o.skirmish) tv2port_set_skirmish(o.skirmish, o.skirmish_frames);
-    if (o.net_seat >= 0) tv2port_set_net_seat(o.net_seat, o.net_peers);
-    else if (o.play) tv2port_set_skirmish(o.play, 0);
+    if (o.net_seat >= 0 || o.net_peers) tv2port_set_net_seat(o.net_seat, o.net_peers);
+    if (o.net_seat < 0 && o.play) tv2port_set_skirmish(o.play, 0);
     mode = RunMode::automated;
     return true;
 }

@@ -325,6 +325,21 @@ void parse(char* line) {
         if (!is("keyup")) script_key_event(F, true, tok[2]);
         if (is("key")) script_key_event(F + 1, false, tok[2]);
         if (is("keyup")) script_key_event(F, false, tok[2]);
+    } else if (is("text")) {
+        // Typed characters, as the keyboard's text input gives them: the rest of the line, its
+        // words joined by one blank, printable ASCII only, at most 31 bytes.
+        if (n < 3 || !room()) return cannot();
+        std::string text;
+        for (size_t k = 2; k < n; ++k) {
+            if (k > 2) text += ' ';
+            text += tok[k];
+        }
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+        if (text.size() > sizeof(SDL_Event{}.text.text) - 1) text.resize(sizeof(SDL_Event{}.text.text) - 1);
+        Scripted& s = plain(F, SDL_EVENT_TEXT_INPUT);
+        std::memcpy(s.event.text.text, text.c_str(), text.size() + 1);
+        record(s);
     } else if (is("tdown") || is("tmove") || is("tup")) {
         const Point p = script_point(tok, i);
         if (!p.ok) return cannot();

@@ -694,9 +694,25 @@ extern "C" bool tv2port_resolve_point(const char* name, int* x, int* y) {
     if (!name) return false;
     if (std::strncmp(name, "ctl=", 4) == 0) {
         long id = 0;
-        for (const char* p = name + 4; *p >= '0' && *p <= '9' && id <= INT_MAX / 10; ++p)
+        const char* p = name + 4;
+        for (; *p >= '0' && *p <= '9' && id <= INT_MAX / 10; ++p)
             id = id * 10 + (*p - '0');
-        return run_links::top_dialog_control_center(static_cast<int>(std::min<long>(id, INT_MAX)), x, y);
+        if (!run_links::top_dialog_control_center(static_cast<int>(std::min<long>(id, INT_MAX)), x, y))
+            return false;
+        // "ctl=N,dx,dy": a point that far from the control's centre (a list's row, say).
+        long offset[2] = {0, 0};
+        for (int k = 0; k < 2 && *p == ','; ++k) {
+            ++p;
+            const bool negative = *p == '-';
+            if (negative || *p == '+') ++p;
+            long v = 0;
+            for (; *p >= '0' && *p <= '9' && v < 100000; ++p)
+                v = v * 10 + (*p - '0');
+            offset[k] = negative ? -v : v;
+        }
+        *x += static_cast<int>(offset[0]);
+        *y += static_cast<int>(offset[1]);
+        return true;
     }
     return point_resolver ? point_resolver(name, x, y) : false;
 }

@@ -309,6 +309,8 @@ TEST_F(EntryOptions, ModeChoiceAndConflicts) {
          false,
          app::RunMode::automated,
          "--net-seat and --net-peers seat a network skirmish: use them with --skirmish=<map>\n"},
+        // Peers alone are the lobby's: the machines it reaches without broadcasts.
+        {{"p", "--run-to=frame", "--net-peers=127.0.0.1:26310"}, false, true, app::RunMode::automated, ""},
         {{"p", "--skirmish=m", "--run-to=frame", "--net-seat=1"},
          false,
          false,

@@ -257,6 +257,18 @@ TEST_F(ScriptTest, CommandsRecordTheirEvents) {
     }
 }
 
+TEST_F(ScriptTest, TypedTextIsOneTextEventOfTheLinesWordsWithinItsBound) {
+    load("5 text hello  there\n6 text\n7 text \x01" "bad\n8 text 0123456789012345678901234567890123456789\n");
+    const auto& e = events();
+    ASSERT_EQ(e.size(), 3u) << "a text line without text records nothing";
+    EXPECT_EQ(e[0].frame, 5);
+    EXPECT_EQ(e[0].event.type, SDL_EVENT_TEXT_INPUT);
+    EXPECT_STREQ(e[0].event.text.text, "hello there");
+    EXPECT_STREQ(e[1].event.text.text, "?bad") << "a control character is no typed text";
+    // SDL's text event holds 31 bytes and its terminator.
+    EXPECT_STREQ(e[2].event.text.text, "0123456789012345678901234567890");
+}
+
 TEST_F(ScriptTest, EventsKeepFileOrderWithinAFrameAndTimedOnesFollow) {
     load("20 move 1 1\nt900 key a\n20 move 2 2\n3 move 3 3\nt100 key b\n");
     const auto& e = events();

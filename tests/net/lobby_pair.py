@@ -1,0 +1,190 @@
+"""Two programs meet in the local-network lobby over the loopback, every step taken through the
+menus' input path (each program's --input-script):
+  - the host ("Ann") opens the network game from the main menu and creates a game; once its lobby is
+    up, the guest ("Bob") starts and opens the network game: its game list hears of Ann's game;
+  - the guest picks the game's row and joins: its lobby (189) opens; it types "hello there" into
+    the chat line with Return, which the host's message list shows as "[Bob] hello there" (the
+    lobby's log line of each line it shows), and presses Accept;
+  - the host presses Go (again until it takes: a Go before the acceptance is refused and
+    re-enabled) and its start checks pass with both players: the host starts the game.
+Both programs are stopped there; neither may meet a sanitizer report up to then.
+
+Each program waits on the other, so every bound is generous: a slow machine plays the same steps,
+only later; each press either is repeated or comes many seconds after what it waits for.
+
+usage: lobby_pair.py TV2_DEMODATA TV2_NATIVE EDITION"""
+import os
+import re
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
+
+# The host's line as its Go passes the start checks, and how long the whole meeting may take.
+STARTED = "lobby: the host starts the game of "
+START_SECONDS = 420
+# The host's lobby waits this long for the guest to start, join and accept before its first Go.
+FIRST_GO_MS = 40000
+GO_REPEAT_MS = 15000
+GO_PRESSES = 8
+TIMEOUT = 600
+# The games list's first game (row 1) lies this far above the list's centre (rows from the top).
+GAME_ROW = "@ctl=1353/0,-48"
+HOST, GUEST, CHAT = "Ann", "Bob", "hello there"
+
+
+def free_port():
+    for _ in range(200):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+        s.close()
+        if 2000 <= port <= 65000:
+            return port
+    raise RuntimeError("no free port")
+
+
+def two_ports():
+    a = free_port()
+    while True:
+        b = free_port()
+        if abs(a - b) >= 8:
+            return a, b
+
+
+def typed(dialog, at, text):
+    """The line typing `text` `at` ms after dialog `dialog` is shown, and the time after it."""
+    return [f"d{dialog}+{at} text {text}"], at + 300
+
+
+def host_script():
+    lines = ["d1+1500 click @ctl=1400", "d2+2000 click @ctl=1740"]
+    for n in range(GO_PRESSES):
+        lines.append(f"d3+{FIRST_GO_MS + n * GO_REPEAT_MS} click @ctl=1416")
+    return "\n".join(lines) + "\n"
+
+
+def guest_script():
+    lines = ["d1+1500 click @ctl=1400", f"d2+8000 click {GAME_ROW}", "d2+10000 click @ctl=1741",
+             "d3+4000 click @ctl=1344"]
+    more, at = typed(3, 5000, CHAT)
+    lines += more
+    lines.append(f"d3+{at + 300} key return")
+    # Accept once the host's options have come (they come at once; the press is late on purpose).
+    lines.append("d3+12000 click @ctl=1439")
+    lines.append("d3+20000 click @ctl=1439")
+    return "\n".join(lines) + "\n"
+
+
+def start(program, demo, edition, work, name, ports, own):
+    write = os.path.join(work, "write-" + name)
+    os.makedirs(write, exist_ok=True)
+    # The handle as the settings keep it: its characters' code units in hexadecimal.
+    handle = "".join(f"{ord(c):x}," for c in (HOST if name == "host" else GUEST))
+    with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
+        f.write(f"[MultiPlayer]\r\nHandle={handle}\r\n")
+    script = os.path.join(work, name + ".script")
+    with open(script, "w") as f:
+        f.write(host_script() if name == "host" else guest_script())
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=os.path.join(work, "home-" + name),
+               TMPDIR=work, TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + name),
+               TV2_NATIVE_IPX_PORT=str(ports[own]), TV2_NATIVE_TEST_NO_BROADCAST="1",
+               TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_UNCAPPED="1", TV2_NATIVE_ENHANCEMENTS="zoomgestures=off")
+    os.makedirs(env["HOME"], exist_ok=True)
+    for key in ("TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT", "TV2_NATIVE_ORDERS", "TV2_NATIVE_TEST_DESYNC"):
+        env.pop(key, None)
+    command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
+               f"--net-peers=127.0.0.1:{ports[1 - own]}", "--run-to=session-end",
+               f"--run-seconds={TIMEOUT}", "--input-script=" + script]
+    log_path = os.path.join(work, name + ".log")
+    log = open(log_path, "wb")
+    return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), log, log_path
+
+
+def read(path):
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
+def wait_for(path, text, process, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if text in read(path):
+            return True
+        if process.poll() is not None:
+            return text in read(path)
+        time.sleep(0.5)
+    return False
+
+
+def tail(text):
+    return text[-4000:]
+
+
+def stop(process):
+    if process is not None and process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+def run(program, demo, edition, work):
+    failures = []
+    ports = two_ports()
+    host, host_log, host_path = start(program, demo, edition, work, "host", ports, 0)
+    guest, guest_log, guest_path = None, None, None
+    try:
+        if not wait_for(host_path, "(template 188)", host, 180):
+            failures.append(f"{edition}: the host never opened its lobby:\n{tail(read(host_path))}")
+            return failures
+        guest, guest_log, guest_path = start(program, demo, edition, work, "guest", ports, 1)
+        started = wait_for(host_path, STARTED, host, START_SECONDS)
+    finally:
+        stop(host)
+        stop(guest)
+        host_log.close()
+        if guest_log is not None:
+            guest_log.close()
+    texts = {"host": read(host_path), "guest": read(guest_path)}
+    if f"lobby: {HOST} has formed a new game." not in texts["guest"]:
+        failures.append(f"{edition}: the guest's game list never heard of the host's game:\n{tail(texts['guest'])}")
+    if "(template 189)" not in texts["guest"]:
+        failures.append(f"{edition}: the guest never reached its lobby (189):\n{tail(texts['guest'])}")
+    said = f"lobby: [{GUEST}] {CHAT}"
+    if said not in texts["host"]:
+        failures.append(f"{edition}: the host's message list never showed \"{said}\"")
+    if not started:
+        failures.append(f"{edition}: the host's Go never started the game:\n{tail(texts['host'])}")
+    elif f"{STARTED}2 players" not in texts["host"]:
+        failures.append(f"{edition}: the host started without the guest seated")
+    for name, text in texts.items():
+        # Up to the start: what the game's load does after it is not the lobby's.
+        if STARTED in text:
+            text = text[:text.index(STARTED)]
+        if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
+            failures.append(f"{edition}: the {name} met a sanitizer report in the lobby:\n{tail(text)}")
+    return failures
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    demodata, program, edition = sys.argv[1:4]
+    with tempfile.TemporaryDirectory() as work:
+        demo = os.path.join(work, "demo")
+        subprocess.run([demodata, demo], check=True, capture_output=True)
+        failures = run(program, demo, edition, work)
+        if failures and os.environ.get("TV2_LOBBY_PAIR_KEEP"):
+            keep = os.environ["TV2_LOBBY_PAIR_KEEP"]
+            subprocess.run(["cp", "-r", work, keep])
+    for line in failures:
+        print(line)
+    print("lobby pair: " + ("FAILS" if failures else "holds"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
