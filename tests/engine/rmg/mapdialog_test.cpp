@@ -33,6 +33,8 @@
 #include "tests/engine/rmg/demo_game.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
+#include "winport/core/paths.h"
+#include "winport/original/resource_file.h"
 #include "tests/fixtures/rmcache_listing.h"
 #include "tests/fixtures/shape_files.h"
 #include "winport/core/paths.h"
@@ -170,6 +172,13 @@ void Pump() {
 
 class RandomMapDialog : public rmgtest::DemoGame {
 protected:
+    // The cases drive windows of their own; the demo's template set (which serves the dialog's
+    // template) stays out, so that the dialog's own run finds no template, as its cases expect.
+    void Add_Data() override {
+        std::filesystem::remove(std::filesystem::path(tree.data()) / tv2port::template_set_name);
+        tv2port::paths_testing::forget_listings();
+        tv2port::reset_template_set();
+    }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Start_Game());
         Scen->IsReading = false;
@@ -219,6 +228,7 @@ protected:
         RandomMapGen.LastSettings = nullptr;
         Debug_Map = false;
         End_Game();
+        tv2port::reset_template_set();
     }
 
     Control& At(int id) { return Controls[GetDlgItem(Dialog, id)]; }
