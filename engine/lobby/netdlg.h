@@ -170,6 +170,13 @@ void Enable_Player_Combos();
 void Refresh_Slot_Settings(HWND dialog, bool refresh_flag);
 void Receive_Random_Map_Preview();
 void Send_Preview_To_Guests();
+// The host's and the local player's names, compared exactly (letter case counts).
+bool Is_Host_Name(WCHAR const* name);
+bool Is_Host();
+bool Is_Local_Name(WCHAR const* name);
+namespace UI {
+bool Is_Host_Player(int index);
+} // namespace UI
 void Join_Lobby_Start_Reminder();
 void Join_Lobby_Reset_Ready();
 // The guest lobby after an accept and the refused join's message box.

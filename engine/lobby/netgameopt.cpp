@@ -12,11 +12,13 @@
 #include "files/callback.h"
 #include "foundation/timer.h"
 #include "frontend/options.h"
+#include "frontend/windlg.h"
 #include "game/init.h"
 #include "game/scenario.h"
 #include "lobby/lobby.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
+#include "rmg/mapgen.h"
 #include "rules/rules.h"
 #include "session/session.h"
 
@@ -279,6 +281,34 @@ void Generated_Starts(char const* text) {
         if (!f.Int(",", value)) return;
     if (Scen != nullptr) Store_Generated_Starts(values, int(sizeof values / sizeof values[0]));
 }
+
+} // namespace
+
+#if TV2_EDITION_QM
+void Store_Generated_Starts(int const* values, int count) {
+    if (values == nullptr || count < 5 + 8 * 4 || Scen == nullptr) return;
+    if (values[4] < 0 || values[4] > 8) {
+        std::fprintf(stderr, "lobby: a start-position text with %d starts is ignored\n", values[4]);
+        return;
+    }
+    long long positions[8];
+    Cell cells[8];
+    for (int n = 0; n < 8; n++) {
+        int const* group = values + 5 + 4 * n;
+        positions[n] = (static_cast<long long>(group[1]) << 32) | static_cast<unsigned>(group[0]);
+        cells[n] = Cell(static_cast<short>(group[2]), static_cast<short>(group[3]));
+    }
+    Set_Random_Map_Start_Positions(values, values[4], positions, cells);
+    HWND options = WS_Find_Dialog(201);
+    if (options == nullptr) options = WS_Find_Dialog(189);
+    if (options != nullptr) InvalidateRect(options, nullptr, FALSE);
+}
+#else
+// The base edition's generated maps carry no start positions for the preview.
+void Store_Generated_Starts(int const*, int) {}
+#endif
+
+namespace {
 
 // Looks the received map up in the map list; true when one matches by name and digest.
 bool Find_Map(std::string const& file, std::string const& digest, WCHAR* description, int size) {

@@ -343,8 +343,7 @@ void Refresh_Slot_Images(HWND dialog) {
     for (int i = 0; i < LOBBY_SLOTS; i++) {
         NodeNameType const* const entry = Slots[i];
         char const* image = nullptr;
-        if (Is_Real_Player_Entry(entry) &&
-            std::u16string_view(entry->Name) == std::u16string_view(Session.LobbyGameName))
+        if (Is_Real_Player_Entry(entry) && Is_Host_Name(entry->Name))
             image = LOBBY_HOST_IMAGE;
         else if (Is_AI_Entry(entry) || (entry != nullptr && entry->Accepted == 1))
             image = LOBBY_ACCEPT_IMAGE;
@@ -665,7 +664,7 @@ void Enable_Start_Button() {
     }
     for (int i = 0; i < Session.LobbyPlayers.Count(); i++) {
         NodeNameType* const p = Session.LobbyPlayers[i];
-        if (std::u16string_view(p->Name) != std::u16string_view(Session.LobbyGameName)) p->Accepted = 0;
+        if (!Is_Host_Name(p->Name)) p->Accepted = 0;
     }
 }
 

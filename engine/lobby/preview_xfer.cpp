@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "foundation/globals.h"
 #include "frontend/skirmish.h"
 #include "frontend/windlg.h"
+#include "game/scenario.h"
 #include "lobby/mappreview.h"
 #include "lobby/netdlg.h"
+#include "lobby/netgameopt.h"
 #include "net/ipx.h"
 #include "net/nullmgr.h"
 #include "rmg/mapgen.h"
@@ -76,11 +79,32 @@ void Preview_Redraw(HWND window) {
     if (window != nullptr) InvalidateRect(window, nullptr, FALSE);
 }
 
+#if TV2_EDITION_QM
+// The generated map's frame and start positions, for guests that draw its preview without the map.
+void Send_Generated_Starts() {
+    char text[400];
+    int at = std::snprintf(text, sizeof text, "%c%d,%d,%d,%d,%d", 'W', Scen->StartX, Scen->StartY,
+                           Scen->Width, Scen->Height, Scen->NumberStartingPoints);
+    for (int n = 0; n < 8 && at > 0 && at < int(sizeof text); n++) {
+        long long const position = Get_Random_Map_Start_Position(n);
+        Cell const cell = Scen->Is_Valid_Waypoint(n) ? Scen->Get_Waypoint_Cell(n) : CELL_NONE;
+        at += std::snprintf(text + at, sizeof text - size_t(at), ",%d,%d,%d,%d",
+                            static_cast<int>(position & 0xFFFFFFFF), static_cast<int>(position >> 32), cell.X,
+                            cell.Y);
+    }
+    if (at <= 0 || at >= int(sizeof text)) return;
+    Send_Host_Option(text);
+}
+#endif
+
 } // namespace
 
 void Send_Preview_To_Guests() {
     MapPreviewClass* const preview = MultiplayerMapPreview;
     if (preview == nullptr || preview->Image == nullptr || Session.LobbyPlayers.Count() < 2) return;
+#if TV2_EDITION_QM
+    if (Scen != nullptr) Send_Generated_Starts();
+#endif
     Debug_Line("Starting map preview upload\n");
     unsigned char packet[PREVIEW_PACKET] = {};
     Preview_Put32(packet, PREVIEW_UPLOAD);
@@ -269,3 +293,30 @@ void Update_Network_Dialog_Preview(HWND window) {
     }
     Preview_Redraw(window);
 }
+
+bool Is_Host_Name(WCHAR const* name) {
+    return name != nullptr && std::u16string_view(name) == std::u16string_view(Session.LobbyGameName);
+}
+
+bool Is_Local_Name(WCHAR const* name) {
+    if (name == nullptr) return false;
+    int i = 0;
+    for (; i < int(sizeof Session.Handle) && Session.Handle[i] != 0; i++)
+        if (name[i] != WCHAR(static_cast<unsigned char>(Session.Handle[i]))) return false;
+    return name[i] == 0;
+}
+
+bool Is_Host() {
+    WCHAR handle[sizeof Session.Handle + 1] = {};
+    for (int i = 0; i < int(sizeof Session.Handle) && Session.Handle[i] != 0; i++)
+        handle[i] = WCHAR(static_cast<unsigned char>(Session.Handle[i]));
+    return Is_Host_Name(handle);
+}
+
+namespace UI {
+bool Is_Host_Player(int index) {
+    if (index < 0 || index >= Session.LobbyPlayers.Count() || Session.LobbyPlayers[index] == nullptr)
+        return false;
+    return Is_Host_Name(Session.LobbyPlayers[index]->Name);
+}
+} // namespace UI

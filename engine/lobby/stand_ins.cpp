@@ -37,10 +37,6 @@ void Lobby_Message_Box(char const*) {
     STAND_IN("Lobby_Message_Box");
 }
 
-void Store_Generated_Starts(int const*, int) {
-    STAND_IN("Store_Generated_Starts");
-}
-
 // The lobby's partner still to come: the game's set-up from the lobby's choices.
 void PregameSetup() {
     STAND_IN("PregameSetup");

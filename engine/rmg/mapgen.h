@@ -442,6 +442,10 @@ constexpr int RMG_VIEW_WAYPOINT = RMG_CENTRE_WAYPOINT - 1;
 // The start positions a map preview shows: waypoints 0 to 7 of the generated map.
 void Record_Random_Map_Start_Positions();
 void Copy_Random_Map_Start_Positions();
+// A guest's copy of the host's generated map: its frame, start count (0..8), the eight start
+// positions (X low, Y high) and their waypoint cells, into the record and the scenario.
+void Set_Random_Map_Start_Positions(int const frame[4], int count, long long const positions[8],
+                                    Cell const cells[8]);
 // x in the low 32 bits, y in the high; 0 outside the record.
 long long Get_Random_Map_Start_Position(int index);
 int Random_Map_Start_Position_Count();

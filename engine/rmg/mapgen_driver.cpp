@@ -295,6 +295,21 @@ void Copy_Random_Map_Start_Positions() {
     Scen->Height = StartPositions.Height;
 }
 
+void Set_Random_Map_Start_Positions(int const frame[4], int count, long long const positions[8],
+                                    Cell const cells[8]) {
+    StartPositions.Count = count < 0 ? 0 : count > 8 ? 8 : count;
+    for (int n = 0; n < 8; n++) {
+        StartPositions.X[n] = static_cast<int>(positions[n] & 0xFFFFFFFF);
+        StartPositions.Y[n] = static_cast<int>(positions[n] >> 32);
+        StartPositions.Cells[n] = cells[n];
+    }
+    StartPositions.StartX = frame[0];
+    StartPositions.StartY = frame[1];
+    StartPositions.Width = frame[2];
+    StartPositions.Height = frame[3];
+    Copy_Random_Map_Start_Positions();
+}
+
 long long Get_Random_Map_Start_Position(int index) {
     if (index < 0 || index >= StartPositions.Count) return 0;
     return (static_cast<long long>(StartPositions.Y[index]) << 32) |

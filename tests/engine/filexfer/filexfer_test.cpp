@@ -18,7 +18,9 @@
 #include "frontend/skirmish.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
+#include "game/scenario.h"
 #include "lobby/mappreview.h"
+#include "rmg/mapgen.h"
 #include "net/ipx.h"
 #include "net/ipxaddr.h"
 #include "session/filexfer.h"
@@ -27,9 +29,17 @@
 #include "tests/fixtures/memory_display.h"
 #include "winport/core/paths.h"
 
-// The lobby's preview transfer, both ends.
+// The lobby's names and options text, as the lobby declares them.
+bool Is_Host_Name(WCHAR const* name);
+bool Is_Host();
+bool Is_Local_Name(WCHAR const* name);
+namespace UI {
+bool Is_Host_Player(int index);
+}
+bool DecodePubGameopt(char const* text, char const* sender);
 void Send_Preview_To_Guests();
 void Receive_Random_Map_Preview();
+extern int JoinState;
 
 namespace filexfer_cases {
 
@@ -350,7 +360,6 @@ TEST(TransferTimeouts, TheInternetWaitsThreeTimesAsLong) {
 
 namespace filexfer_cases {
 
-
 void Add_Lobby_Player(char const* name, IPXAddressClass address) {
     auto* node = new NodeNameType;
     for (int i = 0; name[i] != 0; i++) node->Name[i] = WCHAR(name[i]);
@@ -461,3 +470,96 @@ TEST_F(PreviewTransfer, AHostAloneSendsNothingAndAFailedDownloadLeavesNoPreview)
     Receive_Random_Map_Preview();
     EXPECT_EQ(MultiplayerMapPreview, nullptr);
 }
+
+TEST_F(PreviewTransfer, HostAndLocalNamesCompareExactly) {
+    std::u16string const host = u"Host";
+    std::copy(host.begin(), host.end() + 1, Session.LobbyGameName);
+    struct Row {
+        char16_t const* name;
+        bool host, local;
+    } const rows[] = {{u"Host", true, true},  {u"host", false, false},  {u"HOST", false, false},
+                      {u"Hos", false, false}, {u"Hosts", false, false}, {u"", false, false}};
+    for (Row const& row : rows) {
+        EXPECT_EQ(Is_Host_Name(row.name), row.host) << "host name";
+        EXPECT_EQ(Is_Local_Name(row.name), row.local) << "local name";
+    }
+    EXPECT_FALSE(Is_Host_Name(nullptr));
+    EXPECT_TRUE(Is_Host());
+    EXPECT_TRUE(UI::Is_Host_Player(0));
+    EXPECT_FALSE(UI::Is_Host_Player(1));
+    EXPECT_FALSE(UI::Is_Host_Player(3)) << "past the list";
+    EXPECT_FALSE(UI::Is_Host_Player(-1));
+    std::strcpy(Session.Handle, "Bob");
+    EXPECT_FALSE(Is_Host());
+    EXPECT_TRUE(Is_Local_Name(u"Bob"));
+    Session.LobbyGameName[0] = 0;
+}
+
+#if TV2_EDITION_QM
+TEST_F(PreviewTransfer, TheHostsStartPositionsReachTheGuestBeforeThePreview) {
+    std::u16string const host = u"Host";
+    std::copy(host.begin(), host.end() + 1, Session.LobbyGameName);
+    Scen = new ScenarioClass;
+    // The generated map: its frame, two starts (preview pixels) and their waypoint cells.
+    int const frame[4] = {3, 4, 50, 40};
+    long long const positions[8] = {(20LL << 32) | 10, (40LL << 32) | 30};
+    Cell const cells[8] = {Cell(61, 62), Cell(71, 72)};
+    Set_Random_Map_Start_Positions(frame, 2, positions, cells);
+    Scen->Set_Waypoint(0, Cell(61, 62));
+    Scen->Set_Waypoint(1, Cell(71, 72));
+    The_Wire().peer = [step = 0]() mutable {
+        if (step == 0 && The_Wire().sends.size() >= 4) {
+            for (unsigned char who : {2, 3}) The_Wire().queue.push_back({Packet(26, 455), Node(who)});
+            step = 1;
+        }
+    };
+    Session.LobbyIsHost = 1;
+    Send_Preview_To_Guests();
+    Session.LobbyIsHost = 0;
+    std::vector<Sent> const sent = The_Wire().sends;
+    ASSERT_GE(sent.size(), 4u);
+    // One options text to each guest, then the upload's announcement.
+    char const expected[] =
+        "W3,4,50,40,2,10,20,61,62,30,40,71,72,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    for (int i = 0; i < 2; i++) {
+        // The options packet: command 23, the text from byte 47.
+        std::vector<unsigned char> const& bytes = sent[size_t(i)].bytes;
+        ASSERT_EQ(bytes.size(), 455u);
+        EXPECT_EQ(Get32(bytes.data()), 23u);
+        EXPECT_STREQ(reinterpret_cast<char const*>(bytes.data() + 47), expected);
+        EXPECT_TRUE(sent[size_t(i)].to.Is_Same_Node(Node(static_cast<unsigned char>(2 + i))));
+    }
+    EXPECT_EQ(Get32(sent[2].bytes.data()), 25u);
+
+    // The guest: the host's text fills the scenario's record of the generated map.
+    Clear_Random_Map_Start_Positions();
+    delete Scen;
+    Scen = new ScenarioClass;
+    JoinState = 2;
+    DecodePubGameopt("W7,8,90,80,3,1,2,11,12,3,4,13,14,5,6,15,16,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+                     "Host");
+    EXPECT_EQ(Scen->StartX, 7);
+    EXPECT_EQ(Scen->StartY, 8);
+    EXPECT_EQ(Scen->Width, 90);
+    EXPECT_EQ(Scen->Height, 80);
+    EXPECT_EQ(Scen->NumberStartingPoints, 3);
+    EXPECT_EQ(Scen->HeaderWaypoints[2].X, 5);
+    EXPECT_EQ(Scen->HeaderWaypoints[2].Y, 6);
+    EXPECT_TRUE(Scen->RandomStartCells[1] == Cell(13, 14));
+    EXPECT_EQ(Get_Random_Map_Start_Position(0), (2LL << 32) | 1);
+    // Not from the host, short, or more starts than a map has: nothing changes.
+    for (auto const& [text, sender] : std::initializer_list<std::pair<char const*, char const*>>{
+             {"W1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "Bob"},
+             {"W1,1,1,1,1", "Host"},
+             {"W1,1,1,1,9,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "Host"}}) {
+        DecodePubGameopt(text, sender);
+        EXPECT_EQ(Scen->StartX, 7) << text << " from " << sender;
+        EXPECT_EQ(Scen->NumberStartingPoints, 3) << text << " from " << sender;
+    }
+    JoinState = 0;
+    Clear_Random_Map_Start_Positions();
+    delete Scen;
+    Scen = nullptr;
+    Session.LobbyGameName[0] = 0;
+}
+#endif
