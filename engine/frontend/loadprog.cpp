@@ -23,6 +23,7 @@
 #include "graphics/videomode.h"
 #include "ownerdraw/layout.h"
 #if TV2_EDITION_QM
+#include "lobby/mappreview.h"
 #include "lobby/multiplayer.h"
 #endif
 #include "ownerdraw/odkit.h"
@@ -275,6 +276,19 @@ void LoadProgressMgr::Draw_Multiplayer() {
         PictureShape = Load_Shape(name, PictureOwned);
         Draw_Shape_At(*Buffer, Get_MP_Load_Drawer(), PictureShape, PictureRect.X, PictureRect.Y);
     }
+#if TV2_EDITION_QM
+    {
+        MapPreviewClass preview;
+        if (Scen != nullptr && Scen->IsRandom) {
+            preview.Read_PCX_Preview("RandMap.img");
+        } else {
+            char name[sizeof Session.ScenarioFileName];
+            std::snprintf(name, sizeof name, "%s", Session.ScenarioFileName);
+            preview.Read_INI_Preview(name);
+        }
+        preview.DrawMap(*Buffer);
+    }
+#endif
 
     Point2D const offset = Centring_Offset();
     bool const small = Is_Small_Layout();

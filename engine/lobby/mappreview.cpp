@@ -370,17 +370,23 @@ bool MapPreviewClass::Read_PCX_Preview(char const* name) {
     if (!file.Is_Available()) return false;
     delete Image;
     Image = nullptr;
-    std::unique_ptr<BSurface> picture(Read_PCX_File(file));
+    // The generator writes a 16-bit picture; a paletted one (a player's or a host's file) is
+    // taken through its own palette, since a plain copy would read past its narrower rows.
+    PaletteClass palette;
+    std::unique_ptr<BSurface> picture(Read_PCX_File(file, &palette));
     if (picture == nullptr || picture->Get_Width() == 0 || picture->Get_Height() == 0) return false;
     Image = new DSurface(picture->Get_Width(), picture->Get_Height(), 1);
     Image->Fill(0);
-    if (picture->Bytes_Per_Pixel() == Image->Bytes_Per_Pixel()) {
-        for (int y = 0; y < picture->Get_Height(); y++)
-            for (int x = 0; x < picture->Get_Width(); x++)
-                Image->Put_Pixel(Point2D{x, y}, picture->Get_Pixel(Point2D{x, y}));
-    } else {
-        Image->Blit_From(*picture, false, false);
-    }
+    bool const paletted = picture->Bytes_Per_Pixel() == 1 && Image->Bytes_Per_Pixel() != 1;
+    for (int y = 0; y < picture->Get_Height(); y++)
+        for (int x = 0; x < picture->Get_Width(); x++) {
+            int pixel = picture->Get_Pixel(Point2D{x, y});
+            if (paletted) {
+                RGBClass const& colour = palette[pixel];
+                pixel = int(DSurface::Pack(colour.Red, colour.Green, colour.Blue));
+            }
+            Image->Put_Pixel(Point2D{x, y}, pixel);
+        }
     return true;
 }
 

@@ -32,6 +32,7 @@
 #include "ownerdraw/surfcache.h"
 #include "session/session.h"
 #include "tests/engine/game/demo_screen.h"
+#include "tests/fixtures/picture_files.h"
 #include "tests/fixtures/font_files.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/memory_meter.h"
@@ -620,6 +621,46 @@ TEST_F(LoadPicture, ASkirmishShowsTheCountryItsNameAndTheLoadingCaption) {
     HiddenSurface->Fill(0);
     EXPECT_EQ(manager->INoticeSink_Unknown(PROGRESS_NOTICE + 1, 0), FALSE);
     EXPECT_EQ(Pixel(*HiddenSurface, 112, 84), 0u);
+}
+
+// A generated map's picture ("RandMap.img", 20 x 10 of one red) in the map box of the expansion's
+// network loading screen; the base edition shows the country's picture there.
+TEST_F(LoadPicture, AGeneratedMapsPictureFillsTheMapBoxInTheExpansion) {
+    std::vector<uint8_t> pcx = fixtures::pcx_header(20, 10, 1, 20);
+    pcx.insert(pcx.end(), 20 * 10, 1);
+    pcx.push_back(0x0C);
+    for (int i = 0; i < 256; i++) {
+        pcx.push_back(i == 1 ? 248 : 0);
+        pcx.push_back(0);
+        pcx.push_back(0);
+    }
+    File("RandMap.img", std::string(pcx.begin(), pcx.end()));
+    Session.Type = GAME_IPX;
+    Scen->IsRandom = true;
+    Players(1);
+    LoadProgressMgr* const manager = Compose();
+    Surface* const picture = manager->Get_Surface();
+    ASSERT_NE(picture, nullptr);
+    TRect<int> box(385, 270, 200, 200);
+    if (VideoModeWidth == Base_Screen_Width)
+        box = TRect<int>(499, 379, 216, 166);
+    else if (VideoModeWidth == WideScreenThreshold)
+        box = TRect<int>(570, 424, 300, 260);
+    // Fitted at k = min(W * 1000 / 20, H * 1000 / 10): the picture's rows are centred, black above.
+    int const k = std::min(box.Width * 1000 / 20, box.Height * 1000 / 10);
+    int const my = (box.Height - 10 * k / 1000) / 2;
+    unsigned const centre = Pixel(*picture, box.X + box.Width / 2, box.Y + box.Height / 2);
+    EXPECT_EQ(Pixel(*picture, 112, 84), Grey(160)) << "the country's picture outside the box";
+    if (QM) {
+        EXPECT_EQ(DSurface::Red_Of(centre), 248u);
+        EXPECT_EQ(DSurface::Green_Of(centre), 0u);
+        ASSERT_GT(my, 0);
+        EXPECT_EQ(Pixel(*picture, box.X + box.Width / 2, box.Y + my - 1), 0u) << "the box's rest is black";
+        EXPECT_EQ(Pixel(*picture, box.X + box.Width / 2, box.Y + my), centre);
+    } else {
+        EXPECT_EQ(centre, Grey(160)) << "no map box in the base edition";
+    }
+    Scen->IsRandom = false;
 }
 
 TEST_F(LoadPicture, AnObserverSeesTheObserverPictureAndNoUnitOrDescription) {

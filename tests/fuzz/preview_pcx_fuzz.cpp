@@ -1,0 +1,89 @@
+// Arbitrary bytes as the generated map's picture file, read as the map preview and drawn into the
+// loading screen's map box: paletted or not, the image stays the picture's size.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/ramfile.h"
+#include "game/scenario.h"
+#include "graphics/bsurface.h"
+#include "graphics/dsurface.h"
+#include "graphics/palette.h"
+#include "graphics/pcx.h"
+#include "lobby/mappreview.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/memory_display.h"
+#include "tests/fixtures/picture_files.h"
+#include "tests/fuzz/fuzz_target.h"
+#include "winport/core/paths.h"
+
+namespace {
+
+tv2test::GameTree& Tree() {
+    static tv2test::GameTree tree;
+    return tree;
+}
+
+std::vector<uint8_t> Picture(int width, int height, int bpp, unsigned seed) {
+    BSurface s(width, height, bpp);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            s.Put_Pixel({x, y}, int(seed >> 8));
+        }
+    PaletteClass palette(RGBClass(200, 10, 40));
+    std::vector<uint8_t> block(1 << 16);
+    RAMFileClass file(block.data(), int(block.size()));
+    Write_PCX_File(file, s, &palette);
+    block.resize(size_t(file.Size()));
+    return block;
+}
+
+} // namespace
+
+#ifndef TV2_FUZZ_SEED_WRITER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tv2test::Start_Memory_Display();
+    Tree().data_file("RandMap.img", std::string(reinterpret_cast<char const*>(data), size));
+    tv2port::paths_testing::forget_listings();
+    MapPreviewClass preview;
+    bool const read = preview.Read_PCX_Preview("RandMap.img");
+    if (read != (preview.Image != nullptr)) std::abort();
+    if (preview.Image != nullptr) {
+        if (size < 128) std::abort();
+        int const width = ((data[8] | data[9] << 8) - (data[4] | data[5] << 8) + 1) & 0xFFFF;
+        if (preview.Image->Get_Width() != width) std::abort();
+#if TV2_EDITION_QM
+        std::unique_ptr<ScenarioClass> scenario(new ScenarioClass);
+        Scen = scenario.get();
+        DSurface screen(1024, 768, 1);
+        preview.DrawMap(screen);
+        Scen = nullptr;
+#endif
+    }
+    return 0;
+}
+#endif
+
+FuzzSeeds tv2_fuzz_seeds() {
+    FuzzSeeds seeds;
+    seeds.push_back(Picture(20, 10, 1, 1));
+    seeds.push_back(Picture(30, 12, 2, 2));
+    seeds.push_back(Picture(1, 1, 1, 3));
+    return seeds;
+}
+
+// A picture may hold 32 times its file's pixels, read once at its own size and again as 16-bit.
+extern const FuzzBound tv2_fuzz_bound = {192, size_t{48} << 20};
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    return {
+        {"sizes: runs filling a large paletted picture",
+         repeated(fixtures::pcx_header(4000, 4000, 1, 4000), {0xFF, 9}, n)},
+        {"sizes: runs filling a large picture of three planes",
+         repeated(fixtures::pcx_header(2000, 2000, 3, 2000), {0xFF, 9}, n)},
+    };
+}
