@@ -241,7 +241,9 @@ def main():
             size = os.path.getsize(raw) if os.path.isfile(raw) else 0
             seconds = size / (RATE * CHANNELS * WIDTH)
             last = max(times.values()) if times else 0
-            expect(size > 0 and seconds >= last - 0.5,
+            # The disk driver writes at the pace of the clock and its thread can fall behind on a
+            # loaded machine: the file must cover the run but for that lag.
+            expect(size > 0 and seconds >= last - max(0.5, 0.05 * last),
                    f"{edition}: the driver's file holds {seconds:.2f} s, the run's last frame came at {last:.2f} s", output)
             if failures or ATTACK_FRAME not in times:
                 expect(ATTACK_FRAME in times, f"{edition}: no crc line of frame {ATTACK_FRAME}", output)

@@ -22,7 +22,9 @@ from demo_run_check import SEEDS, demo_environment, golden  # noqa: E402
 # The name the player's house goes by once the computer has taken it over.
 PLAYER = "Computer"
 
-REQUEST_SECONDS = 10
+# A bound for a request that hangs, not a speed: an "advance 200" of the sanitizer build on two
+# loaded cores takes tens of seconds.
+REQUEST_SECONDS = 120
 MAX_REQUESTS = 400
 RUN_SECONDS = 300
 FORCE_END_TICK = 40
