@@ -6,28 +6,10 @@
 #include "graphics/pcx.h"
 #include "tests/fixtures/picture_files.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/pcx_pictures.h"
 
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-std::vector<uint8_t> Picture(int width, int height, int bpp, unsigned seed) {
-    BSurface s(width, height, bpp);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            s.Put_Pixel({x, y}, int((seed >> 16) % 3 == 0 ? 7 : seed >> 8));
-        }
-    PaletteClass palette(RGBClass(9, 8, 7));
-    std::vector<uint8_t> block(1 << 16);
-    RAMFileClass file(block.data(), int(block.size()));
-    Write_PCX_File(file, s, &palette);
-    block.resize(size_t(file.Size()));
-    return block;
-}
-
-} // namespace
 
 #ifndef TV2_FUZZ_SEED_WRITER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
-    seeds.push_back(Picture(13, 5, 1, 1));
-    seeds.push_back(Picture(6, 4, 2, 2));
-    seeds.push_back(Picture(64, 2, 1, 3));
+    seeds.push_back(pcx_pictures::picture(13, 5, 1, 1));
+    seeds.push_back(pcx_pictures::picture(6, 4, 2, 2));
+    seeds.push_back(pcx_pictures::picture(64, 2, 1, 3));
     return seeds;
 }
 
@@ -68,9 +50,7 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     return {
         {"sizes: the largest picture with no bytes per line", fixtures::pcx_header(46000, 46000, 1, 0)},
         {"sizes: the largest picture with no pixels", fixtures::pcx_header(65535, 65535, 1, 65535)},
-        {"sizes: runs filling a large picture",
-         repeated(fixtures::pcx_header(4000, 4000, 1, 4000), {0xFF, 9}, n)},
-        {"sizes: runs filling a large picture of three planes",
-         repeated(fixtures::pcx_header(2000, 2000, 3, 2000), {0xFF, 9}, n)},
+        {"sizes: runs filling a large picture", pcx_pictures::runs(4000, 4000, 1, n)},
+        {"sizes: runs filling a large picture of three planes", pcx_pictures::runs(2000, 2000, 3, n)},
     };
 }

@@ -3,19 +3,14 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "files/ramfile.h"
 #include "game/scenario.h"
-#include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
-#include "graphics/palette.h"
-#include "graphics/pcx.h"
 #include "lobby/mappreview.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/memory_display.h"
-#include "tests/fixtures/picture_files.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/pcx_pictures.h"
 #include "winport/core/paths.h"
 
 namespace {
@@ -23,21 +18,6 @@ namespace {
 tv2test::GameTree& Tree() {
     static tv2test::GameTree tree;
     return tree;
-}
-
-std::vector<uint8_t> Picture(int width, int height, int bpp, unsigned seed) {
-    BSurface s(width, height, bpp);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            s.Put_Pixel({x, y}, int(seed >> 8));
-        }
-    PaletteClass palette(RGBClass(200, 10, 40));
-    std::vector<uint8_t> block(1 << 16);
-    RAMFileClass file(block.data(), int(block.size()));
-    Write_PCX_File(file, s, &palette);
-    block.resize(size_t(file.Size()));
-    return block;
 }
 
 } // namespace
@@ -68,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
-    seeds.push_back(Picture(20, 10, 1, 1));
-    seeds.push_back(Picture(30, 12, 2, 2));
-    seeds.push_back(Picture(1, 1, 1, 3));
+    seeds.push_back(pcx_pictures::picture(20, 10, 1, 1));
+    seeds.push_back(pcx_pictures::picture(30, 12, 2, 2));
+    seeds.push_back(pcx_pictures::picture(1, 1, 1, 3));
     return seeds;
 }
 
@@ -81,9 +61,7 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     using namespace fuzz_growth;
     const size_t n = base_bytes * size_t(scale);
     return {
-        {"sizes: runs filling a large paletted picture",
-         repeated(fixtures::pcx_header(4000, 4000, 1, 4000), {0xFF, 9}, n)},
-        {"sizes: runs filling a large picture of three planes",
-         repeated(fixtures::pcx_header(2000, 2000, 3, 2000), {0xFF, 9}, n)},
+        {"sizes: runs filling a large paletted picture", pcx_pictures::runs(4000, 4000, 1, n)},
+        {"sizes: runs filling a large picture of three planes", pcx_pictures::runs(2000, 2000, 3, n)},
     };
 }
