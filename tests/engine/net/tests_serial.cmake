@@ -1,2 +1,3 @@
 # The serial link over a pseudo-terminal cable.
-list(APPEND TEST_SOURCES serial_link_test.cpp modem_reply_test.cpp serial_cable_process_test.cpp)
+list(APPEND TEST_SOURCES serial_link_test.cpp modem_reply_test.cpp serial_cable_process_test.cpp
+     transfer_process_test.cpp)
