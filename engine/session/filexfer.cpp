@@ -25,6 +25,8 @@
 #include "net/nullmgr.h"
 #include "session/session.h"
 
+FileTransfer::Link const* FileTransfer::Link_Override = nullptr;
+
 namespace {
 
 using namespace FileTransfer;
@@ -90,6 +92,7 @@ bool From_Host(unsigned char const* packet, int length, IPXAddressClass const& a
 
 // A send on the right link to the host (guest side).
 bool Send_To_Host(unsigned char* packet, int length, int type) {
+    if (Link_Override != nullptr) return Link_Override->Send_To_Host(packet, length, type);
     if (Is_Serial(type)) return NullModem.Send_Message(packet, length, 1) != 0;
     if (Is_Internet())
         return Ipx.Send_Global_Message_To_Name(packet, length, true, Channel_Host_Name().c_str());
@@ -98,6 +101,7 @@ bool Send_To_Host(unsigned char* packet, int length, int type) {
 }
 
 int Send_Queue(int type) {
+    if (Link_Override != nullptr) return Link_Override->Send_Queue(type);
     return Is_Serial(type) ? NullModem.Num_Send() : Ipx.Global_Num_Send();
 }
 
@@ -114,6 +118,11 @@ bool Drain(int type, CDTimerClass<SystemTimerClass>& timer) {
 bool Next_Message(int type, unsigned char* buffer, int& length, IPXAddressClass& address) {
     std::memset(buffer, 0, RECEIVE_BUFFER);
     length = RECEIVE_BUFFER;
+    if (Link_Override != nullptr) {
+        if (!Link_Override->Next_Message(type, buffer, length, address)) return false;
+        length = std::max(0, std::min(length, RECEIVE_BUFFER));
+        return true;
+    }
     if (Is_Serial(type)) {
         int got = 0;
         if (NullModem.Get_Message(buffer, &got) == 0) return false;
@@ -171,7 +180,11 @@ std::vector<std::string> Recipients(bool to_all) {
 // Sends to one player by name, retrying a refused send until it goes or the time runs out.
 bool Send_To_Name(unsigned char* packet, int length, std::string const& name,
                   CDTimerClass<SystemTimerClass>& timer) {
-    while (!Ipx.Send_Global_Message_To_Name(packet, length, true, name.c_str())) {
+    auto const send = [&] {
+        return Link_Override != nullptr ? Link_Override->Send_To_Name(packet, length, name.c_str())
+                                        : Ipx.Send_Global_Message_To_Name(packet, length, true, name.c_str());
+    };
+    while (!send()) {
         if (timer.Value() <= 0) return false;
         Call_Back();
     }

@@ -2,6 +2,8 @@
 // 192-byte chunks, over the global channel or the serial link, inside the calling dialog's loop.
 #pragma once
 
+class IPXAddressClass;
+
 // Ticks a transfer of this link type may take: the internet's longer.
 int Send_Timeout_For_Type(int type);
 // The map list's entry of that name, size and digest (an empty digest takes name and size); its
@@ -48,4 +50,14 @@ constexpr int SERIAL_FILE_NAME_AT = 163;
 constexpr unsigned MAX_SIZE = 4u << 20;
 constexpr int HANDSHAKE_TICKS = 3600;
 constexpr int SERIAL_CHUNK_WAIT = 1800;
+
+// What a transfer says and hears goes over the session's channel or serial link; a test or fuzz
+// target may put a link of its own in their place (null: the session's).
+struct Link {
+    bool (*Send_To_Host)(unsigned char const* packet, int length, int type);
+    bool (*Send_To_Name)(unsigned char const* packet, int length, char const* name);
+    bool (*Next_Message)(int type, unsigned char* buffer, int& length, IPXAddressClass& from);
+    int (*Send_Queue)(int type);
+};
+extern Link const* Link_Override;
 } // namespace FileTransfer
