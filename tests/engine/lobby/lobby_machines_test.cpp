@@ -56,15 +56,7 @@ void Say(std::string const& line) {
 }
 
 struct Machine {
-    Machine(char const* handle, bool host) {
-        Set_Address_Protocol(1);
-        Session.Type = GAME_IPX;
-        Transport = std::make_unique<IPXInterfaceClass>();
-        PacketTransport = Transport.get();
-        Transport->Init();
-        // Not ready by hand: the manager takes the started local-network transport as ready.
-        Ipx.TransportReady = 0;
-        Ready = Init_Network();
+    Machine(char const* handle, bool host) : Ready(Net.Ready) {
         // The lobby's own start makes the placeholders; this machine starts only the network.
         Init_Lobby_Entries();
         Ipx.Set_Timing(8, 0xFFFFFFFFul, 600, true);
@@ -84,20 +76,12 @@ struct Machine {
     ~Machine() {
         Clear_Lobby_Lists();
         Init_Lobby_Entries();
-    Fill_Slots();
+        Fill_Slots();
         Answering = false;
         Session.InLobby = 0;
-        PacketTransport = nullptr;
     }
     void Pump() {
-        SOCKET const s = Transport->Socket;
-        for (int i = 0; i < 64; i++) {
-            if (!lobbyhost::readable(int(s))) break;
-            Transport->Message_Handler(nullptr, 1139, WPARAM(s), FD_READ);
-        }
-        Ipx.Service();
-        for (int i = 0; i < 64 && Transport->OutBuffers.Count() > 0; i++)
-            Transport->Message_Handler(nullptr, 1139, WPARAM(s), FD_WRITE);
+        Net.Pump();
         _netresponse = 0;
         Get_Join_Responses();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -136,7 +120,7 @@ struct Machine {
         JoinState = 1;
         Send_Lobby_Packet(p, true, &Session.GameList[game]->Address);
     }
-    std::unique_ptr<IPXInterfaceClass> Transport;
+    lobbywire::Loopback_Net Net;
     bool Ready = false;
 };
 

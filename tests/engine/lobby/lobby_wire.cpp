@@ -9,13 +9,42 @@
 
 #include "lobby/lobby.h"
 #include "lobby/netgameopt.h"
+#include "lobby/netdlg.h"
 #include "net/ipx.h"
+#include "net/transport.h"
+#include "tests/engine/lobby/lobby_host_sockets.h"
 
 namespace lobbywire {
 
 Wire& The_Wire() {
     static Wire wire;
     return wire;
+}
+
+Loopback_Net::Loopback_Net() {
+    Set_Address_Protocol(1);
+    Session.Type = GAME_IPX;
+    Transport = std::make_unique<IPXInterfaceClass>();
+    PacketTransport = Transport.get();
+    Transport->Init();
+    // Not ready by hand: the manager takes the started local-network transport as ready.
+    Ipx.TransportReady = 0;
+    Ready = Init_Network();
+}
+
+Loopback_Net::~Loopback_Net() {
+    PacketTransport = nullptr;
+}
+
+void Loopback_Net::Pump() {
+    SOCKET const s = Transport->Socket;
+    for (int i = 0; i < 64; i++) {
+        if (!lobbyhost::readable(int(s))) break;
+        Transport->Message_Handler(nullptr, 1139, WPARAM(s), FD_READ);
+    }
+    Ipx.Service();
+    for (int i = 0; i < 64 && Transport->OutBuffers.Count() > 0; i++)
+        Transport->Message_Handler(nullptr, 1139, WPARAM(s), FD_WRITE);
 }
 
 std::vector<Sent> Sends_Of(int command) {
@@ -137,7 +166,9 @@ DWORD WINAPI __wrap_GetTickCount() {
 
 void __real__Z9Call_Backv();
 void __wrap__Z9Call_Backv() {
-    if (!The_Wire().On) __real__Z9Call_Backv();
+    if (The_Wire().On) return;
+    if (The_Wire().Machine_Pump) The_Wire().Machine_Pump();
+    __real__Z9Call_Backv();
 }
 
 int __real__Z16WS_Top_Window_IDv();

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lobby/netdlg.h"
 #include "session/session.h"
 #include "net/ipxaddr.h"
+#include "net/transport.h"
 
 namespace lobbywire {
 
@@ -44,6 +47,9 @@ struct Wire {
     std::vector<Control_Message> Controls;
     // The top dialog's id the lobby sees; 0 leaves the window layer's.
     int TopDialog = 0;
+    // With the wire off, run before the game's own call-back: a machine's sockets have no window
+    // to hear them, so its waits pump them here.
+    std::function<void()> Machine_Pump;
 };
 Wire& The_Wire();
 
@@ -58,5 +64,16 @@ NodeNameType* New_Entry(std::u16string const& name, IPXAddressClass const& addre
 void Reset_Lobby(unsigned ms);
 // The lobby's lists and slots emptied, the wire off.
 void Leave_Lobby();
+
+// A machine of its own on the loopback: the IPX transport on the port the environment gives and the
+// manager started; `Pump` moves the socket's datagrams in, serves the manager and sends what it
+// queued.
+struct Loopback_Net {
+    Loopback_Net();
+    ~Loopback_Net();
+    void Pump();
+    std::unique_ptr<IPXInterfaceClass> Transport;
+    bool Ready = false;
+};
 
 } // namespace lobbywire
