@@ -5,6 +5,7 @@
 // the rectangles the screen was laid out in, in window pixels.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "files/hxini.h"
 #include "files/mixfile.h"
 #include "files/pk.h"
+#include "files/ramfile.h"
 #include "foundation/filesource.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
@@ -23,16 +25,21 @@
 #include "game/init.h"
 #include "game/scenario.h"
 #include "graphics/bittext.h"
+#include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
+#include "graphics/pcx.h"
 #include "graphics/scheme.h"
 #include "graphics/videomode.h"
 #include "launcher/host/host.h"
+#include "ownerdraw/dialogs.h"
+#include "ownerdraw/layout.h"
 #include "ownerdraw/oddraw.h"
 #include "session/session.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/x11_shot.h"
+#include "winport/core/paths.h"
 #include "windows.h"
 
 namespace {
@@ -122,9 +129,21 @@ int main(int argc, char** argv) {
         HXINIClass missions;
         if (!file.Is_Available() || !missions.Load(file, false)) return 7;
         Read_Mission_Texts(*Scen, missions);
-    } else if (mode == "skirmish") {
+    } else if (mode == "skirmish" || mode == "generated") {
         Session.Type = GAME_SKIRMISH;
         Session.Players.Add(&player);
+        if (mode == "generated") {
+            // The generator's picture of the map: 60 x 40 of one green, in the write folder.
+            BSurface picture(60, 40, 2);
+            picture.Fill(int(DSurface::Pack(0, 248, 0)));
+            std::vector<unsigned char> block(1 << 16);
+            RAMFileClass out(block.data(), int(block.size()));
+            Write_PCX_File(out, picture, nullptr);
+            std::ofstream(tree.write_dir() + "/RandMap.img", std::ios::binary)
+                .write(reinterpret_cast<char const*>(block.data()), out.Size());
+            tv2port::paths_testing::forget_listings();
+            Scen->IsRandom = true;
+        }
     } else {
         return 64;
     }
@@ -147,6 +166,13 @@ int main(int argc, char** argv) {
     Point2D const origin = manager->Text_Origin();
     std::printf("rows %d,%d\n", origin.X, origin.Y);
     Print("caption", manager->Get_Loading_Text_Area());
+    // The map box, by the mode's width as the preview's drawing picks it.
+    TRect<int> box(385, 270, 200, 200);
+    if (VideoModeWidth == Base_Screen_Width)
+        box = TRect<int>(499, 379, 216, 166);
+    else if (VideoModeWidth == WideScreenThreshold)
+        box = TRect<int>(570, 424, 300, 260);
+    Print("mapbox", box);
     std::printf("shot %s\n", shot ? "taken" : "failed");
     std::fflush(stdout);
 

@@ -32,7 +32,8 @@ std::map<std::string, std::vector<int>> Lines(std::string const& output) {
 }
 
 // For each rectangle: its bar-coloured pixels (warm: red well above blue), its text pixels (light in
-// every channel), its accent pixels (the pictures' stripes) and the pixels that differ in `before`.
+// every channel), its accent pixels (the pictures' stripes), the pixels that differ in `before` and
+// the pure green ones (the generated map's test picture).
 std::vector<std::vector<long>> Counts(std::string const& picture, std::string const& before,
                                       std::vector<std::string> const& rects) {
     static char const* script = R"(
@@ -42,7 +43,7 @@ px = Image.open(sys.argv[1]).convert('RGB').load()
 old = Image.open(sys.argv[2]).convert('RGB').load()
 for r in sys.argv[3:]:
     x, y, w, h = (int(v) for v in r.split(','))
-    warm = light = accent = moved = 0
+    warm = light = accent = moved = green = 0
     for j in range(y, y + h):
         for i in range(x, x + w):
             p = px[i, j]
@@ -50,7 +51,8 @@ for r in sys.argv[3:]:
             light += min(p) > 150
             accent += p[0] > 200 and p[1] > 150 and p[2] < 100
             moved += p != old[i, j]
-    print(warm, light, accent, moved)
+            green += p[1] > 200 and p[0] < 60 and p[2] < 60
+    print(warm, light, accent, moved, green)
 )";
     std::vector<std::string> args = {"/usr/bin/python3", "-c", script, picture, before};
     args.insert(args.end(), rects.begin(), rects.end());
@@ -58,7 +60,8 @@ for r in sys.argv[3:]:
     EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::vector<long>> out;
     std::istringstream lines(r.output);
-    for (long a = 0, b = 0, c = 0, d = 0; lines >> a >> b >> c >> d;) out.push_back({a, b, c, d});
+    for (long a = 0, b = 0, c = 0, d = 0, e = 0; lines >> a >> b >> c >> d >> e;)
+        out.push_back({a, b, c, d, e});
     return out;
 }
 
@@ -135,6 +138,29 @@ TEST_F(LoadScreenWindow, ASkirmishShowsTheCountryItsNameTheCaptionAndAHalfBar) {
     EXPECT_EQ(counts[3][3], 0);
     EXPECT_GT(counts[4][3], 46 * 6) << "the second quarter fills between the reports";
     EXPECT_EQ(counts[5][3], 0) << "and nothing beyond the half";
+}
+
+// A generated map's picture in the map box of the expansion's network loading screen, fitted and
+// centred; the base edition has no box, its country picture stays there.
+TEST_F(LoadScreenWindow, AGeneratedMapsPictureShowsInTheMapBoxInTheExpansion) {
+    std::string shot;
+    auto lines = Lines(Run("generated", shot));
+    std::vector<int> const box = lines["mapbox"];
+    ASSERT_EQ(box.size(), 4u);
+    // 60 x 40 fitted: k = min(W * 1000 / 60, H * 1000 / 40), the rows or columns left over black.
+    int const k = std::min(box[2] * 1000 / 60, box[3] * 1000 / 40);
+    int const sw = 60 * k / 1000, sh = 40 * k / 1000;
+    int const mx = (box[2] - sw) / 2, my = (box[3] - sh) / 2;
+    auto const counts = Counts(shot + "-50.png", shot + "-25.png",
+                               {Box(box[0] + mx, box[1] + my, sw, sh), Box(112, 84, 800, 600)});
+    ASSERT_EQ(counts.size(), 2u);
+    if (QM) {
+        EXPECT_EQ(counts[0][4], long(sw) * sh) << "every pixel of the fitted picture is the map's green";
+        EXPECT_EQ(counts[1][4], long(sw) * sh) << "and no green elsewhere";
+    } else {
+        EXPECT_EQ(counts[1][4], 0) << "no map drawn in the base edition";
+        EXPECT_GT(counts[0][2], 0) << "the country's picture where the box would be";
+    }
 }
 
 } // namespace loadscreen_window_test
