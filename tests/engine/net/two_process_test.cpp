@@ -1,7 +1,7 @@
 // Two real processes on this machine, each with its own socket transport and manager: directed
 // global packets each way, broadcasts and malformed datagrams, then 5,000 acknowledged private
 // packets, half each way, with a fifth of the datagrams lost on both sides; then the peer ends and its
-// connection is named as failed.
+// connection is named as failed. And a player whose port a translating relay changes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -227,6 +227,7 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
     int const saved_protocol = IPXProtocol;
     int const b = nettest::fork_peer([&] { return Peer_B(b_port, b_alt, a_port); });
     Captured captured;
+    unsigned const refused_before = Ipx.RefusedDatagrams;
     {
         Side a(a_port, a_alt, b_port, A_ID, B_ID);
         ASSERT_TRUE(a.Ready);
@@ -256,7 +257,7 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
 
         // B's malformed datagrams came before its first acknowledgement: one line each.
         std::string const said = captured.Take();
-        EXPECT_EQ(Ipx.RefusedDatagrams, 3u);
+        EXPECT_EQ(Ipx.RefusedDatagrams - refused_before, 3u);
         // In the order they came: the counts at the lines' ends are not checked.
         for (char const* line :
              {"net: a datagram of 20 bytes refused: of no magic number of this game (",
@@ -317,6 +318,95 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
     UDPInterfaceClass::UDPListenPort = saved[0];
     UDPInterfaceClass::AlternateListenPort = saved[1];
     unsetenv("TV2_NATIVE_TEST_NO_BROADCAST");
+}
+
+// A lobby packet that names its sender: the kind at byte 16, the name at byte 20, 63 bytes.
+std::vector<unsigned char> Named_Packet(int kind, char const* name) {
+    std::vector<unsigned char> bytes(63, 0);
+    CommHeaderType header = {};
+    header.MagicNumber = 0x1236;
+    header.Code = ConnectionClass::PACKET_DATA_NOACK;
+    header.PacketID = 77;
+    std::memcpy(bytes.data(), &header, sizeof header);
+    unsigned short const product = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
+    std::memcpy(bytes.data() + 14, &product, 2);
+    std::memcpy(bytes.data() + 16, &kind, 4);
+    std::memcpy(bytes.data() + 20, name, std::strlen(name));
+    return bytes;
+}
+
+// B's player "Bob" talks to A through a translating relay, a socket of its own on B's node: its
+// datagrams reach A from the relay's port. A moves Bob there and drops what it still had queued
+// for the old port; the same packet relayed from another node moves nobody.
+TEST(TranslatedPort, ANamedPacketThroughARelayMovesItsPlayerToTheRelaysPort) {
+    if (Here_Is_Loopback()) GTEST_SKIP() << "no interface but the loopback";
+    std::vector<unsigned char> const here = nettest::expected_local_address();
+    // B's old port takes datagrams and answers none.
+    nettest::Plain old_port(here.data());
+    unsigned short const a_port = nettest::free_port(), b_port = old_port.port;
+    unsigned short const a_alt = nettest::free_port();
+    unsigned short const saved[2] = {UDPInterfaceClass::UDPListenPort,
+                                     UDPInterfaceClass::AlternateListenPort};
+    GameType const saved_type = Session.Type;
+    int const saved_protocol = IPXProtocol;
+    unsigned char const saved_allowed = Session.RouterAllowed;
+    {
+        Side a(a_port, a_alt, b_port, A_ID, B_ID);
+        ASSERT_TRUE(a.Ready);
+        Session.RouterAllowed = 1;
+        // The global channel's packets wait ten seconds for their acknowledgement.
+        Ipx.Set_Timing(2, 0xFFFFFFFFul, TIMEOUT, true);
+        std::memcpy(a.Other.Name, u"Bob", sizeof u"Bob");
+        std::memcpy(Ipx.Connections[0]->Name, u"Bob", sizeof u"Bob");
+        // Nobody answers at B's old port: this waits there unacknowledged.
+        a.Send_Global('Q', 1);
+        ASSERT_EQ(Ipx.Global_Num_Send(), 1);
+        unsigned const refused = Ipx.RefusedMoves;
+
+        unsigned char const other_node[4] = {127, 0, 0, 2};
+        // The relay takes the datagram as B's transport sent it, check word and all, and passes
+        // it on from its own port.
+        auto relay_through = [&](nettest::Plain const& relay, unsigned char const* relay_ip) {
+            unsigned char address[16] = {};
+            unsigned char const net[4] = {};
+            unsigned char node[6] = {};
+            std::memcpy(node, relay_ip, 4);
+            IPXAddressClass const to(net, node);
+            std::memcpy(address, &to, sizeof to);
+            std::vector<unsigned char> packet = Named_Packet(13, "BOB");
+            ASSERT_TRUE(a.Transport->WriteTo(packet.data(), int(packet.size()), address, 12, false, false,
+                                             relay.port));
+            a.Pump();
+            std::vector<unsigned char> const datagram = relay.receive();
+            ASSERT_FALSE(datagram.empty());
+            relay.send_to(datagram, here.data(), a_port);
+        };
+        // From another node first: nothing moves.
+        nettest::Plain stranger(other_node);
+        relay_through(stranger, other_node);
+        for (CDTimerClass<SystemTimerClass> wait(62 * 10); Ipx.RefusedMoves == refused && int(wait) > 0;)
+            a.Pump();
+        EXPECT_EQ(Ipx.RefusedMoves, refused + 1);
+        EXPECT_EQ(Session.PlayerPorts[1], b_port);
+        EXPECT_EQ(Ipx.Global_Num_Send(), 1);
+
+        nettest::Plain relay(here.data());
+        relay_through(relay, here.data());
+        for (CDTimerClass<SystemTimerClass> wait(62 * 10); Session.PlayerPorts[1] == b_port && int(wait) > 0;)
+            a.Pump();
+        EXPECT_EQ(Session.PlayerPorts[1], relay.port);
+        IPXAddressClass moved = Here();
+        moved.Set_Port(relay.port);
+        EXPECT_EQ(a.Other.Address, moved);
+        EXPECT_EQ(*Ipx.Connection_Address(B_ID), moved);
+        EXPECT_EQ(Ipx.Global_Num_Send(), 0);
+        EXPECT_EQ(Ipx.RefusedMoves, refused + 1);
+    }
+    Session.RouterAllowed = saved_allowed;
+    Session.Type = saved_type;
+    Set_Address_Protocol(saved_protocol);
+    UDPInterfaceClass::UDPListenPort = saved[0];
+    UDPInterfaceClass::AlternateListenPort = saved[1];
 }
 
 } // namespace
