@@ -128,7 +128,7 @@ unsigned short FirewallHelperClass::Find_Mangled_Port(unsigned id, int timeout) 
             if (!Ipx.Peek_Global_Message(position, payload, &length, &from, &product, &number)) continue;
             int command = 0;
             // The public port ends at byte 48; a shorter answer names none.
-            if (product != 0xAA04 || number != id || length < 49) continue;
+            if (product != ANSWER_PRODUCT || number != id || length < 49) continue;
             std::memcpy(&command, payload, sizeof command);
             if (command != ANSWER_COMMAND) continue;
             Ipx.Mark_Global_Message_Read(position);

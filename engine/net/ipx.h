@@ -11,10 +11,22 @@
 #include "net/ipxaddr.h"
 #include "net/ipxgconn.h"
 
+// One text of the multiplayer debug overlay: where it goes, its house's colour scheme (-1 the grey
+// one) and the text.
+struct NetDebugText {
+    enum { LENGTH = 48 };
+    int X = 0;
+    int Y = 0;
+    int Scheme = -1;
+    WCHAR Text[LENGTH] = {};
+};
+
 class IPXManagerClass : public ConnManClass {
 public:
     enum {
         MAX_CONNECTIONS = 7,
+        // The debug overlay's five lines and eleven of each connection.
+        MAX_DEBUG_TEXTS = 5 + 11 * MAX_CONNECTIONS,
         // What Index_Of_Connection answers for the channels and for a connection it does not own.
         NO_INDEX = -1,
         GLOBAL_INDEX = -2,
@@ -100,7 +112,10 @@ public:
                              unsigned short port = 0, int packet_number = 0);
     // Keeps each opponent's connection figures for the statistics.
     void Store_Stats();
-    // The transport's own lines of the multiplayer debug overlay.
+    // The manager's texts of the multiplayer debug overlay, at most `room`; answers their count.
+    // On the frame that shows the frame-sync rate every 128 frames, that rate's count starts again.
+    int Debug_Texts(NetDebugText* texts, int room);
+    // Draws those texts on the composite surface.
     void Multiplayer_Debug_Print();
     // The round trip of the connections, in ticks.
     int Response_Time();
@@ -147,13 +162,13 @@ public:
     unsigned int SendOverflow = 0;
     unsigned int ReceiveOverflow = 0;
     int BadConnection = -1;
-    // Datagrams whose length fits no packet of their magic number.
+    // Datagrams of no magic number of the game or whose length fits no packet of theirs.
     unsigned int RefusedDatagrams = 0;
     // Address moves asked by a packet from another node than the one known.
     unsigned int RefusedMoves = 0;
 
 private:
-    void Refused(int length);
+    void Refused(char const* why, int length);
     // A global packet from a known player's node at a port not its own moves that player to it.
     void Check_Port_Change(char const* packet, int length, IPXAddressClass const& sender,
                            unsigned short port);

@@ -378,7 +378,10 @@ bool IPXManagerClass::Service() {
         int address_length = int(sizeof address);
         unsigned short port = 0;
         if (PacketTransport->Read(packet, length, address, address_length, port) <= 0) break;
-        if (length < int(sizeof(unsigned short))) continue;
+        if (length < int(sizeof(unsigned short))) {
+            Refused("shorter than its magic number", length);
+            continue;
+        }
         IPXAddressClass sender;
         std::memcpy(&sender, address, sizeof sender);
         unsigned short magic;
@@ -386,7 +389,7 @@ bool IPXManagerClass::Service() {
         if (magic == 0x1236) {
             if (GlobalChannel == nullptr) continue;
             if (length < IPXGlobalConnClass::GLOBAL_HEADER_SIZE || length > GlobalChannel->MaxPacketLen) {
-                Refused(length);
+                Refused("no packet of its kind is that long", length);
                 continue;
             }
             CommHeaderType header;
@@ -403,7 +406,7 @@ bool IPXManagerClass::Service() {
         } else if (magic == 0xCDEF) {
             if (Session.ViaPacketRouter != 1 || LobbyChannel == nullptr) continue;
             if (length < IPXGlobalConnClass::GLOBAL_HEADER_SIZE || length > LobbyChannel->MaxPacketLen) {
-                Refused(length);
+                Refused("no packet of its kind is that long", length);
                 continue;
             }
             if (!LobbyChannel->Receive_Packet(packet, length, &sender, 0)) {
@@ -413,7 +416,7 @@ bool IPXManagerClass::Service() {
             }
         } else if (magic == ProductID) {
             if (length < ConnectionClass::HEADER_SIZE) {
-                Refused(length);
+                Refused("no packet of its kind is that long", length);
                 continue;
             }
             CommHeaderType header;
@@ -442,6 +445,8 @@ bool IPXManagerClass::Service() {
             }
             if (Session.Type == GAME_INTERNET && (Session.ViaPacketRouter & 1) != 0)
                 Check_Router_Address(sender);
+        } else {
+            Refused("of no magic number of this game", length);
         }
     }
 
@@ -471,12 +476,11 @@ bool IPXManagerClass::Service() {
     return good;
 }
 
-void IPXManagerClass::Refused(int length) {
-    // The first of a run, then one line in a thousand.
-    if (++RefusedDatagrams == 1 || RefusedDatagrams % 1000 == 0)
-        std::fprintf(stderr,
-                     "net: a datagram of %d bytes refused: no packet of its kind is that long (%u refused)\n",
-                     length, RefusedDatagrams);
+void IPXManagerClass::Refused(char const* why, int length) {
+    // A line for each of the first few, then one in a thousand: a flood writes no more.
+    if (++RefusedDatagrams <= 16 || RefusedDatagrams % 1000 == 0)
+        std::fprintf(stderr, "net: a datagram of %d bytes refused: %s (%u refused)\n", length, why,
+                     RefusedDatagrams);
 }
 
 int IPXManagerClass::Num_Connections() {

@@ -214,6 +214,8 @@ public:
         PROBE_COMMAND = 43,
         ANSWER_COMMAND = 44,
     };
+    // The product a probe server's answer carries: each edition's own.
+    static constexpr unsigned short ANSWER_PRODUCT = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
     struct Server {
         unsigned char IP[4];
         unsigned short Port;

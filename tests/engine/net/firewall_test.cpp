@@ -14,6 +14,7 @@
 #include "net/transport.h"
 #include "session/session.h"
 #include "tests/engine/net/net_fixture.h"
+#include "tests/fixtures/fake_clock.h"
 
 namespace firewall_test {
 namespace {
@@ -94,7 +95,7 @@ public:
         std::memcpy(&header, bytes.data(), sizeof header);
         std::vector<unsigned char> answer(16 + 56, 0);
         header.Header.Code = ConnectionClass::PACKET_DATA_NOACK;
-        header.ProductID = 0xAA04;
+        header.ProductID = Product;
         std::memcpy(answer.data(), &header, sizeof header);
         int const command = 44;
         std::memcpy(answer.data() + 16, &command, 4);
@@ -113,6 +114,7 @@ public:
         unsigned short Port;
     };
     unsigned short Answer = 0;
+    unsigned short Product = FirewallHelperClass::ANSWER_PRODUCT;
     std::vector<Datagram> Probes, Answers;
     std::vector<unsigned short> Opened, Closed;
 };
@@ -186,6 +188,28 @@ TEST_F(Prober, ThePredictionFromTheServersAnswer) {
     // Different public ports per destination take a spare socket of their own, closed after.
     ASSERT_FALSE(server.Opened.empty());
     EXPECT_EQ(server.Opened, server.Closed);
+}
+
+tv2test::FakeClock* ProbeClock = nullptr;
+
+// Each edition's servers answer with its own product (0xAA03 base, 0xAA04 expansion); an answer
+// carrying the other edition's is no answer, and the prediction falls back to the source port once
+// the waits (moved by the background service, a tick each) run out.
+TEST_F(Prober, OnlyAnAnswerOfTheEditionsOwnProductIsTaken) {
+    EXPECT_EQ(FirewallHelperClass::ANSWER_PRODUCT, TV2_EDITION_QM ? 0xAA04 : 0xAA03);
+    tv2test::FakeClock clock;
+    ProbeClock = &clock;
+    nettest::CallBackPump = [] { ProbeClock->advance_ms(16); };
+    server.Answer = 40000;
+    helper.Detected = 2;
+    helper.Delta = 1;
+    server.Product = TV2_EDITION_QM ? 0xAA03 : 0xAA04;
+    EXPECT_EQ(helper.Get_Next_Mangled_Source_Port(6000), 6000);
+    EXPECT_FALSE(server.Probes.empty());
+    server.Product = FirewallHelperClass::ANSWER_PRODUCT;
+    EXPECT_EQ(helper.Get_Next_Mangled_Source_Port(6000), 40000);
+    nettest::CallBackPump = nullptr;
+    ProbeClock = nullptr;
 }
 
 TEST_F(Prober, ASourcePortFixedByThePlayerIsTakenAsNothingLearntWithoutAProbe) {

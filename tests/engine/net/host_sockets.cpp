@@ -90,6 +90,12 @@ int fork_peer(std::function<int()> const& body) {
     return int(pid);
 }
 
+int peer_status_now(int pid) {
+    int status = 0;
+    if (waitpid(pid_t(pid), &status, WNOHANG) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 int wait_peer(int pid, int timeout_ms) {
     for (int waited = 0; waited <= timeout_ms; waited += 10) {
         int status = 0;

@@ -34,6 +34,8 @@ bool readable_now(int socket);
 int fork_peer(std::function<int()> const& body);
 // The peer's exit status, or -1 when it is still running after `timeout_ms` (it is then killed).
 int wait_peer(int pid, int timeout_ms);
+// The ended peer's exit status, or -1 while it runs.
+int peer_status_now(int pid);
 void kill_peer(int pid);
 // True when the socket has a datagram within 500 ms.
 bool readable(int socket);

@@ -1,8 +1,9 @@
 // The network manager's connections and messages over a transport that keeps what it is given:
-// creating and deleting connections, private sends to one or all, the rotation of reading, and
-// global messages to a player.
+// creating and deleting connections, private sends to one or all, the rotation of reading,
+// global messages to a player, and the figures of the debug overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "net/ownertalk.h"
 #include "net/ipx.h"
 #include "net/transport.h"
+#include "session/event_packets.h"
 #include "session/session.h"
 #include "tests/engine/net/net_fixture.h"
 #include "tests/fixtures/fake_clock.h"
@@ -308,11 +310,29 @@ TEST_F(Manager, DatagramsOfNoPacketsLengthAreRefusedAndTheRestStillArrive) {
     std::vector<char> cut = Global_Packet(0x1236, 1, 1, "cut");
     cut.resize(12);
     transport.Arrive(cut, Node(9), 7000);
+    // The other edition's private magic is as foreign as any.
+    std::vector<char> foreign = Private_Packet(0, "other edition");
+    foreign[0] = '\x03';
+    transport.Arrive(foreign, Node(2, 5001), 5001);
+    transport.Arrive({'\x36'}, Node(9), 7000);
     transport.Arrive(Global_Packet(0x1236, 1, 2, "whole"), Node(9), 7000);
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(ipx.Service());
-    EXPECT_EQ(ipx.RefusedDatagrams, 2u);
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ipx.RefusedDatagrams, 4u);
     EXPECT_EQ(ipx.ReceiveOverflow, 0u);
     ASSERT_EQ(ipx.Global_Num_Receive(), 1);
+    EXPECT_EQ(said, "net: a datagram of 472 bytes refused: no packet of its kind is that long (1 refused)\n"
+                    "net: a datagram of 12 bytes refused: no packet of its kind is that long (2 refused)\n"
+                    "net: a datagram of 27 bytes refused: of no magic number of this game (3 refused)\n"
+                    "net: a datagram of 1 bytes refused: shorter than its magic number (4 refused)\n");
+    // A flood: a line for each of the first sixteen, then one in a thousand.
+    for (int i = 0; i < 1996; i++) transport.Arrive({'\x77', '\x77', 0, 0}, Node(9), 7000);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ipx.Service());
+    std::string const flood = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(flood.begin(), flood.end(), '\n'), 12 + 2);
+    EXPECT_NE(flood.find("(2000 refused)"), std::string::npos);
 }
 
 TEST_F(Manager, WithoutATransportNothingIsReadOrSent) {
@@ -430,6 +450,107 @@ TEST_F(Manager, TheStatisticsOfEachRemotePlayersConnection) {
 
     for (int id : {1, 0, 2, 7}) ipx.Delete_Connection(id);
     for (int i = 0; i < 4; i++) Session.NetStats[i] = saved[i];
+    PlayerPtr = saved_player;
+    for (HouseClass* house : houses) delete house;
+}
+
+// The overlay's figures, worked by hand: ticks are shown as milliseconds (ticks × 1000 / 60),
+// a lost count below 0 as 0, the lag estimate negated; the local house and a connection without
+// a house get no column; the frame-sync rate needs a second on the timer and restarts on the
+// 128th frame.
+TEST_F(Manager, TheDebugOverlaysFiguresOfTheTimingAndEachOpponent) {
+    ASSERT_EQ(Houses.Count(), 0);
+    HouseTypeClass type("Overlayland");
+    std::vector<HouseClass*> houses;
+    for (int i = 0; i < 3; i++) houses.push_back(new HouseClass(&type));
+    houses[1]->ColorScheme = 4;
+    houses[2]->ColorScheme = 6;
+    HouseClass* const saved_player = PlayerPtr;
+    PlayerPtr = houses[0];
+    int const saved_frame = Frame, saved_fudge = Session.LatencyFudge, saved_lag = Session.LagEstimates[1];
+    int const saved_count = SentFrameSyncCount;
+    unsigned const saved_router = RouterResponseTimes[1];
+    ASSERT_TRUE(Connect(0));
+    ASSERT_TRUE(Connect(2));
+    IPXAddressClass nowhere = Node(9, 5009);
+    ASSERT_TRUE(ipx.Create_Connection(7, u"Nobody", &nowhere));
+    ipx.Set_Timing(15, 9, 600, false);
+    IPXConnClass* const two = ipx.Connections[1];
+    std::memcpy(two->Name, u"Second", sizeof u"Second");
+    two->Queue->AverageDelay = 12;
+    two->Queue->PeakDelay = 7;
+    two->NumResends = 4;
+    two->NumLost = -3;
+    two->PercentLost = 10;
+    two->NumOverflow = 5;
+    two->NumBadMagic = 6;
+    players[2]->ProcessTime = 33;
+    Session.LagEstimates[1] = 4;
+    Session.LatencyFudge = 2;
+    RouterResponseTimes[1] = 6;
+    char data[2] = {'g', 'o'};
+    ASSERT_TRUE(ipx.Send_Private_Message(data, 2, 1, 2));
+
+    auto texts_of = [&](std::vector<NetDebugText>& texts) {
+        texts.assign(IPXManagerClass::MAX_DEBUG_TEXTS, NetDebugText());
+        texts.resize(size_t(ipx.Debug_Texts(texts.data(), int(texts.size()))));
+    };
+    auto line = [](NetDebugText const& text) {
+        std::string narrow;
+        for (int i = 0; text.Text[i] != 0; i++) narrow += char(text.Text[i]);
+        return std::to_string(text.X) + "," + std::to_string(text.Y) + "," + std::to_string(text.Scheme) +
+               " " + narrow;
+    };
+    std::vector<NetDebugText> texts;
+    // 59 ticks on the timer: no rate yet.
+    SentFrameSyncTimer = 0;
+    SentFrameSyncCount = 30;
+    clock.advance_ms(16 * 59);
+    Frame = 127;
+    texts_of(texts);
+    std::vector<std::string> lines;
+    for (NetDebugText const& text : texts) lines.push_back(line(text));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "0,402,-1 Rtry delta: 250", "0,412,-1 Rtry timeout: 10000", "0,422,-1 Lat Fudge : 2",
+                         "200,302,6 Second", "200,311,6 Average  : 200", "200,319,6 Max      : 116",
+                         "200,327,6 Resends  : 4", "200,335,6 Num lost : 0", "200,343,6 Pcnt lost: 10",
+                         "200,351,6 Process : 33", "200,359,6 Frame   : -4", "200,367,6 Queue s/r: 1/0",
+                         "200,375,6 Missed o/m: 5/6"}));
+    EXPECT_EQ(SentFrameSyncCount, 30);
+
+    // 181 ticks: 30 packets in 3 whole seconds; frame 126 keeps the count.
+    clock.advance_ms(16 * 122);
+    Frame = 126;
+    texts_of(texts);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(line(texts[3]), "0,432,-1 FSPS : 10");
+    EXPECT_EQ(SentFrameSyncCount, 30);
+    // Frame 255 (255 % 128 == 127) restarts the count after showing it.
+    Frame = 255;
+    texts_of(texts);
+    EXPECT_EQ(line(texts[3]), "0,432,-1 FSPS : 10");
+    EXPECT_EQ(SentFrameSyncCount, 0);
+    EXPECT_EQ(SentFrameSyncTimer.Value(), 0);
+
+    // A routed internet game adds the multicast connection's and the router's response times.
+    Session.ViaPacketRouter = 1;
+    ASSERT_TRUE(ipx.Create_Multicast_Connection());
+    ipx.MulticastConnection->Queue->AverageDelay = 3;
+    texts_of(texts);
+    lines.clear();
+    for (NetDebugText const& text : texts) lines.push_back(line(text));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "0,442,-1 MC resp: 50"), lines.end());
+    EXPECT_EQ(lines.back(), "200,383,6 Rout resp: 100");
+    // No room: no more texts than asked for.
+    EXPECT_EQ(ipx.Debug_Texts(texts.data(), 2), 2);
+    Session.ViaPacketRouter = 0;
+
+    for (int id : {0, 2, 7}) ipx.Delete_Connection(id);
+    Frame = saved_frame;
+    Session.LatencyFudge = saved_fudge;
+    Session.LagEstimates[1] = saved_lag;
+    SentFrameSyncCount = saved_count;
+    RouterResponseTimes[1] = saved_router;
     PlayerPtr = saved_player;
     for (HouseClass* house : houses) delete house;
 }

@@ -47,12 +47,14 @@ TEST(ProbeServers, TheDetectionFindsTheRelaysStepOf2AndTheSavedResultIsReadBack)
     std::string const servers = "127.0.0.2:" + std::to_string(server_port) +
                                 ",127.0.0.3:" + std::to_string(server_port) +
                                 ",127.0.0.4:" + std::to_string(server_port);
-    int const probe = tv2test::spawn_child({FAKE_PROBE_PROGRAM},
-                                           {{"TV2_FAKE_PROBE_SERVERS", servers},
-                                            {"TV2_FAKE_PROBE_FIRST", "40000"},
-                                            {"TV2_FAKE_PROBE_STEP", "2"},
-                                            {"TV2_FAKE_PROBE_LOG", log}},
-                                           folder.file("probe.out"));
+    int const probe = tv2test::spawn_child(
+        {FAKE_PROBE_PROGRAM},
+        {{"TV2_FAKE_PROBE_SERVERS", servers},
+         {"TV2_FAKE_PROBE_FIRST", "40000"},
+         {"TV2_FAKE_PROBE_STEP", "2"},
+         {"TV2_FAKE_PROBE_LOG", log},
+         {"TV2_FAKE_PROBE_PRODUCT", std::to_string(FirewallHelperClass::ANSWER_PRODUCT)}},
+        folder.file("probe.out"));
     ASSERT_GT(probe, 0);
     for (int i = 0; i < 500 && tv2test::read_file(log).find("ready") == std::string::npos; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,13 +1,14 @@
 // Two real processes on this machine, each with its own socket transport and manager: directed
-// global packets each way, broadcasts, then 1,000 acknowledged private packets with a fifth of the datagrams
-// lost on both sides, with malformed datagrams among them; then the peer ends and its connection
-// is named as failed.
+// global packets each way, broadcasts and malformed datagrams, then 5,000 acknowledged private
+// packets, half each way, with a fifth of the datagrams lost on both sides; then the peer ends and its
+// connection is named as failed. And a player whose port a translating relay changes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/random.h"
@@ -21,7 +22,8 @@ namespace two_process_test {
 namespace {
 
 constexpr int A_ID = 0, B_ID = 1;
-constexpr int GLOBALS = 200, PRIVATES = 1000;
+// The private packets each side sends.
+constexpr int GLOBALS = 200, PRIVATES = 2500;
 constexpr unsigned long TIMEOUT = 625;
 
 // This machine's own address: a datagram from the loopback address is taken as the packet
@@ -95,6 +97,22 @@ struct Side {
         number = buffer[1] | buffer[2] << 8;
         return true;
     }
+    // The private packets waiting, which must be the numbers from `expected` on in order.
+    bool Take_Privates(int& expected) {
+        unsigned char buffer[600];
+        int length = 0, id = -1;
+        while (Ipx.Get_Private_Message(buffer, &length, &id)) {
+            int number = 0;
+            std::memcpy(&number, buffer, sizeof number);
+            if (id != OtherId || length != 4 || number != expected) return false;
+            expected++;
+        }
+        return true;
+    }
+    // Sends the next private packet when its queue has room.
+    void Send_Private(int& sent) {
+        if (sent < PRIVATES && Ipx.Send_Private_Message(&sent, 4, 1, OtherId)) sent++;
+    }
     void Send_Global(char kind, int number) {
         unsigned char buffer[3] = {(unsigned char)kind, (unsigned char)number, (unsigned char)(number >> 8)};
         while (!Ipx.Send_Global_Message_To_Player(buffer, 3, 1, OtherId)) Pump();
@@ -113,13 +131,46 @@ struct Side {
     bool Ready = false;
 };
 
-// B: answers A's hello, takes the global packets once each, then the private ones in order.
+// This process's standard error from the start, until taken.
+struct Captured {
+    Captured() { testing::internal::CaptureStderr(); }
+    ~Captured() {
+        if (!Taken) testing::internal::GetCapturedStderr();
+    }
+    std::string Take() {
+        Taken = true;
+        return testing::internal::GetCapturedStderr();
+    }
+    bool Taken = false;
+};
+
+// Datagrams that are no packet, sent through the transport (which gives them its check word): of
+// an unknown magic, a global one cut short and one longer than the global channel takes; and one
+// without the check word, longer than any datagram, which the transport refuses itself.
+void Send_Malformed(Side& side, unsigned short to_port) {
+    unsigned char address[16] = {};
+    IPXAddressClass const to = Here();
+    std::memcpy(address, &to, sizeof to);
+    std::vector<unsigned char> stranger(20, 0), cut(10, 0), oversized(500, 0);
+    stranger[0] = stranger[1] = 0x77;
+    for (std::vector<unsigned char>* bytes : {&cut, &oversized}) {
+        (*bytes)[0] = 0x36;
+        (*bytes)[1] = 0x12;
+    }
+    for (std::vector<unsigned char>* bytes : {&stranger, &cut, &oversized})
+        side.Transport->WriteTo(bytes->data(), int(bytes->size()), address, 12, false, false, to_port);
+    nettest::Plain raw;
+    raw.send(std::vector<unsigned char>(700, 0x36), to_port);
+}
+
+// B: answers A's hello, takes the global packets once each, then sends its private packets while
+// it takes A's in order.
 int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) {
     // A fork's losses would otherwise fall where the parent's do.
     NonCriticalRandomNumber = Random2Class(0x5EED);
     Side b(own, alternate, a_port, B_ID, A_ID);
     if (!b.Ready) return 10;
-    CDTimerClass<SystemTimerClass> limit(62 * 90);
+    CDTimerClass<SystemTimerClass> limit(62 * 300);
     std::vector<int> seen(GLOBALS, 0), heard(GLOBALS, 0);
     int distinct = 0;
     bool greeted = false;
@@ -132,6 +183,7 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
             if (kind == 'H' && !greeted) {
                 b.Send_Global('H', 0);
                 greeted = true;
+                Send_Malformed(b, a_port);
             } else if (kind == 'G' && number < GLOBALS) {
                 if (seen[number]++ == 0) distinct++;
             } else if (kind == 'B' && number < GLOBALS) {
@@ -150,28 +202,12 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
     }
     if (heard_count == 0) return 16;
     Set_Packet_Loss_Percent(20);
-    // Datagrams that are no packet: of an unknown magic, cut short, and longer than any receiver.
-    unsigned char address[16] = {};
-    IPXAddressClass const a = Here();
-    std::memcpy(address, &a, sizeof a);
-    unsigned char stranger[20] = {0x77, 0x77};
-    unsigned char cut[10] = {0x36, 0x12};
-    b.Transport->WriteTo(stranger, int(sizeof stranger), address, 12, false, false, a_port);
-    b.Transport->WriteTo(cut, int(sizeof cut), address, 12, false, false, a_port);
-    nettest::Plain raw;
-    raw.send(std::vector<unsigned char>(700, 0x36), a_port);
-    int expected = 0;
-    while (expected < PRIVATES) {
+    int expected = 0, sent = 0;
+    while (expected < PRIVATES || Ipx.Private_Num_Send(A_ID) > 0 || sent < PRIVATES) {
         if (int(limit) <= 0) return 13;
+        b.Send_Private(sent);
         b.Pump();
-        unsigned char buffer[600];
-        int length = 0, id = -1;
-        while (Ipx.Get_Private_Message(buffer, &length, &id)) {
-            int number = 0;
-            std::memcpy(&number, buffer, sizeof number);
-            if (id != A_ID || length != 4 || number != expected) return 14;
-            expected++;
-        }
+        if (!b.Take_Privates(expected)) return 14;
     }
     // Long enough for the last acknowledgements to get through the losses.
     CDTimerClass<SystemTimerClass> linger(120);
@@ -190,11 +226,13 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
     GameType const saved_type = Session.Type;
     int const saved_protocol = IPXProtocol;
     int const b = nettest::fork_peer([&] { return Peer_B(b_port, b_alt, a_port); });
+    Captured captured;
+    unsigned const refused_before = Ipx.RefusedDatagrams;
     {
         Side a(a_port, a_alt, b_port, A_ID, B_ID);
         ASSERT_TRUE(a.Ready);
         // Until B answers the hello, A says it again now and then.
-        CDTimerClass<SystemTimerClass> limit(62 * 90);
+        CDTimerClass<SystemTimerClass> limit(62 * 300);
         bool answered = false;
         for (int round = 0; !answered && int(limit) > 0; round++) {
             if (round % 200 == 0) a.Send_Global('H', round);
@@ -217,16 +255,44 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         while (Ipx.Global_Num_Send() > 0 && int(limit) > 0) a.Pump();
         EXPECT_EQ(Ipx.Global_Num_Send(), 0);
 
+        // B's malformed datagrams came before its first acknowledgement: one line each.
+        std::string const said = captured.Take();
+        EXPECT_EQ(Ipx.RefusedDatagrams - refused_before, 3u);
+        // In the order they came: the counts at the lines' ends are not checked.
+        for (char const* line :
+             {"net: a datagram of 20 bytes refused: of no magic number of this game (",
+              "net: a datagram of 10 bytes refused: no packet of its kind is that long (",
+              "net: a datagram of 500 bytes refused: no packet of its kind is that long ("})
+            EXPECT_NE(said.find(line), std::string::npos) << line << " in\n" << said;
+        EXPECT_EQ(said.find("(4 refused)"), std::string::npos) << said;
+
         Set_Packet_Loss_Percent(20);
-        for (int i = 0; i<PRIVATES&& int(limit)> 0; i++) {
-            while (!Ipx.Send_Private_Message(&i, 4, 1, B_ID) && int(limit) > 0) a.Pump();
+        ConnectionClass const* const to_b = Ipx.Connections[0];
+        int sent = 0, expected = 0;
+        bool in_order = true;
+        while (in_order && (sent < PRIVATES || expected < PRIVATES || Ipx.Private_Num_Send(B_ID) > 0) &&
+               int(limit) > 0) {
+            a.Send_Private(sent);
             a.Pump();
+            in_order = a.Take_Privates(expected);
         }
-        while (Ipx.Private_Num_Send(B_ID) > 0 && int(limit) > 0) a.Pump();
+        EXPECT_TRUE(in_order);
+        EXPECT_EQ(sent, PRIVATES);
+        EXPECT_EQ(expected, PRIVATES);
         EXPECT_EQ(Ipx.Private_Num_Send(B_ID), 0);
+        // The losses were real: some packets went more than once.
+        EXPECT_GT(to_b->NumResends, 0u);
         EXPECT_GT(Ipx.Response_Time(), 0);
-        EXPECT_GE(Ipx.RefusedDatagrams, 1u);
-        EXPECT_EQ(nettest::wait_peer(b, 20000), 0);
+        // B waits for its last acknowledgements: A answers until B has ended.
+        int status = -1;
+        bool ended = false;
+        for (CDTimerClass<SystemTimerClass> ending(62 * 30); !ended && int(ending) > 0;) {
+            a.Pump();
+            status = nettest::peer_status_now(b);
+            ended = status != -1;
+        }
+        if (!ended) nettest::kill_peer(b);
+        EXPECT_EQ(status, 0);
 
         // B has ended: A's next packet gets no acknowledgement and its connection fails within
         // the connection's time-out, two seconds here.
@@ -252,6 +318,95 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
     UDPInterfaceClass::UDPListenPort = saved[0];
     UDPInterfaceClass::AlternateListenPort = saved[1];
     unsetenv("TV2_NATIVE_TEST_NO_BROADCAST");
+}
+
+// A lobby packet that names its sender: the kind at byte 16, the name at byte 20, 63 bytes.
+std::vector<unsigned char> Named_Packet(int kind, char const* name) {
+    std::vector<unsigned char> bytes(63, 0);
+    CommHeaderType header = {};
+    header.MagicNumber = 0x1236;
+    header.Code = ConnectionClass::PACKET_DATA_NOACK;
+    header.PacketID = 77;
+    std::memcpy(bytes.data(), &header, sizeof header);
+    unsigned short const product = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
+    std::memcpy(bytes.data() + 14, &product, 2);
+    std::memcpy(bytes.data() + 16, &kind, 4);
+    std::memcpy(bytes.data() + 20, name, std::strlen(name));
+    return bytes;
+}
+
+// B's player "Bob" talks to A through a translating relay, a socket of its own on B's node: its
+// datagrams reach A from the relay's port. A moves Bob there and drops what it still had queued
+// for the old port; the same packet relayed from another node moves nobody.
+TEST(TranslatedPort, ANamedPacketThroughARelayMovesItsPlayerToTheRelaysPort) {
+    if (Here_Is_Loopback()) GTEST_SKIP() << "no interface but the loopback";
+    std::vector<unsigned char> const here = nettest::expected_local_address();
+    // B's old port takes datagrams and answers none.
+    nettest::Plain old_port(here.data());
+    unsigned short const a_port = nettest::free_port(), b_port = old_port.port;
+    unsigned short const a_alt = nettest::free_port();
+    unsigned short const saved[2] = {UDPInterfaceClass::UDPListenPort,
+                                     UDPInterfaceClass::AlternateListenPort};
+    GameType const saved_type = Session.Type;
+    int const saved_protocol = IPXProtocol;
+    unsigned char const saved_allowed = Session.RouterAllowed;
+    {
+        Side a(a_port, a_alt, b_port, A_ID, B_ID);
+        ASSERT_TRUE(a.Ready);
+        Session.RouterAllowed = 1;
+        // The global channel's packets wait ten seconds for their acknowledgement.
+        Ipx.Set_Timing(2, 0xFFFFFFFFul, TIMEOUT, true);
+        std::memcpy(a.Other.Name, u"Bob", sizeof u"Bob");
+        std::memcpy(Ipx.Connections[0]->Name, u"Bob", sizeof u"Bob");
+        // Nobody answers at B's old port: this waits there unacknowledged.
+        a.Send_Global('Q', 1);
+        ASSERT_EQ(Ipx.Global_Num_Send(), 1);
+        unsigned const refused = Ipx.RefusedMoves;
+
+        unsigned char const other_node[4] = {127, 0, 0, 2};
+        // The relay takes the datagram as B's transport sent it, check word and all, and passes
+        // it on from its own port.
+        auto relay_through = [&](nettest::Plain const& relay, unsigned char const* relay_ip) {
+            unsigned char address[16] = {};
+            unsigned char const net[4] = {};
+            unsigned char node[6] = {};
+            std::memcpy(node, relay_ip, 4);
+            IPXAddressClass const to(net, node);
+            std::memcpy(address, &to, sizeof to);
+            std::vector<unsigned char> packet = Named_Packet(13, "BOB");
+            ASSERT_TRUE(a.Transport->WriteTo(packet.data(), int(packet.size()), address, 12, false, false,
+                                             relay.port));
+            a.Pump();
+            std::vector<unsigned char> const datagram = relay.receive();
+            ASSERT_FALSE(datagram.empty());
+            relay.send_to(datagram, here.data(), a_port);
+        };
+        // From another node first: nothing moves.
+        nettest::Plain stranger(other_node);
+        relay_through(stranger, other_node);
+        for (CDTimerClass<SystemTimerClass> wait(62 * 10); Ipx.RefusedMoves == refused && int(wait) > 0;)
+            a.Pump();
+        EXPECT_EQ(Ipx.RefusedMoves, refused + 1);
+        EXPECT_EQ(Session.PlayerPorts[1], b_port);
+        EXPECT_EQ(Ipx.Global_Num_Send(), 1);
+
+        nettest::Plain relay(here.data());
+        relay_through(relay, here.data());
+        for (CDTimerClass<SystemTimerClass> wait(62 * 10); Session.PlayerPorts[1] == b_port && int(wait) > 0;)
+            a.Pump();
+        EXPECT_EQ(Session.PlayerPorts[1], relay.port);
+        IPXAddressClass moved = Here();
+        moved.Set_Port(relay.port);
+        EXPECT_EQ(a.Other.Address, moved);
+        EXPECT_EQ(*Ipx.Connection_Address(B_ID), moved);
+        EXPECT_EQ(Ipx.Global_Num_Send(), 0);
+        EXPECT_EQ(Ipx.RefusedMoves, refused + 1);
+    }
+    Session.RouterAllowed = saved_allowed;
+    Session.Type = saved_type;
+    Set_Address_Protocol(saved_protocol);
+    UDPInterfaceClass::UDPListenPort = saved[0];
+    UDPInterfaceClass::AlternateListenPort = saved[1];
 }
 
 } // namespace
