@@ -165,6 +165,8 @@ bool Start_Scenario(char const* name, bool play_action_movie, CampaignType campa
     Debug_Line("\n----- Starting scnenario: %s -----\n", file_name);
     Debug_Line("Player Count: %d\n", Session.NumPlayers);
     Debug_Line("Reading scenario: %s\n", file_name);
+    // Which scenario a run plays, for a check from outside: the debug lines are the base's alone.
+    std::fprintf(stderr, "scenario: %s starts\n", file_name);
 
     Hide_Mouse();
     {

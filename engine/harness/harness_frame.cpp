@@ -23,6 +23,7 @@
 #include "harness/resolve.h"
 #include "harness/soak.h"
 #include "houses/house.h"
+#include "session/session.h"
 #include "techno/techno.h"
 #include "triggers/trigger.h"
 #include "triggers/trigtype.h"
@@ -152,13 +153,13 @@ void Watch(int loop) {
     std::fprintf(stderr, "harness-killed %s at frame %d\n", shoot_type, loop);
 }
 
-// Once a harness skirmish, at the first frame of a scenario that gave dropships: what each of the
-// player's loadouts holds, for a check from outside that the loadout screen handed its units over.
+// Once a run, at the first frame of a scenario that gave dropships (a harness skirmish or a
+// campaign's mission): what each of the player's loadouts holds, for a check from outside that the
+// loadout screen handed its units over.
 void Loadout_Lines() {
     static bool told = false;
-    if (told || tv2port_skirmish_map() == nullptr || Scen == nullptr || Scen->StartingDropships <= 0 ||
-        PlayerPtr == nullptr)
-        return;
+    if (told || Scen == nullptr || Scen->StartingDropships <= 0 || PlayerPtr == nullptr) return;
+    if (tv2port_skirmish_map() == nullptr && Session.Type != GAME_NORMAL) return;
     told = true;
     for (int i = 0; i < int(sizeof PlayerPtr->Loadouts / sizeof PlayerPtr->Loadouts[0]); i++) {
         DropshipLoadoutClass const& loadout = PlayerPtr->Loadouts[i];

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "display/bkmous.h"
@@ -172,6 +173,8 @@ void Play_Movie(char const* name, ThemeType theme, bool clear_after, bool stretc
                 bool unskippable) {
     char found[NAME_BUFFER];
     if (!FIND_MOVIE_FILE(name, found, true) || Session.Type != GAME_NORMAL) return;
+    // Which movie played, and where among the other steps, for a check from outside.
+    std::fprintf(stderr, "movies: %s plays\n", found);
     Clear_Keys();
     if (Is_Bink(found)) {
         Play_Bink(found, clear_after, clear_before, unskippable);

@@ -891,6 +891,7 @@ void Dropship_Screen(std::function<void(int pass)> const& after_call_back) {
     if (!screen.Set_Up()) return;
     while (!screen.Quit) screen.Pass();
     screen.Hand_Over();
+    std::fprintf(stderr, "loadout: the screen ends\n");
 }
 
 void Dropship_Screen() {

@@ -10,7 +10,14 @@ With "list" after the edition the campaign is chosen by its name instead: the ca
 harness asks for (TV2_NATIVE_CAMPAIGN_LIST=1) shows in 148, a click on its second row, DEMOCAMP's,
 and on the start button (1038) start DEMOCAMP at DEMOC1, and the run ends at the game's first frame.
 
-usage: demo_campaign_check.py TV2_DEMODATA TV2_NATIVE EDITION [list] [SHOT_DIR]"""
+With "drop" the list's fourth row, DROPCAMP's, starts the mission with dropships DEMODROP as a
+campaign: the loadout screen opens before the mission's first frame; the script clicks its offered
+cells 1, 1 and 2 (as tests/demo/demo_drop_check.py does) and presses Space. The picture before
+Space shows the chosen cameos in the first dropship's slots 1 to 3; after the screen the mission's
+briefing movie plays (a skirmish plays none), and at the first frame the player's house holds the
+three units as its first loadout. The order is read from the program's log.
+
+usage: demo_campaign_check.py TV2_DEMODATA TV2_NATIVE EDITION [list|drop] [SHOT_DIR]"""
 import os
 import re
 import shutil
@@ -19,6 +26,9 @@ import sys
 import tempfile
 
 from PIL import Image
+
+sys.dont_write_bytecode = True  # nothing lands in the source tree
+import demo_drop_check as drop  # noqa: E402
 
 # Dialog 2 is the single-player menu, 3 the campaign choice, 4 and 5 the missions' score dialogs.
 SCRIPT = ("d1+800 click @ctl=1667\n"
@@ -76,7 +86,7 @@ def read_words(picture, rect, work):
     return done.stdout.decode(errors="replace")
 
 
-def play(program, edition, work, name, script_text, run_to, seconds, **extra):
+def play(program, edition, work, name, script_text, run_to, seconds, args=(), **extra):
     """One session of the demo (written to work/demo) under Xvfb, driven by the script; answers
     its status, its log (one stream, so that the steps keep their order) and its dumps' prefix."""
     script = os.path.join(work, f"{name}.script")
@@ -94,7 +104,7 @@ def play(program, edition, work, name, script_text, run_to, seconds, **extra):
         env.pop(key, None)
     command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program, "--game=" + edition, "--data-dir",
                os.path.join(work, "demo", edition), "--write-dir=" + write, "--run-to=" + run_to,
-               f"--run-seconds={seconds}", "--input-script=" + script]
+               f"--run-seconds={seconds}", "--input-script=" + script, *args]
     done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           timeout=seconds + 200)
     return done.returncode, done.stdout.decode(errors="replace"), prefix
@@ -108,11 +118,13 @@ def main():
             print(f"demo_campaign_check: {tool} is not installed (scripts/common.sh installs it)")
             return 1
     demodata, program, edition = sys.argv[1], sys.argv[2], sys.argv[3]
-    by_list = len(sys.argv) > 4 and sys.argv[4] == "list"
-    rest = sys.argv[5:] if by_list else sys.argv[4:]
+    mode = sys.argv[4] if len(sys.argv) > 4 and sys.argv[4] in ("list", "drop") else None
+    rest = sys.argv[5:] if mode else sys.argv[4:]
     keep = rest[0] if rest else os.environ.get("TV2_SCREENSHOT_DIR")
-    if by_list:
+    if mode == "list":
         return run_by_list(demodata, program, edition, keep)
+    if mode == "drop":
+        return run_drop(demodata, program, edition, keep)
     failures = []
 
     def expect(condition, what):
@@ -174,6 +186,19 @@ def main():
     return 1 if failures else 0
 
 
+def list_rect(program, edition, work, expect):
+    """The campaign list's rectangle in the window: the template puts it at (40, 120) units in both
+    editions, and the dialog log of a short run that only opens the campaign choice gives its
+    pixels."""
+    status, log, _ = play(program, edition, work, "list-open",
+                          "d1+800 click @ctl=1667\nd2+1500 click @ctl=1672\nd3+1500 quit\n", "session-end",
+                          300, TV2_NATIVE_CAMPAIGN_LIST="1")
+    expect(status == 0, f"the run that opens the campaign choice ended with {status}")
+    rect = shown_at(log, 148, 1109)
+    expect(rect is not None, "dialog 148 shows no campaign list")
+    return rect
+
+
 def run_by_list(demodata, program, edition, keep):
     failures = []
 
@@ -184,20 +209,13 @@ def run_by_list(demodata, program, edition, keep):
 
     with tempfile.TemporaryDirectory() as work:
         subprocess.run([demodata, os.path.join(work, "demo")], check=True, capture_output=True)
-        # The template puts the list at (40, 120) units in both editions: the dialog log of a first
-        # run gives its pixels, and the second row lies one and a half rows below its top.
-        log = ""
-        for attempt in range(2):
-            rect = shown_at(log, 148, 1109) if log else None
-            text = (list_script(rect[0] + 20, rect[1] + 24) if rect else
-                    "d1+800 click @ctl=1667\nd2+1500 click @ctl=1672\nd3+1500 quit\n")
-            status, log, prefix = play(program, edition, work, f"list{attempt}", text,
-                                       "frame" if rect else "session-end", 300, TV2_NATIVE_CAMPAIGN_LIST="1")
-            expect(status == 0, f"run {attempt} ended with {status}")
-            if not rect:
-                expect(shown_at(log, 148, 1109) is not None, "dialog 148 shows no campaign list")
-                if failures:
-                    break
+        # The second row lies one and a half rows below the list's top.
+        rect = list_rect(program, edition, work, expect)
+        log, prefix = "", os.path.join(work, "none")
+        if rect:
+            status, log, prefix = play(program, edition, work, "list", list_script(rect[0] + 20, rect[1] + 24),
+                                       "frame", 300, TV2_NATIVE_CAMPAIGN_LIST="1")
+            expect(status == 0, f"the run ended with {status}")
         if not failures:
             in_order(log, ["dialog shown #3 (template 148)", "game: campaign DEMOCAMP chosen",
                            "run-to: reached frame"], expect)
@@ -212,6 +230,84 @@ def run_by_list(demodata, program, edition, keep):
         if failures:
             print(log[-6000:])
     print(f"demo_campaign_check: {edition}: list: {len(failures)} failures")
+    return 1 if failures else 0
+
+
+# The loadout screen's cells and slots as tests/demo/demo_drop_check.py names them, and the picture
+# the screen lies centred on: the base edition's menus' 640 x 480 (its game mode is set after the
+# screen), the expansion's 800 x 600.
+DROP_PICTURE = {"tv2": (640, 480), "qm": (800, 600)}
+# The list's rows are 16 pixels high: DROPCAMP's, the fourth, is three and a half rows below its top.
+DROP_ROW_DY = 56
+# The screen opens once the mission is read after the start button, well within this on a loaded
+# machine; it waits for Space.
+DROP_CLICK_MS = 30000
+DROP_LOADOUTS = ["harness-loadout 1: 3 units, cost 600: DGI DGI DTANK", "harness-loadout 2: 0 units, cost 0:",
+                 "harness-loadout 3: 0 units, cost 0:"]
+
+
+def drop_script(edition, row_x, row_y):
+    """Single player, New campaign, DROPCAMP's row and 1038; then on the loadout screen the cells 1,
+    1 and 2 400 ms apart, a picture, Space and a picture after it."""
+    width, height = DROP_PICTURE[edition]
+    left, top = (width - drop.BACKGROUND[0]) // 2, (height - drop.BACKGROUND[1]) // 2
+    lines = ["d1+800 click @ctl=1667", "d2+1500 click @ctl=1672", "d3+1500 dump", f"d3+2000 click {row_x} {row_y}",
+             "d3+2600 click @ctl=1038"]
+    lines += [f"d3+{DROP_CLICK_MS + 400 * i} click {left + x} {top + y}" for i, (x, y) in enumerate(drop.CELLS)]
+    lines += [f"d3+{DROP_CLICK_MS + 2500} dump", f"d3+{DROP_CLICK_MS + 3000} key space",
+              f"d3+{DROP_CLICK_MS + 3600} dump"]
+    return "\n".join(lines) + "\n"
+
+
+def run_drop(demodata, program, edition, keep):
+    failures = []
+
+    def expect(condition, what):
+        if not condition:
+            failures.append(what)
+            print(f"demo_campaign_check: {edition}: drop: {what}")
+
+    with tempfile.TemporaryDirectory() as work:
+        subprocess.run([demodata, os.path.join(work, "demo")], check=True, capture_output=True)
+        rect = list_rect(program, edition, work, expect)
+        log, prefix = "", os.path.join(work, "none")
+        if rect:
+            status, log, prefix = play(program, edition, work, "drop",
+                                       drop_script(edition, rect[0] + 20, rect[1] + DROP_ROW_DY), "frames", 400,
+                                       ["--frames=5"], TV2_NATIVE_CAMPAIGN_LIST="1")
+            expect(status == 0, f"the run ended with {status}")
+            in_order(log, ["dialog shown #3 (template 148)", "game: campaign DROPCAMP chosen", "scenario: DEMODROP starts",
+                           "loadout: the screen ends", "movies: DEMOBRF.VQA plays", "harness-loadout 1: ",
+                           "run-to: reached frames"], expect)
+            loadouts = [line for line in log.splitlines() if line.startswith("harness-loadout ")]
+            expect(loadouts == DROP_LOADOUTS, f"the house's loadouts are {loadouts}, not {DROP_LOADOUTS}")
+            expect(log.count("movies: ") == 1 + (edition == "tv2"),
+                   "movies other than the start-up logo and the briefing played")
+            # The picture before Space: the first dropship's slots 1 and 2 hold the first cell's
+            # cameo, slot 3 the second's, the rest are empty.
+            picture = f"{prefix}-e0.2.bmp"
+            expect(os.path.exists(picture), "no picture of the loadout screen")
+            if os.path.exists(picture):
+                drop.PICTURE[edition] = DROP_PICTURE[edition]
+                shot = drop.Picture(picture, edition)
+                slots = [shot.mean(drop.SLOT_XS[j % 5], drop.SLOT_YS[j], 64, 48) for j in range(10)]
+                cells = [shot.mean(x, y, 64, 48) for x, y in drop.CELL_CORNERS]
+                empty = slots[9]
+                expect(not drop.near(cells[0], empty) and not drop.near(cells[1], empty), "the cells show no cameos")
+                expect(drop.near(slots[0], cells[0]) and drop.near(slots[1], cells[0]) and
+                       drop.near(slots[2], cells[1]), f"slots 1 to 3 are {slots[:3]}, not cells 1, 1 and 2")
+                expect(all(drop.near(slots[j], empty) for j in range(3, 9)), f"slots 4 to 9 are not empty: {slots}")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            for n in (1, 2, 3):
+                picture = f"{prefix}-e0.{n}.bmp"
+                if os.path.exists(picture):
+                    shutil.copy(picture, os.path.join(keep, f"drop-{edition}.{n}.bmp"))
+            with open(os.path.join(keep, f"drop-{edition}.log"), "w") as f:
+                f.write(log)
+        if failures:
+            print(log[-6000:])
+    print(f"demo_campaign_check: {edition}: drop: {len(failures)} failures")
     return 1 if failures else 0
 
 

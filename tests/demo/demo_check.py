@@ -180,7 +180,8 @@ def check_edition(folder, edition):
              "VANQMD.MIX", "CAMEOMD.MIX", "DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP",
              "TALKBUBL.SHP", "PLACE.SHP", "SHROUD.SHP", "FOG.SHP", "SHADOW.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
              f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
-             "DEMODROP", "DEMOMP2.MAP", "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
+             "DEMODROP", "DEMOMP2.MAP", "DEMOMP8.MAP", "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL",
+             "DEMOBRF.VQA"]
     # The demo campaign: its missions, the side's map-selection file and the screen font.
     campaign_maps = {"DEMOC1.MAP", "DEMOC2.MAP", "DEMOC3.MAP"}
     known += sorted(campaign_maps) + [f"MAPSEL{md}.INI", "FULLFNT3.SHP", "FULLFNT3.PAL", "SIDEFNT3.PAL"]
@@ -293,16 +294,19 @@ def check_edition(folder, edition):
     for name, size in sorted(frame_art.items()):
         _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
         check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")
-    for empty in [f"MULTI{md}.MIX"] + (["MOVMD01.MIX", "VANQMD.MIX", "CAMEOMD.MIX", "NTRLMD.MIX"] if qm else []):
+    for empty in [f"MULTI{md}.MIX"] + (["VANQMD.MIX", "CAMEOMD.MIX", "NTRLMD.MIX"] if qm else []):
         check(contents[empty] == set(), f"{edition}: {empty} is empty")
     check(contents["CAMEO.MIX"] == cameos, f"{edition}: CAMEO.MIX contents")
     for name in sorted(cameos):
         _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
         check((width, height, frames) == (60, 48, 1), f"{edition}/{name}: one 60 x 48 frame")
+    # The movie archive: the base's VQA logo, and DEMODROP's briefing movie in both.
+    movies = "MOVMD01.MIX" if qm else "MOVIES01.MIX"
+    check(contents[movies] == ({"DEMOBRF.VQA"} if qm else {"LOGO.VQA", "DEMOBRF.VQA"}), f"{edition}: {movies} contents")
     if not qm:
-        check(contents["MOVIES01.MIX"] == {"LOGO.VQA"}, f"{edition}: MOVIES01.MIX holds the VQA logo")
         check_logo(loose["LOGO.BIK"], names["LOGO.VQA"][1], loose["BINKW32.DLL"], edition)
-    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP"} | campaign_maps,
+    check_briefing_movie(names["DEMOBRF.VQA"][1], edition)
+    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP", "DEMOMP8.MAP"} | campaign_maps,
           f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
     check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures) | random_map_art,
@@ -340,7 +344,7 @@ def check_edition(folder, edition):
 
     # Every INI file reads with configparser; the digests hold.
     inis = {n: d for n, d in loose.items() if n.endswith(".INI")}
-    inis.update({n: v[1] for n, v in names.items() if n.endswith(".INI") or n.endswith(".MAP")})
+    inis.update({n: v[1] for n, v in names.items() if n.endswith(".INI") or n.endswith(".MAP") or n == "DEMODROP"})
     parsed = {}
     for name, data in sorted(inis.items()):
         text = ini_text(data)
@@ -349,7 +353,8 @@ def check_edition(folder, edition):
             continue
         parsed[name] = parser
         check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), f"{edition}/{name}: CR LF lines")
-        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP", f"AI{md}.INI", *campaign_maps):
+        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP", "DEMOMP8.MAP", f"AI{md}.INI",
+                    *campaign_maps):
             check_digest(text, parser, f"{edition}/{name}")
         else:
             check(not parser.has_section("Digest"), f"{edition}/{name}: no [Digest]")
@@ -364,6 +369,19 @@ def check_edition(folder, edition):
     # The first side's start name in the campaign choice plays the same missions.
     check(battle.get("Battles", "3") == "all1" and battle.get("all1", "Scenario") == "DEMOC1.MAP",
           f"{edition}: [Battles] 3=all1, from DEMOC1.MAP")
+    # The mission with dropships as a campaign of its own, after those; its briefing movie by name.
+    check(battle.options("Battles") == ["1", "2", "3", "4"] and battle.get("Battles", "4") == "DROPCAMP" and
+          battle.get("DROPCAMP", "Scenario") == "DEMODROP", f"{edition}: [Battles] 4=DROPCAMP, from DEMODROP")
+    drop = parsed.get("DEMODROP")
+    drop = drop if drop is not None else configparser.ConfigParser()
+    check(drop.get("Basic", "StartingDropships") == "2" and drop.get("Basic", "Action") == "DEMOBRF",
+          f"{edition}/DEMODROP: two dropships and the briefing movie DEMOBRF")
+    check(parsed[f"ART{md}.INI"].items("Movies") == [("1", "DEMOLOGO"), ("2", "DEMOEND"), ("3", "DEMOBRF")],
+          f"{edition}: [Movies] 3=DEMOBRF after the two others")
+    pack = loose.get(f"MISSIONS{md}.PKT")
+    check(pack is not None and ini_text(pack).endswith("\r\n") and "\n" not in ini_text(pack).replace("\r\n", ""),
+          f"{edition}/MISSIONS{md}.PKT: CR LF lines")
+    check_multiplayer_maps(parsed, parse_ini(ini_text(pack), f"{edition}/MISSIONS{md}.PKT") if pack else None, edition)
     selection = parsed[f"MAPSEL{md}.INI"]
     stages = [selection.get("DemoSide", str(n)) for n in (1, 2, 3)]
     check([selection.get(s, "Scenario") for s in stages] == ["DEMOC1.MAP", "DEMOC2.MAP", "DEMOC3.MAP"] and
@@ -435,6 +453,39 @@ def check_logo(bink, vqa, library, edition):
           f"{edition}/LOGO.VQA: {vframes} frames of {vwidth} x {vheight} at {fps}, {vrate} Hz {bits}-bit")
     check(len(library) == 65536 and library[4096:4112] == bytes(range(16)),
           f"{edition}/BINKW32.DLL: the first code table at 4,096")
+
+
+def check_briefing_movie(vqa, edition):
+    """DEMODROP's briefing movie: a VQA movie of 30 frames at 15 a second, 640 x 400, in the 15-bit
+    colour mode (1), without sound."""
+    check(vqa[:4] == b"FORM" and vqa[8:16] == b"WVQAVQHD", f"{edition}/DEMOBRF.VQA: a VQA movie")
+    _, flags, frames, width, height, _, _, fps = struct.unpack_from("<HHHHHBBB", vqa, 20)
+    mode = vqa[20 + 32]
+    check((frames, width, height, fps, flags & 1, mode) == (30, 640, 400, 15, 0, 1),
+          f"{edition}/DEMOBRF.VQA: {frames} frames of {width} x {height} at {fps}, flags {flags}, mode {mode}")
+
+
+def check_multiplayer_maps(parsed, pack, edition):
+    """The skirmish set-up's map list: DEMOMP2 of two starts first, then DEMOMP8 of eight, the same
+    ground with the first two starts where DEMOMP2 has them and six more, all on different cells."""
+    check(pack is not None and pack.items("MultiMaps") == [("1", "DEMOMP2"), ("2", "DEMOMP8")],
+          f"{edition}: [MultiMaps] 1=DEMOMP2, 2=DEMOMP8")
+    if pack is None:
+        return
+    for name, players in (("DEMOMP2", "2"), ("DEMOMP8", "8")):
+        check(pack.get(name, "MinPlayers", fallback="") == "2" and pack.get(name, "MaxPlayers", fallback="") == players,
+              f"{edition}: {name} for 2 to {players} players")
+    two, eight = parsed.get("DEMOMP2.MAP"), parsed.get("DEMOMP8.MAP")
+    check(two is not None and eight is not None, f"{edition}: DEMOMP2.MAP and DEMOMP8.MAP read")
+    if two is None or eight is None:
+        return
+    starts = [eight.get("Waypoints", str(n), fallback="") for n in range(8)]
+    check(eight.options("Waypoints") == [str(n) for n in range(8)] and len(set(starts)) == 8,
+          f"{edition}/DEMOMP8.MAP: eight start waypoints on different cells ({starts})")
+    check(starts[:2] == [two.get("Waypoints", "0"), two.get("Waypoints", "1")] == ["21011", "12020"],
+          f"{edition}/DEMOMP8.MAP: the first two starts are DEMOMP2's")
+    check(all(two.items(s) == eight.items(s) for s in ("Map", "IsoMapPack5", "General", "DMCV")),
+          f"{edition}/DEMOMP8.MAP: DEMOMP2's ground and base vehicle")
 
 
 def shape_frames(data):

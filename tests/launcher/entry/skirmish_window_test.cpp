@@ -1,8 +1,8 @@
 // The skirmish set-up as a player meets it: the real program started on the demo data as
 // scripts/run.sh starts it, in a window under Xvfb. Single player, then Skirmish, open dialog 258
-// with the player's row and the rows the map has room for, at their rectangles; slot 1's
-// difficulty is picked with the pointer from the combo's open list; Start then plays the skirmish
-// against that normal computer.
+// on the remembered map of eight starts, DEMOMP8, with all eight rows at their rectangles; slot
+// 1's difficulty is picked with the pointer from the combo's open list; Start then plays the
+// skirmish on that map against that normal computer.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,32 @@ SkwRect const SKW_RECTS[] = {
     {1291, 24, 68, 121, 14}, {1296, 186, 68, 112, 14}, {1314, 303, 68, 56, 14},
 };
 #endif
+
+// Slots 2 to 7, which only a map of more than two starts shows: each row's combos framed as slot
+// 1's are, at the tops the template's 28-pixel pitch gives in dialog units.
+int const SKW_LOWER_TOPS[6] = {97, 125, 152, 181, 209, 238};
+struct SkwRowIds {
+    int difficulty, side, colour, start, team;
+};
+SkwRowIds const SKW_LOWER_IDS[6] = {{1294, 1299, 1315, 1701, 1903}, {1302, 1310, 1316, 1702, 1904},
+                                    {1306, 1300, 1317, 1703, 1905}, {1307, 1311, 1318, 1704, 1906},
+                                    {1308, 1312, 1319, 1706, 1907}, {1309, 1313, 1320, 1707, 1908}};
+
+std::vector<SkwRect> Skw_Eight_Rows() {
+    std::vector<SkwRect> rects(std::begin(SKW_RECTS), std::end(SKW_RECTS));
+    for (int row = 0; row < 6; ++row) {
+        int const y = SKW_LOWER_TOPS[row];
+        SkwRowIds const& ids = SKW_LOWER_IDS[row];
+        rects.push_back({ids.difficulty, 24, y, 121, 14});
+        rects.push_back({ids.side, 186, y, 112, 14});
+        rects.push_back({ids.colour, 303, y, 56, 14});
+        if (TV2_EDITION_QM) {
+            rects.push_back({ids.start, 364, y, 49, 14});
+            rects.push_back({ids.team, 418, y, 49, 14});
+        }
+    }
+    return rects;
+}
 
 // The plain painter's frame colour (120, 130, 150 in 16 bits, widened again).
 char const SKW_PLAIN_EDGE[] = "123,129,148";
@@ -134,9 +161,11 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     std::string const demo = tmp.file("demo");
     ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, SKW_EDITION, tv2demo::DemoOptions{}, error)) << error;
     ASSERT_EQ(std::system(("mkdir -p '" + tmp.file("write") + "'").c_str()), 0);
-    // The player's remembered set-up: slot 1 an easy computer of the demo's rival country (a
-    // random side is drawn from countries the demo's rules do not all have).
-    std::ofstream(tmp.file(std::string("write/") + SKW_SETTINGS)) << "[Skirmish]\nSlot01=6,2,-2\n";
+    // The player's remembered set-up: the map list's second map, DEMOMP8 of eight starts, and slot
+    // 1 an easy computer of the demo's rival country (a random side is drawn from countries the
+    // demo's rules do not all have).
+    std::ofstream(tmp.file(std::string("write/") + SKW_SETTINGS))
+        << "[Skirmish]\nScenIndex=1\nSlot01=6,2,-2\n";
     std::string const script = tmp.file("skirmish.script");
     // Slot 1's difficulty is picked with the pointer: a click on the combo's arrow opens its list,
     // a click on the list's row 2 ("GUI:AINormal") chooses it. The points are offsets from the
@@ -171,6 +200,8 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     EXPECT_NE(out.find("run-to: reached frames "), std::string::npos) << out;
     EXPECT_NE(out.find("run-to:   frames run 300"), std::string::npos) << out;
     // The player and one computer player, on the chosen map; every other computer slot unplayed.
+    EXPECT_NE(out.find("scenario: DEMOMP8.MAP starts"), std::string::npos) << out;
+    EXPECT_EQ(out.find("scenario: DEMOMP2.MAP starts"), std::string::npos) << out;
     EXPECT_NE(out.find("Player 0, "), std::string::npos) << out;
     EXPECT_EQ(out.find("Player 1, "), std::string::npos) << out;
     EXPECT_NE(out.find("AI 1: Side = 2, Color = "), std::string::npos) << out;
@@ -183,20 +214,22 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     text << saved.rdbuf();
     EXPECT_NE(text.str().find("Slot01=5,2,"), std::string::npos) << "the picked difficulty is kept\n"
                                                                  << text.str();
+    EXPECT_NE(text.str().find("ScenIndex=1"), std::string::npos) << "the map is kept\n" << text.str();
 
     auto shot = [&](int n) {
         std::string path = prefix + "-e0." + std::to_string(n) + ".bmp";
         if (access(path.c_str(), R_OK) != 0) path = prefix + "." + std::to_string(n) + ".bmp";
         return path;
     };
+    // All eight rows: slot 0's and slot 1's controls, and every combo of slots 2 to 7.
     std::string const picture = shot(1);
     std::string size;
-    std::vector<std::string> const frames =
-        Skw_Frames(picture, size, SKW_RECTS, sizeof SKW_RECTS / sizeof SKW_RECTS[0]);
+    std::vector<SkwRect> const rects = Skw_Eight_Rows();
+    std::vector<std::string> const frames = Skw_Frames(picture, size, rects.data(), rects.size());
     ASSERT_EQ(size, TV2_EDITION_QM ? "800 600" : "640 480") << picture;
-    ASSERT_EQ(frames.size(), sizeof SKW_RECTS / sizeof SKW_RECTS[0]) << picture;
+    ASSERT_EQ(frames.size(), rects.size()) << picture;
     for (size_t i = 0; i < frames.size(); ++i) {
-        SkwRect const& r = SKW_RECTS[i];
+        SkwRect const& r = rects[i];
         EXPECT_EQ(frames[i], std::to_string(r.w) + " " + std::to_string(r.h))
             << "control " << r.id << " in " << picture;
     }
@@ -212,7 +245,9 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     EXPECT_EQ(open.substr(row, row), std::string(row, 'r')) << "the open list's row 1 in " << shot(2);
     EXPECT_EQ(open.substr(0, row).find('r'), std::string::npos) << open;
     EXPECT_EQ(open.substr(2 * row).find('r'), std::string::npos) << open;
-    EXPECT_EQ(closed.substr(row).find('r'), std::string::npos)
+    // Once it has closed, the rows of slots 2 and 3 lie under it, which the owner-drawn controls'
+    // present frames in the same red, two pixels high: no run of a third of a row is a selection.
+    EXPECT_EQ(closed.substr(row).find(std::string(row / 3, 'r')), std::string::npos)
         << "the list closed after the pick: " << closed;
 }
 
