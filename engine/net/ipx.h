@@ -151,9 +151,12 @@ public:
     unsigned int RefusedDatagrams = 0;
     // Address moves asked by a packet from another node than the one known.
     unsigned int RefusedMoves = 0;
+    // Datagrams of no channel's magic number.
+    unsigned int RefusedMagics = 0;
 
 private:
     void Refused(int length);
+    void Refused_Magic(int length, unsigned magic);
     // A global packet from a known player's node at a port not its own moves that player to it.
     void Check_Port_Change(char const* packet, int length, IPXAddressClass const& sender,
                            unsigned short port);

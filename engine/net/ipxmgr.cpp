@@ -378,7 +378,10 @@ bool IPXManagerClass::Service() {
         int address_length = int(sizeof address);
         unsigned short port = 0;
         if (PacketTransport->Read(packet, length, address, address_length, port) <= 0) break;
-        if (length < int(sizeof(unsigned short))) continue;
+        if (length < int(sizeof(unsigned short))) {
+            Refused(length);
+            continue;
+        }
         IPXAddressClass sender;
         std::memcpy(&sender, address, sizeof sender);
         unsigned short magic;
@@ -442,6 +445,8 @@ bool IPXManagerClass::Service() {
             }
             if (Session.Type == GAME_INTERNET && (Session.ViaPacketRouter & 1) != 0)
                 Check_Router_Address(sender);
+        } else {
+            Refused_Magic(length, magic);
         }
     }
 
@@ -477,6 +482,13 @@ void IPXManagerClass::Refused(int length) {
         std::fprintf(stderr,
                      "net: a datagram of %d bytes refused: no packet of its kind is that long (%u refused)\n",
                      length, RefusedDatagrams);
+}
+
+void IPXManagerClass::Refused_Magic(int length, unsigned magic) {
+    if (++RefusedMagics == 1 || RefusedMagics % 1000 == 0)
+        std::fprintf(stderr,
+                     "net: a datagram of %d bytes refused: its magic %04x is no channel's (%u refused)\n",
+                     length, magic, RefusedMagics);
 }
 
 int IPXManagerClass::Num_Connections() {
