@@ -1,8 +1,10 @@
 """Two programs play one network skirmish on the loopback, each seat's house played by the computer.
 
 Cases, one edition a call:
-  - plain: both exit 0, every frame's "crc N X" line is there on both and the two lists are equal
-    line by line, the two CRCTERMS.TXT are equal and hold buildings of both houses;
+  - plain: 2,000 frames: both exit 0, every frame's "crc N X" line is there on both and the two
+    lists are equal line by line, the two CRCTERMS.TXT are equal and hold buildings of both houses,
+    and a first kill, if either seat reports one, falls on the same frame on both; the other cases
+    play 400 frames;
   - drop: as plain with -DROP=10 on both seats (a tenth of the datagrams lost): still equal;
   - killed: seat 1 is killed once it played frame 100; seat 0 waits for it with the reconnect
     dialog, drops it as lost and plays on alone to its last frame: exit 0, every crc line, equal
@@ -49,6 +51,8 @@ import time
 
 SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 FRAMES = 400
+# The plain case's length: long enough for both bases to stand and the armies to meet.
+LONG_FRAMES = 2000
 # Checksums are compared from 256 frames after the start; the move comes after that.
 DESYNC_FRAME = 300
 MAX_AHEAD, SEND_RATE = 15, 5
@@ -317,9 +321,8 @@ def tail(text):
 
 
 def plain(program, demo, edition, work, sync_diff, game_args="-DEMOAI", name="plain", during=None, relay=False,
-          env0=None, both_build=True):
+          env0=None, both_build=True, frames=FRAMES):
     failures = []
-    frames = FRAMES
     results = pair(program, demo, edition, work, frames, game_args, during=during, relay=relay, env0=env0)
     lists = []
     for seat, (code, write, text) in enumerate(results):
@@ -637,7 +640,11 @@ def chat(program, demo, edition, work, sync_diff):
     return failures
 
 
-CASES = {"silent": silent, "bad": bad, "chat": chat, "plain": plain, "drop": drop, "desync": desync, "killed": killed, "stopped": stopped}
+def long_plain(program, demo, edition, work, sync_diff):
+    return plain(program, demo, edition, work, sync_diff, frames=LONG_FRAMES)
+
+
+CASES = {"silent": silent, "bad": bad, "chat": chat, "plain": long_plain, "drop": drop, "desync": desync, "killed": killed, "stopped": stopped}
 
 
 def main():
