@@ -27,6 +27,10 @@ Cases, one edition a call:
   - chat: seat 0's player types a line to everybody through its input script (backslash, the
     text, Return): seat 1 shows it, in seat 0's colour, under seat 0's name; as in plain, but
     with the players' own (idle) houses, since the chat line goes to the players by name;
+  - kick: seat 1 is stopped once it played frame 100 and stays stopped; seat 0's player, waiting
+    with the reconnect dialog, presses seat 1's name button (an input script): with two players
+    that one vote drops seat 1 at once, long before the wait's time-out, and seat 0 plays on alone
+    to its last frame;
   - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit a step; both seats say
     "net: out of sync at frame F" with F no sooner than the move and at most the look-ahead and the
     send rate after it, each writes its full dump and shows the one-button message box; the player
@@ -640,11 +644,63 @@ def chat(program, demo, edition, work, sync_diff):
     return failures
 
 
+# The reconnect dialog's name button of the list's second player (the first is the local one).
+SECOND_NAME_BUTTON = 1602
+VOTED_OUT = "net: Seat 2 is voted out of the game by 1 of 2 players"
+
+
+def kick(program, demo, edition, work, sync_diff):
+    failures = []
+    script = os.path.join(work, "kick.txt")
+    # The reconnect dialog is seat 0's first; a press once it is up, and a repeat in case the
+    # first came before the dialog took clicks.
+    with open(script, "w") as f:
+        f.write(f"d1+1500 click @ctl={SECOND_NAME_BUTTON}\nd1+4000 click @ctl={SECOND_NAME_BUTTON}\n")
+    ports = two_ports()
+    runs = [start(program, demo, edition, work, seat, ports, FRAMES, "-DEMOAI",
+                  {"TV2_NATIVE_INPUT_SCRIPT": script} if seat == 0 else {}) for seat in (0, 1)]
+    seat1_log = os.path.join(work, "seat1.log")
+    if not wait_for_frame(runs[1][0], seat1_log, KILL_FRAME):
+        failures.append(f"{edition} kick: seat 1 never reached frame {KILL_FRAME}")
+    runs[1][0].send_signal(signal.SIGSTOP)
+    process, write, log = runs[0]
+    try:
+        code = process.wait(timeout=TIMEOUT + 120)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = "killed after the time-out"
+    log.close()
+    runs[1][0].kill()
+    runs[1][0].wait()
+    runs[1][2].close()
+    with open(os.path.join(work, "seat0.log"), errors="replace") as f:
+        text = f.read()
+    lines = text.splitlines()
+    if code != 0:
+        failures.append(f"{edition} kick: seat 0 ended with {code}, not 0:\n{tail(text)}")
+    if not any(RECONNECT.match(line) for line in lines):
+        failures.append(f"{edition} kick: seat 0 never shows the reconnect dialog:\n{tail(text)}")
+    if lines.count(VOTED_OUT) != 1:
+        failures.append(f"{edition} kick: seat 0 says \"{VOTED_OUT}\" {lines.count(VOTED_OUT)} times, not once:\n"
+                        f"{tail(text)}")
+    own = crc_lines(text)
+    if [int(CRC.match(line).group(1)) for line in own] != list(range(FRAMES)):
+        failures.append(f"{edition} kick: seat 0 logs {len(own)} crc lines, not one per frame 0-{FRAMES - 1}")
+    if edition == "tv2":
+        for want in ("Propose_Kick_Player 1 - Seat 2.", "Destroying connection for house 1", "'TXT_CONNECTION_LOST'"):
+            if want not in text:
+                failures.append(f"{edition} kick: seat 0 never logs {want}:\n{tail(text)}")
+        # The vote dropped it, not the wait's time-out.
+        if "Kicking player Seat 2 from the game due to 1 votes" not in text:
+            failures.append(f"{edition} kick: seat 0's debug output never names the vote:\n{tail(text)}")
+    return failures
+
+
 def long_plain(program, demo, edition, work, sync_diff):
     return plain(program, demo, edition, work, sync_diff, frames=LONG_FRAMES)
 
 
-CASES = {"silent": silent, "bad": bad, "chat": chat, "plain": long_plain, "drop": drop, "desync": desync, "killed": killed, "stopped": stopped}
+CASES = {"silent": silent, "bad": bad, "chat": chat, "kick": kick, "plain": long_plain, "drop": drop, "desync": desync, "killed": killed, "stopped": stopped}
 
 
 def main():
