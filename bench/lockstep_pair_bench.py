@@ -9,9 +9,12 @@ does not speak for the program.
 Reported, per edition:
   - frames a second of the game's loop, from the first frame to the last (the log's milestones),
     the pair's being its slower seat's; goal: the pair at least 0.9 of the single process;
-  - each process's peak resident memory; goal: a seat at most 16 MiB above the single process.
+  - each process's peak resident memory; goal: a seat at most 16 MiB above the single process;
+  - beside the goals, the processor time a frame (user and system), the pair's being its busier
+    seat's: a network game's frames are paced by the session's frame rate, so a pair slower than
+    the single process but no busier a frame waits on that pace, not on its own work.
 
-usage: lockstep_pair_bench.py TV2_DEMODATA TV2_NATIVE [EDITION...]   (a Release build's programs)"""
+usage: lockstep_pair_bench.py TV2_DEMODATA TV2_NATIVE [--rounds=N] [EDITION...]   (a Release build's programs)"""
 import os
 import re
 import subprocess
@@ -46,11 +49,11 @@ def rate(log_path):
 
 
 def finish(process, log):
-    """Waits for the process; its status and peak resident memory in MiB."""
+    """Waits for the process; its status, peak resident memory in MiB and processor milliseconds a frame."""
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
     log.close()
-    return process.returncode, usage.ru_maxrss / 1024.0
+    return process.returncode, usage.ru_maxrss / 1024.0, (usage.ru_utime + usage.ru_stime) * 1000.0 / FRAMES
 
 
 def alone(program, demo, edition, work):
@@ -68,10 +71,10 @@ def alone(program, demo, edition, work):
     log_path = os.path.join(work, "alone.log")
     log = open(log_path, "wb")
     process = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT)
-    code, memory = finish(process, log)
+    code, memory, cpu = finish(process, log)
     if code != 0:
         raise RuntimeError(f"{edition}: the single process ended with {code}")
-    return rate(log_path), memory
+    return rate(log_path), memory, cpu
 
 
 def seats(program, demo, edition, work):
@@ -80,27 +83,29 @@ def seats(program, demo, edition, work):
             for seat in (0, 1)]
     results = []
     for seat, (process, _, log) in enumerate(runs):
-        code, memory = finish(process, log)
+        code, memory, cpu = finish(process, log)
         if code != 0:
             raise RuntimeError(f"{edition}: seat {seat} ended with {code}")
-        results.append((rate(os.path.join(work, f"seat{seat}.log")), memory))
-    return min(r for r, _ in results), max(m for _, m in results)
+        results.append((rate(os.path.join(work, f"seat{seat}.log")), memory, cpu))
+    return min(r[0] for r in results), max(r[1] for r in results), max(r[2] for r in results)
 
 
-def bench(program, demodata, edition):
+def bench(program, demodata, edition, rounds):
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
         single, pair = [], []
-        for n in range(ROUNDS):
+        for n in range(rounds):
             single.append(alone(program, demo, edition, os.path.join(work, f"alone{n}")))
             pair.append(seats(program, demo, edition, os.path.join(work, f"pair{n}")))
-    single_rate, pair_rate = max(r for r, _ in single), max(r for r, _ in pair)
-    single_memory, pair_memory = min(m for _, m in single), min(m for _, m in pair)
+    single_rate, pair_rate = max(r[0] for r in single), max(r[0] for r in pair)
+    single_memory, pair_memory = min(r[1] for r in single), min(r[1] for r in pair)
+    single_cpu, pair_cpu = min(r[2] for r in single), min(r[2] for r in pair)
     ratio = pair_rate / single_rate
     above = pair_memory - single_memory
-    print(f"{edition}: alone {single_rate:.1f} frames/s, {single_memory:.1f} MiB; "
-          f"pair {pair_rate:.1f} frames/s, {pair_memory:.1f} MiB a seat")
+    print(f"{edition}: alone {single_rate:.1f} frames/s, {single_memory:.1f} MiB, {single_cpu:.2f} ms a frame; "
+          f"pair {pair_rate:.1f} frames/s, {pair_memory:.1f} MiB, {pair_cpu:.2f} ms a frame a seat")
+    print(f"{edition}: processor time a frame, alone over the pair's seat: {single_cpu / pair_cpu:.3f}")
     print(f"{edition}: speed ratio {ratio:.3f} (goal at least {SPEED_GOAL}: {'met' if ratio >= SPEED_GOAL else 'NOT met'}); "
           f"memory {above:+.1f} MiB (goal at most {MEMORY_GOAL_MIB}: {'met' if above <= MEMORY_GOAL_MIB else 'NOT met'})")
     return ratio >= SPEED_GOAL and above <= MEMORY_GOAL_MIB
@@ -111,7 +116,12 @@ def main():
         print(__doc__)
         return 2
     demodata, program = sys.argv[1:3]
-    met = [bench(program, demodata, edition) for edition in (sys.argv[3:] or ["tv2", "qm"])]
+    rest = sys.argv[3:]
+    rounds = ROUNDS
+    for arg in [a for a in rest if a.startswith("--rounds=")]:
+        rounds = max(1, int(arg.split("=", 1)[1]))
+        rest.remove(arg)
+    met = [bench(program, demodata, edition, rounds) for edition in (rest or ["tv2", "qm"])]
     return 0 if all(met) else 1
 
 
