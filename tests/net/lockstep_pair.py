@@ -616,19 +616,18 @@ def bad(program, demo, edition, work, sync_diff):
     return failures
 
 
-# One word: the script's text lines cannot type a blank alone.
-CHAT_TEXT = "ridge-at-dawn"
+# Typed in one go, as a quick typist or a paste gives it: every character must arrive, the blanks too.
+CHAT_TEXT = "meet at the ridge"
 CHAT_FRAME = 150
 
 
 def chat(program, demo, edition, work, sync_diff):
     failures = []
     script = os.path.join(work, "chat.txt")
-    # Backslash opens the line to everybody; the text, a character every few frames as a player
-    # types; Return sends it.
-    lines = ["key \\"] + [f"text {c}" for c in CHAT_TEXT] + ["key Return"]
+    # Backslash opens the line to everybody; the text; Return sends it.
+    lines = ["key \\", f"text {CHAT_TEXT}", "key Return"]
     with open(script, "w") as f:
-        f.write("".join(f"{CHAT_FRAME + 4 * n} {line}\n" for n, line in enumerate(lines)))
+        f.write("".join(f"{CHAT_FRAME + 10 * n} {line}\n" for n, line in enumerate(lines)))
     # The players keep their houses: a house the computer takes over goes by the computer's name,
     # which no connection's player has, so that a line would have no addressee. Idle houses build
     # nothing.
