@@ -106,8 +106,10 @@ def bench(program, demodata, edition, rounds):
     print(f"{edition}: alone {single_rate:.1f} frames/s, {single_memory:.1f} MiB, {single_cpu:.2f} ms a frame; "
           f"pair {pair_rate:.1f} frames/s, {pair_memory:.1f} MiB, {pair_cpu:.2f} ms a frame a seat")
     print(f"{edition}: processor time a frame, alone over the pair's seat: {single_cpu / pair_cpu:.3f}")
-    print(f"{edition}: speed ratio {ratio:.3f} (goal at least {SPEED_GOAL}: {'met' if ratio >= SPEED_GOAL else 'NOT met'}); "
-          f"memory {above:+.1f} MiB (goal at most {MEMORY_GOAL_MIB}: {'met' if above <= MEMORY_GOAL_MIB else 'NOT met'})")
+    speed_met = "met" if ratio >= SPEED_GOAL else "NOT met"
+    memory_met = "met" if above <= MEMORY_GOAL_MIB else "NOT met"
+    print(f"{edition}: speed ratio {ratio:.3f} (goal at least {SPEED_GOAL}: {speed_met}); "
+          f"memory {above:+.1f} MiB (goal at most {MEMORY_GOAL_MIB}: {memory_met})")
     return ratio >= SPEED_GOAL and above <= MEMORY_GOAL_MIB
 
 

@@ -544,7 +544,8 @@ def transport_refusals(magic):
         ("cut inside its check word", b"\x01\x02\x03",
          "net: datagram refused: shorter than its check word or longer than a packet (3 bytes)"),
         ("past the largest datagram", bytes(700), "net: datagram refused: longer than a packet (641 bytes)"),
-        ("a wrong check word", bytes(wrong), f"net: datagram refused: its check word does not match ({len(wrong)} bytes)"),
+        ("a wrong check word", bytes(wrong),
+         f"net: datagram refused: its check word does not match ({len(wrong)} bytes)"),
         ("no channel's magic", with_check_word(b"\x5a\x5a" + bytes(30)),
          "net: a datagram of 32 bytes refused: its magic 5a5a is no channel's (1 refused)"),
         ("cut inside its header", with_check_word(magic + bytes([CODE_NO_ACK, 0, 1, 0, 0, 0])),
@@ -699,7 +700,8 @@ def long_plain(program, demo, edition, work, sync_diff):
     return plain(program, demo, edition, work, sync_diff, frames=LONG_FRAMES)
 
 
-CASES = {"silent": silent, "bad": bad, "chat": chat, "kick": kick, "plain": long_plain, "drop": drop, "desync": desync, "killed": killed, "stopped": stopped}
+CASES = {"silent": silent, "bad": bad, "chat": chat, "kick": kick, "plain": long_plain, "drop": drop,
+         "desync": desync, "killed": killed, "stopped": stopped}
 
 
 def main():
