@@ -119,6 +119,11 @@ void Take_Chat(unsigned char const* packet, int length, char const* name, IPXAdd
     int const scheme = Session.Color_Index_To_Scheme(color);
     int const life = Rule != nullptr ? int(Rule->MessageDelay * 900.0) : 0;
     Session.Messages.Add_Message(Session.Players[index]->Name, color, text, scheme, 0x4046, life, false);
+    // The line as the list shows it, for whoever reads the log of a game without its screen.
+    char shown[(CHAT_TEXT_END - CHAT_TEXT) / 2 + 1] = {};
+    for (int c = 0; c < int(sizeof shown) - 1 && text[c] != 0; c++)
+        shown[c] = text[c] >= 0x20 && text[c] < 0x7F ? char(text[c]) : '?';
+    std::fprintf(stderr, "game: a chat line from %s in colour %d: %s\n", name, color, shown);
     if (Rule != nullptr) VocClass::PlayGlobal(Rule->IncomingMessage, 1.0f, 0x2000, nullptr);
     Map.Flag_To_Redraw(2);
     int const room = int(sizeof Session.LastMessage / sizeof Session.LastMessage[0]) - 1;

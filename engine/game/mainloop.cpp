@@ -833,11 +833,12 @@ void Sync_Delay() {
                 bool const service = NetFrameTimer.Value() > 10 && RB_Wait_Pass_Due();
 #endif
                 if (service) {
+                    // The key the view reads goes on to the keys' handling: a key read here and
+                    // dropped would be lost to the player (every other character of a chat line).
                     int key = 0;
                     int x = 0;
                     int y = 0;
                     Map.Input(key, x, y);
-                    key = 0;
                     Keyboard_Process(key);
                     if (TacticalMap != nullptr) TacticalMap->AI();
                     Map.Render();

@@ -740,8 +740,10 @@ bool Harness_Network_Players(int seat, char const* peers, CountryList const& cou
         if (s != seat) player->Address = addresses[next++];
         ordered[s] = player;
     }
-    // The seat speaks in its player's name: the others take its messages by name and address.
+    // The seat speaks in its player's name and colour (the colour the lobby would have given it):
+    // the others take its messages by name and address, and show them in that colour.
     std::snprintf(Session.Handle, sizeof Session.Handle, "Seat %d", seat + 1);
+    Session.ColorIdx = seat;
     Session.Players.Add(ordered[seat]);
     for (int s = 0; s < seats; s++)
         if (s != seat) Session.Players.Add(ordered[s]);

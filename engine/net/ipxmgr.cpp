@@ -446,7 +446,9 @@ bool IPXManagerClass::Service() {
             if (Session.Type == GAME_INTERNET && (Session.ViaPacketRouter & 1) != 0)
                 Check_Router_Address(sender);
         } else {
-            Refused("of no magic number of this game", length);
+            char why[40];
+            std::snprintf(why, sizeof why, "its magic %04x is no channel's", unsigned(magic));
+            Refused(why, length);
         }
     }
 

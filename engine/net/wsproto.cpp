@@ -219,10 +219,16 @@ int WinsockInterfaceClass::Read(void* data, int& length, void* address, int& add
 }
 
 void WinsockInterfaceClass::Refused_Line(char const* text, int size) {
-    static time_t last = 0;
+    // One line a second for each kind of refusal: a flood of one kind does not hide another.
+    constexpr int KINDS = 8;
+    static char const* kinds[KINDS] = {};
+    static time_t last[KINDS] = {};
+    int k = 0;
+    while (k < KINDS - 1 && kinds[k] != nullptr && kinds[k] != text) k++;
+    kinds[k] = text;
     const time_t now = std::time(nullptr);
-    if (now == last) return;
-    last = now;
+    if (now == last[k]) return;
+    last[k] = now;
     std::fprintf(stderr, "net: %s (%d bytes)\n", text, size);
 }
 
@@ -365,6 +371,7 @@ WinsockInterfaceClass::WinsockBufferType* WinsockInterfaceClass::Take_Datagram(i
     std::memcpy(&b->CRC, ReceiveBuffer, 4);
     std::memcpy(b->Data, ReceiveBuffer + 4, size_t(b->Length));
     if (!Passes_CRC_Check(b)) {
+        Refused_Line("datagram refused: its check word does not match", size);
         Release_Buffer(b);
         return nullptr;
     }

@@ -665,6 +665,7 @@ int Dialog_Step(bool first_time, bool& shown, ConnManClass* net, FrameSyncStruct
     int const me = Local_House();
     if (n > 1 && me >= 0 && Kick_Votes(me) >= n - 1) {
         Debug_Line("Outvoted player is me!\n");
+        std::fprintf(stderr, "net: this player is voted out of the game and leaves the others\n");
         while (net != nullptr && net->Num_Connections() > 0) {
             int const before = net->Num_Connections();
             Kick_Player_Now(net, 0, their, false);
@@ -677,6 +678,8 @@ int Dialog_Step(bool first_time, bool& shown, ConnManClass* net, FrameSyncStruct
             if (player == nullptr || Kick_Votes(player->HouseIndex) < count - 1) continue;
             Debug_Line("Kicking player %s from the game due to %d votes\n", Wide_To_Narrow(player->Name),
                        Kick_Votes(player->HouseIndex));
+            std::fprintf(stderr, "net: %s is voted out of the game by %d of %d players\n",
+                         Wide_To_Narrow(player->Name), Kick_Votes(player->HouseIndex), count);
             if (net != nullptr) Kick_Player_Now(net, net->Connection_Index(player->HouseIndex), their, true);
             break;
         }

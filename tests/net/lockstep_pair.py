@@ -1,14 +1,36 @@
 """Two programs play one network skirmish on the loopback, each seat's house played by the computer.
 
 Cases, one edition a call:
-  - plain: both exit 0, every frame's "crc N X" line is there on both and the two lists are equal
-    line by line, the two CRCTERMS.TXT are equal and hold buildings of both houses;
+  - plain: 2,000 frames: both exit 0, every frame's "crc N X" line is there on both and the two
+    lists are equal line by line, the two CRCTERMS.TXT are equal and hold buildings of both houses,
+    and a first kill, if either seat reports one, falls on the same frame on both; the other cases
+    play 400 frames;
   - drop: as plain with -DROP=10 on both seats (a tenth of the datagrams lost): still equal;
   - killed: seat 1 is killed once it played frame 100; seat 0 waits for it with the reconnect
     dialog, drops it as lost and plays on alone to its last frame: exit 0, every crc line, equal
     to the lost seat's while both played;
   - stopped: seat 1 is stopped (SIGSTOP) for 5 s once it played frame 100; seat 0 waits for it
     and both go on as in plain;
+  - silent: seat 1 loads, but its lock-step packets never reach seat 0 (a relay between the seats
+    drops them; its global messages, its loading progress among them, pass): seat 0, which hears no
+    answer at the start, gives up when the start's wait times out with the
+    not-responding message, answered with Enter, and leaves with status 1 on frame 0; seat 1, which
+    heard seat 0 until then, waits for it in the game, drops it as lost and plays on to its last
+    frame;
+  - bad: datagrams that no reader may take are sent into seat 1 as if from seat 0 through the
+    relay while seat 0's traffic is held (a datagram cut inside its check word, one past the
+    largest datagram, one whose check word is wrong, one of no channel's magic, one cut inside its
+    header), then seat 0's frame packets carry one bad item each after their valid header (type
+    255, an order cut inside its item, an order naming an empty cache slot, an order whose count
+    is past the end) and one arrives naming seat 1's house: each is refused with exactly one line,
+    and the pair goes on as in plain;
+  - chat: seat 0's player types a line to everybody through its input script (backslash, the
+    text, Return): seat 1 shows it, in seat 0's colour, under seat 0's name; as in plain, but
+    with the players' own (idle) houses, since the chat line goes to the players by name;
+  - kick: seat 1 is stopped once it played frame 100 and stays stopped; seat 0's player, waiting
+    with the reconnect dialog, presses seat 1's name button (an input script): with two players
+    that one vote drops seat 1 at once, long before the wait's time-out, and seat 0 plays on alone
+    to its last frame;
   - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit a step; both seats say
     "net: out of sync at frame F" with F no sooner than the move and at most the look-ahead and the
     send rate after it, each writes its full dump and shows the one-button message box; the player
@@ -21,15 +43,20 @@ frames, only later.
 usage: lockstep_pair.py TV2_DEMODATA TV2_NATIVE SYNC_DIFF EDITION [CASE...]"""
 import os
 import re
+import select
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 FRAMES = 400
+# The plain case's length: long enough for both bases to stand and the armies to meet.
+LONG_FRAMES = 2000
 # Checksums are compared from 256 frames after the start; the move comes after that.
 DESYNC_FRAME = 300
 MAX_AHEAD, SEND_RATE = 15, 5
@@ -76,15 +103,147 @@ def free_base_port():
     raise RuntimeError("no free range of eight ports")
 
 
+def free_ports(count):
+    """Base ports of `count` free ranges, each at least eight from the others."""
+    ports = []
+    while len(ports) < count:
+        p = free_base_port()
+        if all(abs(p - q) >= 8 for q in ports):
+            ports.append(p)
+    return ports
+
+
 def two_ports():
-    a = free_base_port()
-    while True:
-        b = free_base_port()
-        if abs(a - b) >= 8:
-            return a, b
+    return tuple(free_ports(2))
 
 
-def start(program, demo, edition, work, seat, ports, frames, game_args, extra_env):
+def check_word(body):
+    """The transport's check word of a datagram's body: a rotate-and-add over its little-endian words."""
+    crc = 0
+    for at in range(0, len(body), 4):
+        word = int.from_bytes(body[at:at + 4], "little")
+        crc = (((crc << 1) | (crc >> 31)) + word) & 0xFFFFFFFF
+    return crc
+
+
+def with_check_word(body):
+    return struct.pack("<I", check_word(body)) + body
+
+
+# A private datagram: the check word, then the connection header (magic, code, forward mask, packet
+# number, forward address and port), then the payload, whose first byte is the event type.
+HEADER = 4 + 14
+CODE_NO_ACK = 1
+GLOBAL_MAGICS = (0x1236, 0xCDEF)
+FRAMEINFO = 28
+FRAME_HEADER = 14
+
+
+def private_packet(datagram):
+    return len(datagram) >= 6 and int.from_bytes(datagram[4:6], "little") not in GLOBAL_MAGICS
+
+
+def empty_frame_packet(datagram):
+    """True for a private, unacknowledged packet of one frame header and no events."""
+    if len(datagram) != HEADER + FRAME_HEADER:
+        return False
+    magic = int.from_bytes(datagram[4:6], "little")
+    return magic not in GLOBAL_MAGICS and datagram[6] == CODE_NO_ACK and datagram[HEADER] == FRAMEINFO
+
+
+class Relay(threading.Thread):
+    """Stands between the two seats on the loopback: each seat's peer is one of the relay's two
+    sockets, and the relay passes what it hears on to the other seat from the other socket, so
+    that what it sends itself comes from the address the receiver knows as its peer's. It can
+    drop one seat's lock-step packets, hold seat 0's, and change the next empty frame packet of seat 0."""
+
+    def __init__(self, seat_ports):
+        super().__init__(daemon=True)
+        self.ports = free_ports(4)
+        while any(abs(p - q) < 8 for p in self.ports[2:] for q in seat_ports):
+            self.ports = free_ports(4)
+        self.socks = []
+        for port in self.ports[2:]:
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            s.bind(("127.0.0.1", port))
+            self.socks.append(s)
+        # Where each seat speaks from; the first datagram of each tells.
+        self.seats = [("127.0.0.1", seat_ports[0]), ("127.0.0.1", seat_ports[1])]
+        self.lock = threading.Lock()
+        # Seats whose lock-step packets (all but the global channels') are dropped.
+        self.muted = set()
+        self.holding = False
+        self.held = []
+        self.change = None
+        self.changed = 0
+        # Seat 0's private magic, from its first lock-step packet.
+        self.magic = None
+        self.stopping = False
+
+    def peer_port(self, seat):
+        """The port seat `seat` takes for the other seat's."""
+        return self.ports[2 + seat]
+
+    def send(self, to_seat, data):
+        self.socks[to_seat].sendto(data, self.seats[to_seat])
+
+    def inject(self, to_seat, data):
+        with self.lock:
+            self.send(to_seat, data)
+
+    def hold(self, on):
+        with self.lock:
+            self.holding = on
+            self._flush()
+
+    def change_next(self, change):
+        """Seat 0's next empty frame packet goes on as change(datagram); the rest stays held."""
+        with self.lock:
+            self.change = change
+            self.holding = False
+            self._flush()
+
+    def _forward0(self, data):
+        if self.magic is None and private_packet(data):
+            self.magic = data[4:6]
+        if self.holding:
+            self.held.append(data)
+            return
+        if self.change is not None and empty_frame_packet(data):
+            data = self.change(data)
+            self.change = None
+            self.changed += 1
+            self.holding = True
+        self.send(1, data)
+
+    def _flush(self):
+        waiting, self.held = self.held, []
+        for data in waiting:
+            self._forward0(data)
+
+    def run(self):
+        while not self.stopping:
+            ready, _, _ = select.select(self.socks, [], [], 0.1)
+            for s in ready:
+                data, source = s.recvfrom(4096)
+                seat = self.socks.index(s)
+                with self.lock:
+                    self.seats[seat] = source
+                    if seat in self.muted and private_packet(data):
+                        continue
+                    if seat == 0:
+                        self._forward0(data)
+                    else:
+                        self.send(0, data)
+
+    def close(self):
+        self.stopping = True
+        self.join(timeout=10)
+        for s in self.socks:
+            s.close()
+
+
+def start(program, demo, edition, work, seat, ports, frames, game_args, extra_env, peer_port=None):
     write = os.path.join(work, f"seat{seat}")
     os.makedirs(write, exist_ok=True)
     with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
@@ -99,7 +258,7 @@ def start(program, demo, edition, work, seat, ports, frames, game_args, extra_en
     if edition == "tv2":
         env["TV2_NATIVE_DEBUG_LOG"] = "1"
     env.update(extra_env or {})
-    other = ports[1 - seat]
+    other = peer_port if peer_port is not None else ports[1 - seat]
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
                "--skirmish=DEMOMP2.MAP", f"--net-seat={seat}", f"--net-peers=127.0.0.1:{other}",
                "--run-to=frames", f"--skirmish-frames={frames}", f"--run-seconds={TIMEOUT}",
@@ -108,24 +267,38 @@ def start(program, demo, edition, work, seat, ports, frames, game_args, extra_en
     return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), write, log
 
 
+def wait_for_line(process, log_path, wanted, seconds=TIMEOUT, pause=0.5):
+    """The first line of the seat's log that `wanted` matches, once there; None when the seat ended
+    or the bound ran out first."""
+    deadline = time.monotonic() + seconds
+    while True:
+        ended = process.poll() is not None
+        with open(log_path, errors="replace") as f:
+            for line in f:
+                if wanted(line.rstrip("\n")):
+                    return line.rstrip("\n")
+        if ended or time.monotonic() > deadline:
+            return None
+        time.sleep(pause)
+
+
 def wait_for_frame(process, log_path, frame):
     """True once the seat's log holds the crc line of `frame`; false when the seat ended first."""
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline and process.poll() is None:
-        with open(log_path, errors="replace") as f:
-            if any(line.startswith(f"crc {frame} ") for line in f):
-                return True
-        time.sleep(0.5)
-    return False
+    return wait_for_line(process, log_path, lambda line: line.startswith(f"crc {frame} ")) is not None
 
 
-def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None, env_both=None, during=None):
+def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None, env_both=None, during=None,
+         relay=False, env0=None):
     ports = two_ports()
+    between = Relay(ports) if relay else None
+    if between is not None:
+        between.start()
     runs = [start(program, demo, edition, work, seat, ports, frames, game_args,
-                  dict(env_both or {}, **(env1 if seat == 1 and env1 else {})))
+                  dict(env_both or {}, **(env1 if seat == 1 and env1 else {}), **(env0 if seat == 0 and env0 else {})),
+                  between.peer_port(seat) if between is not None else None)
             for seat in (0, 1)]
     if during is not None:
-        during(runs)
+        during(runs) if between is None else during(runs, between)
     results = []
     for seat, (process, write, log) in enumerate(runs):
         try:
@@ -138,6 +311,8 @@ def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None, e
         with open(os.path.join(work, f"seat{seat}.log"), errors="replace") as f:
             text = f.read()
         results.append((code, write, text))
+    if between is not None:
+        between.close()
     return results
 
 
@@ -149,10 +324,10 @@ def tail(text):
     return text[-3000:]
 
 
-def plain(program, demo, edition, work, sync_diff, game_args="-DEMOAI", name="plain", during=None):
+def plain(program, demo, edition, work, sync_diff, game_args="-DEMOAI", name="plain", during=None, relay=False,
+          env0=None, both_build=True, frames=FRAMES):
     failures = []
-    frames = FRAMES
-    results = pair(program, demo, edition, work, frames, game_args, during=during)
+    results = pair(program, demo, edition, work, frames, game_args, during=during, relay=relay, env0=env0)
     lists = []
     for seat, (code, write, text) in enumerate(results):
         if code != 0:
@@ -183,7 +358,7 @@ def plain(program, demo, edition, work, sync_diff, game_args="-DEMOAI", name="pl
         if terms[0] != terms[1]:
             failures.append(f"{edition} {name}: the two CRCTERMS.TXT differ")
         builders = {line.split()[2] for line in terms[0].splitlines() if line.startswith("building ")}
-        if len(builders) < 2:
+        if both_build and len(builders) < 2:
             failures.append(f"{edition} {name}: buildings of {len(builders)} houses at the last frame, not both")
     kills = [re.findall(r"first kill .*?frame (\d+)", text) for _, _, text in results]
     if any(kills) and kills[0][:1] != kills[1][:1]:
@@ -300,7 +475,233 @@ def stopped(program, demo, edition, work, sync_diff):
     return plain(program, demo, edition, work, sync_diff, name="stopped", during=pause_seat1) + failures
 
 
-CASES = {"plain": plain, "drop": drop, "desync": desync, "killed": killed, "stopped": stopped}
+# The start's wait for a seat that never answers, in ticks of 1/60 s: the local network's time-out.
+NOT_RESPONDING = "net: the game ends: TXT_SYSTEM_NOT_RESPONDING"
+
+
+def silent(program, demo, edition, work, sync_diff):
+    failures = []
+    script = os.path.join(work, "answer.txt")
+    # The reconnect dialog comes first (the wait lasts past its delay); Enter answers the message
+    # box after it, never the dialog, whose default would quit the wait.
+    with open(script, "w") as f:
+        f.write("".join(f"d{n}+1000 key Return\n" for n in (2, 3, 4)))
+
+    ports = two_ports()
+    relay = Relay(ports)
+    relay.muted.add(1)
+    relay.start()
+    runs = [start(program, demo, edition, work, seat, ports, FRAMES, "-DEMOAI",
+                  {"TV2_NATIVE_INPUT_SCRIPT": script} if seat == 0 else {}, relay.peer_port(seat))
+            for seat in (0, 1)]
+    results = []
+    for seat, (process, write, log) in enumerate(runs):
+        try:
+            code = process.wait(timeout=TIMEOUT + 120)
+        except subprocess.TimeoutExpired:
+            for p, _, _ in runs:
+                p.kill()
+            code = "killed after the time-out"
+        log.close()
+        with open(os.path.join(work, f"seat{seat}.log"), errors="replace") as f:
+            results.append((code, f.read()))
+    relay.close()
+    code, text = results[0]
+    lines = text.splitlines()
+    if code != 1:
+        failures.append(f"{edition} silent: seat 0 ended with {code}, not 1:\n{tail(text)}")
+    if NOT_RESPONDING not in lines:
+        failures.append(f"{edition} silent: seat 0 never gives up with the not-responding message:\n{tail(text)}")
+    # The message box waits for its Enter: a seat that leaves has been answered. The pass of frame 0
+    # is the game's last, and its frame count steps once more as it closes.
+    ended = [int(m.group(1)) for m in map(ENDED_EARLY.match, lines) if m]
+    if ended != [1]:
+        failures.append(f"{edition} silent: seat 0's end lines name frames {ended}, not frame 1:\n{tail(text)}")
+    if crc_lines(text)[1:]:
+        failures.append(f"{edition} silent: seat 0 played past frame 0:\n{tail(text)}")
+    code, text = results[1]
+    if code != 0:
+        failures.append(f"{edition} silent: seat 1 ended with {code}, not 0:\n{tail(text)}")
+    if NOT_RESPONDING in text:
+        failures.append(f"{edition} silent: seat 1, which heard seat 0, gives up as not responding")
+    own = crc_lines(text)
+    if [int(CRC.match(line).group(1)) for line in own] != list(range(FRAMES)):
+        failures.append(f"{edition} silent: seat 1 logs {len(own)} crc lines, not one per frame 0-{FRAMES - 1}")
+    if edition == "tv2":
+        for want in ("Destroying connection for house 0", "'TXT_CONNECTION_LOST'"):
+            if want not in text:
+                failures.append(f"{edition} silent: seat 1 never logs {want}:\n{tail(text)}")
+    return failures
+
+
+# The datagrams no reader may take, sent into seat 1 from the address it knows as seat 0's, each
+# with the one line it must bring. The payload's private magic is seat 0's own, read off its traffic.
+def transport_refusals(magic):
+    body = magic + bytes([CODE_NO_ACK, 0]) + bytes(12 + FRAME_HEADER)
+    wrong = bytearray(with_check_word(body))
+    wrong[0] ^= 0x5A
+    return [
+        ("cut inside its check word", b"\x01\x02\x03",
+         "net: datagram refused: shorter than its check word or longer than a packet (3 bytes)"),
+        ("past the largest datagram", bytes(700), "net: datagram refused: longer than a packet (641 bytes)"),
+        ("a wrong check word", bytes(wrong),
+         f"net: datagram refused: its check word does not match ({len(wrong)} bytes)"),
+        ("no channel's magic", with_check_word(b"\x5a\x5a" + bytes(30)),
+         "net: a datagram of 32 bytes refused: its magic 5a5a is no channel's (1 refused)"),
+        ("cut inside its header", with_check_word(magic + bytes([CODE_NO_ACK, 0, 1, 0, 0, 0])),
+         "net: a datagram of 8 bytes refused: no packet of its kind is that long (2 refused)"),
+    ]
+
+
+# An order item: its type, its unit count and the 23 bytes of one order (the cache slot is its
+# seventh byte); all zero names cache slot 0, which holds nothing while no order was sent.
+ORDER, ORDER_DATA = 4, 23
+
+
+def appended(tail_bytes):
+    def change(datagram):
+        return with_check_word(datagram[4:] + tail_bytes)
+    return change
+
+
+def other_house(datagram):
+    body = bytearray(datagram[4:])
+    body[14 + 2] ^= 1
+    return with_check_word(bytes(body))
+
+
+EVENT_REFUSALS = [
+    ("type 255", appended(b"\xff"), "its event type is out of range"),
+    ("an order cut inside its item", appended(bytes([ORDER, 1, 0])), "cut inside an item"),
+    ("an empty cache slot", appended(bytes([ORDER, 0]) + bytes(ORDER_DATA)), "it names an empty cache slot"),
+    ("a count past the end", appended(bytes([ORDER, 5]) + bytes(ORDER_DATA)), "its count is past the end"),
+    ("another house", other_house, "its house is not the sender's"),
+]
+REFUSED = re.compile(r"^net: (packet from \d+ refused: .*|datagram refused: .*|a datagram of \d+ bytes refused: .*)$")
+
+
+def bad(program, demo, edition, work, sync_diff):
+    failures = []
+    wanted = []
+
+    def send_bad(runs, relay):
+        process, log_path = runs[1][0], os.path.join(work, "seat1.log")
+        if not wait_for_frame(process, log_path, 60):
+            failures.append(f"{edition} bad: seat 1 never reached frame 60")
+            return
+        relay.hold(True)
+        for what, data, line in transport_refusals(relay.magic):
+            wanted.append((what, line))
+            relay.inject(1, data)
+            if wait_for_line(process, log_path, lambda l: l == line, 300, 0.1) is None:
+                failures.append(f"{edition} bad: {what}: seat 1 never says \"{line}\"")
+        for what, change, why in EVENT_REFUSALS:
+            line = re.compile(rf"^net: packet from \d+ refused: {re.escape(why)}$")
+            wanted.append((what, line))
+            relay.change_next(change)
+            if wait_for_line(process, log_path, line.match, 300, 0.1) is None:
+                failures.append(f"{edition} bad: {what}: seat 1 never refuses it with \"...{why}\"")
+        relay.hold(False)
+
+    failures += plain(program, demo, edition, work, sync_diff, name="bad", during=send_bad, relay=True)
+    with open(os.path.join(work, "seat1.log"), errors="replace") as f:
+        lines = f.read().splitlines()
+    for what, line in wanted:
+        count = sum(1 for l in lines if (l == line if isinstance(line, str) else line.match(l)))
+        if count != 1:
+            failures.append(f"{edition} bad: {what}: {count} lines, not one")
+    # Nothing else was refused: the relay's honest traffic passes every reader.
+    others = [l for l in lines if REFUSED.match(l)]
+    if len(others) != len(wanted):
+        failures.append(f"{edition} bad: seat 1 refuses {len(others)} datagrams, not {len(wanted)}: {others}")
+    return failures
+
+
+# Typed in one go, as a quick typist or a paste gives it: every character must arrive, the blanks too.
+CHAT_TEXT = "meet at the ridge"
+CHAT_FRAME = 150
+
+
+def chat(program, demo, edition, work, sync_diff):
+    failures = []
+    script = os.path.join(work, "chat.txt")
+    # Backslash opens the line to everybody; the text; Return sends it.
+    lines = ["key \\", f"text {CHAT_TEXT}", "key Return"]
+    with open(script, "w") as f:
+        f.write("".join(f"{CHAT_FRAME + 10 * n} {line}\n" for n, line in enumerate(lines)))
+    # The players keep their houses: a house the computer takes over goes by the computer's name,
+    # which no connection's player has, so that a line would have no addressee. Idle houses build
+    # nothing.
+    failures += plain(program, demo, edition, work, sync_diff, "", name="chat",
+                      env0={"TV2_NATIVE_INPUT_SCRIPT": script}, both_build=False)
+    with open(os.path.join(work, "seat1.log"), errors="replace") as f:
+        text = f.read()
+    # Seat 0's player is "Seat 1", of colour 0.
+    want = f"game: a chat line from Seat 1 in colour 0: {CHAT_TEXT}"
+    # The line as sent ends with the blank that its Return adds.
+    if want not in (line.rstrip() for line in text.splitlines()):
+        failures.append(f"{edition} chat: seat 1 never shows \"{want}\":\n{tail(text)}")
+    return failures
+
+
+# The reconnect dialog's name button of the list's second player (the first is the local one).
+SECOND_NAME_BUTTON = 1602
+VOTED_OUT = "net: Seat 2 is voted out of the game by 1 of 2 players"
+
+
+def kick(program, demo, edition, work, sync_diff):
+    failures = []
+    script = os.path.join(work, "kick.txt")
+    # The reconnect dialog is seat 0's first; a press once it is up, and a repeat in case the
+    # first came before the dialog took clicks.
+    with open(script, "w") as f:
+        f.write(f"d1+1500 click @ctl={SECOND_NAME_BUTTON}\nd1+4000 click @ctl={SECOND_NAME_BUTTON}\n")
+    ports = two_ports()
+    runs = [start(program, demo, edition, work, seat, ports, FRAMES, "-DEMOAI",
+                  {"TV2_NATIVE_INPUT_SCRIPT": script} if seat == 0 else {}) for seat in (0, 1)]
+    seat1_log = os.path.join(work, "seat1.log")
+    if not wait_for_frame(runs[1][0], seat1_log, KILL_FRAME):
+        failures.append(f"{edition} kick: seat 1 never reached frame {KILL_FRAME}")
+    runs[1][0].send_signal(signal.SIGSTOP)
+    process, write, log = runs[0]
+    try:
+        code = process.wait(timeout=TIMEOUT + 120)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = "killed after the time-out"
+    log.close()
+    runs[1][0].kill()
+    runs[1][0].wait()
+    runs[1][2].close()
+    with open(os.path.join(work, "seat0.log"), errors="replace") as f:
+        text = f.read()
+    lines = text.splitlines()
+    if code != 0:
+        failures.append(f"{edition} kick: seat 0 ended with {code}, not 0:\n{tail(text)}")
+    if not any(RECONNECT.match(line) for line in lines):
+        failures.append(f"{edition} kick: seat 0 never shows the reconnect dialog:\n{tail(text)}")
+    if lines.count(VOTED_OUT) != 1:
+        failures.append(f"{edition} kick: seat 0 says \"{VOTED_OUT}\" {lines.count(VOTED_OUT)} times, not once:\n"
+                        f"{tail(text)}")
+    own = crc_lines(text)
+    if [int(CRC.match(line).group(1)) for line in own] != list(range(FRAMES)):
+        failures.append(f"{edition} kick: seat 0 logs {len(own)} crc lines, not one per frame 0-{FRAMES - 1}")
+    if edition == "tv2":
+        for want in ("Propose_Kick_Player 1 - Seat 2.", "Destroying connection for house 1", "'TXT_CONNECTION_LOST'"):
+            if want not in text:
+                failures.append(f"{edition} kick: seat 0 never logs {want}:\n{tail(text)}")
+        # The vote dropped it, not the wait's time-out.
+        if "Kicking player Seat 2 from the game due to 1 votes" not in text:
+            failures.append(f"{edition} kick: seat 0's debug output never names the vote:\n{tail(text)}")
+    return failures
+
+
+def long_plain(program, demo, edition, work, sync_diff):
+    return plain(program, demo, edition, work, sync_diff, frames=LONG_FRAMES)
+
+
+CASES = {"silent": silent, "bad": bad, "chat": chat, "kick": kick, "plain": long_plain, "drop": drop,
+         "desync": desync, "killed": killed, "stopped": stopped}
 
 
 def main():

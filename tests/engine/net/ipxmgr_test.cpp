@@ -322,10 +322,15 @@ TEST_F(Manager, DatagramsOfNoPacketsLengthAreRefusedAndTheRestStillArrive) {
     EXPECT_EQ(ipx.RefusedDatagrams, 4u);
     EXPECT_EQ(ipx.ReceiveOverflow, 0u);
     ASSERT_EQ(ipx.Global_Num_Receive(), 1);
-    EXPECT_EQ(said, "net: a datagram of 472 bytes refused: no packet of its kind is that long (1 refused)\n"
-                    "net: a datagram of 12 bytes refused: no packet of its kind is that long (2 refused)\n"
-                    "net: a datagram of 27 bytes refused: of no magic number of this game (3 refused)\n"
-                    "net: a datagram of 1 bytes refused: shorter than its magic number (4 refused)\n");
+    char foreign_line[96];
+    std::snprintf(foreign_line, sizeof foreign_line,
+                  "net: a datagram of 27 bytes refused: its magic %04x is no channel's (3 refused)\n",
+                  unsigned((unsigned char)foreign[0] | (unsigned char)foreign[1] << 8));
+    EXPECT_EQ(
+        said,
+        std::string("net: a datagram of 472 bytes refused: no packet of its kind is that long (1 refused)\n"
+                    "net: a datagram of 12 bytes refused: no packet of its kind is that long (2 refused)\n") +
+            foreign_line + "net: a datagram of 1 bytes refused: shorter than its magic number (4 refused)\n");
     // A flood: a line for each of the first sixteen, then one in a thousand.
     for (int i = 0; i < 1996; i++) transport.Arrive({'\x77', '\x77', 0, 0}, Node(9), 7000);
     testing::internal::CaptureStderr();
