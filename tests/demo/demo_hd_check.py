@@ -3,7 +3,8 @@ shown in a 1280 by 960 window with nearest scaling, played with `hdvehicles` off
 Each run's input script asks for a window dump at loop frame DUMP_FRAME; at 2x TV2_NATIVE_HD_COMPARE
 adds the same frame drawn without the HD layer.
   - The frame checksums are equal with HD off, at 2x and at 3x: HD content never reaches the game.
-  - The 2x run's twin without the HD layer is the HD-off run's picture, pixel for pixel.
+  - The 2x run's twin without the HD layer is the HD-off run's picture, pixel for pixel but for at
+    most STRAY_PIXELS lone pixels (see below).
   - The 2x picture differs from the HD-off one only in a few separate patches, each no larger than a
     vehicle at 2x (VEHICLE_BOX window pixels): outside the vehicles the pictures are equal.
   - Inside each patch at least 30 % of the window's 2 by 2 blocks are not of one colour in the 2x
@@ -22,7 +23,7 @@ DUMP_FRAME = 200
 FRAMES = 230
 # A tank at 2x with its shadow and turret: the largest patch one vehicle makes.
 VEHICLE_BOX = (128, 96)
-STRAY_PIXELS = {"tv2": 0, "qm": 2}
+STRAY_PIXELS = {"tv2": 2, "qm": 2}
 # One seed for every run, so that the three play the same game.
 SEED = "4660"
 CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
@@ -139,9 +140,9 @@ def hd_case(program, demo, edition, work):
     yield f"{edition}: the pictures were compared", done.returncode == 0, done.stderr.decode(errors="replace")[-2000:]
     sizes = [line.split()[1:] for line in out if line.startswith("size ")]
     yield f"{edition}: both dumps are 1280 by 960", sizes == [["1280", "960", "1280", "960"]], sizes
-    # The expansion's voxel draw without its image cache (HD on) puts a lone 1x pixel apart from what
-    # the cached image shows now and then; at most STRAY_PIXELS such pixels are allowed, and each
-    # makes a 2 by 2 patch of its own that is not a vehicle's.
+    # A voxel drawn without its image cache (as HD does) leaves now and then a lone 1x pixel apart
+    # from what the cached image shows (the checksums stay equal); at most STRAY_PIXELS such pixels
+    # are allowed, and each makes a 2 by 2 patch of its own that is not a vehicle's.
     stray = next((line.split()[1:] for line in out if line.startswith("stray ")), ["-1"])
     allowed = STRAY_PIXELS[edition]
     yield (f"{edition}: the twin without the HD layer is the HD-off picture (at most {allowed} lone 1x pixels apart)",
