@@ -1,14 +1,14 @@
 """HD vehicles in a window under Xvfb, both editions: a live skirmish on DEMOMP2.MAP at 640 by 480
 shown in a 1280 by 960 window with nearest scaling, played with `hdvehicles` off, at 2x and at 3x.
 Each run's input script asks for a window dump at loop frame DUMP_FRAME; at 2x TV2_NATIVE_HD_COMPARE
-adds the same frame drawn without the HD layer.
+adds the same frame drawn without the HD layer (its twin).
   - The frame checksums are equal with HD off, at 2x and at 3x: HD content never reaches the game.
-  - The 2x run's twin without the HD layer is the HD-off run's picture, pixel for pixel but for at
-    most STRAY_PIXELS lone pixels (see below).
-  - The 2x picture differs from the HD-off one only in a few separate patches, each no larger than a
+  - The 2x picture differs from its twin only in a few separate patches, each no larger than a
     vehicle at 2x (VEHICLE_BOX window pixels): outside the vehicles the pictures are equal.
-  - Inside each patch at least 30 % of the window's 2 by 2 blocks are not of one colour in the 2x
-    picture, and none is in the HD-off picture (1x pixels enlarged twice, nearest).
+  - Of the 2 by 2 blocks the HD layer changed in each patch at least 30 % are not of one colour in
+    the 2x picture, and none is in the twin (1x pixels enlarged twice, nearest).
+The runs' pictures are not compared with each other: what the screen shows at a loop frame also
+follows the clock (the frame checksums do not).
 
 usage: demo_hd_check.py TV2_DEMODATA TV2_NATIVE [EDITION...]"""
 import os
@@ -23,18 +23,16 @@ DUMP_FRAME = 200
 FRAMES = 230
 # A tank at 2x with its shadow and turret: the largest patch one vehicle makes.
 VEHICLE_BOX = (128, 96)
-STRAY_PIXELS = {"tv2": 2, "qm": 2}
 # One seed for every run, so that the three play the same game.
 SEED = "4660"
 CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
 BLOCKS = r"""
 import sys
 from PIL import Image
-hd, off = (Image.open(p).convert('RGB') for p in sys.argv[1:3])
-twin = Image.open(sys.argv[3]).convert('RGB') if len(sys.argv) > 3 else None
-print('size', *hd.size, *off.size)
+hd, twin = (Image.open(p).convert('RGB') for p in sys.argv[1:3])
+print('size', *hd.size, *twin.size)
 w, h = hd.size
-a, b = hd.load(), off.load()
+a, b = hd.load(), twin.load()
 changed = [(x, y) for y in range(h) for x in range(w) if a[x, y] != b[x, y]]
 # Patches: changed pixels within 24 window pixels of each other.
 cell = {}
@@ -68,10 +66,7 @@ for start in cell:
             mixed_hd += len({a[p] for p in block}) > 1
             mixed_off += len({b[p] for p in block}) > 1
     print('patch', x0, y0, x1 - x0, y1 - y0, blocks, mixed_hd, mixed_off)
-if twin is not None:
-    t = twin.load()
-    stray = [(x // 2, y // 2) for y in range(0, h, 2) for x in range(0, w, 2) if t[x, y] != b[x, y]]
-    print('stray', len(stray), *('%d,%d' % p for p in stray[:8]))
+
 """
 
 
@@ -128,33 +123,22 @@ def hd_case(program, demo, edition, work):
         yield (f"{edition}: the crc lines at {hd}x are those with HD off", crcs[hd] == crcs["off"],
                next((f"{a} / {b}" for a, b in zip(crcs[hd], crcs["off"]) if a != b), len(crcs[hd])))
     yield (f"{edition}: hd-vehicles: 2x for this game", "hd-vehicles: 2x for this game" in runs["2"][0], None)
-    off_shot, (hd_shot, twin) = runs["off"][2], runs["2"][2:4]
-    present = all(os.path.isfile(p) for p in (off_shot, hd_shot, twin))
-    yield f"{edition}: the dumps and the 2x run's twin without the HD layer were written", present, (
-        off_shot, hd_shot, twin)
+    hd_shot, twin = runs["2"][2:4]
+    present = all(os.path.isfile(p) for p in (hd_shot, twin))
+    yield f"{edition}: the 2x run's dump and its twin without the HD layer were written", present, (hd_shot, twin)
     if not present:
         return
-    done = subprocess.run(["/usr/bin/python3", "-c", BLOCKS, hd_shot, off_shot, twin], capture_output=True,
-                          timeout=600)
+    done = subprocess.run(["/usr/bin/python3", "-c", BLOCKS, hd_shot, twin], capture_output=True, timeout=600)
     out = done.stdout.decode(errors="replace").splitlines()
     yield f"{edition}: the pictures were compared", done.returncode == 0, done.stderr.decode(errors="replace")[-2000:]
     sizes = [line.split()[1:] for line in out if line.startswith("size ")]
-    yield f"{edition}: both dumps are 1280 by 960", sizes == [["1280", "960", "1280", "960"]], sizes
-    # A voxel drawn without its image cache (as HD does) leaves now and then a lone 1x pixel apart
-    # from what the cached image shows (the checksums stay equal); at most STRAY_PIXELS such pixels
-    # are allowed, and each makes a 2 by 2 patch of its own that is not a vehicle's.
-    stray = next((line.split()[1:] for line in out if line.startswith("stray ")), ["-1"])
-    allowed = STRAY_PIXELS[edition]
-    yield (f"{edition}: the twin without the HD layer is the HD-off picture (at most {allowed} lone 1x pixels apart)",
-           0 <= int(stray[0]) <= allowed, stray)
-    lone = {(int(p.split(",")[0]) * 2, int(p.split(",")[1]) * 2) for p in stray[1:]}
+    yield f"{edition}: both pictures are 1280 by 960", sizes == [["1280", "960", "1280", "960"]], sizes
     patches = [[int(v) for v in line.split()[1:]] for line in out if line.startswith("patch ")]
-    patches = [p for p in patches if not (p[2] == 2 and p[3] == 2 and (p[0], p[1]) in lone)]
-    yield f"{edition}: the HD picture differs from the HD-off one in 1 to 16 patches", 1 <= len(patches) <= 16, patches
+    yield f"{edition}: the 2x picture differs from its twin in 1 to 16 patches", 1 <= len(patches) <= 16, patches
     for x, y, w, h, blocks, mixed_hd, mixed_off in patches:
         where = f"patch {w}x{h} at {x},{y}"
         yield (f"{edition}: {where} is no larger than a vehicle", w <= VEHICLE_BOX[0] and h <= VEHICLE_BOX[1], None)
-        yield (f"{edition}: {where}: at least 30 % of the 2x2 blocks HD changed are mixed at 2x, none with HD off",
+        yield (f"{edition}: {where}: at least 30 % of the 2x2 blocks HD changed are mixed, none in the twin",
                blocks > 0 and mixed_hd * 10 >= blocks * 3 and mixed_off == 0, (blocks, mixed_hd, mixed_off))
 
 
