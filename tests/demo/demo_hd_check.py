@@ -7,6 +7,8 @@ adds the same frame drawn without the HD layer (its twin).
     vehicle at 2x (VEHICLE_BOX window pixels): outside the vehicles the pictures are equal.
   - Of the 2 by 2 blocks the HD layer changed in each patch at least 30 % are not of one colour in
     the 2x picture, and none is in the twin (1x pixels enlarged twice, nearest).
+  - The selection cursor, with the pointer over a vehicle, is drawn after it: where its brackets lie
+    over the vehicle the 2x picture shows them as the twin does, not the vehicle's HD blocks.
 The runs' pictures are not compared with each other: what the screen shows at a loop frame also
 follows the clock (the frame checksums do not).
 
@@ -23,6 +25,9 @@ DUMP_FRAME = 200
 FRAMES = 230
 # A tank at 2x with its shadow and turret: the largest patch one vehicle makes.
 VEHICLE_BOX = (128, 96)
+# The pointer, in game pixels, over a vehicle that stands there at DUMP_FRAME: the selection cursor
+# is drawn over it.
+POINTER = {"tv2": (251, 200), "qm": (308, 157)}
 # One seed for every run, so that the three play the same game.
 SEED = "4660"
 CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
@@ -66,6 +71,13 @@ for start in cell:
             mixed_hd += len({a[p] for p in block}) > 1
             mixed_off += len({b[p] for p in block}) > 1
     print('patch', x0, y0, x1 - x0, y1 - y0, blocks, mixed_hd, mixed_off)
+# The selection cursor's blue brackets, drawn after the vehicles: those beside HD detail lie over a
+# vehicle, and none may show an HD block.
+near = set(changed)
+cursor = [(x, y) for y in range(h) for x in range(w) if b[x, y][0] < 110 and 150 <= b[x, y][1] <= 190 and
+          b[x, y][2] >= 240]
+beside = sum(1 for x, y in cursor if any((x + i, y + j) in near for i in range(-2, 3) for j in range(-2, 3)))
+print('cursor', len(cursor), beside, sum(1 for p in cursor if a[p] != b[p]))
 
 """
 
@@ -78,7 +90,7 @@ def play(program, demo, edition, work, hd):
         f.write("[Skirmish]\r\nUnitCount=8\r\n[Video]\r\nScreenWidth=640\r\nScreenHeight=480\r\n")
     script = os.path.join(work, name + ".txt")
     with open(script, "w") as f:
-        f.write(f"{DUMP_FRAME} dump\n")
+        f.write("%d move %d %d\n%d dump\n" % (DUMP_FRAME - 20, *POINTER[edition], DUMP_FRAME))
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11", HOME=work, TMPDIR=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + name), TV2_NATIVE_UNCAPPED="1",
                TV2_NATIVE_ENHANCEMENTS=f"hdvehicles={hd},scaling=nearest", TV2_NATIVE_WINDOW_SIZE="1280x960",
@@ -135,6 +147,10 @@ def hd_case(program, demo, edition, work):
     yield f"{edition}: both pictures are 1280 by 960", sizes == [["1280", "960", "1280", "960"]], sizes
     patches = [[int(v) for v in line.split()[1:]] for line in out if line.startswith("patch ")]
     yield f"{edition}: the 2x picture differs from its twin in 1 to 16 patches", 1 <= len(patches) <= 16, patches
+    cursor = next(([int(v) for v in line.split()[1:]] for line in out if line.startswith("cursor ")), [0, 0, 0])
+    yield (f"{edition}: the cursor drawn over a vehicle hides its HD blocks there "
+           f"({cursor[1]} of its {cursor[0]} pixels beside HD detail, {cursor[2]} showing HD)",
+           cursor[1] >= 10 and cursor[2] == 0, cursor)
     for x, y, w, h, blocks, mixed_hd, mixed_off in patches:
         where = f"patch {w}x{h} at {x},{y}"
         yield (f"{edition}: {where} is no larger than a vehicle", w <= VEHICLE_BOX[0] and h <= VEHICLE_BOX[1], None)
