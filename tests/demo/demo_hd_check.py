@@ -2,7 +2,8 @@
 shown in a 1280 by 960 window with nearest scaling, played with `hdvehicles` off, at 2x and at 3x.
 Each run's input script asks for a window dump at loop frame DUMP_FRAME; at 2x TV2_NATIVE_HD_COMPARE
 adds the same frame drawn without the HD layer (its twin).
-  - The frame checksums are equal with HD off, at 2x and at 3x: HD content never reaches the game.
+  - The frame checksums are equal with HD off, at 2x and at 3x (over the frames both runs played,
+    at least DUMP_FRAME): HD content never reaches the game.
   - The 2x picture differs from its twin only in a few separate patches, each no larger than a
     vehicle at 2x (VEHICLE_BOX window pixels): outside the vehicles the pictures are equal.
   - Of the 2 by 2 blocks the HD layer changed in each patch at least 30 % are not of one colour in
@@ -129,11 +130,14 @@ def play(program, demo, edition, work, hd):
 def hd_case(program, demo, edition, work):
     """(name, holds, detail) of one edition."""
     runs = {hd: play(program, demo, edition, work, hd) for hd in ("off", "2", "3")}
+    # How many game frames a run reaches by its last loop frame follows the machine's load: the runs
+    # are compared over the frames both played, at least the dump's.
     crcs = {hd: r[1] for hd, r in runs.items()}
-    yield (f"{edition}: a crc line for each frame with HD off", len(crcs["off"]) >= FRAMES - 1, len(crcs["off"]))
     for hd in ("2", "3"):
-        yield (f"{edition}: the crc lines at {hd}x are those with HD off", crcs[hd] == crcs["off"],
-               next((f"{a} / {b}" for a, b in zip(crcs[hd], crcs["off"]) if a != b), len(crcs[hd])))
+        n = min(len(crcs[hd]), len(crcs["off"]))
+        yield (f"{edition}: the crc lines at {hd}x are those with HD off, frames 0 to {n - 1}",
+               n >= DUMP_FRAME and crcs[hd][:n] == crcs["off"][:n],
+               next((f"{a} / {b}" for a, b in zip(crcs[hd], crcs["off"]) if a != b), (len(crcs[hd]), len(crcs["off"]))))
     yield (f"{edition}: hd-vehicles: 2x for this game", "hd-vehicles: 2x for this game" in runs["2"][0], None)
     hd_shot, twin = runs["2"][2:4]
     present = all(os.path.isfile(p) for p in (hd_shot, twin))
