@@ -862,6 +862,17 @@ void RB_Hd_Copied(Surface* dst, TRect<int> const& dst_rect, Surface* src, TRect<
         Copy_Layer_Enlarged(*dst, dst_rect, *src, src_rect, F);
         return;
     }
+    if (dst_rect.Width != src_rect.Width || dst_rect.Height != src_rect.Height) {
+        // Any other stretch moves pixels off their source's grid: a block taken one to one would
+        // show another pixel's detail wherever the colours happen to agree, so none is carried and
+        // the blocks the copy covered go.
+        if (Layer* const target = hd::find(dst)) {
+            Timed timed(STAGE_COPIES);
+            Clear_Target(*target, dst_rect.X, dst_rect.Y, dst_rect.X + dst_rect.Width,
+                         dst_rect.Y + dst_rect.Height);
+        }
+        return;
+    }
     Copy_Layer(*dst, dst_rect.X, dst_rect.Y, *src, src_rect.X, src_rect.Y, w, h);
 }
 

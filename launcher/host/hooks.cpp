@@ -1,9 +1,11 @@
 // Neutral weak answers for the hooks of the enhancements and platform layers (the window
-// emulation answers the dialog queries): render scale 1, nothing zoomed, no HD layer, and the
-// whole window usable. The program links the engine's own answers over them; the host's suites
-// drive them through HookAnswers.
+// emulation answers the dialog queries): render scale 1, nothing zoomed, no HD layer but the
+// block a suite asks for, and the whole window usable. The program links the engine's own answers
+// over them; the host's suites drive them through HookAnswers.
 #include "launcher/host/hooks.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "launcher/host/host.h"
@@ -37,10 +39,25 @@ __attribute__((weak)) bool tv2_enh_dialog_box(int* width, int* height) {
 __attribute__((weak)) int tv2_hd_scale() {
     return 2;
 }
-__attribute__((weak)) bool tv2_hd_overlay(const void*, int, int, int, uint32_t*, int32_t*, int,
-                                          int* area_count) {
+__attribute__((weak)) bool tv2_hd_overlay(const void*, int, int width, int height, uint32_t* argb,
+                                          int32_t* areas, int max_areas, int* area_count) {
     if (area_count) *area_count = 0;
-    return false;
+    const auto& a = hook_answers();
+    const int x0 = std::max(0, a.hd_rect[0]), y0 = std::max(0, a.hd_rect[1]);
+    const int x1 = std::min(width, a.hd_rect[0] + a.hd_rect[2]),
+              y1 = std::min(height, a.hd_rect[1] + a.hd_rect[3]);
+    if (!argb || !areas || !area_count || max_areas < 1 || a.hd_rect[2] <= 0 || x0 >= x1 || y0 >= y1)
+        return false;
+    const int k = tv2_hd_scale();
+    for (int y = y0 * k; y < y1 * k; ++y)
+        for (int x = x0 * k; x < x1 * k; ++x)
+            argb[size_t(y) * size_t(width) * size_t(k) + size_t(x)] = 0xFF000000u | a.hd_colour;
+    areas[0] = x0;
+    areas[1] = y0;
+    areas[2] = x1 - x0;
+    areas[3] = y1 - y0;
+    *area_count = 1;
+    return true;
 }
 __attribute__((weak)) int tv2_enh_render_scale() {
     return hook_answers().render_scale;

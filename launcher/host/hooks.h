@@ -31,6 +31,10 @@ struct HookAnswers {
     bool message_edit_open = false;
     int focus_calls = 0;
     bool focus = false;
+    // One opaque HD block over the picture (x, y, width, height in picture pixels; none while the
+    // width is 0), drawn by the answer of programs without the engine's HD vehicles.
+    int hd_rect[4] = {};
+    uint32_t hd_colour = 0;
 };
 
 HookAnswers& hook_answers();

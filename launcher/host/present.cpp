@@ -474,7 +474,6 @@ void window_dumps(double density) {
         return v ? std::atol(v) : 2000L;
     }();
     static const bool log = std::getenv("TV2_NATIVE_WINDOW_DUMP_LOG") != nullptr;
-    (void)density;
     if (!prefix) return;
     const uint64_t now = SDL_GetTicks64();
     if (S.window_dump_count > 0 && !S.window_dump_now &&
@@ -484,9 +483,20 @@ void window_dumps(double density) {
     if (S.window_dump_now || log) std::fprintf(stderr, "host: window dump %d\n", S.window_dump_count);
     S.window_dump_now = false;
     char name[1024];
-    const int n = std::snprintf(name, sizeof(name), "%s.%d.bmp", prefix, S.window_dump_count);
+    const int number = S.window_dump_count;
+    const int n = std::snprintf(name, sizeof(name), "%s.%d.bmp", prefix, number);
     if (n <= 0 || size_t(n) >= sizeof(name)) return;
-    if (save_window(name)) ++S.window_dump_count;
+    if (!save_window(name)) return;
+    ++S.window_dump_count;
+    // The twin without the HD layer: the same frame drawn again, so the two differ only by it.
+    static const bool compare = std::getenv("TV2_NATIVE_HD_COMPARE") != nullptr;
+    if (!compare || !hd.shown) return;
+    const int m = std::snprintf(name, sizeof(name), "%s.%d.1x.bmp", prefix, number);
+    hd.shown = false;
+    draw_frame(density, nullptr, 0);
+    if (m > 0 && size_t(m) < sizeof(name)) save_window(name);
+    hd.shown = true;
+    draw_frame(density, nullptr, 0);
 }
 
 } // namespace

@@ -571,6 +571,33 @@ TEST_F(HdCase, ACopyEnlargedTwiceTakesTheSamplesUnderEachPixel) {
     EXPECT_EQ(layer->covered[0], 0);
 }
 
+// A copy stretched by one and a half, or by two across and one down: the target pixels no longer
+// sit on their source's grid, so no block goes over, even where a colour agrees one to one, and the
+// blocks the copy covered are gone; a block outside the copy's target stays.
+TEST_F(HdCase, ACopyStretchedByNoWholeFactorCarriesNoBlocks) {
+    struct Stretch {
+        int w, h;
+    } const stretches[] = {{12, 12}, {16, 8}, {4, 4}};
+    for (Stretch const& st : stretches) {
+        hd::reset();
+        Start("2");
+        BSurface src(8, 8, 2), dst(16, 16, 2);
+        src.Fill(0);
+        dst.Fill(0);
+        Hd_Block(src, 1, 1, 0x0123, {1, 2, 3, 4});
+        // The target's own pixel agrees with the source's where a one-to-one copy would put it.
+        Hd_Put(dst, 1, 1, 0x0123);
+        Hd_Block(dst, 2, 2, 0x0456, {5, 6, 7, 8});
+        Hd_Block(dst, 14, 14, 0x0789, {9, 10, 11, 12});
+        RB_Hd_Copied(&dst, TRect<int>(0, 0, st.w, st.h), &src, TRect<int>(0, 0, 8, 8));
+        hd::Layer* layer = hd::find(&dst);
+        ASSERT_NE(layer, nullptr) << st.w << "x" << st.h;
+        EXPECT_EQ(layer->covered[1 * 16 + 1], 0) << st.w << "x" << st.h << ": no block one to one";
+        EXPECT_EQ(layer->covered[2 * 16 + 2], 0) << st.w << "x" << st.h << ": the covered block goes";
+        EXPECT_EQ(layer->covered[14 * 16 + 14], 1) << st.w << "x" << st.h << ": outside the target";
+    }
+}
+
 TEST_F(HdCase, DepthAndAlphaReadBackAsTheOrdinaryBlitLeftThem) {
     ZBuffer depth(TRect<int>(0, 0, 16, 16));
     ABuffer alpha(TRect<int>(0, 0, 16, 16));

@@ -16,13 +16,20 @@
 #include "tests/fixtures/palette_files.h"
 #include "tests/fixtures/shape_files.h"
 
-inline std::vector<uint8_t> VnsSel_Shape(int frames, int width, int height, int first_colour) {
+// Frame f is filled with colour first_colour + f; frames after the first leave a clear ring of
+// `ring` pixels at their edges, as a territory's owner art leaves its outline to the highlight.
+inline std::vector<uint8_t> VnsSel_Shape(int frames, int width, int height, int first_colour, int ring = 0) {
     std::vector<fixtures::ShapeFrame> list;
     for (int f = 0; f < frames; ++f) {
         fixtures::ShapeFrame frame;
         frame.width = width;
         frame.height = height;
         frame.pixels.assign(size_t(width) * size_t(height), uint8_t(first_colour + f));
+        int const clear = f == 0 ? 0 : ring;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (x < clear || y < clear || x >= width - clear || y >= height - clear)
+                    frame.pixels[size_t(y) * size_t(width) + size_t(x)] = 0;
         list.push_back(frame);
     }
     return fixtures::make_shape_file(width, height, list);
@@ -54,7 +61,7 @@ inline char const* const VNS_SEL_MAP_INI = "VNSMAP.INI";
 // The screen fixture: a 240 by 160 map of twelve 60 by 53 cells (territory k in column k % 4,
 // row k / 4), a side bar of 80 and a help bar of 20, so the map lies at (0, 10) of the 320 by 200
 // screen; the back button at (250, 160), 60 by 30, in the side bar.
-constexpr int VNS_CELL_W = 60, VNS_CELL_H = 53;
+constexpr int VNS_CELL_W = 60, VNS_CELL_H = 53, VNS_RING = 3;
 inline int VnsSel_Cell_Value(int x, int y) {
     int const column = x / VNS_CELL_W, row = y / VNS_CELL_H;
     return row < 3 ? row * 4 + column : 200;
@@ -127,7 +134,9 @@ inline tv2test::Bytes VnsSel_Record(std::vector<std::vector<int>> const& rows) {
          tv2test::vns_raw("HSVC", tv2test::vns_history(rows))});
 }
 
-// Colours far apart for the indexes the fixture's shapes use (6 bits a channel).
+// Colours far apart for the indexes the fixture's shapes use (6 bits a channel): the overlays'
+// frames 0 to 3 white, red, blue and green, the button grey and orange, the marker yellow and the
+// zoom magenta. (A generated palette gives neighbouring indexes nearly one colour.)
 inline std::vector<uint8_t> VnsSel_Palette() {
     std::vector<uint8_t> palette(768, 0);
     struct Entry {
@@ -144,7 +153,8 @@ inline std::vector<uint8_t> VnsSel_Palette() {
 }
 
 // The screen's files: the map INI, the click map, the twelve territories' overlays (four frames
-// of colours 10 to 13), the back button, the marker, the zoom and their palettes.
+// of colours 10 to 13, the owners' three inside a clear ring), the back button, the marker, the zoom and
+// their palettes.
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> VnsSel_Files() {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     std::string const ini = VnsSel_Screen_Ini();
@@ -152,12 +162,12 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> VnsSel_Files() 
     files.emplace_back("vnsclick.pcx", VnsSel_Click_Map(240, 160, VnsSel_Cell_Value));
     for (int k = 0; k < 12; k++)
         files.emplace_back("vnster" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".shp",
-                           VnsSel_Shape(4, VNS_CELL_W, VNS_CELL_H, 10));
+                           VnsSel_Shape(4, VNS_CELL_W, VNS_CELL_H, 10, VNS_RING));
     files.emplace_back("vnsbtn.shp", VnsSel_Shape(2, 60, 30, 20));
     files.emplace_back("vnsmark.shp", VnsSel_Shape(4, 10, 10, 30));
     files.emplace_back("vnszoom.shp", VnsSel_Shape(2, 20, 20, 40));
     for (char const* pal : {"vnsbtn.pal", "vnsover.pal", "vnsmark.pal"})
-        files.emplace_back(pal, fixtures::palette_file(6));
+        files.emplace_back(pal, VnsSel_Palette());
     return files;
 }
 

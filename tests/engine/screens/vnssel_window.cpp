@@ -99,9 +99,16 @@ struct Driver {
             std::string const caption = Text(s.TextAnim);
             bool const last_day = caption.size() >= 3 && caption.compare(caption.size() - 3, 3, " 21") == 0;
             if (!last_day) return;
+            // The shot waits for the day's owners: every one shown (territory 7 is disputed on the
+            // last day alone) and faded in.
+            if (!s.DisplayedState || s.DisplayedState->Get_Territory_State(7) != 1) return;
+            for (int i = 0; i < list.Count(); i++)
+                if (list[i]->OwnerAnim != nullptr && !list[i]->OwnerAnim->Has_Finished()) return;
             if (++calls < 3) return;
             Shot("replay");
             std::printf("caption %s\n", caption.c_str());
+            // Off the map, to the side bar above the back button: the loop starts with nothing hovered.
+            Pointer(Point2D{280, 60}, false);
             phase = 1;
             calls = 0;
             return;

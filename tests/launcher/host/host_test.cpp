@@ -641,6 +641,47 @@ TEST_F(HostTest, WindowDumpsFollowTheirInterval) {
     draw_now(frame(800, 600, 0xF800), 800, 600);
 }
 
+// With TV2_NATIVE_HD_COMPARE each dump of a frame that shows HD blocks gets a twin without them;
+// a dump without HD blocks gets none. Run as a child, as the switches are read once.
+TEST_F(HostTest, HdCompareDumpsTheSameFrameWithoutTheHdLayer) {
+    if (!std::getenv("TV2_TEST_WINDOW_DUMP_CHILD")) {
+        tv2test::TempDir dir;
+        const std::string prefix = dir.file("dump");
+        const tv2test::ChildResult r = tv2test::run_child(
+            {"/proc/self/exe", "--gtest_filter=HostTest.HdCompareDumpsTheSameFrameWithoutTheHdLayer"},
+            {{"TV2_TEST_WINDOW_DUMP_CHILD", "1"},
+             {"TV2_NATIVE_WINDOW_DUMP", prefix},
+             {"TV2_NATIVE_HD_COMPARE", "1"},
+             {"TV2_NATIVE_WINDOW_DUMP_MS", tv2test::unset_env},
+             {"TV2_NATIVE_WINDOW_DUMP_LOG", tv2test::unset_env}});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+        EXPECT_FALSE(std::ifstream(dir.file("dump.1.1x.bmp")).good()) << "no HD blocks, no twin";
+        EXPECT_TRUE(std::ifstream(dir.file("dump.1.bmp")).good());
+        // The block's middle and a point outside it: green (the HD block) over blue, then blue alone.
+        static const char* read = R"(
+import sys
+from PIL import Image
+for path in sys.argv[1:]:
+    img = Image.open(path).convert('RGB')
+    print(*img.getpixel((125, 125)), *img.getpixel((300, 300)))
+)";
+        const tv2test::ChildResult got = tv2test::run_child(
+            {"/usr/bin/python3", "-c", read, dir.file("dump.0.bmp"), dir.file("dump.0.1x.bmp")});
+        EXPECT_EQ(got.output, "0 255 0 0 0 255\n0 0 255 0 0 255\n") << got.output;
+        return;
+    }
+    hook_answers().hd_rect[0] = hook_answers().hd_rect[1] = 100;
+    hook_answers().hd_rect[2] = hook_answers().hd_rect[3] = 50;
+    hook_answers().hd_colour = 0x00FF00;
+    draw_now(frame(800, 600, 0x001F), 800, 600);
+    expect_near(pixel(125, 125), {0, 255, 0}, "the window shows the HD layer after the twin");
+    hook_answers().hd_rect[2] = 0;
+    host_state().window_dump_now = true;
+    draw_now(frame(800, 600, 0x001F), 800, 600);
+    expect_near(pixel(125, 125), {0, 0, 255}, "no HD block any more");
+}
+
 // Colours of the window shot at the centres of the four corner squares (100 game pixels each),
 // and at the picture's centre; each channel full (f, within 8 of 255: the renderer may widen 6-bit
 // green its own way), empty (0) or neither (?).
