@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/debugline.h"
 #include "net/combuf.h"
 #include "net/nullconn.h"
 #include "net/serial_line.h"
@@ -60,6 +61,7 @@ int NullModemClass::Init_On_Line(SerialLineClass* line) {
     Connection->MaxRetries = MaxRetries;
     Connection->Timeout = Timeout;
     ReceiveCount = 0;
+    Reset_EchoBuf();
     if (Line != line) {
         delete SerialPort;
         SerialPort = nullptr;
@@ -187,4 +189,21 @@ int NullModemClass::Verify_And_Convert_To_Int(char const* text) {
         value = value * 10 + (*at - '0');
     }
     return value;
+}
+
+void NullModemClass::Setup_Modem_Echo(void (*echo)(char)) {
+    if (SerialPort != nullptr) SerialPort->Set_Echo_Function(echo);
+}
+
+void NullModemClass::Print_EchoBuf() {
+    for (int i = 0; i < EchoCount && i < EchoSize; i++) {
+        if (EchoBuffer[i] == '\r') EchoBuffer[i] = 1;
+        if (EchoBuffer[i] == '\n') EchoBuffer[i] = 2;
+    }
+    if (EchoCount > 0) Debug_Line("Modem echo: %s\n", EchoBuffer);
+}
+
+void NullModemClass::Reset_EchoBuf() {
+    std::memset(EchoBuffer, 0, sizeof EchoBuffer);
+    EchoCount = 0;
 }

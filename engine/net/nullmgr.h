@@ -101,6 +101,12 @@ public:
     bool Hangup_Modem();
     // -1 unless every character is a decimal digit, else the number (an empty text gives 0).
     static int Verify_And_Convert_To_Int(char const* text);
+    // What the modem sends during its dialogue goes to `echo` (the driver keeps it installed).
+    void Setup_Modem_Echo(void (*echo)(char));
+    void Remove_Modem_Echo() {}
+    // Makes the collected echo one loggable line (carriage return 1, line feed 2) and logs it.
+    void Print_EchoBuf();
+    void Reset_EchoBuf();
 
     int SendQueueSize;
     int ReceiveQueueSize;
@@ -128,6 +134,10 @@ public:
     char ModemESCCode = '+';
     bool ModemDialogIsOpen = false;
     char ModemRXString[80] = {};
+    enum { ECHO_SIZE = 500 };
+    char EchoBuffer[ECHO_SIZE] = {};
+    int EchoSize = ECHO_SIZE;
+    int EchoCount = 0;
     int SendFailures = 0;
     int ReceiveRejects = 0;
     int ChecksumErrors = 0;
