@@ -1,22 +1,12 @@
 // The modem call of a serial game as the game makes it: the program's manager opens "COM2", which
 // names one end of a pseudo-terminal; a modem played by a thread at the other end answers each
-// command line it hears, in real time.
+// command line it hears.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <mutex>
-#include <poll.h>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/globals.h"
@@ -25,116 +15,11 @@
 #include "net/wmodem.h"
 #include "session/serial_session.h"
 #include "session/session.h"
+#include "tests/engine/session/thread_modem.h"
 
 namespace {
 
-// The modem: "OK" to each command but the "AT" lines it is told to ignore (counted from 1), the
-// dial reply to "ATD...", and, when it is to ring, a ring every half second until "ATA".
-class ThreadModem {
-public:
-    int IgnoreAtFrom = INT_MAX;
-    int IgnoreAtTo = INT_MAX;
-    std::string DialReply = "\r\nCONNECT 19200\r\n";
-    std::string AnswerReply = "\r\nCONNECT 19200\r\n";
-    bool Rings = false;
-
-    bool Open() {
-        Master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0) return false;
-        char const* name = ptsname(Master);
-        if (name == nullptr) return false;
-        Path = name;
-        return true;
-    }
-    void Start() {
-        Runner = std::thread([this] { Run(); });
-    }
-    ~ThreadModem() {
-        Stop = true;
-        if (Runner.joinable()) Runner.join();
-        if (Master >= 0) ::close(Master);
-    }
-    // Every command line heard, in order.
-    std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> hold(Lock);
-        return Heard;
-    }
-    int Count(std::string const& line) {
-        int n = 0;
-        for (std::string const& heard : Lines()) n += heard == line ? 1 : 0;
-        return n;
-    }
-    std::string Path;
-
-private:
-    void Say(std::string const& text) { (void)::write(Master, text.data(), text.size()); }
-    void Answer(std::string const& line) {
-        bool const ignored_before = LastIgnored;
-        LastIgnored = false;
-        if (line == "AT") {
-            AtLines++;
-            if (AtLines >= IgnoreAtFrom && AtLines <= IgnoreAtTo) {
-                LastIgnored = true;
-                return;
-            }
-        } else if (line.empty()) {
-            // The line end sent after an unanswered command gets no answer either.
-            if (ignored_before) {
-                LastIgnored = true;
-                return;
-            }
-        } else if (line.rfind("ATD", 0) == 0) {
-            Say(DialReply);
-            return;
-        } else if (line == "ATA") {
-            Answered = true;
-            Say(AnswerReply);
-            return;
-        }
-        Say("\r\nOK\r\n");
-    }
-    void Run() {
-        std::string pending;
-        auto last_ring = std::chrono::steady_clock::now();
-        while (!Stop) {
-            pollfd ready{Master, POLLIN, 0};
-            poll(&ready, 1, 20);
-            char bytes[256];
-            ssize_t const got = (ready.revents & POLLIN) != 0 ? ::read(Master, bytes, sizeof bytes) : 0;
-            if (got < 0) {
-                // Nobody holds the other end just now (the port is being opened again).
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                continue;
-            }
-            pending.append(bytes, size_t(got));
-            for (size_t end; (end = pending.find('\r')) != std::string::npos;) {
-                // A modem ignores the zero bytes that may come with a line end.
-                std::string line;
-                for (char c : pending.substr(0, end))
-                    if (c != '\0') line += c;
-                pending.erase(0, end + 1);
-                {
-                    std::lock_guard<std::mutex> hold(Lock);
-                    Heard.push_back(line);
-                }
-                Answer(line);
-            }
-            auto const now = std::chrono::steady_clock::now();
-            if (Rings && !Answered && now - last_ring > std::chrono::milliseconds(500)) {
-                Say("\r\nRING\r\n");
-                last_ring = now;
-            }
-        }
-    }
-    int Master = -1;
-    std::thread Runner;
-    std::atomic<bool> Stop{false};
-    std::mutex Lock;
-    std::vector<std::string> Heard;
-    int AtLines = 0;
-    bool LastIgnored = false;
-    bool Answered = false;
-};
+using serial_test::ThreadModem;
 
 class ModemCall : public ::testing::Test {
 protected:
@@ -205,10 +90,9 @@ protected:
 };
 ModemCall* ModemCall::Active = nullptr;
 
-// "AT" 1 is the status check; the first detection's "AT" is 2 and its second try 3.
 TEST_F(ModemCall, DetectionFailingAt14400TriesAgainAt19200AndKeepsThatSpeed) {
-    Modem->IgnoreAtFrom = 2;
-    Modem->IgnoreAtTo = 3;
+    Modem->IgnoreAtFrom = 1;
+    Modem->IgnoreAtTo = 1;
     Open_Port(14400);
     EXPECT_TRUE(Dial_Modem(&Settings, false));
     EXPECT_EQ(Settings.Baud, 19200);
@@ -231,7 +115,7 @@ TEST_F(ModemCall, AModemThatNeverAnswersIsNotFound) {
     for (Case const c : {Case{9600, 9600, 1}, Case{14400, 19200, 2}, Case{28800, 38400, 2}}) {
         SCOPED_TRACE(c.baud);
         Fresh();
-        Modem->IgnoreAtFrom = 2;
+        Modem->IgnoreAtFrom = 1;
         Open_Port(c.baud);
         Session.ModemFlags = 1;
         EXPECT_FALSE(Dial_Modem(&Settings, false));
@@ -318,7 +202,7 @@ TEST_F(ModemCall, ALostModemLinkIsRedialledOnlyWithoutCarrier) {
     // Silent to "AT": the call is still up (carrier); the cable-style hand-shake runs, here
     // ended by the game at once.
     Fresh();
-    Modem->IgnoreAtFrom = 1;
+    Modem->IgnoreAtFrom = 0;
     EndOnPump = true;
     Open_Port(19200);
     Session.SerialPlayerID = 2;
