@@ -79,13 +79,14 @@ bool Init_Null_Modem(SerialSettingsType const* settings) {
 }
 
 void Build_Dial_String(SerialSettingsType const& settings, char const* number) {
-    char prefix[SerialSettingsType::CALL_WAIT_LENGTH + 1] = {};
+    char prefix[40] = {};
     int const index = settings.CallWaitStringIndex;
     if (index == 3) {
+        static_assert(sizeof prefix > sizeof settings.CallWaitString, "room for the settings' own prefix");
         std::memcpy(prefix, settings.CallWaitString, sizeof settings.CallWaitString);
     } else if (index >= 0 && index < Session.CallWaitStrings.Count() &&
                Session.CallWaitStrings[index] != nullptr) {
-        WideToCharString(prefix, Session.CallWaitStrings[index], int(sizeof prefix));
+        WideToCharString(prefix, Session.CallWaitStrings[index], int(sizeof prefix) - 1);
     }
     prefix[sizeof prefix - 1] = '\0';
     std::strncpy(DialString, prefix, sizeof DialString - 1);

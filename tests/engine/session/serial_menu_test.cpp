@@ -287,6 +287,10 @@ TEST_F(SerialMenu, DiallingAnEntryUsesItsOwnSettingsOrTheDefaultsWithTheCallWait
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh();
+        // The session's own prefixes stand aside for the case's.
+        std::vector<WCHAR const*> kept;
+        for (int i = 0; i < Session.CallWaitStrings.Count(); i++) kept.push_back(Session.CallWaitStrings[i]);
+        Session.CallWaitStrings.Clear();
         WCHAR const* prefixes[] = {u"", u"*70,", u"70#"};
         for (WCHAR const* prefix : prefixes) Session.CallWaitStrings.Add(prefix);
         PhoneEntryClass* const entry = Add_Entry("456");
@@ -302,6 +306,7 @@ TEST_F(SerialMenu, DiallingAnEntryUsesItsOwnSettingsOrTheDefaultsWithTheCallWait
         Then([] { Click(1619); });
         EXPECT_EQ(Select_Serial_Dialog(), 1);
         Session.CallWaitStrings.Clear();
+        for (WCHAR const* prefix : kept) Session.CallWaitStrings.Add(prefix);
         EXPECT_EQ(Calls.PhoneBooks, 1);
         EXPECT_EQ(Dial_Lines(), (std::vector<std::string>{c.dialled}));
         EXPECT_EQ(DialSettings, c.port != 0 ? &entry->Settings : &Session.SerialDefaults);
