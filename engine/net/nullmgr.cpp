@@ -1,8 +1,12 @@
 #include "net/nullmgr.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "foundation/debugline.h"
 #include "net/combuf.h"
+#include "net/modem_registry.h"
 #include "net/nullconn.h"
 #include "net/serial_line.h"
 #include "net/wmodem.h"
@@ -25,11 +29,44 @@ char const* NullModemClass::Port_Name(int port, char const* devname) {
     }
 }
 
+namespace {
+
+void Copy_Command(char (&field)[64], char const* text) {
+    std::snprintf(field, sizeof field, "%s", text != nullptr ? text : "");
+}
+
+} // namespace
+
+bool NullModemClass::Installed_Modem(char const* name, std::string& port, ModemRegistryStringsType* strings) {
+    if (name == nullptr) return false;
+    for (int n = 0; n < ModemRegistryEntryClass::MAX_ENTRIES; n++) {
+        ModemRegistryEntryClass const entry(n);
+        if (entry.ModemName == nullptr || entry.PortName == nullptr ||
+            std::strcmp(entry.ModemName, name) != 0)
+            continue;
+        port = entry.PortName;
+        if (strings != nullptr) {
+            Copy_Command(strings->HardwareFlowControl, entry.FlowControl);
+            Copy_Command(strings->CompressionEnable, entry.CompressionOn);
+            Copy_Command(strings->CompressionDisable, entry.CompressionOff);
+            Copy_Command(strings->ErrorControlEnable, entry.ErrorCorrectionOn);
+            Copy_Command(strings->ErrorControlDisable, entry.ErrorCorrectionOff);
+        }
+        return true;
+    }
+    return false;
+}
+
 int NullModemClass::Init(int port, int, char const* devname, int baud, char, int, int) {
     char const* name = Port_Name(port, devname);
     if (name == nullptr) return 0;
+    // A modem named in the settings is opened on the port it is installed at, with its own
+    // strings; one the registry does not know is taken as the port's own name.
+    std::string device = name;
+    if (port == 1)
+        ModemRegistry = Installed_Modem(devname, device, &InstalledStrings) ? &InstalledStrings : nullptr;
     auto* line = new SerialLineClass;
-    if (!line->Open(name, baud)) {
+    if (!line->Open(device.c_str(), baud)) {
         delete line;
         return 0;
     }
@@ -40,8 +77,10 @@ int NullModemClass::Detect_Port(SerialSettingsType const* settings) {
     if (settings == nullptr) return 1;
     char const* name = Port_Name(settings->Port, settings->ModemName);
     if (name == nullptr) return 1;
+    std::string device = name;
+    if (settings->Port == 1) Installed_Modem(settings->ModemName, device, nullptr);
     SerialLineClass probe;
-    return probe.Open(name, settings->Baud) ? 0 : 1;
+    return probe.Open(device.c_str(), settings->Baud) ? 0 : 1;
 }
 
 int NullModemClass::Init_On_Line(SerialLineClass* line) {
@@ -60,6 +99,7 @@ int NullModemClass::Init_On_Line(SerialLineClass* line) {
     Connection->MaxRetries = MaxRetries;
     Connection->Timeout = Timeout;
     ReceiveCount = 0;
+    Reset_EchoBuf();
     if (Line != line) {
         delete SerialPort;
         SerialPort = nullptr;
@@ -187,4 +227,21 @@ int NullModemClass::Verify_And_Convert_To_Int(char const* text) {
         value = value * 10 + (*at - '0');
     }
     return value;
+}
+
+void NullModemClass::Setup_Modem_Echo(void (*echo)(char)) {
+    if (SerialPort != nullptr) SerialPort->Set_Echo_Function(echo);
+}
+
+void NullModemClass::Print_EchoBuf() {
+    for (int i = 0; i < EchoCount && i < EchoSize; i++) {
+        if (EchoBuffer[i] == '\r') EchoBuffer[i] = 1;
+        if (EchoBuffer[i] == '\n') EchoBuffer[i] = 2;
+    }
+    if (EchoCount > 0) Debug_Line("Modem echo: %s\n", EchoBuffer);
+}
+
+void NullModemClass::Reset_EchoBuf() {
+    std::memset(EchoBuffer, 0, sizeof EchoBuffer);
+    EchoCount = 0;
 }

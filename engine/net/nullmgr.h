@@ -2,6 +2,8 @@
 // connection travel as checked frames; the bytes that arrive are cut back into frames.
 #pragma once
 
+#include <string>
+
 class NullModemConnClass;
 class SerialLineClass;
 class WinModemClass;
@@ -70,6 +72,9 @@ public:
     static int Detect_Port(SerialSettingsType const* settings);
     // The device name that a settings port value selects; null for an unknown value.
     static char const* Port_Name(int port, char const* devname);
+    // The installed modem of that name (entries 0 to 9): the port it is attached to and, when
+    // asked, its command strings; false when none is installed under the name.
+    static bool Installed_Modem(char const* name, std::string& port, ModemRegistryStringsType* strings);
 
     // Sends a message to the other player, with an acknowledgement when `ack` is non-zero.
     int Send_Message(void* buffer, int size, int ack);
@@ -101,6 +106,12 @@ public:
     bool Hangup_Modem();
     // -1 unless every character is a decimal digit, else the number (an empty text gives 0).
     static int Verify_And_Convert_To_Int(char const* text);
+    // What the modem sends during its dialogue goes to `echo` (the driver keeps it installed).
+    void Setup_Modem_Echo(void (*echo)(char));
+    void Remove_Modem_Echo() {}
+    // Makes the collected echo one loggable line (carriage return 1, line feed 2) and logs it.
+    void Print_EchoBuf();
+    void Reset_EchoBuf();
 
     int SendQueueSize;
     int ReceiveQueueSize;
@@ -118,8 +129,10 @@ public:
     unsigned Timeout = 1200;
     WinModemClass* SerialPort = nullptr;
     ModemPromptsType Prompts;
-    // The installed modem's strings; this platform's registry has none.
+    // The installed modem's strings (`Init` of a port named by its modem sets them from the
+    // registry); none for a plain port.
     ModemRegistryStringsType const* ModemRegistry = nullptr;
+    ModemRegistryStringsType InstalledStrings;
     int ModemVerboseOn = 0;
     int ModemEchoOn = 0;
     int ModemWaitCarrier = 3000;
@@ -128,6 +141,10 @@ public:
     char ModemESCCode = '+';
     bool ModemDialogIsOpen = false;
     char ModemRXString[80] = {};
+    enum { ECHO_SIZE = 500 };
+    char EchoBuffer[ECHO_SIZE] = {};
+    int EchoSize = ECHO_SIZE;
+    int EchoCount = 0;
     int SendFailures = 0;
     int ReceiveRejects = 0;
     int ChecksumErrors = 0;

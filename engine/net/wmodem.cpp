@@ -38,9 +38,49 @@ void WinModemClass::Fill_Ring() {
         int const room = tail >= RingHead ? RING_SIZE - tail : RingHead - tail;
         int const space = room < RING_SIZE - RingCount ? room : RING_SIZE - RingCount;
         int const got = Line->Read(Ring + tail, space);
-        if (got <= 0) return;
+        if (got <= 0) break;
         RingCount += got;
     }
+    Poll_Errors();
+}
+
+void WinModemClass::Poll_Errors() {
+    if (Line == nullptr || Line->Port == nullptr) return;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(static_cast<HANDLE>(Line->Port), &errors, &status)) return;
+    InQueue = status.cbInQue;
+    OutQueue = status.cbOutQue;
+    if (errors != 0) Debug_Status(errors, status.fFlags);
+}
+
+void WinModemClass::Debug_Status(unsigned errors, unsigned status_flags) {
+    struct ErrorBit {
+        unsigned bit;
+        int WinModemClass::*count; // null: logged, not counted
+        char const* log;
+    };
+    static ErrorBit const error_bits[] = {
+        {0x8, &WinModemClass::FramingErrors, "Communications 'Framing' error detected.\n"},
+        {0x10, nullptr, "Communications 'Break' detected.\n"},
+        {0x400, &WinModemClass::IOErrors, "Communications 'IO' error detected.\n"},
+        {0x2, &WinModemClass::OverrunErrors, "Communications 'Receive Overrun' error detected.\n"},
+        {0x1, &WinModemClass::RXOverflows, "Communications 'Receive Queue Overflow' error detected.\n"},
+        {0x4, &WinModemClass::ParityErrors, "Communications 'Parity' error detected.\n"},
+        {0x100, &WinModemClass::TXFullErrors, "Communications 'Transmit Queue Full' error detected.\n"},
+    };
+    for (ErrorBit const& error : error_bits) {
+        if ((errors & error.bit) == 0) continue;
+        if (error.count != nullptr) (this->*error.count)++;
+        Debug_Line(error.log);
+    }
+    static char const* const status_logs[] = {
+        "Comm status - Tx waiting for CTS signal\n",  "Comm status - Tx waiting for DSR signal\n",
+        "Comm status - Tx waiting for RLSD signal\n", "Comm status - Tx waiting, XOFF char received\n",
+        "Comm status - Tx waiting, XOFF char sent\n", "Comm status - EOF character sent\n",
+        "Comm status - Character waiting for Tx\n"};
+    for (int i = 0; i < 7; i++)
+        if ((status_flags & (1u << i)) != 0) Debug_Line(status_logs[i]);
 }
 
 int WinModemClass::Read_From_Serial_Port(unsigned char* buffer, int max) {

@@ -43,6 +43,9 @@ public:
     void Set_Serial_DTR(bool on);
     // The line status: 0x10 clear to send, 0x20 data set ready, 0x40 ring, 0x80 carrier.
     unsigned Get_Modem_Status();
+    // Counts and logs the line errors of an error poll (`ClearCommError` bits) and logs its
+    // status flags.
+    void Debug_Status(unsigned errors, unsigned status_flags);
 
     SerialLineClass* Line;
     unsigned char* Ring;
@@ -52,7 +55,17 @@ public:
     AbortFunction Abort = nullptr;
     EchoFunction Echo = nullptr;
     int OpenBaud = 0; // the line's speed when the driver took it over
+    int FramingErrors = 0;
+    int IOErrors = 0;
+    int OverrunErrors = 0;
+    int RXOverflows = 0;
+    int ParityErrors = 0;
+    int TXFullErrors = 0;
+    // Bytes waiting in the device's queues at the last error poll.
+    unsigned InQueue = 0;
+    unsigned OutQueue = 0;
 
 private:
     void Fill_Ring();
+    void Poll_Errors();
 };

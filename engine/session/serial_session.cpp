@@ -134,7 +134,133 @@ bool Same_Name_Folded(WCHAR const* a, WCHAR const* b) {
     return *a == *b;
 }
 
+void Log_Modem_Status(unsigned status) {
+    auto state = [status](unsigned bit) { return (status & bit) != 0 ? "SET" : "CLEAR"; };
+    Debug_Line("Get_Modem_Status indicates the following...\n");
+    Debug_Line("CTS: %s\n", state(0x10));
+    Debug_Line("DSR: %s\n", state(0x20));
+    Debug_Line("RI: %s\n", state(0x40));
+    Debug_Line("CD: %s\n", state(0x80));
+}
+
+void Flush_Echo() {
+    NullModem.Print_EchoBuf();
+    NullModem.Reset_EchoBuf();
+}
+
+// Detection, and once more at the next speed up from 14400 or 28800 (kept in the settings, so
+// they are saved that way); false after telling the player.
+bool Detect_With_Upshift(SerialSettingsType* settings, bool reconnect) {
+    NullModem.Setup_Modem_Echo(Modem_Echo);
+    if (NullModem.Detect_Modem(settings, reconnect)) return true;
+    Debug_Line("Detect_Modem failed\n");
+    Flush_Echo();
+    int const raised = settings->Baud == 14400 ? 19200 : settings->Baud == 28800 ? 38400 : 0;
+    if (raised != 0) {
+        Debug_Line("Upshifting to %d\n", raised);
+        settings->Baud = raised;
+        if (Session.Type == GAME_MODEM && (Session.RecordingFlag & 2) == 0) NullModem.Hangup_Modem();
+        NullModem.Shutdown();
+        NullModem.Init(settings->Port, settings->IRQ, settings->ModemName, settings->Baud, 0, 8, 1);
+        NullModem.Setup_Modem_Echo(Modem_Echo);
+        if (NullModem.Detect_Modem(settings, reconnect)) return true;
+        Debug_Line("Detect_Modem failed at %d\n", raised);
+        Flush_Echo();
+    }
+    Tell_Player("TXT_UNABLE_FIND_MODEM");
+    return false;
+}
+
+char const* Dial_Result_Name(DialStatusType result) {
+    static char const* const names[] = {"DIAL_CONNECTED",    "DIAL_NO_CARRIER", "DIAL_BUSY",     "DIAL_ERROR",
+                                        "DIAL_NO_DIAL_TONE", "DIAL_TIMEOUT",    "DIAL_CANCELLED"};
+    return result >= DIAL_CONNECTED && result <= DIAL_CANCELLED ? names[result] : "unknown";
+}
+
+// The shared part of dialling and answering; the caller keeps the servicing flag clear.
+bool Modem_Call(SerialSettingsType* settings, bool reconnect, bool dialling) {
+    if (settings == nullptr) return false;
+    Use_Modem_Boxes(NullModem);
+    unsigned const status = NullModem.Get_Modem_Status();
+    Log_Modem_Status(status);
+    if ((status & 0x80u) != 0) {
+        // Still on-line: a lost link is mended without a new call; a new call hangs up first.
+        if (reconnect) return true;
+        Debug_Line("Modem already on-line - hanging up\n");
+        NullModem.Hangup_Modem();
+        Session.ModemFlags &= ~1u;
+    }
+    if (!Detect_With_Upshift(settings, reconnect)) return false;
+    // The text told for each outcome, by `DialStatusType`; none for a connect.
+    static char const* const dial_texts[] = {nullptr,
+                                             "TXT_NO_CARRIER",
+                                             "TXT_LINE_BUSY",
+                                             "TXT_NUMBER_INVALID",
+                                             "TXT_NO_DIAL_TONE",
+                                             "TXT_ERROR_TIMEOUT",
+                                             "TXT_DIALING_CANCELED"};
+    static char const* const answer_texts[] = {nullptr,
+                                               "TXT_NO_CARRIER",
+                                               nullptr,
+                                               "TXT_NUMBER_INVALID",
+                                               nullptr,
+                                               "TXT_ERROR_TIMEOUT",
+                                               "TXT_ANSWERING_CANCELED"};
+    DialStatusType result;
+    if (dialling) {
+        Debug_Line("Ready to dial\n");
+        result = NullModem.Dial_Modem(DialString, settings->DialMethod != 0 ? DIAL_PULSE : DIAL_TOUCH_TONE,
+                                      reconnect);
+        if (reconnect) {
+            Map.Flag_To_Redraw(2);
+            Map.Render();
+        }
+        Debug_Line("Dial_Modem returned '%s'\n", Dial_Result_Name(result));
+        if (result == DIAL_CANCELLED) {
+            NullModem.Hangup_Modem();
+            Session.ModemFlags &= ~1u;
+        }
+    } else {
+        Debug_Line("Ready to answer\n");
+        result = NullModem.Answer_Modem(reconnect);
+        Debug_Line("Answer_Modem returned '%s'\n", Dial_Result_Name(result));
+    }
+    char const* const label = result >= DIAL_CONNECTED && result <= DIAL_CANCELLED
+                                  ? (dialling ? dial_texts : answer_texts)[result]
+                                  : nullptr;
+    if (label != nullptr) Tell_Player(label);
+    Flush_Echo();
+    return result == DIAL_CONNECTED;
+}
+
 } // namespace
+
+char DialString[64] = {};
+SerialSettingsType* DialSettings = nullptr;
+
+void Modem_Echo(char c) {
+    if (NullModem.EchoCount >= NullModem.EchoSize - 1) return;
+    NullModem.EchoBuffer[NullModem.EchoCount++] = c;
+    NullModem.EchoBuffer[NullModem.EchoCount] = '\0';
+}
+
+bool Dial_Modem(SerialSettingsType* settings, bool reconnect) {
+    Debug_Line("Dial Modem\n");
+    Session.ModemFlags &= ~1u;
+    DialSettings = settings;
+    bool const connected = Modem_Call(settings, reconnect, true);
+    Session.ModemFlags |= 1u;
+    return connected;
+}
+
+bool Answer_Modem(SerialSettingsType* settings, bool reconnect) {
+    Debug_Line("Answer Modem\n");
+    Session.ModemFlags &= ~1u;
+    DialSettings = settings;
+    bool const connected = Modem_Call(settings, reconnect, false);
+    Session.ModemFlags |= 1u;
+    return connected;
+}
 
 void Use_Modem_Boxes(NullModemClass& manager) {
     ModemPromptsType& prompts = manager.Prompts;
@@ -256,10 +382,11 @@ bool Reconnect_Modem() {
     case 1:
         return Reconnect_Null_Modem();
     case 2:
+        if (NullModem.Get_Modem_Status() & 0x80u) return Reconnect_Null_Modem();
+        return Dial_Modem(DialSettings, true);
     case 3:
         if (NullModem.Get_Modem_Status() & 0x80u) return Reconnect_Null_Modem();
-        Debug_Line("Reconnect_Modem: no carrier, and redialling is not carried\n");
-        return false;
+        return Answer_Modem(DialSettings, true);
     default:
         return false;
     }

@@ -3,6 +3,12 @@
 #pragma once
 
 class NullModemClass;
+struct SerialSettingsType;
+
+// What `Dial_Modem` dials: the call-waiting prefix and the phone number.
+extern char DialString[64];
+// The settings of the last dial or answer; reconnection redials or re-answers with them.
+extern SerialSettingsType* DialSettings;
 
 // The game's own boxes and message pump for the modem dialogue, where nothing else was given.
 void Use_Modem_Boxes(NullModemClass& manager);
@@ -11,9 +17,16 @@ void Use_Modem_Boxes(NullModemClass& manager);
 int Test_Null_Modem();
 // True when the partner answers again within 900 ticks.
 bool Reconnect_Null_Modem();
-// By the serial role: the cable's hand-shake, or (a modem without carrier) false until dialling
-// and answering are carried.
+// By the serial role: the cable's hand-shake, or, for a modem that lost its carrier, dialling or
+// answering again with `DialSettings`.
 bool Reconnect_Modem();
+// The whole modem call with its boxes: a stale call hung up, the modem found (once more at the
+// next speed up from 14400 or 28800, kept in `settings`), then `DialString` dialled or a call
+// answered; true when the modems are connected.
+bool Dial_Modem(SerialSettingsType* settings, bool reconnect);
+bool Answer_Modem(SerialSettingsType* settings, bool reconnect);
+// Collects a character the modem sent into the manager's echo buffer, while there is room.
+void Modem_Echo(char c);
 void Shutdown_Modem();
 void Modem_Signoff();
 // The tie-break byte of the cable test: the clock and the process id, through the generator.

@@ -1,2 +1,3 @@
-# The serial link inside a session: the cable test, reconnection, dropping the partner.
-list(APPEND AREA_SOURCES serial_session.cpp)
+# The serial link inside a session: the menu, the modem call, the cable test, reconnection,
+# dropping the partner.
+list(APPEND AREA_SOURCES serial_session.cpp serial_menu.cpp)

@@ -8,3 +8,16 @@
 #include "session/queue.h"
 #include "session/session.h"
 #include "session/sync.h"
+
+#include "session/serial_menu.h"
+
+// No serial settings dialog and no phone book yet: the player leaves each unchanged.
+bool SerialEdit::Dialog(SerialSettingsType*) {
+    STAND_IN("SerialEdit::Dialog");
+    return false;
+}
+
+bool PhoneEdit::Dialog() {
+    STAND_IN("PhoneEdit::Dialog");
+    return false;
+}

@@ -145,6 +145,32 @@ TEST(ModemReply, ResultLinesDropTheEchoAndStayInTheBuffer) {
     EXPECT_EQ(pty.Modem.Get_Modem_Result(0, none, 81, -1), 0);
 }
 
+TEST(ModemReply, LineErrorsAreCountedByKind) {
+    ModemOnPty pty;
+    ASSERT_TRUE(pty.Line.Is_Open());
+    // Framing, break (not counted) and overrun, with two status flags.
+    pty.Modem.Debug_Status(0x8 | 0x10 | 0x2, 0x41);
+    // I/O, receive-queue overflow, parity, transmit queue full and framing again.
+    pty.Modem.Debug_Status(0x400 | 0x1 | 0x4 | 0x100 | 0x8, 0);
+    EXPECT_EQ(pty.Modem.FramingErrors, 2);
+    EXPECT_EQ(pty.Modem.OverrunErrors, 1);
+    EXPECT_EQ(pty.Modem.IOErrors, 1);
+    EXPECT_EQ(pty.Modem.RXOverflows, 1);
+    EXPECT_EQ(pty.Modem.ParityErrors, 1);
+    EXPECT_EQ(pty.Modem.TXFullErrors, 1);
+    // A read polls the line: a pseudo-terminal reports no errors, its queues emptied by the read.
+    (void)::write(pty.Script.Master, "abc", 3);
+    unsigned char bytes[8] = {};
+    int got = 0;
+    for (int waits = 0; got == 0 && waits < 500; waits++) {
+        poll(nullptr, 0, 10);
+        got = pty.Modem.Read_From_Serial_Port(bytes, 8);
+    }
+    EXPECT_GT(got, 0);
+    EXPECT_EQ(pty.Modem.InQueue, 0u);
+    EXPECT_EQ(pty.Modem.FramingErrors, 2);
+}
+
 // The manager's modem dialogue against the scripted modem: the manager owns the line, the
 // script runs from the driver's abort hook or from the prompts' message pump.
 struct DialogueOnPty {

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "foundation/globals.h"
+#include "foundation/strtable.h"
 #include "foundation/timer.h"
 #include "frontend/progscrn.h"
 #include "game/vanquel.h"
 #include "houses/house.h"
+#include "rules/rules.h"
 #include "net/nullmgr.h"
 #include "net/serial_line.h"
 #include "session/serial_session.h"
@@ -28,6 +30,27 @@
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/string_file.h"
+
+// Each line added to the in-game message list: its text, colour, style and lifetime.
+struct AddedLine {
+    std::u16string Text;
+    int Color, Style, Life;
+};
+std::vector<AddedLine> AddedLines;
+
+extern "C" {
+TextLabelClass* __real__ZN16MessageListClass11Add_MessageEPKDsiS1_iiib(MessageListClass*, WCHAR const*, int,
+                                                                       WCHAR const*, int, int, int, bool);
+TextLabelClass* __wrap__ZN16MessageListClass11Add_MessageEPKDsiS1_iiib(MessageListClass* self,
+                                                                       WCHAR const* name, int id,
+                                                                       WCHAR const* text, int color,
+                                                                       int style, int timeout, bool silent) {
+    AddedLines.push_back({text != nullptr ? std::u16string(text) : std::u16string(), color, style, timeout});
+    return __real__ZN16MessageListClass11Add_MessageEPKDsiS1_iiib(self, name, id, text, color, style, timeout,
+                                                                  silent);
+}
+}
 
 namespace {
 
@@ -278,7 +301,15 @@ class SerialPartnerLeaves : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
-        Load_Labels(Tree);
+        // The two notices with their own wording, the partner's name put in.
+        tv2test::CsfFile labels = tv2test::simple_csf({"TXT_CONNECTION_LOST"});
+        labels.labels.push_back({"TXT_LEFT_GAME", {tv2test::CsfValue{u"%s has left the game."}}});
+        labels.labels.push_back({"TXT_JUST_YOU_AND_ME", {tv2test::CsfValue{u"Just the two of us left."}}});
+        std::vector<unsigned char> const bytes = labels.bytes();
+        Tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
+        FoundationFiles = &GameFiles;
+        StringTable::LoadFile("game.str");
+        AddedLines.clear();
         for (char16_t const* name : {u"Ann", u"Bob"}) {
             HouseClass* house = new HouseClass(nullptr);
             house->IsHuman = true;
@@ -293,6 +324,10 @@ protected:
         PlayerPtr = Houses[0];
         Session.Type = GAME_NULL_MODEM;
         Session.NumPlayers = 2;
+        Houses[0]->ColorScheme = 3;
+        Houses[1]->ColorScheme = 5;
+        ASSERT_NE(Rule, nullptr);
+        Rule->MessageDelay = 0.5;
     }
     void TearDown() override {
         for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
@@ -307,13 +342,24 @@ protected:
 
 TEST_F(SerialPartnerLeaves, ThePartnerLeavingIsToldAndTheComputerTakesItsHouse) {
     Destroy_Null_Connection(1, 0);
+    // Both notices in the partner's colour, style 0x4046, for the rules' message delay (0.5
+    // minutes: 450 frames).
+    ASSERT_EQ(AddedLines.size(), 2u);
+    EXPECT_EQ(AddedLines[0].Text, u"Bob has left the game.");
+    EXPECT_EQ(AddedLines[1].Text, u"Just the two of us left.");
+    for (AddedLine const& line : AddedLines) {
+        EXPECT_EQ(line.Color, 5);
+        EXPECT_EQ(line.Style, 0x4046);
+        EXPECT_EQ(line.Life, 450);
+    }
     EXPECT_EQ(Session.NumPlayers, 1);
     ASSERT_EQ(Session.Players.Count(), 1);
     EXPECT_EQ(Session.Players[0]->HouseIndex, 0);
     EXPECT_FALSE(Houses[1]->IsHuman);
-    // Alone now: a second report changes nothing.
+    // Alone now: a second report changes nothing and tells nothing.
     Destroy_Null_Connection(0, 1);
     EXPECT_EQ(Session.NumPlayers, 1);
+    EXPECT_EQ(AddedLines.size(), 2u);
     EXPECT_TRUE(Houses[0]->IsHuman);
 }
 
@@ -328,6 +374,9 @@ TEST_F(SerialPartnerLeaves, NoHouseOrAComputerHouseIsLeftAlone) {
     Houses[1]->IsHuman = true;
     Destroy_Null_Connection(1, -1);
     EXPECT_EQ(Session.NumPlayers, 1);
+    // Dropped silently; only being left alone is told.
+    ASSERT_EQ(AddedLines.size(), 1u);
+    EXPECT_EQ(AddedLines[0].Text, u"Just the two of us left.");
     EXPECT_EQ(Session.Players.Count(), 1);
     EXPECT_FALSE(Houses[1]->IsHuman);
 }

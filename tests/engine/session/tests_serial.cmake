@@ -1,2 +1,3 @@
-# The serial link inside a session: the cable test, reconnection and the partner leaving.
-list(APPEND TEST_SOURCES serial_session_test.cpp)
+# The serial link inside a session: the menu, the cable test, the modem call, reconnection and the partner
+# leaving.
+list(APPEND TEST_SOURCES serial_session_test.cpp serial_dial_test.cpp serial_menu_test.cpp)

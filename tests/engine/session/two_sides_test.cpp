@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/globals.h"
+#include "foundation/strtable.h"
 #include "foundation/timer.h"
 #include "frontend/shell.h"
 #include "houses/house.h"
