@@ -411,3 +411,41 @@ void HouseClass::Attacked(BuildingClass* building) {
         if (tag != nullptr) tag->Spring(6, nullptr, CELL_NONE);
     }
 }
+
+namespace {
+
+// A house that still counts among the players when another leaves.
+bool Still_Playing(HouseClass const* house, HouseClass const* except) {
+    return house != nullptr && house != except && !house->IsDefeated && house->Class != nullptr &&
+           !house->Class->MultiplayPassive;
+}
+
+} // namespace
+
+int HouseClass::CountAliveTeams() {
+    // Each group of mutual allies counts once, through its lowest-numbered member.
+    int teams = 0;
+    for (int i = 0; i < Houses.Count(); i++) {
+        HouseClass const* const house = Houses[i];
+        if (!Still_Playing(house, this)) continue;
+        int first_ally = -1;
+        for (int j = 0; j < Houses.Count() && first_ally < 0; j++) {
+            HouseClass const* const other = Houses[j];
+            if (j == i || !Still_Playing(other, this)) continue;
+            if (house->Is_Ally(other) && other->Is_Ally(house)) first_ally = j;
+        }
+        if (first_ally < 0 || first_ally > i) teams++;
+    }
+    return teams;
+}
+
+#if TV2_EDITION_QM
+int HouseClass::CountOtherUndefeatedHumanHouses() {
+    int count = 0;
+    for (int i = 0; i < Houses.Count(); i++) {
+        HouseClass const* const house = Houses[i];
+        if (house != nullptr && house != this && house->IsHuman && !house->IsDefeated) count++;
+    }
+    return count;
+}
+#endif

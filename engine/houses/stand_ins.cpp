@@ -21,23 +21,6 @@
 HouseClass* PlayerPtr = nullptr;
 HouseClass* ObserverPtr = nullptr;
 
-int HouseClass::CountAliveTeams() {
-    STAND_IN("HouseClass::CountAliveTeams");
-    return 0;
-}
-
-#if TV2_EDITION_QM
-int HouseClass::CountOtherUndefeatedHumanHouses() {
-    STAND_IN("HouseClass::CountOtherUndefeatedHumanHouses");
-    int count = 0;
-    for (int i = 0; i < Houses.Count(); i++) {
-        HouseClass const* house = Houses[i];
-        if (house != nullptr && house != this && house->IsHuman && !house->IsDefeated) count++;
-    }
-    return count;
-}
-#endif
-
 DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 
 void HouseClass::Tally_Crate(int kind) {

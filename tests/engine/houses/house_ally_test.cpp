@@ -238,6 +238,64 @@ TEST_F(AllyTests, OnlyOneLiveHouseMayNotBeLeftOutside) {
     EXPECT_FALSE(a->Is_Allowed_To_Ally(d)) << "a defeated house allies with nobody";
 }
 
+// The teams left when a house goes: each group of mutual allies once, the one-sided and the lone
+// houses each alone; the leaving, the defeated and the passive houses not at all.
+TEST_F(AllyTests, TheTeamsLeftCountMutualAlliesOnceAndTheOthersAlone) {
+    ASSERT_GE(House.size(), 4u);
+    HouseClass *a = House[0], *b = House[1], *c = House[2], *d = House[3];
+    for (HouseClass* h : House) h->Allies = 0;
+    int const others = int(House.size()) - 4;
+    struct Row {
+        char const* what;
+        unsigned a, b, c, d;
+        bool c_defeated, c_passive;
+        int from_a, from_d;
+    } const rows[] = {
+        // Nobody allied: every house but the leaving one is a team.
+        {"no alliances", 0, 0, 0, 0, false, false, 3, 3},
+        // a and b allied both ways: one team beside c when d leaves; when a leaves, b is alone.
+        {"a and b mutual", 1u << 1, 1u << 0, 0, 0, false, false, 3, 2},
+        // a counts c but c not a: no mutual ally, both stand alone.
+        {"one-sided", 1u << 2, 0, 0, 0, false, false, 3, 3},
+        // b, c and d all mutual: one team when a leaves, two (a; b-c) when d leaves.
+        {"b c d mutual", 0, (1u << 2) | (1u << 3), (1u << 1) | (1u << 3), (1u << 1) | (1u << 2), false, false,
+         1, 2},
+        // A defeated or passive house makes no team.
+        {"c defeated", 0, 0, 0, 0, true, false, 2, 2},
+        {"c passive", 0, 0, 0, 0, false, true, 2, 2},
+    };
+    // A row's masks name houses by their place here; the records take their ids.
+    auto const ids = [&](unsigned places) {
+        unsigned bits = 0;
+        for (int i = 0; i < 4; i++)
+            if ((places >> i) & 1u) bits |= 1u << House[size_t(i)]->ID;
+        return bits;
+    };
+    for (Row const& r : rows) {
+        a->Allies = ids(r.a);
+        b->Allies = ids(r.b);
+        c->Allies = ids(r.c);
+        d->Allies = ids(r.d);
+        c->IsDefeated = r.c_defeated;
+        Countries[2]->MultiplayPassive = r.c_passive;
+        EXPECT_EQ(a->CountAliveTeams(), r.from_a + others) << r.what;
+        EXPECT_EQ(d->CountAliveTeams(), r.from_d + others) << r.what;
+    }
+    c->IsDefeated = false;
+    Countries[2]->MultiplayPassive = false;
+    for (HouseClass* h : House) h->Allies = 0;
+#if TV2_EDITION_QM
+    for (HouseClass* h : House) h->IsHuman = false;
+    a->IsHuman = b->IsHuman = c->IsHuman = true;
+    c->IsDefeated = true;
+    EXPECT_EQ(a->CountOtherUndefeatedHumanHouses(), 1) << "b only: c is defeated, d a computer";
+    EXPECT_EQ(d->CountOtherUndefeatedHumanHouses(), 2);
+    b->IsDefeated = true;
+    EXPECT_EQ(a->CountOtherUndefeatedHumanHouses(), 0);
+    b->IsDefeated = c->IsDefeated = false;
+#endif
+}
+
 TEST_F(AllyTests, CivilianHousesInMultiplayerAndAnythingDuringSetUp) {
     HouseClass *a = House[0], *b = House[1], *c = House[2], *d = House[3];
     SideClass* civilian = SideClass::Find_Or_Make("Civilian");
