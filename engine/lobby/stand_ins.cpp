@@ -40,8 +40,3 @@ void Lobby_Message_Box(char const*) {
 void Store_Generated_Starts(int const*, int) {
     STAND_IN("Store_Generated_Starts");
 }
-
-// The lobby's partner still to come: the game's set-up from the lobby's choices.
-void PregameSetup() {
-    STAND_IN("PregameSetup");
-}
