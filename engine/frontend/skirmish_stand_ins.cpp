@@ -6,12 +6,10 @@
 
 #include "files/hxfile.h"
 #include "foundation/globals.h"
-#include "foundation/strtable.h"
-#include "frontend/msgbox.h"
-#include "lobby/multiplayer.h"
 #include "foundation/standin.h"
 #include "frontend/skirmish.h"
 #include "game/scenario.h"
+#include "lobby/multiplayer.h"
 #include "ownerdraw/odmessages.h"
 #include "session/session.h"
 
@@ -27,12 +25,6 @@ bool Set_Scenario_Info_From_Index(int index) {
         return false;
     }
     MultiMission const& map = *Session.Scenarios[index];
-    HXFileClass file(map.Filename);
-    if (!file.Is_Available()) {
-        BKMessageBox::Process(StringTable::LoadString("TXT_UNABLE_READ_SCENARIO"),
-                              StringTable::LoadString("TXT_OK"), nullptr, nullptr, false);
-        return false;
-    }
     options.ScenarioIndex = index;
     size_t n = 0;
     for (; n + 1 < GameOptionsType::DESCRIPTION_LENGTH && map.Description[n] != 0; ++n)
@@ -49,8 +41,9 @@ bool Set_Scenario_Info_From_Index(int index) {
         if (fixed != -1 && fixed < most) most = fixed;
     }
     Session.ScenarioMaxPlayers = most;
-    // What the guests compare their own copy against.
-    Session.ScenarioFileLength = int(file.Size());
+    // What the guests compare their own copy against; a list entry without its file has none.
+    HXFileClass file(map.Filename);
+    Session.ScenarioFileLength = file.Is_Available() ? int(file.Size()) : 0;
     return true;
 }
 

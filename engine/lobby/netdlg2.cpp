@@ -439,6 +439,8 @@ bool Lobby_Create_Game() {
     Session.StealthMode = 0;
     Session.LobbyIsHost = 1;
     Session.Options.ScenarioIndex = 0;
+    // The options string carries the mode by its number: the guests play the host's mode.
+    if (Session.GameMode != nullptr) Session.Options.GameModeID = Session.GameMode->ModeNumber;
     Session.GameVersion = VerNum.Version_Number();
     Set_Scenario_Info_From_Index(0);
     Close_Top_Dialog();
