@@ -260,7 +260,8 @@ bool Read_Scenario(char const* name) {
         read = Read_Scenario_INI(name, true);
     }
 
-    if (Rule != nullptr && !Rule->Shroud) Map.Reveal_The_Map(PlayerPtr);
+    // A load that failed may have left the player's house among those the rules dropped.
+    if (read && Rule != nullptr && !Rule->Shroud) Map.Reveal_The_Map(PlayerPtr);
 #if TV2_EDITION_QM
     // Each seat reveals the map for its own house, and the frame checksum reads every house's flag:
     // every seat records it for every player's house, or the seats part on the first frame.

@@ -109,20 +109,30 @@ int Player_Side(HXINIClass& ini) {
     return 0;
 }
 
+// The side of the session's first player's house type (the base edition makes the houses only
+// later). An observer's "no house" (-3) and any index without a house type count as side 0.
 int First_Player_Side() {
-    if (Houses.Count() == 0 || Houses[0] == nullptr || Houses[0]->Class == nullptr) return 0;
-    int const side = Houses[0]->Class->Side;
+    if (Session.Players.Count() == 0 || Session.Players[0] == nullptr) return 0;
+    int const country = Session.Players[0]->Country;
+    if (country < 0 || country >= HouseTypes.Count() || HouseTypes[country] == nullptr) return 0;
+    int const side = HouseTypes[country]->Side;
     return side >= 0 && side <= 2 ? side : 0;
 }
 
 #if TV2_EDITION_QM
-bool Prepare_Side(int side) {
+void Record_Player_Side(int side) {
     Scen->PlayerSide = side;
+}
+bool Prepare_Side(int side) {
+    Record_Player_Side(side);
     return Prep_For_Side(side);
 }
 #else
-bool Prepare_Side(int side) {
+void Record_Player_Side(int side) {
     Scen->IsPlayerSide0 = side == 0;
+}
+bool Prepare_Side(int side) {
+    Record_Player_Side(side);
     return Prep_For_Side(side == 0 ? 0 : 1);
 }
 #endif
@@ -263,7 +273,9 @@ bool Read_Pass(HXINIClass& ini, bool skip_fixups, bool texts_only) {
     if (single) {
         if (!Prepare_Side(Player_Side(ini))) return false;
     } else {
-        Prepare_Side(First_Player_Side());
+        // The side's archives and art stay as prepared: preparing again would release the cached
+        // side archive that the sidebar's pictures point into.
+        Record_Player_Side(First_Player_Side());
         if (Session.GameMode != nullptr) Session.GameMode->UnfixAlliances();
     }
 

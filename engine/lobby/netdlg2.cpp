@@ -8,6 +8,7 @@
 #include <winuser_controls.h>
 
 #include "files/callback.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "foundation/timer.h"
@@ -16,6 +17,7 @@
 #include "frontend/buildinfo.h"
 #include "frontend/msgbox.h"
 #include "frontend/msgloop.h"
+#include "frontend/options.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/shell.h"
 #include "frontend/skirmish.h"
@@ -24,6 +26,7 @@
 #include "rmg/mapgen.h"
 #include "game/mainloop.h"
 #include "game/scenario.h"
+#include "game/scenflags.h"
 #include "game/vanquel.h"
 #include "graphics/videomode.h"
 #include "lobby/lobby.h"
@@ -218,6 +221,18 @@ bool Return_To_List(bool close) {
     return Back_To_List_Dialog();
 }
 
+// The game's player list is the lobby's, the local player first as in the lobby; the lobby keeps
+// its own entries, so the game gets copies. The game's host is the lobby game's.
+void Lobby_Players_To_Game() {
+    for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
+    Session.Players.Clear();
+    for (int i = 0; i < Session.LobbyPlayers.Count(); i++)
+        if (Session.LobbyPlayers[i] != nullptr)
+            Session.Players.Add(new NodeNameType(*Session.LobbyPlayers[i]));
+    std::memcpy(Session.HostName, Session.LobbyGameName, sizeof Session.HostName);
+    Session.HostName[NodeNameType::NAME_LENGTH - 1] = 0;
+}
+
 // The guest's or the host's last steps before the game: the options, the timing and the settings.
 void Finish_Start() {
     std::fprintf(stderr, "lobby: the guest starts the host's game\n");
@@ -235,7 +250,18 @@ bool Host_Start() {
     for (int i = 0; i < Session.LobbyPlayers.Count(); i++)
         if (Session.LobbyPlayers[i]->Team_Id == -1) Session.LobbyPlayers[i]->Set_Color(-2);
     if (Session.GameMode != nullptr) Session.GameMode->AddAIPlayers();
+    // The random choices are drawn over the game's player list: the lobby's entries take what was
+    // drawn, so that the options sent next carry it to the guests.
+    Lobby_Players_To_Game();
     Session.Assign_Random_Choices();
+    for (int i = 0; i < Session.LobbyPlayers.Count() && i < Session.Players.Count(); i++) {
+        NodeNameType* const entry = Session.LobbyPlayers[i];
+        NodeNameType const* const drawn = Session.Players[i];
+        entry->Country = drawn->Country;
+        entry->CountryKind = drawn->CountryKind;
+        entry->Color = drawn->Color;
+        entry->ColorKind = drawn->ColorKind;
+    }
     PumpGameopts(true, true);
     {
         GlobalPacketType names;
@@ -413,6 +439,8 @@ bool Lobby_Create_Game() {
     Session.StealthMode = 0;
     Session.LobbyIsHost = 1;
     Session.Options.ScenarioIndex = 0;
+    // The options string carries the mode by its number: the guests play the host's mode.
+    if (Session.GameMode != nullptr) Session.Options.GameModeID = Session.GameMode->ModeNumber;
     Session.GameVersion = VerNum.Version_Number();
     Set_Scenario_Info_From_Index(0);
     Close_Top_Dialog();
@@ -605,6 +633,20 @@ bool Net2Remote_Connect() {
         // A response no branch takes (a start command outside a guest's lobby) is dropped.
         if (_netresponse == 1) _netresponse = 0;
     }
+}
+
+void PregameSetup() {
+    if (Scen != nullptr) Scen->ScenarioNumber = Session.Options.ScenarioIndex;
+    Frame = 0;
+    Session.NumPlayers = Session.LobbyPlayers.Count();
+    Debug_Line("Pregame setup for %d players.\n", Session.NumPlayers);
+    Options.GameSpeed = Session.Options.GameSpeed;
+    Session.ExchangeProtocol = 2;
+    Special.IsVerditeGrows = 1;
+    Special.IsVerditeSpreads = 1;
+    Special.IsHarvesterImmune = Session.Options.HarvesterTruce ? 1 : 0;
+    Special.IsDestroyableBridges = Session.Options.BridgeDestruction ? 1 : 0;
+    Lobby_Players_To_Game();
 }
 
 bool Request_To_Join(int game, bool observer) {

@@ -36,8 +36,3 @@ WCHAR const* Lobby_Scenario_Description() {
 void Lobby_Message_Box(char const*) {
     STAND_IN("Lobby_Message_Box");
 }
-
-// The lobby's partner still to come: the game's set-up from the lobby's choices.
-void PregameSetup() {
-    STAND_IN("PregameSetup");
-}

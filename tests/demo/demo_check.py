@@ -136,7 +136,7 @@ def check_edition(folder, edition):
     loose = {name: open(os.path.join(folder, name), "rb").read() for name in os.listdir(folder)}
     expected = {f"TV2{md}.INI", "RECORD.BIN", f"RULES{md}.INI", "tv2md.csf" if qm else "tv2.csf",
                 f"EXPAND{md}01.MIX", f"EXPAND{md}02.MIX", f"TV2{md}.MIX", f"CACHE{md}.MIX", f"LOCAL{md}.MIX",
-                "VANQUEL.MIX", "CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", f"MAPS{md}01.MIX",
+                "VANQUEL.MIX", "CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "SIDEC02.MIX", f"MAPS{md}01.MIX",
                 "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
                 "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest", f"AUDIO{md}.MIX",
                 f"THEME{md}.MIX", f"RMG{md}.INI", "GAME.FNT", "DEMODLG.RES"} | {f"DEMORMG{t}.SED" for t in range(5)}
@@ -285,7 +285,8 @@ def check_edition(folder, edition):
     check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models |
           projectile_models | aircraft_files | debris_models | {"DGI.SHP"},
           f"{edition}: VANQUEL.MIX contents")
-    check(contents["SIDEC01.MIX"] == set(sidebar_art) | {"SIDEBAR.PAL", "UIBKGD.PAL"}, f"{edition}: SIDEC01.MIX contents")
+    for side_mix in ("SIDEC01.MIX", "SIDEC02.MIX"):
+        check(contents[side_mix] == set(sidebar_art) | {"SIDEBAR.PAL", "UIBKGD.PAL"}, f"{edition}: {side_mix} contents")
     for name, size in sorted(sidebar_art.items()):
         _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
         check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")

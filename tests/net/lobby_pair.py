@@ -1,13 +1,22 @@
 """Two programs meet in the local-network lobby over the loopback, every step taken through the
-menus' input path (each program's --input-script):
-  - the host ("Ann") opens the network game from the main menu and creates a game; once its lobby is
-    up, the guest ("Bob") starts and opens the network game: its game list hears of Ann's game;
+menus' input path (each program's --input-script), and play the game they agreed on:
+  - the host ("Ann", DemoHouse in colour 0) opens the network game from the main menu and creates a
+    game; once its lobby is up, the guest ("Bob", DemoRival in colour 1) starts and opens the
+    network game: its game list hears of Ann's game;
   - the guest picks the game's row and joins: its lobby (189) opens; it types "hello there" into
     the chat line with Return, which the host's message list shows as "[Bob] hello there" (the
     lobby's log line of each line it shows), and presses Accept;
   - the host presses Go (again until it takes: a Go before the acceptance is refused and
-    re-enabled) and its start checks pass with both players: the host starts the game.
-Both programs are stopped there; neither may meet a sanitizer report up to then.
+    re-enabled) and its start checks pass with both players: the host starts the game, and the
+    guest starts the host's game;
+  - both load the lobby's map and play it in lock-step: every frame's "crc N X" line from the
+    load on is there on both up to frame PLAY_FRAMES, and the two lists are equal line by line
+    over every frame both played;
+  - the guest's player closes its program's window at frame QUIT_FRAME (its script's "quit"): the
+    guest leaves after frame QUIT_FRAME - 1 at the latest; the host waits for it with its
+    reconnect dialog (234), drops it, and its DemoHouse wins once DemoRival is out, after the
+    guest's last frame.
+No program may meet a sanitizer report.
 
 Each program waits on the other, so every bound is generous: a slow machine plays the same steps,
 only later; each press either is repeated or comes many seconds after what it waits for.
@@ -26,6 +35,16 @@ SETTINGS = {"tv2": "TV2.INI", "qm": "TV2MD.INI"}
 # The host's line as its Go passes the start checks, and how long the whole meeting may take.
 STARTED = "lobby: the host starts the game of "
 START_SECONDS = 420
+GUEST_STARTED = "lobby: the guest starts the host's game"
+# Frames both play and compare, the guest's quit after them, and how long the game may take.
+PLAY_FRAMES = 300
+QUIT_FRAME = 320
+PLAY_SECONDS = 600
+CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
+# The host's reconnect dialog while it waits for a guest that went silent, and its line once the
+# guest's house is out of the game.
+RECONNECT = "(template 234)"
+HOST_WINS = "game: DemoHouse wins at frame "
 # The host's lobby waits this long for the guest to start, join and accept before its first Go.
 FIRST_GO_MS = 40000
 GO_REPEAT_MS = 15000
@@ -34,6 +53,8 @@ TIMEOUT = 600
 # The games list's first game (row 1) lies this far above the list's centre (rows from the top).
 GAME_ROW = "@ctl=1353/0,-48"
 HOST, GUEST, CHAT = "Ann", "Bob", "hello there"
+# Each player's own side and colour, as the settings keep them (chosen, not random).
+CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
 
 
 def free_port():
@@ -76,6 +97,8 @@ def guest_script():
     # Accept once the host's options have come (they come at once; the press is late on purpose).
     lines.append("d3+12000 click @ctl=1439")
     lines.append("d3+20000 click @ctl=1439")
+    # The player closes the window once the game has played that far.
+    lines.append(f"{QUIT_FRAME} quit")
     return "\n".join(lines) + "\n"
 
 
@@ -85,17 +108,22 @@ def start(program, demo, edition, work, name, ports, own):
     # The handle as the settings keep it: its characters' code units in hexadecimal.
     handle = "".join(f"{ord(c):x}," for c in (HOST if name == "host" else GUEST))
     with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
-        f.write(f"[MultiPlayer]\r\nHandle={handle}\r\n")
+        side, color = CHOICES[name]
+        f.write(f"[MultiPlayer]\r\nHandle={handle}\r\nSide={side}\r\nSideEx=-1\r\nColor={color}\r\nColorEx=-1\r\n")
     script = os.path.join(work, name + ".script")
     with open(script, "w") as f:
         f.write(host_script() if name == "host" else guest_script())
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=os.path.join(work, "home-" + name),
                TMPDIR=work, TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + name),
                TV2_NATIVE_IPX_PORT=str(ports[own]), TV2_NATIVE_TEST_NO_BROADCAST="1",
-               TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_UNCAPPED="1", TV2_NATIVE_ENHANCEMENTS="zoomgestures=off")
+               TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_UNCAPPED="1", TV2_NATIVE_ENHANCEMENTS="zoomgestures=off",
+               TV2_NATIVE_CRC_LOG="1")
     os.makedirs(env["HOME"], exist_ok=True)
     for key in ("TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT", "TV2_NATIVE_ORDERS", "TV2_NATIVE_TEST_DESYNC"):
         env.pop(key, None)
+    # The base edition writes its frame checksums through its debug output only.
+    if edition == "tv2":
+        env["TV2_NATIVE_DEBUG_LOG"] = "1"
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
                f"--net-peers=127.0.0.1:{ports[1 - own]}", "--run-to=session-end",
                f"--run-seconds={TIMEOUT}", "--input-script=" + script]
@@ -130,17 +158,52 @@ def stop(process):
         process.wait()
 
 
+def game_crcs(text, marker):
+    """The "crc N X" lines of the lobby's game: from its frame 0 on, after the program's start line
+    (the lobby's own passes before the load log frame 0 too)."""
+    if marker not in text:
+        return []
+    lines = [line for line in text[text.index(marker):].splitlines() if CRC.match(line)]
+    first = next((i for i, line in enumerate(lines) if line.startswith("crc 1 ")), None)
+    return lines[first - 1:] if first else lines[-1:]
+
+
+def wait_for_frame(path, marker, process, frame, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if any(CRC.match(line).group(1) == str(frame) for line in game_crcs(read(path), marker)):
+            return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.5)
+    return False
+
+
 def run(program, demo, edition, work):
     failures = []
     ports = two_ports()
     host, host_log, host_path = start(program, demo, edition, work, "host", ports, 0)
     guest, guest_log, guest_path = None, None, None
+    played = {"host": False, "guest": False}
+    guest_code = None
+    won = False
     try:
         if not wait_for(host_path, "(template 188)", host, 180):
             failures.append(f"{edition}: the host never opened its lobby:\n{tail(read(host_path))}")
             return failures
         guest, guest_log, guest_path = start(program, demo, edition, work, "guest", ports, 1)
         started = wait_for(host_path, STARTED, host, START_SECONDS)
+        guest_started = started and wait_for(guest_path, GUEST_STARTED, guest, START_SECONDS)
+        if guest_started:
+            played["host"] = wait_for_frame(host_path, STARTED, host, PLAY_FRAMES, PLAY_SECONDS)
+            played["guest"] = wait_for_frame(guest_path, GUEST_STARTED, guest, PLAY_FRAMES, PLAY_SECONDS)
+        if played["guest"]:
+            # The guest's player closes the window; the host waits for it, drops it and wins.
+            try:
+                guest_code = guest.wait(timeout=PLAY_SECONDS)
+            except subprocess.TimeoutExpired:
+                guest_code = None
+            won = wait_for(host_path, HOST_WINS, host, PLAY_SECONDS)
     finally:
         stop(host)
         stop(guest)
@@ -159,12 +222,39 @@ def run(program, demo, edition, work):
         failures.append(f"{edition}: the host's Go never started the game:\n{tail(texts['host'])}")
     elif f"{STARTED}2 players" not in texts["host"]:
         failures.append(f"{edition}: the host started without the guest seated")
+    elif not guest_started:
+        failures.append(f"{edition}: the guest never started the host's game:\n{tail(texts['guest'])}")
+    else:
+        lists = {}
+        for name, marker in (("host", STARTED), ("guest", GUEST_STARTED)):
+            lines = game_crcs(texts[name], marker)
+            frames = [int(CRC.match(line).group(1)) for line in lines]
+            if frames[:PLAY_FRAMES + 1] != list(range(PLAY_FRAMES + 1)):
+                failures.append(f"{edition}: the {name} logs {len(lines)} crc lines of the game, not one per frame "
+                                f"0-{PLAY_FRAMES}:\n{tail(texts[name])}")
+            lists[name] = lines
+        for a, b in zip(lists["host"], lists["guest"]):
+            if a != b:
+                failures.append(f"{edition}: the two programs part at \"{a}\" / \"{b}\"")
+                break
+        guest_frames = len(game_crcs(texts["guest"], GUEST_STARTED))
+        if played["guest"] and guest_code is None:
+            failures.append(f"{edition}: the guest did not leave after its player closed the window:\n"
+                            f"{tail(texts['guest'])}")
+        elif played["guest"] and not PLAY_FRAMES < guest_frames <= QUIT_FRAME + 1:
+            failures.append(f"{edition}: the guest played {guest_frames} frames, not up to its quit at {QUIT_FRAME}")
+        if played["guest"]:
+            after = texts["host"][texts["host"].index(STARTED):]
+            wins = [int(m.group(1)) for m in re.finditer(HOST_WINS + r"(\d+): DemoRival defeated", after)]
+            if RECONNECT not in after:
+                failures.append(f"{edition}: the host never waited for the guest that left (no {RECONNECT}):\n"
+                                f"{tail(texts['host'])}")
+            if not won or len(wins) != 1 or wins[0] < guest_frames:
+                failures.append(f"{edition}: the host never dropped the guest that left and won after its last "
+                                f"frame {guest_frames - 1} (wins at {wins}):\n{tail(texts['host'])}")
     for name, text in texts.items():
-        # Up to the start: what the game's load does after it is not the lobby's.
-        if STARTED in text:
-            text = text[:text.index(STARTED)]
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
-            failures.append(f"{edition}: the {name} met a sanitizer report in the lobby:\n{tail(text)}")
+            failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")
     return failures
 
 
