@@ -26,6 +26,7 @@
 #include "session/filexfer.h"
 #include "session/session.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/seeded_bytes.h"
 #include "tests/fixtures/memory_display.h"
 #include "winport/core/paths.h"
 
@@ -106,16 +107,6 @@ std::vector<unsigned char> Chunk(std::string const& file, int index, int length 
     for (int i = 0; i < bytes && start + i < int(file.size()) && DATA_AT + i < CHUNK_PACKET; i++)
         p[size_t(DATA_AT + i)] = static_cast<unsigned char>(file[size_t(start + i)]);
     return p;
-}
-
-std::string Seeded_File(size_t size) {
-    std::string text(size, '\0');
-    unsigned x = 12345;
-    for (char& c : text) {
-        x = x * 1103515245u + 12345u;
-        c = char(x >> 16);
-    }
-    return text;
 }
 
 void Add_Player(char const* name) {
@@ -219,7 +210,7 @@ void __wrap__Z23Windows_Message_Handlerv() {}
 }
 
 TEST_F(Transfer, AGuestReceivesAMapInTwoHundredChunksByteForByte) {
-    std::string const map = Seeded_File(38212);
+    std::string const map = tv2test::seeded_bytes(38212, 12345);
     int const chunks = (38212 + 191) / 192;
     ASSERT_EQ(chunks, 200);
     std::vector<std::vector<unsigned char>> pieces;
@@ -244,7 +235,7 @@ TEST_F(Transfer, AGuestReceivesAMapInTwoHundredChunksByteForByte) {
 }
 
 TEST_F(Transfer, ChunksFromAnyoneButTheHostAreIgnored) {
-    std::string const map = Seeded_File(193);
+    std::string const map = tv2test::seeded_bytes(193, 12345);
     // The whole file from a third machine, then only its first chunk from the host: the guest
     // waits for the second and runs out of time.
     Host_Answers(Info("TWO.MPR", 193), {}, Node(1));
@@ -271,7 +262,7 @@ TEST_F(Transfer, TheHostsNamesThatWouldWriteElsewhereAreRefused) {
          {std::string("../x.map"), std::string("a/b.map"), std::string("C:x.map"), std::string("a\\b.map"),
           std::string(200, 'n') + ".map", std::string("notes.txt"), std::string("")}) {
         The_Wire() = Wire{};
-        std::string const map = Seeded_File(100);
+        std::string const map = tv2test::seeded_bytes(100, 12345);
         Host_Answers(Info(bad, 100), {Chunk(map, 0)}, Node(1));
         char name[514] = {};
         EXPECT_FALSE(Get_File_From_Host(name, 3, false)) << bad;
@@ -299,7 +290,7 @@ TEST_F(Transfer, TheHostAnnouncesAndSendsEveryChunkToEachPlayer) {
     };
     for (Case c : {Case{192, 1}, Case{193, 2}, Case{38212, 200}}) {
         The_Wire() = Wire{};
-        std::string const map = Seeded_File(c.size);
+        std::string const map = tv2test::seeded_bytes(c.size, 12345);
         tree.write_file("SEND.MPR", map);
         tv2port::paths_testing::forget_listings();
         // Both guests acknowledge the announcement.
@@ -339,7 +330,7 @@ TEST_F(Transfer, TheHostAnnouncesAndSendsEveryChunkToEachPlayer) {
 }
 
 TEST_F(Transfer, TheHostSendsOnlyToTheListedPlayersAndRefusesAnEmptyOrMissingFile) {
-    tree.write_file("SEND.MPR", Seeded_File(10));
+    tree.write_file("SEND.MPR", tv2test::seeded_bytes(10, 12345));
     tree.write_file("EMPTY.MPR", "");
     tv2port::paths_testing::forget_listings();
     Session.ScenarioRequesters[0] = 2;

@@ -35,6 +35,10 @@
 namespace lobby_machines_test {
 namespace {
 
+using lobbywire::Read;
+using lobbywire::Said;
+using lobbywire::Wait_For;
+
 // Set in a machine's process: the suite answers the game and player queries as the lobby's
 // packet reader does.
 bool Answering = false;
@@ -298,33 +302,6 @@ TEST(LobbyMachine, DISABLED_Play) {
     if (role == "gus") result = Play_Gus(base, base + 1);
     Say("end " + std::to_string(result));
     EXPECT_EQ(result, 0);
-}
-
-std::string Read(std::string const& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The text after "machine: <key> " on its first line, or "(missing)".
-std::string Said(std::string const& output, std::string const& key) {
-    size_t const at = output.find("machine: " + key);
-    if (at == std::string::npos) return "(missing)";
-    size_t const from = at + 9 + key.size();
-    size_t const end = output.find('\n', from);
-    std::string value = output.substr(from, end - from);
-    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-    return value;
-}
-
-bool Wait_For(std::string const& path, std::string const& key, double seconds) {
-    auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (Read(path).find("machine: " + key) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
 }
 
 TEST(LobbyMachines, AGuestFindsTheGameIsSeatedAndHoldsTheHostsOptionsAndOthersAreRefusedWithTheirReasons) {

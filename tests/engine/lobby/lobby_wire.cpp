@@ -3,9 +3,13 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "lobby/lobby.h"
 #include "lobby/netgameopt.h"
@@ -19,6 +23,32 @@ namespace lobbywire {
 Wire& The_Wire() {
     static Wire wire;
     return wire;
+}
+
+std::string Read(std::string const& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Said(std::string const& output, std::string const& key) {
+    size_t const at = output.find("machine: " + key);
+    if (at == std::string::npos) return "(missing)";
+    size_t const from = at + 9 + key.size();
+    size_t const end = output.find('\n', from);
+    std::string value = output.substr(from, end - from);
+    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    return value;
+}
+
+bool Wait_For(std::string const& path, std::string const& key, double seconds) {
+    auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (Read(path).find("machine: " + key) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 Loopback_Net::Loopback_Net() {

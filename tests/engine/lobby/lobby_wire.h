@@ -68,6 +68,12 @@ void Leave_Lobby();
 // A machine of its own on the loopback: the IPX transport on the port the environment gives and the
 // manager started; `Pump` moves the socket's datagrams in, serves the manager and sends what it
 // queued.
+// A machine's output file read whole; the text after "machine: <key> " on its first such line, or
+// "(missing)"; whether that line appears within the seconds.
+std::string Read(std::string const& path);
+std::string Said(std::string const& output, std::string const& key);
+bool Wait_For(std::string const& path, std::string const& key, double seconds);
+
 struct Loopback_Net {
     Loopback_Net();
     ~Loopback_Net();

@@ -24,10 +24,15 @@
 #include "tests/engine/lobby/lobby_wire.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/seeded_bytes.h"
 #include "winport/core/paths.h"
 
 namespace transfer_machines_test {
 namespace {
+
+using lobbywire::Read;
+using lobbywire::Said;
+using lobbywire::Wait_For;
 
 namespace ft = FileTransfer;
 
@@ -48,16 +53,6 @@ IPXAddressClass Loopback(int port) {
 void Say(std::string const& line) {
     std::printf("machine: %s\n", line.c_str());
     std::fflush(stdout);
-}
-
-std::string Seeded(size_t size) {
-    std::string text(size, '\0');
-    unsigned x = 4711;
-    for (char& c : text) {
-        x = x * 1103515245u + 12345u;
-        c = char(x >> 16);
-    }
-    return text;
 }
 
 // FNV-1a, as the parent computes it over the host's bytes.
@@ -105,7 +100,7 @@ struct Machine {
 
 int Play_Host() {
     tv2test::GameTree tree;
-    tree.data_file(MAP_NAME, Seeded(MAP_BYTES));
+    tree.data_file(MAP_NAME, tv2test::seeded_bytes(MAP_BYTES, 4711));
     tv2port::paths_testing::forget_listings();
     Machine m("Ann");
     if (!m.Net.Ready) return 10;
@@ -197,32 +192,6 @@ TEST(TransferMachine, DISABLED_Play) {
     EXPECT_EQ(result, 0);
 }
 
-std::string Read(std::string const& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Said(std::string const& output, std::string const& key) {
-    size_t const at = output.find("machine: " + key);
-    if (at == std::string::npos) return "(missing)";
-    size_t const from = at + 9 + key.size();
-    size_t const end = output.find('\n', from);
-    std::string value = output.substr(from, end - from);
-    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-    return value;
-}
-
-bool Wait_For(std::string const& path, std::string const& key, double seconds) {
-    auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (Read(path).find("machine: " + key) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
 TEST(TransferMachines, AMapOfTwoHundredChunksReachesTheGuestWholeThroughLossesAndAStrangersChunks) {
     int const base = lobbyhost::free_base();
     ASSERT_NE(base, 0);
@@ -257,7 +226,7 @@ TEST(TransferMachines, AMapOfTwoHundredChunksReachesTheGuestWholeThroughLossesAn
     std::string const h = Read(dir + "/host.out"), g = Read(dir + "/guest.out");
     std::string const s = stranger >= 0 ? Read(dir + "/stranger.out") : "";
     ASSERT_TRUE(guest_ready) << h << g;
-    std::string const source = Seeded(MAP_BYTES);
+    std::string const source = tv2test::seeded_bytes(MAP_BYTES, 4711);
     EXPECT_EQ(Said(g, "got"),
               std::string(MAP_NAME) + " " + std::to_string(MAP_BYTES) + " " + std::to_string(Digest(source)))
         << g;

@@ -21,29 +21,13 @@
 #include "net/serial_line.h"
 #include "session/serial_session.h"
 #include "tests/engine/net/host_sockets.h"
+#include "tests/engine/net/pty_cable.h"
 
 namespace serial_cable_process_test {
 namespace {
 
 constexpr int MESSAGES = 2000;
 constexpr int MESSAGE_BYTES = 250;
-
-struct CableEnd {
-    int Master = -1;
-    std::string Slave;
-    bool Open() {
-        Master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0) return false;
-        Slave = ptsname(Master);
-        termios mode{};
-        if (tcgetattr(Master, &mode) == 0) {
-            cfmakeraw(&mode);
-            tcsetattr(Master, TCSANOW, &mode);
-        }
-        fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
-        return true;
-    }
-};
 
 void Fill(unsigned char* message, int number) {
     std::memcpy(message, &number, 4);
@@ -110,7 +94,7 @@ int Cable_Player(std::string const& device, int other_master, int own_master) {
 }
 
 TEST(SerialCableProcesses, TheCableTestPicksHostAndGuestAndSpoiledFramesAreSentAgain) {
-    CableEnd left, right;
+    nettest::Cable_End left, right;
     ASSERT_TRUE(left.Open());
     ASSERT_TRUE(right.Open());
     int const a = nettest::fork_peer([&] { return Cable_Player(left.Slave, right.Master, left.Master); });

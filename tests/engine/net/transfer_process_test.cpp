@@ -27,40 +27,15 @@
 #include "session/session.h"
 #include "tests/engine/net/host_sockets.h"
 #include "tests/engine/net/net_fixture.h"
+#include "tests/engine/net/pty_cable.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/seeded_bytes.h"
 #include "winport/core/paths.h"
 
 namespace transfer_process_test {
 namespace {
 
 char const MAP_NAME[] = "XFER.MAP";
-
-struct PtyEnd {
-    int Master = -1;
-    std::string Slave;
-    bool Open() {
-        Master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0) return false;
-        Slave = ptsname(Master);
-        termios mode{};
-        if (tcgetattr(Master, &mode) == 0) {
-            cfmakeraw(&mode);
-            tcsetattr(Master, TCSANOW, &mode);
-        }
-        fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
-        return true;
-    }
-};
-
-std::string Seeded(size_t size) {
-    std::string text(size, '\0');
-    unsigned x = 977;
-    for (char& c : text) {
-        x = x * 1103515245u + 12345u;
-        c = char(x >> 16);
-    }
-    return text;
-}
 
 // One end of the cable, as a null-modem game holds it; false when the line does not open.
 bool Open_Line(std::string const& device, int other_master, int own_master) {
@@ -123,7 +98,7 @@ int Guest(std::string const& device, int other_master, int own_master) {
 class TransferProcesses : public ::testing::Test {
 protected:
     void SetUp() override {
-        source = Seeded(38212);
+        source = tv2test::seeded_bytes(38212, 977);
         tree.data_file(MAP_NAME, source);
         tv2port::paths_testing::forget_listings();
         ASSERT_TRUE(left.Open());
@@ -181,7 +156,7 @@ protected:
 
     tv2test::GameTree tree;
     std::string source;
-    PtyEnd left, right;
+    nettest::Cable_End left, right;
 };
 
 TEST_F(TransferProcesses, AMapOfTwoHundredChunksReachesTheGuestByteForByteOverASpoilingCable) {
