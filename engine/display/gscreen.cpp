@@ -2,6 +2,8 @@
 // frame's render over the layers and the presentation of a surface on the screen.
 #include "display/gscreen.h"
 
+#include <cstdint>
+
 #include "display/bkmous.h"
 
 #include "display/mouse.h"
@@ -165,9 +167,11 @@ TRect<int> Clip_To(TRect<int> const& rect, TRect<int> const& bounds) {
 
 } // namespace
 
-Present_Layout Present_Layout_For(TRect<int> const& source_rect, int source_width, int source_height,
-                                  Point2D origin, int shake_x, int shake_y, int sidebar_width,
-                                  int tab_bar_height, double zoom) {
+namespace {
+
+Present_Layout Whole_Layout(TRect<int> const& source_rect, int source_width, int source_height,
+                            Point2D origin, int shake_x, int shake_y, int sidebar_width, int tab_bar_height,
+                            double zoom) {
     Present_Layout out;
     out.Source = source_rect;
     out.Dest = TRect<int>(origin.X, origin.Y, source_width, source_height);
@@ -208,6 +212,37 @@ Present_Layout Present_Layout_For(TRect<int> const& source_rect, int source_widt
         int const y = out.Dest.Y + (shake_y < 0 ? out.Dest.Height : -shake_y);
         out.StripY = TRect<int>(origin.X, y, source_width, shake_y < 0 ? -shake_y : shake_y);
     }
+    return out;
+}
+
+} // namespace
+
+Present_Layout Present_Layout_For(TRect<int> const& source_rect, int source_width, int source_height,
+                                  Point2D origin, int shake_x, int shake_y, int sidebar_width,
+                                  int tab_bar_height, double zoom) {
+    TRect<int> const whole(0, 0, source_width, source_height);
+    if (source_rect == whole || source_width <= 0 || source_height <= 0)
+        return Whole_Layout(source_rect, source_width, source_height, origin, shake_x, shake_y, sidebar_width,
+                            tab_bar_height, zoom);
+    // A part lands where it lies in the whole picture, scaled as the whole is: a part copied to
+    // the origin at the whole's size would be stretched over the screen.
+    Present_Layout out = Whole_Layout(whole, source_width, source_height, origin, shake_x, shake_y,
+                                      sidebar_width, tab_bar_height, zoom);
+    TRect<int> const shown = out.Source;
+    TRect<int> const part = Clip_To(source_rect, shown);
+    if (part.Width <= 0 || part.Height <= 0 || shown.Width <= 0 || shown.Height <= 0) {
+        out.Source = out.Dest = TRect<int>(0, 0, 0, 0);
+        return out;
+    }
+    auto across = [&](int x) {
+        return out.Dest.X + int(int64_t(x - shown.X) * out.Dest.Width / shown.Width);
+    };
+    auto down = [&](int y) {
+        return out.Dest.Y + int(int64_t(y - shown.Y) * out.Dest.Height / shown.Height);
+    };
+    int const left = across(part.X), top = down(part.Y);
+    out.Dest = TRect<int>(left, top, across(part.X + part.Width) - left, down(part.Y + part.Height) - top);
+    out.Source = part;
     return out;
 }
 

@@ -117,15 +117,35 @@ void Tell_Created(HWND dialog) {
 
 namespace {
 
-// What a message changed is shown at once.
+BOOL CALLBACK Find_Undrawn_Control(HWND control, LPARAM found) {
+    if ((GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) == 0) return TRUE;
+    WNDPROC procedure = nullptr;
+    bool const drawn = OwnerDraw::Find_Data(control) != nullptr &&
+                       ((OwnerDraw::SubclassProcs.getValue(control, procedure) && procedure != nullptr) ||
+                        OwnerDraw::Find_Original_Proc(control) == OwnerDraw::ComboDropWindowHandler);
+    if (drawn) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// What a message changed is shown at once: by the handlers themselves, or, for a dialog with a
+// control they do not draw, by the plain picture.
 void Handle_And_Repaint() {
     MSG message;
     bool const pending = PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
     Windows_Message_Handler();
-    if (pending && DialogStackCount > 0) OwnerDraw::Paint_Plain_Dialog(CurrentDialog);
+    if (pending && DialogStackCount > 0 && !OwnerDraw::Draws_Every_Control(CurrentDialog))
+        OwnerDraw::Paint_Plain_Dialog(CurrentDialog);
 }
 
 } // namespace
+
+bool OwnerDraw::Draws_Every_Control(HWND dialog) {
+    if (dialog == nullptr || Find_Data(dialog) == nullptr) return false;
+    bool undrawn = false;
+    EnumChildWindows(dialog, Find_Undrawn_Control, reinterpret_cast<LPARAM>(&undrawn));
+    return !undrawn;
+}
 
 HWND OwnerDraw::Begin_Dialog(int id, DLGPROC procedure, LPARAM value) {
     HWND const dialog = Create_On_Stack(id, procedure, value);
@@ -138,7 +158,12 @@ void OwnerDraw::Display_Dialog(HWND dialog) {
     ShowWindow(dialog, SW_SHOWNORMAL);
     SetForegroundWindow(dialog);
     Clear_Keyboard();
-    Paint_Plain_Dialog(dialog);
+    // Emptying the keyboard pumps, which may have painted it already.
+    if (Draws_Every_Control(dialog)) {
+        UpdateWindow(dialog);
+    } else {
+        Paint_Plain_Dialog(dialog);
+    }
 }
 
 void OwnerDraw::End_Dialog(HWND dialog) {

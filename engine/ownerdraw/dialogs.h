@@ -34,6 +34,9 @@ namespace OwnerDraw {
 // Until the owner-drawn paint procedures exist: the shown dialog drawn plainly on the back surface
 // and presented.
 void Paint_Plain_Dialog(HWND dialog);
+// True for a prepared dialog whose every shown control has a procedure of the layer that draws it:
+// such a dialog is shown by its handlers alone, without the plain picture.
+bool Draws_Every_Control(HWND dialog);
 
 // Stores the id in an existing record's DialogID; a window without one gets none.
 void Set_Dialog_Kind(HWND window, int id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/display.h"
 #include "frontend/ime.h"
 #include "frontend/windlg.h"
 #include "game/init.h"
@@ -133,17 +134,20 @@ BOOL CALLBACK Send_Presented(HWND child, LPARAM) {
     return TRUE;
 }
 
-// The union of this nesting's paints from the back surface to the screen.
-void Present(HWND window, bool grow) {
+// The union of this nesting's paints from the back surface to the screen, placed and scaled as
+// every other picture is.
+void Present(bool grow) {
     if (AlternateSurface == nullptr || VisibleSurface == nullptr) return;
     if (max_update_x <= min_update_x || max_update_y <= min_update_y) return;
     TRect<int> from{min_update_x, min_update_y, max_update_x - min_update_x, max_update_y - min_update_y};
-    RECT window_rect{};
-    GetWindowRect(window, &window_rect);
-    TRect<int> const screen = Screen_Rect(window);
-    int const dx = int(window_rect.left) - screen.X, dy = int(window_rect.top) - screen.Y;
     if (grow) from = {from.X - 1, from.Y - 1, from.Width + 2, from.Height + 2};
-    Copy_Surface_Rect(*VisibleSurface, from.X + dx, from.Y + dy, *AlternateSurface, from);
+    // Without the program's window (a program of the layer alone) there is no place to present
+    // at: the picture goes to the screen where it lies.
+    if (MainWindow == nullptr) {
+        Copy_Surface_Rect(*VisibleSurface, from.X, from.Y, *AlternateSurface, from);
+        return;
+    }
+    Update_Visible_Surface(false, AlternateSurface, &from);
 }
 
 LRESULT Paint(HWND window, WNDPROC procedure, OwnerDraw::WinData& data, WPARAM wparam, LPARAM lparam) {
@@ -219,10 +223,10 @@ LRESULT Paint(HWND window, WNDPROC procedure, OwnerDraw::WinData& data, WPARAM w
                     data.PaintState = 3;
                     UpdateWindow(window);
                 }
-                Present(window, false);
+                Present(false);
                 EnumChildWindows(window, Send_Presented, 0);
             } else {
-                Present(window, Has_Class(window, "ComboBox"));
+                Present(Has_Class(window, "ComboBox"));
             }
         }
         Reset_Union();

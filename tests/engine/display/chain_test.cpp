@@ -135,6 +135,38 @@ TEST_F(Chain, AZoomedViewPresentsItsCentreAndASidebarOnTheLeftShiftsTheImage) {
         Present_Layout_For(TRect<int>(0, 0, 800, 600), 800, 600, Point2D{0, 0}, 0, 0, 168, 0, 1.0).Dest.X, 0);
 }
 
+// A part of the picture (a dialog's paints) lands where it lies in the whole, shaken, shifted
+// and scaled as the whole is, and only what the whole shows of it.
+TEST_F(Chain, APartOfThePictureLandsWhereItLiesInTheWhole) {
+    Options.SidebarOnRight = true;
+    struct Case {
+        char const* name;
+        TRect<int> part;
+        int sx;
+        double zoom;
+        TRect<int> source, dest;
+    } const cases[] = {
+        {"still", {100, 50, 40, 30}, 0, 1.0, {100, 50, 40, 30}, {110, 70, 40, 30}},
+        {"shaken right", {100, 50, 40, 30}, 3, 1.0, {100, 50, 40, 30}, {113, 70, 40, 30}},
+        {"shaken left", {100, 50, 40, 30}, -3, 1.0, {100, 50, 40, 30}, {107, 70, 40, 30}},
+        {"over the corner", {780, 590, 40, 30}, 0, 1.0, {780, 590, 20, 10}, {790, 610, 20, 10}},
+        {"zoomed twice", {300, 200, 40, 30}, 0, 2.0, {300, 200, 40, 30}, {210, 120, 80, 60}},
+        {"outside the zoomed view", {0, 0, 100, 100}, 0, 2.0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (Case const& c : cases) {
+        Present_Layout const layout =
+            Present_Layout_For(c.part, 800, 600, Point2D{10, 20}, c.sx, 0, 168, 0, c.zoom);
+        EXPECT_EQ(layout.Source, c.source) << c.name;
+        EXPECT_EQ(layout.Dest, c.dest) << c.name;
+    }
+    // Beside a sidebar on the left of a wider screen, the part moves right with the picture.
+    Options.SidebarOnRight = false;
+    VisibleRect = TRect<int>(0, 0, 1024, 768);
+    EXPECT_EQ(
+        Present_Layout_For(TRect<int>(100, 50, 40, 30), 800, 600, Point2D{0, 0}, 0, 0, 168, 0, 1.0).Dest,
+        TRect<int>(268, 50, 40, 30));
+}
+
 TEST_F(Chain, TheZoomRendersWholeCellsOfTheShownPart) {
     struct Case {
         double zoom;

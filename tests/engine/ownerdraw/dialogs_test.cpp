@@ -627,6 +627,53 @@ TEST_F(Slides, TheStripButtonsDoNotPaintWhileTheySlide) {
     EXPECT_FALSE(Is_Control_Disabled(MainWindow)) << "no record";
 }
 
+// The painters.
+
+TEST_F(Dialogs, OnlyADialogWhoseShownControlsAllHaveDrawersIsLeftToThem) {
+    struct Case {
+        char const* name;
+        std::vector<tv2test::TemplateItem> items;
+        bool prepared;
+        bool drawn;
+    };
+    Case const cases[] = {
+        {"text, list, combo, owner-drawn button, check box",
+         {Item(STATIC, 1), Item(LISTBOX, 2, 0x50A10001), Item(COMBOBOX, 3, 0x50010203),
+          Item(BUTTON, 4, 0x5001000B), Item(BUTTON, 5, 0x50010003)},
+         true,
+         true},
+        {"no controls", {}, true, true},
+        {"a push button", {Item(STATIC, 1), Item(BUTTON, 4, 0x50010000)}, true, false},
+        {"a default push button", {Item(BUTTON, 4, 0x50010001)}, true, false},
+        {"a hidden push button", {Item(STATIC, 1), Item(BUTTON, 4, 0x40010000)}, true, true},
+        {"not prepared", {Item(STATIC, 1)}, false, false},
+    };
+    for (Case const& c : cases) {
+        seen = Seen{};
+        seen.use_default = c.prepared;
+        Templates()[101] = Template(c.items);
+        HWND const dialog = Begin_Dialog(101, Plain_Proc, 0);
+        ASSERT_NE(dialog, nullptr) << c.name;
+        EXPECT_EQ(Draws_Every_Control(dialog), c.drawn) << c.name;
+        End_Dialog(dialog);
+    }
+    EXPECT_FALSE(Draws_Every_Control(nullptr));
+}
+
+TEST_F(Dialogs, ADialogItsHandlersDrawIsPaintedAsItIsShown) {
+    seen.use_default = true;
+    Templates()[101] = Template({Item(STATIC, 1), Item(BUTTON, 4, 0x5001000B)});
+    HWND const dialog = Begin_Dialog(101, Plain_Proc, 0);
+    ASSERT_TRUE(Draws_Every_Control(dialog));
+    bool const saved_focus = GameInFocus;
+    GameInFocus = true;
+    seen.messages.clear();
+    Display_Dialog(dialog);
+    EXPECT_EQ(Count(WM_PAINT), 1) << "before any pass of a loop";
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    GameInFocus = saved_focus;
+}
+
 // The default procedure.
 
 TEST_F(Dialogs, ANullCreationRecordGivesKindZeroAndNoMarks) {

@@ -702,6 +702,66 @@ TEST_F(RandomMapDialog, DoRandomMapCachesByTheDigestTakenBeforeTheSeed) {
     std::filesystem::remove(Write_File(RANDOM_MAP_PREVIEW_FILE));
 }
 
+// The dialog made from the demo's template set and run by its own loop: the buttons clicked as a
+// player clicks them, one step a pass of the loop (the caller's upkeep runs once a pass).
+struct Joint_Run {
+    int pass = 0;
+    bool done_enabled_at_open = true;
+    bool done_enabled_after_generate = false;
+    bool made_preview = false;
+    int end_with = RMD_DONE;
+    bool clicked_end = false;
+};
+Joint_Run joint;
+
+void Click(HWND dialog, int id) {
+    constexpr WPARAM LEFT_BUTTON_HELD = 1;
+    HWND const button = GetDlgItem(dialog, id);
+    PostMessageA(button, WM_LBUTTONDOWN, LEFT_BUTTON_HELD, MAKELPARAM(4, 4));
+    PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+}
+
+// Generate at the first pass; the chosen end once Done is offered (Cancel after a bound of passes
+// that is never reached when the dialog works).
+bool Joint_Upkeep() {
+    HWND const dialog = CurrentDialog;
+    if (dialog == nullptr || CurrentDialogResource != RMD_TEMPLATE) return true;
+    bool const offered = IsWindowEnabled(GetDlgItem(dialog, RMD_DONE)) != 0;
+    ++joint.pass;
+    if (joint.pass == 1) {
+        joint.done_enabled_at_open = offered;
+        Click(dialog, RMD_GENERATE);
+    } else if (joint.clicked_end) {
+        // Waiting for the loop to see the answer.
+    } else if (offered || joint.pass == 5000) {
+        joint.made_preview = RandomMapGen.Preview != nullptr;
+        joint.done_enabled_after_generate = offered;
+        joint.clicked_end = true;
+        Click(dialog, offered ? joint.end_with : RMD_CANCEL);
+    }
+    return true;
+}
+
+class RandomMapDialogRun : public RandomMapDialog {
+protected:
+    void Add_Data() override {}
+};
+
+TEST_F(RandomMapDialogRun, DoneIsOfferedOnceAGenerateEndsAndDoneAndCancelAnswerOneAndTwo) {
+    for (int const end_with : {RMD_DONE, RMD_CANCEL}) {
+        joint = Joint_Run{};
+        joint.end_with = end_with;
+        testing::internal::CaptureStderr();
+        int const result = Do_Random_Map_Dialog(Joint_Upkeep);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, end_with == RMD_DONE ? 1 : 2) << end_with;
+        EXPECT_FALSE(joint.done_enabled_at_open) << end_with;
+        EXPECT_TRUE(joint.made_preview) << end_with;
+        EXPECT_TRUE(joint.done_enabled_after_generate) << end_with;
+        EXPECT_EQ(DialogStackCount, 0) << end_with;
+    }
+}
+
 // The clean-up over an emulated listing, where every time and deletion is as the case says.
 class CacheCleanUp : public testing::Test {
 protected:
