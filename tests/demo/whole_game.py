@@ -119,9 +119,16 @@ class Flow:
         name = f"s{self.sessions}"
         script = os.path.join(self.inputs, name + ".script")
         if self.window:
-            # A picture of each dialog the script waits on, once it has slid in.
-            shown = sorted({int(n) for n in re.findall(r"^d(\d+)\+", script_text, re.M)})
-            script_text += "".join(f"d{n}+700 dump\n" for n in shown)
+            # A picture of each dialog the script waits on, once it has slid in: before the
+            # dialog's first step, as the timed lines play in the file's order.
+            lines, seen = [], set()
+            for line in script_text.splitlines():
+                m = re.match(r"d(\d+)\+(\d+) ", line)
+                if m and m.group(1) not in seen:
+                    seen.add(m.group(1))
+                    lines.append(f"d{m.group(1)}+{max(0, int(m.group(2)) - 100)} dump")
+                lines.append(line)
+            script_text = "\n".join(lines) + "\n"
         with open(script, "w") as f:
             f.write(script_text)
         prefix = os.path.join(self.inputs, f"{name}-{self.edition}")
@@ -445,7 +452,7 @@ def options_flow(flow, script=OPTIONS):
 
 
 # Words each flow's screens show in the window run, as tesseract reads them (the demo's labels).
-SHOWN_WORDS = {"skirmish": ["Skirmish", "Back"], "skirmish-base": ["Skirmish", "Back"], "campaign": ["campaign", "Back"], "save": ["Save", "Load"],
+SHOWN_WORDS = {"skirmish": ["Skirmish", "Back"], "skirmish-base": ["Skirmish", "Back"], "campaign": ["First side", "Second side", "Par time", "Destroyed"], "save": ["Save", "Load"],
                "options": ["Keyboard", "Back"]}
 
 
