@@ -215,8 +215,12 @@ BASE = {
 TRAIN = "860 click @tab=2\n870 click @cameo=DGI\n880 click @cameo=DGI\n890 click @cameo=DGI\n"
 # Everything of the player's in the view boxed, and sent at the rival's nearest units and base;
 # the script's last order falls before frame 1,500, then the game plays on alone.
+# The view is scrolled towards the rival's start first: it lies left of the player's in the
+# expansion (the second start), right of it in the base edition, where the player is on the first.
 ATTACK = ("1100 ldown 4 4\n1104 move 200 200\n1110 move 460 440\n1116 lup 460 440\n"
-          "1150 click @!DTANK\n1250 click @!DHEAVY\n1350 click @!DTANK\n1450 click @!DEMOYARD\n")
+          "1120 keydown {toward}\n1160 keyup {toward}\n"
+          "1200 click @!DEMOYARD\n1250 click @!DTANK\n1300 click @!DHEAVY\n1400 click @!DEMOYARD\n")
+TOWARD = {"tv2": "Right", "qm": "Left"}
 # The skirmish ends before this frame.
 LAST_FRAME = 20000
 # Each seat starts with its base vehicle and harvester alone (the set-up's unit slider at 0).
@@ -260,7 +264,8 @@ def skirmish_flow(flow, build=False):
     flow.settings(SKIRMISH_SETTINGS)
     # After the game the set-up opens again (dialog 4): Back (1472), Back (1670) in the
     # single-player menu, Exit Game and OK in the main menu.
-    script = (skirmish_setup(flow.edition) + (BASE[flow.edition] + TRAIN if build else "") + ATTACK +
+    script = (skirmish_setup(flow.edition) + (BASE[flow.edition] + TRAIN if build else "") +
+              ATTACK.format(toward=TOWARD[flow.edition]) +
               "d4+1500 click @ctl=1472\nd5+1500 click @ctl=1670\n"
               f"d6+1500 click @ctl={EXIT_GAME}\nd7+900 click @ctl={EXIT_OK}\n")
     log = flow.session(script, env_extra=dict(SEED, TV2_NATIVE_ORDERS="10 objects;1000 objects"), seconds=1200)
@@ -457,12 +462,14 @@ SHOWN_WORDS = {"skirmish": ["Skirmish", "Back"], "skirmish-base": ["Skirmish", "
 
 
 def read_shots(flow):
-    """Each picture the window run kept, read by tesseract enlarged three times and inverted (light
-    text on dark); the flow's words must be among them."""
+    """Each picture the window run kept, left of the button column, read by tesseract enlarged
+    three times and inverted (light text on dark); the flow's words must be among them."""
     from PIL import Image, ImageOps
     words = []
     for shot in flow.shots:
+        # The screen left of the menus' button column (168 pixels wide at the right).
         img = Image.open(shot).convert("L")
+        img = img.crop((0, 0, img.size[0] - 168, img.size[1]))
         img = ImageOps.invert(img.resize((img.size[0] * 3, img.size[1] * 3)))
         path = os.path.join(flow.tmp, "..", "ocr.png")
         img.save(path)
