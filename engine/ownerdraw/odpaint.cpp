@@ -17,6 +17,7 @@
 #include "ownerdraw/odkit.h"
 #include "ownerdraw/odpaint_stand_ins.h"
 #include "ownerdraw/ownerdraw.h"
+#include "ownerdraw/stand_ins.h"
 #include "ownerdraw/surfcache.h"
 #include "session/session.h"
 
@@ -118,6 +119,16 @@ void Draw_Plain(Surface& cache, TRect<int> const& paint) {
 }
 
 } // namespace
+
+// The scenario player's side for the end screens' layout: the base edition keeps only whether it
+// is side 0; without a scenario it is side 0.
+int Scenario_Player_Side() {
+#if TV2_EDITION_QM
+    return Scen != nullptr ? Scen->PlayerSide : 0;
+#else
+    return Scen == nullptr || Scen->IsPlayerSide0 ? 0 : 1;
+#endif
+}
 
 // Copies `source_rect` of `source` to (x, y) of `target`, both cut to their surfaces together so
 // that every pixel lands where it would unclipped.

@@ -19,11 +19,6 @@ char const* Side_Picture_Name() {
     return nullptr;
 }
 
-int Scenario_Player_Side() {
-    STAND_IN("Scenario_Player_Side");
-    return 0;
-}
-
 namespace Drawing {
 int RenderWidth = 800;
 int RenderHeight = 600;
