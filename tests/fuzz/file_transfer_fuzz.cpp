@@ -1,6 +1,8 @@
 // Arbitrary request, announcement and chunk packets, of the global channel's form or the serial
 // link's, to a guest fetching the host's map: whatever arrives, the fetch ends within its time-outs
 // (on a clock the link moves) and writes nothing but a whole, transferable file in the write folder.
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -68,9 +70,19 @@ int Queue(int) {
 Link const FUZZ_LINK = {Send_Host, Send_Name, Next, Queue};
 
 std::vector<uint8_t> Packet(std::vector<uint8_t> const& bytes, bool stranger = false) {
-    std::vector<uint8_t> out = {uint8_t(bytes.size()), uint8_t(bytes.size() >> 8), uint8_t(stranger ? 1 : 0)};
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    std::vector<uint8_t> out(3 + bytes.size());
+    out[0] = uint8_t(bytes.size());
+    out[1] = uint8_t(bytes.size() >> 8);
+    out[2] = uint8_t(stranger ? 1 : 0);
+    std::copy(bytes.begin(), bytes.end(), out.begin() + 3);
     return out;
+}
+
+// Appends `more` to `out`.
+void Append(std::vector<uint8_t>& out, std::vector<uint8_t> const& more) {
+    size_t const at = out.size();
+    out.resize(at + more.size());
+    std::copy(more.begin(), more.end(), out.begin() + std::ptrdiff_t(at));
 }
 
 void Put32(std::vector<uint8_t>& p, size_t at, unsigned value) {
@@ -85,8 +97,7 @@ std::vector<uint8_t> Answer(bool serial, std::string const& name, std::string co
     Put32(info, serial ? SERIAL_SIZE_AT : SIZE_AT, unsigned(file.size()));
     std::memcpy(info.data() + (serial ? SERIAL_FILE_NAME_AT : FILE_NAME_AT), name.data(), name.size());
     if (!serial) std::memcpy(info.data() + NAME_AT, "Host", 4);
-    std::vector<uint8_t> const head = Packet(info);
-    out.insert(out.end(), head.begin(), head.end());
+    Append(out, Packet(info));
     for (size_t at = 0, index = 0; at < file.size(); at += CHUNK, index++) {
         std::vector<uint8_t> chunk(CHUNK_PACKET, 0);
         Put32(chunk, 0, serial ? SERIAL_FILE_CHUNK : FILE_CHUNK);
@@ -100,12 +111,11 @@ std::vector<uint8_t> Answer(bool serial, std::string const& name, std::string co
             // A third machine's chunk of other bytes first, and the host's again after its own.
             std::vector<uint8_t> other = chunk;
             other[DATA_AT] ^= 0xFF;
-            std::vector<uint8_t> const p = Packet(other, true);
-            out.insert(out.end(), p.begin(), p.end());
+            Append(out, Packet(other, true));
         }
         std::vector<uint8_t> const p = Packet(chunk);
-        out.insert(out.end(), p.begin(), p.end());
-        if (index == 2) out.insert(out.end(), p.begin(), p.end());
+        Append(out, p);
+        if (index == 2) Append(out, p);
     }
     return out;
 }
