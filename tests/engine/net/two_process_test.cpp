@@ -260,7 +260,7 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         EXPECT_EQ(Ipx.RefusedDatagrams - refused_before, 3u);
         // In the order they came: the counts at the lines' ends are not checked.
         for (char const* line :
-             {"net: a datagram of 20 bytes refused: of no magic number of this game (",
+             {"net: a datagram of 20 bytes refused: its magic ",
               "net: a datagram of 10 bytes refused: no packet of its kind is that long (",
               "net: a datagram of 500 bytes refused: no packet of its kind is that long ("})
             EXPECT_NE(said.find(line), std::string::npos) << line << " in\n" << said;

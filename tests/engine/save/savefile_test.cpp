@@ -14,6 +14,7 @@
 #include "frontend/shelldlg.h"
 #include "frontend/windlg.h"
 #include "tests/fixtures/compound_file.h"
+#include "winport/core/paths.h"
 #include "winport/core/hold.h"
 #include "game/campaign.h"
 #include "game/selgame.h"
@@ -512,7 +513,8 @@ TEST_F(SaveAll, ARefusedLoadLeavesTheRunningGameAsItWas) {
         {"game type 5 on a type-0 save", "reading element 75 failed"},
         {"game type 9 in the summary", "game type 9 in the summary"},
         // The project's saves before the houses held their dropship loadouts.
-        {"a save of version 1", "saved in version 1 of the save files, this game reads version 2: not loaded"},
+        {"a save of version 1",
+         "saved in version 1 of the save files, this game reads version 2: not loaded"},
     };
     // The run that never tried: its frames after START, and its state at each row's frame.
     SetUp();
@@ -624,8 +626,10 @@ TEST_F(SaveAll, ARefusedLoadWithNoGameLeavesTheScenarioAskedFor) {
     std::string const cut = Save_Name("CUTSIDE");
 #if TV2_EDITION_QM
     int const own_side = Scen->PlayerSide;
-    Scen->PlayerSide = 1;
+    int const other_side = own_side == 1 ? 0 : 1;
+    Scen->PlayerSide = other_side;
 #else
+    int const other_side = 1;
     bool const own_side = Scen->IsPlayerSide0;
     Scen->IsPlayerSide0 = false;
 #endif
@@ -645,10 +649,16 @@ TEST_F(SaveAll, ARefusedLoadWithNoGameLeavesTheScenarioAskedFor) {
     struct Row {
         std::string const& file;
         char const* reason;
-    } const rows[] = {{side, "save: the saved side 1 has no archives\nsave: reading element 1 failed: "},
-                      {cut, "failed: "}};
+    } const rows[] = {{side, ""}, {cut, "failed: "}};
+    // The demo has both sides' archives: the other side's is away while its save loads.
+    std::string const refusal = "save: the saved side " + std::to_string(other_side) +
+                                " has no archives\nsave: reading element 1 failed: ";
+    std::string const other_archive = tree->data() + "/SIDEC0" + std::to_string(other_side + 1) + ".MIX";
     for (Row const& row : rows) {
         SCOPED_TRACE(row.file);
+        bool const hidden =
+            &row == &rows[0] && std::rename(other_archive.c_str(), (other_archive + ".away").c_str()) == 0;
+        tv2port::paths_testing::forget_listings();
         testing::internal::CaptureStderr();
         Clear_Scenario();
         testing::internal::GetCapturedStderr();
@@ -659,7 +669,10 @@ TEST_F(SaveAll, ARefusedLoadWithNoGameLeavesTheScenarioAskedFor) {
         Scen->Set_Waypoint(3, Cell(11, 12));
         GameType const type = Session.Type;
         EXPECT_FALSE(Load_From(row.file));
-        EXPECT_NE(log.find(row.reason), std::string::npos) << log;
+        if (hidden) std::rename((other_archive + ".away").c_str(), other_archive.c_str());
+        tv2port::paths_testing::forget_listings();
+        EXPECT_TRUE(hidden || &row != &rows[0]) << other_archive;
+        EXPECT_NE(log.find(&row == &rows[0] ? refusal.c_str() : row.reason), std::string::npos) << log;
         EXPECT_NE(log.find("save: reading element "), std::string::npos) << log;
         EXPECT_NE(log.find(": not loaded: the scenario stays as it was\n"), std::string::npos) << log;
         EXPECT_STREQ(Scen->FileName, "ASKED.MAP");

@@ -173,6 +173,9 @@ struct LoadoutScreen : Stage {
         testing::internal::CaptureStderr();
         Dropship_Screen();
         log = testing::internal::GetCapturedStderr();
+        // The screen's end is a marker line for the live checks, not a message of the screen.
+        std::string const end_line = "loadout: the screen ends\n";
+        for (size_t at; (at = log.find(end_line)) != std::string::npos;) log.erase(at, end_line.size());
         record().after_call_back = nullptr;
         record().on = false;
     }

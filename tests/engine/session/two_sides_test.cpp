@@ -182,6 +182,10 @@ protected:
         saved_player = PlayerPtr;
         saved_router = Session.RouterAllowed;
         setenv("TV2_NATIVE_TEST_NO_BROADCAST", "1", 1);
+        // Bob's steps are sent by how far his own bar is: a bar an earlier case left full would
+        // send every step as the last.
+        Progress.Initialize(100.0, ProgressScreenClass::MAX_PLAYERS, nullptr);
+        Progress.End();
     }
     void TearDown() override {
         UDPInterfaceClass::UDPListenPort = saved_ports[0];
