@@ -137,8 +137,12 @@ void GScreenClass::Render() {
         SidebarClass::IsToEraseSidebarMouse = false;
     }
     if (Buttons != nullptr) Buttons->Draw_All(false);
-    // The messages sit over the gadgets and under the tooltip.
-    Session.Messages.Draw();
+    // The messages sit over the gadgets and under the tooltip, in the part of the picture shown.
+    Point2D const shown = CompositeSurface != nullptr && TacticalMap != nullptr
+                              ? Present_Shown_Origin(CompositeSurface->Get_Width(),
+                                                     CompositeSurface->Get_Height(), Map_View_Zoom())
+                              : Point2D{0, 0};
+    Session.Messages.Draw(shown);
     if (ToolTips != nullptr) ToolTips->Draw_Current(false);
     // Drawn after everything else and just before the present, so the picture shown holds it.
     if (MouseCursor != nullptr) MouseCursor->Draw_Mouse(CompositeSurface, false);
@@ -244,6 +248,13 @@ Present_Layout Present_Layout_For(TRect<int> const& source_rect, int source_widt
     out.Dest = TRect<int>(left, top, across(part.X + part.Width) - left, down(part.Y + part.Height) - top);
     out.Source = part;
     return out;
+}
+
+Point2D Present_Shown_Origin(int source_width, int source_height, double zoom) {
+    TRect<int> const whole(0, 0, source_width, source_height);
+    Present_Layout const layout =
+        Present_Layout_For(whole, source_width, source_height, Point2D{0, 0}, 0, 0, 0, 0, zoom);
+    return Point2D{layout.Source.X, layout.Source.Y};
 }
 
 namespace {

@@ -70,3 +70,5 @@ struct Present_Layout {
 Present_Layout Present_Layout_For(TRect<int> const& source_rect, int source_width, int source_height,
                                   Point2D origin, int shake_x, int shake_y, int sidebar_width,
                                   int tab_bar_height, double zoom);
+// Where the part of a picture of that size that the present shows begins, at that view zoom.
+Point2D Present_Shown_Origin(int source_width, int source_height, double zoom);

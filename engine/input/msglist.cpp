@@ -246,6 +246,25 @@ bool MessageListClass::Manage() {
 }
 
 void MessageListClass::Draw() {
+    Draw(Point2D{0, 0});
+}
+
+void MessageListClass::Draw(Point2D offset) {
+    // The lines keep their places: only this drawing is moved.
+    auto move = [&](int dx, int dy) {
+        for (TextLabelClass* line = Lines; line != nullptr; line = Next_Line(line))
+            line->Set_Position(line->X + dx, line->Y + dy);
+        if (EditLine != nullptr) EditLine->Set_Position(EditLine->X + dx, EditLine->Y + dy);
+        EditX += dx;
+        EditY += dy;
+    };
+    bool const moved = offset.X != 0 || offset.Y != 0;
+    if (moved) move(offset.X, offset.Y);
+    Draw_Lines();
+    if (moved) move(-offset.X, -offset.Y);
+}
+
+void MessageListClass::Draw_Lines() {
     if (IsEdit && EditLine != nullptr) {
         if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
         EditLine->Draw_Me(true);

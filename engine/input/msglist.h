@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "foundation/point.h"
+
 class TextLabelClass;
 
 class MessageListClass {
@@ -37,6 +39,9 @@ public:
     // Removes the lines whose time is up; true when any went.
     bool Manage();
     void Draw();
+    // Drawn moved by `offset`: a zoomed view shows only part of the picture, beginning there, so
+    // a list laid out from the view's corner is drawn from the shown part's corner.
+    void Draw(Point2D offset);
     void Set_Width(int width);
     // Opens the edit line with a prefix the player cannot delete, a cursor glyph (0 none) and a
     // pixel width (below 1: the lines' width). Null when the line was already open.
@@ -92,4 +97,5 @@ private:
     void Delete_Line(TextLabelClass* line);
     int Typed_Length() const;
     int Edit_Pixel_Width() const;
+    void Draw_Lines();
 };

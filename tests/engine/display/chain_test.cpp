@@ -113,6 +113,14 @@ TEST_F(Chain, APresentedSurfaceMovesWithTheShakeAndLeavesAStrip) {
     }
 }
 
+// The expansion's view at twice its render scale: 1264 x 1168 shown from its centre half,
+// (1264 - 632) / 2 and (1168 - 584) / 2; unzoomed from the corner.
+TEST_F(Chain, TheShownPartOfAZoomedPictureBeginsWhereItsCentreIsCut) {
+    EXPECT_EQ(Present_Shown_Origin(1264, 1168, 2.0), (Point2D{316, 292}));
+    EXPECT_EQ(Present_Shown_Origin(900, 600, 1.5), (Point2D{150, 100}));
+    EXPECT_EQ(Present_Shown_Origin(800, 600, 1.0), (Point2D{0, 0}));
+}
+
 TEST_F(Chain, AZoomedViewPresentsItsCentreAndASidebarOnTheLeftShiftsTheImage) {
     Options.SidebarOnRight = true;
     Present_Layout const zoomed =

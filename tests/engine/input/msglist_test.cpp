@@ -2,6 +2,7 @@
 // lines; the chat edit line fed key by key; the word cuts; and the chat keys of a network game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "gadgets/textlabel.h"
 #include "game/mainloop.h"
 #include "graphics/bitfont.h"
+#include "graphics/bsurface.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/surface.h"
 #include "houses/house.h"
 #include "input/keyboard.h"
 #include "input/msglist.h"
@@ -120,6 +125,49 @@ TEST_F(MessageList, LinesStackNineteenApartBelowTheEditLine) {
 }
 
 // "Ann:" measures 12 pixels; with 30 pixels of room the text breaks after each space.
+// The box holding every pixel drawn over the surface's fill; empty when nothing was drawn. (The
+// line's backing box is drawn in colour 0, which shows on any other fill.)
+int const FILL = 0x7FFF;
+TRect<int> Inked(Surface& surface) {
+    int x0 = surface.Get_Width(), y0 = surface.Get_Height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < surface.Get_Height(); ++y)
+        for (int x = 0; x < surface.Get_Width(); ++x)
+            if (surface.Get_Pixel(Point2D{x, y}) != FILL) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? TRect<int>(0, 0, 0, 0) : TRect<int>(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+// A zoomed view shows only the centre of its picture: a list laid out from the view's corner is
+// drawn from the shown part's corner (else nobody sees the chat), and keeps its own places.
+TEST_F(MessageList, ADrawMovedByAnOffsetInksOnlyFromThereAndTheLinesKeepTheirPlaces) {
+    BSurface surface(120, 80, 2);
+    Surface* const saved_logical = LogicalSurface;
+    LogicalSurface = &surface;
+    PaletteClass palette;
+    HSVClass ink(0, 255, 200);
+    ColorScheme* const scheme = new ColorScheme("ListInk", ink, palette, palette, 1, true);
+    Lay_Out(60, 3);
+    TextLabelClass* const line = Add(u"abc", 1, true, -1);
+    ASSERT_NE(line, nullptr);
+    line->Set_Position(3, 3);
+    surface.Fill(FILL);
+    Session.Messages.Draw();
+    TRect<int> const at_corner = Inked(surface);
+    ASSERT_GT(at_corner.Width, 0) << "the line draws at all";
+    // The backing box starts a pixel above and left of the line.
+    EXPECT_EQ(at_corner.X, 2);
+    EXPECT_EQ(at_corner.Y, 2);
+    surface.Fill(FILL);
+    Session.Messages.Draw(Point2D{40, 30});
+    TRect<int> const moved = Inked(surface);
+    EXPECT_EQ(moved, TRect<int>(at_corner.X + 40, at_corner.Y + 30, at_corner.Width, at_corner.Height));
+    EXPECT_EQ(line->X, 3);
+    EXPECT_EQ(line->Y, 3);
+    delete scheme;
+    LogicalSurface = saved_logical;
+}
+
 TEST_F(MessageList, AWideTextGoesOnOverLinesOfTheSameMessage) {
     Lay_Out(30 + 12 + 8 + 8);
     TextLabelClass* const first =
