@@ -285,3 +285,7 @@ void Multiplayer_Last_Minute_Fixups(bool official);
 // The texts a campaign mission takes from the mission list's section of its file name: its name,
 // briefing, save description and loading-screen layout. Each key is read only when present.
 void Read_Mission_Texts(ScenarioClass& scen, HXINIClass const& missions);
+
+// The side of the session's first player's house type: the side a multiplayer game's loading
+// screen and interface art follow. An observer or a player without a house type gives side 0.
+int First_Player_Side();

@@ -233,9 +233,9 @@ bool Read_Scenario(char const* name) {
     if (!Debug_Map) {
         bool const multiplayer = Session.Type != GAME_NORMAL;
         int side = 0;
+        // The houses of a multiplayer game are made only after the map is read.
         if (multiplayer) {
-            if (Houses.Count() > 0 && Houses[0] != nullptr && Houses[0]->Class != nullptr)
-                side = Houses[0]->Class->Side;
+            side = First_Player_Side();
         } else if (Scen->CampaignID >= 0 && Scen->CampaignID < Campaigns.Count() &&
                    Campaigns[Scen->CampaignID] != nullptr) {
             side = Campaigns[Scen->CampaignID]->Side;

@@ -35,6 +35,16 @@
 
 unsigned ScenarioCRC = 0;
 
+// The side of the session's first player's house type (the base edition makes the houses only
+// later). An observer's "no house" (-3) and any index without a house type count as side 0.
+int First_Player_Side() {
+    if (Session.Players.Count() == 0 || Session.Players[0] == nullptr) return 0;
+    int const country = Session.Players[0]->Country;
+    if (country < 0 || country >= HouseTypes.Count() || HouseTypes[country] == nullptr) return 0;
+    int const side = HouseTypes[country]->Side;
+    return side >= 0 && side <= 2 ? side : 0;
+}
+
 namespace {
 
 constexpr char SCENREAD_BASIC[] = "Basic";
@@ -107,16 +117,6 @@ int Player_Side(HXINIClass& ini) {
         return type->Side >= 0 && type->Side <= 2 ? type->Side : 0;
     }
     return 0;
-}
-
-// The side of the session's first player's house type (the base edition makes the houses only
-// later). An observer's "no house" (-3) and any index without a house type count as side 0.
-int First_Player_Side() {
-    if (Session.Players.Count() == 0 || Session.Players[0] == nullptr) return 0;
-    int const country = Session.Players[0]->Country;
-    if (country < 0 || country >= HouseTypes.Count() || HouseTypes[country] == nullptr) return 0;
-    int const side = HouseTypes[country]->Side;
-    return side >= 0 && side <= 2 ? side : 0;
 }
 
 #if TV2_EDITION_QM

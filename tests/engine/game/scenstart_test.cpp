@@ -28,6 +28,7 @@
 #include "tests/fixtures/temp_dir.h"
 #include "foundation/random.h"
 #include "frontend/winstub.h"
+#include "frontend/progscrn.h"
 #include "frontend/shell.h"
 #include "gadgets/ui.h"
 #include "game/campaign.h"
@@ -236,6 +237,40 @@ TEST_F(DemoStart, TwoStartsInARowAndOneAfterAClearingLeaveOneWorld) {
     EXPECT_EQ(Houses.Count(), 2);
     ASSERT_NE(PlayerPtr, nullptr);
     EXPECT_EQ(PlayerPtr->Static.Credits, 3000);
+}
+
+// A multiplayer game's houses are made only after its map is read, so the loading screen shows
+// the side of the first player's house type (an observer or a country out of range: side 0).
+TEST_F(DemoStart, AMultiplayerLoadingScreenShowsTheFirstPlayersSide) {
+    ASSERT_TRUE(Start()) << output;
+    ASSERT_GT(HouseTypes.Count(), 0);
+    // Each read fails (no such map) and says so in a box.
+    Life.FakeBox = true;
+    auto* const player = new NodeNameType;
+    Session.Players.Add(player);
+    GameType const type = Session.Type;
+    Session.Type = GAME_SKIRMISH;
+    bool some_other_side = false;
+    std::vector<int> countries{-3, HouseTypes.Count()};
+    for (int i = 0; i < HouseTypes.Count(); i++) countries.push_back(i);
+    for (int country : countries) {
+        player->Country = country;
+        int const want = country >= 0 && country < HouseTypes.Count() && HouseTypes[country]->Side >= 0 &&
+                                 HouseTypes[country]->Side <= 2
+                             ? HouseTypes[country]->Side
+                             : 0;
+        some_other_side |= want != 0;
+        testing::internal::CaptureStderr();
+        Read_Scenario("NOSUCH.MAP");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Progress.Get_Side(), want) << "country " << country;
+    }
+#if TV2_EDITION_QM
+    EXPECT_TRUE(some_other_side) << "the expansion's demo countries are of side 1";
+#endif
+    Session.Type = type;
+    Session.Players.Clear();
+    delete player;
 }
 
 TEST_F(DemoStart, AnUnreadableScenarioSaysSoAndFails) {
