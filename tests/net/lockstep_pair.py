@@ -288,13 +288,13 @@ class Relay(threading.Thread):
 
 
 def start(program, demo, edition, work, seat, ports, frames, game_args, extra_env, peer_port=None,
-          map_name="DEMOMP2.MAP", peers=None, wrapper=()):
+          map_name="DEMOMP2.MAP", peers=None, wrapper=(), settings=""):
     """One seat. `peers`, when given, are the other seats' ports in seat order (a game of more than
     two); `wrapper` goes in front of the command (a display server for a seat that is looked at)."""
     write = os.path.join(work, f"seat{seat}")
     os.makedirs(write, exist_ok=True)
     with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
-        f.write("[Skirmish]\r\nUnitCount=3\r\n")
+        f.write("[Skirmish]\r\nUnitCount=3\r\n" + settings)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, f"settings-{seat}"), TV2_NATIVE_IPX_PORT=str(ports[seat]),
                TV2_NATIVE_TEST_NO_BROADCAST="1", TV2_NATIVE_CRC_LOG="1", TV2_NATIVE_CRC_TERMS=str(frames - 1),
@@ -876,6 +876,8 @@ def three(program, demo, edition, work, sync_diff):
 # colours.
 OVERLAY_KEY = 77
 VIEW_WIDTH = 472
+# The screen the overlay's places are given for, in both editions.
+OVERLAY_SCREEN = "[Video]\r\nScreenWidth=640\r\nScreenHeight=480\r\n"
 OVERLAY_SCRIPT = "120 dump\n150 key M\n250 dump\n"
 KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
 
@@ -899,7 +901,8 @@ def overlay(program, demo, edition, work, sync_diff):
         f.write(f"[Hotkey]\nMultiplayerDebug={OVERLAY_KEY}\n")
     ports = two_ports()
     runs = [start(program, demo, edition, work, seat, ports, FRAMES, "-DEMOAI -MPDEBUG", window if seat == 0 else {},
-                  wrapper=wrapper if seat == 0 else ()) for seat in (0, 1)]
+                  wrapper=wrapper if seat == 0 else (), settings=OVERLAY_SCREEN if seat == 0 else "")
+            for seat in (0, 1)]
     for seat, (process, write, log) in enumerate(runs):
         try:
             code = process.wait(timeout=TIMEOUT + 120)
