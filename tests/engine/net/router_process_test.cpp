@@ -1,6 +1,7 @@
 // The packet router as a program of its own: the game starts the set program, which says hello on
 // the lobby channel, gets the player list with players without a connection inactive, reports an
 // address change that becomes an event, and ends on the shutdown message, or hangs and is ended.
+// Three game processes, the router's master and two players, exchange private packets through it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
