@@ -17,6 +17,7 @@
 #include "frontend/options.h"
 #include "frontend/winstub.h"
 #include "game/init.h"
+#include "game/mainloop.h"
 #include "game/startup.h"
 #include "graphics/dsurface.h"
 #include "graphics/surface.h"
@@ -131,6 +132,9 @@ void GScreenClass::Render() {
         if (TacticalMap != nullptr && CompositeSurface != nullptr)
             TacticalMap->Render(CompositeSurface, pending, 2);
     }
+    // The network overlay goes over the view here: the view redraws itself whole each frame, so
+    // an overlay drawn before the render would never be seen.
+    if (Session.MultiplayerDebug) Draw_Multiplayer_Debug(false);
     if (SidebarClass::IsToEraseSidebarMouse && !Debug_Map) {
         if (MouseCursor != nullptr && SidebarSurface != nullptr)
             MouseCursor->Erase_Mouse(SidebarSurface, true);

@@ -36,6 +36,7 @@
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
 #include "graphics/pcx.h"
+#include "graphics/scheme.h"
 #include "graphics/textprint.h"
 #include "graphics/videomode.h"
 #include "houses/house.h"
@@ -179,7 +180,7 @@ void Read_Input() {
     int y = 0;
     Map.Input(key, x, y);
     Keyboard_Process(key);
-    if (Session.MultiplayerDebug) Draw_Multiplayer_Debug(false);
+    // The network overlay is drawn by the render, over the view (GScreenClass::Render).
     if (Session.Type == GAME_INTERNET && (Frame & 7) == 7) Ipx.Store_Stats();
     Update_Fogged_Objects();
     Map.Render();
@@ -427,7 +428,8 @@ void Print_Line(Surface* surface, int x, int y, int width, int height, ColorSche
     for (; i + 1 < 128 && text[i] != 0; i++) wide[i] = static_cast<unsigned char>(text[i]);
     wide[i] = 0;
     TRect<int> const rect{x, y, width, height};
-    Point2D const point{x, y};
+    // The point is the rectangle's own: the printer adds the rectangle's corner to it.
+    Point2D const point{0, 0};
     Fancy_Text_Print(wide, surface, &rect, &point, scheme, background, flags);
 }
 
@@ -1021,8 +1023,10 @@ void Draw_Multiplayer_Debug(bool) {
     std::snprintf(lines[6], sizeof lines[6], "Rout resp: %d", 0);
     std::snprintf(lines[7], sizeof lines[7], "NFT : %d", NetFrameTimer.Delay);
     std::snprintf(lines[8], sizeof lines[8], "LNFT : %d", LastNetFrameTimer);
-    for (int i = 0; i < 9; i++)
-        Print_Line(CompositeSurface, 0, 302 + 10 * i, 639, 10, nullptr, 0, 25, lines[i]);
+    // In the grey of the manager's own lines: without a scheme the text would be drawn black on
+    // the black band.
+    ColorScheme* const grey = Fetch_Scheme_By_Name("Grey", 53);
+    for (int i = 0; i < 9; i++) Print_Line(CompositeSurface, 0, 302 + 10 * i, 639, 10, grey, 0, 25, lines[i]);
     Ipx.Multiplayer_Debug_Print();
     if (MouseCursor != nullptr) MouseCursor->Show_Mouse();
 }

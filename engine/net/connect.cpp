@@ -257,6 +257,11 @@ bool ConnectionClass::Service_Send_Queue() {
         if (entry->SendCount > 0) {
             NumResends++;
             entry->SendCount++;
+            // A loss shows as its resend: the first few of a connection, then one in a thousand.
+            if (NumResends <= 8 || NumResends % 1000 == 0)
+                std::fprintf(stderr, "net: packet %u resent, try %u (%u resent in all)\n",
+                             entry->BufLen >= HEADER_SIZE ? unsigned(Header_Of(entry->Buffer).PacketID) : 0u,
+                             unsigned(entry->SendCount), unsigned(NumResends));
         } else {
             entry->FirstTime = now;
             entry->SendCount = 1;

@@ -196,6 +196,12 @@ void Cast_Kick_Vote(int voter, int target) {
     KickVoters[target][KickVoteCount[target]++] = voter;
     Debug_Line("Player %s votes to kick player %d from the game\n", Wide_To_Narrow(House_Name(voter, &Ipx)),
                target);
+    char voter_name[NodeNameType::NAME_LENGTH + 1] = {};
+    char target_name[NodeNameType::NAME_LENGTH + 1] = {};
+    std::snprintf(voter_name, sizeof voter_name, "%s", Wide_To_Narrow(House_Name(voter, &Ipx)));
+    std::snprintf(target_name, sizeof target_name, "%s", Wide_To_Narrow(House_Name(target, &Ipx)));
+    std::fprintf(stderr, "net: %s votes %s out of the game (%d of %d players)\n", voter_name, target_name,
+                 KickVoteCount[target], Session.Players.Count());
     if (!Is_Network()) return;
     WCHAR line[256];
     WCHAR half[256];

@@ -5,7 +5,9 @@ Cases, one edition a call:
     lists are equal line by line, the two CRCTERMS.TXT are equal and hold buildings of both houses,
     and a first kill, if either seat reports one, falls on the same frame on both; the other cases
     play 400 frames;
-  - drop: as plain with -DROP=10 on both seats (a tenth of the datagrams lost): still equal;
+  - drop: as plain with -DROP=10 on both seats (a tenth of the datagrams lost), through a relay
+    that also loses each seat's first packet that asks for an acknowledgement: still equal, and
+    each seat says it sent that packet again ("net: packet N resent, try 2 ...");
   - killed: seat 1 is killed once it played frame 100; seat 0 waits for it with the reconnect
     dialog, drops it as lost and plays on alone to its last frame: exit 0, every crc line, equal
     to the lost seat's while both played;
@@ -22,8 +24,8 @@ Cases, one edition a call:
     largest datagram, one whose check word is wrong, one of no channel's magic, one cut inside its
     header), then seat 0's frame packets carry one bad item each after their valid header (type
     255, an order cut inside its item, an order naming an empty cache slot, an order whose count
-    is past the end) and one arrives naming seat 1's house: each is refused with exactly one line,
-    and the pair goes on as in plain;
+    is past the end) and one arrives naming seat 1's house; a kick vote from seat 0 that names seat
+    1's house as its voter: each is refused with exactly one line, and the pair goes on as in plain;
   - chat: seat 0's player types a line to everybody through its input script (backslash, the
     text, Return): seat 1 shows it, in seat 0's colour, under seat 0's name; as in plain, but
     with the players' own (idle) houses, since the chat line goes to the players by name;
@@ -31,6 +33,13 @@ Cases, one edition a call:
     with the reconnect dialog, presses seat 1's name button (an input script): with two players
     that one vote drops seat 1 at once, long before the wait's time-out, and seat 0 plays on alone
     to its last frame;
+  - three: three seats on the eight-start map, seat 2 stopped once it played frame 100: seats 0 and
+    1 press its name button in the reconnect dialog (seat 0 twice, then seat 1); each counts
+    seat 0's vote once and seat 1's as the second of three players, drops seat 2 on it, and the two
+    play on equal to their last frame;
+  - overlay: seat 0 plays in a window with -MPDEBUG and presses the overlay's key: its pictures
+    before and after show the debug overlay's black band with the grey timing lines and the
+    opponent's column in its colours;
   - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit a step; both seats say
     "net: out of sync at frame F" with F no sooner than the move and at most the look-ahead and the
     send rate after it, each writes its full dump and shows the one-button message box; the player
@@ -65,6 +74,7 @@ KILL_FRAME = 100
 STOP_SECONDS = 5
 # What a seat says when -DROP= makes it lose datagrams.
 LOSS_WARNING = "Warning - Packet Loss Simulation mode enabled"
+RESENT = re.compile(r"^net: packet (\d+) resent, try (\d+) \((\d+) resent in all\)$")
 # The reconnect dialog's template.
 RECONNECT = re.compile(r"^run-to: reached dialog .*#234$")
 # The message box's template and the program's line for a network game that ended early.
@@ -133,8 +143,11 @@ def with_check_word(body):
 # A private datagram: the check word, then the connection header (magic, code, forward mask, packet
 # number, forward address and port), then the payload, whose first byte is the event type.
 HEADER = 4 + 14
-CODE_NO_ACK = 1
+CODE_ACK_ASKED, CODE_NO_ACK = 0, 1
+# The global channel's magic and the router's lobby channel's; the global header is the
+# connection header and the product.
 GLOBAL_MAGICS = (0x1236, 0xCDEF)
+GLOBAL_HEADER = 14 + 2
 FRAMEINFO = 28
 FRAME_HEADER = 14
 
@@ -149,6 +162,14 @@ def empty_frame_packet(datagram):
         return False
     magic = int.from_bytes(datagram[4:6], "little")
     return magic not in GLOBAL_MAGICS and datagram[6] == CODE_NO_ACK and datagram[HEADER] == FRAMEINFO
+
+
+def acknowledged_packet(datagram):
+    """True for a packet that asks to be acknowledged, on a seat's own connection or the global
+    channel (the router's lobby channel is not between the seats)."""
+    if len(datagram) < HEADER:
+        return False
+    return int.from_bytes(datagram[4:6], "little") != GLOBAL_MAGICS[1] and datagram[6] == CODE_ACK_ASKED
 
 
 class Relay(threading.Thread):
@@ -176,8 +197,16 @@ class Relay(threading.Thread):
         self.held = []
         self.change = None
         self.changed = 0
-        # Seat 0's private magic, from its first lock-step packet.
+        # Seat 0's private magic, from its first lock-step packet; its global channel's magic and
+        # product, from its first global packet; each seat's house, from its frame packets.
         self.magic = None
+        self.global_magic = None
+        self.product = None
+        self.houses = [None, None]
+        # With `lose_first` the first acknowledged packet of each seat is lost on the way, once;
+        # `lost` keeps its number.
+        self.lose_first = False
+        self.lost = [None, None]
         self.stopping = False
 
     def peer_port(self, seat):
@@ -203,9 +232,20 @@ class Relay(threading.Thread):
             self.holding = False
             self._flush()
 
-    def _forward0(self, data):
+    def _learn(self, seat, data):
+        if empty_frame_packet(data):
+            self.houses[seat] = data[HEADER + 2]
+        if seat != 0:
+            return
         if self.magic is None and private_packet(data):
             self.magic = data[4:6]
+        if self.global_magic is None and len(data) >= 4 + GLOBAL_HEADER and \
+                int.from_bytes(data[4:6], "little") == GLOBAL_MAGICS[0]:
+            self.global_magic = data[4:6]
+            self.product = data[4 + GLOBAL_HEADER - 2:4 + GLOBAL_HEADER]
+
+    def _forward0(self, data):
+        self._learn(0, data)
         if self.holding:
             self.held.append(data)
             return
@@ -231,9 +271,13 @@ class Relay(threading.Thread):
                     self.seats[seat] = source
                     if seat in self.muted and private_packet(data):
                         continue
+                    if self.lose_first and self.lost[seat] is None and acknowledged_packet(data):
+                        self.lost[seat] = int.from_bytes(data[8:12], "little")
+                        continue
                     if seat == 0:
                         self._forward0(data)
                     else:
+                        self._learn(1, data)
                         self.send(0, data)
 
     def close(self):
@@ -243,11 +287,14 @@ class Relay(threading.Thread):
             s.close()
 
 
-def start(program, demo, edition, work, seat, ports, frames, game_args, extra_env, peer_port=None):
+def start(program, demo, edition, work, seat, ports, frames, game_args, extra_env, peer_port=None,
+          map_name="DEMOMP2.MAP", peers=None, wrapper=(), settings=""):
+    """One seat. `peers`, when given, are the other seats' ports in seat order (a game of more than
+    two); `wrapper` goes in front of the command (a display server for a seat that is looked at)."""
     write = os.path.join(work, f"seat{seat}")
     os.makedirs(write, exist_ok=True)
     with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
-        f.write("[Skirmish]\r\nUnitCount=3\r\n")
+        f.write("[Skirmish]\r\nUnitCount=3\r\n" + settings)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work, TMPDIR=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, f"settings-{seat}"), TV2_NATIVE_IPX_PORT=str(ports[seat]),
                TV2_NATIVE_TEST_NO_BROADCAST="1", TV2_NATIVE_CRC_LOG="1", TV2_NATIVE_CRC_TERMS=str(frames - 1),
@@ -258,9 +305,12 @@ def start(program, demo, edition, work, seat, ports, frames, game_args, extra_en
     if edition == "tv2":
         env["TV2_NATIVE_DEBUG_LOG"] = "1"
     env.update(extra_env or {})
-    other = peer_port if peer_port is not None else ports[1 - seat]
-    command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
-               "--skirmish=DEMOMP2.MAP", f"--net-seat={seat}", f"--net-peers=127.0.0.1:{other}",
+    if peers is None:
+        peers = [peer_port if peer_port is not None else ports[1 - seat]]
+    endpoints = ",".join(f"127.0.0.1:{port}" for port in peers)
+    command = list(wrapper) + [
+               program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
+               "--skirmish=" + map_name, f"--net-seat={seat}", f"--net-peers={endpoints}",
                "--run-to=frames", f"--skirmish-frames={frames}", f"--run-seconds={TIMEOUT}",
                "--game-args=" + game_args]
     log = open(os.path.join(work, f"seat{seat}.log"), "wb")
@@ -452,11 +502,31 @@ def killed(program, demo, edition, work, sync_diff):
 
 def drop(program, demo, edition, work, sync_diff):
     # -DROP= comes last: a later switch would set the loss back to none.
-    failures = plain(program, demo, edition, work, sync_diff, "-DEMOAI -DROP=10", "drop")
+    # The seats' own losses fall where their random numbers put them, and few packets ask for an
+    # acknowledgement; the relay between them also loses each seat's first such packet, whose
+    # resend must follow.
+    lost = []
+
+    def lose_first(runs, relay):
+        relay.lose_first = True
+        lost.append(relay.lost)
+
+    failures = plain(program, demo, edition, work, sync_diff, "-DEMOAI -DROP=10", "drop", during=lose_first,
+                     relay=True)
     for seat in (0, 1):
         with open(os.path.join(work, f"seat{seat}.log"), errors="replace") as f:
-            if LOSS_WARNING not in f.read():
-                failures.append(f"{edition} drop: seat {seat} never warns that it loses packets")
+            text = f.read()
+        if LOSS_WARNING not in text:
+            failures.append(f"{edition} drop: seat {seat} never warns that it loses packets")
+        number = lost[0][seat] if lost else None
+        if number is None:
+            failures.append(f"{edition} drop: seat {seat} sent no packet that asks for an acknowledgement")
+            continue
+        # Sent again once its time to be acknowledged ran out: its second try.
+        resent = [m.groups() for m in map(RESENT.match, text.splitlines()) if m]
+        if (str(number), "2") not in [(n, t) for n, t, _ in resent]:
+            failures.append(f"{edition} drop: seat {seat} never resends its lost packet {number} "
+                            f"(its resends: {resent[:10]}):\n{tail(text)}")
     return failures
 
 
@@ -553,6 +623,26 @@ def transport_refusals(magic):
     ]
 
 
+# A kick vote (the reconnect dialog's message on the global channel): its command, the sender's
+# name, the house voted out and the voter's house, in a message of fixed length.
+KICK_COMMAND, KICK_LENGTH, KICK_TARGET, KICK_VOTER = 28, 455, 47, 51
+CODE_GLOBAL_NO_ACK = 1
+
+
+def forged_vote(relay):
+    """Seat 0's vote, under its own name and from its own address, that claims seat 1's house as
+    the voter (seat 1 voting itself out, which would end its game): refused, since only the sender
+    votes in its own name."""
+    body = bytearray(KICK_LENGTH)
+    body[0:4] = struct.pack("<i", KICK_COMMAND)
+    body[4:4 + len(b"Seat 1")] = b"Seat 1"
+    body[KICK_TARGET:KICK_TARGET + 4] = struct.pack("<i", relay.houses[1])
+    body[KICK_VOTER:KICK_VOTER + 4] = struct.pack("<i", relay.houses[1])
+    # A number of its own, far from seat 0's, so that no duplicate filter meets it.
+    header = relay.global_magic + bytes([CODE_GLOBAL_NO_ACK, 0]) + struct.pack("<I", 0x7A7A0001) + bytes(6)
+    return with_check_word(header + relay.product + bytes(body))
+
+
 # An order item: its type, its unit count and the 23 bytes of one order (the cache slot is its
 # seventh byte); all zero names cache slot 0, which holds nothing while no order was sent.
 ORDER, ORDER_DATA = 4, 23
@@ -590,7 +680,13 @@ def bad(program, demo, edition, work, sync_diff):
             failures.append(f"{edition} bad: seat 1 never reached frame 60")
             return
         relay.hold(True)
-        for what, data, line in transport_refusals(relay.magic):
+        refusals = transport_refusals(relay.magic)
+        if None in (relay.global_magic, *relay.houses):
+            failures.append(f"{edition} bad: the relay saw no global packet of seat 0 or no frame packet of a seat")
+        else:
+            refusals.append(("a vote in another seat's name", forged_vote(relay),
+                             f"net: packet from {relay.houses[0]} refused: its kick vote is not the sender's"))
+        for what, data, line in refusals:
             wanted.append((what, line))
             relay.inject(1, data)
             if wait_for_line(process, log_path, lambda l: l == line, 300, 0.1) is None:
@@ -696,11 +792,182 @@ def kick(program, demo, edition, work, sync_diff):
     return failures
 
 
+# Three seats on the eight-start map: seat 2 ("Seat 3") is stopped and stays stopped. Seats 0 and 1
+# wait for it with the reconnect dialog, where each presses its name button (the list's third
+# player); seat 0 presses twice before seat 1 presses. Of three players two votes drop a player.
+THREE_FRAMES = 300
+THIRD_NAME_BUTTON = 1601
+VOTES = [("Seat 1", 1), ("Seat 2", 2)]
+VOTE = re.compile(r"^net: (.+) votes (.+) out of the game \((\d+) of (\d+) players\)$")
+VOTED_OUT_OF_THREE = "net: Seat 3 is voted out of the game by 2 of 3 players"
+
+
+def three(program, demo, edition, work, sync_diff):
+    failures = []
+    scripts = {0: f"d1+1500 click @ctl={THIRD_NAME_BUTTON}\nd1+2500 click @ctl={THIRD_NAME_BUTTON}\n",
+               1: f"d1+5000 click @ctl={THIRD_NAME_BUTTON}\n"}
+    env = {}
+    for seat, script in scripts.items():
+        path = os.path.join(work, f"kick{seat}.txt")
+        with open(path, "w") as f:
+            f.write(script)
+        env[seat] = {"TV2_NATIVE_INPUT_SCRIPT": path}
+    ports = free_ports(3)
+    runs = [start(program, demo, edition, work, seat, ports, THREE_FRAMES, "-DEMOAI", env.get(seat, {}),
+                  map_name="DEMOMP8.MAP", peers=[p for s, p in enumerate(ports) if s != seat])
+            for seat in range(3)]
+    if not wait_for_frame(runs[2][0], os.path.join(work, "seat2.log"), KILL_FRAME):
+        failures.append(f"{edition} three: seat 2 never reached frame {KILL_FRAME}")
+    runs[2][0].send_signal(signal.SIGSTOP)
+    texts = []
+    for seat in (0, 1):
+        process, write, log = runs[seat]
+        try:
+            code = process.wait(timeout=TIMEOUT + 120)
+        except subprocess.TimeoutExpired:
+            for p, _, _ in runs:
+                p.kill()
+            code = "killed after the time-out"
+        log.close()
+        with open(os.path.join(work, f"seat{seat}.log"), errors="replace") as f:
+            text = f.read()
+        texts.append(text)
+        lines = text.splitlines()
+        if code != 0:
+            failures.append(f"{edition} three: seat {seat} ended with {code}, not 0:\n{tail(text)}")
+        if not any(RECONNECT.match(line) for line in lines):
+            failures.append(f"{edition} three: seat {seat} never shows the reconnect dialog:\n{tail(text)}")
+        # Each vote is counted once, seat 0's repeated press too, in the order they were cast, and
+        # the player is dropped on the second: the counts as worked out by hand.
+        votes = [m.groups() for m in map(VOTE.match, lines) if m]
+        want = [(voter, "Seat 3", str(count), "3") for voter, count in VOTES]
+        if votes != want:
+            failures.append(f"{edition} three: seat {seat} counts the votes {votes}, not {want}:\n{tail(text)}")
+        if lines.count(VOTED_OUT_OF_THREE) != 1:
+            failures.append(f"{edition} three: seat {seat} says \"{VOTED_OUT_OF_THREE}\" "
+                            f"{lines.count(VOTED_OUT_OF_THREE)} times, not once:\n{tail(text)}")
+        elif votes == want and lines.index(VOTED_OUT_OF_THREE) < max(
+                i for i, line in enumerate(lines) if VOTE.match(line)):
+            failures.append(f"{edition} three: seat {seat} drops Seat 3 before the second vote")
+        own = [int(CRC.match(line).group(1)) for line in crc_lines(text)]
+        if own != list(range(THREE_FRAMES)):
+            failures.append(f"{edition} three: seat {seat} logs {len(own)} crc lines, not one per frame "
+                            f"0-{THREE_FRAMES - 1}")
+        if edition == "tv2":
+            for want_line in ("Propose_Kick_Player 2 - Seat 3.", "Kicking player Seat 3 from the game due to 2 votes"):
+                if want_line not in text:
+                    failures.append(f"{edition} three: seat {seat} never logs {want_line}")
+    runs[2][0].kill()
+    runs[2][0].wait()
+    runs[2][2].close()
+    # The two seats that dropped the third play on as one game.
+    for a, b in zip(crc_lines(texts[0]), crc_lines(texts[1])):
+        if a != b:
+            failures.append(f"{edition} three: seats 0 and 1 part at \"{a}\" / \"{b}\"")
+            break
+    return failures
+
+
+# The multiplayer debug overlay, looked at: seat 0 plays in a window (a display server of its own,
+# or TV2_TEST_DISPLAY's) with -MPDEBUG and the overlay's command on M. Its window is kept before
+# the key and after it. Before: the map reaches the view's lower part. After: a black band over
+# the view (472 pixels wide, the sidebar beside it) from row 300 holds the grey timing lines at the
+# left (the frame, the rates, the retry times) and the opponent's column at x 100 in its house's
+# colours.
+OVERLAY_KEY = 77
+VIEW_WIDTH = 472
+# The screen the overlay's places are given for, in both editions.
+OVERLAY_SCREEN = "[Video]\r\nScreenWidth=640\r\nScreenHeight=480\r\n"
+OVERLAY_SCRIPT = "120 dump\n150 key M\n250 dump\n"
+KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
+
+
+def overlay(program, demo, edition, work, sync_diff):
+    from PIL import Image
+
+    failures = []
+    script = os.path.join(work, "overlay.txt")
+    with open(script, "w") as f:
+        f.write(OVERLAY_SCRIPT)
+    prefix = os.path.join(work, "overlay")
+    window = {"TV2_NATIVE_INPUT_SCRIPT": script, "SDL_VIDEODRIVER": "x11", "TV2_NATIVE_WINDOW_DUMP": prefix,
+              "TV2_NATIVE_WINDOW_DUMP_MS": "100000000"}
+    display = os.environ.get("TV2_TEST_DISPLAY")
+    if display:
+        window["DISPLAY"] = display
+    wrapper = () if display else ("xvfb-run", "-a", "-s", "-screen 0 1600x1200x24")
+    os.makedirs(os.path.join(work, "seat0"), exist_ok=True)
+    with open(os.path.join(work, "seat0", KEYBOARD[edition]), "w") as f:
+        f.write(f"[Hotkey]\nMultiplayerDebug={OVERLAY_KEY}\n")
+    ports = two_ports()
+    runs = [start(program, demo, edition, work, seat, ports, FRAMES, "-DEMOAI -MPDEBUG", window if seat == 0 else {},
+                  wrapper=wrapper if seat == 0 else (), settings=OVERLAY_SCREEN if seat == 0 else "")
+            for seat in (0, 1)]
+    for seat, (process, write, log) in enumerate(runs):
+        try:
+            code = process.wait(timeout=TIMEOUT + 120)
+        except subprocess.TimeoutExpired:
+            for p, _, _ in runs:
+                p.kill()
+            code = "killed after the time-out"
+        log.close()
+        if code != 0:
+            with open(os.path.join(work, f"seat{seat}.log"), errors="replace") as f:
+                failures.append(f"{edition} overlay: seat {seat} ended with {code}:\n{tail(f.read())}")
+    # The program names its pictures PREFIX-eN.K.bmp, K counting from 0.
+    shots = sorted((f for f in os.listdir(work) if f.startswith("overlay") and f.endswith(".bmp")),
+                   key=lambda name: int(name.split(".")[-2]))
+    keep = os.environ.get("TV2_OVERLAY_SHOTS")
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        for shot in shots:
+            Image.open(os.path.join(work, shot)).save(os.path.join(keep, f"{edition}-{shot[:-4]}.png"))
+    # The first picture is the window's first; the two the script asks for come last.
+    if len(shots) < 3:
+        return failures + [f"{edition} overlay: {len(shots)} pictures of the window, not the two asked for: {shots}"]
+    before, after = (Image.open(os.path.join(work, shot)).convert("RGB") for shot in shots[-2:])
+
+    def area(picture, x0, y0, x1, y1):
+        """The area's pixels, in the game's 640 x 480 coordinates, and the share of them that are black."""
+        sx, sy = picture.width / 640, picture.height / 480
+        box = picture.crop((int(x0 * sx), int(y0 * sy), int(x1 * sx), int(y1 * sy)))
+        pixels = list(box.getdata())
+        return pixels, sum(1 for p in pixels if p == (0, 0, 0)) / max(1, len(pixels))
+
+    def ink(pixels):
+        """The most common colour of the pixels that are not black, and how many there are."""
+        counts = {}
+        for p in pixels:
+            if p != (0, 0, 0):
+                counts[p] = counts.get(p, 0) + 1
+        return (max(counts, key=counts.get) if counts else None), sum(counts.values())
+
+    _, black_before = area(before, 0, 300, VIEW_WIDTH, 480)
+    if black_before > 0.5:
+        failures.append(f"{edition} overlay: before the key the view's lower part is {black_before:.0%} black")
+    band, black_after = area(after, 0, 300, VIEW_WIDTH, 480)
+    if black_after < 0.8:
+        failures.append(f"{edition} overlay: after the key the band from row 300 is only {black_after:.0%} black")
+    grey, grey_count = ink(area(after, 0, 400, 100, 442)[0])
+    # The name's row: the timing lines at the left reach past x 100 further down.
+    column, column_count = ink(area(after, 100, 300, 200, 311)[0])
+    left, left_count = ink(area(after, 0, 300, 100, 392)[0])
+    if not grey_count or not left_count:
+        failures.append(f"{edition} overlay: no timing lines at the left ({left_count} and {grey_count} pixels)")
+    if not column_count:
+        failures.append(f"{edition} overlay: no opponent's column at x 100")
+    elif grey is not None and column == grey:
+        failures.append(f"{edition} overlay: the opponent's column is drawn in the timing lines' grey {grey}")
+    if grey is not None and not (abs(grey[0] - grey[1]) < 24 and abs(grey[1] - grey[2]) < 24):
+        failures.append(f"{edition} overlay: the retry lines are drawn in {grey}, not a grey")
+    return failures
+
+
 def long_plain(program, demo, edition, work, sync_diff):
     return plain(program, demo, edition, work, sync_diff, frames=LONG_FRAMES)
 
 
-CASES = {"silent": silent, "bad": bad, "chat": chat, "kick": kick, "plain": long_plain, "drop": drop,
+CASES = {"silent": silent, "bad": bad, "chat": chat, "kick": kick, "three": three, "overlay": overlay, "plain": long_plain, "drop": drop,
          "desync": desync, "killed": killed, "stopped": stopped}
 
 

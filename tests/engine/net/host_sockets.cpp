@@ -34,6 +34,18 @@ Plain::Plain(unsigned char const* ip) : s(socket(AF_INET, SOCK_DGRAM, 0)) {
     port = ntohs(a.sin_port);
 }
 
+bool rebind_to(int socket_fd, unsigned char const* ip, uint16_t port) {
+    int const s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    std::memcpy(&a.sin_addr, ip, 4);
+    bool const ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && dup2(s, socket_fd) >= 0;
+    close(s);
+    return ok;
+}
+
 void Plain::send_to(std::vector<unsigned char> const& bytes, unsigned char const* ip, uint16_t to) const {
     sockaddr_in a{};
     a.sin_family = AF_INET;

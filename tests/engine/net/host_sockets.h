@@ -37,6 +37,10 @@ int wait_peer(int pid, int timeout_ms);
 // The ended peer's exit status, or -1 while it runs.
 int peer_status_now(int pid);
 void kill_peer(int pid);
+// Puts a socket bound to that address and port in the socket's place (the same descriptor), so
+// that a transport on this machine speaks from another loopback address, as a player on a machine
+// of its own would; false when it cannot.
+bool rebind_to(int socket, unsigned char const* ip, uint16_t port);
 // True when the socket has a datagram within 500 ms.
 bool readable(int socket);
 int open_descriptors();

@@ -1,14 +1,17 @@
 // The packet router as a program of its own: the game starts the set program, which says hello on
 // the lobby channel, gets the player list with players without a connection inactive, reports an
 // address change that becomes an event, and ends on the shutdown message, or hangs and is ended.
+// Three game processes, the router's master and two players, exchange private packets through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/globals.h"
@@ -328,6 +331,190 @@ TEST_F(RouterMaster, PrivatePacketsGoThroughTheRouterToThePlayersTheirMaskNames)
     OwnerTalk.Send_Shutdown();
     EXPECT_TRUE(OwnerTalk.Wait_For_Router_Shutdown(5000, false));
     Ipx.Delete_Connection(1);
+}
+
+// The three players of the routed game: the router's master (this process) and two players in
+// processes of their own, player 3 among them.
+struct RoutedSeat {
+    int id;
+    char16_t const* name;
+    // Where it speaks from: the master at this machine's address, the others each at a loopback
+    // address of its own (the master's transport sends whatever goes to its own address to the
+    // router). `opened` is the port its transport opens first, before it moves to `port`.
+    unsigned char ip[4];
+    unsigned short port, alternate, opened;
+};
+
+// What seat `from` sends seat `to`, and what it sends everybody, in the seats' order.
+int Directed_Value(int from, int to) {
+    return 0x100 * (from + 1) + to + 1;
+}
+int Everybody_Value(int from) {
+    return 0x100 * (from + 1) + 0xAA;
+}
+
+// The private packets waiting, added to `got` as (sender id, value).
+void Take_Private(std::vector<std::pair<int, int>>& got) {
+    int value = 0, length = 0, id = -1;
+    while (Ipx.Get_Private_Message(&value, &length, &id)) got.emplace_back(id, length == 4 ? value : -1);
+}
+
+// Exactly what the other seats send seat `to`: each one packet to it and one to everybody.
+std::vector<std::pair<int, int>> Expected_At(std::vector<RoutedSeat> const& seats, int to) {
+    std::vector<std::pair<int, int>> want;
+    for (int from = 0; from < int(seats.size()); from++) {
+        if (from == to) continue;
+        want.emplace_back(seats[from].id, Directed_Value(from, to));
+        want.emplace_back(seats[from].id, Everybody_Value(from));
+    }
+    std::sort(want.begin(), want.end());
+    return want;
+}
+
+// Sends seat `me`'s packets: one to each other seat by its id, acknowledged, one to everybody
+// (-1) without. The router hands a packet on with its sender's mask, so a receiver takes both on
+// the sender's connection, where an acknowledged packet of the multicast connection's numbering
+// would meet the directed one's of the same number.
+bool Send_Routed(std::vector<RoutedSeat> const& seats, int me) {
+    for (int to = 0; to < int(seats.size()); to++) {
+        if (to == me) continue;
+        int value = Directed_Value(me, to);
+        if (!Ipx.Send_Private_Message(&value, 4, 1, seats[to].id)) return false;
+    }
+    int value = Everybody_Value(me);
+    return Ipx.Send_Private_Message(&value, 4, 0, -1);
+}
+
+// A player of the routed game who is not the router's master, in its own process: its transport
+// on its own ports (the router's game port is the master's), the session as such a player has it
+// (the router reached through the master), a connection to each other player. Once the master's
+// packet to everybody has come it sends its own; it ends 0 when it took exactly what the others
+// sent it and its packets were acknowledged, else a code of what went wrong.
+int Routed_Player(std::vector<RoutedSeat> const& seats, int me) {
+    UDPInterfaceClass::UDPListenPort = seats[me].opened;
+    UDPInterfaceClass::AlternateListenPort = seats[me].alternate;
+    auto own = std::make_unique<UDPInterfaceClass>();
+    if (!own->Open_Socket(0) || !nettest::rebind_to(int(own->Socket), seats[me].ip, seats[me].port))
+        return 10;
+    Transport = own.get();
+    PacketTransport = Transport;
+    Session.Players.Clear();
+    std::vector<std::unique_ptr<NodeNameType>> players;
+    for (int k = 0; k < int(seats.size()); k++) {
+        int const seat = k == 0 ? me : (k <= me ? k - 1 : k);
+        players.push_back(std::make_unique<NodeNameType>());
+        unsigned char const net[4] = {};
+        unsigned char node[6] = {};
+        std::memcpy(node, seats[seat].ip, 4);
+        players.back()->Address = IPXAddressClass(net, node);
+        players.back()->HouseIndex = seats[seat].id;
+        Session.Players.Add(players.back().get());
+        Session.PlayerPorts[k] = seats[seat].port;
+    }
+    // The master is the list's second, after this player.
+    Session.PacketRouterAddress = players[1]->Address;
+    Session.PacketRouterPort = seats[0].port;
+    // Not this machine's router: its packets go to the master, which hands them to the router.
+    Session.PacketRouterAddressTranslate = IPXAddressClass();
+    if (!Ipx.Init()) return 11;
+    Ipx.Set_Timing(2, 0xFFFFFFFFul, 600, false);
+    for (int k = 0; k < int(seats.size()); k++) {
+        if (k == me) continue;
+        IPXAddressClass address = Session.Players[k < me ? k + 1 : k]->Address;
+        if (!Ipx.Create_Connection(seats[k].id, reinterpret_cast<WCHAR const*>(seats[k].name), &address))
+            return 12;
+    }
+    if (!Ipx.Create_Multicast_Connection()) return 13;
+    std::vector<std::pair<int, int>> got;
+    bool sent = false;
+    CDTimerClass<SystemTimerClass> limit(60 * 60);
+    std::vector<std::pair<int, int>> const want = Expected_At(seats, me);
+    for (;;) {
+        if (int(limit) <= 0) return got.empty() ? 14 : 15;
+        Pump();
+        Take_Private(got);
+        if (!sent) {
+            for (auto const& [id, value] : got)
+                if (id == seats[0].id && value == Everybody_Value(0)) sent = true;
+            if (sent && !Send_Routed(seats, me)) return 16;
+        }
+        if (sent && got.size() >= want.size() && Ipx.Private_Num_Send(-1) == 0) break;
+    }
+    // Long enough for a duplicate, or a packet meant for another seat, to show.
+    CDTimerClass<SystemTimerClass> linger(60);
+    while (int(linger) > 0) {
+        Pump();
+        Take_Private(got);
+    }
+    std::sort(got.begin(), got.end());
+    return got == want ? 0 : 17;
+}
+
+TEST_F(RouterMaster, ThreeProcessesExchangePrivatePacketsThroughTheRouterByTheirMasks) {
+    if (nettest::expected_local_address()[0] == 127) GTEST_SKIP() << "no interface but the loopback";
+    // Bert (1) and Dana (3) on ports of their own; the master is this process.
+    std::vector<unsigned char> const here = nettest::expected_local_address();
+    std::vector<RoutedSeat> const seats = {
+        {local->ID,
+         u"Alma",
+         {here[0], here[1], here[2], here[3]},
+         UDPInterfaceClass::UDPListenPort,
+         UDPInterfaceClass::AlternateListenPort,
+         0},
+        {1, u"Bert", {127, 0, 0, 2}, nettest::free_port(), nettest::free_port(), nettest::free_port()},
+        {3, u"Dana", {127, 0, 0, 3}, nettest::free_port(), nettest::free_port(), nettest::free_port()}};
+    for (int i = 0; i < OwnerTalk.Connections.Count(); i++)
+        for (RoutedSeat const& seat : seats)
+            if (OwnerTalk.Connections[i]->ID == seat.id) {
+                std::memcpy(OwnerTalk.Connections[i]->IP, seat.ip, 4);
+                OwnerTalk.Connections[i]->Port = seat.port;
+            }
+    // The masks the packets carry: player 3's own bit, and everybody.
+    EXPECT_EQ(OwnerTalk.Mask_From_ID(3), 8);
+    EXPECT_EQ(OwnerTalk.Mask_From_ID(-1), 255);
+    setenv("TV2_FAKE_ROUTER_GAME", std::to_string(UDPInterfaceClass::LoopbackPort).c_str(), 1);
+    Session.PlayerPorts[1] = seats[1].port;
+    Session.PlayerPorts[2] = seats[2].port;
+    int const bert = nettest::fork_peer([&] { return Routed_Player(seats, 1); });
+    int const dana = nettest::fork_peer([&] { return Routed_Player(seats, 2); });
+    int ticks = 0;
+    ASSERT_TRUE(Start(ticks));
+    for (int k = 1; k < int(seats.size()); k++) {
+        unsigned char const net[4] = {};
+        unsigned char node[6] = {};
+        std::memcpy(node, seats[k].ip, 4);
+        IPXAddressClass address(net, node);
+        ASSERT_TRUE(
+            Ipx.Create_Connection(seats[k].id, reinterpret_cast<WCHAR const*>(seats[k].name), &address));
+    }
+    ASSERT_TRUE(Ipx.Create_Multicast_Connection());
+    OwnerTalk.Send_Player_List();
+    ASSERT_TRUE(Wait_For_Log("list"));
+    ASSERT_TRUE(Send_Routed(seats, 0));
+
+    std::vector<std::pair<int, int>> got;
+    std::vector<std::pair<int, int>> const want = Expected_At(seats, 0);
+    int status[2] = {-1, -1};
+    CDTimerClass<SystemTimerClass> limit(60 * 90);
+    while (int(limit) > 0 && (status[0] < 0 || status[1] < 0)) {
+        Pump();
+        Take_Private(got);
+        if (status[0] < 0) status[0] = nettest::peer_status_now(bert);
+        if (status[1] < 0) status[1] = nettest::peer_status_now(dana);
+    }
+    for (int i = 0; i < 2; i++)
+        if (status[i] < 0) nettest::kill_peer(i == 0 ? bert : dana);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want) << Read_All(log);
+    // 0: each took exactly its packets, every one once; see Routed_Player for the other codes.
+    EXPECT_EQ(status[0], 0) << "Bert";
+    EXPECT_EQ(status[1], 0) << "Dana";
+    EXPECT_EQ(Read_All(log).find("unknown sender"), std::string::npos) << Read_All(log);
+
+    OwnerTalk.Send_Shutdown();
+    EXPECT_TRUE(OwnerTalk.Wait_For_Router_Shutdown(5000, false));
+    for (RoutedSeat const& seat : seats)
+        if (seat.id != local->ID) Ipx.Delete_Connection(seat.id);
 }
 
 } // namespace
