@@ -260,12 +260,8 @@ public:
                   bool ai_allowed, int number);
     ~MPCooperative() override;
 
-    bool IsCooperative() const override {
-        return true;
-    }
-    bool IsCampaign() const override {
-        return true;
-    }
+    bool IsCooperative() const override { return true; }
+    bool IsCampaign() const override { return true; }
     bool AssignTeams() override;
     bool CheckStartConditions(WideWstring& reason) override;
     bool AssignTeamsAtStart() override;
@@ -280,7 +276,8 @@ public:
         return false;
     }
     int FirstValidMapIndex() override;
-    void DrawTeamDropdown(HWND list, DynamicVectorClass<MultiMission*>& maps, MultiMission* selected) override;
+    void DrawTeamDropdown(HWND list, DynamicVectorClass<MultiMission*>& maps,
+                          MultiMission* selected) override;
     bool ApplyModeOptions(int index, DynamicVectorClass<int> const& variants, WCHAR const* first,
                           WCHAR const* second) override;
     bool RecordMissionScore(int map, int value, MPlayerScoreType const* scores) override;
@@ -337,9 +334,7 @@ public:
     struct SideChoice {
         int Country;
         char const* Label;
-        bool operator==(SideChoice const& other) const {
-            return Country == other.Country;
-        }
+        bool operator==(SideChoice const& other) const { return Country == other.Country; }
     };
     bool Side_Choices(DynamicVectorClass<SideChoice>& choices);
     // The list and entry the lobby works with.
