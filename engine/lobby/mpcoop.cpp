@@ -1,7 +1,6 @@
 // The co-operative campaign's game mode: the lobby's campaign choice and countries, the host's
 // campaign and computer-player settings, and the game side from the computer players' seats to
 // the next map.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,19 +69,13 @@ int Coop_Map_Index_By_Prefix(char const* prefix) {
 
 // The map-list entry "name.MAP" (case-insensitive); -1 when none.
 int Coop_Map_Index_Of(char const* name) {
-    char file[MultiMission::FILENAME_LENGTH];
+    char file[MultiMission::FILENAME_LENGTH + 8];
     std::snprintf(file, sizeof file, "%s.MAP", name);
     for (int i = 0; i < Session.Scenarios.Count(); i++) {
         if (Session.Scenarios[i] != nullptr && strcasecmp(Session.Scenarios[i]->Filename, file) == 0)
             return i;
     }
     return -1;
-}
-
-int Coop_Difficulty_Of(char const* text) {
-    if (text != nullptr && strcasecmp(text, "Normal") == 0) return 1;
-    if (text != nullptr && strcasecmp(text, "Hard") == 0) return 0;
-    return 2;
 }
 
 HWND Coop_Options_Window() {
@@ -99,21 +92,6 @@ void Coop_Narrow(char* out, int size, WCHAR const* text) {
     for (; text != nullptr && text[i] != 0 && i < size - 1; i++) out[i] = char(text[i]);
     out[i] = 0;
 }
-
-// The comma-separated integer fields of an outside text; a missing field reads as the default.
-struct CoopFields {
-    char const* at;
-    bool Next(int& value) {
-        if (at == nullptr || *at == 0) return false;
-        char* end = nullptr;
-        long const read = std::strtol(at, &end, 10);
-        bool const ok = end != at;
-        value = ok ? int(read < -1000000 ? -1000000 : (read > 1000000 ? 1000000 : read)) : -1;
-        char const* comma = std::strchr(at, ',');
-        at = comma != nullptr ? comma + 1 : nullptr;
-        return true;
-    }
-};
 
 } // namespace
 
@@ -506,7 +484,7 @@ void MPCooperative::DrawTeamDropdown(HWND list, DynamicVectorClass<MultiMission*
         if (entry == nullptr || entry->CampaignName == nullptr) continue;
         char const* map = nullptr;
         if (!Campaigns[i]->Get_Map(map, -1) || map == nullptr) continue;
-        char file[MultiMission::FILENAME_LENGTH];
+        char file[MultiMission::FILENAME_LENGTH + 8];
         std::snprintf(file, sizeof file, "%s.MAP", map);
         MultiMission* found = nullptr;
         for (int k = 0; k < maps.Count() && found == nullptr; k++) {

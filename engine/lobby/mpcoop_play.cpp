@@ -1,7 +1,6 @@
 // The co-operative campaign on the game side: the computer players' seats and the starts, the
 // alliances, a map's end and the next map; and the host's settings as "C0" and "C1" texts.
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +44,7 @@ int Coop_Scenario_Players() {
     return most < 0 ? 0 : (most > 8 ? 8 : most);
 }
 
+#if !TV2_EDITION_QM
 int Coop_Play_Difficulty(char const* text) {
     if (text != nullptr && std::strcmp(text, "Normal") == 0) return 1;
     if (text != nullptr && std::strcmp(text, "Hard") == 0) return 0;
@@ -53,14 +53,11 @@ int Coop_Play_Difficulty(char const* text) {
 
 bool Coop_Listed(DynamicVectorClass<char*> const& list, int country) {
     for (int i = 0; i < list.Count(); i++) {
-#if TV2_EDITION_QM
-        if (Coop_House_From_Name(list[i]) == country) return true;
-#else
         if (Find_Country_Index(list[i]) == country) return true;
-#endif
     }
     return false;
 }
+#endif
 
 // The next integer field of an outside text; false when the text has no further field. A field
 // that is not a number reads -1.
@@ -350,7 +347,6 @@ int MPCooperative::Pick_Start_Index(int, DynamicVectorClass<Cell> const& cells, 
 
 Cell& MPCooperative::AssignStartingPositionsToHouse(Cell& result, int house,
                                                     DynamicVectorClass<Cell> const& cells, bool* taken) {
-    int const n = cells.Count() < START_FLAGS ? cells.Count() : START_FLAGS;
 #if TV2_EDITION_QM
     int const r = Pick_Start_Index(house, cells, taken);
     if (r < 0) {
@@ -362,6 +358,7 @@ Cell& MPCooperative::AssignStartingPositionsToHouse(Cell& result, int house,
     result = cells[r];
     return result;
 #else
+    int const n = cells.Count() < START_FLAGS ? cells.Count() : START_FLAGS;
     int c = 0;
     for (int k = 0; k < n; k++) c += taken[k] ? 1 : 0;
     int pick = -1;
