@@ -236,6 +236,38 @@ TEST_F(CoopMode_, PlayerCountOfAMapFile) {
     EXPECT_EQ(Map_Player_Count(nullptr), 0);
 }
 
+TEST_F(CoopMode_, CountriesFittedAtTheStart) {
+    Lobby_Player(u"Ann", 3);
+    Lobby_Player(u"Bob", 5);
+    EXPECT_FALSE(mode->AssignTeamsAtStart()) << "no campaign state";
+    mode->Campaign = new CoopCampaignClass;
+    ASSERT_TRUE(mode->Campaign->Load_Campaign(0));
+    struct Case {
+        int campaign;
+        int chosen[2];
+        int fitted[2];
+    } const cases[] = {
+        {0, {2, 0}, {0, 0}},    // ONE allows Alpha only: Gamma becomes Alpha
+        {0, {-2, -3}, {0, -3}}, // random is not allowed there; an observer stays
+        {1, {2, 1}, {-2, 1}},   // TWO allows Alpha and Beta: Gamma becomes random
+    };
+    for (Case const& c : cases) {
+        mode->CampaignIndex = c.campaign;
+        for (int i = 0; i < 2; i++) {
+            Session.LobbyPlayers[i]->Country = c.chosen[i];
+            Session.LobbyPlayers[i]->CountryKind = -1;
+        }
+        ASSERT_TRUE(mode->AssignTeamsAtStart()) << c.campaign;
+        for (int i = 0; i < 2; i++)
+            EXPECT_EQ(Session.LobbyPlayers[i]->Country, c.fitted[i])
+                << "campaign " << c.campaign << " player " << i;
+    }
+    mode->CampaignIndex = 2;
+    EXPECT_TRUE(mode->AssignTeamsAtStart()) << "THREE lists a country";
+    mode->CampaignIndex = 5;
+    EXPECT_FALSE(mode->AssignTeamsAtStart()) << "no such campaign";
+}
+
 // ---- The host's settings ----
 
 TEST_F(CoopMode_, ComputerColoursAvoidTheHumans) {
