@@ -689,6 +689,9 @@ bool Main_Loop_End() {
         Reload_Art_Set();
         leave();
         RB_Map_Zoom_End();
+        // A campaign mode advances (or not) before the ending's screens ask it what follows.
+        if ((Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) && Session.GameMode != nullptr)
+            Session.GameMode->OnGameEnd(win);
         if (win) {
             Do_Win();
         } else {

@@ -244,19 +244,148 @@ public:
     bool OnGameStart() override;
 };
 
-// The co-operative campaign's mode; its own slots come with the co-operative campaign.
+class CoopCampListClass;
+class CoopCampaignClass;
+class CampaignScoreClass;
+struct CoopCampEntry;
+struct NodeNameType;
+
+// Two humans play a campaign's maps together against the computer: the map list lists campaigns,
+// the side combos offer the campaign's countries, and the host's choices travel as "C0" and "C1".
 class MPCooperative : public MultiplayerGameMode {
 public:
-    using MultiplayerGameMode::MultiplayerGameMode;
-#if !TV2_EDITION_QM
-    bool IsCooperative() const override {
-        return true;
-    }
-    bool IsCampaign() const override {
-        return true;
-    }
+    enum { POSITIONS = 8, C1_SIZE = 400 };
+
+    MPCooperative(char const* name, char const* description, char const* ini_name, char const* map_filter,
+                  bool ai_allowed, int number);
+    ~MPCooperative() override;
+
+    bool IsCooperative() const override { return true; }
+    bool IsCampaign() const override { return true; }
+    bool AssignTeams() override;
+    bool CheckStartConditions(WideWstring& reason) override;
+    bool AssignTeamsAtStart() override;
+    bool IsCountryAllowed(int country) override;
+    void PrepareSlots() override;
+    void MarkLobbyDirty() override;
+    int DefaultCountry() override;
+#if TV2_EDITION_QM
+    void UpdateLobbyControls(HWND dialog) override;
 #endif
+    bool IsAIAllowed() override {
+        return false;
+    }
+    int FirstValidMapIndex() override;
+    void DrawTeamDropdown(HWND list, DynamicVectorClass<MultiMission*>& maps,
+                          MultiMission* selected) override;
+    bool ApplyModeOptions(int index, DynamicVectorClass<int> const& variants, WCHAR const* first,
+                          WCHAR const* second) override;
+    bool RecordMissionScore(int map, int value, MPlayerScoreType const* scores) override;
+    bool SendModeOptions() override;
+    bool WriteModeOptions() override;
+    bool AddAIPlayers() override;
+#if !TV2_EDITION_QM
+    int RandomHumanCountryIndex() override;
+    int RandomAICountryIndex() override;
+#endif
+    void ReadModeOptions(int kind, char const* text) override;
+    bool UnfixAlliances() override;
+#if TV2_EDITION_QM
+    bool StartingPositionsToHouseBaseCells2(bool official) override;
+#else
+    bool StartingPositionsToHouseBaseCells(bool official) override;
+#endif
+    bool AllyTeams() override;
+    int FixedPlayerCount() override {
+        return 2;
+    }
+    void ResetSlotTeams() override;
+    void OnGameEnd(bool won) override;
+    void FinishSession(bool ended) override;
+    bool OfferRematch() override;
+    void SetupRematch() override;
+    void RebuildPlayerList() override;
+    bool HasCampaignData(DynamicVectorClass<int> const& values, int& out) override;
+#if TV2_EDITION_QM
+    int AccomplishmentCode() override;
+#endif
+    bool AreObserversAllowed() override {
+        return false;
+    }
+    Cell& AssignStartingPositionsToHouse(Cell& result, int house, DynamicVectorClass<Cell> const& cells,
+                                         bool* taken) override;
+
+    // The campaign whose first map is the session's chosen scenario (the later of two), -1 when none.
+    int Find_Campaign_Index();
+    void Refresh_Player_Sides(HWND window);
+    void Fill_House_Combo(HWND window, int id);
+    bool Recreate_Campaign();
+#if TV2_EDITION_QM
+    void Show_Coop_Controls(HWND window, bool show);
+    // The start of house j while the scenario's table and the taken flags say which are free.
+    int Pick_Start_Index(int house, DynamicVectorClass<Cell> const& cells, bool* taken);
+#endif
+    void Init_Coop_Player_Colors();
+    // The computer-player settings for every map into the vectors and the "C1" text that tells them.
+    void Build_AI_Settings(char (&text)[C1_SIZE]);
+
+    // What a side combo offers: (label or country name, item data) in order; empty when it stays
+    // hidden. Fill_House_Combo shows exactly these.
+    struct SideChoice {
+        int Country;
+        char const* Label;
+        bool operator==(SideChoice const& other) const { return Country == other.Country; }
+    };
+    bool Side_Choices(DynamicVectorClass<SideChoice>& choices);
+    // The list and entry the lobby works with.
+    CoopCampListClass* List();
+    CoopCampEntry* Entry(int index);
+    // The countries humans (or, with enemy, the computer) may take on the current map; null when
+    // the entry or the map's list is missing.
+    DynamicVectorClass<char*>* Countries(bool enemy);
+
+#if !TV2_EDITION_QM
+    CoopCampListClass* CampaignList = nullptr;
+#endif
+    CoopCampaignClass* Campaign = nullptr;
+    bool LoadedFromSave = false;
+    bool SaveEntryShown = false;
+    int ChosenRow = 0;
+    CampaignScoreClass* ScoreScreen = nullptr;
+    int LocalPlayer = 0;
+    DynamicVectorClass<NodeNameType*> CarriedPlayers;
+    int CarriedSeed = 0;
+    WCHAR CarriedGameName[22] = {};
+    DynamicVectorClass<int> AIHouses[POSITIONS];
+    DynamicVectorClass<int> AIColors[POSITIONS];
+    DynamicVectorClass<CoopCampaignClass*> Campaigns;
+    // The campaign of each row of the map list.
+    DynamicVectorClass<int> RowCampaigns;
+    int CampaignIndex = 0;
+    bool SidesDirty = true;
+    int PlayerColors[POSITIONS] = {-2, -2, -2, -2, -2, -2, -2, -2};
+
+private:
+    void Reload_Campaigns();
+    void Give_Names(CoopCampaignClass* campaign);
+    void Clear_Settings();
+    void Show_Description(HWND window);
+    // The campaign the map list's selection names; the campaign count for the saved campaign's row.
+    int Selected_Campaign_Row(int campaigns);
 };
+
+// The player count of a map file: its waypoints 0 to 7 that are set, else [RandomMap] NumPlayers.
+int Map_Player_Count(char const* filename);
+
+// The next map's frame pacing and latency, as the continuation sets them.
+struct CoopPacing {
+    int FrameRate;
+    int MaxAhead;
+    int FrameSendRate;
+};
+CoopPacing Coop_Frame_Pacing(int game_speed, int max_ahead, int frame_send_rate, bool list_filled);
+// The latency class for the largest ping (0 when the times are not available) and the retry delta.
+int Coop_Latency_Class(int max_ping, int& retry_delta);
 
 #if TV2_EDITION_QM
 // The expansion's initializers, one per section.
