@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES profile_test.cpp zonline_test.cpp)
