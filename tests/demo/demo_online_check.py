@@ -3,8 +3,8 @@
   not available here.", its OK (1454) brings the main menu (226) back, and Exit Game ends with 0.
 - The test server (tests/online/online_test_server) named: the question (288) whether to enter the
   territory campaign; "yes" (1454) logs in as the automatic-login persona of the nxlinfo.ini the
-  case writes, the campaign's entry comes back, the question again, "no" (2) logs out and brings
-  the main menu back. The server's ladder record is the persona's profile in nxlinfo.ini then:
+  case writes, the campaign's entry comes back (it is not built yet: its stand-in) and logs out,
+  the question again, "no" (2) brings the main menu back. The server's ladder record is the persona's profile in nxlinfo.ini then:
   wins 8, losses 5, points 1234, rank 17, disconnects 2, and the persona the last valid one.
 
 usage: demo_online_check.py TV2_DEMODATA TV2_NATIVE ONLINE_TEST_SERVER EDITION [SHOT_DIR]"""
@@ -24,11 +24,12 @@ def no_server_case(program, demo, edition, work, expect, server):
     status, log, prefix, _ = session(program, demo, edition, work, "no-server",
                                      "d1+800 click @ctl=1668\nd2+1500 dump\nd2+1800 click @ctl=1454\n"
                                      "d3+1500 click @ctl=1006\nd4+900 click @ctl=1454\n",
-                                     extra_env={"TV2_NATIVE_ONLINE_SERVER": "", "TV2_NATIVE_MSG_LOG": "1"})
+                                     extra_env={"TV2_NATIVE_ONLINE_SERVER": "", "TV2_NATIVE_LIST_LOG": "1"})
     expect(status == 0, f"{what}: the session ended with {status}")
     in_order(log, ["dialog shown #2 (template 206)", "dialog shown #3 (template 226)",
                    "dialog shown #4 (template 288)"], expect, what)
-    expect("The online service is not available here." in log, f"{what}: the box's text is not in the log")
+    expect("control text id 1456: The online service is not available here." in log,
+           f"{what}: the box did not say that the service is not available")
     expect("online: logged in" not in log, f"{what}: a login without a server")
     return log, dumps(prefix, 1, expect, what)
 
@@ -48,15 +49,18 @@ def server_case(program, demo, edition, work, expect, server):
                                          "d1+800 click @ctl=1668\nd2+1500 dump\nd2+1800 click @ctl=1454\n"
                                          "d3+1500 click @ctl=2\nd4+1500 click @ctl=1006\n"
                                          "d5+900 click @ctl=1454\n",
-                                         extra_env={"TV2_NATIVE_ONLINE_SERVER": address, "TV2_NATIVE_MSG_LOG": "1"})
+                                         extra_env={"TV2_NATIVE_ONLINE_SERVER": address, "TV2_NATIVE_LIST_LOG": "1"})
     finally:
         stand_in.terminate()
         stand_in.wait(timeout=60)
     expect(status == 0, f"{what}: the session ended with {status}")
-    in_order(log, ["dialog shown #2 (template 288)", "online: logged in as Ann", "standin: VNS_Setup_Game",
-                   "dialog shown #3 (template 288)", "online: logged out", "dialog shown #4 (template 226)"],
-             expect, what)
-    expect("Enter the territory campaign?" in log, f"{what}: the question's text is not in the log")
+    # Back from the campaign's entry the login no longer fits the selection: logged out before the
+    # question comes again.
+    in_order(log, ["control text id 1456: Enter the territory campaign?", "dialog shown #2 (template 288)",
+                   "online: logged in as Ann", "standin: VNS_Setup_Game", "online: logged out",
+                   "control text id 1456: Enter the territory campaign?", "dialog shown #3 (template 288)",
+                   "dialog shown #4 (template 226)"], expect, what)
+    expect(log.count("online: logged in") == 1, f"{what}: more than one login")
     ini = configparser.ConfigParser(strict=False, interpolation=None)
     ini.optionxform = str
     ini.read(os.path.join(write, "nxlinfo.ini"))
@@ -93,6 +97,8 @@ def main():
                 os.makedirs(keep, exist_ok=True)
                 for picture in shots:
                     shutil.copy(picture, os.path.join(keep, f"online-{case.__name__}-{os.path.basename(picture)}"))
+                with open(os.path.join(keep, f"online-{case.__name__}-{edition}.log"), "w") as f:
+                    f.write(log)
             if len(failures) > before:
                 print(log[-4000:])
     print(f"demo_online_check: {edition}: {len(failures)} failures")
