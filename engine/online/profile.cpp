@@ -55,6 +55,13 @@ bool Profile_Write(INIClass const& ini) {
     return true;
 }
 
+// A hand-edited file may hold a key twice; the one written must be the one read back, so every
+// earlier copy goes first.
+void Profile_Drop_Key(INIClass& ini, char const* section, char const* key) {
+    for (int left = ini.Entry_Count(section); left >= 0 && ini.Find_Entry(section, key) != nullptr; left--)
+        ini.Clear(section, key);
+}
+
 bool Profile_Flag(char const* section, char const* key, bool absent) {
     INIClass ini;
     if (!Profile_Read(ini, false)) return false;
@@ -64,6 +71,7 @@ bool Profile_Flag(char const* section, char const* key, bool absent) {
 void Profile_Put_Flag(char const* section, char const* key, bool value) {
     INIClass ini;
     if (!Profile_Read(ini, true)) return;
+    Profile_Drop_Key(ini, section, key);
     ini.Put_Bool(section, key, value);
     Profile_Write(ini);
 }
@@ -83,6 +91,7 @@ void Profile_Put_Name(char const* key, Wstring const& name) {
     if (name.containsAny("\r\n")) return;
     INIClass ini;
     if (!Profile_Read(ini, true)) return;
+    Profile_Drop_Key(ini, "DefaultPersona", key);
     ini.Put_String("DefaultPersona", key, name.text());
     Profile_Write(ini);
 }
@@ -206,6 +215,9 @@ void PlayerProfile::Save(Wstring const* name) {
     INIClass ini;
     if (!Profile_Read(ini, true)) return;
     char const* s = section.text();
+    for (char const* key : {"Server", "Locale", "LocaleVerified", "Country", "Color", "Rank", "Points",
+                            "Wins", "Losses", "Disconnects"})
+        Profile_Drop_Key(ini, s, key);
     ini.Put_String(s, "Server", Server.text());
     ini.Put_Int(s, "Locale", Locale);
     ini.Put_Bool(s, "LocaleVerified", LocaleVerified);

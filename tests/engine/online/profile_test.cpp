@@ -242,3 +242,20 @@ TEST(OnlineSession, KindByState) {
     }
     Online_Session_State = 0;
 }
+
+// A key written twice by hand: the saved value is the one read back.
+TEST_F(ProfileFile, ASavedValueIsNotShadowedByAnOlderCopyOfItsKey) {
+    tree.write_file("nxlinfo.ini",
+                    "[ann]\r\nWins=3\r\nLocale=7\r\nWins=4\r\n[DefaultPersona]\r\nLastValid=Bob\r\n"
+                    "LastValid=Cy\r\n");
+    tv2port::paths_testing::forget_listings();
+    rc_ptr<PlayerProfile> p = PlayerProfile::Load(Wstring("Ann"));
+    p->Wins = 11;
+    p->Changed = true;
+    Wstring const name("Ann");
+    p->Save(&name);
+    EXPECT_EQ(PlayerProfile::Load(name)->Wins, 11);
+    EXPECT_EQ(PlayerProfile::Load(name)->Locale, 7);
+    NXL_Set_Last_Valid_Persona(Wstring("Dee"));
+    EXPECT_STREQ(NXL_Last_Valid_Persona().text(), "Dee");
+}
