@@ -6,10 +6,6 @@
 #include "online/client.h"
 #include "online/online.h"
 
-void Register_Game_End_Time() {
-    STAND_IN("Register_Game_End_Time");
-}
-
 void Send_Statistics_Packet(bool) {
     STAND_IN("Send_Statistics_Packet");
 }

@@ -16,8 +16,8 @@
 #include "winport/core/paths.h"
 
 namespace {
-
 constexpr UINT ADD_NARROW = 1212;
+} // namespace
 
 class PersonaDialog : public ownerdraw_test::Opening {
 protected:
@@ -69,8 +69,6 @@ protected:
     }
     HWND dialog = nullptr;
 };
-
-} // namespace
 
 TEST_F(PersonaDialog, StatisticsShowDigitsOrTheUnknownText) {
     PlayerProfile p(Wstring("Eastern"), 1036, true, 1, 49, 3, -1, 1234, 0, 8, -1);
