@@ -12,6 +12,7 @@
 #include "online/ventralis.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/online_test_server.h"
+#include "tests/fixtures/temp_dir.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "winport/core/paths.h"
 
@@ -22,7 +23,11 @@ void Check(bool holds) {
 }
 
 tv2test::GameTree& Profile_Folder() {
-    static tv2test::GameTree* tree = new tv2test::GameTree;
+    // Every save of the profile file is written through to its disk.
+    static tv2test::GameTree* tree = [] {
+        tv2test::prefer_memory_folders();
+        return new tv2test::GameTree;
+    }();
     return *tree;
 }
 
