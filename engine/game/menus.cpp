@@ -33,6 +33,7 @@
 #include "graphics/videomode.h"
 #include "input/keyboard.h"
 #include "movies/movie.h"
+#include "online/client.h"
 #include "ownerdraw/odmovie.h"
 #include "rules/rules.h"
 #include "sound/audio.h"
@@ -217,7 +218,8 @@ int Main_Menu() {
         std::fprintf(stderr, "game: the main menu cannot be opened: leaving\n");
         selection = 7;
     } else {
-        EnableWindow(GetDlgItem(dialog, MAIN_INTERNET), FALSE);
+        // Offered only where an online service is set up (the setting present, even empty).
+        EnableWindow(GetDlgItem(dialog, MAIN_INTERNET), Online_Server_Setting() != nullptr ? TRUE : FALSE);
         Set_Selection(dialog, selection);
         Center_Window_Within_Window(dialog, MainWindow);
         OwnerDraw::Display_Dialog(dialog);

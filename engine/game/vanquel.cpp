@@ -26,6 +26,7 @@
 #include "lobby/lobby.h"
 #include "movies/movie.h"
 #include "net/nullmgr.h"
+#include "online/stats.h"
 #include "session/session.h"
 #include "sound/audio.h"
 #if !TV2_EDITION_QM
@@ -81,6 +82,7 @@ void Play_One_Game() {
         TeamNumber = 0;
     }
     if (Session.Type == GAME_INTERNET) {
+        Register_Game_Start_Time();
         GameStatisticsPacketSent = false;
         PacketLater = false;
         ConnectionLost = false;

@@ -3,11 +3,8 @@
 #include <cstdio>
 
 #include "foundation/standin.h"
+#include "online/client.h"
 #include "online/online.h"
-
-void Register_Game_End_Time() {
-    STAND_IN("Register_Game_End_Time");
-}
 
 void Send_Statistics_Packet(bool) {
     STAND_IN("Send_Statistics_Packet");
@@ -36,8 +33,8 @@ int Reply_To_Last_Pager(WCHAR const*) {
     return 0;
 }
 
-// No online service: its front end goes back to the main menu at once.
-int Zonline_Main(bool) {
-    STAND_IN("Zonline_Main");
+// The territory campaign's entry is not built yet: back to the online menu.
+int VNS_Setup_Game(bool) {
+    STAND_IN("VNS_Setup_Game");
     return 0;
 }

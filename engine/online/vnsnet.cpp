@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <windows.h>
 #include <winsock.h>
 
 #include "net/packet.h"
+#include "online/client.h"
 #include "online/ventralis.h"
 
 namespace {
@@ -168,6 +170,32 @@ bool VNS_Request_Cycle_From(char const* server) {
     return true;
 }
 
+namespace {
+bool ServerOverridden = false;
+std::string ServerOverride;
+bool ServerOverrideSet = false;
+} // namespace
+
+char const* Online_Server_Setting() {
+    if (ServerOverridden) return ServerOverrideSet ? ServerOverride.c_str() : nullptr;
+    return Server_Setting();
+}
+
+namespace online_testing {
+void use_server(char const* address) {
+    ServerOverridden = true;
+    ServerOverrideSet = address != nullptr;
+    ServerOverride = address != nullptr ? address : "";
+}
+void forget_server() {
+    ServerOverridden = false;
+}
+} // namespace online_testing
+
+bool Online_Server_Address(char const* server, SOCKADDR_IN& address) {
+    return server != nullptr && Parse_Server(server, address);
+}
+
 bool Request_VNS_Cycle() {
-    return VNS_Request_Cycle_From(Server_Setting());
+    return VNS_Request_Cycle_From(Online_Server_Setting());
 }

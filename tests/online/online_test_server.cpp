@@ -1,5 +1,6 @@
-// The campaign server stand-in for runs by hand: serves a fixture campaign on 127.0.0.1 until
-// stopped, printing the address to give TV2_NATIVE_ONLINE_SERVER.
+// The online service's stand-in for runs by hand and live checks: serves a fixture campaign, a login
+// and a ladder record on 127.0.0.1 until stopped, printing the address to give
+// TV2_NATIVE_ONLINE_SERVER; --refuse refuses the login and the cycles.
 //   online_test_server [territories tick length disputed,disputed,...] [--refuse]
 #include <csignal>
 #include <cstdio>
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     tv2test::Bytes const nack = tv2test::vns_record({tv2test::vns_byte("NACK", 1)});
     server.answer(1, refuse ? nack : campaign.current());
     server.answer(2, refuse ? nack : campaign.previous());
+    server.answer(4, refuse ? nack : tv2test::vns_record({tv2test::vns_u16("SPRT", std::uint16_t(server.port()))}));
+    server.answer(6, tv2test::vns_ladder(8, 5, 1234, 17, 2));
     std::printf("TV2_NATIVE_ONLINE_SERVER=%s\n", server.address().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, On_Signal);

@@ -1,0 +1,109 @@
+"""The online entry of the main menu (1668), clicked in a window under Xvfb, one session a case:
+- No server (the setting present but empty): the message box (206) says "The online service is
+  not available here.", its OK (1454) brings the main menu (226) back, and Exit Game ends with 0.
+- The test server (tests/online/online_test_server) named: the question (288) whether to enter the
+  territory campaign; "yes" (1454) logs in as the automatic-login persona of the nxlinfo.ini the
+  case writes, the campaign's entry comes back (it is not built yet: its stand-in) and logs out,
+  the question again, "no" (2) brings the main menu back. The server's ladder record is the persona's profile in nxlinfo.ini then:
+  wins 8, losses 5, points 1234, rank 17, disconnects 2, and the persona the last valid one.
+
+usage: demo_online_check.py TV2_DEMODATA TV2_NATIVE ONLINE_TEST_SERVER EDITION [SHOT_DIR]"""
+import configparser
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # nothing lands in the source tree
+from demo_menus_check import SCREENS, dumps, in_order, session  # noqa: E402
+
+
+def no_server_case(program, demo, edition, work, expect, server):
+    what = "no server"
+    status, log, prefix, _ = session(program, demo, edition, work, "no-server",
+                                     "d1+800 click @ctl=1668\nd2+1500 dump\nd2+1800 click @ctl=1454\n"
+                                     "d3+1500 click @ctl=1006\nd4+900 click @ctl=1454\n",
+                                     extra_env={"TV2_NATIVE_ONLINE_SERVER": "", "TV2_NATIVE_LIST_LOG": "1"})
+    expect(status == 0, f"{what}: the session ended with {status}")
+    in_order(log, ["dialog shown #2 (template 206)", "dialog shown #3 (template 226)",
+                   "dialog shown #4 (template 288)"], expect, what)
+    expect("control text id 1456: The online service is not available here." in log,
+           f"{what}: the box did not say that the service is not available")
+    expect("online: logged in" not in log, f"{what}: a login without a server")
+    return log, dumps(prefix, 1, expect, what)
+
+
+def server_case(program, demo, edition, work, expect, server):
+    what = "test server"
+    write = os.path.join(work, "write-server")
+    os.makedirs(write, exist_ok=True)
+    with open(os.path.join(write, "nxlinfo.ini"), "w", newline="") as f:
+        f.write("[DefaultPersona]\r\nAutoLogin=Ann\r\n")
+    stand_in = subprocess.Popen([server], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        line = stand_in.stdout.readline().decode().strip()
+        expect(line.startswith("TV2_NATIVE_ONLINE_SERVER="), f"{what}: the server printed {line!r}")
+        address = line.split("=", 1)[1]
+        status, log, prefix, _ = session(program, demo, edition, work, "server",
+                                         "d1+800 click @ctl=1668\nd2+1500 dump\nd2+1800 click @ctl=1454\n"
+                                         "d3+1500 click @ctl=2\nd4+1500 click @ctl=1006\n"
+                                         "d5+900 click @ctl=1454\n",
+                                         extra_env={"TV2_NATIVE_ONLINE_SERVER": address, "TV2_NATIVE_LIST_LOG": "1"})
+    finally:
+        stand_in.terminate()
+        stand_in.wait(timeout=60)
+    expect(status == 0, f"{what}: the session ended with {status}")
+    # Back from the campaign's entry the login no longer fits the selection: logged out before the
+    # question comes again.
+    in_order(log, ["control text id 1456: Enter the territory campaign?", "dialog shown #2 (template 288)",
+                   "online: logged in as Ann", "standin: VNS_Setup_Game", "online: logged out",
+                   "control text id 1456: Enter the territory campaign?", "dialog shown #3 (template 288)",
+                   "dialog shown #4 (template 226)"], expect, what)
+    expect(log.count("online: logged in") == 1, f"{what}: more than one login")
+    ini = configparser.ConfigParser(strict=False, interpolation=None)
+    ini.optionxform = str
+    ini.read(os.path.join(write, "nxlinfo.ini"))
+    got = {k: ini.get("ann", k, fallback=None) for k in ("Wins", "Losses", "Points", "Rank", "Disconnects")}
+    expect(got == {"Wins": "8", "Losses": "5", "Points": "1234", "Rank": "17", "Disconnects": "2"},
+           f"{what}: the persona's profile holds {got}")
+    last = ini.get("DefaultPersona", "LastValid", fallback=None)
+    expect(last == "Ann", f"{what}: the last valid persona is {last!r}")
+    return log, dumps(prefix, 1, expect, what)
+
+
+def main():
+    if len(sys.argv) < 5 or sys.argv[4] not in SCREENS:
+        sys.exit(__doc__)
+    if shutil.which("xvfb-run") is None:
+        print("demo_online_check: xvfb-run is not installed")
+        return 1
+    demodata, program, server, edition = sys.argv[1:5]
+    keep = sys.argv[5] if len(sys.argv) > 5 else os.environ.get("TV2_SCREENSHOT_DIR")
+    failures = []
+
+    def expect(condition, what):
+        if not condition:
+            failures.append(what)
+            print(f"demo_online_check: {edition}: {what}")
+
+    with tempfile.TemporaryDirectory() as work:
+        demo = os.path.join(work, "demo")
+        subprocess.run([demodata, demo], check=True, capture_output=True)
+        for case in (no_server_case, server_case):
+            before = len(failures)
+            log, shots = case(program, demo, edition, work, expect, server)
+            if keep:
+                os.makedirs(keep, exist_ok=True)
+                for picture in shots:
+                    shutil.copy(picture, os.path.join(keep, f"online-{case.__name__}-{os.path.basename(picture)}"))
+                with open(os.path.join(keep, f"online-{case.__name__}-{edition}.log"), "w") as f:
+                    f.write(log)
+            if len(failures) > before:
+                print(log[-4000:])
+    print(f"demo_online_check: {edition}: {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
