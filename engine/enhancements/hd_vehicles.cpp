@@ -5,6 +5,7 @@
 #include "enhancements/hd_vehicles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,8 @@ enum { STAGE_PASSES, STAGE_BLITS, STAGE_COPIES, STAGE_OVERLAY };
 bool active = false;
 int S = 2;
 int owner = 0;
-std::thread::id game_thread;
+// Read by every blit on every thread; the rest of this state is the game thread's alone.
+std::atomic<std::thread::id> game_thread{std::thread::id()};
 Layer* layers[hd::MAX_LAYERS];
 int layer_count = 0;
 int64_t counts[7];
@@ -95,7 +97,7 @@ struct Timed {
 };
 
 bool On_Game_Thread() {
-    return std::this_thread::get_id() == game_thread;
+    return std::this_thread::get_id() == game_thread.load(std::memory_order_acquire);
 }
 
 bool Network_Game() {
@@ -527,7 +529,7 @@ void reset() {
     active = false;
     S = 2;
     owner = 0;
-    game_thread = std::thread::id();
+    game_thread.store(std::thread::id(), std::memory_order_release);
     std::memset(counts, 0, sizeof counts);
     std::memset(::kind_renders, 0, sizeof ::kind_renders);
     std::memset(::kind_shown, 0, sizeof ::kind_shown);
@@ -543,7 +545,7 @@ void activate(bool on, int scale) {
     active = on;
     if (scale != S) Clear_All();
     S = scale == 3 ? 3 : 2;
-    game_thread = std::this_thread::get_id();
+    game_thread.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 int offset_for(int d, int scale) {
@@ -585,7 +587,7 @@ void RB_Hd_Vehicles_Start() {
         std::fprintf(stderr, "hd-vehicles: %s for this game\n", on ? name : "off");
     active = on;
     S = scale;
-    game_thread = std::this_thread::get_id();
+    game_thread.store(std::this_thread::get_id(), std::memory_order_release);
     window_busy = busy_us;
     over_windows = window_pictures = 0;
     Clear_All();
@@ -683,7 +685,8 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
 #endif
                                     extra);
     };
-    if (!active || !On_Game_Thread()) return ordinary();
+    // The thread first: another thread's blit reads nothing else of this state.
+    if (!On_Game_Thread() || !active) return ordinary();
     Layer* const from = Holding(&source);
     Layer* const onto = Holding(&dest);
     if (from == nullptr && onto == nullptr) return ordinary();
@@ -854,7 +857,7 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
 }
 
 void RB_Hd_Copied(Surface* dst, TRect<int> const& dst_rect, Surface* src, TRect<int> const& src_rect) {
-    if (!active || !On_Game_Thread() || dst == nullptr || src == nullptr) return;
+    if (!On_Game_Thread() || !active || dst == nullptr || src == nullptr) return;
     int const w = std::min(dst_rect.Width, src_rect.Width), h = std::min(dst_rect.Height, src_rect.Height);
     if (w < 1 || h < 1) return;
     int const F = dst_rect.Width / src_rect.Width;
