@@ -217,6 +217,19 @@ uint32_t Widen(uint16_t p) {
     return (r * 8 + r / 4) << 16 | (g * 4 + g / 16) << 8 | (b * 8 + b / 4);
 }
 
+// Every 5-6-5 colour widened, opaque: the overlay writes S * S of them a pixel, one load each.
+struct Widened {
+    uint32_t opaque[65536];
+    Widened() {
+        for (uint32_t p = 0; p < 65536; ++p) opaque[p] = 0xFF000000u | Widen(uint16_t(p));
+    }
+};
+
+uint32_t const* Opaque_Table() {
+    static Widened const table;
+    return table.opaque;
+}
+
 // The blit's grow-only scratch.
 std::vector<uint16_t> before, out, row_values, keep_depth, keep_alpha;
 std::vector<uint8_t> src_row, dst_row, chg;
@@ -891,6 +904,7 @@ void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
     uint16_t const* expected = &layer.expected[li];
     uint16_t const* hd_rows = &layer.pixels[size_t(y) * K * lp];
     uint8_t const* kinds = &layer.kind[li];
+    uint32_t const* const opaque = Opaque_Table();
     // Counted in locals: through the references every store to the picture would reload them.
     int64_t row_shown = 0, row_mismatched = 0, row_kind[4] = {};
     for (int x = x0; x < x1; ++x) {
@@ -901,12 +915,12 @@ void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
             uint16_t const* block = hd_rows + size_t(x) * K;
             for (int j = 0; j < K; ++j)
                 for (int i = 0; i < K; ++i)
-                    out[size_t(j) * out_pitch + i] = 0xFF000000u | Widen(block[size_t(j) * lp + i]);
+                    out[size_t(j) * out_pitch + i] = opaque[block[size_t(j) * lp + i]];
             ++row_shown;
             ++row_kind[kinds[x] & 3];
             row_mismatched += block[0] != p;
         } else {
-            uint32_t const clear = Widen(p);
+            uint32_t const clear = opaque[p] & 0x00FFFFFFu;
             for (int j = 0; j < K; ++j)
                 for (int i = 0; i < K; ++i) out[size_t(j) * out_pitch + i] = clear;
         }
