@@ -5,6 +5,7 @@
 #include "enhancements/hd_vehicles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,8 @@ enum { STAGE_PASSES, STAGE_BLITS, STAGE_COPIES, STAGE_OVERLAY };
 bool active = false;
 int S = 2;
 int owner = 0;
-std::thread::id game_thread;
+// Read by every blit on every thread; the rest of this state is the game thread's alone.
+std::atomic<std::thread::id> game_thread{std::thread::id()};
 Layer* layers[hd::MAX_LAYERS];
 int layer_count = 0;
 int64_t counts[7];
@@ -95,7 +97,7 @@ struct Timed {
 };
 
 bool On_Game_Thread() {
-    return std::this_thread::get_id() == game_thread;
+    return std::this_thread::get_id() == game_thread.load(std::memory_order_acquire);
 }
 
 bool Network_Game() {
@@ -213,6 +215,19 @@ bool Has_Ring(ZBuffer const* ring) {
 uint32_t Widen(uint16_t p) {
     uint32_t const r = p >> 11, g = (p >> 5) & 63, b = p & 31;
     return (r * 8 + r / 4) << 16 | (g * 4 + g / 16) << 8 | (b * 8 + b / 4);
+}
+
+// Every 5-6-5 colour widened, opaque: the overlay writes S * S of them a pixel, one load each.
+struct Widened {
+    uint32_t opaque[65536];
+    Widened() {
+        for (uint32_t p = 0; p < 65536; ++p) opaque[p] = 0xFF000000u | Widen(uint16_t(p));
+    }
+};
+
+uint32_t const* Opaque_Table() {
+    static Widened const table;
+    return table.opaque;
 }
 
 // The blit's grow-only scratch.
@@ -527,7 +542,7 @@ void reset() {
     active = false;
     S = 2;
     owner = 0;
-    game_thread = std::thread::id();
+    game_thread.store(std::thread::id(), std::memory_order_release);
     std::memset(counts, 0, sizeof counts);
     std::memset(::kind_renders, 0, sizeof ::kind_renders);
     std::memset(::kind_shown, 0, sizeof ::kind_shown);
@@ -543,7 +558,7 @@ void activate(bool on, int scale) {
     active = on;
     if (scale != S) Clear_All();
     S = scale == 3 ? 3 : 2;
-    game_thread = std::this_thread::get_id();
+    game_thread.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 int offset_for(int d, int scale) {
@@ -585,7 +600,7 @@ void RB_Hd_Vehicles_Start() {
         std::fprintf(stderr, "hd-vehicles: %s for this game\n", on ? name : "off");
     active = on;
     S = scale;
-    game_thread = std::this_thread::get_id();
+    game_thread.store(std::this_thread::get_id(), std::memory_order_release);
     window_busy = busy_us;
     over_windows = window_pictures = 0;
     Clear_All();
@@ -683,7 +698,8 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
 #endif
                                     extra);
     };
-    if (!active || !On_Game_Thread()) return ordinary();
+    // The thread first: another thread's blit reads nothing else of this state.
+    if (!On_Game_Thread() || !active) return ordinary();
     Layer* const from = Holding(&source);
     Layer* const onto = Holding(&dest);
     if (from == nullptr && onto == nullptr) return ordinary();
@@ -854,7 +870,7 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
 }
 
 void RB_Hd_Copied(Surface* dst, TRect<int> const& dst_rect, Surface* src, TRect<int> const& src_rect) {
-    if (!active || !On_Game_Thread() || dst == nullptr || src == nullptr) return;
+    if (!On_Game_Thread() || !active || dst == nullptr || src == nullptr) return;
     int const w = std::min(dst_rect.Width, src_rect.Width), h = std::min(dst_rect.Height, src_rect.Height);
     if (w < 1 || h < 1) return;
     int const F = dst_rect.Width / src_rect.Width;
@@ -888,6 +904,7 @@ void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
     uint16_t const* expected = &layer.expected[li];
     uint16_t const* hd_rows = &layer.pixels[size_t(y) * K * lp];
     uint8_t const* kinds = &layer.kind[li];
+    uint32_t const* const opaque = Opaque_Table();
     // Counted in locals: through the references every store to the picture would reload them.
     int64_t row_shown = 0, row_mismatched = 0, row_kind[4] = {};
     for (int x = x0; x < x1; ++x) {
@@ -898,12 +915,12 @@ void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
             uint16_t const* block = hd_rows + size_t(x) * K;
             for (int j = 0; j < K; ++j)
                 for (int i = 0; i < K; ++i)
-                    out[size_t(j) * out_pitch + i] = 0xFF000000u | Widen(block[size_t(j) * lp + i]);
+                    out[size_t(j) * out_pitch + i] = opaque[block[size_t(j) * lp + i]];
             ++row_shown;
             ++row_kind[kinds[x] & 3];
             row_mismatched += block[0] != p;
         } else {
-            uint32_t const clear = Widen(p);
+            uint32_t const clear = opaque[p] & 0x00FFFFFFu;
             for (int j = 0; j < K; ++j)
                 for (int i = 0; i < K; ++i) out[size_t(j) * out_pitch + i] = clear;
         }

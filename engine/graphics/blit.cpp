@@ -152,7 +152,7 @@ bool Has_Ring(ZBuffer const* ring) {
 
 } // namespace
 
-int BlitRowPixels = 0;
+thread_local int BlitRowPixels = 0;
 
 int Buffer_Size(Surface& surface, int width, int height) {
     return width * height * surface.Bytes_Per_Pixel();

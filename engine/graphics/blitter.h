@@ -40,8 +40,8 @@ struct BufferCursor {
 // Pixels of the destination row from the first pixel of the span being drawn. The displacing
 // (warp) blitters blend with a pixel up to three to the right, which may lie past the span but
 // never past the row's end: the rectangle blits set this around their row calls; 0 (a span drawn
-// on its own) limits the blend to the span.
-extern int BlitRowPixels;
+// on its own) limits the blend to the span. Per thread: a blit on another thread sets its own.
+extern thread_local int BlitRowPixels;
 
 // The last destination index a displaced blend of a span of `length` pixels may read.
 inline int Warp_Last(int length) {

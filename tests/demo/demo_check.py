@@ -180,7 +180,7 @@ def check_edition(folder, edition):
              "VANQMD.MIX", "CAMEOMD.MIX", "DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP",
              "TALKBUBL.SHP", "PLACE.SHP", "SHROUD.SHP", "FOG.SHP", "SHADOW.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
              f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
-             "DEMODROP", "DEMOMP2.MAP", "DEMOMP8.MAP", "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL",
+             "DEMODROP", "DEMOALLY.MAP", "DEMOMP2.MAP", "DEMOMP8.MAP", "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL",
              "DEMOBRF.VQA"]
     # The demo campaign: its missions, the side's map-selection file and the screen font.
     campaign_maps = {"DEMOC1.MAP", "DEMOC2.MAP", "DEMOC3.MAP"}
@@ -307,7 +307,7 @@ def check_edition(folder, edition):
     if not qm:
         check_logo(loose["LOGO.BIK"], names["LOGO.VQA"][1], loose["BINKW32.DLL"], edition)
     check_briefing_movie(names["DEMOBRF.VQA"][1], edition)
-    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP", "DEMOMP8.MAP"} | campaign_maps,
+    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP", "DEMOALLY.MAP", "DEMOMP2.MAP", "DEMOMP8.MAP"} | campaign_maps,
           f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
     check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures) | random_map_art,
@@ -354,7 +354,7 @@ def check_edition(folder, edition):
             continue
         parsed[name] = parser
         check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), f"{edition}/{name}: CR LF lines")
-        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", "DEMOMP2.MAP", "DEMOMP8.MAP", f"AI{md}.INI",
+        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", "DEMOALLY.MAP", "DEMOMP2.MAP", "DEMOMP8.MAP", f"AI{md}.INI",
                     *campaign_maps):
             check_digest(text, parser, f"{edition}/{name}")
         else:
@@ -371,8 +371,18 @@ def check_edition(folder, edition):
     check(battle.get("Battles", "3") == "all1" and battle.get("all1", "Scenario") == "DEMOC1.MAP",
           f"{edition}: [Battles] 3=all1, from DEMOC1.MAP")
     # The mission with dropships as a campaign of its own, after those; its briefing movie by name.
-    check(battle.options("Battles") == ["1", "2", "3", "4"] and battle.get("Battles", "4") == "DROPCAMP" and
+    check(battle.options("Battles") == ["1", "2", "3", "4", "5"] and battle.get("Battles", "4") == "DROPCAMP" and
           battle.get("DROPCAMP", "Scenario") == "DEMODROP", f"{edition}: [Battles] 4=DROPCAMP, from DEMODROP")
+    # The mission in which the player also commands the allied rival, last.
+    check(battle.get("Battles", "5") == "ALLYCAMP" and battle.get("ALLYCAMP", "Scenario") == "DEMOALLY.MAP",
+          f"{edition}: [Battles] 5=ALLYCAMP, from DEMOALLY.MAP")
+    ally = parsed.get("DEMOALLY.MAP")
+    ally = ally if ally is not None else configparser.ConfigParser()
+    check(ally.get("DemoRival", "PlayerControl", fallback="") == "yes" and
+          ally.get("DemoHouse", "Allies", fallback="") == "DemoHouse,DemoRival" and
+          ally.get("DemoRival", "Allies", fallback="") == "DemoHouse,DemoRival" and
+          ally.get("Units", "3", fallback="").startswith("DemoRival,DTANK,256,12,17,"),
+          f"{edition}/DEMOALLY.MAP: the rival is the player's to command, allied both ways, its tank at 12,17")
     drop = parsed.get("DEMODROP")
     drop = drop if drop is not None else configparser.ConfigParser()
     check(drop.get("Basic", "StartingDropships") == "2" and drop.get("Basic", "Action") == "DEMOBRF",

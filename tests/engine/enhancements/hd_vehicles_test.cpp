@@ -790,4 +790,52 @@ TEST_F(HdCase, ABlitOnAnotherThreadIsTheOrdinaryOne) {
     EXPECT_EQ(Hd_Pixels_Of(dst), Hd_Pixels_Of(plain_dst));
 }
 
+// While the game thread starts games and makes HD blits, another thread's blits of surfaces of its
+// own stay ordinary all along and touch no layer (the case ThreadSanitizer runs for the state
+// every blit reads).
+TEST_F(HdCase, BlitsOnAnotherThreadBesideTheGameThreadsStayOrdinary) {
+    constexpr int ROUNDS = 200;
+    Start("2");
+    BlitTransXlat<unsigned short> blitter(xlat);
+    BSurface their_src(8, 8, 1), their_dst(8, 8, 2), plain_dst(8, 8, 2);
+    their_src.Fill(0);
+    Hd_Put(their_src, 3, 2, 9);
+    Hd_Put(their_src, 4, 5, 7);
+    plain_dst.Fill(0x0001);
+    Bit_Blit_Core_Native(plain_dst, plain_dst.Get_Rect(), TRect<int>(0, 0, 8, 8), their_src,
+                         their_src.Get_Rect(), TRect<int>(0, 0, 8, 8), blitter, 0, ZGRADIENT_2, 1000,
+#if TV2_EDITION_QM
+                         0,
+#endif
+                         0);
+    std::vector<uint16_t> const wanted = Hd_Pixels_Of(plain_dst);
+    bool all_ordinary = true;
+    std::thread other([&] {
+        for (int i = 0; i < ROUNDS; ++i) {
+            their_dst.Fill(0x0001);
+            Blit(their_dst, TRect<int>(0, 0, 8, 8), their_src, TRect<int>(0, 0, 8, 8), blitter);
+            if (Hd_Pixels_Of(their_dst) != wanted) all_ordinary = false;
+        }
+    });
+    // The game thread's own: a layered source onto its destination, HD on for the first half of
+    // the rounds and off (a game started without it) for the second.
+    BSurface src(8, 8, 1), dst(8, 8, 2);
+    src.Fill(0);
+    for (int i = 0; i < ROUNDS; ++i) {
+        if (i == ROUNDS / 2) Start("off");
+        dst.Fill(0x0001);
+        if (i < ROUNDS / 2)
+            Hd_Block(src, 2, 2, 5, {5, 6, 7, 8});
+        else
+            Hd_Put(src, 2, 2, 5);
+        Blit(dst, TRect<int>(0, 0, 8, 8), src, TRect<int>(0, 0, 8, 8), blitter);
+    }
+    other.join();
+    EXPECT_TRUE(all_ordinary);
+    EXPECT_EQ(hd::find(&their_src), nullptr);
+    EXPECT_EQ(hd::find(&their_dst), nullptr);
+    // Every HD blit was the game thread's, one a round while HD was on.
+    EXPECT_EQ(Blits(), ROUNDS / 2);
+}
+
 } // namespace

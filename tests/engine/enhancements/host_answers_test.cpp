@@ -24,7 +24,10 @@
 #include "session/event.h"
 #include "session/queue.h"
 #include "session/session.h"
+#include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
+#include "winport/user32/message.h"
+#include "winport/user32/window.h"
 
 extern "C" {
 bool tv2_native_new_edit_focused();
@@ -124,6 +127,85 @@ TEST_F(HostAnswers, TheRedrawIsPendingWhileTheSurfacesAreRestored) {
     EXPECT_FALSE(tv2port_game_redraw_pending());
     SurfacesRestored = true;
     EXPECT_TRUE(tv2port_game_redraw_pending());
+}
+
+namespace {
+
+int Dialog_Paints = 0;
+
+LRESULT CALLBACK Counting_Dialog(HWND window, UINT message, WPARAM, LPARAM) {
+    if (message == WM_PAINT) {
+        ++Dialog_Paints;
+        ValidateRect(window, nullptr);
+    }
+    return 0;
+}
+
+} // namespace
+
+// The game's window regains the focus while a dialog shows: the game invalidates its window, the
+// emulated pump repaints the dialog once the app has been quiet a quarter second, then waits while
+// the game's own redraw of its restored surfaces is pending, and repaints it once more, once, when
+// the game has drawn.
+TEST_F(HostAnswers, ARestoredSurfaceIsRedrawnByThePumpOnceTheGameHasDrawn) {
+    tv2test::FakeClock clock;
+    tv2port::restart_windows();
+    tv2port::restart_messages();
+    WNDCLASSA game{};
+    game.lpfnWndProc = Windows_Procedure;
+    game.lpszClassName = "GameWindow";
+    RegisterClassA(&game);
+    WNDCLASSA dialog{};
+    dialog.lpfnWndProc = Counting_Dialog;
+    dialog.lpszClassName = "CountingDialog";
+    RegisterClassA(&dialog);
+    HWND const saved_main = MainWindow;
+    bool const saved_focus = GameInFocus, saved_windowed = WindowedMode;
+    MainWindow = CreateWindowExA(0, "GameWindow", "Game", WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND const shown = CreateWindowExA(0, "CountingDialog", "Dialog", WS_VISIBLE, 0, 0, 100, 100, MainWindow,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_NE(shown, nullptr);
+    tv2port::window_of(shown)->is_dialog = true;
+    tv2port::window_of(shown)->paint_pending = false;
+    tv2port::dialog_windows().push_back(shown);
+    WindowedMode = true;
+    GameInFocus = false;
+    SurfacesRestored = false;
+    Dialog_Paints = 0;
+    // Milliseconds of pumping, 2 ms a call, each message dispatched as the game's loop does.
+    auto pump = [&](int ms) {
+        for (int t = 0; t < ms; t += 2) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            clock.advance_ms(2);
+        }
+    };
+    MSG activate{MainWindow, WM_ACTIVATEAPP, 1, 0, 0, {0, 0}};
+    DispatchMessageA(&activate);
+    EXPECT_TRUE(SurfacesRestored) << "the game's window marks its surfaces restored";
+    EXPECT_TRUE(tv2port_game_redraw_pending());
+    pump(100);
+    EXPECT_EQ(Dialog_Paints, 1) << "the game's window invalidates itself and its dialog at once";
+    pump(300);
+    EXPECT_EQ(Dialog_Paints, 2) << "the exposure's repaint after a quarter second of quiet";
+    pump(1000);
+    EXPECT_EQ(Dialog_Paints, 2) << "nothing more while the game's redraw is pending";
+    // The game's loop draws its restored surfaces and clears the flag.
+    SurfacesRestored = false;
+    pump(200);
+    EXPECT_EQ(Dialog_Paints, 2) << "the repaint waits for a quarter second of quiet";
+    pump(200);
+    EXPECT_EQ(Dialog_Paints, 3) << "then the dialog is drawn over the game's picture";
+    pump(1000);
+    EXPECT_EQ(Dialog_Paints, 3) << "once";
+    DestroyWindow(shown);
+    DestroyWindow(MainWindow);
+    MainWindow = saved_main;
+    GameInFocus = saved_focus;
+    WindowedMode = saved_windowed;
+    tv2port::restart_windows();
+    tv2port::restart_messages();
 }
 
 // Without a game cursor nothing is hidden; a shown one is hidden once, and a hidden one stays

@@ -28,6 +28,7 @@
 #include "game/startup.h"
 #include "game/vanquel.h"
 #include "graphics/dsurface.h"
+#include "graphics/scheme.h"
 #include "houses/house.h"
 #include "lobby/mappreview.h"
 #include "map/cell.h"
@@ -42,6 +43,7 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/theater_files.h"
 
 namespace {
@@ -806,6 +808,130 @@ TEST_F(Generation, ThePreviewPictureCoversTheVisibleCellsAndMarksTheStarts) {
     EXPECT_NE(preview.Image->Get_Pixel(Point2D{x + 6, y + 6}), 0) << "no cell previews black";
     Scen->Clear_Waypoint(0);
 }
+
+#if TV2_EDITION_QM
+namespace {
+
+// The generation suite with the start marker's art: a 6 x 4 block of one house-colour index.
+class MarkedGeneration : public Generation {
+protected:
+    void Add_Data() override {
+        fixtures::ShapeFrame frame;
+        frame.width = 6;
+        frame.height = 4;
+        frame.pixels.assign(24, 20);
+        std::vector<uint8_t> const bytes = fixtures::make_shape_file(6, 4, {frame});
+        tree.data_file("mmpb.shp", std::string(bytes.begin(), bytes.end()));
+    }
+};
+
+// The loading screen's map box of a mode 640 wide, drawn into a fresh screen with the two starts'
+// owners given: the box's pixels, row after row.
+std::vector<int> Map_Box(MapPreviewClass& preview, int owner0, int owner1) {
+    Scen->StartPositionHouses[0] = owner0;
+    Scen->StartPositionHouses[1] = owner1;
+    DSurface screen(640, 480, true);
+    screen.Fill(0);
+    preview.DrawMap(screen);
+    std::vector<int> pixels;
+    for (int y = 270; y < 470; y++)
+        for (int x = 385; x < 585; x++) pixels.push_back(screen.Get_Pixel(Point2D{x, y}));
+    return pixels;
+}
+
+// The box pixels that differ between two drawings, as (x, y) in the box.
+std::vector<std::pair<int, int>> Changed(std::vector<int> const& a, std::vector<int> const& b) {
+    std::vector<std::pair<int, int>> out;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i]) out.push_back({int(i % 200), int(i / 200)});
+    return out;
+}
+
+} // namespace
+
+// A start gets its marker, in its owner's colours, only where a house holds it: a start without
+// an owner keeps the plain picture there, and each owned start's marker lies apart from the other's.
+TEST_F(MarkedGeneration, TheMapBoxMarksOnlyTheStartsAHouseHolds) {
+    Settings(2, 0, 0, 4);
+    // Generated anew, whatever an earlier case of this process left as the last settings.
+    delete RandomMapGen.LastSettings;
+    RandomMapGen.LastSettings = nullptr;
+    Generate_Preview();
+    MapPreviewClass& preview = *RandomMapGen.Preview;
+    ASSERT_NE(preview.Image, nullptr);
+    ASSERT_GT(preview.Image->Get_Width(), 0);
+    // The header's frame, as a map file gives it: the visible cells' preview columns and rows.
+    int min_column = 10000, min_row = 10000, max_column = 0, max_row = 0;
+    Map.Reset_Iterator();
+    for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
+        if (!Map.In_Local_Radar(cell->CellID, false)) continue;
+        int px = 0, py = 0;
+        Tactical::Lepton_To_Map_Pixel(cell->CellID.X * 256 + 128, cell->CellID.Y * 256 + 128, px, py);
+        min_column = std::min(min_column, px / 60);
+        max_column = std::max(max_column, px / 60);
+        min_row = std::min(min_row, py / 30);
+        max_row = std::max(max_row, py / 30);
+    }
+    Scen->StartX = min_column;
+    Scen->StartY = min_row;
+    Scen->Width = max_column - min_column;
+    Scen->Height = max_row - min_row;
+    Cell const centre = Scen->Get_Waypoint_Cell(RMG_CENTRE_WAYPOINT);
+    for (int w = 0; w < 8; w++) Scen->Clear_Waypoint(w);
+    // Two starts on one screen row, the first 20 cells west of the second across the screen.
+    Scen->Set_Waypoint(0, Cell(short(centre.X - 10), short(centre.Y + 10)));
+    Scen->Set_Waypoint(1, Cell(short(centre.X + 10), short(centre.Y - 10)));
+    // The demo's two house colours, a third of the hue circle apart.
+    std::vector<int> schemes;
+    for (char const* name : {"DemoRed", "DemoBlue"})
+        for (int i = 0; i < ColorSchemes.Count(); i++)
+            if (ColorSchemes[i] != nullptr && ColorSchemes[i]->Drawer != nullptr &&
+                std::string(ColorSchemes[i]->Name) == name) {
+                schemes.push_back(i);
+                break;
+            }
+    ASSERT_EQ(schemes.size(), 2u) << "the demo's two house colours with their drawers";
+    int const first_house = Houses.Count();
+    auto* red = new HouseClass(nullptr);
+    auto* blue = new HouseClass(nullptr);
+    red->ColorScheme = schemes[0];
+    blue->ColorScheme = schemes[1];
+    int const saved_width = VideoModeWidth;
+    VideoModeWidth = 640;
+
+    std::vector<int> const none = Map_Box(preview, -1, -1);
+    std::vector<int> const first = Map_Box(preview, red->ID, -1);
+    std::vector<int> const both = Map_Box(preview, red->ID, blue->ID);
+    std::vector<int> const first_blue = Map_Box(preview, blue->ID, -1);
+    std::vector<int> const outside = Map_Box(preview, Houses.Count(), -1);
+    auto const marker0 = Changed(none, first);
+    auto const marker1 = Changed(first, both);
+    EXPECT_FALSE(marker0.empty()) << "the owned start is marked";
+    EXPECT_FALSE(marker1.empty()) << "the second start once it is owned";
+    EXPECT_LE(marker0.size(), 24u) << "no more than the marker's 6 x 4 pixels";
+    EXPECT_LE(marker1.size(), 24u);
+    for (auto const& p : marker0)
+        for (auto const& q : marker1)
+            EXPECT_TRUE(std::abs(p.first - q.first) > 6 || std::abs(p.second - q.second) > 4)
+                << "the two markers overlap at " << p.first << "," << p.second;
+    // Each marker at its start's place: the first left of the second on the same row.
+    auto mean = [](std::vector<std::pair<int, int>> const& points, bool x) {
+        double sum = 0;
+        for (auto const& p : points) sum += x ? p.first : p.second;
+        return points.empty() ? 0.0 : sum / double(points.size());
+    };
+    EXPECT_LT(mean(marker0, true) + 20, mean(marker1, true));
+    EXPECT_NEAR(mean(marker0, false), mean(marker1, false), 2.0);
+    EXPECT_EQ(Changed(none, first_blue).size(), marker0.size()) << "the same place in the other colour";
+    EXPECT_FALSE(Changed(first, first_blue).empty()) << "the owner's colours, not one for all";
+    EXPECT_TRUE(Changed(none, outside).empty()) << "an owner past the house list draws nothing";
+
+    VideoModeWidth = saved_width;
+    delete blue;
+    delete red;
+    EXPECT_EQ(Houses.Count(), first_house);
+}
+#endif
 
 TEST_F(Generation, TheMapEditorsGenerationReadsBackFromItsMapFileCellForCell) {
     Settings(2, 0, 0, 4);
