@@ -4,13 +4,9 @@
 
 #include <windows.h>
 
-struct SerialSettingsType;
+#include "session/serial_edit.h"
 
-// The serial settings dialog: true when the player confirmed (the record then holds the edit).
-class SerialEdit {
-public:
-    bool Dialog(SerialSettingsType* settings);
-};
+struct SerialSettingsType;
 
 // The phone book: true when the player chose to dial, `Session.PhoneIndex` naming the entry.
 class PhoneEdit {

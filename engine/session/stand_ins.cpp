@@ -11,12 +11,7 @@
 
 #include "session/serial_menu.h"
 
-// No serial settings dialog and no phone book yet: the player leaves each unchanged.
-bool SerialEdit::Dialog(SerialSettingsType*) {
-    STAND_IN("SerialEdit::Dialog");
-    return false;
-}
-
+// No phone book yet: the player leaves it unchanged.
 bool PhoneEdit::Dialog() {
     STAND_IN("PhoneEdit::Dialog");
     return false;
