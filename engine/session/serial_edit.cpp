@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/debugline.h"
+#include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "frontend/msgbox.h"
 #include "frontend/ownerdraw.h"
@@ -279,7 +280,7 @@ INT_PTR CALLBACK Com_Settings_Dialog_Proc(HWND window, UINT message, WPARAM wpar
                 char text[512] = {};
                 Se_Send(window, SE_INIT_LIST, SE_LB_GETTEXTA, WPARAM(at), LPARAM(text));
                 text[sizeof text - 1] = '\0';
-                std::snprintf(edit->TextBuffer, sizeof edit->TextBuffer, "%s", text);
+                Se_Copy_Cut(edit->TextBuffer, sizeof edit->TextBuffer, text, sizeof edit->TextBuffer - 1);
                 Se_Send(window, SE_INIT_EDIT, SE_SETTEXTA, 0, LPARAM(edit->TextBuffer));
                 SetFocus(GetDlgItem(window, SE_INIT_EDIT));
             }
