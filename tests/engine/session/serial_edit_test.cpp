@@ -437,6 +437,30 @@ TEST_F(SerialSettings, DeletingMovesTheSelectionUpAndTheLastLeavesNone) {
     EXPECT_EQ(record.InitStringIndex, -1);
 }
 
+// A double click on a string puts it in the new-string edit, to be changed and added.
+TEST_F(SerialSettings, ADoubleClickedStringGoesToTheEditAndReturnAddsItsChange) {
+    Port_Opens("TV2_NATIVE_COM2");
+    Add_Init_String("ATZ");
+    Add_Init_String("AT&F");
+    SerialSettingsType record = Record(0x2F8, 3, 19200);
+    std::string edit_text;
+    Then([&] {
+        SendMessageA(Control(INIT_LIST), T_LB_SETCURSEL, 1, 0);
+        SendMessageA(WS_Top_Window(), WM_COMMAND, MAKEWPARAM(INIT_LIST, 2), LPARAM(Control(INIT_LIST)));
+    });
+    Then([&] {
+        char text[64] = {};
+        SendMessageA(Control(INIT_EDIT), 1205, 64, LPARAM(text));
+        edit_text = text;
+        Type_Line("1");
+    });
+    Then([&] { Click(1); });
+    ASSERT_TRUE(Run(record));
+    EXPECT_EQ(edit_text, "AT&F");
+    EXPECT_EQ(Init_Strings(), (std::vector<std::string>{"ATZ", "AT&F", "AT&F1"}));
+    EXPECT_EQ(record.InitStringIndex, 2);
+}
+
 // Cancel leaves the caller's record as it was, while the list keeps the string added meanwhile.
 TEST_F(SerialSettings, CancelKeepsTheRecordButNotTheListAsItWas) {
     Add_Init_String("ATZ");
