@@ -4,19 +4,10 @@
 
 #include <windows.h>
 
+#include "session/phone_edit.h"
+#include "session/serial_edit.h"
+
 struct SerialSettingsType;
-
-// The serial settings dialog: true when the player confirmed (the record then holds the edit).
-class SerialEdit {
-public:
-    bool Dialog(SerialSettingsType* settings);
-};
-
-// The phone book: true when the player chose to dial, `Session.PhoneIndex` naming the entry.
-class PhoneEdit {
-public:
-    bool Dialog();
-};
 
 // 0 the player left the menu, 1 a modem game and 2 a direct-cable game was set up by its lobby.
 int Select_Serial_Dialog();

@@ -4,6 +4,7 @@
 // three times and prints each answer; "keys" opens the keyboard dialog over test commands (group "A": X on
 // key 65 and Y unbound; group "B": Z) and prints the player's key file it wrote. Both print the rectangles of
 // the controls as the dialog opened, in picture pixels, so that the suite checks the pixels there.
+// "serial" and "phone" open the serial settings dialog and the phone book over generated records.
 #include <cstdio>
 #include <cstdlib>
 #include <utime.h>
@@ -41,6 +42,9 @@
 #include "objidl.h"
 #include "save/saveload.h"
 #include "save/saveversioninfo.h"
+#include "session/phone_edit.h"
+#include "session/serial_edit.h"
+#include "session/session.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/game_tree.h"
 #include "windows.h"
@@ -167,6 +171,7 @@ int main(int argc, char** argv) {
     // The keyboard dialog stands over the shell frame drawn from the demo's art.
     std::vector<std::string> parts = {"dialogs", "option dialogs", "save dialogs", "texts", "game flow"};
     if (mode == "keys") parts.push_back("shell");
+    if (mode == "serial" || mode == "phone") parts.push_back("menu dialogs");
     if (!tv2demo::Build_Demo_Parts(edition, parts, files, error)) {
         std::fprintf(stderr, "dialog-window: %s\n", error.c_str());
         return 2;
@@ -264,6 +269,46 @@ int main(int argc, char** argv) {
         std::printf("loaded %d\n", load.Load() ? 1 : 0);
         GameActive = false;
         Free_All_Art();
+    } else if (mode == "serial") {
+        // The settings dialog on a record of the second port, with two initialisation strings.
+        for (char const* text : {"ATZ", "AT&F1"}) {
+            char* block = new char[41];
+            std::snprintf(block, 41, "%s", text);
+            Session.InitStrings.Add(block);
+        }
+        Session.Load_Call_Wait_Strings();
+        SerialSettingsType record{};
+        record.Port = 0x2F8;
+        record.IRQ = 3;
+        record.Baud = 19200;
+        record.InitStringIndex = 1;
+        std::printf("saved %d\n", SerialEdit{}.Dialog(&record) ? 1 : 0);
+        for (int i = 0; i < Session.InitStrings.Count(); i++) delete[] Session.InitStrings[i];
+        Session.InitStrings.Clear();
+    } else if (mode == "phone") {
+        // The phone book with an entry of its own settings and one of the defaults.
+        struct Row {
+            char16_t const* name;
+            char const* number;
+            int baud;
+        };
+        for (Row const& row : {Row{u"BOB", "555-0123", 19200}, Row{u"ANN", "555-0456", -1}}) {
+            auto* entry = new PhoneEntryClass;
+            std::memcpy(entry->Name, row.name,
+                        (std::char_traits<char16_t>::length(row.name) + 1) * sizeof(WCHAR));
+            std::snprintf(entry->Number, sizeof entry->Number, "%s", row.number);
+            Set_Phone_Defaults(entry->Settings);
+            if (row.baud > 0) {
+                entry->Settings.Port = 0x2F8;
+                entry->Settings.IRQ = 3;
+                entry->Settings.Baud = row.baud;
+            }
+            Session.PhoneBook.Add(entry);
+        }
+        Session.PhoneIndex = 0;
+        std::printf("dial %d\n", PhoneEdit{}.Dialog() ? 1 : 0);
+        for (int i = 0; i < Session.PhoneBook.Count(); i++) delete Session.PhoneBook[i];
+        Session.PhoneBook.Clear();
     } else {
         status = 64;
     }
