@@ -16,6 +16,7 @@
 #include "lobby/netdlg.h"
 #include "net/ipx.h"
 #include "net/transport.h"
+#include "sound/voc.h"
 #include "tests/engine/lobby/lobby_host_sockets.h"
 
 namespace lobbywire {
@@ -240,6 +241,15 @@ void __wrap__Z14PMessagePrintfiPKDsz(int, WCHAR const* format, ...) {
     put(text);
     shown[at] = 0;
     The_Wire().Lines.push_back(shown);
+}
+
+AudioEvent* __real__ZN8VocClass10PlayGlobalEifiP15AudioController(int, float, int, AudioController*);
+AudioEvent* __wrap__ZN8VocClass10PlayGlobalEifiP15AudioController(int index, float volume, int pan,
+                                                                  AudioController* controller) {
+    if (!The_Wire().On)
+        return __real__ZN8VocClass10PlayGlobalEifiP15AudioController(index, volume, pan, controller);
+    The_Wire().Sounds.push_back(index);
+    return nullptr;
 }
 
 void __wrap__Z17Set_Accept_Buttonb(bool enabled) {
