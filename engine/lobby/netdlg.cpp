@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/callback.h"
+#include "foundation/debugline.h"
 #include "foundation/timer.h"
 #include "foundation/version.h"
 #include "frontend/buildinfo.h"
@@ -271,6 +272,7 @@ void Player_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, c
     Enable_Start_Button();
     Enable_Player_Combos();
     Lobby_Sound(&RulesClass::PlayerJoined);
+    Debug_Line("New Player\n");
     users = true;
 }
 
@@ -825,6 +827,10 @@ void Net2ServiceGameList() {
         GameEntryType* game = Session.GameList[i];
         if (std::u16string_view(game->Name) == std::u16string_view(Session.LobbyGameName)) continue;
         if (now - game->LastTime <= 300) continue;
+        char name[NodeNameType::NAME_LENGTH + 1] = {};
+        for (int k = 0; k < NodeNameType::NAME_LENGTH && game->Name[k] != 0; k++)
+            name[k] = game->Name[k] < 0x80 ? char(game->Name[k]) : '?';
+        Debug_Line("Game '%s' has timed out\n", name);
         delete game;
         Session.GameList.Delete_Index(i);
         Net2DisplayGameList();

@@ -605,6 +605,27 @@ TEST_F(LobbyProtocol, EachLobbyEventPlaysItsRulesSound) {
     EXPECT_EQ(heard(), Sounds{15});
 }
 
+TEST_F(LobbyProtocol, TheBaseEditionWritesItsDebugLinesForANewPlayerAndAGameTimedOut) {
+#if TV2_EDITION_QM
+    std::vector<std::string> const wanted = {};
+#else
+    std::vector<std::string> const wanted = {"New Player\n", "Game 'Cid' has timed out\n"};
+#endif
+    GlobalPacketType open = Packet(NET_GAME_ANNOUNCE, "Cid");
+    open.Bytes[47] = 1;
+    Deliver(open, Machine(3));
+    Guest();
+    GlobalPacketType announce = Packet(NET_PLAYER_ANNOUNCE, "Dee");
+    announce.Put(GlobalPacketType::GAME_CRC, int(Compute_Name_CRC_W(Session.LobbyGameName)));
+    announce.Put(GlobalPacketType::SLOT, 2);
+    Deliver(announce, Machine(4));
+    // Cid's game is silent past 300 ticks (16 ms each).
+    The_Wire().Milliseconds += 301 * 16;
+    Net2ServiceGameList();
+    EXPECT_EQ(Session.GameList.Count(), 1);
+    EXPECT_EQ(The_Wire().Debug, wanted);
+}
+
 // ---- Forged traffic ----
 
 TEST_F(LobbyProtocol, OptionsFromAGuestAndAChoiceForAnotherPlayerChangeNothing) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -242,6 +243,21 @@ void __wrap__Z14PMessagePrintfiPKDsz(int, WCHAR const* format, ...) {
     shown[at] = 0;
     The_Wire().Lines.push_back(shown);
 }
+
+#if !TV2_EDITION_QM
+void __real__Z11DebugStringPKcz(char const* format, ...);
+void __wrap__Z11DebugStringPKcz(char const* format, ...) {
+    char line[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (The_Wire().On)
+        The_Wire().Debug.push_back(line);
+    else
+        __real__Z11DebugStringPKcz("%s", line);
+}
+#endif
 
 AudioEvent* __real__ZN8VocClass10PlayGlobalEifiP15AudioController(int, float, int, AudioController*);
 AudioEvent* __wrap__ZN8VocClass10PlayGlobalEifiP15AudioController(int index, float volume, int pan,

@@ -40,6 +40,8 @@ struct Wire {
     std::vector<bool> AcceptButton;
     // The sounds the lobby played, by their index.
     std::vector<int> Sounds;
+    // The base edition's debug lines, as written.
+    std::vector<std::string> Debug;
     // The messages sent to a dialog's controls: control, message, wparam, lparam.
     struct Control_Message {
         int Control;
