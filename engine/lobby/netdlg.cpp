@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/callback.h"
+#include "foundation/debugline.h"
 #include "foundation/timer.h"
 #include "foundation/version.h"
 #include "frontend/buildinfo.h"
@@ -18,6 +19,7 @@
 #include "net/transport.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "sound/voc.h"
 
 int JoinState = 0;
 int _netresponse = 0;
@@ -185,6 +187,11 @@ void Refuse_Join(IPXAddressClass& to, int reason) {
     Send_Lobby_Packet(reply, true, &to);
 }
 
+// One of the rules' lobby sounds, at full volume.
+void Lobby_Sound(int RulesClass::*sound) {
+    if (Rule != nullptr) VocClass::PlayGlobal(Rule->*sound, 1.0f, 0x2000, nullptr);
+}
+
 void Game_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, char const* name, bool& games,
                    bool& users) {
     unsigned char const open = p.Bytes[GlobalPacketType::PAYLOAD] & 1;
@@ -201,6 +208,7 @@ void Game_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, cha
         game->Open = open;
         if (JoinState < 2)
             PMessagePrintf(0, open ? u"TXT_S_FORMED_NEW_GAME" : u"TXT_GAME_NOW_IN_PROGRESS", game->Name);
+        Lobby_Sound(open ? &RulesClass::GameForming : &RulesClass::GameClosed);
         games = true;
         return;
     }
@@ -221,6 +229,7 @@ void Game_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, cha
     Remove_Chat_User(sender);
     games = users = true;
     if (open && JoinState < 2) PMessagePrintf(0, u"TXT_S_FORMED_NEW_GAME", game->Name);
+    if (open) Lobby_Sound(&RulesClass::GameForming);
 }
 
 void Player_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, char const* name,
@@ -262,6 +271,8 @@ void Player_Announce(GlobalPacketType const& p, IPXAddressClass const& sender, c
     Remove_Chat_User(sender);
     Enable_Start_Button();
     Enable_Player_Combos();
+    Lobby_Sound(&RulesClass::PlayerJoined);
+    Debug_Line("New Player\n");
     users = true;
 }
 
@@ -388,6 +399,7 @@ void Join_Request(GlobalPacketType const& p, IPXAddressClass& sender, char const
     PumpGameopts(true, false);
     Send_Slot_Names();
     Refresh_Selected_Mode();
+    Lobby_Sound(&RulesClass::PlayerJoined);
     users = true;
 }
 
@@ -470,6 +482,7 @@ void Join_Reject(GlobalPacketType const& p, IPXAddressClass const& sender, bool&
         return;
     }
     PMessagePrintf(0, u"TXT_REQUEST_DENIED");
+    Lobby_Sound(&RulesClass::SystemError);
     static char const* const texts[] = {
         "TXT_NAME_MUSTBE_UNIQUE", "TXT_GAME_FULL", "TXT_YOURGAME_OUTDATED", "TXT_DESTGAME_OUTDATED", nullptr,
         "TXT_GAME_CANCELLED",     "TXT_MISMATCH"};
@@ -514,6 +527,7 @@ void Sign_Off(IPXAddressClass const& sender, char const* name, bool& games, bool
     }
     Remove_Chat_User(sender);
     if (removed) {
+        Lobby_Sound(&RulesClass::PlayerLeft);
         Enable_Start_Button();
         Enable_Player_Combos();
         if (Session.GameMode != nullptr) Session.GameMode->UpdateMapChoice();
@@ -692,6 +706,7 @@ void Get_Join_Responses() {
             int const color = packet.Get(GlobalPacketType::CHAT_COLOR);
             // The line is an argument, never the format: it is another machine's text.
             PMessagePrintf(color >= 0 && color < 8 ? color : 0, u"[%s] %s", speaker, line);
+            Lobby_Sound(&RulesClass::IncomingMessage);
             break;
         }
         case NET_SLOT_NAMES: {
@@ -812,6 +827,10 @@ void Net2ServiceGameList() {
         GameEntryType* game = Session.GameList[i];
         if (std::u16string_view(game->Name) == std::u16string_view(Session.LobbyGameName)) continue;
         if (now - game->LastTime <= 300) continue;
+        char name[NodeNameType::NAME_LENGTH + 1] = {};
+        for (int k = 0; k < NodeNameType::NAME_LENGTH && game->Name[k] != 0; k++)
+            name[k] = game->Name[k] < 0x80 ? char(game->Name[k]) : '?';
+        Debug_Line("Game '%s' has timed out\n", name);
         delete game;
         Session.GameList.Delete_Index(i);
         Net2DisplayGameList();

@@ -34,6 +34,7 @@
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
 #include "lobby/netgameopt.h"
+#include "lobby/netshare_options.h"
 #include "net/ipx.h"
 #include "ownerdraw/odmessages.h"
 #include "rules/rules.h"
@@ -1071,11 +1072,21 @@ INT_PTR CALLBACK Options_Dialog_Proc(HWND window, UINT message, WPARAM wparam, L
     return 0;
 }
 
+namespace {
+
+// The record the host's lobby comes back to: the [LAN] options, or the online service's.
+SessionOptionsClass* Host_Lobby_Record() {
+    return Session.Type == GAME_INTERNET ? &Session.OnlineOptions : &Session.LANOptions;
+}
+
+} // namespace
+
 INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == ODM_INITCONTROL) {
         VerNum.Init_Clipping();
         GameoptWindow = window;
         Center_Window_Within_Window(window);
+        Load_Lobby_Options(window, Host_Lobby_Record());
         if (Session.GameMode != nullptr && !Session.GameMode->AreObserversAllowed()) {
             LobbyObserverSlot = -1;
             Game::ObserverMode = 0;
@@ -1120,10 +1131,12 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
         if (id == 2) {
             delete MultiplayerMapPreview;
             MultiplayerMapPreview = nullptr;
+            Save_Lobby_Options(window, Host_Lobby_Record());
             _netresponse = 2;
         } else if (id == LOBBY_GO) {
             EnableWindow(GetDlgItem(window, LOBBY_GO), FALSE);
             Net2GameStarted = true;
+            Save_Lobby_Options(window, Host_Lobby_Record());
             _netresponse = LOBBY_GO;
         } else if (id == LOBBY_CHOOSE_MAP) {
             Host_Choose_Map(window);

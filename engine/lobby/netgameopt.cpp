@@ -792,6 +792,9 @@ void Set_Wide_Text(HWND window, int control, WCHAR const* text) {
 void DisplayGameopts(HWND window, bool init) {
     if (window == nullptr) return;
     GameOptionsType const& o = Session.Options;
+    // A slider tells the dialog its position as its range is set, and the lobby takes every
+    // slider's position then: the values to show are read before any slider moves.
+    int const speed = o.GameSpeed, credits = o.Credits, units = o.UnitCount;
     if (init && Rule != nullptr) {
         SendDlgItemMessageA(window, CONTROL_SPEED, MESSAGE_SET_RANGE, 1, Range(0, 6));
         SendDlgItemMessageA(window, CONTROL_CREDITS, MESSAGE_SET_RANGE, 1,
@@ -800,9 +803,9 @@ void DisplayGameopts(HWND window, bool init) {
         SendDlgItemMessageA(window, CONTROL_UNITS, MESSAGE_SET_RANGE, 1,
                             Range(Rule->MinUnitCount, Rule->MaxUnitCount));
     }
-    SendDlgItemMessageA(window, CONTROL_SPEED, MESSAGE_SET_POS, 1, 6 - o.GameSpeed);
-    SendDlgItemMessageA(window, CONTROL_CREDITS, MESSAGE_SET_POS, 1, o.Credits);
-    SendDlgItemMessageA(window, CONTROL_UNITS, MESSAGE_SET_POS, 1, o.UnitCount);
+    SendDlgItemMessageA(window, CONTROL_SPEED, MESSAGE_SET_POS, 1, 6 - speed);
+    SendDlgItemMessageA(window, CONTROL_CREDITS, MESSAGE_SET_POS, 1, credits);
+    SendDlgItemMessageA(window, CONTROL_UNITS, MESSAGE_SET_POS, 1, units);
     SendDlgItemMessageA(window, CONTROL_SHORT_GAME, MESSAGE_SET_CHECK, o.ShortGame, 0);
     SendDlgItemMessageA(window, CONTROL_SUPERWEAPONS, MESSAGE_SET_CHECK, o.SuperWeapons, 0);
     SendDlgItemMessageA(window, CONTROL_BUILD_OFF_ALLY, MESSAGE_SET_CHECK, o.BuildOffAlly, 0);

@@ -16,12 +16,17 @@ menus' input path (each program's --input-script), and play the game they agreed
     guest leaves after frame QUIT_FRAME - 1 at the latest; the host waits for it with its
     reconnect dialog (234), drops it, and its DemoHouse wins once DemoRival is out, after the
     guest's last frame.
+With "desync" the same meeting starts the same game, and the guest moves its first unit a step on
+frame DESYNC_FRAME (TV2_NATIVE_TEST_DESYNC): both programs say they are out of sync no sooner than
+the move, write their full dumps and show the one-button box their players answer; each dump
+names the two houses by the lobby's players, with their colours (the demo rules' first two
+[Colors] entries) and their sides.
 No program may meet a sanitizer report.
 
 Each program waits on the other, so every bound is generous: a slow machine plays the same steps,
 only later; each press either is repeated or comes many seconds after what it waits for.
 
-usage: lobby_pair.py TV2_DEMODATA TV2_NATIVE EDITION"""
+usage: lobby_pair.py TV2_DEMODATA TV2_NATIVE EDITION [desync]"""
 import os
 import re
 import socket
@@ -55,6 +60,14 @@ GAME_ROW = "@ctl=1353/0,-48"
 HOST, GUEST, CHAT = "Ann", "Bob", "hello there"
 # Each player's own side and colour, as the settings keep them (chosen, not random).
 CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
+# The guest's unit steps aside on this frame; frames are compared from 256 on, and a start's
+# look-ahead lies in 1..250, so both find it within that many frames and the send rate after.
+DESYNC_FRAME = 300
+MOST_AHEAD = 250
+OUT_OF_SYNC = re.compile(r"^net: out of sync at frame (\d+)$")
+# The one-button box of a game out of sync; every dialog after the lobby is answered with Enter.
+MESSAGE_BOX = "(template 206)"
+RULES = {"tv2": "RULES.INI", "qm": "RULESMD.INI"}
 
 
 def free_port():
@@ -81,14 +94,22 @@ def typed(dialog, at, text):
     return [f"d{dialog}+{at} text {text}"], at + 300
 
 
-def host_script():
+def answers():
+    """The player answers the box after the lobby's three dialogs with Enter, and closes the
+    program at the menu the game returns to."""
+    return ["d4+3000 key return", "d5+3000 quit"]
+
+
+def host_script(desync):
     lines = ["d1+1500 click @ctl=1400", "d2+2000 click @ctl=1740"]
     for n in range(GO_PRESSES):
         lines.append(f"d3+{FIRST_GO_MS + n * GO_REPEAT_MS} click @ctl=1416")
+    if desync:
+        lines += answers()
     return "\n".join(lines) + "\n"
 
 
-def guest_script():
+def guest_script(desync):
     lines = ["d1+1500 click @ctl=1400", f"d2+8000 click {GAME_ROW}", "d2+10000 click @ctl=1741",
              "d3+4000 click @ctl=1344"]
     more, at = typed(3, 5000, CHAT)
@@ -97,12 +118,15 @@ def guest_script():
     # Accept once the host's options have come (they come at once; the press is late on purpose).
     lines.append("d3+12000 click @ctl=1439")
     lines.append("d3+20000 click @ctl=1439")
-    # The player closes the window once the game has played that far.
-    lines.append(f"{QUIT_FRAME} quit")
+    if desync:
+        lines += answers()
+    else:
+        # The player closes the window once the game has played that far.
+        lines.append(f"{QUIT_FRAME} quit")
     return "\n".join(lines) + "\n"
 
 
-def start(program, demo, edition, work, name, ports, own):
+def start(program, demo, edition, work, name, ports, own, desync=False):
     write = os.path.join(work, "write-" + name)
     os.makedirs(write, exist_ok=True)
     # The handle as the settings keep it: its characters' code units in hexadecimal.
@@ -112,7 +136,7 @@ def start(program, demo, edition, work, name, ports, own):
         f.write(f"[MultiPlayer]\r\nHandle={handle}\r\nSide={side}\r\nSideEx=-1\r\nColor={color}\r\nColorEx=-1\r\n")
     script = os.path.join(work, name + ".script")
     with open(script, "w") as f:
-        f.write(host_script() if name == "host" else guest_script())
+        f.write(host_script(desync) if name == "host" else guest_script(desync))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=os.path.join(work, "home-" + name),
                TMPDIR=work, TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + name),
                TV2_NATIVE_IPX_PORT=str(ports[own]), TV2_NATIVE_TEST_NO_BROADCAST="1",
@@ -124,6 +148,8 @@ def start(program, demo, edition, work, name, ports, own):
     # The base edition writes its frame checksums through its debug output only.
     if edition == "tv2":
         env["TV2_NATIVE_DEBUG_LOG"] = "1"
+    if desync and name == "guest":
+        env["TV2_NATIVE_TEST_DESYNC"] = str(DESYNC_FRAME)
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
                f"--net-peers=127.0.0.1:{ports[1 - own]}", "--run-to=session-end",
                f"--run-seconds={TIMEOUT}", "--input-script=" + script]
@@ -258,15 +284,130 @@ def run(program, demo, edition, work):
     return failures
 
 
+def rules_section(demo, edition, section):
+    """The demo rules' entries of [section] in their order, as (key, value)."""
+    entries, inside = [], False
+    with open(os.path.join(demo, edition, RULES[edition]), errors="replace") as f:
+        for line in f:
+            line = line.split(";")[0].strip()
+            if line.startswith("["):
+                inside = line == f"[{section}]"
+            elif inside and "=" in line:
+                key, value = line.split("=", 1)
+                entries.append((key.strip(), value.strip()))
+    return entries
+
+
+def house_type(demo, edition, side):
+    """What a dump calls a house of `side`: the base edition its country's name, the expansion the
+    country's Name entry."""
+    if edition == "tv2":
+        return side
+    return dict(rules_section(demo, edition, side)).get("Name", "?")
+
+
+HOUSE_LINE = re.compile(r"^(.*?): IsHuman:(\d+)  Color:(\S*)  ID:(\d+)  HouseType:(.*?)(  Edge:.*)?$")
+
+
+def dump_houses(path):
+    """Each house line of a full dump by its house index: name, human flag, colour, house type."""
+    houses = {}
+    with open(path, errors="replace") as f:
+        for line in f:
+            m = HOUSE_LINE.match(line.rstrip("\r\n"))
+            if m:
+                houses[int(m.group(4))] = (m.group(1), int(m.group(2)), m.group(3), m.group(5))
+    return houses
+
+
+def run_desync(program, demo, edition, work):
+    failures = []
+    ports = two_ports()
+    host, host_log, host_path = start(program, demo, edition, work, "host", ports, 0, True)
+    guest, guest_log, guest_path = None, None, None
+    codes = {"host": None, "guest": None}
+    try:
+        if not wait_for(host_path, "(template 188)", host, 180):
+            failures.append(f"{edition} desync: the host never opened its lobby:\n{tail(read(host_path))}")
+            return failures
+        guest, guest_log, guest_path = start(program, demo, edition, work, "guest", ports, 1, True)
+        started = wait_for(host_path, STARTED, host, START_SECONDS)
+        if started and wait_for(guest_path, GUEST_STARTED, guest, START_SECONDS):
+            for name, process in (("host", host), ("guest", guest)):
+                try:
+                    codes[name] = process.wait(timeout=PLAY_SECONDS)
+                except subprocess.TimeoutExpired:
+                    pass
+    finally:
+        stop(host)
+        stop(guest)
+        host_log.close()
+        if guest_log is not None:
+            guest_log.close()
+    texts = {"host": read(host_path), "guest": read(guest_path)}
+    markers = {"host": STARTED, "guest": GUEST_STARTED}
+    if not all(markers[name] in texts[name] for name in texts):
+        failures.append(f"{edition} desync: the lobby never started the game on both:\n{tail(texts['host'])}\n"
+                        f"{tail(texts['guest'])}")
+        return failures
+    colours = [key for key, _ in rules_section(demo, edition, "Colors")]
+    # The humans' houses come first by rising colour: Ann's 0, Bob's 1. The expansion names a
+    # house by its player; the base edition's 8-bit house name of a local-network player is its
+    # fixed text, the player's name being only the display name its dump does not write.
+    wanted = {}
+    for player, role in ((HOST, "host"), (GUEST, "guest")):
+        side, colour = CHOICES[role]
+        shown = player if edition == "qm" else "<human player>"
+        wanted[colour] = (shown, 1, colours[colour] if colour < len(colours) else "?", house_type(demo, edition, side))
+    crcs = {}
+    for name, text in texts.items():
+        after = text[text.index(markers[name]):]
+        said = [int(m.group(1)) for m in map(OUT_OF_SYNC.match, after.splitlines()) if m]
+        if codes[name] is None:
+            failures.append(f"{edition} desync: the {name} did not leave once out of sync:\n{tail(text)}")
+        if not said:
+            failures.append(f"{edition} desync: the {name} never says it is out of sync:\n{tail(text)}")
+        elif not DESYNC_FRAME <= said[0] <= DESYNC_FRAME + MOST_AHEAD:
+            failures.append(f"{edition} desync: the {name} is out of sync at frame {said[0]}, not within "
+                            f"{DESYNC_FRAME}-{DESYNC_FRAME + MOST_AHEAD}")
+        if MESSAGE_BOX not in after:
+            failures.append(f"{edition} desync: the {name} shows no message box {MESSAGE_BOX}:\n{tail(text)}")
+        # The game's own lines: frames 0, 1, ... until the game ends (the menus count again).
+        crcs[name] = []
+        for line in game_crcs(text, markers[name]):
+            if int(CRC.match(line).group(1)) != len(crcs[name]) or len(crcs[name]) == DESYNC_FRAME:
+                break
+            crcs[name].append(line)
+        write = os.path.join(work, "write-" + name)
+        dumps = sorted(f for f in os.listdir(write) if re.fullmatch(r"SYNC\d\.TXT", f))
+        if len(dumps) != 1:
+            failures.append(f"{edition} desync: the {name} wrote {dumps}, not one full dump "
+                            f"(its folder: {sorted(os.listdir(write))})")
+            continue
+        houses = dump_houses(os.path.join(write, dumps[0]))
+        for index, expected in wanted.items():
+            if houses.get(index) != expected:
+                failures.append(f"{edition} desync: the {name}'s dump {dumps[0]} has house {index} as "
+                                f"{houses.get(index)}, not {expected} (its houses: {houses})")
+    if len(crcs["host"]) != DESYNC_FRAME or crcs["host"] != crcs["guest"]:
+        failures.append(f"{edition} desync: the two programs do not agree on every frame before the move "
+                        f"({len(crcs['host'])} and {len(crcs['guest'])} lines)")
+    for name, text in texts.items():
+        if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
+            failures.append(f"{edition} desync: the {name} met a sanitizer report:\n{tail(text)}")
+    return failures
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["desync"]):
         print(__doc__)
         return 2
     demodata, program, edition = sys.argv[1:4]
+    desync = sys.argv[4:] == ["desync"]
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
-        failures = run(program, demo, edition, work)
+        failures = run_desync(program, demo, edition, work) if desync else run(program, demo, edition, work)
         if failures and os.environ.get("TV2_LOBBY_PAIR_KEEP"):
             keep = os.environ["TV2_LOBBY_PAIR_KEEP"]
             subprocess.run(["cp", "-r", work, keep])

@@ -1,7 +1,8 @@
 // Three real machines on this one: processes of this suite, each with its own IPX socket on the
 // loopback and no broadcast but to the peers it heard. A host opens a game; a guest finds it,
 // joins and holds the host's options string byte for byte; a third machine is refused for
-// each reason the host and a machine hosting nothing give.
+// each reason the host and a machine hosting nothing give, is seated, and is then removed by the
+// host closing its slot: it hears why, and the first guest hears the new slots.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,6 +26,8 @@
 #include "lobby/lobby.h"
 #include "lobby/netdlg.h"
 #include "lobby/netgameopt.h"
+#include "lobby/netshare.h"
+#include "lobby/netshare_rows.h"
 #include "net/ipx.h"
 #include "net/transport.h"
 #include "session/session.h"
@@ -42,6 +45,8 @@ using lobbywire::Wait_For;
 // Set in a machine's process: the suite answers the game and player queries as the lobby's
 // packet reader does.
 bool Answering = false;
+// The last slot-name list a machine heard from its host, as its narrow characters.
+std::string Heard_Slots;
 
 std::string Env(char const* name) {
     char const* value = std::getenv(name);
@@ -132,6 +137,21 @@ bool Stopped() {
     return access(Env("TV2_LOBBY_STOP").c_str(), F_OK) == 0;
 }
 
+bool Told_To_Remove() {
+    return access(Env("TV2_LOBBY_REMOVE").c_str(), F_OK) == 0;
+}
+
+std::string Player_Names() {
+    std::string names;
+    for (int i = 0; i < Session.LobbyPlayers.Count(); i++) {
+        char narrow[32] = {};
+        for (int k = 0; k < 20 && Session.LobbyPlayers[i]->Name[k] != 0; k++)
+            narrow[k] = char(Session.LobbyPlayers[i]->Name[k]);
+        names += std::string(i ? "," : "") + narrow;
+    }
+    return names;
+}
+
 void Set_Options() {
     Seed = 3261;
     Options.GameSpeed = 1;
@@ -162,11 +182,22 @@ int Play_Host() {
     Reset_Slots();
     Seat_First_Player(0);
     Say("ready");
-    bool said_two = false;
-    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    bool said_two = false, removed = false;
+    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     while (!Stopped() && std::chrono::steady_clock::now() < end) {
         m.Pump();
         PumpGameopts(false, false);
+        if (!removed && Told_To_Remove()) {
+            // The host's player sets the last guest's slot combo to Closed.
+            Say("players " + Player_Names());
+            NodeNameType const* last = Session.LobbyPlayers[Session.LobbyPlayers.Count() - 1];
+            int slot = -1;
+            for (int i = 0; i < LOBBY_SLOTS; i++)
+                if (Slots[i] == last) slot = i;
+            Change_Slot_Type(nullptr, Slot_Control_Id(slot), LobbyClosedEntry, 2);
+            Say("closed " + std::to_string(slot));
+            removed = true;
+        }
         if (!said_two && Session.LobbyPlayers.Count() == 2) {
             char text[GAMEOPT_BUFFER] = {};
             Net2EncodeGameopt(text);
@@ -180,14 +211,8 @@ int Play_Host() {
             said_two = true;
         }
     }
-    std::string names;
-    for (int i = 0; i < Session.LobbyPlayers.Count(); i++) {
-        char narrow[32] = {};
-        for (int k = 0; k < 20 && Session.LobbyPlayers[i]->Name[k] != 0; k++)
-            narrow[k] = char(Session.LobbyPlayers[i]->Name[k]);
-        names += std::string(i ? "," : "") + narrow;
-    }
-    Say("players " + names);
+    if (!removed) Say("players " + Player_Names());
+    Say("left " + Player_Names());
     return 0;
 }
 
@@ -236,6 +261,8 @@ int Play_Bob(int host_port) {
         (JoinState == 2 && int(lobbywire::The_Wire().Boxes.size()) == boxes ? "quiet" : "answered"));
     Say("bob-ready");
     while (!Stopped()) m.Pump();
+    Say("last-slots " + Heard_Slots);
+    Say("knows " + Player_Names());
     return 0;
 }
 
@@ -289,6 +316,20 @@ int Play_Gus(int host_port, int bob_port) {
     m.Join(1, "Fay", v, v, RulesID, false);
     bool const answered = m.Until([&] { return lobbywire::The_Wire().Boxes.size() > before; }, 15);
     Say(std::string("full ") + (answered ? lobbywire::The_Wire().Boxes.back() : std::string("none")));
+    // The refused ask was this machine's own test of a full game: it is still seated as Gus.
+    JoinState = 2;
+    // The host closes this machine's slot: the removal comes as a refusal to a seated guest.
+    size_t const lines = lobbywire::The_Wire().Lines.size(), boxes = lobbywire::The_Wire().Boxes.size();
+    bool const out = m.Until([] { return JoinState == -1; }, 60);
+    std::string line = "none";
+    if (lobbywire::The_Wire().Lines.size() > lines) {
+        std::u16string const& said = lobbywire::The_Wire().Lines[lines];
+        line.assign(said.begin(), said.end());
+    }
+    Say(std::string("removed ") + (out ? "yes" : "no") + " " + line + " " +
+        std::to_string(lobbywire::The_Wire().Boxes.size() - boxes) + " " + Player_Names());
+    // Back in the game list, the machine stays on the network until its sign-offs are taken.
+    Say(std::string("signed-off ") + (m.Until([] { return Ipx.Global_Num_Send() == 0; }, 30) ? "yes" : "no"));
     return 0;
 }
 
@@ -318,6 +359,7 @@ TEST(LobbyMachines, AGuestFindsTheGameIsSeatedAndHoldsTheHostsOptionsAndOthersAr
             {"TV2_NATIVE_TEST_NO_BROADCAST", "1"},
             {"TV2_LOBBY_ROLE", role},
             {"TV2_LOBBY_STOP", dir + "/stop"},
+            {"TV2_LOBBY_REMOVE", dir + "/remove"},
         };
         return tv2test::spawn_child(
             {self, "--gtest_filter=LobbyMachine.DISABLED_Play", "--gtest_also_run_disabled_tests"}, env,
@@ -330,6 +372,7 @@ TEST(LobbyMachines, AGuestFindsTheGameIsSeatedAndHoldsTheHostsOptionsAndOthersAr
     int gus = -1;
     if (bob_ready) {
         gus = start("gus");
+        if (Wait_For(dir + "/gus.out", "full", 120)) std::ofstream(dir + "/remove") << "remove\n";
         tv2test::wait_child(gus, 120);
     }
     std::ofstream(dir + "/stop") << "stop\n";
@@ -361,6 +404,14 @@ TEST(LobbyMachines, AGuestFindsTheGameIsSeatedAndHoldsTheHostsOptionsAndOthersAr
     EXPECT_EQ(Said(g, "full"), "TXT_GAME_FULL") << g;
     // One entry each for the host and the two seated guests: the retried request made none.
     EXPECT_EQ(Said(h, "players"), "Ann,Bob,Gus") << h;
+    // Gus sat in slot 2; the host closed it: Gus hears the refusal of a seated guest (no box),
+    // signs off and holds no players; Bob hears slot 2 Closed and loses Gus; the host keeps two.
+    EXPECT_EQ(Said(h, "closed"), "2");
+    EXPECT_EQ(Said(g, "removed"), "yes TXT_REQUEST_DENIED 0 ") << g;
+    EXPECT_EQ(Said(b, "last-slots"), "Ann,Bob,@Closed@,@Open@,@Open@,@Open@,@Open@,@Open@,") << b;
+    EXPECT_EQ(Said(g, "signed-off"), "yes");
+    EXPECT_EQ(Said(b, "knows"), "Bob,Ann");
+    EXPECT_EQ(Said(h, "left"), "Ann,Bob") << h << g;
     EXPECT_EQ(host_status, 0);
     EXPECT_EQ(bob_status, 0);
     std::system(("rm -rf " + dir).c_str());
@@ -379,6 +430,15 @@ bool __wrap__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(Globa
     if (!lobby_machines_test::Answering)
         return __real__Z21Process_Global_PacketP16GlobalPacketTypeP15IPXAddressClass(packet, from);
     int const command = packet->Command();
+    if (command == NET_SLOT_NAMES) {
+        lobby_machines_test::Heard_Slots.clear();
+        for (int i = GlobalPacketType::PAYLOAD; i + 1 < GlobalPacketType::SIZE; i += 2) {
+            int const c = packet->Bytes[i] | packet->Bytes[i + 1] << 8;
+            if (c == 0) break;
+            lobby_machines_test::Heard_Slots += char(c);
+        }
+        return false;
+    }
     if (command == NET_QUERY_GAMES) {
         if (Session.LobbyGameName[0] == 0 || !Lobby_Is_Host()) return true;
         GlobalPacketType answer;

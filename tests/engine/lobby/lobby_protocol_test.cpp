@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/globals.h"
 #include "foundation/random.h"
@@ -16,6 +17,7 @@
 #include "lobby/lobby.h"
 #include "lobby/netdlg.h"
 #include "lobby/netgameopt.h"
+#include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/lobby/lobby_wire.h"
 
@@ -523,6 +525,105 @@ TEST_F(LobbyProtocol, SeventyAnnouncedGamesKeepTheListAtSixtyFour) {
     }
     EXPECT_EQ(Session.GameList.Count(), LOBBY_LIST_LIMIT);
     EXPECT_EQ(LobbyRefusals - Refusals, 7u);
+}
+
+// ---- Sounds ----
+
+TEST_F(LobbyProtocol, EachLobbyEventPlaysItsRulesSound) {
+    struct Kept {
+        RulesClass* const Was = Rule;
+        ~Kept() { Rule = Was; }
+    } const kept;
+    RulesClass rules;
+    Rule = &rules;
+    rules.GameForming = 11;
+    rules.GameClosed = 12;
+    rules.SystemError = 13;
+    rules.IncomingMessage = 14;
+    rules.PlayerJoined = 15;
+    rules.PlayerLeft = 16;
+    auto heard = [] {
+        std::vector<int> sounds = The_Wire().Sounds;
+        The_Wire().Sounds.clear();
+        return sounds;
+    };
+    using Sounds = std::vector<int>;
+    // The game list: a new open game, the same again, in progress, open again; a closed new one.
+    GlobalPacketType open = Packet(NET_GAME_ANNOUNCE, "Cid");
+    open.Bytes[47] = 1;
+    GlobalPacketType closed = open;
+    closed.Bytes[47] = 0;
+    Deliver(open, Machine(3));
+    EXPECT_EQ(heard(), Sounds{11});
+    Deliver(open, Machine(3));
+    EXPECT_EQ(heard(), Sounds{});
+    Deliver(closed, Machine(3));
+    EXPECT_EQ(heard(), Sounds{12});
+    Deliver(open, Machine(3));
+    EXPECT_EQ(heard(), Sounds{11});
+    GlobalPacketType other = Packet(NET_GAME_ANNOUNCE, "Dee");
+    Deliver(other, Machine(4));
+    EXPECT_EQ(heard(), Sounds{});
+    // A chat line shown.
+    GlobalPacketType chat = Packet(NET_CHAT, "Cid");
+    chat.Bytes[48] = 'h';
+    chat.Bytes[50] = 'i';
+    chat.Bytes[52] = '!';
+    Deliver(chat, Machine(3));
+    EXPECT_EQ(heard(), Sounds{14});
+    // A request to join Cid's game refused.
+    for (int i = 1; i < Session.GameList.Count(); i++)
+        if (Wide(Session.GameList[i]->Name) == u"Cid") CurGame = i;
+    JoinState = 1;
+    GlobalPacketType reject = Packet(NET_JOIN_REJECT, "Cid");
+    reject.Put(47, REJECT_FULL);
+    Deliver(reject, Machine(3));
+    EXPECT_EQ(heard(), Sounds{13});
+    _netresponse = 0;
+    lobbywire::Leave_Lobby();
+    lobbywire::Reset_Lobby(1000000);
+    // The host accepts a guest, and hears it sign off.
+    Host();
+    Deliver(Join_Request("Bob"), Machine(2));
+    ASSERT_EQ(Session.LobbyPlayers.Count(), 2);
+    EXPECT_EQ(heard(), Sounds{15});
+    Deliver(Packet(NET_SIGN_OFF, "Bob"), Machine(2));
+    EXPECT_EQ(Session.LobbyPlayers.Count(), 1);
+    EXPECT_EQ(heard(), Sounds{16});
+    // A sign-off from a machine not in the lobby plays nothing.
+    Deliver(Packet(NET_SIGN_OFF, "Eve"), Machine(6));
+    EXPECT_EQ(heard(), Sounds{});
+    lobbywire::Leave_Lobby();
+    lobbywire::Reset_Lobby(1000000);
+    // A guest hears of a new player in its game.
+    Guest();
+    GlobalPacketType announce = Packet(NET_PLAYER_ANNOUNCE, "Cid");
+    announce.Put(GlobalPacketType::GAME_CRC, int(Compute_Name_CRC_W(Session.LobbyGameName)));
+    announce.Put(GlobalPacketType::SLOT, 2);
+    Deliver(announce, Machine(3));
+    EXPECT_EQ(Session.LobbyPlayers.Count(), 3);
+    EXPECT_EQ(heard(), Sounds{15});
+}
+
+TEST_F(LobbyProtocol, TheBaseEditionWritesItsDebugLinesForANewPlayerAndAGameTimedOut) {
+#if TV2_EDITION_QM
+    std::vector<std::string> const wanted = {};
+#else
+    std::vector<std::string> const wanted = {"New Player\n", "Game 'Cid' has timed out\n"};
+#endif
+    GlobalPacketType open = Packet(NET_GAME_ANNOUNCE, "Cid");
+    open.Bytes[47] = 1;
+    Deliver(open, Machine(3));
+    Guest();
+    GlobalPacketType announce = Packet(NET_PLAYER_ANNOUNCE, "Dee");
+    announce.Put(GlobalPacketType::GAME_CRC, int(Compute_Name_CRC_W(Session.LobbyGameName)));
+    announce.Put(GlobalPacketType::SLOT, 2);
+    Deliver(announce, Machine(4));
+    // Cid's game is silent past 300 ticks (16 ms each).
+    The_Wire().Milliseconds += 301 * 16;
+    Net2ServiceGameList();
+    EXPECT_EQ(Session.GameList.Count(), 1);
+    EXPECT_EQ(The_Wire().Debug, wanted);
 }
 
 // ---- Forged traffic ----

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "lobby/netdlg.h"
 #include "net/ipx.h"
 #include "net/transport.h"
+#include "sound/voc.h"
 #include "tests/engine/lobby/lobby_host_sockets.h"
 
 namespace lobbywire {
@@ -240,6 +242,30 @@ void __wrap__Z14PMessagePrintfiPKDsz(int, WCHAR const* format, ...) {
     put(text);
     shown[at] = 0;
     The_Wire().Lines.push_back(shown);
+}
+
+#if !TV2_EDITION_QM
+void __real__Z11DebugStringPKcz(char const* format, ...);
+void __wrap__Z11DebugStringPKcz(char const* format, ...) {
+    char line[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (The_Wire().On)
+        The_Wire().Debug.push_back(line);
+    else
+        __real__Z11DebugStringPKcz("%s", line);
+}
+#endif
+
+AudioEvent* __real__ZN8VocClass10PlayGlobalEifiP15AudioController(int, float, int, AudioController*);
+AudioEvent* __wrap__ZN8VocClass10PlayGlobalEifiP15AudioController(int index, float volume, int pan,
+                                                                  AudioController* controller) {
+    if (!The_Wire().On)
+        return __real__ZN8VocClass10PlayGlobalEifiP15AudioController(index, volume, pan, controller);
+    The_Wire().Sounds.push_back(index);
+    return nullptr;
 }
 
 void __wrap__Z17Set_Accept_Buttonb(bool enabled) {

@@ -38,6 +38,10 @@ struct Wire {
     std::vector<std::string> Boxes;
     std::vector<std::u16string> Lines;
     std::vector<bool> AcceptButton;
+    // The sounds the lobby played, by their index.
+    std::vector<int> Sounds;
+    // The base edition's debug lines, as written.
+    std::vector<std::string> Debug;
     // The messages sent to a dialog's controls: control, message, wparam, lparam.
     struct Control_Message {
         int Control;

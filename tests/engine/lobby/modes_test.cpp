@@ -21,6 +21,8 @@
 #include "lobby/lobby.h"
 #include "lobby/multiplayer.h"
 #include "lobby/multiplayerteam.h"
+#include "lobby/netshare.h"
+#include "lobby/netshare_options.h"
 #include "map/cell.h"
 #include "rules/rules.h"
 #include "session/session.h"
@@ -218,6 +220,45 @@ TEST_F(Registry, AModePlaysTheMapsThatNameItsFilterAndRandomMapsWhenComputersMay
     MultiplayerSiege nowhere("GUI:S", "GUI:SD", "S.INI", "nowhere", false, 4);
     EXPECT_EQ(nowhere.FirstValidMapIndex(), -1);
     Session.Scenarios.Clear();
+}
+
+TEST_F(Registry, ALobbyRecordOfNoModeLoadsTheFirstAndAMapItsModeRefusesLoadsTheModesFirstMap) {
+    Modes_File("[Battle]\n1=GUI:Battle,GUI:BattleDesc,BATTLE.INI,standard\n"
+               "[Siege]\n2=GUI:Siege,GUI:SiegeDesc,SIEGE.INI,siege\n");
+    Init_Game_Modes();
+    ASSERT_EQ(Numbers(), (std::vector<int>{1, 2}));
+    MultiMission plain("PLAIN.MAP", u"Plain", "d", true, nullptr, 2, 4);
+    MultiMission sieges("SIEGE.MAP", u"Siege", "d", true, "siege", 2, 4);
+    Session.Scenarios.Add(&plain);
+    Session.Scenarios.Add(&sieges);
+    Init_Lobby_Entries();
+    Session.Type = GAME_IPX;
+    struct Case {
+        int mode, map;
+        int want_mode, want_map;
+    } const cases[] = {
+        {0, 0, 1, 0},  // below 1: the first mode
+        {3, 0, 1, 0},  // above the count of modes: the first
+        {99, 1, 1, 0}, // the same, and the battle refuses the siege map: its first valid one
+        {2, 0, 2, 1},  // the siege refuses the plain map: its first valid one
+        {2, 7, 2, 1},  // an index past the maps reads as 0, which the siege refuses
+        {2, 1, 2, 1},  {1, 0, 1, 0},
+    };
+    for (Case const& c : cases) {
+        SessionOptionsClass record;
+        record.GameMode = c.mode;
+        record.ScenIndex = c.map;
+        Load_Lobby_Options(nullptr, &record);
+        EXPECT_EQ(record.GameMode, c.want_mode) << c.mode << " " << c.map;
+        EXPECT_EQ(record.ScenIndex, c.want_map) << c.mode << " " << c.map;
+        ASSERT_NE(Session.GameMode, nullptr);
+        EXPECT_EQ(Session.GameMode->ModeNumber, c.want_mode);
+        EXPECT_EQ(Session.Options.ScenarioIndex, c.want_map);
+    }
+    Session.Scenarios.Clear();
+    Session.GameMode = nullptr;
+    Session.Options = GameOptionsType{};
+    Fill_Slots();
 }
 
 // ---- Teams, starts and armies on a map ----
