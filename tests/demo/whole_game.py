@@ -321,11 +321,12 @@ def campaign_flow(flow):
 # The in-game options (181): Save (1311) opens the save dialog (692), the description typed and
 # Save (1735); the message that it was saved (206, the fifth dialog after the save dialog shown
 # again) and OK (1454); the options again (8).
-SAVED_AT = 300
+SAVED_AT = 450
 SAVE = (f"{SAVED_AT} key Escape\nd4+800 click @ctl=1311\nd5+800 text whole game\nd5+1300 click @ctl=1735\n"
         "d7+800 click @ctl=1454\n")
-# Played on past the save in the reference run, and after the load.
-PLAYED = 300
+# Played on past the save in the reference run, and after the load: long enough for the computer's
+# timers of a hundred frames and more to run out several times.
+PLAYED = 900
 DESCRIPTION = "whole game"
 
 
@@ -339,7 +340,12 @@ def save_flow(flow):
     crc = dict(SEED, TV2_NATIVE_CRC_LOG="1")
     if flow.edition == "tv2":
         crc["TV2_NATIVE_DEBUG_LOG"] = "1"
-    setup = skirmish_setup(flow.edition) + BASE[flow.edition]
+    # The script's frame lines count the program's passes, and the session that leaves and loads
+    # spends one pass on leaving: an order after the save would reach the loaded game a frame
+    # before it reaches the uninterrupted one. The base vehicle is deployed before the save; after
+    # it the computer plays alone.
+    orders = "".join(line + "\n" for line in BASE[flow.edition].splitlines() if int(line.split()[0]) < SAVED_AT)
+    setup = skirmish_setup(flow.edition) + orders
     stop = [f"--frames={SAVED_AT + PLAYED}"]
     reference = flow.session(setup + SAVE + "d8+800 click @ctl=1670\n", "frames", stop, crc, 900)
     flow.steps(reference, ["dialogs: #258 opened", "dialogs: #181 opened", "dialogs: #692 opened",
