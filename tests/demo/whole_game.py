@@ -228,6 +228,18 @@ SKIRMISH_SETTINGS = "[Skirmish]\nUnitCount=0\n"
 SEED = {"TV2_NATIVE_SOAK_SEED": "1", "TV2_NATIVE_UNCAPPED": "1"}
 OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) ", re.M)
 GAME_OVER = re.compile(r"^game-over: player (wins|loses) at frame (\d+)$", re.M)
+# The expansion names no game's end; the harness's line for each house defeated, with its frame,
+# stands for it there (the player's house is named so).
+DEFEATED = re.compile(r"^soak-house (\d+) \d+:(.*) defeated$", re.M)
+PLAYER_HOUSE = "<human player>"
+
+
+def game_ends(flow, log):
+    """Each end the game reports: ("wins" or "loses", frame)."""
+    if flow.edition == "tv2":
+        return GAME_OVER.findall(log)
+    defeats = DEFEATED.findall(log)
+    return [("loses" if name == PLAYER_HOUSE else "wins", frame) for frame, name in defeats[:1]]
 SCORE_ROW = re.compile(r"^score: (.{20}) kills (\d+) lost (\d+) built (\d+) score (\d+)( \(winner\))?$", re.M)
 
 
@@ -258,7 +270,7 @@ def setup_checks(flow, log, what):
 
 def skirmish_flow(flow, build=False):
     """Without `build` the player's base vehicle is never deployed: the script only boxes the
-    player's vehicles and sends them at the rival, whose computer ends the game in some 1,600
+    player's vehicles and sends them at the rival, whose computer ends the game in some 1,200
     frames. With it (the "skirmish-base" flow, not in the suite: under the sanitizer it plays
     for more than half an hour) the script builds the base and trains soldiers first."""
     flow.settings(SKIRMISH_SETTINGS)
@@ -268,22 +280,24 @@ def skirmish_flow(flow, build=False):
               ATTACK.format(toward=TOWARD[flow.edition]) +
               "d4+1500 click @ctl=1472\nd5+1500 click @ctl=1670\n"
               f"d6+1500 click @ctl={EXIT_GAME}\nd7+900 click @ctl={EXIT_OK}\n")
-    log = flow.session(script, env_extra=dict(SEED, TV2_NATIVE_ORDERS="10 objects;1000 objects"), seconds=1200)
+    log = flow.session(script, env_extra=dict(SEED, TV2_NATIVE_ORDERS="10 objects;1000 objects", TV2_NATIVE_SOAK="100"),
+                       seconds=1200)
+    end = "game-over: player " if flow.edition == "tv2" else "soak-house "
     flow.steps(log, ["dialogs: #226 opened", "dialogs: #256 ended with 11", "dialogs: #258 opened",
-                     "Player 0, ", "session: progress 100", "run-to: reached frame ", "game-over: player ",
+                     "Player 0, ", "session: progress 100", "run-to: reached frame ", end,
                      "score: GUI:SkirmishScore", "dialogs: #258 opened", "dialogs: #256 opened",
                      "dialogs: #226 opened", "dialogs: #288 opened",
                      "run-to: target session-end; stopped: WinMain returned 0"], "skirmish")
     setup_checks(flow, log, "skirmish")
-    # What the script's orders built by frame 1000 is reported, not required: the menu's game
-    # draws its starts and the rival's moves anew each run, and the rival may have struck first.
+    # What the script's orders built by frame 1000 is reported, not required: the rival may have
+    # struck first.
     built = own_objects(log, 1000)
     print(f"whole_game: {flow.edition}: skirmish: the player's objects at frame 1000: {sorted(built)}")
     flow.expect(bool(own_objects(log, 10)), "skirmish: no objects of the player's at frame 10", log)
     if build:
         for kind in ("DEMOYARD", "DEMOPOWR", "DEMOBARR", "DGI"):
             flow.expect(kind in built, f"skirmish: the player has no {kind} at frame 1000")
-    over = GAME_OVER.findall(log)
+    over = game_ends(flow, log)
     flow.expect(len(over) == 1 and 0 < int(over[0][1]) < LAST_FRAME if over else False,
                 f"skirmish: the game ended {over}, not once before frame {LAST_FRAME}")
     rows = SCORE_ROW.findall(log)
@@ -369,6 +383,11 @@ def save_flow(flow):
         return f"the save made in the menu's skirmish is refused at its load: side {refused.group(1)} has no archives"
     before = crc_lines(reference)
     at = loaded.find("dialogs: #183 opened")
+    # Two runs of one script from the menu play one game: the sessions agree on every frame up to
+    # the save, the computer's random side and the scripted clicks' frames included.
+    played = [line for line in crc_lines(loaded[:at] if at >= 0 else loaded) if int(line.split()[1]) <= SAVED_AT]
+    flow.expect(len(played) > SAVED_AT // 2 and played == [line for line in before if int(line.split()[1]) <= SAVED_AT],
+                f"save: the two sessions' games part before the save ({len(played)} frames in the second)")
     after = crc_lines(loaded[at:]) if at >= 0 else []
     # The game is saved in the frame the options opened in: Escape's press at SAVED_AT, its
     # release and the menu's opening a frame or two later.
