@@ -44,11 +44,11 @@ EXIT_GAME, EXIT_OK = 1006, 1454
 
 
 # The stand-ins the menus' road still reaches, each named in the flow's summary line until its
-# subsystem replaces it: the skirmish set-up's map choice and the expansion's dialog art and
-# browser question, the defeated player's switch to watching and the count of the humans left. Any other "standin:" line, and every "not carried:" line, fails the flow.
+# subsystem replaces it: the skirmish set-up's map choice, the expansion's dialog art and browser
+# question, and the defeated player's switch to watching. Any other "standin:" line, and every
+# "not carried:" line, fails the flow.
 STILL_STANDING = {"Set_Scenario_Info_From_Index", "RandomMapWaypointCount", "Dialog_Backdrop_Shape",
-                  "Control_Art_Shape", "Is_Web_Browser_Visible", "MultiplayerGameMode::Observer_Switch",
-                  "HouseClass::CountOtherUndefeatedHumanHouses"}
+                  "Control_Art_Shape", "Is_Web_Browser_Visible", "MultiplayerGameMode::Observer_Switch"}
 
 
 def tree_state(root):
@@ -339,8 +339,9 @@ SAVED_AT = 450
 SAVE = (f"{SAVED_AT} key Escape\nd4+800 click @ctl=1311\nd5+800 text whole game\nd5+1300 click @ctl=1735\n"
         "d7+800 click @ctl=1454\n")
 # Played on past the save in the reference run, and after the load: long enough for the computer's
-# timers of a hundred frames and more to run out several times.
-PLAYED = 900
+# timers of a hundred frames and more to run out several times, and ended before its attack can
+# end the game (from some 1,150 frames on).
+PLAYED = 600
 DESCRIPTION = "whole game"
 
 
@@ -481,6 +482,38 @@ def options_flow(flow, script=OPTIONS):
                 f"options: the game opened the in-game options {second.count('dialogs: #181 opened', frame_at)} times")
 
 
+# The network game's frames compared between the two programs, and the guest's quit after them.
+NET_FRAMES = 3000
+
+
+def network_flow(flow):
+    """Two programs on the loopback meet in the local-network lobby through their menus, each by
+    its own input script (the lobby road of tests/net/lobby_pair.py: the host creates the game,
+    the guest joins, chats and accepts, the host's Go starts it), and play it in lock-step with
+    equal checksums on every frame to NET_FRAMES; the guest's player then closes its window and
+    the host, after waiting for it, drops it and plays on to its win."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net"))
+    import lobby_pair
+    lobby_pair.PLAY_FRAMES = NET_FRAMES
+    lobby_pair.QUIT_FRAME = NET_FRAMES + 20
+    lobby_pair.PLAY_SECONDS = 1200
+    began = time.monotonic()
+    for failure in lobby_pair.run(flow.program, flow.demo, flow.edition, flow.work):
+        flow.expect(False, f"network: {failure}")
+    flow.seconds.append(time.monotonic() - began)
+    for name in ("host", "guest"):
+        log = lobby_pair.read(os.path.join(flow.work, name + ".log"))
+        for kind in ("standin: ", "not carried: "):
+            lines = [line for line in log.splitlines() if line.startswith(kind)]
+            open_ones = [line for line in lines if line[len(kind):].strip() in STILL_STANDING]
+            flow.standing.update(line[len(kind):].strip() for line in open_ones)
+            lines = [line for line in lines if line not in open_ones]
+            flow.expect(not lines, f"network: the {name} reached {len(lines)} {kind.strip()} lines: {lines[:5]}")
+        home = os.path.join(flow.work, "home-" + name)
+        left = sorted(tree_state(home)) if os.path.isdir(home) else []
+        flow.expect(not left, f"network: the {name} wrote outside its write folder, in {home}: {left[:10]}")
+
+
 # Words each flow's screens show in the window run, as tesseract reads them (the demo's labels).
 SHOWN_WORDS = {"skirmish": ["Skirmish", "Back"], "skirmish-base": ["Skirmish", "Back"], "campaign": ["First side", "Second side", "Par time", "Destroyed"], "save": ["Save", "Load"],
                "options": ["Keyboard", "Back"]}
@@ -510,7 +543,8 @@ def read_shots(flow):
                 flow.expect(any(word.lower() in w.lower() for w in words), f"no picture reads {word!r}")
 
 
-FLOWS = {"skirmish": skirmish_flow, "skirmish-base": lambda flow: skirmish_flow(flow, True), "campaign": campaign_flow, "save": save_flow, "options": options_flow}
+FLOWS = {"skirmish": skirmish_flow, "skirmish-base": lambda flow: skirmish_flow(flow, True), "campaign": campaign_flow,
+         "save": save_flow, "options": options_flow, "network": network_flow}
 
 
 def main():
