@@ -37,6 +37,9 @@
 #include "winport/core/run_progress.h"
 #include "winport/kernel32/clocks.h"
 
+// The host's input script, where the program has one.
+extern "C" int tv2port_script_pumped_frame(void) __attribute__((weak));
+
 int rb_loop_frames = 0;
 uint64_t RB_Last_Frame_Ns = 0;
 
@@ -503,6 +506,15 @@ bool Main_Loop_Seam() {
     std::snprintf(text, sizeof text, "%d", frame);
     tv2port_progress("frame", text);
     tv2port_frame(frame);
+    // The pointer the script's lines of this frame moved is the game's before its next frame,
+    // not when the mouse thread next looks: the same frame sees it on every run.
+    if (tv2port_script_pumped_frame != nullptr && tv2port_script_pumped_frame() == frame) {
+#if TV2_EDITION_QM
+        if (MouseCursor != nullptr) MouseCursor->Process_Mouse();
+#else
+        RB_Process_Mouse_Now();
+#endif
+    }
 
     RB_Harness_Save(frame);
     RB_Harness_First_Kill();

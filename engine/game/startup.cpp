@@ -597,8 +597,12 @@ extern "C" int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int sh
     MainThread = GetCurrentThreadId();
     if (!Single_Instance()) return 0;
     Autoplay_Hand_Over();
+    // A fixed seed reaches the generator the start-up seeds too: the menus draw from it (a random
+    // side or colour of a skirmish seat) before the game's own start seeds it again.
 #if TV2_EDITION_QM
     Soak_Seed();
+#else
+    RB_Soak_Seed();
 #endif
 
     _controlfp(0x300, 0x300);

@@ -25,11 +25,20 @@ int Draw(int low, int high) {
 }
 
 // A side drawn at random: one of the first ten countries, of those the rules give (the game's own
-// rules give all ten; a smaller set would otherwise name a house type that does not exist).
+// rules give all ten; a smaller set would otherwise name a house type that does not exist), and of
+// those only the ones a player may take: rules that list a passive house there would otherwise
+// seat a computer that never plays and is never beaten, and its game has no end.
 int Draw_Country() {
     int const count =
         HouseTypes.Count() > 0 && HouseTypes.Count() < COUNTRIES ? HouseTypes.Count() : COUNTRIES;
-    return Draw(0, count - 1);
+    int playable[COUNTRIES];
+    int found = 0;
+    for (int i = 0; i < count && i < HouseTypes.Count(); ++i) {
+        HouseTypeClass const* type = HouseTypes[i];
+        if (type != nullptr && type->Multiplay && !type->MultiplayPassive) playable[found++] = i;
+    }
+    if (found == 0 || found == count) return Draw(0, count - 1);
+    return playable[Draw(0, found - 1)];
 }
 
 void Narrow_Name(WCHAR const* wide, char* narrow, size_t size) {

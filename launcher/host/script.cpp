@@ -45,6 +45,7 @@ struct ScriptState {
     bool full_logged[2] = {};
     bool played_any = false;
     int32_t last_played_frame = 0;
+    int32_t pumped_frame = -1;
     char text[2] = {};
     int line_number = 0;
 };
@@ -706,14 +707,17 @@ const std::vector<Scripted>& live_script_events() {
 
 void script_frame_step(int n) {
     load_script();
-    bool pump = false;
     while (T.script_next < T.script.size() && T.script[T.script_next].frame <= n) {
         const Scripted& s = T.script[T.script_next++];
         T.played_any = true;
         T.last_played_frame = s.frame;
         play(s, n);
     }
-    if (T.played_any && T.last_played_frame == n) pump = true;
+    // The file's lines of this frame are taken in at once rather than at the game's next timed
+    // pump, which may fall before or after its next input read as the machine's speed has it: a
+    // frame line reaches the same frame on every run.
+    const bool own = T.played_any && T.last_played_frame == n;
+    bool live = false;
     const bool trace = std::getenv("TV2_NATIVE_STEP_TRACE") != nullptr;
     while (T.live_next < T.live_script.size() && T.live_script[T.live_next].frame <= n) {
         const Scripted s = T.live_script[T.live_next++];
@@ -721,9 +725,10 @@ void script_frame_step(int n) {
             std::fprintf(stderr, "step-input: frame %d plays event %u (for %d) %s\n", n, sdl3_number(s.event),
                          s.frame, s.name.c_str());
         play(s, n);
-        pump = true;
+        live = true;
     }
-    if (pump && input_state().script_only) pump_events();
+    if (own) T.pumped_frame = n;
+    if (own || (live && input_state().script_only)) pump_events();
 }
 
 void script_timed_step() {
@@ -772,6 +777,10 @@ bool script_resolve_point(const char* name, int* x, int* y) {
 }
 
 } // namespace app
+
+extern "C" int tv2port_script_pumped_frame(void) {
+    return app::T.pumped_frame;
+}
 
 extern "C" int tv2port_script_add(int frame, const char* text) {
     using app::T;

@@ -51,3 +51,5 @@ void script_load_now();
 } // namespace app
 
 extern "C" int tv2port_script_add(int frame, const char* text);
+// The last loop frame whose lines the script played and took in at once; -1 before any.
+extern "C" int tv2port_script_pumped_frame(void);

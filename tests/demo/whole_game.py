@@ -44,11 +44,11 @@ EXIT_GAME, EXIT_OK = 1006, 1454
 
 
 # The stand-ins the menus' road still reaches, each named in the flow's summary line until its
-# subsystem replaces it: the skirmish set-up's map choice and the expansion's dialog art and
-# browser question, the defeated player's switch to watching and the count of the humans left. Any other "standin:" line, and every "not carried:" line, fails the flow.
+# subsystem replaces it: the skirmish set-up's map choice, the expansion's dialog art and browser
+# question, and the defeated player's switch to watching. Any other "standin:" line, and every
+# "not carried:" line, fails the flow.
 STILL_STANDING = {"Set_Scenario_Info_From_Index", "RandomMapWaypointCount", "Dialog_Backdrop_Shape",
-                  "Control_Art_Shape", "Is_Web_Browser_Visible", "MultiplayerGameMode::Observer_Switch",
-                  "HouseClass::CountOtherUndefeatedHumanHouses"}
+                  "Control_Art_Shape", "Is_Web_Browser_Visible", "MultiplayerGameMode::Observer_Switch"}
 
 
 def tree_state(root):
@@ -228,6 +228,18 @@ SKIRMISH_SETTINGS = "[Skirmish]\nUnitCount=0\n"
 SEED = {"TV2_NATIVE_SOAK_SEED": "1", "TV2_NATIVE_UNCAPPED": "1"}
 OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) ", re.M)
 GAME_OVER = re.compile(r"^game-over: player (wins|loses) at frame (\d+)$", re.M)
+# The expansion names no game's end; the harness's line for each house defeated, with its frame,
+# stands for it there (the player's house is named so).
+DEFEATED = re.compile(r"^soak-house (\d+) \d+:(.*) defeated$", re.M)
+PLAYER_HOUSE = "<human player>"
+
+
+def game_ends(flow, log):
+    """Each end the game reports: ("wins" or "loses", frame)."""
+    if flow.edition == "tv2":
+        return GAME_OVER.findall(log)
+    defeats = DEFEATED.findall(log)
+    return [("loses" if name == PLAYER_HOUSE else "wins", frame) for frame, name in defeats[:1]]
 SCORE_ROW = re.compile(r"^score: (.{20}) kills (\d+) lost (\d+) built (\d+) score (\d+)( \(winner\))?$", re.M)
 
 
@@ -258,7 +270,7 @@ def setup_checks(flow, log, what):
 
 def skirmish_flow(flow, build=False):
     """Without `build` the player's base vehicle is never deployed: the script only boxes the
-    player's vehicles and sends them at the rival, whose computer ends the game in some 1,600
+    player's vehicles and sends them at the rival, whose computer ends the game in some 1,200
     frames. With it (the "skirmish-base" flow, not in the suite: under the sanitizer it plays
     for more than half an hour) the script builds the base and trains soldiers first."""
     flow.settings(SKIRMISH_SETTINGS)
@@ -268,22 +280,24 @@ def skirmish_flow(flow, build=False):
               ATTACK.format(toward=TOWARD[flow.edition]) +
               "d4+1500 click @ctl=1472\nd5+1500 click @ctl=1670\n"
               f"d6+1500 click @ctl={EXIT_GAME}\nd7+900 click @ctl={EXIT_OK}\n")
-    log = flow.session(script, env_extra=dict(SEED, TV2_NATIVE_ORDERS="10 objects;1000 objects"), seconds=1200)
+    log = flow.session(script, env_extra=dict(SEED, TV2_NATIVE_ORDERS="10 objects;1000 objects", TV2_NATIVE_SOAK="100"),
+                       seconds=1200)
+    end = "game-over: player " if flow.edition == "tv2" else "soak-house "
     flow.steps(log, ["dialogs: #226 opened", "dialogs: #256 ended with 11", "dialogs: #258 opened",
-                     "Player 0, ", "session: progress 100", "run-to: reached frame ", "game-over: player ",
+                     "Player 0, ", "session: progress 100", "run-to: reached frame ", end,
                      "score: GUI:SkirmishScore", "dialogs: #258 opened", "dialogs: #256 opened",
                      "dialogs: #226 opened", "dialogs: #288 opened",
                      "run-to: target session-end; stopped: WinMain returned 0"], "skirmish")
     setup_checks(flow, log, "skirmish")
-    # What the script's orders built by frame 1000 is reported, not required: the menu's game
-    # draws its starts and the rival's moves anew each run, and the rival may have struck first.
+    # What the script's orders built by frame 1000 is reported, not required: the rival may have
+    # struck first.
     built = own_objects(log, 1000)
     print(f"whole_game: {flow.edition}: skirmish: the player's objects at frame 1000: {sorted(built)}")
     flow.expect(bool(own_objects(log, 10)), "skirmish: no objects of the player's at frame 10", log)
     if build:
         for kind in ("DEMOYARD", "DEMOPOWR", "DEMOBARR", "DGI"):
             flow.expect(kind in built, f"skirmish: the player has no {kind} at frame 1000")
-    over = GAME_OVER.findall(log)
+    over = game_ends(flow, log)
     flow.expect(len(over) == 1 and 0 < int(over[0][1]) < LAST_FRAME if over else False,
                 f"skirmish: the game ended {over}, not once before frame {LAST_FRAME}")
     rows = SCORE_ROW.findall(log)
@@ -321,11 +335,13 @@ def campaign_flow(flow):
 # The in-game options (181): Save (1311) opens the save dialog (692), the description typed and
 # Save (1735); the message that it was saved (206, the fifth dialog after the save dialog shown
 # again) and OK (1454); the options again (8).
-SAVED_AT = 300
+SAVED_AT = 450
 SAVE = (f"{SAVED_AT} key Escape\nd4+800 click @ctl=1311\nd5+800 text whole game\nd5+1300 click @ctl=1735\n"
         "d7+800 click @ctl=1454\n")
-# Played on past the save in the reference run, and after the load.
-PLAYED = 300
+# Played on past the save in the reference run, and after the load: long enough for the computer's
+# timers of a hundred frames and more to run out several times, and ended before its attack can
+# end the game (from some 1,150 frames on).
+PLAYED = 600
 DESCRIPTION = "whole game"
 
 
@@ -339,7 +355,12 @@ def save_flow(flow):
     crc = dict(SEED, TV2_NATIVE_CRC_LOG="1")
     if flow.edition == "tv2":
         crc["TV2_NATIVE_DEBUG_LOG"] = "1"
-    setup = skirmish_setup(flow.edition) + BASE[flow.edition]
+    # The script's frame lines count the program's passes, and the session that leaves and loads
+    # spends one pass on leaving: an order after the save would reach the loaded game a frame
+    # before it reaches the uninterrupted one. The base vehicle is deployed before the save; after
+    # it the computer plays alone.
+    orders = "".join(line + "\n" for line in BASE[flow.edition].splitlines() if int(line.split()[0]) < SAVED_AT)
+    setup = skirmish_setup(flow.edition) + orders
     stop = [f"--frames={SAVED_AT + PLAYED}"]
     reference = flow.session(setup + SAVE + "d8+800 click @ctl=1670\n", "frames", stop, crc, 900)
     flow.steps(reference, ["dialogs: #258 opened", "dialogs: #181 opened", "dialogs: #692 opened",
@@ -363,6 +384,11 @@ def save_flow(flow):
         return f"the save made in the menu's skirmish is refused at its load: side {refused.group(1)} has no archives"
     before = crc_lines(reference)
     at = loaded.find("dialogs: #183 opened")
+    # Two runs of one script from the menu play one game: the sessions agree on every frame up to
+    # the save, the computer's random side and the scripted clicks' frames included.
+    played = [line for line in crc_lines(loaded[:at] if at >= 0 else loaded) if int(line.split()[1]) <= SAVED_AT]
+    flow.expect(len(played) > SAVED_AT // 2 and played == [line for line in before if int(line.split()[1]) <= SAVED_AT],
+                f"save: the two sessions' games part before the save ({len(played)} frames in the second)")
     after = crc_lines(loaded[at:]) if at >= 0 else []
     # The game is saved in the frame the options opened in: Escape's press at SAVED_AT, its
     # release and the menu's opening a frame or two later.
@@ -456,6 +482,38 @@ def options_flow(flow, script=OPTIONS):
                 f"options: the game opened the in-game options {second.count('dialogs: #181 opened', frame_at)} times")
 
 
+# The network game's frames compared between the two programs, and the guest's quit after them.
+NET_FRAMES = 3000
+
+
+def network_flow(flow):
+    """Two programs on the loopback meet in the local-network lobby through their menus, each by
+    its own input script (the lobby road of tests/net/lobby_pair.py: the host creates the game,
+    the guest joins, chats and accepts, the host's Go starts it), and play it in lock-step with
+    equal checksums on every frame to NET_FRAMES; the guest's player then closes its window and
+    the host, after waiting for it, drops it and plays on to its win."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net"))
+    import lobby_pair
+    lobby_pair.PLAY_FRAMES = NET_FRAMES
+    lobby_pair.QUIT_FRAME = NET_FRAMES + 20
+    lobby_pair.PLAY_SECONDS = 1200
+    began = time.monotonic()
+    for failure in lobby_pair.run(flow.program, flow.demo, flow.edition, flow.work):
+        flow.expect(False, f"network: {failure}")
+    flow.seconds.append(time.monotonic() - began)
+    for name in ("host", "guest"):
+        log = lobby_pair.read(os.path.join(flow.work, name + ".log"))
+        for kind in ("standin: ", "not carried: "):
+            lines = [line for line in log.splitlines() if line.startswith(kind)]
+            open_ones = [line for line in lines if line[len(kind):].strip() in STILL_STANDING]
+            flow.standing.update(line[len(kind):].strip() for line in open_ones)
+            lines = [line for line in lines if line not in open_ones]
+            flow.expect(not lines, f"network: the {name} reached {len(lines)} {kind.strip()} lines: {lines[:5]}")
+        home = os.path.join(flow.work, "home-" + name)
+        left = sorted(tree_state(home)) if os.path.isdir(home) else []
+        flow.expect(not left, f"network: the {name} wrote outside its write folder, in {home}: {left[:10]}")
+
+
 # Words each flow's screens show in the window run, as tesseract reads them (the demo's labels).
 SHOWN_WORDS = {"skirmish": ["Skirmish", "Back"], "skirmish-base": ["Skirmish", "Back"], "campaign": ["First side", "Second side", "Par time", "Destroyed"], "save": ["Save", "Load"],
                "options": ["Keyboard", "Back"]}
@@ -485,7 +543,8 @@ def read_shots(flow):
                 flow.expect(any(word.lower() in w.lower() for w in words), f"no picture reads {word!r}")
 
 
-FLOWS = {"skirmish": skirmish_flow, "skirmish-base": lambda flow: skirmish_flow(flow, True), "campaign": campaign_flow, "save": save_flow, "options": options_flow}
+FLOWS = {"skirmish": skirmish_flow, "skirmish-base": lambda flow: skirmish_flow(flow, True), "campaign": campaign_flow,
+         "save": save_flow, "options": options_flow, "network": network_flow}
 
 
 def main():

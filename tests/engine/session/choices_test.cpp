@@ -127,6 +127,39 @@ TEST_F(Choices, RandomSidesStayAmongTheCountriesTheRulesGive) {
     Clear_Rules_World();
 }
 
+// Rules that list passive houses among the countries, as the demo's do (a neutral second and a
+// special fourth): a random side is one a player may take, never a house that would sit out the
+// game unbeaten.
+TEST_F(Choices, RandomSidesSkipThePassiveCountries) {
+    struct Country {
+        char const* name;
+        bool multiplay, passive;
+    };
+    for (Country const& c : {Country{"Home", true, false}, Country{"Folk", false, true},
+                             Country{"Rival", true, false}, Country{"Spare", false, true}}) {
+        auto* type = new HouseTypeClass(c.name);
+        type->Multiplay = c.multiplay;
+        type->MultiplayPassive = c.passive;
+    }
+    bool seen[4] = {};
+    for (int round = 0; round < 200; ++round) {
+        Add("p", -1, round % 8);
+        session->Players[0]->CountryKind = -2;
+        session->Options.AICountries[0] = -2;
+        testing::internal::CaptureStderr();
+        session->Assign_Random_Choices();
+        testing::internal::GetCapturedStderr();
+        for (int country : {session->Players[0]->Country, session->Options.AICountries[0]}) {
+            ASSERT_TRUE(country == 0 || country == 2) << "round " << round << ": country " << country;
+            seen[country] = true;
+        }
+        delete session->Players[0];
+        session->Players.Clear();
+    }
+    EXPECT_TRUE(seen[0] && seen[2]) << "both playable countries are drawn in 200 rounds";
+    Clear_Rules_World();
+}
+
 // Two processes that start from one seed resolve alike.
 TEST_F(Choices, TheSameSeedResolvesAlikeInTwoProcesses) {
     tv2test::TempDir dir;

@@ -311,13 +311,21 @@ TEST_F(ScriptTest, TheFrameStepPlaysEventsAtTheirFrames) {
     load("10 click 100 200\n");
     app::frame(9);
     EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(tv2port_script_pumped_frame(), -1);
+    // The frame's events are taken in by the step itself, whenever the game's own timed pump
+    // would next come: the window's queue and the pointer hold them before the next frame.
     app::frame(10);
-    EXPECT_EQ(queued(), 1);
+    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(tv2port_script_pumped_frame(), 10);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    EXPECT_EQ(pointer.x, 100);
+    EXPECT_EQ(pointer.y, 200);
     auto got = messages();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].message, static_cast<UINT>(WM_MOUSEMOVE));
     EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(100, 200));
-    // Script-only runs pump at once: nothing waits in SDL's queue after the frame step.
+    // Script-only runs do the same.
     app::input_state().script_only = true;
     app::frame(11);
     EXPECT_EQ(queued(), 0);
@@ -389,12 +397,12 @@ TEST_F(ScriptTest, AsAUserAKeyBringsItsTextAndTheMouseWindowPoints) {
     setenv("TV2_NATIVE_SCRIPT_AS_USER", "1", 1);
     load("4 key a\n");
     app::frame(4);
-    SDL_Event e[4];
-    const int n = SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-    ASSERT_EQ(n, 2);
-    EXPECT_EQ(e[0].type, SDL_KEYDOWN);
-    EXPECT_EQ(e[1].type, SDL_TEXTINPUT);
-    EXPECT_STREQ(e[1].text.text, "a");
+    // Taken in by the frame step: the key's press and its text reach the window.
+    EXPECT_EQ(queued(), 0);
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (MSG const& m : messages())
+        if (m.message == WM_KEYDOWN || m.message == WM_CHAR) got.emplace_back(m.message, m.wParam);
+    EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}}));
 }
 
 TEST_F(ScriptTest, TeamButtonsAreFoundByTheirMeanPixel) {
