@@ -1,8 +1,9 @@
 """The menus a player walks through from the main menu, in a window under Xvfb, on the demo data as
 scripts/run.sh starts a session without game files, one session a case:
 - Single player (1667): the single-player menu (256) slides its strip in (the screen's slots and 9
-  frames more) and at rest holds New campaign, Load a game and Skirmish in the first three slots,
-  Back (its default button) at the column's foot and the frame's lit button in each slot between.
+  frames more) and at rest holds its owner-drawn New campaign, Load a game (disabled: no game is
+  saved) and Skirmish in the first three slots, Back (its default button) at the column's foot and
+  the strip's empty frame in each slot between.
   Back (1670) slides the strip out, the menu's modal loop ends with 18 and the main menu opens
   again, its buttons back in their slots; Exit Game and OK end the session with status 0.
 - Extras (1670), then Credits (1679): the credits scroll in their column with shaded edges; Esc
@@ -33,28 +34,50 @@ def slot(width, i):
 
 
 def button(width, i):
-    return (width - 156, 100 + 40 * i, 156, 36)
+    """A column button as the layout places it: the button art's size (156 x 40), flush right."""
+    return (width - 156, 100 + 40 * i, 156, 40)
 
 
 def white(p):
     return p[0] >= 240 and p[1] >= 240 and p[2] >= 240
 
 
-def accent(p):
-    """The lit button's face: the demo's accent (63, 48, 8 in six bits)."""
-    return p[0] >= 240 and 176 <= p[1] <= 208 and p[2] <= 48
+def caption(p):
+    """An enabled button's caption: the dialog layer's text colour, yellow (0x00FFFF)."""
+    return p[0] >= 240 and p[1] >= 240 and p[2] <= 16
+
+
+def dimmed_caption(p):
+    """A disabled button's caption: RGB (72, 0, 0) out of a game."""
+    return 60 <= p[0] <= 90 and p[1] <= 8 and p[2] <= 8
 
 
 def label_ink(px, rect):
-    """The plain buttons' light ink in the rectangle."""
+    """The plain controls' light ink in the rectangle."""
     x0, y0, w, h = rect
     return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
                if px[x, y][0] > 170 and px[x, y][1] > 160 and 100 < px[x, y][2] < 200)
 
 
-def check_column(picture, width, slots, labelled, what, expect):
-    """Each slot shows its frame number (a 0 at scale 2, lit from x + 10, y + 2); each labelled slot
-    a button's label, every other one the frame's lit button (frame 10's digit 1, its face)."""
+def count(px, rect, test):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if test(px[x, y]))
+
+
+def button_frame(px, b):
+    """The button art's frame by its number's one digit (3 x 5 at b + (6, 2), no tens digit at
+    b + (2, 2)): 2 lights the middle row's centre, 0 only its sides; None for anything else."""
+    if white(px[b[0] + 3, b[1] + 4]):
+        return None
+    centre, side = white(px[b[0] + 7, b[1] + 4]), white(px[b[0] + 6, b[1] + 3])
+    return 2 if centre and not side else 0 if side and not centre else None
+
+
+def check_column(picture, width, slots, labelled, what, expect, disabled=()):
+    """Each slot shows its frame number (a 0 at scale 2, lit from x + 10, y + 2). Each labelled slot
+    holds its owner-drawn button at rest: the button art's frame 2, the caption in the text colour
+    (the dimmed colour for a slot in `disabled`); every other slot the strip's empty frame 0, where
+    the slide-in leaves it."""
     img = Image.open(picture).convert("RGB")
     px = img.load()
     for i in range(slots):
@@ -62,12 +85,16 @@ def check_column(picture, width, slots, labelled, what, expect):
         expect(white(px[x + 10, y + 2]) and white(px[x + 10, y + 10]),
                f"{what}: slot {i} at {slot(width, i)} shows no frame number")
         b = button(width, i)
+        frame = button_frame(px, b)
         if i in labelled:
-            ink = label_ink(px, b)
-            expect(ink > 20, f"{what}: {labelled[i]} shows no label in slot {i} ({ink} pixels)")
+            expect(frame == 2, f"{what}: {labelled[i]} in slot {i} shows button frame {frame}, not 2")
+            ink = count(px, b, dimmed_caption if i in disabled else caption)
+            other = count(px, b, caption if i in disabled else dimmed_caption)
+            state = "disabled" if i in disabled else "enabled"
+            expect(ink > 20 and other == 0,
+                   f"{what}: {labelled[i]} in slot {i} shows no {state} caption ({ink} pixels, {other} of the other)")
         else:
-            expect(white(px[b[0] + 3, b[1] + 2]) and accent(px[b[0] + 78, b[1] + 18]),
-                   f"{what}: slot {i} shows no lit button")
+            expect(frame == 0, f"{what}: slot {i} shows button frame {frame}, not the empty slot's 0")
 
 
 def session(program, demo, edition, work, name, script_text, settings=None, folder=None, extra_env=None):
@@ -134,13 +161,14 @@ def single_player_case(program, demo, edition, work, expect):
     if shots:
         size = Image.open(shots[0]).size
         expect(size == (width, height), f"{what}: the window is {size}, not {(width, height)}")
+        # Without a saved game Load a game is disabled; without the online service, Online.
         check_column(shots[0], width, slots,
                      {0: "New campaign 1672", 1: "Load a game 1673", 2: "Skirmish 1401", slots - 1: "Back 1670"},
-                     "the single-player menu", expect)
+                     "the single-player menu", expect, disabled={1})
         check_column(shots[1], width, slots,
                      {0: "Single player 1667", 1: "Online 1668", 2: "Network 1400", 3: "Extras 1670",
                       4: "Options 1372", slots - 2: "the edition toggle", slots - 1: "Exit Game 1006"},
-                     "the main menu again", expect)
+                     "the main menu again", expect, disabled={1})
     return log, shots
 
 
