@@ -8,6 +8,7 @@ scripts/run.sh starts a session without game files, one session a case:
   again, its buttons back in their slots; Exit Game and OK end the session with status 0.
 - Extras (1670), then Credits (1679): the credits scroll in their column with shaded edges; Esc
   ends them and the extras menu opens again.
+- Skirmish and the network lobby: over the backdrop, none of it black; the set-up's title on it.
 - Options (1372): Show hidden checked, the scroll slider pressed on its thumb and moved by two
   Right keys from 3 to 5, and Back write the settings file; the next start shows the box checked
   and the slider at 5 with the label of position 5.
@@ -215,6 +216,51 @@ def credits_case(program, demo, edition, work, expect):
     return log, shots
 
 
+def backdrop_case(program, demo, edition, work, expect):
+    """The skirmish set-up (258) and the host's network lobby (188) lie over the shell's backdrop:
+    the backdrop's area (472 x 448 in the base edition's 640 x 480, 632 x 568 in the expansion's
+    800 x 600) holds no black pixel and shows the backdrop's frame number at its top left; the
+    set-up's title (1448), moved to the backdrop's right, shows its text over the backdrop. Single
+    player, Skirmish, Back and Back again lead to the main menu; Network (1400) and Create (1740)
+    to the lobby, where the window is closed."""
+    width, height, _ = SCREENS[edition]
+    back = (472, 448) if edition == "tv2" else (632, 568)
+    handle = "".join(f"{ord(c):x}," for c in "Ann")
+    settings = f"[MultiPlayer]\r\nHandle={handle}\r\nSide=DemoHouse\r\nSideEx=-1\r\nColor=0\r\nColorEx=-1\r\n"
+    # Dialogs: 2 single player, 3 skirmish, 4 single player, 5 main menu, 6 game list, 7 lobby.
+    status, log, prefix, _ = session(program, demo, edition, work, "backdrop",
+                                     "d1+800 click @ctl=1667\nd2+1500 click @ctl=1401\n"
+                                     "d3+3000 dump\nd3+3300 click @ctl=1472\nd4+1500 click @ctl=1670\n"
+                                     "d5+1500 click @ctl=1400\nd6+2000 click @ctl=1740\n"
+                                     "d7+3000 dump\nd7+3300 quit\n", settings=settings,
+                                     extra_env={"TV2_NATIVE_MSG_LOG": "1", "TV2_NATIVE_TEST_NO_BROADCAST": "1"})
+    what = "backdrops"
+    expect(status == 0, f"{what}: the session ended with {status}")
+    in_order(log, ["dialog shown #3 (template 258)", "dialog shown #6 (template 187)",
+                   "dialog shown #7 (template 188)"], expect, what)
+    shots = dumps(prefix, 2, expect, what)
+    if not shots:
+        return log, shots
+    for picture, name in zip(shots, ("the skirmish set-up", "the lobby")):
+        img = Image.open(picture).convert("RGB")
+        px = img.load()
+        expect(img.size == (width, height), f"{what}: {name}'s window is {img.size}")
+        black = count(px, (0, 0) + back, lambda p: p == (0, 0, 0))
+        expect(black == 0, f"{what}: {name} shows {black} black pixels over the backdrop")
+        expect(white(px[10, 2]) and white(px[10, 10]), f"{what}: {name} shows no backdrop frame number")
+    title = control_rect(log, 258, 1448)
+    expect(title is not None, f"{what}: no place of the set-up's title 1448 in the message log")
+    if title:
+        # The static reaches into the strip; its text, at its left, lies on the backdrop.
+        x, y, w, h = title
+        on_back = (x, y, min(w, back[0] - x), h)
+        expect(x < back[0] and w > 0 and h > 0, f"{what}: the title at {title} is not on the backdrop")
+        px = Image.open(shots[0]).convert("RGB").load()
+        ink = count(px, on_back, caption) if on_back[2] > 0 else 0
+        expect(ink > 20, f"{what}: the set-up's title at {title} shows no text ({ink} pixels)")
+    return log, shots
+
+
 def control_rect(log, dialog, control):
     """Where the port's message log says the dialog's control was shown, on the dialog's first
     showing: (x, y, w, h) or None."""
@@ -322,7 +368,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
-        for case in (single_player_case, credits_case, options_case):
+        for case in (single_player_case, credits_case, options_case, backdrop_case):
             before = len(failures)
             log, shots = case(program, demo, edition, work, expect)
             if keep:
