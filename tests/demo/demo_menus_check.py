@@ -256,7 +256,9 @@ def backdrop_case(program, demo, edition, work, expect):
         on_back = (x, y, min(w, back[0] - x), h)
         expect(x < back[0] and w > 0 and h > 0, f"{what}: the title at {title} is not on the backdrop")
         px = Image.open(shots[0]).convert("RGB").load()
-        ink = count(px, on_back, caption) if on_back[2] > 0 else 0
+        # Still drawn by the plain painter as well as by its own handler: either one's ink.
+        plain = lambda p: p[0] > 170 and p[1] > 160 and 100 < p[2] < 200
+        ink = count(px, on_back, lambda p: caption(p) or plain(p)) if on_back[2] > 0 else 0
         expect(ink > 20, f"{what}: the set-up's title at {title} shows no text ({ink} pixels)")
     return log, shots
 
