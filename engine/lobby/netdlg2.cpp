@@ -505,10 +505,15 @@ bool Net2Remote_Connect() {
     _netresponse = 0;
     JoinState = 0;
     Net2IsGameListActive = true;
-    // The global channel is the lobby's own while it runs.
+    // The global channel is the lobby's own while it runs; and while it is being set up the
+    // dialogs' loops only call back: no game frame may run (and draw its empty view) under it.
     Session.InLobby = 1;
+    Session.Session_Busy = 1;
     struct InLobbyClear {
-        ~InLobbyClear() { Session.InLobby = 0; }
+        ~InLobbyClear() {
+            Session.InLobby = 0;
+            Session.Session_Busy = 0;
+        }
     } const clear_in_lobby;
     if (!Back_To_List_Dialog()) {
         Session.Write_MultiPlayer_Settings();

@@ -97,7 +97,18 @@ void Draw_Framed(OwnerDraw::WinData const& data, HWND dialog, Surface& cache, TR
     }
     if (!Is_Interface_Art_Loaded()) return;
     Draw_Interface_Frame(&cache, size, !data.Waiting);
+#if TV2_EDITION_QM
+    ShapeSet* const own = VideoModeWidth == 640 ? data.Back640 : data.Back;
+    if (data.Drawer != nullptr && own != nullptr) {
+        Draw_Dialog_Backdrop(&cache, size, data.Drawer, data.Back640, data.Back);
+    } else {
+        // A set of the dialog's own that the game's files do not give (none is named) leaves the
+        // general backdrop under its controls rather than the cache's black.
+        Draw_Dialog_Backdrop(&cache, size, Get_Drawer(), Art_Dialog_Back640, Art_Dialog_Back);
+    }
+#else
     Draw_Dialog_Backdrop(&cache, size, data.Drawer, data.Back640, data.Back);
+#endif
     if (data.LobbyArt) Draw_Slide_Top(&cache, size);
     if (data.LobbyFrame) Draw_Slide_MP_Button(&cache, size);
     if (data.ChatDialog) Draw_Score_Top(&cache, size);

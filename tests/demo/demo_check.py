@@ -245,7 +245,7 @@ def check_edition(folder, edition):
     known += sorted(sidebar_art) + ["SIDEBAR.PAL", "UIBKGD.PAL", "LOGO.VQA"]
     # The shell's frame pieces (at the sizes its layout is worked out from) and the other sets' art.
     frame_art = {"SDTP.SHP": (168, 100, 2), "SDWRNTMP.SHP": (168, 100, 1), "SDBTNBKGD.SHP": (168, 40, 1),
-                 "SDBTNANM.SHP": (156, 36, 11), "SDMPBTN.SHP": (148, 10, 1), "SDBTM.SHP": (168, 20, 1),
+                 "SDBTNANM.SHP": (156, 40, 11), "SDMPBTN.SHP": (148, 10, 1), "SDBTM.SHP": (168, 20, 1),
                  "LWSCRNL.SHP": (632, 32, 1), "LWSCRNS.SHP": (472, 32, 1), "MNSCRNL.SHP": (632, 568, 1),
                  "MNSCRNS.SHP": (472, 448, 1)}
     frame_palettes = {"SHELL.PAL", "SHELL2.PAL", "SDBTNANM.PAL"}

@@ -1,12 +1,14 @@
 """The menus a player walks through from the main menu, in a window under Xvfb, on the demo data as
 scripts/run.sh starts a session without game files, one session a case:
 - Single player (1667): the single-player menu (256) slides its strip in (the screen's slots and 9
-  frames more) and at rest holds New campaign, Load a game and Skirmish in the first three slots,
-  Back (its default button) at the column's foot and the frame's lit button in each slot between.
+  frames more) and at rest holds its owner-drawn New campaign, Load a game (disabled: no game is
+  saved) and Skirmish in the first three slots, Back (its default button) at the column's foot and
+  the strip's empty frame in each slot between.
   Back (1670) slides the strip out, the menu's modal loop ends with 18 and the main menu opens
   again, its buttons back in their slots; Exit Game and OK end the session with status 0.
 - Extras (1670), then Credits (1679): the credits scroll in their column with shaded edges; Esc
   ends them and the extras menu opens again.
+- Skirmish and the network lobby: over the backdrop, none of it black; the set-up's title on it.
 - Options (1372): Show hidden checked, the scroll slider pressed on its thumb and moved by two
   Right keys from 3 to 5, and Back write the settings file; the next start shows the box checked
   and the slider at 5 with the label of position 5.
@@ -33,28 +35,50 @@ def slot(width, i):
 
 
 def button(width, i):
-    return (width - 156, 100 + 40 * i, 156, 36)
+    """A column button as the layout places it: the button art's size (156 x 40), flush right."""
+    return (width - 156, 100 + 40 * i, 156, 40)
 
 
 def white(p):
     return p[0] >= 240 and p[1] >= 240 and p[2] >= 240
 
 
-def accent(p):
-    """The lit button's face: the demo's accent (63, 48, 8 in six bits)."""
-    return p[0] >= 240 and 176 <= p[1] <= 208 and p[2] <= 48
+def caption(p):
+    """An enabled button's caption: the dialog layer's text colour, yellow (0x00FFFF)."""
+    return p[0] >= 240 and p[1] >= 240 and p[2] <= 16
+
+
+def dimmed_caption(p):
+    """A disabled button's caption: RGB (72, 0, 0) out of a game."""
+    return 60 <= p[0] <= 90 and p[1] <= 8 and p[2] <= 8
 
 
 def label_ink(px, rect):
-    """The plain buttons' light ink in the rectangle."""
+    """The plain controls' light ink in the rectangle."""
     x0, y0, w, h = rect
     return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
                if px[x, y][0] > 170 and px[x, y][1] > 160 and 100 < px[x, y][2] < 200)
 
 
-def check_column(picture, width, slots, labelled, what, expect):
-    """Each slot shows its frame number (a 0 at scale 2, lit from x + 10, y + 2); each labelled slot
-    a button's label, every other one the frame's lit button (frame 10's digit 1, its face)."""
+def count(px, rect, test):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if test(px[x, y]))
+
+
+def button_frame(px, b):
+    """The button art's frame by its number's one digit (3 x 5 at b + (6, 2), no tens digit at
+    b + (2, 2)): 2 lights the middle row's centre, 0 only its sides; None for anything else."""
+    if white(px[b[0] + 3, b[1] + 4]):
+        return None
+    centre, side = white(px[b[0] + 7, b[1] + 4]), white(px[b[0] + 6, b[1] + 3])
+    return 2 if centre and not side else 0 if side and not centre else None
+
+
+def check_column(picture, width, slots, labelled, what, expect, disabled=()):
+    """Each slot shows its frame number (a 0 at scale 2, lit from x + 10, y + 2). Each labelled slot
+    holds its owner-drawn button at rest: the button art's frame 2, the caption in the text colour
+    (the dimmed colour for a slot in `disabled`); every other slot the strip's empty frame 0, where
+    the slide-in leaves it."""
     img = Image.open(picture).convert("RGB")
     px = img.load()
     for i in range(slots):
@@ -62,12 +86,16 @@ def check_column(picture, width, slots, labelled, what, expect):
         expect(white(px[x + 10, y + 2]) and white(px[x + 10, y + 10]),
                f"{what}: slot {i} at {slot(width, i)} shows no frame number")
         b = button(width, i)
+        frame = button_frame(px, b)
         if i in labelled:
-            ink = label_ink(px, b)
-            expect(ink > 20, f"{what}: {labelled[i]} shows no label in slot {i} ({ink} pixels)")
+            expect(frame == 2, f"{what}: {labelled[i]} in slot {i} shows button frame {frame}, not 2")
+            ink = count(px, b, dimmed_caption if i in disabled else caption)
+            other = count(px, b, caption if i in disabled else dimmed_caption)
+            state = "disabled" if i in disabled else "enabled"
+            expect(ink > 20 and other == 0,
+                   f"{what}: {labelled[i]} in slot {i} shows no {state} caption ({ink} pixels, {other} of the other)")
         else:
-            expect(white(px[b[0] + 3, b[1] + 2]) and accent(px[b[0] + 78, b[1] + 18]),
-                   f"{what}: slot {i} shows no lit button")
+            expect(frame == 0, f"{what}: slot {i} shows button frame {frame}, not the empty slot's 0")
 
 
 def session(program, demo, edition, work, name, script_text, settings=None, folder=None, extra_env=None):
@@ -134,13 +162,14 @@ def single_player_case(program, demo, edition, work, expect):
     if shots:
         size = Image.open(shots[0]).size
         expect(size == (width, height), f"{what}: the window is {size}, not {(width, height)}")
+        # Without a saved game Load a game is disabled; without the online service, Online.
         check_column(shots[0], width, slots,
                      {0: "New campaign 1672", 1: "Load a game 1673", 2: "Skirmish 1401", slots - 1: "Back 1670"},
-                     "the single-player menu", expect)
+                     "the single-player menu", expect, disabled={1})
         check_column(shots[1], width, slots,
                      {0: "Single player 1667", 1: "Online 1668", 2: "Network 1400", 3: "Extras 1670",
                       4: "Options 1372", slots - 2: "the edition toggle", slots - 1: "Exit Game 1006"},
-                     "the main menu again", expect)
+                     "the main menu again", expect, disabled={1})
     return log, shots
 
 
@@ -184,6 +213,53 @@ def credits_case(program, demo, edition, work, expect):
     check_column(shots[1], width, slots,
                  {0: "Trailer 1677", 1: "Movies 1678", 2: "Credits 1679", slots - 1: "Back 1670"},
                  "the extras menu after the credits", expect)
+    return log, shots
+
+
+def backdrop_case(program, demo, edition, work, expect):
+    """The skirmish set-up (258) and the host's network lobby (188) lie over the shell's backdrop:
+    the backdrop's area (472 x 448 in the base edition's 640 x 480, 632 x 568 in the expansion's
+    800 x 600) holds no black pixel and shows the backdrop's frame number at its top left; the
+    set-up's title (1448), moved to the backdrop's right, shows its text over the backdrop. Single
+    player, Skirmish, Back and Back again lead to the main menu; Network (1400) and Create (1740)
+    to the lobby, where the window is closed."""
+    width, height, _ = SCREENS[edition]
+    back = (472, 448) if edition == "tv2" else (632, 568)
+    handle = "".join(f"{ord(c):x}," for c in "Ann")
+    settings = f"[MultiPlayer]\r\nHandle={handle}\r\nSide=DemoHouse\r\nSideEx=-1\r\nColor=0\r\nColorEx=-1\r\n"
+    # Dialogs: 2 single player, 3 skirmish, 4 single player, 5 main menu, 6 game list, 7 lobby.
+    status, log, prefix, _ = session(program, demo, edition, work, "backdrop",
+                                     "d1+800 click @ctl=1667\nd2+1500 click @ctl=1401\n"
+                                     "d3+3000 dump\nd3+3300 click @ctl=1472\nd4+1500 click @ctl=1670\n"
+                                     "d5+1500 click @ctl=1400\nd6+2000 click @ctl=1740\n"
+                                     "d7+3000 dump\nd7+3300 quit\n", settings=settings,
+                                     extra_env={"TV2_NATIVE_MSG_LOG": "1", "TV2_NATIVE_TEST_NO_BROADCAST": "1"})
+    what = "backdrops"
+    expect(status == 0, f"{what}: the session ended with {status}")
+    in_order(log, ["dialog shown #3 (template 258)", "dialog shown #6 (template 187)",
+                   "dialog shown #7 (template 188)"], expect, what)
+    shots = dumps(prefix, 2, expect, what)
+    if not shots:
+        return log, shots
+    for picture, name in zip(shots, ("the skirmish set-up", "the lobby")):
+        img = Image.open(picture).convert("RGB")
+        px = img.load()
+        expect(img.size == (width, height), f"{what}: {name}'s window is {img.size}")
+        black = count(px, (0, 0) + back, lambda p: p == (0, 0, 0))
+        expect(black == 0, f"{what}: {name} shows {black} black pixels over the backdrop")
+        expect(white(px[10, 2]) and white(px[10, 10]), f"{what}: {name} shows no backdrop frame number")
+    title = control_rect(log, 258, 1448)
+    expect(title is not None, f"{what}: no place of the set-up's title 1448 in the message log")
+    if title:
+        # The static reaches into the strip; its text, at its left, lies on the backdrop.
+        x, y, w, h = title
+        on_back = (x, y, min(w, back[0] - x), h)
+        expect(x < back[0] and w > 0 and h > 0, f"{what}: the title at {title} is not on the backdrop")
+        px = Image.open(shots[0]).convert("RGB").load()
+        # Still drawn by the plain painter as well as by its own handler: either one's ink.
+        plain = lambda p: p[0] > 170 and p[1] > 160 and 100 < p[2] < 200
+        ink = count(px, on_back, lambda p: caption(p) or plain(p)) if on_back[2] > 0 else 0
+        expect(ink > 20, f"{what}: the set-up's title at {title} shows no text ({ink} pixels)")
     return log, shots
 
 
@@ -294,7 +370,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
-        for case in (single_player_case, credits_case, options_case):
+        for case in (single_player_case, credits_case, options_case, backdrop_case):
             before = len(failures)
             log, shots = case(program, demo, edition, work, expect)
             if keep:

@@ -1,8 +1,8 @@
 // The main menu as a player without game files meets it: the real program started on the demo data
 // as scripts/run.sh starts it, in a window under Xvfb. The menu lies over the shell frame (the
 // slide column's top, its slots, the bottom piece, the lower strip and the backdrop at the layout's
-// rectangles), its buttons one to a slot; Exit Game and OK in the exit question end the session
-// with status 0.
+// rectangles), its owner-drawn buttons one to a slot; Exit Game and OK in the exit question end the
+// session with status 0.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/fixtures/child_process.h"
@@ -38,7 +39,8 @@ struct Layout {
     int dx, dy, column, slots;
     Rect area, top, bottom, lower, backdrop;
     Rect Slot(int i) const { return {column, dy + 100 + 40 * i, 168, 40}; }
-    Rect Button(int i) const { return {column + 12, dy + 100 + 40 * i, 156, 36}; }
+    // The button art's size: 156 x 40, flush right in the slot.
+    Rect Button(int i) const { return {column + 12, dy + 100 + 40 * i, 156, 40}; }
 };
 
 Layout Layout_Of(int width, int height) {
@@ -62,19 +64,21 @@ Layout Layout_Of(int width, int height) {
 // The slots the main menu's buttons take, top first. The owner-drawn layout puts Exit Game, the
 // menu's default button, at the strip's foot (y = the bottom piece's top 460 - 36 = 424 at 640 x
 // 480: slot (424 - 100) / 40 = 8, the last of 9; the last of 12 from 800 x 600), the edition toggle
-// in the slot above it; the free slots between show the frame's own lit button.
+// in the slot above it; the free slots between show the strip's empty frame 0, where the slide-in
+// leaves them. Without the online service Online is disabled.
 struct SlotUse {
     int slot;
     char const* what;
+    bool enabled;
 };
 std::vector<SlotUse> Used(Layout const& l) {
-    return {{0, "single player 1667"},
-            {1, "online 1668"},
-            {2, "network 1400"},
-            {3, "extras 1670"},
-            {4, "options 1372"},
-            {l.slots - 2, "the edition toggle"},
-            {l.slots - 1, "exit game 1006"}};
+    return {{0, "single player 1667", true},
+            {1, "online 1668", false},
+            {2, "network 1400", true},
+            {3, "extras 1670", true},
+            {4, "options 1372", true},
+            {l.slots - 2, "the edition toggle", true},
+            {l.slots - 1, "exit game 1006", true}};
 }
 constexpr int FIRST_FREE = 5;
 
@@ -83,8 +87,9 @@ std::string Box(Rect const& r) {
            std::to_string(r.h);
 }
 
-// Per query: "p X,Y" prints the pixel's red, green and blue; "r X,Y,W,H" prints the rectangle's
-// count of the plain buttons' light ink.
+// Per query: "p X,Y" prints the pixel's red, green and blue; "y X,Y,W,H" and "d X,Y,W,H" print the
+// rectangle's count of an enabled button's caption ink (the layer's text colour, yellow 0x00FFFF)
+// and of a disabled one's (RGB 72, 0, 0 out of a game).
 std::vector<std::string> Query(std::string const& picture, std::vector<std::string> const& queries,
                                std::string& size) {
     // "o X,Y,W,H" prints the count of pixels outside the rectangle that are not black.
@@ -111,7 +116,10 @@ for q in sys.argv[2:]:
         for j in range(v[1], v[1] + v[3]):
             for i in range(v[0], v[0] + v[2]):
                 p = px[i, j]
-                n += p[0] > 170 and p[1] > 160 and 100 < p[2] < 200
+                if kind == 'y':
+                    n += p[0] >= 240 and p[1] >= 240 and p[2] <= 16
+                else:
+                    n += 60 <= p[0] <= 90 and p[1] <= 8 and p[2] <= 8
         print(n)
 )";
     std::vector<std::string> args = {"/usr/bin/python3", "-c", script, picture};
@@ -129,13 +137,6 @@ for q in sys.argv[2:]:
 bool White(std::string const& rgb) {
     int r = 0, g = 0, b = 0;
     return std::sscanf(rgb.c_str(), "%d %d %d", &r, &g, &b) == 3 && r >= 240 && g >= 240 && b >= 240;
-}
-
-// The lit button's face: the demo's accent (63, 48, 8 in six bits).
-bool Accent(std::string const& rgb) {
-    int r = 0, g = 0, b = 0;
-    return std::sscanf(rgb.c_str(), "%d %d %d", &r, &g, &b) == 3 && r >= 240 && g >= 176 && g <= 208 &&
-           b <= 48;
 }
 
 // Runs the program on the demo data as scripts/run.sh does, with `settings` as the player's
@@ -205,14 +206,20 @@ void Check_Menu(Layout const& l, std::string const& settings, char const* shot,
         queries.push_back("p " + std::to_string(x) + "," + std::to_string(y));
         queries.push_back("p " + std::to_string(x) + "," + std::to_string(y + 4 * piece.scale));
     }
+    // The button art's frame number, one digit at scale 1 from (x + 6, y + 2) and no tens digit
+    // at (x + 2, y + 2): 2 lights its middle row's centre (x + 7, y + 4) but not its second row's
+    // left (x + 6, y + 3); 0 the other way round.
+    auto digit_probes = [&](Rect const& b) {
+        for (auto [dx, dy] : {std::pair{3, 4}, std::pair{7, 4}, std::pair{6, 3}})
+            queries.push_back("p " + std::to_string(b.x + dx) + "," + std::to_string(b.y + dy));
+    };
     std::vector<SlotUse> const used = Used(l);
-    for (SlotUse const& use : used) queries.push_back("r " + Box(l.Button(use.slot)));
-    for (int i = FIRST_FREE; i < l.slots - 2; ++i) {
-        Rect const b = l.Button(i);
-        // Frame 10's tens digit 1 (its middle column) and the lit face.
-        queries.push_back("p " + std::to_string(b.x + 3) + "," + std::to_string(b.y + 2));
-        queries.push_back("p " + std::to_string(b.x + 78) + "," + std::to_string(b.y + 18));
+    for (SlotUse const& use : used) {
+        digit_probes(l.Button(use.slot));
+        queries.push_back("y " + Box(l.Button(use.slot)));
+        queries.push_back("d " + Box(l.Button(use.slot)));
     }
+    for (int i = FIRST_FREE; i < l.slots - 2; ++i) digit_probes(l.Button(i));
     queries.push_back("o " + Box(l.area));
     std::string size;
     std::vector<std::string> const answers = Query(picture, queries, size);
@@ -224,15 +231,25 @@ void Check_Menu(Layout const& l, std::string const& settings, char const* shot,
         EXPECT_TRUE(White(answers[k + 1])) << piece.name << " at " << Box(piece.at) << ": " << answers[k + 1];
         k += 2;
     }
+    // The frame a digit probe triple shows: 2, 0 or -1 for anything else.
+    auto frame_at = [&](size_t at) {
+        if (White(answers[at])) return -1;
+        bool const centre = White(answers[at + 1]), side = White(answers[at + 2]);
+        return centre && !side ? 2 : side && !centre ? 0 : -1;
+    };
     for (SlotUse const& use : used) {
-        EXPECT_GT(std::atoi(answers[k].c_str()), 20) << use.what << " shows no label in slot " << use.slot;
-        ++k;
+        EXPECT_EQ(frame_at(k), 2) << use.what << " in slot " << use.slot
+                                  << " is not at the button's rest frame";
+        int const caption = std::atoi(answers[k + 3].c_str()), dimmed = std::atoi(answers[k + 4].c_str());
+        EXPECT_GT(use.enabled ? caption : dimmed, 20)
+            << use.what << " shows no " << (use.enabled ? "enabled" : "disabled") << " caption in slot "
+            << use.slot;
+        EXPECT_EQ(use.enabled ? dimmed : caption, 0) << use.what << " in slot " << use.slot;
+        k += 5;
     }
     for (int i = FIRST_FREE; i < l.slots - 2; ++i) {
-        EXPECT_TRUE(White(answers[k])) << "slot " << i << "'s lit button has no frame number: " << answers[k];
-        EXPECT_TRUE(Accent(answers[k + 1]))
-            << "slot " << i << "'s lit button has no lit face: " << answers[k + 1];
-        k += 2;
+        EXPECT_EQ(frame_at(k), 0) << "slot " << i << " does not show the strip's empty frame";
+        k += 3;
     }
     EXPECT_EQ(answers[k], "0") << "pixels outside the area " << Box(l.area) << " are not black";
 }
