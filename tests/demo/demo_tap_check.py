@@ -30,13 +30,15 @@ EDITIONS = ("tv2", "qm")
 TAP_LINE = "controls: tap on another player-controlled house's unit: selected (the original's move there)"
 # ALLYCAMP's row, the list's fifth: four and a half rows of 16 pixels below the list's top.
 ROW_DY = 72
-# Loop frames of the mission: each step, then the objects read before the next.
+# Loop frames of the mission: each step, then the objects read before the next. A tap's touch and lift
+# share a frame: on a loaded machine one frame can outlast the hold time, and a lift a frame later
+# would then be read as a hold.
 STEPS = ("10 click @DTANK:1\n"
          "30 click @DTANK:2\n"
-         "50 tdown @DTANK:2\n51 tup @DTANK:2\n"
-         "70 tdown @DTANK:1\n71 tup @DTANK:1\n"
+         "50 tdown @DTANK:2\n50 tup @DTANK:2\n"
+         "70 tdown @DTANK:1\n70 tup @DTANK:1\n"
          "90 rclick @DTANK:1\n"
-         "110 tdown @DTANK:2\n111 tup @DTANK:2\n")
+         "110 tdown @DTANK:2\n110 tup @DTANK:2\n")
 READS = (25, 45, 65, 85, 105, 125)
 LAST = 130
 OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d) tgt (\S+)$")

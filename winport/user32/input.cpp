@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "commctrl.h"
 #include "winuser_capture.h"
@@ -104,6 +105,12 @@ constexpr Characters character_table[] = {
 constexpr char shifted_digits[] = ")!@#$%^&*(";
 
 uint8_t key_state[256] = {};
+// Per key: keyboard messages posted and not yet taken, and the state the game last saw; "armed" when
+// the host set the key just before posting its message, so the state before that is kept.
+std::mutex key_lock;
+int key_pending[256] = {};
+bool key_seen_down[256] = {};
+bool key_armed[256] = {};
 int cursor_count = 0;
 int cursor_jitter = -1;
 std::atomic<uint32_t> cursor_jitter_reads{0};
@@ -123,7 +130,43 @@ int show_message_box(const char* text, const char* caption) {
 
 void set_key_state(int virtual_key, bool down) {
     if (virtual_key < 0 || virtual_key > 255) return;
+    std::lock_guard<std::mutex> guard(key_lock);
+    if (key_pending[virtual_key] == 0 && !key_armed[virtual_key]) {
+        key_seen_down[virtual_key] = (key_state[virtual_key] & 0x80) != 0;
+        key_armed[virtual_key] = true;
+    }
     key_state[virtual_key] = down ? 0x80 : 0;
+}
+
+namespace {
+
+bool keyboard_message(unsigned message, int virtual_key) {
+    return virtual_key >= 0 && virtual_key <= 255 &&
+           (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+            message == WM_SYSKEYUP);
+}
+
+} // namespace
+
+void key_message_posted(unsigned message, int virtual_key) {
+    if (!keyboard_message(message, virtual_key)) return;
+    std::lock_guard<std::mutex> guard(key_lock);
+    if (key_pending[virtual_key]++ == 0 && !key_armed[virtual_key])
+        key_seen_down[virtual_key] = (key_state[virtual_key] & 0x80) != 0;
+    key_armed[virtual_key] = false;
+}
+
+void key_message_taken(unsigned message, int virtual_key) {
+    if (!keyboard_message(message, virtual_key)) return;
+    std::lock_guard<std::mutex> guard(key_lock);
+    if (key_pending[virtual_key] > 0) --key_pending[virtual_key];
+    key_seen_down[virtual_key] = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+}
+
+void key_message_dropped(unsigned message, int virtual_key) {
+    if (!keyboard_message(message, virtual_key)) return;
+    std::lock_guard<std::mutex> guard(key_lock);
+    if (key_pending[virtual_key] > 0) --key_pending[virtual_key];
 }
 
 void set_swapped_mouse_buttons(bool swapped) {
@@ -158,11 +201,18 @@ extern "C" {
 
 SHORT WINAPI GetKeyState(int virtual_key) {
     if (virtual_key < 0 || virtual_key > 255) return 0;
-    return (key_state[virtual_key] & 0x80) ? static_cast<SHORT>(-32768) : 0;
+    bool down;
+    {
+        std::lock_guard<std::mutex> guard(key_lock);
+        down =
+            key_pending[virtual_key] > 0 ? key_seen_down[virtual_key] : (key_state[virtual_key] & 0x80) != 0;
+    }
+    return down ? static_cast<SHORT>(-32768) : 0;
 }
 
 SHORT WINAPI GetAsyncKeyState(int virtual_key) {
-    return GetKeyState(virtual_key);
+    if (virtual_key < 0 || virtual_key > 255) return 0;
+    return (key_state[virtual_key] & 0x80) ? static_cast<SHORT>(-32768) : 0;
 }
 
 UINT WINAPI MapVirtualKeyA(UINT code, UINT map_type) {

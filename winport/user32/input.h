@@ -9,6 +9,12 @@ namespace tv2port {
 // Records a key of virtual-key code 0 to 255 as down or up; other codes are ignored.
 void set_key_state(int virtual_key, bool down);
 
+// The queue's side of GetKeyState, which reports a key as the thread's last taken keyboard message
+// left it: while a message of the key waits in the queue, the key reads as it was before it.
+void key_message_posted(unsigned message, int virtual_key);
+void key_message_taken(unsigned message, int virtual_key);
+void key_message_dropped(unsigned message, int virtual_key);
+
 // The answer of GetSystemMetrics(SM_SWAPBUTTON): the host never swaps the buttons, tests may.
 void set_swapped_mouse_buttons(bool swapped);
 

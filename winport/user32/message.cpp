@@ -15,6 +15,7 @@
 #include "winport/core/host.h"
 #include "winport/core/os.h"
 #include "winport/core/run_progress.h"
+#include "winport/user32/input.h"
 #include "winport/user32/window.h"
 
 namespace tv2port {
@@ -247,6 +248,7 @@ BOOL post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
                      {static_cast<int32_t>(static_cast<uint32_t>(at)),
                       static_cast<int32_t>(static_cast<uint32_t>(at >> 32))}});
     if (moves_cursor(message)) cursor.store(window_point(low_signed(lparam), high_signed(lparam)));
+    key_message_posted(message, static_cast<int>(wparam & 0xFF));
     return TRUE;
 }
 
@@ -266,14 +268,19 @@ void drop_window_messages(HWND window) {
         std::remove_if(timers.begin(), timers.end(), [window](const Timer& t) { return t.window == window; }),
         timers.end());
     std::lock_guard<std::mutex> guard(queue_lock);
-    queue.erase(
-        std::remove_if(queue.begin(), queue.end(), [window](const MSG& m) { return m.hwnd == window; }),
-        queue.end());
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [window](const MSG& m) {
+                                   if (m.hwnd != window) return false;
+                                   key_message_dropped(m.message, static_cast<int>(m.wParam & 0xFF));
+                                   return true;
+                               }),
+                queue.end());
 }
 
 void restart_messages() {
     {
         std::lock_guard<std::mutex> guard(queue_lock);
+        for (const MSG& m : queue) key_message_dropped(m.message, static_cast<int>(m.wParam & 0xFF));
         queue.clear();
     }
     cursor.store(0);
@@ -368,7 +375,10 @@ BOOL WINAPI PeekMessageA(LPMSG record, HWND, UINT first, UINT last, UINT remove)
             for (auto it = queue.begin(); it != queue.end(); ++it) {
                 if ((it->message == WM_TIMER) != timer_pass || !matches(it->message)) continue;
                 *record = *it;
-                if (take) queue.erase(it);
+                if (take) {
+                    key_message_taken(it->message, static_cast<int>(it->wParam & 0xFF));
+                    queue.erase(it);
+                }
                 found = true;
                 break;
             }

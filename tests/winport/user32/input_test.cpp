@@ -38,6 +38,51 @@ TEST_F(InputTest, KeyStatesFollowTheHost) {
     for (int k = 0; k < 256; ++k) EXPECT_EQ(GetKeyState(k), 0) << k;
 }
 
+// Keys typed faster than the game takes its messages (Shift, A, lift A, lift Shift, all posted before
+// the first is taken): each key reads as the last message taken left it, so the A comes with Shift
+// held, while the host's own state has Shift up already.
+TEST_F(InputTest, KeyStatesFollowTheMessagesTakenNotTheHostsLatest) {
+    HWND main = top();
+    auto key = [&](int vk, bool down) {
+        tv2port::set_key_state(vk, down);
+        PostMessageA(main, down ? WM_KEYDOWN : WM_KEYUP, vk, down ? 1 : static_cast<LPARAM>(0xC0000001u));
+    };
+    key(VK_SHIFT, true);
+    key('A', true);
+    key('A', false);
+    key(VK_SHIFT, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0) << "nothing taken yet";
+    struct Step {
+        UINT message;
+        WPARAM key;
+        SHORT shift, a;
+    };
+    for (const Step& want : {Step{WM_KEYDOWN, VK_SHIFT, -32768, 0}, Step{WM_KEYDOWN, 'A', -32768, -32768},
+                             Step{WM_KEYUP, 'A', -32768, 0}, Step{WM_KEYUP, VK_SHIFT, 0, 0}}) {
+        MSG m{};
+        ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+        EXPECT_EQ(m.message, want.message);
+        EXPECT_EQ(m.wParam, want.key);
+        EXPECT_EQ(GetKeyState(VK_SHIFT), want.shift) << "after " << m.message << " of " << m.wParam;
+        EXPECT_EQ(GetKeyState('A'), want.a) << "after " << m.message << " of " << m.wParam;
+    }
+    // A key message that waits unread and is dropped with its window leaves the host's state.
+    key(VK_CONTROL, true);
+    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+    DestroyWindow(main);
+    EXPECT_EQ(GetKeyState(VK_CONTROL), -32768);
+    // Not peeked with removal: the message still waits, the key still reads as before it.
+    HWND other = top("Other");
+    key(VK_MENU, true);
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    EXPECT_EQ(GetKeyState(VK_MENU), 0);
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_EQ(GetKeyState(VK_MENU), -32768);
+    DestroyWindow(other);
+}
+
 struct Ascii {
     UINT key;
     bool shift, control, caps, with_states;
