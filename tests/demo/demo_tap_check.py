@@ -30,17 +30,20 @@ EDITIONS = ("tv2", "qm")
 TAP_LINE = "controls: tap on another player-controlled house's unit: selected (the original's move there)"
 # ALLYCAMP's row, the list's fifth: four and a half rows of 16 pixels below the list's top.
 ROW_DY = 72
-# Loop frames of the mission: each step, then the objects read before the next. A tap's touch and lift
-# share a frame: on a loaded machine one frame can outlast the hold time, and a lift a frame later
-# would then be read as a hold.
+# Loop frames of the mission: each step, then the objects read before the next. The player's tank,
+# sent to the rival's at frame 30, arrives by frame 110 beside it; the taps come after that, on tanks
+# that stand still: a tap's click follows its lift by a wait in real time, and a tank still moving by
+# then may have left its point, or moved in front of the other. Each read lies 35 frames after its
+# step, so that frames run quickly to catch up after a stall still leave the click before the read.
+# A tap's touch and lift share a frame: a slow frame between them would make the lift a hold's.
 STEPS = ("10 click @DTANK:1\n"
          "30 click @DTANK:2\n"
-         "50 tdown @DTANK:2\n50 tup @DTANK:2\n"
-         "70 tdown @DTANK:1\n70 tup @DTANK:1\n"
-         "90 rclick @DTANK:1\n"
-         "110 tdown @DTANK:2\n110 tup @DTANK:2\n")
-READS = (25, 45, 65, 85, 105, 125)
-LAST = 130
+         "120 tdown @DTANK:2\n120 tup @DTANK:2\n"
+         "160 tdown @DTANK:1\n160 tup @DTANK:1\n"
+         "200 rclick @DTANK:1\n"
+         "240 tdown @DTANK:2\n240 tup @DTANK:2\n")
+READS = (25, 45, 155, 195, 235, 275)
+LAST = 280
 OBJECT = re.compile(r"^harness-objects (\d+) (\w+)(\*?) (\w+) @(-?\d+),(-?\d+) s(-?\d+) m(-?\d+) sel (\d) tgt (\S+)$")
 RIVAL_TANK = (12, 17)
 MOVE, GUARD = 2, 5
@@ -74,10 +77,10 @@ def check(program, edition, work, rect, expect):
     # it is in its move later on is not read (None).
     wanted = {25: ([(False, GUARD), (True, GUARD)], (False, GUARD)),
               45: ([(False, GUARD), (True, MOVE)], (False, GUARD)),
-              65: ([(False, GUARD), (False, None)], (True, GUARD)),
-              85: ([(False, GUARD), (True, None)], (False, GUARD)),
-              105: ([(False, GUARD), (False, None)], (False, GUARD)),
-              125: ([(False, GUARD), (False, None)], (True, GUARD))}
+              155: ([(False, GUARD), (False, None)], (True, GUARD)),
+              195: ([(False, GUARD), (True, None)], (False, GUARD)),
+              235: ([(False, GUARD), (False, None)], (False, GUARD)),
+              275: ([(False, GUARD), (False, None)], (True, GUARD))}
     for frame, want in wanted.items():
         mine, rival = tanks(log, frame)
         seen = ([(sel, mission if want_mission is not None else None)
@@ -88,7 +91,7 @@ def check(program, edition, work, rect, expect):
     # between the reads around it.
     reads = {frame: log.find(f"harness-objects {frame} ") for frame in READS}
     taps = [at for at in range(len(log)) if log.startswith(TAP_LINE, at)]
-    expect(len(taps) == 2 and reads[45] < taps[0] < reads[65] and reads[65] < taps[1] < reads[85],
+    expect(len(taps) == 2 and reads[45] < taps[0] < reads[155] and reads[155] < taps[1] < reads[195],
            f"the tap lines stand at {taps}, not one between each of the reads {reads}")
     other = [line for line in log.splitlines() if line.startswith("controls: ") and line != TAP_LINE]
     expect(other == [], f"other controls lines: {other}")
@@ -114,6 +117,9 @@ def main():
             rect = campaign.list_rect(program, edition, work, expect)
             log = check(program, edition, work, rect, expect) if rect else ""
             if failures:
+                # The recogniser's own lines first: the tail alone may not reach back to the taps.
+                print("\n".join(line for line in log.splitlines()
+                                if line.startswith(("touch:", "controls:", "input-script:", "harness-order"))))
                 print(log[-6000:])
         print(f"demo_tap_check: {edition}: done")
     print(f"demo_tap_check: {len(failures)} failures")
