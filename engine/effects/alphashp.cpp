@@ -46,7 +46,7 @@ AlphaShapeClass::AlphaShapeClass(NoInitClass const& noinit) : AbstractClass(noin
 AlphaShapeClass::~AlphaShapeClass() {
     AlphaShapes.Delete(this);
     Object_List_Cut(&ObjectPtrTracker, 0);
-    ObjectPtrTracker.Delete(this);
+    if (ObjectPtrTracker.Delete(this)) ObjectsLeaving::Unlisted(this);
 }
 
 HRESULT AlphaShapeClass::GetClassID(CLSID* clsid) {

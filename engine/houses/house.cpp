@@ -245,7 +245,8 @@ HouseClass::~HouseClass() {
     PowerEventsPoint = nullptr;
     for (TrackerClass* tracker : HouseTrackers) {
         Object_List_Cut(tracker, 0);
-        tracker->Delete(this);
+        if (tracker->Delete(this) && tracker == &PointerExpiredNotification::NotifyInvalidObject)
+            ObjectsLeaving::Unlisted(this);
     }
     Houses.Delete(this);
 }

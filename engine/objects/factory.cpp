@@ -95,7 +95,7 @@ FactoryClass::~FactoryClass() {
     Factories.Delete(this);
     if (GameActive) Abandon();
     Object_List_Cut(&PointerExpiredNotification::NotifyInvalidObject, 0);
-    PointerExpiredNotification::NotifyInvalidObject.Delete(this);
+    if (PointerExpiredNotification::NotifyInvalidObject.Delete(this)) ObjectsLeaving::Unlisted(this);
     QueuedObjects.Clear();
 }
 

@@ -175,6 +175,14 @@ void Ask_Ahead(TrackerClass const& list, int at, bool technos) {
             foot->LocomotorTarget, foot->LocomotorSource);
 #endif
     }
+    // An animation's answer reads its object's links and its own: the crowd's explosions are
+    // asked as often as its technos.
+    if (at + 2 * AHEAD < list.Count() && &typeid(*list[at + 2 * AHEAD]) == &typeid(AnimClass)) {
+        AnimClass const* const anim = static_cast<AnimClass const*>(list[at + 2 * AHEAD]);
+        __builtin_prefetch(&anim->NextObject);
+        __builtin_prefetch(&anim->OwnerObject);
+        __builtin_prefetch(&anim->AttachedBullet);
+    }
     if (FootClass const* const foot = As_Foot_Listener(list, at + AHEAD)) {
         if (foot->Links.Length() > 0) __builtin_prefetch(&foot->Links[0]);
     }
@@ -442,6 +450,34 @@ bool Tells_Holder(AbstractClass const* thing) {
     return thing->Is_Techno_Kind();
 }
 
+// The dying things whose ends walk the object list's listeners (objects other than animations):
+// from these many on, the listeners that stay are looked over once rather than asked by each end.
+constexpr size_t FILED_ENDS = 4;
+
+bool Ends_Through_Object_List(AbstractClass const* thing) {
+    return thing->Is_Object_Kind() && thing->Fetch_RTTI() != RTTI_ANIM;
+}
+
+// Whether the listener is one of the kinds Must_Tell asks, and none of whose answers holds for
+// every end: what it holds then lies in the fields its image and lists name.
+bool Answers_By_Fields(AbstractClass const* listener) {
+    std::type_info const& kind = typeid(*listener);
+    if (&kind == &typeid(AnimClass) || &kind == &typeid(VoxelAnimClass)) return true;
+    if (&kind != &typeid(UnitClass) && &kind != &typeid(InfantryClass) && &kind != &typeid(AircraftClass) &&
+        &kind != &typeid(BuildingClass))
+        return false;
+    TechnoClass const* const techno = static_cast<TechnoClass const*>(listener);
+    if (techno->Cargo.FirstPassenger != nullptr || techno->SpawnManager != nullptr ||
+        techno->Temporal != nullptr || techno->CaptureManager != nullptr)
+        return false;
+#if TV2_EDITION_QM
+    if (techno->Airstrike != nullptr) return false;
+#endif
+    if (listener->Is_Foot_Kind() && static_cast<FootClass const*>(listener)->InfestedBy != nullptr)
+        return false;
+    return true;
+}
+
 // The saved map of the holder's kind: a suite's class made from one keeps that kind's fields
 // where the kind does.
 SavedMapStruct const* Holder_Map(AbstractClass const* holder) {
@@ -512,8 +548,10 @@ void Held_By(AbstractClass const* holder, std::vector<void const*>& held) {
 ObjectsLeaving::ObjectsLeaving(std::vector<AbstractClass*> const& dying)
     : Dying(dying.begin(), dying.end()), Outer(Leaving_Objects) {
     Leaving_Objects = this;
+    Filed = !Every_Object_Told &&
+            size_t(std::count_if(dying.begin(), dying.end(), Ends_Through_Object_List)) >= FILED_ENDS;
     // Where the listeners stand and what the dying holders hold, before any of them leaves.
-    if (std::any_of(dying.begin(), dying.end(), Tells_Holder)) {
+    if (Filed || std::any_of(dying.begin(), dying.end(), Tells_Holder)) {
         Order.reserve(size_t(ObjectPtrTracker.Count()));
         Entries_Visited += unsigned(ObjectPtrTracker.Count());
         for (int i = 0; i < ObjectPtrTracker.Count(); ++i) {
@@ -522,8 +560,21 @@ ObjectsLeaving::ObjectsLeaving(std::vector<AbstractClass*> const& dying)
             if (i == 0 || std::less<void const*>()(listener, Lowest)) Lowest = listener;
             if (i == 0 || std::less<void const*>()(Highest, listener)) Highest = listener;
         }
+        NextPlace = size_t(ObjectPtrTracker.Count());
         for (AbstractClass* thing : dying) {
             if (Tells_Holder(thing)) Note_Held(thing);
+        }
+    }
+    if (Filed) {
+        std::less<void const*> const below;
+        for (size_t i = 0; i < dying.size(); ++i) {
+            void const* const thing = dying[i];
+            if (i == 0 || below(thing, DyingLowest)) DyingLowest = thing;
+            if (i == 0 || below(DyingHighest, thing)) DyingHighest = thing;
+        }
+        for (int i = 0; i < ObjectPtrTracker.Count(); ++i) {
+            AbstractClass* const listener = ObjectPtrTracker[i];
+            if (Dying.count(listener) == 0) Note_Staying(listener);
         }
     }
     if (std::any_of(dying.begin(), dying.end(),
@@ -603,7 +654,15 @@ bool ObjectsLeaving::Swept(void const* list, AbstractClass const* thing,
                            void (*sweep)(void* list, std::unordered_set<AbstractClass const*> const& dying)) {
     for (ObjectsLeaving* at = Leaving_Objects; at != nullptr; at = at->Outer) {
         if (at->Dying.count(thing) == 0) continue;
-        if (at->SweptLists.insert(list).second) sweep(const_cast<void*>(list), at->Dying);
+        if (!at->SweptLists.insert(list).second) return true;
+        sweep(const_cast<void*>(list), at->Dying);
+        // Swept off the object list, they are no longer among the listeners an outer group asks.
+        if (list != static_cast<void const*>(&ObjectPtrTracker)) return true;
+        for (ObjectsLeaving* outer = at->Outer; outer != nullptr; outer = outer->Outer) {
+            if (!outer->Filed) continue;
+            for (AbstractClass const* dying : at->Dying)
+                if (outer->Dying.count(dying) == 0) outer->Order.erase(dying);
+        }
         return true;
     }
     return false;
@@ -616,6 +675,104 @@ void ObjectsLeaving::Gone(AbstractClass const* thing) {
         if (at->Order.empty()) continue;
         at->Order.erase(thing);
         at->Holders.erase(thing);
+        at->Staying.erase(thing);
+    }
+}
+
+void ObjectsLeaving::Unlisted(AbstractClass const* thing) {
+    for (ObjectsLeaving* at = Leaving_Objects; at != nullptr; at = at->Outer) {
+        if (at->Filed && at->Dying.count(thing) == 0) at->Order.erase(thing);
+    }
+}
+
+void ObjectsLeaving::Note_Staying(AbstractClass* listener) {
+    if (!Answers_By_Fields(listener)) {
+        if (StrangerSet.insert(listener).second) Strangers.push_back(listener);
+        return;
+    }
+    std::vector<void const*>& held = Held;
+    held.clear();
+    Held_By(listener, held);
+    ++Entries_Visited;
+    std::less<void const*> const below;
+    for (void const* thing : held) {
+        if (below(thing, DyingLowest) || below(DyingHighest, thing)) continue;
+        if (thing == listener || Dying.count(static_cast<AbstractClass const*>(thing)) == 0) continue;
+        ++Entries_Visited;
+        std::vector<AbstractClass*>& holders = Staying[thing];
+        if (holders.empty() || holders.back() != listener) holders.push_back(listener);
+    }
+}
+
+void ObjectsLeaving::Tell_Filed(AbstractClass const* thing, bool all) {
+    struct Turn {
+        size_t place;
+        AbstractClass* listener;
+        bool dying;
+    };
+    std::vector<Turn> turns;
+    auto const place = [this](void const* listener) {
+        auto const found = Order.find(listener);
+        return found != Order.end() ? found->second : SIZE_MAX;
+    };
+    if (auto const found = Holders.find(thing); found != Holders.end()) {
+        for (AbstractClass* holder : found->second) turns.push_back({place(holder), holder, true});
+        Holders.erase(found);
+    }
+    // Those that left the list since are no longer listed.
+    auto const listed_turn = [&](AbstractClass* listener) {
+        auto const found = Order.find(listener);
+        if (found != Order.end() && Dying.count(listener) == 0)
+            turns.push_back({found->second, listener, false});
+    };
+    if (auto const found = Staying.find(thing); found != Staying.end()) {
+        std::vector<AbstractClass*> const staying = std::move(found->second);
+        Staying.erase(found);
+        for (AbstractClass* listener : staying) listed_turn(listener);
+    }
+    for (AbstractClass* listener : Strangers) listed_turn(listener);
+    Entries_Visited += turns.size();
+    std::stable_sort(turns.begin(), turns.end(),
+                     [](Turn const& a, Turn const& b) { return a.place < b.place; });
+    turns.erase(std::unique(turns.begin(), turns.end(),
+                            [](Turn const& a, Turn const& b) {
+                                return a.place == b.place && a.listener == b.listener;
+                            }),
+                turns.end());
+    for (Turn const& turn : turns) {
+        AbstractClass* const listener = turn.listener;
+        if (turn.dying) {
+            // One that has ended is not told, nor the thing of its own end.
+            if (listener == thing || Dying.count(listener) == 0) continue;
+            listener->Detach(thing, all);
+            Note_Held(listener);
+            continue;
+        }
+        // One told before may have ended it or taken it off the list.
+        if (Order.count(listener) == 0 || Dying.count(listener) != 0) continue;
+        if (!Must_Tell(listener, thing, all)) continue;
+        listener->Detach(thing, all);
+        if (Order.count(listener) != 0) Note_Staying(listener);
+    }
+    // The listeners made since stand after all the others: each is asked, and given a place so
+    // that the ends after this one find it filed.
+    TrackerClass& list = ObjectPtrTracker;
+    int first = list.Count();
+    while (first > 0 && Order.count(list[first - 1]) == 0) --first;
+    for (int i = first; i < list.Count();) {
+        AbstractClass* const listener = list[i];
+        ++Entries_Visited;
+        if (Must_Tell(listener, thing, all)) {
+            listener->Detach(thing, all);
+            if (i >= list.Count() || list[i] != listener) continue;
+        }
+        i++;
+    }
+    for (int i = first; i < list.Count(); ++i) {
+        AbstractClass* const listener = list[i];
+        if (Order.count(listener) != 0 || Dying.count(listener) != 0) continue;
+        Order.emplace(listener, NextPlace++);
+        Note_Staying(listener);
     }
 }
 
@@ -639,6 +796,14 @@ void ObjectsLeaving::Note_Held(AbstractClass* holder) {
 }
 
 void ObjectsLeaving::Tell_Objects(AbstractClass const* thing, bool all) {
+    for (ObjectsLeaving* filed = Leaving_Objects; filed != nullptr; filed = filed->Outer) {
+        if (filed->Dying.count(thing) == 0) continue;
+        if (filed->Filed) {
+            filed->Tell_Filed(thing, all);
+            return;
+        }
+        break;
+    }
     ObjectsLeaving* at = Leaving_Objects;
     std::vector<AbstractClass*> held;
     for (; at != nullptr; at = at->Outer) {

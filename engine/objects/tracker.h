@@ -74,6 +74,8 @@ public:
                       void (*sweep)(void* list, std::unordered_set<AbstractClass const*> const& dying));
     // The thing's end is over: an object made later at its address is no longer one of them.
     static void Gone(AbstractClass const* thing);
+    // The thing left the object list on its own, not with its group: it is asked nothing more.
+    static void Unlisted(AbstractClass const* thing);
     // Whether the thing is one of those still to be deleted.
     static bool Is_Dying(AbstractClass const* thing);
     // Whether the thing is a trigger of a group whose holders were stepped past it.
@@ -94,6 +96,12 @@ private:
     void Note_Held(AbstractClass* holder);
     // Steps the triggers and tags that stay past the dying triggers they hold.
     void Skip_Dying_Triggers(std::vector<AbstractClass*> const& dying);
+    // Files the listener that stays under each dying thing it may name, or among those asked of
+    // every end.
+    void Note_Staying(AbstractClass* listener);
+    // Tells the thing's end to those filed under it and those asked of every end, and asks the
+    // listeners made since, all in the list's order.
+    void Tell_Filed(AbstractClass const* thing, bool all);
 
     std::unordered_set<AbstractClass const*> Dying;
     std::unordered_set<void const*> SweptLists;
@@ -105,6 +113,17 @@ private:
     void const* Lowest = nullptr;
     void const* Highest = nullptr;
     std::vector<void const*> Held;
+    // With enough objects among the dying, the listeners that stay are looked over once: under
+    // each dying thing those whose fields may name it, and apart those of a kind asked of every
+    // end, so that each end asks only them rather than every listener. Listeners made since are
+    // given places after all the others as the ends meet them.
+    std::unordered_map<void const*, std::vector<AbstractClass*>> Staying;
+    std::vector<AbstractClass*> Strangers;
+    std::unordered_set<void const*> StrangerSet;
+    void const* DyingLowest = nullptr;
+    void const* DyingHighest = nullptr;
+    size_t NextPlace = 0;
+    bool Filed = false;
     ObjectsLeaving* Outer;
     bool SkipsTriggers = false;
 };
@@ -132,6 +151,8 @@ template <class T> void Leave_List(DynamicVectorClass<T*>& list, T const* thing)
         if (list[i] == thing) {
             Object_List_Cut(&list, i);
             list.Delete_Index(i);
+            if (static_cast<void const*>(&list) == static_cast<void const*>(&ObjectPtrTracker))
+                ObjectsLeaving::Unlisted(static_cast<AbstractClass const*>(thing));
             return;
         }
     }

@@ -1125,6 +1125,32 @@ TEST_F(Vehicles, AVehicleKilledAmongManyInOneFrameIsGoneFromEveryListItWasOn) {
     }
 }
 
+// Vehicles killed in a frame that survivors name again before its end (a new aim, a remembered
+// one): the frame's end looks the survivors over once and tells each the ends of those it names,
+// one or two of them, so none is left naming a freed vehicle; those naming none keep their aim.
+TEST_F(Vehicles, SurvivorsNamingVehiclesKilledThisFrameLetGoOfThemAtItsEnd) {
+    Map_Of(64, 64);
+    constexpr int DYING = 12;
+    std::vector<UnitClass*> dying, staying;
+    for (int i = 0; i < DYING; ++i) {
+        dying.push_back(Place(4 + 2 * i, 10, nullptr, Other));
+        staying.push_back(Place(4 + 2 * i, 20, nullptr, Own));
+    }
+    UnitClass* const aim = Place(40, 40, nullptr, Other);
+    for (UnitClass* unit : dying) unit->Delete_Me();
+    for (int i = 0; i < DYING; ++i) {
+        // Every third names none of them, every other one two.
+        staying[size_t(i)]->Target = i % 3 == 0 ? aim : dying[size_t(i)];
+        if (i % 2 == 0) staying[size_t(i)]->ArchiveTarget = dying[size_t(DYING - 1 - i)];
+    }
+    Process_Deferred_Deletion();
+    EXPECT_EQ(ObjectsToDelete.Count(), 0);
+    for (int i = 0; i < DYING; ++i) {
+        EXPECT_EQ(staying[size_t(i)]->Target, i % 3 == 0 ? aim : nullptr) << i;
+        EXPECT_EQ(staying[size_t(i)]->ArchiveTarget, nullptr) << i;
+    }
+}
+
 // Two vehicles on the map in radio contact end together: the second signs off from no one, the
 // first's slot in it emptied as the first ended (freed memory would be reached otherwise).
 TEST_F(Vehicles, VehiclesInContactEndingTogetherReachNoEndedContact) {

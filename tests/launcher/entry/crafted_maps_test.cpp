@@ -235,20 +235,22 @@ TEST(CraftedMaps, ACrowdRoundAFallingBuildingAndThousandsOfLinesOffTheMapPlayToT
         << run.output;
 }
 
-// Eleven thousand objects in one cell fight there. Held back: the run ends (136 s for the
-// expansion in the shipped build on a loaded machine), but far longer under the sanitizers. A
-// shot's end asks only the listeners that are no technos; each death is told only to the objects
-// that hold the dying one, yet every object is still asked whether it does, so each of the crowd's
-// thousands of deaths reads all of them.
-TEST(CraftedMaps, DISABLED_ElevenThousandObjectsInOneCellPlayToTheEnd) {
+// Eleven thousand objects in one cell fight there: a shot's end asks only the listeners that are
+// no technos, and the end of frame's deletions look the listeners over once rather than once for
+// each of the crowd's thousands of deaths. The shipped program's case: under the sanitizers the
+// crowd plays at a few frames a second, and the same paths are run by the smaller crowd below.
+TEST(CraftedMaps, ElevenThousandObjectsInOneCellPlayToTheEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "eleven thousand objects are played by the shipped build";
+#endif
     Outcome const run = Play(One_Cell_Crowd(), ONE_CELL_FRAMES);
     Expect_Played_To_The_End(run, ONE_CELL_FRAMES);
 }
 
-// Held back: about 25,000 of the lines stand on the map's 400 cells and fight at once; each of
-// their deaths still asks every object, most of them explosions by then, whether it holds the
-// dying one, so the shipped build plays a frame in seconds once they die: the run had not ended
-// after 900 s in the shipped base build.
+// Held back: about 25,000 of the lines stand on the map and fight at once. Each death
+// where it happens (the kill, not the end of frame's deletion) still asks every object whether
+// it holds the dying one, most of them explosions by then: the shipped build plays a frame in
+// seconds once they die, and the run had not ended after 900 s.
 TEST(CraftedMaps, DISABLED_FiftyThousandObjectLinesPlayToTheEnd) {
     Outcome const run = Play(Many_Lines(), MANY_LINES_FRAMES);
     Expect_Played_To_The_End(run, MANY_LINES_FRAMES);
