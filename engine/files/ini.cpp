@@ -661,6 +661,26 @@ bool INIClass::Clear(char const* section, char const* entry) {
     return true;
 }
 
+// Which of two sections of one name a lookup finds can change as other names are added, so a
+// writer that must read back what it wrote keeps the one it read and drops the rest.
+int INIClass::Drop_Section_Copies(char const* section) {
+    INISection* const kept = Find_Section(section);
+    if (kept == nullptr) return 0;
+    int const key = Name_Key(section);
+    int dropped = 0;
+    for (INISection* item = SectionList.First(); item->Is_Valid();) {
+        INISection* const next = item->Next();
+        if (item != kept && Name_Key(item->Name) == key) {
+            Remove_Pair(SectionIndex, key, item);
+            delete item;
+            ++dropped;
+        }
+        item = next;
+    }
+    if (dropped > 0) Forget_Cache();
+    return dropped;
+}
+
 INIClass::INISection* INIClass::Find_Section(char const* section) const {
     if (section == nullptr) return nullptr;
     return SectionIndex[Name_Key(section)];

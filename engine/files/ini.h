@@ -135,6 +135,8 @@ public:
     int Section_Count() const {
         return SectionIndex.Count();
     }
+    // Removes every other section of this name than the one a lookup finds; the number removed.
+    int Drop_Section_Copies(char const* section);
     int Entry_Count(char const* section) const;
     int Entry_Count(Wstring const& section) const {
         return Entry_Count(section.text());

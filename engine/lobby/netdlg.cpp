@@ -425,6 +425,8 @@ void Join_Accept(GlobalPacketType const& p, IPXAddressClass const& sender, char 
     Session.Set_Color(color, false);
     JoinState = 2;
     Session.HostAddress = sender;
+    // The map transfer asks the game's host, and takes its chunks only from there.
+    Session.GameHostAddress = sender;
     for (int i = 0; i < Session.LobbyPlayers.Count(); i++) delete Session.LobbyPlayers[i];
     Session.LobbyPlayers.Clear();
     NodeNameType* self = new NodeNameType;
@@ -549,6 +551,7 @@ void Start_Game(GlobalPacketType const& p, IPXAddressClass const& sender, int co
         std::fprintf(stderr, "lobby: the start's frame lead %d is out of range; %d kept\n", ahead,
                      Session.MaxAhead);
     Session.HostAddress = sender;
+    Session.GameHostAddress = sender;
     Session.NumPlayers = Session.LobbyPlayers.Count();
     _netresponse = 1;
     JoinState = command == NET_START_GAME ? 3 : 4;

@@ -489,6 +489,24 @@ bool Lobby_Create_Game() {
     return true;
 }
 
+void Lobby_Network_Pass() {
+    if (WS_Top_Window() != nullptr) {
+        Send_Join_Queries(0, 0, 0, 0);
+        Get_Join_Responses();
+        if (WS_Top_Window_ID() == LOBBY_HOST_DIALOG) PumpGameopts(false, false);
+        Net2ServiceGameList();
+    }
+    if (JoinState == 1 && JoinTimerStart != -1 && Lobby_Now() - JoinTimerStart >= JoinTimerLength) {
+        JoinTimerStart = -1;
+        Unjoin_Game(CurGame);
+        JoinState = 0;
+        Send_Join_Queries(0, 0, 1, 0);
+        PMessagePrintf(LOBBY_SYSTEM_COLOR, u"TXT_REQUEST_DENIED");
+        System_Error_Sound();
+        Enable_Dialog_And_Name();
+    }
+}
+
 bool Net2Remote_Connect() {
     RulesID = RulesClass::Get_Rule_Unique_ID();
     RulesClass::Load_Art_INI();
@@ -531,21 +549,7 @@ bool Net2Remote_Connect() {
             if (OwnerDraw::Dialog_Message_Handler()) _netresponse = 2;
             Call_Back();
             if (_netresponse != 0) break;
-            if (WS_Top_Window() != nullptr) {
-                Send_Join_Queries(0, 0, 0, 0);
-                Get_Join_Responses();
-                if (WS_Top_Window_ID() == LOBBY_HOST_DIALOG) PumpGameopts(false, false);
-                Net2ServiceGameList();
-            }
-            if (JoinState == 1 && JoinTimerStart != -1 && Lobby_Now() - JoinTimerStart >= JoinTimerLength) {
-                JoinTimerStart = -1;
-                Unjoin_Game(CurGame);
-                JoinState = 0;
-                Send_Join_Queries(0, 0, 1, 0);
-                PMessagePrintf(LOBBY_SYSTEM_COLOR, u"TXT_REQUEST_DENIED");
-                System_Error_Sound();
-                Enable_Dialog_And_Name();
-            }
+            Lobby_Network_Pass();
         }
         int const top = WS_Top_Window_ID();
         if (_netresponse == 2 || _netresponse == LOBBY_LIST_BACK) {

@@ -57,6 +57,9 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
 INT_PTR CALLBACK MPlayer_Guest_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 INT_PTR CALLBACK Options_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// The lobby loop's network step after the dialogs' messages: the queries and their answers, the
+// host's options, the lists' ageing and the join's time-out.
+void Lobby_Network_Pass();
 bool Request_To_Join(int game, bool observer);
 void Unjoin_Game(int game);
 bool Net2ReadyToGo();

@@ -99,6 +99,18 @@ void Clear_Section(HXINIClass& ini, char const* section) {
         ini.Clear(section);
 }
 
+// A file that names one of these sections twice is read from the copy a lookup finds; the
+// others go, so that what is written next lands where the next run reads.
+void Keep_Read_Copies(HXINIClass& ini) {
+    for (char const* section :
+         {MULTIPLAYER, "Skirmish", "LAN", "ZonlinePref", SERIAL_DEFAULTS, INIT_STRINGS, PHONE_BOOK}) {
+        int const dropped = ini.Drop_Section_Copies(section);
+        if (dropped > 0)
+            std::fprintf(stderr, "settings: %s names [%s] %d times; the copy read is kept\n", SETTINGS_FILE,
+                         section, dropped + 1);
+    }
+}
+
 MultiplayerGameMode* Game_Mode_Or_First(int number) {
     MultiplayerGameMode* mode = MultiplayerGameMode::Get(number);
     if (mode != nullptr) return mode;
@@ -267,6 +279,7 @@ void SessionClass::Read_MultiPlayer_Settings() {
     HXINIClass& ini = ConfigINI;
     if (Rule != nullptr && RuleINI != nullptr) Rule->Do_HouseTypes(*RuleINI);
     Free_Serial_Lists();
+    Keep_Read_Copies(ini);
 
     if (!PortsRead) {
         PortBase = ini.Get_Int(MULTIPLAYER, "PortBase", 1250);
@@ -389,6 +402,7 @@ void Save_Or_Say() {
 
 void SessionClass::Write_MultiPlayer_Settings() {
     HXINIClass& ini = ConfigINI;
+    Keep_Read_Copies(ini);
     Drop_Copies(ini, MULTIPLAYER,
                 {"PhoneIndex", "NXLLimitResolution", "LastNickSlot", "Handle", "Color", "ColorEx", "Side",
                  "SideEx", "GameMode"});

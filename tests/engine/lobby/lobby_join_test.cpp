@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/gamefiles.h"
 #include "foundation/filesource.h"
@@ -162,6 +163,42 @@ TEST_F(LobbyJoin, AJoinRequestCarriesTheChoicesVersionsAndDigestsToTheGame) {
     // The expansion waits 600 ticks for the answer; the base edition keeps no timer.
     EXPECT_EQ(JoinTimerStart, int(TickCount));
     EXPECT_EQ(JoinTimerLength, 600);
+#endif
+}
+
+// A join the game never answers: the expansion gives up after 600 ticks of the lobby's loop (the
+// request withdrawn, the player told, the list asked again); the base edition keeps waiting.
+TEST_F(LobbyJoin, AJoinUnansweredForSixHundredTicksIsWithdrawnInTheExpansion) {
+    List_Games();
+    ASSERT_TRUE(Request_To_Join(1, false));
+    JoinState = 1;
+    CurGame = 1;
+    The_Wire().Sends.clear();
+    The_Wire().Milliseconds += 599 * 16;
+    Lobby_Network_Pass();
+    EXPECT_EQ(JoinState, 1);
+    EXPECT_TRUE(The_Wire().Lines.empty());
+    EXPECT_TRUE(Sends_Of(NET_SIGN_OFF).empty());
+    The_Wire().Milliseconds += 16;
+    Lobby_Network_Pass();
+#if TV2_EDITION_QM
+    EXPECT_EQ(JoinState, 0);
+    ASSERT_EQ(The_Wire().Lines.size(), 1u);
+    EXPECT_EQ(The_Wire().Lines[0], u"TXT_REQUEST_DENIED");
+    std::vector<lobbywire::Sent> const off = Sends_Of(NET_SIGN_OFF);
+    ASSERT_FALSE(off.empty());
+    EXPECT_EQ(off[0].To, Join_Machine(1));
+    EXPECT_EQ(JoinTimerStart, -1);
+    // Once given up, later passes say nothing more.
+    The_Wire().Milliseconds += 6000 * 16;
+    Lobby_Network_Pass();
+    EXPECT_EQ(The_Wire().Lines.size(), 1u);
+#else
+    The_Wire().Milliseconds += 6000 * 16;
+    Lobby_Network_Pass();
+    EXPECT_EQ(JoinState, 1);
+    EXPECT_TRUE(The_Wire().Lines.empty());
+    EXPECT_TRUE(Sends_Of(NET_SIGN_OFF).empty());
 #endif
 }
 

@@ -25,15 +25,20 @@
 #include "game/init.h"
 #include "lobby/lobby.h"
 #include "lobby/netdlg.h"
+#include "lobby/netdlg2.h"
 #include "lobby/netgameopt.h"
 #include "lobby/netshare.h"
 #include "lobby/netshare_rows.h"
 #include "net/ipx.h"
 #include "net/transport.h"
+#include "session/filexfer.h"
 #include "session/session.h"
 #include "tests/engine/lobby/lobby_wire.h"
 #include "tests/engine/lobby/lobby_host_sockets.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/seeded_bytes.h"
+#include "winport/core/paths.h"
 
 namespace lobby_machines_test {
 namespace {
@@ -333,6 +338,139 @@ int Play_Gus(int host_port, int bob_port) {
     return 0;
 }
 
+// The generated map and (in the expansion) its picture, as the host's generator left them.
+constexpr size_t GENERATED_MAP_BYTES = 23117;
+constexpr size_t GENERATED_PICTURE_BYTES = 5021;
+char const GENERATED_MAP[] = "RandMap.Sed";
+char const GENERATED_PICTURE[] = "RandMap.img";
+
+// FNV-1a, as the parent computes it over the host's bytes.
+unsigned Generated_Digest(std::string const& bytes) {
+    unsigned h = 2166136261u;
+    for (char c : bytes) h = (h ^ (unsigned char)c) * 16777619u;
+    return h;
+}
+
+std::string Kept_File(tv2test::GameTree const& tree, char const* name) {
+    std::ifstream in(tree.write_dir() + "/" + name, std::ios::binary);
+    std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::to_string(bytes.size()) + " " + std::to_string(Generated_Digest(bytes));
+}
+
+// The host of a generated map: its options name the map, its start goes to the seated guest,
+// and it sends the map (and the picture) to the guest that asks, as its start sequence does.
+int Play_Generated_Host() {
+    tv2test::GameTree tree;
+    tree.data_file(GENERATED_MAP, tv2test::seeded_bytes(GENERATED_MAP_BYTES, 808));
+    tree.data_file(GENERATED_PICTURE, tv2test::seeded_bytes(GENERATED_PICTURE_BYTES, 909));
+    tv2port::paths_testing::forget_listings();
+    Machine m("Ann", true);
+    if (!m.Ready) return 40;
+    lobbywire::The_Wire().Machine_Pump = [&m] { m.Net.Pump(); };
+    Set_Options();
+    Session.ScenarioIsOfficial = false;
+    Session.ScenarioFileLength = int(GENERATED_MAP_BYTES);
+    std::strcpy(Session.ScenarioFileName, GENERATED_MAP);
+    std::strcpy(Session.ScenarioDigest, "RANDOM");
+    std::u16string const name = u"Ann";
+    std::memcpy(Session.LobbyGameName, name.c_str(), 8);
+    NodeNameType* self = new NodeNameType;
+    std::memcpy(self->Name, name.c_str(), 8);
+    self->Country = 1;
+    self->Set_Color(3);
+    Session.LobbyPlayers.Add(self);
+    Reset_Slots();
+    Seat_First_Player(0);
+    Say("ready");
+    // The guest joins and hears the options; its acceptance is the host's cue to start.
+    bool const accepted = m.Until(
+        [] {
+            PumpGameopts(false, false);
+            return Session.LobbyPlayers.Count() == 2 && Session.LobbyPlayers[1]->Accepted != 0;
+        },
+        90);
+    if (!accepted) return 41;
+    IPXAddressClass guest = Session.LobbyPlayers[1]->Address;
+    // The game's players from the lobby's, as the start sequence makes them before it sends.
+    PregameSetup();
+    GlobalPacketType start;
+    start.Put(GlobalPacketType::COMMAND, NET_START_GAME);
+    start.Set_Name(Session.Handle);
+    start.Put(GlobalPacketType::PAYLOAD, 15);
+    Send_Lobby_Packet(start, true, &guest);
+    // The guest's answer, from its own address: a request for the map, or its readiness.
+    int answer = -1;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         answer < 0 && std::chrono::steady_clock::now() < end;) {
+        m.Net.Pump();
+        unsigned char buffer[SessionClass::GLOBAL_PACKET_SIZE] = {};
+        int length = 0;
+        IPXAddressClass from;
+        unsigned short product = 0;
+        while (answer < 0 && Ipx.Get_Global_Message(buffer, length, from, product)) {
+            int command = -1;
+            if (length >= 4) std::memcpy(&command, buffer, 4);
+            if (from == guest && (command == REQ_SCENARIO || command == READY_TO_GO)) answer = command;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Say(std::string("answer ") + (answer == REQ_SCENARIO  ? "request"
+                                  : answer == READY_TO_GO ? "ready"
+                                                          : "none"));
+    if (answer != REQ_SCENARIO) return 42;
+    Session.ScenarioRequesters[0] = 1;
+    Session.ScenarioRequesterCount = 1;
+    bool sent = Send_Remote_File(GENERATED_MAP, GAME_IPX, false, true);
+#if TV2_EDITION_QM
+    sent = Send_Remote_File(GENERATED_PICTURE, GAME_IPX, false, true) && sent;
+#endif
+    Say(std::string("sent ") + (sent ? "yes" : "no"));
+    // The guest's last acknowledgements still come in.
+    m.Until([] { return Stopped(); }, 60);
+    lobbywire::The_Wire().Machine_Pump = nullptr;
+    for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
+    Session.Players.Clear();
+    return sent ? 0 : 43;
+}
+
+// A guest that holds an older generated map of its own: it joins, accepts, and at the start
+// fetches the host's, whatever its own copy is.
+int Play_Generated_Guest(int host_port) {
+    tv2test::GameTree tree;
+    {
+        std::ofstream old(tree.write_dir() + "/" + GENERATED_MAP, std::ios::binary);
+        old << tv2test::seeded_bytes(GENERATED_MAP_BYTES, 1);
+    }
+    tv2port::paths_testing::forget_listings();
+    Machine m("Bob", false);
+    if (!m.Ready) return 50;
+    lobbywire::The_Wire().Machine_Pump = [&m] { m.Net.Pump(); };
+    m.Meet(Loopback(host_port));
+    bool const listed = m.Until(
+        [] {
+            Send_Join_Queries(0, 0, 0, 0);
+            return Session.GameList.Count() == 2;
+        },
+        30);
+    if (!listed) return 51;
+    m.Join(1, "Bob", int(VerNum.Min_Version()), int(VerNum.Max_Version()), RulesID, false);
+    if (!m.Until([] { return JoinState == 2; }, 30)) return 52;
+    if (!m.Until([] { return LastGameoptText[0] != 0; }, 30)) return 53;
+    Say(std::string("map ") + Session.ScenarioFileName + " " + std::to_string(Session.ScenarioFileLength));
+    Send_Host_Option("A1");
+    _netresponse = 0;
+    if (!m.Until([] { return JoinState == 3 && _netresponse == 1; }, 60)) return 54;
+    bool const ready = Net2ReadyToGo();
+    Say(std::string("fetched ") + (ready ? "yes" : "no") + " " + Kept_File(tree, GENERATED_MAP));
+#if TV2_EDITION_QM
+    Say(std::string("picture ") + Kept_File(tree, GENERATED_PICTURE));
+#endif
+    Say("guest-done");
+    m.Until([] { return Stopped(); }, 60);
+    lobbywire::The_Wire().Machine_Pump = nullptr;
+    return ready ? 0 : 55;
+}
+
 // One machine's part, run in a process of its own by the case below.
 TEST(LobbyMachine, DISABLED_Play) {
     std::string const role = Env("TV2_LOBBY_ROLE");
@@ -341,6 +479,8 @@ TEST(LobbyMachine, DISABLED_Play) {
     if (role == "host") result = Play_Host();
     if (role == "bob") result = Play_Bob(base);
     if (role == "gus") result = Play_Gus(base, base + 1);
+    if (role == "generated-host") result = Play_Generated_Host();
+    if (role == "generated-guest") result = Play_Generated_Guest(base);
     Say("end " + std::to_string(result));
     EXPECT_EQ(result, 0);
 }
@@ -414,6 +554,55 @@ TEST(LobbyMachines, AGuestFindsTheGameIsSeatedAndHoldsTheHostsOptionsAndOthersAr
     EXPECT_EQ(Said(h, "left"), "Ann,Bob") << h << g;
     EXPECT_EQ(host_status, 0);
     EXPECT_EQ(bob_status, 0);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// A game on a generated map: the guest has an older one of that name, asks for the host's at the
+// start and holds it byte for byte (in the expansion its picture too).
+TEST(LobbyMachines, AGuestFetchesTheHostsGeneratedMapAtTheStart) {
+    int const base = lobbyhost::free_base();
+    ASSERT_NE(base, 0);
+    char folder[] = "/tmp/lobby_generatedXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string const dir = folder;
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    auto start = [&](char const* role) {
+        std::map<std::string, std::string> const env = {
+            {"TV2_NATIVE_IPX_PORT", std::to_string(base)},
+            {"TV2_NATIVE_TEST_NO_BROADCAST", "1"},
+            {"TV2_LOBBY_ROLE", role},
+            {"TV2_LOBBY_STOP", dir + "/stop"},
+            {"TV2_LOBBY_REMOVE", dir + "/remove"},
+        };
+        return tv2test::spawn_child(
+            {self, "--gtest_filter=LobbyMachine.DISABLED_Play", "--gtest_also_run_disabled_tests"}, env,
+            dir + "/" + role + ".out");
+    };
+    int const host = start("generated-host");
+    ASSERT_TRUE(Wait_For(dir + "/generated-host.out", "ready", 30)) << Read(dir + "/generated-host.out");
+    int const guest = start("generated-guest");
+    bool const done = Wait_For(dir + "/generated-guest.out", "guest-done", 240);
+    std::ofstream(dir + "/stop") << "stop\n";
+    int host_status = -1, guest_status = -1;
+    tv2test::wait_child(guest, 90, &guest_status);
+    tv2test::wait_child(host, 90, &host_status);
+    std::string const h = Read(dir + "/generated-host.out"), g = Read(dir + "/generated-guest.out");
+    ASSERT_TRUE(done) << h << g;
+    EXPECT_EQ(Said(g, "map"), std::string(GENERATED_MAP) + " " + std::to_string(GENERATED_MAP_BYTES)) << g;
+    EXPECT_EQ(Said(h, "answer"), "request") << h;
+    std::string const map = tv2test::seeded_bytes(GENERATED_MAP_BYTES, 808);
+    EXPECT_EQ(Said(g, "fetched"),
+              "yes " + std::to_string(GENERATED_MAP_BYTES) + " " + std::to_string(Generated_Digest(map)))
+        << g << h;
+#if TV2_EDITION_QM
+    std::string const picture = tv2test::seeded_bytes(GENERATED_PICTURE_BYTES, 909);
+    EXPECT_EQ(Said(g, "picture"),
+              std::to_string(GENERATED_PICTURE_BYTES) + " " + std::to_string(Generated_Digest(picture)));
+#endif
+    EXPECT_EQ(Said(h, "sent"), "yes") << h;
+    EXPECT_EQ(host_status, 0);
+    EXPECT_EQ(guest_status, 0);
     std::system(("rm -rf " + dir).c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "files/gamefiles.h"
@@ -598,6 +599,59 @@ TEST_F(MultiplayerSettings, AKeyNamedTwiceIsWrittenOnce) {
     EXPECT_EQ(next->PrefColor.Value, 6);
     EXPECT_TRUE(next->LANTaunts);
     EXPECT_EQ(next->LANOptions.Credits, 300);
+}
+
+// A file that names a section twice is read from one copy, whole, and the next run reads back
+// what was written: the write leaves that section once, whatever sections it adds on the way.
+TEST_F(MultiplayerSettings, ASectionNamedTwiceReadsBackWhatWasWritten) {
+    // Which copy a lookup finds depends on how many other names the file holds, so the same two
+    // copies are tried behind ever more sections of other names, and with [MultiPlayer] twice.
+    std::vector<std::string> texts;
+    for (int others = 0; others < 12; ++others) {
+        std::string text;
+        for (int i = 0; i < others; ++i) text += "[Other" + std::to_string(i) + "]\nKey=1\n";
+        text += "[LAN]\nCredits=100\nSlot02=4,1,2\nSlot07=3,5,6\n[LAN]\nCredits=200\nSlot02=6,3,4\nSlot07=1,"
+                "2,2\n";
+        if (others % 3 == 0) text = "[MultiPlayer]\nColor=3\n" + text + "[MultiPlayer]\nColor=5\n";
+        texts.push_back(text);
+    }
+    for (std::string const& text : texts) {
+        SCOPED_TRACE(text);
+        ConfigINI.Clear();
+        BufferStraw straw(text.data(), int(text.size()));
+        ConfigINI.Load(straw, false);
+        session = std::make_unique<SessionClass>();
+        Read();
+        SessionOptionsClass& lan = session->LANOptions;
+        // One copy or the other, never a mix of the two.
+        bool const first = lan.Credits == 100;
+        EXPECT_TRUE(first || lan.Credits == 200) << lan.Credits;
+        EXPECT_EQ(lan.Slots[1][0], first ? 4 : 6);
+        EXPECT_EQ(lan.Slots[6][0], first ? 3 : 1);
+        EXPECT_EQ(lan.Slots[6][1], first ? 5 : 2);
+        lan.Credits = 300;
+        int const kinds[7][3] = {{1, 0, 0},   {4, 2, 3}, {5, -2, -2}, {6, 1, 1},
+                                 {7, -2, -2}, {2, 4, 5}, {3, 6, 7}};
+        for (int i = 0; i < 7; ++i)
+            for (int k = 0; k < 3; ++k) lan.Slots[i][k] = kinds[i][k];
+        session->PrefColor.Value = 6;
+        session->Write_MultiPlayer_Settings();
+        std::string const written = Written();
+        for (char const* header : {"[LAN]", "[MultiPlayer]"}) {
+            size_t copies = 0;
+            for (size_t at = written.find(header); at != std::string::npos; at = written.find(header, at + 1))
+                ++copies;
+            EXPECT_EQ(copies, 1u) << header << " in\n" << written;
+        }
+        Reload();
+        auto next = std::make_unique<SessionClass>();
+        next->Read_MultiPlayer_Settings();
+        EXPECT_EQ(next->LANOptions.Credits, 300);
+        EXPECT_EQ(next->PrefColor.Value, 6);
+        for (int i = 0; i < 7; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(next->LANOptions.Slots[i][k], kinds[i][k]) << "slot " << i + 1;
+    }
 }
 
 TEST_F(MultiplayerSettings, ChatSwitchesAreWrittenAlone) {
