@@ -355,6 +355,8 @@ bool Accept_Map_Selection(HWND dialog) {
     mode->AssignTeamsAtStart();
     mode->UnfixAlliances();
     ScenarioResult = 1;
+    std::fprintf(stderr, "lobby: the map dialog takes mode %d and map %s\n", mode->ModeNumber,
+                 Session.Scenarios[index]->Filename);
     HWND const window = Open_Options_Window();
     if (window != nullptr) {
         Set_Item_Text(window, mode);
