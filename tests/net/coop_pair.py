@@ -27,7 +27,7 @@ CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
 COOP_ROW = "@ctl=1771/0,-21"
 TAKEN = "lobby: the map dialog takes mode 7 and map DEMOCO1.MAP"
 LOADED = "scenario: DEMOCO1.MAP starts"
-PLAY_FRAMES = 1
+PLAY_FRAMES = 120
 START_SECONDS = 420
 PLAY_SECONDS = 600
 TIMEOUT = 900
