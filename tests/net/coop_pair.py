@@ -1,12 +1,17 @@
-"""Two programs meet in the local-network lobby as lobby_pair.py has them meet, and start the demo
-data's co-operative campaign, every step through the menus' input path:
+"""Two programs meet in the local-network lobby as lobby_pair.py has them meet, and play the first
+map of the demo data's co-operative campaign to its won end, every step through the menus' input
+path:
   - the host ("Ann") opens the network game and creates a game; in its lobby it presses Choose
     map: the map dialog (107) lists the game modes and the maps of the chosen one; the host picks
     the co-operative mode (the list's second row), whose map list holds the campaign's row, and
     presses Use map: the dialog takes mode 7 and the campaign's first map DEMOCO1.MAP;
   - the guest ("Bob") joins, accepts, and the host's Go starts the game with both players;
-  - both load DEMOCO1.MAP and play it in lock-step: each logs frame 0 and 1 of the game, and the
-    "crc N X" lines of the frames both played are equal line by line.
+  - both load DEMOCO1.MAP and play it in lock-step: every frame's "crc N X" line from the load on
+    is there on both up to the win, and the two lists are equal line by line;
+  - the map's trigger wins it for the two players (13 seconds of play: frame 195 and the
+    look-ahead): both programs end the game won on the same frame, advance the campaign and
+    write "coopsave.ini": the campaign DEMOCOOP (type 0) on its second map (CurrentMap 1), each
+    program's own player first, with the same per-player countries, colours and scores.
 No program may meet a sanitizer report.
 
 usage: coop_pair.py TV2_DEMODATA TV2_NATIVE EDITION"""
@@ -15,6 +20,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lobby_pair  # noqa: E402
@@ -27,7 +33,10 @@ CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
 COOP_ROW = "@ctl=1771/0,-21"
 TAKEN = "lobby: the map dialog takes mode 7 and map DEMOCO1.MAP"
 LOADED = "scenario: DEMOCO1.MAP starts"
-PLAY_FRAMES = 120
+WON = re.compile(r"^game-over: player wins at frame (\d+)$", re.M)
+# The trigger's 13 seconds are frame 195; the end comes within the game's look-ahead after it.
+TRIGGER_FRAME = 195
+MOST_AHEAD = 250
 START_SECONDS = 420
 PLAY_SECONDS = 600
 TIMEOUT = 900
@@ -81,6 +90,57 @@ def start(program, demo, edition, work, name, ports, own):
     return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), log, log_path
 
 
+def wait_for_file(path, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and not os.path.exists(path):
+        time.sleep(0.5)
+
+
+def saved_campaign(path):
+    """The one section of a "coopsave.ini" as (section name, entries), None when there is none."""
+    if not os.path.exists(path):
+        return None
+    sections, current = {}, None
+    with open(path, errors="replace") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = line[1:-1]
+                sections[current] = {}
+            elif current is not None and "=" in line:
+                key, value = line.split("=", 1)
+                sections[current][key] = value
+    return next(iter(sections.items())) if len(sections) == 1 else None
+
+
+def check_saves(work, edition):
+    failures = []
+    saves = {name: saved_campaign(os.path.join(work, "write-" + name, "coopsave.ini")) for name in ("host", "guest")}
+    for name, save in saves.items():
+        if save is None:
+            failures.append(f"{edition}: the {name} wrote no campaign of one section to coopsave.ini")
+    if None in saves.values():
+        return failures
+    (host_section, host), (guest_section, guest) = saves["host"], saves["guest"]
+    # Each program names its own player first.
+    if host_section != HOST + GUEST or guest_section != GUEST + HOST:
+        failures.append(f"{edition}: the saves are [{host_section}] and [{guest_section}]")
+    for name, save in saves.items():
+        wanted = {"CurrentMap": "1", "CampaignType": "0", "Map1": "DEMOCO1", "Map2": "DEMOCO2",
+                  "House1": "DemoHouse", "House2": "DemoHouse"}
+        got = {key: save[1].get(key) for key in wanted}
+        if got != wanted:
+            failures.append(f"{edition}: the {name}'s save holds {got}, not the campaign on its second map {wanted}")
+    # The players' own values, each seen from the other side.
+    for key in ("Color", "Kills", "Built", "Lost", "Score"):
+        if host.get(key + "1") != guest.get(key + "2") or host.get(key + "2") != guest.get(key + "1"):
+            failures.append(f"{edition}: {key} differs: host {host.get(key + '1')}/{host.get(key + '2')}, "
+                            f"guest {guest.get(key + '1')}/{guest.get(key + '2')}")
+    if host.get("Color1") != "0" or host.get("Color2") != "1":
+        failures.append(f"{edition}: the host saves the colours {host.get('Color1')}, {host.get('Color2')}, not 0 and 1")
+    return failures
+
+
 def run(program, demo, edition, work):
     failures = []
     ports = two_ports()
@@ -96,8 +156,11 @@ def run(program, demo, edition, work):
         started = wait_for(host_path, STARTED, host, START_SECONDS)
         guest_started = started and wait_for(guest_path, GUEST_STARTED, guest, START_SECONDS)
         if guest_started:
-            wait_for_frame(host_path, STARTED, host, PLAY_FRAMES, PLAY_SECONDS)
-            wait_for_frame(guest_path, GUEST_STARTED, guest, PLAY_FRAMES, PLAY_SECONDS)
+            wait_for(host_path, "game-over: ", host, PLAY_SECONDS)
+            wait_for(guest_path, "game-over: ", guest, PLAY_SECONDS)
+            # The save is written as the won game ends, and put in place whole.
+            for name in ("host", "guest"):
+                wait_for_file(os.path.join(work, "write-" + name, "coopsave.ini"), 120)
     finally:
         stop(host)
         stop(guest)
@@ -112,21 +175,31 @@ def run(program, demo, edition, work):
     elif not guest_started:
         failures.append(f"{edition}: the guest never started the host's game:\n{tail(texts['guest'])}")
     else:
-        lists = {}
+        lists, won = {}, {}
         for name, marker in (("host", STARTED), ("guest", GUEST_STARTED)):
             after = texts[name][texts[name].index(marker):]
             if LOADED not in after:
                 failures.append(f"{edition}: the {name} never loaded the campaign's first map:\n{tail(after)}")
+            ends = WON.findall(after)
+            if len(ends) != 1 or not TRIGGER_FRAME <= int(ends[0]) <= TRIGGER_FRAME + MOST_AHEAD:
+                failures.append(f"{edition}: the {name} did not win the map once after its trigger (wins {ends}):\n"
+                                f"{tail(after)}")
+                continue
+            won[name] = int(ends[0])
             lines = game_crcs(texts[name], marker)
             frames = [int(CRC.match(line).group(1)) for line in lines]
-            if frames[:PLAY_FRAMES + 1] != list(range(PLAY_FRAMES + 1)):
+            if frames[:won[name]] != list(range(won[name])):
                 failures.append(f"{edition}: the {name} logs {len(lines)} crc lines of the game, not one per frame "
-                                f"0-{PLAY_FRAMES}:\n{tail(texts[name])}")
-            lists[name] = lines
-        for a, b in zip(lists["host"], lists["guest"]):
-            if a != b:
-                failures.append(f"{edition}: the two programs part at \"{a}\" / \"{b}\"")
-                break
+                                f"0-{won[name] - 1}:\n{tail(texts[name])}")
+            lists[name] = lines[:won[name]]
+        if len(won) == 2 and won["host"] != won["guest"]:
+            failures.append(f"{edition}: the host wins at frame {won['host']}, the guest at {won['guest']}")
+        if len(lists) == 2:
+            for a, b in zip(lists["host"], lists["guest"]):
+                if a != b:
+                    failures.append(f"{edition}: the two programs part at \"{a}\" / \"{b}\"")
+                    break
+        failures += check_saves(work, edition)
     for name, text in texts.items():
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")
