@@ -41,8 +41,6 @@ namespace {
 enum : UINT {
     SCENARIO_LB_GETCOUNT = 0x018B,
     SCENARIO_LB_SETTOPINDEX = 0x0197,
-    // The owner-draw layer's raise of a dialog over the others.
-    SCENARIO_RAISE = 1193,
 };
 
 // 0 while the dialog runs, then 1 (accepted) or 2 (cancelled).
@@ -458,7 +456,7 @@ int Scenario_Dialog(HWND owner) {
     HWND const dialog = OwnerDraw::Begin_Dialog(SCENARIO_DIALOG, Scenario_DlgProc, 0);
     if (dialog != nullptr) {
         ScenarioPick = dialog;
-        SendMessageA(dialog, SCENARIO_RAISE, 0, 0);
+        SendMessageA(dialog, ODM_SETTOPMOST, WPARAM(dialog), 1);
         OwnerDraw::Display_Dialog(dialog);
         while (ScenarioResult == 0) {
             if (OwnerDraw::Dialog_Message_Handler()) break;
