@@ -54,9 +54,9 @@ inline char const* Skirmish_Player_Type_Name(int data) {
 }
 #endif
 
-// What the dialog needs of the map choice and the lobby until they come with their subsystem:
-// the chosen map of the session's list, its start positions, the map-selection dialog (2:
-// cancelled) and the preview; the captions are the lobby's (`lobby/netgameopt.h`).
+// What the dialog needs of the map choice and the lobby: the chosen map of the session's list,
+// its start positions, the map dialog (`lobby/scenariodlg.h`; 2: cancelled) and the preview; the
+// captions are the lobby's (`lobby/netgameopt.h`).
 bool Set_Scenario_Info_From_Index(int index);
 int RandomMapWaypointCount(int index);
 int Scenario_Dialog(HWND parent);

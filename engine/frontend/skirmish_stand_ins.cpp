@@ -1,6 +1,5 @@
-// The chosen map's identity in the session, and stand-ins of the map choice and the lobby's dialog
-// helpers that the skirmish dialog reaches, until their subsystem brings them: the session's map
-// list is the whole choice, the map-selection dialog is cancelled at once, and no preview is drawn.
+// The chosen map's identity in the session, and stand-ins of the map choice that the skirmish
+// dialog reaches, until their subsystem brings them: the session's map list is the whole choice.
 #include <cstdio>
 #include <cstring>
 
@@ -53,9 +52,4 @@ int RandomMapWaypointCount(int index) {
     if (index < 0 || index >= Session.Scenarios.Count() || Session.Scenarios[index] == nullptr) return 0;
     int const most = Session.Scenarios[index]->MaxPlayers;
     return most < 0 ? 0 : most > 8 ? 8 : most;
-}
-
-int Scenario_Dialog(HWND) {
-    STAND_IN("Scenario_Dialog");
-    return 2;
 }

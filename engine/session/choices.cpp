@@ -145,7 +145,8 @@ void SessionClass::Assign_Random_Choices() {
         } else {
             // The game mode's own pick of a random side arrives with the modes; until then every
             // mode draws as a game without one.
-            if (player->CountryKind == -2) {
+            // The lobby keeps a random side as the side -2 itself.
+            if (player->CountryKind == -2 || player->Country == -2) {
                 player->CountryKind = -1;
                 player->Country = Draw_Country();
             }

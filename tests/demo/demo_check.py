@@ -157,6 +157,8 @@ def check_edition(folder, edition):
     expected |= {"LOAD.MIX"} | ({"LOADMD.MIX"} if qm else set())
     # The skirmish set-up's map list and its country flags and connection pictures.
     expected |= {f"MISSIONS{md}.PKT", "pingg.pcx", "pingy.pcx", "pingr.pcx"}
+    # The modes file (battle and the co-operative mode) and the co-operative campaign list.
+    expected |= {f"MPModes{md}.ini", f"CoopCamp{md}.ini"}
     expected |= {f"{stem}i.pcx" for stem in ("obs", "ran", "usa", "jap", "fra", "ger", "gbr", "djb", "arb", "lat",
                                               "rus")}
     # The graphic menu's description and its pictures.
@@ -166,10 +168,11 @@ def check_edition(folder, edition):
         # The message boxes, the keyboard dialog, the reference template and the menu family.
         # With the option screens (184, 213-217, 245, 3003), the save, load and in-game option
         # dialogs (181-183, 255, 692, 693, 3002), the skirmish set-up (258), the score dialog (259) and a
-        # network game's reconnect dialog (234), the local-network lobby's game list and lobbies (187-189),
+        # network game's reconnect dialog (234), the local-network lobby's game list and lobbies (187-189)
+        # and its map dialog (107),
         # the random-map dialog (261), the serial game menu (236), its settings dialog (237) and its
         # phone book (238, 239).
-        dialogs = [148, 163, 181, 182, 183, 184, 187, 188, 189, 198, 206, 212, 213, 214, 215, 217, 226, 234, 236, 237,
+        dialogs = [107, 148, 163, 181, 182, 183, 184, 187, 188, 189, 198, 206, 212, 213, 214, 215, 217, 226, 234, 236, 237,
                    238, 239, 245, 255, 256, 257, 258, 259, 261, 288, 289, 297, 692, 693, 3002, 3003]
         found = sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition))
         check(found == dialogs, f"{edition}: DEMODLG.RES holds the dialogs {dialogs} (found {found})")
@@ -181,7 +184,7 @@ def check_edition(folder, edition):
              "VANQMD.MIX", "CAMEOMD.MIX", "DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP",
              "TALKBUBL.SHP", "PLACE.SHP", "SHROUD.SHP", "FOG.SHP", "SHADOW.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
              f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
-             "DEMODROP", "DEMOALLY.MAP", "DEMOMP2.MAP", "DEMOMP8.MAP", "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL",
+             "DEMODROP", "DEMOALLY.MAP", "DEMOMP2.MAP", "DEMOMP8.MAP", "DEMOCO1.MAP", "DEMOCO2.MAP", "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL",
              "DEMOBRF.VQA"]
     # The demo campaign: its missions, the side's map-selection file and the screen font.
     campaign_maps = {"DEMOC1.MAP", "DEMOC2.MAP", "DEMOC3.MAP"}
@@ -308,7 +311,8 @@ def check_edition(folder, edition):
     if not qm:
         check_logo(loose["LOGO.BIK"], names["LOGO.VQA"][1], loose["BINKW32.DLL"], edition)
     check_briefing_movie(names["DEMOBRF.VQA"][1], edition)
-    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP", "DEMOALLY.MAP", "DEMOMP2.MAP", "DEMOMP8.MAP"} | campaign_maps,
+    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP", "DEMODROP", "DEMOALLY.MAP", "DEMOMP2.MAP", "DEMOMP8.MAP",
+                                          "DEMOCO1.MAP", "DEMOCO2.MAP"} | campaign_maps,
           f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
     check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures) | random_map_art,
@@ -355,7 +359,8 @@ def check_edition(folder, edition):
             continue
         parsed[name] = parser
         check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), f"{edition}/{name}: CR LF lines")
-        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", "DEMOALLY.MAP", "DEMOMP2.MAP", "DEMOMP8.MAP", f"AI{md}.INI",
+        if name in ("LANGRULE.INI", "DEMO20.MAP", "DEMODROP", "DEMOALLY.MAP", "DEMOMP2.MAP", "DEMOMP8.MAP",
+                    "DEMOCO1.MAP", "DEMOCO2.MAP", f"AI{md}.INI",
                     *campaign_maps):
             check_digest(text, parser, f"{edition}/{name}")
         else:
@@ -394,6 +399,8 @@ def check_edition(folder, edition):
     check(pack is not None and ini_text(pack).endswith("\r\n") and "\n" not in ini_text(pack).replace("\r\n", ""),
           f"{edition}/MISSIONS{md}.PKT: CR LF lines")
     check_multiplayer_maps(parsed, parse_ini(ini_text(pack), f"{edition}/MISSIONS{md}.PKT") if pack else None, edition)
+    check_coop_campaign(loose, parsed, parse_ini(ini_text(pack), f"{edition}/MISSIONS{md}.PKT") if pack else None,
+                        edition)
     selection = parsed[f"MAPSEL{md}.INI"]
     stages = [selection.get("DemoSide", str(n)) for n in (1, 2, 3)]
     check([selection.get(s, "Scenario") for s in stages] == ["DEMOC1.MAP", "DEMOC2.MAP", "DEMOC3.MAP"] and
@@ -477,10 +484,39 @@ def check_briefing_movie(vqa, edition):
           f"{edition}/DEMOBRF.VQA: {frames} frames of {width} x {height} at {fps}, flags {flags}, mode {mode}")
 
 
+def check_coop_campaign(loose, parsed, pack, edition):
+    """The co-operative campaign: the modes file offers battle (number 1, the standard maps, the
+    built-in mode's values) and the co-operative mode (7, the "coop" maps); the campaign list's one
+    campaign DEMOCOOP plays DEMOCO1 then DEMOCO2, both listed for that mode with four starts."""
+    md = "MD" if edition == "qm" else ""
+    files = {}
+    for name in (f"MPModes{md}.ini", f"CoopCamp{md}.ini"):
+        text = ini_text(loose.get(name, b""))
+        check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), f"{edition}/{name}: CR LF lines")
+        files[name] = parse_ini(text, f"{edition}/{name}")
+    modes, camps = files[f"MPModes{md}.ini"], files[f"CoopCamp{md}.ini"]
+    if modes is None or camps is None or pack is None:
+        check(False, f"{edition}: the modes file, the campaign list and the map list read")
+        return
+    check(modes.items("Battle") == [("1", "GUI:Battle,GUI:BattleDescription,MPBattle.ini,standard,true")],
+          f"{edition}: [Battle] 1 is the built-in battle mode")
+    check([k for k, _ in modes.items("Cooperative")] == ["7"] and
+          modes.get("Cooperative", "7").split(",")[3] == "coop", f"{edition}: [Cooperative] 7 plays the coop maps")
+    check(pack.items("MultiMaps")[2:] == [("3", "DEMOCO1"), ("4", "DEMOCO2")], f"{edition}: [MultiMaps] 3, 4")
+    check(camps.items("Campaigns") == [("1", "DEMOCOOP")], f"{edition}: one campaign")
+    check(camps.get("DEMOCOOP", "NumberOfCampaignMaps", fallback="") == "2" and
+          [camps.get("DEMOCOOP", f"Map{k}", fallback="") for k in (1, 2)] == ["DEMOCO1", "DEMOCO2"],
+          f"{edition}: DEMOCOOP plays DEMOCO1 then DEMOCO2")
+    for name in ("DEMOCO1", "DEMOCO2"):
+        check(pack.get(name, "GameMode", fallback="") == "coop", f"{edition}: {name} is a coop map")
+        m = parsed.get(name + ".MAP")
+        check(m is not None and m.options("Waypoints") == ["0", "1", "2", "3"], f"{edition}/{name}.MAP: four starts")
+
+
 def check_multiplayer_maps(parsed, pack, edition):
     """The skirmish set-up's map list: DEMOMP2 of two starts first, then DEMOMP8 of eight, the same
     ground with the first two starts where DEMOMP2 has them and six more, all on different cells."""
-    check(pack is not None and pack.items("MultiMaps") == [("1", "DEMOMP2"), ("2", "DEMOMP8")],
+    check(pack is not None and pack.items("MultiMaps")[:2] == [("1", "DEMOMP2"), ("2", "DEMOMP8")],
           f"{edition}: [MultiMaps] 1=DEMOMP2, 2=DEMOMP8")
     if pack is None:
         return

@@ -53,6 +53,7 @@ __wrap__ZNK9CellClass11Cell_TechnoERK8TPoint2DIiEbPK11TechnoClass(CellClass cons
 namespace {
 int BoxAnswer = 0;
 std::vector<std::string> BoxShown;
+int BoxesShown = 0;
 } // namespace
 extern "C" int __wrap__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const* text, WCHAR const* first,
                                                                WCHAR const* second, WCHAR const* third,
@@ -63,7 +64,19 @@ extern "C" int __wrap__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const* text
         return out;
     };
     BoxShown = {narrow(text), narrow(first), narrow(second), narrow(third)};
+    ++BoxesShown;
     return BoxAnswer;
+}
+
+// The other files of the suite see the box through these.
+int Lobby_Boxes_Shown() {
+    return BoxesShown;
+}
+std::vector<std::string> const& Lobby_Last_Box() {
+    return BoxShown;
+}
+void Lobby_Box_Answer(int answer) {
+    BoxAnswer = answer;
 }
 
 namespace {

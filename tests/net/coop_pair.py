@@ -1,0 +1,259 @@
+"""Two programs meet in the local-network lobby as lobby_pair.py has them meet, and play the first
+map of the demo data's co-operative campaign to its won end, every step through the menus' input
+path:
+  - the host ("Ann") opens the network game and creates a game; in its lobby it presses Choose
+    map: the map dialog (107) lists the game modes and the maps of the chosen one; the host picks
+    the co-operative mode (the list's second row), whose map list holds the campaign's row, and
+    presses Use map: the dialog takes mode 7 and the campaign's first map DEMOCO1.MAP;
+  - the guest ("Bob") joins, accepts, and the host's Go starts the game with both players;
+  - both load DEMOCO1.MAP and play it in lock-step: every frame's "crc N X" line from the load on
+    is there on both up to the win, and the two lists are equal line by line;
+  - the map's trigger wins it for the two players (13 seconds of play: frame 195 and the
+    look-ahead): both programs end the game won after the same frame (the base edition logs the
+    frame it was won at), advance the campaign and
+    write "coopsave.ini": the campaign DEMOCOOP (type 0) on its second map (CurrentMap 1), each
+    program's own player first, with the same per-player countries, colours and scores (the
+    expansion's guest saves nothing yet: there only the host's save is checked).
+No program may meet a sanitizer report.
+
+usage: coop_pair.py TV2_DEMODATA TV2_NATIVE EDITION"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lobby_pair  # noqa: E402
+from lobby_pair import (CRC, GAME_ROW, GUEST_STARTED, SETTINGS, STARTED, game_crcs, read, stop, tail,  # noqa: E402
+                        two_ports, wait_for, wait_for_frame)
+
+HOST, GUEST = "Ann", "Bob"
+CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
+# The mode list's second row (the co-operative mode) lies this far above the list's centre.
+COOP_ROW = "@ctl=1771/0,-21"
+TAKEN = "lobby: the map dialog takes mode 7 and map DEMOCO1.MAP"
+LOADED = "scenario: DEMOCO1.MAP starts"
+WON = re.compile(r"^game-over: player wins at frame (\d+)$", re.M)
+# The trigger's 13 seconds are frame 195; the end comes within the game's look-ahead after it.
+TRIGGER_FRAME = 195
+MOST_AHEAD = 250
+START_SECONDS = 420
+PLAY_SECONDS = 600
+TIMEOUT = 900
+# The host's first Go comes once the guest has had time to start, join and accept; a Go before
+# the acceptance is refused and re-enabled, so it is pressed again.
+FIRST_GO_MS = 35000
+GO_REPEAT_MS = 10000
+GO_PRESSES = 10
+
+
+def host_script():
+    # d1 the main menu, d2 the game list, d3 the lobby, d4 the map dialog over it.
+    lines = ["d1+1500 click @ctl=1400", "d2+2000 click @ctl=1740", "d3+3000 click @ctl=1450",
+             f"d4+2500 click {COOP_ROW}", "d4+5000 click @ctl=1733"]
+    for n in range(GO_PRESSES):
+        lines.append(f"d3+{FIRST_GO_MS + n * GO_REPEAT_MS} click @ctl=1416")
+    return "\n".join(lines) + "\n"
+
+
+def guest_script():
+    lines = ["d1+1500 click @ctl=1400", f"d2+8000 click {GAME_ROW}", "d2+10000 click @ctl=1741",
+             "d3+12000 click @ctl=1439", "d3+20000 click @ctl=1439"]
+    return "\n".join(lines) + "\n"
+
+
+def start(program, demo, edition, work, name, ports, own):
+    write = os.path.join(work, "write-" + name)
+    os.makedirs(write, exist_ok=True)
+    handle = "".join(f"{ord(c):x}," for c in (HOST if name == "host" else GUEST))
+    with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
+        side, color = CHOICES[name]
+        f.write(f"[MultiPlayer]\r\nHandle={handle}\r\nSide={side}\r\nSideEx=-1\r\nColor={color}\r\nColorEx=-1\r\n")
+    script = os.path.join(work, name + ".script")
+    with open(script, "w") as f:
+        f.write(host_script() if name == "host" else guest_script())
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=os.path.join(work, "home-" + name),
+               TMPDIR=work, TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + name),
+               TV2_NATIVE_IPX_PORT=str(ports[own]), TV2_NATIVE_TEST_NO_BROADCAST="1",
+               TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_UNCAPPED="1", TV2_NATIVE_ENHANCEMENTS="zoomgestures=off",
+               TV2_NATIVE_CRC_LOG="1")
+    os.makedirs(env["HOME"], exist_ok=True)
+    for key in ("TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT", "TV2_NATIVE_ORDERS", "TV2_NATIVE_TEST_DESYNC"):
+        env.pop(key, None)
+    if edition == "tv2":
+        env["TV2_NATIVE_DEBUG_LOG"] = "1"
+    command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
+               f"--net-peers=127.0.0.1:{ports[1 - own]}", "--run-to=session-end",
+               f"--run-seconds={TIMEOUT}", "--input-script=" + script]
+    log_path = os.path.join(work, name + ".log")
+    log = open(log_path, "wb")
+    return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), log, log_path
+
+
+def played_frames(text, marker):
+    """How many of the game's frames ran from 0 without a gap: up to the last one before the win."""
+    frames = [int(CRC.match(line).group(1)) for line in game_crcs(text, marker)]
+    played = 0
+    while played < len(frames) and frames[played] == played:
+        played += 1
+    return played
+
+
+def wait_for_file(path, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and not os.path.exists(path):
+        time.sleep(0.5)
+
+
+def saved_campaign(path):
+    """The one section of a "coopsave.ini" as (section name, entries), None when there is none."""
+    if not os.path.exists(path):
+        return None
+    sections, current = {}, None
+    with open(path, errors="replace") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = line[1:-1]
+                sections[current] = {}
+            elif current is not None and "=" in line:
+                key, value = line.split("=", 1)
+                sections[current][key] = value
+    return next(iter(sections.items())) if len(sections) == 1 else None
+
+
+def check_saves(work, edition):
+    failures = []
+    saves = {name: saved_campaign(os.path.join(work, "write-" + name, "coopsave.ini")) for name in ("host", "guest")}
+    if edition == "qm":
+        # The expansion's guest ends the won map with its campaign but does not save it yet: only
+        # the host's save is checked there.
+        host = saves["host"]
+        if host is None:
+            return [f"{edition}: the host wrote no campaign of one section to coopsave.ini"]
+        wanted = {"CurrentMap": "1", "CampaignType": "0", "Map1": "DEMOCO1", "Map2": "DEMOCO2",
+                  "House1": "DemoHouse", "House2": "DemoHouse", "Color1": "0", "Color2": "1"}
+        got = {key: host[1].get(key) for key in wanted}
+        if host[0] != HOST + GUEST or got != wanted:
+            failures.append(f"{edition}: the host's save [{host[0]}] holds {got}, not {wanted}")
+        return failures
+    for name, save in saves.items():
+        if save is None:
+            failures.append(f"{edition}: the {name} wrote no campaign of one section to coopsave.ini")
+    if None in saves.values():
+        return failures
+    (host_section, host), (guest_section, guest) = saves["host"], saves["guest"]
+    # Each program names its own player first.
+    if host_section != HOST + GUEST or guest_section != GUEST + HOST:
+        failures.append(f"{edition}: the saves are [{host_section}] and [{guest_section}]")
+    for name, save in saves.items():
+        wanted = {"CurrentMap": "1", "CampaignType": "0", "Map1": "DEMOCO1", "Map2": "DEMOCO2",
+                  "House1": "DemoHouse", "House2": "DemoHouse"}
+        got = {key: save[1].get(key) for key in wanted}
+        if got != wanted:
+            failures.append(f"{edition}: the {name}'s save holds {got}, not the campaign on its second map {wanted}")
+    # The players' own values, each seen from the other side.
+    for key in ("Color", "Kills", "Built", "Lost", "Score"):
+        if host.get(key + "1") != guest.get(key + "2") or host.get(key + "2") != guest.get(key + "1"):
+            failures.append(f"{edition}: {key} differs: host {host.get(key + '1')}/{host.get(key + '2')}, "
+                            f"guest {guest.get(key + '1')}/{guest.get(key + '2')}")
+    if host.get("Color1") != "0" or host.get("Color2") != "1":
+        failures.append(f"{edition}: the host saves the colours {host.get('Color1')}, {host.get('Color2')}, not 0 and 1")
+    return failures
+
+
+def run(program, demo, edition, work):
+    failures = []
+    ports = two_ports()
+    host, host_log, host_path = start(program, demo, edition, work, "host", ports, 0)
+    guest, guest_log, guest_path = None, None, None
+    started = guest_started = False
+    try:
+        if not wait_for(host_path, TAKEN, host, 240):
+            failures.append(f"{edition}: the host's map dialog never took the co-operative mode:\n"
+                            f"{tail(read(host_path))}")
+            return failures
+        guest, guest_log, guest_path = start(program, demo, edition, work, "guest", ports, 1)
+        started = wait_for(host_path, STARTED, host, START_SECONDS)
+        guest_started = started and wait_for(guest_path, GUEST_STARTED, guest, START_SECONDS)
+        if guest_started:
+            # The save is written as the won game ends, and put in place whole.
+            wait_for_file(os.path.join(work, "write-host", "coopsave.ini"), PLAY_SECONDS)
+            if edition == "qm":
+                # The guest writes none there: it has played the host's frames once it logs the last.
+                wait_for_frame(guest_path, GUEST_STARTED, guest, played_frames(read(host_path), STARTED) - 1,
+                               PLAY_SECONDS)
+            else:
+                wait_for_file(os.path.join(work, "write-guest", "coopsave.ini"), PLAY_SECONDS)
+    finally:
+        stop(host)
+        stop(guest)
+        host_log.close()
+        if guest_log is not None:
+            guest_log.close()
+    texts = {"host": read(host_path), "guest": read(guest_path) if guest_path else ""}
+    if "(template 107)" not in texts["host"]:
+        failures.append(f"{edition}: the host's map dialog (107) never opened")
+    if not started:
+        failures.append(f"{edition}: the host's Go never started the game:\n{tail(texts['host'])}")
+    elif not guest_started:
+        failures.append(f"{edition}: the guest never started the host's game:\n{tail(texts['guest'])}")
+    else:
+        lists, won = {}, {}
+        for name, marker in (("host", STARTED), ("guest", GUEST_STARTED)):
+            after = texts[name][texts[name].index(marker):]
+            if LOADED not in after:
+                failures.append(f"{edition}: the {name} never loaded the campaign's first map:\n{tail(after)}")
+            lines = game_crcs(texts[name], marker)
+            played = played_frames(texts[name], marker)
+            if not TRIGGER_FRAME <= played <= TRIGGER_FRAME + MOST_AHEAD:
+                failures.append(f"{edition}: the {name} played frames 0-{played - 1}, not up to its trigger's win:\n"
+                                f"{tail(after)}")
+                continue
+            ends = WON.findall(after)
+            # The base edition also names the frame the players won at.
+            if edition == "tv2" and ends != [str(played)]:
+                failures.append(f"{edition}: the {name} wins at {ends}, not once at frame {played}")
+            won[name] = played
+            lists[name] = lines[:played]
+        if len(won) == 2 and won["host"] != won["guest"]:
+            failures.append(f"{edition}: the host's game ends after frame {won['host'] - 1}, the guest's after "
+                            f"{won['guest'] - 1}")
+        if len(lists) == 2:
+            for a, b in zip(lists["host"], lists["guest"]):
+                if a != b:
+                    failures.append(f"{edition}: the two programs part at \"{a}\" / \"{b}\"")
+                    break
+        failures += check_saves(work, edition)
+    for name, text in texts.items():
+        if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
+            failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")
+    return failures
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    demodata, program, edition = sys.argv[1:]
+    with tempfile.TemporaryDirectory(prefix="coop-pair-") as work:
+        demo = os.path.join(work, "demo")
+        subprocess.run([demodata, demo], check=True, stdout=subprocess.DEVNULL)
+        failures = run(program, demo, edition, work)
+        if failures and os.environ.get("COOP_PAIR_KEEP"):
+            keep = os.environ["COOP_PAIR_KEEP"]
+            os.makedirs(keep, exist_ok=True)
+            for name in ("host.log", "guest.log"):
+                if os.path.exists(os.path.join(work, name)):
+                    with open(os.path.join(work, name), "rb") as src, open(os.path.join(keep, name), "wb") as dst:
+                        dst.write(src.read())
+    for failure in failures:
+        print(failure)
+    print(f"coop_pair {edition}: {'FAILED' if failures else 'passed'}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
