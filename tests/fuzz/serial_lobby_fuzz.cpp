@@ -1,17 +1,19 @@
 // Arbitrary messages of every kind, of 250 bytes or shorter or longer, from the far end of a serial
 // cable to an open host or guest lobby (the demo data's templates, the dummy video driver): the
 // lobby keeps its texts terminated, the other player's colour and side in range and at most two
-// players, and nothing faults. A clock that moves a quarter tick at each reading lets every wait
-// of the lobby end; the far end answers acknowledgements as it reads the clock.
+// players, and nothing faults. A clock that moves a tick at each reading lets every wait
+// of the lobby end.
 //
 // Input: one byte (bit 0: the host's lobby, bit 1: the chosen map is the generated one), then
 // messages, each a 16-bit length (low byte first) and its bytes.
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/globals.h"
@@ -53,28 +55,31 @@ void Trap_Unless(bool holds) {
 }
 
 uint64_t Now = 1'000'000'000'000ull;
-bool InPeer = false;
 NullModemClass* Peer = nullptr;
 
-void Peer_Step() {
-    if (InPeer || Peer == nullptr) return;
-    InPeer = true;
-    Peer->Service();
-    unsigned char heard[512];
-    int length = 0;
-    while (Peer->Get_Message(heard, &length)) {
-    }
-    InPeer = false;
+// What the lobby sends is read away at once on a thread of its own, so that no write of the
+// lobby's waits ever finds the cable full; the far end only talks.
+void Drain_Cable(int fd) {
+    std::thread([fd] {
+        unsigned char bytes[4096];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0 && read(fd, bytes, sizeof bytes) < 0) usleep(1000);
+        }
+    }).detach();
 }
 
+void Peer_Step() {
+    Peer->Service();
+}
+
+// The clock is read under the port's lock: the far end is served between messages instead.
 uint64_t Read_Clock() {
-    Now += 4'000'000;
-    Peer_Step();
+    Now += 16'000'000;
     return Now;
 }
 void Sleep_Clock(uint64_t ns) {
     Now += ns;
-    Peer_Step();
 }
 void Yield_Clock() {}
 tv2port::os::Clock const CLOCK{&Read_Clock, &Sleep_Clock, &Yield_Clock};
@@ -98,6 +103,7 @@ void Set_Up_World() {
     Trap_Unless(theirs->Adopt(Master, 19200));
     Peer = new NullModemClass(16, 16, 250, 0x1234);
     Trap_Unless(Peer->Init_On_Line(theirs) == 1);
+    Drain_Cable(Master);
     static WCHAR const name[] = {'D', 'u', 'e', 'l', 0};
     Session.Scenarios.Add(new MultiMission("duel.map", name, "d1", false, nullptr, 2, 2));
     Session.Scenarios.Add(new MultiMission("RandMap.Sed", name, "No Digest", true, nullptr, 2, 4));
@@ -125,7 +131,8 @@ template <class Lobby> void Check(Lobby const& lobby) {
     Trap_Unless(Session.ColorIdx >= 0 && Session.ColorIdx < 8);
 }
 
-template <class Lobby> void Run(Lobby& lobby, int dialog, DLGPROC procedure, uint8_t const* at, uint8_t const* end) {
+template <class Lobby>
+void Run(Lobby& lobby, int dialog, DLGPROC procedure, uint8_t const* at, uint8_t const* end) {
     lobby.Window = OwnerDraw::Begin_Dialog(dialog, procedure, 0);
     Trap_Unless(lobby.Window != nullptr);
     tv2port_set_dialog_user(lobby.Window, reinterpret_cast<intptr_t>(&lobby));
@@ -146,7 +153,7 @@ template <class Lobby> void Run(Lobby& lobby, int dialog, DLGPROC procedure, uin
         if (message.size() > 250) message.resize(250);
         if (message.empty()) message.push_back(0);
         Peer->Send_Message(message.data(), int(message.size()), 0);
-        Peer->Service();
+        Peer_Step();
         lobby.Send();
         if (lobby.Receive()) break;
         Check(lobby);
