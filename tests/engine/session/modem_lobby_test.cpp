@@ -121,7 +121,7 @@ int Now_Tick() {
 }
 
 class ModemLobby : public DialogWorld {
-protected:
+public:
     void SetUp() override {
         DialogWorld::SetUp();
         Templates() = tv2demo::Demo_Dialog_Templates();
@@ -271,6 +271,11 @@ protected:
     void Peer_Timing() {
         Peer_Send(
             105, [&](unsigned char* m) { m[24] = uint8_t(Peer_Role); }, false);
+    }
+    // The generated map first in the list, so the host's lobby opens on it.
+    void Session_Maps_Generated_First() {
+        Session.Scenarios.Add(new MultiMission("RandMap.Sed", u"Random", "", true, "", 2, 4));
+        std::swap(Session.Scenarios[0], Session.Scenarios[1]);
     }
     // What the lobby sent last reaches the far end.
     void Drain() {
@@ -599,6 +604,34 @@ TEST_F(ModemLobby, TheStartWaitsForTheGuestsAcceptAndTheGoExchangeStartsTheGame)
     ASSERT_EQ(go.size(), 2u);
     EXPECT_EQ(go[0].Bytes.size(), 250u);
     EXPECT_EQ(go[0].Bytes[24], 1);
+}
+
+// A preview request is answered only for the generated map: the host offers the picture (117) and,
+// when the guest never says it is ready (118), announces nothing after 1800 ticks.
+void Ask_For_Preview(ModemLobby& world, bool generated) {
+    if (generated) {
+        world.Session_Maps_Generated_First();
+    }
+    world.Every_Step = [&world] { world.Run_Timed(); };
+    world.At(20, [&world] { world.Peer_Identity("GUESTB", 1, 3); });
+    world.At(100, [&world] { world.Peer_Send(119); });
+    // The guest keeps talking while the host waits, so silence does not end the lobby.
+    for (int t = 120; t < 2300; t += 30) world.At(t, [&world] { world.Peer_Timing(); });
+    world.At(2300, [] { Lobby_Click(CANCEL); });
+    EXPECT_FALSE(world.Run_Host());
+    world.Drain();
+    std::vector<Heard> const offers = world.Kinds(117);
+    ASSERT_EQ(offers.size(), generated ? 1u : 0u);
+    if (generated) EXPECT_EQ(offers[0].Bytes.size(), 250u);
+    EXPECT_TRUE(world.Kinds(111).empty()) << "no picture is announced without the guest's 118";
+}
+
+TEST_F(ModemLobby, APreviewRequestForAnOrdinaryMapIsIgnored) {
+    Ask_For_Preview(*this, false);
+}
+
+TEST_F(ModemLobby, APreviewRequestForTheGeneratedMapIsOffered) {
+    Ask_For_Preview(*this, true);
 }
 
 // The host's options reach the guest before its own identity has gone; the guest's name, side
