@@ -688,6 +688,35 @@ TEST_F(ModemLobby, TheGuestTakesTheHostsOptionsAndSendsItsIdentity) {
     EXPECT_EQ(Kinds(102).size(), 1u);
 }
 
+// A side that is no house type shows as random; a colour outside the eight is not the guest's.
+TEST_F(ModemLobby, AHostSideOutsideTheHouseTypesShowsAsRandom) {
+    Session.PrefColor.Value = 1;
+    std::u16string other;
+    Every_Step = [&] { Run_Timed(); };
+    At(5, [&] {
+        Peer_Send(101, [&](unsigned char* m) {
+            std::snprintf(reinterpret_cast<char*>(m + 4), 20, "%s", "HOSTA");
+            m[24] = 1;
+            Put32(m, 25, 77);
+            m[29] = 200;
+            Put32(m, 30, 0x20000);
+            Put32(m, 34, 0x20000);
+            Put32(m, 134, uint32_t(RulesClass::Get_Rule_Unique_ID()));
+            Put32(m, 208, uint32_t(RulesClass::Get_AI_Unique_ID()));
+            Put32(m, 212, uint32_t(RulesClass::Get_Art_Unique_ID()));
+        });
+    });
+    At(200, [&] {
+        other = Lobby_Text(OTHER);
+        Lobby_Choose(COLOR, 2);
+    });
+    At(300, [&] { Lobby_Click(CANCEL); });
+    EXPECT_FALSE(Run_Guest());
+    EXPECT_EQ(other, u"HOSTA [GUI:RandomEx]");
+    // The host's colour counts as the one after the guest's own (1): choosing 2 moves on to 3.
+    EXPECT_EQ(Session.ColorIdx, 3);
+}
+
 // Go for a saved game is refused with a sign-off; a missing official map is told to both; the
 // generated map with the official flag is asked for rather than refused.
 TEST_F(ModemLobby, TheGuestsAnswersToGo) {
