@@ -33,6 +33,7 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/frontend/dialog_world.h"
+#include "tests/engine/session/dialog_input.h"
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/fake_clock.h"
@@ -65,46 +66,29 @@ struct Heard {
     int Tick;
 };
 
-HWND Lobby_Control(int id) {
-    return GetDlgItem(WS_Top_Window(), id);
-}
-
-void Lobby_Click(int id) {
-    int x = 0, y = 0;
-    ASSERT_EQ(tv2port_top_dialog_control_center(id, &x, &y), 1) << "no control " << id;
-    LPARAM const point = LPARAM((y << 16) | (x & 0xFFFF));
-    PostMessageA(MainWindow, WM_LBUTTONDOWN, 1, point);
-    PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
-}
-
-// A check box toggles on its box, at the control's left top.
-void Lobby_Click_Box(int id) {
-    RECT r{};
-    ASSERT_TRUE(GetWindowRect(Lobby_Control(id), &r));
-    LPARAM const point = MAKELPARAM(int(r.left) + 5, int(r.top) + 5);
-    PostMessageA(MainWindow, WM_LBUTTONDOWN, 1, point);
-    PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
-}
+using dialog_input::Click;
+using dialog_input::Click_Box;
+using dialog_input::Control;
 
 // A slider moved to `position`, and the scroll message it sends its dialog.
 void Lobby_Slide(int id, int position) {
-    SendMessageA(Lobby_Control(id), 0x405, TRUE, position);
-    PostMessageA(WS_Top_Window(), 0x114, 5, LPARAM(Lobby_Control(id)));
+    SendMessageA(Control(id), 0x405, TRUE, position);
+    PostMessageA(WS_Top_Window(), 0x114, 5, LPARAM(Control(id)));
 }
 
 // The colour list's row chosen, as Windows tells it.
 void Lobby_Choose(int id, int row) {
-    SendMessageA(Lobby_Control(id), 0x14E, WPARAM(row), 0);
-    PostMessageA(WS_Top_Window(), WM_COMMAND, MAKEWPARAM(id, 1), LPARAM(Lobby_Control(id)));
+    SendMessageA(Control(id), 0x14E, WPARAM(row), 0);
+    PostMessageA(WS_Top_Window(), WM_COMMAND, MAKEWPARAM(id, 1), LPARAM(Control(id)));
 }
 
 bool Lobby_Checked(int id) {
-    return SendMessageA(Lobby_Control(id), 0xF0, 0, 0) == 1;
+    return SendMessageA(Control(id), 0xF0, 0, 0) == 1;
 }
 
 std::u16string Lobby_Text(int id) {
     WCHAR text[200] = {};
-    SendMessageA(Lobby_Control(id), ODM_GETTEXTW, 199, LPARAM(text));
+    SendMessageA(Control(id), ODM_GETTEXTW, 199, LPARAM(text));
     return std::u16string(text);
 }
 
@@ -430,7 +414,7 @@ TEST_F(ModemLobby, TheHostOffersItsOptionsUntilTheGuestIdentifiesItself) {
     std::u16string other;
     At(700, [&] {
         other = Lobby_Text(OTHER);
-        Lobby_Click(CANCEL);
+        Click(CANCEL);
     });
     EXPECT_FALSE(Run_Host());
     std::vector<Heard> const options = Kinds(101);
@@ -538,48 +522,48 @@ TEST_F(ModemLobby, TheStartWaitsForTheGuestsAcceptAndTheGoExchangeStartsTheGame)
     At(20, [&] { Peer_Identity("GUESTB", 1, 3); });
     At(100, [&] { Peer_Send(116); });
     At(200, [&] {
-        enabled_after_accept = IsWindowEnabled(Lobby_Control(START)) != 0;
+        enabled_after_accept = IsWindowEnabled(Control(START)) != 0;
         Lobby_Slide(CREDITS, 7500);
     });
     At(300, [&] {
-        disabled_after_credits = IsWindowEnabled(Lobby_Control(START)) == 0;
+        disabled_after_credits = IsWindowEnabled(Control(START)) == 0;
         EXPECT_EQ(Session.Options.Credits, 7500);
         Peer_Send(116);
     });
     At(400, [&] {
-        enabled_again = IsWindowEnabled(Lobby_Control(START)) != 0;
+        enabled_again = IsWindowEnabled(Control(START)) != 0;
         Session.Options.ShortGame = true;
-        SendMessageA(Lobby_Control(SHORT_GAME), 0xF1, 1, 0);
-        SendMessageA(Lobby_Control(BASES), 0xF1, 1, 0);
-        Lobby_Click_Box(BASES);
+        SendMessageA(Control(SHORT_GAME), 0xF1, 1, 0);
+        SendMessageA(Control(BASES), 0xF1, 1, 0);
+        Click_Box(BASES);
     });
     At(450, [&] {
         bases_after = Lobby_Checked(BASES);
         short_after = Lobby_Checked(SHORT_GAME) || Session.Options.ShortGame;
-        Lobby_Click_Box(SHORT_GAME);
+        Click_Box(SHORT_GAME);
     });
     At(500, [&] {
         short_on = Session.Options.ShortGame;
         bases_on = Session.Options.Bases && Lobby_Checked(BASES);
         before_ally = Session.Options;
-        Lobby_Click_Box(BUILD_OFF_ALLY);
+        Click_Box(BUILD_OFF_ALLY);
     });
     At(550, [&] {
         after_ally = Session.Options;
         Lobby_Slide(AI_PLAYERS, 1);
     });
     At(580, [&] { Peer_Send(116); });
-    At(600, [&] { Lobby_Click(START); });
+    At(600, [&] { Click(START); });
     At(700, [&] {
         EXPECT_EQ(Seen.Messages, std::vector<std::string>{"only 2 starts"});
         Lobby_Slide(AI_PLAYERS, 0);
     });
     At(750, [&] { Peer_Send(116); });
-    At(800, [&] { Lobby_Click(START); });
+    At(800, [&] { Click(START); });
     At(1400, [&] { Peer_Send(116); });
     At(1500, [&] {
         EXPECT_TRUE(Shown("TXT_NO_EXPANSION_SCENARIO"));
-        Lobby_Click(START);
+        Click(START);
     });
     EXPECT_TRUE(Run_Host());
     EXPECT_TRUE(enabled_after_accept);
@@ -617,12 +601,14 @@ void Ask_For_Preview(ModemLobby& world, bool generated) {
     world.At(100, [&world] { world.Peer_Send(119); });
     // The guest keeps talking while the host waits, so silence does not end the lobby.
     for (int t = 120; t < 2300; t += 30) world.At(t, [&world] { world.Peer_Timing(); });
-    world.At(2300, [] { Lobby_Click(CANCEL); });
+    world.At(2300, [] { Click(CANCEL); });
     EXPECT_FALSE(world.Run_Host());
     world.Drain();
     std::vector<Heard> const offers = world.Kinds(117);
     ASSERT_EQ(offers.size(), generated ? 1u : 0u);
-    if (generated) EXPECT_EQ(offers[0].Bytes.size(), 250u);
+    if (generated) {
+        EXPECT_EQ(offers[0].Bytes.size(), 250u);
+    }
     EXPECT_TRUE(world.Kinds(111).empty()) << "no picture is announced without the guest's 118";
 }
 
@@ -670,8 +656,8 @@ TEST_F(ModemLobby, TheGuestTakesTheHostsOptionsAndSendsItsIdentity) {
     At(200, [&] {
         map_label = Lobby_Text(1448);
         other = Lobby_Text(OTHER);
-        credits_shown = int(SendMessageA(Lobby_Control(CREDITS), 0x400, 0, 0));
-        Lobby_Click(CANCEL);
+        credits_shown = int(SendMessageA(Control(CREDITS), 0x400, 0, 0));
+        Click(CANCEL);
     });
     EXPECT_FALSE(Run_Guest());
     std::vector<Heard> const identity = Kinds(101);
@@ -710,7 +696,7 @@ TEST_F(ModemLobby, AHostSideOutsideTheHouseTypesShowsAsRandom) {
         other = Lobby_Text(OTHER);
         Lobby_Choose(COLOR, 2);
     });
-    At(300, [&] { Lobby_Click(CANCEL); });
+    At(300, [&] { Click(CANCEL); });
     EXPECT_FALSE(Run_Guest());
     EXPECT_EQ(other, u"HOSTA [GUI:RandomEx]");
     // The host's colour counts as the one after the guest's own (1): choosing 2 moves on to 3.
