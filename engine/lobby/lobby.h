@@ -32,14 +32,7 @@ bool Net2Init_Network();
 bool Net2Remote_Connect();
 
 // The serial lobbies, host and guest; true when the game is to start.
-class ModemHost {
-public:
-    bool Dialog();
-};
-class ModemGuest {
-public:
-    bool Dialog();
-};
+#include "lobby/modemlobby.h"
 
 #include "lobby/netshare.h"
 

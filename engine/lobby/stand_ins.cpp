@@ -17,16 +17,6 @@ bool MultiplayerGameMode::Observer_Switch() {
     return false;
 }
 
-bool ModemHost::Dialog() {
-    STAND_IN("ModemHost::Dialog");
-    return false;
-}
-
-bool ModemGuest::Dialog() {
-    STAND_IN("ModemGuest::Dialog");
-    return false;
-}
-
 // No scenario list yet: nothing to describe.
 WCHAR const* Lobby_Scenario_Description() {
     STAND_IN("Lobby_Scenario_Description");

@@ -14,6 +14,7 @@
 #include "frontend/shell.h"
 #include "graphics/videomode.h"
 #include "ownerdraw/listbox.h"
+#include "session/modal_dialog.h"
 #include "session/serial_edit.h"
 
 namespace {
@@ -186,20 +187,9 @@ void Phone_Settings_Text(PhoneEntryClass const& entry, WCHAR* out, int room) {
 }
 
 bool PhoneEdit::Dialog() {
-    Window = OwnerDraw::Begin_Dialog(PHONE_BOOK_DIALOG, Phone_Dialog_Proc, 0);
-    if (Window == nullptr) return false;
     Changed = false;
-    Result = -1;
-    tv2port_set_dialog_user(Window, reinterpret_cast<intptr_t>(this));
-    Build_Phone_Listbox();
-    OwnerDraw::Display_Dialog(Window);
-    while (Result < 0) {
-        if (OwnerDraw::Dialog_Message_Handler()) break;
-        Title_Screen_Restore(false);
-    }
-    tv2port_set_dialog_user(Window, 0);
-    OwnerDraw::End_Dialog(Window);
-    Window = nullptr;
+    if (!Run_Modal_Dialog(*this, PHONE_BOOK_DIALOG, Phone_Dialog_Proc, [this] { Build_Phone_Listbox(); }))
+        return false;
     if (Changed) Session.Write_MultiPlayer_Settings();
     return Result == 1;
 }
@@ -385,20 +375,9 @@ void PhoneEdit::Edit() {
 
 bool PhoneEntryEdit::Dialog(PhoneEntryClass* entry) {
     if (entry == nullptr) return false;
-    Window = OwnerDraw::Begin_Dialog(PHONE_ENTRY_DIALOG, Edit_Phone_Dialog_Proc, 0);
-    if (Window == nullptr) return false;
     Entry = entry;
-    Result = -1;
-    tv2port_set_dialog_user(Window, reinterpret_cast<intptr_t>(this));
-    Init();
-    OwnerDraw::Display_Dialog(Window);
-    while (Result < 0) {
-        if (OwnerDraw::Dialog_Message_Handler()) break;
-        Title_Screen_Restore(false);
-    }
-    tv2port_set_dialog_user(Window, 0);
-    OwnerDraw::End_Dialog(Window);
-    Window = nullptr;
+    if (!Run_Modal_Dialog(*this, PHONE_ENTRY_DIALOG, Edit_Phone_Dialog_Proc, [this] { Init(); }))
+        return false;
     return Result == 1;
 }
 

@@ -13,6 +13,7 @@
 #include "frontend/shell.h"
 #include "net/modem_registry.h"
 #include "net/nullmgr.h"
+#include "session/modal_dialog.h"
 
 namespace {
 
@@ -181,19 +182,8 @@ SerialEdit* Se_Editor_Of(HWND window) {
 
 bool SerialEdit::Dialog(SerialSettingsType* settings) {
     if (settings == nullptr) return false;
-    Result = -1;
-    Window = OwnerDraw::Begin_Dialog(SE_SETTINGS_DIALOG, Com_Settings_Dialog_Proc, 0);
-    if (Window == nullptr) return false;
-    tv2port_set_dialog_user(Window, reinterpret_cast<intptr_t>(this));
-    Init(settings);
-    OwnerDraw::Display_Dialog(Window);
-    while (Result < 0) {
-        if (OwnerDraw::Dialog_Message_Handler()) break;
-        Title_Screen_Restore(false);
-    }
-    tv2port_set_dialog_user(Window, 0);
-    OwnerDraw::End_Dialog(Window);
-    Window = nullptr;
+    if (!Run_Modal_Dialog(*this, SE_SETTINGS_DIALOG, Com_Settings_Dialog_Proc, [&] { Init(settings); }))
+        return false;
     if (Result != 1) return false;
     *settings = Settings;
     return true;

@@ -20,6 +20,7 @@
 #include "session/phone_edit.h"
 #include "session/session.h"
 #include "tests/engine/frontend/dialog_world.h"
+#include "tests/engine/session/dialog_input.h"
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/game_tree.h"
@@ -55,28 +56,15 @@ enum : UINT {
     P_LB_GETTEXTA = 1207,
 };
 
-HWND Control(int id) {
-    return GetDlgItem(WS_Top_Window(), id);
-}
-
-// A left click at the centre of the top dialog's control (the book stays open, hidden, under the
-// entry editor).
-void Click(int id) {
-    RECT r{};
-    ASSERT_TRUE(GetWindowRect(Control(id), &r)) << "no control " << id;
-    LPARAM const point = MAKELPARAM((int(r.left) + int(r.right)) / 2, (int(r.top) + int(r.bottom)) / 2);
-    PostMessageA(MainWindow, WM_LBUTTONDOWN, 1, point);
-    PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
-}
+// Clicks land on the top dialog (the book stays open, hidden, under the entry editor).
+using dialog_input::Click;
+using dialog_input::Control;
+using dialog_input::Type;
 
 // The emulated list takes no pointer: a row is chosen as its selection and notification.
 void Choose(int row) {
     SendMessageA(Control(BOOK_LIST), P_LB_SETCURSEL, WPARAM(row), 0);
     SendMessageA(WS_Top_Window(), WM_COMMAND, MAKEWPARAM(BOOK_LIST, 1), LPARAM(Control(BOOK_LIST)));
-}
-
-void Type(std::string const& text) {
-    for (char c : text) PostMessageA(MainWindow, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
 }
 
 std::vector<std::string> Rows() {

@@ -23,6 +23,7 @@
 #include "session/serial_edit.h"
 #include "session/session.h"
 #include "tests/engine/frontend/dialog_world.h"
+#include "tests/engine/session/dialog_input.h"
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/game_tree.h"
@@ -59,26 +60,10 @@ enum : UINT {
     T_LB_GETCOUNT = 0x18B,
 };
 
-HWND Control(int id) {
-    return GetDlgItem(WS_Top_Window(), id);
-}
-
-void Click(int id) {
-    int x = 0, y = 0;
-    ASSERT_EQ(tv2port_top_dialog_control_center(id, &x, &y), 1) << "no control " << id;
-    LPARAM const point = LPARAM((y << 16) | (x & 0xFFFF));
-    PostMessageA(MainWindow, WM_LBUTTONDOWN, 1, point);
-    PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
-}
-
-// A check box toggles on its box only, at the control's left top.
-void Click_Box(int id) {
-    RECT r{};
-    ASSERT_TRUE(GetWindowRect(Control(id), &r));
-    LPARAM const point = MAKELPARAM(int(r.left) + 5, int(r.top) + 5);
-    PostMessageA(MainWindow, WM_LBUTTONDOWN, 1, point);
-    PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
-}
+using dialog_input::Click;
+using dialog_input::Click_Box;
+using dialog_input::Control;
+using dialog_input::Type_Line;
 
 // The emulated lists take no pointer, so a row is chosen as its selection and notification, as
 // Windows sends them.
@@ -87,14 +72,6 @@ void Choose(int id, int row) {
     bool const combo = id != INIT_LIST;
     SendMessageA(control, combo ? T_CB_SETCURSEL : T_LB_SETCURSEL, WPARAM(row), 0);
     SendMessageA(WS_Top_Window(), WM_COMMAND, MAKEWPARAM(id, 1), LPARAM(control));
-}
-
-// The characters, then Return, as the host posts them to the main window.
-void Type_Line(std::string const& text) {
-    for (char c : text) PostMessageA(MainWindow, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
-    PostMessageA(MainWindow, WM_KEYDOWN, VK_RETURN, 1);
-    PostMessageA(MainWindow, WM_CHAR, VK_RETURN, 1);
-    PostMessageA(MainWindow, WM_KEYUP, VK_RETURN, LPARAM(0xC0000001u));
 }
 
 std::vector<std::string> Rows(int id) {
