@@ -1,2 +1,2 @@
 # The online service's client: the player's profile file and the online front end's loop.
-list(APPEND AREA_SOURCES profile.cpp zonline.cpp stats.cpp vnsentry.cpp)
+list(APPEND AREA_SOURCES profile.cpp zonline.cpp stats.cpp statspacket.cpp vnsentry.cpp)

@@ -6,10 +6,6 @@
 #include "online/client.h"
 #include "online/online.h"
 
-void Send_Statistics_Packet(bool) {
-    STAND_IN("Send_Statistics_Packet");
-}
-
 WCHAR LastPagerName[64] = {};
 
 namespace {
