@@ -1,5 +1,7 @@
 // The territory campaign's entry: the screen mode and the campaign's archives, the side, the
 // cycle from the campaign server, the contested territory and the match.
+#include <cstdio>
+
 #include <windows.h>
 
 #include "files/hxfile.h"
@@ -59,7 +61,10 @@ int VNS_Setup_Game(bool resume) {
     archives.Main = CampaignArchives::Open("VNS.MIX");
     archives.Voices = CampaignArchives::Open("VNSVOX.MIX");
     archives.Local = CampaignArchives::Open("Local.MIX");
-    if (archives.Main == nullptr || archives.Local == nullptr) return 0;
+    if (archives.Main == nullptr || archives.Local == nullptr) {
+        std::fprintf(stderr, "online: the territory campaign needs VNS.MIX and Local.MIX; not entered\n");
+        return 0;
+    }
 
     enum Step { FACTION, REQUEST, START } step = resume ? REQUEST : FACTION;
     for (;;) {

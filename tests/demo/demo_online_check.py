@@ -3,7 +3,8 @@
   not available here.", its OK (1454) brings the main menu (226) back, and Exit Game ends with 0.
 - The test server (tests/online/online_test_server) named: the question (288) whether to enter the
   territory campaign; "yes" (1454) logs in as the automatic-login persona of the nxlinfo.ini the
-  case writes, the campaign's entry comes back (it is not built yet: its stand-in) and logs out,
+  case writes, the campaign's entry comes back (the demo data carries none of the campaign's
+  archives: it says so and is not entered) and logs out,
   the question again, "no" (2) brings the main menu back. The server's ladder record is the persona's profile in nxlinfo.ini then:
   wins 8, losses 5, points 1234, rank 17, disconnects 2, and the persona the last valid one.
 
@@ -57,7 +58,8 @@ def server_case(program, demo, edition, work, expect, server):
     # Back from the campaign's entry the login no longer fits the selection: logged out before the
     # question comes again.
     in_order(log, ["control text id 1456: Enter the territory campaign?", "dialog shown #2 (template 288)",
-                   "online: logged in as Ann", "standin: VNS_Setup_Game", "online: logged out",
+                   "online: logged in as Ann",
+                   "online: the territory campaign needs VNS.MIX and Local.MIX; not entered", "online: logged out",
                    "control text id 1456: Enter the territory campaign?", "dialog shown #3 (template 288)",
                    "dialog shown #4 (template 226)"], expect, what)
     expect(log.count("online: logged in") == 1, f"{what}: more than one login")
