@@ -51,6 +51,7 @@ def server_case(program, demo, edition, work, expect, server):
         later = 1 if edition == "qm" else 0
         script = "d1+800 click @ctl=1668\nd2+1500 dump\nd2+1800 click @ctl=1454\nd3+1500 click @ctl=2\n"
         if later:
+            script = script.replace("d3+1500 click", "d3+1500 dump\nd3+1800 click")
             script += "d4+1500 click @ctl=2\n"
         script += f"d{4 + later}+1500 click @ctl=1006\nd{5 + later}+900 click @ctl=1454\n"
         status, log, prefix, _ = session(program, demo, edition, work, "server", script,
@@ -77,7 +78,7 @@ def server_case(program, demo, edition, work, expect, server):
            f"{what}: the persona's profile holds {got}")
     last = ini.get("DefaultPersona", "LastValid", fallback=None)
     expect(last == "Ann", f"{what}: the last valid persona is {last!r}")
-    return log, dumps(prefix, 1, expect, what)
+    return log, dumps(prefix, 1 + later, expect, what)
 
 
 def main():
