@@ -84,6 +84,7 @@ void Play_One_Game() {
     if (Session.Type == GAME_INTERNET) {
         Register_Game_Start_Time();
         GameStatisticsPacketSent = false;
+        OutOfSync = false;
         PacketLater = false;
         ConnectionLost = false;
     }

@@ -1035,8 +1035,15 @@ public:
 #endif
 
     // ---- Port fields: kept by the port's own code, outside the CRC. ----
-    // The house's player has left the game.
+    // The house's player has left the game (its EXIT ran).
     bool IsQuit = false;
+    // How the player left, as the online service's statistics report it: its connection was dropped
+    // (kicked or lost), and it was removed while the game went on without it.
+    bool IsDropped = false;
+    bool IsRemoved = false;
+    // The player's IPv4 address (host byte order) and clan in an internet game; 0 elsewhere.
+    unsigned IPAddress = 0;
+    int ClanID = 0;
     // The whole map was revealed to the local player's house.
     bool MapRevealed = false;
     // What opened buildings give: ore purifiers.

@@ -1,14 +1,10 @@
-// Stand-ins of the online services until their subsystem is built: no service is reached, and
-// the chat parsers, which this engine does not carry, report being reached and take no text.
+// The online chat's parsers, which this engine does not carry: they report being reached and take
+// no text.
 #include <cstdio>
 
 #include "foundation/standin.h"
 #include "online/client.h"
 #include "online/online.h"
-
-void Send_Statistics_Packet(bool) {
-    STAND_IN("Send_Statistics_Packet");
-}
 
 WCHAR LastPagerName[64] = {};
 
@@ -30,11 +26,5 @@ int Parse_Online_Command(WCHAR const*) {
 
 int Reply_To_Last_Pager(WCHAR const*) {
     Report_Reached("Reply_To_Last_Pager");
-    return 0;
-}
-
-// The territory campaign's entry is not built yet: back to the online menu.
-int VNS_Setup_Game(bool) {
-    STAND_IN("VNS_Setup_Game");
     return 0;
 }

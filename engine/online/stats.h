@@ -12,6 +12,23 @@ extern bool GameTimerInUse;
 // Marks the start of an online game.
 void Register_Game_Start_Time();
 
+// This build's product codes: the game's own, and the territory campaign's.
+struct OnlineProductTable {
+    unsigned Game;
+    unsigned Campaign;
+};
+extern OnlineProductTable const OnlineProducts;
+// The online layer's values the statistics report. Nothing here fills the game's identifier, its
+// start time or the pings: they keep their initial values.
+extern unsigned GameID;
+extern unsigned g_GameSKU;
+extern unsigned GameProduct;
+extern unsigned OnlineGameStartTime;
+extern int g_PingsSent;
+extern int g_PingsReceived;
+// The game went out of synchronisation; cleared when an online game starts.
+extern bool OutOfSync;
+
 // The 1-based position of the last non-zero count, 0 when all are zero.
 int Get_Unit_Count(unsigned const* counts, int n);
 

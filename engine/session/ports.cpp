@@ -86,6 +86,10 @@ bool SessionClass::Create_Connections() {
             PacketRouterAddress.Set_Port(0);
             Ipx.Set_Lobby_Address(PacketRouterAddress);
         }
+        house->ClanID = player->Clan;
+        unsigned char const* const ip = player->Address.Node;
+        house->IPAddress = unsigned(ip[0]) << 24 | unsigned(ip[1]) << 16 | unsigned(ip[2]) << 8 | ip[3];
+        house->IsDropped = false;
         if (i > 0) {
             Ipx.Create_Connection(id, player->Name, &player->Address);
             player->ProcessTime = -1;

@@ -28,6 +28,7 @@
 #include "objects/object.h"
 #include "objects/target.h"
 #include "online/online.h"
+#include "online/stats.h"
 #include "session/session.h"
 #include "session/sync.h"
 #include "techno/techno.h"
@@ -110,6 +111,7 @@ bool Player_Is_Leaving() {
 
 void Out_Of_Sync(EventClass* event) {
     std::fprintf(stderr, "net: out of sync at frame %d\n", Frame);
+    OutOfSync = true;
     if (ExtraSyncInfo) {
         for (int slot = 0; slot < 256; slot++) Write_Sync_File(slot, event);
     } else {

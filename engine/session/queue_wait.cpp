@@ -238,12 +238,20 @@ void Kick_Player_Now(ConnManClass* net, int connection_index, FrameSyncStruct* t
     }
     Debug_Line("Kicking player %d from the game - Frame is %d\n", id, Frame);
     HouseClass* const house = id >= 0 && id < Houses.Count() ? Houses[id] : nullptr;
+    if (house != nullptr) house->IsDropped = true;
     if (house != nullptr && Session.Type == GAME_INTERNET && !ConnectionLost &&
         house->CountAliveTeams() <= 2) {
         Register_Game_End_Time();
         ConnectionLost = true;
         if (since >= 60) Session.GameEndedByLink = 1;
+        // The game ends with the link: no one saw it through.
+        for (int i = 0; i < Houses.Count(); i++) {
+            HouseClass* const other = Houses[i];
+            if (other != nullptr && other->IsHuman && !other->IsDefeated) other->IsDropped = true;
+        }
         Send_Statistics_Packet(false);
+    } else if (house != nullptr && since >= 60 && house->CountAliveTeams() > 2) {
+        house->IsRemoved = true;
     }
     if (their == nullptr) their = TheirFrameSync;
     int const count = net->Num_Connections();

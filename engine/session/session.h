@@ -357,6 +357,8 @@ public:
     // base edition's 2).
     int TerritoryID = 0;
     int OnlineGameKind = 0;
+    // The territory campaign's player fights on the Soviet side.
+    bool IsSovietSide = false;
     // Set while a network or modem lobby is being set up: waiting dialogs then give only the
     // background service (as they do while BlockingDialogDepth is raised).
     char Session_Busy = 0;

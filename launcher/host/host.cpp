@@ -148,9 +148,16 @@ bool system_cursor_shown() {
     return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
+// SDL starts the desktop's opener with the address as its argument, not through a shell.
+bool open_url(const char* address) {
+    if (SDL_OpenURL(address) == 0) return true;
+    std::fprintf(stderr, "host: cannot open %s: %s\n", address, SDL_GetError());
+    return false;
+}
+
 const tv2port::Host table = {
-    create_window, pump_events, present,   set_relative_cursor, open_audio,         frame,
-    wait_begins,   keep_alive,  game_held, set_window_icon,     system_cursor_shown};
+    create_window, pump_events, present,   set_relative_cursor, open_audio,          frame,
+    wait_begins,   keep_alive,  game_held, set_window_icon,     system_cursor_shown, open_url};
 
 void redraw_if_main() {
     if (SDL_IsMainThread() && S.texture) present_now(nullptr, S.tex_w, S.tex_h, 0);

@@ -20,6 +20,8 @@ struct Host {
     void (*set_window_icon)(void* window, const uint32_t* pixels, int width, int height);
     // Whether the system's pointer shows over the window.
     bool (*system_cursor_shown)();
+    // Opens a web address in the system's browser; true when it was handed over.
+    bool (*open_url)(const char* address);
 };
 
 // Installed once, before the engine starts; null removes it.

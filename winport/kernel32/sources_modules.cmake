@@ -1,1 +1,1 @@
-list(APPEND AREA_SOURCES memory.cpp module.cpp string.cpp sysinfo.cpp unsupported.cpp)
+list(APPEND AREA_SOURCES memory.cpp module.cpp string.cpp sysinfo.cpp unsupported.cpp shell.cpp)

@@ -15,16 +15,16 @@
 #include "online/ventralis.h"
 #include "session/session.h"
 #include "sound/theme.h"
+#include "tests/engine/online/box_answers.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/online_test_server.h"
 #include "tests/fixtures/temp_dir.h"
 #include "winport/core/paths.h"
 
-namespace {
+using online_boxes::BoxAnswers;
+using online_boxes::BoxTexts;
 
-// While set, the message boxes answer from the list (0 the first button) and keep their texts.
-std::deque<int>* BoxAnswers = nullptr;
-std::vector<std::u16string> BoxTexts;
+namespace {
 
 struct SetupCall {
     bool skip;

@@ -214,6 +214,26 @@ TEST_F(Network, EachRemotePlayerGetsAConnectionAndTheHostIsKnown) {
     EXPECT_EQ(Session.ViaPacketRouter, 0);
 }
 
+TEST_F(Network, EachPlayersHouseTakesItsClanAndAddress) {
+    Session.Type = GAME_INTERNET;
+    Session.RouterAllowed = 0;
+    Ipx.TransportReady = 1;
+    Add(Player("Ann", 0, 0, 1, 1300));
+    Add(Player("Bob", 1, 1, 2, 1301));
+    Session.Players[0]->Clan = 7;
+    Session.Players[1]->Clan = 0;
+    houses[1]->ClanID = 5;
+    houses[1]->IsDropped = true;
+    EXPECT_TRUE(Session.Create_Connections());
+    // 10.0.0.1 and 10.0.0.2 in host byte order.
+    EXPECT_EQ(houses[0]->ClanID, 7);
+    EXPECT_EQ(houses[0]->IPAddress, 0x0A000001u);
+    EXPECT_EQ(houses[1]->ClanID, 0);
+    EXPECT_EQ(houses[1]->IPAddress, 0x0A000002u);
+    EXPECT_FALSE(houses[1]->IsDropped);
+    Session.RouterAllowed = 1;
+}
+
 TEST_F(Network, APlayerWhoseNameIsNotItsHousesStopsTheStart) {
     Session.Type = GAME_INTERNET;
     Ipx.TransportReady = 1;

@@ -265,6 +265,10 @@ TEST_F(Waiting, APlayerSilentPastTheTimeoutIsDroppedAsLostAndTheGamePlaysOn) {
     EXPECT_EQ(Session.NumPlayers, 2);
     EXPECT_EQ(Removals_Of(2), 1);
     EXPECT_EQ(TheirFrameSync[0].TheirFrame, 495);
+    // The statistics count a disconnect for the dropped player's house only.
+    EXPECT_TRUE(Houses[2]->IsDropped);
+    EXPECT_FALSE(Houses[1]->IsDropped);
+    EXPECT_FALSE(Houses[0]->IsDropped);
 }
 
 TEST_F(Waiting, ThePlayerVotedOutByAllTheOthersIsDroppedAndARepeatedVoteCountsOnce) {
