@@ -11,12 +11,6 @@
 #include "lobby/netgameopt.h"
 #include "session/session.h"
 
-// No observer switch until the game options have one.
-bool MultiplayerGameMode::Observer_Switch() {
-    STAND_IN("MultiplayerGameMode::Observer_Switch");
-    return false;
-}
-
 bool ModemHost::Dialog() {
     STAND_IN("ModemHost::Dialog");
     return false;
