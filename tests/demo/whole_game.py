@@ -492,8 +492,8 @@ def network_flow(flow):
     the guest joins, chats and accepts, the host's Go starts it), and play it in lock-step with
     equal checksums on every frame to NET_FRAMES; the guest's player then closes its window and
     the host, after waiting for it, drops it and plays on to its win; its player then leaves
-    through the game list's Back and the main menu's Exit Game, and the program ends with status
-    0."""
+    through the menus the game returns to (the expansion's game list, Back; the main menu, Exit
+    Game), and the program ends with status 0."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net"))
     import lobby_pair
     lobby_pair.PLAY_FRAMES = NET_FRAMES

@@ -50,14 +50,17 @@ CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
 # guest's house is out of the game.
 RECONNECT = "(template 234)"
 HOST_WINS = "game: DemoHouse wins at frame "
-# With LEAVE the host's player leaves through the menus once the game is won: the game list
-# (187, the fifth dialog after the main menu, the game list, the lobby and the reconnect dialog)
-# Back (1472), then in the main menu Exit Game (1006) and OK (1454) in its question (288); the
-# program ends by itself with status 0. Without it the host is stopped after its win.
+# With LEAVE the host's player leaves through the menus once the game is won, from the fifth
+# dialog (after the main menu, the game list, the lobby and the reconnect dialog). The game comes
+# back to the game list (187), or to the main menu (226) when the lobby's socket cannot be opened
+# again (the base edition's sometimes is still held: "bind failed"); the presses serve both roads,
+# each finding its control only in its own dialog: Exit Game (1006) in the main menu, Back (1472)
+# in the game list, then Exit Game and OK (1454) in the exit question (288). The program ends by
+# itself with status 0. Without it the host is stopped after its win.
 LEAVE = False
-LEAVE_DIALOG = 5
-LEAVE_ROAD = ["dialogs: #187 opened", "dialogs: #226 opened", "dialogs: #288 opened",
-              "run-to: target session-end; stopped: WinMain returned 0"]
+LEAVE_SCRIPT = ["d5+1500 click @ctl=1006", "d5+2500 click @ctl=1472", "d6+1500 click @ctl=1006",
+                "d6+2500 click @ctl=1454", "d7+1500 click @ctl=1454"]
+LEFT = ["dialogs: #226 opened", "dialogs: #288 opened", "run-to: target session-end; stopped: WinMain returned 0"]
 # The host's lobby waits this long for the guest to start, join and accept before its first Go.
 FIRST_GO_MS = 40000
 GO_REPEAT_MS = 15000
@@ -115,8 +118,7 @@ def host_script(desync):
     if desync:
         lines += answers()
     elif LEAVE:
-        lines += [f"d{LEAVE_DIALOG}+3000 click @ctl=1472", f"d{LEAVE_DIALOG + 1}+1500 click @ctl=1006",
-                  f"d{LEAVE_DIALOG + 2}+900 click @ctl=1454"]
+        lines += LEAVE_SCRIPT
     return "\n".join(lines) + "\n"
 
 
@@ -297,7 +299,7 @@ def run(program, demo, edition, work):
                                 f"frame {guest_frames - 1} (wins at {wins}):\n{tail(texts['host'])}")
             elif LEAVE:
                 at = after.index(HOST_WINS)
-                for step in LEAVE_ROAD:
+                for step in LEFT:
                     found = after.find(step, at)
                     if found < 0:
                         failures.append(f"{edition}: the host's player did not leave through the menus after the "
