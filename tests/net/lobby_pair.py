@@ -53,7 +53,7 @@ HOST_WINS = "game: DemoHouse wins at frame "
 # With LEAVE the host's player leaves through the menus once the game is won, from the fifth
 # dialog (after the main menu, the game list, the lobby and the reconnect dialog). The game comes
 # back to the game list (187), or to the main menu (226) when the lobby's socket cannot be opened
-# again (the base edition's sometimes is still held: "bind failed"); the presses serve both roads,
+# again (it is sometimes still held; the base edition says "bind failed"); the presses serve both roads,
 # each finding its control only in its own dialog: Exit Game (1006) in the main menu, Back (1472)
 # in the game list, then Exit Game and OK (1454) in the exit question (288). The program ends by
 # itself with status 0. Without it the host is stopped after its win.
