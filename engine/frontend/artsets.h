@@ -200,6 +200,12 @@ PaletteClass* Get_Wait_Cursor_Palette();
 ConvertClass* Get_Wait_Cursor_Drawer();
 ShapeSet* Get_Wait_Cursor_Shape();
 
+// The backdrop a dialog is drawn on (expansion: its set's shape, none until loaded at 800 wide;
+// the side selection's for 148; the general one for the rest) and the shape of an animated
+// control of a dialog (the side selection's pictures, the score frame, the wait cursor).
+ShapeSet* Dialog_Backdrop_Shape(int dialog_id);
+ShapeSet* Control_Art_Shape(int dialog_id, int control_id);
+
 // The frame's layout and drawing.
 void Layout_Interface_Art(int width, int height);
 void Relayout_Interface_Art(int width, int height);

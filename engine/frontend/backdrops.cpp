@@ -156,3 +156,49 @@ ConvertClass* Get_Wait_Cursor_Drawer() {
 ShapeSet* Get_Wait_Cursor_Shape() {
     return WaitCursorSet.Shape;
 }
+
+// ---- What the owner-drawn dialogs draw ----
+
+ShapeSet* Dialog_Backdrop_Shape(int dialog_id) {
+#if TV2_EDITION_QM
+    struct Owner {
+        int Ids[5];
+        BackdropSet* Set;
+    };
+    static Owner const owners[] = {
+        {{214}, &Set214},           {{700}, &Set700},      {{274}, &Set274},
+        {{279}, &Set279},           {{278}, &Set278},      {{231}, &Set231},
+        {{230, 243, 244}, &Set230}, {{271, 285}, &Set271}, {{270, 284}, &Set270},
+        {{276}, &Set276},           {{275}, &Set275},      {{188, 189, 194, 201, 258}, &Set188},
+        {{107}, &Set107},
+    };
+    if (dialog_id == 148) return Art_Button_Back;
+    for (Owner const& owner : owners) {
+        for (int id : owner.Ids) {
+            if (id != 0 && id == dialog_id) return owner.Set->Shape;
+        }
+    }
+#else
+    (void)dialog_id;
+#endif
+    return Art_Dialog_Back;
+}
+
+ShapeSet* Control_Art_Shape(int dialog_id, int control_id) {
+    if (control_id == 1835 && (dialog_id == 259 || dialog_id == 3015)) return Art_Score_Frame;
+    if (dialog_id == 148) {
+        if (control_id == 1770) return Art_Side_Animation;
+#if TV2_EDITION_QM
+        // Drawn through the alternate slot palette, which belongs with the button corner.
+        if (control_id == 1772) return Art_Button_Corner;
+#else
+        if (control_id == 1771) return Art_Button_Corner;
+        if (control_id == 1772) return Art_Side_Strip;
+#endif
+        return nullptr;
+    }
+#if TV2_EDITION_QM
+    if (dialog_id == 196 && control_id == 1961) return WaitCursorSet.Shape;
+#endif
+    return nullptr;
+}

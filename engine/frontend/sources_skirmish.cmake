@@ -1,5 +1,4 @@
-# The set-up dialogs' player rows and the skirmish set-up dialog, with the stand-ins of the map
-# choice and lobby helpers it reaches.
-list(APPEND AREA_SOURCES gdlgsupp.cpp skirmish.cpp skirmish_stand_ins.cpp)
-# Each names its controls in a file scope of its own; the stand-ins are wrapped by suites.
-set_source_files_properties(gdlgsupp.cpp skirmish.cpp skirmish_stand_ins.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The set-up dialogs' player rows, the skirmish set-up dialog and the chosen map's identity.
+list(APPEND AREA_SOURCES gdlgsupp.cpp skirmish.cpp scenario_info.cpp)
+# Each names its controls in a file scope of its own.
+set_source_files_properties(gdlgsupp.cpp skirmish.cpp scenario_info.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

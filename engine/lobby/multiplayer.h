@@ -142,9 +142,6 @@ public:
     static int TeamOfHouse(int house);
 #endif
 
-    // The game options' observer switch: a defeated player stays on to watch, seeing everything.
-    static bool Observer_Switch();
-
     static int GetModeCount();
     // The mode of that number, null when none has it.
     static MultiplayerGameMode* Get(int number);

@@ -11,12 +11,6 @@
 #include "lobby/netgameopt.h"
 #include "session/session.h"
 
-// No observer switch until the game options have one.
-bool MultiplayerGameMode::Observer_Switch() {
-    STAND_IN("MultiplayerGameMode::Observer_Switch");
-    return false;
-}
-
 // No scenario list yet: nothing to describe.
 WCHAR const* Lobby_Scenario_Description() {
     STAND_IN("Lobby_Scenario_Description");

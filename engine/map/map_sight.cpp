@@ -333,8 +333,7 @@ bool MapClass::Is_Under_Fog(Coord const& coord) {
 
 bool MapClass::Is_Fogged(Coord const& coord) {
     // A defeated player who stays on to watch sees everything.
-    if (Session.Type != GAME_NORMAL && PlayerPtr != nullptr && PlayerPtr->IsDefeated &&
-        MultiplayerGameMode::Observer_Switch())
+    if (Session.Type != GAME_NORMAL && PlayerPtr != nullptr && PlayerPtr->IsDefeated && MuteSWLaunches != 0)
         return false;
     return Point_Test(coord, [](CellClass const& cell) { return !(cell.Flags & CellClass::FLAG_SEEN); });
 }

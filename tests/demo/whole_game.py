@@ -43,12 +43,10 @@ SCREEN = {"tv2": (640, 480), "qm": (800, 600)}
 EXIT_GAME, EXIT_OK = 1006, 1454
 
 
-# The stand-ins the menus' road still reaches, each named in the flow's summary line until its
-# subsystem replaces it: the skirmish set-up's map choice, the expansion's dialog art and browser
-# question, and the defeated player's switch to watching. Any other "standin:" line, and every
-# "not carried:" line, fails the flow.
-STILL_STANDING = {"Set_Scenario_Info_From_Index", "RandomMapWaypointCount", "Dialog_Backdrop_Shape",
-                  "Control_Art_Shape", "Is_Web_Browser_Visible", "MultiplayerGameMode::Observer_Switch"}
+# The stand-ins the menus' road may still reach, each named in the flow's summary line until its
+# subsystem replaces it: none now. Any other "standin:" line, and every "not carried:" line, fails
+# the flow.
+STILL_STANDING = set()
 
 
 def tree_state(root):
@@ -203,14 +201,16 @@ def skirmish_setup(edition, shown=0):
 
 # The player's base on each edition's start (the runs are seeded: TV2_NATIVE_SOAK_SEED): the
 # base vehicle selected and deployed (the expansion's first moved off the harvester's way), a
-# power plant and a barracks from the sidebar placed beside the yard, three soldiers trained.
+# power plant and a barracks from the sidebar placed beside the yard, three soldiers trained. The
+# expansion's barracks goes just below its yard: the cells a little further down (21-23, 17-19)
+# are cut off from the ground around them, and a building there is refused.
 BASE = {
     "tv2": "100 click @DMCV\n300 click @DMCV\n400 click @DMCV\n"
            "500 click @cameo=DEMOPOWR\n600 click @cameo=DEMOPOWR\n610 click @=14,21\n"
            "700 click @cameo=DEMOBARR\n800 click @cameo=DEMOBARR\n810 click @=14,23\n",
     "qm": "100 click @DMCV\n150 click @DMCV/60,30\n330 click @DMCV\n400 click @DMCV\n"
           "500 click @cameo=DEMOPOWR\n600 click @cameo=DEMOPOWR\n610 click @=26,12\n"
-          "700 click @cameo=DEMOBARR\n800 click @cameo=DEMOBARR\n810 click @=21,17\n",
+          "700 click @cameo=DEMOBARR\n800 click @cameo=DEMOBARR\n810 click @=21,14\n",
 }
 TRAIN = "860 click @tab=2\n870 click @cameo=DGI\n880 click @cameo=DGI\n890 click @cameo=DGI\n"
 # Everything of the player's in the view boxed, and sent at the rival's nearest units and base;
@@ -491,12 +491,15 @@ def network_flow(flow):
     its own input script (the lobby road of tests/net/lobby_pair.py: the host creates the game,
     the guest joins, chats and accepts, the host's Go starts it), and play it in lock-step with
     equal checksums on every frame to NET_FRAMES; the guest's player then closes its window and
-    the host, after waiting for it, drops it and plays on to its win."""
+    the host, after waiting for it, drops it and plays on to its win; its player then leaves
+    through the menus the game returns to (the expansion's game list, Back; the main menu, Exit
+    Game), and the program ends with status 0."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net"))
     import lobby_pair
     lobby_pair.PLAY_FRAMES = NET_FRAMES
     lobby_pair.QUIT_FRAME = NET_FRAMES + 20
     lobby_pair.PLAY_SECONDS = 1200
+    lobby_pair.LEAVE = True
     began = time.monotonic()
     for failure in lobby_pair.run(flow.program, flow.demo, flow.edition, flow.work):
         flow.expect(False, f"network: {failure}")

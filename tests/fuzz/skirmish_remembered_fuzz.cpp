@@ -17,7 +17,9 @@
 #include "session/session.h"
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/dialog_fixtures.h"
+#include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/rules_texts.h"
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "windows.h"
 #include "winport/user32/window.h"
@@ -59,6 +61,14 @@ void Set_Up_World() {
     RuleINI = &ini;
     Rule = new RulesClass;
     Rule->Initialize(ini);
+    // The maps' files give their starts: two and eight waypoints, and the generated map's four.
+    fuzz_folder();
+    static tv2test::GameTree* const tree = new tv2test::GameTree(false, false);
+    std::string eight = "[Waypoints]\n";
+    for (int i = 0; i < 8; i++) eight += std::to_string(i) + "=" + std::to_string(20020 + i) + "\n";
+    tree->data_file("FZTWO.MAP", "[Waypoints]\n0=20020\n1=21021\n");
+    tree->data_file("FZEIGHT.MAP", eight);
+    tree->data_file("RandMap.Sed", "[RandomMap]\nNumPlayers=4\n");
     static WCHAR const name[] = {'M', 0};
     Session.Scenarios.Add(new MultiMission("FZTWO.MAP", name, "No Digest", true, nullptr, 2, 2));
     Session.Scenarios.Add(new MultiMission("FZEIGHT.MAP", name, "No Digest", true, nullptr, 2, 8));

@@ -50,6 +50,17 @@ CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
 # guest's house is out of the game.
 RECONNECT = "(template 234)"
 HOST_WINS = "game: DemoHouse wins at frame "
+# With LEAVE the host's player leaves through the menus once the game is won, from the fifth
+# dialog (after the main menu, the game list, the lobby and the reconnect dialog). The game comes
+# back to the game list (187), or to the main menu (226) when the lobby's socket cannot be opened
+# again (it is sometimes still held; the base edition says "bind failed"); the presses serve both roads,
+# each finding its control only in its own dialog: Exit Game (1006) in the main menu, Back (1472)
+# in the game list, then Exit Game and OK (1454) in the exit question (288). The program ends by
+# itself with status 0. Without it the host is stopped after its win.
+LEAVE = False
+LEAVE_SCRIPT = ["d5+1500 click @ctl=1006", "d5+2500 click @ctl=1472", "d6+1500 click @ctl=1006",
+                "d6+2500 click @ctl=1454", "d7+1500 click @ctl=1454"]
+LEFT = ["dialogs: #226 opened", "dialogs: #288 opened", "run-to: target session-end; stopped: WinMain returned 0"]
 # The host's lobby waits this long for the guest to start, join and accept before its first Go.
 FIRST_GO_MS = 40000
 GO_REPEAT_MS = 15000
@@ -106,6 +117,8 @@ def host_script(desync):
         lines.append(f"d3+{FIRST_GO_MS + n * GO_REPEAT_MS} click @ctl=1416")
     if desync:
         lines += answers()
+    elif LEAVE:
+        lines += LEAVE_SCRIPT
     return "\n".join(lines) + "\n"
 
 
@@ -212,6 +225,7 @@ def run(program, demo, edition, work):
     guest, guest_log, guest_path = None, None, None
     played = {"host": False, "guest": False}
     guest_code = None
+    host_code = None
     won = False
     try:
         if not wait_for(host_path, "(template 188)", host, 180):
@@ -230,6 +244,11 @@ def run(program, demo, edition, work):
             except subprocess.TimeoutExpired:
                 guest_code = None
             won = wait_for(host_path, HOST_WINS, host, PLAY_SECONDS)
+            if won and LEAVE:
+                try:
+                    host_code = host.wait(timeout=PLAY_SECONDS)
+                except subprocess.TimeoutExpired:
+                    host_code = None
     finally:
         stop(host)
         stop(guest)
@@ -278,6 +297,17 @@ def run(program, demo, edition, work):
             if not won or len(wins) != 1 or wins[0] < guest_frames:
                 failures.append(f"{edition}: the host never dropped the guest that left and won after its last "
                                 f"frame {guest_frames - 1} (wins at {wins}):\n{tail(texts['host'])}")
+            elif LEAVE:
+                at = after.index(HOST_WINS)
+                for step in LEFT:
+                    found = after.find(step, at)
+                    if found < 0:
+                        failures.append(f"{edition}: the host's player did not leave through the menus after the "
+                                        f"win: no {step!r} after the steps before it:\n{tail(texts['host'])}")
+                        break
+                    at = found + len(step)
+                if host_code != 0:
+                    failures.append(f"{edition}: the host ended with status {host_code} after leaving, not 0")
     for name, text in texts.items():
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")

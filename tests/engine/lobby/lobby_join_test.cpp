@@ -101,12 +101,21 @@ protected:
         Slots[slot] = guest;
         return guest;
     }
-    // A map of the session's list with `starts` start positions, chosen.
+    // A map of the session's list whose file has `starts` start waypoints, chosen.
     void Choose_Map(int starts) {
+        std::string text = "[Basic]\r\nName=Join map\r\n[Waypoints]\r\n";
+        for (int i = 0; i < starts; i++) text += std::to_string(i) + "=" + std::to_string(20020 + i) + "\r\n";
+        Map_File("JOIN.MAP", text);
         map = std::make_unique<MultiMission>("JOIN.MAP", u"Join map", "d", false, nullptr, 2, starts);
         Session.Scenarios.Add(map.get());
         Session.Options.ScenarioIndex = 0;
     }
+    void Map_File(std::string const& name, std::string const& text) {
+        if (maps == nullptr) maps = std::make_unique<tv2test::GameTree>(false, true);
+        maps->data_file(name, text);
+        tv2port::paths_testing::forget_listings();
+    }
+    std::unique_ptr<tv2test::GameTree> maps;
     std::unique_ptr<MultiMission> map;
     GameType type = GAME_NORMAL;
 };
@@ -487,10 +496,8 @@ TEST_F(LobbyJoin, AGuestWithTheMapTellsTheHostItIsReady) {
     JoinState = 3;
     Choose_Map(4);
     // The guest's own copy: the host's name, size and digest.
-    tv2test::GameTree tree{false, true};
     std::string const text = "[Basic]\r\nName=Join map\r\n\r\n[Digest]\r\n1=d\r\n";
-    tree.data_file("JOIN.MAP", text);
-    tv2port::paths_testing::forget_listings();
+    Map_File("JOIN.MAP", text);
     std::strcpy(Session.ScenarioFileName, "JOIN.MAP");
     Session.ScenarioFileLength = int(text.size());
     std::strcpy(Session.ScenarioDigest, "d");

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include "lobby/netshare_rows.h"
 #include "session/session.h"
 #include "tests/engine/lobby/lobby_wire.h"
+#include "tests/fixtures/game_tree.h"
+#include "winport/core/paths.h"
 
 namespace lobby_slot_rows_test {
 namespace {
@@ -135,6 +138,14 @@ TEST_F(LobbySlotRows, AGuestReplacedByClosedIsRemovedAndTheOthersLearnTheSlots) 
 }
 
 TEST_F(LobbySlotRows, ASmallerMapOpensTheRowsItLosesAndKeepsTheObserverPlace) {
+    // The maps' files give their starts.
+    tv2test::GameTree maps{false, true};
+    for (auto const& [name, starts] : {std::pair{"EIGHT.MAP", 8}, std::pair{"FOUR.MAP", 4}}) {
+        std::string text = "[Waypoints]\n";
+        for (int i = 0; i < starts; i++) text += std::to_string(i) + "=" + std::to_string(20020 + i) + "\n";
+        maps.data_file(name, text);
+    }
+    tv2port::paths_testing::forget_listings();
     Session.Scenarios.Add(new MultiMission("EIGHT.MAP", u"Eight", "D8", false, "", 2, 8));
     Session.Scenarios.Add(new MultiMission("FOUR.MAP", u"Four", "D4", false, "", 2, 4));
     Session.Options.ScenarioIndex = 0;

@@ -316,6 +316,38 @@ TEST_F(Sight, PointQueriesFollowTheHeight) {
     EXPECT_FALSE(Map.Is_Under_Fog(Centre(41, 41)));
 }
 
+// Fog is the cell's seen flag; only a defeated player of a multiplayer game who stays on to
+// watch (the flag the defeat sets) sees through it.
+TEST_F(Sight, ADefeatedPlayerWhoWatchesSeesThroughTheFog) {
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Flags &= ~unsigned(CellClass::FLAG_SEEN);
+    Coord const point = Centre(20, 20);
+    struct Case {
+        GameType type;
+        bool defeated;
+        int watching;
+        bool fogged;
+    } const cases[] = {
+        {GAME_NORMAL, false, 0, true},  {GAME_NORMAL, true, 1, true},    {GAME_SKIRMISH, false, 1, true},
+        {GAME_SKIRMISH, true, 0, true}, {GAME_SKIRMISH, true, 1, false}, {GAME_IPX, true, 1, false},
+    };
+    for (Case const& c : cases) {
+        Session.Type = c.type;
+        Own->IsDefeated = c.defeated;
+        MuteSWLaunches = c.watching;
+        EXPECT_EQ(Map.Is_Fogged(point), c.fogged)
+            << "type " << c.type << " defeated " << c.defeated << " watching " << c.watching;
+    }
+    // A seen cell is clear whatever the game.
+    At(20, 20).Flags |= CellClass::FLAG_SEEN;
+    Session.Type = GAME_SKIRMISH;
+    MuteSWLaunches = 0;
+    EXPECT_FALSE(Map.Is_Fogged(point));
+    MuteSWLaunches = 0;
+    Own->IsDefeated = false;
+    Session.Type = GAME_NORMAL;
+}
+
 // Every viewer of the list reveals on a map with a plateau four levels up, with and without the
 // height rule; the engine and the model agree on every cell.
 TEST_F(Sight, RevealedCellsAgreeWithTheModel) {

@@ -11,16 +11,19 @@
 #include "files/ramfile.h"
 #include "files/shpref.h"
 #include "foundation/globals.h"
+#include "frontend/artsets.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
 #include "graphics/pcx.h"
+#include "graphics/videomode.h"
 #include "ownerdraw/oddraw.h"
 #include "ownerdraw/ownerdraw.h"
 #include "ownerdraw/stand_ins.h"
 #include "ownerdraw/surfcache.h"
 #include "session/session.h"
 #include "tests/engine/ownerdraw/dialog_opening.h"
+#include "tests/fixtures/shape_files.h"
 #include "winport/core/paths.h"
 
 namespace ownerdraw_test {
@@ -140,6 +143,71 @@ TEST_F(Art, EachDialogGetsItsBackdrops) {
     EXPECT_EQ(OwnerDraw::Control_Shape(MainWindow), nullptr);
     EXPECT_EQ(OwnerDraw::Control_Shape_640(MainWindow), nullptr);
     EXPECT_EQ(OwnerDraw::Set_Control_Art(MainWindow), nullptr);
+}
+
+// The side selection (148) is drawn on its own backdrop in the expansion, the skirmish set-up
+// (258) on set 188's once that set is loaded at 800 wide; the animated controls take the side
+// selection's pictures, the score frame and the wait cursor.
+TEST_F(Art, EachDialogTakesItsSetsBackdropAndItsControlsTheirPictures) {
+    SHPStruct button{0, 800, 600, 1}, side{0, 60, 40, 1}, corner{0, 20, 20, 1}, strip{0, 10, 200, 1},
+        frame{0, 100, 50, 1};
+    Art_Button_Back = &button;
+    Art_Side_Animation = &side;
+    Art_Button_Corner = &corner;
+    Art_Side_Strip = &strip;
+    Art_Score_Frame = &frame;
+    // The base edition's side selection is drawn on the general backdrop at every size.
+    HWND const sides = Open_Statics(148, {1770, 1771, 1772});
+    EXPECT_EQ(OwnerDraw::Control_Shape(sides), QM ? &button : &general);
+    EXPECT_EQ(OwnerDraw::Control_Shape_640(sides), QM ? &button : &general);
+    struct Picture {
+        HWND dialog;
+        int control;
+        SHPStruct* want;
+    };
+    HWND const score = Open_Statics(259, {1835});
+    std::vector<Picture> const pictures = {
+        {sides, 1770, &side},
+        {sides, 1771, QM ? nullptr : &corner},
+        {sides, 1772, QM ? &corner : &strip},
+        {score, 1835, &frame},
+    };
+    for (Picture const& p : pictures) {
+        OwnerDraw::WinData const* const data = OwnerDraw::Find_Data(GetDlgItem(p.dialog, p.control));
+        ASSERT_NE(data, nullptr) << p.control;
+        EXPECT_EQ(data->AnimShape, p.want) << p.control;
+        EXPECT_FALSE(data->AnimShapeFlag) << p.control;
+    }
+    Art_Button_Back = Art_Side_Animation = Art_Button_Corner = Art_Side_Strip = Art_Score_Frame = nullptr;
+#if TV2_EDITION_QM
+    // Not loaded: no backdrop picture, the general one at 640.
+    HWND const setup = Open_Statics(258, {1});
+    EXPECT_EQ(OwnerDraw::Control_Shape(setup), nullptr);
+    EXPECT_EQ(OwnerDraw::Control_Shape_640(setup), &general640);
+    fixtures::ShapeFrame solid;
+    solid.width = 8;
+    solid.height = 6;
+    solid.pixels.assign(48, 3);
+    std::vector<uint8_t> const bytes = fixtures::make_shape_file(8, 6, {solid});
+    tree.data_file("BDSET.SHP", std::string(bytes.begin(), bytes.end()));
+    tree.data_file("BDSET.PAL", std::string(768, '\x10'));
+    tv2port::paths_testing::forget_listings();
+    ASSERT_TRUE(Name_Backdrop_Set(188, "BDSET.SHP", "BDSET.PAL"));
+    int const width = VideoModeWidth;
+    VideoModeWidth = 800;
+    Load_Backdrop_Art_188();
+    ASSERT_NE(Get_Backdrop_Shape_188(), nullptr);
+    // 189 shares 188's set.
+    for (unsigned id : {258u, 189u}) {
+        HWND const again = Open_Statics(id, {1});
+        EXPECT_EQ(OwnerDraw::Control_Shape(again), Get_Backdrop_Shape_188()) << id;
+        EXPECT_EQ(OwnerDraw::Control_Shape_640(again), &general640) << id;
+        EXPECT_EQ(OwnerDraw::Control_Drawer(again), Get_Backdrop_Drawer_188()) << id;
+    }
+    Free_Backdrop_Art_188();
+    Name_Backdrop_Set(188, nullptr, nullptr);
+    VideoModeWidth = width;
+#endif
 }
 
 TEST_F(Art, InAMultiplayerGameADialogKeepsNoArt) {

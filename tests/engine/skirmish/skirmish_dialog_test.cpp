@@ -41,6 +41,7 @@
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
+#include "winport/core/paths.h"
 #include "winport/original/original_resource.h"
 
 namespace skirmish_test {
@@ -276,9 +277,17 @@ protected:
         Session.Type = GAME_NORMAL;
         SkSteps().clear();
     }
+    // A map of the list whose file has `starts` start waypoints.
     static void Add_Map(char const* file, int starts) {
+        std::string text = "[Basic]\nName=Map\n[Waypoints]\n";
+        for (int i = 0; i < starts; i++) text += std::to_string(i) + "=" + std::to_string(20020 + i) + "\n";
+        Map_File(file, text);
         static WCHAR const name[] = {'M', 'a', 'p', 0};
         Session.Scenarios.Add(new MultiMission(file, name, "No Digest", true, nullptr, 2, starts));
+    }
+    static void Map_File(char const* file, std::string const& text) {
+        tree->data_file(file, text);
+        tv2port::paths_testing::forget_listings();
     }
     // A mode of the registry, with or without allies and the need of them.
     static MultiplayerGameMode* Add_Mode(int number, bool allies, bool must_ally, bool refusing = false) {
@@ -463,6 +472,42 @@ TEST_F(SkirmishDialogTest, TheMapsStartsAreOfferedAndATakenOneLeavesTheOthers) {
     EXPECT_EQ(free_after_all, (std::vector<int>(9, -1)));
     EXPECT_EQ(slot2, (std::vector<int>{-2, 0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(slot3, (std::vector<int>{-2, 0, 1, 2, 3, 4, 6, 7}));
+}
+
+// A map's starts are its file's waypoints 0 to 7 other than -1, whatever its list entry says; a
+// map without them has its generated player count, eight when it names none; a missing file has
+// none, and choosing it is refused with its message, the chosen map staying as it was.
+TEST_F(SkirmishDialogTest, AMapsStartsAreItsWaypointsAndAMissingMapIsRefused) {
+    std::string const gaps = "[Basic]\nName=Gaps\n[Waypoints]\n0=20020\n1=-1\n3=20030\n7=20040\n8=20050\n";
+    Map_File("SKGAPS.MAP", gaps);
+    Map_File("SKRAND.MAP", "[Basic]\nName=Rand\n[RandomMap]\nNumPlayers=5\n");
+    Map_File("SKOPEN.MAP", "[Basic]\nName=Open\n");
+    static WCHAR const name[] = {'M', 0};
+    int const first = Session.Scenarios.Count();
+    for (char const* file : {"SKGAPS.MAP", "SKRAND.MAP", "SKOPEN.MAP", "SKNONE.MAP"})
+        Session.Scenarios.Add(new MultiMission(file, name, "D", true, nullptr, 2, 2));
+    struct Case {
+        int index;
+        int starts;
+    } const cases[] = {{first, 3}, {first + 1, 5}, {first + 2, 8}, {first + 3, 0}, {-1, 0}, {first + 4, 0}};
+    for (Case const& c : cases) EXPECT_EQ(RandomMapWaypointCount(c.index), c.starts) << c.index;
+
+    ASSERT_TRUE(Set_Scenario_Info_From_Index(first));
+    EXPECT_EQ(Session.Options.ScenarioIndex, first);
+    EXPECT_STREQ(Session.ScenarioFileName, "SKGAPS.MAP");
+    EXPECT_EQ(Session.ScenarioMaxPlayers, 3);
+    EXPECT_EQ(Session.ScenarioFileLength, int(gaps.size()));
+    EXPECT_TRUE(SkBoxes.empty());
+    EXPECT_FALSE(Set_Scenario_Info_From_Index(first + 3));
+    EXPECT_EQ(SkBoxes, (std::vector<std::u16string>{StringTable::LoadString("TXT_UNABLE_READ_SCENARIO")}));
+    EXPECT_EQ(Session.Options.ScenarioIndex, first);
+    EXPECT_STREQ(Session.ScenarioFileName, "SKGAPS.MAP");
+    EXPECT_EQ(Session.ScenarioMaxPlayers, 3);
+    // No map at all empties the choice.
+    EXPECT_FALSE(Set_Scenario_Info_From_Index(-1));
+    EXPECT_STREQ(Session.ScenarioFileName, "");
+    EXPECT_EQ(Session.ScenarioMaxPlayers, 0);
+    EXPECT_EQ(Session.ScenarioFileLength, 0);
 }
 
 TEST_F(SkirmishDialogTest, AModeThatMustAllyOffersNoTeamOfNone) {

@@ -1,15 +1,14 @@
-// The chosen map's identity in the session, and stand-ins of the map choice that the skirmish
-// dialog reaches, until their subsystem brings them: the session's map list is the whole choice.
+// The chosen map's identity in the session, and the number of starts a map of the list has.
 #include <cstdio>
-#include <cstring>
 
 #include "files/hxfile.h"
+#include "files/hxini.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
+#include "foundation/strtable.h"
+#include "frontend/msgbox.h"
 #include "frontend/skirmish.h"
 #include "game/scenario.h"
 #include "lobby/multiplayer.h"
-#include "ownerdraw/odmessages.h"
 #include "session/session.h"
 
 bool Set_Scenario_Info_From_Index(int index) {
@@ -24,6 +23,13 @@ bool Set_Scenario_Info_From_Index(int index) {
         return false;
     }
     MultiMission const& map = *Session.Scenarios[index];
+    HXFileClass file(map.Filename);
+    if (!file.Is_Available()) {
+        // The chosen map stays the one before; the callers put its index back.
+        BKMessageBox::Process(StringTable::LoadString("TXT_UNABLE_READ_SCENARIO"),
+                              StringTable::LoadString("TXT_OK"));
+        return false;
+    }
     options.ScenarioIndex = index;
     size_t n = 0;
     for (; n + 1 < GameOptionsType::DESCRIPTION_LENGTH && map.Description[n] != 0; ++n)
@@ -33,23 +39,30 @@ bool Set_Scenario_Info_From_Index(int index) {
     std::snprintf(Session.ScenarioFileName, sizeof Session.ScenarioFileName, "%s", map.Filename);
     if (Scen != nullptr) std::snprintf(Scen->FileName, sizeof Scen->FileName, "%s", map.Filename);
     Session.ScenarioIsOfficial = map.Official != 0;
-    // The lobby seats as many as the map has starts, and the game mode allows.
     int most = RandomMapWaypointCount(index);
     if (Session.GameMode != nullptr) {
         int const fixed = Session.GameMode->FixedPlayerCount();
         if (fixed != -1 && fixed < most) most = fixed;
     }
     Session.ScenarioMaxPlayers = most;
-    // What the guests compare their own copy against; a list entry without its file has none.
-    HXFileClass file(map.Filename);
-    Session.ScenarioFileLength = file.Is_Available() ? int(file.Size()) : 0;
+    Session.ScenarioFileLength = int(file.Size());
     return true;
 }
 
-// The map's start positions: the most players its list entry allows.
+// The map's start waypoints 0 to 7; a map without any (a generated one) says how many players it
+// has, none meaning eight.
 int RandomMapWaypointCount(int index) {
-    STAND_IN("RandomMapWaypointCount");
     if (index < 0 || index >= Session.Scenarios.Count() || Session.Scenarios[index] == nullptr) return 0;
-    int const most = Session.Scenarios[index]->MaxPlayers;
-    return most < 0 ? 0 : most > 8 ? 8 : most;
+    HXFileClass file(Session.Scenarios[index]->Filename);
+    if (!file.Is_Available()) return 0;
+    HXINIClass ini;
+    if (!ini.Load(file)) return 0;
+    int count = 0;
+    for (int i = 0; i < 8; i++) {
+        char const key[2] = {char('0' + i), 0};
+        if (ini.Get_Int("Waypoints", key, -1) != -1) count++;
+    }
+    if (count > 0) return count;
+    int const players = ini.Get_Int("RandomMap", "NumPlayers", 0);
+    return players == 0 ? 8 : players;
 }
