@@ -7,10 +7,12 @@
 #include <winuser_controls.h>
 
 #include "files/hxfile.h"
+#include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "frontend/artsets.h"
 #include "frontend/msgbox.h"
 #include "frontend/ownerdraw.h"
+#include "frontend/shell.h"
 #include "frontend/skirmish.h"
 #include "frontend/windlg.h"
 #include "game/vanquel.h"
