@@ -157,6 +157,8 @@ def check_edition(folder, edition):
     expected |= {"LOAD.MIX"} | ({"LOADMD.MIX"} if qm else set())
     # The skirmish set-up's map list and its country flags and connection pictures.
     expected |= {f"MISSIONS{md}.PKT", "pingg.pcx", "pingy.pcx", "pingr.pcx"}
+    # The check boxes' pictures: unchecked, checked and its two halves.
+    expected |= {"cue_i.pcx", "cce_i.pcx", "cce_il.pcx", "cce_ir.pcx"}
     expected |= {f"{stem}i.pcx" for stem in ("obs", "ran", "usa", "jap", "fra", "ger", "gbr", "djb", "arb", "lat",
                                               "rus")}
     # The graphic menu's description and its pictures.
