@@ -529,6 +529,10 @@ bool Main_Loop_Seam() {
     return over;
 }
 
+// The frames a waiting dialog runs are passes of this loop too: the script's lines and the frame
+// budget go on under it.
+bool const waiting_dialog_frame_set = (Waiting_Dialog_Frame = Main_Loop_Seam, true);
+
 } // namespace
 
 #if TV2_EDITION_QM

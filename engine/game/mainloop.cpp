@@ -589,6 +589,8 @@ void Start_Frame_Timers() {
     FrameTimer = Options.GameSpeed;
 }
 
+bool (*Waiting_Dialog_Frame)() = Main_Loop;
+
 bool Main_Loop() {
     if (!GameActive) return true;
     InMainLoop = true;

@@ -48,6 +48,9 @@ void DoFindPage();
 // One frame; true when the game is over for this pass (not active, or one of the four end flags
 // set at the end of the frame).
 bool Main_Loop();
+// The frame a dialog waiting in a network game runs on each pass: the frame itself, or the port's
+// pass around it once the port's loop is there, so that its frame numbers and duties go on.
+extern bool (*Waiting_Dialog_Frame)();
 // Carries out the ending the flags ask for; whether the game loop ends.
 bool Main_Loop_End();
 bool Main_Loop_Flag();

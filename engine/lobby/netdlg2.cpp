@@ -15,6 +15,7 @@
 #include "foundation/version.h"
 #include "frontend/artsets.h"
 #include "frontend/buildinfo.h"
+#include "frontend/gdlgsupp.h"
 #include "frontend/msgbox.h"
 #include "frontend/msgloop.h"
 #include "frontend/options.h"
@@ -1088,6 +1089,30 @@ SessionOptionsClass* Host_Lobby_Record() {
     return Session.Type == GAME_INTERNET ? &Session.OnlineOptions : &Session.LANOptions;
 }
 
+// Every slot's choice combos as a lobby opens, the local player's side and colour chosen: the
+// rows show what the players may pick before the first list of players comes.
+void Fill_Lobby_Slot_Combos(HWND window) {
+    Fill_Side_Combos(window);
+    Init_Color_Entries();
+    Fill_Color_Combos(window);
+#if TV2_EDITION_QM
+    Init_Start_Entries();
+    Fill_Start_Combos(window);
+    Init_Team_Entries();
+    Fill_Team_Combos(window);
+#else
+    // A template made with the expansion's start and team columns: this edition has neither.
+    for (int slot = 0; slot < LOBBY_SLOTS; ++slot) {
+        for (int id : {Player_Start_Combo_ID(slot), Player_Team_Combo_ID(slot)}) {
+            HWND const combo = GetDlgItem(window, id);
+            if (combo != nullptr) ShowWindow(combo, SW_HIDE);
+        }
+    }
+#endif
+    Select_Player_Side(window, 0);
+    Select_Player_Color(window, 0);
+}
+
 } // namespace
 
 INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -1095,6 +1120,7 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
         VerNum.Init_Clipping();
         GameoptWindow = window;
         Center_Window_Within_Window(window);
+        Fill_Lobby_Slot_Combos(window);
         Load_Lobby_Options(window, Host_Lobby_Record());
         if (Session.GameMode != nullptr && !Session.GameMode->AreObserversAllowed()) {
             LobbyObserverSlot = -1;
@@ -1160,6 +1186,7 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
 INT_PTR CALLBACK MPlayer_Guest_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == ODM_INITCONTROL) {
         GameoptWindow = window;
+        Fill_Lobby_Slot_Combos(window);
         EnableWindow(GetDlgItem(window, LOBBY_ACCEPT), FALSE);
         Net2SetAccept(nullptr, 0);
         _Net2DisplayUsers(false);

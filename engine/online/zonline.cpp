@@ -209,8 +209,13 @@ void Open_Buddy_Dialog() {}
 int Zonline_Main(bool flag) {
     char const* setting = Online_Server_Setting();
     if (setting == nullptr || setting[0] == '\0') {
+        // No game runs behind the box: its wait serves the background only, or each pass's game
+        // frame would paint the empty battlefield over it.
+        char const busy = Session.Session_Busy;
+        Session.Session_Busy = 1;
         BKMessageBox::Process(u"The online service is not available here.",
                               StringTable::LoadString("TXT_OK"));
+        Session.Session_Busy = busy;
         return 0;
     }
     // At most a few hides are outstanding; the bound keeps a cursor that never shows from holding here.

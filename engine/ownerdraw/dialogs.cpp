@@ -104,7 +104,7 @@ bool Keep_Game_Alive() {
         return ReadyToQuit != 0;
     }
     if (Main_Loop_Flag()) return ReadyToQuit != 0;
-    return Main_Loop() || ReadyToQuit != 0;
+    return Waiting_Dialog_Frame() || ReadyToQuit != 0;
 }
 
 // The dialog's one set-up message: its preparation held it (or, for a procedure that does not

@@ -34,20 +34,21 @@ ROW_0_FROM_CENTRE = (ROW_0[1] + ROW_0[3] // 2) - (LIST[1] + LIST[3] // 2)
 
 
 def row_picture(path):
-    """The bounding box of the plain painter's chosen-row fill (70, 80, 120 through 16 bits) and
-    the light ink of the text inside it."""
+    """The bounding box of the list's chosen-row fill (the dialog layer's red, 246, 0, 0, a shade
+    below its frame's 255) and the ink of the text inside it, in the layer's text colour
+    (yellow)."""
     from PIL import Image
     img = Image.open(path).convert("RGB")
     px = img.load()
     w, h = img.size
     fill = [(x, y) for y in range(h) for x in range(w)
-            if 60 <= px[x, y][0] <= 75 and 75 <= px[x, y][1] <= 85 and 115 <= px[x, y][2] <= 130]
+            if 236 <= px[x, y][0] <= 250 and px[x, y][1] <= 8 and px[x, y][2] <= 8]
     if not fill:
         return None, 0
     x0, y0 = min(p[0] for p in fill), min(p[1] for p in fill)
     x1, y1 = max(p[0] for p in fill), max(p[1] for p in fill)
     ink = sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)
-              if px[x, y][0] > 170 and px[x, y][1] > 160 and 100 < px[x, y][2] < 200)
+              if px[x, y][0] >= 240 and px[x, y][1] >= 240 and px[x, y][2] <= 16)
     return (x0, y0, x1 - x0 + 1, y1 - y0 + 1), ink
 
 

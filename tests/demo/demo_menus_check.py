@@ -8,7 +8,8 @@ scripts/run.sh starts a session without game files, one session a case:
   again, its buttons back in their slots; Exit Game and OK end the session with status 0.
 - Extras (1670), then Credits (1679): the credits scroll in their column with shaded edges; Esc
   ends them and the extras menu opens again.
-- Skirmish and the network lobby: over the backdrop, none of it black; the set-up's title on it.
+- Skirmish, the network game list and lobby: over the backdrop, none of it black, their column
+  buttons owner-drawn; the set-up's title on it; the lobby's rows named and its sides offered.
 - Options (1372): Show hidden checked, the scroll slider pressed on its thumb and moved by two
   Right keys from 3 to 5, and Back write the settings file; the next start shows the box checked
   and the slider at 5 with the label of position 5.
@@ -74,11 +75,11 @@ def button_frame(px, b):
     return 2 if centre and not side else 0 if side and not centre else None
 
 
-def check_column(picture, width, slots, labelled, what, expect, disabled=()):
+def check_column(picture, width, slots, labelled, what, expect, disabled=(), skip=()):
     """Each slot shows its frame number (a 0 at scale 2, lit from x + 10, y + 2). Each labelled slot
     holds its owner-drawn button at rest: the button art's frame 2, the caption in the text colour
     (the dimmed colour for a slot in `disabled`); every other slot the strip's empty frame 0, where
-    the slide-in leaves it."""
+    the slide-in leaves it; the slots in `skip` hold other controls."""
     img = Image.open(picture).convert("RGB")
     px = img.load()
     for i in range(slots):
@@ -87,6 +88,8 @@ def check_column(picture, width, slots, labelled, what, expect, disabled=()):
                f"{what}: slot {i} at {slot(width, i)} shows no frame number")
         b = button(width, i)
         frame = button_frame(px, b)
+        if i in skip:
+            continue
         if i in labelled:
             expect(frame == 2, f"{what}: {labelled[i]} in slot {i} shows button frame {frame}, not 2")
             ink = count(px, b, dimmed_caption if i in disabled else caption)
@@ -216,14 +219,38 @@ def credits_case(program, demo, edition, work, expect):
     return log, shots
 
 
+def strip_case(px, width, slots, labelled, what, name, expect):
+    """A lobby frame's strip, one slot down from the menus' (its top slot the multiplayer piece):
+    each button in `labelled` (strip slot: label) at its art's rest frame 2 with its caption in the
+    text colour, the strip's other slots at the empty frame 0, the back button at the foot."""
+    for i in range(slots - 2):
+        b = button(width, i + 1)
+        frame = button_frame(px, b)
+        if i in labelled:
+            ink = count(px, b, caption)
+            expect(frame == 2 and ink > 20,
+                   f"{what}: {name}'s {labelled[i]} shows frame {frame} and {ink} caption pixels")
+        else:
+            expect(frame == 0, f"{what}: {name}'s strip slot {i} shows frame {frame}, not the empty 0")
+    b = button(width, slots - 1)
+    frame, ink = button_frame(px, b), count(px, b, caption)
+    expect(frame == 2 and ink > 20, f"{what}: {name}'s Back shows frame {frame} and {ink} caption pixels")
+
+
 def backdrop_case(program, demo, edition, work, expect):
-    """The skirmish set-up (258) and the host's network lobby (188) lie over the shell's backdrop:
-    the backdrop's area (472 x 448 in the base edition's 640 x 480, 632 x 568 in the expansion's
-    800 x 600) holds no black pixel and shows the backdrop's frame number at its top left; the
-    set-up's title (1448), moved to the backdrop's right, shows its text over the backdrop. Single
-    player, Skirmish, Back and Back again lead to the main menu; Network (1400) and Create (1740)
-    to the lobby, where the window is closed."""
-    width, height, _ = SCREENS[edition]
+    """The skirmish set-up (258), the network game list (187) and the host's network lobby (188) lie
+    over the shell's backdrop, every control drawn by the dialog layer: the backdrop's area (472 x
+    448 in the base edition's 640 x 480, 632 x 568 in the expansion's 800 x 600) holds no black
+    pixel and shows the backdrop's frame number at its top left; the set-up's title (1448), moved to
+    the backdrop's right, shows its text in the text colour over it. The column buttons are
+    owner-drawn at rest: the set-up's Choose map and Start game, the lobby's Choose map and Go in a
+    lobby frame's strip, the game list's New game, Join and Observe in the menus' slots, each
+    screen's Back at the foot. The lobby's rows: the host's name and side, and "Open" in each other
+    row's player box, written in the text colour; its eight side combos offer Random and both demo
+    countries; no label is missing on either screen. Single player, Skirmish, Back and Back again
+    lead to the main menu; Network (1400) and Create (1740) to the lobby, where the window is
+    closed."""
+    width, height, slots = SCREENS[edition]
     back = (472, 448) if edition == "tv2" else (632, 568)
     handle = "".join(f"{ord(c):x}," for c in "Ann")
     settings = f"[MultiPlayer]\r\nHandle={handle}\r\nSide=DemoHouse\r\nSideEx=-1\r\nColor=0\r\nColorEx=-1\r\n"
@@ -231,23 +258,40 @@ def backdrop_case(program, demo, edition, work, expect):
     status, log, prefix, _ = session(program, demo, edition, work, "backdrop",
                                      "d1+800 click @ctl=1667\nd2+1500 click @ctl=1401\n"
                                      "d3+3000 dump\nd3+3300 click @ctl=1472\nd4+1500 click @ctl=1670\n"
-                                     "d5+1500 click @ctl=1400\nd6+2000 click @ctl=1740\n"
+                                     "d5+1500 click @ctl=1400\nd6+2000 dump\nd6+2300 click @ctl=1740\n"
                                      "d7+3000 dump\nd7+3300 quit\n", settings=settings,
-                                     extra_env={"TV2_NATIVE_MSG_LOG": "1", "TV2_NATIVE_TEST_NO_BROADCAST": "1"})
+                                     extra_env={"TV2_NATIVE_MSG_LOG": "1", "TV2_NATIVE_TEST_NO_BROADCAST": "1",
+                                                "TV2_NATIVE_LIST_LOG": "1"})
     what = "backdrops"
     expect(status == 0, f"{what}: the session ended with {status}")
     in_order(log, ["dialog shown #3 (template 258)", "dialog shown #6 (template 187)",
                    "dialog shown #7 (template 188)"], expect, what)
-    shots = dumps(prefix, 2, expect, what)
+    missing = sorted(set(re.findall(r"MISSING:'[^']*'", log)))
+    expect(not missing, f"{what}: the screens show missing labels {missing}")
+    # Each side combo of the lobby (slot 0's 1697, then the others') is offered the sides as the
+    # lobby is prepared, before it is shown.
+    lobby_log = log[log.find("dialog shown #6 (template 187)"):]
+    for combo in (1697, 1296, 1299, 1310, 1300, 1311, 1312, 1313):
+        offered = set(re.findall(rf"^combo text id {combo}: (.*)$", lobby_log, re.M))
+        expect({"Random", "Demo House", "Demo Rival"} <= offered,
+               f"{what}: the lobby's side combo {combo} offers {sorted(offered)}")
+    shots = dumps(prefix, 3, expect, what)
     if not shots:
         return log, shots
-    for picture, name in zip(shots, ("the skirmish set-up", "the lobby")):
+    pictures = []
+    for picture, name in zip(shots, ("the skirmish set-up", "the game list", "the lobby")):
         img = Image.open(picture).convert("RGB")
         px = img.load()
+        pictures.append(px)
         expect(img.size == (width, height), f"{what}: {name}'s window is {img.size}")
         black = count(px, (0, 0) + back, lambda p: p == (0, 0, 0))
         expect(black == 0, f"{what}: {name} shows {black} black pixels over the backdrop")
         expect(white(px[10, 2]) and white(px[10, 10]), f"{what}: {name} shows no backdrop frame number")
+    strip_case(pictures[0], width, slots, {0: "Choose map", 1: "Start game"}, what, "the set-up", expect)
+    strip_case(pictures[2], width, slots, {0: "Choose map", 1: "Go"}, what, "the lobby", expect)
+    # Slot 3 holds the two observer toggles, check boxes over the empty frame.
+    check_column(shots[1], width, slots, {0: "New game", 1: "Join", 2: "Observe", slots - 1: "Back"},
+                 f"{what}: the game list", expect, skip=(3,))
     title = control_rect(log, 258, 1448)
     expect(title is not None, f"{what}: no place of the set-up's title 1448 in the message log")
     if title:
@@ -255,11 +299,15 @@ def backdrop_case(program, demo, edition, work, expect):
         x, y, w, h = title
         on_back = (x, y, min(w, back[0] - x), h)
         expect(x < back[0] and w > 0 and h > 0, f"{what}: the title at {title} is not on the backdrop")
-        px = Image.open(shots[0]).convert("RGB").load()
-        # Still drawn by the plain painter as well as by its own handler: either one's ink.
-        plain = lambda p: p[0] > 170 and p[1] > 160 and 100 < p[2] < 200
-        ink = count(px, on_back, lambda p: caption(p) or plain(p)) if on_back[2] > 0 else 0
+        ink = count(pictures[0], on_back, caption) if on_back[2] > 0 else 0
         expect(ink > 20, f"{what}: the set-up's title at {title} shows no text ({ink} pixels)")
+    # The rows' boxes: the host's name and side, and each free row's "Open".
+    for control in (1041, 1697) + tuple(range(1042, 1049)):
+        rect = control_rect(log, 188, control)
+        expect(rect is not None, f"{what}: no place of the lobby's {control} in the message log")
+        if rect:
+            ink = count(pictures[2], rect, caption)
+            expect(ink > 15, f"{what}: the lobby's {control} at {rect} shows {ink} pixels of text")
     return log, shots
 
 

@@ -1,6 +1,7 @@
 """The online entry of the main menu (1668), clicked in a window under Xvfb, one session a case:
 - No server (the setting present but empty): the message box (206) says "The online service is
-  not available here.", its OK (1454) brings the main menu (226) back, and Exit Game ends with 0.
+  not available here." on its backdrop, painted as it waits (text and OK in the text colour, no
+  black in it), its OK (1454) brings the main menu (226) back, and Exit Game ends with 0.
 - The test server (tests/online/online_test_server) named: the question (288) whether to enter the
   territory campaign; "yes" (1454) logs in as the automatic-login persona of the nxlinfo.ini the
   case writes, the campaign's entry comes back and logs out: in the base edition's 640-wide window
@@ -12,13 +13,15 @@
 usage: demo_online_check.py TV2_DEMODATA TV2_NATIVE ONLINE_TEST_SERVER EDITION [SHOT_DIR]"""
 import configparser
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
-from demo_menus_check import SCREENS, dumps, in_order, session  # noqa: E402
+from demo_menus_check import SCREENS, caption, control_rect, count, dumps, in_order, session  # noqa: E402
+from PIL import Image  # noqa: E402
 
 
 def no_server_case(program, demo, edition, work, expect, server):
@@ -26,14 +29,29 @@ def no_server_case(program, demo, edition, work, expect, server):
     status, log, prefix, _ = session(program, demo, edition, work, "no-server",
                                      "d1+800 click @ctl=1668\nd2+1500 dump\nd2+1800 click @ctl=1454\n"
                                      "d3+1500 click @ctl=1006\nd4+900 click @ctl=1454\n",
-                                     extra_env={"TV2_NATIVE_ONLINE_SERVER": "", "TV2_NATIVE_LIST_LOG": "1"})
+                                     extra_env={"TV2_NATIVE_ONLINE_SERVER": "", "TV2_NATIVE_LIST_LOG": "1",
+                                                "TV2_NATIVE_MSG_LOG": "1"})
     expect(status == 0, f"{what}: the session ended with {status}")
     in_order(log, ["dialog shown #2 (template 206)", "dialog shown #3 (template 226)",
                    "dialog shown #4 (template 288)"], expect, what)
     expect("control text id 1456: The online service is not available here." in log,
            f"{what}: the box did not say that the service is not available")
     expect("online: logged in" not in log, f"{what}: a login without a server")
-    return log, dumps(prefix, 1, expect, what)
+    shots = dumps(prefix, 1, expect, what)
+    # The box as it waits: its backdrop with no black pixel (a game frame drew the empty
+    # battlefield over it), its text and its OK button's caption in the text colour.
+    box = re.search(r"^dialog \S+ tmpl 206 at (\d+),(\d+) (\d+)x(\d+)$", log, re.M)
+    expect(box is not None, f"{what}: no place of the box in the message log")
+    if shots and box:
+        px = Image.open(shots[0]).convert("RGB").load()
+        rect = tuple(int(v) for v in box.groups())
+        black = count(px, rect, lambda p: p == (0, 0, 0))
+        expect(black == 0, f"{what}: the box at {rect} shows {black} black pixels")
+        for control, name in ((1456, "text"), (1454, "OK")):
+            place = control_rect(log, 206, control)
+            ink = count(px, place, caption) if place else 0
+            expect(ink > 15, f"{what}: the box's {name} at {place} shows {ink} pixels of text")
+    return log, shots
 
 
 def server_case(program, demo, edition, work, expect, server):

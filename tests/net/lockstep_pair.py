@@ -29,6 +29,10 @@ Cases, one edition a call:
   - chat: seat 0's player types a line to everybody through its input script (backslash, the
     text, Return): seat 1 shows it, in seat 0's colour, under seat 0's name; as in plain, but
     with the players' own (idle) houses, since the chat line goes to the players by name;
+  - menu: seat 0's player opens the in-game menu (Escape, frame 150) and resumes from it (a click
+    on Resume, frame 250, which its script plays under the open menu): seat 0 plays 30 frames and
+    more between the menu's opening and closing (its dialog log), and as in plain both seats log
+    every frame's checksum, equal;
   - kick: seat 1 is stopped once it played frame 100 and stays stopped; seat 0's player, waiting
     with the reconnect dialog, presses seat 1's name button (an input script): with two players
     that one vote drops seat 1 at once, long before the wait's time-out, and seat 0 plays on alone
@@ -740,6 +744,41 @@ def chat(program, demo, edition, work, sync_diff):
     return failures
 
 
+# Seat 0's player opens the in-game menu and closes it again, each on a frame of the program's own.
+MENU_OPEN, MENU_CLOSE = 150, 250
+
+
+def menu(program, demo, edition, work, sync_diff):
+    """Seat 0's player opens the in-game menu (Escape, frame 150) and closes it (Resume, 1670,
+    frame 250): the game goes on under the open menu, the script's lines reaching it on their
+    frames, and both seats keep exchanging frames the whole time: seat 0 plays at least 30 frames
+    between the menu's opening and its closing, and every frame's checksum is equal on both
+    seats."""
+    failures = []
+    script = os.path.join(work, "menu.txt")
+    with open(script, "w") as f:
+        f.write(f"{MENU_OPEN} key Escape\n{MENU_CLOSE} click @ctl=1670\n")
+    failures += plain(program, demo, edition, work, sync_diff, name="menu",
+                      env0={"TV2_NATIVE_INPUT_SCRIPT": script, "TV2_NATIVE_DIALOG_LOG": "1"})
+    with open(os.path.join(work, "seat0.log"), errors="replace") as f:
+        text = f.read()
+    opened = re.search(r"^dialogs: #(\d+) opened$", text, re.M)
+    if opened is None:
+        return failures + [f"{edition} menu: seat 0 opened no menu:\n{tail(text)}"]
+    closed = re.search(rf"^dialogs: #{opened.group(1)} closed$", text[opened.end():], re.M)
+    if closed is None:
+        return failures + [f"{edition} menu: seat 0 never closed menu {opened.group(1)}:\n{tail(text)}"]
+    under = [int(CRC.match(line).group(1)) for line in text[opened.end():opened.end() + closed.start()].splitlines()
+             if CRC.match(line)]
+    if len(under) < 30:
+        failures.append(f"{edition} menu: seat 0 played {len(under)} frames under its open menu, not 30 or more")
+    elif not (MENU_OPEN < under[0] and under[-1] >= MENU_CLOSE):
+        # Opened by the key's game event, after the script's frame; open until the script's click.
+        failures.append(f"{edition} menu: the frames under the menu run {under[0]}-{under[-1]}, not from after "
+                        f"{MENU_OPEN} to {MENU_CLOSE} at least")
+    return failures
+
+
 # The reconnect dialog's name button of the list's second player (the first is the local one).
 SECOND_NAME_BUTTON = 1602
 VOTED_OUT = "net: Seat 2 is voted out of the game by 1 of 2 players"
@@ -967,7 +1006,7 @@ def long_plain(program, demo, edition, work, sync_diff):
     return plain(program, demo, edition, work, sync_diff, frames=LONG_FRAMES)
 
 
-CASES = {"silent": silent, "bad": bad, "chat": chat, "kick": kick, "three": three, "overlay": overlay, "plain": long_plain, "drop": drop,
+CASES = {"menu": menu, "silent": silent, "bad": bad, "chat": chat, "kick": kick, "three": three, "overlay": overlay, "plain": long_plain, "drop": drop,
          "desync": desync, "killed": killed, "stopped": stopped}
 
 

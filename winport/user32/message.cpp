@@ -404,13 +404,13 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         std::fprintf(stderr, "msg %p %s id %d tmpl %u: 0x%x %lx %lx\n", static_cast<void*>(window),
                      w->class_name.c_str(), w->control_id, w->template_id, message,
                      static_cast<unsigned long>(wparam), static_cast<unsigned long>(lparam));
-    // The owner-drawn controls' wide row (1229) and caption (1202) messages.
-    if (list_log == 1 && lparam && (message == 1229 || message == 1202)) {
+    // The owner-drawn controls' wide row (1229), caption (1202) and combo item (1218) messages.
+    if (list_log == 1 && lparam && (message == 1229 || message == 1202 || message == 1218)) {
         const auto* units = reinterpret_cast<const char16_t*>(lparam);
         std::string text;
         for (int i = 0; i < 255 && units[i]; ++i) text += units[i] < 128 ? static_cast<char>(units[i]) : '?';
-        std::fprintf(stderr, "%s text id %d: %s\n", message == 1229 ? "list" : "control", w->control_id,
-                     text.c_str());
+        char const* const kind = message == 1229 ? "list" : message == 1218 ? "combo" : "control";
+        std::fprintf(stderr, "%s text id %d: %s\n", kind, w->control_id, text.c_str());
     }
     if (w->window_proc) return w->window_proc(window, message, wparam, lparam);
     if (w->dialog_proc) return w->dialog_proc(window, message, wparam, lparam);

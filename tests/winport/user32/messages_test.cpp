@@ -466,6 +466,8 @@ TEST_F(WindowTest, TheMessageAndListLogsWriteTheirLines) {
     SendMessageA(main, WM_USER, 0, 0);  // the main window is never logged
     const char16_t caption[] = {u'F', u'a', u's', u't', 0};
     SendMessageA(list, 1202, 0, reinterpret_cast<LPARAM>(caption));
+    const char16_t item[] = {u'R', u'e', u'd', 0};
+    SendMessageA(list, 1218, 0, reinterpret_cast<LPARAM>(item));
     const std::string log = testing::internal::GetCapturedStderr();
     unsetenv("TV2_NATIVE_MSG_LOG");
     unsetenv("TV2_NATIVE_LIST_LOG");
@@ -473,9 +475,11 @@ TEST_F(WindowTest, TheMessageAndListLogsWriteTheirLines) {
     char expected[256];
     std::snprintf(expected, sizeof expected,
                   "msg %p ListBox id 33 tmpl 0: 0x4cd 0 %lx\nlist text id 33: Or?!\n"
-                  "msg %p ListBox id 33 tmpl 0: 0x4b2 0 %lx\ncontrol text id 33: Fast\n",
+                  "msg %p ListBox id 33 tmpl 0: 0x4b2 0 %lx\ncontrol text id 33: Fast\n"
+                  "msg %p ListBox id 33 tmpl 0: 0x4c2 0 %lx\ncombo text id 33: Red\n",
                   static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(text)),
-                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(caption)));
+                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(caption)),
+                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(item)));
     EXPECT_EQ(log, expected);
 }
 
