@@ -17,7 +17,9 @@
 #include "rules/rules.h"
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/dialog_fixtures.h"
+#include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/rules_texts.h"
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/lobby_fuzz_world.h"
 #include "winport/user32/window.h"
@@ -55,6 +57,17 @@ void Set_Up_World() {
     RuleINI = &ini;
     Rule = new RulesClass;
     Rule->Initialize(ini);
+    // The maps' files give their starts (a missing one would stop the lobby at its message box).
+    fuzz_folder();
+    static tv2test::GameTree* const tree = new tv2test::GameTree(false, false);
+    auto starts = [](int count) {
+        std::string text = "[Waypoints]\n";
+        for (int i = 0; i < count; i++) text += std::to_string(i) + "=" + std::to_string(20020 + i) + "\n";
+        return text;
+    };
+    tree->data_file("FLFOUR.MAP", starts(4));
+    tree->data_file("FLEIGHT.MAP", starts(8));
+    tree->data_file("RandMap.Sed", "[RandomMap]\nNumPlayers=4\n");
     static WCHAR const name[] = {'M', 0};
     Session.Scenarios.Add(new MultiMission("FLFOUR.MAP", name, "No Digest", true, nullptr, 2, 4));
     Session.Scenarios.Add(new MultiMission("FLEIGHT.MAP", name, "No Digest", true, nullptr, 2, 8));
