@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "tests/engine/lobby/lobby_wire.h"
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/game_tree.h"
+#include "winport/core/paths.h"
 #include "winport/user32/toggle.h"
 
 int Lobby_Boxes_Shown();
@@ -69,7 +71,16 @@ public:
     int Fixed;
 };
 
+// Where a case's maps get their files, which give the maps' starts.
+tv2test::GameTree* Map_Folder = nullptr;
+
 MultiMission* Add_Map(char16_t const* description, char const* file, char const* modes, int players = 4) {
+    if (Map_Folder != nullptr) {
+        std::string text = "[Waypoints]\n";
+        for (int i = 0; i < players; i++) text += std::to_string(i) + "=" + std::to_string(20020 + i) + "\n";
+        Map_Folder->data_file(file, text);
+        tv2port::paths_testing::forget_listings();
+    }
     auto* map =
         new MultiMission(file, reinterpret_cast<WCHAR const*>(description), "", true, modes, 2, players);
     Session.Scenarios.Add(map);
@@ -121,6 +132,8 @@ class ScenarioDialog_ : public dialog_world::DialogWorld {
 protected:
     void SetUp() override {
         DialogWorld::SetUp();
+        tree = std::make_unique<tv2test::GameTree>();
+        Map_Folder = tree.get();
         dialog_world::Templates() = tv2demo::Demo_Dialog_Templates();
         Calls().clear();
         saved_modes.clear();
@@ -148,8 +161,11 @@ protected:
         Game_Modes().Clear();
         for (MultiplayerGameMode* mode : saved_modes) Game_Modes().Add(mode);
         ReadyToQuit = 0;
+        Map_Folder = nullptr;
+        tree.reset();
         DialogWorld::TearDown();
     }
+    std::unique_ptr<tv2test::GameTree> tree;
     // The player's next step, once the map dialog is up; a script that stops matching ends the run.
     void Next_Step() {
         if (++turns > 4000) ReadyToQuit = 1;
@@ -288,7 +304,6 @@ TEST_F(ScenarioDialog_, ARefusingModeSaysWhyAndTheListFallsBack) {
 // The campaign rows of the co-operative mode: one row a campaign whose first map is installed,
 // its text the campaign's number and name, its data the campaign's first map.
 TEST_F(ScenarioDialog_, TheCooperativeModeListsItsCampaigns) {
-    tv2test::GameTree tree;
     std::string const players = TV2_EDITION_QM ? "CampaignPlayer1=Alpha\nCampaignEnemy1=Beta\n"
                                                  "CampaignPlayer2=Alpha\nCampaignEnemy2=Beta\n"
                                                : "CampaignPlayer=Alpha\nCampaignEnemy=Beta\n";
@@ -296,7 +311,7 @@ TEST_F(ScenarioDialog_, TheCooperativeModeListsItsCampaigns) {
         "[Campaigns]\n1=ONE\n2=GONE\n[ONE]\nCampaignName=NAME:ONE\nNumberOfCampaignMaps=2\n"
         "Map1=COOPA\nMap2=COOPB\n" +
         players + "[GONE]\nCampaignName=NAME:GONE\nNumberOfCampaignMaps=1\nMap1=NOWHERE\n" + players;
-    tree.data_file(COOP_CAMPAIGN_LIST, list);
+    tree->data_file(COOP_CAMPAIGN_LIST, list);
     delete Scen;
     Scen = new ScenarioClass;
     new HouseTypeClass("Alpha");

@@ -43,6 +43,9 @@
 
 namespace modem_lobby_test {
 
+// The duel map's file: its digest and its two starts.
+constexpr char const* DUEL_MAP = "[Digest]\r\n1=d1\r\n[Waypoints]\r\n0=20020\r\n1=21021\r\n";
+
 using dialog_world::DialogWorld;
 using dialog_world::Templates;
 
@@ -183,7 +186,9 @@ public:
             type->UINameText = shown[i];
             Houses_Made.push_back(type);
         }
-        // One map of two starts that the guest has too.
+        // One map of two starts that the guest has too; its file gives the starts.
+        tree.data_file("duel.map", DUEL_MAP);
+        tv2port::paths_testing::forget_listings();
         Session.Scenarios.Add(new MultiMission("duel.map", u"Duel", "d1", false, "", 2, 2));
     }
     void TearDown() override {
@@ -258,6 +263,8 @@ public:
     }
     // The generated map first in the list, so the host's lobby opens on it.
     void Session_Maps_Generated_First() {
+        tree.data_file("RandMap.Sed", "[RandomMap]\r\nNumPlayers=4\r\n");
+        tv2port::paths_testing::forget_listings();
         Session.Scenarios.Add(new MultiMission("RandMap.Sed", u"Random", "", true, "", 2, 4));
         std::swap(Session.Scenarios[0], Session.Scenarios[1]);
     }
@@ -716,7 +723,7 @@ TEST_F(ModemLobby, TheGuestsAnswersToGo) {
                        {103, "other.map", true, 115, "TXT_UNABLE_PLAY_WAAUGH"},
                        {103, "RandMap.Sed", true, 110, ""},
                        {107, "duel.map", false, 102, ""}};
-    std::string const map = "[Digest]\r\n1=d1\r\n";
+    std::string const map = DUEL_MAP;
     tree.data_file("duel.map", map);
     tv2port::paths_testing::forget_listings();
     for (Case const& c : cases) {
