@@ -75,10 +75,8 @@ std::vector<SkwRect> Skw_Eight_Rows() {
     return rects;
 }
 
-// The plain painter's frame colour (120, 130, 150 in 16 bits, widened again).
-char const SKW_PLAIN_EDGE[] = "123,129,148";
 
-// Slot 1's difficulty combo 1291: its window spans x 24-144 and y 68-91 (the plain painter frames
+// Slot 1's difficulty combo 1291: its window spans x 24-144 and y 68-91 (the plain painter framed
 // its top 14 rows), so the point the script names is its centre (84, 80); its arrow is the
 // rightmost 20 pixels. Its list opens one pixel below the box, at y 93, as wide as the box, with
 // one 22-pixel row (the layer's item height) for each of the four items: None, Easy, Normal,
@@ -121,23 +119,25 @@ print(out)
     return line;
 }
 
-// Per rectangle: how many pixels of its top edge and of its left edge are the colour.
-std::vector<std::string> Skw_Frames(std::string const& picture, std::string& size, SkwRect const* rects,
-                                    size_t count, char const* colour = SKW_PLAIN_EDGE) {
+// The set-up is drawn by the owner-drawn controls alone: each box's frame is a line of its ink
+// (light in every edition: red, dimmed red or grey-blue over the dark fill) two pixels above and
+// left of the rectangle the plain painter framed. Per rectangle: how many pixels of that line's
+// top, over the width and four, and of its left side, over 14 rows, are lit.
+std::vector<std::string> Skw_Owner_Frames(std::string const& picture, std::string& size, SkwRect const* rects,
+                                          size_t count) {
     static char const* script = R"(
 import sys
 from PIL import Image
 img = Image.open(sys.argv[1]).convert('RGB')
 px = img.load()
 print(img.size[0], img.size[1])
-colour = tuple(int(n) for n in sys.argv[2].split(','))
-for q in sys.argv[3:]:
+for q in sys.argv[2:]:
     x, y, w, h = [int(n) for n in q.split(',')]
-    top = sum(1 for i in range(x, x + w) if px[i, y] == colour)
-    left = sum(1 for j in range(y, y + h) if px[x, j] == colour)
+    top = sum(1 for i in range(x - 2, x + w + 2) if max(px[i, y - 2]) >= 100)
+    left = sum(1 for j in range(y - 2, y + 12) if max(px[x - 2, j]) >= 100)
     print(top, left)
 )";
-    std::vector<std::string> args = {"/usr/bin/python3", "-c", script, picture, colour};
+    std::vector<std::string> args = {"/usr/bin/python3", "-c", script, picture};
     for (size_t i = 0; i < count; ++i) {
         SkwRect const& r = rects[i];
         args.push_back(std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
@@ -225,13 +225,12 @@ TEST(SkirmishWindow, SinglePlayerThenSkirmishShowsTheRowsAndStartPlaysTheSkirmis
     std::string const picture = shot(1);
     std::string size;
     std::vector<SkwRect> const rects = Skw_Eight_Rows();
-    std::vector<std::string> const frames = Skw_Frames(picture, size, rects.data(), rects.size());
+    std::vector<std::string> const frames = Skw_Owner_Frames(picture, size, rects.data(), rects.size());
     ASSERT_EQ(size, TV2_EDITION_QM ? "800 600" : "640 480") << picture;
     ASSERT_EQ(frames.size(), rects.size()) << picture;
     for (size_t i = 0; i < frames.size(); ++i) {
         SkwRect const& r = rects[i];
-        EXPECT_EQ(frames[i], std::to_string(r.w) + " " + std::to_string(r.h))
-            << "control " << r.id << " in " << picture;
+        EXPECT_EQ(frames[i], std::to_string(r.w + 4) + " 14") << "control " << r.id << " in " << picture;
     }
 
     // The open list, drawn by its own handler over the rows below: the remembered easy row (1) in
