@@ -16,7 +16,3 @@ WCHAR const* Lobby_Scenario_Description() {
     STAND_IN("Lobby_Scenario_Description");
     return u"";
 }
-
-void Lobby_Message_Box(char const*) {
-    STAND_IN("Lobby_Message_Box");
-}
