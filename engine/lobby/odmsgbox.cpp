@@ -3,13 +3,11 @@
 #include "lobby/odmsgbox.h"
 
 #include "foundation/globals.h"
-#include "foundation/strtable.h"
 #include "frontend/msgloop.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
 #include "frontend/winstub.h"
-#include "lobby/netdlg.h"
 #include "ownerdraw/dialogs.h"
 #include "ownerdraw/layout.h"
 #include "ownerdraw/odmessages.h"
@@ -123,8 +121,4 @@ INT_PTR CALLBACK ODMessageBox_Proc(HWND box, UINT message, WPARAM wparam, LPARAM
     }
     if (OwnerDraw::Default_Dialog_Proc(box, message, wparam, lparam) != 0) return 1;
     return message == WM_PAINT ? 1 : 0;
-}
-
-void Lobby_Message_Box(char const* label) {
-    ODMessageBox(StringTable::LoadString(label), OD_BOX_OK, Net2Callback, false);
 }
