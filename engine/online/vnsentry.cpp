@@ -14,6 +14,7 @@
 #include "graphics/dsurface.h"
 #include "graphics/pcx.h"
 #include "online/ventralis.h"
+#include "ownerdraw/dialogs.h"
 #include "ownerdraw/odmessages.h"
 #include "ownerdraw/odpaint.h"
 #include "ownerdraw/tooltip.h"
@@ -88,8 +89,12 @@ void FactionSelectDialogControl::Draw() {
 
 INT_PTR CALLBACK Faction_Select_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     using Ventralis::FactionSelectDialogControl;
-    if (message == WM_INITDIALOG && lparam != 0)
-        Faction_Controls()[window] = reinterpret_cast<FactionSelectDialogControl*>(lparam);
+    // The dialog stack's creation record carries the controller.
+    if (message == WM_INITDIALOG && lparam != 0) {
+        auto const* record = reinterpret_cast<DialogCreateParam const*>(lparam);
+        if (record->Value != 0)
+            Faction_Controls()[window] = reinterpret_cast<FactionSelectDialogControl*>(record->Value);
+    }
     if (message == WM_DESTROY) Faction_Controls().erase(window);
     INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
     if (handled != 0) return handled;

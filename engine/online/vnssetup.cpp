@@ -9,10 +9,10 @@
 #include "files/pk.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
-#include "frontend/msgbox.h"
 #include "frontend/optdlg.h"
 #include "frontend/options.h"
 #include "graphics/videomode.h"
+#include "lobby/odmsgbox.h"
 #include "online/client.h"
 #include "online/vnsentry.h"
 #include "online/vnssel.h"
@@ -39,14 +39,19 @@ struct CampaignArchives {
     }
 };
 
+// The online service's wait, while the screen question is open; it never closes the box.
+bool Campaign_Box_Idle() {
+    NXL_Wait_Callback();
+    return false;
+}
+
 // A larger screen than the campaign's 640 by 480 is changed only when the player agrees and the
 // mode works.
 bool Campaign_Screen_Mode() {
     if (VideoModeWidth <= 640) return true;
-    int const answer =
-        BKMessageBox::Process(StringTable::LoadString("NXL:VNSResolutionQuery"),
-                              StringTable::LoadString("TXT_YES"), StringTable::LoadString("TXT_NO"));
-    if (answer != 0 || !Test_Display_Mode_Dialog(640, 480)) return false;
+    int const answer = ODMessageBox(StringTable::LoadString("NXL:VNSResolutionQuery"), OD_BOX_YES_NO,
+                                    Campaign_Box_Idle, true);
+    if (answer != OD_BOX_YES || !Test_Display_Mode_Dialog(640, 480)) return false;
     Options.ScreenWidth = 640;
     Options.ScreenHeight = 480;
     Options.Save_Settings();

@@ -336,7 +336,9 @@ void Enqueue_Event(EventClass& event) {
         ConnectionLost = true;
         Session.GameEndedByLink = 1;
         Register_Game_End_Time();
-        Send_Statistics_Packet(false);
+        // A game that already ended (its last other player left) has reported itself: a second
+        // packet would count it twice.
+        if (!GameStatisticsPacketSent) Send_Statistics_Packet(false);
     }
     Load_Interface_Art();
     Select_Game_Display_Mode(false);

@@ -6,7 +6,8 @@
   territory campaign; "yes" (1454) logs in as the automatic-login persona of the nxlinfo.ini the
   case writes, the campaign's entry comes back and logs out: in the base edition's 640-wide window
   it finds none of the campaign's archives in the demo data, says so and is not entered; the
-  expansion's 800-wide window first asks whether to change to 640 by 480, and "no" (2) ends it;
+  expansion's 800-wide window first asks in the owner-drawn yes-and-no box (251) whether to change
+  to 640 by 480, and "no" (7) ends it;
   the question again, "no" (2) brings the main menu back. The server's ladder record is the persona's profile in nxlinfo.ini then:
   wins 8, losses 5, points 1234, rank 17, disconnects 2, and the persona the last valid one.
 
@@ -69,7 +70,7 @@ def server_case(program, demo, edition, work, expect, server):
         later = 1 if edition == "qm" else 0
         script = "d1+800 click @ctl=1668\nd2+1500 dump\nd2+1800 click @ctl=1454\nd3+1500 click @ctl=2\n"
         if later:
-            script = script.replace("d3+1500 click", "d3+1500 dump\nd3+1800 click")
+            script = script.replace("d3+1500 click @ctl=2", "d3+1500 dump\nd3+1800 click @ctl=7")
             script += "d4+1500 click @ctl=2\n"
         script += f"d{4 + later}+1500 click @ctl=1006\nd{5 + later}+900 click @ctl=1454\n"
         status, log, prefix, _ = session(program, demo, edition, work, "server", script,
@@ -80,13 +81,15 @@ def server_case(program, demo, edition, work, expect, server):
     expect(status == 0, f"{what}: the session ended with {status}")
     # Back from the campaign's entry the login no longer fits the selection: logged out before the
     # question comes again.
-    entry = (["NXL:VNSResolutionQuery", "dialog shown #3 (template 288)"] if later else
+    question = "control text id 1456: The territory campaign is played at 640 by 480. Change the screen?"
+    entry = ([question, "dialog shown #3 (template 251)"] if later else
              ["online: the territory campaign needs VNS.MIX and Local.MIX; not entered"])
     in_order(log, ["control text id 1456: Enter the territory campaign?", "dialog shown #2 (template 288)",
                    "online: logged in as Ann"] + entry +
              ["online: logged out", "control text id 1456: Enter the territory campaign?",
               f"dialog shown #{3 + later} (template 288)", f"dialog shown #{4 + later} (template 226)"], expect, what)
-    expect(later or "NXL:VNSResolutionQuery" not in log, f"{what}: a 640-wide window was asked to change")
+    expect(later or question not in log, f"{what}: a 640-wide window was asked to change")
+    expect("NXL:VNSResolutionQuery" not in log, f"{what}: the question's label has no text")
     expect(log.count("online: logged in") == 1, f"{what}: more than one login")
     ini = configparser.ConfigParser(strict=False, interpolation=None)
     ini.optionxform = str

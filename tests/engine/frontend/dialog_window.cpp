@@ -5,6 +5,9 @@
 // key 65 and Y unbound; group "B": Z) and prints the player's key file it wrote. Both print the rectangles of
 // the controls as the dialog opened, in picture pixels, so that the suite checks the pixels there.
 // "serial" and "phone" open the serial settings dialog and the phone book over generated records.
+// "odbox" opens the lobby's owner-drawn box of each kind once and prints each answer; "campaign"
+// enters the territory campaign on an 800 by 480 screen, whose question the script answers, and
+// prints "entered N".
 #include <cstdio>
 #include <cstdlib>
 #include <utime.h>
@@ -37,6 +40,8 @@
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "launcher/host/host.h"
+#include "lobby/odmsgbox.h"
+#include "online/client.h"
 #include "ownerdraw/layout.h"
 #include "ownerdraw/stand_ins.h"
 #include "objidl.h"
@@ -53,7 +58,8 @@
 
 namespace {
 
-constexpr int WIDTH = 640, HEIGHT = 480;
+// The screen; the territory campaign's entry asks its question on a wider one.
+int WIDTH = 640, HEIGHT = 480;
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (Keyboard != nullptr && Keyboard->Message_Handler(window, message, wparam, lparam)) return 0;
@@ -164,6 +170,9 @@ bool Write_Summary(std::string const& folder, char const* name, WCHAR const* des
 int main(int argc, char** argv) {
     if (argc < 2) return 64;
     std::string const mode = argv[1];
+    // Wider than the campaign's 640, and short of the height from which the zoom gestures would
+    // render the screen at twice its size.
+    if (mode == "campaign") WIDTH = 800;
     tv2test::GameTree tree(false, true);
     tv2demo::DemoFiles files;
     std::string error;
@@ -229,6 +238,16 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             if (i == 0) KillTimer(MainWindow, 1);
         }
+    } else if (mode == "odbox") {
+        int const kinds[] = {OD_BOX_YES_NO, OD_BOX_OK_CANCEL, OD_BOX_OK};
+        for (int kind : kinds) {
+            int const answer = ODMessageBox(u"Change the screen to 640 by 480?", kind, nullptr, false);
+            std::printf("answer %d\n", answer);
+            std::fflush(stdout);
+            if (kind == kinds[0]) KillTimer(MainWindow, 1);
+        }
+    } else if (mode == "campaign") {
+        std::printf("entered %d\n", VNS_Setup_Game(false));
     } else if (mode == "keys") {
         TestCommand x{"X", u"X", u"A"}, y{"Y", u"Y", u"A"}, z{"Z", u"Z", u"B"};
         for (TestCommand* command : {&x, &y, &z}) AllCommands.Add(command);

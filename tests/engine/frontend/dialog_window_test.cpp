@@ -155,6 +155,59 @@ TEST_F(DialogWindow, TheThreeButtonBoxShowsItsTextsAndAnswersTheThirdButtonEnter
     EXPECT_EQ(counts[4].second, 0) << "outside the box lies only the darkened backdrop";
 }
 
+// Each line "PREFIX N" of the output, in order.
+std::vector<int> Numbers(std::string const& output, char const* prefix) {
+    std::vector<int> numbers;
+    std::string const format = std::string(prefix) + " %d";
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (int n = 0; std::sscanf(line.c_str(), format.c_str(), &n) == 1) numbers.push_back(n);
+    return numbers;
+}
+
+TEST_F(DialogWindow, TheOwnerDrawnBoxAnswersTheIdOfEachKindsButton) {
+    std::string const output =
+        Run("odbox", "d1+800 dump\nd1+1200 click @ctl=6\nd2+400 key Escape\nd3+400 click @ctl=1\n");
+    EXPECT_EQ(Numbers(output, "answer"), (std::vector<int>{6, 2, 1}))
+        << "Yes clicked, Escape on OK and Cancel, OK clicked:\n"
+        << output;
+    std::map<int, Rect> const reported = Rects(output);
+    for (int id : {0, 1456, 1, 2, 6, 7}) ASSERT_EQ(reported.count(id), 1u) << id << "\n" << output;
+    std::vector<std::string> const dumps = Dumps(output, Prefix("odbox"));
+    ASSERT_FALSE(dumps.empty()) << output;
+    // The yes-and-no box: its text and its two buttons' captions in the text colour; OK and
+    // Cancel stay hidden, nothing of them drawn.
+    std::vector<std::pair<long, long>> const counts =
+        Counts(dumps.front(), {Box(reported.at(1456)), Box(reported.at(6)), Box(reported.at(7)),
+                               Box(reported.at(1)), Box(reported.at(2)), "outside " + Box(reported.at(0))});
+    ASSERT_EQ(counts.size(), 6u);
+    EXPECT_GT(counts[0].first, 20) << "the message 1456 shows no text";
+    EXPECT_GT(counts[1].first, 10) << "Yes 6 shows no caption";
+    EXPECT_GT(counts[2].first, 10) << "No 7 shows no caption";
+    EXPECT_EQ(counts[3].first, 0) << "the hidden OK 1 is drawn";
+    EXPECT_EQ(counts[4].first, 0) << "the hidden Cancel 2 is drawn";
+}
+
+// The territory campaign's entry on an 800-wide screen asks in the owner-drawn box whether to
+// change to 640 by 480; "no" enters nothing.
+TEST_F(DialogWindow, TheCampaignsScreenQuestionAnsweredNoEntersNothing) {
+    std::string const output = Run("campaign", "d1+800 dump\nd1+1200 click @ctl=7\n");
+    EXPECT_EQ(Numbers(output, "entered"), (std::vector<int>{0})) << output;
+    EXPECT_EQ(output.find("online: the territory campaign needs"), std::string::npos)
+        << "the entry went on past the question:\n"
+        << output;
+    std::map<int, Rect> const reported = Rects(output);
+    for (int id : {1456, 6, 7}) ASSERT_EQ(reported.count(id), 1u) << id << "\n" << output;
+    std::vector<std::string> const dumps = Dumps(output, Prefix("campaign"));
+    ASSERT_FALSE(dumps.empty()) << output;
+    std::vector<std::pair<long, long>> const counts =
+        Counts(dumps.front(), {Box(reported.at(1456)), Box(reported.at(6)), Box(reported.at(7))});
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_GT(counts[0].first, 20) << "the question shows no text";
+    EXPECT_GT(counts[1].first, 10) << "Yes shows no caption";
+    EXPECT_GT(counts[2].first, 10) << "No shows no caption";
+}
+
 TEST_F(DialogWindow, TheKeyboardDialogMovesATypedKeyToTheChosenCommandAndBackWritesIt) {
     // The command list's second row (Y) is clicked at (30, 63): 24 pixels below the top of the
     // list at (9, 39) with rows of 16.

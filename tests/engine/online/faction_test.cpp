@@ -6,6 +6,7 @@
 
 #include "graphics/videomode.h"
 #include "online/vnsentry.h"
+#include "ownerdraw/dialogs.h"
 #include "tests/engine/ownerdraw/dialog_opening.h"
 
 class FactionDialog : public ownerdraw_test::Opening {
@@ -19,8 +20,10 @@ protected:
         layout.items = {
             ownerdraw_test::Item(Ventralis::FACTION_CANCEL, 0x80, "", ownerdraw_test::CHILD, 4, 280)};
         resources.dialogs[Ventralis::FACTION_DIALOG] = tv2test::write_template(layout);
+        // As the dialog stack makes it: the creation record carries the controller.
+        DialogCreateParam record{Ventralis::FACTION_DIALOG, reinterpret_cast<LPARAM>(&control)};
         dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(Ventralis::FACTION_DIALOG), MainWindow,
-                                    Faction_Select_Dialog_Proc, reinterpret_cast<LPARAM>(&control));
+                                    Faction_Select_Dialog_Proc, reinterpret_cast<LPARAM>(&record));
         ASSERT_NE(dialog, nullptr);
     }
     void Point_At(int x, int y) { SendMessageA(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)); }

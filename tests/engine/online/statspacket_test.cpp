@@ -3,6 +3,7 @@
 // codes and the unit counts.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -18,10 +19,13 @@
 #include "online/online.h"
 #include "online/stats.h"
 #include "online/ventralis.h"
+#include "foundation/strtable.h"
+#include "session/queue.h"
 #include "session/session.h"
 #include "units/airctype.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
+#include "tests/engine/online/box_answers.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/online_test_server.h"
 
@@ -406,4 +410,58 @@ TEST_F(StatisticsPacket, WithoutALoginNothingGoesOutButTheGameCountsAsReported) 
     StatsPacket const p = Send();
     EXPECT_EQ(server.datagrams(0).size(), 1u);
     EXPECT_EQ(Number(p, "PLRS"), 1);
+}
+
+extern "C" int __real__Z17Start_Quick_Matchv();
+
+// The game ends once when the other player leaves and leaves one team standing; the lock-step
+// then gives up on a full event list, which ends the game a second time: that end sends nothing.
+// The match request that follows is a fence: the server sees the datagrams in the order they
+// were sent.
+TEST_F(StatisticsPacket, ASecondEndOfTheGameSendsNothing) {
+    HouseClass* const ann = Human("Ann");
+    HouseClass* const bob = Human("Bob");
+    PlayerPtr = ann;
+    online_boxes::BoxTexts.clear();
+    Session.NumPlayers = 2;
+    GameActive = true;
+    DoList.Clear();
+    EventClass leave(bob->ID, EVENT_EXIT, 0);
+    leave.Frame = Frame;
+    DoList.Add(leave);
+    Execute_DoList(0, 0, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(bob->IsQuit);
+    EXPECT_TRUE(GameStatisticsPacketSent);
+    for (int i = 0; i < 3000 && server.datagrams(0).empty(); i++) usleep(10000);
+    ASSERT_EQ(server.datagrams(0).size(), 1u) << "the first end sent no statistics";
+
+    std::deque<int> answers = {0};
+    online_boxes::BoxAnswers = &answers;
+    DoList.Clear();
+    for (int i = 0; i < DoList.SIZE; i++) {
+        EventClass filler(ann->ID, EVENT_GAMESPEED, i);
+        filler.Frame = Frame + 1;
+        DoList.Add(filler);
+    }
+    EventClass late(ann->ID, EVENT_GAMESPEED, 1);
+    Enqueue_Event(late);
+    online_boxes::BoxAnswers = nullptr;
+    EXPECT_FALSE(GameActive) << "the full list ended the game";
+    EXPECT_TRUE(ConnectionLost);
+    ASSERT_EQ(online_boxes::BoxTexts.size(), 1u);
+    EXPECT_EQ(online_boxes::BoxTexts.back(), std::u16string(StringTable::LoadString("TXT_QUEUE_FULL")));
+
+    __real__Z17Start_Quick_Matchv();
+    auto commands = [this] {
+        std::vector<int> seen;
+        for (auto const& r : server.requests()) seen.push_back(r.command);
+        return seen;
+    };
+    for (int i = 0; i < 3000 && commands().size() < 2; i++) usleep(10000);
+    EXPECT_EQ(commands(), (std::vector<int>{0, 3})) << "statistics, then the fence, and nothing between";
+    EXPECT_EQ(server.datagrams(0).size(), 1u);
+    DoList.Clear();
+    Session.NumPlayers = 0;
+    GameActive = false;
+    ConnectionLost = false;
 }

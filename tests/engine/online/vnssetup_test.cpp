@@ -11,6 +11,7 @@
 #include "foundation/strtable.h"
 #include "frontend/options.h"
 #include "graphics/videomode.h"
+#include "lobby/odmsgbox.h"
 #include "online/client.h"
 #include "online/vnsentry.h"
 #include "online/ventralis.h"
@@ -93,6 +94,7 @@ protected:
         VideoModeWidth = 640;
         Script = &script;
         online_boxes::BoxTexts.clear();
+        online_boxes::BoxKinds.clear();
         online_boxes::BoxAnswers = &answers;
         online_testing::use_server(server.address().c_str());
         server.answer(1, campaign.current());
@@ -155,6 +157,9 @@ TEST_F(CampaignEntry, AWideScreenAsksAndNoMeansNoCampaign) {
     EXPECT_EQ(__real__Z14VNS_Setup_Gameb(false), 0);
     ASSERT_EQ(online_boxes::BoxTexts.size(), 1u);
     EXPECT_EQ(online_boxes::BoxTexts[0], std::u16string(StringTable::LoadString("NXL:VNSResolutionQuery")));
+    // The yes-and-no kind with the flag, which opens the template every flagged box shares.
+    ASSERT_EQ(online_boxes::BoxKinds.size(), 1u);
+    EXPECT_EQ(online_boxes::BoxKinds[0], (online_boxes::BoxKind{OD_BOX_YES_NO, true}));
     EXPECT_TRUE(script.calls.empty());
     EXPECT_EQ(Options.ScreenWidth, 800);
     EXPECT_EQ(Cycle_Requests(), 0u);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "frontend/msgbox.h"
+#include "lobby/odmsgbox.h"
 #include "foundation/globals.h"
 #include "game/gametime.h"
 #include "online/client.h"
@@ -42,10 +43,26 @@ extern "C" int __wrap__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const* text
                                                                WCHAR const* b2, WCHAR const* b3, bool keep) {
     if (BoxAnswers == nullptr) return __real__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(text, b1, b2, b3, keep);
     BoxTexts.push_back(text != nullptr ? std::u16string(text) : std::u16string());
+    online_boxes::BoxKinds.push_back({-1, false});
     if (BoxAnswers->empty()) return -1;
     int const answer = BoxAnswers->front();
     BoxAnswers->pop_front();
     return answer;
+}
+
+// The owner-drawn box answers with its buttons' ids: the first button is OK or Yes, the second
+// Cancel or No, by its kind; an answer of -1 or past the last closes it as its idle routine does.
+extern "C" int __real__Z12ODMessageBoxPKDsiPFbvEb(WCHAR const*, int, bool (*)(), bool);
+extern "C" int __wrap__Z12ODMessageBoxPKDsiPFbvEb(WCHAR const* text, int type, bool (*idle)(), bool flag) {
+    if (BoxAnswers == nullptr) return __real__Z12ODMessageBoxPKDsiPFbvEb(text, type, idle, flag);
+    BoxTexts.push_back(text != nullptr ? std::u16string(text) : std::u16string());
+    online_boxes::BoxKinds.push_back({type, flag});
+    int const answer = BoxAnswers->empty() ? -1 : BoxAnswers->front();
+    if (!BoxAnswers->empty()) BoxAnswers->pop_front();
+    bool const yes_no = type == OD_BOX_YES_NO;
+    if (answer == 0) return yes_no ? OD_BOX_YES : IDOK;
+    if (answer == 1) return yes_no ? OD_BOX_NO : IDCANCEL;
+    return IDCANCEL;
 }
 
 extern "C" int __wrap__Z14VNS_Setup_Gameb(bool skip) {
