@@ -17,6 +17,7 @@
 #include "frontend/windlg.h"
 #include "game/vanquel.h"
 #include "lobby/mappreview.h"
+#include "lobby/modemlobby.h"
 #include "lobby/modes_shared.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
@@ -296,6 +297,19 @@ int CreateRandomMap() {
     case GAME_INTERNET:
         callback = [] {
             NXL_Wait_Callback();
+            return false;
+        };
+        break;
+    case GAME_MODEM:
+    case GAME_NULL_MODEM:
+        // The serial partner hears nothing from a host making its map and would give it up
+        // after its 1200 ticks: the host lobby's exchange goes on while the dialog is open.
+        callback = [] {
+            if (ModemHostDialog == nullptr) {
+                MapGen_Call_Back();
+                return false;
+            }
+            ModemHostCallback();
             return false;
         };
         break;
