@@ -476,6 +476,9 @@ int Scenario_Dialog(HWND owner) {
         OwnerDraw::Display_Dialog(dialog);
         while (ScenarioResult == 0) {
             if (OwnerDraw::Dialog_Message_Handler()) break;
+            // A map taken by the random-map button is the list's highlighted row, not yet shown
+            // there: the highlight's step would put the map the dialog opened with back.
+            if (ScenarioResult != 0) break;
             if (Scenario_Select_Callback()) break;
             Title_Screen_Restore(false);
         }
