@@ -16,14 +16,18 @@ menu (TV2_NATIVE_SERIAL_MENU):
     change nothing) until the guest accepts again, and the next Go starts the game;
   - both start the lobby's map with two players and one seed and load it.
 With PLAY both would play PLAY_FRAMES frames in lock-step over the cable, every frame's "crc N X"
-line equal; with RANDOM the host would take the generated map through its map dialog's
-random-map button, the guest asking for its preview and fetching it: neither road is carried yet.
+line equal: the lock-step exchange over a serial link is not carried yet (the game ends at its
+first frame). With "random" the host's player takes the generated map through its map dialog's
+random-map button and the generator's dialog (Generate, then Done); the guest takes the new
+options, is offered the preview and answers, and both would log the same paletted image: this
+road is not among the suite's cases yet, as the host never sees the guest's answer (its wait for
+it ends after 1800 ticks) and the guest's download of the picture times out.
 No program may meet a sanitizer report.
 
 Each program waits on the other, so every bound is generous: a slow machine plays the same steps,
 only later; each press that depends on the other program is repeated.
 
-usage: modem_pair.py TV2_DEMODATA TV2_NATIVE EDITION"""
+usage: modem_pair.py TV2_DEMODATA TV2_NATIVE EDITION [random]"""
 import os
 import re
 import select
@@ -372,10 +376,12 @@ def run(program, demo, edition, work):
 
 
 def main():
-    if len(sys.argv) != 4:
+    global RANDOM
+    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["random"]):
         print(__doc__)
         return 2
     demodata, program, edition = sys.argv[1:4]
+    RANDOM = sys.argv[4:] == ["random"]
     with tempfile.TemporaryDirectory(prefix="modem-pair-") as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
