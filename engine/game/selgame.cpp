@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/bkmous.h"
@@ -53,6 +54,7 @@
 #include "rules/rules.h"
 #include "session/event.h"
 #include "session/queue.h"
+#include "session/serial_menu.h"
 #include "session/session.h"
 #include "sound/audio.h"
 #include "sound/theme.h"
@@ -445,6 +447,31 @@ Outcome Network_Setup(PassState& pass) {
     }
 }
 
+// The player's menus have no button for a serial game (a direct cable or a modem): the network
+// choice opens the serial game menu instead when TV2_NATIVE_SERIAL_MENU is set (not "0").
+bool Serial_Menu_Asked() {
+    char const* const value = std::getenv("TV2_NATIVE_SERIAL_MENU");
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// The serial game menu, whose lobby starts the game or leaves the player at the main menu.
+Outcome Serial_Setup(PassState& pass) {
+    Session.Read_MultiPlayer_Settings();
+    for (int i = 0; i < HouseTypes.Count(); ++i) {
+        if (HouseTypes[i] != nullptr && RuleINI != nullptr) HouseTypes[i]->Read_INI(*RuleINI);
+    }
+    Session.DialogHold = 0;
+    Clear_Network_Cheats();
+    Session.FrontEndNetwork = 1;
+    int const played = Select_Serial_Dialog();
+    std::fprintf(stderr, "serial: the serial game menu ends with %d\n", played);
+    if (played != 0) return Final_Check(pass);
+    Session.Type = GAME_NORMAL;
+    Session.FrontEndNetwork = 0;
+    pass.Selection = SEL_MAIN_MENU;
+    return Outcome::MENU;
+}
+
 // Selection 7: the music fades, speech may finish, the screen goes black.
 void Leave_Program() {
     Call_Back();
@@ -474,6 +501,7 @@ Outcome Menu_Step(PassState& pass) {
         pass.Selection = SEL_NETWORK_SETUP;
         break;
     case SEL_NETWORK:
+        if (Serial_Menu_Asked()) return Serial_Setup(pass);
         Session.Type = GAME_IPX;
         Set_Address_Protocol(1);
         pass.Selection = SEL_NETWORK_SETUP;

@@ -563,6 +563,21 @@ void Ml_Show_Other(HWND window, WCHAR const* name, int color, int house) {
     Ml_Send(window, ML_OTHER, ODM_SETITEMCOLOR, 0, LPARAM(Ml_RGB(color)));
 }
 
+// A sum of a preview's bytes both sides log, so that a run shows the two pictures are one.
+uint32_t Ml_Image_Sum(unsigned char const* bytes, int size) {
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < size; i++) h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+void Ml_Log_Options(GameOptionsType const& o) {
+    std::fprintf(stderr,
+                 "modem lobby: the host's options: credits %d, bases %d, short game %d, build off ally %d, "
+                 "crates %d, map %s\n",
+                 o.Credits, o.Bases ? 1 : 0, o.ShortGame ? 1 : 0, o.BuildOffAlly ? 1 : 0, o.Crates ? 1 : 0,
+                 Session.ScenarioFileName);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -974,6 +989,9 @@ void ModemHost::Send() {
 
 void ModemHost::SendGameOptions() {
     Debug_Line("Sending game options packet\n");
+    if (OtherName[0] == 0) std::fprintf(stderr, "modem lobby: the host offers its options to a guest not yet known\n");
+    if (IsWindowEnabled(GetDlgItem(Window, ML_START)))
+        std::fprintf(stderr, "modem lobby: the options change; Go waits for the guest's acceptance\n");
     EnableWindow(GetDlgItem(Window, ML_START), FALSE);
     GameOptionsType const& o = Session.Options;
     SerialPacketType message;
@@ -1045,6 +1063,7 @@ bool ModemHost::Receive() {
             break;
         case SerialPacketType::SERIAL_ACCEPT_OPTIONS:
             Debug_Line("Received Accept Options\n");
+            std::fprintf(stderr, "modem lobby: the guest accepts the options; Go is enabled\n");
             EnableWindow(GetDlgItem(Window, ML_START), TRUE);
             break;
         case SerialPacketType::SERIAL_REQUEST_PREVIEW:
@@ -1071,6 +1090,9 @@ void ModemHost::SetOther(WCHAR const* name, int color, int house) {
         OtherName[i] = 0;
         OtherColor = color;
         OtherHouse = house;
+        char shown[20];
+        Ml_Narrow(OtherName, shown, int(sizeof shown));
+        std::fprintf(stderr, "modem lobby: the guest is %s in colour %d, side %d\n", shown, color, house);
         Ml_Show_Other(Window, OtherName, color, house);
         if (Rule != nullptr) Ml_Sound(Rule->OptionsChanged);
     }
@@ -1202,6 +1224,8 @@ void ModemHost::SendPreview() {
                                                                  : nullptr);
     if (paletted == nullptr || size <= 0) return;
     Debug_Line("Preview size is %d bytes\n", size);
+    std::fprintf(stderr, "modem lobby: the preview sent: %d bytes, sum %08x\n", size,
+                 unsigned(Ml_Image_Sum(paletted.get(), size)));
     std::vector<unsigned char> packed(size_t(size) * 4 + 1024);
     int compressed = 0;
     {
@@ -1290,6 +1314,8 @@ bool ModemHost::StartGame() {
     }
     if (box != nullptr) OwnerDraw::End_Dialog(box);
     Ml_Finish_Start();
+    std::fprintf(stderr, "modem lobby: the host starts the game of %d players on %s, seed %u\n",
+                 Session.Players.Count(), Scen != nullptr ? Scen->FileName : "?", unsigned(Seed));
     Debug_Line("(exit)\n");
     return true;
 }
@@ -1610,6 +1636,7 @@ bool ModemGuest::SetGameOptions(SerialPacketType const& m) {
         o.ScenarioDescription[i] = 0;
         Ml_Delete_Preview();
     }
+    Ml_Log_Options(o);
     return true;
 }
 
@@ -1651,6 +1678,8 @@ bool ModemGuest::StartGame(bool saved_game) {
     while ((NullModem.Num_Send() > 0 && Ml_Now() - start < 1800) || Ml_Now() - start <= 59) Ml_Service();
     if (box != nullptr) OwnerDraw::End_Dialog(box);
     Ml_Finish_Start();
+    std::fprintf(stderr, "modem lobby: the guest starts the host's game of %d players on %s, seed %u\n",
+                 Session.Players.Count(), Session.ScenarioFileName, unsigned(Seed));
     return true;
 }
 
@@ -1685,6 +1714,8 @@ void ModemGuest::ReceivePreview() {
     LZOStraw lzo(DECOMPRESS, ML_PREVIEW_BLOCK);
     lzo.Get_From(in);
     if (lzo.Get(paletted.data(), int(expected)) != int(expected)) return;
+    std::fprintf(stderr, "modem lobby: the preview received: %d bytes, sum %08x\n", int(expected),
+                 unsigned(Ml_Image_Sum(paletted.data(), int(expected))));
     Debug_Line("Creating the new preview surface\n");
     Ml_Delete_Preview();
     MultiplayerMapPreview = new MapPreviewClass;

@@ -17,6 +17,7 @@
 #include "frontend/windlg.h"
 #include "game/vanquel.h"
 #include "lobby/mappreview.h"
+#include "lobby/modemlobby.h"
 #include "lobby/modes_shared.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
@@ -299,6 +300,19 @@ int CreateRandomMap() {
             return false;
         };
         break;
+    case GAME_MODEM:
+    case GAME_NULL_MODEM:
+        // The serial partner hears nothing from a host making its map and would give it up
+        // after its 1200 ticks: the host lobby's exchange goes on while the dialog is open.
+        callback = [] {
+            if (ModemHostDialog == nullptr) {
+                MapGen_Call_Back();
+                return false;
+            }
+            ModemHostCallback();
+            return false;
+        };
+        break;
     default:
         callback = [] {
             MapGen_Call_Back();
@@ -462,6 +476,9 @@ int Scenario_Dialog(HWND owner) {
         OwnerDraw::Display_Dialog(dialog);
         while (ScenarioResult == 0) {
             if (OwnerDraw::Dialog_Message_Handler()) break;
+            // A map taken by the random-map button is the list's highlighted row, not yet shown
+            // there: the highlight's step would put the map the dialog opened with back.
+            if (ScenarioResult != 0) break;
             if (Scenario_Select_Callback()) break;
             Title_Screen_Restore(false);
         }

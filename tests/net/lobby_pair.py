@@ -26,7 +26,15 @@ No program may meet a sanitizer report.
 Each program waits on the other, so every bound is generous: a slow machine plays the same steps,
 only later; each press either is repeated or comes many seconds after what it waits for.
 
-usage: lobby_pair.py TV2_DEMODATA TV2_NATIVE EDITION [desync]"""
+With "random" the host's player takes the generated map instead: in its lobby it presses Choose map,
+in the map dialog (107) the random-map button, in the generator's dialog (261) Generate and then
+Done (enabled once the map is made), which the map dialog takes ("lobby: the map dialog takes mode
+N and map RandMap.Sed"); the guest, which has no "RandMap.Sed", fetches it at the start (its copy
+is then the host's, byte for byte) and both play the game as above. This road is not among the
+suite's cases yet: the generated map's game ends at its first frame with both houses defeated, and
+the expansion's two programs part from frame 0 on it.
+
+usage: lobby_pair.py TV2_DEMODATA TV2_NATIVE EDITION [desync|random]"""
 import os
 import re
 import socket
@@ -58,6 +66,10 @@ HOST_WINS = "game: DemoHouse wins at frame "
 # in the game list, then Exit Game and OK (1454) in the exit question (288). The program ends by
 # itself with status 0. Without it the host is stopped after its win.
 LEAVE = False
+# With RANDOM the host takes the generated map through its map dialog's random-map button.
+RANDOM = False
+RANDOM_MAP = "RandMap.Sed"
+RANDOM_TAKEN = "lobby: the map dialog takes mode "
 LEAVE_SCRIPT = ["d5+1500 click @ctl=1006", "d5+2500 click @ctl=1472", "d6+1500 click @ctl=1006",
                 "d6+2500 click @ctl=1454", "d7+1500 click @ctl=1454"]
 LEFT = ["dialogs: #226 opened", "dialogs: #288 opened", "run-to: target session-end; stopped: WinMain returned 0"]
@@ -113,6 +125,11 @@ def answers():
 
 def host_script(desync):
     lines = ["d1+1500 click @ctl=1400", "d2+2000 click @ctl=1740"]
+    if RANDOM:
+        # Choose map (d4 the map dialog), its random-map button (d5 the generator's dialog),
+        # Generate, and Done until it takes (it is enabled once the map is made).
+        lines += ["d3+3000 click @ctl=1450", "d4+2500 click @ctl=1411", "d5+2500 click @ctl=1568"]
+        lines += [f"d5+{5000 + n * 2000} click @ctl=1733" for n in range(25)]
     for n in range(GO_PRESSES):
         lines.append(f"d3+{FIRST_GO_MS + n * GO_REPEAT_MS} click @ctl=1416")
     if desync:
@@ -131,6 +148,9 @@ def guest_script(desync):
     # Accept once the host's options have come (they come at once; the press is late on purpose).
     lines.append("d3+12000 click @ctl=1439")
     lines.append("d3+20000 click @ctl=1439")
+    if RANDOM:
+        # The generated map may come after those: its options are accepted again.
+        lines += [f"d3+{30000 + n * 8000} click @ctl=1439" for n in range(6)]
     if desync:
         lines += answers()
     else:
@@ -308,6 +328,20 @@ def run(program, demo, edition, work):
                     at = found + len(step)
                 if host_code != 0:
                     failures.append(f"{edition}: the host ended with status {host_code} after leaving, not 0")
+    if RANDOM:
+        taken = [line for line in texts["host"].splitlines() if line.startswith(RANDOM_TAKEN)]
+        if not taken or not taken[-1].endswith(" and map " + RANDOM_MAP):
+            failures.append(f"{edition}: the host's map dialog never took the generated map: {taken}")
+        copies = {}
+        for name in ("host", "guest"):
+            write = os.path.join(work, "write-" + name)
+            found = [f for f in os.listdir(write) if f.lower() == RANDOM_MAP.lower()]
+            if found:
+                with open(os.path.join(write, found[0]), "rb") as f:
+                    copies[name] = f.read()
+        if "host" not in copies or copies.get("guest") != copies["host"]:
+            failures.append(f"{edition}: the guest's {RANDOM_MAP} is not the host's "
+                            f"({ {name: len(data) for name, data in copies.items()} } bytes)")
     for name, text in texts.items():
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")
@@ -429,11 +463,13 @@ def run_desync(program, demo, edition, work):
 
 
 def main():
-    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["desync"]):
+    global RANDOM
+    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["desync"], ["random"]):
         print(__doc__)
         return 2
     demodata, program, edition = sys.argv[1:4]
     desync = sys.argv[4:] == ["desync"]
+    RANDOM = sys.argv[4:] == ["random"]
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
