@@ -35,6 +35,7 @@ from PIL import Image
 from lobby_pair import SETTINGS, rules_section
 
 HANDLE = "Ann"
+DISPLAY_LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "display_leaks.supp")
 TIMEOUT = 300
 # The slot combo of slot 1, its arrow and the rows of its list (one pixel below the 24-pixel
 # box, rows of 22 pixels; offsets from the combo's centre).
@@ -100,8 +101,10 @@ def run(program, demo, edition, work, name, change, settings_from=None):
     env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", HOME=os.path.join(work, "home-" + name),
                TMPDIR=work, TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + name),
                TV2_NATIVE_TEST_NO_BROADCAST="1", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_MSG_LOG="1",
-               TV2_NATIVE_WINDOW_DUMP=os.path.join(work, name), TV2_NATIVE_WINDOW_DUMP_MS="600000",
-               ASAN_OPTIONS="detect_leaks=0")
+               TV2_NATIVE_WINDOW_DUMP=os.path.join(work, name), TV2_NATIVE_WINDOW_DUMP_MS="600000")
+    # The display libraries a window loads keep what they allocate; the program's leaks still count.
+    lsan = os.environ.get("LSAN_OPTIONS", "")
+    env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0"
     os.makedirs(env["HOME"], exist_ok=True)
     for key in ("TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_INPUT_SCRIPT", "TV2_NATIVE_ORDERS", "TV2_NATIVE_TEST_DESYNC",
                 "TV2_NATIVE_CRC_LOG", "TV2_NATIVE_UNCAPPED"):
@@ -246,7 +249,7 @@ def main():
             runs[name] = (code, log, path)
             if "(template 188)" not in log:
                 failures.append(f"{edition}: the {name} run never opened the host's lobby:\n{log[-3000:]}")
-            if "ERROR: AddressSanitizer" in log or "runtime error:" in log:
+            if "ERROR: AddressSanitizer" in log or "ERROR: LeakSanitizer" in log or "runtime error:" in log:
                 failures.append(f"{edition}: the {name} run met a sanitizer report:\n{log[-3000:]}")
             if name == "first":
                 cells = golden_cells(log, edition, failures)
