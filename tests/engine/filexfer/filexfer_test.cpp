@@ -234,6 +234,26 @@ TEST_F(Transfer, AGuestReceivesAMapInTwoHundredChunksByteForByte) {
     }
 }
 
+TEST_F(Transfer, ATransferCutShortLeavesNoFileNorAPartOfOne) {
+    // The host falls silent after 150 of the 200 chunks: the guest's wait runs out.
+    std::string const map = tv2test::seeded_bytes(38212, 777);
+    std::vector<std::vector<unsigned char>> pieces;
+    for (int i = 0; i < 150; i++) pieces.push_back(Chunk(map, i));
+    Host_Answers(Info("CUT.MPR", 38212), pieces, Node(1));
+    char name[514] = {};
+    EXPECT_FALSE(Get_File_From_Host(name, 3, false));
+    EXPECT_FALSE(Exists("CUT.MPR"));
+    EXPECT_FALSE(Exists("CUT.MPR.part"));
+    EXPECT_TRUE(std::filesystem::is_empty(tree.write_dir()));
+    // The same map whole afterwards arrives as it should.
+    The_Wire() = Wire{};
+    pieces.clear();
+    for (int i = 0; i < 200; i++) pieces.push_back(Chunk(map, i));
+    Host_Answers(Info("CUT.MPR", 38212), pieces, Node(1));
+    ASSERT_TRUE(Get_File_From_Host(name, 3, false));
+    EXPECT_EQ(Written("CUT.MPR"), map);
+}
+
 TEST_F(Transfer, ChunksFromAnyoneButTheHostAreIgnored) {
     std::string const map = tv2test::seeded_bytes(193, 12345);
     // The whole file from a third machine, then only its first chunk from the host: the guest
