@@ -19,7 +19,9 @@ names its slot alike ("Open", pixel for pixel); once slot 1 is closed its row di
 others and its name is wider ("Closed"); the second run's eight rows are those of the first run's
 changed lobby cell for cell, pixel for pixel, slot 1's closed name among them. The host's row
 shows its name and side in the caption colour and its colour's swatch, the free rows their side
-combo dimmed.
+combo dimmed. The map's picture control (where the dialog shows it) is painted black from its
+left edge to its right one in every row no button covers: the demo map keeps no picture, and a
+picture of no size clears the control; the demo map has no header start points, so no marker.
 No program may meet a sanitizer report.
 
 usage: lobby_options.py TV2_DEMODATA TV2_NATIVE EDITION"""
@@ -64,6 +66,8 @@ BOX, BUTTON, INNER = 24, 20, 19
 CAPTION = (255, 254, 0)
 DIMMED = (156, 0, 0)
 FILL = (8, 40, 57)
+# The map's picture control, and the colour an empty picture clears it to.
+PREVIEW, BLACK = 1128, (0, 0, 0)
 # The window dumps: 0 the program's own first picture, then the script's.
 FIRST_OPENED, FIRST_CHANGED, SECOND_OPENED = (1, "first"), (2, "first"), (1, "second")
 
@@ -187,7 +191,23 @@ def ink_width(pixels, w, colour):
     return max(columns) - min(columns) + 1 if columns else 0
 
 
-def check_pictures(work, edition, cells, failures):
+def check_preview(px, rect, edition, what, failures):
+    """The control's rows that no button covers are black over the control's whole width, and
+    not a pixel beyond it."""
+    x, y, w, h = rect[:4]
+    rows = [j for j in range(y, y + h) if px[x + w // 2, j] == BLACK]
+    if not rows:
+        failures.append(f"{edition}: {what}: the map's picture control at {x},{y} {w}x{h} shows no black row")
+    for j in rows:
+        run = [px[i, j] for i in range(x, x + w)]
+        if any(p != BLACK for p in run) or px[x - 1, j] == BLACK or px[x + w, j] == BLACK:
+            inked = [i for i in range(x - 4, x + w + 4) if px[i, j] == BLACK]
+            failures.append(f"{edition}: {what}: the map's picture row {j} is black over {inked[0]}-{inked[-1]}, "
+                            f"not the control's {x}-{x + w - 1}")
+            break
+
+
+def check_pictures(work, edition, cells, preview, failures):
     pictures = {}
     for number, name in (FIRST_OPENED, FIRST_CHANGED, SECOND_OPENED):
         path = os.path.join(work, f"{name}-e0.{number}.bmp")
@@ -200,6 +220,10 @@ def check_pictures(work, edition, cells, failures):
     what = {FIRST_OPENED: "the first run's opened lobby", FIRST_CHANGED: "the first run's changed lobby",
             SECOND_OPENED: "the second run's lobby"}
     for key, px in pictures.items():
+        if preview is None:
+            failures.append(f"{edition}: the lobby shows no map picture control {PREVIEW}")
+        else:
+            check_preview(px, preview, edition, what[key], failures)
         for cell, (x, y, w) in cells.items():
             edge, inside = px[x - 1, y + 10], px[x + 1, y + 10]
             if max(edge) < 100 or max(inside) > 80:
@@ -253,6 +277,7 @@ def main():
                 failures.append(f"{edition}: the {name} run met a sanitizer report:\n{log[-3000:]}")
             if name == "first":
                 cells = golden_cells(log, edition, failures)
+                preview = shown_rects(log).get(PREVIEW)
             record = lan_record(path)
             kinds = [slot_kind(record, slot) for slot in range(1, 8)]
             wanted = [CLOSED] + [OPEN] * 6
@@ -262,7 +287,7 @@ def main():
             if values != (str(CREDITS), str(UNITS)):
                 failures.append(f"{edition}: the {name} run's [LAN] credits and units are {values}, "
                                 f"not {(CREDITS, UNITS)}")
-        check_pictures(work, edition, cells, failures)
+        check_pictures(work, edition, cells, preview, failures)
         if failures and os.environ.get("TV2_LOBBY_OPTIONS_KEEP"):
             shutil.copytree(work, os.environ["TV2_LOBBY_OPTIONS_KEEP"], dirs_exist_ok=True)
         if not failures:
