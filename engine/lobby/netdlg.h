@@ -10,6 +10,7 @@
 
 struct NodeNameType;
 class ListClass;
+class MapPreviewClass;
 
 enum NetCommandType : int {
     NET_QUERY_GAMES = 0,
@@ -169,6 +170,8 @@ void Enable_Start_Button();
 void Enable_Player_Combos();
 void Refresh_Slot_Settings(HWND dialog, bool refresh_flag);
 void Receive_Random_Map_Preview();
+// Sends `preview`'s paletted picture to every guest; without one, the lobby's preview.
+void Send_Preview_To_Guests(MapPreviewClass* preview);
 void Send_Preview_To_Guests();
 // The host's and the local player's names, compared exactly (letter case counts).
 bool Is_Host_Name(WCHAR const* name);

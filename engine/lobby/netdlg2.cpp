@@ -19,11 +19,13 @@
 #include "frontend/msgbox.h"
 #include "frontend/msgloop.h"
 #include "frontend/options.h"
+#include "frontend/progscrn.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/shell.h"
 #include "frontend/skirmish.h"
 #include "frontend/windlg.h"
 #include "foundation/wstring.h"
+#include "rmg/mapdialog.h"
 #include "rmg/mapgen.h"
 #include "game/mainloop.h"
 #include "game/scenario.h"
@@ -32,12 +34,16 @@
 #include "graphics/videomode.h"
 #include "lobby/lobby.h"
 #include "lobby/lobbytext.h"
+#include "lobby/mappreview.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
 #include "lobby/netgameopt.h"
 #include "lobby/netshare_options.h"
 #include "net/ipx.h"
+#include "ownerdraw/dialogs.h"
 #include "ownerdraw/odmessages.h"
+#include "ownerdraw/odpaint.h"
+#include "ownerdraw/ownerdraw.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "sound/voc.h"
@@ -841,6 +847,10 @@ void Show_Gameopts_Controls() {
     if (GameoptWindow != nullptr) DisplayGameopts(GameoptWindow, false);
 }
 
+void Refresh_Gameopts_Preview() {
+    if (GameoptWindow != nullptr) Update_Network_Dialog_Preview(GameoptWindow);
+}
+
 void Set_Accept_Button(bool enabled) {
     if (GameoptWindow == nullptr) return;
     HWND const accept = GetDlgItem(GameoptWindow, LOBBY_ACCEPT);
@@ -1113,6 +1123,37 @@ void Fill_Lobby_Slot_Combos(HWND window) {
     Select_Player_Color(window, 0);
 }
 
+// The generated map's picture comes from its image file; any other map's from the map itself.
+void Load_Random_Map_Preview(HWND window) {
+    if (!Session.Is_Random_Map()) {
+        Update_Network_Dialog_Preview(window);
+        return;
+    }
+    delete MultiplayerMapPreview;
+    MultiplayerMapPreview = new MapPreviewClass;
+    MultiplayerMapPreview->Read_PCX_Preview(RANDOM_MAP_PREVIEW_FILE);
+    if (MultiplayerMapPreview->Image == nullptr) Update_Network_Dialog_Preview(window);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+// The map's picture lies over the dialog's back and under a slide-in still pending, so the
+// lobbies paint here rather than through the shared dialog paint.
+INT_PTR Lobby_Paint(HWND window) {
+    OwnerDraw::WinData const* const data = OwnerDraw::Find_Data(window);
+    if (data == nullptr) return 0;
+    if (data->PaintSuppressed) {
+        ValidateRect(window, nullptr);
+        return 1;
+    }
+    Dialog_On_WM_PAINT(window);
+    if (MultiplayerMapPreview != nullptr && GetDlgItem(window, LOBBY_PREVIEW) != nullptr)
+        MultiplayerMapPreview->Blit_Preview(window, LOBBY_PREVIEW);
+    if (Progress.Has_Dialog()) Progress.Display_Progress(Point2D{-1, -1});
+    Slide_Pending_Dialog(window);
+    ValidateRect(window, nullptr);
+    return 0;
+}
+
 } // namespace
 
 INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -1134,11 +1175,13 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
         }
         Set_Item_Text(window, Session.GameMode);
         Set_Skirmish_Dialog_Text(window);
+        Load_Random_Map_Preview(window);
         if (!Net2GameStarted) DisplayGameopts(window, true);
         _Net2DisplayUsers(false);
         Net2DisplayGameList();
         return 0;
     }
+    if (message == WM_PAINT) return Lobby_Paint(window);
     if (Chat_Enter(window, message, wparam, lparam)) return 1;
     Options_Dialog_Proc(window, message, wparam, lparam);
     INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
@@ -1196,6 +1239,7 @@ INT_PTR CALLBACK MPlayer_Guest_Dialog_Proc(HWND window, UINT message, WPARAM wpa
         Session.ScenarioMaxPlayers = 8;
         return 0;
     }
+    if (message == WM_PAINT) return Lobby_Paint(window);
     if (Chat_Enter(window, message, wparam, lparam)) return 1;
     INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
     if (handled != 0) return handled;

@@ -39,6 +39,7 @@ enum {
     LOBBY_SUPER_WEAPONS = 1690,
     LOBBY_BUILD_OFF_ALLY = 1693,
     LOBBY_DIFFICULTY = 1842,
+    LOBBY_PREVIEW = 1128,
 };
 
 // The lobby's colour of its own status lines and the ticks a join waits for its answer.

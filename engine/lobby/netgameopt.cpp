@@ -403,6 +403,7 @@ bool Full_String(char const* text) {
             if (answer[1] == '2') PMessagePrintf(0, u"GUI:JoinerMapTransfer");
         }
         Send_Host_Option(answer);
+        Refresh_Gameopts_Preview();
     }
     bool player_changed = false;
     for (PlayerPart const& p : g.Players) {

@@ -58,3 +58,5 @@ void Reset_Gameopt_Memory();
 void Store_Generated_Starts(int const* values, int count);
 void Show_Gameopts_Controls();
 void Set_Accept_Button(bool enabled);
+// The options window's map picture, read again for the map the host now names.
+void Refresh_Gameopts_Preview();

@@ -100,7 +100,10 @@ void Send_Generated_Starts() {
 } // namespace
 
 void Send_Preview_To_Guests() {
-    MapPreviewClass* const preview = MultiplayerMapPreview;
+    Send_Preview_To_Guests(MultiplayerMapPreview);
+}
+
+void Send_Preview_To_Guests(MapPreviewClass* preview) {
     if (preview == nullptr || preview->Image == nullptr || Session.LobbyPlayers.Count() < 2) return;
 #if TV2_EDITION_QM
     if (Scen != nullptr) Send_Generated_Starts();

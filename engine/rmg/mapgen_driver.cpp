@@ -9,12 +9,12 @@
 #include "display/tactical.h"
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "frontend/shell.h"
 #include "game/vanquel.h"
 #include "game/scenario.h"
 #include "game/scensects.h"
 #include "lobby/mappreview.h"
+#include "lobby/netdlg.h"
 #include "map/cell.h"
 #include "map/verdite.h"
 #include "rmg/rmgrand.h"
@@ -80,18 +80,23 @@ void MapGeneratorClass::Cleanup() {
     ScenarioSections::Compute_Radar_Image();
 }
 
+namespace {
+// The online mode of a territory game, whose host sends the generated map's preview.
+#if TV2_EDITION_QM
+int const TERRITORY_PREVIEW_KIND = 3;
+#else
+int const TERRITORY_PREVIEW_KIND = 2;
+#endif
+} // namespace
+
 void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
     auto preview_step = [&]() {
         if (!preview) return;
         if (Preview != nullptr) Preview->Create_Preview();
         if (window != nullptr) SendMessageA(window, WM_PAINT, 0, 0);
-            // The lobby's sending, which comes with the lobby, also asks for the territory campaign's
-            // online mode, which the session does not keep yet.
-#if TV2_EDITION_QM
-        if (Session.Type == GAME_INTERNET) NOT_CARRIED("Send_Preview_To_Guests");
-#else
-        if (Session.Type == GAME_INTERNET) NOT_CARRIED("Send_Map_Preview");
-#endif
+        // An online territory game's map is made by the host alone: its guests see it only this way.
+        if (Session.Type == GAME_INTERNET && Session.OnlineGameKind == TERRITORY_PREVIEW_KIND)
+            Send_Preview_To_Guests(Preview);
     };
 
     Hook();

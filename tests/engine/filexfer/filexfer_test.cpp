@@ -234,6 +234,26 @@ TEST_F(Transfer, AGuestReceivesAMapInTwoHundredChunksByteForByte) {
     }
 }
 
+TEST_F(Transfer, ATransferCutShortLeavesNoFileNorAPartOfOne) {
+    // The host falls silent after 150 of the 200 chunks: the guest's wait runs out.
+    std::string const map = tv2test::seeded_bytes(38212, 777);
+    std::vector<std::vector<unsigned char>> pieces;
+    for (int i = 0; i < 150; i++) pieces.push_back(Chunk(map, i));
+    Host_Answers(Info("CUT.MPR", 38212), pieces, Node(1));
+    char name[514] = {};
+    EXPECT_FALSE(Get_File_From_Host(name, 3, false));
+    EXPECT_FALSE(Exists("CUT.MPR"));
+    EXPECT_FALSE(Exists("CUT.MPR.part"));
+    EXPECT_TRUE(std::filesystem::is_empty(tree.write_dir()));
+    // The same map whole afterwards arrives as it should.
+    The_Wire() = Wire{};
+    pieces.clear();
+    for (int i = 0; i < 200; i++) pieces.push_back(Chunk(map, i));
+    Host_Answers(Info("CUT.MPR", 38212), pieces, Node(1));
+    ASSERT_TRUE(Get_File_From_Host(name, 3, false));
+    EXPECT_EQ(Written("CUT.MPR"), map);
+}
+
 TEST_F(Transfer, ChunksFromAnyoneButTheHostAreIgnored) {
     std::string const map = tv2test::seeded_bytes(193, 12345);
     // The whole file from a third machine, then only its first chunk from the host: the guest
@@ -342,6 +362,45 @@ TEST_F(Transfer, TheHostSendsOnlyToTheListedPlayersAndRefusesAnEmptyOrMissingFil
     EXPECT_FALSE(Send_Remote_File("EMPTY.MPR", 3, true, false));
     EXPECT_FALSE(Send_Remote_File("ABSENT.MPR", 3, true, false));
     EXPECT_TRUE(The_Wire().sends.empty());
+}
+
+TEST_F(Transfer, ALocalMapIsTheListedOneOfTheNameSizeAndDigestButNeverTheGeneratedMap) {
+    std::string const map = "[Digest]\n1=d41d8cd9\n\n[Basic]\nName=Local\n";
+    std::string const generated = "[Digest]\n1=5eed\n\n[Basic]\nName=Generated\n";
+    tree.write_file("LOCAL.MPR", map);
+    tree.write_file("RandMap.Sed", generated);
+    tv2port::paths_testing::forget_listings();
+    MultiMission other("OTHER.MPR", u"Other", "d41d8cd9", false, nullptr, 2, 8);
+    MultiMission local("LOCAL.MPR", u"Local", "d41d8cd9", false, nullptr, 2, 8);
+    MultiMission random("RandMap.Sed", u"Random", "5eed", false, nullptr, 2, 8);
+    Session.Scenarios.Add(&other);
+    Session.Scenarios.Add(&local);
+    Session.Scenarios.Add(&random);
+    struct Case {
+        char const* name;
+        unsigned size;
+        char const* digest;
+        char const* found;
+    };
+    unsigned const size = unsigned(map.size());
+    unsigned const generated_size = unsigned(generated.size());
+    for (Case c :
+         {Case{"LOCAL.MPR", size, "d41d8cd9", "LOCAL.MPR"}, Case{"local.mpr", size, "d41d8cd9", "LOCAL.MPR"},
+          Case{"LOCAL.MPR", size, "", "LOCAL.MPR"}, Case{"LOCAL.MPR", size, nullptr, "LOCAL.MPR"},
+          Case{"LOCAL.MPR", size + 1, "d41d8cd9", nullptr}, Case{"LOCAL.MPR", size, "d41d8cd8", nullptr},
+          Case{"NONE.MPR", size, "", nullptr}, Case{"RandMap.Sed", generated_size, "5eed", nullptr},
+          Case{"RANDMAP.SED", generated_size, "", nullptr},
+          Case{"randmap.sed", generated_size, nullptr, nullptr}}) {
+        char name[64] = {};
+        std::strcpy(name, c.name);
+        bool const found = Find_Local_Scenario(name, c.size, c.digest);
+        EXPECT_EQ(found, c.found != nullptr)
+            << c.name << " " << c.size << " " << (c.digest ? c.digest : "(none)");
+        EXPECT_STREQ(name, c.found != nullptr ? c.found : c.name) << c.name;
+    }
+    char name[64] = "LOCAL.MPR";
+    Session.Scenarios.Clear();
+    EXPECT_FALSE(Find_Local_Scenario(name, size, "")) << "an empty map list finds nothing";
 }
 
 TEST(TransferTimeouts, TheInternetWaitsThreeTimesAsLong) {

@@ -5,17 +5,25 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundation/globals.h"
 #include "foundation/random.h"
 #include "frontend/options.h"
+#include "frontend/skirmish.h"
 #include "game/init.h"
+#include "game/scenario.h"
+#include "graphics/dsurface.h"
 #include "lobby/lobby.h"
+#include "lobby/mappreview.h"
 #include "lobby/netdlg.h"
+#include "lobby/netdlg2.h"
 #include "lobby/netgameopt.h"
 #include "session/session.h"
 #include "tests/engine/lobby/lobby_wire.h"
+#include "tests/fixtures/game_tree.h"
+#include "winport/core/paths.h"
 
 namespace lobby_gameopt_test {
 namespace {
@@ -360,6 +368,65 @@ TEST_F(LobbyGameopt, AnOfficialMapNotPresentAnswersKZeroAndKeepsAcceptDisabled) 
     std::vector<std::string> const sent = Texts_Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], "K0");
+}
+
+// The guest reads the picture of the map the host now names from its own copy, so that its lobby
+// paints it: a map without a picture gives an empty one (the control then shows black), and the
+// expansion takes the map's header start points for the numbered markers.
+TEST_F(LobbyGameopt, AGuestReadsThePictureOfTheMapTheHostNamesFromItsOwnCopy) {
+    tv2test::GameTree tree;
+    tree.data_file("PICTURE.MAP", "[Header]\nStartX=12\nStartY=30\nWidth=96\nHeight=48\n"
+                                  "NumberStartingPoints=2\nWaypoint1=40,50\nWaypoint2=70,61\n"
+                                  "[Basic]\nName=Picture\n[Map]\nSize=0,0,64,64\n");
+    tv2port::paths_testing::forget_listings();
+    std::unique_ptr<ScenarioClass> scenario;
+    if (Scen == nullptr) {
+        scenario.reset(new ScenarioClass);
+        Scen = scenario.get();
+    }
+    HWND const window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND const kept = GameoptWindow;
+    GameoptWindow = window;
+    delete MultiplayerMapPreview;
+    MultiplayerMapPreview = nullptr;
+
+    As_Host();
+    The_Example();
+    Session.ScenarioIsOfficial = false;
+    std::strcpy(Session.ScenarioFileName, "PICTURE.MAP");
+    std::string const text = Encoded();
+    Clear_Lobby_Lists();
+    Init_Lobby_Entries();
+    Fill_Slots();
+    Session.ScenarioFileName[0] = 0;
+    Session.ScenarioFileLength = 0;
+    Session.Options.ScenarioDescription[0] = 0;
+    As_Guest();
+    DecodePubGameopt(text.c_str(), "Ann");
+    ASSERT_NE(MultiplayerMapPreview, nullptr) << "the guest read no picture of the named map";
+    ASSERT_NE(MultiplayerMapPreview->Image, nullptr);
+    EXPECT_EQ(MultiplayerMapPreview->Image->Get_Width(), 0);
+    EXPECT_EQ(MultiplayerMapPreview->Image->Get_Height(), 0);
+#if TV2_EDITION_QM
+    EXPECT_EQ(Scen->NumberStartingPoints, 2);
+    EXPECT_EQ(Scen->StartX, 12);
+    EXPECT_EQ(Scen->Width, 96);
+    EXPECT_EQ(Scen->HeaderWaypoints[0].X, 40);
+    EXPECT_EQ(Scen->HeaderWaypoints[1].Y, 61);
+#endif
+
+    // The same string again names the same map: the picture is not read anew.
+    MapPreviewClass* const read = MultiplayerMapPreview;
+    DecodePubGameopt(text.c_str(), "Ann");
+    EXPECT_EQ(MultiplayerMapPreview, read);
+
+    delete MultiplayerMapPreview;
+    MultiplayerMapPreview = nullptr;
+    GameoptWindow = kept;
+    DestroyWindow(window);
+    if (Scen == scenario.get()) Scen = nullptr;
 }
 
 TEST_F(LobbyGameopt, TheTaggedTextsAndTheTextsThatChangeNothing) {

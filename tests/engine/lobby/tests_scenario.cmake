@@ -1,2 +1,4 @@
 # The map dialog, driven as the player drives it.
 list(APPEND TEST_SOURCES scenario_dialog_test.cpp)
+# The network lobbies paint the map's picture over their back.
+list(APPEND TEST_SOURCES lobby_paint_test.cpp)

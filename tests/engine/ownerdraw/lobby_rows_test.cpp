@@ -6,6 +6,7 @@
 
 #include "winuser_controls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -15,6 +16,7 @@
 #include "frontend/gdlgsupp.h"
 #include "foundation/strtable.h"
 #include "game/mainloop.h"
+#include "lobby/multiplayer.h"
 #include "lobby/netshare.h"
 #include "lobby/netshare_options.h"
 #include "lobby/netshare_rows.h"
@@ -138,6 +140,25 @@ TEST_F(LobbyRows, ASmallerMapAsksOnlyWhenItWouldRemoveSomeone) {
     bob->Country = -3;
     bob->Team_Id = -1;
     EXPECT_FALSE(Slots_Need_Confirm(dialog, 4, true, true));
+}
+
+TEST_F(LobbyRows, AComputerPlayerAsksWhenTheNewModeRefusesComputers) {
+    MultiplayerBattle mode("GUI:Battle", "GUI:BattleDesc", "", "standard", true, 1);
+    Slots[2] = LobbyNormalAIEntry;
+    Refill_Slot_Combos(dialog);
+    std::vector<NodeNameType*> const offered = Offered(2);
+    auto const at = std::find(offered.begin(), offered.end(), LobbyNormalAIEntry);
+    ASSERT_NE(at, offered.end());
+    SendDlgItemMessageA(dialog, Slot_Control_Id(2), LR_CB_SETCURSEL, WPARAM(at - offered.begin()), 0);
+    ASSERT_EQ(Combo_Selected_Entry(dialog, Slot_Control_Id(2)), LobbyNormalAIEntry);
+    // Without a mode chosen nothing is refused; within the map's places a computer that may
+    // play stays.
+    EXPECT_FALSE(Slots_Need_Confirm(dialog, 8, false, true));
+    Session.GameMode = &mode;
+    EXPECT_TRUE(Slots_Need_Confirm(dialog, 8, false, true));
+    EXPECT_TRUE(Slots_Need_Confirm(dialog, 8, false, false));
+    EXPECT_FALSE(Slots_Need_Confirm(dialog, 8, true, true));
+    Session.GameMode = nullptr;
 }
 
 TEST_F(LobbyRows, TeamCombosOpenForTheHostAndItsComputerPlayersButNotForEmptyPlaces) {

@@ -37,6 +37,7 @@
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "rules/rules.h"
+#include "session/session.h"
 #include "tests/engine/rmg/demo_game.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/map/tile_digest.h"
@@ -60,6 +61,9 @@ char const RMG_CONFIG[] = "[General]\n"
                           "SnowAmbientRed=201,202,203,204\n"
                           "SnowAmbientGreen=211,212,213,214\n"
                           "SnowAmbientBlue=221,222,223,224\n";
+
+// The previews the generator sent to a lobby's guests.
+std::vector<MapPreviewClass*> SentPreviews;
 
 int Hooks = 0;
 int Count_Hook() {
@@ -165,6 +169,10 @@ protected:
 };
 
 } // namespace
+
+extern "C" void __wrap__Z22Send_Preview_To_GuestsP15MapPreviewClass(MapPreviewClass* preview) {
+    SentPreviews.push_back(preview);
+}
 
 TEST_F(Generation, TheSidesFollowThePlayersAndTheSizeOptions) {
     // rmg_model.py sizes
@@ -970,4 +978,42 @@ TEST_F(Generation, TheMapEditorsGenerationReadsBackFromItsMapFileCellForCell) {
     EXPECT_EQ(probe.status, 0) << probe.output;
     EXPECT_NE(probe.output.find("tiles_sha256=" + digest + "\n"), std::string::npos) << probe.output;
     std::filesystem::remove(copy);
+}
+
+TEST_F(Generation, OnlyAnOnlineTerritoryGamesHostSendsTheGeneratedPreview) {
+    // The online modes as each edition numbers them: its territory game and another.
+    int const territory = QM ? 3 : 2;
+    struct Case {
+        GameType type;
+        int kind;
+        bool sent;
+    };
+    GameType const saved_type = Session.Type;
+    int const saved_kind = Session.OnlineGameKind;
+    Settings(2, 0, 0);
+    for (Case c : {Case{GAME_INTERNET, territory, true}, Case{GAME_INTERNET, 1, false},
+                   Case{GAME_INTERNET, QM ? 2 : 3, false}, Case{GAME_IPX, territory, false},
+                   Case{GAME_SKIRMISH, territory, false}}) {
+        Session.Type = c.type;
+        Session.OnlineGameKind = c.kind;
+        SentPreviews.clear();
+        Generate_Preview();
+        if (c.sent) {
+            // After each of the eight passes that redraw it, the generator's own preview.
+            EXPECT_EQ(SentPreviews, std::vector<MapPreviewClass*>(8, RandomMapGen.Preview))
+                << "type " << int(c.type) << ", mode " << c.kind;
+            ASSERT_NE(RandomMapGen.Preview, nullptr);
+            EXPECT_NE(RandomMapGen.Preview->Image, nullptr) << "drawn before it is sent";
+        } else {
+            EXPECT_TRUE(SentPreviews.empty()) << "type " << int(c.type) << ", mode " << c.kind;
+        }
+    }
+    // A generation without its preview (a seed file's load, the game's own) sends nothing.
+    Session.Type = GAME_INTERNET;
+    Session.OnlineGameKind = territory;
+    SentPreviews.clear();
+    Generate(true);
+    EXPECT_TRUE(SentPreviews.empty());
+    Session.Type = saved_type;
+    Session.OnlineGameKind = saved_kind;
 }
