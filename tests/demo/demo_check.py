@@ -172,9 +172,11 @@ def check_edition(folder, edition):
         # dialogs (181-183, 255, 692, 693, 3002), the skirmish set-up (258), the score dialog (259) and a
         # network game's reconnect dialog (234), the local-network lobby's game list and lobbies (187-189)
         # and its map dialog (107), the random-map dialog (261), the serial game menu (236), its settings
-        # dialog (237), its phone book (238, 239) and the serial lobby's host and guest (241, 242).
+        # dialog (237), its phone book (238, 239), the serial lobby's host and guest (241, 242) and the
+        # co-operative campaign's score screens between maps and at its end (3014, 3015).
         dialogs = [107, 148, 163, 181, 182, 183, 184, 187, 188, 189, 198, 206, 212, 213, 214, 215, 217, 226, 234, 236,
-                   237, 238, 239, 241, 242, 245, 255, 256, 257, 258, 259, 261, 288, 289, 297, 692, 693, 3002, 3003]
+                   237, 238, 239, 241, 242, 245, 255, 256, 257, 258, 259, 261, 288, 289, 297, 692, 693, 3002, 3003,
+                   3014, 3015]
         found = sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition))
         check(found == dialogs, f"{edition}: DEMODLG.RES holds the dialogs {dialogs} (found {found})")
 
