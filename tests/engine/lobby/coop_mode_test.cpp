@@ -666,3 +666,39 @@ TEST_F(CoopMode_, TheNextMapStartsAsANewGame) {
     Session.LatencyClass = 1;
     Session.LatencyMaxAhead = 0;
 }
+
+TEST_F(CoopMode_, ALostMapIsPlayedAgainAWonOneGoesOn) {
+    Map("COOPA.MAP");
+    Map("COOPB.MAP");
+    Map("COOPC.MAP");
+    Lobby_Player(u"Ann", 3);
+    Lobby_Player(u"Bob", 5);
+    mode->Campaign =
+        new CoopCampaignClass(reinterpret_cast<WCHAR const*>(u"Ann"), reinterpret_cast<WCHAR const*>(u"Bob"));
+    ASSERT_TRUE(mode->Campaign->Load_Campaign(0));
+    std::string const first = std::string(mode->Campaign->Maps[0]) + ".MAP";
+    HouseClass* ann = House(0, true);
+    HouseClass* bob = House(0, true);
+    House(1, false);
+    auto index_of = [](std::string const& file) {
+        for (int i = 0; i < Session.Scenarios.Count(); i++)
+            if (file == Session.Scenarios[i]->Filename) return i;
+        return -1;
+    };
+
+    ann->IsDefeated = true;
+    bob->IsDefeated = true;
+    mode->OnGameEnd(false);
+    mode->SetupRematch();
+    EXPECT_EQ(std::string(Scen->FileName), first) << "the lost map again";
+    EXPECT_EQ(Session.Options.ScenarioIndex, index_of(first));
+    EXPECT_FALSE(std::filesystem::exists(tree.write_dir() + "/" + COOP_SAVE_FILE));
+
+    ann->IsDefeated = false;
+    mode->OnGameEnd(true);
+    mode->SetupRematch();
+    EXPECT_EQ(std::string(Scen->FileName), "COOPC.MAP") << "the campaign's second map";
+    EXPECT_EQ(Session.Options.ScenarioIndex, 2);
+    EXPECT_EQ(Session.LobbyPlayers.Count(), 2) << "the same two players";
+    Clear_Vector(Session.Players);
+}
