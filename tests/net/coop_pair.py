@@ -10,10 +10,13 @@ path:
     is there on both up to the win, and the two lists are equal line by line;
   - the map's trigger wins it for the two players (13 seconds of play: frame 195 and the
     look-ahead): both programs end the game won after the same frame (the base edition logs the
-    frame it was won at), advance the campaign and
-    write "coopsave.ini": the campaign DEMOCOOP (type 0) on its second map (CurrentMap 1), each
-    program's own player first, with the same per-player countries, colours and scores (the
-    expansion's guest saves nothing yet: there only the host's save is checked).
+    frame it was won at), advance the campaign and write "coopsave.ini": the campaign DEMOCOOP
+    (type 0) on its second map (CurrentMap 1), each program's own player first, with the same
+    per-player countries, colours and scores;
+  - both show the score screen between maps (3014) and each player presses Continue there (the
+    expansion's host again and again, its button staying disabled once pressed); both start the
+    campaign's second map DEMOCO2.MAP from it without going back to the game list, and play its
+    first frames in lock-step with equal checksums.
 No program may meet a sanitizer report.
 
 usage: coop_pair.py TV2_DEMODATA TV2_NATIVE EDITION"""
@@ -146,18 +149,6 @@ def saved_campaign(path):
 def check_saves(work, edition):
     failures = []
     saves = {name: saved_campaign(os.path.join(work, "write-" + name, "coopsave.ini")) for name in ("host", "guest")}
-    if edition == "qm":
-        # The expansion's guest ends the won map with its campaign but does not save it yet: only
-        # the host's save is checked there.
-        host = saves["host"]
-        if host is None:
-            return [f"{edition}: the host wrote no campaign of one section to coopsave.ini"]
-        wanted = {"CurrentMap": "1", "CampaignType": "0", "Map1": "DEMOCO1", "Map2": "DEMOCO2",
-                  "House1": "DemoHouse", "House2": "DemoHouse", "Color1": "0", "Color2": "1"}
-        got = {key: host[1].get(key) for key in wanted}
-        if host[0] != HOST + GUEST or got != wanted:
-            failures.append(f"{edition}: the host's save [{host[0]}] holds {got}, not {wanted}")
-        return failures
     for name, save in saves.items():
         if save is None:
             failures.append(f"{edition}: the {name} wrote no campaign of one section to coopsave.ini")
