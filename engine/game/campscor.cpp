@@ -276,6 +276,19 @@ bool Same_Name(WCHAR const* a, unsigned short const* b) {
     return true;
 }
 
+// The game's players are copies of the lobby's entries, so one player is the same name at the
+// same address rather than the same entry.
+bool Score_Same_Player(NodeNameType const* a, NodeNameType const* b) {
+    if (a == nullptr || b == nullptr) return false;
+    if (a == b) return true;
+    if (a->Address != b->Address) return false;
+    for (int i = 0; i < NodeNameType::NAME_LENGTH; i++) {
+        if (a->Name[i] != b->Name[i]) return false;
+        if (a->Name[i] == 0) return true;
+    }
+    return true;
+}
+
 bool In_Session(MPlayerScoreType const& score) {
     for (int i = 0; i < Session.Players.Count(); i++) {
         if (Same_Name(Session.Players[i]->Name, score.Name)) return true;
@@ -929,7 +942,7 @@ ScoreReceiveType Campaign_Score_Receive(unsigned char const* packet, int length,
 #if TV2_EDITION_QM
     // The expansion's flags are per slot; the settings and the start come only from the host.
     int const row = Campaign_Score_Slot_Of(name);
-    bool const from_host = Is_Real_Player_Entry(Slots[0]) && Slots[0] == sender;
+    bool const from_host = Is_Real_Player_Entry(Slots[0]) && Score_Same_Player(Slots[0], sender);
 #else
     int const row = Row_Of(name);
 #endif
@@ -1089,7 +1102,8 @@ int Campaign_Score_Slot_Of(char const* name) {
 }
 
 bool Campaign_Score_Is_Host() {
-    return Session.Players.Count() > 0 && Is_Real_Player_Entry(Slots[0]) && Slots[0] == Session.Players[0];
+    return Session.Players.Count() > 0 && Is_Real_Player_Entry(Slots[0]) &&
+           Score_Same_Player(Slots[0], Session.Players[0]);
 }
 
 namespace {

@@ -190,6 +190,7 @@ bool Restart_Network() {
     bool const started = Net2Init_Network();
     Clear_Keys();
     if (started) return true;
+    std::fprintf(stderr, "game: the network cannot be started again for the next game\n");
     delete PacketTransport;
     PacketTransport = nullptr;
     GameActive = false;
@@ -203,6 +204,7 @@ bool Start_Next(bool play_action_movie, bool same_network = false) {
     std::snprintf(name, sizeof name, "%s", Scen->FileName);
     GameActive = true;
     if (!Start_Scenario(name, play_action_movie, Scen->CampaignID)) {
+        std::fprintf(stderr, "game: %s cannot be started\n", name);
         GameActive = false;
         return false;
     }

@@ -11,6 +11,8 @@
 #include "frontend/options.h"
 #include "frontend/skirmish.h"
 #include "frontend/windlg.h"
+#include "frontend/winstub.h"
+#include "gadgets/tooltip.h"
 #include "game/campscor.h"
 #include "game/coopcamp.h"
 #include "game/init.h"
@@ -20,7 +22,13 @@
 #include "houses/houstype.h"
 #include "lobby/modes_shared.h"
 #include "lobby/multiplayer.h"
+#include "lobby/netdlg2.h"
+#include "net/ipx.h"
+#include "net/ownertalk.h"
+#include "net/transport.h"
+#include "online/stats.h"
 #include "rules/rules.h"
+#include "session/queue.h"
 #include "session/session.h"
 
 using namespace modes;
@@ -485,6 +493,10 @@ void MPCooperative::OnGameEnd(bool won) {
     }
     Debug_Line("@@@@ End-of-Game: PlayerWins:%d, win:%d\n", int(won), int(alive));
     if (alive && Campaign != nullptr) {
+        // The host's campaign settings reach a guest before the host names the pair, so a guest's
+        // state may still lack the names its save is filed under: the lobby's pair gives them.
+        if ((Campaign->Name1[0] == 0 || Campaign->Name2[0] == 0) && Session.LobbyPlayers.Count() == 2)
+            Give_Names(Campaign);
         Campaign->Next_Map();
         bool const saved = Campaign->Save_Campaign();
         WCHAR const* text = StringTable::LoadString(saved ? "TXT_COOP_SAVE_SUCCESS" : "TXT_COOP_SAVE_FAILED");
@@ -593,6 +605,22 @@ int Coop_Latency_Class(int max_ping, int& retry_delta) {
     return max_ping > 1000 ? 2 : 1;
 }
 
+void Coop_Register_Partners(WinsockInterfaceClass* transport) {
+    if (transport == nullptr) return;
+    transport->Clear_Broadcast_Addresses();
+    for (int i = 1; i < Session.LobbyPlayers.Count(); i++) {
+        NodeNameType const* player = Session.LobbyPlayers[i];
+        if (player == nullptr) continue;
+        unsigned char net[4] = {};
+        unsigned char node[6] = {};
+        unsigned short port = 0;
+        player->Address.Get_Address(net, node, &port);
+        char dotted[16];
+        std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", node[0], node[1], node[2], node[3]);
+        transport->Set_Broadcast_Address(dotted, port);
+    }
+}
+
 void MPCooperative::SetupRematch() {
 #if !TV2_EDITION_QM
     char const* map = nullptr;
@@ -628,14 +656,71 @@ void MPCooperative::SetupRematch() {
         }
     }
 #endif
+    // The next map is a new game for the online service.
+    GameID = 0;
+    GameProduct = g_GameSKU;
+    Game::Network::Tournament = 0;
+#if TV2_EDITION_QM
+    Session.Tournament = 0;
+#endif
+    std::snprintf(PlayerNickname, sizeof PlayerNickname, "%s", Session.Handle);
+    if (LocalPlayer >= 0 && LocalPlayer < Session.LobbyPlayers.Count() &&
+        Session.LobbyPlayers[LocalPlayer] != nullptr) {
+        WCHAR const* name = Session.LobbyPlayers[LocalPlayer]->Name;
+        int i = 0;
+        for (; name[i] != 0 && i < int(sizeof Session.Handle) - 1; i++) Session.Handle[i] = char(name[i]);
+        Session.Handle[i] = 0;
+    }
+    Coop_Register_Partners(PacketTransport);
     Seed = unsigned(CarriedSeed);
     if (Session.Options.ScenarioIndex >= 0) Set_Scenario_Info_From_Index(Session.Options.ScenarioIndex);
+    Options.GameSpeed = Session.Options.GameSpeed;
     CoopPacing const pacing =
         Coop_Frame_Pacing(Session.Options.GameSpeed, Session.MaxAhead, Session.FrameSendRate, ListFilled);
     Session.DesiredFrameRate = pacing.FrameRate;
     Session.MaxAhead = pacing.MaxAhead;
     Session.FrameSendRate = pacing.FrameSendRate;
+    Session.LatencyMaxAhead = 0;
+
+    Session.LatencyClass = 1;
+    int most = 0;
+    for (int i = 0; i < Session.LobbyPlayers.Count() && i < ONLINE_PING_PLAYERS; i++)
+        most = std::max(most, PlayerPings[i]);
+    int delta = 0;
+    int const latency = Session.LobbyPlayers.Count() > 0 ? Coop_Latency_Class(most, delta) : 0;
+    if (latency == 0) {
+        Session.DesiredFrameRate = 0;
+        Debug_Line("Ping times not available\n");
+    } else {
+        Debug_Line("Max ping is %d ms\n", most);
+        Session.LatencyClass = latency;
+        Ipx.Set_Timing(unsigned(delta), static_cast<unsigned long>(-1), unsigned(8 * delta), true);
+        if (ListFilled) {
+            Ipx.Set_Lobby_Timing(5, static_cast<unsigned long>(-1), 120);
+            int const ahead = latency == 1 ? Session.MaxAhead : Session.MaxAhead + Session.MaxAhead / 2;
+            Session.LatencyMaxAhead = ahead / 10 * 10;
+        }
+    }
+
     Session.MaxMaxAhead = Session.MaxAhead;
+    Squad1Names[0] = 0;
+    Squad2Names[0] = 0;
+    Options.GameSpeed = Session.Options.GameSpeed;
+    PregameSetup();
+    DoList.Clear();
+    OutList.Clear();
+    if (ToolTips != nullptr) ToolTips->Activate(false);
+
+    // The next map makes its connections afresh.
+    Debug_Line("@@@@ Before destroying connections players.count() = %d\n", Session.LobbyPlayers.Count());
+    while (Ipx.Num_Connections() > 0) {
+        if (!Ipx.Delete_Connection(Ipx.Connection_ID(0))) break;
+    }
+    if (Session.ViaPacketRouter != 0) {
+        if (OwnerTalk.RouterReady) OwnerTalk.Send_Shutdown();
+        Session.ViaPacketRouter = 0;
+    }
+    Debug_Line("@@@@ After destroying connections players.count() = %d\n", Session.LobbyPlayers.Count());
 }
 
 void MPCooperative::FinishSession(bool ended) {

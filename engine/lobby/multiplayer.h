@@ -383,6 +383,10 @@ struct CoopPacing {
 CoopPacing Coop_Frame_Pacing(int game_speed, int max_ahead, int frame_send_rate, bool list_filled);
 // The latency class for the largest ping (0 when the times are not available) and the retry delta.
 int Coop_Latency_Class(int max_ping, int& retry_delta);
+// Each lobby player after the first becomes a broadcast address of the transport (its own address
+// and port), the earlier ones forgotten.
+class WinsockInterfaceClass;
+void Coop_Register_Partners(WinsockInterfaceClass* transport);
 
 #if TV2_EDITION_QM
 // The expansion's initializers, one per section.

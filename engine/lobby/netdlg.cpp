@@ -773,7 +773,7 @@ struct QueryTimer {
         Length = length;
     }
 };
-QueryTimer GameTimer, PlayerTimer, ChatTimer;
+QueryTimer GameListTimer, PlayerTimer, ChatTimer;
 
 void Broadcast(GlobalPacketType const& packet) {
     Send_Lobby_Packet(packet, false, nullptr);
@@ -783,17 +783,17 @@ void Broadcast(GlobalPacketType const& packet) {
 } // namespace
 
 void Reset_Join_Queries() {
-    GameTimer = PlayerTimer = ChatTimer = QueryTimer{};
+    GameListTimer = PlayerTimer = ChatTimer = QueryTimer{};
 }
 
 void Send_Join_Queries(int force_games, int force_players, int force_presence, int restart_all) {
     if (restart_all) {
-        GameTimer.Restart(120);
+        GameListTimer.Restart(120);
         PlayerTimer.Restart(35);
         ChatTimer.Restart(83);
     }
-    if (force_games || GameTimer.Left() == 0) {
-        GameTimer.Restart(120);
+    if (force_games || GameListTimer.Left() == 0) {
+        GameListTimer.Restart(120);
         if (force_games || WS_Top_Window_ID() != DIALOG_HOST) {
             GlobalPacketType query;
             query.Put(GlobalPacketType::COMMAND, NET_QUERY_GAMES);

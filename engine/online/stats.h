@@ -28,6 +28,11 @@ extern int g_PingsSent;
 extern int g_PingsReceived;
 // The game went out of synchronisation; cleared when an online game starts.
 extern bool OutOfSync;
+// The online player's nickname and each player's last ping time (milliseconds, 0 unknown), by
+// lobby player; local-network play leaves the pings at 0.
+enum { ONLINE_NICKNAME_LENGTH = 20, ONLINE_PING_PLAYERS = 8 };
+extern char PlayerNickname[ONLINE_NICKNAME_LENGTH];
+extern int PlayerPings[ONLINE_PING_PLAYERS];
 
 // The 1-based position of the last non-zero count, 0 when all are zero.
 int Get_Unit_Count(unsigned const* counts, int n);

@@ -52,6 +52,8 @@ unsigned OnlineGameStartTime = 0;
 int g_PingsSent = 0;
 int g_PingsReceived = 0;
 bool OutOfSync = false;
+char PlayerNickname[ONLINE_NICKNAME_LENGTH] = {};
+int PlayerPings[ONLINE_PING_PLAYERS] = {};
 
 namespace {
 

@@ -378,6 +378,10 @@ public:
     int ProcessTicks = 0;
     int ProcessFrames = 0;
     int MaxMaxAhead = 15;
+    // The continued campaign's latency: its class (1 near, 2 far) and the ahead value it gives
+    // (0 while the pings are not known).
+    int LatencyClass = 1;
+    int LatencyMaxAhead = 0;
     // Record i for the manager's private connection i.
     ConnectionStats NetStats[8];
     // Non-zero while a network game resumes from a saved game, and the word behind it.

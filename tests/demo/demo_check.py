@@ -173,10 +173,11 @@ def check_edition(folder, edition):
         # network game's reconnect dialog (234), the local-network lobby's game list and lobbies (187-189)
         # and its map dialog (107), the random-map dialog (261), the serial game menu (236), its settings
         # dialog (237), its phone book (238, 239), the serial lobby's host and guest (241, 242), the wait's
-        # box (240) and the button-set message boxes (208, 251, 252, 294).
+        # box (240), the button-set message boxes (208, 251, 252, 294) and the co-operative campaign's score
+        # screens between maps and at its end (3014, 3015).
         dialogs = [107, 148, 163, 181, 182, 183, 184, 187, 188, 189, 198, 206, 208, 212, 213, 214, 215, 217, 226, 234,
                    236, 237, 238, 239, 240, 241, 242, 245, 251, 252, 255, 256, 257, 258, 259, 261, 288, 289, 294, 297,
-                   692, 693, 3002, 3003]
+                   692, 693, 3002, 3003, 3014, 3015]
         found = sorted(resource_file_dialogs(loose["DEMODLG.RES"], edition))
         check(found == dialogs, f"{edition}: DEMODLG.RES holds the dialogs {dialogs} (found {found})")
 

@@ -10,10 +10,13 @@ path:
     is there on both up to the win, and the two lists are equal line by line;
   - the map's trigger wins it for the two players (13 seconds of play: frame 195 and the
     look-ahead): both programs end the game won after the same frame (the base edition logs the
-    frame it was won at), advance the campaign and
-    write "coopsave.ini": the campaign DEMOCOOP (type 0) on its second map (CurrentMap 1), each
-    program's own player first, with the same per-player countries, colours and scores (the
-    expansion's guest saves nothing yet: there only the host's save is checked).
+    frame it was won at), advance the campaign and write "coopsave.ini": the campaign DEMOCOOP
+    (type 0) on its second map (CurrentMap 1), each program's own player first, with the same
+    per-player countries, colours and scores;
+  - both show the score screen between maps (3014) and each player presses Continue there (the
+    expansion's host again and again, its button staying disabled once pressed); both start the
+    campaign's second map DEMOCO2.MAP from it without going back to the game list, and play its
+    first frames in lock-step with equal checksums.
 No program may meet a sanitizer report.
 
 usage: coop_pair.py TV2_DEMODATA TV2_NATIVE EDITION"""
@@ -35,6 +38,11 @@ CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
 COOP_ROW = "@ctl=1771/0,-21"
 TAKEN = "lobby: the map dialog takes mode 7 and map DEMOCO1.MAP"
 LOADED = "scenario: DEMOCO1.MAP starts"
+NEXT_LOADED = "scenario: DEMOCO2.MAP starts"
+# The frames of the next map both play and compare.
+NEXT_FRAMES = 60
+SCORE_SCREEN = "(template 3014)"
+LOBBY_AGAIN = "(template 187)"
 WON = re.compile(r"^game-over: player wins at frame (\d+)$", re.M)
 # The trigger's 13 seconds are frame 195; the end comes within the game's look-ahead after it.
 TRIGGER_FRAME = 195
@@ -47,20 +55,34 @@ TIMEOUT = 900
 FIRST_GO_MS = 35000
 GO_REPEAT_MS = 10000
 GO_PRESSES = 10
+# Each player goes on from the score screen between maps once it has shown.
+CONTINUE_MS = 4000
+CONTINUE_PRESSES = 60
 
 
-def host_script():
-    # d1 the main menu, d2 the game list, d3 the lobby, d4 the map dialog over it.
+def host_script(edition):
+    # d1 the main menu, d2 the game list, d3 the lobby, d4 the map dialog over it, d5 the lobby
+    # again, d6 the score screen between maps.
     lines = ["d1+1500 click @ctl=1400", "d2+2000 click @ctl=1740", "d3+3000 click @ctl=1450",
              f"d4+2500 click {COOP_ROW}", "d4+5000 click @ctl=1733"]
-    for n in range(GO_PRESSES):
-        lines.append(f"d3+{FIRST_GO_MS + n * GO_REPEAT_MS} click @ctl=1416")
+    # The script plays its lines in order, so the presses meant for the score screen are timed
+    # from the lobby as the Go presses are, in one sorted list: the expansion's host goes on from
+    # the score screen with whichever lands while it shows (the button stays disabled once
+    # pressed); a press with no such button on the screen finds no point and does nothing.
+    presses = [(FIRST_GO_MS + n * GO_REPEAT_MS, "1416") for n in range(GO_PRESSES)]
+    if edition == "qm":
+        presses += [(FIRST_GO_MS + 5000 + n * GO_REPEAT_MS, "1745") for n in range(CONTINUE_PRESSES)]
+    lines += [f"d3+{ms} click @ctl={control}" for ms, control in sorted(presses)]
+    # The base edition's button toggles: one press once the score screen has shown.
+    if edition == "tv2":
+        lines.append(f"d6+{CONTINUE_MS} click @ctl=1745")
     return "\n".join(lines) + "\n"
 
 
 def guest_script():
     lines = ["d1+1500 click @ctl=1400", f"d2+8000 click {GAME_ROW}", "d2+10000 click @ctl=1741",
-             "d3+12000 click @ctl=1439", "d3+20000 click @ctl=1439"]
+             "d3+12000 click @ctl=1439", "d3+20000 click @ctl=1439",
+             f"d4+{CONTINUE_MS} click @ctl=1745"]
     return "\n".join(lines) + "\n"
 
 
@@ -73,7 +95,7 @@ def start(program, demo, edition, work, name, ports, own):
         f.write(f"[MultiPlayer]\r\nHandle={handle}\r\nSide={side}\r\nSideEx=-1\r\nColor={color}\r\nColorEx=-1\r\n")
     script = os.path.join(work, name + ".script")
     with open(script, "w") as f:
-        f.write(host_script() if name == "host" else guest_script())
+        f.write(host_script(edition) if name == "host" else guest_script())
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=os.path.join(work, "home-" + name),
                TMPDIR=work, TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + name),
                TV2_NATIVE_IPX_PORT=str(ports[own]), TV2_NATIVE_TEST_NO_BROADCAST="1",
@@ -127,18 +149,6 @@ def saved_campaign(path):
 def check_saves(work, edition):
     failures = []
     saves = {name: saved_campaign(os.path.join(work, "write-" + name, "coopsave.ini")) for name in ("host", "guest")}
-    if edition == "qm":
-        # The expansion's guest ends the won map with its campaign but does not save it yet: only
-        # the host's save is checked there.
-        host = saves["host"]
-        if host is None:
-            return [f"{edition}: the host wrote no campaign of one section to coopsave.ini"]
-        wanted = {"CurrentMap": "1", "CampaignType": "0", "Map1": "DEMOCO1", "Map2": "DEMOCO2",
-                  "House1": "DemoHouse", "House2": "DemoHouse", "Color1": "0", "Color2": "1"}
-        got = {key: host[1].get(key) for key in wanted}
-        if host[0] != HOST + GUEST or got != wanted:
-            failures.append(f"{edition}: the host's save [{host[0]}] holds {got}, not {wanted}")
-        return failures
     for name, save in saves.items():
         if save is None:
             failures.append(f"{edition}: the {name} wrote no campaign of one section to coopsave.ini")
@@ -164,6 +174,34 @@ def check_saves(work, edition):
     return failures
 
 
+def check_next_map(texts, edition):
+    """After the won map both show the score screen between maps and start the campaign's second
+    map from it without the lobby, and play its first frames with equal checksums."""
+    failures, lists = [], {}
+    for name, text in texts.items():
+        won_at = text.find(LOADED)
+        after = text[won_at:] if won_at >= 0 else ""
+        if SCORE_SCREEN not in after:
+            failures.append(f"{edition}: the {name} showed no score screen between maps:\n{tail(after)}")
+            continue
+        if LOBBY_AGAIN in after:
+            failures.append(f"{edition}: the {name} went back to the game list after the won map")
+        if NEXT_LOADED not in after:
+            failures.append(f"{edition}: the {name} never started the campaign's second map:\n{tail(after)}")
+            continue
+        lines = game_crcs(text, NEXT_LOADED)
+        frames = [int(CRC.match(line).group(1)) for line in lines]
+        if frames[:NEXT_FRAMES + 1] != list(range(NEXT_FRAMES + 1)):
+            failures.append(f"{edition}: the {name} played the second map's frames {frames[:8]}..., "
+                            f"not 0-{NEXT_FRAMES}:\n{tail(text[text.index(NEXT_LOADED):])}")
+            continue
+        lists[name] = lines[:NEXT_FRAMES + 1]
+    if len(lists) == 2 and lists["host"] != lists["guest"]:
+        first = next(i for i, (a, b) in enumerate(zip(lists["host"], lists["guest"])) if a != b)
+        failures.append(f"{edition}: the second map parts at \"{lists['host'][first]}\" / \"{lists['guest'][first]}\"")
+    return failures
+
+
 def run(program, demo, edition, work):
     failures = []
     ports = two_ports()
@@ -181,12 +219,10 @@ def run(program, demo, edition, work):
         if guest_started:
             # The save is written as the won game ends, and put in place whole.
             wait_for_file(os.path.join(work, "write-host", "coopsave.ini"), PLAY_SECONDS)
-            if edition == "qm":
-                # The guest writes none there: it has played the host's frames once it logs the last.
-                wait_for_frame(guest_path, GUEST_STARTED, guest, played_frames(read(host_path), STARTED) - 1,
-                               PLAY_SECONDS)
-            else:
-                wait_for_file(os.path.join(work, "write-guest", "coopsave.ini"), PLAY_SECONDS)
+            wait_for_file(os.path.join(work, "write-guest", "coopsave.ini"), PLAY_SECONDS)
+            # Both go on from the score screen into the next map, which both play in lock-step.
+            for path, process in ((host_path, host), (guest_path, guest)):
+                wait_for_frame(path, NEXT_LOADED, process, NEXT_FRAMES, PLAY_SECONDS)
     finally:
         stop(host)
         stop(guest)
@@ -227,6 +263,7 @@ def run(program, demo, edition, work):
                     failures.append(f"{edition}: the two programs part at \"{a}\" / \"{b}\"")
                     break
         failures += check_saves(work, edition)
+        failures += check_next_map(texts, edition)
     for name, text in texts.items():
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")
@@ -242,7 +279,8 @@ def main():
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, stdout=subprocess.DEVNULL)
         failures = run(program, demo, edition, work)
-        if failures and os.environ.get("COOP_PAIR_KEEP"):
+        # COOP_PAIR_KEEP names a folder the two logs are copied to.
+        if os.environ.get("COOP_PAIR_KEEP"):
             keep = os.environ["COOP_PAIR_KEEP"]
             os.makedirs(keep, exist_ok=True)
             for name in ("host.log", "guest.log"):

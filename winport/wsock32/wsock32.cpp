@@ -399,11 +399,16 @@ void sleep_ms(int ms) {
     nanosleep(&t, nullptr);
 }
 
+// Held by the watcher from its look at the list through its poll: a socket closed meanwhile would
+// stay open (and its port bound) inside the poll, and a new socket could not take the port.
+std::mutex async_poll_lock_;
+
 void* async_thread(void*) {
     while (!async_stop.load()) {
         pollfd fds[MAX_ASYNC];
         AsyncEntry entries[MAX_ASYNC];
         int n = 0;
+        std::unique_lock<std::mutex> polling(async_poll_lock_);
         {
             std::lock_guard<std::mutex> guard(async_lock_);
             for (int i = 0; i < async_count; ++i) {
@@ -415,10 +420,17 @@ void* async_thread(void*) {
             }
         }
         if (n == 0) {
+            polling.unlock();
             sleep_ms(10);
             continue;
         }
-        if (poll(fds, nfds_t(n), 10) <= 0) continue;
+        int const ready = poll(fds, nfds_t(n), 10);
+        polling.unlock();
+        // A close waiting for the watch takes its turn here.
+        if (ready <= 0) {
+            sleep_ms(1);
+            continue;
+        }
         for (int i = 0; i < n; ++i) {
             if (fds[i].revents & POLLIN)
                 tv2port::post_message(entries[i].window, entries[i].message, WPARAM(entries[i].socket),
@@ -610,6 +622,7 @@ SOCKET tv2_socket(int family, int type, int protocol) {
 }
 
 int closesocket(SOCKET socket) {
+    std::lock_guard<std::mutex> polling(async_poll_lock_);
     forget_async(socket);
     forget_ipx(socket);
     return close(socket) == 0 ? 0 : fail_host();

@@ -22,6 +22,11 @@
 #include "lobby/modes_shared.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netgameopt.h"
+#include "net/ipx.h"
+#include "net/transport.h"
+#include "online/stats.h"
+#include "session/event.h"
+#include "session/queue.h"
 #include "session/session.h"
 #include "tests/fixtures/game_tree.h"
 
@@ -560,4 +565,140 @@ TEST_F(CoopMode_, AWonMapAdvancesAndSavesALostOneDoesNot) {
     // The expansion selects the next map at once.
     EXPECT_STREQ(Session.Scenarios[Session.Options.ScenarioIndex]->Filename, "COOPC.MAP");
 #endif
+}
+
+namespace {
+
+// A transport that only notes the broadcast addresses it is given.
+class Broadcast_Probe : public WinsockInterfaceClass {
+public:
+    void Set_Broadcast_Address(char const* dotted, unsigned short port) override {
+        Given.push_back(std::string(dotted) + ":" + std::to_string(port));
+    }
+    void Clear_Broadcast_Addresses() override {
+        Given.clear();
+        Cleared++;
+    }
+    std::vector<std::string> Given;
+    int Cleared = 0;
+};
+
+} // namespace
+
+TEST_F(CoopMode_, TheNextMapStartsAsANewGame) {
+    Map("COOPA.MAP");
+    Lobby_Player(u"Ann", 3);
+    Lobby_Player(u"Bob", 5);
+    Lobby_Player(u"Cid", 6);
+    // The players' addresses in the form of the internet transport: IPv4 address and port.
+    int const form = IPXProtocol;
+    IPXProtocol = 2;
+    unsigned char net[4] = {};
+    unsigned char const bob[6] = {10, 1, 2, 3, 0, 0};
+    unsigned char const cid[6] = {192, 168, 7, 9, 0, 0};
+    Session.LobbyPlayers[1]->Address = IPXAddressClass(net, bob, 4321);
+    Session.LobbyPlayers[2]->Address = IPXAddressClass(net, cid, 1234);
+    std::snprintf(Session.Handle, sizeof Session.Handle, "%s", "Old");
+    Broadcast_Probe probe;
+    probe.Given.push_back("stale:1");
+    WinsockInterfaceClass* const transport = PacketTransport;
+    PacketTransport = &probe;
+    GameID = 77;
+    GameProduct = 5;
+    Game::Network::Tournament = 1;
+    std::snprintf(Squad1Names, sizeof Squad1Names, "%s", "Ann,Bob");
+    std::snprintf(Squad2Names, sizeof Squad2Names, "%s", "Cid");
+    Session.ViaPacketRouter = 1;
+    Session.Options.GameSpeed = 2;
+    EventClass event;
+    OutList.Add(event);
+    DoList.Add(event);
+    mode->ListFilled = true;
+
+    // One partner 1001 ms away: the far class, its retry delta and half as much again ahead.
+    PlayerPings[0] = 0;
+    PlayerPings[1] = 1001;
+    mode->OnGameEnd(true);
+    mode->SetupRematch();
+    EXPECT_EQ(GameID, 0u);
+    EXPECT_EQ(GameProduct, g_GameSKU);
+    EXPECT_EQ(Game::Network::Tournament, 0);
+    EXPECT_STREQ(Session.Handle, "Ann") << "the local player's own name";
+    EXPECT_STREQ(PlayerNickname, "Old") << "the player's nickname as the session held it";
+    EXPECT_EQ(probe.Cleared, 1);
+    EXPECT_EQ(probe.Given, (std::vector<std::string>{"10.1.2.3:4321", "192.168.7.9:1234"}))
+        << "every player after the first at its own address and port";
+    EXPECT_EQ(Session.LatencyClass, 2);
+    EXPECT_EQ(Ipx.RetryDelta, 132u); // t = 60, t + t * 120 / 100
+    EXPECT_EQ(Ipx.MaxRetries, static_cast<unsigned long>(-1)) << "retries without end";
+    EXPECT_EQ(Ipx.Timeout, 8u * 132u);
+    EXPECT_EQ(Session.MaxAhead, 30);
+    EXPECT_EQ(Session.LatencyMaxAhead, 40) << "30 + 15, down to a multiple of 10";
+    EXPECT_EQ(Session.MaxMaxAhead, 30);
+    EXPECT_EQ(Session.DesiredFrameRate, 30);
+    EXPECT_EQ(Squad1Names[0], 0);
+    EXPECT_EQ(Squad2Names[0], 0);
+    EXPECT_EQ(Session.NumPlayers, 3) << "the game's players are set up again";
+    EXPECT_EQ(OutList.Count, 0);
+    EXPECT_EQ(DoList.Count, 0);
+    EXPECT_EQ(Session.ViaPacketRouter, 0);
+    EXPECT_EQ(Ipx.Num_Connections(), 0);
+
+    // 600 ms keeps the near class; 1000 ms counts as no ping time at all.
+    PlayerPings[1] = 600;
+    mode->SetupRematch();
+    EXPECT_EQ(Session.LatencyClass, 1);
+    EXPECT_EQ(Ipx.RetryDelta, 79u); // t = 36, 36 + 43
+    EXPECT_EQ(Session.LatencyMaxAhead, 30);
+    Ipx.RetryDelta = 2;
+    PlayerPings[1] = 1000;
+    mode->SetupRematch();
+    EXPECT_EQ(Session.LatencyClass, 1);
+    EXPECT_EQ(Session.DesiredFrameRate, 0) << "no ping times: no frame rate";
+    EXPECT_EQ(Session.LatencyMaxAhead, 0);
+    EXPECT_EQ(Ipx.RetryDelta, 2u) << "and the network timing is left";
+
+    PacketTransport = transport;
+    IPXProtocol = form;
+    Clear_Vector(Session.Players);
+    PlayerPings[1] = 0;
+    Session.ViaPacketRouter = 0;
+    Session.LatencyClass = 1;
+    Session.LatencyMaxAhead = 0;
+}
+
+TEST_F(CoopMode_, ALostMapIsPlayedAgainAWonOneGoesOn) {
+    Map("COOPA.MAP");
+    Map("COOPB.MAP");
+    Map("COOPC.MAP");
+    Lobby_Player(u"Ann", 3);
+    Lobby_Player(u"Bob", 5);
+    mode->Campaign =
+        new CoopCampaignClass(reinterpret_cast<WCHAR const*>(u"Ann"), reinterpret_cast<WCHAR const*>(u"Bob"));
+    ASSERT_TRUE(mode->Campaign->Load_Campaign(0));
+    std::string const first = std::string(mode->Campaign->Maps[0]) + ".MAP";
+    HouseClass* ann = House(0, true);
+    HouseClass* bob = House(0, true);
+    House(1, false);
+    auto index_of = [](std::string const& file) {
+        for (int i = 0; i < Session.Scenarios.Count(); i++)
+            if (file == Session.Scenarios[i]->Filename) return i;
+        return -1;
+    };
+
+    ann->IsDefeated = true;
+    bob->IsDefeated = true;
+    mode->OnGameEnd(false);
+    mode->SetupRematch();
+    EXPECT_EQ(std::string(Scen->FileName), first) << "the lost map again";
+    EXPECT_EQ(Session.Options.ScenarioIndex, index_of(first));
+    EXPECT_FALSE(std::filesystem::exists(tree.write_dir() + "/" + COOP_SAVE_FILE));
+
+    ann->IsDefeated = false;
+    mode->OnGameEnd(true);
+    mode->SetupRematch();
+    EXPECT_EQ(std::string(Scen->FileName), "COOPC.MAP") << "the campaign's second map";
+    EXPECT_EQ(Session.Options.ScenarioIndex, 2);
+    EXPECT_EQ(Session.LobbyPlayers.Count(), 2) << "the same two players";
+    Clear_Vector(Session.Players);
 }

@@ -713,3 +713,40 @@ TEST(WinsockReadiness, TheEditionsStopRoutineEndsTheThread) {
 }
 
 } // namespace
+
+// A socket the readiness thread watches, closed: its port is free at once for the next socket, as
+// a network game that makes its transport afresh on the same port needs.
+TEST(WinsockReadiness, AClosedWatchedSocketsPortIsFreeAtOnce) {
+    WNDCLASSA c{};
+    c.lpszClassName = "WinsockReadinessPort";
+    c.lpfnWndProc = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+    RegisterClassA(&c);
+    HWND window =
+        CreateWindowExA(0, "WinsockReadinessPort", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SOCKADDR_IN in{};
+    in.sin_family = TV2WS_AF_INET;
+    in.sin_addr = htonl(INADDR_LOOPBACK);
+    SOCKET s = tv2_socket(TV2WS_AF_INET, TV2WS_SOCK_DGRAM, 0);
+    ASSERT_EQ(tv2_bind(s, reinterpret_cast<SOCKADDR*>(&in), sizeof in), 0);
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length);
+    in.sin_port = bound.sin_port;
+    int refused = 0;
+    for (int round = 0; round < 50; round++) {
+        ASSERT_EQ(WSAAsyncSelect(s, window, 1139, TV2WS_FD_READ), 0);
+        // The thread takes the socket into its watch before the close.
+        std::this_thread::sleep_for(5ms);
+        EXPECT_EQ(closesocket(s), 0);
+        s = tv2_socket(TV2WS_AF_INET, TV2WS_SOCK_DGRAM, 0);
+        if (tv2_bind(s, reinterpret_cast<SOCKADDR*>(&in), sizeof in) != 0) {
+            refused++;
+            break;
+        }
+    }
+    EXPECT_EQ(refused, 0) << "the port was still held by the closed socket";
+    closesocket(s);
+    tv2port_stop_async_select();
+    DestroyWindow(window);
+}
