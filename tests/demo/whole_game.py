@@ -350,7 +350,7 @@ SAVE = (f"{SAVED_AT} key Escape\nd4+800 click @ctl=1311\nd5+800 text whole game\
 # end the game (from some 1,150 frames on).
 PLAYED = 600
 DESCRIPTION = "whole game"
-SKIRMISH_KIND = "Skirmish: "
+SKIRMISH_KIND = "Skirmish:"
 
 
 def save_flow(flow):
