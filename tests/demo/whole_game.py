@@ -527,9 +527,14 @@ def network_flow(flow):
 
 
 # Words each flow's screens show in the window run, as tesseract reads them (the demo's labels).
-SHOWN_WORDS = {"skirmish": ["Skirmish", "Back"], "skirmish-base": ["Skirmish", "Back"], "campaign": ["First side", "Second side", "Par time", "Destroyed", "Swift commander",
-                                         "won inside its par time"], "save": ["Save", "Load"],
-               "options": ["Keyboard", "Back"]}
+SHOWN_WORDS = {
+    "skirmish": ["Skirmish", "Back"],
+    "skirmish-base": ["Skirmish", "Back"],
+    # The score dialog's ranking title and message too, above its animated frame.
+    "campaign": ["First side", "Second side", "Par time", "Destroyed", "Swift commander", "won inside its par time"],
+    "save": ["Save", "Load"],
+    "options": ["Keyboard", "Back"],
+}
 
 
 # The menus' button column at the screen's right, and the least brightness (0-255) of its labels'
