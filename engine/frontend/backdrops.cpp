@@ -185,9 +185,7 @@ ShapeSet* Dialog_Backdrop_Shape(int dialog_id) {
 }
 
 ShapeSet* Control_Art_Shape(int dialog_id, int control_id) {
-    // The score frame (1835 of 259 and 3015) is left without its art: its animation restores the
-    // background it kept at its first draw on every step, which covers the ranking line typed
-    // under it later.
+    if (control_id == 1835 && (dialog_id == 259 || dialog_id == 3015)) return Art_Score_Frame;
     if (dialog_id == 148) {
         if (control_id == 1770) return Art_Side_Animation;
 #if TV2_EDITION_QM

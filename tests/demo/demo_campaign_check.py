@@ -170,7 +170,8 @@ def main():
                 print(f"demo_campaign_check: {edition}: read {lines}")
                 # Tesseract reads the small font's colon as a semicolon and a lone 0 as an o.
                 lines = [re.sub(r"(?<=[\d: ])[oO](?=[\d:]|$)", "0", line.replace(";", ":")) for line in lines]
-                for want in (r"Par time 00:20:00$", r"^Your time \d\d:\d\d:\d\d$", r"^Destroyed \d+$",
+                # The two times share the first row, where it may drop the labels' spaces.
+                for want in (r"^Par ?time 00:20:00\b", r"\bYour ?time \d\d:\d\d:\d\d", r"^Destroyed \d+$",
                              r"^Swift commander$", r"par time\.$"):
                     expect(any(re.search(want, line) for line in lines), f"the score dialog reads no {want!r}")
         if keep:

@@ -335,6 +335,8 @@ TEST_F(DemoReaders, EveryLabelResolves) {
         "Tip:DiplomacyButton",
         "Tip:OptionsButton",
         "TXT_COMPUTER",
+        "TXT_NONAME",
+        "GUI:SkirmishGame",
     };
     HXINIClass mission, battle;
     HXFileClass mission_file(Md("MISSION", ".INI").c_str()), battle_file(Md("BATTLE", ".INI").c_str());

@@ -232,6 +232,8 @@ GAME_OVER = re.compile(r"^game-over: player (wins|loses) at frame (\d+)$", re.M)
 # stands for it there (the player's house is named so).
 DEFEATED = re.compile(r"^soak-house (\d+) \d+:(.*) defeated$", re.M)
 PLAYER_HOUSE = "<human player>"
+# The demo string table's text of TXT_NONAME, the player's name when the settings give none.
+NO_NAME = "No name"
 
 
 def game_ends(flow, log):
@@ -303,6 +305,10 @@ def skirmish_flow(flow, build=False):
     rows = SCORE_ROW.findall(log)
     winners = [r for r in rows if r[5]]
     flow.expect(len(rows) == 2 and len(winners) == 1, f"skirmish: the score screen's rows {rows}")
+    # The settings name no player: the player's row reads the string table's name for none.
+    names = sorted(r[0].strip() for r in rows)
+    flow.expect(names == sorted(["Computer", NO_NAME]), f"skirmish: the score screen's rows are named {names}, "
+                f"not Computer and {NO_NAME!r}")
     if over and len(winners) == 1:
         # The computer's row is named so; the winner's row is the player's when the player won.
         flow.expect((winners[0][0].strip() == "Computer") == (over[0][0] == "loses"),
@@ -312,9 +318,10 @@ def skirmish_flow(flow, build=False):
 
 def campaign_flow(flow):
     """Dialog 2 is the single-player menu, 3 the campaign choice, 4 and 5 the missions' score
-    dialogs; the script ends the session at the second."""
+    dialogs; the script ends the session at the second. The first score dialog stays open until
+    its ranking message has been typed and its frame's animation has stepped on below it."""
     script = ("d1+800 click @ctl=1667\nd2+1500 click @ctl=1672\nd3+2000 click @ctl=1770\n"
-              "d4+2000 click @ctl=1059\nd5+1500 quit\n")
+              "d4+3000 click @ctl=1059\nd5+1500 quit\n")
     log = flow.session(script, env_extra={"TV2_NATIVE_UNCAPPED": "1"}, seconds=1200)
     # The base edition names each game's end and lays out each loading screen's picture; the
     # expansion's score dialog follows the mission's frames.
@@ -343,6 +350,7 @@ SAVE = (f"{SAVED_AT} key Escape\nd4+800 click @ctl=1311\nd5+800 text whole game\
 # end the game (from some 1,150 frames on).
 PLAYED = 600
 DESCRIPTION = "whole game"
+SKIRMISH_KIND = "Skirmish:"
 
 
 def save_flow(flow):
@@ -376,9 +384,10 @@ def save_flow(flow):
     flow.steps(loaded, ["dialogs: #181 opened", "dialogs: #692 opened", "dialogs: #206 opened",
                         "dialogs: #182 opened", "dialogs: #258 opened", "dialogs: #256 ended with 9",
                         "dialogs: #183 opened"], "save: load")
-    # The row reads the game's kind before the description typed.
+    # The row reads the game's kind (the demo's "GUI:SkirmishGame", which the save dialog's field
+    # starts with) before the description typed.
     rows = re.findall(r"^list text id 1317: (.*)$", loaded, re.M)
-    flow.expect(rows[:1] and rows[0].endswith(DESCRIPTION), f"save: the load list's rows {rows}, not the save's")
+    flow.expect(rows[:1] == [SKIRMISH_KIND + DESCRIPTION], f"save: the load list's rows {rows}, not the save's")
     refused = re.search(r"^save: the saved side (\d+) has no archives$", loaded, re.M)
     if refused:
         return f"the save made in the menu's skirmish is refused at its load: side {refused.group(1)} has no archives"
@@ -518,27 +527,45 @@ def network_flow(flow):
 
 
 # Words each flow's screens show in the window run, as tesseract reads them (the demo's labels).
-SHOWN_WORDS = {"skirmish": ["Skirmish", "Back"], "skirmish-base": ["Skirmish", "Back"], "campaign": ["First side", "Second side", "Par time", "Destroyed"], "save": ["Save", "Load"],
-               "options": ["Keyboard", "Back"]}
+SHOWN_WORDS = {
+    "skirmish": ["Skirmish", "Back"],
+    "skirmish-base": ["Skirmish", "Back"],
+    # The score dialog's ranking title and message too, above its animated frame.
+    "campaign": ["First side", "Second side", "Par time", "Destroyed", "Swift commander", "won inside its par time"],
+    "save": ["Save", "Load"],
+    "options": ["Keyboard", "Back"],
+}
+
+
+# The menus' button column at the screen's right, and the least brightness (0-255) of its labels'
+# pixels: the game's font draws them brighter than the buttons' faces and edges.
+COLUMN = 168
+LABEL_LEVEL = 200
+
+
+def ocr(flow, img):
+    """What tesseract reads in the picture, enlarged three times."""
+    img = img.resize((img.size[0] * 3, img.size[1] * 3))
+    path = os.path.join(flow.tmp, "..", "ocr.png")
+    img.save(path)
+    done = subprocess.run(["tesseract", path, "-", "--psm", "11"], capture_output=True, timeout=300)
+    os.remove(path)
+    return " ".join(done.stdout.decode(errors="replace").split())
 
 
 def read_shots(flow):
-    """Each picture the window run kept, left of the button column, read by tesseract enlarged
-    three times and inverted (light text on dark); the flow's words must be among them."""
+    """Each picture the window run kept, read by tesseract in two parts: the screen left of the
+    button column inverted (light text on dark), and the column's labels alone, dark on light
+    (its buttons' art would hide them from the reader); the flow's words must be among them."""
     from PIL import Image, ImageOps
     words = []
     for shot in flow.shots:
-        # The screen left of the menus' button column (168 pixels wide at the right).
         img = Image.open(shot).convert("L")
-        img = img.crop((0, 0, img.size[0] - 168, img.size[1]))
-        img = ImageOps.invert(img.resize((img.size[0] * 3, img.size[1] * 3)))
-        path = os.path.join(flow.tmp, "..", "ocr.png")
-        img.save(path)
-        done = subprocess.run(["tesseract", path, "-", "--psm", "11"], capture_output=True, timeout=300)
-        os.remove(path)
-        text = " ".join(done.stdout.decode(errors="replace").split())
-        print(f"whole_game: {flow.edition}: {os.path.basename(shot)} reads: {text[:300]}")
-        words.append(text)
+        left = ocr(flow, ImageOps.invert(img.crop((0, 0, img.size[0] - COLUMN, img.size[1]))))
+        column = img.crop((img.size[0] - COLUMN, 0, img.size[0], img.size[1]))
+        buttons = ocr(flow, column.point(lambda v: 0 if v >= LABEL_LEVEL else 255))
+        print(f"whole_game: {flow.edition}: {os.path.basename(shot)} reads: {left[:300]} | buttons: {buttons[:120]}")
+        words.append(left + " " + buttons)
     flow.expect(bool(flow.shots), "the window run kept no pictures")
     for name, want in SHOWN_WORDS.items():
         if FLOWS.get(name) is flow.run_flow:

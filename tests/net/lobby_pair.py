@@ -60,19 +60,21 @@ RECONNECT = "(template 234)"
 HOST_WINS = "game: DemoHouse wins at frame "
 # With LEAVE the host's player leaves through the menus once the game is won, from the fifth
 # dialog (after the main menu, the game list, the lobby and the reconnect dialog). The game comes
-# back to the game list (187), or to the main menu (226) when the lobby's socket cannot be opened
-# again (it is sometimes still held; the base edition says "bind failed"); the presses serve both roads,
-# each finding its control only in its own dialog: Exit Game (1006) in the main menu, Back (1472)
-# in the game list, then Exit Game and OK (1454) in the exit question (288). The program ends by
-# itself with status 0. Without it the host is stopped after its win.
+# back to the game list (187), whose socket binds the port the game's socket has just let go
+# (were it still held, the lobby could not open and the game would fall back to the main menu,
+# 226): Back (1472) there, then Exit Game (1006) in the main menu and OK (1454) in the exit
+# question (288). The program ends by itself with status 0. Without it the host is stopped after
+# its win.
 LEAVE = False
 # With RANDOM the host takes the generated map through its map dialog's random-map button.
 RANDOM = False
 RANDOM_MAP = "RandMap.Sed"
 RANDOM_TAKEN = "lobby: the map dialog takes mode "
-LEAVE_SCRIPT = ["d5+1500 click @ctl=1006", "d5+2500 click @ctl=1472", "d6+1500 click @ctl=1006",
-                "d6+2500 click @ctl=1454", "d7+1500 click @ctl=1454"]
-LEFT = ["dialogs: #226 opened", "dialogs: #288 opened", "run-to: target session-end; stopped: WinMain returned 0"]
+LEAVE_SCRIPT = ["d5+1500 click @ctl=1472", "d6+1500 click @ctl=1006", "d7+1500 click @ctl=1454"]
+LEFT = ["dialogs: #187 opened", "dialogs: #226 opened", "dialogs: #288 opened",
+        "run-to: target session-end; stopped: WinMain returned 0"]
+# The line of a lobby socket that finds its port still bound.
+BIND_REFUSED = re.compile(r"^.*bind failed with error code.*$", re.M | re.I)
 # The host's lobby waits this long for the guest to start, join and accept before its first Go.
 FIRST_GO_MS = 40000
 GO_REPEAT_MS = 15000
@@ -328,6 +330,9 @@ def run(program, demo, edition, work):
                     at = found + len(step)
                 if host_code != 0:
                     failures.append(f"{edition}: the host ended with status {host_code} after leaving, not 0")
+                refused = BIND_REFUSED.findall(after)
+                if refused:
+                    failures.append(f"{edition}: the host's sockets found their port still bound: {refused[:3]}")
     if RANDOM:
         taken = [line for line in texts["host"].splitlines() if line.startswith(RANDOM_TAKEN)]
         if not taken or not taken[-1].endswith(" and map " + RANDOM_MAP):

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 
 #include "winport/core/unimplemented.h"
 #include "winport/user32/message.h"
@@ -112,6 +113,12 @@ int async_count = 0;
 pthread_t async_worker_;
 bool async_running = false;
 std::atomic<bool> async_stop{false};
+// The sockets the worker's current pass polls, and the passes it has finished: a socket closed
+// while a poll holds it stays open (and keeps its port bound) until that poll returns.
+int async_polled[MAX_ASYNC];
+int async_polled_count = 0;
+unsigned long async_passes = 0;
+std::condition_variable async_pass_done;
 
 // Read once, when the edition's objects are made.
 struct BasePortSetting {
@@ -384,31 +391,52 @@ AsyncEntry* find_async(int socket) {
     return nullptr;
 }
 
-void forget_async(int socket) {
-    std::lock_guard<std::mutex> guard(async_lock_);
-    for (int i = 0; i < async_count; ++i) {
-        if (async_sockets_[i].socket != socket) continue;
-        for (int j = i; j + 1 < async_count; ++j) async_sockets_[j] = async_sockets_[j + 1];
-        --async_count;
-        return;
-    }
-}
-
 void sleep_ms(int ms) {
     timespec t{0, long(ms) * 1000000L};
     nanosleep(&t, nullptr);
 }
 
-// Held by the watcher from its look at the list through its poll: a socket closed meanwhile would
-// stay open (and its port bound) inside the poll, and a new socket could not take the port.
-std::mutex async_poll_lock_;
+void end_pass() {
+    {
+        std::lock_guard<std::mutex> guard(async_lock_);
+        async_polled_count = 0;
+        ++async_passes;
+    }
+    async_pass_done.notify_all();
+}
+
+bool being_polled(int socket) {
+    for (int i = 0; i < async_polled_count; ++i)
+        if (async_polled[i] == socket) return true;
+    return false;
+}
+
+// Before a socket is closed: the worker's pass that may be polling it is waited for, so that the
+// close frees its port at once. Under async_lock_, held by `lock`.
+void wait_unpolled(std::unique_lock<std::mutex>& lock, int socket) {
+    if (!async_running || pthread_equal(pthread_self(), async_worker_)) return;
+    while (async_running && being_polled(socket)) {
+        const unsigned long pass = async_passes;
+        async_pass_done.wait(lock, [pass] { return async_passes != pass || !async_running; });
+    }
+}
+
+void forget_async(int socket) {
+    std::unique_lock<std::mutex> lock(async_lock_);
+    for (int i = 0; i < async_count; ++i) {
+        if (async_sockets_[i].socket != socket) continue;
+        for (int j = i; j + 1 < async_count; ++j) async_sockets_[j] = async_sockets_[j + 1];
+        --async_count;
+        break;
+    }
+    wait_unpolled(lock, socket);
+}
 
 void* async_thread(void*) {
     while (!async_stop.load()) {
         pollfd fds[MAX_ASYNC];
         AsyncEntry entries[MAX_ASYNC];
         int n = 0;
-        std::unique_lock<std::mutex> polling(async_poll_lock_);
         {
             std::lock_guard<std::mutex> guard(async_lock_);
             for (int i = 0; i < async_count; ++i) {
@@ -416,19 +444,18 @@ void* async_thread(void*) {
                                          ((async_sockets_[i].events & TV2WS_FD_WRITE) ? POLLOUT : 0));
                 if (want == 0) continue;
                 fds[n] = {async_sockets_[i].socket, want, 0};
+                async_polled[n] = async_sockets_[i].socket;
                 entries[n++] = async_sockets_[i];
             }
+            async_polled_count = n;
         }
         if (n == 0) {
-            polling.unlock();
+            end_pass();
             sleep_ms(10);
             continue;
         }
-        int const ready = poll(fds, nfds_t(n), 10);
-        polling.unlock();
-        // A close waiting for the watch takes its turn here.
-        if (ready <= 0) {
-            sleep_ms(1);
+        if (poll(fds, nfds_t(n), 10) <= 0) {
+            end_pass();
             continue;
         }
         for (int i = 0; i < n; ++i) {
@@ -442,8 +469,10 @@ void* async_thread(void*) {
                 if (AsyncEntry* e = find_async(entries[i].socket)) e->events &= ~UINT(TV2WS_FD_WRITE);
             }
         }
+        end_pass();
         sleep_ms(2);
     }
+    end_pass();
     return nullptr;
 }
 
@@ -622,7 +651,6 @@ SOCKET tv2_socket(int family, int type, int protocol) {
 }
 
 int closesocket(SOCKET socket) {
-    std::lock_guard<std::mutex> polling(async_poll_lock_);
     forget_async(socket);
     forget_ipx(socket);
     return close(socket) == 0 ? 0 : fail_host();

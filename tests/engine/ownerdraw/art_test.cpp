@@ -170,8 +170,7 @@ TEST_F(Art, EachDialogTakesItsSetsBackdropAndItsControlsTheirPictures) {
         {sides, 1770, &side},
         {sides, 1771, QM ? nullptr : &corner},
         {sides, 1772, QM ? &corner : &strip},
-        // Left without its art, which would cover the score's last line.
-        {score, 1835, nullptr},
+        {score, 1835, &frame},
     };
     for (Picture const& p : pictures) {
         OwnerDraw::WinData const* const data = OwnerDraw::Find_Data(GetDlgItem(p.dialog, p.control));

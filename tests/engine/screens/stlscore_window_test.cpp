@@ -68,18 +68,18 @@ TEST(ScoreDialogWindow, TheDialogShowsTheMissionsTimesRankingAndCountAndItsButto
     // 640 x 480 screen, which leaves its controls where the template's units put them: x = units
     // x 6 / 4, each of top and bottom = units x 13 / 8, rounded down; the game's resizing then
     // scales the demo's 300 x 162 reference to 300 x 163 (y x 163 / 162, rounded down) and makes
-    // each control one pixel wider and higher. Par time (126,37,68,9 units): 189..291 x 60..74
-    // gives 189,60,103,15. Time (126,49,68,9): 79..94 gives 79,16. Count (126,61,68,9): 99..113
-    // gives 99,15. Ranking title and message (6,75 and 6,85, 188 x 9): 9..291 x 121..136 and
-    // 138..152.
+    // each control one pixel wider and higher. Par time (54,37,42,9 units): 81..144 x 60..74
+    // gives 81,60,64,15; time taken (148,37,46,9) 222..291 gives 222,60,70,15. Count
+    // (54,47,42,9): 76..91 gives 81,76,64,16. Ranking title and message (6,57 and 6,67, 188 x 9):
+    // 9..291 x 92..107 and 108..123, above the animated picture's rectangle.
     // The button (72,82,56,14 units: 84 x 23, so 85 x 24) stands on the button strip's bottom
     // piece, inset by half of the 168-pixel sidebar less its width: x 640 - 85 - 41. The demo's
     // shell art puts that piece under its 100-pixel top and as many 40-pixel slots as fit in the
     // 380 pixels left, nine: y 100 + 9 x 40 - 24. The animated picture has its own rectangle at
     // this size.
     std::map<int, std::string> const golden = {
-        {1777, "189,60,103,15"}, {1778, "189,79,103,16"}, {1782, "189,99,103,15"},  {1779, "9,121,283,16"},
-        {1780, "9,138,283,15"},  {1059, "514,436,85,24"}, {1835, "24,142,424,220"},
+        {1777, "81,60,64,15"},  {1778, "222,60,70,15"},  {1782, "81,76,64,16"},    {1779, "9,92,283,16"},
+        {1780, "9,108,283,16"}, {1059, "514,436,85,24"}, {1835, "24,142,424,220"},
     };
     for (auto const& [id, rect] : golden)
         EXPECT_NE(run.output.find("control " + std::to_string(id) + " " + rect), std::string::npos)

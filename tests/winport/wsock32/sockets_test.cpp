@@ -689,6 +689,50 @@ TEST(WinsockReadiness, SocketsOpenAndCloseOnOtherThreadsWhileTheThreadWatches) {
     DestroyWindow(window);
 }
 
+// A socket the readiness thread watches frees its port as it is closed, its watch ended first
+// (as a transport closes) or not: a lobby closed as its game ends and opened again at once binds
+// its port again.
+TEST(WinsockReadiness, AWatchedSocketFreesItsPortAsItCloses) {
+    WNDCLASSA c{};
+    c.lpszClassName = "WinsockRebind";
+    c.lpfnWndProc = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+    RegisterClassA(&c);
+    HWND window =
+        CreateWindowExA(0, "WinsockRebind", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SOCKADDR_IN in{};
+    in.sin_family = TV2WS_AF_INET;
+    in.sin_addr = htonl(INADDR_LOOPBACK);
+    int refused = 0;
+    for (int round = 0; round < 40; ++round) {
+        const SOCKET s = tv2_socket(TV2WS_AF_INET, TV2WS_SOCK_DGRAM, 0);
+        ASSERT_NE(s, SOCKET(-1));
+        if (tv2_bind(s, reinterpret_cast<SOCKADDR*>(&in), sizeof in) != 0) {
+            EXPECT_EQ(WSAGetLastError(), 10048) << "round " << round;
+            ++refused;
+            closesocket(s);
+            continue;
+        }
+        if (round == 0) {
+            sockaddr_in bound{};
+            socklen_t length = sizeof bound;
+            getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length);
+            in.sin_port = bound.sin_port;
+        }
+        ASSERT_EQ(WSAAsyncSelect(s, window, 1139, TV2WS_FD_READ | TV2WS_FD_WRITE), 0);
+        // Long enough for the thread to take the socket into its polls.
+        std::this_thread::sleep_for(15ms);
+        if (round % 2 == 1) WSAAsyncSelect(s, window, 1139, 0);
+        EXPECT_EQ(closesocket(s), 0);
+    }
+    EXPECT_EQ(refused, 0) << "of 40 binds of port " << ntohs(in.sin_port);
+    tv2port_stop_async_select();
+    MSG m;
+    while (PeekMessageA(&m, window, 1139, 1139, PM_REMOVE)) {
+    }
+    DestroyWindow(window);
+}
+
 // The edition's stop routine ends the readiness thread and names it in its line.
 TEST(WinsockReadiness, TheEditionsStopRoutineEndsTheThread) {
     char log[] = "/tmp/wsock_stop_XXXXXX";
