@@ -423,6 +423,8 @@ void BM_Battle_Logic(benchmark::State& state) {
         return;
     }
     bench::QuietStderr quiet;
+    // Ours and both references on one core, as bench::Side_By_Side runs its halves.
+    bench::PinnedToCore const pinned;
     Parts parts;
     double reference = 0, visits = 0, same_work = 0;
     PlainCounts counts;
