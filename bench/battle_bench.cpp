@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "bench/battlefield.h"
@@ -228,7 +229,7 @@ struct Fighter {
 constexpr int SCAN_RATE = 15;
 
 struct PlainCounts {
-    double Searches = 0, Scans = 0, Shots = 0;
+    double Searches = 0, Scans = 0, Shots = 0, Damage = 0;
 };
 
 // The fighters as the battle starts; speeds come from the record of our run.
@@ -378,6 +379,7 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
                     foe.Strength -= f.Damage;
                     f.Reload = f.Rof;
                     counts.Shots++;
+                    counts.Damage += f.Damage;
                 }
                 continue;
             }
@@ -423,14 +425,21 @@ void BM_Battle_Logic(benchmark::State& state) {
         return;
     }
     bench::QuietStderr quiet;
+    // Ours and both references on one core, as bench::Side_By_Side runs its halves.
+    bench::PinnedToCore const pinned;
     Parts parts;
     double reference = 0, visits = 0, same_work = 0;
     PlainCounts counts;
     PlainSearch search;
     int technos = 0, survivors = 0, bullets = 0, moved = 0;
+    // What our frames did, beside what the plain frames did: bullets that were not in flight the
+    // frame before (an address seen again after a deletion is missed), and strength lost.
+    double new_bullets = 0, strength_lost = 0;
+    std::unordered_set<void const*> flying, flew;
     for (auto _ : state) {
         state.PauseTiming();
         Deploy();
+        flew.clear();
         technos = Technos.Count();
         std::vector<Fighter> fighters = Fighters_Now();
         Record record;
@@ -453,6 +462,12 @@ void BM_Battle_Logic(benchmark::State& state) {
             parts.Crc += Seconds(t2, t3);
             bullets = std::max(bullets, Bullets.Count());
             state.PauseTiming();
+            flying.clear();
+            for (int b = 0; b < Bullets.Count(); ++b) {
+                flying.insert(Bullets[b]);
+                new_bullets += flew.count(Bullets[b]) == 0;
+            }
+            std::swap(flying, flew);
             Note_Frame(record, known);
             state.ResumeTiming();
         }
@@ -461,7 +476,10 @@ void BM_Battle_Logic(benchmark::State& state) {
         moved = 0;
         for (Step const& first : record.Frames.front())
             for (Step const& last : record.Frames.back())
-                if (last.Who == first.Who && (last.At.X != first.At.X || last.At.Y != first.At.Y)) moved++;
+                if (last.Who == first.Who) {
+                    if (last.At.X != first.At.X || last.At.Y != first.At.Y) moved++;
+                    strength_lost += first.Strength - last.Strength;
+                }
         state.PauseTiming();
         std::vector<Plain> plain;
         Replay(record, plain);
@@ -491,6 +509,9 @@ void BM_Battle_Logic(benchmark::State& state) {
     state.counters["plain_searches"] = counts.Searches / frames;
     state.counters["plain_scans"] = counts.Scans / frames;
     state.counters["plain_shots"] = counts.Shots / frames;
+    state.counters["plain_damage"] = counts.Damage / frames;
+    state.counters["ours_new_bullets"] = new_bullets / frames;
+    state.counters["ours_damage"] = strength_lost / frames;
     // The list entries the ends of the frame's bullets, animations and objects looked at: each
     // ended bullet is told to every listener as it leaves the map and again as it is deleted.
     state.counters["visits_per_frame"] = visits / frames;

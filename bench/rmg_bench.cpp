@@ -1029,6 +1029,8 @@ void BM_Connections_Beside_Plain_Block_Counts(benchmark::State& state) {
     static TerraceWorld world;
     bench::QuietStderr const quiet;
     using Clock = std::chrono::steady_clock;
+    // Both halves on one core, as bench::Side_By_Side runs them.
+    bench::PinnedToCore const pinned;
     double ours = 0, reference = 0;
     long long sum = 0;
     for (auto _ : state) {

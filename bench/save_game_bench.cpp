@@ -7,8 +7,9 @@
 // blocks; the in-memory save beside it does the same into memory, so the ratio is what the file
 // costs. Two more pairs show where the rest goes: the plain floor (the same in-memory save, then
 // its bytes written to a fresh file beside the target, synced and renamed over it, which is what
-// a safe replace cannot skip) and the port's own layout, unpacked, which is the figure first
-// reported for this save.
+// a safe replace cannot skip), the same replace unsynced beside the in-memory save (the file
+// system's share alone, the floor of the first ratio) and the port's own layout, unpacked, which
+// is the figure first reported for this save.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -81,12 +82,15 @@ std::vector<unsigned char> Saved_Packed() {
     return target.bytes();
 }
 
-// `bytes` written as a safe replace must: a new file beside the target, synced, renamed over it.
-bool Plain_Replace(std::string const& target, std::vector<unsigned char> const& bytes) {
+// `bytes` written as a safe replace must: a new file beside the target, its data synced, renamed
+// over it. Unsynced, what is left is the file system's own share: the open, the copy into its
+// cache, the rename and the release of the replaced file.
+bool Plain_Replace(std::string const& target, std::vector<unsigned char> const& bytes, bool synced = true) {
     std::string const temporary = target + ".plain";
     int const fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && fsync(fd) == 0;
+    bool ok =
+        write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && (!synced || fdatasync(fd) == 0);
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) unlink(temporary.c_str());
@@ -183,6 +187,23 @@ void Save_Game_To_File_Over_Plain_Floor(benchmark::State& state) {
     unlink(floor_file.c_str());
 }
 BENCHMARK(Save_Game_To_File_Over_Plain_Floor)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The in-memory save beside the same save followed by an unsynced replace: the least a file can
+// cost above memory on this file system, so the floor of the file save's ratio.
+void Unsynced_Replace_Over_Memory(benchmark::State& state) {
+    if (!Game()) {
+        state.SkipWithError("the demo game did not reach frame 599");
+        return;
+    }
+    bench::QuietStderr quiet;
+    std::string const floor_file = Host_Place("BENCHNSY.SAV");
+    bench::Side_By_Side(
+        state, 1.0, [&] { benchmark::DoNotOptimize(Plain_Replace(floor_file, Saved_Packed(), false)); },
+        [] { benchmark::DoNotOptimize(Saved_Packed().data()); }, "saves_per_s", 1.0);
+    Inverse(state);
+    unlink(floor_file.c_str());
+}
+BENCHMARK(Unsynced_Replace_Over_Memory)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void Save_Game_To_File_Over_Port_Layout(benchmark::State& state) {
     Save_Beside(state, [] { benchmark::DoNotOptimize(Saved().data()); });

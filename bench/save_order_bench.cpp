@@ -214,6 +214,8 @@ void Save_Order_Load_Floor(benchmark::State& state) {
     std::vector<unsigned char> const plain_bytes = plain.bytes();
     std::vector<unsigned char> into(total);
     using Clock = std::chrono::steady_clock;
+    // Both halves on one core, as bench::Side_By_Side runs them.
+    bench::PinnedToCore const pinned;
     double clear_seconds = 0, load_seconds = 0, reference_seconds = 0;
     for (auto _ : state) {
         tv2test::MemoryStream stream(contents);

@@ -77,26 +77,36 @@ struct World {
     }
 };
 
+// One world for every comparison here: a second one adds its houses and triggers to the lists
+// the first made, and the draw's floor then walked twice the triggers the draw itself did.
+World& The_World() {
+    static World world;
+    return world;
+}
+
+// The reference of both draws below.
+void Weight_Sums(long long& summed) {
+    for (int h = 0; h < HOUSES; h++) {
+        int total = 0;
+        for (int i = 0; i < AITriggerTypes.Count(); i++) {
+            AITriggerTypeClass const* trigger = AITriggerTypes[i];
+            if (trigger->IsEnabled) total += int(trigger->Weight);
+        }
+        summed += total;
+    }
+    benchmark::DoNotOptimize(summed);
+}
+
 void BM_SuggestedNewTeam(benchmark::State& state) {
     bench::QuietStderr quiet;
-    static World world;
+    The_World();
     long long picked = 0;
     long long summed = 0;
     auto ours = [&] {
         for (int h = 0; h < HOUSES; h++)
             picked += TeamTypeClass::Suggested_New_Team(Houses[h], false).Count();
     };
-    auto reference = [&] {
-        for (int h = 0; h < HOUSES; h++) {
-            int total = 0;
-            for (int i = 0; i < AITriggerTypes.Count(); i++) {
-                AITriggerTypeClass const* trigger = AITriggerTypes[i];
-                if (trigger->IsEnabled) total += int(trigger->Weight);
-            }
-            summed += total;
-        }
-        benchmark::DoNotOptimize(summed);
-    };
+    auto reference = [&] { Weight_Sums(summed); };
     bench::Side_By_Side(state, double(HOUSES), ours, reference, "houses_per_s", 1.0);
     benchmark::DoNotOptimize(picked);
 }
@@ -108,7 +118,7 @@ BENCHMARK(BM_SuggestedNewTeam)->Unit(benchmark::kMicrosecond);
 // team tests. Its ratio is the floor under the goal above.
 void BM_SuggestedNewTeam_Floor(benchmark::State& state) {
     bench::QuietStderr quiet;
-    static World world;
+    The_World();
     long long summed = 0;
     std::vector<std::pair<AITriggerTypeClass const*, int>> picks;
     picks.reserve(size_t(AITriggerTypes.Count()));
@@ -134,24 +144,14 @@ void BM_SuggestedNewTeam_Floor(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(summed);
     };
-    auto reference = [&] {
-        for (int h = 0; h < HOUSES; h++) {
-            int total = 0;
-            for (int i = 0; i < AITriggerTypes.Count(); i++) {
-                AITriggerTypeClass const* trigger = AITriggerTypes[i];
-                if (trigger->IsEnabled) total += int(trigger->Weight);
-            }
-            summed += total;
-        }
-        benchmark::DoNotOptimize(summed);
-    };
+    auto reference = [&] { Weight_Sums(summed); };
     bench::Side_By_Side(state, double(HOUSES), ours, reference, "houses_per_s", 1.0);
 }
 BENCHMARK(BM_SuggestedNewTeam_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_Pick_Building_With_Property(benchmark::State& state) {
     bench::QuietStderr quiet;
-    static World world;
+    The_World();
     enum { BUILDINGS = 1000 };
     static BuildingTypeClass* type = new BuildingTypeClass("BENCHPOST");
     static UnitClass* seeker = [] {

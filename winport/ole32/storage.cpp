@@ -464,7 +464,9 @@ bool replace_file(const std::string& target, const Bytes& image, bool& opened) {
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
-    bool ok = done == image.size() && fsync(fd) == 0;
+    // The bytes and the size that reads them back are on the disk before the name points at
+    // them; the times fsync would also write are not worth a save's wait.
+    bool ok = done == image.size() && fdatasync(fd) == 0;
     ok = close(fd) == 0 && ok;
     struct stat info {};
     // Whatever stands at the target must be a plain file (or nothing) to be replaced.
