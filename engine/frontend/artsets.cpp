@@ -27,6 +27,11 @@ std::set<void const*> AllocatedShapes;
 // name uses it and an expansion-only slot has none.
 #if TV2_EDITION_QM
 char const* const QM_ONLY = nullptr;
+// The campaign choice's slot palettes: until the executable names the expansion's own, its side
+// pictures are drawn through the side screen's palette, as the base edition draws them, rather
+// than not at all.
+char const* const SLOT_PALETTE = "FSSCRN.PAL";
+char const* const SLOT_ALT_PALETTE = "FSSCRN.PAL";
 #endif
 
 struct PaletteSlot {
@@ -492,8 +497,8 @@ void Load_Side_Animation_Shapes() {
 void Load_Side_Animation_Palette() {
     SideAnimationSlot.Load("FSSCRN.PAL");
 #if TV2_EDITION_QM
-    SlotSlot.Load(QM_ONLY);
-    SlotAltSlot.Load(QM_ONLY);
+    SlotSlot.Load(SLOT_PALETTE);
+    SlotAltSlot.Load(SLOT_ALT_PALETTE);
     SideBackdropSlot.Load(QM_ONLY);
 #endif
 }

@@ -893,17 +893,32 @@ int Slider_Position(HWND dialog, int id) {
     return int(SendDlgItemMessageA(dialog, id, LOBBY_SLIDER_POSITION, 0, 0));
 }
 
-// The chat line's text cut to what the line takes, blanks alone counting as nothing.
+// The name field is the dialog layer's own edit on the drawn game list, which keeps its text
+// away from the window text messages, and a plain edit elsewhere: it is given the text both ways.
+void Set_Name_Field(HWND dialog, char const* text) {
+    SetDlgItemTextA(dialog, LOBBY_NAME_EDIT, text);
+    WCHAR wide[sizeof Session.Handle + 1];
+    Lobby_Widen(text, wide, int(sizeof wide / sizeof wide[0]));
+    SendDlgItemMessageA(dialog, LOBBY_NAME_EDIT, ODM_SETTEXTW, 0, LPARAM(wide));
+}
+
+// The name field's text cut to what the field takes, blanks alone counting as nothing.
 void Read_Name_Field(HWND dialog, char* out, int size) {
     out[0] = 0;
     HWND const field = GetDlgItem(dialog, LOBBY_NAME_EDIT);
-    if (field != nullptr) GetWindowTextA(field, out, size);
+    if (field == nullptr) return;
+    WCHAR wide[64] = {};
+    SendMessageA(field, ODM_GETTEXTW, WPARAM(sizeof wide / sizeof wide[0]), LPARAM(wide));
+    if (wide[0] != 0)
+        Lobby_Narrow(wide, out, size);
+    else
+        GetWindowTextA(field, out, size);
     bool blank = true;
     for (int i = 0; out[i] != 0; i++)
         if (out[i] != ' ') blank = false;
     if (blank && out[0] != 0) {
         out[0] = 0;
-        SetDlgItemTextA(dialog, LOBBY_NAME_EDIT, "");
+        Set_Name_Field(dialog, "");
     }
 }
 
@@ -917,7 +932,7 @@ void Game_List_Init(HWND dialog) {
     Net2IsGameListActive = true;
     Update_Observer_Toggles(dialog);
     SendDlgItemMessageA(dialog, LOBBY_NAME_EDIT, LOBBY_LIMIT_TEXT, 16, 0);
-    SetDlgItemTextA(dialog, LOBBY_NAME_EDIT, Session.Handle);
+    Set_Name_Field(dialog, Session.Handle);
     Session.Options.ScenarioDescription[0] = 0;
     Session.ColorIdx = Session.PrefColor.Value;
     Session.ColorIdxKind = Session.PrefColor.Kind;

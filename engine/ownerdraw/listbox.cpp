@@ -275,6 +275,14 @@ void Draw_Cell_Text(HWND window, WinData& data, Geometry const& g, TRect<int> re
     if (beyond > 0) available -= beyond;
     WCHAR cut[MAX_DRAWN + 4];
     Cut_To_Width(data.Font, text, available, cut, int(sizeof cut / sizeof cut[0]));
+    // A column that starts at the list's edge, or too near it for even the ellipsis, shows
+    // nothing: its cut text would be drawn over the dialog beside the list.
+    if (available <= 0) return;
+    if (data.Font != nullptr) {
+        int cut_width = 0, cut_height = 0;
+        data.Font->GetTextDimension(reinterpret_cast<unsigned short const*>(cut), &cut_width, &cut_height, 0);
+        if (cut_width > available) return;
+    }
     OD_Draw_Text(colour, data.Font, rect, reinterpret_cast<unsigned short const*>(cut), 0, 0, 0,
                  AlternateSurface, 0);
 }

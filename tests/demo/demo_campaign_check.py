@@ -1,7 +1,8 @@
 """The demo campaign played through the program's menus in a window under Xvfb, as scripts/run.sh
 starts a session without game files, driven only by the input script: Single player (1667), New
 campaign (1672), then the first side (1770) in the campaign choice (148), a static that leaves the
-pointer to the dialog, which starts the first side's campaign at DEMOC1. Its trigger wins it after a
+pointer to the dialog, which starts the first side's campaign at DEMOC1. The choice is drawn by the
+dialog layer alone: each side's picture shows the side's name, Back its owner-drawn caption. Its trigger wins it after a
 minute of play; the score dialog (259) shows the mission's times, ranking and count, and its button
 (1059) goes on: the side's map-selection file leads to DEMOC2 at stage 1, it loads to the end and
 is played until its own trigger wins it; at its score dialog the script ends the session.
@@ -29,6 +30,11 @@ from PIL import Image
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 import demo_drop_check as drop  # noqa: E402
+
+# The campaign choice's side pictures and the names the demo's art writes in them. The expansion
+# draws no picture for its training side (1771), which lies under the first side's.
+SIDES = {"tv2": {1770: "First side", 1771: "Training", 1772: "Second side"},
+         "qm": {1770: "First side", 1772: "Second side"}}
 
 # Dialog 2 is the single-player menu, 3 the campaign choice, 4 and 5 the missions' score dialogs.
 SCRIPT = ("d1+800 click @ctl=1667\n"
@@ -71,6 +77,16 @@ def ink(picture, rect):
     x0, y0, w, h = rect
     return sum(1 for y in range(max(0, y0), min(img.size[1], y0 + h))
                for x in range(max(0, x0), min(img.size[0], x0 + w)) if px[x, y][0] > 170 and px[x, y][1] > 160)
+
+
+def yellow(picture, rect):
+    """The dialog layer's caption ink in the rectangle: its text colour, yellow."""
+    img = Image.open(picture).convert("RGB")
+    px = img.load()
+    x0, y0, w, h = rect
+    return sum(1 for y in range(max(0, y0), min(img.size[1], y0 + h))
+               for x in range(max(0, x0), min(img.size[0], x0 + w))
+               if px[x, y][0] >= 240 and px[x, y][1] >= 240 and px[x, y][2] <= 16)
 
 
 def read_words(picture, rect, work):
@@ -148,9 +164,26 @@ def main():
         for n, picture in enumerate(shots, 1):
             expect(os.path.exists(picture), f"no window dump {n}")
         if all(os.path.exists(p) for p in shots):
-            # The sides' labels, and the score dialog's texts: its labels, times, count and ranking.
+            # The campaign choice drawn by the dialog layer: each side's picture read as a player
+            # reads it, and Back owner-drawn with its caption in the layer's yellow.
+            for control, name in SIDES[edition].items():
+                rect = shown_at(log, 148, control)
+                expect(rect is not None, f"dialog 148 shows no {control}")
+                if rect:
+                    # The name lies across the picture's middle, clear of its edge and frame number.
+                    x, y, w, h = rect
+                    band = (x + 8, y + h // 4, w - 16, h // 2)
+                    words = " ".join(read_words(shots[0], band, work).split())
+                    expect(name.lower() in words.lower(),
+                           f"dialog 148's {control} at {rect} reads {words!r}, not {name!r}")
+            back = shown_at(log, 148, 1670)
+            expect(back is not None, "dialog 148 shows no Back")
+            if back:
+                lit = yellow(shots[0], back)
+                expect(lit > 20, f"dialog 148's Back at {back} shows {lit} pixels of the owner-drawn caption")
+            # The score dialog's texts: its labels, times, count and ranking.
             scores = (1775, 1776, 1695, 1777, 1778, 1782, 1779, 1780)
-            for dialog, picture, controls in ((148, shots[0], (1770, 1771, 1772)), (259, shots[1], scores)):
+            for dialog, picture, controls in ((259, shots[1], scores),):
                 for control in controls:
                     rect = shown_at(log, dialog, control)
                     expect(rect is not None, f"dialog {dialog} shows no {control}")

@@ -245,7 +245,7 @@ def check_edition(folder, edition):
                    "POWERP.SHP": (8, 3, 5), "DARKEN.SHP": (60, 48, 1), "GCLOCK2.SHP": (60, 48, 1),
                    "LSPACER.SHP": (16, 32, 1), "LENDCAP.SHP": (16, 32, 3), "BTTNBKGD.SHP": (48, 32, 1),
                    "RENDCAP.SHP": (16, 32, 1), "BKGDSM.SHP": (640, 480, 1), "BKGDMD.SHP": (800, 600, 1),
-                   "DIPLOBTN.SHP": (64, 22, 3), "OPTBTN.SHP": (64, 22, 3)}
+                   "DIPLOBTN.SHP": (64, 22, 3), "OPTBTN.SHP": (64, 22, 3), "SIDEBTTN.SHP": (140, 32, 3)}
     sidebar_art.update({f"TAB0{k}.SHP": (28, 28, 5) for k in range(4)})
     # The command bar's buttons, by command number: off, on and disabled.
     sidebar_art.update({f"Button{k:02d}.SHP": (48, 32, 3) for k in range(11)})

@@ -4,7 +4,8 @@ demo's save of frame 300 (TV2_NATIVE_SAVE_AT=300, as save_round_trip.py makes it
 menu the input script clicks Single player (1667) and Load a game (1673), and double-clicks row 0 of
 the load list (1317 of dialog 183), whose first showing is at the rectangle worked out from the
 demo template and whose picture shows the save's description there. The list takes the double
-click as WM_LBUTTONDBLCLK (the port's message log) and loads the save: the game resumes at frame
+click as WM_LBUTTONDBLCLK (the port's message log) and loads the save; no text of the row lies
+right of the list: the game resumes at frame
 300 and its crc lines are those of --load-save of the same file, frame for frame.
 
 usage: demo_load_list_check.py TV2_DEMODATA TV2_NATIVE EDITION [SHOT_DIR]"""
@@ -31,6 +32,19 @@ DESCRIPTION = "Native harness save"
 LIST = (9, 29, 283, 177)
 ROW_0 = (10, 30, 281, 18)
 ROW_0_FROM_CENTRE = (ROW_0[1] + ROW_0[3] // 2) - (LIST[1] + LIST[3] // 2)
+# Row 0's band for 80 pixels right of the list, over the dialog's backdrop: the list's columns (at
+# 2, 255 and 315 of the row) end at its edge, so none of their text lies there.
+RIGHT_OF_ROW_0 = (LIST[0] + LIST[2], ROW_0[1], 80, ROW_0[3])
+
+
+def caption_ink(path, rect):
+    """The layer's text colour (yellow) in the rectangle."""
+    from PIL import Image
+    img = Image.open(path).convert("RGB")
+    px = img.load()
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if px[x, y][0] >= 240 and px[x, y][1] >= 240 and px[x, y][2] <= 16)
 
 
 def row_picture(path):
@@ -131,6 +145,8 @@ def main():
             box, ink = row_picture(os.path.join(work, shots[1]))
             expect(box == ROW_0, f"the chosen row's fill covers {box}, not row 0 at {ROW_0}")
             expect(ink > 40, f"row 0 shows no description ({ink} pixels of ink)")
+            beside = caption_ink(os.path.join(work, shots[1]), RIGHT_OF_ROW_0)
+            expect(beside == 0, f"row 0's text reaches past the list's right edge ({beside} pixels at {RIGHT_OF_ROW_0})")
         # The press, its release and the second press, the last as the double click, inside row 0.
         handle = re.search(r"^msg (\S+) ListBox id 1317 ", log, re.M)
         presses = re.findall(rf"^msg {re.escape(handle.group(1))} ListBox id 1317 tmpl 0: (0x20[123]) 0 ([0-9a-f]+)$",

@@ -242,8 +242,8 @@ def backdrop_case(program, demo, edition, work, expect):
     over the shell's backdrop, every control drawn by the dialog layer: the backdrop's area (472 x
     448 in the base edition's 640 x 480, 632 x 568 in the expansion's 800 x 600) holds no black
     pixel and shows the backdrop's frame number at its top left; the set-up's title (1448), moved to
-    the backdrop's right, shows its text in the text colour over it. The column buttons are
-    owner-drawn at rest: the set-up's Choose map and Start game, the lobby's Choose map and Go in a
+    the backdrop's right, shows its text in the text colour over it; the game list's name field the
+    player's handle. The column buttons are owner-drawn at rest: the set-up's Choose map and Start game, the lobby's Choose map and Go in a
     lobby frame's strip, the game list's New game, Join and Observe in the menus' slots, each
     screen's Back at the foot. The lobby's rows: the host's name and side, and "Open" in each other
     row's player box, written in the text colour; its eight side combos offer Random and both demo
@@ -292,6 +292,12 @@ def backdrop_case(program, demo, edition, work, expect):
     # Slot 3 holds the two observer toggles, check boxes over the empty frame.
     check_column(shots[1], width, slots, {0: "New game", 1: "Join", 2: "Observe", slots - 1: "Back"},
                  f"{what}: the game list", expect, skip=(3,))
+    # The game list's name field shows the player's handle.
+    name = control_rect(log, 187, 1345)
+    expect(name is not None, f"{what}: no place of the game list's name field 1345 in the message log")
+    if name:
+        ink = count(pictures[1], name, caption)
+        expect(ink > 15, f"{what}: the game list's name field at {name} shows {ink} pixels of text")
     title = control_rect(log, 258, 1448)
     expect(title is not None, f"{what}: no place of the set-up's title 1448 in the message log")
     if title:

@@ -1,6 +1,7 @@
 // The owner-drawn list's painting read back from the screen in the 5-6-5 format, every expected
 // pixel worked out by hand from the kit's colours: the empty list's dimmed background and frame,
-// the selection fill, a cell text cut to "..." inside its column, and the gauge fills by value.
+// the selection fill, a cell text cut to "..." inside its column, the gauge fills by value, and
+// columns that reach the list's right edge.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -183,6 +184,40 @@ TEST_F(ListPaint, SelectionFillCutTextAndGaugesShowInTheirRows) {
     // 20 pixels: "...", 6 wide, leaves 14 for three capitals (advance 4 each).
     std::vector<int> const expected{3, 3, 3, 1, 1, 1};
     EXPECT_EQ(runs, expected);
+}
+
+TEST_F(ListPaint, ColumnsAtTheRightEdgeDrawNothingBesideTheList) {
+    // The inner area is 198 wide. A column at 150 without a width has 48 pixels: "ABCDEFGH" (32)
+    // fits whole. One at 195 has 3, less than "..." (6); one at 210 lies past the edge.
+    for (int i = 0; i < 3; ++i) SendMessageA(list, ODM_ADDSTRINGW, 0, LPARAM(u" "));
+    struct Column {
+        int x;
+        char16_t const* text;
+    } const columns[] = {{150, u"ABCDEFGH"}, {195, u"ABCDEFGH"}, {210, u"ABC"}};
+    for (Column const& c : columns) {
+        SendMessageA(list, ODM_ADDCOLUMN, 0, c.x);
+        for (int row = 0; row < 3; ++row) {
+            OwnerDraw::CellData cell;
+            cell.kind = 1;
+            cell.text = c.text;
+            SendMessageA(list, ODM_SETCELL, MAKEWPARAM(c.x, row), LPARAM(&cell));
+        }
+    }
+    AlternateSurface->Fill(0x0841);
+    Repaint();
+    TRect<int> const in = Inner();
+    for (int row = 0; row < 3; ++row) {
+        int lit_inside = 0, lit_near_edge = 0, lit_outside = 0;
+        for (int y = in.Y + row * ROW; y < in.Y + (row + 1) * ROW; ++y) {
+            for (int x = in.X + 150; x < in.X + 182; ++x) lit_inside += At(x, y) == YELLOW;
+            for (int x = in.X + 182; x < in.X + in.Width; ++x) lit_near_edge += At(x, y) == YELLOW;
+            for (int x = in.X + in.Width; x < in.X + 260; ++x) lit_outside += At(x, y) == YELLOW;
+        }
+        // Eight capitals 3 wide on the font's 3 rows.
+        EXPECT_EQ(lit_inside, 8 * 3 * 3) << row;
+        EXPECT_EQ(lit_near_edge, 0) << row;
+        EXPECT_EQ(lit_outside, 0) << row;
+    }
 }
 
 } // namespace
