@@ -75,6 +75,7 @@ LEFT = ["dialogs: #187 opened", "dialogs: #226 opened", "dialogs: #288 opened",
         "run-to: target session-end; stopped: WinMain returned 0"]
 # The line of a lobby socket that finds its port still bound.
 BIND_REFUSED = re.compile(r"^.*bind failed with error code.*$", re.M | re.I)
+DISPLAY_LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "display_leaks.supp")
 # The host's lobby waits this long for the guest to start, join and accept before its first Go.
 FIRST_GO_MS = 40000
 GO_REPEAT_MS = 15000
@@ -188,6 +189,16 @@ def start(program, demo, edition, work, name, ports, own, desync=False):
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
                f"--net-peers=127.0.0.1:{ports[1 - own]}", "--run-to=session-end",
                f"--run-seconds={TIMEOUT}", "--input-script=" + script]
+    # For looking at the host's screens by hand: TV2_PAIR_WINDOW_SHOTS names a folder, and the host
+    # plays in a window of its own display, dumped every five seconds.
+    shots = os.environ.get("TV2_PAIR_WINDOW_SHOTS")
+    if shots and name == "host":
+        os.makedirs(shots, exist_ok=True)
+        env.update(SDL_VIDEODRIVER="x11", TV2_NATIVE_WINDOW_DUMP=os.path.join(shots, edition),
+                   TV2_NATIVE_WINDOW_DUMP_MS="5000")
+        lsan = os.environ.get("LSAN_OPTIONS", "")
+        env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0"
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
     log_path = os.path.join(work, name + ".log")
     log = open(log_path, "wb")
     return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), log, log_path
