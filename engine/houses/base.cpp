@@ -289,7 +289,9 @@ HRESULT Get_Count(IStream* stream, int& count, char const* what) {
 // The running game grows a list by its step and keeps the storage as entries go: a loaded list
 // takes the room the file says it had, so that the game saved again writes the same record. Room
 // far beyond the count is no plan of a game and is not taken (a crafted file asking for tens of
-// thousands of spare entries in every list of every house made each load cost megabytes).
+// thousands of spare entries in every list of every house made each load cost megabytes). It is
+// taken once the entries have arrived: a count of hundreds of millions with room just past it
+// asked for gigabytes before the stream was found to end.
 constexpr int SPARE_ROOM_TAKEN = 1024;
 template <class T> void Take_Saved_Room(DynamicVectorClass<T>& list, int count, int room) {
     if (room > count && room - count <= SPARE_ROOM_TAKEN) list.Resize(room);
@@ -299,7 +301,6 @@ HRESULT Get_Cells(IStream* stream, DynamicVectorClass<Cell>& cells, char const* 
     int count = 0;
     HRESULT result = Get_Count(stream, count, what);
     if (FAILED(result)) return result;
-    Take_Saved_Room(cells, count, room);
     for (int i = 0; i < count; i++) {
         Cell cell;
         if (FAILED(result = Get(stream, cell))) {
@@ -308,6 +309,7 @@ HRESULT Get_Cells(IStream* stream, DynamicVectorClass<Cell>& cells, char const* 
         }
         if (!cells.Add_Read(cell)) return E_OUTOFMEMORY;
     }
+    Take_Saved_Room(cells, count, room);
     return S_OK;
 }
 
@@ -373,7 +375,6 @@ HRESULT BaseClass::Load(IStream* stream) {
         if (result == E_FAIL) Nodes.Clear();
         return result;
     }
-    Take_Saved_Room(Nodes, count, room[0]);
     for (int i = 0; i < count; i++) {
         alignas(BaseNodeClass) unsigned char bytes[sizeof(BaseNodeClass)];
         ULONG got = 0;
@@ -392,6 +393,7 @@ HRESULT BaseClass::Load(IStream* stream) {
                     sizeof node.PlacementFailures);
         if (!Nodes.Add_Read(node)) return E_OUTOFMEMORY;
     }
+    Take_Saved_Room(Nodes, count, room[0]);
     for (DynamicVectorClass<Cell>* cells : {&PlacementCells, &DefenseCells}) {
         bool const placement = cells == &PlacementCells;
         result = Get_Cells(stream, *cells, placement ? "its placement cells" : "its defence cells",

@@ -839,6 +839,10 @@ template <class T> void Keep_Loaded_Foot(T*& pointer) {
 } // namespace
 
 void TeamClass::Post_Load_Game() {
+    // A script is loaded with the team that runs it: its type is kept only as a script type, or
+    // its lines would be read out of whatever else the image named.
+    for (int i = 0; i < Scripts.Count(); i++)
+        if (Scripts[i] != nullptr) Keep_Loaded_Kind(Scripts[i]->Type, RTTI_SCRIPTTYPE);
     for (int i = 0; i < Teams.Count(); i++) {
         TeamClass* const team = Teams[i];
         if (team == nullptr) continue;

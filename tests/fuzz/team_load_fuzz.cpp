@@ -122,6 +122,7 @@ void Check_Team(TeamClass& team, World& world, std::vector<AbstractClass const*>
     if (team.Class != nullptr && team.Class != world.Type) __builtin_trap();
     if (team.House != nullptr && team.House != world.Own && team.House != world.Rival) __builtin_trap();
     if (team.Script != nullptr && team.Script != script) __builtin_trap();
+    if (script != nullptr && script->Type != nullptr && script->Type != world.Script) __builtin_trap();
     if (team.Tag != nullptr) __builtin_trap();
     if (team.ScoutedHouse != nullptr && team.ScoutedHouse != world.Own && team.ScoutedHouse != world.Rival)
         __builtin_trap();

@@ -637,6 +637,36 @@ TEST_F(BasePlan, AFormCutAtEveryByteLoadsWithoutFault) {
     }
 }
 
+// Each list takes the room its image says it had once its entries arrived; a count the stream
+// cannot hold, with room just past it, takes no room beyond the entries that came.
+TEST_F(BasePlan, ALoadedListTakesItsSavedRoomOnlyForEntriesThatArrived) {
+    Fill(Plan());
+    ASSERT_TRUE(Plan().Nodes.Resize(40));
+    ASSERT_TRUE(Plan().DefenseCells.Resize(9));
+    std::vector<uint8_t> const bytes = Saved(Plan(), false);
+    BaseClass loaded;
+    ASSERT_EQ(Load(loaded, bytes, false), S_OK);
+    EXPECT_EQ(loaded.Nodes.Count(), 3);
+    EXPECT_EQ(loaded.Nodes.Length(), 40);
+    EXPECT_EQ(loaded.DefenseCells.Count(), 2);
+    EXPECT_EQ(loaded.DefenseCells.Length(), 9);
+    Swizzler.Reset();
+
+    constexpr int COUNT = 1000000;
+    ASSERT_TRUE(Plan().Nodes.Resize(COUNT + 1));
+    std::vector<uint8_t> forged = Saved(Plan(), false);
+    size_t const image = sizeof(BaseClass);
+    for (int i = 0; i < 4; ++i) forged[image + size_t(i)] = uint8_t(uint32_t(COUNT) >> (8 * i));
+    BaseClass cut;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(FAILED(Load(cut, forged, false)));
+    testing::internal::GetCapturedStderr();
+    // The three nodes, then the cell lists' 36 bytes as two more, before the stream ends.
+    EXPECT_EQ(cut.Nodes.Count(), 5);
+    EXPECT_LT(cut.Nodes.Length(), 1000);
+    Swizzler.Reset();
+}
+
 // A negative count is no save of ours: refused, nothing of the plan kept; a flag byte of any
 // value is true.
 TEST_F(BasePlan, ANegativeCountIsRefusedWhole) {

@@ -788,6 +788,17 @@ TEST_F(Team, ALoadedTeamKeepsOnlyPointersOfTheirKindAndAFiniteMemberList) {
     EXPECT_EQ(team->Tag, nullptr);
     EXPECT_EQ(team->ScoutedHouse, nullptr);
     EXPECT_EQ(team->Script, script) << "of its kind";
+    ASSERT_NE(script, nullptr);
+    ScriptTypeClass* const lines = script->Type;
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->Fetch_RTTI(), RTTI_SCRIPTTYPE);
+    EXPECT_EQ(script->Type, lines) << "a script type stays";
+    // The script's type names a team type: its lines would be read out of the team type.
+    script->Type = reinterpret_cast<ScriptTypeClass*>(type);
+    TeamClass::Post_Load_Game();
+    EXPECT_EQ(script->Type, nullptr);
+    EXPECT_FALSE(script->Has_Missions_Remaining());
+    script->Type = lines;
     EXPECT_EQ(team->Member, a);
     EXPECT_EQ(a->TeamNext, b);
     EXPECT_EQ(b->TeamNext, nullptr) << "cut where it came round";

@@ -249,8 +249,10 @@ TEST(CraftedMaps, ElevenThousandObjectsInOneCellPlayToTheEnd) {
 
 // Held back: about 25,000 of the lines stand on the map and fight at once. Each death
 // where it happens (the kill, not the end of frame's deletion) still asks every object whether
-// it holds the dying one, most of them explosions by then: the shipped build plays a frame in
-// seconds once they die, and the run had not ended after 900 s.
+// it holds the dying one, most of them explosions by then, and asks it four times over: the
+// kill, the stun that follows it, the deletion and the limbo the deletion calls each tell the
+// end again, a quarter of the frame each. The shipped build plays a frame in seconds once they
+// die, and the run had not ended after 900 s.
 TEST(CraftedMaps, DISABLED_FiftyThousandObjectLinesPlayToTheEnd) {
     Outcome const run = Play(Many_Lines(), MANY_LINES_FRAMES);
     Expect_Played_To_The_End(run, MANY_LINES_FRAMES);
