@@ -276,6 +276,7 @@ bool Same_Name(WCHAR const* a, unsigned short const* b) {
     return true;
 }
 
+#if TV2_EDITION_QM
 // The game's players are copies of the lobby's entries, so one player is the same name at the
 // same address rather than the same entry.
 bool Score_Same_Player(NodeNameType const* a, NodeNameType const* b) {
@@ -288,6 +289,7 @@ bool Score_Same_Player(NodeNameType const* a, NodeNameType const* b) {
     }
     return true;
 }
+#endif
 
 bool In_Session(MPlayerScoreType const& score) {
     for (int i = 0; i < Session.Players.Count(); i++) {

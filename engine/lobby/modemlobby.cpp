@@ -341,14 +341,6 @@ void Ml_Plain(uint32_t command) {
     message.Send(true);
 }
 
-void Ml_Wait_Sent(int ticks) {
-    int const start = Ml_Now();
-    while (NullModem.Num_Send() > 0 && Ml_Now() - start < ticks) {
-        NullModem.Service();
-        Call_Back();
-    }
-}
-
 // The waits of the start and the sign-off: the game's call-back, the window messages and the link.
 void Ml_Service() {
     Call_Back();

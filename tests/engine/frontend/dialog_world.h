@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "display/bkmous.h"
+#include "foundation/globals.h"
 #include "frontend/msgloop.h"
 #include "frontend/windlg.h"
 #include "frontend/winstub.h"
@@ -18,6 +20,7 @@
 #include "ownerdraw/layout.h"
 #include "ownerdraw/dialogs.h"
 #include "ownerdraw/stand_ins.h"
+#include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/dialog_templates.h"
 #include "winport/original/original_resource.h"
 #include "winport/user32/message.h"
@@ -158,6 +161,31 @@ protected:
         Steps().push_back(std::move(step));
         PostMessageA(MainWindow, WM_TEST_STEP, 0, 0);
     }
+};
+
+
+// The message boxes' world: the demo's templates, no game running, and a shown mouse cursor (a new
+// one starts hidden).
+class DemoBoxWorld : public DialogWorld {
+protected:
+    void SetUp() override {
+        DialogWorld::SetUp();
+        Templates() = tv2demo::Demo_Dialog_Templates();
+        GameActive = false;
+        ReadyToQuit = 0;
+        mouse = new BKMouseClass(nullptr, nullptr);
+        while (mouse->Get_Mouse_State() < 0) mouse->Show_Mouse();
+        saved_mouse = MouseCursor;
+        MouseCursor = mouse;
+    }
+    void TearDown() override {
+        MouseCursor = saved_mouse;
+        delete mouse;
+        ReadyToQuit = 0;
+        DialogWorld::TearDown();
+    }
+    BKMouseClass* mouse = nullptr;
+    BKMouseClass* saved_mouse = nullptr;
 };
 
 } // namespace dialog_world

@@ -26,7 +26,7 @@
 namespace msgbox_test {
 
 using dialog_world::Asked;
-using dialog_world::DialogWorld;
+using dialog_world::DemoBoxWorld;
 using dialog_world::Templates;
 
 char16_t const MESSAGE[] = u"Message";
@@ -54,28 +54,7 @@ unsigned Last_Template() {
     return 0u;
 }
 
-class MessageBox : public DialogWorld {
-protected:
-    void SetUp() override {
-        DialogWorld::SetUp();
-        Templates() = tv2demo::Demo_Dialog_Templates();
-        GameActive = false;
-        ReadyToQuit = 0;
-        mouse = new BKMouseClass(nullptr, nullptr);
-        // A new cursor starts hidden: these cases start from a shown one.
-        while (mouse->Get_Mouse_State() < 0) mouse->Show_Mouse();
-        saved_mouse = MouseCursor;
-        MouseCursor = mouse;
-    }
-    void TearDown() override {
-        MouseCursor = saved_mouse;
-        delete mouse;
-        ReadyToQuit = 0;
-        DialogWorld::TearDown();
-    }
-    BKMouseClass* mouse = nullptr;
-    BKMouseClass* saved_mouse = nullptr;
-};
+class MessageBox : public DemoBoxWorld {};
 
 TEST_F(MessageBox, TheTemplateFollowsTheButtonTexts) {
     struct Case {

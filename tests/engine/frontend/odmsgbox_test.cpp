@@ -21,7 +21,7 @@
 namespace odmsgbox_test {
 
 using dialog_world::Asked;
-using dialog_world::DialogWorld;
+using dialog_world::DemoBoxWorld;
 using dialog_world::Templates;
 
 char16_t const TEXT[] = u"Change the screen to 640 by 480?";
@@ -64,28 +64,13 @@ bool Count_Idle() {
     return Idle_Closes;
 }
 
-class OwnerDrawnBox : public DialogWorld {
+class OwnerDrawnBox : public DemoBoxWorld {
 protected:
     void SetUp() override {
-        DialogWorld::SetUp();
-        Templates() = tv2demo::Demo_Dialog_Templates();
-        GameActive = false;
-        ReadyToQuit = 0;
+        DemoBoxWorld::SetUp();
         Idle_Calls = 0;
         Idle_Closes = false;
-        mouse = new BKMouseClass(nullptr, nullptr);
-        while (mouse->Get_Mouse_State() < 0) mouse->Show_Mouse();
-        saved_mouse = MouseCursor;
-        MouseCursor = mouse;
     }
-    void TearDown() override {
-        MouseCursor = saved_mouse;
-        delete mouse;
-        ReadyToQuit = 0;
-        DialogWorld::TearDown();
-    }
-    BKMouseClass* mouse = nullptr;
-    BKMouseClass* saved_mouse = nullptr;
 };
 
 TEST_F(OwnerDrawnBox, EachKindOpensItsTemplateShowsItsButtonsAndAnswersTheClickedOne) {
