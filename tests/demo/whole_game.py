@@ -340,11 +340,11 @@ def campaign_flow(flow):
 
 
 # The in-game options (181): Save (1311) opens the save dialog (692), the description typed and
-# Save (1735); the message that it was saved (206, the fifth dialog after the save dialog shown
-# again) and OK (1454); the options again (8).
+# Save (1735); the "saving" box (240, the sixth dialog), the save dialog shown again, the message
+# that it was saved (206, the eighth) and OK (1454); the options again (9).
 SAVED_AT = 450
 SAVE = (f"{SAVED_AT} key Escape\nd4+800 click @ctl=1311\nd5+800 text whole game\nd5+1300 click @ctl=1735\n"
-        "d7+800 click @ctl=1454\n")
+        "d8+800 click @ctl=1454\n")
 # Played on past the save in the reference run, and after the load: long enough for the computer's
 # timers of a hundred frames and more to run out several times, and ended before its attack can
 # end the game (from some 1,150 frames on).
@@ -370,16 +370,17 @@ def save_flow(flow):
     orders = "".join(line + "\n" for line in BASE[flow.edition].splitlines() if int(line.split()[0]) < SAVED_AT)
     setup = skirmish_setup(flow.edition) + orders
     stop = [f"--frames={SAVED_AT + PLAYED}"]
-    reference = flow.session(setup + SAVE + "d8+800 click @ctl=1670\n", "frames", stop, crc, 900)
+    reference = flow.session(setup + SAVE + "d9+800 click @ctl=1670\n", "frames", stop, crc, 900)
     flow.steps(reference, ["dialogs: #258 opened", "dialogs: #181 opened", "dialogs: #692 opened",
                            "dialogs: #206 opened", "dialogs: #181 closed", "run-to: reached frames"], "save: reference")
     saves = sorted(f for f in os.listdir(flow.write) if f.upper().endswith(".SAV"))
     flow.expect(len(saves) == 1, f"save: the write folder holds the saves {saves}, not one")
     # Frames count on over the load: a run to the same count plays the loaded game to the same end.
-    loaded = flow.session(setup + SAVE + "d8+800 click @ctl=1314\nd9+800 click @ctl=1737\n"
-                          "d10+1500 click @ctl=1472\nd11+1500 click @ctl=1673\nd12+1500 dclick @ctl=1317/0,-78\n"
-                          # A refused load shows the list again and its message: the session ends.
-                          "d14+1500 quit\n",
+    loaded = flow.session(setup + SAVE + "d9+800 click @ctl=1314\nd10+800 click @ctl=1737\n"
+                          "d11+1500 click @ctl=1472\nd12+1500 click @ctl=1673\nd13+1500 dclick @ctl=1317/0,-78\n"
+                          # The load goes on behind its "loading" box (the fourteenth); a refused one
+                          # shows the list again and its message: the session ends.
+                          "d16+1500 quit\n",
                           "frames", [f"--frames={SAVED_AT + PLAYED}"], dict(crc, TV2_NATIVE_LIST_LOG="1"), 900)
     flow.steps(loaded, ["dialogs: #181 opened", "dialogs: #692 opened", "dialogs: #206 opened",
                         "dialogs: #182 opened", "dialogs: #258 opened", "dialogs: #256 ended with 9",
