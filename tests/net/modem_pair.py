@@ -70,6 +70,7 @@ WAITING_BOX = "(template 240)"
 # The host's lobby is its fourth dialog (after the main menu, the serial menu and the cable test's
 # waiting box), the guest's its third.
 HOST_LOBBY, GUEST_LOBBY = 4, 3
+GUEST_CABLE_MS = 15000
 # Controls: the main menu's network choice, the serial menu's cable button, the lobby's options.
 NETWORK, CABLE = 1400, 1621
 GO = 1
@@ -105,7 +106,9 @@ def host_script(random_map):
 
 
 def guest_script():
-    lines = [f"d1+1500 click @ctl={NETWORK}", f"d2+1500 click @ctl={CABLE}"]
+    # The guest's cable choice waits long enough for the run to hold it at its serial menu while
+    # the host's waits for a partner, however slowly the log that shows the menu is read.
+    lines = [f"d1+1500 click @ctl={NETWORK}", f"d2+{GUEST_CABLE_MS} click @ctl={CABLE}"]
     # Accept is pressed again and again: it is enabled only when new options have come.
     for n in range(30):
         lines.append(f"d{GUEST_LOBBY}+{16000 + n * 6000} click @ctl={GO}")
