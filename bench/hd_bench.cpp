@@ -1,7 +1,8 @@
 // The HD vehicles' costs beside the work they add to: a blit with HD on whose source has no layer
 // beside the ordinary blit, the overlay of a 1432 x 1168 picture with 64 areas of 40 x 40 beside a
-// plain copy of the same pixels into the same buffer, and a voxel draw at 2x beside the same draw
-// with HD off.
+// plain copy of the same pixels into the same buffer (and beside the floors of its own work: the
+// same pixels enlarged to their blocks, and the blocks' HD words widened), and a voxel draw at 2x
+// beside the same draw with HD off.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -86,8 +87,18 @@ void BM_BlitFromASourceWithoutALayer(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitFromASourceWithoutALayer);
 
-// `enlarge`: the reference writes each pixel into its whole 2 x 2 block, as many words as the overlay.
-void Overlay_Beside(benchmark::State& state, bool enlarge) {
+enum class Copy { Plain, Enlarging, Widening };
+
+// 5-6-5 widened by repeating each channel's top bits, opaque.
+uint32_t Widened(uint16_t p) {
+    uint32_t const r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    return 0xFF000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
+}
+
+// `Enlarging`: the reference writes each pixel into its whole 2 x 2 block, as many words as the
+// overlay. `Widening`: it writes each block's four HD words widened, the overlay's loads, stores
+// and colour arithmetic without its tests and counts: the floor of the overlay's own work.
+void Overlay_Beside(benchmark::State& state, Copy copy) {
     hd::reset();
     hd::activate(true, 2);
     int const W = 1432, H = 1168;
@@ -102,6 +113,12 @@ void Overlay_Beside(benchmark::State& state, bool enlarge) {
     std::vector<uint32_t> argb(size_t(W) * H * 4);
     int32_t areas[64 * 4];
     int count = 0;
+    hd::Layer const* const layer = hd::find(&screen);
+    if (layer == nullptr) {
+        state.SkipWithError("no layer");
+        return;
+    }
+    int const hd_pitch = layer->hd_pitch();
     bench::Side_By_Side(
         state, 64.0 * 40 * 40,
         [&] {
@@ -115,10 +132,17 @@ void Overlay_Beside(benchmark::State& state, bool enlarge) {
                 for (int y = y0; y < y0 + 40; ++y) {
                     uint16_t const* in = &frame[size_t(y) * W + x0];
                     uint32_t* out = &argb[size_t(y) * 2 * W * 2 + size_t(x0) * 2];
-                    if (enlarge) {
+                    if (copy == Copy::Enlarging) {
                         for (int x = 0; x < 40; ++x) {
                             out[2 * x] = out[2 * x + 1] = in[x];
                             out[2 * W + 2 * x] = out[2 * W + 2 * x + 1] = in[x];
+                        }
+                    } else if (copy == Copy::Widening) {
+                        for (int j = 0; j < 2; ++j) {
+                            uint16_t const* hd =
+                                &layer->pixels[size_t(2 * y + j) * hd_pitch + size_t(x0) * 2];
+                            uint32_t* row = out + size_t(j) * 2 * W;
+                            for (int i = 0; i < 80; ++i) row[i] = Widened(hd[i]);
                         }
                     } else {
                         for (int x = 0; x < 40; ++x) out[x] = in[x];
@@ -132,14 +156,19 @@ void Overlay_Beside(benchmark::State& state, bool enlarge) {
     hd::reset();
 }
 void BM_OverlayOf64Areas(benchmark::State& state) {
-    Overlay_Beside(state, false);
+    Overlay_Beside(state, Copy::Plain);
 }
 BENCHMARK(BM_OverlayOf64Areas);
 
 void BM_OverlayBesideAnEnlargingCopy(benchmark::State& state) {
-    Overlay_Beside(state, true);
+    Overlay_Beside(state, Copy::Enlarging);
 }
 BENCHMARK(BM_OverlayBesideAnEnlargingCopy);
+
+void BM_OverlayBesideAPlainWidening(benchmark::State& state) {
+    Overlay_Beside(state, Copy::Widening);
+}
+BENCHMARK(BM_OverlayBesideAPlainWidening);
 
 void BM_VoxelDrawAt2x(benchmark::State& state) {
     Fill_Xlat();

@@ -12,6 +12,10 @@
 #include <thread>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "enhancements/enhance.h"
 #include "enhancements/enhancements.h"
 #include "foundation/globals.h"
@@ -930,6 +934,116 @@ void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
     for (int k = 0; k < 4; ++k) by_kind[k] += row_kind[k];
 }
 
+#if defined(__SSE2__)
+// Eight 5-6-5 pixels widened as the table widens them, alpha in the top byte of each 16-bit lane
+// of `alpha` (0xFF00 or 0): the low four pixels' words in `lo`, the high four's in `hi`.
+inline void Widen8(__m128i v, __m128i alpha, __m128i& lo, __m128i& hi) {
+    __m128i const r = _mm_srli_epi16(v, 11);
+    __m128i const g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
+    __m128i const b = _mm_and_si128(v, _mm_set1_epi16(31));
+    __m128i const r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    __m128i const g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+    __m128i const b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    __m128i const gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+    __m128i const ar = _mm_or_si128(alpha, r8);
+    lo = _mm_unpacklo_epi16(gb, ar);
+    hi = _mm_unpackhi_epi16(gb, ar);
+}
+
+// The sum of the eight 16-bit lanes.
+inline int64_t Lane_Sum(__m128i v) {
+    alignas(16) uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    int64_t sum = 0;
+    for (uint16_t lane : lanes) sum += lane;
+    return sum;
+}
+
+// The 2x row eight pixels at a time, the same words and counts as the table's; the rest of the
+// row is left to it. The table's loads are what the overlay spends its time on at 2x.
+int Overlay_Row2_Wide(Layer const& layer, uint16_t const* row, int y, int x0, int x1, uint32_t* target,
+                      size_t out_pitch, int64_t& shown, int64_t& mismatched, int64_t* by_kind) {
+    size_t const li = size_t(y) * layer.width;
+    int const lp = layer.hd_pitch();
+    uint8_t const* covered = &layer.covered[li];
+    uint16_t const* expected = &layer.expected[li];
+    uint16_t const* hd_top = &layer.pixels[size_t(y) * 2 * lp];
+    uint16_t const* hd_bottom = hd_top + lp;
+    uint8_t const* kinds = &layer.kind[li];
+    __m128i const zero = _mm_setzero_si128();
+    __m128i const opaque = _mm_set1_epi16(short(0xFF00));
+    __m128i const three = _mm_set1_epi16(3);
+    // Counted per lane: a true lane is all ones, so subtracting it counts one. A row is at most
+    // 8192 pixels, 1024 steps, which a 16-bit lane holds.
+    __m128i n_shown = zero, n_mismatched = zero, n_kind[4] = {zero, zero, zero, zero};
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) {
+        __m128i const p = _mm_loadu_si128(reinterpret_cast<__m128i const*>(row + x));
+        __m128i const e = _mm_loadu_si128(reinterpret_cast<__m128i const*>(expected + x));
+        __m128i const c8 = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(covered + x));
+        __m128i const bare8 = _mm_cmpeq_epi8(c8, zero);
+        __m128i const bare16 = _mm_unpacklo_epi8(bare8, bare8);
+        __m128i const valid16 = _mm_andnot_si128(bare16, _mm_cmpeq_epi16(e, p));
+        // The transparent words: each pixel's colour twice along the row, alpha 0.
+        // Runs of all-shown or all-transparent pixels are the common case: each skips the other's work.
+        int const lanes = _mm_movemask_epi8(valid16);
+        __m128i clear[4] = {zero, zero, zero, zero};
+        if (lanes != 0xFFFF) {
+            __m128i clear_lo, clear_hi;
+            Widen8(p, zero, clear_lo, clear_hi);
+            clear[0] = _mm_unpacklo_epi32(clear_lo, clear_lo);
+            clear[1] = _mm_unpackhi_epi32(clear_lo, clear_lo);
+            clear[2] = _mm_unpacklo_epi32(clear_hi, clear_hi);
+            clear[3] = _mm_unpackhi_epi32(clear_hi, clear_hi);
+        }
+        if (lanes == 0) {
+            for (int j = 0; j < 2; ++j) {
+                __m128i* out = reinterpret_cast<__m128i*>(target + size_t(j) * out_pitch + size_t(x) * 2);
+                for (int k = 0; k < 4; ++k) _mm_storeu_si128(out + k, clear[k]);
+            }
+            continue;
+        }
+        __m128i const m_lo = _mm_unpacklo_epi16(valid16, valid16);
+        __m128i const m_hi = _mm_unpackhi_epi16(valid16, valid16);
+        __m128i const mask[4] = {_mm_unpacklo_epi32(m_lo, m_lo), _mm_unpackhi_epi32(m_lo, m_lo),
+                                 _mm_unpacklo_epi32(m_hi, m_hi), _mm_unpackhi_epi32(m_hi, m_hi)};
+        __m128i first = zero;
+        for (int j = 0; j < 2; ++j) {
+            uint16_t const* hd = (j == 0 ? hd_top : hd_bottom) + size_t(x) * 2;
+            __m128i const h0 = _mm_loadu_si128(reinterpret_cast<__m128i const*>(hd));
+            __m128i const h1 = _mm_loadu_si128(reinterpret_cast<__m128i const*>(hd + 8));
+            if (j == 0) {
+                // Each block's first word, sign-extended so that the signed pack keeps it whole.
+                first = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(h0, 16), 16),
+                                        _mm_srai_epi32(_mm_slli_epi32(h1, 16), 16));
+            }
+            __m128i words[4];
+            Widen8(h0, opaque, words[0], words[1]);
+            Widen8(h1, opaque, words[2], words[3]);
+            __m128i* out = reinterpret_cast<__m128i*>(target + size_t(j) * out_pitch + size_t(x) * 2);
+            if (lanes == 0xFFFF) {
+                for (int k = 0; k < 4; ++k) _mm_storeu_si128(out + k, words[k]);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    _mm_storeu_si128(out + k, _mm_or_si128(_mm_and_si128(mask[k], words[k]),
+                                                           _mm_andnot_si128(mask[k], clear[k])));
+            }
+        }
+        n_shown = _mm_sub_epi16(n_shown, valid16);
+        n_mismatched = _mm_sub_epi16(n_mismatched, _mm_andnot_si128(_mm_cmpeq_epi16(first, p), valid16));
+        __m128i const k16 = _mm_and_si128(
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(kinds + x)), zero), three);
+        for (int k = 0; k < 4; ++k)
+            n_kind[k] = _mm_sub_epi16(n_kind[k],
+                                      _mm_and_si128(valid16, _mm_cmpeq_epi16(k16, _mm_set1_epi16(short(k)))));
+    }
+    shown += Lane_Sum(n_shown);
+    mismatched += Lane_Sum(n_mismatched);
+    for (int k = 0; k < 4; ++k) by_kind[k] += Lane_Sum(n_kind[k]);
+    return x;
+}
+#endif
+
 } // namespace
 
 extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int height, uint32_t* argb,
@@ -956,9 +1070,14 @@ extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int heig
             if (S == 3)
                 Overlay_Row<3>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched,
                                by_kind);
-            else
-                Overlay_Row<2>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched,
-                               by_kind);
+            else {
+                int from = area.x0;
+#if defined(__SSE2__)
+                from = Overlay_Row2_Wide(*layer, row, y, from, area.x1, target, out_pitch, shown, mismatched,
+                                         by_kind);
+#endif
+                Overlay_Row<2>(*layer, row, y, from, area.x1, target, out_pitch, shown, mismatched, by_kind);
+            }
         }
         int32_t* entry = areas + size_t(*area_count) * 4;
         entry[0] = area.x0;

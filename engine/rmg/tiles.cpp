@@ -1,5 +1,6 @@
 // Laying, testing, marking and taking back isometric tiles for the generator's passes, and the two
 // paved-road area tests. They touch only the cells' tile fields and the generator's records.
+#include <cstddef>
 #include <cstring>
 
 #include "display/mouse.h"
@@ -33,28 +34,49 @@ Block Block_Of(IsometricTileType tile) {
     return block;
 }
 
+// The two fields of a cell's record the passes read; the whole record is not copied for them.
+struct Cell_Shape {
+    uint8_t HeightLevel;
+    int8_t RampType;
+};
+
+// The generator's diamond and records inline: a tile's every cell asks both.
+bool Inside_Diamond(Cell const& cell) {
+    int const x = cell.X;
+    int const y = cell.Y;
+    int const start = MapRegionClass::MapStartDiagonal;
+    return start < x + y && x - y < start && y - x < start && x + y <= MapRegionClass::MapEndDiagonal;
+}
+
+MapRegionClass::CellData* Record_Of(Cell const& cell) {
+    return &RMGCellData[cell.X + cell.Y * MapCellStride];
+}
+
 // Visits the covered cells row by row; the visitor answers false to stop the walk. Off-map cells
 // go to `off_map`, which answers the same way.
 template <class Visit, class OffMap>
 bool Walk(Block const& block, Cell const& at, Visit visit, OffMap off_map) {
+    using Header = IsometricTileTypeClass::TileCellHeader;
+    unsigned char const* const entries = block.Data + sizeof(IsometricTileTypeClass::TileFileHeader);
     for (int i = 0; i < block.Height; i++) {
         for (int j = 0; j < block.Width; j++) {
             Cell const cell{short(at.X + j), short(at.Y + i)};
-            if (!MapRegionClass::Is_On_Map(cell)) {
+            if (!Inside_Diamond(cell)) {
                 if (!off_map()) return false;
                 continue;
             }
             int const subtile = i * block.Width + j;
             // The slot's entry as the type's own look-up reads it, without asking for the data
             // again for every cell: a set top bit holds the record's offset from the entry.
-            unsigned char const* const entry =
-                block.Data + sizeof(IsometricTileTypeClass::TileFileHeader) + 4 * subtile;
+            unsigned char const* const entry = entries + 4 * subtile;
             uint32_t offset;
             std::memcpy(&offset, entry, sizeof offset);
             if ((offset & 0x80000000u) == 0) continue;
-            IsometricTileTypeClass::TileCellHeader header;
-            std::memcpy(&header, entry + (offset & 0x7FFFFFFFu), sizeof header);
-            if (!visit(Map[cell], subtile, header)) return false;
+            unsigned char const* const record = entry + (offset & 0x7FFFFFFFu);
+            Cell_Shape shape;
+            std::memcpy(&shape.HeightLevel, record + offsetof(Header, HeightLevel), 1);
+            std::memcpy(&shape.RampType, record + offsetof(Header, RampType), 1);
+            if (!visit(Map[cell], subtile, shape)) return false;
         }
     }
     return true;
@@ -84,12 +106,12 @@ void MapGeneratorClass::Place_Tile(IsometricTileType tile, Cell const& at, int r
     if (block.Type == nullptr) return;
     Walk(
         block, at,
-        [&](CellClass& cell, int subtile, IsometricTileTypeClass::TileCellHeader const& header) {
+        [&](CellClass& cell, int subtile, Cell_Shape const& header) {
             cell.IsoTileTypeIndex = tile;
             cell.SubTileIndex = static_cast<unsigned char>(subtile);
             if (base != -1) cell.Level = static_cast<signed char>(base - 4 + header.HeightLevel);
             cell.SlopeIndex = static_cast<unsigned char>(header.RampType);
-            if (RMGCellData != nullptr) MapRegionClass::Get_Cell_Data(cell.CellID)->Region = region;
+            if (RMGCellData != nullptr) Record_Of(cell.CellID)->Region = region;
             return true;
         },
         Skip);
@@ -100,7 +122,7 @@ bool MapGeneratorClass::Can_Place_Tile(IsometricTileType tile, Cell const& at, b
     if (block.Type == nullptr) return true;
     return Walk(
         block, at,
-        [&](CellClass& cell, int, IsometricTileTypeClass::TileCellHeader const& header) {
+        [&](CellClass& cell, int, Cell_Shape const& header) {
             if (!cell.Is_Tile_Clear() && !cell.Is_Tile_Ramp()) return false;
             if (cell.SlopeIndex != static_cast<unsigned char>(header.RampType)) return false;
             if (marks && RMGCellData != nullptr && MapRegionClass::Get_Cell_Data(cell.CellID)->IsTileMarked)
@@ -115,7 +137,7 @@ void MapGeneratorClass::Remove_Tile(IsometricTileType tile, Cell const& at) {
     if (block.Type == nullptr) return;
     Walk(
         block, at,
-        [](CellClass& cell, int, IsometricTileTypeClass::TileCellHeader const&) {
+        [](CellClass& cell, int, Cell_Shape const&) {
             cell.IsoTileTypeIndex = int(NO_TILE);
             cell.SubTileIndex = 0;
             return true;
@@ -128,7 +150,7 @@ void MapGeneratorClass::Mark_Tile(IsometricTileType tile, Cell const& at, bool m
     if (block.Type == nullptr || RMGCellData == nullptr) return;
     Walk(
         block, at,
-        [mark](CellClass& cell, int, IsometricTileTypeClass::TileCellHeader const&) {
+        [mark](CellClass& cell, int, Cell_Shape const&) {
             MapRegionClass::Get_Cell_Data(cell.CellID)->IsTileMarked = mark;
             return true;
         },

@@ -710,6 +710,69 @@ TEST_F(HdCase, TheOverlayWidensColoursCountsDropsAndWritesItsLines) {
         << lines;
 }
 
+// Rows long enough for eight pixels at a time and a rest, starting off any even column: every
+// word of the 2 x 2 blocks against the widening worked above, and the counts against a plain walk.
+TEST_F(HdCase, TheOverlayGivesEveryPixelItsBlockOrItsPicturesColour) {
+    Start("2");
+    BSurface screen(64, 6, 2);
+    screen.Fill(0);
+    VisibleSurface = &screen;
+    int const x0 = 3, x1 = 42;
+    for (int y = 1; y < 5; ++y)
+        for (int x = x0; x < x1; ++x) {
+            uint16_t const v = uint16_t(x * 1031 + y * 7919);
+            // Some blocks open with the pixel's own colour, others not.
+            uint16_t const first = (x + y) % 3 == 0 ? v : uint16_t(v ^ 0x0821);
+            Hd_Block(screen, x, y, v, {first, uint16_t(v + 1), uint16_t(~v), uint16_t(v * 3)});
+        }
+    hd::Layer* layer = hd::make(screen);
+    ASSERT_NE(layer, nullptr);
+    int64_t shown = 0, mismatched = 0, kinds[4] = {};
+    for (int y = 1; y < 5; ++y)
+        for (int x = x0; x < x1; ++x) {
+            size_t const at = size_t(y) * 64 + x;
+            layer->kind[at] = uint8_t(x * 5 + y);
+            // Row 1 shown whole, row 4 not covered at all, the rows between mixed.
+            if (y == 4 || (y > 1 && (x * 7 + y * 3) % 5 == 0)) layer->covered[at] = 0;
+            // A pixel drawn over since: transparent whether covered or not.
+            if (y > 1 && (x + 2 * y) % 7 == 0) Hd_Put(screen, x, y, uint16_t(layer->expected[at] + 0x0800));
+        }
+    std::vector<uint16_t> const picture = Hd_Pixels_Of(screen);
+    HdOverlay o = Hd_Present(screen);
+    ASSERT_EQ(o.count, 1);
+    for (int y = 1; y < 5; ++y)
+        for (int x = x0; x < x1; ++x) {
+            size_t const at = size_t(y) * 64 + x;
+            uint16_t const p = picture[at];
+            bool const valid = layer->covered[at] != 0 && layer->expected[at] == p;
+            uint16_t const* block = layer->block(x, y);
+            if (valid) {
+                shown++;
+                mismatched += block[0] != p;
+                kinds[layer->kind[at] & 3]++;
+            }
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) {
+                    uint32_t const want =
+                        valid ? 0xFF000000u | Hd_Argb(block[j * layer->hd_pitch() + i]) : Hd_Argb(p);
+                    ASSERT_EQ(o.at(2 * x + i, 2 * y + j), want) << x << "," << y << " " << i << j;
+                }
+        }
+    // Outside the area nothing is written.
+    EXPECT_EQ(o.at(2 * x0 - 1, 2), 0xDEADBEEFu);
+    EXPECT_EQ(o.at(2 * x1, 2), 0xDEADBEEFu);
+    long got_shown = 0, got_mismatched = 0;
+    tv2_hd_counts(nullptr, nullptr, nullptr, &got_shown, &got_mismatched);
+    EXPECT_EQ(got_shown, shown);
+    EXPECT_EQ(got_mismatched, mismatched);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(hd::kind_shown(k), kinds[k]) << k;
+    // The pattern reaches every case.
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(mismatched, 0);
+    EXPECT_LT(mismatched, shown);
+    EXPECT_LT(shown, int64_t(4 * (x1 - x0)));
+}
+
 TEST_F(HdCase, AtMostTwentyBlitLinesInARun) {
     Start("2");
     BSurface src(4, 4, 1), dst(4, 4, 2);
