@@ -1,12 +1,14 @@
 // A whole battle frame: two houses of 250 vehicles, 200 soldiers and 50 aircraft each on a 128 x
 // 128 map of the demo theater, each ordered to attack one of the other side's and run 300 frames.
 // The logic is timed in its parts (the logic tick, the removals at the end of the frame, the CRC;
-// a profiler splits the tick further) and beside a plain reference that moves the same objects
+// a profiler splits the tick further) beside two references: a replay that moves the same objects
 // along the same paths, turns them the same way and applies the same hits from records made
-// during the run, without the decisions. The view is drawn at
-// 800 x 600 and 1920 x 1080 beside a plain blitter that copies the same tiles and the same object
-// frames to the same places. Goals: the logic at most 5 times its reference, drawing at most 3
-// times, and a whole frame at 800 x 600 (logic and drawing) within 3.3 ms.
+// during the run, without the decisions; and the same frame's work written plainly (threat scans
+// at their rate, path searches, turning and stepping, cell occupants, shots in flight hitting as
+// warhead meets armour, every listener told of what ends), whose ratio is the goal: at most 3
+// times. The view is drawn at 800 x 600 and 1920 x 1080 beside a plain blitter that copies the
+// same tiles and the same object frames to the same places: at most 3 times. A whole frame at
+// 800 x 600 (logic and drawing) within 3.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "bench/battlefield.h"
 #include "bench/side_by_side.h"
 #include "combat/bullet.h"
+#include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/display.h"
 #include "display/tactical.h"
@@ -208,28 +211,50 @@ uint32_t Replay(Record const& record, std::vector<Plain>& objects) {
 
 // ---- The same frame's work written plainly. ----
 
-// Each object as a plain record: where it stands, how fast the record saw it move, its weapon,
-// its target and its timers.
+// Each object as a plain record: where it stands, how fast the record saw it move and turn, its
+// weapon and its warhead's verses against each armour, its armour, its target and its timers.
 struct Fighter {
     int X, Y;
     int Speed;
+    int Turn;
+    int Facing;
     int Strength;
-    int Range, Rof, Damage, Sight;
+    int Range, Rof, Damage, Sight, BulletSpeed;
+    double Verses[ARMOR_COUNT];
+    int Armor;
     int Side;
     bool Flies;
+    bool Blocks;
     int Target;
     int Reload = 0;
     int Scan = 0;
+    int Waited = 0;
+    // Did not step in its last turn: only a still vehicle holds its cell against a mover.
+    bool Still = true;
+    int Cell = -1;
+    int Held = -1;
     std::vector<int> Path;
     size_t Step = 0;
     int PathGoal = -1;
+};
+
+// A shot in flight: it closes on its target's centre at its speed and hits on arrival; a target
+// gone before then leaves it to fly on to where it last aimed.
+struct Shot {
+    int X, Y;
+    int AimX, AimY;
+    int Target;
+    int Speed;
+    int Damage;
+    double const* Verses;
+    bool Live;
 };
 
 // A threat scan of a soldier or vehicle without a live target, at most this often.
 constexpr int SCAN_RATE = 15;
 
 struct PlainCounts {
-    double Searches = 0, Scans = 0, Shots = 0, Damage = 0;
+    double Searches = 0, Scans = 0, Shots = 0, Damage = 0, Visits = 0, Flying = 0, Waits = 0;
 };
 
 // The fighters as the battle starts; speeds come from the record of our run.
@@ -249,9 +274,15 @@ std::vector<Fighter> Fighters_Now() {
         f.Range = weapon != nullptr ? weapon->Range : 0;
         f.Rof = weapon != nullptr ? std::max(1, weapon->ROF) : 1;
         f.Damage = weapon != nullptr ? weapon->Damage : 0;
+        f.BulletSpeed = weapon != nullptr ? std::max(1, weapon->Speed) : 1;
+        for (int a = 0; a < ARMOR_COUNT; ++a)
+            f.Verses[a] = weapon != nullptr && weapon->Warhead != nullptr ? weapon->Warhead->Verses[a] : 1.0;
+        f.Armor = std::clamp(int(type->Armor), 0, ARMOR_COUNT - 1);
         f.Sight = std::max(1, type->Sight);
         f.Side = techno->House == Sides[0] ? 0 : 1;
         f.Flies = techno->What_Am_I() == RTTI_AIRCRAFT;
+        f.Blocks = techno->What_Am_I() == RTTI_UNIT;
+        f.Facing = techno->PrimaryFacing.Current().Raw;
         auto const found = index.find(techno->Target);
         f.Target = found != index.end() ? found->second : -1;
         out.push_back(std::move(f));
@@ -259,20 +290,27 @@ std::vector<Fighter> Fighters_Now() {
     return out;
 }
 
-// The most each object moved in one frame of the record, in leptons along either axis.
+// The most each object moved and turned in one frame of the record, in leptons along either axis
+// and in steps of the 16-bit facing.
 void Speeds_From(Record const& record, std::vector<Fighter>& fighters) {
     std::vector<Coord> last(size_t(record.Objects), Coord(0, 0, 0));
+    std::vector<unsigned short> facing(size_t(record.Objects), 0);
     std::vector<bool> seen(size_t(record.Objects), false);
     for (auto const& frame : record.Frames) {
         for (Step const& s : frame) {
             size_t const who = size_t(s.Who);
-            if (who < fighters.size() && seen[who])
-                fighters[who].Speed = std::max(
-                    {fighters[who].Speed, std::abs(s.At.X - last[who].X), std::abs(s.At.Y - last[who].Y)});
+            if (who < fighters.size() && seen[who]) {
+                Fighter& f = fighters[who];
+                f.Speed = std::max({f.Speed, std::abs(s.At.X - last[who].X), std::abs(s.At.Y - last[who].Y)});
+                f.Turn = std::max(f.Turn, std::abs(int(int16_t(uint16_t(s.Facing - facing[who])))));
+            }
             last[who] = s.At;
+            facing[who] = s.Facing;
             seen[who] = true;
         }
     }
+    // A mover the record never saw turn still turns to go where its path leads.
+    for (Fighter& f : fighters) f.Turn = std::max(f.Turn, 256);
 }
 
 int Cell_Of(int x, int y) {
@@ -338,20 +376,53 @@ struct PlainSearch {
     }
 };
 
-// The battle's frames done plainly: timers, a threat scan over the cells in sight for whoever
-// lost its target, a shot when in range and reloaded, else a step along a path searched when the
-// old one is spent or its goal has moved, and the frame's checksum over the same fields.
+// The battle's frames done plainly: timers; a threat scan over the cells in sight for whoever
+// lost its target; a shot when in range and reloaded, which flies and hits as the warhead meets
+// the armour; else a turn towards the next step and a step along a path searched when the old one
+// is spent or its goal has moved, a ground mover waiting while a vehicle holds the cell ahead and
+// searching again after a while; each cell's occupants kept as they move; every shot that ends
+// and every object that dies told twice (leaving and deleted) to every listener, the fighters and
+// the shots, which let go of it; and the frame's checksum over the same fields.
 uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainCounts& counts) {
     std::vector<std::vector<int>> cells(size_t(MAP * MAP));
+    auto const enter = [&](int who, int cell) {
+        Fighter& f = fighters[size_t(who)];
+        if (f.Cell == cell) return;
+        if (f.Cell >= 0) {
+            std::vector<int>& old = cells[size_t(f.Cell)];
+            auto const at = std::find(old.begin(), old.end(), who);
+            if (at != old.end()) {
+                *at = old.back();
+                old.pop_back();
+            }
+        }
+        f.Cell = cell;
+        if (cell >= 0) cells[size_t(cell)].push_back(who);
+    };
+    for (size_t i = 0; i < fighters.size(); ++i)
+        if (fighters[i].Strength > 0) enter(int(i), Cell_Of(fighters[i].X, fighters[i].Y));
+    std::vector<Shot> shots;
+    std::vector<int> free_shots;
+    int const shot_base = int(fighters.size());
+    // Tells every listener that `gone` (a fighter's index or shot_base plus a shot's) is gone.
+    auto const tell = [&](int gone) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (Fighter& f : fighters) {
+                counts.Visits++;
+                if (f.Target == gone) f.Target = -1;
+            }
+            for (Shot& b : shots) {
+                counts.Visits++;
+                if (b.Live && b.Target == gone) b.Target = -1;
+            }
+        }
+    };
     uint32_t crc = 0;
     for (int frame = 0; frame < FRAMES; ++frame) {
-        for (auto& cell : cells) cell.clear();
-        for (size_t i = 0; i < fighters.size(); ++i)
-            if (fighters[i].Strength > 0)
-                cells[size_t(Cell_Of(fighters[i].X, fighters[i].Y))].push_back(int(i));
         for (size_t i = 0; i < fighters.size(); ++i) {
             Fighter& f = fighters[i];
             if (f.Strength <= 0) continue;
+            f.Still = true;
             if (f.Reload > 0) f.Reload--;
             if (f.Scan > 0) f.Scan--;
             if ((f.Target < 0 || fighters[size_t(f.Target)].Strength <= 0) && f.Scan == 0) {
@@ -376,10 +447,16 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
             Fighter& foe = fighters[size_t(f.Target)];
             if (Octagonal(foe.X - f.X, foe.Y - f.Y) <= f.Range) {
                 if (f.Reload == 0 && f.Damage > 0) {
-                    foe.Strength -= f.Damage;
+                    Shot const shot{f.X,           f.Y,      foe.X,    foe.Y, f.Target,
+                                    f.BulletSpeed, f.Damage, f.Verses, true};
+                    if (free_shots.empty()) {
+                        shots.push_back(shot);
+                    } else {
+                        shots[size_t(free_shots.back())] = shot;
+                        free_shots.pop_back();
+                    }
                     f.Reload = f.Rof;
                     counts.Shots++;
-                    counts.Damage += f.Damage;
                 }
                 continue;
             }
@@ -389,27 +466,87 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
                 int const here = Cell_Of(f.X, f.Y), goal = Cell_Of(foe.X, foe.Y);
                 bool const moved = f.PathGoal < 0 || std::max(std::abs(goal % MAP - f.PathGoal % MAP),
                                                               std::abs(goal / MAP - f.PathGoal / MAP)) > 2;
-                if (f.Step >= f.Path.size() || moved) {
+                if (f.Step >= f.Path.size() || moved || f.Waited > 8) {
                     counts.Searches++;
+                    // After a long wait the search goes round the cell that held it.
+                    bool const round = f.Waited > 8 && f.Held >= 0 && f.Held != goal;
+                    if (round) search.Blocked[size_t(f.Held)] = 1;
                     search.Find(here, goal, f.Path);
+                    if (round) search.Blocked[size_t(f.Held)] = 0;
                     std::reverse(f.Path.begin(), f.Path.end());
                     f.Step = 0;
                     f.PathGoal = goal;
+                    f.Waited = 0;
                 }
                 if (f.Step >= f.Path.size()) continue;
                 int const next = f.Path[f.Step];
                 goal_x = (next % MAP) * 256 + 128;
                 goal_y = (next / MAP) * 256 + 128;
             }
-            int const dx = std::clamp(goal_x - f.X, -f.Speed, f.Speed),
-                      dy = std::clamp(goal_y - f.Y, -f.Speed, f.Speed);
+            int const ddx = goal_x - f.X, ddy = goal_y - f.Y;
+            if (ddx != 0 || ddy != 0) {
+                int const want = int(std::atan2(double(-ddy), double(ddx)) * 10430.378) + 16384;
+                int const off = int(int16_t(uint16_t(want - f.Facing)));
+                f.Facing = uint16_t(f.Facing + std::clamp(off, -f.Turn, f.Turn));
+                // A ground mover turns in place until it faces within an eighth of its way.
+                if (!f.Flies && std::abs(off) > f.Turn + 8192) continue;
+            }
+            int const dx = std::clamp(ddx, -f.Speed, f.Speed), dy = std::clamp(ddy, -f.Speed, f.Speed);
+            int const to = Cell_Of(f.X + dx, f.Y + dy);
+            if (!f.Flies && to != f.Cell) {
+                bool held = false;
+                for (int other : cells[size_t(to)]) {
+                    Fighter const& o = fighters[size_t(other)];
+                    if (other != int(i) && o.Blocks && !o.Flies && o.Still) held = true;
+                }
+                if (held) {
+                    f.Held = to;
+                    f.Waited++;
+                    counts.Waits++;
+                    continue;
+                }
+            }
             f.X += dx;
             f.Y += dy;
+            f.Still = false;
+            enter(int(i), to);
             if (!f.Flies && f.X == goal_x && f.Y == goal_y) f.Step++;
+        }
+        for (size_t s = 0; s < shots.size(); ++s) {
+            if (!shots[s].Live) continue;
+            counts.Flying++;
+            Shot& b = shots[s];
+            if (b.Target >= 0) {
+                b.AimX = fighters[size_t(b.Target)].X;
+                b.AimY = fighters[size_t(b.Target)].Y;
+            }
+            int const dx = b.AimX - b.X, dy = b.AimY - b.Y;
+            if (Octagonal(dx, dy) > b.Speed) {
+                b.X += std::clamp(dx, -b.Speed, b.Speed);
+                b.Y += std::clamp(dy, -b.Speed, b.Speed);
+                continue;
+            }
+            b.Live = false;
+            free_shots.push_back(int(s));
+            if (b.Target >= 0) {
+                Fighter& hit = fighters[size_t(b.Target)];
+                if (hit.Strength > 0) {
+                    int const damage = int(double(b.Damage) * b.Verses[hit.Armor]);
+                    hit.Strength -= damage;
+                    counts.Damage += damage;
+                    if (hit.Strength <= 0) {
+                        int const dead = b.Target;
+                        enter(dead, -1);
+                        tell(dead);
+                    }
+                }
+            }
+            tell(shot_base + int(s));
         }
         for (Fighter const& f : fighters) {
             if (f.Strength <= 0) continue;
-            crc = (crc << 1 | crc >> 31) ^ uint32_t(f.X) ^ uint32_t(f.Y) * 31u ^ uint32_t(f.Strength) * 7u;
+            crc = (crc << 1 | crc >> 31) ^ uint32_t(f.X) ^ uint32_t(f.Y) * 31u ^ uint32_t(f.Facing) ^
+                  uint32_t(f.Strength) * 7u;
         }
     }
     return crc;
@@ -434,7 +571,7 @@ void BM_Battle_Logic(benchmark::State& state) {
     int technos = 0, survivors = 0, bullets = 0, moved = 0;
     // What our frames did, beside what the plain frames did: bullets that were not in flight the
     // frame before (an address seen again after a deletion is missed), and strength lost.
-    double new_bullets = 0, strength_lost = 0;
+    double new_bullets = 0, strength_lost = 0, in_flight = 0;
     std::unordered_set<void const*> flying, flew;
     for (auto _ : state) {
         state.PauseTiming();
@@ -461,6 +598,7 @@ void BM_Battle_Logic(benchmark::State& state) {
             parts.Removals += Seconds(t1, t2);
             parts.Crc += Seconds(t2, t3);
             bullets = std::max(bullets, Bullets.Count());
+            in_flight += Bullets.Count();
             state.PauseTiming();
             flying.clear();
             for (int b = 0; b < Bullets.Count(); ++b) {
@@ -510,8 +648,12 @@ void BM_Battle_Logic(benchmark::State& state) {
     state.counters["plain_scans"] = counts.Scans / frames;
     state.counters["plain_shots"] = counts.Shots / frames;
     state.counters["plain_damage"] = counts.Damage / frames;
+    state.counters["plain_in_flight"] = counts.Flying / frames;
+    state.counters["plain_visits"] = counts.Visits / frames;
+    state.counters["plain_waits"] = counts.Waits / frames;
     state.counters["ours_new_bullets"] = new_bullets / frames;
     state.counters["ours_damage"] = strength_lost / frames;
+    state.counters["ours_in_flight"] = in_flight / frames;
     // The list entries the ends of the frame's bullets, animations and objects looked at: each
     // ended bullet is told to every listener as it leaves the map and again as it is deleted.
     state.counters["visits_per_frame"] = visits / frames;
