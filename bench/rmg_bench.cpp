@@ -5,7 +5,8 @@
 // Generate_Hills on a 120 x 120 map at Ruggedness 100 beside the same height field written straight
 // into the cells' levels without the grid: at most 8 times.
 // One land spread of 2,000 cells on a 120 x 120 sea beside a plain best-first flood with the same
-// queue and score, without the drifting centre and the shore trial: at most 4 times.
+// queue and score, without the drifting centre and the shore trial: at most 4 times (and that
+// flood with the shore trial's least work written plainly beside the bare flood: its floor).
 // The terraces of a 120 x 120 mountainous map (the split of its one dry region, then the rebuild
 // by height with the neighbour lists and the connection plan) beside a plain flood-fill
 // labelling of the same cells by level and kind: at most 6 times.
@@ -365,6 +366,50 @@ void BM_Spread_Floor_Whole_Map_Water_Scan(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Spread_Floor_Whole_Map_Water_Scan)->Unit(benchmark::kMillisecond);
+
+// The same flood followed by the least the shore trial and its undoing do, written plainly: each
+// map cell's water mask from its eight neighbours, read again by the pruning pass, a piece drawn
+// for it on each of the two placing passes (the draws the generator's stream takes there), and the
+// walk that takes the trial's pieces back. Nothing is placed: a floor under the goal above.
+void BM_Spread_Floor_Flood_And_Shore_Walks(benchmark::State& state) {
+    static SeaWorld world;
+    static std::vector<uint8_t> masks;
+    masks.assign(world.Places.size(), 0);
+    long long sum = 0;
+    bench::Side_By_Side(
+        state, double(LAND),
+        [&] {
+            world.Reset();
+            sum += Plain_Flood(world.Start, 1);
+            size_t const count = world.Places.size();
+            for (size_t i = 0; i < count; i++) {
+                Cell const at = world.Places[i];
+                int mask = 0;
+                for (int f = 0; f < 8; f++)
+                    if (Map[Adjacent_Cell(at, FacingType(f))].IsoTileTypeIndex == BENCH_WATER) mask |= 1 << f;
+                masks[i] = uint8_t(mask);
+            }
+            for (size_t i = 0; i < count; i++)
+                sum += Map[world.Places[i]].IsoTileTypeIndex == BENCH_WATER && masks[i] == 0xFF;
+            for (int side = 1; side <= 2; side++)
+                for (size_t i = 0; i < count; i++) {
+                    unsigned const r = Pick_Random_UInt(0, 5);
+                    bool const water = Map[world.Places[i]].IsoTileTypeIndex == BENCH_WATER;
+                    if (masks[i] != 0 && water == (side == 2)) sum += r;
+                }
+            for (size_t i = 0; i < count; i++) {
+                CellClass& cell = Map[world.Places[i]];
+                if (cell.IsoTileTypeIndex > BENCH_WATER + 14) cell.IsoTileTypeIndex = 0;
+            }
+        },
+        [&] {
+            world.Reset();
+            sum += Plain_Flood(world.Start, 1);
+        },
+        "Mcells");
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Spread_Floor_Flood_And_Shore_Walks)->Unit(benchmark::kMillisecond);
 
 // A mountainous map of one flat dry region, as the region passes find it before the terraces.
 struct TerraceWorld {
