@@ -197,11 +197,29 @@ void BM_VoxelDrawAt2x(benchmark::State& state) {
         Blit_Hd(screen, TRect<int>(300 + r.Offset.X, 200 + r.Offset.Y, r.Rect.Width, r.Rect.Height),
                 VoxelDrawSystem::Get_Surface(), r.Rect, blitter);
     };
-    bench::Side_By_Side(
-        state, 1.0, [&] { draw(true); }, [&] { draw(false); }, "Mdraws");
+    if (state.range(0) == 0) {
+        bench::Side_By_Side(
+            state, 1.0, [&] { draw(true); }, [&] { draw(false); }, "Mdraws");
+    } else {
+        // The least a draw at 2x does: its four renders and one ordinary blit, HD off.
+        auto renders = [&] {
+            hd::activate(false, 2);
+            VoxelDrawSystem::RenderResult r{};
+            for (int pass = 0; pass < 4; ++pass) {
+                VoxelDrawSystem::Reset();
+                VoxelDrawSystem::Prep_For_Object(&library, 0, 0, turn);
+                r = VoxelDrawSystem::Render();
+            }
+            Blit_Hd(screen, TRect<int>(300 + r.Offset.X, 200 + r.Offset.Y, r.Rect.Width, r.Rect.Height),
+                    VoxelDrawSystem::Get_Surface(), r.Rect, blitter);
+        };
+        bench::Side_By_Side(
+            state, 1.0, renders, [&] { draw(false); }, "Mdraws");
+    }
     hd::reset();
 }
-BENCHMARK(BM_VoxelDrawAt2x);
+// 0: the draw at 2x; 1: its floor, four renders and one blit, beside the same draw with HD off.
+BENCHMARK(BM_VoxelDrawAt2x)->Arg(0)->Arg(1);
 
 } // namespace
 
