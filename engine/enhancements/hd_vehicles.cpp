@@ -984,9 +984,9 @@ int Overlay_Row2_Wide(Layer const& layer, uint16_t const* row, int y, int x0, in
         __m128i const bare8 = _mm_cmpeq_epi8(c8, zero);
         __m128i const bare16 = _mm_unpacklo_epi8(bare8, bare8);
         __m128i const valid16 = _mm_andnot_si128(bare16, _mm_cmpeq_epi16(e, p));
-        // The transparent words: each pixel's colour twice along the row, alpha 0.
         // Runs of all-shown or all-transparent pixels are the common case: each skips the other's work.
         int const lanes = _mm_movemask_epi8(valid16);
+        // The transparent words: each pixel's colour twice along the row, alpha 0.
         __m128i clear[4] = {zero, zero, zero, zero};
         if (lanes != 0xFFFF) {
             __m128i clear_lo, clear_hi;
