@@ -24,8 +24,9 @@ BACKGROUND_SECONDS = 6
 WENT = ("host: background (network game: the game runs on; background time asked "
         f"{BACKGROUND_SECONDS} s)")
 EXIT = re.compile(r"^Processing EXIT event on frame (\d+)$")
-# The notice seat 1 shows as it drops the player who left: the demo's text under seat 0's name.
-LEFT_NOTICE = "game: the notice for house 0: Seat 1 has left the game."
+# The notice seat 1 shows as it drops the player who left: the demo's text under the name of seat
+# 0's house, which the computer plays.
+LEFT_NOTICE = "game: the notice for house 0: Computer has left the game."
 WON = re.compile(r"^game: DemoRival wins at frame (\d+): DemoHouse defeated$")
 LEFT = re.compile(r"^host: background time nearly up \((-?\d+\.\d) s left\): left the network game, "
                   r"holding in \d+ ms$")
