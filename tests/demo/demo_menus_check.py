@@ -423,7 +423,8 @@ KEY_COMMANDS = ["Follow", "View 1", "View 2", "View 3", "View 4", "Mark view 1",
 
 def ink_bands(px, rect):
     """The runs of pixel rows inside a list's frame that hold the plain controls' light ink: (top,
-    height) each, the top counted from the frame's inner edge."""
+    height) each, the top counted from the frame's inner edge. Runs at most 3 blank rows apart are
+    one band: an underscore lies 2 rows below its line's letters."""
     x0, y0, w, h = rect
     rows = [any(px[x, y][0] > 170 and px[x, y][1] > 160 and 100 < px[x, y][2] < 200 for x in range(x0 + 2, x0 + w - 2))
             for y in range(y0 + 1, y0 + h - 1)]
@@ -432,7 +433,10 @@ def ink_bands(px, rect):
         if inked and start is None:
             start = i
         elif not inked and start is not None:
-            bands.append((start, i - start))
+            if bands and start - (bands[-1][0] + bands[-1][1]) <= 3:
+                bands[-1] = (bands[-1][0], i - bands[-1][0])
+            else:
+                bands.append((start, i - start))
             start = None
     return bands
 
