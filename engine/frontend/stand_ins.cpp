@@ -93,6 +93,19 @@ void Plain_Text(Surface& surface, TRect<int> const& r, WCHAR const* text, unsign
     BitText::Instance->DrawText(font, &surface, units, x, y, r.Width, r.Height, 0, 0, 0);
 }
 
+// A list's row as the owner-drawn list prints it: one line from the row's top, 2 pixels in, cut at
+// the row's edges, so that a long text never runs into the next row.
+void Plain_Row(Surface& surface, TRect<int> const& r, WCHAR const* text, unsigned pixel) {
+    BitFont* const font = BitFont::Instance;
+    if (font == nullptr || BitText::Instance == nullptr || text == nullptr || text[0] == 0) return;
+    LTRBStruct const bounds{r.X, r.Y, r.X + r.Width - 1, r.Y + r.Height - 1};
+    font->SetClipMode(true);
+    font->SetBounds(&bounds);
+    font->SetColor(static_cast<unsigned short>(pixel));
+    auto const* units = reinterpret_cast<unsigned short const*>(text);
+    BitText::Instance->Print(font, &surface, units, r.X + 2, r.Y, 0, 0);
+}
+
 // A caption of the form "Group:Name" is a label of the string table; a time such as "00:20:00"
 // is not.
 WCHAR const* Plain_Caption(WCHAR const* text) {
@@ -156,7 +169,7 @@ BOOL CALLBACK Paint_Plain_Control(HWND control, LPARAM) {
             }
             TRect<int> const at{r.X + 1, r.Y + 1 + (row - top) * pitch, r.Width - 2, pitch};
             if (row == chosen) surface.Fill_Rect(at, int(Plain_Pixel(70, 80, 120)));
-            Plain_Text(surface, at, line, ink, false, true);
+            Plain_Row(surface, at, line, ink);
         }
     } else if (strcasecmp(kind, "ComboBox") == 0) {
         Plain_Frame(surface, TRect<int>{r.X, r.Y, r.Width, std::min(r.Height, 14)}, edge);

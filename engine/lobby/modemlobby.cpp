@@ -1008,7 +1008,16 @@ void ModemHost::SendGameOptions() {
             message.Description[i] = map->Description[i];
         HXFileClass file(map->Filename);
         message.FileLength = file.Is_Available() ? uint32_t(file.Size()) : 0;
-        std::strncpy(message.FileName, map->Filename, SerialPacketType::FILENAME_SIZE - 1);
+        // The message holds 12 characters of a file name. A longer one (only the first map, which the
+        // host's choice never checked, may have it) goes out as no name rather than cut: the guest
+        // would look for another file.
+        std::size_t const length = std::strlen(map->Filename);
+        if (length < sizeof message.FileName) {
+            std::memcpy(message.FileName, map->Filename, length + 1);
+        } else {
+            std::fprintf(stderr, "modem lobby: the map %s has too long a name for the serial link\n",
+                         map->Filename);
+        }
         std::memcpy(message.Digest, map->Digest, SerialPacketType::DIGEST_SIZE);
         message.Digest[SerialPacketType::DIGEST_SIZE] = 0;
         if (map->Official) message.Flags |= 0x10u;
@@ -1556,7 +1565,15 @@ bool ModemGuest::Go(SerialPacketType const& message) {
             return true;
         LastReceiveTime = Ml_Now();
     }
-    if (Scen != nullptr) std::snprintf(Scen->FileName, sizeof Scen->FileName, "%s", Session.ScenarioFileName);
+    // A file the host sent may have a name longer than the scenario holds: cut, it would start
+    // another map than the host's.
+    std::size_t const length = std::strlen(Session.ScenarioFileName);
+    if (length >= sizeof ScenarioClass::FileName) {
+        std::fprintf(stderr, "modem lobby: the host's map %s has too long a name to play\n",
+                     Session.ScenarioFileName);
+        return true;
+    }
+    if (Scen != nullptr) std::memcpy(Scen->FileName, Session.ScenarioFileName, length + 1);
     Ml_Lock_Step(message.ResponseTime);
     Result = StartGame(message.Command == SerialPacketType::SERIAL_LOADGAME) ? 1 : 2;
     return false;

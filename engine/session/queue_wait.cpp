@@ -506,6 +506,8 @@ void Destroy_Connection(int house_index, int reason) {
         Format_One_String(notice, 256, Text(label), house->UINameText);
         int const life = Rule != nullptr ? int(Rule->MessageDelay * 900.0) : 0;
         Session.Messages.Add_Message(nullptr, 0, notice, house->ColorScheme, 0x4046, life, false);
+        // The notice as the list shows it, for whoever reads the log of a game without its screen.
+        std::fprintf(stderr, "game: the notice for house %d: %s\n", house_index, Wide_To_Narrow(notice));
         Map.Flag_To_Redraw(false);
     }
     Ipx.Delete_Connection(house_index);

@@ -12,7 +12,8 @@ scripts/run.sh starts a session without game files, one session a case:
   buttons owner-drawn; the set-up's title on it; the lobby's rows named and its sides offered.
 - Options (1372): Show hidden checked, the scroll slider pressed on its thumb and moved by two
   Right keys from 3 to 5, and Back write the settings file; the next start shows the box checked
-  and the slider at 5 with the label of position 5.
+  and the slider at 5 with the label of position 5, and its keyboard dialog (1486) names its
+  categories and commands in the demo's words, each command a row of one line.
 
 usage: demo_menus_check.py TV2_DEMODATA TV2_NATIVE EDITION [SHOT_DIR]"""
 import configparser
@@ -380,14 +381,20 @@ def options_case(program, demo, edition, work, expect):
     labels = re.findall(r"control text id 1650: (.*)", log)
     expect(labels[-2:] == ["Fast", "Faster"], f"{what}: the scroll label read {labels}, not ... Fast, Faster")
     first = dumps(prefix, 1, expect, what)
+    # The second start also opens the keyboard dialog (1486, dialog 3) and cancels it (2) back to
+    # the options screen (dialog 4).
     status, second_log, second_prefix, _ = session(program, demo, edition, work, "options-again",
                                                    "d1+800 click @ctl=1372\nd2+2500 dump\n"
-                                                   "d2+2800 click @ctl=1670\nd3+1000 click @ctl=1006\n"
-                                                   "d4+900 click @ctl=1454\n", folder="options", extra_env=log_env)
+                                                   "d2+2800 click @ctl=1486\nd3+2500 dump\nd3+2800 click @ctl=2\n"
+                                                   "d4+1500 click @ctl=1670\nd5+1000 click @ctl=1006\n"
+                                                   "d6+900 click @ctl=1454\n", folder="options", extra_env=log_env)
     expect(status == 0, f"{what}: the second session ended with {status}")
-    second = dumps(second_prefix, 1, expect, what)
+    in_order(second_log, ["dialog shown #2 (template 213)", "dialog shown #3 (template 163)",
+                          "dialog shown #4 (template 213)"], expect, what)
+    second = dumps(second_prefix, 2, expect, what)
+    # Set up at 5 as the screen opens, and again as the keyboard dialog hands back to it.
     set_to, _ = slider_lines(second_log, 1322)
-    expect(set_to == [5], f"{what}: the second start set the scroll slider to {set_to}, not 5")
+    expect(set_to == [5, 5], f"{what}: the second start set the scroll slider to {set_to}, not 5 twice")
     # The set-up's range comes first (position 0), then its position.
     labels = re.findall(r"control text id 1650: (.*)", second_log)
     expect(labels[-1:] == ["Faster"], f"{what}: the second start's scroll label read {labels}, not at last Faster")
@@ -403,7 +410,68 @@ def options_case(program, demo, edition, work, expect):
     if rect and first and second:
         expect(mark_ink(first[0], rect) == 0, f"{what}: the first start shows 1540 checked")
         expect(mark_ink(second[0], rect) > 10, f"{what}: the second start shows 1540 unchecked")
+    keyboard_dialog(second_log, second[1] if len(second) > 1 else None, expect, f"{what}: the keyboard dialog")
     return second_log, first + second
+
+
+# The keyboard dialog's first category and its first commands, in the engine's command order, as
+# the demo's string table names them.
+KEY_CATEGORIES = ["Interface", "Control", "Selection", "Team", "Taunts"]
+KEY_COMMANDS = ["Follow", "View 1", "View 2", "View 3", "View 4", "Mark view 1", "Mark view 2", "Mark view 3",
+                "Mark view 4", "Options"]
+
+
+def ink_bands(px, rect):
+    """The runs of pixel rows inside a list's frame that hold the plain controls' light ink: (top,
+    height) each, the top counted from the frame's inner edge. Runs at most 3 blank rows apart are
+    one band: an underscore lies 2 rows below its line's letters."""
+    x0, y0, w, h = rect
+    rows = [any(px[x, y][0] > 170 and px[x, y][1] > 160 and 100 < px[x, y][2] < 200 for x in range(x0 + 2, x0 + w - 2))
+            for y in range(y0 + 1, y0 + h - 1)]
+    bands, start = [], None
+    for i, inked in enumerate(rows + [False]):
+        if inked and start is None:
+            start = i
+        elif not inked and start is not None:
+            if bands and start - (bands[-1][0] + bands[-1][1]) <= 3:
+                bands[-1] = (bands[-1][0], i - bands[-1][0])
+            else:
+                bands.append((start, i - start))
+            start = None
+    return bands
+
+
+def keyboard_dialog(log, picture, expect, what):
+    """No label of the session is missing; the category combo (1223) and the command list (1224)
+    hold the demo's words; each row of the list is one line of text: its ink lies in one band a
+    row, inside that row, as many bands as whole rows fit."""
+    missing = sorted(set(re.findall(r"MISSING:'[^']*'", log)))
+    expect(not missing, f"{what} shows missing labels {missing}")
+    # The dialog fills its combo and list as it is made, before it is shown.
+    at = log.find("dialog shown #2 (template 213)")
+    dialog_log = log[at:] if at >= 0 else ""
+    categories = re.findall(r"^combo text id 1223: (.*)$", dialog_log, re.M)
+    expect(categories[:len(KEY_CATEGORIES)] == KEY_CATEGORIES,
+           f"{what} offers the categories {categories}, not first {KEY_CATEGORIES}")
+    commands = re.findall(r"^list text id 1224: (.*)$", dialog_log, re.M)
+    expect(commands[:len(KEY_COMMANDS)] == KEY_COMMANDS,
+           f"{what} lists the commands {commands[:12]}, not first {KEY_COMMANDS}")
+    rect = control_rect(log, 163, 1224)
+    expect(rect is not None, f"{what} shows no command list")
+    if rect is None or picture is None:
+        return
+    img = Image.open(picture).convert("RGB")
+    bands = ink_bands(img.load(), rect)
+    expect(len(bands) > 1, f"{what}: the list's ink lies in the bands {bands}")
+    if len(bands) < 2:
+        return
+    # Ascenders and capitals start a pixel apart, so the rows' pitch is the bands' mean distance;
+    # each band must lie inside its own row.
+    pitch = round((bands[-1][0] - bands[0][0]) / (len(bands) - 1))
+    whole = min(len(commands), rect[3] // pitch)
+    inside = all(i * pitch <= top and top + height <= (i + 1) * pitch for i, (top, height) in enumerate(bands))
+    expect(len(bands) == whole and inside,
+           f"{what}: the list shows the bands {bands} at {pitch} pixels, not {whole} rows of one line each")
 
 
 def main():

@@ -24,6 +24,9 @@ BACKGROUND_SECONDS = 6
 WENT = ("host: background (network game: the game runs on; background time asked "
         f"{BACKGROUND_SECONDS} s)")
 EXIT = re.compile(r"^Processing EXIT event on frame (\d+)$")
+# The notice seat 1 shows as it drops the player who left: the demo's text under the name of seat
+# 0's house, which the computer plays.
+LEFT_NOTICE = "game: the notice for house 0: Computer has left the game."
 WON = re.compile(r"^game: DemoRival wins at frame (\d+): DemoHouse defeated$")
 LEFT = re.compile(r"^host: background time nearly up \((-?\d+\.\d) s left\): left the network game, "
                   r"holding in \d+ ms$")
@@ -78,9 +81,10 @@ def background(program, demo, edition, work):
         if code1 != 0 or played1 != list(range(frames)):
             failures.append(f"{edition}: seat 1 ended with {code1} after {len(own1)} frames, not 0 after {frames}:\n"
                             f"{lockstep_pair.tail(text1)}")
-        for want in ("Destroying connection for house 0", "'TXT_LEFT_GAME'"):
-            if want not in text1:
-                failures.append(f"{edition}: seat 1 never logs {want}:\n{lockstep_pair.tail(text1)}")
+        if "Destroying connection for house 0" not in text1:
+            failures.append(f"{edition}: seat 1 never logs the drop of house 0:\n{lockstep_pair.tail(text1)}")
+        if LEFT_NOTICE not in lines1:
+            failures.append(f"{edition}: seat 1 never shows \"{LEFT_NOTICE}\":\n{lockstep_pair.tail(text1)}")
     else:
         won = [int(m.group(1)) for m in map(WON.match, lines1) if m]
         if len(won) != 1 or not ended or won[0] < ended[0]:

@@ -496,12 +496,18 @@ def killed(program, demo, edition, work, sync_diff):
         if a != b:
             failures.append(f"{edition} killed: the seats part at \"{a}\" / \"{b}\" before the kill")
             break
-    # The base edition names the drop in its debug output.
-    if edition == "tv2":
-        for want in ("Destroying connection for house 1", "'TXT_CONNECTION_LOST'"):
-            if want not in text:
-                failures.append(f"{edition} killed: seat 0 never logs {want}:\n{tail(text)}")
+    # The base edition names the drop in its debug output; both show the lost player's notice.
+    if edition == "tv2" and "Destroying connection for house 1" not in text:
+        failures.append(f"{edition} killed: seat 0 never logs the drop of house 1:\n{tail(text)}")
+    if lost_notice(1) not in lines:
+        failures.append(f"{edition} killed: seat 0 never shows \"{lost_notice(1)}\":\n{tail(text)}")
     return failures
+
+
+def lost_notice(house):
+    """The notice a seat shows when it drops a player's lost connection: the demo's text, under the
+    name of the house, which the computer plays (its name the demo's "Computer")."""
+    return f"game: the notice for house {house}: The connection to Computer was lost."
 
 
 def drop(program, demo, edition, work, sync_diff):
@@ -601,10 +607,10 @@ def silent(program, demo, edition, work, sync_diff):
     own = crc_lines(text)
     if [int(CRC.match(line).group(1)) for line in own] != list(range(FRAMES)):
         failures.append(f"{edition} silent: seat 1 logs {len(own)} crc lines, not one per frame 0-{FRAMES - 1}")
-    if edition == "tv2":
-        for want in ("Destroying connection for house 0", "'TXT_CONNECTION_LOST'"):
-            if want not in text:
-                failures.append(f"{edition} silent: seat 1 never logs {want}:\n{tail(text)}")
+    if edition == "tv2" and "Destroying connection for house 0" not in text:
+        failures.append(f"{edition} silent: seat 1 never logs the drop of house 0:\n{tail(text)}")
+    if lost_notice(0) not in text.splitlines():
+        failures.append(f"{edition} silent: seat 1 never shows \"{lost_notice(0)}\":\n{tail(text)}")
     return failures
 
 
@@ -821,8 +827,10 @@ def kick(program, demo, edition, work, sync_diff):
     own = crc_lines(text)
     if [int(CRC.match(line).group(1)) for line in own] != list(range(FRAMES)):
         failures.append(f"{edition} kick: seat 0 logs {len(own)} crc lines, not one per frame 0-{FRAMES - 1}")
+    if lost_notice(1) not in lines:
+        failures.append(f"{edition} kick: seat 0 never shows \"{lost_notice(1)}\":\n{tail(text)}")
     if edition == "tv2":
-        for want in ("Propose_Kick_Player 1 - Seat 2.", "Destroying connection for house 1", "'TXT_CONNECTION_LOST'"):
+        for want in ("Propose_Kick_Player 1 - Seat 2.", "Destroying connection for house 1"):
             if want not in text:
                 failures.append(f"{edition} kick: seat 0 never logs {want}:\n{tail(text)}")
         # The vote dropped it, not the wait's time-out.

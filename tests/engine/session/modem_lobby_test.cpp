@@ -46,8 +46,7 @@ namespace modem_lobby_test {
 // The duel map's file: its digest and its two starts.
 constexpr char const* DUEL_MAP = "[Digest]\r\n1=d1\r\n[Waypoints]\r\n0=20020\r\n1=21021\r\n";
 
-using dialog_world::DialogWorld;
-using dialog_world::Templates;
+using dialog_world::DemoBoxWorld;
 
 enum : int {
     START = 1,
@@ -107,17 +106,10 @@ int Now_Tick() {
     return int(TickCount);
 }
 
-class ModemLobby : public DialogWorld {
+class ModemLobby : public DemoBoxWorld {
 public:
     void SetUp() override {
-        DialogWorld::SetUp();
-        Templates() = tv2demo::Demo_Dialog_Templates();
-        GameActive = false;
-        ReadyToQuit = 0;
-        mouse = new BKMouseClass(nullptr, nullptr);
-        while (mouse->Get_Mouse_State() < 0) mouse->Show_Mouse();
-        saved_mouse = MouseCursor;
-        MouseCursor = mouse;
+        DemoBoxWorld::SetUp();
         tv2test::CsfFile strings;
         auto add = [&](std::string const& name, std::u16string const& text) {
             tv2test::CsfLabel label;
@@ -214,9 +206,7 @@ public:
         StringTable::Unload();
         FoundationFiles = nullptr;
         Seen.Messages.clear();
-        MouseCursor = saved_mouse;
-        delete mouse;
-        DialogWorld::TearDown();
+        DemoBoxWorld::TearDown();
     }
 
     void Partner_Step() {
@@ -332,8 +322,6 @@ public:
     std::function<void()> Every_Step;
     std::vector<HouseTypeClass*> Houses_Made;
     std::vector<int> saved_rule_values;
-    BKMouseClass* mouse = nullptr;
-    BKMouseClass* saved_mouse = nullptr;
     static ModemLobby* Active;
 };
 ModemLobby* ModemLobby::Active = nullptr;

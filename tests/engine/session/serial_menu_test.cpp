@@ -100,8 +100,7 @@ void __wrap__Z20Title_Screen_Restoreb(bool force) {
 
 namespace serial_menu_test {
 
-using dialog_world::DialogWorld;
-using dialog_world::Templates;
+using dialog_world::DemoBoxWorld;
 using serial_test::ThreadModem;
 
 // A left click at the centre of the top dialog's control, posted to the main window as the host
@@ -114,17 +113,10 @@ void Click(int id) {
     PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
 }
 
-class SerialMenu : public DialogWorld {
+class SerialMenu : public DemoBoxWorld {
 protected:
     void SetUp() override {
-        DialogWorld::SetUp();
-        Templates() = tv2demo::Demo_Dialog_Templates();
-        GameActive = false;
-        ReadyToQuit = 0;
-        mouse = new BKMouseClass(nullptr, nullptr);
-        while (mouse->Get_Mouse_State() < 0) mouse->Show_Mouse();
-        saved_mouse = MouseCursor;
-        MouseCursor = mouse;
+        DemoBoxWorld::SetUp();
         ASSERT_TRUE(Modem->Open());
         setenv("TV2_NATIVE_COM2", Modem->Path.c_str(), 1);
         Calls = MenuCalls{};
@@ -161,10 +153,7 @@ protected:
         unsetenv("TV2_NATIVE_COM2");
         Calls = MenuCalls{};
         Active = nullptr;
-        MouseCursor = saved_mouse;
-        delete mouse;
-        ReadyToQuit = 0;
-        DialogWorld::TearDown();
+        DemoBoxWorld::TearDown();
     }
     void Fresh() {
         TearDown();
@@ -190,8 +179,6 @@ protected:
     std::vector<std::string> Told;
     std::function<void(std::string const&)> After_Tell;
     SerialSettingsType saved_defaults;
-    BKMouseClass* mouse = nullptr;
-    BKMouseClass* saved_mouse = nullptr;
     static SerialMenu* Active;
 };
 SerialMenu* SerialMenu::Active = nullptr;
@@ -320,7 +307,7 @@ TEST_F(SerialMenu, DiallingAnEntryUsesItsOwnSettingsOrTheDefaultsWithTheCallWait
 TEST_F(SerialMenu, APhoneBookLeftWithoutAChoiceOrAPortThatDoesNotOpenGoesBackToTheMenu) {
     // The phone book closed without dialling.
     Then([] { Click(1619); });
-    Calls.After_Phone = [] { DialogWorld::Then([] { Click(2); }); };
+    Calls.After_Phone = [] { DemoBoxWorld::Then([] { Click(2); }); };
     EXPECT_EQ(Select_Serial_Dialog(), 0);
     EXPECT_EQ(Calls.PhoneBooks, 1);
     EXPECT_TRUE(Modem->Lines().empty());
