@@ -330,9 +330,10 @@ def run(program, demo, edition, work):
         if not maps or maps[-1] != RANDOM_MAP:
             failures.append(f"{edition}: the guest's last map is {maps[-1:] or None}, not {RANDOM_MAP}")
         sent = {m.group(1): (m.group(2), m.group(3)) for m in PREVIEW.finditer(texts["host"] + texts["guest"])}
+        # The debug trace of the offer is the base edition's alone.
         if "sent" not in sent or sent.get("sent") != sent.get("received"):
             failures.append(f"{edition}: the previews sent and received differ: {sent}")
-        elif "Received SERIAL_PREVIEW_MODE packet" not in texts["guest"]:
+        elif edition == "tv2" and "Received SERIAL_PREVIEW_MODE packet" not in texts["guest"]:
             failures.append(f"{edition}: the guest was never offered the preview")
     # Go waits after the credits change until the guest accepts again, and presses there do nothing:
     # the first wait after the first acceptance is the credits' (the boxes changed before it).
