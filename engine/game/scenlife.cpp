@@ -265,7 +265,9 @@ bool Read_Scenario(char const* name) {
 #if TV2_EDITION_QM
     // Each seat reveals the map for its own house, and the frame checksum reads every house's flag:
     // every seat records it for every player's house, or the seats part on the first frame.
-    if (Rule != nullptr && !Rule->Shroud && (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET)) {
+    if (Rule != nullptr && !Rule->Shroud &&
+        (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET || Session.Type == GAME_MODEM ||
+         Session.Type == GAME_NULL_MODEM)) {
         for (int i = 0; i < Houses.Count(); i++)
             if (Session.Is_Player_House(Houses[i])) Houses[i]->IsMapRevealed = true;
     }

@@ -162,8 +162,8 @@ int NullModemClass::Init_Send_Queue() {
     return 1;
 }
 
-int NullModemClass::Service() {
-    if (!Connected) return 1;
+bool NullModemClass::Service() {
+    if (!Connected) return true;
     if (ReceiveCount < ReceiveSize)
         ReceiveCount += Line->Read(ReceiveBuffer + ReceiveCount, ReceiveSize - ReceiveCount);
     int length = 0;
@@ -180,7 +180,7 @@ int NullModemClass::Service() {
     case SCAN_WAIT:
         break;
     }
-    return Connection->Service() ? 1 : 0;
+    return Connection->Service();
 }
 
 int NullModemClass::Num_Send() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "net/connmgr.h"
+
 class NullModemConnClass;
 class SerialLineClass;
 class WinModemClass;
@@ -47,7 +49,7 @@ struct ModemPromptsType {
     bool (*Pump)() = nullptr;
 };
 
-class NullModemClass {
+class NullModemClass : public ConnManClass {
 public:
     // Built with its queue sizes, its longest message and the magic number its packets carry;
     // nothing is opened or allocated until `Init`.
@@ -81,10 +83,14 @@ public:
     // Takes the next received message (at most the link's largest packet) and its length; 0 when
     // none waits.
     int Get_Message(void* buffer, int* length);
-    int Num_Connections();
+    int Num_Connections() override;
+    // The one partner is connection 0 whatever its player id.
+    int Connection_ID(int) override { return 0; }
+    int Connection_Index(int) override { return 0; }
     int Init_Send_Queue();
-    // Reads the port, delivers at most one frame, then moves the connection's packets.
-    int Service();
+    // Reads the port, delivers at most one frame, then moves the connection's packets; false
+    // when a packet of the connection failed.
+    bool Service() override;
     int Num_Send();
     int Num_Receive();
     // The link's measured round trip, in ticks.

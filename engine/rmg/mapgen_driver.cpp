@@ -120,6 +120,7 @@ void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
         if (!in_load) {
             Show_Progress_Control(window, false);
             Progress.Clear_Dialog();
+            Progress.End();
         }
         return;
     }
@@ -243,6 +244,8 @@ void MapGeneratorClass::Generate_Random_Map(bool preview, HWND window) {
             Session.Update_Progress(99);
         } else {
             Progress.Set_Progress_Percent(0, 0, Point2D{-1, -1});
+            // A bar left active makes the serial call-back take every message as loading progress.
+            Progress.End();
         }
         Progress.Clear_Dialog();
     }

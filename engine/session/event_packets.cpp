@@ -13,6 +13,7 @@
 #include "houses/house.h"
 #include "net/connmgr.h"
 #include "net/ipx.h"
+#include "net/nullmgr.h"
 #include "session/event_execute.h"
 #include "session/queue_net.h"
 #include "session/queue.h"
@@ -634,12 +635,30 @@ void Send_To_Players(ConnManClass* net, void* buffer, int length, bool ack) {
         if (net != nullptr)
             static_cast<IPXManagerClass*>(net)->Send_Private_Message(buffer, length, ack ? 1 : 0, -1);
         break;
+    case GAME_MODEM:
+    case GAME_NULL_MODEM:
+        if (net != nullptr) static_cast<NullModemClass*>(net)->Send_Message(buffer, length, ack ? 1 : 0);
+        break;
     default:
         break;
     }
 }
 
 bool Receive_From_Players(ConnManClass* net, char* buffer, int* length, int* id) {
-    if (net == nullptr || (Session.Type != GAME_IPX && Session.Type != GAME_INTERNET)) return false;
-    return static_cast<IPXManagerClass*>(net)->Get_Private_Message(buffer, length, id);
+    if (net == nullptr) return false;
+    switch (Session.Type) {
+    case GAME_IPX:
+    case GAME_INTERNET:
+        return static_cast<IPXManagerClass*>(net)->Get_Private_Message(buffer, length, id);
+    case GAME_MODEM:
+    case GAME_NULL_MODEM: {
+        if (!static_cast<NullModemClass*>(net)->Get_Message(buffer, length)) return false;
+        // The link names no sender: whatever arrives over it is the one partner's.
+        NodeNameType const* const partner = Session.Players.Count() > 1 ? Session.Players[1] : nullptr;
+        if (id != nullptr) *id = partner != nullptr ? partner->HouseIndex : -1;
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -14,8 +14,10 @@
 #include "game/scenlife.h"
 #include "net/connmgr.h"
 #include "net/ipx.h"
+#include "net/nullmgr.h"
 #include "session/event_packets.h"
 #include "session/queue.h"
+#include "session/queue_wait.h"
 #include "session/session.h"
 
 namespace {
@@ -128,12 +130,12 @@ void Send_Frame_Sync(ConnManClass* net) {
 
 void Wait_For_End_Of_Queue() {
     Debug_Line("Waiting to exit game\n");
-    // The serial games' manager is not carried; only the network games drain.
-    if (Session.Type != GAME_IPX && Session.Type != GAME_INTERNET) return;
-    ConnManClass* const net = &Ipx;
-    SentCommandCount =
-        static_cast<unsigned short>(SentCommandCount + Send_Packets(net, ReceiveBuffer, RECEIVE_BUFFER_SIZE,
-                                                                    Session.MaxAhead, SentCommandCount));
+    bool const serial = Session.Type == GAME_MODEM || Session.Type == GAME_NULL_MODEM;
+    if (!serial && Session.Type != GAME_IPX && Session.Type != GAME_INTERNET) return;
+    ConnManClass* const net = serial ? static_cast<ConnManClass*>(&NullModem) : &Ipx;
+    int const packet_size = serial ? NullModem.MaxMessageLength - 14 : RECEIVE_BUFFER_SIZE;
+    SentCommandCount = static_cast<unsigned short>(
+        SentCommandCount + Send_Packets(net, ReceiveBuffer, packet_size, Session.MaxAhead, SentCommandCount));
     CDTimerClass<SystemTimerClass> resend = 15;
     CDTimerClass<SystemTimerClass> limit = 600;
     TTimerClass<SystemTimerClass> reference = 0;
@@ -153,6 +155,17 @@ void Wait_For_End_Of_Queue() {
             int length = 0;
             int id = 0;
             if (!Receive_From_Players(net, ReceiveBuffer, &length, &id)) break;
+            if (serial) {
+                int const kind = Process_Serial_Packet(ReceiveBuffer, 0, length);
+                if (kind == 4) {
+                    net->Service();
+                    resend = 15;
+                    limit = 600;
+                    continue;
+                }
+                // The partner's frame packets still tell how far it has come.
+                if (kind != 0) return;
+            }
             if (Process_Receive_Packet(net, ReceiveBuffer, id, length, TheirFrameSync, &reference) == 3) {
                 Debug_Line("Dolist is full!\n");
                 return;

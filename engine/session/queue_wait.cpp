@@ -34,6 +34,7 @@
 #include "input/keyboard.h"
 #include "net/connmgr.h"
 #include "net/ipx.h"
+#include "net/nullmgr.h"
 #include "net/ownertalk.h"
 #include "online/online.h"
 #include "rules/rules.h"
@@ -770,6 +771,28 @@ int Wait_For_Players(int first_time, ConnManClass* net, int resend_delta, int di
             int length = 0;
             int id = 0;
             if (!Receive_From_Players(net, buffer, &length, &id)) break;
+            if (Is_Serial()) {
+                int const kind = Process_Serial_Packet(buffer, first_time, length);
+                if (kind == 4) {
+                    if (net != nullptr) net->Service();
+                    resend = resend_delta;
+                    dialog = dialog_time;
+                    limit = timeout;
+                    continue;
+                }
+                if (kind == 5) {
+                    if (first_time) answers++;
+                    break;
+                }
+                if (kind == 6) {
+                    if (Handle_Timeout(net, their) == 0) {
+                        Send_Port_Unreachable();
+                        return leave(7);
+                    }
+                } else if (kind != 0) {
+                    break;
+                }
+            }
             int const got = Process_Receive_Packet(net, buffer, id, length, their, &stopwatch);
             if (got == 1) answers++;
             if (got == 2) return leave(2);
@@ -851,7 +874,14 @@ int Scaled_Response(int time) {
 void Set_Connection_Timing(int time) {
     int timeout = 8 * time + 15;
     if (timeout < 120) timeout = 120;
-    Ipx.Set_Timing(unsigned(time + 10), 0xFFFFFFFFul, unsigned(timeout), false);
+    if (Is_Serial())
+        NullModem.Set_Timing(unsigned(time + 10), 0xFFFFFFFFu, unsigned(timeout));
+    else
+        Ipx.Set_Timing(unsigned(time + 10), 0xFFFFFFFFul, unsigned(timeout), false);
+}
+
+int Link_Response_Time() {
+    return Is_Serial() ? NullModem.Response_Time() : Ipx.Response_Time();
 }
 
 // A network game that cannot go on: the message of the wait's result, then the game ends.
@@ -896,13 +926,11 @@ void End_Network_Game(int result, bool by_link) {
 } // namespace
 
 void Queue_AI_Multiplayer() {
-    // The serial games' manager is not carried: their exchange cannot run.
-    if (!Is_Network()) {
-        std::fprintf(stderr, "net: serial games are not carried: the game ends\n");
-        GameActive = false;
-        return;
-    }
-    ConnManClass* const net = &Ipx;
+    if (!Is_Network() && !Is_Serial()) return;
+    ConnManClass* const net = Is_Serial() ? static_cast<ConnManClass*>(&NullModem) : &Ipx;
+    // The serial link carries shorter packets than the network: its largest message less the
+    // connection's header.
+    int const packet_size = Is_Serial() ? NullModem.MaxMessageLength - 14 : RECEIVE_BUFFER_SIZE;
     MultiplayerTimings const timings = Multiplayer_Timings(Session.Type);
 
     Compute_Game_CRC();
@@ -930,13 +958,16 @@ void Queue_AI_Multiplayer() {
             Session.LagEstimates[i] = 0;
             TheirFrameSync[i].TheirFrame = 0;
         }
-        Ipx.Reset_Response_Time(true);
+        if (Is_Serial())
+            NullModem.Reset_Response_Time();
+        else
+            Ipx.Reset_Response_Time(true);
         if (Session.CommProtocol == 2 && Session.FrameSendRate > 0 && Frame % Session.FrameSendRate != 0)
             net->Service();
         Session.LoadGame = 0;
         Session.LoadGameWord = 0;
     } else if ((Frame & 127) == 0) {
-        int const time = Scaled_Response(Ipx.Response_Time());
+        int const time = Scaled_Response(Link_Response_Time());
         Debug_Line("Response time = %d\n", time);
         Set_Connection_Timing(time);
         if (OutList.Count < OutList.SIZE) {
@@ -965,7 +996,7 @@ void Queue_AI_Multiplayer() {
             Session.NetTiming[1] = 0;
         } else if ((Frame & 255) == 0 && SentCommandCount >= 5) {
             Debug_Line("Generate_Real_Timing_Event\n");
-            int delay = Ipx.Response_Time();
+            int delay = Link_Response_Time();
             if (Routed()) {
                 unsigned largest = 0;
                 for (int i = 0; i < 7; i++)
@@ -976,7 +1007,7 @@ void Queue_AI_Multiplayer() {
             EventClass timing;
             if (Measured_Timing_Event(delay, &timing)) {
                 if (OutList.Count < OutList.SIZE) OutList.Add(timing);
-                int const time = Ipx.Response_Time();
+                int const time = Link_Response_Time();
                 Set_Connection_Timing(delay != 0 ? Scaled_Response(time) : time);
             }
         }
@@ -987,13 +1018,12 @@ void Queue_AI_Multiplayer() {
         return;
     }
 
-    SentCommandCount =
-        static_cast<unsigned short>(SentCommandCount + Send_Packets(net, NetBuffer, RECEIVE_BUFFER_SIZE,
-                                                                    Session.MaxAhead, SentCommandCount));
+    SentCommandCount = static_cast<unsigned short>(
+        SentCommandCount + Send_Packets(net, NetBuffer, packet_size, Session.MaxAhead, SentCommandCount));
     if (Frame == 0) return;
 
     int dialog = timings.Third;
-    if (3 * Ipx.Response_Time() > dialog) dialog = 3 * Ipx.Response_Time();
+    if (3 * Link_Response_Time() > dialog) dialog = 3 * Link_Response_Time();
     int const result =
         Wait_For_Players(0, net, 180, dialog, timings.Fourth, NetBuffer, SentCommandCount, TheirFrameSync);
     if (result != 0) {

@@ -15,13 +15,12 @@ menu (TV2_NATIVE_SERIAL_MENU):
   - the guest accepts; the host moves the credits: Go waits again (the host's presses between
     change nothing) until the guest accepts again, and the next Go starts the game;
   - both start the lobby's map with two players and one seed and load it.
-With PLAY both would play PLAY_FRAMES frames in lock-step over the cable, every frame's "crc N X"
-line equal: the lock-step exchange over a serial link is not carried yet (the game ends at its
-first frame). With "random" the host's player takes the generated map through its map dialog's
-random-map button and the generator's dialog (Generate, then Done); the guest takes the new
-options, is offered the preview and answers, and both would log the same paletted image: this
-road is not among the suite's cases yet, as the host never sees the guest's answer (its wait for
-it ends after 1800 ticks) and the guest's download of the picture times out.
+  - both play PLAY_FRAMES frames of the map in lock-step over the cable, every frame's
+    "crc N X" line equal on both.
+With "random" the host's player takes the generated map through its map dialog's random-map
+button and the generator's dialog (Generate, then Done); the guest takes the new options, is
+offered the preview and answers, and the host sends it: both log the same paletted image, and both
+start the generated map (not played: a generated map's game is not played over the cable here).
 No program may meet a sanitizer report.
 
 Each program waits on the other, so every bound is generous: a slow machine plays the same steps,
@@ -52,9 +51,9 @@ SEED = re.compile(r"^modem lobby: the (?:host starts the game|guest starts the h
                   r"\S+, seed (\d+)$", re.M)
 OFFERED = "modem lobby: the host offers its options to a guest not yet known"
 LOADED = "scenario: DEMOMP2.MAP starts"
-# The lock-step exchange over the serial link is not carried yet: the programs load the map and
-# the game ends at its first frame; with PLAY both play PLAY_FRAMES frames in lock-step.
-PLAY = False
+RANDOM_LOADED = re.compile(r"^scenario: randmap\.sed starts$", re.M | re.I)
+# Both play PLAY_FRAMES frames in lock-step (not with the generated map).
+PLAY = True
 TIMEOUT = 900
 OPTIONS = re.compile(r"^modem lobby: the host's options: credits (\d+), bases (\d), short game (\d), "
                      r"build off ally (\d), crates (\d), map (.*)$", re.M)
@@ -198,6 +197,17 @@ def wait_for(path, text, process, seconds):
     return False
 
 
+def wait_for_match(path, pattern, process, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if pattern.search(read(path)):
+            return True
+        if process.poll() is not None:
+            return bool(pattern.search(read(path)))
+        time.sleep(0.1)
+    return False
+
+
 def game_crcs(text, marker):
     """The game's "crc N X" lines from its frame 0 on, after the lobby's start line."""
     if marker not in text:
@@ -282,7 +292,7 @@ def run(program, demo, edition, work):
                 if PLAY:
                     codes[name] = wait_for_frame(path, marker, process, PLAY_FRAMES, 600)
                 else:
-                    codes[name] = wait_for(path, LOADED, process, 300)
+                    codes[name] = wait_for_match(path, RANDOM_LOADED, process, 300)
     finally:
         stop(host)
         stop(guest)
@@ -320,9 +330,10 @@ def run(program, demo, edition, work):
         if not maps or maps[-1] != RANDOM_MAP:
             failures.append(f"{edition}: the guest's last map is {maps[-1:] or None}, not {RANDOM_MAP}")
         sent = {m.group(1): (m.group(2), m.group(3)) for m in PREVIEW.finditer(texts["host"] + texts["guest"])}
+        # The debug trace of the offer is the base edition's alone.
         if "sent" not in sent or sent.get("sent") != sent.get("received"):
             failures.append(f"{edition}: the previews sent and received differ: {sent}")
-        elif "Received SERIAL_PREVIEW_MODE packet" not in texts["guest"]:
+        elif edition == "tv2" and "Received SERIAL_PREVIEW_MODE packet" not in texts["guest"]:
             failures.append(f"{edition}: the guest was never offered the preview")
     # Go waits after the credits change until the guest accepts again, and presses there do nothing:
     # the first wait after the first acceptance is the credits' (the boxes changed before it).
@@ -358,7 +369,9 @@ def run(program, demo, edition, work):
         seeds = {name: SEED.findall(texts[name])[:1] for name in ("host", "guest")}
         if not seeds["host"] or seeds["host"] != seeds["guest"]:
             failures.append(f"{edition}: the two programs start the game with the seeds {seeds}, not one")
-        if not PLAY and not all(LOADED in texts[name] for name in texts):
+        if PLAY and not all(LOADED in texts[name] for name in texts):
+            failures.append(f"{edition}: the map was not loaded on both:\n{tail(texts['host'])}\n{tail(texts['guest'])}")
+        if not PLAY and not all(RANDOM_LOADED.search(texts[name]) for name in texts):
             failures.append(f"{edition}: the map was not loaded on both:\n{tail(texts['host'])}\n{tail(texts['guest'])}")
         if PLAY:
             lists = {}
@@ -379,12 +392,13 @@ def run(program, demo, edition, work):
 
 
 def main():
-    global RANDOM
+    global RANDOM, PLAY
     if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["random"]):
         print(__doc__)
         return 2
     demodata, program, edition = sys.argv[1:4]
     RANDOM = sys.argv[4:] == ["random"]
+    PLAY = not RANDOM
     with tempfile.TemporaryDirectory(prefix="modem-pair-") as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)

@@ -491,10 +491,12 @@ std::vector<Sent> Handed;
 
 } // namespace
 
-extern "C" void __wrap__Z15Send_To_PlayersP12ConnManClassPvib(ConnManClass*, void* buffer, int length,
+extern "C" void __real__Z15Send_To_PlayersP12ConnManClassPvib(ConnManClass*, void*, int, bool);
+extern "C" void __wrap__Z15Send_To_PlayersP12ConnManClassPvib(ConnManClass* net, void* buffer, int length,
                                                               bool ack) {
     unsigned char const* bytes = static_cast<unsigned char const*>(buffer);
     Handed.push_back({std::vector<unsigned char>(bytes, bytes + length), ack});
+    if (Seen.RealPlayerSends) __real__Z15Send_To_PlayersP12ConnManClassPvib(net, buffer, length, ack);
 }
 
 namespace {

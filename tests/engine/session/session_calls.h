@@ -47,6 +47,8 @@ struct SessionCalls {
     };
     std::vector<GlobalSend> GlobalSends;
     bool RealGlobalSends = true;
+    // The exchange's packets to the players are only recorded unless a case asks them sent too.
+    bool RealPlayerSends = false;
     // The free disk space the machine id takes in; 0 asks the system.
     unsigned DiskSpace = 0;
     // The games saved: file name and description.

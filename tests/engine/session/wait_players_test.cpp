@@ -3,8 +3,12 @@
 // reconnect dialog's bars and the serial link's packet kinds.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <deque>
@@ -22,6 +26,7 @@
 #include "lobby/lobby.h"
 #include "net/ipx.h"
 #include "net/nullmgr.h"
+#include "net/serial_line.h"
 #include "session/event.h"
 #include "session/event_packets.h"
 #include "session/queue.h"
@@ -692,6 +697,154 @@ TEST_F(Waiting, EachSerialCommandIsClassifiedAndAnEventPacketOfOurOwnIsAnEcho) {
     EXPECT_EQ(Process_Serial_Packet(reinterpret_cast<char*>(event), 0, 0), 4);
     Session.NumPlayers = 1;
     EXPECT_EQ(Process_Serial_Packet(reinterpret_cast<char*>(event), 0, 14), 4);
+}
+
+// A serial game of Ann (local, house 0) and Bob (house 1): the program's link manager on one end
+// of a pseudo-terminal pair, a partner's manager on the other.
+struct SerialWaitCable {
+    SerialWaitCable() {
+        Master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0) return;
+        char const* name = ptsname(Master);
+        int const slave = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY) : -1;
+        if (slave < 0) return;
+        auto* near = new SerialLineClass;
+        near->Adopt(slave, 19200);
+        auto* far = new SerialLineClass;
+        far->Adopt(Master, 19200);
+        Ready = NullModem.Init_On_Line(near) != 0 && Partner.Init_On_Line(far) != 0;
+    }
+    ~SerialWaitCable() {
+        NullModem.Shutdown();
+        Partner.Shutdown();
+    }
+    // The partner's messages until `count` came or the rounds ran out; both ends serviced.
+    std::vector<std::vector<unsigned char>> Partner_Takes(size_t count) {
+        std::vector<std::vector<unsigned char>> got;
+        unsigned char buffer[600];
+        int length = 0;
+        for (int round = 0; round < 3000 && got.size() < count; round++) {
+            pollfd wait{Master, POLLIN, 0};
+            poll(&wait, 1, 5);
+            Partner.Service();
+            NullModem.Service();
+            while (Partner.Get_Message(buffer, &length)) got.emplace_back(buffer, buffer + length);
+        }
+        return got;
+    }
+    int Master = -1;
+    bool Ready = false;
+    NullModemClass Partner{16, 16, 250, 0x1234};
+};
+
+// A serial control packet of Bob's (the lobby's 250 bytes): its command, the player byte, and a chat
+// text when given.
+WaitPacket Serial_Control(int command, int player = 1, char16_t const* text = nullptr) {
+    WaitPacket packet{1, std::vector<unsigned char>(250)};
+    std::memcpy(packet.Bytes.data(), &command, 4);
+    std::memcpy(packet.Bytes.data() + 4, "Bob", 3);
+    packet.Bytes[29] = static_cast<unsigned char>(player);
+    if (text != nullptr)
+        for (int i = 0; text[i] != 0; i++) std::memcpy(packet.Bytes.data() + 25 + 2 * i, &text[i], 2);
+    return packet;
+}
+
+class SerialWaiting : public Waiting {
+protected:
+    void SetUp() override {
+        Waiting::SetUp();
+        Without_Cid();
+        Session.Type = GAME_NULL_MODEM;
+    }
+};
+
+TEST_F(SerialWaiting, AtTheStartEachControlPacketRestartsTheTimeoutAndOnlyTheFrameSyncAnswers) {
+    SerialWaitCable cable;
+    ASSERT_TRUE(cable.Ready);
+    Session.LastMessage[0] = 0;
+    // Bob chats at ticks 1000, 2000 and 3000 and reports his loading at 2500: none of them is an
+    // answer, each restarts the 3600-tick limit, which runs out 3600 ticks after the last.
+    WaitPeersAct = [] {
+        if (WaitCallBacks == 1000 || WaitCallBacks == 2000 || WaitCallBacks == 3000)
+            WaitInbox.push_back(Serial_Control(104, 0, u"hi"));
+        if (WaitCallBacks == 2500) WaitInbox.push_back(Serial_Control(108));
+    };
+    EXPECT_EQ(Wait_For_Players(1, &NullModem, 120, 900, 3600, nullptr, 0, TheirFrameSync), 7);
+    EXPECT_GE(WaitCallBacks, 6600);
+    EXPECT_LE(WaitCallBacks, 6602);
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t const*>(Session.LastMessage)), u"hi");
+    EXPECT_EQ(Session.NumPlayers, 2);
+
+    // His frame sync is the answer: its frame goes to the link's one entry.
+    WaitCallBacks = 0;
+    WaitPeersAct = nullptr;
+    WaitInbox.push_back(Serial_Control(104, 0, u"ok"));
+    WaitInbox.push_back(Sync(1, 15));
+    EXPECT_EQ(Wait_For_Players(1, &NullModem, 120, 900, 3600, nullptr, 0, TheirFrameSync), 0);
+    EXPECT_EQ(TheirFrameSync[0].TheirFrame, 15);
+    EXPECT_EQ(WaitCallBacks, 0);
+}
+
+TEST_F(SerialWaiting, InTheGameThePartnersGameOverDropsHimAndOurOwnEchoGivesTheLinkUp) {
+    SerialWaitCable cable;
+    ASSERT_TRUE(cable.Ready);
+    Frame = 500;
+    TheirFrameSync[0].TheirFrame = 400;
+    // Bob's game over names player 1: he is dropped and, alone, the game goes on at once.
+    WaitInbox.push_back(Serial_Control(105, 1));
+    EXPECT_EQ(Wait_In_Game(), 0);
+    EXPECT_FALSE(Has_Player(1));
+    EXPECT_EQ(Session.NumPlayers, 1);
+    EXPECT_EQ(WaitCallBacks, 0);
+
+    // Our own frame packet come back is a looped cable: the link is given up at once.
+    TearDown();
+    SetUp();
+    SerialWaitCable again;
+    ASSERT_TRUE(again.Ready);
+    Frame = 500;
+    TheirFrameSync[0].TheirFrame = 400;
+    WaitInbox.push_back(Sync(0, 495));
+    EXPECT_EQ(Wait_In_Game(), 7);
+    EXPECT_EQ(WaitCallBacks, 0);
+    EXPECT_EQ(TheirFrameSync[0].TheirFrame, 400);
+}
+
+TEST_F(SerialWaiting, TheFramesPacketsKeepToTheLinksLargestMessageLessItsHeader) {
+    SerialWaitCable cable;
+    ASSERT_TRUE(cable.Ready);
+    Seen.RealPlayerSends = true;
+    // Frame 5 sends; Bob is far ahead and has sent nothing, so the wait ends at once.
+    Frame = 5;
+    GameActive = true;
+    TheirFrameSync[0].TheirFrame = 100;
+    int const events = 60;
+    for (int i = 0; i < events; i++) OutList.Add(EventClass(0, EVENT_SELL));
+    Queue_AI_Multiplayer();
+    EXPECT_TRUE(GameActive);
+    EXPECT_EQ(OutList.Count, 0);
+    EXPECT_EQ(int(SentCommandCount), events);
+    EXPECT_EQ(NullModem.SendFailures, 0);
+    // A manager built for 250-byte messages carries the frame header and the events in 236:
+    // each event a type byte and its data, as many as fit after the 14-byte header.
+    int const usable = NullModem.MaxMessageLength - 14;
+    int const per_packet = (usable - FRAME_HEADER_LENGTH) / (EventClass::EventLength[EVENT_SELL] + 1);
+    int const packets = (events + per_packet - 1) / per_packet;
+    ASSERT_GE(packets, 2);
+    std::vector<std::vector<unsigned char>> const got = cable.Partner_Takes(size_t(packets));
+    ASSERT_EQ(int(got.size()), packets);
+    for (int k = 0; k < packets; k++) {
+        SCOPED_TRACE(k);
+        int const count = k + 1 < packets ? per_packet : events - k * per_packet;
+        EXPECT_EQ(int(got[size_t(k)].size()),
+                  FRAME_HEADER_LENGTH + count * (EventClass::EventLength[EVENT_SELL] + 1));
+        EXPECT_LE(int(got[size_t(k)].size()), usable);
+        EXPECT_EQ(got[size_t(k)][0], EVENT_FRAMEINFO);
+        EXPECT_EQ(got[size_t(k)][2], 0);
+        unsigned short sent = 0;
+        std::memcpy(&sent, got[size_t(k)].data() + 11, 2);
+        EXPECT_EQ(int(sent), k * per_packet);
+    }
 }
 
 } // namespace
