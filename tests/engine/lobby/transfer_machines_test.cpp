@@ -312,7 +312,8 @@ TEST(TransferMachines, AGuestKilledInTheMiddleLeavesNoPartOfTheMapAndTheHostsSen
     EXPECT_EQ(guest_status, 128 + SIGKILL);
     EXPECT_TRUE(host_ended) << h;
     EXPECT_EQ(Said(h, "asked"), "") << h;
-    EXPECT_NE(Said(h, "sent"), "(missing)") << h;
+    // Its chunks wait for acknowledgements that never come: the sending fails at its time-out.
+    EXPECT_EQ(Said(h, "sent"), "no") << h;
     std::string const write = Said(g, "write");
     ASSERT_EQ(write.rfind(dir + "/tmp/", 0), 0u) << write;
     std::vector<std::string> left;
