@@ -38,7 +38,9 @@
 #include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
 #include "lobby/netgameopt.h"
+#include "lobby/netshare.h"
 #include "lobby/netshare_options.h"
+#include "lobby/netshare_rows.h"
 #include "net/ipx.h"
 #include "ownerdraw/dialogs.h"
 #include "ownerdraw/odmessages.h"
@@ -1013,6 +1015,10 @@ bool Slot_Combo_Changed(HWND dialog, int id) {
         Set_Slot_Color(dialog, id);
     } else if (Slot_Of(StartCombos, id) >= 0) {
         Set_Slot_Start(dialog, id);
+#if TV2_EDITION_QM
+    } else if (Slot_Of(TeamCombos, id) >= 0) {
+        Set_Slot_Team(dialog, id);
+#endif
     } else {
         return false;
     }
@@ -1219,6 +1225,11 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
         if (notification == CBN_SELCHANGE && Slot_Combo_Changed(window, id)) {
             PumpGameopts(true, false);
             _Net2DisplayUsers(false);
+            return 0;
+        }
+        // A slot's place: a computer player, Open, Closed, or the guest seated there removed.
+        if (notification == CBN_SELCHANGE && Control_Slot(id) >= 0) {
+            if (Is_Host()) Change_Slot_Type(window, id, Combo_Selected_Entry(window, id), 2);
             return 0;
         }
         if (id == 2) {

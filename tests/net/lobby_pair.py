@@ -21,6 +21,16 @@ frame DESYNC_FRAME (TV2_NATIVE_TEST_DESYNC): both programs say they are out of s
 the move, write their full dumps and show the one-button box their players answer; each dump
 names the two houses by the lobby's players, with their colours (the demo rules' first two
 [Colors] entries) and their sides.
+In that meeting the data's two-player map carries a stored picture (PREVIEW_SIZE, its left half
+blue, its right half green) and, in its header, a box of 40 x 20 with starts 1 and 2 at (10, 5) and
+(30, 15); the guest plays in a window under Xvfb and takes a picture of its lobby before it
+accepts. Its map picture control (PREVIEW, where the guest's message log places it) shows the
+picture fitted as the lobby fits it: the larger scale in thousandths that keeps it inside the
+control, centred, each pixel the one its place maps back to, black around it. The expansion draws
+the start numbers over it, each in its own golden cell (MARKER_CELL from its header point scaled
+into the drawn picture, six pixels up): every pixel that is not the picture's is in one of the two
+cells, each cell holds ink, all of it yellow, and the two cells' inks differ; the base edition
+draws none.
 No program may meet a sanitizer report.
 
 Each program waits on the other, so every bound is generous: a slow machine plays the same steps,
@@ -66,6 +76,8 @@ HOST_WINS = "game: DemoHouse wins at frame "
 # question (288). The program ends by itself with status 0. Without it the host is stopped after
 # its win.
 LEAVE = False
+# With LOOK (the plain meeting) the map carries a picture and the guest's lobby is looked at.
+LOOK = False
 # With RANDOM the host takes the generated map through its map dialog's random-map button.
 RANDOM = False
 RANDOM_MAP = "RandMap.Sed"
@@ -93,6 +105,17 @@ MOST_AHEAD = 250
 OUT_OF_SYNC = re.compile(r"^net: out of sync at frame (\d+)$")
 # The one-button box of a game out of sync; every dialog after the lobby is answered with Enter.
 MESSAGE_BOX = "(template 206)"
+# The guest lobby's map picture control, the stored picture's size and its two halves' colours,
+# the header's box and start points, and the cell each start's number is drawn in (from the
+# point the lobby computes: two pixels left of it, as wide and high as a digit of the lobby font
+# with room to spare).
+PREVIEW, PREVIEW_SIZE, BLUE, GREEN, BLACK = 1128, (64, 32), (0, 0, 255), (0, 255, 0), (0, 0, 0)
+# The numbers' colour scheme, "Yellow", as the lobby's texts show it.
+YELLOW = (255, 254, 0)
+HEADER_BOX, HEADER_STARTS = (0, 0, 40, 20), ((10, 5), (30, 15))
+MARKER_CELL = (-2, 0, 10, 14)
+# The guest's picture of its lobby, its script's first, taken before it accepts.
+GUEST_SHOT = "guest-shot-e0.1.bmp"
 RULES = {"tv2": "RULES.INI", "qm": "RULESMD.INI"}
 
 
@@ -148,6 +171,8 @@ def guest_script(desync):
     more, at = typed(3, 5000, CHAT)
     lines += more
     lines.append(f"d3+{at + 300} key return")
+    if LOOK:
+        lines.append("d3+10500 dump")
     # Accept once the host's options have come (they come at once; the press is late on purpose).
     lines.append("d3+12000 click @ctl=1439")
     lines.append("d3+20000 click @ctl=1439")
@@ -196,6 +221,14 @@ def start(program, demo, edition, work, name, ports, own, desync=False):
         os.makedirs(shots, exist_ok=True)
         env.update(SDL_VIDEODRIVER="x11", TV2_NATIVE_WINDOW_DUMP=os.path.join(shots, edition),
                    TV2_NATIVE_WINDOW_DUMP_MS="5000")
+        lsan = os.environ.get("LSAN_OPTIONS", "")
+        env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0"
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
+    if LOOK and name == "guest":
+        # In a screen larger than the window, so that the window keeps its size; the log places
+        # the lobby's controls (TV2_NATIVE_MSG_LOG=0: the layouts, not every message).
+        env.update(SDL_VIDEODRIVER="x11", TV2_NATIVE_WINDOW_DUMP=os.path.join(work, "guest-shot"),
+                   TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_MSG_LOG="0")
         lsan = os.environ.get("LSAN_OPTIONS", "")
         env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0"
         command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
@@ -358,9 +391,90 @@ def run(program, demo, edition, work):
         if "host" not in copies or copies.get("guest") != copies["host"]:
             failures.append(f"{edition}: the guest's {RANDOM_MAP} is not the host's "
                             f"({ {name: len(data) for name, data in copies.items()} } bytes)")
+    if LOOK:
+        failures += check_guest_preview(work, edition, texts["guest"])
     for name, text in texts.items():
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")
+    return failures
+
+
+def control_rect(log, template, control):
+    """A control's place (x, y, w, h) on its dialog's first showing, from the message log."""
+    at = log.find(f" tmpl {template} at ")
+    if at < 0:
+        return None
+    for m in re.finditer(r"^  control (\d+) \S+ style \S+ (?:shown|hidden) at (\d+),(\d+) (\d+)x(\d+)", log[at:], re.M):
+        if int(m.group(1)) == control:
+            return tuple(int(v) for v in m.groups()[1:])
+    return None
+
+
+def fitted(rect):
+    """The picture's place in the control, as the lobby fits it (C's integer division, which
+    truncates toward zero): the scale k in thousandths, the drawn size, its top left."""
+    x, y, w, h = rect
+    iw, ih = PREVIEW_SIZE
+    k = min(w * 1000 // iw, h * 1000 // ih)
+    dw, dh = iw * k // 1000, ih * k // 1000
+    return x + w // 2 - iw * k // 2000, y + h // 2 - ih * k // 2000, dw, dh
+
+
+def marker_cells(rect):
+    ox, oy, dw, dh = fitted(rect)
+    bx, by, bw, bh = HEADER_BOX
+    cells = []
+    for sx, sy in HEADER_STARTS:
+        mx = ox + dw * ((sx - bx) * 1000 // bw) // 1000
+        my = oy + dh * ((sy - by) * 1000 // bh) // 1000 - 6
+        cells.append((mx + MARKER_CELL[0], my + MARKER_CELL[1], MARKER_CELL[2], MARKER_CELL[3]))
+    return cells
+
+
+def near(p, q):
+    return all(abs(a - b) <= 8 for a, b in zip(p, q))
+
+
+def check_guest_preview(work, edition, log):
+    from PIL import Image
+    failures = []
+    rect = control_rect(log, 189, PREVIEW)
+    path = os.path.join(work, GUEST_SHOT)
+    if rect is None or not os.path.exists(path):
+        return [f"{edition}: the guest's lobby shows no map picture control {PREVIEW} ({rect}) or no picture of it "
+                f"({os.listdir(work)})"]
+    px = Image.open(path).convert("RGB").load()
+    x, y, w, h = rect
+    ox, oy, dw, dh = fitted(rect)
+    cells = marker_cells(rect) if edition == "qm" else []
+    inside = lambda i, j, c: c[0] <= i < c[0] + c[2] and c[1] <= j < c[1] + c[3]
+    ink = {n: [] for n in range(len(cells))}
+    wrong = []
+    for j in range(y, y + h):
+        for i in range(x, x + w):
+            if ox <= i < ox + dw and oy <= j < oy + dh:
+                want = BLUE if (i - ox) * PREVIEW_SIZE[0] // dw < PREVIEW_SIZE[0] // 2 else GREEN
+            else:
+                want = BLACK
+            if near(px[i, j], want):
+                continue
+            hit = [n for n, c in enumerate(cells) if inside(i, j, c)]
+            if hit:
+                ink[hit[0]].append((i - cells[hit[0]][0], j - cells[hit[0]][1], px[i, j]))
+            else:
+                wrong.append((i, j, px[i, j], want))
+    if wrong:
+        failures.append(f"{edition}: the guest's map picture in {rect} (drawn at {ox},{oy} {dw}x{dh}, markers "
+                        f"{cells}) has {len(wrong)} pixels that are neither the picture's nor a marker's, "
+                        f"the first {wrong[:4]}")
+    for n, cell in enumerate(cells):
+        if not ink[n]:
+            failures.append(f"{edition}: start {n + 1}'s marker cell {cell} holds no ink")
+        elif any(not near(p[2], YELLOW) for p in ink[n]):
+            failures.append(f"{edition}: start {n + 1}'s number is not all in the lobby's yellow: "
+                            f"{sorted(set(p[2] for p in ink[n]))}")
+    if len(cells) == 2 and ink[0] and sorted(p[:2] for p in ink[0]) == sorted(p[:2] for p in ink[1]):
+        failures.append(f"{edition}: the markers 1 and 2 are drawn alike")
     return failures
 
 
@@ -479,16 +593,17 @@ def run_desync(program, demo, edition, work):
 
 
 def main():
-    global RANDOM
+    global RANDOM, LOOK
     if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["desync"], ["random"]):
         print(__doc__)
         return 2
     demodata, program, edition = sys.argv[1:4]
     desync = sys.argv[4:] == ["desync"]
     RANDOM = sys.argv[4:] == ["random"]
+    LOOK = sys.argv[4:] == []
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
-        subprocess.run([demodata, demo], check=True, capture_output=True)
+        subprocess.run([demodata, demo] + (["--lobby-preview"] if LOOK else []), check=True, capture_output=True)
         failures = run_desync(program, demo, edition, work) if desync else run(program, demo, edition, work)
         if failures and os.environ.get("TV2_LOBBY_PAIR_KEEP"):
             keep = os.environ["TV2_LOBBY_PAIR_KEEP"]

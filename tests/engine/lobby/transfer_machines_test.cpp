@@ -1,20 +1,25 @@
 // A map fetched over the local network by real machines on this one: processes of this suite, each
 // with its own IPX socket on the loopback. The guest asks, the host sends its 200 chunks to it by
 // name with a fifth of the datagrams lost on both sides, and a third machine keeps sending chunks
-// of other bytes: the guest's copy is the host's byte for byte.
+// of other bytes: the guest's copy is the host's byte for byte. A guest killed halfway leaves no
+// part of the map behind, and its host's sending still ends.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/globals.h"
 #include "net/ipx.h"
@@ -131,6 +136,7 @@ int Play_Host() {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!asked) return 11;
+    Say("asked");
     bool const sent = Send_Remote_File(MAP_NAME, GAME_IPX, true, false);
     Say(std::string("sent ") + (sent ? "yes" : "no"));
     // The guest's last acknowledgements still come in.
@@ -153,6 +159,37 @@ int Play_Guest(int host_port) {
         std::to_string(Digest(copy)));
     m.Pump_For(3000);
     return got ? 0 : 21;
+}
+
+// A guest whose program is killed once it has read KILL_AFTER datagrams of the transfer: fewer than
+// the map's chunks, so the map cannot be whole by then.
+constexpr int KILL_AFTER = 120;
+
+int Play_Killed_Guest(int host_port) {
+    tv2test::GameTree tree;
+    Machine m("Bob");
+    if (!m.Net.Ready) return 40;
+    Session.GameHostAddress = Loopback(host_port);
+    Say("write " + tree.write_dir());
+    Say("ready");
+    int read = 0;
+    lobbywire::The_Wire().Machine_Pump = [&m, &read] {
+        SOCKET const s = m.Net.Transport->Socket;
+        for (int i = 0; i < 64 && lobbyhost::readable(int(s)); i++) {
+            m.Net.Transport->Message_Handler(nullptr, 1139, WPARAM(s), FD_READ);
+            if (++read == KILL_AFTER) {
+                Say("killed after " + std::to_string(read));
+                raise(SIGKILL);
+            }
+        }
+        Ipx.Service();
+        for (int i = 0; i < 64 && m.Net.Transport->OutBuffers.Count() > 0; i++)
+            m.Net.Transport->Message_Handler(nullptr, 1139, WPARAM(s), FD_WRITE);
+    };
+    char name[514] = {};
+    bool const got = Get_File_From_Host(name, GAME_IPX, false);
+    Say(std::string("got ") + (got ? name : "nothing"));
+    return 41;
 }
 
 // Chunks of other bytes, every index of the map, to the guest until told to stop.
@@ -188,6 +225,7 @@ TEST(TransferMachine, DISABLED_Play) {
     if (role == "host") result = Play_Host();
     if (role == "guest") result = Play_Guest(base);
     if (role == "stranger") result = Play_Stranger(base + 1);
+    if (role == "killed") result = Play_Killed_Guest(base);
     Say("end " + std::to_string(result));
     EXPECT_EQ(result, 0);
 }
@@ -235,6 +273,54 @@ TEST(TransferMachines, AMapOfTwoHundredChunksReachesTheGuestWholeThroughLossesAn
     EXPECT_NE(Said(s, "forged"), "0");
     EXPECT_EQ(host_status, 0);
     EXPECT_EQ(guest_status, 0);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// The guest's program dies in the middle of the map: its write folder holds neither the map nor
+// a part of it for the program's next start, and the host's sending ends by itself.
+TEST(TransferMachines, AGuestKilledInTheMiddleLeavesNoPartOfTheMapAndTheHostsSendingEnds) {
+    int const base = lobbyhost::free_base();
+    ASSERT_NE(base, 0);
+    char folder[] = "/tmp/transfer_killedXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string const dir = folder;
+    ASSERT_EQ(mkdir((dir + "/tmp").c_str(), 0700), 0);
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    auto start = [&](char const* role) {
+        std::map<std::string, std::string> const env = {
+            {"TV2_NATIVE_IPX_PORT", std::to_string(base)},
+            {"TV2_NATIVE_TEST_NO_BROADCAST", "1"},
+            {"TV2_XFER_ROLE", role},
+            {"TMPDIR", dir + "/tmp"},
+        };
+        return tv2test::spawn_child(
+            {self, "--gtest_filter=TransferMachine.DISABLED_Play", "--gtest_also_run_disabled_tests"}, env,
+            dir + "/" + role + ".out");
+    };
+    int const host = start("host");
+    ASSERT_TRUE(Wait_For(dir + "/host.out", "ready", 30)) << Read(dir + "/host.out");
+    int const guest = start("killed");
+    int host_status = -1, guest_status = -1;
+    bool const guest_ended = tv2test::wait_child(guest, 240, &guest_status);
+    // The host's sending has a time-out of a minute; its program ends well within four.
+    bool const host_ended = tv2test::wait_child(host, 240, &host_status);
+    std::string const h = Read(dir + "/host.out"), g = Read(dir + "/killed.out");
+    EXPECT_TRUE(guest_ended) << g;
+    EXPECT_EQ(Said(g, "killed after"), std::to_string(KILL_AFTER)) << g;
+    EXPECT_EQ(Said(g, "got"), "(missing)") << g;
+    EXPECT_EQ(guest_status, 128 + SIGKILL);
+    EXPECT_TRUE(host_ended) << h;
+    EXPECT_EQ(Said(h, "asked"), "") << h;
+    // Its chunks wait for acknowledgements that never come: the sending fails at its time-out.
+    EXPECT_EQ(Said(h, "sent"), "no") << h;
+    std::string const write = Said(g, "write");
+    ASSERT_EQ(write.rfind(dir + "/tmp/", 0), 0u) << write;
+    std::vector<std::string> left;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(write))
+        left.push_back(entry.path().filename());
+    EXPECT_TRUE(left.empty()) << "the guest's write folder holds " << left.size() << " files, the first "
+                              << (left.empty() ? "" : left[0]);
     std::system(("rm -rf " + dir).c_str());
 }
 
