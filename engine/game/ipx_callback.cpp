@@ -209,7 +209,8 @@ void Take_Global(unsigned char const* packet, int length, IPXAddressClass const&
         break;
     case NET_LOADING_PROGRESS: {
         if (length < 51) return;
-        for (int i = 0; i < Session.Players.Count(); i++) {
+        bool known = false;
+        for (int i = 0; i < Session.Players.Count() && !known; i++) {
             NodeNameType const* const player = Session.Players[i];
             if (player == nullptr || !player->Address.Is_Same_Node(from) || !Same_Name(player->Name, name))
                 continue;
@@ -218,8 +219,9 @@ void Take_Global(unsigned char const* packet, int length, IPXAddressClass const&
             if (percent < 0) percent = 0;
             if (percent > 100) percent = 100;
             Progress.Set_Progress_Percent(i, double(percent), Point2D{-1, -1});
-            break;
+            known = true;
         }
+        if (!known) std::fprintf(stderr, "game: a loading report from %s is no player's\n", name);
         break;
     }
     case NET_PING:

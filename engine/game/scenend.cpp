@@ -1,7 +1,9 @@
 // The four ways a scenario ends (won, lost, restarted, abandoned) with the flow that follows each,
 // and the mission's briefing shown again during play.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "display/bkmous.h"
 #include "display/mouse.h"
@@ -31,6 +33,7 @@
 #include "input/keyboard.h"
 #include "lobby/lobby.h"
 #include "lobby/multiplayer.h"
+#include "lobby/netshare.h"
 #include "movies/movie.h"
 #include "movies/movies.h"
 #include "mxaudio/audio.h"
@@ -187,7 +190,18 @@ bool Restart_Network() {
         PacketTransport = new IPXInterfaceClass();
     }
     if (PacketTransport != nullptr) PacketTransport->Init();
+    // The network's start empties the lobby's seats and computer players; the next game is the
+    // same lobby's, whose score screen and computers go on with them.
+    NodeNameType* seats[LOBBY_SLOTS];
+    std::copy(std::begin(Slots), std::end(Slots), seats);
+    int const local_slot = LocalSlot;
+    GameOptionsType const options = Session.Options;
     bool const started = Net2Init_Network();
+    std::copy(std::begin(seats), std::end(seats), Slots);
+    LocalSlot = local_slot;
+    Session.Options.AIPlayers = options.AIPlayers;
+    std::copy(std::begin(options.AICountries), std::end(options.AICountries), Session.Options.AICountries);
+    std::copy(std::begin(options.AIColors), std::end(options.AIColors), Session.Options.AIColors);
     Clear_Keys();
     if (started) return true;
     std::fprintf(stderr, "game: the network cannot be started again for the next game\n");
@@ -203,7 +217,13 @@ bool Start_Next(bool play_action_movie, bool same_network = false) {
     char name[ScenarioClass::NAME_LENGTH];
     std::snprintf(name, sizeof name, "%s", Scen->FileName);
     GameActive = true;
-    if (!Start_Scenario(name, play_action_movie, Scen->CampaignID)) {
+    // The ending holds the game's frames, and with them the global channel; the next map on the
+    // same network waits for its players' loading reports there, as the lobby's first map does.
+    int const held = BlockingDialogDepth;
+    if (same_network) BlockingDialogDepth = 0;
+    bool const started = Start_Scenario(name, play_action_movie, Scen->CampaignID);
+    BlockingDialogDepth = held;
+    if (!started) {
         std::fprintf(stderr, "game: %s cannot be started\n", name);
         GameActive = false;
         return false;

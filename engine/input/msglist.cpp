@@ -3,6 +3,8 @@
 // font measures.
 #include "input/msglist.h"
 
+#include <cstdio>
+
 #include "display/bkmous.h"
 #include "foundation/debugline.h"
 #include "foundation/globals.h"
@@ -184,6 +186,17 @@ TextLabelClass* MessageListClass::Add_Message(WCHAR const* name, int id, WCHAR c
 
         rest += count;
         while (rest[0] >= 1 && rest[0] <= 31) ++rest;
+    }
+    // The line in the log too, narrowed and with control characters shown as '?'.
+    if (first != nullptr) {
+        char logged[256];
+        int k = 0;
+        for (; k < 255 && start[k] != 0; k++)
+            logged[k] = start[k] >= 0x20 && start[k] < 0x7F ? char(start[k]) : '?';
+        for (int i = 0; k < 255 && text[i] != 0; i++, k++)
+            logged[k] = text[i] >= 0x20 && text[i] < 0x7F ? char(text[i]) : '?';
+        logged[k] = 0;
+        std::fprintf(stderr, "messages: %s\n", logged);
     }
     return first;
 }

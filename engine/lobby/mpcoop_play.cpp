@@ -79,6 +79,42 @@ bool Coop_Next_Field(char const*& at, int& value) {
     return true;
 }
 
+void Carry_Session_Tables(MPCooperative::CarriedTables& to, SessionClass const& from) {
+    std::copy(std::begin(from.SeatLocalAddresses), std::end(from.SeatLocalAddresses), to.SeatLocalAddresses);
+    std::copy(std::begin(from.SeatPorts), std::end(from.SeatPorts), to.SeatPorts);
+    std::copy(std::begin(from.LastHeard), std::end(from.LastHeard), to.LastHeard);
+    std::copy(std::begin(from.PlayerPorts), std::end(from.PlayerPorts), to.PlayerPorts);
+    std::copy(std::begin(from.HostName), std::end(from.HostName), to.HostName);
+    to.HostID = from.HostID;
+}
+
+void Put_Back_Session_Tables(SessionClass& to, MPCooperative::CarriedTables const& from) {
+    std::copy(std::begin(from.SeatLocalAddresses), std::end(from.SeatLocalAddresses), to.SeatLocalAddresses);
+    std::copy(std::begin(from.SeatPorts), std::end(from.SeatPorts), to.SeatPorts);
+    std::copy(std::begin(from.LastHeard), std::end(from.LastHeard), to.LastHeard);
+    std::copy(std::begin(from.PlayerPorts), std::end(from.PlayerPorts), to.PlayerPorts);
+    std::copy(std::begin(from.HostName), std::end(from.HostName), to.HostName);
+    to.HostID = from.HostID;
+}
+
+// The lobby's options come back; the map, the mode and the computer players are the next map's
+// own, and the computer count stays as the campaign seated it.
+void Put_Back_Options(GameOptionsType& to, GameOptionsType const& carried) {
+    GameOptionsType const own = to;
+    to = carried;
+    to.AIPlayers = own.AIPlayers;
+    std::copy(std::begin(own.AIDifficulties), std::end(own.AIDifficulties), to.AIDifficulties);
+    std::copy(std::begin(own.AICountries), std::end(own.AICountries), to.AICountries);
+    std::copy(std::begin(own.AIColors), std::end(own.AIColors), to.AIColors);
+#if TV2_EDITION_QM
+    std::copy(std::begin(own.AIStartLocations), std::end(own.AIStartLocations), to.AIStartLocations);
+    std::copy(std::begin(own.AITeams), std::end(own.AITeams), to.AITeams);
+#endif
+    to.GameModeID = own.GameModeID;
+    to.ScenarioIndex = own.ScenarioIndex;
+    std::copy(std::begin(own.ScenarioDescription), std::end(own.ScenarioDescription), to.ScenarioDescription);
+}
+
 bool Coop_Same_Wide_Name(WCHAR const* a, WCHAR const* b) {
     auto lower = [](WCHAR c) { return c >= 'A' && c <= 'Z' ? WCHAR(c - 'A' + 'a') : c; };
     for (; *a != 0 || *b != 0; ++a, ++b) {
@@ -492,7 +528,9 @@ void MPCooperative::OnGameEnd(bool won) {
         if (house != nullptr && house->Is_Human_Player() && !house->IsDefeated) alive = true;
     }
     Debug_Line("@@@@ End-of-Game: PlayerWins:%d, win:%d\n", int(won), int(alive));
-    if (alive && Campaign != nullptr) {
+    // A map's own lose trigger ends it lost with the humans still standing: it is played again.
+    // Every machine has the same flag (an ally's win is each human's), so they stay together.
+    if (won && alive && Campaign != nullptr) {
         // The host's campaign settings reach a guest before the host names the pair, so a guest's
         // state may still lack the names its save is filed under: the lobby's pair gives them.
         if ((Campaign->Name1[0] == 0 || Campaign->Name2[0] == 0) && Session.LobbyPlayers.Count() == 2)
@@ -527,6 +565,9 @@ void MPCooperative::OnGameEnd(bool won) {
     }
     LocalPlayer = 0;
     CarriedSeed = int(Seed);
+    Carry_Session_Tables(CarriedSession, Session);
+    CarriedBuildLevel = BuildLevel;
+    CarriedOptions = Session.Options;
 #if !TV2_EDITION_QM
     std::memcpy(CarriedGameName, Session.LobbyGameName, sizeof CarriedGameName);
     Clear_Vector(CarriedPlayers);
@@ -672,7 +713,10 @@ void MPCooperative::SetupRematch() {
         Session.Handle[i] = 0;
     }
     Coop_Register_Partners(PacketTransport);
+    Put_Back_Session_Tables(Session, CarriedSession);
     Seed = unsigned(CarriedSeed);
+    BuildLevel = CarriedBuildLevel;
+    Put_Back_Options(Session.Options, CarriedOptions);
     if (Session.Options.ScenarioIndex >= 0) Set_Scenario_Info_From_Index(Session.Options.ScenarioIndex);
     Options.GameSpeed = Session.Options.GameSpeed;
     CoopPacing const pacing =

@@ -8,6 +8,7 @@
 #include "foundation/coord.h"
 #include "foundation/vector.h"
 #include "foundation/wstring.h"
+#include "session/session.h"
 
 class HouseClass;
 class HXINIClass;
@@ -353,6 +354,18 @@ public:
     DynamicVectorClass<NodeNameType*> CarriedPlayers;
     int CarriedSeed = 0;
     WCHAR CarriedGameName[22] = {};
+    // The session's player addresses, ports and host, the build level and the lobby's options as
+    // the map ended: the next map is played with them whatever the score screen's network did.
+    struct CarriedTables {
+        IPXAddressClass SeatLocalAddresses[8];
+        int SeatPorts[8] = {};
+        int LastHeard[8] = {};
+        unsigned short PlayerPorts[8] = {};
+        WCHAR HostName[NodeNameType::NAME_LENGTH] = {};
+        int HostID = -1;
+    } CarriedSession;
+    int CarriedBuildLevel = 10;
+    GameOptionsType CarriedOptions;
     DynamicVectorClass<int> AIHouses[POSITIONS];
     DynamicVectorClass<int> AIColors[POSITIONS];
     DynamicVectorClass<CoopCampaignClass*> Campaigns;

@@ -515,6 +515,13 @@ def check_coop_campaign(loose, parsed, pack, edition):
         check(pack.get(name, "GameMode", fallback="") == "coop", f"{edition}: {name} is a coop map")
         m = parsed.get(name + ".MAP")
         check(m is not None and m.options("Waypoints") == ["0", "1", "2", "3"], f"{edition}/{name}.MAP: four starts")
+    # The first map's trigger wins it at 13 seconds (action 1), the second's loses it at 7 (action 2).
+    for name, trigger, event, action in (("DEMOCO1", "DEMOCOW1", "1,13,0,13", "1,1,0,0,0,0,0,0,A"),
+                                         ("DEMOCO2", "DEMOCOL2", "1,13,0,7", "1,2,0,0,0,0,0,0,A")):
+        m = parsed.get(name + ".MAP")
+        check(m is not None and m.options("Triggers") == [trigger] and
+              m.get("Events", trigger, fallback="") == event and m.get("Actions", trigger, fallback="") == action,
+              f"{edition}/{name}.MAP: the trigger {trigger} with event {event} and action {action}")
 
 
 def check_multiplayer_maps(parsed, pack, edition):

@@ -13,10 +13,16 @@ path:
     frame it was won at), advance the campaign and write "coopsave.ini": the campaign DEMOCOOP
     (type 0) on its second map (CurrentMap 1), each program's own player first, with the same
     per-player countries, colours and scores;
+  - both show "The campaign is saved." (TXT_COOP_SAVE_SUCCESS) in the game's message list;
   - both show the score screen between maps (3014) and each player presses Continue there (the
-    expansion's host again and again, its button staying disabled once pressed); both start the
-    campaign's second map DEMOCO2.MAP from it without going back to the game list, and play its
-    first frames in lock-step with equal checksums.
+    host again and again: the expansion's button stays disabled once pressed, the base edition's
+    toggles, and each toggle to ready checks whether all are ready); both start the campaign's
+    second map DEMOCO2.MAP from it without going back to the game list, and play it in lock-step
+    with equal checksums, neither dropping the other while it loads, until its trigger loses it
+    with both players standing (7 seconds: frame 105 and the look-ahead);
+  - the lost map does not advance the campaign: neither program saves again ("coopsave.ini" is
+    the same file with the same contents) nor says so; both show the score screen again, go on
+    from it, start DEMOCO2.MAP once more and play its first frames with equal checksums.
 No program may meet a sanitizer report.
 
 usage: coop_pair.py TV2_DEMODATA TV2_NATIVE EDITION"""
@@ -44,6 +50,10 @@ NEXT_FRAMES = 60
 SCORE_SCREEN = "(template 3014)"
 LOBBY_AGAIN = "(template 187)"
 WON = re.compile(r"^game-over: player wins at frame (\d+)$", re.M)
+LOST = re.compile(r"^game-over: player loses at frame (\d+)$", re.M)
+SAVED = "messages: The campaign is saved."
+# The second map's trigger loses it at 7 seconds.
+LOSE_FRAME = 105
 # The trigger's 13 seconds are frame 195; the end comes within the game's look-ahead after it.
 TRIGGER_FRAME = 195
 MOST_AHEAD = 250
@@ -62,27 +72,26 @@ CONTINUE_PRESSES = 60
 
 def host_script(edition):
     # d1 the main menu, d2 the game list, d3 the lobby, d4 the map dialog over it, d5 the lobby
-    # again, d6 the score screen between maps.
+    # again, d6 and d7 the score screens between maps.
     lines = ["d1+1500 click @ctl=1400", "d2+2000 click @ctl=1740", "d3+3000 click @ctl=1450",
              f"d4+2500 click {COOP_ROW}", "d4+5000 click @ctl=1733"]
     # The script plays its lines in order, so the presses meant for the score screen are timed
     # from the lobby as the Go presses are, in one sorted list: the expansion's host goes on from
     # the score screen with whichever lands while it shows (the button stays disabled once
     # pressed); a press with no such button on the screen finds no point and does nothing.
+    # The host goes on with whichever lands while a score screen shows: the expansion's button
+    # stays disabled once pressed; the base edition's toggles, and the press that makes the host
+    # ready while the guest is leaves, as does the guest's readiness while the host is ready.
     presses = [(FIRST_GO_MS + n * GO_REPEAT_MS, "1416") for n in range(GO_PRESSES)]
-    if edition == "qm":
-        presses += [(FIRST_GO_MS + 5000 + n * GO_REPEAT_MS, "1745") for n in range(CONTINUE_PRESSES)]
+    presses += [(FIRST_GO_MS + 5000 + n * GO_REPEAT_MS, "1745") for n in range(CONTINUE_PRESSES)]
     lines += [f"d3+{ms} click @ctl={control}" for ms, control in sorted(presses)]
-    # The base edition's button toggles: one press once the score screen has shown.
-    if edition == "tv2":
-        lines.append(f"d6+{CONTINUE_MS} click @ctl=1745")
     return "\n".join(lines) + "\n"
 
 
 def guest_script():
     lines = ["d1+1500 click @ctl=1400", f"d2+8000 click {GAME_ROW}", "d2+10000 click @ctl=1741",
              "d3+12000 click @ctl=1439", "d3+20000 click @ctl=1439",
-             f"d4+{CONTINUE_MS} click @ctl=1745"]
+             f"d4+{CONTINUE_MS} click @ctl=1745", f"d5+{CONTINUE_MS} click @ctl=1745"]
     return "\n".join(lines) + "\n"
 
 
@@ -174,14 +183,32 @@ def check_saves(work, edition):
     return failures
 
 
+def first_play(text):
+    """The second map's first play: from its start up to its start again."""
+    at = text.find(NEXT_LOADED)
+    again = text.find(NEXT_LOADED, at + 1) if at >= 0 else -1
+    return text[at:again] if again >= 0 else text[at:] if at >= 0 else ""
+
+
+def replay(text):
+    """The second map played again, from its second start on."""
+    at = text.find(NEXT_LOADED)
+    again = text.find(NEXT_LOADED, at + 1) if at >= 0 else -1
+    return text[again:] if again >= 0 else ""
+
+
 def check_next_map(texts, edition):
-    """After the won map both show the score screen between maps and start the campaign's second
-    map from it without the lobby, and play its first frames with equal checksums."""
-    failures, lists = [], {}
+    """After the won map both say the campaign is saved, show the score screen between maps and
+    start the campaign's second map from it without the lobby, and play it with equal checksums
+    to its lost end; then both show the score screen again and play the lost map again."""
+    failures, lists, ends, replays = [], {}, {}, {}
     for name, text in texts.items():
         won_at = text.find(LOADED)
         after = text[won_at:] if won_at >= 0 else ""
-        if SCORE_SCREEN not in after:
+        won = after[:after.find(NEXT_LOADED)] if NEXT_LOADED in after else after
+        if SAVED not in won:
+            failures.append(f"{edition}: the {name} never showed \"{SAVED}\" after the won map:\n{tail(won)}")
+        if SCORE_SCREEN not in won:
             failures.append(f"{edition}: the {name} showed no score screen between maps:\n{tail(after)}")
             continue
         if LOBBY_AGAIN in after:
@@ -189,17 +216,64 @@ def check_next_map(texts, edition):
         if NEXT_LOADED not in after:
             failures.append(f"{edition}: the {name} never started the campaign's second map:\n{tail(after)}")
             continue
-        lines = game_crcs(text, NEXT_LOADED)
-        frames = [int(CRC.match(line).group(1)) for line in lines]
-        if frames[:NEXT_FRAMES + 1] != list(range(NEXT_FRAMES + 1)):
-            failures.append(f"{edition}: the {name} played the second map's frames {frames[:8]}..., "
-                            f"not 0-{NEXT_FRAMES}:\n{tail(text[text.index(NEXT_LOADED):])}")
+        lost = first_play(text)
+        lines = game_crcs(lost, NEXT_LOADED)
+        played = played_frames(lost, NEXT_LOADED)
+        if not LOSE_FRAME <= played <= LOSE_FRAME + MOST_AHEAD:
+            failures.append(f"{edition}: the {name} played the second map's frames 0-{played - 1}, not up to its "
+                            f"trigger's loss:\n{tail(lost)}")
             continue
-        lists[name] = lines[:NEXT_FRAMES + 1]
-    if len(lists) == 2 and lists["host"] != lists["guest"]:
-        first = next(i for i, (a, b) in enumerate(zip(lists["host"], lists["guest"])) if a != b)
-        failures.append(f"{edition}: the second map parts at \"{lists['host'][first]}\" / \"{lists['guest'][first]}\"")
+        # The base edition names the frame the players lost at, counted on from the first map's.
+        if edition == "tv2":
+            first = WON.findall(after[:after.find(NEXT_LOADED)])
+            if len(first) != 1 or LOST.findall(lost) != [str(int(first[0]) + played)]:
+                failures.append(f"{edition}: the {name} loses at {LOST.findall(lost)}, not once at frame "
+                                f"{first} + {played}")
+        # The next map's load hears its partner: nobody is dropped as never having loaded it.
+        if "TXT_LEFT_GAME" in lost or "failed to make it into the game" in lost:
+            failures.append(f"{edition}: the {name} dropped its partner at the second map's start")
+        if SAVED in lost:
+            failures.append(f"{edition}: the {name} says the campaign is saved after the lost map")
+        if SCORE_SCREEN not in lost:
+            failures.append(f"{edition}: the {name} showed no score screen after the lost map:\n{tail(lost)}")
+        lists[name], ends[name] = lines[:played], played
+        again = replay(text)
+        frames = [int(CRC.match(line).group(1)) for line in game_crcs(again, NEXT_LOADED)]
+        if frames[:NEXT_FRAMES + 1] != list(range(NEXT_FRAMES + 1)):
+            failures.append(f"{edition}: the {name} played the lost map again as frames {frames[:8]}..., "
+                            f"not 0-{NEXT_FRAMES}:\n{tail(again or lost)}")
+            continue
+        replays[name] = game_crcs(again, NEXT_LOADED)[:NEXT_FRAMES + 1]
+    if len(ends) == 2 and ends["host"] != ends["guest"]:
+        failures.append(f"{edition}: the second map ends after frame {ends['host'] - 1} on the host, "
+                        f"{ends['guest'] - 1} on the guest")
+    for what, pair in (("second map", lists), ("second map played again", replays)):
+        if len(pair) == 2 and pair["host"] != pair["guest"]:
+            first = next((i for i, (a, b) in enumerate(zip(pair["host"], pair["guest"])) if a != b), None)
+            if first is not None:
+                failures.append(f"{edition}: the {what} parts at \"{pair['host'][first]}\" / "
+                                f"\"{pair['guest'][first]}\"")
     return failures
+
+
+def save_stamp(path):
+    """The save as it stands: its file, its time and its contents."""
+    if not os.path.exists(path):
+        return None
+    info = os.stat(path)
+    with open(path, "rb") as f:
+        return info.st_ino, info.st_mtime_ns, f.read()
+
+
+def wait_for_replay(path, process, frame, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if any(CRC.match(line).group(1) == str(frame) for line in game_crcs(replay(read(path)), NEXT_LOADED)):
+            return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.5)
+    return False
 
 
 def run(program, demo, edition, work):
@@ -208,6 +282,7 @@ def run(program, demo, edition, work):
     host, host_log, host_path = start(program, demo, edition, work, "host", ports, 0)
     guest, guest_log, guest_path = None, None, None
     started = guest_started = False
+    stamps = {}
     try:
         if not wait_for(host_path, TAKEN, host, 240):
             failures.append(f"{edition}: the host's map dialog never took the co-operative mode:\n"
@@ -220,9 +295,15 @@ def run(program, demo, edition, work):
             # The save is written as the won game ends, and put in place whole.
             wait_for_file(os.path.join(work, "write-host", "coopsave.ini"), PLAY_SECONDS)
             wait_for_file(os.path.join(work, "write-guest", "coopsave.ini"), PLAY_SECONDS)
-            # Both go on from the score screen into the next map, which both play in lock-step.
+            # Both go on from the score screen into the next map, which both play in lock-step;
+            # the saves as they stand once it has started are the won map's.
             for path, process in ((host_path, host), (guest_path, guest)):
-                wait_for_frame(path, NEXT_LOADED, process, NEXT_FRAMES, PLAY_SECONDS)
+                wait_for_frame(path, NEXT_LOADED, process, 1, PLAY_SECONDS)
+            stamps = {name: save_stamp(os.path.join(work, "write-" + name, "coopsave.ini"))
+                      for name in ("host", "guest")}
+            # It is lost, and played again.
+            for path, process in ((host_path, host), (guest_path, guest)):
+                wait_for_replay(path, process, NEXT_FRAMES, PLAY_SECONDS)
     finally:
         stop(host)
         stop(guest)
@@ -264,6 +345,9 @@ def run(program, demo, edition, work):
                     break
         failures += check_saves(work, edition)
         failures += check_next_map(texts, edition)
+        for name, stamp in stamps.items():
+            if stamp is not None and save_stamp(os.path.join(work, "write-" + name, "coopsave.ini")) != stamp:
+                failures.append(f"{edition}: the {name} wrote coopsave.ini again after the lost map")
     for name, text in texts.items():
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")

@@ -706,6 +706,85 @@ TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
 #endif
 }
 
+// The partner's readiness alone never lets the local player's screen go: it waits for the local
+// Continue however long the partner has been ready.
+TEST_F(ScoreScreens, APartnersReadinessAloneHoldsTheScreen) {
+    tv2test::DialogResources resources;
+    resources.dialogs[CAMPAIGN_SCORE_DIALOG] = Score_Template(Row_Ids(TV2_EDITION_QM ? 2 : 8, true));
+    Session.Type = GAME_IPX;
+    Player("Ann", 1);
+    Player("Bob", 2);
+    House("Ann", true, 10);
+    House("Bob", true, 30);
+    House("TXT_COMPUTER", false, 20);
+    // Bob is ready at the first look; Ann presses Continue only at the 400th.
+    constexpr int PRESS_AT = 400;
+    bool open_at_press = false;
+    bool done_before_press = false;
+    [[maybe_unused]] bool acked = false;
+    IncomingCalls = 0;
+    Incoming = [&](void* buffer, int& length, IPXAddressClass& from, unsigned short& product) {
+        HWND const dialog = CampaignScoreDialog;
+        if (IncomingCalls < PRESS_AT && CampaignScoreDone) done_before_press = true;
+        if (IncomingCalls == PRESS_AT) {
+            open_at_press = dialog != nullptr && !ScoreIsReady;
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(SCORE_CONTINUE, 0), 0);
+            return false;
+        }
+        if (IncomingCalls > 2000) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(SCORE_QUIT_BUTTON, 0), 0);
+            return false;
+        }
+        int command = 0;
+        if (IncomingCalls == 1) {
+            command = TV2_EDITION_QM ? SCORE_READY : SCORE_READY_ACK;
+#if TV2_EDITION_QM
+        } else if (ScoreStartAnnounced && !acked) {
+            command = SCORE_READY_ACK;
+            acked = true;
+#endif
+        } else {
+            return false;
+        }
+        std::vector<unsigned char> const packet = Packet(command, "Bob");
+        std::memcpy(buffer, packet.data(), packet.size());
+        length = int(packet.size());
+        from = Address(2);
+        product = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
+        return true;
+    };
+    DynamicVectorClass<MPlayerScoreType*> given;
+    CampaignScoreClass screen;
+    MainWindow =
+        CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ++BlockingDialogDepth;
+#if TV2_EDITION_QM
+    screen.Show(given, 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
+#else
+    screen.Presentation(given, 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
+#endif
+    --BlockingDialogDepth;
+    DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+    Incoming = nullptr;
+    Session.Type = GAME_NORMAL;
+    EXPECT_TRUE(open_at_press) << "still shown, Ann not ready, at her press";
+    EXPECT_FALSE(done_before_press);
+    EXPECT_GE(IncomingCalls, PRESS_AT);
+    EXPECT_LT(IncomingCalls, 2000) << "Ann's press let it go";
+    EXPECT_TRUE(CampaignScoreDone);
+    // Nothing but keep-alives went out before Ann's own press; her readiness, then the go.
+    std::vector<int> commands;
+    for (Sent const& sent : SentPackets) {
+        if (sent.command != SCORE_KEEP_ALIVE) commands.push_back(sent.command);
+    }
+#if TV2_EDITION_QM
+    EXPECT_EQ(commands, (std::vector<int>{SCORE_SLOTS, SCORE_READY, SCORE_START, SCORE_SLOTS, SCORE_GO}));
+#else
+    EXPECT_EQ(commands, (std::vector<int>{SCORE_READY_ACK, SCORE_READY}));
+#endif
+}
+
 TEST_F(ScoreScreens, TheEndScreenShowsTheTotalsUntilClosed) {
     tv2test::DialogResources resources;
     std::vector<unsigned> ids = Row_Ids(2, false);

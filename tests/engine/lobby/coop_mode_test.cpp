@@ -16,6 +16,7 @@
 #include "foundation/random.h"
 #include "frontend/options.h"
 #include "game/coopcamp.h"
+#include "game/init.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -551,8 +552,15 @@ TEST_F(CoopMode_, AWonMapAdvancesAndSavesALostOneDoesNot) {
     EXPECT_TRUE(Scen->SkipScore);
     EXPECT_TRUE(Scen->SkipMapSelect);
 
+    // The map's own lose trigger: both humans stand, and the map is lost all the same.
+    ann->IsDefeated = false;
     bob->IsDefeated = false;
     mode->OnGameEnd(false);
+    EXPECT_EQ(mode->Campaign->CurrentMap, 0) << "lost by its trigger: played again";
+    EXPECT_FALSE(std::filesystem::exists(save));
+
+    ann->IsDefeated = true;
+    mode->OnGameEnd(true);
     EXPECT_EQ(mode->Campaign->CurrentMap, 1) << "one human survived: won";
     ASSERT_TRUE(std::filesystem::exists(save));
     // The landed reader finds the same campaign and map.
@@ -665,6 +673,91 @@ TEST_F(CoopMode_, TheNextMapStartsAsANewGame) {
     Session.ViaPacketRouter = 0;
     Session.LatencyClass = 1;
     Session.LatencyMaxAhead = 0;
+}
+
+TEST_F(CoopMode_, TheSessionsTablesBuildLevelAndOptionsComeBackForTheNextMap) {
+    Map("COOPA.MAP");
+    Lobby_Player(u"Ann", 3);
+    Lobby_Player(u"Bob", 5);
+    unsigned char net[4] = {};
+    unsigned char const node[6] = {10, 0, 0, 7, 0, 0};
+    IPXAddressClass const inside(net, node, 5555);
+    Session.SeatLocalAddresses[1] = inside;
+    Session.SeatPorts[1] = 1251;
+    Session.LastHeard[1] = 900;
+    Session.PlayerPorts[0] = 1250;
+    Session.PlayerPorts[1] = 1252;
+    std::memcpy(Session.HostName, u"Ann", sizeof(u"Ann"));
+    Session.HostID = 0;
+    int const level = BuildLevel;
+    BuildLevel = 7;
+    GameOptionsType& options = Session.Options;
+    options.Credits = 7500;
+    options.UnitCount = 3;
+    options.AIDifficulty = 2;
+    options.ShortGame = true;
+    options.Crates = true;
+    options.SuperWeapons = true;
+    options.BuildOffAlly = true;
+    options.MCVRedeploys = true;
+    options.Ghosts = true;
+    options.AIPlayers = 1;
+    mode->OnGameEnd(true);
+
+    // What the map's end and the score screen's network leave behind.
+    Session.SeatLocalAddresses[1] = IPXAddressClass();
+    Session.SeatPorts[1] = 0;
+    Session.LastHeard[1] = 0;
+    Session.PlayerPorts[0] = 0;
+    Session.PlayerPorts[1] = 0;
+    Session.HostName[0] = 0;
+    Session.HostID = -1;
+    BuildLevel = 10;
+    options = GameOptionsType();
+    options.Bases = true;
+    // The next map's own: its place in the list and its computer players.
+    options.ScenarioIndex = 0;
+    options.AIPlayers = 2;
+    options.AICountries[2] = 1;
+    options.AIColors[2] = 4;
+    mode->SetupRematch();
+
+    EXPECT_TRUE(Session.SeatLocalAddresses[1] == inside);
+    EXPECT_EQ(Session.SeatPorts[1], 1251);
+    EXPECT_EQ(Session.LastHeard[1], 900);
+    EXPECT_EQ(Session.PlayerPorts[0], 1250);
+    EXPECT_EQ(Session.PlayerPorts[1], 1252);
+    EXPECT_EQ(Session.HostID, 0);
+    EXPECT_EQ(BuildLevel, 7);
+    EXPECT_EQ(options.Credits, 7500);
+    EXPECT_EQ(options.UnitCount, 3);
+    EXPECT_EQ(options.AIDifficulty, 2);
+    EXPECT_TRUE(options.ShortGame);
+    EXPECT_TRUE(options.Crates);
+    EXPECT_TRUE(options.SuperWeapons);
+    EXPECT_TRUE(options.BuildOffAlly);
+    EXPECT_TRUE(options.MCVRedeploys);
+    EXPECT_TRUE(options.Ghosts);
+    EXPECT_FALSE(options.Bases) << "as the lobby left it";
+    EXPECT_EQ(options.ScenarioIndex, 0);
+#if TV2_EDITION_QM
+    EXPECT_EQ(options.AIPlayers, 2) << "the computer count is not put back";
+    EXPECT_EQ(options.AICountries[2], 1);
+    EXPECT_EQ(options.AIColors[2], 4);
+#else
+    // The base edition seats the map's computers again: four starts, two of them computers'.
+    EXPECT_EQ(options.AIPlayers, 2);
+#endif
+
+    BuildLevel = level;
+    Session.SeatLocalAddresses[1] = IPXAddressClass();
+    Session.SeatPorts[1] = 0;
+    Session.LastHeard[1] = 0;
+    Session.PlayerPorts[0] = 0;
+    Session.PlayerPorts[1] = 0;
+    Session.HostName[0] = 0;
+    Session.HostID = -1;
+    Clear_Vector(Session.Players);
 }
 
 TEST_F(CoopMode_, ALostMapIsPlayedAgainAWonOneGoesOn) {
