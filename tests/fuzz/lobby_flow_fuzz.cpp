@@ -192,7 +192,7 @@ FuzzSeeds Seeds() {
     Send_Lobby_Packet(Record(NET_SIGN_OFF, "Ann"), false, nullptr);
     Append(forged, Harvest(0));
     seeds.push_back(forged);
-    // The host removes the guest: the guest's player is told so in a box, and the guest leaves.
+    // The host removes the guest (a refusal once joined): no box, and the guest leaves its lobby.
     std::vector<uint8_t> removed{0};
     Send_Lobby_Packet(Record(NET_JOIN_REJECT, "Ann"), false, nullptr);
     Append(removed, Harvest(0));
