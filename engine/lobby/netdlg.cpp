@@ -7,7 +7,6 @@
 
 #include "files/callback.h"
 #include "foundation/debugline.h"
-#include "foundation/strtable.h"
 #include "foundation/timer.h"
 #include "foundation/version.h"
 #include "frontend/buildinfo.h"
@@ -16,7 +15,6 @@
 #include "lobby/lobby.h"
 #include "lobby/multiplayer.h"
 #include "lobby/netgameopt.h"
-#include "lobby/odmsgbox.h"
 #include "net/ipx.h"
 #include "net/transport.h"
 #include "rules/rules.h"
@@ -954,9 +952,4 @@ bool Net2Callback() {
     Call_Back();
     Get_Join_Responses();
     return false;
-}
-
-// The lobby keeps answering queries while its box waits for the player.
-void Lobby_Message_Box(char const* label) {
-    ODMessageBox(StringTable::LoadString(label), OD_BOX_OK, Net2Callback, false);
 }
