@@ -47,10 +47,13 @@
 #include "lobby/multiplayer.h"
 #include "movies/movie.h"
 #include "net/ipx.h"
+#include "net/ipxconn.h"
 #include "net/nullmgr.h"
 #include "net/ownertalk.h"
 #include "net/transport.h"
+#include "online/client.h"
 #include "online/online.h"
+#include "online/ventralis.h"
 #include "rules/rules.h"
 #include "session/event.h"
 #include "session/queue.h"
@@ -795,11 +798,19 @@ bool Harness_Network_Over() {
     return true;
 }
 
+// TV2_NATIVE_NET_INTERNET (set, not "0") makes the network skirmish an internet-type game: each
+// seat logs in to the online server as its player, and the game's end reports to that server.
+bool Harness_Network_Internet() {
+    char const* const value = std::getenv("TV2_NATIVE_NET_INTERNET");
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
 // The network skirmish's session: a local-network game of the seats alone (no computer seats: a
 // two-start map holds the two seats), started as the lobby's start would leave it.
 bool Harness_Network_Setup(char const* map, CountryList const& countries, bool* taken) {
     int const seat = tv2port_net_seat();
-    Session.Type = GAME_IPX;
+    bool const internet = Harness_Network_Internet();
+    Session.Type = internet ? GAME_INTERNET : GAME_IPX;
     Session.CommProtocol = 2;
     Session.Options.AIPlayers = 0;
     for (int slot = 0; slot < GameOptionsType::AI_SLOTS; slot++) {
@@ -810,6 +821,16 @@ bool Harness_Network_Setup(char const* map, CountryList const& countries, bool* 
         Clear_Players();
         Session.Type = GAME_NORMAL;
         return false;
+    }
+    if (internet) {
+        // The packet names the sender by its place among the players, found by this name.
+        g_NickName = Session.Handle;
+        if (Login_Zonline() != 1) {
+            std::fputs("game: the internet-type network skirmish is not logged in; no game starts\n", stderr);
+            Clear_Players();
+            Session.Type = GAME_NORMAL;
+            return false;
+        }
     }
     // Every seat draws from one seed; the harness's own, when given, is that seed.
     constexpr unsigned NETWORK_SEED = 0x1F2E3D4C;
@@ -823,7 +844,9 @@ bool Harness_Network_Setup(char const* map, CountryList const& countries, bool* 
     // The manager's probe of its transport, which the manager, made before the socket layer runs,
     // cannot make itself.
     Ipx.TransportReady = PacketTransport->Init() ? 1 : 0;
-    if (!Net2Init_Network()) {
+    // An internet game's manager leaves the listening to its transport's set-up; the harness's
+    // transport is the local network's, which listens as the local network's manager starts it.
+    if (!Net2Init_Network() || (internet && !IPXConnClass::Start_Listening())) {
         std::fputs("game: the network skirmish finds no network; no game starts\n", stderr);
         Delete_Transport();
         Clear_Players();
@@ -831,8 +854,9 @@ bool Harness_Network_Setup(char const* map, CountryList const& countries, bool* 
         return false;
     }
     std::snprintf(Scen->FileName, sizeof Scen->FileName, "%s", map);
-    std::fprintf(stderr, "game: network skirmish on %s: seat %d of %d, port %u\n", map, seat,
-                 Session.Players.Count(), unsigned(tv2port::ipx_claimed_port()));
+    std::fprintf(stderr, "game: %s skirmish on %s: seat %d of %d, port %u\n",
+                 internet ? "internet-type network" : "network", map, seat, Session.Players.Count(),
+                 unsigned(tv2port::ipx_claimed_port()));
     HarnessNetworkStarted = true;
     return true;
 }

@@ -16,9 +16,3 @@ WCHAR const* Lobby_Scenario_Description() {
     STAND_IN("Lobby_Scenario_Description");
     return u"";
 }
-
-// The lobby's refusals are not shown yet: the owner-drawn box waits for an answer, which nothing
-// gives while datagrams are fuzzed into an open lobby.
-void Lobby_Message_Box(char const*) {
-    STAND_IN("Lobby_Message_Box");
-}

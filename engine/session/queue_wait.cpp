@@ -917,7 +917,8 @@ void End_Network_Game(int result, bool by_link) {
         ConnectionLost = true;
         if (by_link) Session.GameEndedByLink = 1;
         Register_Game_End_Time();
-        Send_Statistics_Packet(false);
+        // A game that already reported itself (its last other player left) would count twice.
+        if (!GameStatisticsPacketSent) Send_Statistics_Packet(false);
     }
     Load_Interface_Art();
     Select_Game_Display_Mode(false);

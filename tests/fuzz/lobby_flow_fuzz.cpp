@@ -42,6 +42,16 @@ namespace lobby_flow_fuzz {
 
 using lobby_fuzz::Trap_Unless;
 
+// The player of this world answers every box the lobby opens (a join's refusal) once the box has
+// made its first pass, the lobby's own idle work included: a modal box would wait for ever
+// otherwise. A box may open inside a box (the idle work takes datagrams), each answered.
+bool (*BoxIdle)() = nullptr;
+int BoxesOpen = 0;
+bool Answer_After_One_Pass() {
+    if (BoxIdle != nullptr) BoxIdle();
+    return true;
+}
+
 // The demo rules, a map list and a mode with observers, made once: they live for the whole run.
 void Set_Up_World() {
     static bool done = false;
@@ -182,11 +192,32 @@ FuzzSeeds Seeds() {
     Send_Lobby_Packet(Record(NET_SIGN_OFF, "Ann"), false, nullptr);
     Append(forged, Harvest(0));
     seeds.push_back(forged);
+    // The host removes the guest (a refusal once joined): no box, and the guest leaves its lobby.
+    std::vector<uint8_t> removed{0};
+    Send_Lobby_Packet(Record(NET_JOIN_REJECT, "Ann"), false, nullptr);
+    Append(removed, Harvest(0));
+    seeds.push_back(removed);
     lobby_fuzz::Leave();
     return seeds;
 }
 
 } // namespace lobby_flow_fuzz
+
+extern "C" int __real__Z12ODMessageBoxPKDsiPFbvEb(WCHAR const* text, int type, bool (*idle)(), bool flag);
+extern "C" int __wrap__Z12ODMessageBoxPKDsiPFbvEb(WCHAR const* text, int type, bool (*idle)(), bool flag) {
+    using namespace lobby_flow_fuzz;
+    // A refusal's box says something, in the one-button kind, and keeps the lobby answering.
+    Trap_Unless(text != nullptr && text[0] != 0 && type == 0 && idle != nullptr);
+    Trap_Unless(++BoxesOpen <= 64);
+    bool (*const outer)() = BoxIdle;
+    BoxIdle = idle;
+    int const answer = __real__Z12ODMessageBoxPKDsiPFbvEb(text, type, Answer_After_One_Pass, flag);
+    BoxIdle = outer;
+    BoxesOpen--;
+    // Closed by its idle routine: the answer of a box closed without a button.
+    Trap_Unless(answer == 2);
+    return answer;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace lobby_flow_fuzz;

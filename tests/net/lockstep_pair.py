@@ -44,6 +44,15 @@ Cases, one edition a call:
   - overlay: seat 0 plays in a window with -MPDEBUG and presses the overlay's key: its pictures
     before and after show the debug overlay's black band with the grey timing lines and the
     opponent's column in its colours;
+  - internet: the pair as an internet-type game (TV2_NATIVE_NET_INTERNET), each seat logged in to
+    the online test server (TV2_ONLINE_TEST_SERVER names the program) as its player: seat 1's
+    player, in a window, presses Escape, which opens the internet game's options menu (255, its
+    speed and latency sliders); its picture shows the strip buttons Controls and Leave where the
+    sidebar's strip puts them, and Resume where the template does, each with its yellow caption,
+    and the sliders' speed and latency labels in yellow;
+    Leave, then the leave question's Leave, ends the game for both: each seat sends one statistics
+    packet, the server gets two, their "SPID" 0 and 1, their player lists the same two players
+    ("Seat 1" and "Seat 2", host first);
   - desync: TV2_NATIVE_TEST_DESYNC on seat 1 moves its first unit a step; both seats say
     "net: out of sync at frame F" with F no sooner than the move and at most the look-ahead and the
     send rate after it, each writes its full dump and shows the one-button message box; the player
@@ -57,6 +66,7 @@ usage: lockstep_pair.py TV2_DEMODATA TV2_NATIVE SYNC_DIFF EDITION [CASE...]"""
 import os
 import re
 import select
+import shutil
 import signal
 import socket
 import struct
@@ -1009,12 +1019,152 @@ def overlay(program, demo, edition, work, sync_diff):
         failures.append(f"{edition} overlay: the retry lines are drawn in {grey}, not a grey")
     return failures
 
+# Seat 1's script: Escape opens the options menu (dialog 1), pictured once painted; its Leave opens
+# the leave question (dialog 2), whose Leave ends the game.
+INTERNET_SCRIPT = "150 key Escape\nd1+1000 dump\nd1+1300 click @ctl=1314\nd2+800 click @ctl=1737\n"
+INTERNET_SCREEN = (640, 480)
+STATISTICS = re.compile(r"^statistics (\d+):(.*)$")
+FIELD = re.compile(r' (\w{3}[\w?]):(\d+)=("[^"]*"|\S+)')
+
+
+def statistics_fields(line):
+    """The packet's fields as the server printed them: tag -> (type, value)."""
+    return {tag: (int(kind), value.strip('"')) for tag, kind, value in FIELD.findall(line)}
+
+
+def internet(program, demo, edition, work, sync_diff):
+    from PIL import Image
+
+    failures = []
+    server_program = os.environ.get("TV2_ONLINE_TEST_SERVER")
+    if not server_program:
+        return [f"{edition} internet: TV2_ONLINE_TEST_SERVER names no online test server"]
+    server = subprocess.Popen([server_program], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    lines = []
+    reader = threading.Thread(target=lambda: lines.extend(iter(server.stdout.readline, b"")), daemon=True)
+    try:
+        first = server.stdout.readline().decode().strip()
+        if not first.startswith("TV2_NATIVE_ONLINE_SERVER="):
+            return [f"{edition} internet: the server printed {first!r}"]
+        reader.start()
+        script = os.path.join(work, "internet.txt")
+        with open(script, "w") as f:
+            f.write(INTERNET_SCRIPT)
+        prefix = os.path.join(work, "options")
+        both = {"TV2_NATIVE_NET_INTERNET": "1", "TV2_NATIVE_ONLINE_SERVER": first.split("=", 1)[1]}
+        window = dict(both, TV2_NATIVE_INPUT_SCRIPT=script, SDL_VIDEODRIVER="x11", TV2_NATIVE_WINDOW_DUMP=prefix,
+                      TV2_NATIVE_WINDOW_DUMP_MS="100000000", TV2_NATIVE_DIALOG_LOG="1", TV2_NATIVE_MSG_LOG="1")
+        display = os.environ.get("TV2_TEST_DISPLAY")
+        if display:
+            window["DISPLAY"] = display
+        wrapper = () if display else ("xvfb-run", "-a", "-s", "-screen 0 1600x1200x24")
+        screen = "[Video]\r\nScreenWidth=%d\r\nScreenHeight=%d\r\n" % INTERNET_SCREEN
+        ports = two_ports()
+        # The players' own houses (the packet lists the human players), talking directly: no packet
+        # router runs on the loopback.
+        runs = [start(program, demo, edition, work, seat, ports, FRAMES, "-NOROUTER", window if seat == 1 else both,
+                      wrapper=wrapper if seat == 1 else (), settings=screen if seat == 1 else "")
+                for seat in (0, 1)]
+        texts = []
+        for seat, (process, write, log) in enumerate(runs):
+            try:
+                process.wait(timeout=TIMEOUT + 120)
+            except subprocess.TimeoutExpired:
+                for p, _, _ in runs:
+                    p.kill()
+            log.close()
+            with open(os.path.join(work, f"seat{seat}.log"), errors="replace") as f:
+                texts.append(f.read())
+            keep = os.environ.get("TV2_OVERLAY_SHOTS")
+            if keep:
+                os.makedirs(keep, exist_ok=True)
+                shutil.copy(os.path.join(work, f"seat{seat}.log"), os.path.join(keep, f"{edition}-internet-seat{seat}.log"))
+        # Datagrams on the loopback arrive at once; the server prints each within a tenth of a second.
+        deadline = time.monotonic() + 30
+        while len(lines) < 2 and time.monotonic() < deadline:
+            time.sleep(0.2)
+    finally:
+        server.terminate()
+        server.wait(timeout=60)
+    for seat, text in enumerate(texts):
+        if f"online: logged in as Seat {seat + 1}" not in text:
+            failures.append(f"{edition} internet: seat {seat} did not log in as Seat {seat + 1}:\n{tail(text)}")
+    packets = [STATISTICS.match(line.decode(errors="replace").rstrip("\n")) for line in lines]
+    packets = [statistics_fields(m.group(2)) for m in packets if m]
+    if len(packets) != 2:
+        failures.append(f"{edition} internet: the server got {len(packets)} statistics packets, not 2: {lines}")
+    else:
+        spids = sorted(p.get("SPID", (0, None))[1] for p in packets)
+        if spids != ["0", "1"]:
+            failures.append(f"{edition} internet: the packets' SPID are {spids}, not 0 and 1")
+
+        def players(p):
+            return {tag: value for tag, value in p.items() if tag[:3] in ("NAM", "SID", "COL", "CTY", "TID")}
+
+        if players(packets[0]) != players(packets[1]):
+            failures.append(f"{edition} internet: the player lists differ: {players(packets[0])} / {players(packets[1])}")
+        for p in packets:
+            if p.get("PLRS") != (6, "2") or p.get("NAM0") != (7, "Seat 1") or p.get("NAM1") != (7, "Seat 2"):
+                failures.append(f"{edition} internet: a packet names {p.get('PLRS')} players: {p.get('NAM0')}, "
+                                f"{p.get('NAM1')}")
+    failures += internet_menu(edition, work, texts[1] if len(texts) > 1 else "", prefix, Image)
+    return failures
+
+
+def internet_menu(edition, work, log, prefix, Image):
+    """The options menu's picture: its strip buttons in the sidebar's strip, Resume where the
+    template puts it, each caption yellow; then the menu closed and the leave question shown."""
+    sys.dont_write_bytecode = True  # nothing lands in the source tree
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "demo"))
+    from demo_campaign_check import shown_at
+
+    failures = []
+    width, height = INTERNET_SCREEN
+    at = 0
+    for step in ("dialog shown #1 (template 255)", "dialogs: #255 closed", "dialog shown #2 (template 182)"):
+        found = log.find(step, at)
+        if found < 0:
+            failures.append(f"{edition} internet: seat 1 logs no {step!r} after the steps before it")
+        at = max(at, found)
+    shots = sorted((f for f in os.listdir(work) if f.startswith("options") and f.endswith(".bmp")),
+                   key=lambda name: int(name.split(".")[-2]))
+    keep = os.environ.get("TV2_OVERLAY_SHOTS")
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        for shot in shots:
+            Image.open(os.path.join(work, shot)).save(os.path.join(keep, f"{edition}-{shot[:-4]}.png"))
+    if len(shots) < 2:
+        return failures + [f"{edition} internet: {len(shots)} pictures of seat 1's window, not the one asked for"]
+    picture = Image.open(os.path.join(work, shots[-1])).convert("RGB")
+    if picture.size != (width, height):
+        return failures + [f"{edition} internet: seat 1's window is {picture.size}"]
+    px = picture.load()
+
+    def yellow(p):
+        return p[0] >= 240 and p[1] >= 240 and p[2] <= 16
+
+    x = width - 147
+    # The speed and latency sliders' labels (1649, 1650) are the internet game's own.
+    places = [(1313, (x, 227, 140, 32)), (1314, (x, 259, 140, 32)), (1653, None), (1649, None), (1650, None)]
+    for control, want in places:
+        rect = shown_at(log, 255, control)
+        if want is not None and rect != want:
+            failures.append(f"{edition} internet: 255's {control} is shown at {rect}, not at {want}")
+        if rect is None:
+            continue
+        x0, y0, w, h = rect
+        lit = sum(1 for yy in range(y0, min(height, y0 + h)) for xx in range(x0, min(width, x0 + w))
+                  if yellow(px[xx, yy]))
+        if lit <= 20:
+            failures.append(f"{edition} internet: 255's {control} at {rect} shows {lit} pixels of its yellow caption")
+    return failures
+
 
 def long_plain(program, demo, edition, work, sync_diff):
     return plain(program, demo, edition, work, sync_diff, frames=LONG_FRAMES)
 
 
-CASES = {"menu": menu, "silent": silent, "bad": bad, "chat": chat, "kick": kick, "three": three, "overlay": overlay, "plain": long_plain, "drop": drop,
+CASES = {"internet": internet, "menu": menu, "silent": silent, "bad": bad, "chat": chat, "kick": kick, "three": three, "overlay": overlay, "plain": long_plain, "drop": drop,
          "desync": desync, "killed": killed, "stopped": stopped}
 
 

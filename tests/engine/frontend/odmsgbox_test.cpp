@@ -13,6 +13,8 @@
 #include "frontend/msgbox.h"
 #include "frontend/windlg.h"
 #include "frontend/winstub.h"
+#include "foundation/strtable.h"
+#include "lobby/netdlg.h"
 #include "lobby/odmsgbox.h"
 #include "tests/engine/frontend/dialog_world.h"
 #include "tests/fixtures/demo_dialogs.h"
@@ -149,6 +151,26 @@ TEST_F(OwnerDrawnBox, ABoxOverAnOpenDialogLeavesItOnTopAgain) {
     EXPECT_EQ(WS_Top_Window(), below);
     OwnerDraw::End_Dialog(below);
     EXPECT_EQ(DialogStackCount, 0);
+}
+
+// The lobby's refusals: the label's text in the one-button box, answered by its OK.
+TEST_F(OwnerDrawnBox, ALobbyRefusalShowsTheLabelsTextWithOKAlone) {
+    std::set<int> shown;
+    std::u16string text;
+    Then([&shown, &text] {
+        shown = Shown_Buttons();
+        WCHAR read[64] = {};
+        SendMessageA(GetDlgItem(WS_Top_Window(), OD_BOX_TEXT), TEXT_GET_WIDE, 64, LPARAM(read));
+        text = read;
+        Click(IDOK);
+    });
+    Lobby_Message_Box("TXT_GAME_FULL");
+    EXPECT_EQ(Last_Template(), unsigned(OD_BOX_TEMPLATE_OK));
+    EXPECT_EQ(shown, std::set<int>{IDOK});
+    EXPECT_EQ(text, std::u16string(StringTable::LoadString("TXT_GAME_FULL")));
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(DialogStackCount, 0);
+    EXPECT_EQ(WS_Top_Window(), nullptr);
 }
 
 TEST_F(OwnerDrawnBox, AClosingApplicationEndsTheWait) {

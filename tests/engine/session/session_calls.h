@@ -53,6 +53,8 @@ struct SessionCalls {
     unsigned DiskSpace = 0;
     // The games saved: file name and description.
     std::vector<std::pair<std::string, std::string>> Saves;
+    // The end-of-game statistics packets sent (each marks the game as reported, as the real send).
+    int StatisticsPackets = 0;
 
     void Reset();
 };

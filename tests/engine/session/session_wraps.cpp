@@ -8,6 +8,7 @@
 #include "foundation/filesource.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "game/vanquel.h"
 #include "net/ipxaddr.h"
 #include "session/session.h"
 #include "session/event.h"
@@ -73,6 +74,11 @@ void __wrap__Z18Capture_Sync_Stateij(int slot, unsigned value) {
 
 void __wrap__Z24Spread_Units_Around_Cellii(int start, int count) {
     Seen.Spreads.push_back({start, count});
+}
+
+void __wrap__Z22Send_Statistics_Packetb(bool) {
+    Seen.StatisticsPackets++;
+    GameStatisticsPacketSent = true;
 }
 
 bool __wrap__ZN12SessionClass11Am_I_MasterEv(void*) {

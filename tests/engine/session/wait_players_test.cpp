@@ -406,6 +406,32 @@ TEST_F(Waiting, TheFramesExchangeEndsTheGameWithSystemNotRespondingWhenASeatIsSi
     EXPECT_GE(WaitCallBacks, 2400);
 }
 
+// An internet game's give-up reports the game, once: when it already reported itself (its last
+// other player left, say) the give-up sends nothing more, and the server counts the game once.
+TEST_F(Waiting, AnInternetGameGivenUpSendsItsStatisticsOnlyWhenNotYetReported) {
+    Session.Type = GAME_INTERNET;
+    for (bool const reported : {false, true}) {
+        SCOPED_TRACE(reported ? "already reported" : "not yet reported");
+        Seen.Messages.clear();
+        Seen.StatisticsPackets = 0;
+        GameStatisticsPacketSent = reported;
+        ConnectionLost = false;
+        Frame = 0;
+        GameActive = true;
+        WaitInbox.clear();
+        WaitInbox.push_back(Sync(1, 15));
+        Queue_AI_Multiplayer();
+        EXPECT_FALSE(GameActive);
+        ASSERT_FALSE(Seen.Messages.empty());
+        EXPECT_EQ(Seen.Messages.back(), "TXT_SYSTEM_NOT_RESPONDING");
+        EXPECT_TRUE(ConnectionLost);
+        EXPECT_TRUE(GameStatisticsPacketSent);
+        EXPECT_EQ(Seen.StatisticsPackets, reported ? 0 : 1);
+    }
+    GameStatisticsPacketSent = false;
+    ConnectionLost = false;
+}
+
 TEST_F(Waiting, TheFramesExchangeSendsOnSendFramesAndExecutesOnceTheOthersCaughtUp) {
     Frame = 0;
     GameActive = true;
