@@ -159,6 +159,8 @@ def check_edition(folder, edition):
     expected |= {f"MISSIONS{md}.PKT", "pingg.pcx", "pingy.pcx", "pingr.pcx"}
     # The modes file (battle and the co-operative mode) and the co-operative campaign list.
     expected |= {f"MPModes{md}.ini", f"CoopCamp{md}.ini"}
+    # The Battle mode's INI: the base vehicle a generated map's games start with.
+    expected |= {"MPBattle.ini"}
     # The check boxes' pictures: unchecked, checked and its two halves.
     expected |= {"cue_i.pcx", "cce_i.pcx", "cce_il.pcx", "cce_ir.pcx"}
     expected |= {f"{stem}i.pcx" for stem in ("obs", "ran", "usa", "jap", "fra", "ger", "gbr", "djb", "arb", "lat",

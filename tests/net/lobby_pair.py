@@ -40,11 +40,11 @@ With "random" the host's player takes the generated map instead: in its lobby it
 in the map dialog (107) the random-map button, in the generator's dialog (261) Generate and then
 Done (enabled once the map is made), which the map dialog takes ("lobby: the map dialog takes mode
 N and map RandMap.Sed"); the guest, which has no "RandMap.Sed", fetches it at the start (its copy
-is then the host's, byte for byte) and both play the game as above. This road is not among the
-suite's cases yet: the generated map's game ends at its first frame with both houses defeated, and
-the expansion's two programs part from frame 0 on it.
+is then the host's, byte for byte) and both play the game as above. "desync random" is the
+"desync" meeting on the generated map: both play its first DESYNC_FRAME frames equal before they
+part.
 
-usage: lobby_pair.py TV2_DEMODATA TV2_NATIVE EDITION [desync|random]"""
+usage: lobby_pair.py TV2_DEMODATA TV2_NATIVE EDITION [desync|random|desync random]"""
 import os
 import re
 import socket
@@ -143,10 +143,10 @@ def typed(dialog, at, text):
     return [f"d{dialog}+{at} text {text}"], at + 300
 
 
-def answers():
-    """The player answers the box after the lobby's three dialogs with Enter, and closes the
-    program at the menu the game returns to."""
-    return ["d4+3000 key return", "d5+3000 quit"]
+def answers(first=4):
+    """The player answers the box after the lobby's dialogs (the box is dialog `first`) with Enter,
+    and closes the program at the menu the game returns to."""
+    return [f"d{first}+3000 key return", f"d{first + 1}+3000 quit"]
 
 
 def host_script(desync):
@@ -159,7 +159,8 @@ def host_script(desync):
     for n in range(GO_PRESSES):
         lines.append(f"d3+{FIRST_GO_MS + n * GO_REPEAT_MS} click @ctl=1416")
     if desync:
-        lines += answers()
+        # The map dialog and the generator's dialog come before the box.
+        lines += answers(6 if RANDOM else 4)
     elif LEAVE:
         lines += LEAVE_SCRIPT
     return "\n".join(lines) + "\n"
@@ -284,6 +285,25 @@ def wait_for_frame(path, marker, process, frame, seconds):
     return False
 
 
+def random_map_taken(edition, work, texts):
+    """The host's map dialog took the generated map, and the guest's copy of it is the host's."""
+    failures = []
+    taken = [line for line in texts["host"].splitlines() if line.startswith(RANDOM_TAKEN)]
+    if not taken or not taken[-1].endswith(" and map " + RANDOM_MAP):
+        failures.append(f"{edition}: the host's map dialog never took the generated map: {taken}")
+    copies = {}
+    for name in ("host", "guest"):
+        write = os.path.join(work, "write-" + name)
+        found = [f for f in os.listdir(write) if f.lower() == RANDOM_MAP.lower()]
+        if found:
+            with open(os.path.join(write, found[0]), "rb") as f:
+                copies[name] = f.read()
+    if "host" not in copies or copies.get("guest") != copies["host"]:
+        failures.append(f"{edition}: the guest's {RANDOM_MAP} is not the host's "
+                        f"({ {name: len(data) for name, data in copies.items()} } bytes)")
+    return failures
+
+
 def run(program, demo, edition, work):
     failures = []
     ports = two_ports()
@@ -378,19 +398,7 @@ def run(program, demo, edition, work):
                 if refused:
                     failures.append(f"{edition}: the host's sockets found their port still bound: {refused[:3]}")
     if RANDOM:
-        taken = [line for line in texts["host"].splitlines() if line.startswith(RANDOM_TAKEN)]
-        if not taken or not taken[-1].endswith(" and map " + RANDOM_MAP):
-            failures.append(f"{edition}: the host's map dialog never took the generated map: {taken}")
-        copies = {}
-        for name in ("host", "guest"):
-            write = os.path.join(work, "write-" + name)
-            found = [f for f in os.listdir(write) if f.lower() == RANDOM_MAP.lower()]
-            if found:
-                with open(os.path.join(write, found[0]), "rb") as f:
-                    copies[name] = f.read()
-        if "host" not in copies or copies.get("guest") != copies["host"]:
-            failures.append(f"{edition}: the guest's {RANDOM_MAP} is not the host's "
-                            f"({ {name: len(data) for name, data in copies.items()} } bytes)")
+        failures += random_map_taken(edition, work, texts)
     if LOOK:
         failures += check_guest_preview(work, edition, texts["guest"])
     for name, text in texts.items():
@@ -583,6 +591,8 @@ def run_desync(program, demo, edition, work):
             if houses.get(index) != expected:
                 failures.append(f"{edition} desync: the {name}'s dump {dumps[0]} has house {index} as "
                                 f"{houses.get(index)}, not {expected} (its houses: {houses})")
+    if RANDOM:
+        failures += random_map_taken(edition, work, texts)
     if len(crcs["host"]) != DESYNC_FRAME or crcs["host"] != crcs["guest"]:
         failures.append(f"{edition} desync: the two programs do not agree on every frame before the move "
                         f"({len(crcs['host'])} and {len(crcs['guest'])} lines)")
@@ -594,12 +604,12 @@ def run_desync(program, demo, edition, work):
 
 def main():
     global RANDOM, LOOK
-    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["desync"], ["random"]):
+    if sys.argv[4:] not in ([], ["desync"], ["random"], ["desync", "random"]):
         print(__doc__)
         return 2
     demodata, program, edition = sys.argv[1:4]
-    desync = sys.argv[4:] == ["desync"]
-    RANDOM = sys.argv[4:] == ["random"]
+    desync = "desync" in sys.argv[4:]
+    RANDOM = "random" in sys.argv[4:]
     LOOK = sys.argv[4:] == []
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
