@@ -82,6 +82,13 @@ public:
     static MapRegionClass* From_ID(int id);
     // Whether the position lies inside the map diamond; (0, 0) never does.
     static bool Is_On_Map(Cell const& cell);
+    // The same test, inline, for the tile passes that ask it of every cell of a tile.
+    static bool Inside_Diamond(Cell const& cell) {
+        int const x = cell.X;
+        int const y = cell.Y;
+        return MapStartDiagonal < x + y && x - y < MapStartDiagonal && y - x < MapStartDiagonal &&
+               x + y <= MapEndDiagonal;
+    }
     void Recount_Cells();
 
     // Picks return the record's position, or (0, 0) when none is found.

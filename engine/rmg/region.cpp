@@ -89,10 +89,7 @@ MapRegionClass* MapRegionClass::From_ID(int id) {
 }
 
 bool MapRegionClass::Is_On_Map(Cell const& cell) {
-    int const x = cell.X;
-    int const y = cell.Y;
-    return MapStartDiagonal < x + y && x - y < MapStartDiagonal && y - x < MapStartDiagonal &&
-           x + y <= MapEndDiagonal;
+    return Inside_Diamond(cell);
 }
 
 void MapRegionClass::Recount_Cells() {

@@ -40,14 +40,7 @@ struct Cell_Shape {
     int8_t RampType;
 };
 
-// The generator's diamond and records inline: a tile's every cell asks both.
-bool Inside_Diamond(Cell const& cell) {
-    int const x = cell.X;
-    int const y = cell.Y;
-    int const start = MapRegionClass::MapStartDiagonal;
-    return start < x + y && x - y < start && y - x < start && x + y <= MapRegionClass::MapEndDiagonal;
-}
-
+// The generator's records inline: a tile's every cell asks for one.
 MapRegionClass::CellData* Record_Of(Cell const& cell) {
     return &RMGCellData[cell.X + cell.Y * MapCellStride];
 }
@@ -61,7 +54,7 @@ bool Walk(Block const& block, Cell const& at, Visit visit, OffMap off_map) {
     for (int i = 0; i < block.Height; i++) {
         for (int j = 0; j < block.Width; j++) {
             Cell const cell{short(at.X + j), short(at.Y + i)};
-            if (!Inside_Diamond(cell)) {
+            if (!MapRegionClass::Inside_Diamond(cell)) {
                 if (!off_map()) return false;
                 continue;
             }
