@@ -79,16 +79,9 @@ bool Coop_Next_Field(char const*& at, int& value) {
     return true;
 }
 
-void Carry_Session_Tables(MPCooperative::CarriedTables& to, SessionClass const& from) {
-    std::copy(std::begin(from.SeatLocalAddresses), std::end(from.SeatLocalAddresses), to.SeatLocalAddresses);
-    std::copy(std::begin(from.SeatPorts), std::end(from.SeatPorts), to.SeatPorts);
-    std::copy(std::begin(from.LastHeard), std::end(from.LastHeard), to.LastHeard);
-    std::copy(std::begin(from.PlayerPorts), std::end(from.PlayerPorts), to.PlayerPorts);
-    std::copy(std::begin(from.HostName), std::end(from.HostName), to.HostName);
-    to.HostID = from.HostID;
-}
-
-void Put_Back_Session_Tables(SessionClass& to, MPCooperative::CarriedTables const& from) {
+// The session's address tables, carried from the session to the campaign and back.
+template <class To, class From>
+void Copy_Session_Tables(To& to, From const& from) {
     std::copy(std::begin(from.SeatLocalAddresses), std::end(from.SeatLocalAddresses), to.SeatLocalAddresses);
     std::copy(std::begin(from.SeatPorts), std::end(from.SeatPorts), to.SeatPorts);
     std::copy(std::begin(from.LastHeard), std::end(from.LastHeard), to.LastHeard);
@@ -565,7 +558,7 @@ void MPCooperative::OnGameEnd(bool won) {
     }
     LocalPlayer = 0;
     CarriedSeed = int(Seed);
-    Carry_Session_Tables(CarriedSession, Session);
+    Copy_Session_Tables(CarriedSession, Session);
     CarriedBuildLevel = BuildLevel;
     CarriedOptions = Session.Options;
 #if !TV2_EDITION_QM
@@ -713,7 +706,7 @@ void MPCooperative::SetupRematch() {
         Session.Handle[i] = 0;
     }
     Coop_Register_Partners(PacketTransport);
-    Put_Back_Session_Tables(Session, CarriedSession);
+    Copy_Session_Tables(Session, CarriedSession);
     Seed = unsigned(CarriedSeed);
     BuildLevel = CarriedBuildLevel;
     Put_Back_Options(Session.Options, CarriedOptions);
