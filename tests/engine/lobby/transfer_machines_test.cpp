@@ -230,25 +230,41 @@ TEST(TransferMachine, DISABLED_Play) {
     EXPECT_EQ(result, 0);
 }
 
-TEST(TransferMachines, AMapOfTwoHundredChunksReachesTheGuestWholeThroughLossesAndAStrangersChunks) {
-    int const base = lobbyhost::free_base();
-    ASSERT_NE(base, 0);
-    char folder[] = "/tmp/transfer_machinesXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string const dir = folder;
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    auto start = [&](char const* role) {
-        std::map<std::string, std::string> const env = {
-            {"TV2_NATIVE_IPX_PORT", std::to_string(base)},
-            {"TV2_NATIVE_TEST_NO_BROADCAST", "1"},
-            {"TV2_XFER_ROLE", role},
-            {"TV2_XFER_DROP", "20"},
-            {"TV2_XFER_STOP", dir + "/stop"},
-        };
+// Machines of this suite started as children of the program itself, on ports from `base`, each
+// writing what it says to DIR/ROLE.out.
+struct Machines {
+    int base = 0;
+    std::string dir;
+    std::string self;
+
+    // The folder and the program's path; false when either cannot be had.
+    bool Prepare(char const* pattern) {
+        base = lobbyhost::free_base();
+        std::string folder = pattern;
+        char path[4096] = {};
+        if (base == 0 || mkdtemp(folder.data()) == nullptr || readlink("/proc/self/exe", path, sizeof path - 1) <= 0)
+            return false;
+        dir = folder;
+        self = path;
+        return true;
+    }
+
+    int Start(char const* role, std::map<std::string, std::string> env) const {
+        env["TV2_NATIVE_IPX_PORT"] = std::to_string(base);
+        env["TV2_NATIVE_TEST_NO_BROADCAST"] = "1";
+        env["TV2_XFER_ROLE"] = role;
         return tv2test::spawn_child(
             {self, "--gtest_filter=TransferMachine.DISABLED_Play", "--gtest_also_run_disabled_tests"}, env,
             dir + "/" + role + ".out");
+    }
+};
+
+TEST(TransferMachines, AMapOfTwoHundredChunksReachesTheGuestWholeThroughLossesAndAStrangersChunks) {
+    Machines machines;
+    ASSERT_TRUE(machines.Prepare("/tmp/transfer_machinesXXXXXX"));
+    std::string const dir = machines.dir;
+    auto start = [&](char const* role) {
+        return machines.Start(role, {{"TV2_XFER_DROP", "20"}, {"TV2_XFER_STOP", dir + "/stop"}});
     };
     // In order, so that each takes the next port: host, guest, stranger.
     int const host = start("host");
@@ -279,25 +295,11 @@ TEST(TransferMachines, AMapOfTwoHundredChunksReachesTheGuestWholeThroughLossesAn
 // The guest's program dies in the middle of the map: its write folder holds neither the map nor
 // a part of it for the program's next start, and the host's sending ends by itself.
 TEST(TransferMachines, AGuestKilledInTheMiddleLeavesNoPartOfTheMapAndTheHostsSendingEnds) {
-    int const base = lobbyhost::free_base();
-    ASSERT_NE(base, 0);
-    char folder[] = "/tmp/transfer_killedXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string const dir = folder;
+    Machines machines;
+    ASSERT_TRUE(machines.Prepare("/tmp/transfer_killedXXXXXX"));
+    std::string const dir = machines.dir;
     ASSERT_EQ(mkdir((dir + "/tmp").c_str(), 0700), 0);
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    auto start = [&](char const* role) {
-        std::map<std::string, std::string> const env = {
-            {"TV2_NATIVE_IPX_PORT", std::to_string(base)},
-            {"TV2_NATIVE_TEST_NO_BROADCAST", "1"},
-            {"TV2_XFER_ROLE", role},
-            {"TMPDIR", dir + "/tmp"},
-        };
-        return tv2test::spawn_child(
-            {self, "--gtest_filter=TransferMachine.DISABLED_Play", "--gtest_also_run_disabled_tests"}, env,
-            dir + "/" + role + ".out");
-    };
+    auto start = [&](char const* role) { return machines.Start(role, {{"TMPDIR", dir + "/tmp"}}); };
     int const host = start("host");
     ASSERT_TRUE(Wait_For(dir + "/host.out", "ready", 30)) << Read(dir + "/host.out");
     int const guest = start("killed");
