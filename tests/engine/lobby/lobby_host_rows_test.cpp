@@ -42,6 +42,8 @@ namespace {
 
 using lobbywire::Sends_Of;
 using lobbywire::The_Wire;
+using lobbywire::Lines_Of;
+using lobbywire::Names_Sent_To;
 
 constexpr UINT HR_CB_GETCOUNT = 0x146;
 constexpr UINT HR_CB_GETCURSEL = 0x147;
@@ -151,24 +153,8 @@ protected:
         SendMessageA(combo, HR_CB_SETCURSEL, WPARAM(at), 0);
         SendMessageA(dialog, WM_COMMAND, WPARAM(unsigned(id) | (CBN_SELCHANGE << 16)), LPARAM(combo));
     }
-    NodeNameType* Guest(std::u16string const& name, int machine) {
-        NodeNameType* e = lobbywire::New_Entry(name, lobbywire::Node(machine), -2, -2);
-        Session.LobbyPlayers.Add(e);
-        return e;
-    }
-    static int Lines_Of(char16_t const* label) {
-        auto const& lines = The_Wire().Lines;
-        return int(std::count(lines.begin(), lines.end(), std::u16string(label)));
-    }
-    static std::u16string Names_Sent_To(IPXAddressClass const& to) {
-        for (lobbywire::Sent const& s : Sends_Of(NET_SLOT_NAMES)) {
-            if (!(s.To == to)) continue;
-            std::u16string list;
-            for (int i = 47; i + 1 < 455 && (s.Packet.Bytes[i] | s.Packet.Bytes[i + 1]) != 0; i += 2)
-                list += char16_t(s.Packet.Bytes[i] | s.Packet.Bytes[i + 1] << 8);
-            return list;
-        }
-        return u"(none)";
+    static NodeNameType* Guest(std::u16string const& name, int machine) {
+        return lobbywire::Seat_Guest(name, machine);
     }
     bool Shown(int id) const { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 

@@ -28,6 +28,8 @@ namespace {
 
 using lobbywire::Sends_Of;
 using lobbywire::The_Wire;
+using lobbywire::Lines_Of;
+using lobbywire::Names_Sent_To;
 
 int Slot_Combo(int slot) {
     return 1041 + slot;
@@ -57,24 +59,8 @@ protected:
         LobbyObserverSlot = -1;
         lobbywire::Leave_Lobby();
     }
-    NodeNameType* Guest(std::u16string const& name, int machine) {
-        NodeNameType* e = lobbywire::New_Entry(name, lobbywire::Node(machine), -2, -2);
-        Session.LobbyPlayers.Add(e);
-        return e;
-    }
-    static int Lines_Of(char16_t const* label) {
-        auto const& lines = The_Wire().Lines;
-        return int(std::count(lines.begin(), lines.end(), std::u16string(label)));
-    }
-    static std::u16string Names_Sent_To(IPXAddressClass const& to) {
-        for (lobbywire::Sent const& s : Sends_Of(NET_SLOT_NAMES)) {
-            if (!(s.To == to)) continue;
-            std::u16string list;
-            for (int i = 47; i + 1 < 455 && (s.Packet.Bytes[i] | s.Packet.Bytes[i + 1]) != 0; i += 2)
-                list += char16_t(s.Packet.Bytes[i] | s.Packet.Bytes[i + 1] << 8);
-            return list;
-        }
-        return u"(none)";
+    static NodeNameType* Guest(std::u16string const& name, int machine) {
+        return lobbywire::Seat_Guest(name, machine);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -86,6 +87,22 @@ std::vector<Sent> Sends_Of(int command) {
     return out;
 }
 
+int Lines_Of(char16_t const* label) {
+    auto const& lines = The_Wire().Lines;
+    return int(std::count(lines.begin(), lines.end(), std::u16string(label)));
+}
+
+std::u16string Names_Sent_To(IPXAddressClass const& to) {
+    for (Sent const& s : Sends_Of(NET_SLOT_NAMES)) {
+        if (!(s.To == to)) continue;
+        std::u16string list;
+        for (int i = 47; i + 1 < 455 && (s.Packet.Bytes[i] | s.Packet.Bytes[i + 1]) != 0; i += 2)
+            list += char16_t(s.Packet.Bytes[i] | s.Packet.Bytes[i + 1] << 8);
+        return list;
+    }
+    return u"(none)";
+}
+
 IPXAddressClass Node(int n) {
     unsigned char const net[4] = {};
     unsigned char const node[6] = {10, 0, 0, (unsigned char)n, 0x66, 0x66};
@@ -106,6 +123,12 @@ NodeNameType* New_Entry(std::u16string const& name, IPXAddressClass const& addre
     e->Start = -2;
     e->Team = -2;
 #endif
+    return e;
+}
+
+NodeNameType* Seat_Guest(std::u16string const& name, int machine) {
+    NodeNameType* e = New_Entry(name, Node(machine), -2, -2);
+    Session.LobbyPlayers.Add(e);
     return e;
 }
 

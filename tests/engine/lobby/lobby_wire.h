@@ -59,11 +59,17 @@ Wire& The_Wire();
 
 // The sends of one command, in order.
 std::vector<Sent> Sends_Of(int command);
+// How often the lobby wrote the line; the slot names' list the first slot-names packet to `to`
+// carried, or "(none)".
+int Lines_Of(char16_t const* label);
+std::u16string Names_Sent_To(IPXAddressClass const& to);
 
 // Machine n's address, a name written into a wide field, and a new lobby entry.
 IPXAddressClass Node(int n);
 void Put_Name(WCHAR* out, std::u16string const& text);
 NodeNameType* New_Entry(std::u16string const& name, IPXAddressClass const& address, int country, int color);
+// A guest on machine n joined to the lobby's players, side and colour unset.
+NodeNameType* Seat_Guest(std::u16string const& name, int machine);
 // The lobby's lists, slots, state and options as at the start, the wire on and its clock at `ms`.
 void Reset_Lobby(unsigned ms);
 // The lobby's lists and slots emptied, the wire off.
