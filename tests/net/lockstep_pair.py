@@ -939,6 +939,19 @@ OVERLAY_SCRIPT = "120 dump\n150 key M\n250 dump\n"
 KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
 
 
+def window_shots(work, prefix, edition):
+    """The window's pictures PREFIX-eN.K.bmp in the order K the program counts them from 0; copied as
+    PNG files to TV2_OVERLAY_SHOTS when it is set, for looking at."""
+    shots = sorted((f for f in os.listdir(work) if f.startswith(prefix) and f.endswith(".bmp")),
+                   key=lambda name: int(name.split(".")[-2]))
+    keep = os.environ.get("TV2_OVERLAY_SHOTS")
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        for shot in shots:
+            Image.open(os.path.join(work, shot)).save(os.path.join(keep, f"{edition}-{shot[:-4]}.png"))
+    return shots
+
+
 def overlay(program, demo, edition, work, sync_diff):
     from PIL import Image
 
@@ -971,14 +984,7 @@ def overlay(program, demo, edition, work, sync_diff):
         if code != 0:
             with open(os.path.join(work, f"seat{seat}.log"), errors="replace") as f:
                 failures.append(f"{edition} overlay: seat {seat} ended with {code}:\n{tail(f.read())}")
-    # The program names its pictures PREFIX-eN.K.bmp, K counting from 0.
-    shots = sorted((f for f in os.listdir(work) if f.startswith("overlay") and f.endswith(".bmp")),
-                   key=lambda name: int(name.split(".")[-2]))
-    keep = os.environ.get("TV2_OVERLAY_SHOTS")
-    if keep:
-        os.makedirs(keep, exist_ok=True)
-        for shot in shots:
-            Image.open(os.path.join(work, shot)).save(os.path.join(keep, f"{edition}-{shot[:-4]}.png"))
+    shots = window_shots(work, "overlay", edition)
     # The first picture is the window's first; the two the script asks for come last.
     if len(shots) < 3:
         return failures + [f"{edition} overlay: {len(shots)} pictures of the window, not the two asked for: {shots}"]
@@ -1126,13 +1132,7 @@ def internet_menu(edition, work, log, prefix, Image):
         if found < 0:
             failures.append(f"{edition} internet: seat 1 logs no {step!r} after the steps before it")
         at = max(at, found)
-    shots = sorted((f for f in os.listdir(work) if f.startswith("options") and f.endswith(".bmp")),
-                   key=lambda name: int(name.split(".")[-2]))
-    keep = os.environ.get("TV2_OVERLAY_SHOTS")
-    if keep:
-        os.makedirs(keep, exist_ok=True)
-        for shot in shots:
-            Image.open(os.path.join(work, shot)).save(os.path.join(keep, f"{edition}-{shot[:-4]}.png"))
+    shots = window_shots(work, "options", edition)
     if len(shots) < 2:
         return failures + [f"{edition} internet: {len(shots)} pictures of seat 1's window, not the one asked for"]
     picture = Image.open(os.path.join(work, shots[-1])).convert("RGB")
