@@ -100,9 +100,9 @@ HOST_TEMPLATE = 241
 # template's places through the dialog's base units: the host's name (the edit's box inside its
 # frame), colour and side at the template's 24,12 150x22, 180,12 100 wide and 286,12 120 wide
 # (closed combos 24 high), the guest's line at 24,42 382x18, the picture at 24,86 160x120.
-OWN_NAME, OWN_COLOUR, OWN_SIDE, OTHER, PREVIEW = 1473, 1029, 1639, 1640, 1128
+OWN_NAME, OWN_COLOUR, OWN_SIDE, OTHER, PICTURE = 1473, 1029, 1639, 1640, 1128
 GOLDEN = {OWN_NAME: (25, 14, 149, 20), OWN_COLOUR: (180, 13, 101, 24), OWN_SIDE: (286, 13, 121, 24),
-          OTHER: (24, 42, 383, 19), PREVIEW: (24, 86, 161, 121)}
+          OTHER: (24, 42, 383, 19), PICTURE: (24, 86, 161, 121)}
 # The lobby's text colour, and the least ink a three-letter name leaves in it.
 TEXT = (230, 222, 148)
 NAME_INK = 20
