@@ -17,6 +17,10 @@ menu (TV2_NATIVE_SERIAL_MENU):
   - both start the lobby's map with two players and one seed and load it.
   - both play PLAY_FRAMES frames of the map in lock-step over the cable, every frame's
     "crc N X" line equal on both.
+In that run the host plays in a window under Xvfb and its script takes pictures of its lobby
+(DUMP_AT); the last one taken after the guest's identity came is looked at: the two player rows'
+cells and the map's picture control lie where the template puts them (the controls' logged
+places), and the host's side cell and the guest's line hold text in the lobby's text colour.
 With "random" the host's player takes the generated map through its map dialog's random-map
 button and the generator's dialog (Generate, then Done); the guest takes the new options, is
 offered the preview and answers, and the host sends it: both log the same paletted image, and both
@@ -39,7 +43,7 @@ import time
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from lobby_pair import CRC, SETTINGS, read, rules_section, stop, tail  # noqa: E402
+from lobby_pair import CRC, SETTINGS, control_rect, read, rules_section, stop, tail  # noqa: E402
 
 NAMES = {"host": "Ann", "guest": "Bob"}
 CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
@@ -82,6 +86,26 @@ BOX = "/-22,-2"
 CREDITS_AT = 25000
 RANDOM_CREDITS_AT = 70000
 RANDOM = False
+# With LOOK (the played meeting) the host's lobby is drawn in a window and looked at.
+LOOK = False
+DISPLAY_LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "display_leaks.supp")
+HOST_SHOT = "host-shot"
+# The host script's pictures of its lobby (ms after it opened), before the credits move; each
+# logs its number, so the check takes one the log shows after the guest's identity.
+DUMP_AT = (12000, 18000, 24000)
+DUMP_LINE = re.compile(r"^host: window dump (\d+)$", re.M)
+HOST_TEMPLATE = 241
+# The two player rows' cells and the map's picture control in pixels (x, y, w, h) from the
+# dialog's top left, the demo host
+# template's places through the dialog's base units: the host's name (the edit's box inside its
+# frame), colour and side at the template's 24,12 150x22, 180,12 100 wide and 286,12 120 wide
+# (closed combos 24 high), the guest's line at 24,42 382x18, the picture at 24,86 160x120.
+OWN_NAME, OWN_COLOUR, OWN_SIDE, OTHER, PICTURE = 1473, 1029, 1639, 1640, 1128
+GOLDEN = {OWN_NAME: (25, 14, 149, 20), OWN_COLOUR: (180, 13, 101, 24), OWN_SIDE: (286, 13, 121, 24),
+          OTHER: (24, 42, 383, 19), PICTURE: (24, 86, 161, 121)}
+# The lobby's text colour, and the least ink a three-letter name leaves in it.
+TEXT = (230, 222, 148)
+NAME_INK = 20
 
 
 def host_script(random_map):
@@ -98,6 +122,8 @@ def host_script(random_map):
         for n in range(25):
             lines.append(f"d{lobby + 2}+{5000 + n * 2000} click @ctl={DONE}")
         credits_at = RANDOM_CREDITS_AT
+    if LOOK:
+        lines += [f"d{lobby}+{at} dump" for at in DUMP_AT]
     lines += [f"d{lobby}+{credits_at} click @ctl={CREDITS}", f"d{lobby}+{credits_at + 300} key Right"]
     for n in range(60):
         lines.append(f"d{lobby}+{credits_at + 1500 + n * 1500} click @ctl={GO}")
@@ -181,9 +207,44 @@ def start(program, demo, edition, work, name, device):
         env.pop(key, None)
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
                "--run-to=session-end", f"--run-seconds={TIMEOUT}", "--input-script=" + script]
+    window = LOOK and name == "host"
+    if window:
+        # In a screen larger than the window, so that the window keeps its size; the log places
+        # the lobby's controls (TV2_NATIVE_MSG_LOG=0: the layouts, not every message).
+        env.update(SDL_VIDEODRIVER="x11", TV2_NATIVE_WINDOW_DUMP=os.path.join(work, HOST_SHOT),
+                   TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_MSG_LOG="0")
+        lsan = os.environ.get("LSAN_OPTIONS", "")
+        env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0"
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
     log_path = os.path.join(work, name + ".log")
     log = open(log_path, "wb")
-    return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), log, log_path
+    # The window's program runs under xvfb-run with its display: a group of its own, stopped whole.
+    return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
+                            start_new_session=window), log, log_path
+
+
+def stop_all(process):
+    """Stops a program and, when it leads a group of its own (the display and its program), the
+    whole group."""
+    if process is None:
+        return
+    try:
+        group = os.getpgid(process.pid) == process.pid
+    except ProcessLookupError:
+        group = False
+    if not group:
+        stop(process)
+        return
+    for sig, seconds in ((signal.SIGTERM, 30), (signal.SIGKILL, 30)):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            break
+        try:
+            process.wait(timeout=seconds)
+            break
+        except subprocess.TimeoutExpired:
+            continue
 
 
 def wait_for(path, text, process, seconds):
@@ -294,7 +355,7 @@ def run(program, demo, edition, work):
                 else:
                     codes[name] = wait_for_match(path, RANDOM_LOADED, process, 300)
     finally:
-        stop(host)
+        stop_all(host)
         stop(guest)
         for log in logs:
             log.close()
@@ -385,20 +446,55 @@ def run(program, demo, edition, work):
             if lists["host"] != lists["guest"]:
                 parted = next(((a, b) for a, b in zip(lists["host"], lists["guest"]) if a != b), None)
                 failures.append(f"{edition}: the two programs part at {parted}")
+    if LOOK:
+        failures += check_host_lobby(work, edition, texts["host"], at)
     for name, text in texts.items():
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")
     return failures
 
 
+def check_host_lobby(work, edition, log, identity_at):
+    """The host's lobby with both players, in its last picture taken after the guest's identity."""
+    from PIL import Image
+    failures = []
+    lobby = log[:log.find(HOST_STARTED)] if HOST_STARTED in log else log
+    shots = [int(m.group(1)) for m in DUMP_LINE.finditer(lobby) if identity_at >= 0 and m.start() > identity_at]
+    if not shots:
+        return [f"{edition}: the host took no picture of its lobby after the guest's identity came "
+                f"({DUMP_LINE.findall(lobby)})"]
+    shot = f"{HOST_SHOT}-e0.{shots[-1]}.bmp"
+    if not os.path.exists(os.path.join(work, shot)):
+        return [f"{edition}: no picture {shot} of the host's lobby ({sorted(os.listdir(work))})"]
+    rects = {control: control_rect(log, HOST_TEMPLATE, control) for control in GOLDEN}
+    # The dialog stands centred in the edition's screen.
+    origin = re.search(rf" tmpl {HOST_TEMPLATE} at (\d+),(\d+) ", log)
+    dx, dy = (int(origin.group(1)), int(origin.group(2))) if origin else (0, 0)
+    for control, want in GOLDEN.items():
+        x, y, w, h = want
+        if rects[control] != (x + dx, y + dy, w, h):
+            failures.append(f"{edition}: the host lobby's control {control} is at {rects[control]}, not the "
+                            f"template's {want} from the dialog's {dx},{dy}")
+    if failures:
+        return failures
+    px = Image.open(os.path.join(work, shot)).convert("RGB").load()
+    for control, what in ((OWN_SIDE, "the host's side"), (OTHER, "the guest's line")):
+        x, y, w, h = rects[control]
+        ink = sum(1 for j in range(y, y + h) for i in range(x, x + w) if px[i, j] == TEXT)
+        if ink < NAME_INK:
+            failures.append(f"{edition}: {what} cell {rects[control]} in {shot} holds {ink} pixels of the "
+                            f"lobby's text colour, no text")
+    return failures
+
+
 def main():
-    global RANDOM, PLAY
+    global RANDOM, PLAY, LOOK
     if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["random"]):
         print(__doc__)
         return 2
     demodata, program, edition = sys.argv[1:4]
     RANDOM = sys.argv[4:] == ["random"]
-    PLAY = not RANDOM
+    PLAY = LOOK = not RANDOM
     with tempfile.TemporaryDirectory(prefix="modem-pair-") as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
