@@ -47,6 +47,16 @@ bool tv2_native_hide_game_cursor() {
     return true;
 }
 
+// The game's mouse reads the pointer now rather than when its thread next looks, so a press posted
+// next finds the mouse where the press is: a stale point held with the button down starts a band.
+void tv2_native_mouse_now() {
+#if TV2_EDITION_QM
+    if (MouseCursor != nullptr) MouseCursor->Process_Mouse();
+#else
+    RB_Process_Mouse_Now();
+#endif
+}
+
 void tv2_native_save_settings() {
     Options.Save_Settings();
 }

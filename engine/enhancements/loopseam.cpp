@@ -39,6 +39,7 @@
 
 // The host's input script, where the program has one.
 extern "C" int tv2port_script_pumped_frame(void) __attribute__((weak));
+extern "C" void tv2_native_mouse_now();
 
 int rb_loop_frames = 0;
 uint64_t RB_Last_Frame_Ns = 0;
@@ -508,13 +509,7 @@ bool Main_Loop_Seam() {
     tv2port_frame(frame);
     // The pointer the script's lines of this frame moved is the game's before its next frame,
     // not when the mouse thread next looks: the same frame sees it on every run.
-    if (tv2port_script_pumped_frame != nullptr && tv2port_script_pumped_frame() == frame) {
-#if TV2_EDITION_QM
-        if (MouseCursor != nullptr) MouseCursor->Process_Mouse();
-#else
-        RB_Process_Mouse_Now();
-#endif
-    }
+    if (tv2port_script_pumped_frame != nullptr && tv2port_script_pumped_frame() == frame) tv2_native_mouse_now();
 
     RB_Harness_Save(frame);
     RB_Harness_First_Kill();

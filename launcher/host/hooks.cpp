@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "launcher/host/host.h"
+#include "winuser.h"
 
 namespace app {
 
@@ -131,6 +132,13 @@ __attribute__((weak)) void tv2_native_save_settings() {
 __attribute__((weak)) bool tv2_native_hide_game_cursor() {
     ++hook_answers().hide_cursor_calls;
     return false;
+}
+__attribute__((weak)) void tv2_native_mouse_now() {
+    POINT at{};
+    GetCursorPos(&at);
+    ++hook_answers().mouse_now_calls;
+    hook_answers().mouse_now_at[0] = at.x;
+    hook_answers().mouse_now_at[1] = at.y;
 }
 __attribute__((weak)) bool tv2_native_new_edit_focused() {
     return hook_answers().edit_focused;

@@ -27,6 +27,9 @@ struct HookAnswers {
     int team_button = 0;
     int save_settings_calls = 0;
     int hide_cursor_calls = 0;
+    // The calls asking the game's mouse to read the pointer, and the pointer then (window pixels).
+    int mouse_now_calls = 0;
+    int mouse_now_at[2] = {};
     bool edit_focused = false;
     bool message_edit_open = false;
     int focus_calls = 0;

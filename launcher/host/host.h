@@ -192,6 +192,8 @@ bool tv2_native_scroll_map(int x, int y, int dx, int dy);
 int tv2_native_team_button_at(int x, int y);
 void tv2_native_save_settings();
 bool tv2_native_hide_game_cursor();
+// The game's mouse reads the pointer at once (a touch press is posted next).
+void tv2_native_mouse_now();
 bool tv2_native_new_edit_focused();
 bool tv2_native_message_edit_open();
 // The focus the host announces to the game: its state when the window is made, then every

@@ -101,6 +101,9 @@ void touch_move_now(float x, float y) {
 void touch_button_now(int button, bool down, float x, float y) {
     InputState& I = input_state();
     if (button == 0 && down) I.left_press_touch = true;
+    // The game's mouse thread may not have run since the pointer moved here (a loaded machine
+    // starves it): a press held over frames would read the old point and start a band.
+    if (down) tv2_native_mouse_now();
     if (!down && I.touch_move_waiting) {
         I.touch_move_waiting = false;
         I.pointer_posted_x = I.pointer_x = I.touch_move_x;

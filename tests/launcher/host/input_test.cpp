@@ -558,9 +558,15 @@ TEST_F(InputTest, AScriptedTapReachesTheGameAsAClick) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("touch: left press waits for the pointer\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("touch: left press waits", log.find("waits") + 1), std::string::npos) << "logged once";
+    EXPECT_EQ(hook_answers().mouse_now_calls, 0) << "nothing asked of the game's mouse before the press";
     set_clock(140);
     EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONDOWN, 0, at(200, 250)}}));
     EXPECT_TRUE(tv2_host_touch_click());
+    // The game's mouse was made to read the pointer at the press, and read the tap's point: its
+    // thread may not have looked since the move, and a stale point held over frames is a band.
+    EXPECT_EQ(hook_answers().mouse_now_calls, 1);
+    EXPECT_EQ(hook_answers().mouse_now_at[0], 200);
+    EXPECT_EQ(hook_answers().mouse_now_at[1], 250);
     set_clock(190);
     EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONUP, 0, at(200, 250)}}));
     // A cancel is a lift, read at once here.
