@@ -240,7 +240,7 @@ void Kick_Player_Now(ConnManClass* net, int connection_index, FrameSyncStruct* t
     Debug_Line("Kicking player %d from the game - Frame is %d\n", id, Frame);
     HouseClass* const house = id >= 0 && id < Houses.Count() ? Houses[id] : nullptr;
     if (house != nullptr) house->IsDropped = true;
-    if (house != nullptr && Session.Type == GAME_INTERNET && !ConnectionLost &&
+    if (house != nullptr && Session.Type == GAME_INTERNET && !GameStatisticsPacketSent &&
         house->CountAliveTeams() <= 2) {
         Register_Game_End_Time();
         ConnectionLost = true;

@@ -276,6 +276,45 @@ TEST_F(Waiting, APlayerSilentPastTheTimeoutIsDroppedAsLostAndTheGamePlaysOn) {
     EXPECT_FALSE(Houses[0]->IsDropped);
 }
 
+// An internet game whose dropped player leaves too few teams reports itself when it has not yet
+// done so, whatever the link's lost flag says, and never twice.
+TEST_F(Waiting, AnInternetPlayerDroppedSendsTheStatisticsOnlyWhenNotYetSent) {
+    Session.Type = GAME_INTERNET;
+    struct Case {
+        bool reported, lost;
+        int sent;
+    };
+    for (Case const c : {Case{false, false, 1}, Case{false, true, 1}, Case{true, false, 0}, Case{true, true, 0}}) {
+        SCOPED_TRACE(std::string(c.reported ? "reported" : "not reported") + (c.lost ? ", lost" : ""));
+        if (!Has_Player(2)) {
+            NodeNameType* cid = new NodeNameType;
+            cid->HouseIndex = 2;
+            for (int i = 0; i < 3; i++) cid->Name[i] = Houses[2]->UINameText[i];
+            cid->Address.Node[0] = 0x12;
+            Session.Players.Add(cid);
+            Session.NumPlayers = 3;
+            Ipx.Create_Connection(2, cid->Name, &cid->Address);
+        }
+        Reset_Their_Frame_Syncs(TheirFrameSync);
+        OutList.Clear();
+        WaitCallBacks = 0;
+        Seen.StatisticsPackets = 0;
+        GameStatisticsPacketSent = c.reported;
+        ConnectionLost = c.lost;
+        Frame = 500;
+        TheirFrameSync[0].TheirFrame = 495;
+        TheirFrameSync[1].TheirFrame = 480;
+        EXPECT_EQ(Wait_In_Game(420, 2400), 0);
+        EXPECT_FALSE(Has_Player(2));
+        EXPECT_EQ(Seen.StatisticsPackets, c.sent);
+        EXPECT_TRUE(GameStatisticsPacketSent);
+        // The game ends with the link only where it reports itself here.
+        EXPECT_EQ(ConnectionLost, c.lost || !c.reported);
+    }
+    GameStatisticsPacketSent = false;
+    ConnectionLost = false;
+}
+
 TEST_F(Waiting, ThePlayerVotedOutByAllTheOthersIsDroppedAndARepeatedVoteCountsOnce) {
     Frame = 500;
     TheirFrameSync[0].TheirFrame = 495;
