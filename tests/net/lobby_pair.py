@@ -29,8 +29,9 @@ picture fitted as the lobby fits it: the larger scale in thousandths that keeps 
 control, centred, each pixel the one its place maps back to, black around it. The expansion draws
 the start numbers over it, each in its own golden cell (MARKER_CELL from its header point scaled
 into the drawn picture, six pixels up): every pixel that is not the picture's is in one of the two
-cells, each cell holds ink, all of it yellow, and the two cells' inks differ; the base edition
-draws none. The expansion's guest also shoots its loading screen at the first progress report
+cells, each cell holds ink, all of it yellow, and the two cells' inks differ; around each number
+the demo's start button (BUTTON_CELL, nine pixels left of the point) is a frame one pixel wide in
+one colour of the shell's, neither the picture's nor the numbers'; the base edition draws none. The expansion's guest also shoots its loading screen at the first progress report
 after the screen's picture is composed (its log line names the file): the loading screen's map box
 of the 800-wide mode holds the same picture fitted into it, black above and below, the map's two
 start squares cleared to black, and a marker in each start owner's colour in its golden cell (the
@@ -119,6 +120,9 @@ PREVIEW, PREVIEW_SIZE, BLUE, GREEN, BLACK = 1128, (64, 32), (0, 0, 255), (0, 255
 YELLOW = (255, 254, 0)
 HEADER_BOX, HEADER_STARTS = (0, 0, 40, 20), ((10, 5), (30, 15))
 MARKER_CELL = (-2, 0, 10, 14)
+# The expansion draws the demo's start button under each number, from nine pixels left of the
+# point: a frame one pixel wide of 22 x 14, clear inside, in one colour of the shell's.
+BUTTON_CELL = (-9, 0, 22, 14)
 # The guest's picture of its lobby, its script's first, taken before it accepts.
 GUEST_SHOT = "guest-shot-e0.1.bmp"
 # The expansion's guest also shoots its loading screen once, at the first progress report after
@@ -470,6 +474,11 @@ def marker_cells(rect):
     return cells
 
 
+def button_cells(rect):
+    """Each start button's place, from the point its number is drawn two pixels right of."""
+    return [(x - MARKER_CELL[0] + BUTTON_CELL[0], y, BUTTON_CELL[2], BUTTON_CELL[3]) for x, y, _, _ in marker_cells(rect)]
+
+
 def near(p, q):
     return all(abs(a - b) <= 8 for a, b in zip(p, q))
 
@@ -486,11 +495,19 @@ def check_guest_preview(work, edition, log):
     x, y, w, h = rect
     ox, oy, dw, dh = fitted(rect)
     cells = marker_cells(rect) if edition == "qm" else []
+    buttons = button_cells(rect) if edition == "qm" else []
     inside = lambda i, j, c: c[0] <= i < c[0] + c[2] and c[1] <= j < c[1] + c[3]
+    edge = lambda i, j, c: inside(i, j, c) and i in (c[0], c[0] + c[2] - 1) or inside(i, j, c) and j in (
+        c[1], c[1] + c[3] - 1)
     ink = {n: [] for n in range(len(cells))}
+    frames = {n: [] for n in range(len(buttons))}
     wrong = []
     for j in range(y, y + h):
         for i in range(x, x + w):
+            framed = [n for n, c in enumerate(buttons) if edge(i, j, c)]
+            if framed:
+                frames[framed[0]].append(px[i, j])
+                continue
             if ox <= i < ox + dw and oy <= j < oy + dh:
                 want = BLUE if (i - ox) * PREVIEW_SIZE[0] // dw < PREVIEW_SIZE[0] // 2 else GREEN
             else:
@@ -514,6 +531,11 @@ def check_guest_preview(work, edition, log):
                             f"{sorted(set(p[2] for p in ink[n]))}")
     if len(cells) == 2 and ink[0] and sorted(p[:2] for p in ink[0]) == sorted(p[:2] for p in ink[1]):
         failures.append(f"{edition}: the markers 1 and 2 are drawn alike")
+    for n, cell in enumerate(buttons):
+        seen = set(frames[n])
+        if len(seen) != 1 or any(near(p, c) for p in seen for c in (BLUE, GREEN, BLACK, YELLOW)):
+            failures.append(f"{edition}: start {n + 1}'s button frame {cell} is not drawn in one colour of its own: "
+                            f"{sorted(seen)[:4]}")
     return failures
 
 
