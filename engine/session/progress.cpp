@@ -11,6 +11,7 @@
 #include "foundation/defines.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
+#include "frontend/loadprog.h"
 #include "frontend/msgloop.h"
 #include "frontend/shell.h"
 #include "game/scenario.h"
@@ -26,6 +27,26 @@
 // The port's installation id, which the base edition's machine id takes in.
 extern "C" uint32_t tv2port_install_id();
 #endif
+
+extern "C" bool tv2port_screenshot(const char* path) __attribute__((weak));
+
+namespace {
+
+// For looking at the loading screen from outside: TV2_NATIVE_LOADING_SHOT names a picture file in
+// the write folder, taken once, at the first report after the screen's picture was composed, so
+// that the shot is anchored on the load's own step rather than on time.
+void Shoot_Loading_Screen(int percent) {
+    static bool taken = false;
+    char const* const path = std::getenv("TV2_NATIVE_LOADING_SHOT");
+    if (taken || path == nullptr || *path == '\0' || tv2port_screenshot == nullptr) return;
+    if (LoadProgressMgr::Instance == nullptr || LoadProgressMgr::Instance->Get_Surface() == nullptr) return;
+    taken = true;
+    bool const written = tv2port_screenshot(path);
+    std::fprintf(stderr, "session: the loading screen at progress %d %s %s\n", percent,
+                 written ? "shot into" : "could not be shot into", path);
+}
+
+} // namespace
 
 char Squad1Names[SQUAD_NAMES_LENGTH] = {};
 char Squad2Names[SQUAD_NAMES_LENGTH] = {};
@@ -107,6 +128,7 @@ void SessionClass::Update_Progress(int percent) {
     int const value = ProgressHalved ? percent / 2 : percent;
     if (Progress.Get_Current_Progress(0) * 100.0 < double(value))
         Progress.Set_Progress_Percent(0, value, Point2D{-1, -1});
+    Shoot_Loading_Screen(percent);
     if (Players.Count() <= 1) return;
 
     CDTimerClass<SystemTimerClass> countdown(PROGRESS_WAIT);

@@ -619,6 +619,9 @@ extern "C" bool tv2port_screenshot(const char* path) {
                      path ? path : "(null)");
         return false;
     }
+    // A frame the game handed over within the last present's pause is drawn first: the shot is
+    // of the latest picture, not of the one before it.
+    app::deferred_draw();
     s.window_dump_to = path;
     app::screenshot_result = false;
     app::present_now(nullptr, s.tex_w, s.tex_h, 0);

@@ -29,8 +29,14 @@ picture fitted as the lobby fits it: the larger scale in thousandths that keeps 
 control, centred, each pixel the one its place maps back to, black around it. The expansion draws
 the start numbers over it, each in its own golden cell (MARKER_CELL from its header point scaled
 into the drawn picture, six pixels up): every pixel that is not the picture's is in one of the two
-cells, each cell holds ink, all of it yellow, and the two cells' inks differ; the base edition
-draws none.
+cells, each cell holds ink, all of it yellow, and the two cells' inks differ; around each number
+the demo's start button (BUTTON_CELL, nine pixels left of the point) is a frame one pixel wide in
+one colour of the shell's, neither the picture's nor the numbers'; the base edition draws none. The expansion's guest also shoots its loading screen at the first progress report
+after the screen's picture is composed (its log line names the file): the loading screen's map box
+of the 800-wide mode holds the same picture fitted into it, black above and below, the map's two
+start squares cleared to black, and a marker in each start owner's colour in its golden cell (the
+start's preview column and row scaled by the header's box into the drawn picture, three left and
+two up), the two colours differing.
 No program may meet a sanitizer report.
 
 Each program waits on the other, so every bound is generous: a slow machine plays the same steps,
@@ -114,8 +120,33 @@ PREVIEW, PREVIEW_SIZE, BLUE, GREEN, BLACK = 1128, (64, 32), (0, 0, 255), (0, 255
 YELLOW = (255, 254, 0)
 HEADER_BOX, HEADER_STARTS = (0, 0, 40, 20), ((10, 5), (30, 15))
 MARKER_CELL = (-2, 0, 10, 14)
+# The expansion draws the demo's start button under each number, from nine pixels left of the
+# point: a frame one pixel wide of 22 x 14, clear inside, in one colour of the shell's.
+BUTTON_CELL = (-9, 0, 22, 14)
 # The guest's picture of its lobby, its script's first, taken before it accepts.
 GUEST_SHOT = "guest-shot-e0.1.bmp"
+# The expansion's guest also shoots its loading screen once, at the first progress report after
+# the screen's picture is composed; its log line names the file.
+LOADING_SHOT_FILE = "loading-shot.bmp"
+LOADING_SHOT = re.compile(r"^session: the loading screen at progress \d+ shot into (.+)$", re.M)
+# The loading screen's map box in a mode 800 wide, and the stored picture fitted into it:
+# k = min(216000 / 64, 166000 / 32) = min(3375, 5187) = 3375, drawn 64 * 3375 / 1000 = 216 by
+# 32 * 3375 / 1000 = 108, margins (216 - 216) / 2 = 0 and (166 - 108) / 2 = 29.
+MAP_BOX = (499, 379, 216, 166)
+MAP_DRAWN = (0, 29, 216, 108)
+# The map's waypoints 0 and 1, cells (11, 21) and (20, 12), at preview column (30 (x - y) + 15360) / 60
+# and row 15 (x + y + 1) / 30: (251, 16) and (260, 16). Its 20 x 20 map's local box 1,1,18,18 is
+# kept two cells in from the edges and six from the bottom, 2,2,16,12, whose cells are those with
+# 24 < x + y <= 50 and -16 < x - y < 16: the smallest column is 256 + floor(-15 / 2) = 248, the
+# smallest row (25 + 1) / 2 = 13.
+# Each start's square in the picture, 4 x 4 from (2 (column - 248) - 1, row - 13 - 1), is black:
+# picture columns 5-8 and 23-26, rows 2-5.
+START_SQUARES = ((5, 2), (23, 2))
+# Each owned start's marker, frame 0 of the demo's 6 x 4 marker, at (0 + 216 * ((column - 248) *
+# 1000000 / 40) / 1000000 - 3, 29 + 108 * ((16 - 13) * 1000000 / 20) / 1000000 - 2) in the box:
+# (216 * 75000 / 1000000 - 3, 29 + 16 - 2) = (13, 43) and (216 * 300000 / 1000000 - 3, 43) = (61, 43).
+LOADING_MARKERS = ((13, 43), (61, 43))
+LOADING_MARKER_SIZE = (6, 4)
 RULES = {"tv2": "RULES.INI", "qm": "RULESMD.INI"}
 
 
@@ -230,6 +261,8 @@ def start(program, demo, edition, work, name, ports, own, desync=False):
         # the lobby's controls (TV2_NATIVE_MSG_LOG=0: the layouts, not every message).
         env.update(SDL_VIDEODRIVER="x11", TV2_NATIVE_WINDOW_DUMP=os.path.join(work, "guest-shot"),
                    TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_MSG_LOG="0")
+        if edition == "qm":
+            env["TV2_NATIVE_LOADING_SHOT"] = os.path.join(write, LOADING_SHOT_FILE)
         lsan = os.environ.get("LSAN_OPTIONS", "")
         env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0"
         command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
@@ -401,6 +434,8 @@ def run(program, demo, edition, work):
         failures += random_map_taken(edition, work, texts)
     if LOOK:
         failures += check_guest_preview(work, edition, texts["guest"])
+        if edition == "qm" and guest_started:
+            failures += check_loading_map(edition, texts["guest"])
     for name, text in texts.items():
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")
@@ -439,6 +474,11 @@ def marker_cells(rect):
     return cells
 
 
+def button_cells(rect):
+    """Each start button's place, from the point its number is drawn two pixels right of."""
+    return [(x - MARKER_CELL[0] + BUTTON_CELL[0], y, BUTTON_CELL[2], BUTTON_CELL[3]) for x, y, _, _ in marker_cells(rect)]
+
+
 def near(p, q):
     return all(abs(a - b) <= 8 for a, b in zip(p, q))
 
@@ -455,11 +495,19 @@ def check_guest_preview(work, edition, log):
     x, y, w, h = rect
     ox, oy, dw, dh = fitted(rect)
     cells = marker_cells(rect) if edition == "qm" else []
+    buttons = button_cells(rect) if edition == "qm" else []
     inside = lambda i, j, c: c[0] <= i < c[0] + c[2] and c[1] <= j < c[1] + c[3]
+    edge = lambda i, j, c: inside(i, j, c) and i in (c[0], c[0] + c[2] - 1) or inside(i, j, c) and j in (
+        c[1], c[1] + c[3] - 1)
     ink = {n: [] for n in range(len(cells))}
+    frames = {n: [] for n in range(len(buttons))}
     wrong = []
     for j in range(y, y + h):
         for i in range(x, x + w):
+            framed = [n for n, c in enumerate(buttons) if edge(i, j, c)]
+            if framed:
+                frames[framed[0]].append(px[i, j])
+                continue
             if ox <= i < ox + dw and oy <= j < oy + dh:
                 want = BLUE if (i - ox) * PREVIEW_SIZE[0] // dw < PREVIEW_SIZE[0] // 2 else GREEN
             else:
@@ -483,6 +531,55 @@ def check_guest_preview(work, edition, log):
                             f"{sorted(set(p[2] for p in ink[n]))}")
     if len(cells) == 2 and ink[0] and sorted(p[:2] for p in ink[0]) == sorted(p[:2] for p in ink[1]):
         failures.append(f"{edition}: the markers 1 and 2 are drawn alike")
+    for n, cell in enumerate(buttons):
+        seen = set(frames[n])
+        if len(seen) != 1 or any(near(p, c) for p in seen for c in (BLUE, GREEN, BLACK, YELLOW)):
+            failures.append(f"{edition}: start {n + 1}'s button frame {cell} is not drawn in one colour of its own: "
+                            f"{sorted(seen)[:4]}")
+    return failures
+
+
+def check_loading_map(edition, log):
+    """The guest's loading screen: its map box holds the stored picture fitted (each pixel the one
+    its place maps back to, black above and below), the start squares black, and each start's
+    marker filling its golden cell in one colour of its own, neither the picture's nor black."""
+    from PIL import Image
+    found = LOADING_SHOT.search(log)
+    if found is None or not os.path.exists(found.group(1).strip()):
+        return [f"{edition}: the guest never shot its loading screen ({found.group(0) if found else 'no line'})"]
+    px = Image.open(found.group(1).strip()).convert("RGB").load()
+    bx, by, bw, bh = MAP_BOX
+    mx, my, dw, dh = MAP_DRAWN
+    iw, ih = PREVIEW_SIZE
+    cells = [(x, y, LOADING_MARKER_SIZE[0], LOADING_MARKER_SIZE[1]) for x, y in LOADING_MARKERS]
+    inside = lambda i, j, c: c[0] <= i < c[0] + c[2] and c[1] <= j < c[1] + c[3]
+    ink = {n: [] for n in range(len(cells))}
+    wrong = []
+    for j in range(bh):
+        for i in range(bw):
+            want = BLACK
+            if mx <= i < mx + dw and my <= j < my + dh:
+                sx, sy = (i - mx) * iw // dw, (j - my) * ih // dh
+                want = BLUE if sx < iw // 2 else GREEN
+                if any(qx <= sx < qx + 4 and qy <= sy < qy + 4 for qx, qy in START_SQUARES):
+                    want = BLACK
+            p = px[bx + i, by + j]
+            hit = [n for n, c in enumerate(cells) if inside(i, j, c)]
+            if hit and not any(near(p, c) for c in (BLUE, GREEN, BLACK)):
+                ink[hit[0]].append(p)
+            elif not near(p, want):
+                wrong.append((bx + i, by + j, p, want))
+    if wrong:
+        failures = [f"{edition}: the loading screen's map box {MAP_BOX} has {len(wrong)} pixels that are neither "
+                    f"the fitted picture's nor a marker's (markers {cells} in the box), the first {wrong[:4]}"]
+    else:
+        failures = []
+    for n, cell in enumerate(cells):
+        if len(ink[n]) != cell[2] * cell[3] or len(set(ink[n])) != 1:
+            failures.append(f"{edition}: start {n + 1}'s loading marker does not fill its cell {cell} in one colour: "
+                            f"{len(ink[n])} pixels, {sorted(set(ink[n]))[:4]}")
+    if all(ink.values()) and ink[0][0] == ink[1][0]:
+        failures.append(f"{edition}: the two starts' loading markers have one colour {ink[0][0]}, not their owners'")
     return failures
 
 
@@ -615,7 +712,7 @@ def main():
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo] + (["--lobby-preview"] if LOOK else []), check=True, capture_output=True)
         failures = run_desync(program, demo, edition, work) if desync else run(program, demo, edition, work)
-        if failures and os.environ.get("TV2_LOBBY_PAIR_KEEP"):
+        if os.environ.get("TV2_LOBBY_PAIR_KEEP"):
             keep = os.environ["TV2_LOBBY_PAIR_KEEP"]
             subprocess.run(["cp", "-r", work, keep])
     for line in failures:

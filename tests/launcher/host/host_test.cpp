@@ -590,6 +590,24 @@ TEST_F(HostTest, ScreenshotsStayInsideTheWriteFolder) {
     tv2port::set_write_dir(nullptr);
 }
 
+// A frame handed over within the pause after the last present waits for the next wait; a shot
+// taken before then is of that frame, not of the one on the screen.
+TEST_F(HostTest, AScreenshotShowsTheFrameStillWaiting) {
+    tv2test::TempDir dir;
+    tv2port::set_write_dir(dir.path().c_str());
+    draw_now(frame(800, 600, 0x001F), 800, 600);
+    host_state().last_present_ms = SDL_GetTicks64() + 60000; // drawn "just now", however slow the run
+    present(frame(800, 600, 0xF800), 800, 600);
+    ASSERT_TRUE(host_state().deferred_pending.load());
+    EXPECT_TRUE(tv2port_screenshot(dir.file("shot.bmp").c_str()));
+    EXPECT_FALSE(host_state().deferred_pending.load());
+    const tv2test::ChildResult read =
+        tv2test::run_child({"/usr/bin/python3", "-c", read_bmp_corner, dir.file("shot.bmp")});
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output, "800 600 255 0 0 255 0 0\n");
+    tv2port::set_write_dir(nullptr);
+}
+
 TEST_F(HostTest, NothingIsDrawnInTheBackground) {
     tv2test::TempDir dir;
     tv2port::set_write_dir(dir.path().c_str());
