@@ -12,6 +12,7 @@ import hashlib
 import io
 import math
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -459,8 +460,74 @@ def check_edition(folder, edition):
     csf = loose["tv2md.csf" if qm else "tv2.csf"]
     magic, version, labels, values = struct.unpack_from("<4sIII", csf, 0)
     check(magic == b" FSC" and version == 3 and labels == values and labels > 20, f"{edition}: string file header")
+    held = csf_labels(csf)
+    absent = sorted(label for label in ENGINE_LABELS if label.upper() not in held)
+    check(len(ENGINE_LABELS) > 900 and not absent, f"{edition}: the string file lacks the engine's labels {absent}")
 
     check_recording(loose["RECORD.BIN"], qm, demo_orders.FRAMES, 0x1234, edition)
+
+
+def code_only(text):
+    """C++ source without its comments; string and character literals kept whole."""
+    out = []
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c in "\"'":
+            j = i + 1
+            while j < len(text) and text[j] != c:
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif text.startswith("//", i):
+            end = text.find("\n", i)
+            i = len(text) if end < 0 else end
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            i = len(text) if end < 0 else end + 2
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def engine_labels(root):
+    """The labels the engine asks the string file for by name: each literal "TXT_..." or
+    "Group:Name" of its code. The movies list makes "Name:All01" to "Name:All12" (and the same of
+    "Name:Sov") from a stem it stringizes the number onto."""
+    label = re.compile(r'"(TXT_[A-Z0-9_]+|[A-Za-z]+:[A-Za-z0-9_]+)"')
+    found = set()
+    for folder, _, files in os.walk(root):
+        for name in files:
+            if name.endswith((".cpp", ".h")):
+                with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                    found.update(label.findall(code_only(f.read())))
+    for stem in ("Name:All", "Name:Sov"):
+        if stem in found:
+            found.discard(stem)
+            found.update(f"{stem}{n:02d}" for n in range(1, 13))
+    return found
+
+
+ENGINE_LABELS = engine_labels(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "engine"))
+
+
+def csf_labels(csf):
+    """The upper-cased names of a string file's labels (the engine looks them up blind to case)."""
+    count = struct.unpack_from("<I", csf, 8)[0]
+    at = 24
+    names = set()
+    for _ in range(count):
+        _, values, length = struct.unpack_from("<III", csf, at)
+        at += 12
+        names.add(csf[at:at + length].decode("ascii").upper())
+        at += length
+        for _ in range(values):
+            tag, units = struct.unpack_from("<II", csf, at)
+            at += 8 + 2 * units
+            if tag == 0x53545257:  # "WRTS": an extra narrow value follows
+                at += 4 + struct.unpack_from("<I", csf, at)[0]
+    return names
 
 
 def check_logo(bink, vqa, library, edition):

@@ -13,7 +13,8 @@ scripts/run.sh starts a session without game files, one session a case:
 - Options (1372): Show hidden checked, the scroll slider pressed on its thumb and moved by two
   Right keys from 3 to 5, and Back write the settings file; the next start shows the box checked
   and the slider at 5 with the label of position 5, and its keyboard dialog (1486) names its
-  categories and commands in the demo's words, each command a row of one line.
+  categories and commands in the demo's words, each command a row of one line, and its group
+  label (1769) reads its whole word (tesseract reads it).
 
 usage: demo_menus_check.py TV2_DEMODATA TV2_NATIVE EDITION [SHOT_DIR]"""
 import configparser
@@ -24,7 +25,7 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image
+from PIL import Image, ImageOps
 
 # The demo's own screen: 640 x 480 (9 slots) in the base edition, 800 x 600 (12) in the expansion;
 # the slide column 168 wide at the right, its slots 40 high from y 100.
@@ -441,6 +442,26 @@ def ink_bands(px, rect):
     return bands
 
 
+# The keyboard dialog's group label (the demo template's "GUI:KeyboardDescription").
+GROUP_LABEL = "Description"
+
+
+def read_line(img, rect):
+    """One line of the plain painter's light text in the rectangle, as tesseract reads it: the ink
+    black on white, twice the size, in a wide margin."""
+    x, y, w, h = rect
+    crop = img.crop((x, y, x + w, y + h))
+    mask = Image.new("L", crop.size, 255)
+    mask.putdata([0 if min(p) > 120 else 255 for p in crop.getdata()])
+    mask = ImageOps.expand(mask.resize((w * 2, h * 2), Image.BILINEAR), border=20, fill=255)
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "line.png")
+        mask.save(path)
+        result = subprocess.run(["tesseract", path, "stdout", "--psm", "7"], capture_output=True, text=True,
+                                env=dict(os.environ, OMP_THREAD_LIMIT="1"), timeout=60)
+    return result.stdout.strip()
+
+
 def keyboard_dialog(log, picture, expect, what):
     """No label of the session is missing; the category combo (1223) and the command list (1224)
     hold the demo's words; each row of the list is one line of text: its ink lies in one band a
@@ -456,6 +477,11 @@ def keyboard_dialog(log, picture, expect, what):
     commands = re.findall(r"^list text id 1224: (.*)$", dialog_log, re.M)
     expect(commands[:len(KEY_COMMANDS)] == KEY_COMMANDS,
            f"{what} lists the commands {commands[:12]}, not first {KEY_COMMANDS}")
+    group = control_rect(log, 163, 1769)
+    expect(group is not None, f"{what} shows no group label")
+    if group is not None and picture is not None:
+        word = read_line(Image.open(picture).convert("RGB"), group)
+        expect(word == GROUP_LABEL, f"{what}: the group label reads {word!r}, not {GROUP_LABEL!r}")
     rect = control_rect(log, 163, 1224)
     expect(rect is not None, f"{what} shows no command list")
     if rect is None or picture is None:

@@ -145,6 +145,8 @@ protected:
         house->Points = points;
         return house;
     }
+    // The co-operative screen's game: Ann and Bob, both human, and a computer scoring between them.
+    static void Ann_Bob_And_The_Computer(tv2test::DialogResources& resources);
     tv2test::TempDir Dir;
     ScoreFolderFiles Files{Dir};
 };
@@ -613,10 +615,40 @@ LRESULT CALLBACK End_Screen_Closer(HWND window, UINT message, WPARAM wparam, LPA
     return 0;
 }
 
+// Bob's packet of `command`, as the network hands it to the screen's loop.
+bool Bob_Sends(int command, void* buffer, int& length, IPXAddressClass& from, unsigned short& product) {
+    std::vector<unsigned char> const packet = Packet(command, "Bob");
+    std::memcpy(buffer, packet.data(), packet.size());
+    length = int(packet.size());
+    from = Address(2);
+    product = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
+    return true;
+}
+
+// The co-operative screen of a map that took `frames`, over the game's window, whose queue the
+// screen's clicks come through; shown from the end of the map's last frame, so no game frame runs
+// under it. The network script and the network game end with it.
+void Show_Coop_Screen(int frames) {
+    DynamicVectorClass<MPlayerScoreType*> given;
+    CampaignScoreClass screen;
+    MainWindow =
+        CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ++BlockingDialogDepth;
+#if TV2_EDITION_QM
+    screen.Show(given, frames, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
+#else
+    screen.Presentation(given, frames, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
+#endif
+    --BlockingDialogDepth;
+    DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+    Incoming = nullptr;
+    Session.Type = GAME_NORMAL;
+}
+
 } // namespace
 
-TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
-    tv2test::DialogResources resources;
+void ScoreScreens::Ann_Bob_And_The_Computer(tv2test::DialogResources& resources) {
     resources.dialogs[CAMPAIGN_SCORE_DIALOG] = Score_Template(Row_Ids(TV2_EDITION_QM ? 2 : 8, true));
     Session.Type = GAME_IPX;
     Player("Ann", 1);
@@ -624,6 +656,11 @@ TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
     House("Ann", true, 10);
     House("Bob", true, 30);
     House("TXT_COMPUTER", false, 20);
+}
+
+TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
+    tv2test::DialogResources resources;
+    Ann_Bob_And_The_Computer(resources);
     std::vector<std::string> names;
     int ready_at = 0;
     [[maybe_unused]] bool acked = false;
@@ -656,30 +693,9 @@ TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
         if (ready_at != 0) return false;
 #endif
         if (ready_at == 0) ready_at = IncomingCalls;
-        std::vector<unsigned char> const packet = Packet(command, "Bob");
-        std::memcpy(buffer, packet.data(), packet.size());
-        length = int(packet.size());
-        from = Address(2);
-        product = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
-        return true;
+        return Bob_Sends(command, buffer, length, from, product);
     };
-    DynamicVectorClass<MPlayerScoreType*> given;
-    CampaignScoreClass screen;
-    // The game's window, whose queue the screen's clicks come through, and the end of the map's
-    // last frame, from which the game mode shows the screen: no game frame runs under it.
-    MainWindow =
-        CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    ++BlockingDialogDepth;
-#if TV2_EDITION_QM
-    screen.Show(given, 3600 * 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
-#else
-    screen.Presentation(given, 3600 * 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
-#endif
-    --BlockingDialogDepth;
-    DestroyWindow(MainWindow);
-    MainWindow = nullptr;
-    Incoming = nullptr;
-    Session.Type = GAME_NORMAL;
+    Show_Coop_Screen(3600 * 60);
     EXPECT_TRUE(CampaignScoreDone) << "both humans ready, the computer counted ready";
     EXPECT_GT(ready_at, 1);
     EXPECT_LT(IncomingCalls, 1000);
@@ -710,13 +726,7 @@ TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
 // Continue however long the partner has been ready.
 TEST_F(ScoreScreens, APartnersReadinessAloneHoldsTheScreen) {
     tv2test::DialogResources resources;
-    resources.dialogs[CAMPAIGN_SCORE_DIALOG] = Score_Template(Row_Ids(TV2_EDITION_QM ? 2 : 8, true));
-    Session.Type = GAME_IPX;
-    Player("Ann", 1);
-    Player("Bob", 2);
-    House("Ann", true, 10);
-    House("Bob", true, 30);
-    House("TXT_COMPUTER", false, 20);
+    Ann_Bob_And_The_Computer(resources);
     // Bob is ready at the first look; Ann presses Continue only at the 400th.
     constexpr int PRESS_AT = 400;
     bool open_at_press = false;
@@ -746,28 +756,9 @@ TEST_F(ScoreScreens, APartnersReadinessAloneHoldsTheScreen) {
         } else {
             return false;
         }
-        std::vector<unsigned char> const packet = Packet(command, "Bob");
-        std::memcpy(buffer, packet.data(), packet.size());
-        length = int(packet.size());
-        from = Address(2);
-        product = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
-        return true;
+        return Bob_Sends(command, buffer, length, from, product);
     };
-    DynamicVectorClass<MPlayerScoreType*> given;
-    CampaignScoreClass screen;
-    MainWindow =
-        CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    ++BlockingDialogDepth;
-#if TV2_EDITION_QM
-    screen.Show(given, 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
-#else
-    screen.Presentation(given, 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
-#endif
-    --BlockingDialogDepth;
-    DestroyWindow(MainWindow);
-    MainWindow = nullptr;
-    Incoming = nullptr;
-    Session.Type = GAME_NORMAL;
+    Show_Coop_Screen(60);
     EXPECT_TRUE(open_at_press) << "still shown, Ann not ready, at her press";
     EXPECT_FALSE(done_before_press);
     EXPECT_GE(IncomingCalls, PRESS_AT);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -110,6 +111,21 @@ protected:
         auto* house = new HouseClass(HouseTypes[type]);
         house->IsHuman = human;
         return house;
+    }
+    // The three maps listed, Ann and Bob in the lobby and in campaign ONE, their two houses and a
+    // computer's.
+    void Ann_And_Bob_Play_The_First_Campaign(HouseClass*& ann, HouseClass*& bob) {
+        Map("COOPA.MAP");
+        Map("COOPB.MAP");
+        Map("COOPC.MAP");
+        Lobby_Player(u"Ann", 3);
+        Lobby_Player(u"Bob", 5);
+        mode->Campaign = new CoopCampaignClass(reinterpret_cast<WCHAR const*>(u"Ann"),
+                                               reinterpret_cast<WCHAR const*>(u"Bob"));
+        ASSERT_TRUE(mode->Campaign->Load_Campaign(0));
+        ann = House(0, true);
+        bob = House(0, true);
+        House(1, false);
     }
     static std::vector<int> Countries(MPCooperative& mode) {
         DynamicVectorClass<MPCooperative::SideChoice> choices;
@@ -531,17 +547,9 @@ TEST_F(CoopMode_, CompletedCampaignsAccomplishment) {
 #endif
 
 TEST_F(CoopMode_, AWonMapAdvancesAndSavesALostOneDoesNot) {
-    Map("COOPA.MAP");
-    Map("COOPB.MAP");
-    Map("COOPC.MAP");
-    Lobby_Player(u"Ann", 3);
-    Lobby_Player(u"Bob", 5);
-    mode->Campaign =
-        new CoopCampaignClass(reinterpret_cast<WCHAR const*>(u"Ann"), reinterpret_cast<WCHAR const*>(u"Bob"));
-    ASSERT_TRUE(mode->Campaign->Load_Campaign(0));
-    HouseClass* ann = House(0, true);
-    HouseClass* bob = House(0, true);
-    House(1, false);
+    HouseClass* ann = nullptr;
+    HouseClass* bob = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Ann_And_Bob_Play_The_First_Campaign(ann, bob));
     std::string const save = tree.write_dir() + "/" + COOP_SAVE_FILE;
 
     ann->IsDefeated = true;
@@ -691,27 +699,33 @@ TEST_F(CoopMode_, TheSessionsTablesBuildLevelAndOptionsComeBackForTheNextMap) {
     Session.HostID = 0;
     int const level = BuildLevel;
     BuildLevel = 7;
+    // The host's choices, which the next map gets back.
+    struct Number {
+        int GameOptionsType::*field;
+        int value;
+    } const numbers[] = {{&GameOptionsType::Credits, 7500},
+                         {&GameOptionsType::UnitCount, 3},
+                         {&GameOptionsType::AIDifficulty, 2}};
+    bool GameOptionsType::*const flags[] = {&GameOptionsType::ShortGame,    &GameOptionsType::Crates,
+                                            &GameOptionsType::SuperWeapons, &GameOptionsType::BuildOffAlly,
+                                            &GameOptionsType::MCVRedeploys, &GameOptionsType::Ghosts};
     GameOptionsType& options = Session.Options;
-    options.Credits = 7500;
-    options.UnitCount = 3;
-    options.AIDifficulty = 2;
-    options.ShortGame = true;
-    options.Crates = true;
-    options.SuperWeapons = true;
-    options.BuildOffAlly = true;
-    options.MCVRedeploys = true;
-    options.Ghosts = true;
+    for (Number const& n : numbers) options.*n.field = n.value;
+    for (bool GameOptionsType::*flag : flags) options.*flag = true;
     options.AIPlayers = 1;
     mode->OnGameEnd(true);
 
     // What the map's end and the score screen's network leave behind.
-    Session.SeatLocalAddresses[1] = IPXAddressClass();
-    Session.SeatPorts[1] = 0;
-    Session.LastHeard[1] = 0;
-    Session.PlayerPorts[0] = 0;
-    Session.PlayerPorts[1] = 0;
-    Session.HostName[0] = 0;
-    Session.HostID = -1;
+    auto const forget_tables = [] {
+        Session.SeatLocalAddresses[1] = IPXAddressClass();
+        Session.SeatPorts[1] = 0;
+        Session.LastHeard[1] = 0;
+        Session.PlayerPorts[0] = 0;
+        Session.PlayerPorts[1] = 0;
+        Session.HostName[0] = 0;
+        Session.HostID = -1;
+    };
+    forget_tables();
     BuildLevel = 10;
     options = GameOptionsType();
     options.Bases = true;
@@ -729,15 +743,8 @@ TEST_F(CoopMode_, TheSessionsTablesBuildLevelAndOptionsComeBackForTheNextMap) {
     EXPECT_EQ(Session.PlayerPorts[1], 1252);
     EXPECT_EQ(Session.HostID, 0);
     EXPECT_EQ(BuildLevel, 7);
-    EXPECT_EQ(options.Credits, 7500);
-    EXPECT_EQ(options.UnitCount, 3);
-    EXPECT_EQ(options.AIDifficulty, 2);
-    EXPECT_TRUE(options.ShortGame);
-    EXPECT_TRUE(options.Crates);
-    EXPECT_TRUE(options.SuperWeapons);
-    EXPECT_TRUE(options.BuildOffAlly);
-    EXPECT_TRUE(options.MCVRedeploys);
-    EXPECT_TRUE(options.Ghosts);
+    for (Number const& n : numbers) EXPECT_EQ(options.*n.field, n.value) << n.value;
+    for (size_t i = 0; i < std::size(flags); i++) EXPECT_TRUE(options.*flags[i]) << "flag " << i;
     EXPECT_FALSE(options.Bases) << "as the lobby left it";
     EXPECT_EQ(options.ScenarioIndex, 0);
 #if TV2_EDITION_QM
@@ -750,29 +757,15 @@ TEST_F(CoopMode_, TheSessionsTablesBuildLevelAndOptionsComeBackForTheNextMap) {
 #endif
 
     BuildLevel = level;
-    Session.SeatLocalAddresses[1] = IPXAddressClass();
-    Session.SeatPorts[1] = 0;
-    Session.LastHeard[1] = 0;
-    Session.PlayerPorts[0] = 0;
-    Session.PlayerPorts[1] = 0;
-    Session.HostName[0] = 0;
-    Session.HostID = -1;
+    forget_tables();
     Clear_Vector(Session.Players);
 }
 
 TEST_F(CoopMode_, ALostMapIsPlayedAgainAWonOneGoesOn) {
-    Map("COOPA.MAP");
-    Map("COOPB.MAP");
-    Map("COOPC.MAP");
-    Lobby_Player(u"Ann", 3);
-    Lobby_Player(u"Bob", 5);
-    mode->Campaign =
-        new CoopCampaignClass(reinterpret_cast<WCHAR const*>(u"Ann"), reinterpret_cast<WCHAR const*>(u"Bob"));
-    ASSERT_TRUE(mode->Campaign->Load_Campaign(0));
+    HouseClass* ann = nullptr;
+    HouseClass* bob = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Ann_And_Bob_Play_The_First_Campaign(ann, bob));
     std::string const first = std::string(mode->Campaign->Maps[0]) + ".MAP";
-    HouseClass* ann = House(0, true);
-    HouseClass* bob = House(0, true);
-    House(1, false);
     auto index_of = [](std::string const& file) {
         for (int i = 0; i < Session.Scenarios.Count(); i++)
             if (file == Session.Scenarios[i]->Filename) return i;

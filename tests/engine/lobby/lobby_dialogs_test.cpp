@@ -15,6 +15,7 @@
 #include "lobby/netshare.h"
 #include "session/session.h"
 #include "tests/engine/frontend/dialog_world.h"
+#include "tests/engine/lobby/lobby_screen.h"
 #include "tests/engine/lobby/lobby_wire.h"
 #include "tests/fixtures/demo_dialogs.h"
 
@@ -150,12 +151,7 @@ TEST_F(LobbyDialogs, ADoubleClickOnAGameWithAJoinPendingDoesNothing) {
 }
 
 TEST_F(LobbyDialogs, AComboNoticeOtherThanASelectionChangeChangesNothing) {
-    struct Lobby {
-        int id;
-        DLGPROC proc;
-    };
-    for (Lobby const lobby : {Lobby{LOBBY_HOST_DIALOG, MPlayer_Host_Dialog_Proc},
-                              Lobby{LOBBY_GUEST_DIALOG, MPlayer_Guest_Dialog_Proc}}) {
+    for (lobbyscreen::LobbyDialog const lobby : lobbyscreen::Both_Lobbies()) {
         SCOPED_TRACE(lobby.id);
         Seat_Host();
         if (lobby.id == LOBBY_GUEST_DIALOG) Session.LobbyIsHost = 0;

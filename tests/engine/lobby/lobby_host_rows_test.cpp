@@ -30,6 +30,7 @@
 #include "ownerdraw/layout.h"
 #include "session/session.h"
 #include "tests/engine/frontend/dialog_world.h"
+#include "tests/engine/lobby/lobby_screen.h"
 #include "tests/engine/lobby/lobby_wire.h"
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/game_tree.h"
@@ -50,17 +51,10 @@ constexpr UINT HR_CB_GETCURSEL = 0x147;
 constexpr UINT HR_CB_GETITEMDATA = 0x150;
 constexpr UINT HR_CB_SETCURSEL = 0x14E;
 
-class LobbyHostRows : public dialog_world::DialogWorld {
+class LobbyHostRows : public lobbyscreen::LobbyScreenWorld {
 protected:
     void SetUp() override {
-        DialogWorld::SetUp();
-        dialog_world::Templates() = tv2demo::Demo_Dialog_Templates();
-        if (DirectDrawObject == nullptr) {
-            tv2test::Start_Memory_Display();
-            own_display = true;
-        }
-        alternate.reset(new DSurface(800, 600, true));
-        AlternateSurface = alternate.get();
+        Start_Screen(800, 600);
         // The placeholders' texts, which the rows' items show and their names are.
         Free_Lobby_Entries();
         std::vector<unsigned char> const bytes =
@@ -100,11 +94,7 @@ protected:
         StringTable::Unload();
         FoundationFiles = nullptr;
         lobbywire::Leave_Lobby();
-        DialogWorld::TearDown();
-        AlternateSurface = nullptr;
-        alternate.reset();
-        if (own_display && DirectDrawObject != nullptr) DirectDrawObject->Release();
-        if (own_display) DirectDrawObject = nullptr;
+        Stop_Screen();
     }
     void Open_Host_Lobby() {
         dialog = OwnerDraw::Begin_Dialog(LOBBY_HOST_DIALOG, MPlayer_Host_Dialog_Proc, 0);
@@ -159,8 +149,6 @@ protected:
     bool Shown(int id) const { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 
     tv2test::GameTree strings{false, true};
-    std::unique_ptr<DSurface> alternate;
-    bool own_display = false;
     HWND dialog = nullptr;
 };
 
@@ -238,15 +226,7 @@ TEST_F(LobbyHostRows, AGuestReplacedByClosedIsRemovedAndTheOthersLearnTheSlots) 
 
 TEST_F(LobbyHostRows, ASmallerMapOpensAndHidesTheRowsItLosesAndKeepsTheObserverPlace) {
     tv2test::GameTree maps{false, true};
-    for (auto const& [name, starts] : {std::pair{"EIGHT.MAP", 8}, std::pair{"FOUR.MAP", 4}}) {
-        std::string text = "[Waypoints]\n";
-        for (int i = 0; i < starts; i++) text += std::to_string(i) + "=" + std::to_string(20020 + i) + "\n";
-        maps.data_file(name, text);
-    }
-    tv2port::paths_testing::forget_listings();
-    Session.Scenarios.Add(new MultiMission("EIGHT.MAP", u"Eight", "D8", false, "", 2, 8));
-    Session.Scenarios.Add(new MultiMission("FOUR.MAP", u"Four", "D4", false, "", 2, 4));
-    Session.Options.ScenarioIndex = 0;
+    lobbyscreen::List_Eight_And_Four_Start_Maps(maps);
     LobbyObserverSlot = 7;
     NodeNameType* bob = Guest(u"Bob", 2);
     Open_Host_Lobby();

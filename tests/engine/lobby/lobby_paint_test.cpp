@@ -15,6 +15,7 @@
 #include "lobby/netdlg2.h"
 #include "ownerdraw/layout.h"
 #include "tests/engine/frontend/dialog_world.h"
+#include "tests/engine/lobby/lobby_screen.h"
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/memory_display.h"
 
@@ -25,39 +26,19 @@ int Colour(unsigned r, unsigned g, unsigned b) {
     return int(DSurface::Pack(r, g, b));
 }
 
-class LobbyPaint : public dialog_world::DialogWorld {
+class LobbyPaint : public lobbyscreen::LobbyScreenWorld {
 protected:
-    void SetUp() override {
-        DialogWorld::SetUp();
-        dialog_world::Templates() = tv2demo::Demo_Dialog_Templates();
-        if (DirectDrawObject == nullptr) {
-            tv2test::Start_Memory_Display();
-            own_display = true;
-        }
-        alternate.reset(new DSurface(640, 480, true));
-        AlternateSurface = alternate.get();
-    }
+    void SetUp() override { Start_Screen(640, 480); }
     void TearDown() override {
         delete MultiplayerMapPreview;
         MultiplayerMapPreview = nullptr;
         GameoptWindow = nullptr;
-        DialogWorld::TearDown();
-        AlternateSurface = nullptr;
-        alternate.reset();
-        if (own_display && DirectDrawObject != nullptr) DirectDrawObject->Release();
-        if (own_display) DirectDrawObject = nullptr;
+        Stop_Screen();
     }
-    std::unique_ptr<DSurface> alternate;
-    bool own_display = false;
 };
 
 TEST_F(LobbyPaint, BothLobbiesDrawTheMapsPictureOverTheirBack) {
-    struct Lobby {
-        int id;
-        DLGPROC proc;
-    };
-    for (Lobby const lobby : {Lobby{LOBBY_HOST_DIALOG, MPlayer_Host_Dialog_Proc},
-                              Lobby{LOBBY_GUEST_DIALOG, MPlayer_Guest_Dialog_Proc}}) {
+    for (lobbyscreen::LobbyDialog const lobby : lobbyscreen::Both_Lobbies()) {
         SCOPED_TRACE(lobby.id);
         HWND const dialog = OwnerDraw::Begin_Dialog(lobby.id, lobby.proc, 0);
         ASSERT_NE(dialog, nullptr);

@@ -19,6 +19,7 @@
 #include "lobby/netshare_options.h"
 #include "lobby/netshare_rows.h"
 #include "session/session.h"
+#include "tests/engine/lobby/lobby_screen.h"
 #include "tests/engine/lobby/lobby_wire.h"
 #include "tests/fixtures/game_tree.h"
 #include "winport/core/paths.h"
@@ -124,17 +125,8 @@ TEST_F(LobbySlotRows, AGuestReplacedByClosedIsRemovedAndTheOthersLearnTheSlots) 
 }
 
 TEST_F(LobbySlotRows, ASmallerMapOpensTheRowsItLosesAndKeepsTheObserverPlace) {
-    // The maps' files give their starts.
     tv2test::GameTree maps{false, true};
-    for (auto const& [name, starts] : {std::pair{"EIGHT.MAP", 8}, std::pair{"FOUR.MAP", 4}}) {
-        std::string text = "[Waypoints]\n";
-        for (int i = 0; i < starts; i++) text += std::to_string(i) + "=" + std::to_string(20020 + i) + "\n";
-        maps.data_file(name, text);
-    }
-    tv2port::paths_testing::forget_listings();
-    Session.Scenarios.Add(new MultiMission("EIGHT.MAP", u"Eight", "D8", false, "", 2, 8));
-    Session.Scenarios.Add(new MultiMission("FOUR.MAP", u"Four", "D4", false, "", 2, 4));
-    Session.Options.ScenarioIndex = 0;
+    lobbyscreen::List_Eight_And_Four_Start_Maps(maps);
     Change_Scenario_Slots(nullptr, -1, 0);
     NodeNameType* bob = Guest(u"Bob", 2);
     Slots[5] = bob;
