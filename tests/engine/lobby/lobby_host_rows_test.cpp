@@ -45,6 +45,7 @@
 
 int Lobby_Boxes_Shown();
 std::vector<std::string> const& Lobby_Last_Box();
+void Lobby_Box_Answer(int answer);
 
 namespace lobby_host_rows_test {
 namespace {
@@ -383,6 +384,8 @@ TEST_F(LobbyHostRows, ASmallerMapChosenInTheMapDialogOpensAndHidesTheRowsItLoses
     for (int i = 0; i < LOBBY_SLOTS; i++) ASSERT_TRUE(Shown(Slot_Control_Id(i))) << i;
     The_Wire().Sends.clear();
     int const boxes = Lobby_Boxes_Shown();
+    // The host lets the guest go.
+    Lobby_Box_Answer(0);
     // The map dialog's own controls answer while the channel is recorded.
     The_Wire().RealDialog = SCENARIO_DIALOG;
     std::deque<std::function<void()>> steps;
