@@ -1032,6 +1032,8 @@ void Host_Choose_Map(HWND dialog) {
     if (result == 2 || !Set_Scenario_Info_From_Index(Session.Options.ScenarioIndex)) {
         Session.Options.ScenarioIndex = before;
         Set_Scenario_Info_From_Index(before);
+    } else {
+        Change_Scenario_Slots(dialog, before, Session.Options.ScenarioIndex);
     }
     ShowWindow(dialog, SW_SHOWNORMAL);
     Update_Network_Dialog_Preview(dialog);
@@ -1193,6 +1195,16 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
                 host->Country = Lobby_Default_Country();
                 host->Set_Color(-2);
             }
+        }
+        Update_Slot_Controls(window, 0, true);
+        // An index with no map in the list is no map: all eight rows, not none.
+        int const map = Session.Options.ScenarioIndex;
+        Change_Scenario_Slots(window, -1, map >= 0 && map < Session.Scenarios.Count() ? map : -1);
+        if (LobbyObserverSlot == 0 &&
+            (Session.GameMode == nullptr || Session.GameMode->AreObserversAllowed()) &&
+            Session.LobbyPlayers.Count() > 0) {
+            Session.LobbyPlayers[0]->Country = -3;
+            Session.LobbyPlayers[0]->Team_Id = -1;
         }
         Set_Item_Text(window, Session.GameMode);
         Set_Skirmish_Dialog_Text(window);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 
 #include "frontend/gdlgsupp.h"
 #include "frontend/ownerdraw.h"
+#include "frontend/windlg.h"
 #include "files/gamefiles.h"
 #include "foundation/filesource.h"
 #include "foundation/globals.h"
@@ -23,10 +26,12 @@
 #include "graphics/dsurface.h"
 #include "lobby/lobby.h"
 #include "lobby/mappreview.h"
+#include "lobby/multiplayer.h"
 #include "lobby/netdlg.h"
 #include "lobby/netdlg2.h"
 #include "lobby/netshare.h"
 #include "lobby/netshare_rows.h"
+#include "lobby/scenariodlg.h"
 #include "ownerdraw/layout.h"
 #include "session/session.h"
 #include "tests/engine/frontend/dialog_world.h"
@@ -37,14 +42,19 @@
 #include "tests/fixtures/memory_display.h"
 #include "tests/fixtures/string_file.h"
 #include "winport/core/paths.h"
+#include "winport/user32/toggle.h"
+
+int Lobby_Boxes_Shown();
+std::vector<std::string> const& Lobby_Last_Box();
+void Lobby_Box_Answer(int answer);
 
 namespace lobby_host_rows_test {
 namespace {
 
-using lobbywire::Sends_Of;
-using lobbywire::The_Wire;
 using lobbywire::Lines_Of;
 using lobbywire::Names_Sent_To;
+using lobbywire::Sends_Of;
+using lobbywire::The_Wire;
 
 constexpr UINT HR_CB_GETCOUNT = 0x146;
 constexpr UINT HR_CB_GETCURSEL = 0x147;
@@ -59,7 +69,7 @@ protected:
         Free_Lobby_Entries();
         std::vector<unsigned char> const bytes =
             tv2test::simple_csf({"GUI:Open", "GUI:Closed", "GUI:AIEasy", "GUI:AINormal", "GUI:AIHard",
-                                 "GUI:Waiting", "GUI:OpenObserver"})
+                                 "GUI:Waiting", "GUI:OpenObserver", "GUI:EjectPlayers"})
                 .bytes();
         strings.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
         tv2port::paths_testing::forget_listings();
@@ -147,6 +157,18 @@ protected:
         return lobbywire::Seat_Guest(name, machine);
     }
     bool Shown(int id) const { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+    // The demo maps of the given start counts, in the list in this order, for the given modes.
+    static void Add_Maps(tv2test::GameTree& files, std::vector<std::pair<char const*, int>> const& maps,
+                         char const* modes) {
+        for (auto const& [name, starts] : maps) {
+            std::string text = "[Waypoints]\n";
+            for (int i = 0; i < starts; i++)
+                text += std::to_string(i) + "=" + std::to_string(20020 + i) + "\n";
+            files.data_file(name, text);
+            Session.Scenarios.Add(new MultiMission(name, u"Map", "D", false, modes, 2, starts));
+        }
+        tv2port::paths_testing::forget_listings();
+    }
 
     tv2test::GameTree strings{false, true};
     HWND dialog = nullptr;
@@ -256,6 +278,140 @@ TEST_F(LobbyHostRows, ASmallerMapOpensAndHidesTheRowsItLosesAndKeepsTheObserverP
     EXPECT_TRUE(Shown(Slot_Control_Id(0)));
     EXPECT_TRUE(Shown(Slot_Control_Id(1)));
     EXPECT_FALSE(Shown(Slot_Control_Id(2)));
+}
+
+// The lobby opens on a map of two starts: a playing host keeps rows 0 and 1 and the observer
+// place's row 7, which the map has no start for and so closes; an observing host keeps its own
+// row and two playing rows. The rows the map has no start for are Open and hidden.
+TEST_F(LobbyHostRows, ALobbyOpenedOnATwoStartMapShowsOnlyTheRowsItsStartsAndObserversNeed) {
+    struct Case {
+        int observer_slot;
+        std::vector<int> shown;
+        NodeNameType* seventh;
+        int extra;
+    };
+    for (Case const& c : {Case{7, {0, 1, 7}, LobbyClosedEntry, 0}, Case{0, {0, 1, 2}, LobbyOpenEntry, 1}}) {
+        SCOPED_TRACE(c.observer_slot);
+        tv2test::GameTree maps{false, true};
+        Add_Maps(maps, {{"TWO.MAP", 2}}, "");
+        Session.Options.ScenarioIndex = 0;
+        LobbyObserverSlot = c.observer_slot;
+        Open_Host_Lobby();
+        for (int i = 0; i < LOBBY_SLOTS; i++) {
+            bool const shown = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
+            EXPECT_EQ(Shown(Slot_Control_Id(i)), shown) << i;
+            EXPECT_EQ(Shown(Player_Side_Combo_ID(i)), shown) << i;
+            if (i >= 1 && i <= 6) {
+                EXPECT_EQ(Slots[i], LobbyOpenEntry) << i;
+            }
+        }
+        EXPECT_EQ(Slots[0], Session.LobbyPlayers[0]);
+        EXPECT_EQ(Slots[7], c.seventh);
+        EXPECT_EQ(LobbySlotCount, 2);
+        EXPECT_EQ(LobbyExtraSlot, c.extra);
+        if (c.observer_slot == 0) {
+            EXPECT_EQ(Session.LobbyPlayers[0]->Country, -3) << "the observing host has no side";
+            EXPECT_EQ(Session.LobbyPlayers[0]->Team_Id, -1);
+        }
+        ShowWindow(dialog, SW_HIDE);
+        OwnerDraw::End_Dialog(dialog);
+        dialog = nullptr;
+        for (int i = 0; i < Session.Scenarios.Count(); i++) delete Session.Scenarios[i];
+        Session.Scenarios.Clear();
+        Reset_Slots();
+        Seat_First_Player(0);
+    }
+}
+
+// The host presses Choose map, highlights the smaller map in the map dialog and presses Use map:
+// the lobby opens and hides the rows the map loses, removes the guest seated there and keeps the
+// observer place.
+TEST_F(LobbyHostRows, ASmallerMapChosenInTheMapDialogOpensAndHidesTheRowsItLoses) {
+    // The modes the map dialog lists: one battle mode, whatever a failed check leaves.
+    struct Modes {
+        std::vector<MultiplayerGameMode*> saved;
+        MultiplayerGameMode* battle = new MultiplayerGameMode("GUI:Battle", "", "", "standard", true, 1);
+        Modes() {
+            for (int i = 0; i < Game_Modes().Count(); i++) saved.push_back(Game_Modes()[i]);
+            Game_Modes().Clear();
+            Game_Modes().Add(battle);
+        }
+        ~Modes() {
+            Session.GameMode = nullptr;
+            Game_Modes().Clear();
+            delete battle;
+            for (MultiplayerGameMode* mode : saved) Game_Modes().Add(mode);
+            The_Wire().Machine_Pump = nullptr;
+            The_Wire().RealDialog = 0;
+            Session.Session_Busy = 0;
+            ReadyToQuit = 0;
+        }
+    } const modes;
+    MultiplayerGameMode* const battle = modes.battle;
+    Session.GameMode = battle;
+    Session.Options.GameModeID = 1;
+    tv2test::GameTree maps{false, true};
+    Add_Maps(maps, {{"EIGHT.MAP", 8}, {"FOUR.MAP", 4}}, "standard");
+    Session.Options.ScenarioIndex = 0;
+    LobbyObserverSlot = 7;
+    NodeNameType* bob = Guest(u"Bob", 2);
+    Open_Host_Lobby();
+    EXPECT_EQ(LobbySlotCount, 8) << "the lobby opens on the map of eight";
+    Pick(7, LobbyObserverEntry);
+    Slots[5] = bob;
+    Refill_Slot_Combos(dialog);
+    Pick(4, LobbyClosedEntry);
+    for (int i = 0; i < LOBBY_SLOTS; i++) ASSERT_TRUE(Shown(Slot_Control_Id(i))) << i;
+    The_Wire().Sends.clear();
+    int const boxes = Lobby_Boxes_Shown();
+    // The host lets the guest go.
+    Lobby_Box_Answer(0);
+    // The map dialog's own controls answer while the channel is recorded.
+    The_Wire().RealDialog = SCENARIO_DIALOG;
+    std::deque<std::function<void()>> steps;
+    steps.push_back([] { SendMessageA(GetDlgItem(ScenarioPick, SCENARIO_MAP_LIST), LB_SETCURSEL, 1, 0); });
+    steps.push_back([] {
+        int x = 0, y = 0;
+        ASSERT_EQ(tv2port_top_dialog_control_center(SCENARIO_USE_MAP, &x, &y), 1);
+        LPARAM const point = LPARAM((y << 16) | (x & 0xFFFF));
+        PostMessageA(MainWindow, WM_LBUTTONDOWN, 1, point);
+        PostMessageA(MainWindow, WM_LBUTTONUP, 0, point);
+    });
+    int turns = 0;
+    The_Wire().Machine_Pump = [&] {
+        if (++turns > 4000) ReadyToQuit = 1;
+        if (steps.empty() || ScenarioPick == nullptr || WS_Top_Window_ID() != SCENARIO_DIALOG) return;
+        std::function<void()> const step = steps.front();
+        steps.pop_front();
+        step();
+    };
+    // As the lobby's flow runs it: the dialogs' loops only call back.
+    Session.Session_Busy = 1;
+    SendMessageA(dialog, WM_COMMAND, WPARAM(LOBBY_CHOOSE_MAP), LPARAM(GetDlgItem(dialog, LOBBY_CHOOSE_MAP)));
+    Session.Session_Busy = 0;
+    The_Wire().Machine_Pump = nullptr;
+    The_Wire().RealDialog = 0;
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(ReadyToQuit, 0) << "the steps stopped matching the map dialog " << turns;
+    ReadyToQuit = 0;
+    EXPECT_EQ(Session.Options.ScenarioIndex, 1);
+    ASSERT_EQ(Lobby_Boxes_Shown() - boxes, 1) << "the dialog asks whether the guest may go";
+    EXPECT_EQ(Lobby_Last_Box()[0], "GUI:EjectPlayers");
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    for (int i = 4; i <= 6; i++) {
+        EXPECT_EQ(Slots[i], LobbyOpenEntry) << i;
+        EXPECT_FALSE(Shown(Slot_Control_Id(i))) << i;
+        EXPECT_FALSE(Shown(Player_Side_Combo_ID(i))) << i;
+    }
+    for (int i = 0; i < 4; i++) EXPECT_TRUE(Shown(Slot_Control_Id(i))) << i;
+    EXPECT_EQ(Slots[7], LobbyObserverEntry);
+    EXPECT_TRUE(Shown(Slot_Control_Id(7))) << "the observer place's row stays";
+    std::vector<lobbywire::Sent> const rejects = Sends_Of(NET_JOIN_REJECT);
+    ASSERT_EQ(rejects.size(), 1u);
+    EXPECT_EQ(rejects[0].To, lobbywire::Node(2));
+    EXPECT_EQ(rejects[0].Packet.Get(47), 4) << "the reason: removed";
+    EXPECT_EQ(LobbySlotCount, 4);
+    EXPECT_EQ(LobbyExtraSlot, 0);
 }
 
 #if TV2_EDITION_QM

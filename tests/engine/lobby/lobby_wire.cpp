@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "frontend/windlg.h"
 #include "lobby/lobby.h"
 #include "lobby/netgameopt.h"
 #include "lobby/netdlg.h"
@@ -221,8 +222,9 @@ DWORD WINAPI __wrap_GetTickCount() {
 
 void __real__Z9Call_Backv();
 void __wrap__Z9Call_Backv() {
-    if (The_Wire().On) return;
+    // A case's steps run in a modal dialog's loop whether or not the channel is recorded.
     if (The_Wire().Machine_Pump) The_Wire().Machine_Pump();
+    if (The_Wire().On) return;
     __real__Z9Call_Backv();
 }
 
@@ -233,7 +235,9 @@ int __wrap__Z16WS_Top_Window_IDv() {
 
 LRESULT WINAPI __real_SendDlgItemMessageA(HWND, int, UINT, WPARAM, LPARAM);
 LRESULT WINAPI __wrap_SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM w, LPARAM l) {
-    if (!The_Wire().On) return __real_SendDlgItemMessageA(dialog, id, message, w, l);
+    if (!The_Wire().On ||
+        (The_Wire().RealDialog != 0 && dialog != nullptr && dialog == WS_Find_Dialog(The_Wire().RealDialog)))
+        return __real_SendDlgItemMessageA(dialog, id, message, w, l);
     The_Wire().Controls.push_back({id, message, (long long)w, (long long)l});
     return 0;
 }

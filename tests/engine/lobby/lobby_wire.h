@@ -51,8 +51,12 @@ struct Wire {
     std::vector<Control_Message> Controls;
     // The top dialog's id the lobby sees; 0 leaves the window layer's.
     int TopDialog = 0;
-    // With the wire off, run before the game's own call-back: a machine's sockets have no window
-    // to hear them, so its waits pump them here.
+    // A dialog whose controls hear their messages while the wire is on (a modal dialog a case
+    // drives over the lobby); 0 for none.
+    int RealDialog = 0;
+    // Run before the game's own call-back (which the wire, when on, skips): a machine's sockets
+    // have no window to hear them, so its waits pump them here, and a modal dialog's loop runs a
+    // case's steps here.
     std::function<void()> Machine_Pump;
 };
 Wire& The_Wire();
