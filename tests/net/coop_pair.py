@@ -126,6 +126,10 @@ def start(program, demo, edition, work, name, ports, own):
     with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
         side, color = CHOICES[name]
         f.write(f"[MultiPlayer]\r\nHandle={handle}\r\nSide={side}\r\nSideEx=-1\r\nColor={color}\r\nColorEx=-1\r\n")
+        # The host's game gives each player its base vehicle alone, which no unit of its own
+        # stands in the way of when it deploys.
+        if name == "host":
+            f.write("[LAN]\r\nUnitCount=1\r\n")
     if name == "guest":
         with open(os.path.join(write, KEYBOARD[edition]), "w", newline="") as f:
             f.write(f"[Hotkey]\r\nCenterBase={ord(CENTRE_KEY)}\r\n")
