@@ -109,9 +109,9 @@ def guest_script():
     lines = ["d1+1500 click @ctl=1400", f"d2+8000 click {GAME_ROW}", "d2+10000 click @ctl=1741",
              "d3+12000 click @ctl=1439", "d3+20000 click @ctl=1439",
              f"d4+{CONTINUE_MS} click @ctl=1745", f"d5+{CONTINUE_MS} click @ctl=1745"]
-    # The lost map played again: again and again from the score screen's close on, the view is
-    # centred on the base (the player's key for it) and the base vehicle clicked (a click finds
-    # no vehicle while none is drawn; the first selects it, the next deploys it). Quit on the last
+    # The lost map played again: every second from shortly after the guest's Continue on, the
+    # view is centred on the base (the player's key for it) and the base vehicle clicked (a click
+    # finds no vehicle while none is drawn; the first selects it, the next deploys it). Quit on the last
     # score screen and the final screen closed are loose lines: they go whenever those show.
     for ms in range(DEPLOY_FROM_MS, DEPLOY_TO_MS, DEPLOY_REPEAT_MS):
         lines += [f"d5+{ms} key {CENTRE_KEY}", f"d5+{ms + DEPLOY_REPEAT_MS // 2} click @DMCV"]
@@ -297,6 +297,8 @@ def check_next_map(texts, edition):
         if min(at) < 0 or at != sorted(at):
             failures.append(f"{edition}: after the last map the {name} shows the save, the score screen, the final "
                             f"screen at {at}, not in that order:\n{tail(again)}")
+        if END_CLOSED not in again:
+            failures.append(f"{edition}: the {name}'s final screen never closed:\n{tail(again)}")
         if NEXT_LOADED in again[len(NEXT_LOADED):]:
             failures.append(f"{edition}: the {name} starts a map after the campaign's last")
         replays[name] = game_crcs(again, NEXT_LOADED)[:won_again]
