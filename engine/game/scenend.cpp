@@ -228,7 +228,12 @@ bool Start_Next(bool play_action_movie, bool same_network = false) {
         GameActive = false;
         return false;
     }
-    if (same_network) Start_Network_Timing();
+    if (same_network) {
+        Start_Network_Timing();
+        // The ending locked the players' input; the next map of the same game takes its own
+        // lock, as a game's first map does at its start.
+        IgnoreInput = Scen->InputLocked;
+    }
     Environment.Restore();
     return true;
 }

@@ -36,11 +36,14 @@ struct ScriptState {
     std::vector<Scripted> script, live_script;
     std::vector<Scripted>* script_out = nullptr;
     int32_t script_ms = -1, script_dialog = 0;
+    bool script_loose = false;
     size_t script_next = 0, live_next = 0;
     uint64_t script_start = 0;
     bool started = false;
     std::vector<size_t> timed;
     size_t timed_next = 0;
+    std::vector<size_t> loose;
+    size_t loose_next = 0;
     bool loaded = false;
     bool full_logged[2] = {};
     bool played_any = false;
@@ -74,6 +77,7 @@ void record(Scripted s) {
         const int64_t k = int64_t(s.frame) - placeholder_frame;
         s.ms = static_cast<int32_t>(T.script_ms + step_ms * k);
         s.dialog = T.script_dialog;
+        s.loose = T.script_loose;
         s.frame = script_timed_frame;
     } else {
         s.ms = -1;
@@ -227,10 +231,12 @@ void window_event(int32_t frame, uint8_t sub) {
     record(s);
 }
 
-// Reads the time token into the frame and the line's time base; false for anything else.
+// Reads the time token into the frame and the line's time base; false for anything else. "aN+M"
+// is "dN+M" for a loose line.
 bool read_time(const char* t, int32_t* frame) {
     T.script_ms = -1;
     T.script_dialog = 0;
+    T.script_loose = false;
     long v = 0;
     if (*t >= '0' && *t <= '9') {
         if (!read_count(t, t + std::strlen(t), &v)) return false;
@@ -243,14 +249,15 @@ bool read_time(const char* t, int32_t* frame) {
         T.script_ms = static_cast<int32_t>(v);
         return true;
     }
-    if (*t != 'd' && *t != 's') return false;
+    if (*t != 'd' && *t != 's' && *t != 'a') return false;
     const char* plus = std::strchr(t + 1, '+');
     const char* end = plus ? plus : t + std::strlen(t);
     long n = 0, m = 0;
     if (!read_count(t + 1, end, &n) || n == 0) return false;
     if (plus && !read_count(plus + 1, plus + std::strlen(plus), &m)) return false;
     T.script_ms = static_cast<int32_t>(m);
-    T.script_dialog = static_cast<int32_t>(*t == 'd' ? n : -n);
+    T.script_dialog = static_cast<int32_t>(*t == 's' ? -n : n);
+    T.script_loose = *t == 'a';
     return true;
 }
 
@@ -736,25 +743,29 @@ void script_timed_step() {
     if (!T.started) {
         T.started = true;
         T.script_start = host_now_ms();
-        for (size_t i = 0; i < T.script.size(); ++i)
-            if (T.script[i].ms >= 0) T.timed.push_back(i);
-    }
-    while (T.timed_next < T.timed.size()) {
-        const Scripted& s = T.script[T.timed[T.timed_next]];
-        const uint64_t since = host_now_ms() - T.script_start;
-        if (s.dialog == 0) {
-            if (since < static_cast<uint64_t>(s.ms)) break;
-        } else {
-            const int64_t at =
-                s.dialog > 0 ? tv2port_dialog_shown_ms(s.dialog) : tv2port_dialog_settled_ms(-s.dialog);
-            if (at < 0 || int64_t(tv2port_now_ms()) - at < s.ms) break;
+        for (size_t i = 0; i < T.script.size(); ++i) {
+            if (T.script[i].ms < 0) continue;
+            (T.script[i].loose ? T.loose : T.timed).push_back(i);
         }
+    }
+    const uint64_t since = host_now_ms() - T.script_start;
+    auto due = [since](const Scripted& s) {
+        if (s.dialog == 0) return since >= static_cast<uint64_t>(s.ms);
+        const int64_t at =
+            s.dialog > 0 ? tv2port_dialog_shown_ms(s.dialog) : tv2port_dialog_settled_ms(-s.dialog);
+        return at >= 0 && int64_t(tv2port_now_ms()) - at >= s.ms;
+    };
+    auto play_timed = [since](const Scripted& s) {
         std::fprintf(stderr, "input-script: t%llu event %u (steady %lld ms)\n",
                      static_cast<unsigned long long>(since), sdl3_number(s.event),
                      static_cast<long long>(tv2port_now_ms()));
-        ++T.timed_next;
         play(s, -1);
-    }
+    };
+    while (T.timed_next < T.timed.size() && due(T.script[T.timed[T.timed_next]]))
+        play_timed(T.script[T.timed[T.timed_next++]]);
+    // The loose lines keep an order of their own, apart from the others.
+    while (T.loose_next < T.loose.size() && due(T.script[T.loose[T.loose_next]]))
+        play_timed(T.script[T.loose[T.loose_next++]]);
 }
 
 bool script_resolve_point(const char* name, int* x, int* y) {

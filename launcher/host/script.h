@@ -30,6 +30,9 @@ struct Scripted {
     std::string name;
     int32_t ms = -1;
     int32_t dialog = 0;
+    // An "a" line's event: due at its dialog's time whatever the lines before it wait for, and
+    // never holding back the lines after it.
+    bool loose = false;
     float x = 0, y = 0;
 };
 

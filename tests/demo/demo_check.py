@@ -584,13 +584,21 @@ def check_coop_campaign(loose, parsed, pack, edition):
         check(pack.get(name, "GameMode", fallback="") == "coop", f"{edition}: {name} is a coop map")
         m = parsed.get(name + ".MAP")
         check(m is not None and m.options("Waypoints") == ["0", "1", "2", "3"], f"{edition}/{name}.MAP: four starts")
-    # The first map's trigger wins it at 13 seconds (action 1), the second's loses it at 7 (action 2).
-    for name, trigger, event, action in (("DEMOCO1", "DEMOCOW1", "1,13,0,13", "1,1,0,0,0,0,0,0,A"),
-                                         ("DEMOCO2", "DEMOCOL2", "1,13,0,7", "1,2,0,0,0,0,0,0,A")):
+    # The first map's trigger wins it at 13 seconds (action 1); the second's loses it at 20
+    # (action 2) unless the players' first house has a yard (event 32, building type 0) before.
+    for name, triggers in (("DEMOCO1", (("DEMOCOW1", "1,13,0,13", "1,1,0,0,0,0,0,0,A"),)),
+                           ("DEMOCO2", (("DEMOCOL2", "1,13,0,20", "1,2,0,0,0,0,0,0,A"),
+                                        ("DEMOCOW2", "1,32,0,0", "1,1,0,0,0,0,0,0,A")))):
         m = parsed.get(name + ".MAP")
-        check(m is not None and m.options("Triggers") == [trigger] and
-              m.get("Events", trigger, fallback="") == event and m.get("Actions", trigger, fallback="") == action,
-              f"{edition}/{name}.MAP: the trigger {trigger} with event {event} and action {action}")
+        check(m is not None and m.options("Triggers") == [t[0] for t in triggers],
+              f"{edition}/{name}.MAP: the triggers {[t[0] for t in triggers]}")
+        for trigger, event, action in triggers:
+            check(m is not None and m.get("Events", trigger, fallback="") == event and
+                  m.get("Actions", trigger, fallback="") == action,
+                  f"{edition}/{name}.MAP: the trigger {trigger} with event {event} and action {action}")
+    rules = parsed.get(f"RULES{'MD' if edition == 'qm' else ''}.INI")
+    check(rules is not None and rules.get("BuildingTypes", "1", fallback="") == "DEMOYARD",
+          f"{edition}: building type 0 is DEMOYARD")
 
 
 def check_multiplayer_maps(parsed, pack, edition):

@@ -19,10 +19,17 @@ path:
     toggles, and each toggle to ready checks whether all are ready); both start the campaign's
     second map DEMOCO2.MAP from it without going back to the game list, and play it in lock-step
     with equal checksums, neither dropping the other while it loads, until its trigger loses it
-    with both players standing (7 seconds: frame 105 and the look-ahead);
+    with both players standing (20 seconds: frame 300 and the look-ahead);
   - the lost map does not advance the campaign: neither program saves again ("coopsave.ini" is
     the same file with the same contents) nor says so; both show the score screen again, go on
-    from it, start DEMOCO2.MAP once more and play its first frames with equal checksums.
+    from it and start DEMOCO2.MAP once more;
+  - this time the guest's player clicks its base vehicle twice (select, deploy) as soon as the
+    map shows: the map's second trigger wins it once the players' first house (the guest's, of
+    the lower colour) has a yard, before the loss; both play it with equal checksums to the same
+    won end; it was the campaign's last map: both say the campaign is saved (the base edition saves
+    it past its last map, CurrentMap 2; the expansion leaves the complete campaign's file as it
+    was), show the score screen with no map to follow, where each player leaves with Quit, and
+    then the campaign's final screen (3015), which each closes.
 No program may meet a sanitizer report.
 
 usage: coop_pair.py TV2_DEMODATA TV2_NATIVE EDITION"""
@@ -39,21 +46,21 @@ from lobby_pair import (CRC, GAME_ROW, GUEST_STARTED, SETTINGS, STARTED, game_cr
                         two_ports, wait_for, wait_for_frame)
 
 HOST, GUEST = "Ann", "Bob"
-CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
+CHOICES = {"host": ("DemoHouse", 1), "guest": ("DemoRival", 0)}
 # The mode list's second row (the co-operative mode) lies this far above the list's centre.
 COOP_ROW = "@ctl=1771/0,-21"
 TAKEN = "lobby: the map dialog takes mode 7 and map DEMOCO1.MAP"
 LOADED = "scenario: DEMOCO1.MAP starts"
 NEXT_LOADED = "scenario: DEMOCO2.MAP starts"
-# The frames of the next map both play and compare.
-NEXT_FRAMES = 60
 SCORE_SCREEN = "(template 3014)"
 LOBBY_AGAIN = "(template 187)"
 WON = re.compile(r"^game-over: player wins at frame (\d+)$", re.M)
 LOST = re.compile(r"^game-over: player loses at frame (\d+)$", re.M)
 SAVED = "messages: The campaign is saved."
-# The second map's trigger loses it at 7 seconds.
-LOSE_FRAME = 105
+END_SCREEN = "(template 3015)"
+END_CLOSED = "dialogs: #3015 closed"
+# The second map's trigger loses it at 20 seconds.
+LOSE_FRAME = 300
 # The trigger's 13 seconds are frame 195; the end comes within the game's look-ahead after it.
 TRIGGER_FRAME = 195
 MOST_AHEAD = 250
@@ -68,11 +75,18 @@ GO_PRESSES = 10
 # Each player goes on from the score screen between maps once it has shown.
 CONTINUE_MS = 4000
 CONTINUE_PRESSES = 60
+DEPLOY_FROM_MS = 6000
+DEPLOY_TO_MS = 60000
+DEPLOY_REPEAT_MS = 1000
+# The guest's key that centres the view on its base (the keyboard file's number is the key's).
+CENTRE_KEY = "H"
+KEYBOARD = {"tv2": "KEYBOARD.INI", "qm": "KEYBOARDMD.INI"}
 
 
 def host_script(edition):
     # d1 the main menu, d2 the game list, d3 the lobby, d4 the map dialog over it, d5 the lobby
-    # again, d6 and d7 the score screens between maps.
+    # again, d6 and d7 the score screens between maps, d8 the one after the last map, d9 the
+    # campaign's final screen.
     lines = ["d1+1500 click @ctl=1400", "d2+2000 click @ctl=1740", "d3+3000 click @ctl=1450",
              f"d4+2500 click {COOP_ROW}", "d4+5000 click @ctl=1733"]
     # The script plays its lines in order, so the presses meant for the score screen are timed
@@ -85,6 +99,9 @@ def host_script(edition):
     presses = [(FIRST_GO_MS + n * GO_REPEAT_MS, "1416") for n in range(GO_PRESSES)]
     presses += [(FIRST_GO_MS + 5000 + n * GO_REPEAT_MS, "1745") for n in range(CONTINUE_PRESSES)]
     lines += [f"d3+{ms} click @ctl={control}" for ms, control in sorted(presses)]
+    # Quit is pressed on the last score screen only, whenever it shows: a loose line neither waits
+    # for the presses before it nor holds back those after it.
+    lines += [f"a8+{CONTINUE_MS} click @ctl=1472", f"a9+{CONTINUE_MS} click @ctl=1745"]
     return "\n".join(lines) + "\n"
 
 
@@ -92,6 +109,13 @@ def guest_script():
     lines = ["d1+1500 click @ctl=1400", f"d2+8000 click {GAME_ROW}", "d2+10000 click @ctl=1741",
              "d3+12000 click @ctl=1439", "d3+20000 click @ctl=1439",
              f"d4+{CONTINUE_MS} click @ctl=1745", f"d5+{CONTINUE_MS} click @ctl=1745"]
+    # The lost map played again: every second from shortly after the guest's Continue on, the
+    # view is centred on the base (the player's key for it) and the base vehicle clicked (a click
+    # finds no vehicle while none is drawn; the first selects it, the next deploys it). Quit on the last
+    # score screen and the final screen closed are loose lines: they go whenever those show.
+    for ms in range(DEPLOY_FROM_MS, DEPLOY_TO_MS, DEPLOY_REPEAT_MS):
+        lines += [f"d5+{ms} key {CENTRE_KEY}", f"d5+{ms + DEPLOY_REPEAT_MS // 2} click @DMCV"]
+    lines += [f"a6+{CONTINUE_MS} click @ctl=1472", f"a7+{CONTINUE_MS} click @ctl=1745"]
     return "\n".join(lines) + "\n"
 
 
@@ -102,6 +126,13 @@ def start(program, demo, edition, work, name, ports, own):
     with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
         side, color = CHOICES[name]
         f.write(f"[MultiPlayer]\r\nHandle={handle}\r\nSide={side}\r\nSideEx=-1\r\nColor={color}\r\nColorEx=-1\r\n")
+        # The host's game gives each player its base vehicle alone, which no unit of its own
+        # stands in the way of when it deploys.
+        if name == "host":
+            f.write("[LAN]\r\nUnitCount=1\r\n")
+    if name == "guest":
+        with open(os.path.join(write, KEYBOARD[edition]), "w", newline="") as f:
+            f.write(f"[Hotkey]\r\nCenterBase={ord(CENTRE_KEY)}\r\n")
     script = os.path.join(work, name + ".script")
     with open(script, "w") as f:
         f.write(host_script(edition) if name == "host" else guest_script())
@@ -118,6 +149,15 @@ def start(program, demo, edition, work, name, ports, own):
     command = [program, "--game=" + edition, "--data-dir", os.path.join(demo, edition), "--write-dir=" + write,
                f"--net-peers=127.0.0.1:{ports[1 - own]}", "--run-to=session-end",
                f"--run-seconds={TIMEOUT}", "--input-script=" + script]
+    # For looking at the host's screens by hand: TV2_PAIR_WINDOW_SHOTS names a folder, and the host
+    # plays in a window of the caller's X display, dumped every two seconds.
+    shots = os.environ.get("TV2_PAIR_WINDOW_SHOTS")
+    if shots and name == "host":
+        os.makedirs(shots, exist_ok=True)
+        env.update(SDL_VIDEODRIVER="x11", TV2_NATIVE_WINDOW_DUMP=os.path.join(shots, edition),
+                   TV2_NATIVE_WINDOW_DUMP_MS="2000")
+        lsan = os.environ.get("LSAN_OPTIONS", "")
+        env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + f"suppressions={lobby_pair.DISPLAY_LEAKS}:print_suppressions=0"
     log_path = os.path.join(work, name + ".log")
     log = open(log_path, "wb")
     return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), log, log_path
@@ -138,29 +178,30 @@ def wait_for_file(path, seconds):
         time.sleep(0.5)
 
 
-def saved_campaign(path):
-    """The one section of a "coopsave.ini" as (section name, entries), None when there is none."""
-    if not os.path.exists(path):
+def saved_campaign(data):
+    """The one section of a "coopsave.ini"'s bytes as (section name, entries), None when there is
+    none."""
+    if data is None:
         return None
     sections, current = {}, None
-    with open(path, errors="replace") as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("[") and line.endswith("]"):
-                current = line[1:-1]
-                sections[current] = {}
-            elif current is not None and "=" in line:
-                key, value = line.split("=", 1)
-                sections[current][key] = value
+    for line in data.decode("latin-1").splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            current = line[1:-1]
+            sections[current] = {}
+        elif current is not None and "=" in line:
+            key, value = line.split("=", 1)
+            sections[current][key] = value
     return next(iter(sections.items())) if len(sections) == 1 else None
 
 
-def check_saves(work, edition):
+def check_saves(stamps, edition, current, when):
+    """The two programs' saves as they stood (save_stamp) hold the campaign on map `current`."""
     failures = []
-    saves = {name: saved_campaign(os.path.join(work, "write-" + name, "coopsave.ini")) for name in ("host", "guest")}
+    saves = {name: saved_campaign(stamps[name][2] if stamps.get(name) else None) for name in ("host", "guest")}
     for name, save in saves.items():
         if save is None:
-            failures.append(f"{edition}: the {name} wrote no campaign of one section to coopsave.ini")
+            failures.append(f"{edition}: {when} the {name} had written no campaign of one section to coopsave.ini")
     if None in saves.values():
         return failures
     (host_section, host), (guest_section, guest) = saves["host"], saves["guest"]
@@ -168,18 +209,18 @@ def check_saves(work, edition):
     if host_section != HOST + GUEST or guest_section != GUEST + HOST:
         failures.append(f"{edition}: the saves are [{host_section}] and [{guest_section}]")
     for name, save in saves.items():
-        wanted = {"CurrentMap": "1", "CampaignType": "0", "Map1": "DEMOCO1", "Map2": "DEMOCO2",
+        wanted = {"CurrentMap": str(current), "CampaignType": "0", "Map1": "DEMOCO1", "Map2": "DEMOCO2",
                   "House1": "DemoHouse", "House2": "DemoHouse"}
         got = {key: save[1].get(key) for key in wanted}
         if got != wanted:
-            failures.append(f"{edition}: the {name}'s save holds {got}, not the campaign on its second map {wanted}")
+            failures.append(f"{edition}: {when} the {name}'s save holds {got}, not {wanted}")
     # The players' own values, each seen from the other side.
     for key in ("Color", "Kills", "Built", "Lost", "Score"):
         if host.get(key + "1") != guest.get(key + "2") or host.get(key + "2") != guest.get(key + "1"):
             failures.append(f"{edition}: {key} differs: host {host.get(key + '1')}/{host.get(key + '2')}, "
                             f"guest {guest.get(key + '1')}/{guest.get(key + '2')}")
-    if host.get("Color1") != "0" or host.get("Color2") != "1":
-        failures.append(f"{edition}: the host saves the colours {host.get('Color1')}, {host.get('Color2')}, not 0 and 1")
+    if host.get("Color1") != "1" or host.get("Color2") != "0":
+        failures.append(f"{edition}: the host saves the colours {host.get('Color1')}, {host.get('Color2')}, not 1 and 0")
     return failures
 
 
@@ -200,7 +241,8 @@ def replay(text):
 def check_next_map(texts, edition):
     """After the won map both say the campaign is saved, show the score screen between maps and
     start the campaign's second map from it without the lobby, and play it with equal checksums
-    to its lost end; then both show the score screen again and play the lost map again."""
+    to its lost end; then both show the score screen again and play the lost map again, won this
+    time, and end the campaign."""
     failures, lists, ends, replays = [], {}, {}, {}
     for name, text in texts.items():
         won_at = text.find(LOADED)
@@ -211,7 +253,7 @@ def check_next_map(texts, edition):
         if SCORE_SCREEN not in won:
             failures.append(f"{edition}: the {name} showed no score screen between maps:\n{tail(after)}")
             continue
-        if LOBBY_AGAIN in after:
+        if LOBBY_AGAIN in after[:after.find(END_SCREEN)]:
             failures.append(f"{edition}: the {name} went back to the game list after the won map")
         if NEXT_LOADED not in after:
             failures.append(f"{edition}: the {name} never started the campaign's second map:\n{tail(after)}")
@@ -238,15 +280,34 @@ def check_next_map(texts, edition):
             failures.append(f"{edition}: the {name} showed no score screen after the lost map:\n{tail(lost)}")
         lists[name], ends[name] = lines[:played], played
         again = replay(text)
-        frames = [int(CRC.match(line).group(1)) for line in game_crcs(again, NEXT_LOADED)]
-        if frames[:NEXT_FRAMES + 1] != list(range(NEXT_FRAMES + 1)):
-            failures.append(f"{edition}: the {name} played the lost map again as frames {frames[:8]}..., "
-                            f"not 0-{NEXT_FRAMES}:\n{tail(again or lost)}")
+        won_again = played_frames(again, NEXT_LOADED)
+        # The deploy takes some frames; the loss would end the game at frame 300 or after.
+        if not 1 <= won_again < LOSE_FRAME:
+            failures.append(f"{edition}: the {name} played the lost map again as frames 0-{won_again - 1}, not to a "
+                            f"win before frame {LOSE_FRAME}:\n{tail(again or lost)}")
             continue
-        replays[name] = game_crcs(again, NEXT_LOADED)[:NEXT_FRAMES + 1]
-    if len(ends) == 2 and ends["host"] != ends["guest"]:
-        failures.append(f"{edition}: the second map ends after frame {ends['host'] - 1} on the host, "
-                        f"{ends['guest'] - 1} on the guest")
+        if edition == "tv2" and WON.findall(again) != [str(int(first[0]) + played + won_again)]:
+            failures.append(f"{edition}: the {name} wins the map played again at {WON.findall(again)}, not once at "
+                            f"frame {first} + {played} + {won_again}")
+        if LOST.findall(again):
+            failures.append(f"{edition}: the {name} loses the map played again")
+        # The last map won: the save and its message, the score screen with no map to follow, and
+        # the campaign's final screen, in that order.
+        at = [again.find(SAVED), again.find(SCORE_SCREEN), again.find(END_SCREEN)]
+        if min(at) < 0 or at != sorted(at):
+            failures.append(f"{edition}: after the last map the {name} shows the save, the score screen, the final "
+                            f"screen at {at}, not in that order:\n{tail(again)}")
+        if END_CLOSED not in again:
+            failures.append(f"{edition}: the {name}'s final screen never closed:\n{tail(again)}")
+        if NEXT_LOADED in again[len(NEXT_LOADED):]:
+            failures.append(f"{edition}: the {name} starts a map after the campaign's last")
+        replays[name] = game_crcs(again, NEXT_LOADED)[:won_again]
+        ends[name + " again"] = won_again
+    for again in ("", " again"):
+        host, guest = ends.get("host" + again), ends.get("guest" + again)
+        if host is not None and guest is not None and host != guest:
+            failures.append(f"{edition}: the second map{again} ends after frame {host - 1} on the host, "
+                            f"{guest - 1} on the guest")
     for what, pair in (("second map", lists), ("second map played again", replays)):
         if len(pair) == 2 and pair["host"] != pair["guest"]:
             first = next((i for i, (a, b) in enumerate(zip(pair["host"], pair["guest"])) if a != b), None)
@@ -276,6 +337,18 @@ def wait_for_replay(path, process, frame, seconds):
     return False
 
 
+def wait_for_end(path, process, seconds):
+    """Until the campaign's final screen has closed."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if END_CLOSED in replay(read(path)):
+            return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.5)
+    return False
+
+
 def run(program, demo, edition, work):
     failures = []
     ports = two_ports()
@@ -283,6 +356,10 @@ def run(program, demo, edition, work):
     guest, guest_log, guest_path = None, None, None
     started = guest_started = False
     stamps = {}
+
+    def saves():
+        return {name: save_stamp(os.path.join(work, "write-" + name, "coopsave.ini")) for name in ("host", "guest")}
+
     try:
         if not wait_for(host_path, TAKEN, host, 240):
             failures.append(f"{edition}: the host's map dialog never took the co-operative mode:\n"
@@ -299,11 +376,15 @@ def run(program, demo, edition, work):
             # the saves as they stand once it has started are the won map's.
             for path, process in ((host_path, host), (guest_path, guest)):
                 wait_for_frame(path, NEXT_LOADED, process, 1, PLAY_SECONDS)
-            stamps = {name: save_stamp(os.path.join(work, "write-" + name, "coopsave.ini"))
-                      for name in ("host", "guest")}
-            # It is lost, and played again.
+            stamps["won"] = saves()
+            # It is lost, and played again: the saves as they stand then are still the won map's.
             for path, process in ((host_path, host), (guest_path, guest)):
-                wait_for_replay(path, process, NEXT_FRAMES, PLAY_SECONDS)
+                wait_for_replay(path, process, 1, PLAY_SECONDS)
+            stamps["lost"] = saves()
+            # Won this time, and the campaign ends.
+            for path, process in ((host_path, host), (guest_path, guest)):
+                wait_for_end(path, process, PLAY_SECONDS)
+            stamps["last"] = saves()
     finally:
         stop(host)
         stop(guest)
@@ -329,7 +410,7 @@ def run(program, demo, edition, work):
                 failures.append(f"{edition}: the {name} played frames 0-{played - 1}, not up to its trigger's win:\n"
                                 f"{tail(after)}")
                 continue
-            ends = WON.findall(after)
+            ends = WON.findall(after[:after.find(NEXT_LOADED)])
             # The base edition also names the frame the players won at.
             if edition == "tv2" and ends != [str(played)]:
                 failures.append(f"{edition}: the {name} wins at {ends}, not once at frame {played}")
@@ -343,11 +424,19 @@ def run(program, demo, edition, work):
                 if a != b:
                     failures.append(f"{edition}: the two programs part at \"{a}\" / \"{b}\"")
                     break
-        failures += check_saves(work, edition)
+        failures += check_saves(stamps.get("won", {}), edition, 1, "after the first map")
         failures += check_next_map(texts, edition)
-        for name, stamp in stamps.items():
-            if stamp is not None and save_stamp(os.path.join(work, "write-" + name, "coopsave.ini")) != stamp:
+        for name, stamp in stamps.get("won", {}).items():
+            if stamp is not None and stamps.get("lost", {}).get(name) != stamp:
                 failures.append(f"{edition}: the {name} wrote coopsave.ini again after the lost map")
+        # The base edition saves the completed campaign too (CurrentMap 2); the expansion says it
+        # is saved but leaves coopsave.ini as the first map left it.
+        if edition == "tv2":
+            failures += check_saves(stamps.get("last", {}), edition, 2, "after the last map")
+        else:
+            for name, stamp in stamps.get("won", {}).items():
+                if stamp is not None and stamps.get("last", {}).get(name) != stamp:
+                    failures.append(f"{edition}: the {name} wrote coopsave.ini after the completed campaign")
     for name, text in texts.items():
         if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             failures.append(f"{edition}: the {name} met a sanitizer report:\n{tail(text)}")

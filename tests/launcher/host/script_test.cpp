@@ -393,6 +393,53 @@ TEST_F(ScriptTest, ADialogLineWaitsForThatDialogAndItsDelay) {
     DestroyWindow(dialog);
 }
 
+TEST_F(ScriptTest, ALooseLineGoesAtItsDialogWhateverTheOthersWaitFor) {
+    tv2test::FakeClock dialogs_clock;
+    const size_t shown = tv2port::dialog_show_times().size();
+    const std::string next = std::to_string(shown + 1), later = std::to_string(shown + 2);
+    // The first line waits for a dialog that never shows; the ordered line after it waits with
+    // it, the loose ones do not, and they keep their own order.
+    load("d" + later + " move 1 1\nt0 move 2 2\na" + next + "+100 move 5 6\na" + next + " move 7 8\n");
+    const auto& got_events = events();
+    ASSERT_EQ(got_events.size(), 4u);
+    EXPECT_FALSE(got_events[0].loose);
+    EXPECT_FALSE(got_events[1].loose);
+    EXPECT_TRUE(got_events[2].loose);
+    EXPECT_EQ(got_events[2].dialog, int(shown + 1));
+    EXPECT_EQ(got_events[2].ms, 100);
+    tv2port::host()->pump_events(); // the time base
+    messages();
+    clock_ms = 100000;
+    dialogs_clock.advance_ms(100000);
+    tv2port::host()->pump_events();
+    EXPECT_TRUE(messages().empty()) << "no dialog has shown";
+    HWND dialog = CreateWindowExA(0, "ScriptTestMain", "dialog", 0, 600, 400, 100, 100, main, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    tv2port::window_of(dialog)->is_dialog = true;
+    tv2port::dialog_windows().push_back(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    testing::internal::CaptureStderr();
+    tv2port::host()->pump_events();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(messages().empty()) << "the second loose line waits behind the first";
+    dialogs_clock.advance_ms(100);
+    testing::internal::CaptureStderr();
+    tv2port::host()->pump_events();
+    testing::internal::GetCapturedStderr();
+    auto got = messages();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(5, 6));
+    EXPECT_EQ(static_cast<uint32_t>(got[1].lParam), at(7, 8));
+    // The ordered lines still wait for their dialog.
+    dialogs_clock.advance_ms(100000);
+    tv2port::host()->pump_events();
+    EXPECT_TRUE(messages().empty());
+    auto& dialogs = tv2port::dialog_windows();
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
+    DestroyWindow(dialog);
+}
+
 TEST_F(ScriptTest, AsAUserAKeyBringsItsTextAndTheMouseWindowPoints) {
     setenv("TV2_NATIVE_SCRIPT_AS_USER", "1", 1);
     load("4 key a\n");
