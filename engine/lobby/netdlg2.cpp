@@ -865,6 +865,8 @@ bool Lobby_Observer_Mode() {
 
 namespace {
 
+void Load_Random_Map_Preview(HWND window);
+
 // The controls' messages: a check box's state (get, set; 1 checked), a slider's position and an
 // edit field's limit.
 enum : UINT {
@@ -1034,7 +1036,7 @@ void Host_Choose_Map(HWND dialog) {
         Set_Scenario_Info_From_Index(before);
     }
     ShowWindow(dialog, SW_SHOWNORMAL);
-    Update_Network_Dialog_Preview(dialog);
+    Load_Random_Map_Preview(dialog);
     Set_Skirmish_Dialog_Text(dialog);
     PumpGameopts(true, false);
     _Net2DisplayUsers(true);
