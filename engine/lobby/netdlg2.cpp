@@ -865,6 +865,8 @@ bool Lobby_Observer_Mode() {
 
 namespace {
 
+void Load_Random_Map_Preview(HWND window);
+
 // The controls' messages: a check box's state (get, set; 1 checked), a slider's position and an
 // edit field's limit.
 enum : UINT {
@@ -1036,7 +1038,7 @@ void Host_Choose_Map(HWND dialog) {
         Change_Scenario_Slots(dialog, before, Session.Options.ScenarioIndex);
     }
     ShowWindow(dialog, SW_SHOWNORMAL);
-    Update_Network_Dialog_Preview(dialog);
+    Load_Random_Map_Preview(dialog);
     Set_Skirmish_Dialog_Text(dialog);
     PumpGameopts(true, false);
     _Net2DisplayUsers(true);

@@ -696,10 +696,36 @@ WideWstring Kept_Item_Text(HWND list, int index) {
 }
 } // namespace
 
+namespace {
+// Narrow characters count signed, wide ones unsigned.
+int Hash_Char_Value(char c) {
+    return static_cast<signed char>(c);
+}
+int Hash_Char_Value(WCHAR c) {
+    return int(c);
+}
+
+template <class Text> unsigned Rotating_Hash(Text const& text) {
+    unsigned const length = text.length();
+    unsigned h = length;
+    for (unsigned i = 0; i < length; i++) {
+        h += i + unsigned(Hash_Char_Value(text.get()[i]));
+        h = (h << 8) | (h >> 24);
+    }
+    return h;
+}
+} // namespace
+
+unsigned Wstring_Hash(Wstring const& text) {
+    return Rotating_Hash(text);
+}
+
+unsigned Wstring_Hash(WideWstring const& text) {
+    return Rotating_Hash(text);
+}
+
 unsigned Kept_Text_Hash(WideWstring const& text) {
-    unsigned hash = 0;
-    for (WCHAR const* c = text.get(); *c != 0; ++c) hash = hash * 31u + unsigned(*c);
-    return hash;
+    return Wstring_Hash(text);
 }
 
 void LBSaveSelections(HWND list, Dictionary<WideWstring, bool>& memory) {

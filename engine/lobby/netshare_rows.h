@@ -49,5 +49,9 @@ void Enable_Start_Button();
 // A list's selected items kept by text across an emptying and refilling: every selected item of a
 // multiple-selection list, the current one of a single-selection list.
 unsigned Kept_Text_Hash(WideWstring const& text);
+// The hash of a text for the lobby's dictionaries: its length, then each character added with its
+// position and the sum turned left by eight bits.
+unsigned Wstring_Hash(Wstring const& text);
+unsigned Wstring_Hash(WideWstring const& text);
 void LBSaveSelections(HWND list, Dictionary<WideWstring, bool>& memory);
 void LBRestoreSelections(HWND list, Dictionary<WideWstring, bool>& memory);

@@ -615,6 +615,19 @@ bool IPXManagerClass::Send_Global_Message_To_Name(void const* buffer, int length
         }
         return true;
     }
+    // In the lobby the game's list is not made yet: the players are the lobby's.
+    if (Session.InLobby == 0) return false;
+    for (int i = 1; i < Session.LobbyPlayers.Count(); i++) {
+        NodeNameType* const player = Session.LobbyPlayers[i];
+        if (player == nullptr || !Same_Narrow_Name(player->Name, name)) continue;
+        int const asked = ack && !player->Address.Is_Broadcast() ? 1 : 0;
+        if (!GlobalChannel->Send_Packet(const_cast<void*>(buffer), length, &player->Address, asked, 0, 0)) {
+            SendOverflow++;
+            Debug_Line("Send overflow %d\n", int(SendOverflow));
+            return false;
+        }
+        return true;
+    }
     return false;
 }
 

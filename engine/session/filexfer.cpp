@@ -156,11 +156,18 @@ void End_Progress(bool show) {
 }
 
 // The players a host sends to: by name, every other player or the listed ones.
+// Every player but the local one: the game's, or in the lobby, before the game's list is made,
+// the lobby's.
+DynamicVectorClass<NodeNameType*> const& Everyone() {
+    return Session.InLobby != 0 && Session.Players.Count() <= 1 ? Session.LobbyPlayers : Session.Players;
+}
+
 std::vector<std::string> Recipients(bool to_all) {
     std::vector<std::string> names;
     if (to_all) {
-        for (int i = 1; i < Session.Players.Count(); i++)
-            if (Session.Players[i] != nullptr) names.push_back(Narrow_Name(Session.Players[i]->Name));
+        DynamicVectorClass<NodeNameType*> const& everyone = Everyone();
+        for (int i = 1; i < everyone.Count(); i++)
+            if (everyone[i] != nullptr) names.push_back(Narrow_Name(everyone[i]->Name));
         return names;
     }
     // The lobby lists the requesters by their place among its players; without a lobby the
@@ -410,7 +417,7 @@ bool Send_Remote_File(char const* name, int type, bool to_all, bool show_progres
     bool announced = true;
     if (serial) {
         announced = NullModem.Send_Message(info, SERIAL_PACKET, 1) != 0;
-    } else if (!(to_all && Session.Players.Count() <= 1)) {
+    } else if (!(to_all && Everyone().Count() <= 1)) {
         for (std::string const& who : names) announced = Send_To_Name(info, PACKET, who, timer) && announced;
     }
     if (!announced || !Drain(type, timer)) {

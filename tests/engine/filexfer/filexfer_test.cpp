@@ -508,6 +508,33 @@ TEST_F(PreviewTransfer, TheHostsUploadReachesAGuestAsThePalettedPicture) {
                 << x << "," << y;
 }
 
+// In the lobby the game's player list is not made yet: the upload and its file go to the lobby's
+// guests.
+TEST_F(PreviewTransfer, InTheLobbyTheUploadAndItsFileGoToTheLobbysGuests) {
+    for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
+    Session.Players.Clear();
+    Session.InLobby = 1;
+    The_Wire().peer = [step = 0]() mutable {
+        if (step == 0 && The_Wire().sends.size() >= 2) {
+            for (unsigned char who : {2, 3}) The_Wire().queue.push_back({Packet(26, 455), Node(who)});
+            step = 1;
+        }
+    };
+    Send_Preview_To_Guests();
+    Session.InLobby = 0;
+    std::vector<Sent> const sent = The_Wire().sends;
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(Get32(sent[0].bytes.data()), 25u);
+    EXPECT_EQ(sent[0].to_name, "Bob");
+    EXPECT_EQ(sent[1].to_name, "Cy");
+    for (size_t i : {size_t(2), size_t(3)}) {
+        EXPECT_EQ(Get32(sent[i].bytes.data()), unsigned(FILE_INFO)) << i;
+        EXPECT_STREQ(reinterpret_cast<char const*>(sent[i].bytes.data() + FILE_NAME_AT), "Preview.bin");
+    }
+    EXPECT_EQ(sent[2].to_name, "Bob");
+    EXPECT_EQ(sent[3].to_name, "Cy");
+}
+
 TEST_F(PreviewTransfer, AHostAloneSendsNothingAndAFailedDownloadLeavesNoPreview) {
     for (int i = 0; i < Session.LobbyPlayers.Count(); i++) delete Session.LobbyPlayers[i];
     Session.LobbyPlayers.Clear();

@@ -7,9 +7,14 @@
 
 #include <winuser_controls.h>
 
+#include <vector>
+
+#include "foundation/timer.h"
 #include "frontend/gdlgsupp.h"
 #include "frontend/ownerdraw.h"
+#include "frontend/windlg.h"
 #include "game/mainloop.h"
+#include "lobby/lobby.h"
 #include "lobby/netdlg.h"
 #include "lobby/netdlg2.h"
 #include "lobby/netshare.h"
@@ -220,6 +225,64 @@ TEST_F(LobbyDialogs, TheFirstGoDisablesTheButtonAndASecondPressStartsNothingMore
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(LOBBY_GO, 0), LPARAM(go));
     EXPECT_EQ(_netresponse, 0);
     EXPECT_FALSE(IsWindowEnabled(go));
+}
+
+// The player double-clicks a game in the list and, while the join is still unanswered, presses
+// Back: the lobby withdraws the join from that game before it ends.
+TEST_F(LobbyDialogs, BackWithAJoinPendingWithdrawsItBeforeTheLobbyEnds) {
+    The_Wire().Keep_Sends = true;
+    int step = 0;
+    int join_sent_at = -1;
+    int passes_after_back = 0;
+    // The lobby's loop calls back on every pass: the player acts there, once its game list is up.
+    The_Wire().Machine_Pump = [&] {
+        HWND const top = WS_Top_Window();
+        if (top == nullptr || WS_Top_Window_ID() != LOBBY_GAME_LIST_DIALOG) return;
+        // The game keeps announcing itself while the player looks at it.
+        if (Session.GameList.Count() > 1) Session.GameList[1]->LastTime = unsigned(int(TickCount));
+        if (step == 0) {
+            auto* game = new GameEntryType;
+            lobbywire::Put_Name(game->Name, u"Bob");
+            game->Open = 1;
+            game->Address = lobbywire::Node(2);
+            game->LastTime = unsigned(int(TickCount));
+            Session.GameList.Add(game);
+            Net2DisplayGameList();
+            Double_Click_At(Row_Centre(top, LOBBY_GAMES_LIST, 1));
+            step = 1;
+        } else if (step == 1 && JoinState == 1) {
+            join_sent_at = int(The_Wire().Sends.size());
+            // The list is disabled while the join is pending; its Back is taken as Cancel.
+            Click_At(Centre(top, LOBBY_LIST_BACK));
+            step = 2;
+        } else if (step == 2 && ++passes_after_back > 5000) {
+            // The press was not taken: the lobby is ended so that the case fails rather than waits.
+            _netresponse = LOBBY_LIST_BACK;
+            step = 3;
+        }
+    };
+    EXPECT_FALSE(Net2Remote_Connect());
+    The_Wire().Machine_Pump = nullptr;
+    ASSERT_EQ(step, 2) << "the join never became pending";
+    EXPECT_EQ(WS_Top_Window(), nullptr);
+
+    std::vector<lobbywire::Sent> const& sent = The_Wire().Sends;
+    int join = -1;
+    for (int i = 0; i < join_sent_at; i++)
+        if (sent[size_t(i)].Packet.Get(GlobalPacketType::COMMAND) == NET_JOIN_REQUEST) join = i;
+    ASSERT_GE(join, 0) << "no join request before Back";
+    EXPECT_EQ(sent[size_t(join)].To, lobbywire::Node(2));
+    // After Back: the sign-off to the game asked, acknowledged, then to everyone.
+    std::vector<lobbywire::Sent> offs;
+    for (size_t i = size_t(join_sent_at); i < sent.size(); i++)
+        if (sent[i].Packet.Get(GlobalPacketType::COMMAND) == NET_SIGN_OFF) offs.push_back(sent[i]);
+    ASSERT_EQ(offs.size(), 2u);
+    EXPECT_EQ(offs[0].To, lobbywire::Node(2));
+    EXPECT_TRUE(offs[0].Ack);
+    EXPECT_FALSE(offs[0].Broadcast);
+    EXPECT_TRUE(offs[1].Broadcast);
+    EXPECT_FALSE(Session.LobbyOpen);
+    EXPECT_EQ(Session.GameList.Count(), 0);
 }
 
 } // namespace

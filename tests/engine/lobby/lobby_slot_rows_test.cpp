@@ -27,10 +27,10 @@
 namespace lobby_slot_rows_test {
 namespace {
 
-using lobbywire::Sends_Of;
-using lobbywire::The_Wire;
 using lobbywire::Lines_Of;
 using lobbywire::Names_Sent_To;
+using lobbywire::Sends_Of;
+using lobbywire::The_Wire;
 
 int Slot_Combo(int slot) {
     return 1041 + slot;
@@ -243,6 +243,27 @@ TEST_F(LobbySlotRows, TheObserverWishIsWrittenAndReadBackFromTheSettingsFile) {
     unlink(SETTINGS_FILE);
     ASSERT_EQ(chdir(here), 0);
     rmdir(folder);
+}
+
+// The dictionaries' text hash, worked by hand: the length, then per character h + i + c turned
+// left by eight bits; a narrow character above 127 counts negative, a wide one as it is.
+TEST(LobbyTextHash, TheHashOfATextIsItsLengthMixedWithEachCharacterAndPosition) {
+    EXPECT_EQ(Wstring_Hash(Wstring()), 0u);
+    EXPECT_EQ(Wstring_Hash(Wstring("")), 0u);
+    EXPECT_EQ(Wstring_Hash(WideWstring()), 0u);
+    EXPECT_EQ(Wstring_Hash(WideWstring(u"")), 0u);
+    // 2 + 0 + 'a' = 0x63 -> 0x6300; + 1 + 'b' = 0x6363 -> 0x636300.
+    EXPECT_EQ(Wstring_Hash(Wstring("ab")), 0x636300u);
+    EXPECT_EQ(Wstring_Hash(WideWstring(u"ab")), 0x636300u);
+    // The fourth turn carries the first byte round: 0x65636567 -> 0x63656765.
+    EXPECT_EQ(Wstring_Hash(WideWstring(u"abcd")), 0x63656765u);
+    // 1 + 0 - 128 = 0xFFFFFF81 -> 0xFFFF81FF narrow; 1 + 128 = 0x81 -> 0x8100 wide.
+    EXPECT_EQ(Wstring_Hash(Wstring("\x80")), 0xFFFF81FFu);
+    EXPECT_EQ(Wstring_Hash(WideWstring(u"\x80")), 0x8100u);
+    // 1 + 0xFFFF = 0x10000 -> 0x1000000.
+    EXPECT_EQ(Wstring_Hash(WideWstring(u"\xFFFF")), 0x1000000u);
+    // The kept selections' dictionary hashes its texts the same way.
+    EXPECT_EQ(Kept_Text_Hash(WideWstring(u"abcd")), 0x63656765u);
 }
 
 } // namespace

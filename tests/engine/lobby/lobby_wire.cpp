@@ -180,7 +180,7 @@ bool __real__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(
 bool __wrap__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(
     IPXManagerClass* self, void const* buffer, int length, bool ack, IPXAddressClass* address,
     unsigned short port, int number) {
-    if (!The_Wire().On)
+    if (!The_Wire().On && !The_Wire().Keep_Sends)
         return __real__ZN15IPXManagerClass19Send_Global_MessageEPKvibP15IPXAddressClassti(
             self, buffer, length, ack, address, port, number);
     lobbywire::Sent sent;

@@ -58,6 +58,9 @@ struct Wire {
     // have no window to hear them, so its waits pump them here, and a modal dialog's loop runs a
     // case's steps here.
     std::function<void()> Machine_Pump;
+    // With the wire off, the global channel's sends are still written down (and not sent): the
+    // dialogs keep the real channel to their controls while the lobby's packets are looked at.
+    bool Keep_Sends = false;
 };
 Wire& The_Wire();
 

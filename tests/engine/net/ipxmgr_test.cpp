@@ -242,6 +242,53 @@ TEST_F(Manager, AGlobalMessageToAPlayerGoesToItsAddressAndPort) {
     EXPECT_EQ(header.Code, ConnectionClass::PACKET_DATA_NOACK);
 }
 
+// By name: the game's players; in the lobby, before the game's list is made, the lobby's players
+// too (never the local one, entry 0), the name compared without regard to case.
+TEST_F(Manager, AGlobalMessageToANameGoesToTheGamesPlayerOrInTheLobbyToTheLobbysPlayer) {
+    auto put_name = [](NodeNameType* node, char16_t const* name) {
+        for (int i = 0; name[i] != 0; i++) node->Name[i] = name[i];
+    };
+    put_name(players[2], u"Cid");
+    std::vector<NodeNameType*> lobby;
+    for (char16_t const* name : {u"Ann", u"Bob"}) {
+        auto* node = new NodeNameType;
+        put_name(node, name);
+        node->Address = Node((unsigned char)(7 + lobby.size()), 6000);
+        lobby.push_back(node);
+        Session.LobbyPlayers.Add(node);
+    }
+    char data[3] = {'h', 'e', 'y'};
+    auto sent_to = [&](int index, unsigned short port, IPXAddressClass const& address) {
+        SendQueueType const* entry = ipx.GlobalChannel->Queue->Get_Send(index);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Port, port);
+        IPXAddressClass to;
+        std::memcpy(&to, entry->ExtraBuffer, sizeof to);
+        EXPECT_EQ(to, address);
+        CommHeaderType header;
+        std::memcpy(&header, entry->Buffer, sizeof header);
+        EXPECT_EQ(header.Code, ConnectionClass::PACKET_DATA_ACK);
+    };
+    Session.InLobby = 0;
+    EXPECT_FALSE(ipx.Send_Global_Message_To_Name(data, 3, true, "Bob"))
+        << "a lobby's player, out of the lobby";
+    ASSERT_TRUE(ipx.Send_Global_Message_To_Name(data, 3, true, "cid"));
+    ASSERT_EQ(ipx.Global_Num_Send(), 1);
+    sent_to(0, 5002, players[2]->Address);
+    Session.InLobby = 1;
+    ASSERT_TRUE(ipx.Send_Global_Message_To_Name(data, 3, true, "BOB"));
+    ASSERT_EQ(ipx.Global_Num_Send(), 2);
+    sent_to(1, 0, lobby[1]->Address);
+    EXPECT_FALSE(ipx.Send_Global_Message_To_Name(data, 3, true, "Ann")) << "the local player";
+    EXPECT_FALSE(ipx.Send_Global_Message_To_Name(data, 3, true, "Zed"));
+    EXPECT_EQ(ipx.Global_Num_Send(), 2);
+    Session.InLobby = 0;
+    for (NodeNameType* node : lobby) {
+        Session.LobbyPlayers.Delete(node);
+        delete node;
+    }
+}
+
 TEST_F(Manager, TimingReachesTheConnectionsAndTheGlobalChannelWhenAsked) {
     ASSERT_TRUE(Connect(1));
     ipx.Set_Timing(15, 9, 600, false);
