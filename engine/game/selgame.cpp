@@ -381,8 +381,9 @@ Outcome Network_Setup(PassState& pass) {
             return Outcome::MENU;
         }
         NullModem.Init_Send_Queue();
-        bool const host = (Session.Type == GAME_NULL_MODEM && Session.SerialRole == 0) ||
-                          (Session.Type == GAME_MODEM && Session.SerialRole == 2);
+        // The side that made the link hosts again: the cable test's first program or the dialler.
+        bool const host = (Session.Type == GAME_NULL_MODEM && Session.SerialPlayerID == 0) ||
+                          (Session.Type == GAME_MODEM && Session.SerialPlayerID == 2);
         bool started;
         if (host) {
             ModemHost lobby{};

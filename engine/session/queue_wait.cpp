@@ -41,6 +41,7 @@
 #include "session/event_packets.h"
 #include "session/queue.h"
 #include "session/queue_net.h"
+#include "session/serial_session.h"
 #include "session/session.h"
 #include "session/sync.h"
 
@@ -408,9 +409,14 @@ int Handle_Timeout(ConnManClass* net, FrameSyncStruct* their) {
     if (their == nullptr) their = TheirFrameSync;
     switch (Session.Type) {
     case GAME_MODEM:
-    case GAME_NULL_MODEM:
-        // The modem redial is not carried: the link is given up.
-        return 0;
+    case GAME_NULL_MODEM: {
+        // Without a link there is nobody left to wait for.
+        if (NullModem.Num_Connections() == 0) return 0;
+        Session.DialogState++;
+        bool const back = Reconnect_Modem();
+        Session.DialogState--;
+        return back ? 1 : 0;
+    }
     case GAME_IPX:
     case GAME_INTERNET: {
         if (net == nullptr) return 1;

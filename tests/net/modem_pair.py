@@ -17,10 +17,14 @@ menu (TV2_NATIVE_SERIAL_MENU):
   - both start the lobby's map with two players and one seed and load it.
   - both play PLAY_FRAMES frames of the map in lock-step over the cable, every frame's
     "crc N X" line equal on both.
-In that run the host plays in a window under Xvfb and its script takes pictures of its lobby
-(DUMP_AT); the last one taken after the guest's identity came is looked at: the two player rows'
-cells and the map's picture control lie where the template puts them (the controls' logged
-places), and the host's side cell and the guest's line hold text in the lobby's text colour.
+In that run the data's two-player map carries a stored picture (lobby_pair's, its left half blue,
+its right half green) and the host plays in a window under Xvfb; its script takes pictures of its
+lobby (DUMP_AT), and the last one taken after the guest's identity came is looked at: the two
+player rows' cells, the six option sliders and the map's picture control lie where the template
+puts them (the controls' logged places); the host's name and side cells hold text in the lobby's
+text colour and the guest's line in the guest's colour; each slider draws its frame and, but the
+credits', its value; the picture control shows the map's picture fitted as the lobby fits it
+(in the expansion with its start numbers).
 With "random" the host's player takes the generated map through its map dialog's random-map
 button and the generator's dialog (Generate, then Done); the guest takes the new options, is
 offered the preview and answers, and the host sends it: both log the same paletted image, and both
@@ -43,7 +47,8 @@ import time
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from lobby_pair import CRC, SETTINGS, control_rect, read, rules_section, stop, tail  # noqa: E402
+from lobby_pair import (BLACK, BLUE, CRC, GREEN, PREVIEW_SIZE, SETTINGS, YELLOW, control_rect,  # noqa: E402
+                        fitted, marker_cells, near, read, rules_section, stop, tail)
 
 NAMES = {"host": "Ann", "guest": "Bob"}
 CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
@@ -103,8 +108,16 @@ HOST_TEMPLATE = 241
 OWN_NAME, OWN_COLOUR, OWN_SIDE, OTHER, PICTURE = 1473, 1029, 1639, 1640, 1128
 GOLDEN = {OWN_NAME: (25, 14, 149, 20), OWN_COLOUR: (180, 13, 101, 24), OWN_SIDE: (286, 13, 121, 24),
           OTHER: (24, 42, 383, 19), PICTURE: (24, 86, 161, 121)}
-# The lobby's text colour, and the least ink a three-letter name leaves in it.
-TEXT = (230, 222, 148)
+# The option sliders (units, tech level, credits, computer players, their difficulty, speed) at
+# the template's 200,86+20n 150x18, through the same units; each draws its frame, and all but the credits (which move by 250) their value in the right 49 pixels.
+SLIDERS = {1641: (201, 86, 151, 19), 1360: (201, 107, 151, 19), 1026: (201, 126, 151, 19),
+           1362: (201, 146, 151, 19), 1363: (201, 168, 151, 19), 1321: (201, 187, 151, 19)}
+VALUE_SHOWN = (1641, 1360, 1362, 1363, 1321)
+VALUE_BOX = 49
+# The lobby's text colour (lobby_pair's YELLOW), the guest's line's in the guest's colour 1
+# (the colour table's red, 255,25,25), and the least ink a three-letter name leaves in it.
+TEXT = YELLOW
+GUEST_RED = (255, 25, 25)
 NAME_INK = 20
 
 
@@ -466,11 +479,12 @@ def check_host_lobby(work, edition, log, identity_at):
     shot = f"{HOST_SHOT}-e0.{shots[-1]}.bmp"
     if not os.path.exists(os.path.join(work, shot)):
         return [f"{edition}: no picture {shot} of the host's lobby ({sorted(os.listdir(work))})"]
-    rects = {control: control_rect(log, HOST_TEMPLATE, control) for control in GOLDEN}
+    golden = {**GOLDEN, **SLIDERS}
+    rects = {control: control_rect(log, HOST_TEMPLATE, control) for control in golden}
     # The dialog stands centred in the edition's screen.
     origin = re.search(rf" tmpl {HOST_TEMPLATE} at (\d+),(\d+) ", log)
     dx, dy = (int(origin.group(1)), int(origin.group(2))) if origin else (0, 0)
-    for control, want in GOLDEN.items():
+    for control, want in golden.items():
         x, y, w, h = want
         if rects[control] != (x + dx, y + dy, w, h):
             failures.append(f"{edition}: the host lobby's control {control} is at {rects[control]}, not the "
@@ -478,12 +492,58 @@ def check_host_lobby(work, edition, log, identity_at):
     if failures:
         return failures
     px = Image.open(os.path.join(work, shot)).convert("RGB").load()
-    for control, what in ((OWN_SIDE, "the host's side"), (OTHER, "the guest's line")):
+    for control, what, colour in ((OWN_NAME, "the host's name", TEXT), (OWN_SIDE, "the host's side", TEXT),
+                                  (OTHER, "the guest's line", GUEST_RED)):
         x, y, w, h = rects[control]
-        ink = sum(1 for j in range(y, y + h) for i in range(x, x + w) if px[i, j] == TEXT)
+        ink = sum(1 for j in range(y, y + h) for i in range(x, x + w) if near(px[i, j], colour))
         if ink < NAME_INK:
-            failures.append(f"{edition}: {what} cell {rects[control]} in {shot} holds {ink} pixels of the "
-                            f"lobby's text colour, no text")
+            failures.append(f"{edition}: {what} cell {rects[control]} in {shot} holds {ink} pixels of its "
+                            f"text colour {colour}, no text")
+    failures += check_picture(edition, px, rects[PICTURE], shot)
+    for control in SLIDERS:
+        x, y, w, h = rects[control]
+        # The frame lies two pixels outside the control: its outer column one colour, the dialog's
+        # back beside it.
+        edge = {px[x - 2, j] for j in range(y, y + h)}
+        if len(edge) != 1 or edge == {px[x - 3, y + h // 2]}:
+            failures.append(f"{edition}: the slider {control} at {rects[control]} in {shot} draws no frame at its "
+                            f"left ({sorted(edge)[:3]}, beside it {px[x - 3, y + h // 2]})")
+        ink = sum(1 for j in range(y, y + h) for i in range(x + w - VALUE_BOX, x + w) if near(px[i, j], TEXT))
+        if (ink > 0) != (control in VALUE_SHOWN):
+            failures.append(f"{edition}: the slider {control}'s value box in {shot} holds {ink} pixels of the text "
+                            f"colour; its value is {'shown' if control in VALUE_SHOWN else 'not shown'}")
+    return failures
+
+
+def check_picture(edition, px, rect, shot):
+    """The map's stored picture in its control, fitted as the lobby fits it (the guest lobby's rule
+    over the network, lobby_pair.fitted): in the 161 x 121 control the 64 x 32 picture scales by
+    2.515 to 160 x 80, drawn from the control's left edge 20 rows down, black above, below and in
+    its last column; its left half blue, its right half green. The expansion's start numbers lie
+    in their own cells over it."""
+    x, y, w, h = rect
+    ox, oy, dw, dh = fitted(rect)
+    if (ox - x, oy - y, dw, dh) != (0, 20, 160, 80):
+        return [f"{edition}: the picture control {rect} fits the picture at {ox},{oy} {dw}x{dh}, not 0,20 160x80 in it"]
+    cells = marker_cells(rect) if edition == "qm" else []
+    inside = lambda i, j, c: c[0] <= i < c[0] + c[2] and c[1] <= j < c[1] + c[3]
+    wrong = []
+    for j in range(y, y + h):
+        for i in range(x, x + w):
+            if ox <= i < ox + dw and oy <= j < oy + dh:
+                want = BLUE if (i - ox) * PREVIEW_SIZE[0] // dw < PREVIEW_SIZE[0] // 2 else GREEN
+            else:
+                want = BLACK
+            if not near(px[i, j], want) and not any(inside(i, j, c) for c in cells):
+                wrong.append((i, j, px[i, j], want))
+    failures = []
+    if wrong:
+        failures.append(f"{edition}: the host's map picture in {rect} of {shot} has {len(wrong)} pixels that are "
+                        f"neither the picture's nor a start number's, the first {wrong[:4]}")
+    for n, (cx, cy, cw, ch) in enumerate(cells):
+        if not any(all(not near(px[i, j], k) for k in (BLUE, GREEN, BLACK))
+                   for i in range(cx, cx + cw) for j in range(cy, cy + ch)):
+            failures.append(f"{edition}: start {n + 1}'s number cell {(cx, cy, cw, ch)} in {shot} holds no ink")
     return failures
 
 
@@ -497,7 +557,7 @@ def main():
     PLAY = LOOK = not RANDOM
     with tempfile.TemporaryDirectory(prefix="modem-pair-") as work:
         demo = os.path.join(work, "demo")
-        subprocess.run([demodata, demo], check=True, capture_output=True)
+        subprocess.run([demodata, demo] + (["--lobby-preview"] if LOOK else []), check=True, capture_output=True)
         failures = run(program, demo, edition, work)
         if os.environ.get("TV2_MODEM_PAIR_KEEP"):
             subprocess.run(["cp", "-r", work, os.environ["TV2_MODEM_PAIR_KEEP"]])

@@ -16,6 +16,8 @@ struct FrontCalls {
     std::deque<int> Boxes;
     int Online = 0;
     bool Skirmish = false;
+    // The serial lobbies' answer (true: their game starts).
+    bool Modem = false;
     bool Loaded = false;
     bool ScenarioStarts = true;
     bool MusicPlays = false;

@@ -44,6 +44,8 @@ int __real__Z9Main_Menuv();
 int __real__Z10Dialog_BoxiPFlP6HWND__jmlEb(int, DLGPROC, bool);
 int __real__Z12Zonline_Mainb(bool);
 bool __real__Z20Skirmish_Mode_Dialogv();
+bool __real__ZN9ModemHost6DialogEv(void*);
+bool __real__ZN10ModemGuest6DialogEv(void*);
 bool __real__ZN16LoadOptionsClass4LoadEv(void*);
 bool __real__Z14Start_ScenarioPKcb12CampaignType(char const*, bool, CampaignType);
 int __real__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const*, WCHAR const*, WCHAR const*, WCHAR const*,
@@ -79,6 +81,18 @@ bool __wrap__Z20Skirmish_Mode_Dialogv() {
     if (!Front.Active) return __real__Z20Skirmish_Mode_Dialogv();
     Front.Steps.push_back("skirmish");
     return Front.Skirmish;
+}
+
+bool __wrap__ZN9ModemHost6DialogEv(void* self) {
+    if (!Front.Active) return __real__ZN9ModemHost6DialogEv(self);
+    Front.Steps.push_back("serial host lobby");
+    return Front.Modem;
+}
+
+bool __wrap__ZN10ModemGuest6DialogEv(void* self) {
+    if (!Front.Active) return __real__ZN10ModemGuest6DialogEv(self);
+    Front.Steps.push_back("serial guest lobby");
+    return Front.Modem;
 }
 
 bool __wrap__ZN16LoadOptionsClass4LoadEv(void* self) {

@@ -3,6 +3,9 @@
 // the network timing and the port base.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -22,6 +25,8 @@
 #include "game/startup.h"
 #include "lobby/lobby.h"
 #include "net/ipx.h"
+#include "net/nullmgr.h"
+#include "net/serial_line.h"
 #include "online/online.h"
 #include "net/transport.h"
 #include "session/session.h"
@@ -191,6 +196,50 @@ TEST_F(FrontEnd, TheOnlineEntryDecidesTheWayOn) {
     Shutdown_Network();
     EXPECT_EQ(PacketTransport, nullptr);
     Session.Type = GAME_NORMAL;
+}
+
+// After a serial game the menus go straight back to a lobby on the same link: the side that made
+// the link (the cable test's first program, the dialling modem) hosts, the other joins.
+TEST_F(FrontEnd, AfterASerialGameEachSideReopensItsOwnLobby) {
+    struct Case {
+        char const* name;
+        GameType type;
+        int role;
+        // Whether the link is still up.
+        bool link;
+        Steps steps;
+    };
+    Case const cases[] = {
+        {"the cable's first program", GAME_NULL_MODEM, 0, true, {"serial host lobby", "menu 7"}},
+        {"the cable's second program", GAME_NULL_MODEM, 1, true, {"serial guest lobby", "menu 7"}},
+        {"the dialling modem", GAME_MODEM, 2, true, {"serial host lobby", "menu 7"}},
+        {"the answering modem", GAME_MODEM, 3, true, {"serial guest lobby", "menu 7"}},
+        {"a cable's role on a modem call", GAME_MODEM, 0, true, {"serial guest lobby", "menu 7"}},
+        {"a link that is gone", GAME_NULL_MODEM, 0, false, {"menu 7"}},
+    };
+    for (Case const& c : cases) {
+        // The link: the manager on one end of a pseudo-terminal pair, nobody at the other.
+        int const master = c.link ? posix_openpt(O_RDWR | O_NOCTTY) : -1;
+        if (master >= 0) {
+            ASSERT_EQ(grantpt(master), 0);
+            ASSERT_EQ(unlockpt(master), 0);
+            int const slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+            ASSERT_GE(slave, 0);
+            auto* line = new SerialLineClass;
+            line->Adopt(slave, 19200);
+            ASSERT_NE(NullModem.Init_On_Line(line), 0);
+        }
+        Front.Reset();
+        Front.Active = true;
+        Session.Type = c.type;
+        Session.SerialPlayerID = c.role;
+        EXPECT_FALSE(Select_Game(true)) << c.name;
+        EXPECT_EQ(Front.Steps, c.steps) << c.name;
+        EXPECT_EQ(Session.Type, GAME_NORMAL) << c.name;
+        NullModem.Shutdown();
+        if (master >= 0) ::close(master);
+    }
+    Session.SerialPlayerID = 0;
 }
 
 TEST_F(FrontEnd, LeavingWaitsForSpeechAtMost3000Ticks) {

@@ -23,6 +23,7 @@
 #include "rules/rules.h"
 #include "net/nullmgr.h"
 #include "net/serial_line.h"
+#include "session/queue_wait.h"
 #include "session/serial_session.h"
 #include "session/session.h"
 #include "session/sync.h"
@@ -243,6 +244,42 @@ TEST_F(SerialCableWorld, ReconnectionHearingItsOwnColourSaysTheSystemIsNotRespon
     Session.ColorIdx = 4;
     EXPECT_FALSE(Reconnect_Null_Modem());
     EXPECT_EQ(Told, (std::vector<std::string>{"TXT_SYSTEM_NOT_RESPONDING"}));
+}
+
+// A partner that stops answering inside a serial game: the wait's timeout runs the reconnection
+// with the session's dialog state raised, and goes on (1) when the partner is back, gives the
+// link up (0) when it is not; a link already gone gives up without asking.
+TEST_F(SerialCableWorld, TheGamesTimeoutReconnectsTheCable) {
+    Session.Type = GAME_NULL_MODEM;
+    Session.SerialPlayerID = 0;
+    Session.ColorIdx = 3;
+    int raised = -1;
+    On_Connect = [this, &raised](CablePeerNote const& ours) {
+        EXPECT_EQ(ours.ID, 3);
+        raised = Session.DialogState;
+        Peer_Connect(0, 5, true);
+        On_Connect = nullptr;
+    };
+    EXPECT_EQ(Handle_Timeout(&NullModem, nullptr), 1);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(Session.DialogState, 0);
+    EXPECT_EQ(Boxes, (std::vector<std::string>{"TXT_NULL_CONNERR_CHECK_CABLES", "end"}));
+
+    TearDown();
+    SetUp();
+    Session.Type = GAME_NULL_MODEM;
+    int const start = TickCount;
+    EXPECT_EQ(Handle_Timeout(&NullModem, nullptr), 0);
+    EXPECT_GE(int(TickCount) - start, 900);
+    EXPECT_EQ(Session.DialogState, 0);
+
+    TearDown();
+    SetUp();
+    Session.Type = GAME_NULL_MODEM;
+    NullModem.Delete_Connection();
+    EXPECT_EQ(Handle_Timeout(&NullModem, nullptr), 0);
+    EXPECT_TRUE(Boxes.empty());
+    Session.Type = GAME_NORMAL;
 }
 
 // While the scenario loads, the call-back services the link and shows the partner's progress;
