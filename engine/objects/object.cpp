@@ -116,6 +116,8 @@ ObjectClass::~ObjectClass() {
 HRESULT ObjectClass::Load(IStream* stream) {
     HRESULT const result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
+    // A height the fall can reach: beyond it the sums over the height and the ground overflow.
+    Location.Z = std::clamp(Location.Z, INT_MIN / 2, INT_MAX / 2);
     Swizzle_Saved(this, NextObject);
     Swizzle_Saved(this, AttachedTag);
     // The bomb's own record names what it sticks to; a fixed-up link could name any kind of thing,

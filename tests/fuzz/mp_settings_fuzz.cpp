@@ -1,7 +1,6 @@
 // Settings files through the [MultiPlayer] family's reader, writer and reader again: every text
 // stays inside its field, the lists keep their bounds, and what was written reads back the same.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "session/session.h"
 #include "tests/engine/session/settings_compare.h"
 #include "tests/fixtures/ini_texts.h"
+#include "tests/fixtures/temp_dir.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/text_straw.h"
 
@@ -59,11 +59,9 @@ char const* Difference(SessionClass const& a, SessionClass const& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The written settings file goes into a folder of this run's own.
-    static bool const moved = [] {
-        char folder[] = "/tmp/mp_settings_fuzz_XXXXXX";
-        return mkdtemp(folder) != nullptr && chdir(folder) == 0;
-    }();
+    // The written settings file goes into a folder of this run's own, removed when the run ends.
+    static tv2test::TempDir const folder;
+    static bool const moved = chdir(folder.path().c_str()) == 0;
     (void)moved;
     std::string const text(reinterpret_cast<char const*>(data), size);
     ConfigINI.Clear();

@@ -2,6 +2,7 @@
 // events, selection, the render clip, geometry, and the references of the concrete classes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -710,6 +711,28 @@ TEST_F(MapObjects, HeightsAndLayers) {
     EXPECT_EQ(Rule->CruiseHeight, 400);
     unit.Location = Coord(-1, 300, 0);
     EXPECT_EQ(unit.Get_Cell(), Cell(0, 1));
+}
+
+TEST_F(MapObjects, ALoadedHeightIsHeldWithinTheFallsRange) {
+    struct Case {
+        int Saved;
+        int Loaded;
+    };
+    for (Case const& c : {Case{416, 416}, Case{-2147483563, INT_MIN / 2}, Case{INT_MAX, INT_MAX / 2},
+                          Case{INT_MIN / 2, INT_MIN / 2}, Case{INT_MAX / 2 + 1, INT_MAX / 2}}) {
+        UnitClass unit(Tank, Own);
+        unit.Location = Coord(3 * 256 + 128, 3 * 256 + 128, c.Saved);
+        unit.OnBridge = true;
+        std::vector<unsigned char> const bytes = tv2test::saved_bytes(unit);
+        UnitClass loaded;
+        tv2test::MemoryStream stream(bytes);
+        ASSERT_EQ(loaded.Load(&stream), S_OK) << c.Saved;
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Own)), Own);
+        Swizzler.Process_Tables();
+        EXPECT_EQ(loaded.Location.Z, c.Loaded) << c.Saved;
+        // Flat ground under a bridge 416 high.
+        EXPECT_EQ(loaded.Get_Height_AGL(), c.Loaded - 416) << c.Saved;
+    }
 }
 
 TEST_F(MapObjects, DistancesAndDirections) {
