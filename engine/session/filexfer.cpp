@@ -155,13 +155,13 @@ void End_Progress(bool show) {
     if (show) Progress.End();
 }
 
-// The players a host sends to: by name, every other player or the listed ones.
-// Every player but the local one: the game's, or in the lobby, before the game's list is made,
+// The players, the local one first: the game's, or in the lobby, before the game's list is made,
 // the lobby's.
 DynamicVectorClass<NodeNameType*> const& Everyone() {
     return Session.InLobby != 0 && Session.Players.Count() <= 1 ? Session.LobbyPlayers : Session.Players;
 }
 
+// The players a host sends to: by name, every other player or the listed ones.
 std::vector<std::string> Recipients(bool to_all) {
     std::vector<std::string> names;
     if (to_all) {
