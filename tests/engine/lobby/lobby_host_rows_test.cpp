@@ -157,6 +157,18 @@ protected:
         return lobbywire::Seat_Guest(name, machine);
     }
     bool Shown(int id) const { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+    // A four-start map's rows with the observer place in 7: rows 4-6 Open and hidden, the rest
+    // shown.
+    void Expect_Four_Start_Rows() const {
+        for (int i = 4; i <= 6; i++) {
+            EXPECT_EQ(Slots[i], LobbyOpenEntry) << i;
+            EXPECT_FALSE(Shown(Slot_Control_Id(i))) << i;
+            EXPECT_FALSE(Shown(Player_Side_Combo_ID(i))) << i;
+        }
+        for (int i = 0; i < 4; i++) EXPECT_TRUE(Shown(Slot_Control_Id(i))) << i;
+        EXPECT_EQ(Slots[7], LobbyObserverEntry);
+        EXPECT_TRUE(Shown(Slot_Control_Id(7))) << "the observer place's row stays";
+    }
     // The demo maps of the given start counts, in the list in this order, for the given modes.
     static void Add_Maps(tv2test::GameTree& files, std::vector<std::pair<char const*, int>> const& maps,
                          char const* modes) {
@@ -261,14 +273,7 @@ TEST_F(LobbyHostRows, ASmallerMapOpensAndHidesTheRowsItLosesAndKeepsTheObserverP
     The_Wire().Sends.clear();
     Session.Options.ScenarioIndex = 1;
     Change_Scenario_Slots(dialog, 0, 1);
-    for (int i = 4; i <= 6; i++) {
-        EXPECT_EQ(Slots[i], LobbyOpenEntry) << i;
-        EXPECT_FALSE(Shown(Slot_Control_Id(i))) << i;
-        EXPECT_FALSE(Shown(Player_Side_Combo_ID(i))) << i;
-    }
-    for (int i = 0; i < 4; i++) EXPECT_TRUE(Shown(Slot_Control_Id(i))) << i;
-    EXPECT_EQ(Slots[7], LobbyObserverEntry);
-    EXPECT_TRUE(Shown(Slot_Control_Id(7))) << "the observer place's row stays";
+    Expect_Four_Start_Rows();
     ASSERT_EQ(Sends_Of(NET_JOIN_REJECT).size(), 1u);
     EXPECT_EQ(Sends_Of(NET_JOIN_REJECT)[0].To, lobbywire::Node(2));
     EXPECT_EQ(LobbySlotCount, 4);
@@ -401,14 +406,7 @@ TEST_F(LobbyHostRows, ASmallerMapChosenInTheMapDialogOpensAndHidesTheRowsItLoses
     ASSERT_EQ(Lobby_Boxes_Shown() - boxes, 1) << "the dialog asks whether the guest may go";
     EXPECT_EQ(Lobby_Last_Box()[0], "GUI:EjectPlayers");
     EXPECT_TRUE(IsWindowVisible(dialog));
-    for (int i = 4; i <= 6; i++) {
-        EXPECT_EQ(Slots[i], LobbyOpenEntry) << i;
-        EXPECT_FALSE(Shown(Slot_Control_Id(i))) << i;
-        EXPECT_FALSE(Shown(Player_Side_Combo_ID(i))) << i;
-    }
-    for (int i = 0; i < 4; i++) EXPECT_TRUE(Shown(Slot_Control_Id(i))) << i;
-    EXPECT_EQ(Slots[7], LobbyObserverEntry);
-    EXPECT_TRUE(Shown(Slot_Control_Id(7))) << "the observer place's row stays";
+    Expect_Four_Start_Rows();
     std::vector<lobbywire::Sent> const rejects = Sends_Of(NET_JOIN_REJECT);
     ASSERT_EQ(rejects.size(), 1u);
     EXPECT_EQ(rejects[0].To, lobbywire::Node(2));

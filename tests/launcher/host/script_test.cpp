@@ -102,6 +102,28 @@ protected:
     }
     static int queued() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
+    // A dialog of the main window, shown, as the dialog layer lists one.
+    HWND Show_Dialog() {
+        HWND dialog = CreateWindowExA(0, "ScriptTestMain", "dialog", 0, 600, 400, 100, 100, main, nullptr,
+                                      nullptr, nullptr);
+        if (dialog == nullptr) return nullptr;
+        tv2port::window_of(dialog)->is_dialog = true;
+        tv2port::dialog_windows().push_back(dialog);
+        ShowWindow(dialog, SW_SHOW);
+        return dialog;
+    }
+    static void Close_Dialog(HWND dialog) {
+        auto& dialogs = tv2port::dialog_windows();
+        dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
+        DestroyWindow(dialog);
+    }
+    // The host's pump, its log lines dropped.
+    static void Quiet_Pump() {
+        testing::internal::CaptureStderr();
+        tv2port::host()->pump_events();
+        testing::internal::GetCapturedStderr();
+    }
+
     tv2test::TempDir dir;
     HWND main = nullptr;
 };
@@ -366,15 +388,9 @@ TEST_F(ScriptTest, ADialogLineWaitsForThatDialogAndItsDelay) {
     dialogs_clock.advance_ms(100000);
     tv2port::host()->pump_events();
     EXPECT_TRUE(messages().empty()) << "the dialog has not shown";
-    HWND dialog = CreateWindowExA(0, "ScriptTestMain", "dialog", 0, 600, 400, 100, 100, main, nullptr,
-                                  nullptr, nullptr);
+    HWND dialog = Show_Dialog();
     ASSERT_NE(dialog, nullptr);
-    tv2port::window_of(dialog)->is_dialog = true;
-    tv2port::dialog_windows().push_back(dialog);
-    ShowWindow(dialog, SW_SHOW);
-    testing::internal::CaptureStderr();
-    tv2port::host()->pump_events();
-    testing::internal::GetCapturedStderr();
+    Quiet_Pump();
     auto got = messages();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(3, 4));
@@ -382,15 +398,11 @@ TEST_F(ScriptTest, ADialogLineWaitsForThatDialogAndItsDelay) {
     tv2port::host()->pump_events();
     EXPECT_TRUE(messages().empty()) << "99 ms after the dialog showed";
     dialogs_clock.advance_ms(1);
-    testing::internal::CaptureStderr();
-    tv2port::host()->pump_events();
-    testing::internal::GetCapturedStderr();
+    Quiet_Pump();
     got = messages();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(5, 6));
-    auto& dialogs = tv2port::dialog_windows();
-    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
-    DestroyWindow(dialog);
+    Close_Dialog(dialog);
 }
 
 TEST_F(ScriptTest, ALooseLineGoesAtItsDialogWhateverTheOthersWaitFor) {
@@ -413,20 +425,12 @@ TEST_F(ScriptTest, ALooseLineGoesAtItsDialogWhateverTheOthersWaitFor) {
     dialogs_clock.advance_ms(100000);
     tv2port::host()->pump_events();
     EXPECT_TRUE(messages().empty()) << "no dialog has shown";
-    HWND dialog = CreateWindowExA(0, "ScriptTestMain", "dialog", 0, 600, 400, 100, 100, main, nullptr,
-                                  nullptr, nullptr);
+    HWND dialog = Show_Dialog();
     ASSERT_NE(dialog, nullptr);
-    tv2port::window_of(dialog)->is_dialog = true;
-    tv2port::dialog_windows().push_back(dialog);
-    ShowWindow(dialog, SW_SHOW);
-    testing::internal::CaptureStderr();
-    tv2port::host()->pump_events();
-    testing::internal::GetCapturedStderr();
+    Quiet_Pump();
     EXPECT_TRUE(messages().empty()) << "the second loose line waits behind the first";
     dialogs_clock.advance_ms(100);
-    testing::internal::CaptureStderr();
-    tv2port::host()->pump_events();
-    testing::internal::GetCapturedStderr();
+    Quiet_Pump();
     auto got = messages();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(5, 6));
@@ -435,9 +439,7 @@ TEST_F(ScriptTest, ALooseLineGoesAtItsDialogWhateverTheOthersWaitFor) {
     dialogs_clock.advance_ms(100000);
     tv2port::host()->pump_events();
     EXPECT_TRUE(messages().empty());
-    auto& dialogs = tv2port::dialog_windows();
-    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
-    DestroyWindow(dialog);
+    Close_Dialog(dialog);
 }
 
 TEST_F(ScriptTest, AsAUserAKeyBringsItsTextAndTheMouseWindowPoints) {
