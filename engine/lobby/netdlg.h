@@ -170,6 +170,10 @@ void Enable_Start_Button();
 void Enable_Player_Combos();
 void Refresh_Slot_Settings(HWND dialog, bool refresh_flag);
 void Receive_Random_Map_Preview();
+// For looking at a guest's lobby from outside: the lobby's paint says it drew its map picture,
+// and the lobby's next pass shoots the screen once the host's picture has been drawn.
+void Note_Lobby_Preview_Drawn();
+void Shoot_Received_Preview();
 // Sends `preview`'s paletted picture to every guest; without one, the lobby's preview.
 void Send_Preview_To_Guests(MapPreviewClass* preview);
 void Send_Preview_To_Guests();

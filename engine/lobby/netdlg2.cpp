@@ -499,6 +499,8 @@ bool Lobby_Create_Game() {
 }
 
 void Lobby_Network_Pass() {
+    // Outside the paint: the picture it drew has been handed to the screen by now.
+    Shoot_Received_Preview();
     if (WS_Top_Window() != nullptr) {
         Send_Join_Queries(0, 0, 0, 0);
         Get_Join_Responses();
@@ -1171,8 +1173,10 @@ INT_PTR Lobby_Paint(HWND window) {
         return 1;
     }
     Dialog_On_WM_PAINT(window);
-    if (MultiplayerMapPreview != nullptr && GetDlgItem(window, LOBBY_PREVIEW) != nullptr)
+    if (MultiplayerMapPreview != nullptr && GetDlgItem(window, LOBBY_PREVIEW) != nullptr) {
         MultiplayerMapPreview->Blit_Preview(window, LOBBY_PREVIEW);
+        Note_Lobby_Preview_Drawn();
+    }
     if (Progress.Has_Dialog()) Progress.Display_Progress(Point2D{-1, -1});
     Slide_Pending_Dialog(window);
     ValidateRect(window, nullptr);

@@ -299,6 +299,12 @@ void Store_Generated_Starts(int const* values, int count) {
         cells[n] = Cell(static_cast<short>(group[2]), static_cast<short>(group[3]));
     }
     Set_Random_Map_Start_Positions(values, values[4], positions, cells);
+    // The positions are in the full picture's pixels; a guest's half-size copy is fitted by the frame.
+    std::string starts;
+    for (int n = 0; n < values[4]; n++)
+        starts += " " + std::to_string(values[5 + 4 * n]) + "," + std::to_string(values[6 + 4 * n]);
+    std::fprintf(stderr, "lobby: the host's generated map has %d starts in the frame %d,%d %dx%d:%s\n",
+                 values[4], values[0], values[1], values[2], values[3], starts.c_str());
     HWND options = WS_Find_Dialog(201);
     if (options == nullptr) options = WS_Find_Dialog(189);
     if (options != nullptr) InvalidateRect(options, nullptr, FALSE);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -28,6 +29,8 @@
 #include "rmg/mapgen.h"
 #include "session/filexfer.h"
 #include "session/session.h"
+
+extern "C" bool tv2port_screenshot(const char* path) __attribute__((weak));
 
 namespace {
 
@@ -74,6 +77,13 @@ bool Preview_Map_Present() {
     name[sizeof name - 1] = 0;
     return Find_Local_Scenario(name, unsigned(Session.ScenarioFileLength), Session.ScenarioDigest);
 }
+
+// The host's picture on a guest, from its arrival to the one shot TV2_NATIVE_LOBBY_PREVIEW_SHOT asks
+// for (a picture file in the write folder): taken at the lobby's first pass after a paint drew it,
+// so that the shot is anchored on the drawing rather than on time.
+enum class Received_Shot { NONE, ARRIVED, DRAWN, TAKEN };
+Received_Shot ReceivedShot = Received_Shot::NONE;
+MapPreviewClass const* ReceivedPreview = nullptr;
 
 void Preview_Redraw(HWND window) {
     if (window != nullptr) InvalidateRect(window, nullptr, FALSE);
@@ -244,11 +254,41 @@ void Receive_Random_Map_Preview() {
     delete MultiplayerMapPreview;
     MultiplayerMapPreview = new MapPreviewClass;
     MultiplayerMapPreview->Create_Preview_Surface(paletted.data(), int(expected));
+    ReceivedPreview = MultiplayerMapPreview;
+    if (ReceivedShot != Received_Shot::TAKEN) ReceivedShot = Received_Shot::ARRIVED;
     Preview_Redraw(GetForegroundWindow());
     Debug_Line("Cleaning up the temporary decompression buffers\n");
 }
 
+void Note_Lobby_Preview_Drawn() {
+    if (ReceivedShot != Received_Shot::ARRIVED || MultiplayerMapPreview == nullptr ||
+        MultiplayerMapPreview != ReceivedPreview || MultiplayerMapPreview->Image == nullptr)
+        return;
+#if TV2_EDITION_QM
+    // The start numbers come in their own text, which may follow the picture.
+    if (Scen == nullptr || Scen->NumberStartingPoints < 1 || Scen->NumberStartingPoints > 8) return;
+#endif
+    ReceivedShot = Received_Shot::DRAWN;
+}
+
+void Shoot_Received_Preview() {
+    if (ReceivedShot != Received_Shot::DRAWN) return;
+    char const* const path = std::getenv("TV2_NATIVE_LOBBY_PREVIEW_SHOT");
+    if (path == nullptr || *path == '\0' || tv2port_screenshot == nullptr) return;
+    ReceivedShot = Received_Shot::TAKEN;
+#if TV2_EDITION_QM
+    int const starts = Scen != nullptr ? Scen->NumberStartingPoints : 0;
+#else
+    int const starts = 0;
+#endif
+    bool const written = tv2port_screenshot(path);
+    std::fprintf(stderr, "lobby: the host's map picture drawn with %d starts %s %s\n", starts,
+                 written ? "shot into" : "could not be shot into", path);
+}
+
 void Update_Network_Dialog_Preview(HWND window) {
+    if (ReceivedShot != Received_Shot::TAKEN) ReceivedShot = Received_Shot::NONE;
+    ReceivedPreview = nullptr;
     delete MultiplayerMapPreview;
     MultiplayerMapPreview = nullptr;
     switch (Session.Type) {

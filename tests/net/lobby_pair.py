@@ -54,6 +54,7 @@ usage: lobby_pair.py TV2_DEMODATA TV2_NATIVE EDITION [desync|random|desync rando
 import os
 import re
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -147,6 +148,15 @@ START_SQUARES = ((5, 2), (23, 2))
 # (216 * 75000 / 1000000 - 3, 29 + 16 - 2) = (13, 43) and (216 * 300000 / 1000000 - 3, 43) = (61, 43).
 LOADING_MARKERS = ((13, 43), (61, 43))
 LOADING_MARKER_SIZE = (6, 4)
+# On the generated map the expansion's guest gets the host's picture in a file of its own (the
+# paletted form, LZO blocks after its 4-byte size) and the start positions in the host's start text,
+# whose line gives them in the full picture's pixels with the frame they lie in; its lobby's paint
+# that first draws the two is shot at the lobby's next pass, and its line names the file.
+PREVIEW_FILE = "Preview.bin"
+LOBBY_SHOT_FILE = "lobby-shot.bmp"
+LOBBY_SHOT = re.compile(r"^lobby: the host's map picture drawn with (\d+) starts shot into (.+)$", re.M)
+STARTS_TEXT = re.compile(r"^lobby: the host's generated map has (\d+) starts in the frame (-?\d+),(-?\d+) "
+                         r"(-?\d+)x(-?\d+):((?: -?\d+,-?\d+)*)$", re.M)
 RULES = {"tv2": "RULES.INI", "qm": "RULESMD.INI"}
 
 
@@ -256,19 +266,28 @@ def start(program, demo, edition, work, name, ports, own, desync=False):
         lsan = os.environ.get("LSAN_OPTIONS", "")
         env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0"
         command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
-    if LOOK and name == "guest":
+    if name == "guest" and looks_at_guest(edition, desync):
         # In a screen larger than the window, so that the window keeps its size; the log places
         # the lobby's controls (TV2_NATIVE_MSG_LOG=0: the layouts, not every message).
-        env.update(SDL_VIDEODRIVER="x11", TV2_NATIVE_WINDOW_DUMP=os.path.join(work, "guest-shot"),
-                   TV2_NATIVE_WINDOW_DUMP_MS="600000", TV2_NATIVE_MSG_LOG="0")
-        if edition == "qm":
-            env["TV2_NATIVE_LOADING_SHOT"] = os.path.join(write, LOADING_SHOT_FILE)
+        env.update(SDL_VIDEODRIVER="x11", TV2_NATIVE_MSG_LOG="0")
+        if LOOK:
+            env.update(TV2_NATIVE_WINDOW_DUMP=os.path.join(work, "guest-shot"), TV2_NATIVE_WINDOW_DUMP_MS="600000")
+            if edition == "qm":
+                env["TV2_NATIVE_LOADING_SHOT"] = os.path.join(write, LOADING_SHOT_FILE)
+        else:
+            env["TV2_NATIVE_LOBBY_PREVIEW_SHOT"] = os.path.join(write, LOBBY_SHOT_FILE)
         lsan = os.environ.get("LSAN_OPTIONS", "")
         env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + f"suppressions={DISPLAY_LEAKS}:print_suppressions=0"
         command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
     log_path = os.path.join(work, name + ".log")
     log = open(log_path, "wb")
     return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), log, log_path
+
+
+def looks_at_guest(edition, desync):
+    """Whether the guest plays in a window and its lobby is looked at: in the plain meeting, and on
+    the generated map in the expansion, which draws its start numbers from the host's start text."""
+    return LOOK or RANDOM and not desync and edition == "qm"
 
 
 def read(path):
@@ -432,6 +451,8 @@ def run(program, demo, edition, work):
                     failures.append(f"{edition}: the host's sockets found their port still bound: {refused[:3]}")
     if RANDOM:
         failures += random_map_taken(edition, work, texts)
+        if looks_at_guest(edition, False):
+            failures += check_generated_preview(work, edition, texts["guest"])
     if LOOK:
         failures += check_guest_preview(work, edition, texts["guest"])
         if edition == "qm" and guest_started:
@@ -453,49 +474,69 @@ def control_rect(log, template, control):
     return None
 
 
-def fitted(rect):
-    """The picture's place in the control, as the lobby fits it (C's integer division, which
-    truncates toward zero): the scale k in thousandths, the drawn size, its top left."""
+def cdiv(a, b):
+    """C's integer division, which truncates toward zero; by zero the lobby takes 0."""
+    if b == 0:
+        return 0
+    q = abs(a) // abs(b)
+    return q if (a < 0) == (b < 0) else -q
+
+
+def fitted(rect, size=PREVIEW_SIZE):
+    """The picture's place in the control, as the lobby fits it (C's integer division): the scale
+    k in thousandths, the drawn size, its top left."""
     x, y, w, h = rect
-    iw, ih = PREVIEW_SIZE
-    k = min(w * 1000 // iw, h * 1000 // ih)
-    dw, dh = iw * k // 1000, ih * k // 1000
-    return x + w // 2 - iw * k // 2000, y + h // 2 - ih * k // 2000, dw, dh
+    iw, ih = size
+    k = min(cdiv(w * 1000, iw), cdiv(h * 1000, ih))
+    dw, dh = cdiv(iw * k, 1000), cdiv(ih * k, 1000)
+    return x + w // 2 + cdiv(iw * k, -2000), y + h // 2 + cdiv(ih * k, -2000), dw, dh
 
 
-def marker_cells(rect):
-    ox, oy, dw, dh = fitted(rect)
-    bx, by, bw, bh = HEADER_BOX
+def marker_cells(rect, size=PREVIEW_SIZE, box=HEADER_BOX, starts=HEADER_STARTS):
+    """Each start's number cell: its point is the start's place in the box, scaled into the drawn
+    picture, six pixels up."""
+    ox, oy, dw, dh = fitted(rect, size)
+    bx, by, bw, bh = box
     cells = []
-    for sx, sy in HEADER_STARTS:
-        mx = ox + dw * ((sx - bx) * 1000 // bw) // 1000
-        my = oy + dh * ((sy - by) * 1000 // bh) // 1000 - 6
+    for sx, sy in starts:
+        mx = ox + cdiv(dw * cdiv((sx - bx) * 1000, bw), 1000)
+        my = oy + cdiv(dh * cdiv((sy - by) * 1000, bh), 1000) - 6
         cells.append((mx + MARKER_CELL[0], my + MARKER_CELL[1], MARKER_CELL[2], MARKER_CELL[3]))
     return cells
 
 
-def button_cells(rect):
+def button_cells(rect, size=PREVIEW_SIZE, box=HEADER_BOX, starts=HEADER_STARTS):
     """Each start button's place, from the point its number is drawn two pixels right of."""
-    return [(x - MARKER_CELL[0] + BUTTON_CELL[0], y, BUTTON_CELL[2], BUTTON_CELL[3]) for x, y, _, _ in marker_cells(rect)]
+    return [(x - MARKER_CELL[0] + BUTTON_CELL[0], y, BUTTON_CELL[2], BUTTON_CELL[3])
+            for x, y, _, _ in marker_cells(rect, size, box, starts)]
 
 
 def near(p, q):
     return all(abs(a - b) <= 8 for a, b in zip(p, q))
 
 
-def check_guest_preview(work, edition, log):
+def halves(sx, sy):
+    """The stored picture's pixel: its left half blue, its right half green."""
+    return BLUE if sx < PREVIEW_SIZE[0] // 2 else GREEN
+
+
+def check_guest_preview(work, edition, log, path=None, picture=halves, size=PREVIEW_SIZE, box=HEADER_BOX,
+                        starts=HEADER_STARTS):
+    """The guest's lobby picture at `path` (its scripted dump by default): the map picture control
+    holds `picture` (a pixel of `size` by its column and row) fitted, black around it, and in the
+    expansion each start's number and button in their golden cells from `starts` in `box`."""
     from PIL import Image
     failures = []
     rect = control_rect(log, 189, PREVIEW)
-    path = os.path.join(work, GUEST_SHOT)
+    path = path or os.path.join(work, GUEST_SHOT)
     if rect is None or not os.path.exists(path):
         return [f"{edition}: the guest's lobby shows no map picture control {PREVIEW} ({rect}) or no picture of it "
                 f"({os.listdir(work)})"]
     px = Image.open(path).convert("RGB").load()
     x, y, w, h = rect
-    ox, oy, dw, dh = fitted(rect)
-    cells = marker_cells(rect) if edition == "qm" else []
-    buttons = button_cells(rect) if edition == "qm" else []
+    ox, oy, dw, dh = fitted(rect, size)
+    cells = marker_cells(rect, size, box, starts) if edition == "qm" else []
+    buttons = button_cells(rect, size, box, starts) if edition == "qm" else []
     inside = lambda i, j, c: c[0] <= i < c[0] + c[2] and c[1] <= j < c[1] + c[3]
     edge = lambda i, j, c: inside(i, j, c) and i in (c[0], c[0] + c[2] - 1) or inside(i, j, c) and j in (
         c[1], c[1] + c[3] - 1)
@@ -509,7 +550,7 @@ def check_guest_preview(work, edition, log):
                 frames[framed[0]].append(px[i, j])
                 continue
             if ox <= i < ox + dw and oy <= j < oy + dh:
-                want = BLUE if (i - ox) * PREVIEW_SIZE[0] // dw < PREVIEW_SIZE[0] // 2 else GREEN
+                want = picture((i - ox) * size[0] // dw, (j - oy) * size[1] // dh)
             else:
                 want = BLACK
             if near(px[i, j], want):
@@ -581,6 +622,50 @@ def check_loading_map(edition, log):
     if all(ink.values()) and ink[0][0] == ink[1][0]:
         failures.append(f"{edition}: the two starts' loading markers have one colour {ink[0][0]}, not their owners'")
     return failures
+
+
+def received_picture(path):
+    """The host's picture as the guest draws it, from its file: the paletted form (width, height
+    and entry count, 32-bit each, the 12-bit entries, an index a pixel, past the entries the
+    first) after its 4-byte unpacked size, in LZO blocks; each entry's 4-bit channels times 16."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine", "map"))
+    from map_file_model import blocks, lzo_unpack
+    with open(path, "rb") as f:
+        data = f.read()
+    block = blocks(data[4:], lzo_unpack)
+    if len(block) != struct.unpack_from("<I", data)[0]:
+        raise ValueError(f"{path} unpacks to {len(block)} bytes, not the {struct.unpack_from('<I', data)[0]} it says")
+    w, h, n = struct.unpack_from("<iii", block)
+    entries = [struct.unpack_from("<H", block, 12 + 2 * i)[0] for i in range(n)]
+    colours = [((c >> 8 & 15) * 16, (c >> 4 & 15) * 16, (c & 15) * 16) for c in entries]
+    indices = block[12 + 2 * n:]
+    if len(indices) != w * h or n == 0:
+        raise ValueError(f"{path}: {w} x {h} in {n} colours, {len(indices)} indices")
+    return (w, h), lambda sx, sy: colours[indices[sy * w + sx] if indices[sy * w + sx] < n else 0]
+
+
+def check_generated_preview(work, edition, log):
+    """The expansion's guest lobby on the host's generated map, shot at the lobby's pass after its
+    paint first drew the host's picture with its start text: the received picture fitted into the
+    control, and the numbers 1 and 2 with their buttons in the golden cells of the start text's
+    positions in its frame."""
+    shot = LOBBY_SHOT.search(log)
+    if shot is None or not os.path.exists(shot.group(2).strip()):
+        return [f"{edition}: the guest never shot its lobby with the host's generated picture "
+                f"({shot.group(0) if shot else 'no line'})"]
+    texts = list(STARTS_TEXT.finditer(log, 0, shot.start()))
+    if not texts:
+        return [f"{edition}: the guest logs no start text of the generated map before its shot"]
+    count, bx, by, bw, bh = (int(v) for v in texts[-1].groups()[:5])
+    starts = [tuple(int(v) for v in p.split(",")) for p in texts[-1].group(6).split()]
+    if count != 2 or len(starts) != 2 or int(shot.group(1)) != 2:
+        return [f"{edition}: the generated two-player map's start text gives {count} starts {starts}, and the shot "
+                f"{shot.group(1)}, not 2"]
+    try:
+        size, picture = received_picture(os.path.join(work, "write-guest", PREVIEW_FILE))
+    except (OSError, ValueError, AssertionError, struct.error) as e:
+        return [f"{edition}: the guest's {PREVIEW_FILE} does not read as the lobby reads it: {e}"]
+    return check_guest_preview(work, edition, log, shot.group(2).strip(), picture, size, (bx, by, bw, bh), starts)
 
 
 def rules_section(demo, edition, section):
@@ -710,7 +795,8 @@ def main():
     LOOK = sys.argv[4:] == []
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
-        subprocess.run([demodata, demo] + (["--lobby-preview"] if LOOK else []), check=True, capture_output=True)
+        subprocess.run([demodata, demo] + (["--lobby-preview"] if looks_at_guest(edition, desync) else []), check=True,
+                       capture_output=True)
         failures = run_desync(program, demo, edition, work) if desync else run(program, demo, edition, work)
         if os.environ.get("TV2_LOBBY_PAIR_KEEP"):
             keep = os.environ["TV2_LOBBY_PAIR_KEEP"]
