@@ -46,7 +46,13 @@ With "random" the host's player takes the generated map instead: in its lobby it
 in the map dialog (107) the random-map button, in the generator's dialog (261) Generate and then
 Done (enabled once the map is made), which the map dialog takes ("lobby: the map dialog takes mode
 N and map RandMap.Sed"); the guest, which has no "RandMap.Sed", fetches it at the start (its copy
-is then the host's, byte for byte) and both play the game as above. "desync random" is the
+is then the host's, byte for byte) and both play the game as above. In the expansion the guest,
+in a window under Xvfb, has no picture of the generated map and asks the host for one: the host
+sends its start text (the frame of its picture and the start positions, which the guest's log
+line repeats) and the picture file; the guest's lobby shoots its screen at its pass after the
+paint that first drew them (its log line names the file), and its map picture control shows the
+file's picture fitted as above, with the start numbers and buttons in the golden cells of the
+text's positions scaled by its frame into the drawn picture. "desync random" is the
 "desync" meeting on the generated map: both play its first DESYNC_FRAME frames equal before they
 part.
 
@@ -157,6 +163,14 @@ LOBBY_SHOT_FILE = "lobby-shot.bmp"
 LOBBY_SHOT = re.compile(r"^lobby: the host's map picture drawn with (\d+) starts shot into (.+)$", re.M)
 STARTS_TEXT = re.compile(r"^lobby: the host's generated map has (\d+) starts in the frame (-?\d+),(-?\d+) "
                          r"(-?\d+)x(-?\d+):((?: -?\d+,-?\d+)*)$", re.M)
+# The fitting and the number cells worked by hand for a picture of 69 x 35 in the control 121 x 90
+# at (656, 230), the frame 221,45 69x70 and starts (231, 68) and (280, 92): k = min(121000 / 69,
+# 90000 / 35) = min(1753, 2571) = 1753, drawn 69 * 1753 / 1000 = 120 by 61 at (656 + 60 - 60,
+# 230 + 45 - 30) = (656, 245); start 1's point (656 + 120 * (10000 / 69) / 1000, 245 + 61 *
+# (23000 / 70) / 1000 - 6) = (656 + 17280 / 1000, 245 + 20008 / 1000 - 6) = (673, 259), start 2's
+# (656 + 120 * 855 / 1000, 245 + 61 * 671 / 1000 - 6) = (758, 279); each cell from two left of it.
+WORKED_FIT = (((656, 230, 121, 90), (69, 35), (221, 45, 69, 70), ((231, 68), (280, 92))),
+              [(671, 259, 10, 14), (756, 279, 10, 14)])
 RULES = {"tv2": "RULES.INI", "qm": "RULESMD.INI"}
 
 
@@ -649,6 +663,9 @@ def check_generated_preview(work, edition, log):
     paint first drew the host's picture with its start text: the received picture fitted into the
     control, and the numbers 1 and 2 with their buttons in the golden cells of the start text's
     positions in its frame."""
+    if marker_cells(*WORKED_FIT[0]) != WORKED_FIT[1]:
+        return [f"{edition}: the number cells of the worked fitting are {marker_cells(*WORKED_FIT[0])}, not "
+                f"{WORKED_FIT[1]}"]
     shot = LOBBY_SHOT.search(log)
     if shot is None or not os.path.exists(shot.group(2).strip()):
         return [f"{edition}: the guest never shot its lobby with the host's generated picture "
