@@ -1202,6 +1202,10 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
                 host->Set_Color(-2);
             }
         }
+        // The lobby opens with all its rows: a map chosen here counts its rows from these, not
+        // from an earlier lobby's map.
+        LobbySlotCount = LOBBY_SLOTS;
+        LobbyExtraSlot = 0;
         Set_Item_Text(window, Session.GameMode);
         Set_Skirmish_Dialog_Text(window);
         Load_Random_Map_Preview(window);

@@ -47,8 +47,8 @@ import time
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from lobby_pair import (BLACK, BLUE, CRC, GREEN, PREVIEW_SIZE, SETTINGS, YELLOW, control_rect,  # noqa: E402
-                        fitted, marker_cells, near, read, rules_section, stop, tail)
+from lobby_pair import (BLACK, BLUE, CRC, GREEN, PREVIEW_SIZE, SETTINGS, YELLOW, button_cells,  # noqa: E402
+                        control_rect, fitted, marker_cells, near, read, rules_section, stop, tail)
 
 NAMES = {"host": "Ann", "guest": "Bob"}
 CHOICES = {"host": ("DemoHouse", 0), "guest": ("DemoRival", 1)}
@@ -520,16 +520,23 @@ def check_picture(edition, px, rect, shot):
     over the network, lobby_pair.fitted): in the 161 x 121 control the 64 x 32 picture scales by
     2.515 to 160 x 80, drawn from the control's left edge 20 rows down, black above, below and in
     its last column; its left half blue, its right half green. The expansion's start numbers lie
-    in their own cells over it."""
+    in their own cells over it, each framed by its start button in one colour of its own."""
     x, y, w, h = rect
     ox, oy, dw, dh = fitted(rect)
     if (ox - x, oy - y, dw, dh) != (0, 20, 160, 80):
         return [f"{edition}: the picture control {rect} fits the picture at {ox},{oy} {dw}x{dh}, not 0,20 160x80 in it"]
     cells = marker_cells(rect) if edition == "qm" else []
+    buttons = button_cells(rect) if edition == "qm" else []
     inside = lambda i, j, c: c[0] <= i < c[0] + c[2] and c[1] <= j < c[1] + c[3]
+    edge = lambda i, j, c: inside(i, j, c) and (i in (c[0], c[0] + c[2] - 1) or j in (c[1], c[1] + c[3] - 1))
+    frames = {n: set() for n in range(len(buttons))}
     wrong = []
     for j in range(y, y + h):
         for i in range(x, x + w):
+            framed = [n for n, c in enumerate(buttons) if edge(i, j, c)]
+            if framed:
+                frames[framed[0]].add(px[i, j])
+                continue
             if ox <= i < ox + dw and oy <= j < oy + dh:
                 want = BLUE if (i - ox) * PREVIEW_SIZE[0] // dw < PREVIEW_SIZE[0] // 2 else GREEN
             else:
@@ -544,6 +551,10 @@ def check_picture(edition, px, rect, shot):
         if not any(all(not near(px[i, j], k) for k in (BLUE, GREEN, BLACK))
                    for i in range(cx, cx + cw) for j in range(cy, cy + ch)):
             failures.append(f"{edition}: start {n + 1}'s number cell {(cx, cy, cw, ch)} in {shot} holds no ink")
+    for n, cell in enumerate(buttons):
+        if len(frames[n]) != 1 or any(near(p, c) for p in frames[n] for c in (BLUE, GREEN, BLACK, YELLOW)):
+            failures.append(f"{edition}: start {n + 1}'s button frame {cell} in {shot} is not drawn in one colour "
+                            f"of its own: {sorted(frames[n])[:4]}")
     return failures
 
 
