@@ -1,0 +1,128 @@
+// The index of the fields that name each thing, and the listeners they lie in.
+#include "objects/holders.h"
+
+#include <algorithm>
+#include <cstring>
+
+HolderIndex::State& HolderIndex::The() {
+    // Fields of objects with static storage leave after any static index would have: it stays.
+    static State* const state = new State;
+    return *state;
+}
+
+void HolderIndex::File(void const* field, void const* thing) {
+    if (thing == nullptr) return;
+    The().fields[thing].push_back(field);
+}
+
+void HolderIndex::Unfile(void const* field, void const* thing) {
+    if (thing == nullptr) return;
+    auto& fields = The().fields;
+    auto const found = fields.find(thing);
+    if (found == fields.end()) return;
+    std::vector<void const*>& filed = found->second;
+    // The newest are the likeliest to be undone.
+    for (size_t i = filed.size(); i-- > 0;) {
+        if (filed[i] != field) continue;
+        filed[i] = filed.back();
+        filed.pop_back();
+        break;
+    }
+    if (filed.empty()) fields.erase(found);
+}
+
+std::vector<void const*> const& HolderIndex::Filed(void const* thing) {
+    static std::vector<void const*> const none;
+    auto const& fields = The().fields;
+    auto const found = fields.find(thing);
+    return found == fields.end() ? none : found->second;
+}
+
+bool HolderIndex::Is_Filed(void const* field, void const* thing) {
+    std::vector<void const*> const& filed = Filed(thing);
+    return std::find(filed.begin(), filed.end(), field) != filed.end();
+}
+
+void HolderIndex::Join(void const* start, size_t size) {
+    State& state = The();
+    state.listeners[reinterpret_cast<uintptr_t>(start)] = {size, state.next_place++};
+}
+
+void HolderIndex::Leave(void const* start) {
+    The().listeners.erase(reinterpret_cast<uintptr_t>(start));
+}
+
+void HolderIndex::Renumber(void const* const* listeners, size_t count) {
+    State& state = The();
+    std::vector<std::pair<size_t, Listener*>> unlisted;
+    for (size_t i = 0; i < count; ++i) {
+        auto const found = state.listeners.find(reinterpret_cast<uintptr_t>(listeners[i]));
+        if (found == state.listeners.end()) continue;
+        found->second.place = SIZE_MAX;
+    }
+    for (auto& [start, listener] : state.listeners)
+        if (listener.place != SIZE_MAX) unlisted.emplace_back(listener.place, &listener);
+    size_t place = 0;
+    for (size_t i = 0; i < count; ++i) {
+        auto const found = state.listeners.find(reinterpret_cast<uintptr_t>(listeners[i]));
+        if (found != state.listeners.end() && found->second.place == SIZE_MAX) found->second.place = place++;
+    }
+    // Those the list no longer has keep their order, after it.
+    std::sort(unlisted.begin(), unlisted.end(),
+              [](auto const& a, auto const& b) { return a.first < b.first; });
+    for (auto& [old, listener] : unlisted) listener->place = place++;
+    state.next_place = place;
+}
+
+void const* HolderIndex::Owner(void const* field, size_t* place) {
+    auto const& listeners = The().listeners;
+    uintptr_t const at = reinterpret_cast<uintptr_t>(field);
+    auto found = listeners.upper_bound(at);
+    if (found == listeners.begin()) return nullptr;
+    --found;
+    if (at - found->first >= found->second.size) return nullptr;
+    if (place != nullptr) *place = found->second.place;
+    return reinterpret_cast<void const*>(found->first);
+}
+
+void const* HolderIndex::Next_Holder(void const* thing, size_t after, size_t* place) {
+    void const* best = nullptr;
+    size_t best_place = SIZE_MAX;
+    for (void const* field : Filed(thing)) {
+        size_t at = 0;
+        void const* const owner = Owner(field, &at);
+        if (owner == nullptr || (after != SIZE_MAX && at <= after) || (best != nullptr && at >= best_place))
+            continue;
+        // Read again: the entry may be one the field has since left.
+        void const* named = nullptr;
+        std::memcpy(&named, field, sizeof named);
+        if (named != thing) continue;
+        best = owner;
+        best_place = at;
+    }
+    if (place != nullptr) *place = best_place;
+    return best;
+}
+
+std::vector<void const*> HolderIndex::Holders(void const* thing) {
+    std::vector<std::pair<size_t, void const*>> found;
+    for (void const* field : Filed(thing)) {
+        size_t at = 0;
+        void const* const owner = Owner(field, &at);
+        void const* named = nullptr;
+        if (owner != nullptr) std::memcpy(&named, field, sizeof named);
+        if (named == thing) found.emplace_back(at, owner);
+    }
+    std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<void const*> holders;
+    for (auto const& [at, owner] : found) holders.push_back(owner);
+    return holders;
+}
+
+void HolderIndex::Clear() {
+    State& state = The();
+    state.fields.clear();
+    state.listeners.clear();
+    state.next_place = 0;
+}

@@ -1,0 +1,93 @@
+// Back-references from each thing to the fields that name it, so that a thing's end can be told
+// to the listeners holding it, in their list's order, without asking every listener.
+//
+// A `Tracked<T>` field is a plain pointer in size and bytes (images and saved layouts stay as they
+// are); its writes file the field under what it names. The index may keep a field under a thing
+// it no longer names (a raw write, a field that ended with its holder): every question reads the
+// field again, so such an entry costs a look and never answers wrongly. What it must never lack
+// is a field naming the thing, so whatever writes a field's bytes without it (a load's image and
+// fix-ups) files the field again through `Refile`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+class HolderIndex {
+public:
+    // The field at `field` was written to name `thing` (nothing is filed under null).
+    static void File(void const* field, void const* thing);
+    // The field no longer names `thing`.
+    static void Unfile(void const* field, void const* thing);
+    // The fields filed under the thing, some of which may name another by now.
+    static std::vector<void const*> const& Filed(void const* thing);
+    // Whether the field is filed under the thing.
+    static bool Is_Filed(void const* field, void const* thing);
+
+    // A listener whose fields are looked up, `size` bytes from `start`, given the next place in
+    // its list's order: the list only adds at its end and keeps its order as entries leave.
+    static void Join(void const* start, size_t size);
+    static void Leave(void const* start);
+    // The list as it stands now, in order (after a load, or anything that reordered it).
+    static void Renumber(void const* const* listeners, size_t count);
+    // Whether the address lies within a listener, and which; its place in the list.
+    static void const* Owner(void const* field, size_t* place = nullptr);
+
+    // The first listener after `after` in the list's order (SIZE_MAX: from the start) one of
+    // whose filed fields names the thing now, or null; `place` receives its place. Asked again
+    // after each one told, it finds those that took the thing up meanwhile, as the walk over the
+    // whole list would reach them.
+    static void const* Next_Holder(void const* thing, size_t after, size_t* place);
+    // Every listener holding the thing now, in the list's order.
+    static std::vector<void const*> Holders(void const* thing);
+
+    // Forgets every filed field and every listener.
+    static void Clear();
+
+private:
+    struct Listener {
+        size_t size;
+        size_t place;
+    };
+    struct State {
+        std::unordered_map<void const*, std::vector<void const*>> fields;
+        std::map<uintptr_t, Listener> listeners;
+        size_t next_place = 0;
+    };
+    static State& The();
+};
+
+// A pointer field whose writes keep the index.
+template <class T> class Tracked {
+public:
+    Tracked() noexcept = default;
+    Tracked(T* pointer) : Pointer(pointer) { HolderIndex::File(this, Pointer); }
+    Tracked(Tracked const& other) : Tracked(other.Pointer) {}
+    ~Tracked() { HolderIndex::Unfile(this, Pointer); }
+
+    Tracked& operator=(T* pointer) {
+        if (pointer != Pointer) {
+            HolderIndex::Unfile(this, Pointer);
+            Pointer = pointer;
+            HolderIndex::File(this, Pointer);
+        }
+        return *this;
+    }
+    Tracked& operator=(Tracked const& other) { return *this = other.Pointer; }
+
+    operator T*() const { return Pointer; }
+    T* operator->() const { return Pointer; }
+    T* Get() const { return Pointer; }
+
+    // The bytes themselves, for a reader that writes the image: `Refile` once it is done.
+    T*& Raw() { return Pointer; }
+    void Refile() {
+        HolderIndex::Unfile(this, Pointer);
+        HolderIndex::File(this, Pointer);
+    }
+
+private:
+    T* Pointer = nullptr;
+};
