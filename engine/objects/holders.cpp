@@ -11,24 +11,35 @@ HolderIndex::State& HolderIndex::The() {
 }
 
 void HolderIndex::File(void const* field, void const* thing) {
+    State& state = The();
+    auto const slot = state.slots.find(field);
+    if (slot != state.slots.end()) {
+        if (slot->second.thing == thing) return;
+        // Filed under what its bytes named before a raw write: that entry goes.
+        Unfile(field, slot->second.thing);
+    }
     if (thing == nullptr) return;
-    The().fields[thing].push_back(field);
+    std::vector<void const*>& filed = state.fields[thing];
+    state.slots[field] = {thing, filed.size()};
+    filed.push_back(field);
 }
 
 void HolderIndex::Unfile(void const* field, void const* thing) {
     if (thing == nullptr) return;
-    auto& fields = The().fields;
-    auto const found = fields.find(thing);
-    if (found == fields.end()) return;
+    State& state = The();
+    auto const slot = state.slots.find(field);
+    if (slot == state.slots.end() || slot->second.thing != thing) return;
+    size_t const at = slot->second.at;
+    state.slots.erase(slot);
+    auto const found = state.fields.find(thing);
     std::vector<void const*>& filed = found->second;
-    // The newest are the likeliest to be undone.
-    for (size_t i = filed.size(); i-- > 0;) {
-        if (filed[i] != field) continue;
-        filed[i] = filed.back();
-        filed.pop_back();
-        break;
+    // The last entry takes the leaving one's place, whatever the bucket's size.
+    if (at + 1 != filed.size()) {
+        filed[at] = filed.back();
+        state.slots[filed[at]].at = at;
     }
-    if (filed.empty()) fields.erase(found);
+    filed.pop_back();
+    if (filed.empty()) state.fields.erase(found);
 }
 
 std::vector<void const*> const& HolderIndex::Filed(void const* thing) {
@@ -123,6 +134,7 @@ std::vector<void const*> HolderIndex::Holders(void const* thing) {
 void HolderIndex::Clear() {
     State& state = The();
     state.fields.clear();
+    state.slots.clear();
     state.listeners.clear();
     state.next_place = 0;
 }

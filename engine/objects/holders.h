@@ -17,9 +17,10 @@
 
 class HolderIndex {
 public:
-    // The field at `field` was written to name `thing` (nothing is filed under null).
+    // The field at `field` was written to name `thing` (nothing is filed under null): it is
+    // filed under it alone, whatever it was filed under before.
     static void File(void const* field, void const* thing);
-    // The field no longer names `thing`.
+    // The field no longer names `thing` (when filed under another, it stays there).
     static void Unfile(void const* field, void const* thing);
     // The fields filed under the thing, some of which may name another by now.
     static std::vector<void const*> const& Filed(void const* thing);
@@ -51,8 +52,14 @@ private:
         size_t size;
         size_t place;
     };
+    // Where a field is filed: under which thing, at which entry of its list.
+    struct Slot {
+        void const* thing;
+        size_t at;
+    };
     struct State {
         std::unordered_map<void const*, std::vector<void const*>> fields;
+        std::unordered_map<void const*, Slot> slots;
         std::map<uintptr_t, Listener> listeners;
         size_t next_place = 0;
     };
@@ -83,10 +90,7 @@ public:
 
     // The bytes themselves, for a reader that writes the image: `Refile` once it is done.
     T*& Raw() { return Pointer; }
-    void Refile() {
-        HolderIndex::Unfile(this, Pointer);
-        HolderIndex::File(this, Pointer);
-    }
+    void Refile() { HolderIndex::File(this, Pointer); }
 
 private:
     T* Pointer = nullptr;

@@ -146,6 +146,8 @@ TEST_F(Holders, BytesWrittenPastTheFieldAreFoundOnlyOnceRefiledAndAnEndedListene
     EXPECT_TRUE(HolderIndex::Holders(&x).empty());
     h[1].first.Refile();
     EXPECT_EQ(HolderIndex::Holders(&y), Of({&h[1]}));
+    EXPECT_FALSE(HolderIndex::Is_Filed(&h[1].first, &x));
+    EXPECT_EQ(HolderIndex::Filed(&y), std::vector<void const*>{&h[1].first});
     // A field of no listener, and a listener that left, hold nothing.
     Tracked<Thing> loose(&y);
     h[0].second = &y;
