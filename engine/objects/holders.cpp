@@ -55,12 +55,28 @@ bool HolderIndex::Is_Filed(void const* field, void const* thing) {
 }
 
 void HolderIndex::Join(void const* start, size_t size) {
+    Leave(start);
     State& state = The();
-    state.listeners[reinterpret_cast<uintptr_t>(start)] = {size, state.next_place++};
+    state.listeners[reinterpret_cast<uintptr_t>(start)] = {size, state.next_place++, false};
 }
 
 void HolderIndex::Leave(void const* start) {
-    The().listeners.erase(reinterpret_cast<uintptr_t>(start));
+    State& state = The();
+    auto const found = state.listeners.find(reinterpret_cast<uintptr_t>(start));
+    if (found == state.listeners.end()) return;
+    if (found->second.always) state.always.erase(found->second.place);
+    state.listeners.erase(found);
+}
+
+void HolderIndex::Ask_Always(void const* start, bool always) {
+    State& state = The();
+    auto const found = state.listeners.find(reinterpret_cast<uintptr_t>(start));
+    if (found == state.listeners.end() || found->second.always == always) return;
+    found->second.always = always;
+    if (always)
+        state.always.emplace(found->second.place, start);
+    else
+        state.always.erase(found->second.place);
 }
 
 void HolderIndex::Renumber(void const* const* listeners, size_t count) {
@@ -83,6 +99,9 @@ void HolderIndex::Renumber(void const* const* listeners, size_t count) {
               [](auto const& a, auto const& b) { return a.first < b.first; });
     for (auto& [old, listener] : unlisted) listener->place = place++;
     state.next_place = place;
+    state.always.clear();
+    for (auto const& [start, listener] : state.listeners)
+        if (listener.always) state.always.emplace(listener.place, reinterpret_cast<void const*>(start));
 }
 
 void const* HolderIndex::Owner(void const* field, size_t* place) {
@@ -111,6 +130,12 @@ void const* HolderIndex::Next_Holder(void const* thing, size_t after, size_t* pl
         best = owner;
         best_place = at;
     }
+    auto const& always = The().always;
+    auto const next = after == SIZE_MAX ? always.begin() : always.upper_bound(after);
+    if (next != always.end() && (best == nullptr || next->first < best_place)) {
+        best = next->second;
+        best_place = next->first;
+    }
     if (place != nullptr) *place = best_place;
     return best;
 }
@@ -124,6 +149,7 @@ std::vector<void const*> HolderIndex::Holders(void const* thing) {
         if (owner != nullptr) std::memcpy(&named, field, sizeof named);
         if (named == thing) found.emplace_back(at, owner);
     }
+    for (auto const& [at, listener] : The().always) found.emplace_back(at, listener);
     std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
     std::vector<void const*> holders;
@@ -136,5 +162,6 @@ void HolderIndex::Clear() {
     state.fields.clear();
     state.slots.clear();
     state.listeners.clear();
+    state.always.clear();
     state.next_place = 0;
 }

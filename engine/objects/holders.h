@@ -36,12 +36,17 @@ public:
     // Whether the address lies within a listener, and which; its place in the list.
     static void const* Owner(void const* field, size_t* place = nullptr);
 
+    // A listener asked of every end, whatever its fields name (one whose answer rests on more
+    // than its pointers, or of a kind whose fields are not tracked), or no longer.
+    static void Ask_Always(void const* start, bool always);
+
     // The first listener after `after` in the list's order (SIZE_MAX: from the start) one of
-    // whose filed fields names the thing now, or null; `place` receives its place. Asked again
+    // whose filed fields names the thing now, or that is asked of every end, or null; `place`
+    // receives its place. Asked again
     // after each one told, it finds those that took the thing up meanwhile, as the walk over the
     // whole list would reach them.
     static void const* Next_Holder(void const* thing, size_t after, size_t* place);
-    // Every listener holding the thing now, in the list's order.
+    // Every listener holding the thing now or asked of every end, in the list's order.
     static std::vector<void const*> Holders(void const* thing);
 
     // Forgets every filed field and every listener.
@@ -51,6 +56,7 @@ private:
     struct Listener {
         size_t size;
         size_t place;
+        bool always;
     };
     // Where a field is filed: under which thing, at which entry of its list.
     struct Slot {
@@ -61,6 +67,8 @@ private:
         std::unordered_map<void const*, std::vector<void const*>> fields;
         std::unordered_map<void const*, Slot> slots;
         std::map<uintptr_t, Listener> listeners;
+        // Those asked of every end, by place.
+        std::map<size_t, void const*> always;
         size_t next_place = 0;
     };
     static State& The();

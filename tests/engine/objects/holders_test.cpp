@@ -130,6 +130,20 @@ TEST_F(Holders, ATakerAheadOfTheWalkIsReachedAndOneBehindItIsNot) {
     EXPECT_EQ(HolderIndex::Next_Holder(&x, place, &place), &h[3]);
     EXPECT_EQ(place, 3u);
     EXPECT_EQ(HolderIndex::Next_Holder(&x, place, &place), nullptr);
+    // One asked of every end comes in its turn, holding the thing or not, and once it is no
+    // longer asked of every end, only for what it holds.
+    HolderIndex::Ask_Always(&h[1], true);
+    EXPECT_EQ(HolderIndex::Holders(&x), Of({&h[0], &h[1], &h[3]}));
+    Thing y;
+    EXPECT_EQ(HolderIndex::Holders(&y), Of({&h[1]}));
+    EXPECT_EQ(HolderIndex::Next_Holder(&x, 0, &place), &h[1]);
+    EXPECT_EQ(place, 1u);
+    HolderIndex::Ask_Always(&h[1], false);
+    EXPECT_EQ(HolderIndex::Holders(&x), Of({&h[0], &h[3]}));
+    // Asked of every end, it leaves the list: no longer asked.
+    HolderIndex::Ask_Always(&h[2], true);
+    HolderIndex::Leave(&h[2]);
+    EXPECT_TRUE(HolderIndex::Holders(&y).empty());
 }
 
 TEST_F(Holders, BytesWrittenPastTheFieldAreFoundOnlyOnceRefiledAndAnEndedListenerHoldsNothing) {
@@ -172,14 +186,21 @@ TEST_F(Holders, EveryThingsHoldersAreThoseTheWalkOverTheWholeListFinds) {
     auto const field_of = [&](Holder& holder, int which) -> Tracked<Thing>& {
         return which == 0 ? holder.first : which == 1 ? holder.second : holder.third;
     };
+    std::vector<bool> always(POOL, false);
+    auto const index_of = [&](Holder const* holder) {
+        for (size_t i = 0; i < pool.size(); ++i)
+            if (pool[i].get() == holder) return i;
+        return pool.size();
+    };
     auto const walk = [&](Thing const* thing) {
         std::vector<void const*> found;
         for (Holder* holder : list)
-            if (holder->first == thing || holder->second == thing || holder->third == thing)
+            if (always[index_of(holder)] || holder->first == thing || holder->second == thing ||
+                holder->third == thing)
                 found.push_back(holder);
         return found;
     };
-    int refiled = 0, reordered = 0, left = 0;
+    int refiled = 0, reordered = 0, left = 0, asked_always = 0;
     for (int step = 0; step < 6000; ++step) {
         Holder& holder = *pool[size_t(pick(POOL))];
         Tracked<Thing>& field = field_of(holder, pick(3));
@@ -201,6 +222,18 @@ TEST_F(Holders, EveryThingsHoldersAreThoseTheWalkOverTheWholeListFinds) {
                 HolderIndex::Join(&holder, sizeof(Holder));
                 list.push_back(&holder);
             }
+            // A listener joins asked of no end but its holdings'.
+            always[index_of(&holder)] = false;
+            break;
+        case 3:
+            if (listed && pick(4) == 0) {
+                bool const ask = !always[index_of(&holder)];
+                HolderIndex::Ask_Always(&holder, ask);
+                always[index_of(&holder)] = ask;
+                asked_always += ask;
+                break;
+            }
+            field = thing;
             break;
         case 2:
             if (pick(20) == 0) {
@@ -215,13 +248,25 @@ TEST_F(Holders, EveryThingsHoldersAreThoseTheWalkOverTheWholeListFinds) {
             field = thing;
             break;
         }
-        for (Thing const& each : things)
-            ASSERT_EQ(HolderIndex::Holders(&each), walk(&each)) << "step " << step;
+        for (Thing const& each : things) {
+            std::vector<void const*> const expected = walk(&each);
+            ASSERT_EQ(HolderIndex::Holders(&each), expected) << "step " << step;
+            // And one by one, as the ends are told (one listener given twice would never end).
+            std::vector<void const*> one_by_one;
+            size_t place = SIZE_MAX;
+            while (one_by_one.size() <= list.size()) {
+                void const* const holder = HolderIndex::Next_Holder(&each, place, &place);
+                if (holder == nullptr) break;
+                one_by_one.push_back(holder);
+            }
+            ASSERT_EQ(one_by_one, expected) << "step " << step;
+        }
     }
     // The run went through each kind of change.
     EXPECT_GT(refiled, 100);
     EXPECT_GT(reordered, 5);
     EXPECT_GT(left, 100);
+    EXPECT_GT(asked_always, 20);
 }
 
 } // namespace
