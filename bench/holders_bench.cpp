@@ -41,6 +41,7 @@ struct Listener {
 };
 
 struct Field {
+    ListenerOrder order;
     std::vector<std::unique_ptr<Listener>> storage;
     std::vector<Listener*> list;
     std::vector<Thing> things;
@@ -55,7 +56,7 @@ void Make(Field& field, int count, std::mt19937& random) {
     for (int i = 0; i < count; ++i) field.storage.push_back(std::make_unique<Listener>());
     for (auto& listener : field.storage) field.list.push_back(listener.get());
     std::shuffle(field.list.begin(), field.list.end(), random);
-    for (Listener* listener : field.list) HolderIndex::Join(listener, sizeof *listener);
+    for (Listener* listener : field.list) field.order.Join(listener, sizeof *listener);
     for (size_t i = 0; i < field.list.size(); ++i) {
         if (i % 4 != 0) field.list[i]->target = &field.things[(i / 4 + i % 3) % field.things.size()];
     }
@@ -77,7 +78,7 @@ double End_All(Field& field, bool walk) {
             continue;
         }
         size_t place = SIZE_MAX;
-        while (void const* const holder = HolderIndex::Next_Holder(&thing, place, &place)) {
+        while (void const* const holder = field.order.Next_Holder(&thing, place, &place)) {
             Listener* const listener = static_cast<Listener*>(const_cast<void*>(holder));
             if (listener->target == &thing) listener->target = nullptr;
             ++told;

@@ -54,85 +54,92 @@ bool HolderIndex::Is_Filed(void const* field, void const* thing) {
     return std::find(filed.begin(), filed.end(), field) != filed.end();
 }
 
-void HolderIndex::Join(void const* start, size_t size) {
+void HolderIndex::Clear() {
+    State& state = The();
+    state.fields.clear();
+    state.slots.clear();
+}
+
+void ListenerOrder::Join(void const* start, size_t size) {
     Leave(start);
-    State& state = The();
-    state.listeners[reinterpret_cast<uintptr_t>(start)] = {size, state.next_place++, false};
+    Listeners[reinterpret_cast<uintptr_t>(start)] = {size, NextPlace++, false};
 }
 
-void HolderIndex::Leave(void const* start) {
-    State& state = The();
-    auto const found = state.listeners.find(reinterpret_cast<uintptr_t>(start));
-    if (found == state.listeners.end()) return;
-    if (found->second.always) state.always.erase(found->second.place);
-    state.listeners.erase(found);
+void ListenerOrder::Leave(void const* start) {
+    auto const found = Listeners.find(reinterpret_cast<uintptr_t>(start));
+    if (found == Listeners.end()) return;
+    if (found->second.always) Always.erase(found->second.place);
+    Listeners.erase(found);
 }
 
-void HolderIndex::Ask_Always(void const* start, bool always) {
-    State& state = The();
-    auto const found = state.listeners.find(reinterpret_cast<uintptr_t>(start));
-    if (found == state.listeners.end() || found->second.always == always) return;
+void ListenerOrder::Ask_Always(void const* start, bool always) {
+    auto const found = Listeners.find(reinterpret_cast<uintptr_t>(start));
+    if (found == Listeners.end() || found->second.always == always) return;
     found->second.always = always;
     if (always)
-        state.always.emplace(found->second.place, start);
+        Always.emplace(found->second.place, start);
     else
-        state.always.erase(found->second.place);
+        Always.erase(found->second.place);
 }
 
-void HolderIndex::Renumber(void const* const* listeners, size_t count) {
-    State& state = The();
-    std::vector<std::pair<size_t, Listener*>> unlisted;
+void ListenerOrder::Renumber(void const* const* listeners, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        auto const found = state.listeners.find(reinterpret_cast<uintptr_t>(listeners[i]));
-        if (found == state.listeners.end()) continue;
-        found->second.place = SIZE_MAX;
+        auto const found = Listeners.find(reinterpret_cast<uintptr_t>(listeners[i]));
+        if (found != Listeners.end()) found->second.place = SIZE_MAX;
     }
-    for (auto& [start, listener] : state.listeners)
+    std::vector<std::pair<size_t, Listener*>> unlisted;
+    for (auto& [start, listener] : Listeners)
         if (listener.place != SIZE_MAX) unlisted.emplace_back(listener.place, &listener);
     size_t place = 0;
     for (size_t i = 0; i < count; ++i) {
-        auto const found = state.listeners.find(reinterpret_cast<uintptr_t>(listeners[i]));
-        if (found != state.listeners.end() && found->second.place == SIZE_MAX) found->second.place = place++;
+        auto const found = Listeners.find(reinterpret_cast<uintptr_t>(listeners[i]));
+        if (found != Listeners.end() && found->second.place == SIZE_MAX) found->second.place = place++;
     }
-    // Those the list no longer has keep their order, after it.
     std::sort(unlisted.begin(), unlisted.end(),
               [](auto const& a, auto const& b) { return a.first < b.first; });
     for (auto& [old, listener] : unlisted) listener->place = place++;
-    state.next_place = place;
-    state.always.clear();
-    for (auto const& [start, listener] : state.listeners)
-        if (listener.always) state.always.emplace(listener.place, reinterpret_cast<void const*>(start));
+    NextPlace = place;
+    Always.clear();
+    for (auto const& [start, listener] : Listeners)
+        if (listener.always) Always.emplace(listener.place, reinterpret_cast<void const*>(start));
 }
 
-void const* HolderIndex::Owner(void const* field, size_t* place) {
-    auto const& listeners = The().listeners;
+void const* ListenerOrder::Owner(void const* field, size_t* place) const {
     uintptr_t const at = reinterpret_cast<uintptr_t>(field);
-    auto found = listeners.upper_bound(at);
-    if (found == listeners.begin()) return nullptr;
+    auto found = Listeners.upper_bound(at);
+    if (found == Listeners.begin()) return nullptr;
     --found;
     if (at - found->first >= found->second.size) return nullptr;
     if (place != nullptr) *place = found->second.place;
     return reinterpret_cast<void const*>(found->first);
 }
 
-void const* HolderIndex::Next_Holder(void const* thing, size_t after, size_t* place) {
+namespace {
+
+// The word a filed field holds now.
+void const* Holders_Word(void const* field) {
+    void const* named = nullptr;
+    std::memcpy(&named, field, sizeof named);
+    return named;
+}
+
+} // namespace
+
+void const* ListenerOrder::Next_Holder(void const* thing, size_t after, size_t* place) const {
     void const* best = nullptr;
     size_t best_place = SIZE_MAX;
-    for (void const* field : Filed(thing)) {
+    for (void const* field : HolderIndex::Filed(thing)) {
         size_t at = 0;
         void const* const owner = Owner(field, &at);
         if (owner == nullptr || (after != SIZE_MAX && at <= after) || (best != nullptr && at >= best_place))
             continue;
         // Read again: the entry may be one the field has since left.
-        void const* named = nullptr;
-        std::memcpy(&named, field, sizeof named);
-        if (named != thing) continue;
+        if (Holders_Word(field) != thing) continue;
         best = owner;
         best_place = at;
     }
-    auto const& always = The().always;
-    auto const next = after == SIZE_MAX ? always.begin() : always.upper_bound(after);
-    if (next != always.end() && (best == nullptr || next->first < best_place)) {
+    auto const next = after == SIZE_MAX ? Always.begin() : Always.upper_bound(after);
+    if (next != Always.end() && (best == nullptr || next->first < best_place)) {
         best = next->second;
         best_place = next->first;
     }
@@ -140,16 +147,14 @@ void const* HolderIndex::Next_Holder(void const* thing, size_t after, size_t* pl
     return best;
 }
 
-std::vector<void const*> HolderIndex::Holders(void const* thing) {
+std::vector<void const*> ListenerOrder::Holders(void const* thing) const {
     std::vector<std::pair<size_t, void const*>> found;
-    for (void const* field : Filed(thing)) {
+    for (void const* field : HolderIndex::Filed(thing)) {
         size_t at = 0;
         void const* const owner = Owner(field, &at);
-        void const* named = nullptr;
-        if (owner != nullptr) std::memcpy(&named, field, sizeof named);
-        if (named == thing) found.emplace_back(at, owner);
+        if (owner != nullptr && Holders_Word(field) == thing) found.emplace_back(at, owner);
     }
-    for (auto const& [at, listener] : The().always) found.emplace_back(at, listener);
+    for (auto const& [at, listener] : Always) found.emplace_back(at, listener);
     std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
     std::vector<void const*> holders;
@@ -157,11 +162,8 @@ std::vector<void const*> HolderIndex::Holders(void const* thing) {
     return holders;
 }
 
-void HolderIndex::Clear() {
-    State& state = The();
-    state.fields.clear();
-    state.slots.clear();
-    state.listeners.clear();
-    state.always.clear();
-    state.next_place = 0;
+void ListenerOrder::Clear() {
+    Listeners.clear();
+    Always.clear();
+    NextPlace = 0;
 }

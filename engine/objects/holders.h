@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+// Every tracked field, filed under what it names.
 class HolderIndex {
 public:
     // The field at `field` was written to name `thing` (nothing is filed under null): it is
@@ -26,38 +27,10 @@ public:
     static std::vector<void const*> const& Filed(void const* thing);
     // Whether the field is filed under the thing.
     static bool Is_Filed(void const* field, void const* thing);
-
-    // A listener whose fields are looked up, `size` bytes from `start`, given the next place in
-    // its list's order: the list only adds at its end and keeps its order as entries leave.
-    static void Join(void const* start, size_t size);
-    static void Leave(void const* start);
-    // The list as it stands now, in order (after a load, or anything that reordered it).
-    static void Renumber(void const* const* listeners, size_t count);
-    // Whether the address lies within a listener, and which; its place in the list.
-    static void const* Owner(void const* field, size_t* place = nullptr);
-
-    // A listener asked of every end, whatever its fields name (one whose answer rests on more
-    // than its pointers, or of a kind whose fields are not tracked), or no longer.
-    static void Ask_Always(void const* start, bool always);
-
-    // The first listener after `after` in the list's order (SIZE_MAX: from the start) one of
-    // whose filed fields names the thing now, or that is asked of every end, or null; `place`
-    // receives its place. Asked again
-    // after each one told, it finds those that took the thing up meanwhile, as the walk over the
-    // whole list would reach them.
-    static void const* Next_Holder(void const* thing, size_t after, size_t* place);
-    // Every listener holding the thing now or asked of every end, in the list's order.
-    static std::vector<void const*> Holders(void const* thing);
-
-    // Forgets every filed field and every listener.
+    // Forgets every filed field.
     static void Clear();
 
 private:
-    struct Listener {
-        size_t size;
-        size_t place;
-        bool always;
-    };
     // Where a field is filed: under which thing, at which entry of its list.
     struct Slot {
         void const* thing;
@@ -66,12 +39,48 @@ private:
     struct State {
         std::unordered_map<void const*, std::vector<void const*>> fields;
         std::unordered_map<void const*, Slot> slots;
-        std::map<uintptr_t, Listener> listeners;
-        // Those asked of every end, by place.
-        std::map<size_t, void const*> always;
-        size_t next_place = 0;
     };
     static State& The();
+};
+
+// The listeners of one list, by address and by place: the fields filed under a thing that lie in
+// one of them name its holders.
+class ListenerOrder {
+public:
+    // A listener `size` bytes from `start`, given the next place in the list's order: the list
+    // only adds at its end and keeps its order as entries leave.
+    void Join(void const* start, size_t size);
+    void Leave(void const* start);
+    // The list as it stands now, in order (after a load, or anything that reordered it); those
+    // it no longer has keep their order after it.
+    void Renumber(void const* const* listeners, size_t count);
+    // A listener asked of every end, whatever its fields name (one whose answer rests on more
+    // than its pointers, or of a kind whose fields are not tracked), or no longer.
+    void Ask_Always(void const* start, bool always);
+    // Whether the address lies within a listener, and which; its place in the list.
+    void const* Owner(void const* field, size_t* place = nullptr) const;
+
+    // The first listener after `after` in the list's order (SIZE_MAX: from the start) one of
+    // whose filed fields names the thing now, or that is asked of every end, or null; `place`
+    // receives its place. Asked again after each one told, it finds those that took the thing
+    // up meanwhile, as the walk over the whole list would reach them.
+    void const* Next_Holder(void const* thing, size_t after, size_t* place) const;
+    // Every listener holding the thing now or asked of every end, in the list's order.
+    std::vector<void const*> Holders(void const* thing) const;
+
+    // Forgets every listener.
+    void Clear();
+
+private:
+    struct Listener {
+        size_t size;
+        size_t place;
+        bool always;
+    };
+    std::map<uintptr_t, Listener> Listeners;
+    // Those asked of every end, by place.
+    std::map<size_t, void const*> Always;
+    size_t NextPlace = 0;
 };
 
 // A pointer field whose writes keep the index.

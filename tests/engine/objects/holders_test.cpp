@@ -32,6 +32,9 @@ protected:
     void SetUp() override { HolderIndex::Clear(); }
     void TearDown() override { HolderIndex::Clear(); }
 
+    // The listener list's order.
+    ListenerOrder order;
+
     static std::vector<void const*> Of(std::initializer_list<Holder const*> holders) {
         return std::vector<void const*>(holders.begin(), holders.end());
     }
@@ -89,86 +92,106 @@ TEST_F(Holders, HoldersComeInTheListsOrderNotInTheOrderOfTheirAddresses) {
     Thing x;
     Holder h[3];
     // The list: h[2], h[0], h[1].
-    HolderIndex::Join(&h[2], sizeof(Holder));
-    HolderIndex::Join(&h[0], sizeof(Holder));
-    HolderIndex::Join(&h[1], sizeof(Holder));
+    order.Join(&h[2], sizeof(Holder));
+    order.Join(&h[0], sizeof(Holder));
+    order.Join(&h[1], sizeof(Holder));
     h[0].third = &x;
     h[2].first = &x;
     h[2].second = &x;
-    EXPECT_EQ(HolderIndex::Holders(&x), Of({&h[2], &h[0]}));
+    EXPECT_EQ(order.Holders(&x), Of({&h[2], &h[0]}));
     size_t place = 0;
-    EXPECT_EQ(HolderIndex::Owner(&h[0].third, &place), &h[0]);
+    EXPECT_EQ(order.Owner(&h[0].third, &place), &h[0]);
     EXPECT_EQ(place, 1u);
-    EXPECT_EQ(HolderIndex::Owner(&h[1].between), &h[1]);
+    EXPECT_EQ(order.Owner(&h[1].between), &h[1]);
     // An address just past the last listener lies in none.
-    EXPECT_EQ(HolderIndex::Owner(reinterpret_cast<char const*>(&h[2]) + sizeof(Holder)), nullptr);
+    EXPECT_EQ(order.Owner(reinterpret_cast<char const*>(&h[2]) + sizeof(Holder)), nullptr);
     // Reordered, as a load may list them.
-    void const* const order[] = {&h[0], &h[1], &h[2]};
-    HolderIndex::Renumber(order, 3);
-    EXPECT_EQ(HolderIndex::Holders(&x), Of({&h[0], &h[2]}));
+    void const* const now[] = {&h[0], &h[1], &h[2]};
+    order.Renumber(now, 3);
+    EXPECT_EQ(order.Holders(&x), Of({&h[0], &h[2]}));
+}
+
+// Two lists (the objects', the bullets'), each of its own listeners: a field names a holder only
+// to the list it lies in.
+TEST_F(Holders, EachListFindsOnlyItsOwnListeners) {
+    Thing x;
+    Holder objects[2], bullets[2];
+    ListenerOrder& object_list = order;
+    ListenerOrder bullet_list;
+    for (Holder& holder : objects) object_list.Join(&holder, sizeof(Holder));
+    for (Holder& holder : bullets) bullet_list.Join(&holder, sizeof(Holder));
+    objects[1].first = &x;
+    bullets[0].third = &x;
+    bullets[1].second = &x;
+    EXPECT_EQ(object_list.Holders(&x), Of({&objects[1]}));
+    EXPECT_EQ(bullet_list.Holders(&x), Of({&bullets[0], &bullets[1]}));
+    bullet_list.Ask_Always(&bullets[0], true);
+    Thing y;
+    EXPECT_TRUE(object_list.Holders(&y).empty());
+    EXPECT_EQ(bullet_list.Holders(&y), Of({&bullets[0]}));
 }
 
 // The walk tells the holders one by one; what one told does may make another a holder.
 TEST_F(Holders, ATakerAheadOfTheWalkIsReachedAndOneBehindItIsNot) {
     Thing x;
     Holder h[4];
-    for (Holder& holder : h) HolderIndex::Join(&holder, sizeof(Holder));
+    for (Holder& holder : h) order.Join(&holder, sizeof(Holder));
     h[0].first = &x;
     h[3].second = &x;
     size_t place = 0;
-    EXPECT_EQ(HolderIndex::Next_Holder(&x, SIZE_MAX, &place), &h[0]);
+    EXPECT_EQ(order.Next_Holder(&x, SIZE_MAX, &place), &h[0]);
     EXPECT_EQ(place, 0u);
     // Told, h[0] lets go, and its answer makes h[2] name the thing.
     h[0].first = nullptr;
     h[2].third = &x;
-    EXPECT_EQ(HolderIndex::Next_Holder(&x, place, &place), &h[2]);
+    EXPECT_EQ(order.Next_Holder(&x, place, &place), &h[2]);
     EXPECT_EQ(place, 2u);
     // Told, h[2] lets go and h[0], behind the walk, takes the thing up again: the walk, past it,
     // would not ask it again.
     h[2].third = nullptr;
     h[0].second = &x;
-    EXPECT_EQ(HolderIndex::Next_Holder(&x, place, &place), &h[3]);
+    EXPECT_EQ(order.Next_Holder(&x, place, &place), &h[3]);
     EXPECT_EQ(place, 3u);
-    EXPECT_EQ(HolderIndex::Next_Holder(&x, place, &place), nullptr);
+    EXPECT_EQ(order.Next_Holder(&x, place, &place), nullptr);
     // One asked of every end comes in its turn, holding the thing or not, and once it is no
     // longer asked of every end, only for what it holds.
-    HolderIndex::Ask_Always(&h[1], true);
-    EXPECT_EQ(HolderIndex::Holders(&x), Of({&h[0], &h[1], &h[3]}));
+    order.Ask_Always(&h[1], true);
+    EXPECT_EQ(order.Holders(&x), Of({&h[0], &h[1], &h[3]}));
     Thing y;
-    EXPECT_EQ(HolderIndex::Holders(&y), Of({&h[1]}));
-    EXPECT_EQ(HolderIndex::Next_Holder(&x, 0, &place), &h[1]);
+    EXPECT_EQ(order.Holders(&y), Of({&h[1]}));
+    EXPECT_EQ(order.Next_Holder(&x, 0, &place), &h[1]);
     EXPECT_EQ(place, 1u);
-    HolderIndex::Ask_Always(&h[1], false);
-    EXPECT_EQ(HolderIndex::Holders(&x), Of({&h[0], &h[3]}));
+    order.Ask_Always(&h[1], false);
+    EXPECT_EQ(order.Holders(&x), Of({&h[0], &h[3]}));
     // Asked of every end, it leaves the list: no longer asked.
-    HolderIndex::Ask_Always(&h[2], true);
-    HolderIndex::Leave(&h[2]);
-    EXPECT_TRUE(HolderIndex::Holders(&y).empty());
+    order.Ask_Always(&h[2], true);
+    order.Leave(&h[2]);
+    EXPECT_TRUE(order.Holders(&y).empty());
 }
 
 TEST_F(Holders, BytesWrittenPastTheFieldAreFoundOnlyOnceRefiledAndAnEndedListenerHoldsNothing) {
     Thing x, y;
     Holder h[2];
-    for (Holder& holder : h) HolderIndex::Join(&holder, sizeof(Holder));
+    for (Holder& holder : h) order.Join(&holder, sizeof(Holder));
     // A load's image: the bytes name x, the index knows nothing of them until the field is refiled.
     Raw_Write(h[1].first, &x);
-    EXPECT_TRUE(HolderIndex::Holders(&x).empty());
+    EXPECT_TRUE(order.Holders(&x).empty());
     h[1].first.Refile();
-    EXPECT_EQ(HolderIndex::Holders(&x), Of({&h[1]}));
+    EXPECT_EQ(order.Holders(&x), Of({&h[1]}));
     // Filed under x, its bytes now name y: no holder of x, and of y once refiled.
     Raw_Write(h[1].first, &y);
-    EXPECT_TRUE(HolderIndex::Holders(&x).empty());
+    EXPECT_TRUE(order.Holders(&x).empty());
     h[1].first.Refile();
-    EXPECT_EQ(HolderIndex::Holders(&y), Of({&h[1]}));
+    EXPECT_EQ(order.Holders(&y), Of({&h[1]}));
     EXPECT_FALSE(HolderIndex::Is_Filed(&h[1].first, &x));
     EXPECT_EQ(HolderIndex::Filed(&y), std::vector<void const*>{&h[1].first});
     // A field of no listener, and a listener that left, hold nothing.
     Tracked<Thing> loose(&y);
     h[0].second = &y;
-    EXPECT_EQ(HolderIndex::Holders(&y), Of({&h[0], &h[1]}));
-    HolderIndex::Leave(&h[0]);
-    EXPECT_EQ(HolderIndex::Holders(&y), Of({&h[1]}));
-    EXPECT_EQ(HolderIndex::Next_Holder(&y, SIZE_MAX, nullptr), &h[1]);
+    EXPECT_EQ(order.Holders(&y), Of({&h[0], &h[1]}));
+    order.Leave(&h[0]);
+    EXPECT_EQ(order.Holders(&y), Of({&h[1]}));
+    EXPECT_EQ(order.Next_Holder(&y, SIZE_MAX, nullptr), &h[1]);
 }
 
 // Against the walk itself: thousands of writes, raw writes, joins, leavings and reorderings over
@@ -215,11 +238,11 @@ TEST_F(Holders, EveryThingsHoldersAreThoseTheWalkOverTheWholeListFinds) {
             break;
         case 1:
             if (listed) {
-                HolderIndex::Leave(&holder);
+                order.Leave(&holder);
                 list.erase(std::find(list.begin(), list.end(), &holder));
                 ++left;
             } else {
-                HolderIndex::Join(&holder, sizeof(Holder));
+                order.Join(&holder, sizeof(Holder));
                 list.push_back(&holder);
             }
             // A listener joins asked of no end but its holdings'.
@@ -228,7 +251,7 @@ TEST_F(Holders, EveryThingsHoldersAreThoseTheWalkOverTheWholeListFinds) {
         case 3:
             if (listed && pick(4) == 0) {
                 bool const ask = !always[index_of(&holder)];
-                HolderIndex::Ask_Always(&holder, ask);
+                order.Ask_Always(&holder, ask);
                 always[index_of(&holder)] = ask;
                 asked_always += ask;
                 break;
@@ -238,8 +261,8 @@ TEST_F(Holders, EveryThingsHoldersAreThoseTheWalkOverTheWholeListFinds) {
         case 2:
             if (pick(20) == 0) {
                 std::shuffle(list.begin(), list.end(), random);
-                std::vector<void const*> order(list.begin(), list.end());
-                HolderIndex::Renumber(order.data(), order.size());
+                std::vector<void const*> const now(list.begin(), list.end());
+                order.Renumber(now.data(), now.size());
                 ++reordered;
                 break;
             }
@@ -250,12 +273,12 @@ TEST_F(Holders, EveryThingsHoldersAreThoseTheWalkOverTheWholeListFinds) {
         }
         for (Thing const& each : things) {
             std::vector<void const*> const expected = walk(&each);
-            ASSERT_EQ(HolderIndex::Holders(&each), expected) << "step " << step;
+            ASSERT_EQ(order.Holders(&each), expected) << "step " << step;
             // And one by one, as the ends are told (one listener given twice would never end).
             std::vector<void const*> one_by_one;
             size_t place = SIZE_MAX;
             while (one_by_one.size() <= list.size()) {
-                void const* const holder = HolderIndex::Next_Holder(&each, place, &place);
+                void const* const holder = order.Next_Holder(&each, place, &place);
                 if (holder == nullptr) break;
                 one_by_one.push_back(holder);
             }
