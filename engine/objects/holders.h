@@ -91,12 +91,10 @@ public:
     Tracked(Tracked const& other) : Tracked(other.Pointer) {}
     ~Tracked() { HolderIndex::Unfile(this, Pointer); }
 
+    // Filed whether or not it named the thing already: raw bytes may have put it there unfiled.
     Tracked& operator=(T* pointer) {
-        if (pointer != Pointer) {
-            HolderIndex::Unfile(this, Pointer);
-            Pointer = pointer;
-            HolderIndex::File(this, Pointer);
-        }
+        Pointer = pointer;
+        HolderIndex::File(this, Pointer);
         return *this;
     }
     Tracked& operator=(Tracked const& other) { return *this = other.Pointer; }

@@ -185,6 +185,12 @@ TEST_F(Holders, BytesWrittenPastTheFieldAreFoundOnlyOnceRefiledAndAnEndedListene
     EXPECT_EQ(order.Holders(&y), Of({&h[1]}));
     EXPECT_FALSE(HolderIndex::Is_Filed(&h[1].first, &x));
     EXPECT_EQ(HolderIndex::Filed(&y), std::vector<void const*>{&h[1].first});
+    // Bytes written without a refiling, then the same pointer written through the field: filed.
+    Raw_Write(h[0].third, &x);
+    h[0].third = &x;
+    EXPECT_EQ(order.Holders(&x), Of({&h[0]}));
+    h[0].third = nullptr;
+    EXPECT_TRUE(HolderIndex::Filed(&x).empty());
     // A field of no listener, and a listener that left, hold nothing.
     Tracked<Thing> loose(&y);
     h[0].second = &y;
