@@ -261,7 +261,8 @@ struct Fighter {
     int Cell = -1;
     std::vector<int> Path;
     size_t Step = 0;
-    int PathGoal = -1;
+    // How far its target may draw from the place it drives to before it chooses another.
+    int Reset = INT32_MAX;
 };
 
 // A shot in flight: it closes on its target's centre, the rest of the way shared over the frames
@@ -339,6 +340,8 @@ std::vector<Fighter> Fighters_Now() {
         f.Flies = techno->What_Am_I() == RTTI_AIRCRAFT;
         f.Blocks = techno->What_Am_I() == RTTI_UNIT;
         f.Turret = type->Turret;
+        if (type->CanRecalcApproachTarget && Rule != nullptr)
+            f.Reset = Rule->ApproachTargetResetMultiplier * (f.Range > 511 ? f.Range - 128 : f.Range);
         f.Soldier = techno->What_Am_I() == RTTI_INFANTRY;
         f.Facing = techno->PrimaryFacing.Current().Raw;
         auto const found = index.find(techno->Target);
@@ -668,14 +671,14 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
             if (f.Speed == 0) continue;
             int goal_x = foe.X, goal_y = foe.Y;
             if (!f.Flies) {
-                int const here = Cell_Of(f.X, f.Y), goal = Cell_Of(foe.X, foe.Y);
-                bool const moved = f.PathGoal < 0 || std::max(std::abs(goal % GRID - f.PathGoal % GRID),
-                                                              std::abs(goal / GRID - f.PathGoal / GRID)) > 2;
+                int const here = Cell_Of(f.X, f.Y);
+                // Its place is chosen again once its target has drawn too far from it.
+                bool const moved = f.Dest >= 0 && Straight((f.Dest % GRID) * 256 + 128 - foe.X,
+                                                           (f.Dest / GRID) * 256 + 128 - foe.Y) > f.Reset;
                 if (f.Pause > 0) f.Pause--;
                 if (!in_range && (f.Dest < 0 || moved) && f.Pause == 0) {
                     counts.Approaches++;
                     f.Dest = Approach_Cell(f, int(i), foe, cells, fighters);
-                    f.PathGoal = goal;
                     f.Path.clear();
                     f.Step = 0;
                     if (f.Dest < 0) f.Pause = PAUSE;
