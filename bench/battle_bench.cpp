@@ -296,6 +296,8 @@ constexpr int SCAN_RATE = 15;
 struct PlainCounts {
     double Searches = 0, Scans = 0, Shots = 0, Damage = 0, Visits = 0, Flying = 0, Waits = 0, Steps = 0;
     double Flashes = 0, NewFlashes = 0, Approaches = 0, Left = 0;
+    // Seconds in the path searches.
+    double Searching = 0;
     double Kind[3] = {0, 0, 0};
 };
 
@@ -688,7 +690,10 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
                 if (f.Dest >= 0 && f.Dest != here && (f.Step >= f.Path.size() || f.Waited > WAITS) &&
                     f.Pause == 0) {
                     counts.Searches++;
-                    if (!search.Find(here, f.Dest, 0, f.Path, held_for(int(i))) || f.Path.empty()) {
+                    auto const s0 = Clock::now();
+                    bool const found = search.Find(here, f.Dest, 0, f.Path, held_for(int(i)));
+                    counts.Searching += Seconds(s0, Clock::now());
+                    if (!found || f.Path.empty()) {
                         f.Pause = PAUSE;
                         f.Dest = -1;
                     }
@@ -953,6 +958,15 @@ void BM_Battle_Logic(benchmark::State& state) {
     state.counters["plain_steps"] = counts.Steps / frames;
     state.counters["plain_approaches"] = counts.Approaches / frames;
     state.counters["plain_left"] = counts.Left / double(state.iterations());
+    // Ours expands more cells a search than the plain one: the plain frame with its searches'
+    // time scaled to as many cells as ours expanded, and our frame over that.
+    double const plain_cells = search.Expanded / 2;
+    double const searching = counts.Searching / frames * 1e6;
+    double const scaled =
+        same_work / frames * 1e6 + (plain_cells > 0 ? searching * (cells / plain_cells - 1) : 0);
+    state.counters["plain_search_us"] = searching;
+    state.counters["same_cells_us"] = scaled;
+    state.counters["same_cells_ratio"] = scaled > 0 ? ours / frames * 1e6 / scaled : 0;
     state.counters["ours_steps"] = steps / frames;
     // The list entries the ends of the frame's bullets, animations and objects looked at: each
     // ended bullet is told to every listener as it leaves the map and again as it is deleted.
