@@ -506,8 +506,9 @@ struct PlainSearch {
 };
 
 // Where a ground mover closing in on its target drives: a clear cell in reach on a ring about the
-// target on its own side, tried at angles turning away from its own bearing, the ring drawn in a
-// cell at a time when none is; -1 when none is.
+// target on its own side (or, for a vehicle, a clear neighbour of it in reach), tried at angles
+// turning away from its own bearing, the ring drawn in a cell at a time when none is; -1 when
+// none is.
 int const RING_STEPS[] = {0, 1,  -1, 2,   -2, 3,   -3, 4,   -4, 5,   -5, 6,  -6,
                           8, -8, 16, -16, 24, -24, 32, -32, 48, -48, 64, -64};
 
@@ -553,12 +554,13 @@ constexpr int PAUSE = 30;
 // The battle's frames done plainly: timers; a threat scan over the cells in sight for whoever
 // lost its target; a shot when in range and reloaded, with its muzzle flash, which flies and
 // lands as the warhead's blast, falling off to its edge, meets each object's armour there, and
-// leaves an explosion; else a turn towards the next step and a step along a path searched round
-// the still vehicles when the old one is spent, its goal has moved or a still vehicle held the
-// cell ahead a while; each cell's occupants kept as they move; flashes that live out their
-// frames; every shot, flash and object that ends told twice (leaving and deleted) to every
-// listener that may hold it (a shot to the shots and flashes), which lets go of it; and the
-// frame's checksum over the same fields.
+// leaves an explosion; else, for a ground mover, a place in reach chosen about its target (again
+// when the target has drawn away from it), a path to it searched round the still vehicles (again
+// when a still vehicle held the cell ahead a while), a turn towards the next step and the step,
+// a flyer heading straight for its target; each cell's occupants kept as they move; flashes that
+// live out their frames; every shot, flash and object that ends told twice (leaving and deleted)
+// to every listener that may hold it (a shot to the shots and flashes), which lets go of it; and
+// the frame's checksum over the same fields.
 uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainCounts& counts) {
     std::vector<std::vector<int>> cells(size_t(GRID * GRID));
     auto const enter = [&](int who, int cell) {
