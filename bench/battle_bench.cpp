@@ -4,11 +4,12 @@
 // a profiler splits the tick further) beside two references: a replay that moves the same objects
 // along the same paths, turns them the same way and applies the same hits from records made
 // during the run, without the decisions; and the same frame's work written plainly (threat scans
-// at their rate, path searches, turning and stepping, cell occupants, shots in flight hitting as
-// warhead meets armour, every listener told of what ends), whose ratio is the goal: at most 3
-// times. The view is drawn at 800 x 600 and 1920 x 1080 beside a plain blitter that copies the
-// same tiles and the same object frames to the same places: at most 3 times. A whole frame at
-// 800 x 600 (logic and drawing) within 3.3 ms.
+// at their rate, path searches round still vehicles, turning and stepping, cell occupants, shots
+// in flight landing as blasts that fall off to their edge and meet each armour, muzzle flashes
+// and explosions living as long as ours did, every listener that may hold what ends told of it),
+// whose ratio is the goal: at most 3 times. The view is drawn at 800 x 600 and 1920 x 1080 beside a plain
+// blitter that copies the same tiles and the same object frames to the same places: at most 3 times. A whole
+// frame at 800 x 600 (logic and drawing) within 3.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,11 +25,13 @@
 #include "bench/battlefield.h"
 #include "bench/side_by_side.h"
 #include "combat/bullet.h"
+#include "combat/bullettype.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/display.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
+#include "effects/animtype.h"
 #include "effects/particle.h"
 #include "effects/psys.h"
 #include "files/gamefiles.h"
@@ -43,6 +46,7 @@
 #include "graphics/dsurface.h"
 #include "houses/house.h"
 #include "map/cell.h"
+#include "locomotion/astar.h"
 #include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
@@ -211,6 +215,10 @@ uint32_t Replay(Record const& record, std::vector<Plain>& objects) {
 
 // ---- The same frame's work written plainly. ----
 
+// The cells the plain frames keep: the map's cell numbers run to twice its width, its diamond
+// standing in a square of that side.
+constexpr int GRID = 2 * MAP;
+
 // Each object as a plain record: where it stands, how fast the record saw it move and turn, its
 // weapon and its warhead's verses against each armour, its armour, its target and its timers.
 struct Fighter {
@@ -219,45 +227,86 @@ struct Fighter {
     int Turn;
     int Facing;
     int Strength;
-    int Range, Rof, Damage, Sight, BulletSpeed;
+    int Range, Rof, Damage, Sight;
     double Verses[ARMOR_COUNT];
+    // The warhead's reach in leptons and the share of its damage left at its edge; the flashes'
+    // lives in frames at the muzzle and where the shot lands (0: none).
+    int Spread;
+    double AtMax;
+    int MuzzleLife, BlastLife;
+    // The frames its shot flies, as ours did on average.
+    int ShotLife;
+    // What the firer's house makes of a weapon's damage, and what the target's house and type
+    // divide a hit by.
+    double Firepower;
+    double Toughness;
+    WeaponTypeClass const* Weapon;
     int Armor;
     int Side;
     bool Flies;
     bool Blocks;
+    // A turret fires on the way; a soldier stands off farther.
+    bool Turret;
+    bool Soldier;
+    // The cell it is driving to, chosen as it closes in (-1: none).
+    int Dest = -1;
     int Target;
     int Reload = 0;
     int Scan = 0;
     int Waited = 0;
+    // Frames until a mover whose last search found no way searches again.
+    int Pause = 0;
     // Did not step in its last turn: only a still vehicle holds its cell against a mover.
     bool Still = true;
     int Cell = -1;
-    int Held = -1;
     std::vector<int> Path;
     size_t Step = 0;
-    int PathGoal = -1;
+    // How far its target may draw from the place it drives to before it chooses another.
+    int Reset = INT32_MAX;
 };
 
-// A shot in flight: it closes on its target's centre at its speed and hits on arrival; a target
-// gone before then leaves it to fly on to where it last aimed.
+// A shot in flight: it closes on its target's centre, the rest of the way shared over the frames
+// it has left, and lands when they are spent; a target gone before then leaves it to fly on to
+// where it last aimed.
 struct Shot {
     int X, Y;
     int AimX, AimY;
     int Target;
-    int Speed;
+    int Left;
     int Damage;
     double const* Verses;
-    bool Live;
+    int Spread;
+    double AtMax;
+    int BlastLife;
+    int Side;
+    int Name;
+};
+
+// An animation: a muzzle flash holds the object that fired, an explosion nothing; each lives a
+// number of frames and is then told to the listeners.
+struct Flash {
+    int Life;
+    int Holds;
+    int Name;
 };
 
 // A threat scan of a soldier or vehicle without a live target, at most this often.
 constexpr int SCAN_RATE = 15;
 
 struct PlainCounts {
-    double Searches = 0, Scans = 0, Shots = 0, Damage = 0, Visits = 0, Flying = 0, Waits = 0;
+    double Searches = 0, Scans = 0, Shots = 0, Damage = 0, Visits = 0, Flying = 0, Waits = 0, Steps = 0;
+    double Flashes = 0, NewFlashes = 0, Approaches = 0, Left = 0;
+    // Seconds in the path searches.
+    double Searching = 0;
+    double Kind[3] = {0, 0, 0};
 };
 
 // The fighters as the battle starts; speeds come from the record of our run.
+// How many of each animation our run made and the frames they lived in all, by type name.
+struct Lives {
+    double Made = 0, Frames = 0;
+};
+
 std::vector<Fighter> Fighters_Now() {
     std::vector<Fighter> out;
     std::unordered_map<AbstractClass const*, int> index;
@@ -274,14 +323,28 @@ std::vector<Fighter> Fighters_Now() {
         f.Range = weapon != nullptr ? weapon->Range : 0;
         f.Rof = weapon != nullptr ? std::max(1, weapon->ROF) : 1;
         f.Damage = weapon != nullptr ? weapon->Damage : 0;
-        f.BulletSpeed = weapon != nullptr ? std::max(1, weapon->Speed) : 1;
-        for (int a = 0; a < ARMOR_COUNT; ++a)
-            f.Verses[a] = weapon != nullptr && weapon->Warhead != nullptr ? weapon->Warhead->Verses[a] : 1.0;
+        WarheadTypeClass const* warhead = weapon != nullptr ? weapon->Warhead : nullptr;
+        for (int a = 0; a < ARMOR_COUNT; ++a) f.Verses[a] = warhead != nullptr ? warhead->Verses[a] : 1.0;
+        f.Spread = warhead != nullptr ? int(warhead->CellSpread * 256.0) : 0;
+        f.AtMax = warhead != nullptr ? warhead->PercentAtMax : 1.0;
+        f.Weapon = weapon;
+        f.Firepower =
+            (techno->House != nullptr ? techno->House->FirepowerFactor : 1.0) * techno->FirepowerMultiplier;
+#if TV2_EDITION_QM
+        double const house_armor = techno->House != nullptr ? techno->House->GetArmorMultiplier(type) : 1.0;
+#else
+        double const house_armor = techno->House != nullptr ? techno->House->Armor_Multiplier(type) : 1.0;
+#endif
+        f.Toughness = house_armor * techno->ArmorMultiplier;
         f.Armor = std::clamp(int(type->Armor), 0, ARMOR_COUNT - 1);
         f.Sight = std::max(1, type->Sight);
         f.Side = techno->House == Sides[0] ? 0 : 1;
         f.Flies = techno->What_Am_I() == RTTI_AIRCRAFT;
         f.Blocks = techno->What_Am_I() == RTTI_UNIT;
+        f.Turret = type->Turret;
+        if (type->CanRecalcApproachTarget && Rule != nullptr)
+            f.Reset = Rule->ApproachTargetResetMultiplier * (f.Range > 511 ? f.Range - 128 : f.Range);
+        f.Soldier = techno->What_Am_I() == RTTI_INFANTRY;
         f.Facing = techno->PrimaryFacing.Current().Raw;
         auto const found = index.find(techno->Target);
         f.Target = found != index.end() ? found->second : -1;
@@ -290,9 +353,53 @@ std::vector<Fighter> Fighters_Now() {
     return out;
 }
 
-// The most each object moved and turned in one frame of the record, in leptons along either axis
-// and in steps of the 16-bit facing.
+// The flashes' lives as our run had them: its muzzle flash, and of the explosions its warhead may
+// show the one our run made most of.
+void Lives_From(std::unordered_map<std::string, Lives> const& lives,
+                std::unordered_map<std::string, Lives> const& flights, std::vector<Fighter>& fighters) {
+    // An animation that goes on as its next type (an explosion as smoke) lives on under that
+    // name: those frames count to the first, when nothing made the next directly.
+    auto const life = [&](AnimTypeClass const* type) {
+        auto const seen = lives.find(type->ID_Name());
+        if (seen == lives.end() || seen->second.Made <= 0) return 0;
+        double frames = seen->second.Frames;
+        int links = 0;
+        for (AnimTypeClass const* next = type->Next; next != nullptr && next != type && links < 8;
+             next = next->Next, ++links) {
+            auto const later = lives.find(next->ID_Name());
+            if (later == lives.end() || later->second.Made > 0) break;
+            frames += later->second.Frames;
+        }
+        return std::max(1, int(std::lround(frames / seen->second.Made)));
+    };
+    for (Fighter& f : fighters) {
+        WeaponTypeClass const* weapon = f.Weapon;
+        if (weapon == nullptr) continue;
+        if (weapon->Anim.Count() > 0) f.MuzzleLife = life(weapon->Anim[0]);
+        f.ShotLife = 1;
+        if (weapon->Projectile != nullptr) {
+            auto const flew = flights.find(weapon->Projectile->ID_Name());
+            if (flew != flights.end() && flew->second.Made > 0)
+                f.ShotLife = std::max(1, int(std::lround(flew->second.Frames / flew->second.Made)));
+        }
+        WarheadTypeClass const* warhead = weapon->Warhead;
+        if (warhead == nullptr) continue;
+        double most = 0;
+        for (int a = 0; a < warhead->AnimList.Count(); ++a) {
+            auto const seen = lives.find(warhead->AnimList[a]->ID_Name());
+            if (seen != lives.end() && seen->second.Made > most) {
+                most = seen->second.Made;
+                f.BlastLife = life(warhead->AnimList[a]);
+            }
+        }
+    }
+}
+
+// How far each object moved in a frame of the record in which it moved, on average (so that its
+// way takes as many frames as ours, which speed up and slow down), in leptons along the longer
+// axis, and the most it turned in one, in steps of the 16-bit facing.
 void Speeds_From(Record const& record, std::vector<Fighter>& fighters) {
+    std::vector<double> moved(fighters.size(), 0.0), moving(fighters.size(), 0.0);
     std::vector<Coord> last(size_t(record.Objects), Coord(0, 0, 0));
     std::vector<unsigned short> facing(size_t(record.Objects), 0);
     std::vector<bool> seen(size_t(record.Objects), false);
@@ -301,7 +408,11 @@ void Speeds_From(Record const& record, std::vector<Fighter>& fighters) {
             size_t const who = size_t(s.Who);
             if (who < fighters.size() && seen[who]) {
                 Fighter& f = fighters[who];
-                f.Speed = std::max({f.Speed, std::abs(s.At.X - last[who].X), std::abs(s.At.Y - last[who].Y)});
+                int const step = std::max(std::abs(s.At.X - last[who].X), std::abs(s.At.Y - last[who].Y));
+                if (step > 0) {
+                    moved[who] += step;
+                    moving[who]++;
+                }
                 f.Turn = std::max(f.Turn, std::abs(int(int16_t(uint16_t(s.Facing - facing[who])))));
             }
             last[who] = s.At;
@@ -309,12 +420,19 @@ void Speeds_From(Record const& record, std::vector<Fighter>& fighters) {
             seen[who] = true;
         }
     }
+    for (size_t i = 0; i < fighters.size(); ++i)
+        fighters[i].Speed = moving[i] > 0 ? std::max(1, int(std::lround(moved[i] / moving[i]))) : 0;
     // A mover the record never saw turn still turns to go where its path leads.
     for (Fighter& f : fighters) f.Turn = std::max(f.Turn, 256);
 }
 
 int Cell_Of(int x, int y) {
-    return std::clamp(y >> 8, 0, MAP - 1) * MAP + std::clamp(x >> 8, 0, MAP - 1);
+    return std::clamp(y >> 8, 0, GRID - 1) * GRID + std::clamp(x >> 8, 0, GRID - 1);
+}
+
+// The straight distance, as a weapon's reach is measured.
+int Straight(int dx, int dy) {
+    return int(std::sqrt(double(dx) * dx + double(dy) * dy));
 }
 
 int Octagonal(int dx, int dy) {
@@ -323,23 +441,32 @@ int Octagonal(int dx, int dy) {
     return std::max(dx, dy) + std::min(dx, dy) / 2;
 }
 
-// A plain A* over the map's cells, eight neighbours, octile estimate; the path goes goal first.
+// A plain A* over the map's cells, eight neighbours, octile estimate, round the cells `held`
+// names, to the nearest cell from whose centre the goal's centre lies within `reach` leptons; the
+// path goes goal first. A search gives up after LIMIT cells, as ours keeps to a corridor.
+constexpr int LIMIT = 2048;
+
 struct PlainSearch {
-    std::vector<int> Parent = std::vector<int>(size_t(MAP * MAP), -1);
-    std::vector<int> Cost = std::vector<int>(size_t(MAP * MAP), 0);
-    std::vector<int> Mark = std::vector<int>(size_t(MAP * MAP), 0);
-    std::vector<unsigned char> Blocked = std::vector<unsigned char>(size_t(MAP * MAP), 0);
+    std::vector<int> Parent = std::vector<int>(size_t(GRID * GRID), -1);
+    std::vector<int> Cost = std::vector<int>(size_t(GRID * GRID), 0);
+    std::vector<int> Mark = std::vector<int>(size_t(GRID * GRID), 0);
     int Epoch = 0;
     std::vector<std::pair<int, int>> Heap;
+    double Expanded = 0;
 
-    bool Find(int from, int to, std::vector<int>& path) {
+    template <class Held> bool Find(int from, int to, int reach, std::vector<int>& path, Held const& held) {
         ++Epoch;
         path.clear();
         Heap.clear();
-        auto const estimate = [to](int cell) {
-            int const dx = std::abs(cell % MAP - to % MAP), dy = std::abs(cell / MAP - to / MAP);
-            return 10 * std::max(dx, dy) + 4 * std::min(dx, dy);
+        int const cells = reach / 256;
+        auto const estimate = [to, cells](int cell) {
+            int const dx = std::abs(cell % GRID - to % GRID), dy = std::abs(cell / GRID - to / GRID);
+            return std::max(0, 10 * std::max(dx, dy) + 4 * std::min(dx, dy) - 10 * cells);
         };
+        auto const there = [to, reach](int cell) {
+            return Straight((cell % GRID - to % GRID) * 256, (cell / GRID - to / GRID) * 256) <= reach;
+        };
+        int expanded = 0;
         auto const later = [](std::pair<int, int> const& a, std::pair<int, int> const& b) {
             return a.first > b.first;
         };
@@ -352,19 +479,21 @@ struct PlainSearch {
             std::pop_heap(Heap.begin(), Heap.end(), later);
             auto const [priority, at] = Heap.back();
             Heap.pop_back();
-            if (at == to) {
-                for (int c = to; c != from; c = Parent[size_t(c)]) path.push_back(c);
+            if (priority - estimate(at) > Cost[size_t(at)]) continue;
+            if (there(at)) {
+                for (int c = at; c != from; c = Parent[size_t(c)]) path.push_back(c);
                 return true;
             }
-            if (priority - estimate(at) > Cost[size_t(at)]) continue;
-            int const x = at % MAP, y = at / MAP;
+            if (++expanded > LIMIT) return false;
+            Expanded++;
+            int const x = at % GRID, y = at / GRID;
             for (int f = 0; f < 8; ++f) {
                 int const nx = x + DX[f], ny = y + DY[f];
-                if (nx < 0 || ny < 0 || nx >= MAP || ny >= MAP) continue;
-                int const next = ny * MAP + nx;
-                if (Blocked[size_t(next)]) continue;
+                if (nx < 0 || ny < 0 || nx >= GRID || ny >= GRID) continue;
+                int const next = ny * GRID + nx;
                 int const g = Cost[size_t(at)] + ((f & 1) ? 14 : 10);
                 if (Mark[size_t(next)] == Epoch && Cost[size_t(next)] <= g) continue;
+                if (held(next)) continue;
                 Mark[size_t(next)] = Epoch;
                 Cost[size_t(next)] = g;
                 Parent[size_t(next)] = at;
@@ -376,15 +505,64 @@ struct PlainSearch {
     }
 };
 
+// Where a ground mover closing in on its target drives: a clear cell in reach on a ring about the
+// target on its own side (or, for a vehicle, a clear neighbour of it in reach), tried at angles
+// turning away from its own bearing, the ring drawn in a cell at a time when none is; -1 when
+// none is.
+int const RING_STEPS[] = {0, 1,  -1, 2,   -2, 3,   -3, 4,   -4, 5,   -5, 6,  -6,
+                          8, -8, 16, -16, 24, -24, 32, -32, 48, -48, 64, -64};
+
+int Approach_Cell(Fighter const& f, int who, Fighter const& foe, std::vector<std::vector<int>> const& cells,
+                  std::vector<Fighter> const& fighters) {
+    int const range = f.Range > 511 ? f.Range - 128 : f.Range;
+    int distance = int(double(range) - (f.Soldier ? 281.6 : 179.2));
+    if (distance <= 0) return -1;
+    distance = std::max(distance, 255);
+    double const bearing = std::atan2(double(f.Y - foe.Y), double(f.X - foe.X));
+    auto const clear = [&](int x, int y) {
+        if (x < 1 || y < 1 || x >= GRID - 1 || y >= GRID - 1) return false;
+        for (int other : cells[size_t(y * GRID + x)])
+            if (other != who && !fighters[size_t(other)].Flies) return false;
+        return true;
+    };
+    auto const in_reach = [&](int x, int y) {
+        return Straight(x * 256 + 128 - foe.X, y * 256 + 128 - foe.Y) <= f.Range;
+    };
+    for (; distance > 204; distance -= 256) {
+        for (int step : RING_STEPS) {
+            double const angle = bearing + double(step) * (2 * 3.141592653589793 / 256);
+            int const x = int(foe.X + std::cos(angle) * distance) >> 8;
+            int const y = int(foe.Y + std::sin(angle) * distance) >> 8;
+            if (!in_reach(x, y)) continue;
+            if (clear(x, y)) return y * GRID + x;
+            if (f.Soldier) continue;
+            for (int n = 0; n < 8; ++n) {
+                static int const DX[8] = {0, 1, 1, 1, 0, -1, -1, -1}, DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+                if (in_reach(x + DX[n], y + DY[n]) && clear(x + DX[n], y + DY[n]))
+                    return (y + DY[n]) * GRID + x + DX[n];
+            }
+        }
+    }
+    return -1;
+}
+
+// A mover that found the cell ahead held this many frames searches a way round.
+constexpr int WAITS = 8;
+// A mover that found no way waits this many frames before it searches again.
+constexpr int PAUSE = 30;
+
 // The battle's frames done plainly: timers; a threat scan over the cells in sight for whoever
-// lost its target; a shot when in range and reloaded, which flies and hits as the warhead meets
-// the armour; else a turn towards the next step and a step along a path searched when the old one
-// is spent or its goal has moved, a ground mover waiting while a vehicle holds the cell ahead and
-// searching again after a while; each cell's occupants kept as they move; every shot that ends
-// and every object that dies told twice (leaving and deleted) to every listener, the fighters and
-// the shots, which let go of it; and the frame's checksum over the same fields.
+// lost its target; a shot when in range and reloaded, with its muzzle flash, which flies and
+// lands as the warhead's blast, falling off to its edge, meets each object's armour there, and
+// leaves an explosion; else, for a ground mover, a place in reach chosen about its target (again
+// when the target has drawn away from it), a path to it searched round the still vehicles (again
+// when a still vehicle held the cell ahead a while), a turn towards the next step and the step,
+// a flyer heading straight for its target; each cell's occupants kept as they move; flashes that
+// live out their frames; every shot, flash and object that ends told twice (leaving and deleted)
+// to every listener that may hold it (a shot to the shots and flashes), which lets go of it; and
+// the frame's checksum over the same fields.
 uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainCounts& counts) {
-    std::vector<std::vector<int>> cells(size_t(MAP * MAP));
+    std::vector<std::vector<int>> cells(size_t(GRID * GRID));
     auto const enter = [&](int who, int cell) {
         Fighter& f = fighters[size_t(who)];
         if (f.Cell == cell) return;
@@ -401,21 +579,45 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
     };
     for (size_t i = 0; i < fighters.size(); ++i)
         if (fighters[i].Strength > 0) enter(int(i), Cell_Of(fighters[i].X, fighters[i].Y));
+    // The shots and flashes in being, each list kept without gaps as ours is.
     std::vector<Shot> shots;
-    std::vector<int> free_shots;
-    int const shot_base = int(fighters.size());
-    // Tells every listener that `gone` (a fighter's index or shot_base plus a shot's) is gone.
-    auto const tell = [&](int gone) {
+    std::vector<Flash> flashes;
+    // Names of what may end: a fighter's index, or a shot's or a flash's number beyond a base.
+    constexpr int SHOT = 1 << 24, FLASH = 2 << 24;
+    int made = 0;
+    auto const name = [&made](int base) { return base + (made++ & (SHOT - 1)); };
+    auto const tell = [&](int gone, bool fighters_too) {
         for (int pass = 0; pass < 2; ++pass) {
-            for (Fighter& f : fighters) {
-                counts.Visits++;
-                if (f.Target == gone) f.Target = -1;
+            if (fighters_too) {
+                for (Fighter& f : fighters) {
+                    counts.Visits++;
+                    if (f.Target == gone) f.Target = -1;
+                }
             }
             for (Shot& b : shots) {
                 counts.Visits++;
-                if (b.Live && b.Target == gone) b.Target = -1;
+                if (b.Target == gone) b.Target = -1;
+            }
+            for (Flash& a : flashes) {
+                counts.Visits++;
+                if (a.Holds == gone) a.Holds = -1;
             }
         }
+    };
+    auto const flash = [&](int life, int holds) {
+        if (life <= 0) return;
+        counts.NewFlashes++;
+        flashes.push_back(Flash{life, holds, name(FLASH)});
+    };
+    // A cell a ground mover may not step into now: one a vehicle that did not move holds.
+    auto const held_for = [&](int who) {
+        return [&, who](int cell) {
+            for (int other : cells[size_t(cell)]) {
+                Fighter const& o = fighters[size_t(other)];
+                if (other != who && o.Blocks && !o.Flies && o.Still) return true;
+            }
+            return false;
+        };
     };
     uint32_t crc = 0;
     for (int frame = 0; frame < FRAMES; ++frame) {
@@ -430,10 +632,10 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
                 counts.Scans++;
                 f.Target = -1;
                 int best = INT32_MAX;
-                int const cx = std::clamp(f.X >> 8, 0, MAP - 1), cy = std::clamp(f.Y >> 8, 0, MAP - 1);
-                for (int y = std::max(0, cy - f.Sight); y <= std::min(MAP - 1, cy + f.Sight); ++y)
-                    for (int x = std::max(0, cx - f.Sight); x <= std::min(MAP - 1, cx + f.Sight); ++x)
-                        for (int other : cells[size_t(y * MAP + x)]) {
+                int const cx = std::clamp(f.X >> 8, 0, GRID - 1), cy = std::clamp(f.Y >> 8, 0, GRID - 1);
+                for (int y = std::max(0, cy - f.Sight); y <= std::min(GRID - 1, cy + f.Sight); ++y)
+                    for (int x = std::max(0, cx - f.Sight); x <= std::min(GRID - 1, cx + f.Sight); ++x)
+                        for (int other : cells[size_t(y * GRID + x)]) {
                             Fighter const& o = fighters[size_t(other)];
                             if (o.Side == f.Side || o.Strength <= 0) continue;
                             int const d = Octagonal(o.X - f.X, o.Y - f.Y);
@@ -445,43 +647,71 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
             }
             if (f.Target < 0 || fighters[size_t(f.Target)].Strength <= 0) continue;
             Fighter& foe = fighters[size_t(f.Target)];
-            if (Octagonal(foe.X - f.X, foe.Y - f.Y) <= f.Range) {
+            bool const in_range = Straight(foe.X - f.X, foe.Y - f.Y) <= f.Range;
+            if (in_range) {
                 if (f.Reload == 0 && f.Damage > 0) {
-                    Shot const shot{f.X,           f.Y,      foe.X,    foe.Y, f.Target,
-                                    f.BulletSpeed, f.Damage, f.Verses, true};
-                    if (free_shots.empty()) {
-                        shots.push_back(shot);
-                    } else {
-                        shots[size_t(free_shots.back())] = shot;
-                        free_shots.pop_back();
-                    }
+                    Shot const shot{f.X,
+                                    f.Y,
+                                    foe.X,
+                                    foe.Y,
+                                    f.Target,
+                                    std::max(1, f.ShotLife),
+                                    int(double(f.Damage) * f.Firepower),
+                                    f.Verses,
+                                    f.Spread,
+                                    f.AtMax,
+                                    f.BlastLife,
+                                    f.Side,
+                                    name(SHOT)};
+                    shots.push_back(shot);
+                    flash(f.MuzzleLife, int(i));
                     f.Reload = f.Rof;
                     counts.Shots++;
+                    counts.Kind[f.Flies ? 2 : f.Blocks ? 0 : 1]++;
                 }
-                continue;
+                // In reach it stops, unless a turret lets it fire on its way to where it drives.
+                if (!(f.Turret && f.Dest >= 0)) continue;
             }
             if (f.Speed == 0) continue;
             int goal_x = foe.X, goal_y = foe.Y;
             if (!f.Flies) {
-                int const here = Cell_Of(f.X, f.Y), goal = Cell_Of(foe.X, foe.Y);
-                bool const moved = f.PathGoal < 0 || std::max(std::abs(goal % MAP - f.PathGoal % MAP),
-                                                              std::abs(goal / MAP - f.PathGoal / MAP)) > 2;
-                if (f.Step >= f.Path.size() || moved || f.Waited > 8) {
+                int const here = Cell_Of(f.X, f.Y);
+                // Its place is chosen again once its target has drawn too far from it.
+                bool const moved = f.Dest >= 0 && Straight((f.Dest % GRID) * 256 + 128 - foe.X,
+                                                           (f.Dest / GRID) * 256 + 128 - foe.Y) > f.Reset;
+                if (f.Pause > 0) f.Pause--;
+                if (!in_range && (f.Dest < 0 || moved) && f.Pause == 0) {
+                    counts.Approaches++;
+                    f.Dest = Approach_Cell(f, int(i), foe, cells, fighters);
+                    f.Path.clear();
+                    f.Step = 0;
+                    if (f.Dest < 0) f.Pause = PAUSE;
+                }
+                // A place taken since it was chosen is chosen again.
+                if (f.Dest >= 0 && f.Dest != here && held_for(int(i))(f.Dest)) f.Dest = -1;
+                if (f.Dest >= 0 && f.Dest != here && (f.Step >= f.Path.size() || f.Waited > WAITS) &&
+                    f.Pause == 0) {
                     counts.Searches++;
-                    // After a long wait the search goes round the cell that held it.
-                    bool const round = f.Waited > 8 && f.Held >= 0 && f.Held != goal;
-                    if (round) search.Blocked[size_t(f.Held)] = 1;
-                    search.Find(here, goal, f.Path);
-                    if (round) search.Blocked[size_t(f.Held)] = 0;
+                    auto const s0 = Clock::now();
+                    bool const found = search.Find(here, f.Dest, 0, f.Path, held_for(int(i)));
+                    counts.Searching += Seconds(s0, Clock::now());
+                    if (!found || f.Path.empty()) {
+                        f.Pause = PAUSE;
+                        f.Dest = -1;
+                    }
                     std::reverse(f.Path.begin(), f.Path.end());
                     f.Step = 0;
-                    f.PathGoal = goal;
                     f.Waited = 0;
                 }
-                if (f.Step >= f.Path.size()) continue;
+                if (f.Dest < 0 || f.Step >= f.Path.size()) {
+                    f.Dest = -1;
+                    continue;
+                }
                 int const next = f.Path[f.Step];
-                goal_x = (next % MAP) * 256 + 128;
-                goal_y = (next / MAP) * 256 + 128;
+                goal_x = (next % GRID) * 256 + 128;
+                goal_y = (next / GRID) * 256 + 128;
+            } else if (in_range) {
+                continue;
             }
             int const ddx = goal_x - f.X, ddy = goal_y - f.Y;
             if (ddx != 0 || ddy != 0) {
@@ -493,55 +723,79 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
             }
             int const dx = std::clamp(ddx, -f.Speed, f.Speed), dy = std::clamp(ddy, -f.Speed, f.Speed);
             int const to = Cell_Of(f.X + dx, f.Y + dy);
-            if (!f.Flies && to != f.Cell) {
-                bool held = false;
-                for (int other : cells[size_t(to)]) {
-                    Fighter const& o = fighters[size_t(other)];
-                    if (other != int(i) && o.Blocks && !o.Flies && o.Still) held = true;
-                }
-                if (held) {
-                    f.Held = to;
-                    f.Waited++;
-                    counts.Waits++;
-                    continue;
-                }
+            if (!f.Flies && to != f.Cell && held_for(int(i))(to)) {
+                f.Waited++;
+                counts.Waits++;
+                continue;
             }
             f.X += dx;
             f.Y += dy;
             f.Still = false;
+            counts.Steps++;
             enter(int(i), to);
             if (!f.Flies && f.X == goal_x && f.Y == goal_y) f.Step++;
         }
-        for (size_t s = 0; s < shots.size(); ++s) {
-            if (!shots[s].Live) continue;
+        for (size_t s = 0; s < shots.size();) {
             counts.Flying++;
-            Shot& b = shots[s];
-            if (b.Target >= 0) {
-                b.AimX = fighters[size_t(b.Target)].X;
-                b.AimY = fighters[size_t(b.Target)].Y;
+            Shot& flying = shots[s];
+            if (flying.Target >= 0) {
+                flying.AimX = fighters[size_t(flying.Target)].X;
+                flying.AimY = fighters[size_t(flying.Target)].Y;
             }
-            int const dx = b.AimX - b.X, dy = b.AimY - b.Y;
-            if (Octagonal(dx, dy) > b.Speed) {
-                b.X += std::clamp(dx, -b.Speed, b.Speed);
-                b.Y += std::clamp(dy, -b.Speed, b.Speed);
+            if (--flying.Left > 0) {
+                flying.X += (flying.AimX - flying.X) / (flying.Left + 1);
+                flying.Y += (flying.AimY - flying.Y) / (flying.Left + 1);
+                ++s;
                 continue;
             }
-            b.Live = false;
-            free_shots.push_back(int(s));
-            if (b.Target >= 0) {
-                Fighter& hit = fighters[size_t(b.Target)];
-                if (hit.Strength > 0) {
-                    int const damage = int(double(b.Damage) * b.Verses[hit.Armor]);
-                    hit.Strength -= damage;
-                    counts.Damage += damage;
-                    if (hit.Strength <= 0) {
-                        int const dead = b.Target;
-                        enter(dead, -1);
-                        tell(dead);
-                    }
+            Shot const b = flying;
+            shots[s] = shots.back();
+            shots.pop_back();
+            // The blast: every ground object within its reach, the flyer it was aimed at alone.
+            std::vector<int> hit;
+            if (b.Target >= 0 && fighters[size_t(b.Target)].Flies) {
+                hit.push_back(b.Target);
+            } else {
+                int const reach = (b.Spread + 255) / 256;
+                int const cx = std::clamp(b.AimX >> 8, 0, GRID - 1),
+                          cy = std::clamp(b.AimY >> 8, 0, GRID - 1);
+                for (int y = std::max(0, cy - reach); y <= std::min(GRID - 1, cy + reach); ++y)
+                    for (int x = std::max(0, cx - reach); x <= std::min(GRID - 1, cx + reach); ++x)
+                        for (int other : cells[size_t(y * GRID + x)])
+                            if (!fighters[size_t(other)].Flies) hit.push_back(other);
+            }
+            for (int other : hit) {
+                Fighter& victim = fighters[size_t(other)];
+                if (victim.Strength <= 0) continue;
+                int const distance = other == b.Target ? 0 : Octagonal(victim.X - b.AimX, victim.Y - b.AimY);
+                if (distance > b.Spread) continue;
+                double const least = double(b.Damage) * b.AtMax;
+                double line = double(b.Damage);
+                if (least != line && b.Spread > 0)
+                    line = (line - least) * double(b.Spread - distance) / double(b.Spread) + least;
+                int damage = int(double(int(line)) * b.Verses[victim.Armor]);
+                if (victim.Toughness != 0.0) damage = int(double(damage) / victim.Toughness);
+                if (damage <= 0) continue;
+                victim.Strength -= damage;
+                counts.Damage += damage;
+                if (victim.Strength <= 0) {
+                    enter(other, -1);
+                    tell(other, true);
                 }
             }
-            tell(shot_base + int(s));
+            flash(b.BlastLife, -1);
+            tell(b.Name, false);
+        }
+        for (size_t a = 0; a < flashes.size();) {
+            counts.Flashes++;
+            if (--flashes[a].Life > 0) {
+                ++a;
+                continue;
+            }
+            int const ended = flashes[a].Name;
+            flashes[a] = flashes.back();
+            flashes.pop_back();
+            tell(ended, true);
         }
         for (Fighter const& f : fighters) {
             if (f.Strength <= 0) continue;
@@ -549,6 +803,7 @@ uint32_t Plain_Battle(std::vector<Fighter> fighters, PlainSearch& search, PlainC
                   uint32_t(f.Strength) * 7u;
         }
     }
+    for (Fighter const& f : fighters) counts.Left += f.Strength > 0;
     return crc;
 }
 
@@ -571,18 +826,25 @@ void BM_Battle_Logic(benchmark::State& state) {
     int technos = 0, survivors = 0, bullets = 0, moved = 0;
     // What our frames did, beside what the plain frames did: bullets that were not in flight the
     // frame before (an address seen again after a deletion is missed), and strength lost.
-    double new_bullets = 0, strength_lost = 0, in_flight = 0;
-    std::unordered_set<void const*> flying, flew;
+    double new_bullets = 0, strength_lost = 0, in_flight = 0, searches = 0, cells = 0, steps = 0;
+    std::unordered_set<void const*> flying, flew, shown, showed;
+    std::unordered_map<std::string, Lives> lives, flights;
+    // The list entries the ends of our frames' bullets and animations walk past, counted here: an
+    // animation's end walks the whole object list, a bullet's all but its technos, each twice.
+    double walked = 0;
+    double anims = 0, new_anims = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Deploy();
         flew.clear();
+        showed.clear();
         technos = Technos.Count();
         std::vector<Fighter> fighters = Fighters_Now();
         Record record;
         std::unordered_map<TechnoClass const*, int> known;
         Note_Frame(record, known);
         unsigned long long const visited = ObjectsLeaving::Entries_Visited;
+        unsigned long long const asked = Search.Paths_Asked, expanded = Search.Cells_Expanded;
         state.ResumeTiming();
         for (int frame = 0; frame < FRAMES; ++frame) {
             auto const t0 = Clock::now();
@@ -603,15 +865,45 @@ void BM_Battle_Logic(benchmark::State& state) {
             flying.clear();
             for (int b = 0; b < Bullets.Count(); ++b) {
                 flying.insert(Bullets[b]);
-                new_bullets += flew.count(Bullets[b]) == 0;
+                flights[Bullets[b]->Class_Of()->ID_Name()].Frames++;
+                if (flew.count(Bullets[b]) == 0) {
+                    flights[Bullets[b]->Class_Of()->ID_Name()].Made++;
+                    new_bullets++;
+                }
             }
+            double ended_bullets = 0, ended_anims = 0;
+            for (void const* was : flew) ended_bullets += flying.count(was) == 0;
             std::swap(flying, flew);
+            shown.clear();
+            anims += Anims.Count();
+            for (int a = 0; a < Anims.Count(); ++a) {
+                shown.insert(Anims[a]);
+                lives[Anims[a]->Class_Of()->ID_Name()].Frames++;
+                if (showed.count(Anims[a]) == 0) {
+                    new_anims++;
+                    lives[Anims[a]->Class_Of()->ID_Name()].Made++;
+                }
+            }
+            for (void const* was : showed) ended_anims += shown.count(was) == 0;
+            std::swap(shown, showed);
+            walked += 2 * (ended_anims * ObjectPtrTracker.Count() +
+                           ended_bullets * double(ObjectPtrTracker.Count() - Technos.Count()));
             Note_Frame(record, known);
             state.ResumeTiming();
         }
         survivors = Technos.Count();
         visits += double(ObjectsLeaving::Entries_Visited - visited);
+        searches += double(Search.Paths_Asked - asked);
+        cells += double(Search.Cells_Expanded - expanded);
         moved = 0;
+        for (size_t f = 1; f < record.Frames.size(); ++f) {
+            std::unordered_map<int, Coord> before;
+            for (Step const& was : record.Frames[f - 1]) before.emplace(was.Who, was.At);
+            for (Step const& now : record.Frames[f]) {
+                auto const was = before.find(now.Who);
+                if (was != before.end() && (was->second.X != now.At.X || was->second.Y != now.At.Y)) steps++;
+            }
+        }
         for (Step const& first : record.Frames.front())
             for (Step const& last : record.Frames.back())
                 if (last.Who == first.Who) {
@@ -625,6 +917,7 @@ void BM_Battle_Logic(benchmark::State& state) {
         benchmark::DoNotOptimize(Replay(record, plain));
         reference += Seconds(r0, Clock::now());
         Speeds_From(record, fighters);
+        Lives_From(lives, flights, fighters);
         PlainCounts untimed;
         benchmark::DoNotOptimize(Plain_Battle(fighters, search, untimed));
         auto const p0 = Clock::now();
@@ -633,6 +926,12 @@ void BM_Battle_Logic(benchmark::State& state) {
         state.ResumeTiming();
     }
     double const frames = double(FRAMES) * double(state.iterations());
+    state.counters["ours_searches"] = searches / frames;
+    state.counters["ours_expanded"] = cells / frames;
+    state.counters["plain_expanded"] = (search.Expanded / 2) / frames;
+    // The plain shots of vehicles, soldiers and flyers: ours are all the vehicles' shells.
+    char const* const kinds[3] = {"plain_vehicle_shots", "plain_soldier_shots", "plain_flyer_shots"};
+    for (int k = 0; k < 3; ++k) state.counters[kinds[k]] = counts.Kind[k] / frames;
     double const ours = parts.Logic + parts.Removals + parts.Crc;
     state.counters["logic_us"] = parts.Logic / frames * 1e6;
     state.counters["removals_us"] = parts.Removals / frames * 1e6;
@@ -654,9 +953,27 @@ void BM_Battle_Logic(benchmark::State& state) {
     state.counters["ours_new_bullets"] = new_bullets / frames;
     state.counters["ours_damage"] = strength_lost / frames;
     state.counters["ours_in_flight"] = in_flight / frames;
+    state.counters["ours_anims"] = anims / frames;
+    state.counters["ours_new_anims"] = new_anims / frames;
+    state.counters["plain_flashes"] = counts.Flashes / frames;
+    state.counters["plain_new_flashes"] = counts.NewFlashes / frames;
+    state.counters["plain_steps"] = counts.Steps / frames;
+    state.counters["plain_approaches"] = counts.Approaches / frames;
+    state.counters["plain_left"] = counts.Left / double(state.iterations());
+    // Ours expands more cells a search than the plain one: the plain frame with its searches'
+    // time scaled to as many cells as ours expanded, and our frame over that.
+    double const plain_cells = search.Expanded / 2;
+    double const searching = counts.Searching / frames * 1e6;
+    double const scaled =
+        same_work / frames * 1e6 + (plain_cells > 0 ? searching * (cells / plain_cells - 1) : 0);
+    state.counters["plain_search_us"] = searching;
+    state.counters["same_cells_us"] = scaled;
+    state.counters["same_cells_ratio"] = scaled > 0 ? ours / frames * 1e6 / scaled : 0;
+    state.counters["ours_steps"] = steps / frames;
     // The list entries the ends of the frame's bullets, animations and objects looked at: each
     // ended bullet is told to every listener as it leaves the map and again as it is deleted.
     state.counters["visits_per_frame"] = visits / frames;
+    state.counters["ours_walked"] = walked / frames;
     state.counters["technos"] = technos;
     state.counters["left"] = survivors;
     state.counters["most_bullets"] = bullets;

@@ -591,6 +591,7 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
         node = next_node;
         Level = node->Node->Level;
         Expansions++;
+        Cells_Expanded++;
     }
 
     PathStruct* path = nullptr;
@@ -806,6 +807,7 @@ PathStruct* AStarClass::Find_Path(Cell const& start, Cell const& goal, FootClass
                                   ObstacleAvoidanceType avoidance) {
     assert(MainThread == 0 || GetCurrentThreadId() == MainThread);
     RegularSearches = 0;
+    Paths_Asked++;
     LastFail = FAIL_NONE;
     UseHierarchy = true;
     Clear();

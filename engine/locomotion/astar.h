@@ -158,6 +158,9 @@ public:
     FailType LastFail;
     // Cell searches run by the last Find_Path, and the subzone tables' sizes at the last Reset.
     int RegularSearches;
+    // Since the start: the Find_Path calls and the cells their searches expanded.
+    unsigned long long Paths_Asked = 0;
+    unsigned long long Cells_Expanded = 0;
     unsigned SubzoneSize[LEVELS];
     int ResetCount;
 
