@@ -165,6 +165,10 @@ void Options_Save(HWND window) {
 
 } // namespace game_options
 
+bool BrennockOnline_Tournament() {
+    return Game::Network::Tournament != 0;
+}
+
 using namespace game_options;
 
 void Game_Options_On_INITDIALOG(HWND dialog) {

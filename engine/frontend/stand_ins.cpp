@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "foundation/standin.h"
 #include "frontend/msgloop.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/shelldlg.h"
@@ -41,12 +40,6 @@
 #include "ownerdraw/surfcache.h"
 #include "sound/theme.h"
 #include "sound/vox.h"
-
-// No online service: no game is one of its tournaments.
-bool BrennockOnline_Tournament() {
-    STAND_IN("BrennockOnline_Tournament");
-    return false;
-}
 
 namespace {
 

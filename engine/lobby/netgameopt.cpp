@@ -833,6 +833,11 @@ void Set_Skirmish_Dialog_Text(HWND window) {
     Set_Wide_Text(window, CONTROL_DESCRIPTION, Session.Options.ScenarioDescription);
 }
 
+// The text the lobby's map label shows, so a screen after the map names it as the lobby did.
+WCHAR const* Lobby_Scenario_Description() {
+    return Session.Options.ScenarioDescription;
+}
+
 MultiplayerGameMode* Get_Selected_Game_Mode(HWND window) {
     LRESULT const selected = SendDlgItemMessageA(window, CONTROL_MODE_LIST, MESSAGE_GET_SELECTION, 0, 0);
     if (selected < 0) return nullptr;

@@ -11,17 +11,21 @@
 #include "foundation/filesource.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "frontend/skirmish.h"
 #include "game/campscor.h"
 #include "game/mainloop.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "lobby/lobby.h"
+#include "lobby/netgameopt.h"
 #include "graphics/videomode.h"
 #include "net/ipx.h"
 #include "winport/user32/window.h"
 #include "tests/fixtures/dialog_fixtures.h"
+#include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
 #include "tests/fixtures/temp_dir.h"
+#include "winport/core/paths.h"
 
 // What the screens send, recorded.
 namespace {
@@ -720,6 +724,58 @@ TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
     EXPECT_EQ(SentPackets.back().command, SCORE_READY) << "all ready: go";
     EXPECT_EQ(SentPackets.back().to, "Bob");
 #endif
+}
+
+// The co-operative screen names the map with the text the lobby's map label showed: the chosen
+// entry's description, not the first map's, and nothing when no map is chosen.
+TEST_F(ScoreScreens, TheCoopScreenNamesTheMapAsTheLobbyShowedIt) {
+    tv2test::GameTree tree(false, false);
+    tree.data_file("LAKES.MPR", "[Basic]\nName=Twin Lakes\n\n[Waypoints]\n0=1\n1=2\n");
+    tree.data_file("RIDGE.MPR", "[Basic]\nName=Cold Ridge\n\n[Waypoints]\n0=1\n1=2\n");
+    tv2port::paths_testing::forget_listings();
+    MultiMission lakes("LAKES.MPR", reinterpret_cast<WCHAR const*>(u"Twin Lakes (2-4)"), "d1", false, nullptr,
+                       2, 4);
+    MultiMission ridge("RIDGE.MPR", reinterpret_cast<WCHAR const*>(u"Cold Ridge (2)"), "d2", false, nullptr,
+                       2, 2);
+    Session.Scenarios.Add(&lakes);
+    Session.Scenarios.Add(&ridge);
+    struct Case {
+        int index;
+        char const* label;
+    };
+    for (Case c : {Case{1, "Cold Ridge (2)"}, Case{0, "Twin Lakes (2-4)"}, Case{-1, ""}}) {
+        // The lobby picks the map and fills its label.
+        Set_Scenario_Info_From_Index(c.index);
+        HWND const lobby =
+            CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+        CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 200, 20, lobby, reinterpret_cast<HMENU>(1448),
+                        nullptr, nullptr);
+        Set_Skirmish_Dialog_Text(lobby);
+        std::string const shown = Control_Text(lobby, 1448);
+        DestroyWindow(lobby);
+        EXPECT_EQ(shown, c.label) << c.index;
+
+        tv2test::DialogResources resources;
+        Ann_Bob_And_The_Computer(resources);
+        std::vector<unsigned> ids = Row_Ids(TV2_EDITION_QM ? 2 : 8, true);
+        ids.push_back(SCORE_DESCRIPTION);
+        resources.dialogs[CAMPAIGN_SCORE_DIALOG] = Score_Template(ids);
+        std::string described = "(not shown)";
+        IncomingCalls = 0;
+        Incoming = [&](void*, int&, IPXAddressClass&, unsigned short&) {
+            if (IncomingCalls == 1) {
+                described = Control_Text(CampaignScoreDialog, SCORE_DESCRIPTION);
+                PostMessageA(CampaignScoreDialog, WM_COMMAND, MAKEWPARAM(SCORE_QUIT_BUTTON, 0), 0);
+            }
+            return false;
+        };
+        Show_Coop_Screen(60);
+        EXPECT_EQ(described, shown) << c.index;
+        for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
+        Session.Players.Clear();
+        while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
+    }
+    Session.Scenarios.Clear();
 }
 
 // The partner's readiness alone never lets the local player's screen go: it waits for the local

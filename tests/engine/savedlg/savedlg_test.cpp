@@ -21,6 +21,7 @@
 #include "frontend/windlg.h"
 #include "session/event.h"
 #include "session/queue.h"
+#include "session/session.h"
 #include "winport/core/hold.h"
 #include "ownerdraw/listbox.h"
 #include "rmg/mapseed.h"
@@ -43,7 +44,6 @@ std::deque<Step>& Steps() {
 int Idle = 0;
 bool Stuck = false;
 int Disk_KB = -1;
-bool Tournament = false;
 // The briefings asked for, each with the count of dialogs open at the time.
 std::vector<int> Briefings;
 
@@ -72,9 +72,6 @@ extern "C" unsigned __wrap__Z20Disk_Space_Availablev() {
 
 extern "C" void __wrap__Z15Restate_MissionP13ScenarioClass(ScenarioClass* scenario) {
     if (scenario == Scen) savedlg_test::Briefings.push_back(DialogStackCount);
-}
-extern "C" bool __wrap__Z25BrennockOnline_Tournamentv() {
-    return savedlg_test::Tournament;
 }
 
 namespace savedlg_test {
@@ -789,13 +786,13 @@ TEST_F(SaveDialogs, TheOptionsButtonsSaveLeaveAndHandOver) {
     for (Row const& row : rows) {
         SCOPED_TRACE(row.Template);
         Session.Type = row.Type;
-        Tournament = row.Tournament;
+        Game::Network::Tournament = row.Tournament ? 1 : 0;
         SpecialDialog = 1;
         On(row.Template, [=](HWND dialog) { Command(dialog, row.Button); });
         Game_Options_Dialog();
         EXPECT_EQ(SpecialDialog, row.Special) << row.Button;
     }
-    Tournament = false;
+    Game::Network::Tournament = 0;
     MuteSWLaunches = mute;
     SpecialDialog = 0;
 

@@ -6,12 +6,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "files/mixfile.h"
+#include "foundation/globals.h"
 #include "game/init.h"
+#include "session/filexfer.h"
 #include "session/session.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/mix_builder.h"
@@ -253,6 +256,62 @@ TEST_F(MapList, LooseHeadersGiveWhatTheyHold) {
 
 // At the program's end the player entries go with the map list: the harness's automated skirmish
 // leaves its player there, and nothing else frees it.
+// Two map archives, each with its own pack file naming TWIN: two entries of one name whose maps
+// differ in digest but not in size. One name reads one file (the archive loaded first answers),
+// and that is the map a game of that name loads; so both entries carry its digest, a host's map
+// of the other digest is not found here even after the search has tried the later entry (and is
+// fetched instead), and the digest of the map the name reads is found at the first entry.
+TEST_F(MapList, TwoEntriesOfOneNameBothReadTheMapTheNameLoads) {
+    std::string const ending = std::string(ARCHIVE).substr(std::string(ARCHIVE).size() - 4);
+    std::string const maps[2] = {
+        "[Map]\nSize=0,0,50,50\n" + std::string(200, ';') + "\n[Digest]\n1=TwinAAAA\n",
+        "[Map]\nSize=0,0,50,50\n" + std::string(200, ';') + "\n[Digest]\n1=TwinBBBB\n"};
+    char const* const digests[2] = {"TwinAAAA", "TwinBBBB"};
+    for (int k = 0; k < 2; ++k) {
+        std::string const stem = k == 0 ? "TWINA" : "TWINB";
+        tv2test::MixBuilder builder;
+        builder.add(stem + ".PKT", "[MultiMaps]\n1=TWIN\n[TWIN]\nDescriptionText=Twin " + stem + "\n");
+        builder.add("TWIN.MAP", maps[k]);
+        tv2test::MixBytes const bytes = builder.build();
+        tree.data_file(stem + ending, std::string(bytes.begin(), bytes.end()));
+    }
+    tv2port::paths_testing::forget_listings();
+    std::vector<Entry> const entries = Read();
+    // The folder scan decides which archive is loaded first.
+    int first = -1;
+    std::vector<int> twins;
+    for (int i = 0; i < ScenarioMixFiles.Count(); ++i) {
+        std::string const archive = ScenarioMixFiles[i]->Archive_Name();
+        if (first < 0 && archive.find("TWINA") != std::string::npos) first = 0;
+        if (first < 0 && archive.find("TWINB") != std::string::npos) first = 1;
+    }
+    ASSERT_GE(first, 0) << said;
+    for (int i = 0; i < int(entries.size()); ++i)
+        if (entries[size_t(i)].filename == "TWIN.MAP") twins.push_back(i);
+    ASSERT_EQ(twins.size(), 2u) << said;
+    for (int i : twins) EXPECT_EQ(entries[size_t(i)].digest, digests[first]) << i;
+
+    for (int i = 0; i < session->Scenarios.Count(); ++i) Session.Scenarios.Add(session->Scenarios[i]);
+    unsigned const size = unsigned(maps[0].size());
+    auto opens_of = [&](char const* digest, bool& found) {
+        char name[64] = "twin.map";
+        std::uint64_t const before = tv2port::fs_op_count(tv2port::FsOp::Open);
+        found = Find_Local_Scenario(name, size, digest);
+        std::uint64_t const opens = tv2port::fs_op_count(tv2port::FsOp::Open) - before;
+        if (found) EXPECT_STREQ(name, "TWIN.MAP") << "the list's spelling";
+        return opens;
+    };
+    bool found_loaded = false;
+    bool found_other = false;
+    std::uint64_t const one_entry = opens_of(digests[first], found_loaded);
+    std::uint64_t const both_entries = opens_of(digests[1 - first], found_other);
+    Session.Scenarios.Clear();
+    EXPECT_TRUE(found_loaded) << "the digest of the map the name reads";
+    EXPECT_FALSE(found_other) << "the other archive's map is never what the name loads";
+    EXPECT_GT(one_entry, 0u);
+    EXPECT_EQ(both_entries, 2 * one_entry) << "a size match of another digest goes on to the later entry";
+}
+
 TEST_F(MapList, ThePlayerEntriesAreFreedWithTheList) {
     Read();
     for (int i = 0; i < 2; ++i) session->Players.Add(new NodeNameType());
