@@ -132,6 +132,34 @@ int Human_Count() {
     return Session.Players.Count();
 }
 
+// One line a house on where it starts: the first start is the host's random pick, so two runs of
+// one game rarely share a layout, and a run's log has to say which it had.
+void Log_House_Starts() {
+    for (int i = 0; i < Houses.Count(); i++) {
+        HouseClass const* house = Houses[i];
+        if (house == nullptr || Is_Passive(house)) continue;
+        char player[NodeNameType::NAME_LENGTH + 1] = "Computer";
+        int colour = -1;
+        for (int p = 0; p < Session.Players.Count(); p++) {
+            NodeNameType const* node = Session.Players[p];
+            if (node == nullptr || node->HouseIndex != i) continue;
+            int c = 0;
+            for (; c < NodeNameType::NAME_LENGTH && node->Name[c] != 0; c++)
+                player[c] = node->Name[c] > 32 && node->Name[c] < 127 ? char(node->Name[c]) : '?';
+            player[c] = 0;
+            colour = node->Color;
+        }
+#if TV2_EDITION_QM
+        Cell const cell = house->BaseCenter;
+#else
+        Cell const cell(short(house->BaseCenter.X / 256), short(house->BaseCenter.Y / 256));
+#endif
+        std::fprintf(stderr, "scenario: house %d (%s, %s, colour %d%s) starts at cell %d,%d\n", i, player,
+                     house->Class != nullptr ? house->Class->IDName : "-", colour,
+                     house == PlayerPtr ? ", this program's" : "", cell.X, cell.Y);
+    }
+}
+
 } // namespace
 
 void Assign_Houses() {
@@ -423,6 +451,7 @@ void Multiplayer_Last_Minute_Fixups(bool official) {
         Create_Units(official);
     }
     ScenarioInit = init;
+    Log_House_Starts();
     Session.Update_Progress(93);
     Call_Back();
 

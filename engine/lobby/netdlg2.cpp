@@ -1202,10 +1202,16 @@ INT_PTR CALLBACK MPlayer_Host_Dialog_Proc(HWND window, UINT message, WPARAM wpar
                 host->Set_Color(-2);
             }
         }
-        // The lobby opens with all its rows: a map chosen here counts its rows from these, not
-        // from an earlier lobby's map.
-        LobbySlotCount = LOBBY_SLOTS;
-        LobbyExtraSlot = 0;
+        Update_Slot_Controls(window, 0, true);
+        // An index with no map in the list is no map: all eight rows, not none.
+        int const map = Session.Options.ScenarioIndex;
+        Change_Scenario_Slots(window, -1, map >= 0 && map < Session.Scenarios.Count() ? map : -1);
+        if (LobbyObserverSlot == 0 &&
+            (Session.GameMode == nullptr || Session.GameMode->AreObserversAllowed()) &&
+            Session.LobbyPlayers.Count() > 0) {
+            Session.LobbyPlayers[0]->Country = -3;
+            Session.LobbyPlayers[0]->Team_Id = -1;
+        }
         Set_Item_Text(window, Session.GameMode);
         Set_Skirmish_Dialog_Text(window);
         Load_Random_Map_Preview(window);

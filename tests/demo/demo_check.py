@@ -584,6 +584,10 @@ def check_coop_campaign(loose, parsed, pack, edition):
         check(pack.get(name, "GameMode", fallback="") == "coop", f"{edition}: {name} is a coop map")
         m = parsed.get(name + ".MAP")
         check(m is not None and m.options("Waypoints") == ["0", "1", "2", "3"], f"{edition}/{name}.MAP: four starts")
+        # No type but the base vehicle starts there: a house's army could stand on another's yard.
+        starting = [t for t in ("DEMOTANK", "DTANK", "DHARV", "DHEAVY", "DEMOINF", "DGI", "DENGI")
+                    if m is None or m.get(t, "AllowedToStartInMultiplayer", fallback="yes") != "no"]
+        check(not starting, f"{edition}/{name}.MAP: {starting} may start there")
     # The first map's trigger wins it at 13 seconds (action 1); the second's loses it at 20
     # (action 2) unless the players' first house has a yard (event 32, building type 0) before.
     for name, triggers in (("DEMOCO1", (("DEMOCOW1", "1,13,0,13", "1,1,0,0,0,0,0,0,A"),)),

@@ -57,6 +57,8 @@ LOBBY_AGAIN = "(template 187)"
 WON = re.compile(r"^game-over: player wins at frame (\d+)$", re.M)
 LOST = re.compile(r"^game-over: player loses at frame (\d+)$", re.M)
 SAVED = "messages: The campaign is saved."
+# Each house's start as the program logs it at a map's start: the first start is drawn at random.
+STARTS = re.compile(r"^scenario: house \d+ \(.*\) starts at cell -?\d+,-?\d+$", re.M)
 END_SCREEN = "(template 3015)"
 END_CLOSED = "dialogs: #3015 closed"
 # The second map's trigger loses it at 20 seconds.
@@ -126,10 +128,11 @@ def start(program, demo, edition, work, name, ports, own):
     with open(os.path.join(write, SETTINGS[edition]), "w", newline="") as f:
         side, color = CHOICES[name]
         f.write(f"[MultiPlayer]\r\nHandle={handle}\r\nSide={side}\r\nSideEx=-1\r\nColor={color}\r\nColorEx=-1\r\n")
-        # The host's game gives each player its base vehicle alone, which no unit of its own
-        # stands in the way of when it deploys.
+        # The co-operative maps start each house with its base vehicle alone; the host's game
+        # drops no crates either, a crate being an overlay no yard may be placed on. So whatever
+        # start a run gives the guest, nothing stands where its yard goes.
         if name == "host":
-            f.write("[LAN]\r\nUnitCount=1\r\n")
+            f.write("[LAN]\r\nUnitCount=1\r\nCratesAppear=no\r\n")
     if name == "guest":
         with open(os.path.join(write, KEYBOARD[edition]), "w", newline="") as f:
             f.write(f"[Hotkey]\r\nCenterBase={ord(CENTRE_KEY)}\r\n")
@@ -284,7 +287,8 @@ def check_next_map(texts, edition):
         # The deploy takes some frames; the loss would end the game at frame 300 or after.
         if not 1 <= won_again < LOSE_FRAME:
             failures.append(f"{edition}: the {name} played the lost map again as frames 0-{won_again - 1}, not to a "
-                            f"win before frame {LOSE_FRAME}:\n{tail(again or lost)}")
+                            f"win before frame {LOSE_FRAME}, the houses starting as\n"
+                            + "\n".join(STARTS.findall(again)) + f"\n{tail(again or lost)}")
             continue
         if edition == "tv2" and WON.findall(again) != [str(int(first[0]) + played + won_again)]:
             failures.append(f"{edition}: the {name} wins the map played again at {WON.findall(again)}, not once at "

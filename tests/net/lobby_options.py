@@ -6,7 +6,9 @@
     slider to its start (MinUnitCount 1), then leaves the lobby with Back and the program at the
     game list; the settings file's [LAN] record then holds slot 1 Closed (kind 3), credits 2501
     and units 1, where a lobby opened without a record has slot 1 Open (kind 2), the rules' Money
-    10000 and UnitCount 10 (the demo rules keep the engine's values);
+    10000 and UnitCount 10 (the demo rules keep the engine's values); the demo map has two
+    starts, so the lobby opens with rows 2-6 Open and hidden and the observer place's row 7,
+    which the map gives no start, Closed (kind 3) and shown;
   - a second run, a new process on the first's settings file, opens the host's lobby again and
     leaves it with Back at once: the record it writes holds what its lobby loaded, the same slots
     and values, which it could only have read from the first run's record.
@@ -14,12 +16,12 @@ Both runs play in a window under Xvfb and take pictures of the lobby: the first 
 once changed, the second as it opens. Each slot row's cells (name, side, colour and, in the
 expansion, start and team) lie where the demo template puts its combos (x and width as the
 template's dialog units give them, rows from y 30 every 24 units): the box's frame stands on the
-cell's left edge, with the box's fill inside. In the opened lobby of the first run every free row
-names its slot alike ("Open", pixel for pixel); once slot 1 is closed its row differs from the
-others and its name is wider ("Closed"); the second run's eight rows are those of the first run's
-changed lobby cell for cell, pixel for pixel, slot 1's closed name among them. The host's row
-shows its name and side in the caption colour and its colour's swatch, the free rows their side
-combo dimmed. The map's picture control (where the dialog shows it) is painted black from its
+cell's left edge, with the box's fill inside, in the rows shown (0, 1 and 7); a hidden row's
+cells are the dialog's back, one colour. In the opened lobby of the first run slot 1 is named
+"Open" and slot 7 differently and wider ("Closed"); once slot 1 is closed its name is slot 7's,
+pixel for pixel; the second run's eight rows are those of the first run's changed lobby cell for
+cell, pixel for pixel. The host's row shows its name and side in the caption colour and its
+colour's swatch, rows 1 and 7 their side combo dimmed. The map's picture control (where the dialog shows it) is painted black from its
 left edge to its right one in every row no button covers: the demo map keeps no picture, and a
 picture of no size clears the control; the demo map has no header start points, so no marker.
 No program may meet a sanitizer report.
@@ -59,6 +61,10 @@ COLUMNS = {"name": ((1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048), 24, 120),
            "team": ((1901, 1902, 1903, 1904, 1905, 1906, 1907, 1908), 404, 60)}
 SHOWN = {"tv2": ("name", "side", "colour"), "qm": ("name", "side", "colour", "start", "team")}
 ROW_TOP, ROW_PITCH = 30, 24
+# The demo map has two starts: the host's row and row 1 stay, and the observer place's row 7,
+# which the map gives no start and so closes; rows 2-6 stay Open and are hidden.
+SHOWN_ROWS = (0, 1, 7)
+HIDDEN_ROWS = (2, 3, 4, 5, 6)
 # The closed box of a combo is 24 pixels high, its arrow button 20 wide; the cell's text and
 # swatch lie inside its 2-pixel frame, the rows 23 to 25 pixels apart overlap the next one's frame.
 BOX, BUTTON, INNER = 24, 20, 19
@@ -163,7 +169,8 @@ def shown_rects(log):
 
 def golden_cells(log, edition, failures):
     """The row cells' rectangles (x, y, w) by (column, slot): the template's, as the dialog shows
-    them; a cell the log places elsewhere fails."""
+    them, the rows the map has no start for hidden; a cell the log places elsewhere, or shows
+    when it is hidden or the other way round, fails."""
     rects = shown_rects(log)
     cells = {}
     for column in SHOWN[edition]:
@@ -171,11 +178,12 @@ def golden_cells(log, edition, failures):
         for slot, control in enumerate(ids):
             rect = rects.get(control)
             y = ROW_TOP + ROW_PITCH * slot
+            shown = slot in SHOWN_ROWS
             # Dialog units become pixels by the dialog's base units: a few pixels at most here.
-            if rect is None or not rect[4] or abs(rect[0] - x) > 2 or abs(rect[1] - y) > 3 or \
+            if rect is None or rect[4] != shown or abs(rect[0] - x) > 2 or abs(rect[1] - y) > 3 or \
                     abs(rect[2] - w) > 2 or rect[3] != BOX:
                 failures.append(f"{edition}: the lobby's {column} cell of slot {slot} ({control}) is at {rect}, "
-                                f"not shown at the template's {x},{y} {w}x{BOX}")
+                                f"not {'shown' if shown else 'hidden'} at the template's {x},{y} {w}x{BOX}")
                 continue
             cells[(column, slot)] = rect[:3]
     return cells
@@ -208,6 +216,9 @@ def check_preview(px, rect, edition, what, failures):
 
 
 def check_pictures(work, edition, cells, preview, failures):
+    # A cell out of its place has failed already; the pictures are read by the golden cells.
+    if len(cells) != len(SHOWN[edition]) * 8:
+        return
     pictures = {}
     for number, name in (FIRST_OPENED, FIRST_CHANGED, SECOND_OPENED):
         path = os.path.join(work, f"{name}-e0.{number}.bmp")
@@ -226,29 +237,40 @@ def check_pictures(work, edition, cells, preview, failures):
             check_preview(px, preview, edition, what[key], failures)
         for cell, (x, y, w) in cells.items():
             edge, inside = px[x - 1, y + 10], px[x + 1, y + 10]
-            if max(edge) < 100 or max(inside) > 80:
+            framed = max(edge) >= 100 and max(inside) <= 80
+            if cell[1] in SHOWN_ROWS and not framed:
                 failures.append(f"{edition}: {what[key]}: the {cell[0]} box of slot {cell[1]} has no frame on "
                                 f"its cell's left edge {x} (edge {edge}, inside {inside})")
+            # A hidden row's cell is the dialog's back: one colour, frame and all (the rows beside
+            # it reach a few lines into it).
+            if cell[1] in HIDDEN_ROWS and len({px[i, j] for i in range(x - 1, x + w + 1)
+                                               for j in range(y + 4, y + BOX - 4)}) != 1:
+                failures.append(f"{edition}: {what[key]}: the hidden slot {cell[1]}'s {cell[0]} cell shows a box")
         names = grid[key]
         if names[("name", 0)].count(CAPTION) < 20 or names[("side", 0)].count(CAPTION) < 20:
             failures.append(f"{edition}: {what[key]}: the host's row shows no name or side in the caption colour")
         swatch = names[("colour", 0)]
         if max(swatch.count(p) for p in set(swatch)) < len(swatch) // 2 or swatch.count(FILL) > len(swatch) // 4:
             failures.append(f"{edition}: {what[key]}: the host's colour cell shows no swatch")
-        for slot in range(1, 8):
+        for slot in (1, 7):
             if names[("name", slot)].count(CAPTION) < 20:
                 failures.append(f"{edition}: {what[key]}: slot {slot}'s name shows no text")
             if names[("side", slot)].count(DIMMED) < 20:
                 failures.append(f"{edition}: {what[key]}: slot {slot}'s side combo is not dimmed")
-        for slot in range(3, 8):
-            if names[("name", slot)] != names[("name", 2)]:
-                failures.append(f"{edition}: {what[key]}: the free slots 2 and {slot} name themselves differently")
+        for slot in HIDDEN_ROWS:
+            if names[("name", slot)].count(CAPTION) > 0:
+                failures.append(f"{edition}: {what[key]}: the hidden slot {slot} shows a name")
     opened, changed, second = grid[FIRST_OPENED], grid[FIRST_CHANGED], grid[SECOND_OPENED]
-    if opened[("name", 1)] != opened[("name", 2)]:
-        failures.append(f"{edition}: the first run's opened lobby names slot 1 unlike the free slot 2")
-    closed, free = (ink_width(changed[("name", s)], width[("name", s)], CAPTION) for s in (1, 2))
-    if changed[("name", 1)] == changed[("name", 2)] or closed <= free:
-        failures.append(f"{edition}: the closed slot 1's name is no wider than the free slot 2's ({closed}, {free})")
+    # Opened: slot 1 is Open and the observer place's row 7 Closed, a wider name.
+    opened_free, opened_closed = (ink_width(opened[("name", s)], width[("name", s)], CAPTION) for s in (1, 7))
+    if opened[("name", 1)] == opened[("name", 7)] or opened_closed <= opened_free:
+        failures.append(f"{edition}: the first run's opened lobby's closed slot 7 is named no wider than the "
+                        f"free slot 1 ({opened_closed}, {opened_free})")
+    # Changed: slot 1 is closed too, and names itself as slot 7 does, pixel for pixel.
+    if changed[("name", 1)] != changed[("name", 7)]:
+        failures.append(f"{edition}: the closed slot 1 is named unlike the closed slot 7")
+    if changed[("name", 1)] == opened[("name", 1)]:
+        failures.append(f"{edition}: slot 1's name is the same Open and closed")
     for cell in cells:
         if second[cell] != changed[cell]:
             failures.append(f"{edition}: the second run's {cell[0]} cell of slot {cell[1]} is not the one the "
@@ -280,7 +302,8 @@ def main():
                 preview = shown_rects(log).get(PREVIEW)
             record = lan_record(path)
             kinds = [slot_kind(record, slot) for slot in range(1, 8)]
-            wanted = [CLOSED] + [OPEN] * 6
+            # Slot 1 as the player closed it, 2-6 Open, and 7 closed as the map has no start for it.
+            wanted = [CLOSED] + [OPEN] * 5 + [CLOSED]
             if kinds != wanted:
                 failures.append(f"{edition}: the {name} run's [LAN] slots are {kinds}, not {wanted} ({record})")
             values = (record.get("Credits"), record.get("UnitCount"))
@@ -288,7 +311,7 @@ def main():
                 failures.append(f"{edition}: the {name} run's [LAN] credits and units are {values}, "
                                 f"not {(CREDITS, UNITS)}")
         check_pictures(work, edition, cells, preview, failures)
-        if failures and os.environ.get("TV2_LOBBY_OPTIONS_KEEP"):
+        if os.environ.get("TV2_LOBBY_OPTIONS_KEEP"):
             shutil.copytree(work, os.environ["TV2_LOBBY_OPTIONS_KEEP"], dirs_exist_ok=True)
         if not failures:
             first, second = lan_record(runs["first"][2]), lan_record(runs["second"][2])

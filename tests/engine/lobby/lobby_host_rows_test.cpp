@@ -288,10 +288,7 @@ TEST_F(LobbyHostRows, ASmallerMapOpensAndHidesTheRowsItLosesAndKeepsTheObserverP
 // The lobby opens on a map of two starts: a playing host keeps rows 0 and 1 and the observer
 // place's row 7, which the map has no start for and so closes; an observing host keeps its own
 // row and two playing rows. The rows the map has no start for are Open and hidden.
-// Not run yet: the lobby's set-up does not apply the map's start count. Wired, the co-operative
-// pair's replayed last map was lost in three runs of four (its guest's yard never stood), for a
-// reason not yet found.
-TEST_F(LobbyHostRows, DISABLED_ALobbyOpenedOnATwoStartMapShowsOnlyTheRowsItsStartsAndObserversNeed) {
+TEST_F(LobbyHostRows, ALobbyOpenedOnATwoStartMapShowsOnlyTheRowsItsStartsAndObserversNeed) {
     struct Case {
         int observer_slot;
         std::vector<int> shown;
