@@ -15,6 +15,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The 2x overlay's widest rows are built for AVX2 beside the baseline and chosen at run time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define HD_WIDE_ROWS 1
+#include <immintrin.h>
+#endif
 
 #include "enhancements/enhance.h"
 #include "enhancements/enhancements.h"
@@ -69,6 +74,8 @@ int64_t window_busy = 0;
 int window_pictures = 0;
 int over_windows = 0;
 std::vector<uint8_t> keep_grid, keep_z, mask, grown;
+// The widest step the 2x overlay takes: what the processor has, or less for a test of the others.
+int overlay_cap = 16;
 
 // Read once, at their first use.
 bool Stats() {
@@ -555,6 +562,7 @@ void reset() {
     window_pictures = over_windows = 0;
     debug_lines = 0;
     overlay_calls = busy_before = 0;
+    overlay_cap = 16;
     clock_us = Monotonic_Us;
 }
 
@@ -936,14 +944,14 @@ void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
 
 #if defined(__SSE2__)
 // Eight 5-6-5 pixels widened as the table widens them, alpha in the top byte of each 16-bit lane
-// of `alpha` (0xFF00 or 0): the low four pixels' words in `lo`, the high four's in `hi`.
+// of `alpha` (0xFF00 or 0): the low four pixels' words in `lo`, the high four's in `hi`. Each
+// channel's top-bit repetition is one high multiply of the channel at the top of its lane:
+// (r << 11) * 264 >> 16 = 8r + r / 4, (g << 5) * 8320 >> 16 = 4g + g / 16.
 inline void Widen8(__m128i v, __m128i alpha, __m128i& lo, __m128i& hi) {
-    __m128i const r = _mm_srli_epi16(v, 11);
-    __m128i const g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
-    __m128i const b = _mm_and_si128(v, _mm_set1_epi16(31));
-    __m128i const r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-    __m128i const g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-    __m128i const b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    __m128i const five = _mm_set1_epi16(264);
+    __m128i const r8 = _mm_mulhi_epu16(_mm_and_si128(v, _mm_set1_epi16(short(0xF800))), five);
+    __m128i const g8 = _mm_mulhi_epu16(_mm_and_si128(v, _mm_set1_epi16(0x07E0)), _mm_set1_epi16(8320));
+    __m128i const b8 = _mm_mulhi_epu16(_mm_slli_epi16(v, 11), five);
     __m128i const gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
     __m128i const ar = _mm_or_si128(alpha, r8);
     lo = _mm_unpacklo_epi16(gb, ar);
@@ -1044,7 +1052,153 @@ int Overlay_Row2_Wide(Layer const& layer, uint16_t const* row, int y, int x0, in
 }
 #endif
 
+#if defined(HD_WIDE_ROWS)
+#define HD_AVX2 __attribute__((target("avx2,popcnt")))
+// Sixteen pixels widened in order: pixels 0-7's words in `lo`, 8-15's in `hi` (the lane swap
+// first, since the unpacks work within each 128-bit half).
+HD_AVX2 inline void Widen16(__m256i v, __m256i alpha, __m256i& lo, __m256i& hi) {
+    v = _mm256_permute4x64_epi64(v, 0xD8);
+    __m256i const five = _mm256_set1_epi16(264);
+    __m256i const r8 = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi16(short(0xF800))), five);
+    __m256i const g8 =
+        _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi16(0x07E0)), _mm256_set1_epi16(8320));
+    __m256i const b8 = _mm256_mulhi_epu16(_mm256_slli_epi16(v, 11), five);
+    __m256i const gb = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8);
+    __m256i const ar = _mm256_or_si256(alpha, r8);
+    lo = _mm256_unpacklo_epi16(gb, ar);
+    hi = _mm256_unpackhi_epi16(gb, ar);
+}
+
+// The 2x row sixteen pixels at a time, as `Overlay_Row2_Wide` does eight; the counts come from
+// the lane masks' bits.
+HD_AVX2 int Overlay_Row2_Avx2(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
+                              uint32_t* target, size_t out_pitch, int64_t& shown, int64_t& mismatched,
+                              int64_t* by_kind) {
+    size_t const li = size_t(y) * layer.width;
+    int const lp = layer.hd_pitch();
+    uint8_t const* covered = &layer.covered[li];
+    uint16_t const* expected = &layer.expected[li];
+    uint16_t const* hd_top = &layer.pixels[size_t(y) * 2 * lp];
+    uint8_t const* kinds = &layer.kind[li];
+    __m256i const zero = _mm256_setzero_si256();
+    __m256i const opaque = _mm256_set1_epi16(short(0xFF00));
+    // Each of four pixels' words twice, for the transparent blocks and the masks.
+    __m256i const twice_lo = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    __m256i const twice_hi = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    // Bits of the lane masks: two a valid pixel, two a valid block whose first word is the
+    // pixel's, one each a kind's bit.
+    int64_t valid_bits = 0, same_bits = 0, bit0 = 0, bit1 = 0, both = 0;
+    __m256i const ones = _mm256_cmpeq_epi16(zero, zero);
+    __m256i const index = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    int x = x0;
+    for (;; x += 16) {
+        // A row's rest of 1 to 15 pixels is its last sixteen again, written the same and counted
+        // only in the lanes not yet counted.
+        __m256i fresh = ones;
+        if (x + 16 > x1) {
+            if (x >= x1 || x1 - x0 < 16) break;
+            fresh = _mm256_cmpgt_epi16(index, _mm256_set1_epi16(short(x - (x1 - 16) - 1)));
+            x = x1 - 16;
+        }
+        __m256i const p = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(row + x));
+        __m256i const e = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(expected + x));
+        __m256i const c16 =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(covered + x)));
+        __m256i const valid = _mm256_andnot_si256(_mm256_cmpeq_epi16(c16, zero), _mm256_cmpeq_epi16(e, p));
+        __m256i const counted = _mm256_and_si256(valid, fresh);
+        uint32_t const lanes = uint32_t(_mm256_movemask_epi8(valid));
+        __m256i clear[4] = {zero, zero, zero, zero};
+        if (lanes != 0xFFFFFFFFu) {
+            __m256i clear_lo, clear_hi;
+            Widen16(p, zero, clear_lo, clear_hi);
+            clear[0] = _mm256_permutevar8x32_epi32(clear_lo, twice_lo);
+            clear[1] = _mm256_permutevar8x32_epi32(clear_lo, twice_hi);
+            clear[2] = _mm256_permutevar8x32_epi32(clear_hi, twice_lo);
+            clear[3] = _mm256_permutevar8x32_epi32(clear_hi, twice_hi);
+        }
+        if (lanes == 0) {
+            for (int j = 0; j < 2; ++j) {
+                __m256i* out = reinterpret_cast<__m256i*>(target + size_t(j) * out_pitch + size_t(x) * 2);
+                for (int k = 0; k < 4; ++k) _mm256_storeu_si256(out + k, clear[k]);
+            }
+            continue;
+        }
+        __m256i mask[4] = {zero, zero, zero, zero};
+        if (lanes != 0xFFFFFFFFu) {
+            __m256i const v_lo = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(valid));
+            __m256i const v_hi = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(valid, 1));
+            mask[0] = _mm256_permutevar8x32_epi32(v_lo, twice_lo);
+            mask[1] = _mm256_permutevar8x32_epi32(v_lo, twice_hi);
+            mask[2] = _mm256_permutevar8x32_epi32(v_hi, twice_lo);
+            mask[3] = _mm256_permutevar8x32_epi32(v_hi, twice_hi);
+        }
+        for (int j = 0; j < 2; ++j) {
+            uint16_t const* hd = hd_top + size_t(j) * lp + size_t(x) * 2;
+            __m256i const h0 = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(hd));
+            __m256i const h1 = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(hd + 16));
+            if (j == 0) {
+                // The picture's and the validity's lanes twice, in the HD words' order.
+                __m256i const pp = _mm256_permute4x64_epi64(p, 0xD8);
+                __m256i const vv = _mm256_permute4x64_epi64(counted, 0xD8);
+                __m256i const same0 = _mm256_and_si256(_mm256_cmpeq_epi16(h0, _mm256_unpacklo_epi16(pp, pp)),
+                                                       _mm256_unpacklo_epi16(vv, vv));
+                __m256i const same1 = _mm256_and_si256(_mm256_cmpeq_epi16(h1, _mm256_unpackhi_epi16(pp, pp)),
+                                                       _mm256_unpackhi_epi16(vv, vv));
+                same_bits += __builtin_popcount(uint32_t(_mm256_movemask_epi8(same0)) & 0x33333333u) +
+                             __builtin_popcount(uint32_t(_mm256_movemask_epi8(same1)) & 0x33333333u);
+            }
+            __m256i words[4];
+            Widen16(h0, opaque, words[0], words[1]);
+            Widen16(h1, opaque, words[2], words[3]);
+            __m256i* out = reinterpret_cast<__m256i*>(target + size_t(j) * out_pitch + size_t(x) * 2);
+            if (lanes == 0xFFFFFFFFu) {
+                for (int k = 0; k < 4; ++k) _mm256_storeu_si256(out + k, words[k]);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    _mm256_storeu_si256(out + k, _mm256_blendv_epi8(clear[k], words[k], mask[k]));
+            }
+        }
+        valid_bits += __builtin_popcount(uint32_t(_mm256_movemask_epi8(counted)));
+        __m256i const k16 = _mm256_and_si256(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(kinds + x))), counted);
+        uint32_t const b0 = uint32_t(_mm256_movemask_epi8(_mm256_slli_epi16(k16, 15)));
+        uint32_t const b1 = uint32_t(_mm256_movemask_epi8(_mm256_slli_epi16(k16, 14)));
+        bit0 += __builtin_popcount(b0);
+        bit1 += __builtin_popcount(b1);
+        both += __builtin_popcount(b0 & b1);
+    }
+    int64_t const n = valid_bits / 2;
+    shown += n;
+    mismatched += n - same_bits / 2;
+    by_kind[0] += n - bit0 - bit1 + both;
+    by_kind[1] += bit0 - both;
+    by_kind[2] += bit1 - both;
+    by_kind[3] += both;
+    return x;
+}
+
+bool Cpu_Has_Avx2() {
+    static bool const has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+#endif
+
+int Overlay_Step() {
+#if defined(HD_WIDE_ROWS)
+    if (overlay_cap >= 16 && Cpu_Has_Avx2()) return 16;
+#endif
+#if defined(__SSE2__)
+    if (overlay_cap >= 8) return 8;
+#endif
+    return 1;
+}
+
 } // namespace
+
+int hd::overlay_step(int widest) {
+    overlay_cap = widest;
+    return Overlay_Step();
+}
 
 extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int height, uint32_t* argb,
                                int32_t* areas, int max_areas, int* area_count) {
@@ -1062,6 +1216,7 @@ extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int heig
     int64_t shown = 0, mismatched = 0, by_kind[4] = {};
     size_t const out_pitch = size_t(width) * S;
     unsigned char const* const picture = static_cast<unsigned char const*>(frame);
+    int const step = Overlay_Step();
     for (int a = 0; a < layer->area_count && *area_count < max_areas; ++a) {
         Box const& area = layer->areas[a];
         for (int y = area.y0; y < area.y1; ++y) {
@@ -1072,9 +1227,15 @@ extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int heig
                                by_kind);
             else {
                 int from = area.x0;
+#if defined(HD_WIDE_ROWS)
+                if (step >= 16)
+                    from = Overlay_Row2_Avx2(*layer, row, y, from, area.x1, target, out_pitch, shown,
+                                             mismatched, by_kind);
+#endif
 #if defined(__SSE2__)
-                from = Overlay_Row2_Wide(*layer, row, y, from, area.x1, target, out_pitch, shown, mismatched,
-                                         by_kind);
+                if (step >= 8)
+                    from = Overlay_Row2_Wide(*layer, row, y, from, area.x1, target, out_pitch, shown,
+                                             mismatched, by_kind);
 #endif
                 Overlay_Row<2>(*layer, row, y, from, area.x1, target, out_pitch, shown, mismatched, by_kind);
             }

@@ -773,6 +773,136 @@ TEST_F(HdCase, TheOverlayGivesEveryPixelItsBlockOrItsPicturesColour) {
     EXPECT_LT(shown, int64_t(4 * (x1 - x0)));
 }
 
+// The overlay at each step the processor offers (sixteen, eight or one pixel), on areas starting
+// at every column from 0 to 16 and 1 to 40 pixels wide: a row shown whole, one mixed, one not
+// covered; every word against the hand widening, the counts against a plain walk, and nothing
+// written beside the area.
+TEST_F(HdCase, TheOverlaysStepsAgreeOnEveryStartAndRest) {
+    Start("2");
+    BSurface screen(64, 5, 2);
+    VisibleSurface = &screen;
+    ::testing::internal::CaptureStderr();
+    int steps_run = 0;
+    for (int widest : {16, 8, 1}) {
+        int const step = hd::overlay_step(widest);
+        if (step != widest && widest != 1) continue;
+        ++steps_run;
+        for (int x0 = 0; x0 <= 16; ++x0)
+            for (int w = 1; w <= 40; ++w) {
+                int const x1 = x0 + w;
+                screen.Fill(0);
+                hd::Layer* layer = hd::make(screen);
+                ASSERT_NE(layer, nullptr);
+                layer->clear();
+                for (int y = 1; y < 4; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        uint16_t const v = uint16_t(x * 2741 + y * 613 + w * 97 + x0);
+                        uint16_t const first = (x + w) % 3 == 0 ? v : uint16_t(v ^ 0x1043);
+                        Hd_Block(screen, x, y, v, {first, uint16_t(v * 5), uint16_t(~v), uint16_t(v + 77)});
+                        size_t const at = size_t(y) * 64 + x;
+                        layer->kind[at] = uint8_t(x * 3 + w + y);
+                        if (y == 3 || (y == 2 && (x * 5 + w) % 3 == 0)) layer->covered[at] = 0;
+                        if (y == 2 && (x + w) % 4 == 1) Hd_Put(screen, x, y, uint16_t(v + 1));
+                    }
+                std::vector<uint16_t> const picture = Hd_Pixels_Of(screen);
+                HdOverlay o = Hd_Present(screen);
+                ASSERT_EQ(o.count, 1);
+                int64_t shown = 0, mismatched = 0, kinds[4] = {};
+                for (int y = 1; y < 4; ++y) {
+                    for (int x = x0; x < x1; ++x) {
+                        size_t const at = size_t(y) * 64 + x;
+                        uint16_t const p = picture[at];
+                        bool const valid = layer->covered[at] != 0 && layer->expected[at] == p;
+                        uint16_t const* block = layer->block(x, y);
+                        if (valid) {
+                            ++shown;
+                            mismatched += block[0] != p;
+                            ++kinds[layer->kind[at] & 3];
+                        }
+                        for (int j = 0; j < 2; ++j)
+                            for (int i = 0; i < 2; ++i) {
+                                uint32_t const want =
+                                    valid ? 0xFF000000u | Hd_Argb(block[j * layer->hd_pitch() + i])
+                                          : Hd_Argb(p);
+                                ASSERT_EQ(o.at(2 * x + i, 2 * y + j), want)
+                                    << "step " << step << " from " << x0 << " width " << w << " at " << x
+                                    << "," << y << " " << i << j;
+                            }
+                    }
+                    for (int j = 0; j < 2; ++j) {
+                        if (x0 > 0)
+                            ASSERT_EQ(o.at(2 * x0 - 1, 2 * y + j), 0xDEADBEEFu)
+                                << step << " " << x0 << " " << w;
+                        ASSERT_EQ(o.at(2 * x1, 2 * y + j), 0xDEADBEEFu) << step << " " << x0 << " " << w;
+                    }
+                }
+                long got_shown = 0, got_mismatched = 0;
+                tv2_hd_counts(nullptr, nullptr, nullptr, &got_shown, &got_mismatched);
+                ASSERT_EQ(got_shown, shown) << step << " " << x0 << " " << w;
+                ASSERT_EQ(got_mismatched, mismatched) << step << " " << x0 << " " << w;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(hd::kind_shown(k), kinds[k]) << step << " " << x0 << " " << w;
+            }
+    }
+    ::testing::internal::GetCapturedStderr();
+    // The plain step is always there; x86-64 always has the eight-pixel one.
+    EXPECT_GE(steps_run, 1);
+}
+
+// Every 5-6-5 word, at each step, opaque in a block and transparent as a picture's colour, against
+// the widening worked by hand (red 31 -> 255, green 63 -> 255, red 16 -> 132 among them).
+TEST_F(HdCase, TheOverlayWidensEveryColourAtEachStep) {
+    Start("2");
+    EXPECT_EQ(Hd_Argb(0xF800), 0xFF0000u);
+    EXPECT_EQ(Hd_Argb(0x07E0), 0x00FF00u);
+    EXPECT_EQ(Hd_Argb(0x8000), 0x840000u);
+    BSurface screen(128, 128, 2);
+    VisibleSurface = &screen;
+    ::testing::internal::CaptureStderr();
+    for (int widest : {16, 8, 1}) {
+        int const step = hd::overlay_step(widest);
+        if (step != widest && widest != 1) continue;
+        hd::Layer* layer = hd::make(screen);
+        ASSERT_NE(layer, nullptr);
+        layer->clear();
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                uint16_t const base = uint16_t((y * 128 + x) * 4);
+                Hd_Block(screen, x, y, uint16_t(x + y),
+                         {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 3)});
+            }
+        HdOverlay o = Hd_Present(screen);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 2; ++i) {
+                        uint16_t const word = uint16_t((y * 128 + x) * 4 + j * 2 + i);
+                        ASSERT_EQ(o.at(2 * x + i, 2 * y + j), 0xFF000000u | Hd_Argb(word))
+                            << step << " " << word;
+                    }
+        // The same area drawn over with every colour in four pictures: all transparent.
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) {
+                    uint16_t const colour = uint16_t(quarter * 16384 + y * 128 + x);
+                    // Never the expected value, so no block is valid.
+                    layer->expected[size_t(y) * 128 + x] = uint16_t(colour + 1);
+                    Hd_Put(screen, x, y, colour);
+                }
+            o = Hd_Present(screen);
+            EXPECT_FALSE(o.shown);
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) {
+                    uint16_t const colour = uint16_t(quarter * 16384 + y * 128 + x);
+                    for (int j = 0; j < 2; ++j)
+                        for (int i = 0; i < 2; ++i)
+                            ASSERT_EQ(o.at(2 * x + i, 2 * y + j), Hd_Argb(colour)) << step << " " << colour;
+                }
+        }
+    }
+    ::testing::internal::GetCapturedStderr();
+}
+
 TEST_F(HdCase, AtMostTwentyBlitLinesInARun) {
     Start("2");
     BSurface src(4, 4, 1), dst(4, 4, 2);
