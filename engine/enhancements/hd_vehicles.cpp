@@ -73,7 +73,7 @@ int64_t stage_us[4];
 int64_t window_busy = 0;
 int window_pictures = 0;
 int over_windows = 0;
-std::vector<uint8_t> keep_grid, keep_z, mask, grown;
+std::vector<uint8_t> keep_grid, keep_z, mask, grown, sub_renders;
 // The widest step the 2x overlay takes: what the processor has, or less for a test of the others.
 int overlay_cap = 16;
 
@@ -157,6 +157,56 @@ void Clear_All() {
 
 template <class T> void Grow_Buffer(std::vector<T>& buffer, size_t size) {
     if (buffer.size() < size) buffer.resize(size);
+}
+
+// Short rows set or copied in 16-byte steps, the rest by one overlapping step: the compiler makes
+// `memset` and `memcpy` of these rows string instructions, whose start costs more than the rows.
+void Set_Bytes(uint8_t* to, uint8_t value, int n) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        __m128i const v = _mm_set1_epi8(char(value));
+        for (int x = 0; x + 16 <= n; x += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), v);
+        return;
+    }
+#endif
+    for (int x = 0; x < n; ++x) to[x] = value;
+}
+
+void Copy_Bytes(uint8_t* to, uint8_t const* from, int n) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        for (int x = 0; x + 16 <= n; x += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                             _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16),
+                         _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + n - 16)));
+        return;
+    }
+#endif
+    for (int x = 0; x < n; ++x) to[x] = from[x];
+}
+
+// Two renders' rows side by side, `a`'s pixel first: a 2x HD row.
+void Interleave2(uint16_t* out, uint8_t const* a, uint8_t const* b, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16) {
+        __m128i const va = _mm_loadu_si128(reinterpret_cast<__m128i const*>(a + x));
+        __m128i const vb = _mm_loadu_si128(reinterpret_cast<__m128i const*>(b + x));
+        __m128i const lo = _mm_unpacklo_epi8(va, vb), hi = _mm_unpackhi_epi8(va, vb);
+        __m128i* to = reinterpret_cast<__m128i*>(out + size_t(x) * 2);
+        _mm_storeu_si128(to, _mm_unpacklo_epi8(lo, zero));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(lo, zero));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi8(hi, zero));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi8(hi, zero));
+    }
+#endif
+    for (; x < n; ++x) {
+        out[2 * x] = a[x];
+        out[2 * x + 1] = b[x];
+    }
 }
 
 // The 3x budget: two windows of 60 pictures in a row over the budget bring 2x for the rest of the game.
@@ -249,18 +299,20 @@ int debug_lines = 0;
 int64_t overlay_calls = 0;
 int64_t busy_before = 0;
 
-std::vector<uint16_t> row_source;
-std::vector<uint8_t> row_valid;
+// The blit's source pixels, its target's pixels after it, and the pixels' validity bits.
+std::vector<uint16_t> source_values, after;
+std::vector<uint8_t> row_valid, take_row, unchanged_row;
 
 // The HD source and destination rows of one sub-row: valid blocks' HD pixels, else the 1x value
 // repeated S times.
 template <int K, class SourcePixel, class DestPixel>
-void Build_Rows_At(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
+void Build_Rows_At(int from, int width, uint8_t const* valids, uint16_t const* svals, uint16_t const* srcs,
+                   uint16_t const* dsts, uint16_t const* befores) {
     auto* const sr = reinterpret_cast<SourcePixel*>(src_row.data());
     auto* const dr = reinterpret_cast<DestPixel*>(dst_row.data());
-    for (int x = 0; x < width; ++x) {
-        uint8_t const valid = row_valid[size_t(x)];
-        uint16_t const sval = row_source[size_t(x)], bval = befores[x];
+    for (int x = from; x < width; ++x) {
+        uint8_t const valid = valids[x];
+        uint16_t const sval = svals[x], bval = befores[x];
         size_t const at = size_t(x) * K;
         for (int k = 0; k < K; ++k) {
             sr[at + k] = SourcePixel((valid & 1) ? srcs[at + k] : sval);
@@ -269,12 +321,100 @@ void Build_Rows_At(int width, uint16_t const* srcs, uint16_t const* dsts, uint16
     }
 }
 
+#if defined(__SSE2__)
+// Eight words of `pick` where `mask` is set, else of `other`, stored as the row's pixel type.
+template <class Pixel>
+inline void Store_Pick(unsigned char* to, __m128i mask_a, __m128i mask_b, __m128i pick_a, __m128i pick_b,
+                       __m128i other_a, __m128i other_b) {
+    __m128i const a = _mm_or_si128(_mm_and_si128(mask_a, pick_a), _mm_andnot_si128(mask_a, other_a));
+    __m128i const b = _mm_or_si128(_mm_and_si128(mask_b, pick_b), _mm_andnot_si128(mask_b, other_b));
+    if constexpr (sizeof(Pixel) == 1) {
+        __m128i const low = _mm_set1_epi16(0x00FF);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low)));
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to) + 1, b);
+    }
+}
+
+// The 2x rows eight pixels at a time, the same words as `Build_Rows_At`; answers where it stopped.
 template <class SourcePixel, class DestPixel>
-void Build_Rows(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
-    if (S == 3)
-        Build_Rows_At<3, SourcePixel, DestPixel>(width, srcs, dsts, befores);
-    else
-        Build_Rows_At<2, SourcePixel, DestPixel>(width, srcs, dsts, befores);
+int Build_Rows2_Wide(int width, uint8_t const* valids, uint16_t const* svals, uint16_t const* srcs,
+                     uint16_t const* dsts, uint16_t const* befores) {
+    unsigned char* const sr = src_row.data();
+    unsigned char* const dr = dst_row.data();
+    __m128i const one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m128i const v8 = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(valids + x));
+        __m128i const v16 = _mm_unpacklo_epi8(v8, v8);
+        __m128i const m1 = _mm_cmpeq_epi8(_mm_and_si128(v16, one), one);
+        __m128i const m2 = _mm_cmpeq_epi8(_mm_and_si128(v16, two), two);
+        __m128i const s = _mm_loadu_si128(reinterpret_cast<__m128i const*>(svals + x));
+        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(befores + x));
+        __m128i const* const hs = reinterpret_cast<__m128i const*>(srcs + size_t(x) * 2);
+        __m128i const* const hd = reinterpret_cast<__m128i const*>(dsts + size_t(x) * 2);
+        Store_Pick<SourcePixel>(sr + size_t(x) * 2 * sizeof(SourcePixel), _mm_unpacklo_epi16(m1, m1),
+                                _mm_unpackhi_epi16(m1, m1), _mm_loadu_si128(hs), _mm_loadu_si128(hs + 1),
+                                _mm_unpacklo_epi16(s, s), _mm_unpackhi_epi16(s, s));
+        Store_Pick<DestPixel>(dr + size_t(x) * 2 * sizeof(DestPixel), _mm_unpacklo_epi16(m2, m2),
+                              _mm_unpackhi_epi16(m2, m2), _mm_loadu_si128(hd), _mm_loadu_si128(hd + 1),
+                              _mm_unpacklo_epi16(b, b), _mm_unpackhi_epi16(b, b));
+    }
+    return x;
+}
+#endif
+
+template <class SourcePixel, class DestPixel>
+void Build_Rows(int width, uint8_t const* valids, uint16_t const* svals, uint16_t const* srcs,
+                uint16_t const* dsts, uint16_t const* befores) {
+    if (S == 3) {
+        Build_Rows_At<3, SourcePixel, DestPixel>(0, width, valids, svals, srcs, dsts, befores);
+        return;
+    }
+    int from = 0;
+#if defined(__SSE2__)
+    from = Build_Rows2_Wide<SourcePixel, DestPixel>(width, valids, svals, srcs, dsts, befores);
+#endif
+    Build_Rows_At<2, SourcePixel, DestPixel>(from, width, valids, svals, srcs, dsts, befores);
+}
+
+// Sets (or adds) `bit` in each pixel's validity byte where its block is covered and expects the
+// value it has.
+void Valid_Bits(uint8_t* valids, int width, uint8_t const* covered, uint16_t const* expected,
+                uint16_t const* values, uint8_t bit, bool add) {
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128(), bits = _mm_set1_epi8(char(bit));
+    for (; x + 16 <= width; x += 16) {
+        auto const words = [](uint16_t const* p) {
+            return _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+        };
+        __m128i const same = _mm_packs_epi16(_mm_cmpeq_epi16(words(expected + x), words(values + x)),
+                                             _mm_cmpeq_epi16(words(expected + x + 8), words(values + x + 8)));
+        __m128i const bare =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(covered + x)), zero);
+        __m128i v = _mm_and_si128(_mm_andnot_si128(bare, same), bits);
+        __m128i* const to = reinterpret_cast<__m128i*>(valids + x);
+        if (add) v = _mm_or_si128(v, _mm_loadu_si128(to));
+        _mm_storeu_si128(to, v);
+    }
+#endif
+    for (; x < width; ++x) {
+        uint8_t const v = covered[x] != 0 && expected[x] == values[x] ? bit : 0;
+        valids[x] = add ? uint8_t(valids[x] | v) : v;
+    }
+}
+
+// `n` pixels of a locked surface of 1 or 2 bytes a pixel from (x, y).
+void Read_Row(Pixels const& view, int x, int y, int n, uint16_t* into) {
+    unsigned char const* p = view.data + long(y) * view.pitch + long(x) * view.bytes;
+    if (view.bytes == 2) {
+        std::memcpy(into, p, size_t(n) * 2);
+    } else {
+        for (int i = 0; i < n; ++i) into[i] = p[i];
+    }
 }
 
 // A row of the ring at (x, y) over `length` entries: saved into `keep`, then `values` written.
@@ -508,7 +648,7 @@ void Layer::clear() {
     for (int a = 0; a < area_count; ++a) {
         Box const& area = areas[a];
         for (int y = area.y0; y < area.y1; ++y)
-            std::memset(&covered[size_t(y) * width + area.x0], 0, size_t(area.x1 - area.x0));
+            Set_Bytes(&covered[size_t(y) * width + area.x0], 0, area.x1 - area.x0);
     }
     bounds = Box{};
     area_count = 0;
@@ -644,27 +784,41 @@ int RB_Hd_Voxel_Passes(TRect<int> const& rect, Vector3& centre, VoxelRenderStruc
     Grow_Buffer(keep_grid, size_t(aw) * ah);
     Grow_Buffer(keep_z, size_t(aw) * ah);
     for (int y = 0; y < ah; ++y) {
-        std::memcpy(&keep_grid[size_t(y) * aw], &VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], size_t(aw));
-        std::memcpy(&keep_z[size_t(y) * aw], &VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], size_t(aw));
+        Copy_Bytes(&keep_grid[size_t(y) * aw], &VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], aw);
+        Copy_Bytes(&keep_z[size_t(y) * aw], &VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], aw);
     }
     int const pitch = layer->hd_pitch();
-    for (int c = 0; c < S * S; ++c) {
-        int const dx = c % S, dy = c / S;
-        if (c > 0) {
-            for (int y = area.y0; y < area.y1; ++y) {
-                std::memset(&VoxelDrawBuffer[y * SIDE + area.x0], 0, size_t(aw));
-                std::memset(&VoxelDrawZBuffer[y * SIDE + area.x0], 0, size_t(aw));
-            }
-            RB_Hd_Voxel_Dx = hd::offset_for(dx, S);
-            RB_Hd_Voxel_Dy = hd::offset_for(dy, S);
-            RB_Hd_Voxel_Replay(centre, list);
-        }
+    // Each render's area rows, kept to be laid side by side once all are in; the first is the 1x
+    // render itself.
+    size_t const plane = size_t(aw) * ah;
+    Grow_Buffer(sub_renders, plane * size_t(S * S - 1));
+    for (int c = 1; c < S * S; ++c) {
         for (int y = area.y0; y < area.y1; ++y) {
-            unsigned char const* row = &VoxelDrawBuffer[y * SIDE];
-            uint16_t* hd_row = &layer->pixels[size_t(y * S + dy) * pitch];
-            for (int x = area.x0; x < area.x1; ++x) hd_row[x * S + dx] = row[x];
+            Set_Bytes(&VoxelDrawBuffer[y * SIDE + area.x0], 0, aw);
+            Set_Bytes(&VoxelDrawZBuffer[y * SIDE + area.x0], 0, aw);
         }
+        RB_Hd_Voxel_Dx = hd::offset_for(c % S, S);
+        RB_Hd_Voxel_Dy = hd::offset_for(c / S, S);
+        RB_Hd_Voxel_Replay(centre, list);
+        uint8_t* const kept = &sub_renders[plane * size_t(c - 1)];
+        for (int y = 0; y < ah; ++y)
+            Copy_Bytes(&kept[size_t(y) * aw], &VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], aw);
     }
+    for (int dy = 0; dy < S; ++dy)
+        for (int y = 0; y < ah; ++y) {
+            uint8_t const* from[3] = {};
+            for (int dx = 0; dx < S; ++dx) {
+                int const c = dy * S + dx;
+                from[dx] = (c == 0 ? keep_grid.data() : &sub_renders[plane * size_t(c - 1)]) + size_t(y) * aw;
+            }
+            uint16_t* const hd_row =
+                &layer->pixels[size_t((area.y0 + y) * S + dy) * pitch + size_t(area.x0) * S];
+            if (S == 2)
+                Interleave2(hd_row, from[0], from[1], aw);
+            else
+                for (int x = 0; x < aw; ++x)
+                    for (int dx = 0; dx < 3; ++dx) hd_row[x * 3 + dx] = from[dx][x];
+        }
     RB_Hd_Voxel_Dx = RB_Hd_Voxel_Dy = 0;
     if (S == 3) {
         for (int y = area.y0; y < area.y1; ++y)
@@ -682,12 +836,12 @@ int RB_Hd_Voxel_Passes(TRect<int> const& rect, Vector3& centre, VoxelRenderStruc
     }
     if (VoxelShadowRenderDataCount > 0 && VoxelRenderDataCount == 0) Close_Shadow(*layer, area);
     for (int y = 0; y < ah; ++y) {
-        std::memcpy(&VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], &keep_grid[size_t(y) * aw], size_t(aw));
-        std::memcpy(&VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], &keep_z[size_t(y) * aw], size_t(aw));
+        Copy_Bytes(&VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], &keep_grid[size_t(y) * aw], aw);
+        Copy_Bytes(&VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], &keep_z[size_t(y) * aw], aw);
         size_t const at = size_t(area.y0 + y) * SIDE + area.x0;
         for (int x = 0; x < aw; ++x) layer->expected[at + x] = keep_grid[size_t(y) * aw + x];
-        std::memset(&layer->covered[at], 1, size_t(aw));
-        std::memset(&layer->kind[at], owner, size_t(aw));
+        Set_Bytes(&layer->covered[at], 1, aw);
+        Set_Bytes(&layer->kind[at], uint8_t(owner), aw);
     }
     layer->grow(area.x0, area.y0, area.x1, area.y1);
     ++counts[C_RENDERS];
@@ -747,8 +901,7 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
     {
         Pixels view{};
         if (Lock(dest, view)) {
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) before[size_t(y) * width + x] = view.at(ax + x, ay + y);
+            for (int y = 0; y < height; ++y) Read_Row(view, ax, ay + y, width, &before[size_t(y) * width]);
             dest.Unlock();
         }
     }
@@ -770,32 +923,36 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
     Grow_Buffer(dst_row, size_t(hw) * 2);
     Grow_Buffer(out, n * S * S);
     Grow_Buffer(chg, n);
+    Grow_Buffer(source_values, n);
+    Grow_Buffer(after, n);
+    Grow_Buffer(row_valid, size_t(width));
     ZBuffer* const zring = Has_Ring(DepthBuffer) ? DepthBuffer : nullptr;
     ZBuffer* const aring = Has_Ring(AlphaBuffer) ? AlphaBuffer : nullptr;
     int const fp = from->hd_pitch(), tp = target->hd_pitch();
-    Grow_Buffer(row_source, size_t(width));
-    Grow_Buffer(row_valid, size_t(width));
+    uint8_t* const valids = row_valid.data();
+    uint8_t* const changed = chg.data();
     for (int y = 0; y < height; ++y) {
         // Each pixel's 1x values and validity once for its S sub-rows; 0 bits: neither block valid.
         uint16_t const* const befores = &before[size_t(y) * width];
+        uint16_t* const svals = &source_values[size_t(y) * width];
+        Read_Row(sv, sx, sy + y, width, svals);
         size_t const srow = size_t(sy + y) * from->width + sx, drow = size_t(ay + y) * target->width + ax;
-        for (int x = 0; x < width; ++x) {
-            uint16_t const sval = sv.at(sx + x, sy + y);
-            row_source[size_t(x)] = sval;
-            row_valid[size_t(x)] = uint8_t((Valid(*from, srow + x, sval) ? 1 : 0) |
-                                           (onto == target && Valid(*target, drow + x, befores[x]) ? 2 : 0));
-        }
+        uint8_t const* const from_covered = &from->covered[srow];
+        uint16_t const* const from_expected = &from->expected[srow];
+        Valid_Bits(valids, width, from_covered, from_expected, svals, 1, false);
+        if (onto == target)
+            Valid_Bits(valids, width, &target->covered[drow], &target->expected[drow], befores, 2, true);
         for (int j = 0; j < S; ++j) {
             uint16_t const* const srcs = &from->pixels[size_t((sy + y) * S + j) * fp + size_t(sx) * S];
             uint16_t const* const dsts = &target->pixels[size_t((ay + y) * S + j) * tp + size_t(ax) * S];
             if (sb == 1 && db == 2)
-                Build_Rows<uint8_t, uint16_t>(width, srcs, dsts, befores);
+                Build_Rows<uint8_t, uint16_t>(width, valids, svals, srcs, dsts, befores);
             else if (sb == 1)
-                Build_Rows<uint8_t, uint8_t>(width, srcs, dsts, befores);
+                Build_Rows<uint8_t, uint8_t>(width, valids, svals, srcs, dsts, befores);
             else if (db == 2)
-                Build_Rows<uint16_t, uint16_t>(width, srcs, dsts, befores);
+                Build_Rows<uint16_t, uint16_t>(width, valids, svals, srcs, dsts, befores);
             else
-                Build_Rows<uint16_t, uint8_t>(width, srcs, dsts, befores);
+                Build_Rows<uint16_t, uint8_t>(width, valids, svals, srcs, dsts, befores);
             BufferCursor zc{}, ac{}, zdummy{}, adummy{};
             if (zring != nullptr) {
                 Expand_Ring_Row(*zring, ax, ay + y, width);
@@ -831,49 +988,104 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
             if (zring != nullptr) Swap_Out(zc, keep_depth, hw);
             if (aring != nullptr) Swap_Out(ac, keep_alpha, hw);
             uint16_t* const result = &out[(size_t(y) * S + j) * size_t(hw)];
-            for (int i = 0; i < hw; ++i) {
-                if (db == 1)
-                    result[i] = dst_row[size_t(i)];
-                else
-                    std::memcpy(&result[i], &dst_row[size_t(i) * 2], 2);
+            unsigned char const* const row = dst_row.data();
+            if (db == 1) {
+                for (int i = 0; i < hw; ++i) result[i] = row[i];
+            } else {
+                std::memcpy(result, row, size_t(hw) * 2);
             }
         }
-        for (int x = 0; x < width; ++x)
-            chg[size_t(y) * width + x] = dv.at(ax + x, ay + y) != before[size_t(y) * width + x];
+        uint16_t* const now = &after[size_t(y) * width];
+        Read_Row(dv, ax, ay + y, width, now);
+        for (int x = 0; x < width; ++x) changed[size_t(y) * width + x] = now[x] != befores[x];
     }
     Box got{target->width, target->height, 0, 0};
-    for (int y = 0; y < height; ++y)
+    uint8_t* const covered = target->covered.data();
+    uint16_t* const expected = target->expected.data();
+    uint8_t* const kinds = target->kind.data();
+    uint8_t const* const from_kinds = from->kind.data();
+    int64_t pixels = 0;
+    // A pixel is taken where the blit changed it, or where its source is 0 beside a changed one
+    // (the rim a transparent source pixel keeps); the rows above and below the blit count as
+    // unchanged.
+    Grow_Buffer(take_row, size_t(width) + 16);
+    Grow_Buffer(unchanged_row, size_t(width));
+    std::fill(unchanged_row.begin(), unchanged_row.begin() + width, uint8_t(0));
+    uint8_t* const take = take_row.data();
+    std::memset(take + width, 0, 16);
+    for (int y = 0; y < height; ++y) {
+        uint8_t const* const c = changed + size_t(y) * width;
+        uint8_t const* const up = y > 0 ? c - width : unchanged_row.data();
+        uint8_t const* const down = y + 1 < height ? c + width : unchanged_row.data();
+        uint16_t const* const svals = &source_values[size_t(y) * width];
+        auto const take_at = [&](int x) {
+            uint8_t const left = x > 0 ? c[x - 1] : 0, right = x + 1 < width ? c[x + 1] : 0;
+            return uint8_t(c[x] | ((svals[x] == 0) & (left | right | up[x] | down[x])));
+        };
+        int x = 0;
+#if defined(__SSE2__)
+        if (width > 0) take[0] = take_at(0);
+        x = 1;
+        __m128i const zero = _mm_setzero_si128();
+        for (; x + 17 <= width; x += 16) {
+            auto const bytes = [](uint8_t const* p) {
+                return _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+            };
+            __m128i const source_zero = _mm_packs_epi16(
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(svals + x)), zero),
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(svals + x + 8)), zero));
+            __m128i const beside = _mm_or_si128(_mm_or_si128(bytes(c + x - 1), bytes(c + x + 1)),
+                                                _mm_or_si128(bytes(up + x), bytes(down + x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(take + x),
+                             _mm_or_si128(bytes(c + x), _mm_and_si128(source_zero, beside)));
+        }
+#endif
+        for (; x < width; ++x) take[x] = take_at(x);
+        int const ty = ay + y;
+        int first = width, last = -1;
         for (int x = 0; x < width; ++x) {
+#if defined(__SSE2__)
+            // Sixteen untaken pixels at a time are passed over (the row is padded with untaken ones).
+            if ((x & 15) == 0) {
+                while (x < width && _mm_movemask_epi8(_mm_cmpeq_epi8(
+                                        _mm_loadu_si128(reinterpret_cast<__m128i const*>(take + x)),
+                                        _mm_setzero_si128())) == 0xFFFF)
+                    x += 16;
+                if (x >= width) break;
+            }
+#endif
+            if (!take[x]) continue;
             size_t const at = size_t(y) * width + x;
-            bool take = chg[at] != 0;
-            if (!take && sv.at(sx + x, sy + y) == 0)
-                take = (x > 0 && chg[at - 1]) || (x + 1 < width && chg[at + 1]) ||
-                       (y > 0 && chg[at - size_t(width)]) || (y + 1 < height && chg[at + size_t(width)]);
-            if (!take) continue;
-            int const tx = ax + x, ty = ay + y;
+            int const tx = ax + x;
             size_t const ti = size_t(ty) * target->width + tx;
-            uint16_t const now = dv.at(tx, ty);
-            target->covered[ti] = 1;
-            target->expected[ti] = now;
-            target->kind[ti] = from->kind[size_t(sy + y) * from->width + (sx + x)];
+            uint16_t const now = after[at];
+            covered[ti] = 1;
+            expected[ti] = now;
+            kinds[ti] = from_kinds[size_t(sy + y) * from->width + (sx + x)];
             uint16_t* block = target->block(tx, ty);
             for (int j = 0; j < S; ++j)
                 std::memcpy(block + size_t(j) * tp, &out[(size_t(y) * S + j) * size_t(hw) + size_t(x) * S],
                             size_t(S) * 2);
-            ++counts[C_PIXELS];
-            got.x0 = std::min(got.x0, tx);
-            got.y0 = std::min(got.y0, ty);
-            got.x1 = std::max(got.x1, tx + 1);
-            got.y1 = std::max(got.y1, ty + 1);
-            if (Stats() && chg[at] && block[0] != now && debug_lines < 20) {
+            ++pixels;
+            first = std::min(first, x);
+            last = x;
+            if (Stats() && c[x] && block[0] != now && debug_lines < 20) {
                 ++debug_lines;
                 std::fprintf(
                     stderr,
                     "hd-vehicles: blit %d->%d bpp, 2x %04x 1x %04x before %04x src %02x src2x %04x vt %p\n",
-                    sb, db, block[0], now, before[at], sv.at(sx + x, sy + y),
-                    Hd_At(*from, sv, (sx + x) * S, (sy + y) * S), static_cast<void const*>(&typeid(blitter)));
+                    sb, db, block[0], now, before[at], svals[x], Hd_At(*from, sv, (sx + x) * S, (sy + y) * S),
+                    static_cast<void const*>(&typeid(blitter)));
             }
         }
+        if (last >= 0) {
+            got.x0 = std::min(got.x0, ax + first);
+            got.y0 = std::min(got.y0, ty);
+            got.x1 = std::max(got.x1, ax + last + 1);
+            got.y1 = std::max(got.y1, ty + 1);
+        }
+    }
+    counts[C_PIXELS] += pixels;
     target->grow(got.x0, got.y0, got.x1, got.y1);
     ++counts[C_BLITS];
     dest.Unlock();
