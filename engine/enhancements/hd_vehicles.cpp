@@ -338,31 +338,37 @@ inline void Store_Pick(unsigned char* to, __m128i mask_a, __m128i mask_b, __m128
     }
 }
 
-// The 2x rows eight pixels at a time, the same words as `Build_Rows_At`; answers where it stopped.
+template <class SourcePixel, class DestPixel>
+inline void Build_Rows2_Step(int x, uint8_t const* valids, uint16_t const* svals, uint16_t const* srcs,
+                             uint16_t const* dsts, uint16_t const* befores) {
+    __m128i const one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
+    __m128i const v8 = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(valids + x));
+    __m128i const v16 = _mm_unpacklo_epi8(v8, v8);
+    __m128i const m1 = _mm_cmpeq_epi8(_mm_and_si128(v16, one), one);
+    __m128i const m2 = _mm_cmpeq_epi8(_mm_and_si128(v16, two), two);
+    __m128i const s = _mm_loadu_si128(reinterpret_cast<__m128i const*>(svals + x));
+    __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(befores + x));
+    __m128i const* const hs = reinterpret_cast<__m128i const*>(srcs + size_t(x) * 2);
+    __m128i const* const hd = reinterpret_cast<__m128i const*>(dsts + size_t(x) * 2);
+    Store_Pick<SourcePixel>(src_row.data() + size_t(x) * 2 * sizeof(SourcePixel), _mm_unpacklo_epi16(m1, m1),
+                            _mm_unpackhi_epi16(m1, m1), _mm_loadu_si128(hs), _mm_loadu_si128(hs + 1),
+                            _mm_unpacklo_epi16(s, s), _mm_unpackhi_epi16(s, s));
+    Store_Pick<DestPixel>(dst_row.data() + size_t(x) * 2 * sizeof(DestPixel), _mm_unpacklo_epi16(m2, m2),
+                          _mm_unpackhi_epi16(m2, m2), _mm_loadu_si128(hd), _mm_loadu_si128(hd + 1),
+                          _mm_unpacklo_epi16(b, b), _mm_unpackhi_epi16(b, b));
+}
+
+// The 2x rows eight pixels at a time, the same words as `Build_Rows_At`, a rest of 1 to 7 pixels
+// as the row's last eight again; answers where it stopped (0 for a row under eight pixels).
 template <class SourcePixel, class DestPixel>
 int Build_Rows2_Wide(int width, uint8_t const* valids, uint16_t const* svals, uint16_t const* srcs,
                      uint16_t const* dsts, uint16_t const* befores) {
-    unsigned char* const sr = src_row.data();
-    unsigned char* const dr = dst_row.data();
-    __m128i const one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
+    if (width < 8) return 0;
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        __m128i const v8 = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(valids + x));
-        __m128i const v16 = _mm_unpacklo_epi8(v8, v8);
-        __m128i const m1 = _mm_cmpeq_epi8(_mm_and_si128(v16, one), one);
-        __m128i const m2 = _mm_cmpeq_epi8(_mm_and_si128(v16, two), two);
-        __m128i const s = _mm_loadu_si128(reinterpret_cast<__m128i const*>(svals + x));
-        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(befores + x));
-        __m128i const* const hs = reinterpret_cast<__m128i const*>(srcs + size_t(x) * 2);
-        __m128i const* const hd = reinterpret_cast<__m128i const*>(dsts + size_t(x) * 2);
-        Store_Pick<SourcePixel>(sr + size_t(x) * 2 * sizeof(SourcePixel), _mm_unpacklo_epi16(m1, m1),
-                                _mm_unpackhi_epi16(m1, m1), _mm_loadu_si128(hs), _mm_loadu_si128(hs + 1),
-                                _mm_unpacklo_epi16(s, s), _mm_unpackhi_epi16(s, s));
-        Store_Pick<DestPixel>(dr + size_t(x) * 2 * sizeof(DestPixel), _mm_unpacklo_epi16(m2, m2),
-                              _mm_unpackhi_epi16(m2, m2), _mm_loadu_si128(hd), _mm_loadu_si128(hd + 1),
-                              _mm_unpacklo_epi16(b, b), _mm_unpackhi_epi16(b, b));
-    }
-    return x;
+    for (; x + 8 <= width; x += 8)
+        Build_Rows2_Step<SourcePixel, DestPixel>(x, valids, svals, srcs, dsts, befores);
+    if (x < width) Build_Rows2_Step<SourcePixel, DestPixel>(width - 8, valids, svals, srcs, dsts, befores);
+    return width;
 }
 #endif
 
@@ -387,7 +393,9 @@ void Valid_Bits(uint8_t* valids, int width, uint8_t const* covered, uint16_t con
     int x = 0;
 #if defined(__SSE2__)
     __m128i const zero = _mm_setzero_si128(), bits = _mm_set1_epi8(char(bit));
-    for (; x + 16 <= width; x += 16) {
+    // A rest of 1 to 15 pixels is the row's last sixteen again: the same bits set twice.
+    for (; x < width && width >= 16; x += 16) {
+        if (x + 16 > width) x = width - 16;
         auto const words = [](uint16_t const* p) {
             return _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
         };
@@ -405,6 +413,16 @@ void Valid_Bits(uint8_t* valids, int width, uint8_t const* covered, uint16_t con
         uint8_t const v = covered[x] != 0 && expected[x] == values[x] ? bit : 0;
         valids[x] = add ? uint8_t(valids[x] | v) : v;
     }
+}
+
+// The HD blit's depth and alpha rows for a blit without rings: "nothing drawn", "fully shown".
+std::vector<uint16_t> open_depth, open_alpha;
+
+void Fill_Open(int entries) {
+    Grow_Buffer(open_depth, size_t(entries));
+    Grow_Buffer(open_alpha, size_t(entries));
+    std::fill(open_depth.begin(), open_depth.begin() + entries, uint16_t(0xFFFF));
+    std::fill(open_alpha.begin(), open_alpha.begin() + entries, uint16_t(127));
 }
 
 // `n` pixels of a locked surface of 1 or 2 bytes a pixel from (x, y).
@@ -931,6 +949,7 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
     int const fp = from->hd_pitch(), tp = target->hd_pitch();
     uint8_t* const valids = row_valid.data();
     uint8_t* const changed = chg.data();
+    bool refill_open = true;
     for (int y = 0; y < height; ++y) {
         // Each pixel's 1x values and validity once for its S sub-rows; 0 bits: neither block valid.
         uint16_t const* const befores = &before[size_t(y) * width];
@@ -962,15 +981,11 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
                 Expand_Ring_Row(*aring, ax, ay + y, width);
                 Swap_In(*aring, ax, ay + y, row_values, hw, keep_alpha, ac);
             }
-            // A blitter given no ring reads "nothing drawn" and "fully shown".
-            static std::vector<uint16_t> open_depth, open_alpha;
+            // A blitter given no ring reads "nothing drawn" and "fully shown"; one that may store
+            // into them gets them filled again for each sub-row.
             if (zring == nullptr || aring == nullptr) {
-                if (open_depth.size() < size_t(hw)) {
-                    open_depth.resize(size_t(hw));
-                    open_alpha.resize(size_t(hw));
-                }
-                std::fill(open_depth.begin(), open_depth.begin() + hw, 0xFFFF);
-                std::fill(open_alpha.begin(), open_alpha.begin() + hw, 127);
+                if (refill_open) Fill_Open(hw);
+                refill_open = blitter.Writes_Buffers();
                 zdummy = {open_depth.data(), open_depth.data(), open_depth.data() + hw};
                 adummy = {open_alpha.data(), open_alpha.data(), open_alpha.data() + hw};
             }
