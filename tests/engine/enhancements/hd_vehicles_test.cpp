@@ -506,6 +506,143 @@ TEST_F(HdCase, BlitsCarryTheBlocksAndAnyLaterDrawingWins) {
     EXPECT_EQ(Blits(), 1);
 }
 
+// An HD blit over rows 1 to 40 pixels wide from source columns 0 to 3 onto destination columns
+// 0 to 6, for each pair of pixel sizes: every HD word of every taken pixel is the blitter's rule
+// applied to the source's block (or its 1x pixel where the block is not valid) over the
+// destination's block (or its pixel before); a pixel is taken where the blit changed it or where
+// its source is 0 beside a changed one; any other pixel keeps what its layer had.
+template <class Source, class Dest> struct HdBlitCase {
+    char const* name;
+    Blitter const& blitter;
+    // The blitter's rule for one word (source, destination before).
+    uint16_t (*rule)(uint16_t, uint16_t, uint16_t const*);
+};
+
+template <class Source, class Dest>
+void Hd_Check_Blits(HdCase& test, HdBlitCase<Source, Dest> const& c, uint16_t const* xlat) {
+    int const sb = int(sizeof(Source)), db = int(sizeof(Dest));
+    BSurface src(48, 3, sb), dst(64, 5, db);
+    for (int sx = 0; sx < 4; ++sx)
+        for (int w = 1; w <= 40; ++w) {
+            int const dx = (w * 3 + sx) % 7, dy = 1;
+            uint16_t const mask = db == 1 ? 0xFF : 0xFFFF;
+            src.Fill(0);
+            dst.Fill(0);
+            hd::Layer* from = hd::make(src);
+            hd::Layer* onto = hd::make(dst);
+            ASSERT_NE(from, nullptr);
+            ASSERT_NE(onto, nullptr);
+            from->clear();
+            onto->clear();
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    int const k = x * 7 + y * 13 + w;
+                    // Runs of 0 in both directions, so that each side of a 0 is at times its only
+                    // changed neighbour.
+                    uint32_t const h =
+                        uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(w) * 83492791u;
+                    uint16_t const v =
+                        (h >> 7) % 9 < 5 ? 0 : uint16_t((k * 37 + 1) & (sb == 1 ? 0xFF : 0xFFFF));
+                    uint16_t const zero_or = k % 3 == 0 ? 0 : uint16_t(v + 3);
+                    Hd_Block(src, x, y, v,
+                             {uint16_t(v & (sb == 1 ? 0xFF : 0xFFFF)),
+                              uint16_t(zero_or & (sb == 1 ? 0xFF : 0xFFFF)),
+                              uint16_t((v * 3 + 1) & (sb == 1 ? 0xFF : 0xFFFF)),
+                              uint16_t(k % 4 == 1 ? 0 : v)});
+                    size_t const at = size_t(y) * 48 + x;
+                    from->kind[at] = uint8_t(k & 3);
+                    if (k % 11 == 4) from->covered[at] = 0;
+                    if (k % 13 == 6) from->expected[at] = uint16_t(v + 1);
+                }
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    int const k = x * 5 + y * 3 + w;
+                    uint16_t const v = uint16_t((k * 101 + 7) & mask);
+                    Hd_Put(dst, x, y, v);
+                    if (k % 3 == 0) {
+                        Hd_Block(dst, x, y, v,
+                                 {uint16_t((v + 1) & mask), uint16_t((v + 2) & mask),
+                                  uint16_t((v + 3) & mask), uint16_t((v + 4) & mask)});
+                        size_t const at = size_t(y) * 64 + x;
+                        onto->kind[at] = 3;
+                        if (k % 7 == 0) onto->expected[at] = uint16_t(v ^ 1);
+                    }
+                }
+            std::vector<uint16_t> const src_pixels = Hd_Pixels_Of(src), before = Hd_Pixels_Of(dst);
+            hd::Layer const was = *onto;
+            ASSERT_TRUE(test.Blit(dst, TRect<int>(dx, dy, w, 3), src, TRect<int>(sx, 0, w, 3), c.blitter));
+            std::vector<uint16_t> const now = Hd_Pixels_Of(dst);
+            onto = hd::find(&dst);
+            ASSERT_NE(onto, nullptr);
+            auto const changed = [&](int x, int y) {
+                if (x < 0 || x >= w || y < 0 || y >= 3) return false;
+                size_t const at = size_t(y + dy) * 64 + x + dx;
+                return now[at] != before[at];
+            };
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < w; ++x) {
+                    size_t const si = size_t(y) * 48 + x + sx, di = size_t(y + dy) * 64 + x + dx;
+                    uint16_t const s1 = src_pixels[si], b1 = before[di];
+                    ASSERT_EQ(now[di], uint16_t(c.rule(s1, b1, xlat) & mask))
+                        << c.name << " 1x " << x << "," << y;
+                    bool const taken = changed(x, y) || (s1 == 0 && (changed(x - 1, y) || changed(x + 1, y) ||
+                                                                     changed(x, y - 1) || changed(x, y + 1)));
+                    std::string const where = std::string(c.name) + " from " + std::to_string(sx) +
+                                              " width " + std::to_string(w) + " at " + std::to_string(x) +
+                                              "," + std::to_string(y);
+                    if (!taken) {
+                        ASSERT_EQ(onto->covered[di], was.covered[di]) << where;
+                        ASSERT_EQ(onto->expected[di], was.expected[di]) << where;
+                        for (int j = 0; j < 2; ++j)
+                            for (int i = 0; i < 2; ++i)
+                                ASSERT_EQ(
+                                    onto->block(x + dx, y + dy)[j * onto->hd_pitch() + i],
+                                    was.pixels[size_t((y + dy) * 2 + j) * was.hd_pitch() + (x + dx) * 2 + i])
+                                    << where;
+                        continue;
+                    }
+                    ASSERT_EQ(onto->covered[di], 1) << where;
+                    ASSERT_EQ(onto->expected[di], now[di]) << where;
+                    ASSERT_EQ(onto->kind[di], from->kind[si]) << where;
+                    bool const src_valid = from->covered[si] != 0 && from->expected[si] == s1;
+                    bool const dst_valid = was.covered[di] != 0 && was.expected[di] == b1;
+                    for (int j = 0; j < 2; ++j)
+                        for (int i = 0; i < 2; ++i) {
+                            uint16_t const s =
+                                src_valid ? from->block(x + sx, y)[j * from->hd_pitch() + i] : s1;
+                            uint16_t const d =
+                                dst_valid
+                                    ? was.pixels[size_t((y + dy) * 2 + j) * was.hd_pitch() + (x + dx) * 2 + i]
+                                    : b1;
+                            ASSERT_EQ(onto->block(x + dx, y + dy)[j * onto->hd_pitch() + i],
+                                      uint16_t(c.rule(s, d, xlat) & mask))
+                                << where << " word " << i << j;
+                        }
+                }
+        }
+}
+
+uint16_t Hd_Rule_Xlat(uint16_t s, uint16_t d, uint16_t const* xlat) {
+    return s == 0 ? d : xlat[s & 0xFF];
+}
+
+uint16_t Hd_Rule_Trans(uint16_t s, uint16_t d, uint16_t const*) {
+    return s == 0 ? d : s;
+}
+
+TEST_F(HdCase, AnHdBlitBlendsEveryTakenBlockOnRowsOfEveryStartAndRest) {
+    Start("2");
+    BlitTransXlat<unsigned short> xlat_blitter(xlat);
+    BlitTransXlatZReadWrite<unsigned short> depth_blitter(xlat);
+    BlitTrans<unsigned short> wide_trans;
+    BlitTrans<unsigned char> narrow_trans;
+    Hd_Check_Blits<uint8_t, uint16_t>(*this, {"xlat", xlat_blitter, Hd_Rule_Xlat}, xlat);
+    // One that tests and writes depth: with no ring every HD sub-row reads "nothing drawn" and draws.
+    Hd_Check_Blits<uint8_t, uint16_t>(*this, {"xlat, depth written", depth_blitter, Hd_Rule_Xlat}, xlat);
+    Hd_Check_Blits<uint16_t, uint16_t>(*this, {"16-bit", wide_trans, Hd_Rule_Trans}, xlat);
+    Hd_Check_Blits<uint8_t, uint8_t>(*this, {"8-bit", narrow_trans, Hd_Rule_Trans}, xlat);
+}
+
 TEST_F(HdCase, ADisplaySurfacesCopyCarriesTheBlocks) {
     gfxtest::FakeDirectDraw dd;
     IDirectDraw* const saved_dd = DirectDrawObject;
