@@ -801,9 +801,11 @@ int RB_Hd_Voxel_Passes(TRect<int> const& rect, Vector3& centre, VoxelRenderStruc
     int const aw = area.x1 - area.x0, ah = area.y1 - area.y0;
     Grow_Buffer(keep_grid, size_t(aw) * ah);
     Grow_Buffer(keep_z, size_t(aw) * ah);
+    // Without depth no render reads or writes the depth grid: it is left as it is.
+    bool const depth = VoxelDrawSystem::EnableZBuffer != 0;
     for (int y = 0; y < ah; ++y) {
         Copy_Bytes(&keep_grid[size_t(y) * aw], &VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], aw);
-        Copy_Bytes(&keep_z[size_t(y) * aw], &VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], aw);
+        if (depth) Copy_Bytes(&keep_z[size_t(y) * aw], &VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], aw);
     }
     int const pitch = layer->hd_pitch();
     // Each render's area rows, kept to be laid side by side once all are in; the first is the 1x
@@ -813,7 +815,7 @@ int RB_Hd_Voxel_Passes(TRect<int> const& rect, Vector3& centre, VoxelRenderStruc
     for (int c = 1; c < S * S; ++c) {
         for (int y = area.y0; y < area.y1; ++y) {
             Set_Bytes(&VoxelDrawBuffer[y * SIDE + area.x0], 0, aw);
-            Set_Bytes(&VoxelDrawZBuffer[y * SIDE + area.x0], 0, aw);
+            if (depth) Set_Bytes(&VoxelDrawZBuffer[y * SIDE + area.x0], 0, aw);
         }
         RB_Hd_Voxel_Dx = hd::offset_for(c % S, S);
         RB_Hd_Voxel_Dy = hd::offset_for(c / S, S);
@@ -855,7 +857,7 @@ int RB_Hd_Voxel_Passes(TRect<int> const& rect, Vector3& centre, VoxelRenderStruc
     if (VoxelShadowRenderDataCount > 0 && VoxelRenderDataCount == 0) Close_Shadow(*layer, area);
     for (int y = 0; y < ah; ++y) {
         Copy_Bytes(&VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], &keep_grid[size_t(y) * aw], aw);
-        Copy_Bytes(&VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], &keep_z[size_t(y) * aw], aw);
+        if (depth) Copy_Bytes(&VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], &keep_z[size_t(y) * aw], aw);
         size_t const at = size_t(area.y0 + y) * SIDE + area.x0;
         for (int x = 0; x < aw; ++x) layer->expected[at + x] = keep_grid[size_t(y) * aw + x];
         Set_Bytes(&layer->covered[at], 1, aw);

@@ -2,6 +2,7 @@
 // model, the blits and copies that carry the blocks, the overlay and the 3x budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -337,46 +338,56 @@ protected:
     VoxelDrawSystem::RenderResult rendered{};
 };
 
+// With depth off and on: the draw buffer and the depth grid after the passes are the 1x render's.
 TEST_F(HdPasses, EachScaleRendersTheDrawAgainAndLeavesTheGamesPicture) {
     HdLoadedModel model(Block());
-    std::vector<uint8_t> const plain = Draw(model);
-    int coloured = 0;
-    for (uint8_t c : plain) coloured += c != 0;
-    ASSERT_GT(coloured, 10);
-    for (char const* setting : {"2", "3"}) {
-        SCOPED_TRACE(setting);
+    for (int depth : {0, 1}) {
+        SCOPED_TRACE(depth);
+        VoxelDrawSystem::EnableZBuffer = depth;
         hd::reset();
-        Start(setting);
-        int const S = tv2_hd_scale();
-        RB_Hd_Owner(1);
-        EXPECT_EQ(Draw(model), plain);
-        long renders = 0;
-        tv2_hd_counts(&renders, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_EQ(renders, 1);
-        EXPECT_EQ(hd::kind_renders(0), 1);
-        hd::Layer* layer = hd::find(&VoxelDrawSystem::Get_Surface());
-        ASSERT_NE(layer, nullptr);
-        int sub_pixels = 0, left_zero = 0;
-        for (int y = layer->bounds.y0; y < layer->bounds.y1; ++y)
-            for (int x = layer->bounds.x0; x < layer->bounds.x1; ++x) {
-                uint16_t const* block = layer->block(x, y);
-                uint8_t const c = plain[size_t(y) * 256 + x];
-                ASSERT_EQ(block[0], c) << x << "," << y;
-                for (int j = 0; j < S; ++j)
-                    for (int i = 0; i < S; ++i) {
-                        uint16_t const v = block[j * layer->hd_pitch() + i];
-                        if ((i || j) && v != 0) ++sub_pixels;
-                        if (c != 0 && v == 0) ++left_zero;
-                        // No shadow was drawn, so nothing was closed with index 1.
-                        ASSERT_TRUE(v == 0 || v == plain[size_t(y) * 256 + x] || v > 1) << v;
-                    }
-                EXPECT_EQ(layer->covered[size_t(y) * 256 + x], 1);
-                EXPECT_EQ(layer->expected[size_t(y) * 256 + x], c);
+        std::vector<uint8_t> const plain = Draw(model);
+        std::vector<uint8_t> const plain_depth(VoxelDrawZBuffer, VoxelDrawZBuffer + VOXEL_BUFFER_SIZE);
+        int coloured = 0, deep = 0;
+        for (uint8_t c : plain) coloured += c != 0;
+        for (uint8_t z : plain_depth) deep += z != 0;
+        ASSERT_GT(coloured, 10);
+        EXPECT_EQ(deep > 0, depth == 1);
+        for (char const* setting : {"2", "3"}) {
+            SCOPED_TRACE(setting);
+            hd::reset();
+            Start(setting);
+            int const S = tv2_hd_scale();
+            RB_Hd_Owner(1);
+            EXPECT_EQ(Draw(model), plain);
+            EXPECT_TRUE(std::equal(plain_depth.begin(), plain_depth.end(), VoxelDrawZBuffer));
+            long renders = 0;
+            tv2_hd_counts(&renders, nullptr, nullptr, nullptr, nullptr);
+            EXPECT_EQ(renders, 1);
+            EXPECT_EQ(hd::kind_renders(0), 1);
+            hd::Layer* layer = hd::find(&VoxelDrawSystem::Get_Surface());
+            ASSERT_NE(layer, nullptr);
+            int sub_pixels = 0, left_zero = 0;
+            for (int y = layer->bounds.y0; y < layer->bounds.y1; ++y)
+                for (int x = layer->bounds.x0; x < layer->bounds.x1; ++x) {
+                    uint16_t const* block = layer->block(x, y);
+                    uint8_t const c = plain[size_t(y) * 256 + x];
+                    ASSERT_EQ(block[0], c) << x << "," << y;
+                    for (int j = 0; j < S; ++j)
+                        for (int i = 0; i < S; ++i) {
+                            uint16_t const v = block[j * layer->hd_pitch() + i];
+                            if ((i || j) && v != 0) ++sub_pixels;
+                            if (c != 0 && v == 0) ++left_zero;
+                            // No shadow was drawn, so nothing was closed with index 1.
+                            ASSERT_TRUE(v == 0 || v == plain[size_t(y) * 256 + x] || v > 1) << v;
+                        }
+                    EXPECT_EQ(layer->covered[size_t(y) * 256 + x], 1);
+                    EXPECT_EQ(layer->expected[size_t(y) * 256 + x], c);
+                }
+            EXPECT_GT(sub_pixels, coloured);
+            if (S == 3) {
+                EXPECT_EQ(left_zero, 0);
+                EXPECT_GT(hd::count(6), 0);
             }
-        EXPECT_GT(sub_pixels, coloured);
-        if (S == 3) {
-            EXPECT_EQ(left_zero, 0);
-            EXPECT_GT(hd::count(6), 0);
         }
     }
 }
@@ -967,9 +978,10 @@ TEST_F(HdCase, TheOverlaysStepsAgreeOnEveryStartAndRest) {
                             }
                     }
                     for (int j = 0; j < 2; ++j) {
-                        if (x0 > 0)
+                        if (x0 > 0) {
                             ASSERT_EQ(o.at(2 * x0 - 1, 2 * y + j), 0xDEADBEEFu)
                                 << step << " " << x0 << " " << w;
+                        }
                         ASSERT_EQ(o.at(2 * x1, 2 * y + j), 0xDEADBEEFu) << step << " " << x0 << " " << w;
                     }
                 }
