@@ -302,6 +302,8 @@ int64_t busy_before = 0;
 // The blit's source pixels, its target's pixels after it, and the pixels' validity bits.
 std::vector<uint16_t> source_values, after;
 std::vector<uint8_t> row_valid, take_row, unchanged_row;
+// Each row's first taken pixel and the one past its last.
+std::vector<int> taken_span;
 
 // The HD source and destination rows of one sub-row: valid blocks' HD pixels, else the 1x value
 // repeated S times.
@@ -946,91 +948,30 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
     Grow_Buffer(source_values, n);
     Grow_Buffer(after, n);
     Grow_Buffer(row_valid, size_t(width));
+    Grow_Buffer(take_row, n + 16);
+    Grow_Buffer(unchanged_row, size_t(width));
+    Grow_Buffer(taken_span, size_t(height) * 2);
     ZBuffer* const zring = Has_Ring(DepthBuffer) ? DepthBuffer : nullptr;
     ZBuffer* const aring = Has_Ring(AlphaBuffer) ? AlphaBuffer : nullptr;
     int const fp = from->hd_pitch(), tp = target->hd_pitch();
     uint8_t* const valids = row_valid.data();
     uint8_t* const changed = chg.data();
-    bool refill_open = true;
+    // What the ordinary blit changed decides which blocks are taken before any HD row is made: a
+    // pixel is taken where the blit changed it, or where its source is 0 beside a changed one (the
+    // rim a transparent source pixel keeps); the rows above and below the blit count as unchanged.
+    // Each row's HD work then covers only its taken pixels' span.
     for (int y = 0; y < height; ++y) {
-        // Each pixel's 1x values and validity once for its S sub-rows; 0 bits: neither block valid.
         uint16_t const* const befores = &before[size_t(y) * width];
-        uint16_t* const svals = &source_values[size_t(y) * width];
-        Read_Row(sv, sx, sy + y, width, svals);
-        size_t const srow = size_t(sy + y) * from->width + sx, drow = size_t(ay + y) * target->width + ax;
-        uint8_t const* const from_covered = &from->covered[srow];
-        uint16_t const* const from_expected = &from->expected[srow];
-        Valid_Bits(valids, width, from_covered, from_expected, svals, 1, false);
-        if (onto == target)
-            Valid_Bits(valids, width, &target->covered[drow], &target->expected[drow], befores, 2, true);
-        for (int j = 0; j < S; ++j) {
-            uint16_t const* const srcs = &from->pixels[size_t((sy + y) * S + j) * fp + size_t(sx) * S];
-            uint16_t const* const dsts = &target->pixels[size_t((ay + y) * S + j) * tp + size_t(ax) * S];
-            if (sb == 1 && db == 2)
-                Build_Rows<uint8_t, uint16_t>(width, valids, svals, srcs, dsts, befores);
-            else if (sb == 1)
-                Build_Rows<uint8_t, uint8_t>(width, valids, svals, srcs, dsts, befores);
-            else if (db == 2)
-                Build_Rows<uint16_t, uint16_t>(width, valids, svals, srcs, dsts, befores);
-            else
-                Build_Rows<uint16_t, uint8_t>(width, valids, svals, srcs, dsts, befores);
-            BufferCursor zc{}, ac{}, zdummy{}, adummy{};
-            if (zring != nullptr) {
-                Expand_Ring_Row(*zring, ax, ay + y, width);
-                Swap_In(*zring, ax, ay + y, row_values, hw, keep_depth, zc);
-            }
-            if (aring != nullptr) {
-                Expand_Ring_Row(*aring, ax, ay + y, width);
-                Swap_In(*aring, ax, ay + y, row_values, hw, keep_alpha, ac);
-            }
-            // A blitter given no ring reads "nothing drawn" and "fully shown"; one that may store
-            // into them gets them filled again for each sub-row.
-            if (zring == nullptr || aring == nullptr) {
-                if (refill_open) Fill_Open(hw);
-                refill_open = blitter.Writes_Buffers();
-                zdummy = {open_depth.data(), open_depth.data(), open_depth.data() + hw};
-                adummy = {open_alpha.data(), open_alpha.data(), open_alpha.data() + hw};
-            }
-            int const saved_row = BlitRowPixels;
-            BlitRowPixels = hw;
-#if TV2_EDITION_QM
-            if (tint != 0)
-                blitter.Blit_Copy_Tinted(dst_row.data(), src_row.data(), hw, -1, zring ? zc : zdummy,
-                                         aring ? ac : adummy, alpha_level, 0, tint);
-            else
-#endif
-                blitter.BlitForward(dst_row.data(), src_row.data(), hw, -1, zring ? zc : zdummy,
-                                    aring ? ac : adummy, alpha_level, 0);
-            BlitRowPixels = saved_row;
-            if (zring != nullptr) Swap_Out(zc, keep_depth, hw);
-            if (aring != nullptr) Swap_Out(ac, keep_alpha, hw);
-            uint16_t* const result = &out[(size_t(y) * S + j) * size_t(hw)];
-            unsigned char const* const row = dst_row.data();
-            if (db == 1) {
-                for (int i = 0; i < hw; ++i) result[i] = row[i];
-            } else {
-                std::memcpy(result, row, size_t(hw) * 2);
-            }
-        }
+        Read_Row(sv, sx, sy + y, width, &source_values[size_t(y) * width]);
         uint16_t* const now = &after[size_t(y) * width];
         Read_Row(dv, ax, ay + y, width, now);
         for (int x = 0; x < width; ++x) changed[size_t(y) * width + x] = now[x] != befores[x];
     }
-    Box got{target->width, target->height, 0, 0};
-    uint8_t* const covered = target->covered.data();
-    uint16_t* const expected = target->expected.data();
-    uint8_t* const kinds = target->kind.data();
-    uint8_t const* const from_kinds = from->kind.data();
-    int64_t pixels = 0;
-    // A pixel is taken where the blit changed it, or where its source is 0 beside a changed one
-    // (the rim a transparent source pixel keeps); the rows above and below the blit count as
-    // unchanged.
-    Grow_Buffer(take_row, size_t(width) + 16);
-    Grow_Buffer(unchanged_row, size_t(width));
     std::fill(unchanged_row.begin(), unchanged_row.begin() + width, uint8_t(0));
-    uint8_t* const take = take_row.data();
-    std::memset(take + width, 0, 16);
+    std::memset(take_row.data() + n, 0, 16);
+    int* const span = taken_span.data();
     for (int y = 0; y < height; ++y) {
+        uint8_t* const take = take_row.data() + size_t(y) * width;
         uint8_t const* const c = changed + size_t(y) * width;
         uint8_t const* const up = y > 0 ? c - width : unchanged_row.data();
         uint8_t const* const down = y + 1 < height ? c + width : unchanged_row.data();
@@ -1058,17 +999,98 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
         }
 #endif
         for (; x < width; ++x) take[x] = take_at(x);
+        int first = 0, last = width - 1;
+        while (first < width && !take[first]) ++first;
+        while (last >= first && !take[last]) --last;
+        span[2 * y] = first;
+        span[2 * y + 1] = last + 1;
+    }
+    bool refill_open = true;
+    for (int y = 0; y < height; ++y) {
+        int const f = span[2 * y], e = span[2 * y + 1];
+        if (f >= e) continue;
+        // The rows are made from the span's first pixel; a displacing blitter may read up to three
+        // HD pixels past the span, so two more 1x pixels (to the row's end) are made.
+        int const m = std::min(e + 2, width) - f, drawn = (e - f) * S;
+        // Each pixel's 1x values and validity once for its S sub-rows; 0 bits: neither block valid.
+        uint16_t const* const befores = &before[size_t(y) * width + f];
+        uint16_t const* const svals = &source_values[size_t(y) * width + f];
+        size_t const srow = size_t(sy + y) * from->width + sx + f,
+                     drow = size_t(ay + y) * target->width + ax + f;
+        Valid_Bits(valids, m, &from->covered[srow], &from->expected[srow], svals, 1, false);
+        if (onto == target)
+            Valid_Bits(valids, m, &target->covered[drow], &target->expected[drow], befores, 2, true);
+        for (int j = 0; j < S; ++j) {
+            uint16_t const* const srcs = &from->pixels[size_t((sy + y) * S + j) * fp + size_t(sx + f) * S];
+            uint16_t const* const dsts = &target->pixels[size_t((ay + y) * S + j) * tp + size_t(ax + f) * S];
+            if (sb == 1 && db == 2)
+                Build_Rows<uint8_t, uint16_t>(m, valids, svals, srcs, dsts, befores);
+            else if (sb == 1)
+                Build_Rows<uint8_t, uint8_t>(m, valids, svals, srcs, dsts, befores);
+            else if (db == 2)
+                Build_Rows<uint16_t, uint16_t>(m, valids, svals, srcs, dsts, befores);
+            else
+                Build_Rows<uint16_t, uint8_t>(m, valids, svals, srcs, dsts, befores);
+            BufferCursor zc{}, ac{}, zdummy{}, adummy{};
+            if (zring != nullptr) {
+                Expand_Ring_Row(*zring, ax + f, ay + y, e - f);
+                Swap_In(*zring, ax + f, ay + y, row_values, drawn, keep_depth, zc);
+            }
+            if (aring != nullptr) {
+                Expand_Ring_Row(*aring, ax + f, ay + y, e - f);
+                Swap_In(*aring, ax + f, ay + y, row_values, drawn, keep_alpha, ac);
+            }
+            // A blitter given no ring reads "nothing drawn" and "fully shown"; one that may store
+            // into them gets them filled again for each sub-row.
+            if (zring == nullptr || aring == nullptr) {
+                if (refill_open) Fill_Open(hw);
+                refill_open = blitter.Writes_Buffers();
+                zdummy = {open_depth.data(), open_depth.data(), open_depth.data() + drawn};
+                adummy = {open_alpha.data(), open_alpha.data(), open_alpha.data() + drawn};
+            }
+            int const saved_row = BlitRowPixels;
+            BlitRowPixels = hw - f * S;
+#if TV2_EDITION_QM
+            if (tint != 0)
+                blitter.Blit_Copy_Tinted(dst_row.data(), src_row.data(), drawn, -1, zring ? zc : zdummy,
+                                         aring ? ac : adummy, alpha_level, 0, tint);
+            else
+#endif
+                blitter.BlitForward(dst_row.data(), src_row.data(), drawn, -1, zring ? zc : zdummy,
+                                    aring ? ac : adummy, alpha_level, 0);
+            BlitRowPixels = saved_row;
+            if (zring != nullptr) Swap_Out(zc, keep_depth, drawn);
+            if (aring != nullptr) Swap_Out(ac, keep_alpha, drawn);
+            uint16_t* const result = &out[(size_t(y) * S + j) * size_t(hw) + size_t(f) * S];
+            unsigned char const* const row = dst_row.data();
+            if (db == 1) {
+                for (int i = 0; i < drawn; ++i) result[i] = row[i];
+            } else {
+                std::memcpy(result, row, size_t(drawn) * 2);
+            }
+        }
+    }
+    Box got{target->width, target->height, 0, 0};
+    uint8_t* const covered = target->covered.data();
+    uint16_t* const expected = target->expected.data();
+    uint8_t* const kinds = target->kind.data();
+    uint8_t const* const from_kinds = from->kind.data();
+    int64_t pixels = 0;
+    for (int y = 0; y < height; ++y) {
+        int const f = span[2 * y], e = span[2 * y + 1];
+        if (f >= e) continue;
+        uint8_t const* const take = take_row.data() + size_t(y) * width;
+        uint8_t const* const c = changed + size_t(y) * width;
         int const ty = ay + y;
-        int first = width, last = -1;
-        for (int x = 0; x < width; ++x) {
+        for (int x = f; x < e; ++x) {
 #if defined(__SSE2__)
-            // Sixteen untaken pixels at a time are passed over (the row is padded with untaken ones).
-            if ((x & 15) == 0) {
-                while (x < width && _mm_movemask_epi8(_mm_cmpeq_epi8(
-                                        _mm_loadu_si128(reinterpret_cast<__m128i const*>(take + x)),
-                                        _mm_setzero_si128())) == 0xFFFF)
+            // Sixteen untaken pixels at a time are passed over (the rows are padded with untaken ones).
+            if (((x - f) & 15) == 0) {
+                while (x < e && _mm_movemask_epi8(_mm_cmpeq_epi8(
+                                    _mm_loadu_si128(reinterpret_cast<__m128i const*>(take + x)),
+                                    _mm_setzero_si128())) == 0xFFFF)
                     x += 16;
-                if (x >= width) break;
+                if (x >= e) break;
             }
 #endif
             if (!take[x]) continue;
@@ -1084,23 +1106,19 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
                 std::memcpy(block + size_t(j) * tp, &out[(size_t(y) * S + j) * size_t(hw) + size_t(x) * S],
                             size_t(S) * 2);
             ++pixels;
-            first = std::min(first, x);
-            last = x;
             if (Stats() && c[x] && block[0] != now && debug_lines < 20) {
                 ++debug_lines;
                 std::fprintf(
                     stderr,
                     "hd-vehicles: blit %d->%d bpp, 2x %04x 1x %04x before %04x src %02x src2x %04x vt %p\n",
-                    sb, db, block[0], now, before[at], svals[x], Hd_At(*from, sv, (sx + x) * S, (sy + y) * S),
-                    static_cast<void const*>(&typeid(blitter)));
+                    sb, db, block[0], now, before[at], source_values[at],
+                    Hd_At(*from, sv, (sx + x) * S, (sy + y) * S), static_cast<void const*>(&typeid(blitter)));
             }
         }
-        if (last >= 0) {
-            got.x0 = std::min(got.x0, ax + first);
-            got.y0 = std::min(got.y0, ty);
-            got.x1 = std::max(got.x1, ax + last + 1);
-            got.y1 = std::max(got.y1, ty + 1);
-        }
+        got.x0 = std::min(got.x0, ax + f);
+        got.y0 = std::min(got.y0, ty);
+        got.x1 = std::max(got.x1, ax + e);
+        got.y1 = std::max(got.y1, ty + 1);
     }
     counts[C_PIXELS] += pixels;
     target->grow(got.x0, got.y0, got.x1, got.y1);
