@@ -1009,9 +1009,9 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
     for (int y = 0; y < height; ++y) {
         int const f = span[2 * y], e = span[2 * y + 1];
         if (f >= e) continue;
-        // The rows are made from the span's first pixel; a displacing blitter may read up to three
-        // HD pixels past the span, so two more 1x pixels (to the row's end) are made.
-        int const m = std::min(e + 2, width) - f, drawn = (e - f) * S;
+        // The rows are made from the span's first pixel; the blitter is given the row's pixels from
+        // there as its row (it is given no displacement, so it reads no pixel past the span).
+        int const m = e - f, drawn = m * S;
         // Each pixel's 1x values and validity once for its S sub-rows; 0 bits: neither block valid.
         uint16_t const* const befores = &before[size_t(y) * width + f];
         uint16_t const* const svals = &source_values[size_t(y) * width + f];
