@@ -1447,6 +1447,34 @@ int hd::overlay_step(int widest) {
     return Overlay_Step();
 }
 
+namespace {
+
+// The next row's picture and layer lines are asked for while this row is made: the areas are
+// small and far apart, so the processor's own prefetching has no stride to follow.
+void Prefetch_Row(Layer const& layer, unsigned char const* row, int y, int x0, int x1) {
+    size_t const li = size_t(y) * layer.width;
+    unsigned char const* const from[] = {
+        row + size_t(x0) * 2,
+        reinterpret_cast<unsigned char const*>(&layer.expected[li + x0]),
+        &layer.covered[li + x0],
+        &layer.kind[li + x0],
+        reinterpret_cast<unsigned char const*>(
+            &layer.pixels[size_t(y) * layer.scale * layer.hd_pitch() + size_t(x0) * layer.scale]),
+        reinterpret_cast<unsigned char const*>(
+            &layer.pixels[(size_t(y) * layer.scale + 1) * layer.hd_pitch() + size_t(x0) * layer.scale]),
+    };
+    size_t const bytes[] = {size_t(x1 - x0) * 2,
+                            size_t(x1 - x0) * 2,
+                            size_t(x1 - x0),
+                            size_t(x1 - x0),
+                            size_t(x1 - x0) * 2 * size_t(layer.scale),
+                            size_t(x1 - x0) * 2 * size_t(layer.scale)};
+    for (int k = 0; k < 6; ++k)
+        for (size_t at = 0; at < bytes[k]; at += 64) __builtin_prefetch(from[k] + at);
+}
+
+} // namespace
+
 extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int height, uint32_t* argb,
                                int32_t* areas, int max_areas, int* area_count) {
     if (area_count != nullptr) *area_count = 0;
@@ -1469,6 +1497,7 @@ extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int heig
         for (int y = area.y0; y < area.y1; ++y) {
             uint16_t const* row = reinterpret_cast<uint16_t const*>(picture + long(y) * pitch);
             uint32_t* target = argb + size_t(y) * S * out_pitch;
+            if (y + 1 < area.y1) Prefetch_Row(*layer, picture + long(y + 1) * pitch, y + 1, area.x0, area.x1);
             if (S == 3)
                 Overlay_Row<3>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched,
                                by_kind);
