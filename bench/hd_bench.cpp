@@ -1,8 +1,9 @@
 // The HD vehicles' costs beside the work they add to: a blit with HD on whose source has no layer
 // beside the ordinary blit, the overlay of a 1432 x 1168 picture with 64 areas of 40 x 40 beside a
 // plain copy of the same pixels into the same buffer (and beside the floors of its own work: the
-// same pixels enlarged to their blocks, and the blocks' HD words widened), and a voxel draw at 2x
-// beside the same draw with HD off.
+// same pixels enlarged to their blocks, the blocks' HD words widened, and the memory's: its output
+// bytes set, or copied from a buffer of the same shape), and a voxel draw at 2x beside the same
+// draw with HD off.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -87,7 +88,7 @@ void BM_BlitFromASourceWithoutALayer(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitFromASourceWithoutALayer);
 
-enum class Copy { Plain, Enlarging, Widening };
+enum class Copy { Plain, Enlarging, Widening, Stores, Moves };
 
 // 5-6-5 widened by repeating each channel's top bits, opaque.
 uint32_t Widened(uint16_t p) {
@@ -98,6 +99,8 @@ uint32_t Widened(uint16_t p) {
 // `Enlarging`: the reference writes each pixel into its whole 2 x 2 block, as many words as the
 // overlay. `Widening`: it writes each block's four HD words widened, the overlay's loads, stores
 // and colour arithmetic without its tests and counts: the floor of the overlay's own work.
+// `Stores` and `Moves`: the output's bytes (a 2 x 2 block of 4-byte words, 16 bytes a pixel) set
+// by `memset`, or copied by `memcpy` from a buffer laid out as the output: the memory's floor.
 void Overlay_Beside(benchmark::State& state, Copy copy) {
     hd::reset();
     hd::activate(true, 2);
@@ -111,6 +114,7 @@ void Overlay_Beside(benchmark::State& state, Copy copy) {
     std::memcpy(frame.data(), screen.Lock({0, 0}), frame.size() * 2);
     screen.Unlock();
     std::vector<uint32_t> argb(size_t(W) * H * 4);
+    std::vector<uint32_t> ready(copy == Copy::Moves ? argb.size() : 0, 0xFF123456u);
     int32_t areas[64 * 4];
     int count = 0;
     hd::Layer const* const layer = hd::find(&screen);
@@ -144,6 +148,12 @@ void Overlay_Beside(benchmark::State& state, Copy copy) {
                             uint32_t* row = out + size_t(j) * 2 * W;
                             for (int i = 0; i < 80; ++i) row[i] = Widened(hd[i]);
                         }
+                    } else if (copy == Copy::Stores) {
+                        for (int j = 0; j < 2; ++j) std::memset(out + size_t(j) * 2 * W, 0x5A, 80 * 4);
+                    } else if (copy == Copy::Moves) {
+                        size_t const at = size_t(out - argb.data());
+                        for (int j = 0; j < 2; ++j)
+                            std::memcpy(out + size_t(j) * 2 * W, &ready[at + size_t(j) * 2 * W], 80 * 4);
                     } else {
                         for (int x = 0; x < 40; ++x) out[x] = in[x];
                     }
@@ -169,6 +179,16 @@ void BM_OverlayBesideAPlainWidening(benchmark::State& state) {
     Overlay_Beside(state, Copy::Widening);
 }
 BENCHMARK(BM_OverlayBesideAPlainWidening);
+
+void BM_OverlayBesideItsStores(benchmark::State& state) {
+    Overlay_Beside(state, Copy::Stores);
+}
+BENCHMARK(BM_OverlayBesideItsStores);
+
+void BM_OverlayBesideACopyOfItsBytes(benchmark::State& state) {
+    Overlay_Beside(state, Copy::Moves);
+}
+BENCHMARK(BM_OverlayBesideACopyOfItsBytes);
 
 void BM_VoxelDrawAt2x(benchmark::State& state) {
     Fill_Xlat();

@@ -15,6 +15,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The 2x overlay's widest rows are built for AVX2 beside the baseline and chosen at run time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define HD_WIDE_ROWS 1
+#include <immintrin.h>
+#endif
 
 #include "enhancements/enhance.h"
 #include "enhancements/enhancements.h"
@@ -68,7 +73,9 @@ int64_t stage_us[4];
 int64_t window_busy = 0;
 int window_pictures = 0;
 int over_windows = 0;
-std::vector<uint8_t> keep_grid, keep_z, mask, grown;
+std::vector<uint8_t> keep_grid, keep_z, mask, grown, sub_renders;
+// The widest step the 2x overlay takes: what the processor has, or less for a test of the others.
+int overlay_cap = 16;
 
 // Read once, at their first use.
 bool Stats() {
@@ -150,6 +157,56 @@ void Clear_All() {
 
 template <class T> void Grow_Buffer(std::vector<T>& buffer, size_t size) {
     if (buffer.size() < size) buffer.resize(size);
+}
+
+// Short rows set or copied in 16-byte steps, the rest by one overlapping step: the compiler makes
+// `memset` and `memcpy` of these rows string instructions, whose start costs more than the rows.
+void Set_Bytes(uint8_t* to, uint8_t value, int n) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        __m128i const v = _mm_set1_epi8(char(value));
+        for (int x = 0; x + 16 <= n; x += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), v);
+        return;
+    }
+#endif
+    for (int x = 0; x < n; ++x) to[x] = value;
+}
+
+void Copy_Bytes(uint8_t* to, uint8_t const* from, int n) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        for (int x = 0; x + 16 <= n; x += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                             _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16),
+                         _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + n - 16)));
+        return;
+    }
+#endif
+    for (int x = 0; x < n; ++x) to[x] = from[x];
+}
+
+// Two renders' rows side by side, `a`'s pixel first: a 2x HD row.
+void Interleave2(uint16_t* out, uint8_t const* a, uint8_t const* b, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16) {
+        __m128i const va = _mm_loadu_si128(reinterpret_cast<__m128i const*>(a + x));
+        __m128i const vb = _mm_loadu_si128(reinterpret_cast<__m128i const*>(b + x));
+        __m128i const lo = _mm_unpacklo_epi8(va, vb), hi = _mm_unpackhi_epi8(va, vb);
+        __m128i* to = reinterpret_cast<__m128i*>(out + size_t(x) * 2);
+        _mm_storeu_si128(to, _mm_unpacklo_epi8(lo, zero));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(lo, zero));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi8(hi, zero));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi8(hi, zero));
+    }
+#endif
+    for (; x < n; ++x) {
+        out[2 * x] = a[x];
+        out[2 * x + 1] = b[x];
+    }
 }
 
 // The 3x budget: two windows of 60 pictures in a row over the budget bring 2x for the rest of the game.
@@ -242,18 +299,22 @@ int debug_lines = 0;
 int64_t overlay_calls = 0;
 int64_t busy_before = 0;
 
-std::vector<uint16_t> row_source;
-std::vector<uint8_t> row_valid;
+// The blit's source pixels, its target's pixels after it, and the pixels' validity bits.
+std::vector<uint16_t> source_values, after;
+std::vector<uint8_t> row_valid, take_row, unchanged_row;
+// Each row's first taken pixel and the one past its last.
+std::vector<int> taken_span;
 
 // The HD source and destination rows of one sub-row: valid blocks' HD pixels, else the 1x value
 // repeated S times.
 template <int K, class SourcePixel, class DestPixel>
-void Build_Rows_At(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
+void Build_Rows_At(int from, int width, uint8_t const* valids, uint16_t const* svals, uint16_t const* srcs,
+                   uint16_t const* dsts, uint16_t const* befores) {
     auto* const sr = reinterpret_cast<SourcePixel*>(src_row.data());
     auto* const dr = reinterpret_cast<DestPixel*>(dst_row.data());
-    for (int x = 0; x < width; ++x) {
-        uint8_t const valid = row_valid[size_t(x)];
-        uint16_t const sval = row_source[size_t(x)], bval = befores[x];
+    for (int x = from; x < width; ++x) {
+        uint8_t const valid = valids[x];
+        uint16_t const sval = svals[x], bval = befores[x];
         size_t const at = size_t(x) * K;
         for (int k = 0; k < K; ++k) {
             sr[at + k] = SourcePixel((valid & 1) ? srcs[at + k] : sval);
@@ -262,12 +323,118 @@ void Build_Rows_At(int width, uint16_t const* srcs, uint16_t const* dsts, uint16
     }
 }
 
+#if defined(__SSE2__)
+// Eight words of `pick` where `mask` is set, else of `other`, stored as the row's pixel type.
+template <class Pixel>
+inline void Store_Pick(unsigned char* to, __m128i mask_a, __m128i mask_b, __m128i pick_a, __m128i pick_b,
+                       __m128i other_a, __m128i other_b) {
+    __m128i const a = _mm_or_si128(_mm_and_si128(mask_a, pick_a), _mm_andnot_si128(mask_a, other_a));
+    __m128i const b = _mm_or_si128(_mm_and_si128(mask_b, pick_b), _mm_andnot_si128(mask_b, other_b));
+    if constexpr (sizeof(Pixel) == 1) {
+        __m128i const low = _mm_set1_epi16(0x00FF);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low)));
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to) + 1, b);
+    }
+}
+
 template <class SourcePixel, class DestPixel>
-void Build_Rows(int width, uint16_t const* srcs, uint16_t const* dsts, uint16_t const* befores) {
-    if (S == 3)
-        Build_Rows_At<3, SourcePixel, DestPixel>(width, srcs, dsts, befores);
-    else
-        Build_Rows_At<2, SourcePixel, DestPixel>(width, srcs, dsts, befores);
+inline void Build_Rows2_Step(int x, uint8_t const* valids, uint16_t const* svals, uint16_t const* srcs,
+                             uint16_t const* dsts, uint16_t const* befores) {
+    __m128i const one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
+    __m128i const v8 = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(valids + x));
+    __m128i const v16 = _mm_unpacklo_epi8(v8, v8);
+    __m128i const m1 = _mm_cmpeq_epi8(_mm_and_si128(v16, one), one);
+    __m128i const m2 = _mm_cmpeq_epi8(_mm_and_si128(v16, two), two);
+    __m128i const s = _mm_loadu_si128(reinterpret_cast<__m128i const*>(svals + x));
+    __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(befores + x));
+    __m128i const* const hs = reinterpret_cast<__m128i const*>(srcs + size_t(x) * 2);
+    __m128i const* const hd = reinterpret_cast<__m128i const*>(dsts + size_t(x) * 2);
+    Store_Pick<SourcePixel>(src_row.data() + size_t(x) * 2 * sizeof(SourcePixel), _mm_unpacklo_epi16(m1, m1),
+                            _mm_unpackhi_epi16(m1, m1), _mm_loadu_si128(hs), _mm_loadu_si128(hs + 1),
+                            _mm_unpacklo_epi16(s, s), _mm_unpackhi_epi16(s, s));
+    Store_Pick<DestPixel>(dst_row.data() + size_t(x) * 2 * sizeof(DestPixel), _mm_unpacklo_epi16(m2, m2),
+                          _mm_unpackhi_epi16(m2, m2), _mm_loadu_si128(hd), _mm_loadu_si128(hd + 1),
+                          _mm_unpacklo_epi16(b, b), _mm_unpackhi_epi16(b, b));
+}
+
+// The 2x rows eight pixels at a time, the same words as `Build_Rows_At`, a rest of 1 to 7 pixels
+// as the row's last eight again; answers where it stopped (0 for a row under eight pixels).
+template <class SourcePixel, class DestPixel>
+int Build_Rows2_Wide(int width, uint8_t const* valids, uint16_t const* svals, uint16_t const* srcs,
+                     uint16_t const* dsts, uint16_t const* befores) {
+    if (width < 8) return 0;
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+        Build_Rows2_Step<SourcePixel, DestPixel>(x, valids, svals, srcs, dsts, befores);
+    if (x < width) Build_Rows2_Step<SourcePixel, DestPixel>(width - 8, valids, svals, srcs, dsts, befores);
+    return width;
+}
+#endif
+
+template <class SourcePixel, class DestPixel>
+void Build_Rows(int width, uint8_t const* valids, uint16_t const* svals, uint16_t const* srcs,
+                uint16_t const* dsts, uint16_t const* befores) {
+    if (S == 3) {
+        Build_Rows_At<3, SourcePixel, DestPixel>(0, width, valids, svals, srcs, dsts, befores);
+        return;
+    }
+    int from = 0;
+#if defined(__SSE2__)
+    from = Build_Rows2_Wide<SourcePixel, DestPixel>(width, valids, svals, srcs, dsts, befores);
+#endif
+    Build_Rows_At<2, SourcePixel, DestPixel>(from, width, valids, svals, srcs, dsts, befores);
+}
+
+// Sets (or adds) `bit` in each pixel's validity byte where its block is covered and expects the
+// value it has.
+void Valid_Bits(uint8_t* valids, int width, uint8_t const* covered, uint16_t const* expected,
+                uint16_t const* values, uint8_t bit, bool add) {
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128(), bits = _mm_set1_epi8(char(bit));
+    // A rest of 1 to 15 pixels is the row's last sixteen again: the same bits set twice.
+    for (; x < width && width >= 16; x += 16) {
+        if (x + 16 > width) x = width - 16;
+        auto const words = [](uint16_t const* p) {
+            return _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+        };
+        __m128i const same = _mm_packs_epi16(_mm_cmpeq_epi16(words(expected + x), words(values + x)),
+                                             _mm_cmpeq_epi16(words(expected + x + 8), words(values + x + 8)));
+        __m128i const bare =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(covered + x)), zero);
+        __m128i v = _mm_and_si128(_mm_andnot_si128(bare, same), bits);
+        __m128i* const to = reinterpret_cast<__m128i*>(valids + x);
+        if (add) v = _mm_or_si128(v, _mm_loadu_si128(to));
+        _mm_storeu_si128(to, v);
+    }
+#endif
+    for (; x < width; ++x) {
+        uint8_t const v = covered[x] != 0 && expected[x] == values[x] ? bit : 0;
+        valids[x] = add ? uint8_t(valids[x] | v) : v;
+    }
+}
+
+// The HD blit's depth and alpha rows for a blit without rings: "nothing drawn", "fully shown".
+std::vector<uint16_t> open_depth, open_alpha;
+
+void Fill_Open(int entries) {
+    Grow_Buffer(open_depth, size_t(entries));
+    Grow_Buffer(open_alpha, size_t(entries));
+    std::fill(open_depth.begin(), open_depth.begin() + entries, uint16_t(0xFFFF));
+    std::fill(open_alpha.begin(), open_alpha.begin() + entries, uint16_t(127));
+}
+
+// `n` pixels of a locked surface of 1 or 2 bytes a pixel from (x, y).
+void Read_Row(Pixels const& view, int x, int y, int n, uint16_t* into) {
+    unsigned char const* p = view.data + long(y) * view.pitch + long(x) * view.bytes;
+    if (view.bytes == 2) {
+        std::memcpy(into, p, size_t(n) * 2);
+    } else {
+        for (int i = 0; i < n; ++i) into[i] = p[i];
+    }
 }
 
 // A row of the ring at (x, y) over `length` entries: saved into `keep`, then `values` written.
@@ -501,7 +668,7 @@ void Layer::clear() {
     for (int a = 0; a < area_count; ++a) {
         Box const& area = areas[a];
         for (int y = area.y0; y < area.y1; ++y)
-            std::memset(&covered[size_t(y) * width + area.x0], 0, size_t(area.x1 - area.x0));
+            Set_Bytes(&covered[size_t(y) * width + area.x0], 0, area.x1 - area.x0);
     }
     bounds = Box{};
     area_count = 0;
@@ -555,6 +722,7 @@ void reset() {
     window_pictures = over_windows = 0;
     debug_lines = 0;
     overlay_calls = busy_before = 0;
+    overlay_cap = 16;
     clock_us = Monotonic_Us;
 }
 
@@ -635,28 +803,44 @@ int RB_Hd_Voxel_Passes(TRect<int> const& rect, Vector3& centre, VoxelRenderStruc
     int const aw = area.x1 - area.x0, ah = area.y1 - area.y0;
     Grow_Buffer(keep_grid, size_t(aw) * ah);
     Grow_Buffer(keep_z, size_t(aw) * ah);
+    // Without depth no render reads or writes the depth grid: it is left as it is.
+    bool const depth = VoxelDrawSystem::EnableZBuffer != 0;
     for (int y = 0; y < ah; ++y) {
-        std::memcpy(&keep_grid[size_t(y) * aw], &VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], size_t(aw));
-        std::memcpy(&keep_z[size_t(y) * aw], &VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], size_t(aw));
+        Copy_Bytes(&keep_grid[size_t(y) * aw], &VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], aw);
+        if (depth) Copy_Bytes(&keep_z[size_t(y) * aw], &VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], aw);
     }
     int const pitch = layer->hd_pitch();
-    for (int c = 0; c < S * S; ++c) {
-        int const dx = c % S, dy = c / S;
-        if (c > 0) {
-            for (int y = area.y0; y < area.y1; ++y) {
-                std::memset(&VoxelDrawBuffer[y * SIDE + area.x0], 0, size_t(aw));
-                std::memset(&VoxelDrawZBuffer[y * SIDE + area.x0], 0, size_t(aw));
-            }
-            RB_Hd_Voxel_Dx = hd::offset_for(dx, S);
-            RB_Hd_Voxel_Dy = hd::offset_for(dy, S);
-            RB_Hd_Voxel_Replay(centre, list);
-        }
+    // Each render's area rows, kept to be laid side by side once all are in; the first is the 1x
+    // render itself.
+    size_t const plane = size_t(aw) * ah;
+    Grow_Buffer(sub_renders, plane * size_t(S * S - 1));
+    for (int c = 1; c < S * S; ++c) {
         for (int y = area.y0; y < area.y1; ++y) {
-            unsigned char const* row = &VoxelDrawBuffer[y * SIDE];
-            uint16_t* hd_row = &layer->pixels[size_t(y * S + dy) * pitch];
-            for (int x = area.x0; x < area.x1; ++x) hd_row[x * S + dx] = row[x];
+            Set_Bytes(&VoxelDrawBuffer[y * SIDE + area.x0], 0, aw);
+            if (depth) Set_Bytes(&VoxelDrawZBuffer[y * SIDE + area.x0], 0, aw);
         }
+        RB_Hd_Voxel_Dx = hd::offset_for(c % S, S);
+        RB_Hd_Voxel_Dy = hd::offset_for(c / S, S);
+        RB_Hd_Voxel_Replay(centre, list);
+        uint8_t* const kept = &sub_renders[plane * size_t(c - 1)];
+        for (int y = 0; y < ah; ++y)
+            Copy_Bytes(&kept[size_t(y) * aw], &VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], aw);
     }
+    for (int dy = 0; dy < S; ++dy)
+        for (int y = 0; y < ah; ++y) {
+            uint8_t const* from[3] = {};
+            for (int dx = 0; dx < S; ++dx) {
+                int const c = dy * S + dx;
+                from[dx] = (c == 0 ? keep_grid.data() : &sub_renders[plane * size_t(c - 1)]) + size_t(y) * aw;
+            }
+            uint16_t* const hd_row =
+                &layer->pixels[size_t((area.y0 + y) * S + dy) * pitch + size_t(area.x0) * S];
+            if (S == 2)
+                Interleave2(hd_row, from[0], from[1], aw);
+            else
+                for (int x = 0; x < aw; ++x)
+                    for (int dx = 0; dx < 3; ++dx) hd_row[x * 3 + dx] = from[dx][x];
+        }
     RB_Hd_Voxel_Dx = RB_Hd_Voxel_Dy = 0;
     if (S == 3) {
         for (int y = area.y0; y < area.y1; ++y)
@@ -674,12 +858,12 @@ int RB_Hd_Voxel_Passes(TRect<int> const& rect, Vector3& centre, VoxelRenderStruc
     }
     if (VoxelShadowRenderDataCount > 0 && VoxelRenderDataCount == 0) Close_Shadow(*layer, area);
     for (int y = 0; y < ah; ++y) {
-        std::memcpy(&VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], &keep_grid[size_t(y) * aw], size_t(aw));
-        std::memcpy(&VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], &keep_z[size_t(y) * aw], size_t(aw));
+        Copy_Bytes(&VoxelDrawBuffer[(area.y0 + y) * SIDE + area.x0], &keep_grid[size_t(y) * aw], aw);
+        if (depth) Copy_Bytes(&VoxelDrawZBuffer[(area.y0 + y) * SIDE + area.x0], &keep_z[size_t(y) * aw], aw);
         size_t const at = size_t(area.y0 + y) * SIDE + area.x0;
         for (int x = 0; x < aw; ++x) layer->expected[at + x] = keep_grid[size_t(y) * aw + x];
-        std::memset(&layer->covered[at], 1, size_t(aw));
-        std::memset(&layer->kind[at], owner, size_t(aw));
+        Set_Bytes(&layer->covered[at], 1, aw);
+        Set_Bytes(&layer->kind[at], uint8_t(owner), aw);
     }
     layer->grow(area.x0, area.y0, area.x1, area.y1);
     ++counts[C_RENDERS];
@@ -739,8 +923,7 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
     {
         Pixels view{};
         if (Lock(dest, view)) {
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) before[size_t(y) * width + x] = view.at(ax + x, ay + y);
+            for (int y = 0; y < height; ++y) Read_Row(view, ax, ay + y, width, &before[size_t(y) * width]);
             dest.Unlock();
         }
     }
@@ -762,110 +945,182 @@ bool Bit_Blit(Surface& dest, TRect<int> const& dst_window, TRect<int> const& dst
     Grow_Buffer(dst_row, size_t(hw) * 2);
     Grow_Buffer(out, n * S * S);
     Grow_Buffer(chg, n);
+    Grow_Buffer(source_values, n);
+    Grow_Buffer(after, n);
+    Grow_Buffer(row_valid, size_t(width));
+    Grow_Buffer(take_row, n + 16);
+    Grow_Buffer(unchanged_row, size_t(width));
+    Grow_Buffer(taken_span, size_t(height) * 2);
     ZBuffer* const zring = Has_Ring(DepthBuffer) ? DepthBuffer : nullptr;
     ZBuffer* const aring = Has_Ring(AlphaBuffer) ? AlphaBuffer : nullptr;
     int const fp = from->hd_pitch(), tp = target->hd_pitch();
-    Grow_Buffer(row_source, size_t(width));
-    Grow_Buffer(row_valid, size_t(width));
+    uint8_t* const valids = row_valid.data();
+    uint8_t* const changed = chg.data();
+    // What the ordinary blit changed decides which blocks are taken before any HD row is made: a
+    // pixel is taken where the blit changed it, or where its source is 0 beside a changed one (the
+    // rim a transparent source pixel keeps); the rows above and below the blit count as unchanged.
+    // Each row's HD work then covers only its taken pixels' span.
     for (int y = 0; y < height; ++y) {
-        // Each pixel's 1x values and validity once for its S sub-rows; 0 bits: neither block valid.
         uint16_t const* const befores = &before[size_t(y) * width];
-        size_t const srow = size_t(sy + y) * from->width + sx, drow = size_t(ay + y) * target->width + ax;
-        for (int x = 0; x < width; ++x) {
-            uint16_t const sval = sv.at(sx + x, sy + y);
-            row_source[size_t(x)] = sval;
-            row_valid[size_t(x)] = uint8_t((Valid(*from, srow + x, sval) ? 1 : 0) |
-                                           (onto == target && Valid(*target, drow + x, befores[x]) ? 2 : 0));
+        Read_Row(sv, sx, sy + y, width, &source_values[size_t(y) * width]);
+        uint16_t* const now = &after[size_t(y) * width];
+        Read_Row(dv, ax, ay + y, width, now);
+        for (int x = 0; x < width; ++x) changed[size_t(y) * width + x] = now[x] != befores[x];
+    }
+    std::fill(unchanged_row.begin(), unchanged_row.begin() + width, uint8_t(0));
+    std::memset(take_row.data() + n, 0, 16);
+    int* const span = taken_span.data();
+    for (int y = 0; y < height; ++y) {
+        uint8_t* const take = take_row.data() + size_t(y) * width;
+        uint8_t const* const c = changed + size_t(y) * width;
+        uint8_t const* const up = y > 0 ? c - width : unchanged_row.data();
+        uint8_t const* const down = y + 1 < height ? c + width : unchanged_row.data();
+        uint16_t const* const svals = &source_values[size_t(y) * width];
+        auto const take_at = [&](int x) {
+            uint8_t const left = x > 0 ? c[x - 1] : 0, right = x + 1 < width ? c[x + 1] : 0;
+            return uint8_t(c[x] | ((svals[x] == 0) & (left | right | up[x] | down[x])));
+        };
+        int x = 0;
+#if defined(__SSE2__)
+        if (width > 0) take[0] = take_at(0);
+        x = 1;
+        __m128i const zero = _mm_setzero_si128();
+        for (; x + 17 <= width; x += 16) {
+            auto const bytes = [](uint8_t const* p) {
+                return _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+            };
+            __m128i const source_zero = _mm_packs_epi16(
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(svals + x)), zero),
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(svals + x + 8)), zero));
+            __m128i const beside = _mm_or_si128(_mm_or_si128(bytes(c + x - 1), bytes(c + x + 1)),
+                                                _mm_or_si128(bytes(up + x), bytes(down + x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(take + x),
+                             _mm_or_si128(bytes(c + x), _mm_and_si128(source_zero, beside)));
         }
+#endif
+        for (; x < width; ++x) take[x] = take_at(x);
+        int first = 0, last = width - 1;
+        while (first < width && !take[first]) ++first;
+        while (last >= first && !take[last]) --last;
+        span[2 * y] = first;
+        span[2 * y + 1] = last + 1;
+    }
+    bool refill_open = true;
+    for (int y = 0; y < height; ++y) {
+        int const f = span[2 * y], e = span[2 * y + 1];
+        if (f >= e) continue;
+        // The rows are made from the span's first pixel; the blitter is given the row's pixels from
+        // there as its row (it is given no displacement, so it reads no pixel past the span).
+        int const m = e - f, drawn = m * S;
+        // Each pixel's 1x values and validity once for its S sub-rows; 0 bits: neither block valid.
+        uint16_t const* const befores = &before[size_t(y) * width + f];
+        uint16_t const* const svals = &source_values[size_t(y) * width + f];
+        size_t const srow = size_t(sy + y) * from->width + sx + f,
+                     drow = size_t(ay + y) * target->width + ax + f;
+        Valid_Bits(valids, m, &from->covered[srow], &from->expected[srow], svals, 1, false);
+        if (onto == target)
+            Valid_Bits(valids, m, &target->covered[drow], &target->expected[drow], befores, 2, true);
         for (int j = 0; j < S; ++j) {
-            uint16_t const* const srcs = &from->pixels[size_t((sy + y) * S + j) * fp + size_t(sx) * S];
-            uint16_t const* const dsts = &target->pixels[size_t((ay + y) * S + j) * tp + size_t(ax) * S];
+            uint16_t const* const srcs = &from->pixels[size_t((sy + y) * S + j) * fp + size_t(sx + f) * S];
+            uint16_t const* const dsts = &target->pixels[size_t((ay + y) * S + j) * tp + size_t(ax + f) * S];
             if (sb == 1 && db == 2)
-                Build_Rows<uint8_t, uint16_t>(width, srcs, dsts, befores);
+                Build_Rows<uint8_t, uint16_t>(m, valids, svals, srcs, dsts, befores);
             else if (sb == 1)
-                Build_Rows<uint8_t, uint8_t>(width, srcs, dsts, befores);
+                Build_Rows<uint8_t, uint8_t>(m, valids, svals, srcs, dsts, befores);
             else if (db == 2)
-                Build_Rows<uint16_t, uint16_t>(width, srcs, dsts, befores);
+                Build_Rows<uint16_t, uint16_t>(m, valids, svals, srcs, dsts, befores);
             else
-                Build_Rows<uint16_t, uint8_t>(width, srcs, dsts, befores);
+                Build_Rows<uint16_t, uint8_t>(m, valids, svals, srcs, dsts, befores);
             BufferCursor zc{}, ac{}, zdummy{}, adummy{};
             if (zring != nullptr) {
-                Expand_Ring_Row(*zring, ax, ay + y, width);
-                Swap_In(*zring, ax, ay + y, row_values, hw, keep_depth, zc);
+                Expand_Ring_Row(*zring, ax + f, ay + y, e - f);
+                Swap_In(*zring, ax + f, ay + y, row_values, drawn, keep_depth, zc);
             }
             if (aring != nullptr) {
-                Expand_Ring_Row(*aring, ax, ay + y, width);
-                Swap_In(*aring, ax, ay + y, row_values, hw, keep_alpha, ac);
+                Expand_Ring_Row(*aring, ax + f, ay + y, e - f);
+                Swap_In(*aring, ax + f, ay + y, row_values, drawn, keep_alpha, ac);
             }
-            // A blitter given no ring reads "nothing drawn" and "fully shown".
-            static std::vector<uint16_t> open_depth, open_alpha;
+            // A blitter given no ring reads "nothing drawn" and "fully shown"; one that may store
+            // into them gets them filled again for each sub-row.
             if (zring == nullptr || aring == nullptr) {
-                if (open_depth.size() < size_t(hw)) {
-                    open_depth.resize(size_t(hw));
-                    open_alpha.resize(size_t(hw));
-                }
-                std::fill(open_depth.begin(), open_depth.begin() + hw, 0xFFFF);
-                std::fill(open_alpha.begin(), open_alpha.begin() + hw, 127);
-                zdummy = {open_depth.data(), open_depth.data(), open_depth.data() + hw};
-                adummy = {open_alpha.data(), open_alpha.data(), open_alpha.data() + hw};
+                if (refill_open) Fill_Open(hw);
+                refill_open = blitter.Writes_Buffers();
+                zdummy = {open_depth.data(), open_depth.data(), open_depth.data() + drawn};
+                adummy = {open_alpha.data(), open_alpha.data(), open_alpha.data() + drawn};
             }
             int const saved_row = BlitRowPixels;
-            BlitRowPixels = hw;
+            BlitRowPixels = hw - f * S;
 #if TV2_EDITION_QM
             if (tint != 0)
-                blitter.Blit_Copy_Tinted(dst_row.data(), src_row.data(), hw, -1, zring ? zc : zdummy,
+                blitter.Blit_Copy_Tinted(dst_row.data(), src_row.data(), drawn, -1, zring ? zc : zdummy,
                                          aring ? ac : adummy, alpha_level, 0, tint);
             else
 #endif
-                blitter.BlitForward(dst_row.data(), src_row.data(), hw, -1, zring ? zc : zdummy,
+                blitter.BlitForward(dst_row.data(), src_row.data(), drawn, -1, zring ? zc : zdummy,
                                     aring ? ac : adummy, alpha_level, 0);
             BlitRowPixels = saved_row;
-            if (zring != nullptr) Swap_Out(zc, keep_depth, hw);
-            if (aring != nullptr) Swap_Out(ac, keep_alpha, hw);
-            uint16_t* const result = &out[(size_t(y) * S + j) * size_t(hw)];
-            for (int i = 0; i < hw; ++i) {
-                if (db == 1)
-                    result[i] = dst_row[size_t(i)];
-                else
-                    std::memcpy(&result[i], &dst_row[size_t(i) * 2], 2);
+            if (zring != nullptr) Swap_Out(zc, keep_depth, drawn);
+            if (aring != nullptr) Swap_Out(ac, keep_alpha, drawn);
+            uint16_t* const result = &out[(size_t(y) * S + j) * size_t(hw) + size_t(f) * S];
+            unsigned char const* const row = dst_row.data();
+            if (db == 1) {
+                for (int i = 0; i < drawn; ++i) result[i] = row[i];
+            } else {
+                std::memcpy(result, row, size_t(drawn) * 2);
             }
         }
-        for (int x = 0; x < width; ++x)
-            chg[size_t(y) * width + x] = dv.at(ax + x, ay + y) != before[size_t(y) * width + x];
     }
     Box got{target->width, target->height, 0, 0};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+    uint8_t* const covered = target->covered.data();
+    uint16_t* const expected = target->expected.data();
+    uint8_t* const kinds = target->kind.data();
+    uint8_t const* const from_kinds = from->kind.data();
+    int64_t pixels = 0;
+    for (int y = 0; y < height; ++y) {
+        int const f = span[2 * y], e = span[2 * y + 1];
+        if (f >= e) continue;
+        uint8_t const* const take = take_row.data() + size_t(y) * width;
+        uint8_t const* const c = changed + size_t(y) * width;
+        int const ty = ay + y;
+        for (int x = f; x < e; ++x) {
+#if defined(__SSE2__)
+            // Sixteen untaken pixels at a time are passed over (the rows are padded with untaken ones).
+            if (((x - f) & 15) == 0) {
+                while (x < e && _mm_movemask_epi8(_mm_cmpeq_epi8(
+                                    _mm_loadu_si128(reinterpret_cast<__m128i const*>(take + x)),
+                                    _mm_setzero_si128())) == 0xFFFF)
+                    x += 16;
+                if (x >= e) break;
+            }
+#endif
+            if (!take[x]) continue;
             size_t const at = size_t(y) * width + x;
-            bool take = chg[at] != 0;
-            if (!take && sv.at(sx + x, sy + y) == 0)
-                take = (x > 0 && chg[at - 1]) || (x + 1 < width && chg[at + 1]) ||
-                       (y > 0 && chg[at - size_t(width)]) || (y + 1 < height && chg[at + size_t(width)]);
-            if (!take) continue;
-            int const tx = ax + x, ty = ay + y;
+            int const tx = ax + x;
             size_t const ti = size_t(ty) * target->width + tx;
-            uint16_t const now = dv.at(tx, ty);
-            target->covered[ti] = 1;
-            target->expected[ti] = now;
-            target->kind[ti] = from->kind[size_t(sy + y) * from->width + (sx + x)];
+            uint16_t const now = after[at];
+            covered[ti] = 1;
+            expected[ti] = now;
+            kinds[ti] = from_kinds[size_t(sy + y) * from->width + (sx + x)];
             uint16_t* block = target->block(tx, ty);
             for (int j = 0; j < S; ++j)
                 std::memcpy(block + size_t(j) * tp, &out[(size_t(y) * S + j) * size_t(hw) + size_t(x) * S],
                             size_t(S) * 2);
-            ++counts[C_PIXELS];
-            got.x0 = std::min(got.x0, tx);
-            got.y0 = std::min(got.y0, ty);
-            got.x1 = std::max(got.x1, tx + 1);
-            got.y1 = std::max(got.y1, ty + 1);
-            if (Stats() && chg[at] && block[0] != now && debug_lines < 20) {
+            ++pixels;
+            if (Stats() && c[x] && block[0] != now && debug_lines < 20) {
                 ++debug_lines;
                 std::fprintf(
                     stderr,
                     "hd-vehicles: blit %d->%d bpp, 2x %04x 1x %04x before %04x src %02x src2x %04x vt %p\n",
-                    sb, db, block[0], now, before[at], sv.at(sx + x, sy + y),
+                    sb, db, block[0], now, before[at], source_values[at],
                     Hd_At(*from, sv, (sx + x) * S, (sy + y) * S), static_cast<void const*>(&typeid(blitter)));
             }
         }
+        got.x0 = std::min(got.x0, ax + f);
+        got.y0 = std::min(got.y0, ty);
+        got.x1 = std::max(got.x1, ax + e);
+        got.y1 = std::max(got.y1, ty + 1);
+    }
+    counts[C_PIXELS] += pixels;
     target->grow(got.x0, got.y0, got.x1, got.y1);
     ++counts[C_BLITS];
     dest.Unlock();
@@ -936,14 +1191,14 @@ void Overlay_Row(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
 
 #if defined(__SSE2__)
 // Eight 5-6-5 pixels widened as the table widens them, alpha in the top byte of each 16-bit lane
-// of `alpha` (0xFF00 or 0): the low four pixels' words in `lo`, the high four's in `hi`.
+// of `alpha` (0xFF00 or 0): the low four pixels' words in `lo`, the high four's in `hi`. Each
+// channel's top-bit repetition is one high multiply of the channel at the top of its lane:
+// (r << 11) * 264 >> 16 = 8r + r / 4, (g << 5) * 8320 >> 16 = 4g + g / 16.
 inline void Widen8(__m128i v, __m128i alpha, __m128i& lo, __m128i& hi) {
-    __m128i const r = _mm_srli_epi16(v, 11);
-    __m128i const g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
-    __m128i const b = _mm_and_si128(v, _mm_set1_epi16(31));
-    __m128i const r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-    __m128i const g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-    __m128i const b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    __m128i const five = _mm_set1_epi16(264);
+    __m128i const r8 = _mm_mulhi_epu16(_mm_and_si128(v, _mm_set1_epi16(short(0xF800))), five);
+    __m128i const g8 = _mm_mulhi_epu16(_mm_and_si128(v, _mm_set1_epi16(0x07E0)), _mm_set1_epi16(8320));
+    __m128i const b8 = _mm_mulhi_epu16(_mm_slli_epi16(v, 11), five);
     __m128i const gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
     __m128i const ar = _mm_or_si128(alpha, r8);
     lo = _mm_unpacklo_epi16(gb, ar);
@@ -1044,6 +1299,180 @@ int Overlay_Row2_Wide(Layer const& layer, uint16_t const* row, int y, int x0, in
 }
 #endif
 
+#if defined(HD_WIDE_ROWS)
+#define HD_AVX2 __attribute__((target("avx2,popcnt")))
+// Sixteen pixels widened in order: pixels 0-7's words in `lo`, 8-15's in `hi` (the lane swap
+// first, since the unpacks work within each 128-bit half).
+HD_AVX2 inline void Widen16(__m256i v, __m256i alpha, __m256i& lo, __m256i& hi) {
+    v = _mm256_permute4x64_epi64(v, 0xD8);
+    __m256i const five = _mm256_set1_epi16(264);
+    __m256i const r8 = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi16(short(0xF800))), five);
+    __m256i const g8 =
+        _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi16(0x07E0)), _mm256_set1_epi16(8320));
+    __m256i const b8 = _mm256_mulhi_epu16(_mm256_slli_epi16(v, 11), five);
+    __m256i const gb = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8);
+    __m256i const ar = _mm256_or_si256(alpha, r8);
+    lo = _mm256_unpacklo_epi16(gb, ar);
+    hi = _mm256_unpackhi_epi16(gb, ar);
+}
+
+// The 2x row sixteen pixels at a time, as `Overlay_Row2_Wide` does eight; the counts come from
+// the lane masks' bits.
+HD_AVX2 int Overlay_Row2_Avx2(Layer const& layer, uint16_t const* row, int y, int x0, int x1,
+                              uint32_t* target, size_t out_pitch, int64_t& shown, int64_t& mismatched,
+                              int64_t* by_kind) {
+    size_t const li = size_t(y) * layer.width;
+    int const lp = layer.hd_pitch();
+    uint8_t const* covered = &layer.covered[li];
+    uint16_t const* expected = &layer.expected[li];
+    uint16_t const* hd_top = &layer.pixels[size_t(y) * 2 * lp];
+    uint8_t const* kinds = &layer.kind[li];
+    __m256i const zero = _mm256_setzero_si256();
+    __m256i const opaque = _mm256_set1_epi16(short(0xFF00));
+    // Each of four pixels' words twice, for the transparent blocks and the masks.
+    __m256i const twice_lo = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    __m256i const twice_hi = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    // Bits of the lane masks: two a valid pixel, two a valid block whose first word is the
+    // pixel's, one each a kind's bit.
+    int64_t valid_bits = 0, same_bits = 0, bit0 = 0, bit1 = 0, both = 0;
+    __m256i const ones = _mm256_cmpeq_epi16(zero, zero);
+    __m256i const index = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    int x = x0;
+    for (;; x += 16) {
+        // A row's rest of 1 to 15 pixels is its last sixteen again, written the same and counted
+        // only in the lanes not yet counted.
+        __m256i fresh = ones;
+        if (x + 16 > x1) {
+            if (x >= x1 || x1 - x0 < 16) break;
+            fresh = _mm256_cmpgt_epi16(index, _mm256_set1_epi16(short(x - (x1 - 16) - 1)));
+            x = x1 - 16;
+        }
+        __m256i const p = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(row + x));
+        __m256i const e = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(expected + x));
+        __m256i const c16 =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(covered + x)));
+        __m256i const valid = _mm256_andnot_si256(_mm256_cmpeq_epi16(c16, zero), _mm256_cmpeq_epi16(e, p));
+        __m256i const counted = _mm256_and_si256(valid, fresh);
+        uint32_t const lanes = uint32_t(_mm256_movemask_epi8(valid));
+        __m256i clear[4] = {zero, zero, zero, zero};
+        if (lanes != 0xFFFFFFFFu) {
+            __m256i clear_lo, clear_hi;
+            Widen16(p, zero, clear_lo, clear_hi);
+            clear[0] = _mm256_permutevar8x32_epi32(clear_lo, twice_lo);
+            clear[1] = _mm256_permutevar8x32_epi32(clear_lo, twice_hi);
+            clear[2] = _mm256_permutevar8x32_epi32(clear_hi, twice_lo);
+            clear[3] = _mm256_permutevar8x32_epi32(clear_hi, twice_hi);
+        }
+        if (lanes == 0) {
+            for (int j = 0; j < 2; ++j) {
+                __m256i* out = reinterpret_cast<__m256i*>(target + size_t(j) * out_pitch + size_t(x) * 2);
+                for (int k = 0; k < 4; ++k) _mm256_storeu_si256(out + k, clear[k]);
+            }
+            continue;
+        }
+        __m256i mask[4] = {zero, zero, zero, zero};
+        if (lanes != 0xFFFFFFFFu) {
+            __m256i const v_lo = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(valid));
+            __m256i const v_hi = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(valid, 1));
+            mask[0] = _mm256_permutevar8x32_epi32(v_lo, twice_lo);
+            mask[1] = _mm256_permutevar8x32_epi32(v_lo, twice_hi);
+            mask[2] = _mm256_permutevar8x32_epi32(v_hi, twice_lo);
+            mask[3] = _mm256_permutevar8x32_epi32(v_hi, twice_hi);
+        }
+        for (int j = 0; j < 2; ++j) {
+            uint16_t const* hd = hd_top + size_t(j) * lp + size_t(x) * 2;
+            __m256i const h0 = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(hd));
+            __m256i const h1 = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(hd + 16));
+            if (j == 0) {
+                // The picture's and the validity's lanes twice, in the HD words' order.
+                __m256i const pp = _mm256_permute4x64_epi64(p, 0xD8);
+                __m256i const vv = _mm256_permute4x64_epi64(counted, 0xD8);
+                __m256i const same0 = _mm256_and_si256(_mm256_cmpeq_epi16(h0, _mm256_unpacklo_epi16(pp, pp)),
+                                                       _mm256_unpacklo_epi16(vv, vv));
+                __m256i const same1 = _mm256_and_si256(_mm256_cmpeq_epi16(h1, _mm256_unpackhi_epi16(pp, pp)),
+                                                       _mm256_unpackhi_epi16(vv, vv));
+                same_bits += __builtin_popcount(uint32_t(_mm256_movemask_epi8(same0)) & 0x33333333u) +
+                             __builtin_popcount(uint32_t(_mm256_movemask_epi8(same1)) & 0x33333333u);
+            }
+            __m256i words[4];
+            Widen16(h0, opaque, words[0], words[1]);
+            Widen16(h1, opaque, words[2], words[3]);
+            __m256i* out = reinterpret_cast<__m256i*>(target + size_t(j) * out_pitch + size_t(x) * 2);
+            if (lanes == 0xFFFFFFFFu) {
+                for (int k = 0; k < 4; ++k) _mm256_storeu_si256(out + k, words[k]);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    _mm256_storeu_si256(out + k, _mm256_blendv_epi8(clear[k], words[k], mask[k]));
+            }
+        }
+        valid_bits += __builtin_popcount(uint32_t(_mm256_movemask_epi8(counted)));
+        __m256i const k16 = _mm256_and_si256(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(kinds + x))), counted);
+        uint32_t const b0 = uint32_t(_mm256_movemask_epi8(_mm256_slli_epi16(k16, 15)));
+        uint32_t const b1 = uint32_t(_mm256_movemask_epi8(_mm256_slli_epi16(k16, 14)));
+        bit0 += __builtin_popcount(b0);
+        bit1 += __builtin_popcount(b1);
+        both += __builtin_popcount(b0 & b1);
+    }
+    int64_t const n = valid_bits / 2;
+    shown += n;
+    mismatched += n - same_bits / 2;
+    by_kind[0] += n - bit0 - bit1 + both;
+    by_kind[1] += bit0 - both;
+    by_kind[2] += bit1 - both;
+    by_kind[3] += both;
+    return x;
+}
+
+bool Cpu_Has_Avx2() {
+    static bool const has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+#endif
+
+int Overlay_Step() {
+#if defined(HD_WIDE_ROWS)
+    if (overlay_cap >= 16 && Cpu_Has_Avx2()) return 16;
+#endif
+#if defined(__SSE2__)
+    if (overlay_cap >= 8) return 8;
+#endif
+    return 1;
+}
+
+} // namespace
+
+int hd::overlay_step(int widest) {
+    overlay_cap = widest;
+    return Overlay_Step();
+}
+
+namespace {
+
+// The next row's picture and layer lines are asked for while this row is made: the areas are
+// small and far apart, so the processor's own prefetching has no stride to follow.
+void Prefetch_Row(Layer const& layer, unsigned char const* row, int y, int x0, int x1) {
+    size_t const li = size_t(y) * layer.width;
+    unsigned char const* const from[] = {
+        row + size_t(x0) * 2,
+        reinterpret_cast<unsigned char const*>(&layer.expected[li + x0]),
+        &layer.covered[li + x0],
+        &layer.kind[li + x0],
+        reinterpret_cast<unsigned char const*>(
+            &layer.pixels[size_t(y) * layer.scale * layer.hd_pitch() + size_t(x0) * layer.scale]),
+        reinterpret_cast<unsigned char const*>(
+            &layer.pixels[(size_t(y) * layer.scale + 1) * layer.hd_pitch() + size_t(x0) * layer.scale]),
+    };
+    size_t const bytes[] = {size_t(x1 - x0) * 2,
+                            size_t(x1 - x0) * 2,
+                            size_t(x1 - x0),
+                            size_t(x1 - x0),
+                            size_t(x1 - x0) * 2 * size_t(layer.scale),
+                            size_t(x1 - x0) * 2 * size_t(layer.scale)};
+    for (int k = 0; k < 6; ++k)
+        for (size_t at = 0; at < bytes[k]; at += 64) __builtin_prefetch(from[k] + at);
+}
+
 } // namespace
 
 extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int height, uint32_t* argb,
@@ -1062,19 +1491,27 @@ extern "C" bool tv2_hd_overlay(const void* frame, int pitch, int width, int heig
     int64_t shown = 0, mismatched = 0, by_kind[4] = {};
     size_t const out_pitch = size_t(width) * S;
     unsigned char const* const picture = static_cast<unsigned char const*>(frame);
+    int const step = Overlay_Step();
     for (int a = 0; a < layer->area_count && *area_count < max_areas; ++a) {
         Box const& area = layer->areas[a];
         for (int y = area.y0; y < area.y1; ++y) {
             uint16_t const* row = reinterpret_cast<uint16_t const*>(picture + long(y) * pitch);
             uint32_t* target = argb + size_t(y) * S * out_pitch;
+            if (y + 1 < area.y1) Prefetch_Row(*layer, picture + long(y + 1) * pitch, y + 1, area.x0, area.x1);
             if (S == 3)
                 Overlay_Row<3>(*layer, row, y, area.x0, area.x1, target, out_pitch, shown, mismatched,
                                by_kind);
             else {
                 int from = area.x0;
+#if defined(HD_WIDE_ROWS)
+                if (step >= 16)
+                    from = Overlay_Row2_Avx2(*layer, row, y, from, area.x1, target, out_pitch, shown,
+                                             mismatched, by_kind);
+#endif
 #if defined(__SSE2__)
-                from = Overlay_Row2_Wide(*layer, row, y, from, area.x1, target, out_pitch, shown, mismatched,
-                                         by_kind);
+                if (step >= 8)
+                    from = Overlay_Row2_Wide(*layer, row, y, from, area.x1, target, out_pitch, shown,
+                                             mismatched, by_kind);
 #endif
                 Overlay_Row<2>(*layer, row, y, from, area.x1, target, out_pitch, shown, mismatched, by_kind);
             }

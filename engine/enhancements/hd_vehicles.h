@@ -77,5 +77,8 @@ void close_shadow(Layer& layer, Box const& area);
 int64_t count(int which);
 int64_t kind_renders(int kind);
 int64_t kind_shown(int kind);
+// The 2x overlay takes at most `widest` pixels a step (16, 8 or 1) from now on, for a test of
+// each path; answers the step the processor allows under it. `reset` brings back 16.
+int overlay_step(int widest);
 
 } // namespace hd

@@ -2,6 +2,7 @@
 // model, the blits and copies that carry the blocks, the overlay and the 3x budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -337,46 +338,56 @@ protected:
     VoxelDrawSystem::RenderResult rendered{};
 };
 
+// With depth off and on: the draw buffer and the depth grid after the passes are the 1x render's.
 TEST_F(HdPasses, EachScaleRendersTheDrawAgainAndLeavesTheGamesPicture) {
     HdLoadedModel model(Block());
-    std::vector<uint8_t> const plain = Draw(model);
-    int coloured = 0;
-    for (uint8_t c : plain) coloured += c != 0;
-    ASSERT_GT(coloured, 10);
-    for (char const* setting : {"2", "3"}) {
-        SCOPED_TRACE(setting);
+    for (int depth : {0, 1}) {
+        SCOPED_TRACE(depth);
+        VoxelDrawSystem::EnableZBuffer = depth;
         hd::reset();
-        Start(setting);
-        int const S = tv2_hd_scale();
-        RB_Hd_Owner(1);
-        EXPECT_EQ(Draw(model), plain);
-        long renders = 0;
-        tv2_hd_counts(&renders, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_EQ(renders, 1);
-        EXPECT_EQ(hd::kind_renders(0), 1);
-        hd::Layer* layer = hd::find(&VoxelDrawSystem::Get_Surface());
-        ASSERT_NE(layer, nullptr);
-        int sub_pixels = 0, left_zero = 0;
-        for (int y = layer->bounds.y0; y < layer->bounds.y1; ++y)
-            for (int x = layer->bounds.x0; x < layer->bounds.x1; ++x) {
-                uint16_t const* block = layer->block(x, y);
-                uint8_t const c = plain[size_t(y) * 256 + x];
-                ASSERT_EQ(block[0], c) << x << "," << y;
-                for (int j = 0; j < S; ++j)
-                    for (int i = 0; i < S; ++i) {
-                        uint16_t const v = block[j * layer->hd_pitch() + i];
-                        if ((i || j) && v != 0) ++sub_pixels;
-                        if (c != 0 && v == 0) ++left_zero;
-                        // No shadow was drawn, so nothing was closed with index 1.
-                        ASSERT_TRUE(v == 0 || v == plain[size_t(y) * 256 + x] || v > 1) << v;
-                    }
-                EXPECT_EQ(layer->covered[size_t(y) * 256 + x], 1);
-                EXPECT_EQ(layer->expected[size_t(y) * 256 + x], c);
+        std::vector<uint8_t> const plain = Draw(model);
+        std::vector<uint8_t> const plain_depth(VoxelDrawZBuffer, VoxelDrawZBuffer + VOXEL_BUFFER_SIZE);
+        int coloured = 0, deep = 0;
+        for (uint8_t c : plain) coloured += c != 0;
+        for (uint8_t z : plain_depth) deep += z != 0;
+        ASSERT_GT(coloured, 10);
+        EXPECT_EQ(deep > 0, depth == 1);
+        for (char const* setting : {"2", "3"}) {
+            SCOPED_TRACE(setting);
+            hd::reset();
+            Start(setting);
+            int const S = tv2_hd_scale();
+            RB_Hd_Owner(1);
+            EXPECT_EQ(Draw(model), plain);
+            EXPECT_TRUE(std::equal(plain_depth.begin(), plain_depth.end(), VoxelDrawZBuffer));
+            long renders = 0;
+            tv2_hd_counts(&renders, nullptr, nullptr, nullptr, nullptr);
+            EXPECT_EQ(renders, 1);
+            EXPECT_EQ(hd::kind_renders(0), 1);
+            hd::Layer* layer = hd::find(&VoxelDrawSystem::Get_Surface());
+            ASSERT_NE(layer, nullptr);
+            int sub_pixels = 0, left_zero = 0;
+            for (int y = layer->bounds.y0; y < layer->bounds.y1; ++y)
+                for (int x = layer->bounds.x0; x < layer->bounds.x1; ++x) {
+                    uint16_t const* block = layer->block(x, y);
+                    uint8_t const c = plain[size_t(y) * 256 + x];
+                    ASSERT_EQ(block[0], c) << x << "," << y;
+                    for (int j = 0; j < S; ++j)
+                        for (int i = 0; i < S; ++i) {
+                            uint16_t const v = block[j * layer->hd_pitch() + i];
+                            if ((i || j) && v != 0) ++sub_pixels;
+                            if (c != 0 && v == 0) ++left_zero;
+                            // No shadow was drawn, so nothing was closed with index 1.
+                            ASSERT_TRUE(v == 0 || v == plain[size_t(y) * 256 + x] || v > 1) << v;
+                        }
+                    EXPECT_EQ(layer->covered[size_t(y) * 256 + x], 1);
+                    EXPECT_EQ(layer->expected[size_t(y) * 256 + x], c);
+                }
+            EXPECT_GT(sub_pixels, coloured);
+            if (S == 3) {
+                EXPECT_EQ(left_zero, 0);
+                EXPECT_GT(hd::count(6), 0);
             }
-        EXPECT_GT(sub_pixels, coloured);
-        if (S == 3) {
-            EXPECT_EQ(left_zero, 0);
-            EXPECT_GT(hd::count(6), 0);
         }
     }
 }
@@ -504,6 +515,143 @@ TEST_F(HdCase, BlitsCarryTheBlocksAndAnyLaterDrawingWins) {
     Blit(wide, TRect<int>(0, 0, 8, 8), src, TRect<int>(0, 0, 8, 8), blitter);
     EXPECT_EQ(hd::find(&wide), nullptr);
     EXPECT_EQ(Blits(), 1);
+}
+
+// An HD blit over rows 1 to 40 pixels wide from source columns 0 to 3 onto destination columns
+// 0 to 6, for each pair of pixel sizes: every HD word of every taken pixel is the blitter's rule
+// applied to the source's block (or its 1x pixel where the block is not valid) over the
+// destination's block (or its pixel before); a pixel is taken where the blit changed it or where
+// its source is 0 beside a changed one; any other pixel keeps what its layer had.
+template <class Source, class Dest> struct HdBlitCase {
+    char const* name;
+    Blitter const& blitter;
+    // The blitter's rule for one word (source, destination before).
+    uint16_t (*rule)(uint16_t, uint16_t, uint16_t const*);
+};
+
+template <class Source, class Dest>
+void Hd_Check_Blits(HdCase& test, HdBlitCase<Source, Dest> const& c, uint16_t const* xlat) {
+    int const sb = int(sizeof(Source)), db = int(sizeof(Dest));
+    BSurface src(48, 3, sb), dst(64, 5, db);
+    for (int sx = 0; sx < 4; ++sx)
+        for (int w = 1; w <= 40; ++w) {
+            int const dx = (w * 3 + sx) % 7, dy = 1;
+            uint16_t const mask = db == 1 ? 0xFF : 0xFFFF;
+            src.Fill(0);
+            dst.Fill(0);
+            hd::Layer* from = hd::make(src);
+            hd::Layer* onto = hd::make(dst);
+            ASSERT_NE(from, nullptr);
+            ASSERT_NE(onto, nullptr);
+            from->clear();
+            onto->clear();
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    int const k = x * 7 + y * 13 + w;
+                    // Runs of 0 in both directions, so that each side of a 0 is at times its only
+                    // changed neighbour.
+                    uint32_t const h =
+                        uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(w) * 83492791u;
+                    uint16_t const v =
+                        (h >> 7) % 9 < 5 ? 0 : uint16_t((k * 37 + 1) & (sb == 1 ? 0xFF : 0xFFFF));
+                    uint16_t const zero_or = k % 3 == 0 ? 0 : uint16_t(v + 3);
+                    Hd_Block(src, x, y, v,
+                             {uint16_t(v & (sb == 1 ? 0xFF : 0xFFFF)),
+                              uint16_t(zero_or & (sb == 1 ? 0xFF : 0xFFFF)),
+                              uint16_t((v * 3 + 1) & (sb == 1 ? 0xFF : 0xFFFF)),
+                              uint16_t(k % 4 == 1 ? 0 : v)});
+                    size_t const at = size_t(y) * 48 + x;
+                    from->kind[at] = uint8_t(k & 3);
+                    if (k % 11 == 4) from->covered[at] = 0;
+                    if (k % 13 == 6) from->expected[at] = uint16_t(v + 1);
+                }
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    int const k = x * 5 + y * 3 + w;
+                    uint16_t const v = uint16_t((k * 101 + 7) & mask);
+                    Hd_Put(dst, x, y, v);
+                    if (k % 3 == 0) {
+                        Hd_Block(dst, x, y, v,
+                                 {uint16_t((v + 1) & mask), uint16_t((v + 2) & mask),
+                                  uint16_t((v + 3) & mask), uint16_t((v + 4) & mask)});
+                        size_t const at = size_t(y) * 64 + x;
+                        onto->kind[at] = 3;
+                        if (k % 7 == 0) onto->expected[at] = uint16_t(v ^ 1);
+                    }
+                }
+            std::vector<uint16_t> const src_pixels = Hd_Pixels_Of(src), before = Hd_Pixels_Of(dst);
+            hd::Layer const was = *onto;
+            ASSERT_TRUE(test.Blit(dst, TRect<int>(dx, dy, w, 3), src, TRect<int>(sx, 0, w, 3), c.blitter));
+            std::vector<uint16_t> const now = Hd_Pixels_Of(dst);
+            onto = hd::find(&dst);
+            ASSERT_NE(onto, nullptr);
+            auto const changed = [&](int x, int y) {
+                if (x < 0 || x >= w || y < 0 || y >= 3) return false;
+                size_t const at = size_t(y + dy) * 64 + x + dx;
+                return now[at] != before[at];
+            };
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < w; ++x) {
+                    size_t const si = size_t(y) * 48 + x + sx, di = size_t(y + dy) * 64 + x + dx;
+                    uint16_t const s1 = src_pixels[si], b1 = before[di];
+                    ASSERT_EQ(now[di], uint16_t(c.rule(s1, b1, xlat) & mask))
+                        << c.name << " 1x " << x << "," << y;
+                    bool const taken = changed(x, y) || (s1 == 0 && (changed(x - 1, y) || changed(x + 1, y) ||
+                                                                     changed(x, y - 1) || changed(x, y + 1)));
+                    std::string const where = std::string(c.name) + " from " + std::to_string(sx) +
+                                              " width " + std::to_string(w) + " at " + std::to_string(x) +
+                                              "," + std::to_string(y);
+                    if (!taken) {
+                        ASSERT_EQ(onto->covered[di], was.covered[di]) << where;
+                        ASSERT_EQ(onto->expected[di], was.expected[di]) << where;
+                        for (int j = 0; j < 2; ++j)
+                            for (int i = 0; i < 2; ++i)
+                                ASSERT_EQ(
+                                    onto->block(x + dx, y + dy)[j * onto->hd_pitch() + i],
+                                    was.pixels[size_t((y + dy) * 2 + j) * was.hd_pitch() + (x + dx) * 2 + i])
+                                    << where;
+                        continue;
+                    }
+                    ASSERT_EQ(onto->covered[di], 1) << where;
+                    ASSERT_EQ(onto->expected[di], now[di]) << where;
+                    ASSERT_EQ(onto->kind[di], from->kind[si]) << where;
+                    bool const src_valid = from->covered[si] != 0 && from->expected[si] == s1;
+                    bool const dst_valid = was.covered[di] != 0 && was.expected[di] == b1;
+                    for (int j = 0; j < 2; ++j)
+                        for (int i = 0; i < 2; ++i) {
+                            uint16_t const s =
+                                src_valid ? from->block(x + sx, y)[j * from->hd_pitch() + i] : s1;
+                            uint16_t const d =
+                                dst_valid
+                                    ? was.pixels[size_t((y + dy) * 2 + j) * was.hd_pitch() + (x + dx) * 2 + i]
+                                    : b1;
+                            ASSERT_EQ(onto->block(x + dx, y + dy)[j * onto->hd_pitch() + i],
+                                      uint16_t(c.rule(s, d, xlat) & mask))
+                                << where << " word " << i << j;
+                        }
+                }
+        }
+}
+
+uint16_t Hd_Rule_Xlat(uint16_t s, uint16_t d, uint16_t const* xlat) {
+    return s == 0 ? d : xlat[s & 0xFF];
+}
+
+uint16_t Hd_Rule_Trans(uint16_t s, uint16_t d, uint16_t const*) {
+    return s == 0 ? d : s;
+}
+
+TEST_F(HdCase, AnHdBlitBlendsEveryTakenBlockOnRowsOfEveryStartAndRest) {
+    Start("2");
+    BlitTransXlat<unsigned short> xlat_blitter(xlat);
+    BlitTransXlatZReadWrite<unsigned short> depth_blitter(xlat);
+    BlitTrans<unsigned short> wide_trans;
+    BlitTrans<unsigned char> narrow_trans;
+    Hd_Check_Blits<uint8_t, uint16_t>(*this, {"xlat", xlat_blitter, Hd_Rule_Xlat}, xlat);
+    // One that tests and writes depth: with no ring every HD sub-row reads "nothing drawn" and draws.
+    Hd_Check_Blits<uint8_t, uint16_t>(*this, {"xlat, depth written", depth_blitter, Hd_Rule_Xlat}, xlat);
+    Hd_Check_Blits<uint16_t, uint16_t>(*this, {"16-bit", wide_trans, Hd_Rule_Trans}, xlat);
+    Hd_Check_Blits<uint8_t, uint8_t>(*this, {"8-bit", narrow_trans, Hd_Rule_Trans}, xlat);
 }
 
 TEST_F(HdCase, ADisplaySurfacesCopyCarriesTheBlocks) {
@@ -771,6 +919,137 @@ TEST_F(HdCase, TheOverlayGivesEveryPixelItsBlockOrItsPicturesColour) {
     EXPECT_GT(mismatched, 0);
     EXPECT_LT(mismatched, shown);
     EXPECT_LT(shown, int64_t(4 * (x1 - x0)));
+}
+
+// The overlay at each step the processor offers (sixteen, eight or one pixel), on areas starting
+// at every column from 0 to 16 and 1 to 40 pixels wide: a row shown whole, one mixed, one not
+// covered; every word against the hand widening, the counts against a plain walk, and nothing
+// written beside the area.
+TEST_F(HdCase, TheOverlaysStepsAgreeOnEveryStartAndRest) {
+    Start("2");
+    BSurface screen(64, 5, 2);
+    VisibleSurface = &screen;
+    ::testing::internal::CaptureStderr();
+    int steps_run = 0;
+    for (int widest : {16, 8, 1}) {
+        int const step = hd::overlay_step(widest);
+        if (step != widest && widest != 1) continue;
+        ++steps_run;
+        for (int x0 = 0; x0 <= 16; ++x0)
+            for (int w = 1; w <= 40; ++w) {
+                int const x1 = x0 + w;
+                screen.Fill(0);
+                hd::Layer* layer = hd::make(screen);
+                ASSERT_NE(layer, nullptr);
+                layer->clear();
+                for (int y = 1; y < 4; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        uint16_t const v = uint16_t(x * 2741 + y * 613 + w * 97 + x0);
+                        uint16_t const first = (x + w) % 3 == 0 ? v : uint16_t(v ^ 0x1043);
+                        Hd_Block(screen, x, y, v, {first, uint16_t(v * 5), uint16_t(~v), uint16_t(v + 77)});
+                        size_t const at = size_t(y) * 64 + x;
+                        layer->kind[at] = uint8_t(x * 3 + w + y);
+                        if (y == 3 || (y == 2 && (x * 5 + w) % 3 == 0)) layer->covered[at] = 0;
+                        if (y == 2 && (x + w) % 4 == 1) Hd_Put(screen, x, y, uint16_t(v + 1));
+                    }
+                std::vector<uint16_t> const picture = Hd_Pixels_Of(screen);
+                HdOverlay o = Hd_Present(screen);
+                ASSERT_EQ(o.count, 1);
+                int64_t shown = 0, mismatched = 0, kinds[4] = {};
+                for (int y = 1; y < 4; ++y) {
+                    for (int x = x0; x < x1; ++x) {
+                        size_t const at = size_t(y) * 64 + x;
+                        uint16_t const p = picture[at];
+                        bool const valid = layer->covered[at] != 0 && layer->expected[at] == p;
+                        uint16_t const* block = layer->block(x, y);
+                        if (valid) {
+                            ++shown;
+                            mismatched += block[0] != p;
+                            ++kinds[layer->kind[at] & 3];
+                        }
+                        for (int j = 0; j < 2; ++j)
+                            for (int i = 0; i < 2; ++i) {
+                                uint32_t const want =
+                                    valid ? 0xFF000000u | Hd_Argb(block[j * layer->hd_pitch() + i])
+                                          : Hd_Argb(p);
+                                ASSERT_EQ(o.at(2 * x + i, 2 * y + j), want)
+                                    << "step " << step << " from " << x0 << " width " << w << " at " << x
+                                    << "," << y << " " << i << j;
+                            }
+                    }
+                    for (int j = 0; j < 2; ++j) {
+                        if (x0 > 0) {
+                            ASSERT_EQ(o.at(2 * x0 - 1, 2 * y + j), 0xDEADBEEFu)
+                                << step << " " << x0 << " " << w;
+                        }
+                        ASSERT_EQ(o.at(2 * x1, 2 * y + j), 0xDEADBEEFu) << step << " " << x0 << " " << w;
+                    }
+                }
+                long got_shown = 0, got_mismatched = 0;
+                tv2_hd_counts(nullptr, nullptr, nullptr, &got_shown, &got_mismatched);
+                ASSERT_EQ(got_shown, shown) << step << " " << x0 << " " << w;
+                ASSERT_EQ(got_mismatched, mismatched) << step << " " << x0 << " " << w;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(hd::kind_shown(k), kinds[k]) << step << " " << x0 << " " << w;
+            }
+    }
+    ::testing::internal::GetCapturedStderr();
+    // The plain step is always there; x86-64 always has the eight-pixel one.
+    EXPECT_GE(steps_run, 1);
+}
+
+// Every 5-6-5 word, at each step, opaque in a block and transparent as a picture's colour, against
+// the widening worked by hand (red 31 -> 255, green 63 -> 255, red 16 -> 132 among them).
+TEST_F(HdCase, TheOverlayWidensEveryColourAtEachStep) {
+    Start("2");
+    EXPECT_EQ(Hd_Argb(0xF800), 0xFF0000u);
+    EXPECT_EQ(Hd_Argb(0x07E0), 0x00FF00u);
+    EXPECT_EQ(Hd_Argb(0x8000), 0x840000u);
+    BSurface screen(128, 128, 2);
+    VisibleSurface = &screen;
+    ::testing::internal::CaptureStderr();
+    for (int widest : {16, 8, 1}) {
+        int const step = hd::overlay_step(widest);
+        if (step != widest && widest != 1) continue;
+        hd::Layer* layer = hd::make(screen);
+        ASSERT_NE(layer, nullptr);
+        layer->clear();
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                uint16_t const base = uint16_t((y * 128 + x) * 4);
+                Hd_Block(screen, x, y, uint16_t(x + y),
+                         {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 3)});
+            }
+        HdOverlay o = Hd_Present(screen);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 2; ++i) {
+                        uint16_t const word = uint16_t((y * 128 + x) * 4 + j * 2 + i);
+                        ASSERT_EQ(o.at(2 * x + i, 2 * y + j), 0xFF000000u | Hd_Argb(word))
+                            << step << " " << word;
+                    }
+        // The same area drawn over with every colour in four pictures: all transparent.
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) {
+                    uint16_t const colour = uint16_t(quarter * 16384 + y * 128 + x);
+                    // Never the expected value, so no block is valid.
+                    layer->expected[size_t(y) * 128 + x] = uint16_t(colour + 1);
+                    Hd_Put(screen, x, y, colour);
+                }
+            o = Hd_Present(screen);
+            EXPECT_FALSE(o.shown);
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) {
+                    uint16_t const colour = uint16_t(quarter * 16384 + y * 128 + x);
+                    for (int j = 0; j < 2; ++j)
+                        for (int i = 0; i < 2; ++i)
+                            ASSERT_EQ(o.at(2 * x + i, 2 * y + j), Hd_Argb(colour)) << step << " " << colour;
+                }
+        }
+    }
+    ::testing::internal::GetCapturedStderr();
 }
 
 TEST_F(HdCase, AtMostTwentyBlitLinesInARun) {
