@@ -1131,14 +1131,6 @@ struct HouseFactoryUpdate {
 };
 extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
 
-// The crate tallies the stand-in was given, in order, for the tests of its callers.
-struct HouseCrateTally {
-    HouseClass const* House;
-    int Kind;
-    bool operator==(HouseCrateTally const& other) const { return House == other.House && Kind == other.Kind; }
-};
-extern DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
-
 // The local player's house; null until a game has houses.
 extern HouseClass* PlayerPtr;
 // The house of a player who only watches a network game; null when nobody does.

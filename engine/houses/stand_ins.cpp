@@ -21,13 +21,6 @@
 HouseClass* PlayerPtr = nullptr;
 HouseClass* ObserverPtr = nullptr;
 
-DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
-
-void HouseClass::Tally_Crate(int kind) {
-    STAND_IN("HouseClass::Tally_Crate");
-    HouseCrateTallies.Add(HouseCrateTally{this, kind});
-}
-
 #if TV2_EDITION_QM
 int HouseActiveGatherers = 0;
 
