@@ -863,6 +863,7 @@ public:
     bool IsToDie = false;
     bool IsToWin = false;
     bool IsToLose = false;
+    // Civilians of the house were flown off the map; a trigger event tests it.
     bool EventFlag = false;
     bool IsFirestormActive = false;
     bool IsThreatNodeActive = false;
@@ -876,6 +877,7 @@ public:
     bool IsMapRevealed = false;
 #endif
     bool HarvestersStranded = false;
+    // An engineer took one of the house's buildings; a trigger event tests it.
     bool IsCellEntered = false;
     bool IsRepairLocked = false;
     bool IsJustBuilt = false;
