@@ -1091,11 +1091,6 @@ TV2_ORIGINAL_NAME(HouseClass::StartingTechnoStruct, "HouseClass::StartingTechnoS
 // country its `ParentCountry` names, else its own; -1 without a country.
 int House_Parent_Country_Index(HouseClass const* house);
 
-#if TV2_EDITION_QM
-// The count of active resource gatherers the stand-in gives every house, for its callers' tests.
-extern int HouseActiveGatherers;
-#endif
-
 extern GUID CLSID_HouseClass;
 
 // The first house of the country of that index in Houses; null for none.

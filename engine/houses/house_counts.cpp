@@ -433,6 +433,12 @@ void HouseClass::Tally_Crate(int kind) {
     Statistics[STATS_CRATES].Increment_Unit_Total(kind);
 }
 
+#if TV2_EDITION_QM
+int HouseClass::Active_Gatherers() const {
+    return ResourceGatherers;
+}
+#endif
+
 // ---- Ownership: from an object's making to its end, and through capture ----
 
 // The destroyed half of the statistics trackers, in their order of kinds; the tracker checks the
