@@ -15,6 +15,7 @@
 #include "files/loaddata.h"
 #include "files/shpref.h"
 #include "foundation/globals.h"
+#include "foundation/strtable.h"
 #include "game/helpers.h"
 #include "graphics/bitfont.h"
 #include "graphics/bittext.h"
@@ -24,16 +25,17 @@
 #include "graphics/shape.h"
 #include "graphics/textprint.h"
 #include "input/msglist.h"
-#include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
 #include "net/ipx.h"
+#include "rules/rules.h"
 #include "session/session.h"
+#include "sound/voc.h"
+#include "sound/vox.h"
 
 BeaconManagerClass BeaconManager;
 ShapeSet const* BeaconArt = nullptr;
 ShapeSet const* RadarBeaconArt = nullptr;
-std::vector<std::string> BeaconAnnouncements;
 
 namespace {
 
@@ -41,6 +43,9 @@ namespace {
 constexpr int BEACON_SHAPE_FLAGS = 0x600;
 // The width a beacon's text wraps at.
 constexpr int TEXT_WRAP = 200;
+// The help lines' text style and lifetime.
+constexpr int HELP_STYLE = 0x4046;
+constexpr int HELP_FRAMES = 225;
 
 HouseClass* House_At(int index) {
     if (index < 0 || index >= Houses.Count()) return nullptr;
@@ -95,9 +100,15 @@ void Send_To_Others(unsigned char const* message, int length, char const* what) 
     }
 }
 
-void Announce(char const* what) {
-    STAND_IN("beacon help text, speech and sound");
-    BeaconAnnouncements.emplace_back(what);
+// The local player's own placement: the two help lines in the player's colours, the speech and
+// the placing sound.
+void Announce_Placed() {
+    int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorScheme : 0;
+    for (char const* label : {"TXT_BEACON_HELP1", "TXT_BEACON_HELP2"})
+        Session.Messages.Add_Message(nullptr, 0, StringTable::LoadString(label), scheme, HELP_STYLE,
+                                     HELP_FRAMES, false);
+    VoxClass::Play("EVA_BeaconPlaced");
+    if (Rule != nullptr) VocClass::PlayGlobal(Rule->PlaceBeaconSound, 1.0f, 0x2000, nullptr);
 }
 
 Cell Beacon_Cell(Coord const& coord) {
@@ -324,10 +335,7 @@ void BeaconManagerClass::PlaceBeacon(int house, Coord const& coord, int slot) {
 
     if (!Network_Game()) return;
     if (house == Local_House()) {
-        Announce("TXT_BEACON_HELP1");
-        Announce("TXT_BEACON_HELP2");
-        Announce("EVA_BeaconPlaced");
-        Announce("PlaceBeaconSound");
+        Announce_Placed();
         unsigned char message[BEACON_MSG_PLACE_SIZE] = {};
         Message_Head(message, BEACON_MSG_PLACE);
         Put32(message + BEACON_MSG_X, coord.X);
@@ -337,7 +345,7 @@ void BeaconManagerClass::PlaceBeacon(int house, Coord const& coord, int slot) {
         message[BEACON_MSG_HOUSE] = static_cast<unsigned char>(house);
         Send_To_Others(message, sizeof message, "placement");
     } else if (beacon->VisibleToPlayer() && Beacon_Radar_Event(*beacon)) {
-        Announce("EVA_BeaconDetected");
+        VoxClass::Play("EVA_BeaconDetected");
     }
 }
 

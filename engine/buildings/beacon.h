@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-#include <string>
-#include <vector>
-
 #include "files/shpref.h"
 #include "foundation/coord.h"
 #include "foundation/point.h"
@@ -109,10 +106,6 @@ enum {
     BEACON_MSG_TEXT_AT = 49,
     BEACON_MSG_TEXT_SIZE = 455
 };
-
-// What the beacons announced, in order, while the message list, speech and sound are not there:
-// each help line, speech and sound by name.
-extern std::vector<std::string> BeaconAnnouncements;
 
 extern BeaconManagerClass BeaconManager;
 // The art LoadArt reads.

@@ -6,11 +6,11 @@
 #include "buildings/building_local.h"
 #include "buildings/builtype.h"
 #include "combat/bomb.h"
+#include "combat/super.h"
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/cell.h"
@@ -287,8 +287,9 @@ SpyEffect Spy_Effect(BuildingClass& building, HouseClass& owner, HouseClass& spy
     };
     auto super = [&]() {
         if (type->SuperWeapon == -1) return false;
-        // The super weapons keep no charge yet; the restart is only noted.
-        STAND_IN("SuperClass::Reset");
+        if (type->SuperWeapon >= 0 && type->SuperWeapon < owner.Supers.Count() &&
+            owner.Supers[type->SuperWeapon] != nullptr)
+            owner.Supers[type->SuperWeapon]->Reset();
         return true;
     };
 #if TV2_EDITION_QM

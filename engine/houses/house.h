@@ -863,6 +863,7 @@ public:
     bool IsToDie = false;
     bool IsToWin = false;
     bool IsToLose = false;
+    // Civilians of the house were flown off the map; a trigger event tests it.
     bool EventFlag = false;
     bool IsFirestormActive = false;
     bool IsThreatNodeActive = false;
@@ -876,6 +877,7 @@ public:
     bool IsMapRevealed = false;
 #endif
     bool HarvestersStranded = false;
+    // An engineer took one of the house's buildings; a trigger event tests it.
     bool IsCellEntered = false;
     bool IsRepairLocked = false;
     bool IsJustBuilt = false;
@@ -1089,11 +1091,6 @@ TV2_ORIGINAL_NAME(HouseClass::StartingTechnoStruct, "HouseClass::StartingTechnoS
 // country its `ParentCountry` names, else its own; -1 without a country.
 int House_Parent_Country_Index(HouseClass const* house);
 
-#if TV2_EDITION_QM
-// The count of active resource gatherers the stand-in gives every house, for its callers' tests.
-extern int HouseActiveGatherers;
-#endif
-
 extern GUID CLSID_HouseClass;
 
 // The first house of the country of that index in Houses; null for none.
@@ -1130,14 +1127,6 @@ struct HouseFactoryUpdate {
     }
 };
 extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
-
-// The crate tallies the stand-in was given, in order, for the tests of its callers.
-struct HouseCrateTally {
-    HouseClass const* House;
-    int Kind;
-    bool operator==(HouseCrateTally const& other) const { return House == other.House && Kind == other.Kind; }
-};
-extern DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 
 // The local player's house; null until a game has houses.
 extern HouseClass* PlayerPtr;

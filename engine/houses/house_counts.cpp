@@ -429,6 +429,16 @@ int HouseClass::Buildings_Of(BuildingTypeClass const* type) const {
     return Count_Value(Counters[COUNTER_OWNED], type);
 }
 
+void HouseClass::Tally_Crate(int kind) {
+    Statistics[STATS_CRATES].Increment_Unit_Total(kind);
+}
+
+#if TV2_EDITION_QM
+int HouseClass::Active_Gatherers() const {
+    return ResourceGatherers;
+}
+#endif
+
 // ---- Ownership: from an object's making to its end, and through capture ----
 
 // The destroyed half of the statistics trackers, in their order of kinds; the tracker checks the

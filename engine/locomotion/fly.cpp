@@ -667,11 +667,12 @@ bool FlyLocomotionClass::Edge_Of_World_AI() {
         return false;
     }
     if (object->Get_Mission() != MISSION_RETREAT) return false;
-    // The passengers leave the map with it. The houses and teams keep no flags yet for an
-    // evacuated civilian or a team that left the map.
+    // The passengers leave the map with it; a civilian among them counts as evacuated for its
+    // house's trigger event.
     while (object->Cargo.How_Many() > 0) {
         FootClass* const passenger = object->Cargo.Detach_Object();
         if (passenger == nullptr) break;
+        if (Counts_As_Civ_Evac(passenger) && passenger->House != nullptr) passenger->House->EventFlag = true;
         passenger->Delete_Me();
     }
     object->Stun();

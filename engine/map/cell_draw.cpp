@@ -9,7 +9,6 @@
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "game/scenario.h"
 #include "graphics/convert.h"
@@ -175,11 +174,11 @@ TRect<int> Union_Of(TRect<int> const& a, TRect<int> const& b) {
 
 } // namespace
 
-// Houses keep no colour yet: walls take the first scheme's drawer until they do.
 ConvertClass* Player_Scheme_Drawer() {
-    STAND_IN("HouseClass colour scheme");
-    if (PlayerPtr == nullptr || ColorSchemes.Count() == 0 || ColorSchemes[0] == nullptr) return nullptr;
-    return ColorSchemes[0]->Drawer;
+    if (PlayerPtr == nullptr) return nullptr;
+    int const scheme = PlayerPtr->ColorScheme;
+    if (scheme < 0 || scheme >= ColorSchemes.Count() || ColorSchemes[scheme] == nullptr) return nullptr;
+    return ColorSchemes[scheme]->Drawer;
 }
 
 void CellClass::Draw_It(Point2D const& point, TRect<int> const& clip, bool skip) const {

@@ -144,7 +144,7 @@ bool House_Tests(TEventClass& event, HouseClass const& house, bool& occurred) {
     case TEVENT_NO_FACTORIES:
         return !Has_Factory_On_Map(house);
     case TEVENT_CIVILIANS_EVACUATED:
-        return Event_House_Evacuated(&house);
+        return house.EventFlag;
     case TEVENT_BUILT_BUILDING_TYPE:
     case TEVENT_BUILT_VEHICLE_TYPE:
     case TEVENT_BUILT_INFANTRY_TYPE:
@@ -195,7 +195,7 @@ bool Named_House_Tests(TEventClass const& event) {
     if (named == nullptr) return true;
     switch (event.Event) {
     case TEVENT_BUILDING_CAPTURED:
-        return Event_House_Captured(named);
+        return named->IsCellEntered;
     case TEVENT_HOUSE_DISCOVERED:
         return named->IsDiscovered;
     case TEVENT_ALL_UNITS_DESTROYED:

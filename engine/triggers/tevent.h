@@ -183,21 +183,6 @@ public:
 // while every trigger type dies, once all events and actions have left their lists.
 extern int TriggerChainsLeaving;
 
-// The house records the event test reads that the house does not carry yet: its
-// building-captured mark and its civilians-evacuated mark. Until the house record carries them
-// they come from this table, which the tests fill; a house not in it reads false.
-struct EventHouseRecord {
-    HouseClass const* House;
-    bool Captured;
-    bool Evacuated;
-    bool operator==(EventHouseRecord const& other) const {
-        return House == other.House && Captured == other.Captured && Evacuated == other.Evacuated;
-    }
-};
-extern DynamicVectorClass<EventHouseRecord> EventHouseRecords;
-bool Event_House_Captured(HouseClass const* house);
-bool Event_House_Evacuated(HouseClass const* house);
-
 extern GUID CLSID_EventClass;
 extern DynamicVectorClass<TEventClass*> Events;
 

@@ -9,7 +9,6 @@
 
 #include "buildings/building.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "game/reinf.h"
 #include "graphics/palette.h"
@@ -266,7 +265,6 @@ bool AirstrikeClass::Unlink(FootClass* plane) {
 void AirstrikeClass::Release_Flight(bool sound) {
     if (sound && IsAttacking && FirstPlane != nullptr && Designator != nullptr &&
         Designator->House != nullptr && Designator->House->Is_Player_Control() && Rule != nullptr) {
-        STAND_IN("AirstrikeAbortSound");
         VocClass::PlayAt(Rule->AirstrikeAbortSound, FirstPlane->Center_Coord(), nullptr);
     }
     ClearTarget();

@@ -399,6 +399,7 @@ bool InfantryClass::Building_Arrival(BuildingClass* building) {
                 return true;
             }
             infantry_cell_steps::Spring_Tag(building, 1, this);
+            if (building->House != nullptr) building->House->IsCellEntered = true;
             building->Captured(House, true);
             Used_Up();
             return true;

@@ -12,16 +12,25 @@
 #include "buildings/beacon.h"
 #include "display/mouse.h"
 #include "display/revent.h"
+#include "files/gamefiles.h"
+#include "foundation/filesource.h"
+#include "foundation/strtable.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
 #include "net/combuf.h"
 #include "net/ipx.h"
 #include "net/ipxgconn.h"
+#include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/display/radar_events_probe.h"
 #include "tests/engine/net/net_fixture.h"
 #include "tests/engine/display/radar_probe.h"
+#include "tests/fixtures/game_sound.h"
+#include "tests/fixtures/game_tree.h"
+#include "winport/core/paths.h"
+#include "tests/fixtures/string_file.h"
+#include "tests/engine/input/message_lines.h"
 
 namespace {
 
@@ -135,8 +144,13 @@ protected:
         ASSERT_TRUE(Ipx.Init());
         Session.Type = GAME_IPX;
         for (int i = 0; i < 4; ++i) nodes[i].Address.Node[3] = static_cast<unsigned char>(i + 1);
-        BeaconAnnouncements.clear();
+        tv2test::Announcer().Clear();
         tv2test::LiveRadarEvents.Clear();
+        kept_rule = Rule;
+        rules = std::make_unique<RulesClass>();
+        Rule = rules.get();
+        Rule->PlaceBeaconSound = PLACE_SOUND;
+        tv2test::HeardSounds.Clear();
         testing::internal::CaptureStderr();
     }
     void TearDown() override {
@@ -150,9 +164,18 @@ protected:
         Ipx.IsListening = 0;
         Ipx.TransportReady = 0;
         kept.reset();
-        BeaconAnnouncements.clear();
+        tv2test::Announcer().Clear();
         tv2test::LiveRadarEvents.Clear();
+        Rule = kept_rule;
+        rules.reset();
     }
+    // The lines the announcer was asked to speak, in order.
+    static std::vector<std::string> Spoken() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < tv2test::Announcer().Count(); ++i) lines.push_back(tv2test::Announcer()[i]);
+        return lines;
+    }
+    static constexpr int PLACE_SOUND = 41;
     int Slot_Of(BeaconManagerClass const& manager, BeaconClass const* beacon, int player) const {
         for (int s = 0; s < 3; ++s) {
             if (manager.Beacons[player][s] == beacon) return s;
@@ -165,6 +188,8 @@ protected:
     WinsockInterfaceClass transport;
     std::unique_ptr<nettest::KeptNetState> kept;
     BeaconManagerClass manager;
+    RulesClass* kept_rule = nullptr;
+    std::unique_ptr<RulesClass> rules;
 };
 
 std::string Hex(std::vector<unsigned char> const& bytes) {
@@ -237,6 +262,8 @@ TEST_F(BeaconTable, LocalPlacementsFillTheSlotsInOrderAndAFourthIsRefused) {
 
 TEST_F(BeaconTable, AReceivedPlacementIntoAnOccupiedSlotReplacesTheBeacon) {
     manager.PlaceBeacon(2, Coord(100, 100, 0), 1);
+    // Heard before the next request: the queue holds a line only once.
+    EXPECT_EQ(Spoken(), (std::vector<std::string>{"EVA_BeaconDetected"}));
     manager.PlaceBeacon(2, Coord(3000, 4000, 208), 1);
     EXPECT_EQ(manager.BeaconCount, 1);
     ASSERT_NE(manager.Beacons[2][1], nullptr);
@@ -245,12 +272,13 @@ TEST_F(BeaconTable, AReceivedPlacementIntoAnOccupiedSlotReplacesTheBeacon) {
     // radar takes is announced.
     ASSERT_EQ(tv2test::LiveRadarEvents.Count(), 2);
     EXPECT_EQ(tv2test::LiveRadarEvents[1], (tv2test::RadarEventAt{RADAREVENT_BEACON_PLACED, Cell(11, 15)}));
-    EXPECT_EQ(BeaconAnnouncements, (std::vector<std::string>{"EVA_BeaconDetected", "EVA_BeaconDetected"}));
+    EXPECT_EQ(Spoken(), (std::vector<std::string>{"EVA_BeaconDetected", "EVA_BeaconDetected"}));
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0) << "only the placer hears the placing sound";
     EXPECT_TRUE(Beacon_Sent().empty());
     // A third beacon within 8 cells of the second while it lives: suppressed and silent.
     manager.PlaceBeacon(2, Coord(3000 + 5 * 256, 4000, 0), 0);
     EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 2);
-    EXPECT_EQ(BeaconAnnouncements.size(), 2u);
+    EXPECT_EQ(Spoken().size(), 2u);
 }
 
 TEST_F(BeaconTable, DeletingAnotherPlayersBeaconHidesItHereOnly) {
@@ -318,7 +346,7 @@ TEST_F(BeaconTable, DefeatedOrNoLongerMutualAlliesAreNeitherShownNorAnnounced) {
     EXPECT_EQ(manager.BeaconCount, 3);
     for (int p = 1; p <= 3; ++p) EXPECT_FALSE(manager.Beacons[p][0]->VisibleToPlayer()) << p;
     EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
-    EXPECT_TRUE(BeaconAnnouncements.empty());
+    EXPECT_TRUE(Spoken().empty());
     EXPECT_FALSE(manager.RadarBeaconPulsing());
     manager.EditBeaconMessage(u"hello", 3, 0, false);
     EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 0);
@@ -327,10 +355,10 @@ TEST_F(BeaconTable, DefeatedOrNoLongerMutualAlliesAreNeitherShownNorAnnounced) {
     house[4]->Allies = 0x1F;
     manager.PlaceBeacon(4, Coord(1800, 2600, 0), 0);
     tv2test::LiveRadarEvents.Clear();
-    BeaconAnnouncements.clear();
+    tv2test::Announcer().Clear();
     manager.EditBeaconMessage(u"hello", 4, 0, true);
     EXPECT_EQ(tv2test::LiveRadarEvents.Count(), 1);
-    EXPECT_TRUE(BeaconAnnouncements.empty());
+    EXPECT_TRUE(Spoken().empty());
     EXPECT_TRUE(Beacon_Sent().empty());
     EXPECT_TRUE(manager.RadarBeaconPulsing());
 }
@@ -388,10 +416,13 @@ TEST_F(BeaconTable, TextsKeepAtMost127Characters) {
 TEST_F(BeaconTable, TheMessagesSentMatchTheirByteLayouts) {
     manager.PlaceBeacon(0, Coord(100, 100, 0), -1);
     Forget_Beacons();
-    BeaconAnnouncements.clear();
+    tv2test::Announcer().Clear();
+    tv2test::HeardSounds.Clear();
     manager.PlaceBeacon(0, Coord(1234, -5678, 416), -1);
-    EXPECT_EQ(BeaconAnnouncements, (std::vector<std::string>{"TXT_BEACON_HELP1", "TXT_BEACON_HELP2",
-                                                             "EVA_BeaconPlaced", "PlaceBeaconSound"}));
+    // The placer hears the speech and the rules' placing sound, globally at full volume.
+    EXPECT_EQ(Spoken(), (std::vector<std::string>{"EVA_BeaconPlaced"}));
+    ASSERT_EQ(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[0], tv2test::Global_Play(PLACE_SOUND, 1.0f, 0x2000));
     ASSERT_EQ(Beacon_Sent().size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Beacon_Sent()[i].Node, i + 1);
@@ -420,14 +451,63 @@ TEST_F(BeaconTable, TheMessagesSentMatchTheirByteLayouts) {
     for (GameType type : {GAME_NORMAL, GAME_SKIRMISH}) {
         Session.Type = type;
         Forget_Beacons();
-        BeaconAnnouncements.clear();
+        tv2test::Announcer().Clear();
+        tv2test::HeardSounds.Clear();
         manager.PlaceBeacon(0, Coord(5000, 5000, 0), -1);
         ASSERT_TRUE(manager.SelectBeacon(Coord(5000, 5000, 0)));
         manager.EditBeaconMessage(u"x", -1, -1, true);
         manager.DeleteBeacon(-1, -1);
         EXPECT_TRUE(Beacon_Sent().empty());
-        EXPECT_TRUE(BeaconAnnouncements.empty());
+        EXPECT_TRUE(Spoken().empty());
+        EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
     }
+}
+
+// The string table's two help lines and the game's message list, for the texts a placement shows.
+struct BeaconHelpLines : BeaconTable {
+    void SetUp() override {
+        BeaconTable::SetUp();
+        std::vector<unsigned char> const bytes =
+            tv2test::simple_csf({"TXT_BEACON_HELP1", "TXT_BEACON_HELP2"}).bytes();
+        tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
+        tv2port::paths_testing::forget_listings();
+        FoundationFiles = &GameFiles;
+        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        lines = std::make_unique<message_lines::Stage>();
+        ASSERT_TRUE(lines->loaded);
+    }
+    void TearDown() override {
+        lines.reset();
+        StringTable::Unload();
+        FoundationFiles = nullptr;
+        BeaconTable::TearDown();
+    }
+    static message_lines::Line Help(char const* label, int scheme) {
+        return {reinterpret_cast<char16_t const*>(StringTable::LoadString(label)), scheme, 0x4046u, 225};
+    }
+    tv2test::GameTree tree;
+    std::unique_ptr<message_lines::Stage> lines;
+};
+
+// The local player's placement shows both help lines in the player's colours for 225 frames; a
+// beacon another player placed shows none, and neither does a single-player game.
+TEST_F(BeaconHelpLines, TheLocalPlayersPlacementShowsTheHelpLinesInItsColours) {
+    house[0]->ColorScheme = 6;
+    message_lines::Stage::Clear();
+    manager.PlaceBeacon(0, Coord(1234, 5678, 0), -1);
+    std::vector<message_lines::Line> const shown = message_lines::Stage::Lines();
+    ASSERT_EQ(shown.size(), 2u);
+    // Each new line goes to the end of the list.
+    EXPECT_EQ(shown[0], Help("TXT_BEACON_HELP1", 6));
+    EXPECT_EQ(shown[1], Help("TXT_BEACON_HELP2", 6));
+    EXPECT_EQ(shown[0].Text, u"TXT_BEACON_HELP1") << "the table's own text";
+
+    message_lines::Stage::Clear();
+    manager.PlaceBeacon(2, Coord(3000, 4000, 0), 1);
+    EXPECT_TRUE(message_lines::Stage::Lines().empty());
+    Session.Type = GAME_NORMAL;
+    manager.PlaceBeacon(0, Coord(6000, 6000, 0), -1);
+    EXPECT_TRUE(message_lines::Stage::Lines().empty());
 }
 
 TEST_F(BeaconTable, ReceivedMessagesAreCheckedBeforeTheyAct) {

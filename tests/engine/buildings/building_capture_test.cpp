@@ -7,6 +7,8 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/super.h"
+#include "combat/suprtype.h"
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "foundation/globals.h"
@@ -489,6 +491,60 @@ TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
         EXPECT_FALSE(Rival->BarracksInfiltrated || Rival->WarFactoryInfiltrated) << c.what;
         delete b;
     }
+}
+
+// A spy in a super weapon's building starts the owner's charge of that weapon over: granted at
+// frame 100 with 900 frames to charge, it has 600 left at frame 400 and 900 again after the visit.
+// The spy's player hears of it; the weapon of another position is left as it was.
+TEST_F(BuildingCapture, ASpyInASuperWeaponsBuildingRestartsItsCharge) {
+    PlayerPtr = Rival;
+    SuperWeaponTypeClass* nuke = SuperWeaponTypeClass::Find_Or_Make("CPSWNUKE");
+    nuke->RechargeTime = 900;
+    SuperWeaponTypeClass* other = SuperWeaponTypeClass::Find_Or_Make("CPSWOTHER");
+    other->RechargeTime = 900;
+    int const first = Own->Supers.Count();
+    SuperClass* charging = new SuperClass(nuke, Own);
+    SuperClass* untouched = new SuperClass(other, Own);
+    Own->Supers.Add(charging);
+    Own->Supers.Add(untouched);
+    for (SuperClass* weapon : {charging, untouched}) {
+#if TV2_EDITION_QM
+        ASSERT_TRUE(weapon->Grant(false, false, false));
+#else
+        ASSERT_TRUE(weapon->Enable(false, false, false));
+#endif
+    }
+    Frame = 400;
+    ASSERT_EQ(charging->ChargeTimer.Value(), 600);
+    BuildingTypeClass* type = Type("CPSILO");
+    type->SuperWeapon = first;
+    BuildingClass* b = Stand(type, Own);
+    Announcer().Clear();
+#if TV2_EDITION_QM
+    b->Infiltrate(Rival);
+#else
+    b->Spied_By(Rival);
+#endif
+    EXPECT_EQ(charging->ChargeTimer.Value(), 900);
+    EXPECT_FALSE(charging->IsReady);
+    EXPECT_EQ(untouched->ChargeTimer.Value(), 600);
+    ASSERT_EQ(Announcer().Count(), 1);
+    EXPECT_EQ(std::string(Announcer()[0]), "EVA_BuildingInfiltrated");
+
+    // A position past the owner's list restarts nothing.
+    type->SuperWeapon = Own->Supers.Count() + 5;
+    Frame = 500;
+#if TV2_EDITION_QM
+    b->Infiltrate(Rival);
+#else
+    b->Spied_By(Rival);
+#endif
+    EXPECT_EQ(charging->ChargeTimer.Value(), 800);
+    delete b;
+    Own->Supers.Delete(charging);
+    Own->Supers.Delete(untouched);
+    delete charging;
+    delete untouched;
 }
 
 TEST_F(BuildingCapture, ASpyInAFactoryTrainsItsHousesNextRecruits) {

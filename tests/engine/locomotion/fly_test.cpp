@@ -23,6 +23,7 @@
 #include "locomotion/walkstep.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/swizzle.h"
 #include "session/session.h"
@@ -36,6 +37,8 @@
 #include "tests/fixtures/game_sound.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "units/unittype.h"
 #include "winerror.h"
 
@@ -545,6 +548,37 @@ TEST_F(Flying, ARetreatingAircraftLeavesAtTheEdge) {
     Foot->Mission = MISSION_RETREAT;
     EXPECT_TRUE(fly->Edge_Of_World_AI());
     EXPECT_EQ(Foot->Deleted, 1);
+}
+
+// Leaving with passengers: a civilian marks its own house as evacuated, a soldier or a
+// technician marks nobody, and the passengers go with the aircraft.
+TEST_F(Flying, ACivilianCarriedOffTheMapMarksItsHouseEvacuated) {
+    InfantryTypeClass* civilian = InfantryTypeClass::Find_Or_Make("EVACCIVIL");
+    civilian->Civilian = true;
+    InfantryTypeClass* soldier = InfantryTypeClass::Find_Or_Make("EVACSOLDIER");
+    HouseClass* town = new HouseClass(nullptr);
+    HouseClass* army = new HouseClass(nullptr);
+    HouseClass* works = new HouseClass(nullptr);
+    InfantryClass* resident = new InfantryClass(civilian, town);
+    InfantryClass* trooper = new InfantryClass(soldier, army);
+    InfantryClass* technician = new InfantryClass(civilian, works);
+    technician->IsTechnician = true;
+    FlyLocomotionClass* fly = Aircraft(Coord(300, 300, 500));
+    for (InfantryClass* passenger : {resident, trooper, technician}) Foot->Cargo.Attach(passenger);
+    Foot->Mission = MISSION_MOVE;
+    EXPECT_FALSE(fly->Edge_Of_World_AI());
+    EXPECT_FALSE(town->EventFlag) << "only a retreat leaves";
+    Foot->Mission = MISSION_RETREAT;
+    EXPECT_TRUE(fly->Edge_Of_World_AI());
+    EXPECT_TRUE(town->EventFlag);
+    EXPECT_FALSE(army->EventFlag);
+    EXPECT_FALSE(works->EventFlag);
+    EXPECT_EQ(Foot->Cargo.How_Many(), 0);
+    for (InfantryClass* passenger : {resident, trooper, technician}) EXPECT_FALSE(passenger->IsAlive);
+    Process_Deferred_Deletion();
+    delete town;
+    delete army;
+    delete works;
 }
 
 TEST_F(Flying, TheRecordGivesTheSameFlight) {

@@ -295,6 +295,49 @@ TEST_F(CellDraw, RenderRectanglesOfTheTileAndTheOverlay) {
     EXPECT_EQ(rect, TRect<int>(30 + 1 - width / 2, 465 - 15 + 15 + 2 - 5, 4 + 41 + 2, 6));
 }
 
+// A wall is drawn through the local player's own colour scheme: a wall frame of colour 16 shows
+// that scheme's full-light pixel for colour 16 and nothing else, whichever scheme the player has;
+// without a player, or with a scheme that is not in the list, nothing is drawn.
+TEST_F(CellDraw, AWallTakesTheLocalPlayersColourScheme) {
+    ASSERT_GT(ColorSchemes.Count(), 1);
+    int const last = ColorSchemes.Count() - 1;
+    HouseClass player(nullptr);
+    auto const shade = [](ColorScheme const& scheme) {
+        return static_cast<unsigned short const*>(scheme.Drawer->ShadeTable)[Scheme_Colour_Index(scheme)];
+    };
+    ASSERT_NE(shade(*ColorSchemes[0]), shade(*ColorSchemes[last])) << "the schemes tell apart";
+    CellClass& cell = At(15, 15);
+    cell.OverlayTypeIndex = 0;
+    cell.OverlayData = 0;
+    ASSERT_TRUE(OverlayTypes[0]->IsWall);
+    struct Case {
+        bool player;
+        int scheme;
+    } const cases[] = {{true, 0}, {true, last}, {false, 0}, {true, last + 1}, {true, -1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        player.ColorScheme = c.scheme;
+        PlayerPtr = c.player ? &player : nullptr;
+        surface.Fill(BACKGROUND);
+        depth.Fill(0xFFFF);
+        cell.Draw_Overlay(Point_Of(15, 15), all);
+        std::vector<unsigned short> seen;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) {
+                unsigned short const pixel = static_cast<unsigned short>(surface.Get_Pixel({x, y}));
+                if (pixel != BACKGROUND && std::find(seen.begin(), seen.end(), pixel) == seen.end())
+                    seen.push_back(pixel);
+            }
+        bool const drawn = c.player && c.scheme >= 0 && c.scheme <= last;
+        if (drawn) {
+            EXPECT_EQ(seen, std::vector<unsigned short>{shade(*ColorSchemes[c.scheme])});
+        } else {
+            EXPECT_TRUE(seen.empty());
+        }
+    }
+    PlayerPtr = nullptr;
+}
+
 TEST_F(CellDraw, AGoldenPatchOfTilesSmudgeWallsAndResource) {
     // Walls take the player's colours.
     ASSERT_GT(ColorSchemes.Count(), 0);

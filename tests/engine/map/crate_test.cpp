@@ -108,7 +108,6 @@ struct Crates : RulesWorld {
         Scen->RandomNumber = Random2Class(0x1234);
         tv2test::HeardSounds.Clear();
         Announcer().Clear();
-        HouseCrateTallies.Clear();
         testing::internal::CaptureStderr();
     }
     void TearDown() override {
@@ -253,6 +252,7 @@ TEST_F(Crates, AKindInTheDataIsFittedOnlyInANetworkGame) {
         {"network, on water", GAME_IPX, CRATE_CLOAK, false, LAND_WATER, false, "Money"},
         {"network, on water, naval", GAME_IPX, CRATE_CLOAK, false, LAND_WATER, true, "Cloak"},
         {"internet", GAME_INTERNET, CRATE_CLOAK, false, LAND_CLEAR, false, "Cloak"},
+        {"internet, cloaks already", GAME_INTERNET, CRATE_CLOAK, true, LAND_CLEAR, false, "Money"},
         {"network, unit on a beach", GAME_IPX, CRATE_UNIT, false, LAND_BEACH, false, "Money"},
         {"network, squad on water", GAME_IPX, CRATE_SQUAD, false, LAND_WATER, true, "Money"},
     };
@@ -262,15 +262,14 @@ TEST_F(Crates, AKindInTheDataIsFittedOnlyInANetworkGame) {
         Picker->IsCloakable = c.cloakable;
         At(CX, CY).Land = c.land;
         Naval[CRATE_CLOAK] = c.naval_cloak;
-        HouseCrateTallies.Clear();
+        UnitTrackerClass& crates = Own->Statistics[HouseClass::STATS_CRATES];
+        crates.Clear_Unit_Total();
         ASSERT_TRUE(Pick(c.data));
         EXPECT_EQ(Last_Shown(), c.paid);
-        if (c.game == GAME_INTERNET) {
-            ASSERT_EQ(HouseCrateTallies.Count(), 1);
-            EXPECT_EQ(HouseCrateTallies[0], (HouseCrateTally{Own, CRATE_CLOAK}));
-        } else {
-            EXPECT_EQ(HouseCrateTallies.Count(), 0);
-        }
+        // Only the statistics game counts the crate, by the kind it was fitted to.
+        int const tallied = c.game == GAME_INTERNET ? 1 : 0;
+        EXPECT_EQ(crates.Get_Unit_Total(), tallied);
+        EXPECT_EQ(crates.UnitTotals[std::string(c.paid) == "Cloak" ? CRATE_CLOAK : CRATE_MONEY], tallied);
     }
 }
 

@@ -45,12 +45,7 @@ struct Harvesting : Battlefield {
         Map.Reset_Iterator();
         while (CellClass* cell = Map.Iterate()) cell->VisFlags |= CellClass::VIS_MAPPED;
     }
-    void TearDown() override {
-#if TV2_EDITION_QM
-        HouseActiveGatherers = 0;
-#endif
-        Battlefield::TearDown();
-    }
+    void TearDown() override { Battlefield::TearDown(); }
     // The cases count cells from the middle of the map's diamond of valid cells.
     static constexpr int O = 40;
     static Cell C(int x, int y) {
@@ -254,8 +249,18 @@ TEST_F(Harvesting, TheWeightedChoiceDividesNearRingsByTheirShareOfTheGatherers) 
     };
     Resource(1, 0, 8);
     Resource(0, -2, 11);
+    // The share counts the owner's gatherers on the map, placed far from the searched rings.
+    UnitTypeClass* gatherer = new UnitTypeClass("TGATHERER");
+    gatherer->Strength = 300;
+    gatherer->ResourceGatherer = true;
+    std::vector<UnitClass*> fleet;
     for (Case const& c : cases) {
-        HouseActiveGatherers = c.gatherers;
+        while (int(fleet.size()) < c.gatherers) {
+            fleet.push_back(new UnitClass(gatherer, Own));
+            ASSERT_TRUE(
+                fleet.back()->Unlimbo(Battlefield::Centre(O + 8 + int(fleet.size()), O + 8), DirType{0, 0}));
+        }
+        ASSERT_EQ(Own->Active_Gatherers(), c.gatherers);
         UnitClass* unit = Harvester(0, 0);
         int const total = c.ring1 + c.ring2;
         for (int n = 0; n < 20; n++) {
@@ -268,10 +273,17 @@ TEST_F(Harvesting, TheWeightedChoiceDividesNearRingsByTheirShareOfTheGatherers) 
         }
         delete unit;
     }
+    // Another house's gatherers are not the owner's share; one taken off the map leaves it.
+    UnitClass* theirs = new UnitClass(gatherer, Enemy);
+    ASSERT_TRUE(theirs->Unlimbo(Battlefield::Centre(O + 8, O + 10), DirType{0, 0}));
+    EXPECT_EQ(Own->Active_Gatherers(), 6);
+    EXPECT_EQ(Enemy->Active_Gatherers(), 1);
+    fleet.back()->Limbo();
+    EXPECT_EQ(Own->Active_Gatherers(), 5);
 }
 
 TEST_F(Harvesting, ARunAlongOneEdgeIsOneWeightedEntry) {
-    HouseActiveGatherers = 6;
+    Own->ResourceGatherers = 6;
     // Five cells along the top edge of ring 2, and a lone one on its bottom edge worth 1.
     for (int x = -2; x <= 2; x++) Resource(x, -2, 11);
     Resource(0, 2, 0);
@@ -347,10 +359,10 @@ TEST_F(Harvesting, TheSearchesPickTheModelsCellsOnSeededFields) {
                 At(x, y).VisFlags |= CellClass::VIS_MAPPED;
             }
         }
-#if TV2_EDITION_QM
-        HouseActiveGatherers = gatherers;
-#endif
         HouseClass* const house = player ? Own : Enemy;
+#if TV2_EDITION_QM
+        house->ResourceGatherers = gatherers;
+#endif
         UnitClass* unit = Harvester(0, 0, house);
         std::vector<UnitClass*> blockers;
         for (Laid const& l : laid) {

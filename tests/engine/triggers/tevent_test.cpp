@@ -186,7 +186,9 @@ TEST_F(EventTest, HouseConditions) {
     EXPECT_FALSE(Test(Event(21, 4), 8, house, nullptr).met);
 
     EXPECT_FALSE(Test(Event(18, 0), 18, house, nullptr).met);
-    EventHouseRecords.Add(EventHouseRecord{house, false, true});
+    house->IsCellEntered = true;
+    EXPECT_FALSE(Test(Event(18, 0), 18, house, nullptr).met) << "a captured building is no evacuation";
+    house->EventFlag = true;
     EXPECT_TRUE(Test(Event(18, 0), 18, house, nullptr).met);
     EXPECT_FALSE(Test(Event(18, 0), 8, house, nullptr).met) << "an occurrence";
 
@@ -236,7 +238,9 @@ TEST_F(EventTest, TheHouseTheDataNames) {
     rival->IsDiscovered = true;
     EXPECT_TRUE(Test(Event(5, 1), 8, nullptr, nullptr).met);
     EXPECT_FALSE(Test(Event(3, 1), 3, nullptr, nullptr).met);
-    EventHouseRecords.Add(EventHouseRecord{rival, true, false});
+    rival->EventFlag = true;
+    EXPECT_FALSE(Test(Event(3, 1), 3, nullptr, nullptr).met) << "an evacuation is no captured building";
+    rival->IsCellEntered = true;
     EXPECT_TRUE(Test(Event(3, 1), 3, nullptr, nullptr).met);
 
     // The house's own count of ships (naval vehicles without passenger places) decides 55 and 56.

@@ -25,14 +25,12 @@ struct TriggerWorld : RulesWorld {
         Scen = new ScenarioClass;
         for (char const* name : {"DemoHouse", "DemoRival", "DemoThird"}) new HouseTypeClass(name);
         for (int i = 0; i < HouseTypes.Count(); i++) new HouseClass(HouseTypes[i]);
-        EventHouseRecords.Clear();
     }
     void TearDown() override {
         tag_springs::Delete_Made();
         TriggerTypeClass::Delete_All();
         while (TeamTypes.Count() > 0) delete TeamTypes[TeamTypes.Count() - 1];
         while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
-        EventHouseRecords.Clear();
         delete Scen;
         Scen = nullptr;
         RulesWorld::TearDown();

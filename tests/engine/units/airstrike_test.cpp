@@ -626,8 +626,11 @@ TEST_F(AirStrikeLaunches, ARemovedDesignatorLetsItsFlightGoTheComputerSilently) 
         ASSERT_EQ(Aircraft.Count(), 3);
         Coord const first = strike->FirstPlane->Center_Coord();
         tv2test::HeardSounds.Clear();
+        testing::internal::CaptureStderr();
         Detach_This_From_All(caller, true);
+        std::string const said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(Played(72), player ? 1 : 0);
+        EXPECT_EQ(said.find("standin:"), std::string::npos) << said;
         if (player) {
             EXPECT_EQ(tv2test::HeardSounds[0].At(), tv2test::Heard_At(first));
         }

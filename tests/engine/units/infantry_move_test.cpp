@@ -502,10 +502,15 @@ TEST_F(SoldierMoves, AnEngineerCapturesAnEnemyBuildingOrWoundsItInASessionThatSa
         building->IsInLimbo = false;
         if (c.selling) building->Mission = MISSION_SELLING;
         soldier->Destination = building;
+        Enemy->IsCellEntered = false;
+        Own->IsCellEntered = false;
         soldier->Per_Cell_Process(PCP_END);
         EXPECT_EQ(building->House, c.owner_after);
         EXPECT_EQ(building->Strength, c.strength_after);
         EXPECT_EQ(!soldier->IsAlive, c.engineer_gone);
+        // The loser of a taken building carries the mark its trigger event reads; a wound is no loss.
+        EXPECT_EQ(Enemy->IsCellEntered, c.owner_after == Own);
+        EXPECT_FALSE(Own->IsCellEntered);
         if (soldier->IsAlive) delete soldier;
         Process_Deferred_Deletion();
         building->IsInLimbo = true;

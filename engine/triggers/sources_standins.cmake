@@ -1,4 +1,0 @@
-# Stand-ins of the triggers.
-list(APPEND AREA_SOURCES stand_ins.cpp)
-# Compiled alone: suites wrap its routines at the link, which sees only the calls from other objects.
-set_source_files_properties(stand_ins.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
