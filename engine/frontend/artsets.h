@@ -205,6 +205,8 @@ ShapeSet* Get_Wait_Cursor_Shape();
 // control of a dialog (the side selection's pictures, the score frame, the wait cursor).
 ShapeSet* Dialog_Backdrop_Shape(int dialog_id);
 ShapeSet* Control_Art_Shape(int dialog_id, int control_id);
+// The side picture's file name, or none.
+char const* Side_Picture_Name();
 
 // The frame's layout and drawing.
 void Layout_Interface_Art(int width, int height);

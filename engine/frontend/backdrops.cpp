@@ -184,6 +184,13 @@ ShapeSet* Dialog_Backdrop_Shape(int dialog_id) {
     return Art_Dialog_Back;
 }
 
+// The sidebar dialogs' side picture is a shape file of its own, which only the player's executable
+// names (no table of the interface art holds it); until a build's values are read there is none,
+// and the control draws no picture.
+char const* Side_Picture_Name() {
+    return nullptr;
+}
+
 ShapeSet* Control_Art_Shape(int dialog_id, int control_id) {
     if (control_id == 1835 && (dialog_id == 259 || dialog_id == 3015)) return Art_Score_Frame;
     if (dialog_id == 148) {

@@ -4,11 +4,6 @@
 #include "ownerdraw/stand_ins.h"
 #include "ownerdraw/layout.h"
 
-char const* Side_Picture_Name() {
-    STAND_IN("Side_Picture_Name");
-    return nullptr;
-}
-
 namespace Drawing {
 int RenderWidth = 800;
 int RenderHeight = 600;
