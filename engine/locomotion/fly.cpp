@@ -29,6 +29,7 @@
 #include "session/session.h"
 #include "sound/voc.h"
 #include "techno/foot.h"
+#include "triggers/team.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
@@ -673,8 +674,11 @@ bool FlyLocomotionClass::Edge_Of_World_AI() {
         FootClass* const passenger = object->Cargo.Detach_Object();
         if (passenger == nullptr) break;
         if (Counts_As_Civ_Evac(passenger) && passenger->House != nullptr) passenger->House->EventFlag = true;
+        // A team that loses its last member this way springs its leave-the-map event.
+        if (passenger->Team != nullptr) passenger->Team->IsLeavingMap = true;
         passenger->Delete_Me();
     }
+    if (object->Team != nullptr) object->Team->IsLeavingMap = true;
     object->Stun();
     object->Delete_Me();
     return true;

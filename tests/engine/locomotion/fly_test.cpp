@@ -39,6 +39,8 @@
 #include "units/atracker.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
 #include "units/unittype.h"
 #include "winerror.h"
 
@@ -548,6 +550,38 @@ TEST_F(Flying, ARetreatingAircraftLeavesAtTheEdge) {
     Foot->Mission = MISSION_RETREAT;
     EXPECT_TRUE(fly->Edge_Of_World_AI());
     EXPECT_EQ(Foot->Deleted, 1);
+}
+
+// Leaving, the aircraft marks its own team and each passenger's team as leaving the map: an
+// emptied team then springs its leave-the-map event. A team with no one aboard stays as it was.
+TEST_F(Flying, ALeavingAircraftMarksItsOwnAndItsPassengersTeamsLeaving) {
+    TeamTypeClass* type = new TeamTypeClass("EVACTEAM");
+    HouseClass* army = new HouseClass(nullptr);
+    TeamClass* flight = new TeamClass(type, army, nullptr);
+    TeamClass* squad = new TeamClass(type, army, nullptr);
+    TeamClass* idle = new TeamClass(type, army, nullptr);
+    InfantryClass* trooper = new InfantryClass(InfantryTypeClass::Find_Or_Make("EVACSOLDIER"), army);
+    trooper->Team = squad;
+    trooper->TeamNext = nullptr;
+    squad->Member = trooper;
+    FlyLocomotionClass* fly = Aircraft(Coord(300, 300, 500));
+    Foot->Team = flight;
+    Foot->Cargo.Attach(trooper);
+    Foot->Mission = MISSION_MOVE;
+    EXPECT_FALSE(fly->Edge_Of_World_AI());
+    EXPECT_FALSE(flight->IsLeavingMap) << "only a retreat leaves";
+    EXPECT_FALSE(squad->IsLeavingMap);
+    Foot->Mission = MISSION_RETREAT;
+    EXPECT_TRUE(fly->Edge_Of_World_AI());
+    EXPECT_TRUE(flight->IsLeavingMap);
+    EXPECT_TRUE(squad->IsLeavingMap);
+    EXPECT_FALSE(idle->IsLeavingMap);
+    Foot->Team = nullptr;
+    Process_Deferred_Deletion();
+    delete flight;
+    delete squad;
+    delete idle;
+    delete army;
 }
 
 // Leaving with passengers: a civilian marks its own house as evacuated, a soldier or a
