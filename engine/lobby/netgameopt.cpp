@@ -300,11 +300,17 @@ void Store_Generated_Starts(int const* values, int count) {
     }
     Set_Random_Map_Start_Positions(values, values[4], positions, cells);
     // The positions are in the full picture's pixels; a guest's half-size copy is fitted by the frame.
-    std::string starts;
-    for (int n = 0; n < values[4]; n++)
-        starts += " " + std::to_string(values[5 + 4 * n]) + "," + std::to_string(values[6 + 4 * n]);
+    // Eight pairs of two whole numbers fit: 8 × " -2147483648,-2147483648".
+    char starts[8 * 24 + 1] = {};
+    size_t used = 0;
+    for (int n = 0; n < values[4] && used < sizeof starts; n++) {
+        int const wrote = std::snprintf(starts + used, sizeof starts - used, " %d,%d", values[5 + 4 * n],
+                                        values[6 + 4 * n]);
+        if (wrote < 0) break;
+        used += size_t(wrote);
+    }
     std::fprintf(stderr, "lobby: the host's generated map has %d starts in the frame %d,%d %dx%d:%s\n",
-                 values[4], values[0], values[1], values[2], values[3], starts.c_str());
+                 values[4], values[0], values[1], values[2], values[3], starts);
     HWND options = WS_Find_Dialog(201);
     if (options == nullptr) options = WS_Find_Dialog(189);
     if (options != nullptr) InvalidateRect(options, nullptr, FALSE);
