@@ -161,9 +161,10 @@ struct RouterMaster : ::testing::Test {
         ticks = SystemTimerClass()() - started;
         return ok;
     }
-    // Services the game until the router's log holds `text` or two seconds pass.
+    // Services the game until the router's log holds `text`, or a minute passes: the router is a
+    // process of its own, which a loaded machine may not run for seconds.
     bool Wait_For_Log(std::string const& text) {
-        CDTimerClass<SystemTimerClass> limit(120);
+        CDTimerClass<SystemTimerClass> limit(60 * 60);
         while (int(limit) > 0) {
             Pump();
             if (Read_All(log).find(text) != std::string::npos) return true;
@@ -389,8 +390,10 @@ bool Send_Routed(std::vector<RoutedSeat> const& seats, int me) {
 // on its own ports (the router's game port is the master's), the session as such a player has it
 // (the router reached through the master), a connection to each other player. Once the master's
 // packet to everybody has come it sends its own; it ends 0 when it took exactly what the others
-// sent it and its packets were acknowledged, else a code of what went wrong.
-int Routed_Player(std::vector<RoutedSeat> const& seats, int me) {
+// sent it and its packets were acknowledged, else a code of what went wrong. It says when it
+// listens at its port: the master's packet to everybody is sent once, unacknowledged, and one that
+// came before would be lost.
+int Routed_Player(std::vector<RoutedSeat> const& seats, int me, nettest::Signal const& ready) {
     UDPInterfaceClass::UDPListenPort = seats[me].opened;
     UDPInterfaceClass::AlternateListenPort = seats[me].alternate;
     auto own = std::make_unique<UDPInterfaceClass>();
@@ -425,6 +428,7 @@ int Routed_Player(std::vector<RoutedSeat> const& seats, int me) {
             return 12;
     }
     if (!Ipx.Create_Multicast_Connection()) return 13;
+    ready.give();
     std::vector<std::pair<int, int>> got;
     bool sent = false;
     CDTimerClass<SystemTimerClass> limit(60 * 60);
@@ -475,8 +479,9 @@ TEST_F(RouterMaster, ThreeProcessesExchangePrivatePacketsThroughTheRouterByTheir
     setenv("TV2_FAKE_ROUTER_GAME", std::to_string(UDPInterfaceClass::LoopbackPort).c_str(), 1);
     Session.PlayerPorts[1] = seats[1].port;
     Session.PlayerPorts[2] = seats[2].port;
-    int const bert = nettest::fork_peer([&] { return Routed_Player(seats, 1); });
-    int const dana = nettest::fork_peer([&] { return Routed_Player(seats, 2); });
+    nettest::Signal bert_ready, dana_ready;
+    int const bert = nettest::fork_peer([&] { return Routed_Player(seats, 1, bert_ready); });
+    int const dana = nettest::fork_peer([&] { return Routed_Player(seats, 2, dana_ready); });
     int ticks = 0;
     ASSERT_TRUE(Start(ticks));
     for (int k = 1; k < int(seats.size()); k++) {
@@ -490,6 +495,13 @@ TEST_F(RouterMaster, ThreeProcessesExchangePrivatePacketsThroughTheRouterByTheir
     ASSERT_TRUE(Ipx.Create_Multicast_Connection());
     OwnerTalk.Send_Player_List();
     ASSERT_TRUE(Wait_For_Log("list"));
+    // Both listen before the master's first packet; a wait of minutes, only a bound.
+    bool const listening = bert_ready.wait(120000) && dana_ready.wait(120000);
+    if (!listening) {
+        nettest::kill_peer(bert);
+        nettest::kill_peer(dana);
+    }
+    ASSERT_TRUE(listening);
     ASSERT_TRUE(Send_Routed(seats, 0));
 
     std::vector<std::pair<int, int>> got;

@@ -113,9 +113,9 @@ struct Side {
     void Send_Private(int& sent) {
         if (sent < PRIVATES && Ipx.Send_Private_Message(&sent, 4, 1, OtherId)) sent++;
     }
-    void Send_Global(char kind, int number) {
+    void Send_Global(char kind, int number, int ack_required = 1) {
         unsigned char buffer[3] = {(unsigned char)kind, (unsigned char)number, (unsigned char)(number >> 8)};
-        while (!Ipx.Send_Global_Message_To_Player(buffer, 3, 1, OtherId)) Pump();
+        while (!Ipx.Send_Global_Message_To_Player(buffer, 3, ack_required, OtherId)) Pump();
     }
     // To every address of the transport's broadcast list; the acknowledgement asked for is not.
     void Broadcast(char kind, int number) {
@@ -164,7 +164,7 @@ void Send_Malformed(Side& side, unsigned short to_port) {
 }
 
 // B: answers A's hello, takes the global packets once each, then sends its private packets while
-// it takes A's in order.
+// it takes A's in order, and answers until A says it has all its acknowledgements.
 int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) {
     // A fork's losses would otherwise fall where the parent's do.
     NonCriticalRandomNumber = Random2Class(0x5EED);
@@ -209,9 +209,15 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
         b.Pump();
         if (!b.Take_Privates(expected)) return 14;
     }
-    // Long enough for the last acknowledgements to get through the losses.
-    CDTimerClass<SystemTimerClass> linger(120);
-    while (int(linger) > 0) b.Pump();
+    // A's last packets may still wait for an acknowledgement lost on the way: without one A would
+    // resend to nobody. A says when it has them all.
+    for (bool done = false; !done;) {
+        if (int(limit) <= 0) return 17;
+        b.Pump();
+        int number;
+        char kind;
+        while (b.Global(number, kind)) done = done || kind == 'D';
+    }
     return 0;
 }
 
@@ -283,10 +289,16 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         // The losses were real: some packets went more than once.
         EXPECT_GT(to_b->NumResends, 0u);
         EXPECT_GT(Ipx.Response_Time(), 0);
-        // B waits for its last acknowledgements: A answers until B has ended.
+        // B waits for its last acknowledgements: A answers until B has ended, and says it has
+        // all of its own now and then, without an acknowledgement, through the losses.
         int status = -1;
         bool ended = false;
-        for (CDTimerClass<SystemTimerClass> ending(62 * 30); !ended && int(ending) > 0;) {
+        CDTimerClass<SystemTimerClass> again(0);
+        for (CDTimerClass<SystemTimerClass> ending(62 * 120); !ended && int(ending) > 0;) {
+            if (int(again) <= 0) {
+                a.Send_Global('D', 0, 0);
+                again = 6;
+            }
             a.Pump();
             status = nettest::peer_status_now(b);
             ended = status != -1;
@@ -294,23 +306,28 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         if (!ended) nettest::kill_peer(b);
         EXPECT_EQ(status, 0);
 
-        // B has ended: A's next packet gets no acknowledgement and its connection fails within
-        // the connection's time-out, two seconds here.
+        // B has ended: A's next packet gets no acknowledgement and its connection fails at the
+        // first sending past the connection's time-out, two seconds here: judged by the packet's
+        // own send times, which a pause of this process under load cannot put out of order.
         Set_Packet_Loss_Percent(0);
         Ipx.Set_Timing(2, 0xFFFFFFFFul, 125, false);
         int last = PRIVATES;
         ASSERT_TRUE(Ipx.Send_Private_Message(&last, 4, 1, B_ID));
-        CDTimerClass<SystemTimerClass> failing(int(Ipx.Timeout) * 2);
+        ASSERT_EQ(to_b->Queue->Num_Send(), 1);
+        SendQueueType const* const waiting = to_b->Queue->Get_Send(0);
+        CDTimerClass<SystemTimerClass> failing(62 * 120);
         bool failed = false;
-        int const started = SystemTimerClass()();
-        int ticks = 0;
+        unsigned sent_before = 0;
         while (!failed && int(failing) > 0) {
+            sent_before = waiting->LastTime;
             failed = !a.Pump();
-            ticks = SystemTimerClass()() - started;
         }
         EXPECT_TRUE(failed);
         EXPECT_EQ(Ipx.Get_Bad_Connection(), B_ID);
-        EXPECT_LE(ticks, int(Ipx.Timeout) + 8);
+        EXPECT_TRUE(waiting->IsExpired);
+        EXPECT_GT(waiting->LastTime - waiting->FirstTime, Ipx.Timeout);
+        EXPECT_GT(waiting->SendCount, 1u);
+        EXPECT_LE(sent_before - waiting->FirstTime, Ipx.Timeout);
     }
     Set_Packet_Loss_Percent(0);
     Session.Type = saved_type;
