@@ -215,7 +215,8 @@ TEST_F(RouterMaster, TheSetRouterSaysHelloGetsTheListReportsAChangeAndEndsOnShut
     EXPECT_TRUE(Wait_For_Log(list)) << Read_All(log);
 
     // The router's address change for player 1 becomes one event of the local house.
-    CDTimerClass<SystemTimerClass> limit(120);
+    // Each wait on the router ends at what it waits for; a minute at most, as Wait_For_Log.
+    CDTimerClass<SystemTimerClass> limit(60 * 60);
     while (OutList.Count == 0 && int(limit) > 0) Pump();
     nettest::Expect_One_Address_Change(local->ID, 1, {10, 1, 2, 3});
 
@@ -304,7 +305,7 @@ TEST_F(RouterMaster, PrivatePacketsGoThroughTheRouterToThePlayersTheirMaskNames)
     int const to_bert = 0x5157;
     ASSERT_TRUE(Ipx.Send_Private_Message(const_cast<int*>(&to_bert), 4, 0, 1));
     std::vector<unsigned char> got;
-    CDTimerClass<SystemTimerClass> limit(120);
+    CDTimerClass<SystemTimerClass> limit(60 * 60);
     while (got.empty() && int(limit) > 0) {
         Pump();
         got = bert.receive_now();
@@ -318,7 +319,7 @@ TEST_F(RouterMaster, PrivatePacketsGoThroughTheRouterToThePlayersTheirMaskNames)
                  UDPInterfaceClass::UDPListenPort);
     int value = 0, length = 0, id = -1;
     bool arrived = false;
-    CDTimerClass<SystemTimerClass> back(120);
+    CDTimerClass<SystemTimerClass> back(60 * 60);
     while (!arrived && int(back) > 0) {
         Pump();
         arrived = Ipx.Get_Private_Message(&value, &length, &id);

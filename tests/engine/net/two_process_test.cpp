@@ -233,7 +233,9 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
     int const saved_protocol = IPXProtocol;
     int const b = nettest::fork_peer([&] { return Peer_B(b_port, b_alt, a_port); });
     Captured captured;
-    unsigned const refused_before = Ipx.RefusedDatagrams;
+    // The refusal lines carry the manager's running count and stop after its first sixteen: counted
+    // from none, whatever ran before in this program (a repeated run, say).
+    Ipx.RefusedDatagrams = 0;
     {
         Side a(a_port, a_alt, b_port, A_ID, B_ID);
         ASSERT_TRUE(a.Ready);
@@ -263,7 +265,7 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
 
         // B's malformed datagrams came before its first acknowledgement: one line each.
         std::string const said = captured.Take();
-        EXPECT_EQ(Ipx.RefusedDatagrams - refused_before, 3u);
+        EXPECT_EQ(Ipx.RefusedDatagrams, 3u);
         // In the order they came: the counts at the lines' ends are not checked.
         for (char const* line :
              {"net: a datagram of 20 bytes refused: its magic ",
