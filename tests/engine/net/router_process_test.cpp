@@ -100,6 +100,7 @@ struct RouterMaster : ::testing::Test {
         Ipx.Set_Lobby_Timing(2, 0xFFFFFFFFul, 600);
         // The session's set-up: the router master, here, is whom the lobby channel talks to.
         saved_router = Session.PacketRouterAddress;
+        saved_translate = Session.PacketRouterAddressTranslate;
         Session.PacketRouterAddress = self.Address;
         Ipx.Set_Lobby_Address(self.Address);
         OwnerTalk.Reset();
@@ -132,6 +133,8 @@ struct RouterMaster : ::testing::Test {
         Session.Type = saved_type;
         Session.ViaPacketRouter = saved_routed;
         Session.PacketRouterAddress = saved_router;
+        // The started router sets it: a later case's packets to this machine would go to a router.
+        Session.PacketRouterAddressTranslate = saved_translate;
         Set_Address_Protocol(saved_protocol);
         UDPInterfaceClass::UDPListenPort = saved_ports[0];
         UDPInterfaceClass::AlternateListenPort = saved_ports[1];
@@ -180,7 +183,7 @@ struct RouterMaster : ::testing::Test {
     HouseClass* local = nullptr;
     unsigned short saved_ports[4] = {};
     GameType saved_type{};
-    IPXAddressClass saved_router;
+    IPXAddressClass saved_router, saved_translate;
     decltype(Session.ViaPacketRouter) saved_routed{};
     int saved_protocol = 0;
     HouseClass* saved_player = nullptr;
