@@ -24,7 +24,7 @@ namespace {
 constexpr int A_ID = 0, B_ID = 1;
 // The private packets each side sends.
 constexpr int GLOBALS = 200, PRIVATES = 2500;
-constexpr unsigned long TIMEOUT = 625;
+constexpr unsigned long TIMEOUT = 62 * 60;
 
 // This machine's own address: a datagram from the loopback address is taken as the packet
 // router's, so the two sides talk through the address a peer reaches this machine at.
@@ -68,9 +68,11 @@ struct Side {
         Session.PlayerPorts[1] = other;
         IPXAddressClass address = Other.Address;
         Ready = Ipx.Init() && Ipx.Create_Connection(other_id, u"Other", &address);
-        // Ten seconds before a packet without an acknowledgement fails its connection: a fifth
-        // of the datagrams lost each way holds some for a while.
-        Ipx.Set_Timing(2, 0xFFFFFFFFul, TIMEOUT, false);
+        // A minute before a packet without an acknowledgement fails its connection, or leaves the
+        // global channel unsent for good: a fifth of the datagrams lost each way holds some for a
+        // while, and a loaded machine may not run the other side for seconds. The global channel
+        // would otherwise keep whatever timing the manager had when it was made.
+        Ipx.Set_Timing(2, 0xFFFFFFFFul, TIMEOUT, true);
     }
     ~Side() {
         Ipx.Delete_Connection(OtherId);
@@ -373,7 +375,7 @@ TEST(TranslatedPort, ANamedPacketThroughARelayMovesItsPlayerToTheRelaysPort) {
         Side a(a_port, a_alt, b_port, A_ID, B_ID);
         ASSERT_TRUE(a.Ready);
         Session.RouterAllowed = 1;
-        // The global channel's packets wait ten seconds for their acknowledgement.
+        // The global channel's packets wait a minute for their acknowledgement.
         Ipx.Set_Timing(2, 0xFFFFFFFFul, TIMEOUT, true);
         std::memcpy(a.Other.Name, u"Bob", sizeof u"Bob");
         std::memcpy(Ipx.Connections[0]->Name, u"Bob", sizeof u"Bob");
