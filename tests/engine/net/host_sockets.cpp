@@ -102,6 +102,26 @@ int fork_peer(std::function<int()> const& body) {
     return int(pid);
 }
 
+Signal::Signal() {
+    if (pipe(ends) != 0) ends[0] = ends[1] = -1;
+}
+
+Signal::~Signal() {
+    for (int end : ends)
+        if (end >= 0) close(end);
+}
+
+void Signal::give() const {
+    char const word = 1;
+    if (write(ends[1], &word, 1) != 1) return;
+}
+
+bool Signal::wait(int timeout_ms) const {
+    pollfd p{ends[0], POLLIN, 0};
+    char word = 0;
+    return poll(&p, 1, timeout_ms) > 0 && read(ends[0], &word, 1) == 1;
+}
+
 int peer_status_now(int pid) {
     int status = 0;
     if (waitpid(pid_t(pid), &status, WNOHANG) != pid) return -1;

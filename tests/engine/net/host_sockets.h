@@ -32,6 +32,18 @@ uint16_t free_port();
 bool readable_now(int socket);
 // A forked copy of this process running `body`, whose result is its exit status; its process id.
 int fork_peer(std::function<int()> const& body);
+// A word from a forked peer to this process: made before the fork, given by the peer once it is
+// ready, waited for here.
+struct Signal {
+    Signal();
+    ~Signal();
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    void give() const;
+    // True once given, false when `timeout_ms` passed first.
+    bool wait(int timeout_ms) const;
+    int ends[2] = {-1, -1};
+};
 // The peer's exit status, or -1 when it is still running after `timeout_ms` (it is then killed).
 int wait_peer(int pid, int timeout_ms);
 // The ended peer's exit status, or -1 while it runs.

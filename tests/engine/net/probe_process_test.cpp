@@ -56,7 +56,8 @@ TEST(ProbeServers, TheDetectionFindsTheRelaysStepOf2AndTheSavedResultIsReadBack)
          {"TV2_FAKE_PROBE_PRODUCT", std::to_string(FirewallHelperClass::ANSWER_PRODUCT)}},
         folder.file("probe.out"));
     ASSERT_GT(probe, 0);
-    for (int i = 0; i < 500 && tv2test::read_file(log).find("ready") == std::string::npos; i++)
+    // A minute at most for the servers' start on a loaded machine.
+    for (int i = 0; i < 6000 && tv2test::read_file(log).find("ready") == std::string::npos; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(tv2test::read_file(log).find("ready"), std::string::npos)
         << tv2test::read_file(folder.file("probe.out"));

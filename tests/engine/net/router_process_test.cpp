@@ -100,6 +100,7 @@ struct RouterMaster : ::testing::Test {
         Ipx.Set_Lobby_Timing(2, 0xFFFFFFFFul, 600);
         // The session's set-up: the router master, here, is whom the lobby channel talks to.
         saved_router = Session.PacketRouterAddress;
+        saved_translate = Session.PacketRouterAddressTranslate;
         Session.PacketRouterAddress = self.Address;
         Ipx.Set_Lobby_Address(self.Address);
         OwnerTalk.Reset();
@@ -132,6 +133,8 @@ struct RouterMaster : ::testing::Test {
         Session.Type = saved_type;
         Session.ViaPacketRouter = saved_routed;
         Session.PacketRouterAddress = saved_router;
+        // The started router sets it: a later case's packets to this machine would go to a router.
+        Session.PacketRouterAddressTranslate = saved_translate;
         Set_Address_Protocol(saved_protocol);
         UDPInterfaceClass::UDPListenPort = saved_ports[0];
         UDPInterfaceClass::AlternateListenPort = saved_ports[1];
@@ -161,9 +164,10 @@ struct RouterMaster : ::testing::Test {
         ticks = SystemTimerClass()() - started;
         return ok;
     }
-    // Services the game until the router's log holds `text` or two seconds pass.
+    // Services the game until the router's log holds `text`, or a minute passes: the router is a
+    // process of its own, which a loaded machine may not run for seconds.
     bool Wait_For_Log(std::string const& text) {
-        CDTimerClass<SystemTimerClass> limit(120);
+        CDTimerClass<SystemTimerClass> limit(60 * 60);
         while (int(limit) > 0) {
             Pump();
             if (Read_All(log).find(text) != std::string::npos) return true;
@@ -179,7 +183,7 @@ struct RouterMaster : ::testing::Test {
     HouseClass* local = nullptr;
     unsigned short saved_ports[4] = {};
     GameType saved_type{};
-    IPXAddressClass saved_router;
+    IPXAddressClass saved_router, saved_translate;
     decltype(Session.ViaPacketRouter) saved_routed{};
     int saved_protocol = 0;
     HouseClass* saved_player = nullptr;
@@ -214,7 +218,8 @@ TEST_F(RouterMaster, TheSetRouterSaysHelloGetsTheListReportsAChangeAndEndsOnShut
     EXPECT_TRUE(Wait_For_Log(list)) << Read_All(log);
 
     // The router's address change for player 1 becomes one event of the local house.
-    CDTimerClass<SystemTimerClass> limit(120);
+    // Each wait on the router ends at what it waits for; a minute at most, as Wait_For_Log.
+    CDTimerClass<SystemTimerClass> limit(60 * 60);
     while (OutList.Count == 0 && int(limit) > 0) Pump();
     nettest::Expect_One_Address_Change(local->ID, 1, {10, 1, 2, 3});
 
@@ -303,7 +308,7 @@ TEST_F(RouterMaster, PrivatePacketsGoThroughTheRouterToThePlayersTheirMaskNames)
     int const to_bert = 0x5157;
     ASSERT_TRUE(Ipx.Send_Private_Message(const_cast<int*>(&to_bert), 4, 0, 1));
     std::vector<unsigned char> got;
-    CDTimerClass<SystemTimerClass> limit(120);
+    CDTimerClass<SystemTimerClass> limit(60 * 60);
     while (got.empty() && int(limit) > 0) {
         Pump();
         got = bert.receive_now();
@@ -317,7 +322,7 @@ TEST_F(RouterMaster, PrivatePacketsGoThroughTheRouterToThePlayersTheirMaskNames)
                  UDPInterfaceClass::UDPListenPort);
     int value = 0, length = 0, id = -1;
     bool arrived = false;
-    CDTimerClass<SystemTimerClass> back(120);
+    CDTimerClass<SystemTimerClass> back(60 * 60);
     while (!arrived && int(back) > 0) {
         Pump();
         arrived = Ipx.Get_Private_Message(&value, &length, &id);
@@ -389,8 +394,10 @@ bool Send_Routed(std::vector<RoutedSeat> const& seats, int me) {
 // on its own ports (the router's game port is the master's), the session as such a player has it
 // (the router reached through the master), a connection to each other player. Once the master's
 // packet to everybody has come it sends its own; it ends 0 when it took exactly what the others
-// sent it and its packets were acknowledged, else a code of what went wrong.
-int Routed_Player(std::vector<RoutedSeat> const& seats, int me) {
+// sent it and its packets were acknowledged, else a code of what went wrong. It says when it
+// listens at its port: the master's packet to everybody is sent once, unacknowledged, and one that
+// came before would be lost.
+int Routed_Player(std::vector<RoutedSeat> const& seats, int me, nettest::Signal const& ready) {
     UDPInterfaceClass::UDPListenPort = seats[me].opened;
     UDPInterfaceClass::AlternateListenPort = seats[me].alternate;
     auto own = std::make_unique<UDPInterfaceClass>();
@@ -425,6 +432,7 @@ int Routed_Player(std::vector<RoutedSeat> const& seats, int me) {
             return 12;
     }
     if (!Ipx.Create_Multicast_Connection()) return 13;
+    ready.give();
     std::vector<std::pair<int, int>> got;
     bool sent = false;
     CDTimerClass<SystemTimerClass> limit(60 * 60);
@@ -475,8 +483,9 @@ TEST_F(RouterMaster, ThreeProcessesExchangePrivatePacketsThroughTheRouterByTheir
     setenv("TV2_FAKE_ROUTER_GAME", std::to_string(UDPInterfaceClass::LoopbackPort).c_str(), 1);
     Session.PlayerPorts[1] = seats[1].port;
     Session.PlayerPorts[2] = seats[2].port;
-    int const bert = nettest::fork_peer([&] { return Routed_Player(seats, 1); });
-    int const dana = nettest::fork_peer([&] { return Routed_Player(seats, 2); });
+    nettest::Signal bert_ready, dana_ready;
+    int const bert = nettest::fork_peer([&] { return Routed_Player(seats, 1, bert_ready); });
+    int const dana = nettest::fork_peer([&] { return Routed_Player(seats, 2, dana_ready); });
     int ticks = 0;
     ASSERT_TRUE(Start(ticks));
     for (int k = 1; k < int(seats.size()); k++) {
@@ -490,6 +499,13 @@ TEST_F(RouterMaster, ThreeProcessesExchangePrivatePacketsThroughTheRouterByTheir
     ASSERT_TRUE(Ipx.Create_Multicast_Connection());
     OwnerTalk.Send_Player_List();
     ASSERT_TRUE(Wait_For_Log("list"));
+    // Both listen before the master's first packet; a wait of minutes, only a bound.
+    bool const listening = bert_ready.wait(120000) && dana_ready.wait(120000);
+    if (!listening) {
+        nettest::kill_peer(bert);
+        nettest::kill_peer(dana);
+    }
+    ASSERT_TRUE(listening);
     ASSERT_TRUE(Send_Routed(seats, 0));
 
     std::vector<std::pair<int, int>> got;

@@ -24,7 +24,7 @@ namespace {
 constexpr int A_ID = 0, B_ID = 1;
 // The private packets each side sends.
 constexpr int GLOBALS = 200, PRIVATES = 2500;
-constexpr unsigned long TIMEOUT = 625;
+constexpr unsigned long TIMEOUT = 62 * 60;
 
 // This machine's own address: a datagram from the loopback address is taken as the packet
 // router's, so the two sides talk through the address a peer reaches this machine at.
@@ -68,9 +68,11 @@ struct Side {
         Session.PlayerPorts[1] = other;
         IPXAddressClass address = Other.Address;
         Ready = Ipx.Init() && Ipx.Create_Connection(other_id, u"Other", &address);
-        // Ten seconds before a packet without an acknowledgement fails its connection: a fifth
-        // of the datagrams lost each way holds some for a while.
-        Ipx.Set_Timing(2, 0xFFFFFFFFul, TIMEOUT, false);
+        // A minute before a packet without an acknowledgement fails its connection, or leaves the
+        // global channel unsent for good: a fifth of the datagrams lost each way holds some for a
+        // while, and a loaded machine may not run the other side for seconds. The global channel
+        // would otherwise keep whatever timing the manager had when it was made.
+        Ipx.Set_Timing(2, 0xFFFFFFFFul, TIMEOUT, true);
     }
     ~Side() {
         Ipx.Delete_Connection(OtherId);
@@ -113,9 +115,9 @@ struct Side {
     void Send_Private(int& sent) {
         if (sent < PRIVATES && Ipx.Send_Private_Message(&sent, 4, 1, OtherId)) sent++;
     }
-    void Send_Global(char kind, int number) {
+    void Send_Global(char kind, int number, int ack_required = 1) {
         unsigned char buffer[3] = {(unsigned char)kind, (unsigned char)number, (unsigned char)(number >> 8)};
-        while (!Ipx.Send_Global_Message_To_Player(buffer, 3, 1, OtherId)) Pump();
+        while (!Ipx.Send_Global_Message_To_Player(buffer, 3, ack_required, OtherId)) Pump();
     }
     // To every address of the transport's broadcast list; the acknowledgement asked for is not.
     void Broadcast(char kind, int number) {
@@ -164,7 +166,7 @@ void Send_Malformed(Side& side, unsigned short to_port) {
 }
 
 // B: answers A's hello, takes the global packets once each, then sends its private packets while
-// it takes A's in order.
+// it takes A's in order, and answers until A says it has all its acknowledgements.
 int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) {
     // A fork's losses would otherwise fall where the parent's do.
     NonCriticalRandomNumber = Random2Class(0x5EED);
@@ -209,9 +211,15 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
         b.Pump();
         if (!b.Take_Privates(expected)) return 14;
     }
-    // Long enough for the last acknowledgements to get through the losses.
-    CDTimerClass<SystemTimerClass> linger(120);
-    while (int(linger) > 0) b.Pump();
+    // A's last packets may still wait for an acknowledgement lost on the way: without one A would
+    // resend to nobody. A says when it has them all.
+    for (bool done = false; !done;) {
+        if (int(limit) <= 0) return 17;
+        b.Pump();
+        int number;
+        char kind;
+        while (b.Global(number, kind)) done = done || kind == 'D';
+    }
     return 0;
 }
 
@@ -227,7 +235,9 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
     int const saved_protocol = IPXProtocol;
     int const b = nettest::fork_peer([&] { return Peer_B(b_port, b_alt, a_port); });
     Captured captured;
-    unsigned const refused_before = Ipx.RefusedDatagrams;
+    // The refusal lines carry the manager's running count and stop after its first sixteen: counted
+    // from none, whatever ran before in this program (a repeated run, say).
+    Ipx.RefusedDatagrams = 0;
     {
         Side a(a_port, a_alt, b_port, A_ID, B_ID);
         ASSERT_TRUE(a.Ready);
@@ -257,7 +267,7 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
 
         // B's malformed datagrams came before its first acknowledgement: one line each.
         std::string const said = captured.Take();
-        EXPECT_EQ(Ipx.RefusedDatagrams - refused_before, 3u);
+        EXPECT_EQ(Ipx.RefusedDatagrams, 3u);
         // In the order they came: the counts at the lines' ends are not checked.
         for (char const* line :
              {"net: a datagram of 20 bytes refused: its magic ",
@@ -283,10 +293,16 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         // The losses were real: some packets went more than once.
         EXPECT_GT(to_b->NumResends, 0u);
         EXPECT_GT(Ipx.Response_Time(), 0);
-        // B waits for its last acknowledgements: A answers until B has ended.
+        // B waits for its last acknowledgements: A answers until B has ended, and says it has
+        // all of its own now and then, without an acknowledgement, through the losses.
         int status = -1;
         bool ended = false;
-        for (CDTimerClass<SystemTimerClass> ending(62 * 30); !ended && int(ending) > 0;) {
+        CDTimerClass<SystemTimerClass> again(0);
+        for (CDTimerClass<SystemTimerClass> ending(62 * 120); !ended && int(ending) > 0;) {
+            if (int(again) <= 0) {
+                a.Send_Global('D', 0, 0);
+                again = 6;
+            }
             a.Pump();
             status = nettest::peer_status_now(b);
             ended = status != -1;
@@ -294,23 +310,28 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         if (!ended) nettest::kill_peer(b);
         EXPECT_EQ(status, 0);
 
-        // B has ended: A's next packet gets no acknowledgement and its connection fails within
-        // the connection's time-out, two seconds here.
+        // B has ended: A's next packet gets no acknowledgement and its connection fails at the
+        // first sending past the connection's time-out, two seconds here: judged by the packet's
+        // own send times, which a pause of this process under load cannot put out of order.
         Set_Packet_Loss_Percent(0);
         Ipx.Set_Timing(2, 0xFFFFFFFFul, 125, false);
         int last = PRIVATES;
         ASSERT_TRUE(Ipx.Send_Private_Message(&last, 4, 1, B_ID));
-        CDTimerClass<SystemTimerClass> failing(int(Ipx.Timeout) * 2);
+        ASSERT_EQ(to_b->Queue->Num_Send(), 1);
+        SendQueueType const* const waiting = to_b->Queue->Get_Send(0);
+        CDTimerClass<SystemTimerClass> failing(62 * 120);
         bool failed = false;
-        int const started = SystemTimerClass()();
-        int ticks = 0;
+        unsigned sent_before = 0;
         while (!failed && int(failing) > 0) {
+            sent_before = waiting->LastTime;
             failed = !a.Pump();
-            ticks = SystemTimerClass()() - started;
         }
         EXPECT_TRUE(failed);
         EXPECT_EQ(Ipx.Get_Bad_Connection(), B_ID);
-        EXPECT_LE(ticks, int(Ipx.Timeout) + 8);
+        EXPECT_TRUE(waiting->IsExpired);
+        EXPECT_GT(waiting->LastTime - waiting->FirstTime, Ipx.Timeout);
+        EXPECT_GT(waiting->SendCount, 1u);
+        EXPECT_LE(sent_before - waiting->FirstTime, Ipx.Timeout);
     }
     Set_Packet_Loss_Percent(0);
     Session.Type = saved_type;
@@ -354,7 +375,7 @@ TEST(TranslatedPort, ANamedPacketThroughARelayMovesItsPlayerToTheRelaysPort) {
         Side a(a_port, a_alt, b_port, A_ID, B_ID);
         ASSERT_TRUE(a.Ready);
         Session.RouterAllowed = 1;
-        // The global channel's packets wait ten seconds for their acknowledgement.
+        // The global channel's packets wait a minute for their acknowledgement.
         Ipx.Set_Timing(2, 0xFFFFFFFFul, TIMEOUT, true);
         std::memcpy(a.Other.Name, u"Bob", sizeof u"Bob");
         std::memcpy(Ipx.Connections[0]->Name, u"Bob", sizeof u"Bob");
