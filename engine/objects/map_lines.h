@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/coord.h"
 #include "foundation/globals.h"
 #include "files/hxini.h"
 #include "foundation/point.h"
 #include "houses/house.h"
+#include "objects/mission.h"
+#include "techno/techno.h"
+#include "triggers/tagtype.h"
 
 namespace map_lines {
 
@@ -56,6 +60,27 @@ inline Cell Read_Cell(char* const* fields, bool two_cells, int& at) {
     at = 4;
     int const number = std::atoi(fields[3]);
     return Cell(short(number % 128), short(number / 128));
+}
+
+// What a vehicle's or an aircraft's line gives after its cell.
+struct Moving_Fields {
+    DirType Facing;
+    MissionType Mission;
+    TagTypeClass* Tag;
+};
+
+// Reads facing, mission and tag from `at`, then the veterancy and group that shorter lines leave
+// out into `object`; `at` is left on the field after the group.
+inline Moving_Fields Read_Moving_Fields(char* const* fields, int found, int& at, TechnoClass& object) {
+    Moving_Fields read;
+    read.Facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
+    read.Mission = MissionClass::Mission_From_Name(fields[at++]);
+    read.Tag = TagTypeClass::From_Name(fields[at++]);
+    if (at < found) object.Veterancy.From_Integer(std::atoi(fields[at]));
+    ++at;
+    if (at < found) object.GroupNumber = std::atoi(fields[at]);
+    ++at;
+    return read;
 }
 
 // The lines of one section whose cell lies off the map, said in one line when the section is

@@ -61,13 +61,10 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
         int const health = std::atoi(fields[2]);
         int at = 3;
         Cell const cell = map_lines::Read_Cell(fields, two_cells, at);
-        DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
-        MissionType const mission = MissionClass::Mission_From_Name(fields[at++]);
-        TagTypeClass* const tag_type = TagTypeClass::From_Name(fields[at++]);
-        if (at < found) plane->Veterancy.From_Integer(std::atoi(fields[at]));
-        ++at;
-        if (at < found) plane->GroupNumber = std::atoi(fields[at]);
-        ++at;
+        map_lines::Moving_Fields const read = map_lines::Read_Moving_Fields(fields, found, at, *plane);
+        DirType const facing = read.Facing;
+        MissionType const mission = read.Mission;
+        TagTypeClass* const tag_type = read.Tag;
         if (at < found) plane->RecruitableA = std::atoi(fields[at]) != 0;
         ++at;
         if (at < found) plane->RecruitableB = std::atoi(fields[at]) != 0;
