@@ -14,11 +14,12 @@
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
+#include "tests/engine/graphics/one_font.h"
 #include "tests/fixtures/font_files.h"
 
 namespace gfxtest {
 
-class FontPrinting : public ::testing::Test {
+class FontPrinting : public ::testing::Test, public OneFont {
 protected:
     static constexpr int BACKGROUND = 0x7BEF;
     static constexpr unsigned INK = 0x1234;
@@ -34,26 +35,14 @@ protected:
         saved_focus = GameInFocus;
         GameInFocus = true;
         surface = std::make_unique<DSurface>(width_, 40, true);
-        saved_font = BitFont::Instance;
-        saved_printer = BitText::Instance;
-        BitFont::Instance = nullptr;
-        printer = new BitText;
-        Release_Font(BitFont::Instance);
-        font = new BitFont(nullptr);
-        std::vector<uint8_t> bytes = fixtures::font_file_solid();
-        RAMFileClass file(bytes.data(), int(bytes.size()));
-        ASSERT_TRUE(font->Load(file));
-        BitFont::Instance = font;
-        BitText::Instance = printer;
+        ASSERT_TRUE(Put_In_Font(fixtures::font_file_solid()));
         surface->Fill(BACKGROUND);
     }
     void TearDown() override {
         surface.reset();
         DirectDrawObject = saved_dd;
         GameInFocus = saved_focus;
-        delete printer; // and the font with it
-        BitFont::Instance = saved_font;
-        BitText::Instance = saved_printer;
+        Take_Out_Font();
     }
 
     // The lit columns and rows of the ink.
@@ -84,10 +73,6 @@ protected:
         return n;
     }
 
-    BitFont* saved_font = nullptr;
-    BitText* saved_printer = nullptr;
-    BitText* printer = nullptr;
-    BitFont* font = nullptr;
     FakeDirectDraw dd;
     IDirectDraw* saved_dd = nullptr;
     bool saved_focus = false;
