@@ -116,25 +116,26 @@ public:
     int Deleted = 0;
 };
 
-// A flight saved after every tenth of its first 300 frames and loaded into a fresh locomotor goes
-// on for a hundred frames as the unsaved flight did. `start` makes the locomotor and sets it going
-// (from frame 100), `run` plays frames and `row` is one frame's state of the object and locomotor.
+// A flight saved after every tenth of its first `saved` frames and loaded into a fresh locomotor
+// goes on for a hundred frames as the unsaved flight did. `start` makes the locomotor and sets it
+// going (from frame 100), `run` plays frames and `row` is one frame's state of the object and
+// locomotor.
 template <class Locomotor, class Start, class Run, class Row>
-void Expect_Record_Gives_Same_Flight(Start start, Run run, Row row) {
+void Expect_Record_Gives_Same_Flight(Start start, Run run, Row row, int saved = 300) {
     std::vector<std::string> straight;
     {
         Frame = 100;
         Locomotor* loco = start();
         for (int i = 0; i < 400; ++i) {
             run(1);
-            straight.push_back(row(*loco->DrivenObject, *loco));
+            straight.push_back(row(*static_cast<FlightFoot*>(loco->DrivenObject), *loco));
         }
         AircraftTracker.Clear();
     }
-    for (int at = 0; at < 300; at += 10) {
+    for (int at = 0; at < saved; at += 10) {
         Frame = 100;
         Locomotor* loco = start();
-        FootClass* const foot = loco->DrivenObject;
+        FlightFoot* const foot = static_cast<FlightFoot*>(loco->DrivenObject);
         run(at);
         MemoryStream stream;
         ASSERT_EQ(loco->Save(&stream, FALSE), S_OK);

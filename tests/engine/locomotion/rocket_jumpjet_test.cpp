@@ -255,36 +255,8 @@ TEST_F(Airspace, TheRecordGivesTheSameCourse) {
     Coord const from = Centre(20, 20);
     Coord const to = Centre(36, 28);
     unsigned const facing = walkstep::Direction_To(from, to).Raw;
-    std::vector<std::string> straight;
-    {
-        RocketLocomotionClass* rocket = Rocket(from, to, facing);
-        for (int i = 0; i < 300; ++i) {
-            Run(1);
-            straight.push_back(Rocket_Row(*Foot, *rocket));
-        }
-        AircraftTracker.Clear();
-    }
-    for (int at = 0; at < 200; at += 10) {
-        Frame = 100;
-        RocketLocomotionClass* rocket = Rocket(from, to, facing);
-        Run(at);
-        tv2test::MemoryStream stream;
-        ASSERT_EQ(rocket->Save(&stream, FALSE), S_OK);
-        stream.rewind();
-        RocketLocomotionClass* copy = new RocketLocomotionClass;
-        copy->AddRef();
-        ASSERT_EQ(copy->Load(&stream), S_OK);
-        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Foot)), Foot);
-        Swizzler.Process_Tables();
-        Swizzler.Registrations.Clear();
-        ASSERT_EQ(copy->DrivenObject, Foot);
-        Foot->Locomotor.Attach(static_cast<ILocomotion*>(copy));
-        for (int i = 0; i < 100; ++i) {
-            Run(1);
-            ASSERT_EQ(Rocket_Row(*Foot, *copy), straight[size_t(at + i)]) << at << " " << i;
-        }
-        AircraftTracker.Clear();
-    }
+    tv2test::Expect_Record_Gives_Same_Flight<RocketLocomotionClass>(
+        [&] { return Rocket(from, to, facing); }, [this](int frames) { Run(frames); }, Rocket_Row, 200);
 }
 
 TEST_F(Airspace, AnUnknownPhaseExplodesTheMissile) {
