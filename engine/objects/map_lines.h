@@ -11,7 +11,9 @@
 #include "files/hxini.h"
 #include "foundation/point.h"
 #include "houses/house.h"
+#include "map/map.h"
 #include "objects/mission.h"
+#include "objects/tracker.h"
 #include "techno/techno.h"
 #include "triggers/tagtype.h"
 
@@ -102,5 +104,23 @@ struct Off_Map_Lines {
                          Section, Count, First);
     }
 };
+
+// Puts the line's object down at `coord` in `cell`; false when it is not down and is gone. A cell
+// off the map is a failed placement, not the map's spare cell, counted in `off_map`: the object
+// was never placed and nothing but this reader has seen it, so nothing is told of its end (told,
+// each such line would walk every object on the map).
+inline bool Place(TechnoClass* object, Cell const& cell, Coord const& coord, DirType facing,
+                  Off_Map_Lines& off_map, char const* entry) {
+    if (&Map[cell] == &MapClass::Invalid_Cell()) {
+        off_map.Add(entry);
+        Delete_Unseen(object);
+        return false;
+    }
+    if (!object->Unlimbo(coord, facing)) {
+        delete object;
+        return false;
+    }
+    return true;
+}
 
 } // namespace map_lines

@@ -70,18 +70,7 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
         if (at < found) plane->RecruitableB = std::atoi(fields[at]) != 0;
 
         Coord const coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-        // A cell off the map is a failed placement, not the map's spare cell.
-        // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
-        // its end (told, each such line would walk every object on the map).
-        if (&Map[cell] == &MapClass::Invalid_Cell()) {
-            off_map.Add(entry);
-            Delete_Unseen(plane);
-            continue;
-        }
-        if (!plane->Unlimbo(coord, facing)) {
-            delete plane;
-            continue;
-        }
+        if (!map_lines::Place(plane, cell, coord, facing, off_map, entry)) continue;
         int strength = int(double(std::clamp(health, 0, 256)) * double(type->Strength) / 256.0);
         if (strength > type->Strength - 3) strength = type->Strength;
         if (strength < 2) strength = 1;

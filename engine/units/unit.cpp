@@ -424,18 +424,7 @@ void UnitClass::Read_INI(HXINIClass& ini) {
             unit->OnBridge = true;
             coord.Z = Map.Get_Height_GL(coord) + BRIDGE_LEPTON_HEIGHT;
         }
-        // A cell off the map is a failed placement, not the map's spare cell.
-        // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
-        // its end (told, each such line would walk every object on the map).
-        if (&Map[cell] == &MapClass::Invalid_Cell()) {
-            off_map.Add(entry);
-            Delete_Unseen(unit);
-            continue;
-        }
-        if (!unit->Unlimbo(coord, facing)) {
-            delete unit;
-            continue;
-        }
+        if (!map_lines::Place(unit, cell, coord, facing, off_map, entry)) continue;
         // Wide, from a health held to 0..256: any value outside gives what its bound gives.
         int strength = int((long long)type->Strength * std::clamp(health, 0, 256) / 256);
         if ((long long)strength > (long long)type->Strength - 3) strength = type->Strength;
